@@ -1,0 +1,144 @@
+#include "process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+extern char** environ;
+
+namespace apx::platform {
+namespace fs = std::filesystem;
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)), status_(other.status_), error_(std::move(other.error_)) {}
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+    if (this != &other) {
+        if (running()) wait();
+        pid_ = std::exchange(other.pid_, -1);
+        status_ = other.status_;
+        error_ = std::move(other.error_);
+    }
+    return *this;
+}
+
+ChildProcess::~ChildProcess() {
+    if (running()) wait();
+}
+
+bool ChildProcess::start(const fs::path& program, const std::vector<std::string>& args,
+                         const ProcessOptions& options) {
+    error_.clear();
+    status_.reset();
+    if (!program.is_absolute()) {
+        error_ = "program path is not absolute: " + program.string();
+        return false;
+    }
+    std::vector<std::string> argvText;
+    argvText.push_back(program.string());
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argvText) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    // fork/exec rather than posix_spawn: the child needs chdir and setpriority first.
+    int errPipe[2];
+    if (pipe2(errPipe, O_CLOEXEC) != 0) {
+        error_ = std::strerror(errno);
+        return false;
+    }
+    pid_t pid = fork();
+    if (pid < 0) {
+        error_ = std::strerror(errno);
+        close(errPipe[0]);
+        close(errPipe[1]);
+        return false;
+    }
+    if (pid == 0) {
+        int err = 0;
+        if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0)
+            err = errno;
+        if (!err && options.idlePriority) setpriority(PRIO_PROCESS, 0, 19);
+        if (!err && !options.stdoutFile.empty()) {
+            int fd = open(options.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0) err = errno;
+            else {
+                dup2(fd, 1);
+                close(fd);
+            }
+        }
+        if (!err) {
+            execve(argv[0], argv.data(), environ);
+            err = errno;
+        }
+        ssize_t n = write(errPipe[1], &err, sizeof err);
+        (void)n;
+        _exit(127);
+    }
+    close(errPipe[1]);
+    int childErr = 0;
+    ssize_t n = read(errPipe[0], &childErr, sizeof childErr);
+    close(errPipe[0]);
+    pid_ = pid;
+    if (n == static_cast<ssize_t>(sizeof childErr)) {
+        wait();
+        error_ = "cannot start " + program.string() + ": " + std::strerror(childErr);
+        pid_ = -1;
+        return false;
+    }
+    return true;
+}
+
+std::optional<int> ChildProcess::poll() {
+    if (status_ || pid_ <= 0) return status_;
+    int st = 0;
+    pid_t r = waitpid(pid_, &st, WNOHANG);
+    if (r == pid_) status_ = st;
+    return status_;
+}
+
+int ChildProcess::wait() {
+    if (status_ || pid_ <= 0) return status_.value_or(-1);
+    int st = 0;
+    while (waitpid(pid_, &st, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    status_ = st;
+    return st;
+}
+
+void ChildProcess::terminate() {
+    if (running()) {
+        kill(pid_, SIGKILL);
+        wait();
+    }
+}
+
+int ChildProcess::exitByte(int waitStatus) {
+    if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
+    return -1;
+}
+
+int runProgram(const fs::path& program, const std::vector<std::string>& args,
+               const ProcessOptions& options) {
+    ChildProcess p;
+    if (!p.start(program, args, options)) return -1;
+    return ChildProcess::exitByte(p.wait());
+}
+
+fs::path executableFolder() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return fs::current_path();
+    return exe.parent_path();
+}
+
+}  // namespace apx::platform
