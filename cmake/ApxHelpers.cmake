@@ -2,7 +2,7 @@
 # One GoogleTest executable per subsystem test folder, registered with CTest.
 function(apx_add_tests)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
-  if(NOT APX_BUILD_TESTS)
+  if(NOT APX_BUILD_TESTS OR NOT T_SOURCES)
     return()
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
