@@ -1,0 +1,126 @@
+#pragma once
+// The engines' dBase III table: a 32-byte header, 32-byte field descriptors, 0x0D, then
+// fixed-length records that start with a deletion mark, and an optional 0x1A end mark.
+// Read one record after another, give and take fields by number (from 1) as text, and
+// write new tables whose layout is copied from a template.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace apx::engines {
+
+class DbfTable {
+public:
+    // Both engines carry the class. The noise engine's form reports failed opens on the
+    // console and reads records until the file ends instead of up to the header's count.
+    enum class Form { Flight, Compute };
+
+    enum Mode : int {
+        kRead = 0,     // read only
+        kUpdate = 1,   // read and write in place
+        kRewrite = 2,  // rename to a backup ending in 'k', then write anew
+        kCreate = 3,   // write a new table whose layout is a template's
+    };
+
+    struct Header {
+        uint8_t version = 0x03;
+        uint8_t year = 0;  // years since 1900
+        uint8_t month = 0;
+        uint8_t day = 0;
+        int32_t record_count = 0;
+        uint16_t header_length = 0;
+        uint16_t record_length = 0;
+        std::array<uint8_t, 20> reserved{};
+    };
+
+    struct Field {
+        std::array<char, 11> name{};  // zero-padded
+        char type = 'C';
+        uint32_t address = 0;  // carried along, plays no part
+        uint8_t length = 0;
+        uint8_t decimals = 0;
+        std::array<uint8_t, 14> reserved{};
+        size_t offset = 0;  // in the record; byte 0 is the deletion mark
+
+        std::string name_text() const;
+    };
+
+    // What a table's layout is made of when it has no template (developer tools, fixtures).
+    struct FieldSpec {
+        std::string name;  // at most 10 characters
+        char type = 'C';
+        int length = 1;
+        int decimals = 0;
+    };
+
+    using MessageSink = std::function<void(const std::string&)>;
+
+    explicit DbfTable(Form form = Form::Flight);
+    ~DbfTable();
+    DbfTable(const DbfTable&) = delete;
+    DbfTable& operator=(const DbfTable&) = delete;
+
+    // Mode 3: `path` names the template and `target` the table to create. Fixed file names
+    // are looked up ignoring case; new tables get a lower-case file name.
+    bool open(int mode, const std::string& path, const std::string& target = {});
+    // A new empty table with the given layout, open for appending as in mode 3.
+    bool create(const std::string& path, const std::vector<FieldSpec>& fields);
+    // Finishes a written table (record count, end mark) and closes it. False when a write
+    // failed. Closing a table that is not open does nothing.
+    bool close();
+
+    bool is_open() const { return file_ != nullptr; }
+    int32_t record_count() const { return header_.record_count; }
+    const std::string& path() const { return path_; }
+    int field_count() const { return static_cast<int>(fields_.size()); }
+    const Field& field(int n) const { return fields_.at(static_cast<size_t>(n - 1)); }
+    const Header& header() const { return header_; }
+
+    // Reads the next live record; records marked deleted are passed over.
+    bool next_record();
+    void blank_record();
+    bool append_record();
+
+    std::string get_text(int n) const;
+    char get_char(int n) const;
+    int32_t get_int(int n) const;
+    double get_real(int n) const;
+
+    void set_text(int n, std::string_view text);
+    void set_char(int n, char c);
+    // A number too wide for its field is refused: the field is filled with '*' and a
+    // message is given, rather than a number with digits cut off.
+    bool set_int(int n, int32_t value);
+    bool set_real(int n, double value, char format = 'f');
+
+    // Messages go to the console unless a sink is set.
+    void set_message_sink(MessageSink sink) { sink_ = std::move(sink); }
+
+private:
+    bool fail_open(const std::string& text);
+    bool read_layout(std::FILE* f, uint64_t file_size);
+    bool start_new_table(const std::string& new_path);
+    bool write_header();
+    bool valid_field(int n) const;
+    bool set_number(int n, const std::string& printed);
+    void message(const std::string& text) const;
+    void reset();
+
+    Form form_;
+    int mode_ = kRead;
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    long position_ = 0;  // where the next record is read or written
+    int32_t records_read_ = 0;
+    bool write_failed_ = false;
+    Header header_;
+    std::vector<Field> fields_;
+    std::vector<char> record_;
+    MessageSink sink_;
+};
+
+}  // namespace apx::engines

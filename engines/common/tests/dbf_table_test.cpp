@@ -1,0 +1,346 @@
+#include "engines/common/dbf_table.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <functional>
+#include <filesystem>
+
+#include "dbf_test_util.h"
+
+namespace fs = std::filesystem;
+using apx::engines::DbfTable;
+using namespace dbftest;
+
+namespace {
+
+const std::vector<RawField> kRunwayFields = {{"RWY_ID", 'C', 8}, {"LENGTH", 'N', 6}, {"HEADING", 'N', 9, 2}};
+
+// A table of three runways, the second marked deleted.
+std::string runwayTable(int32_t count = 3, bool endMark = true) {
+    const std::vector<std::string> rows = {
+        std::string(" ") + "09L     " + " 12000" + "    90.00",
+        std::string("*") + "27R     " + "  8000" + "   270.00",
+        std::string(" ") + "  RWY1  " + "  -450" + "     3.14",
+    };
+    return rawTable(kRunwayFields, rows, count, endMark);
+}
+
+struct Messages {
+    std::vector<std::string> lines;
+    DbfTable::MessageSink sink() {
+        return [this](const std::string& s) { lines.push_back(s); };
+    }
+};
+
+std::tm today() {
+    std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    return t;
+}
+
+}  // namespace
+
+TEST(DbfTableRead, FieldLayoutFromHeader) {
+    auto dir = freshDir("layout");
+    writeFile(dir / "runway.dbf", runwayTable());
+    DbfTable t;
+    ASSERT_TRUE(t.open(DbfTable::kRead, (dir / "runway.dbf").string()));
+    EXPECT_EQ(t.header().header_length, 129);  // 32 + 3 x 32 + 1
+    ASSERT_EQ(t.field_count(), 3);
+    EXPECT_EQ(t.field(1).name_text(), "RWY_ID");
+    EXPECT_EQ(t.field(1).offset, 1u);
+    EXPECT_EQ(t.field(2).offset, 9u);
+    EXPECT_EQ(t.field(3).offset, 15u);
+    EXPECT_EQ(t.field(3).decimals, 2);
+    EXPECT_EQ(t.record_count(), 3);
+}
+
+TEST(DbfTableRead, ReadsLiveRecordsAndSkipsDeletedOnes) {
+    auto dir = freshDir("rows");
+    writeFile(dir / "runway.dbf", runwayTable());
+    DbfTable t;
+    ASSERT_TRUE(t.open(DbfTable::kRead, (dir / "runway.dbf").string()));
+    ASSERT_TRUE(t.next_record());
+    EXPECT_EQ(t.get_text(1), "09L");
+    EXPECT_EQ(t.get_int(2), 12000);
+    EXPECT_DOUBLE_EQ(t.get_real(3), 90.0);
+    ASSERT_TRUE(t.next_record());  // the deleted 27R is passed over
+    EXPECT_EQ(t.get_text(1), "RWY1");
+    EXPECT_EQ(t.get_int(2), -450);
+    EXPECT_DOUBLE_EQ(t.get_real(3), 3.14);
+    EXPECT_EQ(t.get_char(1), ' ');
+    EXPECT_FALSE(t.next_record());
+}
+
+TEST(DbfTableRead, FieldTextTrimming) {
+    struct Case {
+        const char* stored;
+        const char* text;
+        int32_t whole;
+        double real;
+    };
+    const Case cases[] = {
+        {"  RWY1  ", "RWY1", 0, 0.0},     {"        ", " ", 0, 0.0},
+        {"A       ", "A", 0, 0.0},        {"   A B  ", "A B", 0, 0.0},
+        {"   12.75", "12.75", 12, 12.75}, {"-7      ", "-7", -7, -7.0},
+        {"  +3e2  ", "+3e2", 3, 300.0},   {"99999999", "99999999", 99999999, 99999999.0},
+    };
+    auto dir = freshDir("trim");
+    std::vector<std::string> records;
+    for (const Case& c : cases) records.push_back(std::string(" ") + c.stored);
+    writeFile(dir / "t.dbf", rawTable({{"F", 'C', 8}}, records, static_cast<int32_t>(records.size())));
+    DbfTable t;
+    ASSERT_TRUE(t.open(DbfTable::kRead, (dir / "t.dbf").string()));
+    for (const Case& c : cases) {
+        ASSERT_TRUE(t.next_record());
+        EXPECT_EQ(t.get_text(1), c.text) << c.stored;
+        EXPECT_EQ(t.get_int(1), c.whole) << c.stored;
+        EXPECT_DOUBLE_EQ(t.get_real(1), c.real) << c.stored;
+    }
+}
+
+TEST(DbfTableRead, FlightFormStopsAtCountComputeFormAtFileEnd) {
+    auto dir = freshDir("count");
+    // An unfinished table: records on disk, count 0 and no end mark.
+    writeFile(dir / "grid.dbf", runwayTable(0, false));
+    auto rows = [&](DbfTable::Form form) {
+        DbfTable t(form);
+        EXPECT_TRUE(t.open(DbfTable::kRead, (dir / "grid.dbf").string()));
+        int n = 0;
+        while (t.next_record()) ++n;
+        return n;
+    };
+    EXPECT_EQ(rows(DbfTable::Form::Flight), 0);
+    EXPECT_EQ(rows(DbfTable::Form::Compute), 2);
+
+    // A count larger than the file holds ends at the last whole record.
+    std::string bytes = runwayTable(50);
+    writeFile(dir / "grid.dbf", bytes.substr(0, bytes.size() - 10));
+    EXPECT_EQ(rows(DbfTable::Form::Flight), 1);
+    EXPECT_EQ(rows(DbfTable::Form::Compute), 1);
+}
+
+TEST(DbfTableRead, FindsTableNamesInAnyCaseAndNeverChangesTheFile) {
+    auto dir = freshDir("lookup");
+    const std::string bytes = runwayTable(3, false);  // no end mark: reading must not add one
+    writeFile(dir / "RUNWAY.DBF", bytes);
+    {
+        DbfTable t;
+        ASSERT_TRUE(t.open(DbfTable::kRead, (dir / "runway.dbf").string()));
+        EXPECT_EQ(fs::path(t.path()).filename(), "RUNWAY.DBF");
+        while (t.next_record()) {
+        }
+        EXPECT_TRUE(t.close());
+        EXPECT_TRUE(t.close());  // a second close does nothing
+    }
+    EXPECT_EQ(readFile(dir / "RUNWAY.DBF"), bytes);
+}
+
+TEST(DbfTableWrite, NumbersAndTextInFields) {
+    struct Case {
+        const char* what;
+        int field;  // 1 C8, 2 N4, 3 N9.2
+        std::function<bool(DbfTable&)> set;
+        bool accepted;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"int fits", 2, [](DbfTable& t) { return t.set_int(2, 42); }, true, "  42"},
+        {"int fills", 2, [](DbfTable& t) { return t.set_int(2, -999); }, true, "-999"},
+        {"int too wide", 2, [](DbfTable& t) { return t.set_int(2, 123456); }, false, "****"},
+        {"real rounds", 3, [](DbfTable& t) { return t.set_real(3, 3.14159); }, true, "     3.14"},
+        {"real negative", 3, [](DbfTable& t) { return t.set_real(3, -0.005); }, true, "    -0.01"},
+        {"real too wide", 3, [](DbfTable& t) { return t.set_real(3, 1234567.891); }, false, "*********"},
+        {"real fills", 3, [](DbfTable& t) { return t.set_real(3, 123456.789); }, true, "123456.79"},
+        {"text cut", 1, [](DbfTable& t) { t.set_text(1, "ABCDEFGHIJ"); return true; }, true, "ABCDEFGH"},
+        {"text padded", 1, [](DbfTable& t) { t.set_text(1, "RWY1"); return true; }, true, "RWY1    "},
+        {"char", 1, [](DbfTable& t) { t.set_char(1, 'D'); return true; }, true, "D       "},
+    };
+    const size_t offsets[] = {0, 1, 9, 13};
+    const size_t widths[] = {0, 8, 4, 9};
+    auto dir = freshDir("set");
+    for (const Case& c : cases) {
+        Messages messages;
+        DbfTable t;
+        t.set_message_sink(messages.sink());
+        ASSERT_TRUE(t.create((dir / "t.dbf").string(), {{"NAME", 'C', 8}, {"N4", 'N', 4}, {"VAL", 'N', 9, 2}}));
+        t.blank_record();
+        EXPECT_EQ(c.set(t), c.accepted) << c.what;
+        ASSERT_TRUE(t.append_record());
+        ASSERT_TRUE(t.close());
+        std::string bytes = readFile(dir / "t.dbf");
+        ASSERT_EQ(bytes.size(), 129u + 22u + 1u);
+        EXPECT_EQ(bytes.substr(129 + offsets[c.field], widths[c.field]), c.stored) << c.what;
+        EXPECT_EQ(messages.lines.size(), c.accepted ? 0u : 1u) << c.what;
+    }
+}
+
+TEST(DbfTableWrite, TooWideNumberIsReported) {
+    auto dir = freshDir("wide");
+    Messages messages;
+    DbfTable t;
+    t.set_message_sink(messages.sink());
+    ASSERT_TRUE(t.create((dir / "ops.dbf").string(), {{"COUNT", 'N', 4}}));
+    EXPECT_FALSE(t.set_int(1, 123456));
+    ASSERT_EQ(messages.lines.size(), 1u);
+    EXPECT_EQ(messages.lines[0],
+              "Value 123456 too wide for field COUNT of DBF file '" + (dir / "ops.dbf").string() + "'\n");
+}
+
+TEST(DbfTableWrite, NewTableFromTemplate) {
+    auto dir = freshDir("template");
+    const std::string tmpl = runwayTable(0);
+    writeFile(dir / "TRK_SEGS.DBF", tmpl);
+    DbfTable t;
+    ASSERT_TRUE(t.open(DbfTable::kCreate, (dir / "trk_segs.dbf").string(), (dir / "OPS_CALC.DBF").string()));
+    EXPECT_EQ(t.path(), (dir / "ops_calc.dbf").string());  // new tables get lower-case names
+    EXPECT_EQ(t.record_count(), 0);
+    for (const char* id : {"09L", "27R"}) {
+        t.blank_record();
+        t.set_text(1, id);
+        t.set_int(2, 500);
+        t.set_real(3, 1.5);
+        ASSERT_TRUE(t.append_record());
+    }
+    ASSERT_TRUE(t.close());
+    const std::string bytes = readFile(dir / "ops_calc.dbf");
+    ASSERT_EQ(bytes.size(), 129u + 2 * 24 + 1);
+    const std::tm now = today();
+    EXPECT_EQ(static_cast<uint8_t>(bytes[1]), now.tm_year);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[2]), now.tm_mon + 1);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[3]), now.tm_mday);
+    EXPECT_EQ(get32(bytes, 4), 2u);
+    EXPECT_EQ(bytes[0], tmpl[0]);
+    EXPECT_EQ(bytes.substr(8, 129 - 8), tmpl.substr(8, 129 - 8));  // lengths, reserved, fields
+    EXPECT_EQ(bytes.substr(129, 24), " 09L        500     1.50");
+    EXPECT_EQ(bytes.back(), '\x1A');
+    EXPECT_EQ(readFile(dir / "TRK_SEGS.DBF"), tmpl);
+
+    // Unclosed, a new table has a zero count in its header.
+    DbfTable open;
+    ASSERT_TRUE(open.open(DbfTable::kCreate, (dir / "trk_segs.dbf").string(), (dir / "x.dbf").string()));
+    open.blank_record();
+    ASSERT_TRUE(open.append_record());
+    EXPECT_EQ(get32(readFile(dir / "x.dbf"), 4), 0u);
+}
+
+TEST(DbfTableWrite, UpdateAppendsAfterTheLastRecord) {
+    auto dir = freshDir("update");
+    writeFile(dir / "runway.dbf", runwayTable());
+    {
+        DbfTable t;
+        ASSERT_TRUE(t.open(DbfTable::kUpdate, (dir / "runway.dbf").string()));
+        while (t.next_record()) {
+        }
+        t.blank_record();
+        t.set_text(1, "36");
+        ASSERT_TRUE(t.append_record());
+        ASSERT_TRUE(t.close());
+    }
+    const std::string bytes = readFile(dir / "runway.dbf");
+    EXPECT_EQ(get32(bytes, 4), 4u);
+    ASSERT_EQ(bytes.size(), 129u + 4 * 24 + 1);  // the new record replaced the end mark
+    EXPECT_EQ(bytes.substr(129 + 3 * 24, 4), " 36 ");
+    EXPECT_EQ(bytes.back(), '\x1A');
+}
+
+TEST(DbfTableWrite, RewriteKeepsABackup) {
+    auto dir = freshDir("rewrite");
+    const std::string old = runwayTable();
+    writeFile(dir / "trk_segs.dbf", old);
+    writeFile(dir / "trk_segs.dbk", "stale backup");
+    DbfTable t;
+    ASSERT_TRUE(t.open(DbfTable::kRewrite, (dir / "trk_segs.dbf").string()));
+    t.blank_record();
+    t.set_text(1, "NEW");
+    ASSERT_TRUE(t.append_record());
+    ASSERT_TRUE(t.close());
+    EXPECT_EQ(readFile(dir / "trk_segs.dbk"), old);
+    const std::string bytes = readFile(dir / "trk_segs.dbf");
+    EXPECT_EQ(get32(bytes, 4), 1u);
+    EXPECT_EQ(bytes.size(), 129u + 24 + 1);
+}
+
+TEST(DbfTableOpen, FailuresGiveTheEnginesMessages) {
+    auto dir = freshDir("fail");
+    writeFile(dir / "short.dbf", runwayTable().substr(0, 70));
+    writeFile(dir / "good.dbf", runwayTable());
+    writeFile(dir / "busy.dbf", runwayTable());
+    fs::create_directories(dir / "busy.dbk" / "inside");  // a backup name that cannot be taken
+    const std::string missing = (dir / "missing.dbf").string();
+    const std::string nofolder = (dir / "nofolder" / "new.dbf").string();
+    const std::string busy = (dir / "busy.dbf").string();
+    struct Case {
+        int mode;
+        std::string path, target, message;
+    };
+    const Case cases[] = {
+        {DbfTable::kRead, missing, "", "Cannot open DBF file '" + missing + "'\n"},
+        {DbfTable::kRead, (dir / "short.dbf").string(), "", "Cannot read header information.\n"},
+        {DbfTable::kRewrite, busy, "", "Cannot rename DBF file '" + busy + "'\n"},
+        {DbfTable::kCreate, (dir / "good.dbf").string(), nofolder, "Cannot open DBF file '" + nofolder + "'\n"},
+        {7, (dir / "good.dbf").string(), "", "Cannot open DBF file '" + (dir / "good.dbf").string() + "'\n"},
+    };
+    for (const Case& c : cases) {
+        Messages flight, compute;
+        DbfTable f(DbfTable::Form::Flight), n(DbfTable::Form::Compute);
+        f.set_message_sink(flight.sink());
+        n.set_message_sink(compute.sink());
+        EXPECT_FALSE(f.open(c.mode, c.path, c.target)) << c.message;
+        EXPECT_FALSE(n.open(c.mode, c.path, c.target)) << c.message;
+        EXPECT_TRUE(flight.lines.empty()) << c.message;
+        EXPECT_EQ(compute.lines, std::vector<std::string>{c.message});
+        EXPECT_FALSE(n.next_record());
+        EXPECT_FALSE(n.append_record());
+    }
+    EXPECT_EQ(readFile(dir / "busy.dbf"), runwayTable());
+}
+
+TEST(DbfTableOpen, MessagesGoToTheConsoleByDefault) {
+    DbfTable t(DbfTable::Form::Compute);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(t.open(DbfTable::kRead, "/nonexistent/grid_std.dbf"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannot open DBF file '/nonexistent/grid_std.dbf'\n");
+}
+
+TEST(DbfTableOpen, RefusesLayoutsWhoseFieldsLeaveTheRecord) {
+    auto dir = freshDir("layoutbad");
+    std::string bytes = runwayTable();
+    bytes[10] = 20;  // record length 20, fields need 24
+    writeFile(dir / "a.dbf", bytes);
+    bytes = runwayTable();
+    bytes[8] = static_cast<char>(0xFF);  // header length beyond the file
+    bytes[9] = 0x7F;
+    writeFile(dir / "b.dbf", bytes);
+    for (const char* name : {"a.dbf", "b.dbf"}) {
+        Messages m;
+        DbfTable t(DbfTable::Form::Compute);
+        t.set_message_sink(m.sink());
+        EXPECT_FALSE(t.open(DbfTable::kRead, (dir / name).string())) << name;
+        EXPECT_EQ(m.lines, std::vector<std::string>{"Cannot read header information.\n"});
+    }
+}
+
+TEST(DbfTableCreate, RefusesBadLayouts) {
+    auto dir = freshDir("create");
+    const std::vector<std::vector<DbfTable::FieldSpec>> bad = {
+        {},
+        {{"", 'C', 4}},
+        {{"ELEVENCHARS", 'C', 4}},
+        {{"A", 'X', 4}},
+        {{"A", 'C', 0}},
+        {{"A", 'C', 256}},
+        {{"A", 'C', 4, 1}},
+        {{"A", 'N', 4, 4}},
+    };
+    for (const auto& fields : bad) {
+        Messages m;
+        DbfTable t;
+        t.set_message_sink(m.sink());
+        EXPECT_FALSE(t.create((dir / "t.dbf").string(), fields));
+        EXPECT_EQ(m.lines.size(), 1u);
+    }
+    EXPECT_FALSE(fs::exists(dir / "t.dbf"));
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Tables written byte by byte for the table tests, independent of the class under test.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace dbftest {
+
+struct RawField {
+    std::string name;
+    char type;
+    uint8_t length;
+    uint8_t decimals = 0;
+};
+
+inline void put16(std::string& s, uint16_t v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>(v >> 8);
+}
+inline void put32(std::string& s, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+inline uint32_t get32(const std::string& s, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s.at(at + i));
+    return v;
+}
+
+// Records hold their deletion mark as the first character.
+inline std::string rawTable(const std::vector<RawField>& fields,
+                            const std::vector<std::string>& records, int32_t count,
+                            bool endMark = true) {
+    uint16_t recordLength = 1;
+    for (const auto& f : fields) recordLength += f.length;
+    std::string s;
+    s += '\x03';
+    s += static_cast<char>(99);
+    s += '\x07';
+    s += '\x04';
+    put32(s, static_cast<uint32_t>(count));
+    put16(s, static_cast<uint16_t>(32 + 32 * fields.size() + 1));
+    put16(s, recordLength);
+    for (int i = 0; i < 20; ++i) s += static_cast<char>(i + 1);  // reserved, kept as read
+    for (const auto& f : fields) {
+        std::string name = f.name;
+        name.resize(11, '\0');
+        s += name;
+        s += f.type;
+        put32(s, 0x01020304);
+        s += static_cast<char>(f.length);
+        s += static_cast<char>(f.decimals);
+        s += std::string(14, '\x05');
+    }
+    s += '\x0D';
+    for (const auto& r : records) s += r;
+    if (endMark) s += '\x1A';
+    return s;
+}
+
+inline void writeFile(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+inline std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline std::filesystem::path freshDir(const std::string& name) {
+    auto d = std::filesystem::path(APX_TEST_TMP) / "dbf" / name;
+    std::filesystem::remove_all(d);
+    std::filesystem::create_directories(d);
+    return d;
+}
+
+}  // namespace dbftest
