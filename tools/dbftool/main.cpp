@@ -1,0 +1,139 @@
+// dbftool: create, append to and dump dBase tables, for fixtures and for looking at tables.
+//   dbftool create FILE NAME:TYPE:WIDTH[:DEC] ...
+//   dbftool append FILE VALUE ...      (one value per field, in field order)
+//   dbftool dump FILE                  (one row per line, fields trimmed, joined by '|')
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engines/common/dbf_table.h"
+
+using apx::engines::DbfTable;
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: dbftool create FILE NAME:TYPE:WIDTH[:DEC] ...\n"
+                 "       dbftool append FILE VALUE ...\n"
+                 "       dbftool dump FILE\n");
+    return 2;
+}
+
+int fail(const std::string& text) {
+    std::fprintf(stderr, "dbftool: %s\n", text.c_str());
+    return 1;
+}
+
+bool parseInt(const std::string& text, int& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || errno != 0 || v < 0 || v > 100000) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+// NAME:TYPE:WIDTH[:DEC]
+bool parseFieldSpec(const std::string& text, DbfTable::FieldSpec& spec) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t colon; (colon = text.find(':', start)) != std::string::npos; start = colon + 1)
+        parts.push_back(text.substr(start, colon - start));
+    parts.push_back(text.substr(start));
+    if (parts.size() < 3 || parts.size() > 4 || parts[1].size() != 1) return false;
+    spec.name = parts[0];
+    spec.type = parts[1][0];
+    spec.decimals = 0;
+    return parseInt(parts[2], spec.length) && (parts.size() == 3 || parseInt(parts[3], spec.decimals));
+}
+
+std::string trimmed(const std::string& s) {
+    size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+int create(const std::string& file, int argc, char** argv) {
+    std::vector<DbfTable::FieldSpec> specs;
+    for (int i = 0; i < argc; ++i) {
+        DbfTable::FieldSpec spec;
+        if (!parseFieldSpec(argv[i], spec))
+            return fail(std::string("bad field '") + argv[i] + "', expected NAME:TYPE:WIDTH[:DEC]");
+        specs.push_back(spec);
+    }
+    if (specs.empty()) return usage();
+    DbfTable table;
+    table.set_message_sink([](const std::string& text) { std::fputs(("dbftool: " + text).c_str(), stderr); });
+    if (!table.create(file, specs)) return 1;
+    return table.close() ? 0 : fail("cannot write " + file);
+}
+
+// Puts one value into field n; numbers are printed with the field's decimals.
+bool setValue(DbfTable& table, int n, const std::string& value) {
+    const DbfTable::Field& f = table.field(n);
+    if (f.type != 'N' && f.type != 'F') {
+        if (value.size() > f.length) {
+            std::fprintf(stderr, "dbftool: '%s' is longer than field %s (%d)\n", value.c_str(),
+                         f.name_text().c_str(), f.length);
+            return false;
+        }
+        table.set_text(n, value);
+        return true;
+    }
+    if (trimmed(value).empty()) return true;  // stays blank
+    char* end = nullptr;
+    double number = std::strtod(value.c_str(), &end);
+    if (*end != '\0') {
+        std::fprintf(stderr, "dbftool: '%s' is not a number for field %s\n", value.c_str(),
+                     f.name_text().c_str());
+        return false;
+    }
+    return table.set_real(n, number);
+}
+
+int append(const std::string& file, int argc, char** argv) {
+    DbfTable table;
+    table.set_message_sink([](const std::string& text) { std::fputs(("dbftool: " + text).c_str(), stderr); });
+    if (!table.open(DbfTable::kUpdate, file)) return fail("cannot read table " + file);
+    if (argc != table.field_count()) {
+        return fail("the table has " + std::to_string(table.field_count()) + " fields, " +
+                    std::to_string(argc) + " values given");
+    }
+    while (table.next_record()) {
+    }
+    table.blank_record();
+    for (int n = 1; n <= argc; ++n)
+        if (!setValue(table, n, argv[n - 1])) return 1;
+    if (!table.append_record() || !table.close()) return fail("cannot write " + file);
+    return 0;
+}
+
+int dump(const std::string& file) {
+    DbfTable table;
+    if (!table.open(DbfTable::kRead, file)) return fail("cannot read table " + file);
+    while (table.next_record()) {
+        std::string line;
+        for (int n = 1; n <= table.field_count(); ++n) {
+            if (n > 1) line += '|';
+            line += trimmed(table.get_text(n));
+        }
+        std::printf("%s\n", line.c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return usage();
+    const std::string command = argv[1];
+    const std::string file = argv[2];
+    if (command == "create") return create(file, argc - 3, argv + 3);
+    if (command == "append") return append(file, argc - 3, argv + 3);
+    if (command == "dump" && argc == 3) return dump(file);
+    return usage();
+}
