@@ -173,8 +173,8 @@ bool DbfTable::read_layout(std::FILE* f, uint64_t file_size) {
     if (!readBytes(f, head, kHeaderSize)) return false;
     header_ = decodeHeader(head);
     if (header_.header_length < kHeaderSize) return false;
-    if (header_.header_length > file_size) return false;
     const size_t count = header_.header_length / 32 - 1;
+    if (kHeaderSize + kDescriptorSize * count + 1 > file_size) return false;
     fields_.reserve(count);
     size_t offset = 1;
     for (size_t i = 0; i < count; ++i) {
