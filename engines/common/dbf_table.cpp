@@ -368,7 +368,8 @@ int32_t DbfTable::get_int(int n) const {
     int64_t value = 0;
     for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
         value = value * 10 + (text[i] - '0');
-        if (value > static_cast<int64_t>(INT32_MAX) + 1) value = static_cast<int64_t>(INT32_MAX) + 1;
+        if (value > static_cast<int64_t>(INT32_MAX) + 1)
+            value = static_cast<int64_t>(INT32_MAX) + 1;
     }
     if (negative) value = -value;
     if (value > INT32_MAX) value = INT32_MAX;
@@ -413,10 +414,14 @@ bool DbfTable::set_real(int n, double value, char format) {
     const int width = field(n).length;
     const int precision = field(n).decimals;
     switch (format) {
-        case 'e': return set_number(n, printed("%*.*e", width, precision, value));
-        case 'g': return set_number(n, printed("%*.*g", width, precision, value));
-        case 'f': return set_number(n, printed("%*.*f", width, precision, value));
-        default: return false;
+        case 'e':
+            return set_number(n, printed("%*.*e", width, precision, value));
+        case 'g':
+            return set_number(n, printed("%*.*g", width, precision, value));
+        case 'f':
+            return set_number(n, printed("%*.*f", width, precision, value));
+        default:
+            return false;
     }
 }
 

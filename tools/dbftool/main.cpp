@@ -48,7 +48,8 @@ bool parseFieldSpec(const std::string& text, DbfTable::FieldSpec& spec) {
     spec.name = parts[0];
     spec.type = parts[1][0];
     spec.decimals = 0;
-    return parseInt(parts[2], spec.length) && (parts.size() == 3 || parseInt(parts[3], spec.decimals));
+    return parseInt(parts[2], spec.length) &&
+           (parts.size() == 3 || parseInt(parts[3], spec.decimals));
 }
 
 std::string trimmed(const std::string& s) {
@@ -67,7 +68,8 @@ int create(const std::string& file, int argc, char** argv) {
     }
     if (specs.empty()) return usage();
     DbfTable table;
-    table.set_message_sink([](const std::string& text) { std::fputs(("dbftool: " + text).c_str(), stderr); });
+    table.set_message_sink(
+        [](const std::string& text) { std::fputs(("dbftool: " + text).c_str(), stderr); });
     if (!table.create(file, specs)) return 1;
     return table.close() ? 0 : fail("cannot write " + file);
 }
@@ -97,7 +99,8 @@ bool setValue(DbfTable& table, int n, const std::string& value) {
 
 int append(const std::string& file, int argc, char** argv) {
     DbfTable table;
-    table.set_message_sink([](const std::string& text) { std::fputs(("dbftool: " + text).c_str(), stderr); });
+    table.set_message_sink(
+        [](const std::string& text) { std::fputs(("dbftool: " + text).c_str(), stderr); });
     if (!table.open(DbfTable::kUpdate, file)) return fail("cannot read table " + file);
     if (argc != table.field_count()) {
         return fail("the table has " + std::to_string(table.field_count()) + " fields, " +

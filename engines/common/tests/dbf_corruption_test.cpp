@@ -20,12 +20,19 @@ std::vector<std::string> sampleTables(const fs::path& dir) {
     std::vector<std::string> tables;
     {
         DbfTable t;
-        EXPECT_TRUE(t.create((dir / "calc_prof_pts.dbf").string(),
-                             {{"PROF_ID", 'C', 40}, {"ACFT_ID", 'C', 12}, {"OP_TYPE", 'C', 1},
-                              {"PROF_ID1", 'C', 8}, {"STAGE", 'C', 8}, {"FLAG", 'C', 1},
-                              {"PT_NUM", 'N', 3}, {"DIST", 'N', 10, 1}, {"ALT", 'N', 7, 1},
-                              {"SPEED", 'N', 5, 1}, {"THRUST", 'N', 9, 2}, {"OP_MODE", 'C', 1},
-                              {"FLAPS", 'C', 6}}));
+        EXPECT_TRUE(t.create((dir / "calc_prof_pts.dbf").string(), {{"PROF_ID", 'C', 40},
+                                                                    {"ACFT_ID", 'C', 12},
+                                                                    {"OP_TYPE", 'C', 1},
+                                                                    {"PROF_ID1", 'C', 8},
+                                                                    {"STAGE", 'C', 8},
+                                                                    {"FLAG", 'C', 1},
+                                                                    {"PT_NUM", 'N', 3},
+                                                                    {"DIST", 'N', 10, 1},
+                                                                    {"ALT", 'N', 7, 1},
+                                                                    {"SPEED", 'N', 5, 1},
+                                                                    {"THRUST", 'N', 9, 2},
+                                                                    {"OP_MODE", 'C', 1},
+                                                                    {"FLAPS", 'C', 6}}));
         for (int i = 0; i < 12; ++i) {
             t.blank_record();
             t.set_text(1, "A320-D-STANDARD-1");
@@ -62,7 +69,8 @@ std::string mutate(std::string bytes, std::mt19937& rng) {
             for (size_t i = 0, n = 1 + pick(3); i < n; ++i) bytes[4 + pick(8)] = byte();
             break;
         case 3: {  // a field descriptor's length or decimals changed
-            size_t fields = (static_cast<uint8_t>(bytes[8]) | static_cast<uint8_t>(bytes[9]) << 8) / 32 - 1;
+            size_t fields =
+                (static_cast<uint8_t>(bytes[8]) | static_cast<uint8_t>(bytes[9]) << 8) / 32 - 1;
             bytes[32 + 32 * pick(fields) + 16 + pick(2)] = byte();
             break;
         }
@@ -75,7 +83,8 @@ std::string mutate(std::string bytes, std::mt19937& rng) {
 }
 
 // Reads every field of every record; returns false when the table was refused.
-bool readAll(DbfTable::Form form, const fs::path& file, uint64_t size, std::vector<std::string>& messages) {
+bool readAll(DbfTable::Form form, const fs::path& file, uint64_t size,
+             std::vector<std::string>& messages) {
     DbfTable t(form);
     t.set_message_sink([&](const std::string& s) { messages.push_back(s); });
     if (!t.open(DbfTable::kRead, file.string())) return false;

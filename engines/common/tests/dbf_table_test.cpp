@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <functional>
 #include <filesystem>
+#include <functional>
 
 #include "dbf_test_util.h"
 
@@ -14,7 +14,8 @@ using namespace dbftest;
 
 namespace {
 
-const std::vector<RawField> kRunwayFields = {{"RWY_ID", 'C', 8}, {"LENGTH", 'N', 6}, {"HEADING", 'N', 9, 2}};
+const std::vector<RawField> kRunwayFields = {
+    {"RWY_ID", 'C', 8}, {"LENGTH", 'N', 6}, {"HEADING", 'N', 9, 2}};
 
 // A table of three runways, the second marked deleted.
 std::string runwayTable(int32_t count = 3, bool endMark = true) {
@@ -90,7 +91,8 @@ TEST(DbfTableRead, FieldTextTrimming) {
     auto dir = freshDir("trim");
     std::vector<std::string> records;
     for (const Case& c : cases) records.push_back(std::string(" ") + c.stored);
-    writeFile(dir / "t.dbf", rawTable({{"F", 'C', 8}}, records, static_cast<int32_t>(records.size())));
+    writeFile(dir / "t.dbf",
+              rawTable({{"F", 'C', 8}}, records, static_cast<int32_t>(records.size())));
     DbfTable t;
     ASSERT_TRUE(t.open(DbfTable::kRead, (dir / "t.dbf").string()));
     for (const Case& c : cases) {
@@ -152,11 +154,27 @@ TEST(DbfTableWrite, NumbersAndTextInFields) {
         {"int too wide", 2, [](DbfTable& t) { return t.set_int(2, 123456); }, false, "****"},
         {"real rounds", 3, [](DbfTable& t) { return t.set_real(3, 3.14159); }, true, "     3.14"},
         {"real negative", 3, [](DbfTable& t) { return t.set_real(3, -0.005); }, true, "    -0.01"},
-        {"real too wide", 3, [](DbfTable& t) { return t.set_real(3, 1234567.891); }, false, "*********"},
+        {"real too wide", 3, [](DbfTable& t) { return t.set_real(3, 1234567.891); }, false,
+         "*********"},
         {"real fills", 3, [](DbfTable& t) { return t.set_real(3, 123456.789); }, true, "123456.79"},
-        {"text cut", 1, [](DbfTable& t) { t.set_text(1, "ABCDEFGHIJ"); return true; }, true, "ABCDEFGH"},
-        {"text padded", 1, [](DbfTable& t) { t.set_text(1, "RWY1"); return true; }, true, "RWY1    "},
-        {"char", 1, [](DbfTable& t) { t.set_char(1, 'D'); return true; }, true, "D       "},
+        {"text cut", 1,
+         [](DbfTable& t) {
+             t.set_text(1, "ABCDEFGHIJ");
+             return true;
+         },
+         true, "ABCDEFGH"},
+        {"text padded", 1,
+         [](DbfTable& t) {
+             t.set_text(1, "RWY1");
+             return true;
+         },
+         true, "RWY1    "},
+        {"char", 1,
+         [](DbfTable& t) {
+             t.set_char(1, 'D');
+             return true;
+         },
+         true, "D       "},
     };
     const size_t offsets[] = {0, 1, 9, 13};
     const size_t widths[] = {0, 8, 4, 9};
@@ -165,7 +183,8 @@ TEST(DbfTableWrite, NumbersAndTextInFields) {
         Messages messages;
         DbfTable t;
         t.set_message_sink(messages.sink());
-        ASSERT_TRUE(t.create((dir / "t.dbf").string(), {{"NAME", 'C', 8}, {"N4", 'N', 4}, {"VAL", 'N', 9, 2}}));
+        ASSERT_TRUE(t.create((dir / "t.dbf").string(),
+                             {{"NAME", 'C', 8}, {"N4", 'N', 4}, {"VAL", 'N', 9, 2}}));
         t.blank_record();
         EXPECT_EQ(c.set(t), c.accepted) << c.what;
         ASSERT_TRUE(t.append_record());
@@ -185,8 +204,8 @@ TEST(DbfTableWrite, TooWideNumberIsReported) {
     ASSERT_TRUE(t.create((dir / "ops.dbf").string(), {{"COUNT", 'N', 4}}));
     EXPECT_FALSE(t.set_int(1, 123456));
     ASSERT_EQ(messages.lines.size(), 1u);
-    EXPECT_EQ(messages.lines[0],
-              "Value 123456 too wide for field COUNT of DBF file '" + (dir / "ops.dbf").string() + "'\n");
+    EXPECT_EQ(messages.lines[0], "Value 123456 too wide for field COUNT of DBF file '" +
+                                     (dir / "ops.dbf").string() + "'\n");
 }
 
 TEST(DbfTableWrite, NewTableFromTemplate) {
@@ -194,7 +213,8 @@ TEST(DbfTableWrite, NewTableFromTemplate) {
     const std::string tmpl = runwayTable(0);
     writeFile(dir / "TRK_SEGS.DBF", tmpl);
     DbfTable t;
-    ASSERT_TRUE(t.open(DbfTable::kCreate, (dir / "trk_segs.dbf").string(), (dir / "OPS_CALC.DBF").string()));
+    ASSERT_TRUE(t.open(DbfTable::kCreate, (dir / "trk_segs.dbf").string(),
+                       (dir / "OPS_CALC.DBF").string()));
     EXPECT_EQ(t.path(), (dir / "ops_calc.dbf").string());  // new tables get lower-case names
     EXPECT_EQ(t.record_count(), 0);
     for (const char* id : {"09L", "27R"}) {
@@ -220,7 +240,8 @@ TEST(DbfTableWrite, NewTableFromTemplate) {
 
     // Unclosed, a new table has a zero count in its header.
     DbfTable open;
-    ASSERT_TRUE(open.open(DbfTable::kCreate, (dir / "trk_segs.dbf").string(), (dir / "x.dbf").string()));
+    ASSERT_TRUE(
+        open.open(DbfTable::kCreate, (dir / "trk_segs.dbf").string(), (dir / "x.dbf").string()));
     open.blank_record();
     ASSERT_TRUE(open.append_record());
     EXPECT_EQ(get32(readFile(dir / "x.dbf"), 4), 0u);
@@ -280,8 +301,10 @@ TEST(DbfTableOpen, FailuresGiveTheEnginesMessages) {
         {DbfTable::kRead, missing, "", "Cannot open DBF file '" + missing + "'\n"},
         {DbfTable::kRead, (dir / "short.dbf").string(), "", "Cannot read header information.\n"},
         {DbfTable::kRewrite, busy, "", "Cannot rename DBF file '" + busy + "'\n"},
-        {DbfTable::kCreate, (dir / "good.dbf").string(), nofolder, "Cannot open DBF file '" + nofolder + "'\n"},
-        {7, (dir / "good.dbf").string(), "", "Cannot open DBF file '" + (dir / "good.dbf").string() + "'\n"},
+        {DbfTable::kCreate, (dir / "good.dbf").string(), nofolder,
+         "Cannot open DBF file '" + nofolder + "'\n"},
+        {7, (dir / "good.dbf").string(), "",
+         "Cannot open DBF file '" + (dir / "good.dbf").string() + "'\n"},
     };
     for (const Case& c : cases) {
         Messages flight, compute;
@@ -302,7 +325,8 @@ TEST(DbfTableOpen, MessagesGoToTheConsoleByDefault) {
     DbfTable t(DbfTable::Form::Compute);
     testing::internal::CaptureStdout();
     EXPECT_FALSE(t.open(DbfTable::kRead, "/nonexistent/grid_std.dbf"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannot open DBF file '/nonexistent/grid_std.dbf'\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Cannot open DBF file '/nonexistent/grid_std.dbf'\n");
 }
 
 TEST(DbfTableOpen, RefusesLayoutsWhoseFieldsLeaveTheRecord) {
