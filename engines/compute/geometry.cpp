@@ -1,0 +1,348 @@
+#include "geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "constants.h"
+#include "segment_adjustments.h"
+
+namespace apx::compute {
+
+// ---- Vector3 -------------------------------------------------------------------------
+
+void Vector3::set(float fx, float fy, float fz) { setDouble(fx, fy, fz); }
+
+void Vector3::setDouble(double dx, double dy, double dz) {
+    x = dx;
+    y = dy;
+    z = dz;
+}
+
+void Vector3::fromTo(const Point3& a, const Point3& b) {
+    setDouble(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y,
+              static_cast<double>(b.z) - a.z);
+}
+
+double Vector3::length() { return length_ = std::sqrt(x * x + y * y + z * z); }
+
+void Vector3::normalise() {
+    const double len = length();
+    if (len == 0) return;
+    x /= len;
+    y /= len;
+    z /= len;
+}
+
+double Vector3::dot(const Vector3& o) const { return x * o.x + y * o.y + z * o.z; }
+
+Vector3 Vector3::scaled(double f) const {
+    Vector3 v;
+    v.setDouble(x * f, y * f, z * f);
+    return v;
+}
+
+Vector3 Vector3::minus(const Vector3& o) const {
+    Vector3 v;
+    v.setDouble(x - o.x, y - o.y, z - o.z);
+    return v;
+}
+
+void Vector3::assign(const Vector3& o) { *this = o; }
+
+void Vector3::makeNormalTo(const Vector3& n) { z = (-n.x * x - n.y * y) / n.z; }
+
+Point3 Vector3::pointFrom(const SegmentState& segment) const {
+    return {static_cast<float>(x + segment.start.x), static_cast<float>(y + segment.start.y),
+            static_cast<float>(z + segment.start.z)};
+}
+
+// ---- Angles --------------------------------------------------------------------------
+
+double TerrainPlane::elevationAngle(const Point3& a, const Point3& b) const {
+    Vector3 p, n;
+    p.fromTo(b, a);
+    p.normalise();
+    n.set(normal[0], normal[1], normal[2]);
+    n.normalise();
+    Vector3 r = p;
+    r.makeNormalTo(n);
+    r.normalise();
+    double c = std::fabs(r.dot(p));
+    if (c > 0.9999999) c = 1;
+    const double angle = std::acos(c) * kDegreesPerRadian;
+    return p.z < r.z ? -angle : angle;
+}
+
+double compassHeading(double theta) {
+    theta = std::clamp(theta, -180.0, 180.0);
+    if (theta >= 0 && theta <= 90) return 90 - theta;
+    if (theta > 90) return 450 - theta;
+    return 90 - theta;
+}
+
+bool isGroundSegment(const SegmentState& segment, const ComputeOperation& operation) {
+    if (operation.isHelicopter) return std::fabs(segment.start.z - operation.helipadHeight) < 0.1f;
+    return segment.kindCode == 1 || segment.kindCode == 8 || segment.kindCode == 9;
+}
+
+// ---- Segment geometry ----------------------------------------------------------------
+
+namespace {
+
+Vector3 directionOf(const SegmentState& segment) {
+    Vector3 u;
+    u.setDouble(segment.direction[0], segment.direction[1], segment.direction[2]);
+    return u;
+}
+
+// Steps shared by both geometries: the distances to the ends, the along-track position and
+// the perpendicular distance (at least 1 ft each). Returns the receiver relative to the start.
+Vector3 endDistances(SegmentState& segment, const Point3& receiver,
+                     SegmentReceiverValues& values) {
+    values.logPerpendicular = -1;
+    values.sorFactor = 1;
+    segment.fraction = 1;
+    Vector3 a;
+    a.fromTo(segment.start, receiver);
+    segment.d1 = std::max(a.length(), 1.0);
+    const Vector3 u = directionOf(segment);
+    Vector3 b = a.minus(u.scaled(segment.length));
+    segment.d2 = std::max(b.length(), 1.0);
+    segment.q = a.dot(u);
+    segment.exposureDistance =
+        std::sqrt(std::max(segment.d1 * segment.d1 - segment.q * segment.q, 1.0));
+    return a;
+}
+
+void sideAndBearing(const SegmentState& segment, const Vector3& a,
+                    SegmentReceiverValues& values) {
+    const double g = compassHeading(std::atan2(a.y, a.x) * kDegreesPerRadian);
+    const double h = segment.heading;
+    const double e = h - g;
+    if (h >= 0 && h < 180)
+        values.side = (e > 0 || std::fabs(e) > 180) ? 0 : 2;
+    else
+        values.side = (e < 0 || std::fabs(e) > 180) ? 2 : 0;
+    values.foldedBearing = (g > 360 || g < 180) ? g : 360 - g;
+}
+
+void closestAtStart(SegmentState& segment) {
+    segment.slantDistance = segment.d1;
+    segment.s = 0;
+    segment.closestPoint = segment.start;
+}
+
+void closestAtEnd(SegmentState& segment) {
+    segment.slantDistance = segment.d2;
+    segment.s = segment.length;
+    segment.closestPoint = directionOf(segment).scaled(segment.length).pointFrom(segment);
+}
+
+void closestWithin(SegmentState& segment, double perpendicular, SegmentReceiverValues& values) {
+    segment.slantDistance = perpendicular;
+    segment.s = segment.q;
+    segment.closestPoint = directionOf(segment).scaled(segment.q).pointFrom(segment);
+    values.logPerpendicular = std::log10(perpendicular);
+}
+
+// Ratio of the along-track position to d1, at most 1 in size.
+double startOfRollRatio(const SegmentState& segment) {
+    double c = segment.q / segment.d1;
+    if (std::fabs(c) > 1) c /= std::fabs(c);
+    return c;
+}
+
+void finishExposureDistance(SegmentState& segment, SegmentReceiverValues& values) {
+    segment.exposureDistanceLinear = segment.exposureDistance;
+    if (segment.exposureDistance <= 0) segment.exposureDistance = 1;
+    segment.exposureDistance = std::log10(segment.exposureDistance);
+    values.logD1 = std::log10(segment.d1);
+    values.logD2 = std::log10(segment.d2);
+}
+
+}  // namespace
+
+void segmentGeometry(SegmentState& segment, const Point3& receiver,
+                     const ComputeOperation& operation, const GeometrySettings& settings,
+                     SegmentReceiverValues& values) {
+    const Vector3 a = endDistances(segment, receiver, values);
+    const double perpendicular = segment.exposureDistance;
+    segment.onGround = isGroundSegment(segment, operation);
+    sideAndBearing(segment, a, values);
+    const int type = operation.typeCode;
+    if (segment.q < 0) {
+        closestAtStart(segment);
+        const bool groundRoll =
+            (type == kTypeRunup || type == kTypeApproach || type == kTypeDeparture) &&
+            segment.onGround;
+        if (groundRoll || segment.heloStatic) {
+            segment.exposureDistance = segment.d1;
+            const double ds =
+                sorDirectivity(settings.sorModel, startOfRollRatio(segment), segment.d1, operation);
+            if (segment.sorMarker == kStartOfRollMarker) values.sorFactor = std::pow(10.0, ds / 10);
+        }
+    } else if (segment.q <= segment.length) {
+        closestWithin(segment, perpendicular, values);
+    } else {
+        if ((type == kTypeApproach && segment.onGround) || segment.heloStatic)
+            segment.exposureDistance = segment.d2;
+        closestAtEnd(segment);
+    }
+    finishExposureDistance(segment, values);
+}
+
+namespace {
+double angleTerm(double a) {
+    const double t = std::asin(a);
+    return t + a * std::cos(t);
+}
+double limitedRatio(double num, double den) { return std::min(std::fabs(num) / den, 1.0); }
+}  // namespace
+
+void segmentGeometryResearch(SegmentState& segment, const Point3& receiver, int typeCode,
+                             SegmentReceiverValues& values) {
+    endDistances(segment, receiver, values);
+    const double perpendicular = segment.exposureDistance;
+    const double a1 = limitedRatio(segment.q, segment.d1);
+    const double a2 = limitedRatio(segment.length - segment.q, segment.d2);
+    const bool runup = typeCode == kTypeRunup;
+    double f = 1;
+    if (segment.q < 0) {
+        closestAtStart(segment);
+        const bool levelAtZero = segment.start.z == 0 && segment.direction[2] == 0;
+        if (levelAtZero) {
+            segment.exposureDistance = segment.d1;
+            if (!runup) f = angleTerm(limitedRatio(segment.length, segment.d2)) / kPi;
+            const double ds = sorDirectivityPolynomial(startOfRollRatio(segment), segment.d1);
+            values.sorFactor = std::pow(10.0, ds / 10);
+            f *= values.sorFactor;
+        } else {
+            f = std::max((angleTerm(a2) - angleTerm(a1)) / kPi, 0.0);
+        }
+    } else if (segment.q > segment.length) {
+        closestAtEnd(segment);
+        if (runup)
+            segment.exposureDistance = segment.d2;
+        else
+            f = std::max((angleTerm(a1) - angleTerm(a2)) / kPi, 0.0);
+    } else {
+        closestWithin(segment, perpendicular, values);
+        if (!runup) f = std::max((angleTerm(a1) + angleTerm(a2)) / kPi, 0.0);
+    }
+    segment.fraction = f;
+    finishExposureDistance(segment, values);
+}
+
+void closestPointValues(SegmentState& segment, double& elevationAngle,
+                        double receiverGroundHeight, const GeometrySettings& settings) {
+    segment.height = segment.start.z + segment.direction[2] * segment.s;
+    if (settings.usesTerrain) segment.height -= receiverGroundHeight;
+    segment.meanSpeed = segment.speedStart + segment.speedChange / 2;
+    segment.thrustAtClosest =
+        segment.thrustStart + (segment.length > 0 ? segment.s / segment.length : 0.0) *
+                                  segment.thrustChange;
+    segment.lateralDistance = std::sqrt(std::fabs(segment.slantDistance * segment.slantDistance -
+                                                  segment.height * segment.height));
+    if (!settings.usesTerrain)
+        elevationAngle = segment.height > 0 ? std::atan2(segment.height, segment.lateralDistance) *
+                                                  kDegreesPerRadian
+                                            : 0.0;
+}
+
+// ---- Energy fraction and level helpers -----------------------------------------------
+
+namespace {
+double fractionTerm(double a) { return std::atan(a) + a / (1 + a * a); }
+}  // namespace
+
+void noiseFraction(SegmentState& segment, double exposureLevel, double maximumLevel,
+                   int typeCode, int family, const SegmentReceiverValues& values) {
+    if (segment.heloStatic) {
+        segment.fraction = 1;
+        return;
+    }
+    if (typeCode == kTypeRunup) {
+        segment.fraction = values.sorFactor;
+        return;
+    }
+    // 171.92 ft = (2/pi) x 160 kt x 1 s; the perceived-noise family uses 10 s.
+    const double k = family == 1 ? 1719.2 : 171.92;
+    const double lambda = k * std::pow(10.0, (exposureLevel - maximumLevel) / 10);
+    const double l = segment.length;
+    if (segment.q < 0 && typeCode == kTypeDeparture && segment.onGround) {
+        segment.fraction = fractionTerm(l / lambda) / kPi * values.sorFactor;
+    } else if (segment.q > l && typeCode == kTypeApproach && segment.onGround) {
+        segment.fraction = fractionTerm(l / lambda) / kPi;
+    } else {
+        const double a1 = -segment.q / lambda, a2 = (l - segment.q) / lambda;
+        segment.fraction = std::max((fractionTerm(a2) - fractionTerm(a1)) / kPi, 1e-15);
+    }
+}
+
+double segmentEnergy(const SegmentState& segment, double level, double weight) {
+    return std::pow(10.0, (level + segment.adjustment) / 10) * segment.fraction * weight;
+}
+
+double segmentEnergySor(const SegmentState& segment, double level,
+                        const SegmentReceiverValues& values) {
+    return std::pow(10.0, (level + segment.adjustment) / 10) * values.sorFactor;
+}
+
+double segmentEnergyPair(const SegmentState& segment, int typeCode, double& level1,
+                         double& level2, double weight) {
+    level1 += segment.adjustment;
+    level2 += segment.adjustment;
+    const double e = std::pow(10.0, level2 / 10) * segment.fraction;
+    return typeCode == kTypeRunup ? e * weight : e;
+}
+
+namespace {
+// Time above for a flyover; 0 without energy or when the maximum does not exceed TA.
+double flyoverTimeAbove(double exposureEnergy, double maximumLevel, double threshold) {
+    const double dl = maximumLevel - threshold;
+    if (exposureEnergy == 0 || dl <= 0) return 0;
+    const double te = std::pow(10.0, (10 * std::log10(exposureEnergy) - maximumLevel) / 10);
+    return (4 / kPi) * te * std::sqrt(std::pow(10.0, dl / 20) - 1);
+}
+}  // namespace
+
+double timeAbove(int typeCode, double exposureEnergy, double maximumLevel, double threshold,
+                 double runupDuration) {
+    if (typeCode == kTypeRunup) return threshold < maximumLevel ? runupDuration : 0.0;
+    return flyoverTimeAbove(exposureEnergy, maximumLevel, threshold);
+}
+
+double timeAboveCount(int typeCode, double exposureEnergy, double maximumLevel,
+                      double threshold) {
+    return timeAbove(typeCode, exposureEnergy, maximumLevel, threshold, 1.0);
+}
+
+double impedanceAdjustment(double z, const CaseAtmosphere& atm) {
+    const double b = std::pow(atm.pressureInHg * 0.033417992, 0.19026309);
+    const double delta = std::pow((b * 518.67 - 0.003566 * z) * 0.0019280083, 5.2558799);
+    const double theta =
+        (atm.temperatureF + 459.67 - 0.003566 * (z - atm.airportElevationFt)) * 0.0019280083;
+    return 10 * std::log10(0.0024401553 * 416.86 * delta / std::sqrt(theta));
+}
+
+double horizontalDistanceToSegment(const SegmentState& segment, const Point3& point) {
+    const double x0 = segment.start.x, y0 = segment.start.y;
+    const double x1 = x0 + segment.direction[0] * segment.length;
+    const double y1 = y0 + segment.direction[1] * segment.length;
+    const double l2 = std::hypot(x1 - x0, y1 - y0);
+    const double vx = point.x - x0, vy = point.y - y0;
+    const double r = std::hypot(vx, vy);
+    // A segment without horizontal extent: the distance to its start.
+    if (l2 == 0) return r;
+    const double c = (vx * (x1 - x0) + vy * (y1 - y0)) / l2;
+    if (c < 0) return r;
+    if (c > l2) return std::hypot(point.x - x1, point.y - y1);
+    if (r < c || std::fabs(r - c) < 0.1) return 0;
+    return std::sqrt(r * r - c * c);
+}
+
+bool isSegmentNear(const SegmentState& segment, const Point3& point, double radiusFt) {
+    return horizontalDistanceToSegment(segment, point) <= radiusFt;
+}
+
+}  // namespace apx::compute

@@ -1,0 +1,50 @@
+#include "progress_file.h"
+
+#include <cstdio>
+
+namespace apx::compute {
+
+std::string makeProgressFileName(std::string_view caseFolder, std::string_view partSuffix) {
+    std::string name(caseFolder);
+    name += "/update_status";
+    if (!partSuffix.empty()) {
+        name += '_';
+        name += partSuffix;
+    }
+    name += ".txt";
+    return name;
+}
+
+void ProgressFile::write(std::string_view kindLine, int done, int total) const {
+    std::FILE* f = std::fopen(name_.c_str(), "wb");
+    if (!f) return;
+    // An empty grid reads as 0 % rather than a division by zero.
+    const double percent = total > 0 ? done * 100.0 / total : 0.0;
+    std::fwrite(kindLine.data(), 1, kindLine.size(), f);
+    std::fprintf(f, "%f", percent);
+    std::fclose(f);
+}
+
+void ProgressFile::writeContourProgress(int done, int /*total*/) const {
+    write("CONTOUR GRID\n", done, contourCellsPerSide_ * contourCellsPerSide_);
+}
+void ProgressFile::writeDetailedProgress(int done, int total) const {
+    write("DETAILED POINT GRID\n", done, total);
+}
+void ProgressFile::writeStandardProgress(int done, int total) const {
+    write("STANDARD POINT GRID\n", done, total);
+}
+void ProgressFile::writeFixedProgress(int done, int total) const {
+    write("FIXED POINT GRID\n", done, total);
+}
+void ProgressFile::writeScreeningProgress(int done, int total) const {
+    write("SCREENING POINT GRID\n", done, total);
+}
+void ProgressFile::writePopulationProgress(int done, int total) const {
+    write("POPULATION POINT GRID\n", done, total);
+}
+void ProgressFile::writeLocationProgress(int done, int total) const {
+    write("LOCATION POINT GRID\n", done, total);
+}
+
+}  // namespace apx::compute

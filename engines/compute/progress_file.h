@@ -1,0 +1,39 @@
+#pragma once
+// The progress file run control polls while a case is computed: the kind of grid or point
+// set in hand and the percentage done, rewritten whole at every update.
+#include <string>
+#include <string_view>
+
+namespace apx::compute {
+
+// caseFolder + "/update_status" [+ "_" + suffix] + ".txt".
+std::string makeProgressFileName(std::string_view caseFolder, std::string_view partSuffix);
+
+class ProgressFile {
+public:
+    ProgressFile() = default;
+    ProgressFile(std::string_view caseFolder, std::string_view partSuffix)
+        : name_(makeProgressFileName(caseFolder, partSuffix)) {}
+
+    const std::string& name() const { return name_; }
+    // N of the contour grid: its progress counts finished top cells out of N x N.
+    void setContourCellsPerSide(int n) { contourCellsPerSide_ = n; }
+
+    // The second argument is ignored: the total is N x N.
+    void writeContourProgress(int done, int total) const;
+    void writeDetailedProgress(int done, int total) const;
+    void writeStandardProgress(int done, int total) const;
+    void writeFixedProgress(int done, int total) const;
+    void writeScreeningProgress(int done, int total) const;
+    void writePopulationProgress(int done, int total) const;
+    void writeLocationProgress(int done, int total) const;
+
+private:
+    // An update that cannot be written is skipped; it never ends the run.
+    void write(std::string_view kindLine, int done, int total) const;
+
+    std::string name_;
+    int contourCellsPerSide_ = 0;
+};
+
+}  // namespace apx::compute

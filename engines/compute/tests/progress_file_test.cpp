@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "engines/compute/progress_file.h"
+#include "test_files.h"
+
+using namespace apx::compute;
+using apx::compute::testing::freshFolder;
+using apx::compute::testing::readFile;
+
+TEST(ProgressFile, NameWithAndWithoutPartSuffix) {
+    EXPECT_EQ(makeProgressFileName("study/SCEN1/CASE1", ""), "study/SCEN1/CASE1/update_status.txt");
+    EXPECT_EQ(makeProgressFileName("study/SCEN1/CASE1", "03"),
+              "study/SCEN1/CASE1/update_status_03.txt");
+}
+
+TEST(ProgressFile, FinishedStandardGrid) {
+    const auto dir = freshFolder();
+    const ProgressFile progress(dir.string(), "");
+    progress.writeStandardProgress(40, 40);
+    EXPECT_EQ(readFile(dir / "update_status.txt"), "STANDARD POINT GRID\n100.000000");
+}
+
+TEST(ProgressFile, PartRunWritesOnlyItsOwnFile) {
+    const auto dir = freshFolder();
+    const ProgressFile progress(dir.string(), "07");
+    progress.writeFixedProgress(3, 8);
+    EXPECT_EQ(readFile(dir / "update_status_07.txt"), "FIXED POINT GRID\n37.500000");
+    EXPECT_FALSE(std::filesystem::exists(dir / "update_status.txt"));
+}
+
+TEST(ProgressFile, ContourProgressCountsTopCells) {
+    const auto dir = freshFolder();
+    ProgressFile progress(dir.string(), "");
+    progress.setContourCellsPerSide(8);
+    progress.writeContourProgress(16, 999);  // the second argument is not used
+    EXPECT_EQ(readFile(dir / "update_status.txt"), "CONTOUR GRID\n25.000000");
+}
+
+TEST(ProgressFile, EachKindLineAndRewrite) {
+    const auto dir = freshFolder();
+    const ProgressFile p(dir.string(), "");
+    using Writer = void (ProgressFile::*)(int, int) const;
+    const std::pair<Writer, const char*> kinds[] = {
+        {&ProgressFile::writeDetailedProgress, "DETAILED POINT GRID\n"},
+        {&ProgressFile::writeScreeningProgress, "SCREENING POINT GRID\n"},
+        {&ProgressFile::writePopulationProgress, "POPULATION POINT GRID\n"},
+        {&ProgressFile::writeLocationProgress, "LOCATION POINT GRID\n"},
+    };
+    for (const auto& [writer, line] : kinds) {
+        (p.*writer)(1, 3);
+        EXPECT_EQ(readFile(dir / "update_status.txt"), std::string(line) + "33.333333");
+    }
+}
+
+TEST(ProgressFile, EmptyGridAndMissingFolder) {
+    const auto dir = freshFolder();
+    const ProgressFile p(dir.string(), "");
+    p.writeFixedProgress(0, 0);
+    EXPECT_EQ(readFile(dir / "update_status.txt"), "FIXED POINT GRID\n0.000000");
+    // An update that cannot be written is skipped without harm.
+    const ProgressFile nowhere((dir / "no" / "such").string(), "");
+    nowhere.writeStandardProgress(1, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+}
