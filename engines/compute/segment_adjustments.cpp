@@ -70,6 +70,42 @@ AttenuationTerms combineAttenuation(double attenuation, double terrain) {
     return {attenuation, terrain};
 }
 
+namespace {
+double lateralTerm(const SegmentState& segment, const ComputeOperation& operation,
+                   double elevationAngle, const AdjustmentSettings& settings) {
+    const int code = installationCode(operation.installation);
+    double l = 0;
+    if (operation.lateralModel == 0)
+        l = lateralAttenuation(segment, code, elevationAngle, settings.side);
+    else if (operation.lateralModel == 1)
+        l = noisemapLateralAttenuation(segment, elevationAngle);
+    if (settings.noGround && code == kInstallationNone) l = 0;
+    return l;
+}
+}  // namespace
+
+double segmentAdjustments(SegmentState& segment, const ComputeOperation& operation,
+                          double& elevationAngle, const Point3& receiver, char weighting,
+                          const AdjustmentSettings& settings, ExcessAttenuation* models) {
+    const double dd = durationCorrection(segment.meanSpeed, settings.referenceSpeed);
+    double attenuation = 0, terrain = 0;
+    if (settings.researchGround) {
+        const bool groundless = settings.groundType == 'N' && !settings.installationTable;
+        if (!groundless && models)
+            attenuation = models->groundEffect(segment, operation, elevationAngle, receiver,
+                                               weighting);
+        if (settings.usesTerrain && models)
+            terrain = models->terrainShielding(segment, operation, receiver, weighting);
+    } else {
+        attenuation = -lateralTerm(segment, operation, elevationAngle, settings);
+        if (settings.terrainLineOfSight && models)
+            terrain = models->terrainShielding(segment, operation, receiver, weighting);
+    }
+    const AttenuationTerms combined = combineAttenuation(attenuation, terrain);
+    segment.adjustment = combined.attenuation + combined.terrain + dd;
+    return dd;
+}
+
 double sorDirectivityPolynomial(double c, double distanceFt) {
     const double x = std::acos(c) * 180.0 / kPi;
     double ds = x <= 148.4

@@ -31,6 +31,38 @@ struct AttenuationTerms {
 };
 AttenuationTerms combineAttenuation(double attenuation, double terrain);
 
+// The excess-attenuation models that the adjustment draws on when they are in use: the
+// research ground effect (which may rewrite the elevation angle) and terrain shielding.
+class ExcessAttenuation {
+public:
+    virtual ~ExcessAttenuation() = default;
+    virtual double groundEffect(SegmentState& segment, const ComputeOperation& operation,
+                                double& elevationAngle, const Point3& receiver,
+                                char weighting) = 0;
+    virtual double terrainShielding(const SegmentState& segment,
+                                    const ComputeOperation& operation, const Point3& receiver,
+                                    char weighting) = 0;
+};
+
+// Run settings of the adjustment.
+struct AdjustmentSettings {
+    double referenceSpeed = 160;    // kt, set by the NPD lookup
+    int side = 0;                   // side code of the current segment and receiver
+    bool researchGround = false;    // research ground switch
+    char groundType = 'S';          // the run's ground type letter
+    bool installationTable = false; // research engine-installation table in force
+    bool noGround = false;          // the case header's ground type is 'N'
+    bool usesTerrain = false;
+    bool terrainLineOfSight = false;
+};
+
+// Writes the segment's total adjustment (duration correction and the combined attenuation
+// and terrain terms) and returns the duration correction. `models` may be null when
+// neither research ground nor terrain is in use.
+double segmentAdjustments(SegmentState& segment, const ComputeOperation& operation,
+                          double& elevationAngle, const Point3& receiver, char weighting,
+                          const AdjustmentSettings& settings, ExcessAttenuation* models);
+
 // Start-of-roll directivity in dB for a receiver behind the start; c is the cosine of the
 // angle between the direction of motion and the line from the start to the receiver.
 double sorDirectivityPolynomial(double c, double distanceFt);

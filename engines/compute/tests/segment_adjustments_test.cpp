@@ -106,3 +106,86 @@ TEST(StartOfRoll, Models) {
     EXPECT_EQ(sorDirectivity('Q', -0.5, 100, jet), 0.0);
     EXPECT_EQ(sorDirectivity('V', -0.5, 100, jet), sorDirectivityByEngine(-0.5, jet));
 }
+
+namespace {
+// Fixed terms standing in for the research ground effect and terrain shielding.
+class FixedTerms : public ExcessAttenuation {
+public:
+    FixedTerms(double ground, double terrain) : ground_(ground), terrain_(terrain) {}
+    double groundEffect(SegmentState&, const ComputeOperation&, double& elevation, const Point3&,
+                        char) override {
+        elevation = 33;
+        ++groundCalls;
+        return ground_;
+    }
+    double terrainShielding(const SegmentState&, const ComputeOperation&, const Point3&,
+                            char) override {
+        ++terrainCalls;
+        return terrain_;
+    }
+    int groundCalls = 0;
+    int terrainCalls = 0;
+
+private:
+    double ground_, terrain_;
+};
+
+double adjust(SegmentState& s, const ComputeOperation& op, double elevation,
+              const AdjustmentSettings& settings, ExcessAttenuation* models) {
+    return segmentAdjustments(s, op, elevation, Point3{}, 'A', settings, models);
+}
+}  // namespace
+
+TEST(SegmentAdjustments, LateralModelsAndDuration) {
+    SegmentState s = atLateral(3000, true);
+    s.meanSpeed = 80;
+    ComputeOperation op;
+    op.installation = 'X';
+    AdjustmentSettings settings;
+    EXPECT_NEAR(adjust(s, op, 0, settings, nullptr), 3.0103, 1e-4);
+    EXPECT_NEAR(s.adjustment, 3.0103 - 10.8642181728, 1e-4);
+
+    op.lateralModel = 1;  // NOISEMAP data on the ground: G beyond 1316 ft
+    adjust(s, op, 0, settings, nullptr);
+    EXPECT_NEAR(s.adjustment, 3.0103 - 10.06, 1e-4);
+    op.lateralModel = 7;  // no lateral model
+    adjust(s, op, 0, settings, nullptr);
+    EXPECT_NEAR(s.adjustment, 3.0103, 1e-4);
+
+    op.lateralModel = 0;
+    settings.noGround = true;  // no ground and no installation term: nothing to attenuate
+    adjust(s, op, 0, settings, nullptr);
+    EXPECT_NEAR(s.adjustment, 3.0103, 1e-4);
+    op.installation = 'W';
+    adjust(s, op, 0, settings, nullptr);
+    EXPECT_NEAR(s.adjustment, 3.0103 - 10.8642181728 - 1.4935399436, 1e-4);
+}
+
+TEST(SegmentAdjustments, TerrainAndResearchGround) {
+    SegmentState s = atLateral(5000);
+    s.meanSpeed = 160;
+    ComputeOperation op;
+    op.installation = 'X';
+    AdjustmentSettings settings;
+    settings.terrainLineOfSight = true;
+    FixedTerms deepShadow(0, -15);
+    adjust(s, op, 0, settings, &deepShadow);
+    EXPECT_NEAR(s.adjustment, -15, 1e-12);  // only the more negative term remains
+    FixedTerms shallow(0, -5);
+    adjust(s, op, 0, settings, &shallow);
+    EXPECT_NEAR(s.adjustment, -10.86, 1e-12);
+
+    settings = {};
+    settings.researchGround = true;
+    settings.usesTerrain = true;
+    FixedTerms research(-4, -2);
+    double elevation = 0;
+    segmentAdjustments(s, op, elevation, Point3{}, 'A', settings, &research);
+    EXPECT_NEAR(s.adjustment, -4, 1e-12);
+    EXPECT_EQ(elevation, 33);  // the ground effect may rewrite the angle
+    settings.groundType = 'N';
+    adjust(s, op, 0, settings, &research);
+    EXPECT_NEAR(s.adjustment, -2, 1e-12);
+    EXPECT_EQ(research.groundCalls, 1);
+    EXPECT_EQ(research.terrainCalls, 2);
+}
