@@ -1,0 +1,19 @@
+// Phases not built yet: each succeeds without reading or writing anything, so a run goes
+// through every step and ends cleanly. Each moves to its own file when it is built.
+#include "engines/flight/phases.h"
+
+namespace apx::flight {
+
+bool readCasesAndScenario(Global&, Study&) { return true; }
+void readFlightOperations(Global&, Study&) {}
+void calculateOperations(Global&, Study&, Case&) {}
+void readFlightPathInput(Global&, Study&) {}
+void computeProfiles(Global&, Study&) {}
+void writeProfilePoints(Global&, Study&, Case&) {}
+void buildTrackGeometry(Global&, Study&) {}
+void computeFlightPaths(Global&, Study&) {}
+void writeFlightPathFile(Global&, Study&, Case&) {}
+void writeFlightPathDump(Global&, Study&, Case&, bool) {}
+void writeGraphicsTrackFile(Global&, Study&) {}
+
+}  // namespace apx::flight

@@ -1,0 +1,29 @@
+#pragma once
+// The run's input and computing phases, in the order the run calls them. Each phase
+// reports its problems as error and warning lines; the run checks the fatal mark after it.
+namespace apx::flight {
+
+class Global;
+class Study;
+struct Case;
+
+// Cases from case.dbf and the scenario's run options; false when no case can be used.
+bool readCasesAndScenario(Global& global, Study& study);
+// Groups, the study's aircraft, substitutions and profile ids, then each active case's
+// airport operations, group percentages and flight operations.
+void readFlightOperations(Global& global, Study& study);
+// A case's operations expanded into calculated operations.
+void calculateOperations(Global& global, Study& study, Case& c);
+// Metrics, receiver points, runways and grids, each active case's run-ups and calculated
+// operations (or the requested profile points in mode P), then aircraft, noise, profile,
+// track and helicopter input.
+void readFlightPathInput(Global& global, Study& study);
+void computeProfiles(Global& global, Study& study);
+void writeProfilePoints(Global& global, Study& study, Case& c);
+void buildTrackGeometry(Global& global, Study& study);
+void computeFlightPaths(Global& global, Study& study);
+void writeFlightPathFile(Global& global, Study& study, Case& c);
+void writeFlightPathDump(Global& global, Study& study, Case& c, bool detail);
+void writeGraphicsTrackFile(Global& global, Study& study);
+
+}  // namespace apx::flight

@@ -1,0 +1,162 @@
+#include "study.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "engines/flight/constants.h"
+#include "engines/flight/folders.h"
+#include "engines/flight/global.h"
+#include "engines/flight/text_table.h"
+#include "platform/base/file_lookup.h"
+
+namespace apx::flight {
+
+namespace {
+// Little-endian fields of a binary file, read one by one.
+class ByteReader {
+public:
+    explicit ByteReader(std::FILE* file) : file_(file) {}
+    bool bytes(void* out, size_t n) { return std::fread(out, 1, n, file_) == n; }
+    bool skip(size_t n) {
+        unsigned char scratch[256];
+        return n <= sizeof scratch && bytes(scratch, n);
+    }
+    bool u8(uint8_t& v) { return bytes(&v, 1); }
+    bool i16(int16_t& v) {
+        uint8_t b[2];
+        if (!bytes(b, 2)) return false;
+        v = static_cast<int16_t>(b[0] | (b[1] << 8));
+        return true;
+    }
+    bool f64(double& v) {
+        uint64_t u = 0;
+        if (!little(u, 8)) return false;
+        v = std::bit_cast<double>(u);
+        return true;
+    }
+    bool f32(float& v) {
+        uint64_t u = 0;
+        if (!little(u, 4)) return false;
+        v = std::bit_cast<float>(static_cast<uint32_t>(u));
+        return true;
+    }
+
+private:
+    bool little(uint64_t& v, size_t n) {
+        uint8_t b[8];
+        if (!bytes(b, n)) return false;
+        v = 0;
+        for (size_t i = n; i-- > 0;) v = (v << 8) | b[i];
+        return true;
+    }
+    std::FILE* file_;
+};
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+std::string studyFilePath(const Global& global, const char* name) {
+    const std::string& study = global.word(Global::kStudyWord);
+    if (auto found = apx::platform::findNamedFile(study, name)) return found->generic_string();
+    return study + name;
+}
+
+void reportCannotOpen(Global& global, const std::string& path) {
+    std::printf("Cannot open file:\n  %s\n", path.c_str());
+    global.errorLine("Cannot open file", path);
+}
+
+template <typename T>
+void insertByKey(std::vector<T>& list, T item) {
+    auto at = std::upper_bound(list.begin(), list.end(), item,
+                               [](const T& a, const T& b) { return a.key < b.key; });
+    list.insert(at, std::move(item));
+}
+}  // namespace
+
+void Study::addCase(Case c) { insertByKey(cases, std::move(c)); }
+void Study::addAircraftId(AircraftId id) { insertByKey(acftIdList, std::move(id)); }
+void Study::addSubstitution(Substitution s) { insertByKey(substitutions, std::move(s)); }
+
+void Study::clear() {
+    cases.clear();
+    acftIdList.clear();
+    substitutions.clear();
+}
+
+bool Study::read_study(Global& global) {
+    terrainPresent = isAccessiblePath(global.terrainDir());
+    groundPresent = isAccessiblePath(global.groundFile());
+    ambientPresent = isAccessiblePath(global.ambientDir());
+    boundaryPresent = isAccessiblePath(global.boundaryFile());
+    return readHeader(global) && readAircraftLists(global);
+}
+
+bool Study::readHeader(Global& global) {
+    const std::string path = studyFilePath(global, "study.apx");
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        reportCannotOpen(global, path);
+        return false;
+    }
+    ByteReader in(file.get());
+    int16_t version = 0, unitsWord = 0;
+    uint8_t descriptionLength = 0, idLength = 0;
+    char id[256] = {};
+    double latRad = 0.0, lonRad = 0.0;
+    float elevation = 0.0f;
+    // A short file is refused rather than read as whatever memory held.
+    if (!in.i16(version) || !in.i16(unitsWord) || !in.skip(4) || !in.u8(descriptionLength) ||
+        !in.skip(descriptionLength) || !in.u8(idLength) || !in.bytes(id, idLength) ||
+        !in.f64(latRad) || !in.f64(lonRad) || !in.f32(elevation)) {
+        reportCannotOpen(global, path);
+        return false;
+    }
+    units = unitsWord;
+    airportId.assign(id, std::min<size_t>(idLength, 4));
+    airportId.resize(airportId.find('\0') == std::string::npos ? airportId.size()
+                                                                : airportId.find('\0'));
+    origin = GeoPoint{0.0, 0.0, latRad * (180.0 / kPi), lonRad * (180.0 / kPi)};
+    map.SetOrigin(origin.lat, origin.lon, false);
+    airportElevation = units != 0 ? elevation * kFeetPerMetre : elevation;
+    return true;
+}
+
+bool Study::readAircraftLists(Global& global) {
+    const std::string path = studyFilePath(global, "study.csv");
+    TextTable table;
+    table.init(',', '"', 5000, 500, 2);
+    if (!table.open(path)) {
+        reportCannotOpen(global, path);
+        return false;
+    }
+    std::string key, id;
+    while (table.read_line()) {
+        table.field(1, key);
+        key = upperCase(key);
+        char kind = key == "CIVIL_AIRCRAFT"      ? 'C'
+                    : key == "MILITARY_AIRCRAFT" ? 'M'
+                    : key == "HELICOPTERS"       ? 'H'
+                    : key == "SUBSTITUTIONS"     ? 'S'
+                                                 : 0;
+        if (!kind) continue;
+        const int count = table.field_int(2);
+        // Only ids the line holds; an empty field names nothing.
+        for (int f = 3; f - 2 <= count && f <= table.field_count(); ++f) {
+            table.field(f, id);
+            id.resize(std::min(id.find(' '), id.size()));
+            if (id.empty()) continue;
+            if (kind == 'S')
+                addSubstitution(Substitution{id, " "});
+            else
+                addAircraftId(AircraftId{id, kind});
+        }
+    }
+    return true;
+}
+
+}  // namespace apx::flight

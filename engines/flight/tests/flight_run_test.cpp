@@ -1,0 +1,206 @@
+// Runs of the built flight program, and of its entry in-process for malformed input.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engines/common/start_token.h"
+#include "engines/flight/flight_main.h"
+#include "engines/flight/tests/flight_test_support.h"
+#include "platform/base/process.h"
+
+using namespace apx::flight;
+using namespace apx::flight::test;
+using ::testing::internal::CaptureStdout;
+using ::testing::internal::GetCapturedStdout;
+
+namespace {
+const std::string kProgram = std::string(APX_BIN_DIR) + "/";
+const fs::path kFlight = fs::path(APX_BIN_DIR) / "flight";
+
+std::string todaysToken() { return apx::engines::buildStartToken(""); }
+
+std::string yesterdaysToken() {
+    std::tm t = apx::engines::localNow();
+    t.tm_mday -= 1;
+    t.tm_isdst = -1;
+    std::mktime(&t);
+    return apx::engines::buildStartToken("", t, apx::engines::tokenKey());
+}
+
+struct FlightResult {
+    int status = -1;
+    std::string console;
+};
+
+FlightResult runFlight(const std::vector<std::string>& args) {
+    fs::path out = freshFolder("console") / "out.txt";
+    apx::platform::ProcessOptions options;
+    options.stdoutFile = out;
+    FlightResult run;
+    run.status = apx::platform::runProgram(kFlight, args, options);
+    run.console = readText(out);
+    return run;
+}
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+}  // namespace
+
+TEST(FlightRun, RefusesMissingParametersAndStaleTokens) {
+    StudyFolder study;
+    const std::string tok = todaysToken();
+    struct {
+        std::vector<std::string> args;
+        std::string console;
+    } rows[] = {
+        {{}, "Incorrect number of parameters. \nERROR -1\n"},
+        {{"F", kProgram}, "Incorrect number of parameters. \nERROR -1\n"},
+        {{"O", kProgram, tok}, "Incorrect number of parameters. \nERROR -1\n"},
+        {{"O", kProgram, study.path(), "CASE1", yesterdaysToken()},
+         "Invalid input parameters.ERROR -1\n"},
+        {{"O", kProgram, study.path(), "CASE1", ""}, "Invalid input parameters.ERROR -1\n"},
+        {{"O", kProgram, study.path(), "CASE1", tok.substr(1)},
+         "Invalid input parameters.ERROR -1\n"},
+        {{"O", kProgram, study.path(), "CASE1", "zz" + tok.substr(2)},
+         "Invalid input parameters.ERROR -1\n"},
+        {{"O", kProgram, study.path(), "CASE1", std::string(10000, 'a')},
+         "Invalid input parameters.ERROR -1\n"},
+        {{"O", kProgram, study.path(), "CASE1", tok + tok + tok + tok + tok + tok},
+         "Invalid input parameters.ERROR -1\n"},
+    };
+    for (auto& r : rows) {
+        FlightResult run = runFlight(r.args);
+        EXPECT_EQ(run.status, 255) << r.console;
+        EXPECT_EQ(run.console, r.console);
+    }
+    EXPECT_FALSE(fs::exists(study.dir / "CASE1" / "Error&Warning.txt"));
+}
+
+TEST(FlightRun, UsageLinesForWrongArgumentCounts) {
+    StudyFolder study;
+    const std::string tok = todaysToken();
+    const std::string p = "Format: flight P <pathAPX> <pathStudy> <nameCase1> <acftId> <oPMode> <rwyId>\n";
+    struct {
+        std::vector<std::string> args;
+        std::string usage;
+    } rows[] = {
+        {{"P", kProgram, study.path(), "CASE1", "A320", "D", tok}, p},
+        {{"p", kProgram, study.path(), "CASE1", "A320", "D", "09L", "X", "Y", tok}, p},
+        {{"O", kProgram, study.path(), tok},  // five arguments with the program path
+         "Format: flight O <pathAPX> <pathStudy> <nameCase1> <nameCase2> <...>\n"},
+        {{"F", kProgram, study.path(), tok},
+         "Format: flight F <pathAPX> <pathStudy> <nameScenario> <nameCase1> <...>\n"},
+    };
+    for (auto& r : rows) {
+        FlightResult run = runFlight(r.args);
+        EXPECT_EQ(run.status, 255);
+        EXPECT_EQ(run.console, r.usage + "ERROR -1\n");
+    }
+}
+
+TEST(FlightRun, ModeLettersAndSetupFailures) {
+    StudyFolder study({"CASE1", "SCEN1"});
+    const std::string tok = todaysToken();
+    FlightResult lower = runFlight({"o", kProgram, study.path(), "CASE1", tok});
+    EXPECT_EQ(lower.status, 0) << lower.console;
+    EXPECT_TRUE(has(lower.console, "\nOK\n"));
+
+    FlightResult x = runFlight({"X", kProgram, study.path(), "CASE1", tok});
+    EXPECT_EQ(x.status, 254);
+    EXPECT_TRUE(has(x.console, "ERROR in Global::construct(): run_mode != 'F','P','O'\nERROR -2\n"))
+        << x.console;
+
+    FlightResult noFolder = runFlight({"O", kProgram, study.path(), "NOCASE", tok});
+    EXPECT_EQ(noFolder.status, 254);
+    EXPECT_TRUE(has(noFolder.console, "Cannot open file:\n"));
+
+    FlightResult missing = runFlight({"O", kProgram, study.path(), "CASE1", "CASE2", tok});
+    EXPECT_EQ(missing.status, 254);
+    EXPECT_TRUE(has(missing.console, "Cannot access one or more directories\nSee error file "));
+    std::string text = readText(study.dir / "CASE1" / "Error&Warning.txt");
+    EXPECT_TRUE(has(text, "E> Cannot access case directory " + study.path() + "CASE2/\n")) << text;
+}
+
+TEST(FlightRun, StudyFilesMissing) {
+    const std::string tok = todaysToken();
+    StudyFolder noApx;
+    fs::remove(noApx.dir / "study.apx");
+    FlightResult run = runFlight({"O", kProgram, noApx.path(), "CASE1", tok});
+    EXPECT_EQ(run.status, 253);
+    EXPECT_TRUE(has(run.console, "Cannot open file:\n  " + noApx.path() + "study.apx\n"));
+    EXPECT_TRUE(has(run.console, "ERROR -3\n"));
+
+    StudyFolder noCsv;
+    fs::remove(noCsv.dir / "study.csv");
+    run = runFlight({"O", kProgram, noCsv.path(), "CASE1", tok});
+    EXPECT_EQ(run.status, 253);
+    std::string text = readText(noCsv.dir / "CASE1" / "Error&Warning.txt");
+    EXPECT_TRUE(has(text, "w  Cannot open file study.csv\n"));
+    EXPECT_TRUE(has(text, "E> Cannot open file " + noCsv.path() + "study.csv\n"));
+}
+
+TEST(FlightRun, CompleteRunsOfEachMode) {
+    StudyFolder study({"Scen1", "CASE1", "CASE2"});
+    const std::string tok = todaysToken();
+    struct {
+        std::vector<std::string> args;
+        std::string messageFolder;
+        std::vector<std::string> steps;
+    } rows[] = {
+        {{"F", kProgram, study.path(), "SCEN1", "CASE1", "case2", tok},
+         "Scen1",
+         {"flight\n", "Reading data for study " + study.path() + "\n",
+          "Reading data for flight paths\n", "Calculating profiles\n",
+          "Calculating flight paths\n", "Writing output graphics track files:\n", "OK\n"}},
+        {{"O", kProgram, study.path(), "CASE1", tok},
+         "CASE1",
+         {"flight\n", "Reading data for study ", "OK\n"}},
+        {{"P", kProgram, study.path(), "CASE2", "A320", "D", "09L", tok},
+         "CASE2",
+         {"Reading data for flight paths\n", "Calculating profiles\n", "OK\n"}},
+    };
+    for (auto& r : rows) {
+        FlightResult run = runFlight(r.args);
+        EXPECT_EQ(run.status, 0) << run.console;
+        size_t at = 0;
+        for (const auto& step : r.steps) {
+            size_t found = run.console.find(step, at);
+            EXPECT_NE(found, std::string::npos) << step << " in\n" << run.console;
+            if (found != std::string::npos) at = found + step.size();
+        }
+        EXPECT_FALSE(has(run.console, "\033]"));
+        for (const char* name : {"Error&Warning.txt", "ThrustLevelInformation.txt"}) {
+            std::string text = readText(study.dir / r.messageFolder / name);
+            EXPECT_TRUE(has(text, std::string(63, '=') + "\n")) << name;
+            EXPECT_FALSE(has(text, "\r"));
+        }
+    }
+    // Mode O stops after the calculated operations.
+    FlightResult o = runFlight({"O", kProgram, study.path(), "CASE1", tok});
+    EXPECT_FALSE(has(o.console, "Calculating profiles"));
+}
+
+TEST(FlightMain, MalformedArgumentsNeverCrash) {
+    // Words drawn from characters that cannot name an existing folder from here.
+    const std::string alphabet = "AbXfpo\" \\\t-9";
+    std::mt19937 rng(20260101);
+    const std::string tok = todaysToken();
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::string> args = {"flight"};
+        int count = static_cast<int>(rng() % 12);
+        for (int i = 0; i < count; ++i) {
+            std::string word;
+            int length = static_cast<int>(rng() % 6);
+            for (int k = 0; k < length; ++k) word.push_back(alphabet[rng() % alphabet.size()]);
+            args.push_back(word);
+        }
+        if (round % 2 == 0 && args.size() > 1) args.back() = tok;
+        std::vector<const char*> argv;
+        for (auto& a : args) argv.push_back(a.c_str());
+        CaptureStdout();
+        int code = flight_main(static_cast<int>(argv.size()), argv.data());
+        std::string console = GetCapturedStdout();
+        EXPECT_TRUE(code == -1 || code == -2) << code << "\n" << console;
+    }
+}

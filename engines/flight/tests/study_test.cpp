@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engines/flight/global.h"
+#include "engines/flight/study.h"
+#include "engines/flight/tests/flight_test_support.h"
+
+using namespace apx::flight;
+using namespace apx::flight::test;
+using ::testing::internal::CaptureStdout;
+using ::testing::internal::GetCapturedStdout;
+
+namespace {
+// Sets the run up on `study` and reads the study; the console text lands in `console`.
+bool readStudy(const StudyFolder& folder, Global& g, Study& s, std::string& console) {
+    std::vector<std::string> args = {"flight", "O", std::string(APX_BIN_DIR) + "/", folder.path(),
+                                     "CASE1", "token"};
+    std::vector<const char*> argv;
+    for (auto& a : args) argv.push_back(a.c_str());
+    g.set_name_and_mode(6, argv.data());
+    CaptureStdout();
+    bool ok = g.construct(6, argv.data(), s) && s.read_study(g);
+    console = GetCapturedStdout();
+    return ok;
+}
+}  // namespace
+
+TEST(ReadStudy, HeaderValuesInFeetAndDegrees) {
+    struct {
+        int16_t units;
+        std::string id;
+        float elevation;
+        std::string expectedId;
+        double expectedFeet;
+    } rows[] = {
+        {1, "KTST", 100.0f, "KTST", 328.0839895013123},
+        {0, "KTST", 100.0f, "KTST", 100.0},
+        {2, "LONGID", -12.5f, "LONG", -12.5 / 0.3048},
+        {0, "", 0.0f, "", 0.0},
+    };
+    for (auto& r : rows) {
+        StudyFolder folder;
+        StudyHeader h;
+        h.units = r.units;
+        h.airportId = r.id;
+        h.elevation = r.elevation;
+        h.latRad = 0.5;
+        h.lonRad = -1.25;
+        writeText(folder.dir / "study.apx", studyApxBytes(h));
+        Global g;
+        Study s;
+        std::string console;
+        ASSERT_TRUE(readStudy(folder, g, s, console)) << console;
+        EXPECT_EQ(s.units, r.units);
+        EXPECT_EQ(s.airportId, r.expectedId);
+        EXPECT_NEAR(s.airportElevation, r.expectedFeet, 1e-9);
+        EXPECT_DOUBLE_EQ(s.origin.lat, 0.5 * 180.0 / M_PI);
+        EXPECT_DOUBLE_EQ(s.origin.lon, -1.25 * 180.0 / M_PI);
+        EXPECT_EQ(s.origin.x, 0.0);
+        EXPECT_DOUBLE_EQ(s.map.OriginLatDegrees(), s.origin.lat);
+        double x = 1, y = 1;
+        EXPECT_TRUE(s.map.LatLongToXY(s.origin.lat, s.origin.lon, &x, &y, false));
+        EXPECT_NEAR(x, 0.0, 1e-9);
+        EXPECT_NEAR(y, 0.0, 1e-9);
+    }
+}
+
+TEST(ReadStudy, AircraftListsAndSubstitutions) {
+    StudyFolder folder({"CASE1"}, "CIVIL_AIRCRAFT,3,\"B737 300\",A320,\"  \"\n"
+                                  "helicopters,1,H500\n"
+                                  "MILITARY_AIRCRAFT,5,F16\n"  // fewer ids than counted
+                                  "SUBSTITUTIONS,2,SUB2,SUB1,EXTRA\n"
+                                  "CIVIL_AIRCRAFT,1,A320\n"
+                                  "CIVIL_AIRCRAFT,-3,X\nCIVIL_AIRCRAFT\nOTHER,1,Z\n"
+                                  "CIVIL_AIRCRAFT,99999999999,A300\n");
+    Global g;
+    Study s;
+    std::string console;
+    ASSERT_TRUE(readStudy(folder, g, s, console)) << console;
+    std::vector<std::pair<std::string, char>> ids;
+    for (auto& a : s.acftIdList) ids.emplace_back(a.key, a.kind);
+    const std::vector<std::pair<std::string, char>> expected = {
+        {"A300", 'C'}, {"A320", 'C'}, {"A320", 'C'}, {"B737", 'C'}, {"F16", 'M'}, {"H500", 'H'}};
+    EXPECT_EQ(ids, expected);
+    ASSERT_EQ(s.substitutions.size(), 2u);
+    EXPECT_EQ(s.substitutions[0].key, "SUB1");
+    EXPECT_EQ(s.substitutions[1].key, "SUB2");
+}
+
+TEST(ReadStudy, AvailabilityOfTheSettingsPaths) {
+    StudyFolder folder;
+    fs::create_directories(folder.dir / "terrain");
+    writeText(folder.dir / "ground.txt", "g");
+    writeText(folder.dir / "study.csv", "TERRAIN_DIR," + folder.path() + "terrain/\n" +
+                                            "GROUND_FILE," + folder.path() + "ground.txt\n" +
+                                            "AMBIENT_DIR," + folder.path() + "nothing/\n");
+    Global g;
+    Study s;
+    std::string console;
+    ASSERT_TRUE(readStudy(folder, g, s, console));
+    EXPECT_TRUE(s.terrainPresent);
+    EXPECT_TRUE(s.groundPresent);
+    EXPECT_FALSE(s.ambientPresent);
+    EXPECT_FALSE(s.boundaryPresent);
+}
+
+TEST(ReadStudy, MissingOrShortFilesAreRefusedWithOneErrorLine) {
+    struct {
+        const char* what;
+        std::string apx;  // empty: no study.apx
+        bool csv;
+        std::string file;
+    } rows[] = {
+        {"no study.apx", "", true, "study.apx"},
+        {"header cut short", studyApxBytes(StudyHeader{}).substr(0, 20), true, "study.apx"},
+        {"no study.csv", studyApxBytes(StudyHeader{}), false, "study.csv"},
+    };
+    for (auto& r : rows) {
+        StudyFolder folder;
+        fs::remove(folder.dir / "study.apx");
+        if (!r.apx.empty()) writeText(folder.dir / "study.apx", r.apx);
+        if (!r.csv) fs::remove(folder.dir / "study.csv");
+        Global g;
+        Study s;
+        std::string console;
+        EXPECT_FALSE(readStudy(folder, g, s, console)) << r.what;
+        const std::string path = folder.path() + r.file;
+        EXPECT_NE(console.find("Cannot open file:\n  " + path + "\n"), std::string::npos)
+            << r.what << ": " << console;
+        EXPECT_TRUE(g.fatal());
+        CaptureStdout();
+        g.finish(-3, s);
+        GetCapturedStdout();
+        std::string text = readText(folder.dir / "CASE1" / "Error&Warning.txt");
+        EXPECT_NE(text.find("E> Cannot open file " + path + "\n"), std::string::npos) << r.what;
+    }
+}
+
+TEST(ReadStudy, FindsStudyFilesWhateverTheirCase) {
+    StudyFolder folder;
+    fs::rename(folder.dir / "study.apx", folder.dir / "STUDY.APX");
+    fs::rename(folder.dir / "study.csv", folder.dir / "Study.Csv");
+    Global g;
+    Study s;
+    std::string console;
+    EXPECT_TRUE(readStudy(folder, g, s, console)) << console;
+    EXPECT_EQ(s.acftIdList.size(), 1u);
+}
