@@ -85,8 +85,9 @@ TEST(FlightRun, UsageLinesForWrongArgumentCounts) {
         std::vector<std::string> args;
         std::string usage;
     } rows[] = {
+        // Eight and ten arguments, counting the program path.
         {{"P", kProgram, study.path(), "CASE1", "A320", "D", tok}, p},
-        {{"p", kProgram, study.path(), "CASE1", "A320", "D", "09L", "X", "Y", tok}, p},
+        {{"p", kProgram, study.path(), "CASE1", "A320", "D", "09L", "X", tok}, p},
         {{"O", kProgram, study.path(), tok},  // five arguments with the program path
          "Format: flight O <pathAPX> <pathStudy> <nameCase1> <nameCase2> <...>\n"},
         {{"F", kProgram, study.path(), tok},
@@ -195,7 +196,13 @@ TEST(FlightMain, MalformedArgumentsNeverCrash) {
             for (int k = 0; k < length; ++k) word.push_back(alphabet[rng() % alphabet.size()]);
             args.push_back(word);
         }
-        if (round % 2 == 0 && args.size() > 1) args.back() = tok;
+        if (round % 3 == 0 && args.size() > 1) args.back() = tok;
+        if (round % 3 == 1 && args.size() > 1) {
+            // Any bytes, of any length up to well past the longest token.
+            std::string junk(rng() % 600, ' ');
+            for (char& c : junk) c = static_cast<char>(1 + rng() % 255);
+            args.back() = junk;
+        }
         std::vector<const char*> argv;
         for (auto& a : args) argv.push_back(a.c_str());
         CaptureStdout();
