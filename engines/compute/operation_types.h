@@ -30,6 +30,14 @@ struct ComputeOperation {
     char sorClass = 'D';       // start-of-roll class letter: 'A', 'I', 'P', 'D'
     int lateralModel = 0;      // 0 native NPD data, 1 NOISEMAP data
     char installation = 0;     // spectral class letter: 'W', 'T' or other
+    // Reverse thrust, set up with the operation.
+    int firstReverseSegment = -1;
+    int reverseSteps = 0;
+    int reverseStep = 0;          // the lookup writes the step of the current segment
+    double thrustPerFoot = 0;     // over the segment before reverse thrust
+    double thresholdThrust = 0;   // thrust at the start of that segment
+    bool thrustInPounds = true;
+    double maxStaticThrust = 0;
 };
 
 struct SegmentState {
@@ -46,6 +54,10 @@ struct SegmentState {
     int sorMarker = kStartOfRollMarker;
     bool heloStatic = false;
     double bankAngle = 0;  // degrees, positive in left turns
+    int index = 0;         // within its operation
+    char npdMode = 'A';    // operation-mode letter of its NPD curves: 'A', 'D', 'X'
+    bool transition = false;  // the next segment's kind differs
+    int nextKind = 0;
 
     // Per receiver.
     double d1 = 1;
