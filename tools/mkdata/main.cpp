@@ -1,0 +1,31 @@
+// mkdata: turns the readable text form of the standard data and the demo study into the
+// files the programs read.
+//   mkdata table IN.tsv OUT.dbf [--empty]   text table -> dBase table (--empty: layout only)
+//   mkdata header IN.apx.txt OUT.apx        study header text -> study.apx
+#include <cstdio>
+#include <string>
+
+#include "tools/mkdata/study_header.h"
+#include "tools/mkdata/text_table.h"
+
+int main(int argc, char** argv) {
+    using namespace apx::mkdata;
+    const std::string command = argc > 1 ? argv[1] : "";
+    try {
+        if (command == "table" && (argc == 4 || (argc == 5 && std::string(argv[4]) == "--empty"))) {
+            writeDbf(readTextTable(argv[2]), argv[3], argc == 5);
+            return 0;
+        }
+        if (command == "header" && argc == 4) {
+            writeStudyHeader(parseStudyHeader(readFile(argv[2]), argv[2]), argv[3]);
+            return 0;
+        }
+    } catch (const DataError& e) {
+        std::fprintf(stderr, "mkdata: %s\n", e.what());
+        return 1;
+    }
+    std::fprintf(stderr,
+                 "usage: mkdata table IN.tsv OUT.dbf [--empty]\n"
+                 "       mkdata header IN.apx.txt OUT.apx\n");
+    return 2;
+}
