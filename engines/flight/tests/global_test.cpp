@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
 
 #include <regex>
 
+#include "engines/flight/console.h"
 #include "engines/flight/folders.h"
 #include "engines/flight/global.h"
 #include "engines/flight/study.h"
@@ -299,4 +302,23 @@ TEST(GlobalFinish, EndLinesAndResults) {
             EXPECT_NE(console.find(part), std::string::npos) << console;
         EXPECT_EQ(console.find("\033]"), std::string::npos);  // no title outside a terminal
     }
+}
+
+TEST(ConsoleTitle, WrittenAsTerminalEscapeOnlyToATerminal) {
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) GTEST_SKIP() << "no pty";
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    dup2(slave, STDOUT_FILENO);
+    // Control characters from the program path must not reach the terminal.
+    setConsoleTitle("flight\033]0;x\a WARNING");
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    close(slave);
+    char buffer[256] = {};
+    ssize_t n = read(master, buffer, sizeof buffer - 1);
+    close(master);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(n)), "\033]0;flight]0;x WARNING\a");
 }
