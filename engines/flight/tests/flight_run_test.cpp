@@ -103,9 +103,16 @@ TEST(FlightRun, UsageLinesForWrongArgumentCounts) {
 TEST(FlightRun, ModeLettersAndSetupFailures) {
     StudyFolder study({"CASE1", "SCEN1"});
     const std::string tok = todaysToken();
-    FlightResult lower = runFlight({"o", kProgram, study.path(), "CASE1", tok});
-    EXPECT_EQ(lower.status, 0) << lower.console;
-    EXPECT_TRUE(has(lower.console, "\nOK\n"));
+    const std::vector<std::string> lowerCase[] = {
+        {"f", kProgram, study.path(), "SCEN1", "CASE1", tok},
+        {"o", kProgram, study.path(), "CASE1", tok},
+        {"p", kProgram, study.path(), "CASE1", "A320", "D", "09L", tok},
+    };
+    for (const auto& args : lowerCase) {
+        FlightResult lower = runFlight(args);
+        EXPECT_EQ(lower.status, 0) << lower.console;
+        EXPECT_TRUE(has(lower.console, "\nOK\n")) << lower.console;
+    }
 
     FlightResult x = runFlight({"X", kProgram, study.path(), "CASE1", tok});
     EXPECT_EQ(x.status, 254);
