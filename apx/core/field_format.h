@@ -4,17 +4,11 @@
 // the pair; the metric unit serves for display and input.
 #include <cstdint>
 
+#include "apx/core/general_helpers.h"
 #include "apx/core/units.h"
 #include "platform/base/cstring.h"
 
 namespace apx::core {
-
-// Results of the checks: string-table ids of the messages the forms show.
-inline constexpr int kMsgValueRequired = 12627;
-inline constexpr int kMsgTooLong = 12630;
-inline constexpr int kMsgBadFormat = 12631;
-inline constexpr int kMsgAboveMaximum = 12632;
-inline constexpr int kMsgBelowMinimum = 12633;
 
 // English unit first, metric second; {0, 0}: no unit.
 struct UnitPair {

@@ -1,6 +1,7 @@
 #include "general_helpers.h"
 
 #include <dirent.h>
+#include <locale.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "apx/core/message_sink.h"
@@ -26,6 +28,10 @@ constexpr unsigned kCaptionError = 13874;
 constexpr std::uint32_t kDeletableMask = kAttrDirectory | kAttrArchive | kAttrNormal;
 constexpr const char* kFatalText = "Fatal application error. Please exit program.";
 constexpr const char* kFatalCaption = "APX";
+constexpr int kDateTimeLength = 15;
+// The C locale's month abbreviations, which the record dates have always used.
+constexpr const char* kMonthAbbreviations[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -141,6 +147,30 @@ int DeleteListedFiles(const std::string& directory, const std::vector<DirectoryE
     return 0;
 }
 
+bool IsDigitAt(const char* text, int i) {
+    return std::isdigit(static_cast<unsigned char>(text[i])) != 0;
+}
+
+int TwoDigits(const char* text, int i) { return (text[i] - '0') * 10 + (text[i + 1] - '0'); }
+
+int MonthFromAbbreviation(const char* text) {
+    for (int m = 0; m < 12; ++m)
+        if (::strncasecmp(text, kMonthAbbreviations[m], 3) == 0) return m + 1;
+    return 0;
+}
+
+int DaysInMonth(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// Hours below 24 and minutes below 60 in "HH:MM" at text[i].
+bool IsTimeAt(const char* text, int i) {
+    return IsDigitAt(text, i) && IsDigitAt(text, i + 1) && IsDigitAt(text, i + 3) &&
+           IsDigitAt(text, i + 4) && TwoDigits(text, i) < 24 && TwoDigits(text, i + 3) < 60;
+}
+
 }  // namespace
 
 CString GetFileNameFromPath(const CString& path, bool bWithExtension) {
@@ -212,6 +242,47 @@ bool IsBlank(const char* text) {
     for (; *text; ++text)
         if (*text != ' ') return false;
     return true;
+}
+
+bool FormatDateTime(CString& out, const std::time_t* time) {
+    out.Empty();
+    const std::time_t when = time ? *time : std::time(nullptr);
+    std::tm local{};
+    if (::localtime_r(&when, &local) == nullptr) return false;
+    const locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    if (c == static_cast<locale_t>(0)) return false;
+    char buf[kDateTimeLength + 1];
+    const std::size_t n = ::strftime_l(buf, sizeof buf, "%d-%b-%y %H:%M", &local, c);
+    ::freelocale(c);
+    out = CString(buf, static_cast<int>(n));
+    return n == kDateTimeLength;
+}
+
+int ParseDateTime(const char* text, CDate* out) {
+    const int length = static_cast<int>(std::strlen(text));
+    if (length > kDateTimeLength) return kMsgTooLong;
+    if (length == 0) return kMsgValueRequired;
+    if (length != kDateTimeLength) return kMsgBadFormat;
+
+    const int lastDash = static_cast<int>(std::strrchr(text, '-') - text);
+    if (std::strrchr(text, '-') == nullptr || length - lastDash - 1 <= 7 || lastDash <= 4)
+        return kMsgBadFormat;
+    if (!IsDigitAt(text, lastDash + 1) || !IsDigitAt(text, lastDash + 2)) return kMsgBadFormat;
+    int year = TwoDigits(text, lastDash + 1);
+    year += year < 95 ? 2000 : 1900;
+    const int month = MonthFromAbbreviation(text + lastDash - 3);
+    if (month == 0) return kMsgBadFormat;
+
+    const int firstDash = static_cast<int>(std::strchr(text, '-') - text);
+    if (firstDash < 1 || !IsDigitAt(text, 0) || !IsDigitAt(text, firstDash - 1))
+        return kMsgBadFormat;
+    const int day = std::atoi(text) % 256;
+    if (day == 0 || day > DaysInMonth(year, month)) return kMsgBadFormat;
+
+    const int timeAt = text[length - 1] == ' ' ? length - 6 : length - 5;
+    if (!IsTimeAt(text, timeAt)) return kMsgBadFormat;
+    if (out) *out = CDate(year, month, day);
+    return 0;
 }
 
 int ShowMessageBox(const CString& text, const char* caption, const char* argument,

@@ -3,9 +3,11 @@
 // directory's files. They keep no state. Paths may use '/' or '\' (studies made on
 // Windows); the "last separator" is the last of either.
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "apx/core/date_platform.h"
 #include "platform/base/cstring.h"
 
 namespace apx::core {
@@ -31,6 +33,23 @@ void TrimBlanks(CString& s);
 void TrimTrailingZeros(CString& s, std::uint8_t minDecimals);
 // True for null, the empty text and blanks only.
 bool IsBlank(const char* text);
+
+// Results of the text checks of dates and field values: ids of the messages the forms show.
+inline constexpr int kMsgValueRequired = 12627;
+inline constexpr int kMsgTooLong = 12630;
+inline constexpr int kMsgBadFormat = 12631;
+inline constexpr int kMsgAboveMaximum = 12632;
+inline constexpr int kMsgBelowMinimum = 12633;
+
+// --- Date and time -----------------------------------------------------------------------
+
+// The local time of *time (of now when null) as "%d-%b-%y %H:%M" with the C locale's month
+// names ("05-Mar-08 14:07"); true when the text has exactly 15 characters, empty when the
+// local time cannot be had.
+bool FormatDateTime(CString& out, const std::time_t* time);
+// Checks a text of that form (a one-digit day followed by a trailing blank also passes) and
+// gives its date; 0 or a message id. A day beyond the month's length is refused.
+int ParseDateTime(const char* text, CDate* out);
 
 // --- Messages ------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -279,6 +280,67 @@ TEST_F(DirectoryHelpersTest, ListingAndRemovingDirectories) {
     EXPECT_EQ(RemoveDirectoryChecked(m_dir.c_str()), 12359);
     EXPECT_EQ(RemoveDirectoryChecked((m_dir / "CASE1").c_str()), 0);
     EXPECT_EQ(RemoveDirectoryChecked((m_dir / "CASE1").c_str()), 12352);
+}
+
+}  // namespace
+}  // namespace apx::core
+
+namespace apx::core {
+namespace {
+
+TEST(DateTimeTest, FormatsTheLocalTimeWithTheCLocalesMonthNames) {
+    std::tm t{};
+    t.tm_year = 108;
+    t.tm_mon = 2;
+    t.tm_mday = 5;
+    t.tm_hour = 14;
+    t.tm_min = 7;
+    t.tm_isdst = -1;
+    const std::time_t when = std::mktime(&t);
+    CString out;
+    EXPECT_TRUE(FormatDateTime(out, &when));
+    EXPECT_EQ(out, "05-Mar-08 14:07");
+    EXPECT_TRUE(FormatDateTime(out, nullptr));
+    EXPECT_EQ(out.GetLength(), 15);
+}
+
+TEST(DateTimeTest, ParseAcceptsTheFormattedTextAndChecksEachPart) {
+    struct Case {
+        const char* text;
+        int result;
+        int year, month, day;
+    } cases[] = {
+        {"05-Mar-08 14:07", 0, 2008, 3, 5},
+        {"05-mar-95 23:59", 0, 1995, 3, 5},
+        {"31-Dec-94 00:00", 0, 2094, 12, 31},
+        {"5-Mar-08 14:07 ", 0, 2008, 3, 5},
+        {"29-Feb-08 14:07", 0, 2008, 2, 29},
+        {"29-Feb-07 14:07", kMsgBadFormat, 0, 0, 0},  // no such day
+        {"31-Apr-08 14:07", kMsgBadFormat, 0, 0, 0},
+        {"00-Mar-08 14:07", kMsgBadFormat, 0, 0, 0},
+        {"05-Mar-08 24:07", kMsgBadFormat, 0, 0, 0},
+        {"05-Mar-08 14:60", kMsgBadFormat, 0, 0, 0},
+        {"05-Mxr-08 14:07", kMsgBadFormat, 0, 0, 0},
+        {"05-Mar-0x 14:07", kMsgBadFormat, 0, 0, 0},
+        {"05/Mar/08 14:07", kMsgBadFormat, 0, 0, 0},
+        {"x5-Mar-08 14:07", kMsgBadFormat, 0, 0, 0},
+        {"05-Mar-08 14:7", kMsgBadFormat, 0, 0, 0},
+        {"05-Mar-08 14:07x", kMsgTooLong, 0, 0, 0},
+        {"", kMsgValueRequired, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CDate date(1999, 9, 9);
+        EXPECT_EQ(ParseDateTime(c.text, &date), c.result);
+        if (c.result == 0) {
+            EXPECT_EQ(date.GetYear(), c.year);
+            EXPECT_EQ(date.GetMonth(), c.month);
+            EXPECT_EQ(date.GetDay(), c.day);
+        } else {
+            EXPECT_EQ(date.GetYear(), 1999);
+        }
+    }
+    EXPECT_EQ(ParseDateTime("05-Mar-08 14:07", nullptr), 0);
 }
 
 }  // namespace
