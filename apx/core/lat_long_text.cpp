@@ -1,0 +1,56 @@
+#include "lat_long_text.h"
+
+#include "apx/core/apx_map.h"
+#include "apx/core/format_table.h"
+#include "apx/core/general_helpers.h"
+#include "apx/core/units.h"
+
+namespace apx::core {
+
+int ValidateLatitudeText(CString& text, int units) {
+    if (units != kDecimalDegrees) return kMsgBadFormat;
+    return LatitudeFormat.Parse(text, false);
+}
+
+int ValidateLongitudeText(CString& text, int units) {
+    if (units != kDecimalDegrees) return kMsgBadFormat;
+    return LongitudeFormat.Parse(text, false);
+}
+
+int ValidateLatLongText(CString& lat, CString& lon, int units, bool* pLonBad) {
+    *pLonBad = false;
+    if (units != kDecimalDegrees) return kMsgBadFormat;
+    if (const int result = ValidateLatitudeText(lat, units); result != 0) return result;
+    const int result = ValidateLongitudeText(lon, units);
+    *pLonBad = result != 0;
+    return result;
+}
+
+void JustifyLatLongText(CString& lat, CString& lon, int) {
+    TrimBlanks(lat);
+    PadLeft(lat, LatitudeFormat.GetWidth(), ' ');
+    TrimBlanks(lon);
+    PadLeft(lon, LongitudeFormat.GetWidth(), ' ');
+}
+
+int FormatLatLongText(CString& out, double radians, bool bLongitude, int) {
+    const RealFieldFormat& format = bLongitude ? LongitudeFormat : LatitudeFormat;
+    return format.Format(out, radians * units::kDegreesPerRadian, false);
+}
+
+int LatLongFromText(CString& lat, CString& lon, int units, double* pLatRad, double* pLonRad,
+                    bool* pLonBad) {
+    const int result = ValidateLatLongText(lat, lon, units, pLonBad);
+    if (result != 0) return result;
+    double latDeg = 0, lonDeg = 0;
+    if (!ParseLatLongValue(0, lat, &latDeg)) return kMsgBadFormat;
+    if (!ParseLatLongValue(1, lon, &lonDeg)) {
+        *pLonBad = true;
+        return kMsgBadFormat;
+    }
+    *pLatRad = latDeg * units::kRadiansPerDegree;
+    *pLonRad = lonDeg * units::kRadiansPerDegree;
+    return 0;
+}
+
+}  // namespace apx::core
