@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -89,11 +88,11 @@ std::uint32_t AttributesOf(const std::string& name, const struct stat& st) {
 std::string ShortFileName(const std::string& directory, const std::string& name) {
     std::string folder = directory;
     while (folder.size() > 1 && IsSeparator(folder.back())) folder.pop_back();
-    const CString last = GetPathFolder(CString(folder + "/x"), true);
+    const std::string last = folder.substr(LastSeparator(CString(folder)) + 1);
     std::string drive;
     if (directory.size() > 1 && directory[1] == ':')
         drive = {static_cast<char>(std::toupper(static_cast<unsigned char>(directory[0]))), ':'};
-    return drive + "/../" + last.str() + "/" + name;
+    return drive + "/../" + last + "/" + name;
 }
 
 // The first problem that forbids deleting the listed files; 0 when there is none.
