@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "apx/core/error_report.h"
+#include "apx/core/message_sink.h"
+
+namespace fs = std::filesystem;
+using namespace apx::core;
+
+namespace {
+fs::path freshDir(const std::string& name) {
+    fs::path d = fs::path(APX_TEST_TMP) / "core" / name;
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+std::string read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ErrorReport : public ::testing::Test {
+protected:
+    void SetUp() override { setMessageSink(&sink); }
+    void TearDown() override {
+        setMessageSink(nullptr);
+        CErrorLog::CloseErrorLogFile();
+        CloseErrorLog();
+    }
+    ScriptedMessageSink sink;
+};
+}  // namespace
+
+TEST_F(ErrorReport, ShowsTheMessageOfEachCode) {
+    struct Case { int code; unsigned id; const char* text; };
+    const Case cases[] = {
+        {-1, 12305, "File read error"}, {-2, 12310, "File write error"},
+        {-3, 12306, "System file read error"}, {-4, 12311, "System file write error"},
+        {-5, 12468, "Incorrect file format for this database."},
+        {-6, 12469, "Incorrect data type for field "},
+        {-7, 12470, "Could not write database header information."}, {-8, 13712, "Input error"},
+        {-9, 13713, "A valid value is required in field "}, {-10, 12308, "A file read error has occurred"},
+        {-11, 12309, "An unrecoverable file read error has occurred"},
+        {-12, 12321, "An unexpected end-of-file was encountered"},
+        {-13, 12313, "A file write error has occurred"},
+        {-14, 12314, "An unrecoverable file write error has occurred"},
+        {-15, 13235, "Insufficient memory"}, {-16, 13236, "A math error has occurred"},
+        {-17, 13224, "The noise computation module has aborted\n"},
+        {-18, 13210, "Potential error -- Please check the FLT_ERR.TXT file in the Case subdirectory for details"},
+        {-19, 13232, "An unknown error has occurred"}, {-40, 13232, "An unknown error has occurred"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShowErrorCode(c.code), c.id) << c.code;
+        ASSERT_FALSE(sink.messages().empty());
+        EXPECT_EQ(sink.messages().back().text, c.text) << c.code;
+        EXPECT_EQ(sink.messages().back().caption, "APX 7.0");
+        EXPECT_EQ(sink.messages().back().type, MB_OK);
+    }
+    size_t shown = sink.messages().size();
+    EXPECT_EQ(ShowErrorCode(0), 13872u);
+    EXPECT_EQ(ShowErrorCode(5), 13872u);
+    EXPECT_EQ(sink.messages().size(), shown);
+}
+
+TEST_F(ErrorReport, SoftwareExceptionKinds) {
+    EXPECT_THROW(ThrowSoftwareError(5), CSoftwareException);
+    EXPECT_STREQ(GetSoftwareErrorText(), "No Data ");
+    try {
+        ThrowSoftwareError(13185);
+    } catch (const CSoftwareException& e) {
+        EXPECT_EQ(e.GetKind(), 13185);
+    }
+    EXPECT_EQ(GetSoftwareErrorText(), nullptr);
+}
+
+TEST_F(ErrorReport, LogLinesEndWithCrLfAndPreferTheCaseLog) {
+    fs::path dir = freshDir("errorlog");
+    fs::path study = dir / "apxerror.txt";
+    std::ofstream(study) << "previous run\n";
+    EXPECT_FALSE(WriteErrorLogLine("a", "b"));  // no log open
+    {
+        CErrorLog log(study.c_str());
+        EXPECT_EQ(read(study), "");  // opening truncates
+        EXPECT_TRUE(WriteErrorLogLine("Null Address ", "Could not get run date from status file "));
+        EXPECT_FALSE(WriteErrorLogLine("x", nullptr));
+        EXPECT_EQ(read(study), " Null Address  Could not get run date from status file \r\n");
+
+        fs::create_directories(dir / "CASE1");
+        EXPECT_TRUE(CErrorLog::OpenErrorLogFile((dir / "CASE1").c_str()));
+        EXPECT_FALSE(CErrorLog::OpenErrorLogFile((dir / "CASE1").c_str()));
+        EXPECT_TRUE(WriteErrorLogLine("Input error ", "to the case"));
+        CErrorLog::GetErrorLogFileSize();
+        CErrorLog::CloseErrorLogFile();
+        EXPECT_EQ(read(dir / "CASE1" / "flt_err.txt"), " Input error  to the case\r\n");
+        EXPECT_TRUE(CErrorLog::OpenErrorLogFile((dir / "CASE1").c_str()));
+        CErrorLog::CloseErrorLogFile();
+        EXPECT_EQ(read(dir / "CASE1" / "flt_err.txt"), "");  // run control leaves it empty
+    }
+    // The stream stays open after the log object is gone, until the study closes.
+    EXPECT_TRUE(WriteErrorLogLine("", "after"));
+    CloseErrorLog();
+    EXPECT_FALSE(WriteErrorLogLine("", "closed"));
+    EXPECT_EQ(read(study), " Null Address  Could not get run date from status file \r\n  after\r\n");
+    EXPECT_FALSE(CErrorLog::OpenErrorLogFile((dir / "missing").c_str()));
+}
+
+TEST_F(ErrorReport, SoftwareErrorReportsFillTheirArgumentsSafely) {
+    fs::path dir = freshDir("report");
+    CErrorLog log((dir / "apxerror.txt").c_str());
+    ReportSoftwareError(13193, "Null Address  ", "convert.cpp", 103);
+    ReportSoftwareError(13239, "x", nullptr, -1);
+    ReportSoftwareError(12469, "%s%n%s", nullptr, -1);  // an argument is never a format
+    ASSERT_EQ(sink.messages().size(), 3u);
+    EXPECT_EQ(sink.messages()[0].text, "A software error Null Address occurred in file convert.cpp at line 103");
+    EXPECT_EQ(sink.messages()[1].text, "Failed to load required DLL -- check installation and path");
+    EXPECT_EQ(sink.messages()[2].text, "Incorrect data type for field %s%n%s.");
+    EXPECT_EQ(read(dir / "apxerror.txt"),
+              " Null Address A software error Null Address occurred in file convert.cpp at line 103\r\n"
+              " x Failed to load required DLL -- check installation and path\r\n"
+              " %s%n%s Incorrect data type for field %s%n%s.\r\n");
+}
