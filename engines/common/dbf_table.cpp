@@ -123,6 +123,8 @@ uint64_t fileSize(std::FILE* f) {
 }
 
 bool readBytes(std::FILE* f, uint8_t* p, size_t n) { return std::fread(p, 1, n, f) == n; }
+
+std::string cannotOpen(const std::string& path) { return "Cannot open DBF file '" + path + "'\n"; }
 }  // namespace
 
 std::string DbfTable::Field::name_text() const {
@@ -162,10 +164,6 @@ bool DbfTable::fail_open(const std::string& text) {
     return false;
 }
 
-namespace {
-std::string cannotOpen(const std::string& path) { return "Cannot open DBF file '" + path + "'\n"; }
-}  // namespace
-
 // Header, field descriptors and terminator. Sizes from the file are checked before they
 // are used: the descriptors must lie within the file and the fields within the record.
 bool DbfTable::read_layout(std::FILE* f, uint64_t file_size) {
@@ -173,7 +171,7 @@ bool DbfTable::read_layout(std::FILE* f, uint64_t file_size) {
     if (!readBytes(f, head, kHeaderSize)) return false;
     header_ = decodeHeader(head);
     if (header_.header_length < kHeaderSize) return false;
-    const size_t count = header_.header_length / 32 - 1;
+    const size_t count = header_.header_length / kDescriptorSize - 1;
     if (kHeaderSize + kDescriptorSize * count + 1 > file_size) return false;
     fields_.reserve(count);
     size_t offset = 1;
