@@ -1,5 +1,6 @@
 #include "apx_map.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -103,11 +104,15 @@ bool ApxMap::XYToLatLong(double x, double y, double* pLat, double* pLon, bool bR
 bool ParseLatLongValue(int kind, const char* text, double* pOut) {
     *pOut = 0;
     if ((kind != 0 && kind != 1) || text == nullptr) return false;
-    char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    if (end == text) return false;
-    while (*end == ' ') ++end;
-    if (*end != '\0' || !std::isfinite(v)) return false;
+    // Locale-free: a locale set by the windowed program must not turn '.' into ','.
+    const char* first = text;
+    while (*first == ' ') ++first;
+    if (*first == '+') ++first;
+    const char* last = first + std::strlen(first);
+    while (last > first && last[-1] == ' ') --last;
+    double v = 0;
+    const auto r = std::from_chars(first, last, v, std::chars_format::fixed);
+    if (r.ec != std::errc() || r.ptr != last || first == last || !std::isfinite(v)) return false;
     const bool ok = kind == 0 ? (v > -90.0 && v < 90.0) : (v >= -180.0 && v <= 180.0);
     if (ok) *pOut = v;
     return ok;
@@ -123,6 +128,11 @@ bool FormatLatLongValue(int kind, double value, char* out, int outSize) {
     }
     std::memcpy(out, buf, static_cast<size_t>(width) + 1);
     return true;
+}
+
+ApxMap& StudyMap() {
+    static ApxMap map;
+    return map;
 }
 
 }  // namespace apx::core

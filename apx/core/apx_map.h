@@ -41,6 +41,9 @@ private:
     std::array<double, 9> m_values{};
 };
 
+// The open study's map; the application sets it from the study header.
+ApxMap& StudyMap();
+
 // Decimal latitude (kind 0, strictly between -90 and 90) or longitude (kind 1, -180 to 180).
 bool ParseLatLongValue(int kind, const char* text, double* pOut);
 // "%*.6f", 11 wide for a longitude and 10 otherwise; "?" and false when it does not fit.
