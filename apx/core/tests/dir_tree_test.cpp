@@ -5,17 +5,13 @@
 
 #include "apx/core/date_platform.h"
 #include "apx/core/dir_tree.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace apx::core;
 
 namespace {
-fs::path freshDir(const std::string& name) {
-    fs::path d = fs::path(APX_TEST_TMP) / "core" / name;
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
-}
+fs::path freshDir(const std::string& name) { return apx::testing::freshTestDir("core", name); }
 void write(const fs::path& p) { std::ofstream(p) << "x"; }
 
 // study/ with a.dbf, case1/ with flight.pth, case1/scen1/ with grid.dat.

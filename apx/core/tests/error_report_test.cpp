@@ -5,17 +5,13 @@
 
 #include "apx/core/error_report.h"
 #include "apx/core/message_sink.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace apx::core;
 
 namespace {
-fs::path freshDir(const std::string& name) {
-    fs::path d = fs::path(APX_TEST_TMP) / "core" / name;
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
-}
+fs::path freshDir(const std::string& name) { return apx::testing::freshTestDir("core", name); }
 std::string read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -7,17 +7,13 @@
 #include <fstream>
 
 #include "apx/core/path_name.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace apx::core;
 
 namespace {
-fs::path freshDir(const std::string& name) {
-    fs::path d = fs::path(APX_TEST_TMP) / "core" / name;
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
-}
+fs::path freshDir(const std::string& name) { return apx::testing::freshTestDir("core", name); }
 void write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
 std::string read(const fs::path& p) {
     std::ifstream in(p);

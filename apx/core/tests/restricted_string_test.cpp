@@ -5,17 +5,13 @@
 #include <fstream>
 
 #include "apx/core/restricted_string.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace apx::core;
 
 namespace {
-fs::path freshDir(const std::string& name) {
-    fs::path d = fs::path(APX_TEST_TMP) / "core" / name;
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
-}
+fs::path freshDir(const std::string& name) { return apx::testing::freshTestDir("core", name); }
 }  // namespace
 
 TEST(CFileName, RefusesInvalidNamesAndTrimsBlanks) {

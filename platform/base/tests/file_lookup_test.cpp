@@ -4,17 +4,13 @@
 
 #include "platform/base/file_lookup.h"
 #include "platform/base/safe_path.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace apx::platform;
 
 namespace {
-fs::path freshDir(const std::string& name) {
-    fs::path d = fs::path(APX_TEST_TMP) / "platform" / name;
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
-}
+fs::path freshDir(const std::string& name) { return apx::testing::freshTestDir("platform", name); }
 void touch(const fs::path& p) { std::ofstream(p) << "x"; }
 }  // namespace
 
