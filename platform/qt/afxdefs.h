@@ -1,0 +1,119 @@
+#pragma once
+// Scalar types, numbers and codes of the framework layer. The numbers are the ones the
+// program's code compares against (button results, command ids, error returns), so they
+// keep their framework values.
+#include <cstdint>
+
+#include "apx/core/message_sink.h"
+
+using BOOL = int;
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using UINT = unsigned int;
+using LONG = std::int32_t;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+using DWORD_PTR = std::uintptr_t;
+using HWND = std::uintptr_t;  // an integer handle, never a pointer
+#ifndef TRUE
+#define TRUE 1
+#define FALSE 0
+#endif
+
+// POSITION walks the framework's lists: an opaque cursor, null at the end.
+struct __POSITION;
+using POSITION = __POSITION*;
+
+// Dialog results (IDOK ... IDNO) and box types come with the message sink.
+
+// Framework command ids the program routes like its own.
+enum : UINT {
+    ID_APP_TITLE = 0xE000,  // 57344, string: application title
+    AFX_IDS_IDLEMESSAGE = 0xE001,  // 57345, string: idle text of the message pane
+    AFX_IDS_UNTITLED = 61443,
+    AFX_IDP_FAILED_TO_CREATE_DOC = 61700,
+    ID_SEPARATOR = 0,
+    ID_FILE_PRINT = 57607,
+    ID_EDIT_COPY = 57634,
+    ID_EDIT_CUT = 57635,
+    ID_EDIT_PASTE = 57637,
+    ID_EDIT_FIND = 57636,
+    ID_EDIT_REPEAT = 57640,
+    ID_EDIT_SELECT_ALL = 57642,
+    ID_WINDOW_ARRANGE = 57649,
+    ID_WINDOW_CASCADE = 57650,
+    ID_WINDOW_TILE_HORZ = 57651,
+    ID_APP_ABOUT = 57664,
+    ID_APP_EXIT = 57665,
+};
+
+// Window messages the message maps dispatch.
+enum : UINT {
+    WM_CREATE = 0x0001,
+    WM_DESTROY = 0x0002,
+    WM_CLOSE = 0x0010,
+    WM_COMMAND = 0x0111,
+    WM_TIMER = 0x0113,
+    WM_MDIACTIVATE = 0x0222,
+    BM_GETCHECK = 0x00F0,
+    BM_SETCHECK = 0x00F1,
+    WM_USER = 0x0400,
+};
+
+// Command codes: a plain command, the update request, and the control notifications.
+// A button click is code 0, so ON_BN_CLICKED and ON_COMMAND on one id are the same entry.
+enum : int {
+    CN_COMMAND = 0,
+    CN_UPDATE_COMMAND_UI = -1,
+    BN_CLICKED = 0,
+    LBN_SELCHANGE = 1,
+    LBN_DBLCLK = 2,
+    CBN_SELCHANGE = 1,
+    CBN_DBLCLK = 2,
+    CBN_SETFOCUS = 3,
+    CBN_KILLFOCUS = 4,
+    CBN_EDITCHANGE = 5,
+    EN_SETFOCUS = 0x0100,
+    EN_KILLFOCUS = 0x0200,
+    EN_CHANGE = 0x0300,
+};
+
+// Error returns of list and combo boxes; calls out of range return these, never assert.
+enum : int {
+    LB_ERR = -1,
+    LB_ERRSPACE = -2,
+    CB_ERR = -1,
+    CB_ERRSPACE = -2,
+};
+
+// Button states.
+enum : UINT { BST_UNCHECKED = 0, BST_CHECKED = 1, BST_INDETERMINATE = 2 };
+
+// Show commands.
+enum : int {
+    SW_HIDE = 0,
+    SW_SHOWNORMAL = 1,
+    SW_SHOWMINIMIZED = 2,
+    SW_SHOWMAXIMIZED = 3,
+    SW_SHOW = 5,
+    SW_MINIMIZE = 6,
+    SW_RESTORE = 9,
+};
+
+// Frame styles a frame's PreCreateWindow may remove.
+enum : DWORD {
+    WS_MAXIMIZEBOX = 0x00010000,
+    WS_THICKFRAME = 0x00040000,
+    FWS_ADDTOTITLE = 0x00008000,
+    WS_OVERLAPPEDWINDOW = 0x00CF0000,
+};
+
+struct CREATESTRUCT {
+    DWORD style = 0;
+};
+
+inline WORD LOWORD(WPARAM v) { return static_cast<WORD>(v & 0xFFFF); }
+inline WORD HIWORD(WPARAM v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+inline WPARAM MAKEWPARAM(WORD lo, WORD hi) { return (static_cast<WPARAM>(hi) << 16) | lo; }

@@ -1,0 +1,148 @@
+#include "platform/qt/bars.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "apx/core/string_source.h"
+#include "platform/qt/frame.h"
+#include "platform/qt/qtutil.h"
+
+namespace {
+
+// The update view of one toolbar button.
+class ActionCmdUI : public CCmdUI {
+public:
+    explicit ActionCmdUI(QAction* a) : action_(a) {}
+    void Enable(BOOL on) override { action_->setEnabled(on != FALSE); }
+    void SetCheck(int check) override {
+        action_->setCheckable(true);
+        action_->setChecked(check != 0);
+    }
+    void SetText(const char*) override {}
+
+private:
+    QAction* action_;
+};
+
+class PaneCmdUI : public CCmdUI {
+public:
+    PaneCmdUI(CStatusBar* bar, int index) : bar_(bar), index_(index) {}
+    void Enable(BOOL) override {}
+    void SetCheck(int) override {}
+    void SetText(const char* text) override { bar_->SetPaneText(index_, text); }
+
+private:
+    CStatusBar* bar_;
+    int index_;
+};
+
+QString shownPaneText(const char* text) { return text == nullptr || *text == '\0' ? QStringLiteral("  ") : toQ(text); }
+
+}  // namespace
+
+void CToolBar::Create(QToolBar* bar, CFrameWnd* frame, const UINT* ids, int count) {
+    m_bar = bar;
+    for (int i = 0; i < count; ++i) {
+        const UINT id = ids[i];
+        m_ids.push_back(id);
+        if (id == ID_SEPARATOR) {
+            m_actions.push_back(bar->addSeparator());
+            continue;
+        }
+        const std::string s = apx::core::loadString(id);
+        const size_t nl = s.find('\n');
+        const QString tip = toQ(nl == std::string::npos ? s.c_str() : s.c_str() + nl + 1);
+        QAction* a = bar->addAction(tip.isEmpty() ? QString::number(id) : tip);
+        a->setToolTip(tip);
+        a->setStatusTip(toQ(s.substr(0, nl).c_str()));
+        QObject::connect(a, &QAction::triggered, bar, [frame, id] {
+            AfxDispatch([&] { frame->SendMessage(WM_COMMAND, id); });
+        });
+        m_actions.push_back(a);
+    }
+}
+
+UINT CToolBar::GetItemID(int index) const {
+    return index >= 0 && index < GetCount() ? m_ids[static_cast<size_t>(index)] : 0;
+}
+
+QAction* CToolBar::GetAction(UINT id) const {
+    for (size_t i = 0; i < m_ids.size(); ++i)
+        if (m_ids[i] == id && id != ID_SEPARATOR) return m_actions[i];
+    return nullptr;
+}
+
+void CToolBar::UpdateCmdUI(CCmdTarget* target) {
+    for (size_t i = 0; i < m_ids.size(); ++i) {
+        if (m_ids[i] == ID_SEPARATOR) continue;
+        ActionCmdUI ui(m_actions[i]);
+        ui.m_nID = m_ids[i];
+        ui.m_nIndex = static_cast<UINT>(i);
+        ui.DoUpdate(target, TRUE);
+    }
+}
+
+void CStatusBar::Create(QStatusBar* bar, const UINT* ids, int count) {
+    m_bar = bar;
+    for (int i = 0; i < count; ++i) {
+        auto* label = new QLabel(bar);
+        const CString text = ids[i] == ID_SEPARATOR ? CString() : CString(apx::core::loadString(ids[i]));
+        m_ids.push_back(ids[i]);
+        m_panes.push_back(label);
+        m_texts.push_back(text);
+        label->setText(shownPaneText(text));
+        if (i == 0)
+            bar->addWidget(label, 1);
+        else
+            bar->addPermanentWidget(label);
+    }
+}
+
+int CStatusBar::CommandToIndex(UINT id) const {
+    for (size_t i = 0; i < m_ids.size(); ++i)
+        if (m_ids[i] == id) return static_cast<int>(i);
+    return -1;
+}
+
+UINT CStatusBar::GetItemID(int index) const {
+    return index >= 0 && index < static_cast<int>(m_ids.size()) ? m_ids[static_cast<size_t>(index)] : 0;
+}
+
+BOOL CStatusBar::SetPaneText(int index, const char* text, BOOL) {
+    if (index < 0 || index >= static_cast<int>(m_panes.size())) return FALSE;
+    QLabel* pane = m_panes[static_cast<size_t>(index)];
+    m_texts[static_cast<size_t>(index)] = text != nullptr ? text : "";
+    const QString shown = shownPaneText(text);
+    if (index > 0) {
+        const int needed = pane->fontMetrics().horizontalAdvance(shown) + 6;
+        if (needed > pane->minimumWidth()) pane->setMinimumWidth(needed);
+    }
+    pane->setText(shown);
+    return TRUE;
+}
+
+void CStatusBar::GetPaneText(int index, CString& text) const {
+    text = index >= 0 && index < static_cast<int>(m_texts.size()) ? m_texts[static_cast<size_t>(index)] : CString();
+}
+
+void CStatusBar::SetPaneInfo(int index, UINT id, UINT, int width) {
+    if (index < 0 || index >= static_cast<int>(m_panes.size())) return;
+    m_ids[static_cast<size_t>(index)] = id;
+    m_panes[static_cast<size_t>(index)]->setMinimumWidth(width);
+}
+
+int CStatusBar::GetPaneWidth(int index) const {
+    return index >= 0 && index < static_cast<int>(m_panes.size()) ? m_panes[static_cast<size_t>(index)]->minimumWidth() : 0;
+}
+
+void CStatusBar::UpdateCmdUI(CCmdTarget* target) {
+    for (size_t i = 1; i < m_ids.size(); ++i) {
+        PaneCmdUI ui(this, static_cast<int>(i));
+        ui.m_nID = m_ids[i];
+        ui.m_nIndex = static_cast<UINT>(i);
+        ui.DoUpdate(target, FALSE);
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Toolbar and status bar described by command ids. Button tips and pane texts come from
+// the string table: a command's string is "prompt\ntip"; a pane's string its first text.
+// SetPaneText widens a pane to fit and never narrows it; an empty text shows two blanks.
+#include <vector>
+
+#include "platform/qt/cmdtarget.h"
+
+class QToolBar;
+class QStatusBar;
+class QLabel;
+class QAction;
+class CFrameWnd;
+
+class CToolBar {
+public:
+    // Framework use: builds the buttons into `bar`; each triggers `frame`'s routing.
+    void Create(QToolBar* bar, CFrameWnd* frame, const UINT* ids, int count);
+    int GetCount() const { return static_cast<int>(m_ids.size()); }
+    UINT GetItemID(int index) const;
+    QAction* GetAction(UINT id) const;
+    // Runs the update handlers of every button through `target`'s chain.
+    void UpdateCmdUI(CCmdTarget* target);
+    QToolBar* GetBar() const { return m_bar; }
+
+private:
+    QToolBar* m_bar = nullptr;
+    std::vector<UINT> m_ids;
+    std::vector<QAction*> m_actions;
+};
+
+class CStatusBar {
+public:
+    // Pane 0 (ID_SEPARATOR) is the message pane; the others show their id's string.
+    void Create(QStatusBar* bar, const UINT* ids, int count);
+    int CommandToIndex(UINT id) const;
+    UINT GetItemID(int index) const;
+    BOOL SetPaneText(int index, const char* text, BOOL update = TRUE);
+    void GetPaneText(int index, CString& text) const;
+    void SetPaneInfo(int index, UINT id, UINT style, int width);
+    int GetPaneWidth(int index) const;
+    void UpdateCmdUI(CCmdTarget* target);
+
+private:
+    QStatusBar* m_bar = nullptr;
+    std::vector<UINT> m_ids;
+    std::vector<QLabel*> m_panes;
+    std::vector<CString> m_texts;
+};

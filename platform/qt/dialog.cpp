@@ -1,0 +1,151 @@
+#include "platform/qt/dialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QEventLoop>
+#include <algorithm>
+#include <vector>
+
+#include "platform/qt/dlgtemplate.h"
+#include "platform/qt/qtutil.h"
+#include "platform/qt/winapp.h"
+
+namespace {
+
+CDialog::ModalHook& modalHook() {
+    static CDialog::ModalHook hook;
+    return hook;
+}
+
+class DialogWidget : public QDialog {
+public:
+    DialogWidget(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
+    // Escape lands here.
+    void reject() override { cancel(); }
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        cancel();
+    }
+
+private:
+    void cancel() {
+        if (auto* dlg = dynamic_cast<CDialog*>(CWnd::FromWidget(this))) AfxDispatch([dlg] { dlg->OnCancel(); });
+    }
+};
+
+// Drops user input aimed at the windows that own a running modal dialog, as the owner is
+// disabled without greying; one filter serves nested loops.
+class OwnerInputBlocker : public QObject {
+public:
+    static OwnerInputBlocker& instance() {
+        static auto* b = new OwnerInputBlocker;
+        return *b;
+    }
+    void push(QWidget* window) {
+        if (blocked_.empty()) qApp->installEventFilter(this);
+        blocked_.push_back(window);
+    }
+    void pop() {
+        blocked_.pop_back();
+        if (blocked_.empty()) qApp->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride: {
+            auto* w = qobject_cast<QWidget*>(target);
+            return w != nullptr && std::find(blocked_.begin(), blocked_.end(), w->window()) != blocked_.end();
+        }
+        default: return false;
+        }
+    }
+
+private:
+    std::vector<QWidget*> blocked_;
+};
+
+}  // namespace
+
+class ModalLoop : public QEventLoop {};
+
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+ON_COMMAND(IDOK, OnOK)
+ON_COMMAND(IDCANCEL, OnCancel)
+END_MESSAGE_MAP()
+
+CDialog::CDialog(UINT idTemplate, CWnd* parent) : m_idTemplate(idTemplate), m_pParentWnd(parent) {}
+
+CDialog::~CDialog() = default;
+
+void CDialog::SetModalHook(ModalHook hook) { modalHook() = std::move(hook); }
+
+BOOL CDialog::CreateFromTemplate(CWnd* parent) {
+    const DlgTemplate* tpl = FindDialogTemplate(m_idTemplate);
+    if (tpl == nullptr) return FALSE;
+    CWnd* owner = parent != nullptr ? parent : AfxGetMainWnd();
+    QWidget* ownerWidget = owner != nullptr && owner->GetWidget() ? owner->GetWidget()->window() : nullptr;
+    Qt::WindowFlags flags = Qt::Dialog;
+    if (!(tpl->style & TPL_CAPTION)) flags |= Qt::FramelessWindowHint;
+    auto* w = new DialogWidget(ownerWidget, flags);
+    w->setWindowTitle(toQ(tpl->caption));
+    AttachWidget(w, nullptr, 0, false);
+    m_pParent = owner;
+    AfxCreateTemplateControls(this, *tpl);
+    const QRect r = AfxTemplateUnits(*tpl).ToPixels(tpl->x, tpl->y, tpl->cx, tpl->cy);
+    w->resize(r.size());
+    if (ownerWidget != nullptr) w->move(ownerWidget->mapToGlobal(r.topLeft()));
+    return TRUE;
+}
+
+intptr_t CDialog::DoModal() {
+    if (!CreateFromTemplate(m_pParentWnd)) return -1;
+    m_inModal = true;
+    m_ended = false;
+    m_result = IDCANCEL;
+    AfxDispatch([this] { OnInitDialog(); });
+    QWidget* w = GetWidget();
+    if (!m_ended && w != nullptr) {
+        if (w->width() > 0 && w->height() > 0) w->show();
+        if (modalHook()) AfxDispatch([this] { modalHook()(*this); });
+        if (!m_ended) {
+            QWidget* owner = w->parentWidget() != nullptr ? w->parentWidget()->window() : nullptr;
+            if (owner != nullptr) OwnerInputBlocker::instance().push(owner);
+            ModalLoop loop;
+            m_loop = &loop;
+            loop.exec(QEventLoop::DialogExec);
+            m_loop = nullptr;
+            if (owner != nullptr) OwnerInputBlocker::instance().pop();
+        }
+    }
+    m_inModal = false;
+    DestroyWindow();
+    return m_result;
+}
+
+BOOL CDialog::Create(UINT idTemplate, CWnd* parent) {
+    m_idTemplate = idTemplate;
+    if (parent != nullptr) m_pParentWnd = parent;
+    if (!CreateFromTemplate(m_pParentWnd)) return FALSE;
+    AfxDispatch([this] { OnInitDialog(); });
+    return TRUE;
+}
+
+void CDialog::EndDialog(int result) {
+    m_result = result;
+    m_ended = true;
+    if (m_loop != nullptr) m_loop->exit();
+    if (QWidget* w = GetWidget()) w->hide();
+}

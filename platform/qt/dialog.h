@@ -1,0 +1,47 @@
+#pragma once
+// CDialog: a template shown as a modal or modeless dialog.
+// - DoModal runs its own loop and returns what EndDialog got; EndDialog inside
+//   OnInitDialog ends at once; a 0x0 template runs without showing a window.
+// - While a modal loop runs, input to the owner's window is dropped (without greying);
+//   other top-level windows such as modeless dialogs stay usable.
+// - Escape and the close box call OnCancel, even without a Cancel button.
+// - Tests install a modal hook that drives the dialog once it is initialised.
+#include <functional>
+
+#include "platform/qt/wnd.h"
+
+class CDialog : public CWnd {
+    DECLARE_DYNAMIC(CDialog)
+public:
+    explicit CDialog(UINT idTemplate = 0, CWnd* parent = nullptr);
+    ~CDialog() override;
+
+    virtual intptr_t DoModal();
+    // Modeless: creates and initialises the window; ShowWindow shows it.
+    virtual BOOL Create(UINT idTemplate, CWnd* parent = nullptr);
+    virtual BOOL OnInitDialog() { return TRUE; }
+    virtual void OnOK() { EndDialog(IDOK); }
+    virtual void OnCancel() { EndDialog(IDCANCEL); }
+    // Ends a modal loop with `result`; a modeless dialog is only hidden.
+    void EndDialog(int result);
+    BOOL IsModalRunning() const { return m_inModal; }
+    UINT GetTemplateId() const { return m_idTemplate; }
+
+    // Runs after OnInitDialog of every modal dialog, the window shown; a hook that does
+    // not end the dialog leaves it to its loop.
+    using ModalHook = std::function<void(CDialog&)>;
+    static void SetModalHook(ModalHook hook);
+
+protected:
+    UINT m_idTemplate;
+    CWnd* m_pParentWnd;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    BOOL CreateFromTemplate(CWnd* parent);
+    int m_result = IDCANCEL;
+    bool m_inModal = false;
+    bool m_ended = false;
+    class ModalLoop* m_loop = nullptr;
+};

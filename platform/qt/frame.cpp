@@ -1,0 +1,419 @@
+#include "platform/qt/frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "apx/core/string_source.h"
+#include "platform/qt/bars.h"
+#include "platform/qt/qtutil.h"
+#include "platform/qt/winapp.h"
+
+namespace {
+
+// The close box asks the frame, which may refuse.
+template <class Base>
+class FrameWidget : public Base {
+public:
+    using Base::Base;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        if (CWnd* frame = CWnd::FromWidget(this)) AfxDispatch([frame] { frame->SendMessage(WM_CLOSE); });
+    }
+};
+
+class MenuActionCmdUI : public CCmdUI {
+public:
+    explicit MenuActionCmdUI(QAction* a) : action_(a) {}
+    void Enable(BOOL on) override { action_->setEnabled(on != FALSE); }
+    void SetCheck(int check) override {
+        action_->setCheckable(true);
+        action_->setChecked(check != 0);
+    }
+    void SetText(const char* text) override { action_->setText(toQ(text)); }
+
+private:
+    QAction* action_;
+};
+
+// Records what the update handlers say, for accelerators that have no widget.
+class ProbeCmdUI : public CCmdUI {
+public:
+    BOOL enabled = TRUE;
+    void Enable(BOOL on) override { enabled = on; }
+    void SetCheck(int) override {}
+    void SetText(const char*) override {}
+};
+
+// A form's frame keeps the frame accelerators: a focused edit inside the MDI area does
+// not claim keys of the table (Ctrl+X cuts records there).
+class AcceleratorFilter : public QObject {
+public:
+    AcceleratorFilter(QObject* parent, QMdiArea* area, std::vector<QKeySequence> keys)
+        : QObject(parent), area_(area), keys_(std::move(keys)) {}
+
+protected:
+    bool eventFilter(QObject* target, QEvent* e) override {
+        if (e->type() != QEvent::ShortcutOverride) return false;
+        auto* w = qobject_cast<QWidget*>(target);
+        if (w == nullptr || !area_->isAncestorOf(w)) return false;
+        const auto* ke = static_cast<QKeyEvent*>(e);
+        const QKeySequence seq(ke->modifiers() | ke->key());
+        for (const QKeySequence& k : keys_)
+            if (k == seq) {
+                e->ignore();
+                return true;
+            }
+        return false;
+    }
+
+private:
+    QMdiArea* area_;
+    std::vector<QKeySequence> keys_;
+};
+
+}  // namespace
+
+// ---- CFrameWnd
+
+IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+ON_WM_CLOSE()
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CFrameWnd::CFrameWnd() = default;
+CFrameWnd::~CFrameWnd() = default;
+
+void CFrameWnd::SetActiveView(CView* view, BOOL notify) {
+    CView* old = m_pViewActive;
+    m_pViewActive = view;
+    if (!notify || old == view) return;
+    if (old != nullptr) old->OnActivateView(FALSE, view, old);
+    if (view != nullptr) view->OnActivateView(TRUE, view, old);
+}
+
+CDocument* CFrameWnd::GetActiveDocument() const {
+    return m_pViewActive != nullptr ? m_pViewActive->GetDocument() : nullptr;
+}
+
+void CFrameWnd::ActivateFrame(int cmdShow) { ShowWindow(cmdShow == -1 ? SW_SHOW : cmdShow); }
+
+void CFrameWnd::InitialUpdateFrame(CDocument*, BOOL makeVisible) {
+    if (m_pViewActive != nullptr) m_pViewActive->OnInitialUpdate();
+    OnUpdateFrameTitle(TRUE);
+    if (makeVisible) ActivateFrame();
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL) {}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (m_pViewActive != nullptr && m_pViewActive->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    // The application is the last link, reached once from the top frame.
+    CWinApp* app = AfxGetApp();
+    return GetParentFrame() == nullptr && app != nullptr && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CFrameWnd::OnIdleUpdateCmdUI() {
+    if (m_toolBar) m_toolBar->UpdateCmdUI(this);
+    if (m_statusBar) m_statusBar->UpdateCmdUI(this);
+}
+
+void CFrameWnd::SetMessageText(const char* text) {
+    if (m_statusBar) m_statusBar->SetPaneText(0, text);
+}
+
+void CFrameWnd::SetMessageText(UINT id) { SetMessageText(apx::core::loadString(id).c_str()); }
+
+void CFrameWnd::OnClose() {
+    CDocument* doc = GetActiveDocument();
+    if (doc != nullptr && !doc->CanCloseFrame(this)) return;
+    if (doc != nullptr && doc->m_bAutoDelete) {
+        bool onlyFrame = true;
+        for (POSITION pos = doc->GetFirstViewPosition(); pos != nullptr;)
+            if (doc->GetNextView(pos)->GetParentFrame() != this) onlyFrame = false;
+        if (onlyFrame) {
+            doc->OnCloseDocument();
+            return;
+        }
+    }
+    DestroyWindow();
+}
+
+void CFrameWnd::OnDestroy() {}
+
+// ---- CMDIFrameWnd
+
+IMPLEMENT_DYNAMIC(CMDIFrameWnd, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
+ON_WM_CLOSE()
+ON_COMMAND(ID_WINDOW_CASCADE, OnWindowCascade)
+ON_COMMAND(ID_WINDOW_TILE_HORZ, OnWindowTile)
+ON_COMMAND(ID_WINDOW_ARRANGE, OnWindowArrange)
+END_MESSAGE_MAP()
+
+CMDIFrameWnd::CMDIFrameWnd() = default;
+
+CMDIFrameWnd::~CMDIFrameWnd() {
+    if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
+}
+
+BOOL CMDIFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd*, CCreateContext*) {
+    CREATESTRUCT cs{style};
+    if (!PreCreateWindow(cs)) return FALSE;
+    m_dwStyle = cs.style;
+    auto* window = new FrameWidget<QMainWindow>;
+    m_mdiArea = new QMdiArea(window);
+    window->setCentralWidget(m_mdiArea);
+    AttachWidget(window, nullptr, 0, false);
+    const std::string title = apx::core::loadString(ID_APP_TITLE);
+    window->setWindowTitle(toQ(title.empty() ? AfxGetApp()->m_pszAppName.GetString() : title.c_str()));
+    QObject::connect(m_mdiArea, &QMdiArea::subWindowActivated, window, [this](QMdiSubWindow* sub) {
+        // Qt reports "none" also when the main window loses focus; only an empty area counts.
+        if (sub == nullptr && !m_mdiArea->subWindowList().isEmpty()) return;
+        auto* child = dynamic_cast<CMDIChildWnd*>(CWnd::FromWidget(sub));
+        AfxDispatch([&] { OnChildActivated(child); });
+    });
+    if (m_defaultMenu.LoadMenu(idResource)) SetMenu(&m_defaultMenu);
+    installAccelerators(idResource);
+    if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == nullptr) app->m_pMainWnd = this;
+    return TRUE;
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const {
+    if (maximized != nullptr) *maximized = m_activeChild != nullptr && m_activeChild->IsZoomed();
+    return m_activeChild;
+}
+
+void CMDIFrameWnd::MDIActivate(CWnd* child) {
+    auto* frame = dynamic_cast<CMDIChildWnd*>(child);
+    if (frame == nullptr) return;
+    m_mdiArea->setActiveSubWindow(static_cast<QMdiSubWindow*>(frame->GetWidget()));
+    OnChildActivated(frame);
+}
+
+void CMDIFrameWnd::MDICascade() { m_mdiArea->cascadeSubWindows(); }
+void CMDIFrameWnd::MDITile() { m_mdiArea->tileSubWindows(); }
+void CMDIFrameWnd::MDIIconArrange() { m_mdiArea->tileSubWindows(); }
+
+void CMDIFrameWnd::MDIRestore(CWnd* child) {
+    if (child != nullptr && child->GetWidget() != nullptr) child->GetWidget()->showNormal();
+}
+
+void CMDIFrameWnd::OnChildActivated(CMDIChildWnd* child) {
+    if (child == m_activeChild) return;
+    CMDIChildWnd* old = m_activeChild;
+    m_activeChild = child;
+    CWnd* wnds[2] = {child, old};
+    // The frame losing activation hears first, then the one gaining it.
+    if (old != nullptr) old->SendMessage(WM_MDIACTIVATE, FALSE, reinterpret_cast<LPARAM>(wnds));
+    if (child != nullptr) child->SendMessage(WM_MDIACTIVATE, TRUE, reinterpret_cast<LPARAM>(wnds));
+    CMenu* menu = &m_defaultMenu;
+    if (child != nullptr && child->GetActiveDocument() != nullptr) {
+        CDocTemplate* tpl = child->GetActiveDocument()->GetDocTemplate();
+        if (tpl != nullptr && tpl->m_hMenuShared != nullptr) menu = tpl->m_hMenuShared;
+    }
+    if (menu != m_shownMenu) SetMenu(menu);
+}
+
+void CMDIFrameWnd::SetMenu(CMenu* menu) {
+    m_shownMenu = menu;
+    DrawMenuBar();
+}
+
+void CMDIFrameWnd::DrawMenuBar() {
+    auto* window = static_cast<QMainWindow*>(GetWidget());
+    if (window == nullptr) return;
+    QMenuBar* bar = window->menuBar();
+    bar->clear();
+    if (m_shownMenu == nullptr) return;
+    for (const auto& item : m_shownMenu->Items()) {
+        if (item->popup) {
+            QMenu* sub = bar->addMenu(toQ(item->text));
+            fillMenu(sub, *item->popup);
+        } else if (!(item->state & MF_SEPARATOR)) {
+            const UINT id = item->id;
+            QAction* a = bar->addAction(toQ(item->text));
+            QObject::connect(a, &QAction::triggered, bar, [this, id] { SendMessage(WM_COMMAND, id); });
+        }
+    }
+}
+
+void CMDIFrameWnd::fillMenu(QMenu* qmenu, const CMenu& menu) {
+    QObject::connect(qmenu, &QMenu::aboutToShow, qmenu, [this, qmenu] { AfxDispatch([&] { updateMenu(qmenu); }); });
+    for (const auto& item : menu.Items()) {
+        if (item->state & MF_SEPARATOR) {
+            qmenu->addSeparator();
+        } else if (item->popup) {
+            fillMenu(qmenu->addMenu(toQ(item->text)), *item->popup);
+        } else {
+            const UINT id = item->id;
+            QAction* a = qmenu->addAction(toQ(item->text));
+            a->setData(id);
+            a->setEnabled(!(item->state & (MF_GRAYED | MF_DISABLED)));
+            a->setCheckable((item->state & MF_CHECKED) != 0);
+            a->setChecked((item->state & MF_CHECKED) != 0);
+            QObject::connect(a, &QAction::triggered, qmenu, [this, id] {
+                AfxDispatch([&] { SendMessage(WM_COMMAND, id); });
+            });
+        }
+    }
+}
+
+void CMDIFrameWnd::updateMenu(QMenu* qmenu) {
+    for (QAction* a : qmenu->actions()) {
+        if (a->isSeparator() || a->menu() != nullptr || !a->data().isValid()) continue;
+        MenuActionCmdUI ui(a);
+        ui.m_nID = a->data().toUInt();
+        ui.DoUpdate(this, TRUE);
+    }
+}
+
+void CMDIFrameWnd::installAccelerators(UINT id) {
+    const std::vector<AccelEntry>* table = FindAcceleratorTable(id);
+    if (table == nullptr) return;
+    std::vector<QKeySequence> keys;
+    for (const AccelEntry& entry : *table) {
+        const UINT cmd = entry.id;
+        const QKeySequence seq = QKeySequence::fromString(toQ(entry.keys));
+        keys.push_back(seq);
+        auto* a = new QAction(GetWidget());
+        a->setShortcut(seq);
+        a->setShortcutContext(Qt::WindowShortcut);
+        GetWidget()->addAction(a);
+        QObject::connect(a, &QAction::triggered, a, [this, cmd] {
+            // A key for a disabled command does nothing, as its menu item would.
+            ProbeCmdUI probe;
+            probe.m_nID = cmd;
+            probe.DoUpdate(this, TRUE);
+            if (probe.enabled) AfxDispatch([&] { SendMessage(WM_COMMAND, cmd); });
+        });
+    }
+    qApp->installEventFilter(new AcceleratorFilter(GetWidget(), m_mdiArea, std::move(keys)));
+}
+
+BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (m_activeChild != nullptr && m_activeChild->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CMDIFrameWnd::CreateToolBar(const UINT* ids, int count) {
+    auto* window = static_cast<QMainWindow*>(GetWidget());
+    m_toolBar = std::make_unique<CToolBar>();
+    m_toolBar->Create(window->addToolBar(QStringLiteral("Toolbar")), this, ids, count);
+    return TRUE;
+}
+
+BOOL CMDIFrameWnd::CreateStatusBar(const UINT* ids, int count) {
+    auto* window = static_cast<QMainWindow*>(GetWidget());
+    m_statusBar = std::make_unique<CStatusBar>();
+    m_statusBar->Create(window->statusBar(), ids, count);
+    return TRUE;
+}
+
+void CMDIFrameWnd::OnClose() {
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr) {
+        if (!app->SaveAllModified()) return;
+        app->CloseAllDocuments(FALSE);
+    }
+    DestroyWindow();
+    QCoreApplication::quit();
+}
+
+// ---- CMDIChildWnd
+
+IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
+ON_WM_MDIACTIVATE()
+END_MESSAGE_MAP()
+
+CMDIChildWnd::CMDIChildWnd() = default;
+
+CFrameWnd* CMDIChildWnd::GetParentFrame() const { return m_pMDIFrame; }
+
+BOOL CMDIChildWnd::LoadFrame(UINT, DWORD style, CWnd* parent, CCreateContext* context) {
+    m_pMDIFrame = dynamic_cast<CMDIFrameWnd*>(parent != nullptr ? parent : AfxGetMainWnd());
+    if (m_pMDIFrame == nullptr || m_pMDIFrame->GetMdiArea() == nullptr) return FALSE;
+    CREATESTRUCT cs{style};
+    if (!PreCreateWindow(cs)) return FALSE;
+    m_dwStyle = cs.style;
+    auto* sub = new FrameWidget<QMdiSubWindow>;
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    if (m_dwStyle & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+    sub->setWindowFlags(flags);
+    AttachWidget(sub, nullptr, 0, false);
+    m_pMDIFrame->GetMdiArea()->addSubWindow(sub);
+    if (context != nullptr && context->m_pNewViewClass != nullptr) {
+        CObject* obj = context->m_pNewViewClass->CreateObject();
+        auto* view = AfxDynamicDownCast<CView>(RUNTIME_CLASS(CView), obj);
+        if (view == nullptr || !view->Create(this, context)) {
+            delete obj;
+            return FALSE;
+        }
+        sub->setWidget(view->GetWidget());
+        if (auto* form = DYNAMIC_DOWNCAST(CFormView, view)) {
+            const CSize size = form->GetFormSize();
+            view->GetWidget()->resize(size.cx, size.cy);
+        }
+        SetActiveView(view, FALSE);
+    }
+    sub->adjustSize();
+    m_fixedSize = !(m_dwStyle & WS_THICKFRAME);
+    if (m_fixedSize) sub->setFixedSize(sub->size());
+    return TRUE;
+}
+
+void CMDIChildWnd::ActivateFrame(int cmdShow) {
+    auto* sub = static_cast<QMdiSubWindow*>(GetWidget());
+    if (sub == nullptr) return;
+    if (cmdShow == SW_SHOWMAXIMIZED && !m_fixedSize)
+        sub->showMaximized();
+    else if (cmdShow == SW_RESTORE)
+        sub->showNormal();
+    else
+        sub->show();
+    m_pMDIFrame->MDIActivate(this);
+}
+
+void CMDIChildWnd::MDIRestore() { m_pMDIFrame->MDIRestore(this); }
+
+void CMDIChildWnd::OnUpdateFrameTitle(BOOL) {
+    CDocument* doc = GetActiveDocument();
+    if ((m_dwStyle & FWS_ADDTOTITLE) && doc != nullptr) SetWindowText(doc->GetTitle());
+}
+
+void CMDIChildWnd::OnMDIActivate(BOOL activate, CWnd*, CWnd*) {
+    if (m_pViewActive != nullptr) m_pViewActive->OnActivateView(activate, m_pViewActive, m_pViewActive);
+}
+
+BOOL CMDIChildWnd::DestroyWindow() {
+    QMdiSubWindow* sub = static_cast<QMdiSubWindow*>(GetWidget());
+    if (m_pMDIFrame != nullptr && m_pMDIFrame->MDIGetActive() == this) {
+        CMDIChildWnd* next = nullptr;
+        const auto order = m_pMDIFrame->GetMdiArea()->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (auto it = order.rbegin(); it != order.rend() && next == nullptr; ++it)
+            if (auto* c = dynamic_cast<CMDIChildWnd*>(CWnd::FromWidget(*it)); c != this) next = c;
+        if (next != nullptr)
+            m_pMDIFrame->MDIActivate(next);
+        else
+            m_pMDIFrame->OnChildActivated(nullptr);
+    }
+    if (m_pMDIFrame != nullptr && sub != nullptr) m_pMDIFrame->GetMdiArea()->removeSubWindow(sub);
+    return CFrameWnd::DestroyWindow();
+}

@@ -1,0 +1,123 @@
+#pragma once
+// Frames: the main window with its MDI area, menu bar, toolbar and status bar, and the
+// child frames inside it. Commands go to the active child (its view, the view's
+// document, the child itself), then the main frame, then the application.
+#include <memory>
+#include <vector>
+
+#include "platform/qt/docview.h"
+#include "platform/qt/menu.h"
+
+class CToolBar;
+class CStatusBar;
+class CMDIChildWnd;
+class QMdiArea;
+class QMenu;
+class QAction;
+
+class CFrameWnd : public CWnd {
+    DECLARE_DYNAMIC(CFrameWnd)
+public:
+    CFrameWnd();
+    ~CFrameWnd() override;
+    CView* GetActiveView() const { return m_pViewActive; }
+    void SetActiveView(CView* view, BOOL notify = TRUE);
+    CDocument* GetActiveDocument() const;
+    // The frame above this one (the main frame for a child), null for the main frame.
+    virtual CFrameWnd* GetParentFrame() const { return nullptr; }
+    virtual void ActivateFrame(int cmdShow = -1);
+    virtual void InitialUpdateFrame(CDocument* doc, BOOL makeVisible);
+    virtual void OnUpdateFrameTitle(BOOL addToTitle);
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // Runs the update handlers of the toolbar and status panes.
+    void OnIdleUpdateCmdUI();
+    CToolBar* GetToolBar() const { return m_toolBar.get(); }
+    CStatusBar* GetStatusBar() const { return m_statusBar.get(); }
+    void SetMessageText(const char* text);
+    void SetMessageText(UINT id);
+
+protected:
+    // Framework use: the frame's style after PreCreateWindow.
+    DWORD m_dwStyle = 0;
+    CView* m_pViewActive = nullptr;
+    std::unique_ptr<CToolBar> m_toolBar;
+    std::unique_ptr<CStatusBar> m_statusBar;
+    void OnClose();
+    void OnDestroy();
+    void PostNcDestroy() override { delete this; }
+    DECLARE_MESSAGE_MAP()
+};
+
+class CMDIFrameWnd : public CFrameWnd {
+    DECLARE_DYNAMIC(CMDIFrameWnd)
+public:
+    CMDIFrameWnd();
+    ~CMDIFrameWnd() override;
+    // The main window: title from string ID_APP_TITLE, menu and accelerators of `idResource`.
+    virtual BOOL LoadFrame(UINT idResource, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                           CWnd* parent = nullptr, CCreateContext* context = nullptr);
+    CMDIChildWnd* MDIGetActive(BOOL* maximized = nullptr) const;
+    void MDIActivate(CWnd* child);
+    void MDICascade();
+    void MDITile();
+    void MDIIconArrange();
+    void MDIRestore(CWnd* child);
+    QMdiArea* GetMdiArea() const { return m_mdiArea; }
+    // The menu shown: its own by default, else the active child's template menu.
+    CMenu* GetDefaultMenu() { return &m_defaultMenu; }
+    void SetMenu(CMenu* menu);
+    CMenu* GetMenu() const { return m_shownMenu; }
+    // Rebuilds the menu bar from the menu data (after code edits it).
+    void DrawMenuBar();
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // Creates the toolbar (command ids, ID_SEPARATOR for gaps) and the status bar panes.
+    BOOL CreateToolBar(const UINT* ids, int count);
+    BOOL CreateStatusBar(const UINT* ids, int count);
+    // Framework use: the child frames report activation changes here.
+    void OnChildActivated(CMDIChildWnd* child);
+
+protected:
+    void OnWindowCascade() { MDICascade(); }
+    void OnWindowTile() { MDITile(); }
+    void OnWindowArrange() { MDIIconArrange(); }
+    void OnClose();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void fillMenu(QMenu* qmenu, const CMenu& menu);
+    void updateMenu(QMenu* qmenu);
+    void installAccelerators(UINT id);
+    QMdiArea* m_mdiArea = nullptr;
+    CMenu m_defaultMenu;
+    CMenu* m_shownMenu = nullptr;
+    CMDIChildWnd* m_activeChild = nullptr;
+    std::vector<UINT> m_accelIds;
+};
+
+class CMDIChildWnd : public CFrameWnd {
+    DECLARE_DYNCREATE(CMDIChildWnd)
+public:
+    CMDIChildWnd();
+    // Creates the child window in the main frame's MDI area with its view. A style
+    // without WS_THICKFRAME makes a fixed-size frame, without WS_MAXIMIZEBOX one that
+    // cannot be maximised.
+    virtual BOOL LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context);
+    CMDIFrameWnd* GetMDIFrame() const { return m_pMDIFrame; }
+    CFrameWnd* GetParentFrame() const override;
+    void ActivateFrame(int cmdShow = -1) override;
+    void MDIRestore();
+    void MDIDestroy() { DestroyWindow(); }
+    // The next child (or none) becomes active before this one goes.
+    BOOL DestroyWindow() override;
+    BOOL IsFixedSize() const { return m_fixedSize; }
+    void OnUpdateFrameTitle(BOOL addToTitle) override;
+
+    // The framework's activation: the active view learns about it.
+    void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated);
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CMDIFrameWnd* m_pMDIFrame = nullptr;
+};

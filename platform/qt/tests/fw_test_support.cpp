@@ -1,0 +1,62 @@
+#include "platform/qt/tests/fw_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "platform_qt_tests";
+        static char* argv[] = {name, nullptr};
+        app_ = new QApplication(argc, argv);
+    }
+    void TearDown() override { delete app_; }
+
+private:
+    QApplication* app_ = nullptr;
+};
+
+[[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+QListWidget* listOf(CWnd* parent, int id) {
+    CWnd* item = parent->GetDlgItem(id);
+    return item != nullptr ? qobject_cast<QListWidget*>(item->GetWidget()) : nullptr;
+}
+
+}  // namespace
+
+// Third-party libraries keep caches for the life of the process; our code has no entry.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libQt6Gui.so\nleak:libQt6Core.so\nleak:libglib-2.0.so\n";
+}
+
+namespace fwtest {
+
+void Click(CWnd* parent, int id, Qt::KeyboardModifiers mods) {
+    CWnd* item = parent->GetDlgItem(id);
+    ASSERT_NE(item, nullptr) << "no control " << id;
+    QWidget* w = item->GetWidget();
+    QTest::mouseClick(w, Qt::LeftButton, mods, w->rect().center());
+}
+
+void ClickRow(CWnd* parent, int id, int row, Qt::KeyboardModifiers mods) {
+    QListWidget* list = listOf(parent, id);
+    ASSERT_NE(list, nullptr) << "no list " << id;
+    const QRect r = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, r.center());
+}
+
+void DoubleClickRow(CWnd* parent, int id, int row) {
+    QListWidget* list = listOf(parent, id);
+    ASSERT_NE(list, nullptr) << "no list " << id;
+    const QRect r = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+}
+
+}  // namespace fwtest

@@ -1,0 +1,135 @@
+#pragma once
+// CWnd: a window object that owns its Qt widget, as the framework's window object owns
+// its window handle. Handles are integers in a registry, so a message for a destroyed
+// window is dropped rather than delivered through a dangling pointer.
+#include <memory>
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/qt/cmdtarget.h"
+#include "platform/qt/geometry.h"
+
+class QWidget;
+class QObject;
+
+class CWnd : public CCmdTarget {
+    DECLARE_DYNAMIC(CWnd)
+public:
+    CWnd();
+    ~CWnd() override;
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    HWND m_hWnd = 0;
+    HWND GetSafeHwnd() const { return this != nullptr ? m_hWnd : 0; }
+    static CWnd* FromHandle(HWND hWnd);
+    static CWnd* FromWidget(const QWidget* widget);
+
+    // Framework use: binds a widget to this object and gives it a handle. The parent
+    // lists the child in z-order; `owned` makes the parent delete the child object.
+    void AttachWidget(QWidget* widget, CWnd* parent, int id, bool ownedByParent);
+    QWidget* GetWidget() const { return m_widget.data(); }
+    // Where child controls live: the widget itself, or a form's inner page.
+    virtual QWidget* GetClientWidget() const { return GetWidget(); }
+
+    int GetDlgCtrlID() const { return m_nID; }
+    CWnd* GetParent() const { return m_pParent; }
+    CWnd* GetDlgItem(int id) const;
+    // Children in z-order (template order); the framework's first-child/next-sibling walk.
+    const std::vector<CWnd*>& GetChildren() const { return m_children; }
+
+    virtual void SetWindowText(const char* text);
+    virtual void GetWindowText(CString& text) const;
+    int GetWindowText(char* buffer, int maxCount) const;
+    int GetWindowTextLength() const;
+
+    void SetDlgItemText(int id, const char* text);
+    int GetDlgItemText(int id, CString& text) const;
+    void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE);
+    UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE) const;
+    void CheckDlgButton(int id, UINT check);
+    UINT IsDlgButtonChecked(int id) const;
+    // Checks `check` and clears the other buttons first..last; no notification.
+    void CheckRadioButton(int first, int last, int check);
+    int GetCheckedRadioButton(int first, int last) const;
+
+    BOOL EnableWindow(BOOL enable = TRUE);  // returns whether it was disabled before
+    BOOL IsWindowEnabled() const;           // its own flag, not the parent's
+    BOOL ShowWindow(int cmdShow);           // returns whether it was visible before
+    BOOL IsWindowVisible() const;           // its own flag
+    BOOL IsIconic() const;
+    BOOL IsZoomed() const;
+
+    // Rectangles: a child's in its parent's client coordinates through ScreenToClient of
+    // the parent, as the framework's code does it.
+    void GetWindowRect(CRect* rect) const;
+    void GetClientRect(CRect* rect) const;
+    void ScreenToClient(CRect* rect) const;
+    void ClientToScreen(CRect* rect) const;
+    void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
+    void MoveWindow(const CRect& rect, BOOL repaint = TRUE);
+    void CenterWindow(CWnd* alternateOwner = nullptr);
+
+    CWnd* SetFocus();
+    static CWnd* GetFocus();
+    void Invalidate(BOOL erase = TRUE);
+    void UpdateWindow();
+
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Thread-safe; one order across all windows; dropped when the window is gone.
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
+
+    // Sends WM_DESTROY, releases the handle and the widget, then PostNcDestroy (which
+    // self-deleting classes override to delete the object).
+    virtual BOOL DestroyWindow();
+
+    // Framework use: tells the parent about a user action on this control.
+    void NotifyParent(int code);
+
+protected:
+    virtual void PostNcDestroy() {}
+    void OnClose();
+    void OnDestroy() {}
+    LRESULT Default();
+
+    QPointer<QWidget> m_widget;
+    CWnd* m_pParent = nullptr;
+    int m_nID = 0;
+    bool m_fixedSize = false;  // the user cannot resize; code still can
+    std::vector<CWnd*> m_children;
+    std::vector<std::unique_ptr<CWnd>> m_ownedChildren;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void DetachFromParent();
+    void ReleaseHandle();
+    UINT m_currentMessage = 0;
+};
+
+// Every entry from Qt into the program's handlers passes here: an exception leaving a
+// handler is reported through the application and the program goes on.
+template <class F>
+void AfxDispatch(F&& handler);
+void AfxReportDispatchException();
+
+template <class F>
+void AfxDispatch(F&& handler) {
+    try {
+        handler();
+    } catch (...) {
+        AfxReportDispatchException();
+    }
+}
+
+// The handle of a window message being posted and the entry point of the posted queue.
+void AfxPostWindowMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// "&Name" as shown: single '&' removed, "&&" kept as one.
+CString AfxStripPrefix(const char* text);
