@@ -1,0 +1,121 @@
+// GridFloat layers through GDAL: geographic check, units, cell sizes, lookups by the cell
+// holding the point (across cached blocks), no-data cells and points outside.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engines/common/terrain/grid_float_layer.h"
+#include "terrain_fixtures.h"
+
+namespace fs = std::filesystem;
+using apx::terrain::GridFloatLayer;
+using namespace apx::terrain::testing;
+
+namespace {
+
+fs::path freshFolder() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path dir = fs::path(APX_TEST_TMP) / "terrain" /
+                         (std::string(info->test_suite_name()) + "." + info->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+using Status = GridFloatLayer::OpenStatus;
+
+}  // namespace
+
+TEST(GridFloatLayer, OpensGeographicLayersOnlyAndReportsCellSize) {
+    const fs::path dir = freshFolder();
+    GridFloatSpec spec;
+    GridFloatLayer layer;
+    EXPECT_EQ(layer.open(writeGridFloat(dir / "good", spec, [](int, int) { return 1.0f; })),
+              Status::Ok);
+    EXPECT_DOUBLE_EQ(layer.cellWidthDegrees(), 0.25);
+    EXPECT_DOUBLE_EQ(layer.cellHeightDegrees(), 0.25);
+    EXPECT_FALSE(layer.unitsArcSeconds());
+    EXPECT_EQ(layer.prepareQueries(), GridFloatLayer::QueryStatus::Ok);
+
+    spec.prj = kProjectedPrj;
+    EXPECT_EQ(layer.open(writeGridFloat(dir / "utm", spec, [](int, int) { return 1.0f; })),
+              Status::NotGeographic);
+    spec.prj.clear();
+    EXPECT_EQ(layer.open(writeGridFloat(dir / "bare", spec, [](int, int) { return 1.0f; })),
+              Status::NotGeographic);
+    EXPECT_EQ(layer.open(dir / "absent.flt"), Status::CannotOpen);
+}
+
+TEST(GridFloatLayer, AnotherGeographicDatumIsQueriedThroughATransformation) {
+    const fs::path dir = freshFolder();
+    GridFloatSpec spec;
+    spec.prj =
+        "GEOGCS[\"NAD83\",DATUM[\"North_American_Datum_1983\",SPHEROID[\"GRS 1980\","
+        "6378137,298.257222101]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]";
+    GridFloatLayer layer;
+    ASSERT_EQ(layer.open(writeGridFloat(dir / "nad83", spec, [](int c, int) {
+                  return static_cast<float>(c);
+              })),
+              Status::Ok);
+    ASSERT_EQ(layer.prepareQueries(), GridFloatLayer::QueryStatus::Ok);
+    EXPECT_EQ(layer.elevationMetres(-76.6, 38.4), 1.0f);
+}
+
+TEST(GridFloatLayer, ElevationIsTheCellHoldingThePoint) {
+    const fs::path dir = freshFolder();
+    GridFloatSpec spec;  // 4 x 3 cells of 0.25 degrees from 77 W, 38 N
+    spec.prj = kGeographicPrj;
+    GridFloatLayer layer;
+    ASSERT_EQ(layer.open(writeGridFloat(dir / "a", spec,
+                                        [](int c, int r) {
+                                            if (c == 3 && r == 0) return -9999.0f;
+                                            return 100.0f * static_cast<float>(r) +
+                                                   static_cast<float>(c) + 0.5f;
+                                        })),
+              Status::Ok);
+    ASSERT_EQ(layer.prepareQueries(), GridFloatLayer::QueryStatus::Ok);
+    struct Case {
+        double lon, lat;
+        std::optional<float> metres;
+    };
+    const Case cases[] = {
+        {-76.9, 38.7, 0.5f},     // north-west cell (rows run from the north)
+        {-76.1, 38.1, 203.5f},   // south-east cell
+        {-76.6, 38.4, 101.5f},   // middle row, second column
+        {-77.0, 38.75, 0.5f},    // west edge belongs to the layer
+        {-76.1, 38.7, {}},       // no-data cell
+        {-77.01, 38.4, {}},      // west of the layer
+        {-76.0, 38.4, {}},       // on the east edge: the next layer's
+        {-76.5, 38.76, {}},      // north of the layer
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.lon << ", " << c.lat);
+        EXPECT_EQ(layer.elevationMetres(c.lon, c.lat), c.metres);
+    }
+}
+
+TEST(GridFloatLayer, LookupsAcrossManyBlocksReadTheRightCells) {
+    const fs::path dir = freshFolder();
+    GridFloatSpec spec;
+    spec.columns = 700;
+    spec.rows = 600;
+    spec.cellSize = 1.0 / 3600.0;
+    GridFloatLayer layer;
+    ASSERT_EQ(layer.open(writeGridFloat(dir / "big", spec,
+                                        [](int c, int r) {
+                                            return static_cast<float>(c) +
+                                                   1000.0f * static_cast<float>(r);
+                                        })),
+              Status::Ok);
+    ASSERT_EQ(layer.prepareQueries(), GridFloatLayer::QueryStatus::Ok);
+    const double north = spec.south + spec.rows * spec.cellSize;
+    // Every 37th cell centre, in an order that jumps between blocks.
+    for (int r = 0; r < spec.rows; r += 37)
+        for (int c = spec.columns - 1; c >= 0; c -= 37) {
+            const double lon = spec.west + (c + 0.5) * spec.cellSize;
+            const double lat = north - (r + 0.5) * spec.cellSize;
+            ASSERT_EQ(layer.elevationMetres(lon, lat),
+                      static_cast<float>(c) + 1000.0f * static_cast<float>(r))
+                << c << ", " << r;
+        }
+}

@@ -1,0 +1,84 @@
+#pragma once
+// Writers of small terrain files for tests and benchmarks: 3CD tiles and GridFloat layers
+// (.flt, .hdr and .prj) with values from a function.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace apx::terrain::testing {
+
+// The projection file the terrain checks write for their GridFloat tiles.
+inline const std::string kGeographicPrj =
+    "Projection    GEOGRAPHIC\nDatum         WGS84\nSpheroid      WGS84\nUnits         DD\n"
+    "Zunits        METERS\nParameters    \n";
+inline const std::string kProjectedPrj =
+    "PROJCS[\"WGS 84 / UTM zone 18N\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID["
+    "\"WGS 84\",6378137,298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\","
+    "0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],PARAMETER["
+    "\"latitude_of_origin\",0],PARAMETER[\"central_meridian\",-75],PARAMETER["
+    "\"scale_factor\",0.9996],PARAMETER[\"false_easting\",500000],PARAMETER["
+    "\"false_northing\",0],UNIT[\"metre\",1]]";
+
+// Metres at column c from the west edge and row r from the south edge.
+using TileValues = std::function<int16_t(int c, int r)>;
+
+inline void write3cd(const std::filesystem::path& path, const TileValues& values) {
+    std::vector<unsigned char> bytes;
+    bytes.reserve(2u * 1201u * 1201u);
+    for (int c = 0; c < 1201; ++c)
+        for (int r = 0; r < 1201; ++r) {
+            const auto v = static_cast<uint16_t>(values(c, r));
+            bytes.push_back(static_cast<unsigned char>(v & 0xFF));
+            bytes.push_back(static_cast<unsigned char>(v >> 8));
+        }
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+struct GridFloatSpec {
+    int columns = 4;
+    int rows = 3;
+    double west = -77.0;   // xllcorner
+    double south = 38.0;   // yllcorner
+    double cellSize = 0.25;
+    float noData = -9999.0f;
+    std::string prj = kGeographicPrj;  // empty: no .prj file
+};
+
+// Metres at column c from the west and row r from the north (file order).
+using LayerValues = std::function<float(int c, int r)>;
+
+// Writes stem.flt, stem.hdr and stem.prj; returns the .flt path.
+inline std::filesystem::path writeGridFloat(const std::filesystem::path& stem,
+                                            const GridFloatSpec& spec,
+                                            const LayerValues& values) {
+    auto with = [&](const char* ext) {
+        auto p = stem;
+        p += ext;
+        return p;
+    };
+    std::vector<float> data;
+    data.reserve(static_cast<std::size_t>(spec.columns) * static_cast<std::size_t>(spec.rows));
+    for (int r = 0; r < spec.rows; ++r)
+        for (int c = 0; c < spec.columns; ++c) data.push_back(values(c, r));
+    std::ofstream(with(".flt"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()),
+               static_cast<std::streamsize>(data.size() * sizeof(float)));
+    char header[512];
+    std::snprintf(header, sizeof header,
+                  "ncols         %d\nnrows         %d\nxllcorner     %.12g\n"
+                  "yllcorner     %.12g\ncellsize      %.12g\nNODATA_value  %g\n"
+                  "byteorder     LSBFIRST\n",
+                  spec.columns, spec.rows, spec.west, spec.south, spec.cellSize,
+                  static_cast<double>(spec.noData));
+    std::ofstream(with(".hdr")) << header;
+    if (!spec.prj.empty()) std::ofstream(with(".prj")) << spec.prj;
+    return with(".flt");
+}
+
+}  // namespace apx::terrain::testing

@@ -1,0 +1,149 @@
+// 3CD tiles: splitting coordinates, tile names and their order, sample layout, bilinear
+// elevation with its edges, and tiles that are missing or short.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engines/common/terrain/tile_3cd.h"
+#include "terrain_fixtures.h"
+
+namespace fs = std::filesystem;
+using namespace apx::terrain;
+using apx::terrain::testing::write3cd;
+
+namespace {
+
+fs::path freshFolder() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path dir = fs::path(APX_TEST_TMP) / "terrain" /
+                         (std::string(info->test_suite_name()) + "." + info->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+TilePosition at(double latitudeDeg, double longitudeDeg) {
+    TilePosition p;
+    p.set(latitudeDeg * 3600.0, longitudeDeg * 3600.0);
+    return p;
+}
+
+// Metres: 10 per column plus 1 per row, so every sample is told apart.
+int16_t ramp(int c, int r) { return static_cast<int16_t>(10 * c + r); }
+double rampFeet(int c, int r) { return static_cast<int>(ramp(c, r) * 3.28084); }
+
+}  // namespace
+
+TEST(DegMinSec, SplitsIntoPartsAndHemispheres) {
+    DegMinSec lat;
+    lat.set(-(38 * 3600.0 + 30 * 60.0 + 15.5), 0);
+    EXPECT_EQ(lat.degrees, 38);
+    EXPECT_EQ(lat.minutes, 30);
+    EXPECT_NEAR(lat.seconds, 15.5, 1e-6);
+    EXPECT_EQ(lat.hemisphere, kSouth);
+    EXPECT_NEAR(lat.total, 38 * 3600.0 + 30 * 60.0 + 15.5, 1e-6);
+
+    DegMinSec lon;
+    lon.set(0.0, 1);
+    EXPECT_EQ(lon.hemisphere, kEast);  // zero counts as east
+    lon.set(-1.0, 1);
+    EXPECT_EQ(lon.hemisphere, kWest);
+}
+
+TEST(TilePosition, NamesAndNumbersByQuadrant) {
+    struct Case {
+        double lat, lon;
+        std::vector<std::string> names;
+        int tileNumber;
+    };
+    const Case cases[] = {
+        {38.5, -76.5, {"38076.3cd", "N38W077.3CD"}, 38076},
+        {-38.5, 76.5, {"S39E076.3CD"}, 39077},
+        {38.5, 76.5, {"N38E076.3CD"}, 38077},
+        {-38.5, -76.5, {"S39W077.3CD"}, 39076},
+        {5.25, -0.5, {"5000.3cd", "N05W001.3CD"}, 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names.back());
+        const TilePosition p = at(c.lat, c.lon);
+        EXPECT_EQ(p.fileNames(), c.names);
+        EXPECT_EQ(p.tileNumber, c.tileNumber);
+    }
+    const TilePosition sw = at(-38.5, 76.5);
+    EXPECT_DOUBLE_EQ(sw.southEdge(), -39 * 3600.0);
+    EXPECT_DOUBLE_EQ(sw.westEdge(), 76 * 3600.0);
+}
+
+TEST(Tile3cd, NumberedNameIsTriedBeforeLetteredName) {
+    const fs::path dir = freshFolder();
+    write3cd(dir / "N38W077.3CD", [](int, int) { return int16_t{100}; });
+    Tile3cd tile;
+    ASSERT_EQ(tile.load(dir, at(38.5, -76.5)), TileStatus::Loaded);
+    EXPECT_EQ(tile.sample(0, 0), 100);
+    EXPECT_EQ(tile.fileName(), "N38W077.3CD");
+
+    write3cd(dir / "38076.3cd", [](int, int) { return int16_t{200}; });
+    ASSERT_EQ(tile.load(dir, at(38.5, -76.5)), TileStatus::Loaded);
+    EXPECT_EQ(tile.sample(0, 0), 200);
+    EXPECT_EQ(tile.fileName(), "38076.3cd");
+}
+
+TEST(Tile3cd, NamesMatchIgnoringCaseAndMissingOrShortTilesAreReported) {
+    const fs::path dir = freshFolder();
+    Tile3cd tile;
+    EXPECT_EQ(tile.load(dir, at(-38.5, 76.5)), TileStatus::Missing);
+
+    write3cd(dir / "s39e076.3cd", ramp);
+    EXPECT_EQ(tile.load(dir, at(-38.5, 76.5)), TileStatus::Loaded);
+
+    // A tile cut short would give made-up elevations.
+    fs::resize_file(dir / "s39e076.3cd", kTileDataBytes - 2);
+    EXPECT_EQ(tile.load(dir, at(-38.5, 76.5)), TileStatus::Unreadable);
+    std::ofstream(dir / "s39e076.3cd", std::ios::trunc);
+    EXPECT_EQ(tile.load(dir, at(-38.5, 76.5)), TileStatus::Unreadable);
+}
+
+TEST(Tile3cd, SamplesRunColumnByColumnFromTheSouthWest) {
+    const fs::path dir = freshFolder();
+    write3cd(dir / "N38W077.3CD", ramp);
+    Tile3cd tile;
+    ASSERT_EQ(tile.load(dir, at(38.5, -76.5)), TileStatus::Loaded);
+    EXPECT_EQ(tile.sample(0, 0), 0);
+    EXPECT_EQ(tile.sample(0, 1200), 1200);
+    EXPECT_EQ(tile.sample(1200, 0), 12000);
+    EXPECT_EQ(tile.sample(3, 7), 37);
+}
+
+TEST(Tile3cd, BilinearElevationInWholeFeetPerSample) {
+    const fs::path dir = freshFolder();
+    write3cd(dir / "N38W077.3CD", ramp);
+    Tile3cd tile;
+    ASSERT_EQ(tile.load(dir, at(38.5, -76.5)), TileStatus::Loaded);
+    struct Case {
+        double east, north, feet;
+    };
+    const Case cases[] = {
+        // On a sample: that sample alone.
+        {0, 0, rampFeet(0, 0)},
+        {6, 9, rampFeet(2, 3)},
+        // Cell centre: (39 + 42 + 72 + 75) / 4.
+        {4.5, 7.5, 57.0},
+        // A quarter east and three quarters north in the cell of columns 1-2, rows 2-3.
+        {3.75, 8.25,
+         0.75 * (0.25 * rampFeet(1, 2) + 0.75 * rampFeet(1, 3)) +
+             0.25 * (0.25 * rampFeet(2, 2) + 0.75 * rampFeet(2, 3))},
+        // North edge: one sample of the last row.
+        {4.5, 3600, rampFeet(2, 1200)},
+        // East edge: the last column itself.
+        {3600, 7.5, 0.5 * rampFeet(1200, 2) + 0.5 * rampFeet(1200, 3)},
+        // West of the edge (c <= 0): one sample of column 0.
+        {-3.5, 7.5, rampFeet(0, 2)},
+        // South of the edge: one sample of row 0.
+        {4.5, -3.5, rampFeet(2, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.east << ", " << c.north);
+        EXPECT_NEAR(tile.elevationFeet(c.east, c.north), c.feet, 1e-9);
+    }
+}

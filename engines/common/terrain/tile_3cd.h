@@ -1,0 +1,92 @@
+#pragma once
+// 3CD terrain tiles: one-degree cells of 1201 x 1201 signed 16-bit elevations in metres at
+// 3 arc-seconds, stored column by column from the west edge, each column from the south.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace apx::terrain {
+
+inline constexpr int kTileSamples = 1201;
+inline constexpr std::uintmax_t kTileDataBytes = 2ull * kTileSamples * kTileSamples;
+inline constexpr double kFeetPerMetre = 3.28084;
+
+// Hemisphere codes of DegMinSec.
+inline constexpr int kNorth = 0;
+inline constexpr int kSouth = 1;
+inline constexpr int kEast = 2;
+inline constexpr int kWest = 3;
+
+// A latitude (kind 0) or longitude (kind 1) split into degrees, minutes and seconds.
+struct DegMinSec {
+    int degrees = 0;
+    int minutes = 0;
+    double seconds = 0;
+    int hemisphere = kNorth;
+    int kind = 0;
+    double total = 0;  // arc-seconds, recomputed from the parts
+
+    void set(double arcSeconds, int valueKind);
+};
+
+// The tile that holds a point, and the names its file may have.
+struct TilePosition {
+    DegMinSec latitude;
+    DegMinSec longitude;
+    int latitudeName = 0;   // degrees of the tile's south edge, unsigned
+    int longitudeName = 0;  // degrees of the tile's west edge, unsigned
+    int tileKey = 0;
+    int tileNumber = 0;
+
+    void set(double latitudeArcSeconds, double longitudeArcSeconds);
+
+    bool south() const { return latitude.hemisphere == kSouth; }
+    bool west() const { return longitude.hemisphere == kWest; }
+    // Signed arc-seconds of the tile's south and west edges.
+    double southEdge() const { return (south() ? -latitudeName : latitudeName) * 3600.0; }
+    double westEdge() const { return (west() ? -longitudeName : longitudeName) * 3600.0; }
+    // "N38W077.3CD"
+    std::string fileName() const;
+    // The names to try, in order: the tile number ("38076.3cd") first in the north-west
+    // quadrant, then the lettered name.
+    std::vector<std::string> fileNames() const;
+};
+
+enum class TileStatus { Loaded, Missing, Unreadable };
+
+class Tile3cd {
+public:
+    // Finds the tile's file in the folder by its names in order (each name exact first,
+    // then ignoring case) and reads its samples. A file shorter than the samples is
+    // unreadable.
+    TileStatus load(const std::filesystem::path& folder, const TilePosition& position);
+
+    // Metres at column c (from the west) and row r (from the south), both 0..1200.
+    int16_t sample(int column, int row) const {
+        return samples_[static_cast<std::size_t>(column) * kTileSamples +
+                        static_cast<std::size_t>(row)];
+    }
+    // Bilinear elevation in feet at a point given in arc-seconds east of the west edge and
+    // north of the south edge; each sample is cut to whole feet first.
+    double elevationFeet(double east, double north) const;
+
+    double southEdge() const { return southEdge_; }
+    double westEdge() const { return westEdge_; }
+    int tileNumber() const { return tileNumber_; }
+    const std::string& fileName() const { return fileName_; }
+    bool covers(const TilePosition& position) const {
+        return position.southEdge() == southEdge_ && position.westEdge() == westEdge_;
+    }
+
+private:
+    double sampleFeet(int column, int row) const;
+
+    std::vector<int16_t> samples_;
+    double southEdge_ = 0;
+    double westEdge_ = 0;
+    int tileNumber_ = 0;
+    std::string fileName_;
+};
+
+}  // namespace apx::terrain
