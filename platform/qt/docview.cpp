@@ -241,17 +241,16 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const char* path, BOOL makeVisibl
         delete doc;
         return nullptr;
     }
+    if (path == nullptr) SetDefaultTitle(doc);
     const BOOL opened = path == nullptr ? doc->OnNewDocument() : doc->OnOpenDocument(path);
     if (!opened) {
         frame->DestroyWindow();
         return nullptr;
     }
-    if (path == nullptr) {
-        SetDefaultTitle(doc);
+    if (path == nullptr)
         ++m_nUntitledCount;
-    } else {
+    else
         doc->SetPathName(path);
-    }
     InitialUpdateFrame(frame, doc, makeVisible);
     return doc;
 }

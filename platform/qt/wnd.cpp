@@ -312,17 +312,13 @@ void AfxPostWindowMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND) return OnCommand(wParam, lParam);
-    const UINT saved = m_currentMessage;
-    m_currentMessage = message;
-    LRESULT result = 0;
-    if (const AFX_MSGMAP_ENTRY* e = FindMessageEntry(message)) {
-        AFX_CALL call;
-        call.wParam = wParam;
-        call.lParam = lParam;
-        result = e->pfn(this, call);
-    }
-    m_currentMessage = saved;
-    return result;
+    // The handler may destroy and delete this window: nothing here touches it afterwards.
+    const AFX_MSGMAP_ENTRY* e = FindMessageEntry(message);
+    if (e == nullptr) return 0;
+    AFX_CALL call;
+    call.wParam = wParam;
+    call.lParam = lParam;
+    return e->pfn(this, call);
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {

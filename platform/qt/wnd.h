@@ -110,7 +110,6 @@ protected:
 private:
     void DetachFromParent();
     void ReleaseHandle();
-    UINT m_currentMessage = 0;
 };
 
 // Every entry from Qt into the program's handlers passes here: an exception leaving a
