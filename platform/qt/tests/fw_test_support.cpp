@@ -30,11 +30,6 @@ QListWidget* listOf(CWnd* parent, int id) {
 
 }  // namespace
 
-// Third-party libraries keep caches for the life of the process; our code has no entry.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libQt6Gui.so\nleak:libQt6Core.so\nleak:libglib-2.0.so\n";
-}
-
 namespace fwtest {
 
 void Click(CWnd* parent, int id, Qt::KeyboardModifiers mods) {
