@@ -1,18 +1,55 @@
 #pragma once
 // One case of the run, created for each case named on the command line. The input
 // readers fill it further.
-#include <filesystem>
+#include <array>
 #include <string>
+#include <string_view>
+
+#include "engines/flight/named_record.h"
+#include "engines/flight/sorted_list.h"
 
 namespace apx::flight {
 
-struct Case {
-    // The case name upper-cased for matching, ending in '/'.
-    std::string key;
+class Grid;
+class Operation;
+class NoiseGroup;
+class GroupOperation;
+class AirportOperation;
+class FlightOperationInput;
+class CalculatedOperation;
+
+class Case : public NamedRecord {
+public:
+    // The key is the case name upper-cased for matching, ending in '/'.
+    explicit Case(std::string_view key = {}) : NamedRecord(key) {}
+
     // The case folder inside the study folder, ending in '/', spelled as on disk.
     std::string folder;
     // The scenario lists the case (mode F), or always (modes P and O).
     bool active = false;
+
+    // The case's texts and weather.
+    std::string text1;
+    std::string text2;
+    double temperature = 0.0;  // degrees Fahrenheit
+    double pressure = 0.0;     // inches of mercury
+    double humidity = 0.0;     // percent
+    double headwind = 0.0;     // knots
+    char modifyNpd = 'N';
+    char runType = '?';
+
+    std::string runStamp;
+    // Set when the case needs the weighting: A-weighted, perceived, C-weighted.
+    std::array<bool, 3> weightings{};
+
+    SortedList<Grid> grids{10, true};
+    SortedList<Operation> operations{200, false};
+    // The noise identifiers its flight-path file carries.
+    SortedList<NoiseGroup> noiseGroups{20, true};
+    SortedList<GroupOperation> groupOperations{10, true};
+    SortedList<AirportOperation> airportOperations{10, true};
+    SortedList<FlightOperationInput> flightOperationInputs{100, true};
+    SortedList<CalculatedOperation> calculatedOperations{100, true};
 
     // The key without its closing '/'.
     std::string name() const { return key.empty() ? key : key.substr(0, key.size() - 1); }

@@ -69,23 +69,27 @@ void reportCannotOpen(Global& global, const std::string& path) {
     std::printf("Cannot open file:\n  %s\n", path.c_str());
     global.errorLine("Cannot open file", path);
 }
-
-template <typename T>
-void insertByKey(std::vector<T>& list, T item) {
-    auto at = std::upper_bound(list.begin(), list.end(), item,
-                               [](const T& a, const T& b) { return a.key < b.key; });
-    list.insert(at, std::move(item));
-}
 }  // namespace
 
-void Study::addCase(Case c) { insertByKey(cases, std::move(c)); }
-void Study::addAircraftId(AircraftId id) { insertByKey(acftIdList, std::move(id)); }
-void Study::addSubstitution(Substitution s) { insertByKey(substitutions, std::move(s)); }
+void Study::addCase(Case c) { cases.emplace(std::move(c)); }
 
 void Study::clear() {
     cases.clear();
+    metrics.clear();
+    aircraft.clear();
+    spectralClasses.clear();
+    noiseGroups.clear();
+    runwayEnds.clear();
+    vectorTracks.clear();
+    populationPoints.clear();
+    locationPoints.clear();
+    screeningPoints.clear();
     acftIdList.clear();
     substitutions.clear();
+    groups.clear();
+    trackSplits.clear();
+    heloNoiseGroups.clear();
+    directivityGroups.clear();
 }
 
 bool Study::read_study(Global& global) {
@@ -151,9 +155,9 @@ bool Study::readAircraftLists(Global& global) {
             id.resize(std::min(id.find(' '), id.size()));
             if (id.empty()) continue;
             if (kind == 'S')
-                addSubstitution(Substitution{id, " "});
+                substitutions.emplace(id);
             else
-                addAircraftId(AircraftId{id, kind});
+                acftIdList.emplace(id, kind);
         }
     }
     return true;

@@ -1,0 +1,64 @@
+#pragma once
+// Aircraft of the run (airplanes and helicopters) with their coefficient records.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "engines/flight/named_record.h"
+#include "engines/flight/sorted_list.h"
+
+namespace apx::flight {
+
+class Profile;
+class HeloNoiseGroup;
+class FlapCoefficients;
+class ThrustCoefficients;
+
+class Aircraft : public NamedRecord {
+public:
+    // Kind 'H' makes a helicopter.
+    explicit Aircraft(std::string_view key, char kind = '?') : NamedRecord(key), kind(kind) {}
+
+    bool isHelicopter() const { return kind == 'H'; }
+
+    char kind;
+    bool read = false;
+    SortedList<Profile> profiles{10, true};
+    SortedList<FlapCoefficients> flapCoefficients{8, true};
+    SortedList<ThrustCoefficients> thrustCoefficients{8, true};
+    // A helicopter's noise groups; none at first.
+    std::array<HeloNoiseGroup*, 3> heloNoiseGroups{};
+};
+
+class FlapCoefficients : public NamedRecord {
+public:
+    FlapCoefficients(std::string_view flapId, Aircraft& owner)
+        : NamedRecord(flapId), owner(&owner) {}
+    // A new record enters its aircraft's flap list.
+    static FlapCoefficients& create(Aircraft& owner, std::string_view flapId);
+
+    // "aircraft-flap id", for messages.
+    std::string identity() const;
+
+    Aircraft* owner;
+    bool read = false;
+};
+
+class ThrustCoefficients : public NamedRecord {
+public:
+    // Kind 'J' jet or 'P' propeller; the key is the pair of kind and setting codes.
+    ThrustCoefficients(std::string_view key, Aircraft& owner, char kind, char thrustSetting)
+        : NamedRecord(key), owner(&owner), kind(kind), thrustSetting(thrustSetting) {}
+    // A new record enters its aircraft's thrust list.
+    static ThrustCoefficients& create(Aircraft& owner, std::string_view key, char kind,
+                                      char thrustSetting);
+
+    // "aircraft-thrust setting name", for messages.
+    std::string identity() const;
+
+    Aircraft* owner;
+    char kind;
+    char thrustSetting;
+};
+
+}  // namespace apx::flight

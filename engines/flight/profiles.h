@@ -1,0 +1,158 @@
+#pragma once
+// Profiles of an aircraft, the profiles computed from them for one set of airport
+// conditions, their steps and points, and the flight paths that lay them on tracks.
+#include <string>
+#include <string_view>
+
+#include "engines/flight/geometry.h"
+#include "engines/flight/named_record.h"
+#include "engines/flight/sorted_list.h"
+
+namespace apx::flight {
+
+class Aircraft;
+class Case;
+class Global;
+class Track;
+class ComputedProfile;
+class ProfilePoint;
+class ProcedureStep;
+class HelicopterStep;
+class FlightPath;
+class PathPoint;
+
+// An airplane profile, and the base of helicopter profiles. The key is operation name,
+// profile id and stage joined by '-'.
+class Profile : public NamedRecord {
+public:
+    Profile(std::string_view key, Aircraft& owner, char operation, std::string_view profileId,
+            std::string_view stage)
+        : NamedRecord(key), owner(&owner), operation(operation), profileId(profileId),
+          stage(stage) {}
+    // A new profile enters its aircraft's profile list.
+    static Profile& create(Aircraft& owner, std::string_view key, char operation,
+                           std::string_view profileId, std::string_view stage);
+
+    virtual void prepare_fixed_points(Global& global);
+    virtual void compute(Global& global);
+
+    // "aircraft-key", for messages.
+    std::string identity() const;
+
+    Aircraft* owner;
+    char operation;
+    std::string profileId;  // up to 8 characters
+    std::string stage;      // up to 9 characters
+    bool mark = false;
+    SortedList<ComputedProfile> computedProfiles{10, true};
+    // The fixed points of a fixed-point profile.
+    SortedList<ProfilePoint> profilePoints{18, true};
+
+    // Airplane profiles: the first letter tells a fixed-point profile from a procedural one.
+    char usesFixedPoints = '?';
+    char stepsFolder = '?';
+    char pointsFolder = '?';
+    SortedList<ProcedureStep> procedureSteps{13, true};
+};
+
+class HelicopterProfile : public Profile {
+public:
+    using Profile::Profile;
+    // A new profile enters its helicopter's profile list.
+    static HelicopterProfile& create(Aircraft& owner, std::string_view key, char operation,
+                                     std::string_view profileId, std::string_view stage);
+
+    void prepare_fixed_points(Global& global) override;
+    void compute(Global& global) override;
+
+    SortedList<HelicopterStep> heloSteps{13, true};
+};
+
+// One profile computed for one set of airport conditions (the key).
+class ComputedProfile : public NamedRecord {
+public:
+    // Temperature and pressure come from the case.
+    ComputedProfile(std::string_view key, Profile& owner, const Case& conditions,
+                    double headwind, double gradient);
+    // A new computed profile enters its profile's list.
+    static ComputedProfile& create(Profile& owner, std::string_view key, const Case& conditions,
+                                   double headwind, double gradient);
+
+    // "profile identity (key)", for messages.
+    std::string identity() const;
+
+    Profile* owner;
+    double temperature;  // degrees Fahrenheit
+    double pressure;     // inches of mercury
+    double headwind;     // knots
+    double gradient;     // feet per foot
+    SortedList<ProfilePoint> points{18, false};
+    SortedList<FlightPath> flightPaths{10, true};
+};
+
+// A point of a profile: a fixed point, or a point a step computed. Keyed by its label.
+class ProfilePoint : public NamedRecord {
+public:
+    using NamedRecord::NamedRecord;
+    double distance = 0.0;  // feet
+    double altitude = 0.0;  // feet
+    double speed = 0.0;     // knots
+    double thrust = 0.0;
+    double duration = 0.0;  // seconds
+    char mode = '?';
+    char stepType = '?';
+    char thrustSetting = '?';
+    std::string flapId = "-NONE-";
+};
+
+// An airplane procedure step, keyed by its number; each kind of step overrides compute.
+class ProcedureStep : public NamedRecord {
+public:
+    using NamedRecord::NamedRecord;
+    // Appends the step's points to the computed profile; false stops the profile's
+    // remaining steps. The base adds no point.
+    virtual bool compute(ComputedProfile& profile);
+};
+
+// A helicopter procedure step, keyed by its number.
+class HelicopterStep : public NamedRecord {
+public:
+    using NamedRecord::NamedRecord;
+    // As ProcedureStep::compute, with the point being built next.
+    virtual bool compute(ComputedProfile& profile, ProfilePoint& next);
+};
+
+// A computed profile laid on a track; keyed by the track's key.
+class FlightPath : public NamedRecord {
+public:
+    FlightPath(ComputedProfile& owner, Track& track, char operation);
+    // A new flight path enters its computed profile's list.
+    static FlightPath& create(ComputedProfile& owner, Track& track, char operation);
+
+    // "computed profile identity track identity", for messages.
+    std::string identity() const;
+
+    ComputedProfile* owner;
+    Track* track;
+    char operation;
+    SortedList<PathPoint> points{15, false};
+};
+
+// A point of a flight path; it has no key.
+class PathPoint : public NamedRecord {
+public:
+    PathPoint() = default;
+    Vector3 position;
+    Vector3 unit{0.0, 0.0, 1.0};
+    double speed = 0.0;
+    double thrust = 0.0;
+    double length = 0.0;
+    double duration = 0.0;
+    double heading = 0.0;
+    double trackValue = 0.0;
+    char mode = '?';
+    char stepType = '?';
+    std::string flaps = "-NONE-";
+};
+
+}  // namespace apx::flight
