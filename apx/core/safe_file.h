@@ -1,0 +1,40 @@
+#pragma once
+// Files that are replaced whole: everything is written to a temporary file in the target's
+// folder, which is renamed over the target only once every byte is written and flushed to
+// the disk. An interrupted or failed write leaves the target as it was.
+#include <cstdio>
+#include <filesystem>
+
+namespace apx::core {
+
+class SafeFileWriter {
+public:
+    explicit SafeFileWriter(std::filesystem::path target);
+    ~SafeFileWriter();  // discards what was not committed
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+    // Creates the empty temporary file, open for reading and writing; with bCopyTarget it
+    // starts as a copy of the target. False when it cannot be made.
+    bool Open(bool bCopyTarget = false);
+    std::FILE* File() const { return m_file; }
+    const std::filesystem::path& GetTarget() const { return m_target; }
+
+    // Flushes, syncs and closes the file, then renames it over the target. False, with the
+    // target untouched, when any of it fails.
+    bool Commit();
+    void Discard();
+
+private:
+    std::filesystem::path m_target;
+    std::filesystem::path m_temp;
+    std::FILE* m_file = nullptr;
+};
+
+// The path to write a table file to: an existing file of that name in any case, otherwise
+// the name in lower case in the same folder.
+std::filesystem::path TableFileForWriting(const std::filesystem::path& path);
+// The path of an existing file: the path itself, or a file of that name in any case.
+std::filesystem::path ExistingFile(const std::filesystem::path& path);
+
+}  // namespace apx::core
