@@ -16,8 +16,21 @@ void readFlightOperations(Global& global, Study& study);
 void calculateOperations(Global& global, Study& study, Case& c);
 // Metrics, receiver points, runways and grids, each active case's run-ups and calculated
 // operations (or the requested profile points in mode P), then aircraft, noise, profile,
-// track and helicopter input.
+// track and helicopter input: the steps below, in this order.
 void readFlightPathInput(Global& global, Study& study);
+void readMetrics(Global& global, Study& study);
+void readPopulationPoints(Global& global, Study& study);
+void readLocationPoints(Global& global, Study& study);
+void readScreeningPoints(Global& global, Study& study);
+void readRunways(Global& global, Study& study);
+void readRunwayEnds(Global& global, Study& study);
+void readGrids(Global& global, Study& study);
+void setUpProfilePointRun(Global& global, Study& study, Case& c);
+void readCaseRunupsAndCalculatedOperations(Global& global, Study& study, Case& c);
+void readAircraftNoiseAndNpd(Global& global, Study& study);
+void readProfileInput(Global& global, Study& study);
+void readTracks(Global& global, Study& study);
+void readHelicopterInput(Global& global, Study& study);
 void computeProfiles(Global& global, Study& study);
 void writeProfilePoints(Global& global, Study& study, Case& c);
 void buildTrackGeometry(Global& global, Study& study);
