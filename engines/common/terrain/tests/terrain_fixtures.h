@@ -46,6 +46,7 @@ struct GridFloatSpec {
     double west = -77.0;   // xllcorner
     double south = 38.0;   // yllcorner
     double cellSize = 0.25;
+    double cellHeight = 0;  // when set and different: cells of cellSize x cellHeight
     float noData = -9999.0f;
     std::string prj = kGeographicPrj;  // empty: no .prj file
 };
@@ -69,12 +70,17 @@ inline std::filesystem::path writeGridFloat(const std::filesystem::path& stem,
     std::ofstream(with(".flt"), std::ios::binary)
         .write(reinterpret_cast<const char*>(data.data()),
                static_cast<std::streamsize>(data.size() * sizeof(float)));
+    char cells[128];
+    if (spec.cellHeight > 0 && spec.cellHeight != spec.cellSize)
+        std::snprintf(cells, sizeof cells, "xdim          %.12g\nydim          %.12g\n",
+                      spec.cellSize, spec.cellHeight);
+    else
+        std::snprintf(cells, sizeof cells, "cellsize      %.12g\n", spec.cellSize);
     char header[512];
     std::snprintf(header, sizeof header,
                   "ncols         %d\nnrows         %d\nxllcorner     %.12g\n"
-                  "yllcorner     %.12g\ncellsize      %.12g\nNODATA_value  %g\n"
-                  "byteorder     LSBFIRST\n",
-                  spec.columns, spec.rows, spec.west, spec.south, spec.cellSize,
+                  "yllcorner     %.12g\n%sNODATA_value  %g\nbyteorder     LSBFIRST\n",
+                  spec.columns, spec.rows, spec.west, spec.south, cells,
                   static_cast<double>(spec.noData));
     std::ofstream(with(".hdr")) << header;
     if (!spec.prj.empty()) std::ofstream(with(".prj")) << spec.prj;

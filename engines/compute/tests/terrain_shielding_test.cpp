@@ -1,0 +1,235 @@
+// Terrain shielding: the barrier formula, the sampling of the ground between receiver and
+// source, the sign from the sight line, the band cap and the weighing by the spectrum.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <functional>
+
+#include "engines/common/exit_codes.h"
+#include "engines/common/terrain/tests/terrain_fixtures.h"
+#include "engines/compute/terrain_shielding.h"
+#include "test_files.h"
+
+namespace fs = std::filesystem;
+using namespace apx::compute;
+using apx::compute::testing::freshFolder;
+using apx::compute::testing::writeFile;
+
+namespace {
+
+// Ground given by a function of (x, y); counts the lookups.
+class FunctionTerrain : public ElevationSource {
+public:
+    explicit FunctionTerrain(std::function<double(double, double)> f) : f_(std::move(f)) {}
+    double elevationAt(double x, double y) override {
+        ++lookups;
+        return f_(x, y);
+    }
+    int lookups = 0;
+
+private:
+    std::function<double(double, double)> f_;
+};
+
+void putI32(std::string& out, uint32_t u) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((u >> (8 * i)) & 0xFF);
+}
+
+// Class 0: all energy in the lowest bands; class 1: all in the highest bands.
+SpectralClassTable lowAndHighClasses() {
+    std::string bytes;
+    putI32(bytes, 2);
+    for (int cls = 0; cls < 2; ++cls) {
+        putI32(bytes, static_cast<uint32_t>(cls + 1));
+        for (int b = 0; b < kBandCount; ++b) {
+            const bool loud = cls == 0 ? b < 4 : b >= kBandCount - 4;
+            putI32(bytes, std::bit_cast<uint32_t>(loud ? 120.0f : 0.0f));
+        }
+        bytes += 'W';
+    }
+    const fs::path dir = freshFolder();
+    fs::create_directories(dir / "sys_data");
+    writeFile(dir / "sys_data" / "spectra.bin", bytes);
+    SpectralClassTable table;
+    EXPECT_EQ(table.readSpectra(dir, "", 30), 0);
+    return table;
+}
+
+SegmentState segmentWithClosestPoint(float x, float y, float z, char mode = 'A') {
+    SegmentState s;
+    s.closestPoint = {x, y, z};
+    s.npdMode = mode;
+    return s;
+}
+
+constexpr float kStep = 100.0f;
+
+}  // namespace
+
+TEST(BarrierAttenuation, KurzeAndersonCurveWithItsLimits) {
+    // For a wavelength of 1 m, delta = N / 0.6096 ft gives the Fresnel number N.
+    struct Case {
+        double fresnel, expected, fresnelOut;
+    };
+    const double atOne = 5 + 20 * std::log10(std::sqrt(2 * M_PI) / std::tanh(std::sqrt(2 * M_PI)));
+    const Case cases[] = {
+        {0.0, 0.0, 0.0},
+        {1.0, atOne, 1.0},  // about 13 dB
+        {10.0, 5 + 20 * std::log10(std::sqrt(20 * M_PI) / std::tanh(std::sqrt(20 * M_PI))), 10.0},
+        {10.001, 23.1, 10.001},
+        {1e6, 23.1, 1e6},
+        {-1e-9, 5.0, -1e-9},   // just below zero: the negative branch starts near 5 dB
+        {-5.0, 5 + 20 * std::log10(std::sqrt(2 * M_PI * 0.1916) / std::tan(std::sqrt(2 * M_PI * 0.1916))),
+         -0.1916},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fresnel);
+        double fresnel = 99;
+        EXPECT_NEAR(barrierAttenuation(c.fresnel / 0.6096, 1.0, fresnel), c.expected, 1e-6);
+        EXPECT_NEAR(fresnel, c.fresnelOut, 1e-9);
+    }
+    double fresnel = 0;
+    EXPECT_NEAR(barrierAttenuation(1 / 0.6096, 1.0, fresnel), 13.1, 0.05);
+    EXPECT_NEAR(barrierAttenuation(-5.0, 1.0, fresnel), 0.0, 0.1);
+}
+
+TEST(TerrainShielding, SourceStraightAboveGivesNoShielding) {
+    FunctionTerrain ground([](double, double) { return 100.0; });
+    const SpectralClassTable classes = lowAndHighClasses();
+    TerrainShielding shielding(ground, kStep, classes, {});
+    EXPECT_EQ(shielding.terrainShielding(segmentWithClosestPoint(50, 60, 1100), {50, 60, 0}, {}),
+              0.0);
+    for (float band : shielding.bandShielding()) EXPECT_EQ(band, 0.0f);
+    EXPECT_EQ(ground.lookups, 2);  // the receiver's ground and the one sample there
+}
+
+TEST(TerrainShielding, AHighRidgeCapsEveryBandAt18) {
+    // Receiver on flat ground, source 10000 ft east at 100 ft, a 2000 ft ridge between.
+    FunctionTerrain ground([](double x, double) { return std::fabs(x - 5000) < 200 ? 2000 : 0; });
+    const SpectralClassTable classes = lowAndHighClasses();
+    TerrainShielding shielding(ground, kStep, classes, {});
+    for (int cls = 0; cls < 2; ++cls) {
+        const double overall = shielding.terrainShielding(segmentWithClosestPoint(10000, 0, 100),
+                                                          {0, 0, 0}, {cls, 0, 0});
+        EXPECT_NEAR(overall, -18.0, 1e-9);
+        EXPECT_EQ(shielding.overallShielding(), overall);
+        for (float band : shielding.bandShielding()) EXPECT_EQ(band, 18.0f);
+    }
+}
+
+TEST(TerrainShielding, FlatGroundBelowTheSightLineGivesOnlyNegativeDifferences) {
+    // A source low and far away: the line grazes the ground, so the path differences are
+    // small and negative, and every band still loses about 5 dB.
+    FunctionTerrain ground([](double, double) { return 0.0; });
+    const SpectralClassTable classes = lowAndHighClasses();
+    TerrainShielding shielding(ground, kStep, classes, {});
+    double slant = 0;
+    const double delta = shielding.pathDifference({6000, 8000, 10}, {0, 0, 0}, slant);
+    EXPECT_LT(delta, 0);
+    EXPECT_GT(delta, -1e-3);
+    EXPECT_NEAR(slant, std::sqrt(10000.0 * 10000 + 10 * 10), 1e-3);
+    const double overall =
+        shielding.terrainShielding(segmentWithClosestPoint(6000, 8000, 10), {0, 0, 0}, {});
+    EXPECT_NEAR(overall, -5.0, 0.1);
+    for (float band : shielding.bandShielding()) {
+        EXPECT_GT(band, 4.9f);
+        EXPECT_LE(band, 5.0f);
+    }
+}
+
+TEST(TerrainShielding, TheSignFollowsTheTrueSightLine) {
+    // Source 1000 ft east and 1000 ft up: the line is 500 ft high halfway. A bump there of
+    // 400 ft stays below it; one of 600 ft blocks it.
+    const SpectralClassTable classes = lowAndHighClasses();
+    for (const double bump : {400.0, 600.0}) {
+        SCOPED_TRACE(bump);
+        FunctionTerrain ground(
+            [bump](double x, double) { return std::fabs(x - 500) < 1 ? bump : 0.0; });
+        TerrainShielding shielding(ground, kStep, classes, {});
+        double slant = 0;
+        const double delta = shielding.pathDifference({1000, 0, 1000}, {0, 0, 0}, slant);
+        if (bump < 500)
+            EXPECT_LT(delta, 0);
+        else
+            EXPECT_GT(delta, 0);
+    }
+}
+
+TEST(TerrainShielding, ShortDistancesHalveTheStepToFiveSamplesOrMore) {
+    const SpectralClassTable classes = lowAndHighClasses();
+    struct Case {
+        float east;
+        int samples;
+    };
+    // 100 ft with a 100 ft step: 1 -> 2 -> 4 -> 8 samples; 450 ft: 4 -> 9; 1000 ft: 10.
+    for (const Case c : {Case{100, 8}, Case{450, 9}, Case{1000, 10}}) {
+        SCOPED_TRACE(c.east);
+        FunctionTerrain ground([](double, double) { return 0.0; });
+        TerrainShielding shielding(ground, kStep, classes, {});
+        shielding.terrainShielding(segmentWithClosestPoint(c.east, 0, 500), {0, 0, 0}, {});
+        EXPECT_EQ(ground.lookups, 1 + c.samples);
+    }
+}
+
+TEST(TerrainShielding, TheSegmentModeChoosesTheSpectrumThatWeighsTheBands) {
+    // A low ridge: little attenuation in the lowest bands, the cap in the highest.
+    FunctionTerrain ground([](double x, double) { return std::fabs(x - 5000) < 200 ? 80 : 0; });
+    const SpectralClassTable classes = lowAndHighClasses();
+    TerrainShielding shielding(ground, kStep, classes, {});
+    const ShieldingSpectra spectra{1, 0, 1};  // approach and third class high, departure low
+    const Point3 receiver{0, 0, 0};
+    const double high = shielding.terrainShielding(segmentWithClosestPoint(10000, 0, 20, 'A'),
+                                                   receiver, spectra);
+    EXPECT_EQ(shielding.bandShielding().back(), 18.0f);
+    EXPECT_LT(shielding.bandShielding().front(), 12.0f);
+    EXPECT_NEAR(high, -18.0, 0.1);
+    const double low = shielding.terrainShielding(segmentWithClosestPoint(10000, 0, 20, 'D'),
+                                                  receiver, spectra);
+    EXPECT_GT(low, -12.0);
+    EXPECT_EQ(shielding.terrainShielding(segmentWithClosestPoint(10000, 0, 20, 'X'), receiver,
+                                         spectra),
+              high);
+    EXPECT_EQ(shielding.terrainShielding(segmentWithClosestPoint(10000, 0, 20, 'Q'), receiver,
+                                         spectra),
+              low);  // any other letter: class index 0
+}
+
+TEST(ShieldingStep, ThreeArcSecondsAtTheAirportOrTheFirstLayersSquareCells) {
+    namespace tt = apx::terrain::testing;
+    const fs::path dir = freshFolder();
+    const std::string folder = dir.string() + "/";
+    tt::write3cd(dir / "N38W077.3CD", [](int, int) { return int16_t{0}; });
+    TerrainSource tiles;
+    ASSERT_EQ(tiles.open(folder, 38.5, -76.5, TerrainKind::Tiles3cd), 0);
+    // 3 arc-seconds of longitude at 38.5 degrees are shorter than those of latitude.
+    const float tileStep = shieldingStep(tiles);
+    EXPECT_NEAR(tileStep, 3.0 / 3600 * 60 * 6076.12 * std::cos(38.5 * M_PI / 180), 1.0);
+
+    tt::GridFloatSpec spec;  // cells of 1 arc-second about the airport
+    spec.cellSize = 1.0 / 3600;
+    spec.columns = spec.rows = 10;
+    spec.west = -76.5 - 5.0 / 3600;
+    spec.south = 38.5 - 5.0 / 3600;
+    tt::writeGridFloat(dir / "a", spec, [](int, int) { return 0.0f; });
+    writeFile(dir / "terrainfiles.txt", "a.flt\n");
+    TerrainSource layers;
+    ASSERT_EQ(layers.open(folder, 38.5, -76.5, TerrainKind::GridFloat), 0);
+    EXPECT_NEAR(shieldingStep(layers), tileStep / 3, 0.01);
+}
+
+TEST(ShieldingStep, LayerCellsThatAreNotSquareEndTheRunWith404) {
+    namespace tt = apx::terrain::testing;
+    const fs::path dir = freshFolder();
+    tt::GridFloatSpec spec;  // 77-76 W, 38-39 N in cells of 0.25 x 0.125 degrees
+    spec.rows = 8;
+    spec.cellHeight = 0.125;
+    tt::writeGridFloat(dir / "a", spec, [](int, int) { return 0.0f; });
+    writeFile(dir / "terrainfiles.txt", "a.flt\n");
+    TerrainSource layers;
+    ASSERT_EQ(layers.open(dir.string() + "/", 38.5, -76.5, TerrainKind::GridFloat), 0);
+    EXPECT_EQ(computeShieldingStep(layers), std::nullopt);
+    // A parent sees the code's low byte.
+    EXPECT_EXIT(shieldingStep(layers), ::testing::ExitedWithCode(apx::engines::exitByte(404)),
+                "");
+}
