@@ -37,6 +37,8 @@ public:
     int GetFieldLength(int n) const;
     const DbfFieldDescriptor* GetFieldDescriptor(int n) const { return m_header.GetField(n); }
     const std::string& GetPath() const { return m_name; }
+    // The record buffer, record size bytes, the deletion mark first.
+    const char* GetHeaderRecord() const { return m_header.RecordData(); }
 
     void Rewind();
     void SeekEnd();

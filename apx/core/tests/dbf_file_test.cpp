@@ -1,0 +1,182 @@
+#include "apx/core/dbf_file.h"
+
+#include <gtest/gtest.h>
+
+#include "dbf_test_support.h"
+
+namespace apx::core {
+namespace {
+
+using testing::FieldSpec;
+using testing::TableSpec;
+
+const std::vector<FieldSpec> kScenarioFields{{"NAME", 'C', 8}, {"RATE", 'N', 6, 2}, {"COUNT", 'N', 4}};
+
+class DbfFileTest : public testing::TableFolderTest {
+protected:
+    std::filesystem::path Write(const char* name, std::vector<std::string> records) {
+        testing::WriteFile(dir_ / name, testing::MakeTable({kScenarioFields, std::move(records)}));
+        return dir_ / name;
+    }
+    static std::string Field(const DbfFile& f, int n) {
+        const DbfFieldDescriptor* d = f.GetFieldDescriptor(n);
+        return CString(f.GetHeaderRecord() + d->offset, d->GetWidth()).str();
+    }
+};
+
+TEST_F(DbfFileTest, RewriteKeepsTheOldTableAsBackup) {
+    const auto path = Write("scenario.dbf", {" OLD       1.00   1", " OLDER     2.00   2"});
+    const auto old = testing::ReadFile(path);
+    DbfFile f;
+    ASSERT_TRUE(f.Open(DbfFile::kRewrite, path.c_str()));
+    EXPECT_EQ(testing::ReadFile(dir_ / "scenario.dbk"), old);
+    for (int i = 0; i < 3; ++i) {
+        f.BlankRecord();
+        f.SetField(1, "S");
+        f.SetFieldDouble(2, 2.5);
+        f.SetFieldInt(3, i);
+        ASSERT_TRUE(f.AppendRecord());
+    }
+    ASSERT_TRUE(f.Close());
+
+    const auto bytes = testing::ReadFile(path);
+    ASSERT_EQ(bytes.size(), 129u + 3 * 19 + 1);
+    EXPECT_EQ(testing::Get32(bytes, 4), 3u);
+    EXPECT_TRUE(std::equal(bytes.begin() + 8, bytes.begin() + 129, old.begin() + 8));
+    EXPECT_EQ(std::string(bytes.begin() + 129, bytes.begin() + 148), " S         2.50   0");
+    EXPECT_EQ(bytes.back(), 0x1A);
+    EXPECT_NE(bytes[bytes.size() - 2], 0x1A);
+}
+
+TEST_F(DbfFileTest, NumbersIntoFields) {
+    DbfFile f;
+    ASSERT_TRUE(f.Open(DbfFile::kRead, Write("t.dbf", {" A         1.00   1"}).c_str()));
+    struct Case {
+        int field;
+        double value;
+        bool integer;
+        const char* stored;
+    } cases[] = {
+        {2, 2.5, false, "  2.50"},   {2, -0.126, false, " -0.13"}, {2, 12345.678, false, "12345."},
+        {3, 123456, true, "1234"},   {3, -7, true, "  -7"},
+    };
+    for (const auto& c : cases) {
+        f.BlankRecord();
+        if (c.integer) f.SetFieldInt(c.field, static_cast<int>(c.value));
+        else f.SetFieldDouble(c.field, c.value);
+        EXPECT_EQ(Field(f, c.field), c.stored) << c.value;
+    }
+    f.SetFieldChar(1, 'x');
+    EXPECT_EQ(Field(f, 1), "x       ");
+}
+
+TEST_F(DbfFileTest, ReadsByIndexAndInOrder) {
+    DbfFile f;
+    ASSERT_TRUE(f.Open(DbfFile::kRead, Write("t.dbf", {" ONE       1.50  12", " TWO      -2.25  -3"}).c_str()));
+    EXPECT_EQ(f.GetRecordCount(), 2);
+    EXPECT_EQ(f.GetFieldLength(2), 6);
+    EXPECT_EQ(f.GetFieldLength(4), 0);
+    EXPECT_EQ(f.GetFieldDescriptor(0), nullptr);
+    f.Rewind();
+    CString text;
+    std::int32_t n = 0;
+    double x = 0;
+    ASSERT_TRUE(f.ReadNext());
+    f.GetField(1, text);
+    f.GetFieldLong(3, &n);
+    EXPECT_EQ(text, "ONE");
+    EXPECT_EQ(n, 12);
+    ASSERT_TRUE(f.ReadNext());
+    f.GetFieldDouble(2, &x);
+    EXPECT_EQ(x, -2.25);
+    EXPECT_FALSE(f.ReadNext());
+    ASSERT_TRUE(f.ReadRecord(0));
+    f.GetField(1, text);
+    EXPECT_EQ(text, "ONE");
+    EXPECT_FALSE(f.ReadRecord(2));
+    EXPECT_FALSE(f.ReadRecord(-1));
+}
+
+TEST_F(DbfFileTest, UpdateAppendsAndEndsWithOneEndMark) {
+    const auto path = Write("t.dbf", {" ONE       1.50  12"});
+    {
+        DbfFile f;
+        ASSERT_TRUE(f.Open(DbfFile::kUpdate, path.c_str()));
+        ASSERT_TRUE(f.Close());
+        EXPECT_EQ(testing::ReadFile(path).size(), 129u + 19 + 1);  // nothing appended
+    }
+    DbfFile f;
+    ASSERT_TRUE(f.Open(DbfFile::kUpdate, path.c_str()));
+    f.SeekEnd();
+    f.BlankRecord();
+    f.SetField(1, "TWO");
+    ASSERT_TRUE(f.AppendRecord());
+    f.SetField(1, "UNO");
+    ASSERT_TRUE(f.WriteRecord(0));
+    EXPECT_FALSE(f.WriteRecord(5));
+    ASSERT_TRUE(f.Close());
+
+    const auto bytes = testing::ReadFile(path);
+    ASSERT_EQ(bytes.size(), 129u + 2 * 19 + 1);
+    EXPECT_EQ(testing::Get32(bytes, 4), 2u);
+    EXPECT_EQ(bytes[129 + 1], 'U');
+    EXPECT_EQ(bytes[129 + 19 + 1], 'T');
+    EXPECT_EQ(bytes.back(), 0x1A);
+}
+
+TEST_F(DbfFileTest, FailedWriteLeavesTheTableAsItWas) {
+    const auto path = Write("t.dbf", std::vector<std::string>(100, " ONE       1.50  12"));
+    const auto before = testing::ReadFile(path);
+    DbfFile f;
+    ASSERT_TRUE(f.Open(DbfFile::kUpdate, path.c_str()));
+    f.SeekEnd();
+    bool appended = true;
+    {
+        testing::FileSizeLimit limit(before.size() + 5 * 19);
+        for (int i = 0; i < 400 && appended; ++i) appended = f.AppendRecord();
+        EXPECT_FALSE(f.Close());
+    }
+    EXPECT_EQ(testing::ReadFile(path), before);
+    EXPECT_EQ(testing::FileNames(dir_), (std::vector<std::string>{"t.dbf"}));
+}
+
+TEST_F(DbfFileTest, CreateFromAnotherTableUsesLowerCaseAndFindsNamesInAnyCase) {
+    Write("TEMPLATE.DBF", {" ONE       1.50  12"});
+    DbfFile f;
+    ASSERT_TRUE(f.Open(DbfFile::kCreate, (dir_ / "template.dbf").c_str(), (dir_ / "Result.DBF").c_str()));
+    EXPECT_EQ(f.GetRecordCount(), 0);
+    ASSERT_TRUE(f.Close());
+    const auto bytes = testing::ReadFile(dir_ / "result.dbf");
+    ASSERT_EQ(bytes.size(), 129u + 1);
+    EXPECT_EQ(bytes[128], 0x0D);
+    EXPECT_EQ(bytes[129], 0x1A);
+    EXPECT_FALSE(f.Open(DbfFile::kRead, (dir_ / "missing.dbf").c_str()));
+}
+
+TEST_F(DbfFileTest, CopiesRecordsByFieldName) {
+    DbfFile from, to;
+    ASSERT_TRUE(from.Open(DbfFile::kRead, Write("a.dbf", {" ONE       1.50  12"}).c_str()));
+    testing::WriteFile(dir_ / "b.dbf",
+                       testing::MakeTable({{{"COUNT", 'N', 5}, {"name", 'C', 2}, {"RATE", 'N', 7, 3}}}));
+    ASSERT_TRUE(to.Open(DbfFile::kRead, (dir_ / "b.dbf").c_str()));
+    ASSERT_TRUE(from.ReadRecord(0));
+    EXPECT_FALSE(from.CopyRecordTo(to));  // "NAME" and "name" differ
+    EXPECT_EQ(Field(to, 1), "   12");
+    EXPECT_EQ(Field(to, 2), "  ");
+    EXPECT_EQ(Field(to, 3), "  1.500");
+
+    EXPECT_FALSE(from.CopyFieldNamesTo(to));
+    EXPECT_EQ(to.GetFieldDescriptor(1)->GetName(), "NAME");
+    EXPECT_TRUE(from.CopyFieldNamesTo(to));
+}
+
+TEST_F(DbfFileTest, RefusesDescriptorsReachingPastTheRecord) {
+    auto bytes = testing::MakeTable({kScenarioFields, {" ONE       1.50  12"}});
+    bytes[10] = 10;  // record size below the fields' widths
+    testing::WriteFile(dir_ / "bad.dbf", bytes);
+    DbfFile f;
+    EXPECT_FALSE(f.Open(DbfFile::kRead, (dir_ / "bad.dbf").c_str()));
+}
+
+}  // namespace
+}  // namespace apx::core
