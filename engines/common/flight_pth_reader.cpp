@@ -105,7 +105,8 @@ bool FlightPthReader::validateHeader() {
     };
     uint64_t minimum = 0;
     for (const auto& c : counts) {
-        if (c.count < 0) return fail(std::string(c.name) + " is negative (" + number(c.count) + ")");
+        if (c.count < 0)
+            return fail(std::string(c.name) + " is negative (" + number(c.count) + ")");
         minimum += static_cast<uint64_t>(c.count) * c.minimumSize;
     }
     if (PthHeader::kSize + minimum > fileSize_) {
@@ -201,8 +202,8 @@ bool FlightPthReader::readNoiseCurves() {
 bool FlightPthReader::checkCurveRange(int16_t first, int16_t count, const char* family) {
     if (count == 0) return true;
     if (count > 0 && first >= 0 && first + count <= header_.numb_noise) return true;
-    return fail(countLabel("airplane operation", operationIndex_) + ": frst_" + family +
-                "_nois " + number(first) + " and numb_" + family + "_nois " + number(count) +
+    return fail(countLabel("airplane operation", operationIndex_) + ": frst_" + family + "_nois " +
+                number(first) + " and numb_" + family + "_nois " + number(count) +
                 " lie outside the " + number(header_.numb_noise) + " noise curves");
 }
 

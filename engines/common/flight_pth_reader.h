@@ -69,8 +69,17 @@ public:
     const PthScrPoint& scrPoint() const { return scrPoint_; }
 
 private:
-    enum Section { kNoise, kOperations, kHelicopters, kHeloOperations, kGrids, kPop, kLoc, kScr,
-                   kEnd };
+    enum Section {
+        kNoise,
+        kOperations,
+        kHelicopters,
+        kHeloOperations,
+        kGrids,
+        kPop,
+        kLoc,
+        kScr,
+        kEnd
+    };
 
     void reset();
     bool fail(std::string text);

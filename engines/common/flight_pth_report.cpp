@@ -40,8 +40,9 @@ void levels(std::string& out, const float* v, int n) {
 }
 
 void dumpNoiseCurves(const std::vector<PthNoiseCurve>& curves, std::string& out) {
-    out += "AIRPLANE NOISE (index, id, fq_type, thrust, op_type, 10 SEL/EPNL @ 160 kt, "
-           "10 LAMAX/PNLTM)\n";
+    out +=
+        "AIRPLANE NOISE (index, id, fq_type, thrust, op_type, 10 SEL/EPNL @ 160 kt, "
+        "10 LAMAX/PNLTM)\n";
     int n = 0;
     for (const PthNoiseCurve& c : curves) {
         appendf(out, "%3d  %-12s %c %7.1f %c ", n++, c.noise_id.c_str(), c.fq_type, c.thrust,
@@ -83,8 +84,8 @@ void dumpRunup(const PthRunup& r, std::string& out) {
 }
 
 void dumpFlightPath(char opType, const std::string& rwy, const std::string& trk,
-                    const std::string& subTrk, const std::string& profile,
-                    const std::string& stage, std::string& out) {
+                    const std::string& subTrk, const std::string& profile, const std::string& stage,
+                    std::string& out) {
     appendf(out, "  flt_path    = %c-%s-%s-%s-%s-%s\n", opType, trimmed(rwy).c_str(),
             trimmed(trk).c_str(), subTrk.c_str(), trimmed(profile).c_str(), stage.c_str());
 }
@@ -92,8 +93,9 @@ void dumpFlightPath(char opType, const std::string& rwy, const std::string& trk,
 void dumpPath(const PthPath& p, const std::vector<PthSegment>& segments, std::string& out) {
     dumpFlightPath(p.op_type, p.rwy_id, p.trk_id, p.sub_trk, p.profile_id, p.stage, out);
     appendf(out, "  numb_segs   = %d \n", p.numb_segs);
-    out += "  seg  start-x   start-y  start-z   unit-x  unit-y  unit-z   length   speed  d.spd   "
-           "thrust    d.thr  op  flaps   bank  duration  \n";
+    out +=
+        "  seg  start-x   start-y  start-z   unit-x  unit-y  unit-z   length   speed  d.spd   "
+        "thrust    d.thr  op  flaps   bank  duration  \n";
     int k = 0;
     for (const PthSegment& s : segments) {
         appendf(out,
@@ -164,11 +166,13 @@ void dumpHeloOperation(int n, const PthHeloOperation& op,
     dumpFlightPath(op.op_type, op.rwy_id, op.trk_id, op.sub_trk, op.profile_id, op.stage, out);
     appendf(out, "  use_direc   = %d (0=no,1=yes)\n", flag(op.use_direc));
     appendf(out, "  numb_segs   = %d \n", op.numb_segs);
-    out += "  seg  start-x   start-y  start-z   unit-x  unit-y  unit-z   length   speed  d.spd  "
-           "time head npd\n";
+    out +=
+        "  seg  start-x   start-y  start-z   unit-x  unit-y  unit-z   length   speed  d.spd  "
+        "time head npd\n";
     int k = 0;
     for (const PthHeloSegment& s : segments) {
-        appendf(out, "%4d %9.1f %9.1f %8.1f %8.4f %7.4f %7.4f %8.1f %7.1f %6.1f %5.1f  %03.0f %3d\n",
+        appendf(out,
+                "%4d %9.1f %9.1f %8.1f %8.4f %7.4f %7.4f %8.1f %7.1f %6.1f %5.1f  %03.0f %3d\n",
                 k++, s.x, s.y, s.z, s.unit[0], s.unit[1], s.unit[2], s.length, s.speed, s.d_spd,
                 s.time, s.heading, s.npd_index);
     }
@@ -288,9 +292,9 @@ void dumpPthHeader(const PthHeader& h, std::string& out) {
     appendf(out, "  modify_npd        = %d (0=no,1=yes)\n", flag(h.modify_npd));
     appendf(out, "  do_terrain        = %c\n", h.do_terrain);
     // Metres stored, feet shown; 64-bit so that no stored value overflows.
-    const long long elevation =
-        h.nodata_terrain_elev == -9999 ? -9999LL
-                                       : static_cast<long long>(h.nodata_terrain_elev * 3.2808399);
+    const long long elevation = h.nodata_terrain_elev == -9999
+                                    ? -9999LL
+                                    : static_cast<long long>(h.nodata_terrain_elev * 3.2808399);
     appendf(out, "  nodata_terrain_elev = %lld   \n", elevation);
     appendf(out, "  ground_type       = %c (Soft,Hard,File,None)\n", h.ground_type);
     appendf(out, "  terrain_dir       = %s\n", h.terrain_dir.c_str());

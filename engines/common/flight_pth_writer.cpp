@@ -53,7 +53,8 @@ bool FlightPthWriter::commit() {
     if (ok && (std::fflush(file_) != 0 || ::fsync(fileno(file_)) != 0)) {
         ok = fail("cannot write " + path_ + ": " + std::strerror(errno));
     }
-    if (std::fclose(file_) != 0 && ok) ok = fail("cannot write " + path_ + ": " + std::strerror(errno));
+    if (std::fclose(file_) != 0 && ok)
+        ok = fail("cannot write " + path_ + ": " + std::strerror(errno));
     file_ = nullptr;
     if (ok && std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
         ok = fail("cannot rename the new file to " + path_ + ": " + std::strerror(errno));

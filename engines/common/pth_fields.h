@@ -104,7 +104,8 @@ private:
     template <class U>
     U getLe() {
         U v = 0;
-        for (size_t i = 0; i < sizeof(U); ++i) v |= static_cast<U>(static_cast<U>(p_[pos_ + i]) << (8 * i));
+        for (size_t i = 0; i < sizeof(U); ++i)
+            v |= static_cast<U>(static_cast<U>(p_[pos_ + i]) << (8 * i));
         pos_ += sizeof(U);
         return v;
     }

@@ -1,11 +1,12 @@
 #include "pth_records.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace apx::engines {
 
 PthGridPoint gridPoint(const PthGrid& grid, int i, int j) {
-    const float a = grid.angle * static_cast<float>(M_PI / 180.0);
+    const float a = grid.angle * static_cast<float>(std::numbers::pi / 180.0);
     const float c = std::cos(a);
     const float s = std::sin(a);
     const float di = static_cast<float>(i) * grid.delta_i;

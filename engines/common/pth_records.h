@@ -14,9 +14,22 @@ namespace apx::engines {
 
 // Indexes of the sixteen metric switches of `PthHeader::do_metrics`.
 enum PthMetricSwitch : int {
-    kSwitchDnl, kSwitchCnel, kSwitchLaeq, kSwitchLaeqd, kSwitchLaeqn, kSwitchSel, kSwitchLamax,
-    kSwitchTala, kSwitchNef, kSwitchWecpnl, kSwitchEpnl, kSwitchPnltm, kSwitchTapnl, kSwitchCexp,
-    kSwitchLcmax, kSwitchTalc
+    kSwitchDnl,
+    kSwitchCnel,
+    kSwitchLaeq,
+    kSwitchLaeqd,
+    kSwitchLaeqn,
+    kSwitchSel,
+    kSwitchLamax,
+    kSwitchTala,
+    kSwitchNef,
+    kSwitchWecpnl,
+    kSwitchEpnl,
+    kSwitchPnltm,
+    kSwitchTapnl,
+    kSwitchCexp,
+    kSwitchLcmax,
+    kSwitchTalc
 };
 
 inline constexpr int kNpdDistances = 10;

@@ -20,17 +20,17 @@ namespace {
 std::vector<size_t> countOffsets() {
     const size_t ops = PthHeader::kSize + 2 * PthNoiseCurve::kSize;
     const size_t path = ops + PthOperation::kSize;
-    const size_t helo = path + PthPath::kSize + 3 * PthSegment::kSize + PthOperation::kSize +
-                        PthRunup::kSize;
-    const size_t heloOp = helo + PthHeloNoise::kSize + 3 * PthHeloCurve::kSize +
-                          PthDirectivity::kSize;
+    const size_t helo =
+        path + PthPath::kSize + 3 * PthSegment::kSize + PthOperation::kSize + PthRunup::kSize;
+    const size_t heloOp =
+        helo + PthHeloNoise::kSize + 3 * PthHeloCurve::kSize + PthDirectivity::kSize;
     const size_t grid = heloOp + PthHeloOperation::kSize + 2 * PthHeloSegment::kSize;
     std::vector<size_t> offsets;
     for (size_t o = 1630; o < PthHeader::kSize; ++o) offsets.push_back(o);  // header counts
-    for (size_t o : {ops + 28, ops + 30, ops + 32, ops + 34, path + 32, path + 33, helo + 88,
-                     helo + 89, helo + 90, helo + 91, helo + 92, helo + 93, heloOp + 13,
-                     heloOp + 14, heloOp + 64, heloOp + 65, grid + 30, grid + 31, grid + 32,
-                     grid + 33}) {
+    for (size_t o :
+         {ops + 28,    ops + 30,    ops + 32,  ops + 34,  path + 32, path + 33,   helo + 88,
+          helo + 89,   helo + 90,   helo + 91, helo + 92, helo + 93, heloOp + 13, heloOp + 14,
+          heloOp + 64, heloOp + 65, grid + 30, grid + 31, grid + 32, grid + 33}) {
         offsets.push_back(o);
     }
     return offsets;
@@ -48,7 +48,8 @@ std::string mutate(std::string bytes, std::mt19937& rng, const std::vector<size_
             break;
         case 2:  // counts and indexes changed
         case 3:
-            for (size_t i = 0, n = 1 + pick(3); i < n; ++i) bytes[counts[pick(counts.size())]] = byte();
+            for (size_t i = 0, n = 1 + pick(3); i < n; ++i)
+                bytes[counts[pick(counts.size())]] = byte();
             break;
         default:  // a count changed and the file cut
             bytes[counts[pick(counts.size())]] = byte();

@@ -41,12 +41,13 @@ protected:
 uint64_t expectedSize(const PthFile& f) {
     uint64_t size = PthHeader::kSize + f.curves.size() * PthNoiseCurve::kSize;
     for (const auto& o : f.operations) {
-        size += PthOperation::kSize + (o.op.op_type == 'R'
-                                           ? PthRunup::kSize
-                                           : PthPath::kSize + o.segments.size() * PthSegment::kSize);
+        size += PthOperation::kSize +
+                (o.op.op_type == 'R' ? PthRunup::kSize
+                                     : PthPath::kSize + o.segments.size() * PthSegment::kSize);
     }
     for (const auto& h : f.helicopters) {
-        size += PthHeloNoise::kSize + (h.curves_a.size() + h.curves_p.size()) * PthHeloCurve::kSize +
+        size += PthHeloNoise::kSize +
+                (h.curves_a.size() + h.curves_p.size()) * PthHeloCurve::kSize +
                 h.directivity.size() * PthDirectivity::kSize;
     }
     for (const auto& o : f.heloOperations) {
@@ -133,8 +134,7 @@ TEST_F(FlightPthFile, SectionsAreReadInFileOrderAndAsOftenAsCounted) {
         FlightPthReader reader;
         ASSERT_TRUE(reader.open(path_));
         EXPECT_FALSE(reader.readOperation());
-        EXPECT_NE(reader.error().find("cannot read airplane operations before"),
-                  std::string::npos)
+        EXPECT_NE(reader.error().find("cannot read airplane operations before"), std::string::npos)
             << reader.error();
         EXPECT_FALSE(reader.readNoiseCurves());  // a failed reader stays failed
     }
@@ -196,9 +196,8 @@ TEST_F(FlightPthFile, DamagedFilesAreRefusedWithAReason) {
          0, "frst_a_nois 1 and numb_a_nois 2 lie outside the 2 noise curves"},
         {"negative noise count", [](PthFile& f) { f.operations[1].op.numb_p_nois = -1; }, 0,
          "airplane operation 1: frst_p_nois 0 and numb_p_nois -1"},
-        {"more noise identifiers than groups",
-         [](PthFile& f) { f.curves[1].noise_id = "OTHER"; }, 0,
-         "name 2 noise identifiers, more than numb_ngroup (1)"},
+        {"more noise identifiers than groups", [](PthFile& f) { f.curves[1].noise_id = "OTHER"; },
+         0, "name 2 noise identifiers, more than numb_ngroup (1)"},
         {"helicopter curve count negative",
          [](PthFile& f) { f.helicopters[0].noise.numb_npd_p = -3; }, 0,
          "helicopter 0's perceived-noise curves: the count is negative"},
@@ -211,9 +210,8 @@ TEST_F(FlightPthFile, DamagedFilesAreRefusedWithAReason) {
         {"curve mode index out of range",
          [](PthFile& f) { f.helicopters[0].curves_a[1].npd_index = 16; }, 0,
          "npd_index 16 is outside 0 to 15"},
-        {"helicopter index out of range",
-         [](PthFile& f) { f.heloOperations[0].op.helo_index = 1; }, 0,
-         "helo_index 1 names none of the 1 helicopters"},
+        {"helicopter index out of range", [](PthFile& f) { f.heloOperations[0].op.helo_index = 1; },
+         0, "helo_index 1 names none of the 1 helicopters"},
         {"segment mode index out of range",
          [](PthFile& f) { f.heloOperations[0].segments[1].npd_index = -1; }, 0,
          "NPD mode index -1 is outside 0 to 15"},

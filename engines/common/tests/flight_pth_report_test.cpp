@@ -1,11 +1,12 @@
 // The readable dump of a flight-path file: header lines, a line of each record kind as the
 // formats print it, and the cases in which no dump is written.
+#include "engines/common/flight_pth_report.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
 
-#include "engines/common/flight_pth_report.h"
 #include "engines/common/tests/pth_test_util.h"
 
 namespace fs = std::filesystem;
@@ -71,8 +72,8 @@ TEST_F(FlightPthReport, HeaderLevel) {
 
 TEST_F(FlightPthReport, NoDataElevationIsShownInFeet) {
     PthFile f;
-    for (auto [metres, shown] : {std::pair{100, "328"}, {-100, "-328"}, {-9999, "-9999"},
-                                 {2000000000, "6561679800"}}) {
+    for (auto [metres, shown] :
+         {std::pair{100, "328"}, {-100, "-328"}, {-9999, "-9999"}, {2000000000, "6561679800"}}) {
         f.header.nodata_terrain_elev = metres;
         EXPECT_EQ(dump(f, false)[21], std::string("  nodata_terrain_elev = ") + shown + "   ");
     }
@@ -85,13 +86,16 @@ TEST_F(FlightPthReport, DetailedLevelPrintsEveryRecord) {
     f.operations[0].segments[2].length = 0;
     const auto lines = dump(f, true);
 
-    size_t at = find(lines, "AIRPLANE NOISE (index, id, fq_type, thrust, op_type, "
-                            "10 SEL/EPNL @ 160 kt, 10 LAMAX/PNLTM)");
+    size_t at = find(lines,
+                     "AIRPLANE NOISE (index, id, fq_type, thrust, op_type, "
+                     "10 SEL/EPNL @ 160 kt, 10 LAMAX/PNLTM)");
     ASSERT_LT(at + 2, lines.size());
-    EXPECT_EQ(lines[at + 1], "  0  CFM563       A  4000.0 A  92.0  88.5  85.0  81.5  78.0  74.5 "
-                             " 71.0  67.5  64.0  60.5 ");
-    EXPECT_EQ(lines[at + 2], std::string(30, ' ') + " 85.0  81.5  78.0  74.5  71.0  67.5  64.0 "
-                                                    " 60.5  57.0  53.5 ");
+    EXPECT_EQ(lines[at + 1],
+              "  0  CFM563       A  4000.0 A  92.0  88.5  85.0  81.5  78.0  74.5 "
+              " 71.0  67.5  64.0  60.5 ");
+    EXPECT_EQ(lines[at + 2], std::string(30, ' ') +
+                                 " 85.0  81.5  78.0  74.5  71.0  67.5  64.0 "
+                                 " 60.5  57.0  53.5 ");
 
     at = find(lines, "AIRPLANE OPERATIONS");
     ASSERT_LT(at + 21, lines.size());
@@ -102,10 +106,12 @@ TEST_F(FlightPthReport, DetailedLevelPrintsEveryRecord) {
     EXPECT_EQ(lines[at + 14], "  spect_nums  = 201, 101, 101 (approach,depart,afterburner)");
     EXPECT_EQ(lines[at + 15], "  flt_path    = D-RW09-D1-0-STANDARD-1");
     EXPECT_EQ(lines[at + 16], "  numb_segs   = 3 ");
-    EXPECT_EQ(lines[at + 18], "   0       0.0    -250.5      0.0   0.9950  0.0000  0.0998   "
-                              "6000.0    10.0   10.0  20000.0   -500.0   D T-15     0.0     12.5");
-    EXPECT_EQ(lines[at + 20], "   2   30000.0    -250.5   3000.0   0.9950  0.0000  0.0998      "
-                              "0.0   200.0    0.0      0.0      0.0   D T-15     0.0      0.0");
+    EXPECT_EQ(lines[at + 18],
+              "   0       0.0    -250.5      0.0   0.9950  0.0000  0.0998   "
+              "6000.0    10.0   10.0  20000.0   -500.0   D T-15     0.0     12.5");
+    EXPECT_EQ(lines[at + 20],
+              "   2   30000.0    -250.5   3000.0   0.9950  0.0000  0.0998      "
+              "0.0   200.0    0.0      0.0      0.0   D T-15     0.0      0.0");
     EXPECT_EQ(lines[at + 21], "Error[length=0]");
     EXPECT_EQ(lines[at + 22], "Error[thrust=0]");
 
@@ -114,23 +120,29 @@ TEST_F(FlightPthReport, DetailedLevelPrintsEveryRecord) {
     EXPECT_EQ(lines[at + 5], "  emissionsMode  = RUN ");
 
     at = find(lines, "  numb_npd_a  = 2  (fq_type=A, npd_index, side_type, 10 SEL, 10 LAMAX)");
-    EXPECT_EQ(lines[at + 3], "     A  2 C   88.0  84.5  81.0  77.5  74.0  70.5  67.0  63.5  60.0 "
-                             " 56.5 ");
-    EXPECT_EQ(lines[at + 4], std::string(13, ' ') + " 80.0  76.5  73.0  69.5  66.0  62.5  59.0 "
-                                                    " 55.5  52.0  48.5 ");
-    at = find(lines, "  numb_direc  = 1 (ground_type, op_mode, dB @ -180 to +180 deg in "
-                     "15-deg increments)");
-    EXPECT_EQ(lines[at + 1], "     S      G  -6.0  -5.5  -5.0  -4.5  -4.0  -3.5  -3.0  -2.5  -2.0 "
-                             " -1.5  -1.0  -0.5   0.0 ");
-    EXPECT_EQ(lines[at + 2], "         0.5   1.0   1.5   2.0   2.5   3.0   3.5   4.0   4.5   5.0 "
-                             "  5.5   6.0 ");
+    EXPECT_EQ(lines[at + 3],
+              "     A  2 C   88.0  84.5  81.0  77.5  74.0  70.5  67.0  63.5  60.0 "
+              " 56.5 ");
+    EXPECT_EQ(lines[at + 4], std::string(13, ' ') +
+                                 " 80.0  76.5  73.0  69.5  66.0  62.5  59.0 "
+                                 " 55.5  52.0  48.5 ");
+    at = find(lines,
+              "  numb_direc  = 1 (ground_type, op_mode, dB @ -180 to +180 deg in "
+              "15-deg increments)");
+    EXPECT_EQ(lines[at + 1],
+              "     S      G  -6.0  -5.5  -5.0  -4.5  -4.0  -3.5  -3.0  -2.5  -2.0 "
+              " -1.5  -1.0  -0.5   0.0 ");
+    EXPECT_EQ(lines[at + 2],
+              "         0.5   1.0   1.5   2.0   2.5   3.0   3.5   4.0   4.5   5.0 "
+              "  5.5   6.0 ");
 
     at = find(lines, "HELICOPTER OPERATIONS ");
     EXPECT_EQ(lines[at + 5], "  weight      = 9000 pounds");
     EXPECT_EQ(lines[at + 7], "  flt_path    = A-H1PAD-HA1-0-HAPP-1");
     EXPECT_EQ(lines[at + 8], "  use_direc   = 1 (0=no,1=yes)");
-    EXPECT_EQ(lines[at + 11], "   0   -5000.0       0.0    500.0   1.0000  0.0000 -0.1000   "
-                              "5025.0    80.0  -20.0  60.0  090   0");
+    EXPECT_EQ(lines[at + 11],
+              "   0   -5000.0       0.0    500.0   1.0000  0.0000 -0.1000   "
+              "5025.0    80.0  -20.0  60.0  090   0");
 
     at = find(lines, "  grid_id    = C1 ");  // a fixed grid shows its four corners
     ASSERT_LT(at + 16, lines.size());

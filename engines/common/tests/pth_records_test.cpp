@@ -311,7 +311,7 @@ TEST(PthRecords, GridAndPointOffsets) {
     EXPECT_EQ(f32(b, 39), 10.0f);
     EXPECT_EQ(ch(b, 43), 1);
     EXPECT_EQ(f32(b, 44), 24.0f);
-    EXPECT_EQ(i32(b, 48), 0);  // pointer slot
+    EXPECT_EQ(i32(b, 48), 0);   // pointer slot
     EXPECT_EQ(i32(b, 52), 99);  // the writer's point count
 
     b = bytesOf(f.popPoints[0]);
@@ -381,10 +381,10 @@ TEST(PthRecords, GridPointsFollowTheRotation) {
 }
 
 TEST(PthRecords, EmissionsModeNames) {
-    const std::pair<int, const char*> cases[] = {{1, "TGR"}, {2, "TA"},  {3, "TC"},  {4, "EC"},
-                                                 {5, "C"},   {6, "ED"},  {7, "A"},   {8, "LGR"},
-                                                 {9, "RT"},  {11, "RUN"}, {10, "UNKNOWN"},
-                                                 {0, "UNKNOWN"}, {-1, "UNKNOWN"}};
+    const std::pair<int, const char*> cases[] = {
+        {1, "TGR"},      {2, "TA"},      {3, "TC"},      {4, "EC"}, {5, "C"},
+        {6, "ED"},       {7, "A"},       {8, "LGR"},     {9, "RT"}, {11, "RUN"},
+        {10, "UNKNOWN"}, {0, "UNKNOWN"}, {-1, "UNKNOWN"}};
     for (auto [code, name] : cases) EXPECT_STREQ(emissionsModeName(code), name) << code;
 }
 

@@ -17,8 +17,8 @@ using namespace apx::engines;
 
 struct PthOperationRecords {
     PthOperation op;
-    PthRunup runup;                 // when op.op_type is 'R'
-    PthPath path;                   // otherwise
+    PthRunup runup;  // when op.op_type is 'R'
+    PthPath path;    // otherwise
     std::vector<PthSegment> segments;
     bool operator==(const PthOperationRecords&) const = default;
 };
@@ -123,7 +123,7 @@ inline PthFile samplePthFile() {
     f.curves.push_back({"CFM563", 'A', 22000, 'D', npdLevels(101), npdLevels(94)});
 
     PthOperationRecords dep;
-    dep.op = {"737300", 'J', 'C', 'D', {1.5f, 0.25f, 0.125f}, 0, 2, 0, 0, 'I',
+    dep.op = {"737300",        'J',   'C', 'D', {1.5f, 0.25f, 0.125f}, 0, 2, 0, 0, 'I',
               {201, 101, 101}, 22000, 'L'};
     dep.path = {'D', "STANDARD", "1", "RW09", "D1", "0", 0};
     dep.segments = {segment(0, 0, 10, 20000, 6000), segment(6000, 0, 160, 20000, 24186),
@@ -141,8 +141,20 @@ inline PthFile samplePthFile() {
     f.operations.push_back(runup);
 
     PthHelicopter helo;
-    helo.noise = {"H1", 0, 35.5f, 395, 9000, {60, 70, 100}, {1, 2, 3},
-                  {4, 5, 6}, {7, 8, 9}, 'I', {301, 302, 303}, 0, 0, 0};
+    helo.noise = {"H1",
+                  0,
+                  35.5f,
+                  395,
+                  9000,
+                  {60, 70, 100},
+                  {1, 2, 3},
+                  {4, 5, 6},
+                  {7, 8, 9},
+                  'I',
+                  {301, 302, 303},
+                  0,
+                  0,
+                  0};
     helo.curves_a = {{'A', 0, 'L', npdLevels(90), npdLevels(82)},
                      {'A', 2, 'C', npdLevels(88), npdLevels(80)}};
     helo.curves_p = {{'P', 0, 'R', npdLevels(99), npdLevels(91)}};
@@ -159,8 +171,8 @@ inline PthFile samplePthFile() {
                     {0, 0, 0, {1, 0, 0}, 0, 60, 0, 30, 90, 5}};
     f.heloOperations.push_back(app);
 
-    f.grids.push_back({"G1", 'S', -12152.2f, -12152.2f, 0, 6076.1f, 6076.1f, 5, 5, 65, 0, 0, 0,
-                       24, 25});
+    f.grids.push_back(
+        {"G1", 'S', -12152.2f, -12152.2f, 0, 6076.1f, 6076.1f, 5, 5, 65, 0, 0, 0, 24, 25});
     f.grids.push_back({"C1", 'F', -1000, -2000, 30, 500, 250, 3, 4, 65, 1, 10, 1, 24, 99});
     f.popPoints = {{"TRACT 0001.02", 1500, 2500}, {"TRACT 0002", -1500, 250}};
     f.locPoints = {{"SCHOOL", 4000, 100, 25}};
@@ -208,8 +220,8 @@ inline bool readPthFile(FlightPthReader& r, PthFile& f) {
     f.curves = r.noiseCurves();
     for (int i = 0; i < f.header.numb_apln_ops; ++i) {
         if (!r.readOperation()) return false;
-        f.operations.push_back({r.operation(), r.operationIsRunup() ? r.runup() : PthRunup{},
-                                r.path(), r.segments()});
+        f.operations.push_back(
+            {r.operation(), r.operationIsRunup() ? r.runup() : PthRunup{}, r.path(), r.segments()});
     }
     if (!r.readHelicopters()) return false;
     f.helicopters = r.helicopters();

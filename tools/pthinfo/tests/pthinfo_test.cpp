@@ -43,12 +43,13 @@ protected:
 TEST_F(PthInfo, GoodFile) {
     ToolRun r = run(path_);
     EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_EQ(r.out.rfind("APX 7.0\nHEADER DATA\n  case_id           = /studies/demo/SCEN1/CASE1\n",
-                          0),
-              0u)
+    EXPECT_EQ(
+        r.out.rfind("APX 7.0\nHEADER DATA\n  case_id           = /studies/demo/SCEN1/CASE1\n", 0),
+        0u)
         << r.out;
-    EXPECT_TRUE(has(r, "  numb_ngroup       = 1   \n  numb_noise        = 2   \n"
-                       "  numb_apln_ops     = 2   \n  numb_helo         = 1   \n"));
+    EXPECT_TRUE(has(r,
+                    "  numb_ngroup       = 1   \n  numb_noise        = 2   \n"
+                    "  numb_apln_ops     = 2   \n  numb_helo         = 1   \n"));
     EXPECT_TRUE(has(r, "airplane run-ups: 1, segments: 3\n")) << r.out;
     EXPECT_TRUE(has(r, "helicopter curves: 3, directivity records: 1, segments: 2\n")) << r.out;
     EXPECT_TRUE(has(r, "grid points: 37\n")) << r.out;
