@@ -1,12 +1,12 @@
 #include "platform/qt/dialog.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDialog>
 #include <QEventLoop>
 #include <algorithm>
 #include <vector>
 
+#include "platform/qt/dialogwidget.h"
 #include "platform/qt/dlgtemplate.h"
 #include "platform/qt/qtutil.h"
 #include "platform/qt/winapp.h"
@@ -17,24 +17,6 @@ CDialog::ModalHook& modalHook() {
     static CDialog::ModalHook hook;
     return hook;
 }
-
-class DialogWidget : public QDialog {
-public:
-    DialogWidget(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
-    // Escape lands here.
-    void reject() override { cancel(); }
-
-protected:
-    void closeEvent(QCloseEvent* e) override {
-        e->ignore();
-        cancel();
-    }
-
-private:
-    void cancel() {
-        if (auto* dlg = dynamic_cast<CDialog*>(CWnd::FromWidget(this))) AfxDispatch([dlg] { dlg->OnCancel(); });
-    }
-};
 
 // Drops user input aimed at the windows that own a running modal dialog, as the owner is
 // disabled without greying; one filter serves nested loops.
@@ -92,17 +74,25 @@ CDialog::~CDialog() = default;
 
 void CDialog::SetModalHook(ModalHook hook) { modalHook() = std::move(hook); }
 
-BOOL CDialog::CreateFromTemplate(CWnd* parent) {
+QWidget* CDialog::OwnerWindow(CWnd* owner) {
+    if (owner == nullptr) owner = AfxGetMainWnd();
+    return owner != nullptr && owner->GetWidget() ? owner->GetWidget()->window() : nullptr;
+}
+
+void CDialog::AttachDialogWidget(QWidget* widget, CWnd* owner) {
+    AttachWidget(widget, nullptr, 0, false);
+    m_pParent = owner != nullptr ? owner : AfxGetMainWnd();
+}
+
+BOOL CDialog::CreateDialogWindow(CWnd* owner) {
     const DlgTemplate* tpl = FindDialogTemplate(m_idTemplate);
     if (tpl == nullptr) return FALSE;
-    CWnd* owner = parent != nullptr ? parent : AfxGetMainWnd();
-    QWidget* ownerWidget = owner != nullptr && owner->GetWidget() ? owner->GetWidget()->window() : nullptr;
+    QWidget* ownerWidget = OwnerWindow(owner);
     Qt::WindowFlags flags = Qt::Dialog;
     if (!(tpl->style & TPL_CAPTION)) flags |= Qt::FramelessWindowHint;
-    auto* w = new DialogWidget(ownerWidget, flags);
+    auto* w = new FrameworkDialogWidget<QDialog>(ownerWidget, flags);
     w->setWindowTitle(toQ(tpl->caption));
-    AttachWidget(w, nullptr, 0, false);
-    m_pParent = owner;
+    AttachDialogWidget(w, owner);
     AfxCreateTemplateControls(this, *tpl);
     const QRect r = AfxTemplateUnits(*tpl).ToPixels(tpl->x, tpl->y, tpl->cx, tpl->cy);
     w->resize(r.size());
@@ -111,7 +101,7 @@ BOOL CDialog::CreateFromTemplate(CWnd* parent) {
 }
 
 intptr_t CDialog::DoModal() {
-    if (!CreateFromTemplate(m_pParentWnd)) return -1;
+    if (!CreateDialogWindow(m_pParentWnd)) return -1;
     m_inModal = true;
     m_ended = false;
     m_result = IDCANCEL;
@@ -138,7 +128,7 @@ intptr_t CDialog::DoModal() {
 BOOL CDialog::Create(UINT idTemplate, CWnd* parent) {
     m_idTemplate = idTemplate;
     if (parent != nullptr) m_pParentWnd = parent;
-    if (!CreateFromTemplate(m_pParentWnd)) return FALSE;
+    if (!CreateDialogWindow(m_pParentWnd)) return FALSE;
     AfxDispatch([this] { OnInitDialog(); });
     return TRUE;
 }

@@ -33,13 +33,20 @@ public:
     static void SetModalHook(ModalHook hook);
 
 protected:
+    // Builds the dialog's window owned by `owner` (the main frame when null): the
+    // template's by default; common dialogs build their own.
+    virtual BOOL CreateDialogWindow(CWnd* owner);
+    // Binds a top-level dialog widget to this object, kept above the owner's window.
+    void AttachDialogWidget(QWidget* widget, CWnd* owner);
+    // The window a dialog with this parent belongs to.
+    static QWidget* OwnerWindow(CWnd* owner);
+
     UINT m_idTemplate;
     CWnd* m_pParentWnd;
 
     DECLARE_MESSAGE_MAP()
 
 private:
-    BOOL CreateFromTemplate(CWnd* parent);
     int m_result = IDCANCEL;
     bool m_inModal = false;
     bool m_ended = false;

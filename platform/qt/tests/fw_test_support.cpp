@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
 #include <cstdlib>
+
+#include "platform/qt/dialog.h"
 
 namespace {
 
@@ -52,6 +55,18 @@ void DoubleClickRow(CWnd* parent, int id, int row) {
     const QRect r = list->visualItemRect(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+}
+
+void ChooseFile(CDialog& dlg, const char* path) {
+    auto* files = qobject_cast<QFileDialog*>(dlg.GetWidget());
+    ASSERT_NE(files, nullptr) << "not a file dialog";
+    files->selectFile(QString::fromLatin1(path));
+    QMetaObject::invokeMethod(files, "accept");  // what the Open button does
+}
+
+void PressEscape(CDialog& dlg) {
+    ASSERT_NE(dlg.GetWidget(), nullptr);
+    QTest::keyClick(dlg.GetWidget(), Qt::Key_Escape);
 }
 
 }  // namespace fwtest
