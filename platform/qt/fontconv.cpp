@@ -1,0 +1,27 @@
+#include "platform/qt/fontconv.h"
+
+#include <QFontInfo>
+#include <cstdlib>
+#include <cstring>
+
+QFont AfxFontFromLogFont(const LOGFONT& lf) {
+    QFont font(QString::fromLatin1(lf.lfFaceName, static_cast<qsizetype>(strnlen(lf.lfFaceName, sizeof lf.lfFaceName))));
+    if (lf.lfHeight != 0) font.setPixelSize(std::abs(lf.lfHeight));
+    if (lf.lfWeight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp(lf.lfWeight, 100, 900)));
+    font.setItalic(lf.lfItalic != 0);
+    font.setUnderline(lf.lfUnderline != 0);
+    font.setStrikeOut(lf.lfStrikeOut != 0);
+    return font;
+}
+
+LOGFONT AfxLogFontFromFont(const QFont& font) {
+    LOGFONT lf;
+    lf.lfHeight = -QFontInfo(font).pixelSize();
+    lf.lfWeight = font.weight();
+    lf.lfItalic = font.italic() ? 1 : 0;
+    lf.lfUnderline = font.underline() ? 1 : 0;
+    lf.lfStrikeOut = font.strikeOut() ? 1 : 0;
+    const QByteArray face = font.family().toLatin1();
+    std::strncpy(lf.lfFaceName, face.constData(), sizeof lf.lfFaceName - 1);
+    return lf;
+}
