@@ -90,6 +90,12 @@ int CComboBox::AddString(const char* text) {
     return InsertString(m_sorted ? sortedPosition(text) : GetCount(), text);
 }
 
+int CComboBox::AddString(const std::string& text, long itemData) {
+    const int at = AddString(text.c_str());
+    if (at >= 0) SetItemData(at, static_cast<DWORD_PTR>(itemData));
+    return at;
+}
+
 int CComboBox::InsertString(int index, const char* text) {
     if (!combo()) return CB_ERR;
     if (index == -1) index = GetCount();

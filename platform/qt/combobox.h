@@ -4,12 +4,14 @@
 // after filling until code selects, deleting the selected entry leaves no selection,
 // prefix and exact searches as for list boxes, item data as numbers or pointers.
 // CBN_SELCHANGE only for a user's choice, CBN_EDITCHANGE only for typing.
+// The core's code lists fill it through their combo interface.
+#include "apx/core/combo_filler.h"
 #include "platform/qt/dlgtemplate.h"
 #include "platform/qt/wnd.h"
 
 class QComboBox;
 
-class CComboBox : public CWnd {
+class CComboBox : public CWnd, public apx::core::ComboFiller {
     DECLARE_DYNAMIC(CComboBox)
 public:
     // The template height is the dropped list's height; the closed box takes the font's.
@@ -18,11 +20,13 @@ public:
     void SetWindowText(const char* text) override;
     void GetWindowText(CString& text) const override;
 
-    int GetCount() const;
+    int GetCount() const override;
     int AddString(const char* text);
+    // The code lists' entry: the text, with the choice index as item data.
+    int AddString(const std::string& text, long itemData) override;
     int InsertString(int index, const char* text);
     int DeleteString(UINT index);  // the remaining count, or CB_ERR
-    void ResetContent();
+    void ResetContent() override;
     int GetLBText(int index, CString& text) const;  // length, or CB_ERR
     int GetLBTextLen(int index) const;
 
