@@ -16,6 +16,7 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using DWORD_PTR = std::uintptr_t;
+using UINT_PTR = std::uintptr_t;
 using HWND = std::uintptr_t;  // an integer handle, never a pointer
 #ifndef TRUE
 #define TRUE 1

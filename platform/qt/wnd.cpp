@@ -99,6 +99,7 @@ void CWnd::AttachWidget(QWidget* widget, CWnd* parent, int id, bool ownedByParen
 }
 
 void CWnd::ReleaseHandle() {
+    if (m_hWnd != 0) AfxKillWindowTimers(m_hWnd);
     if (m_hWnd != 0) handles().erase(m_hWnd);
     m_hWnd = 0;
 }

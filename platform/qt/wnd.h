@@ -14,6 +14,9 @@
 class QWidget;
 class QObject;
 
+// A timer's callback: the window's handle, WM_TIMER, the timer id, a time in milliseconds.
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
+
 class CWnd : public CCmdTarget {
     DECLARE_DYNAMIC(CWnd)
 public:
@@ -77,6 +80,12 @@ public:
     void Invalidate(BOOL erase = TRUE);
     void UpdateWindow();
 
+    // Every `elapse` ms (at least 10) the window gets WM_TIMER with `id`, or `callback` is
+    // called instead; timers tick inside modal loops too and end with the window. The same
+    // id again restarts the timer. Returns id, or 0 for a window without a handle.
+    UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC callback = nullptr);
+    BOOL KillTimer(UINT_PTR id);
+
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // Thread-safe; one order across all windows; dropped when the window is gone.
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -129,6 +138,9 @@ void AfxDispatch(F&& handler) {
 
 // The handle of a window message being posted and the entry point of the posted queue.
 void AfxPostWindowMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Framework use: ends every timer of a window whose handle goes.
+void AfxKillWindowTimers(HWND hWnd);
 
 // "&Name" as shown: single '&' removed, "&&" kept as one.
 CString AfxStripPrefix(const char* text);
