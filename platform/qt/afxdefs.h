@@ -2,30 +2,8 @@
 // Scalar types, numbers and codes of the framework layer. The numbers are the ones the
 // program's code compares against (button results, command ids, error returns), so they
 // keep their framework values.
-#include <cstdint>
-
 #include "apx/core/message_sink.h"
-
-using BOOL = int;
-using BYTE = std::uint8_t;
-using WORD = std::uint16_t;
-using DWORD = std::uint32_t;
-using UINT = unsigned int;
-using LONG = std::int32_t;
-using WPARAM = std::uintptr_t;
-using LPARAM = std::intptr_t;
-using LRESULT = std::intptr_t;
-using DWORD_PTR = std::uintptr_t;
-using UINT_PTR = std::uintptr_t;
-using HWND = std::uintptr_t;  // an integer handle, never a pointer
-#ifndef TRUE
-#define TRUE 1
-#define FALSE 0
-#endif
-
-// POSITION walks the framework's lists: an opaque cursor, null at the end.
-struct __POSITION;
-using POSITION = __POSITION*;
+#include "platform/base/afxtypes.h"
 
 // Dialog results (IDOK ... IDNO) and box types come with the message sink.
 

@@ -3,7 +3,8 @@
 // Each entry binds a message (and for commands a code and an id range) to a thunk that
 // calls the member with its own signature, so a mismatch fails to compile.
 #include "platform/base/cstring.h"
-#include "platform/qt/object.h"
+#include "platform/base/object.h"
+#include "platform/qt/afxdefs.h"
 
 class CCmdTarget;
 class CCmdUI;

@@ -3,7 +3,7 @@
 // the character height in pixels; a positive one the cell height, taken the same way here.
 #include <QFont>
 
-#include "platform/qt/wintypes.h"
+#include "platform/base/wintypes.h"
 
 QFont AfxFontFromLogFont(const LOGFONT& lf);
 LOGFONT AfxLogFontFromFont(const QFont& font);

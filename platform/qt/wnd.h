@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "platform/qt/cmdtarget.h"
-#include "platform/qt/geometry.h"
+#include "platform/base/geometry.h"
 
 class QWidget;
 class QObject;

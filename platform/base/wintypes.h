@@ -2,7 +2,7 @@
 // Font and window-placement records as the program keeps them in its profile. Qt-free.
 #include <cstdint>
 
-#include "platform/qt/geometry.h"
+#include "platform/base/geometry.h"
 
 struct LOGFONT {
     std::int32_t lfHeight = 0;  // negative: character height in pixels

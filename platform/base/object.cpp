@@ -1,4 +1,4 @@
-#include "platform/qt/object.h"
+#include "platform/base/object.h"
 
 #include <cstring>
 

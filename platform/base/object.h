@@ -3,7 +3,7 @@
 // lookup by name. Qt-free, so code without a window system may derive from CObject.
 #include <vector>
 
-#include "platform/qt/afxdefs.h"
+#include "platform/base/afxtypes.h"
 
 class CObject;
 
