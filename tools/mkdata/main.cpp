@@ -2,9 +2,11 @@
 // files the programs read.
 //   mkdata table IN.tsv OUT.dbf [--empty]   text table -> dBase table (--empty: layout only)
 //   mkdata header IN.apx.txt OUT.apx        study header text -> study.apx
+//   mkdata spectra IN.txt OUT.bin           spectral classes text -> spectra.bin
 #include <cstdio>
 #include <string>
 
+#include "tools/mkdata/spectra_file.h"
 #include "tools/mkdata/study_header.h"
 #include "tools/mkdata/text_table.h"
 
@@ -20,12 +22,17 @@ int main(int argc, char** argv) {
             writeStudyHeader(parseStudyHeader(readFile(argv[2]), argv[2]), argv[3]);
             return 0;
         }
+        if (command == "spectra" && argc == 4) {
+            writeSpectra(parseSpectra(readFile(argv[2]), argv[2]), argv[3]);
+            return 0;
+        }
     } catch (const DataError& e) {
         std::fprintf(stderr, "mkdata: %s\n", e.what());
         return 1;
     }
     std::fprintf(stderr,
                  "usage: mkdata table IN.tsv OUT.dbf [--empty]\n"
-                 "       mkdata header IN.apx.txt OUT.apx\n");
+                 "       mkdata header IN.apx.txt OUT.apx\n"
+                 "       mkdata spectra IN.txt OUT.bin\n");
     return 2;
 }
