@@ -1,0 +1,205 @@
+#include "ambient_grid.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "engines/common/exit_codes.h"
+#include "exit_code.h"
+#include "token_table.h"
+
+namespace apx::compute {
+
+namespace fs = std::filesystem;
+using engines::compute_exit::kAmbientMissing;
+
+namespace {
+
+std::string tokenText(TokenTable& table, int row, int token) {
+    TokenString s;
+    table.tokenAt(row, token, s);
+    return std::string(s.text());
+}
+
+bool readSpectrum(BinaryInput& in, AmbientSpectrum& spectrum) {
+    if (!in.f32(spectrum.level) || !in.text(spectrum.name, 255)) return false;
+    for (float& band : spectrum.bands)
+        if (!in.f32(band)) return false;
+    return true;
+}
+
+void startNodataWarning(const AmbientRun& run, AmbientState& state) {
+    if (state.nodataWarning.is_open()) state.nodataWarning.close();
+    state.nodataWarning.open(run.caseFolder / "NODATA_warning.txt",
+                             std::ios::binary | std::ios::trunc);
+    state.nodataWarning << "NODATA locations used: \n";
+    state.nodataWarning.flush();
+}
+
+bool readGridFile(const fs::path& path, AmbientGrid& grid) {
+    const auto bytes = readBinaryFile(path);
+    if (!bytes) return false;
+    BinaryInput in(*bytes);
+    return readAmbientGridBinary(in, grid);
+}
+
+void loadDose(const AmbientRun& run, const engines::PthGrid& parameters, AmbientState& state) {
+    state.metric.metricCode = 1;
+    state.dose = true;
+    if (parameters.do_ambient != 1) return;
+    const fs::path binary = doseBinaryPath(run);
+    if (!fs::exists(binary) && !convertAmbientGrid(run.ambientFile, binary)) {
+        state.inUse = false;
+        return;
+    }
+    if (!readGridFile(binary, state.grid)) return;
+    state.gridLoaded = true;
+    state.grid.collectLevels();
+    state.grid.project(run.airportLatitude, run.airportLongitude);
+    AmbientState::writeAmbientError(run, "");
+    state.forcedAmbientInUse = false;
+}
+
+void loadTimeAudible(const AmbientRun& run, const engines::PthGrid& parameters,
+                     AmbientState& state) {
+    applyTimeCompressionSwitch(run, state);
+    if (parameters.do_ambient == 1) readTaudAmbient(run, state);
+    state.metric.audibilityMode = kAudibilityDetectability;
+    state.metric.familyCode = 17;
+    state.metric.metricCode = 17;
+    state.metric.ambientClassIndex = 1;
+    state.relativeThreshold = true;
+    if (parameters.do_ambient != 1) return;
+    state.inUse = true;
+    state.grid.collectLevels();
+    if (parameters.delta_amb == kNoAmbientOffset) {
+        state.relativeThreshold = false;
+        state.inUse = false;
+    }
+    state.grid.project(run.airportLatitude, run.airportLongitude);
+    state.forcedAmbientInUse = false;
+}
+
+std::string today(const char* format) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, format, &local);
+    return text;
+}
+
+}  // namespace
+
+bool readAmbientGridBinary(BinaryInput& in, AmbientGrid& grid) {
+    AmbientGrid g;
+    if (!in.f64(g.south) || !in.f64(g.west) || !in.f64(g.cellSize) || !in.i32(g.columns) ||
+        !in.i32(g.rows))
+        return false;
+    if (g.columns < 0 || g.rows < 0) return false;
+    const auto cells = static_cast<std::size_t>(g.columns) * static_cast<std::size_t>(g.rows);
+    if (!in.has(cells * 4)) return false;
+    g.values.resize(cells);
+    for (int32_t& v : g.values) in.i32(v);
+    grid = std::move(g);
+    return true;
+}
+
+bool convertAmbientGrid(const fs::path& textPath, const fs::path& binaryPath) {
+    TokenTable table;
+    if (table.open(textPath, " ") != token_status::kSuccess) return false;
+    const int columns = std::atoi(tokenText(table, 0, 1).c_str());
+    const int rows = std::atoi(tokenText(table, 1, 1).c_str());
+    const double west = std::atof(tokenText(table, 2, 1).c_str());
+    const double south = std::atof(tokenText(table, 3, 1).c_str());
+    const double cellSize = std::atof(tokenText(table, 4, 1).c_str());
+    const std::string nodata = tokenText(table, 5, 1);
+    std::string out;
+    engines::FieldWriter w(out);
+    w.f64(south);
+    w.f64(west);
+    w.f64(cellSize);
+    w.i32(columns);
+    w.i32(rows);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const std::string token = tokenText(table, 6 + r, c);
+            w.i32(token == nodata ? -9999 : std::atoi(token.c_str()));
+        }
+    }
+    std::ofstream file(binaryPath, std::ios::binary | std::ios::trunc);
+    file.write(out.data(), static_cast<std::streamsize>(out.size()));
+    return static_cast<bool>(file);
+}
+
+fs::path doseBinaryPath(const AmbientRun& run) {
+    const fs::path beside(run.ambientFile + ".bin");
+    if (fs::exists(beside)) return beside;
+    return run.caseFolder / (fs::path(run.ambientFile).filename().string() + ".bin");
+}
+
+void readTaudAmbient(const AmbientRun& run, AmbientState& state) {
+    const auto bytes = run.ambientFile.empty() ? std::nullopt : readBinaryFile(run.ambientFile);
+    if (!bytes) {
+        AmbientState::writeAmbientError(
+            run, " TAUD metric requires ambient binary file when using Relative Threshold.\n");
+        exitWithCode(kAmbientMissing);
+    }
+    BinaryInput in(*bytes);
+    AmbientGrid grid;
+    int32_t count = 0;
+    std::vector<AmbientSpectrum> spectra;
+    // A short file keeps what could be read, as the format carries no check of its own.
+    if (readAmbientGridBinary(in, grid) && in.i32(count) && count > 0) {
+        for (int32_t k = 0; k < count; ++k) {
+            AmbientSpectrum s;
+            s.number = k + 1;
+            if (!readSpectrum(in, s)) break;
+            spectra.push_back(std::move(s));
+        }
+    }
+    state.grid = std::move(grid);
+    state.gridLoaded = true;
+    state.spectra = std::move(spectra);
+    state.inUse = true;
+}
+
+void loadDoseTimeAboveAmbient(const AmbientRun& run, const engines::PthGrid& parameters,
+                              AmbientState& state) {
+    // Nothing of an earlier load remains.
+    state.grid = AmbientGrid{};
+    state.gridLoaded = state.inUse = state.dose = state.relativeThreshold = false;
+    startNodataWarning(run, state);
+    if (run.isDose()) loadDose(run, parameters, state);
+    if (!run.isTimeAudible()) {
+        state.forcedAmbientInUse = false;
+        state.metric.audibilityMode = kAudibilityNone;
+        return;
+    }
+    loadTimeAudible(run, parameters, state);
+}
+
+void applyTimeCompressionSwitch(const AmbientRun& run, AmbientState& state) {
+    const fs::path folder = run.caseFolder.parent_path();
+    TokenTable table;
+    state.metric.timeCompression = false;
+    if (table.open(folder / "time_compression_switch.txt", " ") == token_status::kSuccess) {
+        const std::string first = tokenText(table, 0, 0);
+        state.metric.timeCompression = first == "YES" || first == "yes";
+    }
+    TokenTable history;
+    history.createRows(1);
+    const std::vector<std::string> row = {
+        run.caseFolder.string(),
+        state.metric.timeCompression ? "Date/Time Time compression Used: "
+                                     : "Date/Time Time compression Not Used: ",
+        today("%m/%d/%y"), today("%H:%M:%S"), "\n"};
+    history.setRow(0, row);
+    std::ofstream out(folder / "time_compression_history.txt", std::ios::binary | std::ios::app);
+    history.print(&out, ' ', 0, 0, 0, 0);
+}
+
+}  // namespace apx::compute

@@ -1,0 +1,35 @@
+#pragma once
+// The georeferenced ambient grids of the dose metric (DDOSE) and the time-audible metric
+// (TAUD): their binary form, the conversion from the text grid, the time-audible file with
+// its ambient spectra, and the per-grid load with the time-compression switch.
+#include <filesystem>
+
+#include "ambient_state.h"
+#include "binary_input.h"
+
+namespace apx::compute {
+
+// Reads the binary grid head and values; false when the counts do not fit in the bytes
+// that are left.
+bool readAmbientGridBinary(BinaryInput& in, AmbientGrid& grid);
+
+// Text grid (six header rows, then one row per grid row) to the binary form. False when
+// the text cannot be read or the binary cannot be written.
+bool convertAmbientGrid(const std::filesystem::path& textPath,
+                        const std::filesystem::path& binaryPath);
+
+// The dose metric's binary grid: "<ambient_file>.bin" when it exists, else the converted
+// copy in the case folder, so that the input folder is never written into.
+std::filesystem::path doseBinaryPath(const AmbientRun& run);
+
+// Reads the time-audible file; a missing one writes its message and ends the run (35).
+void readTaudAmbient(const AmbientRun& run, AmbientState& state);
+
+// Once per grid or point set, with the grid's parameter record.
+void loadDoseTimeAboveAmbient(const AmbientRun& run, const engines::PthGrid& parameters,
+                              AmbientState& state);
+
+// Reads time_compression_switch.txt beside the case folder and logs the choice.
+void applyTimeCompressionSwitch(const AmbientRun& run, AmbientState& state);
+
+}  // namespace apx::compute

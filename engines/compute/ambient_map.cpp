@@ -1,0 +1,197 @@
+#include "ambient_map.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "constants.h"
+#include "engines/common/exit_codes.h"
+#include "exit_code.h"
+#include "token_table.h"
+
+namespace apx::compute {
+
+namespace fs = std::filesystem;
+using engines::compute_exit::kAmbientData;
+using engines::compute_exit::kAmbientMissing;
+
+namespace {
+
+std::string tokenText(TokenTable& table, int row, int token) {
+    TokenString s;
+    table.tokenAt(row, token, s);
+    return std::string(s.text());
+}
+
+std::string format(const char* pattern, auto... values) {
+    char text[128];
+    std::snprintf(text, sizeof text, pattern, values...);
+    return text;
+}
+
+// Header values, then the values; true when any value token has two characters.
+bool parseMap(TokenTable& table, AmbientMap& map) {
+    map.columns = std::atoi(tokenText(table, 0, 1).c_str());
+    map.rows = std::atoi(tokenText(table, 1, 1).c_str());
+    map.west = std::atof(tokenText(table, 2, 1).c_str());
+    map.south = std::atof(tokenText(table, 3, 1).c_str());
+    map.cellSize = std::atof(tokenText(table, 4, 1).c_str());
+    map.nodata = std::atoi(tokenText(table, 5, 1).c_str());
+    const int columns = map.columns > 0 ? map.columns : 0;
+    const int rows = map.rows > 0 ? map.rows : 0;
+    map.values.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+    bool twoDigit = false;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const std::string token = tokenText(table, 6 + r, c);
+            twoDigit = twoDigit || token.size() == 2;
+            map.values[static_cast<std::size_t>(c + r * columns)] = std::atoi(token.c_str());
+        }
+    }
+    return twoDigit;
+}
+
+void writeConvertedMap(const fs::path& path, const AmbientMap& map) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << format("ncols %d\n", map.columns) << format("nrows %d\n", map.rows)
+        << format("xllcorner %22.20lf\n", map.west) << format("yllcorner %22.20lf\n", map.south)
+        << format("cellsize %22.20lf\n", map.cellSize)
+        << format("nodata_value %d\n", map.nodata);
+    for (int r = 0; r < map.rows; ++r) {
+        for (int c = 0; c < map.columns; ++c)
+            out << format("%03d ", map.values[static_cast<std::size_t>(c + r * map.columns)]);
+        out << "\n";
+    }
+}
+
+// Whole dB to tenths, in memory only.
+void convertTwoDigitMap(const AmbientRun& run, AmbientMap& map, std::ostream& errors) {
+    for (int32_t& v : map.values) v *= 10;
+    map.nodata *= 10;
+    const fs::path copy = convertedAmbientMapPath(run);
+    writeConvertedMap(copy, map);
+    errors << " Two - digit ambient data converted to APX standard Three - digit.\n"
+           << " Original File left unchanged: " << run.ambientFile << "\n"
+           << " Three - digit ambient file named: " << copy.string() << "\n";
+}
+
+void writeAmbientValues(const AmbientRun& run, const AmbientMap& map) {
+    std::ofstream out(run.caseFolder / "ambient_values.txt", std::ios::binary | std::ios::trunc);
+    out << "Unique ambient values found in " << run.ambientFile << ".\n\n";
+    const std::vector<int> levels = uniqueValues(map.values);
+    for (std::size_t k = 0; k < levels.size(); ++k)
+        out << format(" %d - %d\n", static_cast<int>(k + 1), levels[k]);
+    out << "\nThis file may be useful in diagnosing unexpected results using ambient data files.\n";
+}
+
+void setPeriod(const AmbientRun& run, const engines::PthGrid& grid, TimeAboveSetup& t) {
+    if (grid.do_percent == 1) {
+        t.periodSwitch = true;
+        t.periodHours = grid.ref_time;
+        t.audibilityPeriodSeconds = grid.ref_time * 3600.0f;
+        return;
+    }
+    t.periodSwitch = false;
+    if (run.isTimeAudible()) t.periodHours = 24;
+    if (run.isDose()) t.periodHours = 12;
+    t.audibilityPeriodSeconds = 6000;
+}
+
+void setTimeAudibleThreshold(const AmbientRun& run, const engines::PthGrid& grid,
+                             AmbientState& state) {
+    TimeAboveSetup& t = state.timeAbove;
+    t.ambientMapSwitch = 1;
+    if (grid.do_ambient != 1) {
+        t.ambientOffset = kNoAmbientOffset;
+        return;
+    }
+    t.ambientOffset = grid.delta_amb;
+    if (!state.gridLoaded)
+        AmbientState::writeAmbientError(
+            run, " Unable to open ambi_map.txt - check Ambient Noise Directory.\n");
+    if (!state.inUse) exitWithCode(kAmbientData);
+}
+
+// A time-above metric relative to the ambient map, or else a fixed or grid threshold.
+void setOtherThreshold(const AmbientRun& run, const engines::PthGrid& grid, AmbientState& state,
+                       bool checkDose) {
+    TimeAboveSetup& t = state.timeAbove;
+    if (grid.do_ambient == 1 && run.metricType == 'T') {
+        t.ambientMapSwitch = 0;
+        t.ambientOffset = grid.delta_amb;
+        if (!state.map.read) readAmbientMap(run, state);
+        return;
+    }
+    t.ambientMapSwitch = 1;
+    if (grid.do_ambient != 1) {
+        t.ambientOffset = 0;
+        t.threshold = grid.ta_thresh;
+        return;
+    }
+    t.threshold = kThresholdFromGrid;
+    t.ambientOffset = grid.delta_amb;
+    if (checkDose && run.isDose() && !state.gridLoaded) {
+        AmbientState::writeAmbientError(
+            run, " DDOSE metric requires ambient file when using Relative Threshold.\n");
+        exitWithCode(kAmbientMissing);
+    }
+}
+
+// With the research ground switch on, the period comes from the percent switch alone and
+// only a time-above metric keeps a relative threshold.
+void reapplyForResearchGround(const AmbientRun& run, const engines::PthGrid& grid,
+                              AmbientState& state) {
+    TimeAboveSetup& t = state.timeAbove;
+    t.periodSwitch = grid.do_percent == 1;
+    if (t.periodSwitch) t.periodHours = grid.ref_time;
+    if (grid.do_ambient == 1 && run.metricType == 'T') {
+        setOtherThreshold(run, grid, state, false);
+        return;
+    }
+    t.ambientMapSwitch = 1;
+    t.threshold = grid.ta_thresh;
+}
+
+}  // namespace
+
+fs::path convertedAmbientMapPath(const AmbientRun& run) {
+    return run.caseFolder / (fs::path(run.ambientFile).filename().string() + "_3digit");
+}
+
+void readAmbientMap(const AmbientRun& run, AmbientState& state) {
+    std::ofstream errors(run.caseFolder / "ambient_error.txt", std::ios::binary | std::ios::trunc);
+    TokenTable table;
+    if (table.open(run.ambientFile, " ") != token_status::kSuccess) {
+        errors << " Time Above metric requires ambient file when using Relative Threshold.\n";
+        errors.close();
+        exitWithCode(kAmbientMissing);
+    }
+    AmbientMap& map = state.map;
+    if (parseMap(table, map)) convertTwoDigitMap(run, map, errors);
+    writeAmbientValues(run, map);
+    map.projection = MapProjection::fromLatLong(run.airportLatitude / kDegreesPerRadian,
+                                                run.airportLongitude / kDegreesPerRadian);
+    map.read = true;
+}
+
+void setTimeAboveThreshold(const AmbientRun& run, const engines::PthGrid& grid,
+                           AmbientState& state) {
+    TimeAboveSetup& t = state.timeAbove;
+    t.periodHours = -1;
+    t.periodLimitMinutes = grid.ref_time * 60.0f;
+    setPeriod(run, grid, t);
+    if (run.isTimeAudible())
+        setTimeAudibleThreshold(run, grid, state);
+    else
+        setOtherThreshold(run, grid, state, true);
+    if (run.researchGround) reapplyForResearchGround(run, grid, state);
+}
+
+void releaseAmbientMap(AmbientState& state) {
+    state.map.values.clear();
+    state.map.values.shrink_to_fit();
+    state.map.projection = MapProjection();
+    state.map.read = false;
+}
+
+}  // namespace apx::compute

@@ -1,0 +1,72 @@
+#include "ambient_state.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "constants.h"
+#include "platform/base/file_lookup.h"
+
+namespace apx::compute {
+
+std::vector<int> uniqueValues(const std::vector<int32_t>& values) {
+    std::vector<int> out;
+    for (const int32_t v : values)
+        if (std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
+    return out;
+}
+
+int largestDifference(const std::vector<int>& levels) {
+    int largest = 0;
+    for (std::size_t i = 1; i < levels.size(); ++i)
+        largest = std::max(largest, levels[i] - levels[i - 1]);
+    return largest;
+}
+
+void AmbientGrid::collectLevels() {
+    levels = uniqueValues(values);
+    levelsF.assign(levels.begin(), levels.end());
+    largestGap = largestDifference(levels);
+}
+
+void AmbientGrid::project(double airportLatDeg, double airportLongDeg) {
+    projection = MapProjection::fromLatLong(airportLatDeg / kDegreesPerRadian,
+                                            airportLongDeg / kDegreesPerRadian);
+    projected = true;
+}
+
+AmbientRun AmbientRun::fromHeader(const engines::PthHeader& header,
+                                  const std::filesystem::path& caseFolder, bool researchGround) {
+    AmbientRun run;
+    run.caseFolder = caseFolder;
+    run.metricId = header.metric_id;
+    run.metricType = header.metric_type;
+    run.ambientFile = platform::normalizeSeparators(header.ambient_file);
+    run.airportLatitude = header.aprt_lat;
+    run.airportLongitude = header.aprt_long;
+    run.researchGround = researchGround;
+    return run;
+}
+
+void AmbientState::writeAmbientError(const AmbientRun& run, std::string_view text) {
+    std::ofstream out(run.caseFolder / "ambient_error.txt", std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+void AmbientState::warnNodata(double xFt, double yFt) {
+    if (!nodataWarning.is_open()) return;
+    char line[96];
+    std::snprintf(line, sizeof line, "x %5.2f y %5.2f \n", xFt / kFeetPerNmi, yFt / kFeetPerNmi);
+    nodataWarning << line;
+    nodataWarning.flush();
+}
+
+bool receiverLatLong(const MapProjection& projection, double xFt, double yFt,
+                     double& latitudeDeg, double& longitudeDeg) {
+    double lat = 0, lon = 0;
+    const bool ok = projection.toLatLong(xFt / kFeetPerNmi, yFt / kFeetPerNmi, lat, lon);
+    latitudeDeg = lat * kDegreesPerRadian;
+    longitudeDeg = lon * kDegreesPerRadian;
+    return ok;
+}
+
+}  // namespace apx::compute
