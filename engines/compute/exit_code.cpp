@@ -4,6 +4,16 @@
 
 namespace apx::compute {
 
-void exitWithCode(int code) { std::exit(code); }
+namespace {
+thread_local int unwindScopes = 0;
+}
+
+ExitUnwindScope::ExitUnwindScope() { ++unwindScopes; }
+ExitUnwindScope::~ExitUnwindScope() { --unwindScopes; }
+
+void exitWithCode(int code) {
+    if (unwindScopes > 0) throw EngineExit{code};
+    std::exit(code);
+}
 
 }  // namespace apx::compute

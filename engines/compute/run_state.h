@@ -1,0 +1,66 @@
+#pragma once
+// What one run of the noise engine keeps from its start to its release: the flight-path
+// file and its reader, the case folder every output goes into, the part suffix, the run
+// set-up and the result tables that stay open across the grid loop.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engines/common/dbf_table.h"
+#include "engines/common/flight_pth_reader.h"
+#include "map_projection.h"
+#include "progress_file.h"
+#include "spectra.h"
+#include "terrain_source.h"
+
+namespace apx::compute {
+
+// The contour-only variant keeps compact operation paths and computes contour grids only.
+enum class RunVariant { Standard, ContourOnly };
+
+// The run log: the console, or the message callback of a host that loaded the engine.
+using MessageSink = std::function<void(const std::string&)>;
+
+struct RunState {
+    std::filesystem::path programFolder;  // holds sys_data/ and sys_dbf/
+    std::string flightPathFile;
+    std::string partSuffix;  // two characters, or empty
+    // The folder of the flight-path file: every output of the run goes here, whatever
+    // the header's case_id says.
+    std::filesystem::path caseFolder{"."};
+    std::string groundFile;
+    RunVariant variant = RunVariant::Standard;
+    bool researchGround = false;
+    MessageSink messages;
+
+    engines::FlightPthReader reader;
+    SpectralClassTable spectra;
+    ProgressFile progress;
+    std::unique_ptr<TerrainSource> terrain;
+    bool lineOfSight = false;
+    float lineOfSightStep = 0;
+    bool boundaryLoaded = false;
+    MapProjection projection;
+    int metricCode = 13;
+
+    std::unique_ptr<engines::DbfTable> gridStd;
+    std::unique_ptr<engines::DbfTable> gridDtl;
+    // Point-set parameters, taken from the grid records of type 'A', 'P' and 'L'.
+    engines::PthGrid screeningParameters;
+    engines::PthGrid populationParameters;
+    engines::PthGrid locationParameters;
+
+    const engines::PthHeader& header() const { return reader.header(); }
+    void message(const std::string& text) const;
+    // name, or name + "_" + the part suffix in a part run.
+    std::string withSuffix(std::string_view name) const;
+    std::filesystem::path inCaseFolder(std::string_view fileName) const {
+        return caseFolder / std::string(fileName);
+    }
+    // Closes the result tables and the flight-path file (before the contour-only exits).
+    void closeFiles();
+};
+
+}  // namespace apx::compute

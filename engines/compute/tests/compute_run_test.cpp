@@ -1,0 +1,259 @@
+// Runs of the built program `compute` with start tokens, and of the built shared library
+// through dllNoise, on flight-path files made by the flight-path writer.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engines/common/exit_codes.h"
+#include "engines/common/start_token.h"
+#include "engines/common/tests/pth_test_util.h"
+#include "engines/compute/tests/test_files.h"
+#include "platform/base/process.h"
+
+namespace fs = std::filesystem;
+using apx::compute::testing::freshFolder;
+using apx::compute::testing::readFile;
+using apx::engines::exitByte;
+namespace code = apx::engines::compute_exit;
+
+namespace {
+
+const fs::path kBin = APX_BIN_DIR;
+
+struct ProgramRun {
+    int status = -1;
+    std::string console;
+};
+
+// The program as run control starts it: in the program folder, without a shell.
+ProgramRun runCompute(const std::vector<std::string>& args) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path out = fs::path(APX_TEST_TMP) / "compute" /
+                         (std::string(info->test_suite_name()) + "." + info->name() + ".out");
+    apx::platform::ProcessOptions options;
+    options.workingDirectory = kBin;
+    options.stdoutFile = out;
+    ProgramRun run;
+    run.status = apx::platform::runProgram(kBin / "compute", args, options);
+    run.console = readFile(out);
+    return run;
+}
+
+std::string tokenFor(const std::string& path, std::tm when = apx::engines::localNow()) {
+    return apx::engines::buildStartToken(path, when, apx::engines::tokenKey());
+}
+
+ProgramRun runWithToken(const std::string& path) {
+    const std::string tok = tokenFor(path);
+    return runCompute({tok, std::to_string(tok.size())});
+}
+
+apx::engines::PthGrid grid(const char* id, char type, int ni, int nj) {
+    return {id, type, 0, 0, 0, 1000, 1000, static_cast<int16_t>(ni),
+            static_cast<int16_t>(nj), 65, 0, 0, 0, 24, ni * nj};
+}
+
+// The sample case with only the given grids and point sets.
+pthtest::PthFile caseWith(std::vector<apx::engines::PthGrid> grids, bool points) {
+    pthtest::PthFile f = pthtest::samplePthFile();
+    f.grids = std::move(grids);
+    if (!points) {
+        f.popPoints.clear();
+        f.locPoints.clear();
+        f.scrPoints.clear();
+    }
+    return f;
+}
+
+fs::path writeCase(pthtest::PthFile f, const fs::path& dir, const std::string& name) {
+    f.header.case_id = dir.string();
+    f.setCounts();
+    const fs::path file = dir / name;
+    EXPECT_TRUE(pthtest::writePthFile(f, file.string()));
+    return file;
+}
+
+std::vector<std::string> filesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(ComputeProgram, RefusesBadCommandLinesAndStaleTokens) {
+    const std::string tok = tokenFor("/none/flight.pth");
+    std::tm yesterday = apx::engines::localNow();
+    yesterday.tm_mday -= 1;
+    yesterday.tm_hour = 23;
+    yesterday.tm_min = 59;
+    yesterday.tm_isdst = -1;
+    std::mktime(&yesterday);
+    const std::string old = tokenFor("/none/flight.pth", yesterday);
+    struct {
+        std::vector<std::string> args;
+        int code;
+    } rows[] = {
+        {{}, code::kArgumentCount},
+        {{tok}, code::kArgumentCount},
+        {{tok, std::to_string(tok.size()), "extra"}, code::kArgumentCount},
+        {{tok, std::to_string(tok.size() - 1)}, code::kToken},
+        {{old, std::to_string(old.size())}, code::kToken},
+    };
+    for (const auto& r : rows) {
+        const ProgramRun run = runCompute(r.args);
+        EXPECT_EQ(run.status, exitByte(r.code)) << r.args.size() << " arguments";
+        EXPECT_EQ(run.console, "");
+    }
+    EXPECT_EQ(exitByte(code::kArgumentCount), 8);
+    EXPECT_EQ(exitByte(code::kToken), 240);
+}
+
+TEST(ComputeProgram, FlightPathFileThatCannotBeUsed) {
+    const fs::path dir = freshFolder();
+    writeCase(caseWith({}, false), dir, "flight.txt");
+    const struct {
+        fs::path path;
+        const char* console;
+    } rows[] = {
+        {dir / "flight.pth", "Cannot open flight path file"},
+        {dir / "flight.txt", "names no flight path file (.pth)"},
+        {dir, "names no flight path file (.pth)"},
+    };
+    for (const auto& r : rows) {
+        const ProgramRun run = runWithToken(r.path.string());
+        EXPECT_EQ(run.status, exitByte(code::kFlightPathFile)) << r.path;
+        EXPECT_NE(run.console.find(r.console), std::string::npos) << run.console;
+        EXPECT_NE(run.console.find(r.path.string()), std::string::npos) << run.console;
+    }
+    EXPECT_EQ(filesIn(dir), std::vector<std::string>{"flight.txt"});
+}
+
+TEST(ComputeProgram, NoGridsAndNoPointsWritesNothing) {
+    const fs::path dir = freshFolder();
+    pthtest::PthFile f = caseWith({}, false);
+    f.header.do_standard_grids = 0;
+    const fs::path file = writeCase(f, dir, "flight.pth");
+    const ProgramRun run = runWithToken(file.string());
+    EXPECT_EQ(run.status, exitByte(code::kSuccess));
+    EXPECT_EQ(run.status, 36);
+    EXPECT_EQ(run.console, "");
+    EXPECT_EQ(filesIn(dir), std::vector<std::string>{"flight.pth"});
+}
+
+TEST(ComputeProgram, GridTablesFollowTheHeaderSwitchesEvenWithoutGrids) {
+    const struct {
+        char standard, detailed;
+        std::vector<std::string> files;
+    } rows[] = {
+        {1, 0, {"flight.pth", "grid_std.dbf"}},
+        {0, 1, {"flight.pth", "grid_dtl.dbf", "grid_std.dbf"}},
+    };
+    for (const auto& r : rows) {
+        const fs::path dir = freshFolder();
+        pthtest::PthFile f = caseWith({}, false);
+        f.header.do_standard_grids = r.standard;
+        f.header.do_detailed_grids = r.detailed;
+        EXPECT_EQ(runWithToken(writeCase(f, dir, "flight.pth").string()).status, 36);
+        EXPECT_EQ(filesIn(dir), r.files);
+    }
+}
+
+TEST(ComputeProgram, PartSuffixNamesEveryOutputButTheScreeningTable) {
+    const struct {
+        const char* name;
+        std::vector<std::string> files;
+        const char* progress;
+    } rows[] = {
+        {"flight_03.pth",
+         {"fixedgrid_03", "flight_03.pth", "grid_std_03.dbf", "loc_nois_03.dbf",
+          "pop_nois_03.dbf", "scr_nois.dbf", "update_status_03.txt"},
+         "update_status_03.txt"},
+        {"flight.pth",
+         {"fixedgrid", "flight.pth", "grid_std.dbf", "loc_nois.dbf", "pop_nois.dbf",
+          "scr_nois.dbf", "update_status.txt"},
+         "update_status.txt"},
+    };
+    for (const auto& r : rows) {
+        const fs::path dir = freshFolder();
+        const auto grids = {grid("A", 'A', 0, 0), grid("STD", 'S', 3, 2), grid("FIX", 'F', 3, 2)};
+        const fs::path file = writeCase(caseWith(grids, true), dir, r.name);
+        EXPECT_EQ(runWithToken(file.string()).status, 36) << r.name;
+        EXPECT_EQ(filesIn(dir), r.files);
+        // The screening points come last.
+        EXPECT_EQ(readFile(dir / r.progress), "SCREENING POINT GRID\n100.000000");
+        EXPECT_EQ(fs::file_size(dir / (std::string("fixedgrid") + (r.name[6] == '_' ? "_03" : ""))),
+                  96u);
+    }
+}
+
+TEST(ComputeProgram, CaseFolderOfTheHeaderIsOnlyReported) {
+    const fs::path dir = freshFolder();
+    const fs::path elsewhere = dir / "elsewhere";
+    const fs::path caseDir = dir / "case";
+    fs::create_directories(elsewhere);
+    fs::create_directories(caseDir);
+    pthtest::PthFile f = caseWith({grid("STD", 'S', 2, 2)}, false);
+    f.header.case_id = elsewhere.string();
+    f.setCounts();
+    const fs::path file = caseDir / "flight.pth";
+    ASSERT_TRUE(pthtest::writePthFile(f, file.string()));
+
+    const ProgramRun run = runWithToken(file.string());
+    EXPECT_EQ(run.status, 36);
+    EXPECT_NE(run.console.find("names the case folder " + elsewhere.string()), std::string::npos)
+        << run.console;
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_TRUE(fs::exists(caseDir / "grid_std.dbf"));
+    EXPECT_TRUE(fs::exists(caseDir / "update_status.txt"));
+}
+
+// The library as an outside host loads it: by path, both entries looked up by name.
+class ComputeLibrary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        handle_ = dlopen((kBin / "libcompute_engine.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle_, nullptr) << dlerror();
+        dllNoise_ = reinterpret_cast<int (*)(const char*)>(dlsym(handle_, "dllNoise"));
+        setFunctions_ = reinterpret_cast<void (*)(int (*)(int), void (*)(int),
+                                                  void (*)(const char*))>(
+            dlsym(handle_, "SetFunctions"));
+        ASSERT_NE(dllNoise_, nullptr);
+        ASSERT_NE(setFunctions_, nullptr);
+        messages().clear();
+        setFunctions_(nullptr, nullptr, [](const char* text) { messages() += text; });
+    }
+    void TearDown() override {
+        if (handle_) dlclose(handle_);
+    }
+    static std::string& messages() {
+        static std::string text;
+        return text;
+    }
+
+    void* handle_ = nullptr;
+    int (*dllNoise_)(const char*) = nullptr;
+    void (*setFunctions_)(int (*)(int), void (*)(int), void (*)(const char*)) = nullptr;
+};
+
+TEST_F(ComputeLibrary, RunsACaseAndReturnsFailuresAsCodes) {
+    const fs::path dir = freshFolder();
+    const fs::path file = writeCase(caseWith({grid("STD", 'S', 2, 2)}, true), dir, "flight.pth");
+    EXPECT_EQ(dllNoise_(file.c_str()), 0);
+    EXPECT_TRUE(fs::exists(dir / "grid_std.dbf"));
+    EXPECT_TRUE(fs::exists(dir / "scr_nois.dbf"));
+
+    EXPECT_EQ(dllNoise_((dir / "missing.pth").c_str()), code::kFlightPathFile);
+    EXPECT_NE(messages().find("Cannot open flight path file"), std::string::npos);
+    EXPECT_EQ(dllNoise_(nullptr), code::kFlightPathFile);
+
+    pthtest::PthFile contourOnly = caseWith({grid("STD", 'S', 2, 2)}, false);
+    contourOnly.header.run_type = 'A';
+    contourOnly.header.do_contours = 'Y';
+    EXPECT_EQ(dllNoise_(writeCase(contourOnly, dir, "flight_01.pth").c_str()),
+              code::kGridInContourRun);
+    // The host goes on after every failure, and the next call succeeds again.
+    EXPECT_EQ(dllNoise_(file.c_str()), 0);
+}
