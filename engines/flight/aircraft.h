@@ -11,6 +11,7 @@ namespace apx::flight {
 
 class Profile;
 class HeloNoiseGroup;
+class NoiseGroup;
 class FlapCoefficients;
 class ThrustCoefficients;
 
@@ -23,6 +24,14 @@ public:
 
     char kind;
     bool read = false;
+    // An airplane's record of aircraft.dbf or milacft.dbf.
+    char ownerCategory = '?';  // 'C' commercial, 'G' general aviation, 'M' military
+    char engineType = '?';     // 'J' jet, 'T' turboprop, 'P' piston
+    NoiseGroup* noiseGroup = nullptr;
+    int engineCount = 0;
+    char thrustRestoration = '?';      // 'N' none
+    char thrustCoefficientType = '?';  // 'J' jet, otherwise propeller or general
+    double staticThrust = 0.0;         // pounds
     SortedList<Profile> profiles{10, true};
     SortedList<FlapCoefficients> flapCoefficients{8, true};
     SortedList<ThrustCoefficients> thrustCoefficients{8, true};

@@ -11,6 +11,7 @@
 namespace apx::flight {
 
 class Grid;
+class Metric;
 class Operation;
 class NoiseGroup;
 class GroupOperation;
@@ -36,9 +37,35 @@ public:
     double humidity = 0.0;     // percent
     double headwind = 0.0;     // knots
     char modifyNpd = 'N';
+
+    // The scenario's run options (mode F); every case of a run has the same.
     char runType = '?';
+    bool ambientScreening = false;
+    char noiseFamily = '?';
+    Metric* metric = nullptr;
+    char contourOption = 'N';
+    bool standardGrids = false;
+    bool detailedGrids = false;
+    bool hundredPercent = false;
+    bool populationPoints = false;
+    bool locationPoints = false;
+    int refinement = 0;
+    double tolerance = 0.0;
+    double lowCutoff = 0.0;
+    double highCutoff = 0.0;
+    char terrainOption = 'N';
+    char groundType = 'N';
+    // DNL, CNEL, LAEQ, LAEQD, LAEQN, SEL, LAMAX, TALA, NEF, WECPNL, EPNL, PNLTM, TAPNL,
+    // CEXP, LCMAX, TALC.
+    std::array<bool, 16> metricSwitches{};
+    int nodataElevation = 0;
+    bool bankAngle = false;
+    bool gridSpacingSwitch = false;
+    double fixedGridSpacing = 0.0;
 
     std::string runStamp;
+    std::string duration = "0000:00:00";
+    bool needsTimeAbove = false;
     // Set when the case needs the weighting: A-weighted, perceived, C-weighted.
     std::array<bool, 3> weightings{};
 

@@ -38,6 +38,10 @@ public:
     SortedList<NpdCurve>& npdCurves(int weighting, int mode);
     // The list, or none while it has no curve.
     const SortedList<NpdCurve>* npdCurvesIfAny(int weighting, int mode) const;
+    // Fills each curve's missing exposure or maximum levels, lends the approach curves to
+    // a missing departure set, and reports too few curves for the families `needed`
+    // (A-weighted, perceived). False when an error line was written.
+    bool completeNpdCurves(const std::array<bool, 3>& needed, Global& global);
 
     SortedList<Aircraft> aircraft{10, true};
     // Approach, departure and afterburner.

@@ -91,14 +91,21 @@ public:
     static GroupOperation& create(Case& owner, std::string_view key);
 
     Case* owner;
+    AircraftGroup* group = nullptr;
+    char operation = '?';
     // Day, evening and night.
     std::array<double, 3> periodSums{};
     SortedList<GroupPercent> rows{10, true};
 };
 
+// A row of a group-percent table: numbered "%05d" within its table.
 class GroupPercent : public NamedRecord {
 public:
     using NamedRecord::NamedRecord;
+    TrackSplit* trackSplit = nullptr;
+    std::string profileId;  // up to 8 characters
+    // Day, evening and night.
+    std::array<double, 3> percents{};
 };
 
 // A row of a case's operation table: numbered "%05d", naming a study aircraft or a
@@ -115,6 +122,8 @@ public:
     Substitution* substitution = nullptr;
     char operation = '?';
     std::string stage;
+    // Day, evening and night.
+    std::array<double, 3> counts{};
 };
 
 // A row of ops_aprt.dbf.
@@ -142,9 +151,23 @@ public:
     TrackSplit* trackSplit = nullptr;
 };
 
+// One aircraft, operation, profile, stage, runway, track and sub-track of a case, with
+// its counts.
 class CalculatedOperation : public NamedRecord {
 public:
     using NamedRecord::NamedRecord;
+    std::string aircraftId;
+    char operation = '?';
+    std::string profileId;
+    std::string stage;
+    std::string runwayId;
+    std::string trackId;
+    std::string subTrackId;
+    std::string groupId;
+    // Day, evening and night.
+    std::array<double, 3> counts{};
+    // Set when the row was first made from a flight operation.
+    bool fromFlightOperation = false;
 };
 
 }  // namespace apx::flight

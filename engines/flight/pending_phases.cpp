@@ -4,19 +4,10 @@
 
 namespace apx::flight {
 
-bool readCasesAndScenario(Global&, Study&) { return true; }
-void readFlightOperations(Global&, Study&) {}
-void calculateOperations(Global&, Study&, Case&) {}
-void readMetrics(Global&, Study&) {}
-void readPopulationPoints(Global&, Study&) {}
-void readLocationPoints(Global&, Study&) {}
-void readScreeningPoints(Global&, Study&) {}
 void readRunways(Global&, Study&) {}
 void readRunwayEnds(Global&, Study&) {}
-void readGrids(Global&, Study&) {}
 void setUpProfilePointRun(Global&, Study&, Case&) {}
 void readCaseRunupsAndCalculatedOperations(Global&, Study&, Case&) {}
-void readAircraftNoiseAndNpd(Global&, Study&) {}
 void readProfileInput(Global&, Study&) {}
 void readTracks(Global&, Study&) {}
 void readHelicopterInput(Global&, Study&) {}

@@ -1,5 +1,7 @@
 #pragma once
 // The run's metrics, a case's grids and the study's receiver points.
+#include <array>
+#include <string>
 #include <string_view>
 
 #include "engines/flight/case.h"
@@ -12,6 +14,13 @@ namespace apx::flight {
 class Metric : public NamedRecord {
 public:
     using NamedRecord::NamedRecord;
+    // 'E' exposure, 'M' maximum level, 'T' time above, '-' for -NONE-.
+    char type = '?';
+    // 'A' A-weighted, 'P' perceived, 'C' C-weighted.
+    char family = '?';
+    // Day, evening and night.
+    std::array<double, 3> weights{};
+    double timeConstant = 0.0;  // dB
     bool read = false;
 };
 
@@ -23,8 +32,18 @@ public:
     static Grid& create(Case& owner, std::string_view key, char type);
 
     Case* owner;
-    GeoPoint origin;
+    GeoPoint origin;  // study coordinates, nautical miles
     char type;
+    double angle = 0.0;  // degrees counterclockwise from the x axis
+    double spacingI = 0.0;
+    double spacingJ = 0.0;
+    int countI = 0;
+    int countJ = 0;
+    double timeAboveThreshold = 0.0;  // dB
+    bool ambient = false;
+    double ambientDelta = 0.0;  // dB
+    bool percent = false;
+    double referenceTime = 0.0;  // hours
 };
 
 // A named receiver point of the study.
@@ -37,11 +56,16 @@ public:
 class PopulationPoint : public ReceiverPoint {
 public:
     using ReceiverPoint::ReceiverPoint;
+    int population = 0;
+    double area = 0.0;
+    std::string landUse;
 };
 
 class LocationPoint : public ReceiverPoint {
 public:
     using ReceiverPoint::ReceiverPoint;
+    char category = '?';
+    double height = 0.0;
 };
 
 class ScreeningPoint : public ReceiverPoint {

@@ -6,6 +6,7 @@
 #include "engines/common/start_token.h"
 #include "engines/flight/flight_main.h"
 #include "engines/flight/tests/flight_test_support.h"
+#include "engines/flight/tests/input_fixture.h"
 #include "platform/base/process.h"
 
 using namespace apx::flight;
@@ -102,11 +103,12 @@ TEST(FlightRun, UsageLinesForWrongArgumentCounts) {
 
 TEST(FlightRun, ModeLettersAndSetupFailures) {
     StudyFolder study({"CASE1", "SCEN1"});
+    const std::string demo = folderArg(demoCopy());
     const std::string tok = todaysToken();
     const std::vector<std::string> lowerCase[] = {
-        {"f", kProgram, study.path(), "SCEN1", "CASE1", tok},
-        {"o", kProgram, study.path(), "CASE1", tok},
-        {"p", kProgram, study.path(), "CASE1", "A320", "D", "09L", tok},
+        {"f", kProgram, demo, "SCEN1", "CASE1", tok},
+        {"o", kProgram, demo, "CASE1", tok},
+        {"p", kProgram, demo, "CASE1", "JETLG1", "D", "09", tok},
     };
     for (const auto& args : lowerCase) {
         FlightResult lower = runFlight(args);
@@ -149,7 +151,17 @@ TEST(FlightRun, StudyFilesMissing) {
 }
 
 TEST(FlightRun, CompleteRunsOfEachMode) {
-    StudyFolder study({"Scen1", "CASE1", "CASE2"});
+    // The demo study with its scenario folder spelled in another case and a second case.
+    const fs::path dir = demoCopy();
+    fs::rename(dir / "SCEN1", dir / "Scen1");
+    fs::create_directories(dir / "CASE2");
+    writeTable(dir / "case.dbf", kCaseLayout,
+               {"CASE1|Demo|01-Jan-24 00:00|53.7|29.92|N|70.0|8.0",
+                "CASE2|Second|01-Jan-24 00:00|59.0|29.92|N|70.0|0.0"});
+    struct {
+        std::string path() const { return folderArg(dir); }
+        fs::path dir;
+    } study{dir};
     const std::string tok = todaysToken();
     struct {
         std::vector<std::string> args;
@@ -164,7 +176,7 @@ TEST(FlightRun, CompleteRunsOfEachMode) {
         {{"O", kProgram, study.path(), "CASE1", tok},
          "CASE1",
          {"flight\n", "Reading data for study ", "OK\n"}},
-        {{"P", kProgram, study.path(), "CASE2", "A320", "D", "09L", tok},
+        {{"P", kProgram, study.path(), "CASE2", "JETLG1", "D", "09", tok},
          "CASE2",
          {"Reading data for flight paths\n", "Calculating profiles\n", "OK\n"}},
     };

@@ -1,0 +1,84 @@
+#include "engines/flight/table_input.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "engines/flight/enums.h"
+#include "engines/flight/folders.h"
+#include "engines/flight/global.h"
+#include "platform/base/file_lookup.h"
+
+namespace apx::flight {
+
+std::string formatted(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
+}
+
+void sendTableMessagesTo(apx::engines::DbfTable& table, Global& global) {
+    table.set_message_sink([&global](const std::string& text) {
+        std::string line = text;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        global.errorLine(line, "");
+    });
+}
+
+std::string tablePath(const std::string& folder, std::string_view name) {
+    if (auto found = apx::platform::findNamedFile(folder, name)) return found->generic_string();
+    return folder + std::string(name);
+}
+
+bool InputTable::open(const std::string& folder, std::string_view name) {
+    path_ = tablePath(folder, name);
+    index_ = -1;
+    sendTableMessagesTo(table_, global_);
+    return table_.open(apx::engines::DbfTable::kRead, path_);
+}
+
+bool InputTable::next() {
+    if (!table_.next_record()) return false;
+    ++index_;
+    return true;
+}
+
+std::string InputTable::upperText(int field) const { return upperCase(text(field)); }
+
+bool InputTable::check(const Enum& list, int field) const {
+    return list.check(code(field), field, index_, path_, global_);
+}
+
+bool readTable(Global& global, const std::string& folder, std::string_view name,
+               const RowReader& row) {
+    InputTable table(global);
+    if (!table.open(folder, name)) return false;
+    while (table.next()) row(table);
+    return true;
+}
+
+int readStudyThenSystem(Global& global, std::string_view name, const RowReader& row) {
+    int opened = 0;
+    for (int word : {Global::kStudyWord, Global::kSysDataWord})
+        if (readTable(global, global.word(word), name, row)) ++opened;
+    return opened;
+}
+
+bool readRequiredStudyThenSystem(Global& global, std::string_view name, const RowReader& row) {
+    if (readStudyThenSystem(global, name, row) > 0) return true;
+    reportNeitherOpens(global, name);
+    return false;
+}
+
+void reportNeitherOpens(Global& global, std::string_view name) {
+    for (int word : {Global::kStudyWord, Global::kSysDataWord})
+        global.errorLine("Cannot open file", tablePath(global.word(word), name));
+}
+
+}  // namespace apx::flight

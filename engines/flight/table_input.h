@@ -1,0 +1,74 @@
+#pragma once
+// Reading the study's and the system's dBase tables for the flight engine: fields by
+// number, problems as error lines of the run.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engines/common/dbf_table.h"
+
+namespace apx::flight {
+
+class Enum;
+class Global;
+
+// printf into a string of whatever length the text needs, for message texts.
+std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The run's error file receives what the table class has to say (a value too wide for
+// its field, for instance).
+void sendTableMessagesTo(apx::engines::DbfTable& table, Global& global);
+
+// The path of the file `name` in `folder` (a word ending in '/'): the existing file of
+// that name in any case, else the name as given.
+std::string tablePath(const std::string& folder, std::string_view name);
+
+// One input table, read record after record. Text fields come back without leading and
+// trailing blanks (an all-blank field reads as one blank), numbers as the C conversions
+// read them (0 when empty), a code as the field's first character.
+class InputTable {
+public:
+    explicit InputTable(Global& global) : global_(global) {}
+
+    // Opens `name` in `folder`; path() is then the file opened, or the one tried.
+    bool open(const std::string& folder, std::string_view name);
+    const std::string& path() const { return path_; }
+
+    bool next();
+    // The current record's position among the records read, from 0.
+    int recordIndex() const { return index_; }
+
+    std::string text(int field) const { return table_.get_text(field); }
+    std::string upperText(int field) const;
+    char code(int field) const { return table_.get_char(field); }
+    double real(int field) const { return table_.get_real(field); }
+    int integer(int field) const { return table_.get_int(field); }
+    // Whether the field's code is in `list`; an error line naming record, field and file
+    // when it is not.
+    bool check(const Enum& list, int field) const;
+
+private:
+    Global& global_;
+    apx::engines::DbfTable table_;
+    std::string path_;
+    int index_ = -1;
+};
+
+using RowReader = std::function<void(InputTable&)>;
+
+// Reads `name` in `folder`, calling `row` for every record. False when it does not open.
+bool readTable(Global& global, const std::string& folder, std::string_view name,
+               const RowReader& row);
+
+// Reads `name` in the study folder and then in the system data folder, so that a reader
+// keeping the first record of each key lets the study's record win. Returns how many
+// opened.
+int readStudyThenSystem(Global& global, std::string_view name, const RowReader& row);
+
+// The error line "Cannot open file" for the table in the study and in the system folder.
+void reportNeitherOpens(Global& global, std::string_view name);
+
+// readStudyThenSystem, and the error lines when neither opens. False when neither opens.
+bool readRequiredStudyThenSystem(Global& global, std::string_view name, const RowReader& row);
+
+}  // namespace apx::flight

@@ -1,0 +1,149 @@
+// Mode O of the built program on copies of the demo study: the calculated operations of a
+// case, and how missing tables, bad references and warnings end the run.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+
+#include "engines/flight/tests/input_fixture.h"
+
+using namespace apx::flight::test;
+
+namespace {
+std::string errorFileOf(const fs::path& study, const char* folder = "CASE1") {
+    return readText(study / folder / "Error&Warning.txt");
+}
+
+// The period counts of a table's rows, summed; `first` is the day count's field (from 0).
+std::array<double, 3> countSums(const std::vector<std::string>& rows, size_t first) {
+    std::array<double, 3> sums{};
+    for (const std::string& row : rows) {
+        auto fields = splitText(row, '|');
+        for (size_t p = 0; p < 3; ++p) sums[p] += std::atof(fields.at(first + p).c_str());
+    }
+    return sums;
+}
+
+// The day, evening and night counts of the ops_calc row whose key fields begin with `key`.
+std::array<double, 3> countsOf(const std::vector<std::string>& rows, const std::string& key) {
+    for (const std::string& row : rows)
+        if (row.rfind(key + "|", 0) == 0) return countSums({row}, 8);
+    ADD_FAILURE() << "no row " << key;
+    return {};
+}
+}  // namespace
+
+TEST(OperationsRun, DemoCaseExpandsIntoKeyOrderedRowsThatAddUp) {
+    fs::path study = demoCopy();
+    ProgramRun run = runFlightProgram({"O", kProgramFolder, folderArg(study), "CASE1"});
+    EXPECT_EQ(run.status, 0) << run.console;
+    EXPECT_TRUE(contains(run.console, "\nOK\n")) << run.console;
+    const std::string messages = errorFileOf(study);
+    EXPECT_FALSE(contains(messages, "E> ")) << messages;
+    EXPECT_FALSE(contains(messages, "w  ")) << messages;
+
+    const auto rows = tableRows(study / "CASE1" / "ops_calc.dbf");
+    ASSERT_FALSE(rows.empty());
+    std::vector<std::string> keys;
+    for (const std::string& row : rows) {
+        auto f = splitText(row, '|');
+        keys.push_back(f[0] + "-" + f[1] + "-" + f[2] + "-" + f[3] + "-" + f[4] + "-" + f[5] + "-" + f[6]);
+    }
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << ::testing::PrintToString(keys);
+    EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end());
+
+    // Every operation of the case lands in some row, by day, evening and night.
+    const auto flights = countSums(tableRows(study / "CASE1" / "ops_flt.dbf"), 6);
+    const auto airport = countSums(tableRows(study / "CASE1" / "ops_aprt.dbf"), 3);
+    const auto calculated = countSums(rows, 8);
+    for (size_t p = 0; p < 3; ++p)
+        EXPECT_NEAR(calculated[p], flights[p] + airport[p], 1e-5) << "period " << p;
+
+    // The airport departures of JETLG1 spread by the JETS group percents and the sub-tracks
+    // of 27 DW (60/20/20).
+    EXPECT_TRUE(contains(::testing::PrintToString(rows),
+                         "JETLG1|D|STANDARD|1|27|DW|0|JETS|4.200000|1.260000|0.600000"));
+}
+
+TEST(OperationsRun, UnknownProfileStopsAfterReadingOperations) {
+    fs::path study = demoCopy();
+    writeTable(study / "CASE1" / "ops_flt.dbf", kOpsFltLayout,
+               {"JETLG1|D|STANDARD|1|27|DW|1|0|0", "JETLG1|D|XXX|1|27|DW|1|0|0",
+                "JETLG1|D|STANDARD|9|27|DW|1|0|0", "SUBJT1|A|NOPE|1|27|AS|1|0|0"});
+    ProgramRun run = runFlightProgram({"O", kProgramFolder, folderArg(study), "CASE1"});
+    EXPECT_EQ(run.status, 252) << run.console;  // -4
+    EXPECT_TRUE(contains(run.console, "FATAL ERRORS WHILE READING FLIGHT OPERATIONS\n"));
+    const std::string messages = errorFileOf(study);
+    const std::string table = folderArg(study) + "CASE1/ops_flt.dbf";
+    for (const std::string& line :
+         {"E> Invalid profile JETLG1-D-XXX in " + table + " 00002\n",
+          "E> Invalid profile JETLG1-D-STANDARD-9 in " + table + " 00003\n",
+          "E> Invalid profile JETLG1-A-NOPE in substitution SUBJT1 in " + table + " 00004\n",
+          "E> Invalid profile JETSM1-A-NOPE in substitution SUBJT1 in " + table + " 00004\n"})
+        EXPECT_TRUE(contains(messages, line)) << line << messages;
+    EXPECT_FALSE(fs::exists(study / "CASE1" / "ops_calc.dbf"));
+}
+
+TEST(OperationsRun, MissingRequiredTableNamesEveryPathTried) {
+    fs::path study = demoCopy();
+    fs::path program = programCopy();
+    fs::remove(program / "sys_data" / "acft_sub.dbf");
+    ProgramRun run = runFlightProgram({"O", folderArg(program), folderArg(study), "CASE1"});
+    EXPECT_EQ(run.status, 252) << run.console;
+    const std::string messages = errorFileOf(study);
+    EXPECT_TRUE(contains(messages, "E> Cannot open file " + folderArg(study) + "acft_sub.dbf\n"))
+        << messages;
+    EXPECT_TRUE(contains(messages,
+                         "E> Cannot open file " + folderArg(program) + "sys_data/acft_sub.dbf\n"))
+        << messages;
+
+    // The calculated operations need their template.
+    fs::path noTemplate = programCopy();
+    fs::remove(noTemplate / "sys_dbf" / "ops_calc.dbf");
+    run = runFlightProgram({"O", folderArg(noTemplate), folderArg(study), "CASE1"});
+    EXPECT_EQ(run.status, 251) << run.console;  // -5
+    EXPECT_TRUE(contains(run.console, "FATAL ERRORS WHILE CALCULATING FLIGHT OPERATIONS\n"));
+    EXPECT_TRUE(contains(errorFileOf(study),
+                         "E> Cannot open file " + folderArg(study) + "CASE1/ops_calc.dbf\n"));
+}
+
+TEST(OperationsRun, WarningsOnlyEndWithOne) {
+    // The study's substitution record wins over the system's: members 60 and 30 are
+    // renormalized to 66.67 and 33.33.
+    fs::path study = demoCopy();
+    writeTable(study / "acft_sub.dbf", kAcftSubLayout,
+               {"SUBJT1|Study fleet|JETLG1|60.0|JETSM1|30.0|-NONE-|0.0|-NONE-|0.0|-NONE-|0.0"});
+    ProgramRun run = runFlightProgram({"O", kProgramFolder, folderArg(study), "CASE1"});
+    EXPECT_EQ(run.status, 1) << run.console;
+    EXPECT_TRUE(contains(run.console, "See warning file " + folderArg(study) +
+                                          "CASE1/Error&Warning.txt\nWARNING\n"))
+        << run.console;
+    const std::string messages = errorFileOf(study);
+    EXPECT_EQ(countOf(messages, "w  "), 2) << messages;
+    EXPECT_TRUE(contains(messages, "w  Aircraft percents do not add to 100% for substitution SUBJT1\n"
+                                   "w  These aircraft percents were renormalized to add to 100%\n"));
+    EXPECT_FALSE(contains(messages, "Cannot find scenario"));
+
+    // SUBJT1 departs 2 / 1 / 0.5 on 27 DN, where JETLG1 itself flies 3 / 1 / 0.5.
+    const auto rows = tableRows(study / "CASE1" / "ops_calc.dbf");
+    const auto large = countsOf(rows, "JETLG1|D|STANDARD|1|27|DN|0");
+    const auto small = countsOf(rows, "JETSM1|D|STANDARD|1|27|DN|0");
+    const std::array<double, 3> subCounts = {2.0, 1.0, 0.5};
+    const std::array<double, 3> ownCounts = {3.0, 1.0, 0.5};
+    for (size_t p = 0; p < 3; ++p) {
+        EXPECT_NEAR(large[p], ownCounts[p] + subCounts[p] * 2.0 / 3.0, 1e-6);
+        EXPECT_NEAR(small[p], subCounts[p] / 3.0, 1e-6);
+    }
+}
+
+TEST(OperationsRun, CaseWithoutCaseRecordIsReportedAndSkipped) {
+    fs::path study = demoCopy();
+    fs::create_directories(study / "CASE2");
+    ProgramRun run = runFlightProgram({"O", kProgramFolder, folderArg(study), "CASE1", "CASE2"});
+    EXPECT_EQ(run.status, 1) << run.console;
+    const std::string messages = errorFileOf(study);
+    EXPECT_EQ(countOf(messages, "Cannot find scenario"), 1) << messages;
+    EXPECT_TRUE(contains(messages, "w  Cannot find scenario " + folderArg(study) + "CASE2/\n"));
+    EXPECT_TRUE(fs::exists(study / "CASE1" / "ops_calc.dbf"));
+    EXPECT_FALSE(fs::exists(study / "CASE2" / "ops_calc.dbf"));
+}
