@@ -1,0 +1,18 @@
+// apx: the windowed program.
+#include <QApplication>
+
+#include "apx/app/study_app.h"
+#include "apx/core/message_sink.h"
+#include "platform/qt/qtmessagesink.h"
+
+CStudyApp theApp;
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    QtMessageSink sink;
+    apx::core::setMessageSink(&sink);
+    theApp.SetCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    theApp.Run();
+    apx::core::setMessageSink(nullptr);
+    return theApp.ExitStatus();
+}

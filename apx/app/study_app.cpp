@@ -1,0 +1,210 @@
+#include "apx/app/study_app.h"
+
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+
+#include "apx/app/main_frame.h"
+#include "apx/app/program_folders.h"
+#include "apx/app/single_instance.h"
+#include "apx/app/system_checks.h"
+#include "apx/core/general_helpers.h"
+#include "apx/core/path_name.h"
+#include "apx/core/string_source.h"
+#include "platform/base/file_lookup.h"
+
+namespace {
+
+constexpr unsigned kIdsRecentSection = 1201;   // "Recent Study List"
+constexpr unsigned kIdsBackupInterval = 1211;  // "Backup Interval"
+constexpr unsigned kIdsNoiseAtCursor = 1215;   // "Display Noise at Cursor"
+constexpr unsigned kIdsStudyTemplate = 10001;  // its fourth part: "study.apx"
+constexpr int kOptionsSection = 3;
+constexpr int kRaiseWaitMs = 10000;
+
+std::string optionKey(unsigned id) { return apx::core::loadString(id); }
+
+}  // namespace
+
+bool QuitAfterStartupRequested() {
+    const char* v = std::getenv("APX_QUIT_AFTER_STARTUP");
+    return v != nullptr && std::string(v) == "1";
+}
+
+CStudyApp::CStudyApp() : CWinApp("APX") {}
+
+CStudyApp::~CStudyApp() = default;
+
+BOOL CStudyApp::InitInstance() {
+    // Windows platform and socket checks have no counterpart here.
+    m_strProgramFolder = apx::app::ProgramFolder();
+    if (m_strProgramFolder.empty()) return FALSE;
+    m_pProfileMgr = std::make_unique<CProfileMgr>(AfxProfilePath().GetString());
+    if (!LoadProfileSettings()) return FALSE;
+    if (!EnsureSingleInstance()) return FALSE;
+    if (!CreateMainFrame()) return FALSE;
+    CreateRunManager();
+    m_pCodeLists = std::make_unique<apx::core::CodeLists>();
+    if (!LoadGraphicsMenus()) {
+        apx::core::ShowMessageBox(CString(apx::core::loadString(13234)), apx::core::loadString(13874).c_str(),
+                                  nullptr, MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
+    if (const int error = RegisterDocTemplates(); error != 0) {
+        apx::core::ShowMessageBox(CString(apx::core::loadString(error)), apx::core::loadString(13874).c_str(),
+                                  nullptr, MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
+    if (!apx::app::CheckSystemFiles(TRUE, m_strProgramFolder)) return FALSE;
+    ResetRecordClipboard();
+    if (!LoadViewFontsAndOptions()) return FALSE;
+    OpenStartupStudy();
+    m_exitStatus = 0;
+    if (QuitAfterStartupRequested())
+        QTimer::singleShot(0, [this] {
+            if (m_pMainWnd != nullptr) m_pMainWnd->PostMessage(WM_COMMAND, ID_APP_EXIT);
+        });
+    return TRUE;
+}
+
+// Steps 5 and 6: the recent studies and the autosave setting.
+BOOL CStudyApp::LoadProfileSettings() {
+    if (!m_strRecentSection.LoadString(kIdsRecentSection) || m_strRecentSection.IsEmpty()) return FALSE;
+    m_recent.Load([this](const std::string& key) -> std::optional<std::string> {
+        CString value;
+        if (!m_pProfileMgr->GetAppKeyString(m_strRecentSection, key.c_str(), value)) return std::nullopt;
+        return value.str();
+    });
+    CString options;
+    if (!m_pProfileMgr->GetSectionName(options, kOptionsSection)) return FALSE;
+    CString interval;
+    if (m_pProfileMgr->GetAppKeyString(options, optionKey(kIdsBackupInterval).c_str(), interval))
+        apx::app::ApplyBackupInterval(m_autosave, interval.str());
+    return TRUE;
+}
+
+// Step 7. The lock is kept until the process ends, so two quick starts cannot both run.
+BOOL CStudyApp::EnsureSingleInstance() {
+    m_instance = std::make_unique<apx::app::SingleInstance>(apx::app::DefaultLockPath());
+    if (m_instance->Acquire()) return TRUE;
+    m_instance->RaiseRunningInstance(kRaiseWaitMs);
+    m_instance.reset();
+    m_exitStatus = 0;  // the running instance carries on
+    return FALSE;
+}
+
+// Step 8: the main frame, shown where it was last placed, and the noise-at-cursor option.
+BOOL CStudyApp::CreateMainFrame() {
+    auto* frame = new CMainFrame;
+    if (!frame->LoadFrame(CMainFrame::IDR_MAINFRAME, WS_OVERLAPPEDWINDOW)) {
+        frame->DestroyWindow();
+        return FALSE;
+    }
+    m_pMainWnd = frame;
+    CString extra;
+    WINDOWPLACEMENT placement;
+    if (m_pProfileMgr->GetWndPosData(CMainFrame::kPlacementName, extra, placement, nullptr) &&
+        placement.rcNormalPosition.Width() > 0 && placement.rcNormalPosition.Height() > 0) {
+        frame->MoveWindow(placement.rcNormalPosition, FALSE);
+        frame->ShowWindow(static_cast<int>(placement.showCmd));
+    } else {
+        frame->ShowWindow(SW_SHOW);
+    }
+    frame->UpdateWindow();
+    m_instance->Listen([frame] { frame->BringToFront(); });
+    CString options;
+    int noise = 0;
+    if (m_pProfileMgr->GetSectionName(options, kOptionsSection) &&
+        m_pProfileMgr->GetAppKeyInt(options, optionKey(kIdsNoiseAtCursor).c_str(), noise))
+        m_bNoiseAtCursor = noise == 1;
+    return TRUE;
+}
+
+std::string CStudyApp::StudyToOpen(const std::vector<std::string>& args) const {
+    std::string text = args.empty() ? std::string() : args.front();
+    const auto trim = [&text](const char* set) {
+        const size_t b = text.find_first_not_of(set);
+        text = b == std::string::npos ? std::string() : text.substr(b, text.find_last_not_of(set) - b + 1);
+    };
+    trim(" ");
+    trim("\"");
+    if (text.empty()) return m_recent.Entry(0);
+    const std::filesystem::path path(apx::platform::normalizeSeparators(text));
+    apx::core::CPathName folder(path.parent_path().empty() ? "." : path.parent_path().c_str());
+    if (!folder.IsValid()) return m_recent.Entry(0);
+    folder.MakeAbsolute();
+    if (folder.IsDirectory() != 1) return text;  // names nothing: reported as not found
+    std::string headerName;
+    {
+        const std::string tpl = apx::core::loadString(kIdsStudyTemplate);
+        size_t start = 0;
+        for (int part = 0; part < 3 && start != std::string::npos; ++part) start = tpl.find('\n', start) + 1;
+        headerName = tpl.substr(start, tpl.find('\n', start) - start);
+    }
+    // A folder or any other file opens nothing and says nothing.
+    if (!apx::platform::equalsIgnoreCase(path.filename().string(), headerName)) return {};
+    return apx::app::WithSeparator(folder.GetData()) + headerName;
+}
+
+// Step 15.
+void CStudyApp::OpenStartupStudy() {
+    const std::string candidate = StudyToOpen(m_commandLine);
+    if (candidate.empty()) return;
+    if (apx::core::CPathName(candidate.c_str()).IsFile() == 1)
+        OpenStudy(candidate);
+    else
+        apx::core::ShowErrorMessage(12318, 12304, candidate.c_str(), nullptr);
+}
+
+int CStudyApp::ExitInstance() {
+    if (m_pProfileMgr) {
+        SaveViewFontsAndOptions();
+        for (int i = 0; i < apx::app::RecentStudyList::kCount; ++i)
+            m_pProfileMgr->WriteAppKeyString(m_strRecentSection, std::to_string(i + 1).c_str(),
+                                             m_recent.Entry(i).c_str());
+    }
+    SetBackupTimer(0);
+    SaveProfileSettings();
+    apx::core::CStringEx::SetBlockCache(false);
+    m_instance.reset();
+    return 1;
+}
+
+void CStudyApp::SaveProfileSettings() {
+    CString options;
+    if (!m_pProfileMgr || !m_pProfileMgr->GetSectionName(options, kOptionsSection)) return;
+    m_pProfileMgr->WriteAppKeyString(options, optionKey(kIdsBackupInterval).c_str(),
+                                     apx::app::FormatBackupInterval(m_autosave).c_str());
+    m_pProfileMgr->WriteAppKeyInt(options, optionKey(kIdsNoiseAtCursor).c_str(), m_bNoiseAtCursor ? 1 : 0);
+    m_pProfileMgr->Flush();
+}
+
+// ---- Steps whose subsystems are not built yet. Each is called where start-up calls it
+// ---- and does only what is safe without its subsystem.
+
+// STUB: the run manager comes with run control.
+void CStudyApp::CreateRunManager() {}
+
+// STUB: menus 102, 103 and 104 come with the main frame's menus; nothing to load yet.
+BOOL CStudyApp::LoadGraphicsMenus() { return TRUE; }
+
+// STUB: document templates and the relation map come with the document registry;
+// returns 0 (success) or the message id of the failure.
+int CStudyApp::RegisterDocTemplates() { return 0; }
+
+// STUB: the record clipboard comes with the form views.
+void CStudyApp::ResetRecordClipboard() {}
+
+// STUB: row-view font, print font and margins, text-view fonts and the confirmation
+// options come with their views.
+BOOL CStudyApp::LoadViewFontsAndOptions() { return TRUE; }
+void CStudyApp::SaveViewFontsAndOptions() {}
+
+// STUB: the autosave timer comes with the study commands.
+void CStudyApp::SetBackupTimer(int minutes) { m_nBackupTimerId = minutes > 0 ? 101 : 0; }
+
+// STUB: opening a study comes with the study document; the path is recorded.
+BOOL CStudyApp::OpenStudy(const std::string& path) {
+    m_strRequestedStudy = path;
+    return TRUE;
+}

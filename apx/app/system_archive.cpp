@@ -1,0 +1,421 @@
+#include "apx/app/system_archive.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+
+#include "apx/app/program_folders.h"
+#include "apx/core/restricted_string.h"
+#include "apx/core/string_ex.h"
+#include "apx/core/string_source.h"
+#include "platform/base/file_lookup.h"
+
+namespace apx::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<unsigned> kSystemFileIds = {
+    // the standard tables
+    10004, 10012, 10013, 10014, 10015, 10016, 10019, 10020, 10021, 10009, 10010, 10017,
+    10051, 10245, 10052, 10246, 10053, 10054, 10055, 10057, 10064, 10065, 10066, 10067,
+    // the conversion tables
+    10097, 10098, 10099, 10100, 10101, 10102, 10103, 10104, 10105, 10112, 10113, 10114,
+    10115, 10116, 10117, 10118, 10119, 10120, 10121, 10128, 10129, 10131, 10132, 10133,
+    10134, 10135, 10136, 10137, 10240, 10243, 10244};
+
+constexpr int kEntryCount = 55;
+std::array<std::string, kEntryCount> g_names;  // filled by LoadSystemFileNames
+
+bool idCounts(unsigned id) { return id >= 10000 && id <= 10255; }
+
+std::string loadTableName(unsigned id) {
+    core::CTableFileName name;
+    return name.LoadString(id) ? std::string(name.GetData()) : std::string();
+}
+
+void logLine(std::ostream* log, const std::string& text) {
+    if (log != nullptr) *log << text << '\n';
+}
+
+std::string messageWithPath(unsigned id, const std::string& path) {
+    core::CStringEx text;
+    text.LoadString(id);
+    text.InsertParam(path.c_str());
+    return text.GetData();
+}
+
+int32_t parseCode(const void* value, size_t size) {
+    const std::string text(static_cast<const char*>(value), size);
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || errno != 0 || v < INT32_MIN || v > INT32_MAX) return 0;
+    return static_cast<int32_t>(v);
+}
+
+int32_t storedCode(archive_entry* entry) {
+    archive_entry_xattr_reset(entry);
+    const char* name = nullptr;
+    const void* value = nullptr;
+    size_t size = 0;
+    while (archive_entry_xattr_next(entry, &name, &value, &size) == ARCHIVE_OK)
+        if (name != nullptr && std::string(name) == kCheckCodeAttribute) return parseCode(value, size);
+    return 0;
+}
+
+// A stored name that may become a file in the target folder: one plain component.
+bool isPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
+
+struct ReaderDeleter {
+    void operator()(archive* a) const { archive_read_free(a); }
+};
+using Reader = std::unique_ptr<archive, ReaderDeleter>;
+
+Reader openReader(const std::string& path) {
+    Reader a(archive_read_new());
+    archive_read_support_filter_all(a.get());
+    archive_read_support_format_tar(a.get());
+    if (archive_read_open_filename(a.get(), path.c_str(), 10240) != ARCHIVE_OK) return nullptr;
+    return a;
+}
+
+// Writes the current entry's data to `dest` through a temporary file in the same folder,
+// so a failed extraction leaves the old copy. 0, kMsgBadStorage or kMsgExtractionFailed.
+int writeEntryData(archive* a, const fs::path& dest) {
+    std::error_code ec;
+    if (fs::exists(dest, ec)) fs::permissions(dest, fs::perms::owner_write, fs::perm_options::add, ec);
+    std::string temp = dest.string() + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return kMsgBadStorage;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    bool ok = true;
+    std::array<char, 65536> buffer;
+    for (;;) {
+        const la_ssize_t n = archive_read_data(a, buffer.data(), buffer.size());
+        if (n == 0) break;
+        if (n < 0 || ::write(fd, buffer.data(), static_cast<size_t>(n)) != n) {
+            ok = false;
+            break;
+        }
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (ok) fs::rename(temp, dest, ec);
+    if (!ok || ec) {
+        fs::remove(temp, ec);
+        return kMsgExtractionFailed;
+    }
+    return 0;
+}
+
+fs::path withExtension(const std::string& folder, const std::string& name, const char* extension) {
+    fs::path dest = fs::path(folder) / name;
+    if (extension != nullptr) dest.replace_extension(std::string(".") + extension);
+    return dest;
+}
+
+}  // namespace
+
+const std::vector<unsigned>& SystemFileIds() { return kSystemFileIds; }
+
+int GetArchiveEntryCount() { return kEntryCount; }
+
+bool LoadSystemFileNames() {
+    int count = 0;
+    for (int i = 0; i < kEntryCount; ++i) {
+        const unsigned id = kSystemFileIds[i];
+        bool last = true;
+        for (int j = i + 1; j < kEntryCount; ++j) last = last && kSystemFileIds[j] != id;
+        if (!idCounts(id) || !last) continue;
+        std::string name = loadTableName(id);
+        if (name.empty()) continue;
+        g_names[i] = std::move(name);
+        ++count;
+    }
+    return count == kEntryCount;
+}
+
+int FindSystemFileIndex(unsigned id) {
+    for (int i = 0; i < kEntryCount; ++i)
+        if (kSystemFileIds[i] == id) return i;
+    return -1;
+}
+
+bool GetSystemFileName(std::string& out, unsigned id) {
+    const int i = FindSystemFileIndex(id);
+    if (i < 0 || !idCounts(id)) return false;
+    out = !g_names[i].empty() ? g_names[i] : loadTableName(id);
+    return !out.empty();
+}
+
+unsigned FindSystemFileId(const std::string& name) {
+    for (unsigned id : kSystemFileIds) {
+        std::string candidate;
+        if (GetSystemFileName(candidate, id) && platform::equalsIgnoreCase(candidate, name)) return id;
+    }
+    return 0;
+}
+
+int32_t GetExpectedFileCode(unsigned id) {
+    if (!idCounts(id)) return 0;
+    // FNV-1a over both ids, then a final mix; the build tool writes the same codes.
+    uint32_t h = 2166136261u;
+    for (uint32_t v : {static_cast<uint32_t>(id), static_cast<uint32_t>(kArchiveNameId)})
+        for (int byte = 0; byte < 4; ++byte) {
+            h ^= (v >> (8 * byte)) & 0xFFu;
+            h *= 16777619u;
+        }
+    h ^= h >> 15;
+    return h == 0 ? 1 : static_cast<int32_t>(h);
+}
+
+CSystemDataArchive& SystemDataArchive() {
+    static CSystemDataArchive archive;
+    return archive;
+}
+
+std::string CSystemDataArchive::GetArchivePath() const {
+    const std::string name = core::loadString(kArchiveNameId);
+    return platform::namedFilePath(m_folder, name).string();
+}
+
+bool CSystemDataArchive::CheckDirectory(const std::string* folder, bool checkArchive,
+                                        std::ostream* log) const {
+    const std::string dir = WithSeparator(folder != nullptr ? *folder : m_folder);
+    if (dir.empty()) {
+        logLine(log, "No path available for archive file.");
+        logLine(log, "Could not set path for archive file.");
+        return false;
+    }
+    if (checkArchive) {
+        const std::string name = core::loadString(kArchiveNameId);
+        const auto file = platform::findNamedFile(dir, name);
+        std::error_code ec;
+        if (!file || !fs::is_regular_file(*file, ec)) {
+            logLine(log, messageWithPath(12323, dir + name));
+            logLine(log, "Could not set path for archive file.");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CSystemDataArchive::SetDirectory(const std::string& folder, bool checkArchive, std::ostream* log) {
+    if (folder.empty() || !CheckDirectory(&folder, checkArchive, log)) return false;
+    m_folder = WithSeparator(folder);
+    return true;
+}
+
+bool CSystemDataArchive::SetTargetDirectory(std::string& out, const std::string* target,
+                                            std::ostream* log) const {
+    std::error_code ec;
+    if (target == nullptr) {
+        // The program folder is read-only: extractions go to the writable data folder.
+        out = DataFolder() + kSysDataFolder + "/";
+        fs::create_directories(out, ec);
+    } else {
+        out = WithSeparator(*target);
+    }
+    if (out.empty()) {
+        logLine(log, "No path available for dBase files.");
+        logLine(log, "Could not set target path for database files.");
+        return false;
+    }
+    if (!fs::is_directory(out, ec))
+        logLine(log, messageWithPath(12352, out));
+    else if (::access(out.c_str(), W_OK) != 0)
+        logLine(log, messageWithPath(12355, out));
+    return true;
+}
+
+bool CSystemDataArchive::ReadDirectory(std::vector<ArchiveEntryInfo>& out) const {
+    out.clear();
+    Reader a = openReader(GetArchivePath());
+    if (!a) return false;
+    archive_entry* entry = nullptr;
+    int r = ARCHIVE_OK;
+    while ((r = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
+        const char* name = archive_entry_pathname(entry);
+        out.push_back({name != nullptr ? name : "", storedCode(entry)});
+        archive_read_data_skip(a.get());
+    }
+    return r == ARCHIVE_EOF;
+}
+
+int CSystemDataArchive::ExtractSystemFile(unsigned id, const std::string* target,
+                                          const char* extension) const {
+    if (!CheckDirectory(nullptr, true, nullptr)) return kMsgArchiveMissing;
+    std::string folder;
+    if (!SetTargetDirectory(folder, target, nullptr)) return 12352;
+    std::string name;
+    if (!GetSystemFileName(name, id)) return kMsgInvalidFileIndex;
+    const int32_t expected = GetExpectedFileCode(id);
+    if (expected == 0) return kMsgNoFileCode;
+    Reader a = openReader(GetArchivePath());
+    if (!a) return kMsgArchiveMissing;
+    archive_entry* entry = nullptr;
+    int r = ARCHIVE_OK;
+    while ((r = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
+        const char* stored = archive_entry_pathname(entry);
+        if (stored == nullptr || !platform::equalsIgnoreCase(stored, name)) continue;
+        if (storedCode(entry) != expected) return kMsgArchiveCorrupt;
+        // The stored name matched a table name, so it is one plain component.
+        return writeEntryData(a.get(), withExtension(folder, stored, extension));
+    }
+    return r == ARCHIVE_EOF ? kMsgNoArchiveEntry : kMsgArchiveMissing;
+}
+
+int CSystemDataArchive::ExtractSystemFileByName(const std::string& name, const std::string* target,
+                                                const char* extension) const {
+    const unsigned id = FindSystemFileId(name);
+    if (id == 0) return kMsgNoArchiveEntry;
+    return ExtractSystemFile(id, target, extension);
+}
+
+bool CSystemDataArchive::DearchiveSystemFiles(std::ostream& log, const std::string* target) const {
+    log << "Dearchiving all system files " << '\n';
+    std::string folder;
+    if (!SetTargetDirectory(folder, target, &log)) return false;
+    if (!CheckDirectory(nullptr, true, &log)) {
+        log << "Failed to get archive path name." << '\n';
+        return false;
+    }
+    log << "from " << GetArchivePath() << '\n';
+    Reader a = openReader(GetArchivePath());
+    if (!a) return false;
+    int count = 0;
+    archive_entry* entry = nullptr;
+    int r = ARCHIVE_OK;
+    while ((r = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
+        const char* stored = archive_entry_pathname(entry);
+        if (stored == nullptr || *stored == '\0') {
+            log << "Error: stored object without a name." << '\n';
+            continue;
+        }
+        const std::string dest = folder + stored;
+        log << "Extracting to " << dest << "..." << '\n';
+        if (!isPlainName(stored)) {  // never write outside the target folder
+            log << "Error: could not extract to " << folder << " " << stored << "." << '\n';
+            continue;
+        }
+        if (writeEntryData(a.get(), dest) == 0) {
+            log << core::loadString(13872) << '\n';
+            ++count;
+        } else {
+            log << core::loadString(13874) << '\n';
+        }
+    }
+    if (count == 0)
+        log << "WARNING: No ";
+    else
+        log << count;
+    log << " files extracted." << '\n';
+    return count == kEntryCount;
+}
+
+bool CSystemDataArchive::VerifySystemArchive(std::ostream* log) const {
+    logLine(log, "Verifiying archive against APX.EXE...");
+    if (!CheckDirectory(nullptr, true, log)) return false;
+    logLine(log, "Verifying codes for archive: " + GetArchivePath());
+    std::vector<std::string> names;
+    for (unsigned id : kSystemFileIds) {
+        if (!idCounts(id)) continue;
+        std::string name;
+        if (!GetSystemFileName(name, id)) {
+            names.clear();
+            break;
+        }
+        names.push_back(name);
+    }
+    if (static_cast<int>(names.size()) != kEntryCount) {
+        logLine(log, "ERROR: failed to load SYS_DATA file tokens.");
+        return false;
+    }
+    std::vector<int32_t> expected;
+    for (const std::string& name : names) {
+        const unsigned id = FindSystemFileId(name);
+        const int32_t code = id != 0 ? GetExpectedFileCode(id) : 0;
+        if (code == 0) {
+            logLine(log, "ERROR: failed to load security code for " + name + ".");
+            return false;
+        }
+        expected.push_back(code);
+    }
+    std::vector<ArchiveEntryInfo> entries;
+    if (!ReadDirectory(entries)) return false;
+    int matched = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (log != nullptr) *log << "Checking " << names[i] << " ";
+        const ArchiveEntryInfo* found = nullptr;
+        for (const ArchiveEntryInfo& e : entries)
+            if (platform::equalsIgnoreCase(e.name, names[i])) {
+                found = &e;
+                break;
+            }
+        if (found == nullptr) {
+            logLine(log, "ERROR: no entry found for this file.");
+        } else if (found->code == expected[i]) {
+            logLine(log, "-OK  [" + std::to_string(found->code) + "]");
+            ++matched;
+        } else {
+            logLine(log, "-Unequal");
+            logLine(log, "   EXPECTED: " + std::to_string(expected[i]));
+            logLine(log, "   FILE: " + std::to_string(found->code));
+        }
+    }
+    // Exactly the 55 tables: an entry beyond them makes the archive not the one shipped.
+    const bool complete = matched == kEntryCount && static_cast<int>(entries.size()) == kEntryCount;
+    logLine(log, complete ? "All files are verified." : "One or more files are incorrect.");
+    return complete;
+}
+
+void WriteSystemArchive(const std::string& path, const std::vector<ArchiveSource>& sources) {
+    struct WriterDeleter {
+        void operator()(archive* a) const { archive_write_free(a); }
+    };
+    std::unique_ptr<archive, WriterDeleter> a(archive_write_new());
+    archive_write_set_format_pax_restricted(a.get());
+    archive_write_add_filter_gzip(a.get());
+    const std::string temp = path + ".tmp";
+    if (archive_write_open_filename(a.get(), temp.c_str()) != ARCHIVE_OK)
+        throw std::runtime_error("cannot create " + temp);
+    for (const ArchiveSource& src : sources) {
+        std::ifstream in(src.file, std::ios::binary);
+        if (!in) throw std::runtime_error("cannot read " + src.file);
+        const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::unique_ptr<archive_entry, void (*)(archive_entry*)> entry(archive_entry_new(),
+                                                                       archive_entry_free);
+        archive_entry_set_pathname(entry.get(), src.name.c_str());
+        archive_entry_set_filetype(entry.get(), AE_IFREG);
+        archive_entry_set_perm(entry.get(), 0644);
+        archive_entry_set_size(entry.get(), static_cast<la_int64_t>(data.size()));
+        const std::string code = std::to_string(src.code);
+        archive_entry_xattr_add_entry(entry.get(), kCheckCodeAttribute, code.data(), code.size());
+        if (archive_write_header(a.get(), entry.get()) != ARCHIVE_OK ||
+            archive_write_data(a.get(), data.data(), data.size()) != static_cast<la_ssize_t>(data.size()))
+            throw std::runtime_error("cannot write " + src.name + " into " + temp);
+    }
+    if (archive_write_close(a.get()) != ARCHIVE_OK) throw std::runtime_error("cannot finish " + temp);
+    std::error_code ec;
+    fs::rename(temp, path, ec);
+    if (ec) throw std::runtime_error("cannot create " + path);
+}
+
+}  // namespace apx::app

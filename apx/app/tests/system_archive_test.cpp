@@ -1,0 +1,219 @@
+// The system-data archive: verification, single and full extraction, and the start-up
+// check with its messages.
+#include "apx/app/system_archive.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "apx/app/system_checks.h"
+#include "apx/app/tests/app_test_env.h"
+#include "apx/core/message_sink.h"
+
+namespace fs = std::filesystem;
+using namespace apx::app;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A program folder whose sys_data holds an archive made from small stand-in tables.
+class ArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = apptest::UseScratchHome(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        prog_ = home_.root / "prog";
+        fs::create_directories(prog_ / "sys_data");
+        fs::create_directories(home_.root / "src");
+        ASSERT_TRUE(LoadSystemFileNames());
+        apx::core::setMessageSink(&sink_);
+    }
+    void TearDown() override { apx::core::setMessageSink(nullptr); }
+
+    std::vector<ArchiveSource> complete() const {
+        std::vector<ArchiveSource> sources;
+        for (unsigned id : SystemFileIds()) {
+            std::string name;
+            GetSystemFileName(name, id);
+            sources.push_back({name, source(name, "table " + name), GetExpectedFileCode(id)});
+        }
+        return sources;
+    }
+    std::string source(const std::string& name, const std::string& text) const {
+        const fs::path p = home_.root / "src" / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p.string();
+    }
+    std::string sysData() const { return (prog_ / "sys_data").string(); }
+    void write(const std::vector<ArchiveSource>& sources) {
+        WriteSystemArchive((prog_ / "sys_data" / "acdb70.bin").string(), sources);
+        ASSERT_TRUE(archive_.SetDirectory(sysData(), true, nullptr));
+    }
+    fs::path extracted(const std::string& name) const { return home_.data / "apx" / "sys_data" / name; }
+
+    apptest::ScratchHome home_;
+    fs::path prog_;
+    apx::core::ScriptedMessageSink sink_;
+    CSystemDataArchive archive_;
+};
+
+// The damaged archives start-up must refuse.
+const std::vector<std::pair<const char*, std::function<void(std::vector<ArchiveSource>&)>>> kDamages = {
+    {"missing entry", [](auto& s) { s.erase(s.begin() + 7); }},
+    {"extra entry", [](auto& s) { s.push_back({"extra.dbf", s[0].file, 1}); }},
+    {"repeated entry", [](auto& s) { s.push_back(s[3]); }},
+    {"wrong check code", [](auto& s) { s[12].code += 1; }},
+    {"no check code", [](auto& s) { s[30].code = 0; }},
+};
+
+}  // namespace
+
+TEST_F(ArchiveTest, CompleteArchiveVerifies) {
+    write(complete());
+    std::ostringstream log;
+    EXPECT_TRUE(archive_.VerifySystemArchive(&log));
+    EXPECT_NE(log.str().find("Checking aircraft.dbf -OK  [" + std::to_string(GetExpectedFileCode(10012)) + "]"),
+              std::string::npos)
+        << log.str();
+    EXPECT_NE(log.str().find("All files are verified."), std::string::npos);
+}
+
+TEST_F(ArchiveTest, DamagedArchivesFailVerification) {
+    for (const auto& [what, damage] : kDamages) {
+        auto sources = complete();
+        damage(sources);
+        write(sources);
+        std::ostringstream log;
+        EXPECT_FALSE(archive_.VerifySystemArchive(&log)) << what;
+        EXPECT_NE(log.str().find("One or more files are incorrect."), std::string::npos) << what;
+    }
+    // A wrong code is reported with both numbers.
+    auto sources = complete();
+    sources[1].code = 42;
+    write(sources);
+    std::ostringstream log;
+    archive_.VerifySystemArchive(&log);
+    EXPECT_NE(log.str().find("Checking aircraft.dbf -Unequal\n   EXPECTED: " +
+                             std::to_string(GetExpectedFileCode(10012)) + "\n   FILE: 42\n"),
+              std::string::npos)
+        << log.str();
+}
+
+TEST_F(ArchiveTest, StartupCheckNamesTheArchiveAndTheFolder) {
+    write(complete());
+    EXPECT_TRUE(CheckSystemFiles(true, prog_.string() + "/"));
+    EXPECT_TRUE(sink_.messages().empty());
+
+    for (const auto& [what, damage] : kDamages) {
+        auto sources = complete();
+        damage(sources);
+        write(sources);
+        apx::core::ScriptedMessageSink sink;
+        apx::core::setMessageSink(&sink);
+        EXPECT_FALSE(CheckSystemFiles(true, prog_.string() + "/")) << what;
+        ASSERT_EQ(sink.messages().size(), 1u) << what;
+        EXPECT_EQ(sink.messages()[0].caption, "Archive error");
+        EXPECT_EQ(sink.messages()[0].text,
+                  "The ACDB70.BIN archive is missing or corrupt; please reinstall APX (" + sysData() + ")");
+    }
+    fs::remove(prog_ / "sys_data" / "acdb70.bin");
+    apx::core::ScriptedMessageSink sink;
+    apx::core::setMessageSink(&sink);
+    EXPECT_FALSE(CheckSystemFiles(true, prog_.string() + "/"));
+    EXPECT_EQ(sink.messages().size(), 1u);
+}
+
+TEST_F(ArchiveTest, VersionsMustAgree) {
+    write(complete());
+    const FileVersion other{kBuildVersion.ms, kBuildVersion.ls + 1};
+    struct Case {
+        const char* what;
+        std::function<std::optional<FileVersion>(const std::string&)> version;
+        std::string message;
+    } const cases[] = {
+        {"own version unreadable",
+         [](const std::string& f) { return f == "apx.exe" ? std::nullopt : std::optional(kBuildVersion); },
+         "Unrecoverable program error"},
+        {"utility library missing",
+         [](const std::string& f) { return f == "palmetto.dll" ? std::nullopt : std::optional(kBuildVersion); },
+         "The file does not exist (" + prog_.string() + "/palmetto.dll)"},
+        {"graph of another version",
+         [other](const std::string& f) { return f == "graph.dll" ? std::optional(other) : std::optional(kBuildVersion); },
+         "Incorrect or incompatible version number\n(graph.dll)"},
+    };
+    for (const Case& c : cases) {
+        apx::core::ScriptedMessageSink sink;
+        apx::core::setMessageSink(&sink);
+        EXPECT_FALSE(CheckSystemFiles(true, prog_.string() + "/",
+                                      [&](const std::string&, const std::string& f) { return c.version(f); }))
+            << c.what;
+        ASSERT_EQ(sink.messages().size(), 1u) << c.what;
+        EXPECT_EQ(sink.messages()[0].text, c.message) << c.what;
+        EXPECT_EQ(sink.messages()[0].caption, "APX 7.0") << c.what;
+    }
+}
+
+TEST_F(ArchiveTest, ExtractsIntoTheDataFolderOnly) {
+    write(complete());
+    EXPECT_EQ(archive_.ExtractSystemFile(10012, nullptr, nullptr), 0);
+    EXPECT_EQ(readAll(extracted("aircraft.dbf")), "table aircraft.dbf");
+    EXPECT_FALSE(fs::exists(prog_ / "sys_data" / "aircraft.dbf"));
+
+    // Another case of the name finds the entry; a new extension renames the copy.
+    EXPECT_EQ(archive_.ExtractSystemFileByName("NPD_CURV.DBF", nullptr, "TMP"), 0);
+    EXPECT_TRUE(fs::exists(extracted("npd_curv.TMP")));
+    EXPECT_FALSE(fs::exists(extracted("npd_curv.dbf")));
+
+    // A read-only loose copy is overwritten.
+    std::ofstream(extracted("flaps.dbf")) << "stale";
+    fs::permissions(extracted("flaps.dbf"), fs::perms::owner_read);
+    EXPECT_EQ(archive_.ExtractSystemFile(10014, nullptr, nullptr), 0);
+    EXPECT_EQ(readAll(extracted("flaps.dbf")), "table flaps.dbf");
+}
+
+TEST_F(ArchiveTest, ExtractionErrors) {
+    auto sources = complete();
+    sources[1].code += 1;                 // aircraft.dbf
+    sources.erase(sources.begin() + 2);   // acft_sub.dbf
+    write(sources);
+    EXPECT_EQ(archive_.ExtractSystemFile(10012, nullptr, nullptr), kMsgArchiveCorrupt);
+    EXPECT_FALSE(fs::exists(extracted("aircraft.dbf")));
+    EXPECT_EQ(archive_.ExtractSystemFile(10013, nullptr, nullptr), kMsgNoArchiveEntry);
+    EXPECT_EQ(archive_.ExtractSystemFile(10001, nullptr, nullptr), kMsgInvalidFileIndex);
+    EXPECT_EQ(archive_.ExtractSystemFileByName("study.apx", nullptr, nullptr), kMsgNoArchiveEntry);
+    fs::remove(prog_ / "sys_data" / "acdb70.bin");
+    EXPECT_EQ(archive_.ExtractSystemFile(10014, nullptr, nullptr), kMsgArchiveMissing);
+}
+
+TEST_F(ArchiveTest, DearchiveExtractsEveryEntryButNeverOutsideTheTarget) {
+    auto sources = complete();
+    sources[1].code += 1;  // codes are not compared here
+    sources.push_back({"../escaped.dbf", sources[0].file, 1});
+    write(sources);
+    const std::string target = (home_.root / "out").string();
+    fs::create_directories(target);
+    std::ostringstream log;
+    EXPECT_TRUE(archive_.DearchiveSystemFiles(log, &target)) << log.str();
+    EXPECT_EQ(readAll(fs::path(target) / "aircraft.dbf"), "table aircraft.dbf");
+    EXPECT_FALSE(fs::exists(home_.root / "escaped.dbf"));
+    EXPECT_NE(log.str().find("55 files extracted."), std::string::npos) << log.str();
+
+    sources.erase(sources.begin());
+    write(sources);
+    std::ostringstream shortLog;
+    EXPECT_FALSE(archive_.DearchiveSystemFiles(shortLog, &target));
+}
+
+TEST(BuiltArchive, TheProgramFoldersArchiveVerifies) {
+    ASSERT_TRUE(LoadSystemFileNames());
+    CSystemDataArchive archive;
+    ASSERT_TRUE(archive.SetDirectory(std::string(APX_BIN_DIR) + "/sys_data", true, nullptr));
+    std::ostringstream log;
+    EXPECT_TRUE(archive.VerifySystemArchive(&log)) << log.str();
+}
