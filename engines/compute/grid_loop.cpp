@@ -22,12 +22,15 @@ namespace {
 
 constexpr int kRunMetricCode = 13;
 
-// Grid types 'D', 'F', 'S' and the point sets: none of them has a place in a contour-only run.
+// Grid types 'D', 'F', 'S' and the point sets have no place in a contour-only run.
+void refuseInContourOnlyRun(RunState& run, int contourOnlyCode) {
+    if (run.variant != RunVariant::ContourOnly) return;
+    run.closeFiles();
+    exitWithCode(contourOnlyCode);
+}
+
 void gridSetUp(RunState& run, const PthGrid& parameters, int contourOnlyCode) {
-    if (run.variant == RunVariant::ContourOnly) {
-        run.closeFiles();
-        exitWithCode(contourOnlyCode);
-    }
+    refuseInContourOnlyRun(run, contourOnlyCode);
     run.metricCode = kRunMetricCode;
     selectGridMetrics(run);
     setRunMetricFamily(run, parameters);
@@ -89,10 +92,7 @@ void computePointSet(RunState& run, const PointSetSpec& set) {
     if (set.count <= 0) return;
     setRunMetricFamily(run, run.reader.grid());
     setUpAmbientMap(run, set.parameters);
-    if (run.variant == RunVariant::ContourOnly) {
-        run.closeFiles();
-        exitWithCode(set.contourOnlyCode);
-    }
+    refuseInContourOnlyRun(run, set.contourOnlyCode);
     auto table = createResultTable(run, set.table, set.numbering);
     gridSetUp(run, set.parameters, set.contourOnlyCode);
     (run.progress.*set.progress)(0, set.count);

@@ -166,15 +166,16 @@ TEST(ComputeProgram, PartSuffixNamesEveryOutputButTheScreeningTable) {
         const char* name;
         std::vector<std::string> files;
         const char* progress;
+        const char* fixedGrid;
     } rows[] = {
         {"flight_03.pth",
          {"fixedgrid_03", "flight_03.pth", "grid_std_03.dbf", "loc_nois_03.dbf",
           "pop_nois_03.dbf", "scr_nois.dbf", "update_status_03.txt"},
-         "update_status_03.txt"},
+         "update_status_03.txt", "fixedgrid_03"},
         {"flight.pth",
          {"fixedgrid", "flight.pth", "grid_std.dbf", "loc_nois.dbf", "pop_nois.dbf",
           "scr_nois.dbf", "update_status.txt"},
-         "update_status.txt"},
+         "update_status.txt", "fixedgrid"},
     };
     for (const auto& r : rows) {
         const fs::path dir = freshFolder();
@@ -184,8 +185,7 @@ TEST(ComputeProgram, PartSuffixNamesEveryOutputButTheScreeningTable) {
         EXPECT_EQ(filesIn(dir), r.files);
         // The screening points come last.
         EXPECT_EQ(readFile(dir / r.progress), "SCREENING POINT GRID\n100.000000");
-        EXPECT_EQ(fs::file_size(dir / (std::string("fixedgrid") + (r.name[6] == '_' ? "_03" : ""))),
-                  96u);
+        EXPECT_EQ(fs::file_size(dir / r.fixedGrid), 96u);
     }
 }
 
