@@ -1,0 +1,64 @@
+// The templates of the noise engine's result tables: the engine fills their fields by
+// ordinal, so each field must have the kind its ordinal stands for, and text fields must
+// hold the identifiers the flight-path file carries.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engines/common/dbf_table.h"
+
+namespace fs = std::filesystem;
+using apx::engines::DbfTable;
+
+namespace {
+// One letter per field: 'T' text of at least `width` characters, 'I' integer, 'R' number
+// with decimals.
+struct Kind {
+    char kind;
+    int width = 0;
+};
+}  // namespace
+
+TEST(ResultTemplates, FieldsHaveTheKindsTheEngineWrites) {
+    const std::vector<Kind> standard = [] {
+        std::vector<Kind> k = {{'T', 8}, {'I'}, {'I'}};
+        k.insert(k.end(), 22, Kind{'R'});  // x, y, elevation, lat, long, run metric, 16 metrics
+        return k;
+    }();
+    const std::vector<Kind> detailed = [] {
+        std::vector<Kind> k = {{'T', 6}, {'T', 8}, {'I'},    {'I'},    {'T', 12}, {'T', 1},
+                               {'T', 8}, {'T', 1}, {'T', 8}, {'T', 8}, {'T', 1}};
+        k.insert(k.end(), 9, Kind{'R'});
+        return k;
+    }();
+    const struct {
+        const char* name;
+        std::vector<Kind> fields;
+    } rows[] = {
+        {"grid_std", standard},
+        {"grid_dtl", detailed},
+        {"scr_nois", {{'T', 8}, {'T', 1}}},
+        {"pop_nois", {{'T', 15}, {'R'}}},
+        {"loc_nois", {{'T', 6}, {'R'}}},
+    };
+    for (const auto& r : rows) {
+        DbfTable t;
+        ASSERT_TRUE(t.open(DbfTable::kRead, (fs::path(APX_BIN_DIR) / "sys_dbf" /
+                                             (std::string(r.name) + ".dbf")).string()))
+            << r.name;
+        ASSERT_EQ(t.field_count(), static_cast<int>(r.fields.size())) << r.name;
+        for (int n = 1; n <= t.field_count(); ++n) {
+            const auto& f = t.field(n);
+            const Kind& want = r.fields[static_cast<size_t>(n - 1)];
+            const std::string where = std::string(r.name) + " field " + std::to_string(n);
+            if (want.kind == 'T') {
+                EXPECT_EQ(f.type, 'C') << where;
+                EXPECT_GE(f.length, want.width) << where;
+            } else {
+                EXPECT_EQ(f.type, 'N') << where;
+                EXPECT_EQ(f.decimals > 0, want.kind == 'R') << where;
+            }
+        }
+    }
+}
