@@ -264,3 +264,26 @@ TEST(RunOrder, DamagedFlightPathFileEndsWith21001) {
         EXPECT_NE(log.find(c.file.string()), std::string::npos) << r.what;
     }
 }
+
+TEST(RunOrder, TerrainLetterChoosesTheSourceBeforeAnyGrid) {
+    const struct {
+        char letter;
+        int code;
+    } rows[] = {
+        {'N', code::kSuccess},
+        {'C', code::kGridFloat},    // no layer covers the airport
+        {'Y', code::kTileMissing},  // no tile either
+    };
+    for (const auto& r : rows) {
+        pthtest::PthFile f = withGrids({grid('S', 2, 2)});
+        const fs::path terrain = freshFolder() / ".." / (std::string("terrain_") + r.letter);
+        fs::create_directories(terrain);
+        f.header.do_terrain = r.letter;
+        f.header.terrain_dir = terrain.string() + "/";
+        CaseFile c(f);
+        RunState run;
+        run.programFolder = APX_BIN_DIR;
+        EXPECT_EQ(runComputationReturningCode(run, c.file.string()), r.code) << r.letter;
+        EXPECT_EQ(fs::exists(c.dir / "update_status.txt"), r.code == code::kSuccess) << r.letter;
+    }
+}
