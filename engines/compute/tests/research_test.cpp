@@ -1,0 +1,335 @@
+// Research options and the research ground effect: the options file and the system files
+// it switches on, the ground-model data files and the ground effect over soft, hard and
+// mapped ground.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "engines/common/exit_codes.h"
+#include "engines/common/pth_fields.h"
+#include "engines/compute/ground_effect.h"
+#include "engines/compute/research_options.h"
+#include "test_files.h"
+
+namespace fs = std::filesystem;
+using namespace apx::compute;
+using apx::compute::testing::freshFolder;
+using apx::compute::testing::writeFile;
+using apx::engines::exitByte;
+using apx::engines::FieldWriter;
+
+namespace {
+
+// The options file, field by field; fields left empty end the file early.
+struct KeyFile {
+    int32_t groundModel = 0;
+    std::string groundFile;
+    std::vector<std::function<void(FieldWriter&)>> rest;
+
+    std::string bytes() const {
+        std::string out;
+        FieldWriter w(out);
+        out.append(8, 'k');
+        w.i32(groundModel);
+        if (groundModel == 2) w.text(groundFile, 255);
+        for (const auto& field : rest) field(w);
+        return out;
+    }
+};
+
+auto f32(float v) { return [v](FieldWriter& w) { w.f32(v); }; }
+auto i32(int32_t v) { return [v](FieldWriter& w) { w.i32(v); }; }
+
+// Fresnel 500 Hz, installation switch, floor -21119, point engine 0, audibility switch,
+// research ground switch 1, helicopter data switch 0.
+std::vector<std::function<void(FieldWriter&)>> fullOptions(int installation, int audibility) {
+    return {f32(500), i32(installation), f32(-21119), i32(0), i32(audibility), i32(1), i32(0)};
+}
+
+using CoefficientRow = std::array<float, 10>;
+
+// Class identifiers by group: 101-131, 201-234, 301-307, in slot order.
+int classIdOf(int group, int slot) { return (group + 1) * 100 + 1 + slot; }
+
+void writeSoftFile(const fs::path& path, const std::function<CoefficientRow(int h)>& row) {
+    std::string out;
+    FieldWriter w(out);
+    w.i32(0);
+    w.i32(12);
+    for (int h = 0; h < 3; ++h)
+        for (int g = 0; g < 3; ++g)
+            for (int wt = 0; wt < 2; ++wt)
+                for (int s = 0; s < std::array{31, 34, 7}[static_cast<std::size_t>(g)]; ++s) {
+                    w.i32(classIdOf(g, s));
+                    w.i32(0);
+                    w.i32(0);
+                    w.i32(5000);
+                    for (int r = 0; r < 10; ++r)
+                        for (float c : row(h)) w.f32(c);
+                }
+    writeFile(path, out);
+}
+
+void writeHardFile(const fs::path& path, float c0) {
+    std::string out;
+    FieldWriter w(out);
+    w.i32(0);
+    for (int h = 0; h < 3; ++h)
+        for (int g = 0; g < 3; ++g)
+            for (int wt = 0; wt < 2; ++wt)
+                for (int s = 0; s < std::array{31, 34, 7}[static_cast<std::size_t>(g)]; ++s) {
+                    w.i32(classIdOf(g, s));
+                    for (float c : {c0, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f}) w.f32(c);
+                }
+    writeFile(path, out);
+}
+
+class ResearchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = freshFolder();
+        sysData = dir / "sys_data";
+        fs::create_directories(sysData);
+        inputs.groundType = 'S';
+        inputs.groundFile = "header_ground.bin";
+        inputs.metricId = "DNL";
+        inputs.airportLatitude = 38.5;
+        inputs.airportLongitude = -77.0;
+    }
+    void writeKey(const KeyFile& key) { writeFile(sysData / kResearchOptionsFile, key.bytes()); }
+    // Soft coefficients -(3 + h) - 0.01 d at every angle; hard ones a constant c0.
+    void writeCoefficients(float hardC0 = 10) {
+        writeSoftFile(sysData / "150coef.bin", [](int h) {
+            return CoefficientRow{-(3.0f + static_cast<float>(h)), -0.01f, 0, 0, 0, 0, 0, 0, 0, 0};
+        });
+        writeHardFile(sysData / "20Kcoef.bin", hardC0);
+    }
+    ResearchOptions options() { return readResearchOptions(sysData, inputs); }
+
+    fs::path dir, sysData;
+    ResearchInputs inputs;
+};
+
+TEST_F(ResearchTest, WithoutTheFileTheHeaderStands) {
+    const ResearchOptions o = options();
+    EXPECT_EQ(o.status, kResearchMissing);
+    EXPECT_EQ(o.groundType, 'S');
+    EXPECT_EQ(o.groundFile, "header_ground.bin");
+    EXPECT_EQ(o.audibilityMode, kAudibilityNone);
+    std::vector<std::string> log;
+    logResearchOptions(o, [&](const std::string& line) { log.push_back(line); });
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ResearchTest, AFileEndingAfterTheGroundModelKeepsTheDefaults) {
+    inputs.groundType = 'F';
+    writeKey(KeyFile{1, "", {}});
+    const ResearchOptions o = options();
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.groundType, 'H');
+    EXPECT_EQ(o.groundFile, "");
+    EXPECT_FLOAT_EQ(o.softGroundFloor, 0);
+    EXPECT_FLOAT_EQ(o.fresnelFrequency, 1);
+    EXPECT_EQ(o.helicopterDataSwitch, 3434);
+    EXPECT_FALSE(o.researchGround());
+}
+
+TEST_F(ResearchTest, FullFileSwitchesResearchGroundOnAndIsLogged) {
+    writeFile(sysData / "enginst.dat",
+              "1\nENG1234567\n1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23\n");
+    writeKey(KeyFile{2, "/data/hydro.bin", fullOptions(1, 0)});
+    const ResearchOptions o = options();
+    EXPECT_EQ(o.status, kResearchGroundOn);
+    EXPECT_EQ(o.groundType, 'F');
+    EXPECT_EQ(o.groundFile, "/data/hydro.bin");
+    EXPECT_FLOAT_EQ(o.softGroundFloor, -20);
+    EXPECT_FLOAT_EQ(o.wavelength(), 1127.9391f / 500);
+    ASSERT_EQ(o.engineInstallation.size(), 1u);
+    EXPECT_EQ(o.engineInstallation[0].id, "ENG1234");
+    EXPECT_FLOAT_EQ(o.engineInstallation[0].values[22], 23);
+    std::string log;
+    logResearchOptions(o, [&](const std::string& line) { log += line + "\n"; });
+    EXPECT_NE(log.find("APX_RESEARCH_KEY.BIN"), std::string::npos) << log;
+    EXPECT_NE(log.find("ground type F (ground model 2), ground file /data/hydro.bin"),
+              std::string::npos) << log;
+    EXPECT_NE(log.find("research ground effect on"), std::string::npos) << log;
+}
+
+TEST_F(ResearchTest, DetectabilityTurnsALamaxRunIntoDetect) {
+    std::string spectra = "BOTH,3,2\n1\n7,QUIET PLACE,35";
+    for (int b = 0; b < kBandCount; ++b) spectra += "," + std::to_string(b);
+    writeFile(sysData / "ambient.spc", spectra + "\n");
+    std::string grid;
+    FieldWriter w(grid);
+    for (double v : {38.0, -77.0, 0.01}) w.f64(v);
+    w.i32(1);
+    w.i32(1);
+    w.i32(450);
+    writeFile(sysData / "aweight.bin", grid);
+    writeFile(sysData / "forcedambient.txt", "GRIDA 450\nGRIDB 300\n");
+    writeKey(KeyFile{0, "", fullOptions(0, 1)});
+    inputs.metricId = "LAMAX";
+    ResearchOptions o = options();
+    EXPECT_EQ(o.metricId, "DETECT");
+    EXPECT_EQ(o.audibilityMode, kAudibilityBoth);
+    EXPECT_EQ(o.ambientClassIndex, 2);
+    EXPECT_FLOAT_EQ(o.timeSpanSeconds, 7200);
+    ASSERT_EQ(o.ambientSpectra.size(), 1u);
+    EXPECT_EQ(o.ambientSpectra[0].name, "QUIET PLACE");
+    EXPECT_FLOAT_EQ(o.ambientSpectra[0].level, 35);
+    EXPECT_FLOAT_EQ(o.ambientSpectra[0].bands[23], 23);
+    EXPECT_EQ(o.weightGrid.values, std::vector<int32_t>{450});
+    EXPECT_TRUE(o.forcedAmbientInUse);
+    ASSERT_EQ(o.forcedAmbient.size(), 2u);
+    EXPECT_EQ(o.forcedAmbient[1].name, "GRIDB");
+    EXPECT_EQ(o.forcedAmbient[1].level, 300);
+    // Another metric is left alone.
+    inputs.metricId = "SEL";
+    o = options();
+    EXPECT_EQ(o.metricId, "SEL");
+    EXPECT_EQ(o.audibilityMode, kAudibilityNone);
+}
+
+TEST_F(ResearchTest, ForcedSpectraFollowTheReadClasses) {
+    std::string spectraBin;
+    FieldWriter w(spectraBin);
+    w.i32(1);
+    w.i32(101);
+    for (int b = 0; b < kBandCount; ++b) w.f32(60);
+    w.ch('W');
+    writeFile(sysData / "spectra.bin", spectraBin);
+    SpectralClassTable classes;
+    ASSERT_EQ(classes.readSpectra(dir, "", 30), 0);
+    appendForcedSpectra(sysData, classes);
+    EXPECT_EQ(classes.spare(0).number, 0);
+    std::string lines;
+    for (int k = 1; k <= 6; ++k) {
+        for (int b = 0; b < kBandCount; ++b) lines += std::to_string(k * 10 + b % 2) + " ";
+        lines += "\n";
+    }
+    writeFile(sysData / "forcedspectra.txt", lines);
+    appendForcedSpectra(sysData, classes);
+    EXPECT_EQ(classes.count(), 1);
+    EXPECT_EQ(classes.spare(0).number, 901);
+    EXPECT_EQ(classes.spare(5).number, 906);
+    EXPECT_FLOAT_EQ(classes.spare(5).levels[1], 61);
+}
+
+TEST_F(ResearchTest, MissingGroundFileEnds33AndMissingCoefficientsEnd34) {
+    writeKey(KeyFile{2, (dir / "hydro.bin").string(), fullOptions(0, 0)});
+    writeCoefficients();
+    {
+        ResearchGroundEffect ground(options(), sysData);
+        EXPECT_EXIT(ground.loadOnce(), ::testing::ExitedWithCode(exitByte(33)), "");
+    }
+    std::string hydro;
+    FieldWriter w(hydro);
+    w.f32(0);
+    w.i32(2);
+    w.i32(2);
+    for (float v : {-1.0f, -1.0f, 1.0f, 1.0f}) w.f32(v);
+    w.ch(0);
+    writeFile(dir / "hydro.bin", hydro);
+    fs::remove(sysData / "20Kcoef.bin");
+    ResearchGroundEffect ground(options(), sysData);
+    EXPECT_EXIT(ground.loadOnce(), ::testing::ExitedWithCode(exitByte(34)), "");
+}
+
+TEST(RoundHalfAway, ThreeDecimalsDecide) {
+    struct Case { double in, out; };
+    for (const Case c : {Case{2.4996, 3}, Case{-2.5, -3}, Case{2.4994, 2}, Case{-2.4994, -2},
+                         Case{0.0, 0}, Case{7.5, 8}})
+        EXPECT_EQ(roundHalfAway(c.in), c.out) << c.in;
+}
+
+class GroundEffectTest : public ResearchTest {
+protected:
+    ResearchGroundEffect loaded(char groundModelLetter, const std::string& groundFile = "") {
+        const int model = std::string("SHFN").find(groundModelLetter);
+        writeKey(KeyFile{model, groundFile, fullOptions(0, 0)});
+        ResearchGroundEffect g(options(), sysData);
+        g.loadOnce();
+        return g;
+    }
+    const SpectralClassNumbers classes{101, 102, 103};
+};
+
+TEST_F(GroundEffectTest, SoftGroundFadesBetween20And30Degrees) {
+    writeCoefficients();
+    const ResearchGroundEffect g = loaded('S');
+    // Receiver at 4 ft: height index 0 alone; -3 - 0.01 x (1000 m x 0.033).
+    const double g20 = g.softGround(20, 1000, classes, 'D', 'A', 4);
+    EXPECT_NEAR(g20, -3.33, 1e-5);
+    EXPECT_NEAR(g.softGround(25, 1000, classes, 'D', 'A', 4), g20 / 2, 1e-9);
+    EXPECT_EQ(g.softGround(30, 1000, classes, 'D', 'A', 4), 0);
+    EXPECT_EQ(g.softGround(31, 1000, classes, 'D', 'A', 4), 0);
+    // Between heights 4 and 14 ft: halfway at 9 ft.
+    EXPECT_NEAR(g.softGround(10, 1000, classes, 'D', 'A', 9), -3.83, 1e-5);
+}
+
+TEST_F(GroundEffectTest, HardGroundIsKeptWithin0And6) {
+    writeCoefficients(10);
+    EXPECT_DOUBLE_EQ(loaded('H').groundEffectForSurface(10, 500, kHardSurface, classes, 'D', 'A', 4), 6);
+    writeCoefficients(-2);
+    EXPECT_DOUBLE_EQ(loaded('H').groundEffectForSurface(10, 500, kHardSurface, classes, 'D', 'A', 4), 0);
+    writeCoefficients(2.5f);
+    EXPECT_DOUBLE_EQ(loaded('H').groundEffectForSurface(10, 500, kHardSurface, classes, 'D', 'A', 30), 2.5);
+}
+
+TEST_F(GroundEffectTest, LowSourcesOfQuietClassesAreRaisedTo20Feet) {
+    writeCoefficients();
+    const ResearchGroundEffect g = loaded('N');
+    SegmentState segment;
+    segment.closestPoint = Point3{0, 0, 2};
+    const Point3 receiver{100, 0, 1};
+    double angle = 0;
+    EXPECT_EQ(g.groundEffect(segment, receiver, {205, 0, 0}, "JET", 'A', 'A', angle), 0);
+    EXPECT_NEAR(angle, 13.49573, 1e-4);  // atan(24 / 100)
+    g.groundEffect(segment, receiver, {301, 0, 0}, "JET", 'A', 'A', angle);
+    EXPECT_NEAR(angle, 5.14276, 1e-4);  // atan(9 / 100)
+}
+
+TEST_F(GroundEffectTest, EngineInstallationInterpolatesBetweenAngles) {
+    std::string values;
+    for (int k = 0; k < 23; ++k) values += (k ? "," : "") + std::to_string(k);
+    writeFile(sysData / "enginst.dat", "1\nJETA\n" + values + "\n");
+    writeKey(KeyFile{3, "", fullOptions(1, 0)});
+    const ResearchGroundEffect g(options(), sysData);
+    // Values 16 and 17 at 40 and 45 degrees.
+    EXPECT_DOUBLE_EQ(g.engineInstallationAt(42.5, "JETA   "), 16.5);
+    EXPECT_DOUBLE_EQ(g.engineInstallationAt(1, "JETA   "), 0);
+    EXPECT_DOUBLE_EQ(g.engineInstallationAt(95, "JETA   "), 0);
+    EXPECT_DOUBLE_EQ(g.engineInstallationAt(42.5, "OTHER"), 0);
+}
+
+TEST_F(GroundEffectTest, UniformHydroGridGivesThePureSurfaceEffect) {
+    writeCoefficients(2.5f);
+    // 4 x 4 cells of 0.1 nmi from (-0.2, -0.2) nmi, all hard.
+    std::string hydro;
+    FieldWriter w(hydro);
+    w.f32(0);
+    w.i32(4);
+    w.i32(4);
+    for (float v : {-0.2f, -0.2f, 0.1f, 0.1f}) w.f32(v);
+    w.ch(static_cast<char>(0xFF));
+    w.ch(static_cast<char>(0xFF));
+    w.ch(0);
+    writeFile(dir / "hydro.bin", hydro);
+    const ResearchGroundEffect g = loaded('F', (dir / "hydro.bin").string());
+    ASSERT_NE(g.hydroGrid(), nullptr);
+    EXPECT_EQ(g.hydroGrid()->rowOrigin, 3);     // |round(-2)| + 1
+    EXPECT_EQ(g.hydroGrid()->columnOrigin, 1);  // 4 - |round(-2)| - 1
+    SegmentState segment;
+    segment.closestPoint = Point3{0, 0, 300};
+    double angle = 0;
+    EXPECT_DOUBLE_EQ(g.groundEffect(segment, Point3{300, 0, 4}, classes, "JET", 'D', 'A', angle), 2.5);
+}
+
+TEST(BitArray, ItemsAreTakenLeastSignificantFirst) {
+    EXPECT_EQ(unpackBitArray(std::string("\x05\x80", 2), 9, 1),
+              (std::vector<uint8_t>{1, 0, 1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(unpackBitArray(std::string("\x36", 1), 4, 2), (std::vector<uint8_t>{2, 1, 3, 0}));
+}
+
+}  // namespace
