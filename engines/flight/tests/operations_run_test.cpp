@@ -42,8 +42,21 @@ TEST(OperationsRun, DemoCaseExpandsIntoKeyOrderedRowsThatAddUp) {
     EXPECT_FALSE(contains(messages, "E> ")) << messages;
     EXPECT_FALSE(contains(messages, "w  ")) << messages;
 
+    // What the developer tool lists is what the table holds.
     const auto rows = tableRows(study / "CASE1" / "ops_calc.dbf");
     ASSERT_FALSE(rows.empty());
+    const fs::path dump = freshFolder("dump") / "rows.txt";
+    apx::platform::ProcessOptions toFile;
+    toFile.stdoutFile = dump;
+    ASSERT_EQ(apx::platform::runProgram(fs::path(APX_BIN_DIR) / "dbftool",
+                                        {"dump", (study / "CASE1" / "ops_calc.dbf").string()},
+                                        toFile),
+              0);
+    EXPECT_EQ(splitText(readText(dump), '\n'), [&] {
+        auto lines = rows;
+        lines.emplace_back();  // the last line's end
+        return lines;
+    }());
     std::vector<std::string> keys;
     for (const std::string& row : rows) {
         auto f = splitText(row, '|');
