@@ -35,8 +35,8 @@ std::vector<std::string> sampleTables(const fs::path& dir) {
                                                                     {"FLAPS", 'C', 6}}));
         for (int i = 0; i < 12; ++i) {
             t.blank_record();
-            t.set_text(1, "A320-D-STANDARD-1");
-            t.set_text(2, "A320");
+            t.set_text(1, "JETLG1-D-STANDARD-1");
+            t.set_text(2, "JETLG1");
             t.set_char(3, 'D');
             t.set_int(7, i + 1);
             t.set_real(8, 1234.5 * i);

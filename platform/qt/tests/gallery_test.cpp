@@ -285,7 +285,7 @@ TEST_F(Gallery, ReplacingAComboEntryKeepsTheSelection) {
 TEST_F(Gallery, RendersToAPicture) {
     Fill({"Alpha\t1\tone", "Bravo\t22\ttwo", "Charlie\t333\tthree"});
     dlg.List().SetSel(1);
-    dlg.Combo().AddString("A320");
+    dlg.Combo().AddString("JETLG1");
     dlg.Combo().SetCurSel(0);
     dlg.SetDlgItemText(402, "Sample");
     dlg.CheckRadioButton(403, 404, 403);
