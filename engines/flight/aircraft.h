@@ -1,6 +1,7 @@
 #pragma once
 // Aircraft of the run (airplanes and helicopters) with their coefficient records.
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,10 @@ public:
 
     Aircraft* owner;
     bool read = false;
+    char operation = '?';
+    double dragOverLift = 0.0;      // R
+    double speedCoefficient = 0.0;  // C (takeoff) or D (landing): knots CAS per root pound
+    double groundRoll = 0.0;        // B, takeoff ground roll
 };
 
 class ThrustCoefficients : public NamedRecord {
@@ -68,6 +73,13 @@ public:
     Aircraft* owner;
     char kind;
     char thrustSetting;
+    bool read = false;
+    // Jet form: E + F V + Ga h + Gb h^2 + H T, and the set for high temperatures.
+    double e = 0.0, f = 0.0, ga = 0.0, gb = 0.0, h = 0.0;
+    std::shared_ptr<ThrustCoefficients> highTemperature;
+    // Propeller form.
+    double efficiency = 0.0;
+    double netPower = 0.0;  // horsepower
 };
 
 }  // namespace apx::flight

@@ -26,9 +26,4 @@ std::string Track::identity() const {
 
 bool TrackSegment::apply(Track&, Global&) { return true; }
 
-// The segment geometry is filled in with the track geometry; until then a segment adds
-// no point and reports no error.
-bool StraightSegment::apply(Track&, Global&) { return true; }
-bool TurnSegment::apply(Track&, Global&) { return true; }
-
 }  // namespace apx::flight

@@ -22,9 +22,19 @@ public:
     using NamedRecord::NamedRecord;
 
     GeoPoint position;
+    double elevation = 0.0;                // feet
+    double takeoffThreshold = 0.0;         // displaced threshold, feet
+    double approachThreshold = 0.0;        // displaced threshold, feet
+    double glideSlope = 0.0;               // degrees
+    double thresholdCrossingHeight = 0.0;  // feet
+    double headwindChange = 0.0;           // percent
     Vector3 direction{0.0, 0.0, 1.0};
+    double gradient = 0.0;  // feet per foot
+    double length = 0.0;    // feet
+    double width = 0.0;     // feet
     // Set for a runway end, cleared for a helipad.
     bool isRunway = true;
+    bool read = false;
     // The end at the runway's other side; a helipad is its own.
     RunwayEnd* otherEnd = nullptr;
     SortedList<Track> tracks{10, true};
@@ -47,11 +57,31 @@ public:
     // "runway end-key" ("OVF-key" for an overflight track), for messages.
     std::string identity() const;
 
+    // Fills the used tracks from track.dbf; false when the table does not open.
+    static bool ReadDbf(Global& global, Study& study);
+    // Error lines for a point track without two points or a segment track without segments.
+    void checkSegments(Global& global) const;
+    // Builds a segment track's points from its segments; point tracks stay as read.
+    void applySegments(Global& global);
+    // Fits the track to its runway end by its operation and adds lead-in or run-out points.
+    void finishEnds(Global& global);
+    // The curvature of each inner point of a point track.
+    void computeCurvature();
+    // The last point, after giving a track without points its start points.
+    TrackPoint& segmentStart();
+    TrackPoint& addPoint(double x, double y, const Vector3& direction);
+
     RunwayEnd* runwayEnd;
     char kind;
     char operation;
     std::string trackId;     // up to 8 characters
     std::string subTrackId;  // up to 8 characters
+    double percent = 0.0;
+    char trackType = '?';  // 'V' built from segments, 'P' given by points
+    GeoPoint startPoint;
+    Vector3 startDirection{0.0, 0.0, 1.0};
+    double heading = 0.0;  // degrees; helicopter tracks
+    bool read = false;
     SortedList<TrackPoint> points;
     SortedList<TrackSegment> segments{5, true};
 };
@@ -62,6 +92,8 @@ public:
     TrackPoint() = default;
     GeoPoint position;
     Vector3 direction{0.0, 0.0, 1.0};
+    // 1 / radius in 1/nautical miles, positive turning left; 0 on straight parts.
+    double curvature = 0.0;
 };
 
 // A segment of a track built from segments; its kind adds its points to the track.
@@ -79,6 +111,7 @@ public:
     explicit StraightSegment(std::string_view number) : TrackSegment(number, 'S') {}
     bool apply(Track& track, Global& global) override;
 
+    // Distance (nautical miles), unused.
     std::array<double, 2> values{};
 };
 
@@ -88,7 +121,20 @@ public:
     explicit TurnSegment(std::string_view number) : TrackSegment(number, 'R') {}
     bool apply(Track& track, Global& global) override;
 
+    // Angle (degrees), radius (nautical miles), unused, unused.
     std::array<double, 4> values{};
 };
+
+// A position in study coordinates with the latitude and longitude the study map gives.
+GeoPoint studyPoint(const Study& study, double x, double y);
+
+// Reads the segments and points of the used tracks: 1 when records were out of order
+// (the lists are emptied again), 0 when not, -1 when the table did not open.
+int readTrackSegments(Global& global, Study& study);
+// Rewrites trk_segs.dbf with every track's records in order, keeping the old table as
+// trk_segs.dbf.bak; false with an error line when it cannot.
+bool reorderTrackSegments(Global& global);
+// Every used track as a polyline fitted to its runway end.
+void computeTrackGeometry(Global& global, Study& study);
 
 }  // namespace apx::flight

@@ -4,16 +4,9 @@
 
 namespace apx::flight {
 
-void readRunways(Global&, Study&) {}
-void readRunwayEnds(Global&, Study&) {}
 void setUpProfilePointRun(Global&, Study&, Case&) {}
-void readCaseRunupsAndCalculatedOperations(Global&, Study&, Case&) {}
-void readProfileInput(Global&, Study&) {}
-void readTracks(Global&, Study&) {}
-void readHelicopterInput(Global&, Study&) {}
 void computeProfiles(Global&, Study&) {}
 void writeProfilePoints(Global&, Study&, Case&) {}
-void buildTrackGeometry(Global&, Study&) {}
 void computeFlightPaths(Global&, Study&) {}
 void writeFlightPathFile(Global&, Study&, Case&) {}
 void writeFlightPathDump(Global&, Study&, Case&, bool) {}

@@ -11,8 +11,6 @@ Profile& Profile::create(Aircraft& owner, std::string_view key, char operation,
     return owner.profiles.emplace<Profile>(key, owner, operation, profileId, stage);
 }
 
-// Filled in with the fixed-point profile input; until then nothing is prepared.
-void Profile::prepare_fixed_points(Global&) {}
 // Filled in with the procedure-step computation; until then no point is computed.
 void Profile::compute(Global&) {}
 

@@ -12,7 +12,10 @@ namespace apx::flight {
 
 class Aircraft;
 class Case;
+class FlapCoefficients;
+class ThrustCoefficients;
 class Global;
+class Study;
 class Track;
 class ComputedProfile;
 class ProfilePoint;
@@ -43,12 +46,17 @@ public:
     char operation;
     std::string profileId;  // up to 8 characters
     std::string stage;      // up to 9 characters
+    // Airplane profiles: set when the profile's weight record was read and its points or
+    // steps passed their checks.
     bool mark = false;
+    double weight = 0.0;  // pounds
     SortedList<ComputedProfile> computedProfiles{10, true};
     // The fixed points of a fixed-point profile.
     SortedList<ProfilePoint> profilePoints{18, true};
 
-    // Airplane profiles: the first letter tells a fixed-point profile from a procedural one.
+    // Airplane profiles: the first letter tells a fixed-point profile ('1') from a
+    // procedural one ('0'); the folders of the steps and points read, '0' the study's and
+    // '1' the system data's.
     char usesFixedPoints = '?';
     char stepsFolder = '?';
     char pointsFolder = '?';
@@ -112,6 +120,20 @@ public:
     // Appends the step's points to the computed profile; false stops the profile's
     // remaining steps. The base adds no point.
     virtual bool compute(ComputedProfile& profile);
+    // Reads the used profiles' steps from procedur.dbf, then keeps either the steps or
+    // the fixed points of each profile; false when a profile has neither (modes F and O).
+    static bool ReadDbf(Global& global, Study& study);
+
+    char type = '?';           // one of VDLBTCAMSUWEFP
+    char thrustSetting = '?';  // a thrust-setting code
+    FlapCoefficients* flap = nullptr;
+    ThrustCoefficients* thrust = nullptr;
+    // The profile's following step; none for the last.
+    ProcedureStep* next = nullptr;
+    // The step's parameters, taken from the table by its kind.
+    double a = 0.0;
+    double b = 0.0;
+    double c = 0.0;
 };
 
 // A helicopter procedure step, keyed by its number.

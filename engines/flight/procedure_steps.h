@@ -1,0 +1,58 @@
+#pragma once
+// The kinds of airplane procedure steps, one per group of step-type letters.
+#include "engines/flight/profiles.h"
+
+namespace apx::flight {
+
+// V level, U level-decelerate, W level-idle: altitude, speed, track distance.
+class StepLevel : public ProcedureStep {
+public:
+    using ProcedureStep::ProcedureStep;
+};
+// D descend, E descend-decelerate, F descend-idle: start altitude, start speed, angle.
+class StepDescend : public ProcedureStep {
+public:
+    using ProcedureStep::ProcedureStep;
+};
+// L: touchdown roll.
+class StepLand : public ProcedureStep {
+public:
+    using ProcedureStep::ProcedureStep;
+};
+// B: track distance, start speed, start thrust.
+class StepDecelerate : public ProcedureStep {
+public:
+    using ProcedureStep::ProcedureStep;
+};
+// T: start speed of a touch-and-go, user takeoff thrust.
+class StepTakeoff : public ProcedureStep {
+public:
+    using ProcedureStep::ProcedureStep;
+};
+// C: climb-to altitude, user thrust.
+class StepClimb : public ProcedureStep {
+public:
+    using ProcedureStep::ProcedureStep;
+};
+// A: climb rate, accelerate-to speed, user thrust.
+class StepAccelerate : public ProcedureStep {
+public:
+    using ProcedureStep::ProcedureStep;
+};
+// P: acceleration percent, accelerate-to speed, user thrust.
+class StepAccelPercent : public ProcedureStep {
+public:
+    using ProcedureStep::ProcedureStep;
+};
+// M: climb-to altitude, climb speed, climb angle.
+class StepCruiseClimb : public ProcedureStep {
+public:
+    using ProcedureStep::ProcedureStep;
+};
+// S: no parameters.
+class StepLevelStretch : public ProcedureStep {
+public:
+    using ProcedureStep::ProcedureStep;
+};
+
+}  // namespace apx::flight
