@@ -9,8 +9,14 @@ CStudyApp theApp;
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
-    QtMessageSink sink;
-    apx::core::setMessageSink(&sink);
+    QtMessageSink boxes;
+    // Unattended test runs answer every box with its default button (APX_MESSAGE_LOG
+    // still records them).
+    apx::core::ScriptedMessageSink unattended;
+    if (QuitAfterStartupRequested())
+        apx::core::setMessageSink(&unattended);
+    else
+        apx::core::setMessageSink(&boxes);
     theApp.SetCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     theApp.Run();
     apx::core::setMessageSink(nullptr);

@@ -21,6 +21,8 @@ constexpr unsigned kIdsNoiseAtCursor = 1215;   // "Display Noise at Cursor"
 constexpr unsigned kIdsStudyTemplate = 10001;  // its fourth part: "study.apx"
 constexpr int kOptionsSection = 3;
 constexpr int kRaiseWaitMs = 10000;
+constexpr int kDefaultWidth = 1024;  // first start, no placement stored yet
+constexpr int kDefaultHeight = 720;
 
 std::string optionKey(unsigned id) { return apx::core::loadString(id); }
 
@@ -106,8 +108,10 @@ BOOL CStudyApp::CreateMainFrame() {
     if (m_pProfileMgr->GetWndPosData(CMainFrame::kPlacementName, extra, placement, nullptr) &&
         placement.rcNormalPosition.Width() > 0 && placement.rcNormalPosition.Height() > 0) {
         frame->MoveWindow(placement.rcNormalPosition, FALSE);
-        frame->ShowWindow(static_cast<int>(placement.showCmd));
+        // A placement stored as hidden would leave the program without a window.
+        frame->ShowWindow(placement.showCmd == SW_HIDE ? SW_SHOW : static_cast<int>(placement.showCmd));
     } else {
+        frame->MoveWindow(0, 0, kDefaultWidth, kDefaultHeight, FALSE);
         frame->ShowWindow(SW_SHOW);
     }
     frame->UpdateWindow();

@@ -80,6 +80,6 @@ private:
     int m_exitStatus = 1;
 };
 
-// Tests only: with APX_QUIT_AFTER_STARTUP=1 the program closes its main window as soon as
-// its event loop runs.
+// Tests only: with APX_QUIT_AFTER_STARTUP=1 the program runs unattended (message boxes take
+// their default button) and closes its main window as soon as its event loop runs.
 bool QuitAfterStartupRequested();

@@ -1,0 +1,254 @@
+// Start-up of the program: as a process (start and quit, a second start, a stale lock, a
+// damaged archive) and in this process (the main window, the study to open, raising).
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTest>
+#include <QWidget>
+#include <fstream>
+
+#include "apx/app/main_frame.h"
+#include "apx/app/single_instance.h"
+#include "apx/app/study_app.h"
+#include "apx/app/system_archive.h"
+#include "apx/app/tests/app_test_env.h"
+#include "apx/core/message_sink.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBin = APX_BIN_DIR;
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Starts apx with the scratch home of the test and a message log.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = apptest::UseScratchHome(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        log_ = home_.root / "messages.log";
+    }
+    void TearDown() override {
+        for (auto& p : running_) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+    QProcessEnvironment environment(bool quitAfterStartup, const std::string& programFolder = kBin) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString(home_.config.string()));
+        env.insert("XDG_DATA_HOME", QString::fromStdString(home_.data.string()));
+        env.insert("APX_HOME", QString::fromStdString(programFolder));
+        env.insert("APX_MESSAGE_LOG", QString::fromStdString(log_.string()));
+        if (quitAfterStartup)
+            env.insert("APX_QUIT_AFTER_STARTUP", "1");
+        else
+            env.remove("APX_QUIT_AFTER_STARTUP");
+        return env;
+    }
+    QProcess* start(const QProcessEnvironment& env, const QStringList& args = {}) {
+        running_.push_back(std::make_unique<QProcess>());
+        QProcess* p = running_.back().get();
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QString::fromStdString(kBin + "/apx"), args);
+        EXPECT_TRUE(p->waitForStarted(10000));
+        return p;
+    }
+    // Runs apx to its end; its exit status, or -1 when it did not end in time.
+    int run(const QProcessEnvironment& env, const QStringList& args = {}) {
+        QProcess* p = start(env, args);
+        if (!p->waitForFinished(60000)) {
+            p->kill();
+            p->waitForFinished(5000);
+            return -1;
+        }
+        return p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -2;
+    }
+    // Waits until a started apx answers on its socket (its window exists).
+    bool waitUntilListening() const {
+        const std::string path = apx::app::SingleInstance(lockPath()).SocketPath();
+        for (int i = 0; i < 300; ++i) {
+            QLocalSocket socket;
+            socket.connectToServer(QString::fromStdString(path));
+            if (socket.waitForConnected(100)) return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+    std::string lockPath() const { return (home_.config / "apx" / "apx.lock").string(); }
+
+    apptest::ScratchHome home_;
+    fs::path log_;
+    std::vector<std::unique_ptr<QProcess>> running_;
+};
+
+}  // namespace
+
+TEST_F(ProgramTest, StartsAndQuitsCleanly) {
+    EXPECT_EQ(run(environment(true)), 0);
+    EXPECT_FALSE(fs::exists(log_)) << readAll(log_);
+    // The settings are written back at exit.
+    const std::string ini = readAll(home_.config / "apx" / "apx.ini");
+    EXPECT_NE(ini.find("Backup Interval=1,10"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("[Recent Study List]"), std::string::npos) << ini;
+}
+
+TEST_F(ProgramTest, SecondStartHandsOverAndEnds) {
+    QProcess* first = start(environment(false));
+    ASSERT_TRUE(waitUntilListening());
+    EXPECT_EQ(run(environment(true)), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST_F(ProgramTest, LockOfAKilledInstanceDoesNotBlock) {
+    QProcess* first = start(environment(false));
+    ASSERT_TRUE(waitUntilListening());
+    ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
+    first->waitForFinished(10000);
+    ASSERT_TRUE(fs::exists(lockPath()));  // left behind, with its socket
+    EXPECT_EQ(run(environment(true)), 0);
+    EXPECT_FALSE(fs::exists(log_)) << readAll(log_);
+}
+
+TEST_F(ProgramTest, DamagedArchiveStopsStartup) {
+    // A program folder of our own whose archive is rewritten from the built one.
+    const fs::path prog = home_.root / "prog";
+    fs::create_directories(prog / "sys_data");
+    ASSERT_TRUE(apx::app::LoadSystemFileNames());
+    std::vector<apx::app::ArchiveSource> complete;
+    for (unsigned id : apx::app::SystemFileIds()) {
+        std::string name;
+        apx::app::GetSystemFileName(name, id);
+        const fs::path file = home_.root / name;
+        std::ofstream(file) << name;
+        complete.push_back({name, file.string(), apx::app::GetExpectedFileCode(id)});
+    }
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<apx::app::ArchiveSource>&)> damage;
+    } const cases[] = {
+        {"complete", [](auto&) {}},
+        {"missing entry", [](auto& s) { s.pop_back(); }},
+        {"extra entry", [](auto& s) { s.push_back({"more.dbf", s[0].file, 5}); }},
+        {"wrong check code", [](auto& s) { s[20].code ^= 0x100; }},
+    };
+    for (const Case& c : cases) {
+        auto sources = complete;
+        c.damage(sources);
+        apx::app::WriteSystemArchive((prog / "sys_data" / "acdb70.bin").string(), sources);
+        fs::remove(log_);
+        const bool ok = std::string(c.what) == "complete";
+        EXPECT_EQ(run(environment(true, prog.string())), ok ? 0 : 1) << c.what;
+        const std::string expected = ok ? std::string()
+                                        : "Archive error|The ACDB70.BIN archive is missing or corrupt; please "
+                                          "reinstall APX (" + prog.string() + "/sys_data)\n";
+        EXPECT_EQ(readAll(log_), expected) << c.what;
+    }
+}
+
+TEST_F(ProgramTest, MissingCommandLineStudyIsReported) {
+    const std::string path = (home_.root / "nowhere" / "study.apx").string();
+    EXPECT_EQ(run(environment(true), {QString::fromStdString(path)}), 0);
+    EXPECT_EQ(readAll(log_), "File error|Could not open file (" + path + ")\n");
+}
+
+// The application object in this process, with the built program folder.
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = apptest::UseScratchHome(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        setenv("APX_HOME", APX_BIN_DIR, 1);
+        unsetenv("APX_QUIT_AFTER_STARTUP");
+        apx::core::setMessageSink(&sink_);
+    }
+    void TearDown() override {
+        if (app_ && app_->m_pMainWnd != nullptr) app_->m_pMainWnd->DestroyWindow();
+        app_.reset();
+        apx::core::setMessageSink(nullptr);
+    }
+    void writeProfile(const std::string& text) const {
+        fs::create_directories(home_.config / "apx");
+        std::ofstream(home_.config / "apx" / "apx.ini") << text;
+    }
+    bool startApp(std::vector<std::string> args = {}) {
+        app_ = std::make_unique<CStudyApp>();
+        app_->SetCommandLine(std::move(args));
+        return app_->InitInstance();
+    }
+    apptest::ScratchHome home_;
+    apx::core::ScriptedMessageSink sink_;
+    std::unique_ptr<CStudyApp> app_;
+};
+
+TEST_F(AppTest, MainWindowAfterStartup) {
+    writeProfile("[Options]\nBackup Interval=0,5\nDisplay Noise at Cursor=0\n");
+    ASSERT_TRUE(startApp());
+    ASSERT_NE(app_->m_pMainWnd, nullptr);
+    QWidget* window = app_->m_pMainWnd->GetWidget();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->windowTitle(), "APX 7.0");
+    EXPECT_FALSE(app_->GetAutosave().enabled);
+    EXPECT_EQ(app_->GetAutosave().minutes, 5);
+    EXPECT_FALSE(app_->IsNoiseAtCursorOn());
+    EXPECT_NE(app_->GetCodeLists(), nullptr);
+    EXPECT_TRUE(sink_.messages().empty());
+
+    const fs::path png = fs::path(APX_TEST_TMP) / "apx_app" / "main_window.png";
+    const QImage image = window->grab().toImage();
+    EXPECT_EQ(image.size(), window->size());
+    EXPECT_TRUE(image.save(QString::fromStdString(png.string())));
+    EXPECT_EQ(app_->ExitInstance(), 1);
+}
+
+TEST_F(AppTest, StudyNamedOnTheCommandLine) {
+    const fs::path study = home_.root / "demo" / "study.apx";
+    fs::create_directories(study.parent_path());
+    std::ofstream(study) << "x";
+    const fs::path other = home_.root / "demo" / "notes.txt";
+    std::ofstream(other) << "x";
+    writeProfile("[Recent Study List]\n1=" + study.string() + "\n");
+    ASSERT_TRUE(startApp({"\"" + (home_.root / "demo" / "STUDY.APX").string() + "\""}));
+    EXPECT_EQ(app_->GetRequestedStudy(), study.string());  // the header name in its own case
+
+    struct Case {
+        std::string arg;
+        std::string candidate;
+    } const cases[] = {
+        {"", study.string()},                                // the study open when apx last ended
+        {(home_.root / "demo").string(), ""},                // a folder opens nothing
+        {other.string(), ""},                                // so does another file
+        {(home_.root / "gone" / "study.apx").string(), (home_.root / "gone" / "study.apx").string()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(app_->StudyToOpen(c.arg.empty() ? std::vector<std::string>{} : std::vector{c.arg}), c.candidate)
+            << c.arg;
+}
+
+TEST_F(AppTest, SecondStartRaisesTheRunningWindow) {
+    ASSERT_TRUE(startApp());
+    auto* frame = dynamic_cast<CMainFrame*>(app_->m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    frame->GetWidget()->showMinimized();
+    ASSERT_TRUE(frame->GetWidget()->isMinimized());
+
+    // Another apx of the same profile asks this one to come forward and ends.
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(env);
+    second.start(QString::fromStdString(std::string(APX_BIN_DIR) + "/apx"), {});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    for (int i = 0; i < 600 && second.state() != QProcess::NotRunning; ++i) QTest::qWait(50);
+    EXPECT_EQ(second.state(), QProcess::NotRunning);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(frame->GetWidget()->isMinimized());
+    app_->ExitInstance();
+}
