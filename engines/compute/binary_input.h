@@ -22,6 +22,8 @@ public:
     std::size_t remaining() const { return bytes_.size() - reader_.position(); }
     bool has(std::size_t n) const { return remaining() >= n; }
     // Each returns false, leaving the value alone, when the bytes run out.
+    bool ch(char& c) { return has(1) && (reader_.ch(c), true); }
+    bool i16(int16_t& v) { return has(2) && (reader_.i16(v), true); }
     bool i32(int32_t& v) { return has(4) && (reader_.i32(v), true); }
     bool f32(float& v) { return has(4) && (reader_.f32(v), true); }
     bool f64(double& v) { return has(8) && (reader_.f64(v), true); }

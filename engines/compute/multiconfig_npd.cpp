@@ -1,0 +1,430 @@
+#include "multiconfig_npd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "binary_input.h"
+#include "engines/common/dbf_table.h"
+#include "engines/common/exit_codes.h"
+#include "exit_code.h"
+#include "platform/base/file_lookup.h"
+#include "token_table.h"
+
+namespace apx::compute {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kControlMissing = 40;
+constexpr int kTableMissing = 41;
+constexpr int kInconsistentCounts = 42;
+constexpr int kNoiseIdMissing = 43;
+constexpr int kFlapIdMissing = 44;
+
+constexpr const char* kCountHelp =
+    " Error in MultiConfig_Control.txt File ----> Check Noise Curve Number Consistency.\n"
+    " Consistent noise curve count example: \n"
+    " A,96,48,48,4,6,2,96,48,48,4,6,2 \n"
+    " D,96,48,48,4,6,2,72,36,36,3,6,2 \n\n"
+    " Inconsistent noise curve count example: \n"
+    " A,96,48,48,4,6,2,96,48,88,4,6,2 \n"
+    " D,96,48,48,4,6,2,72,36,36,3,6,2 \n"
+    " See MultiConfig_Control.txt_Explanation.doc for more information.\n"
+    " Exiting APX.\n";
+
+std::string tokenText(TokenTable& table, int row, int token) {
+    TokenString s;
+    table.tokenAt(row, token, s);
+    return std::string(s.text());
+}
+
+int pairOf(int family) { return family == 1 || family == 3 ? 1 : 0; }
+
+// The counts of both pairs agree with their products, and the two groups' thrust columns
+// fit one curve table.
+bool consistent(const MultiConfiguration& c) {
+    for (int pair = 0; pair < 2; ++pair) {
+        for (const MultiConfigGroup* g : {&c.approach, &c.departure}) {
+            const int32_t p = g->at(pair, 6);
+            if (g->at(pair, 1) != p || g->at(pair, 2) != p || g->total(pair) != 2 * p) return false;
+            for (int k = 3; k < 6; ++k)
+                if (g->at(pair, k) < 0) return false;
+        }
+        if (c.approach.thrustColumns(pair) + c.departure.thrustColumns(pair) > kMaxThrustColumns)
+            return false;
+    }
+    return true;
+}
+
+MultiConfigGroup parseGroup(TokenTable& table, int row) {
+    MultiConfigGroup g;
+    const std::string letter = tokenText(table, row, 0);
+    g.letter = letter.empty() ? 0 : letter[0];
+    for (int pair = 0; pair < 2; ++pair) {
+        for (int k = 0; k < 6; ++k)
+            g.counts[static_cast<std::size_t>(pair * 7 + k)] =
+                std::atoi(tokenText(table, row, 1 + pair * 6 + k).c_str());
+        g.counts[static_cast<std::size_t>(pair * 7 + 6)] =
+            g.thrustColumns(pair) * g.flapSettings(pair) * g.speeds(pair);
+    }
+    return g;
+}
+
+int modeIndex(char mode) { return mode == 'D' ? 1 : mode == 'X' ? 2 : 0; }
+
+// The block's speed for a family and mode; families 4, 5, other modes and speeds outside
+// 0-1000 kt count as 0.
+double blockSpeed(const MultiConfigBlock& b, int family, char mode) {
+    if (family > 3 || (mode != 'A' && mode != 'D' && mode != 'X')) return 0;
+    const double v = b.speeds[static_cast<std::size_t>(pairOf(family))][static_cast<std::size_t>(modeIndex(mode))];
+    return v > 1000 || v < 0 ? 0 : v;
+}
+
+const NpdRange& rangeFor(const NpdCurveTable& t, char mode) {
+    return mode == 'D' ? t.departure : mode == 'X' ? t.third : t.approach;
+}
+
+char modeOfNextKind(int nextKind, char mode) {
+    switch (nextKind) {
+        case 7: return 'A';
+        case 8: return 'D';
+        case 12: return 'X';
+        default: return mode;
+    }
+}
+
+double rowLevelAt(const NpdCurveTable& t, int column, int h, double r, double logDistance,
+                  double slope) {
+    const auto c = static_cast<std::size_t>(column);
+    const double d0 = kNpdLogDistances[0];
+    if (logDistance < d0) return t.levels[0][c] + (d0 - logDistance) * slope;
+    const double l0 = t.levels[static_cast<std::size_t>(h - 1)][c];
+    return l0 + r * (t.levels[static_cast<std::size_t>(h)][c] - l0);
+}
+
+struct PassResult {
+    double level = 0;
+    double u = 0;
+};
+
+}  // namespace
+
+double speedCorrection160(double speed) { return 10 * std::log10(speed / 160); }
+
+void MultiConfiguration::sizeFromGroups() {
+    speedCount = flapCount = 0;
+    for (const MultiConfigGroup* g : {&approach, &departure})
+        for (int pair = 0; pair < 2; ++pair) {
+            speedCount = std::max(speedCount, g->speeds(pair));
+            flapCount = std::max(flapCount, g->flapSettings(pair));
+        }
+    blockCount = speedCount * flapCount;
+}
+
+void MultiConfigNpd::fail(int code, std::string_view text) {
+    errors_ << text;
+    errors_.flush();
+    release();
+    exitWithCode(code);
+}
+
+void MultiConfigNpd::load(const fs::path& sysData, const fs::path& caseFolder) {
+    const fs::path errorPath = caseFolder / "multiconfig_NPD_error.txt";
+    const auto binary = platform::findNamedFile(sysData, "multiconfig_NPD.bin");
+    if (binary && readBinary(*binary)) {
+        errors_.open(errorPath, std::ios::binary | std::ios::trunc);
+        return;
+    }
+    errors_.open(errorPath, std::ios::binary | std::ios::trunc);
+    errors_ << "sys_data//Multiconfig_NPD.bin <-- MultiConfig Binary File not found. Attempting "
+               "to use MultiConfig_Control.txt and DBF file.\n";
+    errors_.flush();
+    fs::path table;
+    readControl(sysData, table);
+    readTable(table);
+    referToSpeed();
+}
+
+void MultiConfigNpd::readControl(const fs::path& sysData, fs::path& table) {
+    TokenTable control;
+    const auto path = platform::findNamedFile(sysData, "multiconfig_control.txt");
+    if (!path || control.open(*path, ", ") != token_status::kSuccess)
+        fail(kControlMissing,
+             "sys_data//MultiConfig_Control.txt <-- MultiConfig Control File not found. Put "
+             "MultiConfig_Control.txt in APX sys_data directory.\n Exiting APX.\n");
+    const std::string name = tokenText(control, 0, 0);
+    table = platform::namedFilePath(sysData, name);
+    const int count = std::atoi(tokenText(control, 1, 0).c_str());
+    // A count the file's lines cannot hold is as inconsistent as a wrong curve count.
+    if (count < 0 || 2 + 2 * count > control.rowCount()) fail(kInconsistentCounts, kCountHelp);
+    configurations_.assign(static_cast<std::size_t>(count), MultiConfiguration{});
+    for (int k = 0; k < count; ++k) {
+        MultiConfiguration& c = configurations_[static_cast<std::size_t>(k)];
+        c.approach = parseGroup(control, 2 + 2 * k);
+        c.departure = parseGroup(control, 3 + 2 * k);
+        if (!consistent(c)) fail(kInconsistentCounts, kCountHelp);
+    }
+}
+
+void MultiConfigNpd::readTable(const fs::path& path) {
+    engines::DbfTable table(engines::DbfTable::Form::Compute);
+    table.set_message_sink([](const std::string&) {});
+    if (!table.open(engines::DbfTable::kRead, path.string()))
+        fail(kTableMissing, "sys_data//" + path.filename().string() +
+                                " <-- MultiConfig DBF File not found. - Check dbf file name... "
+                                "Exiting APX.\n");
+    int32_t expected = 0;
+    for (const MultiConfiguration& c : configurations_)
+        for (int pair = 0; pair < 2; ++pair) expected += c.approach.total(pair) + c.departure.total(pair);
+    if (expected != table.record_count()) {
+        char counts[160];
+        std::snprintf(counts, sizeof counts,
+                      " MultiConfig_control.txt specifies %d records.\n", expected);
+        char contains[80];
+        std::snprintf(contains, sizeof contains, " contains %d records.\n", table.record_count());
+        fail(kInconsistentCounts,
+             std::string(" Error - Record number inconsistency between MultiConfig_Control.txt "
+                         "and\n MultiConfig noise dbf file.  Check for correct Record counts.\n") +
+                 counts + "sys_data//" + path.filename().string() + contains + " Exiting APX.\n");
+    }
+    for (MultiConfiguration& c : configurations_) {
+        c.sizeFromGroups();
+        c.blocks.assign(static_cast<std::size_t>(c.blockCount), MultiConfigBlock{});
+        for (int g = 0; g < 2; ++g)
+            for (const int family : {0, 2, 1, 3}) {
+                const int pair = pairOf(family);
+                const MultiConfigGroup& group = c.group(g);
+                const int first = g == 0 ? 0 : c.approach.thrustColumns(pair);
+                const int columns = group.thrustColumns(pair);
+                for (int col = first; col < first + columns; ++col)
+                    for (int e = 0; e < group.flapSettings(pair); ++e)
+                        for (int m = 0; m < group.speeds(pair); ++m) {
+                            const int b = e + c.flapCount * m;
+                            if (b >= c.blockCount || !table.next_record()) return;
+                            MultiConfigBlock& block = c.blocks[static_cast<std::size_t>(b)];
+                            NpdCurveTable& t = block.npd.families[static_cast<std::size_t>(family)];
+                            const auto k = static_cast<std::size_t>(col);
+                            block.noiseId = table.get_text(1);
+                            block.modeLetters[k] = table.get_char(3);
+                            (g == 0 ? t.approach : t.departure) = NpdRange{first, columns};
+                            t.third = NpdRange{0, 0};
+                            t.thrust[k] = static_cast<float>(table.get_real(4));
+                            if (table.get_char(3) == 'A') block.flapId = table.get_text(5);
+                            block.speeds[static_cast<std::size_t>(family)][static_cast<std::size_t>(g)] =
+                                static_cast<float>(table.get_real(6));
+                            for (int r = 0; r < kNpdDistanceCount; ++r)
+                                t.levels[static_cast<std::size_t>(r)][k] =
+                                    static_cast<float>(table.get_real(7 + r));
+                        }
+            }
+    }
+}
+
+void MultiConfigNpd::referToSpeed() {
+    for (MultiConfiguration& c : configurations_)
+        for (int g = 0; g < 2; ++g)
+            for (const int family : {0, 1}) {
+                const MultiConfigGroup& group = c.group(g);
+                const int first = g == 0 ? 0 : c.approach.thrustColumns(family);
+                for (int e = 0; e < group.flapSettings(family); ++e)
+                    for (int m = 0; m < group.speeds(family); ++m) {
+                        const int b = e + c.flapCount * m;
+                        if (b >= c.blockCount) continue;
+                        MultiConfigBlock& block = c.blocks[static_cast<std::size_t>(b)];
+                        const float add = static_cast<float>(speedCorrection160(
+                            block.speeds[static_cast<std::size_t>(family)][static_cast<std::size_t>(g)]));
+                        NpdCurveTable& t = block.npd.families[static_cast<std::size_t>(family)];
+                        for (int col = first; col < first + group.thrustColumns(family); ++col)
+                            for (auto& row : t.levels) row[static_cast<std::size_t>(col)] += add;
+                    }
+            }
+}
+
+void MultiConfigNpd::release() {
+    configurations_.clear();
+    configurations_.shrink_to_fit();
+    if (errors_.is_open()) errors_.close();
+}
+
+double MultiConfigNpd::lookupBlock(ComputeOperation& operation, const NpdData& ordinary,
+                                   int family, double logDistance, const SegmentState& segment,
+                                   double& thrustFraction, NpdLookupValues& values) {
+    const double level = npdLookup(ordinary, operation, family, logDistance, segment, values);
+    const NpdCurveTable& t = ordinary.families[static_cast<std::size_t>(family)];
+    const NpdRange& range = rangeFor(t, segment.npdMode);
+    thrustFraction = 0;
+    if (range.count < 2) return level;
+    int g = range.firstColumn + range.count - 2;
+    for (int col = range.firstColumn; col < range.firstColumn + range.count; ++col)
+        if (t.thrust[static_cast<std::size_t>(col)] >= segment.thrustAtClosest) {
+            g = std::max(col - 1, range.firstColumn);
+            break;
+        }
+    const float p0 = t.thrust[static_cast<std::size_t>(g)], p1 = t.thrust[static_cast<std::size_t>(g + 1)];
+    thrustFraction = (static_cast<float>(segment.thrustAtClosest) - p0) / (p1 - p0);
+    return level;
+}
+
+double MultiConfigNpd::lookup(ComputeOperation& operation, const NpdData& ordinary,
+                              std::string_view noiseId, int family, double logDistance,
+                              const SegmentState& segment, std::string_view flapId,
+                              NpdLookupValues& values) {
+    if (family < 0 || family >= kNpdFamilies) exitWithCode(engines::compute_exit::kLookupTableKind);
+    const auto config = std::find_if(configurations_.begin(), configurations_.end(), [&](const auto& c) {
+        return !c.blocks.empty() && std::string_view(c.blocks[0].noiseId).substr(0, noiseId.size()) == noiseId;
+    });
+    if (config == configurations_.end())
+        fail(kNoiseIdMissing, std::string(noiseId) + " <-- Noise ID NOT found. - Check noise curves ...\n");
+    const MultiConfiguration& c = *config;
+    const auto blockAt = [&](int e, int m) -> const MultiConfigBlock& {
+        return c.blocks[static_cast<std::size_t>(e + c.flapCount * m)];
+    };
+    int m = c.speedCount - 1;
+    for (int k = 0; k < c.speedCount; ++k)
+        if (blockSpeed(blockAt(0, k), family, segment.npdMode) > segment.meanSpeed) {
+            m = k;
+            break;
+        }
+    int e = -1;
+    for (int k = 0; k < c.flapCount && e < 0; ++k)
+        if (std::string_view(blockAt(k, 0).flapId).substr(0, flapId.size()) == flapId) e = k;
+    if (e < 0) fail(kFlapIdMissing, std::string(flapId) + " <-- Flap ID NOT found. - Check profile points...\n");
+    // A single speed has no upper neighbour: both ends are that speed.
+    const int lo = m > 0 ? m - 1 : 0;
+    const int hi = std::min(m > 0 ? m : 1, c.speedCount - 1);
+    const MultiConfigBlock& low = blockAt(e, lo);
+    const MultiConfigBlock& high = blockAt(e, hi);
+    const auto weight = [&](char mode) {
+        const double vl = blockSpeed(low, family, mode), vh = blockSpeed(high, family, mode);
+        return vh == vl ? 0.0 : (segment.meanSpeed - vl) / (vh - vl);
+    };
+    const bool departureData = c.departure.total(pairOf(family)) == 0;
+    const double slope = (family == 2 || family == 3 || family == 5) ? 20 : 10;
+    const NpdCurveTable& tl = low.npd.families[static_cast<std::size_t>(family)];
+    const NpdCurveTable& th = high.npd.families[static_cast<std::size_t>(family)];
+
+    const auto pass = [&](char mode, bool toDeparture) {
+        PassResult p;
+        if (departureData && toDeparture) {
+            p.level = lookupBlock(operation, ordinary, family, logDistance, segment, p.u, values);
+            return p;
+        }
+        const NpdRange& range = rangeFor(tl, mode);
+        if (range.count < 2 || range.firstColumn + range.count > kMaxThrustColumns)
+            exitWithCode(engines::compute_exit::kLookupOperationKind);
+        const int first = range.firstColumn, last = first + range.count - 1;
+        int E = last;
+        for (int col = first; col <= last; ++col)
+            if (tl.thrust[static_cast<std::size_t>(col)] > segment.thrustAtClosest) {
+                E = col;
+                break;
+            }
+        if (E == first) E = first + 1;
+        const double p0 = tl.thrust[static_cast<std::size_t>(E - 1)], p1 = tl.thrust[static_cast<std::size_t>(E)];
+        p.u = (segment.thrustAtClosest - p0) / (p1 - p0);
+        int H = 9;
+        for (int k = 0; k < kNpdDistanceCount; ++k)
+            if (kNpdLogDistances[static_cast<std::size_t>(k)] > logDistance) {
+                H = std::max(k, 1);
+                break;
+            }
+        const double d0 = kNpdLogDistances[static_cast<std::size_t>(H - 1)];
+        const double r = (logDistance - d0) / (kNpdLogDistances[static_cast<std::size_t>(H)] - d0);
+        const double w = weight(mode);
+        const auto atColumn = [&](int col) {
+            const double a = rowLevelAt(tl, col, H, r, logDistance, slope) + values.levelOffset;
+            const double b = rowLevelAt(th, col, H, r, logDistance, slope) + values.levelOffset;
+            return a + (b - a) * w;
+        };
+        const double l0 = atColumn(E - 1), l1 = atColumn(E);
+        p.level = l0 + (l1 - l0) * p.u;
+        const auto f = static_cast<std::size_t>(first);
+        const double floor = std::min({tl.levels[static_cast<std::size_t>(H - 1)][f], tl.levels[static_cast<std::size_t>(H)][f],
+                                       th.levels[static_cast<std::size_t>(H - 1)][f], th.levels[static_cast<std::size_t>(H)][f]}) - 5.0;
+        p.level = std::max(p.level, floor);
+        values.referenceSpeed = 160;
+        return p;
+    };
+
+    const char mode = segment.npdMode;
+    const PassResult first = pass(mode == 'D' || mode == 'X' ? mode : 'A', mode == 'D');
+    if (!segment.transition) return first.level;
+    const PassResult second = pass(modeOfNextKind(segment.nextKind, mode == 'D' || mode == 'X' ? mode : 'A'),
+                                   segment.nextKind == 8);
+    return std::fabs(second.u) <= std::fabs(first.u) ? second.level : first.level;
+}
+
+namespace {
+
+// Families in the order of the block's six curve tables.
+constexpr std::array<int, kNpdFamilies> kBlockTableFamilies = {0, 1, 4, 2, 3, 5};
+
+void readCurveTable(BinaryInput& in, NpdCurveTable& t, std::array<float, 3>& speeds) {
+    std::array<int16_t, 7> head{};
+    for (int16_t& v : head) in.i16(v);
+    t.third = NpdRange{head[1], head[2]};
+    t.approach = NpdRange{head[3], head[4]};
+    t.departure = NpdRange{head[5], head[6]};
+    for (float& v : t.thrust) in.f32(v);
+    for (auto& row : t.levels)
+        for (float& v : row) in.f32(v);
+    for (float& v : speeds) in.f32(v);
+    in.skip(4 * (kMaxThrustColumns - 3));
+}
+
+// A block: six curve tables (seven int16 counts, 25 thrusts, ten rows of 25 levels and a
+// row of 25 whose first three places hold the speeds), 25 mode letters, two int16 keys,
+// three int32 classes, the noise identifier in 12 bytes and the flap identifier in 6; the
+// rest of the 7429 bytes is reserved.
+void readBlock(BinaryInput& in, MultiConfigBlock& b) {
+    for (const int family : kBlockTableFamilies)
+        readCurveTable(in, b.npd.families[static_cast<std::size_t>(family)],
+                       b.speeds[static_cast<std::size_t>(family)]);
+    for (char& c : b.modeLetters) in.ch(c);
+    in.skip(2 * 2 + 3 * 4);
+    in.text(b.noiseId, 12);
+    in.text(b.flapId, 6);
+    in.skip(kMultiConfigBlockSize - 7343);
+}
+
+void readGroup(BinaryInput& in, MultiConfigGroup& g) {
+    for (int32_t& v : g.counts) in.i32(v);
+    in.ch(g.letter);
+}
+
+}  // namespace
+
+bool MultiConfigNpd::readBinary(const fs::path& path) {
+    const auto bytes = readBinaryFile(path);
+    if (!bytes) return false;
+    BinaryInput in(*bytes);
+    int32_t count = 0;
+    in.skip(24);
+    in.i32(count);
+    in.skip(4);
+    configurations_.clear();
+    for (int32_t k = 0; k < count && in.has(kMultiConfigRecordSize); ++k) {
+        MultiConfiguration c;
+        in.skip(4);
+        readGroup(in, c.approach);
+        readGroup(in, c.departure);
+        in.skip(57);
+        in.i32(c.speedCount);
+        in.i32(c.flapCount);
+        in.i32(c.blockCount);
+        // The file is trusted as it stands, up to what it holds.
+        if (c.blockCount < 0 || c.speedCount < 0 || c.flapCount < 0 ||
+            static_cast<int64_t>(c.speedCount) * c.flapCount != c.blockCount ||
+            !in.has(static_cast<std::size_t>(c.blockCount) * kMultiConfigBlockSize))
+            break;
+        c.blocks.resize(static_cast<std::size_t>(c.blockCount));
+        for (MultiConfigBlock& b : c.blocks) readBlock(in, b);
+        configurations_.push_back(std::move(c));
+    }
+    referToSpeed();
+    return true;
+}
+
+}  // namespace apx::compute
