@@ -233,6 +233,25 @@ TEST_F(ProfileInput, StudyStepsWinOverSystemPoints) {
     EXPECT_EQ(text.find("E> "), std::string::npos) << text;
 }
 
+TEST_F(ProfileInput, StudyRecordsComeBeforeTheSystems) {
+    Aircraft& small = airplane("JETSM1", 'J');
+    Profile& points = profile(small, 'D', "POINTS");
+    Profile& standard = profile(small, 'D', "STANDARD");
+    table("prof_pts.dbf", {point("JETSM1", "POINTS", "1", "0", "50"),
+                           point("JETSM1", "POINTS", "2", "100", "50")});
+    table("thr_jet.dbf", {{"JETSM1", "T", "1", "2", "3", "4", "5"}});
+    readProfileInput(*global, study);
+    ASSERT_EQ(points.profilePoints.size(), 7u);
+    EXPECT_EQ(points.profilePoints[1].distance, 100.0);
+    EXPECT_EQ(points.profilePoints[2].distance, 6800.0);
+    EXPECT_EQ(points.pointsFolder, '0');
+    // The system's record for the same setting is passed over: it is no high-temperature set.
+    const ThrustCoefficients& takeoff = *standard.procedureSteps.front().thrust;
+    EXPECT_EQ(takeoff.e, 1.0);
+    EXPECT_EQ(takeoff.highTemperature, nullptr);
+    EXPECT_EQ(messages().find("E> "), std::string::npos);
+}
+
 TEST_F(ProfileInput, ProfilesWithoutRecordsOrData) {
     profile(*jet, 'D', "NOREC");
     profile(*jet, 'D', "EMPTY");
