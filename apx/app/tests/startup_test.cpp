@@ -206,6 +206,10 @@ TEST_F(AppTest, MainWindowAfterStartup) {
     EXPECT_EQ(image.size(), window->size());
     EXPECT_TRUE(image.save(QString::fromStdString(png.string())));
     EXPECT_EQ(app_->ExitInstance(), 1);
+    std::ifstream in(home_.config / "apx" / "apx.ini");
+    const std::string ini((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(ini.find("Backup Interval=0,5\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Display Noise at Cursor=0\n"), std::string::npos) << ini;
 }
 
 TEST_F(AppTest, StudyNamedOnTheCommandLine) {
