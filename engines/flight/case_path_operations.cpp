@@ -2,7 +2,6 @@
 // becomes an operation under its aircraft, profile, computed profile and flight path, and
 // names the runway end and track it uses.
 #include <array>
-#include <cstdio>
 #include <string>
 
 #include "engines/flight/aircraft.h"
@@ -61,21 +60,15 @@ struct Conditions {
     double gradient = 0.0;
 };
 
-}  // namespace
-
+// The computed-profile key: airport elevation (feet), temperature, pressure and headwind,
+// and for takeoffs the runway gradient in percent.
 std::string conditionsKey(double elevation, const Case& c, double headwind, double gradient,
                           bool withGradient) {
-    char text[128];
-    if (withGradient)
-        std::snprintf(text, sizeof text, "%.0f %.1f %.2f %.1f %+.2f", elevation, c.temperature,
-                      c.pressure, headwind, gradient * 100.0);
-    else
-        std::snprintf(text, sizeof text, "%.0f %.1f %.2f %.1f", elevation, c.temperature,
-                      c.pressure, headwind);
-    return text;
+    std::string key = formatted("%.0f %.1f %.2f %.1f", elevation, c.temperature, c.pressure,
+                                headwind);
+    if (withGradient) key += formatted(" %+.2f", gradient * 100.0);
+    return key;
 }
-
-namespace {
 
 Conditions conditionsOf(const Study& study, const Case& c, const RunwayEnd* end,
                         bool helicopter, char operation) {
