@@ -10,6 +10,7 @@
 #include "apx/app/system_checks.h"
 #include "apx/core/general_helpers.h"
 #include "apx/core/path_name.h"
+#include "apx/core/restricted_string.h"
 #include "apx/core/string_source.h"
 #include "platform/base/file_lookup.h"
 
@@ -18,13 +19,23 @@ namespace {
 constexpr unsigned kIdsRecentSection = 1201;   // "Recent Study List"
 constexpr unsigned kIdsBackupInterval = 1211;  // "Backup Interval"
 constexpr unsigned kIdsNoiseAtCursor = 1215;   // "Display Noise at Cursor"
-constexpr unsigned kIdsStudyTemplate = 10001;  // its fourth part: "study.apx"
+constexpr unsigned kIdsStudyTemplate = 10001;  // names the study header file "study.apx"
 constexpr int kOptionsSection = 3;
 constexpr int kRaiseWaitMs = 10000;
 constexpr int kDefaultWidth = 1024;  // first start, no placement stored yet
 constexpr int kDefaultHeight = 720;
 
+constexpr unsigned kMsgResourceMissing = 13234;  // "Failed to load required resource"
+constexpr unsigned kIdsErrorCaption = 13874;     // "Error"
+
 std::string optionKey(unsigned id) { return apx::core::loadString(id); }
+
+// A start-up failure shown as an error; start-up stops.
+BOOL showStartupError(unsigned messageId) {
+    apx::core::ShowMessageBox(CString(apx::core::loadString(messageId)),
+                              apx::core::loadString(kIdsErrorCaption).c_str(), nullptr, MB_OK | MB_ICONSTOP);
+    return FALSE;
+}
 
 }  // namespace
 
@@ -47,16 +58,8 @@ BOOL CStudyApp::InitInstance() {
     if (!CreateMainFrame()) return FALSE;
     CreateRunManager();
     m_pCodeLists = std::make_unique<apx::core::CodeLists>();
-    if (!LoadGraphicsMenus()) {
-        apx::core::ShowMessageBox(CString(apx::core::loadString(13234)), apx::core::loadString(13874).c_str(),
-                                  nullptr, MB_OK | MB_ICONSTOP);
-        return FALSE;
-    }
-    if (const int error = RegisterDocTemplates(); error != 0) {
-        apx::core::ShowMessageBox(CString(apx::core::loadString(error)), apx::core::loadString(13874).c_str(),
-                                  nullptr, MB_OK | MB_ICONSTOP);
-        return FALSE;
-    }
+    if (!LoadGraphicsMenus()) return showStartupError(kMsgResourceMissing);
+    if (const int error = RegisterDocTemplates(); error != 0) return showStartupError(error);
     if (!apx::app::CheckSystemFiles(TRUE, m_strProgramFolder)) return FALSE;
     ResetRecordClipboard();
     if (!LoadViewFontsAndOptions()) return FALSE;
@@ -69,7 +72,7 @@ BOOL CStudyApp::InitInstance() {
     return TRUE;
 }
 
-// Steps 5 and 6: the recent studies and the autosave setting.
+// The recent studies and the autosave setting.
 BOOL CStudyApp::LoadProfileSettings() {
     if (!m_strRecentSection.LoadString(kIdsRecentSection) || m_strRecentSection.IsEmpty()) return FALSE;
     m_recent.Load([this](const std::string& key) -> std::optional<std::string> {
@@ -85,7 +88,7 @@ BOOL CStudyApp::LoadProfileSettings() {
     return TRUE;
 }
 
-// Step 7. The lock is kept until the process ends, so two quick starts cannot both run.
+// One instance per profile. The lock is kept until the process ends, so two quick starts cannot both run.
 BOOL CStudyApp::EnsureSingleInstance() {
     m_instance = std::make_unique<apx::app::SingleInstance>(apx::app::DefaultLockPath());
     if (m_instance->Acquire()) return TRUE;
@@ -95,13 +98,14 @@ BOOL CStudyApp::EnsureSingleInstance() {
     return FALSE;
 }
 
-// Step 8: the main frame, shown where it was last placed, and the noise-at-cursor option.
+// The main frame, shown where it was last placed, and the noise-at-cursor option.
 BOOL CStudyApp::CreateMainFrame() {
     auto* frame = new CMainFrame;
     if (!frame->LoadFrame(CMainFrame::IDR_MAINFRAME, WS_OVERLAPPEDWINDOW)) {
         frame->DestroyWindow();
         return FALSE;
     }
+    AddRecentStudiesToMenu();
     m_pMainWnd = frame;
     CString extra;
     WINDOWPLACEMENT placement;
@@ -138,19 +142,13 @@ std::string CStudyApp::StudyToOpen(const std::vector<std::string>& args) const {
     if (!folder.IsValid()) return m_recent.Entry(0);
     folder.MakeAbsolute();
     if (folder.IsDirectory() != 1) return text;  // names nothing: reported as not found
-    std::string headerName;
-    {
-        const std::string tpl = apx::core::loadString(kIdsStudyTemplate);
-        size_t start = 0;
-        for (int part = 0; part < 3 && start != std::string::npos; ++part) start = tpl.find('\n', start) + 1;
-        headerName = tpl.substr(start, tpl.find('\n', start) - start);
-    }
+    const std::string headerName = apx::core::CTableFileName(kIdsStudyTemplate).GetData();
     // A folder or any other file opens nothing and says nothing.
     if (!apx::platform::equalsIgnoreCase(path.filename().string(), headerName)) return {};
     return apx::app::WithSeparator(folder.GetData()) + headerName;
 }
 
-// Step 15.
+// The study named on the command line, else the one open when apx last ended.
 void CStudyApp::OpenStartupStudy() {
     const std::string candidate = StudyToOpen(m_commandLine);
     if (candidate.empty()) return;
@@ -185,6 +183,9 @@ void CStudyApp::SaveProfileSettings() {
 
 // ---- Steps whose subsystems are not built yet. Each is called where start-up calls it
 // ---- and does only what is safe without its subsystem.
+
+// STUB: the File menu with its recent-study commands comes with the main frame's menus.
+void CStudyApp::AddRecentStudiesToMenu() {}
 
 // STUB: the run manager comes with run control.
 void CStudyApp::CreateRunManager() {}

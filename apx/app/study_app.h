@@ -35,6 +35,7 @@ public:
     const apx::core::CodeLists* GetCodeLists() const { return m_pCodeLists.get(); }
     const apx::app::AutosaveSetting& GetAutosave() const { return m_autosave; }
     BOOL IsNoiseAtCursorOn() const { return m_bNoiseAtCursor; }
+    BOOL AreWarningsDisabled() const { return m_bDisableWarnings; }
 
     // Recent studies (Open Study and Close Study report here).
     void UpdateRecentStudyList(const std::string& path) { m_recent.UpdateRecentStudyList(path); }
@@ -44,7 +45,7 @@ public:
     // The study start-up asked to open (recorded until the study document exists).
     const std::string& GetRequestedStudy() const { return m_strRequestedStudy; }
 
-    // Start-up step 15: the study header path to open for these arguments; empty for none.
+    // The study header path start-up opens for these arguments; empty for none.
     std::string StudyToOpen(const std::vector<std::string>& args) const;
 
 private:
@@ -55,6 +56,7 @@ private:
     void SaveProfileSettings();
 
     // Steps that belong to parts of the program not built yet; each does little now.
+    void AddRecentStudiesToMenu();
     void CreateRunManager();
     BOOL LoadGraphicsMenus();
     int RegisterDocTemplates();

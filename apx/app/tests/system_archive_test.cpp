@@ -93,6 +93,13 @@ TEST_F(ArchiveTest, DamagedArchivesFailVerification) {
         EXPECT_FALSE(archive_.VerifySystemArchive(&log)) << what;
         EXPECT_NE(log.str().find("One or more files are incorrect."), std::string::npos) << what;
     }
+    // A cut-off archive file cannot be read through.
+    write(complete());
+    const fs::path file = prog_ / "sys_data" / "acdb70.bin";
+    fs::resize_file(file, fs::file_size(file) / 2);
+    EXPECT_FALSE(archive_.VerifySystemArchive(nullptr));
+    EXPECT_EQ(archive_.ExtractSystemFile(10244, nullptr, nullptr), kMsgArchiveMissing);
+
     // A wrong code is reported with both numbers.
     auto sources = complete();
     sources[1].code = 42;
