@@ -2,7 +2,6 @@
 // and their segments or points, and the rewrite of an out-of-order segment table.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -15,7 +14,6 @@
 #include "engines/flight/phases.h"
 #include "engines/flight/study.h"
 #include "engines/flight/table_input.h"
-#include "platform/base/file_lookup.h"
 
 namespace apx::flight {
 namespace {
@@ -30,10 +28,6 @@ bool readStudyTable(Global& global, const char* name, const RowReader& row) {
     if (readTable(global, studyFolder(global), name, row)) return true;
     global.errorLine("Cannot open file", tablePath(studyFolder(global), name));
     return false;
-}
-
-RunwayEnd& findOrCreateEnd(Study& study, const std::string& id) {
-    return study.runwayEnds.findOrCreate(id);
 }
 
 Vector3 unit(double x, double y) {
@@ -66,7 +60,7 @@ Track* trackOfRecord(const InputTable& table, Study& study, Global& global) {
         end = study.runwayEnds.find(endId);
         if (!end) {
             global.errorLine("Cannot find record for runway end", endId);
-            end = &findOrCreateEnd(study, endId);
+            end = &study.runwayEnds.findOrCreate(endId);
         }
     }
     const bool airplane = !end || end->isRunway;
@@ -136,11 +130,7 @@ void addSegment(Track& track, char type, const std::string& number, double first
     }
 }
 
-std::string numberKey(int number) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%03d", number);
-    return text;
-}
+std::string numberKey(int number) { return formatted("%03d", number); }
 
 struct SegmentRecord {
     std::string group;  // fields 1 to 4 joined by '_'
@@ -195,14 +185,14 @@ GeoPoint studyPoint(const Study& study, double x, double y) {
 
 void readRunways(Global& global, Study& study) {
     readStudyTable(global, "runway.dbf", [&](InputTable& table) {
-        RunwayEnd& end = findOrCreateEnd(study, table.text(1));
+        RunwayEnd& end = study.runwayEnds.findOrCreate(table.text(1));
         end.width = table.real(4);
         end.isRunway = table.code(5) == 'Y';
         if (!end.isRunway) {
             end.otherEnd = &end;
             return;
         }
-        RunwayEnd& other = findOrCreateEnd(study, table.text(2));
+        RunwayEnd& other = study.runwayEnds.findOrCreate(table.text(2));
         end.otherEnd = &other;
         other.otherEnd = &end;
         other.width = end.width;
