@@ -54,10 +54,8 @@ template <class Visit>
 void forEachAirplaneProfile(Study& study, Visit visit) {
     for (Aircraft& aircraft : study.aircraft)
         if (!aircraft.isHelicopter())
-            for (Profile& profile : aircraft.profiles) visit(aircraft, profile);
+            for (Profile& profile : aircraft.profiles) visit(profile);
 }
-
-std::string numberKey(const char* format, int number) { return formatted(format, number); }
 
 double percentToPounds(const Aircraft& aircraft, double value) {
     const bool percent = aircraft.noiseGroup && aircraft.noiseGroup->thrustType == 'P';
@@ -75,7 +73,7 @@ void readFixedPoint(InputTable& table, char folder, Study& study) {
     if (!profile || !profile->mark) return;
     profile->usesFixedPoints = '1';
     if (profile->pointsFolder == '?') profile->pointsFolder = folder;
-    const std::string key = numberKey("%03d", table.integer(5));
+    const std::string key = formatted("%03d", table.integer(5));
     if (profile->profilePoints.find(key)) return;
     auto& point = profile->profilePoints.emplace(key);
     point.distance = table.real(6);
@@ -235,7 +233,7 @@ void readStep(InputTable& table, char folder, Study& study,
     profile->usesFixedPoints = '0';
     if (profile->stepsFolder == '?') profile->stepsFolder = folder;
     if (profile->procedureSteps.empty()) lastStep[profile] = nullptr;
-    const std::string key = numberKey("%02d", table.integer(5));
+    const std::string key = formatted("%02d", table.integer(5));
     if (profile->procedureSteps.find(key)) return;
 
     const char type = table.code(6);
@@ -374,7 +372,7 @@ bool readProfiles(Global& global, Study& study) {
         profile->mark = true;
     });
     bool ok = true;
-    forEachAirplaneProfile(study, [&](Aircraft&, Profile& profile) {
+    forEachAirplaneProfile(study, [&](Profile& profile) {
         if (profile.mark) return;
         global.errorLine("Cannot find record for profile", profile.identity());
         ok = false;
@@ -386,7 +384,7 @@ bool readFixedPointProfiles(Global& global, Study& study) {
     const bool opened = readProfileTables(
         global, {"prof_pts.dbf", "milprof_pts.dbf"},
         [&](InputTable& table, char folder) { readFixedPoint(table, folder, study); });
-    forEachAirplaneProfile(study, [&](Aircraft&, Profile& profile) {
+    forEachAirplaneProfile(study, [&](Profile& profile) {
         if (profile.mark && profile.usesFixedPoints == '1')
             checkFixedPoints(profile, study, global);
     });
@@ -439,7 +437,7 @@ bool ProcedureStep::ReadDbf(Global& global, Study& study) {
         readStep(table, folder, study, lastStep, global);
     });
     bool ok = opened;
-    forEachAirplaneProfile(study, [&](Aircraft&, Profile& profile) {
+    forEachAirplaneProfile(study, [&](Profile& profile) {
         if (profile.mark && !chooseStepsOrPoints(profile, global)) ok = false;
     });
     return ok;
