@@ -8,8 +8,8 @@
 namespace apx::flight {
 
 void readHelicopterInput(Global& global, Study&) {
-    for (const char* name : {"helo_nois_grp.dbf", "helicopter.dbf", "npd_helo.dbf", "prof_helo.dbf",
-                             "proc_helo.dbf", "direct_grp.dbf", "directivity.dbf"})
+    for (const char* name : {"helo_nois_grp.dbf", "helicopter.dbf", "prof_helo.dbf", "proc_helo.dbf",
+                             "npd_helo.dbf", "direct_grp.dbf", "directivity.dbf"})
         readRequiredStudyThenSystem(global, name, [](InputTable&) {});
 }
 
