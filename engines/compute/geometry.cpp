@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "constants.h"
+#include "npd_blocks.h"
 #include "segment_adjustments.h"
 
 namespace apx::compute {
@@ -81,7 +82,8 @@ double compassHeading(double theta) {
 }
 
 bool isGroundSegment(const SegmentState& segment, const ComputeOperation& operation) {
-    if (operation.isHelicopter) return std::fabs(segment.start.z - operation.helipadHeight) < 0.1f;
+    if (operation.heloNoise)
+        return std::fabs(segment.start.z - operation.heloNoise->helipadHeight) < 0.1f;
     return segment.kindCode == 1 || segment.kindCode == 8 || segment.kindCode == 9;
 }
 

@@ -26,7 +26,8 @@ const NpdRange& rangeOf(const NpdCurveTable& table, char mode) {
 }
 
 bool isLandingRollBeforeReverse(const SegmentState& s) {
-    return s.transition && s.nextKind == 9 && s.kindCode == 8;
+    return s.transition && s.nextKind == kEmissionsReverseThrust &&
+           s.kindCode == kEmissionsLandingRoll;
 }
 
 // Thrust of the second pass and whether it reads the departure curves.
@@ -121,7 +122,7 @@ double npdLookup(const NpdData& data, ComputeOperation& operation, int family,
     const NpdRange& range = rangeOf(table, segment.npdMode);
     double level = levelAt(table, range, segment.thrustAtClosest, logDistance, slope);
     // Reverse thrust and the landing roll before it take a second pass; its level stands.
-    if (isLandingRollBeforeReverse(segment) || segment.kindCode == 9) {
+    if (isLandingRollBeforeReverse(segment) || segment.kindCode == kEmissionsReverseThrust) {
         bool departure = true;
         const double t = reverseThrust(operation, segment, departure);
         level = levelAt(table, departure ? table.departure : table.approach, t, logDistance, slope);

@@ -4,36 +4,13 @@
 // logarithm of distance and extrapolated beyond both.
 #include <array>
 
+#include "npd_blocks.h"
 #include "operation_types.h"
 
 namespace apx::compute {
 
-inline constexpr int kNpdDistanceCount = 10;
-inline constexpr int kMaxThrustColumns = 25;
-inline constexpr int kNpdFamilies = 6;
-
 // log10 of 200, 400, 630, 1000, 2000, 4000, 6300, 10000, 16000 and 25000 ft.
 extern const std::array<float, kNpdDistanceCount> kNpdLogDistances;
-
-// The thrust columns of one operation mode's curves.
-struct NpdRange {
-    int firstColumn = 0;
-    int count = 0;
-};
-
-// The curves of one family, as the NPD blocks lay them out: the approach curves first,
-// then departure, then the third mode, thrusts ascending within each.
-struct NpdCurveTable {
-    NpdRange approach;
-    NpdRange departure;
-    NpdRange third;
-    std::array<float, kMaxThrustColumns> thrust{};
-    std::array<std::array<float, kMaxThrustColumns>, kNpdDistanceCount> levels{};
-};
-
-struct NpdData {
-    std::array<NpdCurveTable, kNpdFamilies> families;
-};
 
 // Run-wide values the lookup reads and sets.
 struct NpdLookupValues {

@@ -109,6 +109,7 @@ TEST(NpdLookup, ReverseThrustInPounds) {
     op.engineType = 'J';
     op.firstReverseSegment = 0;
     op.reverseSteps = 2;
+    op.thrustInPounds = true;
     op.maxStaticThrust = 10000;  // half way: 0.5 x 1000 + 0.5 x 6000 = 3500 lb
     op.thresholdThrust = 4000;   // not above it: approach curves
     NpdLookupValues values;
