@@ -67,23 +67,26 @@ bool SingleInstance::Acquire() {
     return true;
 }
 
-bool SingleInstance::RaiseRunningInstance(int timeoutMs) {
+SingleInstance::Outcome SingleInstance::AcquireOrRaise(int timeoutMs) {
     QElapsedTimer clock;
     clock.start();
-    // The running instance may still be starting up: its socket appears with its window.
-    while (clock.elapsed() < timeoutMs) {
-        QLocalSocket socket;
-        socket.connectToServer(QString::fromStdString(m_socketPath));
-        if (socket.waitForConnected(500)) {
-            socket.write(kRaise);
-            socket.waitForBytesWritten(1000);
-            while (socket.bytesAvailable() == 0 && clock.elapsed() < timeoutMs && socket.waitForReadyRead(500)) {
-            }
-            return socket.readLine().toStdString() == kRaised;
-        }
-        QThread::msleep(100);
+    do {
+        if (Acquire()) return Outcome::Acquired;
+        if (RaiseRunningInstance()) return Outcome::Raised;
+        QThread::msleep(100);  // its window, and so its socket, is not there yet
+    } while (clock.elapsed() < timeoutMs);
+    return Outcome::TimedOut;
+}
+
+bool SingleInstance::RaiseRunningInstance() {
+    QLocalSocket socket;
+    socket.connectToServer(QString::fromStdString(m_socketPath));
+    if (!socket.waitForConnected(500)) return false;
+    socket.write(kRaise);
+    socket.waitForBytesWritten(1000);
+    while (!socket.canReadLine() && socket.waitForReadyRead(1000)) {
     }
-    return false;
+    return socket.readLine().toStdString() == kRaised;
 }
 
 bool SingleInstance::Listen(std::function<void()> onRaise) {

@@ -19,17 +19,21 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
+    enum class Outcome { Acquired, Raised, TimedOut };
+    // Takes the lock, or asks the instance that holds it to raise its window. An instance
+    // still starting is waited for, and one that ends meanwhile leaves the lock to us;
+    // after `timeoutMs` without either: TimedOut.
+    Outcome AcquireOrRaise(int timeoutMs);
     // True when this process now holds the lock (it is the only instance).
     bool Acquire();
-    // Asks the running instance to raise its window; true once it confirmed, waiting at
-    // most `timeoutMs` for it to get ready.
-    bool RaiseRunningInstance(int timeoutMs);
     // Starts answering raise requests (after Acquire); `onRaise` runs on the GUI thread.
     bool Listen(std::function<void()> onRaise);
 
     const std::string& SocketPath() const { return m_socketPath; }
 
 private:
+    bool RaiseRunningInstance();
+
     std::string m_lockPath;
     std::string m_socketPath;
     int m_fd = -1;

@@ -90,11 +90,12 @@ BOOL CStudyApp::LoadProfileSettings() {
 
 // One instance per profile. The lock is kept until the process ends, so two quick starts cannot both run.
 BOOL CStudyApp::EnsureSingleInstance() {
-    m_instance = std::make_unique<apx::app::SingleInstance>(apx::app::DefaultLockPath());
-    if (m_instance->Acquire()) return TRUE;
-    m_instance->RaiseRunningInstance(kRaiseWaitMs);
+    using apx::app::SingleInstance;
+    m_instance = std::make_unique<SingleInstance>(apx::app::DefaultLockPath());
+    const SingleInstance::Outcome outcome = m_instance->AcquireOrRaise(kRaiseWaitMs);
+    if (outcome == SingleInstance::Outcome::Acquired) return TRUE;
     m_instance.reset();
-    m_exitStatus = 0;  // the running instance carries on
+    if (outcome == SingleInstance::Outcome::Raised) m_exitStatus = 0;  // the running one carries on
     return FALSE;
 }
 

@@ -108,6 +108,21 @@ TEST_F(ProgramTest, SecondStartHandsOverAndEnds) {
     EXPECT_EQ(first->state(), QProcess::Running);
 }
 
+TEST_F(ProgramTest, TwoStartsAtOnceLeaveOneRunning) {
+    QProcess* a = start(environment(false));
+    QProcess* b = start(environment(false));
+    ASSERT_TRUE(waitUntilListening());
+    QProcess* ended = nullptr;
+    for (int i = 0; i < 600 && ended == nullptr; ++i) {
+        QTest::qWait(50);
+        if (a->state() == QProcess::NotRunning) ended = a;
+        if (b->state() == QProcess::NotRunning) ended = b;
+    }
+    ASSERT_NE(ended, nullptr);
+    EXPECT_EQ(ended->exitCode(), 0);
+    EXPECT_EQ((ended == a ? b : a)->state(), QProcess::Running);
+}
+
 TEST_F(ProgramTest, LockOfAKilledInstanceDoesNotBlock) {
     QProcess* first = start(environment(false));
     ASSERT_TRUE(waitUntilListening());
