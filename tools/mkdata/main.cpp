@@ -3,9 +3,12 @@
 //   mkdata table IN.tsv OUT.dbf [--empty]   text table -> dBase table (--empty: layout only)
 //   mkdata header IN.apx.txt OUT.apx        study header text -> study.apx
 //   mkdata spectra IN.txt OUT.bin           spectral classes text -> spectra.bin
+//   mkdata ground IN.txt OUT.bin            ground-effect coefficients text -> 150coef.bin, 20Kcoef.bin
+//   mkdata research IN.txt OUT.bin          research options text -> APX_RESEARCH_KEY.BIN
 #include <cstdio>
 #include <string>
 
+#include "tools/mkdata/research_files.h"
 #include "tools/mkdata/spectra_file.h"
 #include "tools/mkdata/study_header.h"
 #include "tools/mkdata/text_table.h"
@@ -26,6 +29,15 @@ int main(int argc, char** argv) {
             writeSpectra(parseSpectra(readFile(argv[2]), argv[2]), argv[3]);
             return 0;
         }
+        if (command == "ground" && argc == 4) {
+            writeBinaryFile(groundCoefficientBytes(parseGroundCoefficients(readFile(argv[2]), argv[2])),
+                            argv[3]);
+            return 0;
+        }
+        if (command == "research" && argc == 4) {
+            writeBinaryFile(researchKeyBytes(readFile(argv[2]), argv[2]), argv[3]);
+            return 0;
+        }
     } catch (const DataError& e) {
         std::fprintf(stderr, "mkdata: %s\n", e.what());
         return 1;
@@ -33,6 +45,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: mkdata table IN.tsv OUT.dbf [--empty]\n"
                  "       mkdata header IN.apx.txt OUT.apx\n"
-                 "       mkdata spectra IN.txt OUT.bin\n");
+                 "       mkdata spectra IN.txt OUT.bin\n"
+                 "       mkdata ground IN.txt OUT.bin\n"
+                 "       mkdata research IN.txt OUT.bin\n");
     return 2;
 }
