@@ -95,6 +95,9 @@ BOOL CStudyApp::EnsureSingleInstance() {
     const SingleInstance::Outcome outcome = m_instance->AcquireOrRaise(kRaiseWaitMs);
     if (outcome == SingleInstance::Outcome::Acquired) return TRUE;
     m_instance.reset();
+    // The running instance owns the profile: writing our copy back at exit would undo
+    // what it has written since we read it.
+    m_pProfileMgr.reset();
     if (outcome == SingleInstance::Outcome::Raised) m_exitStatus = 0;  // the running one carries on
     return FALSE;
 }

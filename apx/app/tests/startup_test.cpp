@@ -252,6 +252,7 @@ TEST_F(AppTest, StudyNamedOnTheCommandLine) {
 }
 
 TEST_F(AppTest, SecondStartRaisesTheRunningWindow) {
+    writeProfile("[Options]\nBackup Interval=1,75\n");
     ASSERT_TRUE(startApp());
     auto* frame = dynamic_cast<CMainFrame*>(app_->m_pMainWnd);
     ASSERT_NE(frame, nullptr);
@@ -269,5 +270,9 @@ TEST_F(AppTest, SecondStartRaisesTheRunningWindow) {
     EXPECT_EQ(second.state(), QProcess::NotRunning);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_FALSE(frame->GetWidget()->isMinimized());
+    // The second start left the profile to the running instance.
+    std::ifstream in(home_.config / "apx" / "apx.ini");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+              "[Options]\nBackup Interval=1,75\n");
     app_->ExitInstance();
 }
