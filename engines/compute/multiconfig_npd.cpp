@@ -269,8 +269,8 @@ double MultiConfigNpd::lookupBlock(ComputeOperation& operation, const NpdData& o
 
 double MultiConfigNpd::lookup(ComputeOperation& operation, const NpdData& ordinary,
                               std::string_view noiseId, int family, double logDistance,
-                              const SegmentState& segment, std::string_view flapId,
-                              NpdLookupValues& values) {
+                              const SegmentState& segment, NpdLookupValues& values) {
+    const std::string_view flapId = segment.flapId;
     if (family < 0 || family >= kNpdFamilies) exitWithCode(engines::compute_exit::kLookupTableKind);
     const auto config = std::find_if(configurations_.begin(), configurations_.end(), [&](const auto& c) {
         return !c.blocks.empty() && std::string_view(c.blocks[0].noiseId).substr(0, noiseId.size()) == noiseId;

@@ -68,12 +68,12 @@ public:
     void referToSpeed();
     void release();
 
-    // The level of a segment flown with the data; ends the run for a missing noise (43) or
-    // flap (44) identifier. `ordinary` is the operation's own NPD data, used where the
+    // The level of a segment flown with the data, at the segment's flap identifier; ends the
+    // run for a missing noise (43) or flap (44) identifier. `ordinary` is the operation's own NPD data, used where the
     // configuration has no departure curves.
     double lookup(ComputeOperation& operation, const NpdData& ordinary, std::string_view noiseId,
                   int family, double logDistance, const SegmentState& segment,
-                  std::string_view flapId, NpdLookupValues& values);
+                  NpdLookupValues& values);
     // The single-table lookup on the ordinary data, with its thrust fraction.
     double lookupBlock(ComputeOperation& operation, const NpdData& ordinary, int family,
                        double logDistance, const SegmentState& segment, double& thrustFraction,

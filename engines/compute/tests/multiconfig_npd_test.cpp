@@ -154,7 +154,8 @@ protected:
         segment.thrustAtClosest = 7500;
     }
     double lookup(std::string_view flap = "F30", std::string_view id = "JETMC1") {
-        return data.lookup(op, ordinary, id, 0, 3.0, segment, flap, values);
+        segment.flapId = flap;
+        return data.lookup(op, ordinary, id, 0, 3.0, segment, values);
     }
     ComputeOperation op;
     NpdData ordinary;
