@@ -59,6 +59,8 @@ class OperationTables {
 public:
     // Empties the tables and makes room for `count` operations.
     void create(int count, const OperationSetupContext& context);
+    // The run's values that become known after the tables are made (terrain, NPD data).
+    void setContext(const OperationSetupContext& context) { context_ = context; }
     void release();
 
     // The reader's current airplane operation with its run-up or path.

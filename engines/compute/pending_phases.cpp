@@ -4,19 +4,11 @@
 
 namespace apx::compute {
 
-void readRunSettings(RunState&) {}
 void applyForcedSpectra(RunState&) {}
-void createOperationTables(RunState&) {}
 void readBoundaryPolygon(RunState&) {}
 void projectBoundaryPolygon(RunState&) {}
 bool outsideBoundary(const RunState&, float, float) { return false; }
-void buildNoiseGroupNpd(RunState&) {}
 void readSpectralCutoff(RunState&) {}
-void setUpAirplaneOperation(RunState&) {}
-void setUpHelicopters(RunState&) {}
-void setUpHelicopterOperation(RunState&) {}
-void runPathPostPasses(RunState&) {}
-void releaseHelicopterNoise(RunState&) {}
 void selectGridMetrics(RunState&) {}
 void setRunMetricFamily(RunState&, const engines::PthGrid&) {}
 void setUpAmbientMap(RunState&, const engines::PthGrid&) {}

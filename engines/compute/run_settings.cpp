@@ -85,9 +85,12 @@ RunSettings makeRunSettings(const engines::PthHeader& header) {
     return s;
 }
 
-void applyResearchResult(RunSettings& settings, int researchResult) {
-    settings.researchResult = researchResult;
-    if (!settings.researchGround()) settings.audibilityMode = kAudibilityNone;
+void applyResearchOptions(RunSettings& settings, const ResearchOptions& options) {
+    settings.researchResult = options.status;
+    settings.groundType = options.groundType;
+    settings.groundFile = options.groundFile;
+    settings.metricId = options.metricId;
+    settings.audibilityMode = settings.researchGround() ? options.audibilityMode : kAudibilityNone;
     const char g = settings.groundType;
     settings.groundModelStart =
         settings.researchGround() && (g == 'F' || g == 'S' || g == 'H') ? 0 : kNoGroundModel;

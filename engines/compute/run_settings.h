@@ -10,6 +10,7 @@
 #include "ambient_state.h"
 #include "engines/common/pth_records.h"
 #include "operation_types.h"
+#include "research_options.h"
 
 namespace apx::compute {
 
@@ -51,20 +52,20 @@ struct RunSettings {
     bool contourOnly = false;  // the run variant
     std::string metricId;      // the run metric's name
     std::array<float, kMetricSlots> metricTimeConstants{};  // dB, by metric code
-    int researchResult = 401;  // what the research options returned: 401 no file
+    int researchResult = kResearchMissing;  // what reading the research options returned
     int audibilityMode = kAudibilityNone;
     int groundModelStart = kNoGroundModel;
     ContourSettings contour;
 
-    bool researchGround() const { return researchResult == 400; }
+    bool researchGround() const { return researchResult == kResearchGroundOn; }
 };
 
 // The settings of a header, before the research options.
 RunSettings makeRunSettings(const engines::PthHeader& header);
 
-// With the research options' result: the audibility mode unless research ground is on,
-// and the ground-model start value.
-void applyResearchResult(RunSettings& settings, int researchResult);
+// What the research options change: the ground type and file, the run metric's name and,
+// with research ground, the audibility mode; and the ground-model start value.
+void applyResearchOptions(RunSettings& settings, const ResearchOptions& options);
 
 // The contour-only variant: contours asked for and a run type other than 'S'.
 bool isContourOnlyRun(const engines::PthHeader& header);

@@ -111,20 +111,30 @@ TEST(RunSettings, ContourRefinementAndThresholds) {
     EXPECT_TRUE(s.contour.lowerThresholds.empty());
 }
 
-TEST(RunSettings, ResearchResult) {
-    struct Case { int result; char ground; int audibilityIn; int audibility; int groundStart; };
+TEST(RunSettings, ResearchOptionsApplied) {
+    // The options carry the ground type after their ground model; only research ground
+    // keeps the detectability set-up's audibility mode.
+    struct Case { int status; char ground; int audibilityIn; int audibility; int groundStart; };
     const Case cases[] = {
-        {401, 'S', 0, 3, -9999}, {0, 'H', 1, 3, -9999}, {400, 'S', 1, 1, 0},
-        {400, 'F', 2, 2, 0},     {400, 'H', 0, 0, 0},   {400, 'N', 0, 0, -9999},
+        {kResearchMissing, 'S', 0, 3, -9999}, {0, 'H', 1, 3, -9999}, {kResearchGroundOn, 'S', 1, 1, 0},
+        {kResearchGroundOn, 'F', 2, 2, 0},     {kResearchGroundOn, 'H', 0, 0, 0},
+        {kResearchGroundOn, 'N', 0, 0, -9999},
     };
     for (const Case& c : cases) {
-        PthHeader h = header();
-        h.ground_type = c.ground;
-        RunSettings s = makeRunSettings(h);
-        s.audibilityMode = c.audibilityIn;
-        applyResearchResult(s, c.result);
-        EXPECT_EQ(s.researchGround(), c.result == 400);
-        EXPECT_EQ(s.audibilityMode, c.audibility) << c.result << c.ground;
-        EXPECT_EQ(s.groundModelStart, c.groundStart) << c.result << c.ground;
+        RunSettings s = makeRunSettings(header());
+        ResearchOptions options;
+        options.status = c.status;
+        options.groundType = c.ground;
+        options.groundFile = "research.bin";
+        options.metricId = "DETECT";
+        options.audibilityMode = c.audibilityIn;
+        applyResearchOptions(s, options);
+        EXPECT_EQ(s.researchGround(), c.status == kResearchGroundOn);
+        EXPECT_EQ(s.groundType, c.ground);
+        EXPECT_EQ(s.groundFile, "research.bin");
+        EXPECT_EQ(s.metricId, "DETECT");
+        EXPECT_FALSE(s.noGround);  // always the header's own ground type
+        EXPECT_EQ(s.audibilityMode, c.audibility) << c.status << c.ground;
+        EXPECT_EQ(s.groundModelStart, c.groundStart) << c.status << c.ground;
     }
 }

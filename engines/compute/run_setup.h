@@ -1,0 +1,24 @@
+#pragma once
+// What the set-up phases of a run leave for the later phases: the run settings, the
+// research options and the operation tables. One run at a time: every run's settings
+// phase starts it afresh and its release empties it.
+#include "multiconfig_npd.h"
+#include "operation_setup.h"
+#include "research_options.h"
+#include "run_settings.h"
+
+namespace apx::compute {
+
+struct RunSetup {
+    RunSettings settings;
+    ResearchOptions research;
+    OperationTables operations;
+    MultiConfigNpd multiConfig;
+    bool multiConfigLoaded = false;
+};
+
+RunSetup& runSetup();
+// Frees the operation tables, their NPD blocks and the multi-configuration data.
+void releaseRunSetup();
+
+}  // namespace apx::compute

@@ -1,0 +1,85 @@
+// The run phases of the run settings, the operation tables and the NPD blocks.
+#include "run_phases.h"
+#include "run_setup.h"
+
+namespace apx::compute {
+
+namespace {
+
+ResearchInputs researchInputs(const engines::PthHeader& h) {
+    return {h.ground_type, h.ground_file, h.metric_id, h.aprt_lat, h.aprt_long};
+}
+
+OperationSetupContext setupContext(const RunState& run, const RunSettings& settings) {
+    OperationSetupContext c;
+    c.contourOnly = settings.contourOnly;
+    c.detailedGrids = run.header().do_detailed_grids == 1;
+    c.terrain = run.terrain.get();
+    c.heightOffset = run.terrain ? static_cast<float>(run.terrain->airportElevation()) : 0.0f;
+    c.runMetricWeights = run.header().metric_weight;
+    c.npd.classes = &run.spectra;
+    c.npd.modifyNpd = settings.modifyNpd;
+    c.npd.temperatureF = settings.airportTemperature;
+    c.npd.humidityPercent = settings.airportHumidity;
+    c.npd.firstHelicopterCutoff = settings.firstHelicopterCutoff;
+    return c;
+}
+
+}  // namespace
+
+RunSetup& runSetup() {
+    static RunSetup setup;
+    return setup;
+}
+
+void releaseRunSetup() {
+    RunSetup& setup = runSetup();
+    setup.operations.release();
+    setup.multiConfig.release();
+    setup.multiConfigLoaded = false;
+}
+
+void readRunSettings(RunState& run) {
+    releaseRunSetup();
+    RunSetup& setup = runSetup();
+    setup.settings = makeRunSettings(run.header());
+    setup.research = readResearchOptions(run.programFolder / "sys_data", researchInputs(run.header()));
+    applyResearchOptions(setup.settings, setup.research);
+    logResearchOptions(setup.research, [&run](const std::string& line) { run.message(line); });
+    run.researchGround = setup.settings.researchGround();
+    run.groundFile = setup.settings.groundFile;
+    run.variant = setup.settings.contourOnly ? RunVariant::ContourOnly : RunVariant::Standard;
+}
+
+void createOperationTables(RunState& run) {
+    RunSetup& setup = runSetup();
+    setup.operations.create(setup.settings.operationCount, setupContext(run, setup.settings));
+}
+
+// The blocks themselves are built with the first operation of each noise group; here the
+// tables learn the terrain and the NPD data they are built from.
+void buildNoiseGroupNpd(RunState& run) {
+    RunSetup& setup = runSetup();
+    setup.operations.setContext(setupContext(run, setup.settings));
+}
+
+void setUpAirplaneOperation(RunState& run) {
+    RunSetup& setup = runSetup();
+    setup.operations.addAirplane(run.reader);
+    if (setup.operations.multiConfig() && !setup.multiConfigLoaded) {
+        setup.multiConfig.load(run.programFolder / "sys_data", run.caseFolder);
+        setup.multiConfigLoaded = true;
+    }
+}
+
+// The helicopters stay with the reader until every helicopter operation has its block.
+void setUpHelicopters(RunState&) {}
+
+void setUpHelicopterOperation(RunState& run) { runSetup().operations.addHelicopter(run.reader); }
+
+void runPathPostPasses(RunState&) { runSetup().operations.runPostPasses(); }
+
+// The reader keeps the helicopter records and frees them when it closes.
+void releaseHelicopterNoise(RunState&) {}
+
+}  // namespace apx::compute

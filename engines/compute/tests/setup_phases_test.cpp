@@ -1,0 +1,98 @@
+// The set-up phases inside a whole run: settings, operations of both kinds and the exits
+// of an oversized noise group.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engines/common/exit_codes.h"
+#include "engines/common/tests/pth_test_util.h"
+#include "engines/compute/run_order.h"
+#include "engines/compute/run_setup.h"
+#include "engines/compute/tests/test_files.h"
+
+namespace fs = std::filesystem;
+using namespace apx::compute;
+namespace code = apx::engines::compute_exit;
+
+namespace {
+
+// Runs the engine on `f` written into a fresh case folder; returns the exit code.
+int run(pthtest::PthFile f, RunState& state) {
+    const fs::path dir = apx::compute::testing::freshFolder();
+    f.header.case_id = dir.string();
+    f.grids.clear();
+    f.popPoints.clear();
+    f.locPoints.clear();
+    f.scrPoints.clear();
+    f.setCounts();
+    const fs::path file = dir / "flight.pth";
+    EXPECT_TRUE(pthtest::writePthFile(f, file.string()));
+    state.programFolder = APX_BIN_DIR;
+    state.messages = [](const std::string&) {};
+    return runComputationReturningCode(state, file.string());
+}
+
+}  // namespace
+
+TEST(SetupPhases, OperationsOfTheWholeFile) {
+    pthtest::PthFile f = pthtest::samplePthFile();
+    f.header.do_detailed_grids = 1;
+    RunState state;
+    ASSERT_EQ(run(f, state), code::kSuccess);
+    const RunSetup& setup = runSetup();
+    EXPECT_EQ(setup.settings.operationCount, 3);
+    EXPECT_FALSE(setup.settings.contourOnly);
+    EXPECT_EQ(state.variant, RunVariant::Standard);
+    EXPECT_FALSE(state.researchGround);
+
+    const auto ops = setup.operations.operations();
+    ASSERT_EQ(ops.size(), 3u);
+    EXPECT_EQ(ops[0].typeCode, kTypeDeparture);
+    EXPECT_EQ(ops[0].segments().size(), 3u);
+    EXPECT_EQ(ops[1].typeCode, kTypeRunup);
+    EXPECT_EQ(ops[0].npdBlock, ops[1].npdBlock);
+    EXPECT_EQ(setup.operations.npdBlocks().size(), 1u);
+    // The helicopter comes last, with its noise block and no airplane block.
+    const ComputeOperation& helo = ops[2];
+    EXPECT_EQ(helo.typeCode, kTypeApproach);
+    ASSERT_TRUE(helo.heloNoise);
+    EXPECT_EQ(helo.heloNoise->block->heloId, "H1");
+    EXPECT_EQ(helo.heloNoise->helipadHeight, 12.5f);
+    EXPECT_EQ(helo.npdBlock, nullptr);
+    EXPECT_EQ(helo.fullPath->counts, (std::array<float, 3>{3, 1, 0}));
+    EXPECT_EQ(helo.fullPath->detailed->identifiers,
+              (std::array<std::string, 5>{"HAPP", "1", "H1PAD", "HA1", "0"}));
+    EXPECT_TRUE(helo.segments()[1].heloStatic);
+    EXPECT_EQ(setup.operations.segmentTotal(), 3 + 1 + 2);
+}
+
+TEST(SetupPhases, ContourOnlyRunKeepsCompactPaths) {
+    pthtest::PthFile f = pthtest::samplePthFile();
+    f.header.do_contours = 'Y';
+    f.header.run_type = 'A';
+    f.header.do_standard_grids = 0;
+    RunState state;
+    ASSERT_EQ(run(f, state), code::kSuccess);
+    EXPECT_EQ(state.variant, RunVariant::ContourOnly);
+    for (const ComputeOperation& op : runSetup().operations.operations())
+        EXPECT_TRUE(op.compactPath && !op.fullPath);
+    EXPECT_EQ(runSetup().operations.operations()[2].typeCode, 0);  // helicopter approach
+}
+
+TEST(SetupPhases, NoiseGroupOfMoreThan25CurvesEndsTheRun) {
+    struct Case { char family; int code; };
+    for (const Case c : {Case{'A', code::kTooManyACurves}, Case{'P', code::kTooManyPnlCurves}}) {
+        pthtest::PthFile f = pthtest::samplePthFile();
+        f.curves.clear();
+        for (int i = 0; i < 26; ++i)
+            f.curves.push_back({"CFM563", c.family, 1000.0f * static_cast<float>(i), 'D',
+                                pthtest::npdLevels(90), pthtest::npdLevels(80)});
+        for (auto& o : f.operations) {
+            o.op.frst_a_nois = o.op.frst_p_nois = 0;
+            o.op.numb_a_nois = c.family == 'A' ? 26 : 0;
+            o.op.numb_p_nois = c.family == 'P' ? 26 : 0;
+        }
+        RunState state;
+        EXPECT_EQ(run(f, state), c.code) << c.family;
+    }
+}
