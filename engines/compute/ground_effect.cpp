@@ -282,7 +282,7 @@ double ResearchGroundEffect::groundEffectForSurface(double theta, double distanc
     } else if (hr > 4) {
         value = v[0] + (v[1] - v[0]) / 10 * (hr - 4);
     }
-    return surface == kSoftSurface ? std::clamp(value, static_cast<double>(floor_), 0.0)
+    return surface == kSoftSurface ? std::min(std::max(value, static_cast<double>(floor_)), 0.0)
                                    : std::clamp(value, 0.0, 6.0);
 }
 

@@ -155,6 +155,15 @@ ResearchOptions readResearchOptions(const fs::path& sysData, const ResearchInput
     return o;
 }
 
+void adoptResearchAmbient(const ResearchOptions& options, AmbientState& state) {
+    if (options.audibilityMode == kAudibilityNone) return;
+    state.grid = options.weightGrid;
+    state.gridLoaded = true;
+    state.spectra = options.ambientSpectra;
+    state.forcedAmbient = options.forcedAmbient;
+    state.forcedAmbientInUse = options.forcedAmbientInUse;
+}
+
 void appendForcedSpectra(const fs::path& sysData, SpectralClassTable& classes) {
     TokenTable table;
     if (!openSystemTable(sysData, "forcedspectra.txt", " ", table)) {

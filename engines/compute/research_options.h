@@ -65,6 +65,10 @@ struct ResearchInputs {
 ResearchOptions readResearchOptions(const std::filesystem::path& sysData,
                                     const ResearchInputs& inputs);
 
+// Hands the detectability set-up's ambient grid (aweight.bin), ambient spectra and forced
+// ambient list to the run-wide ambient data.
+void adoptResearchAmbient(const ResearchOptions& options, AmbientState& state);
+
 // Appends the six forced classes 901 to 906 in the spare places after the read classes;
 // without the file the first spare place is numbered 0.
 void appendForcedSpectra(const std::filesystem::path& sysData, SpectralClassTable& classes);

@@ -184,6 +184,12 @@ TEST_F(ResearchTest, DetectabilityTurnsALamaxRunIntoDetect) {
     ASSERT_EQ(o.forcedAmbient.size(), 2u);
     EXPECT_EQ(o.forcedAmbient[1].name, "GRIDB");
     EXPECT_EQ(o.forcedAmbient[1].level, 300);
+    AmbientState ambient;
+    adoptResearchAmbient(o, ambient);
+    EXPECT_TRUE(ambient.gridLoaded);
+    EXPECT_EQ(ambient.grid.values, std::vector<int32_t>{450});
+    EXPECT_EQ(ambient.spectra.size(), 1u);
+    EXPECT_TRUE(ambient.forcedAmbientInUse);
     // Another metric is left alone.
     inputs.metricId = "SEL";
     o = options();
@@ -324,6 +330,13 @@ TEST_F(GroundEffectTest, UniformHydroGridGivesThePureSurfaceEffect) {
     segment.closestPoint = Point3{0, 0, 300};
     double angle = 0;
     EXPECT_DOUBLE_EQ(g.groundEffect(segment, Point3{300, 0, 4}, classes, "JET", 'D', 'A', angle), 2.5);
+}
+
+TEST(FresnelZone, NearExtentOfAHighSource) {
+    // Source 300 ft up, receiver 4 ft, 1000 ft apart, 500 Hz; computed independently.
+    const double r2 = std::sqrt(304.0 * 304.0 + 1000.0 * 1000.0);
+    EXPECT_NEAR(fresnelZoneExtent(r2, 4, 300, std::atan(0.304), 1127.9391 / 500, 0.33), 25.571,
+                0.01);
 }
 
 TEST(BitArray, ItemsAreTakenLeastSignificantFirst) {
