@@ -205,3 +205,23 @@ TEST_F(LayoutInput, OverflightPointTrackStartsAtItsFirstPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without the template the new table cannot be made: the old table is put back.
+TEST(SegmentRewrite, FailedRewriteKeepsTheTable) {
+    StudyFolder folder({"SCEN1", "CASE1"});
+    const fs::path program = programCopy();
+    fs::remove(program / "sys_dbf" / "trk_segs.dbf");
+    writeTemplateTable(folder.dir, "trk_segs.dbf", {{"09", "D", "T1", "0", "2", "S", "1", "0"},
+                                                    {"09", "D", "T1", "0", "1", "S", "1", "0"}});
+    const auto before = tableRows(folder.dir / "trk_segs.dbf");
+    InputRun run(folder.dir, {"F", "SCEN1", "CASE1"}, folderArg(program));
+    ASSERT_TRUE(run.ready()) << run.console();
+    EXPECT_FALSE(reorderTrackSegments(run.global));
+    EXPECT_EQ(tableRows(folder.dir / "trk_segs.dbf"), before);
+    EXPECT_FALSE(fs::exists(folder.dir / "trk_segs.dbf.bak"));
+    EXPECT_TRUE(contains(run.finish(), "E> Cannot create file " + folder.path() + "trk_segs.dbf\n"));
+}
+
+}  // namespace
