@@ -328,6 +328,15 @@ double ResearchGroundEffect::groundEffect(const SegmentState& segment, const Poi
     }
 }
 
+double ResearchGroundEffect::groundEffect(const SegmentState& segment,
+                                          const ComputeOperation& operation,
+                                          double& elevationAngle, const Point3& receiver,
+                                          char weighting) const {
+    const auto& c = operation.spectralClasses;
+    return groundEffect(segment, receiver, {c[0], c[1], c[2]}, operation.aircraftId,
+                        operation.operationLetter, weighting, elevationAngle);
+}
+
 double ResearchGroundEffect::hydroGroundEffect(const Point3& s, const Point3& r, double hs,
                                                double hr, double d, double r2, double psi,
                                                const SpectralClassNumbers& classes,

@@ -85,6 +85,10 @@ public:
     double groundEffect(const SegmentState& segment, const Point3& receiver,
                         const SpectralClassNumbers& classes, std::string_view aircraftId,
                         char modeLetter, char weighting, double& elevationAngle) const;
+    // The segment adjustment's form: the classes, the aircraft identifier and the mode
+    // letter (the operation's letter: A, D, T, V, R ...) come from the operation.
+    double groundEffect(const SegmentState& segment, const ComputeOperation& operation,
+                        double& elevationAngle, const Point3& receiver, char weighting) const;
     double groundEffectForSurface(double theta, double distanceM, int surface,
                                   const SpectralClassNumbers& classes, char modeLetter,
                                   char weighting, double hr) const;

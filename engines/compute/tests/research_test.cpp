@@ -294,6 +294,12 @@ TEST_F(GroundEffectTest, LowSourcesOfQuietClassesAreRaisedTo20Feet) {
     EXPECT_NEAR(angle, 13.49573, 1e-4);  // atan(24 / 100)
     g.groundEffect(segment, receiver, {301, 0, 0}, "JET", 'A', 'A', angle);
     EXPECT_NEAR(angle, 5.14276, 1e-4);  // atan(9 / 100)
+    // Through the operation: a departure takes its departure class.
+    ComputeOperation op;
+    op.spectralClasses = {301, 205, 0};
+    op.operationLetter = 'D';
+    g.groundEffect(segment, op, angle, receiver, 'A');
+    EXPECT_NEAR(angle, 13.49573, 1e-4);
 }
 
 TEST_F(GroundEffectTest, EngineInstallationInterpolatesBetweenAngles) {
