@@ -242,7 +242,31 @@ void MultiConfigNpd::referToSpeed() {
             }
 }
 
+void MultiConfigNpd::adjustToSpectra(std::string_view noiseId, const DistanceAdjustment& approach,
+                                     const DistanceAdjustment& departure) {
+    adjusted_.resize(configurations_.size(), false);
+    const std::string_view key = noiseId.substr(0, 10);
+    for (std::size_t k = 0; k < configurations_.size(); ++k) {
+        MultiConfiguration& c = configurations_[k];
+        if (adjusted_[k] || c.blocks.empty() || std::string_view(c.blocks[0].noiseId).substr(0, 10) != key)
+            continue;
+        for (MultiConfigBlock& block : c.blocks)
+            for (int family = 0; family < 4; ++family) {
+                NpdCurveTable& t = block.npd.families[static_cast<std::size_t>(family)];
+                for (const auto& [range, adjustment] :
+                     {std::pair{t.approach, &approach}, std::pair{t.departure, &departure}})
+                    for (int col = range.firstColumn; col < range.firstColumn + range.count; ++col)
+                        for (int r = 0; r < kNpdDistanceCount; ++r)
+                            t.levels[static_cast<std::size_t>(r)][static_cast<std::size_t>(col)] -=
+                                static_cast<float>((*adjustment)[static_cast<std::size_t>(
+                                    kNpdDistanceEntries[static_cast<std::size_t>(r)])]);
+            }
+        adjusted_[k] = true;
+    }
+}
+
 void MultiConfigNpd::release() {
+    adjusted_.clear();
     configurations_.clear();
     configurations_.shrink_to_fit();
     if (errors_.is_open()) errors_.close();

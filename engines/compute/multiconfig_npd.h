@@ -13,6 +13,7 @@
 
 #include "npd_lookup.h"
 #include "operation_types.h"
+#include "spectra.h"
 
 namespace apx::compute {
 
@@ -68,6 +69,14 @@ public:
     void referToSpeed();
     void release();
 
+    // The spectral adjustment of a noise group's NPD block, applied once to the
+    // configuration of the same noise identifier (first 10 characters): the approach
+    // class's A-weighted differences at the ten NPD distances taken off the approach
+    // curves, the departure class's off the departure curves, in families 0 to 3.
+    using DistanceAdjustment = std::array<double, kPropagationDistanceCount>;
+    void adjustToSpectra(std::string_view noiseId, const DistanceAdjustment& approach,
+                         const DistanceAdjustment& departure);
+
     // The level of a segment flown with the data, at the segment's flap identifier; ends the
     // run for a missing noise (43) or flap (44) identifier. `ordinary` is the operation's own NPD data, used where the
     // configuration has no departure curves.
@@ -87,6 +96,7 @@ private:
     [[noreturn]] void fail(int code, std::string_view text);
 
     std::vector<MultiConfiguration> configurations_;
+    std::vector<bool> adjusted_;  // per configuration
     std::ofstream errors_;
 };
 

@@ -141,6 +141,22 @@ TEST_F(MultiConfigTest, ExposureLevelsAreReferredTo160KnotsAtLoad) {
     EXPECT_EQ(errors(), kNotFoundBinary);
 }
 
+TEST_F(MultiConfigTest, SpectralAdjustmentReachesTheMatchingConfigurationOnce) {
+    writeControl("A,4,2,2,2,1,1,4,2,2,2,1,1", kNoDeparture);
+    writeTable({{0, 0, 160}, {1, 0, 160}});
+    data.load(sysData, caseFolder);
+    MultiConfigNpd::DistanceAdjustment approach{}, departure{};
+    approach[kNpdDistanceEntries[3]] = 1.5;  // 1000 ft
+    data.adjustToSpectra("OTHER", approach, departure);
+    const auto& b = data.configurations()[0].blocks[0];
+    EXPECT_FLOAT_EQ(b.npd.families[2].levels[3][1], 83);
+    data.adjustToSpectra("JETMC1", approach, departure);
+    data.adjustToSpectra("JETMC1", approach, departure);
+    for (int family = 0; family < 4; ++family)
+        EXPECT_FLOAT_EQ(b.npd.families[static_cast<std::size_t>(family)].levels[3][1], 81.5);
+    EXPECT_FLOAT_EQ(b.npd.families[0].levels[2][1], 86);
+}
+
 class MultiConfigLookupTest : public MultiConfigTest {
 protected:
     void SetUp() override {
