@@ -1,0 +1,83 @@
+// Template registration, the relation map and which template opens a path.
+#include <gtest/gtest.h>
+
+#include "apx/app/doc_registry.h"
+#include "apx/app/doc_templates.h"
+#include "apx/core/error_report.h"
+#include "docs_test_support.h"
+
+namespace docstest {
+namespace {
+
+using TemplatesTest = DocsTest;
+
+std::vector<CDocTemplate*> Templates(CWinApp& app) {
+    std::vector<CDocTemplate*> out;
+    POSITION pos = app.GetFirstDocTemplatePosition();
+    while (pos != nullptr) out.push_back(app.GetNextDocTemplate(pos));
+    return out;
+}
+
+TEST_F(TemplatesTest, AllTemplatesRegisterInTableOrderWithOneRelationPerTable) {
+    const std::vector<CDocTemplate*> templates = Templates(*app_);
+    ASSERT_EQ(templates.size(), 78u);
+    EXPECT_EQ(templates.front()->GetResourceId(), 10001u);
+    EXPECT_EQ(templates[1]->GetResourceId(), 10012u);
+    EXPECT_EQ(templates.back()->GetResourceId(), 10003u);
+    EXPECT_TRUE(templates.back()->IsKindOf(RUNTIME_CLASS(CMultiDocTemplateEx)));
+    EXPECT_FALSE(templates.back()->IsKindOf(RUNTIME_CLASS(CMDTName)));
+    // Every template's string is in the string table with its table file.
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+        CString name;
+        EXPECT_TRUE(templates[i]->GetDocString(name, CDocTemplate::docName)) << templates[i]->GetResourceId();
+    }
+    // The relation map holds the relation table, each under its table's file name.
+    const auto& relations = lists_->Relations();
+    ASSERT_EQ(relations.GetCount(), 58);
+    for (const auto& row : apx::app::kDocRelationRows) {
+        const apx::app::DocRelation* relation = relations.Find(row.tableFile);
+        ASSERT_NE(relation, nullptr) << row.tableFile;
+        EXPECT_EQ(relation->docClass, row.docClass);
+    }
+    EXPECT_EQ(relations.Find("track.dbf")->children, std::vector<std::string>{"CTrackSegDoc"});
+    EXPECT_EQ(relations.Find("study.apx"), nullptr);
+}
+
+TEST_F(TemplatesTest, APathOpensWithTheFirstTemplateOfItsFileName) {
+    const std::pair<const char*, unsigned> cases[] = {
+        {"scenario.dbf", 10248}, {"npd_curv.dbf", 10010}, {"track.dbf", 10027},  {"TRACK.DBF", 10027},
+        {"calc_prof_pts.dbf", 10071}, {"ops_calc.dbf", 10036}, {"report.txt", 10045}, {"unknown.dbf", 0}};
+    for (const auto& [file, id] : cases) {
+        unsigned chosen = 0;
+        for (CDocTemplate* tpl : Templates(*app_)) {
+            CDocument* match = nullptr;
+            if (tpl->MatchDocType((study_ / file).c_str(), match) == CDocTemplate::yesAttemptNative) {
+                chosen = tpl->GetResourceId();
+                break;
+            }
+        }
+        EXPECT_EQ(chosen, id) << file;
+    }
+}
+
+TEST_F(TemplatesTest, TemplatesAreFoundByIdAndRegistryIdsByClass) {
+    CDocTemplate* tpl = apx::app::FindTemplateById(*app_, 10011);
+    ASSERT_NE(tpl, nullptr);
+    EXPECT_EQ(tpl->GetResourceId(), 10011u);
+    EXPECT_EQ(apx::app::FindTemplateById(*app_, 10006)->GetResourceId(), 10006u);
+    EXPECT_EQ(apx::app::TemplateClassOf(10011), nullptr);
+    ASSERT_NE(apx::app::TemplateClassOf(10012), nullptr);
+    EXPECT_STREQ(apx::app::TemplateClassOf(10012)->m_lpszClassName, "CAcftDoc");
+}
+
+TEST_F(TemplatesTest, StudyFilePathFitsOnlyWithinTheGivenSize) {
+    const std::string full = lists_->GetStudyPath() + "case.dbf";
+    std::vector<char> buffer(full.size() + 1, 'x');
+    EXPECT_STREQ(apx::app::GetStudyFilePath(" case.dbf ", buffer.data(), full.size()), full.c_str());
+    EXPECT_EQ(apx::app::GetStudyFilePath("case.dbf", buffer.data(), full.size() - 1), nullptr);
+    EXPECT_EQ(buffer[0], '\0');
+    EXPECT_THROW(apx::app::FileExistsChecked(""), apx::core::CSoftwareException);
+}
+
+}  // namespace
+}  // namespace docstest
