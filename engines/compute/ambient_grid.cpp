@@ -9,7 +9,7 @@
 
 #include "engines/common/exit_codes.h"
 #include "exit_code.h"
-#include "token_table.h"
+#include "text_helpers.h"
 
 namespace apx::compute {
 
@@ -17,12 +17,6 @@ namespace fs = std::filesystem;
 using engines::compute_exit::kAmbientMissing;
 
 namespace {
-
-std::string tokenText(TokenTable& table, int row, int token) {
-    TokenString s;
-    table.tokenAt(row, token, s);
-    return std::string(s.text());
-}
 
 bool readSpectrum(BinaryInput& in, AmbientSpectrum& spectrum) {
     if (!in.f32(spectrum.level) || !in.text(spectrum.name, 255)) return false;

@@ -8,6 +8,7 @@
 
 #include "engines/common/exit_codes.h"
 #include "exit_code.h"
+#include "text_helpers.h"
 
 namespace apx::compute {
 
@@ -82,23 +83,17 @@ int nearestIndex(const Range& range, double value, Key key, double& distance) {
     return best;
 }
 
-std::string format(const char* pattern, auto... values) {
-    char text[256];
-    std::snprintf(text, sizeof text, pattern, values...);
-    return text;
-}
-
 [[noreturn]] void outsideAmbientGrid(const AmbientRun& run, const AmbientGrid& g,
                                      const CellPosition& p) {
     const double north = g.north(), south = g.south, west = g.west, east = g.east();
     AmbientState::writeAmbientError(
         run,
         " Receiver outside of Ambient.txt file.\n" +
-            format(" Receiver: Latitude %5.2f Longitude %5.2f\n", p.latitude, p.longitude) +
-            format(" Ambient.txt Northwest Corner: Latitude %5.2f Longitude %5.2f Northeast "
+            formatText(" Receiver: Latitude %5.2f Longitude %5.2f\n", p.latitude, p.longitude) +
+            formatText(" Ambient.txt Northwest Corner: Latitude %5.2f Longitude %5.2f Northeast "
                    "Corner: Latitude %5.2f Longitude %5.2f\n",
                    north, west, north, east) +
-            format(" Ambient.txt Southwest Corner: Latitude %5.2f Longitude %5.2f Southeast "
+            formatText(" Ambient.txt Southwest Corner: Latitude %5.2f Longitude %5.2f Southeast "
                    "Corner: Latitude %5.2f Longitude %5.2f\n",
                    south, west, south, east));
     exitWithCode(kAmbientData);

@@ -7,7 +7,7 @@
 #include "constants.h"
 #include "engines/common/exit_codes.h"
 #include "exit_code.h"
-#include "token_table.h"
+#include "text_helpers.h"
 
 namespace apx::compute {
 
@@ -16,18 +16,6 @@ using engines::compute_exit::kAmbientData;
 using engines::compute_exit::kAmbientMissing;
 
 namespace {
-
-std::string tokenText(TokenTable& table, int row, int token) {
-    TokenString s;
-    table.tokenAt(row, token, s);
-    return std::string(s.text());
-}
-
-std::string format(const char* pattern, auto... values) {
-    char text[128];
-    std::snprintf(text, sizeof text, pattern, values...);
-    return text;
-}
 
 // Header values, then the values; true when any value token has two characters.
 bool parseMap(TokenTable& table, AmbientMap& map) {
@@ -53,13 +41,13 @@ bool parseMap(TokenTable& table, AmbientMap& map) {
 
 void writeConvertedMap(const fs::path& path, const AmbientMap& map) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << format("ncols %d\n", map.columns) << format("nrows %d\n", map.rows)
-        << format("xllcorner %22.20lf\n", map.west) << format("yllcorner %22.20lf\n", map.south)
-        << format("cellsize %22.20lf\n", map.cellSize)
-        << format("nodata_value %d\n", map.nodata);
+    out << formatText("ncols %d\n", map.columns) << formatText("nrows %d\n", map.rows)
+        << formatText("xllcorner %22.20lf\n", map.west) << formatText("yllcorner %22.20lf\n", map.south)
+        << formatText("cellsize %22.20lf\n", map.cellSize)
+        << formatText("nodata_value %d\n", map.nodata);
     for (int r = 0; r < map.rows; ++r) {
         for (int c = 0; c < map.columns; ++c)
-            out << format("%03d ", map.values[static_cast<std::size_t>(c + r * map.columns)]);
+            out << formatText("%03d ", map.values[static_cast<std::size_t>(c + r * map.columns)]);
         out << "\n";
     }
 }
@@ -80,7 +68,7 @@ void writeAmbientValues(const AmbientRun& run, const AmbientMap& map) {
     out << "Unique ambient values found in " << run.ambientFile << ".\n\n";
     const std::vector<int> levels = uniqueValues(map.values);
     for (std::size_t k = 0; k < levels.size(); ++k)
-        out << format(" %d - %d\n", static_cast<int>(k + 1), levels[k]);
+        out << formatText(" %d - %d\n", static_cast<int>(k + 1), levels[k]);
     out << "\nThis file may be useful in diagnosing unexpected results using ambient data files.\n";
 }
 

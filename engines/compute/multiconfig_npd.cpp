@@ -9,7 +9,7 @@
 #include "engines/common/exit_codes.h"
 #include "exit_code.h"
 #include "platform/base/file_lookup.h"
-#include "token_table.h"
+#include "text_helpers.h"
 
 namespace apx::compute {
 
@@ -33,12 +33,6 @@ constexpr const char* kCountHelp =
     " D,96,48,48,4,6,2,72,36,36,3,6,2 \n"
     " See MultiConfig_Control.txt_Explanation.doc for more information.\n"
     " Exiting APX.\n";
-
-std::string tokenText(TokenTable& table, int row, int token) {
-    TokenString s;
-    table.tokenAt(row, token, s);
-    return std::string(s.text());
-}
 
 int pairOf(int family) { return family == 1 || family == 3 ? 1 : 0; }
 
@@ -179,15 +173,12 @@ void MultiConfigNpd::readTable(const fs::path& path) {
     for (const MultiConfiguration& c : configurations_)
         for (int pair = 0; pair < 2; ++pair) expected += c.approach.total(pair) + c.departure.total(pair);
     if (expected != table.record_count()) {
-        char counts[160];
-        std::snprintf(counts, sizeof counts,
-                      " MultiConfig_control.txt specifies %d records.\n", expected);
-        char contains[80];
-        std::snprintf(contains, sizeof contains, " contains %d records.\n", table.record_count());
         fail(kInconsistentCounts,
-             std::string(" Error - Record number inconsistency between MultiConfig_Control.txt "
-                         "and\n MultiConfig noise dbf file.  Check for correct Record counts.\n") +
-                 counts + "sys_data//" + path.filename().string() + contains + " Exiting APX.\n");
+             " Error - Record number inconsistency between MultiConfig_Control.txt and\n"
+             " MultiConfig noise dbf file.  Check for correct Record counts.\n" +
+                 formatText(" MultiConfig_control.txt specifies %d records.\n", expected) +
+                 "sys_data//" + path.filename().string() +
+                 formatText(" contains %d records.\n", table.record_count()) + " Exiting APX.\n");
     }
     for (MultiConfiguration& c : configurations_) {
         c.sizeFromGroups();

@@ -7,19 +7,13 @@
 #include "ambient_grid.h"
 #include "binary_input.h"
 #include "platform/base/file_lookup.h"
-#include "token_table.h"
+#include "text_helpers.h"
 
 namespace apx::compute {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string tokenText(TokenTable& table, int row, int token) {
-    TokenString s;
-    table.tokenAt(row, token, s);
-    return std::string(s.text());
-}
 
 float tokenFloat(TokenTable& table, int row, int token) {
     return static_cast<float>(std::atof(tokenText(table, row, token).c_str()));
@@ -181,11 +175,7 @@ void appendForcedSpectra(const fs::path& sysData, SpectralClassTable& classes) {
 void logResearchOptions(const ResearchOptions& o,
                         const std::function<void(const std::string&)>& log) {
     if (!o.present()) return;
-    char line[512];
-    auto say = [&](const char* pattern, auto... values) {
-        std::snprintf(line, sizeof line, pattern, values...);
-        log(line);
-    };
+    auto say = [&](const char* pattern, auto... values) { log(formatText(pattern, values...)); };
     say("Research options in force from sys_data/%s", kResearchOptionsFile);
     say("  ground type %c (ground model %d)%s%s", o.groundType ? o.groundType : '-', o.groundModel,
         o.groundFile.empty() ? "" : ", ground file ", o.groundFile.c_str());
