@@ -282,92 +282,129 @@ double MultiConfigNpd::lookupBlock(ComputeOperation& operation, const NpdData& o
     return level;
 }
 
+namespace {
+
+// The blocks of the speeds around the segment's speed, at its flap setting.
+struct SpeedBracket {
+    const MultiConfigBlock* low = nullptr;
+    const MultiConfigBlock* high = nullptr;
+};
+
+const MultiConfigBlock& blockAt(const MultiConfiguration& c, int flap, int speed) {
+    return c.blocks[static_cast<std::size_t>(flap + c.flapCount * speed)];
+}
+
+// The first speed above the segment's mean speed, or the last.
+int speedIndex(const MultiConfiguration& c, int family, const SegmentState& segment) {
+    for (int m = 0; m < c.speedCount; ++m)
+        if (blockSpeed(blockAt(c, 0, m), family, segment.npdMode) > segment.meanSpeed) return m;
+    return c.speedCount - 1;
+}
+
+int flapIndex(const MultiConfiguration& c, std::string_view flapId) {
+    for (int e = 0; e < c.flapCount; ++e)
+        if (std::string_view(blockAt(c, e, 0).flapId).substr(0, flapId.size()) == flapId) return e;
+    return -1;
+}
+
+// A single speed has no upper neighbour: both ends are that speed.
+SpeedBracket bracketSpeeds(const MultiConfiguration& c, int flap, int m) {
+    const int lo = m > 0 ? m - 1 : 0;
+    const int hi = std::min(m > 0 ? m : 1, c.speedCount - 1);
+    return {&blockAt(c, flap, lo), &blockAt(c, flap, hi)};
+}
+
+double speedWeight(const SpeedBracket& b, int family, char mode, double meanSpeed) {
+    const double vl = blockSpeed(*b.low, family, mode), vh = blockSpeed(*b.high, family, mode);
+    return vh == vl ? 0.0 : (meanSpeed - vl) / (vh - vl);
+}
+
+// The first column of the range above the thrust (the last when none is), never the first.
+int upperThrustColumn(const NpdCurveTable& t, const NpdRange& range, double thrust) {
+    const int first = range.firstColumn, last = first + range.count - 1;
+    int upper = last;
+    for (int col = first; col <= last; ++col)
+        if (t.thrust[static_cast<std::size_t>(col)] > thrust) {
+            upper = col;
+            break;
+        }
+    return upper == first ? first + 1 : upper;
+}
+
+// The first distance row strictly above the distance: 9 when none is, never 0.
+int upperDistanceRow(double logDistance) {
+    for (int k = 0; k < kNpdDistanceCount; ++k)
+        if (kNpdLogDistances[static_cast<std::size_t>(k)] > logDistance) return std::max(k, 1);
+    return kNpdDistanceCount - 1;
+}
+
+float levelAt(const NpdCurveTable& t, int row, int column) {
+    return t.levels[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+}
+
+// One pass over the configuration's own curves: thrust, distance and speed interpolation,
+// never below the range's first curve less 5 dB.
+PassResult curvePass(const SpeedBracket& b, int family, char mode, double logDistance,
+                     const SegmentState& segment, NpdLookupValues& values) {
+    const NpdCurveTable& tl = b.low->npd.families[static_cast<std::size_t>(family)];
+    const NpdCurveTable& th = b.high->npd.families[static_cast<std::size_t>(family)];
+    const NpdRange& range = rangeFor(tl, mode);
+    if (range.count < 2 || range.firstColumn + range.count > kMaxThrustColumns)
+        exitWithCode(engines::compute_exit::kLookupOperationKind);
+    PassResult p;
+    const int e = upperThrustColumn(tl, range, segment.thrustAtClosest);
+    const double p0 = tl.thrust[static_cast<std::size_t>(e - 1)];
+    p.u = (segment.thrustAtClosest - p0) / (tl.thrust[static_cast<std::size_t>(e)] - p0);
+    const int h = upperDistanceRow(logDistance);
+    const double d0 = kNpdLogDistances[static_cast<std::size_t>(h - 1)];
+    const double r = (logDistance - d0) / (kNpdLogDistances[static_cast<std::size_t>(h)] - d0);
+    const double slope = (family == 2 || family == 3 || family == 5) ? 20 : 10;
+    const double w = speedWeight(b, family, mode, segment.meanSpeed);
+    const auto atColumn = [&](int col) {
+        const double a = rowLevelAt(tl, col, h, r, logDistance, slope) + values.levelOffset;
+        const double c = rowLevelAt(th, col, h, r, logDistance, slope) + values.levelOffset;
+        return a + (c - a) * w;
+    };
+    const double l0 = atColumn(e - 1);
+    p.level = l0 + (atColumn(e) - l0) * p.u;
+    const int f = range.firstColumn;
+    const double floor = std::min({levelAt(tl, h - 1, f), levelAt(tl, h, f), levelAt(th, h - 1, f),
+                                   levelAt(th, h, f)}) - 5.0;
+    p.level = std::max(p.level, floor);
+    values.referenceSpeed = 160;
+    return p;
+}
+
+}  // namespace
+
 double MultiConfigNpd::lookup(ComputeOperation& operation, const NpdData& ordinary,
                               std::string_view noiseId, int family, double logDistance,
                               const SegmentState& segment, NpdLookupValues& values) {
-    const std::string_view flapId = segment.flapId;
     if (family < 0 || family >= kNpdFamilies) exitWithCode(engines::compute_exit::kLookupTableKind);
     const auto config = std::find_if(configurations_.begin(), configurations_.end(), [&](const auto& c) {
         return !c.blocks.empty() && std::string_view(c.blocks[0].noiseId).substr(0, noiseId.size()) == noiseId;
     });
     if (config == configurations_.end())
         fail(kNoiseIdMissing, std::string(noiseId) + " <-- Noise ID NOT found. - Check noise curves ...\n");
-    const MultiConfiguration& c = *config;
-    const auto blockAt = [&](int e, int m) -> const MultiConfigBlock& {
-        return c.blocks[static_cast<std::size_t>(e + c.flapCount * m)];
-    };
-    int m = c.speedCount - 1;
-    for (int k = 0; k < c.speedCount; ++k)
-        if (blockSpeed(blockAt(0, k), family, segment.npdMode) > segment.meanSpeed) {
-            m = k;
-            break;
-        }
-    int e = -1;
-    for (int k = 0; k < c.flapCount && e < 0; ++k)
-        if (std::string_view(blockAt(k, 0).flapId).substr(0, flapId.size()) == flapId) e = k;
-    if (e < 0) fail(kFlapIdMissing, std::string(flapId) + " <-- Flap ID NOT found. - Check profile points...\n");
-    // A single speed has no upper neighbour: both ends are that speed.
-    const int lo = m > 0 ? m - 1 : 0;
-    const int hi = std::min(m > 0 ? m : 1, c.speedCount - 1);
-    const MultiConfigBlock& low = blockAt(e, lo);
-    const MultiConfigBlock& high = blockAt(e, hi);
-    const auto weight = [&](char mode) {
-        const double vl = blockSpeed(low, family, mode), vh = blockSpeed(high, family, mode);
-        return vh == vl ? 0.0 : (segment.meanSpeed - vl) / (vh - vl);
-    };
-    const bool departureData = c.departure.total(pairOf(family)) == 0;
-    const double slope = (family == 2 || family == 3 || family == 5) ? 20 : 10;
-    const NpdCurveTable& tl = low.npd.families[static_cast<std::size_t>(family)];
-    const NpdCurveTable& th = high.npd.families[static_cast<std::size_t>(family)];
-
-    const auto pass = [&](char mode, bool toDeparture) {
+    const int flap = flapIndex(*config, segment.flapId);
+    if (flap < 0)
+        fail(kFlapIdMissing, segment.flapId + " <-- Flap ID NOT found. - Check profile points...\n");
+    const SpeedBracket speeds = bracketSpeeds(*config, flap, speedIndex(*config, family, segment));
+    // Without departure curves of the family's pair, departures read the ordinary curves.
+    const bool ordinaryDepartures = config->departure.total(pairOf(family)) == 0;
+    const auto pass = [&](char mode, bool departure) {
         PassResult p;
-        if (departureData && toDeparture) {
+        if (ordinaryDepartures && departure)
             p.level = lookupBlock(operation, ordinary, family, logDistance, segment, p.u, values);
-            return p;
-        }
-        const NpdRange& range = rangeFor(tl, mode);
-        if (range.count < 2 || range.firstColumn + range.count > kMaxThrustColumns)
-            exitWithCode(engines::compute_exit::kLookupOperationKind);
-        const int first = range.firstColumn, last = first + range.count - 1;
-        int E = last;
-        for (int col = first; col <= last; ++col)
-            if (tl.thrust[static_cast<std::size_t>(col)] > segment.thrustAtClosest) {
-                E = col;
-                break;
-            }
-        if (E == first) E = first + 1;
-        const double p0 = tl.thrust[static_cast<std::size_t>(E - 1)], p1 = tl.thrust[static_cast<std::size_t>(E)];
-        p.u = (segment.thrustAtClosest - p0) / (p1 - p0);
-        int H = 9;
-        for (int k = 0; k < kNpdDistanceCount; ++k)
-            if (kNpdLogDistances[static_cast<std::size_t>(k)] > logDistance) {
-                H = std::max(k, 1);
-                break;
-            }
-        const double d0 = kNpdLogDistances[static_cast<std::size_t>(H - 1)];
-        const double r = (logDistance - d0) / (kNpdLogDistances[static_cast<std::size_t>(H)] - d0);
-        const double w = weight(mode);
-        const auto atColumn = [&](int col) {
-            const double a = rowLevelAt(tl, col, H, r, logDistance, slope) + values.levelOffset;
-            const double b = rowLevelAt(th, col, H, r, logDistance, slope) + values.levelOffset;
-            return a + (b - a) * w;
-        };
-        const double l0 = atColumn(E - 1), l1 = atColumn(E);
-        p.level = l0 + (l1 - l0) * p.u;
-        const auto f = static_cast<std::size_t>(first);
-        const double floor = std::min({tl.levels[static_cast<std::size_t>(H - 1)][f], tl.levels[static_cast<std::size_t>(H)][f],
-                                       th.levels[static_cast<std::size_t>(H - 1)][f], th.levels[static_cast<std::size_t>(H)][f]}) - 5.0;
-        p.level = std::max(p.level, floor);
-        values.referenceSpeed = 160;
+        else
+            p = curvePass(speeds, family, mode, logDistance, segment, values);
         return p;
     };
-
-    const char mode = segment.npdMode;
-    const PassResult first = pass(mode == 'D' || mode == 'X' ? mode : 'A', mode == 'D');
+    const char mode = segment.npdMode == 'D' || segment.npdMode == 'X' ? segment.npdMode : 'A';
+    const PassResult first = pass(mode, mode == 'D');
     if (!segment.transition) return first.level;
-    const PassResult second = pass(modeOfNextKind(segment.nextKind, mode == 'D' || mode == 'X' ? mode : 'A'),
-                                   segment.nextKind == 8);
+    const PassResult second =
+        pass(modeOfNextKind(segment.nextKind, mode), mode == 'D' || segment.nextKind == 8);
     return std::fabs(second.u) <= std::fabs(first.u) ? second.level : first.level;
 }
 
