@@ -73,6 +73,11 @@ std::vector<int> sortedCurves(const std::vector<PthNoiseCurve>& curves, int firs
     return order;
 }
 
+// An overflight's departure curves take the level class.
+int departureClassOf(const NoiseGroupNpd& block, char operationType) {
+    return operationType == 'V' ? block.classIndexes[2] : block.classIndexes[1];
+}
+
 int modeIndex(char letter) { return letter == 'A' ? 0 : letter == 'D' ? 1 : 2; }
 
 // The cutoff level of entry i, or none when the cutoff is off or the entry is missing.
@@ -213,6 +218,12 @@ SpectralAdjustment spectralAdjustment(char weighting, char atmosphere, int class
     return out;
 }
 
+GroupAdjustments groupAdjustments(const NoiseGroupNpd& block, char operationType,
+                                  const NpdBlockContext& context) {
+    return {adjustmentsOf(block.classIndexes[0], context).a,
+            adjustmentsOf(departureClassOf(block, operationType), context).a};
+}
+
 int lastClassIndex(const SpectralClassTable& classes, int32_t number, int fallback) {
     int found = fallback;
     for (int i = 0; i < classes.count(); ++i)
@@ -242,11 +253,9 @@ void buildNoiseGroupNpd(const std::vector<PthNoiseCurve>& curves,
         if (context.classes)
             block.classIndexes[k] = lastClassIndex(*context.classes, number, block.classIndexes[k]);
     }
-    // An overflight's departure curves take the level class.
-    const int departureClass =
-        operation.op_type == 'V' ? block.classIndexes[2] : block.classIndexes[1];
     const std::array<ClassAdjustments, 3> adjust = {
-        adjustmentsOf(block.classIndexes[0], context), adjustmentsOf(departureClass, context),
+        adjustmentsOf(block.classIndexes[0], context),
+        adjustmentsOf(departureClassOf(block, operation.op_type), context),
         adjustmentsOf(block.classIndexes[2], context)};
     fillACurves(curves, operation, block, adjust, context);
     fillPCurves(curves, operation, block, adjust, context);

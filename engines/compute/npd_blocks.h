@@ -119,6 +119,15 @@ using SpectralAdjustment = std::array<double, kPropagationDistanceCount>;
 SpectralAdjustment spectralAdjustment(char weighting, char atmosphere, int classIndex,
                                       const NpdBlockContext& context);
 
+// The A-weighted adjustments of a block's approach curves and of its departure curves
+// (the level class for an overflight); zero without the NPD atmosphere adjustment.
+struct GroupAdjustments {
+    SpectralAdjustment approach{};
+    SpectralAdjustment departure{};
+};
+GroupAdjustments groupAdjustments(const NoiseGroupNpd& block, char operationType,
+                                  const NpdBlockContext& context);
+
 // The index of the last class numbered `number`, or `fallback` when none is.
 int lastClassIndex(const SpectralClassTable& classes, int32_t number, int fallback);
 

@@ -316,14 +316,19 @@ void OperationTables::finishPath(ComputeOperation& op) {
     if (op.fullPath) setOperationWeights(*op.fullPath, context_.runMetricWeights);
 }
 
-const NoiseGroupNpd& OperationTables::npdBlockFor(
-    const PthOperation& record, const std::vector<engines::PthNoiseCurve>& curves) {
-    for (const auto& block : blocks_)
-        if (block->firstACurve == record.frst_a_nois && block->firstPCurve == record.frst_p_nois)
-            return *block;
+const NoiseGroupNpd* OperationTables::linkNpdBlock(const engines::FlightPthReader& reader) {
+    const PthOperation& record = reader.operation();
+    ComputeOperation& op = operations_[at(airplaneCount_ - 1)];
+    for (const auto& block : blocks_) {
+        if (block->firstACurve == record.frst_a_nois && block->firstPCurve == record.frst_p_nois) {
+            op.npdBlock = block.get();
+            return nullptr;
+        }
+    }
     blocks_.push_back(std::make_unique<NoiseGroupNpd>());
-    buildNoiseGroupNpd(curves, record, *blocks_.back(), context_.npd);
-    return *blocks_.back();
+    buildNoiseGroupNpd(reader.noiseCurves(), record, *blocks_.back(), context_.npd);
+    op.npdBlock = blocks_.back().get();
+    return op.npdBlock;
 }
 
 ComputeOperation& OperationTables::addAirplane(const engines::FlightPthReader& reader) {
@@ -366,7 +371,6 @@ ComputeOperation& OperationTables::addAirplane(const engines::FlightPthReader& r
                 makePathSegment(records[j], static_cast<int>(j), context_.heightOffset));
     }
     classify(op, context_);
-    op.npdBlock = &npdBlockFor(record, reader.noiseCurves());
     finishPath(op);
     return op;
 }

@@ -63,8 +63,13 @@ public:
     void setContext(const OperationSetupContext& context) { context_ = context; }
     void release();
 
-    // The reader's current airplane operation with its run-up or path.
+    // The reader's current airplane operation with its run-up or path; its NPD block
+    // follows with linkNpdBlock.
     ComputeOperation& addAirplane(const engines::FlightPthReader& reader);
+    // Gives the last airplane operation the block of its noise group, built from the
+    // reader's curves unless an earlier operation of the group built it. Returns the block
+    // when it was built now, else null.
+    const NoiseGroupNpd* linkNpdBlock(const engines::FlightPthReader& reader);
     // The reader's current helicopter operation, with the reader's helicopters.
     ComputeOperation& addHelicopter(const engines::FlightPthReader& reader);
     void runPostPasses();
@@ -81,8 +86,6 @@ public:
     const OperationSetupContext& context() const { return context_; }
 
 private:
-    const NoiseGroupNpd& npdBlockFor(const engines::PthOperation& record,
-                                     const std::vector<engines::PthNoiseCurve>& curves);
     void createPath(ComputeOperation& operation, const std::array<float, 3>& counts,
                     const std::string& aircraftId);
     void finishPath(ComputeOperation& operation);

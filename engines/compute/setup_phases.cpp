@@ -65,10 +65,17 @@ void buildNoiseGroupNpd(RunState& run) {
 
 void setUpAirplaneOperation(RunState& run) {
     RunSetup& setup = runSetup();
-    setup.operations.addAirplane(run.reader);
-    if (setup.operations.multiConfig() && !setup.multiConfigLoaded) {
+    OperationTables& tables = setup.operations;
+    tables.addAirplane(run.reader);
+    if (tables.multiConfig() && !setup.multiConfigLoaded) {
         setup.multiConfig.load(run.programFolder / "sys_data", run.caseFolder);
         setup.multiConfigLoaded = true;
+    }
+    const NoiseGroupNpd* built = tables.linkNpdBlock(run.reader);
+    const engines::PthOperation& record = run.reader.operation();
+    if (built && tables.multiConfig() && record.owner_cat == 'S') {
+        const GroupAdjustments a = groupAdjustments(*built, record.op_type, tables.context().npd);
+        setup.multiConfig.adjustToSpectra(built->noiseId, a.approach, a.departure);
     }
 }
 

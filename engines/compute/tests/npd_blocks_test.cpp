@@ -130,6 +130,23 @@ TEST_F(NpdBlocks, OverflightDepartureCurvesTakeTheLevelClass) {
     EXPECT_NE(overflight.families[kFamilySel].levels[5][0], departure.families[kFamilySel].levels[5][0]);
 }
 
+TEST_F(NpdBlocks, GroupAdjustmentsOfApproachAndDeparture) {
+    std::vector<PthNoiseCurve> curves = {curve("JET1", 'A', 'D', 20, 95)};
+    NoiseGroupNpd block;
+    buildNoiseGroupNpd(curves, operation(0, 1, 0, 0), block, context);
+    const GroupAdjustments none = groupAdjustments(block, 'D', context);
+    EXPECT_EQ(none.approach, SpectralAdjustment{});
+    EXPECT_EQ(none.departure, SpectralAdjustment{});
+
+    context.modifyNpd = true;
+    const GroupAdjustments departure = groupAdjustments(block, 'D', context);
+    const GroupAdjustments overflight = groupAdjustments(block, 'V', context);
+    EXPECT_EQ(departure.approach, spectralAdjustment('A', 'Y', 3, context));
+    EXPECT_EQ(departure.departure, spectralAdjustment('A', 'Y', 0, context));
+    EXPECT_EQ(overflight.departure, spectralAdjustment('A', 'Y', 2, context));
+    EXPECT_NE(departure.departure[7], 0);
+}
+
 TEST_F(NpdBlocks, ClassNotInTheTableGivesNoAdjustment) {
     // Unknown numbers keep the start indexes 31, 0, 65; 31 and 65 lie outside this table.
     context.modifyNpd = true;

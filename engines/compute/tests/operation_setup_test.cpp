@@ -120,9 +120,11 @@ protected:
         context.contourOnly = contourOnly;
         context.detailedGrids = detailed == 1;
         tables.create(4, context);
+        built.clear();
         for (std::size_t i = 0; i < airplanes.size(); ++i) {
             EXPECT_TRUE(reader.readOperation()) << reader.error();
             tables.addAirplane(reader);
+            built.push_back(tables.linkNpdBlock(reader) != nullptr);
         }
         tables.runPostPasses();
         return tables;
@@ -134,6 +136,7 @@ protected:
     std::vector<Airplane> airplanes;
     FlightPthReader reader;
     OperationTables tables;
+    std::vector<bool> built;  // per operation: its noise group's block was built with it
 };
 
 }  // namespace
@@ -209,6 +212,7 @@ TEST_F(OperationSetUp, NoiseGroupsSharedByKey) {
     build(false);
     const auto ops = tables.operations();
     ASSERT_EQ(tables.npdBlocks().size(), 2u);
+    EXPECT_EQ(built, (std::vector<bool>{true, true, false, false}));
     EXPECT_EQ(ops[0].npdBlock, ops[2].npdBlock);
     EXPECT_EQ(ops[0].npdBlock, ops[3].npdBlock);
     EXPECT_NE(ops[0].npdBlock, ops[1].npdBlock);
