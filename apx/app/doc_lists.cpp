@@ -20,6 +20,7 @@ namespace {
 constexpr unsigned kIdsUnrecoverable = 13233;
 constexpr unsigned kIdsUnknownError = 13232;
 constexpr unsigned kIdsArchiveError = 13904;
+constexpr unsigned kIdsReadOnlySystemFile = 13914;
 
 DocumentLists* g_current = nullptr;
 
@@ -338,6 +339,43 @@ CDocument* DocumentLists::FindOrOpenDocument(const std::string& path, int* opene
     CDocument* doc = OpenDocWithParents(path);
     if (opened != nullptr) *opened = doc != nullptr ? 1 : 0;
     return doc;
+}
+
+CDocument* DocumentLists::OpenStandardDataDocument(const std::string& path) {
+    const bool user = IsUserDataFile(path);
+    if (!user && !IsSystemDataFile(path)) return nullptr;
+    DocList& list = user ? m_user : m_system;
+    DocListEntry* entry = nullptr;
+    for (auto& e : list)
+        if (SamePath(e->path, path)) entry = e.get();
+    if (entry == nullptr) {
+        const int index = RegisterTableFile(path);
+        if (index < 0) return nullptr;
+        const DocListEntry* added = list[static_cast<std::size_t>(index)].get();
+        CDocument* doc = OpenStandardDataDocument(path);
+        if (doc == nullptr) RemoveEntry(list, added);
+        return doc;
+    }
+    if (entry->document != nullptr) return entry->document;
+    if (!user) {
+        const std::filesystem::path file = platform::namedFilePath(FolderOf(path), FileNameOf(path));
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
+        std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ec);
+        if ((std::filesystem::status(file, ec).permissions() & std::filesystem::perms::owner_write) ==
+            std::filesystem::perms::none) {
+            core::ShowErrorMessage(kIdsReadOnlySystemFile, kIdsArchiveError, path.c_str(), nullptr);
+            return nullptr;
+        }
+        const int id = m_extract ? m_extract(FileNameOf(path), FolderOf(path), nullptr) : kIdsUnrecoverable;
+        if (id != 0) {
+            core::ShowErrorMessage(static_cast<unsigned>(id), kIdsArchiveError, path.c_str(), nullptr);
+            return nullptr;
+        }
+    }
+    entry->document = m_app.OpenDocumentFile(path.c_str());
+    if (auto* doc = dynamic_cast<CStaticDoc*>(entry->document)) doc->SetRegistrationEntry(entry);
+    return entry->document;
 }
 
 std::string DocumentLists::FolderFor(unsigned flags, const char* subfolder) const {

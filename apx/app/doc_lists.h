@@ -109,6 +109,9 @@ public:
     CDocument* FindOpenDocByPath(const std::string& path);
     CDocument* OpenDocWithParents(const std::string& path);
     CDocument* FindOrOpenDocument(const std::string& path, int* opened);
+    // A table of the user-data or system-data folder only; a system table is extracted
+    // afresh from the archive first.
+    CDocument* OpenStandardDataDocument(const std::string& path);
     // The folder by flags, then an optional subfolder of the study (a case, scenario or
     // output name that must stay inside the study folder), then the file name.
     CStaticDoc* OpenDocumentByFileName(unsigned flags, const std::string& name, const char* subfolder,

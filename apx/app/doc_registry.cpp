@@ -9,6 +9,7 @@
 #include "apx/app/doc_lists.h"
 #include "apx/app/doc_templates.h"
 #include "apx/app/static_doc.h"
+#include "apx/core/code_list.h"
 #include "apx/core/error_report.h"
 #include "apx/core/safe_file.h"
 #include "apx/core/string_source.h"
@@ -57,7 +58,23 @@ CStaticDoc* OpenStudyDoc(const char* docClass) {
                             : nullptr;
 }
 
+// The run-type and scenario-kind lists, as the application holds them.
+const core::CodeList& RunTypes() {
+    static const core::CodeList list(391, 394);
+    return list;
+}
+
+const core::CodeList& ScenarioKinds() {
+    static const core::CodeList list(395, 399);
+    return list;
+}
+
 }  // namespace
+
+char GetRunTypeCodeSingleMetric() { return RunTypes().CodeAt(0); }
+char GetRunTypeCodeScreening() { return RunTypes().CodeAt(1); }
+char GetRunTypeCodeAudibility() { return RunTypes().CodeAt(2); }
+char GetScenarioKindCode(int index) { return ScenarioKinds().CodeAt(index); }
 
 const CRuntimeClass* TemplateClassOf(unsigned id) {
     const RegistryRow* row = FindRow(id);

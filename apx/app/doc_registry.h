@@ -40,6 +40,13 @@ bool FileExistsChecked(const std::string& path);
 // Whether the file at path was last written before reference (whole seconds).
 bool IsFileOlderThan(const std::string& reference, const std::string& path);
 
+// Code letters of the run-type list ('S', 'C', 'A') and of the scenario kinds ('S', 'D',
+// 'A', 'M' for choices 0 to 3).
+char GetRunTypeCodeSingleMetric();
+char GetRunTypeCodeScreening();
+char GetRunTypeCodeAudibility();
+char GetScenarioKindCode(int index);
+
 // The program's system-data table (or, with systemTables, empty template table) named by
 // string nameId; empty when the id has no text.
 std::string NewSystemFilePath(unsigned nameId, bool systemTables);

@@ -9,11 +9,13 @@
 #include <filesystem>
 
 #include "apx/app/doc_lists.h"
+#include "apx/app/doc_templates.h"
 #include "apx/core/general_helpers.h"
 #include "apx/core/safe_file.h"
 #include "apx/core/string_source.h"
 #include "apx/core/table_byte_stream.h"
 #include "platform/qt/combobox.h"
+#include "platform/qt/frame.h"
 #include "platform/qt/winapp.h"
 
 using apx::app::DocumentLists;
@@ -547,6 +549,44 @@ CView* CStaticDoc::GetViewOfClass(const CRuntimeClass* cls) const {
     for (CView* view : m_viewList)
         if (cls == nullptr || view->IsKindOf(cls)) return view;
     return nullptr;
+}
+
+CDocTemplate* CStaticDoc::FindDocTemplate(unsigned id) const {
+    if (id == 0) return m_pDocTemplate;
+    CWinApp* app = AfxGetApp();
+    return app != nullptr ? apx::app::FindTemplateById(*app, id) : nullptr;
+}
+
+CString CStaticDoc::GetFrameTitleText(unsigned id) const {
+    const std::string text = id != 0 ? apx::core::loadString(id) : std::string();
+    CDocTemplate* tpl = text.empty() ? nullptr : FindDocTemplate(id);
+    if (tpl == nullptr) return GetTitle();
+    CString title;
+    if (!tpl->GetDocString(title, CDocTemplate::fileNewName)) title = apx::app::TemplateStringPart(id, 2);
+    return AppendLocationToTitle(title);
+}
+
+void CStaticDoc::SetFrameTitle(CView* view, unsigned id) {
+    if (CFrameWnd* frame = view != nullptr ? view->GetParentFrame() : nullptr)
+        frame->SetWindowText(GetFrameTitleText(id));
+}
+
+CFrameWnd* CStaticDoc::ActivateViewOfTemplate(CDocTemplate* tpl) {
+    for (CView* view : m_viewList) {
+        if (tpl->m_pViewClass == nullptr || !view->IsKindOf(tpl->m_pViewClass)) continue;
+        CFrameWnd* frame = view->GetParentFrame();
+        if (frame == nullptr) continue;
+        if (auto* child = dynamic_cast<CMDIChildWnd*>(frame); child != nullptr && child->IsIconic()) child->MDIRestore();
+        frame->ActivateFrame();
+        return frame;
+    }
+    return OpenViewOfTemplate(tpl);
+}
+
+CFrameWnd* CStaticDoc::OpenViewOfTemplate(CDocTemplate* tpl) {
+    CFrameWnd* frame = tpl->CreateNewFrame(this, nullptr);
+    if (frame != nullptr) tpl->InitialUpdateFrame(frame, this, TRUE);
+    return frame;
 }
 
 // ---- Messages

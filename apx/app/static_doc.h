@@ -121,6 +121,14 @@ public:
     virtual BOOL IsViewMetric(CView* view) const;
     virtual BOOL UsesMetricUnits() const;
     CView* GetViewOfClass(const CRuntimeClass* cls) const;
+    // The document's own template for 0, else the registered template of that string id.
+    CDocTemplate* FindDocTemplate(unsigned id) const;
+    // The caption of a window on the document for template string `id` (0: the title).
+    CString GetFrameTitleText(unsigned id) const;
+    void SetFrameTitle(CView* view, unsigned id);
+    // The frame of a view of the template's view class, activated; else a new one.
+    CFrameWnd* ActivateViewOfTemplate(CDocTemplate* tpl);
+    CFrameWnd* OpenViewOfTemplate(CDocTemplate* tpl);
 
     // ---- Messages
     void ShowDocError(unsigned textId, unsigned captionId, const char* argument) const;

@@ -31,6 +31,8 @@ TEST_F(DocListsTest, ACaseTableFindsItsServersInTheStudyFolder) {
     ASSERT_NE(ops, nullptr);
     EXPECT_TRUE(ops->IsCaseFile());
     EXPECT_EQ(ops->GetTitle(), "Civil Flight Operations - [CASE1]");
+    EXPECT_EQ(ops->GetFrameTitleText(0), ops->GetTitle());
+    EXPECT_EQ(ops->GetFrameTitleText(10034), "Civil Flight Operations - [CASE1]");
     for (const char* file : {"aircraft.dbf", "acft_sub.dbf", "profile.dbf", "rwy_end.dbf", "track.dbf", "runway.dbf"}) {
         EXPECT_TRUE(fs::exists(Study(file))) << file;
         EXPECT_FALSE(fs::exists(Study("CASE1") / file)) << file;
@@ -105,10 +107,25 @@ TEST_F(DocListsTest, SystemTablesAreExtractedAfreshBeforeOpening) {
     ASSERT_NE(aircraft, nullptr);
     EXPECT_EQ(aircraft->Keys(), Strings{"STD1"});
     EXPECT_EQ(aircraft->GetTitle(), "Civil Airplane Data[Standard data]");
+    EXPECT_EQ(aircraft->GetFrameTitleText(10012), "Civil Airplane Data[Standard data]");
     // Without its standard copy a system table does not open.
     fs::remove(archive_ / "thr_jet.dbf");
     EXPECT_EQ(Open(sysData_ / "thr_jet.dbf"), nullptr);
     EXPECT_TRUE(SawMessage("Archive error"));
+}
+
+TEST_F(DocListsTest, StandardDataTablesOpenOnlyFromTheDataFolders) {
+    WriteTable(archive_ / "nois_grp.dbf", {{"N1", "std"}});
+    WriteTable(sysData_ / "nois_grp.dbf", {{"OLD", "x"}});
+    auto* groups = dynamic_cast<TestTableDoc*>(lists_->OpenStandardDataDocument((sysData_ / "nois_grp.dbf").string()));
+    ASSERT_NE(groups, nullptr);
+    EXPECT_EQ(groups->Keys(), Strings{"N1"});
+    EXPECT_EQ(lists_->OpenStandardDataDocument((sysData_ / "nois_grp.dbf").string()), groups);
+    EXPECT_EQ(lists_->OpenStandardDataDocument(Study("nois_grp.dbf").string()), nullptr);
+    // A system table that is not there opens nothing and says nothing.
+    EXPECT_EQ(lists_->OpenStandardDataDocument((sysData_ / "npd_curv.dbf").string()), nullptr);
+    EXPECT_EQ(lists_->FindEntry((sysData_ / "npd_curv.dbf").string()), nullptr);
+    EXPECT_TRUE(sink_.messages().empty());
 }
 
 }  // namespace

@@ -68,6 +68,10 @@ TEST_F(TemplatesTest, TemplatesAreFoundByIdAndRegistryIdsByClass) {
     EXPECT_EQ(apx::app::TemplateClassOf(10011), nullptr);
     ASSERT_NE(apx::app::TemplateClassOf(10012), nullptr);
     EXPECT_STREQ(apx::app::TemplateClassOf(10012)->m_lpszClassName, "CAcftDoc");
+    EXPECT_EQ(std::string({apx::app::GetRunTypeCodeSingleMetric(), apx::app::GetRunTypeCodeScreening(),
+                           apx::app::GetRunTypeCodeAudibility()}),
+              "SCA");
+    EXPECT_EQ(std::string({apx::app::GetScenarioKindCode(0), apx::app::GetScenarioKindCode(3)}), "SM");
 }
 
 TEST_F(TemplatesTest, StudyFilePathFitsOnlyWithinTheGivenSize) {
