@@ -345,6 +345,38 @@ TEST(FresnelZone, NearExtentOfAHighSource) {
                 0.01);
 }
 
+TEST_F(GroundEffectTest, MixedHydroGridSamplesTheReflectingGroundOnly) {
+    writeCoefficients(2.5f);
+    // 4 x 4 cells of 0.1 nmi from (-0.2, -0.2) nmi. The source's cell is (3, 1), the
+    // receiver's (2, 3); cell (2, 1) of the rectangle between them is hard.
+    const auto hydroWith = [&](char secondByte) {
+        std::string hydro;
+        FieldWriter w(hydro);
+        w.f32(0);
+        w.i32(4);
+        w.i32(4);
+        for (float v : {-0.2f, -0.2f, 0.1f, 0.1f}) w.f32(v);
+        w.ch(0);
+        w.ch(secondByte);
+        w.ch(0);
+        writeFile(dir / "hydro.bin", hydro);
+        return loaded('F', (dir / "hydro.bin").string());
+    };
+    SegmentState segment;
+    segment.closestPoint = Point3{0, 0, 300};
+    const Point3 receiver{1500, 600, 4};
+    double angle = 0;
+    // The reflecting stretch is the Fresnel zone's near extent (56.8 ft) plus the receiver's
+    // share of the distance (21.3 ft): one sample, at the receiver, on soft ground; the soft
+    // effect over 78.07 ft, not over the 1615.5 ft between them (computed independently).
+    const ResearchGroundEffect soft = hydroWith(0x02);
+    EXPECT_NEAR(soft.groundEffect(segment, receiver, classes, "JET", 'D', 'A', angle), -3.00785, 1e-4);
+    EXPECT_NEAR(angle, 10.6568, 1e-3);
+    // With the receiver's cell hard too, the sample is hard.
+    const ResearchGroundEffect hard = hydroWith(0x0A);
+    EXPECT_DOUBLE_EQ(hard.groundEffect(segment, receiver, classes, "JET", 'D', 'A', angle), 2.5);
+}
+
 TEST(BitArray, ItemsAreTakenLeastSignificantFirst) {
     EXPECT_EQ(unpackBitArray(std::string("\x05\x80", 2), 9, 1),
               (std::vector<uint8_t>{1, 0, 1, 0, 0, 0, 0, 0, 0}));
