@@ -233,6 +233,9 @@ TEST_F(AmbientTest, TimeAudibleFileGivesGridAndSpectra) {
     loadDoseTimeAboveAmbient(run, gridRecord(1, kNoAmbientOffset), state);
     EXPECT_FALSE(state.relativeThreshold);
     EXPECT_FALSE(state.inUse);
+    // A relative time-audible threshold then has no usable ambient data.
+    EXPECT_EXIT(setTimeAboveThreshold(run, gridRecord(1, kNoAmbientOffset), state),
+                ::testing::ExitedWithCode(exitByte(4004)), "");
 }
 
 TEST_F(AmbientTest, GridCellOf502SelectsSpectrum11) {
