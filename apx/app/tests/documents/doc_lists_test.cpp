@@ -37,6 +37,9 @@ TEST_F(DocListsTest, ACaseTableFindsItsServersInTheStudyFolder) {
         EXPECT_TRUE(fs::exists(Study(file))) << file;
         EXPECT_FALSE(fs::exists(Study("CASE1") / file)) << file;
     }
+    EXPECT_TRUE(lists_->IsCaseLevelFile((Study("CASE1") / "ops_flt.dbf").string()));
+    EXPECT_FALSE(lists_->IsCaseLevelFile((Study("OTHER") / "ops_flt.dbf").string()));
+    EXPECT_FALSE(lists_->IsCaseLevelFile(Study("aircraft.dbf").string()));
     // A folder that is no case cannot hold case tables.
     fs::create_directories(Study("OTHER"));
     EXPECT_EQ(Open(Study("OTHER") / "ops_flt.dbf"), nullptr);

@@ -39,7 +39,8 @@ const std::map<std::string, int>& Widths() {
         {"thr_prop.dbf", 16}, {"thr_gnrl.dbf", 16}, {"acft_sub.dbf", 24}, {"ops_aprt.dbf", 24},
         {"ops_flt.dbf", 24},  {"ops_rnup.dbf", 24}, {"group.dbf", 12},   {"case.dbf", 40},
         {"scenario.dbf", 40}, {"output.dbf", 40},   {"runway.dbf", 8},   {"rwy_end.dbf", 16},
-        {"track.dbf", 24},    {"metric.dbf", 8}};
+        {"track.dbf", 24},    {"metric.dbf", 8},    {"milacft.dbf", 12}, {"milnois_grp.dbf", 12},
+        {"helicopter.dbf", 12}, {"helo_nois_grp.dbf", 12}, {"directivity.dbf", 16}, {"direct_grp.dbf", 12}};
     return widths;
 }
 
@@ -191,6 +192,12 @@ STAND_IN(CRwyDoc, "runway.dbf")
 STAND_IN(CRwyEndDoc, "rwy_end.dbf")
 STAND_IN(CTrackDoc, "track.dbf")
 STAND_IN(CStudyMetricDoc, "metric.dbf")
+STAND_IN(CMilAcftDoc, "milacft.dbf")
+STAND_IN(CMilNoiseGroupDoc, "milnois_grp.dbf")
+STAND_IN(CHeloDoc, "helicopter.dbf")
+STAND_IN(CHNoiseGroupDoc, "helo_nois_grp.dbf")
+STAND_IN(CDirectivDoc, "directivity.dbf")
+STAND_IN(CDirectivGroupDoc, "direct_grp.dbf")
 
 BOOL HintView::OnDocHint(apx::app::ChangeHint* hint) {
     hints.emplace_back(hint->kind, hint->origin);

@@ -213,5 +213,25 @@ TEST_F(TableDocTest, StandardRecordsJoinTheStudyTableButAreWrittenOnlyOnceEdited
     EXPECT_EQ(Open(Study("aircraft.dbf")), nullptr);
 }
 
+TEST_F(TableDocTest, UserDataRecordsMergeAsTheStudysOwnWhereTheStudyHasNone) {
+    WriteTable(Study("group.dbf"), {{"G2", "study"}});
+    WriteTable(usrData_ / "group.dbf", {{"G1", "user"}, {"G2", "user"}, {"G3", "BAD"}});
+    TestTableDoc* groups = Open(Study("group.dbf"));
+    ASSERT_NE(groups, nullptr);
+    sink_.answer(IDOK);   // the invalid record is shown
+    sink_.answer(IDYES);  // and dropped
+    EXPECT_TRUE(groups->MergeUserDataRecords());
+    EXPECT_EQ(groups->Keys(), (Strings{"G1", "G2"}));
+    ASSERT_EQ(sink_.messages().size(), 2u);
+    EXPECT_EQ(sink_.messages()[0].caption.rfind("User data file read error", 0), 0u);
+    EXPECT_NE(sink_.messages()[1].text.find("Data validation error. (G3"), std::string::npos);
+    EXPECT_EQ(groups->GetTitle(), "Groups");
+    EXPECT_TRUE(groups->IsModified());
+    ASSERT_TRUE(groups->OnSaveDocument(nullptr));
+    const std::vector<Row> rows = ReadRows(Study("group.dbf"));
+    EXPECT_EQ(Keys(rows), (Strings{"G1", "G2"}));
+    EXPECT_EQ(rows[1].name, "study");
+}
+
 }  // namespace
 }  // namespace docstest
