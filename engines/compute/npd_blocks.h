@@ -104,7 +104,7 @@ struct NpdBlockContext {
     bool modifyNpd = false;
     float temperatureF = 59;
     float humidityPercent = 70;
-    // The cutoff table when the cutoff is on, else null.
+    // The cutoff table; null or empty while the cutoff is off.
     const std::vector<SpectralCutoffEntry>* cutoff = nullptr;
     // Where the helicopter entries of the cutoff table may start (numb_noise).
     int firstHelicopterCutoff = 0;

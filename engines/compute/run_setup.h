@@ -15,10 +15,14 @@ struct RunSetup {
     OperationTables operations;
     MultiConfigNpd multiConfig;
     bool multiConfigLoaded = false;
+    // The spectral cutoff table, filled by its phase before the operations are set up;
+    // empty while the cutoff is off.
+    std::vector<SpectralCutoffEntry> spectralCutoff;
 };
 
 RunSetup& runSetup();
-// Frees the operation tables, their NPD blocks and the multi-configuration data.
+// Frees the operation tables, their NPD blocks, the multi-configuration data and the
+// cutoff table.
 void releaseRunSetup();
 
 }  // namespace apx::compute

@@ -10,7 +10,8 @@ ResearchInputs researchInputs(const engines::PthHeader& h) {
     return {h.ground_type, h.ground_file, h.metric_id, h.aprt_lat, h.aprt_long};
 }
 
-OperationSetupContext setupContext(const RunState& run, const RunSettings& settings) {
+OperationSetupContext setupContext(const RunState& run, const RunSetup& setup) {
+    const RunSettings& settings = setup.settings;
     OperationSetupContext c;
     c.contourOnly = settings.contourOnly;
     c.detailedGrids = run.header().do_detailed_grids == 1;
@@ -21,6 +22,7 @@ OperationSetupContext setupContext(const RunState& run, const RunSettings& setti
     c.npd.modifyNpd = settings.modifyNpd;
     c.npd.temperatureF = settings.airportTemperature;
     c.npd.humidityPercent = settings.airportHumidity;
+    c.npd.cutoff = &setup.spectralCutoff;
     c.npd.firstHelicopterCutoff = settings.firstHelicopterCutoff;
     return c;
 }
@@ -37,6 +39,7 @@ void releaseRunSetup() {
     setup.operations.release();
     setup.multiConfig.release();
     setup.multiConfigLoaded = false;
+    setup.spectralCutoff.clear();
 }
 
 void readRunSettings(RunState& run) {
@@ -53,14 +56,14 @@ void readRunSettings(RunState& run) {
 
 void createOperationTables(RunState& run) {
     RunSetup& setup = runSetup();
-    setup.operations.create(setup.settings.operationCount, setupContext(run, setup.settings));
+    setup.operations.create(setup.settings.operationCount, setupContext(run, setup));
 }
 
 // The blocks themselves are built with the first operation of each noise group; here the
 // tables learn the terrain and the NPD data they are built from.
 void buildNoiseGroupNpd(RunState& run) {
     RunSetup& setup = runSetup();
-    setup.operations.setContext(setupContext(run, setup.settings));
+    setup.operations.setContext(setupContext(run, setup));
 }
 
 void setUpAirplaneOperation(RunState& run) {
