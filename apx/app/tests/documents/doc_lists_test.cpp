@@ -2,6 +2,7 @@
 // the path tests and the folders that table keys name.
 #include <gtest/gtest.h>
 
+#include "apx/app/doc_registry.h"
 #include "docs_test_support.h"
 
 namespace docstest {
@@ -43,6 +44,20 @@ TEST_F(DocListsTest, ACaseTableFindsItsServersInTheStudyFolder) {
     // A folder that is no case cannot hold case tables.
     fs::create_directories(Study("OTHER"));
     EXPECT_EQ(Open(Study("OTHER") / "ops_flt.dbf"), nullptr);
+}
+
+TEST_F(DocListsTest, ACaseFolderWithoutItsOwnTableGivesTheStudysTable) {
+    WriteTable(Study("case.dbf"), {{"CASE1", "first"}});
+    ASSERT_NE(Open(Study("case.dbf")), nullptr);
+    fs::create_directories(Study("CASE1"));
+    WriteTable(Study("CASE1") / "ops_flt.dbf", {});
+    CStaticDoc* aircraft = apx::app::OpenCaseOrStudyTable(10012, "CASE1");
+    ASSERT_NE(aircraft, nullptr);
+    EXPECT_TRUE(apx::app::SamePath(aircraft->GetPathName().str(), Study("aircraft.dbf").string()));
+    CStaticDoc* ops = apx::app::OpenCaseOrStudyTable(10034, "CASE1");
+    ASSERT_NE(ops, nullptr);
+    EXPECT_TRUE(apx::app::SamePath(ops->GetPathName().str(), (Study("CASE1") / "ops_flt.dbf").string()));
+    EXPECT_EQ(apx::app::OpenCaseOrStudyTable(10012, "../CASE1"), aircraft);
 }
 
 TEST_F(DocListsTest, ClosingAircraftClosesClientsThenChildrenFirst) {

@@ -213,6 +213,36 @@ TEST_F(TableDocTest, StandardRecordsJoinTheStudyTableButAreWrittenOnlyOnceEdited
     EXPECT_EQ(Open(Study("aircraft.dbf")), nullptr);
 }
 
+TEST_F(TableDocTest, KeyQueriesMatchPatternsAndSecondaryKeysCountReferences) {
+    WriteTable(Study("profile.dbf"), {{"A1          P1", "p"}, {"A1          P2", "p"}, {"A2          P1", "p"}});
+    TestTableDoc* profile = Open(Study("profile.dbf"));
+    ASSERT_NE(profile, nullptr);
+    const std::string pattern = "A1" + std::string(10, ' ') + std::string(8, apx::core::kKeyWildcard);
+    std::vector<apx::core::CDbfObj*> found;
+    EXPECT_EQ(profile->FindRecords(pattern.c_str(), found), 2);
+    int count = 0;
+    EXPECT_TRUE(profile->CountRecordsWithKey(pattern.c_str(), &count));
+    EXPECT_EQ(count, 2);
+    EXPECT_TRUE(profile->HasKey("a2          p1      "));
+    EXPECT_FALSE(profile->HasKey("A2"));
+    std::vector<std::unique_ptr<CTDbfObj>> records(3);
+    ASSERT_TRUE(profile->GetRecords(nullptr, records, pattern.c_str()));
+    EXPECT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1]->GetSource(), found[1]);
+
+    std::map<std::string, int> keys;
+    CStaticDoc::UpdateKeyRefCount(keys, nullptr, "X");
+    CStaticDoc::UpdateKeyRefCount(keys, nullptr, "X");
+    EXPECT_EQ(keys["X"], 2);
+    EXPECT_TRUE(CStaticDoc::UpdateKeyRefCount(keys, "X", nullptr));
+    EXPECT_EQ(keys["X"], 1);
+    EXPECT_TRUE(CStaticDoc::UpdateKeyRefCount(keys, "X", nullptr));
+    EXPECT_EQ(keys.count("X"), 0u);
+    EXPECT_FALSE(CStaticDoc::UpdateKeyRefCount(keys, "X", nullptr));
+    EXPECT_TRUE(CStaticDoc::UpdateKeyRefCount(keys, "  ", "  "));
+    EXPECT_TRUE(keys.empty());
+}
+
 TEST_F(TableDocTest, UserDataRecordsMergeAsTheStudysOwnWhereTheStudyHasNone) {
     WriteTable(Study("group.dbf"), {{"G2", "study"}});
     WriteTable(usrData_ / "group.dbf", {{"G1", "user"}, {"G2", "user"}, {"G3", "BAD"}});
