@@ -266,10 +266,12 @@ CDocument* DocumentLists::FindOpenDocByPath(const std::string& path) {
 
 CDocument* DocumentLists::OpenDocWithParents(const std::string& path) {
     struct Nesting {
-        int& depth;
-        explicit Nesting(int& d) : depth(++d) {}
-        ~Nesting() { --depth; }
-    } nesting(m_openNesting);
+        DocumentLists& lists;
+        explicit Nesting(DocumentLists& l) : lists(l) { ++lists.m_openNesting; }
+        ~Nesting() {
+            if (--lists.m_openNesting == 0 && lists.m_openFinished) lists.m_openFinished();
+        }
+    } nesting(*this);
     DocList& list = GetDocListForPath(path);
     for (auto& entry : list)
         if (SamePath(entry->path, path)) return OpenEntry(list, *entry);

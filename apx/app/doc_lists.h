@@ -63,6 +63,8 @@ public:
     DocRelationMap& Relations() { return m_relations; }
     const DocumentFolders& Folders() const { return m_folders; }
     void SetSystemFileExtractor(SystemFileExtractor extractor) { m_extract = std::move(extractor); }
+    // Called when the outermost open by path ends (the main frame shows its idle text).
+    void SetOpenFinishedHook(std::function<void()> hook) { m_openFinished = std::move(hook); }
     const SystemFileExtractor& GetSystemFileExtractor() const { return m_extract; }
 
     // The open study: its folder (empty: none) and unit system (0 English, 1 metric).
@@ -146,6 +148,7 @@ private:
     int m_studyUnits = 0;
     SystemFileExtractor m_extract;
     int m_openNesting = 0;
+    std::function<void()> m_openFinished;
 };
 
 // Path helpers: '\' taken as '/', made absolute and normal, without a trailing '/'.

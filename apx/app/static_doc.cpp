@@ -235,7 +235,7 @@ BOOL CStaticDoc::OpenTableStream(const char* path, std::FILE*& file) {
 BOOL CStaticDoc::CreateEmptyTableFile(const char* path) {
     DocumentLists* lists = Lists();
     if (lists == nullptr || !lists->IsStudyFile(path)) return FALSE;
-    const fs::path target = fs::path(apx::app::FolderOf(path)) / apx::app::FileNameOf(path);
+    const fs::path target = apx::core::TableFileForWriting(path);  // new tables in lower case
     const auto fail = [&target](unsigned id) {
         std::error_code ec;
         fs::remove(target, ec);

@@ -13,11 +13,19 @@ using Strings = std::vector<std::string>;
 using DocListsTest = DocsTest;
 
 TEST_F(DocListsTest, ProfilePointsOpenAfterTheirOwnersAndServers) {
+    int finished = 0;
+    lists_->SetOpenFinishedHook([&finished] { ++finished; });
     TestTableDoc* points = Open(Study("prof_pts.dbf"));
+    EXPECT_EQ(finished, 1);
     ASSERT_NE(points, nullptr);
     EXPECT_EQ(Opened(), (Strings{"nois_grp.dbf", "aircraft.dbf", "profile.dbf", "npd_curv.dbf", "prof_pts.dbf"}));
     // Missing study tables were made from their templates, in lower case.
     EXPECT_TRUE(fs::exists(Study("npd_curv.dbf")));
+    TestTableDoc* upper = Open(Study("THR_JET.DBF"));
+    ASSERT_NE(upper, nullptr);
+    EXPECT_TRUE(fs::exists(Study("thr_jet.dbf")));
+    EXPECT_FALSE(fs::exists(Study("THR_JET.DBF")));
+    Log().pop_back();
     EXPECT_EQ(lists_->FindOpenDocByPath(Study("PROF_PTS.DBF").string()), points);
     // Opening again opens nothing more.
     EXPECT_EQ(Open(Study("prof_pts.dbf")), points);
