@@ -5,7 +5,6 @@
 namespace apx::flight {
 
 void setUpProfilePointRun(Global&, Study&, Case&) {}
-void computeProfiles(Global&, Study&) {}
 void writeProfilePoints(Global&, Study&, Case&) {}
 void computeFlightPaths(Global&, Study&) {}
 void writeFlightPathFile(Global&, Study&, Case&) {}

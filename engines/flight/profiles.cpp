@@ -11,9 +11,6 @@ Profile& Profile::create(Aircraft& owner, std::string_view key, char operation,
     return owner.profiles.emplace<Profile>(key, owner, operation, profileId, stage);
 }
 
-// Filled in with the procedure-step computation; until then no point is computed.
-void Profile::compute(Global&) {}
-
 std::string Profile::identity() const { return owner->key + "-" + key; }
 
 HelicopterProfile& HelicopterProfile::create(Aircraft& owner, std::string_view key,
@@ -41,7 +38,7 @@ ComputedProfile& ComputedProfile::create(Profile& owner, std::string_view key,
 
 std::string ComputedProfile::identity() const { return owner->identity() + " (" + key + ")"; }
 
-bool ProcedureStep::compute(ComputedProfile&) { return false; }
+bool ProcedureStep::compute(ComputedProfile&, Global&) { return false; }
 bool HelicopterStep::compute(ComputedProfile&, ProfilePoint&) { return false; }
 
 FlightPath::FlightPath(ComputedProfile& owner, Track& track, char operation)

@@ -89,9 +89,16 @@ public:
     // "profile identity (key)", for messages.
     std::string identity() const;
 
+    // After the steps: coincident points merged, approach or departure mode set, thrust in
+    // the noise data's unit, and approaches moved so that touchdown lies at distance 0.
+    void adjust_procedural_profile_points(Global& global);
+    // Ground speeds for the flight paths: the headwind taken off the true airspeeds.
+    void subtract_headwind();
+
     Profile* owner;
     double temperature;  // degrees Fahrenheit
     double pressure;     // inches of mercury
+    double elevation = 0.0;  // feet: the airport's, set before the profile is computed
     double headwind;     // knots
     double gradient;     // feet per foot
     SortedList<ProfilePoint> points{18, false};
@@ -119,7 +126,7 @@ public:
     using NamedRecord::NamedRecord;
     // Appends the step's points to the computed profile; false stops the profile's
     // remaining steps. The base adds no point.
-    virtual bool compute(ComputedProfile& profile);
+    virtual bool compute(ComputedProfile& profile, Global& global);
     // Reads the used profiles' steps from procedur.dbf, then keeps either the steps or
     // the fixed points of each profile; false when a profile has neither (modes F and O).
     static bool ReadDbf(Global& global, Study& study);

@@ -212,7 +212,8 @@ TEST(FlightRecords, NpdCurveKeysSortInThrustOrder) {
 TEST(FlightRecords, BaseStepsAndSegmentsAddNothing) {
     Airport a;
     ProfilePoint next("next point");
-    EXPECT_FALSE(ProcedureStep("01").compute(*a.computed));
+    Global global;
+    EXPECT_FALSE(ProcedureStep("01").compute(*a.computed, global));
     EXPECT_FALSE(HelicopterStep("01").compute(*a.computed, next));
     EXPECT_EQ(StraightSegment("001").type, 'S');
     EXPECT_EQ(TurnSegment("002").type, 'R');
