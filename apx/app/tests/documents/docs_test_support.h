@@ -80,7 +80,9 @@ public:
     BOOL OnDocHint(apx::app::ChangeHint* hint) override;
     BOOL OnLookupHint(CDocument*, apx::app::ChangeHint* hint) override;
     BOOL IsViewMetric() const override { return FALSE; }
+    BOOL LeaveCurrentRecord() override { return leave; }
     std::vector<std::pair<int, int>> hints;  // kind, origin
+    BOOL leave = TRUE;
 };
 
 // Table widths of the stand-in families, by table file.

@@ -2,6 +2,10 @@
 // standard records kept apart from the study's own.
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+
+#include <cstdio>
+
 #include "apx/core/tests/dbf_test_support.h"
 #include "docs_test_support.h"
 
@@ -57,6 +61,34 @@ TEST_F(TableDocTest, BadRecordsAreAskedAboutOnceEachAndLeftOutOfTheSavedTable) {
     ASSERT_TRUE(aircraft->OnSaveDocument(nullptr));
     EXPECT_EQ(Keys(ReadRows(Study("aircraft.dbf"))), (Strings{"A1", "A3"}));
     EXPECT_FALSE(aircraft->IsModified());
+}
+
+TEST_F(TableDocTest, ATableHeldByAnotherProcessIsReported) {
+    WriteTable(Study("nois_grp.dbf"), {{"N1", "one"}});
+    std::FILE* held = std::fopen(Study("nois_grp.dbf").c_str(), "rb");
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(::flock(fileno(held), LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(Open(Study("nois_grp.dbf")), nullptr);
+    EXPECT_TRUE(SawMessage("Cannot open this file; another process is using it"));
+    std::fclose(held);
+    EXPECT_NE(Open(Study("nois_grp.dbf")), nullptr);
+}
+
+TEST_F(TableDocTest, AFormLeavingItsRecordLetsTheTableCloseAndSave) {
+    WriteTable(Study("nois_grp.dbf"), {{"N1", "one"}});
+    TestTableDoc* groups = Open(Study("nois_grp.dbf"));
+    ASSERT_NE(groups, nullptr);
+    HintView form;
+    groups->AddView(&form);
+    auto added = groups->Make("N2");
+    ASSERT_EQ(groups->AddRecord(nullptr, added.get(), FALSE, FALSE), 0u);
+    form.leave = FALSE;
+    EXPECT_FALSE(lists_->CloseDocWithDependants(groups));
+    EXPECT_EQ(lists_->FindOpenDocByPath(Study("nois_grp.dbf").string()), groups);
+    form.leave = TRUE;
+    EXPECT_TRUE(lists_->CloseDocWithDependants(groups));
+    EXPECT_EQ(lists_->FindOpenDocByPath(Study("nois_grp.dbf").string()), nullptr);
+    EXPECT_EQ(Keys(ReadRows(Study("nois_grp.dbf"))), (Strings{"N1", "N2"}));
 }
 
 TEST_F(TableDocTest, AnsweringNoToABadRecordFailsTheOpen) {
