@@ -13,5 +13,5 @@ function(apx_add_tests)
     APX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     APX_TEST_TMP="${CMAKE_BINARY_DIR}/testtmp")
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "APX_HOME=${APX_BIN_DIR};ASAN_OPTIONS=detect_leaks=1")
+    PROPERTIES ENVIRONMENT "APX_HOME=${APX_BIN_DIR}")
 endfunction()

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include "platform/base/testing/temp_dir.h"
 
 namespace dbftest {
 
@@ -70,10 +71,7 @@ inline std::string readFile(const std::filesystem::path& p) {
 }
 
 inline std::filesystem::path freshDir(const std::string& name) {
-    auto d = std::filesystem::path(APX_TEST_TMP) / "dbf" / name;
-    std::filesystem::remove_all(d);
-    std::filesystem::create_directories(d);
-    return d;
+    return apx::testing::freshTestDir("dbf", name);
 }
 
 }  // namespace dbftest

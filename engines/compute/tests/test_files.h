@@ -6,17 +6,11 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include "platform/base/testing/temp_dir.h"
 
 namespace apx::compute::testing {
 
-inline std::filesystem::path freshFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::filesystem::path dir = std::filesystem::path(APX_TEST_TMP) / "compute" /
-                                      (std::string(info->test_suite_name()) + "." + info->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+inline std::filesystem::path freshFolder() { return apx::testing::freshTestDir("compute", ""); }
 
 inline void writeFile(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary);

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "platform/base/testing/temp_dir.h"
 
 namespace apx::flight::test {
 
@@ -60,14 +61,7 @@ inline std::string studyApxBytes(const StudyHeader& h) {
 
 // A fresh folder named after the running test.
 inline fs::path freshFolder(const std::string& leaf) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name)
-        if (c == '/') c = '_';
-    fs::path dir = fs::path(APX_TEST_TMP) / "flight" / name / leaf;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
+    return apx::testing::freshTestDir("flight", leaf);
 }
 
 // A study folder with study.apx, study.csv and the named case (or scenario) folders.

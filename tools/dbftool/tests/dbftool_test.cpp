@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/base/process.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -19,10 +20,7 @@ struct ToolRun {
 class DbfTool : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(APX_TEST_TMP) / "dbftool" /
-               testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = apx::testing::freshTestDir("dbftool", "");
     }
     ToolRun run(std::vector<std::string> args) {
         apx::platform::ProcessOptions options;

@@ -11,6 +11,7 @@
 #include "engines/common/dbf_table.h"
 #include "tools/mkdata/study_header.h"
 #include "tools/mkdata/text_table.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 using apx::engines::DbfTable;
@@ -18,12 +19,7 @@ using namespace apx::mkdata;
 
 namespace {
 
-fs::path tempDir(const std::string& name) {
-    fs::path dir = fs::path(APX_TEST_TMP) / "mkdata" / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path tempDir(const std::string& name) { return apx::testing::freshTestDir("mkdata", name); }
 
 std::string trim(const std::string& s) {
     size_t b = s.find_first_not_of(' ');
