@@ -177,6 +177,11 @@ void readSubTrackPercents(Global& global, Study& study) {
     }
     for (TrackSplit& split : study.trackSplits) {
         if (std::abs(split.percentSum - 100.0) < kTolerance) continue;
+        if (std::abs(split.percentSum) < kTolerance) {
+            // Nothing to scale: the track's operations would get infinite counts.
+            global.errorLine("Sum of subtrack percents cannot be 0 for track", split.key);
+            continue;
+        }
         global.warningLine("Sum of subtrack percents is not 100 for track", split.key);
         for (SubTrack& sub : split.subTracks) sub.percent *= 100.0 / split.percentSum;
     }

@@ -2,6 +2,8 @@
 // tables, checked and renormalized, on small studies over the synthetic system data.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engines/flight/operations_input.h"
 #include "engines/flight/phases.h"
 #include "engines/flight/tests/input_fixture.h"
@@ -143,5 +145,25 @@ TEST(StudyAircraftInput, EveryStudyAircraftNeedsItsRecordAndGroupKind) {
                   "E> Study.apx aircraft type does not match group.dbf aircraft type for group MIL",
                   "E> Cannot find aircraft.dbf record for study.apx aircraft NOSUCH",
                   "E> Cannot find aircraft.dbf record for study.apx aircraft HELO9",
+              }));
+}
+
+TEST(SubTrackInput, PercentsRenormalizedOrRefusedWhenTheyAddToZero) {
+    StudyFolder folder({"CASE1"}, kCsv);
+    writeTable(folder.dir / "track.dbf", kTrackLayout,
+               {"RW09|D|T1|A|30.0|V|0.0", "RW09|D|T1|B|30.0|V|0.0", "RW27|D|T2|A|0.0|V|0.0",
+                "RW27|D|T2|B|0.0|V|0.0"});
+    InputRun run(folder.dir, {"O", "CASE1"});
+    ASSERT_TRUE(run.ready()) << run.console();
+    Study& s = run.study();
+    readSubTrackPercents(run.global, s);
+    for (const SubTrack& sub : s.trackSplits.find("RW09-D-T1")->subTracks)
+        EXPECT_DOUBLE_EQ(sub.percent, 50.0);
+    for (const SubTrack& sub : s.trackSplits.find("RW27-D-T2")->subTracks)
+        EXPECT_TRUE(std::isfinite(sub.percent));
+    EXPECT_EQ(messageLines(run.finish()),
+              (std::vector<std::string>{
+                  "w  Sum of subtrack percents is not 100 for track RW09-D-T1",
+                  "E> Sum of subtrack percents cannot be 0 for track RW27-D-T2",
               }));
 }
