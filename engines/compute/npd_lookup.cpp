@@ -1,5 +1,9 @@
 #include "npd_lookup.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "constants.h"
 #include "engines/common/exit_codes.h"
 #include "exit_code.h"
 
@@ -111,7 +115,136 @@ double levelAt(const NpdCurveTable& table, const NpdRange& range, double thrust,
     return lh + (logDistance - dh) / (dh1 - dh) * (rowLevel(table, range, b, h + 1) - lh);
 }
 
+// ---- Helicopters ----------------------------------------------------------------------
+
+// The level table of a family: 0 A exposure, 2 A maximum, 1 PNL exposure, 3 PNL maximum,
+// 4 C exposure, 5 C maximum.
+std::size_t helicopterTableOf(int family) {
+    static constexpr std::array<int, kNpdFamilies> kTable = {
+        HelicopterNoiseBlock::kAExposure, HelicopterNoiseBlock::kPnlExposure,
+        HelicopterNoiseBlock::kAMaximum,  HelicopterNoiseBlock::kPnlMaximum,
+        HelicopterNoiseBlock::kCExposure, HelicopterNoiseBlock::kCMaximum};
+    return static_cast<std::size_t>(kTable[static_cast<std::size_t>(family)]);
+}
+
+// Side slot of side code 0 (left), 1 (centre) and 2 (right).
+std::size_t sideSlotOf(int side) { return side == 0 ? 1 : side == 2 ? 3 : 2; }
+
+// Rows around the distance: the upper one the first strictly above it, never row 0, row 9
+// beyond the last.
+struct RowBracket {
+    int lower = 0;
+    int upper = 1;
+    double w = 0;
+};
+
+RowBracket helicopterRows(double logDistance) {
+    RowBracket b;
+    b.upper = kNpdDistanceCount - 1;
+    for (int r = 0; r < kNpdDistanceCount; ++r)
+        if (kNpdLogDistances[static_cast<std::size_t>(r)] > logDistance) {
+            b.upper = r > 0 ? r : 1;
+            break;
+        }
+    b.lower = b.upper - 1;
+    const double d0 = kNpdLogDistances[static_cast<std::size_t>(b.lower)];
+    b.w = (logDistance - d0) / (kNpdLogDistances[static_cast<std::size_t>(b.upper)] - d0);
+    return b;
+}
+
+double curveLevel(const HelicopterNoiseBlock::LevelTable& table, int mode, std::size_t slot,
+                  const RowBracket& b, double logDistance, double slope) {
+    const auto& curve = table[static_cast<std::size_t>(mode)];
+    const double lo = curve[static_cast<std::size_t>(b.lower)][slot];
+    const double d0 = kNpdLogDistances[0];
+    if (logDistance < d0) return lo + (d0 - logDistance) * slope;
+    return lo + b.w * (curve[static_cast<std::size_t>(b.upper)][slot] - lo);
+}
+
+// The directivity table of a static NPD mode within its ground-type set of four: modes 3
+// and 4 their own, 5/7/9 and 6/8/10 one each.
+int directivityTableOf(int mode) {
+    if (mode == 3) return 0;
+    if (mode == 4) return 1;
+    return mode % 2 == 1 ? 2 : 3;
+}
+
+// The directivity at the folded bearing (0-180 degrees) over the right half of the 25
+// levels (-180 to 180 degrees) on side 2, otherwise over the left half.
+double directivityTerm(const HelicopterNoise& helicopter, int mode, int side, double bearing,
+                       char groundType) {
+    constexpr double kOutsideBearing = -1234567;
+    const auto& tables = helicopter.block->directivity;
+    const std::size_t index =
+        static_cast<std::size_t>((groundType == 'H' ? 0 : 4) + directivityTableOf(mode));
+    // A file without the table carries no directivity for this mode.
+    if (index >= tables.size()) return 0;
+    if (!(bearing >= 0 && bearing <= 180)) return kOutsideBearing;
+    const auto& levels = tables[index].levels;
+    const double position = side == 2 ? 12 + bearing / 15 : 12 - bearing / 15;
+    const int k = std::min(static_cast<int>(position), 23);
+    const double l0 = levels[static_cast<std::size_t>(k)];
+    return l0 + (position - k) * (levels[static_cast<std::size_t>(k + 1)] - l0);
+}
+
+// The level-flight tip-Mach term, from the segment's start speed against the block's
+// level-flight reference speed.
+double tipMachTerm(const HelicopterNoiseBlock& block, const SegmentState& segment, int side,
+                   double temperatureF) {
+    const double kelvin = (temperatureF - 32) * 5.0 / 9.0 + 273.15;
+    const double soundSpeed = 38.96 * std::sqrt(kelvin);
+    const double hoverMach =
+        static_cast<double>(block.rotorRpm) * block.rotorDiam * kPi / (3944.8 * std::sqrt(kelvin));
+    const double referenceMach = block.refSpeeds[2] / soundSpeed + hoverMach;
+    const double dm = hoverMach + segment.speedStart / soundSpeed - referenceMach;
+    const std::array<float, 3>& c = side == 0   ? block.bLeft
+                                    : side == 2 ? block.bRight
+                                                : block.bCenter;
+    return c[0] + c[1] * dm + c[2] * dm * dm;
+}
+
 }  // namespace
+
+double helicopterNpdLookup(const HelicopterNoise& helicopter, int family, double logDistance,
+                           const SegmentState& segment, NpdLookupValues& values) {
+    if (family < 0 || family >= kNpdFamilies) exitWithCode(kLookupTableKind);
+    const int mode = segment.heloModeIndex;
+    if (mode < 0 || mode >= engines::kHeloNpdModes) exitWithCode(kLookupOperationKind);
+    const HelicopterNoiseBlock& block = *helicopter.block;
+    const SegmentReceiverValues noReceiver;
+    const SegmentReceiverValues& receiver = values.receiver ? *values.receiver : noReceiver;
+    const auto& table = block.levels[helicopterTableOf(family)];
+    const double slope = slopeOf(family);
+    const RowBracket rows = helicopterRows(logDistance);
+    const double centre = curveLevel(table, mode, 2, rows, logDistance, slope) + values.levelOffset;
+
+    double level = 0;
+    if (segment.heloStatic) {
+        const double dv = helicopter.directivity
+                              ? directivityTerm(helicopter, mode, receiver.side,
+                                                receiver.foldedBearing, values.groundType)
+                              : 0.0;
+        // A hovering or idling helicopter's exposure grows with the time it stays.
+        level = segment.heloStaticMoving
+                    ? centre + dv
+                    : 10 * std::log10(std::pow(10.0, centre / 10) * segment.duration) + dv;
+    } else {
+        const double side =
+            curveLevel(table, mode, sideSlotOf(receiver.side), rows, logDistance, slope) +
+            values.levelOffset;
+        const double elevation = receiver.elevationAngle;
+        level = elevation > 45 ? side + (elevation - 45) / 45 * (centre - side) : side;
+    }
+
+    const int type = values.helicopterType;
+    values.referenceSpeed =
+        block.refSpeeds[static_cast<std::size_t>(type == 1 || type == 2 ? type : 0)];
+    if (mode == 2) {
+        values.referenceSpeed = block.refSpeeds[2];
+        level += tipMachTerm(block, segment, receiver.side, values.temperatureF);
+    }
+    return level;
+}
 
 double npdLookup(const NpdData& data, ComputeOperation& operation, int family,
                  double logDistance, const SegmentState& segment, NpdLookupValues& values) {
@@ -119,6 +252,8 @@ double npdLookup(const NpdData& data, ComputeOperation& operation, int family,
     const NpdCurveTable& table = data.families[static_cast<std::size_t>(family)];
     const double slope = slopeOf(family);
     values.referenceSpeed = 160;
+    if (operation.heloNoise && operation.heloNoise->block)
+        return helicopterNpdLookup(*operation.heloNoise, family, logDistance, segment, values);
     const NpdRange& range = rangeOf(table, segment.npdMode);
     double level = levelAt(table, range, segment.thrustAtClosest, logDistance, slope);
     // Reverse thrust and the landing roll before it take a second pass; its level stands.

@@ -1,7 +1,7 @@
 #pragma once
-// Noise-power-distance lookup for airplanes: a level from the curves of one noise
-// identifier and family at a logarithmic distance, interpolated in thrust and in the
-// logarithm of distance and extrapolated beyond both.
+// Noise-power-distance lookup: a level from the curves of one noise identifier and family
+// at a logarithmic distance, interpolated in thrust and in the logarithm of distance and
+// extrapolated beyond both; helicopters read their own block by NPD mode and side.
 #include <array>
 
 #include "npd_blocks.h"
@@ -16,12 +16,24 @@ extern const std::array<float, kNpdDistanceCount> kNpdLogDistances;
 struct NpdLookupValues {
     double levelOffset = 0;      // added to every level (the impedance adjustment)
     double referenceSpeed = 160;  // kt, set by every lookup
+    // Read by the helicopter lookup only.
+    const SegmentReceiverValues* receiver = nullptr;  // side, folded bearing, elevation
+    int helicopterType = 0;    // 1 departure, 2 level flight, 0 otherwise
+    double temperatureF = 59;  // the case temperature
+    char groundType = 'S';     // 'H' reads the hard-ground directivity tables
 };
 
 // Level in dB. Ends the run with exit code 111 for a family outside 0-5, and 112 for an
 // operation-mode letter other than 'A', 'D', 'X' or a mode without curves. A mode with a
-// single curve uses that curve at every thrust.
+// single curve uses that curve at every thrust. An operation with helicopter data is
+// handed to helicopterNpdLookup and `data` is not read.
 double npdLookup(const NpdData& data, ComputeOperation& operation, int family,
                  double logDistance, const SegmentState& segment, NpdLookupValues& values);
+
+// Level in dB of a helicopter segment; sets the reference speed of the operation's
+// helicopter type. Ends the run with 111 for a family outside 0-5 and 112 for an NPD mode
+// outside 0-15.
+double helicopterNpdLookup(const HelicopterNoise& helicopter, int family, double logDistance,
+                           const SegmentState& segment, NpdLookupValues& values);
 
 }  // namespace apx::compute
