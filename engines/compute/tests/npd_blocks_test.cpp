@@ -190,6 +190,17 @@ TEST_F(NpdBlocks, MoreThan25CurvesEndTheRun) {
               -1);
 }
 
+// Outside a run boundary the code ends the process; a parent sees its low byte.
+using NpdBlocksDeathTest = NpdBlocks;
+TEST_F(NpdBlocksDeathTest, MoreThan25CurvesEndTheProcessWithStatus208) {
+    std::vector<PthNoiseCurve> curves;
+    for (int i = 0; i < 26; ++i)
+        curves.push_back(curve("JET1", 'A', 'A', static_cast<float>(i), 90));
+    NoiseGroupNpd block;
+    EXPECT_EXIT(buildNoiseGroupNpd(curves, operation(0, 26, 0, 0), block, context),
+                ::testing::ExitedWithCode(208), "");
+}
+
 TEST_F(NpdBlocks, HelicopterBlock) {
     apx::engines::PthHelicopter helo;
     helo.noise.helo_id = "HEL1";

@@ -39,6 +39,8 @@ TEST(LateralAttenuation, Air5662Cases) {
     const Case cases[] = {
         {atLateral(3000, true), kInstallationNone, 0, 0, 10.8642181728, "ground, 3000 ft"},
         {atLateral(0, true), kInstallationNone, 0, 0, 0.0, "no lateral distance"},
+        {atLateral(5000, true), kInstallationNone, 30, 0, 10.86,
+         "ground beyond 3000 ft, any angle"},
         {atLateral(5000), kInstallationWing, 0, 0, 12.3535399436, "wing at phi 0: +1.49"},
         {atLateral(2000), kInstallationWing, 60, 0, -0.3374878637, "beta 60: installation only"},
         {atLateral(1000), kInstallationNone, 10, 0, 2.0090805990, "beta 10"},

@@ -96,3 +96,28 @@ TEST(SetupPhases, NoiseGroupOfMoreThan25CurvesEndsTheRun) {
         EXPECT_EQ(run(f, state), c.code) << c.family;
     }
 }
+
+// Curve and mode indexes are checked where the file is read, so no block or lookup reads
+// outside its tables.
+TEST(SetupPhases, IndexesOutsideTheCurveTablesEndTheRunWith21001) {
+    const struct {
+        const char* what;
+        void (*change)(pthtest::PthFile&);
+    } rows[] = {
+        {"curve range beyond the curves",
+         [](pthtest::PthFile& f) { f.operations[0].op.frst_a_nois = 1; }},
+        {"negative curve count", [](pthtest::PthFile& f) { f.operations[1].op.numb_p_nois = -1; }},
+        {"helicopter curve mode 16",
+         [](pthtest::PthFile& f) { f.helicopters[0].curves_a[0].npd_index = 16; }},
+        {"helicopter segment mode -1",
+         [](pthtest::PthFile& f) { f.heloOperations[0].segments[0].npd_index = -1; }},
+        {"helicopter index beyond the helicopters",
+         [](pthtest::PthFile& f) { f.heloOperations[0].op.helo_index = 1; }},
+    };
+    for (const auto& r : rows) {
+        pthtest::PthFile f = pthtest::samplePthFile();
+        r.change(f);
+        RunState state;
+        EXPECT_EQ(run(f, state), code::kFlightPathFile) << r.what;
+    }
+}
