@@ -151,6 +151,22 @@ TEST_F(ProfileCompute, LevelStepNeedsAStepAfterItInAnApproach) {
                                        "another procedure step after level step"});
 }
 
+TEST_F(ProfileCompute, OneLevelStretchMarkerStaysAfterALevelStepOnly) {
+    ComputedProfile& cp = computed(*jet, 'D');
+    step<StepTakeoff>(cp, 'T', 'T', takeoffFlaps, takeoffThrust);
+    step<StepClimb>(cp, 'C', 'T', takeoffFlaps, takeoffThrust, 1000.0);
+    step<StepLevel>(cp, 'V', ' ', cleanFlaps, nullptr, 1000.0, 140.0, 5000.0);
+    step<StepLevelStretch>(cp, 'S', ' ', nullptr, nullptr);
+    step<StepClimb>(cp, 'C', 'C', cleanFlaps, climbThrust, 3000.0);
+    step<StepLevelStretch>(cp, 'S', ' ', nullptr, nullptr);
+    computeAllProfiles(*global, study);
+    EXPECT_EQ(names(cp),
+              (std::vector<std::string>{"T1", "T2", "C2", "V1", "V2", "S1", "C1", "C2"}));
+    ASSERT_EQ(cp.points.size(), 8u);
+    EXPECT_EQ(cp.points[5].distance, cp.points[4].distance);  // the marker repeats V2
+    EXPECT_EQ(cp.points[7].altitude, 3000.0);
+}
+
 TEST_F(ProfileCompute, LevelStepsDecelerateOrIdle) {
     // A level-decelerate step whose speed stays the same has no deceleration: distance C.
     ComputedProfile& same = computed(*jet, 'D');
