@@ -169,12 +169,12 @@ TEST(ComputeProgram, PartSuffixNamesEveryOutputButTheScreeningTable) {
         const char* fixedGrid;
     } rows[] = {
         {"flight_03.pth",
-         {"fixedgrid_03", "flight_03.pth", "grid_std_03.dbf", "loc_nois_03.dbf",
-          "pop_nois_03.dbf", "scr_nois.dbf", "update_status_03.txt"},
+         {"NODATA_warning.txt", "fixedgrid_03", "flight_03.pth", "grid_std_03.dbf",
+          "loc_nois_03.dbf", "pop_nois_03.dbf", "scr_nois.dbf", "update_status_03.txt"},
          "update_status_03.txt", "fixedgrid_03"},
         {"flight.pth",
-         {"fixedgrid", "flight.pth", "grid_std.dbf", "loc_nois.dbf", "pop_nois.dbf",
-          "scr_nois.dbf", "update_status.txt"},
+         {"NODATA_warning.txt", "fixedgrid", "flight.pth", "grid_std.dbf", "loc_nois.dbf",
+          "pop_nois.dbf", "scr_nois.dbf", "update_status.txt"},
          "update_status.txt", "fixedgrid"},
     };
     for (const auto& r : rows) {

@@ -1,0 +1,57 @@
+// The metric set-up of each grid and point set: the metric switches, the run metric's
+// family with the ambient grids it needs, the time-above threshold, and the release of the
+// receiver state at the end of a run.
+#include "ambient_grid.h"
+#include "ambient_map.h"
+#include "receiver_noise.h"
+#include "run_phases.h"
+#include "run_setup.h"
+
+namespace apx::compute {
+
+namespace {
+
+AmbientRun ambientRun(const RunState& run) {
+    AmbientRun a = AmbientRun::fromHeader(run.header(), run.caseFolder, run.researchGround);
+    // The research options may have renamed the run's metric.
+    const std::string& metricId = runSetup().settings.metricId;
+    if (!metricId.empty()) a.metricId = metricId;
+    return a;
+}
+
+}  // namespace
+
+void selectGridMetrics(RunState& run) {
+    MetricSelection& selection = ReceiverEngine::of(run).selection;
+    selection.clear();
+    const auto& flags = run.header().do_metrics;
+    for (std::size_t k = 0; k < flags.size(); ++k)
+        if (flags[k]) selection.select(static_cast<int>(k));
+}
+
+void setRunMetricFamily(RunState& run, const engines::PthGrid& parameters) {
+    ReceiverEngine& engine = ReceiverEngine::of(run);
+    const auto& h = run.header();
+    engine.parameters = parameters;
+    engine.selection.familyCode =
+        runMetricFamily(h.metric_type, h.fq_type, engine.selection.familyCode);
+    if (run.researchGround) return;
+    AmbientMetricState& m = engine.ambient.metric;
+    m.familyCode = engine.selection.familyCode;
+    m.metricCode = run.metricCode;
+    loadDoseTimeAboveAmbient(ambientRun(run), parameters, engine.ambient);
+    engine.selection.familyCode = m.familyCode;
+    run.metricCode = m.metricCode;
+}
+
+void setUpAmbientMap(RunState& run, const engines::PthGrid& parameters) {
+    ReceiverEngine& engine = ReceiverEngine::of(run);
+    engine.parameters = parameters;
+    setTimeAboveThreshold(ambientRun(run), parameters, engine.ambient);
+}
+
+// The receiver state: the ambient map, the no-data warning file and the ground effect.
+// The operation tables stay until the next run's settings phase frees them.
+void releaseRunTables(RunState& run) { ReceiverEngine::of(run).release(); }
+
+}  // namespace apx::compute

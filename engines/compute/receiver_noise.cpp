@@ -1,0 +1,477 @@
+#include "receiver_noise.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include "ambient_level.h"
+#include "ambient_map.h"
+#include "ground_effect.h"
+#include "geometry.h"
+#include "npd_lookup.h"
+#include "receiver_rows.h"
+#include "run_setup.h"
+#include "segment_adjustments.h"
+#include "terrain_shielding.h"
+#include "terrain_source.h"
+
+namespace apx::compute {
+
+namespace {
+
+using MK = MetricKind;
+const std::array<MetricDefinition, 17> kMetrics = {{
+    {"DNL", MK::Exposure},   {"LAEQ", MK::Exposure},   {"LAEQD", MK::Exposure},
+    {"LAEQN", MK::Exposure}, {"CNEL", MK::Exposure},   {"TALA", MK::TimeAbove},
+    {"TAPNL", MK::TimeAbove}, {"NEF", MK::Exposure},   {"WECPNL", MK::Exposure},
+    {"LAMAX", MK::Maximum},  {"PNLTM", MK::Maximum},   {"SEL", MK::Exposure},
+    {"EPNL", MK::Exposure},  {"", MK::Run},            {"CEXP", MK::Exposure},
+    {"LCMAX", MK::Maximum},  {"TALC", MK::TimeAbove},
+}};
+
+bool isTimeAboveFamily(int family) { return family == 5 || family == 6 || family == 16; }
+
+}  // namespace
+
+const MetricDefinition& metricDefinition(int code) {
+    return kMetrics.at(static_cast<std::size_t>(code));
+}
+
+const std::array<int, 16> kFlagMetricCodes = {0, 4, 1, 2, 3, 11, 9, 5, 7, 8, 12, 10, 6, 14, 15, 16};
+
+void MetricSelection::clear() {
+    switches.fill(0);
+    switches[kRunMetric] = 1;
+}
+
+int MetricSelection::select(int flagPosition) {
+    if (flagPosition < 0 || flagPosition >= static_cast<int>(kFlagMetricCodes.size())) return 0;
+    const int code = kFlagMetricCodes[static_cast<std::size_t>(flagPosition)];
+    switches[static_cast<std::size_t>(code)] = 1;
+    return code;
+}
+
+int runMetricFamily(char familyLetter, char weightingLetter, int current) {
+    const auto byWeighting = [&](int a, int c, int p) {
+        switch (weightingLetter) {
+            case 'A': return a;
+            case 'C': return c;
+            case 'P': return p;
+            default: return current;
+        }
+    };
+    switch (familyLetter) {
+        case 'E': return byWeighting(11, 14, 12);
+        case 'M': return byWeighting(9, 15, 10);
+        case 'T': return byWeighting(5, 16, 6);
+        default: return current;
+    }
+}
+
+int runMetricPeriodIndex(const MetricSelection& selection, const std::array<float, 3>& weights) {
+    const int f = selection.familyCode;
+    const bool maximumKind = f == 9 || f == 10 || f == 15 || selection.on(9) ||
+                             selection.on(10) || selection.on(15);
+    if (!maximumKind || f == kNoRunMetricFamily) return 0;
+    int index = weights[0] <= weights[1] ? 1 : 0;
+    if (weights[2] > weights[static_cast<std::size_t>(index)]) index = 2;
+    return index;
+}
+
+void initReceiver(Receiver& receiver, float x, float y, float z) {
+    receiver = Receiver{};
+    receiver.point = {x, y, z};
+}
+
+ReceiverEngine& ReceiverEngine::of(const RunState& run) {
+    static ReceiverEngine engine;
+    if (engine.owner != &run) {
+        engine.release();
+        engine.owner = &run;
+        const auto& h = run.header();
+        engine.levelOffset =
+            impedanceAdjustment(h.aprt_elev, {h.aprt_press, h.aprt_temp, h.aprt_elev});
+        engine.do100Percent = h.do_100_percent != 0;
+        const RunSetup& setup = runSetup();
+        engine.ambient.metric.audibilityMode = setup.settings.audibilityMode;
+        if (setup.research.present()) adoptResearchAmbient(setup.research, engine.ambient);
+    }
+    return engine;
+}
+
+namespace {
+
+// The excess-attenuation models of the segment adjustment: the research ground effect and
+// terrain shielding, each when the run uses it.
+class RunExcessAttenuation final : public ExcessAttenuation {
+public:
+    std::optional<ResearchGroundEffect> ground;
+    std::optional<TerrainShielding> shielding;
+
+    double groundEffect(SegmentState& segment, const ComputeOperation& operation,
+                        double& elevationAngle, const Point3& receiver, char weighting) override {
+        return ground ? ground->groundEffect(segment, operation, elevationAngle, receiver, weighting)
+                      : 0.0;
+    }
+    double terrainShielding(const SegmentState& segment, const ComputeOperation& operation,
+                            const Point3& receiver, char) override {
+        if (!shielding || !operation.npdBlock) return 0.0;
+        const auto& c = operation.npdBlock->classIndexes;
+        return shielding->terrainShielding(segment, receiver, {c[0], c[1], c[2]});
+    }
+};
+
+std::unique_ptr<RunExcessAttenuation>& excessModels() {
+    static std::unique_ptr<RunExcessAttenuation> models;
+    return models;
+}
+
+RunExcessAttenuation* modelsFor(const RunState& run) {
+    auto& models = excessModels();
+    if (models || !(run.researchGround || run.lineOfSight)) return models.get();
+    const RunSetup& setup = runSetup();
+    models = std::make_unique<RunExcessAttenuation>();
+    if (run.researchGround) {
+        models->ground.emplace(setup.research, run.programFolder / "sys_data");
+        models->ground->loadOnce();
+    }
+    if (run.terrain && (run.lineOfSight || run.researchGround))
+        models->shielding.emplace(*run.terrain, run.lineOfSightStep, run.spectra,
+                                  ShieldingAtmosphere{setup.settings.modifyNpd,
+                                                      setup.settings.airportTemperature,
+                                                      setup.settings.airportHumidity});
+    return models.get();
+}
+
+}  // namespace
+
+void ReceiverEngine::release() {
+    releaseAmbientMap(ambient);
+    if (ambient.nodataWarning.is_open()) ambient.nodataWarning.close();
+    auto& models = excessModels();
+    if (models && models->ground) models->ground->release();
+    models.reset();
+    *this = ReceiverEngine{};
+}
+
+namespace {
+
+// One exposure calculation: the NPD families it reads, its weighting and the codes it feeds.
+struct ExposureCalc {
+    int exposureFamily;
+    int maximumFamily;
+    char weighting;
+    std::initializer_list<int> condition;  // codes that ask for it
+    std::initializer_list<int> fed;
+    int runFamily;
+};
+const ExposureCalc kExposureCalcs[] = {
+    {kFamilySel, kFamilyLamax, 'A', {0, 1, 2, 3, 4, 5, 11}, {0, 1, 2, 3, 4, 11}, 11},
+    {kFamilyCSel, kFamilyCLmax, 'C', {14, 16}, {14}, 14},
+    {kFamilyEpnl, kFamilyPnltm, 'A', {7, 8, 12}, {7, 8, 12}, 12},
+};
+
+// One maximum calculation: its NPD family and slot.
+struct MaximumCalc {
+    int family;
+    int slot;
+};
+const MaximumCalc kMaximumCalcs[] = {{kFamilyLamax, 9}, {kFamilyCLmax, 15}, {kFamilyPnltm, 10}};
+
+bool anyOn(const MetricSelection& s, std::initializer_list<int> codes) {
+    return std::any_of(codes.begin(), codes.end(), [&](int c) { return s.on(c); });
+}
+
+bool hasCounts(const OperationPath& path) {
+    return std::any_of(path.counts.begin(), path.counts.end(), [](float c) { return c != 0; });
+}
+
+// Everything one receiver's computation reads; built once per receiver.
+struct ReceiverPass {
+    RunState& run;
+    RunSetup& setup;
+    ReceiverEngine& engine;
+    Receiver& receiver;
+    GeometrySettings geometry;
+    AdjustmentSettings adjust;
+    NpdLookupValues lookup;
+    ExcessAttenuation* models = nullptr;
+    bool pointEngine = false;
+    double runMetricMaxWeight = 1;  // the run metric's weight at its period index
+
+    const MetricSelection& selection() const { return engine.selection; }
+    double& slot(int code) { return receiver.values[static_cast<std::size_t>(code)]; }
+};
+
+// The current segment and what the receiver pass has found for it.
+struct SegmentPass {
+    ComputeOperation& operation;
+    const OperationPath& path;
+    SegmentState& segment;
+    SegmentReceiverValues values;
+    double elevationAngle = 0;
+    // Segment maxima by family, looked up when first needed: a family without curves is
+    // read only when a metric asks for it.
+    std::array<std::optional<double>, kNpdFamilies> maxima{};
+};
+
+bool usesMultiConfig(const ReceiverPass& p, const ComputeOperation& op) {
+    return p.setup.multiConfigLoaded && (op.ownerCategory == 'S' || op.ownerCategory == 's') &&
+           op.operationLetter == 'A';
+}
+
+double levelOf(ReceiverPass& p, SegmentPass& s, int family, double logDistance) {
+    ComputeOperation& op = s.operation;
+    if (usesMultiConfig(p, op))
+        return p.setup.multiConfig.lookup(op, *op.npdBlock, op.npdBlock->noiseId, family,
+                                          logDistance, s.segment, p.lookup);
+    return npdLookup(*op.npdBlock, op, family, logDistance, s.segment, p.lookup);
+}
+
+double lookUpSegmentMaximum(ReceiverPass& p, SegmentPass& s, int family) {
+    const double atStart = levelOf(p, s, family, s.values.logD1);
+    const double atEnd = levelOf(p, s, family, s.values.logD2);
+    double perpendicular = -200;
+    const double logP = s.values.logPerpendicular;
+    if (logP != -1)
+        perpendicular = logP == s.values.logD1   ? atStart
+                        : logP == s.values.logD2 ? atEnd
+                                                 : levelOf(p, s, family, logP);
+    return std::max({atStart, atEnd, perpendicular});
+}
+
+double segmentMaximum(ReceiverPass& p, SegmentPass& s, int family) {
+    auto& m = s.maxima[static_cast<std::size_t>(family)];
+    if (!m) m = lookUpSegmentMaximum(p, s, family);
+    return *m;
+}
+
+double adjustSegment(ReceiverPass& p, SegmentPass& s, char weighting) {
+    p.adjust.referenceSpeed = p.lookup.referenceSpeed;
+    p.adjust.side = s.values.side;
+    return segmentAdjustments(s.segment, s.operation, s.elevationAngle, p.receiver.point,
+                              weighting, p.adjust, p.models);
+}
+
+// The segment passes the spectral cutoff when its slant distance is within the cutoff of
+// its thrust (multi-configuration operations are not cut).
+bool withinCutoff(const ReceiverPass& p, const SegmentPass& s) {
+    if (p.setup.spectralCutoff.empty() || usesMultiConfig(p, s.operation)) return true;
+    const NpdCurveTable& table = s.operation.npdBlock->families[kFamilySel];
+    const NpdRange& range = s.segment.npdMode == 'A'   ? table.approach
+                            : s.segment.npdMode == 'D' ? table.departure
+                                                       : table.third;
+    if (range.count < 1) return true;
+    const double t = s.segment.thrustAtClosest;
+    const int first = range.firstColumn, last = first + range.count - 1;
+    if (t > table.thrust[static_cast<std::size_t>(last)]) return true;
+    int column = first;
+    for (int c = first; c <= last; ++c)
+        if (table.thrust[static_cast<std::size_t>(c)] <= t) column = c;
+    return s.segment.slantDistance <= table.cutoff[static_cast<std::size_t>(column)];
+}
+
+void placeSegment(ReceiverPass& p, SegmentPass& s) {
+    SegmentState& seg = s.segment;
+    if (p.pointEngine)
+        segmentGeometryResearch(seg, p.receiver.point, s.operation.typeCode, s.values);
+    else
+        segmentGeometry(seg, p.receiver.point, s.operation, p.geometry, s.values);
+    double ground = 0;
+    if (p.geometry.usesTerrain) {
+        s.elevationAngle = std::max(
+            0.0, p.run.terrain->groundPlane().elevationAngle(seg.closestPoint, p.receiver.point));
+        ground = p.receiver.groundElevation;
+    }
+    closestPointValues(seg, s.elevationAngle, ground, p.geometry);
+}
+
+void exposureCalculation(ReceiverPass& p, SegmentPass& s, const ExposureCalc& calc) {
+    const MetricSelection& sel = p.selection();
+    if (!anyOn(sel, calc.condition) && sel.familyCode != calc.runFamily) return;
+    SegmentState& seg = s.segment;
+    const bool runup = s.operation.typeCode == kTypeRunup;
+    const double exposure = levelOf(p, s, calc.exposureFamily, seg.exposureDistance);
+    if (!p.pointEngine) {
+        const double maximum = levelOf(p, s, calc.maximumFamily, seg.exposureDistance);
+        noiseFraction(seg, exposure, maximum, s.operation.typeCode, calc.exposureFamily, s.values);
+    }
+    const double dd = adjustSegment(p, s, calc.weighting);
+    double level = exposure, scale = 1;
+    if (runup) {
+        seg.adjustment -= dd;
+        level = segmentMaximum(p, s, calc.maximumFamily);
+        scale = s.path.runupDuration;
+    }
+    const double e = segmentEnergy(seg, level, scale);
+    for (const int code : calc.fed)
+        if (sel.on(code)) p.slot(code) += e * s.path.weights[static_cast<std::size_t>(code)];
+    if (sel.familyCode == calc.runFamily) p.slot(kRunMetric) += e * s.path.runMetricWeight;
+    // Detailed-grid exposure sums of each operation: not built yet.
+}
+
+void maximumCalculation(ReceiverPass& p, SegmentPass& s, const MaximumCalc& calc) {
+    const MetricSelection& sel = p.selection();
+    if (!sel.on(calc.slot) && sel.familyCode != calc.slot) return;
+    // With audibility on, the A-weighted maximum goes to the audibility steps (not built
+    // yet) instead of its slots.
+    if (calc.slot == 9 && p.engine.ambient.metric.audibilityMode != kAudibilityNone) return;
+    s.segment.adjustment -= adjustSegment(p, s, 'A');
+    const double m = segmentEnergySor(s.segment, segmentMaximum(p, s, calc.family), s.values);
+    if (m > p.slot(calc.slot) && hasCounts(s.path)) p.slot(calc.slot) = m;
+    if (sel.familyCode == calc.slot && p.runMetricMaxWeight * m > p.slot(kRunMetric))
+        p.slot(kRunMetric) = p.runMetricMaxWeight * m;
+}
+
+void segmentNoise(ReceiverPass& p, SegmentPass& s) {
+    placeSegment(p, s);
+    if (!withinCutoff(p, s)) return;
+    for (const ExposureCalc& calc : kExposureCalcs) exposureCalculation(p, s, calc);
+    for (const MaximumCalc& calc : kMaximumCalcs) maximumCalculation(p, s, calc);
+    // Time above and audibility of the segment, and the closest approach of detailed
+    // grids: not built yet.
+}
+
+void operationNoise(ReceiverPass& p, ComputeOperation& op) {
+    // Helicopter levels need the helicopter NPD lookup, not built yet: helicopter
+    // operations contribute nothing for now.
+    if (!op.fullPath || !op.npdBlock || op.heloNoise) return;
+    for (SegmentState& segment : op.fullPath->segments) {
+        SegmentPass s{op, *op.fullPath, segment, {}, 0, {}};
+        segmentNoise(p, s);
+    }
+}
+
+void fillAll(Receiver& receiver, double value) {
+    receiver.values.fill(value);
+    receiver.lastValue = value;
+}
+
+void finishWithoutValue(Receiver& receiver) {
+    fillAll(receiver, kNoValue);
+    receiver.noValue = true;
+}
+
+// Start steps 1 and 2: false when the receiver ends here with its values set.
+bool startReceiver(ReceiverPass& p, std::span<ComputeOperation> operations) {
+    Receiver& r = p.receiver;
+    ReceiverEngine& e = p.engine;
+    if (p.run.researchGround && p.setup.settings.groundType == 'F') {
+        const auto* models = excessModels().get();
+        const HydroGrid* hydro = models && models->ground ? models->ground->hydroGrid() : nullptr;
+        if (hydro && (r.point.x < hydro->west || r.point.x > hydro->east ||
+                      r.point.y < hydro->south || r.point.y > hydro->north)) {
+            finishWithoutValue(r);
+            return false;
+        }
+    } else if (!p.run.researchGround && e.selection.familyCode == kTimeAudibleFamily) {
+        e.selection.familyCode = 9;
+        e.do100Percent = true;
+    }
+    if (operations.empty() || !operations.front().terrain || !p.run.terrain) return true;
+    const std::optional<double> ground = p.run.terrain->receiverElevation(r.point.x, r.point.y);
+    // No terrain data: the no-value mark, not a level of 0 that looks computed.
+    if (!ground) {
+        finishWithoutValue(r);
+        return false;
+    }
+    r.groundElevation = *ground;
+    r.point.z = static_cast<float>(*ground + r.point.z);
+    const auto& h = p.run.header();
+    p.lookup.levelOffset = impedanceAdjustment(*ground, {h.aprt_press, h.aprt_temp, h.aprt_elev});
+    if (p.run.terrain->groundPlane().normal[2] == 0) {
+        fillAll(r, 0);
+        return false;
+    }
+    return true;
+}
+
+void setTimeAboveForReceiver(ReceiverPass& p) {
+    AmbientState& a = p.engine.ambient;
+    if (a.timeAbove.ambientMapSwitch == 0 && a.map.read)
+        a.timeAbove.threshold = static_cast<float>(ambientLevelFromMap(p.receiver.point, a));
+}
+
+double toDecibels(double value, double normaliser) {
+    if (value <= 0) value = 1;
+    return 10 * std::log10(value) - normaliser;
+}
+
+// Dose above threshold of the dose metric.
+void applyDose(ReceiverPass& p) {
+    AmbientState& a = p.engine.ambient;
+    const engines::PthGrid& g = p.engine.parameters;
+    double threshold = a.timeAbove.threshold;
+    if (threshold == kThresholdFromGrid) {
+        const AmbientRun run = AmbientRun::fromHeader(p.run.header(), p.run.caseFolder, false);
+        threshold = ambientLevelFromGrid(p.receiver.point, run, a, false) + g.delta_amb;
+    }
+    threshold = std::clamp(threshold, 0.0, 150.0);
+    double& v = p.slot(kRunMetric);
+    v -= threshold;
+    if (a.timeAbove.periodSwitch || a.timeAbove.periodHours > 0)
+        v = v - 10 * std::log10(a.timeAbove.periodHours * 3600.0) +
+            p.setup.settings.metricTimeConstants[kRunMetric];
+    if (v < 0) v = 0;
+}
+
+void convertToDecibels(ReceiverPass& p) {
+    Receiver& r = p.receiver;
+    const MetricSelection& sel = p.selection();
+    const auto& normalisers = p.setup.settings.metricTimeConstants;
+    const bool audibility = p.engine.ambient.metric.audibilityMode != kAudibilityNone;
+    // Time-above totals and audible percentages: not built yet (they stay 0).
+    const double audiblePercent = 0;
+    for (int code = 0; code < kMetricSlots - 1; ++code) {
+        if (code == kRunMetric || !sel.on(code)) continue;
+        double& v = p.slot(code);
+        if (metricDefinition(code).kind != MetricKind::TimeAbove)
+            v = toDecibels(v, normalisers[static_cast<std::size_t>(code)]);
+        if (audibility && code == 14) v = audiblePercent;
+        r.lastValue = v;
+    }
+    double& run = p.slot(kRunMetric);
+    if (!isTimeAboveFamily(sel.familyCode))
+        run = audibility ? audiblePercent : toDecibels(run, normalisers[kRunMetric]);
+    r.lastValue = run;
+    if (p.engine.ambient.dose && !p.run.researchGround && sel.familyCode == 11) {
+        applyDose(p);
+        r.lastValue = run;
+    }
+}
+
+ReceiverPass makePass(RunState& run, Receiver& receiver) {
+    RunSetup& setup = runSetup();
+    ReceiverEngine& engine = ReceiverEngine::of(run);
+    ReceiverPass p{run, setup, engine, receiver, {}, {}, {}, nullptr, false, 1};
+    p.geometry.usesTerrain = run.terrain != nullptr;
+    p.adjust.researchGround = run.researchGround;
+    p.adjust.groundType = setup.settings.groundType;
+    p.adjust.installationTable = !setup.research.engineInstallation.empty();
+    p.adjust.noGround = setup.settings.noGround;
+    p.adjust.usesTerrain = run.terrain != nullptr;
+    p.adjust.terrainLineOfSight = run.lineOfSight;
+    p.lookup.levelOffset = engine.levelOffset;
+    p.models = modelsFor(run);
+    p.pointEngine = setup.research.pointEngineMethod != 0;
+    const auto& w = run.header().metric_weight;
+    p.runMetricMaxWeight = w[static_cast<std::size_t>(runMetricPeriodIndex(engine.selection, w))];
+    return p;
+}
+
+}  // namespace
+
+void gridPointNoise(RunState& run, Receiver& receiver, std::span<ComputeOperation> operations,
+                    const std::string* gridId) {
+    ReceiverPass p = makePass(run, receiver);
+    if (startReceiver(p, operations)) {
+        setTimeAboveForReceiver(p);
+        for (ComputeOperation& op : operations) operationNoise(p, op);
+        convertToDecibels(p);
+    }
+    if (gridId && run.gridStd) writeStandardGridRow(run, receiver, *gridId);
+    // Detailed-grid contribution rows: not built yet.
+    receiver.done = true;
+}
+
+}  // namespace apx::compute

@@ -1,0 +1,88 @@
+#pragma once
+// Noise at one receiver: the metric catalogue and its selection, the run metric's family,
+// the receiver record and gridPointNoise, which sums the exposure and maximum-level
+// metrics of every operation at the receiver and converts them to decibels.
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "ambient_state.h"
+#include "engines/common/pth_records.h"
+#include "operation_types.h"
+#include "run_state.h"
+
+namespace apx::compute {
+
+inline constexpr int kRunMetric = 13;
+// The family code of no run-metric family, and that of the time-audible metric.
+inline constexpr int kNoRunMetricFamily = 18;
+inline constexpr int kTimeAudibleFamily = 17;
+// Written for a receiver that has no value (no terrain data, outside the hydro grid).
+inline constexpr double kNoValue = -99;
+
+enum class MetricKind { Exposure, Maximum, TimeAbove, Run };
+
+struct MetricDefinition {
+    const char* name;
+    MetricKind kind;
+};
+
+// By metric code 0 to 16 (13 is the run metric, whose values come from the header).
+const MetricDefinition& metricDefinition(int code);
+
+// The metric codes of the header's 16 metric flags, in the order of the standard-grid
+// columns 10 to 25.
+extern const std::array<int, 16> kFlagMetricCodes;
+
+// The metric switches, the run metric's family and the per-grid values the receivers read.
+struct MetricSelection {
+    std::array<int, kMetricSlots> switches{};
+    int familyCode = kNoRunMetricFamily;
+
+    bool on(int code) const { return switches[static_cast<std::size_t>(code)] != 0; }
+    void clear();
+    // Sets the switch of the flag position's metric; returns its code (0 outside the table).
+    int select(int flagPosition);
+};
+
+// E with A, C, P gives 11, 14, 12; M gives 9, 15, 10; T gives 5, 16, 6; else `current`.
+int runMetricFamily(char familyLetter, char weightingLetter, int current);
+
+// 0 day, 1 evening, 2 night: the weight a run metric of the maximum kind takes.
+int runMetricPeriodIndex(const MetricSelection& selection, const std::array<float, 3>& weights);
+
+struct Receiver {
+    Point3 point;
+    bool done = false;
+    bool noValue = false;  // every slot holds kNoValue
+    double lastValue = 0;
+    double groundElevation = 0;  // ft, with terrain
+    std::array<double, kMetricSlots> values{};
+};
+
+void initReceiver(Receiver& receiver, float x, float y, float z);
+
+// What the receivers of the current grid or point set share with their drivers.
+struct ReceiverEngine {
+    const RunState* owner = nullptr;
+    MetricSelection selection;
+    AmbientState ambient;
+    bool do100Percent = false;
+    bool detailed = false;
+    int16_t gridI = 1, gridJ = 0;
+    std::string detailedMetricName;
+    double levelOffset = 0;  // dB: the NPD data's impedance adjustment at the airport
+    engines::PthGrid parameters;
+
+    // The engine of this run, started afresh when another run asks.
+    static ReceiverEngine& of(const RunState& run);
+    void release();
+};
+
+// Computes every switched-on metric of the run's operations at the receiver; with a grid
+// identifier the standard-grid row is written.
+void gridPointNoise(RunState& run, Receiver& receiver, std::span<ComputeOperation> operations,
+                    const std::string* gridId);
+
+}  // namespace apx::compute
