@@ -7,7 +7,7 @@
 
 namespace apx::flight {
 
-void Operation::write_operation(std::FILE*, bool, Global&) {}
+void Operation::write_operation(PthWrite&) {}
 void Operation::collectGraphics(SortedList<RunwayEnd>&, SortedList<Track>&) {}
 char Operation::operationType() const { return '?'; }
 std::string Operation::profileIdText() const { return {}; }
@@ -46,24 +46,19 @@ FlightOperation& FlightOperation::create(Case& owner, Aircraft& aircraft, Flight
     return owner.operations.emplace<FlightOperation>(owner, aircraft, flightPath, counts);
 }
 
-// Filled in with the flight-path file's operation writers; until then nothing is written.
-void FlightOperation::write_operation(std::FILE*, bool, Global&) {}
-
 HeloOperation& HeloOperation::create(Case& owner, Aircraft& aircraft, FlightPath& flightPath,
                                      const std::array<double, 3>& counts) {
     return owner.operations.emplace<HeloOperation>(owner, aircraft, flightPath, counts);
 }
 
-// Filled in with the flight-path file's operation writers; until then nothing is written.
-void HeloOperation::write_operation(std::FILE*, bool, Global&) {}
+// Filled in with the helicopter records; until then nothing is written.
+void HeloOperation::write_operation(PthWrite&) {}
 
 RunupOperation& RunupOperation::create(Case& owner, Aircraft& aircraft,
                                        std::string_view runupId) {
     return owner.operations.emplace<RunupOperation>(runupId, owner, aircraft);
 }
 
-// Filled in with the flight-path file's operation writers; until then nothing is written.
-void RunupOperation::write_operation(std::FILE*, bool, Global&) {}
 char RunupOperation::operationType() const { return 'R'; }
 std::string RunupOperation::profileIdText() const { return key; }
 std::string RunupOperation::stageText() const { return "-"; }

@@ -2,7 +2,6 @@
 // A case's operations as the flight-path file carries them: airplane flights, helicopter
 // flights and run-ups.
 #include <array>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -16,6 +15,7 @@ class Aircraft;
 class Case;
 class FlightPath;
 class Global;
+struct PthWrite;
 class RunwayEnd;
 class Track;
 
@@ -25,7 +25,7 @@ public:
         : NamedRecord(key), owner(&owner), aircraft(&aircraft), flightPath(flightPath) {}
 
     // Writes the operation's records into the flight-path file. The base writes nothing.
-    virtual void write_operation(std::FILE* file, bool banking, Global& global);
+    virtual void write_operation(PthWrite& out);
     // Adds what the runway and track graphics show of the operation. The base adds nothing.
     virtual void collectGraphics(SortedList<RunwayEnd>& runwayEnds, SortedList<Track>& tracks);
     // The identity fields of the operation's records; the base has none ('?', empty texts).
@@ -67,7 +67,7 @@ public:
     // A new operation enters its case's operations; its key is its track's key.
     static FlightOperation& create(Case& owner, Aircraft& aircraft, FlightPath& flightPath,
                                    const std::array<double, 3>& counts);
-    void write_operation(std::FILE* file, bool banking, Global& global) override;
+    void write_operation(PthWrite& out) override;
 };
 
 class HeloOperation : public PathOperation {
@@ -75,7 +75,7 @@ public:
     using PathOperation::PathOperation;
     static HeloOperation& create(Case& owner, Aircraft& aircraft, FlightPath& flightPath,
                                  const std::array<double, 3>& counts);
-    void write_operation(std::FILE* file, bool banking, Global& global) override;
+    void write_operation(PthWrite& out) override;
 };
 
 class RunupOperation : public Operation {
@@ -85,7 +85,7 @@ public:
     // A new run-up enters its case's operations.
     static RunupOperation& create(Case& owner, Aircraft& aircraft, std::string_view runupId);
 
-    void write_operation(std::FILE* file, bool banking, Global& global) override;
+    void write_operation(PthWrite& out) override;
     char operationType() const override;
     std::string profileIdText() const override;
     std::string stageText() const override;

@@ -6,9 +6,6 @@ namespace apx::flight {
 
 void setUpProfilePointRun(Global&, Study&, Case&) {}
 void writeProfilePoints(Global&, Study&, Case&) {}
-void computeFlightPaths(Global&, Study&) {}
-void writeFlightPathFile(Global&, Study&, Case&) {}
-void writeFlightPathDump(Global&, Study&, Case&, bool) {}
 void writeGraphicsTrackFile(Global&, Study&) {}
 
 }  // namespace apx::flight

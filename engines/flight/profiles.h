@@ -16,6 +16,7 @@ class FlapCoefficients;
 class ThrustCoefficients;
 class Global;
 class Study;
+class RunwayEnd;
 class Track;
 class ComputedProfile;
 class ProfilePoint;
@@ -23,6 +24,10 @@ class ProcedureStep;
 class HelicopterStep;
 class FlightPath;
 class PathPoint;
+
+// The emissions code of a point no rule classifies (overflights, unmatched segments): the
+// code the classification itself gives to segments outside its cases.
+inline constexpr int kUnclassifiedEmissions = 12;
 
 // An airplane profile, and the base of helicopter profiles. The key is operation name,
 // profile id and stage joined by '-'.
@@ -38,6 +43,8 @@ public:
 
     virtual void prepare_fixed_points(Global& global);
     virtual void compute(Global& global);
+    // Lays every computed profile on the tracks of its flight paths.
+    void compute_paths(Global& global);
 
     // "aircraft-key", for messages.
     std::string identity() const;
@@ -94,6 +101,11 @@ public:
     void adjust_procedural_profile_points(Global& global);
     // Ground speeds for the flight paths: the headwind taken off the true airspeeds.
     void subtract_headwind();
+    // Last point's distance less the first's, feet.
+    double length() const;
+    // Distance from the first point to where the profile comes down through the runway
+    // end's crossing height, feet; the whole length when it never does.
+    double distance_to_crossing(const RunwayEnd* end) const;
 
     Profile* owner;
     double temperature;  // degrees Fahrenheit
@@ -161,6 +173,20 @@ public:
     // "computed profile identity track identity", for messages.
     std::string identity() const;
 
+    // The profile's points laid onto the track; false (with an error line for a profile
+    // that does not fit) when no path can be made.
+    bool compute_path_points(Global& global);
+    // The first path point and the index of the track segment it lies on; false (with an
+    // error line for a profile that does not fit) when it has none.
+    bool fit_start(Global& global, int& segment, PathPoint& first);
+    // Takeoff-roll check, points added where the noise calculation needs them, short
+    // segments merged, then each segment's length, direction and duration.
+    void adjust_path_points(Global& global);
+    // The emissions code of every airplane segment.
+    void assign_emissions_modes();
+
+    bool isHelicopter() const;
+
     ComputedProfile* owner;
     Track* track;
     char operation;
@@ -179,9 +205,16 @@ public:
     double duration = 0.0;
     double heading = 0.0;
     double trackValue = 0.0;
+    double bank = 0.0;  // degrees, positive turning left
+    // The code of PthSegment::emissionsMode; kUnclassifiedEmissions until a rule sets it.
+    int emissionsMode = kUnclassifiedEmissions;
     char mode = '?';
     char stepType = '?';
     std::string flaps = "-NONE-";
+
+    // The point at fraction `c` of P→Q at constant acceleration: of the time when
+    // `byTime`, else of the distance. The caller sets the remaining fields.
+    static PathPoint interpolate(const PathPoint& p, const PathPoint& q, double c, bool byTime);
 };
 
 }  // namespace apx::flight

@@ -155,6 +155,7 @@ TEST(FlightRun, CompleteRunsOfEachMode) {
     const fs::path dir = demoCopy();
     fs::rename(dir / "SCEN1", dir / "Scen1");
     fs::create_directories(dir / "CASE2");
+    fs::create_directories(dir / "Scen1" / "CASE2");  // mode F writes its flight-path file there
     writeTable(dir / "case.dbf", kCaseLayout,
                {"CASE1|Demo|01-Jan-24 00:00|53.7|29.92|N|70.0|8.0",
                 "CASE2|Second|01-Jan-24 00:00|59.0|29.92|N|70.0|0.0"});

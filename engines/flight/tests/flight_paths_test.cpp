@@ -1,0 +1,156 @@
+// Flight paths laid from hand-filled computed profiles onto straight tracks: where the
+// path starts, the points added near the ground and per speed change, short segments,
+// segment values and emissions codes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engines/flight/tests/path_fixture.h"
+
+using namespace apx::flight;
+using namespace apx::flight::test;
+
+namespace {
+
+constexpr double kFt = kNmiPerFoot;
+
+class FlightPaths : public HandPath {
+protected:
+    // Computes the path as the run does; false when it could not be made.
+    bool lay(FlightPath& path) {
+        if (!path.compute_path_points(global)) return false;
+        path.adjust_path_points(global);
+        path.assign_emissions_modes();
+        return true;
+    }
+};
+
+TEST_F(FlightPaths, LiftOffSegmentEndingAt100FeetGetsOnePointAt62Of136) {
+    FlightPath& path = makePath('D', {{0, 0}, {10, 0}},
+                                {{0, 0, 150, 20000, 'D'}, {5000, 0, 150, 20000, 'D'},
+                                 {8000, 100, 150, 20000, 'D'}, {30000, 3000, 150, 19000, 'D'}});
+    ASSERT_TRUE(lay(path));
+    const auto z = heights(path);
+    ASSERT_EQ(z.size(), 5u);
+    EXPECT_NEAR(z[2], 100.0 * 62.0 / 136.0, 1e-6);
+    EXPECT_NEAR(path.points.item(2)->position.x / kFt, 5000.0 + 3000.0 * 62.0 / 136.0, 1e-6);
+    EXPECT_FALSE(global.fatal());
+}
+
+TEST_F(FlightPaths, SpeedChangeOnTheRunwayIsCutIntoPiecesOfEqualTime) {
+    FlightPath& path = makePath('D', {{0, 0}, {10, 0}},
+                                {{0, 0, 10, 20000, 'D'}, {3000, 0, 55, 20000, 'D'},
+                                 {30000, 5000, 160, 20000, 'D'}});
+    ASSERT_TRUE(lay(path));
+    // 45 knots: three pieces, speeds linear in time, places at constant acceleration.
+    ASSERT_GE(path.points.size(), 4u);
+    EXPECT_NEAR(path.points.item(1)->speed, 25.0, 1e-9);
+    EXPECT_NEAR(path.points.item(2)->speed, 40.0, 1e-9);
+    EXPECT_NEAR(path.points.item(1)->position.x / kFt, 3000.0 * (1.0 / 3.0) * 35.0 / 65.0, 1e-6);
+    EXPECT_NEAR(path.points.item(3)->position.x / kFt, 3000.0, 1e-6);
+}
+
+TEST_F(FlightPaths, ShortAirplaneSegmentsAreMergedOrStretched) {
+    struct Case {
+        double secondSpeed;
+        double secondX;  // feet, after the adjustment
+        size_t points;
+    };
+    // Equal speed and thrust: the point 0.05 foot on is removed; a different speed moves
+    // it to 0.2 foot.
+    for (const Case& c : {Case{150.0, 5000.0, 2u}, Case{151.0, 0.2, 3u}}) {
+        FlightPath& path = makePath('D', {{0, 0}, {10, 0}},
+                                    {{0, 0, 150, 20000, 'D'}, {0.05, 0, c.secondSpeed, 20000, 'D'},
+                                     {5000, 0, 151, 20000, 'D'}});
+        ASSERT_TRUE(lay(path));
+        EXPECT_EQ(path.points.size(), c.points) << c.secondSpeed;
+        EXPECT_NEAR(path.points.item(1)->position.x / kFt, c.secondX, 1e-6) << c.secondSpeed;
+    }
+    EXPECT_FALSE(global.fatal());
+}
+
+TEST_F(FlightPaths, SegmentValuesGiveLengthDirectionAndDurationAndTheLastPointKeepsTheDirection) {
+    FlightPath& path = makePath('D', {{0, 0}, {0, 10}},
+                                {{0, 0, 100, 20000, 'D'}, {6000, 0, 140, 20000, 'D'}});
+    ASSERT_TRUE(lay(path));
+    const PathPoint& first = *path.points.first();
+    const PathPoint& second = *path.points.item(1);
+    // 40 knots of change: trunc(40 / 20 + 1) = 3 pieces.
+    ASSERT_EQ(path.points.size(), 4u);
+    EXPECT_NEAR(first.unit.y, 1.0, 1e-12);
+    EXPECT_NEAR(first.length, second.position.y, 1e-12);
+    EXPECT_NEAR(first.duration,
+                first.length * kFeetPerNmi / ((first.speed + second.speed) / 2 * 1.6878), 1e-9);
+    EXPECT_NEAR(path.points.last()->unit.y, 1.0, 1e-12);
+}
+
+TEST_F(FlightPaths, ApproachStartsTheCrossingDistanceBeforeTheRunwayEndPoint) {
+    FlightPath& path = makePath('A', {{-10, 0}, {0, 0}, {2, 0}},
+                                {{0, 1050, 150, 5000, 'A'}, {20000, 50, 140, 5000, 'A'},
+                                 {21000, 0, 140, 5000, 'A'}, {22000, 0, 100, 5000, 'D'},
+                                 {25000, 0, 30, 5000, 'D'}});
+    ASSERT_TRUE(lay(path));
+    const PathPoint& first = *path.points.first();
+    EXPECT_NEAR(first.position.x, -20000.0 * kFt, 1e-9);
+    EXPECT_NEAR(first.position.z, 1050.0 * kFt, 1e-12);
+    EXPECT_NEAR(path.points.item(2)->position.x, 1000.0 * kFt, 1e-9);  // touchdown at the end
+}
+
+TEST_F(FlightPaths, FixedPointApproachSwitchesToReverseThrustFromTheFirstDepartureModeSegment) {
+    FlightPath& path = makePath('A', {{-10, 0}, {0, 0}, {2, 0}},
+                                {{0, 1050, 150, 5000, 'A'}, {20000, 50, 140, 5000, 'A'},
+                                 {21000, 0, 140, 5000, 'A'}, {22000, 0, 100, 5000, 'D'},
+                                 {25000, 0, 30, 5000, 'D'}});
+    ASSERT_TRUE(lay(path));
+    bool reverse = false;
+    for (size_t k = 0; k + 1 < path.points.size(); ++k) {
+        const PathPoint& p = *path.points.item(static_cast<int>(k));
+        const bool ground = std::fabs(p.position.z) < 1e-9;
+        reverse = reverse || (ground && p.mode == 'D');
+        const int expected = !ground ? 7 : reverse ? 9 : 8;  // A, RT, LGR
+        EXPECT_EQ(p.emissionsMode, expected) << k;
+    }
+    EXPECT_EQ(path.points.last()->emissionsMode, 9);
+    EXPECT_TRUE(reverse);
+}
+
+TEST_F(FlightPaths, OverflightPointsCarryTheUnclassifiedCode) {
+    FlightPath& path = makePath('V', {{-10, 0}, {10, 0}},
+                                {{0, 3000, 200, 8000, 'A'}, {60000, 3000, 200, 8000, 'A'}});
+    ASSERT_TRUE(lay(path));
+    for (const PathPoint& p : path.points) EXPECT_EQ(p.emissionsMode, kUnclassifiedEmissions);
+}
+
+TEST_F(FlightPaths, ApproachLongerThanItsTrackFailsWithOnlyTheProfileMessage) {
+    FlightPath& path = makePath('A', {{-2, 0}, {0, 0}, {2, 0}},
+                                {{0, 3050, 150, 5000, 'A'}, {60000, 50, 140, 5000, 'A'},
+                                 {61000, 0, 140, 5000, 'A'}});
+    EXPECT_FALSE(path.compute_path_points(global));
+    EXPECT_FALSE(global.fatal());  // no message of its own
+    path.owner->owner->compute_paths(global);
+    EXPECT_TRUE(global.fatal());
+    EXPECT_TRUE(path.points.empty());
+}
+
+TEST_F(FlightPaths, AirplaneTaxiAndOversizedTouchAndGoAreRefused) {
+    for (char op : {'X', 'T'}) {
+        FlightPath& path = makePath(op, {{0, 0}, {1, 0}},
+                                    {{0, 0, 20, 5000, 'D'}, {30000, 0, 20, 5000, 'D'}});
+        Global fresh;
+        EXPECT_FALSE(path.compute_path_points(fresh)) << op;
+        EXPECT_TRUE(fresh.fatal()) << op;
+    }
+}
+
+TEST_F(FlightPaths, CrossingDistanceInterpolatesWhereTheProfileComesDownThroughTheCrossingHeight) {
+    FlightPath& path = makePath('A', {{-10, 0}, {0, 0}, {2, 0}},
+                                {{-1000, 1050, 150, 5000, 'A'}, {19000, 50, 140, 5000, 'A'},
+                                 {19500, 0, 140, 5000, 'A'}});
+    RunwayEnd end;
+    end.thresholdCrossingHeight = 550.0;
+    EXPECT_NEAR(path.owner->distance_to_crossing(&end), 10000.0, 1e-9);
+    end.thresholdCrossingHeight = 2000.0;  // never crossed: the whole length
+    EXPECT_NEAR(path.owner->distance_to_crossing(&end), 20500.0, 1e-9);
+}
+
+}  // namespace
