@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "engines/compute/geometry.h"
+#include "engines/compute/npd_blocks.h"
 
 using namespace apx::compute;
 
@@ -93,6 +95,31 @@ TEST(SegmentGeometry, ReceiverAbeamTheSegment) {
     EXPECT_EQ(p.values.side, 0);
     EXPECT_NEAR(p.values.foldedBearing, 59.03624346792648, 1e-4);
     EXPECT_EQ(place(eastSegment(), {500, -300, 0}, kTypeDeparture).values.side, 2);
+}
+
+// Airplanes by segment kind; helicopters by the start's height against the helipad's.
+TEST(SegmentGeometry, GroundSegments) {
+    ComputeOperation helicopter = operation(kTypeApproach);
+    helicopter.heloNoise = std::make_unique<HelicopterNoise>();
+    helicopter.heloNoise->helipadHeight = 12.5f;
+    const ComputeOperation airplane = operation(kTypeApproach);
+    const struct {
+        const ComputeOperation& op;
+        int kind;
+        float z;
+        bool ground;
+        const char* what;
+    } cases[] = {
+        {airplane, 1, 0, true, "takeoff roll"},
+        {airplane, 8, 0, true, "landing roll"},
+        {airplane, 9, 0, true, "reverse thrust"},
+        {airplane, 2, 0, false, "another kind, even at 0 ft"},
+        {helicopter, 2, 12.55f, true, "within 0.1 ft of the helipad"},
+        {helicopter, 1, 12.65f, false, "0.15 ft above the helipad"},
+        {helicopter, 1, 0, false, "at the airport elevation, below the helipad"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isGroundSegment(eastSegment(1000, c.kind, c.z), c.op), c.ground) << c.what;
 }
 
 TEST(SegmentGeometry, ReceiverAtTheStartAndOnTheLine) {
