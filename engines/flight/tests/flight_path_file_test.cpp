@@ -1,0 +1,220 @@
+// The flight-path file of a mode F run: the demo study end to end, the write phase's
+// failures, and the operation writers on hand-made paths read back through the reader.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "engines/common/flight_pth_reader.h"
+#include "engines/flight/flight_path_file.h"
+#include "engines/flight/tests/input_fixture.h"
+#include "engines/flight/tests/path_fixture.h"
+
+using namespace apx::flight;
+using namespace apx::flight::test;
+using apx::engines::FlightPthReader;
+using apx::engines::PthSegment;
+
+namespace {
+
+template <class T>
+T fieldAt(const std::string& bytes, size_t offset) {
+    T value{};
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+ProgramRun runTool(const char* tool, const std::vector<std::string>& args) {
+    fs::path out = freshFolder("tool") / "out.txt";
+    apx::platform::ProcessOptions options;
+    options.stdoutFile = out;
+    ProgramRun run;
+    run.status = apx::platform::runProgram(fs::path(APX_BIN_DIR) / tool, args, options);
+    run.console = readText(out);
+    return run;
+}
+
+ProgramRun runModeF(const fs::path& study) {
+    return runFlightProgram({"F", kProgramFolder, folderArg(study), "SCEN1", "CASE1"});
+}
+
+// Segments of every airplane path of a file, in file order.
+std::vector<std::vector<PthSegment>> pathSegments(const std::string& path) {
+    FlightPthReader reader;
+    std::vector<std::vector<PthSegment>> paths;
+    if (!reader.open(path) || !reader.readNoiseCurves()) return paths;
+    for (int k = 0; k < reader.header().numb_apln_ops; ++k) {
+        if (!reader.readOperation()) break;
+        if (!reader.operationIsRunup()) paths.push_back(reader.segments());
+    }
+    return paths;
+}
+
+class DemoFlightPaths : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        study_ = new fs::path(demoCopy("pth-demo"));
+        run_ = new ProgramRun(runModeF(*study_));
+    }
+    static void TearDownTestSuite() {
+        delete study_;
+        delete run_;
+    }
+    static fs::path caseFolder() { return *study_ / "SCEN1" / "CASE1"; }
+
+    static fs::path* study_;
+    static ProgramRun* run_;
+};
+fs::path* DemoFlightPaths::study_ = nullptr;
+ProgramRun* DemoFlightPaths::run_ = nullptr;
+
+TEST_F(DemoFlightPaths, RunWritesTheCaseFileWhoseSizeMatchesItsCounts) {
+    ASSERT_EQ(run_->status, 0) << run_->console;
+    EXPECT_TRUE(contains(run_->console, "Writing " + (caseFolder() / "flight.pth").string()));
+    const ProgramRun info = runTool("pthinfo", {(caseFolder() / "flight.pth").string()});
+    EXPECT_EQ(info.status, 0);
+    EXPECT_TRUE(contains(info.console, "size ok")) << info.console;
+    EXPECT_TRUE(contains(info.console, "numb_apln_ops     = 26")) << info.console;
+}
+
+TEST_F(DemoFlightPaths, HeaderBytesHoldTheCaseSettingsAndCounts) {
+    const std::string bytes = readText(caseFolder() / "flight.pth");
+    ASSERT_GE(bytes.size(), 1662u);
+    EXPECT_EQ(std::string(bytes.c_str()), caseFolder().string());  // no final separator
+    EXPECT_EQ(fieldAt<int16_t>(bytes, 1630), 4);   // numb_ngroup: the four airplanes' identifiers
+    EXPECT_EQ(fieldAt<int16_t>(bytes, 1632), 58);  // numb_noise
+    EXPECT_EQ(fieldAt<int32_t>(bytes, 1634), 26);  // numb_apln_ops
+    const int32_t counts[] = {0, 0, 4, 3, 3, 0};   // helo, helo ops, grids, pop, loc, scr
+    for (size_t k = 0; k < 6; ++k) EXPECT_EQ(fieldAt<int32_t>(bytes, 1638 + 4 * k), counts[k]) << k;
+    EXPECT_EQ(bytes[301], 'S');
+    EXPECT_EQ(std::string(bytes.data() + 302, 4), std::string("DNL\0", 4));
+    EXPECT_EQ(fieldAt<int32_t>(bytes, 585), -9999);
+    EXPECT_EQ(bytes[1609], 'Y');
+    EXPECT_EQ(bytes[1614], 1);  // DNL switch
+}
+
+TEST_F(DemoFlightPaths, EveryPathEndsWithAUnitSegmentAndCarriesDefinedEmissionsCodes) {
+    const auto paths = pathSegments((caseFolder() / "flight.pth").string());
+    ASSERT_EQ(paths.size(), 25u);  // 26 operations, one run-up
+    const std::set<int32_t> codes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 12};
+    for (const auto& segments : paths) {
+        ASSERT_GE(segments.size(), 2u);
+        EXPECT_EQ(segments.back().length, 1.0f);
+        EXPECT_EQ(segments.back().d_spd, 0.0f);
+        EXPECT_EQ(segments.back().d_thr, 0.0f);
+        EXPECT_EQ(segments.back().duration, 0.0f);
+        for (const PthSegment& s : segments) {
+            EXPECT_TRUE(codes.count(s.emissionsMode)) << s.emissionsMode;
+            EXPECT_EQ(s.bank, 0.0f);  // the demo scenario does not bank
+        }
+    }
+}
+
+TEST_F(DemoFlightPaths, DumpHoldsTheHeaderLevelOnly) {
+    const std::string text = readText(caseFolder() / "flight.txt");
+    EXPECT_EQ(text.rfind("APX 7.0\nHEADER DATA\n", 0), 0u) << text;
+    const std::string last = "  numb_scr_pts      = 0   \n";
+    ASSERT_GE(text.size(), last.size());
+    EXPECT_EQ(text.substr(text.size() - last.size()), last);
+    EXPECT_FALSE(contains(text, "AIRPLANE OPERATIONS"));
+}
+
+TEST(FlightPathFile, MissingScenarioCaseFolderEndsTheWritePhase) {
+    const fs::path study = demoCopy("pth-missing");
+    fs::remove_all(study / "SCEN1" / "CASE1");
+    const ProgramRun run = runModeF(study);
+    EXPECT_EQ(run.status, 246);  // -10
+    EXPECT_TRUE(contains(run.console, "FATAL WRITE FLIGHT PATH ERRORS")) << run.console;
+    const auto lines = messageLines(readText(study / "SCEN1" / "Error&Warning.txt"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(contains(lines.back(), "E> Cannot open ")) << lines.back();
+    EXPECT_TRUE(contains(lines.back(), "CASE1/flight.pth")) << lines.back();
+}
+
+TEST(FlightPathFile, FailedWriteLeavesNoShortFileInPlace) {
+    // A case folder path too long for the header's 255 bytes: the file cannot be made
+    // whole, so the old one stays and no temporary file is left.
+    fs::path deep = freshFolder("pth-deep");
+    for (int k = 0; k < 8; ++k) deep /= std::string(30, static_cast<char>('a' + k));
+    fs::create_directories(deep);
+    fs::copy(APX_DEMO_DIR, deep, fs::copy_options::recursive);
+    const fs::path folder = deep / "SCEN1" / "CASE1";
+    writeText(folder / "flight.pth", "old file");
+    const ProgramRun run = runModeF(deep);
+    EXPECT_EQ(run.status, 246) << run.console;
+    EXPECT_EQ(readText(folder / "flight.pth"), "old file");
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    EXPECT_TRUE(contains(readText(deep / "SCEN1" / "Error&Warning.txt"), "E> Cannot write"));
+}
+
+// Operation writers on hand-made paths, read back through the reader.
+class OperationWriters : public HandPath {
+protected:
+    // Writes a header for the operations, then each operation, and reads the paths back.
+    std::vector<std::vector<PthSegment>> writeAndRead(const std::vector<Operation*>& ops,
+                                                      bool banking) {
+        const fs::path file = freshFolder("writers") / "flight.pth";
+        apx::engines::FlightPthWriter writer;
+        EXPECT_TRUE(writer.open(file.string()));
+        PthWrite out{writer, banking, global, study, {}};
+        apx::engines::PthHeader header;
+        header.numb_apln_ops = static_cast<int32_t>(ops.size());
+        writer.write(header);
+        for (Operation* op : ops) op->write_operation(out);
+        EXPECT_TRUE(writer.commit()) << writer.error();
+        return pathSegments(file.string());
+    }
+    FlightPath& approach() {
+        FlightPath& path = makePath('A', {{-10, 0}, {0, 0}, {2, 0}},
+                                    {{0, 1050, 150, 5000, 'A'}, {20000, 50, 140, 5000, 'A'},
+                                     {21000, 0, 140, 5000, 'A'}, {22000, 0, 100, 5000, 'D'},
+                                     {25000, 0, 30, 5000, 'D'}});
+        EXPECT_TRUE(path.compute_path_points(global));
+        path.adjust_path_points(global);
+        path.assign_emissions_modes();
+        return path;
+    }
+    Case theCase{"CASE1/"};
+};
+
+TEST_F(OperationWriters, JetApproachWritesReverseThrustOnTheRunwayAsApproach) {
+    FlightPath& path = approach();
+    Aircraft& jet = *study.aircraft.find("JET1");
+    auto& op = FlightOperation::create(theCase, jet, path, {1, 0, 0});
+    const auto paths = writeAndRead({&op}, false);
+    ASSERT_EQ(paths.size(), 1u);
+    ASSERT_EQ(paths[0].size(), path.points.size());
+    bool sawDeparture = false;
+    for (size_t k = 0; k < paths[0].size(); ++k) {
+        sawDeparture = sawDeparture || path.points.item(static_cast<int>(k))->mode == 'D';
+        EXPECT_EQ(paths[0][k].op, 'A') << k;
+    }
+    EXPECT_TRUE(sawDeparture);
+    EXPECT_FALSE(global.fatal());
+}
+
+TEST_F(OperationWriters, OperationsSharingAPathWriteTheSameSegmentsAndLeaveThePathAsComputed) {
+    FlightPath& path = approach();
+    for (PathPoint& p : path.points) p.bank = 5.0;  // what an earlier adjustment might leave
+    Aircraft& jet = *study.aircraft.find("JET1");
+    auto& first = FlightOperation::create(theCase, jet, path, {1, 0, 0});
+    auto& second = FlightOperation::create(theCase, jet, path, {0, 1, 0});
+    for (bool banking : {false, true}) {
+        const auto paths = writeAndRead({&first, &second}, banking);
+        ASSERT_EQ(paths.size(), 2u);
+        EXPECT_EQ(paths[0], paths[1]) << banking;
+    }
+    for (const PathPoint& p : path.points) EXPECT_EQ(p.bank, 5.0);
+}
+
+TEST_F(OperationWriters, OperationOfAnotherAircraftIsReportedAndStillWritten) {
+    FlightPath& path = approach();
+    Aircraft& other = study.aircraft.findOrCreate("OTHER");
+    auto& op = FlightOperation::create(theCase, other, path, {1, 0, 0});
+    const auto paths = writeAndRead({&op}, false);
+    EXPECT_TRUE(global.fatal());
+    EXPECT_EQ(paths.size(), 1u);
+}
+
+}  // namespace
