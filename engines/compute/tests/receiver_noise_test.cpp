@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "engines/common/dbf_table.h"
@@ -19,6 +20,7 @@ using apx::compute::testing::freshFolder;
 using apx::compute::testing::readFile;
 using apx::compute::testing::writeFile;
 using apx::engines::DbfTable;
+using apx::engines::kEmissionsRunup;
 
 namespace {
 
@@ -80,7 +82,8 @@ apx::engines::PthSegment levelSegment(float x, float length) {
 
 // One departure flying level at 1000 ft along the x axis from x = -100000 to 100000 ft at
 // 160 kt and 22000 lb, flown 2 times by day and once by night; a standard grid of 3 x 2
-// points whose point (2, 2) lies straight below the path at (0, 0).
+// points whose point (2, 2) lies straight below the path at (0, 0); a detailed and a fixed
+// grid of that one point.
 pthtest::PthFile flyoverCase() {
     pthtest::PthFile f = pthtest::samplePthFile();
     auto& h = f.header;
@@ -96,7 +99,10 @@ pthtest::PthFile flyoverCase() {
     f.operations = {dep};
     f.helicopters.clear();
     f.heloOperations.clear();
-    f.grids = {{"G1", 'S', -1000, -500, 0, 1000, 500, 3, 2, 65, 0, 0, 0, 24, 6}};
+    f.grids = {{"G1", 'S', -1000, -500, 0, 1000, 500, 3, 2, 65, 0, 0, 0, 24, 6},
+               {"D1", 'D', 0, 0, 0, 1000, 1000, 1, 1, 65, 0, 0, 0, 24, 1},
+               {"F1", 'F', 0, 0, 0, 1000, 1000, 1, 1, 65, 0, 0, 0, 24, 1}};
+    h.do_detailed_grids = 1;
     f.popPoints = {{"TRACT 1", 0, 0}};
     f.locPoints = {{"SCHOOL", 0, 0, 0}};
     f.scrPoints = {{"NEAR", 0, 0}, {"FAR", 0, 3.0e6f}};
@@ -137,8 +143,21 @@ TEST(ReceiverNoise, StandardGridRowsInGridOrderWithLevelsOfTheHandComputation) {
     EXPECT_EQ(readFile(dir / "update_status.txt"), "SCREENING POINT GRID\n100.000000");
     EXPECT_EQ(readFile(dir / "NODATA_warning.txt"), "NODATA locations used: \n");
 
-    const auto rows = rowsOf(dir / "grid_std.dbf");
-    ASSERT_EQ(rows.size(), 6u);
+    auto rows = rowsOf(dir / "grid_std.dbf");
+    ASSERT_EQ(rows.size(), 7u);
+    // The detailed grid's point follows with its own identifier and indices.
+    const Row detailed = rows.back();
+    rows.pop_back();
+    EXPECT_EQ(detailed[0], "D1");
+    EXPECT_EQ(detailed[1] + "," + detailed[2], "1,1");
+    EXPECT_NEAR(number(detailed, kDnlField), kHandDnl, 0.006);
+    // The fixed grid keeps the run metric unrounded.
+    const std::string fixed = readFile(dir / "fixedgrid");
+    ASSERT_EQ(fixed.size(), 16u);
+    double fixedValue = 0;
+    std::memcpy(&fixedValue, fixed.data() + 8, sizeof fixedValue);
+    EXPECT_NEAR(fixedValue, kHandDnl, 1e-4);
+
     const std::vector<std::pair<int, int>> order = {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {3, 2}};
     for (size_t k = 0; k < rows.size(); ++k) {
         const Row& r = rows[k];
@@ -171,6 +190,31 @@ TEST(ReceiverNoise, StandardGridRowsInGridOrderWithLevelsOfTheHandComputation) {
     EXPECT_EQ(screening[1], (Row{"FAR", "N"}));
 }
 
+TEST(ReceiverNoise, ARunupCountsItsMaximumOverItsDuration) {
+    // A run-up of 120 s at 22000 lb heading east from (0, 0) (a 20 ft source), heard at
+    // (10, 1000), abeam its middle on the ground. By hand (python3):
+    //   maximum at the 1000 ft perpendicular: 80 + 0.073498 (impedance) = 80.073498;
+    //   lateral attenuation at elevation 0, 1000 ft: 10.86/10.86 x 11.83 x
+    //     (1 - e^(-0.00274 x 0.3048 x 1000)) = 6.698045; no installation term (the
+    //     class numbers name no class); no duration correction for a run-up;
+    //   LAMAX = 80.073498 - 6.698045 = 73.375453;
+    //   SEL = LAMAX + 10 log10 120 = 94.167265 (one event by day); DNL = SEL - 49.37.
+    const fs::path dir = freshFolder();
+    pthtest::PthFile f = flyoverCase();
+    auto& runup = f.operations[0];
+    runup.op.op_type = 'R';
+    runup.op.numb_ops = {1, 0, 0};
+    runup.op.spect_nums = {999, 999, 999};
+    runup.runup = {"PAD1", 0, 0, 90, 22000, 120, kEmissionsRunup};
+    f.grids = {{"G1", 'S', 10, 1000, 0, 1000, 1000, 1, 1, 65, 0, 0, 0, 24, 1}};
+    f.header.do_detailed_grids = 0;
+    ASSERT_EQ(runCompute(writeCase(f, dir)), 36);
+    const Row r = rowsOf(dir / "grid_std.dbf").at(0);
+    EXPECT_NEAR(number(r, kLamaxField), 73.375453, 0.006);
+    EXPECT_NEAR(number(r, kSelField), 94.167265, 0.006);
+    EXPECT_NEAR(number(r, kDnlField), 94.167265 - 49.37, 0.006);
+}
+
 TEST(ReceiverNoise, WithoutNoiseEveryMetricTakesItsFloor) {
     // No operations, and an operation flown zero times: exposure metrics give
     // 10 log10(1) - normaliser, and no maximum is set.
@@ -183,7 +227,7 @@ TEST(ReceiverNoise, WithoutNoiseEveryMetricTakesItsFloor) {
             f.operations.clear();
         ASSERT_EQ(runCompute(writeCase(f, dir)), 36);
         const auto rows = rowsOf(dir / "grid_std.dbf");
-        ASSERT_EQ(rows.size(), 6u);
+        ASSERT_EQ(rows.size(), 7u);
         for (const Row& r : rows) {
             EXPECT_DOUBLE_EQ(number(r, kRunMetricField), -49.37);
             EXPECT_DOUBLE_EQ(number(r, kDnlField), -49.37);
