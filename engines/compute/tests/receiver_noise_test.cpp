@@ -12,6 +12,7 @@
 #include "engines/common/start_token.h"
 #include "engines/common/terrain/tests/terrain_fixtures.h"
 #include "engines/common/tests/pth_test_util.h"
+#include "engines/compute/receiver_noise.h"
 #include "engines/compute/tests/test_files.h"
 #include "platform/base/process.h"
 
@@ -284,4 +285,46 @@ TEST(ReceiverNoise, AMissingStandardGridTemplateEndsTheRunWith405) {
               apx::engines::exitByte(apx::engines::compute_exit::kTemplate));
     EXPECT_EQ(apx::engines::exitByte(apx::engines::compute_exit::kTemplate), 149);
     EXPECT_FALSE(fs::exists(caseDir / "grid_std.dbf"));
+}
+
+TEST(MetricSelection, FlagsRunMetricFamiliesAndThePeriodOfMaxima) {
+    using namespace apx::compute;
+    MetricSelection s;
+    s.clear();
+    EXPECT_TRUE(s.on(kRunMetric));
+    EXPECT_EQ(s.select(1), 4);    // CNEL
+    EXPECT_EQ(s.select(11), 10);  // PNLTM
+    EXPECT_EQ(s.select(16), 0);   // outside the table
+    EXPECT_TRUE(s.on(4) && s.on(10));
+    EXPECT_FALSE(s.on(0));
+
+    const struct {
+        char family, weighting;
+        int code;
+    } families[] = {{'E', 'A', 11}, {'E', 'C', 14}, {'E', 'P', 12}, {'M', 'A', 9},
+                    {'M', 'C', 15}, {'M', 'P', 10}, {'T', 'A', 5},  {'T', 'C', 16},
+                    {'T', 'P', 6},  {'X', 'A', 7},  {'E', 'X', 7}};
+    for (const auto& f : families)
+        EXPECT_EQ(runMetricFamily(f.family, f.weighting, 7), f.code) << f.family << f.weighting;
+
+    // A maximum-kind run metric takes evening over an equal day weight, and night only
+    // when strictly larger.
+    const struct {
+        int familyCode;
+        std::array<float, 3> weights;
+        int index;
+    } periods[] = {{9, {1, 1, 1}, 1}, {9, {2, 1, 1}, 0}, {9, {1, 1, 3}, 2},
+                   {10, {2, 1, 2}, 0}, {11, {1, 1, 3}, 0}, {18, {1, 1, 3}, 0}};
+    for (const auto& p : periods) {
+        MetricSelection m;
+        m.clear();
+        m.familyCode = p.familyCode;
+        EXPECT_EQ(runMetricPeriodIndex(m, p.weights), p.index) << p.familyCode;
+    }
+    // LAMAX switched on makes any run metric take the maximum kind's period.
+    MetricSelection m;
+    m.clear();
+    m.familyCode = 11;
+    m.select(6);
+    EXPECT_EQ(runMetricPeriodIndex(m, {1, 1, 3}), 2);
 }
