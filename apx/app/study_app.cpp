@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "apx/app/doc_templates.h"
 #include "apx/app/main_frame.h"
 #include "apx/app/program_folders.h"
 #include "apx/app/single_instance.h"
+#include "apx/app/system_archive.h"
 #include "apx/app/system_checks.h"
 #include "apx/core/general_helpers.h"
 #include "apx/core/path_name.h"
@@ -44,8 +46,28 @@ bool QuitAfterStartupRequested() {
     return v != nullptr && std::string(v) == "1";
 }
 
-CStudyApp::CStudyApp() : CWinApp("APX") {}
+CStudyApp::CStudyApp()
+    : CWinApp("APX"),
+      m_pDocLists(std::make_unique<apx::app::DocumentLists>(*this, apx::app::DefaultDocumentFolders())) {
+    apx::app::DocumentLists::SetCurrent(m_pDocLists.get());
+    m_pDocLists->SetOpenFinishedHook([this] {
+        if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd)) frame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+    });
+    m_pDocLists->SetSystemFileExtractor([this](const std::string& name, const std::string& folder,
+                                               const char* extension) -> int {
+        // The archive stays in the read-only program folder; the table goes to `folder`,
+        // the writable data folder, which a first start may not have made yet.
+        apx::app::CSystemDataArchive& archive = apx::app::SystemDataArchive();
+        if (m_strProgramFolder.empty() ||
+            !archive.SetDirectory(m_strProgramFolder + apx::app::kSysDataFolder, true, nullptr))
+            return apx::app::kMsgArchiveMissing;
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        return archive.ExtractSystemFileByName(name, &folder, extension);
+    });
+}
 
+// The lists go before the templates (and their documents), clearing the documents' entries.
 CStudyApp::~CStudyApp() = default;
 
 BOOL CStudyApp::InitInstance() {
@@ -197,9 +219,14 @@ void CStudyApp::CreateRunManager() {}
 // STUB: menus 102, 103 and 104 come with the main frame's menus; nothing to load yet.
 BOOL CStudyApp::LoadGraphicsMenus() { return TRUE; }
 
-// STUB: document templates and the relation map come with the document registry;
-// returns 0 (success) or the message id of the failure.
-int CStudyApp::RegisterDocTemplates() { return 0; }
+// The document templates and the relation map: 0, or the message id of the failure.
+int CStudyApp::RegisterDocTemplates() {
+    apx::app::TemplateMenus menus;
+    // The study menu and menus 102 and 103 come with the main frame's menus; until then
+    // those templates show the main frame's menu (a null menu).
+    if (auto* frame = dynamic_cast<CMDIFrameWnd*>(m_pMainWnd)) menus.frame = frame->GetMenu();
+    return apx::app::RegisterDocTemplates(*this, m_pDocLists->Relations(), menus, &m_processLogTemplates);
+}
 
 // STUB: the record clipboard comes with the form views.
 void CStudyApp::ResetRecordClipboard() {}
@@ -212,8 +239,10 @@ void CStudyApp::SaveViewFontsAndOptions() {}
 // STUB: the autosave timer comes with the study commands.
 void CStudyApp::SetBackupTimer(int minutes) { m_nBackupTimerId = minutes > 0 ? 101 : 0; }
 
-// STUB: opening a study comes with the study document; the path is recorded.
+// STUB: opening a study comes with the study document; the path is recorded and the
+// document lists take the study's folder (English units until the header is read).
 BOOL CStudyApp::OpenStudy(const std::string& path) {
     m_strRequestedStudy = path;
+    m_pDocLists->SetStudy(apx::app::FolderOf(path), 0);
     return TRUE;
 }
