@@ -148,6 +148,47 @@ TEST(FlightPathFile, FailedWriteLeavesNoShortFileInPlace) {
     EXPECT_TRUE(contains(readText(deep / "SCEN1" / "Error&Warning.txt"), "E> Cannot write"));
 }
 
+// The demo scenario's table with one field changed (fields from 1).
+void changeScenarioField(const fs::path& study, int field, const std::string& value) {
+    std::string layout = splitText(readText(fs::path(APX_SOURCE_DIR) / "data/demo/scenario.tsv"),
+                                   '\n')[1];
+    for (char& ch : layout)
+        if (ch == '\t') ch = ' ';
+    std::vector<std::string> rows;
+    for (const std::string& row : tableRows(study / "scenario.dbf")) {
+        auto values = splitText(row, '|');
+        values.at(static_cast<size_t>(field - 1)) = value;
+        std::string joined = values[0];
+        for (size_t k = 1; k < values.size(); ++k) joined += "|" + values[k];
+        rows.push_back(joined);
+    }
+    writeTable(study / "scenario.dbf", layout, rows);
+}
+
+TEST(FlightPathFile, FixedContourGridIsWrittenAsTypeFAtTheRefinementSpacing) {
+    const fs::path study = demoCopy("pth-fixed");
+    changeScenarioField(study, 7, "B");
+    const ProgramRun run = runModeF(study);
+    ASSERT_EQ(run.status, 0) << run.console;
+    FlightPthReader reader;
+    ASSERT_TRUE(reader.open((study / "SCEN1" / "CASE1" / "flight.pth").string()));
+    EXPECT_EQ(reader.header().do_contours, 'Y');
+    EXPECT_EQ(reader.header().use_boundary_file, 'N');
+    ASSERT_TRUE(reader.readNoiseCurves());
+    for (int k = 0; k < reader.header().numb_apln_ops; ++k) ASSERT_TRUE(reader.readOperation());
+    ASSERT_TRUE(reader.readHelicopters());
+    ASSERT_TRUE(reader.readGrid());  // CONTOUR, the first by identifier
+    const auto& grid = reader.grid();
+    EXPECT_EQ(grid.grid_id, "CONTOUR");
+    EXPECT_EQ(grid.grid_type, 'F');
+    // 16 nmi at refinement 8: 1 + 8 base cells, each cut 2^6 times.
+    const double spacing = 16.0 / (9 * 64);
+    EXPECT_EQ(grid.numb_i, 577);
+    EXPECT_EQ(grid.numb_j, 577);
+    EXPECT_NEAR(grid.delta_i, spacing * 1852 / 0.3048, 1e-3);
+    EXPECT_NEAR(grid.origin_x, -8 * 1852 / 0.3048, 1e-2);
+}
+
 // Operation writers on hand-made paths, read back through the reader.
 class OperationWriters : public HandPath {
 protected:
