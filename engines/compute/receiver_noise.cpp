@@ -213,6 +213,16 @@ struct SegmentPass {
     // Segment maxima by family, looked up when first needed: a family without curves is
     // read only when a metric asks for it.
     std::array<std::optional<double>, kNpdFamilies> maxima{};
+    // The last level looked up per family, at its distance: the exposure and maximum
+    // calculations often ask for the same one.
+    struct Level {
+        double logDistance = -1e300;
+        double level = 0;
+    };
+    std::array<Level, kNpdFamilies> lastLevels{};
+    // The A-weighted adjustment and its duration correction, reused while no excess
+    // attenuation model can change it between calls.
+    std::optional<std::pair<double, double>> adjustmentA;
 };
 
 bool usesMultiConfig(const ReceiverPass& p, const ComputeOperation& op) {
@@ -220,12 +230,18 @@ bool usesMultiConfig(const ReceiverPass& p, const ComputeOperation& op) {
            op.operationLetter == 'A';
 }
 
-double levelOf(ReceiverPass& p, SegmentPass& s, int family, double logDistance) {
+double lookUpLevel(ReceiverPass& p, SegmentPass& s, int family, double logDistance) {
     ComputeOperation& op = s.operation;
     if (usesMultiConfig(p, op))
         return p.setup.multiConfig.lookup(op, *op.npdBlock, op.npdBlock->noiseId, family,
                                           logDistance, s.segment, p.lookup);
     return npdLookup(*op.npdBlock, op, family, logDistance, s.segment, p.lookup);
+}
+
+double levelOf(ReceiverPass& p, SegmentPass& s, int family, double logDistance) {
+    auto& last = s.lastLevels.at(static_cast<std::size_t>(family));
+    if (last.logDistance != logDistance) last = {logDistance, lookUpLevel(p, s, family, logDistance)};
+    return last.level;
 }
 
 double lookUpSegmentMaximum(ReceiverPass& p, SegmentPass& s, int family) {
@@ -247,10 +263,17 @@ double segmentMaximum(ReceiverPass& p, SegmentPass& s, int family) {
 }
 
 double adjustSegment(ReceiverPass& p, SegmentPass& s, char weighting) {
+    const bool reusable = weighting == 'A' && !p.models;
+    if (reusable && s.adjustmentA) {
+        s.segment.adjustment = s.adjustmentA->first;
+        return s.adjustmentA->second;
+    }
     p.adjust.referenceSpeed = p.lookup.referenceSpeed;
     p.adjust.side = s.values.side;
-    return segmentAdjustments(s.segment, s.operation, s.elevationAngle, p.receiver.point,
-                              weighting, p.adjust, p.models);
+    const double dd = segmentAdjustments(s.segment, s.operation, s.elevationAngle,
+                                         p.receiver.point, weighting, p.adjust, p.models);
+    if (reusable) s.adjustmentA = std::pair(s.segment.adjustment, dd);
+    return dd;
 }
 
 // The segment passes the spectral cutoff when its slant distance is within the cutoff of
@@ -337,7 +360,7 @@ void operationNoise(ReceiverPass& p, ComputeOperation& op) {
     // operations contribute nothing for now.
     if (!op.fullPath || !op.npdBlock || op.heloNoise) return;
     for (SegmentState& segment : op.fullPath->segments) {
-        SegmentPass s{op, *op.fullPath, segment, {}, 0, {}};
+        SegmentPass s{op, *op.fullPath, segment, {}, 0, {}, {}, {}};
         segmentNoise(p, s);
     }
 }
