@@ -114,6 +114,23 @@ TEST_F(FlightPaths, FixedPointApproachSwitchesToReverseThrustFromTheFirstDepartu
     EXPECT_TRUE(reverse);
 }
 
+TEST_F(FlightPaths, TouchAndGoRunsPastTheEndOfItsClosedTrackOntoItsFirstSegment) {
+    FlightPath& path = makePath('T', {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}},
+                                {{0, 500, 140, 5000, 'A'}, {3038, 50, 130, 5000, 'A'},
+                                 {3500, 0, 120, 5000, 'A'}, {9000, 0, 130, 5000, 'D'},
+                                 {20000, 1000, 150, 8000, 'D'}});
+    ASSERT_TRUE(lay(path));
+    const double crossing = path.owner->distance_to_crossing(path.track->runwayEnd) * kFt;
+    EXPECT_NEAR(path.points.first()->position.x, 0.0, 1e-12);
+    EXPECT_NEAR(path.points.first()->position.y, crossing, 1e-9);
+    bool passedStart = false;
+    for (const PathPoint& p : path.points)
+        passedStart = passedStart ||
+                      (std::fabs(p.position.x - 1.0) < 1e-9 && std::fabs(p.position.y) < 1e-9);
+    EXPECT_TRUE(passedStart);
+    EXPECT_FALSE(global.fatal());
+}
+
 TEST_F(FlightPaths, OverflightPointsCarryTheUnclassifiedCode) {
     FlightPath& path = makePath('V', {{-10, 0}, {10, 0}},
                                 {{0, 3000, 200, 8000, 'A'}, {60000, 3000, 200, 8000, 'A'}});
