@@ -106,6 +106,8 @@ void ComputeStandardGrid(benchmark::State& state) {
     state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     fs::remove_all(file.parent_path());
 }
-BENCHMARK(ComputeStandardGrid)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+// The rate is per CPU second of this single-threaded run, so that a busy machine does not
+// change it; the wall time is reported beside it.
+BENCHMARK(ComputeStandardGrid)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
