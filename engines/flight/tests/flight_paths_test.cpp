@@ -37,6 +37,20 @@ TEST_F(FlightPaths, LiftOffSegmentEndingAt100FeetGetsOnePointAt62Of136) {
     EXPECT_FALSE(global.fatal());
 }
 
+TEST_F(FlightPaths, TakeoffRollLongerThanTheRunwayLeftIsOnlyAWarning) {
+    for (double runway : {6000.0, 4000.0}) {
+        FlightPath& path = makePath('D', {{0, 0}, {10, 0}},
+                                    {{0, 0, 150, 20000, 'D'}, {5000, 0, 150, 20000, 'D'},
+                                     {30000, 3000, 150, 19000, 'D'}});
+        path.track->runwayEnd->length = runway;
+        Global fresh;
+        ASSERT_TRUE(path.compute_path_points(fresh));
+        path.adjust_path_points(fresh);
+        EXPECT_EQ(fresh.warned(), runway < 5000.0) << runway;
+        EXPECT_FALSE(fresh.fatal());
+    }
+}
+
 TEST_F(FlightPaths, SpeedChangeOnTheRunwayIsCutIntoPiecesOfEqualTime) {
     FlightPath& path = makePath('D', {{0, 0}, {10, 0}},
                                 {{0, 0, 10, 20000, 'D'}, {3000, 0, 55, 20000, 'D'},
