@@ -5,10 +5,6 @@
 namespace apx::compute {
 
 void applyForcedSpectra(RunState&) {}
-void readBoundaryPolygon(RunState&) {}
-void projectBoundaryPolygon(RunState&) {}
-bool outsideBoundary(const RunState&, float, float) { return false; }
-void readSpectralCutoff(RunState&) {}
 void contourGridDriver(RunState&, const engines::PthGrid&) {}
 
 }  // namespace apx::compute

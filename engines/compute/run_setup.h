@@ -18,6 +18,9 @@ struct RunSetup {
     // The spectral cutoff table, filled by its phase before the operations are set up;
     // empty while the cutoff is off.
     std::vector<SpectralCutoffEntry> spectralCutoff;
+    // The start-of-roll model ('S', 'V' or 'N'), set by the takeoff-roll control with every
+    // airplane operation.
+    char startOfRollModel = 'S';
 };
 
 RunSetup& runSetup();

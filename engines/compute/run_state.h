@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "boundary_polygon.h"
 #include "engines/common/dbf_table.h"
 #include "engines/common/flight_pth_reader.h"
 #include "map_projection.h"
@@ -42,6 +43,7 @@ struct RunState {
     bool lineOfSight = false;
     float lineOfSightStep = 0;
     bool boundaryLoaded = false;
+    BoundaryPolygon boundary;
     MapProjection projection;
     int metricCode = 13;
 

@@ -1,6 +1,7 @@
 // The run phases of the run settings, the operation tables and the NPD blocks.
 #include "run_phases.h"
 #include "run_setup.h"
+#include "takeoff_roll_control.h"
 
 namespace apx::compute {
 
@@ -69,7 +70,7 @@ void buildNoiseGroupNpd(RunState& run) {
 void setUpAirplaneOperation(RunState& run) {
     RunSetup& setup = runSetup();
     OperationTables& tables = setup.operations;
-    tables.addAirplane(run.reader);
+    readTakeoffRollControl(run, tables.addAirplane(run.reader));
     if (tables.multiConfig() && !setup.multiConfigLoaded) {
         setup.multiConfig.load(run.programFolder / "sys_data", run.caseFolder);
         setup.multiConfigLoaded = true;

@@ -1,0 +1,91 @@
+#include "spectral_cutoff.h"
+
+#include <ctime>
+#include <fstream>
+#include <utility>
+
+#include "platform/base/file_lookup.h"
+#include "run_phases.h"
+#include "run_setup.h"
+#include "token_table.h"
+
+namespace apx::compute {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Today's date and the time in the forms of the C library's date and time strings.
+std::pair<std::string, std::string> dateAndTime() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char date[16], time[16];
+    std::strftime(date, sizeof date, "%m/%d/%y", &local);
+    std::strftime(time, sizeof time, "%H:%M:%S", &local);
+    return {date, time};
+}
+
+char firstCharacter(const TokenString& s) { return s.text().empty() ? '\0' : s.text().front(); }
+
+}  // namespace
+
+std::optional<std::vector<SpectralCutoffRow>> readSpectralCutoffFile(const fs::path& file) {
+    TokenTable table;
+    if (table.open(file, " ") != token_status::kSuccess) return std::nullopt;
+    std::vector<SpectralCutoffRow> rows;
+    TokenString s;
+    // Row 0 is the heading. Every further line is an entry, as entries are found by position.
+    for (int r = 1; r < table.rowCount(); ++r) {
+        SpectralCutoffRow row;
+        table.tokenAt(r, 0, s);
+        row.number = s.toInt(0, 0);
+        table.tokenAt(r, 1, s);
+        row.identifier = std::string(s.text().substr(0, kCutoffIdentifierLength));
+        table.tokenAt(r, 2, s);
+        row.firstLetter = firstCharacter(s);
+        table.tokenAt(r, 3, s);
+        row.value = static_cast<float>(s.toDouble(0, 0));
+        table.tokenAt(r, 4, s);
+        row.secondLetter = firstCharacter(s);
+        table.tokenAt(r, 5, s);
+        row.secondNumber = s.toInt(0, 0);
+        table.tokenAt(r, 6, s);
+        const auto level = static_cast<float>(s.toDouble(0, 0));
+        row.level = level > 0 ? level : kNoCutoff;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<SpectralCutoffEntry> cutoffEntries(const std::vector<SpectralCutoffRow>& rows) {
+    std::vector<SpectralCutoffEntry> entries;
+    entries.reserve(rows.size());
+    for (const SpectralCutoffRow& row : rows) entries.push_back({row.identifier, row.level});
+    return entries;
+}
+
+void logSpectralCutoffUse(const fs::path& caseFolder) {
+    TokenTable line;
+    line.createRows(1);
+    const auto [date, time] = dateAndTime();
+    const std::vector<std::string> tokens = {"\nDate/Time Spectral Cutoff Used: ", date, time};
+    line.setRow(0, tokens);
+    std::ofstream out(platform::namedFilePath(caseFolder, "spectral_cutoff_info.txt"),
+                      std::ios::binary | std::ios::app);
+    // The log is advisory: a case folder that cannot take it does not stop the run.
+    if (out) line.print(&out, ' ', 0, 0, 0, 0);
+}
+
+void readSpectralCutoff(RunState& run) {
+    std::vector<SpectralCutoffEntry>& table = runSetup().spectralCutoff;
+    table.clear();
+    const auto file = platform::findNamedFile(run.caseFolder, "flight_pth_taud_cutoff.txt");
+    if (!file) return;
+    const auto rows = readSpectralCutoffFile(*file);
+    if (!rows) return;
+    table = cutoffEntries(*rows);
+    logSpectralCutoffUse(run.caseFolder);
+}
+
+}  // namespace apx::compute
