@@ -21,7 +21,7 @@ namespace code = apx::engines::compute_exit;
 
 namespace {
 
-// study/SCEN1/CASE1, with the control file (when given) under `name` in `where`.
+// A case folder two levels below its study folder: study/SCEN1/CASE1.
 struct StudyCase {
     fs::path study = freshFolder() / "study";
     fs::path scenario = study / "SCEN1";
