@@ -12,6 +12,7 @@ namespace apx::flight {
 
 class Profile;
 class HeloNoiseGroup;
+class SpectralClass;
 class NoiseGroup;
 class FlapCoefficients;
 class ThrustCoefficients;
@@ -38,6 +39,21 @@ public:
     SortedList<ThrustCoefficients> thrustCoefficients{8, true};
     // A helicopter's noise groups; none at first.
     std::array<HeloNoiseGroup*, 3> heloNoiseGroups{};
+    // A helicopter's record of helicopter.dbf (owner category and engine type above).
+    int rotorCount = 0;
+    double rotorDiameter = 0.0;  // feet
+    double rotorSpeed = 0.0;     // rpm
+    double maxWeight = 0.0;      // pounds
+    HeloNoiseGroup* heloNoise = nullptr;
+    std::string directivityId;
+    bool hasWheels = false;
+    std::array<double, 3> bLeft{}, bCenter{}, bRight{};
+    // Decibels added to curves lent to a mode, by helicopter NPD mode index.
+    std::array<double, 16> npdAdjustments{};
+    // Approach, departure and level, copied from the noise identifier.
+    std::array<double, 3> referenceSpeeds{};  // knots
+    std::array<SpectralClass*, 3> heloSpectralClasses{};
+    char modelCode = '?';
 };
 
 class FlapCoefficients : public NamedRecord {

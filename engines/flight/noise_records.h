@@ -81,6 +81,11 @@ public:
     SortedList<HeloNpdCurve>& npdCurves(int weighting, int mode);
     const SortedList<HeloNpdCurve>* npdCurvesIfAny(int weighting, int mode) const;
 
+    // Approach, departure and level.
+    std::array<double, 3> referenceSpeeds{};  // knots
+    std::array<SpectralClass*, 3> spectralClasses{};
+    bool read = false;
+
 private:
     std::array<std::array<std::optional<SortedList<HeloNpdCurve>>, kModes>, kWeightings> curves_;
 };
@@ -97,6 +102,7 @@ public:
     HeloNoiseGroup* owner;
     char weighting;
     char mode;
+    char side = '?';  // L, C, R or S (static)
     NpdLevels exposure = kNoLevels;
     NpdLevels maximum = kNoLevels;
 };
@@ -105,6 +111,7 @@ class DirectivityGroup : public NamedRecord {
 public:
     using NamedRecord::NamedRecord;
     SortedList<Directivity> records{10, true};
+    bool read = false;
 };
 
 class Directivity : public NamedRecord {
@@ -114,6 +121,8 @@ public:
     char mode = '?';
     char source = '?';
     bool read = false;
+    // Decibels at -180 to +180 degrees in steps of 15.
+    std::array<double, 25> levels{};
 };
 
 }  // namespace apx::flight

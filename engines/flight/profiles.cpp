@@ -21,8 +21,6 @@ HelicopterProfile& HelicopterProfile::create(Aircraft& owner, std::string_view k
 
 // A helicopter profile has no fixed points to prepare.
 void HelicopterProfile::prepare_fixed_points(Global&) {}
-// Filled in with the helicopter profile computation; until then no point is computed.
-void HelicopterProfile::compute(Global&) {}
 
 ComputedProfile::ComputedProfile(std::string_view key, Profile& owner, const Case& conditions,
                                  double headwind, double gradient)
@@ -39,7 +37,6 @@ ComputedProfile& ComputedProfile::create(Profile& owner, std::string_view key,
 std::string ComputedProfile::identity() const { return owner->identity() + " (" + key + ")"; }
 
 bool ProcedureStep::compute(ComputedProfile&, Global&) { return false; }
-bool HelicopterStep::compute(ComputedProfile&, ProfilePoint&) { return false; }
 
 FlightPath::FlightPath(ComputedProfile& owner, Track& track, char operation)
     : NamedRecord(track.key), owner(&owner), track(&track), operation(operation) {}

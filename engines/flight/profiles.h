@@ -81,6 +81,15 @@ public:
     void compute(Global& global) override;
 
     SortedList<HelicopterStep> heloSteps{13, true};
+    bool useDirectivity = false;
+    // The four headings are relative to the track direction.
+    bool useTrack = false;
+    double takeoffGroundHeading = 0.0;  // degrees
+    double takeoffHoverHeading = 0.0;
+    double landGroundHeading = 0.0;
+    double landHoverHeading = 0.0;
+    // Its prof_helo.dbf record was read.
+    bool found = false;
 };
 
 // One profile computed for one set of airport conditions (the key).
@@ -130,6 +139,9 @@ public:
     char stepType = '?';
     char thrustSetting = '?';
     std::string flapId = "-NONE-";
+    // A helicopter point's heading in [0, 360) for a track direction `track` (degrees):
+    // ground and hover modes face the profile's takeoff or landing headings.
+    double helicopter_heading(const ComputedProfile& profile, double track, bool takeoff) const;
 };
 
 // An airplane procedure step, keyed by its number; each kind of step overrides compute.
@@ -159,8 +171,18 @@ public:
 class HelicopterStep : public NamedRecord {
 public:
     using NamedRecord::NamedRecord;
-    // As ProcedureStep::compute, with the point being built next.
-    virtual bool compute(ComputedProfile& profile, ProfilePoint& next);
+    HelicopterStep(std::string_view key, HelicopterProfile& owner, char letter)
+        : NamedRecord(key), owner(&owner), letter(letter) {}
+    // As ProcedureStep::compute, with the point where the profile stands so far.
+    virtual bool compute(ComputedProfile& profile, ProfilePoint& next, Global& global);
+    HelicopterProfile* owner = nullptr;
+    char letter = '?';
+    HelicopterStep* previous = nullptr;
+    HelicopterStep* next = nullptr;
+    double duration = 0.0;  // seconds
+    double distance = 0.0;  // feet
+    double altitude = 0.0;  // feet above the airport
+    double speed = 0.0;     // knots true airspeed
 };
 
 // A computed profile laid on a track; keyed by the track's key.

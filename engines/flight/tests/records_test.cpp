@@ -214,7 +214,7 @@ TEST(FlightRecords, BaseStepsAndSegmentsAddNothing) {
     ProfilePoint next("next point");
     Global global;
     EXPECT_FALSE(ProcedureStep("01").compute(*a.computed, global));
-    EXPECT_FALSE(HelicopterStep("01").compute(*a.computed, next));
+    EXPECT_FALSE(HelicopterStep("01").compute(*a.computed, next, global));
     EXPECT_EQ(StraightSegment("001").type, 'S');
     EXPECT_EQ(TurnSegment("002").type, 'R');
     EXPECT_EQ(a.computed->points.size(), 0u);
