@@ -6,6 +6,5 @@ namespace apx::flight {
 
 void setUpProfilePointRun(Global&, Study&, Case&) {}
 void writeProfilePoints(Global&, Study&, Case&) {}
-void writeGraphicsTrackFile(Global&, Study&) {}
 
 }  // namespace apx::flight
