@@ -4,7 +4,5 @@
 
 namespace apx::flight {
 
-void setUpProfilePointRun(Global&, Study&, Case&) {}
-void writeProfilePoints(Global&, Study&, Case&) {}
 
 }  // namespace apx::flight
