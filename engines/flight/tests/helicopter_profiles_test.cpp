@@ -304,3 +304,25 @@ TEST(HelicopterRun, DemoWithAHelipadDepartureRunsWithoutErrors) {
     EXPECT_EQ(countOf(fErrors, "E> "), 0) << fErrors;
 }
 }  // namespace
+
+namespace {
+// In the profile-chart mode the taxi stretch is drawn 2010 ft long.
+TEST(HelicopterChartProfiles, TaxiSpansTwoThousandTenFeet) {
+    StudyFolder folder({"CASE1"});
+    InputRun run(folder.dir, {"P", "CASE1", "TH1", "X", "H1"});
+    ASSERT_TRUE(run.ready()) << run.console();
+    ASSERT_TRUE(run.global.writeProfilePoints());
+    Aircraft& helo = run.study().aircraft.emplace("TH1", 'H');
+    helo.hasWheels = true;
+    HelicopterProfile& p = HelicopterProfile::create(helo, "TAX-STANDARD-1", 'X', "STANDARD", "1");
+    p.found = true;
+    addHelicopterStep(p, "01", 'G', 10, 0, 0, 0);
+    addHelicopterStep(p, "02", 'X', 0, 0, 0, 15);
+    addHelicopterStep(p, "03", 'H', 10, 0, 0, 0);
+    ComputedProfile& c = ComputedProfile::create(p, "0 59.0 29.92 8.0", run.firstCase(), 8.0, 0.0);
+    p.compute(run.global);
+    std::vector<double> distances;
+    for (const ProfilePoint& point : c.points) distances.push_back(point.distance);
+    EXPECT_EQ(distances, (std::vector<double>{0, 0, 10, 2000, 2010, 2010}));
+}
+}  // namespace
