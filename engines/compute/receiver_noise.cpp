@@ -468,6 +468,7 @@ ReceiverPass makePass(RunState& run, Receiver& receiver) {
     ReceiverEngine& engine = ReceiverEngine::of(run);
     ReceiverPass p{run, setup, engine, receiver, {}, {}, {}, nullptr, false, 1};
     p.geometry.usesTerrain = run.terrain != nullptr;
+    p.geometry.sorModel = setup.startOfRollModel;
     p.adjust.researchGround = run.researchGround;
     p.adjust.groundType = setup.settings.groundType;
     p.adjust.installationTable = !setup.research.engineInstallation.empty();

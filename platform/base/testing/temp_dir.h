@@ -1,6 +1,7 @@
 #pragma once
 // Test support: an empty scratch folder under the build tree's test area.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -12,12 +13,18 @@ namespace apx::testing {
 // so fixtures that share a folder name must not share the folder.
 inline std::filesystem::path freshTestDir(std::string_view area, std::string_view name) {
     std::filesystem::path d = std::filesystem::path(APX_TEST_TMP) / area / name;
-    if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
-        std::string leaf = std::string(test->test_suite_name()) + "." + test->name();
-        for (char& c : leaf)
-            if (c == '/') c = '_';  // parameterised test names
-        d /= leaf;
-    }
+    const auto* unit = ::testing::UnitTest::GetInstance();
+    std::string leaf;
+    if (const auto* test = unit->current_test_info())
+        leaf = std::string(test->test_suite_name()) + "." + test->name();
+    else if (const auto* suite = unit->current_test_suite())
+        // Suite set-up runs once in every process that runs one of the suite's tests.
+        leaf = std::string(suite->name()) + ".pid" + std::to_string(getpid());
+    else
+        leaf = "pid" + std::to_string(getpid());
+    for (char& c : leaf)
+        if (c == '/') c = '_';  // parameterised test names
+    d /= leaf;
     std::filesystem::remove_all(d);
     std::filesystem::create_directories(d);
     return d;
