@@ -18,13 +18,6 @@
 #include "engines/flight/table_input.h"
 
 namespace apx::flight {
-namespace {
-
-constexpr double kHelicopterHeadwindKnots = 8.0;
-
-std::array<double, 3> countsFrom(const InputTable& table, int firstField) {
-    return {table.real(firstField), table.real(firstField + 1), table.real(firstField + 2)};
-}
 
 Aircraft& findOrCreateAircraft(Study& study, const std::string& id, bool helicopter) {
     if (Aircraft* found = study.aircraft.find(id)) return *found;
@@ -37,6 +30,14 @@ Profile& findOrCreateProfile(Aircraft& aircraft, const std::string& key, char op
     if (aircraft.isHelicopter())
         return HelicopterProfile::create(aircraft, key, operation, profileId, stage);
     return Profile::create(aircraft, key, operation, profileId, stage);
+}
+
+namespace {
+
+constexpr double kHelicopterHeadwindKnots = 8.0;
+
+std::array<double, 3> countsFrom(const InputTable& table, int firstField) {
+    return {table.real(firstField), table.real(firstField + 1), table.real(firstField + 2)};
 }
 
 // The runway end of a row's field 5, checked against the aircraft's kind; a placeholder

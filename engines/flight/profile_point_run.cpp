@@ -5,6 +5,7 @@
 #include "engines/flight/aircraft.h"
 #include "engines/flight/airport_layout.h"
 #include "engines/flight/case.h"
+#include "engines/flight/case_path_operations.h"
 #include "engines/flight/enums.h"
 #include "engines/flight/global.h"
 #include "engines/flight/operation_inputs.h"
@@ -17,19 +18,6 @@ namespace apx::flight {
 namespace {
 
 constexpr double kNoRunwayHeadwindKnots = 8.0;
-
-Aircraft& findOrCreateAircraft(Study& study, const std::string& id, bool helicopter) {
-    if (Aircraft* found = study.aircraft.find(id)) return *found;
-    return study.aircraft.emplace(id, helicopter ? 'H' : '?');
-}
-
-Profile& findOrCreateProfile(Aircraft& aircraft, const std::string& key, char operation,
-                             const std::string& profileId, const std::string& stage) {
-    if (Profile* found = aircraft.profiles.find(key)) return *found;
-    if (aircraft.isHelicopter())
-        return HelicopterProfile::create(aircraft, key, operation, profileId, stage);
-    return Profile::create(aircraft, key, operation, profileId, stage);
-}
 
 }  // namespace
 
