@@ -7,28 +7,12 @@
 #include <cstdlib>
 
 #include "platform/base/testing/temp_dir.h"
+#include "platform/qt/testing/qt_test_environment.h"
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "apx_app_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-        // Loads the font configuration now, under the real environment, rather than
-        // lazily at exit under a test's scratch folders.
-        QFontDatabase::families();
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new apx::testing::QtTestEnvironment("apx_app_tests"));
 
 }  // namespace
 

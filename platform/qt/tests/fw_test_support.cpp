@@ -6,25 +6,12 @@
 #include <cstdlib>
 
 #include "platform/qt/dialog.h"
+#include "platform/qt/testing/qt_test_environment.h"
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "platform_qt_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new apx::testing::QtTestEnvironment("platform_qt_tests"));
 
 QListWidget* listOf(CWnd* parent, int id) {
     CWnd* item = parent->GetDlgItem(id);

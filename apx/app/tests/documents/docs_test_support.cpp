@@ -6,6 +6,7 @@
 
 #include "apx/core/dbf_stream.h"
 #include "apx/core/tests/dbf_test_support.h"
+#include "platform/qt/testing/qt_test_environment.h"
 
 namespace docstest {
 
@@ -15,22 +16,8 @@ using apx::core::testing::TableSpec;
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "apx_docs_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new apx::testing::QtTestEnvironment("apx_docs_tests"));
 
 const std::map<std::string, int>& Widths() {
     static const std::map<std::string, int> widths = {
