@@ -167,7 +167,7 @@ TEST(PthRecords, AirplaneRecordOffsets) {
 
     const PthOperation& op = f.operations[0].op;
     b = bytesOf(op);
-    EXPECT_EQ(text(b, 0, 13), "737300");
+    EXPECT_EQ(text(b, 0, 13), "737JT1");
     EXPECT_EQ(ch(b, 13), 'J');
     EXPECT_EQ(ch(b, 14), 'C');
     EXPECT_EQ(ch(b, 15), 'D');

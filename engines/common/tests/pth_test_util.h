@@ -123,7 +123,7 @@ inline PthFile samplePthFile() {
     f.curves.push_back({"CFM563", 'A', 22000, 'D', npdLevels(101), npdLevels(94)});
 
     PthOperationRecords dep;
-    dep.op = {"737300",        'J',   'C', 'D', {1.5f, 0.25f, 0.125f}, 0, 2, 0, 0, 'I',
+    dep.op = {"737JT1",        'J',   'C', 'D', {1.5f, 0.25f, 0.125f}, 0, 2, 0, 0, 'I',
               {201, 101, 101}, 22000, 'L'};
     dep.path = {'D', "STANDARD", "1", "RW09", "D1", "0", 0};
     dep.segments = {segment(0, 0, 10, 20000, 6000), segment(6000, 0, 160, 20000, 24186),

@@ -73,15 +73,15 @@ TEST(TakeoffRollControl, ClassOfTheAircraft) {
         const char* id;
         char letter;
     } cases[] = {
-        {"737300", 'P'}, {"A319-131", 'P'}, {"A320", 'P'}, {"A340-211", 'P'}, {"DC9Q9", 'P'},
-        {"CL600", 'P'},  {"CL601", 'P'},    {"A330-301", 'A'}, {"747400", 'A'},  {"767300", 'A'},
-        {"777200", 'A'}, {"757PW", 'I'},    {"717200", 'D'}, {"MD80", 'D'},    {"A31", 'P'},
+        {"737XA1", 'P'}, {"A319-XA", 'P'}, {"A320", 'P'}, {"A340-XB", 'P'}, {"DC9XC", 'P'},
+        {"CL600", 'P'},  {"CL601", 'P'},    {"A330-XD", 'A'}, {"747XE1", 'A'},  {"767XF1", 'A'},
+        {"777XG1", 'A'}, {"757XH", 'I'},    {"717XJ1", 'D'}, {"JETLG1", 'D'},    {"A31", 'P'},
         {"A3", 'D'},     {"", 'D'},         {"a319", 'D'},   {"7370", 'P'},    {"73", 'D'},
     };
     for (const auto& c : cases) EXPECT_EQ(startOfRollClass(c.id), c.letter) << c.id;
 }
 
-// The sample file's airplane operations are a 737300 departure and its run-up.
+// The sample file's airplane operations are a departure of a 737-class airplane and its run-up.
 TEST(TakeoffRollControl, SetOnTheOperationsOfAWholeRun) {
     const struct {
         const char* name;

@@ -45,7 +45,7 @@ struct Airport {
         rw27 = &study.runwayEnds.findOrCreate("RW27");
         rw09->otherEnd = rw27;
         rw27->otherEnd = rw09;
-        airplane = &study.aircraft.emplace("737300", 'C');
+        airplane = &study.aircraft.emplace("JETLG1", 'C');
         departure = &Profile::create(*airplane, "DEP-STANDARD-1", 'D', "STANDARD", "1");
         computed = &ComputedProfile::create(*departure, "100 59.0 29.92 8.8 +0.50", *c, 8.8, 0.005);
         depTrack = &Track::create(*rw09, "RW09-DEP-D1-0", 'A', 'D', "D1", "0");
@@ -153,7 +153,7 @@ TEST(FlightRecords, CollectGraphicsAddsEndsInPairsAndTracksOnce) {
 TEST(FlightRecords, IdentityTexts) {
     Airport a;
     Substitution& sub = a.study.substitutions.emplace("SUB1");
-    AircraftId& id = a.study.acftIdList.emplace("737300", 'C');
+    AircraftId& id = a.study.acftIdList.emplace("JETLG1", 'C');
     TrackSplit& split = a.study.trackSplits.emplace("RW09-D-D1", "RW09", "D1");
     AirportOperation& byAircraft = AirportOperation::create(*a.c, 1);
     byAircraft.aircraft = &id;
@@ -174,18 +174,18 @@ TEST(FlightRecords, IdentityTexts) {
         std::string text;
         std::string expected;
     } rows[] = {
-        {a.departure->identity(), "737300-DEP-STANDARD-1"},
-        {a.computed->identity(), "737300-DEP-STANDARD-1 (100 59.0 29.92 8.8 +0.50)"},
+        {a.departure->identity(), "JETLG1-DEP-STANDARD-1"},
+        {a.computed->identity(), "JETLG1-DEP-STANDARD-1 (100 59.0 29.92 8.8 +0.50)"},
         {a.depTrack->identity(), "RW09-RW09-DEP-D1-0"},
         {a.ovfTrack->identity(), "OVF-OVF-V1-A"},
         {a.depPath->identity(),
-         "737300-DEP-STANDARD-1 (100 59.0 29.92 8.8 +0.50) RW09-RW09-DEP-D1-0"},
-        {FlapCoefficients::create(*a.airplane, "15").identity(), "737300-15"},
-        {ThrustCoefficients::create(*a.airplane, "J-T", 'J', 'T').identity(), "737300-MaxTakeoff"},
-        {ThrustCoefficients::create(*a.airplane, "J- ", 'J', ' ').identity(), "737300-Blank"},
-        {byAircraft.identity(), "737300-DEP-1"},
+         "JETLG1-DEP-STANDARD-1 (100 59.0 29.92 8.8 +0.50) RW09-RW09-DEP-D1-0"},
+        {FlapCoefficients::create(*a.airplane, "15").identity(), "JETLG1-15"},
+        {ThrustCoefficients::create(*a.airplane, "J-T", 'J', 'T').identity(), "JETLG1-MaxTakeoff"},
+        {ThrustCoefficients::create(*a.airplane, "J- ", 'J', ' ').identity(), "JETLG1-Blank"},
+        {byAircraft.identity(), "JETLG1-DEP-1"},
         {bySubstitution.identity(), "SUB1-CIR-3"},
-        {flight.identity(), "737300-DEP-STANDARD-1-RW09-D1"},
+        {flight.identity(), "JETLG1-DEP-STANDARD-1-RW09-D1"},
     };
     for (const auto& r : rows) EXPECT_EQ(r.text, r.expected);
 }
@@ -232,7 +232,7 @@ TEST(FlightRecords, ReleasingTheStudyFreesEverything) {
         group.aircraft.insert(*a.airplane);
         c.noiseGroups.insert(group);
         NpdCurve& curve = NpdCurve::create(group, 0, 0, 4000);
-        AircraftId& id = a.study.acftIdList.emplace("737300", 'C');
+        AircraftId& id = a.study.acftIdList.emplace("JETLG1", 'C');
         AircraftGroup& ag = a.study.groups.findOrCreate("G1");
         ag.members.insert(id);
         id.group = &ag;
@@ -303,7 +303,7 @@ TEST_F(RecordRun, HelicopterCurveOfTheStepOnlyModeIsRefused) {
 }
 
 TEST_F(RecordRun, ProfileWithoutComputedProfilesComputesNothing) {
-    Aircraft& airplane = study.aircraft.emplace("737300", 'C');
+    Aircraft& airplane = study.aircraft.emplace("JETLG1", 'C');
     Profile& profile = Profile::create(airplane, "DEP-STANDARD-1", 'D', "STANDARD", "1");
     profile.compute(global);
     EXPECT_FALSE(global.fatal());
@@ -313,7 +313,7 @@ TEST_F(RecordRun, ProfileWithoutComputedProfilesComputesNothing) {
 TEST_F(RecordRun, FinishReleasesTheStudy) {
     ASSERT_EQ(study.cases.size(), 1u);
     Case& c = study.cases.front();
-    Aircraft& airplane = study.aircraft.emplace("737300", 'C');
+    Aircraft& airplane = study.aircraft.emplace("JETLG1", 'C');
     RunupOperation& runup = RunupOperation::create(c, airplane, "PAD1");
     std::weak_ptr<NamedRecord> watchedCase = watch(c), watchedAircraft = watch(airplane),
                                watchedRunup = watch(runup);
