@@ -1,0 +1,304 @@
+#include "detailed_contributions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "receiver_noise.h"
+
+namespace apx::compute {
+
+namespace {
+
+constexpr double kStopShare = 0.97 * 100;
+
+bool isTimeAbove(int code) { return code == 5 || code == 6 || code == 16; }
+bool isMaximum(int code) { return code == 9 || code == 10 || code == 15; }
+
+// Index of the exposure sum fed by the exposure calculation of a run family.
+std::size_t exposureIndex(int runFamily) {
+    switch (runFamily) {
+        case 11: return 0;
+        case 14: return 1;
+        default: return 2;
+    }
+}
+
+double countsOf(const ComputeOperation& op) {
+    const auto& c = op.fullPath->counts;
+    return static_cast<double>(c[0]) + c[1] + c[2];
+}
+
+// A value per event of the operation; an operation flown zero times has none.
+double perEvent(double value, const ComputeOperation& op) {
+    const double counts = countsOf(op);
+    return counts != 0 ? value / counts : 0.0;
+}
+
+double shareOf(double value, double total) { return total > 0 ? value / total * 100 : 0.0; }
+
+double toDecibels(double value, double normaliser) {
+    return 10 * std::log10(value > 0 ? value : 1.0) - normaliser;
+}
+
+}  // namespace
+
+std::vector<RankedShare> rankShares(std::vector<double>& shares, bool maximumMetric, bool all) {
+    std::vector<RankedShare> rows;
+    double cumulative = 0;
+    for (std::size_t round = 0; round < shares.size(); ++round) {
+        std::optional<std::size_t> best;
+        double bestValue = 0;
+        for (std::size_t i = 0; i < shares.size(); ++i) {
+            if (shares[i] < 0 || (best && shares[i] < bestValue)) continue;
+            best = i;
+            bestValue = shares[i];
+            if (maximumMetric && shares[i] < 100) shares[i] = 0;
+        }
+        if (!best) break;
+        const double share = shares[*best];
+        cumulative += share;
+        if (cumulative > 0 || all) rows.push_back({*best, share});
+        shares[*best] = -1;
+        if (!all && cumulative >= kStopShare) break;
+    }
+    return rows;
+}
+
+DetailedContributions::DetailedContributions(std::span<const ComputeOperation> operations,
+                                             const ReceiverEngine& engine,
+                                             const std::array<float, kMetricSlots>& normalisers)
+    : operations_(operations), engine_(engine), normalisers_(normalisers),
+      records_(operations.size()) {
+    for (std::size_t i = 0; i < operations.size(); ++i) records_[i].operation = &operations[i];
+}
+
+bool DetailedContributions::audibilityOn() const {
+    return engine_.ambient.metric.audibilityMode != kAudibilityNone;
+}
+
+void DetailedContributions::startOperation(const ComputeOperation& operation) {
+    current_ = static_cast<std::size_t>(&operation - operations_.data());
+    OperationContribution& r = current();
+    r = OperationContribution{};
+    r.operation = &operation;
+}
+
+void DetailedContributions::addExposure(int runFamily, std::initializer_list<int> fed,
+                                        double energy) {
+    OperationContribution& r = current();
+    const OperationPath& path = *r.operation->fullPath;
+    const MetricSelection& sel = engine_.selection;
+    r.exposure[exposureIndex(runFamily)] += energy;
+    for (const int code : fed)
+        if (sel.on(code))
+            r.values[static_cast<std::size_t>(code)] +=
+                energy * path.weights[static_cast<std::size_t>(code)];
+    if (sel.familyCode == runFamily) r.values[kRunMetric] += energy * path.runMetricWeight;
+}
+
+void DetailedContributions::raiseMaximum(int code, double maximum, double runValue) {
+    OperationContribution& r = current();
+    // An operation flown zero times sets no maximum at the receiver, so it has no share
+    // of it either (a share above 100 percent would push out the operation that set it).
+    const auto& counts = r.operation->fullPath->counts;
+    const bool flown = std::any_of(counts.begin(), counts.end(), [](float c) { return c != 0; });
+    double& value = r.values[static_cast<std::size_t>(code)];
+    if (flown && maximum > value) value = maximum;
+    if (engine_.selection.familyCode == code && !audibilityOn() &&
+        runValue > r.values[kRunMetric])
+        r.values[kRunMetric] = runValue;
+}
+
+void DetailedContributions::addMinutesAbove(int code, double minutes) {
+    current().minutesAbove[static_cast<std::size_t>(code)] += minutes;
+}
+
+void DetailedContributions::addAudibleTime(double seconds) { current().audibleTime += seconds; }
+
+void DetailedContributions::takeReceiverAudibleTime(double seconds) {
+    current().values[9] = seconds;
+    current().values[kRunMetric] = seconds;
+}
+
+void DetailedContributions::closestApproach(const SegmentState& segment,
+                                            const SegmentReceiverValues& values,
+                                            double elevationAngle) {
+    const double logDistance = values.logPerpendicular != -1
+                                   ? values.logPerpendicular
+                                   : std::min(values.logD1, values.logD2);
+    const auto distance = static_cast<float>(std::pow(10.0, logDistance));
+    OperationContribution& r = current();
+    if (distance >= r.closestDistance) return;
+    r.closestDistance = distance;
+    r.closestSegment = segment.index;
+    r.elevationAngle = elevationAngle;
+}
+
+void DetailedContributions::finishOperation() {
+    OperationContribution& r = current();
+    for (double& sum : r.exposure) sum = 10 * std::log10(sum > 0 ? sum : 1.0);
+    const ComputeOperation& op = *r.operation;
+    const std::span<const SegmentState> segments = op.segments();
+    if (static_cast<std::size_t>(r.closestSegment) < segments.size()) {
+        const SegmentState& closest = segments[static_cast<std::size_t>(r.closestSegment)];
+        r.height = closest.height;
+        r.speed = op.typeCode == kTypeRunup ? 0.0 : closest.meanSpeed;
+        r.thrust = closest.thrustAtClosest;
+    }
+    for (const int code : {5, 16, 6})
+        r.values[static_cast<std::size_t>(code)] = r.minutesAbove[static_cast<std::size_t>(code)];
+    if (isTimeAbove(engine_.selection.familyCode))
+        r.values[kRunMetric] = r.minutesAbove[kRunMetric];
+    const float hours = engine_.ambient.timeAbove.periodHours;
+    for (const int code : {5, 16, 6, kRunMetric}) {
+        if (code == kRunMetric && !audibilityOn()) continue;
+        double& v = r.values[static_cast<std::size_t>(code)];
+        if (hours > 0) v = v / (hours * 60.0) * 100;
+        if (hours > 99) v = kNoValue;
+    }
+}
+
+double DetailedContributions::audibilityPeriod() const {
+    const float period = engine_.ambient.timeAbove.audibilityPeriodSeconds;
+    return period != 0 ? period : audibility_.totalFlightTime;
+}
+
+double DetailedContributions::audibleShare(double value) const {
+    const double period = audibilityPeriod();
+    if (period <= 0 || audibility_.receiverPercent <= 0) return 0;
+    return std::min(100.0, (value / period * 100) / audibility_.receiverPercent * 100);
+}
+
+void DetailedContributions::takeShares(int code, double receiverValue) {
+    const auto k = static_cast<std::size_t>(code);
+    for (OperationContribution& r : records_) {
+        if (isTimeAbove(code)) r.perEvent[k] = perEvent(r.values[k], *r.operation);
+        r.shares[k] = code == 14 && audibilityOn() ? audibleShare(r.values[k])
+                                                   : shareOf(r.values[k], receiverValue);
+    }
+}
+
+void DetailedContributions::takeRunShares(double receiverValue, double rawValue) {
+    const int family = engine_.selection.familyCode;
+    if (!isTimeAbove(family)) {
+        for (OperationContribution& r : records_)
+            r.shares[kRunMetric] = audibilityOn() ? audibleShare(r.values[kRunMetric])
+                                                  : shareOf(r.values[kRunMetric], receiverValue);
+        return;
+    }
+    const TimeAboveSetup& t = engine_.ambient.timeAbove;
+    double reference = std::max(rawValue, receiverValue);
+    if (t.periodSwitch) reference = t.periodHours * 60.0 * reference * 0.01;
+    for (OperationContribution& r : records_) {
+        double& v = r.values[kRunMetric];
+        r.perEvent[static_cast<std::size_t>(family)] = perEvent(v, *r.operation);
+        r.shares[kRunMetric] = shareOf(v, reference);
+        if (t.periodSwitch && t.periodHours > 0) v = v / (t.periodHours * 60.0) * 100;
+    }
+}
+
+void DetailedContributions::convertForRows(int code, double runValue) {
+    const auto k = static_cast<std::size_t>(code);
+    const int family = engine_.selection.familyCode;
+    if (!audibilityOn()) {
+        if (isTimeAbove(code) || (code == kRunMetric && isTimeAbove(family))) return;
+        for (OperationContribution& r : records_)
+            r.values[k] = toDecibels(r.values[k], normalisers_[k]);
+        return;
+    }
+    if (code != kRunMetric) {
+        const double total = audibility_.totalFlightTime;
+        for (OperationContribution& r : records_)
+            r.values[k] = total > 0 ? r.values[k] / total * 100 : 0.0;
+        return;
+    }
+    const double period = audibilityPeriod();
+    const double reference = std::max(runValue, audibility_.detectablePercent);
+    for (OperationContribution& r : records_) {
+        const double percent = period > 0 ? r.audibleTime / period * 100 : 0.0;
+        r.values[k] = countsOf(*r.operation) * percent;
+        r.shares[k] = std::fabs(runValue) < 0.001 || reference <= 0
+                          ? 0.0
+                          : std::min(100.0, r.values[k] / reference * 100);
+    }
+}
+
+double DetailedContributions::singleEvent(const OperationContribution& r, int code) const {
+    const auto k = static_cast<std::size_t>(code);
+    const int kind = code == kRunMetric ? engine_.selection.familyCode : code;
+    switch (kind) {
+        case 0: case 1: case 2: case 3: case 4: case 11:
+            return r.exposure[0] - normalisers_[k];
+        case 14:
+            return r.exposure[1] - normalisers_[k];
+        case 7: case 8: case 12:
+            return r.exposure[2] - normalisers_[k];
+        case 5: case 6: case 16:
+            return r.perEvent[static_cast<std::size_t>(kind)] - normalisers_[k];
+        case 9:
+            if (code == kRunMetric &&
+                engine_.ambient.metric.audibilityMode == kAudibilityDetectability)
+                return r.audibleTime;
+            return r.values[k];
+        default:  // the maxima carry their own level
+            return r.values[k];
+    }
+}
+
+void DetailedContributions::writeRow(engines::DbfTable& table, const std::string& gridId,
+                                     int code, const RankedShare& ranked) {
+    const OperationContribution& r = records_.at(ranked.operation);
+    const OperationPath& path = *r.operation->fullPath;
+    const auto k = static_cast<std::size_t>(code);
+    table.blank_record();
+    table.set_text(1, code == kRunMetric ? engine_.detailedMetricName : metricDefinition(code).name);
+    table.set_text(2, gridId);
+    table.set_int(3, engine_.gridI);
+    table.set_int(4, engine_.gridJ);
+    if (path.detailed) {
+        const DetailedGridIdentity& id = *path.detailed;
+        const auto firstOf = [](const std::string& s) { return s.empty() ? ' ' : s[0]; };
+        table.set_text(5, id.aircraftId);
+        table.set_char(6, id.operationLetter);
+        table.set_text(7, id.identifiers[0]);
+        table.set_char(8, firstOf(id.identifiers[1]));
+        table.set_text(9, id.identifiers[2]);
+        table.set_text(10, id.identifiers[3]);
+        table.set_char(11, firstOf(id.identifiers[4]));
+    }
+    table.set_real(12, r.closestDistance);
+    table.set_real(13, r.height);
+    table.set_real(14, r.elevationAngle);
+    table.set_real(15, r.speed);
+    table.set_real(16, r.thrust);
+    table.set_real(17, isMaximum(code)         ? 1.0
+                       : code == kRunMetric ? path.runMetricWeight
+                                            : path.weights[k]);
+    table.set_real(18, singleEvent(r, code));
+    table.set_real(19, r.values[k]);
+    table.set_real(20, ranked.share);
+    table.append_record();
+}
+
+void DetailedContributions::writeRows(engines::DbfTable& table, const std::string& gridId,
+                                      double runValue) {
+    std::vector<int> codes;
+    for (int code = 0; code < kMetricSlots; ++code)
+        if (code != kRunMetric && engine_.selection.on(code)) codes.push_back(code);
+    codes.push_back(kRunMetric);
+    const int family = engine_.selection.familyCode;
+    for (const int code : codes) {
+        convertForRows(code, runValue);
+        const bool maximum =
+            isMaximum(code) || (code == kRunMetric && isMaximum(family) && !audibilityOn());
+        std::vector<double> shares;
+        shares.reserve(records_.size());
+        for (const OperationContribution& r : records_)
+            shares.push_back(r.shares[static_cast<std::size_t>(code)]);
+        for (const RankedShare& ranked : rankShares(shares, maximum, engine_.do100Percent))
+            writeRow(table, gridId, code, ranked);
+    }
+}
+
+}  // namespace apx::compute
