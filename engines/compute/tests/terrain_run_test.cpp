@@ -1,0 +1,229 @@
+// Terrain through whole runs of the built program: the ground elevations the standard grid
+// reports from 3CD tiles and GridFloat layers, receivers without terrain, and terrain
+// set-ups that end the run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "engines/common/exit_codes.h"
+#include "engines/common/terrain/tests/terrain_fixtures.h"
+#include "engines/compute/tests/flyover_case.h"
+#include "engines/compute/tests/test_files.h"
+
+namespace fs = std::filesystem;
+using namespace apx::compute::testing;
+using namespace apx::terrain::testing;
+using apx::engines::PthGrid;
+
+namespace {
+
+constexpr int kElevationField = 6, kLatitudeField = 7, kLongitudeField = 8;
+// The exit statuses the program ends with.
+namespace code = apx::engines::compute_exit;
+constexpr int kCompleted = apx::engines::exitByte(code::kSuccess);
+constexpr int kTileUnreadable = apx::engines::exitByte(code::kTileUnreadable);
+constexpr int kGridFloat = apx::engines::exitByte(code::kGridFloat);
+constexpr double kNoValue = -99;
+
+// A standard grid of ni x nj points `spacing` ft apart from (x, y).
+PthGrid standardGrid(const char* id, float x, float y, float spacing, int16_t ni, int16_t nj) {
+    return {id, 'S', x, y, 0, spacing, spacing, ni, nj, 65, 0, 0, 0, 24, ni * nj};
+}
+
+// The level flyover at an airport with terrain, computed on the given grids only.
+pthtest::PthFile terrainCase(char letter, const fs::path& terrain, double latitude,
+                             double longitude, std::vector<PthGrid> grids) {
+    pthtest::PthFile f = flyoverCase();
+    f.header.aprt_lat = latitude;
+    f.header.aprt_long = longitude;
+    f.header.do_terrain = letter;
+    f.header.terrain_dir = terrain.string() + "/";
+    f.grids = std::move(grids);
+    f.header.do_detailed_grids = 0;
+    f.popPoints.clear();
+    f.locPoints.clear();
+    f.scrPoints.clear();
+    return f;
+}
+
+// A case folder with an empty terrain folder inside it.
+struct TerrainStudy {
+    fs::path dir = freshFolder();
+    fs::path terrain = dir / "terrain";
+    TerrainStudy() { fs::create_directories(terrain); }
+    int run(const pthtest::PthFile& f) const { return runCompute(writeCase(f, dir)); }
+    std::string errors() const { return readFile(terrain / "terrain_err.txt"); }
+};
+
+// Metres rising 1 per column east and 2 per row north.
+int16_t slope(int c, int r) { return static_cast<int16_t>(c + 2 * r); }
+
+// Bilinear feet between the four samples around a point of the tile whose south-west
+// corner lies at (south, west) degrees; each sample is cut to whole feet first.
+double tileFeet(const TileValues& values, double south, double west, double latitude,
+                double longitude) {
+    const double east = (longitude - west) * 3600, north = (latitude - south) * 3600;
+    const int c = static_cast<int>(east / 3), r = static_cast<int>(north / 3);
+    const double w = (east - 3 * c) / 3, v = (north - 3 * r) / 3;
+    auto feet = [&](int col, int row) { return std::trunc(values(col, row) * 3.28084); };
+    return ((1 - v) * feet(c, r) + v * feet(c, r + 1)) * (1 - w) +
+           w * ((1 - v) * feet(c + 1, r) + v * feet(c + 1, r + 1));
+}
+
+}  // namespace
+
+TEST(TerrainRun, TileElevationsAreBilinearFeetAndAMissingTileLeavesNoValue) {
+    const TerrainStudy study;
+    write3cd(study.terrain / "N38W077.3CD", slope);
+    // Nine points around the airport, and one some 33 nautical miles east in tile N38W076,
+    // which is not there.
+    const auto f = terrainCase('Y', study.terrain, 38.5, -76.5,
+                               {standardGrid("NEAR", -3000, -3000, 3000, 3, 3),
+                                standardGrid("FAR", 200000, 0, 1000, 1, 1)});
+    ASSERT_EQ(study.run(f), kCompleted);
+
+    const auto rows = rowsOf(study.dir / "grid_std.dbf");
+    ASSERT_EQ(rows.size(), 10u);
+    for (std::size_t k = 0; k < 9; ++k) {
+        const Row& row = rows[k];
+        const double expected = tileFeet(slope, 38, -77, number(row, kLatitudeField),
+                                         number(row, kLongitudeField));
+        EXPECT_NEAR(number(row, kElevationField), expected, 0.06) << "row " << k;
+        EXPECT_NE(number(row, kRunMetricField), kNoValue) << "row " << k;
+    }
+    // The slope shows: the north-east corner lies higher than the south-west one.
+    EXPECT_GT(number(rows[8], kElevationField), number(rows[0], kElevationField) + 100);
+
+    const Row& far = rows.back();
+    EXPECT_EQ(far[0], "FAR");
+    EXPECT_EQ(number(far, kElevationField), kNoValue);
+    EXPECT_EQ(number(far, kRunMetricField), kNoValue);
+    EXPECT_EQ(study.errors(), " Cannot find 3cd terrain file: \nN38W076.3CD\n");
+}
+
+TEST(TerrainRun, TileNamesAreTriedInTheirOrder) {
+    // Two files for the airport's tile, 100 m (328 ft) and 200 m (656 ft) everywhere: the
+    // numbered name comes first in the north-west quadrant only.
+    const struct {
+        double latitude, longitude;
+        const char* numbered;
+        const char* lettered;
+        double feet;
+    } cases[] = {
+        {38.5, -76.5, "38076.3cd", "N38W077.3CD", 328},
+        {-38.5, 76.5, "39077.3cd", "S39E076.3CD", 656},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lettered);
+        const TerrainStudy study;
+        write3cd(study.terrain / c.numbered, [](int, int) { return int16_t{100}; });
+        write3cd(study.terrain / c.lettered, [](int, int) { return int16_t{200}; });
+        ASSERT_EQ(study.run(terrainCase('Y', study.terrain, c.latitude, c.longitude,
+                                        {standardGrid("G", -1000, -1000, 2000, 2, 2)})),
+                  kCompleted);
+        for (const Row& row : rowsOf(study.dir / "grid_std.dbf"))
+            EXPECT_EQ(number(row, kElevationField), c.feet);
+        EXPECT_EQ(study.errors(), "");
+    }
+}
+
+TEST(TerrainRun, LayerElevationsAreTheCellsInFeetAndAPointOutsideHasNoValue) {
+    const TerrainStudy study;
+    // 77-76 W, 38-39 N in cells of 0.1 degree, every cell its own value.
+    GridFloatSpec spec;
+    spec.columns = spec.rows = 10;
+    spec.cellSize = 0.1;
+    auto metres = [](int c, int r) { return 100.0f + 10.0f * static_cast<float>(c) +
+                                            static_cast<float>(r); };
+    writeGridFloat(study.terrain / "a", spec, metres);
+    writeFile(study.terrain / "terrainfiles.txt", "a.flt\n");
+    // Nine points over several cells, none near a cell edge; one beyond the layer's east edge.
+    const auto f = terrainCase('C', study.terrain, 38.52, -76.47,
+                               {standardGrid("NEAR", -15000, -15000, 15000, 3, 3),
+                                standardGrid("FAR", 200000, 0, 1000, 1, 1)});
+    ASSERT_EQ(study.run(f), kCompleted);
+
+    const auto rows = rowsOf(study.dir / "grid_std.dbf");
+    ASSERT_EQ(rows.size(), 10u);
+    for (std::size_t k = 0; k < 9; ++k) {
+        const Row& row = rows[k];
+        const int c = static_cast<int>((number(row, kLongitudeField) + 77) / 0.1);
+        const int r = static_cast<int>((39 - number(row, kLatitudeField)) / 0.1);
+        EXPECT_NEAR(number(row, kElevationField), metres(c, r) / 0.3048, 0.05) << "row " << k;
+    }
+    EXPECT_NE(number(rows[0], kElevationField), number(rows[8], kElevationField));
+
+    const Row& far = rows.back();
+    EXPECT_EQ(far[0], "FAR");
+    EXPECT_EQ(number(far, kElevationField), kNoValue);
+    EXPECT_EQ(number(far, kRunMetricField), kNoValue);
+    EXPECT_EQ(study.errors(), "  Terrain Error - No Terrain for This Point \n");
+}
+
+TEST(TerrainRun, ARidgeAcrossTheLineOfSightLowersTheLevelOnlyBehindIt) {
+    // The level flyover along the x axis at 1000 ft over flat ground at sea level, with a
+    // 2000 m ridge running east-west some 7600 to 12200 ft south of the path. Receivers
+    // 20000 ft south (behind the ridge) and 20000 ft north (in the open).
+    auto ridge = [](int, int r) { return int16_t(r >= 560 && r <= 575 ? 2000 : 0); };
+    std::map<char, Row> south, north;
+    for (char letter : {'Y', 'A'}) {  // tiles without and with the line of sight
+        SCOPED_TRACE(letter);
+        const TerrainStudy study;
+        write3cd(study.terrain / "N38W077.3CD", ridge);
+        ASSERT_EQ(study.run(terrainCase(letter, study.terrain, 38.5, -76.5,
+                                        {standardGrid("G", 0, -20000, 40000, 1, 2)})),
+                  kCompleted);
+        const auto rows = rowsOf(study.dir / "grid_std.dbf");
+        ASSERT_EQ(rows.size(), 2u);
+        south[letter] = rows[0];
+        north[letter] = rows[1];
+        EXPECT_EQ(study.errors(), "");
+    }
+    // Every band behind the ridge is capped at 18 dB, more than the lateral attenuation
+    // it replaces; in the open the lateral attenuation still outweighs the shielding.
+    EXPECT_LT(number(south['A'], kDnlField), number(south['Y'], kDnlField) - 5);
+    EXPECT_EQ(number(north['A'], kDnlField), number(north['Y'], kDnlField));
+    EXPECT_EQ(number(south['A'], kElevationField), 0.0);
+}
+
+TEST(TerrainRun, TerrainThatCannotServeTheAirportEndsTheRunBeforeAnyGrid) {
+    const struct {
+        const char* name;
+        char letter;
+        std::function<void(const fs::path&)> prepare;
+        int status;
+        std::string errors;  // after the terrain folder's path where it holds "@"
+    } cases[] = {
+        {"projected layer", 'C',
+         [](const fs::path& t) {
+             GridFloatSpec spec;
+             spec.prj = kProjectedPrj;
+             writeGridFloat(t / "utm", spec, [](int, int) { return 1.0f; });
+             writeFile(t / "terrainfiles.txt", "utm.flt\n");
+         },
+         kGridFloat,
+         " GridFloat Terrain File Error - Geographic Units not in Latitude-Longitude. \n"
+         " Check file: @utm.flt\n"},
+        // No layer, so no airport elevation to raise the flight paths by.
+        {"empty layer list", 'C', [](const fs::path& t) { writeFile(t / "terrainfiles.txt", ""); },
+         kGridFloat, "  GridFloat Terrain File Error - Grid Point not found in Terrain Data. \n"},
+        {"tile without samples", 'Y',
+         [](const fs::path& t) { writeFile(t / "N38W077.3CD", ""); }, kTileUnreadable, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TerrainStudy study;
+        c.prepare(study.terrain);
+        EXPECT_EQ(study.run(terrainCase(c.letter, study.terrain, 38.5, -76.5,
+                                        {standardGrid("G", 0, 0, 1000, 2, 2)})),
+                  c.status);
+        std::string errors = c.errors;
+        if (const auto at = errors.find('@'); at != std::string::npos)
+            errors.replace(at, 1, study.terrain.string() + "/");
+        EXPECT_EQ(study.errors(), errors);
+        EXPECT_FALSE(fs::exists(study.dir / "grid_std.dbf"));
+        EXPECT_FALSE(fs::exists(study.dir / "update_status.txt"));
+    }
+}
