@@ -224,8 +224,11 @@ double helicopterNpdLookup(const HelicopterNoise& helicopter, int family, double
                               ? directivityTerm(helicopter, mode, receiver.side,
                                                 receiver.foldedBearing, values.groundType)
                               : 0.0;
-        // A hovering or idling helicopter's exposure grows with the time it stays.
-        level = segment.heloStaticMoving
+        // A hovering or idling helicopter's exposure grows with the time it stays; its
+        // maximum level does not.
+        const bool exposure =
+            family == kFamilySel || family == kFamilyEpnl || family == kFamilyCSel;
+        level = segment.heloStaticMoving || !exposure
                     ? centre + dv
                     : 10 * std::log10(std::pow(10.0, centre / 10) * segment.duration) + dv;
     } else {
@@ -243,7 +246,19 @@ double helicopterNpdLookup(const HelicopterNoise& helicopter, int family, double
         values.referenceSpeed = block.refSpeeds[2];
         level += tipMachTerm(block, segment, receiver.side, values.temperatureF);
     }
+    if (values.heliDataReferenceSpeed > 0) values.referenceSpeed = values.heliDataReferenceSpeed;
     return level;
+}
+
+bool helicopterWithinCutoff(const HelicopterNoise& helicopter, const SegmentState& segment,
+                            int side) {
+    const int mode = segment.heloModeIndex;
+    if (!helicopter.block || mode < 0 || mode >= engines::kHeloNpdModes) return true;
+    const std::size_t slot = segment.heloStatic ? 2 : sideSlotOf(side);
+    const auto& cutoffRow =
+        helicopter.block->levels[HelicopterNoiseBlock::kAExposure][static_cast<std::size_t>(mode)]
+                                [kNpdDistanceCount];
+    return segment.slantDistance <= cutoffRow[slot];
 }
 
 double npdLookup(const NpdData& data, ComputeOperation& operation, int family,

@@ -21,6 +21,9 @@ struct NpdLookupValues {
     int helicopterType = 0;    // 1 departure, 2 level flight, 0 otherwise
     double temperatureF = 59;  // the case temperature
     char groundType = 'S';     // 'H' reads the hard-ground directivity tables
+    // kt: the reference speed of the helicopter data record matched for the current
+    // segment, which replaces the block's; 0 when none matched.
+    double heliDataReferenceSpeed = 0;
 };
 
 // Level in dB. Ends the run with exit code 111 for a family outside 0-5, and 112 for an
@@ -35,5 +38,10 @@ double npdLookup(const NpdData& data, ComputeOperation& operation, int family,
 // outside 0-15.
 double helicopterNpdLookup(const HelicopterNoise& helicopter, int family, double logDistance,
                            const SegmentState& segment, NpdLookupValues& values);
+
+// True when the segment's slant distance is within the spectral cutoff of the curve its
+// lookup reads (the side curve of side code `side`, the centre curve when static).
+bool helicopterWithinCutoff(const HelicopterNoise& helicopter, const SegmentState& segment,
+                            int side);
 
 }  // namespace apx::compute

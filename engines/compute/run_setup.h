@@ -2,6 +2,9 @@
 // What the set-up phases of a run leave for the later phases: the run settings, the
 // research options and the operation tables. One run at a time: every run's settings
 // phase starts it afresh and its release empties it.
+#include <optional>
+
+#include "helicopter_data.h"
 #include "multiconfig_npd.h"
 #include "operation_setup.h"
 #include "research_options.h"
@@ -14,6 +17,9 @@ struct RunSetup {
     ResearchOptions research;
     OperationTables operations;
     MultiConfigNpd multiConfig;
+    // The helicopter data table, while the research options switch it on and the file
+    // was read.
+    std::optional<HeliDataTable> heliData;
     bool multiConfigLoaded = false;
     // The spectral cutoff table, filled by its phase before the operations are set up;
     // empty while the cutoff is off.

@@ -87,7 +87,10 @@ double lateralTerm(const SegmentState& segment, const ComputeOperation& operatio
 double segmentAdjustments(SegmentState& segment, const ComputeOperation& operation,
                           double& elevationAngle, const Point3& receiver, char weighting,
                           const AdjustmentSettings& settings, ExcessAttenuation* models) {
-    const double dd = durationCorrection(segment.meanSpeed, settings.referenceSpeed);
+    // A hovering or idling helicopter's level already holds its time in place: a speed
+    // correction would count that time again.
+    const bool inPlace = segment.heloStatic && !segment.heloStaticMoving;
+    const double dd = inPlace ? 0.0 : durationCorrection(segment.meanSpeed, settings.referenceSpeed);
     double attenuation = 0, terrain = 0;
     if (settings.researchGround) {
         const bool groundless = settings.groundType == 'N' && !settings.installationTable;

@@ -28,6 +28,16 @@ OperationSetupContext setupContext(const RunState& run, const RunSetup& setup) {
     return c;
 }
 
+// Without the file the run goes on without the helicopter data, and says so.
+void readHelicopterData(RunState& run, RunSetup& setup) {
+    if (setup.research.helicopterDataSwitch != 1) return;
+    const auto sysData = run.programFolder / "sys_data";
+    setup.heliData = readHeliData(sysData);
+    if (!setup.heliData)
+        run.message("Cannot open " + (sysData / kHeliDataFile).string() +
+                    ": helicopter data not used");
+}
+
 }  // namespace
 
 RunSetup& runSetup() {
@@ -41,6 +51,7 @@ void releaseRunSetup() {
     setup.multiConfig.release();
     setup.multiConfigLoaded = false;
     setup.spectralCutoff.clear();
+    setup.heliData.reset();
 }
 
 void readRunSettings(RunState& run) {
@@ -50,6 +61,7 @@ void readRunSettings(RunState& run) {
     setup.research = readResearchOptions(run.programFolder / "sys_data", researchInputs(run.header()));
     applyResearchOptions(setup.settings, setup.research);
     logResearchOptions(setup.research, [&run](const std::string& line) { run.message(line); });
+    readHelicopterData(run, setup);
     run.researchGround = setup.settings.researchGround();
     run.groundFile = setup.settings.groundFile;
     run.variant = setup.settings.contourOnly ? RunVariant::ContourOnly : RunVariant::Standard;
