@@ -206,6 +206,16 @@ TEST(TerrainRun, TerrainThatCannotServeTheAirportEndsTheRunBeforeAnyGrid) {
          kGridFloat,
          " GridFloat Terrain File Error - Geographic Units not in Latitude-Longitude. \n"
          " Check file: @utm.flt\n"},
+        {"layer in grads", 'C',
+         [](const fs::path& t) {
+             GridFloatSpec spec;
+             spec.prj = kGradsPrj;
+             writeGridFloat(t / "grads", spec, [](int, int) { return 1.0f; });
+             writeFile(t / "terrainfiles.txt", "grads.flt\n");
+         },
+         kGridFloat,
+         " GridFloat Terrain File not Opened: Units Must be in ArcDegrees or ArcSeconds \n"
+         " Check file: @grads.flt\n"},
         // No layer, so no airport elevation to raise the flight paths by.
         {"empty layer list", 'C', [](const fs::path& t) { writeFile(t / "terrainfiles.txt", ""); },
          kGridFloat, "  GridFloat Terrain File Error - Grid Point not found in Terrain Data. \n"},

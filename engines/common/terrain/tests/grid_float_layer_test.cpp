@@ -61,6 +61,28 @@ TEST(GridFloatLayer, AnotherGeographicDatumIsQueriedThroughATransformation) {
     EXPECT_EQ(layer.elevationMetres(-76.6, 38.4), 1.0f);
 }
 
+TEST(GridFloatLayer, ArcSecondLayersAreAskedInDegreesAndOtherAngularUnitsAreRefused) {
+    const fs::path dir = freshFolder();
+    GridFloatSpec spec;  // 4 x 3 cells of 900 arc-seconds from 77 W, 38 N to 76 W, 38.75 N
+    spec.west = -77.0 * 3600;
+    spec.south = 38.0 * 3600;
+    spec.cellSize = 900;
+    spec.prj = geographicPrj("UNIT[\"arc-second\",4.84813681109536e-06]");
+    auto values = [](int c, int r) { return 10.0f * static_cast<float>(c) + static_cast<float>(r); };
+    GridFloatLayer layer;
+    ASSERT_EQ(layer.open(writeGridFloat(dir / "arcsec", spec, values)), Status::Ok);
+    EXPECT_TRUE(layer.unitsArcSeconds());
+    EXPECT_DOUBLE_EQ(layer.cellWidthDegrees(), 0.25);
+    EXPECT_DOUBLE_EQ(layer.cellHeightDegrees(), 0.25);
+    ASSERT_EQ(layer.prepareQueries(), GridFloatLayer::QueryStatus::Ok);
+    EXPECT_EQ(layer.elevationMetres(-76.6, 38.4), values(1, 1));
+    EXPECT_EQ(layer.elevationMetres(-76.1, 38.7), values(3, 0));
+    EXPECT_EQ(layer.elevationMetres(-75.9, 38.4), std::nullopt);
+
+    spec.prj = kGradsPrj;
+    EXPECT_EQ(layer.open(writeGridFloat(dir / "grads", spec, values)), Status::BadUnits);
+}
+
 TEST(GridFloatLayer, ElevationIsTheCellHoldingThePoint) {
     const fs::path dir = freshFolder();
     GridFloatSpec spec;  // 4 x 3 cells of 0.25 degrees from 77 W, 38 N

@@ -15,6 +15,13 @@ namespace apx::terrain::testing {
 inline const std::string kGeographicPrj =
     "Projection    GEOGRAPHIC\nDatum         WGS84\nSpheroid      WGS84\nUnits         DD\n"
     "Zunits        METERS\nParameters    \n";
+// A WGS84 latitude/longitude reference whose angles are in the given WKT unit, e.g.
+// UNIT["arc-second",4.84813681109536e-06].
+inline std::string geographicPrj(const std::string& unit) {
+    return "GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],"
+           "PRIMEM[\"Greenwich\",0]," + unit + "]";
+}
+inline const std::string kGradsPrj = geographicPrj("UNIT[\"grad\",0.015707963267949]");
 inline const std::string kProjectedPrj =
     "PROJCS[\"WGS 84 / UTM zone 18N\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID["
     "\"WGS 84\",6378137,298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\","
