@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engines/common/terrain/grid_float_layer.h"
+#include "platform/base/testing/temp_dir.h"
 #include "terrain_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -13,14 +14,7 @@ using namespace apx::terrain::testing;
 
 namespace {
 
-fs::path freshFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path dir = fs::path(APX_TEST_TMP) / "terrain" /
-                         (std::string(info->test_suite_name()) + "." + info->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path freshFolder() { return apx::testing::freshTestDir("terrain", ""); }
 
 using Status = GridFloatLayer::OpenStatus;
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engines/common/terrain/tile_3cd.h"
+#include "platform/base/testing/temp_dir.h"
 #include "terrain_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -14,14 +15,7 @@ using apx::terrain::testing::write3cd;
 
 namespace {
 
-fs::path freshFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path dir = fs::path(APX_TEST_TMP) / "terrain" /
-                         (std::string(info->test_suite_name()) + "." + info->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path freshFolder() { return apx::testing::freshTestDir("terrain", ""); }
 
 TilePosition at(double latitudeDeg, double longitudeDeg) {
     TilePosition p;
