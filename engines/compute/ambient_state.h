@@ -13,6 +13,7 @@
 
 #include "engines/common/pth_records.h"
 #include "map_projection.h"
+#include "point_in_polygon.h"
 #include "spectra.h"
 
 namespace apx::compute {
@@ -126,6 +127,8 @@ struct AmbientState {
     TimeAboveSetup timeAbove;
     AmbientMetricState metric;
     std::ofstream nodataWarning;
+    // The study polygons of audibility mode BOTH, in feet, closed.
+    std::vector<PolygonVertex> outerPolygon, innerPolygon;
 
     // Replaces ambient_error.txt in the case folder with `text`.
     static void writeAmbientError(const AmbientRun& run, std::string_view text);

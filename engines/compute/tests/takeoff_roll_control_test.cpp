@@ -2,6 +2,7 @@
 // the 'N' model, and both set on the airplane operations of a whole run.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engines/compute/run_order.h"
 #include "engines/compute/run_setup.h"
 #include "engines/compute/takeoff_roll_control.h"
+#include "engines/compute/tests/flyover_case.h"
 #include "engines/compute/tests/test_files.h"
 
 namespace fs = std::filesystem;
@@ -18,6 +20,7 @@ using namespace apx::compute;
 using apx::compute::testing::freshFolder;
 using apx::compute::testing::writeFile;
 namespace code = apx::engines::compute_exit;
+namespace flyover = apx::compute::testing;
 
 namespace {
 
@@ -120,4 +123,29 @@ TEST(TakeoffRollControl, SetOnTheOperationsOfAWholeRun) {
         // The helicopter is no airplane operation and keeps its default.
         EXPECT_EQ(ops[2].sorClass, 'D');
     }
+}
+
+TEST(TakeoffRollControl, ModelChangesTheLevelBehindTheStartOfRoll) {
+    // A departure rolls east from (0, 0) on the ground and the receiver stands 2000 ft
+    // behind its start, 500 ft to the side: only the start-of-roll directivity differs.
+    const auto lamaxBehindTheRoll = [](const std::optional<std::string>& control) {
+        const StudyCase s;
+        if (control) writeFile(s.study / "SOTR_Control.txt", *control);
+        pthtest::PthFile f = flyover::flyoverCase();
+        auto& roll = f.operations[0].segments;
+        roll = {flyover::levelSegment(0, 5000), flyover::levelSegment(5000, 1)};
+        for (auto& segment : roll) {
+            segment.z = 0;
+            segment.emissionsMode = 1;  // ground roll
+        }
+        f.grids = {{"G1", 'S', -2000, 500, 0, 1000, 1000, 1, 1, 65, 0, 0, 0, 24, 1}};
+        f.header.do_detailed_grids = 0;
+        EXPECT_EQ(flyover::runCompute(flyover::writeCase(f, s.caseFolder)), 36);
+        return flyover::number(flyover::rowsOf(s.caseFolder / "grid_std.dbf").at(0),
+                               flyover::kLamaxField);
+    };
+    const double standard = lamaxBehindTheRoll(std::nullopt);
+    EXPECT_DOUBLE_EQ(lamaxBehindTheRoll(""), standard);  // an empty file: the default model
+    EXPECT_GT(std::fabs(lamaxBehindTheRoll("1\n") - standard), 0.5);
+    EXPECT_GT(std::fabs(lamaxBehindTheRoll("2\n") - standard), 0.5);
 }
