@@ -1,5 +1,6 @@
 // A case's flight-path file: the header, the airplane noise curves and operations, the
-// grids and receiver points; and its readable dump beside it.
+// helicopters and their operations, the grids and receiver points; and its readable dump
+// beside it.
 #include "engines/flight/flight_path_file.h"
 
 #include <cmath>
@@ -26,8 +27,6 @@ namespace {
 constexpr int kAWeighted = 0;
 constexpr int kPerceived = 1;
 constexpr const char* kNpdModes = "ADX";
-
-float feet(double nmi) { return static_cast<float>(nmi * kFeetPerNmi); }
 
 bool isAirplaneOperation(const Operation& op) { return !op.aircraft->isHelicopter(); }
 
@@ -112,6 +111,8 @@ PthHeader buildPthHeader(PthWrite& out, Case& c, const std::string& caseFolder) 
         total += a + p;
     }
     h.numb_noise = static_cast<int16_t>(total);
+    h.numb_helo = countHelicopters(out.study);
+    h.numb_helo_ops = countHelicopterOperations(c);
     h.numb_grid = static_cast<int32_t>(c.grids.size());
     if (c.populationPoints) h.numb_pop_pts = static_cast<int32_t>(out.study.populationPoints.size());
     if (c.locationPoints) h.numb_loc_pts = static_cast<int32_t>(out.study.locationPoints.size());
@@ -227,6 +228,7 @@ void writeFlightPathFile(Global& global, Study& study, Case& c) {
     PthWrite out{file, c.bankAngle, global, study, {}};
     file.write(buildPthHeader(out, c, folder));
     writeNoiseAndOperations(out, c);
+    writeHelicopters(out, c);
     writeGridsAndPoints(out, c);
     // A file with an error line of its own writing is not put in place as a good one.
     const bool wrote = file.error().empty();

@@ -3,14 +3,19 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engines/common/flight_pth_writer.h"
+#include "engines/flight/constants.h"
 
 namespace apx::flight {
 
+class Aircraft;
 class Case;
 class Global;
 class NoiseGroup;
+class Operation;
+class SpectralClass;
 class Study;
 
 // The places of a noise identifier's curves among the file's noise records.
@@ -27,7 +32,23 @@ struct PthWrite {
     Global& global;
     const Study& study;
     std::map<const NoiseGroup*, NpdRange> npdRanges;
+    // The helicopters in the order their records were written: an operation's helo_index
+    // is its helicopter's place here.
+    std::vector<const Aircraft*> helicopterOrder = {};
 };
+
+inline float feet(double nmi) { return static_cast<float>(nmi * kFeetPerNmi); }
+// The number a spectral class identifier gives; 0 without a class.
+int32_t spectralClassNumber(const SpectralClass* spectral);
+// The height added to an operation's points: its runway end's elevation above the airport,
+// 0 when its runway text names no runway end.
+double runwayEndRise(const Operation& op, const Study& study);
+
+// Helicopter records of every study helicopter, used or not, then the case's helicopter
+// operations.
+int32_t countHelicopters(const Study& study);
+int32_t countHelicopterOperations(const Case& c);
+void writeHelicopters(PthWrite& out, Case& c);
 
 // <study folder><scenario folder><case folder>flight.pth.
 std::string flightPthPath(const Global& global, const Case& c);

@@ -227,12 +227,17 @@ void readHeloNpdCurves(Global& global, Study& study) {
         readNpdRecord(study, table, global);
     });
     if (!opened) return;
+    const std::array<bool, 3> needed = neededWeightings(study);
+    for (Aircraft& h : study.aircraft)
+        if (h.isHelicopter() && h.read) completeNpdCurves(h, needed);
+}
+
+std::array<bool, 3> neededWeightings(const Study& study) {
     std::array<bool, 3> needed = study.weightings;
     for (const Case& c : study.cases)
         for (size_t f = 0; f < 3; ++f)
             if (c.weightings[f]) needed[f] = true;
-    for (Aircraft& h : study.aircraft)
-        if (h.isHelicopter() && h.read) completeNpdCurves(h, needed);
+    return needed;
 }
 
 void completeNpdCurves(Aircraft& h, const std::array<bool, 3>& needed) {

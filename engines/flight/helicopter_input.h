@@ -18,6 +18,8 @@ void readHeloNoiseGroups(Global& global, Study& study);
 void readHelicopters(Global& global, Study& study);
 // Ends by completing every helicopter's curves.
 void readHeloNpdCurves(Global& global, Study& study);
+// The families (A-weighted, perceived, C-weighted) that the study or any case needs.
+std::array<bool, 3> neededWeightings(const Study& study);
 // Lends curves to the operating modes a needed family (A-weighted, perceived) lacks, with
 // the helicopter's adjustments, and gives every curve both level rows.
 void completeNpdCurves(Aircraft& helicopter, const std::array<bool, 3>& needed);

@@ -17,12 +17,6 @@ using apx::engines::PthSegment;
 
 namespace {
 
-float feet(double nmi) { return static_cast<float>(nmi * kFeetPerNmi); }
-
-int32_t spectralClassNumber(const SpectralClass* spectral) {
-    return spectral ? static_cast<int32_t>(std::atoi(spectral->key.c_str())) : 0;
-}
-
 // The operation record of an airplane flight or run-up; the thrust type as the noise
 // identifier has it.
 PthOperation operationRecord(const Operation& op, const std::array<double, 3>& counts,
@@ -47,12 +41,6 @@ PthOperation operationRecord(const Operation& op, const std::array<double, 3>& c
         r.thrust_type = group->thrustType;
     }
     return r;
-}
-
-// The height added to a path's points: its runway end's elevation above the airport.
-double runwayEndRise(const Operation& op, const Study& study) {
-    const RunwayEnd* end = study.runwayEnds.find(op.runwayText());
-    return end ? end->elevation - study.airportElevation : 0.0;
 }
 
 // The path points as this operation writes them. Each operation works on its own copy,
@@ -111,6 +99,15 @@ PthSegment segmentRecord(const PathPoint& p, const PathPoint* n, double rise) {
 }
 
 }  // namespace
+
+int32_t spectralClassNumber(const SpectralClass* spectral) {
+    return spectral ? static_cast<int32_t>(std::atoi(spectral->key.c_str())) : 0;
+}
+
+double runwayEndRise(const Operation& op, const Study& study) {
+    const RunwayEnd* end = study.runwayEnds.find(op.runwayText());
+    return end ? end->elevation - study.airportElevation : 0.0;
+}
 
 void FlightOperation::write_operation(PthWrite& out) {
     const FlightPath& path = *flightPath;

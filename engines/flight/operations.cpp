@@ -51,9 +51,6 @@ HeloOperation& HeloOperation::create(Case& owner, Aircraft& aircraft, FlightPath
     return owner.operations.emplace<HeloOperation>(owner, aircraft, flightPath, counts);
 }
 
-// Filled in with the helicopter records; until then nothing is written.
-void HeloOperation::write_operation(PthWrite&) {}
-
 RunupOperation& RunupOperation::create(Case& owner, Aircraft& aircraft,
                                        std::string_view runupId) {
     return owner.operations.emplace<RunupOperation>(runupId, owner, aircraft);

@@ -184,7 +184,8 @@ void ComputedProfile::adjust_procedural_profile_points(Global& global) {
 }
 
 void ComputedProfile::subtract_headwind() {
-    if (owner->usesFixedPoints == '1') return;
+    // A hovering or idling helicopter stands still over the ground whatever the wind.
+    if (owner->usesFixedPoints == '1' || owner->owner->isHelicopter()) return;
     const char operation = owner->operation;
     const int last = static_cast<int>(points.size()) - 1;
     for (int i = 0; i <= last; ++i) {
