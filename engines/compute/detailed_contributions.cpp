@@ -192,7 +192,8 @@ void DetailedContributions::takeRunShares(double receiverValue, double rawValue)
     if (t.periodSwitch) reference = t.periodHours * 60.0 * reference * 0.01;
     for (OperationContribution& r : records_) {
         double& v = r.values[kRunMetric];
-        r.perEvent[static_cast<std::size_t>(family)] = perEvent(v, *r.operation);
+        // Kept apart from the family code's own value, which may be a percentage.
+        r.perEvent[kRunMetric] = perEvent(v, *r.operation);
         r.shares[kRunMetric] = shareOf(v, reference);
         if (t.periodSwitch && t.periodHours > 0) v = v / (t.periodHours * 60.0) * 100;
     }
@@ -235,7 +236,7 @@ double DetailedContributions::singleEvent(const OperationContribution& r, int co
         case 7: case 8: case 12:
             return r.exposure[2] - normalisers_[k];
         case 5: case 6: case 16:
-            return r.perEvent[static_cast<std::size_t>(kind)] - normalisers_[k];
+            return r.perEvent[k] - normalisers_[k];
         case 9:
             if (code == kRunMetric &&
                 engine_.ambient.metric.audibilityMode == kAudibilityDetectability)

@@ -22,7 +22,7 @@ struct OperationContribution {
     // Unweighted exposure sums of the A, C and perceived-noise weightings: energy while
     // the operation runs, dB after it.
     std::array<double, 3> exposure{};
-    // Per-event time above of TALA, TAPNL and TALC (by metric code; other slots unused).
+    // Per-event time above of TALA, TAPNL, TALC and a time-above run metric, by code.
     std::array<double, kMetricSlots> perEvent{};
     std::array<double, kMetricSlots> minutesAbove{};  // codes 5, 6, 16 and the run metric
     double audibleTime = 0;                          // s
