@@ -43,9 +43,8 @@ PthOperation operationRecord(const Operation& op, const std::array<double, 3>& c
     return r;
 }
 
-// The path points as this operation writes them. Each operation works on its own copy,
-// so an adjustment made for one operation never reaches another sharing the path.
-std::vector<PathPoint> pointsForOperation(const FlightPath& path) {
+// The path points as an operation writes them without banking: bank 0 everywhere.
+std::vector<PathPoint> unbankedPoints(const FlightPath& path) {
     std::vector<PathPoint> points;
     for (const PathPoint& p : path.points) {
         points.push_back(p);
@@ -116,7 +115,8 @@ void FlightOperation::write_operation(PthWrite& out) {
     PthOperation record = operationRecord(*this, counts, out);
     if (record.thrust_type != 'P' && record.thrust_type != 'L') record.thrust_type = 'X';
     out.file.write(record);
-    const std::vector<PathPoint> points = pointsForOperation(path);
+    const std::vector<PathPoint> points =
+        out.banking ? banked_points(out.global) : unbankedPoints(path);
     out.file.write(PthPath{operationType(), profileIdText(), stageText(), runwayText(),
                            trackText(), subTrackText(), static_cast<int16_t>(points.size())});
     const double rise = runwayEndRise(*this, out.study);

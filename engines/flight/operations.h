@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engines/flight/geometry.h"
 #include "engines/flight/named_record.h"
@@ -15,6 +16,7 @@ class Aircraft;
 class Case;
 class FlightPath;
 class Global;
+class PathPoint;
 struct PthWrite;
 class RunwayEnd;
 class Track;
@@ -68,6 +70,12 @@ public:
     static FlightOperation& create(Case& owner, Aircraft& aircraft, FlightPath& flightPath,
                                    const std::array<double, 3>& counts);
     void write_operation(PthWrite& out) override;
+    // The path's points with their bank angles and the banking adjustment, made once for
+    // the path whichever of its operations is written first.
+    const std::vector<PathPoint>& banked_points(Global& global);
+    // The lift the bank costs: more thrust at the end of an approach segment, less climb
+    // on other segments.
+    void adjust_for_bank(std::vector<PathPoint>& points, Global& global) const;
 };
 
 class HeloOperation : public PathOperation {

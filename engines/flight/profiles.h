@@ -3,6 +3,7 @@
 // conditions, their steps and points, and the flight paths that lay them on tracks.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engines/flight/geometry.h"
 #include "engines/flight/named_record.h"
@@ -213,6 +214,9 @@ public:
     Track* track;
     char operation;
     SortedList<PathPoint> points{15, false};
+    // The points as banking leaves them, made once however many operations share the path.
+    std::vector<PathPoint> bankedPoints;
+    bool banked = false;
 };
 
 // A point of a flight path; it has no key.

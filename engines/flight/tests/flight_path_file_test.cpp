@@ -2,6 +2,8 @@
 // failures, and the operation writers on hand-made paths read back through the reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -38,15 +40,28 @@ ProgramRun runModeF(const fs::path& study) {
     return runFlightProgram({"F", kProgramFolder, folderArg(study), "SCEN1", "CASE1"});
 }
 
-// Segments of every airplane path of a file, in file order.
-std::vector<std::vector<PthSegment>> pathSegments(const std::string& path) {
+struct WrittenPath {
+    std::string track;  // track identifier and sub-track
+    std::vector<PthSegment> segments;
+};
+
+// Every airplane path of a file, in file order.
+std::vector<WrittenPath> airplanePaths(const std::string& path) {
     FlightPthReader reader;
-    std::vector<std::vector<PthSegment>> paths;
+    std::vector<WrittenPath> paths;
     if (!reader.open(path) || !reader.readNoiseCurves()) return paths;
     for (int k = 0; k < reader.header().numb_apln_ops; ++k) {
         if (!reader.readOperation()) break;
-        if (!reader.operationIsRunup()) paths.push_back(reader.segments());
+        if (!reader.operationIsRunup())
+            paths.push_back({reader.path().trk_id + reader.path().sub_trk, reader.segments()});
     }
+    return paths;
+}
+
+// Segments of every airplane path of a file, in file order.
+std::vector<std::vector<PthSegment>> pathSegments(const std::string& path) {
+    std::vector<std::vector<PthSegment>> paths;
+    for (WrittenPath& written : airplanePaths(path)) paths.push_back(std::move(written.segments));
     return paths;
 }
 
@@ -165,6 +180,39 @@ void changeScenarioField(const fs::path& study, int field, const std::string& va
     writeTable(study / "scenario.dbf", layout, rows);
 }
 
+TEST(FlightPathFile, ScenarioWithBankingBanksTurnsByTheirSideAndKeepsStraightTracksLevel) {
+    const fs::path study = demoCopy("pth-bank");
+    changeScenarioField(study, 39, "Y");
+    const ProgramRun run = runModeF(study);
+    ASSERT_TRUE(run.status == 0 || run.status == 1) << run.console;
+    const std::set<std::string> left = {"DW1", "AS0", "D040", "AP0"};
+    const std::set<std::string> right = {"DW2", "DN0"};
+    const auto paths = airplanePaths((study / "SCEN1" / "CASE1" / "flight.pth").string());
+    ASSERT_EQ(paths.size(), 25u);
+    for (const WrittenPath& path : paths) {
+        float least = 0.0f, most = 0.0f;
+        for (const PthSegment& s : path.segments) {
+            least = std::min(least, s.bank);
+            most = std::max(most, s.bank);
+        }
+        EXPECT_GE(least, left.count(path.track) ? 0.0f : -30.0f) << path.track;
+        EXPECT_LE(most, right.count(path.track) ? 0.0f : 30.0f) << path.track;
+        if (left.count(path.track)) {
+            EXPECT_GE(most, 1.0f) << path.track;
+        } else if (right.count(path.track)) {
+            EXPECT_LE(least, -1.0f) << path.track;
+        } else {
+            EXPECT_TRUE(least == 0.0f && most == 0.0f) << path.track;
+        }
+    }
+    // Each path is banked once, so none is reported twice.
+    std::set<std::string> reported;
+    for (const std::string& line : messageLines(readText(study / "SCEN1" / "Error&Warning.txt")))
+        if (contains(line, "Bank")) {
+            EXPECT_TRUE(reported.insert(line).second) << line;
+        }
+}
+
 TEST(FlightPathFile, FixedContourGridIsWrittenAsTypeFAtTheRefinementSpacing) {
     const fs::path study = demoCopy("pth-fixed");
     changeScenarioField(study, 7, "B");
@@ -247,6 +295,46 @@ TEST_F(OperationWriters, OperationsSharingAPathWriteTheSameSegmentsAndLeaveThePa
         EXPECT_EQ(paths[0], paths[1]) << banking;
     }
     for (const PathPoint& p : path.points) EXPECT_EQ(p.bank, 5.0);
+}
+
+TEST_F(OperationWriters, BankedPathIsWorkedOutOnceWhicheverOperationWritesIt) {
+    // Three nautical miles east, a quarter circle of 2 nautical miles to the left, then north.
+    std::vector<std::pair<double, double>> track = {{0, 0}};
+    for (int degrees = 0; degrees <= 90; degrees += 5) {
+        const double t = degrees * kRadPerDeg;
+        track.emplace_back(3.0 + 2.0 * std::sin(t), 2.0 * (1.0 - std::cos(t)));
+    }
+    track.emplace_back(5.0, 7.0);
+    FlightPath& path = makePath('D', track,
+                                {{0, 0, 0, 7000, 'D'}, {5000, 0, 160, 7000, 'D'},
+                                 {10000, 1000, 180, 7000, 'D'}, {60000, 3000, 200, 7000, 'D'}});
+    ASSERT_TRUE(path.compute_path_points(global));
+    path.adjust_path_points(global);
+    path.assign_emissions_modes();
+    Aircraft& jet = *study.aircraft.find("JET1");
+    NoiseGroup& group = study.noiseGroups.findOrCreate("N1");
+    group.thrustType = 'L';
+    jet.noiseGroup = &group;
+    jet.engineCount = 2;
+    path.owner->owner->weight = 100000.0;
+    path.owner->temperature = 59.0;
+    path.owner->pressure = 29.92;
+    auto& first = FlightOperation::create(theCase, jet, path, {1, 0, 0});
+    auto& second = FlightOperation::create(theCase, jet, path, {0, 1, 0});
+    const auto level = writeAndRead({&first}, false);
+    const auto banked = writeAndRead({&first, &second}, true);
+    const auto again = writeAndRead({&second, &first}, true);
+    ASSERT_EQ(banked.size(), 2u);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(banked[1], banked[0]);
+    EXPECT_EQ(again[0], banked[0]);
+    EXPECT_EQ(again[1], banked[0]);
+    // The turn is banked to the left and the adjustment lowered the climb after it.
+    float most = 0.0f;
+    for (const PthSegment& s : banked[0]) most = std::max(most, s.bank);
+    EXPECT_GT(most, 10.0f);
+    EXPECT_LT(banked[0].back().z, level[0].back().z);
+    for (const PthSegment& s : level[0]) EXPECT_EQ(s.bank, 0.0f);
 }
 
 TEST_F(OperationWriters, OperationOfAnotherAircraftIsReportedAndStillWritten) {
