@@ -23,12 +23,12 @@ namespace apx::flight {
 
 namespace {
 
-constexpr double kGravity = 32.17;               // feet per second squared
+constexpr double kGravity = 32.17;  // feet per second squared
 constexpr double kKnotsPerFootPerSecond = 0.5924838;
-constexpr double kFpsPerKnotForBank = 1.6878;    // the adjustment's own rounding
+constexpr double kFpsPerKnotForBank = 1.6878;  // the adjustment's own rounding
 constexpr double kBankFeetPerNmi = 6076.11549;
-constexpr double kGridStep = 0.5;                // nautical miles
-constexpr double kSmallestBank = 1.0;            // degrees
+constexpr double kGridStep = 0.5;      // nautical miles
+constexpr double kSmallestBank = 1.0;  // degrees
 constexpr int kSmoothingPasses = 10;
 
 // Natural cubic spline through points of strictly increasing x.
@@ -77,7 +77,8 @@ struct Series {
         y.push_back(py);
         speed.push_back(v);
     }
-    std::vector<double> at(const std::vector<double>& values, const std::vector<double>& where) const {
+    std::vector<double> at(const std::vector<double>& values,
+                           const std::vector<double>& where) const {
         const NaturalSpline spline(d, values);
         std::vector<double> out;
         for (double w : where) out.push_back(spline(w));
@@ -201,8 +202,8 @@ void BankAngles(std::vector<PathPoint>& points, std::string_view pathName, Globa
     const std::vector<double> distances = cumulativeDistances(points);
     const Series filled = fillGaps(pathSeries(points, distances));
     const std::vector<double> grid = gridDistances(distances.back());
-    std::vector<double> bank =
-        gridBanks(filled.at(filled.x, grid), filled.at(filled.y, grid), filled.at(filled.speed, grid));
+    std::vector<double> bank = gridBanks(filled.at(filled.x, grid), filled.at(filled.y, grid),
+                                         filled.at(filled.speed, grid));
     // Equal values everywhere leave no measure of roughness: the path keeps no bank.
     const std::optional<double> alpha = roughness(bank);
     if (alpha) smooth(bank, *alpha);
@@ -223,9 +224,13 @@ namespace {
 class BankAdjustment {
 public:
     BankAdjustment(const FlightPath& path, std::vector<PathPoint>& points, Global& global)
-        : path_(path), points_(points), global_(global),
-          aircraft_(*path.owner->owner->owner), percent_(aircraft_.noiseGroup->thrustType == 'P'),
-          engines_(aircraft_.engineCount), weight_(path.owner->owner->weight) {}
+        : path_(path),
+          points_(points),
+          global_(global),
+          aircraft_(*path.owner->owner->owner),
+          percent_(aircraft_.noiseGroup->thrustType == 'P'),
+          engines_(aircraft_.engineCount),
+          weight_(path.owner->owner->weight) {}
 
     // False when the adjustment of the path stops here.
     bool segment(size_t k) {
@@ -284,9 +289,10 @@ private:
 
     // An approach keeps its descent and takes the thrust the bank needs at Q.
     void approachThrust(const Segment& s, PathPoint& q) const {
-        const double needed =
-            ((s.ratio * s.cosGamma / std::cos(s.phi) + s.accel + s.sinGamma) * weight_ /
-                 engines_ * 2.0 - s.deltaP * s.thrustP) / s.deltaQ;
+        const double needed = ((s.ratio * s.cosGamma / std::cos(s.phi) + s.accel + s.sinGamma) *
+                                   weight_ / engines_ * 2.0 -
+                               s.deltaP * s.thrustP) /
+                              s.deltaQ;
         q.thrust = percent_ ? needed / aircraft_.staticThrust * 100.0 : needed;
     }
 

@@ -1,11 +1,12 @@
 // Bank angles from the ground track and speed, the banking adjustment of thrust or climb,
 // and banking as the flight-path file carries it.
+#include "engines/flight/banking.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engines/common/flight_pth_reader.h"
-#include "engines/flight/banking.h"
 #include "engines/flight/flight_path_file.h"
 #include "engines/flight/tests/input_fixture.h"
 #include "engines/flight/tests/path_fixture.h"
@@ -138,7 +139,8 @@ protected:
     void SetUp() override {
         conditions.temperature = 59.0;
         conditions.pressure = 29.92;
-        path_ = &makePath('D', {{0, 0}, {10, 0}}, {{0, 0, 160, 5000, 'D'}, {9000, 0, 160, 5000, 'D'}});
+        path_ =
+            &makePath('D', {{0, 0}, {10, 0}}, {{0, 0, 160, 5000, 'D'}, {9000, 0, 160, 5000, 'D'}});
         group_ = &study.noiseGroups.findOrCreate("N1");
         Aircraft& jet = *path_->owner->owner->owner;
         jet.noiseGroup = group_;
