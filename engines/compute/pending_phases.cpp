@@ -5,6 +5,5 @@
 namespace apx::compute {
 
 void applyForcedSpectra(RunState&) {}
-void contourGridDriver(RunState&, const engines::PthGrid&) {}
 
 }  // namespace apx::compute

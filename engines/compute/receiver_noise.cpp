@@ -309,24 +309,44 @@ void placeSegment(ReceiverPass& p, SegmentPass& s) {
     closestPointValues(seg, s.elevationAngle, ground, p.geometry);
 }
 
+// The exposure level at the exposure distance with the segment's noise fraction.
+double exposureWithFraction(ReceiverPass& p, SegmentPass& s, int exposureFamily,
+                            int maximumFamily) {
+    SegmentState& seg = s.segment;
+    const double exposure = levelOf(p, s, exposureFamily, seg.exposureDistance);
+    if (!p.pointEngine) {
+        const double maximum = levelOf(p, s, maximumFamily, seg.exposureDistance);
+        noiseFraction(seg, exposure, maximum, s.operation.typeCode, exposureFamily, s.values);
+    }
+    return exposure;
+}
+
+// The segment's exposure term E of one weighting.
+double exposureTerm(ReceiverPass& p, SegmentPass& s, int exposureFamily, int maximumFamily,
+                    char weighting, double runupDuration) {
+    SegmentState& seg = s.segment;
+    double level = exposureWithFraction(p, s, exposureFamily, maximumFamily);
+    const double dd = adjustSegment(p, s, weighting);
+    double scale = 1;
+    if (s.operation.typeCode == kTypeRunup) {
+        seg.adjustment -= dd;
+        level = segmentMaximum(p, s, maximumFamily);
+        scale = runupDuration;
+    }
+    return segmentEnergy(seg, level, scale);
+}
+
+// The segment's maximum term M of one weighting, without the duration correction.
+double maximumTerm(ReceiverPass& p, SegmentPass& s, int family, char weighting) {
+    s.segment.adjustment -= adjustSegment(p, s, weighting);
+    return segmentEnergySor(s.segment, segmentMaximum(p, s, family), s.values);
+}
+
 void exposureCalculation(ReceiverPass& p, SegmentPass& s, const ExposureCalc& calc) {
     const MetricSelection& sel = p.selection();
     if (!anyOn(sel, calc.condition) && sel.familyCode != calc.runFamily) return;
-    SegmentState& seg = s.segment;
-    const bool runup = s.operation.typeCode == kTypeRunup;
-    const double exposure = levelOf(p, s, calc.exposureFamily, seg.exposureDistance);
-    if (!p.pointEngine) {
-        const double maximum = levelOf(p, s, calc.maximumFamily, seg.exposureDistance);
-        noiseFraction(seg, exposure, maximum, s.operation.typeCode, calc.exposureFamily, s.values);
-    }
-    const double dd = adjustSegment(p, s, calc.weighting);
-    double level = exposure, scale = 1;
-    if (runup) {
-        seg.adjustment -= dd;
-        level = segmentMaximum(p, s, calc.maximumFamily);
-        scale = s.path.runupDuration;
-    }
-    const double e = segmentEnergy(seg, level, scale);
+    const double e = exposureTerm(p, s, calc.exposureFamily, calc.maximumFamily, calc.weighting,
+                                  s.path.runupDuration);
     for (const int code : calc.fed)
         if (sel.on(code)) p.slot(code) += e * s.path.weights[static_cast<std::size_t>(code)];
     if (sel.familyCode == calc.runFamily) p.slot(kRunMetric) += e * s.path.runMetricWeight;
@@ -339,8 +359,7 @@ void maximumCalculation(ReceiverPass& p, SegmentPass& s, const MaximumCalc& calc
     // With audibility on, the A-weighted maximum goes to the audibility steps (not built
     // yet) instead of its slots.
     if (calc.slot == 9 && p.engine.ambient.metric.audibilityMode != kAudibilityNone) return;
-    s.segment.adjustment -= adjustSegment(p, s, 'A');
-    const double m = segmentEnergySor(s.segment, segmentMaximum(p, s, calc.family), s.values);
+    const double m = maximumTerm(p, s, calc.family, 'A');
     if (m > p.slot(calc.slot) && hasCounts(s.path)) p.slot(calc.slot) = m;
     if (sel.familyCode == calc.slot && p.runMetricMaxWeight * m > p.slot(kRunMetric))
         p.slot(kRunMetric) = p.runMetricMaxWeight * m;
@@ -496,6 +515,60 @@ void gridPointNoise(RunState& run, Receiver& receiver, std::span<ComputeOperatio
     if (gridId && run.gridStd) writeStandardGridRow(run, receiver, *gridId);
     // Detailed-grid contribution rows: not built yet.
     receiver.done = true;
+}
+
+// The contour cells' segment steps, over the receiver pass of this file.
+struct SegmentTerms::Impl {
+    ReceiverPass pass;
+    std::optional<SegmentPass> segment;
+};
+
+SegmentTerms::SegmentTerms(RunState& run, Receiver& receiver)
+    : impl_(std::make_unique<Impl>(Impl{makePass(run, receiver), std::nullopt})) {}
+
+SegmentTerms::~SegmentTerms() = default;
+
+void SegmentTerms::setGroundElevation(double elevation) {
+    ReceiverPass& p = impl_->pass;
+    p.receiver.groundElevation = elevation;
+    const auto& h = p.run.header();
+    p.lookup.levelOffset = impedanceAdjustment(elevation, {h.aprt_press, h.aprt_temp, h.aprt_elev});
+}
+
+bool SegmentTerms::place(ComputeOperation& operation, SegmentState& segment) {
+    // The contour terms read no path values; a compact path has none of them.
+    static const OperationPath kNoPathValues;
+    const OperationPath& path = operation.fullPath ? *operation.fullPath : kNoPathValues;
+    SegmentPass& s = impl_->segment.emplace(SegmentPass{operation, path, segment, {}, 0, {}, {}, {}});
+    placeSegment(impl_->pass, s);
+    return withinCutoff(impl_->pass, s);
+}
+
+double SegmentTerms::exposure(const ContourWeighting& w, double runupDuration) {
+    return exposureTerm(impl_->pass, *impl_->segment, w.exposureFamily, w.maximumFamily,
+                        w.adjustmentLetter, runupDuration);
+}
+
+double SegmentTerms::maximum(const ContourWeighting& w) {
+    return maximumTerm(impl_->pass, *impl_->segment, w.maximumFamily, w.adjustmentLetter);
+}
+
+SegmentTerms::TimeAboveInputs SegmentTerms::timeAboveInputs(const ContourWeighting& w,
+                                                             double runupDuration) {
+    ReceiverPass& p = impl_->pass;
+    SegmentPass& s = *impl_->segment;
+    SegmentState& seg = s.segment;
+    const double exposure = exposureWithFraction(p, s, w.exposureFamily, w.maximumFamily);
+    const double dd = adjustSegment(p, s, w.adjustmentLetter);
+    seg.adjustment -= dd;
+    const double lmax = segmentMaximum(p, s, w.maximumFamily) + seg.adjustment;
+    const double scale = s.operation.typeCode == kTypeRunup ? runupDuration : 1.0;
+    return {lmax, segmentEnergy(seg, exposure + dd, scale)};
+}
+
+const HydroGrid* runHydroGrid(const RunState& run) {
+    const RunExcessAttenuation* models = modelsFor(run);
+    return models && models->ground ? models->ground->hydroGrid() : nullptr;
 }
 
 }  // namespace apx::compute

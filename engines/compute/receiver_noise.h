@@ -3,6 +3,7 @@
 // the receiver record and gridPointNoise, which sums the exposure and maximum-level
 // metrics of every operation at the receiver and converts them to decibels.
 #include <array>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -84,5 +85,47 @@ struct ReceiverEngine {
 // identifier the standard-grid row is written.
 void gridPointNoise(RunState& run, Receiver& receiver, std::span<ComputeOperation> operations,
                     const std::string* gridId);
+
+// One weighting of the contour cells: the NPD families of its exposure and maximum levels
+// and the letter of its segment adjustments.
+struct ContourWeighting {
+    int exposureFamily;
+    int maximumFamily;
+    char adjustmentLetter;
+};
+
+// The segment steps of the receiver computation that the contour cells reuse: placing a
+// segment relative to one receiver and its exposure, maximum and time-above terms.
+class SegmentTerms {
+public:
+    SegmentTerms(RunState& run, Receiver& receiver);
+    ~SegmentTerms();
+    SegmentTerms(const SegmentTerms&) = delete;
+    SegmentTerms& operator=(const SegmentTerms&) = delete;
+
+    // The receiver's ground elevation, with the NPD data's impedance adjustment there.
+    void setGroundElevation(double elevation);
+    // Geometry, terrain angle and height of the segment; false when the spectral cutoff
+    // skips it.
+    bool place(ComputeOperation& operation, SegmentState& segment);
+    // The placed segment's exposure term E.
+    double exposure(const ContourWeighting& weighting, double runupDuration);
+    // The placed segment's maximum term M.
+    double maximum(const ContourWeighting& weighting);
+    // The time-above inputs: Lmax (dB, without the duration correction) and E.
+    struct TimeAboveInputs {
+        double maximumLevel;
+        double energy;
+    };
+    TimeAboveInputs timeAboveInputs(const ContourWeighting& weighting, double runupDuration);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+struct HydroGrid;
+// The hydro grid of the run's ground file, once the research ground effect has read it.
+const HydroGrid* runHydroGrid(const RunState& run);
 
 }  // namespace apx::compute

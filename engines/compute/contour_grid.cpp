@@ -1,0 +1,251 @@
+#include "contour_grid.h"
+
+#include <array>
+#include <cmath>
+#include <fstream>
+
+#include "constants.h"
+#include "engines/common/exit_codes.h"
+#include "engines/common/pth_fields.h"
+#include "exit_code.h"
+#include "grid_refinement.h"
+#include "ground_effect.h"
+#include "platform/base/process.h"
+#include "receiver_noise.h"
+#include "run_phases.h"
+#include "run_setup.h"
+
+namespace apx::compute {
+
+namespace fs = std::filesystem;
+namespace code = engines::compute_exit;
+
+namespace {
+
+struct ContourMetric {
+    const char* name;
+    int flag;
+};
+constexpr std::array<ContourMetric, 17> kContourMetrics = {{
+    {"DNL", 0},    {"CNEL", 1},   {"LAEQ", 2},  {"LAEQD", 3},  {"LAEQN", 4},  {"SEL", 5},
+    {"LAMAX", 6},  {"TALA", 7},   {"NEF", 8},   {"WECPNL", 9}, {"EPNL", 10},  {"PNLTM", 11},
+    {"TAPNL", 12}, {"CEXP", 13},  {"LCMAX", 14}, {"TALC", 15}, {"DETECT", 16},
+}};
+
+// The metrics whose time-above or tone-corrected levels reach farther: the radius within
+// which a segment matters grows by these factors.
+float radiusFactor(int flag) {
+    switch (flag) {
+        case 7: return 3;
+        case 11: return 2;
+        case 12: return 4;
+        case 15: return 4;
+        default: return 1;
+    }
+}
+
+constexpr double kGroundFileAngleTolerance = 0.1;  // degrees
+
+// A ground file laid out at another angle than the grid cannot serve it.
+void checkGroundFileAngle(const RunState& run, const engines::PthGrid& grid) {
+    if (runSetup().settings.groundType != 'F' || !run.researchGround) return;
+    const HydroGrid* hydro = runHydroGrid(run);
+    if (hydro && std::abs(double{hydro->angle} - grid.angle) > kGroundFileAngleTolerance)
+        exitWithCode(code::kGroundFileAngle);
+}
+
+// Picks the contour metric: the run metric (or the dose metric's code), unless the run
+// metric's name is in the table.
+void pickContourMetric(RunState& run, float& refinementRadius) {
+    ReceiverEngine& engine = ReceiverEngine::of(run);
+    if (!engine.ambient.dose) run.metricCode = kRunMetric;
+    const auto flag = contourMetricFlag(runSetup().settings.metricId);
+    if (!flag) return;
+    run.metricCode = engine.selection.select(*flag);
+    refinementRadius *= radiusFactor(*flag);
+}
+
+bool openAll(const RunState& run, std::vector<std::ofstream>& files,
+             const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        const fs::path path = run.inCaseFolder(name);
+        files.emplace_back(path, std::ios::binary | std::ios::trunc);
+        if (!files.back()) {
+            run.message("Cannot create " + path.string() + "\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool createFiles(const RunState& run, ContourFiles& files, bool contourOnly) {
+    if (contourOnly)
+        return openAll(run, files.grid, {"grid.mn", "grid.ta", "grid.mx"}) &&
+               openAll(run, files.refinement, {"contour.mn", "contour.ta", "contour.mx"});
+    return openAll(run, files.grid, {run.withSuffix("grid")}) &&
+           openAll(run, files.refinement, {run.withSuffix("contour")});
+}
+
+void write(std::ofstream& file, const std::string& bytes) {
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string int32One() {
+    std::string bytes;
+    engines::FieldWriter(bytes).i32(1);
+    return bytes;
+}
+
+// The grid's geometry, its cell computation and the refinement settings.
+RefinementGrid makeRefinementGrid(RunState& run, const engines::PthGrid& grid,
+                                  const ContourLayout& layout, bool contourOnly) {
+    const ContourSettings& settings = runSetup().settings.contour;
+    RefinementGrid g;
+    g.indexCount = settings.indexPointsPerEdge;
+    g.levelLimit = settings.refinementLevels;
+    g.tolerance = settings.tolerance;
+    g.lower = &settings.lowerThresholds;
+    g.upper = &settings.upperThresholds;
+    g.cellsPerSide = layout.cellsPerSide;
+    g.dx = layout.dx;
+    g.dy = layout.dy;
+    const double r = grid.angle / double{kDegreesPerRadian};
+    const double r90 = (grid.angle + 90) / double{kDegreesPerRadian};
+    g.c = std::cos(r);
+    g.s = std::sin(r);
+    g.c90 = std::cos(r90);
+    g.s90 = std::sin(r90);
+    ContourComputation& cells = g.computation;
+    cells.run = &run;
+    auto& operations = runSetup().operations;
+    cells.operations = contourOnly ? operations.airplanes() : operations.operations();
+    cells.numberSegments();
+    cells.refinementRadius = std::sqrt((layout.dy / 2) * (layout.dy / 2) + (layout.dx / 2) * (layout.dx / 2));
+    return g;
+}
+
+// Top cells row by row from the top, columns from the left.
+template <class Cache, class Refine>
+void computeTopCells(RunState& run, RefinementGrid& g, const engines::PthGrid& grid,
+                     bool progress, Refine refine) {
+    const int n = g.cellsPerSide;
+    const auto cdx = static_cast<float>(g.c * g.dx), sdx = static_cast<float>(g.s * g.dx);
+    const auto c90dy = static_cast<float>(g.c90 * g.dy), s90dy = static_cast<float>(g.s90 * g.dy);
+    Cache leftEdge(1, g.indexCount), topEdge(n, g.indexCount);
+    g.cellNumber = 0;
+    run.progress.setContourCellsPerSide(n);
+    if (progress) run.progress.writeContourProgress(0, n * n);
+    for (int row = n; row >= 1; --row) {
+        const float rowX = static_cast<float>(row) * c90dy, rowY = static_cast<float>(row) * s90dy;
+        for (int column = 0; column < n; ++column) {
+            const float xc = static_cast<float>(column) * cdx + grid.origin_x + rowX;
+            const float yc = static_cast<float>(column) * sdx + grid.origin_y + rowY;
+            ++g.cellNumber;
+            refine(g, leftEdge, topEdge, xc, yc, static_cast<int16_t>(column),
+                   static_cast<int16_t>(row));
+            run.progress.writeContourProgress(g.cellNumber, n * n);
+        }
+    }
+}
+
+void appendConverterNote(const RunState& run, const std::string& line) {
+    std::ofstream(run.inCaseFolder("convert_err.txt"), std::ios::app) << line << '\n';
+}
+
+}  // namespace
+
+ContourLayout contourLayout(float lengthI, float lengthJ) {
+    const auto cells = [](float length) {
+        return static_cast<int>(std::trunc(length / kContourTopCellSize)) + 1;
+    };
+    ContourLayout layout;
+    layout.cellsPerSide = std::max(cells(lengthI), cells(lengthJ));
+    layout.dx = lengthI / static_cast<float>(layout.cellsPerSide);
+    layout.dy = lengthJ / static_cast<float>(layout.cellsPerSide);
+    return layout;
+}
+
+std::optional<int> contourMetricFlag(std::string_view metricId) {
+    while (!metricId.empty() && (metricId.back() == ' ' || metricId.back() == '\0'))
+        metricId.remove_suffix(1);
+    for (const ContourMetric& m : kContourMetrics)
+        if (metricId == m.name) return m.flag;
+    return std::nullopt;
+}
+
+std::string contourGridHeader(const engines::PthGrid& grid, const engines::PthHeader& header,
+                              const ContourLayout& layout, int refinementLevels,
+                              bool contourOnly) {
+    std::string bytes;
+    engines::FieldWriter out(bytes);
+    if (!contourOnly) out.i32(1);
+    out.f32(grid.origin_x);
+    out.f32(grid.origin_y);
+    out.f32(layout.dx);
+    out.f32(layout.dy);
+    const auto points = static_cast<int16_t>(2 * layout.cellsPerSide + 1);
+    for (const int16_t v : {int16_t{1}, int16_t{1}, points, points, int16_t{0}, int16_t{0}})
+        out.i16(v);
+    out.f32(static_cast<float>(header.aprt_lat));
+    out.i16(0);
+    out.i16(0);
+    out.f32(static_cast<float>(header.aprt_long));
+    out.i16(static_cast<int16_t>(refinementLevels));
+    out.f32(grid.angle);
+    return bytes;
+}
+
+void startConverter(const RunState& run) {
+    const fs::path program = fs::absolute(run.programFolder) / "apxconvert";
+    const std::string config = (fs::absolute(run.caseFolder) / "metric.cfg").string();
+    platform::ProcessOptions options;
+    options.workingDirectory = run.programFolder;
+    platform::ChildProcess converter;
+    if (!converter.start(program, {"100", config}, options)) {
+        appendConverterNote(run, "Converter not run: " + converter.errorText());
+        return;
+    }
+    const int status = platform::ChildProcess::exitByte(converter.wait());
+    if (status != 0)
+        appendConverterNote(run, "Converter " + program.string() + " ended with status " +
+                                     std::to_string(status));
+}
+
+ContourRunFigures& ContourRunFigures::last() {
+    static ContourRunFigures figures;
+    return figures;
+}
+
+void contourGridDriver(RunState& run, const engines::PthGrid& grid) {
+    ReceiverEngine::of(run).detailed = false;
+    // Without contours asked for in the header there are no refinement settings.
+    if (!runSetup().settings.contour.active) {
+        run.message("Contour grid " + grid.grid_id + " skipped: the case asks for no contours\n");
+        return;
+    }
+    const ContourLayout layout = contourLayout(grid.delta_i, grid.delta_j);
+    checkGroundFileAngle(run, grid);
+    const bool contourOnly = run.variant == RunVariant::ContourOnly;
+    RefinementGrid g = makeRefinementGrid(run, grid, layout, contourOnly);
+    if (!createFiles(run, g.files, contourOnly)) return;
+    const std::string header =
+        contourGridHeader(grid, run.header(), layout, g.levelLimit, contourOnly);
+    if (contourOnly) {
+        for (auto& file : g.files.grid) write(file, header);
+        computeTopCells<ContourOnlyCache>(run, g, grid, false, refineContourOnlyCell);
+    } else {
+        write(g.files.grid[0], header.substr(0, 4));
+        write(g.files.refinement[0], int32One());
+        write(g.files.grid[0], header.substr(4));
+        pickContourMetric(run, g.computation.refinementRadius);
+        g.computation.metricCode =
+            contourMetricCode(run.metricCode, ReceiverEngine::of(run).selection.familyCode);
+        computeTopCells<PointCache>(run, g, grid, true, refineContourCell);
+    }
+    g.files = {};
+    ContourRunFigures::last() = {g.computation.computedPoints + g.computation.outsidePoints,
+                                 g.deepestLevel};
+    startConverter(run);
+}
+
+}  // namespace apx::compute

@@ -1,0 +1,180 @@
+// Contour grids in whole runs: the standard run's grid and contour files, the contour-only
+// run's six files and the converter started after each grid.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "engines/common/exit_codes.h"
+#include "engines/common/tests/pth_test_util.h"
+#include "engines/compute/contour_grid.h"
+#include "engines/compute/run_order.h"
+#include "engines/compute/tests/test_files.h"
+
+namespace fs = std::filesystem;
+using apx::compute::testing::freshFolder;
+using apx::compute::testing::readFile;
+using apx::compute::testing::writeFile;
+namespace code = apx::engines::compute_exit;
+
+namespace {
+
+const fs::path kBin = APX_BIN_DIR;
+
+apx::engines::PthGrid contourGrid(float lengthI, float lengthJ) {
+    apx::engines::PthGrid g;
+    g.grid_id = "CONTOUR";
+    g.grid_type = 'C';
+    g.origin_x = -6000;
+    g.origin_y = -3000;
+    g.delta_i = lengthI;
+    g.delta_j = lengthJ;
+    g.ta_thresh = 65;
+    g.ref_time = 24;
+    return g;
+}
+
+// The sample case (a departure and a run-up) with contours and one contour grid.
+pthtest::PthFile contourCase(char runType, float tolerance) {
+    pthtest::PthFile f = pthtest::samplePthFile();
+    f.header.do_contours = 'Y';
+    f.header.run_type = runType;
+    f.header.do_standard_grids = 0;
+    f.header.rs_toler = tolerance;
+    f.helicopters.clear();
+    f.heloOperations.clear();
+    f.popPoints.clear();
+    f.locPoints.clear();
+    f.scrPoints.clear();
+    f.grids = {contourGrid(18228.36f, 6076.12f)};
+    return f;
+}
+
+fs::path writeCase(pthtest::PthFile f, const fs::path& dir, const std::string& name) {
+    f.header.case_id = dir.string();
+    f.setCounts();
+    const fs::path file = dir / name;
+    EXPECT_TRUE(pthtest::writePthFile(f, file.string()));
+    return file;
+}
+
+int run(const fs::path& programFolder, const fs::path& flightPath) {
+    apx::compute::RunState state;
+    state.programFolder = programFolder;
+    state.messages = [](const std::string&) {};
+    return apx::compute::runComputationReturningCode(state, flightPath.string());
+}
+
+template <class T>
+T at(const std::string& bytes, std::size_t offset) {
+    T v;
+    std::memcpy(&v, bytes.data() + offset, sizeof v);
+    return v;
+}
+
+// Walks a standard refinement file: a leading 1, then records of four int16, each followed
+// by five values. Returns the number of records; fails on a malformed file.
+int refinementRecords(const std::string& bytes, int cells) {
+    EXPECT_EQ(at<int32_t>(bytes, 0), 1);
+    int records = 0;
+    for (std::size_t pos = 4; pos < bytes.size(); pos += 8 + 5 * 4) {
+        EXPECT_LE(pos + 28, bytes.size());
+        const auto first = at<int16_t>(bytes, pos);
+        EXPECT_TRUE((first >= 0 && first <= 3) || first >= 5) << first;
+        const auto cell = at<int16_t>(bytes, pos + 6);
+        EXPECT_TRUE(cell >= 1 && cell <= cells) << cell;
+        ++records;
+    }
+    return records;
+}
+
+// A program folder beside the test's case folder with the build's data but the given
+// converter (none when empty).
+fs::path programFolderWithConverter(const fs::path& testFolder, const std::string& script) {
+    const fs::path dir = testFolder / "program";
+    fs::create_directories(dir);
+    for (const char* sub : {"sys_data", "sys_dbf"}) fs::create_directory_symlink(kBin / sub, dir / sub);
+    if (!script.empty()) {
+        writeFile(dir / "apxconvert", script);
+        fs::permissions(dir / "apxconvert", fs::perms::owner_all);
+    }
+    return dir;
+}
+
+}  // namespace
+
+TEST(ContourRun, StandardGridAndContourFiles) {
+    const fs::path dir = freshFolder();
+    const fs::path pth = writeCase(contourCase('S', 0.5f), dir, "flight.pth");
+    ASSERT_EQ(run(kBin, pth), code::kSuccess);
+    const std::string grid = readFile(dir / "grid");
+    ASSERT_EQ(grid.size(), 50u + 36u * 2 * 2);
+    EXPECT_EQ(at<int16_t>(grid, 24), 5);
+    EXPECT_EQ(at<int16_t>(grid, 26), 5);
+    const std::string contour = readFile(dir / "contour");
+    EXPECT_GT(refinementRecords(contour, 4), 0) << "the departure's cells are split";
+    EXPECT_FALSE(fs::exists(dir / "convert_err.txt")) << readFile(dir / "convert_err.txt");
+    // Neighbouring cells share the points of their common edge: cell 1's right column
+    // (values 6 to 8) is cell 2's left column (values 0 to 2), as written.
+    EXPECT_EQ(grid.substr(50 + 6 * 4, 12), grid.substr(50 + 36, 12));
+    EXPECT_EQ(readFile(dir / "update_status.txt"), "CONTOUR GRID\n100.000000");
+}
+
+TEST(ContourRun, NoSplitLeavesOnlyTheLeadingOne) {
+    const fs::path dir = freshFolder();
+    const fs::path pth = writeCase(contourCase('S', 1000), dir, "flight_03.pth");
+    ASSERT_EQ(run(kBin, pth), code::kSuccess);
+    EXPECT_EQ(readFile(dir / "grid_03").size(), 194u);
+    EXPECT_EQ(readFile(dir / "contour_03"), std::string("\1\0\0\0", 4));
+    // 2 x 2 cells of nine points share their edges: 5 x 5 points, each computed once.
+    EXPECT_EQ(apx::compute::ContourRunFigures::last().computedPoints, 25);
+    EXPECT_EQ(apx::compute::ContourRunFigures::last().deepestLevel, 4);
+    EXPECT_FALSE(fs::exists(dir / "grid"));
+}
+
+TEST(ContourRun, ContourOnlyRunWritesSixFilesWithoutPartSuffix) {
+    for (const char* name : {"flight.pth", "flight_03.pth"}) {
+        const fs::path dir = freshFolder() / name;
+        fs::create_directories(dir);
+        const fs::path pth = writeCase(contourCase('A', 0.5f), dir, name);
+        ASSERT_EQ(run(kBin, pth), code::kSuccess) << name;
+        for (const char* file : {"grid.mn", "grid.ta", "grid.mx"}) {
+            const std::string bytes = readFile(dir / file);
+            ASSERT_EQ(bytes.size(), 46u + 108u * 4) << file;
+            EXPECT_EQ(at<int16_t>(bytes, 20), 5);
+        }
+        const std::string mn = readFile(dir / "contour.mn");
+        EXPECT_GT(mn.size(), 0u) << "the exposure sums are refined";
+        EXPECT_EQ(mn.size() % (8 + 15 * 4), 0u);
+        for (const char* file : {"contour.ta", "contour.mx"})
+            EXPECT_EQ(readFile(dir / file).size(), mn.size()) << file;
+        EXPECT_EQ(mn.substr(0, 8), readFile(dir / "contour.mx").substr(0, 8));
+        for (const char* file : {"grid", "contour", "grid_03", "grid.mn_03"})
+            EXPECT_FALSE(fs::exists(dir / file)) << file;
+        // The day sum at the first top point is an energy sum, not a level.
+        EXPECT_GT(at<float>(readFile(dir / "grid.mn"), 46), 1e3f);
+    }
+}
+
+TEST(ContourRun, ConverterGetsItsTwoWordsAndItsFailureIsOnlyLogged) {
+    const fs::path dir = freshFolder() / "case";
+    fs::create_directories(dir);
+    const fs::path argsFile = dir.parent_path() / "converter-args";
+    const fs::path program = programFolderWithConverter(dir.parent_path(),
+        "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + argsFile.string() + "'\nexit 1\n");
+    const fs::path pth = writeCase(contourCase('S', 1000), dir, "flight.pth");
+    ASSERT_EQ(run(program, pth), code::kSuccess);
+    EXPECT_EQ(readFile(argsFile), "100\n" + (dir / "metric.cfg").string() + "\n");
+    EXPECT_NE(readFile(dir / "convert_err.txt").find("ended with status 1"), std::string::npos);
+    EXPECT_EQ(readFile(dir / "grid").size(), 194u);
+}
+
+TEST(ContourRun, MissingConverterIsLoggedAndTheRunSucceeds) {
+    const fs::path dir = freshFolder() / "case";
+    fs::create_directories(dir);
+    const fs::path pth = writeCase(contourCase('S', 1000), dir, "flight.pth");
+    ASSERT_EQ(run(programFolderWithConverter(dir.parent_path(), ""), pth), code::kSuccess);
+    EXPECT_NE(readFile(dir / "convert_err.txt").find("Converter not run"), std::string::npos);
+    EXPECT_EQ(readFile(dir / "grid").size(), 194u);
+}
