@@ -178,3 +178,21 @@ TEST(ContourRun, MissingConverterIsLoggedAndTheRunSucceeds) {
     EXPECT_NE(readFile(dir / "convert_err.txt").find("Converter not run"), std::string::npos);
     EXPECT_EQ(readFile(dir / "grid").size(), 194u);
 }
+
+TEST(ContourRun, CellsOutsideTheBoundaryAreWrittenWithoutBeingComputed) {
+    const fs::path dir = freshFolder();
+    // A box of about 2900 x 3600 ft around the airport, inside the left column of cells.
+    writeFile(dir / "boundary.txt",
+              "LAYER Boundary\n38.12 -77.66\n38.13 -77.66\n38.13 -77.65\n38.12 -77.65\n");
+    pthtest::PthFile f = contourCase('S', 0.5f);
+    f.header.use_boundary_file = 'Y';
+    f.header.boundary_file = (dir / "boundary.txt").string();
+    ASSERT_EQ(run(kBin, writeCase(f, dir, "flight.pth")), code::kSuccess);
+    const std::string grid = readFile(dir / "grid");
+    ASSERT_EQ(grid.size(), 194u) << "nine values for every cell, inside or not";
+    // Cells 2 and 4 (right column) lie outside: their points off the shared edge are 0.
+    for (const std::size_t cell : {1u, 3u})
+        for (std::size_t k = 3; k < 9; ++k)
+            EXPECT_EQ(at<float>(grid, 50 + cell * 36 + k * 4), 0.0f) << cell << " " << k;
+    EXPECT_GT(at<float>(grid, 50 + 4 * 4), 0.0f) << "the centre of cell 1 is computed";
+}
