@@ -226,32 +226,14 @@ private:
     // The working flags of a new point: those of its nearest top-cell point, or the union
     // of the nearest ones when several are equally near.
     void inheritSegmentFlags(const Point& p) {
-        std::array<int64_t, 9> distance{};
-        for (std::size_t k = 0; k < 9; ++k) {
-            const Point3& t = top_[k].point;
-            const double dx = double{t.x} - p.point.x, dy = double{t.y} - p.point.y,
-                         dz = double{t.z} - p.point.z;
-            distance[k] = static_cast<int64_t>(std::sqrt(dx * dx + dy * dy + dz * dz));
-        }
-        std::array<std::size_t, 4> nearest{};
-        std::array<int64_t, 4> nearestDistance{};
-        for (std::size_t n = 0; n < 4; ++n) {
-            const auto it = std::min_element(distance.begin(), distance.end());
-            nearest[n] = static_cast<std::size_t>(it - distance.begin());
-            nearestDistance[n] = *it;
-            *it = kPicked;
-        }
-        std::size_t used = 4;
-        for (std::size_t n = 1; n < 4; ++n)
-            if (nearestDistance[n] != nearestDistance[n - 1]) {
-                used = n;
-                break;
-            }
+        std::array<Point3, 9> points;
+        for (std::size_t k = 0; k < 9; ++k) points[k] = top_[k].point;
+        const auto nearest = nearestTopPoints(points, p.point);
         for (std::size_t f = 0; f < kGroups; ++f)
             for (std::size_t j = 0; j < working_[f].size(); ++j) {
                 int32_t flag = 0;
-                for (std::size_t n = 0; n < used; ++n) {
-                    const SegmentFlags& from = top_[nearest[n]].flags[f];
+                for (const std::size_t n : nearest) {
+                    const SegmentFlags& from = top_[n].flags[f];
                     if (j < from.size()) flag |= static_cast<int16_t>(from[j] & 0xFFFF);
                 }
                 working_[f][j] = flag;
@@ -278,6 +260,25 @@ std::vector<uint8_t> packSegmentFlags(const SegmentFlags& flags) {
 void unpackSegmentFlags(const std::vector<uint8_t>& packed, SegmentFlags& flags) {
     for (std::size_t j = 0; j < flags.size() && j / 8 < packed.size(); ++j)
         flags[j] = (packed[j / 8] >> (j % 8)) & 1;
+}
+
+std::vector<std::size_t> nearestTopPoints(const std::array<Point3, 9>& top, const Point3& point) {
+    std::array<int64_t, 9> distance{};
+    for (std::size_t k = 0; k < 9; ++k) {
+        const double dx = double{top[k].x} - point.x, dy = double{top[k].y} - point.y,
+                     dz = double{top[k].z} - point.z;
+        distance[k] = static_cast<int64_t>(std::sqrt(dx * dx + dy * dy + dz * dz));
+    }
+    std::vector<std::size_t> nearest;
+    int64_t first = 0;
+    for (std::size_t n = 0; n < 4; ++n) {
+        const auto it = std::min_element(distance.begin(), distance.end());
+        if (n > 0 && *it != first) break;
+        first = *it;
+        nearest.push_back(static_cast<std::size_t>(it - distance.begin()));
+        *it = kPicked;
+    }
+    return nearest;
 }
 
 std::array<int32_t, 2> refinementIndex(const RefinementGrid& g, float xc, float yc, float x,

@@ -73,6 +73,10 @@ struct RefinementGrid {
 std::array<int32_t, 2> refinementIndex(const RefinementGrid& grid, float xc, float yc, float x,
                                        float y);
 
+// The top-cell points (0 to 8) whose flags a new point takes: the nearest by truncated
+// distance, and with it every other point as near, up to four (lowest index first).
+std::vector<std::size_t> nearestTopPoints(const std::array<Point3, 9>& top, const Point3& point);
+
 // Column order of the nine points of a cell, and the order of a sub-cell's five new points.
 inline constexpr std::array<int, 9> kColumnOrder = {6, 3, 0, 7, 4, 1, 8, 5, 2};
 inline constexpr std::array<int, 5> kNewPointOrder = {3, 7, 4, 1, 5};

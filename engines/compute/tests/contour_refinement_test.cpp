@@ -203,3 +203,28 @@ TEST(RefinementIndex, PointsOfATurnedTopCell) {
 
 }  // namespace
 }  // namespace apx::compute
+
+namespace apx::compute {
+namespace {
+
+TEST(RefinementInheritance, NearestTopPointsByTruncatedDistance) {
+    // The nine points of a 100 x 100 ft cell, P0 top-left.
+    std::array<Point3, 9> top;
+    for (std::size_t k = 0; k < 9; ++k)
+        top[k] = {50.0f * static_cast<float>(k % 3), 100 - 50.0f * static_cast<float>(k / 3), 0};
+    const struct {
+        Point3 point;
+        std::vector<std::size_t> nearest;
+    } rows[] = {
+        {{10, 90, 0}, {0}},
+        {{25, 50, 0}, {3, 4}},          // a sub-cell's edge midpoint
+        {{25, 75, 0}, {0, 1, 3, 4}},    // a sub-cell's centre: four at once
+        {{25.4f, 50, 0}, {4}},          // 24.6 ft against 25.4 ft
+        {{25.05f, 62, 0}, {3, 4}},      // 27.78 and 27.69 ft both truncate to 27
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(nearestTopPoints(top, r.point), r.nearest) << r.point.x << ", " << r.point.y;
+}
+
+}  // namespace
+}  // namespace apx::compute

@@ -196,3 +196,38 @@ TEST(ContourRun, CellsOutsideTheBoundaryAreWrittenWithoutBeingComputed) {
             EXPECT_EQ(at<float>(grid, 50 + cell * 36 + k * 4), 0.0f) << cell << " " << k;
     EXPECT_GT(at<float>(grid, 50 + 4 * 4), 0.0f) << "the centre of cell 1 is computed";
 }
+
+// Every kind of contour metric runs through the refinement and gives values of its kind.
+TEST(ContourRun, ExposureMaximumAndTimeAboveMetrics) {
+    const struct {
+        const char* metric;
+        char family, weighting;
+        float low, high;
+    } rows[] = {
+        {"SEL", 'E', 'A', 20, 150}, {"LAMAX", 'M', 'A', 0, 150},
+        {"TALA", 'T', 'A', 0, 100},     {"CEXP", 'E', 'C', 20, 150}, {"MYMET", 'E', 'A', 0, 150},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.metric);
+        const fs::path dir = freshFolder() / r.metric;
+        fs::create_directories(dir);
+        pthtest::PthFile f = contourCase('S', 0.5f);
+        f.header.metric_id = r.metric;
+        f.header.metric_type = r.family;
+        f.header.fq_type = r.weighting;
+        f.header.metric_time = 0;
+        f.header.metric_weight = {1, 1, 1};
+        ASSERT_EQ(run(kBin, writeCase(f, dir, "flight.pth")), code::kSuccess);
+        const std::string grid = readFile(dir / "grid");
+        ASSERT_EQ(grid.size(), 194u);
+        float highest = -1e9f;
+        for (std::size_t k = 0; k < 36; ++k) {
+            const float v = at<float>(grid, 50 + 4 * k);
+            EXPECT_GE(v, r.low);
+            EXPECT_LE(v, r.high);
+            highest = std::max(highest, v);
+        }
+        EXPECT_GT(highest, r.low) << "the departure is heard somewhere";
+        refinementRecords(readFile(dir / "contour"), 4);
+    }
+}
