@@ -6,6 +6,7 @@
 
 #include "ambient_level.h"
 #include "ambient_map.h"
+#include "detailed_contributions.h"
 #include "ground_effect.h"
 #include "geometry.h"
 #include "npd_lookup.h"
@@ -14,6 +15,8 @@
 #include "segment_adjustments.h"
 #include "terrain_shielding.h"
 #include "terrain_source.h"
+#include "time_above.h"
+#include "tip_mach.h"
 
 namespace apx::compute {
 
@@ -107,11 +110,14 @@ class RunExcessAttenuation final : public ExcessAttenuation {
 public:
     std::optional<ResearchGroundEffect> ground;
     std::optional<TerrainShielding> shielding;
+    double lastGroundEffect = 0;  // the audibility model's attenuation term
 
     double groundEffect(SegmentState& segment, const ComputeOperation& operation,
                         double& elevationAngle, const Point3& receiver, char weighting) override {
-        return ground ? ground->groundEffect(segment, operation, elevationAngle, receiver, weighting)
-                      : 0.0;
+        lastGroundEffect =
+            ground ? ground->groundEffect(segment, operation, elevationAngle, receiver, weighting)
+                   : 0.0;
+        return lastGroundEffect;
     }
     double terrainShielding(const SegmentState& segment, const ComputeOperation& operation,
                             const Point3& receiver, char) override {
@@ -198,6 +204,9 @@ struct ReceiverPass {
     ExcessAttenuation* models = nullptr;
     bool pointEngine = false;
     double runMetricMaxWeight = 1;  // the run metric's weight at its period index
+    DetailedContributions* detailed = nullptr;  // at detailed-grid points only
+    ReceiverAudibility* audibility = nullptr;     // while the audibility mode is on
+    std::array<double, kMetricSlots> minutesAbove{};  // time above before the period limit
 
     const MetricSelection& selection() const { return engine.selection; }
     double& slot(int code) { return receiver.values[static_cast<std::size_t>(code)]; }
@@ -232,6 +241,10 @@ bool usesMultiConfig(const ReceiverPass& p, const ComputeOperation& op) {
 
 double lookUpLevel(ReceiverPass& p, SegmentPass& s, int family, double logDistance) {
     ComputeOperation& op = s.operation;
+    if (op.heloNoise) {
+        p.lookup.receiver = &s.values;
+        return helicopterNpdLookup(*op.heloNoise, family, logDistance, s.segment, p.lookup);
+    }
     if (usesMultiConfig(p, op))
         return p.setup.multiConfig.lookup(op, *op.npdBlock, op.npdBlock->noiseId, family,
                                           logDistance, s.segment, p.lookup);
@@ -280,6 +293,8 @@ double adjustSegment(ReceiverPass& p, SegmentPass& s, char weighting) {
 // its thrust (multi-configuration operations are not cut).
 bool withinCutoff(const ReceiverPass& p, const SegmentPass& s) {
     if (p.setup.spectralCutoff.empty() || usesMultiConfig(p, s.operation)) return true;
+    if (s.operation.heloNoise)
+        return helicopterWithinCutoff(*s.operation.heloNoise, s.segment, s.values.side);
     const NpdCurveTable& table = s.operation.npdBlock->families[kFamilySel];
     const NpdRange& range = s.segment.npdMode == 'A'   ? table.approach
                             : s.segment.npdMode == 'D' ? table.departure
@@ -307,6 +322,17 @@ void placeSegment(ReceiverPass& p, SegmentPass& s) {
         ground = p.receiver.groundElevation;
     }
     closestPointValues(seg, s.elevationAngle, ground, p.geometry);
+    s.values.elevationAngle = s.elevationAngle;
+}
+
+// With the helicopter data in use, a helicopter's levels rebuilt for this segment.
+void applyHelicopterData(ReceiverPass& p, SegmentPass& s) {
+    p.lookup.heliDataReferenceSpeed = 0;
+    if (!p.setup.heliData) return;
+    p.lookup.heliDataReferenceSpeed =
+        applyTipMachAdjustment(*p.setup.heliData, p.receiver.point, s.elevationAngle, s.operation,
+                               s.segment, p.lookup.temperatureF)
+            .value_or(0.0);
 }
 
 // The exposure level at the exposure distance with the segment's noise fraction.
@@ -350,37 +376,109 @@ void exposureCalculation(ReceiverPass& p, SegmentPass& s, const ExposureCalc& ca
     for (const int code : calc.fed)
         if (sel.on(code)) p.slot(code) += e * s.path.weights[static_cast<std::size_t>(code)];
     if (sel.familyCode == calc.runFamily) p.slot(kRunMetric) += e * s.path.runMetricWeight;
-    // Detailed-grid exposure sums of each operation: not built yet.
+    if (p.detailed) p.detailed->addExposure(calc.runFamily, calc.fed, e);
 }
 
 void maximumCalculation(ReceiverPass& p, SegmentPass& s, const MaximumCalc& calc) {
     const MetricSelection& sel = p.selection();
     if (!sel.on(calc.slot) && sel.familyCode != calc.slot) return;
-    // With audibility on, the A-weighted maximum goes to the audibility steps (not built
-    // yet) instead of its slots.
+    // With audibility on, the A-weighted maximum goes to the audibility steps instead of
+    // its slots.
     if (calc.slot == 9 && p.engine.ambient.metric.audibilityMode != kAudibilityNone) return;
     const double m = maximumTerm(p, s, calc.family, 'A');
     if (m > p.slot(calc.slot) && hasCounts(s.path)) p.slot(calc.slot) = m;
     if (sel.familyCode == calc.slot && p.runMetricMaxWeight * m > p.slot(kRunMetric))
         p.slot(kRunMetric) = p.runMetricMaxWeight * m;
+    if (p.detailed) p.detailed->raiseMaximum(calc.slot, m, p.runMetricMaxWeight * m);
+}
+
+// Lmax and E of one weighting for the time-above steps.
+TimeAboveTerms timeAboveTermsOf(ReceiverPass& p, SegmentPass& s, int exposureFamily,
+                                int maximumFamily, char weighting, double runupDuration) {
+    SegmentState& seg = s.segment;
+    const double exposure = exposureWithFraction(p, s, exposureFamily, maximumFamily);
+    const double dd = adjustSegment(p, s, weighting);
+    seg.adjustment -= dd;
+    const double scale = s.operation.typeCode == kTypeRunup ? runupDuration : 1.0;
+    return {segmentMaximum(p, s, maximumFamily) + seg.adjustment,
+            segmentEnergy(seg, exposure + dd, scale)};
+}
+
+// The time-above and audibility steps' view of the current segment.
+class PassLevels final : public SegmentLevels {
+public:
+    PassLevels(ReceiverPass& p, SegmentPass& s) : p_(p), s_(s) {}
+    TimeAboveTerms timeAboveTerms(int exposureFamily, int maximumFamily, char weighting) override {
+        return timeAboveTermsOf(p_, s_, exposureFamily, maximumFamily, weighting,
+                                s_.path.runupDuration);
+    }
+    double maximumTerm() override { return compute::maximumTerm(p_, s_, kFamilyLamax, 'A'); }
+    double unadjustedMaximum() override { return segmentMaximum(p_, s_, kFamilyLamax); }
+
+private:
+    ReceiverPass& p_;
+    SegmentPass& s_;
+};
+
+void timeAboveCalculation(ReceiverPass& p, SegmentPass& s) {
+    const MetricSelection& sel = p.selection();
+    if (!anyOn(sel, {5, 6, 16}) && !isTimeAboveFamily(sel.familyCode)) return;
+    PassLevels levels(p, s);
+    const auto minutes = segmentMinutesAbove(levels, {s.operation, s.path, s.segment, s.values},
+                                             sel, p.engine.ambient.timeAbove.threshold);
+    for (const int code : {5, 6, 16, kRunMetric}) {
+        const double m = minutes[static_cast<std::size_t>(code)];
+        p.slot(code) += m;
+        if (p.detailed && m != 0) p.detailed->addMinutesAbove(code, m);
+    }
+}
+
+// The advanced model's attenuation: the shielding bands when shielding is in force.
+AudibilityAttenuation audibilityAttenuation() {
+    const RunExcessAttenuation* m = excessModels().get();
+    if (!m) return {};
+    if (m->shielding && m->shielding->overallShielding() != 0)
+        return {&m->shielding->bandShielding(), 0};
+    return {nullptr, m->lastGroundEffect};
+}
+
+void audibilityCalculation(ReceiverPass& p, SegmentPass& s) {
+    if (!p.audibility) return;
+    const MetricSelection& sel = p.selection();
+    const bool advanced = p.run.researchGround;
+    if (advanced ? !(sel.on(9) || sel.familyCode == 9) : sel.familyCode != 9) return;
+    PassLevels levels(p, s);
+    AudibilityAttenuation attenuation;
+    if (advanced) {
+        adjustSegment(p, s, 'A');
+        attenuation = audibilityAttenuation();
+    }
+    const auto added = p.audibility->addSegment(levels, {s.operation, s.path, s.segment, s.values},
+                                                p.receiver.point, sel, attenuation);
+    if (!p.detailed) return;
+    if (advanced)
+        p.detailed->takeReceiverAudibleTime(p.audibility->modeTime(p.receiver.point));
+    else if (added.detectable)
+        p.detailed->addAudibleTime(added.seconds);
 }
 
 void segmentNoise(ReceiverPass& p, SegmentPass& s) {
     placeSegment(p, s);
     if (!withinCutoff(p, s)) return;
+    applyHelicopterData(p, s);
     for (const ExposureCalc& calc : kExposureCalcs) exposureCalculation(p, s, calc);
     for (const MaximumCalc& calc : kMaximumCalcs) maximumCalculation(p, s, calc);
-    // Time above and audibility of the segment, and the closest approach of detailed
-    // grids: not built yet.
+    timeAboveCalculation(p, s);
+    audibilityCalculation(p, s);
 }
 
 void operationNoise(ReceiverPass& p, ComputeOperation& op) {
-    // Helicopter levels need the helicopter NPD lookup, not built yet: helicopter
-    // operations contribute nothing for now.
-    if (!op.fullPath || !op.npdBlock || op.heloNoise) return;
+    if (!op.fullPath || !(op.npdBlock || op.heloNoise)) return;
+    p.lookup.helicopterType = op.operationLetter == 'D' ? 1 : op.operationLetter == 'V' ? 2 : 0;
     for (SegmentState& segment : op.fullPath->segments) {
         SegmentPass s{op, *op.fullPath, segment, {}, 0, {}, {}, {}};
         segmentNoise(p, s);
+        if (p.detailed) p.detailed->closestApproach(segment, s.values, s.elevationAngle);
     }
 }
 
@@ -462,19 +560,32 @@ void convertToDecibels(ReceiverPass& p) {
     const MetricSelection& sel = p.selection();
     const auto& normalisers = p.setup.settings.metricTimeConstants;
     const bool audibility = p.engine.ambient.metric.audibilityMode != kAudibilityNone;
-    // Time-above totals and audible percentages: not built yet (they stay 0).
-    const double audiblePercent = 0;
+    convertTimeAbove(r.values, sel, p.engine.ambient.timeAbove, p.minutesAbove);
+    const ReceiverAudibility::Result audible =
+        p.audibility ? p.audibility->percent(r.point) : ReceiverAudibility::Result{};
+    if (p.detailed && p.audibility)
+        p.detailed->setAudibility(
+            {p.audibility->time().total, audible.value, audible.detectableAsIs});
     for (int code = 0; code < kMetricSlots - 1; ++code) {
         if (code == kRunMetric || !sel.on(code)) continue;
         double& v = p.slot(code);
-        if (metricDefinition(code).kind != MetricKind::TimeAbove)
-            v = toDecibels(v, normalisers[static_cast<std::size_t>(code)]);
-        if (audibility && code == 14) v = audiblePercent;
+        const bool timeAbove = metricDefinition(code).kind == MetricKind::TimeAbove;
+        // The time-above shares take the raw minutes, saved before the period limit.
+        if (p.detailed)
+            p.detailed->takeShares(code, timeAbove ? p.minutesAbove[static_cast<std::size_t>(code)]
+                                         : v > 0   ? v
+                                                   : 1.0);
+        if (!timeAbove) v = toDecibels(v, normalisers[static_cast<std::size_t>(code)]);
+        if (audibility && code == 14) v = audible.value;
         r.lastValue = v;
     }
     double& run = p.slot(kRunMetric);
-    if (!isTimeAboveFamily(sel.familyCode))
-        run = audibility ? audiblePercent : toDecibels(run, normalisers[kRunMetric]);
+    const bool timeAboveRun = isTimeAboveFamily(sel.familyCode);
+    if (p.detailed)
+        p.detailed->takeRunShares(run > 0 || timeAboveRun ? run : 1.0,
+                                  timeAboveRun ? p.minutesAbove[kRunMetric] : run);
+    if (!timeAboveRun)
+        run = audibility ? audible.runMetric : toDecibels(run, normalisers[kRunMetric]);
     r.lastValue = run;
     if (p.engine.ambient.dose && !p.run.researchGround && sel.familyCode == 11) {
         applyDose(p);
@@ -482,10 +593,33 @@ void convertToDecibels(ReceiverPass& p) {
     }
 }
 
+double runMetricMaxWeight(const ReceiverPass& p) {
+    const auto& w = p.run.header().metric_weight;
+    return w[static_cast<std::size_t>(runMetricPeriodIndex(p.selection(), w))];
+}
+
+AudibilityRun audibilityRun(const ReceiverPass& p, const std::string* gridId) {
+    const RunSettings& settings = p.setup.settings;
+    AudibilityRun a{p.engine.ambient,
+                    AmbientRun::fromHeader(p.run.header(), p.run.caseFolder, p.run.researchGround),
+                    p.run.spectra,
+                    {},
+                    p.run.researchGround,
+                    p.setup.multiConfigLoaded,
+                    gridId ? std::string_view(*gridId) : std::string_view(),
+                    p.runMetricMaxWeight};
+    // The case atmosphere when the NPD data are adjusted to it, else the reference one.
+    if (settings.modifyNpd)
+        absorptionCoefficients(settings.airportTemperature, settings.airportHumidity, a.absorption);
+    else
+        absorptionCoefficients(kNotGiven, kNotGiven, a.absorption);
+    return a;
+}
+
 ReceiverPass makePass(RunState& run, Receiver& receiver) {
     RunSetup& setup = runSetup();
     ReceiverEngine& engine = ReceiverEngine::of(run);
-    ReceiverPass p{run, setup, engine, receiver, {}, {}, {}, nullptr, false, 1};
+    ReceiverPass p{run, setup, engine, receiver, {}, {}, {}, nullptr, false, 1, nullptr, nullptr, {}};
     p.geometry.usesTerrain = run.terrain != nullptr;
     p.geometry.sorModel = setup.startOfRollModel;
     p.adjust.researchGround = run.researchGround;
@@ -495,10 +629,11 @@ ReceiverPass makePass(RunState& run, Receiver& receiver) {
     p.adjust.usesTerrain = run.terrain != nullptr;
     p.adjust.terrainLineOfSight = run.lineOfSight;
     p.lookup.levelOffset = engine.levelOffset;
+    p.lookup.temperatureF = run.header().aprt_temp;
+    p.lookup.groundType = setup.settings.groundType;
     p.models = modelsFor(run);
     p.pointEngine = setup.research.pointEngineMethod != 0;
-    const auto& w = run.header().metric_weight;
-    p.runMetricMaxWeight = w[static_cast<std::size_t>(runMetricPeriodIndex(engine.selection, w))];
+    p.runMetricMaxWeight = runMetricMaxWeight(p);
     return p;
 }
 
@@ -507,13 +642,30 @@ ReceiverPass makePass(RunState& run, Receiver& receiver) {
 void gridPointNoise(RunState& run, Receiver& receiver, std::span<ComputeOperation> operations,
                     const std::string* gridId) {
     ReceiverPass p = makePass(run, receiver);
-    if (startReceiver(p, operations)) {
+    std::optional<DetailedContributions> detailed;
+    if (p.engine.detailed && gridId && run.gridDtl) {
+        detailed.emplace(operations, p.engine, p.setup.settings.metricTimeConstants);
+        p.detailed = &*detailed;
+    }
+    const bool computed = startReceiver(p, operations);
+    std::optional<ReceiverAudibility> audibility;
+    if (computed) {
+        // The receiver start may have made the time-audible metric a maximum.
+        p.runMetricMaxWeight = runMetricMaxWeight(p);
+        if (p.engine.ambient.metric.audibilityMode != kAudibilityNone) {
+            audibility.emplace(audibilityRun(p, gridId));
+            p.audibility = &*audibility;
+        }
         setTimeAboveForReceiver(p);
-        for (ComputeOperation& op : operations) operationNoise(p, op);
+        for (ComputeOperation& op : operations) {
+            if (detailed) detailed->startOperation(op);
+            operationNoise(p, op);
+            if (detailed) detailed->finishOperation();
+        }
         convertToDecibels(p);
     }
     if (gridId && run.gridStd) writeStandardGridRow(run, receiver, *gridId);
-    // Detailed-grid contribution rows: not built yet.
+    if (computed && detailed) detailed->writeRows(*run.gridDtl, *gridId, receiver.values[kRunMetric]);
     receiver.done = true;
 }
 

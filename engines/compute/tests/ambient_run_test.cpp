@@ -1,0 +1,228 @@
+// Ambient data through runs of the built program: time above a threshold relative to the
+// ambient map, the map's messages and files, the dose metric's period, a receiver outside
+// the dose metric's ambient grid, and the time-audible metric against its ambient file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "engines/common/exit_codes.h"
+#include "engines/common/pth_fields.h"
+#include "engines/compute/ambient_map.h"
+#include "engines/compute/tests/flyover_case.h"
+#include "engines/compute/tests/test_files.h"
+
+namespace fs = std::filesystem;
+using namespace apx::compute::testing;
+using apx::engines::exitByte;
+
+namespace {
+
+constexpr int kTalaField = 17;
+// The flyover's minutes above 65 dB below its path (the time-above tests' hand value).
+constexpr double kMinutesAbove65 = 1.092934;
+
+// Three rows of three cells of 0.01 degrees about the flyover's airport (38.123456 N,
+// 77.654321 W); the receivers near (0, 0) read the cells of the first two rows only.
+std::string mapText(const std::string& rows) {
+    return "ncols 3\nnrows 3\nxllcorner -77.67\nyllcorner 38.11\ncellsize 0.01\n"
+           "nodata_value -9999\n" +
+           rows;
+}
+const std::string kThreeDigitRows = "500 500 500\n500 500 500\n510 500 500\n";
+
+// TALA as the run metric over a threshold 15 dB above the ambient map in every grid and
+// point set; a location point 60 nautical miles north lies outside the map.
+pthtest::PthFile relativeTimeAboveCase(const fs::path& ambientFile) {
+    pthtest::PthFile f = flyoverCase();
+    auto& h = f.header;
+    h.metric_id = "TALA";
+    h.metric_type = 'T';
+    h.metric_weight = {1, 1, 1};
+    h.metric_time = 0;
+    h.do_metrics[apx::engines::kSwitchTala] = 1;
+    h.ambient_file = ambientFile.string();
+    for (const char type : {'A', 'P', 'L'})
+        f.grids.push_back({std::string("PT") + type, type, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 24, 0});
+    for (auto& g : f.grids) {
+        g.do_ambient = 1;
+        g.delta_amb = 15;
+    }
+    f.locPoints.push_back({"OUT", 0, 60 * 6076.12f, 0});
+    return f;
+}
+
+// A case folder two levels below a study folder that holds the user's input files.
+struct StudyCase {
+    fs::path study = freshFolder() / "study";
+    fs::path caseFolder = study / "SCEN1" / "CASE1";
+    StudyCase() { fs::create_directories(caseFolder); }
+};
+
+}  // namespace
+
+TEST(AmbientRun, RelativeTimeAboveWithoutTheMapEnds35WithItsLine) {
+    const StudyCase s;
+    const auto file = writeCase(relativeTimeAboveCase(s.study / "missing.txt"), s.caseFolder);
+    EXPECT_EQ(runCompute(file), exitByte(35));
+    EXPECT_EQ(readFile(s.caseFolder / "ambient_error.txt"),
+              " Time Above metric requires ambient file when using Relative Threshold.\n");
+}
+
+TEST(AmbientRun, ThresholdFollowsTheMapAndTheMapListsItsValues) {
+    const StudyCase s;
+    const fs::path map = s.study / "ambient.txt";
+    writeFile(map, mapText(kThreeDigitRows));
+    ASSERT_EQ(runCompute(writeCase(relativeTimeAboveCase(map), s.caseFolder)), 36);
+    EXPECT_EQ(readFile(s.caseFolder / "ambient_values.txt"),
+              "Unique ambient values found in " + map.string() +
+                  ".\n\n 1 - 500\n 2 - 510\n\nThis file may be useful in diagnosing unexpected "
+                  "results using ambient data files.\n");
+    EXPECT_EQ(readFile(s.caseFolder / "ambient_error.txt"), "");
+    // 50 dB of ambient and 15 above: the minutes above 65 dB, in grids and point sets.
+    const auto rows = rowsOf(s.caseFolder / "grid_std.dbf");
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_NEAR(number(rows[3], kTalaField), kMinutesAbove65, 0.006);
+    EXPECT_NEAR(number(rows[6], kRunMetricField), kMinutesAbove65, 0.006);
+    EXPECT_NEAR(number(rowsOf(s.caseFolder / "pop_nois.dbf").at(0), 2), kMinutesAbove65, 0.006);
+    // Outside the map every time-above value is marked.
+    const auto locations = rowsOf(s.caseFolder / "loc_nois.dbf");
+    ASSERT_EQ(locations.size(), 2u);
+    EXPECT_NEAR(number(locations[0], 2), kMinutesAbove65, 0.006);
+    EXPECT_EQ(locations[1][0], "OUT");
+    EXPECT_DOUBLE_EQ(number(locations[1], 2), -99);
+}
+
+TEST(AmbientRun, TwoDigitMapIsConvertedWithoutTouchingTheUsersFile) {
+    const StudyCase s;
+    const fs::path map = s.study / "ambient.txt";
+    const std::string original = mapText("50 50 50\n50 50 50\n51 50 50\n");
+    writeFile(map, original);
+    const auto lastWrite = fs::last_write_time(map);
+    ASSERT_EQ(runCompute(writeCase(relativeTimeAboveCase(map), s.caseFolder)), 36);
+    EXPECT_EQ(readFile(map), original);
+    EXPECT_EQ(fs::last_write_time(map), lastWrite);
+    EXPECT_EQ(std::distance(fs::directory_iterator(s.study), fs::directory_iterator()), 2)
+        << "only the map and the scenario folder";
+    const fs::path copy = s.caseFolder / "ambient.txt_3digit";
+    EXPECT_NE(readFile(copy).find("500 500 500 \n500 500 500 \n510 500 500 \n"), std::string::npos);
+    EXPECT_NE(readFile(s.caseFolder / "ambient_error.txt").find(copy.string()), std::string::npos);
+    // The converted values are the map's tenths of dB: the same threshold as above.
+    EXPECT_NEAR(number(rowsOf(s.caseFolder / "grid_std.dbf").at(3), kTalaField), kMinutesAbove65,
+                0.006);
+}
+
+namespace {
+
+// DDOSE as the run metric (the SEL family) over one receiver below the flyover's path.
+pthtest::PthFile doseCase(char doAmbient, char doPercent, float refTime) {
+    pthtest::PthFile f = flyoverCase();
+    auto& h = f.header;
+    h.metric_id = "DDOSE";
+    h.metric_type = 'E';
+    h.metric_weight = {1, 1, 1};
+    h.metric_time = 0;
+    f.grids = {{"G1", 'S', 0, 0, 0, 1000, 1000, 1, 1, 40, doAmbient, 5, doPercent, refTime, 1}};
+    h.do_detailed_grids = 0;
+    f.popPoints.clear();
+    f.locPoints.clear();
+    f.scrPoints.clear();
+    return f;
+}
+
+}  // namespace
+
+TEST(AmbientRun, DoseAboveAFixedThresholdOverTheGridsPeriod) {
+    // The three events' SEL below the path is 93.844706 dB (the receiver tests' hand
+    // value); less the 40 dB threshold and 10 log10 of the period in seconds.
+    struct Case {
+        char doPercent;
+        double periodHours;
+    };
+    for (const Case c : {Case{0, 12}, Case{1, 8}}) {
+        const StudyCase s;
+        ASSERT_EQ(runCompute(writeCase(doseCase(0, c.doPercent, 8), s.caseFolder)), 36);
+        const double expected = 93.844706 - 40 - 10 * std::log10(c.periodHours * 3600);
+        EXPECT_NEAR(number(rowsOf(s.caseFolder / "grid_std.dbf").at(0), kRunMetricField), expected,
+                    0.006)
+            << c.periodHours;
+    }
+}
+
+TEST(AmbientRun, ReceiverOutsideTheDoseGridEnds4004WithTheCorners) {
+    const StudyCase s;
+    const fs::path grid = s.study / "dose.txt";
+    writeFile(grid,
+              "ncols 3\nnrows 3\nxllcorner -70.0\nyllcorner 30.0\ncellsize 0.01\n"
+              "nodata_value -9999\n500 500 500\n500 500 500\n500 500 500\n");
+    pthtest::PthFile f = doseCase(1, 0, 24);
+    f.header.ambient_file = grid.string();
+    EXPECT_EQ(runCompute(writeCase(f, s.caseFolder)), exitByte(4004));
+    EXPECT_EQ(readFile(s.caseFolder / "ambient_error.txt"),
+              " Receiver outside of Ambient.txt file.\n"
+              " Receiver: Latitude 38.12 Longitude -77.65\n"
+              " Ambient.txt Northwest Corner: Latitude 30.03 Longitude -70.00 Northeast Corner: "
+              "Latitude 30.03 Longitude -69.97\n"
+              " Ambient.txt Southwest Corner: Latitude 30.00 Longitude -70.00 Southeast Corner: "
+              "Latitude 30.00 Longitude -69.97\n");
+    // The user's text grid is read, not written into.
+    EXPECT_FALSE(fs::exists(grid.string() + ".bin"));
+}
+
+namespace {
+
+// The time-audible file: the map's cells at 40 dB and one ambient spectrum of 40 dB
+// overall with 20 dB in every band.
+std::string timeAudibleFile() {
+    std::string bytes;
+    apx::engines::FieldWriter w(bytes);
+    w.f64(38.11);
+    w.f64(-77.67);
+    w.f64(0.01);
+    w.i32(3);
+    w.i32(3);
+    for (int k = 0; k < 9; ++k) w.i32(400);
+    w.i32(1);
+    w.f32(40);
+    w.text("QUIET", 255);
+    for (int b = 0; b < 24; ++b) w.f32(20);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(AmbientRun, TimeAudibleIsTheFlightTimeDetectedOverThePeriod) {
+    // Below the path the flyover stands far above the ambient, so all its flight time is
+    // detectable: 200000 ft at 160 kt, three times, is 2221.813 s; of the 6000 s period
+    // of a grid without one that is 37.030 percent, of a 24-hour period 2.572 percent.
+    struct Case {
+        char doPercent;
+        double percent;
+    };
+    for (const Case c : {Case{0, 37.0302}, Case{1, 2.5715}}) {
+        const StudyCase s;
+        const fs::path ambient = s.study / "taud.bin";
+        writeFile(ambient, timeAudibleFile());
+        pthtest::PthFile f = flyoverCase();
+        auto& h = f.header;
+        h.metric_id = "TAUD";
+        h.metric_type = 'M';
+        h.metric_weight = {1, 1, 1};
+        h.metric_time = 0;
+        h.ambient_file = ambient.string();
+        f.grids.push_back({"PTL", 'L', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 24, 0});
+        for (auto& g : f.grids) {
+            g.do_ambient = 1;
+            g.delta_amb = 0;
+            g.do_percent = c.doPercent;
+        }
+        f.scrPoints.clear();
+        ASSERT_EQ(runCompute(writeCase(f, s.caseFolder)), 36);
+        const auto rows = rowsOf(s.caseFolder / "grid_std.dbf");
+        ASSERT_EQ(rows.size(), 7u);
+        EXPECT_NEAR(number(rows[3], kRunMetricField), c.percent, 0.006) << c.doPercent;
+        EXPECT_NEAR(number(rows[6], kRunMetricField), c.percent, 0.006) << c.doPercent;
+        EXPECT_NEAR(number(rowsOf(s.caseFolder / "loc_nois.dbf").at(0), 2), c.percent, 0.006);
+    }
+}
