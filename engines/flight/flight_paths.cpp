@@ -32,6 +32,54 @@ double distance3(const PathPoint& p, const PathPoint& q) {
 bool onGround(const PathPoint& p) { return std::fabs(p.position.z) < 1e-6; }
 bool aloft(const PathPoint& p) { return p.position.z > 0.0 && !onGround(p); }
 
+double headingOf(double dx, double dy) {
+    double h = std::atan2(dx, dy) * kDegPerRad;
+    return h < 0.0 ? h + 360.0 : h;
+}
+
+// A helicopter point faces the heading its profile gives for its mode on the track leg h→o,
+// or keeps the heading of the point before once the track no longer gives a direction.
+class HeloHeadings {
+public:
+    explicit HeloHeadings(const ComputedProfile& profile) : profile_(profile) {
+        const auto* helo = dynamic_cast<const HelicopterProfile*>(profile.owner);
+        useTrack_ = helo && helo->useTrack;
+    }
+    void face(PathPoint& j, const PathPoint& before, int e, const TrackPoint& h,
+              const TrackPoint& o) const {
+        const int count = static_cast<int>(profile_.points.size());
+        j.heading = hold_ ? before.heading
+                          : profile_.points.item(e)->helicopter_heading(profile_, legHeading(h, o),
+                                                                        count - e >= e);
+        j.unit = unitOf(j.heading);
+    }
+    // The first point: its own profile point's heading, on the takeoff side.
+    void faceFirst(PathPoint& first, const TrackPoint& h, const TrackPoint& o) const {
+        first.heading =
+            profile_.points.item(0)->helicopter_heading(profile_, legHeading(h, o), true);
+        first.unit = unitOf(first.heading);
+    }
+    void enterLeg(const TrackPoint& h, const TrackPoint& o) {
+        if (useTrack_ && horizontalLeg(h, o) < kShortLegNmi) hold_ = true;
+    }
+
+private:
+    static constexpr double kShortLegNmi = 0.0001;
+    static double horizontalLeg(const TrackPoint& h, const TrackPoint& o) {
+        return std::hypot(o.position.x - h.position.x, o.position.y - h.position.y);
+    }
+    static double legHeading(const TrackPoint& h, const TrackPoint& o) {
+        return headingOf(o.position.x - h.position.x, o.position.y - h.position.y);
+    }
+    static Vector3 unitOf(double degrees) {
+        const double r = degrees * kRadPerDeg;
+        return {std::sin(r), std::cos(r), 0.0};
+    }
+    const ComputedProfile& profile_;
+    bool useTrack_ = false;
+    bool hold_ = false;
+};
+
 double trackLength(const Track& track) {
     double sum = 0.0;
     for (int k = 1; k < static_cast<int>(track.points.size()); ++k)
@@ -239,9 +287,12 @@ bool FlightPath::compute_path_points(Global& global) {
     const int trackCount = static_cast<int>(trackPoints.size());
     const int profileCount = static_cast<int>(profilePoints.size());
     const double trackNmi = trackLength(*track);
-    std::vector<PathPoint> path{first};
     int oi = segment + 1;  // index of the track point ahead
     const TrackPoint* o = trackPoints.item(oi);
+    const TrackPoint* h = trackPoints.item(segment);
+    HeloHeadings headings(*owner);
+    if (helicopter && first.duration > 0.0) headings.faceFirst(first, *h, *o);
+    std::vector<PathPoint> path{first};
     double t = horizontal(first.position, o->position.x, o->position.y);
     int e = 1;  // index of the profile point ahead
     double f = (profilePoints.item(1)->distance - profilePoints.item(0)->distance) * kNmiPerFoot;
@@ -258,8 +309,10 @@ bool FlightPath::compute_path_points(Global& global) {
                 std::sqrt(p.thrust * p.thrust + l * (E.thrust * E.thrust - p.thrust * p.thrust));
             j.mode = p.mode;
             j.stepType = E.stepType;
-            if (helicopter) j.duration = E.duration;
-            else {
+            if (helicopter) {
+                j.duration = E.duration;
+                headings.face(j, p, e, *h, *o);
+            } else {
                 j.flaps = p.flaps;
                 j.trackValue = o->curvature;
             }
@@ -269,6 +322,8 @@ bool FlightPath::compute_path_points(Global& global) {
                 else last = true;
             }
             o = trackPoints.item(oi < trackCount ? oi : trackCount - 1);
+            h = trackPoints.item(oi < trackCount ? oi - 1 : trackCount - 2);
+            if (helicopter && !last) headings.enterLeg(*h, *o);
         } else {
             const double k = t > 0.0 ? f / t : 0.0;
             j.position = {k * o->position.x + (1.0 - k) * p.position.x,
@@ -277,8 +332,10 @@ bool FlightPath::compute_path_points(Global& global) {
             j.thrust = E.thrust;
             j.mode = E.mode;
             j.stepType = E.stepType;
-            if (helicopter) j.duration = E.duration;
-            else {
+            if (helicopter) {
+                j.duration = E.duration;
+                headings.face(j, p, e, *h, *o);
+            } else {
                 j.flaps = E.flapId;
                 j.trackValue = p.trackValue;
             }
@@ -395,11 +452,6 @@ void mergeShortSegments(const FlightPath& path, std::vector<PathPoint>& pts) {
         }
         ++k;
     }
-}
-
-double headingOf(double dx, double dy) {
-    double h = std::atan2(dx, dy) * kDegPerRad;
-    return h < 0.0 ? h + 360.0 : h;
 }
 
 // Length, direction and duration of every segment.

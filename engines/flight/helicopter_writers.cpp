@@ -206,8 +206,8 @@ void HeloOperation::write_operation(PthWrite& out) {
     for (int k = 0; k < count; ++k) {
         const PathPoint& p = *path.points.item(k);
         if (!curvesPresent(*this, p.mode, needed, out.global)) return;
-        out.file.write(segmentRecord(p, k + 1 < count ? path.points.item(k + 1) : nullptr, rise,
-                                     r.op_type));
+        out.file.write(
+            segmentRecord(p, k + 1 < count ? path.points.item(k + 1) : nullptr, rise, r.op_type));
     }
 }
 

@@ -99,7 +99,7 @@ TEST_F(DemoFlightPaths, HeaderBytesHoldTheCaseSettingsAndCounts) {
     EXPECT_EQ(fieldAt<int16_t>(bytes, 1630), 4);   // numb_ngroup: the four airplanes' identifiers
     EXPECT_EQ(fieldAt<int16_t>(bytes, 1632), 58);  // numb_noise
     EXPECT_EQ(fieldAt<int32_t>(bytes, 1634), 26);  // numb_apln_ops
-    const int32_t counts[] = {0, 0, 4, 3, 3, 0};   // helo, helo ops, grids, pop, loc, scr
+    const int32_t counts[] = {2, 4, 4, 3, 3, 0};   // helo, helo ops, grids, pop, loc, scr
     for (size_t k = 0; k < 6; ++k) EXPECT_EQ(fieldAt<int32_t>(bytes, 1638 + 4 * k), counts[k]) << k;
     EXPECT_EQ(bytes[301], 'S');
     EXPECT_EQ(std::string(bytes.data() + 302, 4), std::string("DNL\0", 4));
@@ -225,6 +225,7 @@ TEST(FlightPathFile, FixedContourGridIsWrittenAsTypeFAtTheRefinementSpacing) {
     ASSERT_TRUE(reader.readNoiseCurves());
     for (int k = 0; k < reader.header().numb_apln_ops; ++k) ASSERT_TRUE(reader.readOperation());
     ASSERT_TRUE(reader.readHelicopters());
+    for (int k = 0; k < reader.header().numb_helo_ops; ++k) ASSERT_TRUE(reader.readHeloOperation());
     ASSERT_TRUE(reader.readGrid());  // CONTOUR, the first by identifier
     const auto& grid = reader.grid();
     EXPECT_EQ(grid.grid_id, "CONTOUR");

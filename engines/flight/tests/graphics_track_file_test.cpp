@@ -366,12 +366,12 @@ TEST(GraphicsTrackFileRun, DemoStudyLeavesItsFile) {
     EXPECT_EQ(read.header.airport, "XDMO");
     EXPECT_EQ(read.header.metric, "DNL");
 
-    // Both runways in pairs, each end once.
-    ASSERT_EQ(read.runwayEnds.size(), 4u);
+    // Both runways in pairs, each end once; the helipad is its own other end.
+    ASSERT_EQ(read.runwayEnds.size(), 6u);
     std::vector<std::string> ends = ids(read);
     std::sort(ends.begin(), ends.end());
-    EXPECT_EQ(ends, (std::vector<std::string>{"04", "09", "22", "27"}));
-    for (size_t i = 0; i < 4; i += 2) {
+    EXPECT_EQ(ends, (std::vector<std::string>{"04", "09", "22", "27", "H1", "H1"}));
+    for (size_t i = 0; i < 6; i += 2) {
         EXPECT_EQ(read.runwayEnds[i].otherX, read.runwayEnds[i + 1].x);
         EXPECT_EQ(read.runwayEnds[i + 1].otherX, read.runwayEnds[i].x);
     }
@@ -387,7 +387,7 @@ TEST(GraphicsTrackFileRun, DemoStudyLeavesItsFile) {
     EXPECT_EQ(trackNames(read),
               (std::vector<std::string>{"04/A04", "04/D04", "09/AP", "09/AW", "09/DE", "22/A22",
                                         "22/D22", "27/AE", "27/AS", "27/DN", "27/DW", "27/S",
-                                        "27/S"}));
+                                        "27/S", "H1/HA", "H1/HD"}));
     for (const auto& t : read.tracks) {
         const std::string name = t.head.runwayEnd + "/" + t.head.trackId;
         if (name == "27/AS") {

@@ -267,45 +267,6 @@ TEST_F(HelicopterProfiles, ReadersTakeTheFirstRecordAndReportMissingProfilesAndS
 }  // namespace
 
 namespace {
-// Appends one record to a table of the study with the table tool, fields in order.
-void appendRecord(const fs::path& path, std::vector<std::string> fields) {
-    fields.insert(fields.begin(), {"append", path.string()});
-    const fs::path out = freshFolder("tool") / "out.txt";
-    apx::platform::ProcessOptions options;
-    options.stdoutFile = out;
-    ASSERT_EQ(apx::platform::runProgram(fs::path(APX_BIN_DIR) / "dbftool", fields, options), 0)
-        << readText(out);
-}
-
-// The demo with a helipad north-east of the runways and a departure of the standard
-// helicopter from it, run as apx runs it: calculated operations, then flight paths.
-TEST(HelicopterRun, DemoWithAHelipadDepartureRunsWithoutErrors) {
-    const fs::path study = demoCopy("helo-demo");
-    appendRecord(study / "runway.dbf", {"H1", "", "XDMO", "100", "N"});
-    appendRecord(study / "rwy_end.dbf", {"H1", "0.3", "0.3", "1500", "0", "0", "0", "0", "0", "N"});
-    appendRecord(study / "track.dbf", {"H1", "D", "HD", "0", "100", "V", "0"});
-    appendRecord(study / "trk_segs.dbf", {"H1", "D", "HD", "0", "1", "S", "3", "0"});
-    writeTemplateTable(study / "CASE1", "ops_helo.dbf",
-                       {{"HELO01", "D", "STANDARD", "1", "H1", "HD", "2", "0", "0"}});
-    std::string csv = readText(study / "study.csv");
-    const size_t at = csv.find("HELICOPTERS, 0");
-    ASSERT_NE(at, std::string::npos);
-    csv.replace(at, 14, "HELICOPTERS, 1, HELO01");
-    writeText(study / "study.csv", csv);
-
-    const ProgramRun o = runFlightProgram({"O", kProgramFolder, folderArg(study), "CASE1"});
-    EXPECT_EQ(o.status, 0) << o.console;
-    const std::string oErrors = readText(study / "CASE1" / "Error&Warning.txt");
-    EXPECT_EQ(countOf(oErrors, "E> "), 0) << oErrors;
-    const ProgramRun f =
-        runFlightProgram({"F", kProgramFolder, folderArg(study), "SCEN1", "CASE1"});
-    EXPECT_EQ(f.status, 0) << f.console;
-    const std::string fErrors = readText(study / "SCEN1" / "Error&Warning.txt");
-    EXPECT_EQ(countOf(fErrors, "E> "), 0) << fErrors;
-}
-}  // namespace
-
-namespace {
 // In the profile-chart mode the taxi stretch is drawn 2010 ft long.
 TEST(HelicopterChartProfiles, TaxiSpansTwoThousandTenFeet) {
     StudyFolder folder({"CASE1"});

@@ -67,10 +67,11 @@ TEST(OperationsRun, DemoCaseExpandsIntoKeyOrderedRowsThatAddUp) {
 
     // Every operation of the case lands in some row, by day, evening and night.
     const auto flights = countSums(tableRows(study / "CASE1" / "ops_flt.dbf"), 6);
+    const auto helicopters = countSums(tableRows(study / "CASE1" / "ops_helo.dbf"), 6);
     const auto airport = countSums(tableRows(study / "CASE1" / "ops_aprt.dbf"), 3);
     const auto calculated = countSums(rows, 8);
     for (size_t p = 0; p < 3; ++p)
-        EXPECT_NEAR(calculated[p], flights[p] + airport[p], 1e-5) << "period " << p;
+        EXPECT_NEAR(calculated[p], flights[p] + helicopters[p] + airport[p], 1e-5) << "period " << p;
 
     // The airport departures of JETLG1 spread by the JETS group percents and the sub-tracks
     // of 27 DW (60/20/20).
