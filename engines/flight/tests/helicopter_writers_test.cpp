@@ -357,4 +357,26 @@ TEST(HelicopterDemo, ChartModeWritesTheStepPointsOfAHelicopterProfile) {
     EXPECT_EQ(rows[8], "CASE1|HELO02|D|H1|STANDARD|1|9|16500.0|1000.0|100.0|2|L|0.0");
 }
 
+// A study's own steps replace the standard ones; an approach that does not start with its
+// altitude and speed ends the run after the profiles.
+TEST(HelicopterDemo, ApproachWithoutStartAltitudeEndsTheRunAfterTheProfiles) {
+    const fs::path study = demoCopy("helo-no-start");
+    writeTemplateTable(study, "proc_helo.dbf",
+                       {{"HELO01", "A", "STANDARD", "1", "1", "L", "0", "5000", "0", "0"},
+                        {"HELO01", "A", "STANDARD", "1", "2", "C", "0", "3000", "50", "0"},
+                        {"HELO01", "A", "STANDARD", "1", "3", "Y", "15", "0", "0", "0"},
+                        {"HELO01", "A", "STANDARD", "1", "4", "G", "30", "0", "0", "0"},
+                        {"HELO01", "A", "STANDARD", "1", "5", "G", "30", "0", "0", "0"}});
+    const ProgramRun f =
+        runFlightProgram({"F", kProgramFolder, folderArg(study), "SCEN1", "CASE1"});
+    EXPECT_EQ(f.status, 249) << f.console;  // -7
+    EXPECT_TRUE(contains(f.console, "FATAL COMPUTE PROFILE ERRORS")) << f.console;
+    const std::string errors = readText(study / "SCEN1" / "Error&Warning.txt");
+    EXPECT_TRUE(contains(errors,
+                         "E> First step of APP operation must be StartAltitude on step 1 "
+                         "on profile HELO01-APP-STANDARD-1"))
+        << errors;
+    EXPECT_FALSE(fs::exists(study / "SCEN1" / "CASE1" / "flight.pth"));
+}
+
 }  // namespace
