@@ -1,11 +1,14 @@
 // Ambient data through runs of the built program: time above a threshold relative to the
 // ambient map, the map's messages and files, the dose metric's period, a receiver outside
-// the dose metric's ambient grid, and the time-audible metric against its ambient file.
+// the dose metric's ambient grid, the time-audible metric against its ambient file, and the
+// research options' detection metric against the ambient spectrum its grid cell selects.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engines/common/exit_codes.h"
 #include "engines/common/pth_fields.h"
@@ -224,5 +227,98 @@ TEST(AmbientRun, TimeAudibleIsTheFlightTimeDetectedOverThePeriod) {
         EXPECT_NEAR(number(rows[3], kRunMetricField), c.percent, 0.006) << c.doPercent;
         EXPECT_NEAR(number(rows[6], kRunMetricField), c.percent, 0.006) << c.doPercent;
         EXPECT_NEAR(number(rowsOf(s.caseFolder / "loc_nois.dbf").at(0), 2), c.percent, 0.006);
+    }
+}
+
+namespace {
+
+// A program folder whose system data are the built ones plus `extra` files.
+fs::path programWith(const fs::path& folder,
+                     const std::vector<std::pair<std::string, std::string>>& extra) {
+    const fs::path bin = APX_BIN_DIR;
+    fs::create_directories(folder / "sys_data");
+    for (const auto& e : fs::directory_iterator(bin)) {
+        const fs::path name = e.path().filename();
+        if (name == "compute")
+            fs::copy_file(e.path(), folder / name);
+        else if (name != "sys_data")
+            fs::create_symlink(e.path(), folder / name);
+    }
+    for (const auto& e : fs::directory_iterator(bin / "sys_data"))
+        fs::create_symlink(e.path(), folder / "sys_data" / e.path().filename());
+    for (const auto& [name, bytes] : extra) writeFile(folder / "sys_data" / name, bytes);
+    return folder;
+}
+
+// Research options with no ground (model 3), the audibility switch and the research
+// ground switch on.
+std::string researchOptions() {
+    std::string bytes(8, 'k');
+    apx::engines::FieldWriter w(bytes);
+    w.i32(3);
+    w.f32(500);  // Fresnel frequency
+    w.i32(0);    // engine-installation switch
+    w.f32(-21119);
+    w.i32(0);  // point-engine method
+    w.i32(1);  // audibility switch
+    w.i32(1);  // research ground switch
+    w.i32(0);  // helicopter data switch
+    return bytes;
+}
+
+// Twelve ambient spectra in detectability mode: only number 11 is quiet (0 dB in every
+// band); the others are far too loud for any aircraft to be detected.
+std::string ambientSpectra() {
+    std::string text = "DETECTABILITY,1,0\n12\n";
+    for (int k = 1; k <= 12; ++k) {
+        text += std::to_string(k) + ",SPECTRUM " + std::to_string(k) + ",50";
+        for (int b = 0; b < 24; ++b) text += k == 11 ? ",0" : ",200";
+        text += "\n";
+    }
+    return text;
+}
+
+// The weighting grid over the map's cells, every cell at `tenthsOfDb`.
+std::string weightGrid(int32_t tenthsOfDb) {
+    std::string bytes;
+    apx::engines::FieldWriter w(bytes);
+    w.f64(38.11);
+    w.f64(-77.67);
+    w.f64(0.01);
+    w.i32(3);
+    w.i32(3);
+    for (int k = 0; k < 9; ++k) w.i32(tenthsOfDb);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(AmbientRun, DetectionAgainstTheSpectrumItsGridCellSelects) {
+    // A cell of 502 is nearest the representative level 503 and selects spectrum 11, the
+    // quiet one: the flyover's whole flight time below the path is detected, 37.030 percent
+    // of the 6000 s period. A cell of 480 selects spectrum 10, against which nothing is.
+    struct Case {
+        int32_t cell;
+        double percent;
+    };
+    for (const Case c : {Case{502, 37.0302}, Case{480, 0}}) {
+        const fs::path dir = freshFolder();
+        const fs::path program =
+            programWith(dir / "program", {{"APX_RESEARCH_KEY.BIN", researchOptions()},
+                                          {"ambient.spc", ambientSpectra()},
+                                          {"aweight.bin", weightGrid(c.cell)}});
+        const fs::path caseFolder = dir / "study" / "SCEN1" / "CASE1";
+        fs::create_directories(caseFolder);
+        pthtest::PthFile f = flyoverCase();
+        auto& h = f.header;
+        h.metric_id = "LAMAX";
+        h.metric_type = 'M';
+        h.metric_weight = {1, 1, 1};
+        h.metric_time = 0;
+        f.scrPoints.clear();
+        ASSERT_EQ(runCompute(writeCase(f, caseFolder), program), 36) << c.cell;
+        const auto rows = rowsOf(caseFolder / "grid_std.dbf");
+        ASSERT_EQ(rows.size(), 7u);
+        EXPECT_NEAR(number(rows[3], kRunMetricField), c.percent, 0.006) << c.cell;
     }
 }
