@@ -1,14 +1,19 @@
-// The operations' contributions at detailed-grid points: the share ranking and the shares
-// of time-above, audibility and maximum metrics.
+// The operations' contributions at detailed-grid points: the share ranking, the shares of
+// time-above and audibility metrics, and the detailed-grid rows of the built program for
+// the level flyover.
 #include "engines/compute/detailed_contributions.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engines/compute/receiver_noise.h"
+#include "engines/compute/tests/flyover_case.h"
+#include "engines/compute/tests/test_files.h"
 
 using namespace apx::compute;
+using namespace apx::compute::testing;
 
 namespace {
 
@@ -160,4 +165,130 @@ TEST(DetailedContributions, AnOperationFlownZeroTimesHasNoShareOfTheMaximum) {
     d.takeShares(9, 1e8);
     EXPECT_DOUBLE_EQ(d.records()[0].shares[9], 100.0);
     EXPECT_EQ(d.records()[1].shares[9], 0.0);
+}
+
+namespace {
+
+// The flyover case with only its detailed grid, without the 100-percent switch.
+pthtest::PthFile detailedFlyover() {
+    pthtest::PthFile f = flyoverCase();
+    f.header.do_100_percent = 0;
+    f.grids = {{"D1", 'D', 0, 0, 0, 1000, 1000, 1, 1, 65, 0, 0, 0, 24, 1}};
+    f.popPoints.clear();
+    f.locPoints.clear();
+    f.scrPoints.clear();
+    return f;
+}
+
+// A second flyover operation of its own aircraft, counts and height.
+pthtest::PthOperationRecords secondFlyover(const pthtest::PthFile& f, const char* aircraft,
+                                           std::array<float, 3> counts, float height) {
+    pthtest::PthOperationRecords op = f.operations.at(0);
+    op.op.acft_id = aircraft;
+    op.op.numb_ops = counts;
+    for (auto& s : op.segments) s.z = height;
+    return op;
+}
+
+std::vector<Row> detailedRows(const pthtest::PthFile& f) {
+    const fs::path dir = freshFolder();
+    EXPECT_EQ(runCompute(writeCase(f, dir)), 36);
+    return rowsOf(dir / "grid_dtl.dbf");
+}
+
+// Metric, aircraft and share of each row.
+std::vector<std::string> summaryOf(const std::vector<Row>& rows) {
+    std::vector<std::string> out;
+    for (const Row& r : rows) out.push_back(r[0] + " " + r[4] + " " + r[19]);
+    return out;
+}
+
+constexpr double kHandSel1 = 89.073493;  // one event, from the flyover's hand computation
+
+}  // namespace
+
+TEST(DetailedGridRows, OneOperationHasOneFullShareRowPerMetric) {
+    const auto rows = detailedRows(detailedFlyover());
+    // DNL, LAMAX and SEL by metric code, then the run metric (DNL).
+    EXPECT_EQ(summaryOf(rows), (std::vector<std::string>{"DNL ACFT1 100.00", "LAMAX ACFT1 100.00",
+                                                         "SEL ACFT1 100.00", "DNL ACFT1 100.00"}));
+    ASSERT_EQ(rows.size(), 4u);
+    // Who, where and the closest approach: straight below the level path at 1000 ft.
+    EXPECT_EQ((Row(rows[0].begin() + 1, rows[0].begin() + 11)),
+              (Row{"D1", "1", "1", "ACFT1", "D", "STANDARD", "1", "RW09", "D1", "0"}));
+    EXPECT_NEAR(number(rows[0], 12), 1000, 0.05);
+    EXPECT_NEAR(number(rows[0], 13), 1000, 0.05);
+    EXPECT_NEAR(number(rows[0], 14), 90, 0.005);
+    EXPECT_NEAR(number(rows[0], 15), 160, 0.05);
+    EXPECT_NEAR(number(rows[0], 16), 22000, 0.005);
+    // Equivalent operations, single event and all events (2 day and 1 night event).
+    const struct {
+        double equivalent, single, all;
+    } expected[] = {{12, kHandSel1 - 49.37, kHandDnl},
+                    {1, kHandLamax, kHandLamax},
+                    {3, kHandSel1, kHandSel},
+                    {12, kHandSel1 - 49.37, kHandDnl}};
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_NEAR(number(rows[k], 17), expected[k].equivalent, 1e-6) << k;
+        EXPECT_NEAR(number(rows[k], 18), expected[k].single, 0.006) << k;
+        EXPECT_NEAR(number(rows[k], 19), expected[k].all, 0.006) << k;
+    }
+}
+
+TEST(DetailedGridRows, SharesOfTwoOperations) {
+    // Two operations on the same path: 12 and 1 weighted DNL events, 3 and 1 SEL events,
+    // equal maxima.
+    pthtest::PthFile f = detailedFlyover();
+    f.operations.push_back(secondFlyover(f, "ACFT2", {1, 0, 0}, 1000));
+    EXPECT_EQ(summaryOf(detailedRows(f)),
+              (std::vector<std::string>{"DNL ACFT1 92.31", "DNL ACFT2 7.69", "LAMAX ACFT2 100.00",
+                                        "SEL ACFT1 75.00", "SEL ACFT2 25.00", "DNL ACFT1 92.31",
+                                        "DNL ACFT2 7.69"}));
+
+    // ACFT2 three times higher: the 100-percent switch lists it after the maximum at 0.
+    f.header.do_100_percent = 1;
+    f.operations.back() = secondFlyover(f, "ACFT2", {1, 0, 0}, 3000);
+    const auto rows = detailedRows(f);
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(summaryOf({rows[2], rows[3]}),
+              (std::vector<std::string>{"LAMAX ACFT1 100.00", "LAMAX ACFT2 0.00"}));
+    EXPECT_NEAR(number(rows[3], 12), 3000, 0.05);
+    EXPECT_LT(number(rows[3], 19), kHandLamax - 5);
+}
+
+TEST(DetailedGridRows, NoNoiseWritesNoShareAndNeverANumberThatIsNone) {
+    // Flown zero times: nothing at the receiver, so no row; with the 100-percent switch
+    // every metric lists the operation at 0 percent.
+    for (const char all : {0, 1}) {
+        pthtest::PthFile f = detailedFlyover();
+        f.header.do_100_percent = all;
+        f.operations[0].op.numb_ops = {0, 0, 0};
+        f.operations.push_back(secondFlyover(f, "ACFT2", {0, 0, 0}, 500));
+        const auto rows = detailedRows(f);
+        EXPECT_EQ(rows.size(), all ? 8u : 0u);
+        for (const Row& r : rows) {
+            EXPECT_DOUBLE_EQ(number(r, 20), 0.0) << r[0] << " " << r[4];
+            for (int field = 12; field <= 20; ++field)
+                EXPECT_TRUE(std::isfinite(number(r, field))) << field << " " << r[0];
+        }
+    }
+}
+
+TEST(DetailedGridRows, ARunupRowNamesItsPadAndHasNoSpeed) {
+    pthtest::PthFile f = detailedFlyover();
+    auto& runup = f.operations[0];
+    runup.op.op_type = 'R';
+    runup.runup = {"PAD1", 0, 0, 90, 22000, 120, apx::engines::kEmissionsRunup};
+    f.grids[0].origin_x = 10;
+    f.grids[0].origin_y = 1000;
+    const auto rows = detailedRows(f);
+    ASSERT_EQ(rows.size(), 4u);
+    for (const Row& r : rows) {
+        EXPECT_EQ((Row(r.begin() + 4, r.begin() + 11)),
+                  (Row{"ACFT1", "R", "PAD1", "-", "--------", "--------", "-"}));
+        EXPECT_NEAR(number(r, 12), 1000, 1);
+        EXPECT_DOUBLE_EQ(number(r, 15), 0.0);
+        EXPECT_NEAR(number(r, 16), 22000, 0.005);
+        EXPECT_DOUBLE_EQ(number(r, 20), 100.0);
+    }
 }
