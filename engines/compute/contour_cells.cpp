@@ -26,7 +26,6 @@ namespace {
 constexpr ContourWeighting kWeightingA{kFamilySel, kFamilyLamax, 'A'};
 constexpr ContourWeighting kWeightingP{kFamilyEpnl, kFamilyPnltm, 'A'};
 constexpr ContourWeighting kWeightingC{kFamilyCSel, kFamilyCLmax, 'C'};
-constexpr int kTimeAudible = 17;
 constexpr int kMostMarkedMaxima = 500;
 
 bool isMaximumCode(int c) { return c == 9 || c == 10 || c == 15; }
@@ -156,7 +155,11 @@ struct ContourPass {
             minutes += t;
             return t;
         }
-        if (c == kTimeAudible) return terms.maximum(kWeightingA);
+        if (c == kTimeAudibleFamily) {
+            const double m = terms.maximum(kWeightingA);
+            terms.addAudibleTime();
+            return m;
+        }
         return 0;
     }
 
@@ -185,7 +188,9 @@ struct ContourPass {
             const TimeAboveSetup& t = ReceiverEngine::of(*g.run).ambient.timeAbove;
             v = std::min(v, static_cast<double>(t.periodLimitMinutes));
             if (t.periodHours > 0) v = v / t.periodLimitMinutes * 100;
-        } else if (c != kTimeAudible) {
+        } else if (c == kTimeAudibleFamily) {
+            v = terms.audiblePercent();
+        } else {
             v = 10 * std::log10(v <= 0 ? 1.0 : v) -
                 normalisers[static_cast<std::size_t>(noFamily ? c : kRunMetric)];
             applyDose();
@@ -212,7 +217,7 @@ struct ContourPass {
         if (isMaximumCode(c)) {
             markNearSegments(g, p, [](std::size_t) { return false; }, set);
             markLargest(contributions, std::min(kMostMarkedMaxima, g.segmentCount), flags);
-        } else if (g.operations.size() == 1 || c == kTimeAudible || g.segmentCount == 1) {
+        } else if (g.operations.size() == 1 || c == kTimeAudibleFamily || g.segmentCount == 1) {
             std::fill(flags.begin(), flags.end(), 1);
         } else {
             markByContribution(contributions, total, flags);
@@ -220,6 +225,17 @@ struct ContourPass {
         }
     }
 };
+
+// The time-audible metric is computed through the A-weighted maximum's audibility steps,
+// as at any receiver: without research ground its family becomes the maximum's for good.
+void startTimeAudible(const RunState& run, SegmentTerms& terms) {
+    ReceiverEngine& engine = ReceiverEngine::of(run);
+    if (!run.researchGround && engine.selection.familyCode == kTimeAudibleFamily) {
+        engine.selection.familyCode = 9;
+        engine.do100Percent = true;
+    }
+    terms.startAudibility();
+}
 
 // Outside every boundary polygon: value 0 and nothing evaluated.
 template <class Point>
@@ -243,6 +259,7 @@ void standardPoint(ContourComputation& g, CellPoint& point, const SegmentFlags* 
     pass.receiver.point = point.point;
     if (placed) {
         pass.threshold = thresholdAt(*g.run, point.point);
+        if (pass.c == kTimeAudibleFamily) startTimeAudible(*g.run, pass.terms);
         pass.operations(working);
         const double total = point.values[0];
         pass.convert();

@@ -673,10 +673,11 @@ void gridPointNoise(RunState& run, Receiver& receiver, std::span<ComputeOperatio
 struct SegmentTerms::Impl {
     ReceiverPass pass;
     std::optional<SegmentPass> segment;
+    std::optional<ReceiverAudibility> audibility;
 };
 
 SegmentTerms::SegmentTerms(RunState& run, Receiver& receiver)
-    : impl_(std::make_unique<Impl>(Impl{makePass(run, receiver), std::nullopt})) {}
+    : impl_(std::make_unique<Impl>(Impl{makePass(run, receiver), std::nullopt, std::nullopt})) {}
 
 SegmentTerms::~SegmentTerms() = default;
 
@@ -707,15 +708,23 @@ double SegmentTerms::maximum(const ContourWeighting& w) {
 
 SegmentTerms::TimeAboveInputs SegmentTerms::timeAboveInputs(const ContourWeighting& w,
                                                              double runupDuration) {
+    const TimeAboveTerms t = timeAboveTermsOf(impl_->pass, *impl_->segment, w.exposureFamily,
+                                              w.maximumFamily, w.adjustmentLetter, runupDuration);
+    return {t.maximumLevel, t.energy};
+}
+
+void SegmentTerms::startAudibility() {
     ReceiverPass& p = impl_->pass;
-    SegmentPass& s = *impl_->segment;
-    SegmentState& seg = s.segment;
-    const double exposure = exposureWithFraction(p, s, w.exposureFamily, w.maximumFamily);
-    const double dd = adjustSegment(p, s, w.adjustmentLetter);
-    seg.adjustment -= dd;
-    const double lmax = segmentMaximum(p, s, w.maximumFamily) + seg.adjustment;
-    const double scale = s.operation.typeCode == kTypeRunup ? runupDuration : 1.0;
-    return {lmax, segmentEnergy(seg, exposure + dd, scale)};
+    if (p.engine.ambient.metric.audibilityMode == kAudibilityNone) return;
+    impl_->audibility.emplace(audibilityRun(p, nullptr));
+    p.audibility = &*impl_->audibility;
+}
+
+void SegmentTerms::addAudibleTime() { audibilityCalculation(impl_->pass, *impl_->segment); }
+
+double SegmentTerms::audiblePercent() const {
+    const ReceiverPass& p = impl_->pass;
+    return p.audibility ? p.audibility->percent(p.receiver.point).value : 0.0;
 }
 
 const HydroGrid* runHydroGrid(const RunState& run) {

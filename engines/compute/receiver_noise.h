@@ -119,6 +119,12 @@ public:
     };
     TimeAboveInputs timeAboveInputs(const ContourWeighting& weighting, double runupDuration);
 
+    // The audibility steps, while the audibility mode is on: started once per receiver,
+    // then the placed segment's audible time, and after all operations the percentage.
+    void startAudibility();
+    void addAudibleTime();
+    double audiblePercent() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

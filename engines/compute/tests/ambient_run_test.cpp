@@ -13,6 +13,7 @@
 #include "engines/common/exit_codes.h"
 #include "engines/common/pth_fields.h"
 #include "engines/compute/ambient_map.h"
+#include "engines/compute/tests/ambient_files.h"
 #include "engines/compute/tests/flyover_case.h"
 #include "engines/compute/tests/test_files.h"
 
@@ -172,28 +173,6 @@ TEST(AmbientRun, ReceiverOutsideTheDoseGridEnds4004WithTheCorners) {
     // The user's text grid is read, not written into.
     EXPECT_FALSE(fs::exists(grid.string() + ".bin"));
 }
-
-namespace {
-
-// The time-audible file: the map's cells at 40 dB and one ambient spectrum of 40 dB
-// overall with 20 dB in every band.
-std::string timeAudibleFile() {
-    std::string bytes;
-    apx::engines::FieldWriter w(bytes);
-    w.f64(38.11);
-    w.f64(-77.67);
-    w.f64(0.01);
-    w.i32(3);
-    w.i32(3);
-    for (int k = 0; k < 9; ++k) w.i32(400);
-    w.i32(1);
-    w.f32(40);
-    w.text("QUIET", 255);
-    for (int b = 0; b < 24; ++b) w.f32(20);
-    return bytes;
-}
-
-}  // namespace
 
 TEST(AmbientRun, TimeAudibleIsTheFlightTimeDetectedOverThePeriod) {
     // Below the path the flyover stands far above the ambient, so all its flight time is

@@ -10,6 +10,7 @@
 #include "engines/common/tests/pth_test_util.h"
 #include "engines/compute/contour_grid.h"
 #include "engines/compute/run_order.h"
+#include "engines/compute/tests/ambient_files.h"
 #include "engines/compute/tests/test_files.h"
 
 namespace fs = std::filesystem;
@@ -229,5 +230,29 @@ TEST(ContourRun, ExposureMaximumAndTimeAboveMetrics) {
         }
         EXPECT_GT(highest, r.low) << "the departure is heard somewhere";
         refinementRecords(readFile(dir / "contour"), 4);
+    }
+}
+
+// The time-audible metric is contoured through the audibility steps of its receivers.
+TEST(ContourRun, TimeAudibleContour) {
+    const fs::path dir = freshFolder();
+    writeFile(dir / "taud.bin", apx::compute::testing::timeAudibleFile());
+    pthtest::PthFile f = contourCase('S', 0.5f);
+    f.header.metric_id = "TAUD";
+    f.header.metric_type = 'M';
+    f.header.metric_weight = {1, 1, 1};
+    f.header.metric_time = 0;
+    f.header.ambient_file = (dir / "taud.bin").string();
+    // One top cell where the ambient file's cells have neighbours to the east and south.
+    f.grids = {contourGrid(4000, 4000)};
+    f.grids[0].origin_x = -4000;
+    f.grids[0].do_ambient = 1;
+    ASSERT_EQ(run(kBin, writeCase(f, dir, "flight.pth")), code::kSuccess);
+    const std::string grid = readFile(dir / "grid");
+    ASSERT_EQ(grid.size(), 50u + 36u);
+    for (std::size_t k = 0; k < 9; ++k) {
+        const float percent = at<float>(grid, 50 + 4 * k);
+        EXPECT_GT(percent, 0.0f) << k;
+        EXPECT_LE(percent, 100.0f) << k;
     }
 }
