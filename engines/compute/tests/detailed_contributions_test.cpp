@@ -292,3 +292,21 @@ TEST(DetailedGridRows, ARunupRowNamesItsPadAndHasNoSpeed) {
         EXPECT_DOUBLE_EQ(number(r, 20), 100.0);
     }
 }
+
+TEST(DetailedGridRows, TimeAboveSharesFollowTheMinutesOfEachOperation) {
+    // TALA above the grid's 65 dB: the same minutes per event for both operations, 3 and 1
+    // events.
+    pthtest::PthFile f = detailedFlyover();
+    f.header.do_metrics = {};
+    f.header.do_metrics[apx::engines::kSwitchTala] = 1;
+    f.operations.push_back(secondFlyover(f, "ACFT2", {1, 0, 0}, 1000));
+    const auto rows = detailedRows(f);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(summaryOf({rows[0], rows[1]}),
+              (std::vector<std::string>{"TALA ACFT1 75.00", "TALA ACFT2 25.00"}));
+    const double perEvent = number(rows[1], 18);
+    EXPECT_GT(perEvent, 0.0);
+    EXPECT_NEAR(number(rows[0], 18), perEvent, 0.006);
+    EXPECT_NEAR(number(rows[0], 19), 3 * perEvent, 0.02);
+    EXPECT_NEAR(number(rows[1], 19), perEvent, 0.006);
+}
