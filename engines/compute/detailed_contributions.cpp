@@ -101,10 +101,8 @@ void DetailedContributions::raiseMaximum(int code, double maximum, double runVal
     OperationContribution& r = current();
     // An operation flown zero times sets no maximum at the receiver, so it has no share
     // of it either (a share above 100 percent would push out the operation that set it).
-    const auto& counts = r.operation->fullPath->counts;
-    const bool flown = std::any_of(counts.begin(), counts.end(), [](float c) { return c != 0; });
     double& value = r.values[static_cast<std::size_t>(code)];
-    if (flown && maximum > value) value = maximum;
+    if (countsOf(*r.operation) != 0 && maximum > value) value = maximum;
     if (engine_.selection.familyCode == code && !audibilityOn() &&
         runValue > r.values[kRunMetric])
         r.values[kRunMetric] = runValue;
