@@ -189,7 +189,7 @@ void convertTimeAbove(std::array<double, kMetricSlots>& slots, const MetricSelec
             value = value / periodMinutes * 100;
             minutes = minutes / periodMinutes * 100;
         }
-        if (setup.threshold == kOutsideMapThreshold) value = kNoValue;
+        if (setup.threshold == kOutsideAmbientMap) value = kNoValue;
     };
     for (const TimeAboveWeighting& w : kWeightings)
         if (selection.on(w.code)) convert(w.code);

@@ -18,9 +18,6 @@ extern const BandLevels kBandWidthTerm;  // 5 log10 of the band width
 extern const BandLevels kDetectorEfficiency;
 extern const BandLevels kHearingThreshold;
 
-// The threshold that marks a receiver outside the ambient map.
-inline constexpr double kOutsideMapThreshold = 99;
-
 // Lmax (dB, adjusted, without the duration correction) and the exposure term E of one
 // weighting of a segment (times the run-up duration for a run-up).
 struct TimeAboveTerms {
