@@ -199,3 +199,22 @@ TEST(HelicopterRun, TheSystemDataHoldTheDemoHelicoptersRecord) {
     EXPECT_FLOAT_EQ(record->levels[2][7][4], 61.1f);  // level flight, 10000 ft, ahead
     EXPECT_FLOAT_EQ(record->rotorSpeed, 348);
 }
+
+TEST(HelicopterRun, SpectralCutoffDropsSegmentsBeyondTheHelicoptersCutoffDistance) {
+    // Cutoff entries of 1500 ft for the helicopter's curves: straight below (1000 ft) the
+    // level flight is heard as without the cutoff; on its right side 1800 and 3200 ft away
+    // it is cut, leaving the level of no noise.
+    const fs::path dir = freshFolder();
+    pthtest::PthFile f = helicopterCase(levelFlight());
+    f.header.do_detailed_grids = 0;
+    f.grids = {{"G1", 'S', 0, -3000, 0, 1000, 1500, 1, 3, 65, 0, 0, 0, 24, 3}};
+    std::string cutoff = "NUM ID L VALUE L NUM CUTOFF\n";
+    for (int n = 1; n <= 4; ++n) cutoff += std::to_string(n) + " HELO01 A 0 A 1 1500\n";
+    writeFile(dir / "flight_pth_taud_cutoff.txt", cutoff);
+    ASSERT_EQ(runCompute(writeCase(f, dir)), kExitSuccess);
+    const auto rows = rowsOf(dir / "grid_std.dbf");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_DOUBLE_EQ(number(rows[0], kDnlField), -49.37);  // y = -3000
+    EXPECT_DOUBLE_EQ(number(rows[1], kDnlField), -49.37);  // y = -1500
+    EXPECT_NEAR(number(rows[2], kDnlField), kHandDnl, 0.006);
+}
