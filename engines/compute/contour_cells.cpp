@@ -166,7 +166,7 @@ struct ContourPass {
     void operations(const SegmentFlags* working) {
         for (std::size_t i = 0; i < g.operations.size(); ++i) {
             ComputeOperation& op = g.operations[i];
-            if (!op.fullPath || !op.npdBlock || op.heloNoise) continue;
+            if (!op.fullPath || !(op.npdBlock || op.heloNoise)) continue;
             const bool all = !working || op.fullEvaluation != 0;
             double minutes = 0;
             auto& segments = op.fullPath->segments;

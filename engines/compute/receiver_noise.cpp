@@ -472,9 +472,14 @@ void segmentNoise(ReceiverPass& p, SegmentPass& s) {
     audibilityCalculation(p, s);
 }
 
+// The helicopter operation mode of the tip-Mach adjustment.
+void startOperation(ReceiverPass& p, const ComputeOperation& op) {
+    p.lookup.helicopterType = op.operationLetter == 'D' ? 1 : op.operationLetter == 'V' ? 2 : 0;
+}
+
 void operationNoise(ReceiverPass& p, ComputeOperation& op) {
     if (!op.fullPath || !(op.npdBlock || op.heloNoise)) return;
-    p.lookup.helicopterType = op.operationLetter == 'D' ? 1 : op.operationLetter == 'V' ? 2 : 0;
+    startOperation(p, op);
     for (SegmentState& segment : op.fullPath->segments) {
         SegmentPass s{op, *op.fullPath, segment, {}, 0, {}, {}, {}};
         segmentNoise(p, s);
@@ -693,8 +698,11 @@ bool SegmentTerms::place(ComputeOperation& operation, SegmentState& segment) {
     static const OperationPath kNoPathValues;
     const OperationPath& path = operation.fullPath ? *operation.fullPath : kNoPathValues;
     SegmentPass& s = impl_->segment.emplace(SegmentPass{operation, path, segment, {}, 0, {}, {}, {}});
+    startOperation(impl_->pass, operation);
     placeSegment(impl_->pass, s);
-    return withinCutoff(impl_->pass, s);
+    if (!withinCutoff(impl_->pass, s)) return false;
+    applyHelicopterData(impl_->pass, s);
+    return true;
 }
 
 double SegmentTerms::exposure(const ContourWeighting& w, double runupDuration) {

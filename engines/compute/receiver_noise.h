@@ -105,8 +105,8 @@ public:
 
     // The receiver's ground elevation, with the NPD data's impedance adjustment there.
     void setGroundElevation(double elevation);
-    // Geometry, terrain angle and height of the segment; false when the spectral cutoff
-    // skips it.
+    // Geometry, terrain angle and height of the segment and a helicopter's tip-Mach
+    // adjustment; false when the spectral cutoff skips it.
     bool place(ComputeOperation& operation, SegmentState& segment);
     // The placed segment's exposure term E.
     double exposure(const ContourWeighting& weighting, double runupDuration);

@@ -36,15 +36,18 @@ apx::engines::PthGrid contourGrid(float lengthI, float lengthJ) {
     return g;
 }
 
-// The sample case (a departure and a run-up) with contours and one contour grid.
-pthtest::PthFile contourCase(char runType, float tolerance) {
+// The sample case (a departure and a run-up, and with `helicopters` its helicopter
+// approach) with contours and one contour grid.
+pthtest::PthFile contourCase(char runType, float tolerance, bool helicopters = false) {
     pthtest::PthFile f = pthtest::samplePthFile();
     f.header.do_contours = 'Y';
     f.header.run_type = runType;
     f.header.do_standard_grids = 0;
     f.header.rs_toler = tolerance;
-    f.helicopters.clear();
-    f.heloOperations.clear();
+    if (!helicopters) {
+        f.helicopters.clear();
+        f.heloOperations.clear();
+    }
     f.popPoints.clear();
     f.locPoints.clear();
     f.scrPoints.clear();
@@ -255,4 +258,26 @@ TEST(ContourRun, TimeAudibleContour) {
         EXPECT_GT(percent, 0.0f) << k;
         EXPECT_LE(percent, 100.0f) << k;
     }
+}
+
+// The standard run contours every operation, helicopters too; the contour-only run its
+// airplanes alone.
+TEST(ContourRun, HelicoptersCountInTheStandardRunOnly) {
+    const auto gridOf = [](char runType, bool helicopters, const char* name) {
+        const fs::path dir = freshFolder() / name;
+        fs::create_directories(dir);
+        EXPECT_EQ(run(kBin, writeCase(contourCase(runType, 1000, helicopters), dir, "flight.pth")),
+                  code::kSuccess);
+        return readFile(dir / (runType == 'S' ? "grid" : "grid.mn"));
+    };
+    const std::string without = gridOf('S', false, "without");
+    const std::string with = gridOf('S', true, "with");
+    ASSERT_EQ(with.size(), without.size());
+    bool louder = false;
+    for (std::size_t pos = 50; pos < with.size(); pos += 4) {
+        EXPECT_GE(at<float>(with, pos), at<float>(without, pos));
+        louder = louder || at<float>(with, pos) > at<float>(without, pos) + 0.1f;
+    }
+    EXPECT_TRUE(louder) << "the helicopter approach is heard";
+    EXPECT_EQ(gridOf('A', true, "contour-only with"), gridOf('A', false, "contour-only without"));
 }
