@@ -24,6 +24,7 @@ struct RotorType {
 };
 
 // The last row is the default.
+// clang-format off
 constexpr RotorType kRotorTypes[] = {
     {"CH47D", 60, 225, {{{0, 36.97f, 1418.53f}, {0, 42.21f, 2213.44f}, {0, 33.86f, 527.01f}}}},
     {"H500D", 26.41f, 492, {{{-0.27f, 24.06f, 810.41f}, {-0.17f, -17.5f, 183.63f}, {0.2f, 20.04f, 470.06f}}}},
@@ -35,6 +36,7 @@ constexpr RotorType kRotorTypes[] = {
     {"SA350D", 35.11f, 386, {{{0.04f, 28.23f, 350.61f}, {0.58f, 20.77f, 591.75f}, {0.09f, 25.5f, 321.28f}}}},
     {"B222", 39.8f, 348, {{{-0.06f, 39.29f, 119.05f}, {0.09f, 26.44f, 59.52f}, {-0.27f, 75, 178.57f}}}},
 };
+// clang-format on
 
 std::string_view trimmedRight(std::string_view text) {
     const auto end = text.find_last_not_of(std::string_view(" \t\r\n\0", 5));
@@ -63,8 +65,8 @@ float field(const std::string& line, std::size_t column) {
 
 void readRecord(std::istream& in, HeliDataRecord& record) {
     const std::string first = nextLine(in);
-    record.identifier = std::string(trimmedRight(std::string_view(first).substr(
-        0, std::min(first.size(), kIdentifierLength))));
+    record.identifier = std::string(
+        trimmedRight(std::string_view(first).substr(0, std::min(first.size(), kIdentifierLength))));
     skipLines(in, 23);
     const std::string speeds = nextLine(in);
     for (int m = 0; m < kHeliDataModes; ++m)

@@ -13,9 +13,9 @@ namespace apx::compute {
 
 inline constexpr const char* kHeliDataFile = "helidata.dat";
 inline constexpr int kHeliDataRecords = 22;
-inline constexpr int kHeliDataRows = 11;    // distance rows per mode; the file fills 0 to 7
-inline constexpr int kHeliDataAngles = 5;   // 157.5, 135, 90, 45 and 22.5 degrees
-inline constexpr int kHeliDataModes = 3;    // 0 departure, 1 approach, 2 level flight
+inline constexpr int kHeliDataRows = 11;   // distance rows per mode; the file fills 0 to 7
+inline constexpr int kHeliDataAngles = 5;  // 157.5, 135, 90, 45 and 22.5 degrees
+inline constexpr int kHeliDataModes = 3;   // 0 departure, 1 approach, 2 level flight
 
 struct HeliDataRecord {
     // The first 13 characters of the record's first line, without line end and trailing
@@ -23,9 +23,9 @@ struct HeliDataRecord {
     std::string identifier;
     std::array<float, kHeliDataModes> referenceSpeeds{};  // kt
     std::array<std::array<std::array<float, kHeliDataAngles>, kHeliDataRows>, kHeliDataModes>
-        levels{};  // dB, [mode][distance row][angle]
-    float rotorDiameter = 0;  // ft
-    float rotorSpeed = 0;     // revolutions per minute
+        levels{};                                   // dB, [mode][distance row][angle]
+    float rotorDiameter = 0;                        // ft
+    float rotorSpeed = 0;                           // revolutions per minute
     std::array<std::array<float, 3>, 3> tipMach{};  // c0, c1, c2 by direction 0, 1, 2
 };
 

@@ -33,20 +33,25 @@ double interpolateByAngle(double valueA, double valueB, double a, double b, doub
 
 int heliDataMode(char operationLetter, char segmentMode) {
     switch (operationLetter) {
-        case 'A': return 1;
-        case 'D': return 0;
-        case 'V': return 2;
+        case 'A':
+            return 1;
+        case 'D':
+            return 0;
+        case 'V':
+            return 2;
         case 'F':
-        case 'T': return segmentMode == 'A' ? 1 : 0;
-        default: return 0;
+        case 'T':
+            return segmentMode == 'A' ? 1 : 0;
+        default:
+            return 0;
     }
 }
 
 double tipMachCorrection(const HeliDataRecord& record, int mode, int direction, double speed,
                          double temperatureF) {
     const double kelvin = (temperatureF - 32) * 5.0 / 9.0 + 273.15;
-    const double hoverMach = kPi * record.rotorDiameter * record.rotorSpeed /
-                             (3944.8 * std::sqrt(kelvin));
+    const double hoverMach =
+        kPi * record.rotorDiameter * record.rotorSpeed / (3944.8 * std::sqrt(kelvin));
     const double soundSpeed = 38.96 * std::sqrt(kelvin);
     const double reference = record.referenceSpeeds[static_cast<std::size_t>(mode)];
     const double dm = (hoverMach + speed / soundSpeed) - (hoverMach + reference / soundSpeed);
@@ -80,15 +85,15 @@ std::optional<double> applyTipMachAdjustment(const HeliDataTable& table, const P
     const auto [a, b] = angleBracket(direction.angle);
     // The file fills the first eight distances; the two farthest carry no level.
     constexpr std::size_t kRebuiltRows = 8;
-    auto& curve = operation.heloNoise->block->levels[HelicopterNoiseBlock::kAExposure]
-                                                    [static_cast<std::size_t>(target)];
+    auto& curve = operation.heloNoise->block
+                      ->levels[HelicopterNoiseBlock::kAExposure][static_cast<std::size_t>(target)];
     for (std::size_t r = 0; r < kNpdDistanceCount; ++r) {
         const auto& row = record->levels[static_cast<std::size_t>(mode)][r];
-        const double level =
-            r < kRebuiltRows ? interpolateByAngle(row[a], row[b], kHeliDataAngleBreaks[a],
-                                                  kHeliDataAngleBreaks[b], direction.angle) +
-                                   c
-                             : 0.0;
+        const double level = r < kRebuiltRows
+                                 ? interpolateByAngle(row[a], row[b], kHeliDataAngleBreaks[a],
+                                                      kHeliDataAngleBreaks[b], direction.angle) +
+                                       c
+                                 : 0.0;
         for (std::size_t slot = 1; slot <= 3; ++slot) curve[r][slot] = static_cast<float>(level);
     }
     return reference;

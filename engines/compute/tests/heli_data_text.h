@@ -28,7 +28,8 @@ inline std::string fieldsAt(const std::vector<std::pair<std::size_t, float>>& fi
 
 constexpr std::array<std::size_t, 3> kGroupColumns = {7, 47, 87};
 
-inline std::string heliDataText(const std::vector<HeliDataText>& records, const char* lineEnd = "\n") {
+inline std::string heliDataText(const std::vector<HeliDataText>& records,
+                                const char* lineEnd = "\n") {
     std::string out;
     for (const HeliDataText& r : records) {
         std::vector<std::string> lines(45, "-- not read --");
@@ -38,7 +39,8 @@ inline std::string heliDataText(const std::vector<HeliDataText>& records, const 
             std::vector<std::pair<std::size_t, float>> fields;
             for (int m = 0; m < 3; ++m)
                 for (int a = 0; a < 5; ++a)
-                    fields.push_back({kGroupColumns[static_cast<std::size_t>(m)] + 8u * static_cast<std::size_t>(a),
+                    fields.push_back({kGroupColumns[static_cast<std::size_t>(m)] +
+                                          8u * static_cast<std::size_t>(a),
                                       r.level(m, row, a)});
             lines[static_cast<std::size_t>(37 + row)] = fieldsAt(fields);
         }

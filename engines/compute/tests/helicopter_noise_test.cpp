@@ -17,7 +17,9 @@ using namespace apx::compute::testing;
 namespace {
 
 // 60 + 10 mode + row + angle column: a level names where it was read.
-float indexLevel(int mode, int row, int angle) { return static_cast<float>(60 + 10 * mode + row + angle); }
+float indexLevel(int mode, int row, int angle) {
+    return static_cast<float>(60 + 10 * mode + row + angle);
+}
 
 HeliDataTable tableOf(const std::string& text) {
     std::istringstream in(text);
@@ -27,10 +29,10 @@ HeliDataTable tableOf(const std::string& text) {
 }  // namespace
 
 TEST(HeliData, RecordsFieldsAndRotorTypes) {
-    const std::string text = heliDataText(
-        {{"S-76C MkII fictitious long name", {61, 72, 103}, indexLevel},
-         {"HELO01", {70, 80, 100}, indexLevel}},
-        "\r\n");
+    const std::string text =
+        heliDataText({{"S-76C MkII fictitious long name", {61, 72, 103}, indexLevel},
+                      {"HELO01", {70, 80, 100}, indexLevel}},
+                     "\r\n");
     const HeliDataTable table = tableOf(text);
 
     const HeliDataRecord& s76 = table[0];
@@ -39,7 +41,8 @@ TEST(HeliData, RecordsFieldsAndRotorTypes) {
     EXPECT_FLOAT_EQ(s76.levels[0][0][0], 60);
     EXPECT_FLOAT_EQ(s76.levels[2][7][4], 91);
     EXPECT_FLOAT_EQ(s76.levels[1][3][2], 75);
-    for (int row : {8, 9, 10}) EXPECT_FLOAT_EQ(s76.levels[1][static_cast<std::size_t>(row)][2], 0) << row;
+    for (int row : {8, 9, 10})
+        EXPECT_FLOAT_EQ(s76.levels[1][static_cast<std::size_t>(row)][2], 0) << row;
     // Matched by the type name that begins the identifier.
     EXPECT_FLOAT_EQ(s76.rotorDiameter, 44);
     EXPECT_FLOAT_EQ(s76.rotorSpeed, 293);
@@ -60,8 +63,8 @@ TEST(HeliData, RecordsFieldsAndRotorTypes) {
     const struct {
         const char* aircraftId;
         const HeliDataRecord* record;
-    } lookups[] = {{"HELO01", &helo}, {"HELO01      ", &helo}, {"HELO0", nullptr},
-                   {"HELO012", nullptr}, {"", nullptr}, {"S-76C MkII fi", &s76}};
+    } lookups[] = {{"HELO01", &helo},    {"HELO01      ", &helo}, {"HELO0", nullptr},
+                   {"HELO012", nullptr}, {"", nullptr},           {"S-76C MkII fi", &s76}};
     for (const auto& l : lookups)
         EXPECT_EQ(findHeliDataRecord(table, l.aircraftId), l.record) << "'" << l.aircraftId << "'";
 }
@@ -70,11 +73,11 @@ TEST(HeliData, EveryBuiltInTypeAndTextThatIsNoNumber) {
     const struct {
         const char* identifier;
         float diameter, speed, c1OfDirection0;
-    } types[] = {{"CH47D", 60, 225, 36.97f},   {"H500D-2", 26.41f, 492, 24.06f},
-                 {"A109", 36.09f, 385, 46.03f}, {"S70A", 53.67f, 285, 17.47f},
-                 {"S-76", 44, 293, 84.33f},     {"SA365N1", 39.1f, 365, 28.23f},
+    } types[] = {{"CH47D", 60, 225, 36.97f},      {"H500D-2", 26.41f, 492, 24.06f},
+                 {"A109", 36.09f, 385, 46.03f},   {"S70A", 53.67f, 285, 17.47f},
+                 {"S-76", 44, 293, 84.33f},       {"SA365N1", 39.1f, 365, 28.23f},
                  {"SA355F", 35.07f, 394, 33.68f}, {"SA350D", 35.11f, 386, 28.23f},
-                 {"B222UT", 39.8f, 348, 39.29f}, {"A10", 39.8f, 348, 39.29f},
+                 {"B222UT", 39.8f, 348, 39.29f},  {"A10", 39.8f, 348, 39.29f},
                  {"XS-76", 39.8f, 348, 39.29f}};
     for (const auto& t : types) {
         HeliDataRecord r;
@@ -110,8 +113,8 @@ TEST(TipMach, CorrectionWorkedCases) {
         r.identifier = c.identifier;
         r.referenceSpeeds = c.speeds;
         setRotorData(r);
-        EXPECT_NEAR(tipMachCorrection(r, c.mode, c.direction, c.speed, c.temperatureF),
-                    c.expected, 1e-5)
+        EXPECT_NEAR(tipMachCorrection(r, c.mode, c.direction, c.speed, c.temperatureF), c.expected,
+                    1e-5)
             << c.what;
     }
 }

@@ -146,15 +146,14 @@ fs::path programWithHeliData(const fs::path& dir, const std::string& heliData) {
     fs::copy_file(kBin / "compute", program / "compute");
     fs::create_directory_symlink(kBin / "sys_dbf", program / "sys_dbf");
     for (const auto& e : fs::directory_iterator(kBin / "sys_data"))
-        if (e.path().filename() != kHeliDataFile &&
-            e.path().filename() != kResearchOptionsFile)
+        if (e.path().filename() != kHeliDataFile && e.path().filename() != kResearchOptionsFile)
             fs::create_symlink(e.path(), program / "sys_data" / e.path().filename());
     std::string key(8, 'k');
     apx::engines::FieldWriter w(key);
-    w.i32(0);                  // ground model 0: soft ground, as the header
-    w.f32(0);                  // Fresnel frequency
-    w.i32(0);                  // engine installation
-    w.f32(0);                  // soft-ground floor
+    w.i32(0);                                   // ground model 0: soft ground, as the header
+    w.f32(0);                                   // Fresnel frequency
+    w.i32(0);                                   // engine installation
+    w.f32(0);                                   // soft-ground floor
     for (int32_t sw : {0, 0, 0, 1}) w.i32(sw);  // point engine, audibility, ground, helicopter data
     writeFile(program / "sys_data" / kResearchOptionsFile, key);
     writeFile(program / "sys_data" / kHeliDataFile, heliData);
