@@ -281,3 +281,18 @@ TEST(ContourRun, HelicoptersCountInTheStandardRunOnly) {
     EXPECT_TRUE(louder) << "the helicopter approach is heard";
     EXPECT_EQ(gridOf('A', true, "contour-only with"), gridOf('A', false, "contour-only without"));
 }
+
+// Without contours asked for there are no refinement settings: the grid is passed over.
+TEST(ContourRun, ContourGridOfACaseWithoutContoursIsSkipped) {
+    const fs::path dir = freshFolder();
+    pthtest::PthFile f = contourCase('S', 0.5f);
+    f.header.do_contours = 'N';
+    std::string messages;
+    apx::compute::RunState state;
+    state.programFolder = kBin;
+    state.messages = [&](const std::string& m) { messages += m; };
+    ASSERT_EQ(apx::compute::runComputationReturningCode(state, writeCase(f, dir, "flight.pth").string()),
+              code::kSuccess);
+    EXPECT_FALSE(fs::exists(dir / "grid"));
+    EXPECT_NE(messages.find("Contour grid CONTOUR skipped"), std::string::npos) << messages;
+}
