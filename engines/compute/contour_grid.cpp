@@ -44,13 +44,11 @@ float radiusFactor(int flag) {
     }
 }
 
-constexpr double kGroundFileAngleTolerance = 0.1;  // degrees
-
 // A ground file laid out at another angle than the grid cannot serve it.
 void checkGroundFileAngle(const RunState& run, const engines::PthGrid& grid) {
     if (runSetup().settings.groundType != 'F' || !run.researchGround) return;
     const HydroGrid* hydro = runHydroGrid(run);
-    if (hydro && std::abs(double{hydro->angle} - grid.angle) > kGroundFileAngleTolerance)
+    if (hydro && !groundFileAngleAgrees(hydro->angle, grid.angle))
         exitWithCode(code::kGroundFileAngle);
 }
 
@@ -163,6 +161,11 @@ ContourLayout contourLayout(float lengthI, float lengthJ) {
     layout.dx = lengthI / static_cast<float>(layout.cellsPerSide);
     layout.dy = lengthJ / static_cast<float>(layout.cellsPerSide);
     return layout;
+}
+
+bool groundFileAngleAgrees(float groundFileAngle, float gridAngle) {
+    // In single precision, as the angles are stored, so that 0.1 degree apart agrees.
+    return std::fabs(groundFileAngle - gridAngle) <= 0.1f;
 }
 
 std::optional<int> contourMetricFlag(std::string_view metricId) {

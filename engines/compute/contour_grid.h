@@ -17,6 +17,10 @@ struct ContourLayout {
 };
 ContourLayout contourLayout(float lengthI, float lengthJ);
 
+// A research ground file serves the grid when their angles (degrees) are at most 0.1
+// degree apart.
+bool groundFileAngleAgrees(float groundFileAngle, float gridAngle);
+
 // The flag position of a run metric's name in the contour-metric table, compared without
 // trailing blanks; empty for a name not in the table.
 std::optional<int> contourMetricFlag(std::string_view metricId);

@@ -74,6 +74,18 @@ TEST(ContourLayout, GridHeaderFieldByField) {
     EXPECT_EQ(angle, 30.0f);
 }
 
+TEST(ContourLayout, GroundFileAngleWithinATenthOfADegree) {
+    const struct {
+        float file, grid;
+        bool agrees;
+    } rows[] = {
+        {0, 0, true}, {0.1f, 0, true}, {0, 0.1f, true}, {-0.1f, 0, true}, {30, 30, true},
+        {0.11f, 0, false}, {-0.2f, 0, false}, {90, 0, false},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(groundFileAngleAgrees(r.file, r.grid), r.agrees) << r.file << " " << r.grid;
+}
+
 // Names are compared without their trailing blanks, so every metric of the table is found,
 // not only the six-letter ones.
 TEST(ContourMetric, EveryNameOfTheTableIsFound) {
