@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ambient_grid.h"
+#include "audibility_polygons.h"
 #include "binary_input.h"
 #include "platform/base/file_lookup.h"
 #include "text_helpers.h"
@@ -114,6 +115,10 @@ void setUpDetectability(const fs::path& sysData, const ResearchInputs& inputs,
         o.audibilityMode = kAudibilityNone;
         return;
     }
+    if (o.audibilityMode == kAudibilityBoth) {
+        o.outerPolygon = projectAudibilityPolygon(outerAudibilityPolygon(), o.weightGrid.projection);
+        o.innerPolygon = projectAudibilityPolygon(innerAudibilityPolygon(), o.weightGrid.projection);
+    }
     TokenTable forced;
     o.forcedAmbientInUse = openSystemTable(sysData, "forcedambient.txt", " ", forced);
     if (o.forcedAmbientInUse) o.forcedAmbient = readForcedAmbient(forced);
@@ -156,6 +161,8 @@ void adoptResearchAmbient(const ResearchOptions& options, AmbientState& state) {
     state.spectra = options.ambientSpectra;
     state.forcedAmbient = options.forcedAmbient;
     state.forcedAmbientInUse = options.forcedAmbientInUse;
+    state.outerPolygon = options.outerPolygon;
+    state.innerPolygon = options.innerPolygon;
 }
 
 void appendForcedSpectra(const fs::path& sysData, SpectralClassTable& classes) {

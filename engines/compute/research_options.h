@@ -47,6 +47,8 @@ struct ResearchOptions {
     AmbientGrid weightGrid;  // aweight.bin
     std::vector<ForcedAmbientEntry> forcedAmbient;
     bool forcedAmbientInUse = false;
+    // Mode BOTH: the fixed study polygons in the engine frame.
+    std::vector<PolygonVertex> outerPolygon, innerPolygon;
 
     bool present() const { return status != kResearchMissing; }
     bool researchGround() const { return status == kResearchGroundOn; }

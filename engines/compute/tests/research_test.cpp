@@ -197,6 +197,41 @@ TEST_F(ResearchTest, DetectabilityTurnsALamaxRunIntoDetect) {
     EXPECT_EQ(o.audibilityMode, kAudibilityNone);
 }
 
+TEST_F(ResearchTest, BothModeBringsTheFixedStudyPolygonsIntoTheEngineFrame) {
+    // An airport between the two rings: it lies in the detectable band, the inner ring's
+    // centre and a point far away do not.
+    writeFile(sysData / "ambient.spc", "BOTH,1,0\n0\n");
+    std::string grid;
+    FieldWriter w(grid);
+    for (double v : {36.0, -112.5, 0.01}) w.f64(v);
+    w.i32(1);
+    w.i32(1);
+    w.i32(450);
+    writeFile(sysData / "aweight.bin", grid);
+    writeKey(KeyFile{0, "", fullOptions(0, 1)});
+    inputs.metricId = "LAMAX";
+    inputs.airportLatitude = 36.25;
+    inputs.airportLongitude = -112.45;
+    AmbientState ambient;
+    adoptResearchAmbient(options(), ambient);
+    ASSERT_EQ(ambient.outerPolygon.size(), 3773u);
+    ASSERT_EQ(ambient.innerPolygon.size(), 289u);
+    for (const auto* ring : {&ambient.outerPolygon, &ambient.innerPolygon}) {
+        EXPECT_EQ(ring->front().x, ring->back().x);
+        EXPECT_EQ(ring->front().y, ring->back().y);
+    }
+    // The inner ring's centre: 0.3 degrees of longitude east of the airport.
+    const float innerCentreX = static_cast<float>(0.3 * 60 * std::cos(36.25 / 57.29578) * 6076.12);
+    const struct {
+        float x, y;
+        int inner, outer;
+    } cases[] = {{0, 0, 0, 1}, {innerCentreX, 0, 1, 1}, {0, 200 * 6076.12f, 0, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(pointInPolygon(c.x, c.y, ambient.innerPolygon), c.inner) << c.x << " " << c.y;
+        EXPECT_EQ(pointInPolygon(c.x, c.y, ambient.outerPolygon), c.outer) << c.x << " " << c.y;
+    }
+}
+
 TEST_F(ResearchTest, ForcedSpectraFollowTheReadClasses) {
     std::string spectraBin;
     FieldWriter w(spectraBin);
