@@ -53,7 +53,8 @@ fs::path makeContourCase() {
     f.scrPoints.clear();
     f.header.do_standard_grids = 0;
     f.setCounts();
-    if (!pthtest::writePthFile(f, pth.string())) throw std::runtime_error("cannot write " + pth.string());
+    if (!pthtest::writePthFile(f, pth.string()))
+        throw std::runtime_error("cannot write " + pth.string());
     return pth;
 }
 

@@ -70,8 +70,8 @@ void checkHydroExtent(const RunState& run, const Point3& p) {
 bool placeOnTerrain(const ContourComputation& g, Point3& p, SegmentTerms& terms, bool full) {
     const RunState& run = *g.run;
     if (g.operations.empty() || !g.operations.front().terrain || !run.terrain) return true;
-    const double ground = full ? run.terrain->contourReceiverElevation(p.x, p.y)
-                               : run.terrain->elevationAt(p.x, p.y);
+    const double ground =
+        full ? run.terrain->contourReceiverElevation(p.x, p.y) : run.terrain->elevationAt(p.x, p.y);
     p.z = static_cast<float>(ground);
     terms.setGroundElevation(ground);
     return run.terrain->groundPlane().normal[2] != 0;
@@ -109,16 +109,21 @@ struct ContourPass {
     SegmentTerms terms;
     int c;
     const ContourWeighting& weighting;
-    bool noFamily;      // family code 18: the weights of code c
+    bool noFamily;         // family code 18: the weights of code c
     double maximumWeight;  // the run metric's weight at its period index
     float threshold = 0;
     std::vector<double> contributions;
 
     ContourPass(ContourComputation& grid, CellPoint& point)
-        : g(grid), cell(point), receiver{}, terms(*grid.run, receiver),
-          c(grid.metricCode), weighting(weightingOfCode(grid.metricCode)),
+        : g(grid),
+          cell(point),
+          receiver{},
+          terms(*grid.run, receiver),
+          c(grid.metricCode),
+          weighting(weightingOfCode(grid.metricCode)),
           noFamily(ReceiverEngine::of(*grid.run).selection.familyCode == kNoRunMetricFamily),
-          maximumWeight(1), contributions(static_cast<std::size_t>(grid.segmentCount), 0.0) {
+          maximumWeight(1),
+          contributions(static_cast<std::size_t>(grid.segmentCount), 0.0) {
         initReceiver(receiver, point.point.x, point.point.y, 0);
         const auto& w = grid.run->header().metric_weight;
         maximumWeight = w[static_cast<std::size_t>(
@@ -173,7 +178,8 @@ struct ContourPass {
             for (std::size_t j = 0; j < segments.size(); ++j) {
                 const auto index = static_cast<std::size_t>(g.firstSegment[i]) + j;
                 if (!all && !(*working)[index]) continue;
-                if (terms.place(op, segments[j])) contributions[index] = segment(op, *op.fullPath, minutes);
+                if (terms.place(op, segments[j]))
+                    contributions[index] = segment(op, *op.fullPath, minutes);
             }
             value() += minutes;
         }
@@ -191,8 +197,10 @@ struct ContourPass {
         } else if (c == kTimeAudibleFamily) {
             v = terms.audiblePercent();
         } else {
+            // Without a run-metric family the metric's own normaliser (none for code 18).
+            const int normaliser = noFamily && c < kMetricSlots ? c : kRunMetric;
             v = 10 * std::log10(v <= 0 ? 1.0 : v) -
-                normalisers[static_cast<std::size_t>(noFamily ? c : kRunMetric)];
+                normalisers[static_cast<std::size_t>(normaliser)];
             applyDose();
         }
     }
@@ -215,7 +223,8 @@ struct ContourPass {
         const auto isSet = [&](std::size_t k) { return flags[k] != 0; };
         const auto set = [&](std::size_t k) { flags[k] = 1; };
         if (isMaximumCode(c)) {
-            markNearSegments(g, p, [](std::size_t) { return false; }, set);
+            markNearSegments(
+                g, p, [](std::size_t) { return false; }, set);
             markLargest(contributions, std::min(kMostMarkedMaxima, g.segmentCount), flags);
         } else if (g.operations.size() == 1 || c == kTimeAudibleFamily || g.segmentCount == 1) {
             std::fill(flags.begin(), flags.end(), 1);
@@ -254,7 +263,6 @@ void standardPoint(ContourComputation& g, CellPoint& point, const SegmentFlags* 
     point.values.fill(0);
     ContourPass pass(g, point);
     if (full) checkHydroExtent(*g.run, point.point);
-    pass.receiver.point.z = 0;
     const bool placed = placeOnTerrain(g, point.point, pass.terms, full);
     pass.receiver.point = point.point;
     if (placed) {
@@ -281,7 +289,10 @@ struct PeriodPass {
     std::array<std::vector<double>, 3> contributions;
 
     PeriodPass(ContourComputation& grid, PeriodCellPoint& point)
-        : g(grid), cell(point), receiver{}, terms(*grid.run, receiver),
+        : g(grid),
+          cell(point),
+          receiver{},
+          terms(*grid.run, receiver),
           weighting(periodWeighting()) {
         initReceiver(receiver, point.point.x, point.point.y, 0);
         for (auto& c : contributions) c.assign(static_cast<std::size_t>(grid.segmentCount), 0.0);
@@ -325,7 +336,8 @@ struct PeriodPass {
             }
             for (std::size_t p = 0; p < 3; ++p)
                 cell.values[3 + p] += timeAbove(op.typeCode, sums.energy[p], sums.maximumLevel,
-                                                threshold, path.runupDuration) / 60;
+                                                threshold, path.runupDuration) /
+                                      60;
         }
     }
 
@@ -333,7 +345,8 @@ struct PeriodPass {
         const TimeAboveSetup& t = ReceiverEngine::of(*g.run).ambient.timeAbove;
         for (std::size_t p = 3; p < 6; ++p) {
             if (t.periodHours > 0)
-                cell.values[p] = static_cast<float>(cell.values[p]) / (t.periodHours * 60.0f) * 100.0f;
+                cell.values[p] =
+                    static_cast<float>(cell.values[p]) / (t.periodHours * 60.0f) * 100.0f;
             if (threshold == -99) cell.values[p] = -99;
         }
     }
@@ -346,7 +359,8 @@ struct PeriodPass {
             return;
         }
         for (std::size_t p = 0; p < 3; ++p)
-            if (cell.values[p] > 0) markByContribution(contributions[p], cell.values[p], cell.flags[p]);
+            if (cell.values[p] > 0)
+                markByContribution(contributions[p], cell.values[p], cell.flags[p]);
         const auto inAll = [&](std::size_t k) {
             return cell.flags[0][k] && cell.flags[1][k] && cell.flags[2][k];
         };

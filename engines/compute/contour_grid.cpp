@@ -27,20 +27,39 @@ struct ContourMetric {
     int flag;
 };
 constexpr std::array<ContourMetric, 17> kContourMetrics = {{
-    {"DNL", 0},    {"CNEL", 1},   {"LAEQ", 2},  {"LAEQD", 3},  {"LAEQN", 4},  {"SEL", 5},
-    {"LAMAX", 6},  {"TALA", 7},   {"NEF", 8},   {"WECPNL", 9}, {"EPNL", 10},  {"PNLTM", 11},
-    {"TAPNL", 12}, {"CEXP", 13},  {"LCMAX", 14}, {"TALC", 15}, {"DETECT", 16},
+    {"DNL", 0},
+    {"CNEL", 1},
+    {"LAEQ", 2},
+    {"LAEQD", 3},
+    {"LAEQN", 4},
+    {"SEL", 5},
+    {"LAMAX", 6},
+    {"TALA", 7},
+    {"NEF", 8},
+    {"WECPNL", 9},
+    {"EPNL", 10},
+    {"PNLTM", 11},
+    {"TAPNL", 12},
+    {"CEXP", 13},
+    {"LCMAX", 14},
+    {"TALC", 15},
+    {"DETECT", 16},
 }};
 
 // The metrics whose time-above or tone-corrected levels reach farther: the radius within
 // which a segment matters grows by these factors.
 float radiusFactor(int flag) {
     switch (flag) {
-        case 7: return 3;
-        case 11: return 2;
-        case 12: return 4;
-        case 15: return 4;
-        default: return 1;
+        case 7:
+            return 3;
+        case 11:
+            return 2;
+        case 12:
+            return 4;
+        case 15:
+            return 4;
+        default:
+            return 1;
     }
 }
 
@@ -118,14 +137,15 @@ RefinementGrid makeRefinementGrid(RunState& run, const engines::PthGrid& grid,
     auto& operations = runSetup().operations;
     cells.operations = contourOnly ? operations.airplanes() : operations.operations();
     cells.numberSegments();
-    cells.refinementRadius = std::sqrt((layout.dy / 2) * (layout.dy / 2) + (layout.dx / 2) * (layout.dx / 2));
+    cells.refinementRadius =
+        std::sqrt((layout.dy / 2) * (layout.dy / 2) + (layout.dx / 2) * (layout.dx / 2));
     return g;
 }
 
 // Top cells row by row from the top, columns from the left.
 template <class Cache, class Refine>
-void computeTopCells(RunState& run, RefinementGrid& g, const engines::PthGrid& grid,
-                     bool progress, Refine refine) {
+void computeTopCells(RunState& run, RefinementGrid& g, const engines::PthGrid& grid, bool progress,
+                     Refine refine) {
     const int n = g.cellsPerSide;
     const auto cdx = static_cast<float>(g.c * g.dx), sdx = static_cast<float>(g.s * g.dx);
     const auto c90dy = static_cast<float>(g.c90 * g.dy), s90dy = static_cast<float>(g.s90 * g.dy);
@@ -177,8 +197,7 @@ std::optional<int> contourMetricFlag(std::string_view metricId) {
 }
 
 std::string contourGridHeader(const engines::PthGrid& grid, const engines::PthHeader& header,
-                              const ContourLayout& layout, int refinementLevels,
-                              bool contourOnly) {
+                              const ContourLayout& layout, int refinementLevels, bool contourOnly) {
     std::string bytes;
     engines::FieldWriter out(bytes);
     if (!contourOnly) out.i32(1);
@@ -210,8 +229,8 @@ void startConverter(const RunState& run) {
     }
     const int status = platform::ChildProcess::exitByte(converter.wait());
     if (status != 0)
-        appendConverterNote(run, "Converter " + program.string() + " ended with status " +
-                                     std::to_string(status));
+        appendConverterNote(
+            run, "Converter " + program.string() + " ended with status " + std::to_string(status));
 }
 
 ContourRunFigures& ContourRunFigures::last() {

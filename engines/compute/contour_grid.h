@@ -28,8 +28,7 @@ std::optional<int> contourMetricFlag(std::string_view metricId);
 // The grid file header: 50 bytes in the standard run (with its leading 1), 46 in the
 // contour-only run.
 std::string contourGridHeader(const engines::PthGrid& grid, const engines::PthHeader& header,
-                              const ContourLayout& layout, int refinementLevels,
-                              bool contourOnly);
+                              const ContourLayout& layout, int refinementLevels, bool contourOnly);
 
 // What the last contour grid of the process computed, for measurements.
 struct ContourRunFigures {

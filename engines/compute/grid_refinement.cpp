@@ -13,12 +13,22 @@ namespace {
 
 // The eight interpolation triples (A, B; M) of the refinement tests.
 constexpr std::array<std::array<int, 3>, 8> kTriples = {{
-    {0, 8, 4}, {2, 6, 4}, {0, 2, 1}, {3, 5, 4}, {6, 8, 7}, {0, 6, 3}, {1, 7, 4}, {2, 8, 5},
+    {0, 8, 4},
+    {2, 6, 4},
+    {0, 2, 1},
+    {3, 5, 4},
+    {6, 8, 7},
+    {0, 6, 3},
+    {1, 7, 4},
+    {2, 8, 5},
 }};
 
 // The corners of quadrants 0 to 3: top-left, top-right, bottom-right, bottom-left.
 constexpr std::array<std::array<int, 4>, 4> kQuadrantCorners = {{
-    {0, 1, 4, 3}, {1, 2, 5, 4}, {4, 5, 8, 7}, {3, 4, 7, 6},
+    {0, 1, 4, 3},
+    {1, 2, 5, 4},
+    {4, 5, 8, 7},
+    {3, 4, 7, 6},
 }};
 
 constexpr int kTopLevel = 4;
@@ -197,7 +207,8 @@ private:
         const auto& corners = kQuadrantCorners[static_cast<std::size_t>(k)];
         std::array<Point, 9> sub{};
         for (const auto& [from, to] : {std::pair{0, 0}, {1, 2}, {3, 6}, {2, 8}}) {
-            const Point& c = parent[static_cast<std::size_t>(corners[static_cast<std::size_t>(from)])];
+            const Point& c =
+                parent[static_cast<std::size_t>(corners[static_cast<std::size_t>(from)])];
             Point& p = sub[static_cast<std::size_t>(to)];
             p.point = c.point;
             p.values = c.values;
@@ -295,16 +306,16 @@ std::array<int32_t, 2> refinementIndex(const RefinementGrid& g, float xc, float 
     return {rounded(along), rounded(across)};
 }
 
-bool standardCellSplits(const std::array<double, 9>& v, float lower, float upper,
-                        float tolerance) {
+bool standardCellSplits(const std::array<double, 9>& v, float lower, float upper, float tolerance) {
     const double most = std::max(0.0, *std::max_element(v.begin(), v.end()));
     const double least = std::min(1e15, *std::min_element(v.begin(), v.end()));
     if (!(most > lower && least < upper)) return false;
     double deviation = 0.0;
     for (const auto& [a, b, m] : kTriples)
-        deviation = std::max(deviation, std::abs((v[static_cast<std::size_t>(a)] +
-                                                  v[static_cast<std::size_t>(b)]) / 2 -
-                                                 v[static_cast<std::size_t>(m)]));
+        deviation = std::max(
+            deviation,
+            std::abs((v[static_cast<std::size_t>(a)] + v[static_cast<std::size_t>(b)]) / 2 -
+                     v[static_cast<std::size_t>(m)]));
     return deviation > tolerance;
 }
 
@@ -312,7 +323,8 @@ bool periodCellSplits(const std::array<std::array<double, 3>, 9>& v, float toler
     for (std::size_t p = 0; p < 3; ++p) {
         double deviation = 0.0;
         for (const auto& [a, b, m] : kTriples) {
-            const double va = v[static_cast<std::size_t>(a)][p], vb = v[static_cast<std::size_t>(b)][p],
+            const double va = v[static_cast<std::size_t>(a)][p],
+                         vb = v[static_cast<std::size_t>(b)][p],
                          vm = v[static_cast<std::size_t>(m)][p];
             const int positive = (va > 0) + (vb > 0) + (vm > 0);
             if (positive == 0) continue;

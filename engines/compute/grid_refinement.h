@@ -57,9 +57,9 @@ using ContourOnlyCache = PointCacheOf<9, 3>;
 struct RefinementGrid {
     ContourComputation computation;
     ContourFiles files;
-    int indexCount = 5;   // K, index positions along a top-cell edge
-    int levelLimit = 4;   // rs_refine
-    float tolerance = 0;  // rs_toler
+    int indexCount = 5;                         // K, index positions along a top-cell edge
+    int levelLimit = 4;                         // rs_refine
+    float tolerance = 0;                        // rs_toler
     const std::vector<float>* lower = nullptr;  // standard run: thresholds by level
     const std::vector<float>* upper = nullptr;
     int cellsPerSide = 1;  // N

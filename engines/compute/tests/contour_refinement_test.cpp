@@ -79,8 +79,8 @@ TEST(ContourLayout, GroundFileAngleWithinATenthOfADegree) {
         float file, grid;
         bool agrees;
     } rows[] = {
-        {0, 0, true}, {0.1f, 0, true}, {0, 0.1f, true}, {-0.1f, 0, true}, {30, 30, true},
-        {0.11f, 0, false}, {-0.2f, 0, false}, {90, 0, false},
+        {0, 0, true},   {0.1f, 0, true},   {0, 0.1f, true},   {-0.1f, 0, true},
+        {30, 30, true}, {0.11f, 0, false}, {-0.2f, 0, false}, {90, 0, false},
     };
     for (const auto& r : rows)
         EXPECT_EQ(groundFileAngleAgrees(r.file, r.grid), r.agrees) << r.file << " " << r.grid;
@@ -93,11 +93,10 @@ TEST(ContourMetric, EveryNameOfTheTableIsFound) {
         const char* name;
         std::optional<int> flag;
     } rows[] = {
-        {"DNL", 0},     {"CNEL", 1},    {"LAEQ", 2},    {"LAEQD", 3},   {"LAEQN", 4},
-        {"SEL", 5},     {"LAMAX", 6},   {"TALA", 7},    {"NEF", 8},     {"WECPNL", 9},
-        {"EPNL", 10},   {"PNLTM", 11},  {"TAPNL", 12},  {"CEXP", 13},   {"LCMAX", 14},
-        {"TALC", 15},   {"DETECT", 16}, {"TALA   ", 7}, {"MYDNL", {}},  {"", {}},
-        {"DNL2", {}},   {"dnl", {}},
+        {"DNL", 0},    {"CNEL", 1},  {"LAEQ", 2},   {"LAEQD", 3},  {"LAEQN", 4},   {"SEL", 5},
+        {"LAMAX", 6},  {"TALA", 7},  {"NEF", 8},    {"WECPNL", 9}, {"EPNL", 10},   {"PNLTM", 11},
+        {"TAPNL", 12}, {"CEXP", 13}, {"LCMAX", 14}, {"TALC", 15},  {"DETECT", 16}, {"TALA   ", 7},
+        {"MYDNL", {}}, {"", {}},     {"DNL2", {}},  {"dnl", {}},
     };
     for (const auto& r : rows) EXPECT_EQ(contourMetricFlag(r.name), r.flag) << r.name;
 }
@@ -228,11 +227,10 @@ TEST(RefinementInheritance, NearestTopPointsByTruncatedDistance) {
         Point3 point;
         std::vector<std::size_t> nearest;
     } rows[] = {
-        {{10, 90, 0}, {0}},
-        {{25, 50, 0}, {3, 4}},          // a sub-cell's edge midpoint
-        {{25, 75, 0}, {0, 1, 3, 4}},    // a sub-cell's centre: four at once
-        {{25.4f, 50, 0}, {4}},          // 24.6 ft against 25.4 ft
-        {{25.05f, 62, 0}, {3, 4}},      // 27.78 and 27.69 ft both truncate to 27
+        {{10, 90, 0}, {0}},          {{25, 50, 0}, {3, 4}},  // a sub-cell's edge midpoint
+        {{25, 75, 0}, {0, 1, 3, 4}},                         // a sub-cell's centre: four at once
+        {{25.4f, 50, 0}, {4}},                               // 24.6 ft against 25.4 ft
+        {{25.05f, 62, 0}, {3, 4}},  // 27.78 and 27.69 ft both truncate to 27
     };
     for (const auto& r : rows)
         EXPECT_EQ(nearestTopPoints(top, r.point), r.nearest) << r.point.x << ", " << r.point.y;

@@ -98,7 +98,8 @@ int refinementRecords(const std::string& bytes, int cells) {
 fs::path programFolderWithConverter(const fs::path& testFolder, const std::string& script) {
     const fs::path dir = testFolder / "program";
     fs::create_directories(dir);
-    for (const char* sub : {"sys_data", "sys_dbf"}) fs::create_directory_symlink(kBin / sub, dir / sub);
+    for (const char* sub : {"sys_data", "sys_dbf"})
+        fs::create_directory_symlink(kBin / sub, dir / sub);
     if (!script.empty()) {
         writeFile(dir / "apxconvert", script);
         fs::permissions(dir / "apxconvert", fs::perms::owner_all);
@@ -165,8 +166,9 @@ TEST(ContourRun, ConverterGetsItsTwoWordsAndItsFailureIsOnlyLogged) {
     const fs::path dir = freshFolder() / "case";
     fs::create_directories(dir);
     const fs::path argsFile = dir.parent_path() / "converter-args";
-    const fs::path program = programFolderWithConverter(dir.parent_path(),
-        "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + argsFile.string() + "'\nexit 1\n");
+    const fs::path program =
+        programFolderWithConverter(dir.parent_path(), "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" +
+                                                          argsFile.string() + "'\nexit 1\n");
     const fs::path pth = writeCase(contourCase('S', 1000), dir, "flight.pth");
     ASSERT_EQ(run(program, pth), code::kSuccess);
     EXPECT_EQ(readFile(argsFile), "100\n" + (dir / "metric.cfg").string() + "\n");
@@ -208,8 +210,8 @@ TEST(ContourRun, ExposureMaximumAndTimeAboveMetrics) {
         char family, weighting;
         float low, high;
     } rows[] = {
-        {"SEL", 'E', 'A', 20, 150}, {"LAMAX", 'M', 'A', 0, 150},
-        {"TALA", 'T', 'A', 0, 100},     {"CEXP", 'E', 'C', 20, 150}, {"MYMET", 'E', 'A', 0, 150},
+        {"SEL", 'E', 'A', 20, 150},  {"LAMAX", 'M', 'A', 0, 150}, {"TALA", 'T', 'A', 0, 100},
+        {"CEXP", 'E', 'C', 20, 150}, {"MYMET", 'E', 'A', 0, 150},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.metric);
@@ -291,8 +293,9 @@ TEST(ContourRun, ContourGridOfACaseWithoutContoursIsSkipped) {
     apx::compute::RunState state;
     state.programFolder = kBin;
     state.messages = [&](const std::string& m) { messages += m; };
-    ASSERT_EQ(apx::compute::runComputationReturningCode(state, writeCase(f, dir, "flight.pth").string()),
-              code::kSuccess);
+    ASSERT_EQ(
+        apx::compute::runComputationReturningCode(state, writeCase(f, dir, "flight.pth").string()),
+        code::kSuccess);
     EXPECT_FALSE(fs::exists(dir / "grid"));
     EXPECT_NE(messages.find("Contour grid CONTOUR skipped"), std::string::npos) << messages;
 }
