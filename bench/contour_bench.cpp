@@ -33,10 +33,17 @@ void runFlight(const fs::path& study, const std::vector<std::string>& args) {
         throw std::runtime_error("flight " + args.front() + " failed on the demo study");
 }
 
+// A copy of the demo study, removed when the benchmark ends.
+struct StudyCopy {
+    fs::path folder =
+        fs::temp_directory_path() / ("apx_contour_bench_" + std::to_string(::getpid()));
+    ~StudyCopy() { fs::remove_all(folder); }
+};
+
 // The demo case's flight-path file with only its contour grid.
 fs::path makeContourCase() {
-    const fs::path study =
-        fs::temp_directory_path() / ("apx_contour_bench_" + std::to_string(::getpid()));
+    static const StudyCopy copy;
+    const fs::path& study = copy.folder;
     fs::remove_all(study);
     fs::copy(kDemo, study, fs::copy_options::recursive);
     runFlight(study, {"O", kBin.string() + "/", study.string() + "/", "CASE1"});
