@@ -299,3 +299,18 @@ TEST(ContourRun, ContourGridOfACaseWithoutContoursIsSkipped) {
     EXPECT_FALSE(fs::exists(dir / "grid"));
     EXPECT_NE(messages.find("Contour grid CONTOUR skipped"), std::string::npos) << messages;
 }
+
+// However the grid is turned, the points of neighbouring cells meet on the index grid:
+// 3 x 3 cells of nine points are 7 x 7 points, each computed once.
+TEST(ContourRun, TurnedGridsComputeEverySharedPointOnce) {
+    for (const float angle : {0.0f, 30.0f, -45.0f, 90.0f, 200.0f}) {
+        const fs::path dir = freshFolder() / std::to_string(static_cast<int>(angle));
+        fs::create_directories(dir);
+        pthtest::PthFile f = contourCase('S', 1000);
+        f.grids = {contourGrid(30000, 30000)};
+        f.grids[0].angle = angle;
+        ASSERT_EQ(run(kBin, writeCase(f, dir, "flight.pth")), code::kSuccess) << angle;
+        EXPECT_EQ(apx::compute::ContourRunFigures::last().computedPoints, 49) << angle;
+        EXPECT_EQ(readFile(dir / "grid").size(), 50u + 36u * 9) << angle;
+    }
+}
