@@ -172,8 +172,10 @@ void DetailedContributions::takeShares(int code, double receiverValue) {
     const auto k = static_cast<std::size_t>(code);
     for (OperationContribution& r : records_) {
         if (isTimeAbove(code)) r.perEvent[k] = perEvent(r.values[k], *r.operation);
-        r.shares[k] = code == 14 && audibilityOn() ? audibleShare(r.values[k])
-                                                   : shareOf(r.values[k], receiverValue);
+        // LAMAX holds the detected seconds in an audibility run: a share of the receiver's
+        // decibels would be no share at all.
+        const bool audible = audibilityOn() && (code == 14 || code == 9);
+        r.shares[k] = audible ? audibleShare(r.values[k]) : shareOf(r.values[k], receiverValue);
     }
 }
 
@@ -200,18 +202,25 @@ void DetailedContributions::takeRunShares(double receiverValue, double rawValue)
 void DetailedContributions::convertForRows(int code, double runValue) {
     const auto k = static_cast<std::size_t>(code);
     const int family = engine_.selection.familyCode;
-    if (!audibilityOn()) {
-        if (isTimeAbove(code) || (code == kRunMetric && isTimeAbove(family))) return;
-        for (OperationContribution& r : records_)
-            r.values[k] = toDecibels(r.values[k], normalisers_[k]);
+    if (audibilityOn() && code == kRunMetric) {
+        convertAudibleRunValues(runValue);
         return;
     }
-    if (code != kRunMetric) {
+    // In an audibility run only LAMAX holds a time (the detected seconds); the energies,
+    // maxima and minutes of the other metrics keep their own conversions.
+    if (audibilityOn() && code == 9) {
         const double total = audibility_.totalFlightTime;
         for (OperationContribution& r : records_)
             r.values[k] = total > 0 ? r.values[k] / total * 100 : 0.0;
         return;
     }
+    if (isTimeAbove(code) || (code == kRunMetric && isTimeAbove(family))) return;
+    for (OperationContribution& r : records_)
+        r.values[k] = toDecibels(r.values[k], normalisers_[k]);
+}
+
+void DetailedContributions::convertAudibleRunValues(double runValue) {
+    const auto k = static_cast<std::size_t>(kRunMetric);
     const double period = audibilityPeriod();
     const double reference = std::max(runValue, audibility_.detectablePercent);
     for (OperationContribution& r : records_) {

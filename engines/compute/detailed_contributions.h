@@ -99,6 +99,7 @@ private:
     double audibilityPeriod() const;
     double audibleShare(double value) const;
     void convertForRows(int code, double runValue);
+    void convertAudibleRunValues(double runValue);
     double singleEvent(const OperationContribution& r, int code) const;
     void writeRow(engines::DbfTable& table, const std::string& gridId, int code,
                   const RankedShare& ranked);

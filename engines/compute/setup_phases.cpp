@@ -58,9 +58,11 @@ void readRunSettings(RunState& run) {
     releaseRunSetup();
     RunSetup& setup = runSetup();
     setup.settings = makeRunSettings(run.header());
-    setup.research = readResearchOptions(run.programFolder / "sys_data", researchInputs(run.header()));
+    setup.research =
+        readResearchOptions(run.programFolder / "sys_data", researchInputs(run.header()));
     applyResearchOptions(setup.settings, setup.research);
-    logResearchOptions(setup.research, [&run](const std::string& line) { run.message(line); });
+    logResearchOptions(setup.research,
+                       [&run](const std::string& line) { run.message(line + "\n"); });
     readHelicopterData(run, setup);
     run.researchGround = setup.settings.researchGround();
     run.groundFile = setup.settings.groundFile;

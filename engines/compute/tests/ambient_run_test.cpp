@@ -299,5 +299,9 @@ TEST(AmbientRun, DetectionAgainstTheSpectrumItsGridCellSelects) {
         const auto rows = rowsOf(caseFolder / "grid_std.dbf");
         ASSERT_EQ(rows.size(), 7u);
         EXPECT_NEAR(number(rows[3], kRunMetricField), c.percent, 0.006) << c.cell;
+        // The detailed rows of the other metrics keep their decibels: every value fits.
+        const std::string console = readFile(caseFolder / "console.txt");
+        EXPECT_EQ(console.find("too wide"), std::string::npos) << console;
+        EXPECT_NE(console.find("run metric DETECT\n"), std::string::npos) << console;
     }
 }
