@@ -7,10 +7,13 @@
 #include <filesystem>
 
 #include "engines/common/exit_codes.h"
+#include "engines/common/pth_fields.h"
 #include "engines/common/tests/pth_test_util.h"
 #include "engines/compute/contour_grid.h"
 #include "engines/compute/run_order.h"
+#include "engines/compute/run_phases.h"
 #include "engines/compute/tests/ambient_files.h"
+#include "engines/compute/tests/research_files.h"
 #include "engines/compute/tests/test_files.h"
 
 namespace fs = std::filesystem;
@@ -67,7 +70,10 @@ int run(const fs::path& programFolder, const fs::path& flightPath) {
     apx::compute::RunState state;
     state.programFolder = programFolder;
     state.messages = [](const std::string&) {};
-    return apx::compute::runComputationReturningCode(state, flightPath.string());
+    const int status = apx::compute::runComputationReturningCode(state, flightPath.string());
+    // A run that ends early leaves the receiver state its process would have dropped.
+    if (status != code::kSuccess) apx::compute::releaseRunTables(state);
+    return status;
 }
 
 template <class T>
@@ -312,5 +318,64 @@ TEST(ContourRun, TurnedGridsComputeEverySharedPointOnce) {
         ASSERT_EQ(run(kBin, writeCase(f, dir, "flight.pth")), code::kSuccess) << angle;
         EXPECT_EQ(apx::compute::ContourRunFigures::last().computedPoints, 49) << angle;
         EXPECT_EQ(readFile(dir / "grid").size(), 50u + 36u * 9) << angle;
+    }
+}
+
+namespace {
+
+// A program folder whose research options put the research ground effect over a hydro
+// grid of 1 nmi cells from (-2, -1) nmi, `columns` x 2 cells, laid out at `angle`.
+fs::path programWithHydroGrid(const fs::path& testFolder, float angle, int columns) {
+    using namespace apx::compute::testing;
+    const fs::path program = testFolder / "program";
+    const fs::path sysData = program / "sys_data";
+    fs::create_directories(sysData);
+    for (const auto& e : fs::directory_iterator(kBin / "sys_data"))
+        fs::create_symlink(e.path(), sysData / e.path().filename());
+    fs::create_directory_symlink(kBin / "sys_dbf", program / "sys_dbf");
+    std::string hydro;
+    apx::engines::FieldWriter w(hydro);
+    w.f32(angle);
+    w.i32(columns);
+    w.i32(2);
+    for (const float v : {-2.0f, -1.0f, 1.0f, 1.0f}) w.f32(v);
+    hydro.append(static_cast<std::size_t>(columns) * 2 / 8 + 1, '\0');
+    writeFile(testFolder / "hydro.bin", hydro);
+    writeFile(sysData / "APX_RESEARCH_KEY.BIN",
+              KeyFile{2, (testFolder / "hydro.bin").string(), fullOptions(0, 0)}.bytes());
+    writeSoftFile(sysData / "150coef.bin",
+                  [](int) { return CoefficientRow{-3, -0.01f, 0, 0, 0, 0, 0, 0, 0, 0}; });
+    writeHardFile(sysData / "20Kcoef.bin", 10);
+    return program;
+}
+
+}  // namespace
+
+// The research ground file must lie at the grid's angle, and must cover every top-cell
+// point; otherwise the run ends before anything is written for the grid.
+TEST(ContourRun, ResearchGroundFileMustServeTheGrid) {
+    const struct {
+        const char* what;
+        float angle;
+        int columns;
+        int code;
+    } rows[] = {
+        {"a tenth of a degree off", 0.1f, 5, code::kSuccess},
+        {"turned half a degree", 0.5f, 5, code::kGroundFileAngle},
+        {"too narrow", 0, 2, code::kOutsideHydro},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const fs::path folder = freshFolder() / std::to_string(r.code);
+        const fs::path dir = folder / "case";
+        fs::create_directories(dir);
+        const fs::path program = programWithHydroGrid(folder, r.angle, r.columns);
+        ASSERT_EQ(run(program, writeCase(contourCase('S', 1000), dir, "flight.pth")), r.code);
+        EXPECT_EQ(fs::exists(dir / "grid"), r.code != code::kGroundFileAngle);
+        if (r.code == code::kOutsideHydro) {
+            EXPECT_EQ(readFile(dir / "hydroinfo.err"),
+                      " Receiver coordinates outside of hydro file. X-coord: 3114.179688 ft. "
+                      "Y:coord 3076.120117 ft.\n");
+        }
     }
 }

@@ -10,80 +10,16 @@
 #include "engines/common/pth_fields.h"
 #include "engines/compute/ground_effect.h"
 #include "engines/compute/research_options.h"
+#include "research_files.h"
 #include "test_files.h"
 
 namespace fs = std::filesystem;
 using namespace apx::compute;
-using apx::compute::testing::freshFolder;
-using apx::compute::testing::writeFile;
+using namespace apx::compute::testing;
 using apx::engines::exitByte;
 using apx::engines::FieldWriter;
 
 namespace {
-
-// The options file, field by field; fields left empty end the file early.
-struct KeyFile {
-    int32_t groundModel = 0;
-    std::string groundFile;
-    std::vector<std::function<void(FieldWriter&)>> rest;
-
-    std::string bytes() const {
-        std::string out;
-        FieldWriter w(out);
-        out.append(8, 'k');
-        w.i32(groundModel);
-        if (groundModel == 2) w.text(groundFile, 255);
-        for (const auto& field : rest) field(w);
-        return out;
-    }
-};
-
-auto f32(float v) { return [v](FieldWriter& w) { w.f32(v); }; }
-auto i32(int32_t v) { return [v](FieldWriter& w) { w.i32(v); }; }
-
-// Fresnel 500 Hz, installation switch, floor -21119, point engine 0, audibility switch,
-// research ground switch 1, helicopter data switch 0.
-std::vector<std::function<void(FieldWriter&)>> fullOptions(int installation, int audibility) {
-    return {f32(500), i32(installation), f32(-21119), i32(0), i32(audibility), i32(1), i32(0)};
-}
-
-using CoefficientRow = std::array<float, 10>;
-
-// Class identifiers by group: 101-131, 201-234, 301-307, in slot order.
-int classIdOf(int group, int slot) { return (group + 1) * 100 + 1 + slot; }
-
-void writeSoftFile(const fs::path& path, const std::function<CoefficientRow(int h)>& row) {
-    std::string out;
-    FieldWriter w(out);
-    w.i32(0);
-    w.i32(12);
-    for (int h = 0; h < 3; ++h)
-        for (int g = 0; g < 3; ++g)
-            for (int wt = 0; wt < 2; ++wt)
-                for (int s = 0; s < std::array{31, 34, 7}[static_cast<std::size_t>(g)]; ++s) {
-                    w.i32(classIdOf(g, s));
-                    w.i32(0);
-                    w.i32(0);
-                    w.i32(5000);
-                    for (int r = 0; r < 10; ++r)
-                        for (float c : row(h)) w.f32(c);
-                }
-    writeFile(path, out);
-}
-
-void writeHardFile(const fs::path& path, float c0) {
-    std::string out;
-    FieldWriter w(out);
-    w.i32(0);
-    for (int h = 0; h < 3; ++h)
-        for (int g = 0; g < 3; ++g)
-            for (int wt = 0; wt < 2; ++wt)
-                for (int s = 0; s < std::array{31, 34, 7}[static_cast<std::size_t>(g)]; ++s) {
-                    w.i32(classIdOf(g, s));
-                    for (float c : {c0, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f}) w.f32(c);
-                }
-    writeFile(path, out);
-}
 
 class ResearchTest : public ::testing::Test {
 protected:
