@@ -172,11 +172,15 @@ void fillHelicopterLevels(const engines::PthHelicopter& helicopter, HelicopterNo
                           const ClassAdjustments& adj, const NpdBlockContext& context) {
     using T = HelicopterNoiseBlock;
     const int firstCutoff = firstHelicopterCutoff(context, block.heloId);
+    // The cutoff row of a curve is cleared once, before its first side: clearing it for
+    // every side would keep only the last side's cutoff.
+    std::array<bool, engines::kHeloNpdModes> cleared{};
     for (std::size_t n = 0; n < helicopter.curves_a.size(); ++n) {
         const engines::PthHeloCurve& curve = helicopter.curves_a[n];
         const auto i = at(curve.npd_index);
         const std::size_t slot = sideSlot(curve.side_type);
-        block.levels[T::kAExposure][i][10].fill(kNoCutoff);
+        if (!cleared[i]) block.levels[T::kAExposure][i][10].fill(kNoCutoff);
+        cleared[i] = true;
         float cutoff = 0;
         if (firstCutoff >= 0 && cutoffLevel(context, firstCutoff + static_cast<int>(n), cutoff))
             block.levels[T::kAExposure][i][10][slot] = cutoff;

@@ -233,9 +233,10 @@ TEST_F(NpdBlocks, HelicopterBlock) {
     EXPECT_EQ(b.levels[T::kAExposure][4][0][2], 80);  // centre slot
     EXPECT_EQ(b.levels[T::kAMaximum][4][9][2], 70);
     EXPECT_EQ(b.levels[T::kPnlExposure][2][5][2], 90);
-    // Cutoff rows: the second curve record of curve 2 set its right slot.
+    // Cutoff rows: the two curve records of curve 2 keep their own sides' cutoffs.
+    EXPECT_EQ(b.levels[T::kAExposure][2][10][1], 61);
     EXPECT_EQ(b.levels[T::kAExposure][2][10][3], 62);
-    EXPECT_EQ(b.levels[T::kAExposure][2][10][1], kNoCutoff);
+    EXPECT_EQ(b.levels[T::kAExposure][2][10][2], kNoCutoff);
     EXPECT_EQ(b.levels[T::kAExposure][4][10][0], kNoCutoff);
     ASSERT_EQ(b.directivity.size(), 1u);
     EXPECT_EQ(b.directivity[0].groundType, 'H');
