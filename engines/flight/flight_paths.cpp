@@ -349,6 +349,11 @@ bool FlightPath::compute_path_points(Global& global) {
                     if (operation == 'F')
                         f = trackNmi - owner->distance_to_crossing(track->runwayEnd) * kNmiPerFoot;
                 }
+                // A helicopter taxies the length of its track: the run at taxi speed takes
+                // what the profile's own length leaves, so the stop and any closing idle
+                // still lie on the track.
+                if (helicopter && operation == 'X' && profilePoints.item(e)->key == "StepTaxi3")
+                    f = trackNmi - owner->length() * kNmiPerFoot;
             }
         }
         path.push_back(j);

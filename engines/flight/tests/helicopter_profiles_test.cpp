@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engines/flight/aircraft.h"
+#include "engines/flight/constants.h"
 #include "engines/flight/enums.h"
 #include "engines/flight/helicopter_input.h"
 #include "engines/flight/profiles.h"
@@ -143,6 +144,27 @@ TEST_F(HelicopterProfiles, TaxiSpansTwentyOneFeetAndNeedsWheelsOnTheGround) {
     EXPECT_EQ(skids.points.size(), 1u);
     EXPECT_EQ(countOf("E> Previous altitude must be greater than zero for TAXI step 2 on profile TH1-TAX-STANDARD-2"), 1)
         << messages();
+}
+
+TEST_F(HelicopterProfiles, TaxiPathCoversItsTrackAndEndsOnIt) {
+    // A 500 ft track: the taxi runs at speed until 11 ft before the end, stops 1 ft before
+    // it and idles there; nothing lies beyond the track.
+    helo->hasWheels = true;
+    ComputedProfile& c = profile('X', {{'G', 10, 0, 0, 0}, {'X', 0, 0, 0, 15}, {'G', 10, 0, 0, 0}});
+    RunwayEnd& pad = study.runwayEnds.findOrCreate("H1");
+    Track& track = Track::create(pad, "X-TX", 'A', 'X', "TX", "0");
+    track.startPoint = {0, 0, 0};
+    for (const double x : {0.0, 500.0 * kNmiPerFoot}) track.addPoint(x, 0, {1.0, 0.0, 0.0});
+    FlightPath& path = FlightPath::create(c, track, 'X');
+    ASSERT_TRUE(path.compute_path_points(*global)) << messages();
+    std::vector<double> feet;
+    for (const PathPoint& p : path.points) feet.push_back(p.position.x * kFeetPerNmi);
+    ASSERT_GE(feet.size(), 4u);
+    EXPECT_NEAR(feet[feet.size() - 3], 489.0, 1e-6);  // StepTaxi3: the end of the run
+    EXPECT_NEAR(feet[feet.size() - 2], 499.0, 1e-6);  // StepTaxi4: stopped
+    EXPECT_NEAR(feet.back(), 499.0, 1e-6);            // the closing idle
+    EXPECT_EQ(path.points.item(static_cast<int>(feet.size()) - 1)->duration, 10.0);
+    for (const double x : feet) EXPECT_LE(x, 500.0);
 }
 
 struct StepErrorCase {
