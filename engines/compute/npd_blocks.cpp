@@ -152,13 +152,6 @@ std::size_t sideSlot(char side) {
     return 1;
 }
 
-// The class (approach 0, departure 1, level 2) whose adjustments a helicopter's curves get.
-std::size_t helicopterClassSlot(char operationLetter) {
-    if (operationLetter == 'A') return 0;
-    if (operationLetter == 'D' || operationLetter == 'X') return 1;
-    return 2;
-}
-
 // The first cutoff entry of a helicopter, or -1.
 int firstHelicopterCutoff(const NpdBlockContext& context, const std::string& id) {
     if (!context.cutoff) return -1;
@@ -205,6 +198,12 @@ void fillHelicopterLevels(const engines::PthHelicopter& helicopter, HelicopterNo
 }
 
 }  // namespace
+
+std::size_t helicopterClassSlot(char operationLetter) {
+    if (operationLetter == 'A') return 0;
+    if (operationLetter == 'D' || operationLetter == 'X') return 1;
+    return 2;
+}
 
 SpectralAdjustment spectralAdjustment(char weighting, char atmosphere, int classIndex,
                                       const NpdBlockContext& context) {

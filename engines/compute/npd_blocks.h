@@ -137,6 +137,10 @@ void buildNoiseGroupNpd(const std::vector<engines::PthNoiseCurve>& curves,
                         const engines::PthOperation& operation, NoiseGroupNpd& block,
                         const NpdBlockContext& context);
 
+// The class (approach 0, departure 1, level 2) of a helicopter operation's block that its
+// levels are adjusted with.
+std::size_t helicopterClassSlot(char operationLetter);
+
 // The helicopter noise and its block for one helicopter operation.
 std::unique_ptr<HelicopterNoise> buildHelicopterNoise(const engines::PthHelicopter& helicopter,
                                                       const engines::PthHeloOperation& operation,

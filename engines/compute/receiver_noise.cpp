@@ -121,9 +121,17 @@ public:
     }
     double terrainShielding(const SegmentState& segment, const ComputeOperation& operation,
                             const Point3& receiver, char) override {
-        if (!shielding || !operation.npdBlock) return 0.0;
-        const auto& c = operation.npdBlock->classIndexes;
-        return shielding->terrainShielding(segment, receiver, {c[0], c[1], c[2]});
+        if (!shielding) return 0.0;
+        if (operation.npdBlock) {
+            const auto& c = operation.npdBlock->classIndexes;
+            return shielding->terrainShielding(segment, receiver, {c[0], c[1], c[2]});
+        }
+        // A helicopter's segments carry its NPD modes, not airplane mode letters: the
+        // class its levels were adjusted with stands for all of them.
+        if (!operation.heloNoise || !operation.heloNoise->block) return 0.0;
+        const int k = operation.heloNoise->block
+                          ->classIndexes[helicopterClassSlot(operation.operationLetter)];
+        return shielding->terrainShielding(segment, receiver, {k, k, k, k});
     }
 };
 

@@ -120,10 +120,14 @@ double TerrainShielding::pathDifference(const Point3& source, const Point3& rece
 
 BandLevels TerrainShielding::receivedSpectrum(char npdMode, const ShieldingSpectra& spectra,
                                               double slantDistance) const {
-    const int index = npdMode == 'A'   ? spectra.approach
-                      : npdMode == 'D' ? spectra.departure
-                      : npdMode == 'X' ? spectra.third
-                                       : 0;
+    int index = spectra.whole >= 0 ? spectra.whole
+                : npdMode == 'A'   ? spectra.approach
+                : npdMode == 'D'   ? spectra.departure
+                : npdMode == 'X'   ? spectra.third
+                                   : 0;
+    // A class number the table does not hold stays unresolved in the NPD block; its bands
+    // are weighed like those of an unknown mode.
+    if (index < 0 || index >= classes_.count()) index = 0;
     const SpectralClass& spectralClass = classes_.record(index);
     BandLevels weighted{}, source{}, coefficients{}, received{};
     for (std::size_t b = 0; b < kBandCount; ++b)

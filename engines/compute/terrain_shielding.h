@@ -26,6 +26,7 @@ struct ShieldingSpectra {
     int approach = 0;
     int departure = 0;
     int third = 0;
+    int whole = -1;  // a helicopter's one class for every segment, or -1
 };
 
 // The case atmosphere, used when the NPD data are adjusted to it.

@@ -10,6 +10,7 @@
 #include "engines/common/exit_codes.h"
 #include "engines/common/terrain/tests/terrain_fixtures.h"
 #include "engines/compute/tests/flyover_case.h"
+#include "engines/compute/tests/helicopter_case.h"
 #include "engines/compute/tests/test_files.h"
 
 namespace fs = std::filesystem;
@@ -163,29 +164,39 @@ TEST(TerrainRun, LayerElevationsAreTheCellsInFeetAndAPointOutsideHasNoValue) {
 }
 
 TEST(TerrainRun, ARidgeAcrossTheLineOfSightLowersTheLevelOnlyBehindIt) {
-    // The level flyover along the x axis at 1000 ft over flat ground at sea level, with a
-    // 2000 m ridge running east-west some 7600 to 12200 ft south of the path. Receivers
-    // 20000 ft south (behind the ridge) and 20000 ft north (in the open).
+    // The level flyover along the x axis at 1000 ft over flat ground at sea level, flown by
+    // an airplane and by a helicopter, with a 2000 m ridge running east-west some 7600 to
+    // 12200 ft south of the path. Receivers 20000 ft south (behind the ridge) and 20000 ft
+    // north (in the open).
     auto ridge = [](int, int r) { return int16_t(r >= 560 && r <= 575 ? 2000 : 0); };
-    std::map<char, Row> south, north;
-    for (char letter : {'Y', 'A'}) {  // tiles without and with the line of sight
-        SCOPED_TRACE(letter);
-        const TerrainStudy study;
-        write3cd(study.terrain / "N38W077.3CD", ridge);
-        ASSERT_EQ(study.run(terrainCase(letter, study.terrain, 38.5, -76.5,
-                                        {standardGrid("G", 0, -20000, 40000, 1, 2)})),
-                  kCompleted);
-        const auto rows = rowsOf(study.dir / "grid_std.dbf");
-        ASSERT_EQ(rows.size(), 2u);
-        south[letter] = rows[0];
-        north[letter] = rows[1];
-        EXPECT_EQ(study.errors(), "");
+    for (const bool helicopter : {false, true}) {
+        SCOPED_TRACE(helicopter ? "helicopter" : "airplane");
+        std::map<char, Row> south, north;
+        for (char letter : {'Y', 'A'}) {  // tiles without and with the line of sight
+            SCOPED_TRACE(letter);
+            const TerrainStudy study;
+            write3cd(study.terrain / "N38W077.3CD", ridge);
+            auto f = terrainCase(letter, study.terrain, 38.5, -76.5,
+                                 {standardGrid("G", 0, -20000, 40000, 1, 2)});
+            if (helicopter) {
+                f.curves.clear();
+                f.operations.clear();
+                f.helicopters = {flyoverHelicopter()};
+                f.heloOperations = {levelFlight()};
+            }
+            ASSERT_EQ(study.run(f), kCompleted);
+            const auto rows = rowsOf(study.dir / "grid_std.dbf");
+            ASSERT_EQ(rows.size(), 2u);
+            south[letter] = rows[0];
+            north[letter] = rows[1];
+            EXPECT_EQ(study.errors(), "");
+        }
+        // Every band behind the ridge is capped at 18 dB, more than the lateral attenuation
+        // it replaces; in the open the lateral attenuation still outweighs the shielding.
+        EXPECT_LT(number(south['A'], kDnlField), number(south['Y'], kDnlField) - 5);
+        EXPECT_EQ(number(north['A'], kDnlField), number(north['Y'], kDnlField));
+        EXPECT_EQ(number(south['A'], kElevationField), 0.0);
     }
-    // Every band behind the ridge is capped at 18 dB, more than the lateral attenuation
-    // it replaces; in the open the lateral attenuation still outweighs the shielding.
-    EXPECT_LT(number(south['A'], kDnlField), number(south['Y'], kDnlField) - 5);
-    EXPECT_EQ(number(north['A'], kDnlField), number(north['Y'], kDnlField));
-    EXPECT_EQ(number(south['A'], kElevationField), 0.0);
 }
 
 TEST(TerrainRun, TerrainThatCannotServeTheAirportEndsTheRunBeforeAnyGrid) {
