@@ -208,12 +208,7 @@ struct ContourPass {
     void applyDose() {
         const AmbientState& a = ReceiverEngine::of(*g.run).ambient;
         if (!a.dose || g.run->researchGround || c != 1) return;
-        double& v = value();
-        v -= std::clamp(static_cast<double>(a.timeAbove.threshold), 0.0, 150.0);
-        if (a.timeAbove.periodSwitch || a.timeAbove.periodHours > 0)
-            v = v - 10 * std::log10(a.timeAbove.periodHours * 3600.0) +
-                runSetup().settings.metricTimeConstants[kRunMetric];
-        if (v < 0) v = 0;
+        value() = doseAboveThreshold(*g.run, receiver.point, value());
     }
 
     void markSegments(double total) {

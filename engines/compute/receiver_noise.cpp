@@ -552,20 +552,8 @@ double toDecibels(double value, double normaliser) {
 
 // Dose above threshold of the dose metric.
 void applyDose(ReceiverPass& p) {
-    AmbientState& a = p.engine.ambient;
-    const engines::PthGrid& g = p.engine.parameters;
-    double threshold = a.timeAbove.threshold;
-    if (threshold == kThresholdFromGrid) {
-        const AmbientRun run = AmbientRun::fromHeader(p.run.header(), p.run.caseFolder, false);
-        threshold = ambientLevelFromGrid(p.receiver.point, run, a, false) + g.delta_amb;
-    }
-    threshold = std::clamp(threshold, 0.0, 150.0);
     double& v = p.slot(kRunMetric);
-    v -= threshold;
-    if (a.timeAbove.periodSwitch || a.timeAbove.periodHours > 0)
-        v = v - 10 * std::log10(a.timeAbove.periodHours * 3600.0) +
-            p.setup.settings.metricTimeConstants[kRunMetric];
-    if (v < 0) v = 0;
+    v = doseAboveThreshold(p.run, p.receiver.point, v);
 }
 
 void convertToDecibels(ReceiverPass& p) {
@@ -740,7 +728,24 @@ void SegmentTerms::addAudibleTime() { audibilityCalculation(impl_->pass, *impl_-
 
 double SegmentTerms::audiblePercent() const {
     const ReceiverPass& p = impl_->pass;
-    return p.audibility ? p.audibility->percent(p.receiver.point).value : 0.0;
+    return p.audibility ? p.audibility->contourPercent(p.receiver.point) : 0.0;
+}
+
+double doseAboveThreshold(const RunState& run, const Point3& receiver, double level) {
+    ReceiverEngine& engine = ReceiverEngine::of(run);
+    AmbientState& a = engine.ambient;
+    double threshold = a.timeAbove.threshold;
+    if (threshold == kThresholdFromGrid) {
+        const AmbientRun ambient = AmbientRun::fromHeader(run.header(), run.caseFolder, false);
+        threshold = ambientLevelFromGrid(receiver, ambient, a, false) + engine.parameters.delta_amb;
+    }
+    threshold = std::clamp(threshold, 0.0, 150.0);
+    double v = level - threshold;
+    // A period of no hours gives no average (and no infinite dose).
+    if (a.timeAbove.periodHours > 0)
+        v = v - 10 * std::log10(a.timeAbove.periodHours * 3600.0) +
+            runSetup().settings.metricTimeConstants[kRunMetric];
+    return v < 0 ? 0 : v;
 }
 
 const HydroGrid* runHydroGrid(const RunState& run) {

@@ -130,6 +130,11 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The dose metric's level above its threshold at the receiver: the grid's fixed threshold,
+// or the ambient grid's level there above the grid's offset, limited to 0 to 150 dB; per
+// period when one is given; never below 0.
+double doseAboveThreshold(const RunState& run, const Point3& receiver, double level);
+
 struct HydroGrid;
 // The hydro grid of the run's ground file, once the research ground effect has read it.
 const HydroGrid* runHydroGrid(const RunState& run);

@@ -189,7 +189,10 @@ void convertTimeAbove(std::array<double, kMetricSlots>& slots, const MetricSelec
             value = value / periodMinutes * 100;
             minutes = minutes / periodMinutes * 100;
         }
-        if (setup.threshold == kOutsideAmbientMap) value = kNoValue;
+        // Only a threshold taken from the ambient map can mark a receiver outside it: a
+        // fixed threshold of 99 dB is a threshold like any other.
+        if (setup.ambientMapSwitch == 0 && setup.threshold == kOutsideAmbientMap)
+            value = kNoValue;
     };
     for (const TimeAboveWeighting& w : kWeightings)
         if (selection.on(w.code)) convert(w.code);
@@ -322,6 +325,31 @@ ReceiverAudibility::Result ReceiverAudibility::percent(const Point3& receiver) c
     return {byMode(ambient, receiver, detectable, noticeable),
             byMode(ambient, receiver, detectable, run_.advanced ? noticeableAsIs : noticeable),
             detectableAsIs};
+}
+
+double ReceiverAudibility::contourPercent(const Point3& receiver) const {
+    const AmbientState& ambient = run_.ambient;
+    const TimeAboveSetup& t = ambient.timeAbove;
+    double detectable = time_.detectable, noticeable = time_.noticeable;
+    if (!t.periodSwitch && t.periodHours > 0) {
+        detectable = std::min(detectable, t.periodHours * 60.0);
+        noticeable = std::min(noticeable, t.periodHours * 60.0);
+    }
+    const double period = t.audibilityPeriodSeconds;
+    if (period != 0) {
+        const auto inPeriod = [&](double percent) {
+            return percentOfPeriod(percent, t.periodSwitch, ambient.metric.timeCompression);
+        };
+        detectable = inPeriod(detectable / period * 100);
+        noticeable = noticeable / period * 100;
+        if (run_.advanced) noticeable = inPeriod(noticeable);
+    } else if (time_.total > 0) {
+        detectable = detectable / time_.total * 100;
+        noticeable = noticeable / time_.total * 100;
+    } else {
+        detectable = noticeable = 0;
+    }
+    return byMode(ambient, receiver, detectable, noticeable);
 }
 
 double ReceiverAudibility::modeTime(const Point3& receiver) const {

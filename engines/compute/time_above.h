@@ -125,6 +125,10 @@ public:
         double detectableAsIs = 0;  // before the period limit
     };
     Result percent(const Point3& receiver) const;
+    // The percentage at a contour cell point: without a period the audible times are first
+    // limited to the period in hours x 60; the noticeable percent takes the period step only
+    // in the advanced model.
+    double contourPercent(const Point3& receiver) const;
     // The receiver's audible seconds of the mode: detectable, noticeable, or in mode BOTH
     // detectable inside the band between the study polygons, else noticeable.
     double modeTime(const Point3& receiver) const;

@@ -268,6 +268,70 @@ TEST(ContourRun, TimeAudibleContour) {
     }
 }
 
+// Without a period the audible times at a cell point are first limited to the period's
+// 24 hours x 60, so ten times the sample case's events, far more audible seconds than that,
+// reach 1440 s of the 6000 s audibility period: 24 percent and no more.
+TEST(ContourRun, TimeAudibleContourWithoutAPeriodLimitsTheAudibleTime) {
+    const fs::path dir = freshFolder();
+    writeFile(dir / "taud.bin", apx::compute::testing::timeAudibleFile());
+    pthtest::PthFile f = contourCase('S', 0.5f);
+    f.header.metric_id = "TAUD";
+    f.header.metric_type = 'M';
+    f.header.metric_weight = {1, 1, 1};
+    f.header.metric_time = 0;
+    f.header.ambient_file = (dir / "taud.bin").string();
+    for (auto& op : f.operations)
+        for (float& count : op.op.numb_ops) count *= 10;
+    f.grids = {contourGrid(4000, 4000)};
+    f.grids[0].origin_x = -4000;
+    f.grids[0].do_ambient = 1;
+    f.grids[0].do_percent = 0;
+    ASSERT_EQ(run(kBin, writeCase(f, dir, "flight.pth")), code::kSuccess);
+    const std::string grid = readFile(dir / "grid");
+    ASSERT_EQ(grid.size(), 50u + 36u);
+    float highest = 0;
+    for (std::size_t k = 0; k < 9; ++k) {
+        EXPECT_LE(at<float>(grid, 50 + 4 * k), 24.0f) << k;
+        highest = std::max(highest, at<float>(grid, 50 + 4 * k));
+    }
+    EXPECT_EQ(highest, 24.0f);
+}
+
+// The dose metric's threshold relative to the ambient grid: 50 dB of ambient and 5 above
+// give the cells what a fixed threshold of 55 dB gives.
+TEST(ContourRun, DoseContourAboveTheAmbientGridsThreshold) {
+    const auto gridOf = [](char doAmbient, float fixedThreshold, const char* name) {
+        const fs::path dir = freshFolder() / name;
+        fs::create_directories(dir);
+        std::string ambient =
+            "ncols 20\nnrows 15\nxllcorner -77.75\nyllcorner 38.05\ncellsize 0.01\n"
+            "nodata_value -9999\n";
+        for (int row = 0; row < 15; ++row) {
+            for (int column = 0; column < 20; ++column) ambient += "500 ";
+            ambient += "\n";
+        }
+        writeFile(dir / "dose.txt", ambient);
+        pthtest::PthFile f = contourCase('S', 1000);
+        f.header.metric_id = "DDOSE";
+        f.header.metric_type = 'E';
+        f.header.metric_weight = {1, 1, 1};
+        f.header.metric_time = 0;
+        f.header.ambient_file = (dir / "dose.txt").string();
+        f.grids[0].do_ambient = doAmbient;
+        f.grids[0].delta_amb = 5;
+        f.grids[0].ta_thresh = fixedThreshold;
+        EXPECT_EQ(run(kBin, writeCase(f, dir, "flight.pth")), code::kSuccess);
+        return readFile(dir / "grid");
+    };
+    const std::string fixed = gridOf(0, 55, "fixed");
+    ASSERT_EQ(fixed.size(), 194u);
+    float highest = 0;
+    for (std::size_t pos = 50; pos < fixed.size(); pos += 4)
+        highest = std::max(highest, at<float>(fixed, pos));
+    EXPECT_GT(highest, 0.0f) << "the departure's dose is above 55 dB somewhere";
+    EXPECT_EQ(gridOf(1, 0, "relative"), fixed);
+}
+
 // The standard run contours every operation, helicopters too; the contour-only run its
 // airplanes alone.
 TEST(ContourRun, HelicoptersCountInTheStandardRunOnly) {
