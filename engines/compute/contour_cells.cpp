@@ -137,7 +137,8 @@ struct ContourPass {
     }
 
     // Adds the segment's share to the value; returns its contribution.
-    double segment(const ComputeOperation& op, const OperationPath& path, double& minutes) {
+    double segment(const ComputeOperation& op, const OperationPath& path,
+                   const SegmentState& segment, double& minutes) {
         if (isExposureCode(c)) {
             const double e = terms.exposure(weighting, path.runupDuration) * operationWeight(path);
             value() += e;
@@ -154,7 +155,8 @@ struct ContourPass {
         if (isTimeAboveCode(c)) {
             const auto in = terms.timeAboveInputs(weighting, path.runupDuration);
             double e = in.energy * operationWeight(path);
-            if (&weighting == &kWeightingP) e *= 10;
+            // The perceived-noise levels refer to 10 s.
+            if (&weighting == &kWeightingP) e *= 10 * segment.fraction;
             const double t =
                 timeAbove(op.typeCode, e, in.maximumLevel, threshold, path.runupDuration) / 60;
             minutes += t;
@@ -179,7 +181,7 @@ struct ContourPass {
                 const auto index = static_cast<std::size_t>(g.firstSegment[i]) + j;
                 if (!all && !(*working)[index]) continue;
                 if (terms.place(op, segments[j]))
-                    contributions[index] = segment(op, *op.fullPath, minutes);
+                    contributions[index] = segment(op, *op.fullPath, segments[j], minutes);
             }
             value() += minutes;
         }

@@ -13,6 +13,7 @@
 #include "engines/compute/run_order.h"
 #include "engines/compute/run_phases.h"
 #include "engines/compute/tests/ambient_files.h"
+#include "engines/compute/tests/flyover_case.h"
 #include "engines/compute/tests/research_files.h"
 #include "engines/compute/tests/test_files.h"
 
@@ -330,6 +331,64 @@ TEST(ContourRun, DoseContourAboveTheAmbientGridsThreshold) {
         highest = std::max(highest, at<float>(fixed, pos));
     EXPECT_GT(highest, 0.0f) << "the departure's dose is above 55 dB somewhere";
     EXPECT_EQ(gridOf(1, 0, "relative"), fixed);
+}
+
+// A cell point computes what a standard-grid receiver at the same place computes: one top
+// cell of 4000 ft and a 3 x 3 standard grid on its nine points, in one run, for every
+// weighting and kind of run metric.
+TEST(ContourRun, CellPointsAgreeWithTheStandardGrid) {
+    const struct {
+        const char* metric;
+        char family, weighting;
+    } rows[] = {
+        {"SEL", 'E', 'A'},   {"LAMAX", 'M', 'A'}, {"TALA", 'T', 'A'}, {"EPNL", 'E', 'P'},
+        {"PNLTM", 'M', 'P'}, {"TAPNL", 'T', 'P'}, {"CEXP", 'E', 'C'}, {"TALC", 'T', 'C'},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.metric);
+        const fs::path dir = freshFolder() / r.metric;
+        fs::create_directories(dir);
+        pthtest::PthFile f = contourCase('S', 1000);
+        f.header.metric_id = r.metric;
+        f.header.metric_type = r.family;
+        f.header.fq_type = r.weighting;
+        f.header.metric_time = 0;
+        f.header.metric_weight = {1, 1, 1};
+        f.header.do_standard_grids = 1;
+        // Perceived-noise curves 12 dB above the A-weighted ones.
+        for (std::size_t k = 0, n = f.curves.size(); k < n; ++k) {
+            apx::engines::PthNoiseCurve p = f.curves[k];
+            p.fq_type = 'P';
+            for (float& v : p.exposure) v += 12;
+            for (float& v : p.maximum) v += 12;
+            f.curves.push_back(p);
+        }
+        for (auto& op : f.operations) {
+            op.op.frst_p_nois = 2;
+            op.op.numb_p_nois = 2;
+        }
+        apx::engines::PthGrid standard = contourGrid(2000, 2000);
+        standard.grid_id = "STD";
+        standard.grid_type = 'S';
+        standard.origin_x = -1500;
+        standard.numb_i = standard.numb_j = 3;
+        standard.ta_thresh = 60;
+        f.grids = {standard, contourGrid(4000, 4000)};
+        f.grids[1].origin_x = -1500;
+        f.grids[1].ta_thresh = 60;
+        ASSERT_EQ(run(kBin, writeCase(f, dir, "flight.pth")), code::kSuccess);
+        const std::string grid = readFile(dir / "grid");
+        ASSERT_EQ(grid.size(), 50u + 36u);
+        const auto points = apx::compute::testing::rowsOf(dir / "grid_std.dbf");
+        ASSERT_EQ(points.size(), 9u);
+        // Column order runs up each column from the bottom, as the grid's points (i, j).
+        for (std::size_t k = 0; k < 9; ++k)
+            EXPECT_NEAR(
+                at<float>(grid, 50 + 4 * k),
+                apx::compute::testing::number(points[k], apx::compute::testing::kRunMetricField),
+                0.01)
+                << k;
+    }
 }
 
 // The standard run contours every operation, helicopters too; the contour-only run its
