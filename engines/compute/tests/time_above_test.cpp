@@ -94,22 +94,25 @@ TEST(TimeAbove, ConversionToThePeriod) {
     struct Case {
         float periodHours;
         float threshold;
+        int ambientMapSwitch;
         double minutes;
         double value;
         double raw;
     };
     const Case cases[] = {
-        {24, 65, 1440, 100, 100},          // a whole day above
-        {24, 65, 2000, 100, 2000 / 14.4},  // limited to the period first
-        {-1, 65, 2000, 1440, 2000},        // no period: minutes, still limited
-        {-1, 65, 30, 30, 30},
-        {24, 99, 30, -99, 30 / 14.4},  // outside the ambient map
+        {24, 65, 1, 1440, 100, 100},          // a whole day above
+        {24, 65, 1, 2000, 100, 2000 / 14.4},  // limited to the period first
+        {-1, 65, 1, 2000, 1440, 2000},        // no period: minutes, still limited
+        {-1, 65, 1, 30, 30, 30},
+        {24, 99, 0, 30, -99, 30 / 14.4},        // outside the ambient map
+        {24, 99, 1, 30, 30 / 14.4, 30 / 14.4},  // a fixed threshold of 99 dB
     };
     for (const Case& c : cases) {
         TimeAboveSetup setup;
         setup.periodHours = c.periodHours;
         setup.periodLimitMinutes = 1440;
         setup.threshold = c.threshold;
+        setup.ambientMapSwitch = c.ambientMapSwitch;
         std::array<double, kMetricSlots> slots{}, raw{};
         slots[5] = slots[kRunMetric] = slots[16] = c.minutes;
         convertTimeAbove(slots, selectionOf({5}, 5), setup, raw);
