@@ -115,8 +115,12 @@ void DetailedContributions::addMinutesAbove(int code, double minutes) {
 void DetailedContributions::addAudibleTime(double seconds) { current().audibleTime += seconds; }
 
 void DetailedContributions::takeReceiverAudibleTime(double seconds) {
-    current().values[9] = seconds;
-    current().values[kRunMetric] = seconds;
+    OperationContribution& r = current();
+    r.values[9] = seconds;
+    r.values[kRunMetric] = seconds;
+    // The run metric's row is made from the operation's audible time: without it the
+    // operation that is heard would show no part of the receiver's audible time.
+    r.audibleTime = seconds;
 }
 
 void DetailedContributions::closestApproach(const SegmentState& segment,

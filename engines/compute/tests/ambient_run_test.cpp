@@ -139,18 +139,23 @@ pthtest::PthFile doseCase(char doAmbient, char doPercent, float refTime) {
 
 TEST(AmbientRun, DoseAboveAFixedThresholdOverTheGridsPeriod) {
     // The three events' SEL below the path is 93.844706 dB (the receiver tests' hand
-    // value); less the 40 dB threshold and 10 log10 of the period in seconds.
+    // value); less the 40 dB threshold and 10 log10 of the period in seconds. A grid that
+    // flags a period of 0 hours gives no period to average over.
     struct Case {
         char doPercent;
-        double periodHours;
+        float refTime;
+        double expected;
     };
-    for (const Case c : {Case{0, 12}, Case{1, 8}}) {
+    const auto overHours = [](double hours) {
+        return 93.844706 - 40 - 10 * std::log10(hours * 3600);
+    };
+    for (const Case c :
+         {Case{0, 8, overHours(12)}, Case{1, 8, overHours(8)}, Case{1, 0, 93.844706 - 40}}) {
         const StudyCase s;
-        ASSERT_EQ(runCompute(writeCase(doseCase(0, c.doPercent, 8), s.caseFolder)), 36);
-        const double expected = 93.844706 - 40 - 10 * std::log10(c.periodHours * 3600);
-        EXPECT_NEAR(number(rowsOf(s.caseFolder / "grid_std.dbf").at(0), kRunMetricField), expected,
-                    0.006)
-            << c.periodHours;
+        ASSERT_EQ(runCompute(writeCase(doseCase(0, c.doPercent, c.refTime), s.caseFolder)), 36);
+        EXPECT_NEAR(number(rowsOf(s.caseFolder / "grid_std.dbf").at(0), kRunMetricField),
+                    c.expected, 0.006)
+            << c.refTime;
     }
 }
 
@@ -299,6 +304,22 @@ TEST(AmbientRun, DetectionAgainstTheSpectrumItsGridCellSelects) {
         const auto rows = rowsOf(caseFolder / "grid_std.dbf");
         ASSERT_EQ(rows.size(), 7u);
         EXPECT_NEAR(number(rows[3], kRunMetricField), c.percent, 0.006) << c.cell;
+        // The detailed point below the path, rows of DNL, LAMAX, SEL and the run metric
+        // (under the header's name): LAMAX gives the operation's detected share of its
+        // flight time, as value and single-event value, and its share of the receiver's
+        // detected time; the run metric the operation's detected seconds (2221.824 s, the
+        // short last segment included) and its whole share.
+        const bool heard = c.percent > 0;
+        const auto detailed = rowsOf(caseFolder / "grid_dtl.dbf");
+        ASSERT_EQ(detailed.size(), 4u) << c.cell;
+        const auto& lamax = detailed[1];
+        EXPECT_EQ(lamax.at(0), "LAMAX");
+        for (const int field : {18, 19, 20})
+            EXPECT_NEAR(number(lamax, field), heard ? 100 : 0, 0.01) << c.cell << " " << field;
+        const auto& runRow = detailed[3];
+        EXPECT_EQ(runRow.at(0), "LAMAX");
+        EXPECT_NEAR(number(runRow, 18), heard ? 2221.824 : 0, 0.01) << c.cell;
+        EXPECT_NEAR(number(runRow, 20), heard ? 100 : 0, 0.01) << c.cell;
         // The detailed rows of the other metrics keep their decibels: every value fits.
         const std::string console = readFile(caseFolder / "console.txt");
         EXPECT_EQ(console.find("too wide"), std::string::npos) << console;
