@@ -38,6 +38,10 @@ constexpr int64_t kPicked = 999999999;
 struct StandardKind {
     using Point = CellPoint;
     using Cache = PointCache;
+    // The order in which a top cell and a sub-cell obtain their points (the sub-cell's
+    // centre is never looked up).
+    static constexpr std::array<int, 9> kTopOrder = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    static constexpr std::array<int, 5> kNewOrder = {1, 3, 5, 7, 4};
     static void computeTop(RefinementGrid& g, Point& p) { cellPointNoiseFull(g.computation, p); }
     static void computeSub(RefinementGrid& g, Point& p, const std::array<SegmentFlags, 1>& w) {
         cellPointNoiseMasked(g.computation, p, w[0]);
@@ -53,6 +57,9 @@ struct StandardKind {
 struct PeriodKind {
     using Point = PeriodCellPoint;
     using Cache = ContourOnlyCache;
+    // Each point is obtained in the order it is written.
+    static constexpr std::array<int, 9> kTopOrder = kColumnOrder;
+    static constexpr std::array<int, 5> kNewOrder = kNewPointOrder;
     static void computeTop(RefinementGrid& g, Point& p) { cellPointPeriodsFull(g.computation, p); }
     static void computeSub(RefinementGrid& g, Point& p, const std::array<SegmentFlags, 3>& w) {
         cellPointPeriodsMasked(g.computation, p, w);
@@ -147,7 +154,7 @@ public:
         top_[0].point = {xc_, yc_, 0};
         placePoints(g_, top_, g_.dx, g_.dy);
         g_.computation.touchesBoundary = touchesBoundary();
-        for (Point& p : top_) obtainTopPoint(p);
+        for (const int k : Kind::kTopOrder) obtainTopPoint(top_[static_cast<std::size_t>(k)]);
         writePoints(g_.files.grid, top_, kColumnOrder);
         if (Kind::splits(g_, top_, kTopLevel)) {
             g_.deepestLevel = std::max(g_.deepestLevel, kTopLevel + 1);
@@ -216,15 +223,14 @@ private:
         }
         const float w = width / 2, h = height / 2;
         placePoints(g_, sub, w, h);
-        for (const int n : {1, 3, 5, 7}) {
+        for (const int n : Kind::kNewOrder) {
             Point& p = sub[static_cast<std::size_t>(n)];
             auto& entry = entryOf(p);
-            if (entry.done)
+            if (entry.done && n != 4)
                 loadFrom(entry, p, 0, false);
             else
                 computeNewPoint(p, entry);
         }
-        computeNewPoint(sub[4], entryOf(sub[4]));
         writePoints(g_.files.refinement, sub, kNewPointOrder);
         if (level >= g_.levelLimit || !Kind::splits(g_, sub, level)) return;
         g_.deepestLevel = std::max(g_.deepestLevel, level + 1);

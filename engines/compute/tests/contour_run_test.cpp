@@ -343,6 +343,7 @@ TEST(ContourRun, CellPointsAgreeWithTheStandardGrid) {
     } rows[] = {
         {"SEL", 'E', 'A'},   {"LAMAX", 'M', 'A'}, {"TALA", 'T', 'A'}, {"EPNL", 'E', 'P'},
         {"PNLTM", 'M', 'P'}, {"TAPNL", 'T', 'P'}, {"CEXP", 'E', 'C'}, {"TALC", 'T', 'C'},
+        {"DDOSE", 'E', 'A'}, {"LCMAX", 'M', 'C'},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.metric);
@@ -475,30 +476,38 @@ fs::path programWithHydroGrid(const fs::path& testFolder, float angle, int colum
 }  // namespace
 
 // The research ground file must lie at the grid's angle, and must cover every top-cell
-// point; otherwise the run ends before anything is written for the grid.
+// point; otherwise the run ends before anything is written for the grid. The note names
+// the first point off the file: the standard run obtains the top-right corner before the
+// bottom-right one, the contour-only run its points column by column from the bottom left.
 TEST(ContourRun, ResearchGroundFileMustServeTheGrid) {
     const struct {
         const char* what;
+        char runType;
         float angle;
         int columns;
         int code;
+        const char* note;
     } rows[] = {
-        {"a tenth of a degree off", 0.1f, 5, code::kSuccess},
-        {"turned half a degree", 0.5f, 5, code::kGroundFileAngle},
-        {"too narrow", 0, 2, code::kOutsideHydro},
+        {"a tenth of a degree off", 'S', 0.1f, 5, code::kSuccess, nullptr},
+        {"turned half a degree", 'S', 0.5f, 5, code::kGroundFileAngle, nullptr},
+        {"too narrow", 'S', 0, 2, code::kOutsideHydro,
+         " Receiver coordinates outside of hydro file. X-coord: 3114.179688 ft. "
+         "Y:coord 3076.120117 ft.\n"},
+        {"too narrow for the contour-only run", 'A', 0, 2, code::kOutsideHydro,
+         " Receiver coordinates outside of hydro file. X-coord: 3114.179688 ft. "
+         "Y:coord 38.060059 ft.\n"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
-        const fs::path folder = freshFolder() / std::to_string(r.code);
+        const fs::path folder = freshFolder() / std::to_string(r.code) / std::string(1, r.runType);
         const fs::path dir = folder / "case";
         fs::create_directories(dir);
         const fs::path program = programWithHydroGrid(folder, r.angle, r.columns);
-        ASSERT_EQ(run(program, writeCase(contourCase('S', 1000), dir, "flight.pth")), r.code);
-        EXPECT_EQ(fs::exists(dir / "grid"), r.code != code::kGroundFileAngle);
-        if (r.code == code::kOutsideHydro) {
-            EXPECT_EQ(readFile(dir / "hydroinfo.err"),
-                      " Receiver coordinates outside of hydro file. X-coord: 3114.179688 ft. "
-                      "Y:coord 3076.120117 ft.\n");
+        ASSERT_EQ(run(program, writeCase(contourCase(r.runType, 1000), dir, "flight.pth")), r.code);
+        EXPECT_EQ(fs::exists(dir / (r.runType == 'S' ? "grid" : "grid.mn")),
+                  r.code != code::kGroundFileAngle);
+        if (r.note) {
+            EXPECT_EQ(readFile(dir / "hydroinfo.err"), r.note);
         }
     }
 }
