@@ -85,8 +85,12 @@ float thresholdAt(const RunState& run, const Point3& p) {
     return a.timeAbove.threshold;
 }
 
-void requireInsideAmbientMap(float threshold) {
-    if (threshold == static_cast<float>(kOutsideAmbientMap)) exitWithCode(code::kRelativeThreshold);
+// Only a threshold taken from the ambient map marks a point outside it: a fixed threshold
+// of 99 dB is a threshold like any other.
+void requireInsideAmbientMap(const RunState& run, float threshold) {
+    const TimeAboveSetup& t = ReceiverEngine::of(run).ambient.timeAbove;
+    if (t.ambientMapSwitch == 0 && threshold == static_cast<float>(kOutsideAmbientMap))
+        exitWithCode(code::kRelativeThreshold);
 }
 
 // Marks every segment near the point that `keep` leaves unmarked.
@@ -192,7 +196,7 @@ struct ContourPass {
         const auto& normalisers = setup.settings.metricTimeConstants;
         double& v = value();
         if (isTimeAboveCode(c)) {
-            requireInsideAmbientMap(threshold);
+            requireInsideAmbientMap(*g.run, threshold);
             const TimeAboveSetup& t = ReceiverEngine::of(*g.run).ambient.timeAbove;
             v = std::min(v, static_cast<double>(t.periodLimitMinutes));
             if (t.periodHours > 0) v = v / t.periodLimitMinutes * 100;
@@ -378,7 +382,7 @@ void periodPoint(ContourComputation& g, PeriodCellPoint& point,
     const bool placed = placeOnTerrain(g, point.point, pass.terms, full);
     pass.receiver.point = point.point;
     pass.threshold = thresholdAt(*g.run, point.point);
-    requireInsideAmbientMap(pass.threshold);
+    requireInsideAmbientMap(*g.run, pass.threshold);
     if (placed) {
         pass.operations(working);
         pass.convert();

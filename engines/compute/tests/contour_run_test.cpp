@@ -392,6 +392,23 @@ TEST(ContourRun, CellPointsAgreeWithTheStandardGrid) {
     }
 }
 
+// Only a threshold taken from the ambient map can mark a point outside it: a fixed
+// time-above threshold of 99 dB contours like any other, in both run variants.
+TEST(ContourRun, FixedThresholdOf99IsAThresholdLikeAnyOther) {
+    for (const char runType : {'S', 'A'}) {
+        SCOPED_TRACE(runType);
+        const fs::path dir = freshFolder() / std::string(1, runType);
+        fs::create_directories(dir);
+        pthtest::PthFile f = contourCase(runType, 1000);
+        f.header.metric_id = "TALA";
+        f.header.metric_type = 'T';
+        f.grids[0].ta_thresh = 99;
+        ASSERT_EQ(run(kBin, writeCase(f, dir, "flight.pth")), code::kSuccess);
+        EXPECT_EQ(readFile(dir / (runType == 'S' ? "grid" : "grid.ta")).size(),
+                  runType == 'S' ? 194u : 46u + 108u * 4);
+    }
+}
+
 // The standard run contours every operation, helicopters too; the contour-only run its
 // airplanes alone.
 TEST(ContourRun, HelicoptersCountInTheStandardRunOnly) {
