@@ -8,6 +8,7 @@
 #include "engines/flight/aircraft.h"
 #include "engines/flight/airport_layout.h"
 #include "engines/flight/constants.h"
+#include "engines/flight/geometry.h"
 #include "engines/flight/global.h"
 #include "engines/flight/phases.h"
 #include "engines/flight/profiles.h"
@@ -51,13 +52,13 @@ public:
         j.heading = hold_ ? before.heading
                           : profile_.points.item(e)->helicopter_heading(profile_, legHeading(h, o),
                                                                         count - e >= e);
-        j.unit = unitOf(j.heading);
+        j.unit = headingUnit(j.heading);
     }
     // The first point: its own profile point's heading, on the takeoff side.
     void faceFirst(PathPoint& first, const TrackPoint& h, const TrackPoint& o) const {
         first.heading =
             profile_.points.item(0)->helicopter_heading(profile_, legHeading(h, o), true);
-        first.unit = unitOf(first.heading);
+        first.unit = headingUnit(first.heading);
     }
     void enterLeg(const TrackPoint& h, const TrackPoint& o) {
         if (useTrack_ && horizontalLeg(h, o) < kShortLegNmi) hold_ = true;
@@ -70,10 +71,6 @@ private:
     }
     static double legHeading(const TrackPoint& h, const TrackPoint& o) {
         return headingOf(o.position.x - h.position.x, o.position.y - h.position.y);
-    }
-    static Vector3 unitOf(double degrees) {
-        const double r = degrees * kRadPerDeg;
-        return {std::sin(r), std::cos(r), 0.0};
     }
     const ComputedProfile& profile_;
     bool useTrack_ = false;

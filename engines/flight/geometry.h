@@ -1,5 +1,8 @@
 #pragma once
 // Positions and directions of the flight engine's records.
+#include <cmath>
+
+#include "engines/flight/constants.h"
 
 namespace apx::flight {
 
@@ -17,5 +20,13 @@ struct Vector3 {
     double y = 0.0;
     double z = 0.0;
 };
+
+// The horizontal unit vector of a heading (degrees clockwise from north), with parts below
+// 0.00001 in magnitude set to 0 so that the cardinal headings give exact axes.
+inline Vector3 headingUnit(double degrees) {
+    const double angle = degrees * kRadPerDeg;
+    auto clean = [](double c) { return std::fabs(c) < 0.00001 ? 0.0 : c; };
+    return {clean(std::sin(angle)), clean(std::cos(angle)), 0.0};
+}
 
 }  // namespace apx::flight

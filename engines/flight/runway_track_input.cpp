@@ -10,6 +10,7 @@
 #include "engines/flight/airport_layout.h"
 #include "engines/flight/constants.h"
 #include "engines/flight/enums.h"
+#include "engines/flight/geometry.h"
 #include "engines/flight/global.h"
 #include "engines/flight/phases.h"
 #include "engines/flight/study.h"
@@ -77,9 +78,7 @@ void startTrack(Track& track, double value) {
     const RunwayEnd& end = *track.runwayEnd;
     if (track.kind == 'H') {
         track.heading = value;
-        const double angle = value * kRadPerDeg;
-        auto clean = [](double c) { return std::fabs(c) < 0.00001 ? 0.0 : c; };
-        track.startDirection = {clean(std::sin(angle)), clean(std::cos(angle)), 0.0};
+        track.startDirection = headingUnit(value);
         track.startPoint = end.position;
         return;
     }

@@ -167,6 +167,63 @@ TEST_F(HelicopterProfiles, TaxiPathCoversItsTrackAndEndsOnIt) {
     for (const double x : feet) EXPECT_LE(x, 500.0);
 }
 
+TEST_F(HelicopterProfiles, DeparturePathKeepsStaticTimesFacesItsHeadingsAndCutsTheAcceleration) {
+    // Ground idle 30 s, a vertical rise to 100 ft in 20 s (ground effect up to 60 ft), 60 kt
+    // reached over 1000 ft, then 5000 ft of level flight on a track due north.
+    ComputedProfile& c = profile(
+        'D',
+        {{'G', 30, 0, 0, 0}, {'V', 20, 0, 100, 0}, {'E', 0, 1000, 0, 60}, {'L', 0, 5000, 0, 0}});
+    auto& helicopter = dynamic_cast<HelicopterProfile&>(*c.owner);
+    helicopter.useTrack = true;
+    helicopter.takeoffGroundHeading = 90.0;
+    helicopter.takeoffHoverHeading = 180.0;
+    RunwayEnd& pad = study.runwayEnds.findOrCreate("H1");
+    Track& track = Track::create(pad, "D-HD", 'A', 'D', "HD", "0");
+    track.startPoint = {0, 0, 0};
+    for (const double y : {0.0, 2.0}) track.addPoint(0, y, {0.0, 1.0, 0.0});
+    FlightPath& path = FlightPath::create(c, track, 'D');
+    ASSERT_TRUE(path.compute_path_points(*global)) << messages();
+    path.adjust_path_points(*global);
+
+    // The acceleration is cut into pieces of 20 kt and equal time; the static points keep
+    // their times and face the profile's headings, exactly along the axes.
+    const double quarter = 2.0 * 1000.0 / (60.0 * 1.6878) / 4.0;
+    const struct {
+        char mode;
+        double y, z, speed, duration, heading;
+        Vector3 unit;
+    } expected[] = {
+        {'G', 0, 0, 0, 30, 90, {1, 0, 0}},
+        {'V', 0, 0, 0, 6, 180, {0, 0, 1}},
+        {'V', 0, 60, 0, 6, 180, {0, -1, 0}},
+        {'W', 0, 60, 0, 4, 180, {0, 0, 1}},
+        {'W', 0, 100, 0, 4, 180, {0, -1, 0}},
+        {'E', 0, 100, 0, quarter, 0, {0, 1, 0}},
+        {'E', 62.5, 100, 15, quarter, 0, {0, 1, 0}},
+        {'E', 250, 100, 30, quarter, 0, {0, 1, 0}},
+        {'E', 562.5, 100, 45, quarter, 0, {0, 1, 0}},
+        {'L', 1000, 100, 60, 5000 / (60 * 1.6878), 0, {0, 1, 0}},
+        {'L', 6000, 100, 60, 0, 0, {0, 1, 0}},
+    };
+    ASSERT_EQ(path.points.size(), std::size(expected));
+    int k = 0;
+    for (const PathPoint& p : path.points) {
+        const auto& e = expected[k++];
+        SCOPED_TRACE(k);
+        EXPECT_EQ(p.mode, e.mode);
+        EXPECT_EQ(p.position.x, 0.0);
+        EXPECT_NEAR(p.position.y * kFeetPerNmi, e.y, 1e-6);
+        EXPECT_NEAR(p.position.z * kFeetPerNmi, e.z, 1e-6);
+        EXPECT_NEAR(p.speed, e.speed, 1e-9);
+        EXPECT_NEAR(p.duration, e.duration, 1e-9);
+        EXPECT_NEAR(p.heading, e.heading, 1e-9);
+        EXPECT_EQ(p.unit.x, e.unit.x);
+        EXPECT_EQ(p.unit.y, e.unit.y);
+        EXPECT_EQ(p.unit.z, e.unit.z);
+    }
+    EXPECT_EQ(countOf("E> "), 0) << messages();
+}
+
 struct StepErrorCase {
     char operation;
     std::vector<Step> steps;
