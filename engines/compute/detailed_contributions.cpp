@@ -228,8 +228,8 @@ void DetailedContributions::convertAudibleRunValues(double runValue) {
     const double period = audibilityPeriod();
     const double reference = std::max(runValue, audibility_.detectablePercent);
     for (OperationContribution& r : records_) {
-        const double percent = period > 0 ? r.audibleTime / period * 100 : 0.0;
-        r.values[k] = countsOf(*r.operation) * percent;
+        // The audible time already holds every event of the operation.
+        r.values[k] = period > 0 ? r.audibleTime / period * 100 : 0.0;
         r.shares[k] = std::fabs(runValue) < 0.001 || reference <= 0
                           ? 0.0
                           : std::min(100.0, r.values[k] / reference * 100);

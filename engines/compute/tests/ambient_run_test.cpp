@@ -211,6 +211,15 @@ TEST(AmbientRun, TimeAudibleIsTheFlightTimeDetectedOverThePeriod) {
         EXPECT_NEAR(number(rows[3], kRunMetricField), c.percent, 0.006) << c.doPercent;
         EXPECT_NEAR(number(rows[6], kRunMetricField), c.percent, 0.006) << c.doPercent;
         EXPECT_NEAR(number(rowsOf(s.caseFolder / "loc_nois.dbf").at(0), 2), c.percent, 0.006);
+        // The detailed point's run-metric row: the operation's detected seconds, its
+        // percent of the period (its three events once, as the receiver's) and its whole
+        // share.
+        const auto detailed = rowsOf(s.caseFolder / "grid_dtl.dbf");
+        ASSERT_EQ(detailed.size(), 4u);
+        EXPECT_EQ(detailed[3].at(0), "TAUD");
+        EXPECT_NEAR(number(detailed[3], 18), 2221.824, 0.01);
+        EXPECT_NEAR(number(detailed[3], 19), c.percent, 0.006);
+        EXPECT_NEAR(number(detailed[3], 20), 100, 0.01);
     }
 }
 
