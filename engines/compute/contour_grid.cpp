@@ -147,17 +147,13 @@ template <class Cache, class Refine>
 void computeTopCells(RunState& run, RefinementGrid& g, const engines::PthGrid& grid, bool progress,
                      Refine refine) {
     const int n = g.cellsPerSide;
-    const auto cdx = static_cast<float>(g.c * g.dx), sdx = static_cast<float>(g.s * g.dx);
-    const auto c90dy = static_cast<float>(g.c90 * g.dy), s90dy = static_cast<float>(g.s90 * g.dy);
     Cache leftEdge(1, g.indexCount), topEdge(n, g.indexCount);
     g.cellNumber = 0;
     run.progress.setContourCellsPerSide(n);
     if (progress) run.progress.writeContourProgress(0, n * n);
     for (int row = n; row >= 1; --row) {
-        const float rowX = static_cast<float>(row) * c90dy, rowY = static_cast<float>(row) * s90dy;
         for (int column = 0; column < n; ++column) {
-            const float xc = static_cast<float>(column) * cdx + grid.origin_x + rowX;
-            const float yc = static_cast<float>(column) * sdx + grid.origin_y + rowY;
+            const auto [xc, yc] = topCellCorner(g, grid.origin_x, grid.origin_y, column, row);
             ++g.cellNumber;
             refine(g, leftEdge, topEdge, xc, yc, static_cast<int16_t>(column),
                    static_cast<int16_t>(row));
@@ -181,6 +177,15 @@ ContourLayout contourLayout(float lengthI, float lengthJ) {
     layout.dx = lengthI / static_cast<float>(layout.cellsPerSide);
     layout.dy = lengthJ / static_cast<float>(layout.cellsPerSide);
     return layout;
+}
+
+std::array<float, 2> topCellCorner(const RefinementGrid& g, float x0, float y0, int column,
+                                   int row) {
+    const auto cdx = static_cast<float>(g.c * g.dx), sdx = static_cast<float>(g.s * g.dx);
+    const auto c90dy = static_cast<float>(g.c90 * g.dy), s90dy = static_cast<float>(g.s90 * g.dy);
+    const float rowX = static_cast<float>(row) * c90dy, rowY = static_cast<float>(row) * s90dy;
+    return {static_cast<float>(double{cdx} * column + x0 + rowX),
+            static_cast<float>(double{sdx} * column + y0 + rowY)};
 }
 
 bool groundFileAngleAgrees(float groundFileAngle, float gridAngle) {

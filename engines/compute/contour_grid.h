@@ -1,11 +1,13 @@
 #pragma once
 // A contour grid: N x N top cells computed row by row through the recursive refinement,
 // the grid and refinement files they fill, and the outside converter started afterwards.
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engines/common/pth_records.h"
+#include "grid_refinement.h"
 #include "run_state.h"
 
 namespace apx::compute {
@@ -16,6 +18,11 @@ struct ContourLayout {
     float dx = 0, dy = 0;  // ft
 };
 ContourLayout contourLayout(float lengthI, float lengthJ);
+
+// The top-left corner of top cell (column, row): the grid's four products and the row's
+// offsets are single-precision values; the corner is rounded to single precision once.
+std::array<float, 2> topCellCorner(const RefinementGrid& grid, float x0, float y0, int column,
+                                   int row);
 
 // A research ground file serves the grid when their angles (degrees) are at most 0.1
 // degree apart.

@@ -31,6 +31,20 @@ TEST(ContourLayout, TopCellsAreShorterThanTwoNauticalMiles) {
     }
 }
 
+// The corner sums its single-precision terms in double and rounds once: summed in single
+// precision, x of cell (1, 2) below would come out one step lower, 11234.5673828125.
+TEST(ContourLayout, TopCellCornersAreRoundedOnce) {
+    RefinementGrid g;
+    g.dx = g.dy = 10000;
+    g.c = 1;
+    g.s = 0;
+    g.c90 = std::cos(90.0f / double{57.29578f});
+    g.s90 = std::sin(90.0f / double{57.29578f});
+    const auto corner = topCellCorner(g, 1234.5678f, -3000, 1, 2);
+    EXPECT_EQ(corner[0], 11234.568359375f);
+    EXPECT_EQ(corner[1], 17000.0f);
+}
+
 int16_t int16At(const std::string& bytes, std::size_t offset) {
     int16_t v;
     std::memcpy(&v, bytes.data() + offset, sizeof v);
