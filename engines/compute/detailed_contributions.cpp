@@ -114,13 +114,13 @@ void DetailedContributions::addMinutesAbove(int code, double minutes) {
 
 void DetailedContributions::addAudibleTime(double seconds) { current().audibleTime += seconds; }
 
-void DetailedContributions::takeReceiverAudibleTime(double seconds) {
+void DetailedContributions::addModeAudibleTime(double seconds) {
+    // The operation's own time, not the receiver's so far: an operation that is not heard
+    // takes no part of what the operations before it were heard for.
     OperationContribution& r = current();
-    r.values[9] = seconds;
-    r.values[kRunMetric] = seconds;
-    // The run metric's row is made from the operation's audible time: without it the
-    // operation that is heard would show no part of the receiver's audible time.
-    r.audibleTime = seconds;
+    r.audibleTime += seconds;
+    r.values[9] = r.audibleTime;
+    r.values[kRunMetric] = r.audibleTime;
 }
 
 void DetailedContributions::closestApproach(const SegmentState& segment,
@@ -302,8 +302,11 @@ void DetailedContributions::writeRows(engines::DbfTable& table, const std::strin
     const int family = engine_.selection.familyCode;
     for (const int code : codes) {
         convertForRows(code, runValue);
+        // In an audibility run LAMAX, like the run metric, holds detected time: its shares
+        // add up as times do and are ranked as such, not as maxima.
+        const bool detectedTime = audibilityOn() && (code == 9 || code == kRunMetric);
         const bool maximum =
-            isMaximum(code) || (code == kRunMetric && isMaximum(family) && !audibilityOn());
+            !detectedTime && (isMaximum(code) || (code == kRunMetric && isMaximum(family)));
         std::vector<double> shares;
         shares.reserve(records_.size());
         for (const OperationContribution& r : records_)

@@ -72,9 +72,9 @@ public:
     // Minutes above the threshold of code 5, 6 or 16, or of the run metric (13).
     void addMinutesAbove(int code, double minutes);
     void addAudibleTime(double seconds);
-    // The receiver's audible time so far becomes the operation's LAMAX and run value and
-    // its audible time.
-    void takeReceiverAudibleTime(double seconds);
+    // The advanced model's seconds of the mode: added to the operation's audible time,
+    // which is also its LAMAX and run value.
+    void addModeAudibleTime(double seconds);
     void closestApproach(const SegmentState& segment, const SegmentReceiverValues& values,
                          double elevationAngle);
     void finishOperation();

@@ -465,7 +465,7 @@ void audibilityCalculation(ReceiverPass& p, SegmentPass& s) {
                                                 p.receiver.point, sel, attenuation);
     if (!p.detailed) return;
     if (advanced)
-        p.detailed->takeReceiverAudibleTime(p.audibility->modeTime(p.receiver.point));
+        p.detailed->addModeAudibleTime(p.audibility->modeSeconds(added, p.receiver.point));
     else if (added.detectable)
         p.detailed->addAudibleTime(added.seconds);
 }

@@ -191,8 +191,7 @@ void convertTimeAbove(std::array<double, kMetricSlots>& slots, const MetricSelec
         }
         // Only a threshold taken from the ambient map can mark a receiver outside it: a
         // fixed threshold of 99 dB is a threshold like any other.
-        if (setup.ambientMapSwitch == 0 && setup.threshold == kOutsideAmbientMap)
-            value = kNoValue;
+        if (setup.ambientMapSwitch == 0 && setup.threshold == kOutsideAmbientMap) value = kNoValue;
     };
     for (const TimeAboveWeighting& w : kWeightings)
         if (selection.on(w.code)) convert(w.code);
@@ -352,8 +351,9 @@ double ReceiverAudibility::contourPercent(const Point3& receiver) const {
     return byMode(ambient, receiver, detectable, noticeable);
 }
 
-double ReceiverAudibility::modeTime(const Point3& receiver) const {
-    return byMode(run_.ambient, receiver, time_.detectable, time_.noticeable);
+double ReceiverAudibility::modeSeconds(const Segment& added, const Point3& receiver) const {
+    return byMode(run_.ambient, receiver, added.detectable ? added.seconds : 0.0,
+                  added.noticeable ? added.seconds : 0.0);
 }
 
 }  // namespace apx::compute

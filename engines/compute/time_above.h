@@ -129,9 +129,9 @@ public:
     // limited to the period in hours x 60; the noticeable percent takes the period step only
     // in the advanced model.
     double contourPercent(const Point3& receiver) const;
-    // The receiver's audible seconds of the mode: detectable, noticeable, or in mode BOTH
-    // detectable inside the band between the study polygons, else noticeable.
-    double modeTime(const Point3& receiver) const;
+    // The seconds of a segment that count in the mode: detectable, noticeable, or in mode
+    // BOTH detectable inside the band between the study polygons, else noticeable.
+    double modeSeconds(const Segment& added, const Point3& receiver) const;
 
     const AudibleTime& time() const { return time_; }
 

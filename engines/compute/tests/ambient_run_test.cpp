@@ -284,6 +284,26 @@ std::string weightGrid(int32_t tenthsOfDb) {
     return bytes;
 }
 
+// A program folder in `dir` whose research options turn a LAMAX run into the detection
+// metric, with every weighting-grid cell at `cell`.
+fs::path detectionProgram(const fs::path& dir, int32_t cell) {
+    return programWith(dir / "program", {{"APX_RESEARCH_KEY.BIN", researchOptions()},
+                                         {"ambient.spc", ambientSpectra()},
+                                         {"aweight.bin", weightGrid(cell)}});
+}
+
+// The flyover with LAMAX as its run metric.
+pthtest::PthFile lamaxFlyover() {
+    pthtest::PthFile f = flyoverCase();
+    auto& h = f.header;
+    h.metric_id = "LAMAX";
+    h.metric_type = 'M';
+    h.metric_weight = {1, 1, 1};
+    h.metric_time = 0;
+    f.scrPoints.clear();
+    return f;
+}
+
 }  // namespace
 
 TEST(AmbientRun, DetectionAgainstTheSpectrumItsGridCellSelects) {
@@ -296,20 +316,10 @@ TEST(AmbientRun, DetectionAgainstTheSpectrumItsGridCellSelects) {
     };
     for (const Case c : {Case{502, 37.0302}, Case{480, 0}}) {
         const fs::path dir = freshFolder();
-        const fs::path program =
-            programWith(dir / "program", {{"APX_RESEARCH_KEY.BIN", researchOptions()},
-                                          {"ambient.spc", ambientSpectra()},
-                                          {"aweight.bin", weightGrid(c.cell)}});
+        const fs::path program = detectionProgram(dir, c.cell);
         const fs::path caseFolder = dir / "study" / "SCEN1" / "CASE1";
         fs::create_directories(caseFolder);
-        pthtest::PthFile f = flyoverCase();
-        auto& h = f.header;
-        h.metric_id = "LAMAX";
-        h.metric_type = 'M';
-        h.metric_weight = {1, 1, 1};
-        h.metric_time = 0;
-        f.scrPoints.clear();
-        ASSERT_EQ(runCompute(writeCase(f, caseFolder), program), 36) << c.cell;
+        ASSERT_EQ(runCompute(writeCase(lamaxFlyover(), caseFolder), program), 36) << c.cell;
         const auto rows = rowsOf(caseFolder / "grid_std.dbf");
         ASSERT_EQ(rows.size(), 7u);
         EXPECT_NEAR(number(rows[3], kRunMetricField), c.percent, 0.006) << c.cell;
@@ -333,5 +343,43 @@ TEST(AmbientRun, DetectionAgainstTheSpectrumItsGridCellSelects) {
         const std::string console = readFile(caseFolder / "console.txt");
         EXPECT_EQ(console.find("too wide"), std::string::npos) << console;
         EXPECT_NE(console.find("run metric DETECT\n"), std::string::npos) << console;
+    }
+}
+
+TEST(AmbientRun, DetectionRowsGiveEachOperationItsOwnDetectedTime) {
+    // The flyover is detected all along below its path; a second one 500 nautical miles
+    // north never is. Listed after it, the second takes no part of the first one's detected
+    // time: LAMAX gives each operation its detected share of the receiver's flight time
+    // (now both flights') and its share of the detected time, the run metric its detected
+    // seconds, their percent of the 6000 s period and its share.
+    const fs::path dir = freshFolder();
+    const fs::path program = detectionProgram(dir, 502);
+    const fs::path caseFolder = dir / "study" / "SCEN1" / "CASE1";
+    fs::create_directories(caseFolder);
+    pthtest::PthFile f = lamaxFlyover();
+    pthtest::PthOperationRecords far = f.operations.at(0);
+    far.op.acft_id = "ACFT2";
+    for (auto& segment : far.segments) segment.y = 500 * 6076.12f;
+    f.operations.push_back(far);
+    ASSERT_EQ(runCompute(writeCase(f, caseFolder), program), 36);
+    EXPECT_NEAR(number(rowsOf(caseFolder / "grid_std.dbf").at(6), kRunMetricField), 37.0302, 0.006);
+    const auto rows = rowsOf(caseFolder / "grid_dtl.dbf");
+    ASSERT_EQ(rows.size(), 8u);  // DNL, LAMAX, SEL and the run metric, two rows each
+    struct Expected {
+        std::size_t row;
+        const char* aircraft;
+        double singleEvent, value, share;
+    };
+    const Expected expected[] = {{2, "ACFT1", 50, 50, 100},
+                                 {3, "ACFT2", 0, 0, 0},
+                                 {6, "ACFT1", 2221.824, 37.0304, 100},
+                                 {7, "ACFT2", 0, 0, 0}};
+    for (const Expected& e : expected) {
+        const auto& row = rows[e.row];
+        EXPECT_EQ(row.at(0), "LAMAX") << e.row;
+        EXPECT_EQ(row.at(4), e.aircraft) << e.row;
+        EXPECT_NEAR(number(row, 18), e.singleEvent, 0.01) << e.row;
+        EXPECT_NEAR(number(row, 19), e.value, 0.01) << e.row;
+        EXPECT_NEAR(number(row, 20), e.share, 0.01) << e.row;
     }
 }
