@@ -393,13 +393,14 @@ void periodPoint(ContourComputation& g, PeriodCellPoint& point,
 
 }  // namespace
 
-void ContourComputation::numberSegments() {
+void ContourComputation::numberSegments(int caseSegments) {
     firstSegment.assign(operations.size(), 0);
-    segmentCount = 0;
+    int numbered = 0;
     for (std::size_t i = 0; i < operations.size(); ++i) {
-        firstSegment[i] = segmentCount;
-        segmentCount += static_cast<int>(operations[i].segments().size());
+        firstSegment[i] = numbered;
+        numbered += static_cast<int>(operations[i].segments().size());
     }
+    segmentCount = std::max(numbered, caseSegments);
 }
 
 int contourMetricCode(int metricCode, int familyCode) {

@@ -44,8 +44,9 @@ struct ContourComputation {
     long computedPoints = 0;
     long outsidePoints = 0;
 
-    // Numbers the operations' segments and sizes the flags.
-    void numberSegments();
+    // Numbers the operations' segments and sizes the flags by the case's segment total,
+    // which counts the segments of operations the cells pass over too.
+    void numberSegments(int caseSegments);
 };
 
 // The contour metric code c of a metric code (13 becomes the run metric's family).

@@ -136,7 +136,7 @@ RefinementGrid makeRefinementGrid(RunState& run, const engines::PthGrid& grid,
     cells.run = &run;
     auto& operations = runSetup().operations;
     cells.operations = contourOnly ? operations.airplanes() : operations.operations();
-    cells.numberSegments();
+    cells.numberSegments(operations.segmentTotal());
     cells.refinementRadius =
         std::sqrt((layout.dy / 2) * (layout.dy / 2) + (layout.dx / 2) * (layout.dx / 2));
     return g;

@@ -431,6 +431,41 @@ TEST(ContourRun, HelicoptersCountInTheStandardRunOnly) {
     EXPECT_EQ(gridOf('A', true, "contour-only with"), gridOf('A', false, "contour-only without"));
 }
 
+// The helicopter segments count among the case's segments, though the contour-only cells
+// pass over them. With forty of them the segments above a forty-fourth of a top-cell
+// point's total already hold 97 percent of it, where the quarter's classes of the four
+// airplane segments alone took in every segment; segments left out so are not evaluated
+// at the sub-cell points, whose day sums lose them. The top cells stay as they are.
+TEST(ContourRun, ContourOnlyCellsWeighSegmentsAgainstTheCasesTotal) {
+    const auto filesOf = [](bool helicopters, const char* name) {
+        const fs::path dir = freshFolder() / name;
+        fs::create_directories(dir);
+        pthtest::PthFile f = contourCase('A', 0.1f, helicopters);
+        f.operations[0].segments.back().length = 20000;
+        if (helicopters) {
+            auto& segments = f.heloOperations[0].segments;
+            const auto two = segments;
+            for (int k = 1; k < 20; ++k) segments.insert(segments.end(), two.begin(), two.end());
+        }
+        EXPECT_EQ(run(kBin, writeCase(f, dir, "flight.pth")), code::kSuccess);
+        return std::pair(readFile(dir / "grid.mn"), readFile(dir / "contour.mn"));
+    };
+    const auto [withGrid, with] = filesOf(true, "with");
+    const auto [withoutGrid, without] = filesOf(false, "without");
+    EXPECT_EQ(withGrid, withoutGrid);
+    ASSERT_EQ(with.size(), without.size());
+    ASSERT_GT(with.size(), 0u);
+    bool smaller = false;
+    for (std::size_t record = 0; record < with.size(); record += 8 + 15 * 4) {
+        ASSERT_EQ(with.substr(record, 8), without.substr(record, 8));
+        for (std::size_t v = record + 8; v < record + 8 + 15 * 4; v += 4) {
+            EXPECT_LE(at<float>(with, v), at<float>(without, v));
+            smaller = smaller || at<float>(with, v) < at<float>(without, v);
+        }
+    }
+    EXPECT_TRUE(smaller);
+}
+
 // Without contours asked for there are no refinement settings: the grid is passed over.
 TEST(ContourRun, ContourGridOfACaseWithoutContoursIsSkipped) {
     const fs::path dir = freshFolder();
