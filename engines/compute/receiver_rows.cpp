@@ -95,7 +95,8 @@ void startGridRows(RunState& run, const engines::PthGrid&, bool detailed) {
     ReceiverEngine& engine = ReceiverEngine::of(run);
     engine.gridI = 1;
     engine.gridJ = 0;
-    if (detailed) engine.detailedMetricName = run.header().metric_id;
+    // The run's own metric, as the research options may have renamed it.
+    if (detailed) engine.detailedMetricName = runSetup().settings.metricId;
 }
 
 void noiseAtStandardGridPoint(RunState& run, engines::PthGridPoint point,

@@ -324,10 +324,10 @@ TEST(AmbientRun, DetectionAgainstTheSpectrumItsGridCellSelects) {
         ASSERT_EQ(rows.size(), 7u);
         EXPECT_NEAR(number(rows[3], kRunMetricField), c.percent, 0.006) << c.cell;
         // The detailed point below the path, rows of DNL, LAMAX, SEL and the run metric
-        // (under the header's name): LAMAX gives the operation's detected share of its
-        // flight time, as value and single-event value, and its share of the receiver's
-        // detected time; the run metric the operation's detected seconds (2221.824 s, the
-        // short last segment included) and its whole share.
+        // (under the name the research options give it): LAMAX gives the operation's
+        // detected share of its flight time, as value and single-event value, and its share
+        // of the receiver's detected time; the run metric the operation's detected seconds
+        // (2221.824 s, the short last segment included) and its whole share.
         const bool heard = c.percent > 0;
         const auto detailed = rowsOf(caseFolder / "grid_dtl.dbf");
         ASSERT_EQ(detailed.size(), 4u) << c.cell;
@@ -336,7 +336,7 @@ TEST(AmbientRun, DetectionAgainstTheSpectrumItsGridCellSelects) {
         for (const int field : {18, 19, 20})
             EXPECT_NEAR(number(lamax, field), heard ? 100 : 0, 0.01) << c.cell << " " << field;
         const auto& runRow = detailed[3];
-        EXPECT_EQ(runRow.at(0), "LAMAX");
+        EXPECT_EQ(runRow.at(0), "DETECT");
         EXPECT_NEAR(number(runRow, 18), heard ? 2221.824 : 0, 0.01) << c.cell;
         EXPECT_NEAR(number(runRow, 20), heard ? 100 : 0, 0.01) << c.cell;
         // The detailed rows of the other metrics keep their decibels: every value fits.
@@ -367,16 +367,17 @@ TEST(AmbientRun, DetectionRowsGiveEachOperationItsOwnDetectedTime) {
     ASSERT_EQ(rows.size(), 8u);  // DNL, LAMAX, SEL and the run metric, two rows each
     struct Expected {
         std::size_t row;
+        const char* metric;
         const char* aircraft;
         double singleEvent, value, share;
     };
-    const Expected expected[] = {{2, "ACFT1", 50, 50, 100},
-                                 {3, "ACFT2", 0, 0, 0},
-                                 {6, "ACFT1", 2221.824, 37.0304, 100},
-                                 {7, "ACFT2", 0, 0, 0}};
+    const Expected expected[] = {{2, "LAMAX", "ACFT1", 50, 50, 100},
+                                 {3, "LAMAX", "ACFT2", 0, 0, 0},
+                                 {6, "DETECT", "ACFT1", 2221.824, 37.0304, 100},
+                                 {7, "DETECT", "ACFT2", 0, 0, 0}};
     for (const Expected& e : expected) {
         const auto& row = rows[e.row];
-        EXPECT_EQ(row.at(0), "LAMAX") << e.row;
+        EXPECT_EQ(row.at(0), e.metric) << e.row;
         EXPECT_EQ(row.at(4), e.aircraft) << e.row;
         EXPECT_NEAR(number(row, 18), e.singleEvent, 0.01) << e.row;
         EXPECT_NEAR(number(row, 19), e.value, 0.01) << e.row;
