@@ -229,6 +229,16 @@ TEST_F(AmbientTest, TimeAudibleFileGivesGridAndSpectra) {
     EXPECT_EQ(history.rfind(run.caseFolder.string() + " Date/Time Time compression Used:  ", 0), 0u)
         << history;
     EXPECT_TRUE(history.ends_with(" \n \n")) << history;
+    // A switch holding NO turns compression off and adds its own record.
+    writeFile(run.caseFolder.parent_path() / "time_compression_switch.txt", "NO\n");
+    loadDoseTimeAboveAmbient(run, gridRecord(1, 5), state);
+    EXPECT_FALSE(state.metric.timeCompression);
+    const std::string second =
+        readFile(run.caseFolder.parent_path() / "time_compression_history.txt");
+    EXPECT_EQ(second.find(run.caseFolder.string() + " Date/Time Time compression Not Used:  ",
+                          history.size()),
+              history.size())
+        << second;
     // The marked offset loads the file but leaves the relative threshold off.
     loadDoseTimeAboveAmbient(run, gridRecord(1, kNoAmbientOffset), state);
     EXPECT_FALSE(state.relativeThreshold);
