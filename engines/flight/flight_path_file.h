@@ -38,6 +38,17 @@ struct PthWrite {
 };
 
 inline float feet(double nmi) { return static_cast<float>(nmi * kFeetPerNmi); }
+// A segment record's place, direction and speed from its path point (airplane and
+// helicopter records alike); `rise` in feet lifts it to the airport's datum.
+template <class Segment, class Point>
+void placeSegment(Segment& s, const Point& p, double rise) {
+    s.x = feet(p.position.x);
+    s.y = feet(p.position.y);
+    s.z = static_cast<float>(p.position.z * kFeetPerNmi + rise);
+    s.unit = {static_cast<float>(p.unit.x), static_cast<float>(p.unit.y),
+              static_cast<float>(p.unit.z)};
+    s.speed = static_cast<float>(p.speed);
+}
 // The number a spectral class identifier gives; 0 without a class.
 int32_t spectralClassNumber(const SpectralClass* spectral);
 // The height added to an operation's points: its runway end's elevation above the airport,

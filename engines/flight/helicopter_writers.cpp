@@ -130,12 +130,7 @@ bool curvesPresent(const HeloOperation& op, char letter, const std::array<bool, 
 
 PthHeloSegment segmentRecord(const PathPoint& p, const PathPoint* n, double rise, char operation) {
     PthHeloSegment s;
-    s.x = feet(p.position.x);
-    s.y = feet(p.position.y);
-    s.z = static_cast<float>(p.position.z * kFeetPerNmi + rise);
-    s.unit = {static_cast<float>(p.unit.x), static_cast<float>(p.unit.y),
-              static_cast<float>(p.unit.z)};
-    s.speed = static_cast<float>(p.speed);
+    placeSegment(s, p, rise);
     s.time = static_cast<float>(p.duration);
     s.heading = static_cast<float>(p.heading);
     s.npd_index = static_cast<int16_t>(npdModeIndex(p.mode));

@@ -75,12 +75,7 @@ private:
 
 PthSegment segmentRecord(const PathPoint& p, const PathPoint* n, double rise) {
     PthSegment s;
-    s.x = feet(p.position.x);
-    s.y = feet(p.position.y);
-    s.z = static_cast<float>(p.position.z * kFeetPerNmi + rise);
-    s.unit = {static_cast<float>(p.unit.x), static_cast<float>(p.unit.y),
-              static_cast<float>(p.unit.z)};
-    s.speed = static_cast<float>(p.speed);
+    placeSegment(s, p, rise);
     s.thrust = static_cast<float>(p.thrust);
     s.flaps = p.flaps;
     s.bank = static_cast<float>(p.bank);
