@@ -100,44 +100,47 @@ void setTimeAudibleThreshold(const AmbientRun& run, const engines::PthGrid& grid
     if (!state.inUse) exitWithCode(kAmbientData);
 }
 
-// A time-above metric relative to the ambient map, or else a fixed or grid threshold.
-void setOtherThreshold(const AmbientRun& run, const engines::PthGrid& grid, AmbientState& state,
-                       bool checkDose) {
+// The time-above metrics' threshold relative to the ambient map, read once per run.
+void useAmbientMap(const AmbientRun& run, const engines::PthGrid& grid, AmbientState& state) {
     TimeAboveSetup& t = state.timeAbove;
-    if (grid.do_ambient == 1 && run.metricType == 'T') {
-        t.ambientMapSwitch = 0;
-        t.ambientOffset = grid.delta_amb;
-        if (!state.map.read) readAmbientMap(run, state);
-        return;
-    }
+    t.ambientMapSwitch = 0;
+    t.ambientOffset = grid.delta_amb;
+    if (!state.map.read) readAmbientMap(run, state);
+}
+
+// A time-above run metric relative to the ambient map, or else a fixed or grid threshold;
+// time-above metrics beside another run metric take the ambient map all the same.
+void setOtherThreshold(const AmbientRun& run, const engines::PthGrid& grid, AmbientState& state) {
+    TimeAboveSetup& t = state.timeAbove;
+    if (grid.do_ambient == 1 && run.metricType == 'T') return useAmbientMap(run, grid, state);
     t.ambientMapSwitch = 1;
     if (grid.do_ambient != 1) {
         t.ambientOffset = 0;
-        t.threshold = grid.ta_thresh;
+        t.threshold = t.doseThreshold = grid.ta_thresh;
         return;
     }
-    t.threshold = kThresholdFromGrid;
+    t.threshold = t.doseThreshold = kThresholdFromGrid;
     t.ambientOffset = grid.delta_amb;
-    if (checkDose && run.isDose() && !state.gridLoaded) {
+    if (run.isDose() && !state.gridLoaded) {
         AmbientState::writeAmbientError(
             run, " DDOSE metric requires ambient file when using Relative Threshold.\n");
         exitWithCode(kAmbientMissing);
     }
+    // The grid's threshold would let them count the whole period.
+    if (run.timeAboveMetricsOn) useAmbientMap(run, grid, state);
 }
 
 // With the research ground switch on, the period comes from the percent switch alone and
-// only a time-above metric keeps a relative threshold.
+// only the time-above metrics keep a relative threshold.
 void reapplyForResearchGround(const AmbientRun& run, const engines::PthGrid& grid,
                               AmbientState& state) {
     TimeAboveSetup& t = state.timeAbove;
     t.periodSwitch = grid.do_percent == 1;
     if (t.periodSwitch) t.periodHours = grid.ref_time;
-    if (grid.do_ambient == 1 && run.metricType == 'T') {
-        setOtherThreshold(run, grid, state, false);
-        return;
-    }
+    if (grid.do_ambient == 1 && (run.metricType == 'T' || run.timeAboveMetricsOn))
+        return useAmbientMap(run, grid, state);
     t.ambientMapSwitch = 1;
-    t.threshold = grid.ta_thresh;
+    t.threshold = t.doseThreshold = grid.ta_thresh;
 }
 
 }  // namespace
@@ -171,7 +174,7 @@ void setTimeAboveThreshold(const AmbientRun& run, const engines::PthGrid& grid,
     if (run.isTimeAudible())
         setTimeAudibleThreshold(run, grid, state);
     else
-        setOtherThreshold(run, grid, state, true);
+        setOtherThreshold(run, grid, state);
     if (run.researchGround) reapplyForResearchGround(run, grid, state);
 }
 

@@ -41,6 +41,9 @@ AmbientRun AmbientRun::fromHeader(const engines::PthHeader& header,
     run.metricId = header.metric_id;
     run.metricType = header.metric_type;
     run.ambientFile = platform::normalizeSeparators(header.ambient_file);
+    const auto& on = header.do_metrics;
+    run.timeAboveMetricsOn =
+        on[engines::kSwitchTala] || on[engines::kSwitchTapnl] || on[engines::kSwitchTalc];
     run.airportLatitude = header.aprt_lat;
     run.airportLongitude = header.aprt_long;
     run.researchGround = researchGround;

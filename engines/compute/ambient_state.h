@@ -78,9 +78,10 @@ struct AmbientMap {
 
 // The per-grid values of the time-above threshold and its period.
 struct TimeAboveSetup {
-    float threshold = 0;          // dB
-    float ambientOffset = 0;      // dB above ambient
-    int ambientMapSwitch = 1;     // 0: relative to the ambient map
+    float threshold = 0;       // dB; from the ambient map at each receiver when switch 0
+    float doseThreshold = 0;   // dB; kThresholdFromGrid when relative to the ambient grid
+    float ambientOffset = 0;   // dB above ambient
+    int ambientMapSwitch = 1;  // 0: relative to the ambient map
     float periodHours = -1;
     float periodLimitMinutes = 0;
     float audibilityPeriodSeconds = 0;
@@ -103,9 +104,10 @@ struct AmbientRun {
     std::filesystem::path caseFolder;
     std::string metricId;
     char metricType = 0;
-    std::string ambientFile;  // the header's ambient_file
-    double airportLatitude = 0;   // degrees
-    double airportLongitude = 0;  // degrees
+    std::string ambientFile;          // the header's ambient_file
+    bool timeAboveMetricsOn = false;  // the TALA, TAPNL or TALC switch
+    double airportLatitude = 0;       // degrees
+    double airportLongitude = 0;      // degrees
     bool researchGround = false;
 
     static AmbientRun fromHeader(const engines::PthHeader& header,

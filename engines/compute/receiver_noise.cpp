@@ -734,7 +734,7 @@ double SegmentTerms::audiblePercent() const {
 double doseAboveThreshold(const RunState& run, const Point3& receiver, double level) {
     ReceiverEngine& engine = ReceiverEngine::of(run);
     AmbientState& a = engine.ambient;
-    double threshold = a.timeAbove.threshold;
+    double threshold = a.timeAbove.doseThreshold;
     if (threshold == kThresholdFromGrid) {
         const AmbientRun ambient = AmbientRun::fromHeader(run.header(), run.caseFolder, false);
         threshold = ambientLevelFromGrid(receiver, ambient, a, false) + engine.parameters.delta_amb;

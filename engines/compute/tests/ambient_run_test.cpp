@@ -64,14 +64,68 @@ struct StudyCase {
     StudyCase() { fs::create_directories(caseFolder); }
 };
 
+// The same case with DNL as the run metric and TALA switched on beside it.
+pthtest::PthFile besideDnl(pthtest::PthFile f) {
+    auto& h = f.header;
+    h.metric_id = "DNL";
+    h.metric_type = 'E';
+    h.metric_weight = {1, 1, 10};
+    h.metric_time = 49.37f;
+    return f;
+}
+
 }  // namespace
 
 TEST(AmbientRun, RelativeTimeAboveWithoutTheMapEnds35WithItsLine) {
-    const StudyCase s;
-    const auto file = writeCase(relativeTimeAboveCase(s.study / "missing.txt"), s.caseFolder);
-    EXPECT_EQ(runCompute(file), exitByte(35));
-    EXPECT_EQ(readFile(s.caseFolder / "ambient_error.txt"),
-              " Time Above metric requires ambient file when using Relative Threshold.\n");
+    // Also when the time-above metric only stands beside another run metric: never the
+    // whole period.
+    for (const bool runMetric : {true, false}) {
+        SCOPED_TRACE(runMetric);
+        const StudyCase s;
+        const auto f = relativeTimeAboveCase(s.study / "missing.txt");
+        EXPECT_EQ(runCompute(writeCase(runMetric ? f : besideDnl(f), s.caseFolder)), exitByte(35));
+        EXPECT_EQ(readFile(s.caseFolder / "ambient_error.txt"),
+                  " Time Above metric requires ambient file when using Relative Threshold.\n");
+    }
+}
+
+// TALA beside a DNL run metric counts the minutes above the map's threshold that the TALA
+// run counts, not the whole period; the dose metric keeps its ambient grid's threshold.
+TEST(AmbientRun, TimeAboveBesideAnotherRunMetricFollowsTheMap) {
+    const auto rowsOfRun = [](pthtest::PthFile f) {
+        const StudyCase s;
+        const fs::path map = s.study / "ambient.txt";
+        writeFile(map, mapText(kThreeDigitRows));
+        f.header.ambient_file = map.string();
+        EXPECT_EQ(runCompute(writeCase(f, s.caseFolder)), 36);
+        return rowsOf(s.caseFolder / "grid_std.dbf");
+    };
+    const auto talaRun = rowsOfRun(relativeTimeAboveCase(""));
+    const auto dnlRun = rowsOfRun(besideDnl(relativeTimeAboveCase("")));
+    ASSERT_EQ(talaRun.size(), 7u);
+    ASSERT_EQ(dnlRun.size(), 7u);
+    for (std::size_t k = 0; k < talaRun.size(); ++k)
+        EXPECT_EQ(number(dnlRun[k], kTalaField), number(talaRun[k], kTalaField)) << k;
+    EXPECT_NEAR(number(dnlRun[3], kTalaField), kMinutesAbove65, 0.006);
+    EXPECT_NEAR(number(dnlRun[3], kRunMetricField), kHandDnl, 0.006);
+
+    // The dose metric over the same file as its ambient grid: 50 dB and 15 above, over its
+    // 12 hours, beside TALA over the map in percent of those hours. A thousand times the
+    // events lift the dose above 0 and keep TALA below the whole period.
+    pthtest::PthFile dose = relativeTimeAboveCase("");
+    dose.header.metric_id = "DDOSE";
+    dose.header.metric_type = 'E';
+    for (auto& op : dose.operations)
+        for (float& count : op.op.numb_ops) count *= 1000;
+    dose.grids.resize(1);
+    dose.popPoints.clear();
+    dose.locPoints.clear();
+    dose.scrPoints.clear();
+    const auto doseRun = rowsOfRun(dose);
+    ASSERT_EQ(doseRun.size(), 6u);
+    EXPECT_NEAR(number(doseRun[3], kTalaField), kMinutesAbove65 * 1000 / 720 * 100, 0.1);
+    EXPECT_NEAR(number(doseRun[3], kRunMetricField),
+                kHandSel + 30 - 65 - 10 * std::log10(12 * 3600.0), 0.006);
 }
 
 TEST(AmbientRun, ThresholdFollowsTheMapAndTheMapListsItsValues) {
