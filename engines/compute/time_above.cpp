@@ -330,9 +330,10 @@ double ReceiverAudibility::contourPercent(const Point3& receiver) const {
     const AmbientState& ambient = run_.ambient;
     const TimeAboveSetup& t = ambient.timeAbove;
     double detectable = time_.detectable, noticeable = time_.noticeable;
+    // The audible times are in seconds.
     if (!t.periodSwitch && t.periodHours > 0) {
-        detectable = std::min(detectable, t.periodHours * 60.0);
-        noticeable = std::min(noticeable, t.periodHours * 60.0);
+        detectable = std::min(detectable, t.periodHours * 3600.0);
+        noticeable = std::min(noticeable, t.periodHours * 3600.0);
     }
     const double period = t.audibilityPeriodSeconds;
     if (period != 0) {

@@ -126,7 +126,7 @@ public:
     };
     Result percent(const Point3& receiver) const;
     // The percentage at a contour cell point: without a period the audible times are first
-    // limited to the period in hours x 60; the noticeable percent takes the period step only
+    // limited to the period in seconds; the noticeable percent takes the period step only
     // in the advanced model.
     double contourPercent(const Point3& receiver) const;
     // The seconds of a segment that count in the mode: detectable, noticeable, or in mode

@@ -269,33 +269,55 @@ TEST(ContourRun, TimeAudibleContour) {
     }
 }
 
-// Without a period the audible times at a cell point are first limited to the period's
-// 24 hours x 60, so ten times the sample case's events, far more audible seconds than that,
-// reach 1440 s of the 6000 s audibility period: 24 percent and no more.
+// Without a period the audible times at a cell point are first limited to the period's 24
+// hours in seconds, 1440 percent of the 6000 s audibility period: with 10 and 100 times the
+// sample case's events (about 8350 and 83460 s detected everywhere) the cells agree with a
+// standard grid on their points; with 200 times (about 166920 s) they stop at 1440 percent.
 TEST(ContourRun, TimeAudibleContourWithoutAPeriodLimitsTheAudibleTime) {
-    const fs::path dir = freshFolder();
-    writeFile(dir / "taud.bin", apx::compute::testing::timeAudibleFile());
-    pthtest::PthFile f = contourCase('S', 0.5f);
-    f.header.metric_id = "TAUD";
-    f.header.metric_type = 'M';
-    f.header.metric_weight = {1, 1, 1};
-    f.header.metric_time = 0;
-    f.header.ambient_file = (dir / "taud.bin").string();
-    for (auto& op : f.operations)
-        for (float& count : op.op.numb_ops) count *= 10;
-    f.grids = {contourGrid(4000, 4000)};
-    f.grids[0].origin_x = -4000;
-    f.grids[0].do_ambient = 1;
-    f.grids[0].do_percent = 0;
-    ASSERT_EQ(run(kBin, writeCase(f, dir, "flight.pth")), code::kSuccess);
-    const std::string grid = readFile(dir / "grid");
-    ASSERT_EQ(grid.size(), 50u + 36u);
-    float highest = 0;
-    for (std::size_t k = 0; k < 9; ++k) {
-        EXPECT_LE(at<float>(grid, 50 + 4 * k), 24.0f) << k;
-        highest = std::max(highest, at<float>(grid, 50 + 4 * k));
+    for (const float events : {10.0f, 100.0f, 200.0f}) {
+        SCOPED_TRACE(events);
+        const fs::path dir = freshFolder() / std::to_string(static_cast<int>(events));
+        fs::create_directories(dir);
+        writeFile(dir / "taud.bin", apx::compute::testing::timeAudibleFile());
+        pthtest::PthFile f = contourCase('S', 1000);
+        f.header.metric_id = "TAUD";
+        f.header.metric_type = 'M';
+        f.header.metric_weight = {1, 1, 1};
+        f.header.metric_time = 0;
+        f.header.ambient_file = (dir / "taud.bin").string();
+        f.header.do_standard_grids = 1;
+        for (auto& op : f.operations)
+            for (float& count : op.op.numb_ops) count *= events;
+        apx::engines::PthGrid standard = contourGrid(2000, 2000);
+        standard.grid_id = "STD";
+        standard.grid_type = 'S';
+        standard.origin_x = -4000;
+        standard.numb_i = standard.numb_j = 3;
+        f.grids = {standard, contourGrid(4000, 4000)};
+        f.grids[1].origin_x = -4000;
+        for (auto& g : f.grids) {
+            g.do_ambient = 1;
+            g.do_percent = 0;
+        }
+        ASSERT_EQ(run(kBin, writeCase(f, dir, "flight.pth")), code::kSuccess);
+        const std::string grid = readFile(dir / "grid");
+        ASSERT_EQ(grid.size(), 50u + 36u);
+        const auto points = apx::compute::testing::rowsOf(dir / "grid_std.dbf");
+        ASSERT_EQ(points.size(), 9u);
+        for (std::size_t k = 0; k < 9; ++k) {
+            const double cell = at<float>(grid, 50 + 4 * k);
+            if (events > 100) {
+                EXPECT_FLOAT_EQ(cell, 1440) << k;
+                continue;
+            }
+            EXPECT_LT(cell, 1440) << k;
+            EXPECT_NEAR(
+                cell,
+                apx::compute::testing::number(points[k], apx::compute::testing::kRunMetricField),
+                0.01)
+                << k;
+        }
     }
-    EXPECT_EQ(highest, 24.0f);
 }
 
 // The dose metric's threshold relative to the ambient grid: 50 dB of ambient and 5 above
