@@ -178,7 +178,8 @@ void DetailedContributions::takeShares(int code, double receiverValue) {
         if (isTimeAbove(code)) r.perEvent[k] = perEvent(r.values[k], *r.operation);
         // LAMAX holds the detected seconds in an audibility run: a share of the receiver's
         // decibels would be no share at all.
-        const bool audible = audibilityOn() && (code == 14 || code == 9);
+        // CEXP keeps its energies in an audibility run, so its share is one of energy too.
+        const bool audible = audibilityOn() && code == 9;
         r.shares[k] = audible ? audibleShare(r.values[k]) : shareOf(r.values[k], receiverValue);
     }
 }

@@ -123,30 +123,37 @@ TEST(DetailedContributions, TimeAboveValuesArePercentOfThePeriodAndSharesOfTheRa
 }
 
 TEST(DetailedContributions, AudibleSharesAreLimitedAndDefinedWithoutAnyFlightTime) {
-    // CEXP in an audibility run: the operation's value as percent of the audibility period
-    // (here the total flight time of 200 s), over the receiver's 50 percent.
+    // An audibility run: LAMAX holds each operation's detected seconds, shared as percent
+    // of the audibility period (here the total flight time of 200 s) over the receiver's
+    // 50 percent, limited to 100; CEXP keeps its energies and shares them as energies.
     ContributionFixture f({{1, 0, 0}, {1, 0, 0}});
+    f.engine.selection.switches[9] = 1;
     f.engine.selection.switches[14] = 1;
     f.engine.selection.familyCode = 9;
     f.engine.ambient.metric.audibilityMode = kAudibilityDetectability;
-    const double energies[] = {80, 150};
+    const double seconds[] = {80, 150};
+    const double energies[] = {1e8, 3e8};
     for (const double total : {200.0, 0.0}) {
         DetailedContributions d = f.contributions();
         for (std::size_t i = 0; i < 2; ++i) {
             d.startOperation(f.operations[i]);
+            d.addModeAudibleTime(seconds[i]);
             d.addExposure(14, {14}, energies[i]);
             d.finishOperation();
         }
         d.setAudibility({total, 50, 50});
-        d.takeShares(14, 1);
+        d.takeShares(9, 50);
+        d.takeShares(14, 4e8);
         const auto& r = d.records();
         if (total > 0) {
-            EXPECT_DOUBLE_EQ(r[0].shares[14], 80.0);
-            EXPECT_DOUBLE_EQ(r[1].shares[14], 100.0);
+            EXPECT_DOUBLE_EQ(r[0].shares[9], 80.0);
+            EXPECT_DOUBLE_EQ(r[1].shares[9], 100.0);
         } else {
-            EXPECT_EQ(r[0].shares[14], 0.0);
-            EXPECT_EQ(r[1].shares[14], 0.0);
+            EXPECT_EQ(r[0].shares[9], 0.0);
+            EXPECT_EQ(r[1].shares[9], 0.0);
         }
+        EXPECT_DOUBLE_EQ(r[0].shares[14], 25.0);
+        EXPECT_DOUBLE_EQ(r[1].shares[14], 75.0);
     }
 }
 
