@@ -92,10 +92,10 @@ TEST(AmbientRun, RelativeTimeAboveWithoutTheMapEnds35WithItsLine) {
 // TALA beside a DNL run metric counts the minutes above the map's threshold that the TALA
 // run counts, not the whole period; the dose metric keeps its ambient grid's threshold.
 TEST(AmbientRun, TimeAboveBesideAnotherRunMetricFollowsTheMap) {
-    const auto rowsOfRun = [](pthtest::PthFile f) {
+    const auto rowsOfRun = [](pthtest::PthFile f, const std::string& rows = kThreeDigitRows) {
         const StudyCase s;
         const fs::path map = s.study / "ambient.txt";
-        writeFile(map, mapText(kThreeDigitRows));
+        writeFile(map, mapText(rows));
         f.header.ambient_file = map.string();
         EXPECT_EQ(runCompute(writeCase(f, s.caseFolder)), 36);
         return rowsOf(s.caseFolder / "grid_std.dbf");
@@ -109,9 +109,10 @@ TEST(AmbientRun, TimeAboveBesideAnotherRunMetricFollowsTheMap) {
     EXPECT_NEAR(number(dnlRun[3], kTalaField), kMinutesAbove65, 0.006);
     EXPECT_NEAR(number(dnlRun[3], kRunMetricField), kHandDnl, 0.006);
 
-    // The dose metric over the same file as its ambient grid: 50 dB and 15 above, over its
-    // 12 hours, beside TALA over the map in percent of those hours. A thousand times the
-    // events lift the dose above 0 and keep TALA below the whole period.
+    // The dose metric keeps the threshold of its ambient grid, the nearest cell: 50 dB and
+    // 15 above over its 12 hours, where the map's bilinear level beside it is 56.28 dB. A
+    // thousand times the events lift the dose above 0; TALA, in percent of the 12 hours,
+    // counts less than above 65 dB and far from the whole period.
     pthtest::PthFile dose = relativeTimeAboveCase("");
     dose.header.metric_id = "DDOSE";
     dose.header.metric_type = 'E';
@@ -121,11 +122,13 @@ TEST(AmbientRun, TimeAboveBesideAnotherRunMetricFollowsTheMap) {
     dose.popPoints.clear();
     dose.locPoints.clear();
     dose.scrPoints.clear();
-    const auto doseRun = rowsOfRun(dose);
+    const auto doseRun = rowsOfRun(dose, "600 600 600\n600 600 500\n600 600 600\n");
     ASSERT_EQ(doseRun.size(), 6u);
-    EXPECT_NEAR(number(doseRun[3], kTalaField), kMinutesAbove65 * 1000 / 720 * 100, 0.1);
     EXPECT_NEAR(number(doseRun[3], kRunMetricField),
                 kHandSel + 30 - 65 - 10 * std::log10(12 * 3600.0), 0.006);
+    const double talaPercent = number(doseRun[3], kTalaField);
+    EXPECT_GT(talaPercent, 1);
+    EXPECT_LT(talaPercent, kMinutesAbove65 * 1000 / 720 * 100 - 1);
 }
 
 TEST(AmbientRun, ThresholdFollowsTheMapAndTheMapListsItsValues) {
