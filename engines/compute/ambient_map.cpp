@@ -89,6 +89,9 @@ void setTimeAudibleThreshold(const AmbientRun& run, const engines::PthGrid& grid
                              AmbientState& state) {
     TimeAboveSetup& t = state.timeAbove;
     t.ambientMapSwitch = 1;
+    // Time-above metrics switched on beside the time-audible one count above the grid's
+    // own threshold, never above one an earlier grid left behind.
+    t.threshold = t.doseThreshold = grid.ta_thresh;
     if (grid.do_ambient != 1) {
         t.ambientOffset = kNoAmbientOffset;
         return;

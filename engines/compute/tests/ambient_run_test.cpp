@@ -255,6 +255,7 @@ TEST(AmbientRun, TimeAudibleIsTheFlightTimeDetectedOverThePeriod) {
         h.metric_weight = {1, 1, 1};
         h.metric_time = 0;
         h.ambient_file = ambient.string();
+        h.do_metrics[apx::engines::kSwitchTala] = 1;
         f.grids.push_back({"PTL", 'L', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 24, 0});
         for (auto& g : f.grids) {
             g.do_ambient = 1;
@@ -268,15 +269,19 @@ TEST(AmbientRun, TimeAudibleIsTheFlightTimeDetectedOverThePeriod) {
         EXPECT_NEAR(number(rows[3], kRunMetricField), c.percent, 0.006) << c.doPercent;
         EXPECT_NEAR(number(rows[6], kRunMetricField), c.percent, 0.006) << c.doPercent;
         EXPECT_NEAR(number(rowsOf(s.caseFolder / "loc_nois.dbf").at(0), 2), c.percent, 0.006);
+        // TALA beside it counts the minutes above the grid's own 65 dB, as percent of the
+        // 24 hours either way.
+        EXPECT_NEAR(number(rows[3], kTalaField), kMinutesAbove65 / 1440 * 100, 0.006);
         // The detailed point's run-metric row: the operation's detected seconds, its
         // percent of the period (its three events once, as the receiver's) and its whole
         // share.
         const auto detailed = rowsOf(s.caseFolder / "grid_dtl.dbf");
-        ASSERT_EQ(detailed.size(), 4u);
-        EXPECT_EQ(detailed[3].at(0), "TAUD");
-        EXPECT_NEAR(number(detailed[3], 18), 2221.824, 0.01);
-        EXPECT_NEAR(number(detailed[3], 19), c.percent, 0.006);
-        EXPECT_NEAR(number(detailed[3], 20), 100, 0.01);
+        ASSERT_EQ(detailed.size(), 5u);
+        const Row& run = detailed.back();
+        EXPECT_EQ(run.at(0), "TAUD");
+        EXPECT_NEAR(number(run, 18), 2221.824, 0.01);
+        EXPECT_NEAR(number(run, 19), c.percent, 0.006);
+        EXPECT_NEAR(number(run, 20), 100, 0.01);
     }
 }
 
