@@ -8,6 +8,7 @@
 #include "engines/common/exit_codes.h"
 #include "engines/common/start_token.h"
 #include "engines/common/tests/pth_test_util.h"
+#include "engines/compute/tests/flyover_case.h"
 #include "engines/compute/tests/test_files.h"
 #include "platform/base/process.h"
 
@@ -16,6 +17,8 @@ using apx::compute::testing::freshFolder;
 using apx::compute::testing::readFile;
 using apx::engines::exitByte;
 namespace code = apx::engines::compute_exit;
+
+using apx::compute::testing::writeCase;
 
 namespace {
 
@@ -64,14 +67,6 @@ pthtest::PthFile caseWith(std::vector<apx::engines::PthGrid> grids, bool points)
         f.scrPoints.clear();
     }
     return f;
-}
-
-fs::path writeCase(pthtest::PthFile f, const fs::path& dir, const std::string& name) {
-    f.header.case_id = dir.string();
-    f.setCounts();
-    const fs::path file = dir / name;
-    EXPECT_TRUE(pthtest::writePthFile(f, file.string()));
-    return file;
 }
 
 std::vector<std::string> filesIn(const fs::path& dir) {

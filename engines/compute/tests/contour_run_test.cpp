@@ -20,6 +20,7 @@
 namespace fs = std::filesystem;
 using apx::compute::testing::freshFolder;
 using apx::compute::testing::readFile;
+using apx::compute::testing::writeCase;
 using apx::compute::testing::writeFile;
 namespace code = apx::engines::compute_exit;
 
@@ -57,14 +58,6 @@ pthtest::PthFile contourCase(char runType, float tolerance, bool helicopters = f
     f.scrPoints.clear();
     f.grids = {contourGrid(18228.36f, 6076.12f)};
     return f;
-}
-
-fs::path writeCase(pthtest::PthFile f, const fs::path& dir, const std::string& name) {
-    f.header.case_id = dir.string();
-    f.setCounts();
-    const fs::path file = dir / name;
-    EXPECT_TRUE(pthtest::writePthFile(f, file.string()));
-    return file;
 }
 
 int run(const fs::path& programFolder, const fs::path& flightPath) {

@@ -103,10 +103,11 @@ inline pthtest::PthFile flyoverCase() {
     return f;
 }
 
-inline fs::path writeCase(pthtest::PthFile f, const fs::path& dir) {
+inline fs::path writeCase(pthtest::PthFile f, const fs::path& dir,
+                          const std::string& name = "flight.pth") {
     f.header.case_id = dir.string();
     f.setCounts();
-    const fs::path file = dir / "flight.pth";
+    const fs::path file = dir / name;
     EXPECT_TRUE(pthtest::writePthFile(f, file.string()));
     return file;
 }
