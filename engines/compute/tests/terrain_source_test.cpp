@@ -113,6 +113,20 @@ TEST_F(TilesTest, TilesBeyondTheListAreLoadedAsNeeded) {
     EXPECT_DOUBLE_EQ(terrain.elevationAt(0, 0), 328);                        // 100 m
 }
 
+TEST_F(TilesTest, TilesOnEitherSideOfTheMeridianAreKeptApart) {
+    // N05W002 and N05E000 share the tile number 5001: each point must still read its own
+    // tile, whichever was loaded first.
+    write3cd(dir / "N05W001.3CD", [](int, int) { return int16_t{100}; });
+    write3cd(dir / "N05W002.3CD", [](int, int) { return int16_t{200}; });
+    write3cd(dir / "N05E000.3CD", [](int, int) { return int16_t{300}; });
+    ASSERT_EQ(terrain.open(folderText(dir), 5.5, -0.5, TerrainKind::Tiles3cd), 0);
+    const auto west = feetAt(terrain, 5.5, -1.5);
+    const auto east = feetAt(terrain, 5.5, 0.5);
+    EXPECT_DOUBLE_EQ(terrain.elevationAt(west.first, west.second), 656);  // 200 m
+    EXPECT_DOUBLE_EQ(terrain.elevationAt(east.first, east.second), 984);  // 300 m
+    EXPECT_DOUBLE_EQ(terrain.elevationAt(west.first, west.second), 656);
+}
+
 TEST_F(TilesTest, AMissingTileIsNoTerrainWithTheTileNamed) {
     write3cd(dir / "N38W077.3CD", [](int, int) { return int16_t{100}; });
     ASSERT_EQ(openTiles(), 0);
