@@ -32,6 +32,14 @@ Profile& findOrCreateProfile(Aircraft& aircraft, const std::string& key, char op
     return Profile::create(aircraft, key, operation, profileId, stage);
 }
 
+std::string conditionsKey(double elevation, const Case& c, double headwind, double gradient,
+                          bool withGradient) {
+    std::string key =
+        formatted("%.0f %.1f %.2f %.1f", elevation, c.temperature, c.pressure, headwind);
+    if (withGradient) key += formatted(" %+.2f", gradient * 100.0);
+    return key;
+}
+
 namespace {
 
 constexpr double kHelicopterHeadwindKnots = 8.0;
@@ -60,16 +68,6 @@ struct Conditions {
     double headwind = kHelicopterHeadwindKnots;
     double gradient = 0.0;
 };
-
-// The computed-profile key: airport elevation (feet), temperature, pressure and headwind,
-// and for takeoffs the runway gradient in percent.
-std::string conditionsKey(double elevation, const Case& c, double headwind, double gradient,
-                          bool withGradient) {
-    std::string key = formatted("%.0f %.1f %.2f %.1f", elevation, c.temperature, c.pressure,
-                                headwind);
-    if (withGradient) key += formatted(" %+.2f", gradient * 100.0);
-    return key;
-}
 
 Conditions conditionsOf(const Study& study, const Case& c, const RunwayEnd* end,
                         bool helicopter, char operation) {

@@ -15,6 +15,10 @@ Aircraft& findOrCreateAircraft(Study& study, const std::string& id, bool helicop
 // The aircraft's profile of `key`, made for the aircraft's kind when missing.
 Profile& findOrCreateProfile(Aircraft& aircraft, const std::string& key, char operation,
                              const std::string& profileId, const std::string& stage);
+// The computed-profile key: airport elevation (feet), temperature, pressure and headwind,
+// and with `withGradient` the runway gradient in percent.
+std::string conditionsKey(double elevation, const Case& c, double headwind, double gradient,
+                          bool withGradient);
 
 // ops_rnup.dbf (kind 'C') or milops_rnup.dbf ('M') of the case, when present.
 void readRunupOperations(Global& global, Study& study, Case& c, char kind);

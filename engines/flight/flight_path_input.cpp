@@ -17,7 +17,7 @@ void readFlightPathInput(Global& global, Study& study) {
     for (Case& c : study.cases) {
         if (!c.active) continue;
         if (global.writeProfilePoints())
-            setUpProfilePointRun(global, study, c);
+            setupProfilePointRun(global, study, c);
         else
             readCaseRunupsAndCalculatedOperations(global, study, c);
     }

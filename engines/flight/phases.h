@@ -25,14 +25,18 @@ void readScreeningPoints(Global& global, Study& study);
 void readRunways(Global& global, Study& study);
 void readRunwayEnds(Global& global, Study& study);
 void readGrids(Global& global, Study& study);
-void setUpProfilePointRun(Global& global, Study& study, Case& c);
+// Mode P: the records for the command-line aircraft, operation and runway end; false when
+// the aircraft is not in the study's list.
+bool setupProfilePointRun(Global& global, Study& study, Case& c);
 void readCaseRunupsAndCalculatedOperations(Global& global, Study& study, Case& c);
 void readAircraftNoiseAndNpd(Global& global, Study& study);
 void readProfileInput(Global& global, Study& study);
 void readTracks(Global& global, Study& study);
 void readHelicopterInput(Global& global, Study& study);
 void computeProfiles(Global& global, Study& study);
-void writeProfilePoints(Global& global, Study& study, Case& c);
+// Mode P: calc_prof_pts.dbf of the study; false when the table cannot be made or the
+// aircraft has no record.
+bool writeProfilePoints(Global& global, Study& study, Case& c);
 void buildTrackGeometry(Global& global, Study& study);
 void computeFlightPaths(Global& global, Study& study);
 void writeFlightPathFile(Global& global, Study& study, Case& c);

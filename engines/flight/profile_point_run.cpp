@@ -21,9 +21,9 @@ constexpr double kNoRunwayHeadwindKnots = 8.0;
 
 }  // namespace
 
-void setUpProfilePointRun(Global& global, Study& study, Case& c) {
+bool setupProfilePointRun(Global& global, Study& study, Case& c) {
     const AircraftId* listed = study.acftIdList.find(global.aircraftId());
-    if (!listed) return;
+    if (!listed) return false;
     const bool helicopter = listed->kind == 'H';
     Aircraft& aircraft = findOrCreateAircraft(study, listed->key, helicopter);
 
@@ -32,9 +32,8 @@ void setUpProfilePointRun(Global& global, Study& study, Case& c) {
     const double headwind =
         end ? (1.0 + end->headwindChange * 0.01) * c.headwind : kNoRunwayHeadwindKnots;
     const double gradient = end ? end->gradient : 0.0;
-    std::string conditions = formatted("%.0f %.1f %.2f %.1f", study.airportElevation,
-                                       c.temperature, c.pressure, headwind);
-    if (end && operation != 'A') conditions += formatted(" %+.2f", gradient * 100.0);
+    const std::string conditions =
+        conditionsKey(study.airportElevation, c, headwind, gradient, end && operation != 'A');
 
     const Enum& operations = helicopter ? heloOperationTypes : operationTypes;
     const std::string& operationName = operations.name_of(operation);
@@ -51,6 +50,7 @@ void setUpProfilePointRun(Global& global, Study& study, Case& c) {
                 ComputedProfile::create(profile, conditions, c, headwind, gradient);
         }
     }
+    return true;
 }
 
 }  // namespace apx::flight

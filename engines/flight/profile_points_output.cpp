@@ -48,12 +48,13 @@ void appendPoint(DbfTable& table, Global& global, const Case& c, const Profile& 
 
 }  // namespace
 
-void writeProfilePoints(Global& global, Study& study, Case& c) {
+bool writeProfilePoints(Global& global, Study& study, Case& c) {
     DbfTable table;
     const std::string target = tablePath(global.word(Global::kStudyWord), kTableName);
     const std::string templatePath = tablePath(global.word(Global::kSysDbfWord), kTableName);
-    if (!table.open(DbfTable::kCreate, templatePath, target)) return;
-    if (const Aircraft* aircraft = study.aircraft.find(global.aircraftId())) {
+    if (!table.open(DbfTable::kCreate, templatePath, target)) return false;
+    const Aircraft* aircraft = study.aircraft.find(global.aircraftId());
+    if (aircraft) {
         const bool metres = study.units != 0;
         for (const Profile& profile : aircraft->profiles)
             for (const ComputedProfile& computed : profile.computedProfiles) {
@@ -64,6 +65,7 @@ void writeProfilePoints(Global& global, Study& study, Case& c) {
             }
     }
     table.close();
+    return aircraft != nullptr;
 }
 
 }  // namespace apx::flight

@@ -84,7 +84,7 @@ TEST(ProfilePointSetUp, RecordsForTheCommandLineAircraftOperationAndRunway) {
         PointRun p(t.aircraft, t.operation, t.runway);
         ASSERT_TRUE(p.run.ready()) << p.run.console();
         p.addStudyAircraft();
-        setUpProfilePointRun(p.run.global, p.study, p.run.firstCase());
+        EXPECT_TRUE(setupProfilePointRun(p.run.global, p.study, p.run.firstCase()));
 
         ASSERT_EQ(p.study.aircraft.size(), 1u);
         const Aircraft& aircraft = *p.study.aircraft.first();
@@ -111,7 +111,7 @@ TEST(ProfilePointSetUp, ProfileIdAndStageComeApartFromTheKey) {
     PointRun p("JET1", "D", "RW09");
     ASSERT_TRUE(p.run.ready()) << p.run.console();
     p.addStudyAircraft();
-    setUpProfilePointRun(p.run.global, p.study, p.run.firstCase());
+    ASSERT_TRUE(setupProfilePointRun(p.run.global, p.study, p.run.firstCase()));
     const Profile* profile = p.study.aircraft.first()->profiles.find("DEP-STANDARD-2");
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(profile->profileId, "STANDARD");
@@ -122,7 +122,7 @@ TEST(ProfilePointSetUp, AnAircraftOutsideTheStudyListGetsNoRecord) {
     PointRun p("NOJET", "D", "RW09");
     ASSERT_TRUE(p.run.ready()) << p.run.console();
     p.addStudyAircraft();
-    setUpProfilePointRun(p.run.global, p.study, p.run.firstCase());
+    EXPECT_FALSE(setupProfilePointRun(p.run.global, p.study, p.run.firstCase()));
     EXPECT_TRUE(p.study.aircraft.empty());
     EXPECT_TRUE(messageLines(p.run.finish()).empty());
 }
@@ -168,7 +168,7 @@ TEST(ProfilePointTable, OneRecordPerPointNumberedWithinEachComputedProfile) {
                {{0.0, 0.0, 0.0, 26000.0, 'D'},
                 {6000.0, 0.0, 165.0, 25000.0, 'D'},
                 {20000.0, 1500.0, 180.0, 21000.0, 'D'}});
-    writeProfilePoints(p.run.global, p.study, p.run.firstCase());
+    EXPECT_TRUE(writeProfilePoints(p.run.global, p.study, p.run.firstCase()));
     EXPECT_EQ(tableRows(p.folder.dir / kTable),
               (std::vector<std::string>{
                   "CASE1|JET1|D|RW09|STANDARD|1|1|0.0|0.0|0.0|25000.00|D|",
@@ -215,7 +215,7 @@ TEST(ProfilePointTable, AnUnknownAircraftLeavesAnEmptyTable) {
     Aircraft& jet = p.study.aircraft.emplace("JET1");
     addProfile(jet, p.run.firstCase(), 'D', "DEP-STANDARD-1", "STANDARD", "1",
                {{0.0, 0.0, 0.0, 25000.0, 'D'}});
-    writeProfilePoints(p.run.global, p.study, p.run.firstCase());
+    EXPECT_FALSE(writeProfilePoints(p.run.global, p.study, p.run.firstCase()));
     ASSERT_TRUE(fs::exists(p.folder.dir / kTable));
     EXPECT_TRUE(tableRows(p.folder.dir / kTable).empty());
     EXPECT_TRUE(messageLines(p.run.finish()).empty());
@@ -229,7 +229,7 @@ TEST(ProfilePointTable, NoTemplateNoTableAndNoMessage) {
     Aircraft& jet = p.study.aircraft.emplace("JET1");
     addProfile(jet, p.run.firstCase(), 'D', "DEP-STANDARD-1", "STANDARD", "1",
                {{0.0, 0.0, 0.0, 25000.0, 'D'}});
-    writeProfilePoints(p.run.global, p.study, p.run.firstCase());
+    EXPECT_FALSE(writeProfilePoints(p.run.global, p.study, p.run.firstCase()));
     EXPECT_FALSE(fs::exists(p.folder.dir / kTable));
     EXPECT_TRUE(messageLines(p.run.finish()).empty());
 }
