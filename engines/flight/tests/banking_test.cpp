@@ -249,19 +249,34 @@ TEST_F(BankAdjustment, OtherThrustUnitsAndUnbankedSegmentsAreLeftAlone) {
     EXPECT_FALSE(global.warned());
 }
 
-TEST_F(BankAdjustment, ThrustThatCannotHoldTheBankIsReportedAndThePathKept) {
-    LoggedGlobal logged;
-    ASSERT_TRUE(logged.ready());
-    group_->thrustType = 'L';
-    // 1000 pounds a side cannot lift a climb of 0.1: the drag-over-lift ratio is negative.
-    std::vector<PathPoint> points = segment(0.1, 20.0, 1000.0, 'D');
-    const std::vector<PathPoint> before = points;
-    op_->adjust_for_bank(points, logged.global);
-    EXPECT_EQ(points[1].position.z, before[1].position.z);
-    const auto lines = logged.finish();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(lines[0].starts_with("w  Banking adjust-path problem (R = -0.")) << lines[0];
-    EXPECT_TRUE(lines[0].ends_with(") on flight path " + path_->identity())) << lines[0];
+TEST_F(BankAdjustment, ABalanceThatCannotBeFoundIsReportedAndThePathKept) {
+    struct {
+        const char* what;
+        double gradient, thrust;
+        std::string start;
+    } rows[] = {
+        // 1000 pounds a side cannot lift a climb of 0.1: the drag-over-lift ratio is negative.
+        {"too little thrust", 0.1, 1000.0, "w  Banking adjust-path problem (R = -0."},
+        // Level flight has no climb to give up, so the lift the bank costs is never found.
+        {"level turn", 0.0, 5000.0, "w  Bank adjust-path problem (dT = "},
+    };
+    for (auto& r : rows) {
+        LoggedGlobal logged;
+        ASSERT_TRUE(logged.ready());
+        group_->thrustType = 'L';
+        std::vector<PathPoint> points = segment(r.gradient, 20.0, r.thrust, 'D');
+        const std::vector<PathPoint> before = points;
+        op_->adjust_for_bank(points, logged.global);
+        for (size_t k = 0; k < points.size(); ++k) {
+            EXPECT_EQ(points[k].position.z, before[k].position.z) << r.what << k;
+            EXPECT_EQ(points[k].speed, before[k].speed) << r.what << k;
+            EXPECT_EQ(points[k].length, before[k].length) << r.what << k;
+        }
+        const auto lines = logged.finish();
+        ASSERT_EQ(lines.size(), 1u) << r.what;
+        EXPECT_TRUE(lines[0].starts_with(r.start)) << lines[0];
+        EXPECT_TRUE(lines[0].ends_with(") on flight path " + path_->identity())) << lines[0];
+    }
 }
 
 }  // namespace
