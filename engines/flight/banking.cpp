@@ -151,7 +151,9 @@ std::vector<double> gridBanks(const std::vector<double>& x, const std::vector<do
                               kBankFeetPerNmi;
         const double v = speed[k] / kKnotsPerFootPerSecond;
         bank[k] = std::atan(v * v / (radius * kGravity)) * kDegPerRad;
-        if (k + 3 <= n && cross < 0.0) bank[k] = -bank[k];
+        // Every inner point takes the side of its own turn, up to the path's end, so that a
+        // path ending in a right turn is not banked left there.
+        if (cross < 0.0) bank[k] = -bank[k];
     }
     return bank;
 }

@@ -26,8 +26,9 @@ PathPoint pointAt(double x, double y, double speed) {
 }
 
 // A straight lead-in east, an arc of `degrees` of radius `radius` (nautical miles) turning
-// left or right, and a straight lead-out, flown at `speed` knots.
-std::vector<PathPoint> turnPoints(double speed, double radius, double degrees, bool left) {
+// left or right, and a straight lead-out of `leadOut` nautical miles, flown at `speed` knots.
+std::vector<PathPoint> turnPoints(double speed, double radius, double degrees, bool left,
+                                  double leadOut = 5.0) {
     const double side = left ? 1.0 : -1.0;
     std::vector<PathPoint> points{pointAt(-5.0, 0.0, speed)};
     for (double turned = 0.0; turned <= degrees + 1e-9; turned += 2.0) {
@@ -36,8 +37,9 @@ std::vector<PathPoint> turnPoints(double speed, double radius, double degrees, b
     }
     const double heading = side * degrees * kRadPerDeg;  // from east, counter-clockwise
     const PathPoint& end = points.back();
-    points.push_back(pointAt(end.position.x + 5.0 * std::cos(heading),
-                             end.position.y + 5.0 * std::sin(heading), speed));
+    if (leadOut > 0.0)
+        points.push_back(pointAt(end.position.x + leadOut * std::cos(heading),
+                                 end.position.y + leadOut * std::sin(heading), speed));
     return points;
 }
 
@@ -111,6 +113,21 @@ TEST(BankAngles, TurnWithinTheLimitGivesTheCircleBankLeftPositiveRightNegative) 
         EXPECT_EQ(points.front().bank, 0.0);
         EXPECT_EQ(points.back().bank, 0.0);
         EXPECT_FALSE(global.warned());
+    }
+}
+
+TEST(BankAngles, APathEndingInATurnKeepsTheTurnsSideToItsEnd) {
+    // 75 degrees of radius 1.5 nautical miles at 200 knots: about 21 degrees of bank.
+    for (bool left : {true, false}) {
+        std::vector<PathPoint> points = turnPoints(200.0, 1.5, 75.0, left, 0.0);
+        Global global;
+        BankAngles(points, "TURN", global);
+        const double side = left ? 1.0 : -1.0;
+        for (size_t k = 1; k + 1 < points.size(); ++k) {
+            EXPECT_GT(side * points[k].bank, 1.0) << left << " point " << k;
+            EXPECT_LT(side * points[k].bank, 24.0) << left << " point " << k;
+        }
+        EXPECT_EQ(points.back().bank, 0.0);
     }
 }
 
