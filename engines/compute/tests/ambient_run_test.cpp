@@ -39,14 +39,8 @@ const std::string kThreeDigitRows = "500 500 500\n500 500 500\n510 500 500\n";
 // TALA as the run metric over a threshold 15 dB above the ambient map in every grid and
 // point set; a location point 60 nautical miles north lies outside the map.
 pthtest::PthFile relativeTimeAboveCase(const fs::path& ambientFile) {
-    pthtest::PthFile f = flyoverCase();
-    auto& h = f.header;
-    h.metric_id = "TALA";
-    h.metric_type = 'T';
-    h.metric_weight = {1, 1, 1};
-    h.metric_time = 0;
-    h.do_metrics[apx::engines::kSwitchTala] = 1;
-    h.ambient_file = ambientFile.string();
+    pthtest::PthFile f = timeAboveFlyoverCase();
+    f.header.ambient_file = ambientFile.string();
     for (const char type : {'A', 'P', 'L'})
         f.grids.push_back({std::string("PT") + type, type, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 24, 0});
     for (auto& g : f.grids) {
@@ -333,25 +327,12 @@ std::string ambientSpectra() {
     return text;
 }
 
-// The weighting grid over the map's cells, every cell at `tenthsOfDb`.
-std::string weightGrid(int32_t tenthsOfDb) {
-    std::string bytes;
-    apx::engines::FieldWriter w(bytes);
-    w.f64(38.11);
-    w.f64(-77.67);
-    w.f64(0.01);
-    w.i32(3);
-    w.i32(3);
-    for (int k = 0; k < 9; ++k) w.i32(tenthsOfDb);
-    return bytes;
-}
-
 // A program folder in `dir` whose research options turn a LAMAX run into the detection
 // metric, with every weighting-grid cell at `cell`.
 fs::path detectionProgram(const fs::path& dir, int32_t cell) {
     return programWith(dir / "program", {{"APX_RESEARCH_KEY.BIN", researchOptions()},
                                          {"ambient.spc", ambientSpectra()},
-                                         {"aweight.bin", weightGrid(cell)}});
+                                         {"aweight.bin", ambientGridBytes(cell)}});
 }
 
 // The flyover with LAMAX as its run metric.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engines/common/dbf_table.h"
+#include "engines/common/pth_fields.h"
 #include "engines/common/start_token.h"
 #include "engines/common/tests/pth_test_util.h"
 #include "platform/base/process.h"
@@ -100,6 +101,18 @@ inline pthtest::PthFile flyoverCase() {
     f.popPoints = {{"TRACT 1", 0, 0}};
     f.locPoints = {{"SCHOOL", 0, 0, 0}};
     f.scrPoints = {{"NEAR", 0, 0}, {"FAR", 0, 3.0e6f}};
+    return f;
+}
+
+// The flyover case with TALA, switched on, as its run metric of equal weights.
+inline pthtest::PthFile timeAboveFlyoverCase() {
+    pthtest::PthFile f = flyoverCase();
+    auto& h = f.header;
+    h.metric_id = "TALA";
+    h.metric_type = 'T';
+    h.metric_weight = {1, 1, 1};
+    h.metric_time = 0;
+    h.do_metrics[apx::engines::kSwitchTala] = 1;
     return f;
 }
 

@@ -248,13 +248,7 @@ constexpr int kTalaField = 17;
 // The flyover case with TALA as the run metric and switched on, over a fixed
 // threshold.
 pthtest::PthFile timeAboveCase(float threshold, char doPercent, float refTime) {
-    pthtest::PthFile f = flyoverCase();
-    auto& h = f.header;
-    h.metric_id = "TALA";
-    h.metric_type = 'T';
-    h.metric_weight = {1, 1, 1};
-    h.metric_time = 0;
-    h.do_metrics[apx::engines::kSwitchTala] = 1;
+    pthtest::PthFile f = timeAboveFlyoverCase();
     // The point sets take their threshold and period from their own parameter
     // records.
     for (const char type : {'A', 'P', 'L'})
