@@ -123,6 +123,25 @@ bool fail(const HelicopterStep& step, ComputedProfile& c, const char* message, G
     return false;
 }
 
+// A step of one direction (up: climbing or accelerating) that an approach, a departure or a
+// taxi may not fly; a null message lets that operation through.
+bool directionAllowed(const HelicopterStep& step, ComputedProfile& c, Global& g, bool up,
+                      const char* approach, const char* departure, const char* taxi) {
+    if (isApp(c) && up) return fail(step, c, approach, g);
+    if (isDep(c) && !up) return fail(step, c, departure, g);
+    if (taxi && isTax(c)) return fail(step, c, taxi, g);
+    return true;
+}
+
+// The step's speed or altitude must rise above (up) or fall below the previous point's.
+bool movesOn(const HelicopterStep& step, ComputedProfile& c, Global& g, bool up, double value,
+             double previous, const char* quantity, const char* name) {
+    if (up ? value > previous : value < previous) return true;
+    const std::string message = std::string(quantity) + " must be " +
+                                (up ? "greater" : "less") + " than previous " + name + " on step";
+    return fail(step, c, message.c_str(), g);
+}
+
 class StepStartAltitude : public HelicopterStep {
 public:
     using HelicopterStep::HelicopterStep;
@@ -156,15 +175,13 @@ public:
     bool compute(ComputedProfile& c, ProfilePoint& n, Global& g) override {
         if (!firstStepAllowed(*this, c, n, g)) return false;
         const bool climb = letter == 'D';
-        if (isApp(c) && climb) return fail(*this, c, "APP operation cannot climb on step", g);
-        if (isDep(c) && !climb) return fail(*this, c, "DEP operation cannot descend on step", g);
-        if (isTax(c)) return fail(*this, c, "TAX operation cannot use Climb or Descent on step", g);
+        if (!directionAllowed(*this, c, g, climb, "APP operation cannot climb on step",
+                              "DEP operation cannot descend on step",
+                              "TAX operation cannot use Climb or Descent on step"))
+            return false;
         const ProfilePoint* pp0 = requiredLast(*this, c, g);
-        if (!pp0) return false;
-        if (climb && !(altitude > pp0->altitude))
-            return fail(*this, c, "Altitude must be greater than previous altitude on step", g);
-        if (!climb && !(altitude < pp0->altitude))
-            return fail(*this, c, "Altitude must be less than previous altitude on step", g);
+        if (!pp0 || !movesOn(*this, c, g, climb, altitude, pp0->altitude, "Altitude", "altitude"))
+            return false;
         addPointAt(c, "StepConstClimb", n, letter, letter);
         n.distance += distance;
         n.altitude = altitude;
@@ -178,17 +195,14 @@ public:
     bool compute(ComputedProfile& c, ProfilePoint& n, Global& g) override {
         if (!firstStepAllowed(*this, c, n, g)) return false;
         const bool accelerate = letter == 'E';
-        if (isApp(c) && accelerate)
-            return fail(*this, c, "APP operation cannot use horizontal acceleration on step", g);
-        if (isDep(c) && !accelerate)
-            return fail(*this, c, "DEP operation cannot use horizontal deceleration on step", g);
-        if (isTax(c)) return fail(*this, c, "TAX operation cannot use Accel or Decel on step", g);
+        if (!directionAllowed(*this, c, g, accelerate,
+                              "APP operation cannot use horizontal acceleration on step",
+                              "DEP operation cannot use horizontal deceleration on step",
+                              "TAX operation cannot use Accel or Decel on step"))
+            return false;
         const ProfilePoint* pp0 = requiredLast(*this, c, g);
-        if (!pp0) return false;
-        if (accelerate && !(speed > pp0->speed))
-            return fail(*this, c, "Speed must be greater than previous speed on step", g);
-        if (!accelerate && !(speed < pp0->speed))
-            return fail(*this, c, "Speed must be less than previous speed on step", g);
+        if (!pp0 || !movesOn(*this, c, g, accelerate, speed, pp0->speed, "Speed", "speed"))
+            return false;
         addPointAt(c, "StepHorizAccel", n, letter, letter);
         n.distance += distance;
         n.speed = speed;
@@ -202,19 +216,14 @@ public:
     bool compute(ComputedProfile& c, ProfilePoint& n, Global& g) override {
         if (!firstStepAllowed(*this, c, n, g)) return false;
         const bool up = letter == 'F';
-        if (isApp(c) && up) return fail(*this, c, "APP operation cannot use AccelClimb on step", g);
-        if (isDep(c) && !up) return fail(*this, c, "DEP operation cannot use DecelDescent on step", g);
-        if (isTax(c)) return fail(*this, c, "TAX operation cannot use Accel or Decel on step", g);
+        if (!directionAllowed(*this, c, g, up, "APP operation cannot use AccelClimb on step",
+                              "DEP operation cannot use DecelDescent on step",
+                              "TAX operation cannot use Accel or Decel on step"))
+            return false;
         const ProfilePoint* pp0 = requiredLast(*this, c, g);
-        if (!pp0) return false;
-        if (up && !(speed > pp0->speed))
-            return fail(*this, c, "Speed must be greater than previous speed on step", g);
-        if (up && !(altitude > pp0->altitude))
-            return fail(*this, c, "Altitude must be greater than previous altitude on step", g);
-        if (!up && !(speed < pp0->speed))
-            return fail(*this, c, "Speed must be less than previous speed on step", g);
-        if (!up && !(altitude < pp0->altitude))
-            return fail(*this, c, "Altitude must be less than previous altitude on step", g);
+        if (!pp0 || !movesOn(*this, c, g, up, speed, pp0->speed, "Speed", "speed") ||
+            !movesOn(*this, c, g, up, altitude, pp0->altitude, "Altitude", "altitude"))
+            return false;
         addPointAt(c, "StepClimbAccel", n, letter, letter);
         n.distance += distance;
         n.altitude = altitude;
@@ -249,8 +258,9 @@ public:
     bool compute(ComputedProfile& c, ProfilePoint& n, Global& g) override {
         if (!firstStepAllowed(*this, c, n, g)) return false;
         const bool ascent = isAscent(letter);
-        if (isApp(c) && ascent) return fail(*this, c, "APP operation cannot use VertAscent on step", g);
-        if (isDep(c) && !ascent) return fail(*this, c, "DEP operation cannot use VertDescent on step", g);
+        if (!directionAllowed(*this, c, g, ascent, "APP operation cannot use VertAscent on step",
+                              "DEP operation cannot use VertDescent on step", nullptr))
+            return false;
         const double h = altitude;
         const double t = duration;
         if (ascent && !(h > 0.0))
