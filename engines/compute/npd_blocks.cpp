@@ -208,7 +208,8 @@ std::size_t helicopterClassSlot(char operationLetter) {
 SpectralAdjustment spectralAdjustment(char weighting, char atmosphere, int classIndex,
                                       const NpdBlockContext& context) {
     SpectralAdjustment out{};
-    if (!context.classes || classIndex < 0 || classIndex >= context.classes->count()) return out;
+    if (!context.classes || classIndex < 0 || classIndex >= context.classes->searchCount())
+        return out;
     const SpectralClass& spectralClass = context.classes->record(classIndex);
     const bool airport = atmosphere == 'Y';
     const auto reference = classLevels(spectralClass, kAWeighting, false, context);
@@ -229,7 +230,7 @@ GroupAdjustments groupAdjustments(const NoiseGroupNpd& block, char operationType
 
 int lastClassIndex(const SpectralClassTable& classes, int32_t number, int fallback) {
     int found = fallback;
-    for (int i = 0; i < classes.count(); ++i)
+    for (int i = 0; i < classes.searchCount(); ++i)
         if (classes.record(i).number == number) found = i;
     return found;
 }

@@ -165,18 +165,21 @@ void adoptResearchAmbient(const ResearchOptions& options, AmbientState& state) {
     state.innerPolygon = options.innerPolygon;
 }
 
-void appendForcedSpectra(const fs::path& sysData, SpectralClassTable& classes) {
+bool appendForcedSpectra(const fs::path& sysData, SpectralClassTable& classes) {
     TokenTable table;
-    if (!openSystemTable(sysData, "forcedspectra.txt", " ", table)) {
+    if (!openSystemTable(sysData, kForcedSpectraFile, " ", table)) {
         classes.spare(0).number = 0;
-        return;
+        classes.setForcedInUse(false);
+        return false;
     }
     for (int k = 0; k < kSpareClasses; ++k) {
         SpectralClass& c = classes.spare(k);
-        c.number = 901 + k;
+        c.number = kFirstForcedClass + k;
         for (int b = 0; b < kBandCount; ++b)
             c.levels[static_cast<std::size_t>(b)] = tokenFloat(table, k, b);
     }
+    classes.setForcedInUse(true);
+    return true;
 }
 
 void logResearchOptions(const ResearchOptions& o,

@@ -14,6 +14,8 @@
 namespace apx::compute {
 
 inline constexpr const char* kResearchOptionsFile = "APX_RESEARCH_KEY.BIN";
+inline constexpr const char* kForcedSpectraFile = "forcedspectra.txt";
+inline constexpr int kFirstForcedClass = 901;
 inline constexpr int kResearchMissing = 401;
 inline constexpr int kResearchGroundOn = 400;
 
@@ -71,9 +73,10 @@ ResearchOptions readResearchOptions(const std::filesystem::path& sysData,
 // ambient list to the run-wide ambient data.
 void adoptResearchAmbient(const ResearchOptions& options, AmbientState& state);
 
-// Appends the six forced classes 901 to 906 in the spare places after the read classes;
-// without the file the first spare place is numbered 0.
-void appendForcedSpectra(const std::filesystem::path& sysData, SpectralClassTable& classes);
+// Appends the six forced classes 901 to 906 in the spare places after the read classes,
+// where searches by class number reach them; false without the file, when the first spare
+// place is numbered 0.
+bool appendForcedSpectra(const std::filesystem::path& sysData, SpectralClassTable& classes);
 
 // One line per option in force, for the run's log; nothing when the file is absent.
 void logResearchOptions(const ResearchOptions& options,

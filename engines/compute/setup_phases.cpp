@@ -2,6 +2,7 @@
 #include "run_phases.h"
 #include "run_setup.h"
 #include "takeoff_roll_control.h"
+#include "text_helpers.h"
 
 namespace apx::compute {
 
@@ -67,6 +68,15 @@ void readRunSettings(RunState& run) {
     run.researchGround = setup.settings.researchGround();
     run.groundFile = setup.settings.groundFile;
     run.variant = setup.settings.contourOnly ? RunVariant::ContourOnly : RunVariant::Standard;
+}
+
+void applyForcedSpectra(RunState& run) {
+    if (!runSetup().research.present()) return;
+    const auto sysData = run.programFolder / "sys_data";
+    if (appendForcedSpectra(sysData, run.spectra))
+        run.message(formatText("  forced spectral classes %d to %d from sys_data/%s\n",
+                               kFirstForcedClass, kFirstForcedClass + kSpareClasses - 1,
+                               kForcedSpectraFile));
 }
 
 void createOperationTables(RunState& run) {

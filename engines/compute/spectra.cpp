@@ -122,6 +122,7 @@ int SpectralClassTable::readSpectra(const std::filesystem::path& programFolder,
 void SpectralClassTable::releaseSpectra() {
     records_.clear();
     count_ = 0;
+    forcedInUse_ = false;
 }
 
 // ---- Absorption and propagation ------------------------------------------------------

@@ -50,11 +50,15 @@ public:
 
     // Classes read, without the spare places.
     int count() const { return count_; }
+    // The classes a search by number reaches: the read ones, and the forced ones once they
+    // fill the spare places.
+    int searchCount() const { return count_ + (forcedInUse_ ? kSpareClasses : 0); }
     const SpectralClass& record(int i) const { return records_.at(static_cast<std::size_t>(i)); }
     // Spare place k (0-5) after the read classes.
     SpectralClass& spare(int k) {
         return records_.at(static_cast<std::size_t>(count_ + k));
     }
+    void setForcedInUse(bool inUse) { forcedInUse_ = inUse; }
 
 private:
     bool readSystemClasses(const std::filesystem::path& file);
@@ -62,6 +66,7 @@ private:
 
     std::vector<SpectralClass> records_;
     int count_ = 0;
+    bool forcedInUse_ = false;
 };
 
 // The reference table when both values are not given, else SAE ARP 866A.

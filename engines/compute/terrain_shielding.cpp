@@ -127,7 +127,7 @@ BandLevels TerrainShielding::receivedSpectrum(char npdMode, const ShieldingSpect
                                    : 0;
     // A class number the table does not hold stays unresolved in the NPD block; its bands
     // are weighed like those of an unknown mode.
-    if (index < 0 || index >= classes_.count()) index = 0;
+    if (index < 0 || index >= classes_.searchCount()) index = 0;
     const SpectralClass& spectralClass = classes_.record(index);
     BandLevels weighted{}, source{}, coefficients{}, received{};
     for (std::size_t b = 0; b < kBandCount; ++b)

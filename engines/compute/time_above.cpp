@@ -151,7 +151,7 @@ double byMode(const AmbientState& ambient, const Point3& receiver, double detect
 
 const SpectralClass& classRecord(const SpectralClassTable& classes, int index) {
     static const SpectralClass kNone;
-    return index >= 0 && index < classes.count() ? classes.record(index) : kNone;
+    return index >= 0 && index < classes.searchCount() ? classes.record(index) : kNone;
 }
 
 }  // namespace

@@ -281,24 +281,6 @@ TEST(AmbientRun, TimeAudibleIsTheFlightTimeDetectedOverThePeriod) {
 
 namespace {
 
-// A program folder whose system data are the built ones plus `extra` files.
-fs::path programWith(const fs::path& folder,
-                     const std::vector<std::pair<std::string, std::string>>& extra) {
-    const fs::path bin = APX_BIN_DIR;
-    fs::create_directories(folder / "sys_data");
-    for (const auto& e : fs::directory_iterator(bin)) {
-        const fs::path name = e.path().filename();
-        if (name == "compute")
-            fs::copy_file(e.path(), folder / name);
-        else if (name != "sys_data")
-            fs::create_symlink(e.path(), folder / name);
-    }
-    for (const auto& e : fs::directory_iterator(bin / "sys_data"))
-        fs::create_symlink(e.path(), folder / "sys_data" / e.path().filename());
-    for (const auto& [name, bytes] : extra) writeFile(folder / "sys_data" / name, bytes);
-    return folder;
-}
-
 // Research options with no ground (model 3), the audibility switch and the research
 // ground switch on.
 std::string researchOptions() {

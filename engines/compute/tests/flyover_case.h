@@ -1,17 +1,19 @@
 #pragma once
 // The level-flyover case of the receiver tests: one departure flying level over a small
-// standard grid, with a detailed and a fixed grid, run through the built program, and the
-// levels worked out by hand for it.
+// standard grid, with a detailed and a fixed grid, run through the built program (or one
+// with system files of its own), and the levels worked out by hand for it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engines/common/dbf_table.h"
 #include "engines/common/pth_fields.h"
 #include "engines/common/start_token.h"
 #include "engines/common/tests/pth_test_util.h"
+#include "engines/compute/tests/test_files.h"
 #include "platform/base/process.h"
 
 namespace apx::compute::testing {
@@ -32,6 +34,27 @@ inline int runCompute(const fs::path& flightPath, const fs::path& programFolder 
                                      {token, std::to_string(token.size())}, options);
 }
 
+// A program folder whose system data are the built ones plus `extra` files, which take the
+// place of built ones of the same name (the built files are linked, never written).
+inline fs::path programWith(const fs::path& folder,
+                            const std::vector<std::pair<std::string, std::string>>& extra) {
+    fs::create_directories(folder / "sys_data");
+    for (const auto& e : fs::directory_iterator(kBin)) {
+        const fs::path name = e.path().filename();
+        if (name == "compute")
+            fs::copy_file(e.path(), folder / name);
+        else if (name != "sys_data")
+            fs::create_symlink(e.path(), folder / name);
+    }
+    for (const auto& e : fs::directory_iterator(kBin / "sys_data"))
+        fs::create_symlink(e.path(), folder / "sys_data" / e.path().filename());
+    for (const auto& [name, bytes] : extra) {
+        fs::remove(folder / "sys_data" / name);
+        writeFile(folder / "sys_data" / name, bytes);
+    }
+    return folder;
+}
+
 using Row = std::vector<std::string>;
 inline std::vector<Row> rowsOf(const fs::path& table) {
     DbfTable t(DbfTable::Form::Compute);
@@ -47,7 +70,8 @@ inline std::vector<Row> rowsOf(const fs::path& table) {
 inline double number(const Row& row, int field) { return std::stod(row.at(static_cast<size_t>(field - 1))); }
 
 // Standard-grid fields of the metrics the flyover case switches on.
-constexpr int kRunMetricField = 9, kDnlField = 10, kSelField = 15, kLamaxField = 16;
+constexpr int kRunMetricField = 9, kDnlField = 10, kSelField = 15, kLamaxField = 16,
+              kCexpField = 23;
 
 // Noise curves of one noise identifier: at 22000 lb, SEL 89 and LAMAX 80 dB at 1000 ft.
 inline std::vector<apx::engines::PthNoiseCurve> flyoverCurves() {

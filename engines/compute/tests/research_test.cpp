@@ -10,6 +10,7 @@
 #include "engines/common/pth_fields.h"
 #include "engines/compute/ground_effect.h"
 #include "engines/compute/research_options.h"
+#include "engines/compute/tests/flyover_case.h"
 #include "research_files.h"
 #include "test_files.h"
 
@@ -191,6 +192,67 @@ TEST_F(ResearchTest, ForcedSpectraFollowTheReadClasses) {
     EXPECT_EQ(classes.spare(0).number, 901);
     EXPECT_EQ(classes.spare(5).number, 906);
     EXPECT_FLOAT_EQ(classes.spare(5).levels[1], 61);
+}
+
+// Six forced classes: 901 all at 100 Hz, 902 all at 1 kHz (100 dB in that band, -50 dB in
+// every other), 903 to 906 flat at 60 dB.
+std::string forcedSpectraText() {
+    std::string text;
+    for (const int loudBand : {3, 13, -1, -1, -1, -1}) {
+        for (int b = 0; b < kBandCount; ++b) {
+            if (b > 0) text += ' ';
+            text += loudBand < 0 ? "60" : b == loudBand ? "100" : "-50";
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+TEST(ForcedSpectraRun, ARunWithResearchOptionsLogsAndUsesTheForcedClasses) {
+    // The flyover with CEXP switched on and its departure curves of class 901 or 902.
+    // Without the NPD atmosphere adjustment the C-weighted curves are the A-weighted ones
+    // less L(A) - L(C) of the class's spectrum at the reference atmosphere; for a spectrum
+    // in one band that is that band's A- less its C-weighting at every distance:
+    //   901, 100 Hz: -19.1 - (-0.3) = -18.8 dB, so CEXP = SEL + 18.8 = 112.644706;
+    //   902, 1 kHz: 0 - 0 = 0 dB, so CEXP = SEL = 93.844706 (the flyover's hand SEL).
+    // The A-weighted metrics are not adjusted: SEL and DNL keep the flyover's hand values.
+    const struct {
+        int32_t departureClass;
+        double cexp;
+    } cases[] = {{901, kHandSel + 18.8}, {902, kHandSel}};
+    const std::string key = KeyFile{6, "", {}}.bytes();  // the header's ground type stands
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.departureClass);
+        const fs::path dir = freshFolder();
+        const fs::path program = programWith(
+            dir / "program",
+            {{kResearchOptionsFile, key}, {kForcedSpectraFile, forcedSpectraText()}});
+        pthtest::PthFile f = flyoverCase();
+        f.header.do_metrics[apx::engines::kSwitchCexp] = 1;
+        f.operations[0].op.spect_nums = {201, c.departureClass, c.departureClass};
+        const fs::path caseFolder = dir / "case";
+        fs::create_directories(caseFolder);
+        ASSERT_EQ(runCompute(writeCase(f, caseFolder), program), 36);
+        const Row below = rowsOf(caseFolder / "grid_std.dbf").at(3);  // (0, 0)
+        EXPECT_NEAR(number(below, kCexpField), c.cexp, 0.006);
+        EXPECT_NEAR(number(below, kSelField), kHandSel, 0.006);
+        EXPECT_NEAR(number(below, kDnlField), kHandDnl, 0.006);
+        const std::string console = readFile(caseFolder / "console.txt");
+        EXPECT_NE(console.find("forced spectral classes 901 to 906 from sys_data/forcedspectra.txt"),
+                  std::string::npos)
+            << console;
+    }
+    // Without the research options the file is not read: class 901 names no class.
+    const fs::path dir = freshFolder();
+    const fs::path program =
+        programWith(dir / "program", {{kForcedSpectraFile, forcedSpectraText()}});
+    pthtest::PthFile f = flyoverCase();
+    f.header.do_metrics[apx::engines::kSwitchCexp] = 1;
+    f.operations[0].op.spect_nums = {201, 901, 901};
+    ASSERT_EQ(runCompute(writeCase(f, dir), program), 36);
+    EXPECT_GT(std::fabs(number(rowsOf(dir / "grid_std.dbf").at(3), kCexpField) - (kHandSel + 18.8)),
+              1.0);
+    EXPECT_EQ(readFile(dir / "console.txt").find("forced spectral classes"), std::string::npos);
 }
 
 TEST_F(ResearchTest, MissingGroundFileEnds33AndMissingCoefficientsEnd34) {
