@@ -27,6 +27,9 @@ constexpr ContourWeighting kWeightingA{kFamilySel, kFamilyLamax, 'A'};
 constexpr ContourWeighting kWeightingP{kFamilyEpnl, kFamilyPnltm, 'A'};
 constexpr ContourWeighting kWeightingC{kFamilyCSel, kFamilyCLmax, 'C'};
 constexpr int kMostMarkedMaxima = 500;
+// The level the cells add back to a dose taken over a period, whatever the run metric's
+// own normaliser (a receiver adds that normaliser).
+constexpr double kCellDosePeriodLevel = 46.35;
 
 bool isMaximumCode(int c) { return c == 9 || c == 10 || c == 15; }
 bool isTimeAboveCode(int c) { return c == 5 || c == 6 || c == 16; }
@@ -214,7 +217,7 @@ struct ContourPass {
     void applyDose() {
         const AmbientState& a = ReceiverEngine::of(*g.run).ambient;
         if (!a.dose || g.run->researchGround || c != 1) return;
-        value() = doseAboveThreshold(*g.run, receiver.point, value());
+        value() = doseAboveThreshold(*g.run, receiver.point, value(), kCellDosePeriodLevel);
     }
 
     void markSegments(double total) {

@@ -553,7 +553,9 @@ double toDecibels(double value, double normaliser) {
 // Dose above threshold of the dose metric.
 void applyDose(ReceiverPass& p) {
     double& v = p.slot(kRunMetric);
-    v = doseAboveThreshold(p.run, p.receiver.point, v);
+    // A receiver refers the dose per period to the run metric's own normaliser.
+    v = doseAboveThreshold(p.run, p.receiver.point, v,
+                           p.setup.settings.metricTimeConstants[kRunMetric]);
 }
 
 void convertToDecibels(ReceiverPass& p) {
@@ -731,7 +733,8 @@ double SegmentTerms::audiblePercent() const {
     return p.audibility ? p.audibility->contourPercent(p.receiver.point) : 0.0;
 }
 
-double doseAboveThreshold(const RunState& run, const Point3& receiver, double level) {
+double doseAboveThreshold(const RunState& run, const Point3& receiver, double level,
+                          double periodLevel) {
     ReceiverEngine& engine = ReceiverEngine::of(run);
     AmbientState& a = engine.ambient;
     double threshold = a.timeAbove.doseThreshold;
@@ -743,8 +746,7 @@ double doseAboveThreshold(const RunState& run, const Point3& receiver, double le
     double v = level - threshold;
     // A period of no hours gives no average (and no infinite dose).
     if (a.timeAbove.periodHours > 0)
-        v = v - 10 * std::log10(a.timeAbove.periodHours * 3600.0) +
-            runSetup().settings.metricTimeConstants[kRunMetric];
+        v = v - 10 * std::log10(a.timeAbove.periodHours * 3600.0) + periodLevel;
     return v < 0 ? 0 : v;
 }
 

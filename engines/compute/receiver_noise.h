@@ -131,9 +131,10 @@ private:
 };
 
 // The dose metric's level above its threshold at the receiver: the grid's fixed threshold,
-// or the ambient grid's level there above the grid's offset, limited to 0 to 150 dB; per
-// period when one is given; never below 0.
-double doseAboveThreshold(const RunState& run, const Point3& receiver, double level);
+// or the ambient grid's level there above the grid's offset, limited to 0 to 150 dB; when
+// a period is given, per second of the period and raised by `periodLevel`; never below 0.
+double doseAboveThreshold(const RunState& run, const Point3& receiver, double level,
+                          double periodLevel);
 
 struct HydroGrid;
 // The hydro grid of the run's ground file, once the research ground effect has read it.

@@ -348,17 +348,65 @@ TEST(ContourRun, DoseContourAboveTheAmbientGridsThreshold) {
     EXPECT_EQ(gridOf(1, 0, "relative"), fixed);
 }
 
+// DDOSE over a period at the top cell's centre, straight below the flyover's path, beside a
+// standard-grid receiver at the same place.
+TEST(ContourRun, DoseContourOverAPeriodAddsBack4635) {
+    // By hand: the flyover's three events give 10 log10 E = 93.844706 dB below its path
+    // (the receiver tests' hand SEL); DDOSE of normaliser 49.37 above a fixed threshold of
+    // 40 dB over a period of 8 hours (10 log10 28800 = 44.593925):
+    //   cell:     93.844706 - 49.37 - 40 - 44.593925 + 46.35 = 6.230781;
+    //   receiver: 93.844706 - 49.37 - 40 - 44.593925 + 49.37 = 9.250781.
+    const fs::path dir = freshFolder();
+    pthtest::PthFile f = apx::compute::testing::flyoverCase();
+    auto& h = f.header;
+    h.metric_id = "DDOSE";
+    h.metric_type = 'E';
+    h.fq_type = 'A';
+    h.metric_weight = {1, 1, 1};
+    h.metric_time = 49.37f;
+    h.do_contours = 'Y';
+    h.run_type = 'S';
+    h.rs_toler = 1000;
+    h.do_detailed_grids = 0;
+    apx::engines::PthGrid standard = contourGrid(1000, 1000);
+    standard.grid_id = "STD";
+    standard.grid_type = 'S';
+    standard.origin_x = standard.origin_y = 0;
+    standard.numb_i = standard.numb_j = 1;
+    f.grids = {standard, contourGrid(4000, 4000)};
+    f.grids[1].origin_x = f.grids[1].origin_y = -2000;
+    for (auto& g : f.grids) {
+        g.ta_thresh = 40;
+        g.do_percent = 1;
+        g.ref_time = 8;
+    }
+    f.popPoints.clear();
+    f.locPoints.clear();
+    f.scrPoints.clear();
+    ASSERT_EQ(run(kBin, writeCase(f, dir, "flight.pth")), code::kSuccess);
+    const std::string grid = readFile(dir / "grid");
+    ASSERT_EQ(grid.size(), 50u + 36u);
+    EXPECT_NEAR(at<float>(grid, 50 + 4 * 4), 6.230781, 0.01);  // the centre, (0, 0)
+    const auto points = apx::compute::testing::rowsOf(dir / "grid_std.dbf");
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_NEAR(apx::compute::testing::number(points[0], apx::compute::testing::kRunMetricField),
+                9.250781, 0.01);
+}
+
 // A cell point computes what a standard-grid receiver at the same place computes: one top
 // cell of 4000 ft and a 3 x 3 standard grid on its nine points, in one run, for every
-// weighting and kind of run metric.
+// weighting and kind of run metric. Over its period a receiver adds the run metric's
+// normaliser back to the dose, a cell 46.35 dB: the two agree for a dose metric whose
+// normaliser is 46.35.
 TEST(ContourRun, CellPointsAgreeWithTheStandardGrid) {
     const struct {
         const char* metric;
         char family, weighting;
+        float normaliser = 0;
     } rows[] = {
         {"SEL", 'E', 'A'},   {"LAMAX", 'M', 'A'}, {"TALA", 'T', 'A'}, {"EPNL", 'E', 'P'},
         {"PNLTM", 'M', 'P'}, {"TAPNL", 'T', 'P'}, {"CEXP", 'E', 'C'}, {"TALC", 'T', 'C'},
-        {"DDOSE", 'E', 'A'}, {"LCMAX", 'M', 'C'},
+        {"DDOSE", 'E', 'A', 46.35f}, {"LCMAX", 'M', 'C'},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.metric);
@@ -368,7 +416,7 @@ TEST(ContourRun, CellPointsAgreeWithTheStandardGrid) {
         f.header.metric_id = r.metric;
         f.header.metric_type = r.family;
         f.header.fq_type = r.weighting;
-        f.header.metric_time = 0;
+        f.header.metric_time = r.normaliser;
         f.header.metric_weight = {1, 1, 1};
         f.header.do_standard_grids = 1;
         // Perceived-noise curves 12 dB above the A-weighted ones.
