@@ -297,13 +297,24 @@ double adjustSegment(ReceiverPass& p, SegmentPass& s, char weighting) {
     return dd;
 }
 
+// The cutoff column of a segment flown with multi-configuration data, by its configuration
+// code: 1 for configurations 0 to 2, 3 for 11 to 15, 2 for the others.
+std::size_t multiConfigCutoffColumn(const SegmentState& segment) {
+    const int configuration = static_cast<int>(segment.configValue);
+    if (configuration >= 0 && configuration <= 2) return 1;
+    if (configuration >= 11 && configuration <= 15) return 3;
+    return 2;
+}
+
 // The segment passes the spectral cutoff when its slant distance is within the cutoff of
-// its thrust (multi-configuration operations are not cut).
+// its thrust, or of its configuration when it is flown with multi-configuration data.
 bool withinCutoff(const ReceiverPass& p, const SegmentPass& s) {
-    if (p.setup.spectralCutoff.empty() || usesMultiConfig(p, s.operation)) return true;
+    if (p.setup.spectralCutoff.empty()) return true;
     if (s.operation.heloNoise)
         return helicopterWithinCutoff(*s.operation.heloNoise, s.segment, s.values.side);
     const NpdCurveTable& table = s.operation.npdBlock->families[kFamilySel];
+    if (usesMultiConfig(p, s.operation))
+        return s.segment.slantDistance <= table.cutoff[multiConfigCutoffColumn(s.segment)];
     const NpdRange& range = s.segment.npdMode == 'A'   ? table.approach
                             : s.segment.npdMode == 'D' ? table.departure
                                                        : table.third;
