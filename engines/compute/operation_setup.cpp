@@ -17,9 +17,14 @@ using engines::PthPath;
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
-std::string_view trimmed(std::string_view text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+// Whether an identifier names a table entry held blank-padded to `width` characters: the
+// two agree over the identifier's own length, so a short identifier names every entry it
+// begins. An empty identifier names none.
+bool namesEntry(std::string_view id, std::string_view entry, std::size_t width) {
+    if (id.empty() || id.size() > width) return false;
+    std::string padded(entry);
+    padded.resize(width, ' ');
+    return padded.compare(0, id.size(), id) == 0;
 }
 
 // Day, evening and night weights of each metric code; the run metric's slot and the spare
@@ -53,6 +58,7 @@ struct FixedClasses {
     std::string_view aircraftId;
     std::array<int32_t, 3> classes;
 };
+constexpr std::size_t kFixedClassWidth = 11;
 
 constexpr FixedClasses kFixedClasses[] = {
     {"AS350", {219, 115, 301}}, {"B206B", {222, 120, 307}}, {"B206L", {222, 120, 307}},
@@ -66,6 +72,7 @@ struct FlapValue {
 
 constexpr FlapValue kFlapValues[] = {{"ZERO_U", 0},  {"1_U", 10},  {"2_U", 20},
                                      {"3_U", 30},    {"3_D", -30}, {"FULL_D", -40}};
+constexpr std::size_t kFlapNameWidth = 7;
 
 // The start of a segment: its height above the airport plus the terrain's offset.
 Point3 startPoint(float x, float y, float z, float heightOffset) {
@@ -137,10 +144,10 @@ int helicopterKindCode(bool contourOnly, char letter) {
 }
 
 float flapConfigValue(std::string_view flapId, float constructed) {
-    const std::string_view id = trimmed(flapId);
+    float value = constructed;
     for (const FlapValue& f : kFlapValues)
-        if (id == f.name) return f.value;
-    return constructed;
+        if (namesEntry(flapId, f.name, kFlapNameWidth)) value = f.value;
+    return value;
 }
 
 void findSpectralKind(ComputeOperation& operation, const SpectralClassTable& classes) {
@@ -154,9 +161,9 @@ void findSpectralKind(ComputeOperation& operation, const SpectralClassTable& cla
 }
 
 void applyDefaultSpectralClasses(ComputeOperation& operation) {
-    const std::string_view id = trimmed(operation.aircraftId);
     for (const FixedClasses& f : kFixedClasses)
-        if (id == f.aircraftId) operation.spectralClasses = f.classes;
+        if (namesEntry(operation.aircraftId, f.aircraftId, kFixedClassWidth))
+            operation.spectralClasses = f.classes;
     static constexpr std::array<int32_t, 3> kDefaults = {201, 101, 201};
     for (std::size_t k = 0; k < 3; ++k)
         if (operation.spectralClasses[k] == 0) operation.spectralClasses[k] = kDefaults[k];

@@ -30,15 +30,15 @@ struct OperationSetupContext {
 int airplaneKindCode(bool contourOnly, char operationType, char pathType);
 int helicopterKindCode(bool contourOnly, char operationLetter);
 
-// The configuration value of a flap identifier (exact name after trimming blanks), or
-// `constructed` when it names none of the six.
+// The configuration value of the last of the six flap names that the identifier begins
+// ("3" names 3_U and 3_D), or `constructed` when it names none.
 float flapConfigValue(std::string_view flapId, float constructed);
 
 // The kind letter of the first of the departure, approach and level classes found among
 // the table's counted classes; unchanged when none is.
 void findSpectralKind(ComputeOperation& operation, const SpectralClassTable& classes);
-// The classes of the few aircraft with fixed ones (exact identifier after trimming blanks),
-// then 201, 101, 201 for class numbers still 0.
+// The classes of every aircraft with fixed ones whose name the identifier begins ("C1"
+// names C182), the last such winning, then 201, 101, 201 for class numbers still 0.
 void applyDefaultSpectralClasses(ComputeOperation& operation);
 
 // The per-metric weights of an operation path from its day, evening and night counts.
