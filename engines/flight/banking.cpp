@@ -28,6 +28,7 @@ constexpr double kKnotsPerFootPerSecond = 0.5924838;
 constexpr double kFpsPerKnotForBank = 1.6878;  // the adjustment's own rounding
 constexpr double kBankFeetPerNmi = 6076.11549;
 constexpr double kGridStep = 0.5;      // nautical miles
+constexpr double kEndPointRadius = 303805.7745;  // feet (50 nautical miles)
 constexpr double kSmallestBank = 1.0;  // degrees
 constexpr int kSmoothingPasses = 10;
 
@@ -133,13 +134,20 @@ std::vector<double> gridDistances(double total) {
     return grid;
 }
 
+// Bank angle of a turn of `radius` feet flown at `knots`, degrees.
+double circleBank(double radius, double knots) {
+    const double v = knots / kKnotsPerFootPerSecond;
+    return std::atan(v * v / (radius * kGravity)) * kDegPerRad;
+}
+
 // Bank angle at each grid point, degrees, from the circle through it and its neighbours.
-// The two ends have a neighbour on one side only and are flown straight: a bank there
-// would tilt every straight path flown fast enough.
+// The two ends have a neighbour on one side only and take the wide turn of an end point.
 std::vector<double> gridBanks(const std::vector<double>& x, const std::vector<double>& y,
                               const std::vector<double>& speed) {
     const size_t n = x.size();
     std::vector<double> bank(n, 0.0);
+    bank.front() = circleBank(kEndPointRadius, speed.front());
+    bank.back() = circleBank(kEndPointRadius, speed.back());
     for (size_t k = 1; k + 1 < n; ++k) {
         const double ax = x[k] - x[k - 1], ay = y[k] - y[k - 1];
         const double bx = x[k + 1] - x[k], by = y[k + 1] - y[k];
@@ -149,8 +157,7 @@ std::vector<double> gridBanks(const std::vector<double>& x, const std::vector<do
         const double radius = std::hypot(ax, ay) * std::hypot(bx, by) *
                               std::hypot(ax + bx, ay + by) / (2.0 * std::fabs(cross)) *
                               kBankFeetPerNmi;
-        const double v = speed[k] / kKnotsPerFootPerSecond;
-        bank[k] = std::atan(v * v / (radius * kGravity)) * kDegPerRad;
+        bank[k] = circleBank(radius, speed[k]);
         // Every inner point takes the side of its own turn, up to the path's end, so that a
         // path ending in a right turn is not banked left there.
         if (cross < 0.0) bank[k] = -bank[k];

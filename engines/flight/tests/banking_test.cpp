@@ -72,14 +72,18 @@ private:
 };
 
 TEST(BankAngles, StraightTracksGiveZeroEverywhere) {
+    // The ends take the bank of a 50 nautical mile turn, below one degree up to 245 knots
+    // (at 240: V = 240 / 0.5924838 = 405.07 ft/s, atan(405.07² / (303805.7745 × 32.17))
+    // = 0.96 degrees). Where every grid point has the same bank there is no roughness to
+    // smooth by and the path keeps no bank.
     struct {
         const char* what;
         std::vector<PathPoint> points;
     } rows[] = {
-        {"long gaps filled", {pointAt(0, 0, 160), pointAt(12.3, 0, 250)}},
+        {"long gaps filled", {pointAt(0, 0, 160), pointAt(12.3, 0, 240)}},
         {"diagonal with many points",
          {pointAt(0, 0, 0), pointAt(0.1, 0.1, 60), pointAt(0.7, 0.7, 150), pointAt(3, 3, 180),
-          pointAt(8, 8, 250)}},
+          pointAt(8, 8, 240)}},
         {"shorter than one grid step", {pointAt(0, 0, 400), pointAt(0, 0.3, 400)}},
         {"one point", {pointAt(1, 1, 400)}},
     };
@@ -90,6 +94,23 @@ TEST(BankAngles, StraightTracksGiveZeroEverywhere) {
         for (const PathPoint& p : r.points) EXPECT_EQ(p.bank, 0.0) << r.what;
         EXPECT_FALSE(global.warned()) << r.what;
     }
+}
+
+TEST(BankAngles, EndPointsTakeTheBankOfAFiftyMileTurnAtTheirSpeed) {
+    // Six nautical miles straight east, 300 knots at the start and 400 at the end. The grid
+    // of 13 points has the end banks at its ends and 0 between them, so the median step is
+    // 0 and nothing is smoothed. atan(V² / (R g)), R = 303805.7745 ft, g = 32.17:
+    //   300 kt: V = 506.343 ft/s, V² / (R g) = 256383.19 / 9773431.77 = 0.0262327, 1.50268°;
+    //   400 kt: V = 675.124 ft/s, 455792.34 / 9773431.77 = 0.0466359, 2.67010°.
+    // Both are left turns: an end point has no turn of its own to take the side of.
+    std::vector<PathPoint> points = {pointAt(0, 0, 300), pointAt(3, 0, 350),
+                                     pointAt(6, 0, 400)};
+    Global global;
+    BankAngles(points, "STRAIGHT", global);
+    EXPECT_NEAR(points[0].bank, 1.50268, 1e-5);
+    EXPECT_EQ(points[1].bank, 0.0);
+    EXPECT_NEAR(points[2].bank, 2.67010, 1e-5);
+    EXPECT_FALSE(global.warned());
 }
 
 TEST(BankAngles, TurnWithinTheLimitGivesTheCircleBankLeftPositiveRightNegative) {
@@ -110,6 +131,7 @@ TEST(BankAngles, TurnWithinTheLimitGivesTheCircleBankLeftPositiveRightNegative) 
         const size_t first = 2 + static_cast<size_t>(1.5 / (r.radius * 2.0 * kRadPerDeg));
         for (size_t k = first; k + first < points.size(); ++k)
             EXPECT_NEAR(points[k].bank, r.degrees, 0.05) << r.speed << " point " << k;
+        // The straight ends' banks of a 50 nautical mile turn stay below one degree.
         EXPECT_EQ(points.front().bank, 0.0);
         EXPECT_EQ(points.back().bank, 0.0);
         EXPECT_FALSE(global.warned());
@@ -117,7 +139,10 @@ TEST(BankAngles, TurnWithinTheLimitGivesTheCircleBankLeftPositiveRightNegative) 
 }
 
 TEST(BankAngles, APathEndingInATurnKeepsTheTurnsSideToItsEnd) {
-    // 75 degrees of radius 1.5 nautical miles at 200 knots: about 21 degrees of bank.
+    // 75 degrees of radius 1.5 nautical miles at 200 knots: about 21 degrees of bank. The
+    // end point's own bank, that of a 50 nautical mile turn, is a left one of 0.67 degrees
+    // (V = 337.56 ft/s, atan(113948.09 / 9773431.77)); whatever the smoothing mixes into it
+    // from the turn, the last point is never banked against the turn.
     for (bool left : {true, false}) {
         std::vector<PathPoint> points = turnPoints(200.0, 1.5, 75.0, left, 0.0);
         Global global;
@@ -127,7 +152,8 @@ TEST(BankAngles, APathEndingInATurnKeepsTheTurnsSideToItsEnd) {
             EXPECT_GT(side * points[k].bank, 1.0) << left << " point " << k;
             EXPECT_LT(side * points[k].bank, 24.0) << left << " point " << k;
         }
-        EXPECT_EQ(points.back().bank, 0.0);
+        EXPECT_GE(side * points.back().bank, 0.0) << left;
+        EXPECT_LT(side * points.back().bank, 24.0) << left;
     }
 }
 

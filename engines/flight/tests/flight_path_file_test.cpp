@@ -180,6 +180,15 @@ void changeScenarioField(const fs::path& study, int field, const std::string& va
     writeTable(study / "scenario.dbf", layout, rows);
 }
 
+// The bank an end point takes, that of a left turn of 50 nautical miles at its speed:
+// atan(V² / (303805.7745 ft x 32.17 ft/s²)) with V = knots / 0.5924838 ft/s; 0 below one
+// degree (245 knots).
+double endPointBank(double knots) {
+    const double v = knots / 0.5924838;
+    const double bank = std::atan(v * v / (303805.7745 * 32.17)) * kDegPerRad;
+    return bank < 1.0 ? 0.0 : bank;
+}
+
 TEST(FlightPathFile, ScenarioWithBankingBanksTurnsByTheirSideAndKeepsStraightTracksLevel) {
     const fs::path study = demoCopy("pth-bank");
     changeScenarioField(study, 39, "Y");
@@ -190,19 +199,28 @@ TEST(FlightPathFile, ScenarioWithBankingBanksTurnsByTheirSideAndKeepsStraightTra
     const auto paths = airplanePaths((study / "SCEN1" / "CASE1" / "flight.pth").string());
     ASSERT_EQ(paths.size(), 25u);
     for (const WrittenPath& path : paths) {
+        ASSERT_GE(path.segments.size(), 3u);
         float least = 0.0f, most = 0.0f;
-        for (const PthSegment& s : path.segments) {
-            least = std::min(least, s.bank);
-            most = std::max(most, s.bank);
+        for (std::size_t k = 1; k + 1 < path.segments.size(); ++k) {
+            least = std::min(least, path.segments[k].bank);
+            most = std::max(most, path.segments[k].bank);
         }
         EXPECT_GE(least, left.count(path.track) ? 0.0f : -30.0f) << path.track;
         EXPECT_LE(most, right.count(path.track) ? 0.0f : 30.0f) << path.track;
+        // The end points take a small left bank (the fast ends of the demo's departures and
+        // approaches, near 290 and 270 knots, about 1.4 and 1.2 degrees); its turns lie far
+        // enough from the ends that the smoothing leaves them their side.
+        for (const PthSegment* end : {&path.segments.front(), &path.segments.back()})
+            EXPECT_GE(end->bank, 0.0f) << path.track;
         if (left.count(path.track)) {
             EXPECT_GE(most, 1.0f) << path.track;
         } else if (right.count(path.track)) {
             EXPECT_LE(least, -1.0f) << path.track;
         } else {
             EXPECT_TRUE(least == 0.0f && most == 0.0f) << path.track;
+            // With no bank between them there is nothing to smooth the ends with.
+            for (const PthSegment* end : {&path.segments.front(), &path.segments.back()})
+                EXPECT_NEAR(end->bank, endPointBank(end->speed), 1e-3) << path.track;
         }
     }
     // Each path is banked once, so none is reported twice.
