@@ -128,6 +128,34 @@ TEST_F(FlightPaths, FixedPointApproachSwitchesToReverseThrustFromTheFirstDepartu
     EXPECT_TRUE(reverse);
 }
 
+TEST_F(FlightPaths, JetDepartureTakesTheEmissionsCodeOfEachPhase) {
+    // A departure of a jet profile with fixed points at constant speed, so no point is
+    // added (the lift-off segment ends at 50 feet, below the first height of 62). Per
+    // segment, by the departure rules:
+    //   0 -> 0 ft: both heights 0, takeoff roll 1 (TGR);
+    //   0 -> 50 and 50 -> 1500 ft: climbing at full thrust before any cut-back, 2 (TA);
+    //   1500 -> 3000 ft: thrust 17000 below 0.95 x 20000, the cut-back, 3 (TC);
+    //   3000 -> 10000 ft: ends at or below 10000 ft after the cut-back, 3;
+    //   10000 -> 12000, 12000 -> 14000 and level at 14000 ft: from 10000 ft on, 4 (EC);
+    // the last point takes the code of the one before it.
+    FlightPath& path = makePath('D', {{0, 0}, {30, 0}},
+                                {{0, 0, 160, 20000, 'D'},
+                                 {5000, 0, 160, 20000, 'D'},
+                                 {8000, 50, 160, 20000, 'D'},
+                                 {20000, 1500, 160, 20000, 'D'},
+                                 {30000, 3000, 160, 17000, 'D'},
+                                 {60000, 10000, 160, 17000, 'D'},
+                                 {80000, 12000, 160, 17000, 'D'},
+                                 {100000, 14000, 160, 17000, 'D'},
+                                 {130000, 14000, 160, 17000, 'D'}});
+    ASSERT_TRUE(lay(path));
+    const std::vector<int> expected = {1, 2, 2, 3, 3, 4, 4, 4, 4};
+    ASSERT_EQ(path.points.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k)
+        EXPECT_EQ(path.points.item(static_cast<int>(k))->emissionsMode, expected[k]) << k;
+    EXPECT_FALSE(global.fatal());
+}
+
 TEST_F(FlightPaths, TouchAndGoRunsPastTheEndOfItsClosedTrackOntoItsFirstSegment) {
     FlightPath& path = makePath('T', {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}},
                                 {{0, 500, 140, 5000, 'A'}, {3038, 50, 130, 5000, 'A'},
