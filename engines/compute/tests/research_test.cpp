@@ -9,6 +9,7 @@
 #include "engines/common/exit_codes.h"
 #include "engines/common/pth_fields.h"
 #include "engines/compute/ground_effect.h"
+#include "engines/compute/npd_blocks.h"
 #include "engines/compute/research_options.h"
 #include "engines/compute/tests/flyover_case.h"
 #include "research_files.h"
@@ -179,16 +180,21 @@ TEST_F(ResearchTest, ForcedSpectraFollowTheReadClasses) {
     writeFile(sysData / "spectra.bin", spectraBin);
     SpectralClassTable classes;
     ASSERT_EQ(classes.readSpectra(dir, "", 30), 0);
-    appendForcedSpectra(sysData, classes);
+    EXPECT_FALSE(appendForcedSpectra(sysData, classes));
     EXPECT_EQ(classes.spare(0).number, 0);
+    // A search by number does not reach the unfilled places.
+    EXPECT_EQ(classes.searchCount(), 1);
+    EXPECT_EQ(lastClassIndex(classes, 0, -1), -1);
     std::string lines;
     for (int k = 1; k <= 6; ++k) {
         for (int b = 0; b < kBandCount; ++b) lines += std::to_string(k * 10 + b % 2) + " ";
         lines += "\n";
     }
     writeFile(sysData / "forcedspectra.txt", lines);
-    appendForcedSpectra(sysData, classes);
+    EXPECT_TRUE(appendForcedSpectra(sysData, classes));
     EXPECT_EQ(classes.count(), 1);
+    EXPECT_EQ(classes.searchCount(), 7);
+    EXPECT_EQ(lastClassIndex(classes, 903, -1), 3);
     EXPECT_EQ(classes.spare(0).number, 901);
     EXPECT_EQ(classes.spare(5).number, 906);
     EXPECT_FLOAT_EQ(classes.spare(5).levels[1], 61);
