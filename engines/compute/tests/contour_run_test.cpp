@@ -404,8 +404,8 @@ TEST(ContourRun, CellPointsAgreeWithTheStandardGrid) {
         char family, weighting;
         float normaliser = 0;
     } rows[] = {
-        {"SEL", 'E', 'A'},   {"LAMAX", 'M', 'A'}, {"TALA", 'T', 'A'}, {"EPNL", 'E', 'P'},
-        {"PNLTM", 'M', 'P'}, {"TAPNL", 'T', 'P'}, {"CEXP", 'E', 'C'}, {"TALC", 'T', 'C'},
+        {"SEL", 'E', 'A'},           {"LAMAX", 'M', 'A'}, {"TALA", 'T', 'A'}, {"EPNL", 'E', 'P'},
+        {"PNLTM", 'M', 'P'},         {"TAPNL", 'T', 'P'}, {"CEXP", 'E', 'C'}, {"TALC", 'T', 'C'},
         {"DDOSE", 'E', 'A', 46.35f}, {"LCMAX", 'M', 'C'},
     };
     for (const auto& r : rows) {

@@ -307,13 +307,12 @@ TEST(OperationKinds, EveryLetter) {
 
 TEST(OperationFields, FlapValuesOverTheIdentifiersOwnLength) {
     // Each name is held as seven characters padded with blanks and compared over the
-    // identifier's length; the last match wins: "3" names 3_U (30) and then 3_D (-30).
+    // identifier's length; the last match wins: "3" names 3_U (30) and then 3_D (-30). The
+    // last four name none: a character no name has there, longer than seven, or empty.
     const std::pair<const char*, float> cases[] = {
-        {"ZERO_U", 0}, {"1_U", 10}, {"2_U", 20}, {"3_U", 30}, {"3_D", -30}, {"FULL_D", -40},
-        {"3", -30}, {"3_", -30}, {"FULL", -40}, {"Z", 0}, {"1", 10}, {"3_D   ", -30},
-        {"FULL_D ", -40},
-        // Names none: a character no name has there, longer than seven, or empty.
-        {"3_DX", 7}, {"FULL_D  ", 7}, {"4", 7}, {"", 7}};
+        {"ZERO_U", 0},    {"1_U", 10}, {"2_U", 20},     {"3_U", 30}, {"3_D", -30}, {"FULL_D", -40},
+        {"3", -30},       {"3_", -30}, {"FULL", -40},   {"Z", 0},    {"1", 10},    {"3_D   ", -30},
+        {"FULL_D ", -40}, {"3_DX", 7}, {"FULL_D  ", 7}, {"4", 7},    {"", 7}};
     for (auto [id, value] : cases) EXPECT_EQ(flapConfigValue(id, 7), value) << '"' << id << '"';
 }
 
@@ -324,11 +323,11 @@ TEST(OperationFields, DefaultSpectralClasses) {
         {"C182  ", {0, 0, 0}, {215, 109, 210}},
         {"AS350", {0, 0, 0}, {219, 115, 301}},
         {"B206L", {1, 2, 3}, {222, 120, 307}},
-        {"C1", {0, 0, 0}, {215, 109, 210}},      // C1 begins C182
-        {"C", {1, 2, 3}, {215, 109, 210}},       // C182, then C207
+        {"C1", {0, 0, 0}, {215, 109, 210}},  // C1 begins C182
+        {"C", {1, 2, 3}, {215, 109, 210}},   // C182, then C207
         {"B206", {0, 0, 0}, {222, 120, 307}},
         {"D", {0, 0, 0}, {210, 109, 210}},
-        {"C1821", {0, 5, 0}, {201, 5, 201}},     // C182 is followed by blanks
+        {"C1821", {0, 5, 0}, {201, 5, 201}},  // C182 is followed by blanks
         {"", {0, 5, 0}, {201, 5, 201}},
         {"B737", {0, 0, 0}, {201, 101, 201}},
         {"B737", {210, 0, 305}, {210, 101, 305}},

@@ -230,9 +230,9 @@ TEST(ForcedSpectraRun, ARunWithResearchOptionsLogsAndUsesTheForcedClasses) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.departureClass);
         const fs::path dir = freshFolder();
-        const fs::path program = programWith(
-            dir / "program",
-            {{kResearchOptionsFile, key}, {kForcedSpectraFile, forcedSpectraText()}});
+        const fs::path program =
+            programWith(dir / "program",
+                        {{kResearchOptionsFile, key}, {kForcedSpectraFile, forcedSpectraText()}});
         pthtest::PthFile f = flyoverCase();
         f.header.do_metrics[apx::engines::kSwitchCexp] = 1;
         f.operations[0].op.spect_nums = {201, c.departureClass, c.departureClass};
@@ -244,8 +244,9 @@ TEST(ForcedSpectraRun, ARunWithResearchOptionsLogsAndUsesTheForcedClasses) {
         EXPECT_NEAR(number(below, kSelField), kHandSel, 0.006);
         EXPECT_NEAR(number(below, kDnlField), kHandDnl, 0.006);
         const std::string console = readFile(caseFolder / "console.txt");
-        EXPECT_NE(console.find("forced spectral classes 901 to 906 from sys_data/forcedspectra.txt"),
-                  std::string::npos)
+        EXPECT_NE(
+            console.find("forced spectral classes 901 to 906 from sys_data/forcedspectra.txt"),
+            std::string::npos)
             << console;
     }
     // Without the research options the file is not read: class 901 names no class.

@@ -156,7 +156,7 @@ fs::path programWithMultiConfig(const fs::path& dir, const std::string& flap) {
     const auto curve = flyoverCurves()[2];
     apx::engines::DbfTable t;
     std::vector<apx::engines::DbfTable::FieldSpec> fields = {
-        {"NOISE_ID", 'C', 10}, {"KIND", 'C', 1}, {"OP_MODE", 'C', 1},
+        {"NOISE_ID", 'C', 10}, {"KIND", 'C', 1},    {"OP_MODE", 'C', 1},
         {"THRUST", 'N', 8, 1}, {"FLAP_ID", 'C', 6}, {"SPEED", 'N', 5, 1}};
     for (int r = 1; r <= 10; ++r) fields.push_back({"LEVEL" + std::to_string(r), 'N', 5, 1});
     EXPECT_TRUE(t.create((program / "sys_data" / "flyover_mc.dbf").string(), fields));

@@ -103,8 +103,7 @@ TEST(BankAngles, EndPointsTakeTheBankOfAFiftyMileTurnAtTheirSpeed) {
     //   300 kt: V = 506.343 ft/s, V² / (R g) = 256383.19 / 9773431.77 = 0.0262327, 1.50268°;
     //   400 kt: V = 675.124 ft/s, 455792.34 / 9773431.77 = 0.0466359, 2.67010°.
     // Both are left turns: an end point has no turn of its own to take the side of.
-    std::vector<PathPoint> points = {pointAt(0, 0, 300), pointAt(3, 0, 350),
-                                     pointAt(6, 0, 400)};
+    std::vector<PathPoint> points = {pointAt(0, 0, 300), pointAt(3, 0, 350), pointAt(6, 0, 400)};
     Global global;
     BankAngles(points, "STRAIGHT", global);
     EXPECT_NEAR(points[0].bank, 1.50268, 1e-5);
