@@ -124,11 +124,17 @@ bool ReplacedFile::write(std::string_view bytes) {
     return true;
 }
 
-bool ReplacedFile::commit() {
+bool ReplacedFile::flush() {
     if (!file_) return fail("cannot write " + path_ + ": the file is not open");
-    bool ok = !failed();
-    if (ok && (std::fflush(file_) != 0 || std::ferror(file_) || ::fsync(::fileno(file_)) != 0))
-        ok = fail("cannot write " + path_ + ": " + reason());
+    if (failed()) return false;
+    if (std::fflush(file_) != 0 || std::ferror(file_) || ::fsync(::fileno(file_)) != 0)
+        return fail("cannot write " + path_ + ": " + reason());
+    return true;
+}
+
+bool ReplacedFile::commit() {
+    bool ok = flush();
+    if (!file_) return false;
     if (std::fclose(file_) != 0 && ok) ok = fail("cannot write " + path_ + ": " + reason());
     file_ = nullptr;
     if (ok && std::rename(tempPath_.c_str(), path_.c_str()) != 0)

@@ -28,6 +28,9 @@ public:
     std::FILE* file() const { return file_; }
     bool fail(std::string text);
 
+    // Puts everything written so far on the disk; false when a write failed. Files that
+    // belong together are all flushed before the first is committed.
+    bool flush();
     // Flushes and syncs the file and renames it over the target. False, with the target
     // untouched and the temporary file removed, when anything failed on the way.
     bool commit();

@@ -5,21 +5,22 @@
 // each is kept in a point cache at its position on the top cell's index grid.
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "contour_cells.h"
+#include "engines/common/replaced_file.h"
 
 namespace apx::compute {
 
 // The open files of one contour grid: one grid file and one refinement file per value
-// group (one group in the standard run, three in the contour-only run).
+// group (one group in the standard run, three in the contour-only run). A write that fails
+// is kept in the file (ReplacedFile::failed) until the driver looks.
 struct ContourFiles {
-    std::vector<std::ofstream> grid;
-    std::vector<std::ofstream> refinement;
+    std::vector<engines::ReplacedFile> grid;
+    std::vector<engines::ReplacedFile> refinement;
 };
 
 // Segment flags packed to one bit per segment, as the caches keep them.
