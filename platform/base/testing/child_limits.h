@@ -3,6 +3,7 @@
 // starts inherit. Past the file-size limit a write fails with EFBIG, as on a full disk,
 // instead of ending the process (root is bound by it too, unlike by a read-only folder);
 // past the CPU limit the process is killed, so a run that never ends fails its test.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -10,6 +11,10 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/base/process.h"
 
 namespace apx::testing {
 
@@ -50,6 +55,29 @@ inline int withLimits(const ChildLimits& limits, const std::function<int()>& bod
 // The body with its files limited to `bytes`.
 inline int withFileSizeLimit(rlim_t bytes, const std::function<int()>& body) {
     return withLimits({bytes, RLIM_INFINITY}, body);
+}
+
+// A program run under limits: its exit byte (-1 when it was killed, by a signal or past
+// the CPU limit) and what it wrote to its error stream, where the sanitizers report.
+struct LimitedRun {
+    int status = -1;
+    std::string errors;
+
+    bool sanitizerReported() const {
+        return errors.find("Sanitizer") != std::string::npos ||
+               errors.find("runtime error") != std::string::npos;
+    }
+};
+
+inline LimitedRun runProgramWithLimits(const std::filesystem::path& program,
+                                       const std::vector<std::string>& args,
+                                       const apx::platform::ProcessOptions& options,
+                                       const ChildLimits& limits) {
+    LimitedRun run;
+    ::testing::internal::CaptureStderr();
+    run.status = withLimits(limits, [&] { return apx::platform::runProgram(program, args, options); });
+    run.errors = ::testing::internal::GetCapturedStderr();
+    return run;
 }
 
 }  // namespace apx::testing
