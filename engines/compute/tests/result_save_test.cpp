@@ -56,15 +56,9 @@ pthtest::PthFile everyResultCase(float scale) {
     pthtest::PthFile f = pthtest::samplePthFile();
     f.header.do_contours = 'Y';
     f.header.rs_toler = 3;
-    apx::engines::PthGrid contour;
-    contour.grid_id = "CONTOUR";
-    contour.grid_type = 'C';
-    contour.origin_x = -6000;
-    contour.origin_y = -3000;
-    contour.delta_i = 18228.36f;
-    contour.delta_j = 6076.12f;
-    contour.ta_thresh = 65;
-    contour.ref_time = 24;
+    // Three nautical miles by one: 2 x 2 top cells.
+    const apx::engines::PthGrid contour = {"CONTOUR", 'C', -6000, -3000, 0, 18228.36f, 6076.12f,
+                                           0,         0,   65,    0,     0, 0, 24, 0};
     f.grids.insert(f.grids.begin(), contour);
     for (auto& o : f.operations)
         for (float& n : o.op.numb_ops) n *= scale;
