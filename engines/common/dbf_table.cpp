@@ -236,9 +236,10 @@ bool DbfTable::open(int mode, const std::string& path, const std::string& target
         // Reported in both forms: the records lost would otherwise vanish unnoticed.
         const uint64_t held = (size - static_cast<uint64_t>(position_)) /
                               std::max<uint64_t>(header_.record_length, 1);
-        message(printed("DBF file '%s' is damaged: its header counts %d records, the file "
-                        "holds %llu\n",
-                        path_.c_str(), header_.record_count, static_cast<unsigned long long>(held)));
+        message(
+            printed("DBF file '%s' is damaged: its header counts %d records, the file "
+                    "holds %llu\n",
+                    path_.c_str(), header_.record_count, static_cast<unsigned long long>(held)));
         return fail_open({});
     }
 

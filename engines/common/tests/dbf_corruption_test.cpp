@@ -117,8 +117,8 @@ TEST(DbfTableCorruption, DamagedTablesAreReadOrRefusedCleanly) {
                 ++refused;
                 // A cut table says so in both forms; a bad header only in the noise engine's.
                 const bool damaged =
-                    messages.size() == 1 && startsWith(messages[0], "DBF file '" + file.string() +
-                                                                        "' is damaged: ");
+                    messages.size() == 1 &&
+                    startsWith(messages[0], "DBF file '" + file.string() + "' is damaged: ");
                 const std::vector<std::string> badHeader =
                     form == DbfTable::Form::Compute
                         ? std::vector<std::string>{"Cannot read header information.\n"}
@@ -152,10 +152,11 @@ TEST(DbfTableCorruption, TablesShorterThanTheirCountAreRefusedAsDamaged) {
     const fs::path dir = freshDir("cut");
     // An operations table whose header counts 13 rows: 29 bytes a row after 97 header bytes.
     std::vector<std::string> rows;
-    for (int i = 0; i < 13; ++i) rows.push_back(" JETLG1  D" + std::string(18, static_cast<char>('0' + i)) + "Y");
-    const std::string whole = rawTable({{"ACFT_ID", 'C', 8}, {"OP_TYPE", 'C', 1},
-                                        {"COUNTS", 'C', 18}, {"FLAG", 'C', 1}},
-                                       rows, 13, false);
+    for (int i = 0; i < 13; ++i)
+        rows.push_back(" JETLG1  D" + std::string(18, static_cast<char>('0' + i)) + "Y");
+    const std::string whole =
+        rawTable({{"ACFT_ID", 'C', 8}, {"OP_TYPE", 'C', 1}, {"COUNTS", 'C', 18}, {"FLAG", 'C', 1}},
+                 rows, 13, false);
     ASSERT_EQ(whole.size(), 161u + 13 * 29);
     const struct {
         const char* what;
@@ -172,9 +173,9 @@ TEST(DbfTableCorruption, TablesShorterThanTheirCountAreRefusedAsDamaged) {
     const fs::path file = dir / "ops_flt.dbf";
     for (const auto& c : cases) {
         writeFile(file, c.bytes);
-        const std::string message = "DBF file '" + file.string() + "' is damaged: its header counts " +
-                                    std::to_string(c.count) + " records, the file holds " +
-                                    std::to_string(c.held) + "\n";
+        const std::string message = "DBF file '" + file.string() +
+                                    "' is damaged: its header counts " + std::to_string(c.count) +
+                                    " records, the file holds " + std::to_string(c.held) + "\n";
         for (auto form : {DbfTable::Form::Flight, DbfTable::Form::Compute})
             for (int mode : {DbfTable::kRead, DbfTable::kUpdate}) {
                 std::vector<std::string> messages;

@@ -28,7 +28,8 @@ public:
                 break;
             case 2:  // counts and lengths changed
             case 3:
-                for (size_t i = 0, n = 1 + pick(3); i < n; ++i) bytes[hot[pick(hot.size())]] = byte();
+                for (size_t i = 0, n = 1 + pick(3); i < n; ++i)
+                    bytes[hot[pick(hot.size())]] = byte();
                 break;
             default:  // a count changed and the file cut
                 bytes[hot[pick(hot.size())]] = byte();

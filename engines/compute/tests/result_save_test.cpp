@@ -39,9 +39,8 @@ ComputeRun computeWithFileSizeLimit(const fs::path& flightPath, rlim_t fileSize)
     options.workingDirectory = kBin;
     options.stdoutFile = flightPath.parent_path().parent_path() / "console.txt";
     ComputeRun r;
-    r.run = apx::testing::runProgramWithLimits(kBin / "compute",
-                                               {token, std::to_string(token.size())}, options,
-                                               {fileSize, kCpuSeconds});
+    r.run = apx::testing::runProgramWithLimits(
+        kBin / "compute", {token, std::to_string(token.size())}, options, {fileSize, kCpuSeconds});
     r.console = readFile(options.stdoutFile);
     return r;
 }
@@ -57,8 +56,8 @@ pthtest::PthFile everyResultCase(float scale) {
     f.header.do_contours = 'Y';
     f.header.rs_toler = 3;
     // Three nautical miles by one: 2 x 2 top cells.
-    const apx::engines::PthGrid contour = {"CONTOUR", 'C', -6000, -3000, 0, 18228.36f, 6076.12f,
-                                           0,         0,   65,    0,     0, 0, 24, 0};
+    const apx::engines::PthGrid contour = {"CONTOUR", 'C', -6000, -3000, 0, 18228.36f, 6076.12f, 0,
+                                           0,         65,  0,     0,     0, 24,        0};
     f.grids.insert(f.grids.begin(), contour);
     for (auto& o : f.operations)
         for (float& n : o.op.numb_ops) n *= scale;
@@ -75,9 +74,8 @@ std::map<std::string, std::string> resultsIn(const fs::path& dir) {
     return files;
 }
 
-const std::vector<std::string> kResults = {"contour",      "fixedgrid",    "grid",
-                                           "grid_std.dbf", "loc_nois.dbf", "pop_nois.dbf",
-                                           "scr_nois.dbf"};
+const std::vector<std::string> kResults = {
+    "contour", "fixedgrid", "grid", "grid_std.dbf", "loc_nois.dbf", "pop_nois.dbf", "scr_nois.dbf"};
 
 }  // namespace
 
@@ -97,8 +95,7 @@ TEST(ResultSave, SaveFailingPartWayKeepsEveryEarlierResult) {
         SCOPED_TRACE("file size limit " + std::to_string(limit));
         const fs::path dir = root / std::to_string(limit);
         fs::create_directories(dir);
-        ASSERT_EQ(compute(writeCase(everyResultCase(1), dir)).run.status,
-                  exitByte(code::kSuccess));
+        ASSERT_EQ(compute(writeCase(everyResultCase(1), dir)).run.status, exitByte(code::kSuccess));
         const auto earlier = resultsIn(dir);
         // Twice the operations change every value (the screening table holds only Y or N).
         for (const std::string& name : kResults) {

@@ -68,13 +68,15 @@ TEST_F(FlightPaths, SpeedChangeOnTheRunwayIsCutIntoPiecesOfEqualTime) {
 // most 100 pieces however far apart the speeds are.
 TEST_F(FlightPaths, LargeSpeedChangesAloftAreCutIntoPiecesOfEqualTime) {
     const struct {
-        double to;   // knots at the last point; the climb starts at 142
+        double to;  // knots at the last point; the climb starts at 142
         int pieces;
     } cases[] = {{162, 2}, {330, 10}, {1e6, 100}};
     for (const auto& c : cases) {
         FlightPath& path = makePath('D', {{0, 0}, {10, 0}},
-                                    {{0, 0, 150, 20000, 'D'}, {5000, 0, 150, 20000, 'D'},
-                                     {8000, 1000, 142, 20000, 'D'}, {30000, 3000, c.to, 20000, 'D'}});
+                                    {{0, 0, 150, 20000, 'D'},
+                                     {5000, 0, 150, 20000, 'D'},
+                                     {8000, 1000, 142, 20000, 'D'},
+                                     {30000, 3000, c.to, 20000, 'D'}});
         ASSERT_TRUE(lay(path)) << c.to;
         std::vector<double> speeds;
         for (const PathPoint& p : path.points)

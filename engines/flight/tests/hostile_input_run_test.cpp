@@ -111,16 +111,25 @@ TEST(HostileInput, EveryRunEndsWithItsErrorOrAWholeResult) {
          },
          code::kComputeTracks, "E> Turn angle (deg) must be from 0 to 360 on track"},
         {"ops_flt.dbf cut after 5 of its 13 records", modeO,
-         [](const fs::path& study, const fs::path&) { cutTable(study / "CASE1" / "ops_flt.dbf", 5); },
-         code::kReadOperations, "ops_flt.dbf' is damaged: its header counts 13 records, the file holds 5"},
+         [](const fs::path& study, const fs::path&) {
+             cutTable(study / "CASE1" / "ops_flt.dbf", 5);
+         },
+         code::kReadOperations,
+         "ops_flt.dbf' is damaged: its header counts 13 records, the file holds 5"},
         {"ops_aprt.dbf cut", modeO,
-         [](const fs::path& study, const fs::path&) { cutTable(study / "CASE1" / "ops_aprt.dbf", 2); },
+         [](const fs::path& study, const fs::path&) {
+             cutTable(study / "CASE1" / "ops_aprt.dbf", 2);
+         },
          code::kReadOperations, "ops_aprt.dbf' is damaged"},
         {"ops_helo.dbf cut", modeO,
-         [](const fs::path& study, const fs::path&) { cutTable(study / "CASE1" / "ops_helo.dbf", 2); },
+         [](const fs::path& study, const fs::path&) {
+             cutTable(study / "CASE1" / "ops_helo.dbf", 2);
+         },
          code::kReadOperations, "ops_helo.dbf' is damaged"},
         {"ops_rnup.dbf cut", modeF,
-         [](const fs::path& study, const fs::path&) { cutTable(study / "CASE1" / "ops_rnup.dbf", 0); },
+         [](const fs::path& study, const fs::path&) {
+             cutTable(study / "CASE1" / "ops_rnup.dbf", 0);
+         },
          code::kInput, "ops_rnup.dbf' is damaged"},
     };
     for (const HostileCase& c : cases) {
@@ -133,7 +142,8 @@ TEST(HostileInput, EveryRunEndsWithItsErrorOrAWholeResult) {
         const LimitedFlightRun r = flight(args);
         EXPECT_EQ(r.run.status, exitByte(c.code)) << r.console;
         EXPECT_FALSE(r.run.sanitizerReported()) << r.run.errors;
-        const fs::path messages = study / (c.words[0] == "F" ? "SCEN1" : "CASE1") / "Error&Warning.txt";
+        const fs::path messages =
+            study / (c.words[0] == "F" ? "SCEN1" : "CASE1") / "Error&Warning.txt";
         const std::string text = readText(messages);
         if (c.line) {
             EXPECT_TRUE(contains(text, c.line)) << text;
@@ -187,8 +197,8 @@ TEST(HostileInput, FailedSaveOfTheProfilePointsEndsTheRunWithTheWriteError) {
         bytes[5] = bytes[6] = bytes[7] = 0;
         writeText(study / "CASE1" / name, bytes);
     }
-    const std::vector<std::string> args = {"P",    kProgramFolder, folderArg(study), "CASE1",
-                                           "JETLG1", "D",          "09"};
+    const std::vector<std::string> args = {
+        "P", kProgramFolder, folderArg(study), "CASE1", "JETLG1", "D", "09"};
     const fs::path table = study / "calc_prof_pts.dbf";
     ASSERT_EQ(flight(args).run.status, 0);
     ASSERT_GT(fs::file_size(table), 2048u);

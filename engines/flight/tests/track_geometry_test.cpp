@@ -180,8 +180,8 @@ TEST_F(TrackGeometry, TurnAnglesBeyondOneFullTurnAreRefused) {
         double degrees, radius;
         bool refused;
     } cases[] = {
-        {360.0, 1.0, false},      {360.1, 1.0, true}, {999999999.0, 1.0, true},
-        {-90.0, -1.0, true},      {std::nan(""), 1.0, true},
+        {360.0, 1.0, false}, {360.1, 1.0, true},        {999999999.0, 1.0, true},
+        {-90.0, -1.0, true}, {std::nan(""), 1.0, true},
     };
     std::vector<size_t> made;
     for (const auto& c : cases) {

@@ -34,8 +34,7 @@ inline int withLimits(const ChildLimits& limits, const std::function<int()>& bod
         ::close(channel[0]);
         const rlimit size{limits.fileSize, limits.fileSize};
         const rlimit cpu{limits.cpuSeconds, limits.cpuSeconds};
-        if (::setrlimit(RLIMIT_FSIZE, &size) != 0 || ::setrlimit(RLIMIT_CPU, &cpu) != 0)
-            ::_exit(1);
+        if (::setrlimit(RLIMIT_FSIZE, &size) != 0 || ::setrlimit(RLIMIT_CPU, &cpu) != 0) ::_exit(1);
         ::signal(SIGXFSZ, SIG_IGN);
         const int result = body();
         std::fflush(nullptr);
@@ -75,7 +74,8 @@ inline LimitedRun runProgramWithLimits(const std::filesystem::path& program,
                                        const ChildLimits& limits) {
     LimitedRun run;
     ::testing::internal::CaptureStderr();
-    run.status = withLimits(limits, [&] { return apx::platform::runProgram(program, args, options); });
+    run.status =
+        withLimits(limits, [&] { return apx::platform::runProgram(program, args, options); });
     run.errors = ::testing::internal::GetCapturedStderr();
     return run;
 }
