@@ -135,7 +135,14 @@ std::string DbfTable::Field::name_text() const {
 
 DbfTable::DbfTable(Form form) : form_(form) {}
 
-DbfTable::~DbfTable() { close(); }
+DbfTable::~DbfTable() {
+    // An unclosed new table is a run that ended early: the old table stays.
+    if (writes_new_table() && file_) {
+        file_ = nullptr;
+        new_file_.abandon();
+    }
+    close();
+}
 
 void DbfTable::message(const std::string& text) const {
     if (sink_) {
@@ -157,10 +164,13 @@ void DbfTable::reset() {
 }
 
 bool DbfTable::fail_open(const std::string& text) {
-    if (file_) std::fclose(file_);
+    if (new_file_.isOpen())
+        new_file_.abandon();
+    else if (file_)
+        std::fclose(file_);
     file_ = nullptr;
     reset();
-    if (form_ == Form::Compute) message(text);
+    if (form_ == Form::Compute && !text.empty()) message(text);
     return false;
 }
 
@@ -192,6 +202,24 @@ bool DbfTable::read_layout(std::FILE* f, uint64_t file_size) {
     return true;
 }
 
+// A table cut short has lost records that its header still counts.
+bool DbfTable::holds_its_records(uint64_t file_size) const {
+    if (header_.record_count < 0) return false;
+    const uint64_t needed = static_cast<uint64_t>(position_) +
+                            static_cast<uint64_t>(header_.record_count) * header_.record_length;
+    return needed <= file_size;
+}
+
+// The backup keeps the old table under the name ending in 'k'; the table itself stays in
+// place until the new one replaces it.
+bool DbfTable::make_backup() {
+    std::string backup = path_;
+    backup.back() = 'k';
+    std::error_code ec;
+    fs::copy_file(path_, backup, fs::copy_options::overwrite_existing, ec);
+    return !ec;
+}
+
 bool DbfTable::open(int mode, const std::string& path, const std::string& target) {
     close();
     path_ = path;
@@ -201,19 +229,24 @@ bool DbfTable::open(int mode, const std::string& path, const std::string& target
     if (!f) return fail_open(cannotOpen(path_));
     file_ = f;
     mode_ = mode;
-    if (!read_layout(f, fileSize(f))) return fail_open("Cannot read header information.\n");
-    if (mode == kRead || mode == kUpdate) return true;
+    const uint64_t size = fileSize(f);
+    if (!read_layout(f, size)) return fail_open("Cannot read header information.\n");
+    if (mode == kRead || mode == kUpdate) {
+        if (holds_its_records(size)) return true;
+        // Reported in both forms: the records lost would otherwise vanish unnoticed.
+        const uint64_t held = (size - static_cast<uint64_t>(position_)) /
+                              std::max<uint64_t>(header_.record_length, 1);
+        message(
+            printed("DBF file '%s' is damaged: its header counts %d records, the file "
+                    "holds %llu\n",
+                    path_.c_str(), header_.record_count, static_cast<unsigned long long>(held)));
+        return fail_open({});
+    }
 
     std::fclose(file_);
     file_ = nullptr;
     if (mode == kRewrite) {
-        std::string backup = path_;
-        backup.back() = 'k';
-        if (std::rename(path_.c_str(), backup.c_str()) != 0) {
-            std::remove(backup.c_str());
-            if (std::rename(path_.c_str(), backup.c_str()) != 0)
-                return fail_open("Cannot rename DBF file '" + path_ + "'\n");
-        }
+        if (!make_backup()) return fail_open("Cannot rename DBF file '" + path_ + "'\n");
         return start_new_table(path_);
     }
     return start_new_table(newTablePath(target));
@@ -258,9 +291,8 @@ bool DbfTable::create(const std::string& path, const std::vector<FieldSpec>& spe
 }
 
 bool DbfTable::start_new_table(const std::string& new_path) {
-    std::FILE* f = std::fopen(new_path.c_str(), "w+b");
-    if (!f) return fail_open(cannotOpen(new_path));
-    file_ = f;
+    if (!new_file_.open(new_path)) return fail_open(cannotOpen(new_path));
+    file_ = new_file_.file();
     path_ = new_path;
     header_.record_count = 0;
     std::time_t now = std::time(nullptr);
@@ -284,24 +316,33 @@ bool DbfTable::write_header() {
            std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
 }
 
+// The record count at offset 4 and the end mark.
+bool DbfTable::finish_written_table() {
+    bool ok = !write_failed_;
+    uint8_t count[4];
+    putU32(count, static_cast<uint32_t>(header_.record_count));
+    ok = std::fseek(file_, 4, SEEK_SET) == 0 && std::fwrite(count, 1, 4, file_) == 4 && ok;
+    int last = EOF;
+    if (std::fseek(file_, -1, SEEK_END) == 0) last = std::fgetc(file_);
+    if (last != kEndMark)
+        ok = std::fseek(file_, 0, SEEK_END) == 0 && std::fputc(kEndMark, file_) != EOF && ok;
+    return ok;
+}
+
 bool DbfTable::close() {
     if (!file_) {
         reset();
         return true;
     }
-    bool ok = !write_failed_;
-    if (mode_ != kRead) {
-        uint8_t count[4];
-        putU32(count, static_cast<uint32_t>(header_.record_count));
-        ok = std::fseek(file_, 4, SEEK_SET) == 0 && std::fwrite(count, 1, 4, file_) == 4 && ok;
-        int last = EOF;
-        if (std::fseek(file_, -1, SEEK_END) == 0) last = std::fgetc(file_);
-        if (last != kEndMark) {
-            ok = std::fseek(file_, 0, SEEK_END) == 0 && std::fputc(kEndMark, file_) != EOF && ok;
-        }
+    bool ok = mode_ == kRead || finish_written_table();
+    if (writes_new_table()) {
+        if (!ok) new_file_.fail("cannot write " + path_);
+        ok = new_file_.commit();
+    } else if (std::fclose(file_) != 0) {
+        ok = false;
     }
-    if (std::fclose(file_) != 0) ok = false;
     file_ = nullptr;
+    if (!ok && form_ == Form::Compute) message("Cannot write DBF file '" + path_ + "'\n");
     reset();
     return ok;
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engines/common/replaced_file.h"
+
 namespace apx::engines {
 
 class DbfTable {
@@ -22,9 +24,12 @@ public:
     enum Mode : int {
         kRead = 0,     // read only
         kUpdate = 1,   // read and write in place
-        kRewrite = 2,  // rename to a backup ending in 'k', then write anew
+        kRewrite = 2,  // keep a backup ending in 'k', then write anew
         kCreate = 3,   // write a new table whose layout is a template's
     };
+    // Modes 2 and 3 write the new table beside its name and put it in place on close(), so
+    // an old table stays whole until the new one is; a table being written that is
+    // destroyed unclosed is dropped.
 
     struct Header {
         uint8_t version = 0x03;
@@ -65,12 +70,14 @@ public:
     DbfTable& operator=(const DbfTable&) = delete;
 
     // Mode 3: `path` names the template and `target` the table to create. Fixed file names
-    // are looked up ignoring case; new tables get a lower-case file name.
+    // are looked up ignoring case; new tables get a lower-case file name. A table to read
+    // or update that is shorter than its header's records is refused as damaged.
     bool open(int mode, const std::string& path, const std::string& target = {});
     // A new empty table with the given layout, open for appending as in mode 3.
     bool create(const std::string& path, const std::vector<FieldSpec>& fields);
-    // Finishes a written table (record count, end mark) and closes it. False when a write
-    // failed. Closing a table that is not open does nothing.
+    // Finishes a written table (record count, end mark) and closes it; a new table then
+    // replaces the old one. False when a write failed, and the old table is kept. Closing a
+    // table that is not open does nothing.
     bool close();
 
     bool is_open() const { return file_ != nullptr; }
@@ -103,8 +110,12 @@ public:
 private:
     bool fail_open(const std::string& text);
     bool read_layout(std::FILE* f, uint64_t file_size);
+    bool holds_its_records(uint64_t file_size) const;
+    bool make_backup();
     bool start_new_table(const std::string& new_path);
     bool write_header();
+    bool finish_written_table();
+    bool writes_new_table() const { return mode_ == kRewrite || mode_ == kCreate; }
     bool valid_field(int n) const;
     bool set_number(int n, const std::string& printed);
     void message(const std::string& text) const;
@@ -114,6 +125,7 @@ private:
     int mode_ = kRead;
     std::string path_;
     std::FILE* file_ = nullptr;
+    ReplacedFile new_file_;  // modes 2 and 3: file_ is its temporary file
     long position_ = 0;  // where the next record is read or written
     int32_t records_read_ = 0;
     bool write_failed_ = false;

@@ -114,6 +114,10 @@ bool FlightPthReader::validateHeader() {
                     " bytes, but the header's counts need at least " +
                     number(static_cast<int64_t>(PthHeader::kSize + minimum)));
     }
+    if (h.do_contours == 'Y' && h.rs_refine > kMaxRefinementLevel) {
+        return fail("rs_refine " + number(h.rs_refine) + " is more than the " +
+                    number(kMaxRefinementLevel) + " refinement levels a contour grid can have");
+    }
     minimumRest_ = minimum;
     // The two whole sections are one read each; the others one read per record.
     left_[kNoise] = 1;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "engines/common/replaced_file.h"
+
 namespace apx::engines {
 
 namespace {
@@ -333,12 +335,9 @@ int writeFlightPthReport(const std::string& pthPath, bool detail) {
     std::string text;
     if (!dumpFlightPth(reader, detail, text)) return 0;
     const std::string txtPath = pthPath.substr(0, pthPath.size() - 3) + "txt";
-    std::FILE* f = std::fopen(txtPath.c_str(), "w");
-    if (!f) return 0;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) std::remove(txtPath.c_str());
-    return ok ? 1 : 0;
+    // Only a whole dump replaces an earlier one.
+    ReplacedFile file;
+    return file.open(txtPath) && file.write(text) && file.commit() ? 1 : 0;
 }
 
 }  // namespace apx::engines

@@ -35,6 +35,10 @@ enum PthMetricSwitch : int {
 inline constexpr int kNpdDistances = 10;
 using NpdLevels = std::array<float, kNpdDistances>;
 
+// The deepest refinement a contour grid may ask for (rs_refine); a top cell's index grid
+// has 2^(rs_refine - 2) + 1 positions along each edge.
+inline constexpr int16_t kMaxRefinementLevel = 14;
+
 struct PthHeader {
     static constexpr size_t kSize = 1662;
     std::string case_id;  // the case folder's full path

@@ -2,12 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engines/common/exit_codes.h"
+#include "engines/common/replaced_file.h"
 #include "exit_code.h"
 #include "text_helpers.h"
 
@@ -124,9 +125,9 @@ bool convertAmbientGrid(const fs::path& textPath, const fs::path& binaryPath) {
             w.i32(token == nodata ? -9999 : std::atoi(token.c_str()));
         }
     }
-    std::ofstream file(binaryPath, std::ios::binary | std::ios::trunc);
-    file.write(out.data(), static_cast<std::streamsize>(out.size()));
-    return static_cast<bool>(file);
+    // A cut binary copy would be read as the grid by later runs.
+    engines::ReplacedFile file;
+    return file.open(binaryPath.string()) && file.write(out) && file.commit();
 }
 
 fs::path doseBinaryPath(const AmbientRun& run) {

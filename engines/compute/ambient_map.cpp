@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "constants.h"
 #include "engines/common/exit_codes.h"
+#include "engines/common/replaced_file.h"
 #include "exit_code.h"
 #include "text_helpers.h"
 
@@ -40,7 +42,7 @@ bool parseMap(TokenTable& table, AmbientMap& map) {
 }
 
 void writeConvertedMap(const fs::path& path, const AmbientMap& map) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ostringstream out;
     out << formatText("ncols %d\n", map.columns) << formatText("nrows %d\n", map.rows)
         << formatText("xllcorner %22.20lf\n", map.west) << formatText("yllcorner %22.20lf\n", map.south)
         << formatText("cellsize %22.20lf\n", map.cellSize)
@@ -50,6 +52,9 @@ void writeConvertedMap(const fs::path& path, const AmbientMap& map) {
             out << formatText("%03d ", map.values[static_cast<std::size_t>(c + r * map.columns)]);
         out << "\n";
     }
+    // Only a whole copy replaces an earlier one.
+    engines::ReplacedFile file;
+    if (file.open(path.string()) && file.write(out.str())) file.commit();
 }
 
 // Whole dB to tenths, in memory only.

@@ -12,6 +12,7 @@
 #include "ground_effect.h"
 #include "platform/base/process.h"
 #include "receiver_noise.h"
+#include "result_tables.h"
 #include "run_phases.h"
 #include "run_setup.h"
 
@@ -82,29 +83,42 @@ void pickContourMetric(RunState& run, float& refinementRadius) {
     refinementRadius *= radiusFactor(*flag);
 }
 
-bool openAll(const RunState& run, std::vector<std::ofstream>& files,
+void openAll(const RunState& run, std::vector<engines::ReplacedFile>& files,
              const std::vector<std::string>& names) {
-    for (const std::string& name : names) {
-        const fs::path path = run.inCaseFolder(name);
-        files.emplace_back(path, std::ios::binary | std::ios::trunc);
-        if (!files.back()) {
-            run.message("Cannot create " + path.string() + "\n");
-            return false;
-        }
+    for (const std::string& name : names)
+        files.push_back(createResultFile(run, run.inCaseFolder(name)));
+}
+
+void createFiles(const RunState& run, ContourFiles& files, bool contourOnly) {
+    if (contourOnly) {
+        openAll(run, files.grid, {"grid.mn", "grid.ta", "grid.mx"});
+        openAll(run, files.refinement, {"contour.mn", "contour.ta", "contour.mx"});
+        return;
     }
-    return true;
+    openAll(run, files.grid, {run.withSuffix("grid")});
+    openAll(run, files.refinement, {run.withSuffix("contour")});
 }
 
-bool createFiles(const RunState& run, ContourFiles& files, bool contourOnly) {
-    if (contourOnly)
-        return openAll(run, files.grid, {"grid.mn", "grid.ta", "grid.mx"}) &&
-               openAll(run, files.refinement, {"contour.mn", "contour.ta", "contour.mx"});
-    return openAll(run, files.grid, {run.withSuffix("grid")}) &&
-           openAll(run, files.refinement, {run.withSuffix("contour")});
+template <class Visit>
+void forEachFile(ContourFiles& files, Visit visit) {
+    for (auto* group : {&files.grid, &files.refinement})
+        for (engines::ReplacedFile& file : *group) visit(file);
 }
 
-void write(std::ofstream& file, const std::string& bytes) {
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+// A write that failed ends the run at once; the files of an earlier run stay.
+void checkWrites(const RunState& run, ContourFiles& files) {
+    forEachFile(files, [&](engines::ReplacedFile& file) {
+        if (file.failed()) commitResultFile(run, file);
+    });
+}
+
+// The grid's files replace the earlier ones together: all are on the disk before the
+// first is renamed, so a failure leaves none of them changed.
+void commitFiles(const RunState& run, ContourFiles& files) {
+    forEachFile(files, [&](engines::ReplacedFile& file) {
+        if (!file.flush()) commitResultFile(run, file);
+    });
+    forEachFile(files, [&](engines::ReplacedFile& file) { commitResultFile(run, file); });
 }
 
 std::string int32One() {
@@ -157,6 +171,7 @@ void computeTopCells(RunState& run, RefinementGrid& g, const engines::PthGrid& g
             ++g.cellNumber;
             refine(g, leftEdge, topEdge, xc, yc, static_cast<int16_t>(column),
                    static_cast<int16_t>(row));
+            checkWrites(run, g.files);
             run.progress.writeContourProgress(g.cellNumber, n * n);
         }
     }
@@ -254,22 +269,22 @@ void contourGridDriver(RunState& run, const engines::PthGrid& grid) {
     checkGroundFileAngle(run, grid);
     const bool contourOnly = run.variant == RunVariant::ContourOnly;
     RefinementGrid g = makeRefinementGrid(run, grid, layout, contourOnly);
-    if (!createFiles(run, g.files, contourOnly)) return;
+    createFiles(run, g.files, contourOnly);
     const std::string header =
         contourGridHeader(grid, run.header(), layout, g.levelLimit, contourOnly);
     if (contourOnly) {
-        for (auto& file : g.files.grid) write(file, header);
+        for (auto& file : g.files.grid) file.write(header);
         computeTopCells<ContourOnlyCache>(run, g, grid, false, refineContourOnlyCell);
     } else {
-        write(g.files.grid[0], header.substr(0, 4));
-        write(g.files.refinement[0], int32One());
-        write(g.files.grid[0], header.substr(4));
+        g.files.grid[0].write(header.substr(0, 4));
+        g.files.refinement[0].write(int32One());
+        g.files.grid[0].write(header.substr(4));
         pickContourMetric(run, g.computation.refinementRadius);
         g.computation.metricCode =
             contourMetricCode(run.metricCode, ReceiverEngine::of(run).selection.familyCode);
         computeTopCells<PointCache>(run, g, grid, true, refineContourCell);
     }
-    g.files = {};
+    commitFiles(run, g.files);
     ContourRunFigures::last() = {g.computation.computedPoints + g.computation.outsidePoints,
                                  g.deepestLevel};
     startConverter(run);

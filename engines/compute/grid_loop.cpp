@@ -100,7 +100,7 @@ void computePointSet(RunState& run, const PointSetSpec& set) {
         set.computeNext(run, *table);
         (run.progress.*set.progress)(n, set.count);
     }
-    table->close();
+    closeResultTable(*table);
 }
 
 }  // namespace
@@ -138,10 +138,8 @@ void computePointSets(RunState& run) {
 }
 
 void computeFixedGrid(RunState& run, const PthGrid& grid, const FixedPointValue& pointValue) {
-    const auto path = run.inCaseFolder(run.withSuffix("fixedgrid"));
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.string().c_str(), "wb"),
-                                                         &std::fclose);
-    if (!file) run.message("Cannot open " + path.string() + "\n");
+    engines::ReplacedFile file =
+        createResultFile(run, run.inCaseFolder(run.withSuffix("fixedgrid")));
     const int total = int{grid.numb_i} * grid.numb_j;
     run.progress.writeFixedProgress(0, total);
 
@@ -165,7 +163,7 @@ void computeFixedGrid(RunState& run, const PthGrid& grid, const FixedPointValue&
             out.f32(x);
             out.f32(y);
             out.f64(value);
-            if (file) std::fwrite(record.data(), 1, record.size(), file.get());
+            writeResultBytes(run, file, record);
             run.progress.writeFixedProgress(++done, total);
             x += stepJx;
             y += stepJy;
@@ -173,6 +171,7 @@ void computeFixedGrid(RunState& run, const PthGrid& grid, const FixedPointValue&
         rowX += stepIx;
         rowY += stepIy;
     }
+    commitResultFile(run, file);
 }
 
 }  // namespace apx::compute

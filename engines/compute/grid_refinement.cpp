@@ -79,14 +79,14 @@ void appendPoint(std::vector<std::string>& groups, const Point& p) {
         engines::FieldWriter(groups[k / perGroup]).f32(static_cast<float>(p.values[k]));
 }
 
-void writeGroups(std::vector<std::ofstream>& files, const std::vector<std::string>& groups) {
-    for (std::size_t f = 0; f < files.size(); ++f)
-        files[f].write(groups[f].data(), static_cast<std::streamsize>(groups[f].size()));
+void writeGroups(std::vector<engines::ReplacedFile>& files,
+                 const std::vector<std::string>& groups) {
+    for (std::size_t f = 0; f < files.size(); ++f) files[f].write(groups[f]);
 }
 
 // Writes the points, in the given order, one value group per file.
 template <class Point, std::size_t N>
-void writePoints(std::vector<std::ofstream>& files, const std::array<Point, 9>& points,
+void writePoints(std::vector<engines::ReplacedFile>& files, const std::array<Point, 9>& points,
                  const std::array<int, N>& order) {
     std::vector<std::string> groups(files.size());
     for (const int k : order) appendPoint(groups, points[static_cast<std::size_t>(k)]);

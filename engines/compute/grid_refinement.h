@@ -5,19 +5,22 @@
 // each is kept in a point cache at its position on the top cell's index grid.
 #include <array>
 #include <cstdint>
-#include <fstream>
+#include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "contour_cells.h"
+#include "engines/common/replaced_file.h"
 
 namespace apx::compute {
 
 // The open files of one contour grid: one grid file and one refinement file per value
-// group (one group in the standard run, three in the contour-only run).
+// group (one group in the standard run, three in the contour-only run). A write that fails
+// is kept in the file (ReplacedFile::failed) until the driver looks.
 struct ContourFiles {
-    std::vector<std::ofstream> grid;
-    std::vector<std::ofstream> refinement;
+    std::vector<engines::ReplacedFile> grid;
+    std::vector<engines::ReplacedFile> refinement;
 };
 
 // Segment flags packed to one bit per segment, as the caches keep them.
@@ -33,22 +36,36 @@ struct PointCacheEntryOf {
     std::array<std::vector<uint8_t>, F> packed;
 };
 
-// rows x columns entries addressed [a][b].
+// rows x columns entries addressed [a][b]. Only the entries of points obtained are held:
+// at the deepest refinement a top cell's index grid has some 16 million positions, of
+// which a cell computes few.
 template <int V, int F>
 class PointCacheOf {
 public:
     using Entry = PointCacheEntryOf<V, F>;
-    PointCacheOf(int rows, int columns)
-        : columns_(columns), entries_(static_cast<std::size_t>(rows * columns)) {}
-    Entry& at(int a, int b) { return entries_.at(static_cast<std::size_t>(a * columns_ + b)); }
+    PointCacheOf(int rows, int columns) : rows_(rows), columns_(columns) {}
+    Entry& at(int a, int b) { return entries_[key(a, b)]; }
     const Entry& get(int a, int b) const {
-        return entries_.at(static_cast<std::size_t>(a * columns_ + b));
+        static const Entry kEmpty{};
+        const auto found = entries_.find(key(a, b));
+        return found == entries_.end() ? kEmpty : found->second;
     }
-    void set(int a, int b, const Entry& entry) { at(a, b) = entry; }
+    void set(int a, int b, const Entry& entry) {
+        if (entry.done)
+            at(a, b) = entry;
+        else
+            entries_.erase(key(a, b));
+    }
 
 private:
-    int columns_;
-    std::vector<Entry> entries_;
+    int64_t key(int a, int b) const {
+        if (a < 0 || a >= rows_ || b < 0 || b >= columns_)
+            throw std::out_of_range("point cache position outside the grid");
+        return int64_t{a} * columns_ + b;
+    }
+
+    int rows_, columns_;
+    std::unordered_map<int64_t, Entry> entries_;
 };
 using PointCache = PointCacheOf<1, 1>;
 using ContourOnlyCache = PointCacheOf<9, 3>;

@@ -4,6 +4,7 @@
 
 #include "ambient_state.h"
 #include "constants.h"
+#include "result_tables.h"
 #include "run_phases.h"
 #include "run_setup.h"
 
@@ -52,7 +53,7 @@ Receiver computePoint(RunState& run, engines::DbfTable& table, const std::string
 
 void appendRunMetricRow(RunState& run, engines::DbfTable& table, const Receiver& receiver) {
     table.set_real(2, limitedRunMetric(ReceiverEngine::of(run), receiver));
-    table.append_record();
+    appendResultRow(run, table);
 }
 
 }  // namespace
@@ -88,7 +89,7 @@ void writeStandardGridRow(RunState& run, const Receiver& receiver, const std::st
         table.set_real(kFirstMetricField + static_cast<int>(k),
                        shown ? receiver.values[static_cast<std::size_t>(code)] : 0.0);
     }
-    table.append_record();
+    appendResultRow(run, table);
 }
 
 void startGridRows(RunState& run, const engines::PthGrid&, bool detailed) {
@@ -131,7 +132,7 @@ void noiseAtScreeningPoint(RunState& run, engines::DbfTable& table,
                            const engines::PthScrPoint& point) {
     const Receiver r = computePoint(run, table, point.scr_id, point.x, point.y, 0);
     table.set_char(2, r.values[kRunMetric] > 0 ? 'Y' : 'N');
-    table.append_record();
+    appendResultRow(run, table);
 }
 
 }  // namespace apx::compute

@@ -1,5 +1,6 @@
 #include "result_tables.h"
 
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -15,6 +16,12 @@ namespace {
 bool sameFile(const fs::path& a, const fs::path& b) {
     std::error_code ec;
     return fs::exists(b, ec) && fs::equivalent(a, b, ec);
+}
+
+[[noreturn]] void failResultFile(const RunState& run, std::string why) {
+    if (!why.empty()) why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+    run.message(why + "\n");
+    exitWithCode(engines::compute_exit::kTemplate);
 }
 }  // namespace
 
@@ -37,6 +44,30 @@ std::unique_ptr<engines::DbfTable> createResultTable(const RunState& run, std::s
     if (!table->open(engines::DbfTable::kCreate, templ.string(), target.string()))
         exitWithCode(engines::compute_exit::kTemplate);
     return table;
+}
+
+void appendResultRow(const RunState& run, engines::DbfTable& table) {
+    if (table.append_record()) return;
+    failResultFile(run, "Cannot write DBF file '" + table.path() + "'");
+}
+
+void closeResultTable(engines::DbfTable& table) {
+    // The table says what failed.
+    if (!table.close()) exitWithCode(engines::compute_exit::kTemplate);
+}
+
+engines::ReplacedFile createResultFile(const RunState& run, const fs::path& path) {
+    engines::ReplacedFile file;
+    if (!file.open(path.string())) failResultFile(run, file.error());
+    return file;
+}
+
+void writeResultBytes(const RunState& run, engines::ReplacedFile& file, std::string_view bytes) {
+    if (!file.write(bytes)) failResultFile(run, file.error());
+}
+
+void commitResultFile(const RunState& run, engines::ReplacedFile& file) {
+    if (!file.commit()) failResultFile(run, file.error());
 }
 
 }  // namespace apx::compute

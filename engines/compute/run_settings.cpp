@@ -41,8 +41,10 @@ ContourSettings contourSettings(const engines::PthHeader& header) {
     contour.active = true;
     contour.refinementLevels = std::max<int>(header.rs_refine, 4);
     contour.tolerance = header.rs_toler;
-    contour.indexPointsPerEdge =
-        static_cast<int>(std::pow(2.0, contour.refinementLevels - 2)) + 1;
+    // The flight-path reader refuses levels beyond kMaxRefinementLevel, so the count of
+    // 2^(levels - 2) + 1 is at most 4097.
+    const int levels = std::min<int>(contour.refinementLevels, engines::kMaxRefinementLevel);
+    contour.indexPointsPerEdge = static_cast<int>((int64_t{1} << (levels - 2)) + 1);
     contour.perOperationPacking = true;
     contour.minLevel = header.min_level;
     contour.maxLevel = header.max_level;

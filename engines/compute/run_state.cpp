@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "result_tables.h"
+
 namespace apx::compute {
 
 void RunState::message(const std::string& text) const {
@@ -20,9 +22,9 @@ std::string RunState::withSuffix(std::string_view name) const {
 }
 
 void RunState::closeFiles() {
-    if (gridStd) gridStd->close();
-    if (gridDtl) gridDtl->close();
     reader.close();
+    if (gridStd) closeResultTable(*gridStd);
+    if (gridDtl) closeResultTable(*gridDtl);
 }
 
 }  // namespace apx::compute

@@ -61,7 +61,8 @@ struct RunState {
     std::filesystem::path inCaseFolder(std::string_view fileName) const {
         return caseFolder / std::string(fileName);
     }
-    // Closes the result tables and the flight-path file (before the contour-only exits).
+    // Closes the flight-path file and the result tables, which then replace those of an
+    // earlier run (a failed write ends the run with 405); also before the contour-only exits.
     void closeFiles();
 };
 

@@ -53,8 +53,10 @@ int runPhases(Global& global, Study& study) {
     computeProfiles(global, study);
     if (fatalAfter(global, "FATAL COMPUTE PROFILE ERRORS\n")) return code::kComputeProfiles;
 
-    if (global.writeProfilePoints() && !study.cases.empty())
+    if (global.writeProfilePoints() && !study.cases.empty()) {
         writeProfilePoints(global, study, study.cases.front());
+        if (fatalAfter(global, "FATAL WRITE FLIGHT PATH ERRORS\n")) return code::kWriteFlightPaths;
+    }
 
     if (global.computeFlightPaths()) {
         std::printf("Calculating flight paths\n");

@@ -121,6 +121,16 @@ int piecesBelow(double feet) {
     return static_cast<int>(kInsertHeights.size());
 }
 
+// One piece per 20 knots of speed change. Speeds far beyond any aircraft's (from a headwind
+// or a weight that makes no sense) still give a bounded number of points.
+constexpr int kMostSpeedPieces = 100;
+
+int piecesOfSpeedChange(double from, double to) {
+    const double pieces = std::fabs(to - from) / 20.0 + 1.0;
+    if (std::isnan(pieces)) return 1;
+    return pieces < kMostSpeedPieces ? static_cast<int>(pieces) : kMostSpeedPieces;
+}
+
 }  // namespace
 
 void computeFlightPaths(Global& global, Study& study) {
@@ -399,14 +409,17 @@ void insertPoints(const FlightPath& path, std::vector<PathPoint>& pts) {
         int n = 0;
         if (liftOff) n = piecesBelow(q.position.z * kFeetPerNmi);
         else if (touchdown) n = piecesBelow(p.position.z * kFeetPerNmi);
-        else n = static_cast<int>(std::fabs(q.speed - p.speed) / 20.0 + 1.0);
+        else n = piecesOfSpeedChange(p.speed, q.speed);
         if (roll && p.mode == 'A' && q.mode == 'D') reverseReference = p.thrust;
         std::vector<PathPoint> added;
         for (int j = 1; j < n; ++j) {
-            const double top = kInsertHeights[static_cast<size_t>(n - 1)];
+            // The heights table serves lift-off and touchdown only, where n is at most its size.
             double c = static_cast<double>(j) / n;
-            if (liftOff) c = kInsertHeights[static_cast<size_t>(j - 1)] / top;
-            if (touchdown) c = 1.0 - kInsertHeights[static_cast<size_t>(n - 1 - j)] / top;
+            if (liftOff || touchdown) {
+                const double top = kInsertHeights[static_cast<size_t>(n - 1)];
+                c = liftOff ? kInsertHeights[static_cast<size_t>(j - 1)] / top
+                            : 1.0 - kInsertHeights[static_cast<size_t>(n - 1 - j)] / top;
+            }
             PathPoint r = PathPoint::interpolate(p, q, c, !liftOff && !touchdown);
             r.mode = p.mode;
             if (airplane) {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "apx/core/safe_file.h"
+#include "engines/common/replaced_file.h"
 #include "engines/flight/constants.h"
 #include "engines/flight/enums.h"
 #include "engines/flight/global.h"
@@ -109,17 +109,13 @@ void writeRunwayTrackFile(Global& global, Study& study) {
         global.warningLine("Cannot write", path + ": " + error);
         return;
     }
-    apx::core::SafeFileWriter file(path);
-    if (!file.Open()) {
+    apx::engines::ReplacedFile file;
+    if (!file.open(path)) {
         global.warningLine("Cannot open", path);
         return;
     }
     std::printf("  %s\n", path.c_str());
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.File()) == bytes.size();
-    if (!written || !file.Commit()) {
-        file.Discard();
-        global.warningLine("Cannot write", path);
-    }
+    if (!file.write(bytes) || !file.commit()) global.warningLine("Cannot write", path);
 }
 
 void writeGraphicsTrackFile(Global& global, Study& study) { writeRunwayTrackFile(global, study); }

@@ -64,7 +64,9 @@ bool writeProfilePoints(Global& global, Study& study, Case& c) {
                                 aircraft->isHelicopter());
             }
     }
-    table.close();
+    // A table that could not be written whole keeps the earlier one and ends the run.
+    const std::string path = table.path();
+    if (!table.close()) global.errorLine("Cannot write file", path);
     return aircraft != nullptr;
 }
 

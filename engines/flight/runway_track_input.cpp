@@ -160,7 +160,8 @@ std::vector<SegmentRecord> readSegmentRecords(engines::DbfTable& table) {
     return records;
 }
 
-bool writeSegmentRecords(engines::DbfTable& table, const std::vector<SegmentRecord>& records) {
+// False when a record does not fit its fields or a write failed.
+bool appendSegmentRecords(engines::DbfTable& table, const std::vector<SegmentRecord>& records) {
     bool ok = true;
     for (const SegmentRecord& r : records) {
         table.blank_record();
@@ -171,7 +172,7 @@ bool writeSegmentRecords(engines::DbfTable& table, const std::vector<SegmentReco
         ok &= table.set_real(8, r.second);
         ok &= table.append_record();
     }
-    return table.close() && ok;
+    return ok;
 }
 
 }  // namespace
@@ -295,8 +296,8 @@ void Track::checkSegments(Global& global) const {
         global.errorLine("There are no segments defined for track", identity());
 }
 
-// The old table is renamed to the backup name, which replaces an older backup. When the
-// new table cannot be made, the old one is put back so that no record is lost.
+// The old table is copied to the backup name, which replaces an older backup, once the new
+// one is written; it stays in place until the new one is whole, so that no record is lost.
 bool reorderTrackSegments(Global& global) {
     namespace fs = std::filesystem;
     const std::string& folder = studyFolder(global);
@@ -309,23 +310,24 @@ bool reorderTrackSegments(Global& global) {
     const fs::path old = table.path();
     table.close();
 
+    // A new table left unclosed is dropped, and the old one stays.
+    const std::string templatePath = tablePath(global.word(Global::kSysDbfWord), kSegmentTable);
+    engines::DbfTable rewritten;
+    sendTableMessagesTo(rewritten, global);
+    if (!rewritten.open(engines::DbfTable::kCreate, templatePath, old.string()) ||
+        !appendSegmentRecords(rewritten, records)) {
+        global.errorLine("Cannot create file", old.string());
+        return false;
+    }
     const fs::path backup = fs::path(folder) / kSegmentBackup;
-    const std::string target = tablePath(folder, kSegmentTable);
     std::error_code ec;
-    fs::rename(old, backup, ec);
+    fs::copy_file(old, backup, fs::copy_options::overwrite_existing, ec);
     if (ec) {
         global.errorLine("Cannot create file", backup.string());
         return false;
     }
-    const std::string templatePath = tablePath(global.word(Global::kSysDbfWord), kSegmentTable);
-    engines::DbfTable rewritten;
-    sendTableMessagesTo(rewritten, global);
-    if (!rewritten.open(engines::DbfTable::kCreate, templatePath, target) ||
-        !writeSegmentRecords(rewritten, records)) {
-        rewritten.close();
-        fs::remove(target, ec);
-        fs::rename(backup, old, ec);
-        global.errorLine("Cannot create file", target);
+    if (!rewritten.close()) {
+        global.errorLine("Cannot create file", old.string());
         return false;
     }
     return true;

@@ -13,6 +13,7 @@ namespace {
 
 constexpr double kLeadNmi = 100.0;
 constexpr double kSubArcDegrees = 40.0;
+constexpr double kMostTurnDegrees = 360.0;
 constexpr double kClosureNmi = 10.0 * kNmiPerFoot;
 constexpr double kLargestCurvedRadiusNmi = 50.0;
 
@@ -135,6 +136,11 @@ bool TurnSegment::apply(Track& track, Global& global) {
     if (degrees * radius < 0.01) {
         global.errorLine("Radius (nmi) times angle (deg) must be at least 0.01 on track",
                          track.identity());
+        return false;
+    }
+    // A turn goes round once at most; a larger angle would add points without end.
+    if (!(degrees >= 0.0 && degrees <= kMostTurnDegrees)) {
+        global.errorLine("Turn angle (deg) must be from 0 to 360 on track", track.identity());
         return false;
     }
     const bool left = type == 'L';

@@ -117,6 +117,9 @@ int append(const std::string& file, int argc, char** argv) {
 
 int dump(const std::string& file) {
     DbfTable table;
+    // The rows go to standard output; what the table class says goes with the errors.
+    table.set_message_sink(
+        [](const std::string& text) { std::fputs(("dbftool: " + text).c_str(), stderr); });
     if (!table.open(DbfTable::kRead, file)) return fail("cannot read table " + file);
     while (table.next_record()) {
         std::string line;

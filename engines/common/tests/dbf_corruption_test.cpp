@@ -1,13 +1,14 @@
 // Damaged tables: mutated and truncated copies of well-formed tables must end in a clean
-// refusal (with the noise engine's message) or in a readable table, never in a crash, an
-// out-of-bounds access or an allocation the file size does not justify.
+// refusal (with the noise engine's message, or in both forms the message that names a
+// table cut short) or in a readable table, never in a crash, an out-of-bounds access or an
+// allocation the file size does not justify.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 
 #include "dbf_test_util.h"
 #include "engines/common/dbf_table.h"
+#include "engines/common/tests/mutation_util.h"
 
 namespace fs = std::filesystem;
 using apx::engines::DbfTable;
@@ -55,31 +56,21 @@ std::vector<std::string> sampleTables(const fs::path& dir) {
     return tables;
 }
 
-std::string mutate(std::string bytes, std::mt19937& rng) {
-    auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
-    auto byte = [&] { return static_cast<char>(pick(256)); };
-    switch (pick(5)) {
-        case 0:  // truncated anywhere
-            bytes.resize(pick(bytes.size() + 1));
-            break;
-        case 1:  // a few bytes changed anywhere
-            for (size_t i = 0, n = 1 + pick(8); i < n; ++i) bytes[pick(bytes.size())] = byte();
-            break;
-        case 2:  // header counts and lengths changed
-            for (size_t i = 0, n = 1 + pick(3); i < n; ++i) bytes[4 + pick(8)] = byte();
-            break;
-        case 3: {  // a field descriptor's length or decimals changed
-            size_t fields =
-                (static_cast<uint8_t>(bytes[8]) | static_cast<uint8_t>(bytes[9]) << 8) / 32 - 1;
-            bytes[32 + 32 * pick(fields) + 16 + pick(2)] = byte();
-            break;
-        }
-        default:  // changed and truncated
-            bytes[pick(std::min<size_t>(bytes.size(), 64))] = byte();
-            bytes.resize(pick(bytes.size() + 1));
-            break;
+// The header's counts and lengths and every descriptor's length and decimals.
+std::vector<size_t> countOffsets(const std::string& table) {
+    std::vector<size_t> offsets;
+    for (size_t o = 4; o < 12; ++o) offsets.push_back(o);
+    const size_t fields =
+        (static_cast<uint8_t>(table[8]) | static_cast<uint8_t>(table[9]) << 8) / 32 - 1;
+    for (size_t k = 0; k < fields; ++k) {
+        offsets.push_back(32 + 32 * k + 16);
+        offsets.push_back(32 + 32 * k + 17);
     }
-    return bytes;
+    return offsets;
+}
+
+bool startsWith(const std::string& text, const std::string& start) {
+    return text.rfind(start, 0) == 0;
 }
 
 // Reads every field of every record; returns false when the table was refused.
@@ -108,10 +99,13 @@ TEST(DbfTableCorruption, DamagedTablesAreReadOrRefusedCleanly) {
     const fs::path dir = freshDir("corrupt");
     const std::vector<std::string> tables = sampleTables(dir);
     ASSERT_EQ(tables.size(), 3u);
-    std::mt19937 rng(20240517);
+    std::vector<std::vector<size_t>> hot;
+    for (const std::string& table : tables) hot.push_back(countOffsets(table));
+    mutation::Mutator damage(20240517);
     int refused = 0, read = 0;
     for (int i = 0; i < 3000; ++i) {
-        const std::string bytes = mutate(tables[i % tables.size()], rng);
+        const size_t which = static_cast<size_t>(i) % tables.size();
+        const std::string bytes = damage.mutate(tables[which], hot[which]);
         const fs::path file = dir / "damaged.dbf";
         writeFile(file, bytes);
         for (auto form : {DbfTable::Form::Flight, DbfTable::Form::Compute}) {
@@ -121,11 +115,16 @@ TEST(DbfTableCorruption, DamagedTablesAreReadOrRefusedCleanly) {
                 EXPECT_TRUE(messages.empty()) << "case " << i;
             } else {
                 ++refused;
-                const std::vector<std::string> expected =
+                // A cut table says so in both forms; a bad header only in the noise engine's.
+                const bool damaged =
+                    messages.size() == 1 &&
+                    startsWith(messages[0], "DBF file '" + file.string() + "' is damaged: ");
+                const std::vector<std::string> badHeader =
                     form == DbfTable::Form::Compute
                         ? std::vector<std::string>{"Cannot read header information.\n"}
                         : std::vector<std::string>{};
-                EXPECT_EQ(messages, expected) << "case " << i;
+                EXPECT_TRUE(damaged || messages == badHeader)
+                    << "case " << i << ": " << ::testing::PrintToString(messages);
             }
         }
         if (i % 10 == 0) {  // a damaged template still gives a well-formed table or none
@@ -147,4 +146,52 @@ TEST(DbfTableCorruption, DamagedTablesAreReadOrRefusedCleanly) {
     // The mutations reach both outcomes.
     EXPECT_GT(refused, 100);
     EXPECT_GT(read, 100);
+}
+
+TEST(DbfTableCorruption, TablesShorterThanTheirCountAreRefusedAsDamaged) {
+    const fs::path dir = freshDir("cut");
+    // An operations table whose header counts 13 rows: 29 bytes a row after 97 header bytes.
+    std::vector<std::string> rows;
+    for (int i = 0; i < 13; ++i)
+        rows.push_back(" JETLG1  D" + std::string(18, static_cast<char>('0' + i)) + "Y");
+    const std::string whole =
+        rawTable({{"ACFT_ID", 'C', 8}, {"OP_TYPE", 'C', 1}, {"COUNTS", 'C', 18}, {"FLAG", 'C', 1}},
+                 rows, 13, false);
+    ASSERT_EQ(whole.size(), 161u + 13 * 29);
+    const struct {
+        const char* what;
+        std::string bytes;
+        int32_t count;
+        int held;
+    } cases[] = {
+        {"5 whole rows and a part", whole.substr(0, 161 + 5 * 29 + 11), 13, 5},
+        {"cut after a whole row", whole.substr(0, 161 + 12 * 29), 13, 12},
+        {"header only", whole.substr(0, 161), 13, 0},
+        {"count beyond the rows", rawTable({{"A", 'C', 4}}, {" abcd", " efgh"}, 3), 3, 2},
+        {"count negative", rawTable({{"A", 'C', 4}}, {" abcd"}, -1), -1, 1},
+    };
+    const fs::path file = dir / "ops_flt.dbf";
+    for (const auto& c : cases) {
+        writeFile(file, c.bytes);
+        const std::string message = "DBF file '" + file.string() +
+                                    "' is damaged: its header counts " + std::to_string(c.count) +
+                                    " records, the file holds " + std::to_string(c.held) + "\n";
+        for (auto form : {DbfTable::Form::Flight, DbfTable::Form::Compute})
+            for (int mode : {DbfTable::kRead, DbfTable::kUpdate}) {
+                std::vector<std::string> messages;
+                DbfTable t(form);
+                t.set_message_sink([&](const std::string& s) { messages.push_back(s); });
+                EXPECT_FALSE(t.open(mode, file.string())) << c.what;
+                EXPECT_FALSE(t.is_open()) << c.what;
+                EXPECT_EQ(messages, std::vector<std::string>{message}) << c.what;
+            }
+        EXPECT_EQ(readFile(file), c.bytes) << c.what;
+    }
+    // The whole table reads all 13 rows.
+    writeFile(file, whole);
+    DbfTable t;
+    ASSERT_TRUE(t.open(DbfTable::kRead, file.string()));
+    int n = 0;
+    while (t.next_record()) ++n;
+    EXPECT_EQ(n, 13);
 }

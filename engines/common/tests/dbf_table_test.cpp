@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 
 #include "dbf_test_util.h"
+#include "platform/base/testing/child_limits.h"
 
 namespace fs = std::filesystem;
 using apx::engines::DbfTable;
@@ -117,11 +119,10 @@ TEST(DbfTableRead, FlightFormStopsAtCountComputeFormAtFileEnd) {
     EXPECT_EQ(rows(DbfTable::Form::Flight), 0);
     EXPECT_EQ(rows(DbfTable::Form::Compute), 2);
 
-    // A count larger than the file holds ends at the last whole record.
-    std::string bytes = runwayTable(50);
-    writeFile(dir / "grid.dbf", bytes.substr(0, bytes.size() - 10));
+    // Records beyond the count: the flight form reads the counted ones.
+    writeFile(dir / "grid.dbf", runwayTable(1));
     EXPECT_EQ(rows(DbfTable::Form::Flight), 1);
-    EXPECT_EQ(rows(DbfTable::Form::Compute), 1);
+    EXPECT_EQ(rows(DbfTable::Form::Compute), 2);
 }
 
 TEST(DbfTableRead, FindsTableNamesInAnyCaseAndNeverChangesTheFile) {
@@ -238,13 +239,63 @@ TEST(DbfTableWrite, NewTableFromTemplate) {
     EXPECT_EQ(bytes.back(), '\x1A');
     EXPECT_EQ(readFile(dir / "TRK_SEGS.DBF"), tmpl);
 
-    // Unclosed, a new table has a zero count in its header.
-    DbfTable open;
-    ASSERT_TRUE(
-        open.open(DbfTable::kCreate, (dir / "trk_segs.dbf").string(), (dir / "x.dbf").string()));
-    open.blank_record();
-    ASSERT_TRUE(open.append_record());
-    EXPECT_EQ(get32(readFile(dir / "x.dbf"), 4), 0u);
+    // A new table takes the old one's place only when closed: one left unclosed (a run that
+    // ended early) leaves the old table as it was and nothing beside it.
+    writeFile(dir / "x.dbf", "old table");
+    {
+        DbfTable open;
+        ASSERT_TRUE(open.open(DbfTable::kCreate, (dir / "trk_segs.dbf").string(),
+                              (dir / "x.dbf").string()));
+        open.blank_record();
+        ASSERT_TRUE(open.append_record());
+        EXPECT_EQ(readFile(dir / "x.dbf"), "old table");
+    }
+    EXPECT_EQ(readFile(dir / "x.dbf"), "old table");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
+}
+
+TEST(DbfTableWrite, FailedWriteKeepsTheOldTableWhole) {
+    auto dir = freshDir("full");
+    const std::string old = runwayTable();
+    writeFile(dir / "trk_segs.dbf", runwayTable(0));
+    const std::string target = (dir / "grid_std.dbf").string();
+    // Modes 2 and 3 in both forms; the rows outgrow a file-size limit of 1000 bytes.
+    const struct {
+        int mode;
+        DbfTable::Form form;
+        const char* message;
+    } cases[] = {
+        {DbfTable::kCreate, DbfTable::Form::Compute, "Cannot write DBF file '"},
+        {DbfTable::kCreate, DbfTable::Form::Flight, ""},
+        {DbfTable::kRewrite, DbfTable::Form::Compute, "Cannot write DBF file '"},
+    };
+    for (const auto& c : cases) {
+        writeFile(target, old);
+        const std::string message = c.message[0] ? c.message + target + "'\n" : "";
+        const int status = apx::testing::withFileSizeLimit(1000, [&] {
+            std::string said;
+            DbfTable t(c.form);
+            t.set_message_sink([&](const std::string& s) { said += s; });
+            const bool opened = c.mode == DbfTable::kCreate
+                                    ? t.open(c.mode, (dir / "trk_segs.dbf").string(), target)
+                                    : t.open(c.mode, target);
+            if (!opened) return 1;
+            for (int i = 0; i < 200; ++i) {
+                t.blank_record();
+                t.set_int(2, i);
+                t.append_record();
+            }
+            if (t.close()) return 2;
+            return said == message ? 0 : 3;
+        });
+        EXPECT_EQ(status, 0) << c.mode;
+        EXPECT_EQ(readFile(target), old) << c.mode;
+    }
+    // Nothing is left beside the tables but the backup of mode 2.
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"grid_std.dbf", "grid_std.dbk", "trk_segs.dbf"}));
 }
 
 TEST(DbfTableWrite, UpdateAppendsAfterTheLastRecord) {

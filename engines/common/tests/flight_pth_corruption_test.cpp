@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 
 #include "engines/common/flight_pth_report.h"
+#include "engines/common/tests/mutation_util.h"
 #include "engines/common/tests/pth_test_util.h"
 
 namespace fs = std::filesystem;
@@ -27,6 +27,7 @@ std::vector<size_t> countOffsets() {
     const size_t grid = heloOp + PthHeloOperation::kSize + 2 * PthHeloSegment::kSize;
     std::vector<size_t> offsets;
     for (size_t o = 1630; o < PthHeader::kSize; ++o) offsets.push_back(o);  // header counts
+    for (size_t o : {287, 288, 1609}) offsets.push_back(o);  // rs_refine, do_contours
     for (size_t o :
          {ops + 28,    ops + 30,    ops + 32,  ops + 34,  path + 32, path + 33,   helo + 88,
           helo + 89,   helo + 90,   helo + 91, helo + 92, helo + 93, heloOp + 13, heloOp + 14,
@@ -34,29 +35,6 @@ std::vector<size_t> countOffsets() {
         offsets.push_back(o);
     }
     return offsets;
-}
-
-std::string mutate(std::string bytes, std::mt19937& rng, const std::vector<size_t>& counts) {
-    auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
-    auto byte = [&] { return static_cast<char>(pick(256)); };
-    switch (pick(5)) {
-        case 0:  // truncated anywhere
-            bytes.resize(pick(bytes.size() + 1));
-            break;
-        case 1:  // a few bytes changed anywhere
-            for (size_t i = 0, n = 1 + pick(8); i < n; ++i) bytes[pick(bytes.size())] = byte();
-            break;
-        case 2:  // counts and indexes changed
-        case 3:
-            for (size_t i = 0, n = 1 + pick(3); i < n; ++i)
-                bytes[counts[pick(counts.size())]] = byte();
-            break;
-        default:  // a count changed and the file cut
-            bytes[counts[pick(counts.size())]] = byte();
-            bytes.resize(pick(bytes.size() + 1));
-            break;
-    }
-    return bytes;
 }
 
 TEST(FlightPthCorruption, MutatedAndTruncatedFilesAreReadOrRefused) {
@@ -68,10 +46,10 @@ TEST(FlightPthCorruption, MutatedAndTruncatedFilesAreReadOrRefused) {
     const std::string valid = pthtest::readBytes(path);
     const std::vector<size_t> counts = countOffsets();
 
-    std::mt19937 rng(20240611);
+    mutation::Mutator damage(20240611);
     int refused = 0, read = 0;
     for (int i = 0; i < 3000; ++i) {
-        const std::string bytes = mutate(valid, rng, counts);
+        const std::string bytes = damage.mutate(valid, counts);
         pthtest::writeBytes(path, bytes);
 
         FlightPthReader reader;
@@ -100,6 +78,36 @@ TEST(FlightPthCorruption, MutatedAndTruncatedFilesAreReadOrRefused) {
     // Both outcomes must occur, or the mutations test nothing.
     EXPECT_GT(refused, 1000);
     EXPECT_GT(read, 100);
+}
+
+// Refinement levels beyond what a contour grid can have are refused before anything is
+// sized by them; without contours the level is never used.
+TEST(FlightPthCorruption, RefinementLevelBeyondTheDeepestIsRefused) {
+    const fs::path dir = fs::path(APX_TEST_TMP) / "flight_pth_corruption" / "refine";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string path = (dir / "flight.pth").string();
+    const struct {
+        int16_t level;
+        char contours;
+        bool refused;
+    } cases[] = {
+        {-32768, 'Y', false}, {2, 'Y', false},  {4, 'Y', false},     {14, 'Y', false},
+        {15, 'Y', true},      {20, 'Y', true},  {30, 'Y', true},     {64, 'Y', true},
+        {32767, 'Y', true},   {64, 'N', false}, {32767, 'N', false},
+    };
+    for (const auto& c : cases) {
+        pthtest::PthFile f = pthtest::samplePthFile();
+        f.header.rs_refine = c.level;
+        f.header.do_contours = c.contours;
+        ASSERT_TRUE(pthtest::writePthFile(f, path));
+        FlightPthReader reader;
+        EXPECT_EQ(reader.open(path), !c.refused) << c.level << c.contours;
+        const std::string reason = "rs_refine " + std::to_string(c.level) +
+                                   " is more than the 14 refinement levels a contour grid can "
+                                   "have";
+        EXPECT_EQ(reader.error(), c.refused ? reason : "") << c.level << c.contours;
+    }
 }
 
 }  // namespace

@@ -619,8 +619,9 @@ TEST(ContourRun, ResearchGroundFileMustServeTheGrid) {
         fs::create_directories(dir);
         const fs::path program = programWithHydroGrid(folder, r.angle, r.columns);
         ASSERT_EQ(run(program, writeCase(contourCase(r.runType, 1000), dir, "flight.pth")), r.code);
+        // A grid's files replace earlier ones only when the grid is whole.
         EXPECT_EQ(fs::exists(dir / (r.runType == 'S' ? "grid" : "grid.mn")),
-                  r.code != code::kGroundFileAngle);
+                  r.code == code::kSuccess);
         if (r.note) {
             EXPECT_EQ(readFile(dir / "hydroinfo.err"), r.note);
         }

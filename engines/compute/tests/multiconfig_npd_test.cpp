@@ -111,9 +111,11 @@ TEST_F(MultiConfigTest, ATableWithOneRecordTooManyEnds42) {
     // Eight records: a ninth breaks the sum.
     DbfTable t;
     ASSERT_TRUE(t.open(DbfTable::kUpdate, (sysData / "mc_npd.dbf").string()));
+    while (t.next_record()) {
+    }
     t.blank_record();
-    t.append_record();
-    t.close();
+    ASSERT_TRUE(t.append_record());
+    ASSERT_TRUE(t.close());
     EXPECT_EXIT(data.load(sysData, caseFolder), ::testing::ExitedWithCode(exitByte(42)), "");
     EXPECT_NE(errors().find(" MultiConfig_control.txt specifies 8 records.\nsys_data//mc_npd.dbf "
                             "contains 9 records.\n Exiting APX.\n"),

@@ -64,6 +64,32 @@ TEST_F(FlightPaths, SpeedChangeOnTheRunwayIsCutIntoPiecesOfEqualTime) {
     EXPECT_NEAR(path.points.item(3)->position.x / kFt, 3000.0, 1e-6);
 }
 
+// Aloft, a speed change is cut by time whatever its size: one piece per 20 knots, at
+// most 100 pieces however far apart the speeds are.
+TEST_F(FlightPaths, LargeSpeedChangesAloftAreCutIntoPiecesOfEqualTime) {
+    const struct {
+        double to;  // knots at the last point; the climb starts at 142
+        int pieces;
+    } cases[] = {{162, 2}, {330, 10}, {1e6, 100}};
+    for (const auto& c : cases) {
+        FlightPath& path = makePath('D', {{0, 0}, {10, 0}},
+                                    {{0, 0, 150, 20000, 'D'},
+                                     {5000, 0, 150, 20000, 'D'},
+                                     {8000, 1000, 142, 20000, 'D'},
+                                     {30000, 3000, c.to, 20000, 'D'}});
+        ASSERT_TRUE(lay(path)) << c.to;
+        std::vector<double> speeds;
+        for (const PathPoint& p : path.points)
+            if (p.position.x / kFt > 8000.0 - 1e-6) speeds.push_back(p.speed);
+        ASSERT_EQ(speeds.size(), static_cast<size_t>(c.pieces) + 1) << c.to;
+        for (size_t j = 0; j < speeds.size(); ++j)
+            EXPECT_NEAR(speeds[j], 142.0 + (c.to - 142.0) * static_cast<double>(j) / c.pieces,
+                        1e-9 * c.to)
+                << c.to << " point " << j;
+    }
+    EXPECT_FALSE(global.fatal());
+}
+
 TEST_F(FlightPaths, ShortAirplaneSegmentsAreMergedOrStretched) {
     struct Case {
         double secondSpeed;

@@ -173,6 +173,39 @@ TEST_F(TrackGeometry, FailedSegmentEndsTheTrack) {
               std::string::npos);
 }
 
+// A turn goes round once at most: a full circle comes back to its start, and any larger,
+// negative or unreadable angle is refused at once instead of adding points without end.
+TEST_F(TrackGeometry, TurnAnglesBeyondOneFullTurnAreRefused) {
+    const struct {
+        double degrees, radius;
+        bool refused;
+    } cases[] = {
+        {360.0, 1.0, false}, {360.1, 1.0, true},        {999999999.0, 1.0, true},
+        {-90.0, -1.0, true}, {std::nan(""), 1.0, true},
+    };
+    std::vector<size_t> made;
+    for (const auto& c : cases) {
+        Track& t = track('D', 'V');
+        turn(t, 'R', c.degrees, c.radius);
+        t.applySegments(*global);
+        made.push_back(t.points.size());
+        if (c.refused) continue;
+        ASSERT_EQ(t.points.size(), 21u);  // ten sub-arcs of 36 degrees
+        EXPECT_NEAR(t.points.last()->position.x, 0.0, 1e-12);
+        EXPECT_NEAR(t.points.last()->position.y, 0.0, 1e-12);
+        EXPECT_NEAR(t.points.last()->direction.y, 1.0, 1e-12);
+    }
+    const std::string text = messages();
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const std::string line = "E> Turn angle (deg) must be from 0 to 360 on track RW-D-" +
+                                 std::to_string(k + 1) + "\n";
+        EXPECT_EQ(text.find(line) != std::string::npos, cases[k].refused) << cases[k].degrees;
+        if (cases[k].refused) {
+            EXPECT_EQ(made[k], 0u) << cases[k].degrees;
+        }
+    }
+}
+
 TEST_F(TrackGeometry, PointTrackCurvature) {
     Track& t = track('V', 'P');
     // Six points on a circle of radius 10 about (0, 10), turning left, then two straight.

@@ -84,3 +84,19 @@ TEST_F(DbfTool, RefusesBadUsageAndValues) {
     EXPECT_FALSE(fs::exists(dir_ / "u.dbf"));
     EXPECT_EQ(run({"dump", "t.dbf"}).out, "");  // no refused row was added
 }
+
+// A table cut short of the records its header counts is refused, not dumped in part.
+TEST_F(DbfTool, CutTableIsRefused) {
+    ASSERT_EQ(run({"create", "t.dbf", "NAME:C:8"}).code, 0);
+    for (const char* name : {"RWY1", "RWY2", "RWY3"})
+        ASSERT_EQ(run({"append", "t.dbf", name}).code, 0);
+    const std::string bytes = read("t.dbf");
+    std::ofstream(dir_ / "t.dbf", std::ios::binary) << bytes.substr(0, 65 + 9 + 4);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"dump", "t.dbf"}, {"append", "t.dbf", "RWY4"}}) {
+        const ToolRun r = run(args);
+        EXPECT_NE(r.code, 0) << args[0];
+        EXPECT_EQ(r.out, "") << args[0];
+    }
+    EXPECT_EQ(read("t.dbf"), bytes.substr(0, 65 + 9 + 4));
+}

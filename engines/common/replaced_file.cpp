@@ -1,0 +1,166 @@
+#include "replaced_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace apx::engines {
+
+namespace {
+
+// Temporary files not yet committed or abandoned. The engines end a failed run through
+// exit(), which runs no destructor of a local object: what is left here is removed then.
+class PendingFiles {
+public:
+    static void add(const std::string& path) {
+        if (PendingFiles* p = instance()) p->change(path, true);
+    }
+    static void remove(const std::string& path) {
+        if (PendingFiles* p = instance()) p->change(path, false);
+    }
+
+    ~PendingFiles() {
+        std::lock_guard lock(mutex_);
+        // A forked child that ends through exit() must not remove its parent's files.
+        for (const auto& [path, owner] : paths_)
+            if (owner == ::getpid()) ::unlink(path.c_str());
+        gone().store(true);
+    }
+
+private:
+    static std::atomic<bool>& gone() {
+        static std::atomic<bool> flag{false};
+        return flag;
+    }
+    // None once destroyed at exit: files of static objects destroyed later are theirs.
+    static PendingFiles* instance() {
+        if (gone().load()) return nullptr;
+        static PendingFiles files;
+        return &files;
+    }
+    void change(const std::string& path, bool pending) {
+        std::lock_guard lock(mutex_);
+        if (pending)
+            paths_[path] = ::getpid();
+        else
+            paths_.erase(path);
+    }
+
+    std::mutex mutex_;
+    std::map<std::string, pid_t> paths_;
+};
+
+std::string folderOf(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+std::string reason() { return std::strerror(errno); }
+
+}  // namespace
+
+ReplacedFile::~ReplacedFile() { abandon(); }
+
+ReplacedFile::ReplacedFile(ReplacedFile&& other) noexcept
+    : file_(std::exchange(other.file_, nullptr)),
+      path_(std::move(other.path_)),
+      tempPath_(std::exchange(other.tempPath_, {})),
+      error_(std::move(other.error_)) {}
+
+ReplacedFile& ReplacedFile::operator=(ReplacedFile&& other) noexcept {
+    if (this != &other) {
+        abandon();
+        file_ = std::exchange(other.file_, nullptr);
+        path_ = std::move(other.path_);
+        tempPath_ = std::exchange(other.tempPath_, {});
+        error_ = std::move(other.error_);
+    }
+    return *this;
+}
+
+bool ReplacedFile::fail(std::string text) {
+    if (error_.empty()) error_ = std::move(text);
+    return false;
+}
+
+bool ReplacedFile::open(const std::string& path) {
+    abandon();
+    error_.clear();
+    path_ = path;
+    static std::atomic<unsigned> made{0};
+    // One name per process and file: a stale one can only be left by a dead process.
+    const std::string temp =
+        path + "." + std::to_string(::getpid()) + "." + std::to_string(++made) + ".tmp";
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return fail("cannot create " + path + ": " + reason());
+    // The new file keeps the permissions of the one it replaces.
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+    file_ = ::fdopen(fd, "w+b");
+    if (!file_) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return fail("cannot create " + path);
+    }
+    tempPath_ = temp;
+    PendingFiles::add(tempPath_);
+    return true;
+}
+
+bool ReplacedFile::write(std::string_view bytes) {
+    if (!file_) return fail("cannot write " + path_ + ": the file is not open");
+    if (failed()) return false;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+        return fail("cannot write " + path_ + ": " + reason());
+    return true;
+}
+
+bool ReplacedFile::flush() {
+    if (!file_) return fail("cannot write " + path_ + ": the file is not open");
+    if (failed()) return false;
+    if (std::fflush(file_) != 0 || std::ferror(file_) || ::fsync(::fileno(file_)) != 0)
+        return fail("cannot write " + path_ + ": " + reason());
+    return true;
+}
+
+bool ReplacedFile::commit() {
+    bool ok = flush();
+    if (!file_) return false;
+    if (std::fclose(file_) != 0 && ok) ok = fail("cannot write " + path_ + ": " + reason());
+    file_ = nullptr;
+    if (ok && std::rename(tempPath_.c_str(), path_.c_str()) != 0)
+        ok = fail("cannot rename the new file to " + path_ + ": " + reason());
+    if (!ok) {
+        abandon();
+        return false;
+    }
+    PendingFiles::remove(tempPath_);
+    tempPath_.clear();
+    // The rename itself reaches the disk with the folder.
+    if (const int dir = ::open(folderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+void ReplacedFile::abandon() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    if (tempPath_.empty()) return;
+    ::unlink(tempPath_.c_str());
+    PendingFiles::remove(tempPath_);
+    tempPath_.clear();
+}
+
+}  // namespace apx::engines

@@ -1,0 +1,53 @@
+#pragma once
+// A file that replaces its target whole: every byte goes into a temporary file beside the
+// target, which is renamed over it only once everything is written and on the disk. A
+// failed or abandoned write leaves the target as it was, and a run that ends early through
+// exit() leaves no temporary file behind.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace apx::engines {
+
+class ReplacedFile {
+public:
+    ReplacedFile() = default;
+    ~ReplacedFile();  // abandons what was not committed
+    ReplacedFile(ReplacedFile&& other) noexcept;
+    ReplacedFile& operator=(ReplacedFile&& other) noexcept;
+    ReplacedFile(const ReplacedFile&) = delete;
+    ReplacedFile& operator=(const ReplacedFile&) = delete;
+
+    // Creates the empty temporary file, open for reading and writing. False (with
+    // `error()`) when it cannot be created.
+    bool open(const std::string& path);
+    // Appends bytes at the file's current position.
+    bool write(std::string_view bytes);
+    // The open temporary file, for callers that seek and read back; they report a failed
+    // write through fail().
+    std::FILE* file() const { return file_; }
+    bool fail(std::string text);
+
+    // Puts everything written so far on the disk; false when a write failed. Files that
+    // belong together are all flushed before the first is committed.
+    bool flush();
+    // Flushes and syncs the file and renames it over the target. False, with the target
+    // untouched and the temporary file removed, when anything failed on the way.
+    bool commit();
+    // Removes the temporary file; the target stays as it was.
+    void abandon();
+
+    bool isOpen() const { return file_ != nullptr; }
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+    const std::string& path() const { return path_; }
+    const std::string& temporaryPath() const { return tempPath_; }
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    std::string tempPath_;
+    std::string error_;
+};
+
+}  // namespace apx::engines

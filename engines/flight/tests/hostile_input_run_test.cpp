@@ -1,0 +1,216 @@
+// The built program on copies of the demo study with values no study should hold, tables
+// cut short and saves that fail part way: every run ends with its clear error (or a
+// whole result) in bounded time, without a sanitizer report or a signal, and a failed
+// save keeps the earlier table byte for byte.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engines/common/dbf_table.h"
+#include "engines/common/exit_codes.h"
+#include "engines/common/flight_pth_reader.h"
+#include "engines/common/start_token.h"
+#include "engines/flight/tests/input_fixture.h"
+#include "platform/base/testing/child_limits.h"
+
+using namespace apx::flight::test;
+using apx::engines::exitByte;
+namespace code = apx::engines::flight_exit;
+
+namespace {
+
+// Far more than any of these runs needs: a run that never ends is killed and fails.
+constexpr rlim_t kCpuSeconds = 120;
+
+struct LimitedFlightRun {
+    apx::testing::LimitedRun run;
+    std::string console;
+};
+
+LimitedFlightRun flightWithFileSizeLimit(std::vector<std::string> args, rlim_t fileSize) {
+    args.push_back(apx::engines::buildStartToken(""));
+    const fs::path out = freshFolder("console") / "out.txt";
+    apx::platform::ProcessOptions options;
+    options.stdoutFile = out;
+    LimitedFlightRun r;
+    r.run = apx::testing::runProgramWithLimits(fs::path(APX_BIN_DIR) / "flight", args, options,
+                                               {fileSize, kCpuSeconds});
+    r.console = readText(out);
+    return r;
+}
+
+LimitedFlightRun flight(std::vector<std::string> args) {
+    return flightWithFileSizeLimit(std::move(args), RLIM_INFINITY);
+}
+
+// Writes `value` over field `field` (from 1) of record `row` (from 0), in place: numbers
+// right-aligned, text left-aligned, as the table holds them.
+void setField(const fs::path& table, int row, int field, const std::string& value) {
+    apx::engines::DbfTable t;
+    ASSERT_TRUE(t.open(apx::engines::DbfTable::kRead, table.string())) << table;
+    const auto& f = t.field(field);
+    ASSERT_LE(value.size(), f.length) << value;
+    const bool number = f.type == 'N' || f.type == 'F';
+    const std::string padded = number ? std::string(f.length - value.size(), ' ') + value
+                                      : value + std::string(f.length - value.size(), ' ');
+    const size_t at = 32 + 32 * static_cast<size_t>(t.field_count()) + 1 +
+                      static_cast<size_t>(row) * t.header().record_length + f.offset;
+    t.close();
+    std::string bytes = readText(table);
+    ASSERT_LE(at + padded.size(), bytes.size());
+    bytes.replace(at, padded.size(), padded);
+    writeText(table, bytes);
+}
+
+// Cuts the table after `kept` whole records and a part of the next; the header keeps its
+// count.
+void cutTable(const fs::path& table, int kept) {
+    apx::engines::DbfTable t;
+    ASSERT_TRUE(t.open(apx::engines::DbfTable::kRead, table.string())) << table;
+    ASSERT_GT(t.record_count(), kept);
+    const size_t length = 32 + 32 * static_cast<size_t>(t.field_count()) + 1 +
+                          static_cast<size_t>(kept) * t.header().record_length + 3;
+    t.close();
+    std::string bytes = readText(table);
+    bytes.resize(length);
+    writeText(table, bytes);
+}
+
+struct HostileCase {
+    const char* what;
+    std::vector<std::string> words;  // mode and the words after the study folder
+    std::function<void(const fs::path& study, const fs::path& program)> damage;
+    int code;
+    const char* line;  // in the error & warning file; null for none
+};
+
+}  // namespace
+
+TEST(HostileInput, EveryRunEndsWithItsErrorOrAWholeResult) {
+    const std::vector<std::string> modeF = {"F", "SCEN1", "CASE1"};
+    const std::vector<std::string> modeO = {"O", "CASE1"};
+    const HostileCase cases[] = {
+        {"a fixed-point profile speeding up from 142 to 330 knots in one step", modeF,
+         [](const fs::path&, const fs::path& program) {
+             setField(program / "sys_data" / "prof_pts.dbf", 3, 8, "330.0");
+         },
+         code::kOk, nullptr},
+        {"a runway-end headwind change of 999999 percent", modeF,
+         [](const fs::path& study, const fs::path&) {
+             setField(study / "rwy_end.dbf", 0, 9, "999999");
+         },
+         code::kWarnings, "w  Takeoff roll too long"},
+        {"a profile weight of 9999999 pounds", modeF,
+         [](const fs::path&, const fs::path& program) {
+             setField(program / "sys_data" / "profile.dbf", 0, 5, "9999999");
+         },
+         code::kComputeProfiles, "Not enough thrust to climb"},
+        {"a track segment turning 999999999 degrees", modeF,
+         [](const fs::path& study, const fs::path&) {
+             setField(study / "trk_segs.dbf", 8, 7, "999999999");
+         },
+         code::kComputeTracks, "E> Turn angle (deg) must be from 0 to 360 on track"},
+        {"ops_flt.dbf cut after 5 of its 13 records", modeO,
+         [](const fs::path& study, const fs::path&) {
+             cutTable(study / "CASE1" / "ops_flt.dbf", 5);
+         },
+         code::kReadOperations,
+         "ops_flt.dbf' is damaged: its header counts 13 records, the file holds 5"},
+        {"ops_aprt.dbf cut", modeO,
+         [](const fs::path& study, const fs::path&) {
+             cutTable(study / "CASE1" / "ops_aprt.dbf", 2);
+         },
+         code::kReadOperations, "ops_aprt.dbf' is damaged"},
+        {"ops_helo.dbf cut", modeO,
+         [](const fs::path& study, const fs::path&) {
+             cutTable(study / "CASE1" / "ops_helo.dbf", 2);
+         },
+         code::kReadOperations, "ops_helo.dbf' is damaged"},
+        {"ops_rnup.dbf cut", modeF,
+         [](const fs::path& study, const fs::path&) {
+             cutTable(study / "CASE1" / "ops_rnup.dbf", 0);
+         },
+         code::kInput, "ops_rnup.dbf' is damaged"},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path study = demoCopy();
+        const fs::path program = programCopy();
+        c.damage(study, program);
+        std::vector<std::string> args = {c.words[0], folderArg(program), folderArg(study)};
+        args.insert(args.end(), c.words.begin() + 1, c.words.end());
+        const LimitedFlightRun r = flight(args);
+        EXPECT_EQ(r.run.status, exitByte(c.code)) << r.console;
+        EXPECT_FALSE(r.run.sanitizerReported()) << r.run.errors;
+        const fs::path messages =
+            study / (c.words[0] == "F" ? "SCEN1" : "CASE1") / "Error&Warning.txt";
+        const std::string text = readText(messages);
+        if (c.line) {
+            EXPECT_TRUE(contains(text, c.line)) << text;
+        } else {
+            EXPECT_FALSE(contains(text, "E> ")) << text;
+        }
+        if (c.code == code::kOk) {
+            // The path of the profile with the large step is written and reads whole.
+            apx::engines::FlightPthReader reader;
+            EXPECT_TRUE(reader.open((study / "SCEN1" / "CASE1" / "flight.pth").string()))
+                << reader.error();
+        }
+    }
+}
+
+// The operations of a case saved while its writes fail part way (as on a full disk): the
+// run ends with the calculation's error, and the earlier table is kept byte for byte.
+TEST(HostileInput, FailedSaveOfTheCalculatedOperationsKeepsTheEarlierTable) {
+    const fs::path study = demoCopy();
+    const std::vector<std::string> args = {"O", kProgramFolder, folderArg(study), "CASE1"};
+    ASSERT_EQ(flight(args).run.status, 0);
+    const fs::path table = study / "CASE1" / "ops_calc.dbf";
+    const std::string earlier = readText(table);
+    ASSERT_GT(earlier.size(), 1024u);
+    setField(study / "CASE1" / "ops_flt.dbf", 0, 7, "9.000000");  // a new table would differ
+
+    const LimitedFlightRun r = flightWithFileSizeLimit(args, 1024);
+    EXPECT_EQ(r.run.status, exitByte(code::kCalculateOperations)) << r.console;
+    EXPECT_FALSE(r.run.sanitizerReported()) << r.run.errors;
+    EXPECT_TRUE(contains(r.console, "FATAL ERRORS WHILE CALCULATING FLIGHT OPERATIONS"));
+    const std::string text = readText(study / "CASE1" / "Error&Warning.txt");
+    EXPECT_TRUE(contains(text, "E> Cannot write file ") && contains(text, "ops_calc.dbf")) << text;
+    EXPECT_EQ(readText(table), earlier);
+    for (const auto& e : fs::directory_iterator(study / "CASE1"))
+        EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+
+    // Without the limit the new table replaces it.
+    ASSERT_EQ(flight(args).run.status, 0);
+    EXPECT_NE(readText(table), earlier);
+}
+
+// Profile points saved while writes fail: the run ends with the write error instead of
+// "OK". An earlier table is deleted when every profile-point run starts, so none is left,
+// and no cut one either.
+TEST(HostileInput, FailedSaveOfTheProfilePointsEndsTheRunWithTheWriteError) {
+    const fs::path study = demoCopy();
+    // One operation only, so that the case's calculated operations still fit the limit.
+    for (const char* name : {"ops_flt.dbf", "ops_aprt.dbf", "ops_helo.dbf"}) {
+        std::string bytes = readText(study / "CASE1" / name);
+        bytes[4] = name[4] == 'f' ? 1 : 0;
+        bytes[5] = bytes[6] = bytes[7] = 0;
+        writeText(study / "CASE1" / name, bytes);
+    }
+    const std::vector<std::string> args = {
+        "P", kProgramFolder, folderArg(study), "CASE1", "JETLG1", "D", "09"};
+    const fs::path table = study / "calc_prof_pts.dbf";
+    ASSERT_EQ(flight(args).run.status, 0);
+    ASSERT_GT(fs::file_size(table), 2048u);
+
+    const LimitedFlightRun r = flightWithFileSizeLimit(args, 2048);
+    EXPECT_EQ(r.run.status, exitByte(code::kWriteFlightPaths)) << r.console;
+    EXPECT_FALSE(r.run.sanitizerReported()) << r.run.errors;
+    EXPECT_TRUE(contains(r.console, "FATAL WRITE FLIGHT PATH ERRORS")) << r.console;
+    const std::string text = readText(study / "CASE1" / "Error&Warning.txt");
+    EXPECT_TRUE(contains(text, "E> Cannot write file ") && contains(text, "calc_prof_pts.dbf"))
+        << text;
+    EXPECT_FALSE(fs::exists(table));
+    for (const auto& e : fs::directory_iterator(study))
+        EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+}
