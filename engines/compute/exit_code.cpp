@@ -5,7 +5,9 @@
 namespace apx::compute {
 
 namespace {
-thread_local int unwindScopes = 0;
+// A plain counter: the engine runs one computation at a time in a process (its run state is
+// global), and a library without thread-local data keeps hosts that load and unload it simple.
+int unwindScopes = 0;
 }
 
 ExitUnwindScope::ExitUnwindScope() { ++unwindScopes; }
