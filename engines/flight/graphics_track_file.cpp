@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "apx/core/safe_file.h"
+#include "apx/core/text/safe_file.h"
 #include "engines/flight/constants.h"
 #include "engines/flight/enums.h"
 #include "engines/flight/global.h"

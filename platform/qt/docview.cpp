@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "apx/core/string_source.h"
+#include "platform/base/string_source.h"
 #include "platform/qt/dlgtemplate.h"
 #include "platform/qt/frame.h"
 #include "platform/qt/winapp.h"
@@ -24,7 +24,7 @@ T* nextOf(const std::vector<T*>& list, POSITION& pos) {
 }
 
 CString untitledText() {
-    const std::string s = apx::core::loadString(AFX_IDS_UNTITLED);
+    const std::string s = apx::platform::loadString(AFX_IDS_UNTITLED);
     return s.empty() ? CString("Untitled") : CString(s);
 }
 
@@ -137,7 +137,7 @@ IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 CDocTemplate::CDocTemplate(UINT idResource, const CRuntimeClass* docClass, const CRuntimeClass* frameClass,
                            const CRuntimeClass* viewClass)
     : m_pDocClass(docClass), m_pFrameClass(frameClass), m_pViewClass(viewClass), m_nIDResource(idResource),
-      m_strDocStrings(apx::core::loadString(idResource)) {}
+      m_strDocStrings(apx::platform::loadString(idResource)) {}
 
 CDocTemplate::~CDocTemplate() {
     const std::vector<CDocument*> docs = m_docList;

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "apx/app/doc_lists.h"
-#include "apx/app/main_frame.h"
-#include "apx/app/static_doc.h"
+#include "apx/app/frame/main_frame.h"
+#include "apx/app/documents/static_doc.h"
 #include "apx/app/study_app.h"
 #include "apx/app/system_archive.h"
-#include "apx/app/tests/app_test_env.h"
-#include "apx/core/message_sink.h"
+#include "apx/app/testing/app_driver.h"
+#include "platform/base/message_sink.h"
 #include "platform/qt/bars.h"
 
 namespace fs = std::filesystem;
@@ -65,6 +65,11 @@ STAND_IN(CNoiseCurveDoc)
 STAND_IN(CProfilePtDoc)
 STAND_IN(CJetThrustDoc)
 
+void RegisterStandIns() {
+    AfxRegisterClasses({RUNTIME_CLASS(CNoiseGroupDoc), RUNTIME_CLASS(CAcftDoc), RUNTIME_CLASS(CProfDoc),
+                        RUNTIME_CLASS(CNoiseCurveDoc), RUNTIME_CLASS(CProfilePtDoc), RUNTIME_CLASS(CJetThrustDoc)});
+}
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -79,15 +84,16 @@ std::vector<CDocTemplate*> Templates(CWinApp& app) {
 class AppDocumentsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        RegisterStandIns();
         home_ = UseScratchHome(::testing::UnitTest::GetInstance()->current_test_info()->name());
         unsetenv("APX_QUIT_AFTER_STARTUP");
-        apx::core::setMessageSink(&sink_);
+        apx::platform::setMessageSink(&sink_);
         Opened().clear();
     }
     void TearDown() override {
         if (app_ && app_->m_pMainWnd != nullptr) app_->m_pMainWnd->DestroyWindow();
         app_.reset();
-        apx::core::setMessageSink(nullptr);
+        apx::platform::setMessageSink(nullptr);
     }
     bool startApp(const std::string& programFolder, std::vector<std::string> args = {}) {
         setenv("APX_HOME", programFolder.c_str(), 1);
@@ -116,7 +122,7 @@ protected:
     fs::path DataSysData() const { return home_.data / "apx" / "sys_data"; }
 
     ScratchHome home_;
-    apx::core::ScriptedMessageSink sink_;
+    apx::platform::ScriptedMessageSink sink_;
     std::unique_ptr<CStudyApp> app_;
 };
 

@@ -9,12 +9,12 @@
 #include <QWidget>
 #include <fstream>
 
-#include "apx/app/main_frame.h"
+#include "apx/app/frame/main_frame.h"
 #include "apx/app/single_instance.h"
 #include "apx/app/study_app.h"
 #include "apx/app/system_archive.h"
-#include "apx/app/tests/app_test_env.h"
-#include "apx/core/message_sink.h"
+#include "apx/app/testing/app_driver.h"
+#include "platform/base/message_sink.h"
 
 namespace fs = std::filesystem;
 
@@ -182,12 +182,12 @@ protected:
         home_ = apptest::UseScratchHome(::testing::UnitTest::GetInstance()->current_test_info()->name());
         setenv("APX_HOME", APX_BIN_DIR, 1);
         unsetenv("APX_QUIT_AFTER_STARTUP");
-        apx::core::setMessageSink(&sink_);
+        apx::platform::setMessageSink(&sink_);
     }
     void TearDown() override {
         if (app_ && app_->m_pMainWnd != nullptr) app_->m_pMainWnd->DestroyWindow();
         app_.reset();
-        apx::core::setMessageSink(nullptr);
+        apx::platform::setMessageSink(nullptr);
     }
     void writeProfile(const std::string& text) const {
         fs::create_directories(home_.config / "apx");
@@ -199,7 +199,7 @@ protected:
         return app_->InitInstance();
     }
     apptest::ScratchHome home_;
-    apx::core::ScriptedMessageSink sink_;
+    apx::platform::ScriptedMessageSink sink_;
     std::unique_ptr<CStudyApp> app_;
 };
 

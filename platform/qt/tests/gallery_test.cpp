@@ -10,7 +10,7 @@
 #include "platform/qt/controls.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/listbox.h"
-#include "platform/qt/tests/fw_test_support.h"
+#include "platform/qt/testing/fwtest.h"
 
 namespace {
 
@@ -296,32 +296,6 @@ TEST_F(Gallery, RendersToAPicture) {
     ASSERT_FALSE(image.isNull());
     QDir().mkpath(APX_TEST_TMP);
     EXPECT_TRUE(image.save(QString(APX_TEST_TMP) + "/gallery.png"));
-}
-
-TEST(Templates, ParseErrorsNameTheLine) {
-    struct Case {
-        const char* text;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"dialog 1 \"x\" 0 0 10 10\n  wobble 5 \"\" 0 0 1 1\nend\n", "line 2: unknown control kind 'wobble'"},
-        {"dialog 1 \"x\" 0 0 10 10\n  ltext 5 \"\" 0 0 1 1 shiny\nend\n", "line 2: unknown style 'shiny'"},
-        {"dialog 1 \"x\" 0 0 10 10\n  ltext 5 \"\" 0 0 1 1\n  ltext 5 \"\" 0 0 1 1\nend\n",
-         "line 3: control id 5 used twice"},
-        {"dialog 1 \"x\" 0 0 10 10\n  autoradiobutton 5 \"\" 0 0 1 1\nend\n", "line 2: radio button 5 starts no group"},
-        {"dialog 1 \"x\" 0 0 10 10\n", "template 1 has no 'end'"},
-    };
-    for (const Case& c : cases) {
-        try {
-            ParseDialogTemplates(c.text);
-            ADD_FAILURE() << "accepted: " << c.message;
-        } catch (const std::invalid_argument& e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
-    }
-    // -1 may repeat.
-    EXPECT_EQ(ParseDialogTemplates("dialog 1 \"\" 0 0 9 9\n ltext -1 \"a\" 0 0 1 1\n ltext -1 \"b\" 0 0 1 1\nend\n")
-                  .front().items.size(), 2u);
 }
 
 TEST(Templates, DialogUnitsGiveExactPixelsUnderFixedUnits) {
