@@ -15,8 +15,6 @@ IMPLEMENT_DYNAMIC(CMDTNoView, CMDTName)
 
 namespace {
 
-constexpr unsigned kIdsFailedToCreateDoc = 61700;
-
 CString LastComponent(const char* path) {
     const CString p(path);
     const int slash = std::max(p.ReverseFind('/'), p.ReverseFind('\\'));
@@ -42,7 +40,7 @@ CDocTemplate::Confidence CMDTName::MatchDocType(const char* path, CDocument*& ma
 CDocument* CMDTNoView::OpenDocumentFile(const char* path, BOOL /*makeVisible*/) {
     CDocument* doc = CreateNewDocument();
     if (doc == nullptr) {
-        AfxMessageBox(kIdsFailedToCreateDoc, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC, MB_OK | MB_ICONEXCLAMATION);
         return nullptr;
     }
     const BOOL autoDelete = doc->m_bAutoDelete;
@@ -56,7 +54,7 @@ CDocument* CMDTNoView::OpenDocumentFile(const char* path, BOOL /*makeVisible*/) 
             doc->SetTitle(name + number);
         } else {
             CString untitled;
-            untitled.LoadString(61443);
+            untitled.LoadString(AFX_IDS_UNTITLED);
             doc->SetTitle(untitled);
         }
         opened = doc->OnNewDocument();

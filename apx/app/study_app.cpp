@@ -176,7 +176,7 @@ void CStudyApp::OpenStartupStudy() {
     if (apx::core::CPathName(candidate.c_str()).IsFile() == 1)
         OpenStudy(candidate);
     else
-        apx::core::ShowErrorMessage(12318, 12304, candidate.c_str(), nullptr);
+        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_ERROR, candidate.c_str(), nullptr);
 }
 
 int CStudyApp::ExitInstance() {

@@ -210,7 +210,7 @@ bool CSystemDataArchive::CheckDirectory(const std::string* folder, bool checkArc
         const auto file = platform::findNamedFile(dir, name);
         std::error_code ec;
         if (!file || !fs::is_regular_file(*file, ec)) {
-            logLine(log, messageWithPath(12323, dir + name));
+            logLine(log, messageWithPath(IDS_FILE_DOES_NOT_EXIST, dir + name));
             logLine(log, "Could not set path for archive file.");
             return false;
         }
@@ -240,9 +240,9 @@ bool CSystemDataArchive::SetTargetDirectory(std::string& out, const std::string*
         return false;
     }
     if (!fs::is_directory(out, ec))
-        logLine(log, messageWithPath(12352, out));
+        logLine(log, messageWithPath(IDS_CANNOT_ACCESS_DIRECTORY, out));
     else if (::access(out.c_str(), W_OK) != 0)
-        logLine(log, messageWithPath(12355, out));
+        logLine(log, messageWithPath(IDS_DIRECTORY_NOT_WRITABLE, out));
     return true;
 }
 
@@ -264,7 +264,7 @@ int CSystemDataArchive::ExtractSystemFile(unsigned id, const std::string* target
                                           const char* extension) const {
     if (!CheckDirectory(nullptr, true, nullptr)) return IDS_ARCHIVE_MISSING;
     std::string folder;
-    if (!SetTargetDirectory(folder, target, nullptr)) return 12352;
+    if (!SetTargetDirectory(folder, target, nullptr)) return IDS_CANNOT_ACCESS_DIRECTORY;
     std::string name;
     if (!GetSystemFileName(name, id)) return IDS_INVALID_FILE_INDEX;
     const int32_t expected = GetExpectedFileCode(id);
@@ -317,10 +317,10 @@ bool CSystemDataArchive::DearchiveSystemFiles(std::ostream& log, const std::stri
             continue;
         }
         if (writeEntryData(a.get(), dest) == 0) {
-            log << platform::loadString(13872) << '\n';
+            log << platform::loadString(IDS_SUCCESS) << '\n';
             ++count;
         } else {
-            log << platform::loadString(13874) << '\n';
+            log << platform::loadString(IDS_ERROR) << '\n';
         }
     }
     if (count == 0)

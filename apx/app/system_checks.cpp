@@ -18,7 +18,7 @@ void showUnderAppTitle(bool show, const std::string& text, const char* argument 
 }
 
 bool checkVersions(bool show, const std::string& programFolder, const VersionReader& readVersion) {
-    const auto own = readVersion(programFolder, platform::loadString(10257));
+    const auto own = readVersion(programFolder, platform::loadString(IDS_PROGRAM_FILE));
     if (!own) {
         showUnderAppTitle(show, platform::loadString(IDS_UNRECOVERABLE_ERROR));
         return false;

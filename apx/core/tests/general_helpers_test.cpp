@@ -232,7 +232,7 @@ TEST_F(DirectoryHelpersTest, YesToAllAndNoAnswers) {
     Write("b.dbf");
     Write("c.dbf");
     m_sink.answer(IDNO);
-    m_sink.answer(IDYESTOALL);
+    m_sink.answer(IDC_YES_TO_ALL);
     EXPECT_EQ(DeleteDirectoryFiles(m_dir.c_str(), nullptr, false, true), 0);
     EXPECT_EQ(Names().size(), 1u);  // the one answered No
     EXPECT_EQ(m_sink.messages().size(), 2u);

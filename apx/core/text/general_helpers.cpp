@@ -121,7 +121,7 @@ bool ConfirmDelete(const std::string& directory, const std::string& name, bool* 
     if (!caption) caption = FindString(IDS_ERROR);
     switch (g_yesToAll(text, caption.value_or(""))) {
     case IDYES: return true;
-    case IDYESTOALL: *yesToAll = true; return true;
+    case IDC_YES_TO_ALL: *yesToAll = true; return true;
     case IDNO: *skip = true; return true;
     default: return false;
     }

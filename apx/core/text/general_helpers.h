@@ -49,7 +49,6 @@ int ParseDateTime(const char* text, CDate* out);
 // --- Messages ------------------------------------------------------------------------
 
 inline constexpr int kMsgOwnPlaceholder = 13915;
-inline constexpr int IDYESTOALL = 720;
 
 // The first "%s" of text takes the argument (at most 255 characters result); a missing
 // caption becomes the application's name. Returns the button.
@@ -64,7 +63,7 @@ int AskQuestion(unsigned messageId, unsigned captionId, const char* argument, un
 // True for the ids of the program's message texts.
 bool IsMessageId(int id);
 
-// The question dialog with Yes, Yes to All, No and Cancel (IDYES, IDYESTOALL, IDNO,
+// The question dialog with Yes, Yes to All, No and Cancel (IDYES, IDC_YES_TO_ALL, IDNO,
 // IDCANCEL). The windowed program installs its dialog; by default the question goes to the
 // message sink as a Yes/No/Cancel box.
 using YesToAllQuestion = int (*)(const std::string& text, const std::string& caption);
