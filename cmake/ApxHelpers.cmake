@@ -33,3 +33,38 @@ function(apx_add_form_tests)
     add_dependencies(${T_NAME} apx apx_data)
   endif()
 endfunction()
+
+# apx_add_resources(NAME target INSTALL ns::Function HEADER path/ids.h
+#                   [STRINGS file] [MENUS file] [DIALOGS files...])
+# Compiles resource texts (platform/base/resource_text.h) with rescomp into the static
+# library `target`, whose function INSTALL registers them, and the header HEADER of the
+# symbolic ids they name. The build stops with "file:line: what" on a bad text.
+function(apx_add_resources)
+  cmake_parse_arguments(R "" "NAME;INSTALL;HEADER;STRINGS;MENUS" "DIALOGS" ${ARGN})
+  set(gen ${CMAKE_CURRENT_BINARY_DIR}/${R_NAME})
+  set(cpp ${gen}/${R_NAME}.cpp)
+  set(header ${gen}/include/${R_HEADER})
+  get_filename_component(header_dir ${header} DIRECTORY)
+  file(MAKE_DIRECTORY ${header_dir})
+  set(args --cpp ${cpp} --header ${header} --install ${R_INSTALL})
+  set(inputs ${R_DIALOGS})
+  if(R_STRINGS)
+    list(APPEND args --strings ${R_STRINGS})
+    list(APPEND inputs ${R_STRINGS})
+  endif()
+  if(R_MENUS)
+    list(APPEND args --menus ${R_MENUS})
+    list(APPEND inputs ${R_MENUS})
+  endif()
+  if(R_DIALOGS)
+    list(APPEND args --dialogs ${R_DIALOGS})
+  endif()
+  add_custom_command(OUTPUT ${cpp} ${header}
+    COMMAND rescomp ${args}
+    DEPENDS rescomp ${inputs}
+    COMMENT "Compiling the resources of ${R_NAME}"
+    VERBATIM)
+  add_library(${R_NAME} STATIC ${cpp} ${header})
+  target_include_directories(${R_NAME} PUBLIC ${PROJECT_SOURCE_DIR} ${gen}/include)
+  target_link_libraries(${R_NAME} PUBLIC apx_platform_base)
+endfunction()

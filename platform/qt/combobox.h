@@ -47,7 +47,7 @@ public:
 private:
     QComboBox* combo() const;
     bool valid(int index) const { return index >= 0 && index < GetCount(); }
-    int sortedPosition(const char* text) const;
+    CString rowText(int row) const;
     bool m_sorted = false;
     bool m_editable = false;
 };

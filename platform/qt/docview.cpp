@@ -23,6 +23,16 @@ T* nextOf(const std::vector<T*>& list, POSITION& pos) {
     return item;
 }
 
+// A form's scroll area asks for the whole form, so that its frame sizes itself to it.
+class FormArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        return widget() != nullptr ? widget()->size() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+};
+
 CString untitledText() {
     const std::string s = apx::platform::loadString(AFX_IDS_UNTITLED);
     return s.empty() ? CString("Untitled") : CString(s);
@@ -309,7 +319,7 @@ CFormView::CFormView(UINT idTemplate) : m_nIDTemplate(idTemplate) {}
 QWidget* CFormView::GetClientWidget() const { return m_form != nullptr ? m_form : GetWidget(); }
 
 QWidget* CFormView::CreateViewWidget(QWidget* parent) {
-    auto* area = new QScrollArea(parent);
+    auto* area = new FormArea(parent);
     area->setFrameShape(QFrame::NoFrame);
     m_form = new QWidget;
     area->setWidget(m_form);

@@ -1,5 +1,7 @@
 #include "apx/app/testing/app_driver.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <cstdlib>
 
@@ -23,12 +25,15 @@ ScratchHome UseScratchHome(const std::string& name) {
     return home;
 }
 
+AppDriver::AppDriver() : AppDriver(::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
+
 AppDriver::AppDriver(const std::string& name) : m_home(UseScratchHome(name)) {
     setenv("APX_HOME", APX_BIN_DIR, 1);
     unsetenv("APX_QUIT_AFTER_STARTUP");
 }
 
 AppDriver::~AppDriver() {
+    if (m_app) m_app->CloseAllDocuments(TRUE);
     if (m_app && m_app->m_pMainWnd != nullptr) m_app->m_pMainWnd->DestroyWindow();
     m_app.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -4,8 +4,8 @@
 // scratch profile and data folder of its own and, when asked, on a copy of the demo study.
 // The windows it opens are driven with platform/qt/testing/fwtest.h.
 //
-//   apptest::AppDriver app("Cases");             // build/testtmp/apx_app/Cases/
 //   fwtest::Script script;                       // boxes and dialogs answered
+//   apptest::AppDriver app;                      // build/testtmp/apx_app/<test name>/
 //   ASSERT_TRUE(app.StartOnDemoCopy());          // apx <copy>/study.apx
 //   CDocument* doc = app.OpenDocument(10005);    // through the registered template
 #include <filesystem>
@@ -31,9 +31,12 @@ ScratchHome UseScratchHome(const std::string& name);
 
 class AppDriver {
 public:
-    // A scratch home named after the test; the program folder is the build's (APX_HOME).
+    // A scratch home named after the running test (or `name`); the program folder is the
+    // build's (APX_HOME, which a test may change before Start).
+    AppDriver();
     explicit AppDriver(const std::string& name);
-    // Destroys the main window and the application object (without ExitInstance).
+    // Closes every document with its windows, then destroys the main window and the
+    // application object (without ExitInstance).
     ~AppDriver();
     AppDriver(const AppDriver&) = delete;
     AppDriver& operator=(const AppDriver&) = delete;

@@ -18,6 +18,7 @@
 #include "apx/app/testing/app_driver.h"
 #include "platform/base/message_sink.h"
 #include "platform/qt/bars.h"
+#include "platform/qt/testing/fwtest.h"
 
 namespace fs = std::filesystem;
 
@@ -85,21 +86,13 @@ class AppDocumentsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterStandIns();
-        home_ = UseScratchHome(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        unsetenv("APX_QUIT_AFTER_STARTUP");
-        apx::platform::setMessageSink(&sink_);
         Opened().clear();
-    }
-    void TearDown() override {
-        if (app_ && app_->m_pMainWnd != nullptr) app_->m_pMainWnd->DestroyWindow();
-        app_.reset();
-        apx::platform::setMessageSink(nullptr);
     }
     bool startApp(const std::string& programFolder, std::vector<std::string> args = {}) {
         setenv("APX_HOME", programFolder.c_str(), 1);
-        app_ = std::make_unique<CStudyApp>();
-        app_->SetCommandLine(std::move(args));
-        return app_->InitInstance();
+        const bool started = driver_.Start(std::move(args));
+        app_ = &driver_.App();
+        return started;
     }
     // A program folder whose archive holds every system table as "archived <name>".
     fs::path MakeProgramFolder(const std::string& leaveOut = {}) {
@@ -121,9 +114,10 @@ protected:
     }
     fs::path DataSysData() const { return home_.data / "apx" / "sys_data"; }
 
-    ScratchHome home_;
-    apx::platform::ScriptedMessageSink sink_;
-    std::unique_ptr<CStudyApp> app_;
+    fwtest::Script script_;
+    apptest::AppDriver driver_;
+    const ScratchHome& home_ = driver_.Home();
+    CStudyApp* app_ = nullptr;
 };
 
 TEST_F(AppDocumentsTest, StartupRegistersEveryTemplateAndRelation) {
@@ -142,7 +136,7 @@ TEST_F(AppDocumentsTest, StartupRegistersEveryTemplateAndRelation) {
     EXPECT_TRUE(app_->GetLevelFlags(&flags, RUNTIME_CLASS(CProfilePtDoc)));
     EXPECT_EQ(flags, 0x03);
     EXPECT_FALSE(app_->GetLevelFlags(&flags, nullptr));
-    EXPECT_TRUE(sink_.messages().empty());
+    EXPECT_TRUE(script_.Messages().empty());
 }
 
 TEST_F(AppDocumentsTest, OpenByFileNameOpensOwnersAndServersFirst) {
@@ -190,7 +184,7 @@ TEST_F(AppDocumentsTest, OpenByFileNameOpensOwnersAndServersFirst) {
     std::vector<apx::app::DocListEntry*> owners;
     EXPECT_EQ(app_->GetRelatedDocEntries(points, apx::app::kRelationParent, owners), 1);
     EXPECT_EQ(owners.at(0)->document, profiles);
-    EXPECT_TRUE(sink_.messages().empty());
+    EXPECT_TRUE(script_.Messages().empty());
 }
 
 TEST_F(AppDocumentsTest, SystemTablesComeFromTheArchiveIntoTheDataFolder) {
@@ -215,7 +209,7 @@ TEST_F(AppDocumentsTest, SystemTablesComeFromTheArchiveIntoTheDataFolder) {
     CStaticDoc* thrust = app_->OpenDocumentById(apx::app::kListSystem, 10015);
     ASSERT_NE(thrust, nullptr);
     EXPECT_EQ(static_cast<StandInDoc*>(thrust)->content, "archived thr_jet.dbf");
-    EXPECT_TRUE(sink_.messages().empty());
+    EXPECT_TRUE(script_.Messages().empty());
 }
 
 TEST_F(AppDocumentsTest, ATableMissingFromTheArchiveDoesNotOpen) {
@@ -224,11 +218,11 @@ TEST_F(AppDocumentsTest, ATableMissingFromTheArchiveDoesNotOpen) {
     MakeProgramFolder("npd_curv.dbf");
     EXPECT_EQ(app_->OpenDocumentByFileName(apx::app::kListSystem, "npd_curv.dbf"), nullptr);
     EXPECT_EQ(Opened(), Strings{"nois_grp.dbf"});
-    ASSERT_EQ(sink_.messages().size(), 1u);
-    EXPECT_EQ(sink_.messages()[0].caption, "Archive error");
-    EXPECT_NE(sink_.messages()[0].text.find((DataSysData() / "npd_curv.dbf").string()),
+    ASSERT_EQ(script_.Messages().size(), 1u);
+    EXPECT_EQ(script_.Messages()[0].caption, "Archive error");
+    EXPECT_NE(script_.Messages()[0].text.find((DataSysData() / "npd_curv.dbf").string()),
               std::string::npos)
-        << sink_.messages()[0].text;
+        << script_.Messages()[0].text;
     EXPECT_EQ(app_->FindOpenDocByPath((DataSysData() / "npd_curv.dbf").string()), nullptr);
 }
 

@@ -124,6 +124,7 @@ CString PaneText(UINT paneId) {
 QString SavePng(CWnd& window, const std::string& name) {
     QWidget* w = window.GetWidget();
     if (w == nullptr) return {};
+    QCoreApplication::processEvents();  // pending layouts and paints first
     const QImage image = w->grab().toImage();
     QDir().mkpath(APX_TEST_TMP);
     const QString path = QString(APX_TEST_TMP) + "/" + QString::fromStdString(name) + ".png";

@@ -1,4 +1,4 @@
-// The gallery: a sample form built from a template and driven as a user and as code would.
+// The control contracts on a dialog built from a template, driven as a user and as code would.
 #include <gtest/gtest.h>
 
 #include <QDir>
