@@ -18,7 +18,6 @@ namespace apx::app {
 
 namespace {
 
-
 DocumentLists* g_current = nullptr;
 
 std::string Lower(std::string text) {

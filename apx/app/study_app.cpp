@@ -24,7 +24,6 @@ constexpr int kRaiseWaitMs = 10000;
 constexpr int kDefaultWidth = 1024;  // first start, no placement stored yet
 constexpr int kDefaultHeight = 720;
 
-
 std::string optionKey(unsigned id) { return apx::platform::loadString(id); }
 
 // A start-up failure shown as an error; start-up stops.

@@ -12,7 +12,6 @@ namespace apx::app {
 
 namespace {
 
-
 void showUnderAppTitle(bool show, const std::string& text, const char* argument = nullptr) {
     if (show) core::ShowMessageBox(CString(text), nullptr, argument, MB_OK | MB_ICONEXCLAMATION);
 }
@@ -23,7 +22,7 @@ bool checkVersions(bool show, const std::string& programFolder, const VersionRea
         showUnderAppTitle(show, platform::loadString(IDS_UNRECOVERABLE_ERROR));
         return false;
     }
-    for (unsigned nameId : {10267u, 10262u}) {  // the utility library, then graph
+    for (const int nameId : {IDS_UTILITY_LIBRARY_FILE, IDS_GRAPH_LIBRARY_FILE}) {
         const std::string name = platform::loadString(nameId);
         const auto version = readVersion(programFolder, name);
         if (!version) {

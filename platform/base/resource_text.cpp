@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -93,6 +94,21 @@ public:
     // An id word, resolved once what it stands for (`comment`) is known.
     long resolve(const std::string& word, const std::string& comment = {}) {
         return scope_.Id(word, line_, comment);
+    }
+    // An id followed by its quoted text; a name the id is given stands for `what` "text".
+    std::pair<long, std::string> idAndText(const std::string& what) {
+        const std::string idWord = word();
+        std::string shown = text();
+        const long id = resolve(idWord, what + " \"" + shown + "\"");
+        return {id, std::move(shown)};
+    }
+    // A place in dialog units: x y cx cy.
+    template <class T>
+    void place(T& item) {
+        item.x = number();
+        item.y = number();
+        item.cx = number();
+        item.cy = number();
     }
     // Words up to the end of the line looked up in `table`; tabs(a,b) gives list tab stops.
     std::uint64_t styles(const std::map<std::string, std::uint64_t>& table, std::vector<int>* tabs) {
@@ -205,14 +221,10 @@ bool isRadio(DlgItemKind k) { return k == DlgItemKind::RadioButton || k == DlgIt
 
 DlgTemplate parseHeader(LineParser& p) {
     DlgTemplate tpl;
-    const std::string idWord = p.word();
-    const std::string caption = p.text();
-    tpl.id = static_cast<UINT>(p.resolve(idWord, "dialog \"" + caption + "\""));
+    const auto [id, caption] = p.idAndText("dialog");
+    tpl.id = static_cast<UINT>(id);
     tpl.caption = caption.c_str();
-    tpl.x = p.number();
-    tpl.y = p.number();
-    tpl.cx = p.number();
-    tpl.cy = p.number();
+    p.place(tpl);
     while (!p.done()) {
         const std::string w = p.word();
         if (w == "font")
@@ -230,14 +242,10 @@ DlgItemTemplate parseItem(LineParser& p, const std::string& kindWord, const DlgT
     if (k == kinds().end()) p.fail("unknown control kind '" + kindWord + "'");
     DlgItemTemplate item;
     item.kind = k->second;
-    const std::string idWord = p.word();
-    const std::string text = p.text();
-    item.id = static_cast<int>(p.resolve(idWord, kindWord + " \"" + text + "\" of dialog " + std::to_string(tpl.id)));
+    const auto [id, text] = p.idAndText("dialog " + std::to_string(tpl.id) + " " + kindWord);
+    item.id = static_cast<int>(id);
     item.text = text.c_str();
-    item.x = p.number();
-    item.y = p.number();
-    item.cx = p.number();
-    item.cy = p.number();
+    p.place(item);
     item.style = p.styles(controlStyles(), &item.tabs);
     return item;
 }
@@ -254,9 +262,8 @@ void checkItem(const LineParser& p, const DlgTemplate& tpl, const DlgItemTemplat
 
 MenuTemplateItem parseMenuItem(LineParser& p) {
     MenuTemplateItem item;
-    const std::string idWord = p.word();
-    const std::string text = p.text();
-    item.id = static_cast<UINT>(p.resolve(idWord, "menu item \"" + text + "\""));
+    const auto [id, text] = p.idAndText("menu item");
+    item.id = static_cast<UINT>(id);
     item.text = text.c_str();
     while (!p.done()) {
         const std::string w = p.word();

@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 constexpr std::uint8_t kNotProcessed = apx::core::kRecordNotProcessed;
 
 // Reaches the source link that the text record keeps for its stored record.

@@ -27,7 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 DocumentLists* Lists() { return DocumentLists::Current(); }
 
 std::string KeyOf(const CTDbfObj* record) {

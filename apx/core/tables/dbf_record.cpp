@@ -11,7 +11,6 @@
 namespace apx::core {
 namespace {
 
-
 // "<what happened>", an empty line, "Do you want to try again?".
 bool AskToRetry(unsigned messageId, unsigned captionId) {
     const std::string text = platform::loadString(messageId) + "\n\n" + platform::loadString(IDS_TRY_AGAIN);

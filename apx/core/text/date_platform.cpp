@@ -5,7 +5,6 @@
 
 #include "apx/res/ids.h"
 
-
 namespace apx::core {
 
 CDate::CDate(bool today) {

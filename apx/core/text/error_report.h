@@ -6,7 +6,6 @@
 
 namespace apx::core {
 
-
 // Loads the messages of codes 0 to -19 once.
 void LoadErrorMessages();
 // Shows the message of a code from -1 to -19 (lower codes as -19) and returns its string

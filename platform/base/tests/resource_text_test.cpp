@@ -81,7 +81,7 @@ end
     EXPECT_EQ(dialogs[0].items[2].tabs, (std::vector<int>{40, 80}));
     ASSERT_EQ(scope.Symbols().size(), 2u);
     EXPECT_EQ(scope.Symbols()[1].name, "IDC_NAME");
-    EXPECT_EQ(scope.Symbols()[1].comment, "edittext \"\" of dialog 9000");
+    EXPECT_EQ(scope.Symbols()[1].comment, "dialog 9000 edittext \"\"");
 }
 
 TEST(ResourceText, ErrorsNameTheLine) {
