@@ -33,6 +33,14 @@ W* widgetOf(CWnd* parent, int id) {
 
 CFrameWnd* mainFrame() { return dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); }
 
+// A user types into the active window: the control's window becomes active first.
+void activate(QWidget* w) {
+    QWidget* window = w->window();
+    if (window->isActiveWindow()) return;
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the window did not become active";
+}
+
 }  // namespace
 
 namespace fwtest {
@@ -46,6 +54,7 @@ void Type(CWnd* parent, int id, const char* text) {
     if (target == nullptr) return;
     if (auto* combo = qobject_cast<QComboBox*>(target)) target = combo->lineEdit();
     if (target == nullptr) return ADD_FAILURE() << "control " << id << " takes no typing";
+    activate(target);
     target->setFocus(Qt::TabFocusReason);
     if (auto* line = qobject_cast<QLineEdit*>(target))
         line->selectAll();

@@ -77,6 +77,10 @@ TEST_F(DemoForm, TypingMarksTheRecordAndTheRoutedCommandStoresIt) {
 
     fwtest::Type(form, IDC_DEMO_WIDTH, "200");
     fwtest::Type(form, IDC_DEMO_END1, "09L-LONGER");  // the edit takes 8 characters
+    fwtest::PressTab(form);
+    ASSERT_NE(CWnd::GetFocus(), nullptr);
+    EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), IDC_DEMO_END2) << "the next field in tab order";
+    fwtest::Select(form, IDC_DEMO_KIND, "Helipad");
     fwtest::RunIdle();
     EXPECT_TRUE(CommitEnabled());
     EXPECT_STREQ(fwtest::PaneText(ID_DEMO_STATE), "Modified");
@@ -85,6 +89,7 @@ TEST_F(DemoForm, TypingMarksTheRecordAndTheRoutedCommandStoresIt) {
     EXPECT_TRUE(fwtest::SendCommand(ID_DEMO_COMMIT));  // main frame -> child -> view
     EXPECT_EQ(doc->Runways()[0].end1, "09L-LONG");
     EXPECT_EQ(doc->Runways()[0].width, 200);
+    EXPECT_FALSE(doc->Runways()[0].isRunway);
     EXPECT_TRUE(doc->IsModified());
     fwtest::RunIdle();
     EXPECT_FALSE(CommitEnabled());
