@@ -1,17 +1,70 @@
-# apx_add_tests(NAME name SOURCES files... LIBS libs...)
-# One GoogleTest executable per subsystem test folder, registered with CTest.
+# apx_add_tests([QT] NAME name SOURCES files... LIBS libs...)
+# One GoogleTest executable per subsystem test folder, registered with CTest. With QT the
+# program runs its tests on one offscreen QApplication and links the form-test driver
+# (platform/qt/testing/fwtest.h).
 function(apx_add_tests)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS" ${ARGN})
   if(NOT APX_BUILD_TESTS OR NOT T_SOURCES)
     return()
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  if(T_QT)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} apx_fwtest GTest::gtest)
+  else()
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  endif()
   target_compile_definitions(${T_NAME} PRIVATE
     APX_BIN_DIR="${APX_BIN_DIR}"
     APX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     APX_TEST_TMP="${CMAKE_BINARY_DIR}/testtmp")
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "APX_HOME=${APX_BIN_DIR}")
+endfunction()
+
+# apx_add_form_tests(NAME name SOURCES files... LIBS libs...)
+# Tests of a subsystem's forms, views and dialogs: the program's resources registered, one
+# offscreen QApplication, the form-test driver and the application driver
+# (apx/app/testing/app_driver.h), which starts the application as apx starts.
+function(apx_add_form_tests)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  apx_add_tests(QT NAME ${T_NAME} SOURCES ${T_SOURCES} LIBS ${T_LIBS} apx_appdriver apx_res_test_env)
+  if(TARGET ${T_NAME})
+    add_dependencies(${T_NAME} apx apx_data)
+  endif()
+endfunction()
+
+# apx_add_resources(NAME target INSTALL ns::Function HEADER path/ids.h
+#                   [STRINGS file] [MENUS file] [DIALOGS files...])
+# Compiles resource texts (platform/base/resource_text.h) with rescomp into the static
+# library `target`, whose function INSTALL registers them, and the header HEADER of the
+# symbolic ids they name. The build stops with "file:line: what" on a bad text.
+function(apx_add_resources)
+  cmake_parse_arguments(R "" "NAME;INSTALL;HEADER;STRINGS;MENUS" "DIALOGS" ${ARGN})
+  set(gen ${CMAKE_CURRENT_BINARY_DIR}/${R_NAME})
+  set(cpp ${gen}/${R_NAME}.cpp)
+  set(header ${gen}/include/${R_HEADER})
+  get_filename_component(header_dir ${header} DIRECTORY)
+  file(MAKE_DIRECTORY ${header_dir})
+  set(args --cpp ${cpp} --header ${header} --install ${R_INSTALL})
+  set(inputs ${R_DIALOGS})
+  if(R_STRINGS)
+    list(APPEND args --strings ${R_STRINGS})
+    list(APPEND inputs ${R_STRINGS})
+  endif()
+  if(R_MENUS)
+    list(APPEND args --menus ${R_MENUS})
+    list(APPEND inputs ${R_MENUS})
+  endif()
+  if(R_DIALOGS)
+    list(APPEND args --dialogs ${R_DIALOGS})
+  endif()
+  add_custom_command(OUTPUT ${cpp} ${header}
+    COMMAND rescomp ${args}
+    DEPENDS rescomp ${inputs}
+    COMMENT "Compiling the resources of ${R_NAME}"
+    VERBATIM)
+  add_library(${R_NAME} STATIC ${cpp} ${header})
+  target_include_directories(${R_NAME} PUBLIC ${PROJECT_SOURCE_DIR} ${gen}/include)
+  target_link_libraries(${R_NAME} PUBLIC apx_platform_base)
 endfunction()

@@ -5,10 +5,11 @@
 #include <filesystem>
 
 #include "apx/app/doc_templates.h"
+#include "apx/app/documents/static_doc.h"
 #include "apx/app/program_folders.h"
-#include "apx/app/static_doc.h"
 #include "apx/app/system_archive.h"
-#include "apx/core/general_helpers.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/res/ids.h"
 #include "platform/base/file_lookup.h"
 #include "platform/base/safe_path.h"
 #include "platform/qt/winapp.h"
@@ -16,11 +17,6 @@
 namespace apx::app {
 
 namespace {
-
-constexpr unsigned kIdsUnrecoverable = 13233;
-constexpr unsigned kIdsUnknownError = 13232;
-constexpr unsigned kIdsArchiveError = 13904;
-constexpr unsigned kIdsReadOnlySystemFile = 13914;
 
 DocumentLists* g_current = nullptr;
 
@@ -157,7 +153,7 @@ bool DocumentLists::FindListForPath(const std::string& path, DocList*& list) {
 DocList& DocumentLists::GetDocListForPath(const std::string& path) {
     DocList* list = nullptr;
     if (!FindListForPath(path, list))
-        core::AskQuestion(kIdsUnrecoverable, kIdsUnknownError, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        core::AskQuestion(IDS_UNRECOVERABLE_ERROR, IDS_UNKNOWN_ERROR, nullptr, MB_OK | MB_ICONEXCLAMATION);
     return *list;
 }
 
@@ -322,9 +318,9 @@ std::string DocumentLists::RelatedTablePath(const DocListEntry& entry, const Doc
 CDocument* DocumentLists::OpenTable(DocListEntry& entry) {
     const std::string path = FolderOf(entry.path) + Lower(FileNameOf(entry.path));
     if (IsSystemDataFile(path)) {
-        const int id = m_extract ? m_extract(FileNameOf(path), FolderOf(path), nullptr) : kIdsUnrecoverable;
+        const int id = m_extract ? m_extract(FileNameOf(path), FolderOf(path), nullptr) : IDS_UNRECOVERABLE_ERROR;
         if (id != 0) {
-            core::ShowErrorMessage(static_cast<unsigned>(id), kIdsArchiveError, path.c_str(), nullptr);
+            core::ShowErrorMessage(static_cast<unsigned>(id), IDS_ARCHIVE_ERROR, path.c_str(), nullptr);
             return nullptr;
         }
     }
@@ -366,12 +362,12 @@ CDocument* DocumentLists::OpenStandardDataDocument(const std::string& path) {
         std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ec);
         if ((std::filesystem::status(file, ec).permissions() & std::filesystem::perms::owner_write) ==
             std::filesystem::perms::none) {
-            core::ShowErrorMessage(kIdsReadOnlySystemFile, kIdsArchiveError, path.c_str(), nullptr);
+            core::ShowErrorMessage(IDS_SYSTEM_FILE_READ_ONLY, IDS_ARCHIVE_ERROR, path.c_str(), nullptr);
             return nullptr;
         }
-        const int id = m_extract ? m_extract(FileNameOf(path), FolderOf(path), nullptr) : kIdsUnrecoverable;
+        const int id = m_extract ? m_extract(FileNameOf(path), FolderOf(path), nullptr) : IDS_UNRECOVERABLE_ERROR;
         if (id != 0) {
-            core::ShowErrorMessage(static_cast<unsigned>(id), kIdsArchiveError, path.c_str(), nullptr);
+            core::ShowErrorMessage(static_cast<unsigned>(id), IDS_ARCHIVE_ERROR, path.c_str(), nullptr);
             return nullptr;
         }
     }

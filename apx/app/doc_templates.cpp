@@ -5,7 +5,8 @@
 #include <new>
 #include <set>
 
-#include "apx/core/string_source.h"
+#include "apx/res/ids.h"
+#include "platform/base/string_source.h"
 #include "platform/qt/winapp.h"
 
 IMPLEMENT_DYNAMIC(CMultiDocTemplateEx, CMultiDocTemplate)
@@ -13,9 +14,6 @@ IMPLEMENT_DYNAMIC(CMDTName, CMultiDocTemplateEx)
 IMPLEMENT_DYNAMIC(CMDTNoView, CMDTName)
 
 namespace {
-
-constexpr unsigned kIdsInsufficientMemory = 13235;
-constexpr unsigned kIdsFailedToCreateDoc = 61700;
 
 CString LastComponent(const char* path) {
     const CString p(path);
@@ -42,7 +40,7 @@ CDocTemplate::Confidence CMDTName::MatchDocType(const char* path, CDocument*& ma
 CDocument* CMDTNoView::OpenDocumentFile(const char* path, BOOL /*makeVisible*/) {
     CDocument* doc = CreateNewDocument();
     if (doc == nullptr) {
-        AfxMessageBox(kIdsFailedToCreateDoc, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC, MB_OK | MB_ICONEXCLAMATION);
         return nullptr;
     }
     const BOOL autoDelete = doc->m_bAutoDelete;
@@ -56,7 +54,7 @@ CDocument* CMDTNoView::OpenDocumentFile(const char* path, BOOL /*makeVisible*/) 
             doc->SetTitle(name + number);
         } else {
             CString untitled;
-            untitled.LoadString(61443);
+            untitled.LoadString(AFX_IDS_UNTITLED);
             doc->SetTitle(untitled);
         }
         opened = doc->OnNewDocument();
@@ -198,7 +196,7 @@ bool IsProcessLogTemplate(unsigned id) { return id >= 10047 && id <= 10049; }
 }  // namespace
 
 std::string TemplateStringPart(unsigned id, int index) {
-    const std::vector<std::string> parts = SplitParts(core::loadString(id));
+    const std::vector<std::string> parts = SplitParts(platform::loadString(id));
     return index >= 0 && index < static_cast<int>(parts.size()) ? parts[index] : std::string();
 }
 
@@ -207,7 +205,7 @@ int RegisterDocTemplates(CWinApp& app, DocRelationMap& relations, const Template
     std::set<std::string> related;
     for (const DocTemplateRow& row : kDocTemplateRows) {
         CDocTemplate* tpl = MakeTemplate(row);
-        if (tpl == nullptr) return kIdsInsufficientMemory;
+        if (tpl == nullptr) return IDS_INSUFFICIENT_MEMORY;
         tpl->m_hMenuShared = MenuOf(menus, row.menu);
         app.AddDocTemplate(tpl);
         if (processLogs != nullptr && IsProcessLogTemplate(row.id)) processLogs->push_back(tpl);
@@ -236,7 +234,7 @@ CDocTemplate* FindTemplateByDocString(CWinApp& app, const std::string& docString
 }
 
 CDocTemplate* FindTemplateById(CWinApp& app, unsigned id) {
-    const std::string text = core::loadString(id);
+    const std::string text = platform::loadString(id);
     return text.empty() ? nullptr : FindTemplateByDocString(app, text);
 }
 

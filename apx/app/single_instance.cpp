@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/qt/profile.h"
+#include "apx/app/profile_mgr.h"
 
 namespace apx::app {
 

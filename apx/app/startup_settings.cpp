@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "apx/core/path_name.h"
+#include "apx/core/text/path_name.h"
 
 namespace apx::app {
 

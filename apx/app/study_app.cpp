@@ -5,37 +5,31 @@
 #include <filesystem>
 
 #include "apx/app/doc_templates.h"
-#include "apx/app/main_frame.h"
+#include "apx/app/frame/main_frame.h"
 #include "apx/app/program_folders.h"
 #include "apx/app/single_instance.h"
 #include "apx/app/system_archive.h"
 #include "apx/app/system_checks.h"
-#include "apx/core/general_helpers.h"
-#include "apx/core/path_name.h"
-#include "apx/core/restricted_string.h"
-#include "apx/core/string_source.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/core/text/path_name.h"
+#include "apx/core/text/restricted_string.h"
+#include "apx/res/ids.h"
 #include "platform/base/file_lookup.h"
+#include "platform/base/string_source.h"
 
 namespace {
 
-constexpr unsigned kIdsRecentSection = 1201;   // "Recent Study List"
-constexpr unsigned kIdsBackupInterval = 1211;  // "Backup Interval"
-constexpr unsigned kIdsNoiseAtCursor = 1215;   // "Display Noise at Cursor"
-constexpr unsigned kIdsStudyTemplate = 10001;  // names the study header file "study.apx"
 constexpr int kOptionsSection = 3;
 constexpr int kRaiseWaitMs = 10000;
 constexpr int kDefaultWidth = 1024;  // first start, no placement stored yet
 constexpr int kDefaultHeight = 720;
 
-constexpr unsigned kMsgResourceMissing = 13234;  // "Failed to load required resource"
-constexpr unsigned kIdsErrorCaption = 13874;     // "Error"
-
-std::string optionKey(unsigned id) { return apx::core::loadString(id); }
+std::string optionKey(unsigned id) { return apx::platform::loadString(id); }
 
 // A start-up failure shown as an error; start-up stops.
 BOOL showStartupError(unsigned messageId) {
-    apx::core::ShowMessageBox(CString(apx::core::loadString(messageId)),
-                              apx::core::loadString(kIdsErrorCaption).c_str(), nullptr, MB_OK | MB_ICONSTOP);
+    apx::core::ShowMessageBox(CString(apx::platform::loadString(messageId)),
+                              apx::platform::loadString(IDS_ERROR).c_str(), nullptr, MB_OK | MB_ICONSTOP);
     return FALSE;
 }
 
@@ -60,7 +54,7 @@ CStudyApp::CStudyApp()
         apx::app::CSystemDataArchive& archive = apx::app::SystemDataArchive();
         if (m_strProgramFolder.empty() ||
             !archive.SetDirectory(m_strProgramFolder + apx::app::kSysDataFolder, true, nullptr))
-            return apx::app::kMsgArchiveMissing;
+            return IDS_ARCHIVE_MISSING;
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         return archive.ExtractSystemFileByName(name, &folder, extension);
@@ -80,7 +74,7 @@ BOOL CStudyApp::InitInstance() {
     if (!CreateMainFrame()) return FALSE;
     CreateRunManager();
     m_pCodeLists = std::make_unique<apx::core::CodeLists>();
-    if (!LoadGraphicsMenus()) return showStartupError(kMsgResourceMissing);
+    if (!LoadGraphicsMenus()) return showStartupError(IDS_RESOURCE_MISSING);
     if (const int error = RegisterDocTemplates(); error != 0) return showStartupError(error);
     if (!apx::app::CheckSystemFiles(TRUE, m_strProgramFolder)) return FALSE;
     ResetRecordClipboard();
@@ -96,7 +90,7 @@ BOOL CStudyApp::InitInstance() {
 
 // The recent studies and the autosave setting.
 BOOL CStudyApp::LoadProfileSettings() {
-    if (!m_strRecentSection.LoadString(kIdsRecentSection) || m_strRecentSection.IsEmpty()) return FALSE;
+    if (!m_strRecentSection.LoadString(IDS_RECENT_STUDY_SECTION) || m_strRecentSection.IsEmpty()) return FALSE;
     m_recent.Load([this](const std::string& key) -> std::optional<std::string> {
         CString value;
         if (!m_pProfileMgr->GetAppKeyString(m_strRecentSection, key.c_str(), value)) return std::nullopt;
@@ -105,7 +99,7 @@ BOOL CStudyApp::LoadProfileSettings() {
     CString options;
     if (!m_pProfileMgr->GetSectionName(options, kOptionsSection)) return FALSE;
     CString interval;
-    if (m_pProfileMgr->GetAppKeyString(options, optionKey(kIdsBackupInterval).c_str(), interval))
+    if (m_pProfileMgr->GetAppKeyString(options, optionKey(IDS_BACKUP_INTERVAL_KEY).c_str(), interval))
         apx::app::ApplyBackupInterval(m_autosave, interval.str());
     return TRUE;
 }
@@ -149,7 +143,7 @@ BOOL CStudyApp::CreateMainFrame() {
     CString options;
     int noise = 0;
     if (m_pProfileMgr->GetSectionName(options, kOptionsSection) &&
-        m_pProfileMgr->GetAppKeyInt(options, optionKey(kIdsNoiseAtCursor).c_str(), noise))
+        m_pProfileMgr->GetAppKeyInt(options, optionKey(IDS_NOISE_AT_CURSOR_KEY).c_str(), noise))
         m_bNoiseAtCursor = noise == 1;
     return TRUE;
 }
@@ -168,7 +162,7 @@ std::string CStudyApp::StudyToOpen(const std::vector<std::string>& args) const {
     if (!folder.IsValid()) return m_recent.Entry(0);
     folder.MakeAbsolute();
     if (folder.IsDirectory() != 1) return text;  // names nothing: reported as not found
-    const std::string headerName = apx::core::CTableFileName(kIdsStudyTemplate).GetData();
+    const std::string headerName = apx::core::CTableFileName(IDR_STUDY).GetData();
     // A folder or any other file opens nothing and says nothing.
     if (!apx::platform::equalsIgnoreCase(path.filename().string(), headerName)) return {};
     return apx::app::WithSeparator(folder.GetData()) + headerName;
@@ -181,7 +175,7 @@ void CStudyApp::OpenStartupStudy() {
     if (apx::core::CPathName(candidate.c_str()).IsFile() == 1)
         OpenStudy(candidate);
     else
-        apx::core::ShowErrorMessage(12318, 12304, candidate.c_str(), nullptr);
+        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_ERROR, candidate.c_str(), nullptr);
 }
 
 int CStudyApp::ExitInstance() {
@@ -201,9 +195,9 @@ int CStudyApp::ExitInstance() {
 void CStudyApp::SaveProfileSettings() {
     CString options;
     if (!m_pProfileMgr || !m_pProfileMgr->GetSectionName(options, kOptionsSection)) return;
-    m_pProfileMgr->WriteAppKeyString(options, optionKey(kIdsBackupInterval).c_str(),
+    m_pProfileMgr->WriteAppKeyString(options, optionKey(IDS_BACKUP_INTERVAL_KEY).c_str(),
                                      apx::app::FormatBackupInterval(m_autosave).c_str());
-    m_pProfileMgr->WriteAppKeyInt(options, optionKey(kIdsNoiseAtCursor).c_str(), m_bNoiseAtCursor ? 1 : 0);
+    m_pProfileMgr->WriteAppKeyInt(options, optionKey(IDS_NOISE_AT_CURSOR_KEY).c_str(), m_bNoiseAtCursor ? 1 : 0);
     m_pProfileMgr->Flush();
 }
 

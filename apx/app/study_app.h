@@ -9,8 +9,8 @@
 
 #include "apx/app/doc_lists.h"
 #include "apx/app/startup_settings.h"
-#include "apx/core/code_list.h"
-#include "platform/qt/profile.h"
+#include "apx/core/values/code_list.h"
+#include "apx/app/profile_mgr.h"
 #include "platform/qt/winapp.h"
 
 namespace apx::app {

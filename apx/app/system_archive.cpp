@@ -16,10 +16,11 @@
 #include <stdexcept>
 
 #include "apx/app/program_folders.h"
-#include "apx/core/restricted_string.h"
-#include "apx/core/string_ex.h"
-#include "apx/core/string_source.h"
+#include "apx/core/text/restricted_string.h"
+#include "apx/core/text/string_ex.h"
+#include "apx/res/ids.h"
 #include "platform/base/file_lookup.h"
+#include "platform/base/string_source.h"
 
 namespace apx::app {
 
@@ -96,13 +97,13 @@ Reader openReader(const std::string& path) {
 }
 
 // Writes the current entry's data to `dest` through a temporary file in the same folder,
-// so a failed extraction leaves the old copy. 0, kMsgBadStorage or kMsgExtractionFailed.
+// so a failed extraction leaves the old copy. 0, IDS_BAD_STORAGE or IDS_EXTRACTION_FAILED.
 int writeEntryData(archive* a, const fs::path& dest) {
     std::error_code ec;
     if (fs::exists(dest, ec)) fs::permissions(dest, fs::perms::owner_write, fs::perm_options::add, ec);
     std::string temp = dest.string() + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return kMsgBadStorage;
+    if (fd < 0) return IDS_BAD_STORAGE;
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
@@ -120,7 +121,7 @@ int writeEntryData(archive* a, const fs::path& dest) {
     if (ok) fs::rename(temp, dest, ec);
     if (!ok || ec) {
         fs::remove(temp, ec);
-        return kMsgExtractionFailed;
+        return IDS_EXTRACTION_FAILED;
     }
     return 0;
 }
@@ -177,7 +178,7 @@ int32_t GetExpectedFileCode(unsigned id) {
     if (!idCounts(id)) return 0;
     // FNV-1a over both ids, then a final mix; the build tool writes the same codes.
     uint32_t h = 2166136261u;
-    for (uint32_t v : {static_cast<uint32_t>(id), static_cast<uint32_t>(kArchiveNameId)})
+    for (uint32_t v : {static_cast<uint32_t>(id), static_cast<uint32_t>(IDS_ARCHIVE_NAME)})
         for (int byte = 0; byte < 4; ++byte) {
             h ^= (v >> (8 * byte)) & 0xFFu;
             h *= 16777619u;
@@ -192,7 +193,7 @@ CSystemDataArchive& SystemDataArchive() {
 }
 
 std::string CSystemDataArchive::GetArchivePath() const {
-    const std::string name = core::loadString(kArchiveNameId);
+    const std::string name = platform::loadString(IDS_ARCHIVE_NAME);
     return platform::namedFilePath(m_folder, name).string();
 }
 
@@ -205,11 +206,11 @@ bool CSystemDataArchive::CheckDirectory(const std::string* folder, bool checkArc
         return false;
     }
     if (checkArchive) {
-        const std::string name = core::loadString(kArchiveNameId);
+        const std::string name = platform::loadString(IDS_ARCHIVE_NAME);
         const auto file = platform::findNamedFile(dir, name);
         std::error_code ec;
         if (!file || !fs::is_regular_file(*file, ec)) {
-            logLine(log, messageWithPath(12323, dir + name));
+            logLine(log, messageWithPath(IDS_FILE_DOES_NOT_EXIST, dir + name));
             logLine(log, "Could not set path for archive file.");
             return false;
         }
@@ -239,9 +240,9 @@ bool CSystemDataArchive::SetTargetDirectory(std::string& out, const std::string*
         return false;
     }
     if (!fs::is_directory(out, ec))
-        logLine(log, messageWithPath(12352, out));
+        logLine(log, messageWithPath(IDS_CANNOT_ACCESS_DIRECTORY, out));
     else if (::access(out.c_str(), W_OK) != 0)
-        logLine(log, messageWithPath(12355, out));
+        logLine(log, messageWithPath(IDS_DIRECTORY_NOT_WRITABLE, out));
     return true;
 }
 
@@ -261,31 +262,31 @@ bool CSystemDataArchive::ReadDirectory(std::vector<ArchiveEntryInfo>& out) const
 
 int CSystemDataArchive::ExtractSystemFile(unsigned id, const std::string* target,
                                           const char* extension) const {
-    if (!CheckDirectory(nullptr, true, nullptr)) return kMsgArchiveMissing;
+    if (!CheckDirectory(nullptr, true, nullptr)) return IDS_ARCHIVE_MISSING;
     std::string folder;
-    if (!SetTargetDirectory(folder, target, nullptr)) return 12352;
+    if (!SetTargetDirectory(folder, target, nullptr)) return IDS_CANNOT_ACCESS_DIRECTORY;
     std::string name;
-    if (!GetSystemFileName(name, id)) return kMsgInvalidFileIndex;
+    if (!GetSystemFileName(name, id)) return IDS_INVALID_FILE_INDEX;
     const int32_t expected = GetExpectedFileCode(id);
-    if (expected == 0) return kMsgNoFileCode;
+    if (expected == 0) return IDS_NO_FILE_CODE;
     Reader a = openReader(GetArchivePath());
-    if (!a) return kMsgArchiveMissing;
+    if (!a) return IDS_ARCHIVE_MISSING;
     archive_entry* entry = nullptr;
     int r = ARCHIVE_OK;
     while ((r = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
         const char* stored = archive_entry_pathname(entry);
         if (stored == nullptr || !platform::equalsIgnoreCase(stored, name)) continue;
-        if (storedCode(entry) != expected) return kMsgArchiveCorrupt;
+        if (storedCode(entry) != expected) return IDS_ARCHIVE_CORRUPT;
         // The stored name matched a table name, so it is one plain component.
         return writeEntryData(a.get(), withExtension(folder, stored, extension));
     }
-    return r == ARCHIVE_EOF ? kMsgNoArchiveEntry : kMsgArchiveMissing;
+    return r == ARCHIVE_EOF ? IDS_NO_ARCHIVE_ENTRY : IDS_ARCHIVE_MISSING;
 }
 
 int CSystemDataArchive::ExtractSystemFileByName(const std::string& name, const std::string* target,
                                                 const char* extension) const {
     const unsigned id = FindSystemFileId(name);
-    if (id == 0) return kMsgNoArchiveEntry;
+    if (id == 0) return IDS_NO_ARCHIVE_ENTRY;
     return ExtractSystemFile(id, target, extension);
 }
 
@@ -316,10 +317,10 @@ bool CSystemDataArchive::DearchiveSystemFiles(std::ostream& log, const std::stri
             continue;
         }
         if (writeEntryData(a.get(), dest) == 0) {
-            log << core::loadString(13872) << '\n';
+            log << platform::loadString(IDS_SUCCESS) << '\n';
             ++count;
         } else {
-            log << core::loadString(13874) << '\n';
+            log << platform::loadString(IDS_ERROR) << '\n';
         }
     }
     if (count == 0)

@@ -10,18 +10,9 @@
 
 namespace apx::app {
 
-inline constexpr unsigned kArchiveNameId = 10322;  // "acdb70.bin"
 inline constexpr const char* kCheckCodeAttribute = "apx.code";
 
 // Message ids the extraction returns.
-inline constexpr int kMsgArchiveError = 13904;  // caption
-inline constexpr int kMsgInvalidFileIndex = 13905;
-inline constexpr int kMsgNoFileCode = 13906;
-inline constexpr int kMsgExtractionFailed = 13907;
-inline constexpr int kMsgArchiveCorrupt = 13909;
-inline constexpr int kMsgArchiveMissing = 13910;
-inline constexpr int kMsgNoArchiveEntry = 13911;
-inline constexpr int kMsgBadStorage = 13912;
 
 // The template string ids of the archived tables, in archive order.
 const std::vector<unsigned>& SystemFileIds();

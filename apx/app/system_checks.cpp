@@ -2,40 +2,37 @@
 
 #include "apx/app/program_folders.h"
 #include "apx/app/system_archive.h"
-#include "apx/core/general_helpers.h"
-#include "apx/core/message_sink.h"
-#include "apx/core/string_ex.h"
-#include "apx/core/string_source.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/core/text/string_ex.h"
+#include "apx/res/ids.h"
+#include "platform/base/message_sink.h"
+#include "platform/base/string_source.h"
 
 namespace apx::app {
 
 namespace {
-
-constexpr unsigned kMsgUnrecoverable = 13233;
-constexpr unsigned kMsgFileMissing = 12323;
-constexpr unsigned kMsgWrongVersion = 13238;
 
 void showUnderAppTitle(bool show, const std::string& text, const char* argument = nullptr) {
     if (show) core::ShowMessageBox(CString(text), nullptr, argument, MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool checkVersions(bool show, const std::string& programFolder, const VersionReader& readVersion) {
-    const auto own = readVersion(programFolder, core::loadString(10257));
+    const auto own = readVersion(programFolder, platform::loadString(IDS_PROGRAM_FILE));
     if (!own) {
-        showUnderAppTitle(show, core::loadString(kMsgUnrecoverable));
+        showUnderAppTitle(show, platform::loadString(IDS_UNRECOVERABLE_ERROR));
         return false;
     }
-    for (unsigned nameId : {10267u, 10262u}) {  // the utility library, then graph
-        const std::string name = core::loadString(nameId);
+    for (const int nameId : {IDS_UTILITY_LIBRARY_FILE, IDS_GRAPH_LIBRARY_FILE}) {
+        const std::string name = platform::loadString(nameId);
         const auto version = readVersion(programFolder, name);
         if (!version) {
-            core::CStringEx text(kMsgFileMissing);
+            core::CStringEx text(IDS_FILE_DOES_NOT_EXIST);
             text.InsertParam((programFolder + name).c_str());
             showUnderAppTitle(show, text.GetData());
             return false;
         }
         if (*version != *own) {
-            showUnderAppTitle(show, core::loadString(kMsgWrongVersion) + "\n(%s)", name.c_str());
+            showUnderAppTitle(show, platform::loadString(IDS_WRONG_VERSION) + "\n(%s)", name.c_str());
             return false;
         }
     }
@@ -46,13 +43,13 @@ bool checkVersions(bool show, const std::string& programFolder, const VersionRea
 
 bool CheckSystemFiles(bool show, const std::string& programFolder, const VersionReader& readVersion) {
     if (!LoadSystemFileNames()) {
-        showUnderAppTitle(show, core::loadString(kMsgUnrecoverable));
+        showUnderAppTitle(show, platform::loadString(IDS_UNRECOVERABLE_ERROR));
         return false;
     }
     const std::string sysData = programFolder + kSysDataFolder;
     CSystemDataArchive& archive = SystemDataArchive();
     if (!archive.SetDirectory(sysData, true, nullptr) || !archive.VerifySystemArchive(nullptr)) {
-        if (show) core::ShowErrorMessage(kMsgArchiveMissing, kMsgArchiveError, sysData.c_str(), nullptr);
+        if (show) core::ShowErrorMessage(IDS_ARCHIVE_MISSING, IDS_ARCHIVE_ERROR, sysData.c_str(), nullptr);
         return false;
     }
     return checkVersions(show, programFolder, readVersion);

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "apx/core/apx_map.h"
+#include "apx/core/values/apx_map.h"
 #include "engines/flight/aircraft.h"
 #include "engines/flight/airport_layout.h"
 #include "engines/flight/case.h"

@@ -7,11 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "apx/res/string_table.h"
+#include "platform/base/string_source.h"
 
 namespace {
-
-apx::platform::StringLoader g_loader = nullptr;
 
 const char* orEmpty(const char* text) { return text ? text : ""; }
 
@@ -21,10 +19,6 @@ char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' +
 constexpr const char* kWhitespace = " \t\n\v\f\r";
 
 }  // namespace
-
-namespace apx::platform {
-void setStringLoader(StringLoader loader) { g_loader = loader; }
-}  // namespace apx::platform
 
 CString::CString(const char* text, int length) {
     if (text && length > 0) s_.assign(text, static_cast<size_t>(length));
@@ -215,16 +209,9 @@ void CString::ReleaseBuffer(int newLength) {
 }
 
 bool CString::LoadString(unsigned id) {
-    std::string text;
-    bool found = false;
-    if (g_loader) {
-        found = g_loader(id, text);
-    } else if (const char* table = apx::res::findString(id)) {
-        text = table;
-        found = true;
-    }
-    s_ = found ? std::move(text) : std::string();
-    return found;
+    std::optional<std::string> text = apx::platform::stringSource().find(id);
+    s_ = text ? std::move(*text) : std::string();
+    return text.has_value();
 }
 
 CString operator+(const CString& a, const CString& b) { return CString(a.str() + b.str()); }

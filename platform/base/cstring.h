@@ -73,8 +73,8 @@ public:
     char* GetBufferSetLength(int length);
     void ReleaseBuffer(int newLength = -1);
 
-    // The numbered text from the program's string table; false (and empty) when the
-    // number has no text.
+    // The numbered text of the string source in use (string_source.h); false (and empty)
+    // when the number has no text.
     bool LoadString(unsigned id);
 
     operator const char*() const { return s_.c_str(); }
@@ -100,12 +100,3 @@ CString operator+(const CString& a, const char* b);
 CString operator+(const char* a, const CString& b);
 CString operator+(const CString& a, char b);
 CString operator+(char a, const CString& b);
-
-namespace apx::platform {
-
-// Where CString::LoadString finds numbered texts: a function filling `text` and returning
-// true when `id` has one. Null restores the program's compiled string table.
-using StringLoader = bool (*)(unsigned id, std::string& text);
-void setStringLoader(StringLoader loader);
-
-}  // namespace apx::platform

@@ -1,6 +1,8 @@
 #include "platform/base/object.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 std::vector<const CRuntimeClass*>& registry() {
@@ -25,11 +27,13 @@ const CRuntimeClass* CRuntimeClass::FromName(const char* name) {
     return nullptr;
 }
 
-AFX_CLASSINIT::AFX_CLASSINIT(const CRuntimeClass* cls) { registry().push_back(cls); }
+void AfxRegisterClasses(std::initializer_list<const CRuntimeClass*> classes) {
+    for (const CRuntimeClass* cls : classes)
+        if (std::find(registry().begin(), registry().end(), cls) == registry().end()) registry().push_back(cls);
+}
 
 const CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)),
                                              0xFFFF, nullptr, nullptr};
-static const AFX_CLASSINIT _init_CObject(&CObject::classCObject);
 
 const CRuntimeClass* CObject::GetRuntimeClass() const { return &classCObject; }
 

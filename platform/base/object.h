@@ -1,7 +1,10 @@
 #pragma once
 // Run-time class records: kind-of tests along the base chain, creation by class and
 // lookup by name. Qt-free, so code without a window system may derive from CObject.
-#include <vector>
+// A class is found by name only once it is registered: every library registers its
+// classes in one function the program calls at start-up (a class referred to only by name
+// would otherwise be left out by the linker).
+#include <initializer_list>
 
 #include "platform/base/afxtypes.h"
 
@@ -18,28 +21,28 @@ struct CRuntimeClass {
     CObject* CreateObject() const;
     BOOL IsDerivedFrom(const CRuntimeClass* base) const;
 
-    // Classes register themselves at static initialisation; lookup compares names exactly.
+    // A registered class; names compare exactly.
     static const CRuntimeClass* FromName(const char* name);
 };
 
-// Registers a class record; one static instance per IMPLEMENT_* use.
-struct AFX_CLASSINIT {
-    explicit AFX_CLASSINIT(const CRuntimeClass* cls);
-};
+// Makes classes findable by name; registering a class again does nothing.
+void AfxRegisterClasses(std::initializer_list<const CRuntimeClass*> classes);
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
 class CObject {
 public:
     static const CRuntimeClass classCObject;
+    static const CRuntimeClass* GetThisClass() { return &classCObject; }
     virtual ~CObject() = default;
     virtual const CRuntimeClass* GetRuntimeClass() const;
     BOOL IsKindOf(const CRuntimeClass* cls) const;
 };
 
-#define DECLARE_DYNAMIC(class_name)                                   \
-public:                                                               \
-    static const CRuntimeClass class##class_name;                     \
+#define DECLARE_DYNAMIC(class_name)                                                \
+public:                                                                            \
+    static const CRuntimeClass class##class_name;                                  \
+    static const CRuntimeClass* GetThisClass() { return &class##class_name; }      \
     const CRuntimeClass* GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(class_name) \
@@ -52,7 +55,6 @@ public:                                                               \
     const CRuntimeClass class_name::class##class_name = {                                \
         #class_name, static_cast<int>(sizeof(class_name)), schema, pfnNew,               \
         RUNTIME_CLASS(base_class_name)};                                                 \
-    static const AFX_CLASSINIT _init_##class_name(RUNTIME_CLASS(class_name));            \
     const CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \

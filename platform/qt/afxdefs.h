@@ -2,7 +2,7 @@
 // Scalar types, numbers and codes of the framework layer. The numbers are the ones the
 // program's code compares against (button results, command ids, error returns), so they
 // keep their framework values.
-#include "apx/core/message_sink.h"
+#include "platform/base/message_sink.h"
 #include "platform/base/afxtypes.h"
 
 // Dialog results (IDOK ... IDNO) and box types come with the message sink.

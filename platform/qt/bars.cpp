@@ -6,7 +6,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "apx/core/string_source.h"
+#include "platform/base/string_source.h"
 #include "platform/qt/frame.h"
 #include "platform/qt/qtutil.h"
 
@@ -52,7 +52,7 @@ void CToolBar::Create(QToolBar* bar, CFrameWnd* frame, const UINT* ids, int coun
             m_actions.push_back(bar->addSeparator());
             continue;
         }
-        const std::string s = apx::core::loadString(id);
+        const std::string s = apx::platform::loadString(id);
         const size_t nl = s.find('\n');
         const QString tip = toQ(nl == std::string::npos ? s.c_str() : s.c_str() + nl + 1);
         QAction* a = bar->addAction(tip.isEmpty() ? QString::number(id) : tip);
@@ -89,7 +89,7 @@ void CStatusBar::Create(QStatusBar* bar, const UINT* ids, int count) {
     m_bar = bar;
     for (int i = 0; i < count; ++i) {
         auto* label = new QLabel(bar);
-        const CString text = ids[i] == ID_SEPARATOR ? CString() : CString(apx::core::loadString(ids[i]));
+        const CString text = ids[i] == ID_SEPARATOR ? CString() : CString(apx::platform::loadString(ids[i]));
         m_ids.push_back(ids[i]);
         m_panes.push_back(label);
         m_texts.push_back(text);

@@ -4,11 +4,8 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QValidator>
-#include <strings.h>
 
-#include <cstring>
-
-#include "platform/qt/listbox.h"
+#include "platform/qt/listtext.h"
 #include "platform/qt/qtutil.h"
 
 namespace {
@@ -17,20 +14,6 @@ constexpr int kDataRole = Qt::UserRole;
 
 void notify(const QWidget* w, int code) {
     if (CWnd* wnd = CWnd::FromWidget(w)) wnd->NotifyParent(code);
-}
-
-template <class Match>
-int searchWrapping(const CComboBox& box, int startAfter, Match&& match) {
-    const int n = box.GetCount();
-    if (n == 0) return CB_ERR;
-    const int first = startAfter < 0 || startAfter >= n ? 0 : startAfter + 1;
-    for (int k = 0; k < n; ++k) {
-        const int row = (first + k) % n;
-        CString text;
-        box.GetLBText(row, text);
-        if (match(text)) return row;
-    }
-    return CB_ERR;
 }
 
 }  // namespace
@@ -72,22 +55,16 @@ void CComboBox::GetWindowText(CString& text) const {
 
 int CComboBox::GetCount() const { return combo() ? combo()->count() : 0; }
 
-int CComboBox::sortedPosition(const char* text) const {
-    int lo = 0, hi = GetCount();
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        CString t;
-        GetLBText(mid, t);
-        if (AfxCompareListText(t, text) <= 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
+CString CComboBox::rowText(int row) const {
+    CString text;
+    GetLBText(row, text);
+    return text;
 }
 
 int CComboBox::AddString(const char* text) {
-    return InsertString(m_sorted ? sortedPosition(text) : GetCount(), text);
+    const int at = m_sorted ? AfxSortedListPosition(GetCount(), text, [this](int row) { return rowText(row); })
+                            : GetCount();
+    return InsertString(at, text);
 }
 
 int CComboBox::AddString(const std::string& text, long itemData) {
@@ -174,16 +151,11 @@ int CComboBox::SetCurSel(int select) {
 }
 
 int CComboBox::FindString(int startAfter, const char* prefix) const {
-    const char* p = prefix != nullptr ? prefix : "";
-    const size_t len = std::strlen(p);
-    return searchWrapping(*this, startAfter,
-                          [&](const CString& text) { return ::strncasecmp(text, p, len) == 0; });
+    return AfxFindListText(GetCount(), startAfter, prefix, false, [this](int row) { return rowText(row); });
 }
 
 int CComboBox::FindStringExact(int startAfter, const char* text) const {
-    const char* t = text != nullptr ? text : "";
-    return searchWrapping(*this, startAfter,
-                          [&](const CString& row) { return AfxCompareListText(row, t) == 0; });
+    return AfxFindListText(GetCount(), startAfter, text, true, [this](int row) { return rowText(row); });
 }
 
 int CComboBox::SelectString(int startAfter, const char* prefix) {

@@ -5,13 +5,13 @@
 // prefix and exact searches as for list boxes, item data as numbers or pointers.
 // CBN_SELCHANGE only for a user's choice, CBN_EDITCHANGE only for typing.
 // The core's code lists fill it through their combo interface.
-#include "apx/core/combo_filler.h"
+#include "platform/base/combo_filler.h"
 #include "platform/qt/dlgtemplate.h"
 #include "platform/qt/wnd.h"
 
 class QComboBox;
 
-class CComboBox : public CWnd, public apx::core::ComboFiller {
+class CComboBox : public CWnd, public apx::platform::ComboFiller {
     DECLARE_DYNAMIC(CComboBox)
 public:
     // The template height is the dropped list's height; the closed box takes the font's.
@@ -47,7 +47,7 @@ public:
 private:
     QComboBox* combo() const;
     bool valid(int index) const { return index >= 0 && index < GetCount(); }
-    int sortedPosition(const char* text) const;
+    CString rowText(int row) const;
     bool m_sorted = false;
     bool m_editable = false;
 };

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "apx/core/string_source.h"
+#include "platform/base/string_source.h"
 #include "platform/qt/dlgtemplate.h"
 #include "platform/qt/frame.h"
 #include "platform/qt/winapp.h"
@@ -23,8 +23,18 @@ T* nextOf(const std::vector<T*>& list, POSITION& pos) {
     return item;
 }
 
+// A form's scroll area asks for the whole form, so that its frame sizes itself to it.
+class FormArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        return widget() != nullptr ? widget()->size() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+};
+
 CString untitledText() {
-    const std::string s = apx::core::loadString(AFX_IDS_UNTITLED);
+    const std::string s = apx::platform::loadString(AFX_IDS_UNTITLED);
     return s.empty() ? CString("Untitled") : CString(s);
 }
 
@@ -137,7 +147,7 @@ IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 CDocTemplate::CDocTemplate(UINT idResource, const CRuntimeClass* docClass, const CRuntimeClass* frameClass,
                            const CRuntimeClass* viewClass)
     : m_pDocClass(docClass), m_pFrameClass(frameClass), m_pViewClass(viewClass), m_nIDResource(idResource),
-      m_strDocStrings(apx::core::loadString(idResource)) {}
+      m_strDocStrings(apx::platform::loadString(idResource)) {}
 
 CDocTemplate::~CDocTemplate() {
     const std::vector<CDocument*> docs = m_docList;
@@ -309,7 +319,7 @@ CFormView::CFormView(UINT idTemplate) : m_nIDTemplate(idTemplate) {}
 QWidget* CFormView::GetClientWidget() const { return m_form != nullptr ? m_form : GetWidget(); }
 
 QWidget* CFormView::CreateViewWidget(QWidget* parent) {
-    auto* area = new QScrollArea(parent);
+    auto* area = new FormArea(parent);
     area->setFrameShape(QFrame::NoFrame);
     m_form = new QWidget;
     area->setWidget(m_form);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "apx/core/message_sink.h"
+#include "platform/base/message_sink.h"
 #include "platform/qt/dialogwidget.h"
 #include "platform/qt/qtutil.h"
 
@@ -110,7 +110,7 @@ BOOL CFileDialog::IsPathAcceptable(const CString& path) {
     CString caption;
     GetWindowText(caption);
     const auto report = [&](const char* text) {
-        apx::core::showMessage(text, caption.str(), MB_OK | MB_ICONEXCLAMATION);
+        apx::platform::showMessage(text, caption.str(), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     };
     if ((m_ofn.Flags & OFN_PATHMUSTEXIST) && !info.absoluteDir().exists())
@@ -119,37 +119,8 @@ BOOL CFileDialog::IsPathAcceptable(const CString& path) {
         return report(path + "\nFile not found.\nPlease verify the correct file name was given.");
     if (!m_bOpenFileDialog && (m_ofn.Flags & OFN_OVERWRITEPROMPT) && info.exists()) {
         const CString name = path.Mid(path.ReverseFind('/') + 1);
-        return apx::core::showMessage((name + " already exists.\nDo you want to replace it?").str(), caption.str(),
+        return apx::platform::showMessage((name + " already exists.\nDo you want to replace it?").str(), caption.str(),
                                       MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
     }
     return TRUE;
-}
-
-// ---- COFNDlg
-
-COFNDlg::COFNDlg(CWnd* owner, apx::core::CPathName& initialPath, apx::core::CStringEx* filter,
-                 apx::core::CPipeTokens* filterTokens)
-    : m_pOwner(owner), m_initialPath(initialPath) {
-    if (filter != nullptr && !filter->IsEmpty())
-        m_strFilter = filter->GetData();
-    else if (filterTokens != nullptr && !filterTokens->IsEmpty())
-        m_strFilter = filterTokens->GetData();
-    else
-        m_strFilter = "All Files (*.*)|*.*";
-}
-
-int COFNDlg::RunOpen(int mode) {
-    CString folder(m_initialPath.GetData());
-    CString name;
-    if (m_initialPath.IsDirectory() != 1) {
-        const int sep = std::max(folder.ReverseFind('/'), folder.ReverseFind('\\'));
-        name = folder.Mid(sep + 1);
-        folder = sep >= 0 ? folder.Left(std::max(sep, 1)) : CString();
-    }
-    const DWORD flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | (mode != 0 ? DWORD{OFN_FILEMUSTEXIST} : DWORD{0});
-    CFileDialog dlg(TRUE, nullptr, name, flags, m_strFilter, m_pOwner);
-    dlg.m_ofn.lpstrInitialDir = folder;
-    if (dlg.DoModal() != IDOK) return 0;
-    m_fileName.Assign(dlg.GetPathName());
-    return m_fileName.IsEmpty() ? 0 : 1;
 }

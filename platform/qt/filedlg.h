@@ -2,9 +2,6 @@
 // File choice. CFileDialog runs a non-native QFileDialog as a modal CDialog, so the modal
 // hook drives it in tests like any other dialog. Its checks (the path or the file must
 // exist, the overwrite question) ask through the message sink, not through Qt's own boxes.
-// COFNDlg is the program's file-open dialog over it.
-#include "apx/core/path_name.h"
-#include "apx/core/restricted_string.h"
 #include "platform/qt/dialog.h"
 
 // Flags of m_ofn.Flags; the ones without a meaning here are accepted and ignored.
@@ -56,26 +53,4 @@ private:
     CString m_strFileName;
     CString m_strFilter;
     CString m_strPathName;
-};
-
-// The program's file-open dialog. It starts in the initial path's folder (showing its file
-// name when the path names a file), or in the initial path itself when that is a folder.
-class COFNDlg {
-public:
-    // `filter` and `filterTokens` are filters as CFileDialog takes them; the first given is
-    // used, else "All Files (*.*)|*.*".
-    COFNDlg(CWnd* owner, apx::core::CPathName& initialPath, apx::core::CStringEx* filter = nullptr,
-            apx::core::CPipeTokens* filterTokens = nullptr);
-
-    // Shows the dialog; non-zero when the user chose a file. Non-zero `mode` (the program
-    // passes 1) asks for an existing file.
-    int RunOpen(int mode);
-    // The chosen file's full path.
-    const apx::core::CPathName& GetFileName() const { return m_fileName; }
-
-private:
-    CWnd* m_pOwner;
-    apx::core::CPathName m_initialPath;
-    CString m_strFilter;
-    apx::core::CPathName m_fileName;
 };

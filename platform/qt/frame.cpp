@@ -12,7 +12,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "apx/core/string_source.h"
+#include "platform/base/string_source.h"
 #include "platform/qt/bars.h"
 #include "platform/qt/qtutil.h"
 #include "platform/qt/winapp.h"
@@ -135,7 +135,7 @@ void CFrameWnd::SetMessageText(const char* text) {
     if (m_statusBar) m_statusBar->SetPaneText(0, text);
 }
 
-void CFrameWnd::SetMessageText(UINT id) { SetMessageText(apx::core::loadString(id).c_str()); }
+void CFrameWnd::SetMessageText(UINT id) { SetMessageText(apx::platform::loadString(id).c_str()); }
 
 void CFrameWnd::OnClose() {
     CDocument* doc = GetActiveDocument();
@@ -179,7 +179,7 @@ BOOL CMDIFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd*, CCreateContext
     m_mdiArea = new QMdiArea(window);
     window->setCentralWidget(m_mdiArea);
     AttachWidget(window, nullptr, 0, false);
-    const std::string title = apx::core::loadString(ID_APP_TITLE);
+    const std::string title = apx::platform::loadString(ID_APP_TITLE);
     window->setWindowTitle(toQ(title.empty() ? AfxGetApp()->m_pszAppName.GetString() : title.c_str()));
     QObject::connect(m_mdiArea, &QMdiArea::subWindowActivated, window, [this](QMdiSubWindow* sub) {
         // Qt reports "none" also when the main window loses focus; only an empty area counts.

@@ -5,9 +5,6 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
-#include <strings.h>
-
-#include <cstring>
 
 #include "platform/qt/qtutil.h"
 
@@ -93,6 +90,12 @@ private:
 
 int AfxCompareListText(const char* a, const char* b) { return ::strcasecmp(a, b); }
 
+CString CListBox::rowText(int row) const {
+    CString text;
+    GetText(row, text);
+    return text;
+}
+
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
 
 void CListBox::CreateFromTemplate(const DlgItemTemplate& item, CWnd* parent, const QRect& rect,
@@ -119,22 +122,10 @@ QListWidget* CListBox::list() const { return static_cast<QListWidget*>(GetWidget
 
 int CListBox::GetCount() const { return list() ? list()->count() : 0; }
 
-int CListBox::sortedPosition(const char* text) const {
-    int lo = 0, hi = GetCount();
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        CString t;
-        GetText(mid, t);
-        if (AfxCompareListText(t, text) <= 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
 int CListBox::AddString(const char* text) {
-    return InsertString(m_sorted ? sortedPosition(text) : GetCount(), text);
+    const int at = m_sorted ? AfxSortedListPosition(GetCount(), text, [this](int row) { return rowText(row); })
+                            : GetCount();
+    return InsertString(at, text);
 }
 
 int CListBox::InsertString(int index, const char* text) {
@@ -273,33 +264,12 @@ int CListBox::SetTopIndex(int index) {
     return 0;
 }
 
-namespace {
-template <class Match>
-int searchWrapping(const CListBox& box, int startAfter, Match&& match) {
-    const int n = box.GetCount();
-    if (n == 0) return LB_ERR;
-    const int first = startAfter < 0 || startAfter >= n ? 0 : startAfter + 1;
-    for (int k = 0; k < n; ++k) {
-        const int row = (first + k) % n;
-        CString text;
-        box.GetText(row, text);
-        if (match(text)) return row;
-    }
-    return LB_ERR;
-}
-}  // namespace
-
 int CListBox::FindString(int startAfter, const char* prefix) const {
-    const size_t len = std::strlen(prefix != nullptr ? prefix : "");
-    return searchWrapping(*this, startAfter, [&](const CString& text) {
-        return ::strncasecmp(text, prefix != nullptr ? prefix : "", len) == 0;
-    });
+    return AfxFindListText(GetCount(), startAfter, prefix, false, [this](int row) { return rowText(row); });
 }
 
 int CListBox::FindStringExact(int startAfter, const char* text) const {
-    return searchWrapping(*this, startAfter, [&](const CString& row) {
-        return AfxCompareListText(row, text != nullptr ? text : "") == 0;
-    });
+    return AfxFindListText(GetCount(), startAfter, text, true, [this](int row) { return rowText(row); });
 }
 
 int CListBox::SelectString(int startAfter, const char* prefix) {

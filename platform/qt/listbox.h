@@ -8,6 +8,7 @@
 // - Item data moves with its row. Calls never notify; with the `notify` style a user's
 //   selection change gives LBN_SELCHANGE and a double click LBN_DBLCLK.
 #include "platform/qt/dlgtemplate.h"
+#include "platform/qt/listtext.h"
 #include "platform/qt/wnd.h"
 
 class QListWidget;
@@ -57,11 +58,8 @@ public:
 private:
     QListWidget* list() const;
     bool valid(int index) const { return index >= 0 && index < GetCount(); }
-    int sortedPosition(const char* text) const;
+    CString rowText(int row) const;
     CString m_text;
     bool m_sorted = false;
     bool m_multi = false;
 };
-
-// The compare of sorted list and combo boxes: ordinal, case-insensitive, 8-bit.
-int AfxCompareListText(const char* a, const char* b);

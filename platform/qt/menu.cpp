@@ -1,81 +1,22 @@
 #include "platform/qt/menu.h"
 
-#include <map>
-#include <stdexcept>
-#include <string>
-
 namespace {
 
 using ItemList = std::vector<std::unique_ptr<MenuItemData>>;
 
-std::map<UINT, ItemList>& menus() {
-    static std::map<UINT, ItemList> m;
-    return m;
-}
-
-std::map<UINT, std::vector<AccelEntry>>& accels() {
-    static std::map<UINT, std::vector<AccelEntry>> m;
-    return m;
-}
-
-std::unique_ptr<MenuItemData> copyItem(const MenuItemData& src);
-
-void copyItems(const ItemList& src, ItemList& dst) {
-    for (const auto& item : src) dst.push_back(copyItem(*item));
-}
-
-std::unique_ptr<MenuItemData> copyItem(const MenuItemData& src) {
-    auto item = std::make_unique<MenuItemData>();
-    item->id = src.id;
-    item->text = src.text;
-    item->state = src.state;
-    if (src.popup) {
-        item->popup = std::make_unique<CMenu>();
-        item->popup->CreateMenu();
-        for (const auto& sub : src.popup->Items())
-            const_cast<ItemList&>(item->popup->Items()).push_back(copyItem(*sub));
-    }
-    return item;
-}
-
-[[noreturn]] void fail(int line, const std::string& what) {
-    throw std::invalid_argument("line " + std::to_string(line) + ": " + what);
-}
-
-// One line: the first word and the rest, a quoted text resolved with C escapes.
-struct Line {
-    std::string word;
-    std::string rest;
-};
-
-Line split(std::string_view raw) {
-    std::string s(raw);
-    if (!s.empty() && s.back() == '\r') s.pop_back();
-    const size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos || s[b] == '#') return {};
-    const size_t e = s.find_first_of(" \t", b);
-    Line l{s.substr(b, e == std::string::npos ? std::string::npos : e - b), ""};
-    if (e != std::string::npos) {
-        const size_t r = s.find_first_not_of(" \t", e);
-        if (r != std::string::npos) l.rest = s.substr(r);
-    }
-    return l;
-}
-
-std::string quoted(const std::string& text, int line) {
-    const size_t open = text.find('"');
-    const size_t close = text.rfind('"');
-    if (open == std::string::npos || close == open) fail(line, "a quoted text expected");
-    std::string out;
-    for (size_t i = open + 1; i < close; ++i) {
-        if (text[i] == '\\' && i + 1 < close) {
-            const char e = text[++i];
-            out += e == 't' ? '\t' : e == 'n' ? '\n' : e;
-        } else {
-            out += text[i];
+void copyItems(const std::vector<MenuTemplateItem>& src, ItemList& dst) {
+    for (const MenuTemplateItem& from : src) {
+        auto item = std::make_unique<MenuItemData>();
+        item->id = from.id;
+        item->text = from.text;
+        item->state = from.state;
+        if (from.state & MF_POPUP) {
+            item->popup = std::make_unique<CMenu>();
+            item->popup->CreateMenu();
+            copyItems(from.items, const_cast<ItemList&>(item->popup->Items()));
         }
+        dst.push_back(std::move(item));
     }
-    return out;
 }
 
 }  // namespace
@@ -89,10 +30,10 @@ BOOL CMenu::CreateMenu() {
 }
 
 BOOL CMenu::LoadMenu(UINT id) {
-    const auto it = menus().find(id);
-    if (it == menus().end()) return FALSE;
+    const MenuTemplate* menu = FindMenuTemplate(id);
+    if (menu == nullptr) return FALSE;
     CreateMenu();
-    copyItems(it->second, *m_items);
+    copyItems(menu->items, *m_items);
     return TRUE;
 }
 
@@ -209,66 +150,4 @@ UINT CMenu::EnableMenuItem(UINT idOrPos, UINT flags) {
     const UINT old = item->state & (MF_GRAYED | MF_DISABLED);
     item->state = (item->state & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
     return old;
-}
-
-void RegisterMenuResources(std::string_view text) {
-    std::vector<ItemList*> stack;  // open menu and popups
-    std::vector<std::unique_ptr<MenuItemData>> popups;
-    std::vector<AccelEntry>* accel = nullptr;
-    int lineNo = 0;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t end = text.find('\n', start);
-        const Line l = split(text.substr(start, end == std::string_view::npos ? end : end - start));
-        ++lineNo;
-        start = end == std::string_view::npos ? text.size() + 1 : end + 1;
-        if (l.word.empty()) continue;
-        if (stack.empty() && accel == nullptr) {
-            const UINT id = static_cast<UINT>(std::strtoul(l.rest.c_str(), nullptr, 10));
-            if (l.word == "menu") {
-                ItemList& items = menus()[id];
-                items.clear();
-                stack.push_back(&items);
-            } else if (l.word == "accel") {
-                accel = &accels()[id];
-                accel->clear();
-            } else {
-                fail(lineNo, "'menu' or 'accel' expected");
-            }
-        } else if (l.word == "end") {
-            if (accel != nullptr) accel = nullptr;
-            else stack.pop_back();
-        } else if (accel != nullptr) {
-            accel->push_back({l.word.c_str(), static_cast<UINT>(std::strtoul(l.rest.c_str(), nullptr, 10))});
-        } else if (l.word == "popup") {
-            auto item = std::make_unique<MenuItemData>();
-            item->text = quoted(l.rest, lineNo).c_str();
-            item->state = MF_POPUP;
-            item->popup = std::make_unique<CMenu>();
-            item->popup->CreateMenu();
-            ItemList* sub = const_cast<ItemList*>(&item->popup->Items());
-            stack.back()->push_back(std::move(item));
-            stack.push_back(sub);
-        } else if (l.word == "separator") {
-            auto item = std::make_unique<MenuItemData>();
-            item->state = MF_SEPARATOR;
-            stack.back()->push_back(std::move(item));
-        } else if (l.word == "item") {
-            auto item = std::make_unique<MenuItemData>();
-            item->id = static_cast<UINT>(std::strtoul(l.rest.c_str(), nullptr, 10));
-            item->text = quoted(l.rest, lineNo).c_str();
-            const std::string after = l.rest.substr(l.rest.rfind('"') + 1);
-            if (after.find("checked") != std::string::npos) item->state |= MF_CHECKED;
-            if (after.find("grayed") != std::string::npos) item->state |= MF_GRAYED;
-            stack.back()->push_back(std::move(item));
-        } else {
-            fail(lineNo, "unknown keyword '" + l.word + "'");
-        }
-    }
-    if (!stack.empty() || accel != nullptr) fail(lineNo, "'end' missing");
-}
-
-const std::vector<AccelEntry>* FindAcceleratorTable(UINT id) {
-    const auto it = accels().find(id);
-    return it == accels().end() ? nullptr : &it->second;
 }

@@ -1,27 +1,11 @@
 #pragma once
-// Menus and accelerator tables as data. A menu is an object of its own, edited while not
-// shown; a frame renders it into its menu bar. Resource text, one block per menu or table:
-//   menu 10000
-//     popup "&File"
-//       item 32982 "&New Study...\tCtrl+N"
-//       separator
-//     end
-//   end
-//   accel 10000
-//     Ctrl+N 32982
-//   end
+// Menus as objects of their own, loaded from the menu resources (platform/base/resources.h)
+// and edited while not shown; a frame renders one into its menu bar.
 #include <memory>
-#include <string_view>
 #include <vector>
 
-#include "platform/base/cstring.h"
+#include "platform/base/resources.h"
 #include "platform/qt/afxdefs.h"
-
-enum : UINT {
-    MF_BYCOMMAND = 0x0000, MF_BYPOSITION = 0x0400, MF_STRING = 0x0000, MF_ENABLED = 0x0000,
-    MF_GRAYED = 0x0001, MF_DISABLED = 0x0002, MF_UNCHECKED = 0x0000, MF_CHECKED = 0x0008,
-    MF_POPUP = 0x0010, MF_SEPARATOR = 0x0800,
-};
 
 struct MenuItemData;
 
@@ -69,13 +53,3 @@ struct MenuItemData {
     UINT state = 0;  // MF_CHECKED, MF_GRAYED, MF_SEPARATOR, MF_POPUP bits
     std::unique_ptr<CMenu> popup;
 };
-
-struct AccelEntry {
-    CString keys;  // "Ctrl+N", "Ctrl+Delete", "F1"
-    UINT id = 0;
-};
-
-// Registers menus and accelerator tables from resource text; throws
-// std::invalid_argument naming the line for malformed text.
-void RegisterMenuResources(std::string_view text);
-const std::vector<AccelEntry>* FindAcceleratorTable(UINT id);

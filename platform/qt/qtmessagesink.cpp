@@ -81,5 +81,5 @@ int QtMessageSink::show(const std::string& text, const std::string& caption, uns
     box.exec();
     for (const Button& b : buttons)
         if (box.clickedButton() == box.button(b.first)) return b.second;
-    return apx::core::defaultButton(type);
+    return apx::platform::defaultButton(type);
 }

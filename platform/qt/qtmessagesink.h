@@ -5,9 +5,9 @@
 // scripted button is pressed on it.
 #include <deque>
 
-#include "apx/core/message_sink.h"
+#include "platform/base/message_sink.h"
 
-class QtMessageSink final : public apx::core::MessageSink {
+class QtMessageSink final : public apx::platform::MessageSink {
 public:
     int show(const std::string& text, const std::string& caption, unsigned type) override;
     void Script(int answer) { m_answers.push_back(answer); }

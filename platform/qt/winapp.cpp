@@ -5,8 +5,8 @@
 #include <QCursor>
 #include <stdexcept>
 
-#include "apx/core/message_sink.h"
-#include "apx/core/string_source.h"
+#include "platform/base/message_sink.h"
+#include "platform/base/string_source.h"
 #include "platform/qt/docview.h"
 #include "platform/qt/frame.h"
 
@@ -14,7 +14,7 @@ namespace {
 CWinApp* g_app = nullptr;
 
 CString appTitle() {
-    const std::string title = apx::core::loadString(ID_APP_TITLE);
+    const std::string title = apx::platform::loadString(ID_APP_TITLE);
     if (!title.empty()) return CString(title);
     return g_app != nullptr ? g_app->m_pszAppName : CString();
 }
@@ -59,7 +59,7 @@ void AfxReportDispatchException() {
     if (g_app != nullptr)
         g_app->ProcessWndProcException(std::current_exception(), nullptr);
     else
-        apx::core::showMessage("unhandled exception", "", MB_OK | MB_ICONSTOP);
+        apx::platform::showMessage("unhandled exception", "", MB_OK | MB_ICONSTOP);
 }
 
 void CWinApp::InstallIdleHook() {
@@ -127,11 +127,11 @@ void CWinApp::OnAppExit() {
 }
 
 int AfxMessageBox(const char* text, UINT type, UINT) {
-    return apx::core::showMessage(text != nullptr ? text : "", appTitle().str(), type);
+    return apx::platform::showMessage(text != nullptr ? text : "", appTitle().str(), type);
 }
 
 int AfxMessageBox(UINT idPrompt, UINT type, UINT) {
-    return AfxMessageBox(apx::core::loadString(idPrompt).c_str(), type);
+    return AfxMessageBox(apx::platform::loadString(idPrompt).c_str(), type);
 }
 
 CWaitCursor::CWaitCursor() {

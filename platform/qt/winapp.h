@@ -57,6 +57,9 @@ private:
 };
 
 CWinApp* AfxGetApp();
+// Makes the framework's classes findable by name (document templates name their frame and
+// view classes); the program calls it at start-up, before its templates are registered.
+void AfxRegisterFrameworkClasses();
 CWnd* AfxGetMainWnd();
 
 // A message box through the program's sink, captioned with the application title.

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 #include <unordered_map>
 
 #include "platform/qt/qtutil.h"
@@ -115,6 +117,13 @@ CWnd* CWnd::GetDlgItem(int id) const {
     for (CWnd* child : m_children)
         if (child->m_nID == id) return child;
     return nullptr;
+}
+
+void AfxThrowWrongControl(const CWnd& parent, int id, const CRuntimeClass* wanted, const CWnd* found) {
+    std::string what = std::string(parent.GetRuntimeClass()->m_lpszClassName) + " has ";
+    what += found == nullptr ? "no control " + std::to_string(id)
+                             : "control " + std::to_string(id) + " of class " + found->GetRuntimeClass()->m_lpszClassName;
+    throw std::logic_error(what + ", not a " + wanted->m_lpszClassName);
 }
 
 void CWnd::SetWindowText(const char* text) {

@@ -26,7 +26,8 @@ public:
     CWnd& operator=(const CWnd&) = delete;
 
     HWND m_hWnd = 0;
-    HWND GetSafeHwnd() const { return this != nullptr ? m_hWnd : 0; }
+    // The handle, 0 while the window has none (callers test a pointer before using it).
+    HWND GetSafeHwnd() const { return m_hWnd; }
     static CWnd* FromHandle(HWND hWnd);
     static CWnd* FromWidget(const QWidget* widget);
 
@@ -40,6 +41,11 @@ public:
     int GetDlgCtrlID() const { return m_nID; }
     CWnd* GetParent() const { return m_pParent; }
     CWnd* GetDlgItem(int id) const;
+    // Control `id` as its framework class T (CEdit, CListBox, ...). A missing control or
+    // one of another class is a fault of the program: std::logic_error names the id and
+    // both classes, and the dispatch boundary reports it.
+    template <class T>
+    T& GetDlgItemAs(int id) const;
     // Children in z-order (template order); the framework's first-child/next-sibling walk.
     const std::vector<CWnd*>& GetChildren() const { return m_children; }
 
@@ -120,6 +126,15 @@ private:
     void DetachFromParent();
     void ReleaseHandle();
 };
+
+[[noreturn]] void AfxThrowWrongControl(const CWnd& parent, int id, const CRuntimeClass* wanted, const CWnd* found);
+
+template <class T>
+T& CWnd::GetDlgItemAs(int id) const {
+    CWnd* item = GetDlgItem(id);
+    if (item == nullptr || !item->IsKindOf(T::GetThisClass())) AfxThrowWrongControl(*this, id, T::GetThisClass(), item);
+    return *static_cast<T*>(item);
+}
 
 // Every entry from Qt into the program's handlers passes here: an exception leaving a
 // handler is reported through the application and the program goes on.

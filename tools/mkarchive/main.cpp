@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "apx/app/system_archive.h"
+#include "apx/res/resources.h"
 #include "tools/mkdata/text_table.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: mkarchive LIST PROGRAM_FOLDER OUT\n");
         return 2;
     }
+    apx::res::InstallResources();  // the archive's file names are numbered strings
     const fs::path work = fs::path(std::string(argv[3]) + ".work");
     try {
         if (!apx::app::LoadSystemFileNames()) throw std::runtime_error("the table names are missing");

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "apx/app/doc_lists.h"
-#include "apx/app/main_frame.h"
-#include "apx/app/static_doc.h"
+#include "apx/app/frame/main_frame.h"
+#include "apx/app/documents/static_doc.h"
 #include "apx/app/study_app.h"
 #include "apx/app/system_archive.h"
-#include "apx/app/tests/app_test_env.h"
-#include "apx/core/message_sink.h"
+#include "apx/app/testing/app_driver.h"
+#include "platform/base/message_sink.h"
 #include "platform/qt/bars.h"
+#include "platform/qt/testing/fwtest.h"
 
 namespace fs = std::filesystem;
 
@@ -65,6 +66,11 @@ STAND_IN(CNoiseCurveDoc)
 STAND_IN(CProfilePtDoc)
 STAND_IN(CJetThrustDoc)
 
+void RegisterStandIns() {
+    AfxRegisterClasses({RUNTIME_CLASS(CNoiseGroupDoc), RUNTIME_CLASS(CAcftDoc), RUNTIME_CLASS(CProfDoc),
+                        RUNTIME_CLASS(CNoiseCurveDoc), RUNTIME_CLASS(CProfilePtDoc), RUNTIME_CLASS(CJetThrustDoc)});
+}
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -79,21 +85,14 @@ std::vector<CDocTemplate*> Templates(CWinApp& app) {
 class AppDocumentsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        home_ = UseScratchHome(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        unsetenv("APX_QUIT_AFTER_STARTUP");
-        apx::core::setMessageSink(&sink_);
+        RegisterStandIns();
         Opened().clear();
-    }
-    void TearDown() override {
-        if (app_ && app_->m_pMainWnd != nullptr) app_->m_pMainWnd->DestroyWindow();
-        app_.reset();
-        apx::core::setMessageSink(nullptr);
     }
     bool startApp(const std::string& programFolder, std::vector<std::string> args = {}) {
         setenv("APX_HOME", programFolder.c_str(), 1);
-        app_ = std::make_unique<CStudyApp>();
-        app_->SetCommandLine(std::move(args));
-        return app_->InitInstance();
+        const bool started = driver_.Start(std::move(args));
+        app_ = &driver_.App();
+        return started;
     }
     // A program folder whose archive holds every system table as "archived <name>".
     fs::path MakeProgramFolder(const std::string& leaveOut = {}) {
@@ -115,9 +114,10 @@ protected:
     }
     fs::path DataSysData() const { return home_.data / "apx" / "sys_data"; }
 
-    ScratchHome home_;
-    apx::core::ScriptedMessageSink sink_;
-    std::unique_ptr<CStudyApp> app_;
+    fwtest::Script script_;
+    apptest::AppDriver driver_;
+    const ScratchHome& home_ = driver_.Home();
+    CStudyApp* app_ = nullptr;
 };
 
 TEST_F(AppDocumentsTest, StartupRegistersEveryTemplateAndRelation) {
@@ -136,7 +136,7 @@ TEST_F(AppDocumentsTest, StartupRegistersEveryTemplateAndRelation) {
     EXPECT_TRUE(app_->GetLevelFlags(&flags, RUNTIME_CLASS(CProfilePtDoc)));
     EXPECT_EQ(flags, 0x03);
     EXPECT_FALSE(app_->GetLevelFlags(&flags, nullptr));
-    EXPECT_TRUE(sink_.messages().empty());
+    EXPECT_TRUE(script_.Messages().empty());
 }
 
 TEST_F(AppDocumentsTest, OpenByFileNameOpensOwnersAndServersFirst) {
@@ -184,7 +184,7 @@ TEST_F(AppDocumentsTest, OpenByFileNameOpensOwnersAndServersFirst) {
     std::vector<apx::app::DocListEntry*> owners;
     EXPECT_EQ(app_->GetRelatedDocEntries(points, apx::app::kRelationParent, owners), 1);
     EXPECT_EQ(owners.at(0)->document, profiles);
-    EXPECT_TRUE(sink_.messages().empty());
+    EXPECT_TRUE(script_.Messages().empty());
 }
 
 TEST_F(AppDocumentsTest, SystemTablesComeFromTheArchiveIntoTheDataFolder) {
@@ -209,7 +209,7 @@ TEST_F(AppDocumentsTest, SystemTablesComeFromTheArchiveIntoTheDataFolder) {
     CStaticDoc* thrust = app_->OpenDocumentById(apx::app::kListSystem, 10015);
     ASSERT_NE(thrust, nullptr);
     EXPECT_EQ(static_cast<StandInDoc*>(thrust)->content, "archived thr_jet.dbf");
-    EXPECT_TRUE(sink_.messages().empty());
+    EXPECT_TRUE(script_.Messages().empty());
 }
 
 TEST_F(AppDocumentsTest, ATableMissingFromTheArchiveDoesNotOpen) {
@@ -218,11 +218,11 @@ TEST_F(AppDocumentsTest, ATableMissingFromTheArchiveDoesNotOpen) {
     MakeProgramFolder("npd_curv.dbf");
     EXPECT_EQ(app_->OpenDocumentByFileName(apx::app::kListSystem, "npd_curv.dbf"), nullptr);
     EXPECT_EQ(Opened(), Strings{"nois_grp.dbf"});
-    ASSERT_EQ(sink_.messages().size(), 1u);
-    EXPECT_EQ(sink_.messages()[0].caption, "Archive error");
-    EXPECT_NE(sink_.messages()[0].text.find((DataSysData() / "npd_curv.dbf").string()),
+    ASSERT_EQ(script_.Messages().size(), 1u);
+    EXPECT_EQ(script_.Messages()[0].caption, "Archive error");
+    EXPECT_NE(script_.Messages()[0].text.find((DataSysData() / "npd_curv.dbf").string()),
               std::string::npos)
-        << sink_.messages()[0].text;
+        << script_.Messages()[0].text;
     EXPECT_EQ(app_->FindOpenDocByPath((DataSysData() / "npd_curv.dbf").string()), nullptr);
 }
 

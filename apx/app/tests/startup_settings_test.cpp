@@ -6,7 +6,7 @@
 #include <fstream>
 #include <map>
 
-#include "apx/app/tests/app_test_env.h"
+#include "apx/app/testing/app_driver.h"
 
 using apx::app::ApplyBackupInterval;
 using apx::app::AutosaveSetting;

@@ -9,12 +9,13 @@
 #include <QWidget>
 #include <fstream>
 
-#include "apx/app/main_frame.h"
+#include "apx/app/frame/main_frame.h"
 #include "apx/app/single_instance.h"
 #include "apx/app/study_app.h"
 #include "apx/app/system_archive.h"
-#include "apx/app/tests/app_test_env.h"
-#include "apx/core/message_sink.h"
+#include "apx/app/testing/app_driver.h"
+#include "platform/base/message_sink.h"
+#include "platform/qt/testing/fwtest.h"
 
 namespace fs = std::filesystem;
 
@@ -178,29 +179,19 @@ TEST_F(ProgramTest, MissingCommandLineStudyIsReported) {
 // The application object in this process, with the built program folder.
 class AppTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        home_ = apptest::UseScratchHome(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        setenv("APX_HOME", APX_BIN_DIR, 1);
-        unsetenv("APX_QUIT_AFTER_STARTUP");
-        apx::core::setMessageSink(&sink_);
-    }
-    void TearDown() override {
-        if (app_ && app_->m_pMainWnd != nullptr) app_->m_pMainWnd->DestroyWindow();
-        app_.reset();
-        apx::core::setMessageSink(nullptr);
-    }
     void writeProfile(const std::string& text) const {
         fs::create_directories(home_.config / "apx");
         std::ofstream(home_.config / "apx" / "apx.ini") << text;
     }
     bool startApp(std::vector<std::string> args = {}) {
-        app_ = std::make_unique<CStudyApp>();
-        app_->SetCommandLine(std::move(args));
-        return app_->InitInstance();
+        const bool started = driver_.Start(std::move(args));
+        app_ = &driver_.App();
+        return started;
     }
-    apptest::ScratchHome home_;
-    apx::core::ScriptedMessageSink sink_;
-    std::unique_ptr<CStudyApp> app_;
+    fwtest::Script script_;
+    apptest::AppDriver driver_;
+    const apptest::ScratchHome& home_ = driver_.Home();
+    CStudyApp* app_ = nullptr;
 };
 
 TEST_F(AppTest, MainWindowAfterStartup) {
@@ -214,7 +205,7 @@ TEST_F(AppTest, MainWindowAfterStartup) {
     EXPECT_EQ(app_->GetAutosave().minutes, 5);
     EXPECT_FALSE(app_->IsNoiseAtCursorOn());
     EXPECT_NE(app_->GetCodeLists(), nullptr);
-    EXPECT_TRUE(sink_.messages().empty());
+    EXPECT_TRUE(script_.Messages().empty());
 
     const fs::path png = fs::path(APX_TEST_TMP) / "apx_app" / "main_window.png";
     const QImage image = window->grab().toImage();

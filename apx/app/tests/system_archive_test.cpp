@@ -1,6 +1,7 @@
 // The system-data archive: verification, single and full extraction, and the start-up
 // check with its messages.
 #include "apx/app/system_archive.h"
+#include "apx/res/ids.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,8 +11,8 @@
 #include <sstream>
 
 #include "apx/app/system_checks.h"
-#include "apx/app/tests/app_test_env.h"
-#include "apx/core/message_sink.h"
+#include "apx/app/testing/app_driver.h"
+#include "platform/base/message_sink.h"
 
 namespace fs = std::filesystem;
 using namespace apx::app;
@@ -32,9 +33,9 @@ protected:
         fs::create_directories(prog_ / "sys_data");
         fs::create_directories(home_.root / "src");
         ASSERT_TRUE(LoadSystemFileNames());
-        apx::core::setMessageSink(&sink_);
+        apx::platform::setMessageSink(&sink_);
     }
-    void TearDown() override { apx::core::setMessageSink(nullptr); }
+    void TearDown() override { apx::platform::setMessageSink(nullptr); }
 
     std::vector<ArchiveSource> complete() const {
         std::vector<ArchiveSource> sources;
@@ -59,7 +60,7 @@ protected:
 
     apptest::ScratchHome home_;
     fs::path prog_;
-    apx::core::ScriptedMessageSink sink_;
+    apx::platform::ScriptedMessageSink sink_;
     CSystemDataArchive archive_;
 };
 
@@ -98,7 +99,7 @@ TEST_F(ArchiveTest, DamagedArchivesFailVerification) {
     const fs::path file = prog_ / "sys_data" / "acdb70.bin";
     fs::resize_file(file, fs::file_size(file) / 2);
     EXPECT_FALSE(archive_.VerifySystemArchive(nullptr));
-    EXPECT_EQ(archive_.ExtractSystemFile(10244, nullptr, nullptr), kMsgArchiveMissing);
+    EXPECT_EQ(archive_.ExtractSystemFile(10244, nullptr, nullptr), IDS_ARCHIVE_MISSING);
 
     // A wrong code is reported with both numbers.
     auto sources = complete();
@@ -121,8 +122,8 @@ TEST_F(ArchiveTest, StartupCheckNamesTheArchiveAndTheFolder) {
         auto sources = complete();
         damage(sources);
         write(sources);
-        apx::core::ScriptedMessageSink sink;
-        apx::core::setMessageSink(&sink);
+        apx::platform::ScriptedMessageSink sink;
+        apx::platform::setMessageSink(&sink);
         EXPECT_FALSE(CheckSystemFiles(true, prog_.string() + "/")) << what;
         ASSERT_EQ(sink.messages().size(), 1u) << what;
         EXPECT_EQ(sink.messages()[0].caption, "Archive error");
@@ -130,8 +131,8 @@ TEST_F(ArchiveTest, StartupCheckNamesTheArchiveAndTheFolder) {
                   "The ACDB70.BIN archive is missing or corrupt; please reinstall APX (" + sysData() + ")");
     }
     fs::remove(prog_ / "sys_data" / "acdb70.bin");
-    apx::core::ScriptedMessageSink sink;
-    apx::core::setMessageSink(&sink);
+    apx::platform::ScriptedMessageSink sink;
+    apx::platform::setMessageSink(&sink);
     EXPECT_FALSE(CheckSystemFiles(true, prog_.string() + "/"));
     EXPECT_EQ(sink.messages().size(), 1u);
 }
@@ -155,8 +156,8 @@ TEST_F(ArchiveTest, VersionsMustAgree) {
          "Incorrect or incompatible version number\n(graph.dll)"},
     };
     for (const Case& c : cases) {
-        apx::core::ScriptedMessageSink sink;
-        apx::core::setMessageSink(&sink);
+        apx::platform::ScriptedMessageSink sink;
+        apx::platform::setMessageSink(&sink);
         EXPECT_FALSE(CheckSystemFiles(true, prog_.string() + "/",
                                       [&](const std::string&, const std::string& f) { return c.version(f); }))
             << c.what;
@@ -189,13 +190,13 @@ TEST_F(ArchiveTest, ExtractionErrors) {
     sources[1].code += 1;                 // aircraft.dbf
     sources.erase(sources.begin() + 2);   // acft_sub.dbf
     write(sources);
-    EXPECT_EQ(archive_.ExtractSystemFile(10012, nullptr, nullptr), kMsgArchiveCorrupt);
+    EXPECT_EQ(archive_.ExtractSystemFile(10012, nullptr, nullptr), IDS_ARCHIVE_CORRUPT);
     EXPECT_FALSE(fs::exists(extracted("aircraft.dbf")));
-    EXPECT_EQ(archive_.ExtractSystemFile(10013, nullptr, nullptr), kMsgNoArchiveEntry);
-    EXPECT_EQ(archive_.ExtractSystemFile(10001, nullptr, nullptr), kMsgInvalidFileIndex);
-    EXPECT_EQ(archive_.ExtractSystemFileByName("study.apx", nullptr, nullptr), kMsgNoArchiveEntry);
+    EXPECT_EQ(archive_.ExtractSystemFile(10013, nullptr, nullptr), IDS_NO_ARCHIVE_ENTRY);
+    EXPECT_EQ(archive_.ExtractSystemFile(10001, nullptr, nullptr), IDS_INVALID_FILE_INDEX);
+    EXPECT_EQ(archive_.ExtractSystemFileByName("study.apx", nullptr, nullptr), IDS_NO_ARCHIVE_ENTRY);
     fs::remove(prog_ / "sys_data" / "acdb70.bin");
-    EXPECT_EQ(archive_.ExtractSystemFile(10014, nullptr, nullptr), kMsgArchiveMissing);
+    EXPECT_EQ(archive_.ExtractSystemFile(10014, nullptr, nullptr), IDS_ARCHIVE_MISSING);
 }
 
 TEST_F(ArchiveTest, DearchiveExtractsEveryEntryButNeverOutsideTheTarget) {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "apx/core/apx_map.h"
+#include "apx/core/values/apx_map.h"
 
 using apx::core::ApxMap;
 

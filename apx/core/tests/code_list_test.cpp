@@ -1,4 +1,4 @@
-#include "apx/core/code_list.h"
+#include "apx/core/values/code_list.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace apx::core {
 namespace {
 
 // A combo box that keeps what it was given.
-class RecordingCombo : public ComboFiller {
+class RecordingCombo : public apx::platform::ComboFiller {
 public:
     void ResetContent() override { texts.clear(), data.clear(); }
     int AddString(const std::string& text, long itemData) override {

@@ -1,4 +1,4 @@
-#include "apx/core/csv_text_file.h"
+#include "apx/core/tables/csv_text_file.h"
 
 #include <gtest/gtest.h>
 

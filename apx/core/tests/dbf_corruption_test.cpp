@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "apx/core/dbf_file.h"
-#include "apx/core/dbf_stream.h"
+#include "apx/core/tables/dbf_file.h"
+#include "apx/core/tables/dbf_stream.h"
 #include "dbf_test_support.h"
 
 namespace apx::core {

@@ -1,4 +1,4 @@
-#include "apx/core/dbf_file.h"
+#include "apx/core/tables/dbf_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "apx/core/dbf_record.h"
+#include "apx/core/tables/dbf_record.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 
-#include "apx/core/dbf_stream.h"
-#include "apx/core/message_sink.h"
+#include "apx/core/tables/dbf_stream.h"
+#include "platform/base/message_sink.h"
 #include "dbf_test_support.h"
 
 namespace apx::core {
@@ -76,10 +76,10 @@ class RecordBaseTest : public testing::TableFolderTest {
 protected:
     void SetUp() override {
         TableFolderTest::SetUp();
-        setMessageSink(&sink);
+        apx::platform::setMessageSink(&sink);
     }
-    void TearDown() override { setMessageSink(nullptr); }
-    ScriptedMessageSink sink;
+    void TearDown() override { apx::platform::setMessageSink(nullptr); }
+    apx::platform::ScriptedMessageSink sink;
 };
 
 TEST_F(RecordBaseTest, ReadAsksToRetryAndReportsWhatCannotBeRead) {

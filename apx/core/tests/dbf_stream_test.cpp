@@ -1,4 +1,5 @@
-#include "apx/core/dbf_stream.h"
+#include "apx/core/tables/dbf_stream.h"
+#include "apx/res/ids.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 #include <ctime>
 #include <memory>
 
-#include "apx/core/message_sink.h"
+#include "platform/base/message_sink.h"
 #include "dbf_test_support.h"
 
 namespace apx::core {
@@ -207,11 +208,11 @@ TEST_F(DbfStreamTest, TableClassFieldCheck) {
                                {DbfFieldCheck::Plain('C', 12), DbfFieldCheck::Real(wrongDecimals),
                                 DbfFieldCheck::Int(count)},
                                &bad),
-              kMsgIncorrectFieldType);
+              IDS_INCORRECT_FIELD_TYPE);
     EXPECT_EQ(bad, "WEIGHT");
     EXPECT_EQ(CheckTableFields(t.stream, read, {DbfFieldCheck::Plain('C', 12)}, &bad),
-              kMsgIncorrectFileFormat);
-    EXPECT_EQ(CheckTableFields(t.stream, 0, {}, &bad), kMsgIncorrectFileFormat);
+              IDS_INCORRECT_FILE_FORMAT);
+    EXPECT_EQ(CheckTableFields(t.stream, 0, {}, &bad), IDS_INCORRECT_FILE_FORMAT);
 }
 
 // Saves `count` records, each "<index in 5 digits>" padded, through the record writes.
@@ -223,7 +224,7 @@ unsigned SaveNumbered(DbfStream& stream, const std::filesystem::path& path, int 
         s.SetFieldText(1, text);
         const int r = s.WriteRecord();
         if (r != kDbfRecordOk)
-            showMessage("An unrecoverable file write error has occurred.", "File write error", MB_OK);
+            apx::platform::showMessage("An unrecoverable file write error has occurred.", "File write error", MB_OK);
         return r == kDbfRecordOk;
     });
 }
@@ -250,16 +251,16 @@ TEST_F(DbfStreamTest, SaveInterruptedHalfwayLeavesThePreviousFile) {
     OpenTable t(path);
     ASSERT_EQ(t.stream.ReadHeader(), 1);
 
-    ScriptedMessageSink sink;
-    setMessageSink(&sink);
+    apx::platform::ScriptedMessageSink sink;
+    apx::platform::setMessageSink(&sink);
     unsigned result;
     {
         testing::FileSizeLimit limit(65 + 500 * 101);
         result = SaveNumbered(t.stream, path, 1000);
     }
-    setMessageSink(nullptr);
+    apx::platform::setMessageSink(nullptr);
 
-    EXPECT_EQ(result, kMsgNotAllRecordsProcessed);
+    EXPECT_EQ(result, IDS_NOT_ALL_PROCESSED);
     EXPECT_EQ(testing::ReadFile(path), before);
     EXPECT_EQ(testing::FileNames(dir_), (std::vector<std::string>{"t.dbf"}));
     ASSERT_EQ(sink.messages().size(), 1u);
@@ -272,7 +273,7 @@ TEST_F(DbfStreamTest, RecordRefusedByTheCallerLeavesThePreviousFile) {
     ASSERT_EQ(t.stream.ReadHeader(), 1);
     EXPECT_EQ(SaveTableFile(path, t.stream, nullptr, 4,
                             [](DbfStream& s, int i) { return i < 2 && s.WriteRecord() == 0; }),
-              kMsgNotAllRecordsProcessed);
+              IDS_NOT_ALL_PROCESSED);
     EXPECT_EQ(testing::ReadFile(path), before);
     EXPECT_EQ(testing::FileNames(dir_), (std::vector<std::string>{"t.dbf"}));
 }

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "apx/core/date_platform.h"
-#include "apx/core/dir_tree.h"
+#include "apx/core/text/date_platform.h"
+#include "apx/core/text/dir_tree.h"
 #include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;

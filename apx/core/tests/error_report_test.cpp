@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "apx/core/error_report.h"
-#include "apx/core/message_sink.h"
+#include "apx/core/text/error_report.h"
+#include "platform/base/message_sink.h"
 #include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -19,13 +19,13 @@ std::string read(const fs::path& p) {
 
 class ErrorReport : public ::testing::Test {
 protected:
-    void SetUp() override { setMessageSink(&sink); }
+    void SetUp() override { apx::platform::setMessageSink(&sink); }
     void TearDown() override {
-        setMessageSink(nullptr);
+        apx::platform::setMessageSink(nullptr);
         CErrorLog::CloseErrorLogFile();
         CloseErrorLog();
     }
-    ScriptedMessageSink sink;
+    apx::platform::ScriptedMessageSink sink;
 };
 }  // namespace
 

@@ -1,11 +1,12 @@
-#include "apx/core/field_format.h"
+#include "apx/core/values/field_format.h"
+#include "apx/res/ids.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "apx/core/format_table.h"
+#include "apx/core/values/format_table.h"
 
 namespace apx::core {
 namespace {
@@ -21,40 +22,40 @@ struct ParseCase {
 TEST(RealFieldFormatTest, ParseChecksAndNormalisesTheText) {
     const RealFieldFormat wide{6, 1, kNoUnitPair, 0.0, 100.0, 0.0};
     const ParseCase cases[] = {
-        {&LatitudeFormat, "90.0", false, kMsgAboveMaximum, nullptr},
+        {&LatitudeFormat, "90.0", false, IDS_VALUE_ABOVE_MAXIMUM, nullptr},
         {&LatitudeFormat, "89.9999994", false, 0, " 89.999999"},
-        {&RealFormat42, "-35", true, kMsgBelowMinimum, nullptr},  // -31 F
+        {&RealFormat42, "-35", true, IDS_VALUE_BELOW_MINIMUM, nullptr},  // -31 F
         {&RealFormat42, "-34", true, 0, "-34.0"},                 // -29.2 F
-        {&RealFormat42, "121", false, kMsgAboveMaximum, nullptr},
+        {&RealFormat42, "121", false, IDS_VALUE_ABOVE_MAXIMUM, nullptr},
         {&wide, "100.04", false, 0, " 100.0"},
-        {&wide, "100.06", false, kMsgAboveMaximum, nullptr},
+        {&wide, "100.06", false, IDS_VALUE_ABOVE_MAXIMUM, nullptr},
         {&RealFormat1, "-0.04", false, 0, "  0.0"},
-        {&RealFormat1, "-0.06", false, kMsgBelowMinimum, nullptr},
+        {&RealFormat1, "-0.06", false, IDS_VALUE_BELOW_MINIMUM, nullptr},
         {&RealFormat1, " 7.25 ", false, 0, "  7.3"},
         {&RealFormat1, "+5", false, 0, "  5.0"},
         {&RealFormat1, "5.", false, 0, "  5.0"},
         {&RealFormat1, ".5", false, 0, "  0.5"},
         {&RealFormat1, "1e1", false, 0, " 10.0"},
-        {&RealFormat1, "12abcd", false, kMsgTooLong, nullptr},
-        {&RealFormat7, "12abc", false, kMsgBadFormat, nullptr},
-        {&RealFormat7, "1 2", false, kMsgBadFormat, nullptr},
-        {&RealFormat7, "5-", false, kMsgBadFormat, nullptr},
-        {&RealFormat7, "-", false, kMsgBadFormat, nullptr},
-        {&RealFormat7, ".", false, kMsgBadFormat, nullptr},
-        {&RealFormat7, "1e", false, kMsgBadFormat, nullptr},
-        {&RealFormat7, "0x10", false, kMsgBadFormat, nullptr},
-        {&RealFormat7, "nan", false, kMsgBadFormat, nullptr},
-        {&RealFormat7, "inf", false, kMsgBadFormat, nullptr},
-        {&RealFormat7, "1,5", false, kMsgBadFormat, nullptr},
-        {&RealFormat7, "", false, kMsgValueRequired, nullptr},
-        {&RealFormat7, "   ", false, kMsgValueRequired, nullptr},
-        {&RealFormat7, "1234567", false, kMsgTooLong, nullptr},  // width 6
+        {&RealFormat1, "12abcd", false, IDS_VALUE_TOO_LONG, nullptr},
+        {&RealFormat7, "12abc", false, IDS_VALUE_BAD_FORMAT, nullptr},
+        {&RealFormat7, "1 2", false, IDS_VALUE_BAD_FORMAT, nullptr},
+        {&RealFormat7, "5-", false, IDS_VALUE_BAD_FORMAT, nullptr},
+        {&RealFormat7, "-", false, IDS_VALUE_BAD_FORMAT, nullptr},
+        {&RealFormat7, ".", false, IDS_VALUE_BAD_FORMAT, nullptr},
+        {&RealFormat7, "1e", false, IDS_VALUE_BAD_FORMAT, nullptr},
+        {&RealFormat7, "0x10", false, IDS_VALUE_BAD_FORMAT, nullptr},
+        {&RealFormat7, "nan", false, IDS_VALUE_BAD_FORMAT, nullptr},
+        {&RealFormat7, "inf", false, IDS_VALUE_BAD_FORMAT, nullptr},
+        {&RealFormat7, "1,5", false, IDS_VALUE_BAD_FORMAT, nullptr},
+        {&RealFormat7, "", false, IDS_VALUE_REQUIRED, nullptr},
+        {&RealFormat7, "   ", false, IDS_VALUE_REQUIRED, nullptr},
+        {&RealFormat7, "1234567", false, IDS_VALUE_TOO_LONG, nullptr},  // width 6
         {&RealFormat7, "  999.99  ", false, 0, "999.99"},
         {&RealFormat43, "759.97", true, 0, "759.97"},
-        {&RealFormat43, "759.968", true, kMsgTooLong, nullptr},
+        {&RealFormat43, "759.968", true, IDS_VALUE_TOO_LONG, nullptr},
         {&RealFormat43, "26.996", false, 0, " 27.00"},  // within half a unit of 27.00
-        {&RealFormat43, "26.99", false, kMsgBelowMinimum, nullptr},
-        {&RealFormat43, "26.9", false, kMsgBelowMinimum, nullptr},
+        {&RealFormat43, "26.99", false, IDS_VALUE_BELOW_MINIMUM, nullptr},
+        {&RealFormat43, "26.9", false, IDS_VALUE_BELOW_MINIMUM, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\"");
@@ -128,9 +129,9 @@ TEST(RealTextFormatTest, ParseChecksButLeavesTheTextAsTyped) {
     EXPECT_EQ(RealTextFormat3.Parse(text, false), 0);
     EXPECT_EQ(text.str(), "  5 ");
     text = "100000.01";
-    EXPECT_EQ(RealTextFormat3.Parse(text, false), kMsgAboveMaximum);
+    EXPECT_EQ(RealTextFormat3.Parse(text, false), IDS_VALUE_ABOVE_MAXIMUM);
     text = "x";
-    EXPECT_EQ(RealTextFormat3.Parse(text, false), kMsgBadFormat);
+    EXPECT_EQ(RealTextFormat3.Parse(text, false), IDS_VALUE_BAD_FORMAT);
 }
 
 TEST(IntFieldFormatTest, ValidateChecksTrimsAndRightJustifies) {
@@ -145,22 +146,22 @@ TEST(IntFieldFormatTest, ValidateChecksTrimsAndRightJustifies) {
         {&IntFormat9, "  12  ", false, 0, "  12"},  // no wider than the field
         {&IntFormat9, "12", false, 0, "12"},
         {&IntFormat9, "+5", false, 0, "+5"},
-        {&IntFormat9, "1 2", false, kMsgBadFormat, nullptr},
-        {&IntFormat9, "5-", false, kMsgBadFormat, nullptr},
-        {&IntFormat9, "-", false, kMsgBadFormat, nullptr},
-        {&IntFormat9, "1.5", false, kMsgBadFormat, nullptr},
-        {&IntFormat9, "12abc", false, kMsgTooLong, nullptr},
-        {&LongFormat1, "12abc", false, kMsgBadFormat, nullptr},
-        {&IntFormat9, "", false, kMsgValueRequired, nullptr},
-        {&IntFormat9, "    ", false, kMsgValueRequired, nullptr},
+        {&IntFormat9, "1 2", false, IDS_VALUE_BAD_FORMAT, nullptr},
+        {&IntFormat9, "5-", false, IDS_VALUE_BAD_FORMAT, nullptr},
+        {&IntFormat9, "-", false, IDS_VALUE_BAD_FORMAT, nullptr},
+        {&IntFormat9, "1.5", false, IDS_VALUE_BAD_FORMAT, nullptr},
+        {&IntFormat9, "12abc", false, IDS_VALUE_TOO_LONG, nullptr},
+        {&LongFormat1, "12abc", false, IDS_VALUE_BAD_FORMAT, nullptr},
+        {&IntFormat9, "", false, IDS_VALUE_REQUIRED, nullptr},
+        {&IntFormat9, "    ", false, IDS_VALUE_REQUIRED, nullptr},
         {&IntFormat9, "5000", false, 0, "5000"},
-        {&IntFormat9, "5001", false, kMsgAboveMaximum, nullptr},
-        {&IntFormat9, "-1", false, kMsgBelowMinimum, nullptr},
+        {&IntFormat9, "5001", false, IDS_VALUE_ABOVE_MAXIMUM, nullptr},
+        {&IntFormat9, "-1", false, IDS_VALUE_BELOW_MINIMUM, nullptr},
         {&IntFormat8, "-500", false, 0, "-500"},
-        {&IntFormat8, "-501", false, kMsgBelowMinimum, nullptr},
+        {&IntFormat8, "-501", false, IDS_VALUE_BELOW_MINIMUM, nullptr},
         {&IntFormat4, "152", true, 0, "152"},                // 498.7 ft
-        {&IntFormat4, "153", true, kMsgAboveMaximum, nullptr},  // 502 ft
-        {&IntFormat4, "501", false, kMsgAboveMaximum, nullptr},
+        {&IntFormat4, "153", true, IDS_VALUE_ABOVE_MAXIMUM, nullptr},  // 502 ft
+        {&IntFormat4, "501", false, IDS_VALUE_ABOVE_MAXIMUM, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\"");

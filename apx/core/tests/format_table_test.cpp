@@ -1,4 +1,4 @@
-#include "apx/core/format_table.h"
+#include "apx/core/values/format_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "apx/core/general_helpers.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/res/ids.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,8 +10,8 @@
 #include <map>
 #include <set>
 
-#include "apx/core/message_sink.h"
-#include "apx/core/string_source.h"
+#include "platform/base/message_sink.h"
+#include "platform/base/string_source.h"
 
 namespace apx::core {
 namespace {
@@ -88,7 +89,7 @@ TEST(TextHelpersTest, PaddingTrimmingAndBlanks) {
 }
 
 // Strings by number for the message tests.
-class FakeStrings : public StringSource {
+class FakeStrings : public apx::platform::StringSource {
 public:
     explicit FakeStrings(std::map<unsigned, std::string> texts) : m_texts(std::move(texts)) {}
     std::optional<std::string> find(unsigned id) const override {
@@ -103,14 +104,14 @@ private:
 
 class MessageHelpersTest : public ::testing::Test {
 protected:
-    void SetUp() override { setMessageSink(&m_sink); }
+    void SetUp() override { apx::platform::setMessageSink(&m_sink); }
     void TearDown() override {
-        setMessageSink(nullptr);
-        setStringSource(nullptr);
+        apx::platform::setMessageSink(nullptr);
+        apx::platform::setStringSource(nullptr);
     }
-    const ScriptedMessageSink::Message& Last() const { return m_sink.messages().back(); }
+    const apx::platform::ScriptedMessageSink::Message& Last() const { return m_sink.messages().back(); }
 
-    ScriptedMessageSink m_sink;
+    apx::platform::ScriptedMessageSink m_sink;
 };
 
 TEST_F(MessageHelpersTest, ErrorMessageAddsTheArgumentOrAFullStop) {
@@ -130,14 +131,14 @@ TEST_F(MessageHelpersTest, ErrorMessageAddsTheArgumentOrAFullStop) {
 
 TEST_F(MessageHelpersTest, OwnPlaceholderMessageTakesNoSuffix) {
     const FakeStrings strings({{13915, "Identifier %s is in use"}, {12304, "File error"}});
-    setStringSource(&strings);
+    apx::platform::setStringSource(&strings);
     ShowErrorMessage(13915, 12304, "ABC", nullptr);
     EXPECT_EQ(Last().text, "Identifier ABC is in use");
 }
 
 TEST_F(MessageHelpersTest, FatalFallbackWhenNoTextCanBeLoaded) {
     const FakeStrings none({{12304, "File error"}});
-    setStringSource(&none);
+    apx::platform::setStringSource(&none);
     EXPECT_EQ(ShowErrorMessage(12318, 12304, nullptr, nullptr), 0);
     EXPECT_EQ(Last().text, "Fatal application error. Please exit program.");
     EXPECT_EQ(Last().caption, "APX");
@@ -231,7 +232,7 @@ TEST_F(DirectoryHelpersTest, YesToAllAndNoAnswers) {
     Write("b.dbf");
     Write("c.dbf");
     m_sink.answer(IDNO);
-    m_sink.answer(IDYESTOALL);
+    m_sink.answer(IDC_YES_TO_ALL);
     EXPECT_EQ(DeleteDirectoryFiles(m_dir.c_str(), nullptr, false, true), 0);
     EXPECT_EQ(Names().size(), 1u);  // the one answered No
     EXPECT_EQ(m_sink.messages().size(), 2u);
@@ -315,18 +316,18 @@ TEST(DateTimeTest, ParseAcceptsTheFormattedTextAndChecksEachPart) {
         {"31-Dec-94 00:00", 0, 2094, 12, 31},
         {"5-Mar-08 14:07 ", 0, 2008, 3, 5},
         {"29-Feb-08 14:07", 0, 2008, 2, 29},
-        {"29-Feb-07 14:07", kMsgBadFormat, 0, 0, 0},  // no such day
-        {"31-Apr-08 14:07", kMsgBadFormat, 0, 0, 0},
-        {"00-Mar-08 14:07", kMsgBadFormat, 0, 0, 0},
-        {"05-Mar-08 24:07", kMsgBadFormat, 0, 0, 0},
-        {"05-Mar-08 14:60", kMsgBadFormat, 0, 0, 0},
-        {"05-Mxr-08 14:07", kMsgBadFormat, 0, 0, 0},
-        {"05-Mar-0x 14:07", kMsgBadFormat, 0, 0, 0},
-        {"05/Mar/08 14:07", kMsgBadFormat, 0, 0, 0},
-        {"x5-Mar-08 14:07", kMsgBadFormat, 0, 0, 0},
-        {"05-Mar-08 14:7", kMsgBadFormat, 0, 0, 0},
-        {"05-Mar-08 14:07x", kMsgTooLong, 0, 0, 0},
-        {"", kMsgValueRequired, 0, 0, 0},
+        {"29-Feb-07 14:07", IDS_VALUE_BAD_FORMAT, 0, 0, 0},  // no such day
+        {"31-Apr-08 14:07", IDS_VALUE_BAD_FORMAT, 0, 0, 0},
+        {"00-Mar-08 14:07", IDS_VALUE_BAD_FORMAT, 0, 0, 0},
+        {"05-Mar-08 24:07", IDS_VALUE_BAD_FORMAT, 0, 0, 0},
+        {"05-Mar-08 14:60", IDS_VALUE_BAD_FORMAT, 0, 0, 0},
+        {"05-Mxr-08 14:07", IDS_VALUE_BAD_FORMAT, 0, 0, 0},
+        {"05-Mar-0x 14:07", IDS_VALUE_BAD_FORMAT, 0, 0, 0},
+        {"05/Mar/08 14:07", IDS_VALUE_BAD_FORMAT, 0, 0, 0},
+        {"x5-Mar-08 14:07", IDS_VALUE_BAD_FORMAT, 0, 0, 0},
+        {"05-Mar-08 14:7", IDS_VALUE_BAD_FORMAT, 0, 0, 0},
+        {"05-Mar-08 14:07x", IDS_VALUE_TOO_LONG, 0, 0, 0},
+        {"", IDS_VALUE_REQUIRED, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "apx/core/lat_long_point.h"
+#include "apx/core/values/lat_long_point.h"
 
 using namespace apx::core;
 

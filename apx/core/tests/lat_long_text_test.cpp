@@ -1,9 +1,10 @@
-#include "apx/core/lat_long_text.h"
+#include "apx/core/values/lat_long_text.h"
+#include "apx/res/ids.h"
 
 #include <gtest/gtest.h>
 
-#include "apx/core/general_helpers.h"
-#include "apx/core/units.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/core/values/units.h"
 
 namespace apx::core {
 namespace {
@@ -18,20 +19,20 @@ TEST(LatLongTextTest, ValidationRewritesOrNamesTheFailingText) {
 
     lat = "90.0";
     lon = "x";
-    EXPECT_EQ(ValidateLatLongText(lat, lon, kDecimalDegrees, &lonBad), kMsgAboveMaximum);
+    EXPECT_EQ(ValidateLatLongText(lat, lon, kDecimalDegrees, &lonBad), IDS_VALUE_ABOVE_MAXIMUM);
     EXPECT_FALSE(lonBad);
     lat = "89.9999994";
     lon = "-180.01";
-    EXPECT_EQ(ValidateLatLongText(lat, lon, kDecimalDegrees, &lonBad), kMsgBelowMinimum);
+    EXPECT_EQ(ValidateLatLongText(lat, lon, kDecimalDegrees, &lonBad), IDS_VALUE_BELOW_MINIMUM);
     EXPECT_TRUE(lonBad);
     EXPECT_EQ(lat, " 89.999999");
 
     lat = "10";
-    EXPECT_EQ(ValidateLatitudeText(lat, 2), kMsgBadFormat);
+    EXPECT_EQ(ValidateLatitudeText(lat, 2), IDS_VALUE_BAD_FORMAT);
     EXPECT_EQ(lat, "10");
-    EXPECT_EQ(ValidateLatLongText(lat, lon, 0, &lonBad), kMsgBadFormat);
+    EXPECT_EQ(ValidateLatLongText(lat, lon, 0, &lonBad), IDS_VALUE_BAD_FORMAT);
     lon = "";
-    EXPECT_EQ(ValidateLongitudeText(lon, kDecimalDegrees), kMsgValueRequired);
+    EXPECT_EQ(ValidateLongitudeText(lon, kDecimalDegrees), IDS_VALUE_REQUIRED);
 }
 
 TEST(LatLongTextTest, PositionFromTextsInRadians) {
@@ -45,9 +46,9 @@ TEST(LatLongTextTest, PositionFromTextsInRadians) {
 
     lon = "abc";
     EXPECT_EQ(LatLongFromText(lat, lon, kDecimalDegrees, &latRad, &lonRad, &lonBad),
-              kMsgBadFormat);
+              IDS_VALUE_BAD_FORMAT);
     EXPECT_TRUE(lonBad);
-    EXPECT_EQ(LatLongFromText(lat, lon, 3, &latRad, &lonRad, &lonBad), kMsgBadFormat);
+    EXPECT_EQ(LatLongFromText(lat, lon, 3, &latRad, &lonRad, &lonBad), IDS_VALUE_BAD_FORMAT);
 }
 
 TEST(LatLongTextTest, JustifyAndFormat) {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "apx/core/path_name.h"
+#include "apx/core/text/path_name.h"
 #include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "apx/core/record_key_tree.h"
+#include "apx/core/tables/record_key_tree.h"
 
 #include <gtest/gtest.h>
 

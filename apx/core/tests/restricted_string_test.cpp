@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "apx/core/restricted_string.h"
+#include "apx/core/text/restricted_string.h"
 #include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "apx/core/sorted_key_array.h"
+#include "apx/core/tables/sorted_key_array.h"
 
 #include <gtest/gtest.h>
 

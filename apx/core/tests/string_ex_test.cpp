@@ -3,8 +3,8 @@
 #include <sstream>
 #include <string>
 
-#include "apx/core/string_ex.h"
-#include "apx/core/string_source.h"
+#include "apx/core/text/string_ex.h"
+#include "platform/base/string_source.h"
 
 using namespace apx::core;
 

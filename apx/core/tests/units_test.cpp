@@ -1,4 +1,4 @@
-#include "apx/core/units.h"
+#include "apx/core/values/units.h"
 
 #include <gtest/gtest.h>
 

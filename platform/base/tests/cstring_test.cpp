@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "platform/base/cstring.h"
+#include "platform/base/resources.h"
+#include "platform/base/string_source.h"
 
 TEST(CString, ExtractsAndClampsRanges) {
     CString s("runway.dbf");
@@ -127,22 +129,28 @@ TEST(CString, BufferEditsTakeTheLengthUpToTheFirstNul) {
 }
 
 namespace {
-bool fakeLoader(unsigned id, std::string& text) {
-    if (id != 7) return false;
-    text = "seven";
-    return true;
-}
+class SevenOnly : public apx::platform::StringSource {
+public:
+    std::optional<std::string> find(unsigned id) const override {
+        if (id != 7) return std::nullopt;
+        return std::string("seven");
+    }
+};
+constexpr StringResource kStrings[] = {{1, "COMPUTE"}};
+const ResourceModule kModule{kStrings, {}, {}, {}};
 }  // namespace
 
-TEST(CString, LoadStringUsesTheInstalledLoaderAndEmptiesOnMissingIds) {
+TEST(CString, LoadStringUsesTheInstalledSourceAndEmptiesOnMissingIds) {
     CString s("old");
-    apx::platform::setStringLoader(fakeLoader);
+    const SevenOnly seven;
+    apx::platform::setStringSource(&seven);
     EXPECT_TRUE(s.LoadString(7));
     EXPECT_EQ(s, "seven");
     EXPECT_FALSE(s.LoadString(8));
     EXPECT_TRUE(s.IsEmpty());
-    apx::platform::setStringLoader(nullptr);
-    EXPECT_TRUE(s.LoadString(1));  // the compiled table
+    apx::platform::setStringSource(nullptr);
+    AfxRegisterResources(kModule);
+    EXPECT_TRUE(s.LoadString(1));  // the registered resources
     EXPECT_EQ(s, "COMPUTE");
     EXPECT_FALSE(s.LoadString(65535));
 }

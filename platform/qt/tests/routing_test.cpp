@@ -13,7 +13,7 @@
 
 #include "platform/qt/bars.h"
 #include "platform/qt/frame.h"
-#include "platform/qt/tests/fw_test_support.h"
+#include "platform/qt/testing/fwtest.h"
 #include "platform/qt/winapp.h"
 
 namespace {
@@ -185,6 +185,8 @@ TEST(ClassRecords, KindOfCreationAndNames) {
     EXPECT_TRUE(RUNTIME_CLASS(CRouteView)->IsDerivedFrom(RUNTIME_CLASS(CWnd)));
     EXPECT_FALSE(RUNTIME_CLASS(CRouteView)->IsDerivedFrom(RUNTIME_CLASS(CDocument)));
     EXPECT_STREQ(RUNTIME_CLASS(CMDIChildWnd)->m_lpszClassName, "CMDIChildWnd");
+    EXPECT_EQ(CRuntimeClass::FromName("CRouteDoc"), nullptr) << "found by name only once registered";
+    AfxRegisterClasses({RUNTIME_CLASS(CRouteDoc), RUNTIME_CLASS(CRouteDoc)});
     EXPECT_EQ(CRuntimeClass::FromName("CRouteDoc"), RUNTIME_CLASS(CRouteDoc));
     EXPECT_EQ(CRuntimeClass::FromName("CNoSuchClass"), nullptr);
     EXPECT_EQ(RUNTIME_CLASS(CDocument)->CreateObject(), nullptr) << "not dynamically creatable";

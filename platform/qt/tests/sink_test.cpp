@@ -10,16 +10,17 @@
 #include <fstream>
 #include <string>
 
+#include "platform/base/resources.h"
 #include "platform/qt/qtmessagesink.h"
-#include "platform/qt/tests/fw_test_support.h"
+#include "platform/qt/testing/fwtest.h"
 #include "platform/qt/winapp.h"
 
 namespace {
 
 class SinkInstalled : public ::testing::Test {
 protected:
-    void SetUp() override { apx::core::setMessageSink(&sink); }
-    void TearDown() override { apx::core::setMessageSink(nullptr); }
+    void SetUp() override { apx::platform::setMessageSink(&sink); }
+    void TearDown() override { apx::platform::setMessageSink(nullptr); }
     QtMessageSink sink;
 };
 
@@ -35,7 +36,7 @@ TEST_F(SinkInstalled, ScriptedAnswersPressTheBoxButtons) {
     };
     for (const auto& [type, answer, result] : cases) {
         sink.Script(answer);
-        EXPECT_EQ(apx::core::showMessage("text", "caption", type), result) << type << " " << answer;
+        EXPECT_EQ(apx::platform::showMessage("text", "caption", type), result) << type << " " << answer;
     }
 }
 
@@ -48,10 +49,13 @@ TEST_F(SinkInstalled, YesNoBoxesIgnoreEscapeAndTheCloseBox) {
         EXPECT_TRUE(box->isVisible());
         box->button(QMessageBox::Yes)->click();
     });
-    EXPECT_EQ(apx::core::showMessage("Delete?", "Delete", MB_YESNO), IDYES);
+    EXPECT_EQ(apx::platform::showMessage("Delete?", "Delete", MB_YESNO), IDYES);
 }
 
 TEST_F(SinkInstalled, BoxesAreLoggedUnderTheApplicationTitle) {
+    static constexpr StringResource kTitle[] = {{ID_APP_TITLE, "APX 7.0"}};
+    static const ResourceModule kModule{kTitle, {}, {}, {}};
+    AfxRegisterResources(kModule);
     const std::filesystem::path log = std::filesystem::path(APX_TEST_TMP) / "messages.log";
     std::filesystem::create_directories(log.parent_path());
     std::filesystem::remove(log);

@@ -7,7 +7,7 @@
 
 #include "platform/qt/dialog.h"
 #include "platform/qt/dlgtemplate.h"
-#include "platform/qt/tests/fw_test_support.h"
+#include "platform/qt/testing/fwtest.h"
 #include "platform/qt/winapp.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the path tests and the folders that table keys name.
 #include <gtest/gtest.h>
 
-#include "apx/app/doc_registry.h"
+#include "apx/app/documents/doc_registry.h"
 #include "docs_test_support.h"
 
 namespace docstest {

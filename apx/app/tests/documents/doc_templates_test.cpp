@@ -1,9 +1,9 @@
 // Template registration, the relation map and which template opens a path.
 #include <gtest/gtest.h>
 
-#include "apx/app/doc_registry.h"
+#include "apx/app/documents/doc_registry.h"
 #include "apx/app/doc_templates.h"
-#include "apx/core/error_report.h"
+#include "apx/core/text/error_report.h"
 #include "docs_test_support.h"
 
 namespace docstest {

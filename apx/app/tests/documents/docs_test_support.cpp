@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "apx/core/dbf_stream.h"
+#include "apx/core/tables/dbf_stream.h"
 #include "apx/core/tests/dbf_test_support.h"
-#include "platform/qt/testing/qt_test_environment.h"
 
 namespace docstest {
 
@@ -15,9 +14,6 @@ using apx::core::testing::FieldSpec;
 using apx::core::testing::TableSpec;
 
 namespace {
-
-[[maybe_unused]] auto* const g_env =
-    ::testing::AddGlobalTestEnvironment(new apx::testing::QtTestEnvironment("apx_docs_tests"));
 
 const std::map<std::string, int>& Widths() {
     static const std::map<std::string, int> widths = {
@@ -157,34 +153,40 @@ std::vector<std::string> TestTableDoc::Keys() const {
     };                                                          \
     IMPLEMENT_DYNCREATE(Name, TestTableDoc)
 
-STAND_IN(CNoiseGroupDoc, "nois_grp.dbf")
-STAND_IN(CAcftDoc, "aircraft.dbf")
-STAND_IN(CProfDoc, "profile.dbf")
-STAND_IN(CNoiseCurveDoc, "npd_curv.dbf")
-STAND_IN(CProfilePtDoc, "prof_pts.dbf")
-STAND_IN(CProcStepDoc, "procedur.dbf")
-STAND_IN(CFlapDoc, "flaps.dbf")
-STAND_IN(CJetThrustDoc, "thr_jet.dbf")
-STAND_IN(CPropThrustDoc, "thr_prop.dbf")
-STAND_IN(CJetThrustGeneralDoc, "thr_gnrl.dbf")
-STAND_IN(CAcftSubDoc, "acft_sub.dbf")
-STAND_IN(COpsAprtDoc, "ops_aprt.dbf")
-STAND_IN(COpsFltDoc, "ops_flt.dbf")
-STAND_IN(CRunupDoc, "ops_rnup.dbf")
-STAND_IN(CGroupsDoc, "group.dbf")
-STAND_IN(CCaseDoc, "case.dbf")
-STAND_IN(CScenarioDoc, "scenario.dbf")
-STAND_IN(COutputSetupDoc, "output.dbf")
-STAND_IN(CRwyDoc, "runway.dbf")
-STAND_IN(CRwyEndDoc, "rwy_end.dbf")
-STAND_IN(CTrackDoc, "track.dbf")
-STAND_IN(CStudyMetricDoc, "metric.dbf")
-STAND_IN(CMilAcftDoc, "milacft.dbf")
-STAND_IN(CMilNoiseGroupDoc, "milnois_grp.dbf")
-STAND_IN(CHeloDoc, "helicopter.dbf")
-STAND_IN(CHNoiseGroupDoc, "helo_nois_grp.dbf")
-STAND_IN(CDirectivDoc, "directivity.dbf")
-STAND_IN(CDirectivGroupDoc, "direct_grp.dbf")
+#define STAND_INS(X) \
+    X(CNoiseGroupDoc, "nois_grp.dbf") \
+    X(CAcftDoc, "aircraft.dbf") \
+    X(CProfDoc, "profile.dbf") \
+    X(CNoiseCurveDoc, "npd_curv.dbf") \
+    X(CProfilePtDoc, "prof_pts.dbf") \
+    X(CProcStepDoc, "procedur.dbf") \
+    X(CFlapDoc, "flaps.dbf") \
+    X(CJetThrustDoc, "thr_jet.dbf") \
+    X(CPropThrustDoc, "thr_prop.dbf") \
+    X(CJetThrustGeneralDoc, "thr_gnrl.dbf") \
+    X(CAcftSubDoc, "acft_sub.dbf") \
+    X(COpsAprtDoc, "ops_aprt.dbf") \
+    X(COpsFltDoc, "ops_flt.dbf") \
+    X(CRunupDoc, "ops_rnup.dbf") \
+    X(CGroupsDoc, "group.dbf") \
+    X(CCaseDoc, "case.dbf") \
+    X(CScenarioDoc, "scenario.dbf") \
+    X(COutputSetupDoc, "output.dbf") \
+    X(CRwyDoc, "runway.dbf") \
+    X(CRwyEndDoc, "rwy_end.dbf") \
+    X(CTrackDoc, "track.dbf") \
+    X(CStudyMetricDoc, "metric.dbf") \
+    X(CMilAcftDoc, "milacft.dbf") \
+    X(CMilNoiseGroupDoc, "milnois_grp.dbf") \
+    X(CHeloDoc, "helicopter.dbf") \
+    X(CHNoiseGroupDoc, "helo_nois_grp.dbf") \
+    X(CDirectivDoc, "directivity.dbf") \
+    X(CDirectivGroupDoc, "direct_grp.dbf")
+STAND_INS(STAND_IN)
+
+// Templates and relations find the stand-ins by name, as the program's families.
+#define RUNTIME_CLASS_OF(Name, file) RUNTIME_CLASS(Name),
+void RegisterStandIns() { AfxRegisterClasses({STAND_INS(RUNTIME_CLASS_OF)}); }
 
 BOOL HintView::OnDocHint(apx::app::ChangeHint* hint) {
     hints.emplace_back(hint->kind, hint->origin);
@@ -212,6 +214,7 @@ std::string RecordBytes(const Row& row, int width) {
 // ---- Fixture
 
 void DocsTest::SetUp() {
+    RegisterStandIns();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "." + info->name();
     for (char& c : name)
@@ -231,7 +234,7 @@ void DocsTest::SetUp() {
     }
     Log().clear();
     Refusing().clear();
-    apx::core::setMessageSink(&sink_);
+    apx::platform::setMessageSink(&sink_);
     app_ = std::make_unique<CWinApp>("APX");
     lists_ = std::make_unique<apx::app::DocumentLists>(
         *app_, apx::app::DocumentFolders{sysData_.string() + "/", sysDbf_.string() + "/", usrData_.string() + "/"});
@@ -262,7 +265,7 @@ void DocsTest::TearDown() {
     lists_.reset();
     for (CDocument* doc : open) delete doc;
     app_.reset();
-    apx::core::setMessageSink(nullptr);
+    apx::platform::setMessageSink(nullptr);
 }
 
 void DocsTest::WriteTable(const fs::path& path, const std::vector<Row>& rows) {

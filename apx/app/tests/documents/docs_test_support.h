@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "apx/app/apx_doc.h"
+#include "apx/app/documents/apx_doc.h"
 #include "apx/app/doc_lists.h"
 #include "apx/app/doc_templates.h"
-#include "apx/core/message_sink.h"
+#include "platform/base/message_sink.h"
 #include "platform/qt/winapp.h"
 
 namespace docstest {
@@ -87,6 +87,8 @@ public:
 
 // Table widths of the stand-in families, by table file.
 int WidthOf(const std::string& tableFile);
+// Makes the stand-in families findable by name.
+void RegisterStandIns();
 std::string RecordBytes(const Row& row, int width);
 
 class DocsTest : public ::testing::Test {
@@ -104,7 +106,7 @@ protected:
     bool SawMessage(const std::string& part) const;
 
     std::filesystem::path root_, study_, sysData_, sysDbf_, usrData_, archive_;
-    apx::core::ScriptedMessageSink sink_;
+    apx::platform::ScriptedMessageSink sink_;
     std::unique_ptr<CWinApp> app_;
     std::unique_ptr<apx::app::DocumentLists> lists_;
 };

@@ -1,0 +1,21 @@
+#include "apx/app/app_classes.h"
+
+#include "apx/app/doc_templates.h"
+#include "apx/app/documents/apx_doc.h"
+#include "apx/app/documents/static_doc.h"
+#include "apx/app/frame/main_frame.h"
+#include "apx/app/frame/message_dlg.h"
+#include "apx/app/text_doc.h"
+
+namespace apx::app {
+
+void RegisterAppClasses() {
+    AfxRegisterClasses({
+        RUNTIME_CLASS(CStaticDoc),     RUNTIME_CLASS(CAPXDoc),          RUNTIME_CLASS(CMultiDocTemplateEx),
+        RUNTIME_CLASS(CMDTName),       RUNTIME_CLASS(CMDTNoView),       RUNTIME_CLASS(CMainFrame),
+        RUNTIME_CLASS(CTextDoc),       RUNTIME_CLASS(CEditViewRO),      RUNTIME_CLASS(CMessageTextDlg),
+        RUNTIME_CLASS(CYesToAllDlg),
+    });
+}
+
+}  // namespace apx::app

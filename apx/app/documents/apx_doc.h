@@ -1,0 +1,69 @@
+#pragma once
+// CAPXDoc: the editable table document. It adds, pastes, updates, deletes and renames
+// records and passes every change on to the documents that depend on the table (its
+// children and clients), opening closed ones for the change and closing them again. At
+// open, a study table gets the standard records of the system data (kept apart: they are
+// never written back unless edited); user records can be merged in from the user data.
+#include <vector>
+
+#include "apx/app/documents/static_doc.h"
+
+namespace apx::app {
+struct DocListEntry;
+// Change types passed between documents.
+enum ChangeType { kChangeAdded = 1, kChangeDeleted = 2, kChangeRenamed = 3, kChangePastedPair = 5 };
+}  // namespace apx::app
+
+class CAPXDoc : public CStaticDoc {
+    DECLARE_DYNAMIC(CAPXDoc)
+public:
+    using Records = std::vector<CTDbfObj*>;
+
+    BOOL OnOpenDocument(const char* path) override;
+    BOOL CanCloseFrame(CFrameWnd* frame) override;
+    BOOL CloseFormViews() override;
+
+    virtual BOOL RestoreStandardRecords();
+    virtual BOOL MergeUserDataRecords();
+    // Source 0: the standard copy extracted from the archive; 0x80: the user-data copy.
+    BOOL MergeRecordsFromDataDir(std::uint8_t source);
+    virtual unsigned ValidateRecord(CTDbfObj* record);
+
+    virtual unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast);
+    virtual unsigned InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources);
+    virtual unsigned UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify);
+    virtual unsigned DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast);
+    virtual unsigned DeleteRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast);
+    // Removes the records belonging to a deleted record of another document; with `removed`
+    // they are handed to the caller instead of deleted.
+    virtual unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
+                                          std::vector<CDbfObj*>* removed);
+    // `old` is the record as it was stored (null: made from the stored record).
+    virtual unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
+                                  const CTDbfObj* old = nullptr);
+    virtual unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify);
+    virtual BOOL SendLookupHintToView(CView* view, CAPXDoc* sender, ChangeHint* hint);
+    virtual unsigned CascadeChanges(int changeType, int kind, Records& records, BOOL notify);
+    virtual unsigned CascadeChange(int changeType, int kind, CTDbfObj* record, CTDbfObj* second, BOOL notify);
+    virtual int GetRelatedDocEntries(std::vector<apx::app::DocListEntry*>& out, int changeType, int kind);
+    virtual BOOL AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second);
+
+    BOOL m_bChildCascade = FALSE;
+    BOOL m_bClientCascade = FALSE;
+
+protected:
+    void MarkEdited(CTDbfObj* record, bool rename) const;
+    // The key pattern matching this table's keys that start with the record's index key.
+    CString DependantPattern(const CTDbfObj* keyRecord) const;
+    void SendLookupHints(CAPXDoc* sender, ChangeHint& hint);
+    // Applies one change to a dependent document.
+    unsigned PassChange(CAPXDoc* doc, int changeType, CTDbfObj* record, CTDbfObj* second, BOOL notify);
+    // The document of a dependent entry, opened when needed: null when it cannot be had.
+    CAPXDoc* DependantDocument(apx::app::DocListEntry& entry, bool open, bool& opened);
+    BOOL ReadMergeRecords(std::uint8_t source);
+};
+
+namespace apx::app {
+// Sets a text record's link to the stored record it stands for.
+void SetSourceLink(core::CTDbfObj* record, const core::CDbfObj* stored);
+}  // namespace apx::app

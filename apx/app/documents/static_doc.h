@@ -1,0 +1,184 @@
+#pragma once
+// CStaticDoc: the document under every table. It reads the whole table at open (checking
+// each record of a study table and asking about the bad ones), keeps the records as typed
+// records in a key index, answers key queries, tells its views about changes and writes the
+// user and changed records back in key order, replacing the file only when all is written.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apx/core/tables/dbf_record.h"
+#include "apx/core/tables/dbf_stream.h"
+#include "apx/core/tables/record_key_tree.h"
+#include "platform/qt/docview.h"
+
+class CComboBox;
+
+namespace apx::app {
+
+struct DocListEntry;
+
+// Location flags of a table document.
+inline constexpr std::uint8_t kLocationStudy = 0x01;
+inline constexpr std::uint8_t kLocationCase = 0x02;
+inline constexpr std::uint8_t kLocationChanged = 0x04;
+inline constexpr std::uint8_t kLocationUser = 0x80;
+
+// What a table document tells its views about changed records.
+struct ChangeHint {
+    enum Kind { kAdded = 1, kDeleted = 2, kReplaced = 3, kSelect = 4, kReload = 6 };
+    enum Origin { kOnly = 1, kMiddle = 2, kFirst = 3, kLast = 4 };
+    int kind = 0;
+    int origin = kOnly;
+    core::CTDbfObj* record = nullptr;
+    core::CTDbfObj* second = nullptr;
+    unsigned id = 0;  // the record list control (400) for the document's own records
+};
+inline constexpr unsigned kRecordListId = 400;
+
+// The batch origin of record `i` of `n`.
+int BatchOrigin(int i, int n);
+
+// Implemented by the views of table documents: form, row and chart views.
+class TableDocView {
+public:
+    enum Kind { kFormView, kRowView, kChartView };
+    virtual ~TableDocView() = default;
+    virtual Kind GetTableViewKind() const = 0;
+    virtual BOOL OnDocHint(ChangeHint* hint) = 0;
+    virtual BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) = 0;
+    virtual BOOL IsViewMetric() const = 0;
+    // A form view may refuse to leave a record being edited.
+    virtual BOOL LeaveCurrentRecord() { return TRUE; }
+};
+
+}  // namespace apx::app
+
+class CStaticDoc : public CDocument {
+    DECLARE_DYNAMIC(CStaticDoc)
+public:
+    using CTDbfObj = apx::core::CTDbfObj;
+    using CDbfObj = apx::core::CDbfObj;
+    using ChangeHint = apx::app::ChangeHint;
+
+    CStaticDoc();
+    ~CStaticDoc() override;
+
+    // ---- CDocument
+    void SetTitle(const char* title) override;
+    BOOL IsModified() override { return m_bModified; }
+    void SetModifiedFlag(BOOL modified = TRUE) override { m_bModified = modified; }
+    void DeleteContents() override;
+    BOOL OnNewDocument() override { return FALSE; }
+    BOOL OnOpenDocument(const char* path) override;
+    // Null: the document's own path.
+    BOOL OnSaveDocument(const char* path) override;
+    void OnCloseDocument() override;
+    BOOL CanCloseFrame(CFrameWnd*) override { return TRUE; }
+    BOOL SaveModified() override;
+
+    // ---- Location and title
+    virtual void SetDocumentPath(const char* path);
+    CString AppendLocationToTitle(const CString& title) const;
+    BOOL IsCaseFile() const;
+    static CString GetTemplateTablePath(const char* name);
+    std::uint8_t GetLocationFlags() const { return m_locationFlags; }
+    std::uint8_t GetRelationKind() const { return m_relationKind; }
+    void SetRegistrationEntry(apx::app::DocListEntry* entry) { m_pEntry = entry; }
+    apx::app::DocListEntry* GetRegistrationEntry() const { return m_pEntry; }
+    std::int64_t GetModifiedTime() const { return m_modifiedTime; }
+    // TRUE: modified, now, and changed since the last save; FALSE clears the changed bit.
+    void SetModifiedTime(BOOL modified);
+
+    // ---- Key queries (patterns may hold the key wildcard)
+    virtual BOOL HasKey(const char* key) const;
+    virtual CDbfObj* FindRecord(const char* key) const;
+    virtual int FindRecords(const char* pattern, std::vector<CDbfObj*>& out) const;
+    virtual BOOL CountRecordsWithKey(const char* pattern, int* count) const;
+    virtual BOOL KeyExists(const char* key) const;
+    // 0, or 12465 when the record's key is stored.
+    virtual unsigned CheckKeyUnique(const CTDbfObj* record) const;
+    // source 0: the secondary keys; 1: every record key in key order.
+    virtual int GetKeyList(std::vector<CString>& out, int source) const;
+    virtual int FillKeyCombo(CComboBox* combo, const char* pattern) const;
+    // Text copies in the units of `view` (English without one); pattern null: all.
+    virtual BOOL GetRecords(CView* view, std::vector<std::unique_ptr<CTDbfObj>>& out, const char* pattern);
+    virtual BOOL GetStoredRecord(CTDbfObj* out, const CTDbfObj* keyRecord) const;
+    int GetRecordCount() const { return m_index.GetNodeCount(); }
+
+    // ---- Secondary key map
+    static BOOL UpdateKeyRefCount(std::map<std::string, int>& map, const char* oldKey, const char* newKey);
+    virtual BOOL UpdateSecondaryKeys(const CTDbfObj* removed, const CTDbfObj* added);
+    virtual void OnRecordLoaded(const CTDbfObj* record);
+    // The key a record has in the secondary map; families with a map override it.
+    virtual CString GetSecondaryKey(const CTDbfObj* record) const;
+
+    // ---- Views
+    virtual int UpdateViews(CView* sender, ChangeHint* hint, BOOL senderLast);
+    virtual BOOL SendHintToView(CView* view, ChangeHint* hint, CView* sender);
+    virtual BOOL IsViewMetric(CView* view) const;
+    virtual BOOL UsesMetricUnits() const;
+    CView* GetViewOfClass(const CRuntimeClass* cls) const;
+    // The document's own template for 0, else the registered template of that string id.
+    CDocTemplate* FindDocTemplate(unsigned id) const;
+    // The caption of a window on the document for template string `id` (0: the title).
+    CString GetFrameTitleText(unsigned id) const;
+    void SetFrameTitle(CView* view, unsigned id);
+    // The frame of a view of the template's view class, activated; else a new one.
+    CFrameWnd* ActivateViewOfTemplate(CDocTemplate* tpl);
+    CFrameWnd* OpenViewOfTemplate(CDocTemplate* tpl);
+
+    // ---- Messages
+    void ShowDocError(unsigned textId, unsigned captionId, const char* argument) const;
+    int ShowRecordError(unsigned textId, const CTDbfObj* record, unsigned captionId, int field, int recordNumber,
+                        unsigned questionId);
+    void FormatFieldError(unsigned textId, CString& out, const CTDbfObj* record, int field);
+
+    // ---- Families
+    virtual CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) = 0;
+    virtual CDbfObj* NewStoredRecord() = 0;
+    // Whether the document may close; editable documents close their forms and save.
+    virtual BOOL CloseFormViews() { return TRUE; }
+
+    // ---- Reading and writing
+    // Creates a missing study table from its empty template first; the file stays open.
+    BOOL OpenTableStream(const char* path, std::FILE*& file);
+    BOOL CreateEmptyTableFile(const char* path);
+    // TRUE when the header's descriptors are all read; families check their fields too.
+    virtual BOOL ReadTableHeader(apx::core::DbfStream& stream);
+    // 13872, the id of the last dropped record, or 0 when reading had to stop.
+    virtual unsigned ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags);
+    // Writes the user and changed records in key order to `target`, replacing it only when
+    // everything was written: 0 or the message id of the failure (already shown).
+    virtual unsigned WriteAllRecords(const char* target);
+    BOOL OfferSaveOriginal(BOOL ask);
+    apx::core::DbfStream& GetTableStream() { return *m_pTableStream; }
+    apx::core::RecordKeyTree& GetIndex() { return m_index; }
+
+protected:
+    class StreamOwner : public apx::core::DbfStreamOwner {
+    public:
+        explicit StreamOwner(const CStaticDoc* doc) : m_doc(doc) {}
+        CString GetTitle() const override { return m_doc->GetTitle(); }
+
+    private:
+        const CStaticDoc* m_doc;
+    };
+
+    // Reads path's table into the index, asking about bad records; the read result.
+    unsigned ReadTableFile(std::FILE* file);
+    CString FieldName(int field) const;
+    // A Yes/No question captioned with the title.
+    int Ask(unsigned textId, const std::string& argument) const;
+
+    apx::core::RecordKeyTree m_index;
+    std::uint8_t m_locationFlags = 0;
+    std::unique_ptr<apx::core::DbfStream> m_pTableStream;
+    apx::app::DocListEntry* m_pEntry = nullptr;
+    std::uint8_t m_relationKind = 0;
+    std::int64_t m_modifiedTime = 0;
+    std::unique_ptr<std::map<std::string, int>> m_pSecondaryKeys;
+    StreamOwner m_streamOwner{this};
+};

@@ -1,0 +1,57 @@
+#pragma once
+// Question dialogs with more buttons than a message box: a text under a title with an
+// optional icon, grown to fit the text. CYesToAllDlg answers IDYES, 720 (Yes to All),
+// IDNO or IDCANCEL.
+#include "apx/core/text/string_ex.h"
+#include "apx/res/ids.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/dialog.h"
+
+class CMessageTextDlg : public CDialog {
+    DECLARE_DYNAMIC(CMessageTextDlg)
+public:
+    // Text of string `textId` with `arg` put in (into its "%s", else appended in
+    // parentheses); title of string `titleId`, the application title when empty.
+    CMessageTextDlg(UINT dialogId, UINT textId, const char* arg, UINT titleId, CWnd* parent);
+    CMessageTextDlg(UINT dialogId, const char* text, const char* arg, const char* title, CWnd* parent);
+
+    intptr_t DoModal() override;
+    BOOL OnInitDialog() override;
+    virtual int GetIconControlId() { return 0; }
+    virtual HICON GetIcon() { return 0; }
+    virtual CWnd* GetTextControl() = 0;
+    // Grows the dialog to the measured text and spreads the button row below it.
+    virtual void FitText(BOOL force);
+
+    int GetResult() const { return m_nResult; }
+    const apx::core::CStringEx& GetText() const { return m_strText; }
+
+protected:
+    apx::core::CStringEx m_strTitle;
+    apx::core::CStringEx m_strText;
+    int m_nResult = IDCANCEL;
+
+private:
+    void spreadButtonRow(int oldBottom, int dy);
+};
+
+class CYesToAllDlg : public CMessageTextDlg {
+    DECLARE_DYNAMIC(CYesToAllDlg)
+public:
+    CYesToAllDlg(UINT textId, const char* arg, UINT titleId, CWnd* parent);
+    CYesToAllDlg(const char* text, const char* arg, const char* title, CWnd* parent);
+    int GetIconControlId() override { return IDC_QUESTION_ICON; }
+    HICON GetIcon() override { return IDI_QUESTION; }
+    CWnd* GetTextControl() override { return GetDlgItem(IDC_QUESTION_TEXT); }
+
+protected:
+    void OnYes() { EndDialog(IDYES); }
+    void OnYesToAll() { EndDialog(IDC_YES_TO_ALL); }
+    void OnNo() { EndDialog(IDNO); }
+    DECLARE_MESSAGE_MAP()
+};
+
+// Centres a dialog over its owner as it initialises.
+void CenterDialog(CDialog& dialog);
+// Repaints the main frame after a modal dialog or message box has closed.
+void PaintMainFrameOnExit();

@@ -1,0 +1,69 @@
+#include "apx/app/testing/app_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <cstdlib>
+
+#include "apx/app/frame/main_frame.h"
+#include "apx/app/program.h"
+#include "platform/base/testing/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace apptest {
+
+ScratchHome UseScratchHome(const std::string& name) {
+    ScratchHome home;
+    home.root = apx::testing::freshTestDir("apx_app", name);
+    home.config = home.root / "config";
+    home.data = home.root / "data";
+    fs::create_directories(home.config);
+    fs::create_directories(home.data);
+    setenv("XDG_CONFIG_HOME", home.config.c_str(), 1);
+    setenv("XDG_DATA_HOME", home.data.c_str(), 1);
+    return home;
+}
+
+AppDriver::AppDriver() : AppDriver(::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
+
+AppDriver::AppDriver(const std::string& name) : m_home(UseScratchHome(name)) {
+    setenv("APX_HOME", APX_BIN_DIR, 1);
+    unsetenv("APX_QUIT_AFTER_STARTUP");
+}
+
+AppDriver::~AppDriver() {
+    if (m_app) m_app->CloseAllDocuments(TRUE);
+    if (m_app && m_app->m_pMainWnd != nullptr) m_app->m_pMainWnd->DestroyWindow();
+    m_app.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool AppDriver::Start(std::vector<std::string> args) {
+    apx::app::PrepareProgram();
+    m_app = std::make_unique<CStudyApp>();
+    m_app->SetCommandLine(std::move(args));
+    return m_app->InitInstance() != FALSE;
+}
+
+bool AppDriver::StartOnDemoCopy() {
+    m_study = m_home.root / "study";
+    std::error_code ec;
+    fs::copy(fs::path(APX_BIN_DIR).parent_path() / "demo", m_study, fs::copy_options::recursive, ec);
+    if (ec) return false;
+    return Start({(m_study / "study.apx").string()});
+}
+
+CMainFrame* AppDriver::MainFrame() const {
+    return m_app ? dynamic_cast<CMainFrame*>(m_app->m_pMainWnd) : nullptr;
+}
+
+CDocument* AppDriver::OpenDocument(UINT templateId, const char* path) {
+    for (POSITION pos = m_app->GetFirstDocTemplatePosition(); pos != nullptr;) {
+        CDocTemplate* tpl = m_app->GetNextDocTemplate(pos);
+        if (tpl->GetResourceId() == templateId) return tpl->OpenDocumentFile(path);
+    }
+    return nullptr;
+}
+
+}  // namespace apptest

@@ -1,0 +1,66 @@
+#pragma once
+// The application driver of the form tests: apx started in the test's process as the
+// program starts (apx::app::PrepareProgram, then CStudyApp::InitInstance), offscreen, with a
+// scratch profile and data folder of its own and, when asked, on a copy of the demo study.
+// The windows it opens are driven with platform/qt/testing/fwtest.h.
+//
+//   fwtest::Script script;                       // boxes and dialogs answered
+//   apptest::AppDriver app;                      // build/testtmp/apx_app/<test name>/
+//   ASSERT_TRUE(app.StartOnDemoCopy());          // apx <copy>/study.apx
+//   CDocument* doc = app.OpenDocument(10005);    // through the registered template
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apx/app/study_app.h"
+
+class CMainFrame;
+
+namespace apptest {
+
+struct ScratchHome {
+    std::filesystem::path root;
+    std::filesystem::path config;
+    std::filesystem::path data;
+};
+
+// A fresh folder under the build's test area with config/ and data/ inside, set as
+// XDG_CONFIG_HOME and XDG_DATA_HOME of this process.
+ScratchHome UseScratchHome(const std::string& name);
+
+class AppDriver {
+public:
+    // A scratch home named after the running test (or `name`); the program folder is the
+    // build's (APX_HOME, which a test may change before Start).
+    AppDriver();
+    explicit AppDriver(const std::string& name);
+    // Closes every document with its windows, then destroys the main window and the
+    // application object (without ExitInstance).
+    ~AppDriver();
+    AppDriver(const AppDriver&) = delete;
+    AppDriver& operator=(const AppDriver&) = delete;
+
+    // Starts the application with these arguments after the program's name; whether its
+    // start-up succeeded.
+    bool Start(std::vector<std::string> args = {});
+    // Copies the demo study (build/demo) into the scratch home and starts on its study.apx.
+    bool StartOnDemoCopy();
+
+    CStudyApp& App() { return *m_app; }
+    CMainFrame* MainFrame() const;
+    const ScratchHome& Home() const { return m_home; }
+    // The demo study's copy (after StartOnDemoCopy).
+    const std::filesystem::path& StudyCopy() const { return m_study; }
+
+    // Opens a document through the application's template with this resource id: a new
+    // one without path. Null when there is no such template or the open failed.
+    CDocument* OpenDocument(UINT templateId, const char* path = nullptr);
+
+private:
+    ScratchHome m_home;
+    std::filesystem::path m_study;
+    std::unique_ptr<CStudyApp> m_app;
+};
+
+}  // namespace apptest

@@ -1,0 +1,133 @@
+#include "apx/app/text_doc.h"
+
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <fstream>
+#include <iterator>
+
+#include "platform/qt/fontconv.h"
+#include "platform/qt/frame.h"
+#include "apx/app/profile_mgr.h"
+#include "platform/qt/qtutil.h"
+
+namespace {
+
+const char* const kFontName = "CEditViewRO";
+
+LOGFONT& sharedFont() {
+    static LOGFONT font = AfxLogFontFromFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    return font;
+}
+
+// Line ends as '\n': a CR before a LF is dropped.
+CString withoutCarriageReturns(const char* text) {
+    CString out(text);
+    out.Replace("\r\n", "\n");
+    return out;
+}
+
+}  // namespace
+
+// ---- CTextDoc
+
+IMPLEMENT_DYNCREATE(CTextDoc, CDocument)
+
+CTextDoc& CTextDoc::operator+=(char ch) {
+    m_strText += ch;
+    return *this;
+}
+
+CTextDoc& CTextDoc::operator+=(const char* text) {
+    m_strText += text;
+    return *this;
+}
+
+CTextDoc& CTextDoc::operator+=(const apx::core::CStringEx& text) { return *this += text.GetData(); }
+
+BOOL CTextDoc::ActivateView(BOOL activate) {
+    POSITION pos = GetFirstViewPosition();
+    CView* view = pos != nullptr ? GetNextView(pos) : nullptr;
+    if (view == nullptr) return FALSE;
+    if (CFrameWnd* frame = view->GetParentFrame(); activate && frame != nullptr)
+        frame->ActivateFrame(frame->IsIconic() ? SW_RESTORE : -1);
+    return TRUE;
+}
+
+BOOL CTextDoc::OnNewDocument() {
+    if (!CDocument::OnNewDocument()) return FALSE;
+    InitializeContents();
+    return TRUE;
+}
+
+BOOL CTextDoc::OnOpenDocument(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return FALSE;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad() || !CDocument::OnOpenDocument(path)) return FALSE;
+    m_strText = withoutCarriageReturns(bytes.c_str());
+    return TRUE;
+}
+
+// ---- CEditViewRO
+
+IMPLEMENT_DYNCREATE(CEditViewRO, CView)
+
+BEGIN_MESSAGE_MAP(CEditViewRO, CView)
+ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)
+END_MESSAGE_MAP()
+
+BOOL CEditViewRO::Init(CProfileMgr& profile) {
+    profile.GetFontData(kFontName, sharedFont());
+    return TRUE;
+}
+
+void CEditViewRO::Save(CProfileMgr& profile) { profile.WriteFontData(kFontName, sharedFont()); }
+
+QWidget* CEditViewRO::CreateViewWidget(QWidget* parent) {
+    auto* edit = new QPlainTextEdit(parent);
+    edit->setReadOnly(true);
+    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit->setFont(AfxFontFromLogFont(sharedFont()));
+    return edit;
+}
+
+QPlainTextEdit* CEditViewRO::editor() const { return qobject_cast<QPlainTextEdit*>(GetWidget()); }
+
+void CEditViewRO::append(const char* text) {
+    QPlainTextEdit* edit = editor();
+    if (edit == nullptr) return;
+    QTextCursor end(edit->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(toQ(withoutCarriageReturns(text)));
+}
+
+void CEditViewRO::OnInitialUpdate() {
+    if (QPlainTextEdit* edit = editor()) edit->clear();
+    if (auto* doc = DYNAMIC_DOWNCAST(CTextDoc, GetDocument())) append(doc->GetText());
+}
+
+void CEditViewRO::OnUpdate(const apx::core::CStringEx& text) { append(text.GetData()); }
+
+void CEditViewRO::OnUpdate(UINT id, void*) {
+    if (QPlainTextEdit* edit = editor(); edit != nullptr && id == ID_EDIT_CLEAR) edit->clear();
+}
+
+void CEditViewRO::GetWindowText(CString& text) const {
+    text = editor() != nullptr ? fromQ(editor()->toPlainText()) : CString();
+}
+
+void CEditViewRO::OnEditCopy() {
+    if (QPlainTextEdit* edit = editor(); edit != nullptr && edit->textCursor().hasSelection()) {
+        QString text = edit->textCursor().selectedText();
+        text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+        QGuiApplication::clipboard()->setText(text);
+    }
+}
+
+void CEditViewRO::OnEditSelectAll() {
+    if (QPlainTextEdit* edit = editor()) edit->selectAll();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Delimited text files read and written one line at a time: the study settings file and the
+// converter's text files. Lines are read with LF or CR LF ends and written with LF. A
+// written file replaces the old one only when it is complete.
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "apx/core/text/safe_file.h"
+#include "platform/base/cstring.h"
+
+namespace apx::core {
+
+class CsvTextFile {
+public:
+    enum Mode : int { kRead = 0, kWrite = 1 };
+    enum Trim : int { kTrimNone = 0, kTrimTrailing = 1, kTrimBoth = 2 };
+
+    // A blank separator or quote makes the object unusable.
+    CsvTextFile(char separator, char quote, int lineSize, int maxFields, int trimMode);
+    ~CsvTextFile() { Close(); }
+    CsvTextFile(const CsvTextFile&) = delete;
+    CsvTextFile& operator=(const CsvTextFile&) = delete;
+
+    // Mode 1 writes lines of fieldCount fields (0: false).
+    bool Open(int mode, const char* path, int fieldCount);
+    // In write mode puts the written file in place; false when a write failed, the old file
+    // then stays as it was.
+    bool Close();
+
+    bool ReadLine();
+    // Field n (1-based) of the current line; outside it "?", -999999 or -9e99 and false.
+    bool GetField(int n, CString& out) const;
+    bool GetFieldInt(int n, int* out) const;
+    bool GetFieldDouble(int n, double* out) const;
+    int GetFieldCount() const { return m_fieldCount; }
+    int GetLineNumber() const { return m_lineNumber; }
+
+    int SetFieldCount(int n);
+    bool SetField(int n, const char* text);
+    bool SetFieldInt(int n, int v);
+    bool SetFieldDouble(int n, double v, int precision, char format);
+    // The line number, 0 in read mode.
+    int WriteLine();
+
+private:
+    void SplitLine();
+    void TrimFields();
+    const char* FieldText(int n) const;
+
+    int m_mode = kRead;
+    std::string m_separatorText;
+    char m_quote;
+    int m_trimMode;
+    std::string m_name;
+    std::FILE* m_file = nullptr;
+    std::unique_ptr<SafeFileWriter> m_writer;
+    bool m_writeFailed = false;
+    std::vector<char> m_line;
+    int m_lineSize;
+    int m_lineNumber = 0;
+    std::vector<const char*> m_readFields;      // into m_line
+    std::vector<std::optional<std::string>> m_writeFields;
+    int m_maxFields;
+    int m_fieldCount = 0;
+};
+
+}  // namespace apx::core

@@ -1,0 +1,281 @@
+#include "apx/core/tables/dbf_file.h"
+
+#include <charconv>
+#include <cstring>
+#include <system_error>
+
+#include "apx/core/values/number_text.h"
+
+namespace apx::core {
+namespace {
+
+std::string RightJustified(std::string text, int width) {
+    if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+// "%*d" and "%*.*f", without the locale: field texts always use '.'.
+std::string PrintInt(int v, int width) {
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return RightJustified(std::string(buffer, r.ptr), width);
+}
+
+std::string PrintFixed(double v, int decimals, int width) {
+    char buffer[400];
+    const auto r =
+        std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc()) return RightJustified("*", width);
+    return RightJustified(std::string(buffer, r.ptr), width);
+}
+
+// The backup of a table: its name with the last character replaced by 'k'.
+std::filesystem::path BackupName(const std::filesystem::path& path) {
+    std::string name = path.string();
+    if (!name.empty()) name.back() = 'k';
+    return name;
+}
+
+}  // namespace
+
+bool DbfFile::Open(int mode, const char* path, const char* newPath) {
+    Close();
+    if (path == nullptr || mode < kRead || mode > kCreate) return false;
+    m_mode = mode;
+    const std::filesystem::path source = ExistingFile(path);
+    m_name = source.string();
+    m_file = std::fopen(m_name.c_str(), "rb");
+    if (m_file == nullptr || !ReadHeader()) {
+        Forget();
+        return false;
+    }
+    switch (mode) {
+        case kRead:
+            return true;
+        case kUpdate: {
+            const long afterHeader = std::ftell(m_file);
+            std::fclose(m_file);
+            m_file = nullptr;
+            m_writer = std::make_unique<SafeFileWriter>(source);
+            if (!m_writer->Open(true) || !SeekTo(afterHeader)) {
+                Forget();
+                return false;
+            }
+            m_file = m_writer->File();
+            return true;
+        }
+        case kRewrite:
+            return StartNewTable(source, true);
+        default:
+            if (newPath == nullptr) {
+                Forget();
+                return false;
+            }
+            return StartNewTable(TableFileForWriting(newPath), false);
+    }
+}
+
+bool DbfFile::ReadHeader() {
+    DbfHeader::FixedBytes fixed{};
+    if (std::fread(fixed.data(), 1, fixed.size(), m_file) != fixed.size()) return false;
+    m_header.DecodeFixed(fixed);
+    m_header.AllocateLayout(static_cast<std::uint16_t>(m_header.headerSize / 32 - 1));
+    for (auto& field : m_header.fields)
+        if (std::fread(field.bytes.data(), 1, field.bytes.size(), m_file) != field.bytes.size())
+            return false;
+    m_header.ComputeOffsets();
+    std::uint8_t terminator = 0;
+    if (std::fread(&terminator, 1, 1, m_file) != 1) return false;
+    // Widths from the file must stay inside the record they describe.
+    return m_header.FieldsFitRecord();
+}
+
+bool DbfFile::StartNewTable(const std::filesystem::path& target, bool bBackup) {
+    std::fclose(m_file);
+    m_file = nullptr;
+    if (bBackup) {
+        std::error_code ec;
+        std::filesystem::copy_file(target, BackupName(target),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) {
+            Forget();
+            return false;
+        }
+    }
+    m_name = target.string();
+    m_writer = std::make_unique<SafeFileWriter>(target);
+    if (!m_writer->Open()) {
+        Forget();
+        return false;
+    }
+    m_file = m_writer->File();
+    m_header.recordCount = 0;
+    return WriteNewHeader();
+}
+
+bool DbfFile::WriteNewHeader() {
+    m_header.StampToday();
+    const auto fixed = m_header.EncodeFixed();
+    bool ok = WriteBytes(fixed.data(), fixed.size());
+    for (const auto& field : m_header.fields)
+        ok = ok && WriteBytes(field.bytes.data(), field.bytes.size());
+    return ok && WriteBytes(&kDbfHeaderTerminator, 1);
+}
+
+bool DbfFile::WriteBytes(const void* data, std::size_t n) {
+    if (m_writer == nullptr || m_file == nullptr) return false;
+    // stdio needs a seek between reading and writing; this one keeps the position.
+    if (::fseeko(m_file, 0, SEEK_CUR) != 0 || std::fwrite(data, 1, n, m_file) != n) {
+        m_writeFailed = true;
+        return false;
+    }
+    return true;
+}
+
+bool DbfFile::SeekTo(std::int64_t position) {
+    std::FILE* f = m_writer ? m_writer->File() : m_file;
+    return f != nullptr && ::fseeko(f, static_cast<off_t>(position), SEEK_SET) == 0;
+}
+
+bool DbfFile::Close() {
+    bool ok = true;
+    if (m_writer != nullptr && m_file != nullptr) {
+        std::uint8_t count[4];
+        for (int i = 0; i < 4; ++i) count[i] = static_cast<std::uint8_t>(m_header.recordCount >> (8 * i));
+        ok = SeekTo(4) && WriteBytes(count, sizeof count);
+        std::uint8_t last = 0;
+        ok = ok && ::fseeko(m_file, -1, SEEK_END) == 0 && std::fread(&last, 1, 1, m_file) == 1;
+        if (ok && last != kDbfEndMark) ok = WriteBytes(&kDbfEndMark, 1);
+        ok = ok && !m_writeFailed && m_writer->Commit();
+        m_file = nullptr;  // closed by the writer
+    }
+    Forget();
+    return ok;
+}
+
+void DbfFile::Forget() {
+    if (m_writer != nullptr) {
+        m_writer->Discard();
+        m_writer.reset();
+        m_file = nullptr;
+    }
+    if (m_file != nullptr) std::fclose(m_file);
+    m_file = nullptr;
+    m_writeFailed = false;
+    m_current = 0;
+    m_header.ReleaseLayout();
+    m_header.recordCount = 0;
+}
+
+bool DbfFile::SetRecordCount(int n) {
+    if (n < 0) return false;
+    m_header.recordCount = static_cast<std::uint32_t>(n);
+    return true;
+}
+
+int DbfFile::GetFieldLength(int n) const {
+    const DbfFieldDescriptor* f = m_header.GetField(n);
+    return f ? f->GetWidth() : 0;
+}
+
+std::int64_t DbfFile::RecordPosition(int i) const {
+    return std::int64_t{m_header.headerSize} + std::int64_t{i} * m_header.recordSize;
+}
+
+void DbfFile::Rewind() {
+    SeekTo(m_header.headerSize);
+    m_current = 0;
+}
+
+void DbfFile::SeekEnd() { SeekTo(RecordPosition(GetRecordCount())); }
+
+bool DbfFile::ReadNext() {
+    const bool more = m_current >= 0 && m_current < GetRecordCount();
+    ++m_current;
+    if (!more || m_file == nullptr || !m_header.HasRecordBuffer()) return false;
+    if (::fseeko(m_file, 0, SEEK_CUR) != 0) return false;
+    return std::fread(m_header.RecordData(), 1, m_header.recordSize, m_file) ==
+           m_header.recordSize;
+}
+
+bool DbfFile::ReadRecord(int i) {
+    if (i < 0 || i >= GetRecordCount() || !SeekTo(RecordPosition(i))) return false;
+    return std::fread(m_header.RecordData(), 1, m_header.recordSize, m_file) ==
+           m_header.recordSize;
+}
+
+bool DbfFile::AppendRecord() {
+    if (!m_header.HasRecordBuffer() || !WriteBytes(m_header.RecordData(), m_header.recordSize))
+        return false;
+    ++m_header.recordCount;
+    return true;
+}
+
+bool DbfFile::WriteRecord(int i) {
+    // Only existing records: a write past the end would leave a gap of undefined records.
+    if (i < 0 || i >= GetRecordCount() || !m_header.HasRecordBuffer()) return false;
+    return SeekTo(RecordPosition(i)) && WriteBytes(m_header.RecordData(), m_header.recordSize);
+}
+
+void DbfFile::GetFieldLong(int n, std::int32_t* out) const {
+    *out = LeadingLong(m_header.GetFieldText(n).str());
+}
+
+void DbfFile::GetFieldDouble(int n, double* out) const {
+    *out = LeadingDouble(m_header.GetFieldText(n).str());
+}
+
+void DbfFile::SetFieldChar(int n, char c) {
+    const char text[2] = {c, '\0'};
+    m_header.SetFieldText(n, text);
+}
+
+void DbfFile::SetFieldNumber(int n, const char* printed) { m_header.SetFieldText(n, printed); }
+
+void DbfFile::SetFieldInt(int n, int v) {
+    SetFieldNumber(n, PrintInt(v, GetFieldLength(n)).c_str());
+}
+
+void DbfFile::SetFieldDouble(int n, double v) {
+    const DbfFieldDescriptor* f = m_header.GetField(n);
+    if (f == nullptr) return;
+    SetFieldNumber(n, PrintFixed(v, f->GetDecimals(), f->GetWidth()).c_str());
+}
+
+bool DbfFile::CopyFieldNamesTo(DbfFile& other) const {
+    bool allEqual = true;
+    const int common = std::min(GetFieldCount(), other.GetFieldCount());
+    for (int n = 1; n <= common; ++n) {
+        const CString name = m_header.GetField(n)->GetName();
+        DbfFieldDescriptor* theirs = other.m_header.GetField(n);
+        if (theirs->GetName() == name) continue;
+        theirs->SetName(name);
+        allEqual = false;
+    }
+    return allEqual;
+}
+
+bool DbfFile::CopyRecordTo(DbfFile& dest) const {
+    dest.BlankRecord();
+    bool allCopied = true;
+    for (int n = 1; n <= GetFieldCount(); ++n) {
+        const DbfFieldDescriptor* field = m_header.GetField(n);
+        int m = 1;
+        while (m <= dest.GetFieldCount() && dest.m_header.GetField(m)->GetName() != field->GetName())
+            ++m;
+        if (m > dest.GetFieldCount()) {
+            allCopied = false;
+            continue;
+        }
+        if (field->GetType() == 'C') {
+            dest.SetField(m, m_header.GetFieldText(n));
+        } else {
+            double value = 0.0;
+            GetFieldDouble(n, &value);
+            dest.SetFieldDouble(m, value);
+        }
+    }
+    return allCopied;
+}
+
+}  // namespace apx::core

@@ -1,0 +1,84 @@
+#pragma once
+// dBase tables opened by path, for code that works on tables without a table document: read
+// record by record or by index, fields taken and set as text, integers or reals. Mode 2
+// keeps the old table as a backup and writes it anew; mode 3 makes a new table with another
+// table's header. Every mode that writes works on a temporary copy that replaces the table
+// at Close only when every byte was written.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "apx/core/tables/dbf_header.h"
+#include "apx/core/text/safe_file.h"
+#include "platform/base/cstring.h"
+
+namespace apx::core {
+
+class DbfFile {
+public:
+    enum Mode : int { kRead = 0, kUpdate = 1, kRewrite = 2, kCreate = 3 };
+
+    DbfFile() = default;
+    ~DbfFile() { Close(); }
+    DbfFile(const DbfFile&) = delete;
+    DbfFile& operator=(const DbfFile&) = delete;
+
+    // The table at path (found in any case). Mode 3 writes the new table newPath (an existing
+    // file of that name in any case, else the name in lower case).
+    bool Open(int mode, const char* path, const char* newPath = nullptr);
+    // Writes the record count and one end mark and puts the table in place. False when a
+    // write failed: the table on disk is then the one before Open.
+    bool Close();
+
+    bool SetRecordCount(int n);
+    int GetRecordCount() const { return static_cast<int>(m_header.recordCount); }
+    int GetFieldCount() const { return m_header.fieldCount; }
+    int GetFieldLength(int n) const;
+    const DbfFieldDescriptor* GetFieldDescriptor(int n) const { return m_header.GetField(n); }
+    const std::string& GetPath() const { return m_name; }
+    // The record buffer, record size bytes, the deletion mark first.
+    const char* GetHeaderRecord() const { return m_header.RecordData(); }
+
+    void Rewind();
+    void SeekEnd();
+    bool ReadNext();
+    bool ReadRecord(int i);
+    void BlankRecord() { m_header.BlankRecord(); }
+    bool AppendRecord();
+    bool WriteRecord(int i);
+
+    void GetField(int n, CString& out) const { out = m_header.GetFieldText(n); }
+    void GetFieldChar(int n, char* out) const { *out = m_header.GetFieldChar(n); }
+    void GetFieldLong(int n, std::int32_t* out) const;
+    void GetFieldDouble(int n, double* out) const;
+
+    void SetField(int n, const char* text) { m_header.SetFieldText(n, text); }
+    void SetFieldChar(int n, char c);
+    void SetFieldInt(int n, int v);
+    void SetFieldDouble(int n, double v);
+
+    bool CopyFieldNamesTo(DbfFile& other) const;
+    bool CopyRecordTo(DbfFile& dest) const;
+
+private:
+    bool ReadHeader();
+    bool StartNewTable(const std::filesystem::path& target, bool bBackup);
+    bool WriteNewHeader();
+    bool WriteBytes(const void* data, std::size_t n);
+    bool SeekTo(std::int64_t position);
+    std::int64_t RecordPosition(int i) const;
+    // Stores a number printed for the field, right-justified, its first width characters.
+    void SetFieldNumber(int n, const char* printed);
+    void Forget();
+
+    int m_mode = kRead;
+    std::string m_name;
+    std::FILE* m_file = nullptr;
+    std::unique_ptr<SafeFileWriter> m_writer;  // the copy written in modes 1 to 3
+    bool m_writeFailed = false;
+    std::int32_t m_current = 0;
+    DbfHeader m_header;
+};
+
+}  // namespace apx::core

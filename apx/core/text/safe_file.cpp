@@ -1,0 +1,117 @@
+#include "apx/core/text/safe_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <system_error>
+
+#include "platform/base/file_lookup.h"
+
+namespace apx::core {
+namespace {
+
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+// The target's permissions, or those a new file gets under the process's umask.
+mode_t PermissionsFor(const std::filesystem::path& target) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool CopyInto(std::FILE* to, const std::filesystem::path& from) {
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    if (in == nullptr) return false;
+    char buffer[65536];
+    bool ok = true;
+    std::size_t n;
+    while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        ok = std::fwrite(buffer, 1, n, to) == n;
+    ok = ok && !std::ferror(in);
+    std::fclose(in);
+    return ok && std::fflush(to) == 0;
+}
+
+}  // namespace
+
+SafeFileWriter::SafeFileWriter(std::filesystem::path target) : m_target(std::move(target)) {}
+
+SafeFileWriter::~SafeFileWriter() { Discard(); }
+
+bool SafeFileWriter::Open(bool bCopyTarget) {
+    Discard();
+    std::string pattern = (FolderOf(m_target) / ("." + m_target.filename().string() + ".XXXXXX"));
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return false;
+    m_temp = pattern;
+    ::fchmod(fd, PermissionsFor(m_target));
+    m_file = ::fdopen(fd, "w+b");
+    if (m_file == nullptr) {
+        ::close(fd);
+        Discard();
+        return false;
+    }
+    if (bCopyTarget && !CopyInto(m_file, m_target)) {
+        Discard();
+        return false;
+    }
+    return true;
+}
+
+bool SafeFileWriter::Commit() {
+    if (m_file == nullptr) return false;
+    bool ok = std::fflush(m_file) == 0 && !std::ferror(m_file);
+    ok = ok && ::fsync(::fileno(m_file)) == 0;
+    ok = std::fclose(m_file) == 0 && ok;
+    m_file = nullptr;
+    ok = ok && std::rename(m_temp.c_str(), m_target.c_str()) == 0;
+    if (!ok) {
+        Discard();
+        return false;
+    }
+    m_temp.clear();
+    // The rename itself reaches the disk with the folder.
+    if (const int dir = ::open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+void SafeFileWriter::Discard() {
+    if (m_file != nullptr) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+    if (!m_temp.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(m_temp, ec);
+        m_temp.clear();
+    }
+}
+
+std::filesystem::path TableFileForWriting(const std::filesystem::path& path) {
+    const std::filesystem::path folder = FolderOf(path);
+    if (auto found = apx::platform::findNamedFile(folder, path.filename().string()))
+        return path.has_parent_path() ? *found : found->filename();
+    std::string name = path.filename().string();
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return path.has_parent_path() ? path.parent_path() / name : std::filesystem::path(name);
+}
+
+std::filesystem::path ExistingFile(const std::filesystem::path& path) {
+    if (auto found = apx::platform::findNamedFile(FolderOf(path), path.filename().string()))
+        return path.has_parent_path() ? *found : found->filename();
+    return path;
+}
+
+}  // namespace apx::core

@@ -1,0 +1,74 @@
+#include "platform/base/resources.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+
+#include "platform/base/resource_text.h"
+
+namespace {
+
+// Every lookup goes through one index per kind; a later registration of an id replaces
+// the earlier one. Text registered at run time is kept here.
+struct Registry {
+    std::vector<const ResourceModule*> modules;
+    std::vector<std::span<const StringResource>> strings;
+    std::map<UINT, const DlgTemplate*> dialogs;
+    std::map<UINT, const MenuTemplate*> menus;
+    std::map<UINT, const std::vector<AccelEntry>*> accelerators;
+    std::deque<DlgTemplate> ownDialogs;
+    std::deque<MenuTemplate> ownMenus;
+    std::deque<AccelTable> ownAccelerators;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+void indexDialog(const DlgTemplate& tpl) { registry().dialogs[tpl.id] = &tpl; }
+void indexMenu(const MenuTemplate& menu) { registry().menus[menu.id] = &menu; }
+void indexAccel(const AccelTable& table) { registry().accelerators[table.id] = &table.entries; }
+
+template <class Map>
+auto findIn(const Map& map, UINT id) -> typename Map::mapped_type {
+    const auto it = map.find(id);
+    return it == map.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+void AfxRegisterResources(const ResourceModule& module) {
+    Registry& r = registry();
+    if (std::find(r.modules.begin(), r.modules.end(), &module) != r.modules.end()) return;
+    r.modules.push_back(&module);
+    r.strings.insert(r.strings.begin(), module.strings);
+    for (const DlgTemplate& tpl : module.dialogs) indexDialog(tpl);
+    for (const MenuTemplate& menu : module.menus) indexMenu(menu);
+    for (const AccelTable& table : module.accelerators) indexAccel(table);
+}
+
+const char* AfxFindResourceString(UINT id) {
+    for (const std::span<const StringResource>& table : registry().strings) {
+        const auto it = std::lower_bound(table.begin(), table.end(), id,
+                                         [](const StringResource& s, UINT key) { return s.id < key; });
+        if (it != table.end() && it->id == id) return it->text;
+    }
+    return nullptr;
+}
+
+const DlgTemplate* FindDialogTemplate(UINT id) { return findIn(registry().dialogs, id); }
+const MenuTemplate* FindMenuTemplate(UINT id) { return findIn(registry().menus, id); }
+const std::vector<AccelEntry>* FindAcceleratorTable(UINT id) { return findIn(registry().accelerators, id); }
+
+void RegisterDialogTemplates(std::string_view text) {
+    for (DlgTemplate& tpl : ParseDialogTemplates(text)) indexDialog(registry().ownDialogs.emplace_back(std::move(tpl)));
+}
+
+void RegisterMenuResources(std::string_view text) {
+    ResourceScope scope;
+    ParsedMenus parsed = ParseMenuResources(text, scope);
+    for (MenuTemplate& menu : parsed.menus) indexMenu(registry().ownMenus.emplace_back(std::move(menu)));
+    for (AccelTable& table : parsed.accelerators)
+        indexAccel(registry().ownAccelerators.emplace_back(std::move(table)));
+}

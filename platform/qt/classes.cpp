@@ -1,0 +1,19 @@
+#include "platform/qt/combobox.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/dialog.h"
+#include "platform/qt/filedlg.h"
+#include "platform/qt/frame.h"
+#include "platform/qt/listbox.h"
+#include "platform/qt/winapp.h"
+
+void AfxRegisterFrameworkClasses() {
+    AfxRegisterClasses({
+        RUNTIME_CLASS(CObject),      RUNTIME_CLASS(CCmdTarget),        RUNTIME_CLASS(CWinApp),
+        RUNTIME_CLASS(CWnd),         RUNTIME_CLASS(CStatic),           RUNTIME_CLASS(CButton),
+        RUNTIME_CLASS(CEdit),        RUNTIME_CLASS(CListBox),          RUNTIME_CLASS(CComboBox),
+        RUNTIME_CLASS(CDialog),      RUNTIME_CLASS(CFileDialog),       RUNTIME_CLASS(CDocument),
+        RUNTIME_CLASS(CDocTemplate), RUNTIME_CLASS(CMultiDocTemplate), RUNTIME_CLASS(CView),
+        RUNTIME_CLASS(CFormView),    RUNTIME_CLASS(CFrameWnd),         RUNTIME_CLASS(CMDIFrameWnd),
+        RUNTIME_CLASS(CMDIChildWnd),
+    });
+}

@@ -1,0 +1,183 @@
+#include "platform/qt/testing/fwtest.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+#include "platform/qt/bars.h"
+#include "platform/qt/dialog.h"
+#include "platform/qt/frame.h"
+#include "platform/qt/qtutil.h"
+#include "platform/qt/winapp.h"
+
+namespace {
+
+// The widget of control `id`, of Qt class W; fails the test (and gives null) otherwise.
+template <class W>
+W* widgetOf(CWnd* parent, int id) {
+    CWnd* item = parent != nullptr ? parent->GetDlgItem(id) : nullptr;
+    if (item == nullptr) {
+        ADD_FAILURE() << "no control " << id;
+        return nullptr;
+    }
+    auto* w = qobject_cast<W*>(item->GetWidget());
+    if (w == nullptr) ADD_FAILURE() << "control " << id << " is not a " << W::staticMetaObject.className();
+    return w;
+}
+
+CFrameWnd* mainFrame() { return dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); }
+
+// A user types into the active window: the control's window becomes active first.
+void activate(QWidget* w) {
+    QWidget* window = w->window();
+    if (window->isActiveWindow()) return;
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the window did not become active";
+}
+
+}  // namespace
+
+namespace fwtest {
+
+void Click(CWnd* parent, int id, Qt::KeyboardModifiers mods) {
+    if (auto* w = widgetOf<QWidget>(parent, id)) QTest::mouseClick(w, Qt::LeftButton, mods, w->rect().center());
+}
+
+void Type(CWnd* parent, int id, const char* text) {
+    QWidget* target = widgetOf<QWidget>(parent, id);
+    if (target == nullptr) return;
+    if (auto* combo = qobject_cast<QComboBox*>(target)) target = combo->lineEdit();
+    if (target == nullptr) return ADD_FAILURE() << "control " << id << " takes no typing";
+    activate(target);
+    target->setFocus(Qt::TabFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(target))
+        line->selectAll();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(target))
+        plain->selectAll();
+    else
+        return ADD_FAILURE() << "control " << id << " takes no typing";
+    QTest::keyClicks(target, toQ(text));
+}
+
+void PressTab(CWnd* parent) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus != nullptr ? focus : parent->GetWidget(), Qt::Key_Tab);
+}
+
+void Select(CWnd* parent, int id, const char* text) {
+    CWnd* item = parent != nullptr ? parent->GetDlgItem(id) : nullptr;
+    if (item == nullptr) return ADD_FAILURE() << "no control " << id;
+    if (auto* combo = qobject_cast<QComboBox*>(item->GetWidget())) {
+        const int row = combo->findText(toQ(text), Qt::MatchExactly);
+        if (row < 0) return ADD_FAILURE() << "combo box " << id << " has no entry '" << text << "'";
+        combo->setFocus(Qt::MouseFocusReason);
+        combo->setCurrentIndex(row);
+        Q_EMIT combo->activated(row);  // what a user's choice in the dropped list gives
+        return;
+    }
+    if (auto* list = qobject_cast<QListWidget*>(item->GetWidget())) {
+        const auto found = list->findItems(toQ(text), Qt::MatchExactly);
+        if (found.isEmpty()) return ADD_FAILURE() << "list " << id << " has no row '" << text << "'";
+        return ClickRow(parent, id, list->row(found.first()));
+    }
+    ADD_FAILURE() << "control " << id << " is neither a combo box nor a list";
+}
+
+void ClickRow(CWnd* parent, int id, int row, Qt::KeyboardModifiers mods) {
+    auto* list = widgetOf<QListWidget>(parent, id);
+    if (list == nullptr) return;
+    const QRect r = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, r.center());
+}
+
+void DoubleClickRow(CWnd* parent, int id, int row) {
+    auto* list = widgetOf<QListWidget>(parent, id);
+    if (list == nullptr) return;
+    const QRect r = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+}
+
+bool SendCommand(UINT id) {
+    CWnd* main = AfxGetMainWnd();
+    if (main == nullptr) {
+        ADD_FAILURE() << "no main window for command " << id;
+        return false;
+    }
+    return main->SendMessage(WM_COMMAND, id) != 0;
+}
+
+void RunIdle() {
+    if (CWinApp* app = AfxGetApp()) app->OnIdle(0);
+}
+
+CString PaneText(UINT paneId) {
+    CFrameWnd* frame = mainFrame();
+    CStatusBar* bar = frame != nullptr ? frame->GetStatusBar() : nullptr;
+    const int index = bar != nullptr ? bar->CommandToIndex(paneId) : -1;
+    if (index < 0) {
+        ADD_FAILURE() << "no status pane " << paneId;
+        return CString();
+    }
+    CString text;
+    bar->GetPaneText(index, text);
+    return text;
+}
+
+QString SavePng(CWnd& window, const std::string& name) {
+    QWidget* w = window.GetWidget();
+    if (w == nullptr) return {};
+    QCoreApplication::processEvents();  // pending layouts and paints first
+    const QImage image = w->grab().toImage();
+    QDir().mkpath(APX_TEST_TMP);
+    const QString path = QString(APX_TEST_TMP) + "/" + QString::fromStdString(name) + ".png";
+    return !image.isNull() && image.save(path) ? path : QString();
+}
+
+Script::Script() : m_previous(&apx::platform::messageSink()) {
+    apx::platform::setMessageSink(&m_sink);
+    CDialog::SetModalHook([this](CDialog& dlg) {
+        if (m_dialogs.empty()) {
+            ADD_FAILURE() << "unexpected modal dialog " << dlg.GetTemplateId();
+            return dlg.EndDialog(IDCANCEL);
+        }
+        const std::function<void(CDialog&)> action = std::move(m_dialogs.front());
+        m_dialogs.pop_front();
+        action(dlg);
+    });
+}
+
+Script::~Script() {
+    CDialog::SetModalHook(nullptr);
+    apx::platform::setMessageSink(m_previous);
+}
+
+Script& Script::Answer(int button) {
+    m_sink.answer(button);
+    return *this;
+}
+
+Script& Script::OnDialog(std::function<void(CDialog&)> action) {
+    m_dialogs.push_back(std::move(action));
+    return *this;
+}
+
+void ChooseFile(CDialog& dlg, const char* path) {
+    auto* files = qobject_cast<QFileDialog*>(dlg.GetWidget());
+    if (files == nullptr) return ADD_FAILURE() << "not a file dialog";
+    files->selectFile(toQ(path));
+    QMetaObject::invokeMethod(files, "accept");  // what the Open button does
+}
+
+void PressEscape(CDialog& dlg) {
+    if (dlg.GetWidget() == nullptr) return ADD_FAILURE() << "the dialog has no window";
+    QTest::keyClick(dlg.GetWidget(), Qt::Key_Escape);
+}
+
+}  // namespace fwtest

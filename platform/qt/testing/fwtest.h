@@ -1,0 +1,83 @@
+#pragma once
+// The form-test driver: acts on the program's windows offscreen as a user would, and
+// reads what they show. Controls are found by id in their window (a dialog, a form view);
+// a missing control or one of another kind fails the test. Test programs made with
+// apx_add_tests(QT ...) or apx_add_form_tests (cmake/ApxHelpers.cmake) run on one offscreen
+// QApplication; the application itself is started by apx/app/testing/app_driver.h.
+//
+//   fwtest::Script script;                       // boxes and modal dialogs answered
+//   script.Answer(IDYES).OnDialog([](CDialog& d) { fwtest::Click(&d, IDOK); });
+//   fwtest::Type(view, IDC_NAME, "B737");       // focus, select all, type
+//   fwtest::SendCommand(ID_COMMIT);              // through the main frame's routing
+//   fwtest::RunIdle();
+//   EXPECT_EQ(fwtest::PaneText(ID_RECORD_STATE), "Modified");
+//   fwtest::SavePng(*frame, "my_form");          // build/testtmp/my_form.png
+#include <QString>
+#include <QTest>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/base/message_sink.h"
+#include "platform/qt/wnd.h"
+
+class CDialog;
+
+namespace fwtest {
+
+// ---- Acting on controls of `parent` by id.
+
+// Clicks the middle of a control: a push button, check box or radio button.
+void Click(CWnd* parent, int id, Qt::KeyboardModifiers mods = Qt::NoModifier);
+// Gives an edit (or an editable combo box) the focus, selects its text and types `text`
+// key by key, so typing limits and change notifications act as for a user.
+void Type(CWnd* parent, int id, const char* text);
+// Moves the focus on with Tab, as a user leaving a field does (kill-focus notifications).
+void PressTab(CWnd* parent);
+// Chooses the entry with exactly this text in a combo box, or clicks that row of a list.
+void Select(CWnd* parent, int id, const char* text);
+// Clicks (or double-clicks) row `row` of a list box.
+void ClickRow(CWnd* parent, int id, int row, Qt::KeyboardModifiers mods = Qt::NoModifier);
+void DoubleClickRow(CWnd* parent, int id, int row);
+
+// ---- The program as a whole.
+
+// Sends a command through the main frame's routing (active view, its document, the
+// child frame, the main frame, the application); whether someone handled it.
+bool SendCommand(UINT id);
+// One idle pass: the update handlers of the toolbar and the status panes.
+void RunIdle();
+// The text of the main frame's status pane with that id (after RunIdle).
+CString PaneText(UINT paneId);
+// Renders a window to build/testtmp/<name>.png; the path written, empty on failure.
+QString SavePng(CWnd& window, const std::string& name);
+
+// ---- Modal dialogs and message boxes.
+
+// While it lives, message boxes are recorded and answered from Answer() (then by their
+// default button), and each modal dialog runs the next OnDialog() action once it is up.
+// A modal dialog without an action fails the test and is cancelled.
+class Script {
+public:
+    Script();
+    ~Script();
+    Script(const Script&) = delete;
+    Script& operator=(const Script&) = delete;
+
+    Script& Answer(int button);
+    Script& OnDialog(std::function<void(CDialog&)> action);
+    const std::vector<apx::platform::ScriptedMessageSink::Message>& Messages() const { return m_sink.messages(); }
+
+private:
+    apx::platform::ScriptedMessageSink m_sink;
+    apx::platform::MessageSink* m_previous;
+    std::deque<std::function<void(CDialog&)>> m_dialogs;
+};
+
+// On a running file dialog: types `path` as the file name and presses Open.
+void ChooseFile(CDialog& dlg, const char* path);
+// Presses Escape in a running dialog.
+void PressEscape(CDialog& dlg);
+
+}  // namespace fwtest
