@@ -287,3 +287,18 @@ TEST(RunOrder, TerrainLetterChoosesTheSourceBeforeAnyGrid) {
         EXPECT_EQ(fs::exists(c.dir / "update_status.txt"), r.code == code::kSuccess) << r.letter;
     }
 }
+
+TEST(RunOrder, TenThousandReceiversRewriteTheProgressFileOncePerWholePercent) {
+    pthtest::PthFile f = withGrids({grid('S', 100, 100)});
+    f.operations.resize(1);
+    f.helicopters.clear();
+    f.heloOperations.clear();
+    CaseFile c(f);
+    RunState run;
+    run.programFolder = APX_BIN_DIR;
+    run.messages = [](const std::string&) {};
+    ASSERT_EQ(runComputationReturningCode(run, c.file.string()), code::kSuccess);
+    // 0 to 100 percent, each once.
+    EXPECT_EQ(run.progress.writeCount(), 101);
+    EXPECT_EQ(readFile(c.dir / "update_status.txt"), "STANDARD POINT GRID\n100.000000");
+}
