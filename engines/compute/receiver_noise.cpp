@@ -225,22 +225,36 @@ struct SegmentPass {
     ComputeOperation& operation;
     const OperationPath& path;
     SegmentState& segment;
-    SegmentReceiverValues values;
+    SegmentReceiverValues values{};
     double elevationAngle = 0;
-    // Segment maxima by family, looked up when first needed: a family without curves is
-    // read only when a metric asks for it.
-    std::array<std::optional<double>, kNpdFamilies> maxima{};
+    // What the calculations of the segment share, each found when first needed: a family
+    // without curves is read only when a metric asks for it. A bit per family says which
+    // entries are found (the arrays are left unset for speed).
+    struct Found {
+        uint8_t maxima = 0, levels = 0, fractions = 0;
+        bool adjustmentA = false;
+    } found{};
+    // Segment maxima by family.
+    std::array<double, kNpdFamilies> maxima;
     // The last level looked up per family, at its distance: the exposure and maximum
     // calculations often ask for the same one.
-    struct Level {
-        double logDistance = -1e300;
-        double level = 0;
-    };
-    std::array<Level, kNpdFamilies> lastLevels{};
+    std::array<double, kNpdFamilies> levelDistances, levels;
+    // The noise fraction by exposure family, with the maximum family it was found with:
+    // the exposure and time-above calculations of one weighting share it.
+    std::array<int, kNpdFamilies> fractionMaximumFamilies;
+    std::array<double, kNpdFamilies> fractions;
     // The A-weighted adjustment and its duration correction, reused while no excess
     // attenuation model can change it between calls.
-    std::optional<std::pair<double, double>> adjustmentA;
+    double adjustmentA, durationA;
+    // The airplane NPD lookups, once the first is made.
+    std::optional<SegmentNpdLevels> npd;
+
+    SegmentPass(ComputeOperation& op, const OperationPath& p, SegmentState& seg)
+        : operation(op), path(p), segment(seg) {}
 };
+
+// The bit of a family in SegmentPass::Found.
+uint8_t bitOf(int family) { return static_cast<uint8_t>(1u << family); }
 
 bool usesMultiConfig(const ReceiverPass& p, const ComputeOperation& op) {
     return p.setup.multiConfigLoaded && (op.ownerCategory == 'S' || op.ownerCategory == 's') &&
@@ -256,13 +270,19 @@ double lookUpLevel(ReceiverPass& p, SegmentPass& s, int family, double logDistan
     if (usesMultiConfig(p, op))
         return p.setup.multiConfig.lookup(op, *op.npdBlock, op.npdBlock->noiseId, family,
                                           logDistance, s.segment, p.lookup);
-    return npdLookup(*op.npdBlock, op, family, logDistance, s.segment, p.lookup);
+    if (!s.npd) s.npd.emplace(*op.npdBlock, op, s.segment, p.lookup);
+    return s.npd->level(family, logDistance);
 }
 
 double levelOf(ReceiverPass& p, SegmentPass& s, int family, double logDistance) {
-    auto& last = s.lastLevels.at(static_cast<std::size_t>(family));
-    if (last.logDistance != logDistance) last = {logDistance, lookUpLevel(p, s, family, logDistance)};
-    return last.level;
+    const auto f = static_cast<std::size_t>(family);
+    const uint8_t bit = bitOf(family);
+    if (!(s.found.levels & bit) || s.levelDistances.at(f) != logDistance) {
+        s.levels[f] = lookUpLevel(p, s, family, logDistance);
+        s.levelDistances[f] = logDistance;
+        s.found.levels |= bit;
+    }
+    return s.levels[f];
 }
 
 double lookUpSegmentMaximum(ReceiverPass& p, SegmentPass& s, int family) {
@@ -278,22 +298,30 @@ double lookUpSegmentMaximum(ReceiverPass& p, SegmentPass& s, int family) {
 }
 
 double segmentMaximum(ReceiverPass& p, SegmentPass& s, int family) {
-    auto& m = s.maxima[static_cast<std::size_t>(family)];
-    if (!m) m = lookUpSegmentMaximum(p, s, family);
-    return *m;
+    const auto f = static_cast<std::size_t>(family);
+    const uint8_t bit = bitOf(family);
+    if (!(s.found.maxima & bit)) {
+        s.maxima.at(f) = lookUpSegmentMaximum(p, s, family);
+        s.found.maxima |= bit;
+    }
+    return s.maxima[f];
 }
 
 double adjustSegment(ReceiverPass& p, SegmentPass& s, char weighting) {
     const bool reusable = weighting == 'A' && !p.models;
-    if (reusable && s.adjustmentA) {
-        s.segment.adjustment = s.adjustmentA->first;
-        return s.adjustmentA->second;
+    if (reusable && s.found.adjustmentA) {
+        s.segment.adjustment = s.adjustmentA;
+        return s.durationA;
     }
     p.adjust.referenceSpeed = p.lookup.referenceSpeed;
     p.adjust.side = s.values.side;
     const double dd = segmentAdjustments(s.segment, s.operation, s.elevationAngle,
                                          p.receiver.point, weighting, p.adjust, p.models);
-    if (reusable) s.adjustmentA = std::pair(s.segment.adjustment, dd);
+    if (reusable) {
+        s.adjustmentA = s.segment.adjustment;
+        s.durationA = dd;
+        s.found.adjustmentA = true;
+    }
     return dd;
 }
 
@@ -359,10 +387,18 @@ double exposureWithFraction(ReceiverPass& p, SegmentPass& s, int exposureFamily,
                             int maximumFamily) {
     SegmentState& seg = s.segment;
     const double exposure = levelOf(p, s, exposureFamily, seg.exposureDistance);
-    if (!p.pointEngine) {
-        const double maximum = levelOf(p, s, maximumFamily, seg.exposureDistance);
-        noiseFraction(seg, exposure, maximum, s.operation.typeCode, exposureFamily, s.values);
+    if (p.pointEngine) return exposure;
+    const auto f = static_cast<std::size_t>(exposureFamily);
+    const uint8_t bit = bitOf(exposureFamily);
+    if ((s.found.fractions & bit) && s.fractionMaximumFamilies.at(f) == maximumFamily) {
+        seg.fraction = s.fractions[f];
+        return exposure;
     }
+    const double maximum = levelOf(p, s, maximumFamily, seg.exposureDistance);
+    noiseFraction(seg, exposure, maximum, s.operation.typeCode, exposureFamily, s.values);
+    s.fractions[f] = seg.fraction;
+    s.fractionMaximumFamilies[f] = maximumFamily;
+    s.found.fractions |= bit;
     return exposure;
 }
 
@@ -500,7 +536,7 @@ void operationNoise(ReceiverPass& p, ComputeOperation& op) {
     if (!op.fullPath || !(op.npdBlock || op.heloNoise)) return;
     startOperation(p, op);
     for (SegmentState& segment : op.fullPath->segments) {
-        SegmentPass s{op, *op.fullPath, segment, {}, 0, {}, {}, {}};
+        SegmentPass s(op, *op.fullPath, segment);
         segmentNoise(p, s);
         if (p.detailed) p.detailed->closestApproach(segment, s.values, s.elevationAngle);
     }
@@ -636,6 +672,7 @@ ReceiverPass makePass(RunState& run, Receiver& receiver) {
     ReceiverPass p{run, setup, engine, receiver, {}, {}, {}, nullptr, false, 1, nullptr, nullptr, {}};
     p.geometry.usesTerrain = run.terrain != nullptr;
     p.geometry.sorModel = setup.startOfRollModel;
+    p.geometry.foldedBearing = false;
     p.adjust.researchGround = run.researchGround;
     p.adjust.groundType = setup.settings.groundType;
     p.adjust.installationTable = !setup.research.engineInstallation.empty();
@@ -706,7 +743,7 @@ bool SegmentTerms::place(ComputeOperation& operation, SegmentState& segment) {
     // The contour terms read no path values; a compact path has none of them.
     static const OperationPath kNoPathValues;
     const OperationPath& path = operation.fullPath ? *operation.fullPath : kNoPathValues;
-    SegmentPass& s = impl_->segment.emplace(SegmentPass{operation, path, segment, {}, 0, {}, {}, {}});
+    SegmentPass& s = impl_->segment.emplace(operation, path, segment);
     startOperation(impl_->pass, operation);
     placeSegment(impl_->pass, s);
     if (!withinCutoff(impl_->pass, s)) return false;
