@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 
 #include "constants.h"
@@ -84,10 +85,7 @@ NpdThrustPoint thrustPoint(const NpdCurveTable& table, const NpdRange& range, do
         return b;
     }
     b.column = known >= 0 ? known : lowerThrustColumn(table, range, t);
-    const float p0 = table.thrust[static_cast<std::size_t>(b.column)];
-    const float p1 = table.thrust[static_cast<std::size_t>(b.column + 1)];
-    b.u = (static_cast<float>(t) - p0) / (p1 - p0);
-    return b;
+    return npdThrustPointAt(b, t);
 }
 
 // The level of one distance row at the thrust point, never below the range's first curve
@@ -118,9 +116,6 @@ double levelAt(const NpdCurveTable& table, const NpdRange& range, double thrust,
                    logDistance, slope);
 }
 
-bool takesTwoPasses(const SegmentState& segment) {
-    return isLandingRollBeforeReverse(segment) || segment.kindCode == kEmissionsReverseThrust;
-}
 
 // ---- Helicopters ----------------------------------------------------------------------
 
@@ -219,6 +214,43 @@ int preparedThrustColumn(const NpdData& data, int family, const SegmentState& se
 }
 
 }  // namespace
+
+bool takesTwoPasses(const SegmentState& segment) {
+    return isLandingRollBeforeReverse(segment) || segment.kindCode == kEmissionsReverseThrust;
+}
+
+NpdThrustPoint npdThrustPointAt(NpdThrustPoint point, double thrust) {
+    if (point.single) return point;
+    const float p0 = point.table->thrust[static_cast<std::size_t>(point.column)];
+    const float p1 = point.table->thrust[static_cast<std::size_t>(point.column + 1)];
+    point.u = (static_cast<float>(thrust) - p0) / (p1 - p0);
+    return point;
+}
+
+std::optional<NpdThrustPoint> segmentThrustColumn(const NpdData& data, int family,
+                                                  const SegmentState& segment) {
+    if (segment.thrustColumnsOf != &data || family < 0 || family >= kNpdFamilies) return {};
+    const char mode = segment.npdMode;
+    if (mode != 'A' && mode != 'D' && mode != 'X') return {};
+    const NpdCurveTable& table = data.families[static_cast<std::size_t>(family)];
+    const NpdRange& range = rangeOf(table, mode);
+    if (!usableRange(range)) return {};
+    NpdThrustPoint point;
+    point.table = &table;
+    point.firstColumn = range.firstColumn;
+    point.column = range.firstColumn;
+    point.single = range.count == 1;
+    if (point.single) return point;
+    point.column = segment.thrustColumns[static_cast<std::size_t>(family)];
+    if (point.column < 0) return {};
+    return point;
+}
+
+double npdSlope(int family) { return slopeOf(family); }
+
+double npdLevel(const NpdThrustPoint& point, double logDistance, int family) {
+    return levelAt(point, npdDistanceRow(logDistance), logDistance, slopeOf(family));
+}
 
 int npdDistanceRow(double logDistance) {
     // The rows ascend: the first one not below the distance follows those below it.

@@ -3,6 +3,7 @@
 // at a logarithmic distance, interpolated in thrust and in the logarithm of distance and
 // extrapolated beyond both; helicopters read their own block by NPD mode and side.
 #include <array>
+#include <optional>
 
 #include "npd_blocks.h"
 #include "operation_types.h"
@@ -46,6 +47,23 @@ struct NpdThrustPoint {
     float u = 0;
     bool single = false;
 };
+
+// Reverse thrust and the landing roll before it: looked up twice, the second pass's level
+// standing.
+bool takesTwoPasses(const SegmentState& segment);
+
+// The thrust point with its fraction u set for a thrust (a point of one curve stays).
+NpdThrustPoint npdThrustPointAt(NpdThrustPoint point, double thrust);
+// The part of the thrust point of the family that holds along the whole segment: its
+// curves, as the set-up found them (prepareThrustColumns), before npdThrustPointAt sets u;
+// none when no column holds along the segment or it was not set up in `data`.
+std::optional<NpdThrustPoint> segmentThrustColumn(const NpdData& data, int family,
+                                                  const SegmentState& segment);
+// dB per decade of distance below the shortest NPD distance.
+double npdSlope(int family);
+// The family's level at the thrust point and a logarithmic distance, without the level
+// offset: the single-pass level of npdLookup.
+double npdLevel(const NpdThrustPoint& point, double logDistance, int family);
 
 // The lookups of one airplane segment at one receiver, with the arithmetic of npdLookup:
 // each family's thrust point and each distance's row are found once and shared by every

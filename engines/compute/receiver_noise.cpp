@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "segment_tile.h"
 #include "ambient_level.h"
 #include "ambient_map.h"
 #include "detailed_contributions.h"
@@ -423,28 +424,46 @@ double maximumTerm(ReceiverPass& p, SegmentPass& s, int family, char weighting) 
     return segmentEnergySor(s.segment, segmentMaximum(p, s, family), s.values);
 }
 
-void exposureCalculation(ReceiverPass& p, SegmentPass& s, const ExposureCalc& calc) {
+bool exposureActive(const ReceiverPass& p, const ExposureCalc& calc) {
     const MetricSelection& sel = p.selection();
-    if (!anyOn(sel, calc.condition) && sel.familyCode != calc.runFamily) return;
-    const double e = exposureTerm(p, s, calc.exposureFamily, calc.maximumFamily, calc.weighting,
-                                  s.path.runupDuration);
+    return anyOn(sel, calc.condition) || sel.familyCode == calc.runFamily;
+}
+
+// Adds the segment's exposure term to the codes the calculation feeds.
+void addExposure(ReceiverPass& p, const OperationPath& path, const ExposureCalc& calc, double e) {
+    const MetricSelection& sel = p.selection();
     for (const int code : calc.fed)
-        if (sel.on(code)) p.slot(code) += e * s.path.weights[static_cast<std::size_t>(code)];
-    if (sel.familyCode == calc.runFamily) p.slot(kRunMetric) += e * s.path.runMetricWeight;
+        if (sel.on(code)) p.slot(code) += e * path.weights[static_cast<std::size_t>(code)];
+    if (sel.familyCode == calc.runFamily) p.slot(kRunMetric) += e * path.runMetricWeight;
     if (p.detailed) p.detailed->addExposure(calc.runFamily, calc.fed, e);
 }
 
-void maximumCalculation(ReceiverPass& p, SegmentPass& s, const MaximumCalc& calc) {
+void exposureCalculation(ReceiverPass& p, SegmentPass& s, const ExposureCalc& calc) {
+    if (!exposureActive(p, calc)) return;
+    addExposure(p, s.path, calc,
+                exposureTerm(p, s, calc.exposureFamily, calc.maximumFamily, calc.weighting,
+                             s.path.runupDuration));
+}
+
+bool maximumActive(const ReceiverPass& p, const MaximumCalc& calc) {
     const MetricSelection& sel = p.selection();
-    if (!sel.on(calc.slot) && sel.familyCode != calc.slot) return;
+    if (!sel.on(calc.slot) && sel.familyCode != calc.slot) return false;
     // With audibility on, the A-weighted maximum goes to the audibility steps instead of
     // its slots.
-    if (calc.slot == 9 && p.engine.ambient.metric.audibilityMode != kAudibilityNone) return;
-    const double m = maximumTerm(p, s, calc.family, 'A');
-    if (m > p.slot(calc.slot) && hasCounts(s.path)) p.slot(calc.slot) = m;
+    return calc.slot != 9 || p.engine.ambient.metric.audibilityMode == kAudibilityNone;
+}
+
+// Raises the calculation's slots to the segment's maximum term.
+void raiseMaximum(ReceiverPass& p, const OperationPath& path, const MaximumCalc& calc, double m) {
+    const MetricSelection& sel = p.selection();
+    if (m > p.slot(calc.slot) && hasCounts(path)) p.slot(calc.slot) = m;
     if (sel.familyCode == calc.slot && p.runMetricMaxWeight * m > p.slot(kRunMetric))
         p.slot(kRunMetric) = p.runMetricMaxWeight * m;
     if (p.detailed) p.detailed->raiseMaximum(calc.slot, m, p.runMetricMaxWeight * m);
+}
+
+void maximumCalculation(ReceiverPass& p, SegmentPass& s, const MaximumCalc& calc) {
+    if (maximumActive(p, calc)) raiseMaximum(p, s.path, calc, maximumTerm(p, s, calc.family, 'A'));
 }
 
 // Lmax and E of one weighting for the time-above steps.
@@ -475,17 +494,26 @@ private:
     SegmentPass& s_;
 };
 
-void timeAboveCalculation(ReceiverPass& p, SegmentPass& s) {
+bool timeAboveActive(const ReceiverPass& p) {
     const MetricSelection& sel = p.selection();
-    if (!anyOn(sel, {5, 6, 16}) && !isTimeAboveFamily(sel.familyCode)) return;
-    PassLevels levels(p, s);
-    const auto minutes = segmentMinutesAbove(levels, {s.operation, s.path, s.segment, s.values},
-                                             sel, p.engine.ambient.timeAbove.threshold);
+    return anyOn(sel, {5, 6, 16}) || isTimeAboveFamily(sel.familyCode);
+}
+
+// Adds the segment's minutes above the threshold.
+void addMinutesAbove(ReceiverPass& p, SegmentLevels& levels, const SegmentInReceiver& s) {
+    const auto minutes =
+        segmentMinutesAbove(levels, s, p.selection(), p.engine.ambient.timeAbove.threshold);
     for (const int code : {5, 6, 16, kRunMetric}) {
         const double m = minutes[static_cast<std::size_t>(code)];
         p.slot(code) += m;
         if (p.detailed && m != 0) p.detailed->addMinutesAbove(code, m);
     }
+}
+
+void timeAboveCalculation(ReceiverPass& p, SegmentPass& s) {
+    if (!timeAboveActive(p)) return;
+    PassLevels levels(p, s);
+    addMinutesAbove(p, levels, {s.operation, s.path, s.segment, s.values});
 }
 
 // The advanced model's attenuation: the shielding bands when shielding is in force.
@@ -688,6 +716,105 @@ ReceiverPass makePass(RunState& run, Receiver& receiver) {
     return p;
 }
 
+// ---- Tiles of receivers --------------------------------------------------------------
+
+// The time-above weightings by code: TALA A-weighted, TALC C-weighted, TAPNL perceived.
+constexpr int kTimeAboveCodes[kTermWeightings] = {5, 16, 6};
+
+// The terms a tile asks of its segments: those of the calculations the selection switches
+// on, where nothing the terms leave out is in use (terrain, research options, helicopter
+// data, a spectral cutoff); else none, and every segment is computed receiver by receiver.
+TileWanted tileWanted(const ReceiverPass& p) {
+    TileWanted wanted;
+    if (p.pointEngine || p.models || p.geometry.usesTerrain || p.setup.heliData ||
+        !p.setup.spectralCutoff.empty())
+        return wanted;
+    for (std::size_t w = 0; w < std::size(kExposureCalcs); ++w)
+        wanted.exposure[w] = exposureActive(p, kExposureCalcs[w]);
+    for (std::size_t j = 0; j < std::size(kMaximumCalcs); ++j)
+        wanted.maximum[j] = maximumActive(p, kMaximumCalcs[j]);
+    const MetricSelection& sel = p.selection();
+    for (std::size_t w = 0; w < kTermWeightings; ++w)
+        wanted.timeAbove[w] = sel.on(kTimeAboveCodes[w]) || sel.familyCode == kTimeAboveCodes[w];
+    return wanted;
+}
+
+// The time-above steps' view of a segment's terms at one receiver of a tile.
+class TermLevels final : public SegmentLevels {
+public:
+    TermLevels(const TileTerms& terms, SegmentState& segment)
+        : terms_(terms), segment_(segment) {}
+    TimeAboveTerms timeAboveTerms(int exposureFamily, int, char) override {
+        const std::size_t w = exposureFamily == kFamilySel ? 0 : exposureFamily == kFamilyCSel ? 1 : 2;
+        segment_.fraction = terms_.fraction[w];
+        return {terms_.timeAboveLevel[w], terms_.timeAboveEnergy[w]};
+    }
+    // The audibility steps, which read these, do not run in tiles.
+    double maximumTerm() override { return terms_.maximum[0]; }
+    double unadjustedMaximum() override { return 0; }
+
+private:
+    const TileTerms& terms_;
+    SegmentState& segment_;
+};
+
+// Whether a time-above weighting switched on has the segment's maximum above the
+// threshold at the receiver: else every minute above it is 0.
+bool anyAboveThreshold(const ReceiverPass& p, const TileTerms& terms) {
+    const MetricSelection& sel = p.selection();
+    const double threshold = p.engine.ambient.timeAbove.threshold;
+    for (std::size_t w = 0; w < kTermWeightings; ++w) {
+        const int code = kTimeAboveCodes[w];
+        if ((sel.on(code) || sel.familyCode == code) && terms.timeAboveLevel[w] - threshold > 0)
+            return true;
+    }
+    return false;
+}
+
+// Adds a segment's terms at one receiver of a tile, in the order of segmentNoise.
+void addTileTerms(ReceiverPass& p, ComputeOperation& op, SegmentState& segment,
+                  const TileTerms& terms) {
+    const OperationPath& path = *op.fullPath;
+    for (std::size_t w = 0; w < std::size(kExposureCalcs); ++w)
+        if (exposureActive(p, kExposureCalcs[w]))
+            addExposure(p, path, kExposureCalcs[w], terms.exposure[w]);
+    for (std::size_t j = 0; j < std::size(kMaximumCalcs); ++j)
+        if (maximumActive(p, kMaximumCalcs[j]))
+            raiseMaximum(p, path, kMaximumCalcs[j], terms.maximum[j]);
+    if (timeAboveActive(p) && anyAboveThreshold(p, terms)) {
+        TermLevels levels(terms, segment);
+        const SegmentReceiverValues values;
+        addMinutesAbove(p, levels, {op, path, segment, values});
+    }
+    // As every airplane lookup leaves it.
+    p.lookup.referenceSpeed = 160;
+}
+
+// One tile: its receivers' passes, the points of those computed and their terms.
+struct Tile {
+    std::vector<ReceiverPass> passes;
+    std::vector<std::size_t> computed;  // indexes of the passes that go on past their start
+    std::vector<Point3> points;         // of the computed receivers
+    std::vector<TileTerms> terms;
+    TileWanted wanted;
+    TileSettings settings;
+};
+
+// The segment at every receiver of the tile: by its terms where they apply (`terms`: the
+// operation allows them), else receiver by receiver.
+void tileSegment(Tile& tile, ComputeOperation& op, SegmentState& segment, bool terms) {
+    if (terms && tileTermsApply(op, segment, tile.wanted)) {
+        tileTerms(op, segment, tile.settings, tile.wanted, tile.points, tile.terms);
+        for (std::size_t k = 0; k < tile.computed.size(); ++k)
+            addTileTerms(tile.passes[tile.computed[k]], op, segment, tile.terms[k]);
+        return;
+    }
+    for (const std::size_t k : tile.computed) {
+        SegmentPass s(op, *op.fullPath, segment);
+        segmentNoise(tile.passes[k], s);
+    }
+}
+
 }  // namespace
 
 void gridPointNoise(RunState& run, Receiver& receiver, std::span<ComputeOperation> operations,
@@ -718,6 +845,46 @@ void gridPointNoise(RunState& run, Receiver& receiver, std::span<ComputeOperatio
     if (gridId && run.gridStd) writeStandardGridRow(run, receiver, *gridId);
     if (computed && detailed) detailed->writeRows(*run.gridDtl, *gridId, receiver.values[kRunMetric]);
     receiver.done = true;
+}
+
+bool receiverTilesApply(const RunState& run) {
+    const ReceiverEngine& engine = ReceiverEngine::of(run);
+    const AmbientState& a = engine.ambient;
+    // Detailed rows, audibility and a threshold from the ambient map keep per-receiver
+    // state outside the receiver's pass.
+    return !engine.detailed && a.metric.audibilityMode == kAudibilityNone &&
+           !(a.timeAbove.ambientMapSwitch == 0 && a.map.read);
+}
+
+void tileNoise(RunState& run, std::span<Receiver> receivers,
+               std::span<ComputeOperation> operations) {
+    Tile tile;
+    tile.passes.reserve(receivers.size());
+    for (Receiver& receiver : receivers) {
+        ReceiverPass& p = tile.passes.emplace_back(makePass(run, receiver));
+        if (!startReceiver(p, operations)) continue;
+        // The receiver start may have made the time-audible metric a maximum.
+        p.runMetricMaxWeight = runMetricMaxWeight(p);
+        tile.computed.push_back(tile.passes.size() - 1);
+        tile.points.push_back(p.receiver.point);
+    }
+    if (!tile.computed.empty()) {
+        const ReceiverPass& first = tile.passes[tile.computed.front()];
+        tile.wanted = tileWanted(first);
+        tile.settings = {first.lookup.levelOffset, first.adjust.noGround, first.geometry.sorModel};
+        tile.terms.resize(tile.computed.size());
+    }
+    for (ComputeOperation& op : operations) {
+        if (tile.computed.empty()) break;
+        if (!op.fullPath || !(op.npdBlock || op.heloNoise)) continue;
+        for (const std::size_t k : tile.computed) startOperation(tile.passes[k], op);
+        const bool terms = tile.wanted.any() &&
+                              !usesMultiConfig(tile.passes[tile.computed.front()], op);
+        for (SegmentState& segment : op.fullPath->segments)
+            tileSegment(tile, op, segment, terms);
+    }
+    for (const std::size_t k : tile.computed) convertToDecibels(tile.passes[k]);
+    for (Receiver& receiver : receivers) receiver.done = true;
 }
 
 // The contour cells' segment steps, over the receiver pass of this file.
