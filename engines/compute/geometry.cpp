@@ -204,9 +204,11 @@ void segmentGeometry(SegmentState& segment, const Point3& receiver,
     const Vector3 a = endDistances(segment, receiver, values);
     const double perpendicular = segment.exposureDistance;
     segment.onGround = isGroundSegment(segment, operation);
-    // The bearing is read by helicopter lookups only; the heading of a helicopter segment
-    // comes from its file and may lie outside 0 to 360 degrees.
-    if (settings.foldedBearing || operation.heloNoise || !(segment.heading >= 0 && segment.heading < 360))
+    // The bearing is read by the directivity of static helicopter segments only; the
+    // heading of a helicopter segment comes from its file and may lie outside 0 to 360
+    // degrees.
+    if (settings.foldedBearing || segment.heloStatic ||
+        !(segment.heading >= 0 && segment.heading < 360))
         sideAndBearing(segment, a, values);
     else
         sideOfHeading(segment, a, values);

@@ -79,6 +79,7 @@ NpdThrustPoint thrustPoint(const NpdCurveTable& table, const NpdRange& range, do
     NpdThrustPoint b;
     b.table = &table;
     b.firstColumn = range.firstColumn;
+    b.count = range.count;
     if (range.count == 1) {
         b.column = range.firstColumn;
         b.single = true;
@@ -238,12 +239,15 @@ std::optional<NpdThrustPoint> segmentThrustColumn(const NpdData& data, int famil
     NpdThrustPoint point;
     point.table = &table;
     point.firstColumn = range.firstColumn;
+    point.count = range.count;
     point.column = range.firstColumn;
     point.single = range.count == 1;
-    if (point.single) return point;
-    point.column = segment.thrustColumns[static_cast<std::size_t>(family)];
-    if (point.column < 0) return {};
+    if (!point.single) point.column = segment.thrustColumns[static_cast<std::size_t>(family)];
     return point;
+}
+
+int npdLowerColumn(const NpdThrustPoint& point, double thrust) {
+    return lowerThrustColumn(*point.table, {point.firstColumn, point.count}, thrust);
 }
 
 double npdSlope(int family) { return slopeOf(family); }

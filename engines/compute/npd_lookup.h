@@ -43,6 +43,7 @@ int npdDistanceRow(double logDistance);
 struct NpdThrustPoint {
     const NpdCurveTable* table = nullptr;
     int firstColumn = 0;  // of the range, whose curve - 5 dB is the floor
+    int count = 1;        // curves in the range
     int column = 0;
     float u = 0;
     bool single = false;
@@ -55,10 +56,13 @@ bool takesTwoPasses(const SegmentState& segment);
 // The thrust point with its fraction u set for a thrust (a point of one curve stays).
 NpdThrustPoint npdThrustPointAt(NpdThrustPoint point, double thrust);
 // The part of the thrust point of the family that holds along the whole segment: its
-// curves, as the set-up found them (prepareThrustColumns), before npdThrustPointAt sets u;
-// none when no column holds along the segment or it was not set up in `data`.
+// curves, with the column the set-up found for the segment (prepareThrustColumns), or -1
+// where the thrust crosses a curve along it; none when the segment was not set up in
+// `data` or has no usable range there.
 std::optional<NpdThrustPoint> segmentThrustColumn(const NpdData& data, int family,
                                                   const SegmentState& segment);
+// The lower column of a thrust in the point's range, as npdLookup finds it.
+int npdLowerColumn(const NpdThrustPoint& point, double thrust);
 // dB per decade of distance below the shortest NPD distance.
 double npdSlope(int family);
 // The family's level at the thrust point and a logarithmic distance, without the level

@@ -60,7 +60,8 @@ FamiliesRead familiesRead(const TileWanted& wanted) {
 }
 
 // One family's curves at the segment's thrust column, by distance row, in double precision
-// as npdLevel reads them.
+// as npdLevel reads them; where the thrust crosses a curve along the segment, each
+// receiver's column is found and read from the curves themselves.
 struct FamilyRows {
     std::array<double, kNpdDistanceCount> lower{};  // the lower curve's level
     std::array<double, kNpdDistanceCount> rise{};   // to the next curve's
@@ -68,12 +69,16 @@ struct FamilyRows {
     bool single = false;                            // a range of one curve reads it alone
     float thrust0 = 0, thrust1 = 1;                 // of the two curves
     double slope = 10;                              // below the shortest distance
+    NpdThrustPoint point;                           // column -1: by receiver
+    bool byReceiver() const { return point.column < 0; }
 };
 
 FamilyRows rowsOf(const NpdThrustPoint& point, int family) {
     FamilyRows f;
+    f.point = point;
     f.single = point.single;
     f.slope = npdSlope(family);
+    if (f.byReceiver()) return f;
     const auto g = static_cast<std::size_t>(point.column);
     const auto first = static_cast<std::size_t>(point.firstColumn);
     if (!f.single) {
@@ -200,11 +205,26 @@ using Levels = std::array<V, kNpdFamilies>;
 
 using VF = float __attribute__((vector_size(kLanes * sizeof(float))));
 
+// The lower thrust column at each receiver where it changes along the segment.
+APX_VECTOR_INLINE Mask thrustColumns(const FamilyRows& f, V thrust) {
+    Mask columns{};
+    if (!f.byReceiver() || f.single) return columns;
+    for (int i = 0; i < kLanes; ++i) columns[i] = npdLowerColumn(f.point, thrust[i]);
+    return columns;
+}
+
 // u of the thrust point at each receiver's thrust, in single precision as npdThrustPointAt
 // forms it.
-APX_VECTOR_INLINE V thrustFractions(const FamilyRows& f, V thrust) {
+APX_VECTOR_INLINE V thrustFractions(const FamilyRows& f, V thrust, Mask columns) {
     if (f.single) return splat(0.0);
-    const VF u = (__builtin_convertvector(thrust, VF) - f.thrust0) / (f.thrust1 - f.thrust0);
+    VF p0 = VF{} + f.thrust0, p1 = VF{} + f.thrust1;
+    if (f.byReceiver())
+        for (int i = 0; i < kLanes; ++i) {
+            const auto g = static_cast<std::size_t>(columns[i]);
+            p0[i] = f.point.table->thrust[g];
+            p1[i] = f.point.table->thrust[g + 1];
+        }
+    const VF u = (__builtin_convertvector(thrust, VF) - p0) / (p1 - p0);
     return __builtin_convertvector(u, V);
 }
 
@@ -242,16 +262,33 @@ APX_VECTOR_INLINE DistanceRows distanceRowsOf(V x) {
 // The family's levels at the four receivers' thrusts (u) and distances, with the
 // arithmetic of npdLevel: the thrust interpolation in both rows with its floor, then the
 // interpolation in distance (or the slope below the shortest distance).
-APX_VECTOR_INLINE V levelsAt(const FamilyRows& f, V u, const DistanceRows& d) {
+APX_VECTOR_INLINE V levelsAt(const FamilyRows& f, V u, const DistanceRows& d, Mask columns) {
     V lower0, rise0, floor0, lower1, rise1, floor1;
-    for (int i = 0; i < kLanes; ++i) {
-        const auto h = static_cast<std::size_t>(d.row[i]);
-        lower0[i] = f.lower[h];
-        rise0[i] = f.rise[h];
-        floor0[i] = f.floor[h];
-        lower1[i] = f.lower[h + 1];
-        rise1[i] = f.rise[h + 1];
-        floor1[i] = f.floor[h + 1];
+    if (f.byReceiver()) {
+        const NpdCurveTable& t = *f.point.table;
+        const auto first = static_cast<std::size_t>(f.point.firstColumn);
+        for (int i = 0; i < kLanes; ++i) {
+            const auto h = static_cast<std::size_t>(d.row[i]);
+            const auto g = f.single ? first : static_cast<std::size_t>(columns[i]);
+            const auto& row0 = t.levels[h];
+            const auto& row1 = t.levels[h + 1];
+            lower0[i] = row0[g];
+            lower1[i] = row1[g];
+            rise0[i] = f.single ? 0.0 : row0[g + 1] - lower0[i];
+            rise1[i] = f.single ? 0.0 : row1[g + 1] - lower1[i];
+            floor0[i] = row0[first] - 5.0;
+            floor1[i] = row1[first] - 5.0;
+        }
+    } else {
+        for (int i = 0; i < kLanes; ++i) {
+            const auto h = static_cast<std::size_t>(d.row[i]);
+            lower0[i] = f.lower[h];
+            rise0[i] = f.rise[h];
+            floor0[i] = f.floor[h];
+            lower1[i] = f.lower[h + 1];
+            rise1[i] = f.rise[h + 1];
+            floor1[i] = f.floor[h + 1];
+        }
     }
     V lh = lower0, lh1 = lower1;
     if (!f.single) {
@@ -308,7 +345,7 @@ void groupTerms(const SegmentConstants& c, const ComputeOperation& op,
     // The side: right (2) where the receiver lies clockwise of the heading; on its line,
     // right for headings below 180 degrees.
     const V cross = c.headingEast * ay - c.headingNorth * ax;
-    const Mask onLine = c.headingBelow180 ? Mask{-1, -1, -1, -1} : Mask{0, 0, 0, 0};
+    const Mask onLine = Mask{} - (c.headingBelow180 ? 1 : 0);
     const Mask right = cross != 0 ? Mask(cross < 0) : onLine;
     // The closest point of approach, and the exposure distance: behind the start of a
     // ground roll d1, beyond the end of an approach's ground segment d2.
@@ -345,11 +382,12 @@ void groupTerms(const SegmentConstants& c, const ComputeOperation& op,
         if (!(read.atExposure & bit)) continue;
         const auto k = static_cast<std::size_t>(f);
         const FamilyRows& rows = c.rows[k];
-        const V u = thrustFractions(rows, thrust);
-        atExposure[k] = levelsAt(rows, u, exposureRows) + offset;
+        const Mask columns = thrustColumns(rows, thrust);
+        const V u = thrustFractions(rows, thrust, columns);
+        atExposure[k] = levelsAt(rows, u, exposureRows, columns) + offset;
         if (read.atEnds & bit) {
-            atStart[k] = levelsAt(rows, u, startRows) + offset;
-            atEnd[k] = levelsAt(rows, u, endRows) + offset;
+            atStart[k] = levelsAt(rows, u, startRows, columns) + offset;
+            atEnd[k] = levelsAt(rows, u, endRows, columns) + offset;
         }
     }
 
@@ -390,8 +428,12 @@ void groupTerms(const SegmentConstants& c, const ComputeOperation& op,
         if (!wanted.timeAbove[w]) continue;
         taLevel[w] = maximumOf(atStart, atEnd, atExposure, within, kWeightings[w].maximumFamily) +
                      adjustmentWithoutDuration;
-        taEnergy[w] = energyOf((levelE[w] + c.durationCorrection) + adjustmentWithoutDuration) *
-                      fraction[w];
+        // The exposure term where it is known: the same sum of level and adjustment but for
+        // the rounding of adding and taking out the duration correction.
+        taEnergy[w] = wanted.exposure[w]
+                          ? exposure[w]
+                          : energyOf((levelE[w] + c.durationCorrection) + adjustmentWithoutDuration) *
+                                fraction[w];
     }
 
     for (int i = 0; i < kLanes; ++i) {

@@ -44,8 +44,8 @@ struct TileSettings {
 };
 
 // True for a segment of an airplane operation other than a run-up, neither reverse thrust
-// nor the landing roll before it, whose NPD thrust columns hold along the whole segment in
-// every family the wanted terms read.
+// nor the landing roll before it, whose NPD thrust columns the set-up found in every family
+// the wanted terms read.
 bool tileTermsApply(const ComputeOperation& operation, const SegmentState& segment,
                     const TileWanted& wanted);
 

@@ -19,7 +19,7 @@ inline constexpr int kLanes = 4;
 using V = double __attribute__((vector_size(kLanes * sizeof(double))));
 using Mask = int64_t __attribute__((vector_size(kLanes * sizeof(int64_t))));
 
-APX_VECTOR_INLINE V splat(double x) { return V{x, x, x, x}; }
+APX_VECTOR_INLINE V splat(double x) { return V{} + x; }
 
 // Each lane of a where the mask is set, else of b.
 APX_VECTOR_INLINE V select(Mask m, V a, V b) { return m ? a : b; }
@@ -30,7 +30,11 @@ APX_VECTOR_INLINE V sqrtOf(V x) {
     return r;
 }
 // Whether the mask is set in any lane.
-APX_VECTOR_INLINE bool any(Mask m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+APX_VECTOR_INLINE bool any(Mask m) {
+    int64_t all = 0;
+    for (int i = 0; i < kLanes; ++i) all |= m[i];
+    return all != 0;
+}
 APX_VECTOR_INLINE V maxOf(V a, V b) { return select(a < b, b, a); }
 APX_VECTOR_INLINE V absOf(V x) { return select(x < 0, -x, x); }
 
@@ -54,12 +58,19 @@ APX_VECTOR_INLINE V fromBits(Mask b) {
 inline constexpr double kShift = 0x1.8p52;
 APX_VECTOR_INLINE V toDouble(Mask n) { return fromBits(n + bitsOf(splat(kShift))) - kShift; }
 
-// Horner's rule over coefficients from the highest power down.
+// A polynomial with coefficients from the highest power down, by Estrin's scheme: pairs of
+// terms, then pairs of pairs, so that few of its operations wait on each other.
 template <std::size_t N>
 APX_VECTOR_INLINE V polynomial(V x, const double (&c)[N]) {
-    V p = splat(c[0]);
-    for (std::size_t k = 1; k < N; ++k) p = p * x + c[k];
-    return p;
+    V terms[N];
+    for (std::size_t k = 0; k < N; ++k) terms[k] = splat(c[N - 1 - k]);
+    V power = x;
+    for (std::size_t n = N; n > 1; n = (n + 1) / 2) {
+        for (std::size_t k = 0; k < n / 2; ++k) terms[k] = terms[2 * k] + terms[2 * k + 1] * power;
+        if (n % 2) terms[n / 2] = terms[n - 1];
+        power = power * power;
+    }
+    return terms[0];
 }
 
 // log(m) for m in [sqrt(2)/2, sqrt(2)), in the form of the classic fdlibm log.

@@ -159,6 +159,8 @@ TEST(SegmentTile, TermsAgreeWithTheReceiverComputationStepByStep) {
          1, 0, -0.06, 28000, 6000, -800, 160, -20, 0, 'X', 1, 'S', false},
         {"level flight on its single curve", kTypeDeparture, 4, 'X', -9000, -4000, 2000, 1, 0.3,
          0, 15000, 7000, 0, 250, 0, 5, 'W', 0, 'S', false},
+        {"approach whose thrust crosses the 5000 lb curve", kTypeApproach, 7, 'A', -20000, 2000,
+         2500, 1, -0.1, -0.05, 18000, 8000, -5000, 170, -20, 0, 'W', 0, 'S', false},
     };
     TileWanted wanted;
     wanted.exposure = {true, true, true};
@@ -221,12 +223,4 @@ TEST(SegmentTile, LeavesOtherSegmentsToTheReceivers) {
     ComputeOperation runup = operationOf({}, data);
     runup.typeCode = kTypeRunup;
     EXPECT_FALSE(tileTermsApply(runup, climb, wanted));
-
-    // The thrust crosses the 5000 lb approach curve along the segment.
-    SegmentState crossing = climb;
-    crossing.npdMode = 'A';
-    crossing.thrustStart = 8000;
-    crossing.thrustChange = -5000;
-    prepareThrustColumns(crossing, data);
-    EXPECT_FALSE(tileTermsApply(op, crossing, wanted));
 }
