@@ -43,7 +43,7 @@ using PointDriver = void (*)(RunState&, engines::PthGridPoint, const PthGrid&);
 
 // Standard-grid points computed together: enough to share each segment's set-up, few
 // enough for their terms to stay in the cache.
-constexpr int kStandardGridTile = 64;
+constexpr int kStandardGridTile = 128;
 
 void computePointGrid(RunState& run, const PthGrid& grid, bool detailed) {
     gridSetUp(run, grid, code::kGridInContourRun);

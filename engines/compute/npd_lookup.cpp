@@ -349,9 +349,10 @@ double helicopterNpdLookup(const HelicopterNoise& helicopter, int family, double
         // maximum level does not.
         const bool exposure =
             family == kFamilySel || family == kFamilyEpnl || family == kFamilyCSel;
+        // 10 log10(10^(C/10) x duration), without the power.
         level = segment.heloStaticMoving || !exposure
                     ? centre + dv
-                    : 10 * std::log10(std::pow(10.0, centre / 10) * segment.duration) + dv;
+                    : centre + 10 * std::log10(segment.duration) + dv;
     } else {
         const double side =
             curveLevel(table, mode, sideSlotOf(receiver.side), rows, logDistance, slope) +

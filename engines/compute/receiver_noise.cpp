@@ -429,12 +429,36 @@ bool exposureActive(const ReceiverPass& p, const ExposureCalc& calc) {
     return anyOn(sel, calc.condition) || sel.familyCode == calc.runFamily;
 }
 
+// The slots an exposure calculation feeds, in order, with the operation's weight for each.
+struct ExposureFeed {
+    std::array<int, kMetricSlots> slots{};
+    std::array<double, kMetricSlots> weights{};
+    int count = 0;
+
+    void add(int slot, double weight) {
+        slots[static_cast<std::size_t>(count)] = slot;
+        weights[static_cast<std::size_t>(count++)] = weight;
+    }
+};
+
+ExposureFeed exposureFeed(const ReceiverPass& p, const OperationPath& path,
+                          const ExposureCalc& calc) {
+    const MetricSelection& sel = p.selection();
+    ExposureFeed feed;
+    for (const int code : calc.fed)
+        if (sel.on(code)) feed.add(code, path.weights[static_cast<std::size_t>(code)]);
+    if (sel.familyCode == calc.runFamily) feed.add(kRunMetric, path.runMetricWeight);
+    return feed;
+}
+
+void feedExposure(ReceiverPass& p, const ExposureFeed& feed, double e) {
+    for (int k = 0; k < feed.count; ++k)
+        p.slot(feed.slots[static_cast<std::size_t>(k)]) += e * feed.weights[static_cast<std::size_t>(k)];
+}
+
 // Adds the segment's exposure term to the codes the calculation feeds.
 void addExposure(ReceiverPass& p, const OperationPath& path, const ExposureCalc& calc, double e) {
-    const MetricSelection& sel = p.selection();
-    for (const int code : calc.fed)
-        if (sel.on(code)) p.slot(code) += e * path.weights[static_cast<std::size_t>(code)];
-    if (sel.familyCode == calc.runFamily) p.slot(kRunMetric) += e * path.runMetricWeight;
+    feedExposure(p, exposureFeed(p, path, calc), e);
     if (p.detailed) p.detailed->addExposure(calc.runFamily, calc.fed, e);
 }
 
@@ -453,17 +477,19 @@ bool maximumActive(const ReceiverPass& p, const MaximumCalc& calc) {
     return calc.slot != 9 || p.engine.ambient.metric.audibilityMode == kAudibilityNone;
 }
 
-// Raises the calculation's slots to the segment's maximum term.
-void raiseMaximum(ReceiverPass& p, const OperationPath& path, const MaximumCalc& calc, double m) {
+// Raises the calculation's slots to the segment's maximum term; only an operation with
+// counts raises the calculation's own slot.
+void raiseMaximum(ReceiverPass& p, const MaximumCalc& calc, double m, bool counts) {
     const MetricSelection& sel = p.selection();
-    if (m > p.slot(calc.slot) && hasCounts(path)) p.slot(calc.slot) = m;
+    if (m > p.slot(calc.slot) && counts) p.slot(calc.slot) = m;
     if (sel.familyCode == calc.slot && p.runMetricMaxWeight * m > p.slot(kRunMetric))
         p.slot(kRunMetric) = p.runMetricMaxWeight * m;
     if (p.detailed) p.detailed->raiseMaximum(calc.slot, m, p.runMetricMaxWeight * m);
 }
 
 void maximumCalculation(ReceiverPass& p, SegmentPass& s, const MaximumCalc& calc) {
-    if (maximumActive(p, calc)) raiseMaximum(p, s.path, calc, maximumTerm(p, s, calc.family, 'A'));
+    if (maximumActive(p, calc))
+        raiseMaximum(p, calc, maximumTerm(p, s, calc.family, 'A'), hasCounts(s.path));
 }
 
 // Lmax and E of one weighting for the time-above steps.
@@ -760,28 +786,39 @@ private:
 
 // Whether a time-above weighting switched on has the segment's maximum above the
 // threshold at the receiver: else every minute above it is 0.
-bool anyAboveThreshold(const ReceiverPass& p, const TileTerms& terms) {
-    const MetricSelection& sel = p.selection();
+bool anyAboveThreshold(const ReceiverPass& p, const TileWanted& wanted, const TileTerms& terms) {
     const double threshold = p.engine.ambient.timeAbove.threshold;
-    for (std::size_t w = 0; w < kTermWeightings; ++w) {
-        const int code = kTimeAboveCodes[w];
-        if ((sel.on(code) || sel.familyCode == code) && terms.timeAboveLevel[w] - threshold > 0)
-            return true;
-    }
+    for (std::size_t w = 0; w < kTermWeightings; ++w)
+        if (wanted.timeAbove[w] && terms.timeAboveLevel[w] - threshold > 0) return true;
     return false;
 }
 
-// Adds a segment's terms at one receiver of a tile, in the order of segmentNoise.
-void addTileTerms(ReceiverPass& p, ComputeOperation& op, SegmentState& segment,
-                  const TileTerms& terms) {
-    const OperationPath& path = *op.fullPath;
+// What an operation's terms feed at every receiver of a tile: the exposure calculations'
+// slots and whether it has counts.
+struct OperationFeeds {
+    std::array<ExposureFeed, std::size(kExposureCalcs)> exposure;
+    bool counts = false;
+};
+
+OperationFeeds operationFeeds(const ReceiverPass& p, const OperationPath& path) {
+    OperationFeeds feeds;
     for (std::size_t w = 0; w < std::size(kExposureCalcs); ++w)
         if (exposureActive(p, kExposureCalcs[w]))
-            addExposure(p, path, kExposureCalcs[w], terms.exposure[w]);
+            feeds.exposure[w] = exposureFeed(p, path, kExposureCalcs[w]);
+    feeds.counts = hasCounts(path);
+    return feeds;
+}
+
+// Adds a segment's terms at one receiver of a tile, in the order of segmentNoise; the
+// terms wanted are those of the calculations switched on.
+void addTileTerms(ReceiverPass& p, ComputeOperation& op, SegmentState& segment,
+                  const OperationFeeds& feeds, const TileWanted& wanted, const TileTerms& terms) {
+    const OperationPath& path = *op.fullPath;
+    for (std::size_t w = 0; w < std::size(kExposureCalcs); ++w)
+        feedExposure(p, feeds.exposure[w], terms.exposure[w]);
     for (std::size_t j = 0; j < std::size(kMaximumCalcs); ++j)
-        if (maximumActive(p, kMaximumCalcs[j]))
-            raiseMaximum(p, path, kMaximumCalcs[j], terms.maximum[j]);
-    if (timeAboveActive(p) && anyAboveThreshold(p, terms)) {
+        if (wanted.maximum[j]) raiseMaximum(p, kMaximumCalcs[j], terms.maximum[j], feeds.counts);
+    if (anyAboveThreshold(p, wanted, terms)) {
         TermLevels levels(terms, segment);
         const SegmentReceiverValues values;
         addMinutesAbove(p, levels, {op, path, segment, values});
@@ -802,11 +839,13 @@ struct Tile {
 
 // The segment at every receiver of the tile: by its terms where they apply (`terms`: the
 // operation allows them), else receiver by receiver.
-void tileSegment(Tile& tile, ComputeOperation& op, SegmentState& segment, bool terms) {
+void tileSegment(Tile& tile, ComputeOperation& op, SegmentState& segment, bool terms,
+                 const OperationFeeds& feeds) {
     if (terms && tileTermsApply(op, segment, tile.wanted)) {
         tileTerms(op, segment, tile.settings, tile.wanted, tile.points, tile.terms);
         for (std::size_t k = 0; k < tile.computed.size(); ++k)
-            addTileTerms(tile.passes[tile.computed[k]], op, segment, tile.terms[k]);
+            addTileTerms(tile.passes[tile.computed[k]], op, segment, feeds, tile.wanted,
+                         tile.terms[k]);
         return;
     }
     for (const std::size_t k : tile.computed) {
@@ -878,10 +917,11 @@ void tileNoise(RunState& run, std::span<Receiver> receivers,
         if (tile.computed.empty()) break;
         if (!op.fullPath || !(op.npdBlock || op.heloNoise)) continue;
         for (const std::size_t k : tile.computed) startOperation(tile.passes[k], op);
-        const bool terms = tile.wanted.any() &&
-                              !usesMultiConfig(tile.passes[tile.computed.front()], op);
+        const ReceiverPass& first = tile.passes[tile.computed.front()];
+        const bool terms = tile.wanted.any() && !usesMultiConfig(first, op);
+        const OperationFeeds feeds = operationFeeds(first, *op.fullPath);
         for (SegmentState& segment : op.fullPath->segments)
-            tileSegment(tile, op, segment, terms);
+            tileSegment(tile, op, segment, terms, feeds);
     }
     for (const std::size_t k : tile.computed) convertToDecibels(tile.passes[k]);
     for (Receiver& receiver : receivers) receiver.done = true;

@@ -191,10 +191,13 @@ APX_VECTOR_INLINE V lateralTerm(const SegmentConstants& c, V lateral, V height, 
         const V hypotenuse = simd::sqrtOf(lateral * lateral + height * height);
         const V cosBeta = select(above, lateral / hypotenuse, splat(1.0));
         const V sinBeta = select(above, height / hypotenuse, splat(0.0));
-        // The bank adds to the angle on the right (side 2) and subtracts on the left.
-        const V bankSin = select(right, splat(c.bankSin), splat(-c.bankSin));
-        const V cosine = cosBeta * c.bankCos - sinBeta * bankSin;
-        const V sine = sinBeta * c.bankCos + cosBeta * bankSin;
+        V cosine = cosBeta, sine = sinBeta;
+        if (c.bankSin != 0) {
+            // The bank adds to the angle on the right (side 2) and subtracts on the left.
+            const V bankSin = select(right, splat(c.bankSin), splat(-c.bankSin));
+            cosine = cosBeta * c.bankCos - sinBeta * bankSin;
+            sine = sinBeta * c.bankCos + cosBeta * bankSin;
+        }
         term = term - installationTerm(c.installation, cosine, sine);
     }
     return term;
@@ -234,6 +237,7 @@ struct DistanceRows {
     Mask row;  // the lower row
     V start;   // its distance
     V span;    // to the next row's
+    bool uniform;  // every receiver in the same row (as neighbours mostly are)
 };
 
 // The spans between the NPD distances, as npdLevel forms them.
@@ -251,6 +255,13 @@ APX_VECTOR_INLINE DistanceRows distanceRowsOf(V x) {
     d.x = x;
     d.row = below == kNpdDistanceCount ? Mask{} + (kNpdDistanceCount - 2)
                                       : (below > 0 ? below - 1 : Mask{});
+    d.uniform = simd::allEqual(d.row);
+    if (d.uniform) {
+        const auto h = static_cast<std::size_t>(d.row[0]);
+        d.start = splat(kNpdLogDistances[h]);
+        d.span = splat(kRowSpans[h]);
+        return d;
+    }
     for (int i = 0; i < kLanes; ++i) {
         const auto h = static_cast<std::size_t>(d.row[i]);
         d.start[i] = kNpdLogDistances[h];
@@ -279,6 +290,14 @@ APX_VECTOR_INLINE V levelsAt(const FamilyRows& f, V u, const DistanceRows& d, Ma
             floor0[i] = row0[first] - 5.0;
             floor1[i] = row1[first] - 5.0;
         }
+    } else if (d.uniform) {
+        const auto h = static_cast<std::size_t>(d.row[0]);
+        lower0 = splat(f.lower[h]);
+        rise0 = splat(f.rise[h]);
+        floor0 = splat(f.floor[h]);
+        lower1 = splat(f.lower[h + 1]);
+        rise1 = splat(f.rise[h + 1]);
+        floor1 = splat(f.floor[h + 1]);
     } else {
         for (int i = 0; i < kLanes; ++i) {
             const auto h = static_cast<std::size_t>(d.row[i]);

@@ -35,6 +35,12 @@ APX_VECTOR_INLINE bool any(Mask m) {
     for (int i = 0; i < kLanes; ++i) all |= m[i];
     return all != 0;
 }
+// Whether every lane holds the same value.
+APX_VECTOR_INLINE bool allEqual(Mask m) {
+    for (int i = 1; i < kLanes; ++i)
+        if (m[i] != m[0]) return false;
+    return true;
+}
 APX_VECTOR_INLINE V maxOf(V a, V b) { return select(a < b, b, a); }
 APX_VECTOR_INLINE V absOf(V x) { return select(x < 0, -x, x); }
 
