@@ -10,7 +10,6 @@
 // are repeated). APX_BENCH_KEEP=folder keeps each case's flight-path file and result
 // tables there, to compare the results of two builds.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,12 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_cases.h"
 #include "engines/common/exit_codes.h"
-#include "engines/common/flight_pth_reader.h"
-#include "engines/common/start_token.h"
-#include "engines/common/tests/pth_test_util.h"
 #include "engines/compute/run_order.h"
-#include "platform/base/process.h"
 
 namespace fs = std::filesystem;
 using namespace apx::engines;
@@ -37,7 +33,6 @@ using namespace apx::engines;
 namespace {
 
 const fs::path kBin = APX_BIN_DIR;
-const fs::path kDemo = APX_DEMO_DIR;
 
 constexpr int kGridSide = 100;
 
@@ -50,12 +45,6 @@ const fs::path& scratch() {
         ~Folder() { fs::remove_all(path); }
     } folder;
     return folder.path;
-}
-
-double peakResidentMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kB on Linux
 }
 
 // A square standard grid of kGridSide points per side about the airport.
@@ -155,27 +144,11 @@ pthtest::PthFile generatedFile() {
 
 constexpr int kDemoRepeats = 4;
 
-void runFlight(const fs::path& study, const std::vector<std::string>& args) {
-    std::vector<std::string> all = args;
-    all.push_back(buildStartToken(""));
-    apx::platform::ProcessOptions options;
-    options.stdoutFile = study / "flight.out";
-    if (apx::platform::runProgram(kBin / "flight", all, options) != 0)
-        throw std::runtime_error("flight " + args.front() + " failed on the demo study");
-}
-
 // The demo study's operations repeated, at a standard grid over the demo's grid area
 // (8 nmi a side) with the demo grid's thresholds.
 pthtest::PthFile demoFile() {
-    const fs::path study = scratch() / "demo-study";
-    fs::copy(kDemo, study, fs::copy_options::recursive);
-    runFlight(study, {"O", kBin.string() + "/", study.string() + "/", "CASE1"});
-    runFlight(study, {"F", kBin.string() + "/", study.string() + "/", "SCEN1", "CASE1"});
-    const fs::path pth = study / "SCEN1" / "CASE1" / "flight.pth";
-    FlightPthReader reader;
-    pthtest::PthFile demo;
-    if (!reader.open(pth.string()) || !pthtest::readPthFile(reader, demo))
-        throw std::runtime_error("cannot read " + pth.string());
+    fs::path pth;
+    const pthtest::PthFile demo = apx::bench::demoFlightPath(scratch() / "demo-study", pth);
     pthtest::PthFile f = demo;
     f.operations.clear();
     f.heloOperations.clear();
@@ -219,7 +192,7 @@ void runEngine(benchmark::State& state, const EngineCase& c, const std::string& 
     state.counters["pairs_per_s"] = benchmark::Counter(
         c.pairs * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["pairs"] = c.pairs;
-    state.counters["peak_rss_MB"] = peakResidentMegabytes();
+    state.counters["peak_rss_MB"] = apx::bench::peakResidentMegabytes();
 }
 
 void Generated(benchmark::State& state) {
