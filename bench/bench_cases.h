@@ -25,7 +25,7 @@ inline double peakResidentMegabytes() {
 // Copies the demo study to `study`, computes the operations of its case and the flight
 // paths of its scenario, and reads the case's flight-path file, whose path is `pth`.
 inline pthtest::PthFile demoFlightPath(const std::filesystem::path& study,
-                                                std::filesystem::path& pth) {
+                                       std::filesystem::path& pth) {
     namespace fs = std::filesystem;
     const fs::path bin = APX_BIN_DIR;
     fs::remove_all(study);

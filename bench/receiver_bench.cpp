@@ -82,7 +82,8 @@ EngineCase writeCase(pthtest::PthFile f, const std::string& name) {
     f.setCounts();
     const fs::path file = dir / "flight.pth";
     if (!pthtest::writePthFile(f, file.string())) throw std::runtime_error("cannot write " + name);
-    return {file, static_cast<double>(kGridSide) * kGridSide * static_cast<double>(segmentCount(f))};
+    return {file,
+            static_cast<double>(kGridSide) * kGridSide * static_cast<double>(segmentCount(f))};
 }
 
 // ---- The generated case ----------------------------------------------------------------
@@ -251,8 +252,8 @@ double floorLevel(const FloorCurves& c, double thrust, double logDistance) {
     --h;
     const double l0 = c.level[h][g] + u * (c.level[h][g + 1] - c.level[h][g]);
     const double l1 = c.level[h + 1][g] + u * (c.level[h + 1][g + 1] - c.level[h + 1][g]);
-    return l0 + (logDistance - c.logDistance[h]) / (c.logDistance[h + 1] - c.logDistance[h]) *
-                    (l1 - l0);
+    return l0 +
+           (logDistance - c.logDistance[h]) / (c.logDistance[h + 1] - c.logDistance[h]) * (l1 - l0);
 }
 
 double fractionTerm(double a) { return std::atan(a) + a / (1 + a * a); }
@@ -273,12 +274,13 @@ double floorPair(const FloorCurves& c, const FloorSegment& s, double rx, double 
     const double thrust = s.thrust0 + along / s.length * s.thrustChange;
     const double level = floorLevel(c, thrust, std::log10(p));
     const double g = lateral > 3000 ? 10.86 : 11.83 * (1 - std::exp(-0.00274 * 0.3048 * lateral));
-    const double elevation = beta <= 0   ? 10.86
+    const double elevation = beta <= 0    ? 10.86
                              : beta <= 50 ? 1.137 - 0.0229 * beta + 9.72 * std::exp(-0.142 * beta)
                                           : 0.0;
     const double attenuation = -elevation * g / 10.86;
     const double a1 = -q / s.lambda, a2 = (s.length - q) / s.lambda;
-    const double fraction = std::max((fractionTerm(a2) - fractionTerm(a1)) / 3.14159265358979, 1e-15);
+    const double fraction =
+        std::max((fractionTerm(a2) - fractionTerm(a1)) / 3.14159265358979, 1e-15);
     return std::pow(10.0, (level + attenuation) / 10) * fraction * s.weight;
 }
 

@@ -74,8 +74,7 @@ bool usableRange(const NpdRange& range) {
 
 // The thrust point of a range, which must be usable; `known` is the lower column when the
 // caller knows it, else -1.
-NpdThrustPoint thrustPoint(const NpdCurveTable& table, const NpdRange& range, double t,
-                           int known) {
+NpdThrustPoint thrustPoint(const NpdCurveTable& table, const NpdRange& range, double t, int known) {
     NpdThrustPoint b;
     b.table = &table;
     b.firstColumn = range.firstColumn;
@@ -110,13 +109,12 @@ double levelAt(const NpdThrustPoint& b, int h, double logDistance, double slope)
     return lh + (logDistance - dh) / (dh1 - dh) * (rowLevel(b, h + 1) - lh);
 }
 
-double levelAt(const NpdCurveTable& table, const NpdRange& range, double thrust,
-               double logDistance, double slope, int knownColumn = -1) {
+double levelAt(const NpdCurveTable& table, const NpdRange& range, double thrust, double logDistance,
+               double slope, int knownColumn = -1) {
     if (!usableRange(range)) exitWithCode(kLookupOperationKind);
     return levelAt(thrustPoint(table, range, thrust, knownColumn), npdDistanceRow(logDistance),
                    logDistance, slope);
 }
-
 
 // ---- Helicopters ----------------------------------------------------------------------
 

@@ -75,8 +75,8 @@ double npdLevel(const NpdThrustPoint& point, double logDistance, int family);
 // looked up by npdLookup.
 class SegmentNpdLevels {
 public:
-    SegmentNpdLevels(const NpdData& data, ComputeOperation& operation,
-                     const SegmentState& segment, NpdLookupValues& values);
+    SegmentNpdLevels(const NpdData& data, ComputeOperation& operation, const SegmentState& segment,
+                     NpdLookupValues& values);
     double level(int family, double logDistance);
 
 private:

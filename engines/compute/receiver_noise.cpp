@@ -4,16 +4,16 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "segment_tile.h"
 #include "ambient_level.h"
 #include "ambient_map.h"
 #include "detailed_contributions.h"
-#include "ground_effect.h"
 #include "geometry.h"
+#include "ground_effect.h"
 #include "npd_lookup.h"
 #include "receiver_rows.h"
 #include "run_setup.h"
 #include "segment_adjustments.h"
+#include "segment_tile.h"
 #include "terrain_shielding.h"
 #include "terrain_source.h"
 #include "time_above.h"
@@ -453,7 +453,8 @@ ExposureFeed exposureFeed(const ReceiverPass& p, const OperationPath& path,
 
 void feedExposure(ReceiverPass& p, const ExposureFeed& feed, double e) {
     for (int k = 0; k < feed.count; ++k)
-        p.slot(feed.slots[static_cast<std::size_t>(k)]) += e * feed.weights[static_cast<std::size_t>(k)];
+        p.slot(feed.slots[static_cast<std::size_t>(k)]) +=
+            e * feed.weights[static_cast<std::size_t>(k)];
 }
 
 // Adds the segment's exposure term to the codes the calculation feeds.
@@ -768,10 +769,11 @@ TileWanted tileWanted(const ReceiverPass& p) {
 // The time-above steps' view of a segment's terms at one receiver of a tile.
 class TermLevels final : public SegmentLevels {
 public:
-    TermLevels(const TileTerms& terms, SegmentState& segment)
-        : terms_(terms), segment_(segment) {}
+    TermLevels(const TileTerms& terms, SegmentState& segment) : terms_(terms), segment_(segment) {}
     TimeAboveTerms timeAboveTerms(int exposureFamily, int, char) override {
-        const std::size_t w = exposureFamily == kFamilySel ? 0 : exposureFamily == kFamilyCSel ? 1 : 2;
+        const std::size_t w = exposureFamily == kFamilySel    ? 0
+                              : exposureFamily == kFamilyCSel ? 1
+                                                              : 2;
         segment_.fraction = terms_.fraction[w];
         return {terms_.timeAboveLevel[w], terms_.timeAboveEnergy[w]};
     }

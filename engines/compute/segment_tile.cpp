@@ -108,7 +108,7 @@ struct SegmentConstants {
     int lateralModel;
     bool noLateral;  // no ground and no installation term: no lateral attenuation
     bool onGround;
-    bool approach;   // kind code 15; else 16, a departure or other flight
+    bool approach;  // kind code 15; else 16, a departure or other flight
     std::array<FamilyRows, kNpdFamilies> rows;
 };
 
@@ -138,7 +138,8 @@ SegmentConstants constantsOf(const ComputeOperation& op, const SegmentState& s,
     c.approach = op.typeCode == kTypeApproach;
     for (int f = 0; f < kNpdFamilies; ++f)
         if (families & bitOf(f))
-            c.rows[static_cast<std::size_t>(f)] = rowsOf(*segmentThrustColumn(*op.npdBlock, f, s), f);
+            c.rows[static_cast<std::size_t>(f)] =
+                rowsOf(*segmentThrustColumn(*op.npdBlock, f, s), f);
     return c;
 }
 
@@ -166,9 +167,8 @@ APX_VECTOR_INLINE V lateralTerm(const SegmentConstants& c, V lateral, V height, 
     if (c.noLateral || (c.lateralModel != 0 && c.lateralModel != 1)) return splat(0.0);
     // The exponentials are taken only where some receiver needs them.
     const double decayLimit = c.lateralModel == 1 ? 1316 : 3000;
-    const V decay = simd::any(lateral <= decayLimit)
-                        ? simd::expOf((-0.00274 * 0.3048) * lateral)
-                        : splat(0.0);
+    const V decay =
+        simd::any(lateral <= decayLimit) ? simd::expOf((-0.00274 * 0.3048) * lateral) : splat(0.0);
     if (c.lateralModel == 1) {
         const V g = select(lateral <= 1316, 15.09 * (1.0 - decay), splat(10.06));
         if (c.onGround) return g;
@@ -179,9 +179,9 @@ APX_VECTOR_INLINE V lateralTerm(const SegmentConstants& c, V lateral, V height, 
     V lambda = splat(10.86);
     if (!c.onGround) {
         const Mask curve = (elevation > 0) & (elevation <= 50);
-        const V slope = simd::any(curve) ? 1.137 - 0.0229 * elevation +
-                                               9.72 * simd::expOf(-0.142 * elevation)
-                                         : splat(0.0);
+        const V slope = simd::any(curve)
+                            ? 1.137 - 0.0229 * elevation + 9.72 * simd::expOf(-0.142 * elevation)
+                            : splat(0.0);
         lambda = select((elevation <= 0) | (elevation > 90), splat(10.86),
                         select(elevation <= 50, slope, splat(0.0)));
     }
@@ -234,9 +234,9 @@ APX_VECTOR_INLINE V thrustFractions(const FamilyRows& f, V thrust, Mask columns)
 // The distance rows of the four receivers' logarithmic distances.
 struct DistanceRows {
     V x;
-    Mask row;  // the lower row
-    V start;   // its distance
-    V span;    // to the next row's
+    Mask row;      // the lower row
+    V start;       // its distance
+    V span;        // to the next row's
     bool uniform;  // every receiver in the same row (as neighbours mostly are)
 };
 
@@ -254,7 +254,7 @@ APX_VECTOR_INLINE DistanceRows distanceRowsOf(V x) {
     DistanceRows d;
     d.x = x;
     d.row = below == kNpdDistanceCount ? Mask{} + (kNpdDistanceCount - 2)
-                                      : (below > 0 ? below - 1 : Mask{});
+                                       : (below > 0 ? below - 1 : Mask{});
     d.uniform = simd::allEqual(d.row);
     if (d.uniform) {
         const auto h = static_cast<std::size_t>(d.row[0]);
@@ -316,8 +316,7 @@ APX_VECTOR_INLINE V levelsAt(const FamilyRows& f, V u, const DistanceRows& d, Ma
         lh1 = select(b < floor1, floor1, b);
     }
     const double d0 = kNpdLogDistances[0];
-    return select(d.x < d0, lh + (d0 - d.x) * f.slope,
-                  lh + (d.x - d.start) / d.span * (lh1 - lh));
+    return select(d.x < d0, lh + (d0 - d.x) * f.slope, lh + (d.x - d.start) / d.span * (lh1 - lh));
 }
 
 // The largest of the levels at the ends and, where the closest point lies within the
@@ -331,8 +330,8 @@ APX_VECTOR_INLINE V maximumOf(const Levels& atStart, const Levels& atEnd, const 
 
 // The start-of-roll factor behind the start of a ground roll, one receiver at a time as
 // segmentGeometry finds it; 1 elsewhere.
-APX_VECTOR_INLINE V startOfRollFactors(const SegmentConstants& c, const ComputeOperation& op, char model,
-                     Mask behind, V q, V d1) {
+APX_VECTOR_INLINE V startOfRollFactors(const SegmentConstants& c, const ComputeOperation& op,
+                                       char model, Mask behind, V q, V d1) {
     V factor = splat(1.0);
     if (!c.onGround) return factor;
     for (int i = 0; i < kLanes; ++i) {
@@ -344,10 +343,9 @@ APX_VECTOR_INLINE V startOfRollFactors(const SegmentConstants& c, const ComputeO
     return factor;
 }
 
-__attribute__((target_clones("avx2", "default")))
-void groupTerms(const SegmentConstants& c, const ComputeOperation& op,
-                const TileSettings& settings, const TileWanted& wanted, FamiliesRead read,
-                const Point3* receivers, TileTerms* terms) {
+__attribute__((target_clones("avx2", "default"))) void groupTerms(
+    const SegmentConstants& c, const ComputeOperation& op, const TileSettings& settings,
+    const TileWanted& wanted, FamiliesRead read, const Point3* receivers, TileTerms* terms) {
     V ax, ay, az;
     for (int i = 0; i < kLanes; ++i) {
         ax[i] = static_cast<double>(receivers[i].x) - c.startX;
@@ -384,8 +382,8 @@ void groupTerms(const SegmentConstants& c, const ComputeOperation& op,
     const V along = c.length > 0 ? s / c.length : splat(0.0);
     const V thrust = c.thrustStart + along * c.thrustChange;
     const V lateral = simd::sqrtOf(simd::absOf(slant * slant - height * height));
-    const V elevation = select(
-        height > 0, simd::atanOf(height / lateral) * double{kDegreesPerRadian}, splat(0.0));
+    const V elevation =
+        select(height > 0, simd::atanOf(height / lateral) * double{kDegreesPerRadian}, splat(0.0));
 
     // The NPD levels.
     Levels atExposure{}, atStart{}, atEnd{};
@@ -438,10 +436,10 @@ void groupTerms(const SegmentConstants& c, const ComputeOperation& op,
     std::array<V, kTermMaxima> maximum{};
     for (int j = 0; j < kTermMaxima; ++j)
         if (wanted.maximum[j])
-            maximum[j] = energyOf(maximumOf(atStart, atEnd, atExposure, within,
-                                            kMaximumFamilies[j]) +
-                                  adjustmentWithoutDuration) *
-                         sor;
+            maximum[j] =
+                energyOf(maximumOf(atStart, atEnd, atExposure, within, kMaximumFamilies[j]) +
+                         adjustmentWithoutDuration) *
+                sor;
     std::array<V, kTermWeightings> taLevel{}, taEnergy{};
     for (int w = 0; w < kTermWeightings; ++w) {
         if (!wanted.timeAbove[w]) continue;
@@ -449,10 +447,11 @@ void groupTerms(const SegmentConstants& c, const ComputeOperation& op,
                      adjustmentWithoutDuration;
         // The exposure term where it is known: the same sum of level and adjustment but for
         // the rounding of adding and taking out the duration correction.
-        taEnergy[w] = wanted.exposure[w]
-                          ? exposure[w]
-                          : energyOf((levelE[w] + c.durationCorrection) + adjustmentWithoutDuration) *
-                                fraction[w];
+        taEnergy[w] =
+            wanted.exposure[w]
+                ? exposure[w]
+                : energyOf((levelE[w] + c.durationCorrection) + adjustmentWithoutDuration) *
+                      fraction[w];
     }
 
     for (int i = 0; i < kLanes; ++i) {

@@ -101,14 +101,16 @@ APX_VECTOR_INLINE V expOf(V x) {
     static constexpr double kLn2Hi = 0x1.62e42fee00000p-1;
     static constexpr double kLn2Lo = 0x1.a39ef35793c76p-33;
     // 1/13! ... 1/0!: |r| <= ln2 / 2 leaves a remainder below 1e-17.
+    // clang-format off
     static constexpr double kTaylor[] = {
         1.0 / 6227020800.0, 1.0 / 479001600.0, 1.0 / 39916800.0, 1.0 / 3628800.0,
         1.0 / 362880.0,     1.0 / 40320.0,     1.0 / 5040.0,     1.0 / 720.0,
         1.0 / 120.0,        1.0 / 24.0,        1.0 / 6.0,        0.5,
         1.0,                1.0};
+    // clang-format on
     const V clamped = select(x > 709.0, splat(709.0), select(x < -708.0, splat(-708.0), x));
     const V t = clamped * 0x1.71547652b82fep0 + kShift;  // log2(e)
-    const V n = t - kShift;                             // the nearest integer
+    const V n = t - kShift;                              // the nearest integer
     const V r = (clamped - n * kLn2Hi) - n * kLn2Lo;
     const V p = polynomial(r, kTaylor);
     const V scaled = fromBits(bitsOf(p) + ((bitsOf(t) - bitsOf(splat(kShift))) << 52));

@@ -1,6 +1,8 @@
 // Noise at receivers through the built program: standard-grid rows in grid order, levels
 // of one level flyover against a hand computation, the floor of a case without noise,
 // receivers without terrain and the point-set rows.
+#include "engines/compute/receiver_noise.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 
 #include "engines/common/exit_codes.h"
 #include "engines/common/terrain/tests/terrain_fixtures.h"
-#include "engines/compute/receiver_noise.h"
 #include "engines/compute/tests/flyover_case.h"
 #include "engines/compute/tests/test_files.h"
 
@@ -232,12 +233,14 @@ TEST(ReceiverNoise, StandardGridTilesAgreeWithTheFixedGridPointByPoint) {
         h.metric_id = m.id;
         h.metric_weight = m.weights;
         h.metric_time = 0;
-        for (int s : {kSwitchDnl, kSwitchSel, kSwitchLamax, kSwitchTala, kSwitchEpnl,
-                      kSwitchPnltm, kSwitchCexp, kSwitchLcmax, kSwitchTalc})
+        for (int s : {kSwitchDnl, kSwitchSel, kSwitchLamax, kSwitchTala, kSwitchEpnl, kSwitchPnltm,
+                      kSwitchCexp, kSwitchLcmax, kSwitchTalc})
             h.do_metrics[s] = 1;
         // Perceived-noise curves beside the A-weighted ones.
-        f.curves.push_back({"CFM563", 'P', 4000, 'A', pthtest::npdLevels(103), pthtest::npdLevels(96)});
-        f.curves.push_back({"CFM563", 'P', 22000, 'D', pthtest::npdLevels(112), pthtest::npdLevels(105)});
+        f.curves.push_back(
+            {"CFM563", 'P', 4000, 'A', pthtest::npdLevels(103), pthtest::npdLevels(96)});
+        f.curves.push_back(
+            {"CFM563", 'P', 22000, 'D', pthtest::npdLevels(112), pthtest::npdLevels(105)});
         for (auto& op : f.operations) {
             op.op.frst_p_nois = 2;
             op.op.numb_p_nois = 2;
@@ -266,8 +269,8 @@ TEST(ReceiverNoise, StandardGridTilesAgreeWithTheFixedGridPointByPoint) {
                              leg(-1000, 80, -0.08f, 1000, 140, 6), leg(0, 0, 0, 3000, 130, 8),
                              leg(3000, 0, 0, 2500, 90, 9)};
         f.operations.push_back(approach);
-        const PthGrid standard{"G1", 'S', -15000, -9000, 0, 3000, 2250, 12, 9,
-                               65,   0,   0,      0,     24, 108};
+        const PthGrid standard{"G1", 'S', -15000, -9000, 0, 3000, 2250, 12,
+                               9,    65,  0,      0,     0, 24,   108};
         PthGrid fixed = standard;
         fixed.grid_id = "F1";
         fixed.grid_type = 'F';

@@ -1,6 +1,8 @@
 // The terms of a segment at a tile of receivers against the receiver computation's own
 // steps, one receiver at a time: geometry, NPD lookup, noise fraction, segment
 // adjustments and energies.
+#include "engines/compute/segment_tile.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +14,6 @@
 #include "engines/compute/npd_blocks.h"
 #include "engines/compute/npd_lookup.h"
 #include "engines/compute/segment_adjustments.h"
-#include "engines/compute/segment_tile.h"
 
 using namespace apx::compute;
 
@@ -78,9 +79,8 @@ ComputeOperation operationOf(const Case& c, const NoiseGroupNpd& data) {
     return op;
 }
 
-constexpr int kExposureFamilies[3][2] = {{kFamilySel, kFamilyLamax},
-                                         {kFamilyCSel, kFamilyCLmax},
-                                         {kFamilyEpnl, kFamilyPnltm}};
+constexpr int kExposureFamilies[3][2] = {
+    {kFamilySel, kFamilyLamax}, {kFamilyCSel, kFamilyCLmax}, {kFamilyEpnl, kFamilyPnltm}};
 constexpr int kMaximumFamilies[3] = {kFamilyLamax, kFamilyCLmax, kFamilyPnltm};
 
 // The terms as the receiver computation forms them at one receiver.
@@ -141,6 +141,7 @@ void expectSameEnergy(double expected, double actual, const std::string& what) {
 
 TEST(SegmentTile, TermsAgreeWithTheReceiverComputationStepByStep) {
     const NoiseGroupNpd data = curves();
+    // clang-format off
     const Case cases[] = {
         {"departure climb, banked, wing-mounted", kTypeDeparture, 2, 'D', 6000, 0, 0, 0.96, 0.1,
          0.25, 24000, 22000, -1500, 160, 40, 15, 'W', 0, 'S', false},
@@ -162,15 +163,17 @@ TEST(SegmentTile, TermsAgreeWithTheReceiverComputationStepByStep) {
         {"approach whose thrust crosses the 5000 lb curve", kTypeApproach, 7, 'A', -20000, 2000,
          2500, 1, -0.1, -0.05, 18000, 8000, -5000, 170, -20, 0, 'W', 0, 'S', false},
     };
+    // clang-format on
     TileWanted wanted;
     wanted.exposure = {true, true, true};
     wanted.maximum = {true, true, true};
     wanted.timeAbove = {true, true, true};
     std::vector<Point3> receivers;
     for (float x = -12000; x <= 32000; x += 2750)
-        for (float y = -9000; y <= 9000; y += 1500) receivers.push_back({x, y, x > 0 ? 0.0f : 20.0f});
-    receivers.push_back({3000, 0, 0});     // on the track of the first segments
-    receivers.push_back({-3000, 0, 0});    // behind their start, on the line
+        for (float y = -9000; y <= 9000; y += 1500)
+            receivers.push_back({x, y, x > 0 ? 0.0f : 20.0f});
+    receivers.push_back({3000, 0, 0});      // on the track of the first segments
+    receivers.push_back({-3000, 0, 0});     // behind their start, on the line
     receivers.push_back({0.5f, 0.25f, 0});  // at a start
     for (const Case& c : cases) {
         SegmentState segment = segmentOf(c);
@@ -201,8 +204,10 @@ TEST(SegmentTile, LeavesOtherSegmentsToTheReceivers) {
     const NoiseGroupNpd data = curves();
     TileWanted wanted;
     wanted.exposure[0] = true;
+    // clang-format off
     SegmentState climb = segmentOf({"", kTypeDeparture, 2, 'D', 0, 0, 0, 1, 0, 0.1, 9000, 22000,
                                     -1000, 160, 0, 0, 'W', 0, 'S', false});
+    // clang-format on
     ComputeOperation op;
     op.npdBlock = &data;
     op.typeCode = kTypeDeparture;

@@ -1,5 +1,7 @@
 // The vector exp, log10 and atan against the C library's, in units in the last place, over
 // the ranges the receiver tiles use them in, and at their edges.
+#include "engines/compute/vector_math.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,8 +9,6 @@
 #include <cstring>
 #include <functional>
 #include <random>
-
-#include "engines/compute/vector_math.h"
 
 #pragma GCC diagnostic ignored "-Wpsabi"
 
@@ -39,7 +39,8 @@ int64_t worstUlps(V (*vector)(V), double (*scalar)(double), Range r) {
         V x;
         for (int i = 0; i < kLanes; ++i) {
             const double u = unit(random);
-            x[i] = r.logarithmic ? r.low * std::pow(r.high / r.low, u) : r.low + (r.high - r.low) * u;
+            x[i] =
+                r.logarithmic ? r.low * std::pow(r.high / r.low, u) : r.low + (r.high - r.low) * u;
         }
         const V y = vector(x);
         for (int i = 0; i < kLanes; ++i) worst = std::max(worst, ulpsApart(y[i], scalar(x[i])));
