@@ -95,7 +95,8 @@ APX_VECTOR_INLINE V logOfReduced(V m) {
 
 }  // namespace detail
 
-// e^x. Beyond the range of doubles: infinity above, 0 below (no subnormal results).
+// e^x for |x| up to 708 (the callers' levels and attenuations stay far inside); beyond,
+// infinity above and 0 below, without subnormal results.
 APX_VECTOR_INLINE V expOf(V x) {
     using namespace detail;
     static constexpr double kLn2Hi = 0x1.62e42fee00000p-1;
