@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "constants.h"
+#include "decibels.h"
 #include "npd_blocks.h"
 #include "segment_adjustments.h"
 
@@ -99,6 +100,7 @@ Vector3 directionOf(const SegmentState& segment) {
 
 // Steps shared by both geometries: the distances to the ends, the along-track position and
 // the perpendicular distance (at least 1 ft each). Returns the receiver relative to the start.
+// Written out rather than with Vector3 for speed, in the same order of operations.
 Vector3 endDistances(SegmentState& segment, const Point3& receiver,
                      SegmentReceiverValues& values) {
     values.logPerpendicular = -1;
@@ -106,16 +108,19 @@ Vector3 endDistances(SegmentState& segment, const Point3& receiver,
     segment.fraction = 1;
     Vector3 a;
     a.fromTo(segment.start, receiver);
-    segment.d1 = std::max(a.length(), 1.0);
-    const Vector3 u = directionOf(segment);
-    Vector3 b = a.minus(u.scaled(segment.length));
-    segment.d2 = std::max(b.length(), 1.0);
-    segment.q = a.dot(u);
+    const auto& u = segment.direction;
+    const double l = segment.length;
+    segment.d1 = std::max(std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z), 1.0);
+    const double bx = a.x - u[0] * l, by = a.y - u[1] * l, bz = a.z - u[2] * l;
+    segment.d2 = std::max(std::sqrt(bx * bx + by * by + bz * bz), 1.0);
+    segment.q = a.x * u[0] + a.y * u[1] + a.z * u[2];
     segment.exposureDistance =
         std::sqrt(std::max(segment.d1 * segment.d1 - segment.q * segment.q, 1.0));
     return a;
 }
 
+// The side by the compass bearing of the receiver against the heading; the bearing folded
+// to 0-180 degrees.
 void sideAndBearing(const SegmentState& segment, const Vector3& a,
                     SegmentReceiverValues& values) {
     const double g = compassHeading(std::atan2(a.y, a.x) * kDegreesPerRadian);
@@ -126,6 +131,24 @@ void sideAndBearing(const SegmentState& segment, const Vector3& a,
     else
         values.side = (e < 0 || std::fabs(e) > 180) ? 2 : 0;
     values.foldedBearing = (g > 360 || g < 180) ? g : 360 - g;
+}
+
+// The same side from the sign of the cross product of the heading and the receiver: left
+// (0) when the receiver lies counter-clockwise of the heading. On the heading's line, ahead
+// or behind, the bearing rule gives right for headings below 180 degrees and left for the
+// others.
+void sideOfHeading(SegmentState& segment, const Vector3& a, SegmentReceiverValues& values) {
+    if (!(segment.headingOfVector == segment.heading)) {
+        const double h = segment.heading / kDegreesPerRadian;
+        segment.headingEast = std::sin(h);
+        segment.headingNorth = std::cos(h);
+        segment.headingOfVector = segment.heading;
+    }
+    const double cross = segment.headingEast * a.y - segment.headingNorth * a.x;
+    if (cross != 0)
+        values.side = cross > 0 ? 0 : 2;
+    else
+        values.side = segment.heading < 180 ? 2 : 0;
 }
 
 void closestAtStart(SegmentState& segment) {
@@ -154,12 +177,23 @@ double startOfRollRatio(const SegmentState& segment) {
     return c;
 }
 
-void finishExposureDistance(SegmentState& segment, SegmentReceiverValues& values) {
-    segment.exposureDistanceLinear = segment.exposureDistance;
-    if (segment.exposureDistance <= 0) segment.exposureDistance = 1;
-    segment.exposureDistance = std::log10(segment.exposureDistance);
+// The exposure distance is most often d1, d2 or the perpendicular distance, whose
+// logarithms are known by then.
+void finishExposureDistance(SegmentState& segment, SegmentReceiverValues& values,
+                            double perpendicular) {
     values.logD1 = std::log10(segment.d1);
     values.logD2 = std::log10(segment.d2);
+    double& e = segment.exposureDistance;
+    segment.exposureDistanceLinear = e;
+    if (e <= 0) e = 1;
+    if (e == segment.d1)
+        e = values.logD1;
+    else if (e == segment.d2)
+        e = values.logD2;
+    else if (values.logPerpendicular != -1 && e == perpendicular)
+        e = values.logPerpendicular;
+    else
+        e = std::log10(e);
 }
 
 }  // namespace
@@ -170,7 +204,14 @@ void segmentGeometry(SegmentState& segment, const Point3& receiver,
     const Vector3 a = endDistances(segment, receiver, values);
     const double perpendicular = segment.exposureDistance;
     segment.onGround = isGroundSegment(segment, operation);
-    sideAndBearing(segment, a, values);
+    // The bearing is read by the directivity of static helicopter segments only; the
+    // heading of a helicopter segment comes from its file and may lie outside 0 to 360
+    // degrees.
+    if (settings.foldedBearing || segment.heloStatic ||
+        !(segment.heading >= 0 && segment.heading < 360))
+        sideAndBearing(segment, a, values);
+    else
+        sideOfHeading(segment, a, values);
     const int type = operation.typeCode;
     if (segment.q < 0) {
         closestAtStart(segment);
@@ -181,7 +222,7 @@ void segmentGeometry(SegmentState& segment, const Point3& receiver,
             segment.exposureDistance = segment.d1;
             const double ds =
                 sorDirectivity(settings.sorModel, startOfRollRatio(segment), segment.d1, operation);
-            if (segment.sorMarker == kStartOfRollMarker) values.sorFactor = std::pow(10.0, ds / 10);
+            if (segment.sorMarker == kStartOfRollMarker) values.sorFactor = energyOfLevel(ds);
         }
     } else if (segment.q <= segment.length) {
         closestWithin(segment, perpendicular, values);
@@ -190,7 +231,7 @@ void segmentGeometry(SegmentState& segment, const Point3& receiver,
             segment.exposureDistance = segment.d2;
         closestAtEnd(segment);
     }
-    finishExposureDistance(segment, values);
+    finishExposureDistance(segment, values, perpendicular);
 }
 
 namespace {
@@ -216,7 +257,7 @@ void segmentGeometryResearch(SegmentState& segment, const Point3& receiver, int 
             segment.exposureDistance = segment.d1;
             if (!runup) f = angleTerm(limitedRatio(segment.length, segment.d2)) / kPi;
             const double ds = sorDirectivityPolynomial(startOfRollRatio(segment), segment.d1);
-            values.sorFactor = std::pow(10.0, ds / 10);
+            values.sorFactor = energyOfLevel(ds);
             f *= values.sorFactor;
         } else {
             f = std::max((angleTerm(a2) - angleTerm(a1)) / kPi, 0.0);
@@ -232,7 +273,7 @@ void segmentGeometryResearch(SegmentState& segment, const Point3& receiver, int 
         if (!runup) f = std::max((angleTerm(a1) + angleTerm(a2)) / kPi, 0.0);
     }
     segment.fraction = f;
-    finishExposureDistance(segment, values);
+    finishExposureDistance(segment, values, perpendicular);
 }
 
 void closestPointValues(SegmentState& segment, double& elevationAngle,
@@ -269,7 +310,7 @@ void noiseFraction(SegmentState& segment, double exposureLevel, double maximumLe
     }
     // 171.92 ft = (2/pi) x 160 kt x 1 s; the perceived-noise family uses 10 s.
     const double k = family == 1 ? 1719.2 : 171.92;
-    const double lambda = k * std::pow(10.0, (exposureLevel - maximumLevel) / 10);
+    const double lambda = k * energyOfLevel(exposureLevel - maximumLevel);
     const double l = segment.length;
     if (segment.q < 0 && typeCode == kTypeDeparture && segment.onGround) {
         segment.fraction = fractionTerm(l / lambda) / kPi * values.sorFactor;
@@ -282,19 +323,19 @@ void noiseFraction(SegmentState& segment, double exposureLevel, double maximumLe
 }
 
 double segmentEnergy(const SegmentState& segment, double level, double weight) {
-    return std::pow(10.0, (level + segment.adjustment) / 10) * segment.fraction * weight;
+    return energyOfLevel(level + segment.adjustment) * segment.fraction * weight;
 }
 
 double segmentEnergySor(const SegmentState& segment, double level,
                         const SegmentReceiverValues& values) {
-    return std::pow(10.0, (level + segment.adjustment) / 10) * values.sorFactor;
+    return energyOfLevel(level + segment.adjustment) * values.sorFactor;
 }
 
 double segmentEnergyPair(const SegmentState& segment, int typeCode, double& level1,
                          double& level2, double weight) {
     level1 += segment.adjustment;
     level2 += segment.adjustment;
-    const double e = std::pow(10.0, level2 / 10) * segment.fraction;
+    const double e = energyOfLevel(level2) * segment.fraction;
     return typeCode == kTypeRunup ? e * weight : e;
 }
 
@@ -303,8 +344,9 @@ namespace {
 double flyoverTimeAbove(double exposureEnergy, double maximumLevel, double threshold) {
     const double dl = maximumLevel - threshold;
     if (exposureEnergy == 0 || dl <= 0) return 0;
-    const double te = std::pow(10.0, (10 * std::log10(exposureEnergy) - maximumLevel) / 10);
-    return (4 / kPi) * te * std::sqrt(std::pow(10.0, dl / 20) - 1);
+    // 10^((10 log10 E - LM) / 10) without the logarithm.
+    const double te = exposureEnergy * energyOfLevel(-maximumLevel);
+    return (4 / kPi) * te * std::sqrt(energyOfLevel(dl / 2) - 1);
 }
 }  // namespace
 

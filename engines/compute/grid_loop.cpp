@@ -1,9 +1,11 @@
 #include "grid_loop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "constants.h"
 #include "engines/common/exit_codes.h"
@@ -39,6 +41,10 @@ void gridSetUp(RunState& run, const PthGrid& parameters, int contourOnlyCode) {
 
 using PointDriver = void (*)(RunState&, engines::PthGridPoint, const PthGrid&);
 
+// Standard-grid points computed together: enough to share each segment's set-up, few
+// enough for their terms to stay in the cache.
+constexpr int kStandardGridTile = 128;
+
 void computePointGrid(RunState& run, const PthGrid& grid, bool detailed) {
     gridSetUp(run, grid, code::kGridInContourRun);
     startGridRows(run, grid, detailed);
@@ -50,9 +56,21 @@ void computePointGrid(RunState& run, const PthGrid& grid, bool detailed) {
         else
             run.progress.writeStandardProgress(done, total);
     };
-    for (int i = 0; i < total; ++i) {
-        progress(i);
-        driver(run, engines::gridPoint(grid, i / grid.numb_j, i % grid.numb_j), grid);
+    if (detailed) {
+        for (int i = 0; i < total; ++i) {
+            progress(i);
+            driver(run, engines::gridPoint(grid, i / grid.numb_j, i % grid.numb_j), grid);
+        }
+    } else {
+        // The standard grid's points in tiles, each with the progress of its first point.
+        std::vector<engines::PthGridPoint> tile;
+        for (int i = 0; i < total; i += kStandardGridTile) {
+            progress(i);
+            tile.clear();
+            for (int k = i; k < std::min(total, i + kStandardGridTile); ++k)
+                tile.push_back(engines::gridPoint(grid, k / grid.numb_j, k % grid.numb_j));
+            noiseAtStandardGridPoints(run, tile, grid);
+        }
     }
     progress(total);
 }

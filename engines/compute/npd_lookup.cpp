@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <tuple>
 
 #include "constants.h"
 #include "engines/common/exit_codes.h"
@@ -56,63 +58,62 @@ double reverseThrust(ComputeOperation& op, const SegmentState& s, bool& departur
     return t;
 }
 
-// The level of one distance row at thrust t, never below the range's first curve - 5 dB.
-struct ThrustBracket {
-    int g = 0;
-    float u = 0;
-    bool single = false;
-};
+// The lower column: the one before the first thrust not below t, never before the range's
+// first; the last but one when every thrust is below t. It never falls as t grows.
+int lowerThrustColumn(const NpdCurveTable& table, const NpdRange& range, double t) {
+    const int first = range.firstColumn, last = range.firstColumn + range.count - 1;
+    for (int c = first; c <= last; ++c)
+        if (table.thrust[static_cast<std::size_t>(c)] >= t) return c > first ? c - 1 : first;
+    return last - 1;
+}
 
-ThrustBracket bracketThrust(const NpdCurveTable& table, const NpdRange& range, double t) {
-    ThrustBracket b;
+bool usableRange(const NpdRange& range) {
+    return range.count >= 1 && range.firstColumn >= 0 &&
+           range.firstColumn + range.count <= kMaxThrustColumns;
+}
+
+// The thrust point of a range, which must be usable; `known` is the lower column when the
+// caller knows it, else -1.
+NpdThrustPoint thrustPoint(const NpdCurveTable& table, const NpdRange& range, double t, int known) {
+    NpdThrustPoint b;
+    b.table = &table;
+    b.firstColumn = range.firstColumn;
+    b.count = range.count;
     if (range.count == 1) {
-        b.g = range.firstColumn;
+        b.column = range.firstColumn;
         b.single = true;
         return b;
     }
-    const int first = range.firstColumn, last = range.firstColumn + range.count - 1;
-    b.g = last - 1;
-    for (int c = first; c <= last; ++c) {
-        if (table.thrust[static_cast<std::size_t>(c)] >= t) {
-            b.g = c > first ? c - 1 : first;
-            break;
-        }
-    }
-    const float p0 = table.thrust[static_cast<std::size_t>(b.g)];
-    const float p1 = table.thrust[static_cast<std::size_t>(b.g + 1)];
-    b.u = (static_cast<float>(t) - p0) / (p1 - p0);
-    return b;
+    b.column = known >= 0 ? known : lowerThrustColumn(table, range, t);
+    return npdThrustPointAt(b, t);
 }
 
-double rowLevel(const NpdCurveTable& table, const NpdRange& range, const ThrustBracket& b,
-                int row) {
-    const auto& levels = table.levels[static_cast<std::size_t>(row)];
-    const double l0 = levels[static_cast<std::size_t>(b.g)];
+// The level of one distance row at the thrust point, never below the range's first curve
+// - 5 dB.
+double rowLevel(const NpdThrustPoint& b, int row) {
+    const auto& levels = b.table->levels[static_cast<std::size_t>(row)];
+    const double l0 = levels[static_cast<std::size_t>(b.column)];
     if (b.single) return l0;
-    const double l = l0 + b.u * (levels[static_cast<std::size_t>(b.g + 1)] - l0);
-    const double floor = levels[static_cast<std::size_t>(range.firstColumn)] - 5.0;
+    const double l = l0 + b.u * (levels[static_cast<std::size_t>(b.column + 1)] - l0);
+    const double floor = levels[static_cast<std::size_t>(b.firstColumn)] - 5.0;
     return l < floor ? floor : l;
 }
 
-int lowerDistanceRow(double logDistance) {
-    for (int r = 0; r < kNpdDistanceCount; ++r)
-        if (kNpdLogDistances[static_cast<std::size_t>(r)] >= logDistance) return r > 0 ? r - 1 : 0;
-    return kNpdDistanceCount - 2;
-}
-
-double levelAt(const NpdCurveTable& table, const NpdRange& range, double thrust,
-               double logDistance, double slope) {
-    if (range.count < 1 || range.firstColumn < 0 ||
-        range.firstColumn + range.count > kMaxThrustColumns)
-        exitWithCode(kLookupOperationKind);
-    const ThrustBracket b = bracketThrust(table, range, thrust);
-    const int h = lowerDistanceRow(logDistance);
-    const double lh = rowLevel(table, range, b, h);
+// The level at a thrust point and a logarithmic distance in the lower distance row `h`.
+double levelAt(const NpdThrustPoint& b, int h, double logDistance, double slope) {
+    const double lh = rowLevel(b, h);
     const double d0 = kNpdLogDistances[0];
     if (logDistance < d0) return lh + (d0 - logDistance) * slope;
     const double dh = kNpdLogDistances[static_cast<std::size_t>(h)];
     const double dh1 = kNpdLogDistances[static_cast<std::size_t>(h + 1)];
-    return lh + (logDistance - dh) / (dh1 - dh) * (rowLevel(table, range, b, h + 1) - lh);
+    return lh + (logDistance - dh) / (dh1 - dh) * (rowLevel(b, h + 1) - lh);
+}
+
+double levelAt(const NpdCurveTable& table, const NpdRange& range, double thrust, double logDistance,
+               double slope, int knownColumn = -1) {
+    if (!usableRange(range)) exitWithCode(kLookupOperationKind);
+    return levelAt(thrustPoint(table, range, thrust, knownColumn), npdDistanceRow(logDistance),
+                   logDistance, slope);
 }
 
 // ---- Helicopters ----------------------------------------------------------------------
@@ -203,7 +204,125 @@ double tipMachTerm(const HelicopterNoiseBlock& block, const SegmentState& segmen
     return c[0] + c[1] * dm + c[2] * dm * dm;
 }
 
+// The column set up for the segment, while its thrust lies where the column holds.
+int preparedThrustColumn(const NpdData& data, int family, const SegmentState& segment) {
+    if (segment.thrustColumnsOf != &data) return -1;
+    const double t = segment.thrustAtClosest;
+    if (!(t >= segment.preparedThrustLow && t <= segment.preparedThrustHigh)) return -1;
+    return segment.thrustColumns[static_cast<std::size_t>(family)];
+}
+
 }  // namespace
+
+bool takesTwoPasses(const SegmentState& segment) {
+    return isLandingRollBeforeReverse(segment) || segment.kindCode == kEmissionsReverseThrust;
+}
+
+NpdThrustPoint npdThrustPointAt(NpdThrustPoint point, double thrust) {
+    if (point.single) return point;
+    const float p0 = point.table->thrust[static_cast<std::size_t>(point.column)];
+    const float p1 = point.table->thrust[static_cast<std::size_t>(point.column + 1)];
+    point.u = (static_cast<float>(thrust) - p0) / (p1 - p0);
+    return point;
+}
+
+std::optional<NpdThrustPoint> segmentThrustColumn(const NpdData& data, int family,
+                                                  const SegmentState& segment) {
+    if (segment.thrustColumnsOf != &data || family < 0 || family >= kNpdFamilies) return {};
+    const char mode = segment.npdMode;
+    if (mode != 'A' && mode != 'D' && mode != 'X') return {};
+    const NpdCurveTable& table = data.families[static_cast<std::size_t>(family)];
+    const NpdRange& range = rangeOf(table, mode);
+    if (!usableRange(range)) return {};
+    NpdThrustPoint point;
+    point.table = &table;
+    point.firstColumn = range.firstColumn;
+    point.count = range.count;
+    point.column = range.firstColumn;
+    point.single = range.count == 1;
+    if (!point.single) point.column = segment.thrustColumns[static_cast<std::size_t>(family)];
+    return point;
+}
+
+int npdLowerColumn(const NpdThrustPoint& point, double thrust) {
+    return lowerThrustColumn(*point.table, {point.firstColumn, point.count}, thrust);
+}
+
+double npdSlope(int family) { return slopeOf(family); }
+
+double npdLevel(const NpdThrustPoint& point, double logDistance, int family) {
+    return levelAt(point, npdDistanceRow(logDistance), logDistance, slopeOf(family));
+}
+
+int npdDistanceRow(double logDistance) {
+    // The rows ascend: the first one not below the distance follows those below it.
+    int below = 0;
+    for (const float d : kNpdLogDistances) below += d < logDistance ? 1 : 0;
+    if (below == kNpdDistanceCount) return kNpdDistanceCount - 2;
+    return below > 0 ? below - 1 : 0;
+}
+
+SegmentNpdLevels::SegmentNpdLevels(const NpdData& data, ComputeOperation& operation,
+                                   const SegmentState& segment, NpdLookupValues& values)
+    : data_(data),
+      operation_(operation),
+      segment_(segment),
+      values_(values),
+      twoPasses_(takesTwoPasses(segment)) {}
+
+double SegmentNpdLevels::level(int family, double logDistance) {
+    if (twoPasses_ || family < 0 || family >= kNpdFamilies)
+        return npdLookup(data_, operation_, family, logDistance, segment_, values_);
+    values_.referenceSpeed = 160;
+    const auto f = static_cast<std::size_t>(family);
+    const auto bit = static_cast<uint8_t>(1u << family);
+    if (!(thrustFound_ & bit)) {
+        const NpdCurveTable& table = data_.families[f];
+        const NpdRange& range = rangeOf(table, segment_.npdMode);
+        if (!usableRange(range)) exitWithCode(kLookupOperationKind);
+        thrust_[f] = thrustPoint(table, range, segment_.thrustAtClosest,
+                                 preparedThrustColumn(data_, family, segment_));
+        thrustFound_ |= bit;
+    }
+    return levelAt(thrust_[f], rowOf(logDistance), logDistance, slopeOf(family)) +
+           values_.levelOffset;
+}
+
+int SegmentNpdLevels::rowOf(double logDistance) {
+    for (int k = 0; k < distanceCount_; ++k)
+        if (distances_[static_cast<std::size_t>(k)] == logDistance)
+            return rows_[static_cast<std::size_t>(k)];
+    const int row = npdDistanceRow(logDistance);
+    if (distanceCount_ < static_cast<int>(distances_.size())) {
+        distances_[static_cast<std::size_t>(distanceCount_)] = logDistance;
+        rows_[static_cast<std::size_t>(distanceCount_++)] = row;
+    }
+    return row;
+}
+
+void prepareThrustColumns(SegmentState& segment, const NpdData& data) {
+    static_assert(std::tuple_size_v<decltype(segment.thrustColumns)> == kNpdFamilies);
+    segment.thrustColumnsOf = nullptr;
+    const char mode = segment.npdMode;
+    if (mode != 'A' && mode != 'D' && mode != 'X') return;
+    // The closest point's thrust at both ends of the segment, as the receivers form it.
+    const double t0 = segment.thrustStart + 0.0 * segment.thrustChange;
+    const double t1 = segment.length > 0 ? segment.thrustStart + 1.0 * segment.thrustChange : t0;
+    if (std::isnan(t0) || std::isnan(t1)) return;
+    for (int f = 0; f < kNpdFamilies; ++f) {
+        const NpdCurveTable& table = data.families[static_cast<std::size_t>(f)];
+        const NpdRange& range = rangeOf(table, mode);
+        int column = -1;
+        if (usableRange(range) && range.count > 1) {
+            const int g0 = lowerThrustColumn(table, range, t0);
+            if (g0 == lowerThrustColumn(table, range, t1)) column = g0;
+        }
+        segment.thrustColumns[static_cast<std::size_t>(f)] = column;
+    }
+    segment.preparedThrustLow = std::min(t0, t1);
+    segment.preparedThrustHigh = std::max(t0, t1);
+    segment.thrustColumnsOf = &data;
+}
 
 double helicopterNpdLookup(const HelicopterNoise& helicopter, int family, double logDistance,
                            const SegmentState& segment, NpdLookupValues& values) {
@@ -228,9 +347,10 @@ double helicopterNpdLookup(const HelicopterNoise& helicopter, int family, double
         // maximum level does not.
         const bool exposure =
             family == kFamilySel || family == kFamilyEpnl || family == kFamilyCSel;
+        // 10 log10(10^(C/10) x duration), without the power.
         level = segment.heloStaticMoving || !exposure
                     ? centre + dv
-                    : 10 * std::log10(std::pow(10.0, centre / 10) * segment.duration) + dv;
+                    : centre + 10 * std::log10(segment.duration) + dv;
     } else {
         const double side =
             curveLevel(table, mode, sideSlotOf(receiver.side), rows, logDistance, slope) +
@@ -270,9 +390,10 @@ double npdLookup(const NpdData& data, ComputeOperation& operation, int family,
     if (operation.heloNoise && operation.heloNoise->block)
         return helicopterNpdLookup(*operation.heloNoise, family, logDistance, segment, values);
     const NpdRange& range = rangeOf(table, segment.npdMode);
-    double level = levelAt(table, range, segment.thrustAtClosest, logDistance, slope);
+    double level = levelAt(table, range, segment.thrustAtClosest, logDistance, slope,
+                           preparedThrustColumn(data, family, segment));
     // Reverse thrust and the landing roll before it take a second pass; its level stands.
-    if (isLandingRollBeforeReverse(segment) || segment.kindCode == kEmissionsReverseThrust) {
+    if (takesTwoPasses(segment)) {
         bool departure = true;
         const double t = reverseThrust(operation, segment, departure);
         level = levelAt(table, departure ? table.departure : table.approach, t, logDistance, slope);

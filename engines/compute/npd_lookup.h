@@ -3,6 +3,7 @@
 // at a logarithmic distance, interpolated in thrust and in the logarithm of distance and
 // extrapolated beyond both; helicopters read their own block by NPD mode and side.
 #include <array>
+#include <optional>
 
 #include "npd_blocks.h"
 #include "operation_types.h"
@@ -32,6 +33,71 @@ struct NpdLookupValues {
 // handed to helicopterNpdLookup and `data` is not read.
 double npdLookup(const NpdData& data, ComputeOperation& operation, int family,
                  double logDistance, const SegmentState& segment, NpdLookupValues& values);
+
+// The lower of the two NPD distance rows a logarithmic distance is interpolated between:
+// row 0 below the first distance, row 8 beyond the last.
+int npdDistanceRow(double logDistance);
+
+// A thrust in one curve table: the lower of the two curves it is interpolated between and
+// its fraction of the way to the next (a range of one curve reads that curve).
+struct NpdThrustPoint {
+    const NpdCurveTable* table = nullptr;
+    int firstColumn = 0;  // of the range, whose curve - 5 dB is the floor
+    int count = 1;        // curves in the range
+    int column = 0;
+    float u = 0;
+    bool single = false;
+};
+
+// Reverse thrust and the landing roll before it: looked up twice, the second pass's level
+// standing.
+bool takesTwoPasses(const SegmentState& segment);
+
+// The thrust point with its fraction u set for a thrust (a point of one curve stays).
+NpdThrustPoint npdThrustPointAt(NpdThrustPoint point, double thrust);
+// The part of the thrust point of the family that holds along the whole segment: its
+// curves, with the column the set-up found for the segment (prepareThrustColumns), or -1
+// where the thrust crosses a curve along it; none when the segment was not set up in
+// `data` or has no usable range there.
+std::optional<NpdThrustPoint> segmentThrustColumn(const NpdData& data, int family,
+                                                  const SegmentState& segment);
+// The lower column of a thrust in the point's range, as npdLookup finds it.
+int npdLowerColumn(const NpdThrustPoint& point, double thrust);
+// dB per decade of distance below the shortest NPD distance.
+double npdSlope(int family);
+// The family's level at the thrust point and a logarithmic distance, without the level
+// offset: the single-pass level of npdLookup.
+double npdLevel(const NpdThrustPoint& point, double logDistance, int family);
+
+// The lookups of one airplane segment at one receiver, with the arithmetic of npdLookup:
+// each family's thrust point and each distance's row are found once and shared by every
+// lookup that needs them. Segments of reverse thrust and the landing roll before it are
+// looked up by npdLookup.
+class SegmentNpdLevels {
+public:
+    SegmentNpdLevels(const NpdData& data, ComputeOperation& operation, const SegmentState& segment,
+                     NpdLookupValues& values);
+    double level(int family, double logDistance);
+
+private:
+    int rowOf(double logDistance);
+
+    const NpdData& data_;
+    ComputeOperation& operation_;
+    const SegmentState& segment_;
+    NpdLookupValues& values_;
+    bool twoPasses_;
+    uint8_t thrustFound_ = 0;  // a bit per family
+    std::array<NpdThrustPoint, kNpdFamilies> thrust_;
+    int distanceCount_ = 0;
+    std::array<double, 4> distances_;
+    std::array<int, 4> rows_;
+};
+
+// Sets up the lower thrust column of the segment's closest-point thrust in each family of
+// `data`, for the lookups of every receiver: a column where one holds over the whole
+// segment, -1 where the thrust crosses a curve along it.
+void prepareThrustColumns(SegmentState& segment, const NpdData& data);
 
 // Level in dB of a helicopter segment; sets the reference speed of the operation's
 // helicopter type. Ends the run with 111 for a family outside 0-5 and 112 for an NPD mode

@@ -6,6 +6,7 @@
 
 #include "constants.h"
 #include "geometry.h"
+#include "npd_lookup.h"
 
 namespace apx::compute {
 
@@ -289,6 +290,12 @@ void findReverseThrust(std::span<ComputeOperation> airplanes) {
     }
 }
 
+void prepareThrustColumns(std::span<ComputeOperation> airplanes) {
+    for (ComputeOperation& op : airplanes)
+        if (op.npdBlock && !op.heloNoise)
+            for (SegmentState& s : op.segments()) prepareThrustColumns(s, *op.npdBlock);
+}
+
 // ---- The tables ----------------------------------------------------------------------
 
 void OperationTables::create(int count, const OperationSetupContext& context) {
@@ -416,6 +423,7 @@ void OperationTables::runPostPasses() {
     linkPreviousSegmentKinds(planes);
     markFullEvaluation(planes);
     findReverseThrust(planes);
+    prepareThrustColumns(planes);
 }
 
 }  // namespace apx::compute

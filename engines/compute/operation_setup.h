@@ -54,6 +54,8 @@ void linkNextSegmentKinds(std::span<ComputeOperation> airplanes);
 void linkPreviousSegmentKinds(std::span<ComputeOperation> airplanes);
 void markFullEvaluation(std::span<ComputeOperation> airplanes);
 void findReverseThrust(std::span<ComputeOperation> airplanes);
+// The NPD thrust columns of every segment in its operation's block, for the receivers.
+void prepareThrustColumns(std::span<ComputeOperation> airplanes);
 
 class OperationTables {
 public:

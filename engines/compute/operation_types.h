@@ -4,6 +4,7 @@
 // The set-up fills them once (operation_setup.h); the receiver computation reads them.
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -69,6 +70,20 @@ struct SegmentState {
     int nextKind = 0;
     bool previousTransition = false;
     int previousKind = 0;
+
+    // Set up once the paths are whole (prepareThrustColumns): the lower NPD thrust column
+    // of the closest-point thrust by NPD family in the curves of `thrustColumnsOf`, when
+    // one column holds over the whole segment, else -1. Without them the lookup searches.
+    const void* thrustColumnsOf = nullptr;
+    std::array<int, 6> thrustColumns{};
+    double preparedThrustLow = 0, preparedThrustHigh = 0;  // the thrust along the segment
+
+    // Found at the first receiver and kept while what they are found from stays.
+    double headingOfVector = std::numeric_limits<double>::quiet_NaN();
+    double headingEast = 0, headingNorth = 0;  // unit vector of the compass heading
+    double durationSpeed = std::numeric_limits<double>::quiet_NaN();
+    double durationReference = 0;
+    double durationCorrection = 0;  // for durationSpeed against durationReference
 
     // Per receiver.
     double d1 = 1;
@@ -167,6 +182,8 @@ struct SegmentReceiverValues {
 struct GeometrySettings {
     char sorModel = 'S';  // start-of-roll directivity model: 'N', 'S', 'V'
     bool usesTerrain = false;
+    // The folded bearing of airplane segments too; helicopter segments always have it.
+    bool foldedBearing = true;
 };
 
 }  // namespace apx::compute

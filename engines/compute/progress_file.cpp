@@ -16,13 +16,19 @@ std::string makeProgressFileName(std::string_view caseFolder, std::string_view p
 }
 
 void ProgressFile::write(std::string_view kindLine, int done, int total) const {
-    std::FILE* f = std::fopen(name_.c_str(), "wb");
-    if (!f) return;
     // An empty grid reads as 0 % rather than a division by zero.
     const double percent = total > 0 ? done * 100.0 / total : 0.0;
+    const int whole = static_cast<int>(percent);
+    const bool finished = done >= total;
+    if (kindLine == writtenKind_ && whole == writtenWholePercent_ && !finished) return;
+    std::FILE* f = std::fopen(name_.c_str(), "wb");
+    if (!f) return;
     std::fwrite(kindLine.data(), 1, kindLine.size(), f);
     std::fprintf(f, "%f", percent);
     std::fclose(f);
+    writtenKind_ = kindLine;
+    writtenWholePercent_ = whole;
+    ++writes_;
 }
 
 void ProgressFile::writeContourProgress(int done, int /*total*/) const {

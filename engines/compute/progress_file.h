@@ -1,6 +1,6 @@
 #pragma once
 // The progress file run control polls while a case is computed: the kind of grid or point
-// set in hand and the percentage done, rewritten whole at every update.
+// set in hand and the percentage done, rewritten whole at every visible update.
 #include <string>
 #include <string_view>
 
@@ -19,7 +19,9 @@ public:
     // N of the contour grid: its progress counts finished top cells out of N x N.
     void setContourCellsPerSide(int n) { contourCellsPerSide_ = n; }
 
-    // The second argument is ignored: the total is N x N.
+    // Run control shows the whole percent: an update is written when the kind or the whole
+    // percent changes from what the file holds, and always when everything is done.
+    // The second argument of the contour writer is ignored: the total is N x N.
     void writeContourProgress(int done, int total) const;
     void writeDetailedProgress(int done, int total) const;
     void writeStandardProgress(int done, int total) const;
@@ -28,12 +30,20 @@ public:
     void writePopulationProgress(int done, int total) const;
     void writeLocationProgress(int done, int total) const;
 
+    // How many times the file has been rewritten.
+    int writeCount() const { return writes_; }
+
 private:
     // An update that cannot be written is skipped; it never ends the run.
     void write(std::string_view kindLine, int done, int total) const;
 
     std::string name_;
     int contourCellsPerSide_ = 0;
+    // What the file holds: its kind line (one of the writers' literals) and whole percent
+    // (-1 before the first write).
+    mutable std::string_view writtenKind_;
+    mutable int writtenWholePercent_ = -1;
+    mutable int writes_ = 0;
 };
 
 }  // namespace apx::compute

@@ -7,12 +7,13 @@
 #include "ambient_level.h"
 #include "ambient_map.h"
 #include "detailed_contributions.h"
-#include "ground_effect.h"
 #include "geometry.h"
+#include "ground_effect.h"
 #include "npd_lookup.h"
 #include "receiver_rows.h"
 #include "run_setup.h"
 #include "segment_adjustments.h"
+#include "segment_tile.h"
 #include "terrain_shielding.h"
 #include "terrain_source.h"
 #include "time_above.h"
@@ -225,22 +226,36 @@ struct SegmentPass {
     ComputeOperation& operation;
     const OperationPath& path;
     SegmentState& segment;
-    SegmentReceiverValues values;
+    SegmentReceiverValues values{};
     double elevationAngle = 0;
-    // Segment maxima by family, looked up when first needed: a family without curves is
-    // read only when a metric asks for it.
-    std::array<std::optional<double>, kNpdFamilies> maxima{};
+    // What the calculations of the segment share, each found when first needed: a family
+    // without curves is read only when a metric asks for it. A bit per family says which
+    // entries are found (the arrays are left unset for speed).
+    struct Found {
+        uint8_t maxima = 0, levels = 0, fractions = 0;
+        bool adjustmentA = false;
+    } found{};
+    // Segment maxima by family.
+    std::array<double, kNpdFamilies> maxima;
     // The last level looked up per family, at its distance: the exposure and maximum
     // calculations often ask for the same one.
-    struct Level {
-        double logDistance = -1e300;
-        double level = 0;
-    };
-    std::array<Level, kNpdFamilies> lastLevels{};
+    std::array<double, kNpdFamilies> levelDistances, levels;
+    // The noise fraction by exposure family, with the maximum family it was found with:
+    // the exposure and time-above calculations of one weighting share it.
+    std::array<int, kNpdFamilies> fractionMaximumFamilies;
+    std::array<double, kNpdFamilies> fractions;
     // The A-weighted adjustment and its duration correction, reused while no excess
     // attenuation model can change it between calls.
-    std::optional<std::pair<double, double>> adjustmentA;
+    double adjustmentA, durationA;
+    // The airplane NPD lookups, once the first is made.
+    std::optional<SegmentNpdLevels> npd;
+
+    SegmentPass(ComputeOperation& op, const OperationPath& p, SegmentState& seg)
+        : operation(op), path(p), segment(seg) {}
 };
+
+// The bit of a family in SegmentPass::Found.
+uint8_t bitOf(int family) { return static_cast<uint8_t>(1u << family); }
 
 bool usesMultiConfig(const ReceiverPass& p, const ComputeOperation& op) {
     return p.setup.multiConfigLoaded && (op.ownerCategory == 'S' || op.ownerCategory == 's') &&
@@ -256,13 +271,19 @@ double lookUpLevel(ReceiverPass& p, SegmentPass& s, int family, double logDistan
     if (usesMultiConfig(p, op))
         return p.setup.multiConfig.lookup(op, *op.npdBlock, op.npdBlock->noiseId, family,
                                           logDistance, s.segment, p.lookup);
-    return npdLookup(*op.npdBlock, op, family, logDistance, s.segment, p.lookup);
+    if (!s.npd) s.npd.emplace(*op.npdBlock, op, s.segment, p.lookup);
+    return s.npd->level(family, logDistance);
 }
 
 double levelOf(ReceiverPass& p, SegmentPass& s, int family, double logDistance) {
-    auto& last = s.lastLevels.at(static_cast<std::size_t>(family));
-    if (last.logDistance != logDistance) last = {logDistance, lookUpLevel(p, s, family, logDistance)};
-    return last.level;
+    const auto f = static_cast<std::size_t>(family);
+    const uint8_t bit = bitOf(family);
+    if (!(s.found.levels & bit) || s.levelDistances.at(f) != logDistance) {
+        s.levels[f] = lookUpLevel(p, s, family, logDistance);
+        s.levelDistances[f] = logDistance;
+        s.found.levels |= bit;
+    }
+    return s.levels[f];
 }
 
 double lookUpSegmentMaximum(ReceiverPass& p, SegmentPass& s, int family) {
@@ -278,22 +299,30 @@ double lookUpSegmentMaximum(ReceiverPass& p, SegmentPass& s, int family) {
 }
 
 double segmentMaximum(ReceiverPass& p, SegmentPass& s, int family) {
-    auto& m = s.maxima[static_cast<std::size_t>(family)];
-    if (!m) m = lookUpSegmentMaximum(p, s, family);
-    return *m;
+    const auto f = static_cast<std::size_t>(family);
+    const uint8_t bit = bitOf(family);
+    if (!(s.found.maxima & bit)) {
+        s.maxima.at(f) = lookUpSegmentMaximum(p, s, family);
+        s.found.maxima |= bit;
+    }
+    return s.maxima[f];
 }
 
 double adjustSegment(ReceiverPass& p, SegmentPass& s, char weighting) {
     const bool reusable = weighting == 'A' && !p.models;
-    if (reusable && s.adjustmentA) {
-        s.segment.adjustment = s.adjustmentA->first;
-        return s.adjustmentA->second;
+    if (reusable && s.found.adjustmentA) {
+        s.segment.adjustment = s.adjustmentA;
+        return s.durationA;
     }
     p.adjust.referenceSpeed = p.lookup.referenceSpeed;
     p.adjust.side = s.values.side;
     const double dd = segmentAdjustments(s.segment, s.operation, s.elevationAngle,
                                          p.receiver.point, weighting, p.adjust, p.models);
-    if (reusable) s.adjustmentA = std::pair(s.segment.adjustment, dd);
+    if (reusable) {
+        s.adjustmentA = s.segment.adjustment;
+        s.durationA = dd;
+        s.found.adjustmentA = true;
+    }
     return dd;
 }
 
@@ -359,10 +388,18 @@ double exposureWithFraction(ReceiverPass& p, SegmentPass& s, int exposureFamily,
                             int maximumFamily) {
     SegmentState& seg = s.segment;
     const double exposure = levelOf(p, s, exposureFamily, seg.exposureDistance);
-    if (!p.pointEngine) {
-        const double maximum = levelOf(p, s, maximumFamily, seg.exposureDistance);
-        noiseFraction(seg, exposure, maximum, s.operation.typeCode, exposureFamily, s.values);
+    if (p.pointEngine) return exposure;
+    const auto f = static_cast<std::size_t>(exposureFamily);
+    const uint8_t bit = bitOf(exposureFamily);
+    if ((s.found.fractions & bit) && s.fractionMaximumFamilies.at(f) == maximumFamily) {
+        seg.fraction = s.fractions[f];
+        return exposure;
     }
+    const double maximum = levelOf(p, s, maximumFamily, seg.exposureDistance);
+    noiseFraction(seg, exposure, maximum, s.operation.typeCode, exposureFamily, s.values);
+    s.fractions[f] = seg.fraction;
+    s.fractionMaximumFamilies[f] = maximumFamily;
+    s.found.fractions |= bit;
     return exposure;
 }
 
@@ -387,28 +424,73 @@ double maximumTerm(ReceiverPass& p, SegmentPass& s, int family, char weighting) 
     return segmentEnergySor(s.segment, segmentMaximum(p, s, family), s.values);
 }
 
-void exposureCalculation(ReceiverPass& p, SegmentPass& s, const ExposureCalc& calc) {
+bool exposureActive(const ReceiverPass& p, const ExposureCalc& calc) {
     const MetricSelection& sel = p.selection();
-    if (!anyOn(sel, calc.condition) && sel.familyCode != calc.runFamily) return;
-    const double e = exposureTerm(p, s, calc.exposureFamily, calc.maximumFamily, calc.weighting,
-                                  s.path.runupDuration);
+    return anyOn(sel, calc.condition) || sel.familyCode == calc.runFamily;
+}
+
+// The slots an exposure calculation feeds, in order, with the operation's weight for each.
+struct ExposureFeed {
+    std::array<int, kMetricSlots> slots{};
+    std::array<double, kMetricSlots> weights{};
+    int count = 0;
+
+    void add(int slot, double weight) {
+        slots[static_cast<std::size_t>(count)] = slot;
+        weights[static_cast<std::size_t>(count++)] = weight;
+    }
+};
+
+ExposureFeed exposureFeed(const ReceiverPass& p, const OperationPath& path,
+                          const ExposureCalc& calc) {
+    const MetricSelection& sel = p.selection();
+    ExposureFeed feed;
     for (const int code : calc.fed)
-        if (sel.on(code)) p.slot(code) += e * s.path.weights[static_cast<std::size_t>(code)];
-    if (sel.familyCode == calc.runFamily) p.slot(kRunMetric) += e * s.path.runMetricWeight;
+        if (sel.on(code)) feed.add(code, path.weights[static_cast<std::size_t>(code)]);
+    if (sel.familyCode == calc.runFamily) feed.add(kRunMetric, path.runMetricWeight);
+    return feed;
+}
+
+void feedExposure(ReceiverPass& p, const ExposureFeed& feed, double e) {
+    for (int k = 0; k < feed.count; ++k)
+        p.slot(feed.slots[static_cast<std::size_t>(k)]) +=
+            e * feed.weights[static_cast<std::size_t>(k)];
+}
+
+// Adds the segment's exposure term to the codes the calculation feeds.
+void addExposure(ReceiverPass& p, const OperationPath& path, const ExposureCalc& calc, double e) {
+    feedExposure(p, exposureFeed(p, path, calc), e);
     if (p.detailed) p.detailed->addExposure(calc.runFamily, calc.fed, e);
 }
 
-void maximumCalculation(ReceiverPass& p, SegmentPass& s, const MaximumCalc& calc) {
+void exposureCalculation(ReceiverPass& p, SegmentPass& s, const ExposureCalc& calc) {
+    if (!exposureActive(p, calc)) return;
+    addExposure(p, s.path, calc,
+                exposureTerm(p, s, calc.exposureFamily, calc.maximumFamily, calc.weighting,
+                             s.path.runupDuration));
+}
+
+bool maximumActive(const ReceiverPass& p, const MaximumCalc& calc) {
     const MetricSelection& sel = p.selection();
-    if (!sel.on(calc.slot) && sel.familyCode != calc.slot) return;
+    if (!sel.on(calc.slot) && sel.familyCode != calc.slot) return false;
     // With audibility on, the A-weighted maximum goes to the audibility steps instead of
     // its slots.
-    if (calc.slot == 9 && p.engine.ambient.metric.audibilityMode != kAudibilityNone) return;
-    const double m = maximumTerm(p, s, calc.family, 'A');
-    if (m > p.slot(calc.slot) && hasCounts(s.path)) p.slot(calc.slot) = m;
+    return calc.slot != 9 || p.engine.ambient.metric.audibilityMode == kAudibilityNone;
+}
+
+// Raises the calculation's slots to the segment's maximum term; only an operation with
+// counts raises the calculation's own slot.
+void raiseMaximum(ReceiverPass& p, const MaximumCalc& calc, double m, bool counts) {
+    const MetricSelection& sel = p.selection();
+    if (m > p.slot(calc.slot) && counts) p.slot(calc.slot) = m;
     if (sel.familyCode == calc.slot && p.runMetricMaxWeight * m > p.slot(kRunMetric))
         p.slot(kRunMetric) = p.runMetricMaxWeight * m;
     if (p.detailed) p.detailed->raiseMaximum(calc.slot, m, p.runMetricMaxWeight * m);
+}
+
+void maximumCalculation(ReceiverPass& p, SegmentPass& s, const MaximumCalc& calc) {
+    if (maximumActive(p, calc))
+        raiseMaximum(p, calc, maximumTerm(p, s, calc.family, 'A'), hasCounts(s.path));
 }
 
 // Lmax and E of one weighting for the time-above steps.
@@ -439,17 +521,26 @@ private:
     SegmentPass& s_;
 };
 
-void timeAboveCalculation(ReceiverPass& p, SegmentPass& s) {
+bool timeAboveActive(const ReceiverPass& p) {
     const MetricSelection& sel = p.selection();
-    if (!anyOn(sel, {5, 6, 16}) && !isTimeAboveFamily(sel.familyCode)) return;
-    PassLevels levels(p, s);
-    const auto minutes = segmentMinutesAbove(levels, {s.operation, s.path, s.segment, s.values},
-                                             sel, p.engine.ambient.timeAbove.threshold);
+    return anyOn(sel, {5, 6, 16}) || isTimeAboveFamily(sel.familyCode);
+}
+
+// Adds the segment's minutes above the threshold.
+void addMinutesAbove(ReceiverPass& p, SegmentLevels& levels, const SegmentInReceiver& s) {
+    const auto minutes =
+        segmentMinutesAbove(levels, s, p.selection(), p.engine.ambient.timeAbove.threshold);
     for (const int code : {5, 6, 16, kRunMetric}) {
         const double m = minutes[static_cast<std::size_t>(code)];
         p.slot(code) += m;
         if (p.detailed && m != 0) p.detailed->addMinutesAbove(code, m);
     }
+}
+
+void timeAboveCalculation(ReceiverPass& p, SegmentPass& s) {
+    if (!timeAboveActive(p)) return;
+    PassLevels levels(p, s);
+    addMinutesAbove(p, levels, {s.operation, s.path, s.segment, s.values});
 }
 
 // The advanced model's attenuation: the shielding bands when shielding is in force.
@@ -500,7 +591,7 @@ void operationNoise(ReceiverPass& p, ComputeOperation& op) {
     if (!op.fullPath || !(op.npdBlock || op.heloNoise)) return;
     startOperation(p, op);
     for (SegmentState& segment : op.fullPath->segments) {
-        SegmentPass s{op, *op.fullPath, segment, {}, 0, {}, {}, {}};
+        SegmentPass s(op, *op.fullPath, segment);
         segmentNoise(p, s);
         if (p.detailed) p.detailed->closestApproach(segment, s.values, s.elevationAngle);
     }
@@ -636,6 +727,7 @@ ReceiverPass makePass(RunState& run, Receiver& receiver) {
     ReceiverPass p{run, setup, engine, receiver, {}, {}, {}, nullptr, false, 1, nullptr, nullptr, {}};
     p.geometry.usesTerrain = run.terrain != nullptr;
     p.geometry.sorModel = setup.startOfRollModel;
+    p.geometry.foldedBearing = false;
     p.adjust.researchGround = run.researchGround;
     p.adjust.groundType = setup.settings.groundType;
     p.adjust.installationTable = !setup.research.engineInstallation.empty();
@@ -649,6 +741,119 @@ ReceiverPass makePass(RunState& run, Receiver& receiver) {
     p.pointEngine = setup.research.pointEngineMethod != 0;
     p.runMetricMaxWeight = runMetricMaxWeight(p);
     return p;
+}
+
+// ---- Tiles of receivers --------------------------------------------------------------
+
+// The time-above weightings by code: TALA A-weighted, TALC C-weighted, TAPNL perceived.
+constexpr int kTimeAboveCodes[kTermWeightings] = {5, 16, 6};
+
+// The terms a tile asks of its segments: those of the calculations the selection switches
+// on, where nothing the terms leave out is in use (terrain, research options, helicopter
+// data, a spectral cutoff); else none, and every segment is computed receiver by receiver.
+TileWanted tileWanted(const ReceiverPass& p) {
+    TileWanted wanted;
+    if (p.pointEngine || p.models || p.geometry.usesTerrain || p.setup.heliData ||
+        !p.setup.spectralCutoff.empty())
+        return wanted;
+    for (std::size_t w = 0; w < std::size(kExposureCalcs); ++w)
+        wanted.exposure[w] = exposureActive(p, kExposureCalcs[w]);
+    for (std::size_t j = 0; j < std::size(kMaximumCalcs); ++j)
+        wanted.maximum[j] = maximumActive(p, kMaximumCalcs[j]);
+    const MetricSelection& sel = p.selection();
+    for (std::size_t w = 0; w < kTermWeightings; ++w)
+        wanted.timeAbove[w] = sel.on(kTimeAboveCodes[w]) || sel.familyCode == kTimeAboveCodes[w];
+    return wanted;
+}
+
+// The time-above steps' view of a segment's terms at one receiver of a tile.
+class TermLevels final : public SegmentLevels {
+public:
+    TermLevels(const TileTerms& terms, SegmentState& segment) : terms_(terms), segment_(segment) {}
+    TimeAboveTerms timeAboveTerms(int exposureFamily, int, char) override {
+        const std::size_t w = exposureFamily == kFamilySel    ? 0
+                              : exposureFamily == kFamilyCSel ? 1
+                                                              : 2;
+        segment_.fraction = terms_.fraction[w];
+        return {terms_.timeAboveLevel[w], terms_.timeAboveEnergy[w]};
+    }
+    // The audibility steps, which read these, do not run in tiles.
+    double maximumTerm() override { return terms_.maximum[0]; }
+    double unadjustedMaximum() override { return 0; }
+
+private:
+    const TileTerms& terms_;
+    SegmentState& segment_;
+};
+
+// Whether a time-above weighting switched on has the segment's maximum above the
+// threshold at the receiver: else every minute above it is 0.
+bool anyAboveThreshold(const ReceiverPass& p, const TileWanted& wanted, const TileTerms& terms) {
+    const double threshold = p.engine.ambient.timeAbove.threshold;
+    for (std::size_t w = 0; w < kTermWeightings; ++w)
+        if (wanted.timeAbove[w] && terms.timeAboveLevel[w] - threshold > 0) return true;
+    return false;
+}
+
+// What an operation's terms feed at every receiver of a tile: the exposure calculations'
+// slots and whether it has counts.
+struct OperationFeeds {
+    std::array<ExposureFeed, std::size(kExposureCalcs)> exposure;
+    bool counts = false;
+};
+
+OperationFeeds operationFeeds(const ReceiverPass& p, const OperationPath& path) {
+    OperationFeeds feeds;
+    for (std::size_t w = 0; w < std::size(kExposureCalcs); ++w)
+        if (exposureActive(p, kExposureCalcs[w]))
+            feeds.exposure[w] = exposureFeed(p, path, kExposureCalcs[w]);
+    feeds.counts = hasCounts(path);
+    return feeds;
+}
+
+// Adds a segment's terms at one receiver of a tile, in the order of segmentNoise; the
+// terms wanted are those of the calculations switched on.
+void addTileTerms(ReceiverPass& p, ComputeOperation& op, SegmentState& segment,
+                  const OperationFeeds& feeds, const TileWanted& wanted, const TileTerms& terms) {
+    const OperationPath& path = *op.fullPath;
+    for (std::size_t w = 0; w < std::size(kExposureCalcs); ++w)
+        feedExposure(p, feeds.exposure[w], terms.exposure[w]);
+    for (std::size_t j = 0; j < std::size(kMaximumCalcs); ++j)
+        if (wanted.maximum[j]) raiseMaximum(p, kMaximumCalcs[j], terms.maximum[j], feeds.counts);
+    if (anyAboveThreshold(p, wanted, terms)) {
+        TermLevels levels(terms, segment);
+        const SegmentReceiverValues values;
+        addMinutesAbove(p, levels, {op, path, segment, values});
+    }
+    // As every airplane lookup leaves it.
+    p.lookup.referenceSpeed = 160;
+}
+
+// One tile: its receivers' passes, the points of those computed and their terms.
+struct Tile {
+    std::vector<ReceiverPass> passes;
+    std::vector<std::size_t> computed;  // indexes of the passes that go on past their start
+    std::vector<Point3> points;         // of the computed receivers
+    std::vector<TileTerms> terms;
+    TileWanted wanted;
+    TileSettings settings;
+};
+
+// The segment at every receiver of the tile: by its terms where they apply (`terms`: the
+// operation allows them), else receiver by receiver.
+void tileSegment(Tile& tile, ComputeOperation& op, SegmentState& segment, bool terms,
+                 const OperationFeeds& feeds) {
+    if (terms && tileTermsApply(op, segment, tile.wanted)) {
+        tileTerms(op, segment, tile.settings, tile.wanted, tile.points, tile.terms);
+        for (std::size_t k = 0; k < tile.computed.size(); ++k)
+            addTileTerms(tile.passes[tile.computed[k]], op, segment, feeds, tile.wanted,
+                         tile.terms[k]);
+        return;
+    }
+    for (const std::size_t k : tile.computed) {
+        SegmentPass s(op, *op.fullPath, segment);
+        segmentNoise(tile.passes[k], s);
+    }
 }
 
 }  // namespace
@@ -683,6 +888,47 @@ void gridPointNoise(RunState& run, Receiver& receiver, std::span<ComputeOperatio
     receiver.done = true;
 }
 
+bool receiverTilesApply(const RunState& run) {
+    const ReceiverEngine& engine = ReceiverEngine::of(run);
+    const AmbientState& a = engine.ambient;
+    // Detailed rows, audibility and a threshold from the ambient map keep per-receiver
+    // state outside the receiver's pass.
+    return !engine.detailed && a.metric.audibilityMode == kAudibilityNone &&
+           !(a.timeAbove.ambientMapSwitch == 0 && a.map.read);
+}
+
+void tileNoise(RunState& run, std::span<Receiver> receivers,
+               std::span<ComputeOperation> operations) {
+    Tile tile;
+    tile.passes.reserve(receivers.size());
+    for (Receiver& receiver : receivers) {
+        ReceiverPass& p = tile.passes.emplace_back(makePass(run, receiver));
+        if (!startReceiver(p, operations)) continue;
+        // The receiver start may have made the time-audible metric a maximum.
+        p.runMetricMaxWeight = runMetricMaxWeight(p);
+        tile.computed.push_back(tile.passes.size() - 1);
+        tile.points.push_back(p.receiver.point);
+    }
+    if (!tile.computed.empty()) {
+        const ReceiverPass& first = tile.passes[tile.computed.front()];
+        tile.wanted = tileWanted(first);
+        tile.settings = {first.lookup.levelOffset, first.adjust.noGround, first.geometry.sorModel};
+        tile.terms.resize(tile.computed.size());
+    }
+    for (ComputeOperation& op : operations) {
+        if (tile.computed.empty()) break;
+        if (!op.fullPath || !(op.npdBlock || op.heloNoise)) continue;
+        for (const std::size_t k : tile.computed) startOperation(tile.passes[k], op);
+        const ReceiverPass& first = tile.passes[tile.computed.front()];
+        const bool terms = tile.wanted.any() && !usesMultiConfig(first, op);
+        const OperationFeeds feeds = operationFeeds(first, *op.fullPath);
+        for (SegmentState& segment : op.fullPath->segments)
+            tileSegment(tile, op, segment, terms, feeds);
+    }
+    for (const std::size_t k : tile.computed) convertToDecibels(tile.passes[k]);
+    for (Receiver& receiver : receivers) receiver.done = true;
+}
+
 // The contour cells' segment steps, over the receiver pass of this file.
 struct SegmentTerms::Impl {
     ReceiverPass pass;
@@ -706,7 +952,7 @@ bool SegmentTerms::place(ComputeOperation& operation, SegmentState& segment) {
     // The contour terms read no path values; a compact path has none of them.
     static const OperationPath kNoPathValues;
     const OperationPath& path = operation.fullPath ? *operation.fullPath : kNoPathValues;
-    SegmentPass& s = impl_->segment.emplace(SegmentPass{operation, path, segment, {}, 0, {}, {}, {}});
+    SegmentPass& s = impl_->segment.emplace(operation, path, segment);
     startOperation(impl_->pass, operation);
     placeSegment(impl_->pass, s);
     if (!withinCutoff(impl_->pass, s)) return false;

@@ -86,6 +86,16 @@ struct ReceiverEngine {
 void gridPointNoise(RunState& run, Receiver& receiver, std::span<ComputeOperation> operations,
                     const std::string* gridId);
 
+// Whether receivers may be computed in tiles (tileNoise): not at detailed-grid points,
+// nor with audibility or a time-above threshold from the ambient map.
+bool receiverTilesApply(const RunState& run);
+// Computes the receivers as gridPointNoise computes each, without writing rows: operation
+// by operation and segment by segment for all of them, so that what depends on the
+// segment alone is found once; airplane segments in the air are taken four receivers at
+// a time. Each receiver's sums run in the same order as its own computation's.
+void tileNoise(RunState& run, std::span<Receiver> receivers,
+               std::span<ComputeOperation> operations);
+
 // One weighting of the contour cells: the NPD families of its exposure and maximum levels
 // and the letter of its segment adjustments.
 struct ContourWeighting {

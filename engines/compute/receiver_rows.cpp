@@ -2,6 +2,8 @@
 // tables.
 #include "receiver_rows.h"
 
+#include <vector>
+
 #include "ambient_state.h"
 #include "constants.h"
 #include "result_tables.h"
@@ -108,6 +110,24 @@ void noiseAtStandardGridPoint(RunState& run, engines::PthGridPoint point,
 void noiseAtDetailedGridPoint(RunState& run, engines::PthGridPoint point,
                               const engines::PthGrid& grid) {
     computeGridPoint(run, point, grid, true);
+}
+
+void noiseAtStandardGridPoints(RunState& run, std::span<const engines::PthGridPoint> points,
+                               const engines::PthGrid& grid) {
+    ReceiverEngine& engine = ReceiverEngine::of(run);
+    engine.detailed = false;
+    if (!receiverTilesApply(run)) {
+        for (const engines::PthGridPoint& point : points) computeGridPoint(run, point, grid, false);
+        return;
+    }
+    std::vector<Receiver> receivers(points.size());
+    for (std::size_t k = 0; k < points.size(); ++k)
+        initReceiver(receivers[k], points[k].x, points[k].y, 0);
+    tileNoise(run, receivers, runOperations());
+    for (const Receiver& receiver : receivers) {
+        advanceGridIndices(engine, grid);
+        if (run.gridStd) writeStandardGridRow(run, receiver, grid.grid_id);
+    }
 }
 
 double gridPointNoise(RunState& run, float x, float y) {

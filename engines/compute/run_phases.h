@@ -3,6 +3,8 @@
 // blocks, the receiver computation and its result rows. The run order calls each at its
 // place; every phase reads what it needs from the run state and the flight-path reader's
 // current record.
+#include <span>
+
 #include "engines/common/dbf_table.h"
 #include "engines/common/pth_records.h"
 #include "run_state.h"
@@ -54,6 +56,10 @@ void noiseAtStandardGridPoint(RunState& run, engines::PthGridPoint point,
                               const engines::PthGrid& grid);
 void noiseAtDetailedGridPoint(RunState& run, engines::PthGridPoint point,
                               const engines::PthGrid& grid);
+// The points of a standard grid that follow each other, computed together in a tile where
+// the run allows, else one at a time; their rows in point order either way.
+void noiseAtStandardGridPoints(RunState& run, std::span<const engines::PthGridPoint> points,
+                               const engines::PthGrid& grid);
 // The run metric at a receiver on the ground, as the fixed grid stores it.
 double gridPointNoise(RunState& run, float x, float y);
 

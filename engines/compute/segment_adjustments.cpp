@@ -30,17 +30,18 @@ double elevationFactor(bool onGround, double beta) {
     return 0;
 }
 
+// 10 log10(x^b) is taken as 10 b log10(x), and the double angle from sin and cos of the
+// angle: both agree with the forms of the formula to rounding.
 double installationTerm(int installation, double phi) {
-    const double c2 = std::cos(phi) * std::cos(phi);
-    const double s2 = std::sin(phi) * std::sin(phi);
+    if (installation != kInstallationWing && installation != kInstallationFuselage) return 0;
+    const double sine = std::sin(phi), cosine = std::cos(phi);
+    const double c2 = cosine * cosine, s2 = sine * sine;
     if (installation == kInstallationWing) {
-        const double s2phi = std::sin(2 * phi), c2phi = std::cos(2 * phi);
-        return 10.0 * std::log10(std::pow(0.0039 * c2 + s2, 0.062) /
-                                 (0.8786 * s2phi * s2phi + c2phi * c2phi));
+        const double s2phi = 2 * sine * cosine, c2phi = c2 - s2;
+        return 10.0 * (0.062 * std::log10(0.0039 * c2 + s2) -
+                       std::log10(0.8786 * s2phi * s2phi + c2phi * c2phi));
     }
-    if (installation == kInstallationFuselage)
-        return 10.0 * std::log10(std::pow(0.1225 * c2 + s2, 0.329));
-    return 0;
+    return 3.29 * std::log10(0.1225 * c2 + s2);
 }
 
 }  // namespace
@@ -84,13 +85,27 @@ double lateralTerm(const SegmentState& segment, const ComputeOperation& operatio
 }
 }  // namespace
 
+namespace {
+// The duration correction of the segment's mean speed, found again only when the speed or
+// the reference speed changes.
+double segmentDurationCorrection(SegmentState& segment, double referenceSpeed) {
+    if (!(segment.durationSpeed == segment.meanSpeed &&
+          segment.durationReference == referenceSpeed)) {
+        segment.durationCorrection = durationCorrection(segment.meanSpeed, referenceSpeed);
+        segment.durationSpeed = segment.meanSpeed;
+        segment.durationReference = referenceSpeed;
+    }
+    return segment.durationCorrection;
+}
+}  // namespace
+
 double segmentAdjustments(SegmentState& segment, const ComputeOperation& operation,
                           double& elevationAngle, const Point3& receiver, char weighting,
                           const AdjustmentSettings& settings, ExcessAttenuation* models) {
     // A hovering or idling helicopter's level already holds its time in place: a speed
     // correction would count that time again.
     const bool inPlace = segment.heloStatic && !segment.heloStaticMoving;
-    const double dd = inPlace ? 0.0 : durationCorrection(segment.meanSpeed, settings.referenceSpeed);
+    const double dd = inPlace ? 0.0 : segmentDurationCorrection(segment, settings.referenceSpeed);
     double attenuation = 0, terrain = 0;
     if (settings.researchGround) {
         const bool groundless = settings.groundType == 'N' && !settings.installationTable;

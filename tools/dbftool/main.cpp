@@ -2,7 +2,10 @@
 //   dbftool create FILE NAME:TYPE:WIDTH[:DEC] ...
 //   dbftool append FILE VALUE ...      (one value per field, in field order)
 //   dbftool dump FILE                  (one row per line, fields trimmed, joined by '|')
+//   dbftool compare FILE1 FILE2 [TOL]  (same fields and rows; numbers within TOL, default 0.01)
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,7 +21,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: dbftool create FILE NAME:TYPE:WIDTH[:DEC] ...\n"
                  "       dbftool append FILE VALUE ...\n"
-                 "       dbftool dump FILE\n");
+                 "       dbftool dump FILE\n"
+                 "       dbftool compare FILE1 FILE2 [TOLERANCE]\n");
     return 2;
 }
 
@@ -132,6 +136,57 @@ int dump(const std::string& file) {
     return 0;
 }
 
+bool isNumber(const DbfTable::Field& f) { return f.type == 'N' || f.type == 'F'; }
+
+// The two tables' field lists agree in names, types and order.
+bool sameFields(const DbfTable& a, const DbfTable& b) {
+    if (a.field_count() != b.field_count()) return false;
+    for (int n = 1; n <= a.field_count(); ++n)
+        if (a.field(n).name_text() != b.field(n).name_text() || a.field(n).type != b.field(n).type)
+            return false;
+    return true;
+}
+
+// Prints every field that differs (numbers by more than the tolerance); the exit status
+// says whether the tables agree.
+int compare(const std::string& first, const std::string& second, double tolerance) {
+    DbfTable a, b;
+    if (!a.open(DbfTable::kRead, first)) return fail("cannot read table " + first);
+    if (!b.open(DbfTable::kRead, second)) return fail("cannot read table " + second);
+    if (!sameFields(a, b)) {
+        std::printf("the tables have different fields\n");
+        return 1;
+    }
+    if (a.record_count() != b.record_count()) {
+        std::printf("the tables have different row counts\n");
+        return 1;
+    }
+    // Printed numbers carry rounding of their own: a difference of exactly the tolerance
+    // agrees.
+    const double allowed = tolerance + 1e-9;
+    int rows = 0, differences = 0;
+    double largest = 0;
+    while (a.next_record() && b.next_record()) {
+        ++rows;
+        for (int n = 1; n <= a.field_count(); ++n) {
+            const std::string ta = trimmed(a.get_text(n)), tb = trimmed(b.get_text(n));
+            bool same = ta == tb;
+            if (!same && isNumber(a.field(n))) {
+                const double d = std::fabs(a.get_real(n) - b.get_real(n));
+                largest = std::max(largest, d);
+                same = d <= allowed;
+            }
+            if (same) continue;
+            ++differences;
+            std::printf("row %d field %s: %s | %s\n", rows, a.field(n).name_text().c_str(),
+                        ta.c_str(), tb.c_str());
+        }
+    }
+    std::printf("%d rows, %d differing fields, largest numeric difference %.6g\n", rows,
+                differences, largest);
+    return differences == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,5 +196,11 @@ int main(int argc, char** argv) {
     if (command == "create") return create(file, argc - 3, argv + 3);
     if (command == "append") return append(file, argc - 3, argv + 3);
     if (command == "dump" && argc == 3) return dump(file);
+    if (command == "compare" && (argc == 4 || argc == 5)) {
+        char* end = nullptr;
+        const double tolerance = argc == 5 ? std::strtod(argv[4], &end) : 0.01;
+        if (argc == 5 && (*end != '\0' || !(tolerance >= 0))) return usage();
+        return compare(file, argv[3], tolerance);
+    }
     return usage();
 }

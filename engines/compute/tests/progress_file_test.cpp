@@ -62,3 +62,42 @@ TEST(ProgressFile, EmptyGridAndMissingFolder) {
     nowhere.writeStandardProgress(1, 2);
     EXPECT_FALSE(std::filesystem::exists(dir / "no"));
 }
+
+TEST(ProgressFile, RewrittenOnlyWhenTheWholePercentChanges) {
+    const auto dir = freshFolder();
+    const ProgressFile p(dir.string(), "");
+    const auto file = dir / "update_status.txt";
+    // A grid of 10000 points, updated before each point and after the last: the whole
+    // percents 0 to 100 are written once each.
+    for (int i = 0; i < 10000; ++i) {
+        p.writeStandardProgress(i, 10000);
+        if (i == 150) {
+            EXPECT_EQ(readFile(file), "STANDARD POINT GRID\n1.000000");
+        } else if (i == 9999) {
+            EXPECT_EQ(readFile(file), "STANDARD POINT GRID\n99.000000");
+        }
+    }
+    p.writeStandardProgress(10000, 10000);
+    EXPECT_EQ(readFile(file), "STANDARD POINT GRID\n100.000000");
+    EXPECT_EQ(p.writeCount(), 101);
+}
+
+TEST(ProgressFile, ANewKindAndTheEndAreAlwaysWritten) {
+    const auto dir = freshFolder();
+    const ProgressFile p(dir.string(), "");
+    const auto file = dir / "update_status.txt";
+    p.writePopulationProgress(3, 3);
+    p.writePopulationProgress(3, 3);  // the end again
+    EXPECT_EQ(p.writeCount(), 2);
+    p.writeLocationProgress(0, 1000);
+    p.writeLocationProgress(1, 1000);  // still 0 whole percent
+    EXPECT_EQ(readFile(file), "LOCATION POINT GRID\n0.000000");
+    p.writeScreeningProgress(1, 1000);  // same percent, another kind
+    EXPECT_EQ(readFile(file), "SCREENING POINT GRID\n0.100000");
+    EXPECT_EQ(p.writeCount(), 4);
+    // A finished set, then the next set of the same kind from its start.
+    p.writeScreeningProgress(1000, 1000);
+    p.writeScreeningProgress(0, 500);
+    EXPECT_EQ(readFile(file), "SCREENING POINT GRID\n0.000000");
+    EXPECT_EQ(p.writeCount(), 6);
+}

@@ -1,15 +1,18 @@
 // Noise at receivers through the built program: standard-grid rows in grid order, levels
 // of one level flyover against a hand computation, the floor of a case without noise,
 // receivers without terrain and the point-set rows.
+#include "engines/compute/receiver_noise.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 
 #include "engines/common/exit_codes.h"
 #include "engines/common/terrain/tests/terrain_fixtures.h"
-#include "engines/compute/receiver_noise.h"
 #include "engines/compute/tests/flyover_case.h"
 #include "engines/compute/tests/test_files.h"
 
@@ -207,4 +210,89 @@ TEST(MetricSelection, FlagsRunMetricFamiliesAndThePeriodOfMaxima) {
     m.familyCode = 11;
     m.select(6);
     EXPECT_EQ(runMetricPeriodIndex(m, {1, 1, 3}), 2);
+}
+
+// A standard grid is computed in tiles of receivers, a fixed grid one receiver at a time:
+// over the same points they agree to the standard grid's two decimals, for run metrics of
+// every family and weighting, with departures (and their takeoff roll), an approach that
+// ends in reverse thrust, a run-up and a helicopter.
+TEST(ReceiverNoise, StandardGridTilesAgreeWithTheFixedGridPointByPoint) {
+    using namespace apx::engines;
+    const struct {
+        char family, weighting;
+        const char* id;
+        std::array<float, 3> weights;
+    } runMetrics[] = {{'E', 'A', "DNL", {1, 1, 10}},  {'M', 'A', "LAMAX", {1, 1, 1}},
+                      {'T', 'A', "TALA", {1, 1, 1}},  {'E', 'P', "EPNL", {1, 1, 1}},
+                      {'M', 'C', "LCMAX", {1, 1, 1}}, {'T', 'P', "TAPNL", {1, 1, 1}}};
+    for (const auto& m : runMetrics) {
+        pthtest::PthFile f = pthtest::samplePthFile();
+        PthHeader& h = f.header;
+        h.metric_type = m.family;
+        h.fq_type = m.weighting;
+        h.metric_id = m.id;
+        h.metric_weight = m.weights;
+        h.metric_time = 0;
+        for (int s : {kSwitchDnl, kSwitchSel, kSwitchLamax, kSwitchTala, kSwitchEpnl, kSwitchPnltm,
+                      kSwitchCexp, kSwitchLcmax, kSwitchTalc})
+            h.do_metrics[s] = 1;
+        // Perceived-noise curves beside the A-weighted ones.
+        f.curves.push_back(
+            {"CFM563", 'P', 4000, 'A', pthtest::npdLevels(103), pthtest::npdLevels(96)});
+        f.curves.push_back(
+            {"CFM563", 'P', 22000, 'D', pthtest::npdLevels(112), pthtest::npdLevels(105)});
+        for (auto& op : f.operations) {
+            op.op.frst_p_nois = 2;
+            op.op.numb_p_nois = 2;
+        }
+        // A second departure, banked, and an approach whose landing roll ends in reverse
+        // thrust.
+        pthtest::PthOperationRecords turn = f.operations.front();
+        for (PthSegment& s : turn.segments) {
+            s.y += 4000;
+            s.bank = 12;
+        }
+        f.operations.push_back(turn);
+        pthtest::PthOperationRecords approach = f.operations.front();
+        approach.op.op_type = 'A';
+        approach.path.op_type = 'A';
+        const auto leg = [](float x, float z, float dz, float length, float speed, int mode) {
+            PthSegment s = pthtest::segment(x, z, speed, 4000, length);
+            s.unit = {1, 0, dz};
+            s.op = 'A';
+            s.d_thr = 0;
+            s.d_spd = -10;
+            s.emissionsMode = mode;
+            return s;
+        };
+        approach.segments = {leg(-30000, 1600, -0.0524f, 29000, 160, 5),
+                             leg(-1000, 80, -0.08f, 1000, 140, 6), leg(0, 0, 0, 3000, 130, 8),
+                             leg(3000, 0, 0, 2500, 90, 9)};
+        f.operations.push_back(approach);
+        const PthGrid standard{"G1", 'S', -15000, -9000, 0, 3000, 2250, 12,
+                               9,    65,  0,      0,     0, 24,   108};
+        PthGrid fixed = standard;
+        fixed.grid_id = "F1";
+        fixed.grid_type = 'F';
+        f.grids = {standard, fixed};
+        f.popPoints.clear();
+        f.locPoints.clear();
+        f.scrPoints.clear();
+
+        const fs::path dir = freshFolder();
+        const fs::path file = writeCase(f, dir);
+        ASSERT_EQ(runCompute(file), exitByte(compute_exit::kSuccess)) << m.id;
+        const auto rows = rowsOf(dir / "grid_std.dbf");
+        const std::string points = readFile(dir / "fixedgrid");
+        ASSERT_EQ(rows.size(), 108u) << m.id;
+        ASSERT_EQ(points.size(), 108u * 16) << m.id;
+        double largest = 0;
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            double value = 0;
+            std::memcpy(&value, points.data() + 16 * k + 8, sizeof value);
+            EXPECT_NEAR(number(rows[k], kRunMetricField), value, 0.0051) << m.id << " point " << k;
+            largest = std::max(largest, value);
+        }
+        EXPECT_GT(largest, 1.0) << m.id << ": the case is heard";
+    }
 }

@@ -287,3 +287,20 @@ TEST(RunOrder, TerrainLetterChoosesTheSourceBeforeAnyGrid) {
         EXPECT_EQ(fs::exists(c.dir / "update_status.txt"), r.code == code::kSuccess) << r.letter;
     }
 }
+
+TEST(RunOrder, TenThousandReceiversRewriteTheProgressFileOncePerWholePercent) {
+    pthtest::PthFile f = withGrids({grid('S', 100, 100)});
+    f.operations.resize(1);
+    f.helicopters.clear();
+    f.heloOperations.clear();
+    CaseFile c(f);
+    RunState run;
+    run.programFolder = APX_BIN_DIR;
+    run.messages = [](const std::string&) {};
+    ASSERT_EQ(runComputationReturningCode(run, c.file.string()), code::kSuccess);
+    // At most once for each whole percent from 0 to 100 (the grid's points are computed in
+    // tiles, each written before it starts), and more than at its start and end.
+    EXPECT_LE(run.progress.writeCount(), 101);
+    EXPECT_GT(run.progress.writeCount(), 2);
+    EXPECT_EQ(readFile(c.dir / "update_status.txt"), "STANDARD POINT GRID\n100.000000");
+}

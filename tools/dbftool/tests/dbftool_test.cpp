@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/process.h"
 #include "platform/base/testing/temp_dir.h"
@@ -99,4 +102,39 @@ TEST_F(DbfTool, CutTableIsRefused) {
         EXPECT_EQ(r.out, "") << args[0];
     }
     EXPECT_EQ(read("t.dbf"), bytes.substr(0, 65 + 9 + 4));
+}
+
+TEST_F(DbfTool, CompareNamesEveryFieldOutsideTheTolerance) {
+    for (const char* t : {"a.dbf", "b.dbf"})
+        ASSERT_EQ(run({"create", t, "ID:C:6", "DNL:N:8:2", "SEL:N:8:2"}).code, 0);
+    for (const auto& [t, values] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"a.dbf", {"P1", "60.00", "80.00"}},
+             {"a.dbf", {"P2", "55.00", "70.00"}},
+             {"b.dbf", {"P1", "60.01", "79.99"}},  // both 0.01 away: agree
+             {"b.dbf", {"P2", "55.02", "70.00"}}}) {
+        std::vector<std::string> args = {"append", t};
+        args.insert(args.end(), values.begin(), values.end());
+        ASSERT_EQ(run(args).code, 0);
+    }
+    ToolRun loose = run({"compare", "a.dbf", "b.dbf", "0.05"});
+    EXPECT_EQ(loose.code, 0) << loose.out;
+    EXPECT_EQ(loose.out, "2 rows, 0 differing fields, largest numeric difference 0.02\n");
+
+    ToolRun strict = run({"compare", "a.dbf", "b.dbf"});
+    EXPECT_EQ(strict.code, 1);
+    EXPECT_EQ(strict.out,
+              "row 2 field DNL: 55.00 | 55.02\n"
+              "2 rows, 1 differing fields, largest numeric difference 0.02\n");
+
+    // Text fields must agree exactly, and so must the row counts.
+    ASSERT_EQ(run({"append", "a.dbf", "P3", "1", "1"}).code, 0);
+    ASSERT_EQ(run({"append", "b.dbf", "Q3", "1", "1"}).code, 0);
+    EXPECT_NE(run({"compare", "a.dbf", "b.dbf", "0.05"}).out.find("row 3 field ID: P3 | Q3"),
+              std::string::npos);
+    ASSERT_EQ(run({"append", "b.dbf", "P4", "1", "1"}).code, 0);
+    ToolRun rows = run({"compare", "a.dbf", "b.dbf", "0.05"});
+    EXPECT_EQ(rows.code, 1);
+    EXPECT_EQ(rows.out, "the tables have different row counts\n");
+    EXPECT_NE(run({"compare", "a.dbf", "missing.dbf"}).code, 0);
+    EXPECT_EQ(run({"compare", "a.dbf", "b.dbf", "-1"}).code, 2);
 }
