@@ -14,6 +14,7 @@
 
 #include "platform/base/string_source.h"
 #include "platform/qt/bars.h"
+#include "platform/qt/images.h"
 #include "platform/qt/qtutil.h"
 #include "platform/qt/winapp.h"
 
@@ -187,6 +188,7 @@ BOOL CMDIFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd*, CCreateContext
         auto* child = dynamic_cast<CMDIChildWnd*>(CWnd::FromWidget(sub));
         AfxDispatch([&] { OnChildActivated(child); });
     });
+    if (const QPixmap icon = AfxLoadImage(ImageKind::Icon, idResource); !icon.isNull()) window->setWindowIcon(QIcon(icon));
     if (m_defaultMenu.LoadMenu(idResource)) SetMenu(&m_defaultMenu);
     installAccelerators(idResource);
     if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == nullptr) app->m_pMainWnd = this;
@@ -221,7 +223,7 @@ void CMDIFrameWnd::OnChildActivated(CMDIChildWnd* child) {
     // The frame losing activation hears first, then the one gaining it.
     if (old != nullptr) old->SendMessage(WM_MDIACTIVATE, FALSE, reinterpret_cast<LPARAM>(wnds));
     if (child != nullptr) child->SendMessage(WM_MDIACTIVATE, TRUE, reinterpret_cast<LPARAM>(wnds));
-    CMenu* menu = &m_defaultMenu;
+    CMenu* menu = m_pDefaultMenu;
     if (child != nullptr && child->GetActiveDocument() != nullptr) {
         CDocTemplate* tpl = child->GetActiveDocument()->GetDocTemplate();
         if (tpl != nullptr && tpl->m_hMenuShared != nullptr) menu = tpl->m_hMenuShared;
@@ -234,6 +236,13 @@ void CMDIFrameWnd::SetMenu(CMenu* menu) {
     DrawMenuBar();
 }
 
+CMenu* CMDIFrameWnd::MDISetMenu(CMenu* frameMenu, CMenu* windowMenu) {
+    CMenu* previous = m_shownMenu;
+    if (windowMenu != nullptr) m_windowMenu = windowMenu;
+    if (frameMenu != nullptr) m_shownMenu = frameMenu;
+    return previous;
+}
+
 void CMDIFrameWnd::DrawMenuBar() {
     auto* window = static_cast<QMainWindow*>(GetWidget());
     if (window == nullptr) return;
@@ -244,6 +253,11 @@ void CMDIFrameWnd::DrawMenuBar() {
         if (item->popup) {
             QMenu* sub = bar->addMenu(toQ(item->text));
             fillMenu(sub, *item->popup);
+            const bool windowList = m_windowMenu != nullptr
+                                        ? item->popup.get() == m_windowMenu
+                                        : item->popup->GetMenuState(ID_WINDOW_CASCADE, MF_BYCOMMAND) != UINT(-1);
+            if (windowList)
+                QObject::connect(sub, &QMenu::aboutToShow, sub, [this, sub] { addWindowList(sub); });
         } else if (!(item->state & MF_SEPARATOR)) {
             const UINT id = item->id;
             QAction* a = bar->addAction(toQ(item->text));
@@ -270,6 +284,26 @@ void CMDIFrameWnd::fillMenu(QMenu* qmenu, const CMenu& menu) {
                 AfxDispatch([&] { SendMessage(WM_COMMAND, id); });
             });
         }
+    }
+}
+
+// The child windows, numbered, after the Window popup's own items; the active one checked.
+void CMDIFrameWnd::addWindowList(QMenu* qmenu) {
+    for (QAction* a : qmenu->actions())
+        if (a->property("apxWindowList").toBool()) {
+            qmenu->removeAction(a);
+            a->deleteLater();
+        }
+    int number = 0;
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        auto* child = dynamic_cast<CMDIChildWnd*>(CWnd::FromWidget(sub));
+        if (child == nullptr) continue;
+        if (number++ == 0) qmenu->addSeparator()->setProperty("apxWindowList", true);
+        QAction* a = qmenu->addAction(QStringLiteral("&%1 %2").arg(number).arg(sub->windowTitle()));
+        a->setProperty("apxWindowList", true);
+        a->setCheckable(true);
+        a->setChecked(child == m_activeChild);
+        QObject::connect(a, &QAction::triggered, qmenu, [this, child] { AfxDispatch([&] { MDIActivate(child); }); });
     }
 }
 

@@ -8,6 +8,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 
 #include "platform/qt/bars.h"
@@ -129,6 +132,48 @@ CString PaneText(UINT paneId) {
     bar->GetPaneText(index, text);
     return text;
 }
+
+std::vector<std::string> MenuBar() {
+    std::vector<std::string> out;
+    CFrameWnd* frame = mainFrame();
+    auto* window = frame != nullptr ? qobject_cast<QMainWindow*>(frame->GetWidget()) : nullptr;
+    if (window == nullptr) {
+        ADD_FAILURE() << "no main window";
+        return out;
+    }
+    for (QAction* a : window->menuBar()->actions()) out.push_back(fromQ(a->text()).str());
+    return out;
+}
+
+std::vector<std::string> MenuItems(const char* caption) {
+    std::vector<std::string> out;
+    CFrameWnd* frame = mainFrame();
+    auto* window = frame != nullptr ? qobject_cast<QMainWindow*>(frame->GetWidget()) : nullptr;
+    QMenu* popup = nullptr;
+    if (window != nullptr)
+        for (QAction* a : window->menuBar()->actions())
+            if (a->menu() != nullptr && a->text() == toQ(caption)) popup = a->menu();
+    if (popup == nullptr) {
+        ADD_FAILURE() << "no menu '" << caption << "' in the menu bar";
+        return out;
+    }
+    Q_EMIT popup->aboutToShow();  // what opening it does: the update handlers run
+    for (QAction* a : popup->actions()) {
+        if (a->isSeparator()) {
+            out.push_back("-");
+            continue;
+        }
+        std::string item = (a->isChecked() ? "[x] " : "") + fromQ(a->text()).str();
+        if (a->menu() != nullptr) item += " >";
+        if (!a->isEnabled()) item += " (disabled)";
+        out.push_back(item);
+    }
+    return out;
+}
+
+bool FireTimer(CWnd& window, UINT_PTR id) { return AfxFireTimer(window.GetSafeHwnd(), id) != FALSE; }
+
+int TimerPeriod(CWnd& window, UINT_PTR id) { return AfxTimerPeriod(window.GetSafeHwnd(), id); }
 
 QString SavePng(CWnd& window, const std::string& name) {
     QWidget* w = window.GetWidget();
