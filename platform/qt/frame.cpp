@@ -190,7 +190,7 @@ BOOL CMDIFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd*, CCreateContext
     });
     if (const QPixmap icon = AfxLoadImage(ImageKind::Icon, idResource); !icon.isNull()) window->setWindowIcon(QIcon(icon));
     if (m_defaultMenu.LoadMenu(idResource)) SetMenu(&m_defaultMenu);
-    installAccelerators(idResource);
+    LoadAccelTable(idResource);
     if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == nullptr) app->m_pMainWnd = this;
     return TRUE;
 }
@@ -249,13 +249,15 @@ void CMDIFrameWnd::DrawMenuBar() {
     QMenuBar* bar = window->menuBar();
     bar->clear();
     if (m_shownMenu == nullptr) return;
+    // The window list goes into the popup set for it, or else into the one with Cascade.
+    bool ownWindowMenu = false;
+    for (const auto& item : m_shownMenu->Items()) ownWindowMenu = ownWindowMenu || item->popup.get() == m_windowMenu;
     for (const auto& item : m_shownMenu->Items()) {
         if (item->popup) {
             QMenu* sub = bar->addMenu(toQ(item->text));
             fillMenu(sub, *item->popup);
-            const bool windowList = m_windowMenu != nullptr
-                                        ? item->popup.get() == m_windowMenu
-                                        : item->popup->GetMenuState(ID_WINDOW_CASCADE, MF_BYCOMMAND) != UINT(-1);
+            const bool windowList = ownWindowMenu ? item->popup.get() == m_windowMenu
+                                                  : item->popup->GetMenuState(ID_WINDOW_CASCADE, MF_BYCOMMAND) != UINT(-1);
             if (windowList)
                 QObject::connect(sub, &QMenu::aboutToShow, sub, [this, sub] { addWindowList(sub); });
         } else if (!(item->state & MF_SEPARATOR)) {
@@ -316,15 +318,24 @@ void CMDIFrameWnd::updateMenu(QMenu* qmenu) {
     }
 }
 
-void CMDIFrameWnd::installAccelerators(UINT id) {
+BOOL CMDIFrameWnd::LoadAccelTable(UINT id) {
     const std::vector<AccelEntry>* table = FindAcceleratorTable(id);
-    if (table == nullptr) return;
+    if (table == nullptr) return FALSE;
+    for (QAction* a : m_accelActions) delete a;
+    m_accelActions.clear();
+    delete m_accelFilter;
+    installAccelerators(*table);
+    return TRUE;
+}
+
+void CMDIFrameWnd::installAccelerators(const std::vector<AccelEntry>& table) {
     std::vector<QKeySequence> keys;
-    for (const AccelEntry& entry : *table) {
+    for (const AccelEntry& entry : table) {
         const UINT cmd = entry.id;
         const QKeySequence seq = QKeySequence::fromString(toQ(entry.keys));
         keys.push_back(seq);
         auto* a = new QAction(GetWidget());
+        m_accelActions.push_back(a);
         a->setShortcut(seq);
         a->setShortcutContext(Qt::WindowShortcut);
         GetWidget()->addAction(a);
@@ -336,7 +347,8 @@ void CMDIFrameWnd::installAccelerators(UINT id) {
             if (probe.enabled) AfxDispatch([&] { SendMessage(WM_COMMAND, cmd); });
         });
     }
-    qApp->installEventFilter(new AcceleratorFilter(GetWidget(), m_mdiArea, std::move(keys)));
+    m_accelFilter = new AcceleratorFilter(GetWidget(), m_mdiArea, std::move(keys));
+    qApp->installEventFilter(m_accelFilter);
 }
 
 BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {

@@ -83,6 +83,9 @@ public:
     BOOL CreateStatusBar(const UINT* ids, int count);
     // Framework use: the child frames report activation changes here.
     void OnChildActivated(CMDIChildWnd* child);
+    // Replaces the frame's accelerators by table `id`; FALSE (the old ones kept) when
+    // there is no such table.
+    BOOL LoadAccelTable(UINT id);
 
 protected:
     void OnWindowCascade() { MDICascade(); }
@@ -94,7 +97,7 @@ protected:
 private:
     void fillMenu(QMenu* qmenu, const CMenu& menu);
     void updateMenu(QMenu* qmenu);
-    void installAccelerators(UINT id);
+    void installAccelerators(const std::vector<AccelEntry>& table);
     void addWindowList(QMenu* qmenu);
     QMdiArea* m_mdiArea = nullptr;
     CMenu m_defaultMenu;
@@ -102,7 +105,8 @@ private:
     CMenu* m_shownMenu = nullptr;
     CMenu* m_windowMenu = nullptr;
     CMDIChildWnd* m_activeChild = nullptr;
-    std::vector<UINT> m_accelIds;
+    std::vector<QAction*> m_accelActions;
+    QObject* m_accelFilter = nullptr;
 };
 
 class CMDIChildWnd : public CFrameWnd {

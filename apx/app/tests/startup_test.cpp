@@ -11,6 +11,7 @@
 
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/single_instance.h"
+#include "apx/app/study/study_doc.h"
 #include "apx/app/study_app.h"
 #include "apx/app/system_archive.h"
 #include "apx/app/testing/app_driver.h"
@@ -200,7 +201,7 @@ TEST_F(AppTest, MainWindowAfterStartup) {
     ASSERT_NE(app_->m_pMainWnd, nullptr);
     QWidget* window = app_->m_pMainWnd->GetWidget();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    EXPECT_EQ(window->windowTitle(), "APX 7.0");
+    EXPECT_EQ(window->windowTitle(), "APX 7.0a ");  // the first part of string 10000
     EXPECT_FALSE(app_->GetAutosave().enabled);
     EXPECT_EQ(app_->GetAutosave().minutes, 5);
     EXPECT_FALSE(app_->IsNoiseAtCursorOn());
@@ -220,13 +221,14 @@ TEST_F(AppTest, MainWindowAfterStartup) {
 
 TEST_F(AppTest, StudyNamedOnTheCommandLine) {
     const fs::path study = home_.root / "demo" / "study.apx";
-    fs::create_directories(study.parent_path());
-    std::ofstream(study) << "x";
+    fs::copy(fs::path(APX_BIN_DIR).parent_path() / "demo", study.parent_path(), fs::copy_options::recursive);
     const fs::path other = home_.root / "demo" / "notes.txt";
     std::ofstream(other) << "x";
     writeProfile("[Recent Study List]\n1=" + study.string() + "\n");
     ASSERT_TRUE(startApp({"\"" + (home_.root / "demo" / "STUDY.APX").string() + "\""}));
-    EXPECT_EQ(app_->GetRequestedStudy(), study.string());  // the header name in its own case
+    ASSERT_NE(app_->GetOpenStudy(), nullptr);
+    EXPECT_EQ(app_->GetOpenStudy()->GetPathName().str(), study.string());  // the header name in its own case
+    EXPECT_TRUE(script_.Messages().empty());
 
     struct Case {
         std::string arg;
