@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 
 #include "platform/qt/bars.h"
@@ -42,6 +43,30 @@ void activate(QWidget* w) {
     if (window->isActiveWindow()) return;
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the window did not become active";
+}
+
+// A top-level window's caption as a window manager draws it (offscreen has none): its icon
+// and title over the window's own picture.
+QImage WithCaption(const QWidget& w, const QImage& content) {
+    constexpr int kCaption = 24;
+    QImage image(content.width(), content.height() + kCaption, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    QLinearGradient shade(0, 0, image.width(), 0);
+    shade.setColorAt(0, QColor(0x0A, 0x24, 0x6A));
+    shade.setColorAt(1, QColor(0xA6, 0xCA, 0xF0));
+    painter.fillRect(0, 0, image.width(), kCaption, shade);
+    int x = 4;
+    if (!w.windowIcon().isNull()) {
+        painter.drawPixmap(x, 4, w.windowIcon().pixmap(16, 16));
+        x += 20;
+    }
+    QFont font = w.font();
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(x, 0, image.width() - x, kCaption), Qt::AlignVCenter | Qt::AlignLeft, w.windowTitle());
+    painter.drawImage(0, kCaption, content);
+    return image;
 }
 
 }  // namespace
@@ -179,7 +204,8 @@ QString SavePng(CWnd& window, const std::string& name) {
     QWidget* w = window.GetWidget();
     if (w == nullptr) return {};
     QCoreApplication::processEvents();  // pending layouts and paints first
-    const QImage image = w->grab().toImage();
+    QImage image = w->grab().toImage();
+    if (w->isWindow() && !image.isNull()) image = WithCaption(*w, image);
     QDir().mkpath(APX_TEST_TMP);
     const QString path = QString(APX_TEST_TMP) + "/" + QString::fromStdString(name) + ".png";
     return !image.isNull() && image.save(path) ? path : QString();
