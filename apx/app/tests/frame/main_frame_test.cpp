@@ -6,10 +6,12 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolBar>
 #include <filesystem>
 #include <fstream>
 
+#include "apx/app/documents/static_doc.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/run_control.h"
 #include "apx/app/study/study_doc.h"
@@ -203,6 +205,46 @@ TEST_F(MainFrame, RunMessagesReachTheRunManagerAndTheStatusDialog) {
                      "StartStatusTimer", "ShowWindow 5", "SetFocus"}));
     Frame().CloseRunStatusDlg();
     EXPECT_EQ(CMainFrame::GetRunStatusDlg(), nullptr);
+}
+
+TEST_F(MainFrame, TablesOpenInChildWindowsThatCloseAllCloses) {
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    EXPECT_EQ(fwtest::MenuItems("&Window")[2], "&Cascade (disabled)");
+    CStaticDoc* cases = Frame().OpenTableDocument(10005, nullptr, TRUE);
+    ASSERT_NE(cases, nullptr);
+    ASSERT_NE(Frame().MDIGetActive(), nullptr) << "the table's window (the framework's own until its form is built)";
+    CStaticDoc* grid = Frame().OpenTableDocument(10008, "SCEN1", TRUE);
+    ASSERT_NE(grid, nullptr);
+    const Items window = fwtest::MenuItems("&Window");
+    EXPECT_EQ(window[2], "&Cascade");
+    EXPECT_EQ(window[5], "Close &All");
+    EXPECT_EQ(Items(window.end() - 2, window.end()), (Items{"&1 Cases", "[x] &2 Grid Points Setup - [SCEN1]"}))
+        << "the child windows listed, the active one checked";
+
+    // A subfolder that would lead out of the study opens nothing and says so.
+    EXPECT_EQ(Frame().OpenTableDocument(10008, "..", TRUE), nullptr);
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].caption, "APX 7.0");
+    EXPECT_EQ(script.Messages()[0].text, "Could not open file (grid.dbf)");
+
+    ASSERT_TRUE(fwtest::SendCommand(ID_WINDOW_CLOSE_ALL));
+    EXPECT_EQ(Frame().MDIGetActive(), nullptr);
+    EXPECT_EQ(fwtest::MenuItems("&Window").size(), 6u) << "no window left to list";
+}
+
+TEST_F(MainFrame, AcceleratorsReachTheirCommandsWhileEnabled) {
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    QWidget* window = Frame().GetWidget();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const fs::path csv = app.StudyCopy() / "study.csv";
+    fs::remove(csv);
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(fs::exists(csv)) << "Ctrl+S saved the study";
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(app.App().GetOpenStudy(), nullptr) << "Ctrl+Z closed it";
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);  // disabled without a study: nothing
+    EXPECT_TRUE(script.Messages().empty());
 }
 
 TEST_F(MainFrame, TheMainWindowWithTheDemoStudy) {

@@ -155,4 +155,23 @@ TEST_F(StudyDoc, ASettingsFileThatCannotBeReadFailsTheOpen) {
     EXPECT_EQ(ReadAll(study_ / "study.apx"), header) << "nothing was written over the study";
 }
 
+TEST_F(StudyDoc, AStudyIsFoundUpToSomeLevelsAboveAFolder) {
+    ASSERT_TRUE(app.Start());
+    fs::create_directories(study_ / "SCEN1" / "CASE1" / "deeper");
+    struct Case {
+        fs::path folder;
+        int levels;
+        bool found;
+    } const cases[] = {
+        {study_, 0, true},
+        {study_ / "SCEN1" / "CASE1", 1, false},
+        {study_ / "SCEN1" / "CASE1", 2, true},
+        {study_ / "SCEN1" / "CASE1" / "deeper", 2, false},
+        {"/", 5, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CStudyDoc::FindStudyDirectory(c.folder.c_str(), c.levels) != FALSE, c.found) << c.folder << " " << c.levels;
+    EXPECT_EQ(CStudyDoc::GetProgramVersionNumber(nullptr), 700);
+}
+
 }  // namespace

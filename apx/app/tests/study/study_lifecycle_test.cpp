@@ -110,7 +110,11 @@ TEST_F(StudyLifecycle, AnOpenedStudyHasItsMenusTitleTablesAndFiles) {
     EXPECT_TRUE(fs::exists(study / "apxerror.txt"));
     EXPECT_DOUBLE_EQ(apx::core::StudyMap().OriginLatDegrees(), 39.75);
     EXPECT_EQ(fwtest::TimerPeriod(Frame(), 101), 10 * 60000) << "autosave every 10 minutes";
+    // The process-log windows take menu 104 while the study is open, the no-study menu after.
+    for (CDocTemplate* tpl : app.App().GetProcessLogTemplates()) EXPECT_EQ(tpl->m_hMenuShared, app.App().GetGraphicsMenu(2));
     EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(Texts());
+    ASSERT_TRUE(app.App().CloseStudy());
+    for (CDocTemplate* tpl : app.App().GetProcessLogTemplates()) EXPECT_EQ(tpl->m_hMenuShared, Frame().GetNoStudyMenu());
 }
 
 TEST_F(StudyLifecycle, AFolderReachedOnlyThroughALinkIsNotScanned) {
