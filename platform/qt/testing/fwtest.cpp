@@ -229,6 +229,12 @@ Script::~Script() {
     apx::platform::setMessageSink(m_previous);
 }
 
+std::vector<std::string> Script::Texts() const {
+    std::vector<std::string> out;
+    for (const auto& m : m_sink.messages()) out.push_back(m.caption + "|" + m.text);
+    return out;
+}
+
 Script& Script::Answer(int button) {
     m_sink.answer(button);
     return *this;

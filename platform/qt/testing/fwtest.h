@@ -79,6 +79,8 @@ public:
     Script& Answer(int button);
     Script& OnDialog(std::function<void(CDialog&)> action);
     const std::vector<apx::platform::ScriptedMessageSink::Message>& Messages() const { return m_sink.messages(); }
+    // The boxes shown so far as "caption|text".
+    std::vector<std::string> Texts() const;
 
 private:
     apx::platform::ScriptedMessageSink m_sink;

@@ -18,6 +18,7 @@
 #include "apx/app/testing/app_driver.h"
 #include "apx/res/ids.h"
 #include "platform/qt/bars.h"
+#include "platform/base/testing/temp_dir.h"
 #include "platform/qt/testing/fwtest.h"
 
 namespace fs = std::filesystem;
@@ -26,10 +27,6 @@ namespace {
 
 using Items = std::vector<std::string>;
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 class MainFrame : public ::testing::Test {
 protected:
@@ -97,7 +94,7 @@ TEST_F(MainFrame, AircraftTypeSwitchesEveryAircraftMenuOnce) {
     EXPECT_EQ(fwtest::MenuItems("&Military"), once) << "a second switch changes nothing";
 
     ASSERT_TRUE(fwtest::SendCommand(ID_FILE_SAVE_STUDY));
-    const std::string csv = ReadAll(app.StudyCopy() / "study.csv");
+    const std::string csv = apx::testing::readFile(app.StudyCopy() / "study.csv");
     EXPECT_NE(csv.find("\r\nACFT_MENU_TYPE, MILITARY\r\n"), std::string::npos) << csv;
     EXPECT_TRUE(script.Messages().empty());
 }
@@ -153,7 +150,7 @@ TEST_F(MainFrame, ClosingKeepsTheBarsAndThePlacementForTheNextStart) {
     Frame().MoveWindow(40, 30, 900, 650, FALSE);
     ASSERT_TRUE(Frame().PrepareToClose());
     app.App().ExitInstance();
-    const std::string ini = ReadAll(app.Home().config / "apx" / "apx.ini");
+    const std::string ini = apx::testing::readFile(app.Home().config / "apx" / "apx.ini");
     EXPECT_NE(ini.find("CToolBar=0,16\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("CStatusBar=0\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("CMainFrame="), std::string::npos) << ini;

@@ -10,16 +10,13 @@
 #include "apx/app/study/study_doc.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/app/frame/main_frame.h"
+#include "platform/base/testing/temp_dir.h"
 #include "platform/qt/testing/fwtest.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 class StudyDoc : public ::testing::Test {
 protected:
@@ -40,11 +37,6 @@ protected:
             patch.write(bytes, 2);
         }
     }
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> out;
-        for (const auto& m : script.Messages()) out.push_back(m.caption + "|" + m.text);
-        return out;
-    }
     bool Start() { return app.Start({(study_ / "study.apx").string()}); }
     CString Title() {
         CString title;
@@ -61,7 +53,7 @@ TEST_F(StudyDoc, ALatitudeOf74DegreesIsNoStudyCentre) {
     EditHeader([](StudyHeader& h) { h.origin.lat = 74.0 * M_PI / 180.0; });
     ASSERT_TRUE(Start());
     EXPECT_EQ(app.App().GetOpenStudy(), nullptr);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{
+    EXPECT_EQ(script.Texts(), (std::vector<std::string>{
                            "APX 7.0|Latitude 74.000000 and longitude -98.500000 cannot be used as a study center."}));
     EXPECT_STREQ(Title(), "APX 7.0a ");
     EXPECT_EQ(app.MainFrame()->GetCurrentMenuId(), 10000u);
@@ -82,14 +74,12 @@ TEST_F(StudyDoc, OnlyItsOwnVersionOpens) {
         apptest::AppDriver run("Version" + std::to_string(c.version));
         ASSERT_TRUE(run.Start({(study_ / "study.apx").string()}));
         EXPECT_EQ(run.App().GetOpenStudy(), nullptr);
-        std::vector<std::string> texts;
-        for (const auto& m : each.Messages()) texts.push_back(m.caption + "|" + m.text);
-        EXPECT_EQ(texts, c.messages);
+        EXPECT_EQ(each.Texts(), c.messages);
     }
 }
 
 TEST_F(StudyDoc, IdentifiersTooLongOrMissingAreReportedAndLeftOut) {
-    std::string csv = ReadAll(study_ / "study.csv");
+    std::string csv = apx::testing::readFile(study_ / "study.csv");
     csv.replace(csv.find("CIVIL_AIRCRAFT, 4, JETLG1, JETSM1, TPROP1, PISTN1"),
                 std::string("CIVIL_AIRCRAFT, 4, JETLG1, JETSM1, TPROP1, PISTN1").size(),
                 "CIVIL_AIRCRAFT, 3, jetlg1, ABCDEFGHIJKLM");
@@ -101,7 +91,7 @@ TEST_F(StudyDoc, IdentifiersTooLongOrMissingAreReportedAndLeftOut) {
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetAircraftList(1), std::vector<std::string>{"JETLG1      "});
     EXPECT_TRUE(doc->GetAircraftList(4).empty());
-    EXPECT_EQ(Texts(),
+    EXPECT_EQ(script.Texts(),
               (std::vector<std::string>{
                   "APX 7.0|The aircraft identifier \"ABCDEFGHIJKLM\" is more than 12 characters.\nPlease rename the aircraft. ",
                   "APX 7.0|The aircraft identifier \"?\" is does not exist.\nYou can add it to your study using the "
@@ -110,17 +100,17 @@ TEST_F(StudyDoc, IdentifiersTooLongOrMissingAreReportedAndLeftOut) {
                   "\"Aircraft\\Military Airplanes\" menu."}));
     // What is kept is what the study saves.
     ASSERT_TRUE(app.App().SaveStudy(nullptr));
-    EXPECT_EQ(ReadAll(study_ / "study.csv").substr(0, 40), "CIVIL_AIRCRAFT, 1, JETLG1\r\nSUBSTITUTIONS");
+    EXPECT_EQ(apx::testing::readFile(study_ / "study.csv").substr(0, 40), "CIVIL_AIRCRAFT, 1, JETLG1\r\nSUBSTITUTIONS");
 }
 
 TEST_F(StudyDoc, AnIdentifierInTheStudysOwnTableIsKept) {
-    std::string csv = ReadAll(study_ / "study.csv");
+    std::string csv = apx::testing::readFile(study_ / "study.csv");
     csv.replace(csv.find("HELICOPTERS, 2, HELO01, HELO02"), std::string("HELICOPTERS, 2, HELO01, HELO02").size(),
                 "HELICOPTERS, 1, OWNHEL");
     std::ofstream(study_ / "study.csv", std::ios::binary) << csv;
     // A helicopter table of the study's own holding OWNHEL, made from the empty template.
     fs::copy_file(fs::path(APX_BIN_DIR) / "sys_dbf" / "helicopter.dbf", study_ / "helicopter.dbf");
-    std::string table = ReadAll(study_ / "helicopter.dbf");
+    std::string table = apx::testing::readFile(study_ / "helicopter.dbf");
     const auto recordSize = static_cast<unsigned char>(table[10]) | static_cast<unsigned char>(table[11]) << 8;
     ASSERT_EQ(table.back(), '\x1A');
     table.pop_back();
@@ -132,12 +122,12 @@ TEST_F(StudyDoc, AnIdentifierInTheStudysOwnTableIsKept) {
     ASSERT_TRUE(Start());
     ASSERT_NE(app.App().GetOpenStudy(), nullptr);
     EXPECT_EQ(app.App().GetOpenStudy()->GetAircraftList(3), std::vector<std::string>{"OWNHEL      "});
-    EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(Texts());
+    EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(script.Texts());
 }
 
 TEST_F(StudyDoc, ASettingsFileThatCannotBeReadFailsTheOpen) {
     const fs::path csv = study_ / "study.csv";
-    const std::string settings = ReadAll(csv);
+    const std::string settings = apx::testing::readFile(csv);
     fs::permissions(csv, fs::perms::none);
     if (std::ifstream(csv).good()) {
         // Root reads any file; a write-only attribute of the kernel's cannot be read by anyone.
@@ -148,11 +138,11 @@ TEST_F(StudyDoc, ASettingsFileThatCannotBeReadFailsTheOpen) {
         fs::rename(csv, study_ / "kept.csv");
         fs::create_symlink(writeOnly, csv);
     }
-    const std::string header = ReadAll(study_ / "study.apx");
+    const std::string header = apx::testing::readFile(study_ / "study.apx");
     ASSERT_TRUE(Start());
     EXPECT_EQ(app.App().GetOpenStudy(), nullptr);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"File read error|Could not open file (" + csv.string() + ")"}));
-    EXPECT_EQ(ReadAll(study_ / "study.apx"), header) << "nothing was written over the study";
+    EXPECT_EQ(script.Texts(), (std::vector<std::string>{"File read error|Could not open file (" + csv.string() + ")"}));
+    EXPECT_EQ(apx::testing::readFile(study_ / "study.apx"), header) << "nothing was written over the study";
 }
 
 TEST_F(StudyDoc, AStudyIsFoundUpToSomeLevelsAboveAFolder) {

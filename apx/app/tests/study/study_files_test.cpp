@@ -15,10 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 void WriteAll(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
@@ -49,7 +45,7 @@ TEST_F(StudyFiles, SettingsAreWrittenInTheirOrderWithCrLf) {
     ASSERT_TRUE(apx::app::WriteStudySettings((dir_ / "study.csv").string(), header, lists));
     std::string expected;
     for (const char* line : kDefaultLines) expected += std::string(line) + "\r\n";
-    EXPECT_EQ(ReadAll(dir_ / "study.csv"), expected);
+    EXPECT_EQ(apx::testing::readFile(dir_ / "study.csv"), expected);
     EXPECT_EQ(sizeof kDefaultLines / sizeof *kDefaultLines, 29u);
 }
 
@@ -142,7 +138,7 @@ TEST_F(StudyFiles, HeaderFileFieldByField) {
     std::FILE* f = std::fopen((dir_ / "study.apx").c_str(), "wb");
     ASSERT_TRUE(WriteStudyHeader(f, h));
     std::fclose(f);
-    const std::string bytes = ReadAll(dir_ / "study.apx");
+    const std::string bytes = apx::testing::readFile(dir_ / "study.apx");
     ASSERT_EQ(bytes.size(), 30u + 255 + 4);
     EXPECT_EQ(bytes.substr(0, 4), std::string("\xBC\x02\x01\x00", 4));
     EXPECT_EQ(bytes.substr(4, 4), std::string("\x80\x00\x92\x65", 4));  // 1704067200 = 0x65920080

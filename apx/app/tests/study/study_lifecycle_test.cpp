@@ -11,11 +11,14 @@
 #include <fstream>
 
 #include "apx/app/doc_lists.h"
+#include "apx/app/documents/stand_in_doc.h"
+#include "apx/app/documents/static_doc.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/core/values/apx_map.h"
 #include "apx/res/ids.h"
+#include "platform/base/testing/temp_dir.h"
 #include "platform/qt/testing/fwtest.h"
 
 namespace fs = std::filesystem;
@@ -24,10 +27,6 @@ namespace {
 
 using Items = std::vector<std::string>;
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // Makes a folder refuse new files, for root as well (the immutable attribute); false when
 // this system allows neither.
@@ -71,11 +70,6 @@ protected:
         Frame().GetWindowText(title);
         return title;
     }
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> out;
-        for (const auto& m : script.Messages()) out.push_back(m.caption + "|" + m.text);
-        return out;
-    }
     // Answers the next folder choice with `folder`.
     void ChooseFolder(const fs::path& folder) {
         script.OnDialog([folder](CDialog& dlg) { fwtest::ChooseFile(dlg, folder.c_str()); });
@@ -112,7 +106,7 @@ TEST_F(StudyLifecycle, AnOpenedStudyHasItsMenusTitleTablesAndFiles) {
     EXPECT_EQ(fwtest::TimerPeriod(Frame(), 101), 10 * 60000) << "autosave every 10 minutes";
     // The process-log windows take menu 104 while the study is open, the no-study menu after.
     for (CDocTemplate* tpl : app.App().GetProcessLogTemplates()) EXPECT_EQ(tpl->m_hMenuShared, app.App().GetGraphicsMenu(2));
-    EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(Texts());
+    EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(script.Texts());
     ASSERT_TRUE(app.App().CloseStudy());
     for (CDocTemplate* tpl : app.App().GetProcessLogTemplates()) EXPECT_EQ(tpl->m_hMenuShared, Frame().GetNoStudyMenu());
 }
@@ -131,14 +125,14 @@ TEST_F(StudyLifecycle, AFolderReachedOnlyThroughALinkIsNotScanned) {
 TEST_F(StudyLifecycle, CloseStudyWritesBothFilesAndListsTheStudyInTheNoStudyMenu) {
     ASSERT_TRUE(app.StartOnDemoCopy());
     const fs::path study = app.StudyCopy();
-    const std::string header = ReadAll(study / "study.apx");
-    const std::string settings = ReadAll(study / "study.csv");
+    const std::string header = apx::testing::readFile(study / "study.apx");
+    const std::string settings = apx::testing::readFile(study / "study.csv");
     std::ofstream(study / "study.csv") << "spoilt";
     fwtest::RunIdle();
     ASSERT_TRUE(fwtest::SendCommand(ID_FILE_CLOSE_STUDY));
     EXPECT_EQ(app.App().GetOpenStudy(), nullptr);
-    EXPECT_EQ(ReadAll(study / "study.csv"), settings) << "written although nothing changed";
-    EXPECT_EQ(ReadAll(study / "study.apx"), header);
+    EXPECT_EQ(apx::testing::readFile(study / "study.csv"), settings) << "written although nothing changed";
+    EXPECT_EQ(apx::testing::readFile(study / "study.apx"), header);
     EXPECT_STREQ(Title(), "APX 7.0a ");
     EXPECT_EQ(fwtest::MenuBar(), (Items{"&File", "&Window", "&Help"}));
     const Items file = fwtest::MenuItems("&File");
@@ -156,7 +150,7 @@ TEST_F(StudyLifecycle, CloseStudyWritesBothFilesAndListsTheStudyInTheNoStudyMenu
     ASSERT_TRUE(fwtest::SendCommand(apx::app::kFirstRecentStudyCommand));
     ASSERT_NE(app.App().GetOpenStudy(), nullptr);
     EXPECT_EQ(app.App().GetOpenStudy()->GetPathName().str(), (study / "study.apx").string());
-    EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(Texts());
+    EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(script.Texts());
 }
 
 TEST_F(StudyLifecycle, AnAutosaveTickSavesTheStudyAndSaysSo) {
@@ -165,10 +159,10 @@ TEST_F(StudyLifecycle, AnAutosaveTickSavesTheStudyAndSaysSo) {
     ASSERT_TRUE(app.StartOnDemoCopy());
     EXPECT_EQ(fwtest::TimerPeriod(Frame(), 101), 60000);
     const fs::path csv = app.StudyCopy() / "study.csv";
-    const std::string settings = ReadAll(csv);
+    const std::string settings = apx::testing::readFile(csv);
     fs::remove(csv);
     ASSERT_TRUE(fwtest::FireTimer(Frame(), 101));
-    EXPECT_EQ(ReadAll(csv), settings);
+    EXPECT_EQ(apx::testing::readFile(csv), settings);
     EXPECT_STREQ(fwtest::PaneText(ID_SEPARATOR), "Study autosave completed");
 }
 
@@ -184,19 +178,19 @@ TEST_F(StudyLifecycle, ChoosingTheOpenStudyAgainOnlySavesIt) {
 TEST_F(StudyLifecycle, AFolderThatCannotBeWrittenKeepsTheStudyOpenAndItsFiles) {
     ASSERT_TRUE(app.StartOnDemoCopy());
     const fs::path study = app.StudyCopy();
-    const std::string header = ReadAll(study / "study.apx");
-    const std::string settings = ReadAll(study / "study.csv");
+    const std::string header = apx::testing::readFile(study / "study.apx");
+    const std::string settings = apx::testing::readFile(study / "study.csv");
     if (!MakeUnwritable(study)) GTEST_SKIP() << "this system lets the test write into any folder";
     fwtest::SendCommand(ID_FILE_CLOSE_STUDY);
-    const std::vector<std::string> shown = Texts();
+    const std::vector<std::string> shown = script.Texts();
     MakeWritable(study);
     ASSERT_EQ(shown.size(), 1u) << testing::PrintToString(shown);
     EXPECT_EQ(shown[0], "File write error|An unrecoverable file write error has occurred (" + (study / "study.apx").string() + ")");
     ASSERT_NE(app.App().GetOpenStudy(), nullptr);
     EXPECT_TRUE(app.App().GetOpenStudy()->IsModified());
     EXPECT_EQ(Frame().GetCurrentMenuId(), 101u);
-    EXPECT_EQ(ReadAll(study / "study.apx"), header);
-    EXPECT_EQ(ReadAll(study / "study.csv"), settings);
+    EXPECT_EQ(apx::testing::readFile(study / "study.apx"), header);
+    EXPECT_EQ(apx::testing::readFile(study / "study.csv"), settings);
     for (const auto& entry : fs::directory_iterator(study))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << "no temporary file left";
 }
@@ -211,21 +205,21 @@ TEST_F(StudyLifecycle, NewStudyMakesTheFolderAStudyWithItsDefaults) {
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(Frame().GetCurrentMenuId(), 101u);
     // Saved at once: a header with the defaults and the 29 settings lines.
-    const std::string header = ReadAll(folder / "study.apx");
+    const std::string header = apx::testing::readFile(folder / "study.apx");
     ASSERT_EQ(header.size(), 30u + 16);  // "Your description", no airport
     EXPECT_EQ(header.substr(0, 4), std::string("\xBC\x02\x00\x00", 4));
     EXPECT_EQ(header.substr(8, 17), "\x10Your description");
-    const std::string csv = ReadAll(folder / "study.csv");
+    const std::string csv = apx::testing::readFile(folder / "study.csv");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 29);
     EXPECT_EQ(csv.substr(0, 19), "CIVIL_AIRCRAFT, 0\r\n");
     EXPECT_NE(csv.find("\r\nTERRAIN_DIR, \r\n"), std::string::npos) << "no study was open when its header was made";
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(Texts());
+    EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(script.Texts());
 
     // A second New Study there is refused: the folder holds a study.
     ChooseFolder(folder);
     fwtest::SendCommand(ID_FILE_NEW_STUDY);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"Could not start conversion processing|The file already exists (" +
+    EXPECT_EQ(script.Texts(), (std::vector<std::string>{"Could not start conversion processing|The file already exists (" +
                                                  (folder / "study.apx").string() + ")"}));
     EXPECT_EQ(app.App().GetOpenStudy(), doc) << "the open study stays";
 }
@@ -252,29 +246,45 @@ TEST_F(StudyLifecycle, OpenStudyReportsFoldersThatAreNoStudies) {
         const fs::path folder = root / c.name;
         fs::create_directories(folder);
         c.make(folder);
-        const std::string apxBefore = ReadAll(folder / "study.apx");
+        const std::string apxBefore = apx::testing::readFile(folder / "study.apx");
         const size_t shown = script.Messages().size();
         ChooseFolder(folder);
         fwtest::SendCommand(ID_FILE_OPEN_STUDY);
         EXPECT_EQ(app.App().GetOpenStudy(), nullptr);
-        ASSERT_EQ(script.Messages().size(), shown + 1) << testing::PrintToString(Texts());
+        ASSERT_EQ(script.Messages().size(), shown + 1) << testing::PrintToString(script.Texts());
         std::string expected = c.message;
         if (const size_t at = expected.find("%F"); at != std::string::npos) expected.replace(at, 2, folder.string());
-        EXPECT_EQ(Texts().back(), expected);
-        EXPECT_EQ(ReadAll(folder / "study.apx"), apxBefore) << "nothing changed";
+        EXPECT_EQ(script.Texts().back(), expected);
+        EXPECT_EQ(apx::testing::readFile(folder / "study.apx"), apxBefore) << "nothing changed";
     }
 }
 
 TEST_F(StudyLifecycle, AStudyOfTheCommandLineWhoseHeaderLacksItsSettingsIsNeverEmptied) {
     const fs::path study = app.CopyDemo();
     fs::remove(study / "study.csv");
-    const std::string header = ReadAll(study / "study.apx");
+    const std::string header = apx::testing::readFile(study / "study.apx");
     ASSERT_TRUE(app.Start({(study / "study.apx").string()}));
     EXPECT_EQ(app.App().GetOpenStudy(), nullptr);
-    EXPECT_EQ(ReadAll(study / "study.apx"), header);
+    EXPECT_EQ(apx::testing::readFile(study / "study.apx"), header);
     EXPECT_FALSE(fs::exists(study / "study.csv"));
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"File error|Could not open file (" + (study / "study.csv").string() + ")"}));
+    EXPECT_EQ(script.Texts(), (std::vector<std::string>{"File error|Could not open file (" + (study / "study.csv").string() + ")"}));
     EXPECT_STREQ(Title(), "APX 7.0a ");
+}
+
+TEST_F(StudyLifecycle, TablesWhoseFamilyIsNotBuiltOpenAsGenericTables) {
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    apx::app::DocumentLists& lists = app.App().GetDocumentLists();
+    auto* cases = dynamic_cast<CStaticDoc*>(lists.FindOpenDocument(std::string("CCaseDoc"), apx::app::kListStudy));
+    ASSERT_NE(cases, nullptr);
+    EXPECT_TRUE(apx::app::IsStandInFamily(cases->GetRuntimeClass()));
+    EXPECT_STREQ(cases->GetRuntimeClass()->m_lpszClassName, "CCaseDoc");
+    EXPECT_TRUE(cases->HasKey(apx::app::PadKey("CASE1").c_str())) << "a case is found by its name";
+    // Flights repeat their airplane in the first field: every row is kept (data/demo/CASE1).
+    CStaticDoc* flights = app.App().OpenDocumentByFileName(apx::app::kListStudy, "ops_flt.dbf", "CASE1");
+    ASSERT_NE(flights, nullptr);
+    EXPECT_EQ(flights->GetRecordCount(), 13);
+    EXPECT_STREQ(flights->GetTitle(), "Civil Flight Operations - [CASE1]");
+    EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(script.Texts());
 }
 
 }  // namespace
