@@ -36,6 +36,11 @@ CRStsDlg* g_runStatusDlg = nullptr;
 
 CStudyApp* App() { return dynamic_cast<CStudyApp*>(AfxGetApp()); }
 
+RunManager* TheRunManager() {
+    const CStudyApp* app = App();
+    return app != nullptr ? app->GetRunManager() : nullptr;
+}
+
 // "CToolBar": "<shown>,<tip bits>"; no key: shown with both bits; no second field: both bits.
 void ParseToolBarState(const CString* value, BOOL& shown, DWORD& bits) {
     shown = TRUE;
@@ -221,32 +226,26 @@ void CMainFrame::RefreshRunStatus() {
 }
 
 LRESULT CMainFrame::OnJobStatus(WPARAM index, LPARAM value) {
-    CStudyApp* app = App();
-    const LRESULT result = app != nullptr && app->GetRunManager() != nullptr
-                               ? app->GetRunManager()->SetJobStatus(static_cast<int>(index), static_cast<int>(value))
-                               : 0;
+    RunManager* runs = TheRunManager();
+    const LRESULT result = runs != nullptr ? runs->SetJobStatus(static_cast<int>(index), static_cast<int>(value)) : 0;
     RefreshRunStatus();
     return result;
 }
 
 LRESULT CMainFrame::OnJobFailed(WPARAM position, LPARAM code) {
-    if (CStudyApp* app = App(); app != nullptr && app->GetRunManager() != nullptr)
-        app->GetRunManager()->OnJobEnded(static_cast<int>(position), 16, static_cast<int>(code));
+    if (RunManager* runs = TheRunManager()) runs->OnJobEnded(static_cast<int>(position), 16, static_cast<int>(code));
     RefreshRunStatus();
     return 0;
 }
 
 LRESULT CMainFrame::OnJobDone(WPARAM position, LPARAM) {
-    if (CStudyApp* app = App(); app != nullptr && app->GetRunManager() != nullptr)
-        app->GetRunManager()->OnJobEnded(static_cast<int>(position), 2, 0);
+    if (RunManager* runs = TheRunManager()) runs->OnJobEnded(static_cast<int>(position), 2, 0);
     return 0;
 }
 
 LRESULT CMainFrame::OnRunNotify(WPARAM first, LPARAM second) {
-    CStudyApp* app = App();
-    const LRESULT result = app != nullptr && app->GetRunManager() != nullptr
-                               ? app->GetRunManager()->OnRunNotify(static_cast<int>(first), static_cast<int>(second))
-                               : 0;
+    RunManager* runs = TheRunManager();
+    const LRESULT result = runs != nullptr ? runs->OnRunNotify(static_cast<int>(first), static_cast<int>(second)) : 0;
     RefreshRunStatus();
     return result;
 }
