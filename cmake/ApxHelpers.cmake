@@ -35,19 +35,19 @@ function(apx_add_form_tests)
 endfunction()
 
 # apx_add_resources(NAME target INSTALL ns::Function HEADER path/ids.h
-#                   [STRINGS file] [MENUS file] [DIALOGS files...])
+#                   [STRINGS file] [MENUS file] [DIALOGS files...] [IMAGES files...])
 # Compiles resource texts (platform/base/resource_text.h) with rescomp into the static
 # library `target`, whose function INSTALL registers them, and the header HEADER of the
 # symbolic ids they name. The build stops with "file:line: what" on a bad text.
 function(apx_add_resources)
-  cmake_parse_arguments(R "" "NAME;INSTALL;HEADER;STRINGS;MENUS" "DIALOGS" ${ARGN})
+  cmake_parse_arguments(R "" "NAME;INSTALL;HEADER;STRINGS;MENUS" "DIALOGS;IMAGES" ${ARGN})
   set(gen ${CMAKE_CURRENT_BINARY_DIR}/${R_NAME})
   set(cpp ${gen}/${R_NAME}.cpp)
   set(header ${gen}/include/${R_HEADER})
   get_filename_component(header_dir ${header} DIRECTORY)
   file(MAKE_DIRECTORY ${header_dir})
   set(args --cpp ${cpp} --header ${header} --install ${R_INSTALL})
-  set(inputs ${R_DIALOGS})
+  set(inputs ${R_DIALOGS} ${R_IMAGES})
   if(R_STRINGS)
     list(APPEND args --strings ${R_STRINGS})
     list(APPEND inputs ${R_STRINGS})
@@ -58,6 +58,9 @@ function(apx_add_resources)
   endif()
   if(R_DIALOGS)
     list(APPEND args --dialogs ${R_DIALOGS})
+  endif()
+  if(R_IMAGES)
+    list(APPEND args --images ${R_IMAGES})
   endif()
   add_custom_command(OUTPUT ${cpp} ${header}
     COMMAND rescomp ${args}

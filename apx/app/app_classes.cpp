@@ -5,6 +5,7 @@
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/frame/message_dlg.h"
+#include "apx/app/study/study_doc.h"
 #include "apx/app/text_doc.h"
 
 namespace apx::app {
@@ -14,7 +15,7 @@ void RegisterAppClasses() {
         RUNTIME_CLASS(CStaticDoc),     RUNTIME_CLASS(CAPXDoc),          RUNTIME_CLASS(CMultiDocTemplateEx),
         RUNTIME_CLASS(CMDTName),       RUNTIME_CLASS(CMDTNoView),       RUNTIME_CLASS(CMainFrame),
         RUNTIME_CLASS(CTextDoc),       RUNTIME_CLASS(CEditViewRO),      RUNTIME_CLASS(CMessageTextDlg),
-        RUNTIME_CLASS(CYesToAllDlg),
+        RUNTIME_CLASS(CYesToAllDlg),   RUNTIME_CLASS(CStudyDoc),
     });
 }
 

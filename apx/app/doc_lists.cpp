@@ -74,7 +74,7 @@ std::string PadKey(const std::string& name, int width) {
 
 DocumentFolders DefaultDocumentFolders() {
     return {DataFolder() + kSysDataFolder + "/", ProgramFolder() + kSysDbfFolder + "/",
-            DataFolder() + kUsrDataFolder + "/"};
+            DataFolder() + kUsrDataFolder + "/", ProgramFolder() + kSysDataFolder + "/"};
 }
 
 DocumentLists::DocumentLists(CWinApp& app, DocumentFolders folders)
@@ -210,6 +210,32 @@ int DocumentLists::RegisterTableFile(const std::string& path, DocList** listOut)
     if (relation == nullptr || !TableFileBelongsToStudy(*relation, path)) return -1;
     list->push_back(std::make_unique<DocListEntry>(DocListEntry{NormalPath(path), nullptr, relation->docClass}));
     return static_cast<int>(list->size()) - 1;
+}
+
+int DocumentLists::RegisterTableFiles(const std::string& folder, unsigned flags) {
+    const std::string base = NormalPath(folder);
+    DocList* list = nullptr;
+    if (!FindListForPath(base + "/x", list))
+        core::AskQuestion(IDS_UNRECOVERABLE_ERROR, IDS_UNKNOWN_ERROR, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    int count = 0;
+    std::error_code ec;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(base, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (flags != 0 && entry.is_directory(ec)) {
+            const bool outputs = (flags & 0x0D) != 0 && IsSetupKey(name, false, false, true);
+            const bool cases = !outputs && (flags & 0x05) != 0 && IsSetupKey(name, true, false, false);
+            if (!outputs && !cases) continue;
+            if (const auto child = platform::childPath(base, name)) count += RegisterTableFiles(child->string(), 0);
+            continue;
+        }
+        if (!entry.is_regular_file(ec) || Lower(entry.path().extension().string()) != ".dbf") continue;
+        const std::string path = base + "/" + name;
+        if (m_relations.Find(Lower(name)) == nullptr) continue;
+        bool present = false;
+        for (const auto& e : *list) present = present || SamePath(e->path, path);
+        if (present || RegisterTableFile(path) >= 0) ++count;
+    }
+    return count;
 }
 
 int DocumentLists::GetRelatedOpenDocs(const DocListEntry& entry, int kind, std::vector<DocListEntry*>& out,
@@ -358,10 +384,15 @@ CDocument* DocumentLists::OpenStandardDataDocument(const std::string& path) {
     if (!user) {
         const std::filesystem::path file = platform::namedFilePath(FolderOf(path), FileNameOf(path));
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
-        std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ec);
-        if ((std::filesystem::status(file, ec).permissions() & std::filesystem::perms::owner_write) ==
-            std::filesystem::perms::none) {
+        const bool installed =
+            !m_folders.installedSysData.empty() &&
+            std::filesystem::is_regular_file(platform::namedFilePath(m_folders.installedSysData, FileNameOf(path)), ec);
+        const bool present = std::filesystem::is_regular_file(file, ec);
+        if (!installed && !present) return nullptr;
+        if (present)
+            std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ec);
+        if (present && (std::filesystem::status(file, ec).permissions() & std::filesystem::perms::owner_write) ==
+                           std::filesystem::perms::none) {
             core::ShowErrorMessage(IDS_SYSTEM_FILE_READ_ONLY, IDS_ARCHIVE_ERROR, path.c_str(), nullptr);
             return nullptr;
         }

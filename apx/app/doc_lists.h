@@ -34,11 +34,14 @@ inline constexpr unsigned kListUser = 0x80;
 inline constexpr unsigned kListSystem = 0x00;
 
 // Folders, each with a trailing '/'. System-data tables are extracted from the archive
-// into sysData, which is writable; sysDbf holds the empty template tables.
+// into sysData, which is writable; sysDbf holds the empty template tables; installedSysData
+// the system-data tables installed with the program (read only), which a table of sysData
+// not extracted yet stands for.
 struct DocumentFolders {
     std::string sysData;
     std::string sysDbf;
     std::string usrData;
+    std::string installedSysData;
 };
 
 // The standard folders of a program folder and its writable data folder.
@@ -98,6 +101,11 @@ public:
     // The new entry's index, else -1; `list` receives the chosen list (may be null).
     int RegisterTableFile(const std::string& path, DocList** list = nullptr);
     bool TableFileBelongsToStudy(const DocRelation& relation, const std::string& path) const;
+    // Registers the table files of `folder` (flags 0: its .dbf files; with flags also the
+    // subfolders named by an output-setup record, for bits 0x0D, or else by a case, for
+    // bits 0x05, each only when it stays inside the folder). The number of files
+    // registered or registered before.
+    int RegisterTableFiles(const std::string& folder, unsigned flags);
     // Entries of the entry's list related by `kind`, optionally of one class only.
     int GetRelatedOpenDocs(const DocListEntry& entry, int kind, std::vector<DocListEntry*>& out,
                            const CRuntimeClass* filter = nullptr);

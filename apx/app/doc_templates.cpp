@@ -7,6 +7,7 @@
 
 #include "apx/res/ids.h"
 #include "platform/base/string_source.h"
+#include "platform/qt/frame.h"
 #include "platform/qt/winapp.h"
 
 IMPLEMENT_DYNAMIC(CMultiDocTemplateEx, CMultiDocTemplate)
@@ -179,10 +180,13 @@ CMenu* MenuOf(const TemplateMenus& menus, MenuKind kind) {
     return nullptr;
 }
 
+// A frame or view class not linked yet is the framework's own.
 CDocTemplate* MakeTemplate(const DocTemplateRow& row) {
     const CRuntimeClass* doc = CRuntimeClass::FromName(row.docClass);
     const CRuntimeClass* frame = CRuntimeClass::FromName(row.frameClass);
     const CRuntimeClass* view = CRuntimeClass::FromName(row.viewClass);
+    if (frame == nullptr) frame = RUNTIME_CLASS(CMDIChildWnd);
+    if (view == nullptr) view = RUNTIME_CLASS(CView);
     switch (row.kind) {
     case TemplateKind::NoView: return new (std::nothrow) CMDTNoView(row.id, doc, frame, view);
     case TemplateKind::Name: return new (std::nothrow) CMDTName(row.id, doc, frame, view);

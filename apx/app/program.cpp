@@ -1,6 +1,7 @@
 #include "apx/app/program.h"
 
 #include "apx/app/app_classes.h"
+#include "apx/app/documents/stand_in_doc.h"
 #include "apx/res/resources.h"
 #include "platform/qt/winapp.h"
 
@@ -10,6 +11,8 @@ void PrepareProgram() {
     res::InstallResources();
     AfxRegisterFrameworkClasses();
     RegisterAppClasses();
+    // Last: a family registered above wins over its stand-in.
+    RegisterStandInFamilies();
 }
 
 }  // namespace apx::app

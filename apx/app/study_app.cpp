@@ -7,7 +7,10 @@
 #include "apx/app/doc_templates.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/program_folders.h"
+#include "apx/app/run_control.h"
 #include "apx/app/single_instance.h"
+#include "apx/app/study/study_doc.h"
+#include "apx/core/text/error_report.h"
 #include "apx/app/system_archive.h"
 #include "apx/app/system_checks.h"
 #include "apx/core/text/general_helpers.h"
@@ -39,6 +42,16 @@ bool QuitAfterStartupRequested() {
     const char* v = std::getenv("APX_QUIT_AFTER_STARTUP");
     return v != nullptr && std::string(v) == "1";
 }
+
+BEGIN_MESSAGE_MAP(CStudyApp, CWinApp)
+ON_COMMAND(ID_FILE_NEW_STUDY, OnFileNewStudy)
+ON_COMMAND(ID_FILE_OPEN_STUDY, OnFileOpenStudy)
+ON_COMMAND(ID_FILE_SAVE_STUDY, OnFileSaveStudy)
+ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_STUDY, OnUpdateStudyOpen)
+ON_COMMAND(ID_FILE_CLOSE_STUDY, OnFileCloseStudy)
+ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE_STUDY, OnUpdateStudyOpen)
+ON_COMMAND_RANGE(apx::app::kFirstRecentStudyCommand, apx::app::kLastRecentStudyCommand, OnRecentStudy)
+END_MESSAGE_MAP()
 
 CStudyApp::CStudyApp()
     : CWinApp("APX"),
@@ -201,26 +214,33 @@ void CStudyApp::SaveProfileSettings() {
     m_pProfileMgr->Flush();
 }
 
-// ---- Steps whose subsystems are not built yet. Each is called where start-up calls it
-// ---- and does only what is safe without its subsystem.
+void CStudyApp::AddRecentStudiesToMenu() {
+    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) frame->UpdateRecentStudyMenu();
+}
 
-// STUB: the File menu with its recent-study commands comes with the main frame's menus.
-void CStudyApp::AddRecentStudiesToMenu() {}
+void CStudyApp::CreateRunManager() { m_pRunManager = std::make_unique<RunManager>(); }
 
-// STUB: the run manager comes with run control.
-void CStudyApp::CreateRunManager() {}
-
-// STUB: menus 102, 103 and 104 come with the main frame's menus; nothing to load yet.
-BOOL CStudyApp::LoadGraphicsMenus() { return TRUE; }
+// Menus 102 (input graphics), 103 (output graphics), 104 (process logs with a study).
+BOOL CStudyApp::LoadGraphicsMenus() {
+    for (size_t i = 0; i < m_graphicsMenus.size(); ++i)
+        if (!m_graphicsMenus[i].LoadMenu(102 + static_cast<UINT>(i))) return FALSE;
+    return TRUE;
+}
 
 // The document templates and the relation map: 0, or the message id of the failure.
 int CStudyApp::RegisterDocTemplates() {
     apx::app::TemplateMenus menus;
-    // The study menu and menus 102 and 103 come with the main frame's menus; until then
-    // those templates show the main frame's menu (a null menu).
-    if (auto* frame = dynamic_cast<CMDIFrameWnd*>(m_pMainWnd)) menus.frame = frame->GetMenu();
+    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) {
+        menus.study = frame->GetStudyMenu();
+        menus.frame = frame->GetNoStudyMenu();
+    }
+    menus.inputGraphics = &m_graphicsMenus[0];
+    menus.outputGraphics = &m_graphicsMenus[1];
     return apx::app::RegisterDocTemplates(*this, m_pDocLists->Relations(), menus, &m_processLogTemplates);
 }
+
+// ---- Steps whose subsystems are not built yet. Each is called where start-up calls it
+// ---- and does only what is safe without its subsystem.
 
 // STUB: the record clipboard comes with the form views.
 void CStudyApp::ResetRecordClipboard() {}
@@ -229,14 +249,3 @@ void CStudyApp::ResetRecordClipboard() {}
 // options come with their views.
 BOOL CStudyApp::LoadViewFontsAndOptions() { return TRUE; }
 void CStudyApp::SaveViewFontsAndOptions() {}
-
-// STUB: the autosave timer comes with the study commands.
-void CStudyApp::SetBackupTimer(int minutes) { m_nBackupTimerId = minutes > 0 ? 101 : 0; }
-
-// STUB: opening a study comes with the study document; the path is recorded and the
-// document lists take the study's folder (English units until the header is read).
-BOOL CStudyApp::OpenStudy(const std::string& path) {
-    m_strRequestedStudy = path;
-    m_pDocLists->SetStudy(apx::app::FolderOf(path), 0);
-    return TRUE;
-}

@@ -1,8 +1,11 @@
 #pragma once
 // CStudyApp: the application object of apx. Starts the program in a fixed order (profile,
-// recent studies, autosave setting, single instance, main frame, code lists, document
-// templates, system checks, the study named on the command line) and writes its settings
-// back at exit. Table documents are found and opened through it, after their owners.
+// recent studies, autosave setting, single instance, main frame, run manager, code lists,
+// menus, document templates, system checks, the study named on the command line) and
+// writes its settings back at exit. Table documents are found and opened through it, after
+// their owners. It makes a study current and lets it go again (study/study_lifecycle.cpp):
+// at most one study is open at a time.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,14 +14,21 @@
 #include "apx/app/startup_settings.h"
 #include "apx/core/values/code_list.h"
 #include "apx/app/profile_mgr.h"
+#include "platform/qt/menu.h"
 #include "platform/qt/winapp.h"
 
 namespace apx::app {
 class SingleInstance;
 }
+namespace apx::core {
+class CErrorLog;
+}
 
 class CDocTemplate;
 class CStaticDoc;
+class CStudyDoc;
+class CView;
+class RunManager;
 
 class CStudyApp : public CWinApp {
 public:
@@ -103,11 +113,52 @@ public:
         return m_pDocLists->GetStudyTablePath(id, subfolder, out);
     }
 
-    // The study start-up asked to open (recorded until the study document exists).
-    const std::string& GetRequestedStudy() const { return m_strRequestedStudy; }
-
     // The study header path start-up opens for these arguments; empty for none.
     std::string StudyToOpen(const std::vector<std::string>& args) const;
+
+    // ---- The study
+    CStudyDoc* GetOpenStudy() const { return m_pOpenStudy; }
+    // Makes the study of that header file current; FALSE when one is open already or it
+    // cannot be opened (then no study is open).
+    BOOL OpenStudy(const std::string& headerPath);
+    // File > New Study (TRUE) and File > Open Study (FALSE): a folder chosen and opened.
+    BOOL NewOrOpenStudy(BOOL newStudy);
+    // The recent-study commands 33024 to 33028.
+    BOOL OpenRecentStudy(UINT id);
+    // Every open document of the study saved to its own path, or into `folder`.
+    BOOL SaveStudy(const char* folder);
+    // Closes the study's documents, saves and closes the study and resets the frame; FALSE
+    // (the study still open) when a document refuses or the save fails.
+    BOOL CloseStudy();
+    // Closes the open table documents whose level flags share a bit with `flags` and every
+    // document that is neither a table nor the study.
+    BOOL CloseStudyDocuments(BYTE flags);
+    // The study map on the open study's origin, cleared without a study.
+    BOOL SetStudyMap();
+    // Starts (minutes > 0) or stops (0) the autosave timer when autosave is on, saving the
+    // open study first.
+    BOOL SetBackupTimer(int minutes);
+    int GetBackupTimerId() const { return m_nBackupTimerId; }
+    // Registers the table files of a folder of the study (with flags, the case and output
+    // subfolders as well); the number registered or present.
+    int RegisterTableFiles(const std::string& folder, unsigned flags) {
+        return m_pDocLists->RegisterTableFiles(folder, flags);
+    }
+    // The views of every open document, of a document class and a view class when given.
+    int CollectViews(std::vector<CView*>& out, const CRuntimeClass* docClass, const CRuntimeClass* viewClass) const;
+
+    // Menus 102 (input graphics), 103 (output graphics) and 104 (process logs with a study).
+    CMenu* GetGraphicsMenu(int index) { return index >= 0 && index < 3 ? &m_graphicsMenus[index] : nullptr; }
+    RunManager* GetRunManager() const { return m_pRunManager.get(); }
+
+protected:
+    void OnFileNewStudy();
+    void OnFileOpenStudy();
+    void OnFileSaveStudy();
+    void OnFileCloseStudy();
+    void OnRecentStudy(UINT id);
+    void OnUpdateStudyOpen(CCmdUI* ui);
+    DECLARE_MESSAGE_MAP()
 
 private:
     BOOL LoadProfileSettings();
@@ -116,16 +167,19 @@ private:
     void OpenStartupStudy();
     void SaveProfileSettings();
 
-    // Steps that belong to parts of the program not built yet; each does little now.
     void AddRecentStudiesToMenu();
     void CreateRunManager();
     BOOL LoadGraphicsMenus();
     int RegisterDocTemplates();
+    // Steps that belong to parts of the program not built yet; each does little now.
     void ResetRecordClipboard();
     BOOL LoadViewFontsAndOptions();
     void SaveViewFontsAndOptions();
-    void SetBackupTimer(int minutes);
-    BOOL OpenStudy(const std::string& path);
+
+    // Study lifecycle helpers.
+    void SetProcessLogMenus(CMenu* menu);
+    std::string StartFolderForStudies() const;
+    static void OnAutosaveTick(HWND, UINT, UINT_PTR, DWORD);
 
     std::unique_ptr<apx::core::CodeLists> m_pCodeLists;
     BOOL m_bNoiseAtCursor = TRUE;
@@ -139,10 +193,14 @@ private:
 
     std::unique_ptr<apx::app::DocumentLists> m_pDocLists;
     std::vector<CDocTemplate*> m_processLogTemplates;
+    std::array<CMenu, 3> m_graphicsMenus;
+    std::unique_ptr<RunManager> m_pRunManager;
+
+    CStudyDoc* m_pOpenStudy = nullptr;
+    std::unique_ptr<apx::core::CErrorLog> m_pErrorLog;
 
     std::unique_ptr<apx::app::SingleInstance> m_instance;
     std::vector<std::string> m_commandLine;
-    std::string m_strRequestedStudy;
     int m_exitStatus = 1;
 };
 

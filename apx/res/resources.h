@@ -1,10 +1,10 @@
 #pragma once
 // The program's resources, compiled by the build from the texts in this folder
-// (strings.txt, menus.txt, dialogs/*.dlg); their symbolic ids are in apx/res/ids.h.
+// (strings.txt, menus.txt, dialogs/*.dlg, images/*.xpm); their symbolic ids are in apx/res/ids.h.
 
 namespace apx::res {
 
-// Registers the program's strings, dialog templates, menus and accelerator tables
+// Registers the program's strings, dialog templates, menus, accelerator tables and images
 // (platform/base/resources.h); the program calls it once at start-up.
 void InstallResources();
 

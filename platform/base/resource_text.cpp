@@ -440,3 +440,68 @@ std::vector<DlgTemplate> ParseDialogTemplates(std::string_view text) {
     ResourceScope scope;
     return ParseDialogTemplates(text, scope);
 }
+
+// An XPM text: the array's name gives kind and id (bitmap_10000, icon_10000, cursor_2000),
+// its quoted rows follow in order; the values row must agree with the rows that follow.
+ImageResource ParseXpmImage(std::string_view text, ResourceScope& scope) {
+    static const std::map<std::string, ImageKind> kinds = {
+        {"bitmap", ImageKind::Bitmap}, {"icon", ImageKind::Icon}, {"cursor", ImageKind::Cursor}};
+    ImageResource image;
+    int nameLine = 0;
+    std::vector<std::pair<std::string, int>> rows;
+    forEachLine(text, [&](std::string_view line, int lineNo) {
+        if (nameLine == 0) {
+            const size_t bracket = line.find("[]");
+            if (bracket == std::string_view::npos) return;
+            size_t start = bracket;
+            while (start > 0 && (std::isalnum(static_cast<unsigned char>(line[start - 1])) || line[start - 1] == '_'))
+                --start;
+            const std::string name(line.substr(start, bracket - start));
+            const size_t underscore = name.find('_');
+            const auto kind = kinds.find(name.substr(0, underscore));
+            const auto id = underscore == std::string::npos ? std::nullopt : number(name.substr(underscore + 1));
+            if (kind == kinds.end() || !id) fail(lineNo, "the array is named '" + name + "', not bitmap_ID, icon_ID or cursor_ID");
+            image.kind = kind->second;
+            image.id = static_cast<UINT>(*id);
+            nameLine = lineNo;
+            scope.Claim(kind->first.c_str(), *id, lineNo);
+            return;
+        }
+        const size_t open = line.find('"');
+        if (open == std::string_view::npos) return;
+        const size_t close = line.find('"', open + 1);
+        if (close == std::string_view::npos) fail(lineNo, "an unterminated row");
+        rows.emplace_back(std::string(line.substr(open + 1, close - open - 1)), lineNo);
+    });
+    if (nameLine == 0) throw std::invalid_argument("no XPM array");
+    if (rows.empty()) fail(nameLine, "no rows");
+    const auto values = [&] {
+        std::vector<int> v;
+        size_t i = 0;
+        const std::string& row = rows[0].first;
+        while (i < row.size()) {
+            const size_t end = std::min(row.find(' ', i), row.size());
+            if (end > i) {
+                const auto n = number(std::string_view(row).substr(i, end - i));
+                if (!n) fail(rows[0].second, "the values row holds '" + row + "'");
+                v.push_back(static_cast<int>(*n));
+            }
+            i = end + 1;
+        }
+        if (v.size() < 4 || v[0] <= 0 || v[1] <= 0 || v[2] <= 0 || v[3] <= 0)
+            fail(rows[0].second, "the values row must give width, height, colours and characters per pixel");
+        return v;
+    }();
+    const int width = values[0], height = values[1], colours = values[2], perPixel = values[3];
+    if (static_cast<int>(rows.size()) != 1 + colours + height)
+        fail(rows.back().second, std::to_string(rows.size() - 1) + " rows, " + std::to_string(colours + height) +
+                                     " expected (colours and pixel rows)");
+    for (int r = 1 + colours; r < static_cast<int>(rows.size()); ++r)
+        if (static_cast<int>(rows[r].first.size()) != width * perPixel)
+            fail(rows[r].second, "a pixel row of " + std::to_string(rows[r].first.size()) + " characters, " +
+                                     std::to_string(width * perPixel) + " expected");
+    image.width = width;
+    image.height = height;
+    for (auto& row : rows) image.rows.push_back(std::move(row.first));
+    return image;
+}

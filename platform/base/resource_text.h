@@ -23,6 +23,8 @@
 //   end
 // Wherever an id stands, it may be a number, NAME=number (which names the number) or a
 // NAME given before; IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES and IDNO are known.
+// Images are XPM texts whose array name gives their kind and id:
+//   static const char* const bitmap_10000[] = { "192 15 6 1", ". c None", ... };
 // A malformed text throws std::invalid_argument whose message starts "line N: ".
 #include <optional>
 #include <string>
@@ -85,3 +87,5 @@ ParsedMenus ParseMenuResources(std::string_view text, ResourceScope& scope);
 // no radio button.
 std::vector<DlgTemplate> ParseDialogTemplates(std::string_view text, ResourceScope& scope);
 std::vector<DlgTemplate> ParseDialogTemplates(std::string_view text);
+// Refuses rows that disagree with the values row (width, height, colours, characters per pixel).
+ImageResource ParseXpmImage(std::string_view text, ResourceScope& scope);

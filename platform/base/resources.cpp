@@ -16,6 +16,7 @@ struct Registry {
     std::map<UINT, const DlgTemplate*> dialogs;
     std::map<UINT, const MenuTemplate*> menus;
     std::map<UINT, const std::vector<AccelEntry>*> accelerators;
+    std::map<std::pair<ImageKind, UINT>, const ImageResource*> images;
     std::deque<DlgTemplate> ownDialogs;
     std::deque<MenuTemplate> ownMenus;
     std::deque<AccelTable> ownAccelerators;
@@ -46,6 +47,7 @@ void AfxRegisterResources(const ResourceModule& module) {
     for (const DlgTemplate& tpl : module.dialogs) indexDialog(tpl);
     for (const MenuTemplate& menu : module.menus) indexMenu(menu);
     for (const AccelTable& table : module.accelerators) indexAccel(table);
+    for (const ImageResource& image : module.images) r.images[{image.kind, image.id}] = &image;
 }
 
 const char* AfxFindResourceString(UINT id) {
@@ -60,6 +62,11 @@ const char* AfxFindResourceString(UINT id) {
 const DlgTemplate* FindDialogTemplate(UINT id) { return findIn(registry().dialogs, id); }
 const MenuTemplate* FindMenuTemplate(UINT id) { return findIn(registry().menus, id); }
 const std::vector<AccelEntry>* FindAcceleratorTable(UINT id) { return findIn(registry().accelerators, id); }
+
+const ImageResource* FindImageResource(ImageKind kind, UINT id) {
+    const auto it = registry().images.find({kind, id});
+    return it == registry().images.end() ? nullptr : it->second;
+}
 
 void RegisterDialogTemplates(std::string_view text) {
     for (DlgTemplate& tpl : ParseDialogTemplates(text)) indexDialog(registry().ownDialogs.emplace_back(std::move(tpl)));

@@ -1,10 +1,11 @@
 #pragma once
 // The program's resources as data: numbered strings, dialog templates, menus and
-// accelerator tables. The build compiles the resource texts (resource_text.h) into one
+// accelerator tables and images. The build compiles the resource texts (resource_text.h) into one
 // module, which the program registers at start-up; a lookup finds the latest registration
 // of an id. Tests may register resource text at run time. Qt-free.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -87,6 +88,18 @@ struct AccelTable {
     std::vector<AccelEntry> entries;
 };
 
+// ---- Images: XPM texts (toolbar strips of 16x15 buttons, icons, cursors), kept as the
+// rows of the XPM array (values, colours, pixels) for the window layer to draw.
+
+enum class ImageKind { Bitmap, Icon, Cursor };
+
+struct ImageResource {
+    ImageKind kind = ImageKind::Bitmap;
+    UINT id = 0;
+    int width = 0, height = 0;
+    std::vector<std::string> rows;
+};
+
 // ---- One program's compiled resources.
 
 struct StringResource {
@@ -99,6 +112,7 @@ struct ResourceModule {
     std::vector<DlgTemplate> dialogs;
     std::vector<MenuTemplate> menus;
     std::vector<AccelTable> accelerators;
+    std::vector<ImageResource> images;
 };
 
 // Registers a module, which must live as long as the program; a second registration of
@@ -110,6 +124,7 @@ const char* AfxFindResourceString(UINT id);
 const DlgTemplate* FindDialogTemplate(UINT id);
 const MenuTemplate* FindMenuTemplate(UINT id);
 const std::vector<AccelEntry>* FindAcceleratorTable(UINT id);
+const ImageResource* FindImageResource(ImageKind kind, UINT id);
 
 // Registers resource text at run time (tests, tools); throws std::invalid_argument naming
 // the line for malformed text.

@@ -27,6 +27,12 @@ enum : UINT {
     ID_WINDOW_TILE_HORZ = 57651,
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
+    ID_FILE_PRINT_SETUP = 57606,
+    ID_FILE_PRINT_PREVIEW = 57609,
+    ID_HELP_INDEX = 57666,
+    ID_HELP_USING = 57668,
+    ID_CONTEXT_HELP = 57669,
+    AFX_ID_PREVIEW_CLOSE = 0xE300,
 };
 
 // Window messages the message maps dispatch.

@@ -1,6 +1,7 @@
 #include "platform/qt/bars.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QStatusBar>
@@ -8,6 +9,7 @@
 
 #include "platform/base/string_source.h"
 #include "platform/qt/frame.h"
+#include "platform/qt/images.h"
 #include "platform/qt/qtutil.h"
 
 namespace {
@@ -41,6 +43,23 @@ private:
 
 QString shownPaneText(const char* text) { return text == nullptr || *text == '\0' ? QStringLiteral("  ") : toQ(text); }
 
+// A toolbar without the tool-tip style shows no tips.
+class ToolTipFilter : public QObject {
+public:
+    ToolTipFilter(QObject* parent, const DWORD* style) : QObject(parent), style_(style) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        return e->type() == QEvent::ToolTip && !(*style_ & CBRS_TOOLTIPS);
+    }
+
+private:
+    const DWORD* style_;
+};
+
+constexpr int kButtonWidth = 16;
+constexpr int kButtonHeight = 15;
+
 }  // namespace
 
 void CToolBar::Create(QToolBar* bar, CFrameWnd* frame, const UINT* ids, int count) {
@@ -58,11 +77,39 @@ void CToolBar::Create(QToolBar* bar, CFrameWnd* frame, const UINT* ids, int coun
         QAction* a = bar->addAction(tip.isEmpty() ? QString::number(id) : tip);
         a->setToolTip(tip);
         a->setStatusTip(toQ(s.substr(0, nl).c_str()));
+        a->setData(toQ(s.substr(0, nl).c_str()));  // the prompt, kept while fly-by is off
         QObject::connect(a, &QAction::triggered, bar, [frame, id] {
             AfxDispatch([&] { frame->SendMessage(WM_COMMAND, id); });
         });
         m_actions.push_back(a);
+        if (QWidget* button = bar->widgetForAction(a)) button->installEventFilter(new ToolTipFilter(button, &m_style));
     }
+    bar->setIconSize(QSize(kButtonWidth, kButtonHeight));
+}
+
+BOOL CToolBar::LoadBitmap(UINT id) {
+    const QPixmap strip = AfxLoadImage(ImageKind::Bitmap, id);
+    if (strip.isNull()) return FALSE;
+    int picture = 0;
+    for (size_t i = 0; i < m_ids.size(); ++i) {
+        if (m_ids[i] == ID_SEPARATOR) continue;
+        const int x = picture++ * kButtonWidth;
+        if (x + kButtonWidth <= strip.width()) m_actions[i]->setIcon(QIcon(strip.copy(x, 0, kButtonWidth, kButtonHeight)));
+    }
+    return TRUE;
+}
+
+void CToolBar::SetBarStyle(DWORD style) {
+    m_style = style;
+    for (size_t i = 0; i < m_ids.size(); ++i)
+        if (m_ids[i] != ID_SEPARATOR)
+            m_actions[i]->setStatusTip(style & CBRS_FLYBY ? m_actions[i]->data().toString() : QString());
+}
+
+BOOL CToolBar::IsVisible() const { return m_bar != nullptr && !m_bar->isHidden(); }
+
+void CToolBar::Show(BOOL show) {
+    if (m_bar != nullptr) m_bar->setVisible(show != FALSE);
 }
 
 UINT CToolBar::GetItemID(int index) const {
@@ -94,10 +141,12 @@ void CStatusBar::Create(QStatusBar* bar, const UINT* ids, int count) {
         m_panes.push_back(label);
         m_texts.push_back(text);
         label->setText(shownPaneText(text));
-        if (i == 0)
+        if (i == 0) {
             bar->addWidget(label, 1);
-        else
+        } else {
+            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             bar->addPermanentWidget(label);
+        }
     }
 }
 
@@ -136,6 +185,12 @@ void CStatusBar::SetPaneInfo(int index, UINT id, UINT, int width) {
 
 int CStatusBar::GetPaneWidth(int index) const {
     return index >= 0 && index < static_cast<int>(m_panes.size()) ? m_panes[static_cast<size_t>(index)]->minimumWidth() : 0;
+}
+
+BOOL CStatusBar::IsVisible() const { return m_bar != nullptr && !m_bar->isHidden(); }
+
+void CStatusBar::Show(BOOL show) {
+    if (m_bar != nullptr) m_bar->setVisible(show != FALSE);
 }
 
 void CStatusBar::UpdateCmdUI(CCmdTarget* target) {

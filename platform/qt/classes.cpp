@@ -14,6 +14,6 @@ void AfxRegisterFrameworkClasses() {
         RUNTIME_CLASS(CDialog),      RUNTIME_CLASS(CFileDialog),       RUNTIME_CLASS(CDocument),
         RUNTIME_CLASS(CDocTemplate), RUNTIME_CLASS(CMultiDocTemplate), RUNTIME_CLASS(CView),
         RUNTIME_CLASS(CFormView),    RUNTIME_CLASS(CFrameWnd),         RUNTIME_CLASS(CMDIFrameWnd),
-        RUNTIME_CLASS(CMDIChildWnd),
+        RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CFolderDialog),
     });
 }

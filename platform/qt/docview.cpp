@@ -267,7 +267,7 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const char* path, BOOL makeVisibl
 
 // ---- CView
 
-IMPLEMENT_DYNAMIC(CView, CWnd)
+IMPLEMENT_DYNCREATE(CView, CWnd)
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
 ON_WM_DESTROY()

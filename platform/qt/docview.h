@@ -114,8 +114,9 @@ public:
     CDocument* OpenDocumentFile(const char* path, BOOL makeVisible = TRUE) override;
 };
 
+// A plain view (an empty window) is what a template without a view class of its own shows.
 class CView : public CWnd {
-    DECLARE_DYNAMIC(CView)
+    DECLARE_DYNCREATE(CView)
 public:
     CView();
     ~CView() override;

@@ -27,6 +27,15 @@ public:
     }
 };
 
+// Every choice goes to the dialog's OnOK.
+class FolderDialogWidget : public FrameworkDialogWidget<QFileDialog> {
+public:
+    using FrameworkDialogWidget::FrameworkDialogWidget;
+    void accept() override {
+        dispatchToDialog([](CDialog& dlg) { dlg.OnOK(); });
+    }
+};
+
 QString trimmed(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())).trimmed(); }
 
 // One Qt name filter from a description and its ';'-separated patterns. The description's
@@ -60,6 +69,7 @@ QStringList qtNameFilters(const CString& filter) {
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
+IMPLEMENT_DYNAMIC(CFolderDialog, CDialog)
 
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defExt, const char* fileName, DWORD flags,
                          const char* filter, CWnd* parent)
@@ -123,4 +133,28 @@ BOOL CFileDialog::IsPathAcceptable(const CString& path) {
                                       MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
     }
     return TRUE;
+}
+
+CFolderDialog::CFolderDialog(const char* title, const char* startFolder, CWnd* parent)
+    : CDialog(0, parent), m_strTitle(title), m_strStart(startFolder) {}
+
+BOOL CFolderDialog::CreateDialogWindow(CWnd* owner) {
+    auto* w = new FolderDialogWidget(OwnerWindow(owner), Qt::Dialog);
+    w->setOption(QFileDialog::DontUseNativeDialog);
+    w->setOption(QFileDialog::ShowDirsOnly);
+    w->setFileMode(QFileDialog::Directory);
+    w->setAcceptMode(QFileDialog::AcceptOpen);
+    w->setWindowTitle(toQ(m_strTitle));
+    if (!m_strStart.IsEmpty()) w->setDirectory(toQ(m_strStart));
+    AttachDialogWidget(w, owner);
+    return TRUE;
+}
+
+void CFolderDialog::OnOK() {
+    auto* w = qobject_cast<QFileDialog*>(GetWidget());
+    if (w == nullptr || w->selectedFiles().isEmpty()) return;
+    const QFileInfo folder(w->selectedFiles().first());
+    if (!folder.isDir()) return;
+    m_strFolder = fromQ(folder.absoluteFilePath());
+    EndDialog(IDOK);
 }

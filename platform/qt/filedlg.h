@@ -54,3 +54,22 @@ private:
     CString m_strFilter;
     CString m_strPathName;
 };
+
+// A folder choice: a file dialog that shows and picks folders only.
+class CFolderDialog : public CDialog {
+    DECLARE_DYNAMIC(CFolderDialog)
+public:
+    CFolderDialog(const char* title, const char* startFolder, CWnd* parent = nullptr);
+    // The chosen folder without a trailing separator; empty until the user chose one.
+    CString GetFolderPath() const { return m_strFolder; }
+    // Takes the selected folder; anything else keeps the dialog open.
+    void OnOK() override;
+
+protected:
+    BOOL CreateDialogWindow(CWnd* owner) override;
+
+private:
+    CString m_strTitle;
+    CString m_strStart;
+    CString m_strFolder;
+};

@@ -14,6 +14,7 @@
 
 #include "platform/base/string_source.h"
 #include "platform/qt/bars.h"
+#include "platform/qt/images.h"
 #include "platform/qt/qtutil.h"
 #include "platform/qt/winapp.h"
 
@@ -187,8 +188,9 @@ BOOL CMDIFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd*, CCreateContext
         auto* child = dynamic_cast<CMDIChildWnd*>(CWnd::FromWidget(sub));
         AfxDispatch([&] { OnChildActivated(child); });
     });
+    if (const QPixmap icon = AfxLoadImage(ImageKind::Icon, idResource); !icon.isNull()) window->setWindowIcon(QIcon(icon));
     if (m_defaultMenu.LoadMenu(idResource)) SetMenu(&m_defaultMenu);
-    installAccelerators(idResource);
+    LoadAccelTable(idResource);
     if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == nullptr) app->m_pMainWnd = this;
     return TRUE;
 }
@@ -221,7 +223,7 @@ void CMDIFrameWnd::OnChildActivated(CMDIChildWnd* child) {
     // The frame losing activation hears first, then the one gaining it.
     if (old != nullptr) old->SendMessage(WM_MDIACTIVATE, FALSE, reinterpret_cast<LPARAM>(wnds));
     if (child != nullptr) child->SendMessage(WM_MDIACTIVATE, TRUE, reinterpret_cast<LPARAM>(wnds));
-    CMenu* menu = &m_defaultMenu;
+    CMenu* menu = m_pDefaultMenu;
     if (child != nullptr && child->GetActiveDocument() != nullptr) {
         CDocTemplate* tpl = child->GetActiveDocument()->GetDocTemplate();
         if (tpl != nullptr && tpl->m_hMenuShared != nullptr) menu = tpl->m_hMenuShared;
@@ -234,16 +236,30 @@ void CMDIFrameWnd::SetMenu(CMenu* menu) {
     DrawMenuBar();
 }
 
+CMenu* CMDIFrameWnd::MDISetMenu(CMenu* frameMenu, CMenu* windowMenu) {
+    CMenu* previous = m_shownMenu;
+    if (windowMenu != nullptr) m_windowMenu = windowMenu;
+    if (frameMenu != nullptr) m_shownMenu = frameMenu;
+    return previous;
+}
+
 void CMDIFrameWnd::DrawMenuBar() {
     auto* window = static_cast<QMainWindow*>(GetWidget());
     if (window == nullptr) return;
     QMenuBar* bar = window->menuBar();
     bar->clear();
     if (m_shownMenu == nullptr) return;
+    // The window list goes into the popup set for it, or else into the one with Cascade.
+    bool ownWindowMenu = false;
+    for (const auto& item : m_shownMenu->Items()) ownWindowMenu = ownWindowMenu || item->popup.get() == m_windowMenu;
     for (const auto& item : m_shownMenu->Items()) {
         if (item->popup) {
             QMenu* sub = bar->addMenu(toQ(item->text));
             fillMenu(sub, *item->popup);
+            const bool windowList = ownWindowMenu ? item->popup.get() == m_windowMenu
+                                                  : item->popup->GetMenuState(ID_WINDOW_CASCADE, MF_BYCOMMAND) != UINT(-1);
+            if (windowList)
+                QObject::connect(sub, &QMenu::aboutToShow, sub, [this, sub] { addWindowList(sub); });
         } else if (!(item->state & MF_SEPARATOR)) {
             const UINT id = item->id;
             QAction* a = bar->addAction(toQ(item->text));
@@ -273,6 +289,26 @@ void CMDIFrameWnd::fillMenu(QMenu* qmenu, const CMenu& menu) {
     }
 }
 
+// The child windows, numbered, after the Window popup's own items; the active one checked.
+void CMDIFrameWnd::addWindowList(QMenu* qmenu) {
+    for (QAction* a : qmenu->actions())
+        if (a->property("apxWindowList").toBool()) {
+            qmenu->removeAction(a);
+            a->deleteLater();
+        }
+    int number = 0;
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        auto* child = dynamic_cast<CMDIChildWnd*>(CWnd::FromWidget(sub));
+        if (child == nullptr) continue;
+        if (number++ == 0) qmenu->addSeparator()->setProperty("apxWindowList", true);
+        QAction* a = qmenu->addAction(QStringLiteral("&%1 %2").arg(number).arg(sub->windowTitle()));
+        a->setProperty("apxWindowList", true);
+        a->setCheckable(true);
+        a->setChecked(child == m_activeChild);
+        QObject::connect(a, &QAction::triggered, qmenu, [this, child] { AfxDispatch([&] { MDIActivate(child); }); });
+    }
+}
+
 void CMDIFrameWnd::updateMenu(QMenu* qmenu) {
     for (QAction* a : qmenu->actions()) {
         if (a->isSeparator() || a->menu() != nullptr || !a->data().isValid()) continue;
@@ -282,15 +318,24 @@ void CMDIFrameWnd::updateMenu(QMenu* qmenu) {
     }
 }
 
-void CMDIFrameWnd::installAccelerators(UINT id) {
+BOOL CMDIFrameWnd::LoadAccelTable(UINT id) {
     const std::vector<AccelEntry>* table = FindAcceleratorTable(id);
-    if (table == nullptr) return;
+    if (table == nullptr) return FALSE;
+    for (QAction* a : m_accelActions) delete a;
+    m_accelActions.clear();
+    delete m_accelFilter;
+    installAccelerators(*table);
+    return TRUE;
+}
+
+void CMDIFrameWnd::installAccelerators(const std::vector<AccelEntry>& table) {
     std::vector<QKeySequence> keys;
-    for (const AccelEntry& entry : *table) {
+    for (const AccelEntry& entry : table) {
         const UINT cmd = entry.id;
         const QKeySequence seq = QKeySequence::fromString(toQ(entry.keys));
         keys.push_back(seq);
         auto* a = new QAction(GetWidget());
+        m_accelActions.push_back(a);
         a->setShortcut(seq);
         a->setShortcutContext(Qt::WindowShortcut);
         GetWidget()->addAction(a);
@@ -302,7 +347,8 @@ void CMDIFrameWnd::installAccelerators(UINT id) {
             if (probe.enabled) AfxDispatch([&] { SendMessage(WM_COMMAND, cmd); });
         });
     }
-    qApp->installEventFilter(new AcceleratorFilter(GetWidget(), m_mdiArea, std::move(keys)));
+    m_accelFilter = new AcceleratorFilter(GetWidget(), m_mdiArea, std::move(keys));
+    qApp->installEventFilter(m_accelFilter);
 }
 
 BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {

@@ -53,7 +53,8 @@ class CMDIFrameWnd : public CFrameWnd {
 public:
     CMDIFrameWnd();
     ~CMDIFrameWnd() override;
-    // The main window: title from string ID_APP_TITLE, menu and accelerators of `idResource`.
+    // The main window: title from string ID_APP_TITLE, menu, accelerators and (when there is
+    // one) icon of `idResource`.
     virtual BOOL LoadFrame(UINT idResource, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                            CWnd* parent = nullptr, CCreateContext* context = nullptr);
     CMDIChildWnd* MDIGetActive(BOOL* maximized = nullptr) const;
@@ -63,10 +64,17 @@ public:
     void MDIIconArrange();
     void MDIRestore(CWnd* child);
     QMdiArea* GetMdiArea() const { return m_mdiArea; }
-    // The menu shown: its own by default, else the active child's template menu.
-    CMenu* GetDefaultMenu() { return &m_defaultMenu; }
+    // The menu shown while no child (or a child without a template menu) is active: the
+    // frame's own, loaded with it, unless another is set.
+    CMenu* GetDefaultMenu() { return m_pDefaultMenu; }
+    void SetDefaultMenu(CMenu* menu) { m_pDefaultMenu = menu != nullptr ? menu : &m_defaultMenu; }
     void SetMenu(CMenu* menu);
     CMenu* GetMenu() const { return m_shownMenu; }
+    // The MDI client's MDISETMENU: shows `frameMenu` now (null keeps the shown one) and, when
+    // given, takes `windowMenu` as the popup that lists the child windows. The previous
+    // menu shown, null when there was none.
+    CMenu* MDISetMenu(CMenu* frameMenu, CMenu* windowMenu);
+    CMenu* GetWindowMenuPopup() const { return m_windowMenu; }
     // Rebuilds the menu bar from the menu data (after code edits it).
     void DrawMenuBar();
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
@@ -75,6 +83,9 @@ public:
     BOOL CreateStatusBar(const UINT* ids, int count);
     // Framework use: the child frames report activation changes here.
     void OnChildActivated(CMDIChildWnd* child);
+    // Replaces the frame's accelerators by table `id`; FALSE (the old ones kept) when
+    // there is no such table.
+    BOOL LoadAccelTable(UINT id);
 
 protected:
     void OnWindowCascade() { MDICascade(); }
@@ -86,12 +97,16 @@ protected:
 private:
     void fillMenu(QMenu* qmenu, const CMenu& menu);
     void updateMenu(QMenu* qmenu);
-    void installAccelerators(UINT id);
+    void installAccelerators(const std::vector<AccelEntry>& table);
+    void addWindowList(QMenu* qmenu);
     QMdiArea* m_mdiArea = nullptr;
     CMenu m_defaultMenu;
+    CMenu* m_pDefaultMenu = &m_defaultMenu;
     CMenu* m_shownMenu = nullptr;
+    CMenu* m_windowMenu = nullptr;
     CMDIChildWnd* m_activeChild = nullptr;
-    std::vector<UINT> m_accelIds;
+    std::vector<QAction*> m_accelActions;
+    QObject* m_accelFilter = nullptr;
 };
 
 class CMDIChildWnd : public CFrameWnd {

@@ -156,6 +156,10 @@ void AfxPostWindowMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 // Framework use: ends every timer of a window whose handle goes.
 void AfxKillWindowTimers(HWND hWnd);
+// Test use: the period in ms of a running timer (0: none), and one tick of it now, as
+// its period would give it (FALSE when it does not run).
+int AfxTimerPeriod(HWND hWnd, UINT_PTR id);
+BOOL AfxFireTimer(HWND hWnd, UINT_PTR id);
 
 // "&Name" as shown: single '&' removed, "&&" kept as one.
 CString AfxStripPrefix(const char* text);

@@ -18,8 +18,9 @@ public:
     }
     void start(HWND hWnd, UINT_PTR id, UINT elapse, TIMERPROC callback) {
         stop(hWnd, id);
-        const int qtId = startTimer(static_cast<int>(std::max(elapse, 10u)));  // the system's minimum
-        if (qtId != 0) timers_[qtId] = {hWnd, id, callback};
+        const int ms = static_cast<int>(std::max(elapse, 10u));  // the system's minimum
+        const int qtId = startTimer(ms);
+        if (qtId != 0) timers_[qtId] = {hWnd, id, callback, ms};
     }
     bool stop(HWND hWnd, UINT_PTR id) {
         return eraseIf([&](const Timer& t) { return t.hWnd == hWnd && t.id == id; }) > 0;
@@ -27,10 +28,26 @@ public:
     void stopAll(HWND hWnd) {
         eraseIf([&](const Timer& t) { return t.hWnd == hWnd; });
     }
+    int period(HWND hWnd, UINT_PTR id) const {
+        for (const auto& [qtId, t] : timers_)
+            if (t.hWnd == hWnd && t.id == id) return t.elapse;
+        return 0;
+    }
+    bool fire(HWND hWnd, UINT_PTR id) {
+        for (const auto& [qtId, t] : timers_)
+            if (t.hWnd == hWnd && t.id == id) {
+                deliver(qtId);
+                return true;
+            }
+        return false;
+    }
 
 protected:
-    void timerEvent(QTimerEvent* e) override {
-        const auto it = timers_.find(e->timerId());
+    void timerEvent(QTimerEvent* e) override { deliver(e->timerId()); }
+
+private:
+    void deliver(int qtId) {
+        const auto it = timers_.find(qtId);
         if (it == timers_.end()) return;
         const Timer t = it->second;  // the handler may stop or restart it
         CWnd* wnd = CWnd::FromHandle(t.hWnd);
@@ -46,11 +63,11 @@ protected:
         });
     }
 
-private:
     struct Timer {
         HWND hWnd;
         UINT_PTR id;
         TIMERPROC callback;
+        int elapse;
     };
     template <class Pred>
     int eraseIf(Pred&& pred) {
@@ -81,4 +98,12 @@ BOOL CWnd::KillTimer(UINT_PTR id) { return m_hWnd != 0 && TimerDispatcher::insta
 
 void AfxKillWindowTimers(HWND hWnd) {
     if (QCoreApplication::instance() != nullptr) TimerDispatcher::instance().stopAll(hWnd);
+}
+
+int AfxTimerPeriod(HWND hWnd, UINT_PTR id) {
+    return QCoreApplication::instance() != nullptr ? TimerDispatcher::instance().period(hWnd, id) : 0;
+}
+
+BOOL AfxFireTimer(HWND hWnd, UINT_PTR id) {
+    return QCoreApplication::instance() != nullptr && TimerDispatcher::instance().fire(hWnd, id) ? TRUE : FALSE;
 }

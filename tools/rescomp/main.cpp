@@ -1,8 +1,8 @@
-// rescomp: compiles the resource texts (strings, menus, dialog templates; see
+// rescomp: compiles the resource texts (strings, menus, dialog templates, XPM images; see
 // platform/base/resource_text.h) into a C++ source holding them as tables with one
 // function that registers them, and one header of the symbolic ids the texts name.
 //   rescomp --cpp OUT.cpp --header OUT.h --install NS::Function
-//           [--strings FILE] [--menus FILE] [--dialogs FILE...]
+//           [--strings FILE] [--menus FILE] [--dialogs FILE...] [--images FILE...]
 // A malformed text, a second definition of a string, dialog or menu id, a control id used
 // twice in one dialog or an unknown control kind stops it with "FILE:LINE: what", exit 1.
 #include <algorithm>
@@ -21,12 +21,14 @@ namespace {
 struct Options {
     std::string cpp, header, install, strings, menus;
     std::vector<std::string> dialogs;
+    std::vector<std::string> images;
 };
 
 struct Compiled {
     std::vector<ParsedString> strings;
     std::vector<DlgTemplate> dialogs;
     ParsedMenus menus;
+    std::vector<ImageResource> images;
 };
 
 bool parseOptions(int argc, char** argv, Options& o) {
@@ -41,6 +43,8 @@ bool parseOptions(int argc, char** argv, Options& o) {
             list = nullptr;
         } else if (a == "--dialogs") {
             list = &o.dialogs;
+        } else if (a == "--images") {
+            list = &o.images;
         } else if (list != nullptr && a.rfind("--", 0) != 0) {
             list->push_back(a);
         } else {
@@ -140,6 +144,13 @@ std::string source(const Compiled& c, const std::string& install) {
             out << "{.keys = " << literal(e.keys.str()) << ", .id = " << e.id << "u}, ";
         out << "}},\n";
     }
+    out << "    };\n    m.images = {\n";
+    for (const ImageResource& image : c.images) {
+        out << "        {.kind = static_cast<ImageKind>(" << static_cast<int>(image.kind) << "), .id = " << image.id
+            << "u, .width = " << image.width << ", .height = " << image.height << ", .rows = {\n";
+        for (const std::string& row : image.rows) out << "            " << literal(row) << ",\n";
+        out << "        }},\n";
+    }
     out << "    };\n    return m;\n}\n\n}  // namespace\n\n"
         << "namespace " << install.substr(0, split) << " {\n\n"
         << "void " << install.substr(split + 2) << "() {\n"
@@ -189,7 +200,7 @@ int main(int argc, char** argv) {
     Options o;
     if (!parseOptions(argc, argv, o)) {
         std::cerr << "usage: rescomp --cpp OUT.cpp --header OUT.h --install NS::Function "
-                     "[--strings FILE] [--menus FILE] [--dialogs FILE...]\n";
+                     "[--strings FILE] [--menus FILE] [--dialogs FILE...] [--images FILE...]\n";
         return 2;
     }
     try {
@@ -203,6 +214,8 @@ int main(int argc, char** argv) {
             parseFile(path, scope, [&](const std::string& t) {
                 for (DlgTemplate& d : ParseDialogTemplates(t, scope)) c.dialogs.push_back(std::move(d));
             });
+        for (const std::string& path : o.images)
+            parseFile(path, scope, [&](const std::string& t) { c.images.push_back(ParseXpmImage(t, scope)); });
         std::sort(c.strings.begin(), c.strings.end(),
                   [](const ParsedString& a, const ParsedString& b) { return a.id < b.id; });
         writeIfChanged(o.header, header(scope));

@@ -46,12 +46,16 @@ bool AppDriver::Start(std::vector<std::string> args) {
     return m_app->InitInstance() != FALSE;
 }
 
-bool AppDriver::StartOnDemoCopy() {
-    m_study = m_home.root / "study";
+fs::path AppDriver::CopyDemo(const std::string& name) {
+    const fs::path copy = m_home.root / name;
     std::error_code ec;
-    fs::copy(fs::path(APX_BIN_DIR).parent_path() / "demo", m_study, fs::copy_options::recursive, ec);
-    if (ec) return false;
-    return Start({(m_study / "study.apx").string()});
+    fs::copy(fs::path(APX_BIN_DIR).parent_path() / "demo", copy, fs::copy_options::recursive, ec);
+    return ec ? fs::path() : copy;
+}
+
+bool AppDriver::StartOnDemoCopy() {
+    m_study = CopyDemo();
+    return !m_study.empty() && Start({(m_study / "study.apx").string()});
 }
 
 CMainFrame* AppDriver::MainFrame() const {

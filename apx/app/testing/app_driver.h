@@ -7,6 +7,7 @@
 //   fwtest::Script script;                       // boxes and dialogs answered
 //   apptest::AppDriver app;                      // build/testtmp/apx_app/<test name>/
 //   ASSERT_TRUE(app.StartOnDemoCopy());          // apx <copy>/study.apx
+//   fwtest::SendCommand(ID_FILE_CLOSE_STUDY);     // the program's commands
 //   CDocument* doc = app.OpenDocument(10005);    // through the registered template
 #include <filesystem>
 #include <memory>
@@ -44,7 +45,10 @@ public:
     // Starts the application with these arguments after the program's name; whether its
     // start-up succeeded.
     bool Start(std::vector<std::string> args = {});
-    // Copies the demo study (build/demo) into the scratch home and starts on its study.apx.
+    // Copies the demo study (build/demo) into the scratch home under `name`: the copy's
+    // folder, empty when it could not be copied. Tests change the copy before starting.
+    std::filesystem::path CopyDemo(const std::string& name = "study");
+    // CopyDemo(), then Start on the copy's study.apx.
     bool StartOnDemoCopy();
 
     CStudyApp& App() { return *m_app; }

@@ -142,7 +142,8 @@ TEST_F(AppDocumentsTest, StartupRegistersEveryTemplateAndRelation) {
 TEST_F(AppDocumentsTest, OpenByFileNameOpensOwnersAndServersFirst) {
     const fs::path study = home_.root / "study";
     fs::create_directories(study);
-    std::ofstream(study / "study.apx") << "x";
+    std::ofstream(study / "study.apx");  // a study not saved yet: both files empty
+    std::ofstream(study / "study.csv");
     for (const char* file :
          {"nois_grp.dbf", "aircraft.dbf", "profile.dbf", "npd_curv.dbf", "prof_pts.dbf"})
         std::ofstream(study / file) << "study " << file;

@@ -11,6 +11,7 @@
 
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/single_instance.h"
+#include "apx/app/study/study_doc.h"
 #include "apx/app/study_app.h"
 #include "apx/app/system_archive.h"
 #include "apx/app/testing/app_driver.h"
@@ -176,6 +177,56 @@ TEST_F(ProgramTest, MissingCommandLineStudyIsReported) {
     EXPECT_EQ(readAll(log_), "File error|Could not open file (" + path + ")\n");
 }
 
+// The output of a program of the program folder run to its end.
+std::string programOutput(const std::string& program, const QStringList& args) {
+    QProcess p;
+    p.start(QString::fromStdString(kBin + "/" + program), args);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) return "<did not end>";
+    return p.readAllStandardOutput().toStdString();
+}
+
+TEST_F(ProgramTest, AStudyOpenedAndClosedStaysAsItWasAndOpensAgainAtTheNextStart) {
+    const fs::path demo = fs::path(kBin).parent_path() / "demo";
+    const fs::path copy = home_.root / "COPY";
+    const fs::path untouched = home_.root / "UNTOUCHED";
+    fs::copy(demo, copy, fs::copy_options::recursive);
+    fs::copy(demo, untouched, fs::copy_options::recursive);
+    const std::string header = readAll(copy / "study.apx");
+
+    EXPECT_EQ(run(environment(true), {QString::fromStdString((copy / "study.apx").string())}), 0);
+    EXPECT_FALSE(fs::exists(log_)) << readAll(log_);
+    EXPECT_EQ(readAll(copy / "study.apx"), header);
+    const char* const lines[] = {
+        "CIVIL_AIRCRAFT, 4, JETLG1, JETSM1, TPROP1, PISTN1", "SUBSTITUTIONS, 1, SUBJT1", "HELICOPTERS, 2, HELO01, HELO02",
+        "MILITARY_AIRCRAFT, 0", "TERRAIN_INTERVAL, 100.0", "TERRAIN_CORNER_X, -8.0", "TERRAIN_CORNER_Y, -8.0",
+        "TERRAIN_SIZE_X, 16.0", "TERRAIN_SIZE_Y, 16.0", "TERRAIN_ROTATION, 0.0", "ZONTRA_TENSION, 2.0",
+        "ZONTRA_DEGREES, 5.0", "ZONTRA_METERS, 50.0", "TERRAIN_DIR, ", "POLYLINE_FILE, ", "CENSUS_DIR, ",
+        "CENSUS_TIGER_DIR, ", "DXF_FILE, ", "AMBIENT_DIR, ", "BOUNDARY_FILE, ", "GROUND_FILE, ", "OPERATIONS_FILTER, ",
+        "RADAR_INPUT, ", "RADAR_OUTPUT, ", "RADAR_UNITS, E", "RADAR_STUDY_CENTER, N", "RADAR_USE_LAT/LONGS, N",
+        "RADAR_LAT/LONG, 0.000000, 0.000000", "ACFT_MENU_TYPE, CIVIL"};
+    std::string expected;
+    for (const char* line : lines) expected += std::string(line) + "\r\n";
+    EXPECT_EQ(readAll(copy / "study.csv"), expected);
+
+    // The flight engine finds in the study apx left what it finds in an untouched copy.
+    const QString token = QString::fromStdString(programOutput("starttoken", {})).trimmed();
+    std::string dumps[2];
+    for (int i = 0; i < 2; ++i) {
+        const fs::path study = i == 0 ? copy : untouched;
+        programOutput("flight", {"O", QString::fromStdString(kBin + "/"), QString::fromStdString(study.string() + "/"),
+                                 "CASE1", token});
+        dumps[i] = programOutput("dbftool", {"dump", QString::fromStdString((study / "CASE1" / "ops_calc.dbf").string())});
+    }
+    EXPECT_FALSE(dumps[0].empty());
+    EXPECT_EQ(dumps[0], dumps[1]);
+
+    // Started without a study, apx opens the one open when it last ended.
+    fs::remove(copy / "apxerror.txt");
+    EXPECT_EQ(run(environment(true)), 0);
+    EXPECT_TRUE(fs::exists(copy / "apxerror.txt")) << "made when the study opens";
+    EXPECT_FALSE(fs::exists(log_)) << readAll(log_);
+}
+
 // The application object in this process, with the built program folder.
 class AppTest : public ::testing::Test {
 protected:
@@ -200,7 +251,7 @@ TEST_F(AppTest, MainWindowAfterStartup) {
     ASSERT_NE(app_->m_pMainWnd, nullptr);
     QWidget* window = app_->m_pMainWnd->GetWidget();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    EXPECT_EQ(window->windowTitle(), "APX 7.0");
+    EXPECT_EQ(window->windowTitle(), "APX 7.0a ");  // the first part of string 10000
     EXPECT_FALSE(app_->GetAutosave().enabled);
     EXPECT_EQ(app_->GetAutosave().minutes, 5);
     EXPECT_FALSE(app_->IsNoiseAtCursorOn());
@@ -220,13 +271,14 @@ TEST_F(AppTest, MainWindowAfterStartup) {
 
 TEST_F(AppTest, StudyNamedOnTheCommandLine) {
     const fs::path study = home_.root / "demo" / "study.apx";
-    fs::create_directories(study.parent_path());
-    std::ofstream(study) << "x";
+    fs::copy(fs::path(APX_BIN_DIR).parent_path() / "demo", study.parent_path(), fs::copy_options::recursive);
     const fs::path other = home_.root / "demo" / "notes.txt";
     std::ofstream(other) << "x";
     writeProfile("[Recent Study List]\n1=" + study.string() + "\n");
     ASSERT_TRUE(startApp({"\"" + (home_.root / "demo" / "STUDY.APX").string() + "\""}));
-    EXPECT_EQ(app_->GetRequestedStudy(), study.string());  // the header name in its own case
+    ASSERT_NE(app_->GetOpenStudy(), nullptr);
+    EXPECT_EQ(app_->GetOpenStudy()->GetPathName().str(), study.string());  // the header name in its own case
+    EXPECT_TRUE(script_.Messages().empty());
 
     struct Case {
         std::string arg;

@@ -33,7 +33,7 @@ bool CsvTextFile::Open(int mode, const char* path, int fieldCount) {
     m_fieldCount = 0;
     m_line.assign(static_cast<std::size_t>(m_lineSize), '\0');
     if (mode == kRead) {
-        m_readFields.assign(static_cast<std::size_t>(m_maxFields), nullptr);
+        m_readFields.clear();
         m_name = ExistingFile(path).string();
         m_file = std::fopen(m_name.c_str(), "r");
         return m_file != nullptr;
@@ -70,11 +70,22 @@ bool CsvTextFile::Close() {
 
 bool CsvTextFile::ReadLine() {
     if (m_mode != kRead || m_file == nullptr) return false;
+    // The whole line, however long: a cut line would be read as two.
+    std::size_t length = 0;
+    for (;;) {
+        if (m_line.size() - length < 3) m_line.resize(m_line.size() * 2);
+        char* rest = m_line.data() + length;
+        if (std::fgets(rest, static_cast<int>(m_line.size() - length - 1), m_file) == nullptr) {
+            if (length == 0) return false;
+            break;
+        }
+        length += std::strlen(rest);
+        if (length > 0 && m_line[length - 1] == '\n') break;
+    }
     char* line = m_line.data();
-    if (std::fgets(line, m_lineSize - 1, m_file) == nullptr) return false;
     ++m_lineNumber;
     m_fieldCount = 0;
-    std::size_t length = std::strlen(line);
+    m_readFields.clear();
     if (length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n') {
         line[length - 2] = '\n';
         line[--length] = '\0';
@@ -95,7 +106,10 @@ void CsvTextFile::SplitLine() {
     bool inQuote = false;
     bool textEnded = false;  // a closing quote ended the text; the rest is ignored
     auto record = [this](const char* text) {
-        if (m_fieldCount < m_maxFields) m_readFields[static_cast<std::size_t>(m_fieldCount++)] = text;
+        if (m_fieldCount < m_maxFields) {
+            m_readFields.push_back(text);
+            ++m_fieldCount;
+        }
     };
     for (;; ++p) {
         if (*p == '\t' && separator != '\t') *p = ' ';
@@ -199,7 +213,7 @@ int CsvTextFile::WriteLine() {
         else if (i == 0) line += ' ';
         field.reset();
     }
-    line += '\n';
+    line += m_lineEnd;
     if (std::fwrite(line.data(), 1, line.size(), m_file) != line.size()) m_writeFailed = true;
     return ++m_lineNumber;
 }

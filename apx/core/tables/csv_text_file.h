@@ -1,7 +1,8 @@
 #pragma once
 // Delimited text files read and written one line at a time: the study settings file and the
-// converter's text files. Lines are read with LF or CR LF ends and written with LF. A
-// written file replaces the old one only when it is complete.
+// converter's text files. Lines are read with LF or CR LF ends, whole whatever their length,
+// and written with LF unless told otherwise. A written file replaces the old one only when
+// it is complete.
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -18,7 +19,9 @@ public:
     enum Mode : int { kRead = 0, kWrite = 1 };
     enum Trim : int { kTrimNone = 0, kTrimTrailing = 1, kTrimBoth = 2 };
 
-    // A blank separator or quote makes the object unusable.
+    // A blank separator or quote makes the object unusable. lineSize is the length a line
+    // is expected to have (longer ones are still read whole); maxFields the fields kept of
+    // a line read and the most a line written may have.
     CsvTextFile(char separator, char quote, int lineSize, int maxFields, int trimMode);
     ~CsvTextFile() { Close(); }
     CsvTextFile(const CsvTextFile&) = delete;
@@ -42,6 +45,8 @@ public:
     bool SetField(int n, const char* text);
     bool SetFieldInt(int n, int v);
     bool SetFieldDouble(int n, double v, int precision, char format);
+    // What ends a written line: "\n" (the default) or "\r\n" for files whose readers expect it.
+    void SetLineEnd(const char* end) { m_lineEnd = end; }
     // The line number, 0 in read mode.
     int WriteLine();
 
@@ -58,6 +63,7 @@ private:
     std::FILE* m_file = nullptr;
     std::unique_ptr<SafeFileWriter> m_writer;
     bool m_writeFailed = false;
+    std::string m_lineEnd = "\n";
     std::vector<char> m_line;
     int m_lineSize;
     int m_lineNumber = 0;

@@ -108,6 +108,38 @@ TEST_F(CsvTextFileTest, WritesLinesWithSeparatorAndBlank) {
     EXPECT_EQ(testing::FileNames(dir_), (std::vector<std::string>{"out.csv"}));
 }
 
+TEST_F(CsvTextFileTest, ALineLongerThanExpectedIsReadWholeAndLinesMayEndInCrLf) {
+    std::string list = "LIST, 400";
+    for (int i = 0; i < 400; ++i) list += ", ID" + std::to_string(i);  // about 3000 characters
+    const auto path = dir_ / "long.csv";
+    {
+        CsvTextFile csv(',', '"', 64, 500, CsvTextFile::kTrimBoth);
+        csv.SetLineEnd("\r\n");
+        ASSERT_TRUE(csv.Open(CsvTextFile::kWrite, path.c_str(), 402));
+        csv.SetField(1, "LIST");
+        csv.SetFieldInt(2, 400);
+        for (int i = 0; i < 400; ++i) csv.SetField(i + 3, ("ID" + std::to_string(i)).c_str());
+        csv.WriteLine();
+        csv.SetFieldCount(2);
+        csv.SetField(1, "NEXT");
+        csv.SetField(2, "x");
+        csv.WriteLine();
+        ASSERT_TRUE(csv.Close());
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text, list + "\r\nNEXT, x\r\n");
+
+    CsvTextFile csv(',', '"', 64, 500, CsvTextFile::kTrimBoth);
+    ASSERT_TRUE(csv.Open(CsvTextFile::kRead, path.c_str(), 0));
+    ASSERT_TRUE(csv.ReadLine());
+    ASSERT_EQ(csv.GetFieldCount(), 402);
+    EXPECT_EQ(Fields(csv).back(), "ID399");
+    ASSERT_TRUE(csv.ReadLine());
+    EXPECT_EQ(Fields(csv), (std::vector<std::string>{"NEXT", "x"})) << "the next line stays a line of its own";
+    EXPECT_FALSE(csv.ReadLine());
+}
+
 TEST_F(CsvTextFileTest, UnusableWithABlankSeparatorOrQuote) {
     const auto path = WriteText("a\n");
     CsvTextFile blankSeparator(' ', '"', 256, 10, 0), blankQuote(',', ' ', 256, 10, 0);

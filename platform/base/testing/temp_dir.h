@@ -1,9 +1,11 @@
 #pragma once
-// Test support: an empty scratch folder under the build tree's test area.
+// Test support: an empty scratch folder under the build tree's test area, and a file's bytes.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,12 @@ inline std::filesystem::path freshTestDir(std::string_view area, std::string_vie
     std::filesystem::remove_all(d);
     std::filesystem::create_directories(d);
     return d;
+}
+
+// The whole file as bytes; empty when it cannot be read.
+inline std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace apx::testing

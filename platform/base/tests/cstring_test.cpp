@@ -137,7 +137,7 @@ public:
     }
 };
 constexpr StringResource kStrings[] = {{1, "COMPUTE"}};
-const ResourceModule kModule{kStrings, {}, {}, {}};
+const ResourceModule kModule{kStrings, {}, {}, {}, {}};
 }  // namespace
 
 TEST(CString, LoadStringUsesTheInstalledSourceAndEmptiesOnMissingIds) {

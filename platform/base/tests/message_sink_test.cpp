@@ -47,7 +47,7 @@ TEST(MessageSink, ScriptedSinkRecordsAndAnswersThenLogs) {
 
 namespace {
 constexpr StringResource kStrings[] = {{1, "COMPUTE"}, {7, "seven"}};
-const ResourceModule kModule{kStrings, {}, {}, {}};
+const ResourceModule kModule{kStrings, {}, {}, {}, {}};
 
 class FakeStrings : public StringSource {
 public:

@@ -116,4 +116,33 @@ TEST(ResourceText, ErrorsNameTheLine) {
               "line 2: unknown menu item state 'bold'");
 }
 
+TEST(ResourceText, ImagesAreXpmTextsNamedByKindAndId) {
+    ResourceScope scope;
+    const std::string strip =
+        "/* XPM */\nstatic const char* const bitmap_10000[] = {\n\"4 2 2 1\",\n\". c None\",\n\"k c #000000\",\n"
+        "\"k..k\",\n\".kk.\"\n};\n";
+    const ImageResource image = ParseXpmImage(strip, scope);
+    EXPECT_EQ(image.kind, ImageKind::Bitmap);
+    EXPECT_EQ(image.id, 10000u);
+    EXPECT_EQ(image.width, 4);
+    EXPECT_EQ(image.height, 2);
+    EXPECT_EQ(image.rows, (std::vector<std::string>{"4 2 2 1", ". c None", "k c #000000", "k..k", ".kk."}));
+
+    struct Case {
+        std::string text;
+        const char* message;
+    } const cases[] = {
+        {strip, "line 2: bitmap 10000 defined twice (first at line 2)"},
+        {"static char* toolbar[] = {\n\"1 1 1 1\",\n\". c None\",\n\".\"};\n",
+         "line 1: the array is named 'toolbar', not bitmap_ID, icon_ID or cursor_ID"},
+        {"static char* icon_7[] = {\n\"2 1 1 1\",\n\". c None\",\n\"...\"};\n",
+         "line 4: a pixel row of 3 characters, 2 expected"},
+        {"static char* icon_8[] = {\n\"2 2 1 1\",\n\". c None\",\n\"..\"};\n",
+         "line 4: 2 rows, 3 expected (colours and pixel rows)"},
+        {"static char* cursor_9[] = {\n\"2 x 1 1\",\n\". c None\",\n\"..\"};\n",
+         "line 2: the values row holds '2 x 1 1'"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(errorOf([&] { ParseXpmImage(c.text, scope); }), c.message);
+}
+
 }  // namespace

@@ -8,6 +8,10 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 
 #include "platform/qt/bars.h"
@@ -39,6 +43,30 @@ void activate(QWidget* w) {
     if (window->isActiveWindow()) return;
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the window did not become active";
+}
+
+// A top-level window's caption as a window manager draws it (offscreen has none): its icon
+// and title over the window's own picture.
+QImage WithCaption(const QWidget& w, const QImage& content) {
+    constexpr int kCaption = 24;
+    QImage image(content.width(), content.height() + kCaption, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    QLinearGradient shade(0, 0, image.width(), 0);
+    shade.setColorAt(0, QColor(0x0A, 0x24, 0x6A));
+    shade.setColorAt(1, QColor(0xA6, 0xCA, 0xF0));
+    painter.fillRect(0, 0, image.width(), kCaption, shade);
+    int x = 4;
+    if (!w.windowIcon().isNull()) {
+        painter.drawPixmap(x, 4, w.windowIcon().pixmap(16, 16));
+        x += 20;
+    }
+    QFont font = w.font();
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(x, 0, image.width() - x, kCaption), Qt::AlignVCenter | Qt::AlignLeft, w.windowTitle());
+    painter.drawImage(0, kCaption, content);
+    return image;
 }
 
 }  // namespace
@@ -130,11 +158,54 @@ CString PaneText(UINT paneId) {
     return text;
 }
 
+std::vector<std::string> MenuBar() {
+    std::vector<std::string> out;
+    CFrameWnd* frame = mainFrame();
+    auto* window = frame != nullptr ? qobject_cast<QMainWindow*>(frame->GetWidget()) : nullptr;
+    if (window == nullptr) {
+        ADD_FAILURE() << "no main window";
+        return out;
+    }
+    for (QAction* a : window->menuBar()->actions()) out.push_back(fromQ(a->text()).str());
+    return out;
+}
+
+std::vector<std::string> MenuItems(const char* caption) {
+    std::vector<std::string> out;
+    CFrameWnd* frame = mainFrame();
+    auto* window = frame != nullptr ? qobject_cast<QMainWindow*>(frame->GetWidget()) : nullptr;
+    QMenu* popup = nullptr;
+    if (window != nullptr)
+        for (QAction* a : window->menuBar()->actions())
+            if (a->menu() != nullptr && a->text() == toQ(caption)) popup = a->menu();
+    if (popup == nullptr) {
+        ADD_FAILURE() << "no menu '" << caption << "' in the menu bar";
+        return out;
+    }
+    Q_EMIT popup->aboutToShow();  // what opening it does: the update handlers run
+    for (QAction* a : popup->actions()) {
+        if (a->isSeparator()) {
+            out.push_back("-");
+            continue;
+        }
+        std::string item = (a->isChecked() ? "[x] " : "") + fromQ(a->text()).str();
+        if (a->menu() != nullptr) item += " >";
+        if (!a->isEnabled()) item += " (disabled)";
+        out.push_back(item);
+    }
+    return out;
+}
+
+bool FireTimer(CWnd& window, UINT_PTR id) { return AfxFireTimer(window.GetSafeHwnd(), id) != FALSE; }
+
+int TimerPeriod(CWnd& window, UINT_PTR id) { return AfxTimerPeriod(window.GetSafeHwnd(), id); }
+
 QString SavePng(CWnd& window, const std::string& name) {
     QWidget* w = window.GetWidget();
     if (w == nullptr) return {};
     QCoreApplication::processEvents();  // pending layouts and paints first
-    const QImage image = w->grab().toImage();
+    QImage image = w->grab().toImage();
+    if (w->isWindow() && !image.isNull()) image = WithCaption(*w, image);
     QDir().mkpath(APX_TEST_TMP);
     const QString path = QString(APX_TEST_TMP) + "/" + QString::fromStdString(name) + ".png";
     return !image.isNull() && image.save(path) ? path : QString();
@@ -156,6 +227,12 @@ Script::Script() : m_previous(&apx::platform::messageSink()) {
 Script::~Script() {
     CDialog::SetModalHook(nullptr);
     apx::platform::setMessageSink(m_previous);
+}
+
+std::vector<std::string> Script::Texts() const {
+    std::vector<std::string> out;
+    for (const auto& m : m_sink.messages()) out.push_back(m.caption + "|" + m.text);
+    return out;
 }
 
 Script& Script::Answer(int button) {

@@ -11,6 +11,7 @@
 //   fwtest::SendCommand(ID_COMMIT);              // through the main frame's routing
 //   fwtest::RunIdle();
 //   EXPECT_EQ(fwtest::PaneText(ID_RECORD_STATE), "Modified");
+//   EXPECT_EQ(fwtest::MenuItems("&File")[0], "&New Study...\tCtrl+N");
 //   fwtest::SavePng(*frame, "my_form");          // build/testtmp/my_form.png
 #include <QString>
 #include <QTest>
@@ -50,6 +51,16 @@ bool SendCommand(UINT id);
 void RunIdle();
 // The text of the main frame's status pane with that id (after RunIdle).
 CString PaneText(UINT paneId);
+// The main frame's menu bar as shown: the popups' captions in order.
+std::vector<std::string> MenuBar();
+// The items of the shown popup with this caption, as a user opening it sees them (update
+// handlers run first): "-" for a separator, "[x] " before a checked item, " (disabled)"
+// after a greyed one; a submenu as its caption followed by " >".
+std::vector<std::string> MenuItems(const char* caption);
+// One tick of a window's running timer now; false when it does not run.
+bool FireTimer(CWnd& window, UINT_PTR id);
+// The period in ms of a window's running timer, 0 when it does not run.
+int TimerPeriod(CWnd& window, UINT_PTR id);
 // Renders a window to build/testtmp/<name>.png; the path written, empty on failure.
 QString SavePng(CWnd& window, const std::string& name);
 
@@ -68,6 +79,8 @@ public:
     Script& Answer(int button);
     Script& OnDialog(std::function<void(CDialog&)> action);
     const std::vector<apx::platform::ScriptedMessageSink::Message>& Messages() const { return m_sink.messages(); }
+    // The boxes shown so far as "caption|text".
+    std::vector<std::string> Texts() const;
 
 private:
     apx::platform::ScriptedMessageSink m_sink;

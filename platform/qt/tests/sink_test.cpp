@@ -54,7 +54,7 @@ TEST_F(SinkInstalled, YesNoBoxesIgnoreEscapeAndTheCloseBox) {
 
 TEST_F(SinkInstalled, BoxesAreLoggedUnderTheApplicationTitle) {
     static constexpr StringResource kTitle[] = {{ID_APP_TITLE, "APX 7.0"}};
-    static const ResourceModule kModule{kTitle, {}, {}, {}};
+    static const ResourceModule kModule{kTitle, {}, {}, {}, {}};
     AfxRegisterResources(kModule);
     const std::filesystem::path log = std::filesystem::path(APX_TEST_TMP) / "messages.log";
     std::filesystem::create_directories(log.parent_path());

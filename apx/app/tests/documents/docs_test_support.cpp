@@ -237,7 +237,7 @@ void DocsTest::SetUp() {
     apx::platform::setMessageSink(&sink_);
     app_ = std::make_unique<CWinApp>("APX");
     lists_ = std::make_unique<apx::app::DocumentLists>(
-        *app_, apx::app::DocumentFolders{sysData_.string() + "/", sysDbf_.string() + "/", usrData_.string() + "/"});
+        *app_, apx::app::DocumentFolders{sysData_.string() + "/", sysDbf_.string() + "/", usrData_.string() + "/", ""});
     apx::app::DocumentLists::SetCurrent(lists_.get());
     // The archive stand-in: the standard copies in archive_.
     lists_->SetSystemFileExtractor([this](const std::string& file, const std::string& folder, const char* ext) {

@@ -1,0 +1,50 @@
+#include "apx/app/run_control.h"
+
+#include <string>
+
+namespace {
+std::string Args(std::initializer_list<long long> values) {
+    std::string out;
+    for (long long v : values) out += " " + std::to_string(v);
+    return out;
+}
+}  // namespace
+
+void RunManager::DoRunStart() { Record("DoRunStart"); }
+
+void RunManager::MergePartResults(const CString& scenario, const CString& caseName) {
+    Record("MergePartResults " + scenario.str() + " " + caseName.str());
+}
+
+void RunManager::OnJobEnded(int scenarioPosition, BYTE status, int code) {
+    Record("OnJobEnded" + Args({scenarioPosition, status, code}));
+}
+
+int RunManager::OnRunNotify(int first, int second) {
+    Record("OnRunNotify" + Args({first, second}));
+    return 0;
+}
+
+void RunManager::SaveScenarioRunTimes(const CString& scenario) { Record("SaveScenarioRunTimes " + scenario.str()); }
+
+int RunManager::SetJobStatus(int jobIndex, int status) {
+    Record("SetJobStatus" + Args({jobIndex, status}));
+    return 0;
+}
+
+BOOL CRStsDlg::Create() {
+    m_calls.push_back("Create");
+    m_window = true;
+    return TRUE;
+}
+
+void CRStsDlg::ShowWindow(int cmdShow) { m_calls.push_back("ShowWindow" + Args({cmdShow})); }
+
+void CRStsDlg::SetFocus() { m_calls.push_back("SetFocus"); }
+
+void CRStsDlg::StartStatusTimer() { m_calls.push_back("StartStatusTimer"); }
+
+void CRStsDlg::RefreshRunLists(BOOL close) {
+    m_calls.push_back("RefreshRunLists" + Args({close}));
+    if (close) m_window = false;
+}

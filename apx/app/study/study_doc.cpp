@@ -1,0 +1,308 @@
+#include "apx/app/study/study_doc.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "apx/app/doc_lists.h"
+#include "apx/app/doc_templates.h"
+#include "apx/app/documents/static_doc.h"
+#include "apx/app/module_version.h"
+#include "apx/app/study/study_services.h"
+#include "apx/app/study_app.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/core/text/safe_file.h"
+#include "apx/core/values/apx_map.h"
+#include "apx/core/values/lat_long_text.h"
+#include "apx/res/ids.h"
+#include "platform/base/string_source.h"
+
+namespace fs = std::filesystem;
+using apx::app::AircraftLists;
+
+namespace {
+
+constexpr unsigned kSettingsTemplate = 10242;  // "\nStudy\nSTUDY Document\nstudy.csv\n.csv"
+constexpr unsigned kUnitsOption = 1210;        // profile option "Units"
+
+// What each list's identifiers are called in messages, and where to add missing ones.
+struct ListWords {
+    const char* kind;
+    const char* menu;
+};
+ListWords WordsOf(int list) {
+    switch (list) {
+    case apx::app::kListHelicopters: return {"helicopter", "Aircraft\\Helicopters"};
+    case apx::app::kListMilitary: return {"military aircraft", "Aircraft\\Military Airplanes"};
+    default: return {"aircraft", "Aircraft\\Civil Airplanes"};
+    }
+}
+
+void ReportTooLong(const std::string& id, int list) {
+    CString text;
+    text.Format("The %s identifier \"%s\" is more than %d characters.\nPlease rename the aircraft. ", WordsOf(list).kind,
+                id.c_str(), apx::app::kAircraftIdWidth);
+    apx::core::ShowMessageBox(text, nullptr, nullptr, MB_OK);
+}
+
+void ReportMissing(const std::string& id, int list) {
+    // The military list's message names its kind as "aircraft".
+    const ListWords words = WordsOf(list);
+    CString text;
+    text.Format("The %s identifier \"%s\" is does not exist.\nYou can add it to your study using the \"%s\" menu.",
+                list == apx::app::kListHelicopters ? "helicopter" : "aircraft", id.c_str(), words.menu);
+    apx::core::ShowMessageBox(text, nullptr, nullptr, MB_OK | MB_ICONEXCLAMATION);
+}
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+bool IsFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+CStudyApp* App() { return dynamic_cast<CStudyApp*>(AfxGetApp()); }
+
+}  // namespace
+
+namespace apx::app {
+
+std::string StudySettingsPath(const std::string& headerPath) {
+    return FolderOf(headerPath) + TemplateStringPart(kSettingsTemplate, 3);
+}
+
+void ReportHeaderWithoutSettings(const std::string& headerPath) {
+    if (ReadStudyVersion(headerPath) == kPreviousStudyVersion)
+        core::ShowMessageBox(CString(platform::loadString(IDS_STUDY_NEEDS_CONVERSION)),
+                             platform::loadString(IDS_FILE_ERROR).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+    else
+        core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_ERROR, StudySettingsPath(headerPath).c_str(), nullptr);
+}
+
+}  // namespace apx::app
+
+IMPLEMENT_DYNCREATE(CStudyDoc, CDocument)
+
+CStudyDoc::CStudyDoc() {
+    const CStudyApp* app = App();
+    m_header.SetDefaults(IsMetricUnitsOption() != FALSE, app != nullptr ? app->GetStudyPath() : std::string());
+    m_header.version = apx::app::kStudyVersion;
+    m_bAutoDelete = FALSE;
+}
+
+void CStudyDoc::DeleteContents() {
+    for (auto& list : m_lists) list.clear();
+}
+
+std::string CStudyDoc::GetStudyFolder() const { return apx::app::FolderOf(m_strPathName.str()); }
+
+// ---- Open
+
+BOOL CStudyDoc::OnOpenDocument(const char* path) {
+    if (path == nullptr) return FALSE;
+    const std::string header = path;
+    const std::string settings = apx::app::StudySettingsPath(header);
+    if (IsFile(header) && IsFile(settings)) {
+        if (!ReadStudy(header, settings)) return FALSE;
+    } else if (IsFile(header)) {
+        // A header of its own is never emptied into a new study.
+        apx::app::ReportHeaderWithoutSettings(header);
+        return FALSE;
+    } else if (!MakeNewStudy(header, settings)) {
+        return FALSE;
+    }
+    if (!CheckHeader()) return FALSE;
+    SetPathName(path);
+    SetTitle(apx::app::FileNameOf(apx::app::NormalPath(GetStudyFolder())).c_str());
+    return TRUE;
+}
+
+// Both files created empty; the header keeps its defaults and must be saved.
+BOOL CStudyDoc::MakeNewStudy(const std::string& header, const std::string& settings) {
+    DeleteContents();
+    if (std::FILE* f = std::fopen(settings.c_str(), "w"))
+        std::fclose(f);
+    else
+        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, settings.c_str(), nullptr);
+    std::FILE* f = std::fopen(header.c_str(), "wb");
+    if (f == nullptr) {
+        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, header.c_str(), nullptr);
+        return FALSE;
+    }
+    std::fclose(f);
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CStudyDoc::ReadStudy(const std::string& header, const std::string& settings) {
+    m_header.needsSaving = 0;
+    CDocument::OnOpenDocument(header.c_str());
+    std::FILE* file = std::fopen(header.c_str(), "rb");
+    if (file == nullptr) {
+        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, header.c_str(), nullptr);
+        return FALSE;
+    }
+    // Without its settings the study would be saved with the defaults over its own.
+    AircraftLists lists;
+    if (!apx::app::ReadStudySettings(settings, m_header, lists)) {
+        std::fclose(file);
+        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, settings.c_str(), nullptr);
+        return FALSE;
+    }
+    ReadStudyHeader(file, m_header);
+    std::fclose(file);
+    m_strPathName = header.c_str();  // the study's own tables are looked at
+    TakeAircraftLists(lists);
+    return TRUE;
+}
+
+void CStudyDoc::TakeAircraftLists(const AircraftLists& lists) {
+    const std::string folder = GetStudyFolder();
+    for (int list = apx::app::kListCivil; list <= apx::app::kListMilitary; ++list) {
+        const std::vector<std::string>& ids = lists[static_cast<size_t>(list - 1)];
+        if (ids.empty()) continue;
+        int opened = 0;
+        CStaticDoc* system = apx::app::OpenSystemAircraftDoc(list, opened);
+        const std::string ownTable = folder + apx::app::TemplateStringPart(apx::app::AircraftListTemplate(list), 3);
+        for (const std::string& written : ids) {
+            const std::string id = Upper(written);
+            if (static_cast<int>(id.size()) > apx::app::kAircraftIdWidth) {
+                ReportTooLong(id, list);
+                continue;
+            }
+            const std::string padded = apx::app::PadKey(id, apx::app::kAircraftIdWidth);
+            if ((system != nullptr && system->HasKey(padded.c_str())) || apx::app::TableHoldsFirstField(ownTable, id))
+                AddAircraft(padded.c_str(), list);
+            else
+                ReportMissing(id, list);
+        }
+        if (opened == 1 && system != nullptr) {
+            if (CStudyApp* app = App()) app->CloseDocWithDependants(system);
+        }
+    }
+}
+
+BOOL CStudyDoc::CheckHeader() {
+    const StudyHeader::LatLong& origin = m_header.origin;
+    if (!apx::core::ApxMap::IsValidOrigin(origin.lat, origin.lon, true)) {
+        CString lat, lon;
+        apx::core::FormatLatLongText(lat, origin.lat, false, apx::core::kDecimalDegrees);
+        apx::core::FormatLatLongText(lon, origin.lon, true, apx::core::kDecimalDegrees);
+        lat.TrimLeft();
+        lon.TrimLeft();
+        CString text;
+        text.Format(apx::platform::loadString(IDS_NOT_A_STUDY_CENTER).c_str(), lat.GetString(), lon.GetString());
+        apx::core::ShowMessageBox(text, GetTitle().IsEmpty() ? nullptr : GetTitle().GetString(), nullptr,
+                                  MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    if (m_header.version == GetProgramVersionNumber(nullptr)) return TRUE;
+    // A study of the previous version is converted by the caller.
+    if (m_header.version != apx::app::kPreviousStudyVersion)
+        apx::core::ShowMessageBox(CString(apx::platform::loadString(IDS_WRONG_VERSION)), nullptr, nullptr,
+                                  MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+}
+
+// ---- Save
+
+BOOL CStudyDoc::OnSaveDocument(const char* path) {
+    const std::string target = path != nullptr ? std::string(path) : m_strPathName.str();
+    const auto fail = [this](const std::string& file) {
+        apx::core::ShowErrorMessage(IDS_UNRECOVERABLE_WRITE, IDS_FILE_WRITE_ERROR, file.c_str(), nullptr);
+        SetModifiedFlag(TRUE);
+        return FALSE;
+    };
+    std::error_code ec;
+    const bool headerIsFolder = fs::is_directory(target, ec);
+    apx::core::SafeFileWriter header{fs::path(target)};
+    if (!headerIsFolder && (!header.Open() || !WriteStudyHeader(header.File(), m_header))) return fail(target);
+    const std::string settings = apx::app::StudySettingsPath(target);
+    if (!apx::app::WriteStudySettings(settings, m_header, m_lists)) return fail(settings);
+    if (!headerIsFolder && !header.Commit()) return fail(target);
+    if (path == nullptr || apx::app::SamePath(target, m_strPathName.str())) SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CStudyDoc::OnCloseDocument() {
+    m_bAutoDelete = TRUE;
+    CDocument::OnCloseDocument();
+}
+
+// ---- Setup
+
+void CStudyDoc::SetupStudy(BOOL newStudy) {
+    if (newStudy) {
+        m_header.units = IsMetricUnitsOption() ? 1 : 0;
+        SetModifiedFlag(TRUE);
+    }
+    // The New Study and Study Setup dialogs come with the study setup dialogs; until then
+    // the header is taken as it stands, as after OK.
+    StudyHeader edited = m_header;
+    m_header.CopyFromSetup(edited);
+    SetModifiedFlag(TRUE);
+    if (m_header.needsSaving) {
+        if (OnSaveDocument(m_strPathName)) m_header.needsSaving = 0;
+    }
+}
+
+// ---- Aircraft lists
+
+void CStudyDoc::AddAircraft(const char* identifier, int list) {
+    if (list < apx::app::kListCivil || list > apx::app::kListMilitary || identifier == nullptr) return;
+    std::vector<std::string>& ids = m_lists[static_cast<size_t>(list - 1)];
+    if (std::find(ids.begin(), ids.end(), identifier) == ids.end()) ids.push_back(identifier);
+    SetModifiedFlag(TRUE);
+}
+
+const std::vector<std::string>& CStudyDoc::GetAircraftList(int list) const {
+    static const std::vector<std::string> none;
+    return list >= apx::app::kListCivil && list <= apx::app::kListMilitary ? m_lists[static_cast<size_t>(list - 1)]
+                                                                          : none;
+}
+
+// ---- Program services
+
+BOOL CStudyDoc::IsMetricUnitsOption() {
+    const CStudyApp* app = App();
+    int units = 0;
+    return app != nullptr && app->GetProfileMgr() != nullptr && app->GetProfileMgr()->GetAppOptionKeyInt(kUnitsOption, units) &&
+                   units == 1
+               ? TRUE
+               : FALSE;
+}
+
+int CStudyDoc::GetProgramVersionNumber(const char* programPath) {
+    std::string folder, file;
+    if (programPath == nullptr) {
+        const CStudyApp* app = App();
+        folder = app != nullptr ? app->GetProgramFolder() : std::string();
+        file = apx::platform::loadString(IDS_PROGRAM_FILE);
+    } else {
+        folder = apx::app::FolderOf(programPath);
+        file = apx::app::FileNameOf(programPath);
+    }
+    const std::optional<apx::app::FileVersion> version = apx::app::ReadModuleVersion(folder, file);
+    if (!version) return 0;
+    return 100 * static_cast<int>(version->ms >> 16) + 10 * static_cast<int>(version->ls >> 16);
+}
+
+BOOL CStudyDoc::FindStudyDirectory(const char* folder, int levels) {
+    const std::string name = apx::app::TemplateStringPart(IDR_STUDY, 3);
+    if (name.empty()) {
+        apx::core::ShowMessageBox(CString(apx::platform::loadString(IDS_RESOURCE_MISSING)), nullptr, nullptr,
+                                  MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    fs::path at = fs::path(apx::app::NormalPath(folder != nullptr ? folder : ""));
+    for (int level = 0; level <= levels; ++level) {
+        if (IsFile(apx::core::ExistingFile(at / name).string())) return TRUE;
+        if (at == at.root_path() || !at.has_parent_path()) break;
+        at = at.parent_path();
+    }
+    return FALSE;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// CStudyDoc: the document of the study as a whole. It owns the study header and settings
+// and the study's four aircraft lists, and reads and writes the two files that make a
+// folder a study: study.apx and study.csv. It holds no table; every table of the study is
+// its own table document.
+#include <string>
+#include <vector>
+
+#include "apx/app/study/study_header.h"
+#include "apx/app/study/study_settings.h"
+#include "platform/qt/docview.h"
+
+class CStudyDoc : public CDocument {
+    DECLARE_DYNCREATE(CStudyDoc)
+public:
+    // Empty lists, a header with its defaults; not deleted with its (absent) views.
+    CStudyDoc();
+
+    // Opens the study whose header file is `path`; a folder without both study files
+    // becomes a new study (never over an existing study.apx).
+    BOOL OnOpenDocument(const char* path) override;
+    // Writes study.apx and study.csv beside it, each replaced only when whole; a failure is
+    // shown, leaves both files as they were and the study modified, and gives FALSE.
+    BOOL OnSaveDocument(const char* path) override;
+    void OnCloseDocument() override;
+    void DeleteContents() override;
+
+    // The Setup > Study sequence; a new study takes the units option. The setup dialogs
+    // are not built yet: the header keeps what it has and is saved when it must be.
+    void SetupStudy(BOOL newStudy);
+
+    // List 1 to 4 (study_settings.h): identifiers blank padded to 12 characters.
+    void AddAircraft(const char* identifier, int list);
+    const std::vector<std::string>& GetAircraftList(int list) const;
+
+    StudyHeader& GetHeader() { return m_header; }
+    const StudyHeader& GetHeader() const { return m_header; }
+    // The folder of the header file, with its trailing separator.
+    std::string GetStudyFolder() const;
+
+    static BOOL IsMetricUnitsOption();
+    // 100 x the first part of the product version plus 10 x its third (7.0.0 gives 700) of
+    // the program at `programPath` (null: apx in the program folder); 0 without a version.
+    static int GetProgramVersionNumber(const char* programPath);
+    // TRUE when `folder` or one of up to `levels` folders above it holds a study header.
+    static BOOL FindStudyDirectory(const char* folder, int levels);
+
+private:
+    BOOL MakeNewStudy(const std::string& header, const std::string& settings);
+    BOOL ReadStudy(const std::string& header, const std::string& settings);
+    // The identifiers of the settings file checked against the system data and the
+    // study's own aircraft tables, each kept or reported.
+    void TakeAircraftLists(const apx::app::AircraftLists& lists);
+    BOOL CheckHeader();
+
+    StudyHeader m_header;
+    apx::app::AircraftLists m_lists;
+};
+
+namespace apx::app {
+
+// The settings file beside a header file.
+std::string StudySettingsPath(const std::string& headerPath);
+// What a header file without its settings file gives: a study of the previous version is
+// reported as needing conversion, any other as a settings file that cannot be opened.
+void ReportHeaderWithoutSettings(const std::string& headerPath);
+
+}  // namespace apx::app

@@ -1,0 +1,28 @@
+#pragma once
+// Services beside the study document: the system-data document of an aircraft list, a key
+// looked for in one of the study's own tables, and the folder choice of New and Open Study.
+#include <string>
+
+class CStaticDoc;
+class CWnd;
+
+namespace apx::app {
+
+// The template string id of list 1 to 4's table (aircraft.dbf, acft_sub.dbf,
+// helicopter.dbf, milacft.dbf); 0 for another list.
+unsigned AircraftListTemplate(int list);
+
+// The system-data document of list 1 to 4's table: the open one (opened = 0), else the one
+// opened from the system data (opened = 1, also when that failed and null is returned); null
+// with opened = 0 for another list. A caller that got opened = 1 closes it when done.
+CStaticDoc* OpenSystemAircraftDoc(int list, int& opened);
+
+// Whether the table file at `path` holds a record whose first field, without its trailing
+// blanks, is `key` (a missing or unreadable table holds none).
+bool TableHoldsFirstField(const std::string& path, const std::string& key);
+
+// The folder of a new or an existing study, chosen in a plain folder dialog that starts in
+// `startFolder`; empty when cancelled.
+std::string ChooseStudyFolder(bool newStudy, const std::string& startFolder, CWnd* owner);
+
+}  // namespace apx::app

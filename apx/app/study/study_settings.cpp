@@ -1,0 +1,184 @@
+#include "apx/app/study/study_settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+
+#include "apx/core/tables/csv_text_file.h"
+#include "apx/core/values/units.h"
+
+namespace apx::app {
+
+namespace {
+
+enum class Kind { List, Real, Text, Units, YesNo, Degrees };
+
+struct Setting {
+    const char* key;
+    Kind kind;
+    int list = 0;
+    float StudyHeader::*real = nullptr;
+    CString StudyHeader::*text = nullptr;
+    std::int32_t StudyHeader::*flag = nullptr;
+    StudyHeader::LatLong StudyHeader::*point = nullptr;
+};
+
+Setting List(const char* key, int list) { return {key, Kind::List, list}; }
+Setting Real(const char* key, float StudyHeader::*m) { return {key, Kind::Real, 0, m}; }
+Setting Text(const char* key, CString StudyHeader::*m) { return {key, Kind::Text, 0, nullptr, m}; }
+Setting Flag(const char* key, Kind kind, std::int32_t StudyHeader::*m) { return {key, kind, 0, nullptr, nullptr, m}; }
+
+// The lines in the order they are written.
+const std::vector<Setting>& Settings() {
+    static const std::vector<Setting> settings = {
+        List("CIVIL_AIRCRAFT", kListCivil),
+        List("SUBSTITUTIONS", kListSubstitutions),
+        List("HELICOPTERS", kListHelicopters),
+        List("MILITARY_AIRCRAFT", kListMilitary),
+        Real("TERRAIN_INTERVAL", &StudyHeader::terrainInterval),
+        Real("TERRAIN_CORNER_X", &StudyHeader::terrainCornerX),
+        Real("TERRAIN_CORNER_Y", &StudyHeader::terrainCornerY),
+        Real("TERRAIN_SIZE_X", &StudyHeader::terrainSizeX),
+        Real("TERRAIN_SIZE_Y", &StudyHeader::terrainSizeY),
+        Real("TERRAIN_ROTATION", &StudyHeader::terrainRotation),
+        Real("ZONTRA_TENSION", &StudyHeader::contourTension),
+        Real("ZONTRA_DEGREES", &StudyHeader::contourDegrees),
+        Real("ZONTRA_METERS", &StudyHeader::contourMeters),
+        Text("TERRAIN_DIR", &StudyHeader::terrainDir),
+        Text("POLYLINE_FILE", &StudyHeader::polylineFile),
+        Text("CENSUS_DIR", &StudyHeader::censusDir),
+        Text("CENSUS_TIGER_DIR", &StudyHeader::tigerDir),
+        Text("DXF_FILE", &StudyHeader::dxfFile),
+        Text("AMBIENT_DIR", &StudyHeader::ambientDir),
+        Text("BOUNDARY_FILE", &StudyHeader::boundaryFile),
+        Text("GROUND_FILE", &StudyHeader::groundFile),
+        Text("OPERATIONS_FILTER", &StudyHeader::operationsFilter),
+        Text("RADAR_INPUT", &StudyHeader::radarInput),
+        Text("RADAR_OUTPUT", &StudyHeader::radarOutput),
+        Flag("RADAR_UNITS", Kind::Units, &StudyHeader::radarMetric),
+        Flag("RADAR_STUDY_CENTER", Kind::YesNo, &StudyHeader::radarStudyCenter),
+        Flag("RADAR_USE_LAT/LONGS", Kind::YesNo, &StudyHeader::radarUseLatLong),
+        {"RADAR_LAT/LONG", Kind::Degrees, 0, nullptr, nullptr, nullptr, &StudyHeader::radarCenter},
+        Text("ACFT_MENU_TYPE", &StudyHeader::acftMenuType),
+    };
+    return settings;
+}
+
+constexpr char kSeparator = ',';
+constexpr char kQuote = '"';
+constexpr int kLineSize = 5000;
+constexpr int kWrittenFields = 500;  // at least; a longer list writes all its identifiers
+constexpr double kDegreesPerRadian = 180.0 / core::units::kPi;
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+std::string TrimmedRight(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+void WriteSetting(core::CsvTextFile& csv, const Setting& s, const StudyHeader& h, const AircraftLists& lists) {
+    switch (s.kind) {
+    case Kind::List: {
+        const std::vector<std::string>& ids = lists[static_cast<size_t>(s.list - 1)];
+        csv.SetFieldCount(static_cast<int>(ids.size()) + 2);
+        csv.SetFieldInt(2, static_cast<int>(ids.size()));
+        for (size_t i = 0; i < ids.size(); ++i) csv.SetField(static_cast<int>(i) + 3, Upper(TrimmedRight(ids[i])).c_str());
+        break;
+    }
+    case Kind::Real:
+        csv.SetFieldCount(2);
+        csv.SetFieldDouble(2, h.*s.real, 1, 'f');
+        break;
+    case Kind::Text:
+        csv.SetFieldCount(2);
+        csv.SetField(2, (h.*s.text).GetString());
+        break;
+    case Kind::Units:
+        csv.SetFieldCount(2);
+        csv.SetField(2, h.*s.flag == 1 ? "M" : "E");
+        break;
+    case Kind::YesNo:
+        csv.SetFieldCount(2);
+        csv.SetField(2, h.*s.flag == 1 ? "Y" : "N");
+        break;
+    case Kind::Degrees:
+        csv.SetFieldCount(3);
+        csv.SetFieldDouble(2, (h.*s.point).lat * kDegreesPerRadian, 6, 'f');
+        csv.SetFieldDouble(3, (h.*s.point).lon * kDegreesPerRadian, 6, 'f');
+        break;
+    }
+    csv.SetField(1, s.key);
+    csv.WriteLine();
+}
+
+void ReadSetting(const core::CsvTextFile& csv, const Setting& s, StudyHeader& h, AircraftLists& lists) {
+    CString value;
+    csv.GetField(2, value);
+    switch (s.kind) {
+    case Kind::List: {
+        int count = 0;
+        csv.GetFieldInt(2, &count);
+        std::vector<std::string>& ids = lists[static_cast<size_t>(s.list - 1)];
+        ids.clear();
+        for (int i = 0; i < count; ++i) {
+            CString id;
+            csv.GetField(i + 3, id);  // "?" beyond the line
+            ids.push_back(id.str());
+        }
+        break;
+    }
+    case Kind::Real: {
+        double v = 0;
+        csv.GetFieldDouble(2, &v);
+        h.*s.real = static_cast<float>(v);
+        break;
+    }
+    case Kind::Text:
+        // One character is how an empty field comes back.
+        h.*s.text = value.GetLength() == 1 ? CString() : value;
+        break;
+    case Kind::Units: h.*s.flag = Upper(value.str()) == "M" ? 1 : 0; break;
+    case Kind::YesNo: h.*s.flag = Upper(value.str()) == "Y" ? 1 : 0; break;
+    case Kind::Degrees: {
+        double lat = 0, lon = 0;
+        csv.GetFieldDouble(2, &lat);
+        csv.GetFieldDouble(3, &lon);
+        h.*s.point = {lat / kDegreesPerRadian, lon / kDegreesPerRadian};
+        break;
+    }
+    }
+}
+
+}  // namespace
+
+bool WriteStudySettings(const std::string& path, const StudyHeader& header, const AircraftLists& lists) {
+    size_t longest = 0;
+    for (const auto& ids : lists) longest = std::max(longest, ids.size());
+    core::CsvTextFile csv(kSeparator, kQuote, kLineSize, std::max(kWrittenFields, static_cast<int>(longest) + 2),
+                          core::CsvTextFile::kTrimBoth);
+    csv.SetLineEnd("\r\n");
+    if (!csv.Open(core::CsvTextFile::kWrite, path.c_str(), 2)) return false;
+    for (const Setting& s : Settings()) WriteSetting(csv, s, header, lists);
+    return csv.Close();
+}
+
+bool ReadStudySettings(const std::string& path, StudyHeader& header, AircraftLists& lists) {
+    // As many fields as any line was written with.
+    core::CsvTextFile csv(kSeparator, kQuote, kLineSize, INT_MAX, core::CsvTextFile::kTrimBoth);
+    if (!csv.Open(core::CsvTextFile::kRead, path.c_str(), 0)) return false;
+    while (csv.ReadLine()) {
+        CString key;
+        csv.GetField(1, key);
+        const std::string upper = Upper(key.str());
+        for (const Setting& s : Settings())
+            if (upper == s.key) ReadSetting(csv, s, header, lists);
+    }
+    return true;
+}
+
+}  // namespace apx::app

@@ -1,0 +1,167 @@
+// The study document opening a study whose files say something it must refuse or report:
+// a study centre that cannot be one, versions other than its own, identifiers that are too
+// long or missing, and a settings file it cannot read.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "apx/app/study/study_doc.h"
+#include "apx/app/testing/app_driver.h"
+#include "apx/app/frame/main_frame.h"
+#include "platform/base/testing/temp_dir.h"
+#include "platform/qt/testing/fwtest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+
+class StudyDoc : public ::testing::Test {
+protected:
+    void SetUp() override { study_ = app.CopyDemo(); }
+    // Rewrites the demo header with `edit` applied.
+    void EditHeader(const std::function<void(StudyHeader&)>& edit) {
+        StudyHeader h;
+        std::FILE* f = std::fopen((study_ / "study.apx").c_str(), "rb");
+        ASSERT_TRUE(ReadStudyHeader(f, h));
+        std::fclose(f);
+        edit(h);
+        f = std::fopen((study_ / "study.apx").c_str(), "wb");
+        ASSERT_TRUE(WriteStudyHeader(f, h));
+        std::fclose(f);
+        if (h.version != 700) {  // the writer always writes its own version
+            std::fstream patch(study_ / "study.apx", std::ios::in | std::ios::out | std::ios::binary);
+            const char bytes[2] = {static_cast<char>(h.version & 0xFF), static_cast<char>(h.version >> 8)};
+            patch.write(bytes, 2);
+        }
+    }
+    bool Start() { return app.Start({(study_ / "study.apx").string()}); }
+    CString Title() {
+        CString title;
+        app.MainFrame()->GetWindowText(title);
+        return title;
+    }
+
+    fwtest::Script script;
+    apptest::AppDriver app;
+    fs::path study_;
+};
+
+TEST_F(StudyDoc, ALatitudeOf74DegreesIsNoStudyCentre) {
+    EditHeader([](StudyHeader& h) { h.origin.lat = 74.0 * M_PI / 180.0; });
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(app.App().GetOpenStudy(), nullptr);
+    EXPECT_EQ(script.Texts(), (std::vector<std::string>{
+                           "APX 7.0|Latitude 74.000000 and longitude -98.500000 cannot be used as a study center."}));
+    EXPECT_STREQ(Title(), "APX 7.0a ");
+    EXPECT_EQ(app.MainFrame()->GetCurrentMenuId(), 10000u);
+}
+
+TEST_F(StudyDoc, OnlyItsOwnVersionOpens) {
+    struct Case {
+        int version;
+        std::vector<std::string> messages;
+    } const cases[] = {
+        {600, {}},  // the caller converts such a study; the open says nothing
+        {800, {"APX 7.0|Incorrect or incompatible version number"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        EditHeader([&c](StudyHeader& h) { h.version = static_cast<std::uint16_t>(c.version); });
+        fwtest::Script each;
+        apptest::AppDriver run("Version" + std::to_string(c.version));
+        ASSERT_TRUE(run.Start({(study_ / "study.apx").string()}));
+        EXPECT_EQ(run.App().GetOpenStudy(), nullptr);
+        EXPECT_EQ(each.Texts(), c.messages);
+    }
+}
+
+TEST_F(StudyDoc, IdentifiersTooLongOrMissingAreReportedAndLeftOut) {
+    std::string csv = apx::testing::readFile(study_ / "study.csv");
+    csv.replace(csv.find("CIVIL_AIRCRAFT, 4, JETLG1, JETSM1, TPROP1, PISTN1"),
+                std::string("CIVIL_AIRCRAFT, 4, JETLG1, JETSM1, TPROP1, PISTN1").size(),
+                "CIVIL_AIRCRAFT, 3, jetlg1, ABCDEFGHIJKLM");
+    csv.replace(csv.find("MILITARY_AIRCRAFT, 0"), std::string("MILITARY_AIRCRAFT, 0").size(),
+                "MILITARY_AIRCRAFT, 1, NOSUCH");
+    std::ofstream(study_ / "study.csv", std::ios::binary) << csv;
+    ASSERT_TRUE(Start());
+    CStudyDoc* doc = app.App().GetOpenStudy();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetAircraftList(1), std::vector<std::string>{"JETLG1      "});
+    EXPECT_TRUE(doc->GetAircraftList(4).empty());
+    EXPECT_EQ(script.Texts(),
+              (std::vector<std::string>{
+                  "APX 7.0|The aircraft identifier \"ABCDEFGHIJKLM\" is more than 12 characters.\nPlease rename the aircraft. ",
+                  "APX 7.0|The aircraft identifier \"?\" is does not exist.\nYou can add it to your study using the "
+                  "\"Aircraft\\Civil Airplanes\" menu.",
+                  "APX 7.0|The aircraft identifier \"NOSUCH\" is does not exist.\nYou can add it to your study using the "
+                  "\"Aircraft\\Military Airplanes\" menu."}));
+    // What is kept is what the study saves.
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
+    EXPECT_EQ(apx::testing::readFile(study_ / "study.csv").substr(0, 40), "CIVIL_AIRCRAFT, 1, JETLG1\r\nSUBSTITUTIONS");
+}
+
+TEST_F(StudyDoc, AnIdentifierInTheStudysOwnTableIsKept) {
+    std::string csv = apx::testing::readFile(study_ / "study.csv");
+    csv.replace(csv.find("HELICOPTERS, 2, HELO01, HELO02"), std::string("HELICOPTERS, 2, HELO01, HELO02").size(),
+                "HELICOPTERS, 1, OWNHEL");
+    std::ofstream(study_ / "study.csv", std::ios::binary) << csv;
+    // A helicopter table of the study's own holding OWNHEL, made from the empty template.
+    fs::copy_file(fs::path(APX_BIN_DIR) / "sys_dbf" / "helicopter.dbf", study_ / "helicopter.dbf");
+    std::string table = apx::testing::readFile(study_ / "helicopter.dbf");
+    const auto recordSize = static_cast<unsigned char>(table[10]) | static_cast<unsigned char>(table[11]) << 8;
+    ASSERT_EQ(table.back(), '\x1A');
+    table.pop_back();
+    std::string record(static_cast<size_t>(recordSize), ' ');
+    record.replace(1, 6, "OWNHEL");
+    table += record + '\x1A';
+    table[4] = 1;  // one record
+    std::ofstream(study_ / "helicopter.dbf", std::ios::binary) << table;
+    ASSERT_TRUE(Start());
+    ASSERT_NE(app.App().GetOpenStudy(), nullptr);
+    EXPECT_EQ(app.App().GetOpenStudy()->GetAircraftList(3), std::vector<std::string>{"OWNHEL      "});
+    EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(script.Texts());
+}
+
+TEST_F(StudyDoc, ASettingsFileThatCannotBeReadFailsTheOpen) {
+    const fs::path csv = study_ / "study.csv";
+    const std::string settings = apx::testing::readFile(csv);
+    fs::permissions(csv, fs::perms::none);
+    if (std::ifstream(csv).good()) {
+        // Root reads any file; a write-only attribute of the kernel's cannot be read by anyone.
+        const fs::path writeOnly = "/sys/bus/pci/rescan";
+        std::error_code ec;
+        if (!fs::is_regular_file(writeOnly, ec) || std::ifstream(writeOnly).good())
+            GTEST_SKIP() << "no file here that this test cannot read";
+        fs::rename(csv, study_ / "kept.csv");
+        fs::create_symlink(writeOnly, csv);
+    }
+    const std::string header = apx::testing::readFile(study_ / "study.apx");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(app.App().GetOpenStudy(), nullptr);
+    EXPECT_EQ(script.Texts(), (std::vector<std::string>{"File read error|Could not open file (" + csv.string() + ")"}));
+    EXPECT_EQ(apx::testing::readFile(study_ / "study.apx"), header) << "nothing was written over the study";
+}
+
+TEST_F(StudyDoc, AStudyIsFoundUpToSomeLevelsAboveAFolder) {
+    ASSERT_TRUE(app.Start());
+    fs::create_directories(study_ / "SCEN1" / "CASE1" / "deeper");
+    struct Case {
+        fs::path folder;
+        int levels;
+        bool found;
+    } const cases[] = {
+        {study_, 0, true},
+        {study_ / "SCEN1" / "CASE1", 1, false},
+        {study_ / "SCEN1" / "CASE1", 2, true},
+        {study_ / "SCEN1" / "CASE1" / "deeper", 2, false},
+        {"/", 5, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CStudyDoc::FindStudyDirectory(c.folder.c_str(), c.levels) != FALSE, c.found) << c.folder << " " << c.levels;
+    EXPECT_EQ(CStudyDoc::GetProgramVersionNumber(nullptr), 700);
+}
+
+}  // namespace

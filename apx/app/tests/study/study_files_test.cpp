@@ -1,0 +1,213 @@
+// The two files of a study: study.apx byte by byte, and study.csv in its written order, read
+// back in any order and case, with its list lines and its one-character texts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "apx/app/study/study_header.h"
+#include "apx/app/study/study_settings.h"
+#include "platform/base/testing/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+
+void WriteAll(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+constexpr double kDegree = 3.141592653589793 / 180.0;
+
+// The file the Part's table gives for a header with its defaults, civil airplanes JETLG1 and
+// JETSM1 and military airplane F16A; every line ends in CR LF.
+const char* const kDefaultLines[] = {
+    "CIVIL_AIRCRAFT, 2, JETLG1, JETSM1", "SUBSTITUTIONS, 0", "HELICOPTERS, 0", "MILITARY_AIRCRAFT, 1, F16A",
+    "TERRAIN_INTERVAL, 100.0", "TERRAIN_CORNER_X, -8.0", "TERRAIN_CORNER_Y, -8.0", "TERRAIN_SIZE_X, 16.0",
+    "TERRAIN_SIZE_Y, 16.0", "TERRAIN_ROTATION, 0.0", "ZONTRA_TENSION, 2.0", "ZONTRA_DEGREES, 5.0",
+    "ZONTRA_METERS, 50.0", "TERRAIN_DIR, ", "POLYLINE_FILE, ", "CENSUS_DIR, ", "CENSUS_TIGER_DIR, ",
+    "DXF_FILE, ", "AMBIENT_DIR, ", "BOUNDARY_FILE, ", "GROUND_FILE, ", "OPERATIONS_FILTER, ", "RADAR_INPUT, ",
+    "RADAR_OUTPUT, ", "RADAR_UNITS, E", "RADAR_STUDY_CENTER, N", "RADAR_USE_LAT/LONGS, N",
+    "RADAR_LAT/LONG, 0.000000, 0.000000", "ACFT_MENU_TYPE, CIVIL"};
+
+class StudyFiles : public ::testing::Test {
+protected:
+    fs::path dir_ = apx::testing::freshTestDir("study_files", ::testing::UnitTest::GetInstance()->current_test_info()->name());
+};
+
+TEST_F(StudyFiles, SettingsAreWrittenInTheirOrderWithCrLf) {
+    StudyHeader header;
+    header.SetDefaults(false, "");
+    apx::app::AircraftLists lists;
+    lists[0] = {"JETLG1      ", "jetsm1"};  // blank padded in the set; written trimmed, upper case
+    lists[3] = {"F16A        "};
+    ASSERT_TRUE(apx::app::WriteStudySettings((dir_ / "study.csv").string(), header, lists));
+    std::string expected;
+    for (const char* line : kDefaultLines) expected += std::string(line) + "\r\n";
+    EXPECT_EQ(apx::testing::readFile(dir_ / "study.csv"), expected);
+    EXPECT_EQ(sizeof kDefaultLines / sizeof *kDefaultLines, 29u);
+}
+
+TEST_F(StudyFiles, KeysReadInAnyOrderAndCaseOtherKeysIgnored) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> civil;  // as written; the document puts them in upper case
+    } const cases[] = {
+        {"written order",
+         "CIVIL_AIRCRAFT, 2, JETLG1, JETSM1\r\nTERRAIN_INTERVAL, 250.0\r\nTERRAIN_DIR, \"/data/t,1/\"\r\n"
+         "AMBIENT_DIR, \r\nRADAR_UNITS, m\r\nRADAR_STUDY_CENTER, Y\r\nRADAR_LAT/LONG, 39.750000, -98.500000\r\n"
+         "ACFT_MENU_TYPE, MILITARY\r\n",
+         {"JETLG1", "JETSM1"}},
+        {"shuffled, lower case, other keys, LF",
+         "acft_menu_type, MILITARY\nSOMETHING_ELSE, 1, 2\nradar_lat/long, 39.750000, -98.500000\n"
+         "Radar_Study_Center, y\nradar_units, m\nambient_dir, \nterrain_dir, \"/data/t,1/\"\n# no key\n"
+         "terrain_interval, 250.0\ncivil_aircraft, 2, jetlg1 , JETSM1\n",
+         {"jetlg1", "JETSM1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(dir_ / "study.csv", c.text);
+        StudyHeader h;
+        h.ambientDir = "before";
+        apx::app::AircraftLists lists;
+        ASSERT_TRUE(apx::app::ReadStudySettings((dir_ / "study.csv").string(), h, lists));
+        EXPECT_EQ(lists[0], c.civil);
+        EXPECT_EQ(h.terrainInterval, 250.0f);
+        EXPECT_EQ(h.terrainDir, "/data/t,1/");
+        EXPECT_EQ(h.ambientDir, "") << "\"KEY, \" reads empty";
+        EXPECT_EQ(h.radarMetric, 1) << "\"m\" is metric";
+        EXPECT_EQ(h.radarStudyCenter, 1);
+        EXPECT_NEAR(h.radarCenter.lat, 39.75 * kDegree, 1e-12);
+        EXPECT_NEAR(h.radarCenter.lon, -98.5 * kDegree, 1e-12);
+        EXPECT_EQ(h.acftMenuType, "MILITARY");
+        EXPECT_EQ(h.terrainCornerX, -8.0f) << "a missing key keeps its default";
+    }
+}
+
+TEST_F(StudyFiles, LettersAndOneCharacterTexts) {
+    struct Case {
+        const char* line;
+        int metric;
+        const char* dxf;
+    } const cases[] = {
+        {"RADAR_UNITS, M\r\nDXF_FILE, x\r\n", 1, ""},  // one character is how an empty text comes back
+        {"RADAR_UNITS, E\r\nDXF_FILE, ab\r\n", 0, "ab"},
+        {"RADAR_UNITS, metric\r\nDXF_FILE, a b\r\n", 0, "a b"},
+        {"RADAR_UNITS, \r\n", 0, "keep"},
+    };
+    for (const Case& c : cases) {
+        WriteAll(dir_ / "study.csv", c.line);
+        StudyHeader h;
+        h.radarMetric = 7;
+        h.dxfFile = "keep";
+        apx::app::AircraftLists lists;
+        ASSERT_TRUE(apx::app::ReadStudySettings((dir_ / "study.csv").string(), h, lists));
+        EXPECT_EQ(h.radarMetric, c.metric) << c.line;
+        EXPECT_EQ(h.dxfFile, c.dxf) << c.line;
+    }
+}
+
+TEST_F(StudyFiles, ListLinesKeepEveryIdentifierAndMarkMissingOnes) {
+    WriteAll(dir_ / "study.csv", "HELICOPTERS, 4, HELO01, HELO02\r\nMILITARY_AIRCRAFT, 1, ABCDEFGHIJKLM\r\n");
+    StudyHeader h;
+    apx::app::AircraftLists lists;
+    ASSERT_TRUE(apx::app::ReadStudySettings((dir_ / "study.csv").string(), h, lists));
+    EXPECT_EQ(lists[2], (std::vector<std::string>{"HELO01", "HELO02", "?", "?"}));
+    EXPECT_EQ(lists[3], std::vector<std::string>{"ABCDEFGHIJKLM"}) << "refused later, by the document";
+
+    // A list longer than the lines were once cut at is written and read back whole.
+    apx::app::AircraftLists many;
+    for (int i = 0; i < 600; ++i) many[0].push_back("ID" + std::to_string(i));
+    ASSERT_TRUE(apx::app::WriteStudySettings((dir_ / "study.csv").string(), h, many));
+    apx::app::AircraftLists back;
+    ASSERT_TRUE(apx::app::ReadStudySettings((dir_ / "study.csv").string(), h, back));
+    EXPECT_EQ(back[0], many[0]);
+    EXPECT_FALSE(apx::app::ReadStudySettings((dir_ / "missing.csv").string(), h, back));
+}
+
+TEST_F(StudyFiles, HeaderFileFieldByField) {
+    StudyHeader h;
+    h.units = 0x10001;  // only the low half is written
+    h.created = 1704067200;
+    h.description = std::string(255, 'd').c_str();
+    h.airport = "XDMO";
+    h.origin = {39.75 * kDegree, -98.5 * kDegree};
+    h.elevation = 1500.0f;
+    std::FILE* f = std::fopen((dir_ / "study.apx").c_str(), "wb");
+    ASSERT_TRUE(WriteStudyHeader(f, h));
+    std::fclose(f);
+    const std::string bytes = apx::testing::readFile(dir_ / "study.apx");
+    ASSERT_EQ(bytes.size(), 30u + 255 + 4);
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\xBC\x02\x01\x00", 4));
+    EXPECT_EQ(bytes.substr(4, 4), std::string("\x80\x00\x92\x65", 4));  // 1704067200 = 0x65920080
+    EXPECT_EQ(static_cast<unsigned char>(bytes[8]), 255);
+    EXPECT_EQ(bytes.substr(264, 5), "\x04XDMO");
+
+    StudyHeader back;
+    back.description = "old";
+    f = std::fopen((dir_ / "study.apx").c_str(), "rb");
+    ASSERT_TRUE(ReadStudyHeader(f, back));
+    std::fclose(f);
+    EXPECT_EQ(back.version, 700);
+    EXPECT_EQ(back.units, 1);
+    EXPECT_EQ(back.created, h.created);
+    EXPECT_EQ(back.description, h.description) << "255 characters round-trip";
+    EXPECT_EQ(back.airport, "XDMO");
+    EXPECT_EQ(back.origin.lat, h.origin.lat);
+    EXPECT_EQ(back.origin.lon, h.origin.lon);
+    EXPECT_EQ(back.elevation, 1500.0f);
+    EXPECT_EQ(ReadStudyVersion((dir_ / "study.apx").string()), 700);
+
+    // A longer text is cut to what its length byte can say.
+    h.description = std::string(300, 'e').c_str();
+    f = std::fopen((dir_ / "long.apx").c_str(), "wb");
+    ASSERT_TRUE(WriteStudyHeader(f, h));
+    std::fclose(f);
+    f = std::fopen((dir_ / "long.apx").c_str(), "rb");
+    ASSERT_TRUE(ReadStudyHeader(f, back));
+    std::fclose(f);
+    EXPECT_EQ(back.description, std::string(255, 'e').c_str());
+    EXPECT_EQ(back.airport, "XDMO") << "the fields after the text stay in place";
+
+    // An empty header file (a new study not saved yet) leaves the header as it was.
+    WriteAll(dir_ / "empty.apx", "");
+    StudyHeader fresh;
+    f = std::fopen((dir_ / "empty.apx").c_str(), "rb");
+    EXPECT_FALSE(ReadStudyHeader(f, fresh));
+    std::fclose(f);
+    EXPECT_EQ(fresh.version, 700);
+    EXPECT_EQ(ReadStudyVersion((dir_ / "empty.apx").string()), -1);
+}
+
+TEST_F(StudyFiles, SetupTakesTheDescriptionLineByLine) {
+    struct Case {
+        const char* typed;
+        const char* kept;
+    } const cases[] = {
+        {"One line   ", "One line"},
+        {"First  \r\nSecond", "First\r\nSecond"},
+        {"First\n\n\r\nSecond\r", "First\r\nSecond"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        StudyHeader edited;
+        edited.description = c.typed;
+        edited.airport = "KXYZ";
+        edited.terrainDir = "not copied";
+        StudyHeader h;
+        h.CopyFromSetup(edited);
+        EXPECT_EQ(h.description, c.kept) << c.typed;
+        EXPECT_EQ(h.airport, "KXYZ");
+        EXPECT_EQ(h.terrainDir, "") << "the settings stay";
+    }
+    CString text;
+    EXPECT_EQ(GetStudyVersionText(text, 600), 0);
+    EXPECT_EQ(text, "6.0");
+    EXPECT_EQ(GetStudyVersionText(text, 0), 0);
+    EXPECT_EQ(text, "7.0");
+    EXPECT_EQ(GetStudyVersionText(text, 650), -50);
+}
+
+}  // namespace
