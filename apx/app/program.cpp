@@ -2,6 +2,7 @@
 
 #include "apx/app/app_classes.h"
 #include "apx/app/documents/stand_in_doc.h"
+#include "apx/cases/cases_classes.h"
 #include "apx/res/resources.h"
 #include "platform/qt/winapp.h"
 
@@ -11,6 +12,7 @@ void PrepareProgram() {
     res::InstallResources();
     AfxRegisterFrameworkClasses();
     RegisterAppClasses();
+    cases::RegisterCaseClasses();
     // Last: a family registered above wins over its stand-in.
     RegisterStandInFamilies();
 }

@@ -1,0 +1,7 @@
+#pragma once
+// Makes the case, scenario and study-metric families known to the program by name.
+namespace apx::cases {
+
+void RegisterCaseClasses();
+
+}  // namespace apx::cases
