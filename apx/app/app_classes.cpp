@@ -2,6 +2,7 @@
 
 #include "apx/app/doc_templates.h"
 #include "apx/app/documents/apx_doc.h"
+#include "apx/app/documents/buffered_doc.h"
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/frame/message_dlg.h"
@@ -12,7 +13,7 @@ namespace apx::app {
 
 void RegisterAppClasses() {
     AfxRegisterClasses({
-        RUNTIME_CLASS(CStaticDoc),     RUNTIME_CLASS(CAPXDoc),          RUNTIME_CLASS(CMultiDocTemplateEx),
+        RUNTIME_CLASS(CStaticDoc),     RUNTIME_CLASS(CAPXDoc),          RUNTIME_CLASS(CStaticBufferedDoc),          RUNTIME_CLASS(CMultiDocTemplateEx),
         RUNTIME_CLASS(CMDTName),       RUNTIME_CLASS(CMDTNoView),       RUNTIME_CLASS(CMainFrame),
         RUNTIME_CLASS(CTextDoc),       RUNTIME_CLASS(CEditViewRO),      RUNTIME_CLASS(CMessageTextDlg),
         RUNTIME_CLASS(CYesToAllDlg),   RUNTIME_CLASS(CStudyDoc),
