@@ -3,6 +3,7 @@
 #include "apx/app/doc_templates.h"
 #include "apx/app/documents/apx_doc.h"
 #include "apx/app/documents/buffered_doc.h"
+#include "apx/app/documents/stand_in_doc.h"
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/frame/message_dlg.h"
@@ -16,7 +17,7 @@ void RegisterAppClasses() {
         RUNTIME_CLASS(CStaticDoc),     RUNTIME_CLASS(CAPXDoc),          RUNTIME_CLASS(CStaticBufferedDoc),          RUNTIME_CLASS(CMultiDocTemplateEx),
         RUNTIME_CLASS(CMDTName),       RUNTIME_CLASS(CMDTNoView),       RUNTIME_CLASS(CMainFrame),
         RUNTIME_CLASS(CTextDoc),       RUNTIME_CLASS(CEditViewRO),      RUNTIME_CLASS(CMessageTextDlg),
-        RUNTIME_CLASS(CYesToAllDlg),   RUNTIME_CLASS(CStudyDoc),
+        RUNTIME_CLASS(CYesToAllDlg),   RUNTIME_CLASS(CStudyDoc),        RUNTIME_CLASS(CStandInDoc),
     });
 }
 
