@@ -11,6 +11,7 @@
 #include "apx/app/study/study_doc.h"
 #include "apx/app/text_doc.h"
 #include "apx/app/views/apx_form_view.h"
+#include "apx/app/views/stand_in_form.h"
 
 namespace apx::app {
 
@@ -21,7 +22,7 @@ void RegisterAppClasses() {
         RUNTIME_CLASS(CTextDoc),       RUNTIME_CLASS(CEditViewRO),      RUNTIME_CLASS(CMessageTextDlg),
         RUNTIME_CLASS(CYesToAllDlg),   RUNTIME_CLASS(CStudyDoc),        RUNTIME_CLASS(CStandInDoc),
         RUNTIME_CLASS(CBaseChildFrame), RUNTIME_CLASS(CAPXMDIDocFrame),  RUNTIME_CLASS(CAPXMDIFormFrame),
-        RUNTIME_CLASS(CAPXFormView),
+        RUNTIME_CLASS(CAPXFormView),   RUNTIME_CLASS(CStandInForm),
     });
 }
 

@@ -1,12 +1,11 @@
 #include "apx/app/documents/stand_in_doc.h"
 
-#include <array>
 #include <cstdio>
 #include <set>
 #include <string>
-#include <utility>
 
 #include "apx/app/doc_templates.h"
+#include "apx/app/documents/stand_in_classes.h"
 #include "apx/core/tables/dbf_stream.h"
 
 using apx::core::CDbfObj;
@@ -115,22 +114,10 @@ const std::set<std::string>& IdentifiedByFirstField() {
 // The tables that close with their last window.
 bool ClosesWithItsWindow(const std::string& docClass) { return docClass == "CGridDoc" || docClass == "CTrackSegDoc"; }
 
-// One class record per stand-in family; a record's creation function knows its slot.
-struct Slot {
-    std::string name;
-    CRuntimeClass record{};
-};
-constexpr std::size_t kSlots = apx::app::kDocTemplateCount;
-
-std::array<Slot, kSlots>& Slots() {
-    static std::array<Slot, kSlots> table;
-    return table;
-}
-
 // The stand-in of one family: the generic document under the family's class record.
 class StandInFamilyDoc : public CStandInDoc {
 public:
-    explicit StandInFamilyDoc(const Slot& slot)
+    explicit StandInFamilyDoc(const apx::app::StandInClass& slot)
         : CStandInDoc(IdentifiedByFirstField().count(slot.name) != 0), m_class(&slot.record) {
         m_bAutoDelete = ClosesWithItsWindow(slot.name);
     }
@@ -140,39 +127,18 @@ private:
     const CRuntimeClass* m_class;
 };
 
-template <std::size_t N>
-CObject* CreateStandIn() {
-    return new StandInFamilyDoc(Slots()[N]);
-}
-
-template <std::size_t... N>
-constexpr std::array<CObject* (*)(), sizeof...(N)> Creators(std::index_sequence<N...>) {
-    return {&CreateStandIn<N>...};
-}
+using FamilyClasses = apx::app::StandInClasses<CStandInDoc>;
 
 }  // namespace
 
 namespace apx::app {
 
 void RegisterStandInFamilies() {
-    static constexpr auto creators = Creators(std::make_index_sequence<kSlots>());
-    std::size_t used = 0;
-    while (used < kSlots && !Slots()[used].name.empty()) ++used;
-    for (const DocTemplateRow& row : kDocTemplateRows) {
-        if (CRuntimeClass::FromName(row.docClass) != nullptr || used == kSlots) continue;
-        Slot& slot = Slots()[used];
-        slot.name = row.docClass;
-        slot.record = {slot.name.c_str(), static_cast<int>(sizeof(StandInFamilyDoc)), 0xFFFF, creators[used],
-                       RUNTIME_CLASS(CStandInDoc)};
-        AfxRegisterClasses({&slot.record});
-        ++used;
-    }
+    for (const DocTemplateRow& row : kDocTemplateRows)
+        FamilyClasses::Register(row.docClass, static_cast<int>(sizeof(StandInFamilyDoc)), RUNTIME_CLASS(CStandInDoc),
+                                [](const StandInClass& slot) -> CObject* { return new StandInFamilyDoc(slot); });
 }
 
-bool IsStandInFamily(const CRuntimeClass* cls) {
-    for (const Slot& slot : Slots())
-        if (cls != nullptr && cls == &slot.record) return true;
-    return false;
-}
+bool IsStandInFamily(const CRuntimeClass* cls) { return FamilyClasses::Contains(cls); }
 
 }  // namespace apx::app
