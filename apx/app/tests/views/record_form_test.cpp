@@ -3,8 +3,11 @@
 // reverted and deleted through the Edit menu's commands.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/testing/app_driver.h"
+#include "apx/app/study_app.h"
 #include "apx/app/views/apx_form_view.h"
 #include "apx/app/views/stand_in_form.h"
 #include "apx/res/ids.h"
@@ -12,6 +15,13 @@
 #include "platform/qt/testing/fwtest.h"
 
 namespace {
+
+std::string Dump(const std::string& path) {
+    QProcess p;
+    p.start(QString(APX_BIN_DIR) + "/dbftool", {"dump", QString::fromStdString(path)});
+    if (!p.waitForFinished(60000)) return "<did not end>";
+    return p.readAllStandardOutput().toStdString();
+}
 
 // case.dbf's fields: CASE DESCRIP CREATED TEMP PRESSURE MODIFY_NPD HUMIDITY HEADWIND.
 constexpr int kCase = 1;
@@ -33,6 +43,13 @@ protected:
         CString text;
         List().GetText(row, text);
         return text;
+    }
+    bool Selected(int row) const { return List().GetSel(row) > 0; }
+    // Add, the key typed, Commit.
+    void AddCase(const char* key) {
+        fwtest::SendCommand(ID_EDIT_ADD_RECORD);
+        fwtest::Type(form, CStandInForm::FieldControlId(kCase), key);
+        fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
     }
     CString Field(int field) const {
         CString text;
@@ -58,6 +75,91 @@ TEST_F(CaseForm, ShowsTheCaseTableInAFormOfItsFields) {
     EXPECT_STREQ(fwtest::PaneText(CMainFrame::ID_INDICATOR_COUNT), "1 of 1  Records");
     EXPECT_FALSE(fwtest::SavePng(*app.MainFrame(), "case_form").isEmpty());
     EXPECT_TRUE(script.Messages().empty());
+}
+
+TEST_F(CaseForm, AnAddedCaseCommittedOutlivesItsWindowAndIsSavedWithTheStudy) {
+    fwtest::SendCommand(ID_EDIT_ADD_RECORD);
+    ASSERT_EQ(List().GetCount(), 2);
+    EXPECT_TRUE(form->IsCurrentRecordNew());
+    EXPECT_EQ(form->GetCurrentRow(), 0) << "inserted where the user was, unsorted";
+    fwtest::RunIdle();
+    EXPECT_STREQ(fwtest::PaneText(CMainFrame::ID_INDICATOR_STATE), "New record");
+    fwtest::Type(form, CStandInForm::FieldControlId(kCase), "CASE2");
+    EXPECT_TRUE(fwtest::SendCommand(ID_EDIT_COMMIT_RECORD));
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    EXPECT_FALSE(form->IsCurrentRecordNew());
+    EXPECT_STREQ(Row(0), "CASE1");
+    EXPECT_STREQ(Row(1), "CASE2");
+    EXPECT_EQ(form->GetCurrentRow(), 1) << "the committed row sorted into place and stays current";
+    fwtest::RunIdle();
+    EXPECT_STREQ(fwtest::PaneText(CMainFrame::ID_INDICATOR_COUNT), "2 of 2  Records");
+
+    form->GetParentFrame()->SendMessage(WM_CLOSE);
+    EXPECT_EQ(app.MainFrame()->MDIGetActive(), nullptr);
+    EXPECT_EQ(app.App().FindOpenDocByPath(casePath), doc) << "the table stays open without its window";
+    EXPECT_TRUE(fwtest::SendCommand(ID_FILE_SAVE_STUDY));
+    const std::string dump = Dump(casePath);
+    EXPECT_NE(dump.find("CASE1|Demo average day|"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\nCASE2|"), std::string::npos) << dump;
+}
+
+TEST_F(CaseForm, AnInvalidFieldKeepsTheUserOnTheRecord) {
+    AddCase("CASE2");
+    ASSERT_EQ(form->GetCurrentRow(), 1);
+    fwtest::Type(form, CStandInForm::FieldControlId(kTemp), "abc");
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, 0);
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].caption, "Input error -Cases");
+    EXPECT_NE(script.Messages()[0].text.find("\nA valid value is required in field TEMP"), std::string::npos)
+        << script.Messages()[0].text;
+    EXPECT_FALSE(Selected(0)) << "the clicked row is deselected";
+    EXPECT_TRUE(Selected(1));
+    EXPECT_EQ(List().GetCaretIndex(), 1);
+    EXPECT_EQ(form->GetCurrentRow(), 1);
+    EXPECT_STREQ(Field(kTemp), "abc") << "the edit is kept";
+
+    fwtest::SendCommand(ID_EDIT_ADD_RECORD);
+    EXPECT_EQ(List().GetCount(), 2) << "Add on a record that does not validate adds nothing";
+    EXPECT_EQ(script.Texts().size(), 2u);
+
+    // A number wider than its field (1000.0 in N 5.1) or with more decimals is refused.
+    for (const char* typed : {"1000", "1.25"}) {
+        fwtest::Type(form, CStandInForm::FieldControlId(kTemp), typed);
+        EXPECT_EQ(form->CommitRecordNow(), nullptr) << typed;
+    }
+    fwtest::Type(form, CStandInForm::FieldControlId(kTemp), "-9.5");
+    EXPECT_NE(form->CommitRecordNow(), nullptr);
+
+    // A new record goes without a question, even when deletes are confirmed.
+    CAPXFormView::s_bConfirmDelete = TRUE;
+    const size_t shown = script.Texts().size();
+    fwtest::SendCommand(ID_EDIT_ADD_RECORD);
+    ASSERT_EQ(List().GetCount(), 3);
+    fwtest::SendCommand(ID_EDIT_DELETE_RECORDS);
+    CAPXFormView::s_bConfirmDelete = FALSE;
+    EXPECT_EQ(script.Texts().size(), shown);
+    EXPECT_EQ(List().GetCount(), 2);
+    EXPECT_FALSE(form->IsCurrentRecordNew());
+}
+
+TEST_F(CaseForm, RevertDropsTheEditAndDeleteAsksWhenConfirmed) {
+    fwtest::Type(form, CStandInForm::FieldControlId(kTemp), "60");
+    fwtest::SendCommand(ID_EDIT_REVERT_RECORD);
+    EXPECT_STREQ(Field(kTemp), "53.7");
+    AddCase("CASE2");
+    CAPXFormView::s_bConfirmDelete = TRUE;
+    script.Answer(IDNO).Answer(IDYES);
+    fwtest::SendCommand(ID_EDIT_DELETE_RECORDS);
+    EXPECT_EQ(List().GetCount(), 2) << "declined";
+    fwtest::SendCommand(ID_EDIT_DELETE_RECORDS);
+    CAPXFormView::s_bConfirmDelete = FALSE;
+    ASSERT_EQ(script.Messages().size(), 2u);
+    EXPECT_EQ(script.Messages()[0].text, "Do you want to delete the selected record(s) and any associated data?");
+    EXPECT_EQ(script.Messages()[0].caption, "Action Confirmation Cases");
+    EXPECT_EQ(script.Messages()[0].type, unsigned(MB_YESNO | MB_ICONQUESTION));
+    ASSERT_EQ(List().GetCount(), 1);
+    EXPECT_STREQ(Row(0), "CASE1");
+    EXPECT_EQ(form->GetCurrentRow(), 0);
 }
 
 }  // namespace
