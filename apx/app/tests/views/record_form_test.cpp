@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/testing/app_driver.h"
@@ -15,6 +18,11 @@
 #include "platform/qt/testing/fwtest.h"
 
 namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 std::string Dump(const std::string& path) {
     QProcess p;
@@ -50,6 +58,21 @@ protected:
         fwtest::SendCommand(ID_EDIT_ADD_RECORD);
         fwtest::Type(form, CStandInForm::FieldControlId(kCase), key);
         fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    }
+    // File > Export As, the dialog left with OK and this choice; the mask it was offered.
+    unsigned ExportAs(const std::string& path, int format, int range, BOOL append) {
+        unsigned offered = 0;
+        apx::app::SetExportDialogRunner([&](CStaticDoc&, unsigned mask, apx::app::ExportRequest& out) {
+            offered = mask;
+            out.path = path.c_str();
+            out.format = format;
+            out.range = range;
+            out.append = append;
+            return TRUE;
+        });
+        EXPECT_TRUE(fwtest::SendCommand(ID_FILE_EXPORT_AS));
+        apx::app::SetExportDialogRunner(nullptr);
+        return offered;
     }
     CString Field(int field) const {
         CString text;
@@ -160,6 +183,32 @@ TEST_F(CaseForm, RevertDropsTheEditAndDeleteAsksWhenConfirmed) {
     ASSERT_EQ(List().GetCount(), 1);
     EXPECT_STREQ(Row(0), "CASE1");
     EXPECT_EQ(form->GetCurrentRow(), 0);
+}
+
+TEST_F(CaseForm, ExportAsWritesTheFormsRecordsAndRefusesWhatWouldLoseData) {
+    AddCase("CASE2");
+    const std::string out = (app.Home().root / "selected.txt").string();
+    EXPECT_EQ(ExportAs(out, 2, apx::app::kExportSelected, FALSE), CAPXFormView::kFormExportFormats);
+    std::string text = ReadAll(out);
+    EXPECT_EQ(text.find("\"CASE1"), std::string::npos) << "only the selected record";
+    EXPECT_NE(text.find("\"CASE2"), std::string::npos) << text;
+
+    // Onto the table's own file: refused, the file as it was.
+    const std::string before = ReadAll(casePath);
+    ExportAs(casePath, 0, apx::app::kExportAllRecords, FALSE);
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_NE(script.Messages()[0].text.find("The file cannot overwrite itself: " + casePath), std::string::npos)
+        << script.Messages()[0].text;
+    EXPECT_EQ(ReadAll(casePath), before);
+
+    // A dBase append to a table of other fields: refused before anything is written.
+    const std::string scenarios = (app.StudyCopy() / "scenario.dbf").string();
+    const std::string scenarioBytes = ReadAll(scenarios);
+    ExportAs(scenarios, 0, apx::app::kExportAllRecords, TRUE);
+    ASSERT_EQ(script.Messages().size(), 2u);
+    EXPECT_NE(script.Messages()[1].text.find("A file write error has occurred"), std::string::npos)
+        << script.Messages()[1].text;
+    EXPECT_EQ(ReadAll(scenarios), scenarioBytes);
 }
 
 }  // namespace
