@@ -308,10 +308,13 @@ void CMDIFrameWnd::addWindowList(QMenu* qmenu) {
             qmenu->removeAction(a);
             a->deleteLater();
         }
+    // The first nine windows, as the numbered items go.
+    constexpr int kListed = 9;
     int number = 0;
     for (QMdiSubWindow* sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
         auto* child = dynamic_cast<CMDIChildWnd*>(CWnd::FromWidget(sub));
         if (child == nullptr) continue;
+        if (number == kListed) break;
         if (number++ == 0) qmenu->addSeparator()->setProperty("apxWindowList", true);
         QAction* a = qmenu->addAction(QStringLiteral("&%1 %2").arg(number).arg(sub->windowTitle()));
         a->setProperty("apxWindowList", true);

@@ -91,4 +91,14 @@ TEST_F(ChildFrames, TheWindowMenuListsTheWindowsAndIsRebuiltWhenTheLastCloses) {
     EXPECT_EQ(WindowList(), Items{});
 }
 
+TEST_F(ChildFrames, TheWindowMenuListsNineWindows) {
+    // Ten study tables with forms of their own.
+    for (UINT id : {10005u, 10248u, 10249u, 10004u, 10009u, 10010u, 10025u, 10026u, 10027u, 10028u})
+        ASSERT_NE(OpenForm(id), nullptr) << id;
+    const Items list = WindowList();
+    ASSERT_EQ(list.size(), 1u + 9u);
+    EXPECT_EQ(list[1], "&1 Cases");
+    EXPECT_EQ(list[9].substr(0, 3), "&9 ");
+}
+
 }  // namespace
