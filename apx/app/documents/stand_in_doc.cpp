@@ -46,6 +46,11 @@ void CTStandInRow::Copy(const CTDbfObj& other) {
     m_row = static_cast<const CTStandInRow&>(other).m_row;
 }
 
+bool CTStandInRow::IsEqual(const CTDbfObj* other) const {
+    const auto* row = dynamic_cast<const CTStandInRow*>(other);
+    return row != nullptr && row->m_fields == m_fields && CTDbfObj::IsEqual(other);
+}
+
 bool CTStandInRow::Read(DbfStream* stream, int n) {
     if (!CTDbfObj::Read(stream, n)) return false;
     m_fields.assign(static_cast<std::size_t>(stream->GetFieldCount()), CString());

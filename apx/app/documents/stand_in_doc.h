@@ -30,6 +30,8 @@ public:
     CTStandInRow(std::uint8_t flags, int* rows, bool numbered);
     void SetFromRecord(const core::CDbfObj* record) override;
     void Copy(const core::CTDbfObj& other) override;
+    // Every field, then the key.
+    bool IsEqual(const core::CTDbfObj* other) const override;
     void GetIndexKey(CString& out) const override { out = m_key; }
     int Validate(bool, int*) override { return 0; }
     void Normalize(bool) override {}
