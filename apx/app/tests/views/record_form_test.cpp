@@ -185,6 +185,43 @@ TEST_F(CaseForm, RevertDropsTheEditAndDeleteAsksWhenConfirmed) {
     EXPECT_EQ(form->GetCurrentRow(), 0);
 }
 
+TEST_F(CaseForm, LeavingARecordAsksBeforeCommittingAChangeOnly) {
+    AddCase("CASE2");
+    CAPXFormView::s_bConfirmCommit = TRUE;
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, 0);
+    EXPECT_TRUE(script.Messages().empty()) << "an unchanged record is not committed, nor asked about";
+    EXPECT_EQ(form->GetCurrentRow(), 0);
+
+    fwtest::Type(form, CStandInForm::FieldControlId(kTemp), "61.5");
+    script.Answer(IDNO);
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, 1);
+    CAPXFormView::s_bConfirmCommit = FALSE;
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].text, "Do you want to commit the current record?");
+    EXPECT_EQ(script.Messages()[0].caption, "Action Confirmation Cases");
+    EXPECT_EQ(form->GetCurrentRow(), 1) << "declined: the edit is dropped and the move goes on";
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, 0);
+    EXPECT_STREQ(Field(kTemp), "53.7");
+
+    // Unasked, the change is stored on leaving.
+    fwtest::Type(form, CStandInForm::FieldControlId(kTemp), "61.5");
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, 1);
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, 0);
+    EXPECT_STREQ(Field(kTemp), "61.5");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(script.Messages().size(), 1u);
+}
+
+TEST_F(CaseForm, TheFormsPrintCommandsWaitForTablePrinting) {
+    int printItems = 0;
+    for (const std::string& item : fwtest::MenuItems("&File")) {
+        if (item.rfind("&Print", 0) != 0 && item.rfind("Print Pre", 0) != 0) continue;
+        ++printItems;
+        EXPECT_NE(item.find("(disabled)"), std::string::npos) << item;
+    }
+    EXPECT_EQ(printItems, 2);
+}
+
 TEST_F(CaseForm, ExportAsWritesTheFormsRecordsAndRefusesWhatWouldLoseData) {
     AddCase("CASE2");
     const std::string out = (app.Home().root / "selected.txt").string();
