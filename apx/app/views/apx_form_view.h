@@ -25,7 +25,12 @@
 // records a form lists (FillList with a key pattern, IsRecordOfView), what a paste may take
 // (PrepareRecordForPaste), combo boxes of related tables (IsLookupControl,
 // OnLookupComboChange, OnLookupHint), controls kept read-only (IsControlEnabled) and unit
-// labels (SetUnitsLabel, SetFieldUnitsLabel).
+// labels (SetUnitsLabel, SetFieldUnitsLabel). Families that know some of these under other
+// names override them here: AcceptPastedRecord and AdoptPastedRecord are
+// PrepareRecordForPaste; IsRecordInSelection and IsRecordListed are IsRecordOfView;
+// AcceptsLookupRecord and IsLookupRecord are IsLookupControl; SetChoiceLabel is
+// SetUnitsLabel; AppendUnitToLabel is SetFieldUnitsLabel; OnFilterComboChange is
+// OnLookupComboChange.
 #include <vector>
 
 #include "apx/app/documents/static_doc.h"
