@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "apx/app/frame/child_frames.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/study_app.h"
 #include "apx/app/testing/app_driver.h"
+#include "apx/app/tests/views/family_form.h"
 #include "apx/app/views/record_clipboard.h"
 #include "apx/app/views/stand_in_form.h"
 #include "apx/app/documents/stand_in_doc.h"
@@ -64,18 +64,9 @@ protected:
         }
         const std::filesystem::path path = app.Home().root / "paste.dbf";
         dbf::WriteFile(path, dbf::MakeTable(table));
-        AfxRegisterClasses({RUNTIME_CLASS(CPasteForm)});
-        auto* tpl = new CMultiDocTemplate(10005, CRuntimeClass::FromName("CCaseDoc"), RUNTIME_CLASS(CAPXMDIFormFrame),
-                                          RUNTIME_CLASS(CPasteForm));
-        app.App().AddDocTemplate(tpl);
-        // As the program opens tables: the document first, then its window.
-        doc = dynamic_cast<CStaticDoc*>(tpl->CreateNewDocument());
-        ASSERT_NE(doc, nullptr);
-        ASSERT_TRUE(doc->OnOpenDocument(path.c_str()));
-        ASSERT_NE(doc->OpenViewOfTemplate(tpl), nullptr);
-        POSITION pos = doc->GetFirstViewPosition();
-        form = dynamic_cast<CPasteForm*>(doc->GetNextView(pos));
+        form = dynamic_cast<CPasteForm*>(apptest::OpenInForm(app, path, RUNTIME_CLASS(CPasteForm)));
         ASSERT_NE(form, nullptr);
+        doc = dynamic_cast<CStaticDoc*>(form->GetDocument());
     }
     CListBox& List() const { return form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList); }
     std::string PaneCount() {
