@@ -91,6 +91,21 @@ TEST_F(ChildFrames, TheWindowMenuListsTheWindowsAndIsRebuiltWhenTheLastCloses) {
     EXPECT_EQ(WindowList(), Items{});
 }
 
+TEST_F(ChildFrames, ATableOutlivesItsWindowUnlessItClosesWithIt) {
+    CFrameWnd* cases = OpenForm(10005);
+    CFrameWnd* segments = OpenForm(10028);  // track segments close with their window
+    ASSERT_NE(cases, nullptr);
+    ASSERT_NE(segments, nullptr);
+    const std::string casePath = (app.StudyCopy() / "case.dbf").string();
+    const std::string segmentPath = (app.StudyCopy() / "trk_segs.dbf").string();
+    ASSERT_NE(app.App().FindOpenDocByPath(segmentPath), nullptr);
+    segments->SendMessage(WM_CLOSE);
+    cases->SendMessage(WM_CLOSE);
+    EXPECT_EQ(app.App().FindOpenDocByPath(segmentPath), nullptr);
+    EXPECT_NE(app.App().FindOpenDocByPath(casePath), nullptr);
+    EXPECT_TRUE(script.Messages().empty());
+}
+
 TEST_F(ChildFrames, TheWindowMenuListsNineWindows) {
     // Ten study tables with forms of their own.
     for (UINT id : {10005u, 10248u, 10249u, 10004u, 10009u, 10010u, 10025u, 10026u, 10027u, 10028u})
