@@ -13,6 +13,8 @@
 #include "apx/core/text/error_report.h"
 #include "apx/app/system_archive.h"
 #include "apx/app/system_checks.h"
+#include "apx/app/views/apx_form_view.h"
+#include "apx/app/views/record_clipboard.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/text/path_name.h"
 #include "apx/core/text/restricted_string.h"
@@ -200,6 +202,7 @@ int CStudyApp::ExitInstance() {
     }
     SetBackupTimer(0);
     SaveProfileSettings();
+    apx::app::RecordClipboard::Get().Clear();
     apx::core::CStringEx::SetBlockCache(false);
     m_instance.reset();
     return 1;
@@ -242,10 +245,11 @@ int CStudyApp::RegisterDocTemplates() {
 // ---- Steps whose subsystems are not built yet. Each is called where start-up calls it
 // ---- and does only what is safe without its subsystem.
 
-// STUB: the record clipboard comes with the form views.
-void CStudyApp::ResetRecordClipboard() {}
+void CStudyApp::ResetRecordClipboard() { apx::app::RecordClipboard::Get().SetClass(nullptr); }
 
-// STUB: row-view font, print font and margins, text-view fonts and the confirmation
-// options come with their views.
-BOOL CStudyApp::LoadViewFontsAndOptions() { return TRUE; }
-void CStudyApp::SaveViewFontsAndOptions() {}
+// STUB: row-view font, print font and margins and text-view fonts come with their views.
+BOOL CStudyApp::LoadViewFontsAndOptions() {
+    CAPXFormView::LoadRecordOptions(m_pProfileMgr.get());
+    return TRUE;
+}
+void CStudyApp::SaveViewFontsAndOptions() { CAPXFormView::SaveRecordOptions(m_pProfileMgr.get()); }
