@@ -224,9 +224,13 @@ unsigned CCaseDoc::CopyCase(const char* chosen, const char* newName) {
     return fail(kMsgCouldNotCopyCase);
 }
 
-CString CCaseDoc::GetColumnHeading(int field) const { return ListingHeading(CaseColumns(), field); }
+BOOL CCaseDoc::GetColumnHeading(CString& out, int field, int layout) const {
+    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnHeading(out, field, layout);
+    return apx::cases::ListingHeading(CaseColumns(), field, out) ? TRUE : FALSE;
+}
 
-int CCaseDoc::GetColumnWidth(int field, bool headingWidth) const {
-    if (m_pTableStream == nullptr) return 0;
-    return ListingWidth(CaseColumns(), field, m_pTableStream->GetFieldWidth(field), headingWidth);
+int CCaseDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
+    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnWidth(field, layout, withHeading);
+    return apx::cases::ListingWidth(CaseColumns(), field, CAPXDoc::GetColumnWidth(field, apx::app::kLayoutDbf, FALSE),
+                                    withHeading != FALSE);
 }

@@ -35,9 +35,9 @@ public:
     // operation tables. 0, 2 when a name is missing, else the failure's message id.
     unsigned CopyCase(const char* chosen, const char* newName);
 
-    // Listing columns in the headed mode.
-    CString GetColumnHeading(int field) const;
-    int GetColumnWidth(int field, bool headingWidth) const;
+    // Fixed-width text gives the columns the table's own headings.
+    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
+    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
 
 private:
     // The new case's folder exists and is writable: 0, 12353 or 12355.

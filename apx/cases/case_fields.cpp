@@ -118,18 +118,19 @@ bool CheckTableHeader(core::DbfStream& stream, std::vector<core::DbfFieldCheck> 
     return false;
 }
 
-CString ListingHeading(const std::vector<ListingColumn>& columns, int field) {
-    if (field < 1 || field > static_cast<int>(columns.size())) return CString();
+bool ListingHeading(const std::vector<ListingColumn>& columns, int field, CString& out) {
+    out.Empty();
+    if (field < 1 || field > static_cast<int>(columns.size())) return false;
     const ListingColumn& column = columns[static_cast<std::size_t>(field - 1)];
-    CString heading = column.heading;
-    core::PadRight(heading, static_cast<std::uint8_t>(column.padTo), ' ');
-    return heading;
+    out = column.heading;
+    core::PadRight(out, static_cast<std::uint8_t>(column.padTo), ' ');
+    return true;
 }
 
-int ListingWidth(const std::vector<ListingColumn>& columns, int field, int dbfWidth, bool headingWidth) {
-    if (field < 1 || field > static_cast<int>(columns.size())) return 0;
-    const int heading = ListingHeading(columns, field).GetLength();
-    return headingWidth && heading > dbfWidth ? heading : dbfWidth;
+int ListingWidth(const std::vector<ListingColumn>& columns, int field, int dbfWidth, bool withHeading) {
+    CString heading;
+    if (!ListingHeading(columns, field, heading)) return 0;
+    return withHeading && heading.GetLength() > dbfWidth ? heading.GetLength() : dbfWidth;
 }
 
 }  // namespace apx::cases

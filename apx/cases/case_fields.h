@@ -125,14 +125,15 @@ unsigned EnsureRecordFolder(const CString& key);
 bool CheckTableHeader(core::DbfStream& stream, std::vector<core::DbfFieldCheck> fields, int fieldNotChecked);
 
 // ---- Listing columns
+// The headings a table gives its columns in fixed-width text (rows and exports).
 struct ListingColumn {
     const char* heading;
     int padTo;  // the heading blank-padded to this length (0: as it stands)
 };
-// The heading of field (1-based) from the table of columns; empty for 0 or beyond it.
-CString ListingHeading(const std::vector<ListingColumn>& columns, int field);
+// The heading of field (1-based); false, with an empty heading, for 0 or beyond the table.
+bool ListingHeading(const std::vector<ListingColumn>& columns, int field, CString& out);
 // The field's dBase width, or the heading's length when larger and asked for.
-int ListingWidth(const std::vector<ListingColumn>& columns, int field, int dbfWidth, bool headingWidth);
+int ListingWidth(const std::vector<ListingColumn>& columns, int field, int dbfWidth, bool withHeading);
 
 }  // namespace apx::cases
 

@@ -5,6 +5,7 @@
 #include "apx/cases/scenario_doc.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/cases/study_metric.h"
+#include "apx/cases/study_metric_form.h"
 
 namespace apx::cases {
 
@@ -23,7 +24,7 @@ core::CTDbfObj* MakeKeyed(const char* key) {
 
 void RegisterCaseClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(CCaseDoc), RUNTIME_CLASS(CScenarioDoc), RUNTIME_CLASS(CScenarioParamDoc),
-                        RUNTIME_CLASS(CStudyMetricDoc)});
+                        RUNTIME_CLASS(CStudyMetricDoc), RUNTIME_CLASS(CStudyMetricForm)});
     app::RegisterTextRecordMaker("CTCase", MakeKeyed<CTCase>);
     app::RegisterTextRecordMaker("CTScenario", MakeKeyed<CTScenario>);
     app::RegisterTextRecordMaker("CTStudyMetric", MakeKeyed<CTStudyMetric>);

@@ -1,5 +1,6 @@
 #pragma once
-// Makes the case, scenario and study-metric families known to the program by name.
+// Makes the case, scenario and study-metric families and the metric form known to the
+// program by name.
 namespace apx::cases {
 
 void RegisterCaseClasses();

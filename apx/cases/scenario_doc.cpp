@@ -49,8 +49,6 @@ CString Trimmed(const apx::core::CTDbfObj* record) {
     return key;
 }
 
-int Width(const apx::core::DbfStream* stream, int field) { return stream != nullptr ? stream->GetFieldWidth(field) : 0; }
-
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CScenarioDoc, CAPXDoc)
@@ -235,10 +233,15 @@ unsigned CScenarioDoc::CopyScenario(const char* chosen, const char* newName) {
     return 0;
 }
 
-CString CScenarioDoc::GetColumnHeading(int field) const { return ListingHeading(ScenarioColumns(), field); }
+BOOL CScenarioDoc::GetColumnHeading(CString& out, int field, int layout) const {
+    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnHeading(out, field, layout);
+    return apx::cases::ListingHeading(ScenarioColumns(), field, out) ? TRUE : FALSE;
+}
 
-int CScenarioDoc::GetColumnWidth(int field, bool headingWidth) const {
-    return ListingWidth(ScenarioColumns(), field, Width(m_pTableStream.get(), field), headingWidth);
+int CScenarioDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
+    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnWidth(field, layout, withHeading);
+    return apx::cases::ListingWidth(ScenarioColumns(), field, CAPXDoc::GetColumnWidth(field, apx::app::kLayoutDbf, FALSE),
+                                    withHeading != FALSE);
 }
 
 // ---- CScenarioParamDoc
@@ -274,8 +277,13 @@ unsigned CScenarioParamDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL not
     return CAPXDoc::UpdateRecord(view, edited, notify, senderLast, old);
 }
 
-CString CScenarioParamDoc::GetColumnHeading(int field) const { return ListingHeading(ScenarioParamColumns(), field); }
+BOOL CScenarioParamDoc::GetColumnHeading(CString& out, int field, int layout) const {
+    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnHeading(out, field, layout);
+    return apx::cases::ListingHeading(ScenarioParamColumns(), field, out) ? TRUE : FALSE;
+}
 
-int CScenarioParamDoc::GetColumnWidth(int field, bool headingWidth) const {
-    return ListingWidth(ScenarioParamColumns(), field, Width(m_pTableStream.get(), field), headingWidth);
+int CScenarioParamDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
+    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnWidth(field, layout, withHeading);
+    return apx::cases::ListingWidth(ScenarioParamColumns(), field, CAPXDoc::GetColumnWidth(field, apx::app::kLayoutDbf, FALSE),
+                                    withHeading != FALSE);
 }

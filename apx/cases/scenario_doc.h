@@ -37,8 +37,9 @@ public:
     // The case identifiers of a scenario's scen_par.dbf (the table is opened and left open).
     std::vector<std::string> GetScenarioCases(const CString& scenario) const;
 
-    CString GetColumnHeading(int field) const;
-    int GetColumnWidth(int field, bool headingWidth) const;
+    // Fixed-width text gives the columns the table's own headings.
+    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
+    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
 
 private:
     // Whether a Single-Metric scenario runs the metric of that name.
@@ -63,6 +64,7 @@ public:
     unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
                           const CTDbfObj* old = nullptr) override;
 
-    CString GetColumnHeading(int field) const;
-    int GetColumnWidth(int field, bool headingWidth) const;
+    // Fixed-width text gives the columns the table's own headings.
+    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
+    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
 };

@@ -215,15 +215,15 @@ int CStudyMetricDoc::GetRelatedDocEntries(std::vector<apx::app::DocListEntry*>& 
     return static_cast<int>(out.size());
 }
 
-CString CStudyMetricDoc::GetColumnHeading(int field, int mode) const {
-    if (mode == 1) return apx::cases::ListingHeading(MetricColumns(), field);
-    return field >= 1 && field <= apx::cases::kMetricFields ? FieldName(field) : CString();
+BOOL CStudyMetricDoc::GetColumnHeading(CString& out, int field, int layout) const {
+    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnHeading(out, field, layout);
+    return apx::cases::ListingHeading(MetricColumns(), field, out) ? TRUE : FALSE;
 }
 
-int CStudyMetricDoc::GetColumnWidth(int field, int mode) const {
-    if (field < 1 || field > apx::cases::kMetricFields || m_pTableStream == nullptr) return 0;
-    const int width = m_pTableStream->GetFieldWidth(field);
-    return mode == 1 ? apx::cases::ListingWidth(MetricColumns(), field, width, true) : width;
+int CStudyMetricDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
+    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnWidth(field, layout, withHeading);
+    return apx::cases::ListingWidth(MetricColumns(), field, CAPXDoc::GetColumnWidth(field, apx::app::kLayoutDbf, FALSE),
+                                    withHeading != FALSE);
 }
 
 CStudyMetricDoc* CStudyMetricDoc::GetStudyMetricDoc() {

@@ -62,9 +62,9 @@ public:
     // Deletions and renames reach the scenarios, which refuse to lose a metric they run.
     int GetRelatedDocEntries(std::vector<apx::app::DocListEntry*>& out, int changeType, int kind) override;
 
-    // Listing columns: mode 1 the metric headings, otherwise the dBase field's.
-    CString GetColumnHeading(int field, int mode) const;
-    int GetColumnWidth(int field, int mode) const;
+    // Fixed-width text gives the columns the table's own headings.
+    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
+    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
 
     // The open metric document of the study, or null.
     static CStudyMetricDoc* GetStudyMetricDoc();
