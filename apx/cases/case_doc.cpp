@@ -66,7 +66,10 @@ CString TrimmedKey(const apx::core::CTDbfObj* record) {
 
 IMPLEMENT_DYNCREATE(CCaseDoc, CAPXDoc)
 
-CCaseDoc::CCaseDoc() { m_bClientCascade = TRUE; }
+CCaseDoc::CCaseDoc() {
+    m_bAutoDelete = FALSE;  // open as long as the study
+    m_bClientCascade = TRUE;
+}
 
 CCaseDoc* CCaseDoc::GetCaseDoc() {
     apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();

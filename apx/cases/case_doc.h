@@ -27,6 +27,9 @@ public:
     unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) override;
     unsigned UpdateViewsWithHint(CAPXDoc*, CTDbfObj*, BOOL) override { return 0; }
     unsigned DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) override;
+    // No table owns cases: a record deleted or renamed elsewhere (a metric of the same
+    // name) takes no case with it.
+    unsigned DeleteRecordsWithKey(CAPXDoc*, const CTDbfObj*, BOOL, std::vector<CDbfObj*>*) override { return 0; }
     unsigned RenameRecordKey(CAPXDoc*, const CTDbfObj*, const CTDbfObj*, BOOL) override { return 0; }
     unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
                           const CTDbfObj* old = nullptr) override;

@@ -53,6 +53,8 @@ CString Trimmed(const apx::core::CTDbfObj* record) {
 
 IMPLEMENT_DYNCREATE(CScenarioDoc, CAPXDoc)
 
+CScenarioDoc::CScenarioDoc() { m_bAutoDelete = FALSE; }  // open as long as the study
+
 unsigned CScenarioDoc::CheckKeyUnique(const CTDbfObj* record) const {
     if (const unsigned id = CAPXDoc::CheckKeyUnique(record)) return id;
     CStaticDoc* cases = FindOrOpenStudyTable(kCaseTemplate);
@@ -247,6 +249,9 @@ int CScenarioDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const 
 // ---- CScenarioParamDoc
 
 IMPLEMENT_DYNCREATE(CScenarioParamDoc, CAPXDoc)
+
+// Open until the scenario form or the study closes it.
+CScenarioParamDoc::CScenarioParamDoc() { m_bAutoDelete = FALSE; }
 
 apx::core::CTDbfObj* CScenarioParamDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
     return new CTScenarioParam(flags, defaults != FALSE);

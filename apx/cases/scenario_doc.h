@@ -14,6 +14,8 @@
 class CScenarioDoc : public CAPXDoc {
     DECLARE_DYNCREATE(CScenarioDoc)
 public:
+    CScenarioDoc();
+
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
     CDbfObj* NewStoredRecord() override;
@@ -51,6 +53,8 @@ private:
 class CScenarioParamDoc : public CAPXDoc {
     DECLARE_DYNCREATE(CScenarioParamDoc)
 public:
+    CScenarioParamDoc();
+
     CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
     CDbfObj* NewStoredRecord() override;
     BOOL ReadTableHeader(apx::core::DbfStream& stream) override;

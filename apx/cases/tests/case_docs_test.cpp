@@ -175,6 +175,15 @@ TEST_F(CaseDocs, AScenarioKeepsItsCasesAndItsSingleMetric) {
     EXPECT_TRUE(Saw("One or more Case records are using this record."));
     EXPECT_EQ(metrics->FindRecord("XYZ   ") != nullptr, true);
 
+    // A metric named like a case takes no case with it.
+    auto named = std::make_unique<apx::cases::CTStudyMetric>(kRecordUserData, true);
+    named->SetName("CASE1");
+    named->Normalize(true);
+    ASSERT_EQ(metrics->AddRecord(nullptr, named.get(), TRUE, TRUE), 0u);
+    CAPXDoc::Records namedOne{named.get()};
+    EXPECT_EQ(metrics->DeleteRecords(nullptr, namedOne, TRUE, TRUE), 0u);
+    EXPECT_EQ(Keys(cases), Strings{"CASE1"});
+
     // An Ambient Screening scenario names its metric without running it.
     scen1->codes[apx::cases::kScenRunType] = 'C';
     ASSERT_EQ(scenarios->UpdateRecord(nullptr, scen1.get(), TRUE, TRUE), 0u);
