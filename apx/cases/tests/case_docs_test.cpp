@@ -248,5 +248,52 @@ TEST_F(CaseDocs, ScenarioCopyCopiesTheFolderTwoLevelsDeepUnderAFreeName) {
     EXPECT_TRUE(fs::exists(study / "SCEN1" / "CASE1" / "grid_std.dbf"));
 }
 
+TEST_F(CaseDocs, ADeletionThatFailsAsksWhetherToGoOn) {
+    ASSERT_TRUE(StartOnDemo());
+    CCaseDoc* cases = Cases();
+    for (const char* key : {"C0", "C9"}) {
+        auto record = NewCase(key);
+        ASSERT_EQ(cases->AddRecord(nullptr, record.get(), TRUE, TRUE), 0u);
+    }
+    // CASE1, run by SCEN1, sorts between the two.
+    std::vector<std::unique_ptr<apx::cases::CTCase>> texts;
+    CAPXDoc::Records records;
+    for (const char* key : {"C0", "CASE1", "C9"}) {
+        texts.push_back(StoredText<apx::cases::CTCase>(cases, key));
+        records.push_back(texts.back().get());
+    }
+    script_.Answer(IDOK).Answer(IDNO);  // the scenarios' refusal, then the question
+    EXPECT_EQ(cases->DeleteRecords(nullptr, records, TRUE, TRUE), 12475u);
+    EXPECT_TRUE(Saw("Failed to delete record CASE1"));
+    EXPECT_EQ(Keys(cases), (Strings{"C9", "CASE1"})) << "No: the rest stays";
+
+    texts.clear();
+    records.clear();
+    for (const char* key : {"CASE1", "C9"}) {
+        texts.push_back(StoredText<apx::cases::CTCase>(cases, key));
+        records.push_back(texts.back().get());
+    }
+    script_.Answer(IDOK).Answer(IDYES);
+    EXPECT_EQ(cases->DeleteRecords(nullptr, records, TRUE, TRUE), 12475u);
+    EXPECT_EQ(Keys(cases), Strings{"CASE1"}) << "Yes: the next one goes";
+}
+
+TEST_F(CaseDocs, FixedWidthTextTakesTheTablesOwnHeadings) {
+    ASSERT_TRUE(StartOnDemo());
+    CString heading;
+    ASSERT_TRUE(Cases()->GetColumnHeading(heading, 1, apx::app::kLayoutFixed));
+    EXPECT_EQ(heading, "CASE" + CString(' ', 26));
+    EXPECT_EQ(Cases()->GetColumnWidth(1, apx::app::kLayoutFixed, TRUE), 40);
+    EXPECT_FALSE(Cases()->GetColumnHeading(heading, 9, apx::app::kLayoutFixed));
+    EXPECT_EQ(Cases()->GetColumnWidth(9, apx::app::kLayoutFixed, TRUE), 0);
+    ASSERT_TRUE(Scenarios()->GetColumnHeading(heading, 41, apx::app::kLayoutFixed));
+    EXPECT_EQ(heading, "SPACING");
+    ASSERT_TRUE(Metrics()->GetColumnHeading(heading, 4, apx::app::kLayoutFixed));
+    EXPECT_EQ(heading, " W-DAY");
+    EXPECT_EQ(Metrics()->GetColumnWidth(7, apx::app::kLayoutFixed, TRUE), 5);
+    ASSERT_TRUE(Metrics()->GetColumnHeading(heading, 4, apx::app::kLayoutDbf));
+    EXPECT_EQ(heading, "W_DAY") << "the dBase layout keeps the field names";
+}
+
 }  // namespace
 }  // namespace casestest
