@@ -1,5 +1,6 @@
 #include "apx/app/app_classes.h"
 
+#include "apx/app/dialogs/export_as_dlg.h"
 #include "apx/app/doc_templates.h"
 #include "apx/app/documents/apx_doc.h"
 #include "apx/app/documents/static_doc.h"
@@ -15,7 +16,8 @@ void RegisterAppClasses() {
         RUNTIME_CLASS(CStaticDoc),     RUNTIME_CLASS(CAPXDoc),          RUNTIME_CLASS(CMultiDocTemplateEx),
         RUNTIME_CLASS(CMDTName),       RUNTIME_CLASS(CMDTNoView),       RUNTIME_CLASS(CMainFrame),
         RUNTIME_CLASS(CTextDoc),       RUNTIME_CLASS(CEditViewRO),      RUNTIME_CLASS(CMessageTextDlg),
-        RUNTIME_CLASS(CYesToAllDlg),   RUNTIME_CLASS(CStudyDoc),
+        RUNTIME_CLASS(CYesToAllDlg),   RUNTIME_CLASS(CStudyDoc),        RUNTIME_CLASS(CReplaceAppendDlg),
+        RUNTIME_CLASS(CExportAsDlg),
     });
 }
 
