@@ -14,6 +14,8 @@
 #include "apx/app/views/apx_form_view.h"
 #include "apx/app/views/stand_in_form.h"
 #include "apx/res/ids.h"
+#include "platform/qt/combobox.h"
+#include "platform/qt/dialog.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/testing/fwtest.h"
 
@@ -62,7 +64,7 @@ protected:
     // File > Export As, the dialog left with OK and this choice; the mask it was offered.
     unsigned ExportAs(const std::string& path, int format, int range, BOOL append) {
         unsigned offered = 0;
-        apx::app::SetExportDialogRunner([&](CStaticDoc&, unsigned mask, apx::app::ExportRequest& out) {
+        auto installed = apx::app::SetExportDialogRunner([&](CStaticDoc&, unsigned mask, apx::app::ExportRequest& out) {
             offered = mask;
             out.path = path.c_str();
             out.format = format;
@@ -71,7 +73,7 @@ protected:
             return TRUE;
         });
         EXPECT_TRUE(fwtest::SendCommand(ID_FILE_EXPORT_AS));
-        apx::app::SetExportDialogRunner(nullptr);
+        apx::app::SetExportDialogRunner(std::move(installed));
         return offered;
     }
     CString Field(int field) const {
@@ -220,6 +222,22 @@ TEST_F(CaseForm, TheFormsPrintCommandsWaitForTablePrinting) {
         EXPECT_NE(item.find("(disabled)"), std::string::npos) << item;
     }
     EXPECT_EQ(printItems, 2);
+}
+
+TEST_F(CaseForm, ExportAsAsksTheExportAsDialog) {
+    const std::string out = (app.Home().root / "cases.txt").string();
+    script.OnDialog([&](CDialog& dlg) {
+        CString type;
+        dlg.GetDlgItemAs<CComboBox>(1136).GetLBText(2, type);  // delimited text
+        fwtest::Select(&dlg, 1136, type);
+        EXPECT_TRUE(dlg.GetDlgItem(IDC_EXPORT_SELECTED)->IsWindowEnabled()) << "a form offers its selection";
+        fwtest::ChooseFile(dlg, out.c_str());
+    });
+    EXPECT_TRUE(fwtest::SendCommand(ID_FILE_EXPORT_AS));
+    EXPECT_TRUE(script.Messages().empty());
+    const std::string text = ReadAll(out);
+    EXPECT_EQ(text.rfind("CASE\nDESCRIP\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\n\"CASE1"), std::string::npos) << text;
 }
 
 TEST_F(CaseForm, ExportAsWritesTheFormsRecordsAndRefusesWhatWouldLoseData) {
