@@ -118,6 +118,7 @@ TEST_F(CaseForm, AnAddedCaseCommittedOutlivesItsWindowAndIsSavedWithTheStudy) {
     EXPECT_EQ(form->GetCurrentRow(), 1) << "the committed row sorted into place and stays current";
     fwtest::RunIdle();
     EXPECT_STREQ(fwtest::PaneText(CMainFrame::ID_INDICATOR_COUNT), "2 of 2  Records");
+    EXPECT_FALSE(fwtest::SavePng(*app.MainFrame(), "case_form_added").isEmpty());
 
     form->GetParentFrame()->SendMessage(WM_CLOSE);
     EXPECT_EQ(app.MainFrame()->MDIGetActive(), nullptr);
@@ -165,6 +166,18 @@ TEST_F(CaseForm, AnInvalidFieldKeepsTheUserOnTheRecord) {
     EXPECT_EQ(script.Texts().size(), shown);
     EXPECT_EQ(List().GetCount(), 2);
     EXPECT_FALSE(form->IsCurrentRecordNew());
+}
+
+TEST_F(CaseForm, ACommitThatMovesARowStillTakesTheUserToTheRowClicked) {
+    AddCase("CASE2");
+    fwtest::Type(form, CStandInForm::FieldControlId(kCase), "AAA");  // sorts before CASE1
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, 0);
+    EXPECT_TRUE(script.Messages().empty());
+    EXPECT_STREQ(Row(0), "AAA");
+    EXPECT_STREQ(Row(1), "CASE1");
+    EXPECT_EQ(form->GetCurrentRow(), 1) << "CASE1, found again by its text";
+    EXPECT_STREQ(Field(kCase), "CASE1");
+    EXPECT_EQ(List().GetCaretIndex(), 1);
 }
 
 TEST_F(CaseForm, RevertDropsTheEditAndDeleteAsksWhenConfirmed) {
