@@ -1,5 +1,6 @@
 #include "apx/app/app_classes.h"
 
+#include "apx/app/dialogs/export_as_dlg.h"
 #include "apx/app/doc_templates.h"
 #include "apx/app/documents/apx_doc.h"
 #include "apx/app/documents/buffered_doc.h"
@@ -17,12 +18,13 @@ namespace apx::app {
 
 void RegisterAppClasses() {
     AfxRegisterClasses({
-        RUNTIME_CLASS(CStaticDoc),     RUNTIME_CLASS(CAPXDoc),          RUNTIME_CLASS(CStaticBufferedDoc),          RUNTIME_CLASS(CMultiDocTemplateEx),
-        RUNTIME_CLASS(CMDTName),       RUNTIME_CLASS(CMDTNoView),       RUNTIME_CLASS(CMainFrame),
-        RUNTIME_CLASS(CTextDoc),       RUNTIME_CLASS(CEditViewRO),      RUNTIME_CLASS(CMessageTextDlg),
-        RUNTIME_CLASS(CYesToAllDlg),   RUNTIME_CLASS(CStudyDoc),        RUNTIME_CLASS(CStandInDoc),
-        RUNTIME_CLASS(CBaseChildFrame), RUNTIME_CLASS(CAPXMDIDocFrame),  RUNTIME_CLASS(CAPXMDIFormFrame),
-        RUNTIME_CLASS(CAPXFormView),   RUNTIME_CLASS(CStandInForm),
+        RUNTIME_CLASS(CStaticDoc),        RUNTIME_CLASS(CAPXDoc),          RUNTIME_CLASS(CStaticBufferedDoc),
+        RUNTIME_CLASS(CMultiDocTemplateEx), RUNTIME_CLASS(CMDTName),       RUNTIME_CLASS(CMDTNoView),
+        RUNTIME_CLASS(CMainFrame),        RUNTIME_CLASS(CTextDoc),         RUNTIME_CLASS(CEditViewRO),
+        RUNTIME_CLASS(CMessageTextDlg),   RUNTIME_CLASS(CYesToAllDlg),     RUNTIME_CLASS(CStudyDoc),
+        RUNTIME_CLASS(CStandInDoc),       RUNTIME_CLASS(CBaseChildFrame),  RUNTIME_CLASS(CAPXMDIDocFrame),
+        RUNTIME_CLASS(CAPXMDIFormFrame),  RUNTIME_CLASS(CAPXFormView),     RUNTIME_CLASS(CStandInForm),
+        RUNTIME_CLASS(CReplaceAppendDlg), RUNTIME_CLASS(CExportAsDlg),
     });
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "apx/app/dialogs/export_as_dlg.h"
 #include "apx/app/doc_templates.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/program_folders.h"
@@ -93,6 +94,7 @@ BOOL CStudyApp::InitInstance() {
     if (const int error = RegisterDocTemplates(); error != 0) return showStartupError(error);
     if (!apx::app::CheckSystemFiles(TRUE, m_strProgramFolder)) return FALSE;
     ResetRecordClipboard();
+    LoadCommonDialogSettings();
     if (!LoadViewFontsAndOptions()) return FALSE;
     OpenStartupStudy();
     m_exitStatus = 0;
@@ -195,6 +197,7 @@ void CStudyApp::OpenStartupStudy() {
 
 int CStudyApp::ExitInstance() {
     if (m_pProfileMgr) {
+        SaveCommonDialogSettings();
         SaveViewFontsAndOptions();
         for (int i = 0; i < apx::app::RecentStudyList::kCount; ++i)
             m_pProfileMgr->WriteAppKeyString(m_strRecentSection, std::to_string(i + 1).c_str(),
@@ -240,6 +243,17 @@ int CStudyApp::RegisterDocTemplates() {
     menus.inputGraphics = &m_graphicsMenus[0];
     menus.outputGraphics = &m_graphicsMenus[1];
     return apx::app::RegisterDocTemplates(*this, m_pDocLists->Relations(), menus, &m_processLogTemplates);
+}
+
+// The choices the common dialogs remember between runs.
+void CStudyApp::LoadCommonDialogSettings() {
+    if (!m_pProfileMgr) return;
+    apx::app::ExportSettings::Remembered().Load(*m_pProfileMgr);
+}
+
+void CStudyApp::SaveCommonDialogSettings() {
+    if (!m_pProfileMgr) return;
+    apx::app::ExportSettings::Remembered().Save(*m_pProfileMgr);
 }
 
 // ---- Steps whose subsystems are not built yet. Each is called where start-up calls it

@@ -81,9 +81,9 @@ struct ExportRequest {
 };
 // Runs the Export As dialog for a document and a format mask; FALSE when it was not left
 // with OK. The application installs the dialog, which lives above the documents; without
-// one Export As does nothing.
+// one Export As does nothing. Setting one gives back the one it replaces.
 using ExportDialogRunner = std::function<BOOL(CStaticDoc& doc, unsigned formatMask, ExportRequest& out)>;
-void SetExportDialogRunner(ExportDialogRunner runner);
+ExportDialogRunner SetExportDialogRunner(ExportDialogRunner runner);
 
 // Column layouts of a table's text forms.
 enum ColumnLayout { kLayoutDbf = 0, kLayoutFixed = 1, kLayoutDelimited = 2 };

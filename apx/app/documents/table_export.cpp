@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "apx/app/doc_lists.h"
 #include "apx/app/documents/static_doc.h"
@@ -75,7 +76,9 @@ bool SameFields(const apx::core::DbfHeader& a, const apx::core::DbfHeader& b) {
 
 namespace apx::app {
 
-void SetExportDialogRunner(ExportDialogRunner runner) { ExportDialog() = std::move(runner); }
+ExportDialogRunner SetExportDialogRunner(ExportDialogRunner runner) {
+    return std::exchange(ExportDialog(), std::move(runner));
+}
 
 void DeleteAllInArray(std::vector<core::CTDbfObj*>& records) {
     for (core::CTDbfObj* record : records) delete record;

@@ -76,6 +76,20 @@ TEST_F(TableExportTest, FixedWidthTextHasAHeadingLineAndColumnsAsWideAsTheirName
     EXPECT_EQ(lines[1].substr(npd - 9, 8), "   29.92") << "numbers right-aligned in their column";
 }
 
+TEST_F(TableExportTest, ColumnsOfAFieldOrLayoutThatDoesNotExistAreEmpty) {
+    CString heading("kept?");
+    EXPECT_FALSE(cases_->GetColumnHeading(heading, 0, 1));
+    EXPECT_STREQ(heading, "");
+    EXPECT_FALSE(cases_->GetColumnHeading(heading, 9, 1));
+    EXPECT_FALSE(cases_->GetColumnHeading(heading, 1, 3));
+    EXPECT_EQ(cases_->GetColumnWidth(1, 3, TRUE), 0);
+    // Delimited: the quotes of a character field and the comma of every field but the last.
+    EXPECT_EQ(cases_->GetColumnWidth(1, 2, TRUE), 43);
+    EXPECT_EQ(cases_->GetColumnWidth(4, 2, TRUE), 6);
+    EXPECT_EQ(cases_->GetColumnWidth(8, 2, TRUE), 4);
+    EXPECT_EQ(cases_->GetLineWidth(1), 181);
+}
+
 TEST_F(TableExportTest, DelimitedTextListsTheFieldNamesThenQuotesCharacterFields) {
     const fs::path out = root_ / "cases.csv";
     ASSERT_TRUE(cases_->ExportToFile(out.c_str(), 2, FALSE, nullptr));

@@ -106,6 +106,23 @@ TEST_F(ChildFrames, ATableOutlivesItsWindowUnlessItClosesWithIt) {
     EXPECT_TRUE(script.Messages().empty());
 }
 
+TEST_F(ChildFrames, AMaximisedWindowIsRestoredBeforeAFormOpens) {
+    CFrameWnd* chart = OpenForm(10011);  // the noise curves' chart window
+    ASSERT_NE(chart, nullptr);
+    EXPECT_NE(dynamic_cast<CAPXMDIDocFrame*>(chart), nullptr);
+    auto* chartWindow = qobject_cast<QMdiSubWindow*>(chart->GetWidget());
+    chartWindow->showMaximized();
+    QApplication::processEvents();
+    ASSERT_TRUE(chartWindow->isMaximized());
+    CFrameWnd* form = OpenForm(10005);
+    ASSERT_NE(form, nullptr);
+    QApplication::processEvents();
+    EXPECT_FALSE(chartWindow->isMaximized());
+    auto* formWindow = qobject_cast<QMdiSubWindow*>(form->GetWidget());
+    EXPECT_FALSE(formWindow->isMaximized());
+    EXPECT_EQ(formWindow->minimumSize(), formWindow->maximumSize()) << "at its own size";
+}
+
 TEST_F(ChildFrames, TheWindowMenuListsNineWindows) {
     // Ten study tables with forms of their own.
     for (UINT id : {10005u, 10248u, 10249u, 10004u, 10009u, 10010u, 10025u, 10026u, 10027u, 10028u})

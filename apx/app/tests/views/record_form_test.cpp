@@ -15,6 +15,8 @@
 #include "apx/app/views/apx_form_view.h"
 #include "apx/app/views/stand_in_form.h"
 #include "apx/res/ids.h"
+#include "platform/qt/combobox.h"
+#include "platform/qt/dialog.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/testing/fwtest.h"
 
@@ -66,7 +68,7 @@ protected:
     // File > Export As, the dialog left with OK and this choice; the mask it was offered.
     unsigned ExportAs(const std::string& path, int format, int range, BOOL append) {
         unsigned offered = 0;
-        apx::app::SetExportDialogRunner([&](CStaticDoc&, unsigned mask, apx::app::ExportRequest& out) {
+        auto installed = apx::app::SetExportDialogRunner([&](CStaticDoc&, unsigned mask, apx::app::ExportRequest& out) {
             offered = mask;
             out.path = path.c_str();
             out.format = format;
@@ -75,7 +77,7 @@ protected:
             return TRUE;
         });
         EXPECT_TRUE(fwtest::SendCommand(ID_FILE_EXPORT_AS));
-        apx::app::SetExportDialogRunner(nullptr);
+        apx::app::SetExportDialogRunner(std::move(installed));
         return offered;
     }
     CString Field(int field) const {
@@ -121,6 +123,7 @@ TEST_F(CaseForm, AnAddedCaseCommittedOutlivesItsWindowAndIsSavedWithTheStudy) {
     EXPECT_EQ(form->GetCurrentRow(), 1) << "the committed row sorted into place and stays current";
     fwtest::RunIdle();
     EXPECT_STREQ(fwtest::PaneText(CMainFrame::ID_INDICATOR_COUNT), "2 of 2  Records");
+    EXPECT_FALSE(fwtest::SavePng(*app.MainFrame(), "case_form_added").isEmpty());
 
     form->GetParentFrame()->SendMessage(WM_CLOSE);
     EXPECT_EQ(app.MainFrame()->MDIGetActive(), nullptr);
@@ -168,6 +171,18 @@ TEST_F(CaseForm, AnInvalidFieldKeepsTheUserOnTheRecord) {
     EXPECT_EQ(script.Texts().size(), shown);
     EXPECT_EQ(List().GetCount(), 2);
     EXPECT_FALSE(form->IsCurrentRecordNew());
+}
+
+TEST_F(CaseForm, ACommitThatMovesARowStillTakesTheUserToTheRowClicked) {
+    AddCase("CASE2");
+    fwtest::Type(form, CStandInForm::FieldControlId(kCase), "AAA");  // sorts before CASE1
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, 0);
+    EXPECT_TRUE(script.Messages().empty());
+    EXPECT_STREQ(Row(0), "AAA");
+    EXPECT_STREQ(Row(1), "CASE1");
+    EXPECT_EQ(form->GetCurrentRow(), 1) << "CASE1, found again by its text";
+    EXPECT_STREQ(Field(kCase), "CASE1");
+    EXPECT_EQ(List().GetCaretIndex(), 1);
 }
 
 TEST_F(CaseForm, RevertDropsTheEditAndDeleteAsksWhenConfirmed) {
@@ -225,6 +240,22 @@ TEST_F(CaseForm, TheFormsPrintCommandsWaitForTablePrinting) {
         EXPECT_NE(item.find("(disabled)"), std::string::npos) << item;
     }
     EXPECT_EQ(printItems, 2);
+}
+
+TEST_F(CaseForm, ExportAsAsksTheExportAsDialog) {
+    const std::string out = (app.Home().root / "cases.txt").string();
+    script.OnDialog([&](CDialog& dlg) {
+        CString type;
+        dlg.GetDlgItemAs<CComboBox>(1136).GetLBText(2, type);  // delimited text
+        fwtest::Select(&dlg, 1136, type);
+        EXPECT_TRUE(dlg.GetDlgItem(IDC_EXPORT_SELECTED)->IsWindowEnabled()) << "a form offers its selection";
+        fwtest::ChooseFile(dlg, out.c_str());
+    });
+    EXPECT_TRUE(fwtest::SendCommand(ID_FILE_EXPORT_AS));
+    EXPECT_TRUE(script.Messages().empty());
+    const std::string text = ReadAll(out);
+    EXPECT_EQ(text.rfind("CASE\nDESCRIP\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\n\"CASE1"), std::string::npos) << text;
 }
 
 TEST_F(CaseForm, ExportAsWritesTheFormsRecordsAndRefusesWhatWouldLoseData) {
