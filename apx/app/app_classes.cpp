@@ -6,6 +6,7 @@
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/frame/message_dlg.h"
+#include "apx/app/process/process_doc.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/text_doc.h"
 
@@ -17,7 +18,8 @@ void RegisterAppClasses() {
         RUNTIME_CLASS(CMDTName),       RUNTIME_CLASS(CMDTNoView),       RUNTIME_CLASS(CMainFrame),
         RUNTIME_CLASS(CTextDoc),       RUNTIME_CLASS(CEditViewRO),      RUNTIME_CLASS(CMessageTextDlg),
         RUNTIME_CLASS(CYesToAllDlg),   RUNTIME_CLASS(CStudyDoc),        RUNTIME_CLASS(CReplaceAppendDlg),
-        RUNTIME_CLASS(CExportAsDlg),
+        RUNTIME_CLASS(CExportAsDlg),   RUNTIME_CLASS(CProcessDoc),      RUNTIME_CLASS(CProcEditView),
+        RUNTIME_CLASS(CStudyVersionDoc),
     });
 }
 
