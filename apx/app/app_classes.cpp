@@ -1,7 +1,9 @@
 #include "apx/app/app_classes.h"
 
 #include "apx/app/dialogs/export_as_dlg.h"
+#include "apx/app/dialogs/folder_dlg.h"
 #include "apx/app/dialogs/print_dlg.h"
+#include "apx/app/dialogs/study_setup_dlg.h"
 #include "apx/app/doc_templates.h"
 #include "apx/app/documents/apx_doc.h"
 #include "apx/app/documents/static_doc.h"
@@ -19,8 +21,10 @@ void RegisterAppClasses() {
         RUNTIME_CLASS(CMDTName),       RUNTIME_CLASS(CMDTNoView),       RUNTIME_CLASS(CMainFrame),
         RUNTIME_CLASS(CTextDoc),       RUNTIME_CLASS(CEditViewRO),      RUNTIME_CLASS(CMessageTextDlg),
         RUNTIME_CLASS(CYesToAllDlg),   RUNTIME_CLASS(CStudyDoc),        RUNTIME_CLASS(CReplaceAppendDlg),
-        RUNTIME_CLASS(CExportAsDlg),   RUNTIME_CLASS(CProcessDoc),      RUNTIME_CLASS(CProcEditView),
-        RUNTIME_CLASS(CStudyVersionDoc), RUNTIME_CLASS(CPrintRangeDlg), RUNTIME_CLASS(CPageSetupDlg),
+        RUNTIME_CLASS(CExportAsDlg),   RUNTIME_CLASS(CPrintRangeDlg),   RUNTIME_CLASS(CPageSetupDlg),
+        RUNTIME_CLASS(CBrowseFileDlg), RUNTIME_CLASS(CStudyFolderDlg),  RUNTIME_CLASS(CSaveStudyAsDlg),
+        RUNTIME_CLASS(CNewStudyDlg),   RUNTIME_CLASS(CStudySetupDlg),   RUNTIME_CLASS(CProcessDoc),
+        RUNTIME_CLASS(CProcEditView),  RUNTIME_CLASS(CStudyVersionDoc),
     });
 }
 
