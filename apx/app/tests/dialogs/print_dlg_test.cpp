@@ -48,6 +48,7 @@ TEST_F(PrintDialogs, PagesGiveTheirRangeAndAllGivesNone) {
         fwtest::Click(&dlg, 1058);
         fwtest::Type(&dlg, 1152, "3");
         fwtest::Type(&dlg, 1153, "5");
+        EXPECT_FALSE(fwtest::SavePng(dlg, "print_pages").isEmpty());
         fwtest::Click(&dlg, IDOK);
     });
     CPrintRangeDlg pages(nullptr, IDD_PRINT_PAGES);
@@ -121,6 +122,7 @@ TEST_F(PrintDialogs, MetricMarginsShownTwiceWithoutChangeKeepTheirInches) {
         setup.GetDlgItemText(IDC_MARGIN_UNITS, unit);
         EXPECT_STREQ(unit, "(centimtrs)");
         firstShown = Margins(setup);
+        EXPECT_FALSE(fwtest::SavePng(setup, "page_setup").isEmpty());
         fwtest::Click(&setup, IDOK);
     });
     script.OnDialog([&](CDialog& setup) {

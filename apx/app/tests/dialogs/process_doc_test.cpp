@@ -42,6 +42,15 @@ protected:
         doc->SetPathName(path.c_str(), FALSE);
         return doc;
     }
+    // Starts the program and opens a log in a new folder, its process ending with `result`.
+    CStudyVersionDoc* StartWithLog(const char* name, int result) {
+        if (!app.Start()) return nullptr;
+        folder = app.Home().root / name;
+        fs::create_directories(folder);
+        CStudyVersionDoc* doc = NewLog(folder / "version.txt");
+        if (doc != nullptr) doc->SetProcess(new FakeConversion(result, &runs));
+        return doc;
+    }
     static CString FrameTitle(CDocument& doc) {
         POSITION pos = doc.GetFirstViewPosition();
         CString title;
@@ -51,16 +60,13 @@ protected:
 
     fwtest::Script script;
     apptest::AppDriver app;
+    fs::path folder;
+    int runs = 0;
 };
 
 TEST_F(StudyVersionLog, AFailedConversionEndsTheTitleInFailedAndWritesTheLog) {
-    ASSERT_TRUE(app.Start());
-    const fs::path folder = app.Home().root / "converted";
-    fs::create_directories(folder);
-    int runs = 0;
-    CStudyVersionDoc* doc = NewLog(folder / "version.txt");
+    CStudyVersionDoc* doc = StartWithLog("converted", 0);
     ASSERT_NE(doc, nullptr);
-    doc->SetProcess(new FakeConversion(0, &runs));
     EXPECT_EQ(doc->RunProcess(), 0);
     EXPECT_EQ(runs, 1);
     const std::string title = FrameTitle(*doc).str();
@@ -78,13 +84,8 @@ TEST_F(StudyVersionLog, AFailedConversionEndsTheTitleInFailedAndWritesTheLog) {
 }
 
 TEST_F(StudyVersionLog, ACompletedConversionSaysSoAndReloadShowsTheTextAgain) {
-    ASSERT_TRUE(app.Start());
-    const fs::path folder = app.Home().root / "done";
-    fs::create_directories(folder);
-    int runs = 0;
-    CStudyVersionDoc* doc = NewLog(folder / "version.txt");
+    CStudyVersionDoc* doc = StartWithLog("done", 1);
     ASSERT_NE(doc, nullptr);
-    doc->SetProcess(new FakeConversion(1, &runs));
     EXPECT_EQ(doc->RunProcess(), 1);
     const std::string title = FrameTitle(*doc).str();
     EXPECT_EQ(title.substr(title.size() - 12), " - Completed") << title;

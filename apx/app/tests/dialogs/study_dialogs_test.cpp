@@ -13,6 +13,7 @@
 #include "apx/app/testing/app_driver.h"
 #include "apx/res/ids.h"
 #include "platform/base/testing/temp_dir.h"
+#include "platform/qt/combobox.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/testing/fwtest.h"
@@ -166,6 +167,24 @@ TEST_F(StudyDialogs, OpenStudyWantsAStudyAndShowsWhetherTheFolderHoldsOne) {
     CStudyFolderDlg browse(CStudyFolderDlg::kOpenStudy, study.c_str());
     EXPECT_EQ(browse.DoModal(), IDCANCEL);
     EXPECT_TRUE(browse.GetChosenFolder().empty());
+}
+
+TEST_F(StudyDialogs, TheDirectoryBrowseChoosesTheCurrentFolder) {
+    ASSERT_TRUE(app.Start());
+    const fs::path start = Folder("browse");
+    const fs::path inner = Folder("browse/inner");
+    script.OnDialog([&](CDialog& dlg) {
+        EXPECT_STREQ(Title(dlg), "Directories");
+        EXPECT_FALSE(dlg.GetDlgItem(1120)->IsWindowVisible()) << "no file list";
+        EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(1137).GetCount(), 1) << "the root is the one drive";
+        auto& folders = dlg.GetDlgItemAs<CListBox>(1121);
+        fwtest::ClickRow(&dlg, 1121, folders.FindStringExact(-1, "inner"));
+        fwtest::Click(&dlg, IDOK);  // opens the selected folder
+        fwtest::Click(&dlg, IDOK);  // chooses it
+    });
+    CBrowseFileDlg dlg(IDD_DIRECTORIES, start.c_str());
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.GetChosenFolder(), inner.string() + "/");
 }
 
 TEST_F(StudyDialogs, SaveStudyAsProposesTheNameAndTellsWhatToSave) {
