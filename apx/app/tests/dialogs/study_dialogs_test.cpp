@@ -46,6 +46,7 @@ protected:
                 EXPECT_TRUE(dlg.IsDlgButtonChecked(IDC_ENGLISH_UNITS)) << "the units option is English";
                 fwtest::Click(&dlg, unitsButton);
                 EXPECT_TRUE(dlg.IsDlgButtonChecked(unitsButton));
+                EXPECT_FALSE(fwtest::SavePng(dlg, "new_study_units").isEmpty());
                 fwtest::Click(&dlg, IDOK);
             })
             .OnDialog([](CDialog& dlg) { fwtest::Click(&dlg, IDC_STUDY_SETUP_OK); });
@@ -121,6 +122,7 @@ TEST_F(StudyDialogs, TheNewStudyFolderIsCheckedBeforeTheStudyIsMade) {
     script.Answer(IDYES).OnDialog([&](CDialog& dlg) {
         fwtest::OpenFolder(dlg, parent.c_str());
         fwtest::Type(&dlg, IDC_STUDY_NAME, "made");
+        EXPECT_FALSE(fwtest::SavePng(dlg, "new_study_folder").isEmpty());
         fwtest::Click(&dlg, IDOK);
     });
     CStudyFolderDlg made(CStudyFolderDlg::kNewStudy, nullptr);
