@@ -1,6 +1,9 @@
 #include "apx/app/app_classes.h"
 
 #include "apx/app/dialogs/export_as_dlg.h"
+#include "apx/app/dialogs/folder_dlg.h"
+#include "apx/app/dialogs/print_dlg.h"
+#include "apx/app/dialogs/study_setup_dlg.h"
 #include "apx/app/doc_templates.h"
 #include "apx/app/documents/apx_doc.h"
 #include "apx/app/documents/buffered_doc.h"
@@ -9,6 +12,7 @@
 #include "apx/app/frame/child_frames.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/frame/message_dlg.h"
+#include "apx/app/process/process_doc.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/text_doc.h"
 #include "apx/app/views/apx_form_view.h"
@@ -24,7 +28,10 @@ void RegisterAppClasses() {
         RUNTIME_CLASS(CMessageTextDlg),   RUNTIME_CLASS(CYesToAllDlg),     RUNTIME_CLASS(CStudyDoc),
         RUNTIME_CLASS(CStandInDoc),       RUNTIME_CLASS(CBaseChildFrame),  RUNTIME_CLASS(CAPXMDIDocFrame),
         RUNTIME_CLASS(CAPXMDIFormFrame),  RUNTIME_CLASS(CAPXFormView),     RUNTIME_CLASS(CStandInForm),
-        RUNTIME_CLASS(CReplaceAppendDlg), RUNTIME_CLASS(CExportAsDlg),
+        RUNTIME_CLASS(CReplaceAppendDlg), RUNTIME_CLASS(CExportAsDlg),     RUNTIME_CLASS(CPrintRangeDlg),
+        RUNTIME_CLASS(CPageSetupDlg),     RUNTIME_CLASS(CBrowseFileDlg),   RUNTIME_CLASS(CStudyFolderDlg),
+        RUNTIME_CLASS(CSaveStudyAsDlg),   RUNTIME_CLASS(CNewStudyDlg),     RUNTIME_CLASS(CStudySetupDlg),
+        RUNTIME_CLASS(CProcessDoc),       RUNTIME_CLASS(CProcEditView),    RUNTIME_CLASS(CStudyVersionDoc),
     });
 }
 

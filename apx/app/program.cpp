@@ -13,14 +13,8 @@ namespace apx::app {
 namespace {
 
 // File > Export As of every table asks the Export As dialog.
-BOOL RunExportAsDialog(CStaticDoc& doc, unsigned formatMask, ExportRequest& out) {
-    CExportAsDlg dlg(&doc, static_cast<int>(formatMask), AfxGetMainWnd());
-    if (dlg.DoModal() != IDOK) return FALSE;
-    out.path = dlg.GetPathName();
-    out.format = dlg.GetExportFormat();
-    out.range = dlg.GetExportRange();
-    out.append = dlg.IsAppend();
-    return TRUE;
+BOOL AskExportAs(CStaticDoc& doc, unsigned formatMask, ExportRequest& out) {
+    return RunExportAsDialog(&doc, static_cast<int>(formatMask), out.path, out.format, out.range, out.append);
 }
 
 }  // namespace
@@ -33,7 +27,7 @@ void PrepareProgram() {
     // Last: a family registered above wins over its stand-in.
     RegisterStandInFamilies();
     RegisterStandInForms();
-    SetExportDialogRunner(RunExportAsDialog);
+    SetExportDialogRunner(AskExportAs);
 }
 
 }  // namespace apx::app

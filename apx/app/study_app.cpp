@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "apx/app/dialogs/export_as_dlg.h"
+#include "apx/app/dialogs/print_dlg.h"
 #include "apx/app/doc_templates.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/program_folders.h"
@@ -249,11 +250,13 @@ int CStudyApp::RegisterDocTemplates() {
 void CStudyApp::LoadCommonDialogSettings() {
     if (!m_pProfileMgr) return;
     apx::app::ExportSettings::Remembered().Load(*m_pProfileMgr);
+    apx::app::PrintMargins::Remembered().Load(*m_pProfileMgr);
 }
 
 void CStudyApp::SaveCommonDialogSettings() {
     if (!m_pProfileMgr) return;
     apx::app::ExportSettings::Remembered().Save(*m_pProfileMgr);
+    apx::app::PrintMargins::Remembered().Save(*m_pProfileMgr);
 }
 
 // ---- Steps whose subsystems are not built yet. Each is called where start-up calls it

@@ -66,6 +66,7 @@ enum : int {
     EN_SETFOCUS = 0x0100,
     EN_KILLFOCUS = 0x0200,
     EN_CHANGE = 0x0300,
+    EN_MAXTEXT = 0x0501,  // typing or pasting was cut at the text limit
 };
 
 // Error returns of list and combo boxes; calls out of range return these, never assert.

@@ -2,8 +2,10 @@
 #include "platform/qt/controls.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/filedlg.h"
+#include "platform/qt/fontdlg.h"
 #include "platform/qt/frame.h"
 #include "platform/qt/listbox.h"
+#include "platform/qt/printdlg.h"
 #include "platform/qt/winapp.h"
 
 void AfxRegisterFrameworkClasses() {
@@ -14,6 +16,7 @@ void AfxRegisterFrameworkClasses() {
         RUNTIME_CLASS(CDialog),      RUNTIME_CLASS(CFileDialog),       RUNTIME_CLASS(CDocument),
         RUNTIME_CLASS(CDocTemplate), RUNTIME_CLASS(CMultiDocTemplate), RUNTIME_CLASS(CView),
         RUNTIME_CLASS(CFormView),    RUNTIME_CLASS(CFrameWnd),         RUNTIME_CLASS(CMDIFrameWnd),
-        RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CFolderDialog),
+        RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CFolderDialog),     RUNTIME_CLASS(CFontDialog),
+        RUNTIME_CLASS(CPrintDialog), RUNTIME_CLASS(CPrinterChoiceDlg),
     });
 }

@@ -73,7 +73,10 @@ protected:
     void keyPressEvent(QKeyEvent* e) override {
         const bool adds = !e->text().isEmpty() && e->key() != Qt::Key_Backspace &&
                           e->key() != Qt::Key_Delete && !textCursor().hasSelection();
-        if (limit > 0 && adds && toPlainText().size() >= limit) return;
+        if (limit > 0 && adds && toPlainText().size() >= limit) {
+            notify(this, EN_MAXTEXT);
+            return;
+        }
         QPlainTextEdit::keyPressEvent(e);
     }
     void insertFromMimeData(const QMimeData* source) override {
@@ -81,6 +84,7 @@ protected:
         const int room = limit - static_cast<int>(toPlainText().size()) +
                          static_cast<int>(textCursor().selectedText().size());
         if (room > 0) insertPlainText(source->text().left(room));
+        if (room < source->text().size()) notify(this, EN_MAXTEXT);
     }
 };
 

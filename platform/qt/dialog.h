@@ -26,7 +26,8 @@ public:
     virtual void OnCancel() { EndDialog(IDCANCEL); }
     // Ends a modal loop with `result`; a modeless dialog is only hidden.
     void EndDialog(int result);
-    BOOL IsModalRunning() const { return m_inModal; }
+    // TRUE while a modal loop runs and EndDialog has not been called.
+    BOOL IsModalRunning() const { return m_inModal && !m_ended; }
     UINT GetTemplateId() const { return m_idTemplate; }
 
     // Runs after OnInitDialog of every modal dialog, the window shown; a hook that does

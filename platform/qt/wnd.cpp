@@ -321,6 +321,11 @@ void AfxPostWindowMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     QCoreApplication::postEvent(dispatcher(), new PostedMessageEvent(hWnd, message, wParam, lParam));
 }
 
+BOOL MessageBeep(UINT /*type*/) {
+    QApplication::beep();
+    return TRUE;
+}
+
 BOOL CWnd::UpdateData(BOOL saveAndValidate) {
     CDataExchange dx(this, saveAndValidate);
     try {

@@ -157,6 +157,8 @@ void AfxDispatch(F&& handler) {
 }
 
 // The handle of a window message being posted and the entry point of the posted queue.
+// The warning sound of a refused input.
+BOOL MessageBeep(UINT type);
 void AfxPostWindowMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Framework use: ends every timer of a window whose handle goes.

@@ -201,3 +201,13 @@ int CExportAsDlg::GetExportFormat() const {
     const int format = m_fileType == kFileAllFiles ? kFileFixedText : m_fileType;
     return format | (m_bLatLongsOffered && m_latLongs != 0 ? kFormatLatLongs : 0);
 }
+
+BOOL apx::app::RunExportAsDialog(CDocument* doc, int formatMask, CString& path, int& format, int& range, BOOL& append) {
+    CExportAsDlg dlg(doc, formatMask);
+    if (dlg.DoModal() != IDOK) return FALSE;
+    path = dlg.GetPathName();
+    format = dlg.GetExportFormat();
+    range = dlg.GetExportRange();
+    append = dlg.IsAppend();
+    return TRUE;
+}

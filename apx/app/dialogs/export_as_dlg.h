@@ -66,3 +66,11 @@ private:
     int m_latLongs = 0;
     BOOL m_bAppend = FALSE;
 };
+
+namespace apx::app {
+
+// Runs Export As for `doc`: TRUE, with the path, the format (0x80 for latitudes and
+// longitudes), the range and the append choice, when it was left with OK.
+BOOL RunExportAsDialog(CDocument* doc, int formatMask, CString& path, int& format, int& range, BOOL& append);
+
+}  // namespace apx::app

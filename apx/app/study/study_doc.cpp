@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "apx/app/dialogs/study_setup_dlg.h"
 #include "apx/app/doc_lists.h"
 #include "apx/app/doc_templates.h"
 #include "apx/app/documents/static_doc.h"
@@ -237,17 +238,53 @@ void CStudyDoc::OnCloseDocument() {
 
 void CStudyDoc::SetupStudy(BOOL newStudy) {
     if (newStudy) {
-        m_header.units = IsMetricUnitsOption() ? 1 : 0;
+        CNewStudyDlg units;
+        units.m_units = IsMetricUnitsOption() ? 1 : 0;
+        units.DoModal();
+        m_header.units = units.m_units;
         SetModifiedFlag(TRUE);
     }
-    // The New Study and Study Setup dialogs come with the study setup dialogs; until then
-    // the header is taken as it stands, as after OK.
-    StudyHeader edited = m_header;
-    m_header.CopyFromSetup(edited);
+    CStudySetupDlg setup(this);
+    if (setup.DoModal() != IDOK) return;
+    m_header.CopyFromSetup(setup.m_header);
     SetModifiedFlag(TRUE);
     if (m_header.needsSaving) {
         if (OnSaveDocument(m_strPathName)) m_header.needsSaving = 0;
     }
+}
+
+namespace {
+
+CStudyDoc::AirportSelection& airportSelection() {
+    static CStudyDoc::AirportSelection selection;
+    return selection;
+}
+
+}  // namespace
+
+void CStudyDoc::SetAirportSelection(AirportSelection selection) { airportSelection() = std::move(selection); }
+
+BOOL CStudyDoc::CanSelectStandardAirport() { return airportSelection() ? TRUE : FALSE; }
+
+void CStudyDoc::SelectStandardAirport() {
+    if (airportSelection()) airportSelection()(*this);
+}
+
+BOOL CStudyDoc::IsGraphicsWindowOpen() {
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr) return FALSE;
+    for (POSITION t = app->GetFirstDocTemplatePosition(); t != nullptr;) {
+        CDocTemplate* tpl = app->GetNextDocTemplate(t);
+        for (POSITION d = tpl->GetFirstDocPosition(); d != nullptr;) {
+            CDocument* doc = tpl->GetNextDoc(d);
+            for (POSITION v = doc->GetFirstViewPosition(); v != nullptr;) {
+                const CView* view = doc->GetNextView(v);
+                for (const CRuntimeClass* c = view->GetRuntimeClass(); c != nullptr; c = c->m_pBaseClass)
+                    if (std::string(c->m_lpszClassName) == "CTrackView") return TRUE;
+            }
+        }
+    }
+    return FALSE;
 }
 
 // ---- Aircraft lists

@@ -3,6 +3,7 @@
 // and the study's four aircraft lists, and reads and writes the two files that make a
 // folder a study: study.apx and study.csv. It holds no table; every table of the study is
 // its own table document.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,20 @@ public:
     void OnCloseDocument() override;
     void DeleteContents() override;
 
-    // The Setup > Study sequence; a new study takes the units option. The setup dialogs
-    // are not built yet: the header keeps what it has and is saved when it must be.
+    // The Setup > Study sequence: for a new study the New Study dialog (preselected from
+    // the units option), then Study Setup on a copy of the header, which the study takes
+    // after OK, saving at once when it must.
     void SetupStudy(BOOL newStudy);
+
+    // View Airports: a system airport chosen for the study sets its airport, origin and
+    // elevation and brings its runways. The airport layout installs the selection; without
+    // one there is nothing to choose from.
+    using AirportSelection = std::function<void(CStudyDoc& study)>;
+    static void SetAirportSelection(AirportSelection selection);
+    static BOOL CanSelectStandardAirport();
+    void SelectStandardAirport();
+    // Whether the input graphics window (a view of class CTrackView) is open.
+    static BOOL IsGraphicsWindowOpen();
 
     // List 1 to 4 (study_settings.h): identifiers blank padded to 12 characters.
     void AddAircraft(const char* identifier, int list);

@@ -2,6 +2,7 @@
 // recent studies or the command line), saved, autosaved and closed again.
 #include <filesystem>
 
+#include "apx/app/dialogs/folder_dlg.h"
 #include "apx/app/doc_lists.h"
 #include "apx/app/doc_templates.h"
 #include "apx/app/documents/static_doc.h"

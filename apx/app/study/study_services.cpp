@@ -9,7 +9,6 @@
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/text/safe_file.h"
 #include "apx/res/ids.h"
-#include "platform/qt/filedlg.h"
 
 namespace apx::app {
 
@@ -51,11 +50,6 @@ bool TableHoldsFirstField(const std::string& path, const std::string& key) {
     }
     std::fclose(file);
     return found;
-}
-
-std::string ChooseStudyFolder(bool newStudy, const std::string& startFolder, CWnd* owner) {
-    CFolderDialog dlg(newStudy ? "New Study" : "Open Study", startFolder.c_str(), owner);
-    return dlg.DoModal() == IDOK ? dlg.GetFolderPath().str() : std::string();
 }
 
 }  // namespace apx::app

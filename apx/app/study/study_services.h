@@ -1,6 +1,6 @@
 #pragma once
-// Services beside the study document: the system-data document of an aircraft list, a key
-// looked for in one of the study's own tables, and the folder choice of New and Open Study.
+// Services beside the study document: the system-data document of an aircraft list and a key
+// looked for in one of the study's own tables.
 #include <string>
 
 class CStaticDoc;
@@ -20,9 +20,5 @@ CStaticDoc* OpenSystemAircraftDoc(int list, int& opened);
 // Whether the table file at `path` holds a record whose first field, without its trailing
 // blanks, is `key` (a missing or unreadable table holds none).
 bool TableHoldsFirstField(const std::string& path, const std::string& key);
-
-// The folder of a new or an existing study, chosen in a plain folder dialog that starts in
-// `startFolder`; empty when cancelled.
-std::string ChooseStudyFolder(bool newStudy, const std::string& startFolder, CWnd* owner);
 
 }  // namespace apx::app

@@ -156,9 +156,14 @@ TEST_F(ExportAs, AnExistingFileIsReplacedOrAppendedAndCancelReturnsToTheFileDial
     EXPECT_EQ(questions, (std::vector<std::string>{question, question}));
 
     script.OnDialog([&](CDialog& dlg) { fwtest::ChooseFile(dlg, "cases.txt"); }).OnDialog(answer(IDC_REPLACE));
-    CExportAsDlg replace(doc, 4);
-    ASSERT_EQ(replace.DoModal(), IDOK);
-    EXPECT_FALSE(replace.IsAppend());
+    CString path;
+    int format = -1, range = -1;
+    BOOL appendChosen = TRUE;
+    ASSERT_TRUE(apx::app::RunExportAsDialog(doc, 4, path, format, range, appendChosen));
+    EXPECT_EQ(path.str(), existing);
+    EXPECT_EQ(format, 1);
+    EXPECT_EQ(range, apx::app::kRangeAll);
+    EXPECT_FALSE(appendChosen);
     EXPECT_EQ(apx::testing::readFile(existing), "old\n") << "the dialog writes nothing";
 }
 

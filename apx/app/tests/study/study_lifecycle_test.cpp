@@ -1,5 +1,5 @@
 // The study lifecycle in the program: a study opened with its menus, title, tables and
-// registered files; New Study and Open Study through the folder choice; the recent
+// registered files; New Study and Open Study through the study folder dialog; the recent
 // studies; saving, autosaving and closing, also into a folder that cannot be written.
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -19,6 +19,7 @@
 #include "apx/core/values/apx_map.h"
 #include "apx/res/ids.h"
 #include "platform/base/testing/temp_dir.h"
+#include "platform/qt/dialog.h"
 #include "platform/qt/testing/fwtest.h"
 
 namespace fs = std::filesystem;
@@ -70,9 +71,18 @@ protected:
         Frame().GetWindowText(title);
         return title;
     }
-    // Answers the next folder choice with `folder`.
+    // Answers the next folder choice with `folder`; a refused folder cancels the dialog.
     void ChooseFolder(const fs::path& folder) {
-        script.OnDialog([folder](CDialog& dlg) { fwtest::ChooseFile(dlg, folder.c_str()); });
+        script.OnDialog([folder](CDialog& dlg) {
+            fwtest::ChooseFolder(dlg, folder.c_str());
+            if (dlg.IsModalRunning()) fwtest::PressEscape(dlg);
+        });
+    }
+    // Answers New Study's units and Study Setup with their defaults.
+    void AcceptStudySetup() {
+        script.OnDialog([](CDialog& dlg) { fwtest::Click(&dlg, IDOK); }).OnDialog([](CDialog& dlg) {
+            fwtest::Click(&dlg, IDC_STUDY_SETUP_OK);
+        });
     }
     bool Registered(const fs::path& path) { return app.App().GetDocumentLists().FindEntry(path.string()) != nullptr; }
 
@@ -200,6 +210,8 @@ TEST_F(StudyLifecycle, NewStudyMakesTheFolderAStudyWithItsDefaults) {
     const fs::path folder = app.Home().root / "fresh";
     fs::create_directories(folder);
     ChooseFolder(folder);
+    AcceptStudySetup();
+    script.Answer(IDYES);
     ASSERT_TRUE(fwtest::SendCommand(ID_FILE_NEW_STUDY));
     CStudyDoc* doc = app.App().GetOpenStudy();
     ASSERT_NE(doc, nullptr);
@@ -214,13 +226,17 @@ TEST_F(StudyLifecycle, NewStudyMakesTheFolderAStudyWithItsDefaults) {
     EXPECT_EQ(csv.substr(0, 19), "CIVIL_AIRCRAFT, 0\r\n");
     EXPECT_NE(csv.find("\r\nTERRAIN_DIR, \r\n"), std::string::npos) << "no study was open when its header was made";
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(script.Texts());
+    EXPECT_EQ(script.Texts(), (std::vector<std::string>{"New Study|Do you want to create a new study in " + folder.string() + "?"}));
 
     // A second New Study there is refused: the folder holds a study.
-    ChooseFolder(folder);
+    script.OnDialog([&folder](CDialog& dlg) {
+        fwtest::ChooseFolder(dlg, folder.c_str());
+        EXPECT_TRUE(dlg.IsModalRunning());
+        fwtest::PressEscape(dlg);
+    });
     fwtest::SendCommand(ID_FILE_NEW_STUDY);
-    EXPECT_EQ(script.Texts(), (std::vector<std::string>{"Could not start conversion processing|The file already exists (" +
-                                                 (folder / "study.apx").string() + ")"}));
+    EXPECT_EQ(script.Texts().back(), "Could not start conversion processing|The file already exists (" +
+                                         (folder / "study.apx").string() + ")");
     EXPECT_EQ(app.App().GetOpenStudy(), doc) << "the open study stays";
 }
 
@@ -237,7 +253,7 @@ TEST_F(StudyLifecycle, OpenStudyReportsFoldersThatAreNoStudies) {
         {"v600 header only", [](const fs::path& f) { std::ofstream(f / "study.apx") << std::string("\x58\x02", 2); },
          "File error|This study was made by APX 6 and must be converted before it can be opened. Nothing was changed."},
         {"settings only", [](const fs::path& f) { std::ofstream(f / "study.csv") << "ACFT_MENU_TYPE, CIVIL\r\n"; },
-         "File error|Could not open file (%F/study.apx)"},
+         "Could not start conversion processing|The file does not exist (%F/study.apx)"},
         {"empty header", [](const fs::path& f) { std::ofstream(f / "study.apx"); },
          "File error|Could not open file (%F/study.apx)"},
     };

@@ -1,0 +1,173 @@
+#include "apx/app/dialogs/print_dlg.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "apx/app/frame/message_dlg.h"
+#include "apx/app/profile_mgr.h"
+#include "apx/app/study/study_doc.h"
+#include "apx/res/ids.h"
+#include "platform/base/string_source.h"
+#include "platform/qt/ddx.h"
+#include "platform/qt/fontdlg.h"
+
+namespace apx::app {
+
+namespace {
+
+constexpr int kPrintSection = 2;
+
+}  // namespace
+
+constexpr float kCentimetresPerInch = 2.54f;
+constexpr float kInchesPerCentimetre = 0.39370078f;
+
+void PrintMargins::Load(const CProfileMgr& profile) {
+    CString section, text;
+    profile.GetSectionName(section, kPrintSection);
+    if (!profile.GetAppKeyString(section, apx::platform::loadString(IDS_MARGINS_KEY).c_str(), text)) return;
+    float* const values[] = {&left, &top, &right, &bottom};
+    for (int i = 0; i < 4; ++i) {
+        CString part;
+        if (!CProfileMgr::ExtractSubString(part, text, i)) break;
+        const float value = static_cast<float>(std::atof(part));
+        if (value > 0.0f) *values[i] = value;
+    }
+}
+
+void PrintMargins::Save(CProfileMgr& profile) const {
+    CString section;
+    profile.GetSectionName(section, kPrintSection);
+    char text[80];
+    std::snprintf(text, sizeof text, "%.3g,%.3g,%.3g,%.3g", static_cast<double>(left), static_cast<double>(top),
+                  static_cast<double>(right), static_cast<double>(bottom));
+    profile.WriteAppKeyString(section, apx::platform::loadString(IDS_MARGINS_KEY).c_str(), text);
+}
+
+PrintMargins& PrintMargins::Remembered() {
+    static PrintMargins margins;
+    return margins;
+}
+
+}  // namespace apx::app
+
+namespace {
+
+// a * b / c rounded half away from zero, as the device conversions have always done it.
+int MulDiv(int a, int b, int c) {
+    if (c == 0) return -1;
+    return static_cast<int>(std::lround(static_cast<double>(a) * b / c));
+}
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CPrintRangeDlg, CPrintDialog)
+IMPLEMENT_DYNAMIC(CPageSetupDlg, CDialog)
+
+BEGIN_MESSAGE_MAP(CPrintRangeDlg, CPrintDialog)
+ON_BN_CLICKED(ID_VIEW_FONTS, OnFonts)
+ON_BN_CLICKED(IDC_PRINT_MARGINS, OnMargins)
+END_MESSAGE_MAP()
+
+CPrintRangeDlg::CPrintRangeDlg(CWnd* parent, UINT templateId)
+    : CPrintDialog(FALSE, PD_PAGENUMS | PD_USEDEVMODECOPIES | PD_ENABLEPRINTTEMPLATE, parent) {
+    m_pd.lpPrintTemplateName = templateId;
+}
+
+intptr_t CPrintRangeDlg::DoModal() {
+    m_pd.nMinPage = 1;
+    m_pd.nMaxPage = 100;
+    m_pd.nFromPage = 1;
+    m_pd.nToPage = 1;
+    return CPrintDialog::DoModal();
+}
+
+BOOL CPrintRangeDlg::OnInitDialog() {
+    CPrintDialog::OnInitDialog();
+    CenterDialog(*this);
+    CheckRadioButton(IDC_PRINT_ALL, IDC_PRINT_PAGES, IDC_PRINT_ALL);
+    return TRUE;
+}
+
+void CPrintRangeDlg::OnOK() {
+    CPrintDialog::OnOK();
+    if (!PrintRange()) return;
+    BOOL read = FALSE;
+    const UINT first = GetDlgItemInt(IDC_PRINT_FROM, &read, FALSE);
+    if (!read) return;
+    const UINT last = GetDlgItemInt(IDC_PRINT_TO, &read, FALSE);
+    m_firstPage = read ? static_cast<int>(first) : 0;
+    if (read) m_lastPage = static_cast<int>(last);
+}
+
+BOOL CPrintRangeDlg::GetPageRange(int& first, int& last) const {
+    if (!PrintRange()) {
+        first = last = 0;
+        return FALSE;
+    }
+    first = m_firstPage;
+    last = m_lastPage;
+    return TRUE;
+}
+
+// The font dialog works on the screen's scale: the font goes there and back.
+void CPrintRangeDlg::OnFonts() {
+    int printerX = 0;
+    int printerY = 0;
+    if (GetParent() == nullptr || !GetPrinterResolution(printerX, printerY)) return;
+    const int screenX = AfxScreenPixelsPerInch(false);
+    const int screenY = AfxScreenPixelsPerInch(true);
+    LOGFONT font = m_printFont;
+    font.lfHeight = MulDiv(font.lfHeight, screenY, printerY);
+    font.lfWidth = MulDiv(font.lfWidth, screenX, printerX);
+    CFontDialog dlg(&font, CF_PRINTERFONTS | CF_SHOWHELP | CF_INITTOLOGFONTSTRUCT | CF_FORCEFONTEXIST, this);
+    m_bFontsChanged = dlg.DoModal() == IDOK ? TRUE : FALSE;
+    if (!m_bFontsChanged) return;
+    font = dlg.m_lf;
+    font.lfHeight = MulDiv(font.lfHeight, printerY, screenY);
+    font.lfWidth = MulDiv(font.lfWidth, printerX, screenX);
+    m_printFont = font;
+}
+
+void CPrintRangeDlg::OnMargins() {
+    CPageSetupDlg dlg(m_margins, m_bMarginsChanged, this);
+    dlg.DoModal();
+}
+
+CPageSetupDlg::CPageSetupDlg(apx::app::PrintMargins& margins, BOOL& marginsChanged, CWnd* parent)
+    : CDialog(IDD_PAGE_SETUP, parent), m_target(margins), m_bChanged(marginsChanged),
+      m_metric(CStudyDoc::IsMetricUnitsOption() != FALSE) {}
+
+BOOL CPageSetupDlg::OnInitDialog() {
+    const float scale = m_metric ? apx::app::kCentimetresPerInch : 1.0f;
+    m_shown = {m_target.left * scale, m_target.top * scale, m_target.right * scale, m_target.bottom * scale};
+    if (m_metric) SetDlgItemText(IDC_MARGIN_UNITS, "(centimtrs)");
+    CenterDialog(*this);
+    return CDialog::OnInitDialog();
+}
+
+void CPageSetupDlg::DoDataExchange(CDataExchange* dx) {
+    const float sides = m_metric ? 7.62f : 3.0f;
+    const float ends = m_metric ? 10.16f : 4.0f;
+    DDX_Text(dx, IDC_MARGIN_TOP, m_shown.top);
+    DDV_MinMaxFloat(dx, m_shown.top, 0.0f, ends);
+    DDX_Text(dx, IDC_MARGIN_BOTTOM, m_shown.bottom);
+    DDV_MinMaxFloat(dx, m_shown.bottom, 0.0f, ends);
+    DDX_Text(dx, IDC_MARGIN_LEFT, m_shown.left);
+    DDV_MinMaxFloat(dx, m_shown.left, 0.0f, sides);
+    DDX_Text(dx, IDC_MARGIN_RIGHT, m_shown.right);
+    DDV_MinMaxFloat(dx, m_shown.right, 0.0f, sides);
+}
+
+void CPageSetupDlg::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    const float scale = m_metric ? apx::app::kInchesPerCentimetre : 1.0f;
+    m_target = {m_shown.left * scale, m_shown.top * scale, m_shown.right * scale, m_shown.bottom * scale};
+    m_bChanged = TRUE;
+    EndDialog(IDOK);
+}
+
+void CPageSetupDlg::OnCancel() {
+    m_bChanged = FALSE;
+    CDialog::OnCancel();
+}

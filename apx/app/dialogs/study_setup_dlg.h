@@ -1,0 +1,48 @@
+#pragma once
+// The dialogs of the study header, run by CStudyDoc::SetupStudy.
+// - CNewStudyDlg (template 154): the unit system of a new study (0 English, 1 metric).
+// - CStudySetupDlg (template 103): description, airport, origin and elevation edited on a
+//   copy of the study's header; OK only when every text passes its check and the origin can
+//   be a study centre. View Airports takes the airport, origin and elevation of a system
+//   airport chosen for the study.
+#include "apx/app/study/study_header.h"
+#include "platform/qt/dialog.h"
+
+class CStudyDoc;
+
+class CNewStudyDlg : public CDialog {
+    DECLARE_DYNAMIC(CNewStudyDlg)
+public:
+    explicit CNewStudyDlg(CWnd* parent = nullptr);
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    int m_units = 0;
+};
+
+class CStudySetupDlg : public CDialog {
+    DECLARE_DYNAMIC(CStudySetupDlg)
+public:
+    explicit CStudySetupDlg(CStudyDoc* doc, CWnd* parent = nullptr);
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+
+    // The edited copy of the header; the study takes it after OK.
+    StudyHeader m_header;
+
+protected:
+    void OnOK() override;
+    void OnSetupOK();
+    void OnDescriptionMaxText();
+    void OnAirportChange();
+    void OnViewAirports();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void ShowHeader(CDataExchange* dx);
+    void ReadHeader(CDataExchange* dx);
+    void ReadOrigin(CDataExchange* dx);
+
+    CStudyDoc* m_pDoc;
+};
