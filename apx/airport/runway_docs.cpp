@@ -105,7 +105,8 @@ BOOL CRwyDoc::ReadTableHeader(apx::core::DbfStream& stream) {
                                          DbfFieldCheck::Plain('C', 4), DbfFieldCheck::Int(apx::core::IntFormat4)};
     // The type letter's field is taken as it is.
     const auto* fifth = stream.GetHeader().GetField(5);
-    if (fifth != nullptr) fields.push_back(DbfFieldCheck::Plain(fifth->GetType(), fifth->GetWidth(), fifth->GetDecimals()));
+    fields.push_back(fifth != nullptr ? DbfFieldCheck::Plain(fifth->GetType(), fifth->GetWidth(), fifth->GetDecimals())
+                                      : DbfFieldCheck::Plain('C', 1));
     return CheckLayout(*this, stream, read, fields);
 }
 

@@ -199,7 +199,7 @@ TEST_F(RunwayDocs, ARunwayTableOfAnotherFieldCountIsRefused) {
     spec.fields = {{"RWY1", 'C', 8}, {"RWY2", 'C', 8}, {"AIRPORT", 'C', 4}, {"WIDTH", 'N', 3}};
     apx::core::testing::WriteFile(Study("runway.dbf"), apx::core::testing::MakeTable(spec));
     EXPECT_EQ(Runways(), nullptr);
-    EXPECT_TRUE(SawMessage("Incorrect file format for this database."));
+    EXPECT_TRUE(SawMessage("Incorrect file format for this database.")) << ::testing::PrintToString(script.Texts());
 }
 
 }  // namespace

@@ -172,7 +172,8 @@ TEST(RunwayRecord, AVersion600RowThatCannotBeReadGivesNoRunway) {
     spec.fields = {{"RWY1", 'C', 8}, {"RWY2", 'C', 8}, {"APRT", 'C', 4}, {"WIDTH", 'N', 3}};
     spec.records = {std::string(" ") + "04      " + "22      " + "XDMO" + "100"};
     TableFile table("runway600short.dbf", spec);
-    fwtest::Script script;  // answers the read error
+    fwtest::Script script;  // declines to try the read again
+    script.Answer(IDNO);
     CTRunway runway(kUser, false);
     ASSERT_TRUE(runway.ReadVersion(&table.stream, 600));
     EXPECT_FALSE(runway.ReadVersion(&table.stream, 600));  // past the last row
@@ -306,7 +307,7 @@ TEST(RwyEndRecord, WritesLatitudeAndLongitudeToAnExportedTable) {
     table.stream.GetFieldString(4, field);
     EXPECT_STREQ(field, "   0.0");
 
-    end.x = "998.0";  // beyond the map: the origin
+    end.x = "1200.0";  // beyond the map: the origin
     end.Write(&table.stream);
     table.stream.GetFieldString(3, field);
     EXPECT_STREQ(field, " 10.000000");
