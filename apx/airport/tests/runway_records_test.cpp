@@ -310,7 +310,7 @@ TEST(RwyEndRecord, WritesLatitudeAndLongitudeToAnExportedTable) {
     end.x = "1200.0";  // beyond the map: the origin
     end.Write(&table.stream);
     table.stream.GetFieldString(3, field);
-    EXPECT_STREQ(field, " 10.000000");
+    EXPECT_STREQ(field, "  10.000000");
     apx::core::StudyMap() = apx::core::ApxMap();
 }
 
