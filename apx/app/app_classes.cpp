@@ -1,21 +1,30 @@
 #include "apx/app/app_classes.h"
 
+#include "apx/app/dialogs/export_as_dlg.h"
 #include "apx/app/doc_templates.h"
 #include "apx/app/documents/apx_doc.h"
+#include "apx/app/documents/buffered_doc.h"
+#include "apx/app/documents/stand_in_doc.h"
 #include "apx/app/documents/static_doc.h"
+#include "apx/app/frame/child_frames.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/frame/message_dlg.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/text_doc.h"
+#include "apx/app/views/apx_form_view.h"
+#include "apx/app/views/stand_in_form.h"
 
 namespace apx::app {
 
 void RegisterAppClasses() {
     AfxRegisterClasses({
-        RUNTIME_CLASS(CStaticDoc),     RUNTIME_CLASS(CAPXDoc),          RUNTIME_CLASS(CMultiDocTemplateEx),
-        RUNTIME_CLASS(CMDTName),       RUNTIME_CLASS(CMDTNoView),       RUNTIME_CLASS(CMainFrame),
-        RUNTIME_CLASS(CTextDoc),       RUNTIME_CLASS(CEditViewRO),      RUNTIME_CLASS(CMessageTextDlg),
-        RUNTIME_CLASS(CYesToAllDlg),   RUNTIME_CLASS(CStudyDoc),
+        RUNTIME_CLASS(CStaticDoc),        RUNTIME_CLASS(CAPXDoc),          RUNTIME_CLASS(CStaticBufferedDoc),
+        RUNTIME_CLASS(CMultiDocTemplateEx), RUNTIME_CLASS(CMDTName),       RUNTIME_CLASS(CMDTNoView),
+        RUNTIME_CLASS(CMainFrame),        RUNTIME_CLASS(CTextDoc),         RUNTIME_CLASS(CEditViewRO),
+        RUNTIME_CLASS(CMessageTextDlg),   RUNTIME_CLASS(CYesToAllDlg),     RUNTIME_CLASS(CStudyDoc),
+        RUNTIME_CLASS(CStandInDoc),       RUNTIME_CLASS(CBaseChildFrame),  RUNTIME_CLASS(CAPXMDIDocFrame),
+        RUNTIME_CLASS(CAPXMDIFormFrame),  RUNTIME_CLASS(CAPXFormView),     RUNTIME_CLASS(CStandInForm),
+        RUNTIME_CLASS(CReplaceAppendDlg), RUNTIME_CLASS(CExportAsDlg),
     });
 }
 

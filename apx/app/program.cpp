@@ -2,11 +2,28 @@
 
 #include "apx/airport/runway_docs.h"
 #include "apx/app/app_classes.h"
+#include "apx/app/dialogs/export_as_dlg.h"
 #include "apx/app/documents/stand_in_doc.h"
+#include "apx/app/views/stand_in_form.h"
 #include "apx/res/resources.h"
 #include "platform/qt/winapp.h"
 
 namespace apx::app {
+
+namespace {
+
+// File > Export As of every table asks the Export As dialog.
+BOOL RunExportAsDialog(CStaticDoc& doc, unsigned formatMask, ExportRequest& out) {
+    CExportAsDlg dlg(&doc, static_cast<int>(formatMask), AfxGetMainWnd());
+    if (dlg.DoModal() != IDOK) return FALSE;
+    out.path = dlg.GetPathName();
+    out.format = dlg.GetExportFormat();
+    out.range = dlg.GetExportRange();
+    out.append = dlg.IsAppend();
+    return TRUE;
+}
+
+}  // namespace
 
 void PrepareProgram() {
     res::InstallResources();
@@ -15,6 +32,8 @@ void PrepareProgram() {
     airport::RegisterAirportClasses();
     // Last: a family registered above wins over its stand-in.
     RegisterStandInFamilies();
+    RegisterStandInForms();
+    SetExportDialogRunner(RunExportAsDialog);
 }
 
 }  // namespace apx::app

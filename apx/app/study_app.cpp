@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "apx/app/dialogs/export_as_dlg.h"
 #include "apx/app/doc_templates.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/program_folders.h"
@@ -13,6 +14,8 @@
 #include "apx/core/text/error_report.h"
 #include "apx/app/system_archive.h"
 #include "apx/app/system_checks.h"
+#include "apx/app/views/apx_form_view.h"
+#include "apx/app/views/record_clipboard.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/text/path_name.h"
 #include "apx/core/text/restricted_string.h"
@@ -91,6 +94,7 @@ BOOL CStudyApp::InitInstance() {
     if (const int error = RegisterDocTemplates(); error != 0) return showStartupError(error);
     if (!apx::app::CheckSystemFiles(TRUE, m_strProgramFolder)) return FALSE;
     ResetRecordClipboard();
+    LoadCommonDialogSettings();
     if (!LoadViewFontsAndOptions()) return FALSE;
     OpenStartupStudy();
     m_exitStatus = 0;
@@ -193,6 +197,7 @@ void CStudyApp::OpenStartupStudy() {
 
 int CStudyApp::ExitInstance() {
     if (m_pProfileMgr) {
+        SaveCommonDialogSettings();
         SaveViewFontsAndOptions();
         for (int i = 0; i < apx::app::RecentStudyList::kCount; ++i)
             m_pProfileMgr->WriteAppKeyString(m_strRecentSection, std::to_string(i + 1).c_str(),
@@ -200,6 +205,7 @@ int CStudyApp::ExitInstance() {
     }
     SetBackupTimer(0);
     SaveProfileSettings();
+    apx::app::RecordClipboard::Get().Clear();
     apx::core::CStringEx::SetBlockCache(false);
     m_instance.reset();
     return 1;
@@ -239,13 +245,25 @@ int CStudyApp::RegisterDocTemplates() {
     return apx::app::RegisterDocTemplates(*this, m_pDocLists->Relations(), menus, &m_processLogTemplates);
 }
 
+// The choices the common dialogs remember between runs.
+void CStudyApp::LoadCommonDialogSettings() {
+    if (!m_pProfileMgr) return;
+    apx::app::ExportSettings::Remembered().Load(*m_pProfileMgr);
+}
+
+void CStudyApp::SaveCommonDialogSettings() {
+    if (!m_pProfileMgr) return;
+    apx::app::ExportSettings::Remembered().Save(*m_pProfileMgr);
+}
+
 // ---- Steps whose subsystems are not built yet. Each is called where start-up calls it
 // ---- and does only what is safe without its subsystem.
 
-// STUB: the record clipboard comes with the form views.
-void CStudyApp::ResetRecordClipboard() {}
+void CStudyApp::ResetRecordClipboard() { apx::app::RecordClipboard::Get().SetClass(nullptr); }
 
-// STUB: row-view font, print font and margins, text-view fonts and the confirmation
-// options come with their views.
-BOOL CStudyApp::LoadViewFontsAndOptions() { return TRUE; }
-void CStudyApp::SaveViewFontsAndOptions() {}
+// STUB: row-view font, print font and margins and text-view fonts come with their views.
+BOOL CStudyApp::LoadViewFontsAndOptions() {
+    CAPXFormView::LoadRecordOptions(m_pProfileMgr.get());
+    return TRUE;
+}
+void CStudyApp::SaveViewFontsAndOptions() { CAPXFormView::SaveRecordOptions(m_pProfileMgr.get()); }

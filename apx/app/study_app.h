@@ -171,6 +171,8 @@ private:
     void CreateRunManager();
     BOOL LoadGraphicsMenus();
     int RegisterDocTemplates();
+    void LoadCommonDialogSettings();
+    void SaveCommonDialogSettings();
     // Steps that belong to parts of the program not built yet; each does little now.
     void ResetRecordClipboard();
     BOOL LoadViewFontsAndOptions();

@@ -1,13 +1,12 @@
 #include "apx/app/text_doc.h"
 
-#include <QClipboard>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <fstream>
 #include <iterator>
 
+#include "platform/qt/clipboard.h"
 #include "platform/qt/fontconv.h"
 #include "platform/qt/frame.h"
 #include "apx/app/profile_mgr.h"
@@ -124,7 +123,10 @@ void CEditViewRO::OnEditCopy() {
     if (QPlainTextEdit* edit = editor(); edit != nullptr && edit->textCursor().hasSelection()) {
         QString text = edit->textCursor().selectedText();
         text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-        QGuiApplication::clipboard()->setText(text);
+        if (!AfxOpenClipboard(this)) return;
+        AfxEmptyClipboard();
+        AfxSetClipboardText(fromQ(text));
+        AfxCloseClipboard();
     }
 }
 

@@ -4,6 +4,7 @@
 // keep their framework values.
 #include "platform/base/message_sink.h"
 #include "platform/base/afxtypes.h"
+#include "platform/base/geometry.h"
 
 // Dialog results (IDOK ... IDNO) and box types come with the message sink.
 
@@ -40,6 +41,7 @@ enum : UINT {
     WM_CREATE = 0x0001,
     WM_DESTROY = 0x0002,
     WM_CLOSE = 0x0010,
+    WM_GETMINMAXINFO = 0x0024,
     WM_COMMAND = 0x0111,
     WM_TIMER = 0x0113,
     WM_MDIACTIVATE = 0x0222,
@@ -98,6 +100,12 @@ enum : DWORD {
 
 struct CREATESTRUCT {
     DWORD style = 0;
+};
+
+// The sizes a user may give a frame by dragging; a frame's handler may change them.
+struct MINMAXINFO {
+    CPoint ptMinTrackSize;
+    CPoint ptMaxTrackSize;
 };
 
 inline WORD LOWORD(WPARAM v) { return static_cast<WORD>(v & 0xFFFF); }

@@ -143,6 +143,12 @@ public:                                               \
          AFX_THIS(t)->OnTimer(static_cast<UINT>(c.wParam));                  \
          return 0;                                                           \
      }},
+// WM_GETMINMAXINFO: lParam points at the MINMAXINFO the frame may change.
+#define ON_WM_GETMINMAXINFO()                                                     \
+    {WM_GETMINMAXINFO, 0, 0, 0, [](CCmdTarget* t, AFX_CALL& c) -> LRESULT {       \
+         AFX_THIS(t)->OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(c.lParam));   \
+         return 0;                                                                \
+     }},
 // WM_MDIACTIVATE: wParam says whether this frame is activated; lParam points at the activated
 // and the deactivated frame.
 #define ON_WM_MDIACTIVATE()                                                          \

@@ -40,6 +40,7 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Framework use: the radio group this button belongs to (template group run).
     void SetRadioGroup(QButtonGroup* group) { m_group = group; }
+    QButtonGroup* GetRadioGroup() const { return m_group; }
     bool IsRadio() const;
     bool IsDefault() const;
 

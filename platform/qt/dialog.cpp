@@ -72,6 +72,15 @@ CDialog::CDialog(UINT idTemplate, CWnd* parent) : m_idTemplate(idTemplate), m_pP
 
 CDialog::~CDialog() = default;
 
+BOOL CDialog::OnInitDialog() {
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::OnOK() {
+    if (UpdateData(TRUE)) EndDialog(IDOK);
+}
+
 void CDialog::SetModalHook(ModalHook hook) { modalHook() = std::move(hook); }
 
 QWidget* CDialog::OwnerWindow(CWnd* owner) {

@@ -19,8 +19,10 @@ public:
     virtual intptr_t DoModal();
     // Modeless: creates and initialises the window; ShowWindow shows it.
     virtual BOOL Create(UINT idTemplate, CWnd* parent = nullptr);
-    virtual BOOL OnInitDialog() { return TRUE; }
-    virtual void OnOK() { EndDialog(IDOK); }
+    // The default initialisation shows the members (UpdateData(FALSE)); the default OK
+    // reads them back and ends only when they were accepted.
+    virtual BOOL OnInitDialog();
+    virtual void OnOK();
     virtual void OnCancel() { EndDialog(IDCANCEL); }
     // Ends a modal loop with `result`; a modeless dialog is only hidden.
     void EndDialog(int result);

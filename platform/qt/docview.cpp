@@ -318,12 +318,14 @@ CFormView::CFormView(UINT idTemplate) : m_nIDTemplate(idTemplate) {}
 
 QWidget* CFormView::GetClientWidget() const { return m_form != nullptr ? m_form : GetWidget(); }
 
+const DlgTemplate* CFormView::GetFormTemplate(CCreateContext*) { return FindDialogTemplate(m_nIDTemplate); }
+
 QWidget* CFormView::CreateViewWidget(QWidget* parent) {
     auto* area = new FormArea(parent);
     area->setFrameShape(QFrame::NoFrame);
     m_form = new QWidget;
     area->setWidget(m_form);
-    if (const DlgTemplate* tpl = FindDialogTemplate(m_nIDTemplate)) {
+    if (const DlgTemplate* tpl = m_pTemplate) {
         const QRect r = AfxTemplateUnits(*tpl).ToPixels(0, 0, tpl->cx, tpl->cy);
         m_form->resize(r.size());
         m_formSize = CSize(r.width(), r.height());
@@ -332,9 +334,8 @@ QWidget* CFormView::CreateViewWidget(QWidget* parent) {
 }
 
 BOOL CFormView::Create(CFrameWnd* frame, CCreateContext* context) {
-    if (!CView::Create(frame, context)) return FALSE;
-    const DlgTemplate* tpl = FindDialogTemplate(m_nIDTemplate);
-    if (tpl == nullptr) return FALSE;
-    AfxCreateTemplateControls(this, *tpl);
+    m_pTemplate = GetFormTemplate(context);
+    if (m_pTemplate == nullptr || !CView::Create(frame, context)) return FALSE;
+    AfxCreateTemplateControls(this, *m_pTemplate);
     return TRUE;
 }

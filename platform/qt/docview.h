@@ -14,6 +14,7 @@ class CFrameWnd;
 class CView;
 class CDC;
 class CMenu;
+struct DlgTemplate;
 
 class CDocument : public CCmdTarget {
     DECLARE_DYNAMIC(CDocument)
@@ -152,10 +153,15 @@ public:
     BOOL Create(CFrameWnd* frame, CCreateContext* context) override;
 
 protected:
+    // The template the form shows: by default the registered one of its id. A form made at
+    // run time (from what the document holds) gives its own, which must outlive the view;
+    // null fails the creation.
+    virtual const DlgTemplate* GetFormTemplate(CCreateContext* context);
     QWidget* CreateViewWidget(QWidget* parent) override;
     UINT m_nIDTemplate;
 
 private:
     CSize m_formSize;
     QWidget* m_form = nullptr;
+    const DlgTemplate* m_pTemplate = nullptr;
 };

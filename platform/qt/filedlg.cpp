@@ -1,13 +1,19 @@
 #include "platform/qt/filedlg.h"
 
+#include <fnmatch.h>
+
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <algorithm>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
 #include "platform/base/message_sink.h"
+#include "platform/qt/combobox.h"
 #include "platform/qt/dialogwidget.h"
+#include "platform/qt/listbox.h"
 #include "platform/qt/qtutil.h"
 
 namespace {
@@ -38,21 +44,14 @@ public:
 
 QString trimmed(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())).trimmed(); }
 
-// One Qt name filter from a description and its ';'-separated patterns. The description's
-// own "(...)" is replaced by the patterns, with "*.*" (any file on Windows) as "*".
-QString qtNameFilter(std::string_view description, std::string_view patterns) {
-    QString label = trimmed(description);
-    if (label.endsWith(')') && label.lastIndexOf('(') > 0) label = label.left(label.lastIndexOf('(')).trimmed();
-    QStringList globs;
-    for (const QString& p : trimmed(patterns).split(';', Qt::SkipEmptyParts)) {
-        const QString glob = p.trimmed();
-        if (!glob.isEmpty()) globs << (glob == "*.*" ? QStringLiteral("*") : glob);
-    }
-    return label + " (" + globs.join(' ') + ")";
-}
+struct FilterEntry {
+    QString description;
+    QStringList globs;  // "*.*" (any file on Windows) as "*"
+};
 
-// "Text (*.txt)|*.txt|All Files (*.*)|*.*||" as Qt name filters; an empty description ends it.
-QStringList qtNameFilters(const CString& filter) {
+// "Text (*.txt)|*.txt|All Files (*.*)|*.*||": pairs of description and ';'-separated
+// patterns; an empty description ends it.
+std::vector<FilterEntry> filterEntries(const CString& filter) {
     std::vector<std::string_view> parts;
     const std::string& s = filter.str();
     for (size_t start = 0; start <= s.size();) {
@@ -60,16 +59,65 @@ QStringList qtNameFilters(const CString& filter) {
         parts.emplace_back(s.data() + start, bar - start);
         start = bar + 1;
     }
-    QStringList out;
-    for (size_t i = 0; i + 1 < parts.size() && !trimmed(parts[i]).isEmpty(); i += 2)
-        out << qtNameFilter(parts[i], parts[i + 1]);
+    std::vector<FilterEntry> out;
+    for (size_t i = 0; i + 1 < parts.size() && !trimmed(parts[i]).isEmpty(); i += 2) {
+        FilterEntry entry{trimmed(parts[i]), {}};
+        for (const QString& p : trimmed(parts[i + 1]).split(';', Qt::SkipEmptyParts)) {
+            const QString glob = p.trimmed();
+            if (!glob.isEmpty()) entry.globs << (glob == "*.*" ? QStringLiteral("*") : glob);
+        }
+        out.push_back(entry);
+    }
     return out;
+}
+
+// Qt name filters: the description's own "(...)" replaced by the patterns.
+QStringList qtNameFilters(const CString& filter) {
+    QStringList out;
+    for (const FilterEntry& entry : filterEntries(filter)) {
+        QString label = entry.description;
+        if (label.endsWith(')') && label.lastIndexOf('(') > 0) label = label.left(label.lastIndexOf('(')).trimmed();
+        out << label + " (" + entry.globs.join(' ') + ")";
+    }
+    return out;
+}
+
+namespace fs = std::filesystem;
+
+std::string normalFolder(const fs::path& path) {
+    std::string s = path.lexically_normal().string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s.empty() ? std::string("/") : s;
+}
+
+// Patterns match without regard to case, as file names did where the program comes from.
+bool matchesAny(const std::string& name, const std::vector<std::string>& patterns) {
+    return std::any_of(patterns.begin(), patterns.end(),
+                       [&](const std::string& p) { return fnmatch(p.c_str(), name.c_str(), FNM_CASEFOLD) == 0; });
+}
+
+std::vector<std::string> patternList(const QStringList& globs) {
+    std::vector<std::string> out;
+    for (const QString& g : globs) out.push_back(g.toStdString());
+    return out;
+}
+
+bool lessNoCase(const std::string& a, const std::string& b) {
+    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) < 0;
 }
 
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
 IMPLEMENT_DYNAMIC(CFolderDialog, CDialog)
+
+BEGIN_MESSAGE_MAP(CFileDialog, CDialog)
+ON_LBN_SELCHANGE(IDC_FOLDER_LIST, OnFolderListSelChange)
+ON_LBN_DBLCLK(IDC_FOLDER_LIST, OnFolderListDblClk)
+ON_LBN_SELCHANGE(IDC_FILE_LIST, OnFileListSelChange)
+ON_LBN_DBLCLK(IDC_FILE_LIST, OnFileListDblClk)
+ON_CBN_SELCHANGE(IDC_FILE_TYPES, OnFileTypeChange)
+END_MESSAGE_MAP()
 
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defExt, const char* fileName, DWORD flags,
                          const char* filter, CWnd* parent)
@@ -83,6 +131,13 @@ CString CFileDialog::GetFileName() const {
 }
 
 BOOL CFileDialog::CreateDialogWindow(CWnd* owner) {
+    if (IsTemplateDialog()) {
+        m_idTemplate = m_ofn.lpTemplateName;
+        if (!CDialog::CreateDialogWindow(owner)) return FALSE;
+        if (!m_ofn.lpstrTitle.IsEmpty()) SetWindowText(m_ofn.lpstrTitle);
+        FillStandardControls();
+        return TRUE;
+    }
     auto* w = new FileDialogWidget(OwnerWindow(owner), Qt::Dialog);
     w->setOption(QFileDialog::DontUseNativeDialog);
     w->setOption(QFileDialog::DontConfirmOverwrite);  // asked through the sink instead
@@ -104,6 +159,7 @@ BOOL CFileDialog::CreateDialogWindow(CWnd* owner) {
 }
 
 void CFileDialog::OnOK() {
+    if (IsTemplateDialog()) return OnTemplateOK();
     auto* w = qobject_cast<QFileDialog*>(GetWidget());
     if (w == nullptr || w->selectedFiles().isEmpty()) return;
     const CString path = fromQ(w->selectedFiles().first());
@@ -133,6 +189,172 @@ BOOL CFileDialog::IsPathAcceptable(const CString& path) {
                                       MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
     }
     return TRUE;
+}
+
+// ---- The old-style dialog on the program's template
+
+void CFileDialog::FillStandardControls() {
+    if (auto* drives = dynamic_cast<CComboBox*>(GetDlgItem(IDC_DRIVES))) {
+        drives->ResetContent();
+        drives->AddString("/");
+        drives->SetCurSel(0);
+    }
+    const std::vector<FilterEntry> filters = filterEntries(m_strFilter);
+    const int index = std::clamp(static_cast<int>(m_ofn.nFilterIndex) - 1, 0,
+                                 std::max(0, static_cast<int>(filters.size()) - 1));
+    if (auto* types = dynamic_cast<CComboBox*>(GetDlgItem(IDC_FILE_TYPES))) {
+        types->ResetContent();
+        for (const FilterEntry& f : filters) types->AddString(fromQ(f.description));
+        types->SetCurSel(filters.empty() ? -1 : index);
+    }
+    m_patterns = filters.empty() ? std::vector<std::string>{"*"} : patternList(filters[static_cast<size_t>(index)].globs);
+
+    std::error_code ec;
+    fs::path start = m_ofn.lpstrInitialDir.IsEmpty() ? fs::current_path(ec) : fs::path(m_ofn.lpstrInitialDir.str());
+    std::string name = m_strFileName.str();
+    if (const size_t slash = name.rfind('/'); slash != std::string::npos) {
+        if (fs::is_directory(name.substr(0, slash + 1), ec)) start = name.substr(0, slash + 1);
+        name = name.substr(slash + 1);
+    }
+    SetDlgItemText(IDC_FILE_NAME, name.c_str());
+    if (!ChangeFolder(start.string())) ChangeFolder(fs::current_path(ec).string());
+}
+
+BOOL CFileDialog::ChangeFolder(const std::string& folder) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(folder, ec);
+    if (ec || !fs::is_directory(absolute, ec)) return FALSE;
+    m_folder = normalFolder(absolute);
+
+    // The folder's own path from the root, then the folders inside it.
+    m_folderRows.clear();
+    std::vector<std::string> texts;
+    fs::path walked("/");
+    m_folderRows.push_back("/");
+    texts.push_back("/");
+    for (const fs::path& part : fs::path(m_folder).relative_path()) {
+        walked /= part;
+        m_folderRows.push_back(walked.string());
+        texts.push_back(part.string());
+    }
+    m_currentRow = static_cast<int>(m_folderRows.size()) - 1;
+    std::vector<std::string> inside;
+    for (fs::directory_iterator it(m_folder, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.empty() && name[0] != '.' && it->is_directory(ec)) inside.push_back(name);
+    }
+    std::sort(inside.begin(), inside.end(), lessNoCase);
+    for (const std::string& name : inside) {
+        m_folderRows.push_back((fs::path(m_folder) / name).string());
+        texts.push_back(name);
+    }
+    if (auto* list = dynamic_cast<CListBox*>(GetDlgItem(IDC_FOLDER_LIST))) {
+        list->ResetContent();
+        for (const std::string& t : texts) list->AddString(t.c_str());
+        list->SetCurSel(m_currentRow);
+    }
+    ShowCurrentFolder();
+    FillFileList();
+    OnFolderChange();
+    return TRUE;
+}
+
+// A path too long for its label loses its middle, as a user needs both ends.
+void CFileDialog::ShowCurrentFolder() {
+    CWnd* label = GetDlgItem(IDC_CURRENT_FOLDER);
+    if (label == nullptr) return;
+    QString shown = toQ(m_folder.c_str());
+    if (const QWidget* w = label->GetWidget(); w != nullptr && w->width() > 0) {
+        const QFontMetrics fm(w->font());
+        if (fm.horizontalAdvance(shown) > w->width())
+            shown = fm.elidedText(shown, Qt::ElideMiddle, w->width() - fm.horizontalAdvance("..")).replace(QChar(0x2026), "...");
+    }
+    label->SetWindowText(fromQ(shown));
+}
+
+void CFileDialog::FillFileList() {
+    auto* list = dynamic_cast<CListBox*>(GetDlgItem(IDC_FILE_LIST));
+    if (list == nullptr) return;
+    list->ResetContent();
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (fs::directory_iterator it(m_folder, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.empty() && name[0] != '.' && it->is_regular_file(ec) && matchesAny(name, m_patterns))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end(), lessNoCase);
+    for (const std::string& name : names) list->AddString(name.c_str());
+}
+
+std::string CFileDialog::GetSelectedFolder() const {
+    auto* list = dynamic_cast<CListBox*>(GetDlgItem(IDC_FOLDER_LIST));
+    const int row = list != nullptr ? list->GetCurSel() : -1;
+    return row >= 0 && row < static_cast<int>(m_folderRows.size()) ? m_folderRows[static_cast<size_t>(row)] : std::string();
+}
+
+BOOL CFileDialog::OpenSelectedFolder() {
+    auto* list = dynamic_cast<CListBox*>(GetDlgItem(IDC_FOLDER_LIST));
+    const int row = list != nullptr ? list->GetCurSel() : -1;
+    if (row < 0 || row == m_currentRow || row >= static_cast<int>(m_folderRows.size())) return FALSE;
+    ChangeFolder(m_folderRows[static_cast<size_t>(row)]);
+    return TRUE;
+}
+
+void CFileDialog::OnTemplateOK() {
+    if (OpenSelectedFolder()) return;
+    CString typed;
+    GetDlgItemText(IDC_FILE_NAME, typed);
+    typed.TrimLeft();
+    typed.TrimRight();
+    if (typed.IsEmpty()) return;
+    if (typed.FindOneOf("*?") >= 0) {  // a pattern shows the files it matches
+        m_patterns.clear();
+        for (const QString& p : toQ(typed).split(';', Qt::SkipEmptyParts))
+            m_patterns.push_back(p.trimmed() == "*.*" ? std::string("*") : p.trimmed().toStdString());
+        FillFileList();
+        return;
+    }
+    const fs::path given(typed.str());
+    std::string path = (given.is_absolute() ? given : fs::path(m_folder) / given).lexically_normal().string();
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        ChangeFolder(path);
+        SetDlgItemText(IDC_FILE_NAME, fs::path(m_strFileName.str()).filename().string().c_str());
+        return;
+    }
+    if (!m_strDefExt.IsEmpty() && fs::path(path).extension().empty() && path.back() != '.') path += "." + m_strDefExt.str();
+    if (!IsPathAcceptable(path.c_str())) return;
+    m_strPathName = path.c_str();
+    if (auto* types = dynamic_cast<CComboBox*>(GetDlgItem(IDC_FILE_TYPES)); types != nullptr && types->GetCurSel() >= 0)
+        m_ofn.nFilterIndex = static_cast<DWORD>(types->GetCurSel() + 1);
+    if (OnFileNameOK()) return;
+    EndDialog(IDOK);
+}
+
+void CFileDialog::OnFolderListSelChange() { OnFolderChange(); }
+
+void CFileDialog::OnFolderListDblClk() { OpenSelectedFolder(); }
+
+void CFileDialog::OnFileListSelChange() {
+    auto& list = GetDlgItemAs<CListBox>(IDC_FILE_LIST);
+    CString name;
+    if (list.GetText(list.GetCurSel(), name) >= 0) SetDlgItemText(IDC_FILE_NAME, name);
+}
+
+void CFileDialog::OnFileListDblClk() {
+    OnFileListSelChange();
+    OnOK();
+}
+
+void CFileDialog::OnFileTypeChange() {
+    const std::vector<FilterEntry> filters = filterEntries(m_strFilter);
+    const int index = GetDlgItemAs<CComboBox>(IDC_FILE_TYPES).GetCurSel();
+    if (index < 0 || index >= static_cast<int>(filters.size())) return;
+    m_patterns = patternList(filters[static_cast<size_t>(index)].globs);
+    FillFileList();
 }
 
 CFolderDialog::CFolderDialog(const char* title, const char* startFolder, CWnd* parent)

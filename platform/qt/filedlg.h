@@ -2,6 +2,18 @@
 // File choice. CFileDialog runs a non-native QFileDialog as a modal CDialog, so the modal
 // hook drives it in tests like any other dialog. Its checks (the path or the file must
 // exist, the overwrite question) ask through the message sink, not through Qt's own boxes.
+//
+// With OFN_ENABLETEMPLATE the dialog is the old-style one built from the program's own
+// template instead: the standard controls under their ids (file name edit 1152, file list
+// 1120, folder list 1121, file types 1136, drives 1137, the current folder 1088) beside the
+// template's own controls, which the derived class handles. Folders are chosen in the folder
+// list (a double click opens one) or by typing their path and pressing OK. The drive list
+// holds "/" only and "*.*" means any file. The dialog keeps its own current folder; the
+// process's current folder never changes. Hooks: OnInitDialog, OnFolderChange (after the
+// folder list's selection or the current folder changed) and OnFileNameOK.
+#include <string>
+#include <vector>
+
 #include "platform/qt/dialog.h"
 
 // Flags of m_ofn.Flags; the ones without a meaning here are accepted and ignored.
@@ -9,6 +21,7 @@ enum : DWORD {
     OFN_OVERWRITEPROMPT = 0x00000002,
     OFN_HIDEREADONLY = 0x00000004,      // there is no read-only box
     OFN_NOCHANGEDIR = 0x00000008,       // the current folder never changes
+    OFN_ENABLETEMPLATE = 0x00000040,    // the old-style dialog on lpTemplateName
     OFN_PATHMUSTEXIST = 0x00000800,
     OFN_FILEMUSTEXIST = 0x00001000,
     OFN_NONETWORKBUTTON = 0x00020000,   // there is no network button
@@ -21,6 +34,18 @@ struct OPENFILENAME {
     CString lpstrInitialDir;  // the folder shown first, when not empty
     CString lpstrTitle;       // the caption; empty: "Open" or "Save As"
     DWORD nFilterIndex = 1;   // the filter shown first (from 1); afterwards the one chosen
+    UINT lpTemplateName = 0;  // the template's id, with OFN_ENABLETEMPLATE
+};
+
+// The standard controls of an old-style file dialog template.
+enum : int {
+    IDC_FILE_TITLE = 1090,   // "File &name:" label
+    IDC_FILE_NAME = 1152,    // the file name edit
+    IDC_FILE_LIST = 1120,
+    IDC_FOLDER_LIST = 1121,
+    IDC_FILE_TYPES = 1136,
+    IDC_DRIVES = 1137,
+    IDC_CURRENT_FOLDER = 1088,
 };
 
 class CFileDialog : public CDialog {
@@ -37,8 +62,17 @@ public:
     CString GetPathName() const { return m_strPathName; }
     CString GetFileName() const;
 
-    // Checks the chosen path and ends with IDOK; a refused path keeps the dialog open.
+    // Checks the chosen path and ends with IDOK; a refused path keeps the dialog open. In
+    // the old-style dialog a folder selected in the list other than the current one, a typed
+    // folder or a typed pattern is opened instead, and OnFileNameOK may refuse the file.
     void OnOK() override;
+
+    // Old-style dialog: the current folder without a trailing separator ("/" for the root).
+    const std::string& GetCurrentFolder() const { return m_folder; }
+    // Makes `folder` current and refills the lists; FALSE when it is no folder.
+    BOOL ChangeFolder(const std::string& folder);
+    // The folder list's selected folder, empty without a selection.
+    std::string GetSelectedFolder() const;
 
     OPENFILENAME m_ofn;
 
@@ -46,13 +80,37 @@ protected:
     BOOL CreateDialogWindow(CWnd* owner) override;
     // Asks or reports through the message sink; FALSE keeps the dialog open.
     virtual BOOL IsPathAcceptable(const CString& path);
+    // Old-style dialog: the accepted path is in m_strPathName; TRUE refuses it and keeps
+    // the dialog open.
+    virtual BOOL OnFileNameOK() { return FALSE; }
+    virtual void OnFolderChange() {}
+    // Old-style dialog: opens the folder list's selection when it is not the current folder.
+    BOOL OpenSelectedFolder();
+
+    CString m_strPathName;
+
+    DECLARE_MESSAGE_MAP()
 
 private:
+    bool IsTemplateDialog() const { return (m_ofn.Flags & OFN_ENABLETEMPLATE) != 0; }
+    void FillStandardControls();
+    void FillFileList();
+    void ShowCurrentFolder();
+    void OnTemplateOK();
+    void OnFolderListSelChange();
+    void OnFolderListDblClk();
+    void OnFileListSelChange();
+    void OnFileListDblClk();
+    void OnFileTypeChange();
+
     BOOL m_bOpenFileDialog;
     CString m_strDefExt;
     CString m_strFileName;
     CString m_strFilter;
-    CString m_strPathName;
+    std::string m_folder;
+    std::vector<std::string> m_folderRows;  // the folder list's rows as paths
+    int m_currentRow = -1;                   // the current folder's row
+    std::vector<std::string> m_patterns;     // of the file type shown
 };
 
 // A folder choice: a file dialog that shows and picks folders only.

@@ -33,6 +33,18 @@ protected:
     }
 };
 
+// A child frame without a maximise box never stays maximised, whoever asks (the system
+// menu, the MDI area carrying a maximised child's state over to it).
+class ChildFrameWidget : public FrameWidget<QMdiSubWindow> {
+protected:
+    void changeEvent(QEvent* e) override {
+        FrameWidget<QMdiSubWindow>::changeEvent(e);
+        if (e->type() == QEvent::WindowStateChange && isMaximized() &&
+            !(windowFlags() & Qt::WindowMaximizeButtonHint))
+            QMetaObject::invokeMethod(this, [this] { showNormal(); }, Qt::QueuedConnection);
+    }
+};
+
 class MenuActionCmdUI : public CCmdUI {
 public:
     explicit MenuActionCmdUI(QAction* a) : action_(a) {}
@@ -296,10 +308,13 @@ void CMDIFrameWnd::addWindowList(QMenu* qmenu) {
             qmenu->removeAction(a);
             a->deleteLater();
         }
+    // The first nine windows, as the numbered items go.
+    constexpr int kListed = 9;
     int number = 0;
     for (QMdiSubWindow* sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
         auto* child = dynamic_cast<CMDIChildWnd*>(CWnd::FromWidget(sub));
         if (child == nullptr) continue;
+        if (number == kListed) break;
         if (number++ == 0) qmenu->addSeparator()->setProperty("apxWindowList", true);
         QAction* a = qmenu->addAction(QStringLiteral("&%1 %2").arg(number).arg(sub->windowTitle()));
         a->setProperty("apxWindowList", true);
@@ -398,7 +413,7 @@ BOOL CMDIChildWnd::LoadFrame(UINT, DWORD style, CWnd* parent, CCreateContext* co
     CREATESTRUCT cs{style};
     if (!PreCreateWindow(cs)) return FALSE;
     m_dwStyle = cs.style;
-    auto* sub = new FrameWidget<QMdiSubWindow>;
+    auto* sub = new ChildFrameWidget;
     Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
     if (m_dwStyle & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
@@ -421,8 +436,31 @@ BOOL CMDIChildWnd::LoadFrame(UINT, DWORD style, CWnd* parent, CCreateContext* co
     }
     sub->adjustSize();
     m_fixedSize = !(m_dwStyle & WS_THICKFRAME);
-    if (m_fixedSize) sub->setFixedSize(sub->size());
+    ApplySizeLimits();
     return TRUE;
+}
+
+void CMDIChildWnd::ResizeToClient(const CSize& client, BOOL shrinkOnly) {
+    auto* sub = static_cast<QMdiSubWindow*>(GetWidget());
+    if (sub == nullptr || sub->widget() == nullptr) return;
+    const QSize margins = sub->sizeHint() - sub->widget()->sizeHint();
+    QSize wanted = QSize(client.cx, client.cy) + margins;
+    if (shrinkOnly) wanted = wanted.boundedTo(sub->size());
+    sub->setMinimumSize(0, 0);
+    sub->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    sub->resize(wanted);
+    ApplySizeLimits();
+}
+
+void CMDIChildWnd::ApplySizeLimits() {
+    QWidget* sub = GetWidget();
+    if (sub == nullptr) return;
+    MINMAXINFO info;
+    info.ptMinTrackSize = m_fixedSize ? CPoint(sub->width(), sub->height()) : CPoint(0, 0);
+    info.ptMaxTrackSize = m_fixedSize ? CPoint(sub->width(), sub->height()) : CPoint(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    sub->setMinimumSize(info.ptMinTrackSize.x, info.ptMinTrackSize.y);
+    sub->setMaximumSize(info.ptMaxTrackSize.x, info.ptMaxTrackSize.y);
 }
 
 void CMDIChildWnd::ActivateFrame(int cmdShow) {

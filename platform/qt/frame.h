@@ -126,6 +126,12 @@ public:
     BOOL DestroyWindow() override;
     BOOL IsFixedSize() const { return m_fixedSize; }
     void OnUpdateFrameTitle(BOOL addToTitle) override;
+    // Sizes the frame, without moving or activating it, so that its client area (the view)
+    // is `client`; with shrinkOnly it grows in neither direction.
+    void ResizeToClient(const CSize& client, BOOL shrinkOnly);
+    // Framework use: asks the frame for its tracking sizes (WM_GETMINMAXINFO) and holds the
+    // window to them; a fixed-size frame starts with its present size as both.
+    void ApplySizeLimits();
 
     // The framework's activation: the active view learns about it.
     void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated);

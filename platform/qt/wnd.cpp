@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/qt/ddx.h"
 #include "platform/qt/qtutil.h"
 
 namespace {
@@ -318,6 +319,16 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void AfxPostWindowMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     QCoreApplication::postEvent(dispatcher(), new PostedMessageEvent(hWnd, message, wParam, lParam));
+}
+
+BOOL CWnd::UpdateData(BOOL saveAndValidate) {
+    CDataExchange dx(this, saveAndValidate);
+    try {
+        DoDataExchange(&dx);
+    } catch (const CUserException&) {
+        return FALSE;
+    }
+    return TRUE;
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

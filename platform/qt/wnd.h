@@ -13,6 +13,7 @@
 
 class QWidget;
 class QObject;
+class CDataExchange;
 
 // A timer's callback: the window's handle, WM_TIMER, the timer id, a time in milliseconds.
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
@@ -95,6 +96,10 @@ public:
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // Thread-safe; one order across all windows; dropped when the window is gone.
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    // Dialog data exchange (ddx.h): FALSE when a value read from the controls was refused.
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+    virtual void DoDataExchange(CDataExchange*) {}
 
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);

@@ -76,7 +76,7 @@ BOOL CAPXDoc::CanCloseFrame(CFrameWnd* frame) {
         if (view->GetParentFrame() != frame) continue;
         auto* table = dynamic_cast<apx::app::TableDocView*>(view);
         if (table != nullptr && table->GetTableViewKind() == apx::app::TableDocView::kFormView &&
-            !table->LeaveCurrentRecord())
+            !table->CommitBeforeClose())
             return FALSE;
         return IsModified() ? SaveModified() : TRUE;
     }
@@ -90,7 +90,7 @@ BOOL CAPXDoc::CloseFormViews() {
     for (CView* view : views) {
         auto* table = dynamic_cast<apx::app::TableDocView*>(view);
         if (table == nullptr || table->GetTableViewKind() != apx::app::TableDocView::kFormView) continue;
-        if (!table->LeaveCurrentRecord()) {
+        if (!table->CommitBeforeClose()) {
             m_bAutoDelete = autoDelete;
             return FALSE;
         }

@@ -1,20 +1,113 @@
 #include "apx/app/documents/stand_in_doc.h"
 
-#include <array>
 #include <cstdio>
 #include <set>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "apx/app/doc_templates.h"
-#include "apx/app/documents/apx_doc.h"
-
-namespace {
+#include "apx/app/documents/stand_in_classes.h"
+#include "apx/core/tables/dbf_stream.h"
 
 using apx::core::CDbfObj;
 using apx::core::CTDbfObj;
 using apx::core::DbfStream;
+
+namespace apx::app {
+
+void StandInRow::SetFromText(const CTDbfObj* text) {
+    CDbfObj::SetFromText(text);
+    const auto* row = static_cast<const CTStandInRow*>(text);
+    fields.assign(static_cast<std::size_t>(row->GetFieldTotal()), CString());
+    for (int n = 1; n <= row->GetFieldTotal(); ++n) fields[static_cast<std::size_t>(n - 1)] = row->GetField(n);
+    this->row = row->GetRowNumber();
+}
+
+void StandInRow::Copy(const CDbfObj& other) {
+    CDbfObj::Copy(other);
+    fields = static_cast<const StandInRow&>(other).fields;
+    row = static_cast<const StandInRow&>(other).row;
+}
+
+CTStandInRow::CTStandInRow(std::uint8_t flags, int* rows, bool numbered) : CTDbfObj(flags, false), m_rows(rows) {
+    if (numbered && m_rows != nullptr) m_row = ++*m_rows;
+    UpdateKey();
+}
+
+void CTStandInRow::SetFromRecord(const CDbfObj* record) {
+    CTDbfObj::SetFromRecord(record);
+    const auto* row = static_cast<const StandInRow*>(record);
+    m_fields = row->fields;
+    m_row = row->row;
+}
+
+void CTStandInRow::Copy(const CTDbfObj& other) {
+    CTDbfObj::Copy(other);
+    m_fields = static_cast<const CTStandInRow&>(other).m_fields;
+    m_row = static_cast<const CTStandInRow&>(other).m_row;
+}
+
+bool CTStandInRow::IsEqual(const CTDbfObj* other) const {
+    const auto* row = dynamic_cast<const CTStandInRow*>(other);
+    return row != nullptr && row->m_fields == m_fields && CTDbfObj::IsEqual(other);
+}
+
+bool CTStandInRow::Read(DbfStream* stream, int n) {
+    if (!CTDbfObj::Read(stream, n)) return false;
+    m_fields.assign(static_cast<std::size_t>(stream->GetFieldCount()), CString());
+    for (std::size_t i = 0; i < m_fields.size(); ++i) stream->GetFieldString(static_cast<int>(i) + 1, m_fields[i]);
+    if (m_rows != nullptr) m_row = ++*m_rows;
+    UpdateKey();
+    return true;
+}
+
+void CTStandInRow::Write(DbfStream* stream) {
+    CTDbfObj::Write(stream);
+    for (std::size_t i = 0; i < m_fields.size(); ++i) stream->SetFieldString(static_cast<int>(i) + 1, m_fields[i]);
+}
+
+CString CTStandInRow::GetField(int n) const {
+    return n >= 1 && n <= GetFieldTotal() ? m_fields[static_cast<std::size_t>(n - 1)] : CString();
+}
+
+void CTStandInRow::SetField(int n, const CString& text) {
+    if (n < 1) return;
+    if (n > GetFieldTotal()) m_fields.resize(static_cast<std::size_t>(n));
+    m_fields[static_cast<std::size_t>(n - 1)] = text;
+    if (n == 1) UpdateKey();
+}
+
+void CTStandInRow::UpdateKey() {
+    m_key = GetField(1);
+    if (m_rows == nullptr) return;
+    char row[16];
+    std::snprintf(row, sizeof row, "#%08d", m_row);
+    m_key += row;
+}
+
+}  // namespace apx::app
+
+IMPLEMENT_DYNAMIC(CStandInDoc, CAPXDoc)
+
+CStandInDoc::CStandInDoc(bool identifiedByFirstField) : m_identified(identifiedByFirstField) {
+    m_bAutoDelete = FALSE;
+}
+
+CTDbfObj* CStandInDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
+    return new apx::app::CTStandInRow(flags, m_identified ? nullptr : &m_rowsRead, defaults != FALSE);
+}
+
+BOOL CStandInDoc::OnOpenDocument(const char* path) {
+    m_reading = true;
+    const BOOL opened = CAPXDoc::OnOpenDocument(path);
+    m_reading = false;
+    return opened;
+}
+
+unsigned CStandInDoc::CheckKeyUnique(const CTDbfObj* record) const {
+    return m_reading ? 0 : CAPXDoc::CheckKeyUnique(record);
+}
+
+namespace {
 
 // The classes whose tables are keyed by their first field.
 const std::set<std::string>& IdentifiedByFirstField() {
@@ -23,130 +116,34 @@ const std::set<std::string>& IdentifiedByFirstField() {
     return classes;
 }
 
-// A row as its field texts, as stored.
-class StandInRow : public CDbfObj {
+// The tables that close with their last window.
+bool ClosesWithItsWindow(const std::string& docClass) { return docClass == "CGridDoc" || docClass == "CTrackSegDoc"; }
+
+// The stand-in of one family: the generic document under the family's class record.
+class StandInFamilyDoc : public CStandInDoc {
 public:
-    StandInRow() : CDbfObj(std::uint8_t{0}) {}
-    void SetFromText(const CTDbfObj* text) override;
-    void Copy(const CDbfObj& other) override {
-        CDbfObj::Copy(other);
-        fields = static_cast<const StandInRow&>(other).fields;
+    explicit StandInFamilyDoc(const apx::app::StandInClass& slot)
+        : CStandInDoc(IdentifiedByFirstField().count(slot.name) != 0), m_class(&slot.record) {
+        m_bAutoDelete = ClosesWithItsWindow(slot.name);
     }
-    std::vector<CString> fields;
-};
-
-class CTStandInRow : public CTDbfObj {
-public:
-    // `rowsRead` numbers the rows of a table whose first field is not its key.
-    CTStandInRow(std::uint8_t flags, bool keyedByFirstField, int* rowsRead)
-        : CTDbfObj(flags, false), m_keyed(keyedByFirstField), m_rowsRead(rowsRead) {}
-    void SetFromRecord(const CDbfObj* record) override {
-        CTDbfObj::SetFromRecord(record);
-        fields = static_cast<const StandInRow*>(record)->fields;
-    }
-    void Copy(const CTDbfObj& other) override {
-        CTDbfObj::Copy(other);
-        fields = static_cast<const CTStandInRow&>(other).fields;
-    }
-    void GetIndexKey(CString& out) const override { out = m_key; }
-    int Validate(bool, int*) override { return 0; }
-    void Normalize(bool) override {}
-    bool Read(DbfStream* stream, int n) override {
-        if (!CTDbfObj::Read(stream, n)) return false;
-        fields.assign(static_cast<size_t>(stream->GetFieldCount()), CString());
-        for (size_t i = 0; i < fields.size(); ++i) stream->GetFieldString(static_cast<int>(i) + 1, fields[i]);
-        m_key = fields.empty() ? CString() : fields[0];
-        if (!m_keyed) {
-            char row[16];
-            std::snprintf(row, sizeof row, "#%08d", ++*m_rowsRead);
-            m_key += row;
-        }
-        return true;
-    }
-    void Write(DbfStream* stream) override {
-        CTDbfObj::Write(stream);
-        for (size_t i = 0; i < fields.size(); ++i) stream->SetFieldString(static_cast<int>(i) + 1, fields[i]);
-    }
-    std::vector<CString> fields;
-
-private:
-    bool m_keyed;
-    int* m_rowsRead;
-};
-
-void StandInRow::SetFromText(const CTDbfObj* text) {
-    CDbfObj::SetFromText(text);
-    fields = static_cast<const CTStandInRow*>(text)->fields;
-}
-
-// The generic table document; its class record is the stand-in's, under the family's name.
-class CStandInDoc : public CAPXDoc {
-public:
-    CStandInDoc(const CRuntimeClass* cls, bool keyed) : m_class(cls), m_keyed(keyed) {}
-    static const CRuntimeClass classCStandInDoc;
     const CRuntimeClass* GetRuntimeClass() const override { return m_class; }
-
-    CTDbfObj* NewRecord(std::uint8_t flags, BOOL) override { return new CTStandInRow(flags, m_keyed, &m_rowsRead); }
-    CDbfObj* NewStoredRecord() override { return new StandInRow; }
-    // The table is taken as it stands: no standard records merged, no key refused.
-    BOOL RestoreStandardRecords() override { return TRUE; }
-    unsigned CheckKeyUnique(const CTDbfObj*) const override { return 0; }
 
 private:
     const CRuntimeClass* m_class;
-    bool m_keyed;
-    int m_rowsRead = 0;
 };
 
-const CRuntimeClass CStandInDoc::classCStandInDoc = {"CStandInDoc", static_cast<int>(sizeof(CStandInDoc)), 0xFFFF,
-                                                     nullptr, RUNTIME_CLASS(CAPXDoc)};
-
-// One class record per stand-in family; a record's creation function knows its slot.
-struct Slot {
-    std::string name;
-    bool keyed = false;
-    CRuntimeClass record{};
-};
-constexpr std::size_t kSlots = apx::app::kDocTemplateCount;
-
-std::array<Slot, kSlots>& Slots() {
-    static std::array<Slot, kSlots> table;
-    return table;
-}
-
-template <std::size_t N>
-CObject* CreateStandIn() {
-    Slot& slot = Slots()[N];
-    return new CStandInDoc(&slot.record, slot.keyed);
-}
-
-template <std::size_t... N>
-constexpr std::array<CObject* (*)(), sizeof...(N)> Creators(std::index_sequence<N...>) {
-    return {&CreateStandIn<N>...};
-}
+using FamilyClasses = apx::app::StandInClasses<CStandInDoc>;
 
 }  // namespace
 
 namespace apx::app {
 
 void RegisterStandInFamilies() {
-    static constexpr auto creators = Creators(std::make_index_sequence<kSlots>());
-    std::size_t used = 0;
-    while (used < kSlots && !Slots()[used].name.empty()) ++used;
-    for (const DocTemplateRow& row : kDocTemplateRows) {
-        if (CRuntimeClass::FromName(row.docClass) != nullptr || used == kSlots) continue;
-        Slot& slot = Slots()[used];
-        slot.name = row.docClass;
-        slot.keyed = IdentifiedByFirstField().count(slot.name) != 0;
-        slot.record = {slot.name.c_str(), static_cast<int>(sizeof(CStandInDoc)), 0xFFFF, creators[used],
-                       &CStandInDoc::classCStandInDoc};
-        AfxRegisterClasses({&slot.record});
-        ++used;
-    }
+    for (const DocTemplateRow& row : kDocTemplateRows)
+        FamilyClasses::Register(row.docClass, static_cast<int>(sizeof(StandInFamilyDoc)), RUNTIME_CLASS(CStandInDoc),
+                                [](const StandInClass& slot) -> CObject* { return new StandInFamilyDoc(slot); });
 }
 
-bool IsStandInFamily(const CRuntimeClass* cls) {
-    return cls != nullptr && cls->m_pBaseClass == &CStandInDoc::classCStandInDoc;
-}
+bool IsStandInFamily(const CRuntimeClass* cls) { return FamilyClasses::Contains(cls); }
 
 }  // namespace apx::app

@@ -61,6 +61,10 @@ int BatchOrigin(int i, int n) {
 
 IMPLEMENT_DYNAMIC(CStaticDoc, CDocument)
 
+BEGIN_MESSAGE_MAP(CStaticDoc, CDocument)
+ON_COMMAND(ID_FILE_EXPORT_AS, OnFileExportAs)
+END_MESSAGE_MAP()
+
 CStaticDoc::CStaticDoc() : m_pTableStream(std::make_unique<apx::core::DbfStream>()) {}
 
 CStaticDoc::~CStaticDoc() {
@@ -506,12 +510,12 @@ int CStaticDoc::UpdateViews(CView* sender, ChangeHint* hint, BOOL senderLast) {
     return senderLast && sender != nullptr ? SendHintToView(sender, hint, sender) : 0;
 }
 
-BOOL CStaticDoc::SendHintToView(CView* view, ChangeHint* hint, CView* /*sender*/) {
+BOOL CStaticDoc::SendHintToView(CView* view, ChangeHint* hint, CView* sender) {
     auto* target = dynamic_cast<apx::app::TableDocView*>(view);
     if (target == nullptr) return FALSE;
     if (target->GetTableViewKind() == apx::app::TableDocView::kRowView && hint->kind != ChangeHint::kReload)
         return FALSE;
-    return target->OnDocHint(hint);
+    return target->OnDocHint(sender, hint);
 }
 
 BOOL CStaticDoc::IsViewMetric(CView* view) const {

@@ -4,6 +4,7 @@
 // records in a key index, answers key queries, tells its views about changes and writes the
 // user and changed records back in key order, replacing the file only when all is written.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +16,10 @@
 #include "platform/qt/docview.h"
 
 class CComboBox;
+class CStaticDoc;
+namespace apx::core {
+class TableByteStream;
+}
 
 namespace apx::app {
 
@@ -41,18 +46,47 @@ inline constexpr unsigned kRecordListId = 400;
 // The batch origin of record `i` of `n`.
 int BatchOrigin(int i, int n);
 
+// Export As ranges: every record of the table, the records the view shows, the selected ones.
+inline constexpr int kExportAllRecords = 4;
+inline constexpr int kExportVisible = 1;
+inline constexpr int kExportSelected = 3;
+
 // Implemented by the views of table documents: form, row and chart views.
 class TableDocView {
 public:
     enum Kind { kFormView, kRowView, kChartView };
+    // Where Export As takes its records from.
+    enum ExportSource { kExportWholeTable, kExportTheseRecords, kExportNothing };
     virtual ~TableDocView() = default;
     virtual Kind GetTableViewKind() const = 0;
-    virtual BOOL OnDocHint(ChangeHint* hint) = 0;
+    virtual BOOL OnDocHint(CView* sender, ChangeHint* hint) = 0;
     virtual BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) = 0;
     virtual BOOL IsViewMetric() const = 0;
     // A form view may refuse to leave a record being edited.
-    virtual BOOL LeaveCurrentRecord() { return TRUE; }
+    virtual BOOL CommitBeforeClose() { return TRUE; }
+    // The ranges Export As offers for the view: 4 all records, 1 visible, 1 and 2 selected.
+    virtual unsigned GetExportFormats() const { return kExportAllRecords; }
+    // The records of an export range, not owned by the caller.
+    virtual ExportSource GetExportRecords(int /*range*/, std::vector<core::CTDbfObj*>& /*out*/) {
+        return kExportWholeTable;
+    }
 };
+
+// What the Export As dialog hands back.
+struct ExportRequest {
+    CString path;
+    int format = 0;  // 0 dBase, 1 fixed-width text, 2 delimited text; 0x80 adds lat/longs
+    int range = kExportAllRecords;
+    BOOL append = FALSE;
+};
+// Runs the Export As dialog for a document and a format mask; FALSE when it was not left
+// with OK. The application installs the dialog, which lives above the documents; without
+// one Export As does nothing. Setting one gives back the one it replaces.
+using ExportDialogRunner = std::function<BOOL(CStaticDoc& doc, unsigned formatMask, ExportRequest& out)>;
+ExportDialogRunner SetExportDialogRunner(ExportDialogRunner runner);
+
+// Column layouts of a table's text forms.
+enum ColumnLayout { kLayoutDbf = 0, kLayoutFixed = 1, kLayoutDelimited = 2 };
 
 }  // namespace apx::app
 
@@ -106,7 +140,8 @@ public:
     // Text copies in the units of `view` (English without one); pattern null: all.
     virtual BOOL GetRecords(CView* view, std::vector<std::unique_ptr<CTDbfObj>>& out, const char* pattern);
     virtual BOOL GetStoredRecord(CTDbfObj* out, const CTDbfObj* keyRecord) const;
-    int GetRecordCount() const { return m_index.GetNodeCount(); }
+    // The records views and exports see: those of the index (buffered tables: the file's).
+    virtual int GetRecordCount() const { return m_index.GetNodeCount(); }
 
     // ---- Secondary key map
     static BOOL UpdateKeyRefCount(std::map<std::string, int>& map, const char* oldKey, const char* newKey);
@@ -142,6 +177,33 @@ public:
     // Whether the document may close; editable documents close their forms and save.
     virtual BOOL CloseFormViews() { return TRUE; }
 
+    // ---- Column layout (apx::app::ColumnLayout; fields from 1)
+    virtual int GetFieldCount(int layout) const;
+    virtual char GetFieldType(int field, int layout) const;
+    // Characters; with the heading, a fixed-width column is as wide as its field name.
+    virtual int GetColumnWidth(int field, int layout, BOOL withHeading) const;
+    virtual int GetLineWidth(int layout) const;
+    // The field name, centred in its column for fixed-width text; FALSE (empty) for a field
+    // or layout that does not exist.
+    virtual BOOL GetColumnHeading(CString& out, int field, int layout) const;
+    virtual int GetColumnHeadings(std::vector<CString>& out, int layout) const;
+    // 0 left, 1 right, 2 centred.
+    virtual int GetColumnAlignment(int field, int layout) const;
+    // The record's line, or only field `field` (0: all); the line's length.
+    virtual int FormatRecordLine(CString& out, CTDbfObj* record, int field, int layout);
+
+    // ---- Export and clipboard
+    // Every stored record in key order: dBase records through the table stream, which the
+    // caller has attached to `out`, or text lines; *count gets the number written.
+    virtual BOOL WriteRecordsTo(apx::core::TableByteStream& out, int layout, int* count);
+    // Writes the records (null: the whole table) to a file in format 0 (dBase), 1 (fixed-
+    // width text with a heading line) or 2 (delimited text after the field names). A file
+    // is replaced or appended to only when everything is written; a dBase append needs a
+    // table of this table's fields. Failures are reported except that refusal.
+    virtual BOOL ExportToFile(const char* path, int format, BOOL append, const std::vector<CTDbfObj*>* records);
+    // The records as text lines, each ending CR LF, after the headings when asked.
+    BOOL CopyRecordsToClipboard(CView* view, const std::vector<CTDbfObj*>& records, int layout, BOOL withHeadings);
+
     // ---- Reading and writing
     // Creates a missing study table from its empty template first; the file stays open.
     BOOL OpenTableStream(const char* path, std::FILE*& file);
@@ -167,6 +229,12 @@ protected:
         const CStaticDoc* m_doc;
     };
 
+    // A line of an exported text file.
+    static BOOL WriteLine(apx::core::TableByteStream& bytes, const CString& line);
+    // File > Export As.
+    void OnFileExportAs();
+    DECLARE_MESSAGE_MAP()
+
     // Reads path's table into the index, asking about bad records; the read result.
     unsigned ReadTableFile(std::FILE* file);
     CString FieldName(int field) const;
@@ -181,4 +249,17 @@ protected:
     std::int64_t m_modifiedTime = 0;
     std::unique_ptr<std::map<std::string, int>> m_pSecondaryKeys;
     StreamOwner m_streamOwner{this};
+
+private:
+    BOOL ExportTable(apx::core::TableByteStream& bytes, std::FILE* file, bool appending,
+                     const std::vector<CTDbfObj*>* records);
+    BOOL ExportText(apx::core::TableByteStream& bytes, int format, bool appending,
+                    const std::vector<CTDbfObj*>* records);
+    BOOL WriteGivenRecords(apx::core::TableByteStream& bytes, int layout, const std::vector<CTDbfObj*>& records,
+                           int* count);
 };
+
+namespace apx::app {
+// Deletes every record of the array and empties it.
+void DeleteAllInArray(std::vector<core::CTDbfObj*>& records);
+}  // namespace apx::app

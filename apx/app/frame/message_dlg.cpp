@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/base/string_source.h"
 #include "platform/qt/qtutil.h"
 #include "platform/qt/winapp.h"
 
@@ -116,6 +117,41 @@ CYesToAllDlg::CYesToAllDlg(UINT textId, const char* arg, UINT titleId, CWnd* par
 
 CYesToAllDlg::CYesToAllDlg(const char* text, const char* arg, const char* title, CWnd* parent)
     : CMessageTextDlg(IDD_YES_TO_ALL, text, arg, title, parent) {}
+
+IMPLEMENT_DYNAMIC(CReplaceAppendDlg, CMessageTextDlg)
+
+BEGIN_MESSAGE_MAP(CReplaceAppendDlg, CMessageTextDlg)
+ON_BN_CLICKED(IDC_REPLACE, OnReplace)
+ON_BN_CLICKED(IDC_APPEND, OnAppend)
+END_MESSAGE_MAP()
+
+namespace {
+
+CString replaceQuestion(BOOL allowAppend) {
+    return CString("%s already exists\nDo you want to replace") + (allowAppend ? " or append" : "") + " it?";
+}
+
+CString parentTitle(CWnd* parent) {
+    CString title;
+    if (parent != nullptr) parent->GetWindowText(title);
+    if (parent == nullptr) title = apx::platform::loadString(IDS_ACTION_CONFIRMATION);
+    return title;
+}
+
+}  // namespace
+
+CReplaceAppendDlg::CReplaceAppendDlg(const char* fileName, BOOL allowAppend, CWnd* parent)
+    : CMessageTextDlg(IDD_REPLACE_APPEND, replaceQuestion(allowAppend), fileName, parentTitle(parent), parent),
+      m_bAllowAppend(allowAppend) {}
+
+BOOL CReplaceAppendDlg::OnInitDialog() {
+    CMessageTextDlg::OnInitDialog();
+    if (!m_bAllowAppend) {
+        if (CWnd* append = GetDlgItem(IDC_APPEND)) append->DestroyWindow();
+        FitText(TRUE);
+    }
+    return TRUE;
+}
 
 void CenterDialog(CDialog& dialog) { dialog.CenterWindow(); }
 

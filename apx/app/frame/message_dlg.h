@@ -1,7 +1,7 @@
 #pragma once
 // Question dialogs with more buttons than a message box: a text under a title with an
 // optional icon, grown to fit the text. CYesToAllDlg answers IDYES, 720 (Yes to All),
-// IDNO or IDCANCEL.
+// IDNO or IDCANCEL; CReplaceAppendDlg answers 772 (Replace), 773 (Append) or IDCANCEL.
 #include "apx/core/text/string_ex.h"
 #include "apx/res/ids.h"
 #include "platform/qt/controls.h"
@@ -49,6 +49,27 @@ protected:
     void OnYesToAll() { EndDialog(IDC_YES_TO_ALL); }
     void OnNo() { EndDialog(IDNO); }
     DECLARE_MESSAGE_MAP()
+};
+
+// "<file> already exists\nDo you want to replace or append it?", asked before a file is
+// written over; without appending the Append button is removed and the question reads
+// "... replace it?". The title is the parent's window text, else "Action Confirmation".
+class CReplaceAppendDlg : public CMessageTextDlg {
+    DECLARE_DYNAMIC(CReplaceAppendDlg)
+public:
+    CReplaceAppendDlg(const char* fileName, BOOL allowAppend, CWnd* parent);
+    BOOL OnInitDialog() override;
+    int GetIconControlId() override { return IDC_REPLACE_ICON; }
+    HICON GetIcon() override { return IDI_QUESTION; }
+    CWnd* GetTextControl() override { return GetDlgItem(IDC_REPLACE_TEXT); }
+
+protected:
+    void OnReplace() { EndDialog(IDC_REPLACE); }
+    void OnAppend() { EndDialog(IDC_APPEND); }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    BOOL m_bAllowAppend;
 };
 
 // Centres a dialog over its owner as it initialises.

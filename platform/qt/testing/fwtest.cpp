@@ -16,6 +16,7 @@
 
 #include "platform/qt/bars.h"
 #include "platform/qt/dialog.h"
+#include "platform/qt/filedlg.h"
 #include "platform/qt/frame.h"
 #include "platform/qt/qtutil.h"
 #include "platform/qt/winapp.h"
@@ -246,10 +247,27 @@ Script& Script::OnDialog(std::function<void(CDialog&)> action) {
 }
 
 void ChooseFile(CDialog& dlg, const char* path) {
+    if (dynamic_cast<CFileDialog*>(&dlg) != nullptr && dlg.GetDlgItem(IDC_FILE_NAME) != nullptr) {
+        Type(&dlg, IDC_FILE_NAME, path);
+        Click(&dlg, IDOK);
+        return;
+    }
     auto* files = qobject_cast<QFileDialog*>(dlg.GetWidget());
     if (files == nullptr) return ADD_FAILURE() << "not a file dialog";
     files->selectFile(toQ(path));
     QMetaObject::invokeMethod(files, "accept");  // what the Open button does
+}
+
+void OpenFolder(CDialog& dlg, const char* folder) {
+    auto* files = dynamic_cast<CFileDialog*>(&dlg);
+    if (files == nullptr || files->GetDlgItem(IDC_FOLDER_LIST) == nullptr) return ADD_FAILURE() << "no folder list";
+    if (!files->ChangeFolder(folder)) ADD_FAILURE() << folder << " is no folder";
+}
+
+void ChooseFolder(CDialog& dlg, const char* folder) {
+    if (qobject_cast<QFileDialog*>(dlg.GetWidget()) != nullptr) return ChooseFile(dlg, folder);
+    OpenFolder(dlg, folder);
+    Click(&dlg, IDOK);
 }
 
 void PressEscape(CDialog& dlg) {

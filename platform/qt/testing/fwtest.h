@@ -88,8 +88,13 @@ private:
     std::deque<std::function<void(CDialog&)>> m_dialogs;
 };
 
-// On a running file dialog: types `path` as the file name and presses Open.
+// On a running file dialog: types `path` as the file name and presses Open (OK).
 void ChooseFile(CDialog& dlg, const char* path);
+// On a running dialog with a folder list: makes `folder` current, as double clicks through
+// the list would.
+void OpenFolder(CDialog& dlg, const char* folder);
+// Opens `folder` and presses OK: the folder choice of a folder dialog.
+void ChooseFolder(CDialog& dlg, const char* folder);
 // Presses Escape in a running dialog.
 void PressEscape(CDialog& dlg);
 

@@ -188,7 +188,7 @@ STAND_INS(STAND_IN)
 #define RUNTIME_CLASS_OF(Name, file) RUNTIME_CLASS(Name),
 void RegisterStandIns() { AfxRegisterClasses({STAND_INS(RUNTIME_CLASS_OF)}); }
 
-BOOL HintView::OnDocHint(apx::app::ChangeHint* hint) {
+BOOL HintView::OnDocHint(CView*, apx::app::ChangeHint* hint) {
     hints.emplace_back(hint->kind, hint->origin);
     return TRUE;
 }

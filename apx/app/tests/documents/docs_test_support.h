@@ -77,10 +77,10 @@ public:
 class HintView : public CView, public apx::app::TableDocView {
 public:
     Kind GetTableViewKind() const override { return kFormView; }
-    BOOL OnDocHint(apx::app::ChangeHint* hint) override;
+    BOOL OnDocHint(CView* sender, apx::app::ChangeHint* hint) override;
     BOOL OnLookupHint(CDocument*, apx::app::ChangeHint* hint) override;
     BOOL IsViewMetric() const override { return FALSE; }
-    BOOL LeaveCurrentRecord() override { return leave; }
+    BOOL CommitBeforeClose() override { return leave; }
     std::vector<std::pair<int, int>> hints;  // kind, origin
     BOOL leave = TRUE;
 };

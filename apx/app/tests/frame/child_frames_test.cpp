@@ -1,0 +1,136 @@
+// The child frames: a form's frame keeps its size and is never maximised, the Window menu
+// lists the open windows and is rebuilt when the last one closes, and closing a table's
+// window leaves the table open.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiSubWindow>
+
+#include "apx/app/frame/child_frames.h"
+#include "apx/app/frame/frame_menus.h"
+#include "apx/app/frame/main_frame.h"
+#include "apx/app/testing/app_driver.h"
+#include "apx/app/views/apx_form_view.h"
+#include "platform/qt/testing/fwtest.h"
+
+namespace {
+
+using Items = std::vector<std::string>;
+
+class ChildFrames : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(app.StartOnDemoCopy()); }
+    CFrameWnd* OpenForm(UINT templateId) {
+        CStaticDoc* doc = app.MainFrame()->OpenTableDocument(templateId, nullptr, TRUE);
+        if (doc == nullptr) return nullptr;
+        POSITION pos = doc->GetFirstViewPosition();
+        CView* view = doc->GetNextView(pos);
+        return view != nullptr ? view->GetParentFrame() : nullptr;
+    }
+    // The window list at the end of the Window menu.
+    Items WindowList() {
+        Items items = fwtest::MenuItems("&Window");
+        const auto at = std::find(items.begin(), items.end(), "Close &All");
+        return at == items.end() ? Items{} : Items(at + 1, items.end());
+    }
+
+    fwtest::Script script;
+    apptest::AppDriver app{"ChildFrames"};
+};
+
+TEST_F(ChildFrames, AFormFrameKeepsItsSizeAndIsNeverMaximised) {
+    CFrameWnd* frame = OpenForm(10005);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(dynamic_cast<CAPXMDIFormFrame*>(frame), nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(frame->GetWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
+    const QSize size = sub->size();
+    sub->resize(size + QSize(200, 100));
+    EXPECT_EQ(sub->size(), size) << "dragging its border changes nothing";
+    sub->showMaximized();
+    QApplication::processEvents();
+    EXPECT_FALSE(sub->isMaximized());
+    EXPECT_EQ(sub->size(), size);
+    sub->showMinimized();
+    QApplication::processEvents();
+    EXPECT_TRUE(sub->isMinimized());
+    frame->ActivateFrame();
+    QApplication::processEvents();
+    EXPECT_FALSE(sub->isMinimized()) << "shown again, restored";
+    EXPECT_EQ(sub->size(), size);
+}
+
+TEST_F(ChildFrames, TheWindowMenuListsTheWindowsAndIsRebuiltWhenTheLastCloses) {
+    CFrameWnd* cases = OpenForm(10005);
+    CFrameWnd* scenarios = OpenForm(10248);
+    ASSERT_NE(cases, nullptr);
+    ASSERT_NE(scenarios, nullptr);
+    EXPECT_EQ(WindowList(), (Items{"-", "&1 Cases", "[x] &2 Scenarios"}));
+
+    // A mark in the shown Window popup tells whether it was rebuilt from the resource.
+    CMenu* bar = app.MainFrame()->GetMenu();
+    ASSERT_NE(bar, nullptr);
+    CMenu* window = bar->GetSubMenu(apx::app::FindWindowMenuPosition(*bar));
+    ASSERT_NE(window, nullptr);
+    window->AppendMenu(MF_STRING, ID_WINDOW_CASCADE, "Mark");
+    app.MainFrame()->DrawMenuBar();
+    const auto marked = [&] {
+        const Items items = fwtest::MenuItems("&Window");
+        return std::find_if(items.begin(), items.end(), [](const std::string& i) { return i.rfind("Mark", 0) == 0; }) !=
+               items.end();
+    };
+    ASSERT_TRUE(marked());
+
+    scenarios->SendMessage(WM_CLOSE);
+    EXPECT_TRUE(marked()) << "closing one of two rebuilds nothing";
+    EXPECT_EQ(WindowList(), (Items{"Mark", "-", "[x] &1 Cases"}));
+    cases->SendMessage(WM_CLOSE);
+    EXPECT_EQ(app.MainFrame()->MDIGetActive(), nullptr);
+    EXPECT_FALSE(marked()) << "the last one rebuilds the Window menu";
+    EXPECT_EQ(WindowList(), Items{});
+}
+
+TEST_F(ChildFrames, ATableOutlivesItsWindowUnlessItClosesWithIt) {
+    CFrameWnd* cases = OpenForm(10005);
+    CFrameWnd* segments = OpenForm(10028);  // track segments close with their window
+    ASSERT_NE(cases, nullptr);
+    ASSERT_NE(segments, nullptr);
+    const std::string casePath = (app.StudyCopy() / "case.dbf").string();
+    const std::string segmentPath = (app.StudyCopy() / "trk_segs.dbf").string();
+    ASSERT_NE(app.App().FindOpenDocByPath(segmentPath), nullptr);
+    segments->SendMessage(WM_CLOSE);
+    cases->SendMessage(WM_CLOSE);
+    EXPECT_EQ(app.App().FindOpenDocByPath(segmentPath), nullptr);
+    EXPECT_NE(app.App().FindOpenDocByPath(casePath), nullptr);
+    EXPECT_TRUE(script.Messages().empty());
+}
+
+TEST_F(ChildFrames, AMaximisedWindowIsRestoredBeforeAFormOpens) {
+    CFrameWnd* chart = OpenForm(10011);  // the noise curves' chart window
+    ASSERT_NE(chart, nullptr);
+    EXPECT_NE(dynamic_cast<CAPXMDIDocFrame*>(chart), nullptr);
+    auto* chartWindow = qobject_cast<QMdiSubWindow*>(chart->GetWidget());
+    chartWindow->showMaximized();
+    QApplication::processEvents();
+    ASSERT_TRUE(chartWindow->isMaximized());
+    CFrameWnd* form = OpenForm(10005);
+    ASSERT_NE(form, nullptr);
+    QApplication::processEvents();
+    EXPECT_FALSE(chartWindow->isMaximized());
+    auto* formWindow = qobject_cast<QMdiSubWindow*>(form->GetWidget());
+    EXPECT_FALSE(formWindow->isMaximized());
+    EXPECT_EQ(formWindow->minimumSize(), formWindow->maximumSize()) << "at its own size";
+}
+
+TEST_F(ChildFrames, TheWindowMenuListsNineWindows) {
+    // Ten study tables with forms of their own.
+    for (UINT id : {10005u, 10248u, 10249u, 10004u, 10009u, 10010u, 10025u, 10026u, 10027u, 10028u})
+        ASSERT_NE(OpenForm(id), nullptr) << id;
+    const Items list = WindowList();
+    ASSERT_EQ(list.size(), 1u + 9u);
+    EXPECT_EQ(list[1], "&1 Cases");
+    EXPECT_EQ(list[9].substr(0, 3), "&9 ");
+}
+
+}  // namespace
