@@ -1,5 +1,7 @@
 #include "apx/airport/runway_docs.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -43,6 +45,30 @@ BOOL CheckLayout(const CStaticDoc& doc, const apx::core::DbfStream& stream, int 
     bad.TrimRight();
     doc.ShowDocError(id, IDS_FILE_READ_ERROR, id == IDS_INCORRECT_FIELD_TYPE ? bad.GetString() : nullptr);
     return FALSE;
+}
+
+// The fixed headings of the text listings (fields from 1); null past the list.
+constexpr const char* kRunwayHeadings[] = {"  RWY1  ", "  RWY2  ", "APRT", "WIDTH"};
+constexpr const char* kRwyEndHeadings[] = {"  RWY   ", "  X_COORD", "  Y_COORD", "  ELEV", " TKO",
+                                           " APP",     "GSL",       "  TCH",     " WIND%"};
+
+template <std::size_t N>
+const char* FixedHeading(const char* const (&headings)[N], int field, int layout) {
+    const bool listing = layout == apx::app::kLayoutFixed || layout == apx::app::kLayoutDelimited;
+    return listing && field >= 1 && field <= static_cast<int>(N) ? headings[field - 1] : nullptr;
+}
+
+// The heading in its column: centred in a fixed-width line, as the base centres names.
+CString InColumn(const char* heading, int width, int layout) {
+    CString out = heading;
+    if (layout != apx::app::kLayoutFixed || out.GetLength() >= width) return out;
+    const int left = (width - out.GetLength()) / 2;
+    return CString(' ', left) + out + CString(' ', width - out.GetLength() - left);
+}
+
+int HeadingWidth(const char* heading, int fieldWidth, int layout, BOOL withHeading) {
+    if (heading == nullptr || layout != apx::app::kLayoutFixed || !withHeading) return fieldWidth;
+    return std::max(fieldWidth, static_cast<int>(std::strlen(heading)));
 }
 
 // A runway-end key record for `id`.
@@ -108,6 +134,18 @@ BOOL CRwyDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     fields.push_back(fifth != nullptr ? DbfFieldCheck::Plain(fifth->GetType(), fifth->GetWidth(), fifth->GetDecimals())
                                       : DbfFieldCheck::Plain('C', 1));
     return CheckLayout(*this, stream, read, fields);
+}
+
+BOOL CRwyDoc::GetColumnHeading(CString& out, int field, int layout) const {
+    const char* heading = FixedHeading(kRunwayHeadings, field, layout);
+    if (heading == nullptr) return CAPXDoc::GetColumnHeading(out, field, layout);
+    out = InColumn(heading, GetColumnWidth(field, layout, TRUE), layout);
+    return TRUE;
+}
+
+int CRwyDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
+    return HeadingWidth(FixedHeading(kRunwayHeadings, field, layout), CAPXDoc::GetColumnWidth(field, layout, FALSE),
+                        layout, withHeading);
 }
 
 BOOL CRwyDoc::HoldsEnd(const CString& id) const {
@@ -259,6 +297,44 @@ BOOL CRwyEndDoc::ReadTableHeader(apx::core::DbfStream& stream) {
                         DbfFieldCheck::Real(RealFormat31), DbfFieldCheck::Plain('C', 1)});
 }
 
+namespace {
+// Whether the open table's field is the exported latitude or longitude.
+bool IsLatLongField(const apx::core::DbfStream& stream, int field) {
+    if (field != 2 && field != 3) return false;
+    CString name;
+    stream.GetFieldName(name, field);
+    return name == (field == 2 ? apx::airport::kLatitudeFieldName : apx::airport::kLongitudeFieldName);
+}
+}  // namespace
+
+BOOL CRwyEndDoc::GetColumnHeading(CString& out, int field, int layout) const {
+    const char* heading = IsLatLongField(*m_pTableStream, field) ? nullptr : FixedHeading(kRwyEndHeadings, field, layout);
+    if (heading == nullptr) return CAPXDoc::GetColumnHeading(out, field, layout);
+    out = InColumn(heading, GetColumnWidth(field, layout, TRUE), layout);
+    return TRUE;
+}
+
+int CRwyEndDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
+    const char* heading = IsLatLongField(*m_pTableStream, field) ? nullptr : FixedHeading(kRwyEndHeadings, field, layout);
+    if (heading == nullptr) return CAPXDoc::GetColumnWidth(field, layout, withHeading);
+    return HeadingWidth(heading, CAPXDoc::GetColumnWidth(field, layout, FALSE), layout, withHeading);
+}
+
+BOOL CRwyEndDoc::ExportToFile(const char* path, int format, BOOL append, const std::vector<CTDbfObj*>* records) {
+    constexpr int kLatLongs = 0x80;
+    if (!(format & kLatLongs)) return CAPXDoc::ExportToFile(path, format, append, records);
+    apx::core::DbfFieldDescriptor savedX, savedY, ignored;
+    const bool latitude = m_pTableStream->SetNumericField(2, apx::core::LatitudeFormat,
+                                                          apx::airport::kLatitudeFieldName, savedX);
+    const bool longitude = latitude && m_pTableStream->SetNumericField(3, apx::core::LongitudeFormat,
+                                                                       apx::airport::kLongitudeFieldName, savedY);
+    BOOL result = FALSE;
+    if (longitude) result = CAPXDoc::ExportToFile(path, format & ~kLatLongs, append, records);
+    if (longitude) m_pTableStream->ReplaceField(3, savedY, ignored);
+    if (latitude) m_pTableStream->ReplaceField(2, savedX, ignored);
+    return result;
+}
+
 int CRwyEndDoc::FillKeyCombo(CComboBox* combo, unsigned controlId) const {
     if (controlId != kRunwayEndCombo && controlId != kHelipadCombo) return CAPXDoc::FillKeyCombo(combo, nullptr);
     const CRwyDoc* runways = CRwyDoc::GetOpen();
@@ -271,11 +347,3 @@ int CRwyEndDoc::FillKeyCombo(CComboBox* combo, unsigned controlId) const {
     }
     return combo->GetCount();
 }
-
-// ---- Registration
-
-namespace apx::airport {
-
-void RegisterAirportClasses() { AfxRegisterClasses({RUNTIME_CLASS(CRwyDoc), RUNTIME_CLASS(CRwyEndDoc)}); }
-
-}  // namespace apx::airport

@@ -22,6 +22,9 @@ public:
     // No record of the system or user data is merged into a study's runways.
     unsigned ValidateRecord(CTDbfObj* record) override;
     BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
+    // The listings head fields 1 to 4 "  RWY1  ", "  RWY2  ", "APRT", "WIDTH".
+    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
+    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
 
     // Whether a runway has `id` (8 characters) as its first or second end.
     BOOL HoldsEnd(const CString& id) const;
@@ -54,6 +57,13 @@ public:
     BOOL RestoreStandardRecords() override { return TRUE; }
     unsigned ValidateRecord(CTDbfObj* record) override;
     BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
+    // Fixed headings for fields 1 to 9; a table exported with latitudes and longitudes keeps
+    // its own names for those two columns.
+    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
+    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
+    // Format flag 0x80: fields 2 and 3 become "  LATITUDE" and " LONGITUDE" for the export
+    // and each end is written with its latitude and longitude.
+    BOOL ExportToFile(const char* path, int format, BOOL append, const std::vector<CTDbfObj*>* records) override;
 
     // The ids for a combo box: control 677 the runway ends, 884 the helipads, others all.
     int FillKeyCombo(CComboBox* combo, unsigned controlId) const;
@@ -65,8 +75,3 @@ private:
 
     bool m_bReadingRows = false;
 };
-
-namespace apx::airport {
-// Registers the document and form classes of the airport layout.
-void RegisterAirportClasses();
-}  // namespace apx::airport

@@ -1,6 +1,6 @@
 #include "apx/app/program.h"
 
-#include "apx/airport/runway_docs.h"
+#include "apx/airport/airport_classes.h"
 #include "apx/app/app_classes.h"
 #include "apx/app/dialogs/export_as_dlg.h"
 #include "apx/app/documents/stand_in_doc.h"

@@ -2,6 +2,7 @@
 
 #include "apx/airport/layout_values.h"
 #include "apx/app/doc_lists.h"
+#include "apx/app/study/study_header.h"
 #include "apx/core/tables/dbf_record.h"
 
 namespace airporttest {
@@ -9,9 +10,22 @@ namespace airporttest {
 namespace fs = std::filesystem;
 using apx::airport::CTRunway;
 
-void LayoutStudy::StartStudy(bool emptyLayout) {
+void LayoutStudy::StartStudy(bool emptyLayout, bool metric) {
     study_ = app.CopyDemo();
     ASSERT_FALSE(study_.empty());
+    if (metric) {
+        StudyHeader header;
+        std::FILE* in = std::fopen((study_ / "study.apx").c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        ASSERT_TRUE(ReadStudyHeader(in, header));
+        std::fclose(in);
+        header.units = 1;
+        header.elevation = 457.2f;  // 1500 ft
+        std::FILE* out = std::fopen((study_ / "study.apx").c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        ASSERT_TRUE(WriteStudyHeader(out, header));
+        std::fclose(out);
+    }
     if (emptyLayout) {
         fs::remove(study_ / "runway.dbf");
         fs::remove(study_ / "rwy_end.dbf");

@@ -12,6 +12,7 @@
 #include "apx/airport/runway_docs.h"
 #include "apx/airport/runway_record.h"
 #include "apx/airport/rwy_end_record.h"
+#include "apx/app/frame/main_frame.h"
 #include "apx/app/testing/app_driver.h"
 #include "platform/qt/testing/fwtest.h"
 
@@ -23,8 +24,17 @@ public:
     static std::vector<std::string> Keys(const CStaticDoc& doc);
 
 protected:
-    // Starts on the demo copy; without the demo's runways when `emptyLayout`.
-    void StartStudy(bool emptyLayout);
+    // Starts on the demo copy; without the demo's runways when `emptyLayout`; in metres
+    // (the tables stay in feet) when `metric`.
+    void StartStudy(bool emptyLayout, bool metric = false);
+    // A table's window of its template (10025 runways, 10026 runway ends).
+    template <class Form>
+    Form* OpenForm(unsigned templateId) {
+        CStaticDoc* doc = app.MainFrame()->OpenTableDocument(templateId, nullptr, TRUE);
+        if (doc == nullptr) return nullptr;
+        POSITION pos = doc->GetFirstViewPosition();
+        return pos != nullptr ? dynamic_cast<Form*>(doc->GetNextView(pos)) : nullptr;
+    }
     std::filesystem::path Study(const std::string& name) const { return study_ / name; }
 
     CRwyDoc* Runways();

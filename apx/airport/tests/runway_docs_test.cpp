@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "apx/core/tests/dbf_test_support.h"
+#include "apx/core/values/apx_map.h"
+#include "apx/app/documents/static_doc.h"
 #include "apx/res/ids.h"
 #include "layout_test_support.h"
 
@@ -200,6 +202,69 @@ TEST_F(RunwayDocs, ARunwayTableOfAnotherFieldCountIsRefused) {
     apx::core::testing::WriteFile(Study("runway.dbf"), apx::core::testing::MakeTable(spec));
     EXPECT_EQ(Runways(), nullptr);
     EXPECT_TRUE(SawMessage("Incorrect file format for this database.")) << ::testing::PrintToString(script.Texts());
+}
+
+}  // namespace
+}  // namespace airporttest
+
+namespace airporttest {
+namespace {
+
+std::string Text(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t n) {
+    return std::string(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + n));
+}
+
+TEST_F(RunwayDocs, ListingsHeadTheColumnsAndAnExportWritesLatitudesAndLongitudes) {
+    StartStudy(false);
+    CRwyEndDoc* ends = Ends();
+    ASSERT_NE(ends, nullptr);
+    CString heading;
+    ASSERT_TRUE(ends->GetColumnHeading(heading, 2, apx::app::kLayoutFixed));
+    EXPECT_STREQ(heading, "  X_COORD");
+    ASSERT_TRUE(ends->GetColumnHeading(heading, 9, apx::app::kLayoutFixed));
+    EXPECT_STREQ(heading, " WIND%");
+    ASSERT_TRUE(ends->GetColumnHeading(heading, 4, apx::app::kLayoutDbf));
+    EXPECT_STREQ(heading, "ELEV");  // a dBase export keeps the field names
+    EXPECT_EQ(ends->GetColumnWidth(7, apx::app::kLayoutFixed, TRUE), 3);
+    ASSERT_TRUE(Runways()->GetColumnHeading(heading, 1, apx::app::kLayoutFixed));
+    EXPECT_STREQ(heading, "  RWY1  ");
+    EXPECT_EQ(Runways()->GetColumnWidth(4, apx::app::kLayoutFixed, TRUE), 5);  // "WIDTH" over N3
+
+    auto end = Stored<CTRwyEnd>(*ends, "27      ");
+    ASSERT_NE(end, nullptr);
+    end->x = "1.0";
+    end->y = "0.0";
+    ASSERT_EQ(ends->UpdateRecord(nullptr, end.get(), TRUE, FALSE), 0u);
+    apx::core::StudyMap().SetOrigin(0.0, 10.0, false);
+    const fs::path exported = Study("ends_ll.dbf");
+    ASSERT_TRUE(ends->ExportToFile(exported.c_str(), 0x80, FALSE, nullptr));
+    const auto bytes = apx::core::testing::ReadFile(exported);
+    ASSERT_GT(bytes.size(), 353u + 5 * 59u);
+    EXPECT_EQ(Text(bytes, 64, 10), "  LATITUDE");
+    EXPECT_EQ(bytes[64 + 11], 'N');
+    EXPECT_EQ(bytes[64 + 16], 10);
+    EXPECT_EQ(bytes[64 + 17], 6);
+    EXPECT_EQ(Text(bytes, 96, 10), " LONGITUDE");
+    EXPECT_EQ(bytes[96 + 16], 11);
+    // Rows in key order: 04, 09, 22, 27, H1; each 59 bytes.
+    const std::size_t row27 = 353 + 3 * 59;
+    EXPECT_EQ(Text(bytes, row27 + 1, 8), "27      ");
+    EXPECT_EQ(Text(bytes, row27 + 9, 10), "  0.000000");
+    char lon[16];
+    std::snprintf(lon, sizeof lon, "%11.6f", 10.0 + 1852.0 / 6378137.0 * 180.0 / 3.141592653589793);
+    EXPECT_EQ(Text(bytes, row27 + 19, 11), lon);
+    EXPECT_EQ(Text(bytes, row27 + 30, 6), "1505.0");
+
+    // The table keeps its own layout; a listing of the export heads the columns with its names.
+    ASSERT_TRUE(ends->GetColumnHeading(heading, 2, apx::app::kLayoutFixed));
+    EXPECT_STREQ(heading, "  X_COORD");
+    const fs::path listing = Study("ends_ll.txt");
+    ASSERT_TRUE(ends->ExportToFile(listing.c_str(), 0x81, FALSE, nullptr));
+    const auto text = apx::core::testing::ReadFile(listing);
+    const std::string first(text.begin(), std::find(text.begin(), text.end(), '\r'));
+    EXPECT_EQ(first.rfind("  RWY   ", 0), 0u) << first;
+    EXPECT_NE(first.find("  LATITUDE  LONGITUDE"), std::string::npos) << first;
+    apx::core::StudyMap() = apx::core::ApxMap();
 }
 
 }  // namespace
