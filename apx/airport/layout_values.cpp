@@ -1,6 +1,7 @@
 #include "apx/airport/layout_values.h"
 
 #include "apx/app/study/study_header.h"
+#include "apx/core/tables/dbf_record.h"
 #include "apx/app/study/study_services.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
@@ -47,6 +48,15 @@ CString NormalizedId(const CString& id, int width) {
     text.MakeUpper();
     core::PadRight(text, static_cast<std::uint8_t>(width), ' ');
     return text;
+}
+
+CString EndIndexKey(const CString& id) {
+    CString trimmed = id;
+    core::TrimBlanks(trimmed);
+    if (trimmed.IsEmpty()) return CString(core::kKeyWildcard, kEndIdWidth);
+    CString part = id;
+    core::PadRight(part, kEndIdWidth, ' ');
+    return part;
 }
 
 CString HelipadSecondId(const CString& name) {

@@ -32,6 +32,8 @@ bool IsOverflightRunway(const CString& id);
 
 // An id trimmed, upper-cased and blank-padded to `width`.
 CString NormalizedId(const CString& id, int width);
+// An id as part of an index key: blank-padded to 8, or 8 key wildcards when it is empty.
+CString EndIndexKey(const CString& id);
 // The helipad's second id: the name padded to 8 with its eighth character '$'.
 CString HelipadSecondId(const CString& name);
 // The runway key under which a helipad of that name is stored.

@@ -13,16 +13,6 @@ namespace {
 
 const core::IntFieldFormat& WidthFormat() { return core::IntFormat4; }
 
-// An id of a search key: padded with blanks, or the key wildcard throughout when empty.
-CString IndexPart(const CString& id) {
-    CString trimmed = id;
-    core::TrimBlanks(trimmed);
-    if (trimmed.IsEmpty()) return CString(core::kKeyWildcard, kEndIdWidth);
-    CString part = id;
-    core::PadRight(part, kEndIdWidth, ' ');
-    return part;
-}
-
 }  // namespace
 
 // ---- CTRunway
@@ -86,7 +76,7 @@ bool CTRunway::SetKey(const CString& text, bool bTrim) {
     return true;
 }
 
-void CTRunway::GetIndexKey(CString& out) const { out = IndexPart(m_key) + IndexPart(secondEnd); }
+void CTRunway::GetIndexKey(CString& out) const { out = EndIndexKey(m_key) + EndIndexKey(secondEnd); }
 
 int CTRunway::Validate(bool /*bKey*/, int* pField) {
     const auto fail = [pField](int field, unsigned id) {

@@ -126,30 +126,23 @@ bool CTRwyEnd::IsEqual(const core::CTDbfObj* other) const {
     return endLetter == end->endLetter && displayLetter == end->displayLetter;
 }
 
-void CTRwyEnd::GetIndexKey(CString& out) const {
-    CString trimmed = m_key;
-    core::TrimBlanks(trimmed);
-    if (trimmed.IsEmpty()) {
-        out = CString(core::kKeyWildcard, kEndIdWidth);
-        return;
-    }
-    out = m_key;
-    core::PadRight(out, kEndIdWidth, ' ');
-}
+void CTRwyEnd::GetIndexKey(CString& out) const { out = EndIndexKey(m_key); }
 
 int CTRwyEnd::Validate(bool bKey, int* pField) {
-    if (bKey) {
-        if (m_key.GetLength() != kEndIdWidth) return *pField = 1, static_cast<int>(kLengthIncorrect);
-        if (IsOverflightRunway(m_key)) return *pField = 1, static_cast<int>(kValueInvalid);
-    }
+    const auto fail = [pField](int field, int id) {
+        *pField = field;
+        return id;
+    };
+    if (bKey && m_key.GetLength() != kEndIdWidth) return fail(1, static_cast<int>(kLengthIncorrect));
+    if (bKey && IsOverflightRunway(m_key)) return fail(1, static_cast<int>(kValueInvalid));
     int field = kFirstValueField;
     for (const ValueField& f : ValueFields()) {
         CString& text = this->*f.text;
         const int id = f.real != nullptr ? f.real->Parse(text, IsMetric()) : f.integer->Validate(text, IsMetric());
-        if (id != 0) return *pField = field, id;
+        if (id != 0) return fail(field, id);
         ++field;
     }
-    if (!IsYesNoLetter(displayLetter)) return *pField = kDisplayField, static_cast<int>(kValueInvalidForType);
+    if (!IsYesNoLetter(displayLetter)) return fail(kDisplayField, static_cast<int>(kValueInvalidForType));
     return 0;
 }
 
