@@ -7,6 +7,8 @@
 #include "apx/core/values/apx_map.h"
 #include "apx/res/ids.h"
 #include "layout_test_support.h"
+#include "platform/base/resources.h"
+#include "platform/qt/combobox.h"
 #include "platform/qt/listbox.h"
 
 namespace airporttest {
@@ -188,6 +190,36 @@ TEST_F(RunwayForms, AHelipadsEndHasNoThresholds) {
     EXPECT_STREQ(stored->approach, "   0");
     EXPECT_STREQ(stored->glideSlope, "0.0");
     EXPECT_STREQ(stored->crossingHeight, "  0.0");
+}
+
+TEST_F(RunwayForms, KeyCombosListRunwayEndsOrHelipads) {
+    StartStudy(false);
+    auto helipad = NewHelipad("H2");
+    ASSERT_EQ(Runways()->AddRecord(nullptr, helipad.get(), TRUE, FALSE), 0u);
+    auto* form = OpenForm<CRwyEndForm>(10026);
+    ASSERT_NE(form, nullptr);
+    DlgItemTemplate item;
+    item.kind = DlgItemKind::ComboBox;
+    item.id = 677;
+    item.style = TPL_DROPDOWNLIST | TPL_VSCROLL;
+    auto* combo = new CComboBox;  // the form owns it
+    combo->CreateFromTemplate(item, form, QRect(0, 0, 80, 80), true);
+    const auto entries = [combo] {
+        Strings out;
+        for (int i = 0; i < combo->GetCount(); ++i) {
+            CString text;
+            combo->GetLBText(i, text);
+            text.TrimRight();
+            out.push_back(text.str());
+        }
+        return out;
+    };
+    const CRwyEndDoc* ends = CRwyEndDoc::GetOpen();
+    EXPECT_EQ(ends->FillKeyCombo(combo, 677u), 5);
+    EXPECT_EQ(entries(), (Strings{"04", "09", "22", "27", "H1"}));  // the demo's H1 is stored as a runway
+    EXPECT_EQ(ends->FillKeyCombo(combo, 884u), 1);
+    EXPECT_EQ(entries(), Strings{"H2"});
+    EXPECT_EQ(ends->FillKeyCombo(combo, 400u), 6);
 }
 
 TEST_F(RunwayForms, PositionsAreShownAndTypedAsLatitudeAndLongitude) {
