@@ -126,7 +126,7 @@ TEST_F(RunwayDocs, DeletingARunwayDeletesItsEndsAndTheirTracks) {
     ASSERT_NE(runway, nullptr);
     CAPXDoc::Records records{runway.get()};
     ASSERT_EQ(runways->DeleteRecords(nullptr, records, TRUE, FALSE), 0u);
-    EXPECT_EQ(Keys(*runways), (Strings{"04      22", "H1"}));
+    EXPECT_EQ(Keys(*runways), (Strings{"04      22", "H1      H1     $"}));
     EXPECT_EQ(Keys(*CRwyEndDoc::GetOpen()), (Strings{"04", "22", "H1"}));
     EXPECT_EQ(TracksFrom(*tracks, "09"), Strings{});
     EXPECT_EQ(TracksFrom(*tracks, "27"), Strings{});

@@ -215,10 +215,10 @@ TEST_F(RunwayForms, KeyCombosListRunwayEndsOrHelipads) {
         return out;
     };
     const CRwyEndDoc* ends = CRwyEndDoc::GetOpen();
-    EXPECT_EQ(ends->FillKeyCombo(combo, 677u), 5);
-    EXPECT_EQ(entries(), (Strings{"04", "09", "22", "27", "H1"}));  // the demo's H1 is stored as a runway
-    EXPECT_EQ(ends->FillKeyCombo(combo, 884u), 1);
-    EXPECT_EQ(entries(), Strings{"H2"});
+    EXPECT_EQ(ends->FillKeyCombo(combo, 677u), 4);
+    EXPECT_EQ(entries(), (Strings{"04", "09", "22", "27"}));
+    EXPECT_EQ(ends->FillKeyCombo(combo, 884u), 2);
+    EXPECT_EQ(entries(), (Strings{"H1", "H2"}));
     EXPECT_EQ(ends->FillKeyCombo(combo, 400u), 6);
 }
 
