@@ -5,6 +5,7 @@
 #include "apx/app/dialogs/export_as_dlg.h"
 #include "apx/app/documents/stand_in_doc.h"
 #include "apx/app/views/stand_in_form.h"
+#include "apx/cases/cases_classes.h"
 #include "apx/res/resources.h"
 #include "platform/qt/winapp.h"
 
@@ -29,6 +30,7 @@ void PrepareProgram() {
     res::InstallResources();
     AfxRegisterFrameworkClasses();
     RegisterAppClasses();
+    cases::RegisterCaseClasses();
     airport::RegisterAirportClasses();
     // Last: a family registered above wins over its stand-in.
     RegisterStandInFamilies();

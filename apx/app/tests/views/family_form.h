@@ -1,5 +1,5 @@
 #pragma once
-// A test family's form over a table: the table opened as the case family's stand-in (known
+// A test family's form over a table: the table opened as the output setups' stand-in (known
 // to the lists) and shown in a form of the test's own class, as the program opens tables:
 // the document first, then its window.
 #include <filesystem>
@@ -13,7 +13,7 @@ namespace apptest {
 
 inline CAPXFormView* OpenInForm(AppDriver& app, const std::filesystem::path& table, const CRuntimeClass* form) {
     AfxRegisterClasses({form});
-    auto* tpl = new CMultiDocTemplate(10005, CRuntimeClass::FromName("CCaseDoc"), RUNTIME_CLASS(CAPXMDIFormFrame), form);
+    auto* tpl = new CMultiDocTemplate(10007, CRuntimeClass::FromName("COutputSetupDoc"), RUNTIME_CLASS(CAPXMDIFormFrame), form);
     app.App().AddDocTemplate(tpl);
     auto* doc = dynamic_cast<CStaticDoc*>(tpl->CreateNewDocument());
     if (doc == nullptr || !doc->OnOpenDocument(table.c_str()) || doc->OpenViewOfTemplate(tpl) == nullptr)

@@ -115,6 +115,18 @@ TEST_F(RecordClipboardTest, CopiedRecordsPasteAsOftenAsAsked) {
     EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
 }
 
+TEST_F(RecordClipboardTest, CutCopiesTheRecordsAndDeletesThem) {
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, 4);
+    EXPECT_TRUE(fwtest::SendCommand(ID_EDIT_CUT));
+    EXPECT_EQ(PaneCount(), "11 of 39  Records");
+    ASSERT_EQ(apx::app::RecordClipboard::Get().Records().size(), 1u);
+    CString key;
+    apx::app::RecordClipboard::Get().Records()[0]->GetKey(key);
+    EXPECT_STREQ(key, "A05");
+    EXPECT_TRUE(fwtest::SendCommand(ID_EDIT_PASTE));
+    EXPECT_EQ(PaneCount(), "12 of 40  Records");
+}
+
 TEST_F(RecordClipboardTest, NewRecordsAreNeverCopied) {
     fwtest::SendCommand(ID_EDIT_ADD_RECORD);
     ASSERT_TRUE(form->IsCurrentRecordNew());

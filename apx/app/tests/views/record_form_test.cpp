@@ -1,5 +1,6 @@
 // The record form driven as a user drives it: apx offscreen on a copy of the demo study,
-// the case table opened into its (generic) form, records added, typed, committed,
+// a table of the case table's layout opened into a generic form (the output setups' table,
+// whose family is not built yet, holds a copy of case.dbf), records added, typed, committed,
 // reverted and deleted through the Edit menu's commands.
 #include <gtest/gtest.h>
 
@@ -33,16 +34,19 @@ std::string Dump(const std::string& path) {
     return p.readAllStandardOutput().toStdString();
 }
 
-// case.dbf's fields: CASE DESCRIP CREATED TEMP PRESSURE MODIFY_NPD HUMIDITY HEADWIND.
+// The fields of case.dbf: CASE DESCRIP CREATED TEMP PRESSURE MODIFY_NPD HUMIDITY HEADWIND.
 constexpr int kCase = 1;
 constexpr int kTemp = 4;
 
 class CaseForm : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(app.StartOnDemoCopy());
-        casePath = (app.StudyCopy() / "case.dbf").string();
-        doc = app.MainFrame()->OpenTableDocument(10005, nullptr, TRUE);
+        study = app.CopyDemo();
+        std::filesystem::copy_file(study / "case.dbf", study / "output.dbf",
+                                   std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(app.Start({(study / "study.apx").string()}));
+        casePath = (study / "output.dbf").string();
+        doc = app.MainFrame()->OpenTableDocument(10007, nullptr, TRUE);
         ASSERT_NE(doc, nullptr);
         POSITION pos = doc->GetFirstViewPosition();
         form = dynamic_cast<CAPXFormView*>(doc->GetNextView(pos));
@@ -84,13 +88,14 @@ protected:
 
     fwtest::Script script;
     apptest::AppDriver app{"CaseForm"};
+    std::filesystem::path study;
     std::string casePath;
     CDocument* doc = nullptr;
     CAPXFormView* form = nullptr;
 };
 
 TEST_F(CaseForm, ShowsTheCaseTableInAFormOfItsFields) {
-    EXPECT_STREQ(form->GetRuntimeClass()->m_lpszClassName, "CCaseForm");
+    EXPECT_STREQ(form->GetRuntimeClass()->m_lpszClassName, "COutputSetupForm");
     ASSERT_EQ(List().GetCount(), 1);
     EXPECT_STREQ(Row(0), "CASE1");
     EXPECT_EQ(form->GetCurrentRow(), 0);
@@ -135,7 +140,7 @@ TEST_F(CaseForm, AnInvalidFieldKeepsTheUserOnTheRecord) {
     fwtest::Type(form, CStandInForm::FieldControlId(kTemp), "abc");
     fwtest::ClickRow(form, CAPXFormView::kRecordList, 0);
     ASSERT_EQ(script.Messages().size(), 1u);
-    EXPECT_EQ(script.Messages()[0].caption, "Input error -Cases");
+    EXPECT_EQ(script.Messages()[0].caption, "Input error -Output Setup");
     EXPECT_NE(script.Messages()[0].text.find("\nA valid value is required in field TEMP"), std::string::npos)
         << script.Messages()[0].text;
     EXPECT_FALSE(Selected(0)) << "the clicked row is deselected";
@@ -193,7 +198,7 @@ TEST_F(CaseForm, RevertDropsTheEditAndDeleteAsksWhenConfirmed) {
     CAPXFormView::s_bConfirmDelete = FALSE;
     ASSERT_EQ(script.Messages().size(), 2u);
     EXPECT_EQ(script.Messages()[0].text, "Do you want to delete the selected record(s) and any associated data?");
-    EXPECT_EQ(script.Messages()[0].caption, "Action Confirmation Cases");
+    EXPECT_EQ(script.Messages()[0].caption, "Action Confirmation Output Setup");
     EXPECT_EQ(script.Messages()[0].type, unsigned(MB_YESNO | MB_ICONQUESTION));
     ASSERT_EQ(List().GetCount(), 1);
     EXPECT_STREQ(Row(0), "CASE1");
@@ -213,7 +218,7 @@ TEST_F(CaseForm, LeavingARecordAsksBeforeCommittingAChangeOnly) {
     CAPXFormView::s_bConfirmCommit = FALSE;
     ASSERT_EQ(script.Messages().size(), 1u);
     EXPECT_EQ(script.Messages()[0].text, "Do you want to commit the current record?");
-    EXPECT_EQ(script.Messages()[0].caption, "Action Confirmation Cases");
+    EXPECT_EQ(script.Messages()[0].caption, "Action Confirmation Output Setup");
     EXPECT_EQ(form->GetCurrentRow(), 1) << "declined: the edit is dropped and the move goes on";
     fwtest::ClickRow(form, CAPXFormView::kRecordList, 0);
     EXPECT_STREQ(Field(kTemp), "53.7");
@@ -270,7 +275,7 @@ TEST_F(CaseForm, ExportAsWritesTheFormsRecordsAndRefusesWhatWouldLoseData) {
     EXPECT_EQ(ReadAll(casePath), before);
 
     // A dBase append to a table of other fields: refused before anything is written.
-    const std::string scenarios = (app.StudyCopy() / "scenario.dbf").string();
+    const std::string scenarios = (study / "scenario.dbf").string();
     const std::string scenarioBytes = ReadAll(scenarios);
     ExportAs(scenarios, 0, apx::app::kExportAllRecords, TRUE);
     ASSERT_EQ(script.Messages().size(), 2u);

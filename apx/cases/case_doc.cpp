@@ -1,0 +1,239 @@
+#include "apx/cases/case_doc.h"
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <memory>
+#include <system_error>
+
+#include "apx/app/doc_lists.h"
+#include "apx/cases/case_fields.h"
+#include "apx/cases/case_records.h"
+#include "apx/cases/record_files.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/core/text/path_name.h"
+#include "apx/core/text/safe_file.h"
+#include "platform/base/message_sink.h"
+#include "platform/base/string_source.h"
+
+namespace fs = std::filesystem;
+using namespace apx::cases;
+
+namespace {
+
+constexpr std::uint64_t kLowSpaceBytes = 1024 * 1024;
+
+const std::vector<ListingColumn>& CaseColumns() {
+    static const std::vector<ListingColumn> columns = {{"CASE", 30}, {"DESCRIPTION", 80}, {"DATE", 15}, {" TEMP", 0},
+                                                       {" PRESS", 0}, {"H", 0},           {"HUMID", 0}, {"WIND", 0}};
+    return columns;
+}
+
+// The operation tables of a case folder, in the order Case Copy copies them.
+bool OperationTables(std::vector<std::string>& out) {
+    for (unsigned id : {10089u, 10096u, 10069u, 10070u, 10033u, 10032u, 10034u, 10035u, 10056u})
+        if (!AddTemplateFile(out, id)) return false;
+    return true;
+}
+
+// The mount point holding path: the nearest folder above it on another device.
+std::string MountPointOf(const fs::path& path) {
+    struct stat own {};
+    if (::stat(path.c_str(), &own) != 0) return path.string();
+    fs::path current = fs::absolute(path);
+    while (current.has_parent_path() && current.parent_path() != current) {
+        struct stat above {};
+        if (::stat(current.parent_path().c_str(), &above) != 0 || above.st_dev != own.st_dev) break;
+        current = current.parent_path();
+    }
+    return current.string();
+}
+
+bool IsScenarioTableOpen() {
+    const apx::app::DocListEntry* entry = StudyTableEntry(kScenarioTemplate);
+    return entry != nullptr && entry->document != nullptr;
+}
+
+CString TrimmedKey(const apx::core::CTDbfObj* record) {
+    CString key;
+    record->GetKey(key);
+    key.TrimRight(' ');
+    return key;
+}
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CCaseDoc, CAPXDoc)
+
+CCaseDoc::CCaseDoc() {
+    m_bAutoDelete = FALSE;  // open as long as the study
+    m_bClientCascade = TRUE;
+}
+
+CCaseDoc* CCaseDoc::GetCaseDoc() {
+    apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
+    return lists != nullptr
+               ? dynamic_cast<CCaseDoc*>(lists->FindOpenDocument(RUNTIME_CLASS(CCaseDoc), apx::app::kListStudy))
+               : nullptr;
+}
+
+unsigned CCaseDoc::CheckKeyUnique(const CTDbfObj* record) const {
+    if (const unsigned id = CAPXDoc::CheckKeyUnique(record)) return id;
+    // While the scenarios open they read the cases; their own test covers the clash then.
+    if (m_bReading && !IsScenarioTableOpen()) return 0;
+    CStaticDoc* scenarios = FindOrOpenStudyTable(kScenarioTemplate);
+    if (scenarios == nullptr) return kMsgDocumentError;
+    return scenarios->CStaticDoc::CheckKeyUnique(record);
+}
+
+apx::core::CTDbfObj* CCaseDoc::NewRecord(std::uint8_t flags, BOOL defaults) { return new CTCase(flags, defaults != FALSE); }
+
+apx::core::CDbfObj* CCaseDoc::NewStoredRecord() { return new CCase(apx::core::kRecordUserData); }
+
+BOOL CCaseDoc::ReadTableHeader(apx::core::DbfStream& stream) {
+    using apx::core::DbfFieldCheck;
+    return CheckTableHeader(stream,
+                            {DbfFieldCheck::Plain('C', kKeyWidth), DbfFieldCheck::Plain('C', kDescriptionWidth),
+                             DbfFieldCheck::Plain('C', kDateWidth), DbfFieldCheck::Real(fmt::kTemperature),
+                             DbfFieldCheck::Real(fmt::kPressure), DbfFieldCheck::Plain('C', 1),
+                             DbfFieldCheck::Real(fmt::kHumidity), DbfFieldCheck::Real(fmt::kHeadwind)},
+                            3)
+               ? TRUE
+               : FALSE;
+}
+
+unsigned CCaseDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) {
+    m_bReading = TRUE;
+    const unsigned result = CAPXDoc::ReadAllRecords(stream, recordFlags);
+    m_bReading = FALSE;
+    return result;
+}
+
+unsigned CCaseDoc::ValidateRecord(CTDbfObj*) { return kMsgRecordNotNeeded; }
+
+int CCaseDoc::GetRelatedDocEntries(std::vector<apx::app::DocListEntry*>& out, int changeType, int kind) {
+    CAPXDoc::GetRelatedDocEntries(out, changeType, kind);
+    if (kind == apx::app::kRelationClients && changeType == apx::app::kChangeDeleted)
+        if (apx::app::DocListEntry* scenarios = StudyTableEntry(kScenarioTemplate)) out.push_back(scenarios);
+    return static_cast<int>(out.size());
+}
+
+unsigned CCaseDoc::PrepareCaseFolder(const CTDbfObj* record, std::string& folder) const {
+    const auto path = StudyChildFolder(TrimmedKey(record));
+    if (!path) return kMsgCouldNotCreateDirectory;
+    folder = path->string();
+    std::error_code ec;
+    if (!fs::is_directory(*path, ec) && !fs::create_directory(*path, ec)) return kMsgCouldNotCreateDirectory;
+    return ::access(path->c_str(), R_OK | W_OK | X_OK) == 0 ? 0 : kMsgNoWritePrivileges;
+}
+
+void CCaseDoc::WarnIfLowSpace(const std::string& folder) const {
+    struct statvfs fsInfo {};
+    if (::statvfs(folder.c_str(), &fsInfo) != 0) return;
+    const std::uint64_t available = static_cast<std::uint64_t>(fsInfo.f_bavail) * fsInfo.f_frsize;
+    if (available >= kLowSpaceBytes) return;
+    apx::core::ShowMessageBox(CString("Available disk space is low; less than 1Mb free on %s."),
+                              apx::platform::loadString(kMsgWarning).c_str(), MountPointOf(folder).c_str(),
+                              MB_OK | MB_ICONEXCLAMATION);
+}
+
+unsigned CCaseDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) {
+    if (const unsigned id = CAPXDoc::AddRecord(sender, record, notify, senderLast)) return id;
+    std::string folder;
+    if (const unsigned id = PrepareCaseFolder(record, folder)) {
+        const std::string caption = apx::platform::loadString(kMsgInputError) + " - " + GetTitle().str();
+        apx::core::ShowMessageBox(CString(apx::platform::loadString(id) + " (%s)"), caption.c_str(), folder.c_str(),
+                                  MB_OK | MB_ICONEXCLAMATION);
+        Records one{record};
+        CAPXDoc::DeleteRecords(sender, one, notify, senderLast);
+        return id;
+    }
+    WarnIfLowSpace(folder);
+    return 0;
+}
+
+unsigned CCaseDoc::DeleteRecords(CView* /*sender*/, Records& records, BOOL /*notify*/, BOOL /*senderLast*/) {
+    if (records.empty()) return 0;
+    RecordFileLists lists;
+    bool named = true;
+    for (unsigned id : {10036u, 10041u, 10042u, 10043u, 10044u}) named = named && AddTemplateFile(lists.tables, id);
+    named = named && OperationTables(lists.tables) && AddRunFiles(lists.others);
+    if (!named) {
+        ShowDocError(kMsgResourceMissing, kMsgDocumentError, nullptr);
+        return kMsgResourceMissing;
+    }
+    if (FindDocTemplate(kCaseReportTemplate) == nullptr) {
+        ShowDocError(kMsgDocumentError, kMsgDocumentError, nullptr);
+        return kMsgDocumentError;
+    }
+    return DeleteFolderRecords(*this, records, [&](CTDbfObj* record) {
+        return DeleteRecordWithFiles(record, lists.tables, lists.others);
+    });
+}
+
+unsigned CCaseDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast, const CTDbfObj* old) {
+    if (view != nullptr) return CAPXDoc::UpdateRecord(view, edited, notify, senderLast, old);
+    return UpdateStoredRecord(*this, edited, notify);
+}
+
+unsigned CCaseDoc::CopyCase(const char* chosen, const char* newName) {
+    if (apx::core::IsBlank(chosen) || apx::core::IsBlank(newName)) return 2;
+    auto fail = [&](unsigned id) {
+        apx::core::ShowMessageBox(CString(apx::platform::loadString(kMsgCouldNotCopyCase)),
+                                  apx::platform::loadString(kCaptionCaseCopy).c_str(), nullptr,
+                                  MB_OK | MB_ICONEXCLAMATION);
+        return id;
+    };
+    const CDbfObj* stored = FindRecord(IndexKey(CString(chosen), kKeyWidth));
+    auto copy = std::make_unique<CTCase>(apx::core::kRecordUserData, false);
+    std::vector<std::string> tables;
+    bool made = stored != nullptr;
+    if (made) {
+        copy->SetFromRecord(stored);
+        copy->SetKey(CString(newName), true);
+        copy->description.Empty();
+        made = CreationTimeNow(copy->created);
+        copy->Normalize(true);
+    }
+    if (!made || !OperationTables(tables)) {
+        ShowDocError(kMsgCaseRecordsUse, kMsgDocumentError, nullptr);
+        return fail(kMsgDocumentError);
+    }
+    if (const unsigned id = AddRecord(nullptr, copy.get(), TRUE, TRUE)) return fail(id);
+
+    const auto from = StudyChildFolder(CString(chosen));
+    const auto to = StudyChildFolder(TrimmedKey(copy.get()));
+    std::size_t copied = 0;
+    bool ok = from && to;
+    for (; ok && copied < tables.size(); ++copied) {
+        const fs::path source = apx::core::ExistingFile(*from / tables[copied]);
+        std::error_code ec;
+        if (!fs::is_regular_file(source, ec)) continue;  // a table the case does not have
+        const apx::core::CPathName target((*to / tables[copied]).c_str());
+        if (!apx::core::CPathName(source.c_str()).CopyTo(target, true, true)) break;
+    }
+    ok = ok && copied == tables.size();
+    if (ok) {
+        apx::core::ShowMessageBox(CString("Case Copy Completed."), "Copy Case", nullptr,
+                                  MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+        return 0;
+    }
+    // Take back what the copy made: the tables copied so far, then the new case.
+    for (std::size_t i = copied + 1; to && i-- > 0;)
+        if (i < tables.size()) apx::core::CPathName((*to / tables[i]).c_str()).DeleteFile(true);
+    Records one{copy.get()};
+    DeleteRecords(nullptr, one, TRUE, TRUE);
+    return fail(kMsgCouldNotCopyCase);
+}
+
+BOOL CCaseDoc::GetColumnHeading(CString& out, int field, int layout) const {
+    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnHeading(out, field, layout);
+    return apx::cases::ListingHeading(CaseColumns(), field, out) ? TRUE : FALSE;
+}
+
+int CCaseDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
+    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnWidth(field, layout, withHeading);
+    return apx::cases::ListingWidth(CaseColumns(), field, CAPXDoc::GetColumnWidth(field, apx::app::kLayoutDbf, FALSE),
+                                    withHeading != FALSE);
+}

@@ -1,0 +1,154 @@
+#include "apx/cases/case_fields.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "apx/app/doc_lists.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/core/text/restricted_string.h"
+#include "platform/base/message_sink.h"
+#include "platform/base/safe_path.h"
+#include "platform/base/string_source.h"
+
+namespace apx::cases {
+
+namespace fs = std::filesystem;
+
+const core::CodeList& List(core::CodeListId id) {
+    // The lists depend only on the program's string table, which does not change.
+    static const core::CodeLists lists;
+    return lists.Get(id);
+}
+
+char CodeAt(core::CodeListId id, int index) {
+    const core::CodeList& list = List(id);
+    return index >= 0 && index < list.GetCount() ? list.CodeAt(index) : '\0';
+}
+
+int IndexOfCode(core::CodeListId id, char code) { return List(id).IndexOfCode(code); }
+
+bool InList(core::CodeListId id, char code) { return code != '\0' && IndexOfCode(id, code) >= 0; }
+
+void PadText(CString& text, int width) {
+    core::TrimBlanks(text);
+    core::PadRight(text, static_cast<std::uint8_t>(width), ' ');
+}
+
+void RightJustify(CString& text, int width) {
+    core::TrimBlanks(text);
+    core::PadLeft(text, static_cast<std::uint8_t>(width), ' ');
+}
+
+CString IndexKey(const CString& key, int width) {
+    CString out = key;
+    out.TrimRight(' ');
+    if (out.IsEmpty()) return CString(core::kKeyWildcard, width);
+    core::PadRight(out, static_cast<std::uint8_t>(width), ' ');
+    return out;
+}
+
+CString FormatReal(const core::RealFieldFormat& format, double value, bool bMetric) {
+    CString out;
+    format.Format(out, value, bMetric);
+    return out;
+}
+
+CString FormatInt(const core::IntFieldFormat& format, long value, bool bMetric) {
+    CString out;
+    format.Format(out, value, bMetric);
+    return out;
+}
+
+CString RangeText(const core::RealFieldFormat& format, bool bMetric) {
+    return FormatReal(format, format.ConvertValue(format.GetMin(), false, bMetric), bMetric) + "  and  " +
+           FormatReal(format, format.ConvertValue(format.GetMax(), false, bMetric), bMetric);
+}
+
+CString RangeText(const core::IntFieldFormat& format, bool bMetric) {
+    auto bound = [&](long value) {
+        return FormatInt(format, static_cast<long>(format.ConvertValue(value, false, bMetric) + (value < 0 ? -0.5 : 0.5)),
+                         bMetric);
+    };
+    return bound(format.GetMin()) + "  and  " + bound(format.GetMax());
+}
+
+double ToNumber(const CString& text) { return std::strtod(text.GetString(), nullptr); }
+
+bool IsValidFolderName(const CString& key) {
+    CString name = key;
+    core::TrimBlanks(name);
+    core::CFileName rules;
+    return rules.IsValid(name.GetString()) && platform::isSafeChildName(name.str());
+}
+
+fs::path StudyFolder() {
+    const app::DocumentLists* lists = app::DocumentLists::Current();
+    return lists != nullptr ? fs::path(lists->GetStudyPath()) : fs::path();
+}
+
+std::optional<fs::path> StudyChildFolder(const CString& key) {
+    const fs::path study = StudyFolder();
+    if (study.empty()) return std::nullopt;
+    return platform::childPath(study, key.str());
+}
+
+unsigned EnsureRecordFolder(const CString& key) {
+    const auto folder = StudyChildFolder(key);
+    if (!folder) return kMsgInvalidDirectoryName;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(*folder, ec);
+    if (fs::is_directory(status)) return 0;
+    if (fs::exists(status)) return kMsgInvalidDirectoryName;
+    return fs::create_directory(*folder, ec) && !ec ? 0 : kMsgInvalidDirectoryName;
+}
+
+bool CheckTableHeader(core::DbfStream& stream, std::vector<core::DbfFieldCheck> fields, int fieldNotChecked) {
+    const int read = stream.ReadHeader();
+    if (fieldNotChecked > 0 && fieldNotChecked <= static_cast<int>(fields.size()) &&
+        fieldNotChecked <= stream.GetFieldCount()) {
+        const core::DbfFieldDescriptor* field = stream.GetHeader().GetField(fieldNotChecked);
+        fields[static_cast<std::size_t>(fieldNotChecked - 1)] = core::DbfFieldCheck::Plain(
+            field->GetType(), field->GetWidth(), field->GetDecimals());
+    }
+    CString badField;
+    const unsigned id = core::CheckTableFields(stream, read, fields, &badField);
+    if (id == 0) return true;
+    core::ShowMessageBox(CString(platform::loadString(id)), platform::loadString(kMsgFileReadError).c_str(),
+                         id == kMsgIncorrectFieldType ? badField.GetString() : nullptr, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+bool ListingHeading(const std::vector<ListingColumn>& columns, int field, CString& out) {
+    out.Empty();
+    if (field < 1 || field > static_cast<int>(columns.size())) return false;
+    const ListingColumn& column = columns[static_cast<std::size_t>(field - 1)];
+    out = column.heading;
+    core::PadRight(out, static_cast<std::uint8_t>(column.padTo), ' ');
+    return true;
+}
+
+int ListingWidth(const std::vector<ListingColumn>& columns, int field, int dbfWidth, bool withHeading) {
+    CString heading;
+    if (!ListingHeading(columns, field, heading)) return 0;
+    return withHeading && heading.GetLength() > dbfWidth ? heading.GetLength() : dbfWidth;
+}
+
+}  // namespace apx::cases
+
+namespace apx::cases {
+
+app::DocListEntry* StudyTableEntry(unsigned id) {
+    app::DocumentLists* lists = app::DocumentLists::Current();
+    std::string path;
+    if (lists == nullptr || !lists->GetStudyTablePath(id, nullptr, path)) return nullptr;
+    if (app::DocListEntry* entry = lists->FindEntry(path)) return entry;
+    lists->RegisterTableFile(path);
+    return lists->FindEntry(path);
+}
+
+CStaticDoc* FindOrOpenStudyTable(unsigned id, const char* subfolder) {
+    app::DocumentLists* lists = app::DocumentLists::Current();
+    return lists != nullptr ? lists->OpenDocumentById(app::kListStudy, id, subfolder, nullptr) : nullptr;
+}
+
+}  // namespace apx::cases

@@ -1,0 +1,153 @@
+#pragma once
+// What the case, scenario, scenario-parameter and study-metric records share: their message
+// ids, their field formats, the choice lists of their one-letter fields, the text shaping
+// of fixed-width fields, the identifiers that name folders of the study, and the check of
+// a table's field layout when it is opened.
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "apx/core/tables/dbf_record.h"
+#include "apx/core/tables/dbf_stream.h"
+#include "apx/core/values/code_list.h"
+#include "apx/core/values/field_format.h"
+#include "platform/base/cstring.h"
+
+class CStaticDoc;
+
+namespace apx::cases {
+
+// Message ids of the checks and the documents.
+inline constexpr unsigned kMsgRecordNotNeeded = 1447;
+inline constexpr unsigned kMsgFileReadError = 12305;
+inline constexpr unsigned kMsgCouldNotDeleteFile = 12320;
+inline constexpr unsigned kMsgCouldNotCreateDirectory = 12353;
+inline constexpr unsigned kMsgNoWritePrivileges = 12355;
+inline constexpr unsigned kMsgInvalidDirectoryName = 12356;
+inline constexpr unsigned kMsgDocumentError = 12464;
+inline constexpr unsigned kMsgDuplicateKey = 12465;
+inline constexpr unsigned kMsgOutputExists = 12467;
+inline constexpr unsigned kMsgIncorrectFileFormat = 12468;
+inline constexpr unsigned kMsgIncorrectFieldType = 12469;
+inline constexpr unsigned kMsgDependentFailed = 12474;
+inline constexpr unsigned kMsgNotAllProcessed = 12475;
+inline constexpr unsigned kMsgDocumentInUse = 12476;
+inline constexpr unsigned kMsgCaseRecordsUse = 12490;
+inline constexpr unsigned kMsgScenarioRecordsUse = 12491;
+inline constexpr unsigned kMsgFailedToDelete = 12512;
+inline constexpr unsigned kMsgCouldNotCopyCase = 12513;
+inline constexpr unsigned kMsgCouldNotCopyScenario = 12514;
+inline constexpr unsigned kMsgInvalidValue = 12626;
+inline constexpr unsigned kMsgValueRequired = 12627;
+inline constexpr unsigned kMsgInvalidForType = 12628;
+inline constexpr unsigned kMsgLengthIncorrect = 12629;
+inline constexpr unsigned kMsgTooLong = 12630;
+inline constexpr unsigned kMsgBadFormat = 12631;
+inline constexpr unsigned kMsgAboveMaximum = 12632;
+inline constexpr unsigned kMsgBelowMinimum = 12633;
+inline constexpr unsigned kMsgUnknownError = 13232;
+inline constexpr unsigned kMsgUnrecoverable = 13233;
+inline constexpr unsigned kMsgResourceMissing = 13234;
+inline constexpr unsigned kMsgInputError = 13712;
+inline constexpr unsigned kMsgValidValueRequired = 13713;
+inline constexpr unsigned kMsgWarning = 13873;
+inline constexpr unsigned kCaptionCaseCopy = 33031;
+inline constexpr unsigned kCaptionScenarioCopy = 33095;
+
+// Template string ids of the tables and files the documents know.
+inline constexpr unsigned kMetricTemplate = 10004;
+inline constexpr unsigned kCaseTemplate = 10005;
+inline constexpr unsigned kRunOptionsTemplate = 10006;
+inline constexpr unsigned kScenarioTemplate = 10248;
+inline constexpr unsigned kScenarioParamTemplate = 10249;
+inline constexpr unsigned kOutputSetupTemplate = 10007;
+inline constexpr unsigned kCaseReportTemplate = 10045;
+
+// ---- Field formats (limits and defaults in English units)
+namespace fmt {
+using core::IntFieldFormat;
+using core::RealFieldFormat;
+inline constexpr RealFieldFormat kTemperature{5, 1, core::kFahrenheitCelsius, -30.0, 120.0, 59.0};
+inline constexpr RealFieldFormat kPressure{6, 2, core::kInHgMmHg, 27.0, 33.0, 29.92};
+inline constexpr RealFieldFormat kHumidity{5, 1, core::kNoUnitPair, 0.0, 100.0, 70.0};
+inline constexpr RealFieldFormat kHeadwind{4, 1, core::kKnotsKmh, -9.9, 40.0, 8.0};
+inline constexpr IntFieldFormat kRefinement{2, core::kNoUnitPair, 4, 14, 8};
+inline constexpr RealFieldFormat kTolerance{5, 2, core::kNoUnitPair, 0.01, 10.0, 0.25};
+inline constexpr RealFieldFormat kLowCutoff{6, 1, core::kNoUnitPair, 0.0, 1440.0, 55.0};
+inline constexpr RealFieldFormat kHighCutoff{6, 1, core::kNoUnitPair, 1.0, 1440.0, 85.0};
+inline constexpr IntFieldFormat kFillInElevation{5, core::kFeetMetres, -600, 30000, 0};
+inline constexpr RealFieldFormat kSpacing{7, 1, core::kFeetMetres, 1.0, 10000.0, 1000.0};
+inline constexpr RealFieldFormat kPercentage{8, 4, core::kNoUnitPair, 0.0, 100.0, 1.0};
+inline constexpr RealFieldFormat kScaleFactor{7, 4, core::kNoUnitPair, 0.0001, 10.0, 1.0};
+inline constexpr RealFieldFormat kTotalPercentage{8, 4, core::kNoUnitPair, 0.0, 999.9999, 100.0};
+inline constexpr RealFieldFormat kMultiplier{6, 2, core::kNoUnitPair, 0.0, 999.99, 1.0};
+inline constexpr RealFieldFormat kTimeConstant{5, 2, core::kNoUnitPair, 0.0, 99.99, 0.0};
+}  // namespace fmt
+
+// ---- Choice lists
+const core::CodeList& List(core::CodeListId id);
+// The list's letter at index (0 outside the list) and the index of a letter (-1 outside).
+char CodeAt(core::CodeListId id, int index);
+int IndexOfCode(core::CodeListId id, char code);
+bool InList(core::CodeListId id, char code);
+inline char YesNo(int value) { return value != 0 ? 'Y' : 'N'; }
+
+// ---- Fixed-width texts
+// Trimmed and blank-padded on the right to width.
+void PadText(CString& text, int width);
+// Trimmed and right-justified with blanks to width.
+void RightJustify(CString& text, int width);
+// The key of the index: blank-padded, or all key wildcards for an empty key.
+CString IndexKey(const CString& key, int width);
+// The format's text of value (in the display units of bMetric).
+CString FormatReal(const core::RealFieldFormat& format, double value, bool bMetric);
+CString FormatInt(const core::IntFieldFormat& format, long value, bool bMetric);
+// The format's bounds in the units asked for, joined by "  and  ".
+CString RangeText(const core::RealFieldFormat& format, bool bMetric);
+CString RangeText(const core::IntFieldFormat& format, bool bMetric);
+// Plain decimal conversion of a field text (0 for no number).
+double ToNumber(const CString& text);
+
+// ---- Identifiers that name folders of the study
+// The trimmed identifier may name one folder of the study (file-name rules and no "."/"..").
+bool IsValidFolderName(const CString& key);
+// The study folder with its trailing separator; empty without a study.
+std::filesystem::path StudyFolder();
+// study folder / identifier without trailing blanks, when that stays inside the study.
+std::optional<std::filesystem::path> StudyChildFolder(const CString& key);
+// The folder of the identifier exists afterwards (it is created when nothing of that name
+// exists): 0 or 12356.
+unsigned EnsureRecordFolder(const CString& key);
+
+// ---- Table layouts
+// Reads the header and checks its fields (fieldNotChecked: an ordinal taken as it stands,
+// 0: none); a mismatch is shown under "File read error" and gives false.
+bool CheckTableHeader(core::DbfStream& stream, std::vector<core::DbfFieldCheck> fields, int fieldNotChecked);
+
+// ---- Listing columns
+// The headings a table gives its columns in fixed-width text (rows and exports).
+struct ListingColumn {
+    const char* heading;
+    int padTo;  // the heading blank-padded to this length (0: as it stands)
+};
+// The heading of field (1-based); false, with an empty heading, for 0 or beyond the table.
+bool ListingHeading(const std::vector<ListingColumn>& columns, int field, CString& out);
+// The field's dBase width, or the heading's length when larger and asked for.
+int ListingWidth(const std::vector<ListingColumn>& columns, int field, int dbfWidth, bool withHeading);
+
+}  // namespace apx::cases
+
+namespace apx::app {
+struct DocListEntry;
+}
+
+namespace apx::cases {
+
+// ---- Study tables
+// The registration of the study table of template `id` (registered when it was not).
+app::DocListEntry* StudyTableEntry(unsigned id);
+// The study table's document: the open one, else opened through its template (with the
+// subfolder of a case or scenario). Null when it cannot be had.
+CStaticDoc* FindOrOpenStudyTable(unsigned id, const char* subfolder = nullptr);
+
+}  // namespace apx::cases

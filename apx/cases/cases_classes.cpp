@@ -1,0 +1,33 @@
+#include "apx/cases/cases_classes.h"
+
+#include "apx/app/documents/doc_registry.h"
+#include "apx/cases/case_doc.h"
+#include "apx/cases/scenario_doc.h"
+#include "apx/cases/scenario_records.h"
+#include "apx/cases/study_metric.h"
+#include "apx/cases/study_metric_form.h"
+
+namespace apx::cases {
+
+namespace {
+
+// A text record of the family keyed by `key`, for code that knows only the template.
+template <class Record>
+core::CTDbfObj* MakeKeyed(const char* key) {
+    auto* record = new Record(core::kRecordUserData, false);
+    record->SetKey(CString(key), true);
+    record->Normalize(false);
+    return record;
+}
+
+}  // namespace
+
+void RegisterCaseClasses() {
+    AfxRegisterClasses({RUNTIME_CLASS(CCaseDoc), RUNTIME_CLASS(CScenarioDoc), RUNTIME_CLASS(CScenarioParamDoc),
+                        RUNTIME_CLASS(CStudyMetricDoc), RUNTIME_CLASS(CStudyMetricForm)});
+    app::RegisterTextRecordMaker("CTCase", MakeKeyed<CTCase>);
+    app::RegisterTextRecordMaker("CTScenario", MakeKeyed<CTScenario>);
+    app::RegisterTextRecordMaker("CTStudyMetric", MakeKeyed<CTStudyMetric>);
+}
+
+}  // namespace apx::cases

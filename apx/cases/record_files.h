@@ -1,0 +1,43 @@
+#pragma once
+// The files a case or scenario folder may hold, the deletion of such a record with its
+// files, and what the case and scenario documents share when they update or delete.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "apx/app/documents/apx_doc.h"
+
+namespace apx::cases {
+
+struct RecordFileLists {
+    std::vector<std::string> tables;  // the result tables, then (cases) the operation tables
+    std::vector<std::string> others;
+};
+
+// The case input report and the other files that runs leave in a case or scenario folder;
+// false when a name cannot be loaded.
+bool AddRunFiles(std::vector<std::string>& others);
+// The file name of the table of template `id`, appended; false when it has none.
+bool AddTemplateFile(std::vector<std::string>& out, unsigned id);
+
+// Deletes the record of a case or scenario with the files of its folder: 0 or a message id.
+// Until the outputs bring their own, the related documents are asked (a refusal is
+// returned) and the record is removed; the folder and its files stay.
+unsigned DeleteRecordWithFiles(core::CTDbfObj* record, const std::vector<std::string>& tables,
+                               const std::vector<std::string>& others);
+
+// Closes the case input reports open on <folder>/report.txt: false when one stays open.
+bool CloseReportsIn(const std::string& folder);
+
+// An update by program code: the stored record of the edited record's key takes the
+// edited values when they pass the short check and differ. 0, the check's message id, or
+// 13233 when the key is not stored (nothing shown).
+unsigned UpdateStoredRecord(CAPXDoc& doc, core::CTDbfObj* edited, BOOL notify);
+
+// The deletion loop of the case and scenario documents: each record is deleted through
+// `remove` (a record whose report cannot be closed stops the loop); after a failure that
+// is not the last the user chooses whether to go on. 0, 12476 or 12475.
+using RecordRemover = std::function<unsigned(core::CTDbfObj* record)>;
+unsigned DeleteFolderRecords(CAPXDoc& doc, CAPXDoc::Records& records, const RecordRemover& remove);
+
+}  // namespace apx::cases

@@ -1,0 +1,294 @@
+#include "apx/cases/scenario_doc.h"
+
+#include <memory>
+#include <system_error>
+
+#include "apx/app/doc_lists.h"
+#include "apx/app/documents/doc_registry.h"
+#include "apx/cases/case_doc.h"
+#include "apx/cases/case_fields.h"
+#include "apx/cases/record_files.h"
+#include "apx/cases/scenario_records.h"
+#include "apx/cases/study_metric.h"
+#include "apx/core/text/dir_tree.h"
+#include "apx/core/text/general_helpers.h"
+#include "platform/base/message_sink.h"
+#include "platform/base/safe_path.h"
+#include "platform/base/string_source.h"
+
+namespace fs = std::filesystem;
+using namespace apx::cases;
+
+namespace {
+
+// Depth of Scenario Copy: the scenario folder and its case subfolders.
+constexpr int kScenarioTreeDepth = 2;
+// Entry kinds a folder scan takes: files and folders, readable or not.
+constexpr unsigned kScanAll = 31;
+
+const std::vector<ListingColumn>& ScenarioColumns() {
+    static const std::vector<ListingColumn> columns = {
+        {"SCENARIO", 34}, {"DESCRIPTION", 80}, {"DATE", 15}, {"R", 0},     {"F", 0},    {"METRIC", 0}, {"C", 0},
+        {"S", 0},         {"D", 0},            {"%", 0},     {"P", 0},     {"L", 0},    {"RF", 0},     {"TOLER", 0},
+        {"   LOW", 0},    {"  HIGH", 0},       {"RUN-DATE", 15}, {"RUN-TIME", 9}, {"T", 0}, {"G", 0},  {"D", 0},
+        {"C", 0},         {"Q", 0},            {"D", 0},     {"N", 0},     {"S", 0},    {"L", 0},      {"T", 0},
+        {"N", 0},         {"W", 0},            {"E", 0},     {"P", 0},     {"T", 0},    {"C", 0},      {"L", 0},
+        {"T", 0},         {"ELEV", 0},         {"R", 0},     {"B", 0},     {"R", 0},    {"SPACING", 0}};
+    return columns;
+}
+
+const std::vector<ListingColumn>& ScenarioParamColumns() {
+    static const std::vector<ListingColumn> columns = {{"CASE", 30}, {"PERCENT", 76}, {"SCALE", 16}, {"U", 0}};
+    return columns;
+}
+
+CString Trimmed(const apx::core::CTDbfObj* record) {
+    CString key;
+    record->GetKey(key);
+    apx::core::TrimBlanks(key);
+    return key;
+}
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CScenarioDoc, CAPXDoc)
+
+CScenarioDoc::CScenarioDoc() { m_bAutoDelete = FALSE; }  // open as long as the study
+
+unsigned CScenarioDoc::CheckKeyUnique(const CTDbfObj* record) const {
+    if (const unsigned id = CAPXDoc::CheckKeyUnique(record)) return id;
+    CStaticDoc* cases = FindOrOpenStudyTable(kCaseTemplate);
+    if (cases == nullptr) return kMsgDocumentError;
+    if (const unsigned id = cases->CStaticDoc::CheckKeyUnique(record)) return id;
+    if (m_bReading) return 0;
+    // Output setups name folders of the study as well; without their document there are none.
+    const CStaticDoc* outputs = apx::app::GetOutputSetupDoc();
+    return outputs != nullptr && outputs->HasKey(IndexKey(Trimmed(record), kKeyWidth)) ? kMsgOutputExists : 0;
+}
+
+apx::core::CTDbfObj* CScenarioDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
+    return new CTScenario(flags, defaults != FALSE);
+}
+
+apx::core::CDbfObj* CScenarioDoc::NewStoredRecord() { return new CScenario(apx::core::kRecordUserData); }
+
+BOOL CScenarioDoc::ReadTableHeader(apx::core::DbfStream& stream) {
+    using apx::core::DbfFieldCheck;
+    std::vector<DbfFieldCheck> fields(kScenarioFields, DbfFieldCheck::Plain('C', 1));
+    auto set = [&](int field, DbfFieldCheck check) { fields[static_cast<std::size_t>(field - 1)] = check; };
+    set(1, DbfFieldCheck::Plain('C', kKeyWidth));
+    set(kScenDescription, DbfFieldCheck::Plain('C', kDescriptionWidth));
+    set(kScenMetric, DbfFieldCheck::Plain('C', kMetricNameWidth));
+    set(kScenRefinement, DbfFieldCheck::Int(fmt::kRefinement));
+    set(kScenTolerance, DbfFieldCheck::Real(fmt::kTolerance));
+    set(kScenLowCutoff, DbfFieldCheck::Real(fmt::kLowCutoff));
+    set(kScenHighCutoff, DbfFieldCheck::Real(fmt::kHighCutoff));
+    set(kScenLastRun, DbfFieldCheck::Plain('C', kDateWidth));
+    set(kScenDuration, DbfFieldCheck::Plain('C', kDurationWidth));
+    set(kScenFillIn, DbfFieldCheck::Int(fmt::kFillInElevation));
+    set(kScenSpacing, DbfFieldCheck::Real(fmt::kSpacing));
+    return CheckTableHeader(stream, fields, kScenCreated) ? TRUE : FALSE;
+}
+
+unsigned CScenarioDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) {
+    m_bReading = TRUE;
+    const unsigned result = CAPXDoc::ReadAllRecords(stream, recordFlags);
+    m_bReading = FALSE;
+    return result;
+}
+
+unsigned CScenarioDoc::ValidateRecord(CTDbfObj*) { return kMsgRecordNotNeeded; }
+
+std::vector<std::string> CScenarioDoc::GetScenarioCases(const CString& scenario) const {
+    std::vector<std::string> out;
+    CString name = scenario;
+    apx::core::TrimBlanks(name);
+    CStaticDoc* table = FindOrOpenStudyTable(kScenarioParamTemplate, name.GetString());
+    if (table == nullptr) return out;
+    std::vector<CString> keys;
+    table->GetKeyList(keys, 1);
+    for (CString key : keys) {
+        apx::core::TrimBlanks(key);
+        out.push_back(key.str());
+    }
+    return out;
+}
+
+bool CScenarioDoc::IsMetricInUse(const CString& metric) const {
+    std::vector<CString> keys;
+    GetKeyList(keys, 1);
+    for (const CString& key : keys) {
+        const auto* scenario = dynamic_cast<const CScenario*>(FindRecord(key));
+        if (scenario == nullptr || scenario->runType != 0) continue;  // Single-Metric only
+        CString name = scenario->metric;
+        apx::core::TrimBlanks(name);
+        if (name.CompareNoCase(metric) == 0) return true;
+    }
+    return false;
+}
+
+unsigned CScenarioDoc::DeleteRecords(CView* /*sender*/, Records& records, BOOL /*notify*/, BOOL /*senderLast*/) {
+    if (records.empty()) return 0;
+    unsigned failure = apx::app::GetOutputSetupDoc() == nullptr ? kMsgUnrecoverable : 0;
+    RecordFileLists lists;
+    bool named = true;
+    for (unsigned id : {10254u, 10041u, 10042u, 10043u, 10044u, 10008u}) named = named && AddTemplateFile(lists.tables, id);
+    named = named && AddRunFiles(lists.others);
+    if (failure == 0 && !named) failure = kMsgResourceMissing;
+    if (failure == 0 && FindDocTemplate(kCaseReportTemplate) == nullptr) failure = kMsgDocumentError;
+    if (failure != 0) {
+        ShowDocError(failure, kMsgDocumentError, nullptr);
+        return failure;
+    }
+    return DeleteFolderRecords(*this, records, [&](CTDbfObj* record) {
+        const CString scenario = Trimmed(record);
+        const std::vector<std::string> cases = GetScenarioCases(scenario);
+        const unsigned id = DeleteRecordWithFiles(record, lists.tables, lists.others);
+        if (id != 0) return id;
+        // The runs' per-case folders go only once the scenario itself is gone.
+        const auto folder = StudyChildFolder(scenario);
+        for (const std::string& c : cases) {
+            const auto caseFolder = folder ? apx::platform::childPath(*folder, c) : std::nullopt;
+            std::error_code ec;
+            if (!caseFolder || !fs::is_directory(*caseFolder, ec)) continue;
+            apx::core::DeleteDirectoryFiles(caseFolder->c_str(), nullptr, false, false);
+            apx::core::RemoveDirectoryChecked(caseFolder->c_str());
+        }
+        return 0u;
+    });
+}
+
+unsigned CScenarioDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
+                                            std::vector<CDbfObj*>* removed) {
+    if (dynamic_cast<CStudyMetricDoc*>(sender) != nullptr)
+        return IsMetricInUse(Trimmed(keyRecord)) ? kMsgCaseRecordsUse : 0;
+    if (dynamic_cast<CCaseDoc*>(sender) != nullptr) {
+        const CString deleted = Trimmed(keyRecord);
+        std::vector<CString> keys;
+        GetKeyList(keys, 1);
+        for (const CString& key : keys)
+            for (const std::string& c : GetScenarioCases(key))
+                if (deleted.CompareNoCase(c.c_str()) == 0) {
+                    ShowDocError(kMsgScenarioRecordsUse, kMsgDocumentError, nullptr);
+                    return kMsgDependentFailed;
+                }
+        return 0;
+    }
+    return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
+}
+
+unsigned CScenarioDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
+    if (dynamic_cast<CStudyMetricDoc*>(sender) != nullptr)
+        return IsMetricInUse(Trimmed(oldKey)) ? kMsgCaseRecordsUse : 0;
+    return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
+}
+
+unsigned CScenarioDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast, const CTDbfObj* old) {
+    if (view != nullptr) return CAPXDoc::UpdateRecord(view, edited, notify, senderLast, old);
+    const unsigned id = UpdateStoredRecord(*this, edited, notify);
+    if (id != kMsgUnrecoverable) return id;
+    ShowDocError(kMsgUnknownError, kMsgDocumentError, nullptr);
+    return 0;
+}
+
+unsigned CScenarioDoc::CopyScenario(const char* chosen, const char* newName) {
+    if (apx::core::IsBlank(chosen) || apx::core::IsBlank(newName)) return 2;
+    auto fail = [&](unsigned shown) {
+        if (shown != 0) ShowDocError(shown, kMsgDocumentError, nullptr);
+        apx::core::ShowMessageBox(CString(apx::platform::loadString(kMsgCouldNotCopyScenario)),
+                                  apx::platform::loadString(kCaptionScenarioCopy).c_str(), nullptr,
+                                  MB_OK | MB_ICONEXCLAMATION);
+        return static_cast<unsigned>(kMsgDocumentError);
+    };
+    const CDbfObj* stored = FindRecord(IndexKey(CString(chosen), kKeyWidth));
+    if (stored == nullptr) return fail(kMsgScenarioRecordsUse);
+    auto copy = std::make_unique<CTScenario>(apx::core::kRecordUserData, false);
+    copy->SetFromRecord(stored);
+    copy->SetKey(CString(newName), true);
+    copy->texts[kScenDescription].Empty();
+    copy->texts[kScenLastRun].Empty();
+    copy->texts[kScenDuration].Empty();
+    const bool dated = CreationTimeNow(copy->texts[kScenCreated]);
+    copy->Normalize(true);
+    // The name is tested before anything is copied: a name in use is another folder's.
+    int field = 0;
+    if (const int invalid = copy->Validate(false, &field)) {
+        ShowRecordError(static_cast<unsigned>(invalid), copy.get(), kMsgInputError, field, 0, 0);
+        return fail(0);
+    }
+    if (const unsigned taken = CheckKeyUnique(copy.get())) {
+        ShowRecordError(taken, copy.get(), kMsgInputError, 0, 0, 0);
+        return fail(0);
+    }
+    const auto from = StudyChildFolder(CString(chosen));
+    const auto to = StudyChildFolder(Trimmed(copy.get()));
+    bool ok = dated && from && to;
+    if (ok) {
+        apx::core::CDirTree source(from->c_str());
+        source.Scan(kScanAll, kScenarioTreeDepth);
+        apx::core::CDirTree target(to->c_str());
+        ok = source.CopyTo(target, kScenarioTreeDepth, true, true);
+    }
+    if (!ok || CAPXDoc::AddRecord(nullptr, copy.get(), TRUE, TRUE) != 0) return fail(kMsgScenarioRecordsUse);
+    apx::core::ShowMessageBox(CString("Scenario Copy Completed."), "Copy Scenario", nullptr,
+                              MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+    return 0;
+}
+
+BOOL CScenarioDoc::GetColumnHeading(CString& out, int field, int layout) const {
+    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnHeading(out, field, layout);
+    return apx::cases::ListingHeading(ScenarioColumns(), field, out) ? TRUE : FALSE;
+}
+
+int CScenarioDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
+    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnWidth(field, layout, withHeading);
+    return apx::cases::ListingWidth(ScenarioColumns(), field, CAPXDoc::GetColumnWidth(field, apx::app::kLayoutDbf, FALSE),
+                                    withHeading != FALSE);
+}
+
+// ---- CScenarioParamDoc
+
+IMPLEMENT_DYNCREATE(CScenarioParamDoc, CAPXDoc)
+
+// Open until the scenario form or the study closes it.
+CScenarioParamDoc::CScenarioParamDoc() { m_bAutoDelete = FALSE; }
+
+apx::core::CTDbfObj* CScenarioParamDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
+    return new CTScenarioParam(flags, defaults != FALSE);
+}
+
+apx::core::CDbfObj* CScenarioParamDoc::NewStoredRecord() {
+    return new CScenarioParam(apx::core::kRecordUserData | apx::core::kRecordEdited);
+}
+
+BOOL CScenarioParamDoc::ReadTableHeader(apx::core::DbfStream& stream) {
+    using apx::core::DbfFieldCheck;
+    return CheckTableHeader(stream,
+                            {DbfFieldCheck::Plain('C', kKeyWidth), DbfFieldCheck::Real(fmt::kPercentage),
+                             DbfFieldCheck::Real(fmt::kScaleFactor), DbfFieldCheck::Plain('C', 1)},
+                            0)
+               ? TRUE
+               : FALSE;
+}
+
+unsigned CScenarioParamDoc::ValidateRecord(CTDbfObj*) { return kMsgRecordNotNeeded; }
+
+unsigned CScenarioParamDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
+                                         const CTDbfObj* old) {
+    if (view == nullptr) {
+        const unsigned id = UpdateStoredRecord(*this, edited, notify);
+        if (id != kMsgUnrecoverable) return id;
+    }
+    return CAPXDoc::UpdateRecord(view, edited, notify, senderLast, old);
+}
+
+BOOL CScenarioParamDoc::GetColumnHeading(CString& out, int field, int layout) const {
+    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnHeading(out, field, layout);
+    return apx::cases::ListingHeading(ScenarioParamColumns(), field, out) ? TRUE : FALSE;
+}
+
+int CScenarioParamDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
+    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnWidth(field, layout, withHeading);
+    return apx::cases::ListingWidth(ScenarioParamColumns(), field, CAPXDoc::GetColumnWidth(field, apx::app::kLayoutDbf, FALSE),
+                                    withHeading != FALSE);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The program started on a copy of the demo study, with its case, scenario and metric
+// documents at hand, for the tests of this subsystem.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "apx/app/doc_lists.h"
+#include "apx/app/testing/app_driver.h"
+#include "apx/cases/case_doc.h"
+#include "apx/cases/scenario_doc.h"
+#include "apx/cases/study_metric.h"
+#include "platform/qt/testing/fwtest.h"
+
+namespace casestest {
+
+class DemoStudyTest : public ::testing::Test {
+protected:
+    // Starts on the demo copy, after `prepare` changed it.
+    bool StartOnDemo();
+    std::filesystem::path Study() const { return app_.StudyCopy(); }
+    CCaseDoc* Cases();
+    CScenarioDoc* Scenarios();
+    CStudyMetricDoc* Metrics();
+    std::vector<std::string> Keys(const CStaticDoc* doc) const;
+    bool Saw(const std::string& part) const;
+
+    fwtest::Script script_;
+    apptest::AppDriver app_;
+};
+
+// Every file below `folder` (relative paths, sorted).
+std::vector<std::string> FilesBelow(const std::filesystem::path& folder);
+
+}  // namespace casestest
