@@ -1,5 +1,6 @@
 #include "apx/app/program.h"
 
+#include "apx/airport/airport_classes.h"
 #include "apx/app/app_classes.h"
 #include "apx/app/dialogs/export_as_dlg.h"
 #include "apx/app/documents/stand_in_doc.h"
@@ -24,6 +25,7 @@ void PrepareProgram() {
     AfxRegisterFrameworkClasses();
     RegisterAppClasses();
     cases::RegisterCaseClasses();
+    airport::RegisterAirportClasses();
     // Last: a family registered above wins over its stand-in.
     RegisterStandInFamilies();
     RegisterStandInForms();

@@ -5,12 +5,20 @@
 #include "apx/app/doc_lists.h"
 #include "apx/app/doc_templates.h"
 #include "apx/app/documents/static_doc.h"
+#include "apx/app/study/study_doc.h"
 #include "apx/app/study/study_settings.h"
+#include "apx/app/study_app.h"
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/text/safe_file.h"
 #include "apx/res/ids.h"
 
 namespace apx::app {
+
+const StudyHeader* OpenStudyHeader() {
+    const auto* app = dynamic_cast<const CStudyApp*>(AfxGetApp());
+    const CStudyDoc* study = app != nullptr ? app->GetOpenStudy() : nullptr;
+    return study != nullptr ? &study->GetHeader() : nullptr;
+}
 
 unsigned AircraftListTemplate(int list) {
     switch (list) {

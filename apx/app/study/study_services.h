@@ -5,8 +5,12 @@
 
 class CStaticDoc;
 class CWnd;
+class StudyHeader;
 
 namespace apx::app {
+
+// The header of the open study; null when the program has no study open.
+const StudyHeader* OpenStudyHeader();
 
 // The template string id of list 1 to 4's table (aircraft.dbf, acft_sub.dbf,
 // helicopter.dbf, milacft.dbf); 0 for another list.

@@ -59,7 +59,7 @@ TEST_F(DemoForm, TheFormShowsTheStudysRunwaysInItsFrame) {
     list.GetText(0, row);
     EXPECT_STREQ(row, "04/22");
     list.GetText(2, row);
-    EXPECT_STREQ(row, "H1/");
+    EXPECT_STREQ(row, "H1/H1     $");  // a helipad's second id is its name ending in '$'
     EXPECT_EQ(list.GetCurSel(), 0);
     EXPECT_STREQ(Text(IDC_DEMO_END1), "04");
     EXPECT_STREQ(Text(IDC_DEMO_WIDTH), "100");

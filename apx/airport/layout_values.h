@@ -1,0 +1,47 @@
+#pragma once
+// What the runway and runway-end records share: the yes/no letters, the overflight
+// pseudo-runway id, the helipad form of an id, the open study's airport and elevation, and
+// the message ids of their checks.
+#include <optional>
+
+#include "apx/core/values/code_list.h"
+#include "platform/base/cstring.h"
+
+namespace apx::airport {
+
+// Width of a runway-end or helipad id, and of the airport id.
+inline constexpr int kEndIdWidth = 8;
+inline constexpr int kAirportIdWidth = 4;
+
+// Messages of the record checks and the layout documents.
+inline constexpr unsigned kValueInvalid = 12626;         // "The value %s is invalid."
+inline constexpr unsigned kValueInvalidForType = 12628;  // "... invalid for this type."
+inline constexpr unsigned kLengthIncorrect = 12629;      // "The length of %s is incorrect."
+inline constexpr unsigned kRunwayEndsInUse = 12487;
+inline constexpr unsigned kNoRunwayForRecord = 12686;
+
+// The yes/no list ("No", "Yes"; letters "NY").
+const core::CodeList& YesNoList();
+// 'Y' for a non-zero index, else 'N'.
+char YesNoLetter(int index);
+bool IsYesNoLetter(char letter);
+
+// The overflight pseudo-runway id: the overflight operation's text, blank-padded to 8.
+const CString& OverflightRunwayId();
+bool IsOverflightRunway(const CString& id);
+
+// An id trimmed, upper-cased and blank-padded to `width`.
+CString NormalizedId(const CString& id, int width);
+// An id as part of an index key: blank-padded to 8, or 8 key wildcards when it is empty.
+CString EndIndexKey(const CString& id);
+// The helipad's second id: the name padded to 8 with its eighth character '$'.
+CString HelipadSecondId(const CString& name);
+// The runway key under which a helipad of that name is stored.
+CString HelipadRunwayKey(const CString& name);
+
+// The airport id of the open study; none without an open study.
+std::optional<CString> StudyAirport();
+// The open study's airport elevation in feet (metric: metres); none without a study.
+std::optional<double> StudyElevation(bool metric);
+
+}  // namespace apx::airport

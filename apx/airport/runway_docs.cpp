@@ -1,0 +1,349 @@
+#include "apx/airport/runway_docs.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "apx/airport/layout_values.h"
+#include "apx/airport/runway_record.h"
+#include "apx/airport/rwy_end_record.h"
+#include "apx/app/doc_lists.h"
+#include "apx/app/doc_templates.h"
+#include "apx/core/tables/dbf_stream.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/core/values/format_table.h"
+#include "apx/res/ids.h"
+#include "platform/base/string_source.h"
+#include "platform/qt/combobox.h"
+
+using apx::airport::CRunway;
+using apx::airport::CRwyEnd;
+using apx::airport::CTRunway;
+using apx::airport::CTRwyEnd;
+using apx::core::DbfFieldCheck;
+
+namespace {
+
+constexpr unsigned kRwyEndTemplate = 10026;
+constexpr unsigned kRunwayEndCombo = 677;
+constexpr unsigned kHelipadCombo = 884;
+
+template <class Doc>
+Doc* OpenStudyDoc(const CRuntimeClass* cls) {
+    apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
+    return lists != nullptr ? dynamic_cast<Doc*>(lists->FindOpenDocument(cls, apx::app::kListStudy)) : nullptr;
+}
+
+// The layout check of a table at open: 0, or the message shown (12468 or 12469 naming the
+// first field that does not match) under "File read error".
+BOOL CheckLayout(const CStaticDoc& doc, const apx::core::DbfStream& stream, int read,
+                 const std::vector<DbfFieldCheck>& fields) {
+    CString bad;
+    const unsigned id = apx::core::CheckTableFields(stream, read, fields, &bad);
+    if (id == 0) return TRUE;
+    bad.TrimRight();
+    doc.ShowDocError(id, IDS_FILE_READ_ERROR, id == IDS_INCORRECT_FIELD_TYPE ? bad.GetString() : nullptr);
+    return FALSE;
+}
+
+// The fixed headings of the text listings (fields from 1); null past the list.
+constexpr const char* kRunwayHeadings[] = {"  RWY1  ", "  RWY2  ", "APRT", "WIDTH"};
+constexpr const char* kRwyEndHeadings[] = {"  RWY   ", "  X_COORD", "  Y_COORD", "  ELEV", " TKO",
+                                           " APP",     "GSL",       "  TCH",     " WIND%"};
+
+template <std::size_t N>
+const char* FixedHeading(const char* const (&headings)[N], int field, int layout) {
+    const bool listing = layout == apx::app::kLayoutFixed || layout == apx::app::kLayoutDelimited;
+    return listing && field >= 1 && field <= static_cast<int>(N) ? headings[field - 1] : nullptr;
+}
+
+// The heading in its column: centred in a fixed-width line, as the base centres names.
+CString InColumn(const char* heading, int width, int layout) {
+    CString out = heading;
+    if (layout != apx::app::kLayoutFixed || out.GetLength() >= width) return out;
+    const int left = (width - out.GetLength()) / 2;
+    return CString(' ', left) + out + CString(' ', width - out.GetLength() - left);
+}
+
+int HeadingWidth(const char* heading, int fieldWidth, int layout, BOOL withHeading) {
+    if (heading == nullptr || layout != apx::app::kLayoutFixed || !withHeading) return fieldWidth;
+    return std::max(fieldWidth, static_cast<int>(std::strlen(heading)));
+}
+
+// A runway-end key record for `id`.
+std::unique_ptr<CTRwyEnd> EndKey(const CString& id) {
+    auto record = std::make_unique<CTRwyEnd>(apx::core::kRecordUserData, false);
+    record->AssignKey(id);
+    return record;
+}
+
+bool FromRunwayDoc(CAPXDoc* sender) { return dynamic_cast<CRwyDoc*>(sender) != nullptr; }
+
+}  // namespace
+
+// ---- CRwyDoc
+
+IMPLEMENT_DYNCREATE(CRwyDoc, CAPXDoc)
+
+CRwyDoc::CRwyDoc() {
+    m_bChildCascade = TRUE;
+    m_bClientCascade = FALSE;
+}
+
+CRwyDoc* CRwyDoc::GetOpen() { return OpenStudyDoc<CRwyDoc>(RUNTIME_CLASS(CRwyDoc)); }
+
+unsigned CRwyDoc::CheckKeyUnique(const CTDbfObj* record) const {
+    const auto* runway = static_cast<const CTRunway*>(record);
+    std::vector<CDbfObj*> stored;
+    m_index.GetAll(stored);
+    for (const CDbfObj* other : stored) {
+        CString first, second;
+        CTRunway::SplitKey(other->GetKey(), first, second);
+        for (const CString& id : {runway->FirstEnd(), runway->secondEnd})
+            if (id.CompareNoCase(first) == 0 || id.CompareNoCase(second) == 0) return IDS_DUPLICATE_KEY;
+    }
+    return 0;
+}
+
+CStaticDoc::CTDbfObj* CRwyDoc::NewRecord(std::uint8_t flags, BOOL defaults) { return new CTRunway(flags, defaults); }
+
+CStaticDoc::CDbfObj* CRwyDoc::NewStoredRecord() { return new CRunway(apx::core::kRecordUserData); }
+
+unsigned CRwyDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) {
+    const std::string endTable = apx::app::TemplateStringPart(kRwyEndTemplate, 3);
+    if (endTable.empty()) {
+        apx::core::ShowErrorMessage(IDS_RELATED_CHILD_NOT_OPENED, IDS_UNRECOVERABLE_ERROR,
+                                    apx::platform::loadString(kRwyEndTemplate).c_str(), GetTitle());
+        return IDS_UNRECOVERABLE_ERROR;
+    }
+    apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
+    const std::string path = apx::app::FolderOf(m_strPathName.str()) + endTable;
+    if (lists == nullptr || lists->OpenDocWithParents(path) == nullptr) return apx::airport::kRunwayEndsInUse;
+    return CAPXDoc::AddRecord(sender, record, notify, senderLast);
+}
+
+unsigned CRwyDoc::ValidateRecord(CTDbfObj*) { return IDS_UNRECOVERABLE_ERROR; }
+
+BOOL CRwyDoc::ReadTableHeader(apx::core::DbfStream& stream) {
+    const int read = stream.ReadHeader();
+    std::vector<DbfFieldCheck> fields = {DbfFieldCheck::Plain('C', 8), DbfFieldCheck::Plain('C', 8),
+                                         DbfFieldCheck::Plain('C', 4), DbfFieldCheck::Int(apx::core::IntFormat4)};
+    // The type letter's field is taken as it is.
+    const auto* fifth = stream.GetHeader().GetField(5);
+    fields.push_back(fifth != nullptr ? DbfFieldCheck::Plain(fifth->GetType(), fifth->GetWidth(), fifth->GetDecimals())
+                                      : DbfFieldCheck::Plain('C', 1));
+    return CheckLayout(*this, stream, read, fields);
+}
+
+BOOL CRwyDoc::GetColumnHeading(CString& out, int field, int layout) const {
+    const char* heading = FixedHeading(kRunwayHeadings, field, layout);
+    if (heading == nullptr) return CAPXDoc::GetColumnHeading(out, field, layout);
+    out = InColumn(heading, GetColumnWidth(field, layout, TRUE), layout);
+    return TRUE;
+}
+
+int CRwyDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
+    return HeadingWidth(FixedHeading(kRunwayHeadings, field, layout), CAPXDoc::GetColumnWidth(field, layout, FALSE),
+                        layout, withHeading);
+}
+
+BOOL CRwyDoc::HoldsEnd(const CString& id) const {
+    const CString any(apx::core::kKeyWildcard, apx::airport::kEndIdWidth);
+    return m_index.HasMatch(id + any) || m_index.HasMatch(any + id);
+}
+
+BOOL CRwyDoc::IsHelipad(const CString& id) const { return HasKey(apx::airport::HelipadRunwayKey(id)); }
+
+// ---- CRwyEndDoc
+
+IMPLEMENT_DYNCREATE(CRwyEndDoc, CAPXDoc)
+
+CRwyEndDoc::CRwyEndDoc() {
+    m_bChildCascade = TRUE;
+    m_bClientCascade = TRUE;
+    m_pSecondaryKeys = std::make_unique<std::map<std::string, int>>();
+}
+
+CRwyEndDoc* CRwyEndDoc::GetOpen() { return OpenStudyDoc<CRwyEndDoc>(RUNTIME_CLASS(CRwyEndDoc)); }
+
+unsigned CRwyEndDoc::AddRecord(CView*, CTDbfObj*, BOOL, BOOL) { return IDS_DOCUMENT_ERROR; }
+
+unsigned CRwyEndDoc::DeleteRecords(CView*, Records&, BOOL, BOOL) { return IDS_DOCUMENT_ERROR; }
+
+unsigned CRwyEndDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) {
+    const auto* runway = dynamic_cast<const CTRunway*>(record);
+    if (runway == nullptr || !FromRunwayDoc(sender)) return CAPXDoc::UpdateViewsWithHint(sender, record, notify);
+    const auto flags = static_cast<std::uint8_t>(runway->GetFlags() & ~apx::core::kRecordNotProcessed);
+    CTRwyEnd first(flags, true), second(flags, true);
+    first.AssignKey(runway->FirstEnd());
+    second.AssignKey(runway->secondEnd);
+    if (const auto elevation = apx::airport::StudyElevation(first.IsMetric())) {
+        apx::core::RealFormat17.Format(first.elevation, *elevation, first.IsMetric());
+        second.elevation = first.elevation;
+    }
+    Records ends{&first};
+    if (!runway->IsHelipad()) ends.push_back(&second);
+    const unsigned id = InsertRecords(nullptr, ends, notify, nullptr);
+    if (id != 0)
+        for (CTDbfObj* end : ends)
+            if (!(end->GetFlags() & apx::core::kRecordNotProcessed)) CAPXDoc::DeleteRecordsWithKey(this, end, notify, nullptr);
+    return id;
+}
+
+unsigned CRwyEndDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
+                                          std::vector<CDbfObj*>* removed) {
+    const auto* runway = dynamic_cast<const CTRunway*>(keyRecord);
+    if (runway == nullptr || !FromRunwayDoc(sender))
+        return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
+    std::vector<std::unique_ptr<CTDbfObj>> copies;
+    Records ends;
+    for (const CString& id : {runway->FirstEnd(), runway->secondEnd}) {
+        CDbfObj* stored = FindRecord(id);
+        if (stored == nullptr) continue;
+        copies.emplace_back(NewRecord(apx::core::kRecordUserData, FALSE));
+        stored->CopyToText(copies.back().get(), false);
+        ends.push_back(copies.back().get());
+    }
+    const unsigned id = CAPXDoc::DeleteRecords(nullptr, ends, notify, FALSE);
+    if (id != 0)
+        for (CTDbfObj* end : ends) {
+            CString key;
+            end->GetKey(key);
+            if (FindRecord(key) == nullptr) CAPXDoc::AddRecord(nullptr, end, notify, FALSE);
+        }
+    return id;
+}
+
+unsigned CRwyEndDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
+    const auto* renamed = dynamic_cast<const CTRunway*>(newKey);
+    const auto* previous = dynamic_cast<const CTRunway*>(oldKey);
+    if (renamed == nullptr || previous == nullptr || !FromRunwayDoc(sender))
+        return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
+
+    struct EndChange {
+        CString newId, oldId;
+        std::unique_ptr<CTRwyEnd> newEnd, oldEnd;
+    };
+    std::vector<EndChange> changes;
+    const CString newIds[] = {renamed->FirstEnd(), renamed->secondEnd};
+    const CString oldIds[] = {previous->FirstEnd(), previous->secondEnd};
+    for (int i = 0; i < 2; ++i) {
+        if (newIds[i] == oldIds[i]) continue;
+        EndChange change{newIds[i], oldIds[i], EndKey(newIds[i]), EndKey(oldIds[i])};
+        if (CStaticDoc::CheckKeyUnique(change.newEnd.get()) != 0) {
+            ShowRecordError(IDS_DUPLICATE_KEY, change.newEnd.get(), IDS_INPUT_ERROR, 0, 0, 0);
+            return IDS_DEPENDENT_FAILED;
+        }
+        changes.push_back(std::move(change));
+    }
+    if (changes.empty()) return 0;
+
+    // The operations first, both pairs in one cascade.
+    Records pairs;
+    for (EndChange& change : changes) {
+        pairs.push_back(change.newEnd.get());
+        pairs.push_back(change.oldEnd.get());
+    }
+    unsigned id = changes.size() == 1
+                      ? CascadeChange(apx::app::kChangeRenamed, apx::app::kRelationClients, pairs[0], pairs[1], notify)
+                      : CascadeChanges(apx::app::kChangeRenamed, apx::app::kRelationClients, pairs, notify);
+    if (id != 0) return id;
+
+    id = RenameEnd(sender, changes[0].newId, changes[0].oldId, notify);
+    if (id != 0 || changes.size() == 1) return id;
+    id = RenameEnd(sender, changes[1].newId, changes[1].oldId, notify);
+    if (id != 0 && FindRecord(changes[0].newId) != nullptr) RenameEnd(sender, changes[0].oldId, changes[0].newId, notify);
+    return id;
+}
+
+unsigned CRwyEndDoc::RenameEnd(CAPXDoc* sender, const CString& newId, const CString& oldId, BOOL notify) {
+    const std::unique_ptr<CTRwyEnd> newEnd = EndKey(newId), oldEnd = EndKey(oldId);
+    const bool stored = FindRecord(oldId) != nullptr;
+    const unsigned id = CAPXDoc::RenameRecordKey(sender, newEnd.get(), oldEnd.get(), notify);
+    if (id == 0 && stored) UpdateSecondaryKeys(oldEnd.get(), newEnd.get());
+    return id;
+}
+
+unsigned CRwyEndDoc::CheckKeyUnique(const CTDbfObj* record) const {
+    if (m_bReadingRows) {
+        const CRwyDoc* runways = CRwyDoc::GetOpen();
+        if (runways == nullptr || !runways->HoldsEnd(static_cast<const CTRwyEnd*>(record)->Id()))
+            return apx::airport::kNoRunwayForRecord;
+    }
+    return CAPXDoc::CheckKeyUnique(record);
+}
+
+unsigned CRwyEndDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) {
+    m_bReadingRows = true;
+    const unsigned result = CAPXDoc::ReadAllRecords(stream, recordFlags);
+    m_bReadingRows = false;
+    return result;
+}
+
+CStaticDoc::CTDbfObj* CRwyEndDoc::NewRecord(std::uint8_t flags, BOOL defaults) { return new CTRwyEnd(flags, defaults); }
+
+CStaticDoc::CDbfObj* CRwyEndDoc::NewStoredRecord() { return new CRwyEnd(apx::core::kRecordUserData); }
+
+unsigned CRwyEndDoc::ValidateRecord(CTDbfObj*) { return IDS_UNRECOVERABLE_ERROR; }
+
+BOOL CRwyEndDoc::ReadTableHeader(apx::core::DbfStream& stream) {
+    using namespace apx::core;
+    const int read = stream.ReadHeader();
+    return CheckLayout(*this, stream, read,
+                       {DbfFieldCheck::Plain('C', 8), DbfFieldCheck::Real(RealFormat36), DbfFieldCheck::Real(RealFormat36),
+                        DbfFieldCheck::Real(RealFormat17), DbfFieldCheck::Int(IntFormat5), DbfFieldCheck::Int(IntFormat6),
+                        DbfFieldCheck::Real(RealFormat29), DbfFieldCheck::Real(RealFormat30),
+                        DbfFieldCheck::Real(RealFormat31), DbfFieldCheck::Plain('C', 1)});
+}
+
+namespace {
+// Whether the open table's field is the exported latitude or longitude.
+bool IsLatLongField(const apx::core::DbfStream& stream, int field) {
+    if (field != 2 && field != 3) return false;
+    CString name;
+    stream.GetFieldName(name, field);
+    return name == (field == 2 ? apx::airport::kLatitudeFieldName : apx::airport::kLongitudeFieldName);
+}
+}  // namespace
+
+BOOL CRwyEndDoc::GetColumnHeading(CString& out, int field, int layout) const {
+    const char* heading = IsLatLongField(*m_pTableStream, field) ? nullptr : FixedHeading(kRwyEndHeadings, field, layout);
+    if (heading == nullptr) return CAPXDoc::GetColumnHeading(out, field, layout);
+    out = InColumn(heading, GetColumnWidth(field, layout, TRUE), layout);
+    return TRUE;
+}
+
+int CRwyEndDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
+    const char* heading = IsLatLongField(*m_pTableStream, field) ? nullptr : FixedHeading(kRwyEndHeadings, field, layout);
+    if (heading == nullptr) return CAPXDoc::GetColumnWidth(field, layout, withHeading);
+    return HeadingWidth(heading, CAPXDoc::GetColumnWidth(field, layout, FALSE), layout, withHeading);
+}
+
+BOOL CRwyEndDoc::ExportToFile(const char* path, int format, BOOL append, const std::vector<CTDbfObj*>* records) {
+    constexpr int kLatLongs = 0x80;
+    if (!(format & kLatLongs)) return CAPXDoc::ExportToFile(path, format, append, records);
+    apx::core::DbfFieldDescriptor savedX, savedY, ignored;
+    const bool latitude = m_pTableStream->SetNumericField(2, apx::core::LatitudeFormat,
+                                                          apx::airport::kLatitudeFieldName, savedX);
+    const bool longitude = latitude && m_pTableStream->SetNumericField(3, apx::core::LongitudeFormat,
+                                                                       apx::airport::kLongitudeFieldName, savedY);
+    BOOL result = FALSE;
+    if (longitude) result = CAPXDoc::ExportToFile(path, format & ~kLatLongs, append, records);
+    if (longitude) m_pTableStream->ReplaceField(3, savedY, ignored);
+    if (latitude) m_pTableStream->ReplaceField(2, savedX, ignored);
+    return result;
+}
+
+int CRwyEndDoc::FillKeyCombo(CComboBox* combo, unsigned controlId) const {
+    if (controlId != kRunwayEndCombo && controlId != kHelipadCombo) return CAPXDoc::FillKeyCombo(combo, nullptr);
+    const CRwyDoc* runways = CRwyDoc::GetOpen();
+    combo->ResetContent();
+    std::vector<CDbfObj*> ends;
+    m_index.GetAll(ends);
+    for (const CDbfObj* end : ends) {
+        const bool helipad = runways != nullptr && runways->IsHelipad(end->GetKey());
+        if (helipad == (controlId == kHelipadCombo)) combo->AddString(end->GetKey().GetString());
+    }
+    return combo->GetCount();
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The documents of runway.dbf (CRwyDoc) and rwy_end.dbf (CRwyEndDoc). Runway ends exist
+// exactly as long as their runway: adding a runway creates its ends (one for a helipad),
+// renaming its ids renames them, and deleting it deletes them with the tracks and
+// operations that name them. Both check their table's layout at open.
+#include "apx/app/documents/apx_doc.h"
+
+class CRwyDoc : public CAPXDoc {
+    DECLARE_DYNCREATE(CRwyDoc)
+public:
+    CRwyDoc();
+    // The study's open runway document, or null.
+    static CRwyDoc* GetOpen();
+
+    // 12465 when a stored runway has either end id of `record` as one of its ends.
+    unsigned CheckKeyUnique(const CTDbfObj* record) const override;
+    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
+    CDbfObj* NewStoredRecord() override;
+    // Opens the runway-end document first, which makes the new runway's ends.
+    unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) override;
+    BOOL RestoreStandardRecords() override { return TRUE; }
+    // No record of the system or user data is merged into a study's runways.
+    unsigned ValidateRecord(CTDbfObj* record) override;
+    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
+    // The listings head fields 1 to 4 "  RWY1  ", "  RWY2  ", "APRT", "WIDTH".
+    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
+    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
+
+    // Whether a runway has `id` (8 characters) as its first or second end.
+    BOOL HoldsEnd(const CString& id) const;
+    // Whether `id` is the name of a stored helipad.
+    BOOL IsHelipad(const CString& id) const;
+};
+
+class CRwyEndDoc : public CAPXDoc {
+    DECLARE_DYNCREATE(CRwyEndDoc)
+public:
+    CRwyEndDoc();
+    static CRwyEndDoc* GetOpen();
+
+    // Runway ends are added and deleted only through their runway: 12464.
+    unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) override;
+    unsigned DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) override;
+    // An added runway: its ends, at the study's elevation.
+    unsigned UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) override;
+    // A deleted runway: its ends, and through them their tracks and operations.
+    unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
+                                  std::vector<CDbfObj*>* removed) override;
+    // A runway whose ids changed: the ends renamed, and in their tracks and operations.
+    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
+    // While the table is read at open a row needs a runway that has its id as an end
+    // (12686); then the duplicate test.
+    unsigned CheckKeyUnique(const CTDbfObj* record) const override;
+    unsigned ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) override;
+    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
+    CDbfObj* NewStoredRecord() override;
+    BOOL RestoreStandardRecords() override { return TRUE; }
+    unsigned ValidateRecord(CTDbfObj* record) override;
+    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
+    // Fixed headings for fields 1 to 9; a table exported with latitudes and longitudes keeps
+    // its own names for those two columns.
+    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
+    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
+    // Format flag 0x80: fields 2 and 3 become "  LATITUDE" and " LONGITUDE" for the export
+    // and each end is written with its latitude and longitude.
+    BOOL ExportToFile(const char* path, int format, BOOL append, const std::vector<CTDbfObj*>* records) override;
+
+    // The ids for a combo box: control 677 the runway ends, 884 the helipads, others all.
+    int FillKeyCombo(CComboBox* combo, unsigned controlId) const;
+    using CAPXDoc::FillKeyCombo;
+
+private:
+    // Renames one end's record and its secondary key.
+    unsigned RenameEnd(CAPXDoc* sender, const CString& newId, const CString& oldId, BOOL notify);
+
+    bool m_bReadingRows = false;
+};

@@ -1,0 +1,77 @@
+#include "layout_test_support.h"
+
+#include "apx/airport/layout_values.h"
+#include "apx/app/doc_lists.h"
+#include "apx/app/study/study_header.h"
+#include "apx/core/tables/dbf_record.h"
+
+namespace airporttest {
+
+namespace fs = std::filesystem;
+using apx::airport::CTRunway;
+
+void LayoutStudy::StartStudy(bool emptyLayout, bool metric) {
+    study_ = app.CopyDemo();
+    ASSERT_FALSE(study_.empty());
+    if (metric) {
+        StudyHeader header;
+        std::FILE* in = std::fopen((study_ / "study.apx").c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        ASSERT_TRUE(ReadStudyHeader(in, header));
+        std::fclose(in);
+        header.units = 1;
+        header.elevation = 457.2f;  // 1500 ft
+        std::FILE* out = std::fopen((study_ / "study.apx").c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        ASSERT_TRUE(WriteStudyHeader(out, header));
+        std::fclose(out);
+    }
+    if (emptyLayout) {
+        fs::remove(study_ / "runway.dbf");
+        fs::remove(study_ / "rwy_end.dbf");
+    }
+    ASSERT_TRUE(app.Start({(study_ / "study.apx").string()}));
+}
+
+CAPXDoc* LayoutStudy::OpenTable(const std::string& name) {
+    return dynamic_cast<CAPXDoc*>(apx::app::DocumentLists::Current()->OpenDocWithParents((study_ / name).string()));
+}
+
+CRwyDoc* LayoutStudy::Runways() { return dynamic_cast<CRwyDoc*>(OpenTable("runway.dbf")); }
+
+CRwyEndDoc* LayoutStudy::Ends() { return dynamic_cast<CRwyEndDoc*>(OpenTable("rwy_end.dbf")); }
+
+std::vector<std::string> LayoutStudy::Keys(const CStaticDoc& doc) {
+    std::vector<CString> keys;
+    doc.GetKeyList(keys, 1);
+    std::vector<std::string> out;
+    for (CString key : keys) {
+        key.TrimRight();
+        out.push_back(key.str());
+    }
+    return out;
+}
+
+std::unique_ptr<CTRunway> LayoutStudy::NewRunway(const char* first, const char* second, const char* width) {
+    auto runway = std::make_unique<CTRunway>(apx::core::kRecordUserData | apx::core::kRecordNew, true);
+    runway->SetFirstEnd(first);
+    runway->secondEnd = second;
+    runway->width = width;
+    runway->Normalize(true);
+    return runway;
+}
+
+std::unique_ptr<CTRunway> LayoutStudy::NewHelipad(const char* name) {
+    auto helipad = NewRunway(name, "", "0");
+    helipad->type = 'N';
+    helipad->secondEnd = apx::airport::HelipadSecondId(helipad->FirstEnd());
+    return helipad;
+}
+
+bool LayoutStudy::SawMessage(const std::string& part) const {
+    for (const auto& m : script.Messages())
+        if (m.text.find(part) != std::string::npos || m.caption.find(part) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace airporttest

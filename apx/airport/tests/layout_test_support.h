@@ -1,0 +1,61 @@
+#pragma once
+// The airport tests' study: apx started offscreen on a copy of the demo study (airport XDMO,
+// elevation 1500 ft), optionally with its runway tables removed so that they are made anew
+// from the empty templates, and helpers to reach the layout documents and their records.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apx/airport/runway_docs.h"
+#include "apx/airport/runway_record.h"
+#include "apx/airport/rwy_end_record.h"
+#include "apx/app/frame/main_frame.h"
+#include "apx/app/testing/app_driver.h"
+#include "platform/qt/testing/fwtest.h"
+
+namespace airporttest {
+
+class LayoutStudy : public ::testing::Test {
+public:
+    // The stored keys, trailing blanks cut.
+    static std::vector<std::string> Keys(const CStaticDoc& doc);
+
+protected:
+    // Starts on the demo copy; without the demo's runways when `emptyLayout`; in metres
+    // (the tables stay in feet) when `metric`.
+    void StartStudy(bool emptyLayout, bool metric = false);
+    // A table's window of its template (10025 runways, 10026 runway ends).
+    template <class Form>
+    Form* OpenForm(unsigned templateId) {
+        CStaticDoc* doc = app.MainFrame()->OpenTableDocument(templateId, nullptr, TRUE);
+        if (doc == nullptr) return nullptr;
+        POSITION pos = doc->GetFirstViewPosition();
+        return pos != nullptr ? dynamic_cast<Form*>(doc->GetNextView(pos)) : nullptr;
+    }
+    std::filesystem::path Study(const std::string& name) const { return study_ / name; }
+
+    CRwyDoc* Runways();
+    CRwyEndDoc* Ends();
+    // A table document of the study, opened with its owners.
+    CAPXDoc* OpenTable(const std::string& name);
+    // A new runway record as the form makes one: ids and width given, the study's airport.
+    std::unique_ptr<apx::airport::CTRunway> NewRunway(const char* first, const char* second, const char* width = "150");
+    std::unique_ptr<apx::airport::CTRunway> NewHelipad(const char* name);
+    // The stored record of `key` as a text record linked to it.
+    template <class T>
+    std::unique_ptr<T> Stored(CStaticDoc& doc, const char* key) {
+        std::vector<std::unique_ptr<apx::core::CTDbfObj>> out;
+        if (!doc.GetRecords(nullptr, out, key) || out.size() != 1) return nullptr;
+        return std::unique_ptr<T>(dynamic_cast<T*>(out[0].release()));
+    }
+    bool SawMessage(const std::string& part) const;
+
+    fwtest::Script script;  // before the application: it answers every box and dialog
+    apptest::AppDriver app;
+    std::filesystem::path study_;
+};
+
+}  // namespace airporttest

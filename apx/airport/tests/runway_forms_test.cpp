@@ -1,0 +1,320 @@
+// The runway and runway-end forms driven as a user drives them, offscreen on a copy of the
+// demo study: a helipad added, a stored runway's type fixed, required boxes named by their
+// fields, latitude/longitude shown and typed, the read-only mode, and both windows rendered.
+#include <gtest/gtest.h>
+
+#include "apx/airport/runway_forms.h"
+#include "apx/core/values/apx_map.h"
+#include "apx/res/ids.h"
+#include "layout_test_support.h"
+#include "platform/base/resources.h"
+#include "platform/qt/combobox.h"
+#include "platform/qt/listbox.h"
+
+namespace airporttest {
+namespace {
+
+using apx::airport::CTRunway;
+using apx::airport::CTRwyEnd;
+using Strings = std::vector<std::string>;
+
+class RunwayForms : public LayoutStudy {
+protected:
+    CString Text(CWnd* form, int id) const {
+        CString text;
+        form->GetDlgItemText(id, text);
+        return text;
+    }
+    bool Visible(CWnd* form, int id) const { return form->GetDlgItem(id)->IsWindowVisible() != FALSE; }
+    bool Enabled(CWnd* form, int id) const { return form->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+    CListBox& List(CWnd* form) const { return form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList); }
+    Strings Rows(CWnd* form) const {
+        Strings rows;
+        for (int i = 0; i < List(form).GetCount(); ++i) {
+            CString row;
+            List(form).GetText(i, row);
+            rows.push_back(row.str());
+        }
+        return rows;
+    }
+    int RowOf(CWnd* form, const std::string& text) const {
+        const Strings rows = Rows(form);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i] == text) return static_cast<int>(i);
+        return -1;
+    }
+    bool MessageNames(const std::string& text) const {
+        for (const auto& m : script.Messages())
+            if (m.text.find(text) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST_F(RunwayForms, AHelipadIsAddedByItsName) {
+    StartStudy(false);
+    auto* form = OpenForm<CRwyForm>(10025);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(Rows(form), (Strings{"04      -22      ", "09      -27      ", "H1      "}));
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+    EXPECT_TRUE(form->IsDlgButtonChecked(IDC_RWY_IS_RUNWAY));
+    EXPECT_STREQ(Text(form, IDC_RWY_END1), "");
+    EXPECT_STREQ(Text(form, IDC_RWY_WIDTH), "");
+    EXPECT_STREQ(Text(form, IDC_RWY_AIRPORT), "XDMO");
+    EXPECT_TRUE(Enabled(form, IDC_RWY_IS_HELIPAD));
+
+    fwtest::Click(form, IDC_RWY_IS_HELIPAD);
+    EXPECT_FALSE(Visible(form, IDC_RWY_END2));
+    EXPECT_FALSE(Visible(form, IDC_RWY_WIDTH));
+    EXPECT_FALSE(Visible(form, IDC_RWY_END2_LABEL));
+    EXPECT_FALSE(Visible(form, IDC_RWY_WIDTH_LABEL));
+    EXPECT_STREQ(Text(form, IDC_RWY_END1_LABEL), "Helipad Name");
+    fwtest::Type(form, IDC_RWY_END1, "h2");
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_COMMIT_RECORD));
+    EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+
+    CRwyDoc* runways = CRwyDoc::GetOpen();
+    const auto stored = Stored<CTRunway>(*runways, "H2      H2     $");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_STREQ(stored->width, "  0");
+    EXPECT_EQ(stored->type, 'N');
+    EXPECT_NE(RowOf(form, "H2      "), -1);
+    CRwyEndDoc* ends = CRwyEndDoc::GetOpen();
+    ASSERT_NE(ends, nullptr);
+    EXPECT_NE(Stored<CTRwyEnd>(*ends, "H2      "), nullptr);
+    EXPECT_EQ(Stored<CTRwyEnd>(*ends, "H2     $"), nullptr);
+
+    fwtest::Click(form, IDC_RWY_IS_RUNWAY);  // disabled now: nothing changes
+    EXPECT_FALSE(Enabled(form, IDC_RWY_IS_RUNWAY));
+    EXPECT_FALSE(form->IsDlgButtonChecked(IDC_RWY_IS_RUNWAY));
+}
+
+TEST_F(RunwayForms, AStoredRunwayKeepsItsType) {
+    StartStudy(false);
+    auto* form = OpenForm<CRwyForm>(10025);
+    ASSERT_NE(form, nullptr);
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, RowOf(form, "09      -27      "));
+    EXPECT_STREQ(Text(form, IDC_RWY_END1), "09");
+    EXPECT_STREQ(Text(form, IDC_RWY_END2), "27");
+    EXPECT_STREQ(Text(form, IDC_RWY_WIDTH), "150");
+    EXPECT_STREQ(Text(form, IDC_RWY_WIDTH_LABEL), "Width (ft)");
+    EXPECT_STREQ(Text(form, IDC_RWY_END1_LABEL), "Runway End #1");
+    EXPECT_TRUE(form->IsDlgButtonChecked(IDC_RWY_IS_RUNWAY));
+    EXPECT_FALSE(Enabled(form, IDC_RWY_IS_RUNWAY));
+    EXPECT_FALSE(Enabled(form, IDC_RWY_IS_HELIPAD));
+    EXPECT_TRUE(Enabled(form, IDC_RWY_END1));
+
+    // An empty second end is named by its field.
+    form->SetDlgItemText(IDC_RWY_END2, "");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_TRUE(MessageNames("A valid value is required in field RWY2")) << ::testing::PrintToString(script.Texts());
+}
+
+TEST_F(RunwayForms, AMetricStudyShowsMetres) {
+    StartStudy(false, true);
+    auto* form = OpenForm<CRwyForm>(10025);
+    ASSERT_NE(form, nullptr);
+    EXPECT_STREQ(Text(form, IDC_RWY_WIDTH_LABEL), "Width (m)");
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+    fwtest::Type(form, IDC_RWY_END1, "18");
+    fwtest::Type(form, IDC_RWY_END2, "36");
+    fwtest::Type(form, IDC_RWY_WIDTH, "46");
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_COMMIT_RECORD));
+    const auto stored = Stored<CTRunway>(*CRwyDoc::GetOpen(), "18      36      ");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_STREQ(stored->width, "151");  // kept in feet
+
+    auto* ends = OpenForm<CRwyEndForm>(10026);
+    ASSERT_NE(ends, nullptr);
+    fwtest::ClickRow(ends, CAPXFormView::kRecordList, RowOf(ends, "18      "));
+    EXPECT_STREQ(Text(ends, IDC_END_TCH), " 15.2");
+    EXPECT_STREQ(Text(ends, IDC_END_ELEV), " 457.2");
+    EXPECT_STREQ(Text(ends, IDC_END_X_LABEL), "X (km)");
+    EXPECT_STREQ(Text(ends, IDC_END_TCH_LABEL), "Thresh. Crossing Height (m)");
+}
+
+TEST_F(RunwayForms, RequiredRunwayEndBoxesAreNamedByTheirFields) {
+    StartStudy(false);
+    auto* form = OpenForm<CRwyEndForm>(10026);
+    ASSERT_NE(form, nullptr);
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, RowOf(form, "27      "));
+    EXPECT_STREQ(Text(form, IDC_END_ID), "27");
+    EXPECT_FALSE(Enabled(form, IDC_END_ID));
+    EXPECT_STREQ(Text(form, IDC_END_APP), " 500");
+    EXPECT_TRUE(Visible(form, IDC_END_APP));
+    EXPECT_TRUE(Visible(form, IDC_END_IS_RUNWAY));
+    EXPECT_FALSE(Visible(form, IDC_END_IS_HELIPAD));
+
+    form->SetDlgItemText(IDC_END_APP, "");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_TRUE(MessageNames("A valid value is required in field APP_DISP")) << ::testing::PrintToString(script.Texts());
+    form->SetDlgItemText(IDC_END_APP, "500");
+    form->SetDlgItemText(IDC_END_TKO, "");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_TRUE(MessageNames("A valid value is required in field TO_DISP")) << ::testing::PrintToString(script.Texts());
+    form->SetDlgItemText(IDC_END_TKO, "200");
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_COMMIT_RECORD));
+    const auto stored = Stored<CTRwyEnd>(*CRwyEndDoc::GetOpen(), "27      ");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_STREQ(stored->takeoff, " 200");
+
+    // The runway-end form adds and deletes nothing.
+    const int rows = List(form).GetCount();
+    fwtest::SendCommand(ID_EDIT_ADD_RECORD);
+    fwtest::SendCommand(ID_EDIT_DELETE_RECORDS);
+    EXPECT_EQ(List(form).GetCount(), rows);
+    EXPECT_EQ(Keys(*CRwyEndDoc::GetOpen()).size(), 5u);
+}
+
+TEST_F(RunwayForms, AHelipadsEndHasNoThresholds) {
+    StartStudy(false);
+    CRwyDoc* runways = Runways();
+    ASSERT_NE(runways, nullptr);
+    auto helipad = NewHelipad("H2");
+    ASSERT_EQ(runways->AddRecord(nullptr, helipad.get(), TRUE, FALSE), 0u);
+    auto* form = OpenForm<CRwyEndForm>(10026);
+    ASSERT_NE(form, nullptr);
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, RowOf(form, "H2      "));
+    for (int id : {IDC_END_APP, IDC_END_TKO, IDC_END_GLIDE, IDC_END_TCH, IDC_END_WIND, IDC_END_THRESHOLDS})
+        EXPECT_FALSE(Visible(form, id)) << id;
+    EXPECT_TRUE(Visible(form, IDC_END_ELEV));
+    EXPECT_TRUE(Visible(form, IDC_END_IS_HELIPAD));
+    EXPECT_FALSE(Visible(form, IDC_END_IS_RUNWAY));
+    form->SetDlgItemText(IDC_END_APP, "");
+    form->SetDlgItemText(IDC_END_GLIDE, "5.0");
+    form->SetDlgItemText(IDC_END_ELEV, "1510.0");
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_COMMIT_RECORD));
+    EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+    const auto stored = Stored<CTRwyEnd>(*CRwyEndDoc::GetOpen(), "H2      ");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_STREQ(stored->elevation, "1510.0");
+    EXPECT_STREQ(stored->approach, "   0");
+    EXPECT_STREQ(stored->glideSlope, "0.0");
+    EXPECT_STREQ(stored->crossingHeight, "  0.0");
+}
+
+TEST_F(RunwayForms, KeyCombosListRunwayEndsOrHelipads) {
+    StartStudy(false);
+    auto helipad = NewHelipad("H2");
+    ASSERT_EQ(Runways()->AddRecord(nullptr, helipad.get(), TRUE, FALSE), 0u);
+    auto* form = OpenForm<CRwyEndForm>(10026);
+    ASSERT_NE(form, nullptr);
+    DlgItemTemplate item;
+    item.kind = DlgItemKind::ComboBox;
+    item.id = 677;
+    item.style = TPL_DROPDOWNLIST | TPL_VSCROLL;
+    auto* combo = new CComboBox;  // the form owns it
+    combo->CreateFromTemplate(item, form, QRect(0, 0, 80, 80), true);
+    const auto entries = [combo] {
+        Strings out;
+        for (int i = 0; i < combo->GetCount(); ++i) {
+            CString text;
+            combo->GetLBText(i, text);
+            text.TrimRight();
+            out.push_back(text.str());
+        }
+        return out;
+    };
+    const CRwyEndDoc* ends = CRwyEndDoc::GetOpen();
+    EXPECT_EQ(ends->FillKeyCombo(combo, 677u), 4);
+    EXPECT_EQ(entries(), (Strings{"04", "09", "22", "27"}));
+    EXPECT_EQ(ends->FillKeyCombo(combo, 884u), 2);
+    EXPECT_EQ(entries(), (Strings{"H1", "H2"}));
+    EXPECT_EQ(ends->FillKeyCombo(combo, 400u), 6);
+}
+
+TEST_F(RunwayForms, PositionsAreShownAndTypedAsLatitudeAndLongitude) {
+    StartStudy(false);
+    auto* form = OpenForm<CRwyEndForm>(10026);
+    ASSERT_NE(form, nullptr);
+    apx::core::StudyMap().SetOrigin(0.0, 10.0, false);
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, RowOf(form, "09      "));
+    EXPECT_STREQ(Text(form, IDC_END_X), "  -0.7406");
+    EXPECT_STREQ(Text(form, IDC_END_X_LABEL), "X (nmi)");
+    fwtest::Click(form, IDC_END_SHOW_LATLONG);
+    EXPECT_STREQ(Text(form, IDC_END_X_LABEL), "Lat");
+    EXPECT_STREQ(Text(form, IDC_END_Y_LABEL), "Long");
+    EXPECT_STREQ(Text(form, IDC_END_X), "  0.000000");
+    char lon[16];
+    std::snprintf(lon, sizeof lon, "%11.6f", 10.0 - 0.7406 * 1852.0 / 6378137.0 * 180.0 / 3.141592653589793);
+    EXPECT_STREQ(Text(form, IDC_END_Y), lon);
+
+    // A latitude the map cannot place is refused at field 2, and nothing is stored.
+    form->SetDlgItemText(IDC_END_X, "45.0");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_TRUE(MessageNames("A valid value is required in field X")) << ::testing::PrintToString(script.Texts());
+    EXPECT_STREQ(Stored<CTRwyEnd>(*CRwyEndDoc::GetOpen(), "09      ")->x, "  -0.7406");
+
+    // Typed as latitude and longitude, stored as X/Y with the display letter N.
+    form->SetDlgItemText(IDC_END_X, "0.0");
+    form->SetDlgItemText(IDC_END_Y, lon);
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_COMMIT_RECORD));
+    const auto stored = Stored<CTRwyEnd>(*CRwyEndDoc::GetOpen(), "09      ");
+    EXPECT_STREQ(stored->x, "  -0.7406");
+    EXPECT_STREQ(stored->y, "   0.0000");
+    EXPECT_EQ(stored->displayLetter, 'N');
+    fwtest::Click(form, IDC_END_SHOW_XY);
+    EXPECT_STREQ(Text(form, IDC_END_X), "  -0.7406");
+    EXPECT_STREQ(Text(form, IDC_END_X_LABEL), "X (nmi)");
+    apx::core::StudyMap() = apx::core::ApxMap();
+}
+
+TEST_F(RunwayForms, ReadOnlyFormsChangeNothingTheEditorDraws) {
+    StartStudy(false);
+    auto* form = OpenForm<CRwyForm>(10025);
+    ASSERT_NE(form, nullptr);
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, RowOf(form, "04      -22      "));
+    fwtest::Type(form, IDC_RWY_WIDTH, "120");
+    form->SetReadOnly(TRUE);
+    EXPECT_STREQ(Text(form, IDC_RWY_WIDTH), "100");  // the edit is dropped
+    EXPECT_FALSE(Enabled(form, IDC_RWY_END1));
+    EXPECT_FALSE(Enabled(form, IDC_RWY_END2));
+    EXPECT_FALSE(Enabled(form, IDC_RWY_WIDTH));
+    EXPECT_TRUE(Enabled(form, IDC_RWY_AIRPORT));
+
+    const Strings before = Rows(form);
+    fwtest::SendCommand(ID_EDIT_ADD_RECORD);
+    fwtest::SendCommand(ID_EDIT_DELETE_RECORDS);
+    fwtest::SendCommand(ID_EDIT_COPY);
+    fwtest::SendCommand(ID_EDIT_CUT);
+    fwtest::SendCommand(ID_EDIT_PASTE);
+    EXPECT_EQ(Rows(form), before);
+    EXPECT_EQ(Keys(*CRwyDoc::GetOpen()).size(), 3u);
+    const Strings edit = fwtest::MenuItems("&Edit");
+    EXPECT_NE(std::find(edit.begin(), edit.end(), "&Add Record (disabled)"), edit.end())
+        << ::testing::PrintToString(edit);
+
+    form->SetReadOnly(FALSE);
+    EXPECT_TRUE(Enabled(form, IDC_RWY_WIDTH));
+    fwtest::SendCommand(ID_EDIT_ADD_RECORD);
+    EXPECT_EQ(List(form).GetCount(), 4);
+
+    auto* ends = OpenForm<CRwyEndForm>(10026);
+    ASSERT_NE(ends, nullptr);
+    ends->SetReadOnly(TRUE);
+    for (int id : {IDC_END_X, IDC_END_Y, IDC_END_APP, IDC_END_TKO}) EXPECT_FALSE(Enabled(ends, id)) << id;
+    EXPECT_TRUE(Enabled(ends, IDC_END_ELEV));
+}
+
+TEST_F(RunwayForms, BothFormsRender) {
+    StartStudy(false);
+    auto* form = OpenForm<CRwyForm>(10025);
+    ASSERT_NE(form, nullptr);
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, RowOf(form, "09      -27      "));
+    EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(), "runway_form").isEmpty());
+    fwtest::SendCommand(ID_EDIT_ADD_RECORD);
+    fwtest::Click(form, IDC_RWY_IS_HELIPAD);
+    fwtest::Type(form, IDC_RWY_END1, "H2");
+    EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(), "runway_form_helipad").isEmpty());
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+
+    auto* ends = OpenForm<CRwyEndForm>(10026);
+    ASSERT_NE(ends, nullptr);
+    fwtest::ClickRow(ends, CAPXFormView::kRecordList, RowOf(ends, "27      "));
+    EXPECT_FALSE(fwtest::SavePng(*ends->GetParentFrame(), "rwy_end_form").isEmpty());
+    fwtest::ClickRow(ends, CAPXFormView::kRecordList, RowOf(ends, "H2      "));
+    fwtest::Click(ends, IDC_END_SHOW_LATLONG);
+    EXPECT_FALSE(fwtest::SavePng(*ends->GetParentFrame(), "rwy_end_form_helipad").isEmpty());
+}
+
+}  // namespace
+}  // namespace airporttest

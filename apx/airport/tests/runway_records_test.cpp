@@ -1,0 +1,317 @@
+// The runway and runway-end records: keys, checks, defaults in both unit systems, unit
+// conversion, the version-600 row and the latitude/longitude export row.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "apx/airport/runway_record.h"
+#include "apx/airport/rwy_end_record.h"
+#include "apx/core/tables/dbf_stream.h"
+#include "apx/core/tables/table_byte_stream.h"
+#include "apx/core/tests/dbf_test_support.h"
+#include "apx/core/values/apx_map.h"
+#include "apx/res/ids.h"
+#include "platform/qt/testing/fwtest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using apx::airport::CRunway;
+using apx::airport::CRwyEnd;
+using apx::airport::CTRunway;
+using apx::airport::CTRwyEnd;
+using apx::core::testing::FieldSpec;
+using apx::core::testing::TableSpec;
+
+constexpr std::uint8_t kUser = apx::core::kRecordUserData;
+constexpr std::uint8_t kMetric = apx::core::kRecordMetric;
+
+CTRunway Runway(const char* first, const char* second, const char* airport = "XDMO", const char* width = "150",
+                char type = 'Y') {
+    CTRunway runway(kUser, false);
+    runway.SetFirstEnd(first);
+    runway.secondEnd = second;
+    runway.airport = airport;
+    runway.width = width;
+    runway.type = type;
+    runway.Normalize(true);
+    return runway;
+}
+
+// A table file of the given fields and rows, opened as a stream whose header is read.
+class TableFile {
+public:
+    TableFile(const std::string& name, const TableSpec& spec) {
+        path_ = fs::path(APX_TEST_TMP) / "airport_records";
+        fs::create_directories(path_);
+        path_ /= name;
+        apx::core::testing::WriteFile(path_, apx::core::testing::MakeTable(spec));
+        file_ = std::fopen(path_.c_str(), "rb");
+        bytes_ = std::make_unique<apx::core::FileByteStream>(file_);
+        stream.Attach(nullptr, bytes_.get());
+        read = stream.ReadHeader();
+    }
+    ~TableFile() {
+        stream.Attach(nullptr, nullptr);
+        bytes_.reset();
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    apx::core::DbfStream stream;
+    int read = 0;
+
+private:
+    fs::path path_;
+    std::FILE* file_ = nullptr;
+    std::unique_ptr<apx::core::FileByteStream> bytes_;
+};
+
+TEST(RunwayRecord, KeysAreTheTwoIdsOfEightCharacters) {
+    const CTRunway runway = Runway("09l", "27r");
+    CString key, index;
+    runway.GetKey(key);
+    runway.GetIndexKey(index);
+    EXPECT_STREQ(key, "09L     27R     ");
+    EXPECT_STREQ(index, "09L     27R     ");
+
+    CTRunway search(kUser, false);
+    search.SetFirstEnd("09L");
+    search.GetIndexKey(index);
+    EXPECT_EQ(index, CString("09L     ") + CString(apx::core::kKeyWildcard, 8));
+
+    CTRunway split(kUser, false);
+    ASSERT_TRUE(split.SetKey("04      22      ", false));
+    EXPECT_STREQ(split.FirstEnd(), "04      ");
+    EXPECT_STREQ(split.secondEnd, "22      ");
+
+    const CTRunway bound('\x7F');
+    bound.GetIndexKey(index);
+    EXPECT_EQ(index, CString('\x7F', 16));
+}
+
+TEST(RunwayRecord, ValidateNamesTheFirstBadField) {
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* airport;
+        const char* width;
+        char type;
+        int id;
+        int field;
+    };
+    const Case cases[] = {
+        {"09", "27", "XDMO", "150", 'Y', 0, 0},
+        {"09", "09", "XDMO", "150", 'Y', 12626, 2},
+        {"ovf", "27", "XDMO", "150", 'Y', 12626, 1},
+        {"09", "Ovf", "XDMO", "150", 'Y', 12626, 2},
+        {"09", "27", "ABCDEF", "150", 'Y', 12629, 3},
+        {"09", "27", "ABC", "150", 'Y', 0, 0},  // padded to 4
+        {"09", "27", "XDMO", "501", 'Y', IDS_VALUE_ABOVE_MAXIMUM, 4},
+        {"H1", "H1     $", "XDMO", "0", 'N', 0, 0},
+        {"09", "27", "XDMO", "", 'Y', IDS_VALUE_REQUIRED, 4},
+        {"09", "27", "XDMO", "150", 'X', 12628, 5},
+        {"123456789", "27", "XDMO", "150", 'Y', 12629, 1},
+    };
+    for (const Case& c : cases) {
+        CTRunway runway = Runway(c.first, c.second, c.airport, c.width, c.type);
+        int field = 0;
+        EXPECT_EQ(runway.Validate(true, &field), c.id) << c.first << "/" << c.second << " " << c.airport;
+        EXPECT_EQ(field, c.field) << c.first << "/" << c.second << " " << c.airport;
+    }
+}
+
+TEST(RunwayRecord, DefaultsAndUnits) {
+    const CTRunway english(kUser, true);  // no study open: airport XXXX
+    EXPECT_STREQ(english.FirstEnd(), "AAA     ");
+    EXPECT_STREQ(english.secondEnd, "BBB     ");
+    EXPECT_STREQ(english.airport, "XXXX");
+    EXPECT_STREQ(english.width, "150");
+    EXPECT_EQ(english.type, 'Y');
+    const CTRunway metric(kUser | kMetric, true);
+    EXPECT_STREQ(metric.width, " 46");  // 150 ft = 45.72 m
+
+    CRunway stored(kUser | kMetric);
+    EXPECT_EQ(stored.width, 46);
+    stored.SetUnits(0);
+    EXPECT_EQ(stored.width, 151);  // 46 m = 150.9 ft
+    EXPECT_FALSE(stored.IsMetric());
+    stored.SetUnits(0);
+    EXPECT_EQ(stored.width, 151);
+
+    CRunway helipad(kUser);
+    const CTRunway text = Runway("H1", "H1     $", "XDMO", "0", 'N');
+    helipad.SetFromText(&text);
+    EXPECT_EQ(helipad.type, 0);
+    EXPECT_EQ(helipad.width, 0);
+    CTRunway shown(kUser, false);
+    helipad.CopyToText(&shown, false);
+    EXPECT_EQ(shown.type, 'N');
+    EXPECT_STREQ(shown.width, "  0");
+    EXPECT_STREQ(shown.secondEnd, "H1     $");
+}
+
+TEST(RunwayRecord, AVersion600RowIsARunway) {
+    TableSpec spec;
+    spec.fields = {{"RWY1", 'C', 8}, {"RWY2", 'C', 8}, {"APRT", 'C', 4}, {"WIDTH", 'N', 3}};
+    spec.records = {std::string(" ") + "04      " + "22      " + "XDMO" + "100"};
+    TableFile table("runway600.dbf", spec);
+    ASSERT_EQ(table.read, 4);
+    CTRunway runway(kUser, false);
+    runway.type = 'N';
+    ASSERT_TRUE(runway.ReadVersion(&table.stream, 600));
+    EXPECT_STREQ(runway.FirstEnd(), "04      ");
+    EXPECT_STREQ(runway.width, "100");
+    EXPECT_EQ(runway.type, 'Y');
+    EXPECT_FALSE(runway.ReadVersion(&table.stream, 700));
+}
+
+TEST(RunwayRecord, AVersion600RowThatCannotBeReadGivesNoRunway) {
+    TableSpec spec;
+    spec.fields = {{"RWY1", 'C', 8}, {"RWY2", 'C', 8}, {"APRT", 'C', 4}, {"WIDTH", 'N', 3}};
+    spec.records = {std::string(" ") + "04      " + "22      " + "XDMO" + "100"};
+    TableFile table("runway600short.dbf", spec);
+    fwtest::Script script;  // declines to try the read again
+    script.Answer(IDNO);
+    CTRunway runway(kUser, false);
+    ASSERT_TRUE(runway.ReadVersion(&table.stream, 600));
+    EXPECT_FALSE(runway.ReadVersion(&table.stream, 600));  // past the last row
+}
+
+TEST(RwyEndRecord, DefaultsAndUnits) {
+    const CTRwyEnd english(kUser, true);
+    EXPECT_STREQ(english.Id(), "00X     ");
+    EXPECT_STREQ(english.x, "   0.0000");
+    EXPECT_STREQ(english.glideSlope, "3.0");
+    EXPECT_STREQ(english.crossingHeight, " 50.0");
+    EXPECT_STREQ(english.takeoff, "   0");
+    const CTRwyEnd metric(kUser | kMetric, true);
+    EXPECT_STREQ(metric.crossingHeight, " 15.2");
+    EXPECT_STREQ(metric.glideSlope, "3.0");
+
+    CRwyEnd stored(kUser | kMetric);
+    EXPECT_FLOAT_EQ(stored.crossingHeight, 15.24f);
+    CTRwyEnd text(kUser, false);
+    text.AssignKey("27      ");
+    text.x = "1.0";
+    text.y = "-2.0";
+    text.elevation = "1000.0";
+    text.takeoff = "1000";
+    text.approach = "500";
+    text.glideSlope = "3.0";
+    text.crossingHeight = "50.0";
+    text.headwind = "-10.0";
+    CRwyEnd end(kUser);
+    end.SetFromText(&text);
+    end.SetUnits(1);
+    EXPECT_NEAR(end.x, 1.852, 1e-5);
+    EXPECT_NEAR(end.y, -3.704, 1e-5);
+    EXPECT_NEAR(end.elevation, 304.8, 1e-3);
+    EXPECT_NEAR(end.crossingHeight, 15.24, 1e-4);
+    EXPECT_EQ(end.takeoff, 305);  // 304.8 m
+    EXPECT_EQ(end.approach, 152);  // 152.4 m
+    EXPECT_FLOAT_EQ(end.headwind, -10.0f);
+    EXPECT_FLOAT_EQ(end.glideSlope, 3.0f);
+    CTRwyEnd shown(kUser, false);
+    end.CopyToText(&shown, true);
+    EXPECT_STREQ(shown.x, "   1.8520");
+    EXPECT_STREQ(shown.elevation, " 304.8");
+}
+
+TEST(RwyEndRecord, ValidateNamesTheFirstBadField) {
+    struct Case {
+        CString CTRwyEnd::*member;
+        const char* text;
+        int id;
+        int field;
+    };
+    const Case cases[] = {
+        {&CTRwyEnd::x, "1000.0", IDS_VALUE_ABOVE_MAXIMUM, 2},
+        {&CTRwyEnd::y, "", IDS_VALUE_REQUIRED, 3},
+        {&CTRwyEnd::elevation, "-600", IDS_VALUE_BELOW_MINIMUM, 4},
+        {&CTRwyEnd::takeoff, "1.5", IDS_VALUE_BAD_FORMAT, 5},
+        {&CTRwyEnd::approach, "10000", IDS_VALUE_TOO_LONG, 6},
+        {&CTRwyEnd::glideSlope, "10.0", IDS_VALUE_TOO_LONG, 7},
+        {&CTRwyEnd::crossingHeight, "100.1", IDS_VALUE_ABOVE_MAXIMUM, 8},
+        {&CTRwyEnd::headwind, "abc", IDS_VALUE_BAD_FORMAT, 9},
+    };
+    for (const Case& c : cases) {
+        CTRwyEnd end(kUser, true);
+        end.AssignKey("27      ");
+        end.*c.member = c.text;
+        int field = 0;
+        EXPECT_EQ(end.Validate(true, &field), c.id) << c.text;
+        EXPECT_EQ(field, c.field) << c.text;
+    }
+    CTRwyEnd end(kUser, true);
+    int field = 0;
+    end.endLetter = 'X';  // never tested
+    EXPECT_EQ(end.Validate(true, &field), 0);
+    end.displayLetter = 'X';
+    EXPECT_EQ(end.Validate(false, &field), 12628);
+    EXPECT_EQ(field, 10);
+    end.displayLetter = 'N';
+    end.AssignKey("ovf     ");
+    EXPECT_EQ(end.Validate(false, &field), 0);  // the id is checked only with the key
+    EXPECT_EQ(end.Validate(true, &field), 12626);
+    EXPECT_EQ(field, 1);
+}
+
+TableSpec RwyEndLayout(const char* second, const char* third, int width2, int width3, int decimals) {
+    TableSpec spec;
+    spec.fields = {{"RWY", 'C', 8},          {second, 'N', width2, decimals}, {third, 'N', width3, decimals},
+                   {"ELEV", 'N', 6, 1},      {"TO_DISP", 'N', 4},             {"APP_DISP", 'N', 4},
+                   {"GLIDE", 'N', 3, 1},     {"TCH", 'N', 5, 1},              {"HEADWIND", 'N', 6, 1},
+                   {"XY_SHOW", 'C', 1}};
+    return spec;
+}
+
+TEST(RwyEndRecord, ReadsAndWritesItsRow) {
+    TableSpec spec = RwyEndLayout("X", "Y", 9, 9, 4);
+    spec.records = {std::string(" ") + "27      " + "   0.7406" + "   0.0000" + "1505.0" + "   0" + " 500" + "3.0" +
+                    " 50.0" + "   0.0" + "Y"};
+    TableFile table("rwy_end.dbf", spec);
+    CTRwyEnd end(kUser, false);
+    ASSERT_TRUE(end.Read(&table.stream, -1));
+    EXPECT_STREQ(end.Id(), "27      ");
+    EXPECT_STREQ(end.x, "   0.7406");
+    EXPECT_STREQ(end.approach, " 500");
+    EXPECT_STREQ(end.crossingHeight, " 50.0");
+    EXPECT_EQ(end.displayLetter, 'Y');
+    end.Write(&table.stream);
+    CString field;
+    table.stream.GetFieldString(2, field);
+    EXPECT_STREQ(field, "   0.7406");
+    table.stream.GetFieldString(6, field);
+    EXPECT_STREQ(field, " 500");
+}
+
+TEST(RwyEndRecord, WritesLatitudeAndLongitudeToAnExportedTable) {
+    apx::core::StudyMap().SetOrigin(0.0, 10.0, false);
+    TableFile table("rwy_end_ll.dbf", RwyEndLayout("  LATITUDE", " LONGITUDE", 10, 11, 6));
+    CTRwyEnd end(kUser, true);
+    end.AssignKey("27      ");
+    end.x = "1.0";
+    end.y = "0.0";
+    end.Write(&table.stream);
+    // One nautical mile east along the equator: 1852 m of the WGS84 semi-major axis.
+    const double lon = 10.0 + 1852.0 / 6378137.0 * 180.0 / 3.141592653589793;
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%11.6f", lon);
+    CString field;
+    table.stream.GetFieldString(2, field);
+    EXPECT_STREQ(field, "  0.000000");
+    table.stream.GetFieldString(3, field);
+    EXPECT_STREQ(field, expected);
+    table.stream.GetFieldString(4, field);
+    EXPECT_STREQ(field, "   0.0");
+
+    end.x = "1200.0";  // beyond the map: the origin
+    end.Write(&table.stream);
+    table.stream.GetFieldString(3, field);
+    EXPECT_STREQ(field, "  10.000000");
+    apx::core::StudyMap() = apx::core::ApxMap();
+}
+
+}  // namespace
