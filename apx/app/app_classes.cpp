@@ -12,6 +12,7 @@
 #include "apx/app/study/study_doc.h"
 #include "apx/app/text_doc.h"
 #include "apx/app/views/apx_form_view.h"
+#include "apx/app/views/apx_row_view.h"
 #include "apx/app/views/stand_in_form.h"
 
 namespace apx::app {
@@ -24,7 +25,8 @@ void RegisterAppClasses() {
         RUNTIME_CLASS(CMessageTextDlg),   RUNTIME_CLASS(CYesToAllDlg),     RUNTIME_CLASS(CStudyDoc),
         RUNTIME_CLASS(CStandInDoc),       RUNTIME_CLASS(CBaseChildFrame),  RUNTIME_CLASS(CAPXMDIDocFrame),
         RUNTIME_CLASS(CAPXMDIFormFrame),  RUNTIME_CLASS(CAPXFormView),     RUNTIME_CLASS(CStandInForm),
-        RUNTIME_CLASS(CReplaceAppendDlg), RUNTIME_CLASS(CExportAsDlg),
+        RUNTIME_CLASS(CReplaceAppendDlg), RUNTIME_CLASS(CExportAsDlg),     RUNTIME_CLASS(CAPXRowView),
+        RUNTIME_CLASS(CStaticRowView),    RUNTIME_CLASS(CAPXRowViewQuoted),
     });
 }
 
