@@ -19,7 +19,7 @@ COLORREF GetSysColor(int index) {
 }
 
 CDC::CDC(QPainter* painter) : m_painter(painter) {
-    if (m_painter != nullptr) m_font = m_painter->font();
+    if (m_painter != nullptr && m_painter->isActive()) m_font = m_painter->font();
 }
 
 void CDC::SetPrinting(const CPrinterCaps& caps, BOOL preview) {
