@@ -1,6 +1,7 @@
 #include "platform/qt/combobox.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/dialog.h"
+#include "platform/qt/drawnview.h"
 #include "platform/qt/filedlg.h"
 #include "platform/qt/frame.h"
 #include "platform/qt/listbox.h"
@@ -14,6 +15,6 @@ void AfxRegisterFrameworkClasses() {
         RUNTIME_CLASS(CDialog),      RUNTIME_CLASS(CFileDialog),       RUNTIME_CLASS(CDocument),
         RUNTIME_CLASS(CDocTemplate), RUNTIME_CLASS(CMultiDocTemplate), RUNTIME_CLASS(CView),
         RUNTIME_CLASS(CFormView),    RUNTIME_CLASS(CFrameWnd),         RUNTIME_CLASS(CMDIFrameWnd),
-        RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CFolderDialog),
+        RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CFolderDialog),     RUNTIME_CLASS(CDrawnView),
     });
 }

@@ -134,7 +134,8 @@ public:
     // OnPreparePrinting, usually through DoPreparePrinting.
     virtual BOOL OnPreparePrinting(CPrintInfo*) { return FALSE; }
     virtual void OnBeginPrinting(CDC*, CPrintInfo*) {}
-    virtual void OnPrepareDC(CDC*, CPrintInfo*) {}
+    // When printing with no known last page, only the first page is printed.
+    virtual void OnPrepareDC(CDC* dc, CPrintInfo* info);
     virtual void OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }
     virtual void OnEndPrinting(CDC*, CPrintInfo*) {}
     // The print dialog of a job (none in a preview); FALSE cancels the job.

@@ -138,6 +138,11 @@ BOOL AfxRunPrintDialog(QPrinter& printer, CPrintInfo& info) {
     return DialogRunner() ? DialogRunner()(printer, info) : RunQtPrintDialog(printer, info);
 }
 
+void CView::OnPrepareDC(CDC*, CPrintInfo* info) {
+    if (info != nullptr && info->GetMaxPage() == CPrintInfo::kUnknownPage)
+        info->m_bContinuePrinting = info->m_nCurPage == info->GetFromPage();
+}
+
 BOOL CView::DoPreparePrinting(CPrintInfo* info) {
     if (info->m_bPreview) return TRUE;
     return AfxRunPrintDialog(AfxGetPrinter(), *info);

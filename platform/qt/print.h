@@ -17,6 +17,8 @@ class CView;
 class CPrintInfo {
 public:
     enum Range { kAllPages, kSelection, kPageNumbers };
+    // The last page while a view has not said how many it prints.
+    static constexpr UINT kUnknownPage = 0xFFFF;
 
     void SetMinPage(UINT page) { m_nMinPage = page; }
     void SetMaxPage(UINT page) { m_nMaxPage = page; }
@@ -39,7 +41,7 @@ public:
 
 private:
     UINT m_nMinPage = 1;
-    UINT m_nMaxPage = 0xFFFF;
+    UINT m_nMaxPage = kUnknownPage;
     UINT m_nFromPage = 0;
     UINT m_nToPage = 0;
 };

@@ -418,6 +418,7 @@ BOOL CStaticDoc::PrintRecordLine(CDC* dc, CTDbfObj* record, const std::vector<in
     for (int field = firstField; field <= lastField && field <= static_cast<int>(widths.size()); ++field) {
         CString text;
         FormatRecordLine(text, record, field, layout == 1 ? apx::app::kLayoutDbf : layout);
+        if (layout == apx::app::kLayoutDelimited && field < GetFieldCount(layout)) text += ",";
         const int width = widths[static_cast<std::size_t>(field - 1)];
         switch (GetColumnAlignment(field, layout)) {
         case 1:

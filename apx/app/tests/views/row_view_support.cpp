@@ -77,4 +77,10 @@ CAPXRowView* OpenRowView(const std::filesystem::path& path) {
                     path);
 }
 
+CAPXRowView* OpenQuotedView(const std::filesystem::path& path) {
+    return OpenView(new CMultiDocTemplate(10036, CRuntimeClass::FromName("COpsCalcDoc"),
+                                          RUNTIME_CLASS(CAPXMDIDocFrame), RUNTIME_CLASS(CAPXRowViewQuoted)),
+                    path);
+}
+
 }  // namespace rowtest

@@ -16,5 +16,7 @@ void WriteWideTable(const std::filesystem::path& path, int records);
 CAPXRowView* OpenBufferedView(const std::filesystem::path& path);
 // The table opened as the calculated operations (template 10036) in their row view.
 CAPXRowView* OpenRowView(const std::filesystem::path& path);
+// The same in a CAPXRowViewQuoted.
+CAPXRowView* OpenQuotedView(const std::filesystem::path& path);
 
 }  // namespace rowtest

@@ -17,6 +17,7 @@
 #include "apx/app/views/apx_row_view.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/res/ids.h"
+#include "platform/qt/clipboard.h"
 #include "platform/qt/testing/fwtest.h"
 #include "row_view_support.h"
 
@@ -115,6 +116,32 @@ TEST_F(RowViewTest, KeysMoveTheCaretAndShiftWithUpOrDownGrowsAndShrinksTheSelect
     EXPECT_EQ(view->GetCaretLine(), 10);
     EXPECT_EQ(view->GetSelectedCount(), 1);
     EXPECT_STREQ(fwtest::PaneText(kSelectedPane), "1 selected");
+}
+
+TEST_F(RowViewTest, CopyPutsTheSelectedRowsOnTheClipboardAsFixedWidthLines) {
+    CAPXRowView* view = Open(5);
+    ASSERT_NE(view, nullptr);
+    ClickLine(view, 2);
+    ClickLine(view, 3, Qt::ShiftModifier);
+    EXPECT_TRUE(fwtest::SendCommand(ID_EDIT_COPY));
+    // KEY 8, NAME 20, VALUE 8 right-aligned, one blank between them.
+    const auto line = [](const char* key, const char* name, const char* value) {
+        return std::string(key) + "   " + name + std::string(20 - std::string(name).size(), ' ') + " " + value + "\r\n";
+    };
+    EXPECT_EQ(AfxGetClipboardText().str(), line("K00002", "Row 2", "    0.50") + line("K00003", "Row 3", "    0.75"));
+}
+
+TEST_F(RowViewTest, AQuotedRowViewListsTheFieldNamesAsHeadingLines) {
+    WriteTable(app.StudyCopy() / "ops_calc.dbf", 4);
+    CAPXRowView* view = rowtest::OpenQuotedView(app.StudyCopy() / "ops_calc.dbf");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetLineCount(), 3 + 4);
+    EXPECT_EQ(view->GetCaretLine(), 3) << "the first row, after three heading lines";
+    EXPECT_STREQ(fwtest::PaneText(kRecordPane), "record 3") << "the line number, not the row's";
+    Press(view, Qt::Key_Up);
+    EXPECT_STREQ(fwtest::PaneText(kRecordPane), "");
+    EXPECT_EQ(view->GetSelectedCount(), 0);
+    EXPECT_FALSE(fwtest::SavePng(*view->GetParentFrame(), "row_view_quoted").isEmpty());
 }
 
 TEST_F(RowViewTest, PageDownScrollsSoThatTheCaretStaysVisible) {
