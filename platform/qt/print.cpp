@@ -1,16 +1,15 @@
 #include "platform/qt/print.h"
 
-#include <QImage>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTimer>
-#include <cmath>
 
 #include "platform/qt/docview.h"
 #include "platform/qt/frame.h"
+#include "platform/qt/imagedc.h"
 #include "platform/qt/winapp.h"
 
 namespace {
@@ -53,21 +52,6 @@ BOOL RunQtPrintDialog(QPrinter& printer, CPrintInfo& info) {
     return TRUE;
 }
 
-// Measuring happens before anything is printed, so that a job stopped while it is laid out
-// leaves no output behind: an image of the printer's resolution stands in for the page.
-struct MeasuringDC {
-    explicit MeasuringDC(const CPrinterCaps& caps, BOOL preview) : image(1, 1, QImage::Format_RGB32) {
-        image.setDotsPerMeterX(static_cast<int>(std::lround(caps.dpiX / 0.0254)));
-        image.setDotsPerMeterY(static_cast<int>(std::lround(caps.dpiY / 0.0254)));
-        painter.begin(&image);
-        dc.SetPrinting(caps, preview);
-        dc.SetClipRect(CRect(0, 0, caps.printableWidth, caps.printableHeight));
-    }
-    QImage image;
-    QPainter painter;
-    CDC dc{&painter};
-};
-
 void PrintPages(CView* view, QPrinter& printer, CPrintInfo& info, const CPrinterCaps& caps) {
     QPainter painter;
     if (!painter.begin(&printer)) return;
@@ -92,14 +76,15 @@ void PrintPages(CView* view, QPrinter& printer, CPrintInfo& info, const CPrinter
 void RunJob(CView* view, QPrinter& printer, CPrintInfo& info) {
     const CPrinterCaps caps = AfxGetPrinterCaps(printer);
     if (CapsOverride()) printer.setResolution(caps.dpiX);
-    {
-        MeasuringDC measuring(caps, info.m_bPreview);
-        view->OnBeginPrinting(&measuring.dc, &info);
-        if (info.GetFromPage() == 0) info.SetFromPage(info.GetMinPage());
-        if (info.GetToPage() == 0) info.SetToPage(info.GetMaxPage());
-        if (info.m_bContinuePrinting) PrintPages(view, printer, info, caps);
-        view->OnEndPrinting(&measuring.dc, &info);
-    }
+    // Laid out on an image of the printer's resolution, so that a job stopped while it is
+    // laid out leaves no output behind.
+    CImageDC measuring(caps.dpiX, caps.dpiY, CRect(0, 0, caps.printableWidth, caps.printableHeight));
+    measuring.DC().SetPrinting(caps, info.m_bPreview);
+    view->OnBeginPrinting(&measuring.DC(), &info);
+    if (info.GetFromPage() == 0) info.SetFromPage(info.GetMinPage());
+    if (info.GetToPage() == 0) info.SetToPage(info.GetMaxPage());
+    if (info.m_bContinuePrinting) PrintPages(view, printer, info, caps);
+    view->OnEndPrinting(&measuring.DC(), &info);
 }
 
 }  // namespace

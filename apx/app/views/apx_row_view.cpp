@@ -2,8 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontDialog>
-#include <QImage>
-#include <QPainter>
+#include <QWidget>
 #include <algorithm>
 #include <cstdio>
 
@@ -14,6 +13,7 @@
 #include "apx/app/profile_mgr.h"
 #include "apx/res/ids.h"
 #include "platform/qt/fontconv.h"
+#include "platform/qt/imagedc.h"
 #include "platform/qt/print.h"
 #include "platform/qt/winapp.h"
 
@@ -51,21 +51,6 @@ BOOL RunFontDialog(CWnd* owner, LOGFONT& font) {
     if (!ok) return FALSE;
     font = AfxLogFontFromFont(chosen);
     return TRUE;
-}
-
-// A DC for measuring the view's lines outside a paint: an image of the screen's resolution
-// as large as the client area.
-template <class F>
-void WithClientDC(const QWidget* widget, const CRect& client, F&& use) {
-    QImage image(1, 1, QImage::Format_RGB32);
-    if (widget != nullptr) {
-        image.setDotsPerMeterX(static_cast<int>(widget->logicalDpiX() / 0.0254 + 0.5));
-        image.setDotsPerMeterY(static_cast<int>(widget->logicalDpiY() / 0.0254 + 0.5));
-    }
-    QPainter painter(&image);
-    CDC dc(&painter);
-    dc.SetClipRect(client);
-    use(dc);
 }
 
 bool Selected(const std::unique_ptr<CTDbfObj>& row) { return (row->GetFlags() & kRecordSelected) != 0; }
@@ -206,10 +191,11 @@ void CAPXRowView::MeasureLines(CDC* dc) {
 void CAPXRowView::RecalcLayout() {
     CRect client;
     GetClientRect(&client);
-    WithClientDC(GetClientWidget(), client, [this](CDC& dc) {
-        dc.SelectFont(Shared().font);
-        MeasureLines(&dc);
-    });
+    const QWidget* widget = GetClientWidget();
+    CImageDC measuring(widget != nullptr ? widget->logicalDpiX() : 96, widget != nullptr ? widget->logicalDpiY() : 96,
+                       client);
+    measuring.DC().SelectFont(Shared().font);
+    MeasureLines(&measuring.DC());
     const int fields = std::max(1, static_cast<int>(m_columnWidths.size()));
     m_nHorzPage = std::max(m_nAveCharWidth, client.Width() - client.Width() / fields);
     m_nHorzRange = std::max(0, m_nLineWidth + 2 - client.Width());

@@ -3,8 +3,6 @@
 // a faked printer, a page range past the end, the preview, and the print settings kept.
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QWidget>
@@ -18,6 +16,7 @@
 #include "apx/app/views/apx_form_view.h"
 #include "apx/app/views/apx_row_view.h"
 #include "apx/res/ids.h"
+#include "platform/qt/imagedc.h"
 #include "platform/qt/print.h"
 #include "platform/qt/testing/fwtest.h"
 #include "row_view_support.h"
@@ -133,16 +132,12 @@ TEST_F(TablePrintTest, AWideTablePrintsItsColumnBlocksAcrossBeforeDown) {
 
 // A DC of a faked printer, as the print loop measures with.
 struct FakePrinterDC {
-    explicit FakePrinterDC(const CPrinterCaps& caps) {
-        image.setDotsPerMeterX(static_cast<int>(caps.dpiX / 0.0254 + 0.5));
-        image.setDotsPerMeterY(static_cast<int>(caps.dpiY / 0.0254 + 0.5));
-        painter.begin(&image);
+    explicit FakePrinterDC(const CPrinterCaps& caps)
+        : image(caps.dpiX, caps.dpiY, CRect(0, 0, caps.printableWidth, caps.printableHeight)), dc(image.DC()) {
         dc.SetPrinting(caps, FALSE);
-        dc.SetClipRect(CRect(0, 0, caps.printableWidth, caps.printableHeight));
     }
-    QImage image{1, 1, QImage::Format_RGB32};
-    QPainter painter;
-    CDC dc{&painter};
+    CImageDC image;
+    CDC& dc;
 };
 
 TEST_F(TablePrintTest, MarginsAreMeasuredFromTheSheetAndAPrinterWithoutOffsetsGetsHalfAnInch) {
