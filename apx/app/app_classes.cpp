@@ -16,6 +16,7 @@
 #include "apx/app/study/study_doc.h"
 #include "apx/app/text_doc.h"
 #include "apx/app/views/apx_form_view.h"
+#include "apx/app/views/apx_row_view.h"
 #include "apx/app/views/stand_in_form.h"
 
 namespace apx::app {
@@ -32,6 +33,7 @@ void RegisterAppClasses() {
         RUNTIME_CLASS(CPageSetupDlg),     RUNTIME_CLASS(CBrowseFileDlg),   RUNTIME_CLASS(CStudyFolderDlg),
         RUNTIME_CLASS(CSaveStudyAsDlg),   RUNTIME_CLASS(CNewStudyDlg),     RUNTIME_CLASS(CStudySetupDlg),
         RUNTIME_CLASS(CProcessDoc),       RUNTIME_CLASS(CProcEditView),    RUNTIME_CLASS(CStudyVersionDoc),
+        RUNTIME_CLASS(CAPXRowView),       RUNTIME_CLASS(CStaticRowView),   RUNTIME_CLASS(CAPXRowViewQuoted),
     });
 }
 

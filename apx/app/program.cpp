@@ -4,6 +4,7 @@
 #include "apx/app/app_classes.h"
 #include "apx/app/dialogs/export_as_dlg.h"
 #include "apx/app/documents/stand_in_doc.h"
+#include "apx/app/views/apx_row_view.h"
 #include "apx/app/views/stand_in_form.h"
 #include "apx/cases/cases_classes.h"
 #include "apx/res/resources.h"
@@ -29,6 +30,7 @@ void PrepareProgram() {
     // Last: a family registered above wins over its stand-in.
     RegisterStandInFamilies();
     RegisterStandInForms();
+    RegisterStandInRowViews();
     SetExportDialogRunner(AskExportAs);
 }
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "apx/app/dialogs/export_as_dlg.h"
-#include "apx/app/dialogs/print_dlg.h"
 #include "apx/app/doc_templates.h"
 #include "apx/app/frame/main_frame.h"
+#include "apx/app/print_settings.h"
 #include "apx/app/program_folders.h"
 #include "apx/app/run_control.h"
 #include "apx/app/single_instance.h"
@@ -16,6 +16,7 @@
 #include "apx/app/system_archive.h"
 #include "apx/app/system_checks.h"
 #include "apx/app/views/apx_form_view.h"
+#include "apx/app/views/apx_row_view.h"
 #include "apx/app/views/record_clipboard.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/text/path_name.h"
@@ -250,13 +251,13 @@ int CStudyApp::RegisterDocTemplates() {
 void CStudyApp::LoadCommonDialogSettings() {
     if (!m_pProfileMgr) return;
     apx::app::ExportSettings::Remembered().Load(*m_pProfileMgr);
-    apx::app::PrintMargins::Remembered().Load(*m_pProfileMgr);
+    apx::app::LoadPrintSettings(m_pProfileMgr.get());
 }
 
 void CStudyApp::SaveCommonDialogSettings() {
     if (!m_pProfileMgr) return;
     apx::app::ExportSettings::Remembered().Save(*m_pProfileMgr);
-    apx::app::PrintMargins::Remembered().Save(*m_pProfileMgr);
+    apx::app::SavePrintSettings(m_pProfileMgr.get());
 }
 
 // ---- Steps whose subsystems are not built yet. Each is called where start-up calls it
@@ -264,9 +265,13 @@ void CStudyApp::SaveCommonDialogSettings() {
 
 void CStudyApp::ResetRecordClipboard() { apx::app::RecordClipboard::Get().SetClass(nullptr); }
 
-// STUB: row-view font, print font and margins and text-view fonts come with their views.
+// STUB: the text-view fonts come with their views.
 BOOL CStudyApp::LoadViewFontsAndOptions() {
+    CAPXRowView::LoadFont(m_pProfileMgr.get());
     CAPXFormView::LoadRecordOptions(m_pProfileMgr.get());
     return TRUE;
 }
-void CStudyApp::SaveViewFontsAndOptions() { CAPXFormView::SaveRecordOptions(m_pProfileMgr.get()); }
+void CStudyApp::SaveViewFontsAndOptions() {
+    CAPXRowView::SaveFont(m_pProfileMgr.get());
+    CAPXFormView::SaveRecordOptions(m_pProfileMgr.get());
+}

@@ -1,6 +1,7 @@
 #include "platform/qt/combobox.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/dialog.h"
+#include "platform/qt/drawnview.h"
 #include "platform/qt/filedlg.h"
 #include "platform/qt/fontdlg.h"
 #include "platform/qt/frame.h"
@@ -18,5 +19,6 @@ void AfxRegisterFrameworkClasses() {
         RUNTIME_CLASS(CFormView),    RUNTIME_CLASS(CFrameWnd),         RUNTIME_CLASS(CMDIFrameWnd),
         RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CFolderDialog),     RUNTIME_CLASS(CFontDialog),
         RUNTIME_CLASS(CPrintDialog), RUNTIME_CLASS(CPrinterChoiceDlg),
+        RUNTIME_CLASS(CDrawnView),
     });
 }

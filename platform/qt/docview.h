@@ -14,6 +14,7 @@ class CFrameWnd;
 class CView;
 class CDC;
 class CMenu;
+class CPrintInfo;
 struct DlgTemplate;
 
 class CDocument : public CCmdTarget {
@@ -129,6 +130,16 @@ public:
     virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject);
     virtual void OnDraw(CDC*) {}
     virtual void OnActivateView(BOOL activate, CView* activated, CView* deactivated);
+    // The print loop's steps (platform/qt/print.h). A view that prints answers TRUE from
+    // OnPreparePrinting, usually through DoPreparePrinting.
+    virtual BOOL OnPreparePrinting(CPrintInfo*) { return FALSE; }
+    virtual void OnBeginPrinting(CDC*, CPrintInfo*) {}
+    // When printing with no known last page, only the first page is printed.
+    virtual void OnPrepareDC(CDC* dc, CPrintInfo* info);
+    virtual void OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }
+    virtual void OnEndPrinting(CDC*, CPrintInfo*) {}
+    // The print dialog of a job (none in a preview); FALSE cancels the job.
+    BOOL DoPreparePrinting(CPrintInfo* info);
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     CDocument* m_pDocument = nullptr;

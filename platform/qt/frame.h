@@ -28,6 +28,8 @@ public:
     virtual void ActivateFrame(int cmdShow = -1);
     virtual void InitialUpdateFrame(CDocument* doc, BOOL makeVisible);
     virtual void OnUpdateFrameTitle(BOOL addToTitle);
+    // Told when the print preview opens and closes.
+    virtual void OnSetPreviewMode(BOOL) {}
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     // Runs the update handlers of the toolbar and status panes.
     void OnIdleUpdateCmdUI();

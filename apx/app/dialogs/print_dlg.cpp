@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "apx/app/frame/message_dlg.h"
-#include "apx/app/profile_mgr.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/res/ids.h"
 #include "platform/base/string_source.h"
@@ -13,41 +12,8 @@
 
 namespace apx::app {
 
-namespace {
-
-constexpr int kPrintSection = 2;
-
-}  // namespace
-
 constexpr float kCentimetresPerInch = 2.54f;
 constexpr float kInchesPerCentimetre = 0.39370078f;
-
-void PrintMargins::Load(const CProfileMgr& profile) {
-    CString section, text;
-    profile.GetSectionName(section, kPrintSection);
-    if (!profile.GetAppKeyString(section, apx::platform::loadString(IDS_MARGINS_KEY).c_str(), text)) return;
-    float* const values[] = {&left, &top, &right, &bottom};
-    for (int i = 0; i < 4; ++i) {
-        CString part;
-        if (!CProfileMgr::ExtractSubString(part, text, i)) break;
-        const float value = static_cast<float>(std::atof(part));
-        if (value > 0.0f) *values[i] = value;
-    }
-}
-
-void PrintMargins::Save(CProfileMgr& profile) const {
-    CString section;
-    profile.GetSectionName(section, kPrintSection);
-    char text[80];
-    std::snprintf(text, sizeof text, "%.3g,%.3g,%.3g,%.3g", static_cast<double>(left), static_cast<double>(top),
-                  static_cast<double>(right), static_cast<double>(bottom));
-    profile.WriteAppKeyString(section, apx::platform::loadString(IDS_MARGINS_KEY).c_str(), text);
-}
-
-PrintMargins& PrintMargins::Remembered() {
-    static PrintMargins margins;
-    return margins;
-}
 
 }  // namespace apx::app
 

@@ -2,12 +2,11 @@
 // The program's print dialog and Page Setup. CPrintRangeDlg runs print template 143
 // (report pages) or 144 (table records) with the pages 1 to 100 and reports the chosen
 // range; its Fonts... button changes the print font on the printer's scale and, on 144,
-// Margins... runs Page Setup. The margins are remembered for the program's run and kept
-// in the profile (loaded at start-up, saved at exit).
+// Margins... runs Page Setup. The program's own print font and margins, kept in the
+// profile, are the table printing's print settings.
 #include "platform/base/wintypes.h"
 #include "platform/qt/printdlg.h"
 
-class CProfileMgr;
 
 namespace apx::app {
 
@@ -17,13 +16,6 @@ struct PrintMargins {
     float top = 0.0f;
     float right = 0.0f;
     float bottom = 0.0f;
-
-    // Each stored value is taken only when it is above 0.
-    void Load(const CProfileMgr& profile);
-    // Three significant digits each, comma-separated.
-    void Save(CProfileMgr& profile) const;
-    // The program's one set.
-    static PrintMargins& Remembered();
 };
 
 }  // namespace apx::app

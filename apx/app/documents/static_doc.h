@@ -16,6 +16,8 @@
 #include "platform/qt/docview.h"
 
 class CComboBox;
+class CDC;
+class CPrintInfo;
 class CStaticDoc;
 namespace apx::core {
 class TableByteStream;
@@ -24,6 +26,8 @@ class TableByteStream;
 namespace apx::app {
 
 struct DocListEntry;
+struct PrintBlock;
+struct PrintLayout;
 
 // Location flags of a table document.
 inline constexpr std::uint8_t kLocationStudy = 0x01;
@@ -70,6 +74,10 @@ public:
     virtual ExportSource GetExportRecords(int /*range*/, std::vector<core::CTDbfObj*>& /*out*/) {
         return kExportWholeTable;
     }
+    // Printing: the column layout the view prints with, and the records of a job (all or
+    // the selection); FALSE prints the table's records instead.
+    virtual int GetPrintLayout() const { return 1; }
+    virtual BOOL GetPrintRecords(BOOL /*selection*/, std::vector<core::CTDbfObj*>& /*out*/) { return FALSE; }
 };
 
 // What the Export As dialog hands back.
@@ -167,6 +175,8 @@ public:
 
     // ---- Messages
     void ShowDocError(unsigned textId, unsigned captionId, const char* argument) const;
+    // A message and its caption by string id, as they are.
+    int ShowIdMessage(unsigned textId, unsigned captionId) const;
     int ShowRecordError(unsigned textId, const CTDbfObj* record, unsigned captionId, int field, int recordNumber,
                         unsigned questionId);
     void FormatFieldError(unsigned textId, CString& out, const CTDbfObj* record, int field);
@@ -203,6 +213,34 @@ public:
     virtual BOOL ExportToFile(const char* path, int format, BOOL append, const std::vector<CTDbfObj*>* records);
     // The records as text lines, each ending CR LF, after the headings when asked.
     BOOL CopyRecordsToClipboard(CView* view, const std::vector<CTDbfObj*>& records, int layout, BOOL withHeadings);
+
+    // ---- Drawing and printing (table_printing.cpp); widths in device pixels
+    virtual int GetColumnPixelWidth(CDC* dc, int field, int layout);
+    virtual int GetLinePixelWidth(CDC* dc, int layout);
+    virtual int GetColumnPixelWidths(CDC* dc, std::vector<int>& out, int layout);
+    // The fields (from 1) and lines of a block that fit the page, or on screen lie in the
+    // clip box; FALSE when none fit.
+    virtual BOOL LayoutPageColumns(CDC* dc, const std::vector<int>& widths, apx::app::PrintBlock& block, int layout);
+    // One record's fields first..last at the DC's position, each aligned in its column.
+    virtual BOOL PrintRecordLine(CDC* dc, CTDbfObj* record, const std::vector<int>& widths, int firstField,
+                                 int lastField, int layout);
+    // `text`, or "<title>  page <n>", centred on the page's last line.
+    virtual void PrintPageFooter(CDC* dc, CPrintInfo* info, const char* text);
+    // Only form and row views print.
+    BOOL PreparePrinting(CView* view, CPrintInfo* info);
+    apx::app::PrintLayout* BeginPrinting(CView* view, CDC* dc, CPrintInfo* info);
+    void PrintPage(CDC* dc, CPrintInfo* info, const std::vector<CString>* headings);
+    BOOL PrintRecords(CDC* dc, const std::vector<CTDbfObj*>& records, const std::vector<int>& widths, int firstField,
+                      int firstRecord, int lastField, int lastRecord, int layout);
+    // Lines first..last of `texts`, one per line (layout 2), or as one heading line of the
+    // columns first..last centred over them (layout 1).
+    BOOL PrintLines(CDC* dc, const std::vector<CString>& texts, int first, int last, const std::vector<int>& widths,
+                    int layout);
+    static void DestroyPrintLayout(CPrintInfo* info);
+    // The part of the page to print on: the printer's printable area inside the user's margins.
+    static BOOL GetPrintableRect(CDC* dc, CRect* rect);
+    // The printable area's edges on the sheet (left, top, right, bottom); FALSE without a page.
+    static BOOL GetPrinterPageGeometry(CDC* dc, CRect* offsets);
 
     // ---- Reading and writing
     // Creates a missing study table from its empty template first; the file stays open.

@@ -16,6 +16,7 @@
 #include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/bars.h"
+#include "platform/qt/print.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
 ON_WM_CLOSE()
 ON_COMMAND_RANGE(apx::app::kAcftTypeCivil, apx::app::kAcftTypeHelicopter, OnAircraftType)
 ON_COMMAND(ID_WINDOW_CLOSE_ALL, OnWindowCloseAll)
+ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 ON_UPDATE_COMMAND_UI(ID_WINDOW_CASCADE, OnUpdateWindowCommand)
 ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_HORZ, OnUpdateWindowCommand)
 ON_UPDATE_COMMAND_UI(ID_WINDOW_ARRANGE, OnUpdateWindowCommand)
@@ -325,6 +327,8 @@ void CMainFrame::OnClose() {
 }
 
 void CMainFrame::OnSetPreviewMode(BOOL entering) { m_bPreview = entering; }
+
+void CMainFrame::OnFilePrintSetup() { AfxPrintSetup(); }
 
 void CMainFrame::BringToFront() {
     QWidget* window = GetWidget();

@@ -98,7 +98,10 @@ public:
     BOOL PrepareToClose();
     BOOL OnQueryEndSession() { return PrepareToClose(); }
     // The print preview's flag, set while the framework shows it.
-    void OnSetPreviewMode(BOOL entering);
+    void OnSetPreviewMode(BOOL entering) override;
+    BOOL IsPreviewMode() const { return m_bPreview; }
+    // File > Print Setup: the page setup of the program's printer.
+    void OnFilePrintSetup();
 
     // Brings the window (and its active modal dialog) to the front, restoring it when
     // minimised: what a second start asks of the running one.

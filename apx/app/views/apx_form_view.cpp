@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "apx/app/doc_relations.h"
+#include "apx/app/documents/table_printing.h"
 #include "apx/app/documents/apx_doc.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/profile_mgr.h"
@@ -19,6 +20,7 @@
 #include "platform/base/string_source.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/listbox.h"
+#include "platform/qt/print.h"
 #include "platform/qt/winapp.h"
 
 using apx::app::RecordClipboard;
@@ -54,6 +56,7 @@ ON_COMMAND(ID_EDIT_PASTE, PasteRecords)
 ON_COMMAND(ID_EDIT_COMMIT_RECORD, CommitRecordNow)
 ON_COMMAND(ID_EDIT_REVERT_RECORD, RevertRecord)
 ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 ON_LBN_SELCHANGE(CAPXFormView::kRecordList, OnRecordListSelChange)
 ON_UPDATE_COMMAND_UI(ID_EDIT_COMMIT_RECORD, OnUpdateRecordCommand)
 ON_UPDATE_COMMAND_UI(ID_EDIT_REVERT_RECORD, OnUpdateRecordCommand)
@@ -539,7 +542,40 @@ CTDbfObj* CAPXFormView::CommitRecordNow() {
     return committed;
 }
 
-void CAPXFormView::OnFilePrint() {}
+void CAPXFormView::OnFilePrint() { AfxPrintView(this); }
+
+void CAPXFormView::OnFilePrintPreview() { AfxPrintPreview(this); }
+
+void CAPXFormView::OnPrepareDC(CDC* dc, CPrintInfo* info) {
+    if (info == nullptr) return;
+    const BOOL keep = info->m_bContinuePrinting;
+    CFormView::OnPrepareDC(dc, info);
+    info->m_bContinuePrinting = keep;
+    dc->SelectFont(apx::app::PrintSettings::Get().font);
+}
+
+BOOL CAPXFormView::OnPreparePrinting(CPrintInfo* info) {
+    CStaticDoc* doc = GetTableDoc();
+    return doc != nullptr && doc->PreparePrinting(this, info);
+}
+
+void CAPXFormView::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
+    dc->SelectFont(apx::app::PrintSettings::Get().font);
+    if (CStaticDoc* doc = GetTableDoc()) doc->BeginPrinting(this, dc, info);
+}
+
+void CAPXFormView::OnPrint(CDC* dc, CPrintInfo* info) {
+    if (CStaticDoc* doc = GetTableDoc()) doc->PrintPage(dc, info, nullptr);
+}
+
+void CAPXFormView::OnEndPrinting(CDC*, CPrintInfo* info) { CStaticDoc::DestroyPrintLayout(info); }
+
+BOOL CAPXFormView::GetPrintRecords(BOOL selection, Records& out) {
+    out.clear();
+    if (!selection) return FALSE;
+    GetSelectedRecords(out, ID_FILE_PRINT);
+    return TRUE;
+}
 
 // ---- Update handlers and panes
 
@@ -551,7 +587,7 @@ void CAPXFormView::OnUpdatePaste(CCmdUI* ui) {
     ui->Enable(!clipboard.IsEmpty() && doc != nullptr && clipboard.GetClass() == doc->GetRuntimeClass());
 }
 
-void CAPXFormView::OnUpdatePrint(CCmdUI* ui) { ui->Enable(FALSE); }
+void CAPXFormView::OnUpdatePrint(CCmdUI* ui) { ui->Enable(TRUE); }
 
 void CAPXFormView::OnUpdatePane(CCmdUI* ui) {
     ui->Enable(TRUE);

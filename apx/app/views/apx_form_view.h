@@ -141,8 +141,16 @@ public:
     virtual void PasteRecords();
     virtual CTDbfObj* CommitRecordNow();
     virtual void RevertRecord();
-    // File > Print: disabled until table printing exists.
+    // File > Print and Print Preview: the document prints the table's records.
     virtual void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnPrepareDC(CDC* dc, CPrintInfo* info) override;
+    BOOL OnPreparePrinting(CPrintInfo* info) override;
+    void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+    void OnPrint(CDC* dc, CPrintInfo* info) override;
+    void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+    // The selected records for a selection, else the table's.
+    BOOL GetPrintRecords(BOOL selection, Records& out) override;
     virtual void OnRecordListSelChange();
 
     // ---- The editing cycle and the list

@@ -232,12 +232,12 @@ TEST_F(CaseForm, LeavingARecordAsksBeforeCommittingAChangeOnly) {
     EXPECT_EQ(script.Messages().size(), 1u);
 }
 
-TEST_F(CaseForm, TheFormsPrintCommandsWaitForTablePrinting) {
+TEST_F(CaseForm, TheFormsPrintCommandsAreEnabled) {
     int printItems = 0;
     for (const std::string& item : fwtest::MenuItems("&File")) {
         if (item.rfind("&Print", 0) != 0 && item.rfind("Print Pre", 0) != 0) continue;
         ++printItems;
-        EXPECT_NE(item.find("(disabled)"), std::string::npos) << item;
+        EXPECT_EQ(item.find("(disabled)"), std::string::npos) << item;
     }
     EXPECT_EQ(printItems, 2);
 }

@@ -1,0 +1,86 @@
+#include "row_view_support.h"
+
+#include <cstdio>
+
+#include "apx/app/documents/buffered_doc.h"
+#include "apx/app/documents/stand_in_doc.h"
+#include "apx/app/frame/child_frames.h"
+#include "apx/core/tests/dbf_test_support.h"
+#include "platform/qt/testing/fwtest.h"
+#include "platform/qt/winapp.h"
+
+namespace rowtest {
+
+namespace dbf = apx::core::testing;
+
+namespace {
+
+// A result table read from its file in ranges.
+class ResultTable : public CStaticBufferedDoc {
+    DECLARE_DYNCREATE(ResultTable)
+public:
+    CTDbfObj* NewRecord(std::uint8_t flags, BOOL) override { return new apx::app::CTStandInRow(flags, nullptr, false); }
+    CDbfObj* NewStoredRecord() override { return new apx::app::StandInRow; }
+};
+
+IMPLEMENT_DYNCREATE(ResultTable, CStaticBufferedDoc)
+
+}  // namespace
+
+void WriteTable(const std::filesystem::path& path, int records) {
+    dbf::TableSpec spec{{{"KEY", 'C', 8}, {"NAME", 'C', 20}, {"VALUE", 'N', 8, 2}}};
+    char record[64];
+    for (int i = 1; i <= records; ++i) {
+        std::snprintf(record, sizeof record, " K%05d  Row %-16d%8.2f", i, i, i / 4.0);
+        spec.records.push_back(record);
+    }
+    dbf::WriteFile(path, dbf::MakeTable(spec));
+}
+
+void WriteWideTable(const std::filesystem::path& path, int records) {
+    dbf::TableSpec spec{{{"A_FIELD", 'C', 60}, {"B_FIELD", 'C', 60}, {"C_FIELD", 'C', 60}, {"D_FIELD", 'C', 60}}};
+    char field[64];
+    for (int i = 1; i <= records; ++i) {
+        std::string record = " ";
+        for (char letter : {'A', 'B', 'C', 'D'}) {
+            std::snprintf(field, sizeof field, "%c%05d", letter, i);
+            record += field + std::string(60 - 6, ' ');
+        }
+        spec.records.push_back(record);
+    }
+    dbf::WriteFile(path, dbf::MakeTable(spec));
+}
+
+namespace {
+
+CAPXRowView* OpenView(CDocTemplate* tpl, const std::filesystem::path& path) {
+    AfxGetApp()->AddDocTemplate(tpl);
+    CDocument* doc = tpl->OpenDocumentFile(path.c_str());
+    if (doc == nullptr) return nullptr;
+    POSITION pos = doc->GetFirstViewPosition();
+    auto* view = dynamic_cast<CAPXRowView*>(doc->GetNextView(pos));
+    fwtest::RunIdle();
+    return view;
+}
+
+}  // namespace
+
+CAPXRowView* OpenBufferedView(const std::filesystem::path& path) {
+    return OpenView(new CMultiDocTemplate(10043, RUNTIME_CLASS(ResultTable), RUNTIME_CLASS(CAPXMDIDocFrame),
+                                          RUNTIME_CLASS(CStaticRowView)),
+                    path);
+}
+
+CAPXRowView* OpenRowView(const std::filesystem::path& path) {
+    return OpenView(new CMultiDocTemplate(10036, CRuntimeClass::FromName("COpsCalcDoc"),
+                                          RUNTIME_CLASS(CAPXMDIDocFrame), CRuntimeClass::FromName("COpsCalcView")),
+                    path);
+}
+
+CAPXRowView* OpenQuotedView(const std::filesystem::path& path) {
+    return OpenView(new CMultiDocTemplate(10036, CRuntimeClass::FromName("COpsCalcDoc"),
+                                          RUNTIME_CLASS(CAPXMDIDocFrame), RUNTIME_CLASS(CAPXRowViewQuoted)),
+                    path);
+}
+
+}  // namespace rowtest
