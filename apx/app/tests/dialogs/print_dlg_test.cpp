@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "apx/app/dialogs/print_dlg.h"
+#include "apx/app/documents/table_printing.h"
+#include "apx/app/print_settings.h"
 #include "apx/app/profile_mgr.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/res/ids.h"
@@ -171,14 +173,17 @@ TEST(PrintMarginsProfile, PositiveValuesAreTakenAndWrittenWithThreeDigits) {
     const fs::path dir = apx::testing::freshTestDir("apx_app", "print_margins");
     std::ofstream(dir / "apx.ini") << "[Print Margins]\nMargins=0.5,-1,abc,1.23456\n";
     CProfileMgr profile((dir / "apx.ini").c_str());
-    PrintMargins margins{0.1f, 0.2f, 0.3f, 0.4f};
-    margins.Load(profile);
-    EXPECT_FLOAT_EQ(margins.left, 0.5f);
-    EXPECT_FLOAT_EQ(margins.top, 0.2f) << "not above 0: kept";
-    EXPECT_FLOAT_EQ(margins.right, 0.3f);
-    EXPECT_FLOAT_EQ(margins.bottom, 1.23456f);
-    margins.Save(profile);
+    apx::app::PrintSettings& settings = apx::app::PrintSettings::Get();
+    const auto before = settings.margins;
+    settings.margins = {0.1f, 0.2f, 0.3f, 0.4f};
+    apx::app::LoadPrintSettings(&profile);
+    EXPECT_FLOAT_EQ(settings.margins[0], 0.5f);
+    EXPECT_FLOAT_EQ(settings.margins[1], 0.2f) << "not above 0: kept";
+    EXPECT_FLOAT_EQ(settings.margins[2], 0.3f);
+    EXPECT_FLOAT_EQ(settings.margins[3], 1.23456f);
+    apx::app::SavePrintSettings(&profile);
     profile.Flush();
+    settings.margins = before;
     EXPECT_NE(apx::testing::readFile(dir / "apx.ini").find("Margins=0.5,0.2,0.3,1.23\n"), std::string::npos)
         << apx::testing::readFile(dir / "apx.ini");
 }
