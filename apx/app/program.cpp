@@ -6,6 +6,7 @@
 #include "apx/app/views/stand_in_form.h"
 #include "apx/cases/cases_classes.h"
 #include "apx/res/resources.h"
+#include "apx/run/run_manager.h"
 #include "platform/qt/winapp.h"
 
 namespace apx::app {
@@ -30,6 +31,7 @@ void PrepareProgram() {
     AfxRegisterFrameworkClasses();
     RegisterAppClasses();
     cases::RegisterCaseClasses();
+    run::RunManager::Register();
     // Last: a family registered above wins over its stand-in.
     RegisterStandInFamilies();
     RegisterStandInForms();
