@@ -22,9 +22,6 @@ namespace apx::run {
 
 namespace {
 
-constexpr int kAmbientScreening = 1;
-constexpr int kFixedGrid = 3;
-constexpr int kFixedWithBoundary = 4;
 constexpr int kGridRecordSize = 16;
 
 int Parts(const MainFrameRunState& state) {

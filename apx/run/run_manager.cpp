@@ -24,10 +24,6 @@ namespace apx::run {
 namespace {
 
 constexpr int kScenarioKeyWidth = 40;
-constexpr int kAmbientScreening = 1;
-constexpr int kRecursiveWithBoundary = 2;
-constexpr int kFixedWithBoundary = 4;
-constexpr int kNoTerrain = 0;
 constexpr UINT kLibraryNotLoaded = 13239;
 
 ::CScenarioDoc* ScenarioDoc() {

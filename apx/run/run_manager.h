@@ -40,6 +40,13 @@ public:
     core::SortedKeyArray cases{10, true, 'S'};
 };
 
+// Scenario choices the run acts on (positions in their code lists).
+inline constexpr int kAmbientScreening = 1;  // run type
+inline constexpr int kRecursiveWithBoundary = 2;  // contour grid
+inline constexpr int kFixedGrid = 3;
+inline constexpr int kFixedWithBoundary = 4;
+inline constexpr int kNoTerrain = 0;  // terrain
+
 // Scenario status bytes of a run.
 inline constexpr BYTE kWaiting = 0;
 inline constexpr BYTE kRunning = 1;

@@ -183,6 +183,54 @@ TEST_F(RunStart, ComputeMissingFailsTheScenarioAndRunsNoOther) {
     EXPECT_FALSE(Runs().IsRunning());
 }
 
+TEST_F(RunStart, FlightThatDoesNotStartStopsTheRun) {
+    SetUpProgramFolder();
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    fs::remove(bin / "flight");
+    fwtest::Script script;
+    ASSERT_TRUE(Run({"SCEN1"}));
+    ASSERT_EQ(script.Messages().size(), 2u);
+    EXPECT_EQ(script.Messages()[0].text,
+              "Cannot run console program flight\nIs it in the APX system directory?");
+    EXPECT_EQ(script.Messages()[1].text.rfind("Internal error in CreateConsole()\nargv[0] = flight\nargv[1] = F\n", 0), 0u)
+        << script.Messages()[1].text;
+    EXPECT_FALSE(fs::exists(bin / "starts.txt")) << "compute is not started without flight paths";
+    EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
+    EXPECT_FALSE(Runs().IsRunning());
+}
+
+// A multithreaded run's part grids joined in part order into the case's grid.
+TEST_F(RunStart, PartGridsJoinInOrderAndAnEmptyPartStopsTheJoin) {
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    fwtest::Script script;
+    const fs::path caseFolder = app.StudyCopy() / "SCEN1" / "CASE1";
+    auto part = [&](int k, const std::string& bytes) {
+        char name[32];
+        std::snprintf(name, sizeof name, "fixedgrid_%02d", k);
+        std::ofstream(caseFolder / name, std::ios::binary) << bytes;
+    };
+    const std::string a(16, 'a'), b(32, 'b'), c(16, 'c'), d(16, 'd');
+    part(0, a);
+    part(1, b + "xyz");  // a trailing piece shorter than a record is dropped
+    part(2, c);
+    part(3, d);
+    MainFrameRunState& state = app.MainFrame()->RunState();
+    state.multithreaded = TRUE;
+    EXPECT_EQ(Runs().MergePartGrids(4, "SCEN1", "CASE1"), 0);
+    EXPECT_EQ(ReadFile(caseFolder / "grid"), a + b + c + d);
+    EXPECT_FALSE(fs::exists(caseFolder / "fixedgrid_01"));
+    EXPECT_FALSE(fs::exists(caseFolder / "temp_grid"));
+
+    part(0, a);
+    part(1, "");
+    EXPECT_EQ(Runs().MergePartGrids(2, "SCEN1", "CASE1"), -3);
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].text, "Size of \"" + (caseFolder / "fixedgrid_01").string() + "\" is zero. ");
+    EXPECT_TRUE(fs::exists(caseFolder / "temp_grid"));
+    EXPECT_EQ(ReadFile(caseFolder / "grid"), a + b + c + d) << "the old grid stays";
+    state.multithreaded = FALSE;
+}
+
 TEST_F(RunStart, AbortEndsComputeWithoutAMessage) {
     // compute notes its process and waits long enough to be aborted.
     SetUpProgramFolder("echo $$ > \"$(dirname \"$0\")/compute.pid\"; exec sleep 120");
