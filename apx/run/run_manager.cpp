@@ -70,6 +70,7 @@ CString PaddedId(const CString& id) {
 RunManager::~RunManager() = default;
 
 void RunManager::Register() {
+    AfxRegisterClasses({RUNTIME_CLASS(CMessageDlg), RUNTIME_CLASS(CModalMessageDlg), RUNTIME_CLASS(CHiddenModalMessageDlg)});
     RunControl::SetFactory([] { return std::unique_ptr<RunControl>(std::make_unique<RunManager>()); });
 }
 

@@ -58,7 +58,7 @@ public:
     RunManager() = default;
     ~RunManager() override;
 
-    // Registers RunManager as the application's run manager.
+    // Registers RunManager as the application's run manager, and run control's classes.
     static void Register();
 
     // Shows the dialog; the number of scenarios chosen (0 after Cancel or when none is usable).

@@ -4,8 +4,6 @@
 #include "apx/run/console_launch.h"
 #include "platform/qt/winapp.h"
 
-namespace apx::run {
-
 namespace {
 constexpr UINT kWatchTimer = 1;
 
@@ -13,6 +11,11 @@ void SetAbortFlag() {
     if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->RunState().aborted = TRUE;
 }
 }  // namespace
+
+using apx::run::kAbortButtonId;
+using apx::run::kMessageTextId;
+using apx::run::kModalMessageDlgId;
+using apx::run::kHiddenModalMessageDlgId;
 
 IMPLEMENT_DYNAMIC(CMessageDlg, CDialog)
 
@@ -47,7 +50,7 @@ void CModalMessageDlg::OnTimer(UINT id) {
 
 void CModalMessageDlg::OnAbort() {
     SetAbortFlag();
-    ConsoleProcessList::Instance().TerminateAll();
+    apx::run::ConsoleProcessList::Instance().TerminateAll();
     KillTimer(kWatchTimer);
     EndDialog(IDOK);
 }
@@ -64,6 +67,8 @@ void CHiddenModalMessageDlg::OnAbort() {
     SetAbortFlag();
     EndDialog(IDOK);
 }
+
+namespace apx::run {
 
 CModalMessageDlg& ModalMessageDlg() {
     // Kept for the life of the process, past the windowing's end.

@@ -16,6 +16,9 @@ inline constexpr unsigned kHiddenModalMessageDlgId = 224;
 inline constexpr int kMessageTextId = 775;
 inline constexpr int kAbortButtonId = 472;
 
+}  // namespace apx::run
+
+// Dialog classes live outside namespaces, as the framework finds them by name.
 class CMessageDlg : public CDialog {
     DECLARE_DYNAMIC(CMessageDlg)
 public:
@@ -54,6 +57,8 @@ public:
 protected:
     DECLARE_MESSAGE_MAP()
 };
+
+namespace apx::run {
 
 // The program's one wait window of each kind.
 CModalMessageDlg& ModalMessageDlg();

@@ -231,6 +231,31 @@ TEST_F(RunStart, PartGridsJoinInOrderAndAnEmptyPartStopsTheJoin) {
     state.multithreaded = FALSE;
 }
 
+// The run log gives a computed case the scenario's run date; a case left out of the run
+// keeps the date the old log gave it.
+TEST_F(RunStart, RunLogKeepsTheDatesOfCasesNotRun) {
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    fwtest::Script script;
+    const fs::path log = app.StudyCopy() / "SCEN1" / "scen_log.dbf";
+    RunManager::SaveRunDateAndDuration("SCEN1", "01-Jan-20 10:00", " 000:01:00");
+    ASSERT_EQ(Runs().WriteScenarioLog("SCEN1"), 1);
+    EXPECT_EQ(Field(log, "CASE1", 9), "01-Jan-20 10:00");
+    EXPECT_EQ(Rows(log), 1);
+
+    MainFrameRunState& state = app.MainFrame()->RunState();
+    auto* entry = new apx::run::ScenarioCases("SCEN1");  // CASE1 did not change
+    state.casesToRun.Add(entry);
+    RunManager::SaveRunDateAndDuration("SCEN1", "02-Feb-21 11:00", " 000:02:00");
+    ASSERT_EQ(Runs().WriteScenarioLog("SCEN1"), 1);
+    EXPECT_EQ(Field(log, "CASE1", 9), "01-Jan-20 10:00");
+
+    entry->cases.Add(new apx::core::SortedKeyItem("CASE1"));
+    ASSERT_EQ(Runs().WriteScenarioLog("SCEN1"), 1);
+    EXPECT_EQ(Field(log, "CASE1", 9), "02-Feb-21 11:00");
+    state.casesToRun.RemoveAll();
+    EXPECT_TRUE(script.Messages().empty());
+}
+
 TEST_F(RunStart, AbortEndsComputeWithoutAMessage) {
     // compute notes its process and waits long enough to be aborted.
     SetUpProgramFolder("echo $$ > \"$(dirname \"$0\")/compute.pid\"; exec sleep 120");
@@ -255,7 +280,7 @@ TEST_F(RunStart, AbortEndsComputeWithoutAMessage) {
 
 TEST_F(RunStart, TheFlightPathWindowShowsItsLine) {
     ASSERT_TRUE(app.Start());
-    apx::run::CMessageDlg wait("Calculating flight paths...", apx::run::kMessageDlgId, app.MainFrame());
+    CMessageDlg wait("Calculating flight paths...", apx::run::kMessageDlgId, app.MainFrame());
     ASSERT_TRUE(wait.Create(apx::run::kMessageDlgId, app.MainFrame()));
     wait.ShowWindow(SW_SHOW);
     CString text;
