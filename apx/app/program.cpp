@@ -8,6 +8,7 @@
 #include "apx/app/views/stand_in_form.h"
 #include "apx/cases/cases_classes.h"
 #include "apx/res/resources.h"
+#include "apx/run/run_manager.h"
 #include "platform/qt/winapp.h"
 
 namespace apx::app {
@@ -27,6 +28,7 @@ void PrepareProgram() {
     RegisterAppClasses();
     cases::RegisterCaseClasses();
     airport::RegisterAirportClasses();
+    run::RunManager::Register();
     // Last: a family registered above wins over its stand-in.
     RegisterStandInFamilies();
     RegisterStandInForms();

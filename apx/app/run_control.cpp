@@ -8,26 +8,37 @@ std::string Args(std::initializer_list<long long> values) {
     for (long long v : values) out += " " + std::to_string(v);
     return out;
 }
+
+RunControl::Factory& TheFactory() {
+    static RunControl::Factory factory;
+    return factory;
+}
 }  // namespace
 
-void RunManager::DoRunStart() { Record("DoRunStart"); }
+void RunControl::SetFactory(Factory factory) { TheFactory() = std::move(factory); }
 
-void RunManager::MergePartResults(const CString& scenario, const CString& caseName) {
+std::unique_ptr<RunControl> RunControl::Make() {
+    return TheFactory() ? TheFactory()() : std::make_unique<RunControl>();
+}
+
+void RunControl::DoRunStart() { Record("DoRunStart"); }
+
+void RunControl::MergePartResults(const CString& scenario, const CString& caseName) {
     Record("MergePartResults " + scenario.str() + " " + caseName.str());
 }
 
-void RunManager::OnJobEnded(int scenarioPosition, BYTE status, int code) {
+void RunControl::OnJobEnded(int scenarioPosition, BYTE status, int code) {
     Record("OnJobEnded" + Args({scenarioPosition, status, code}));
 }
 
-int RunManager::OnRunNotify(int first, int second) {
+int RunControl::OnRunNotify(int first, int second) {
     Record("OnRunNotify" + Args({first, second}));
     return 0;
 }
 
-void RunManager::SaveScenarioRunTimes(const CString& scenario) { Record("SaveScenarioRunTimes " + scenario.str()); }
+void RunControl::SaveScenarioRunTimes(const CString& scenario) { Record("SaveScenarioRunTimes " + scenario.str()); }
 
-int RunManager::SetJobStatus(int jobIndex, int status) {
+int RunControl::SetJobStatus(int jobIndex, int status) {
     Record("SetJobStatus" + Args({jobIndex, status}));
     return 0;
 }

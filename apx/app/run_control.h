@@ -1,8 +1,11 @@
 #pragma once
 // What the framework uses of run control: the run manager, which the application creates at
 // start-up and hands the main frame's run messages, and the status dialog of a local run,
-// which the main frame shows and closes. Until run control is built these are stand-ins
-// that run nothing and record each call, in order, as "Operation arg arg".
+// which the main frame shows and closes. RunControl runs nothing and records each call, in
+// order, as "Operation arg arg"; run control's RunManager, registered by the program,
+// does the work. The status dialog is still such a stand-in.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,21 +14,26 @@
 
 class CWnd;
 
-class RunManager {
+class RunControl {
 public:
-    RunManager() = default;
-    virtual ~RunManager() = default;
-    RunManager(const RunManager&) = delete;
-    RunManager& operator=(const RunManager&) = delete;
+    RunControl() = default;
+    virtual ~RunControl() = default;
+    RunControl(const RunControl&) = delete;
+    RunControl& operator=(const RunControl&) = delete;
 
-    void DoRunStart();
-    // A run is in progress while a selected scenario is neither done nor failed: never here.
-    BOOL IsRunning() const { return FALSE; }
-    void MergePartResults(const CString& scenario, const CString& caseName);
-    void OnJobEnded(int scenarioPosition, BYTE status, int code);
-    int OnRunNotify(int first, int second);
-    void SaveScenarioRunTimes(const CString& scenario);
-    int SetJobStatus(int jobIndex, int status);
+    // The maker of the application's run manager; RunControl itself when none is set.
+    using Factory = std::function<std::unique_ptr<RunControl>()>;
+    static void SetFactory(Factory factory);
+    static std::unique_ptr<RunControl> Make();
+
+    virtual void DoRunStart();
+    // A run is in progress while a selected scenario is neither done nor failed.
+    virtual BOOL IsRunning() const { return FALSE; }
+    virtual void MergePartResults(const CString& scenario, const CString& caseName);
+    virtual void OnJobEnded(int scenarioPosition, BYTE status, int code);
+    virtual int OnRunNotify(int first, int second);
+    virtual void SaveScenarioRunTimes(const CString& scenario);
+    virtual int SetJobStatus(int jobIndex, int status);
 
     const std::vector<std::string>& Calls() const { return m_calls; }
 

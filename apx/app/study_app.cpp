@@ -226,7 +226,9 @@ void CStudyApp::AddRecentStudiesToMenu() {
     if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) frame->UpdateRecentStudyMenu();
 }
 
-void CStudyApp::CreateRunManager() { m_pRunManager = std::make_unique<RunManager>(); }
+void CStudyApp::CreateRunManager() { m_pRunManager = RunControl::Make(); }
+
+void CStudyApp::SetRunManager(std::unique_ptr<RunControl> runs) { m_pRunManager = std::move(runs); }
 
 // Menus 102 (input graphics), 103 (output graphics), 104 (process logs with a study).
 BOOL CStudyApp::LoadGraphicsMenus() {

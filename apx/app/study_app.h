@@ -28,7 +28,7 @@ class CDocTemplate;
 class CStaticDoc;
 class CStudyDoc;
 class CView;
-class RunManager;
+class RunControl;
 
 class CStudyApp : public CWinApp {
 public:
@@ -149,7 +149,9 @@ public:
 
     // Menus 102 (input graphics), 103 (output graphics) and 104 (process logs with a study).
     CMenu* GetGraphicsMenu(int index) { return index >= 0 && index < 3 ? &m_graphicsMenus[index] : nullptr; }
-    RunManager* GetRunManager() const { return m_pRunManager.get(); }
+    RunControl* GetRunManager() const { return m_pRunManager.get(); }
+    // Tests put a recording stand-in in place of the program's.
+    void SetRunManager(std::unique_ptr<RunControl> runs);
 
 protected:
     void OnFileNewStudy();
@@ -196,7 +198,7 @@ private:
     std::unique_ptr<apx::app::DocumentLists> m_pDocLists;
     std::vector<CDocTemplate*> m_processLogTemplates;
     std::array<CMenu, 3> m_graphicsMenus;
-    std::unique_ptr<RunManager> m_pRunManager;
+    std::unique_ptr<RunControl> m_pRunManager;
 
     CStudyDoc* m_pOpenStudy = nullptr;
     std::unique_ptr<apx::core::CErrorLog> m_pErrorLog;

@@ -11,7 +11,8 @@ namespace {
 // The shipped key: 55 upper-case hexadecimal digits, used as characters.
 constexpr const char* kDefaultKey = "3035E598DA6593507B37B3507A02244C27C6458A532708EAE04A545";
 constexpr size_t kFlightMaxDigits = 254;
-constexpr size_t kComputeMaxDigits = 512;
+// Every token the program can build: 1 272 padded bytes.
+constexpr size_t kComputeMaxDigits = 2544;
 constexpr size_t kMaxPaddedText = 1272;
 
 int hexValue(char c) {

@@ -37,7 +37,7 @@ CRStsDlg* g_runStatusDlg = nullptr;
 
 CStudyApp* App() { return dynamic_cast<CStudyApp*>(AfxGetApp()); }
 
-RunManager* TheRunManager() {
+RunControl* TheRunManager() {
     const CStudyApp* app = App();
     return app != nullptr ? app->GetRunManager() : nullptr;
 }
@@ -228,25 +228,25 @@ void CMainFrame::RefreshRunStatus() {
 }
 
 LRESULT CMainFrame::OnJobStatus(WPARAM index, LPARAM value) {
-    RunManager* runs = TheRunManager();
+    RunControl* runs = TheRunManager();
     const LRESULT result = runs != nullptr ? runs->SetJobStatus(static_cast<int>(index), static_cast<int>(value)) : 0;
     RefreshRunStatus();
     return result;
 }
 
 LRESULT CMainFrame::OnJobFailed(WPARAM position, LPARAM code) {
-    if (RunManager* runs = TheRunManager()) runs->OnJobEnded(static_cast<int>(position), 16, static_cast<int>(code));
+    if (RunControl* runs = TheRunManager()) runs->OnJobEnded(static_cast<int>(position), 16, static_cast<int>(code));
     RefreshRunStatus();
     return 0;
 }
 
 LRESULT CMainFrame::OnJobDone(WPARAM position, LPARAM) {
-    if (RunManager* runs = TheRunManager()) runs->OnJobEnded(static_cast<int>(position), 2, 0);
+    if (RunControl* runs = TheRunManager()) runs->OnJobEnded(static_cast<int>(position), 2, 0);
     return 0;
 }
 
 LRESULT CMainFrame::OnRunNotify(WPARAM first, LPARAM second) {
-    RunManager* runs = TheRunManager();
+    RunControl* runs = TheRunManager();
     const LRESULT result = runs != nullptr ? runs->OnRunNotify(static_cast<int>(first), static_cast<int>(second)) : 0;
     RefreshRunStatus();
     return result;

@@ -31,12 +31,16 @@ struct MainFrameRunState {
     std::int64_t distributedEnd = 0;
     int cellsInUse = 0;
     std::vector<BYTE> scenarioStatus;  // 0 waiting, 1 running, 2 done, 16 failed
+    std::vector<CString> selectedScenarios;  // identifiers padded to 40, in selection order
+    BOOL aborted = FALSE;                    // set by every Abort
+    std::int64_t runStart = 0;               // seconds; 0 when not taken
+    std::int64_t runEnd = 0;
     BOOL standalone = TRUE;            // 1 local run, 0 distributed
     BOOL multithreaded = FALSE;
     BOOL serversConnected = FALSE;
     CString runningScenario;
     CString runningCase;
-    int computeResult = 75300;  // compute's success
+    int computeResult = 75300;  // the last compute's code; 75300 is success
     BOOL runFailed = FALSE;
     int counters[10] = {};
     apx::core::SortedKeyArray casesToRun{10, true, 'S'};

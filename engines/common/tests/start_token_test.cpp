@@ -84,6 +84,21 @@ TEST(ComputeToken, ReadsPathAndDateFromTheEnd) {
     EXPECT_FALSE(readComputeToken(buildStartToken("", today, kKey), today, kKey));
 }
 
+TEST(ComputeToken, ReadsTheLongestTokenTheProgramBuilds) {
+    const std::tm today = day(2026, 12, 12);
+    // 1 246 + 18 = 1 264 bytes and 8 blanks: 1 272 bytes, 2 544 digits.
+    const std::string longest = "/" + std::string(1241, 'c') + ".pth";
+    const std::string token = buildStartToken(longest, today, kKey);
+    ASSERT_EQ(token.size(), 2544u);
+    auto t = readComputeToken(token, today, kKey);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->flightPathFile, longest);
+    // A 300-byte case path is well inside it.
+    const std::string casePath = "/" + std::string(288, 'p') + "/flight.pth";
+    EXPECT_TRUE(readComputeToken(buildStartToken(casePath, today, kKey), today, kKey));
+    EXPECT_FALSE(readComputeToken(token + "00", today, kKey));
+}
+
 TEST(TokenKey, EnvironmentOverridesTheDefault) {
     ASSERT_EQ(setenv("APX_TOKEN_KEY", "ABCDEF", 1), 0);
     EXPECT_EQ(tokenKey(), "ABCDEF");

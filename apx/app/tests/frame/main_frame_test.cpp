@@ -188,6 +188,7 @@ TEST_F(MainFrame, TheToolbarShowsItsPicturesAndTips) {
 
 TEST_F(MainFrame, RunMessagesReachTheRunManagerAndTheStatusDialog) {
     ASSERT_TRUE(app.Start());
+    app.App().SetRunManager(std::make_unique<RunControl>());
     Frame().ShowRunStatusDlg();
     ASSERT_NE(CMainFrame::GetRunStatusDlg(), nullptr);
     EXPECT_EQ(Frame().SendMessage(WM_RUN_JOBSTATUS, 3, 40), 0);

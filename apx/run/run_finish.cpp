@@ -1,0 +1,183 @@
+// Finishing of a computed scenario: part grids joined, its cases marked as run, its run log.
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "apx/app/frame/main_frame.h"
+#include "apx/app/program_folders.h"
+#include "apx/cases/case_fields.h"
+#include "apx/cases/case_records.h"
+#include "apx/cases/scenario_doc.h"
+#include "apx/cases/scenario_records.h"
+#include "apx/core/tables/dbf_record.h"
+#include "apx/run/run_manager.h"
+#include "engines/common/dbf_table.h"
+#include "platform/base/string_source.h"
+#include "platform/qt/winapp.h"
+
+namespace fs = std::filesystem;
+
+namespace apx::run {
+
+namespace {
+
+constexpr int kGridRecordSize = 16;
+
+int Parts(const MainFrameRunState& state) {
+    return state.multithreaded ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : 1;
+}
+
+void Say(const std::string& text) { AfxMessageBox(text.c_str()); }
+
+// Marks the case's scen_par row as run (its yes/no switch to Y).
+void MarkCaseRun(const std::string& scenario, const std::string& caseId) {
+    auto* params = dynamic_cast<CAPXDoc*>(cases::FindOrOpenStudyTable(cases::kScenarioParamTemplate, scenario.c_str()));
+    if (params == nullptr) return;
+    const core::CDbfObj* stored = FindStoredRecord<cases::CTScenarioParam>(*params, caseId.c_str());
+    if (stored == nullptr) return;
+    auto text = std::make_unique<cases::CTScenarioParam>(core::kRecordUserData, false);
+    text->SetFromRecord(stored);
+    text->useSwitch = 'Y';
+    params->UpdateRecord(nullptr, text.get(), TRUE, TRUE);
+}
+
+}  // namespace
+
+int RunManager::FinishScenarioRun(const CString& scenario) {
+    const MainFrameRunState& state = *TheRunState();
+    auto* doc = dynamic_cast<::CScenarioDoc*>(cases::FindOrOpenStudyTable(cases::kScenarioTemplate));
+    const cases::CScenario* record = doc != nullptr ? FindScenario(*doc, scenario) : nullptr;
+    if (record == nullptr || record->runType == kAmbientScreening) return 0;
+    const bool fixedGrid = record->contour == kFixedGrid || record->contour == kFixedWithBoundary;
+    const bool split = state.multithreaded || !state.standalone;
+    const std::string id = Trimmed(scenario);
+    for (const std::string& c : CasesToCompute(scenario, doc->GetScenarioCases(scenario))) {
+        // A grid that could not be joined fails the scenario.
+        if (fixedGrid && split && MergePartGrids(Parts(state), scenario, c.c_str()) != 0) return -3;
+        MarkCaseRun(id, c);
+    }
+    // Fill-in terrain and the screening grid row come with their steps.
+    return 0;
+}
+
+int RunManager::MergePartGrids(int parts, const CString& scenario, const CString& caseId) {
+    const MainFrameRunState& state = *TheRunState();
+    const fs::path folder = cases::StudyFolder() / Trimmed(scenario) / Trimmed(caseId);
+    const std::string base = platform::loadString(10294);
+    const fs::path tempPath = folder / "temp_grid";
+    std::FILE* out = nullptr;
+    for (int attempt = 0; attempt < 60 && (out = std::fopen(tempPath.c_str(), "wb")) == nullptr; ++attempt)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (out == nullptr) {
+        Say("Unable to open \"" + tempPath.string() + "\" for writing. ");
+        return -3;
+    }
+    // The distributed run's cell count comes with the distributed run.
+    const int count = state.standalone && state.multithreaded ? parts : 1;
+    std::vector<fs::path> names;
+    for (int k = 0; k < count; ++k) {
+        char name[64];
+        if (count > 1 && state.standalone) std::snprintf(name, sizeof name, "%s_%02d", base.c_str(), k);
+        else if (k == 0) std::snprintf(name, sizeof name, "%s", base.c_str());
+        else std::snprintf(name, sizeof name, "%s%06d", base.c_str(), k);
+        names.push_back(folder / name);
+        std::FILE* in = std::fopen(names.back().c_str(), "rb");
+        if (in == nullptr) {
+            std::fclose(out);
+            Say("Unable to open \"" + names.back().string() + "\". ");
+            return -3;
+        }
+        char record[kGridRecordSize];
+        size_t copied = 0;
+        while (std::fread(record, 1, sizeof record, in) == sizeof record) {
+            std::fwrite(record, 1, sizeof record, out);
+            ++copied;
+        }
+        const bool empty = std::ftell(in) == 0;
+        std::fclose(in);
+        if (empty) {
+            std::fclose(out);
+            Say("Size of \"" + names.back().string() + "\" is zero. ");
+            return -3;
+        }
+    }
+    std::fclose(out);
+    for (const fs::path& name : names) {
+        std::error_code ec;
+        if (!fs::remove(name, ec)) Say("Unable to delete \"" + name.string() + "\". ");
+    }
+    // The rename replaces the old grid whole.
+    std::error_code ec;
+    fs::rename(tempPath, folder / platform::loadString(10282), ec);
+    if (ec) {
+        Say("Unable to rename \"" + tempPath.string() + "\". ");
+        return -3;
+    }
+    return 0;
+}
+
+int RunManager::WriteScenarioLog(const CString& scenario) {
+    auto* doc = dynamic_cast<::CScenarioDoc*>(cases::FindOrOpenStudyTable(cases::kScenarioTemplate));
+    if (doc == nullptr) return 1;
+    const cases::CScenario* record = FindScenario(*doc, scenario);
+    auto* caseDoc = cases::FindOrOpenStudyTable(cases::kCaseTemplate);
+    const std::string id = Trimmed(scenario);
+    const fs::path logPath = cases::StudyFolder() / id / "scen_log.dbf";
+    const fs::path templatePath = fs::path(app::ProgramFolder()) / app::kSysDbfFolder / "scen_log.dbf";
+    const std::vector<std::string> caseIds = doc->GetScenarioCases(scenario);
+    CString newDate;
+    if (record != nullptr && cases::ValidatePastDateTime(record->lastRun.GetString()) == 0) newDate = record->lastRun;
+
+    // Cases not run this time keep the date of the run that last computed them.
+    std::map<std::string, std::string> kept;
+    const MainFrameRunState& state = *TheRunState();
+    const auto* entry = dynamic_cast<const ScenarioCases*>(state.casesToRun.FindText(id.c_str()));
+    std::error_code ec;
+    if (entry != nullptr && fs::exists(logPath, ec)) {
+        engines::DbfTable old;
+        if (!old.open(engines::DbfTable::kRead, logPath.string())) {
+            Say("Could not open \"" + logPath.string() + "\".");
+            return 0;
+        }
+        while (old.next_record()) {
+            const std::string c = Trimmed(old.get_text(1).c_str());
+            if (entry->cases.FindText(c.c_str()) == nullptr) kept[c] = old.get_text(9);
+        }
+        old.close();
+    }
+
+    // The new log is written beside the old one and takes its place only when whole.
+    engines::DbfTable log;
+    log.set_message_sink([](const std::string&) {});
+    if (!log.open(engines::DbfTable::kCreate, templatePath.string(), logPath.string())) {
+        Say("Could not create \"" + logPath.string() + "\".");
+        return 0;
+    }
+    for (const std::string& c : caseIds) {
+        log.blank_record();
+        log.set_text(1, c);
+        const auto* kase = caseDoc != nullptr
+                               ? dynamic_cast<const cases::CCase*>(FindStoredRecord<cases::CTCase>(*caseDoc, c.c_str()))
+                               : nullptr;
+        if (kase != nullptr) {
+            log.set_text(2, kase->description.str());
+            log.set_text(3, kase->created.str());
+            log.set_real(4, kase->temperature);
+            log.set_real(5, kase->pressure);
+            log.set_char(6, kase->modifyNpd == 1 ? 'Y' : 'N');
+            log.set_real(7, kase->humidity);
+            log.set_real(8, kase->headwind);
+        }
+        const auto old = kept.find(c);
+        log.set_text(9, old != kept.end() ? old->second : newDate.str());
+        log.append_record();
+    }
+    if (!log.close()) {
+        Say("Could not create \"" + logPath.string() + "\".");
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace apx::run

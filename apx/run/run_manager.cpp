@@ -1,0 +1,313 @@
+#include "apx/run/run_manager.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+
+#include "apx/app/frame/main_frame.h"
+#include "apx/app/program_folders.h"
+#include "apx/app/study_app.h"
+#include "apx/cases/case_fields.h"
+#include "apx/cases/scenario_doc.h"
+#include "apx/cases/scenario_records.h"
+#include "apx/core/text/error_report.h"
+#include "apx/run/console_launch.h"
+#include "apx/run/run_wait_dlgs.h"
+#include "engines/common/start_token.h"
+#include "platform/base/string_source.h"
+#include "platform/qt/winapp.h"
+
+namespace fs = std::filesystem;
+
+namespace apx::run {
+
+namespace {
+
+constexpr int kScenarioKeyWidth = 40;
+constexpr UINT kLibraryNotLoaded = 13239;
+
+::CScenarioDoc* ScenarioDoc() {
+    return dynamic_cast<::CScenarioDoc*>(cases::FindOrOpenStudyTable(cases::kScenarioTemplate));
+}
+
+}  // namespace
+
+const cases::CScenario* FindScenario(const ::CScenarioDoc& doc, const CString& id) {
+    return dynamic_cast<const cases::CScenario*>(FindStoredRecord<cases::CTScenario>(doc, id));
+}
+
+namespace {
+
+
+// Steps that come with later parts of run control.
+void ShowSoftwareError(const std::string& step) {
+    AfxMessageBox(("Software error: " + step + " is not available in this version.").c_str(), MB_ICONSTOP);
+}
+
+std::int64_t Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+}  // namespace
+
+MainFrameRunState* TheRunState() {
+    auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    return frame != nullptr ? &frame->RunState() : nullptr;
+}
+
+std::string Trimmed(const CString& id) {
+    std::string text = id.str();
+    const size_t end = text.find_last_not_of(' ');
+    text.erase(end == std::string::npos ? 0 : end + 1);
+    const size_t begin = text.find_first_not_of(' ');
+    return begin == std::string::npos ? std::string() : text.substr(begin);
+}
+
+CString PaddedId(const CString& id) {
+    std::string text = Trimmed(id);
+    if (text.size() < kScenarioKeyWidth) text.append(kScenarioKeyWidth - text.size(), ' ');
+    return CString(text.c_str());
+}
+
+RunManager::~RunManager() = default;
+
+void RunManager::Register() {
+    AfxRegisterClasses({RUNTIME_CLASS(CMessageDlg), RUNTIME_CLASS(CModalMessageDlg), RUNTIME_CLASS(CHiddenModalMessageDlg)});
+    RunControl::SetFactory([] { return std::unique_ptr<RunControl>(std::make_unique<RunManager>()); });
+}
+
+// ---- Selection and status
+
+int RunManager::SelectScenariosToRun(RunStartChoice& dialog) {
+    if (dialog.DoModal() != IDOK) return 0;
+    MainFrameRunState* state = TheRunState();
+    ::CScenarioDoc* scenarios = ScenarioDoc();
+    const std::vector<CString> chosen = dialog.SelectedScenarios();
+    if (state == nullptr || scenarios == nullptr || chosen.empty()) return 0;
+    state->scenarioStatus.clear();
+    state->selectedScenarios.clear();
+    for (const CString& id : chosen) {
+        state->selectedScenarios.push_back(PaddedId(id));
+        state->scenarioStatus.push_back(FindScenario(*scenarios, id) != nullptr ? kWaiting : kFailed);
+    }
+    return static_cast<int>(state->selectedScenarios.size());
+}
+
+BOOL RunManager::IsRunning() const {
+    const MainFrameRunState* state = TheRunState();
+    if (state == nullptr) return FALSE;
+    for (BYTE status : state->scenarioStatus)
+        if ((status & (kDone | kFailed)) == 0) return TRUE;
+    return FALSE;
+}
+
+int RunManager::FindScenarioByStatus(unsigned kind, int start) const {
+    const MainFrameRunState* state = TheRunState();
+    if (state == nullptr || (kind != 0 && kind != 1 && kind != 2 && kind != 4 && kind != 16)) return -1;
+    const int count = static_cast<int>(state->scenarioStatus.size());
+    for (int i = std::max(start, 0); i < count; ++i) {
+        const BYTE status = state->scenarioStatus[static_cast<size_t>(i)];
+        if (kind == 0 ? status == 0 : (status & kind) != 0) return i;
+    }
+    return -1;
+}
+
+// ---- The run
+
+void RunManager::DoRunStart() {
+    MainFrameRunState* state = TheRunState();
+    ::CScenarioDoc* scenarios = ScenarioDoc();
+    if (state == nullptr || scenarios == nullptr || state->selectedScenarios.empty()) return;
+    ConsoleProcessList::Instance().Clear();
+    // The grid-selection and ambient coverage checks pass until they are built.
+    bool stopped = !ComputeFlightPaths(*scenarios);
+    state->computeResult = engines::compute_exit::kSuccess;
+    state->aborted = FALSE;
+    std::error_code ec;
+    fs::remove(fs::path(app::DataFolder()) / "RemoteNodeLogFile.txt", ec);
+    // The spectral-data checks pass until they are built.
+    const int failed = stopped ? -1 : ComputeScenarios(*scenarios);
+    EndRun(failed);
+}
+
+bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
+    MainFrameRunState& state = *TheRunState();
+    CMessageDlg wait("Calculating flight paths...", kMessageDlgId, AfxGetMainWnd());
+    const bool shown = wait.Create(kMessageDlgId, AfxGetMainWnd());
+    if (shown) wait.ShowWindow(SW_SHOW);
+    bool ok = true;
+    const std::string studyFolder = cases::StudyFolder().string();
+    auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
+    for (const CString& id : state.selectedScenarios) {
+        const cases::CScenario* scenario = FindScenario(scenarios, id);
+        if (scenario == nullptr) continue;
+        if (scenario->runType == kAmbientScreening) {
+            ShowSoftwareError("screening-point generation");
+            ok = false;
+            break;
+        }
+        if (scenario->contour == kRecursiveWithBoundary || scenario->contour == kFixedWithBoundary) {
+            ShowSoftwareError("the boundary check");
+            ok = false;
+            break;
+        }
+        EngineArgs args{"flight", "F", app::ProgramFolder(), studyFolder, Trimmed(id)};
+        for (const std::string& c : scenarios.GetScenarioCases(id)) args.push_back(c);
+        args.push_back(engines::buildStartToken(""));
+        std::string message;
+        const int code = RunConsoleAndWait(engines::Engine::Flight, args, message);
+        if (code == 1) {
+            if (app == nullptr || !app->AreWarningsDisabled()) AfxMessageBox(message.c_str(), MB_ICONINFORMATION);
+        } else if (code < 0 || code == kNotStarted) {
+            // flight not started leaves no flight paths to compute with.
+            AfxMessageBox(message.c_str(), MB_ICONINFORMATION);
+            ok = false;
+            break;
+        }
+        // The case-operations check passes until it is built.
+    }
+    if (shown) wait.DestroyWindow();
+    return ok;
+}
+
+std::vector<std::string> RunManager::CasesToCompute(const CString& scenario,
+                                                    const std::vector<std::string>& cases) const {
+    const MainFrameRunState& state = *TheRunState();
+    const auto* entry = dynamic_cast<const ScenarioCases*>(state.casesToRun.FindText(Trimmed(scenario).c_str()));
+    if (entry == nullptr) return cases;
+    std::vector<std::string> out;
+    for (const std::string& c : cases)
+        if (entry->cases.FindText(c.c_str()) != nullptr) out.push_back(c);
+    return out;
+}
+
+int RunManager::ComputeScenarios(::CScenarioDoc& scenarios) {
+    const int count = static_cast<int>(TheRunState()->selectedScenarios.size());
+    bool stopped = false;
+    for (int i = 0; i < count; ++i) {
+        const cases::CScenario* scenario = FindScenario(scenarios, TheRunState()->selectedScenarios[static_cast<size_t>(i)]);
+        if (scenario == nullptr) continue;
+        // Every scenario's terrain is checked, even once the run has stopped.
+        if (!CheckScenarioTerrain(*scenario) || stopped) {
+            stopped = true;
+            continue;
+        }
+        try {
+            if (!ComputeScenario(scenarios, i)) return i;
+        } catch (const core::CSoftwareException&) {
+            // Reported where raised; the run still cleans up.
+            return -1;
+        }
+    }
+    return -1;
+}
+
+bool RunManager::CheckScenarioTerrain(const cases::CScenario& scenario) {
+    if (scenario.terrain == kNoTerrain) return true;
+    // Terrain preparation comes with its library; until then it does not load.
+    AfxMessageBox(platform::loadString(kLibraryNotLoaded).c_str(), MB_ICONSTOP);
+    return false;
+}
+
+bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
+    MainFrameRunState& state = *TheRunState();
+    const CString id = state.selectedScenarios[static_cast<size_t>(position)];
+    const std::vector<std::string> cases = scenarios.GetScenarioCases(id);
+    state.runStart = Now();
+    state.runEnd = 0;
+    bool failed = false;
+    for (const std::string& c : CasesToCompute(id, cases)) {
+        state.runningScenario = Trimmed(id).c_str();
+        state.runningCase = c.c_str();
+        if (RunLocalCompute(c.c_str()) == 0) {
+            failed = true;
+            break;
+        }
+    }
+    if (!failed && FinishScenarioRun(id) != 0) failed = true;
+    if (failed) {
+        state.scenarioStatus[static_cast<size_t>(position)] = kFailed;
+        SaveRunDateAndDuration(id, CString(), CString());
+        return false;
+    }
+    state.runEnd = Now();
+    const cases::CScenario* stored = FindScenario(scenarios, id);
+    CString date = stored != nullptr ? stored->lastRun : CString();
+    CString duration = stored != nullptr ? stored->duration : CString();
+    FormatRunDate(state.runEnd, date);
+    GetRunDuration(state.runStart, state.runEnd, duration);
+    SaveRunDateAndDuration(id, date, duration);
+    state.scenarioStatus[static_cast<size_t>(position)] = kDone;
+    WriteScenarioLog(id);
+    return true;
+}
+
+void RunManager::EndRun(int failed) {
+    MainFrameRunState& state = *TheRunState();
+    // A failed merge has told its own story.
+    if (failed >= 0 && !state.aborted && state.computeResult != engines::compute_exit::kSuccess)
+        ComputeExitMessage(state.computeResult);
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned i = 1; i < processors; ++i) {
+        std::error_code ec;
+        fs::remove_all(fs::path(app::DataFolder()) / ("TerrainDir" + std::to_string(i)), ec);
+    }
+    state.scenarioStatus.clear();
+    state.selectedScenarios.clear();
+    state.casesToRun.RemoveAll();
+    state.runningScenario.Empty();
+    state.runningCase.Empty();
+}
+
+// ---- One case
+
+int RunManager::RunLocalCompute(const CString& caseId) {
+    MainFrameRunState& state = *TheRunState();
+    const int pos = FindScenarioByStatus(kWaiting, 0);
+    if (pos < 0) return 1;
+    const std::string scenario = Trimmed(state.selectedScenarios[static_cast<size_t>(pos)]);
+    const auto folder = cases::StudyChildFolder(scenario.c_str());
+    if (!folder) return 0;
+    const std::string flightPath = (*folder / Trimmed(caseId) / platform::loadString(10273)).string();
+    state.scenarioStatus[static_cast<size_t>(pos)] = kRunning;
+    const std::string token = engines::buildStartToken(flightPath);
+    auto entry = CreateConsoleProcess(engines::Engine::Compute,
+                                      {app::ProgramFolder() + "compute", token, std::to_string(token.size())});
+    if (entry == nullptr) {
+        state.computeResult = kNotStarted;
+        return 0;
+    }
+    CModalMessageDlg& wait = ModalMessageDlg();
+    wait.WatchFor([&entry, &state] {
+        std::lock_guard one(entry->lock);
+        const auto status = entry->process.poll();
+        if (status) state.computeResult = EngineExitCode(engines::Engine::Compute, *status);
+        return status.has_value();
+    });
+    const intptr_t ended = wait.DoModal();
+    wait.WatchFor(nullptr);
+    if (ended == IDOK) {
+        std::lock_guard one(entry->lock);
+        entry->process.terminate();
+        return 0;
+    }
+    if (state.computeResult != engines::compute_exit::kSuccess) return 0;
+    state.scenarioStatus[static_cast<size_t>(pos)] = kWaiting;
+    // Row offsets and merges of split parts come with the multi-part computation.
+    return 1;
+}
+
+// ---- Run messages
+
+int RunManager::SetJobStatus(int, int) {
+    // No part of the program adds job entries: every index lies outside the (empty) job array.
+    return 0;
+}
+
+void RunManager::OnJobEnded(int scenarioPosition, BYTE status, int) {
+    MainFrameRunState* state = TheRunState();
+    if (state == nullptr || scenarioPosition < 0 || scenarioPosition >= static_cast<int>(state->scenarioStatus.size()))
+        return;
+    state->scenarioStatus[static_cast<size_t>(scenarioPosition)] = status;
+    RunLocalCompute(CString());
+}
+
+}  // namespace apx::run

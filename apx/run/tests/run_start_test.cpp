@@ -1,0 +1,293 @@
+// Run Start on the demo study, the program folder a copy of the build's with wrappers in
+// place of the engines that note each start and then run the real engine.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "apx/app/frame/main_frame.h"
+#include "apx/app/testing/app_driver.h"
+#include "apx/cases/case_fields.h"
+#include "apx/cases/scenario_doc.h"
+#include "apx/cases/scenario_records.h"
+#include "apx/run/console_launch.h"
+#include "apx/run/run_manager.h"
+#include "apx/run/run_wait_dlgs.h"
+#include "engines/common/dbf_table.h"
+#include "engines/common/start_token.h"
+#include "platform/qt/testing/fwtest.h"
+
+namespace fs = std::filesystem;
+using apx::run::RunManager;
+
+namespace {
+
+class ScriptedRunStart : public apx::run::RunStartChoice {
+public:
+    explicit ScriptedRunStart(std::vector<CString> chosen) : m_chosen(std::move(chosen)) {}
+    intptr_t DoModal() override { return IDOK; }
+    std::vector<CString> SelectedScenarios() const override { return m_chosen; }
+
+private:
+    std::vector<CString> m_chosen;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const fs::path& path) {
+    std::vector<std::string> out;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+int Rows(const fs::path& table) {
+    apx::engines::DbfTable t;
+    if (!t.open(apx::engines::DbfTable::kRead, table.string())) return -1;
+    int n = 0;
+    while (t.next_record()) ++n;
+    return n;
+}
+
+// The trimmed field of the table's row whose field 1 is key; "?" without such a row.
+std::string Field(const fs::path& table, const std::string& key, int field) {
+    apx::engines::DbfTable t;
+    if (!t.open(apx::engines::DbfTable::kRead, table.string())) return "?";
+    while (t.next_record())
+        if (apx::run::Trimmed(t.get_text(1).c_str()) == key) return apx::run::Trimmed(t.get_text(field).c_str());
+    return "?";
+}
+
+class RunStart : public ::testing::Test {
+protected:
+    // The program folder: the engines' wrappers, the real engines beside them, the data.
+    void SetUpProgramFolder(const char* computeScript = nullptr) {
+        bin = app.Home().root / "bin";
+        fs::create_directories(bin);
+        const fs::path built(APX_BIN_DIR);
+        for (const char* data : {"sys_data", "sys_dbf", "usr_data"})
+            fs::copy(built / data, bin / data, fs::copy_options::recursive);
+        for (const char* engine : {"flight", "compute"}) {
+            fs::copy_file(built / engine, bin / (std::string(engine) + ".real"));
+            std::ofstream script(bin / engine);
+            script << "#!/bin/sh\n"
+                   << "echo \"" << engine << " $$ $(pwd) $*\" >> '" << (bin / "starts.txt").string() << "'\n";
+            if (std::string(engine) == "compute" && computeScript != nullptr) script << computeScript << "\n";
+            script << "exec '" << (bin / engine).string() << ".real' \"$@\"\n";
+            script.close();
+            fs::permissions(bin / engine, fs::perms::owner_all);
+        }
+        if (fs::exists(built / "libcompute_engine.so"))
+            fs::copy_file(built / "libcompute_engine.so", bin / "libcompute_engine.so");
+        setenv("APX_HOME", bin.c_str(), 1);
+    }
+
+    // The demo study at a folder deep enough that the case folder's path has 240 bytes: its
+    // flight-path file's token has more than 512 digits.
+    fs::path DeepStudy() {
+        const size_t rest = (app.Home().root / "runs" / "study" / "SCEN1" / "CASE1").string().size() + 1;
+        if (rest >= 240) return {};
+        const std::string deep = "runs/" + std::string(240 - rest, 'd');
+        fs::create_directories(app.Home().root / deep);
+        return app.CopyDemo(deep + "/study");
+    }
+
+    void TearDown() override { unsetenv("APX_HOME"); }
+
+    RunManager& Runs() { return dynamic_cast<RunManager&>(*app.App().GetRunManager()); }
+    CScenarioDoc& Scenarios() {
+        return dynamic_cast<CScenarioDoc&>(*apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioTemplate));
+    }
+    const apx::cases::CScenario* Scenario(const char* id) {
+        return apx::run::FindScenario(Scenarios(), id);
+    }
+    bool Run(std::vector<CString> chosen) {
+        ScriptedRunStart dialog(std::move(chosen));
+        if (Runs().SelectScenariosToRun(dialog) == 0) return false;
+        Runs().DoRunStart();
+        return true;
+    }
+
+    apptest::AppDriver app;
+    fs::path bin;
+};
+
+TEST_F(RunStart, RunsFlightThenComputeAndRecordsTheRun) {
+    SetUpProgramFolder();
+    const fs::path study = DeepStudy();
+    ASSERT_FALSE(study.empty());
+    const fs::path caseFolder = study / "SCEN1" / "CASE1";
+    ASSERT_EQ(caseFolder.string().size(), 240u);
+    const std::string token = apx::engines::buildStartToken((caseFolder / "flight.pth").string());
+    ASSERT_GT(token.size(), 512u);
+    ASSERT_TRUE(app.Start({(study / "study.apx").string()}));
+    fwtest::Script script;
+    script.OnDialog([](CDialog& dlg) { EXPECT_EQ(dlg.GetTemplateId(), apx::run::kModalMessageDlgId); });
+
+    ASSERT_TRUE(Run({"SCEN1"}));
+    EXPECT_FALSE(Runs().IsRunning());
+
+    const std::vector<std::string> starts = Lines(bin / "starts.txt");
+    ASSERT_EQ(starts.size(), 2u) << ReadFile(bin / "starts.txt");
+    const std::regex flight("flight [0-9]+ (.*) F (.*) (.*) SCEN1 CASE1 ([0-9a-f]+)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(starts[0], m, flight)) << starts[0];
+    EXPECT_EQ(fs::path(m[1].str()), bin) << "flight runs in the program folder";
+    EXPECT_EQ(fs::path(m[2].str()), bin);
+    EXPECT_EQ(fs::path(m[3].str()), study);
+    EXPECT_EQ(m[4].str().size(), 48u);
+    EXPECT_EQ(starts[1].rfind("compute ", 0), 0u) << starts[1];
+
+    for (const char* file : {"flight.pth", "grid_std.dbf", "pop_nois.dbf", "loc_nois.dbf", "grid", "contour"})
+        EXPECT_TRUE(fs::exists(caseFolder / file)) << file;
+    EXPECT_EQ(Rows(caseFolder / "grid_std.dbf"), 49);
+
+    // The scenario row in the open scenario table (the file has it at the study's next save).
+    ASSERT_NE(Scenario("SCEN1"), nullptr);
+    const std::string date = Scenario("SCEN1")->lastRun.str();
+    EXPECT_TRUE(std::regex_match(date, std::regex("^[0-9]{2}-[A-Z][a-z]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}$"))) << date;
+    EXPECT_TRUE(std::regex_match(Scenario("SCEN1")->duration.str(), std::regex("^ [0-9]{3}:[0-9]{2}:[0-9]{2}$")))
+        << Scenario("SCEN1")->duration.str();
+    EXPECT_EQ(Field(study / "SCEN1" / "scen_log.dbf", "CASE1", 9), date);
+    EXPECT_EQ(Field(study / "SCEN1" / "scen_par.dbf", "CASE1", 4), "Y");
+    EXPECT_EQ(script.Messages().size(), 0u) << script.Texts()[0];
+}
+
+TEST_F(RunStart, ComputeMissingFailsTheScenarioAndRunsNoOther) {
+    SetUpProgramFolder();
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    fs::remove(bin / "compute");
+    fwtest::Script script;
+    // Chosen twice: the second is a scenario of its own in the run.
+    ASSERT_TRUE(Run({"SCEN1", "SCEN1"}));
+
+    std::vector<std::string> texts;
+    for (const auto& m : script.Messages()) texts.push_back(m.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Cannot run console program " + (bin / "compute").string() +
+                                                    "\nIs it in the APX system directory?",
+                                                "Error in compute.\n"}));
+    ASSERT_NE(Scenario("SCEN1"), nullptr);
+    EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
+    EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->duration), "");
+    EXPECT_EQ(Lines(bin / "starts.txt").size(), 2u) << "flight twice, compute never";
+    EXPECT_FALSE(fs::exists(app.StudyCopy() / "SCEN1" / "scen_log.dbf"));
+    EXPECT_FALSE(Runs().IsRunning());
+}
+
+TEST_F(RunStart, FlightThatDoesNotStartStopsTheRun) {
+    SetUpProgramFolder();
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    fs::remove(bin / "flight");
+    fwtest::Script script;
+    ASSERT_TRUE(Run({"SCEN1"}));
+    ASSERT_EQ(script.Messages().size(), 2u);
+    EXPECT_EQ(script.Messages()[0].text,
+              "Cannot run console program flight\nIs it in the APX system directory?");
+    EXPECT_EQ(script.Messages()[1].text.rfind("Internal error in CreateConsole()\nargv[0] = flight\nargv[1] = F\n", 0), 0u)
+        << script.Messages()[1].text;
+    EXPECT_FALSE(fs::exists(bin / "starts.txt")) << "compute is not started without flight paths";
+    EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
+    EXPECT_FALSE(Runs().IsRunning());
+}
+
+// A multithreaded run's part grids joined in part order into the case's grid.
+TEST_F(RunStart, PartGridsJoinInOrderAndAnEmptyPartStopsTheJoin) {
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    fwtest::Script script;
+    const fs::path caseFolder = app.StudyCopy() / "SCEN1" / "CASE1";
+    auto part = [&](int k, const std::string& bytes) {
+        char name[32];
+        std::snprintf(name, sizeof name, "fixedgrid_%02d", k);
+        std::ofstream(caseFolder / name, std::ios::binary) << bytes;
+    };
+    const std::string a(16, 'a'), b(32, 'b'), c(16, 'c'), d(16, 'd');
+    part(0, a);
+    part(1, b + "xyz");  // a trailing piece shorter than a record is dropped
+    part(2, c);
+    part(3, d);
+    MainFrameRunState& state = app.MainFrame()->RunState();
+    state.multithreaded = TRUE;
+    EXPECT_EQ(Runs().MergePartGrids(4, "SCEN1", "CASE1"), 0);
+    EXPECT_EQ(ReadFile(caseFolder / "grid"), a + b + c + d);
+    EXPECT_FALSE(fs::exists(caseFolder / "fixedgrid_01"));
+    EXPECT_FALSE(fs::exists(caseFolder / "temp_grid"));
+
+    part(0, a);
+    part(1, "");
+    EXPECT_EQ(Runs().MergePartGrids(2, "SCEN1", "CASE1"), -3);
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].text, "Size of \"" + (caseFolder / "fixedgrid_01").string() + "\" is zero. ");
+    EXPECT_TRUE(fs::exists(caseFolder / "temp_grid"));
+    EXPECT_EQ(ReadFile(caseFolder / "grid"), a + b + c + d) << "the old grid stays";
+    state.multithreaded = FALSE;
+}
+
+// The run log gives a computed case the scenario's run date; a case left out of the run
+// keeps the date the old log gave it.
+TEST_F(RunStart, RunLogKeepsTheDatesOfCasesNotRun) {
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    fwtest::Script script;
+    const fs::path log = app.StudyCopy() / "SCEN1" / "scen_log.dbf";
+    RunManager::SaveRunDateAndDuration("SCEN1", "01-Jan-20 10:00", " 000:01:00");
+    ASSERT_EQ(Runs().WriteScenarioLog("SCEN1"), 1);
+    EXPECT_EQ(Field(log, "CASE1", 9), "01-Jan-20 10:00");
+    EXPECT_EQ(Rows(log), 1);
+
+    MainFrameRunState& state = app.MainFrame()->RunState();
+    auto* entry = new apx::run::ScenarioCases("SCEN1");  // CASE1 did not change
+    state.casesToRun.Add(entry);
+    RunManager::SaveRunDateAndDuration("SCEN1", "02-Feb-21 11:00", " 000:02:00");
+    ASSERT_EQ(Runs().WriteScenarioLog("SCEN1"), 1);
+    EXPECT_EQ(Field(log, "CASE1", 9), "01-Jan-20 10:00");
+
+    entry->cases.Add(new apx::core::SortedKeyItem("CASE1"));
+    ASSERT_EQ(Runs().WriteScenarioLog("SCEN1"), 1);
+    EXPECT_EQ(Field(log, "CASE1", 9), "02-Feb-21 11:00");
+    state.casesToRun.RemoveAll();
+    EXPECT_TRUE(script.Messages().empty());
+}
+
+TEST_F(RunStart, AbortEndsComputeWithoutAMessage) {
+    // compute notes its process and waits long enough to be aborted.
+    SetUpProgramFolder("echo $$ > \"$(dirname \"$0\")/compute.pid\"; exec sleep 120");
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    fwtest::Script script;
+    script.OnDialog([this](CDialog& dlg) {
+        ASSERT_EQ(dlg.GetTemplateId(), apx::run::kModalMessageDlgId);
+        for (int i = 0; i < 100 && !fs::exists(bin / "compute.pid"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        fwtest::SavePng(dlg, "run_abort_dialog");
+        fwtest::Click(&dlg, apx::run::kAbortButtonId);
+    });
+    ASSERT_TRUE(Run({"SCEN1"}));
+
+    const int pid = std::stoi(ReadFile(bin / "compute.pid"));
+    EXPECT_NE(kill(pid, 0), 0) << "the aborted compute has ended";
+    EXPECT_EQ(apx::run::ConsoleProcessList::Instance().Size(), 0u);
+    for (const auto& m : script.Messages()) EXPECT_EQ(m.text.find("compute"), std::string::npos) << m.text;
+    EXPECT_TRUE(app.MainFrame()->RunState().aborted);
+    EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
+    EXPECT_FALSE(Runs().IsRunning());
+}
+
+TEST_F(RunStart, TheFlightPathWindowShowsItsLine) {
+    ASSERT_TRUE(app.Start());
+    CMessageDlg wait("Calculating flight paths...", apx::run::kMessageDlgId, app.MainFrame());
+    ASSERT_TRUE(wait.Create(apx::run::kMessageDlgId, app.MainFrame()));
+    wait.ShowWindow(SW_SHOW);
+    CString text;
+    wait.GetDlgItemText(apx::run::kMessageTextId, text);
+    EXPECT_EQ(text.str(), "Calculating flight paths...");
+    EXPECT_FALSE(fwtest::SavePng(wait, "run_flight_paths_window").isEmpty());
+    wait.DestroyWindow();
+}
+
+}  // namespace
