@@ -11,6 +11,9 @@
 #include "apx/app/study/study_settings.h"
 #include "platform/qt/docview.h"
 
+class CListBox;
+class CStaticDoc;
+
 class CStudyDoc : public CDocument {
     DECLARE_DYNCREATE(CStudyDoc)
 public:
@@ -44,6 +47,17 @@ public:
     // List 1 to 4 (study_settings.h): identifiers blank padded to 12 characters.
     void AddAircraft(const char* identifier, int list);
     const std::vector<std::string>& GetAircraftList(int list) const;
+    // The list number when `identifier` is in that list, else 0.
+    int IsAircraftInStudy(const char* identifier, int list) const;
+    void RemoveAircraft(const char* identifier, int list);
+    // The list box emptied and given every identifier of the list: their count (0 for
+    // another list number).
+    int FillStudyAircraftList(CListBox* box, int list) const;
+    // The list box emptied and given the identifiers of the open system-data document of the
+    // list's type that the list lacks: their count; -1 without such a document.
+    int FillAvailableAircraftList(CListBox* box, int list) const;
+    // The study's own open table document of the list's type; null when it is not open.
+    CStaticDoc* FindStudyAircraftDoc(int list) const;
 
     StudyHeader& GetHeader() { return m_header; }
     const StudyHeader& GetHeader() const { return m_header; }
