@@ -59,6 +59,26 @@ public:
     // The study's own open table document of the list's type; null when it is not open.
     CStaticDoc* FindStudyAircraftDoc(int list) const;
 
+    // Identifiers arrive as texts of which the first 12 characters count. The records of
+    // the list's type that the study's document holds are deleted in one call and their
+    // identifiers leave the list: the number deleted.
+    int RemoveAircraftRecords(const std::vector<CString>& ids, int list);
+    // The system records of identifiers the study's document lacks are inserted into it in
+    // one call and join the list: the number inserted (0 without both documents).
+    int CopySystemAircraftToStudy(const std::vector<CString>& ids);
+    int AddHelicoptersToStudy(const std::vector<CString>& ids);
+    int AddMilitaryAircraftToStudy(const std::vector<CString>& ids);
+    // Substitutions bring their member airplanes; one whose member cannot be had is left out.
+    int AddSubstitutionsToStudy(const std::vector<CString>& ids);
+
+    // The Setup commands of the four lists: the list's setup dialog on the study's and the
+    // system data's documents of the type, its changes applied after OK, and the type's data
+    // table shown.
+    void SetupCivilAircraft();
+    void SetupSubstitutions();
+    void SetupHelicopters();
+    void SetupMilitaryAircraft();
+
     StudyHeader& GetHeader() { return m_header; }
     const StudyHeader& GetHeader() const { return m_header; }
     // The folder of the header file, with its trailing separator.
@@ -78,6 +98,8 @@ private:
     // study's own aircraft tables, each kept or reported.
     void TakeAircraftLists(const apx::app::AircraftLists& lists);
     BOOL CheckHeader();
+    int CopySystemRecords(const std::vector<CString>& ids, int list);
+    void SetupAircraftList(int list);
 
     StudyHeader m_header;
     apx::app::AircraftLists m_lists;
