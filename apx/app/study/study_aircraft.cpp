@@ -265,3 +265,47 @@ void CStudyDoc::SetupAircraftList(int list) {
     }
     if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_COMMAND, DataTableCommand(list));
 }
+
+// ---- Identifiers without a record
+
+namespace {
+
+int ListOfDocument(const CStaticDoc* doc) {
+    static constexpr const char* classes[] = {"CAcftDoc", "CAcftSubDoc", "CHeloDoc", "CMilAcftDoc"};
+    const std::string name = doc != nullptr ? doc->GetRuntimeClass()->m_lpszClassName : "";
+    for (int list = apx::app::kListCivil; list <= apx::app::kListMilitary; ++list)
+        if (name == classes[list - 1]) return list;
+    return 0;
+}
+
+bool ConfirmRemoval(int list, const std::string& id) {
+    constexpr unsigned messages[] = {0, 12677, 12679, 12680};
+    CString text = apx::core::CStringEx(messages[list - 1]).GetData();
+    text += "- ";
+    text += id.c_str();
+    text += apx::core::CStringEx(IDS_CONTINUE_INPUT).GetData();
+    const apx::core::CStringEx caption(12624);
+    return apx::core::ShowMessageBox(text, caption.GetData(), nullptr, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+}
+
+}  // namespace
+
+BOOL CStudyDoc::RemoveMissingAircraft(CStaticDoc* doc) {
+    const int list = ListOfDocument(doc);
+    if (list == 0) return FALSE;
+    const std::vector<std::string> ids = GetAircraftList(list);
+    std::vector<std::string> collected;
+    for (const std::string& id : ids) {
+        if (doc->HasKey(id.c_str())) continue;
+        if (list == apx::app::kListCivil) {
+            AddAircraft(id.c_str(), apx::app::kListMilitary);
+            RemoveAircraft(id.c_str(), apx::app::kListCivil);
+        } else if (ConfirmRemoval(list, id)) {
+            collected.push_back(id);
+        } else {
+            return FALSE;
+        }
+    }
+    for (const std::string& id : collected) RemoveAircraft(id.c_str(), list);
+    return TRUE;
+}

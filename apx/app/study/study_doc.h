@@ -71,6 +71,12 @@ public:
     // Substitutions bring their member airplanes; one whose member cannot be had is left out.
     int AddSubstitutionsToStudy(const std::vector<CString>& ids);
 
+    // Identifiers of the document's list without a record in it: a civil one moves to the
+    // military list; for the others the user is asked, each Yes collects it and a No keeps
+    // the whole list (FALSE). TRUE when the collected ones left the list; FALSE as well for
+    // a document of no aircraft list.
+    BOOL RemoveMissingAircraft(CStaticDoc* doc);
+
     // The Setup commands of the four lists: the list's setup dialog on the study's and the
     // system data's documents of the type, its changes applied after OK, and the type's data
     // table shown.

@@ -103,3 +103,36 @@ TEST_F(StudyAircraft, ASubstitutionWhoseMemberCannotBeCopiedIsLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StudyAircraft, RemoveMissingAircraftAsksForAllButCivilAndNoKeepsTheList) {
+    CAPXDoc* helicopters = StudyTable(apx::app::kListHelicopters);
+    CAPXDoc* civil = StudyTable(apx::app::kListCivil);
+    ASSERT_NE(helicopters, nullptr);
+    ASSERT_NE(civil, nullptr);
+    for (const char* id : {"HELOX1      ", "HELOX2      "}) study->AddAircraft(id, apx::app::kListHelicopters);
+
+    script.Answer(IDYES).Answer(IDNO);
+    EXPECT_FALSE(study->RemoveMissingAircraft(helicopters));
+    ASSERT_EQ(script.Texts().size(), 2u);
+    EXPECT_EQ(script.Texts()[0], "Data error.|There is no Helicopter for this record.- HELOX1      \n"
+                                 "Do you want to continue input? \nIf 'yes', the record will be deleted.");
+    EXPECT_TRUE(InList("HELOX1      ", apx::app::kListHelicopters)) << "No keeps also those answered Yes";
+    EXPECT_TRUE(InList("HELOX2      ", apx::app::kListHelicopters));
+
+    script.Answer(IDYES).Answer(IDYES);
+    EXPECT_TRUE(study->RemoveMissingAircraft(helicopters));
+    EXPECT_FALSE(InList("HELOX1      ", apx::app::kListHelicopters));
+    EXPECT_FALSE(InList("HELOX2      ", apx::app::kListHelicopters));
+    EXPECT_TRUE(InList("HELO01      ", apx::app::kListHelicopters));
+
+    study->AddAircraft("NOSUCH      ", apx::app::kListCivil);
+    const size_t asked = script.Texts().size();
+    EXPECT_TRUE(study->RemoveMissingAircraft(civil));
+    EXPECT_EQ(script.Texts().size(), asked) << "a civil identifier moves without a question";
+    EXPECT_FALSE(InList("NOSUCH      ", apx::app::kListCivil));
+    EXPECT_TRUE(InList("NOSUCH      ", apx::app::kListMilitary));
+}
+
+}  // namespace
