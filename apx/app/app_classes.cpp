@@ -1,5 +1,6 @@
 #include "apx/app/app_classes.h"
 
+#include "apx/app/dialogs/aircraft_setup_dlg.h"
 #include "apx/app/dialogs/export_as_dlg.h"
 #include "apx/app/dialogs/folder_dlg.h"
 #include "apx/app/dialogs/print_dlg.h"
@@ -34,6 +35,8 @@ void RegisterAppClasses() {
         RUNTIME_CLASS(CSaveStudyAsDlg),   RUNTIME_CLASS(CNewStudyDlg),     RUNTIME_CLASS(CStudySetupDlg),
         RUNTIME_CLASS(CProcessDoc),       RUNTIME_CLASS(CProcEditView),    RUNTIME_CLASS(CStudyVersionDoc),
         RUNTIME_CLASS(CAPXRowView),       RUNTIME_CLASS(CStaticRowView),   RUNTIME_CLASS(CAPXRowViewQuoted),
+        RUNTIME_CLASS(CSysStudyListsDlg), RUNTIME_CLASS(CAircraftSetupDlg), RUNTIME_CLASS(CAcftSetupDlg),
+        RUNTIME_CLASS(CAcftSubSetupDlg),  RUNTIME_CLASS(CHeloSetupDlg),    RUNTIME_CLASS(CMilSetupDlg),
     });
 }
 

@@ -11,6 +11,9 @@
 #include "apx/app/study/study_settings.h"
 #include "platform/qt/docview.h"
 
+class CListBox;
+class CStaticDoc;
+
 class CStudyDoc : public CDocument {
     DECLARE_DYNCREATE(CStudyDoc)
 public:
@@ -44,6 +47,43 @@ public:
     // List 1 to 4 (study_settings.h): identifiers blank padded to 12 characters.
     void AddAircraft(const char* identifier, int list);
     const std::vector<std::string>& GetAircraftList(int list) const;
+    // The list number when `identifier` is in that list, else 0.
+    int IsAircraftInStudy(const char* identifier, int list) const;
+    void RemoveAircraft(const char* identifier, int list);
+    // The list box emptied and given every identifier of the list: their count (0 for
+    // another list number).
+    int FillStudyAircraftList(CListBox* box, int list) const;
+    // The list box emptied and given the identifiers of the open system-data document of the
+    // list's type that the list lacks: their count; -1 without such a document.
+    int FillAvailableAircraftList(CListBox* box, int list) const;
+    // The study's own open table document of the list's type; null when it is not open.
+    CStaticDoc* FindStudyAircraftDoc(int list) const;
+
+    // Identifiers arrive as texts of which the first 12 characters count. The records of
+    // the list's type that the study's document holds are deleted in one call and their
+    // identifiers leave the list: the number deleted.
+    int RemoveAircraftRecords(const std::vector<CString>& ids, int list);
+    // The system records of identifiers the study's document lacks are inserted into it in
+    // one call and join the list: the number inserted (0 without both documents).
+    int CopySystemAircraftToStudy(const std::vector<CString>& ids);
+    int AddHelicoptersToStudy(const std::vector<CString>& ids);
+    int AddMilitaryAircraftToStudy(const std::vector<CString>& ids);
+    // Substitutions bring their member airplanes; one whose member cannot be had is left out.
+    int AddSubstitutionsToStudy(const std::vector<CString>& ids);
+
+    // Identifiers of the document's list without a record in it: a civil one moves to the
+    // military list; for the others the user is asked, each Yes collects it and a No keeps
+    // the whole list (FALSE). TRUE when the collected ones left the list; FALSE as well for
+    // a document of no aircraft list.
+    BOOL RemoveMissingAircraft(CStaticDoc* doc);
+
+    // The Setup commands of the four lists: the list's setup dialog on the study's and the
+    // system data's documents of the type, its changes applied after OK, and the type's data
+    // table shown.
+    void SetupCivilAircraft();
+    void SetupSubstitutions();
+    void SetupHelicopters();
+    void SetupMilitaryAircraft();
 
     StudyHeader& GetHeader() { return m_header; }
     const StudyHeader& GetHeader() const { return m_header; }
@@ -64,6 +104,8 @@ private:
     // study's own aircraft tables, each kept or reported.
     void TakeAircraftLists(const apx::app::AircraftLists& lists);
     BOOL CheckHeader();
+    int CopySystemRecords(const std::vector<CString>& ids, int list);
+    void SetupAircraftList(int list);
 
     StudyHeader m_header;
     apx::app::AircraftLists m_lists;

@@ -4,6 +4,7 @@
 
 #include "apx/app/doc_lists.h"
 #include "apx/app/doc_templates.h"
+#include "apx/app/documents/stand_in_doc.h"
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study/study_settings.h"
@@ -36,9 +37,66 @@ CStaticDoc* OpenSystemAircraftDoc(int list, int& opened) {
     const std::string file = TemplateStringPart(AircraftListTemplate(list), 3);
     if (lists == nullptr || file.empty()) return nullptr;
     const std::string path = lists->Folders().sysData + file;
-    if (CDocument* open = lists->FindOpenDocByPath(path)) return dynamic_cast<CStaticDoc*>(open);
+    if (CStaticDoc* open = FindSystemAircraftDoc(list)) return open;
     opened = 1;
     return dynamic_cast<CStaticDoc*>(lists->OpenStandardDataDocument(path));
+}
+
+namespace {
+
+// The fields of a record of the aircraft tables as the file holds them.
+const StandInRow* AircraftRow(const CStaticDoc* doc, const CString& identifier) {
+    return doc != nullptr ? dynamic_cast<const StandInRow*>(doc->FindRecord(identifier)) : nullptr;
+}
+
+CString TrimmedField(const StandInRow& row, size_t n) {
+    CString text = n < row.fields.size() ? row.fields[n] : CString();
+    text.TrimRight();
+    text.TrimLeft();
+    return text;
+}
+
+// Description, then ACFT1, PCT1, ACFT2, ... after the identifier.
+constexpr size_t kDescriptionField = 1;
+constexpr size_t kFirstMemberField = 2;
+constexpr size_t kMemberCount = 5;
+constexpr const char* kNoMember = "-NONE-";
+
+}  // namespace
+
+CString AircraftEntryText(const CStaticDoc* doc, const CString& identifier, int list) {
+    CString entry = identifier + "\t";
+    if (const StandInRow* row = AircraftRow(doc, identifier)) {
+        CString description = row->fields.size() > kDescriptionField ? row->fields[kDescriptionField] : CString();
+        description.TrimRight();
+        entry += description;
+        if (list == kListSubstitutions) {
+            const std::vector<std::string> members = SubstitutionMembers(doc, identifier);
+            entry += "  ( ";
+            entry += members.empty() ? "" : members.front().c_str();
+            entry += " )";
+        }
+    }
+    entry += "\t";
+    return entry;
+}
+
+std::vector<std::string> SubstitutionMembers(const CStaticDoc* doc, const CString& identifier) {
+    std::vector<std::string> members;
+    const StandInRow* row = AircraftRow(doc, identifier);
+    if (row == nullptr) return members;
+    for (size_t i = 0; i < kMemberCount; ++i) {
+        const CString member = TrimmedField(*row, kFirstMemberField + 2 * i);
+        if (!member.IsEmpty() && member != kNoMember) members.push_back(member.str());
+    }
+    return members;
+}
+
+CStaticDoc* FindSystemAircraftDoc(int list) {
+    DocumentLists* lists = DocumentLists::Current();
+    const std::string file = TemplateStringPart(AircraftListTemplate(list), 3);
+    if (lists == nullptr || file.empty()) return nullptr;
+    return dynamic_cast<CStaticDoc*>(lists->FindOpenDocByPath(lists->Folders().sysData + file));
 }
 
 bool TableHoldsFirstField(const std::string& path, const std::string& key) {

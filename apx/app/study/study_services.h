@@ -2,6 +2,9 @@
 // Services beside the study document: the system-data document of an aircraft list and a key
 // looked for in one of the study's own tables.
 #include <string>
+#include <vector>
+
+#include "platform/base/cstring.h"
 
 class CStaticDoc;
 class CWnd;
@@ -20,6 +23,17 @@ unsigned AircraftListTemplate(int list);
 // opened from the system data (opened = 1, also when that failed and null is returned); null
 // with opened = 0 for another list. A caller that got opened = 1 closes it when done.
 CStaticDoc* OpenSystemAircraftDoc(int list, int& opened);
+// The open system-data document of list 1 to 4's table, never opened here; else null.
+CStaticDoc* FindSystemAircraftDoc(int list);
+
+// The entry of an aircraft list box: the identifier as the list gives it, a tab, the
+// record's description without trailing blanks (for a substitution followed by
+// "  ( <first equivalent aircraft> )") and a closing tab. An identifier without a record in
+// `doc` (or without a document) gets an empty description.
+CString AircraftEntryText(const CStaticDoc* doc, const CString& identifier, int list);
+// The component aircraft of a substitution record (its ACFT1 .. ACFT5 fields, trimmed, in
+// order, the empty and "-NONE-" ones left out); empty without such a record.
+std::vector<std::string> SubstitutionMembers(const CStaticDoc* doc, const CString& identifier);
 
 // Whether the table file at `path` holds a record whose first field, without its trailing
 // blanks, is `key` (a missing or unreadable table holds none).

@@ -109,7 +109,8 @@ TEST_F(StudyDoc, AnIdentifierInTheStudysOwnTableIsKept) {
                 "HELICOPTERS, 1, OWNHEL");
     std::ofstream(study_ / "study.csv", std::ios::binary) << csv;
     // A helicopter table of the study's own holding OWNHEL, made from the empty template.
-    fs::copy_file(fs::path(APX_BIN_DIR) / "sys_dbf" / "helicopter.dbf", study_ / "helicopter.dbf");
+    fs::copy_file(fs::path(APX_BIN_DIR) / "sys_dbf" / "helicopter.dbf", study_ / "helicopter.dbf",
+                  fs::copy_options::overwrite_existing);
     std::string table = apx::testing::readFile(study_ / "helicopter.dbf");
     const auto recordSize = static_cast<unsigned char>(table[10]) | static_cast<unsigned char>(table[11]) << 8;
     ASSERT_EQ(table.back(), '\x1A');

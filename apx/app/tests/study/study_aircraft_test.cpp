@@ -1,0 +1,138 @@
+// The study's aircraft records copied from the system data and removed, through the Setup
+// commands of the lists and directly.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "apx/app/documents/apx_doc.h"
+#include "apx/app/documents/stand_in_doc.h"
+#include "apx/app/study/study_doc.h"
+#include "apx/app/study/study_services.h"
+#include "apx/app/testing/app_driver.h"
+#include "apx/res/ids.h"
+#include "platform/base/testing/temp_dir.h"
+#include "platform/qt/dialog.h"
+#include "platform/qt/testing/fwtest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPiston = "PISTN1      ";
+
+class StudyAircraft : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(app.StartOnDemoCopy());
+        study = app.App().GetOpenStudy();
+        ASSERT_NE(study, nullptr);
+    }
+    CAPXDoc* StudyTable(int list) {
+        return dynamic_cast<CAPXDoc*>(app.App().OpenDocumentById(apx::app::kListStudy, apx::app::AircraftListTemplate(list)));
+    }
+    bool InList(const char* id, int list) { return study->IsAircraftInStudy(id, list) == list; }
+    std::string SavedSettings() {
+        EXPECT_TRUE(study->OnSaveDocument((app.StudyCopy() / "study.apx").c_str()));
+        return apx::testing::readFile(app.StudyCopy() / "study.csv");
+    }
+
+    fwtest::Script script;
+    apptest::AppDriver app;
+    CStudyDoc* study = nullptr;
+};
+
+TEST_F(StudyAircraft, CivilSetupRemovesARecordAndIncludingItCopiesTheSystemRecordBack) {
+    CAPXDoc* table = StudyTable(apx::app::kListCivil);
+    ASSERT_NE(table, nullptr);
+    const fs::path file = app.StudyCopy() / "aircraft.dbf";
+    ASSERT_TRUE(table->HasKey(kPiston));
+
+    script.OnDialog([](CDialog& d) {
+        fwtest::Select(&d, IDC_SELECTED_LIST, "PISTN1      \tFictitious single-engine piston airplane\t");
+        fwtest::Click(&d, IDC_REMOVE);
+        fwtest::Click(&d, IDOK);
+    });
+    study->SetupCivilAircraft();
+    EXPECT_FALSE(table->HasKey(kPiston));
+    EXPECT_FALSE(InList(kPiston, apx::app::kListCivil));
+    ASSERT_TRUE(table->OnSaveDocument(file.c_str()));
+    EXPECT_FALSE(apx::app::TableHoldsFirstField(file.string(), "PISTN1"));
+    EXPECT_TRUE(apx::app::TableHoldsFirstField(file.string(), "JETLG1"));
+    EXPECT_NE(SavedSettings().find("CIVIL_AIRCRAFT, 3, "), std::string::npos);
+    EXPECT_EQ(apx::testing::readFile(app.StudyCopy() / "study.csv").find("PISTN1"), std::string::npos);
+
+    script.OnDialog([](CDialog& d) {
+        fwtest::ClickRow(&d, IDC_AVAILABLE_LIST, 0);
+        fwtest::Click(&d, IDC_INCLUDE);
+        fwtest::Click(&d, IDOK);
+    });
+    study->SetupCivilAircraft();
+    EXPECT_TRUE(table->HasKey(kPiston));
+    EXPECT_TRUE(InList(kPiston, apx::app::kListCivil));
+    ASSERT_TRUE(table->OnSaveDocument(file.c_str()));
+    EXPECT_TRUE(apx::app::TableHoldsFirstField(file.string(), "PISTN1"));
+    EXPECT_NE(SavedSettings().find("PISTN1"), std::string::npos);
+}
+
+TEST_F(StudyAircraft, ASubstitutionWhoseMemberCannotBeCopiedIsLeftOut) {
+    ASSERT_NE(StudyTable(apx::app::kListCivil), nullptr);
+    ASSERT_NE(StudyTable(apx::app::kListSubstitutions), nullptr);
+    int opened = 0;
+    ASSERT_NE(apx::app::OpenSystemAircraftDoc(apx::app::kListCivil, opened), nullptr);
+    auto* system = dynamic_cast<CAPXDoc*>(apx::app::OpenSystemAircraftDoc(apx::app::kListSubstitutions, opened));
+    ASSERT_NE(system, nullptr);
+    // Two more system substitutions made from SUBJT1: one of PISTN1 (taken out of the
+    // study first), one of an airplane the system data lacks.
+    ASSERT_EQ(study->RemoveAircraftRecords({kPiston}, apx::app::kListCivil), 1);
+    CAPXDoc::Records made;
+    for (const auto& [id, member] : {std::pair{"SUBOK1      ", "PISTN1      "}, std::pair{"SUBBAD      ", "NOSUCH      "}}) {
+        auto* row = dynamic_cast<apx::app::CTStandInRow*>(system->NewRecord(apx::core::kRecordUserData, FALSE));
+        ASSERT_NE(row, nullptr);
+        row->SetFromRecord(system->FindRecord("SUBJT1      "));
+        row->SetField(1, id);
+        row->SetField(3, member);
+        made.push_back(row);
+    }
+    system->InsertRecords(nullptr, made, FALSE, nullptr);
+    for (auto* record : made) delete record;
+
+    EXPECT_EQ(study->AddSubstitutionsToStudy({"SUBBAD      ", "SUBOK1      \tdescription\t"}), 1);
+    EXPECT_TRUE(InList("SUBOK1      ", apx::app::kListSubstitutions));
+    EXPECT_FALSE(InList("SUBBAD      ", apx::app::kListSubstitutions));
+    EXPECT_TRUE(InList(kPiston, apx::app::kListCivil)) << "the member airplane came along";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StudyAircraft, RemoveMissingAircraftAsksForAllButCivilAndNoKeepsTheList) {
+    CAPXDoc* helicopters = StudyTable(apx::app::kListHelicopters);
+    CAPXDoc* civil = StudyTable(apx::app::kListCivil);
+    ASSERT_NE(helicopters, nullptr);
+    ASSERT_NE(civil, nullptr);
+    for (const char* id : {"HELOX1      ", "HELOX2      "}) study->AddAircraft(id, apx::app::kListHelicopters);
+
+    script.Answer(IDYES).Answer(IDNO);
+    EXPECT_FALSE(study->RemoveMissingAircraft(helicopters));
+    ASSERT_EQ(script.Texts().size(), 2u);
+    EXPECT_EQ(script.Texts()[0], "Data error.|There is no Helicopter for this record.- HELOX1      \n"
+                                 "Do you want to continue input? \nIf 'yes', the record will be deleted.");
+    EXPECT_TRUE(InList("HELOX1      ", apx::app::kListHelicopters)) << "No keeps also those answered Yes";
+    EXPECT_TRUE(InList("HELOX2      ", apx::app::kListHelicopters));
+
+    script.Answer(IDYES).Answer(IDYES);
+    EXPECT_TRUE(study->RemoveMissingAircraft(helicopters));
+    EXPECT_FALSE(InList("HELOX1      ", apx::app::kListHelicopters));
+    EXPECT_FALSE(InList("HELOX2      ", apx::app::kListHelicopters));
+    EXPECT_TRUE(InList("HELO01      ", apx::app::kListHelicopters));
+
+    study->AddAircraft("NOSUCH      ", apx::app::kListCivil);
+    const size_t asked = script.Texts().size();
+    EXPECT_TRUE(study->RemoveMissingAircraft(civil));
+    EXPECT_EQ(script.Texts().size(), asked) << "a civil identifier moves without a question";
+    EXPECT_FALSE(InList("NOSUCH      ", apx::app::kListCivil));
+    EXPECT_TRUE(InList("NOSUCH      ", apx::app::kListMilitary));
+}
+
+}  // namespace
