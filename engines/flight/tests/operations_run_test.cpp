@@ -101,6 +101,8 @@ TEST(OperationsRun, UnknownProfileStopsAfterReadingOperations) {
 TEST(OperationsRun, MissingRequiredTableNamesEveryPathTried) {
     fs::path study = demoCopy();
     fs::path program = programCopy();
+    // Neither the study nor the program holds one.
+    fs::remove(study / "acft_sub.dbf");
     fs::remove(program / "sys_data" / "acft_sub.dbf");
     ProgramRun run = runFlightProgram({"O", folderArg(program), folderArg(study), "CASE1"});
     EXPECT_EQ(run.status, 252) << run.console;
