@@ -38,6 +38,9 @@ const cases::CScenario* FindScenario(const ::CScenarioDoc& doc, const CString& i
 
 namespace {
 
+void SaveOpenStudy() {
+    if (auto* app = dynamic_cast<CStudyApp*>(AfxGetApp())) app->SaveStudy(nullptr);
+}
 
 // Steps that come with later parts of run control.
 void ShowSoftwareError(const std::string& step) {
@@ -117,10 +120,13 @@ void RunManager::DoRunStart() {
     ::CScenarioDoc* scenarios = ScenarioDoc();
     if (state == nullptr || scenarios == nullptr || state->selectedScenarios.empty()) return;
     ConsoleProcessList::Instance().Clear();
+    // The engines read the study from its files: what the user changed goes there first.
+    SaveOpenStudy();
     // The grid-selection and ambient coverage checks pass until they are built.
     bool stopped = !ComputeFlightPaths(*scenarios);
     state->computeResult = engines::compute_exit::kSuccess;
     state->aborted = FALSE;
+    SaveOpenStudy();
     std::error_code ec;
     fs::remove(fs::path(app::DataFolder()) / "RemoteNodeLogFile.txt", ec);
     // The spectral-data checks pass until they are built.

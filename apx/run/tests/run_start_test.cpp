@@ -199,6 +199,19 @@ TEST_F(RunStart, FlightThatDoesNotStartStopsTheRun) {
     EXPECT_FALSE(Runs().IsRunning());
 }
 
+TEST_F(RunStart, TheStudyIsSavedBeforeTheEnginesReadIt) {
+    SetUpProgramFolder();
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    fs::remove(bin / "flight");
+    auto* scenario = const_cast<apx::cases::CScenario*>(Scenario("SCEN1"));
+    ASSERT_NE(scenario, nullptr);
+    scenario->description = "Edited just before the run";
+    Scenarios().SetModifiedFlag(TRUE);
+    fwtest::Script script;
+    ASSERT_TRUE(Run({"SCEN1"}));
+    EXPECT_EQ(Field(app.StudyCopy() / "scenario.dbf", "SCEN1", 2), "Edited just before the run");
+}
+
 // A multithreaded run's part grids joined in part order into the case's grid.
 TEST_F(RunStart, PartGridsJoinInOrderAndAnEmptyPartStopsTheJoin) {
     ASSERT_TRUE(app.StartOnDemoCopy());
