@@ -1,5 +1,7 @@
 #include "apx/airport/airport_classes.h"
 
+#include "apx/airport/point_docs.h"
+#include "apx/airport/point_forms.h"
 #include "apx/airport/runway_docs.h"
 #include "apx/airport/runway_forms.h"
 
@@ -7,7 +9,8 @@ namespace apx::airport {
 
 void RegisterAirportClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(CRwyDoc), RUNTIME_CLASS(CRwyEndDoc), RUNTIME_CLASS(CRwyForm),
-                        RUNTIME_CLASS(CRwyEndForm)});
+                        RUNTIME_CLASS(CRwyEndForm), RUNTIME_CLASS(CLocPtDoc), RUNTIME_CLASS(CPopPtDoc),
+                        RUNTIME_CLASS(CLocPtForm), RUNTIME_CLASS(CPopPtForm)});
 }
 
 }  // namespace apx::airport

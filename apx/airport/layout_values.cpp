@@ -5,6 +5,8 @@
 #include "apx/app/study/study_services.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
+#include "apx/app/documents/static_doc.h"
+#include "apx/res/ids.h"
 
 namespace apx::airport {
 namespace {
@@ -50,14 +52,16 @@ CString NormalizedId(const CString& id, int width) {
     return text;
 }
 
-CString EndIndexKey(const CString& id) {
+CString IdIndexKey(const CString& id, int width) {
     CString trimmed = id;
     core::TrimBlanks(trimmed);
-    if (trimmed.IsEmpty()) return CString(core::kKeyWildcard, kEndIdWidth);
+    if (trimmed.IsEmpty()) return CString(core::kKeyWildcard, width);
     CString part = id;
-    core::PadRight(part, kEndIdWidth, ' ');
+    core::PadRight(part, static_cast<std::uint8_t>(width), ' ');
     return part;
 }
+
+CString EndIndexKey(const CString& id) { return IdIndexKey(id, kEndIdWidth); }
 
 CString HelipadSecondId(const CString& name) {
     CString second = name;
@@ -83,6 +87,22 @@ std::optional<double> StudyElevation(bool metric) {
     const StudyHeader* header = app::OpenStudyHeader();
     if (header == nullptr) return std::nullopt;
     return core::RealFormat17.ConvertValue(header->elevation, header->units == 1, metric);
+}
+
+void StudyOrigin(double& lat, double& lon) {
+    const StudyHeader* header = app::OpenStudyHeader();
+    lat = header != nullptr ? header->origin.lat : 0.0;
+    lon = header != nullptr ? header->origin.lon : 0.0;
+}
+
+bool CheckTableLayout(const CStaticDoc& doc, const core::DbfStream& stream, int read,
+                      const std::vector<core::DbfFieldCheck>& fields) {
+    CString bad;
+    const unsigned id = core::CheckTableFields(stream, read, fields, &bad);
+    if (id == 0) return true;
+    bad.TrimRight();
+    doc.ShowDocError(id, IDS_FILE_READ_ERROR, id == IDS_INCORRECT_FIELD_TYPE ? bad.GetString() : nullptr);
+    return false;
 }
 
 }  // namespace apx::airport

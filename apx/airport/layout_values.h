@@ -3,9 +3,13 @@
 // pseudo-runway id, the helipad form of an id, the open study's airport and elevation, and
 // the message ids of their checks.
 #include <optional>
+#include <vector>
 
+#include "apx/core/tables/dbf_stream.h"
 #include "apx/core/values/code_list.h"
 #include "platform/base/cstring.h"
+
+class CStaticDoc;
 
 namespace apx::airport {
 
@@ -32,7 +36,9 @@ bool IsOverflightRunway(const CString& id);
 
 // An id trimmed, upper-cased and blank-padded to `width`.
 CString NormalizedId(const CString& id, int width);
-// An id as part of an index key: blank-padded to 8, or 8 key wildcards when it is empty.
+// An id as part of an index key: blank-padded to `width`, or `width` key wildcards when it
+// is empty.
+CString IdIndexKey(const CString& id, int width);
 CString EndIndexKey(const CString& id);
 // The helipad's second id: the name padded to 8 with its eighth character '$'.
 CString HelipadSecondId(const CString& name);
@@ -43,5 +49,12 @@ CString HelipadRunwayKey(const CString& name);
 std::optional<CString> StudyAirport();
 // The open study's airport elevation in feet (metric: metres); none without a study.
 std::optional<double> StudyElevation(bool metric);
+// The open study's origin in radians; 0, 0 without a study.
+void StudyOrigin(double& lat, double& lon);
+
+// The layout check of a table at open: true, or false after the document showed 12468 or
+// 12469 (naming the first field that does not match) under "File read error".
+bool CheckTableLayout(const CStaticDoc& doc, const core::DbfStream& stream, int read,
+                      const std::vector<core::DbfFieldCheck>& fields);
 
 }  // namespace apx::airport

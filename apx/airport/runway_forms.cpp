@@ -2,42 +2,26 @@
 
 #include <cstdlib>
 
+#include "apx/airport/form_controls.h"
 #include "apx/airport/layout_values.h"
 #include "apx/airport/runway_docs.h"
 #include "apx/airport/runway_record.h"
 #include "apx/airport/rwy_end_record.h"
+#include "apx/airport/xy_text.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/apx_map.h"
 #include "apx/core/values/format_table.h"
 #include "apx/res/ids.h"
 #include "platform/qt/controls.h"
 
+using apx::airport::ControlText;
 using apx::airport::CTRunway;
 using apx::airport::CTRwyEnd;
+using apx::airport::LatLongToXY;
+using apx::airport::TrimmedRight;
+using apx::airport::TypedNmi;
 
 namespace {
-
-// A control's text; empty when it holds only blanks.
-CString ControlText(const CWnd& form, int id) {
-    CString text;
-    form.GetDlgItemText(id, text);
-    return apx::core::IsBlank(text) ? CString() : text;
-}
-
-CString TrimmedRight(CString text) {
-    text.TrimRight(' ');
-    return text;
-}
-
-void Show(CWnd& form, int id, bool show) {
-    if (CWnd* control = form.GetDlgItem(id)) control->ShowWindow(show ? SW_SHOW : SW_HIDE);
-}
-
-void Enable(CWnd& form, int id, bool enable) {
-    if (CWnd* control = form.GetDlgItem(id)) control->EnableWindow(enable);
-}
-
-void Limit(CWnd& form, int id, int characters) { form.GetDlgItemAs<CEdit>(id).LimitText(characters); }
 
 bool IsOneOf(int id, std::initializer_list<int> ids) {
     for (int i : ids)
@@ -64,10 +48,10 @@ CRwyForm::CRwyForm() : CAPXFormView(IDD_RUNWAY_FORM) {}
 
 void CRwyForm::OnInitialUpdate() {
     CAPXFormView::OnInitialUpdate();
-    Limit(*this, IDC_RWY_AIRPORT, apx::airport::kAirportIdWidth);
-    Limit(*this, IDC_RWY_END1, apx::airport::kEndIdWidth);
-    Limit(*this, IDC_RWY_END2, apx::airport::kEndIdWidth);
-    Limit(*this, IDC_RWY_WIDTH, apx::core::IntFormat4.GetWidth());
+    apx::airport::LimitText(*this, IDC_RWY_AIRPORT, apx::airport::kAirportIdWidth);
+    apx::airport::LimitText(*this, IDC_RWY_END1, apx::airport::kEndIdWidth);
+    apx::airport::LimitText(*this, IDC_RWY_END2, apx::airport::kEndIdWidth);
+    apx::airport::LimitText(*this, IDC_RWY_WIDTH, apx::core::IntFormat4.GetWidth());
     SetFieldUnitsLabel(IDC_RWY_WIDTH_LABEL, IsMetricUnits(), apx::core::IntFormat4);
     ShowRecord(nullptr);
 }
@@ -111,8 +95,8 @@ void CRwyForm::ShowRecord(CTDbfObj* record) {
     CAPXFormView::ShowRecord(record);
     // A stored runway cannot become a helipad, nor the reverse.
     const bool isNew = (runway->GetFlags() & apx::core::kRecordNew) != 0;
-    Enable(*this, IDC_RWY_IS_RUNWAY, isNew);
-    Enable(*this, IDC_RWY_IS_HELIPAD, isNew);
+    apx::airport::EnableControl(*this, IDC_RWY_IS_RUNWAY, isNew);
+    apx::airport::EnableControl(*this, IDC_RWY_IS_HELIPAD, isNew);
 }
 
 void CRwyForm::GetRecordText(CString& out, const CTDbfObj* record, int controlId) {
@@ -159,13 +143,13 @@ void CRwyForm::PasteRecords() {
 void CRwyForm::SetReadOnly(BOOL on) {
     const BOOL was = m_bReadOnly;
     m_bReadOnly = on;
-    for (int id : {IDC_RWY_END1, IDC_RWY_END2, IDC_RWY_WIDTH}) Enable(*this, id, !on && m_bControlsEnabled);
+    for (int id : {IDC_RWY_END1, IDC_RWY_END2, IDC_RWY_WIDTH}) apx::airport::EnableControl(*this, id, !on && m_bControlsEnabled);
     if (on && !was) RevertRecord();
 }
 
 void CRwyForm::OnRunwayType() {
     const bool runway = IsDlgButtonChecked(IDC_RWY_IS_RUNWAY) != 0;
-    for (int id : {IDC_RWY_END2, IDC_RWY_WIDTH, IDC_RWY_END2_LABEL, IDC_RWY_WIDTH_LABEL}) Show(*this, id, runway);
+    for (int id : {IDC_RWY_END2, IDC_RWY_WIDTH, IDC_RWY_END2_LABEL, IDC_RWY_WIDTH_LABEL}) apx::airport::ShowControl(*this, id, runway);
     SetDlgItemText(IDC_RWY_END1_LABEL, runway ? "Runway End #1" : "Helipad Name");
 }
 
@@ -194,32 +178,6 @@ constexpr int kRunwayEndOnly[] = {IDC_END_APP_LABEL,  IDC_END_TKO_LABEL, IDC_END
                                   IDC_END_WIND_LABEL, IDC_END_THRESHOLDS, IDC_END_APP,        IDC_END_TKO,
                                   IDC_END_GLIDE,      IDC_END_TCH,       IDC_END_WIND};
 
-// X or Y typed in the form's units, in nautical miles.
-double TypedNmi(const CString& text, bool metric) {
-    return apx::core::RealFormat36.ConvertValue(std::atof(text), metric, false);
-}
-
-CString FormatXY(double nmi, bool metric) {
-    CString out;
-    apx::core::RealFormat36.Format(out, apx::core::RealFormat36.ConvertValue(nmi, false, metric), metric);
-    return out;
-}
-
-// Latitude and longitude texts as X and Y texts in the form's units; false when they are
-// no position the study map can place.
-bool LatLongToXY(const CString& latText, const CString& lonText, bool metric, CString& x, CString& y) {
-    double lat = 0.0, lon = 0.0, xNmi = 0.0, yNmi = 0.0;
-    CString latTrimmed = latText, lonTrimmed = lonText;
-    apx::core::TrimBlanks(latTrimmed);
-    apx::core::TrimBlanks(lonTrimmed);
-    if (!apx::core::ParseLatLongValue(0, latTrimmed, &lat) || !apx::core::ParseLatLongValue(1, lonTrimmed, &lon) ||
-        !apx::core::StudyMap().LatLongToXY(lat, lon, &xNmi, &yNmi, false))
-        return false;
-    x = FormatXY(xNmi, metric);
-    y = FormatXY(yNmi, metric);
-    return true;
-}
-
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CRwyEndForm, CAPXFormView)
@@ -233,15 +191,15 @@ CRwyEndForm::CRwyEndForm() : CAPXFormView(IDD_RWY_END_FORM) {}
 
 void CRwyEndForm::OnInitialUpdate() {
     CAPXFormView::OnInitialUpdate();
-    Enable(*this, IDC_END_ID, false);
-    Limit(*this, IDC_END_X, apx::core::RealFormat36.GetWidth() + 2);
-    Limit(*this, IDC_END_Y, apx::core::RealFormat36.GetWidth() + 2);
-    Limit(*this, IDC_END_ELEV, apx::core::RealFormat17.GetWidth());
-    Limit(*this, IDC_END_APP, apx::core::IntFormat6.GetWidth());
-    Limit(*this, IDC_END_TKO, apx::core::IntFormat5.GetWidth());
-    Limit(*this, IDC_END_GLIDE, apx::core::RealFormat29.GetWidth());
-    Limit(*this, IDC_END_TCH, apx::core::RealFormat30.GetWidth());
-    Limit(*this, IDC_END_WIND, apx::core::RealFormat31.GetWidth());
+    apx::airport::EnableControl(*this, IDC_END_ID, false);
+    apx::airport::LimitText(*this, IDC_END_X, apx::core::RealFormat36.GetWidth() + 2);
+    apx::airport::LimitText(*this, IDC_END_Y, apx::core::RealFormat36.GetWidth() + 2);
+    apx::airport::LimitText(*this, IDC_END_ELEV, apx::core::RealFormat17.GetWidth());
+    apx::airport::LimitText(*this, IDC_END_APP, apx::core::IntFormat6.GetWidth());
+    apx::airport::LimitText(*this, IDC_END_TKO, apx::core::IntFormat5.GetWidth());
+    apx::airport::LimitText(*this, IDC_END_GLIDE, apx::core::RealFormat29.GetWidth());
+    apx::airport::LimitText(*this, IDC_END_TCH, apx::core::RealFormat30.GetWidth());
+    apx::airport::LimitText(*this, IDC_END_WIND, apx::core::RealFormat31.GetWidth());
     const BOOL metric = IsMetricUnits();
     SetFieldUnitsLabel(IDC_END_APP_LABEL, metric, apx::core::IntFormat6);
     SetFieldUnitsLabel(IDC_END_TKO_LABEL, metric, apx::core::IntFormat5);
@@ -336,7 +294,7 @@ BOOL CRwyEndForm::IsControlEnabled(CWnd* child, BOOL enable) {
 void CRwyEndForm::SetReadOnly(BOOL on) {
     const BOOL was = m_bReadOnly;
     m_bReadOnly = on;
-    for (int id : {IDC_END_X, IDC_END_Y, IDC_END_APP, IDC_END_TKO}) Enable(*this, id, !on && m_bControlsEnabled);
+    for (int id : {IDC_END_X, IDC_END_Y, IDC_END_APP, IDC_END_TKO}) apx::airport::EnableControl(*this, id, !on && m_bControlsEnabled);
     if (on && !was) RevertRecord();
 }
 
@@ -363,9 +321,9 @@ void CRwyEndForm::SetPositionLabels(BOOL xy) {
 }
 
 void CRwyEndForm::ShowRunwayEndControls(BOOL runwayEnd) {
-    for (int id : kRunwayEndOnly) Show(*this, id, runwayEnd);
-    Show(*this, IDC_END_IS_RUNWAY, runwayEnd);
-    Show(*this, IDC_END_IS_HELIPAD, !runwayEnd);
+    for (int id : kRunwayEndOnly) apx::airport::ShowControl(*this, id, runwayEnd);
+    apx::airport::ShowControl(*this, IDC_END_IS_RUNWAY, runwayEnd);
+    apx::airport::ShowControl(*this, IDC_END_IS_HELIPAD, !runwayEnd);
 }
 
 void CRwyEndForm::ShowAsLatLong() {

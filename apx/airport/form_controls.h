@@ -1,0 +1,16 @@
+#pragma once
+// Small control helpers the layout forms share.
+#include "platform/base/cstring.h"
+
+class CWnd;
+
+namespace apx::airport {
+
+// A control's text; empty when it holds only blanks.
+CString ControlText(const CWnd& form, int id);
+CString TrimmedRight(CString text);
+void ShowControl(CWnd& form, int id, bool show);
+void EnableControl(CWnd& form, int id, bool enable);
+void LimitText(CWnd& form, int id, int characters);
+
+}  // namespace apx::airport
