@@ -1,16 +1,20 @@
 #include "apx/airport/airport_classes.h"
 
+#include "apx/airport/aprt_docs.h"
 #include "apx/airport/point_docs.h"
 #include "apx/airport/point_forms.h"
 #include "apx/airport/runway_docs.h"
 #include "apx/airport/runway_forms.h"
+#include "apx/airport/view_airports_dlg.h"
 
 namespace apx::airport {
 
 void RegisterAirportClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(CRwyDoc), RUNTIME_CLASS(CRwyEndDoc), RUNTIME_CLASS(CRwyForm),
                         RUNTIME_CLASS(CRwyEndForm), RUNTIME_CLASS(CLocPtDoc), RUNTIME_CLASS(CPopPtDoc),
-                        RUNTIME_CLASS(CLocPtForm), RUNTIME_CLASS(CPopPtForm)});
+                        RUNTIME_CLASS(CLocPtForm), RUNTIME_CLASS(CPopPtForm), RUNTIME_CLASS(CAprtDoc),
+                        RUNTIME_CLASS(CAprtRwyDoc)});
+    InstallAirportSelection();
 }
 
 }  // namespace apx::airport

@@ -275,6 +275,7 @@ bool CTAprtRwy::Read(core::DbfStream* stream, int n) {
     ReadEnd(*stream, kEnd1IdField + kEndFieldStep, end2);
     runway.SetFirstEnd(end1.Id());
     runway.secondEnd = end2.Id();
+    runway.airport = m_key;
     return true;
 }
 

@@ -113,6 +113,15 @@ unsigned CRwyDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL s
 
 unsigned CRwyDoc::ValidateRecord(CTDbfObj*) { return IDS_UNRECOVERABLE_ERROR; }
 
+unsigned CRwyDoc::InsertSystemRunways(Records& records, BOOL notify) {
+    const BOOL children = m_bChildCascade, clients = m_bClientCascade;
+    m_bChildCascade = m_bClientCascade = FALSE;
+    const unsigned id = InsertRecords(nullptr, records, notify, nullptr);
+    m_bChildCascade = children;
+    m_bClientCascade = clients;
+    return id;
+}
+
 BOOL CRwyDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     const int read = stream.ReadHeader();
     std::vector<DbfFieldCheck> fields = {DbfFieldCheck::Plain('C', 8), DbfFieldCheck::Plain('C', 8),

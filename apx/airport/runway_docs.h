@@ -26,6 +26,10 @@ public:
     BOOL GetColumnHeading(CString& out, int field, int layout) const override;
     int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
 
+    // Runways of the system airport database: inserted with both cascades off, so that no
+    // runway end is made for them (their ends come with them).
+    unsigned InsertSystemRunways(Records& records, BOOL notify);
+
     // Whether a runway has `id` (8 characters) as its first or second end.
     BOOL HoldsEnd(const CString& id) const;
     // Whether `id` is the name of a stored helipad.

@@ -72,9 +72,10 @@ std::string PadKey(const std::string& name, int width) {
     return key;
 }
 
+// The user data (the airport database, points to merge) is the program folder's, only read.
 DocumentFolders DefaultDocumentFolders() {
     return {DataFolder() + kSysDataFolder + "/", ProgramFolder() + kSysDbfFolder + "/",
-            DataFolder() + kUsrDataFolder + "/", ProgramFolder() + kSysDataFolder + "/"};
+            ProgramFolder() + kUsrDataFolder + "/", ProgramFolder() + kSysDataFolder + "/"};
 }
 
 DocumentLists::DocumentLists(CWinApp& app, DocumentFolders folders)
