@@ -1,30 +1,74 @@
 #include "layout_test_support.h"
 
+#include <cmath>
+#include <functional>
+
 #include "apx/airport/layout_values.h"
 #include "apx/app/doc_lists.h"
 #include "apx/app/study/study_header.h"
 #include "apx/core/tables/dbf_record.h"
+#include "platform/base/process.h"
 
 namespace airporttest {
 
 namespace fs = std::filesystem;
 using apx::airport::CTRunway;
 
+namespace {
+
+void ChangeHeader(const fs::path& file, const std::function<void(StudyHeader&)>& change) {
+    StudyHeader header;
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    ASSERT_TRUE(ReadStudyHeader(in, header));
+    std::fclose(in);
+    change(header);
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_TRUE(WriteStudyHeader(out, header));
+    std::fclose(out);
+}
+
+}  // namespace
+
+fs::path LayoutStudy::UseOwnProgramFolder() {
+    const fs::path program = app.Home().root / "program";
+    fs::create_directories(program / "usr_data");
+    for (const auto& entry : fs::directory_iterator(APX_BIN_DIR))
+        if (entry.path().filename() != "usr_data" && !fs::exists(program / entry.path().filename()))
+            fs::create_symlink(entry.path(), program / entry.path().filename());
+    setenv("APX_HOME", program.c_str(), 1);
+    return program / "usr_data";
+}
+
+void LayoutStudy::MakeTable(const fs::path& file, const std::vector<std::string>& fields,
+                            const std::vector<std::vector<std::string>>& rows) {
+    const fs::path tool = fs::path(APX_BIN_DIR) / "dbftool";
+    std::vector<std::string> create = {"create", file.string()};
+    create.insert(create.end(), fields.begin(), fields.end());
+    ASSERT_EQ(apx::platform::runProgram(tool, create), 0) << file;
+    for (const auto& row : rows) {
+        std::vector<std::string> append = {"append", file.string()};
+        append.insert(append.end(), row.begin(), row.end());
+        ASSERT_EQ(apx::platform::runProgram(tool, append), 0) << file;
+    }
+}
+
+void LayoutStudy::SetStudyOrigin(double latDegrees, double lonDegrees) {
+    if (study_.empty()) study_ = app.CopyDemo();
+    ChangeHeader(study_ / "study.apx", [&](StudyHeader& header) {
+        header.origin = {latDegrees * M_PI / 180.0, lonDegrees * M_PI / 180.0};
+    });
+}
+
 void LayoutStudy::StartStudy(bool emptyLayout, bool metric) {
-    study_ = app.CopyDemo();
+    if (study_.empty()) study_ = app.CopyDemo();
     ASSERT_FALSE(study_.empty());
     if (metric) {
-        StudyHeader header;
-        std::FILE* in = std::fopen((study_ / "study.apx").c_str(), "rb");
-        ASSERT_NE(in, nullptr);
-        ASSERT_TRUE(ReadStudyHeader(in, header));
-        std::fclose(in);
-        header.units = 1;
-        header.elevation = 457.2f;  // 1500 ft
-        std::FILE* out = std::fopen((study_ / "study.apx").c_str(), "wb");
-        ASSERT_NE(out, nullptr);
-        ASSERT_TRUE(WriteStudyHeader(out, header));
-        std::fclose(out);
+        ChangeHeader(study_ / "study.apx", [](StudyHeader& header) {
+            header.units = 1;
+            header.elevation = 457.2f;  // 1500 ft
+        });
     }
     if (emptyLayout) {
         fs::remove(study_ / "runway.dbf");

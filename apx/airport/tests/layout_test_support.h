@@ -27,6 +27,14 @@ protected:
     // Starts on the demo copy; without the demo's runways when `emptyLayout`; in metres
     // (the tables stay in feet) when `metric`.
     void StartStudy(bool emptyLayout, bool metric = false);
+    // A program folder of the build's programs and data whose usr_data is the test's own,
+    // used by the next start; its usr_data folder.
+    std::filesystem::path UseOwnProgramFolder();
+    // A dBase table made with dbftool: fields "NAME:TYPE:WIDTH[:DEC]", rows of values.
+    static void MakeTable(const std::filesystem::path& file, const std::vector<std::string>& fields,
+                          const std::vector<std::vector<std::string>>& rows);
+    // The study header of the demo copy changed before the start.
+    void SetStudyOrigin(double latDegrees, double lonDegrees);
     // A table's window of its template (10025 runways, 10026 runway ends).
     template <class Form>
     Form* OpenForm(unsigned templateId) {

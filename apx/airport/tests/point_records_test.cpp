@@ -1,0 +1,193 @@
+// The location- and population-point records: their checks and the fields they name, the
+// compare that ignores how a point is shown, units of the height, and the acceptance box of
+// the user-data merge (its half-widths, its open edges and the 180th meridian).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "apx/airport/acceptance_box.h"
+#include "apx/airport/point_records.h"
+
+namespace airporttest {
+namespace {
+
+using apx::airport::AcceptanceBox;
+using apx::airport::CLocPt;
+using apx::airport::CPopPt;
+using apx::airport::CTLocPt;
+using apx::airport::CTPopPt;
+
+constexpr double kDeg = M_PI / 180.0;
+
+CTLocPt School(const char* id = "SCHL01") {
+    CTLocPt point(apx::core::kRecordUserData, true);
+    point.SetId(id);
+    point.latitude = "39.766667";
+    point.longitude = "-98.456645";
+    point.height = "120";
+    point.Normalize(true);
+    return point;
+}
+
+TEST(LocPtRecord, ANewPointIsASchoolShownAsLatitudeAndLongitude) {
+    const CTLocPt point(apx::core::kRecordUserData, true);
+    EXPECT_STREQ(point.Id(), "-NONE-");
+    EXPECT_EQ(point.category, 'S');
+    EXPECT_EQ(point.coordLetter, 'Y');
+    EXPECT_STREQ(point.latitude, "  0.000000");  // no study: the origin is 0, 0
+    EXPECT_STREQ(point.longitude, "   0.000000");
+    EXPECT_STREQ(point.height, "    0");
+}
+
+TEST(LocPtRecord, ChecksNameTheirFields) {
+    struct Case {
+        const char* what;
+        void (*change)(CTLocPt&);
+        bool key;
+        int id;
+        int field;
+    };
+    const Case cases[] = {
+        {"category Z, full check", [](CTLocPt& p) { p.category = 'Z'; }, false, 12628, 2},
+        {"category Z, short check", [](CTLocPt& p) { p.category = 'Z'; }, true, 0, 0},
+        {"seven-letter id, short check", [](CTLocPt& p) { p.SetId("SCHOOL1"); }, true, 12629, 1},
+        {"latitude 90", [](CTLocPt& p) { p.latitude = "90.000000"; }, false, 12632, 3},
+        {"longitude 181", [](CTLocPt& p) { p.longitude = "181.000000"; }, false, 12632, 4},
+        {"height 60001", [](CTLocPt& p) { p.height = "60001"; }, false, 12632, 5},
+        {"coordinate letter X", [](CTLocPt& p) { p.coordLetter = 'X'; }, true, 12628, 6},
+    };
+    for (const Case& c : cases) {
+        CTLocPt point = School();
+        c.change(point);
+        int field = 0;
+        EXPECT_EQ(point.Validate(c.key, &field), c.id) << c.what;
+        EXPECT_EQ(field, c.field) << c.what;
+    }
+}
+
+TEST(LocPtRecord, ALetterOutsideTheListKeepsIndexMinusOne) {
+    CTLocPt point = School();
+    point.category = 'Z';
+    CLocPt typed(apx::core::kRecordUserData);
+    typed.SetFromText(&point);
+    EXPECT_EQ(typed.category, -1);
+    CTLocPt back(apx::core::kRecordUserData, false);
+    back.SetFromRecord(&typed);
+    EXPECT_EQ(back.category, '\0');
+}
+
+TEST(LocPtRecord, ShowingAPointOtherwiseIsNoChange) {
+    const CTLocPt shown = School();
+    CTLocPt asXY = School();
+    asXY.coordLetter = 'N';
+    EXPECT_TRUE(shown.IsEqual(&asXY));
+    asXY.height = "  121";
+    EXPECT_FALSE(shown.IsEqual(&asXY));
+}
+
+TEST(LocPtRecord, TheTypedRecordKeepsThePositionAndConvertsTheHeight) {
+    const CTLocPt point = School();
+    CLocPt typed(apx::core::kRecordUserData);
+    typed.SetFromText(&point);
+    EXPECT_EQ(typed.category, 0);
+    EXPECT_NEAR(typed.position.Latitude(), 39.766667 * kDeg, 1e-9);
+    EXPECT_NEAR(typed.position.Longitude(), -98.456645 * kDeg, 1e-9);
+    typed.SetUnits(1);
+    EXPECT_EQ(typed.height, 37);  // 120 ft = 36.576 m
+    typed.SetUnits(1);
+    EXPECT_EQ(typed.height, 37);
+    typed.SetUnits(0);
+    EXPECT_EQ(typed.height, 121);  // 37 m = 121.39 ft
+    CTLocPt back(apx::core::kRecordUserData, false);
+    back.SetFromRecord(&typed);
+    EXPECT_STREQ(back.latitude, " 39.766667");
+    EXPECT_STREQ(back.longitude, " -98.456645");
+    EXPECT_STREQ(back.height, "  121");
+    EXPECT_EQ(back.coordLetter, 'Y');
+}
+
+TEST(PopPtRecord, ChecksNameTheirFields) {
+    struct Case {
+        const char* what;
+        void (*change)(CTPopPt&);
+        int id;
+        int field;
+    };
+    const Case cases[] = {
+        {"sixteen-letter id", [](CTPopPt& p) { p.SetId("TOWN-WEST-CENTRE"); }, 12629, 1},
+        {"land use of four", [](CTPopPt& p) { p.landUse = "RESI"; }, 12629, 6},
+        {"both too long: the land use", [](CTPopPt& p) { p.SetId("TOWN-WEST-CENTRE"), p.landUse = "RESI"; }, 12629, 6},
+        {"latitude -90, below the range", [](CTPopPt& p) { p.latitude = "-90.000000"; }, 12633, 2},
+        {"longitude text", [](CTPopPt& p) { p.longitude = "east"; }, 12631, 3},
+        {"population 100000", [](CTPopPt& p) { p.population = "100000"; }, 12630, 4},
+        {"negative area", [](CTPopPt& p) { p.area = "-1.000"; }, 12633, 5},
+        {"coordinate letter", [](CTPopPt& p) { p.coordLetter = 'Q'; }, 12628, 7},
+    };
+    for (const Case& c : cases) {
+        CTPopPt point(apx::core::kRecordUserData, true);
+        point.SetId("TOWN-WEST");
+        point.Normalize(true);
+        c.change(point);
+        int field = 0;
+        EXPECT_EQ(point.Validate(false, &field), c.id) << c.what;
+        EXPECT_EQ(field, c.field) << c.what;
+    }
+}
+
+TEST(PopPtRecord, ANewPointHoldsNoPopulationAndLandUseXXX) {
+    CTPopPt point(apx::core::kRecordUserData, true);
+    EXPECT_STREQ(point.Id(), "-NONE-         ");
+    EXPECT_STREQ(point.landUse, "XXX");
+    EXPECT_STREQ(point.population, "    0");
+    EXPECT_STREQ(point.area, "   0.000");
+    point.area = "6.5";
+    point.landUse = "re";
+    point.Normalize(true);
+    EXPECT_STREQ(point.area, "     6.5");
+    EXPECT_STREQ(point.landUse, "RE ");
+    CPopPt typed(apx::core::kRecordUserData);
+    typed.SetFromText(&point);
+    EXPECT_FLOAT_EQ(typed.area, 6.5f);
+    EXPECT_STREQ(typed.landUse, "RE ");
+}
+
+TEST(AcceptanceBox, HalfWidthsAtTheEquatorAndAt60Degrees) {
+    AcceptanceBox box;
+    box.SetAbout(0.0, 0.0);
+    // 29 nmi on a sphere of 3440 nmi: 0.483017 degrees each way.
+    EXPECT_NEAR(box.Upper().Latitude() / kDeg, 0.483017, 1e-6);
+    EXPECT_NEAR(box.Upper().Longitude() / kDeg, 0.483017, 1e-6);
+    EXPECT_NEAR(box.Lower().Longitude() / kDeg, -0.483017, 1e-6);
+    EXPECT_TRUE(box.Contains(0.48 * kDeg, 0.0));
+    EXPECT_FALSE(box.Contains(0.49 * kDeg, 0.0));
+
+    box.SetAbout(60.0 * kDeg, 10.0 * kDeg);
+    EXPECT_NEAR((box.Upper().Longitude() - 10.0 * kDeg) / kDeg, 0.2415, 1e-4);
+    EXPECT_NEAR((10.0 * kDeg - box.Lower().Longitude()) / kDeg, 0.2415, 1e-4);
+    EXPECT_TRUE(box.Contains(60.0 * kDeg, 10.24 * kDeg));
+    EXPECT_FALSE(box.Contains(60.0 * kDeg, 10.25 * kDeg));
+}
+
+TEST(AcceptanceBox, APointOnAnEdgeIsNotInside) {
+    AcceptanceBox box;
+    box.SetAbout(0.0, 0.0);
+    EXPECT_FALSE(box.Contains(box.Upper().Latitude(), 0.0));
+    EXPECT_FALSE(box.Contains(box.Lower().Latitude(), 0.0));
+    EXPECT_FALSE(box.Contains(0.0, box.Upper().Longitude()));
+    EXPECT_FALSE(box.Contains(0.0, box.Lower().Longitude()));
+    EXPECT_TRUE(box.Contains(std::nextafter(box.Upper().Latitude(), 0.0), 0.0));
+}
+
+TEST(AcceptanceBox, AStudyBesideThe180thMeridianTakesItsNeighbours) {
+    AcceptanceBox box;
+    box.SetAbout(0.0, 179.9 * kDeg);
+    EXPECT_LT(box.Upper().Longitude(), 0.0);  // folded
+    EXPECT_TRUE(box.Contains(0.0, -179.9 * kDeg));
+    EXPECT_TRUE(box.Contains(0.0, 179.8 * kDeg));
+    EXPECT_FALSE(box.Contains(0.0, -179.0 * kDeg));
+    EXPECT_FALSE(box.Contains(0.0, 179.0 * kDeg));
+    EXPECT_FALSE(box.Contains(0.0, 0.0));
+}
+
+}  // namespace
+}  // namespace airporttest
