@@ -225,7 +225,7 @@ TEST_F(StudyDialogs, StudySetupChecksItsTextsAndTakesTheAirportInUpperCase) {
         EXPECT_EQ(Text(dlg, IDC_STUDY_UNITS), "English");
         EXPECT_EQ(Text(dlg, IDC_STUDY_ELEVATION_LABEL), "Elevation (ft)");
         EXPECT_EQ(Text(dlg, IDC_STUDY_LATITUDE), "39.750000");
-        EXPECT_FALSE(dlg.GetDlgItem(IDC_VIEW_AIRPORTS)->IsWindowEnabled()) << "no airport layout yet";
+        EXPECT_TRUE(dlg.GetDlgItem(IDC_VIEW_AIRPORTS)->IsWindowEnabled()) << "the airport layout installs View Airports";
         fwtest::Type(&dlg, IDC_STUDY_LATITUDE, "80");
         fwtest::Click(&dlg, IDC_STUDY_SETUP_OK);
         EXPECT_TRUE(dlg.IsModalRunning()) << "an unusable origin keeps the dialog";
