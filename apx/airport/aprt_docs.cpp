@@ -30,14 +30,6 @@ namespace {
 constexpr unsigned kTooDistant = 12652;  // "Latitude %s and longitude %s are too distant to be used."
 constexpr std::uint8_t kSystemRow = 0x80;
 
-// The table's relation level, or 0 when the class has none.
-std::uint8_t RelationLevel(const CStaticDoc& doc) {
-    apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
-    const apx::app::DocRelation* relation =
-        lists != nullptr ? lists->Relations().FindByClass(doc.GetRuntimeClass()->m_lpszClassName) : nullptr;
-    return relation != nullptr ? relation->levelFlags : 0;
-}
-
 // The document's table open for reading, its header checked by the document, the stream
 // attached while the reader lives; the stream is detached and the file closed after it.
 class TableReader {
@@ -68,12 +60,23 @@ private:
     bool m_ok = false;
 };
 
-// Opening without reading rows: the table must be there.
-BOOL TableExists(const char* path) {
+// Opening without reading rows: the document takes its relation level and path when the
+// table is there.
+BOOL OpenWithoutRows(CStaticDoc& doc, const char* path, std::uint8_t& relationKind) {
+    doc.DeleteContents();
+    apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
+    const apx::app::DocRelation* relation =
+        lists != nullptr ? lists->Relations().FindByClass(doc.GetRuntimeClass()->m_lpszClassName) : nullptr;
+    if (relation == nullptr) return FALSE;
+    relationKind = relation->levelFlags;
     std::error_code ec;
-    if (path != nullptr && std::filesystem::is_regular_file(apx::core::ExistingFile(path), ec)) return TRUE;
-    apx::core::ShowErrorMessage(IDS_FILE_DOES_NOT_EXIST, IDS_FILE_READ_ERROR, path, nullptr);
-    return FALSE;
+    if (path == nullptr || !std::filesystem::is_regular_file(apx::core::ExistingFile(path), ec)) {
+        apx::core::ShowErrorMessage(IDS_FILE_DOES_NOT_EXIST, IDS_FILE_READ_ERROR, path, nullptr);
+        return FALSE;
+    }
+    doc.SetDocumentPath(path);
+    doc.SetTitle(path);
+    return TRUE;
 }
 
 // A runway end's latitude and longitude texts projected with the airport's map into its
@@ -100,14 +103,7 @@ unsigned ProjectEnd(CTRwyEnd& end, const apx::core::ApxMap& map, int& offset) {
 
 IMPLEMENT_DYNCREATE(CAprtDoc, CStaticDoc)
 
-BOOL CAprtDoc::OnOpenDocument(const char* path) {
-    DeleteContents();
-    m_relationKind = RelationLevel(*this);
-    if (m_relationKind == 0 || !TableExists(path)) return FALSE;
-    SetDocumentPath(path);
-    SetTitle(path);
-    return TRUE;
-}
+BOOL CAprtDoc::OnOpenDocument(const char* path) { return OpenWithoutRows(*this, path, m_relationKind); }
 
 BOOL CAprtDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     using namespace apx::core;
@@ -154,14 +150,7 @@ CAprtRwyDoc::CAprtRwyDoc() {
     m_pSecondaryKeys = std::make_unique<std::map<std::string, int>>();
 }
 
-BOOL CAprtRwyDoc::OnOpenDocument(const char* path) {
-    DeleteContents();
-    m_relationKind = RelationLevel(*this);
-    if (m_relationKind == 0 || !TableExists(path)) return FALSE;
-    SetDocumentPath(path);
-    SetTitle(path);
-    return TRUE;
-}
+BOOL CAprtRwyDoc::OnOpenDocument(const char* path) { return OpenWithoutRows(*this, path, m_relationKind); }
 
 BOOL CAprtRwyDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     using namespace apx::core;

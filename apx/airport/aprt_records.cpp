@@ -26,17 +26,6 @@ constexpr int kEndFieldStep = 7;
 constexpr int kEndTakeoffField = 5;
 constexpr int kEndCrossingField = 8;
 
-CString Formatted(const core::IntFieldFormat& format, long value) {
-    CString out;
-    format.Format(out, value, false);
-    return out;
-}
-
-void Justify(CString& text, const core::FieldFormat& format) {
-    core::TrimBlanks(text);
-    core::PadLeft(text, static_cast<std::uint8_t>(format.GetWidth()), ' ');
-}
-
 CString Padded(CString text, int width) {
     core::TrimBlanks(text);
     core::PadRight(text, static_cast<std::uint8_t>(width), ' ');
@@ -55,19 +44,14 @@ void ReadEnd(const core::DbfStream& stream, int first, CTRwyEnd& end) {
     stream.GetFieldString(first + 6, end.crossingHeight);
 }
 
-int Fail(int* pField, int field, int id) {
-    *pField = field;
-    return id;
-}
-
 }  // namespace
 
 // ---- CTAprt
 
 CTAprt::CTAprt(std::uint8_t flags) : CTDbfObj(flags, false) {
-    elevation = Formatted(ElevationFormat(), ElevationFormat().GetDefault());
-    value7 = Formatted(Value7Format(), Value7Format().GetDefault());
-    value8 = Formatted(Value8Format(), Value8Format().GetDefault());
+    elevation = FormattedInt(ElevationFormat(), ElevationFormat().GetDefault(), false);
+    value7 = FormattedInt(Value7Format(), Value7Format().GetDefault(), false);
+    value8 = FormattedInt(Value8Format(), Value8Format().GetDefault(), false);
     Normalize(true);
 }
 
@@ -78,22 +62,12 @@ void CTAprt::SetFromRecord(const core::CDbfObj* record) {
     code = airport->code;
     core::FormatLatLongText(latitude, airport->position.Latitude(), false, core::kDecimalDegrees);
     core::FormatLatLongText(longitude, airport->position.Longitude(), true, core::kDecimalDegrees);
-    elevation = Formatted(ElevationFormat(), airport->elevation);
-    value7 = Formatted(Value7Format(), airport->value7);
-    value8 = Formatted(Value8Format(), airport->value8);
+    elevation = FormattedInt(ElevationFormat(), airport->elevation, false);
+    value7 = FormattedInt(Value7Format(), airport->value7, false);
+    value8 = FormattedInt(Value8Format(), airport->value8, false);
 }
 
-void CTAprt::Copy(const core::CTDbfObj& other) {
-    CTDbfObj::Copy(other);
-    const auto& airport = static_cast<const CTAprt&>(other);
-    name = airport.name;
-    code = airport.code;
-    latitude = airport.latitude;
-    longitude = airport.longitude;
-    elevation = airport.elevation;
-    value7 = airport.value7;
-    value8 = airport.value8;
-}
+void CTAprt::Copy(const core::CTDbfObj& other) { *this = static_cast<const CTAprt&>(other); }
 
 bool CTAprt::IsEqual(const core::CTDbfObj* other) const {
     if (!CTDbfObj::IsEqual(other)) return false;
@@ -106,18 +80,18 @@ bool CTAprt::IsEqual(const core::CTDbfObj* other) const {
 void CTAprt::GetIndexKey(CString& out) const { out = IdIndexKey(m_key, kAirportIdWidth); }
 
 int CTAprt::Validate(bool bKey, int* pField) {
-    if (!bKey) return Fail(pField, 1, IDS_UNRECOVERABLE_ERROR);
+    if (!bKey) return FailAtField(pField, 1, IDS_UNRECOVERABLE_ERROR);
     bool lonBad = false;
     if (const int id = core::ValidateLatLongText(latitude, longitude, core::kDecimalDegrees, &lonBad); id != 0)
-        return Fail(pField, lonBad ? 5 : 4, id);
+        return FailAtField(pField, lonBad ? 5 : 4, id);
     double lat = 0.0, lon = 0.0;
     core::ParseLatLongValue(0, latitude, &lat);
     core::ParseLatLongValue(1, longitude, &lon);
     if (!core::ApxMap::IsValidOrigin(lat, lon, false))
-        return Fail(pField, core::ApxMap::IsValidOrigin(lat, 0.0, false) ? 5 : 4, IDS_VALUE_ABOVE_MAXIMUM);
-    if (const int id = ElevationFormat().Validate(elevation, false); id != 0) return Fail(pField, 6, id);
-    if (const int id = Value7Format().Validate(value7, false); id != 0) return Fail(pField, 7, id);
-    if (const int id = Value8Format().Validate(value8, false); id != 0) return Fail(pField, 8, id);
+        return FailAtField(pField, core::ApxMap::IsValidOrigin(lat, 0.0, false) ? 5 : 4, IDS_VALUE_ABOVE_MAXIMUM);
+    if (const int id = ElevationFormat().Validate(elevation, false); id != 0) return FailAtField(pField, 6, id);
+    if (const int id = Value7Format().Validate(value7, false); id != 0) return FailAtField(pField, 7, id);
+    if (const int id = Value8Format().Validate(value8, false); id != 0) return FailAtField(pField, 8, id);
     return 0;
 }
 
@@ -127,9 +101,9 @@ void CTAprt::Normalize(bool bNumbers) {
     name = Padded(name, kAprtNameWidth);
     code = Padded(code, kAprtCodeWidth);
     core::JustifyLatLongText(latitude, longitude, core::kDecimalDegrees);
-    Justify(elevation, ElevationFormat());
-    Justify(value7, Value7Format());
-    Justify(value8, Value8Format());
+    JustifyNumber(elevation, ElevationFormat());
+    JustifyNumber(value7, Value7Format());
+    JustifyNumber(value8, Value8Format());
 }
 
 bool CTAprt::Read(core::DbfStream* stream, int n) {
@@ -169,18 +143,6 @@ void CAprt::SetFromText(const core::CTDbfObj* text) {
 
 void CAprt::Copy(const core::CDbfObj& other) { *this = static_cast<const CAprt&>(other); }
 
-CAprt& CAprt::operator=(const CAprt& other) {
-    if (&other == this) return *this;
-    CDbfObj::Copy(other);
-    name = other.name;
-    code = other.code;
-    position = other.position;
-    elevation = other.elevation;
-    value7 = other.value7;
-    value8 = other.value8;
-    return *this;
-}
-
 // ---- CTAprtRwy
 
 CTAprtRwy::CTAprtRwy(std::uint8_t flags)
@@ -202,17 +164,10 @@ void CTAprtRwy::SetFromRecord(const core::CDbfObj* record) {
     runway.SetFromRecord(&row->runway);
     end1.SetFromRecord(&row->end1);
     end2.SetFromRecord(&row->end2);
-    length = Formatted(LengthFormat(), row->length);
+    length = FormattedInt(LengthFormat(), row->length, false);
 }
 
-void CTAprtRwy::Copy(const core::CTDbfObj& other) {
-    CTDbfObj::Copy(other);
-    const auto& row = static_cast<const CTAprtRwy&>(other);
-    runway.Copy(row.runway);
-    length = row.length;
-    end1.Copy(row.end1);
-    end2.Copy(row.end2);
-}
+void CTAprtRwy::Copy(const core::CTDbfObj& other) { *this = static_cast<const CTAprtRwy&>(other); }
 
 bool CTAprtRwy::IsEqual(const core::CTDbfObj* other) const {
     if (!CTDbfObj::IsEqual(other)) return false;
@@ -254,7 +209,7 @@ int CTAprtRwy::Validate(bool bKey, int* pField) {
         const int id = end->Validate(bKey, pField);
         if (id != 0 && *pField != kEndTakeoffField && *pField != kEndCrossingField) return id;
     }
-    if (const int id = LengthFormat().Validate(length, false); id != 0) return Fail(pField, 2, id);
+    if (const int id = LengthFormat().Validate(length, false); id != 0) return FailAtField(pField, 2, id);
     return 0;
 }
 
@@ -263,7 +218,7 @@ void CTAprtRwy::Normalize(bool bNumbers) {
     runway.Normalize(bNumbers);
     end1.Normalize(bNumbers);
     end2.Normalize(bNumbers);
-    if (bNumbers) Justify(length, LengthFormat());
+    if (bNumbers) JustifyNumber(length, LengthFormat());
 }
 
 bool CTAprtRwy::Read(core::DbfStream* stream, int n) {
@@ -297,15 +252,5 @@ void CAprtRwy::SetFromText(const core::CTDbfObj* text) {
 }
 
 void CAprtRwy::Copy(const core::CDbfObj& other) { *this = static_cast<const CAprtRwy&>(other); }
-
-CAprtRwy& CAprtRwy::operator=(const CAprtRwy& other) {
-    if (&other == this) return *this;
-    CDbfObj::Copy(other);
-    runway = other.runway;
-    length = other.length;
-    end1 = other.end1;
-    end2 = other.end2;
-    return *this;
-}
 
 }  // namespace apx::airport

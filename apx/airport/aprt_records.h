@@ -50,7 +50,7 @@ public:
 
     void SetFromText(const core::CTDbfObj* text) override;
     void Copy(const core::CDbfObj& other) override;
-    CAprt& operator=(const CAprt& other);
+    CAprt& operator=(const CAprt& other) = default;
 
     CString name, code;
     core::LatLongPoint position;
@@ -91,7 +91,7 @@ public:
 
     void SetFromText(const core::CTDbfObj* text) override;
     void Copy(const core::CDbfObj& other) override;
-    CAprtRwy& operator=(const CAprtRwy& other);
+    CAprtRwy& operator=(const CAprtRwy& other) = default;
 
     CRunway runway;
     std::uint16_t length = 0;

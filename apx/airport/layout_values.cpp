@@ -89,6 +89,22 @@ std::optional<double> StudyElevation(bool metric) {
     return core::RealFormat17.ConvertValue(header->elevation, header->units == 1, metric);
 }
 
+CString FormattedInt(const core::IntFieldFormat& format, long value, bool metric) {
+    CString out;
+    format.Format(out, value, metric);
+    return out;
+}
+
+void JustifyNumber(CString& text, const core::FieldFormat& format) {
+    core::TrimBlanks(text);
+    core::PadLeft(text, static_cast<std::uint8_t>(format.GetWidth()), ' ');
+}
+
+int FailAtField(int* pField, int field, int id) {
+    *pField = field;
+    return id;
+}
+
 void StudyOrigin(double& lat, double& lon) {
     const StudyHeader* header = app::OpenStudyHeader();
     lat = header != nullptr ? header->origin.lat : 0.0;

@@ -7,6 +7,7 @@
 
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/values/code_list.h"
+#include "apx/core/values/field_format.h"
 #include "platform/base/cstring.h"
 
 class CStaticDoc;
@@ -49,6 +50,13 @@ CString HelipadRunwayKey(const CString& name);
 std::optional<CString> StudyAirport();
 // The open study's airport elevation in feet (metric: metres); none without a study.
 std::optional<double> StudyElevation(bool metric);
+// A number formatted by its field format (metric: in metres), and a number text trimmed
+// and right-justified to its field.
+CString FormattedInt(const core::IntFieldFormat& format, long value, bool metric);
+void JustifyNumber(CString& text, const core::FieldFormat& format);
+// A failed record check: the field into *pField, the message id returned.
+int FailAtField(int* pField, int field, int id);
+
 // The open study's origin in radians; 0, 0 without a study.
 void StudyOrigin(double& lat, double& lon);
 

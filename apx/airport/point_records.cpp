@@ -20,22 +20,10 @@ const core::IntFieldFormat& HeightFormat() { return core::LongFormat7; }
 const core::IntFieldFormat& PopulationFormat() { return core::LongFormat10; }
 const core::RealFieldFormat& AreaFormat() { return core::RealFormat60; }
 
-CString FormatInt(const core::IntFieldFormat& format, long value, bool metric) {
-    CString out;
-    format.Format(out, value, metric);
-    return out;
-}
-
 CString FormatReal(const core::RealFieldFormat& format, double value) {
     CString out;
     format.Format(out, value, false);
     return out;
-}
-
-// A number text trimmed and right-justified to its field.
-void Justify(CString& text, const core::FieldFormat& format) {
-    core::TrimBlanks(text);
-    core::PadLeft(text, static_cast<std::uint8_t>(format.GetWidth()), ' ');
 }
 
 // Latitude and longitude texts of a position in radians, with six decimals.
@@ -68,11 +56,6 @@ core::LatLongPoint PositionOf(const CString& lat, const CString& lon) {
     return point;
 }
 
-int Fail(int* pField, int field, int id) {
-    *pField = field;
-    return id;
-}
-
 }  // namespace
 
 const core::CodeList& LocationTypeList() {
@@ -91,7 +74,7 @@ CTLocPt::CTLocPt(std::uint8_t flags, bool bFill) : CTDbfObj(flags, bFill) {
     if (bFill) {
         m_key = platform::loadString(kNoneId).c_str();
         SetOriginTexts(latitude, longitude);
-        height = FormatInt(HeightFormat(), HeightFormat().GetDefault(), IsMetric());
+        height = FormattedInt(HeightFormat(), HeightFormat().GetDefault(), IsMetric());
     }
     Normalize(true);
 }
@@ -102,19 +85,11 @@ void CTLocPt::SetFromRecord(const core::CDbfObj* record) {
     const int count = LocationTypeList().GetCount();
     category = point->category >= 0 && point->category < count ? LocationTypeList().CodeAt(point->category) : '\0';
     SetPositionTexts(latitude, longitude, point->position.Latitude(), point->position.Longitude());
-    height = FormatInt(HeightFormat(), point->height, point->IsMetric());
+    height = FormattedInt(HeightFormat(), point->height, point->IsMetric());
     coordLetter = YesNoLetter(point->coordIndex);
 }
 
-void CTLocPt::Copy(const core::CTDbfObj& other) {
-    CTDbfObj::Copy(other);
-    const auto& point = static_cast<const CTLocPt&>(other);
-    category = point.category;
-    latitude = point.latitude;
-    longitude = point.longitude;
-    height = point.height;
-    coordLetter = point.coordLetter;
-}
+void CTLocPt::Copy(const core::CTDbfObj& other) { *this = static_cast<const CTLocPt&>(other); }
 
 bool CTLocPt::IsEqual(const core::CTDbfObj* other) const {
     if (!CTDbfObj::IsEqual(other)) return false;
@@ -126,11 +101,11 @@ bool CTLocPt::IsEqual(const core::CTDbfObj* other) const {
 void CTLocPt::GetIndexKey(CString& out) const { out = IdIndexKey(m_key, kLocPtIdWidth); }
 
 int CTLocPt::Validate(bool bKey, int* pField) {
-    if (!bKey && LocationTypeList().IndexOfCode(category) < 0) return Fail(pField, 2, kValueInvalidForType);
-    if (bKey && m_key.GetLength() != kLocPtIdWidth) return Fail(pField, 1, kLengthIncorrect);
+    if (!bKey && LocationTypeList().IndexOfCode(category) < 0) return FailAtField(pField, 2, kValueInvalidForType);
+    if (bKey && m_key.GetLength() != kLocPtIdWidth) return FailAtField(pField, 1, kLengthIncorrect);
     if (const int id = ValidatePosition(latitude, longitude, 3, pField); id != 0) return id;
-    if (const int id = HeightFormat().Validate(height, IsMetric()); id != 0) return Fail(pField, 5, id);
-    if (!IsYesNoLetter(coordLetter)) return Fail(pField, 6, kValueInvalidForType);
+    if (const int id = HeightFormat().Validate(height, IsMetric()); id != 0) return FailAtField(pField, 5, id);
+    if (!IsYesNoLetter(coordLetter)) return FailAtField(pField, 6, kValueInvalidForType);
     return 0;
 }
 
@@ -138,7 +113,7 @@ void CTLocPt::Normalize(bool bAll) {
     m_key = NormalizedId(m_key, kLocPtIdWidth);
     if (!bAll) return;
     core::JustifyLatLongText(latitude, longitude, core::kDecimalDegrees);
-    Justify(height, HeightFormat());
+    JustifyNumber(height, HeightFormat());
 }
 
 bool CTLocPt::Read(core::DbfStream* stream, int n) {
@@ -177,16 +152,6 @@ void CLocPt::SetFromText(const core::CTDbfObj* text) {
 
 void CLocPt::Copy(const core::CDbfObj& other) { *this = static_cast<const CLocPt&>(other); }
 
-CLocPt& CLocPt::operator=(const CLocPt& other) {
-    if (&other == this) return *this;
-    CDbfObj::Copy(other);
-    category = other.category;
-    position = other.position;
-    height = other.height;
-    coordIndex = other.coordIndex;
-    return *this;
-}
-
 void CLocPt::SetUnits(int bMetric) {
     if (bMetric != 0 && bMetric != 1) return;
     const bool to = bMetric == 1;
@@ -203,7 +168,7 @@ CTPopPt::CTPopPt(std::uint8_t flags, bool bFill) : CTDbfObj(flags, bFill) {
         m_key = platform::loadString(kNoneId).c_str();
         landUse = platform::loadString(kLandUseId).c_str();
     }
-    population = FormatInt(PopulationFormat(), 0, false);
+    population = FormattedInt(PopulationFormat(), 0, false);
     area = FormatReal(AreaFormat(), 0.0);
     coordLetter = YesNoLetter(1);
     Normalize(true);
@@ -213,22 +178,13 @@ void CTPopPt::SetFromRecord(const core::CDbfObj* record) {
     CTDbfObj::SetFromRecord(record);
     const auto* point = static_cast<const CPopPt*>(record);
     SetPositionTexts(latitude, longitude, point->position.Latitude(), point->position.Longitude());
-    population = FormatInt(PopulationFormat(), point->population, false);
+    population = FormattedInt(PopulationFormat(), point->population, false);
     area = FormatReal(AreaFormat(), point->area);
     landUse = point->landUse;
     coordLetter = YesNoLetter(point->coordIndex);
 }
 
-void CTPopPt::Copy(const core::CTDbfObj& other) {
-    CTDbfObj::Copy(other);
-    const auto& point = static_cast<const CTPopPt&>(other);
-    latitude = point.latitude;
-    longitude = point.longitude;
-    population = point.population;
-    area = point.area;
-    landUse = point.landUse;
-    coordLetter = point.coordLetter;
-}
+void CTPopPt::Copy(const core::CTDbfObj& other) { *this = static_cast<const CTPopPt&>(other); }
 
 bool CTPopPt::IsEqual(const core::CTDbfObj* other) const {
     if (!CTDbfObj::IsEqual(other)) return false;
@@ -241,12 +197,12 @@ void CTPopPt::GetIndexKey(CString& out) const { out = IdIndexKey(m_key, kPopPtId
 
 int CTPopPt::Validate(bool, int* pField) {
     // The land use is reported in place of the key when both are short.
-    if (landUse.GetLength() != kLandUseWidth) return Fail(pField, 6, kLengthIncorrect);
-    if (m_key.GetLength() != kPopPtIdWidth) return Fail(pField, 1, kLengthIncorrect);
+    if (landUse.GetLength() != kLandUseWidth) return FailAtField(pField, 6, kLengthIncorrect);
+    if (m_key.GetLength() != kPopPtIdWidth) return FailAtField(pField, 1, kLengthIncorrect);
     if (const int id = ValidatePosition(latitude, longitude, 2, pField); id != 0) return id;
-    if (const int id = PopulationFormat().Validate(population, false); id != 0) return Fail(pField, 4, id);
-    if (const int id = AreaFormat().Parse(area, false); id != 0) return Fail(pField, 5, id);
-    if (!IsYesNoLetter(coordLetter)) return Fail(pField, 7, kValueInvalidForType);
+    if (const int id = PopulationFormat().Validate(population, false); id != 0) return FailAtField(pField, 4, id);
+    if (const int id = AreaFormat().Parse(area, false); id != 0) return FailAtField(pField, 5, id);
+    if (!IsYesNoLetter(coordLetter)) return FailAtField(pField, 7, kValueInvalidForType);
     return 0;
 }
 
@@ -254,8 +210,8 @@ void CTPopPt::Normalize(bool bAll) {
     m_key = NormalizedId(m_key, kPopPtIdWidth);
     if (!bAll) return;
     core::JustifyLatLongText(latitude, longitude, core::kDecimalDegrees);
-    Justify(population, PopulationFormat());
-    Justify(area, AreaFormat());
+    JustifyNumber(population, PopulationFormat());
+    JustifyNumber(area, AreaFormat());
     landUse = NormalizedId(landUse, kLandUseWidth);
 }
 
@@ -297,16 +253,5 @@ void CPopPt::SetFromText(const core::CTDbfObj* text) {
 }
 
 void CPopPt::Copy(const core::CDbfObj& other) { *this = static_cast<const CPopPt&>(other); }
-
-CPopPt& CPopPt::operator=(const CPopPt& other) {
-    if (&other == this) return *this;
-    CDbfObj::Copy(other);
-    position = other.position;
-    population = other.population;
-    area = other.area;
-    landUse = other.landUse;
-    coordIndex = other.coordIndex;
-    return *this;
-}
 
 }  // namespace apx::airport

@@ -55,7 +55,7 @@ public:
     void Copy(const core::CDbfObj& other) override;
     // Feet and metres, rounded to whole units.
     void SetUnits(int bMetric) override;
-    CLocPt& operator=(const CLocPt& other);
+    CLocPt& operator=(const CLocPt& other) = default;
 
     std::int32_t category = 0;  // index in the location-type list, -1 outside it
     core::LatLongPoint position;
@@ -93,7 +93,7 @@ public:
 
     void SetFromText(const core::CTDbfObj* text) override;
     void Copy(const core::CDbfObj& other) override;
-    CPopPt& operator=(const CPopPt& other);
+    CPopPt& operator=(const CPopPt& other) = default;
 
     core::LatLongPoint position;
     std::int32_t population = 0;
