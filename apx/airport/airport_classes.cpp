@@ -13,7 +13,7 @@ void RegisterAirportClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(CRwyDoc), RUNTIME_CLASS(CRwyEndDoc), RUNTIME_CLASS(CRwyForm),
                         RUNTIME_CLASS(CRwyEndForm), RUNTIME_CLASS(CLocPtDoc), RUNTIME_CLASS(CPopPtDoc),
                         RUNTIME_CLASS(CLocPtForm), RUNTIME_CLASS(CPopPtForm), RUNTIME_CLASS(CAprtDoc),
-                        RUNTIME_CLASS(CAprtRwyDoc)});
+                        RUNTIME_CLASS(CAprtRwyDoc), RUNTIME_CLASS(CViewAirportsDlg)});
     InstallAirportSelection();
 }
 
