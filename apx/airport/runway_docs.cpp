@@ -11,6 +11,7 @@
 #include "apx/app/doc_lists.h"
 #include "apx/app/doc_templates.h"
 #include "apx/core/tables/dbf_stream.h"
+#include "apx/core/tables/lat_long_fields.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
 #include "apx/res/ids.h"
@@ -297,25 +298,17 @@ BOOL CRwyEndDoc::ReadTableHeader(apx::core::DbfStream& stream) {
                         DbfFieldCheck::Real(RealFormat31), DbfFieldCheck::Plain('C', 1)});
 }
 
-namespace {
-// Whether the open table's field is the exported latitude or longitude.
-bool IsLatLongField(const apx::core::DbfStream& stream, int field) {
-    if (field != 2 && field != 3) return false;
-    CString name;
-    stream.GetFieldName(name, field);
-    return name == (field == 2 ? apx::airport::kLatitudeFieldName : apx::airport::kLongitudeFieldName);
-}
-}  // namespace
-
 BOOL CRwyEndDoc::GetColumnHeading(CString& out, int field, int layout) const {
-    const char* heading = IsLatLongField(*m_pTableStream, field) ? nullptr : FixedHeading(kRwyEndHeadings, field, layout);
+    const char* heading =
+        apx::core::IsLatLongField(*m_pTableStream, 2, field) ? nullptr : FixedHeading(kRwyEndHeadings, field, layout);
     if (heading == nullptr) return CAPXDoc::GetColumnHeading(out, field, layout);
     out = InColumn(heading, GetColumnWidth(field, layout, TRUE), layout);
     return TRUE;
 }
 
 int CRwyEndDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
-    const char* heading = IsLatLongField(*m_pTableStream, field) ? nullptr : FixedHeading(kRwyEndHeadings, field, layout);
+    const char* heading =
+        apx::core::IsLatLongField(*m_pTableStream, 2, field) ? nullptr : FixedHeading(kRwyEndHeadings, field, layout);
     if (heading == nullptr) return CAPXDoc::GetColumnWidth(field, layout, withHeading);
     return HeadingWidth(heading, CAPXDoc::GetColumnWidth(field, layout, FALSE), layout, withHeading);
 }
@@ -323,16 +316,8 @@ int CRwyEndDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
 BOOL CRwyEndDoc::ExportToFile(const char* path, int format, BOOL append, const std::vector<CTDbfObj*>* records) {
     constexpr int kLatLongs = 0x80;
     if (!(format & kLatLongs)) return CAPXDoc::ExportToFile(path, format, append, records);
-    apx::core::DbfFieldDescriptor savedX, savedY, ignored;
-    const bool latitude = m_pTableStream->SetNumericField(2, apx::core::LatitudeFormat,
-                                                          apx::airport::kLatitudeFieldName, savedX);
-    const bool longitude = latitude && m_pTableStream->SetNumericField(3, apx::core::LongitudeFormat,
-                                                                       apx::airport::kLongitudeFieldName, savedY);
-    BOOL result = FALSE;
-    if (longitude) result = CAPXDoc::ExportToFile(path, format & ~kLatLongs, append, records);
-    if (longitude) m_pTableStream->ReplaceField(3, savedY, ignored);
-    if (latitude) m_pTableStream->ReplaceField(2, savedX, ignored);
-    return result;
+    const apx::core::LatLongFieldSwap latLongs(*m_pTableStream, 2);
+    return latLongs.Ok() ? CAPXDoc::ExportToFile(path, format & ~kLatLongs, append, records) : FALSE;
 }
 
 int CRwyEndDoc::FillKeyCombo(CComboBox* combo, unsigned controlId) const {

@@ -123,6 +123,9 @@ unsigned EnsureRecordFolder(const CString& key);
 // Reads the header and checks its fields (fieldNotChecked: an ordinal taken as it stands,
 // 0: none); a mismatch is shown under "File read error" and gives false.
 bool CheckTableHeader(core::DbfStream& stream, std::vector<core::DbfFieldCheck> fields, int fieldNotChecked);
+// The same check with the fields `checkedLast` tested after all the others, in that order.
+bool CheckTableHeader(core::DbfStream& stream, const std::vector<core::DbfFieldCheck>& fields,
+                      const std::vector<int>& checkedLast);
 
 // ---- Listing columns
 // The headings a table gives its columns in fixed-width text (rows and exports).
