@@ -14,17 +14,10 @@ void LayoutStudy::StartStudy(bool emptyLayout, bool metric) {
     study_ = app.CopyDemo();
     ASSERT_FALSE(study_.empty());
     if (metric) {
-        StudyHeader header;
-        std::FILE* in = std::fopen((study_ / "study.apx").c_str(), "rb");
-        ASSERT_NE(in, nullptr);
-        ASSERT_TRUE(ReadStudyHeader(in, header));
-        std::fclose(in);
-        header.units = 1;
-        header.elevation = 457.2f;  // 1500 ft
-        std::FILE* out = std::fopen((study_ / "study.apx").c_str(), "wb");
-        ASSERT_NE(out, nullptr);
-        ASSERT_TRUE(WriteStudyHeader(out, header));
-        std::fclose(out);
+        ASSERT_TRUE(apptest::EditStudyHeader(study_ / "study.apx", [](StudyHeader& header) {
+            header.units = 1;
+            header.elevation = 457.2f;  // 1500 ft
+        }));
     }
     if (emptyLayout) {
         fs::remove(study_ / "runway.dbf");

@@ -4,7 +4,7 @@
 // and latitude/longitude in a metric study, and the window rendered.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstdlib>
 
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/study/study_header.h"
@@ -41,7 +41,9 @@ protected:
     void Start(bool emptyTable, bool metric) {
         study_ = app_.CopyDemo();
         ASSERT_FALSE(study_.empty());
-        if (metric) SetMetricUnits();
+        if (metric) {
+            ASSERT_TRUE(apptest::EditStudyHeader(study_ / "study.apx", [](StudyHeader& h) { h.units = 1; }));
+        }
         if (emptyTable) fs::remove(study_ / "SCEN1" / "grid.dbf");
         ASSERT_TRUE(app_.Start({(study_ / "study.apx").string()}));
         CStaticDoc* doc = app_.MainFrame()->OpenTableDocument(10008, "SCEN1", TRUE);
@@ -51,18 +53,6 @@ protected:
         POSITION pos = doc->GetFirstViewPosition();
         form_ = dynamic_cast<CGridForm*>(doc->GetNextView(pos));
         ASSERT_NE(form_, nullptr);
-    }
-    void SetMetricUnits() {
-        StudyHeader header;
-        std::FILE* in = std::fopen((study_ / "study.apx").c_str(), "rb");
-        ASSERT_NE(in, nullptr);
-        ASSERT_TRUE(ReadStudyHeader(in, header));
-        std::fclose(in);
-        header.units = 1;
-        std::FILE* out = std::fopen((study_ / "study.apx").c_str(), "wb");
-        ASSERT_NE(out, nullptr);
-        ASSERT_TRUE(WriteStudyHeader(out, header));
-        std::fclose(out);
     }
     CString Text(int id) const {
         CString text;
@@ -152,6 +142,15 @@ TEST_F(GridForm, ShowsTheDemoGridsWithTheirTypesAndRenders) {
     EXPECT_FALSE(Enabled(IDC_GRID_NJ));
     EXPECT_TRUE(Enabled(IDC_GRID_X));
     for (int id : kGeometry) EXPECT_TRUE(Visible(id)) << id;
+}
+
+TEST_F(GridForm, TheTableClosesWithItsWindow) {
+    Start(false, false);
+    const std::string path = (study_ / "SCEN1" / "grid.dbf").string();
+    ASSERT_EQ(app_.App().FindOpenDocByPath(path), doc_);
+    form_->GetParentFrame()->SendMessage(WM_CLOSE);
+    EXPECT_EQ(app_.App().FindOpenDocByPath(path), nullptr);
+    EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
 }
 
 TEST_F(GridForm, ALocationGridHasNoGeometryAndIsStoredAtTheOrigin) {
