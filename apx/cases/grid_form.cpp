@@ -297,89 +297,94 @@ void CGridForm::GetRecordText(CString& out, const CTDbfObj* record, int controlI
 
 int CGridForm::ValidateRecord(CTDbfObj* record) {
     auto* grid = static_cast<CTGrid*>(record);
-    const bool metric = IsMetricUnits();
+    if (const int field = ReadGeometry(*grid); field != 0) return field;
+    if (const int field = ReadValues(*grid); field != 0) return field;
+    const int kind = SelectedKind();
+    if (kind < 0) return apx::cases::kGridType;
+    grid->type = apx::cases::CodeAt(CodeListId::GridKinds, kind);
+    return ApplyGridRules(*grid, kind);
+}
+
+int CGridForm::ReadGeometry(CTGrid& grid) {
     using namespace apx::cases;
-
-    // The texts every grid needs, each named by its field when empty.
-    struct Box {
-        int id;
-        CString* text;
-        int field;
-    };
     CString id, coordinates[4];
-    const Box geometry[] = {{IDC_GRID_ID, &id, kGridId},
-                            {IDC_GRID_X, &coordinates[0], kGridX},
-                            {IDC_GRID_Y, &coordinates[1], kGridY},
-                            {IDC_GRID_DI, &coordinates[2], kGridDistanceI},
-                            {IDC_GRID_DJ, &coordinates[3], kGridDistanceJ}};
-    const auto read = [this](const Box& box) {
-        *box.text = ControlText(*this, box.id);
-        return !box.text->IsEmpty();
-    };
-    for (const Box& box : geometry)
-        if (!read(box)) return box.field;
-    grid->SetId(id);
+    const int field = ReadBoxes({{IDC_GRID_ID, &id, kGridId},
+                                 {IDC_GRID_X, &coordinates[0], kGridX},
+                                 {IDC_GRID_Y, &coordinates[1], kGridY},
+                                 {IDC_GRID_DI, &coordinates[2], kGridDistanceI},
+                                 {IDC_GRID_DJ, &coordinates[3], kGridDistanceJ}});
+    if (field != 0) return field;
+    grid.SetId(id);
     m_bShowXY = IsDlgButtonChecked(IDC_GRID_XY) != 0;
-    grid->xyEntry = YesNo(m_bShowXY ? 1 : 0);
+    grid.xyEntry = YesNo(m_bShowXY ? 1 : 0);
+    CString xy[4];
     if (m_bShowXY) {
-        grid->x = coordinates[0];
-        grid->y = coordinates[1];
-        grid->distanceI = coordinates[2];
-        grid->distanceJ = coordinates[3];
-    } else {
-        CString xy[4];
+        for (int i = 0; i < 4; ++i) xy[i] = coordinates[i];
+    } else if (const int unplaced = LatLongToXY(coordinates, xy); unplaced != 0) {
         // A position the study map cannot place is refused, not stored as the study origin.
-        if (const int field = LatLongToXY(coordinates, xy); field != 0) return field;
-        grid->x = xy[0];
-        grid->y = xy[1];
-        grid->distanceI = xy[2];
-        grid->distanceJ = xy[3];
+        return unplaced;
     }
+    grid.x = xy[0];
+    grid.y = xy[1];
+    grid.distanceI = xy[2];
+    grid.distanceJ = xy[3];
+    return 0;
+}
 
-    const Box values[] = {{IDC_GRID_ANGLE, &grid->angle, kGridAngle},
-                          {IDC_GRID_NI, &grid->countI, kGridCountI},
-                          {IDC_GRID_NJ, &grid->countJ, kGridCountJ},
-                          {IDC_GRID_THRESHOLD, &grid->threshold, kGridThreshold}};
-    for (const Box& box : values)
-        if (!read(box)) return box.field;
-    const double threshold = Number(grid->threshold);
+int CGridForm::ReadValues(CTGrid& grid) {
+    using namespace apx::cases;
+    int field = ReadBoxes({{IDC_GRID_ANGLE, &grid.angle, kGridAngle},
+                           {IDC_GRID_NI, &grid.countI, kGridCountI},
+                           {IDC_GRID_NJ, &grid.countJ, kGridCountJ},
+                           {IDC_GRID_THRESHOLD, &grid.threshold, kGridThreshold}});
+    if (field != 0) return field;
+    const double threshold = Number(grid.threshold);
     if (std::trunc(threshold) == 99.0 || std::fabs(threshold - 99.0) < 0.1) {
         AfxMessageBox(kThreshold99, MB_OK | MB_ICONEXCLAMATION);
         return kGridThreshold;
     }
-    const Box metricValues[] = {{IDC_GRID_DELTA, &grid->delta, kGridDelta}, {IDC_GRID_HOURS, &grid->time, kGridTime}};
-    for (const Box& box : metricValues)
-        if (!read(box)) return box.field;
-    grid->percent = YesNo(IsDlgButtonChecked(IDC_GRID_PERCENT) != 0 ? 1 : 0);
-    grid->relative = YesNo(IsDlgButtonChecked(IDC_GRID_RELATIVE) != 0 ? 1 : 0);
+    field = ReadBoxes({{IDC_GRID_DELTA, &grid.delta, kGridDelta}, {IDC_GRID_HOURS, &grid.time, kGridTime}});
+    if (field != 0) return field;
+    grid.percent = YesNo(IsDlgButtonChecked(IDC_GRID_PERCENT) != 0 ? 1 : 0);
+    grid.relative = YesNo(IsDlgButtonChecked(IDC_GRID_RELATIVE) != 0 ? 1 : 0);
+    return 0;
+}
 
-    const int kind = SelectedKind();
-    if (kind < 0) return kGridType;
-    grid->type = CodeAt(CodeListId::GridKinds, kind);
-    if (grid->relative == 'Y') {
+int CGridForm::ApplyGridRules(CTGrid& grid, int kind) {
+    using namespace apx::cases;
+    const bool metric = IsMetricUnits();
+    if (grid.relative == 'Y') {
         const StudyHeader* study = apx::app::OpenStudyHeader();
         if (study == nullptr || study->ambientDir.IsEmpty()) AfxMessageBox(kMsgAmbientDirMissing, MB_OK | MB_ICONINFORMATION);
     }
-    if (kind == kContourGrid) grid->countI = grid->countJ = "  2";
+    if (kind == kContourGrid) grid.countI = grid.countJ = "  2";
     if (IsPointSet(kind)) {
-        grid->x = grid->y = "  0.0";
-        grid->countI = grid->countJ = "  1";
-        grid->distanceI = grid->distanceJ = "  0.0";
-        grid->angle = "  0.0";
+        grid.x = grid.y = "  0.0";
+        grid.countI = grid.countJ = "  1";
+        grid.distanceI = grid.distanceJ = "  0.0";
+        grid.angle = "  0.0";
     }
     // Points along an axis need a distance between them: the default one.
     const double defaultDistance = fmt::GridDistance().ConvertValue(fmt::GridDistance().GetDefault(), false, metric);
-    if (Number(grid->countI) >= 2 && Number(grid->distanceI) == 0.0) grid->distanceI = DistanceText(defaultDistance, metric);
-    if (Number(grid->countJ) >= 2 && Number(grid->distanceJ) == 0.0) grid->distanceJ = DistanceText(defaultDistance, metric);
-    if (IsStandardOrDetailed(kind) && IsReservedName(grid->Id())) {
+    if (Number(grid.countI) >= 2 && Number(grid.distanceI) == 0.0) grid.distanceI = DistanceText(defaultDistance, metric);
+    if (Number(grid.countJ) >= 2 && Number(grid.distanceJ) == 0.0) grid.distanceJ = DistanceText(defaultDistance, metric);
+    if (IsStandardOrDetailed(kind) && IsReservedName(grid.Id())) {
         AfxMessageBox(kMsgUniqueGridName, MB_OK | MB_ICONEXCLAMATION);
-        grid->Normalize(true);
+        grid.Normalize(true);
         return kGridId;
     }
-    // No grid point may fall on the study origin itself.
-    if (Number(grid->x) == -Number(grid->distanceI) && Number(grid->y) == -Number(grid->distanceJ) &&
-        Number(grid->angle) == 0.0)
-        grid->distanceJ = DistanceText(Number(grid->distanceJ) + 0.0001, metric);
-    grid->Normalize(true);
+    // Point (1, 1) of the grid may not fall on the study origin itself.
+    if (Number(grid.x) == -Number(grid.distanceI) && Number(grid.y) == -Number(grid.distanceJ) &&
+        Number(grid.angle) == 0.0)
+        grid.distanceJ = DistanceText(Number(grid.distanceJ) + 0.0001, metric);
+    grid.Normalize(true);
+    return 0;
+}
+
+int CGridForm::ReadBoxes(std::initializer_list<Box> boxes) const {
+    for (const Box& box : boxes) {
+        *box.text = ControlText(*this, box.id);
+        if (box.text->IsEmpty()) return box.field;
+    }
     return 0;
 }

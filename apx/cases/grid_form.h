@@ -3,7 +3,13 @@
 // type decides which geometry a grid has and whether its name is fixed; the origin and the
 // distances are shown and typed as study X/Y in the study's units or as latitude and
 // longitude with their differences, converted through the study map.
+#include <initializer_list>
+
 #include "apx/app/views/apx_form_view.h"
+
+namespace apx::cases {
+class CTGrid;
+}
 
 class CGridForm : public CAPXFormView {
     DECLARE_DYNCREATE(CGridForm)
@@ -39,6 +45,19 @@ private:
     // 0, or the field of the first point the study map cannot place. The texts last shown
     // give back the X/Y they were made from.
     int LatLongToXY(const CString (&latLong)[4], CString (&xy)[4]) const;
+
+    // The steps of reading the controls: 0, or the field to report.
+    int ReadGeometry(apx::cases::CTGrid& grid);
+    int ReadValues(apx::cases::CTGrid& grid);
+    // What the grid's type asks of it, and the names and points it may not have.
+    int ApplyGridRules(apx::cases::CTGrid& grid, int kind);
+    // Each box's text into its field's text, in order; the field of the first empty box.
+    struct Box {
+        int id;
+        CString* text;
+        int field;
+    };
+    int ReadBoxes(std::initializer_list<Box> boxes) const;
 
     BOOL m_bShowXY = TRUE;
     // The latitude/longitude texts last shown and the X/Y texts they were made from: six
