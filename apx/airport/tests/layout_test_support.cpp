@@ -41,6 +41,10 @@ CRwyDoc* LayoutStudy::Runways() { return dynamic_cast<CRwyDoc*>(OpenTable("runwa
 
 CRwyEndDoc* LayoutStudy::Ends() { return dynamic_cast<CRwyEndDoc*>(OpenTable("rwy_end.dbf")); }
 
+CTrackDoc* LayoutStudy::Tracks() { return dynamic_cast<CTrackDoc*>(OpenTable("track.dbf")); }
+
+CTrackSegDoc* LayoutStudy::Segments() { return dynamic_cast<CTrackSegDoc*>(OpenTable("trk_segs.dbf")); }
+
 std::vector<std::string> LayoutStudy::Keys(const CStaticDoc& doc) {
     std::vector<CString> keys;
     doc.GetKeyList(keys, 1);

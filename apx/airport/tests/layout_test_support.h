@@ -12,6 +12,7 @@
 
 #include "apx/airport/runway_docs.h"
 #include "apx/airport/runway_record.h"
+#include "apx/airport/track_docs.h"
 #include "apx/airport/rwy_end_record.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/testing/app_driver.h"
@@ -71,6 +72,8 @@ protected:
 
     CRwyDoc* Runways();
     CRwyEndDoc* Ends();
+    CTrackDoc* Tracks();
+    CTrackSegDoc* Segments();
     // A table document of the study, opened with its owners.
     CAPXDoc* OpenTable(const std::string& name);
     // A new runway record as the form makes one: ids and width given, the study's airport.
