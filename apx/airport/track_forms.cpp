@@ -772,7 +772,7 @@ void CTrackSegForm::AddRecord() {
 }
 
 void CTrackSegForm::OnStartChange() {
-    if (!OnLookupComboChange(IDC_SEG_START, FALSE)) return;
+    if (!OnLookupComboChange(IDC_SEG_START, TRUE)) return;
     FillTrackCombo();
     FillList(nullptr);
     ShowRecord(nullptr);
