@@ -3,6 +3,7 @@
 // open, the fixed column headings of their text listings, knowing whether rows are being
 // read from the file (when each row needs its owner), and that no record of the system or
 // user data is merged into them.
+#include <cstddef>
 #include <vector>
 
 #include "apx/app/doc_lists.h"
@@ -33,6 +34,12 @@ private:
 };
 
 namespace apx::airport {
+
+// Heading `field` (from 1) of a table's fixed headings; null past them.
+template <std::size_t N>
+const char* HeadingAt(const char* const (&headings)[N], int field) {
+    return field >= 1 && field <= static_cast<int>(N) ? headings[field - 1] : nullptr;
+}
 
 // The study's open document of that class, or null.
 template <class Doc>

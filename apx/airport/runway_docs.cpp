@@ -34,11 +34,6 @@ constexpr const char* kRunwayHeadings[] = {"  RWY1  ", "  RWY2  ", "APRT", "WIDT
 constexpr const char* kRwyEndHeadings[] = {"  RWY   ", "  X_COORD", "  Y_COORD", "  ELEV", " TKO",
                                            " APP",     "GSL",       "  TCH",     " WIND%"};
 
-template <std::size_t N>
-const char* FixedHeading(const char* const (&headings)[N], int field) {
-    return field >= 1 && field <= static_cast<int>(N) ? headings[field - 1] : nullptr;
-}
-
 // A runway-end key record for `id`.
 std::unique_ptr<CTRwyEnd> EndKey(const CString& id) {
     auto record = std::make_unique<CTRwyEnd>(apx::core::kRecordUserData, false);
@@ -101,7 +96,7 @@ BOOL CRwyDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     return CheckLayout(stream, fields);
 }
 
-const char* CRwyDoc::ListingHeading(int field) const { return FixedHeading(kRunwayHeadings, field); }
+const char* CRwyDoc::ListingHeading(int field) const { return apx::airport::HeadingAt(kRunwayHeadings, field); }
 
 BOOL CRwyDoc::HoldsEnd(const CString& id) const {
     const CString any(apx::core::kKeyWildcard, apx::airport::kEndIdWidth);
@@ -253,7 +248,7 @@ bool IsLatLongField(const apx::core::DbfStream& stream, int field) {
 }  // namespace
 
 const char* CRwyEndDoc::ListingHeading(int field) const {
-    return IsLatLongField(*m_pTableStream, field) ? nullptr : FixedHeading(kRwyEndHeadings, field);
+    return IsLatLongField(*m_pTableStream, field) ? nullptr : apx::airport::HeadingAt(kRwyEndHeadings, field);
 }
 
 BOOL CRwyEndDoc::ExportToFile(const char* path, int format, BOOL append, const std::vector<CTDbfObj*>* records) {

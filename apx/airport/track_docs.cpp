@@ -42,11 +42,6 @@ constexpr int kGraphSegments = 696;
 constexpr const char* kTrackHeadings[] = {"RWY     ", " ", "TRACK   ", "S", "PERCNT", "T", " DELTA"};
 constexpr const char* kSegmentHeadings[] = {"RWY     ", " ", "TRACK   ", "S", "  #", "T", "   PARAM1", "   PARAM2"};
 
-template <std::size_t N>
-const char* FixedHeading(const char* const (&headings)[N], int field) {
-    return field >= 1 && field <= static_cast<int>(N) ? headings[field - 1] : nullptr;
-}
-
 // The first four fields of both tables: the track key.
 std::vector<DbfFieldCheck> TrackKeyFields() {
     return {DbfFieldCheck::Plain('C', apx::airport::kEndIdWidth), DbfFieldCheck::Plain('C', 1),
@@ -166,7 +161,7 @@ BOOL CTrackDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     return CheckLayout(stream, fields);
 }
 
-const char* CTrackDoc::ListingHeading(int field) const { return FixedHeading(kTrackHeadings, field); }
+const char* CTrackDoc::ListingHeading(int field) const { return apx::airport::HeadingAt(kTrackHeadings, field); }
 
 unsigned CTrackDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) {
     if (!FromRunwayEnds(sender) || record == nullptr) return 0;
@@ -452,7 +447,7 @@ BOOL CTrackSegDoc::ReadTableHeader(apx::core::DbfStream& stream) {
 const char* CTrackSegDoc::ListingHeading(int field) const {
     if ((field == 7 || field == 8) && m_pTableStream->GetFieldWidth(field) > apx::airport::CoordinateFormat().GetWidth())
         return nullptr;
-    return FixedHeading(kSegmentHeadings, field);
+    return apx::airport::HeadingAt(kSegmentHeadings, field);
 }
 
 unsigned CTrackSegDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) {

@@ -87,6 +87,12 @@ protected:
         return std::unique_ptr<T>(dynamic_cast<T*>(out[0].release()));
     }
     bool SawMessage(const std::string& part) const;
+    // What a form's controls show.
+    static CString Text(CWnd* form, int id);
+    static bool Visible(CWnd* form, int id) { return form->GetDlgItem(id)->IsWindowVisible() != FALSE; }
+    static bool Enabled(CWnd* form, int id) { return form->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+    // The rows of a form's record list.
+    static std::vector<std::string> Rows(CWnd* form);
 
     fwtest::Script script;  // before the application: it answers every box and dialog
     apptest::AppDriver app;

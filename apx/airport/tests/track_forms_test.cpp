@@ -30,13 +30,6 @@ using Strings = std::vector<std::string>;
 
 class TrackForms : public LayoutStudy {
 protected:
-    CString Text(CWnd* form, int id) const {
-        CString text;
-        form->GetDlgItemText(id, text);
-        return text;
-    }
-    bool Enabled(CWnd* form, int id) const { return form->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
-    bool Visible(CWnd* form, int id) const { return form->GetDlgItem(id)->IsWindowVisible() != FALSE; }
     Strings Entries(CWnd* form, int id) const {
         auto& combo = form->GetDlgItemAs<CComboBox>(id);
         Strings out;
@@ -46,16 +39,6 @@ protected:
             out.push_back(text.str());
         }
         return out;
-    }
-    Strings Rows(CWnd* form) const {
-        auto& list = form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList);
-        Strings rows;
-        for (int i = 0; i < list.GetCount(); ++i) {
-            CString row;
-            list.GetText(i, row);
-            rows.push_back(row.str());
-        }
-        return rows;
     }
     // Whether the Edit menu greys the item whose text starts with `item`.
     bool Greyed(const std::string& item) const {
