@@ -238,6 +238,22 @@ TEST_F(TrackDocs, AHelipadTracksDirectionKeepsItsDegrees) {
     EXPECT_FALSE(stored->IsMetric());
 }
 
+TEST_F(TrackDocs, AnExportWithLatitudesAndLongitudesWidensOnlyTheExport) {
+    StartStudy(false);
+    CTrackSegDoc* segments = Segments();
+    ASSERT_NE(segments, nullptr);
+    const fs::path exported = Study("segs_ll.dbf");
+    ASSERT_TRUE(segments->ExportToFile(exported.c_str(), 0x80, FALSE, nullptr));
+    const auto bytes = apx::core::testing::ReadFile(exported);
+    ASSERT_GT(bytes.size(), 32u * 9);
+    // Descriptor n starts at 32 n; its width is byte 16.
+    EXPECT_EQ(bytes[32 * 7 + 16], 10);
+    EXPECT_EQ(bytes[32 * 7 + 17], 6);
+    EXPECT_EQ(bytes[32 * 8 + 16], 11);
+    EXPECT_EQ(segments->GetTableStream().GetFieldWidth(7), 9) << "the study's table keeps its layout";
+    EXPECT_EQ(segments->GetTableStream().GetFieldWidth(8), 9);
+}
+
 std::string RunProgram(const std::string& program, const QStringList& args, int* status = nullptr) {
     QProcess p;
     p.start(QString::fromStdString(std::string(APX_BIN_DIR) + "/" + program), args);
