@@ -8,9 +8,10 @@
 namespace apx::airport {
 
 void RegisterAirportClasses() {
-    AfxRegisterClasses({RUNTIME_CLASS(CRwyDoc), RUNTIME_CLASS(CRwyEndDoc), RUNTIME_CLASS(CRwyForm),
-                        RUNTIME_CLASS(CRwyEndForm), RUNTIME_CLASS(CTrackDoc), RUNTIME_CLASS(CTrackSegDoc),
-                        RUNTIME_CLASS(CTrackForm), RUNTIME_CLASS(CTrackSegForm)});
+    AfxRegisterClasses({RUNTIME_CLASS(CLayoutDoc), RUNTIME_CLASS(CRwyDoc), RUNTIME_CLASS(CRwyEndDoc),
+                        RUNTIME_CLASS(CTrackDoc), RUNTIME_CLASS(CTrackSegDoc), RUNTIME_CLASS(CRwyForm),
+                        RUNTIME_CLASS(CRwyEndForm), RUNTIME_CLASS(CStartForm), RUNTIME_CLASS(CTrackForm),
+                        RUNTIME_CLASS(CTrackSegForm)});
 }
 
 }  // namespace apx::airport
