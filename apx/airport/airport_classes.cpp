@@ -2,12 +2,16 @@
 
 #include "apx/airport/runway_docs.h"
 #include "apx/airport/runway_forms.h"
+#include "apx/airport/track_docs.h"
+#include "apx/airport/track_forms.h"
 
 namespace apx::airport {
 
 void RegisterAirportClasses() {
-    AfxRegisterClasses({RUNTIME_CLASS(CRwyDoc), RUNTIME_CLASS(CRwyEndDoc), RUNTIME_CLASS(CRwyForm),
-                        RUNTIME_CLASS(CRwyEndForm)});
+    AfxRegisterClasses({RUNTIME_CLASS(CLayoutDoc), RUNTIME_CLASS(CRwyDoc), RUNTIME_CLASS(CRwyEndDoc),
+                        RUNTIME_CLASS(CTrackDoc), RUNTIME_CLASS(CTrackSegDoc), RUNTIME_CLASS(CRwyForm),
+                        RUNTIME_CLASS(CRwyEndForm), RUNTIME_CLASS(CStartForm), RUNTIME_CLASS(CTrackForm),
+                        RUNTIME_CLASS(CTrackSegForm)});
 }
 
 }  // namespace apx::airport

@@ -1,5 +1,6 @@
 #include "apx/airport/layout_values.h"
 
+#include "apx/airport/runway_docs.h"
 #include "apx/app/study/study_header.h"
 #include "apx/core/tables/dbf_record.h"
 #include "apx/app/study/study_services.h"
@@ -15,12 +16,27 @@ core::CodeList MakeList(core::CodeListId id) {
     return core::CodeList(range.firstId, range.lastId);
 }
 
-const core::CodeList& OperationTypes() {
+}  // namespace
+
+const core::CodeList& OperationTypeList() {
     static const core::CodeList list = MakeList(core::CodeListId::OperationTypes);
     return list;
 }
 
-}  // namespace
+const core::CodeList& HeloOperationList() {
+    static const core::CodeList list = MakeList(core::CodeListId::HeloOperationTypes);
+    return list;
+}
+
+const core::CodeList& TrackTypeList() {
+    static const core::CodeList list = MakeList(core::CodeListId::TrackKinds);
+    return list;
+}
+
+const core::CodeList& SegmentTypeList() {
+    static const core::CodeList list = MakeList(core::CodeListId::TrackSegmentTypes);
+    return list;
+}
 
 const core::CodeList& YesNoList() {
     static const core::CodeList list = MakeList(core::CodeListId::YesNo);
@@ -33,7 +49,7 @@ bool IsYesNoLetter(char letter) { return letter != '\0' && YesNoList().IndexOfCo
 
 const CString& OverflightRunwayId() {
     static const CString id = [] {
-        CString text = OperationTypes().GetTextAt(3);
+        CString text = OperationTypeList().GetTextAt(3);
         core::PadRight(text, kEndIdWidth, ' ');
         return text;
     }();
@@ -41,6 +57,11 @@ const CString& OverflightRunwayId() {
 }
 
 bool IsOverflightRunway(const CString& id) { return id.CompareNoCase(OverflightRunwayId()) == 0; }
+
+bool IsNotHelipadId(const CString& id) {
+    const CRwyDoc* runways = CRwyDoc::GetOpen();
+    return runways == nullptr || !runways->IsHelipad(id);
+}
 
 CString NormalizedId(const CString& id, int width) {
     CString text = id;

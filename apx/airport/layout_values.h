@@ -22,6 +22,12 @@ inline constexpr unsigned kNoRunwayForRecord = 12686;
 
 // The yes/no list ("No", "Yes"; letters "NY").
 const core::CodeList& YesNoList();
+// Operation types ("DATVF"), helicopter operations ("ADXV"), track types ("VP") and
+// segment types ("SLRP").
+const core::CodeList& OperationTypeList();
+const core::CodeList& HeloOperationList();
+const core::CodeList& TrackTypeList();
+const core::CodeList& SegmentTypeList();
 // 'Y' for a non-zero index, else 'N'.
 char YesNoLetter(int index);
 bool IsYesNoLetter(char letter);
@@ -29,6 +35,10 @@ bool IsYesNoLetter(char letter);
 // The overflight pseudo-runway id: the overflight operation's text, blank-padded to 8.
 const CString& OverflightRunwayId();
 bool IsOverflightRunway(const CString& id);
+
+// Whether `id` (8 characters) is not a helipad of the open runway document: runway ends,
+// unknown ids and the pseudo-runway are not.
+bool IsNotHelipadId(const CString& id);
 
 // An id trimmed, upper-cased and blank-padded to `width`.
 CString NormalizedId(const CString& id, int width);

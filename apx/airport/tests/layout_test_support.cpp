@@ -4,6 +4,8 @@
 #include "apx/app/doc_lists.h"
 #include "apx/app/study/study_header.h"
 #include "apx/core/tables/dbf_record.h"
+#include "apx/app/views/apx_form_view.h"
+#include "platform/qt/listbox.h"
 
 namespace airporttest {
 
@@ -34,6 +36,10 @@ CRwyDoc* LayoutStudy::Runways() { return dynamic_cast<CRwyDoc*>(OpenTable("runwa
 
 CRwyEndDoc* LayoutStudy::Ends() { return dynamic_cast<CRwyEndDoc*>(OpenTable("rwy_end.dbf")); }
 
+CTrackDoc* LayoutStudy::Tracks() { return dynamic_cast<CTrackDoc*>(OpenTable("track.dbf")); }
+
+CTrackSegDoc* LayoutStudy::Segments() { return dynamic_cast<CTrackSegDoc*>(OpenTable("trk_segs.dbf")); }
+
 std::vector<std::string> LayoutStudy::Keys(const CStaticDoc& doc) {
     std::vector<CString> keys;
     doc.GetKeyList(keys, 1);
@@ -59,6 +65,23 @@ std::unique_ptr<CTRunway> LayoutStudy::NewHelipad(const char* name) {
     helipad->type = 'N';
     helipad->secondEnd = apx::airport::HelipadSecondId(helipad->FirstEnd());
     return helipad;
+}
+
+CString LayoutStudy::Text(CWnd* form, int id) {
+    CString text;
+    form->GetDlgItemText(id, text);
+    return text;
+}
+
+std::vector<std::string> LayoutStudy::Rows(CWnd* form) {
+    auto& list = form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList);
+    std::vector<std::string> rows;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CString row;
+        list.GetText(i, row);
+        rows.push_back(row.str());
+    }
+    return rows;
 }
 
 bool LayoutStudy::SawMessage(const std::string& part) const {
