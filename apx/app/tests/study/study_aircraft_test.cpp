@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "apx/app/documents/apx_doc.h"
+#include "apx/app/frame/child_frames.h"
 #include "apx/app/documents/stand_in_doc.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study/study_services.h"
@@ -19,6 +20,27 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kPiston = "PISTN1      ";
+
+// A window of its own that records the commands of the aircraft data tables reaching it: the
+// active view, first in the main frame's routing.
+std::vector<UINT> g_dataCommands;
+
+class CCommandLogDoc : public CDocument {
+    DECLARE_DYNCREATE(CCommandLogDoc)
+};
+IMPLEMENT_DYNCREATE(CCommandLogDoc, CDocument)
+
+class CCommandLogView : public CView {
+    DECLARE_DYNCREATE(CCommandLogView)
+protected:
+    void OnDraw(CDC*) override {}
+    void OnDataCommand(UINT id) { g_dataCommands.push_back(id); }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CCommandLogView, CView)
+BEGIN_MESSAGE_MAP(CCommandLogView, CView)
+ON_COMMAND_RANGE(32940, 33067, OnDataCommand)
+END_MESSAGE_MAP()
 
 class StudyAircraft : public ::testing::Test {
 protected:
@@ -47,12 +69,18 @@ TEST_F(StudyAircraft, CivilSetupRemovesARecordAndIncludingItCopiesTheSystemRecor
     const fs::path file = app.StudyCopy() / "aircraft.dbf";
     ASSERT_TRUE(table->HasKey(kPiston));
 
+    auto* log = new CMultiDocTemplate(101, RUNTIME_CLASS(CCommandLogDoc), RUNTIME_CLASS(CAPXMDIDocFrame),
+                                      RUNTIME_CLASS(CCommandLogView));
+    app.App().AddDocTemplate(log);
+    ASSERT_NE(log->OpenDocumentFile(nullptr), nullptr);
+    g_dataCommands.clear();
+
     script.OnDialog([](CDialog& d) {
         fwtest::Select(&d, IDC_SELECTED_LIST, "PISTN1      \tFictitious single-engine piston airplane\t");
         fwtest::Click(&d, IDC_REMOVE);
         fwtest::Click(&d, IDOK);
     });
-    study->SetupCivilAircraft();
+    ASSERT_TRUE(fwtest::SendCommand(ID_SETUP_CIVIL_AIRPLANES));
     EXPECT_FALSE(table->HasKey(kPiston));
     EXPECT_FALSE(InList(kPiston, apx::app::kListCivil));
     ASSERT_TRUE(table->OnSaveDocument(file.c_str()));
@@ -66,7 +94,10 @@ TEST_F(StudyAircraft, CivilSetupRemovesARecordAndIncludingItCopiesTheSystemRecor
         fwtest::Click(&d, IDC_INCLUDE);
         fwtest::Click(&d, IDOK);
     });
-    study->SetupCivilAircraft();
+    ASSERT_TRUE(fwtest::SendCommand(ID_SETUP_CIVIL_AIRPLANES));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(g_dataCommands, (std::vector<UINT>{ID_CIVIL_AIRPLANE_DATA, ID_CIVIL_AIRPLANE_DATA}))
+        << "Airplane Data shown after each OK";
     EXPECT_TRUE(table->HasKey(kPiston));
     EXPECT_TRUE(InList(kPiston, apx::app::kListCivil));
     ASSERT_TRUE(table->OnSaveDocument(file.c_str()));
