@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "apx/app/documents/apx_doc.h"
 #include "apx/app/frame/child_frames.h"
+#include "apx/app/frame/main_frame.h"
+#include "apx/app/views/apx_form_view.h"
+#include "platform/qt/listbox.h"
 #include "apx/app/documents/stand_in_doc.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study/study_services.h"
@@ -164,6 +168,39 @@ TEST_F(StudyAircraft, RemoveMissingAircraftAsksForAllButCivilAndNoKeepsTheList) 
     EXPECT_EQ(script.Texts().size(), asked) << "a civil identifier moves without a question";
     EXPECT_FALSE(InList("NOSUCH      ", apx::app::kListCivil));
     EXPECT_TRUE(InList("NOSUCH      ", apx::app::kListMilitary));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StudyAircraft, CopiedAirplanesSaveAndReloadTheOpenTablesOfTheirStandardRecords) {
+    CAPXDoc* civil = StudyTable(apx::app::kListCivil);
+    ASSERT_NE(civil, nullptr);
+    ASSERT_EQ(study->RemoveAircraftRecords({kPiston}, apx::app::kListCivil), 1);
+    int opened = 0;
+    ASSERT_NE(apx::app::OpenSystemAircraftDoc(apx::app::kListCivil, opened), nullptr);
+    auto* flaps = dynamic_cast<CAPXDoc*>(app.MainFrame()->OpenTableDocument(10014, nullptr, TRUE));
+    ASSERT_NE(flaps, nullptr);
+    POSITION pos = flaps->GetFirstViewPosition();
+    auto* form = dynamic_cast<CAPXFormView*>(flaps->GetNextView(pos));
+    ASSERT_NE(form, nullptr);
+    auto& shown = form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList);
+    const int before = shown.GetCount();
+
+    // A row the form was not told of, not yet saved.
+    std::unique_ptr<apx::core::CTDbfObj> row(flaps->NewRecord(apx::core::kRecordUserData, TRUE));
+    static_cast<apx::app::CTStandInRow*>(row.get())->SetField(1, kPiston);
+    ASSERT_EQ(flaps->AddRecord(nullptr, row.get(), FALSE, FALSE), 0u);
+    ASSERT_TRUE(flaps->IsModified());
+    ASSERT_EQ(shown.GetCount(), before);
+
+    ASSERT_EQ(study->CopySystemAircraftToStudy({kPiston}), 1);
+    EXPECT_FALSE(flaps->IsModified()) << "saved";
+    EXPECT_TRUE(apx::app::TableHoldsFirstField((app.StudyCopy() / "flaps.dbf").string(), "PISTN1"));
+    EXPECT_EQ(shown.GetCount(), before + 1) << "the form reloaded";
+
+    ASSERT_EQ(study->CopySystemAircraftToStudy({kPiston}), 0);
 }
 
 }  // namespace
