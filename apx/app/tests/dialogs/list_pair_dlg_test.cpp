@@ -2,6 +2,8 @@
 // reports, Cancel; and the aircraft setup dialogs on the demo study's lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "apx/app/dialogs/aircraft_setup_dlg.h"
 #include "apx/app/dialogs/list_pair_dlg.h"
 #include "apx/app/doc_lists.h"
@@ -176,6 +178,36 @@ TEST_F(ListPairDialogs, WithoutTheSystemDocumentBothListsStayEmpty) {
         fwtest::Click(&d, IDOK);
     });
     EXPECT_EQ(helicopters.DoModal(), IDOK);
+}
+
+TEST_F(ListPairDialogs, TheSetupMenuRunsTheDialogOfEachList) {
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    const std::vector<std::string> setup = fwtest::MenuItems("&Setup");
+    for (const char* item : {"&Civil Airplanes...", "Civil Airplane S&ubstitutions...", "&Helicopters...",
+                             "&Military Airplanes...", "Aircraft &Group Assignment..."})
+        EXPECT_NE(std::find(setup.begin(), setup.end(), item), setup.end()) << item;
+    const struct {
+        UINT command;
+        const char* title;
+    } commands[] = {
+        {ID_SETUP_CIVIL_AIRPLANES, "Civil Airplane Setup"},
+        {ID_SETUP_SUBSTITUTIONS, "Civil Airplane Substitution Setup"},
+        {ID_SETUP_HELICOPTERS, "Helicopter Setup"},
+        {ID_SETUP_MILITARY_AIRPLANES, "Military Airplane Setup"},
+        {ID_SETUP_GROUP_ASSIGNMENT, "Group Assignment"},
+    };
+    for (const auto& c : commands) {
+        std::string title;
+        script.OnDialog([&title](CDialog& d) {
+            CString text;
+            d.GetWindowText(text);
+            title = text.str();
+            fwtest::Click(&d, IDCANCEL);
+        });
+        EXPECT_TRUE(fwtest::SendCommand(c.command)) << c.title;
+        EXPECT_EQ(title, c.title);
+    }
+    EXPECT_EQ(script.Texts(), std::vector<std::string>{}) << "no system file was missing";
 }
 
 }  // namespace
