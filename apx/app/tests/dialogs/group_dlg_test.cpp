@@ -13,6 +13,7 @@
 #include "apx/app/documents/groups_doc.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/testing/app_driver.h"
+#include "apx/app/tests/dialogs/list_entries.h"
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/text/safe_file.h"
 #include "apx/res/ids.h"
@@ -25,33 +26,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Texts = std::vector<std::string>;
+using dlgtest::ComboEntries;
+using dlgtest::Entries;
+using dlgtest::Texts;
 using Rows = std::multiset<std::string>;
-
-Texts Entries(CDialog& dlg, int id) {
-    Texts out;
-    auto& box = dlg.GetDlgItemAs<CListBox>(id);
-    for (int row = 0; row < box.GetCount(); ++row) {
-        CString text;
-        box.GetText(row, text);
-        out.push_back(text.str());
-    }
-    return out;
-}
 
 // A message box's text without its caption.
 std::string BoxText(const std::string& shown) { return shown.substr(shown.find('|') + 1); }
-
-Texts ComboEntries(CDialog& dlg, int id) {
-    Texts out;
-    auto& box = dlg.GetDlgItemAs<CComboBox>(id);
-    for (int row = 0; row < box.GetCount(); ++row) {
-        CString text;
-        box.GetLBText(row, text);
-        out.push_back(text.str());
-    }
-    return out;
-}
 
 bool Enabled(CDialog& dlg, int id) { return dlg.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
 

@@ -10,13 +10,15 @@
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study/study_services.h"
 #include "apx/app/testing/app_driver.h"
+#include "apx/app/tests/dialogs/list_entries.h"
 #include "apx/res/ids.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/testing/fwtest.h"
 
 namespace {
 
-using Texts = std::vector<std::string>;
+using dlgtest::Entries;
+using dlgtest::Texts;
 
 // Fixed lists: B, A, C not used, X used.
 class FixedListsDlg : public CSysStudyListsDlg {
@@ -34,17 +36,6 @@ public:
     using CSysStudyListsDlg::AvailableList;
     using CSysStudyListsDlg::SelectedList;
 };
-
-Texts Entries(CDialog& dlg, int id) {
-    Texts out;
-    auto& box = dlg.GetDlgItemAs<CListBox>(id);
-    for (int row = 0; row < box.GetCount(); ++row) {
-        CString text;
-        box.GetText(row, text);
-        out.push_back(text.str());
-    }
-    return out;
-}
 
 Texts Selected(const CSysStudyListsDlg& dlg) {
     Texts out;
