@@ -160,6 +160,13 @@ protected:
     void OnFileCloseStudy();
     void OnRecentStudy(UINT id);
     void OnUpdateStudyOpen(CCmdUI* ui);
+    // The Setup menu: the study, its four aircraft lists and the aircraft groups.
+    void OnSetupStudy();
+    void OnSetupCivilAirplanes();
+    void OnSetupSubstitutions();
+    void OnSetupHelicopters();
+    void OnSetupMilitaryAirplanes();
+    void OnSetupGroupAssignment();
     DECLARE_MESSAGE_MAP()
 
 private:
