@@ -79,8 +79,14 @@ COLORREF CFxChart::SeriesColour(int series) {
 
 QWidget* CFxChart::CreateViewWidget(QWidget* parent) { return new ChartHost(this, parent); }
 
+BOOL CFxChart::Create(CFrameWnd* frame, CCreateContext* context) {
+    if (context != nullptr && context->m_pNewDocTemplate != nullptr)
+        m_nTemplateStringId = context->m_pNewDocTemplate->GetResourceId();
+    return CView::Create(frame, context);
+}
+
 void CFxChart::OnInitialUpdate() {
-    if (auto* doc = dynamic_cast<CStaticDoc*>(GetDocument())) doc->SetFrameTitle(this, 0);
+    if (auto* doc = dynamic_cast<CStaticDoc*>(GetDocument())) doc->SetFrameTitle(this, m_nTemplateStringId);
     LoadData(0);
     CreateChart();
     CView::OnInitialUpdate();
@@ -126,12 +132,15 @@ void CFxChart::SetYScale(double min, double max, double step) {
     m_yStep = step;
 }
 
-void CFxChart::ApplyYScale() {
+// Minimum, maximum and, when above 0, step: three items from `first` on.
+void CFxChart::SendScale(int first, double min, double max, double step) {
     if (!m_chart) return;
-    m_chart->SetScaleItem(ChartControl::kYMin, m_yMin);
-    m_chart->SetScaleItem(ChartControl::kYMax, m_yMax);
-    if (m_yStep > 0) m_chart->SetScaleItem(ChartControl::kYStep, m_yStep);
+    m_chart->SetScaleItem(first, min);
+    m_chart->SetScaleItem(first + 1, max);
+    if (step > 0) m_chart->SetScaleItem(first + 2, step);
 }
+
+void CFxChart::ApplyYScale() { SendScale(ChartControl::kYMin, m_yMin, m_yMax, m_yStep); }
 
 BOOL CFxChart::OpenData(int channel, int points, int series) {
     if (!m_chart) return FALSE;
@@ -258,12 +267,7 @@ BOOL CFxRecordChart::CreateChart() {
     return TRUE;
 }
 
-void CFxRecordChart::ApplyXScale() {
-    if (!m_chart) return;
-    m_chart->SetScaleItem(ChartControl::kXMin, m_xMin);
-    m_chart->SetScaleItem(ChartControl::kXMax, m_xMax);
-    if (m_xStep > 0) m_chart->SetScaleItem(ChartControl::kXStep, m_xStep);
-}
+void CFxRecordChart::ApplyXScale() { SendScale(ChartControl::kXMin, m_xMin, m_xMax, m_xStep); }
 
 double CFxRecordChart::GetValue(int series, int point) const {
     if (series < 0 || series >= GetSeriesCount() || !m_records[static_cast<std::size_t>(series)]) return 0.0;
@@ -341,12 +345,7 @@ BOOL CFxSeriesXYChart::CreateChart() {
     return TRUE;
 }
 
-void CFxSeriesXYChart::ApplyXScale() {
-    if (!m_chart) return;
-    m_chart->SetScaleItem(ChartControl::kXMin, m_xMin);
-    m_chart->SetScaleItem(ChartControl::kXMax, m_xMax);
-    if (m_xStep > 0) m_chart->SetScaleItem(ChartControl::kXStep, m_xStep);
-}
+void CFxSeriesXYChart::ApplyXScale() { SendScale(ChartControl::kXMin, m_xMin, m_xMax, m_xStep); }
 
 WORD CFxSeriesXYChart::GetPointCount(int series) const {
     if (series < 0 || series >= GetSeriesCount()) return 0;

@@ -29,6 +29,7 @@ public:
     ~CFxChart() override;
 
     // ---- Framework
+    BOOL Create(CFrameWnd* frame, CCreateContext* context) override;
     void OnInitialUpdate() override;
     void OnDraw(CDC*) override {}
     BOOL OnPreparePrinting(CPrintInfo* info) override;
@@ -84,6 +85,7 @@ protected:
     QWidget* CreateViewWidget(QWidget* parent) override;
     // Closes the channels of a fill that failed, keeping the values shown before.
     void AbandonData(std::initializer_list<int> channels);
+    void SendScale(int first, double min, double max, double step);
     void OnUpdateDisabled(CCmdUI* ui);
 
     std::unique_ptr<ChartControl> m_chart;
@@ -92,6 +94,7 @@ protected:
     double m_yMin = 0.0;
     double m_yMax = 100.0;
     double m_yStep = 10.0;
+    UINT m_nTemplateStringId = 0;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -216,6 +216,12 @@ TEST_F(ChartViewTest, ARecordChartShowsOneSeriesPerRecordOnItsScale) {
     ASSERT_TRUE(other->SetKey(key, true));
     EXPECT_EQ(chart->FindRecordIndex(other.get()), 1) << "keys compare without case";
     EXPECT_EQ(chart->GetExportFormats(), static_cast<unsigned>(apx::app::kExportAllRecords | apx::app::kExportVisible));
+
+    const apx::core::FieldFormat altitude(8, apx::core::kFeetMetres);
+    CString label("Altitude ");
+    EXPECT_STREQ(chart->AppendUnitsText(label, altitude, nullptr), chart->IsMetricUnits() ? "Altitude (m)" : "Altitude (ft)");
+    CString axis;
+    EXPECT_STREQ(chart->AppendUnitsText(axis, altitude, "AGL"), chart->IsMetricUnits() ? "(AGL m)" : "(AGL ft)");
 }
 
 TEST_F(ChartViewTest, XYSeriesOfDifferentLengthsArePaddedWithHiddenPoints) {
