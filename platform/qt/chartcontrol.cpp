@@ -58,8 +58,10 @@ std::size_t ChartControl::Grid::At(int series, int point) const {
 ChartControl::ChartControl() = default;
 
 ChartControl::~ChartControl() {
-    if (m_view != nullptr && m_view->parent() == nullptr) delete m_view;
+    if (m_view && m_view->parent() == nullptr) delete m_view;
 }
+
+BOOL ChartControl::IsCreated() const { return m_view ? TRUE : FALSE; }
 
 std::unique_ptr<ChartControl> ChartControl::Make() {
     return TheFactory() ? TheFactory()() : std::make_unique<ChartControl>();
@@ -72,7 +74,7 @@ ChartControl::Factory ChartControl::SetFactory(Factory factory) {
 }
 
 BOOL ChartControl::Create(DWORD firstWord, DWORD, QWidget* parent, const CRect& rect, UINT id) {
-    if (m_view != nullptr) return FALSE;
+    if (m_view) return FALSE;
     m_markers = (firstWord & kMarkers) != 0;
     m_chart = new QChart;
     m_chart->legend()->setAlignment(Qt::AlignBottom);
@@ -97,10 +99,10 @@ BOOL ChartControl::Create(DWORD firstWord, DWORD, QWidget* parent, const CRect& 
     return TRUE;
 }
 
-QWidget* ChartControl::GetWidget() const { return m_view; }
+QWidget* ChartControl::GetWidget() const { return m_view.data(); }
 
 void ChartControl::Resize(int cx, int cy) {
-    if (m_view != nullptr) m_view->resize(cx, cy);
+    if (m_view) m_view->resize(cx, cy);
 }
 
 // ---- Channels
@@ -108,7 +110,7 @@ void ChartControl::Resize(int cx, int cy) {
 bool ChartControl::AnyOpen() const { return std::any_of(std::begin(m_open), std::end(m_open), [](bool o) { return o; }); }
 
 int ChartControl::OpenData(int channel, int points, int series) {
-    if (m_view == nullptr || channel < 0 || channel >= 8) return -3;
+    if (!m_view || channel < 0 || channel >= 8) return -3;
     if (!AnyOpen()) m_pending = m_shown;
     m_open[channel] = true;
     const Sizes wanted{series, points};
@@ -198,7 +200,7 @@ CString ChartControl::GetShownLegend(int series) const {
 }
 
 void ChartControl::ApplyScales() {
-    if (m_axisY == nullptr) return;
+    if (!m_view) return;
     const auto apply = [](QValueAxis* axis, double min, double max, double step) {
         axis->setRange(min, max);
         axis->setTickAnchor(min);
@@ -210,7 +212,7 @@ void ChartControl::ApplyScales() {
 
 // Each series is drawn as lines through its shown points; a hidden point breaks the line.
 void ChartControl::Show() {
-    if (m_chart == nullptr) return;
+    if (!m_view) return;
     m_chart->removeAllSeries();
     bool legend = false;
     for (int s = 0; s < m_shown.sizes.series; ++s) {
@@ -248,14 +250,14 @@ void ChartControl::Show() {
 // ---- Copy and print
 
 BOOL ChartControl::CopyToClipboard() {
-    if (m_view == nullptr) return FALSE;
+    if (!m_view) return FALSE;
     QApplication::clipboard()->setImage(m_view->grab().toImage());
     return TRUE;
 }
 
 void ChartControl::Paint(CDC* dc, const CRect& rect) {
     QPainter* painter = dc != nullptr ? dc->GetPainter() : nullptr;
-    if (m_chart == nullptr || painter == nullptr || rect.IsRectEmpty()) return;
+    if (!m_view || painter == nullptr || rect.IsRectEmpty()) return;
     // Laid out at the page's size in screen pixels, then drawn scaled onto the page.
     const double scale = std::max(1.0, dc->GetDeviceCaps(LOGPIXELSX) / 96.0);
     const QSizeF onScreen = m_chart->size();

@@ -5,6 +5,7 @@
 // opened with the sizes wanted, values are written, and closing it shows them. The value
 // kNoPoint shows no point. Tests replace the control by a fake (SetFactory) to refuse
 // channels or creation.
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -47,7 +48,7 @@ public:
 
     // The window over `rect` of `parent`; FALSE when it cannot be made.
     virtual BOOL Create(DWORD firstWord, DWORD secondWord, QWidget* parent, const CRect& rect, UINT id);
-    BOOL IsCreated() const { return m_view != nullptr; }
+    BOOL IsCreated() const;
     QWidget* GetWidget() const;
     QChart* GetChart() const { return m_chart; }
     void Resize(int cx, int cy);
@@ -94,7 +95,8 @@ private:
     void Show();
     void ApplyScales();
 
-    QChartView* m_view = nullptr;
+    // Owned by its parent window, which may go first.
+    QPointer<QChartView> m_view;
     QChart* m_chart = nullptr;
     QValueAxis* m_axisX = nullptr;
     QValueAxis* m_axisY = nullptr;
