@@ -20,6 +20,7 @@
 #include "apx/app/text_doc.h"
 #include "apx/app/views/apx_form_view.h"
 #include "apx/app/views/apx_row_view.h"
+#include "apx/app/views/fx_chart.h"
 #include "apx/app/views/stand_in_form.h"
 
 namespace apx::app {
@@ -40,6 +41,7 @@ void RegisterAppClasses() {
         RUNTIME_CLASS(CSysStudyListsDlg), RUNTIME_CLASS(CAircraftSetupDlg), RUNTIME_CLASS(CAcftSetupDlg),
         RUNTIME_CLASS(CAcftSubSetupDlg),  RUNTIME_CLASS(CHeloSetupDlg),    RUNTIME_CLASS(CMilSetupDlg),
         RUNTIME_CLASS(CGroupDlg),         RUNTIME_CLASS(CGroupsDoc),
+        RUNTIME_CLASS(CFxChart),          RUNTIME_CLASS(CFxRecordChart),   RUNTIME_CLASS(CFxSeriesXYChart),
     });
 }
 
