@@ -35,18 +35,6 @@ Doc* OpenStudyDoc(const CRuntimeClass* cls) {
     return lists != nullptr ? dynamic_cast<Doc*>(lists->FindOpenDocument(cls, apx::app::kListStudy)) : nullptr;
 }
 
-// The layout check of a table at open: 0, or the message shown (12468 or 12469 naming the
-// first field that does not match) under "File read error".
-BOOL CheckLayout(const CStaticDoc& doc, const apx::core::DbfStream& stream, int read,
-                 const std::vector<DbfFieldCheck>& fields) {
-    CString bad;
-    const unsigned id = apx::core::CheckTableFields(stream, read, fields, &bad);
-    if (id == 0) return TRUE;
-    bad.TrimRight();
-    doc.ShowDocError(id, IDS_FILE_READ_ERROR, id == IDS_INCORRECT_FIELD_TYPE ? bad.GetString() : nullptr);
-    return FALSE;
-}
-
 // The fixed headings of the text listings (fields from 1); null past the list.
 constexpr const char* kRunwayHeadings[] = {"  RWY1  ", "  RWY2  ", "APRT", "WIDTH"};
 constexpr const char* kRwyEndHeadings[] = {"  RWY   ", "  X_COORD", "  Y_COORD", "  ELEV", " TKO",
@@ -133,7 +121,7 @@ BOOL CRwyDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     const auto* fifth = stream.GetHeader().GetField(5);
     fields.push_back(fifth != nullptr ? DbfFieldCheck::Plain(fifth->GetType(), fifth->GetWidth(), fifth->GetDecimals())
                                       : DbfFieldCheck::Plain('C', 1));
-    return CheckLayout(*this, stream, read, fields);
+    return CheckReadLayout(stream, read, fields);
 }
 
 BOOL CRwyDoc::GetColumnHeading(CString& out, int field, int layout) const {
@@ -290,7 +278,7 @@ unsigned CRwyEndDoc::ValidateRecord(CTDbfObj*) { return IDS_UNRECOVERABLE_ERROR;
 BOOL CRwyEndDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     using namespace apx::core;
     const int read = stream.ReadHeader();
-    return CheckLayout(*this, stream, read,
+    return CheckReadLayout(stream, read,
                        {DbfFieldCheck::Plain('C', 8), DbfFieldCheck::Real(RealFormat36), DbfFieldCheck::Real(RealFormat36),
                         DbfFieldCheck::Real(RealFormat17), DbfFieldCheck::Int(IntFormat5), DbfFieldCheck::Int(IntFormat6),
                         DbfFieldCheck::Real(RealFormat29), DbfFieldCheck::Real(RealFormat30),

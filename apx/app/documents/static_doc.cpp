@@ -251,6 +251,22 @@ BOOL CStaticDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     return fields > 0 && fields == stream.GetFieldCount();
 }
 
+BOOL CStaticDoc::CheckTableLayout(apx::core::DbfStream& stream,
+                                  const std::vector<apx::core::DbfFieldCheck>& fields) const {
+    const int read = stream.ReadHeader();
+    return CheckReadLayout(stream, read, fields);
+}
+
+BOOL CStaticDoc::CheckReadLayout(const apx::core::DbfStream& stream, int read,
+                                 const std::vector<apx::core::DbfFieldCheck>& fields) const {
+    CString bad;
+    const unsigned id = apx::core::CheckTableFields(stream, read, fields, &bad);
+    if (id == 0) return TRUE;
+    bad.TrimRight();
+    ShowDocError(id, IDS_FILE_READ_ERROR, id == IDS_INCORRECT_FIELD_TYPE ? bad.GetString() : nullptr);
+    return FALSE;
+}
+
 unsigned CStaticDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) {
     std::unique_ptr<CTDbfObj> text(NewRecord(1, FALSE));
     text->SetFlags(recordFlags);
