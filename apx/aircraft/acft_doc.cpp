@@ -53,6 +53,17 @@ bool IsStandIn(const std::string& docClass) {
     return apx::app::IsStandInFamily(CRuntimeClass::FromName(docClass.c_str()));
 }
 
+// The dependants keyed by the airplane whose rows a key change or deletion must reach.
+bool HoldsAirplaneRows(const std::string& docClass) {
+    static constexpr const char* kClasses[] = {"CProfDoc",       "CProfilePtDoc",  "CProcStepDoc",
+                                               "CJetThrustDoc",  "CPropThrustDoc", "CJetThrustGeneralDoc",
+                                               "CFlapDoc",       "CRunupDoc",      "COpsAprtDoc",
+                                               "COpsFltDoc"};
+    for (const char* cls : kClasses)
+        if (docClass == cls) return true;
+    return false;
+}
+
 const CAcft* Airplane(const CStaticDoc::CDbfObj* record) { return dynamic_cast<const CAcft*>(record); }
 
 // The dependants an update reaches, in order, by their document classes.
@@ -279,7 +290,7 @@ unsigned CAcftDoc::RefuseUnbuiltDependants(const std::vector<CString>& ids) {
     CAPXDoc::GetRelatedDocEntries(clients, apx::app::kChangeDeleted, apx::app::kRelationClients);
     entries.insert(entries.end(), clients.begin(), clients.end());
     for (const DocListEntry* entry : entries) {
-        if (!IsStandIn(entry->docClass)) continue;
+        if (!IsStandIn(entry->docClass) || !HoldsAirplaneRows(entry->docClass)) continue;
         for (CString id : ids) {
             id.TrimRight();
             if (!apx::app::TableHoldsFirstField(entry->path, id.str())) continue;
