@@ -16,16 +16,6 @@ unsigned CLayoutDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t r
 
 unsigned CLayoutDoc::ValidateRecord(CTDbfObj*) { return IDS_UNRECOVERABLE_ERROR; }
 
-BOOL CLayoutDoc::CheckLayout(apx::core::DbfStream& stream, const std::vector<apx::core::DbfFieldCheck>& fields) const {
-    const int read = stream.ReadHeader();
-    CString bad;
-    const unsigned id = apx::core::CheckTableFields(stream, read, fields, &bad);
-    if (id == 0) return TRUE;
-    bad.TrimRight();
-    ShowDocError(id, IDS_FILE_READ_ERROR, id == IDS_INCORRECT_FIELD_TYPE ? bad.GetString() : nullptr);
-    return FALSE;
-}
-
 const char* CLayoutDoc::HeadingOf(int field, int layout) const {
     const bool listing = layout == apx::app::kLayoutFixed || layout == apx::app::kLayoutDelimited;
     return listing ? ListingHeading(field) : nullptr;

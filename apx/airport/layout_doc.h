@@ -1,8 +1,7 @@
 #pragma once
-// What the documents of the airport layout tables share: the layout check of the table at
-// open, the fixed column headings of their text listings, knowing whether rows are being
-// read from the file (when each row needs its owner), and that no record of the system or
-// user data is merged into them.
+// What the documents of the airport layout tables share: the fixed column headings of their
+// text listings, knowing whether rows are being read from the file (when each row needs its
+// owner), and that no record of the system or user data is merged into them.
 #include <cstddef>
 #include <vector>
 
@@ -22,9 +21,6 @@ public:
 protected:
     // The heading of a field (from 1) in the text listings, or null for the field's name.
     virtual const char* ListingHeading(int /*field*/) const { return nullptr; }
-    // The header read and the fields compared in order: FALSE, with 12468 or 12469 naming
-    // the first field that does not match shown under "File read error".
-    BOOL CheckLayout(apx::core::DbfStream& stream, const std::vector<apx::core::DbfFieldCheck>& fields) const;
     bool IsReadingRows() const { return m_bReadingRows; }
 
 private:

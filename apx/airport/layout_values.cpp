@@ -3,45 +3,21 @@
 #include "apx/airport/runway_docs.h"
 #include "apx/app/study/study_header.h"
 #include "apx/core/tables/dbf_record.h"
+#include "apx/core/tables/record_keys.h"
 #include "apx/app/study/study_services.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
 
 namespace apx::airport {
-namespace {
+const core::CodeList& OperationTypeList() { return core::StandardCodeList(core::CodeListId::OperationTypes); }
 
-// A list made once, from the string table in use when first asked.
-core::CodeList MakeList(core::CodeListId id) {
-    const core::CodeListRange& range = core::kCodeListRanges[static_cast<std::size_t>(id)];
-    return core::CodeList(range.firstId, range.lastId);
-}
+const core::CodeList& HeloOperationList() { return core::StandardCodeList(core::CodeListId::HeloOperationTypes); }
 
-}  // namespace
+const core::CodeList& TrackTypeList() { return core::StandardCodeList(core::CodeListId::TrackKinds); }
 
-const core::CodeList& OperationTypeList() {
-    static const core::CodeList list = MakeList(core::CodeListId::OperationTypes);
-    return list;
-}
+const core::CodeList& SegmentTypeList() { return core::StandardCodeList(core::CodeListId::TrackSegmentTypes); }
 
-const core::CodeList& HeloOperationList() {
-    static const core::CodeList list = MakeList(core::CodeListId::HeloOperationTypes);
-    return list;
-}
-
-const core::CodeList& TrackTypeList() {
-    static const core::CodeList list = MakeList(core::CodeListId::TrackKinds);
-    return list;
-}
-
-const core::CodeList& SegmentTypeList() {
-    static const core::CodeList list = MakeList(core::CodeListId::TrackSegmentTypes);
-    return list;
-}
-
-const core::CodeList& YesNoList() {
-    static const core::CodeList list = MakeList(core::CodeListId::YesNo);
-    return list;
-}
+const core::CodeList& YesNoList() { return core::StandardCodeList(core::CodeListId::YesNo); }
 
 char YesNoLetter(int index) { return YesNoList().CodeAt(index != 0 ? 1 : 0); }
 
@@ -63,22 +39,9 @@ bool IsNotHelipadId(const CString& id) {
     return runways == nullptr || !runways->IsHelipad(id);
 }
 
-CString NormalizedId(const CString& id, int width) {
-    CString text = id;
-    core::TrimBlanks(text);
-    text.MakeUpper();
-    core::PadRight(text, static_cast<std::uint8_t>(width), ' ');
-    return text;
-}
+CString NormalizedId(const CString& id, int width) { return core::NormalizedKey(id, width); }
 
-CString EndIndexKey(const CString& id) {
-    CString trimmed = id;
-    core::TrimBlanks(trimmed);
-    if (trimmed.IsEmpty()) return CString(core::kKeyWildcard, kEndIdWidth);
-    CString part = id;
-    core::PadRight(part, kEndIdWidth, ' ');
-    return part;
-}
+CString EndIndexKey(const CString& id) { return core::IndexKeyPart(id, kEndIdWidth); }
 
 CString HelipadSecondId(const CString& name) {
     CString second = name;

@@ -94,7 +94,7 @@ BOOL CRwyDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     const auto* fifth = stream.GetHeader().GetField(5);
     fields.push_back(fifth != nullptr ? DbfFieldCheck::Plain(fifth->GetType(), fifth->GetWidth(), fifth->GetDecimals())
                                       : DbfFieldCheck::Plain('C', 1));
-    return CheckLayout(stream, fields);
+    return CheckTableLayout(stream, fields);
 }
 
 const char* CRwyDoc::ListingHeading(int field) const { return apx::airport::HeadingAt(kRunwayHeadings, field); }
@@ -231,7 +231,7 @@ CStaticDoc::CDbfObj* CRwyEndDoc::NewStoredRecord() { return new CRwyEnd(apx::cor
 
 BOOL CRwyEndDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     using namespace apx::core;
-    return CheckLayout(stream,
+    return CheckTableLayout(stream,
                        {DbfFieldCheck::Plain('C', 8), DbfFieldCheck::Real(RealFormat36), DbfFieldCheck::Real(RealFormat36),
                         DbfFieldCheck::Real(RealFormat17), DbfFieldCheck::Int(IntFormat5), DbfFieldCheck::Int(IntFormat6),
                         DbfFieldCheck::Real(RealFormat29), DbfFieldCheck::Real(RealFormat30),

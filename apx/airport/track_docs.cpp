@@ -158,7 +158,7 @@ BOOL CTrackDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     fields.push_back(DbfFieldCheck::Real(apx::core::RealFormat4));
     fields.push_back(DbfFieldCheck::Plain('C', 1));
     fields.push_back(DbfFieldCheck::Real(apx::core::RealFormat13));
-    return CheckLayout(stream, fields);
+    return CheckTableLayout(stream, fields);
 }
 
 const char* CTrackDoc::ListingHeading(int field) const { return apx::airport::HeadingAt(kTrackHeadings, field); }
@@ -441,7 +441,7 @@ BOOL CTrackSegDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     fields.push_back(DbfFieldCheck::Plain('C', 1));
     fields.push_back(DbfFieldCheck::Real(apx::airport::CoordinateFormat()));
     fields.push_back(DbfFieldCheck::Real(apx::airport::CoordinateFormat()));
-    return CheckLayout(stream, fields);
+    return CheckTableLayout(stream, fields);
 }
 
 const char* CTrackSegDoc::ListingHeading(int field) const {

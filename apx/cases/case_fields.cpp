@@ -14,11 +14,7 @@ namespace apx::cases {
 
 namespace fs = std::filesystem;
 
-const core::CodeList& List(core::CodeListId id) {
-    // The lists depend only on the program's string table, which does not change.
-    static const core::CodeLists lists;
-    return lists.Get(id);
-}
+const core::CodeList& List(core::CodeListId id) { return core::StandardCodeList(id); }
 
 char CodeAt(core::CodeListId id, int index) {
     const core::CodeList& list = List(id);
@@ -57,19 +53,6 @@ CString FormatInt(const core::IntFieldFormat& format, long value, bool bMetric) 
     CString out;
     format.Format(out, value, bMetric);
     return out;
-}
-
-CString RangeText(const core::RealFieldFormat& format, bool bMetric) {
-    return FormatReal(format, format.ConvertValue(format.GetMin(), false, bMetric), bMetric) + "  and  " +
-           FormatReal(format, format.ConvertValue(format.GetMax(), false, bMetric), bMetric);
-}
-
-CString RangeText(const core::IntFieldFormat& format, bool bMetric) {
-    auto bound = [&](long value) {
-        return FormatInt(format, static_cast<long>(format.ConvertValue(value, false, bMetric) + (value < 0 ? -0.5 : 0.5)),
-                         bMetric);
-    };
-    return bound(format.GetMin()) + "  and  " + bound(format.GetMax());
 }
 
 double ToNumber(const CString& text) { return std::strtod(text.GetString(), nullptr); }

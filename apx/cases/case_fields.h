@@ -102,9 +102,7 @@ CString IndexKey(const CString& key, int width);
 // The format's text of value (in the display units of bMetric).
 CString FormatReal(const core::RealFieldFormat& format, double value, bool bMetric);
 CString FormatInt(const core::IntFieldFormat& format, long value, bool bMetric);
-// The format's bounds in the units asked for, joined by "  and  ".
-CString RangeText(const core::RealFieldFormat& format, bool bMetric);
-CString RangeText(const core::IntFieldFormat& format, bool bMetric);
+using core::RangeText;
 // Plain decimal conversion of a field text (0 for no number).
 double ToNumber(const CString& text);
 

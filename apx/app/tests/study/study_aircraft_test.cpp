@@ -72,6 +72,8 @@ TEST_F(StudyAircraft, CivilSetupRemovesARecordAndIncludingItCopiesTheSystemRecor
     ASSERT_NE(table, nullptr);
     const fs::path file = app.StudyCopy() / "aircraft.dbf";
     ASSERT_TRUE(table->HasKey(kPiston));
+    // The case's operations of the airplane go first: a deletion that would leave them is refused.
+    fs::remove(app.StudyCopy() / "CASE1" / "ops_flt.dbf");
 
     auto* log = new CMultiDocTemplate(101, RUNTIME_CLASS(CCommandLogDoc), RUNTIME_CLASS(CAPXMDIDocFrame),
                                       RUNTIME_CLASS(CCommandLogView));
@@ -118,6 +120,7 @@ TEST_F(StudyAircraft, ASubstitutionWhoseMemberCannotBeCopiedIsLeftOut) {
     ASSERT_NE(system, nullptr);
     // Two more system substitutions made from SUBJT1: one of PISTN1 (taken out of the
     // study first), one of an airplane the system data lacks.
+    fs::remove(app.StudyCopy() / "CASE1" / "ops_flt.dbf");  // the airplane's operations
     ASSERT_EQ(study->RemoveAircraftRecords({kPiston}, apx::app::kListCivil), 1);
     CAPXDoc::Records made;
     for (const auto& [id, member] : {std::pair{"SUBOK1      ", "PISTN1      "}, std::pair{"SUBBAD      ", "NOSUCH      "}}) {
