@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
+#include <ostream>
 #include <thread>
 
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/program_folders.h"
 #include "apx/app/study_app.h"
+#include "apx/app/system_archive.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/scenario_doc.h"
 #include "apx/cases/scenario_records.h"
@@ -15,6 +18,7 @@
 #include "apx/run/run_wait_dlgs.h"
 #include "engines/common/start_token.h"
 #include "platform/base/string_source.h"
+#include "platform/qt/listbox.h"
 #include "platform/qt/winapp.h"
 
 namespace fs = std::filesystem;
@@ -47,7 +51,9 @@ void ShowSoftwareError(const std::string& step) {
     AfxMessageBox(("Software error: " + step + " is not available in this version.").c_str(), MB_ICONSTOP);
 }
 
-std::int64_t Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t SystemClock() { return static_cast<std::int64_t>(std::time(nullptr)); }
+RunManager::Clock g_clock = SystemClock;
+std::int64_t Now() { return g_clock(); }
 
 }  // namespace
 
@@ -70,7 +76,56 @@ CString PaddedId(const CString& id) {
     return CString(text.c_str());
 }
 
-RunManager::~RunManager() = default;
+void RunManager::SetClock(Clock clock) { g_clock = clock != nullptr ? clock : SystemClock; }
+
+JobEntry::~JobEntry() {
+    try {
+        if (owner != nullptr) owner->ReleaseJobSlot(*this);
+    } catch (const core::CSoftwareException&) {
+        // A slot that was not the owner's is dropped with the entry.
+    }
+}
+
+RunManager::RunManager() = default;
+
+RunManager::~RunManager() {
+    DeleteErrorLogAndJobs();
+    m_points.RemoveAll();
+}
+
+core::CErrorLog* RunManager::EnsureErrorLog() {
+    if (m_errorLog) return m_errorLog.get();
+    try {
+        m_errorLog = std::make_unique<core::CErrorLog>("");
+    } catch (const std::bad_alloc&) {
+        core::ShowErrorCode(-15);
+    }
+    return m_errorLog.get();
+}
+
+void RunManager::DeleteErrorLogAndJobs() {
+    m_errorLog.reset();
+    if (!m_jobs) return;
+    while (!m_jobs->empty()) m_jobs->pop_back();
+    m_jobs.reset();
+}
+
+JobArray& RunManager::MakeJobArray() {
+    if (!m_jobs) m_jobs = std::make_unique<JobArray>();
+    return *m_jobs;
+}
+
+int RunManager::RemoveJobEntry(int index) {
+    if (!m_jobs) return -1;
+    if (index >= 0 && index < JobCount()) m_jobs->erase(m_jobs->begin() + index);
+    return JobCount();
+}
+
+void RunManager::ReleaseJobSlot(JobEntry& entry) const {
+    if (entry.handle == -1 || entry.slot < 0) return;
+    if (entry.slot >= JobCount()) core::ThrowSoftwareError(7);
+    entry.handle = -1;
+}
 
 void RunManager::Register() {
     AfxRegisterClasses({RUNTIME_CLASS(CMessageDlg), RUNTIME_CLASS(CModalMessageDlg), RUNTIME_CLASS(CHiddenModalMessageDlg)});
@@ -81,10 +136,15 @@ void RunManager::Register() {
 
 int RunManager::SelectScenariosToRun(RunStartChoice& dialog) {
     if (dialog.DoModal() != IDOK) return 0;
+    DeleteErrorLogAndJobs();
     MainFrameRunState* state = TheRunState();
-    ::CScenarioDoc* scenarios = ScenarioDoc();
     const std::vector<CString> chosen = dialog.SelectedScenarios();
-    if (state == nullptr || scenarios == nullptr || chosen.empty()) return 0;
+    if (state == nullptr || chosen.empty()) return 0;
+    ::CScenarioDoc* scenarios = ScenarioDoc();
+    if (scenarios == nullptr) {
+        DeleteErrorLogAndJobs();
+        return 0;
+    }
     state->scenarioStatus.clear();
     state->selectedScenarios.clear();
     for (const CString& id : chosen) {
@@ -113,15 +173,50 @@ int RunManager::FindScenarioByStatus(unsigned kind, int start) const {
     return -1;
 }
 
+void RunManager::FillScenarioList(CListBox& list, BOOL waiting) const {
+    list.ResetContent();
+    const MainFrameRunState* state = TheRunState();
+    if (state == nullptr) return;
+    for (size_t i = 0; i < state->scenarioStatus.size() && i < state->selectedScenarios.size(); ++i) {
+        const BYTE status = state->scenarioStatus[i];
+        if (waiting ? status != kWaiting : (status & kDone) == 0) continue;
+        const std::string id = Trimmed(state->selectedScenarios[i]);
+        if (id.empty() || list.AddString(id.c_str()) < 0) core::ThrowSoftwareError(5);
+    }
+}
+
+int RunManager::GetRunningScenario(CString& id, std::int16_t& first, std::int16_t& second, int start) const {
+    const int pos = FindScenarioByStatus(kRunning, start);
+    if (pos < 0) {
+        id.Empty();
+        first = 0;
+        second = 0;
+        return -1;
+    }
+    id = Trimmed(TheRunState()->selectedScenarios[static_cast<size_t>(pos)]).c_str();
+    return pos;
+}
+
 // ---- The run
+
+void RunManager::RestoreSystemData() {
+    app::CSystemDataArchive& archive = app::SystemDataArchive();
+    const std::string sysData = app::ProgramFolder() + app::kSysDataFolder;
+    // A missing archive restores nothing and says nothing.
+    if (!archive.SetDirectory(sysData, true, nullptr)) return;
+    std::ostream quiet(nullptr);
+    archive.DearchiveSystemFiles(quiet, nullptr);
+}
 
 void RunManager::DoRunStart() {
     MainFrameRunState* state = TheRunState();
     ::CScenarioDoc* scenarios = ScenarioDoc();
     if (state == nullptr || scenarios == nullptr || state->selectedScenarios.empty()) return;
+    EnsureErrorLog();
     ConsoleProcessList::Instance().Clear();
     // The engines read the study from its files: what the user changed goes there first.
     SaveOpenStudy();
+    RestoreSystemData();
     // The grid-selection and ambient coverage checks pass until they are built.
     bool stopped = !ComputeFlightPaths(*scenarios);
     state->computeResult = engines::compute_exit::kSuccess;
@@ -229,11 +324,7 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
         }
     }
     if (!failed && FinishScenarioRun(id) != 0) failed = true;
-    if (failed) {
-        state.scenarioStatus[static_cast<size_t>(position)] = kFailed;
-        SaveRunDateAndDuration(id, CString(), CString());
-        return false;
-    }
+    if (failed) return FailScenario(position);
     state.runEnd = Now();
     const cases::CScenario* stored = FindScenario(scenarios, id);
     CString date = stored != nullptr ? stored->lastRun : CString();
@@ -241,13 +332,22 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
     FormatRunDate(state.runEnd, date);
     GetRunDuration(state.runStart, state.runEnd, duration);
     SaveRunDateAndDuration(id, date, duration);
+    // Without its run log the next run could not tell which cases changed: not done.
+    if (WriteScenarioLog(id) == 0) return FailScenario(position);
     state.scenarioStatus[static_cast<size_t>(position)] = kDone;
-    WriteScenarioLog(id);
     return true;
+}
+
+bool RunManager::FailScenario(int position) {
+    MainFrameRunState& state = *TheRunState();
+    state.scenarioStatus[static_cast<size_t>(position)] = kFailed;
+    SaveRunDateAndDuration(state.selectedScenarios[static_cast<size_t>(position)], CString(), CString());
+    return false;
 }
 
 void RunManager::EndRun(int failed) {
     MainFrameRunState& state = *TheRunState();
+    m_points.RemoveAll();
     // A failed merge has told its own story.
     if (failed >= 0 && !state.aborted && state.computeResult != engines::compute_exit::kSuccess)
         ComputeExitMessage(state.computeResult);
@@ -303,8 +403,16 @@ int RunManager::RunLocalCompute(const CString& caseId) {
 
 // ---- Run messages
 
-int RunManager::SetJobStatus(int, int) {
-    // No part of the program adds job entries: every index lies outside the (empty) job array.
+int RunManager::SetJobStatus(int jobIndex, int status) {
+    if (status == -1) return 0;
+    try {
+        const auto index = static_cast<std::int16_t>(jobIndex);
+        if (index < 0 || index >= JobCount() || (*m_jobs)[static_cast<size_t>(index)] == nullptr)
+            core::ThrowSoftwareError(7);
+        (*m_jobs)[static_cast<size_t>(index)]->lastStatus = status;
+    } catch (const core::CSoftwareException&) {
+        // A job that is not in the array has nothing to update.
+    }
     return 0;
 }
 
@@ -313,6 +421,7 @@ void RunManager::OnJobEnded(int scenarioPosition, BYTE status, int) {
     if (state == nullptr || scenarioPosition < 0 || scenarioPosition >= static_cast<int>(state->scenarioStatus.size()))
         return;
     state->scenarioStatus[static_cast<size_t>(scenarioPosition)] = status;
+    if (scenarioPosition < JobCount()) RemoveJobEntry(scenarioPosition);
     RunLocalCompute(CString());
 }
 
