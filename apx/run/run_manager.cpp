@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <thread>
 
@@ -15,6 +16,8 @@
 #include "apx/cases/scenario_records.h"
 #include "apx/core/text/error_report.h"
 #include "apx/run/console_launch.h"
+#include "apx/run/flight_path_parts.h"
+#include "apx/run/result_merge.h"
 #include "apx/run/run_wait_dlgs.h"
 #include "engines/common/start_token.h"
 #include "platform/base/string_source.h"
@@ -56,6 +59,18 @@ RunManager::Clock g_clock = SystemClock;
 std::int64_t Now() { return g_clock(); }
 
 }  // namespace
+
+namespace {
+int g_processors = 0;
+constexpr int kMaxParts = 20;
+}  // namespace
+
+int ProcessorCount() {
+    const int count = g_processors > 0 ? g_processors : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return std::min(count, kMaxParts);
+}
+
+void SetProcessorCount(int count) { g_processors = count; }
 
 MainFrameRunState* TheRunState() {
     auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
@@ -316,6 +331,7 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
     state.runEnd = 0;
     bool failed = false;
     for (const std::string& c : CasesToCompute(id, cases)) {
+        DeleteCaseResultFiles(id.str(), c);
         state.runningScenario = Trimmed(id).c_str();
         state.runningCase = c.c_str();
         if (RunLocalCompute(c.c_str()) == 0) {
@@ -351,8 +367,7 @@ void RunManager::EndRun(int failed) {
     // A failed merge has told its own story.
     if (failed >= 0 && !state.aborted && state.computeResult != engines::compute_exit::kSuccess)
         ComputeExitMessage(state.computeResult);
-    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-    for (unsigned i = 1; i < processors; ++i) {
+    for (int i = 1; i < ProcessorCount(); ++i) {
         std::error_code ec;
         fs::remove_all(fs::path(app::DataFolder()) / ("TerrainDir" + std::to_string(i)), ec);
     }
@@ -365,40 +380,111 @@ void RunManager::EndRun(int failed) {
 
 // ---- One case
 
+namespace {
+
+constexpr int kRecursiveGrid = 1;
+
+// A case computed in parts: each part's compute process, its code once it has ended.
+struct PartRun {
+    std::shared_ptr<ConsoleProcessList::Entry> entry;
+    std::optional<int> code;
+};
+
+bool AllEnded(std::vector<PartRun>& parts) {
+    bool ended = true;
+    for (PartRun& part : parts) {
+        if (part.code) continue;
+        std::lock_guard one(part.entry->lock);
+        if (const auto status = part.entry->process.poll()) part.code = EngineExitCode(engines::Engine::Compute, *status);
+        else ended = false;
+    }
+    return ended;
+}
+
+}  // namespace
+
+int RunManager::GetCaseFlightPath(int position, const CString& caseId, std::string& out) const {
+    const MainFrameRunState* state = TheRunState();
+    if (state == nullptr || position < 0 || position >= static_cast<int>(state->selectedScenarios.size())) return 0;
+    const auto folder = cases::StudyChildFolder(Trimmed(state->selectedScenarios[static_cast<size_t>(position)]).c_str());
+    if (!folder) return 0;
+    out = (*folder / Trimmed(caseId) / platform::loadString(10273)).string();
+    return 1;
+}
+
+int RunManager::CasePartCount(int position) const {
+    const MainFrameRunState& state = *TheRunState();
+    if (!state.multithreaded) return 1;
+    ::CScenarioDoc* doc = ScenarioDoc();
+    const cases::CScenario* record =
+        doc != nullptr ? FindScenario(*doc, state.selectedScenarios[static_cast<size_t>(position)]) : nullptr;
+    // Screening points and a recursive contour grid cannot be split: the parts would lose
+    // the points and each write the whole contour grid.
+    if (record == nullptr || record->runType == kAmbientScreening || record->contour == kRecursiveGrid ||
+        record->contour == kRecursiveWithBoundary)
+        return 1;
+    return ProcessorCount();
+}
+
 int RunManager::RunLocalCompute(const CString& caseId) {
     MainFrameRunState& state = *TheRunState();
     const int pos = FindScenarioByStatus(kWaiting, 0);
     if (pos < 0) return 1;
-    const std::string scenario = Trimmed(state.selectedScenarios[static_cast<size_t>(pos)]);
-    const auto folder = cases::StudyChildFolder(scenario.c_str());
-    if (!folder) return 0;
-    const std::string flightPath = (*folder / Trimmed(caseId) / platform::loadString(10273)).string();
+    SaveOpenStudy();
+    std::string flightPath;
+    if (GetCaseFlightPath(pos, caseId, flightPath) == 0) return 0;
+    const int parts = CasePartCount(pos);
     state.scenarioStatus[static_cast<size_t>(pos)] = kRunning;
-    const std::string token = engines::buildStartToken(flightPath);
-    auto entry = CreateConsoleProcess(engines::Engine::Compute,
-                                      {app::ProgramFolder() + "compute", token, std::to_string(token.size())});
-    if (entry == nullptr) {
-        state.computeResult = kNotStarted;
-        return 0;
+    // Terrain copies for the later parts come with terrain preparation.
+
+    std::vector<std::string> offsets;
+    std::vector<PartRun> runs;
+    for (int k = 0; k < parts; ++k) {
+        const std::string token = engines::buildStartToken(SplitFlightPathFile(flightPath, parts, k, offsets));
+        auto entry = CreateConsoleProcess(engines::Engine::Compute,
+                                          {app::ProgramFolder() + "compute", token, std::to_string(token.size())});
+        if (entry == nullptr) {
+            ConsoleProcessList::Instance().TerminateAll();
+            state.computeResult = kNotStarted;
+            return 0;
+        }
+        runs.push_back({std::move(entry), std::nullopt});
     }
     CModalMessageDlg& wait = ModalMessageDlg();
-    wait.WatchFor([&entry, &state] {
-        std::lock_guard one(entry->lock);
-        const auto status = entry->process.poll();
-        if (status) state.computeResult = EngineExitCode(engines::Engine::Compute, *status);
-        return status.has_value();
-    });
+    wait.WatchFor([&runs] { return AllEnded(runs); });
     const intptr_t ended = wait.DoModal();
     wait.WatchFor(nullptr);
-    if (ended == IDOK) {
-        std::lock_guard one(entry->lock);
-        entry->process.terminate();
-        return 0;
-    }
+    if (ended == IDOK) return 0;
+    // Any part that did not succeed fails the case with its own code.
+    state.computeResult = engines::compute_exit::kSuccess;
+    for (const PartRun& run : runs)
+        if (run.code && *run.code != engines::compute_exit::kSuccess) state.computeResult = *run.code;
     if (state.computeResult != engines::compute_exit::kSuccess) return 0;
     state.scenarioStatus[static_cast<size_t>(pos)] = kWaiting;
-    // Row offsets and merges of split parts come with the multi-part computation.
+    if (!offsets.empty())
+        for (int k = 0; k < parts; ++k) OffsetPartGridRows(k, offsets, flightPath);
+    if (parts > 1 && MergePartResults(state.selectedScenarios[static_cast<size_t>(pos)], caseId) == 0) return 0;
     return 1;
+}
+
+int RunManager::MergePartResults(const CString& scenario, const CString& caseId) {
+    const MainFrameRunState* state = TheRunState();
+    ::CScenarioDoc* doc = ScenarioDoc();
+    const cases::CScenario* record = doc != nullptr ? FindScenario(*doc, scenario) : nullptr;
+    if (state == nullptr || record == nullptr) return 0;
+    ResultKinds kinds;
+    kinds.standard = record->gridSwitches[0] != 0;
+    kinds.detailed = record->gridSwitches[1] != 0;
+    kinds.population = record->gridSwitches[3] != 0;
+    kinds.location = record->gridSwitches[4] != 0;
+    PartNaming naming;
+    // The cell counts of a distributed run come with the distributed run.
+    naming.local = ProcessorCount() > 1 && state->standalone && state->multithreaded;
+    const int parts = naming.local ? ProcessorCount() : 0;
+    naming.detailed = naming.location = naming.population = naming.standard = parts;
+    const fs::path folder = cases::StudyFolder() / Trimmed(scenario) / Trimmed(caseId);
+    return MergeCaseResults(folder.string(), Trimmed(caseId), cases::StudyFolder().string(),
+                            app::ProgramFolder() + app::kSysDbfFolder, kinds, naming);
 }
 
 // ---- Run messages

@@ -128,6 +128,11 @@ public:
 
     // One case of the first waiting scenario: 1 computed, 0 failed or aborted.
     int RunLocalCompute(const CString& caseId);
+    // The case's flight-path file in the scenario at position: 1, or 0 without a scenario.
+    int GetCaseFlightPath(int position, const CString& caseId, std::string& out) const;
+    // Merges the parts of a split computation into the case's result tables: 1, or 0 after a
+    // reported failure.
+    int MergePartResults(const CString& scenario, const CString& caseId) override;
 
     // Finishing of a computed scenario: 0, or -3 when a part grid could not be merged.
     int FinishScenarioRun(const CString& scenario);
@@ -141,6 +146,8 @@ private:
     // Noise, finishing and recording of each scenario; the failed one's position or -1.
     int ComputeScenarios(::CScenarioDoc& scenarios);
     bool ComputeScenario(::CScenarioDoc& scenarios, int position);
+    // The parts a case of the scenario at position is computed in.
+    int CasePartCount(int position) const;
     // Marks the scenario failed with empty run date and duration; false.
     bool FailScenario(int position);
     // The scenario's terrain can be prepared: "No Terrain" only, until terrain comes.
@@ -158,6 +165,11 @@ private:
 
 // The trimmed identifier.
 std::string Trimmed(const CString& id);
+
+// The processors a split computation uses, at most 20; tests may set it (0 restores the
+// machine's count).
+int ProcessorCount();
+void SetProcessorCount(int count);
 
 // The stored record of a table by its identifier, found through its text record's index key.
 template <class Text>

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "apx/app/frame/main_frame.h"
+#include "apx/app/study_app.h"
 #include "apx/app/system_archive.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/cases/case_fields.h"
@@ -73,7 +74,7 @@ std::string Field(const fs::path& table, const std::string& key, int field) {
 class RunStart : public ::testing::Test {
 protected:
     // The program folder: the engines' wrappers, the real engines beside them, the data.
-    void SetUpProgramFolder(const char* computeScript = nullptr) {
+    void SetUpProgramFolder(const char* computeScript = nullptr, const char* flightScript = nullptr) {
         bin = app.Home().root / "bin";
         fs::create_directories(bin);
         const fs::path built(APX_BIN_DIR);
@@ -85,6 +86,7 @@ protected:
             script << "#!/bin/sh\n"
                    << "echo \"" << engine << " $$ $(pwd) $*\" >> '" << (bin / "starts.txt").string() << "'\n";
             if (std::string(engine) == "compute" && computeScript != nullptr) script << computeScript << "\n";
+            if (std::string(engine) == "flight" && flightScript != nullptr) script << flightScript << "\n";
             script << "exec '" << (bin / engine).string() << ".real' \"$@\"\n";
             script.close();
             fs::permissions(bin / engine, fs::perms::owner_all);
@@ -298,6 +300,118 @@ TEST_F(RunStart, AbortEndsComputeWithoutAMessage) {
     EXPECT_TRUE(app.MainFrame()->RunState().aborted);
     EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
     EXPECT_FALSE(Runs().IsRunning());
+}
+
+// flight's warnings are shown unless the user turned their confirmation off; either way
+// the run goes on to compute.
+TEST_F(RunStart, FlightWarningsAreShownUnlessDisabled) {
+    SetUpProgramFolder(nullptr, "\"$0.real\" \"$@\"; exit 1");
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    auto& studyApp = dynamic_cast<CStudyApp&>(app.App());
+    for (const BOOL disabled : {FALSE, TRUE}) {
+        studyApp.SetWarningsDisabled(disabled);
+        fwtest::Script script;
+        script.OnDialog([](CDialog&) {});
+        ASSERT_TRUE(Run({"SCEN1"}));
+        std::vector<std::string> texts;
+        for (const auto& m : script.Messages()) texts.push_back(m.text);
+        if (disabled)
+            EXPECT_TRUE(texts.empty()) << texts[0];
+        else
+            EXPECT_EQ(texts, (std::vector<std::string>{"Flight paths were calculated, but there were warning messages.\nSee " +
+                                                        (app.StudyCopy() / "SCEN1").string() + " Error&Warning file."}));
+        EXPECT_FALSE(apx::run::Trimmed(Scenario("SCEN1")->lastRun).empty()) << "computed";
+    }
+    studyApp.SetWarningsDisabled(FALSE);
+}
+
+// Every row of a table, fields trimmed and joined.
+std::vector<std::string> Dump(const fs::path& table) {
+    apx::engines::DbfTable t;
+    std::vector<std::string> out;
+    if (!t.open(apx::engines::DbfTable::kRead, table.string())) return {"(none)"};
+    while (t.next_record()) {
+        std::string line;
+        for (int n = 1; n <= t.field_count(); ++n) line += apx::run::Trimmed(t.get_text(n).c_str()) + "|";
+        out.push_back(line);
+    }
+    return out;
+}
+
+class SplitRun : public RunStart {
+protected:
+    // SCEN1 on a fixed grid, so that its cases can be computed in parts.
+    void StartOnFixedGrid() {
+        ASSERT_TRUE(app.StartOnDemoCopy());
+        auto* scenario = const_cast<apx::cases::CScenario*>(Scenario("SCEN1"));
+        ASSERT_NE(scenario, nullptr);
+        scenario->contour = apx::run::kFixedGrid;
+        Scenarios().SetModifiedFlag(TRUE);
+    }
+    void UseParts(int parts) {
+        apx::run::SetProcessorCount(parts);
+        app.MainFrame()->RunState().multithreaded = parts > 1;
+    }
+    void TearDown() override {
+        apx::run::SetProcessorCount(0);
+        RunStart::TearDown();
+    }
+};
+
+TEST_F(SplitRun, FourPartsGiveTheResultsOfOnePart) {
+    SetUpProgramFolder();
+    StartOnFixedGrid();
+    fwtest::Script script;
+    script.OnDialog([](CDialog&) {}).OnDialog([](CDialog&) {});
+    const fs::path caseFolder = app.StudyCopy() / "SCEN1" / "CASE1";
+    ASSERT_TRUE(Run({"SCEN1"}));
+    const auto standard = Dump(caseFolder / "grid_std.dbf");
+    const auto location = Dump(caseFolder / "loc_nois.dbf");
+    const auto population = Dump(caseFolder / "pop_nois.dbf");
+    const auto gridSize = fs::file_size(caseFolder / "grid");
+    ASSERT_EQ(standard.size(), 49u);
+
+    UseParts(4);
+    ASSERT_TRUE(Run({"SCEN1"}));
+    UseParts(1);
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    const std::vector<std::string> starts = Lines(bin / "starts.txt");
+    ASSERT_EQ(starts.size(), 2u + 1u + 4u);
+    for (int k = 0; k < 4; ++k) {
+        const std::string& line = starts[3 + static_cast<size_t>(k)];
+        EXPECT_EQ(line.rfind("compute ", 0), 0u) << line;
+        char name[32];
+        std::snprintf(name, sizeof name, "flight_%02d.pth", k);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, std::regex("compute [0-9]+ .* ([0-9a-f]+) [0-9]+"))) << line;
+        const auto token = apx::engines::readComputeToken(m[1].str(), apx::engines::localNow(), apx::engines::tokenKey());
+        ASSERT_TRUE(token.has_value()) << line;
+        EXPECT_EQ(fs::path(token->flightPathFile), caseFolder / name);
+    }
+    EXPECT_EQ(Dump(caseFolder / "grid_std.dbf"), standard);
+    EXPECT_EQ(Dump(caseFolder / "loc_nois.dbf"), location);
+    EXPECT_EQ(Dump(caseFolder / "pop_nois.dbf"), population);
+    EXPECT_EQ(fs::file_size(caseFolder / "grid"), gridSize);
+    for (const auto& entry : fs::directory_iterator(caseFolder)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name.find("_0") == std::string::npos || name.rfind("flight_", 0) == 0) << name << " remains";
+    }
+}
+
+TEST_F(SplitRun, APartThatFailsFailsTheCaseWithItsMessage) {
+    // The first part to start fails at once; the others succeed later.
+    SetUpProgramFolder("if mkdir \"$(dirname \"$0\")/failed\" 2>/dev/null; then exit 30; fi");
+    StartOnFixedGrid();
+    UseParts(4);
+    fwtest::Script script;
+    script.OnDialog([](CDialog&) {});
+    ASSERT_TRUE(Run({"SCEN1"}));
+    UseParts(1);
+    std::vector<std::string> texts;
+    for (const auto& m : script.Messages()) texts.push_back(m.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Error in compute.\n"}));
+    EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
+    EXPECT_EQ(Lines(bin / "starts.txt").size(), 5u);
 }
 
 // A run log that cannot be made leaves the scenario failed, not done: no run date, and the
