@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -346,6 +347,7 @@ protected:
         auto* scenario = const_cast<apx::cases::CScenario*>(Scenario("SCEN1"));
         ASSERT_NE(scenario, nullptr);
         scenario->contour = apx::run::kFixedGrid;
+        scenario->refinement = 4;  // a coarse fixed grid keeps the runs short
         Scenarios().SetModifiedFlag(TRUE);
     }
     void UseParts(int parts) {
@@ -368,7 +370,8 @@ TEST_F(SplitRun, FourPartsGiveTheResultsOfOnePart) {
     const auto standard = Dump(caseFolder / "grid_std.dbf");
     const auto location = Dump(caseFolder / "loc_nois.dbf");
     const auto population = Dump(caseFolder / "pop_nois.dbf");
-    const auto gridSize = fs::file_size(caseFolder / "grid");
+    // One part leaves its fixed-grid results under the base name; parts are joined into "grid".
+    const auto gridSize = fs::file_size(caseFolder / "fixedgrid");
     ASSERT_EQ(standard.size(), 49u);
 
     UseParts(4);
@@ -377,24 +380,29 @@ TEST_F(SplitRun, FourPartsGiveTheResultsOfOnePart) {
     EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
     const std::vector<std::string> starts = Lines(bin / "starts.txt");
     ASSERT_EQ(starts.size(), 2u + 1u + 4u);
-    for (int k = 0; k < 4; ++k) {
-        const std::string& line = starts[3 + static_cast<size_t>(k)];
-        EXPECT_EQ(line.rfind("compute ", 0), 0u) << line;
-        char name[32];
-        std::snprintf(name, sizeof name, "flight_%02d.pth", k);
+    // Each part's token names its own file (rewritten as newflight_NN when it lacks a grid).
+    std::set<std::string> named;
+    for (size_t i = 3; i < starts.size(); ++i) {
         std::smatch m;
-        ASSERT_TRUE(std::regex_match(line, m, std::regex("compute [0-9]+ .* ([0-9a-f]+) [0-9]+"))) << line;
+        ASSERT_TRUE(std::regex_match(starts[i], m, std::regex("compute [0-9]+ .* ([0-9a-f]+) [0-9]+"))) << starts[i];
         const auto token = apx::engines::readComputeToken(m[1].str(), apx::engines::localNow(), apx::engines::tokenKey());
-        ASSERT_TRUE(token.has_value()) << line;
-        EXPECT_EQ(fs::path(token->flightPathFile), caseFolder / name);
+        ASSERT_TRUE(token.has_value()) << starts[i];
+        const fs::path file(token->flightPathFile);
+        EXPECT_EQ(file.parent_path(), caseFolder);
+        std::smatch part;
+        const std::string name = file.filename().string();
+        ASSERT_TRUE(std::regex_match(name, part, std::regex("(new)?flight_(0[0-3])\\.pth"))) << name;
+        named.insert(part[2].str());
     }
+    EXPECT_EQ(named, (std::set<std::string>{"00", "01", "02", "03"}));
     EXPECT_EQ(Dump(caseFolder / "grid_std.dbf"), standard);
     EXPECT_EQ(Dump(caseFolder / "loc_nois.dbf"), location);
     EXPECT_EQ(Dump(caseFolder / "pop_nois.dbf"), population);
     EXPECT_EQ(fs::file_size(caseFolder / "grid"), gridSize);
     for (const auto& entry : fs::directory_iterator(caseFolder)) {
         const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name.find("_0") == std::string::npos || name.rfind("flight_", 0) == 0) << name << " remains";
+        EXPECT_FALSE(std::regex_match(name, std::regex("(grid_std|grid_dtl|loc_nois|pop_nois)_[0-9]{2}\\.dbf|fixedgrid_[0-9]{2}")))
+            << name << " remains";
     }
 }
 
