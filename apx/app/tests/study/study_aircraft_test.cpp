@@ -180,6 +180,7 @@ namespace {
 TEST_F(StudyAircraft, CopiedAirplanesSaveAndReloadTheOpenTablesOfTheirStandardRecords) {
     CAPXDoc* civil = StudyTable(apx::app::kListCivil);
     ASSERT_NE(civil, nullptr);
+    fs::remove(app.StudyCopy() / "CASE1" / "ops_flt.dbf");  // the airplane's operations
     ASSERT_EQ(study->RemoveAircraftRecords({kPiston}, apx::app::kListCivil), 1);
     int opened = 0;
     ASSERT_NE(apx::app::OpenSystemAircraftDoc(apx::app::kListCivil, opened), nullptr);
