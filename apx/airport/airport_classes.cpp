@@ -5,13 +5,17 @@
 #include "apx/airport/point_forms.h"
 #include "apx/airport/runway_docs.h"
 #include "apx/airport/runway_forms.h"
+#include "apx/airport/track_docs.h"
+#include "apx/airport/track_forms.h"
 #include "apx/airport/view_airports_dlg.h"
 
 namespace apx::airport {
 
 void RegisterAirportClasses() {
-    AfxRegisterClasses({RUNTIME_CLASS(CRwyDoc), RUNTIME_CLASS(CRwyEndDoc), RUNTIME_CLASS(CRwyForm),
-                        RUNTIME_CLASS(CRwyEndForm), RUNTIME_CLASS(CLocPtDoc), RUNTIME_CLASS(CPopPtDoc),
+    AfxRegisterClasses({RUNTIME_CLASS(CLayoutDoc), RUNTIME_CLASS(CRwyDoc), RUNTIME_CLASS(CRwyEndDoc),
+                        RUNTIME_CLASS(CTrackDoc), RUNTIME_CLASS(CTrackSegDoc), RUNTIME_CLASS(CRwyForm),
+                        RUNTIME_CLASS(CRwyEndForm), RUNTIME_CLASS(CStartForm), RUNTIME_CLASS(CTrackForm),
+                        RUNTIME_CLASS(CTrackSegForm), RUNTIME_CLASS(CLocPtDoc), RUNTIME_CLASS(CPopPtDoc),
                         RUNTIME_CLASS(CLocPtForm), RUNTIME_CLASS(CPopPtForm), RUNTIME_CLASS(CAprtDoc),
                         RUNTIME_CLASS(CAprtRwyDoc), RUNTIME_CLASS(CViewAirportsDlg)});
     InstallAirportSelection();

@@ -107,12 +107,12 @@ BOOL CAprtDoc::OnOpenDocument(const char* path) { return OpenWithoutRows(*this, 
 
 BOOL CAprtDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     using namespace apx::core;
-    const int read = stream.ReadHeader();
-    return apx::airport::CheckTableLayout(
-        *this, stream, read,
+    return CheckTableLayout(
+        stream,
         {DbfFieldCheck::Plain('C', 4), DbfFieldCheck::Plain('C', apx::airport::kAprtNameWidth),
-         DbfFieldCheck::Plain('C', apx::airport::kAprtCodeWidth), DbfFieldCheck::Real(LatitudeFormat),
-         DbfFieldCheck::Real(LongitudeFormat), DbfFieldCheck::Int(IntFormat8), DbfFieldCheck::Int(IntFormat9),
+         DbfFieldCheck::Plain('C', apx::airport::kAprtCodeWidth),
+         DbfFieldCheck::Real(LatitudeFormat), DbfFieldCheck::Real(LongitudeFormat),
+         DbfFieldCheck::Int(IntFormat8), DbfFieldCheck::Int(IntFormat9),
          DbfFieldCheck::Int(LongFormat6)});
 }
 
@@ -154,16 +154,17 @@ BOOL CAprtRwyDoc::OnOpenDocument(const char* path) { return OpenWithoutRows(*thi
 
 BOOL CAprtRwyDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     using namespace apx::core;
-    const int read = stream.ReadHeader();
-    const std::vector<DbfFieldCheck> end = {DbfFieldCheck::Plain('C', 8),     DbfFieldCheck::Real(LatitudeFormat),
-                                            DbfFieldCheck::Real(LongitudeFormat), DbfFieldCheck::Real(RealFormat17),
-                                            DbfFieldCheck::Int(IntFormat6),    DbfFieldCheck::Real(RealFormat29),
-                                            DbfFieldCheck::Real(RealFormat30)};
-    std::vector<DbfFieldCheck> fields = {DbfFieldCheck::Plain('C', 4), DbfFieldCheck::Int(LongFormat5),
+    const std::vector<DbfFieldCheck> end = {
+        DbfFieldCheck::Plain('C', 8),         DbfFieldCheck::Real(LatitudeFormat),
+        DbfFieldCheck::Real(LongitudeFormat), DbfFieldCheck::Real(RealFormat17),
+        DbfFieldCheck::Int(IntFormat6),       DbfFieldCheck::Real(RealFormat29),
+        DbfFieldCheck::Real(RealFormat30)};
+    std::vector<DbfFieldCheck> fields = {DbfFieldCheck::Plain('C', 4),
+                                         DbfFieldCheck::Int(LongFormat5),
                                          DbfFieldCheck::Int(IntFormat4)};
     fields.insert(fields.end(), end.begin(), end.end());
     fields.insert(fields.end(), end.begin(), end.end());
-    return apx::airport::CheckTableLayout(*this, stream, read, fields);
+    return CheckTableLayout(stream, fields);
 }
 
 CStaticDoc::CTDbfObj* CAprtRwyDoc::NewRecord(std::uint8_t, BOOL) { return new CTAprtRwy(kSystemRow); }

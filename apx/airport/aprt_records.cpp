@@ -4,6 +4,7 @@
 
 #include "apx/airport/layout_values.h"
 #include "apx/core/tables/dbf_stream.h"
+#include "apx/core/tables/record_keys.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/apx_map.h"
 #include "apx/core/values/format_table.h"
@@ -77,7 +78,7 @@ bool CTAprt::IsEqual(const core::CTDbfObj* other) const {
            value8 == airport->value8;
 }
 
-void CTAprt::GetIndexKey(CString& out) const { out = IdIndexKey(m_key, kAirportIdWidth); }
+void CTAprt::GetIndexKey(CString& out) const { out = core::IndexKeyPart(m_key, kAirportIdWidth); }
 
 int CTAprt::Validate(bool bKey, int* pField) {
     if (!bKey) return FailAtField(pField, 1, IDS_UNRECOVERABLE_ERROR);
@@ -200,7 +201,7 @@ bool CTAprtRwy::SetKey(const CString& text, bool bTrim) {
 void CTAprtRwy::GetIndexKey(CString& out) const {
     CString runwayKey;
     runway.GetIndexKey(runwayKey);
-    out = IdIndexKey(m_key, kAirportIdWidth) + runwayKey;
+    out = core::IndexKeyPart(m_key, kAirportIdWidth) + runwayKey;
 }
 
 int CTAprtRwy::Validate(bool bKey, int* pField) {

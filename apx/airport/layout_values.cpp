@@ -1,33 +1,23 @@
 #include "apx/airport/layout_values.h"
 
+#include "apx/airport/runway_docs.h"
 #include "apx/app/study/study_header.h"
 #include "apx/core/tables/dbf_record.h"
+#include "apx/core/tables/record_keys.h"
 #include "apx/app/study/study_services.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
-#include "apx/app/documents/static_doc.h"
-#include "apx/res/ids.h"
 
 namespace apx::airport {
-namespace {
+const core::CodeList& OperationTypeList() { return core::StandardCodeList(core::CodeListId::OperationTypes); }
 
-// A list made once, from the string table in use when first asked.
-core::CodeList MakeList(core::CodeListId id) {
-    const core::CodeListRange& range = core::kCodeListRanges[static_cast<std::size_t>(id)];
-    return core::CodeList(range.firstId, range.lastId);
-}
+const core::CodeList& HeloOperationList() { return core::StandardCodeList(core::CodeListId::HeloOperationTypes); }
 
-const core::CodeList& OperationTypes() {
-    static const core::CodeList list = MakeList(core::CodeListId::OperationTypes);
-    return list;
-}
+const core::CodeList& TrackTypeList() { return core::StandardCodeList(core::CodeListId::TrackKinds); }
 
-}  // namespace
+const core::CodeList& SegmentTypeList() { return core::StandardCodeList(core::CodeListId::TrackSegmentTypes); }
 
-const core::CodeList& YesNoList() {
-    static const core::CodeList list = MakeList(core::CodeListId::YesNo);
-    return list;
-}
+const core::CodeList& YesNoList() { return core::StandardCodeList(core::CodeListId::YesNo); }
 
 char YesNoLetter(int index) { return YesNoList().CodeAt(index != 0 ? 1 : 0); }
 
@@ -35,7 +25,7 @@ bool IsYesNoLetter(char letter) { return letter != '\0' && YesNoList().IndexOfCo
 
 const CString& OverflightRunwayId() {
     static const CString id = [] {
-        CString text = OperationTypes().GetTextAt(3);
+        CString text = OperationTypeList().GetTextAt(3);
         core::PadRight(text, kEndIdWidth, ' ');
         return text;
     }();
@@ -44,24 +34,14 @@ const CString& OverflightRunwayId() {
 
 bool IsOverflightRunway(const CString& id) { return id.CompareNoCase(OverflightRunwayId()) == 0; }
 
-CString NormalizedId(const CString& id, int width) {
-    CString text = id;
-    core::TrimBlanks(text);
-    text.MakeUpper();
-    core::PadRight(text, static_cast<std::uint8_t>(width), ' ');
-    return text;
+bool IsNotHelipadId(const CString& id) {
+    const CRwyDoc* runways = CRwyDoc::GetOpen();
+    return runways == nullptr || !runways->IsHelipad(id);
 }
 
-CString IdIndexKey(const CString& id, int width) {
-    CString trimmed = id;
-    core::TrimBlanks(trimmed);
-    if (trimmed.IsEmpty()) return CString(core::kKeyWildcard, width);
-    CString part = id;
-    core::PadRight(part, static_cast<std::uint8_t>(width), ' ');
-    return part;
-}
+CString NormalizedId(const CString& id, int width) { return core::NormalizedKey(id, width); }
 
-CString EndIndexKey(const CString& id) { return IdIndexKey(id, kEndIdWidth); }
+CString EndIndexKey(const CString& id) { return core::IndexKeyPart(id, kEndIdWidth); }
 
 CString HelipadSecondId(const CString& name) {
     CString second = name;
@@ -109,16 +89,6 @@ void StudyOrigin(double& lat, double& lon) {
     const StudyHeader* header = app::OpenStudyHeader();
     lat = header != nullptr ? header->origin.lat : 0.0;
     lon = header != nullptr ? header->origin.lon : 0.0;
-}
-
-bool CheckTableLayout(const CStaticDoc& doc, const core::DbfStream& stream, int read,
-                      const std::vector<core::DbfFieldCheck>& fields) {
-    CString bad;
-    const unsigned id = core::CheckTableFields(stream, read, fields, &bad);
-    if (id == 0) return true;
-    bad.TrimRight();
-    doc.ShowDocError(id, IDS_FILE_READ_ERROR, id == IDS_INCORRECT_FIELD_TYPE ? bad.GetString() : nullptr);
-    return false;
 }
 
 }  // namespace apx::airport

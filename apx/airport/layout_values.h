@@ -3,14 +3,10 @@
 // pseudo-runway id, the helipad form of an id, the open study's airport and elevation, and
 // the message ids of their checks.
 #include <optional>
-#include <vector>
 
-#include "apx/core/tables/dbf_stream.h"
 #include "apx/core/values/code_list.h"
 #include "apx/core/values/field_format.h"
 #include "platform/base/cstring.h"
-
-class CStaticDoc;
 
 namespace apx::airport {
 
@@ -27,6 +23,12 @@ inline constexpr unsigned kNoRunwayForRecord = 12686;
 
 // The yes/no list ("No", "Yes"; letters "NY").
 const core::CodeList& YesNoList();
+// Operation types ("DATVF"), helicopter operations ("ADXV"), track types ("VP") and
+// segment types ("SLRP").
+const core::CodeList& OperationTypeList();
+const core::CodeList& HeloOperationList();
+const core::CodeList& TrackTypeList();
+const core::CodeList& SegmentTypeList();
 // 'Y' for a non-zero index, else 'N'.
 char YesNoLetter(int index);
 bool IsYesNoLetter(char letter);
@@ -35,11 +37,13 @@ bool IsYesNoLetter(char letter);
 const CString& OverflightRunwayId();
 bool IsOverflightRunway(const CString& id);
 
+// Whether `id` (8 characters) is not a helipad of the open runway document: runway ends,
+// unknown ids and the pseudo-runway are not.
+bool IsNotHelipadId(const CString& id);
+
 // An id trimmed, upper-cased and blank-padded to `width`.
 CString NormalizedId(const CString& id, int width);
-// An id as part of an index key: blank-padded to `width`, or `width` key wildcards when it
-// is empty.
-CString IdIndexKey(const CString& id, int width);
+// A runway-end id as part of an index key.
 CString EndIndexKey(const CString& id);
 // The helipad's second id: the name padded to 8 with its eighth character '$'.
 CString HelipadSecondId(const CString& name);
@@ -59,10 +63,5 @@ int FailAtField(int* pField, int field, int id);
 
 // The open study's origin in radians; 0, 0 without a study.
 void StudyOrigin(double& lat, double& lon);
-
-// The layout check of a table at open: true, or false after the document showed 12468 or
-// 12469 (naming the first field that does not match) under "File read error".
-bool CheckTableLayout(const CStaticDoc& doc, const core::DbfStream& stream, int read,
-                      const std::vector<core::DbfFieldCheck>& fields);
 
 }  // namespace apx::airport

@@ -55,11 +55,10 @@ IMPLEMENT_DYNCREATE(CLocPtDoc, CAPXDoc)
 
 BOOL CLocPtDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     using namespace apx::core;
-    const int read = stream.ReadHeader();
-    return apx::airport::CheckTableLayout(*this, stream, read,
-                                          {DbfFieldCheck::Plain('C', 6), DbfFieldCheck::Plain('C', 1),
-                                           DbfFieldCheck::Real(LatitudeFormat), DbfFieldCheck::Real(LongitudeFormat),
-                                           DbfFieldCheck::Int(LongFormat7), DbfFieldCheck::Plain('C', 1)});
+    return CheckTableLayout(
+        stream, {DbfFieldCheck::Plain('C', 6), DbfFieldCheck::Plain('C', 1),
+                 DbfFieldCheck::Real(LatitudeFormat), DbfFieldCheck::Real(LongitudeFormat),
+                 DbfFieldCheck::Int(LongFormat7), DbfFieldCheck::Plain('C', 1)});
 }
 
 BOOL CLocPtDoc::MergeUserDataRecords() { return MergeNearOrigin(*this, m_box); }
@@ -81,12 +80,11 @@ IMPLEMENT_DYNCREATE(CPopPtDoc, CAPXDoc)
 
 BOOL CPopPtDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     using namespace apx::core;
-    const int read = stream.ReadHeader();
-    return apx::airport::CheckTableLayout(*this, stream, read,
-                                          {DbfFieldCheck::Plain('C', 15), DbfFieldCheck::Real(LatitudeFormat),
-                                           DbfFieldCheck::Real(LongitudeFormat), DbfFieldCheck::Int(LongFormat10),
-                                           DbfFieldCheck::Real(RealFormat60), DbfFieldCheck::Plain('C', 3),
-                                           DbfFieldCheck::Plain('C', 1)});
+    return CheckTableLayout(stream,
+                            {DbfFieldCheck::Plain('C', 15), DbfFieldCheck::Real(LatitudeFormat),
+                             DbfFieldCheck::Real(LongitudeFormat), DbfFieldCheck::Int(LongFormat10),
+                             DbfFieldCheck::Real(RealFormat60), DbfFieldCheck::Plain('C', 3),
+                             DbfFieldCheck::Plain('C', 1)});
 }
 
 BOOL CPopPtDoc::MergeUserDataRecords() { return MergeNearOrigin(*this, m_box); }

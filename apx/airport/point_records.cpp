@@ -4,6 +4,7 @@
 
 #include "apx/airport/layout_values.h"
 #include "apx/core/tables/dbf_stream.h"
+#include "apx/core/tables/record_keys.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
 #include "apx/core/values/lat_long_text.h"
@@ -58,13 +59,7 @@ core::LatLongPoint PositionOf(const CString& lat, const CString& lon) {
 
 }  // namespace
 
-const core::CodeList& LocationTypeList() {
-    static const core::CodeList list = [] {
-        const auto& range = core::kCodeListRanges[static_cast<std::size_t>(core::CodeListId::LocationPointTypes)];
-        return core::CodeList(range.firstId, range.lastId);
-    }();
-    return list;
-}
+const core::CodeList& LocationTypeList() { return core::StandardCodeList(core::CodeListId::LocationPointTypes); }
 
 // ---- CTLocPt
 
@@ -98,7 +93,7 @@ bool CTLocPt::IsEqual(const core::CTDbfObj* other) const {
            height == point->height;
 }
 
-void CTLocPt::GetIndexKey(CString& out) const { out = IdIndexKey(m_key, kLocPtIdWidth); }
+void CTLocPt::GetIndexKey(CString& out) const { out = core::IndexKeyPart(m_key, kLocPtIdWidth); }
 
 int CTLocPt::Validate(bool bKey, int* pField) {
     if (!bKey && LocationTypeList().IndexOfCode(category) < 0) return FailAtField(pField, 2, kValueInvalidForType);
@@ -193,7 +188,7 @@ bool CTPopPt::IsEqual(const core::CTDbfObj* other) const {
            area == point->area && landUse == point->landUse;
 }
 
-void CTPopPt::GetIndexKey(CString& out) const { out = IdIndexKey(m_key, kPopPtIdWidth); }
+void CTPopPt::GetIndexKey(CString& out) const { out = core::IndexKeyPart(m_key, kPopPtIdWidth); }
 
 int CTPopPt::Validate(bool, int* pField) {
     // The land use is reported in place of the key when both are short.

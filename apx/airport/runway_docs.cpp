@@ -11,6 +11,7 @@
 #include "apx/app/doc_lists.h"
 #include "apx/app/doc_templates.h"
 #include "apx/core/tables/dbf_stream.h"
+#include "apx/core/tables/lat_long_fields.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
 #include "apx/res/ids.h"
@@ -29,35 +30,10 @@ constexpr unsigned kRwyEndTemplate = 10026;
 constexpr unsigned kRunwayEndCombo = 677;
 constexpr unsigned kHelipadCombo = 884;
 
-template <class Doc>
-Doc* OpenStudyDoc(const CRuntimeClass* cls) {
-    apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
-    return lists != nullptr ? dynamic_cast<Doc*>(lists->FindOpenDocument(cls, apx::app::kListStudy)) : nullptr;
-}
-
 // The fixed headings of the text listings (fields from 1); null past the list.
 constexpr const char* kRunwayHeadings[] = {"  RWY1  ", "  RWY2  ", "APRT", "WIDTH"};
 constexpr const char* kRwyEndHeadings[] = {"  RWY   ", "  X_COORD", "  Y_COORD", "  ELEV", " TKO",
                                            " APP",     "GSL",       "  TCH",     " WIND%"};
-
-template <std::size_t N>
-const char* FixedHeading(const char* const (&headings)[N], int field, int layout) {
-    const bool listing = layout == apx::app::kLayoutFixed || layout == apx::app::kLayoutDelimited;
-    return listing && field >= 1 && field <= static_cast<int>(N) ? headings[field - 1] : nullptr;
-}
-
-// The heading in its column: centred in a fixed-width line, as the base centres names.
-CString InColumn(const char* heading, int width, int layout) {
-    CString out = heading;
-    if (layout != apx::app::kLayoutFixed || out.GetLength() >= width) return out;
-    const int left = (width - out.GetLength()) / 2;
-    return CString(' ', left) + out + CString(' ', width - out.GetLength() - left);
-}
-
-int HeadingWidth(const char* heading, int fieldWidth, int layout, BOOL withHeading) {
-    if (heading == nullptr || layout != apx::app::kLayoutFixed || !withHeading) return fieldWidth;
-    return std::max(fieldWidth, static_cast<int>(std::strlen(heading)));
-}
 
 // A runway-end key record for `id`.
 std::unique_ptr<CTRwyEnd> EndKey(const CString& id) {
@@ -72,14 +48,14 @@ bool FromRunwayDoc(CAPXDoc* sender) { return dynamic_cast<CRwyDoc*>(sender) != n
 
 // ---- CRwyDoc
 
-IMPLEMENT_DYNCREATE(CRwyDoc, CAPXDoc)
+IMPLEMENT_DYNCREATE(CRwyDoc, CLayoutDoc)
 
 CRwyDoc::CRwyDoc() {
     m_bChildCascade = TRUE;
     m_bClientCascade = FALSE;
 }
 
-CRwyDoc* CRwyDoc::GetOpen() { return OpenStudyDoc<CRwyDoc>(RUNTIME_CLASS(CRwyDoc)); }
+CRwyDoc* CRwyDoc::GetOpen() { return apx::airport::OpenStudyDoc<CRwyDoc>(RUNTIME_CLASS(CRwyDoc)); }
 
 unsigned CRwyDoc::CheckKeyUnique(const CTDbfObj* record) const {
     const auto* runway = static_cast<const CTRunway*>(record);
@@ -111,8 +87,6 @@ unsigned CRwyDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL s
     return CAPXDoc::AddRecord(sender, record, notify, senderLast);
 }
 
-unsigned CRwyDoc::ValidateRecord(CTDbfObj*) { return IDS_UNRECOVERABLE_ERROR; }
-
 unsigned CRwyDoc::InsertSystemRunways(Records& records, BOOL notify) {
     const BOOL children = m_bChildCascade, clients = m_bClientCascade;
     m_bChildCascade = m_bClientCascade = FALSE;
@@ -123,27 +97,16 @@ unsigned CRwyDoc::InsertSystemRunways(Records& records, BOOL notify) {
 }
 
 BOOL CRwyDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    const int read = stream.ReadHeader();
     std::vector<DbfFieldCheck> fields = {DbfFieldCheck::Plain('C', 8), DbfFieldCheck::Plain('C', 8),
                                          DbfFieldCheck::Plain('C', 4), DbfFieldCheck::Int(apx::core::IntFormat4)};
     // The type letter's field is taken as it is.
     const auto* fifth = stream.GetHeader().GetField(5);
     fields.push_back(fifth != nullptr ? DbfFieldCheck::Plain(fifth->GetType(), fifth->GetWidth(), fifth->GetDecimals())
                                       : DbfFieldCheck::Plain('C', 1));
-    return apx::airport::CheckTableLayout(*this, stream, read, fields);
+    return CheckTableLayout(stream, fields);
 }
 
-BOOL CRwyDoc::GetColumnHeading(CString& out, int field, int layout) const {
-    const char* heading = FixedHeading(kRunwayHeadings, field, layout);
-    if (heading == nullptr) return CAPXDoc::GetColumnHeading(out, field, layout);
-    out = InColumn(heading, GetColumnWidth(field, layout, TRUE), layout);
-    return TRUE;
-}
-
-int CRwyDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
-    return HeadingWidth(FixedHeading(kRunwayHeadings, field, layout), CAPXDoc::GetColumnWidth(field, layout, FALSE),
-                        layout, withHeading);
-}
+const char* CRwyDoc::ListingHeading(int field) const { return apx::airport::HeadingAt(kRunwayHeadings, field); }
 
 BOOL CRwyDoc::HoldsEnd(const CString& id) const {
     const CString any(apx::core::kKeyWildcard, apx::airport::kEndIdWidth);
@@ -154,7 +117,7 @@ BOOL CRwyDoc::IsHelipad(const CString& id) const { return HasKey(apx::airport::H
 
 // ---- CRwyEndDoc
 
-IMPLEMENT_DYNCREATE(CRwyEndDoc, CAPXDoc)
+IMPLEMENT_DYNCREATE(CRwyEndDoc, CLayoutDoc)
 
 CRwyEndDoc::CRwyEndDoc() {
     m_bChildCascade = TRUE;
@@ -162,7 +125,7 @@ CRwyEndDoc::CRwyEndDoc() {
     m_pSecondaryKeys = std::make_unique<std::map<std::string, int>>();
 }
 
-CRwyEndDoc* CRwyEndDoc::GetOpen() { return OpenStudyDoc<CRwyEndDoc>(RUNTIME_CLASS(CRwyEndDoc)); }
+CRwyEndDoc* CRwyEndDoc::GetOpen() { return apx::airport::OpenStudyDoc<CRwyEndDoc>(RUNTIME_CLASS(CRwyEndDoc)); }
 
 unsigned CRwyEndDoc::AddRecord(CView*, CTDbfObj*, BOOL, BOOL) { return IDS_DOCUMENT_ERROR; }
 
@@ -263,7 +226,7 @@ unsigned CRwyEndDoc::RenameEnd(CAPXDoc* sender, const CString& newId, const CStr
 }
 
 unsigned CRwyEndDoc::CheckKeyUnique(const CTDbfObj* record) const {
-    if (m_bReadingRows) {
+    if (IsReadingRows()) {
         const CRwyDoc* runways = CRwyDoc::GetOpen();
         if (runways == nullptr || !runways->HoldsEnd(static_cast<const CTRwyEnd*>(record)->Id()))
             return apx::airport::kNoRunwayForRecord;
@@ -271,65 +234,29 @@ unsigned CRwyEndDoc::CheckKeyUnique(const CTDbfObj* record) const {
     return CAPXDoc::CheckKeyUnique(record);
 }
 
-unsigned CRwyEndDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) {
-    m_bReadingRows = true;
-    const unsigned result = CAPXDoc::ReadAllRecords(stream, recordFlags);
-    m_bReadingRows = false;
-    return result;
-}
-
 CStaticDoc::CTDbfObj* CRwyEndDoc::NewRecord(std::uint8_t flags, BOOL defaults) { return new CTRwyEnd(flags, defaults); }
 
 CStaticDoc::CDbfObj* CRwyEndDoc::NewStoredRecord() { return new CRwyEnd(apx::core::kRecordUserData); }
 
-unsigned CRwyEndDoc::ValidateRecord(CTDbfObj*) { return IDS_UNRECOVERABLE_ERROR; }
-
 BOOL CRwyEndDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     using namespace apx::core;
-    const int read = stream.ReadHeader();
-    return apx::airport::CheckTableLayout(*this, stream, read,
+    return CheckTableLayout(stream,
                        {DbfFieldCheck::Plain('C', 8), DbfFieldCheck::Real(RealFormat36), DbfFieldCheck::Real(RealFormat36),
                         DbfFieldCheck::Real(RealFormat17), DbfFieldCheck::Int(IntFormat5), DbfFieldCheck::Int(IntFormat6),
                         DbfFieldCheck::Real(RealFormat29), DbfFieldCheck::Real(RealFormat30),
                         DbfFieldCheck::Real(RealFormat31), DbfFieldCheck::Plain('C', 1)});
 }
 
-namespace {
-// Whether the open table's field is the exported latitude or longitude.
-bool IsLatLongField(const apx::core::DbfStream& stream, int field) {
-    if (field != 2 && field != 3) return false;
-    CString name;
-    stream.GetFieldName(name, field);
-    return name == (field == 2 ? apx::airport::kLatitudeFieldName : apx::airport::kLongitudeFieldName);
-}
-}  // namespace
-
-BOOL CRwyEndDoc::GetColumnHeading(CString& out, int field, int layout) const {
-    const char* heading = IsLatLongField(*m_pTableStream, field) ? nullptr : FixedHeading(kRwyEndHeadings, field, layout);
-    if (heading == nullptr) return CAPXDoc::GetColumnHeading(out, field, layout);
-    out = InColumn(heading, GetColumnWidth(field, layout, TRUE), layout);
-    return TRUE;
-}
-
-int CRwyEndDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
-    const char* heading = IsLatLongField(*m_pTableStream, field) ? nullptr : FixedHeading(kRwyEndHeadings, field, layout);
-    if (heading == nullptr) return CAPXDoc::GetColumnWidth(field, layout, withHeading);
-    return HeadingWidth(heading, CAPXDoc::GetColumnWidth(field, layout, FALSE), layout, withHeading);
+const char* CRwyEndDoc::ListingHeading(int field) const {
+    return apx::core::IsLatLongField(*m_pTableStream, 2, field) ? nullptr
+                                                                : apx::airport::HeadingAt(kRwyEndHeadings, field);
 }
 
 BOOL CRwyEndDoc::ExportToFile(const char* path, int format, BOOL append, const std::vector<CTDbfObj*>* records) {
     constexpr int kLatLongs = 0x80;
     if (!(format & kLatLongs)) return CAPXDoc::ExportToFile(path, format, append, records);
-    apx::core::DbfFieldDescriptor savedX, savedY, ignored;
-    const bool latitude = m_pTableStream->SetNumericField(2, apx::core::LatitudeFormat,
-                                                          apx::airport::kLatitudeFieldName, savedX);
-    const bool longitude = latitude && m_pTableStream->SetNumericField(3, apx::core::LongitudeFormat,
-                                                                       apx::airport::kLongitudeFieldName, savedY);
-    BOOL result = FALSE;
-    if (longitude) result = CAPXDoc::ExportToFile(path, format & ~kLatLongs, append, records);
-    if (longitude) m_pTableStream->ReplaceField(3, savedY, ignored);
-    if (latitude) m_pTableStream->ReplaceField(2, savedX, ignored);
-    return result;
+    const apx::core::LatLongFieldSwap latLongs(*m_pTableStream, 2);
+    return latLongs.Ok() ? CAPXDoc::ExportToFile(path, format & ~kLatLongs, append, records) : FALSE;
 }
 
 int CRwyEndDoc::FillKeyCombo(CComboBox* combo, unsigned controlId) const {

@@ -3,9 +3,9 @@
 // exactly as long as their runway: adding a runway creates its ends (one for a helipad),
 // renaming its ids renames them, and deleting it deletes them with the tracks and
 // operations that name them. Both check their table's layout at open.
-#include "apx/app/documents/apx_doc.h"
+#include "apx/airport/layout_doc.h"
 
-class CRwyDoc : public CAPXDoc {
+class CRwyDoc : public CLayoutDoc {
     DECLARE_DYNCREATE(CRwyDoc)
 public:
     CRwyDoc();
@@ -18,13 +18,7 @@ public:
     CDbfObj* NewStoredRecord() override;
     // Opens the runway-end document first, which makes the new runway's ends.
     unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) override;
-    BOOL RestoreStandardRecords() override { return TRUE; }
-    // No record of the system or user data is merged into a study's runways.
-    unsigned ValidateRecord(CTDbfObj* record) override;
     BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
-    // The listings head fields 1 to 4 "  RWY1  ", "  RWY2  ", "APRT", "WIDTH".
-    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
-    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
 
     // Runways of the system airport database: inserted with both cascades off, so that no
     // runway end is made for them (their ends come with them).
@@ -34,9 +28,13 @@ public:
     BOOL HoldsEnd(const CString& id) const;
     // Whether `id` is the name of a stored helipad.
     BOOL IsHelipad(const CString& id) const;
+
+protected:
+    // The listings head fields 1 to 4 "  RWY1  ", "  RWY2  ", "APRT", "WIDTH".
+    const char* ListingHeading(int field) const override;
 };
 
-class CRwyEndDoc : public CAPXDoc {
+class CRwyEndDoc : public CLayoutDoc {
     DECLARE_DYNCREATE(CRwyEndDoc)
 public:
     CRwyEndDoc();
@@ -55,16 +53,9 @@ public:
     // While the table is read at open a row needs a runway that has its id as an end
     // (12686); then the duplicate test.
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
-    unsigned ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) override;
     CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
     CDbfObj* NewStoredRecord() override;
-    BOOL RestoreStandardRecords() override { return TRUE; }
-    unsigned ValidateRecord(CTDbfObj* record) override;
     BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
-    // Fixed headings for fields 1 to 9; a table exported with latitudes and longitudes keeps
-    // its own names for those two columns.
-    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
-    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
     // Format flag 0x80: fields 2 and 3 become "  LATITUDE" and " LONGITUDE" for the export
     // and each end is written with its latitude and longitude.
     BOOL ExportToFile(const char* path, int format, BOOL append, const std::vector<CTDbfObj*>* records) override;
@@ -73,9 +64,12 @@ public:
     int FillKeyCombo(CComboBox* combo, unsigned controlId) const;
     using CAPXDoc::FillKeyCombo;
 
+protected:
+    // Fixed headings for fields 1 to 9; a table exported with latitudes and longitudes keeps
+    // its own names for those two columns.
+    const char* ListingHeading(int field) const override;
+
 private:
     // Renames one end's record and its secondary key.
     unsigned RenameEnd(CAPXDoc* sender, const CString& newId, const CString& oldId, BOOL notify);
-
-    bool m_bReadingRows = false;
 };

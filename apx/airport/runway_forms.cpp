@@ -8,6 +8,7 @@
 #include "apx/airport/runway_record.h"
 #include "apx/airport/rwy_end_record.h"
 #include "apx/airport/xy_text.h"
+#include "apx/core/tables/lat_long_fields.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/apx_map.h"
 #include "apx/core/values/format_table.h"
@@ -328,14 +329,11 @@ void CRwyEndForm::ShowRunwayEndControls(BOOL runwayEnd) {
 
 void CRwyEndForm::ShowAsLatLong() {
     const bool metric = IsMetricUnits();
-    double lat = 0.0, lon = 0.0;
-    apx::airport::StudyLatLong(TypedNmi(ControlText(*this, IDC_END_X), metric),
-                               TypedNmi(ControlText(*this, IDC_END_Y), metric), lat, lon);
-    CString text;
-    apx::core::LatitudeFormat.Format(text, lat, false);
-    SetDlgItemText(IDC_END_X, text);
-    apx::core::LongitudeFormat.Format(text, lon, false);
-    SetDlgItemText(IDC_END_Y, text);
+    CString lat, lon;
+    apx::core::StudyLatLongTexts(TypedNmi(ControlText(*this, IDC_END_X), metric),
+                                 TypedNmi(ControlText(*this, IDC_END_Y), metric), lat, lon);
+    SetDlgItemText(IDC_END_X, lat);
+    SetDlgItemText(IDC_END_Y, lon);
     SetPositionLabels(FALSE);
 }
 

@@ -5,8 +5,8 @@
 
 #include "apx/airport/layout_values.h"
 #include "apx/core/tables/dbf_stream.h"
+#include "apx/core/tables/lat_long_fields.h"
 #include "apx/core/text/general_helpers.h"
-#include "apx/core/values/apx_map.h"
 #include "apx/core/values/format_table.h"
 #include "platform/base/string_source.h"
 
@@ -60,14 +60,6 @@ double InUnits(const RealFieldFormat& format, double english, bool metric) {
 }
 
 }  // namespace
-
-void StudyLatLong(double xNmi, double yNmi, double& lat, double& lon) {
-    const core::ApxMap& map = core::StudyMap();
-    if (!map.XYToLatLong(xNmi, yNmi, &lat, &lon, false)) {
-        lat = map.OriginLatDegrees();
-        lon = map.OriginLonDegrees();
-    }
-}
 
 // ---- CTRwyEnd
 
@@ -170,14 +162,12 @@ void CTRwyEnd::Write(core::DbfStream* stream) {
     Normalize(true);
     CTDbfObj::Write(stream);
     stream->SetFieldString(1, m_key);
-    CString name;
-    stream->GetFieldName(name, 2);
     int field = kFirstValueField;
-    if (name == kLatitudeFieldName) {
-        double lat = 0.0, lon = 0.0;
-        StudyLatLong(std::atof(x), std::atof(y), lat, lon);
-        stream->SetFieldString(2, FormatReal(core::LatitudeFormat, lat, false));
-        stream->SetFieldString(3, FormatReal(core::LongitudeFormat, lon, false));
+    if (core::HasLatLongFields(*stream, 2)) {
+        CString lat, lon;
+        core::StudyLatLongTexts(std::atof(x), std::atof(y), lat, lon);
+        stream->SetFieldString(2, lat);
+        stream->SetFieldString(3, lon);
         field += 2;
     }
     for (std::size_t i = static_cast<std::size_t>(field - kFirstValueField); i < ValueFields().size(); ++i)

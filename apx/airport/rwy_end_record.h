@@ -9,10 +9,6 @@
 
 namespace apx::airport {
 
-// Name of field 2 in a table exported with latitudes and longitudes (field 3: " LONGITUDE").
-inline constexpr const char* kLatitudeFieldName = "  LATITUDE";
-inline constexpr const char* kLongitudeFieldName = " LONGITUDE";
-
 class CTRwyEnd : public core::CTDbfObj {
 public:
     // With defaults: id "00X", position 0, 0, glide slope 3.0, crossing height 50 ft, each
@@ -69,9 +65,5 @@ public:
     std::int32_t endIndex = 1;
     std::int32_t displayIndex = 1;
 };
-
-// The position of a point of the study, in nautical miles, as latitude and longitude in
-// degrees; a point the study map cannot place gives the map's origin.
-void StudyLatLong(double xNmi, double yNmi, double& lat, double& lon);
 
 }  // namespace apx::airport

@@ -3,11 +3,13 @@
 #include "apx/app/dialogs/aircraft_setup_dlg.h"
 #include "apx/app/dialogs/export_as_dlg.h"
 #include "apx/app/dialogs/folder_dlg.h"
+#include "apx/app/dialogs/group_dlg.h"
 #include "apx/app/dialogs/print_dlg.h"
 #include "apx/app/dialogs/study_setup_dlg.h"
 #include "apx/app/doc_templates.h"
 #include "apx/app/documents/apx_doc.h"
 #include "apx/app/documents/buffered_doc.h"
+#include "apx/app/documents/groups_doc.h"
 #include "apx/app/documents/stand_in_doc.h"
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/frame/child_frames.h"
@@ -18,6 +20,7 @@
 #include "apx/app/text_doc.h"
 #include "apx/app/views/apx_form_view.h"
 #include "apx/app/views/apx_row_view.h"
+#include "apx/app/views/fx_chart.h"
 #include "apx/app/views/stand_in_form.h"
 
 namespace apx::app {
@@ -37,6 +40,8 @@ void RegisterAppClasses() {
         RUNTIME_CLASS(CAPXRowView),       RUNTIME_CLASS(CStaticRowView),   RUNTIME_CLASS(CAPXRowViewQuoted),
         RUNTIME_CLASS(CSysStudyListsDlg), RUNTIME_CLASS(CAircraftSetupDlg), RUNTIME_CLASS(CAcftSetupDlg),
         RUNTIME_CLASS(CAcftSubSetupDlg),  RUNTIME_CLASS(CHeloSetupDlg),    RUNTIME_CLASS(CMilSetupDlg),
+        RUNTIME_CLASS(CGroupDlg),         RUNTIME_CLASS(CGroupsDoc),
+        RUNTIME_CLASS(CFxChart),          RUNTIME_CLASS(CFxRecordChart),   RUNTIME_CLASS(CFxSeriesXYChart),
     });
 }
 

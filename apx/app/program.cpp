@@ -1,5 +1,6 @@
 #include "apx/app/program.h"
 
+#include "apx/aircraft/aircraft_classes.h"
 #include "apx/airport/airport_classes.h"
 #include "apx/app/app_classes.h"
 #include "apx/app/dialogs/export_as_dlg.h"
@@ -7,6 +8,7 @@
 #include "apx/app/views/apx_row_view.h"
 #include "apx/app/views/stand_in_form.h"
 #include "apx/cases/cases_classes.h"
+#include "apx/noise/noise_classes.h"
 #include "apx/res/resources.h"
 #include "apx/run/run_manager.h"
 #include "platform/qt/winapp.h"
@@ -28,6 +30,8 @@ void PrepareProgram() {
     RegisterAppClasses();
     cases::RegisterCaseClasses();
     airport::RegisterAirportClasses();
+    noise::RegisterNoiseClasses();
+    aircraft::RegisterAircraftClasses();
     run::RunManager::Register();
     // Last: a family registered above wins over its stand-in.
     RegisterStandInFamilies();

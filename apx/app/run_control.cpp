@@ -23,8 +23,9 @@ std::unique_ptr<RunControl> RunControl::Make() {
 
 void RunControl::DoRunStart() { Record("DoRunStart"); }
 
-void RunControl::MergePartResults(const CString& scenario, const CString& caseName) {
+int RunControl::MergePartResults(const CString& scenario, const CString& caseName) {
     Record("MergePartResults " + scenario.str() + " " + caseName.str());
+    return 1;
 }
 
 void RunControl::OnJobEnded(int scenarioPosition, BYTE status, int code) {

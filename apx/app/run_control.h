@@ -29,7 +29,7 @@ public:
     virtual void DoRunStart();
     // A run is in progress while a selected scenario is neither done nor failed.
     virtual BOOL IsRunning() const { return FALSE; }
-    virtual void MergePartResults(const CString& scenario, const CString& caseName);
+    virtual int MergePartResults(const CString& scenario, const CString& caseName);
     virtual void OnJobEnded(int scenarioPosition, BYTE status, int code);
     virtual int OnRunNotify(int first, int second);
     virtual void SaveScenarioRunTimes(const CString& scenario);

@@ -6,6 +6,7 @@
 
 #include "apx/app/dialogs/export_as_dlg.h"
 #include "apx/app/doc_templates.h"
+#include "apx/app/documents/table_printing.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/print_settings.h"
 #include "apx/app/program_folders.h"
@@ -56,6 +57,12 @@ ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_STUDY, OnUpdateStudyOpen)
 ON_COMMAND(ID_FILE_CLOSE_STUDY, OnFileCloseStudy)
 ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE_STUDY, OnUpdateStudyOpen)
 ON_COMMAND_RANGE(apx::app::kFirstRecentStudyCommand, apx::app::kLastRecentStudyCommand, OnRecentStudy)
+ON_COMMAND(ID_SETUP_STUDY, OnSetupStudy)
+ON_COMMAND(ID_SETUP_CIVIL_AIRPLANES, OnSetupCivilAirplanes)
+ON_COMMAND(ID_SETUP_SUBSTITUTIONS, OnSetupSubstitutions)
+ON_COMMAND(ID_SETUP_HELICOPTERS, OnSetupHelicopters)
+ON_COMMAND(ID_SETUP_MILITARY_AIRPLANES, OnSetupMilitaryAirplanes)
+ON_COMMAND(ID_SETUP_GROUP_ASSIGNMENT, OnSetupGroupAssignment)
 END_MESSAGE_MAP()
 
 CStudyApp::CStudyApp()
@@ -249,8 +256,10 @@ int CStudyApp::RegisterDocTemplates() {
     return apx::app::RegisterDocTemplates(*this, m_pDocLists->Relations(), menus, &m_processLogTemplates);
 }
 
-// The choices the common dialogs remember between runs.
+// The choices the common dialogs remember between runs; table jobs print through the
+// program's print dialog.
 void CStudyApp::LoadCommonDialogSettings() {
+    apx::app::SetTablePrintDialog(apx::app::RunTablePrintDialog);
     if (!m_pProfileMgr) return;
     apx::app::ExportSettings::Remembered().Load(*m_pProfileMgr);
     apx::app::LoadPrintSettings(m_pProfileMgr.get());

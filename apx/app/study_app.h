@@ -51,6 +51,8 @@ public:
     const apx::app::AutosaveSetting& GetAutosave() const { return m_autosave; }
     BOOL IsNoiseAtCursorOn() const { return m_bNoiseAtCursor; }
     BOOL AreWarningsDisabled() const { return m_bDisableWarnings; }
+    // The Options dialog's "Disable confirmation on warnings"; not kept in the profile.
+    void SetWarningsDisabled(BOOL disabled) { m_bDisableWarnings = disabled; }
 
     // Recent studies (Open Study and Close Study report here).
     void UpdateRecentStudyList(const std::string& path) { m_recent.UpdateRecentStudyList(path); }
@@ -160,6 +162,13 @@ protected:
     void OnFileCloseStudy();
     void OnRecentStudy(UINT id);
     void OnUpdateStudyOpen(CCmdUI* ui);
+    // The Setup menu: the study, its four aircraft lists and the aircraft groups.
+    void OnSetupStudy();
+    void OnSetupCivilAirplanes();
+    void OnSetupSubstitutions();
+    void OnSetupHelicopters();
+    void OnSetupMilitaryAirplanes();
+    void OnSetupGroupAssignment();
     DECLARE_MESSAGE_MAP()
 
 private:

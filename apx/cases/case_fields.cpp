@@ -14,11 +14,7 @@ namespace apx::cases {
 
 namespace fs = std::filesystem;
 
-const core::CodeList& List(core::CodeListId id) {
-    // The lists depend only on the program's string table, which does not change.
-    static const core::CodeLists lists;
-    return lists.Get(id);
-}
+const core::CodeList& List(core::CodeListId id) { return core::StandardCodeList(id); }
 
 char CodeAt(core::CodeListId id, int index) {
     const core::CodeList& list = List(id);
@@ -59,19 +55,6 @@ CString FormatInt(const core::IntFieldFormat& format, long value, bool bMetric) 
     return out;
 }
 
-CString RangeText(const core::RealFieldFormat& format, bool bMetric) {
-    return FormatReal(format, format.ConvertValue(format.GetMin(), false, bMetric), bMetric) + "  and  " +
-           FormatReal(format, format.ConvertValue(format.GetMax(), false, bMetric), bMetric);
-}
-
-CString RangeText(const core::IntFieldFormat& format, bool bMetric) {
-    auto bound = [&](long value) {
-        return FormatInt(format, static_cast<long>(format.ConvertValue(value, false, bMetric) + (value < 0 ? -0.5 : 0.5)),
-                         bMetric);
-    };
-    return bound(format.GetMin()) + "  and  " + bound(format.GetMax());
-}
-
 double ToNumber(const CString& text) { return std::strtod(text.GetString(), nullptr); }
 
 bool IsValidFolderName(const CString& key) {
@@ -102,20 +85,44 @@ unsigned EnsureRecordFolder(const CString& key) {
     return fs::create_directory(*folder, ec) && !ec ? 0 : kMsgInvalidDirectoryName;
 }
 
-bool CheckTableHeader(core::DbfStream& stream, std::vector<core::DbfFieldCheck> fields, int fieldNotChecked) {
-    const int read = stream.ReadHeader();
-    if (fieldNotChecked > 0 && fieldNotChecked <= static_cast<int>(fields.size()) &&
-        fieldNotChecked <= stream.GetFieldCount()) {
-        const core::DbfFieldDescriptor* field = stream.GetHeader().GetField(fieldNotChecked);
-        fields[static_cast<std::size_t>(fieldNotChecked - 1)] = core::DbfFieldCheck::Plain(
-            field->GetType(), field->GetWidth(), field->GetDecimals());
-    }
+namespace {
+
+// The field's check that passes the field as the file has it.
+core::DbfFieldCheck AsItIs(const core::DbfStream& stream, int field) {
+    const core::DbfFieldDescriptor* d = stream.GetHeader().GetField(field);
+    return core::DbfFieldCheck::Plain(d->GetType(), d->GetWidth(), d->GetDecimals());
+}
+
+bool Usable(const core::DbfStream& stream, const std::vector<core::DbfFieldCheck>& fields, int field) {
+    return field > 0 && field <= static_cast<int>(fields.size()) && field <= stream.GetFieldCount();
+}
+
+// The check of a header read with result `read`; a mismatch is shown under "File read error".
+bool CheckReadHeader(const core::DbfStream& stream, int read, const std::vector<core::DbfFieldCheck>& fields) {
     CString badField;
     const unsigned id = core::CheckTableFields(stream, read, fields, &badField);
     if (id == 0) return true;
     core::ShowMessageBox(CString(platform::loadString(id)), platform::loadString(kMsgFileReadError).c_str(),
                          id == kMsgIncorrectFieldType ? badField.GetString() : nullptr, MB_OK | MB_ICONEXCLAMATION);
     return false;
+}
+
+}  // namespace
+
+bool CheckTableHeader(core::DbfStream& stream, std::vector<core::DbfFieldCheck> fields, int fieldNotChecked) {
+    const int read = stream.ReadHeader();
+    if (Usable(stream, fields, fieldNotChecked))
+        fields[static_cast<std::size_t>(fieldNotChecked - 1)] = AsItIs(stream, fieldNotChecked);
+    return CheckReadHeader(stream, read, fields);
+}
+
+bool CheckTableHeader(core::DbfStream& stream, const std::vector<core::DbfFieldCheck>& fields,
+                      const std::vector<int>& checkedLast) {
+    const int read = stream.ReadHeader();
+    std::vector<core::DbfFieldCheck> first = fields;
+    for (int field : checkedLast)
+        if (Usable(stream, fields, field)) first[static_cast<std::size_t>(field - 1)] = AsItIs(stream, field);
+    return CheckReadHeader(stream, read, first) && CheckReadHeader(stream, read, fields);
 }
 
 bool ListingHeading(const std::vector<ListingColumn>& columns, int field, CString& out) {

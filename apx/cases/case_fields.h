@@ -102,9 +102,7 @@ CString IndexKey(const CString& key, int width);
 // The format's text of value (in the display units of bMetric).
 CString FormatReal(const core::RealFieldFormat& format, double value, bool bMetric);
 CString FormatInt(const core::IntFieldFormat& format, long value, bool bMetric);
-// The format's bounds in the units asked for, joined by "  and  ".
-CString RangeText(const core::RealFieldFormat& format, bool bMetric);
-CString RangeText(const core::IntFieldFormat& format, bool bMetric);
+using core::RangeText;
 // Plain decimal conversion of a field text (0 for no number).
 double ToNumber(const CString& text);
 
@@ -123,6 +121,9 @@ unsigned EnsureRecordFolder(const CString& key);
 // Reads the header and checks its fields (fieldNotChecked: an ordinal taken as it stands,
 // 0: none); a mismatch is shown under "File read error" and gives false.
 bool CheckTableHeader(core::DbfStream& stream, std::vector<core::DbfFieldCheck> fields, int fieldNotChecked);
+// The same check with the fields `checkedLast` tested after all the others, in that order.
+bool CheckTableHeader(core::DbfStream& stream, const std::vector<core::DbfFieldCheck>& fields,
+                      const std::vector<int>& checkedLast);
 
 // ---- Listing columns
 // The headings a table gives its columns in fixed-width text (rows and exports).

@@ -2,6 +2,9 @@
 
 #include "apx/app/documents/doc_registry.h"
 #include "apx/cases/case_doc.h"
+#include "apx/cases/grid_doc.h"
+#include "apx/cases/grid_form.h"
+#include "apx/cases/grid_records.h"
 #include "apx/cases/scenario_doc.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/cases/study_metric.h"
@@ -24,10 +27,12 @@ core::CTDbfObj* MakeKeyed(const char* key) {
 
 void RegisterCaseClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(CCaseDoc), RUNTIME_CLASS(CScenarioDoc), RUNTIME_CLASS(CScenarioParamDoc),
-                        RUNTIME_CLASS(CStudyMetricDoc), RUNTIME_CLASS(CStudyMetricForm)});
+                        RUNTIME_CLASS(CStudyMetricDoc), RUNTIME_CLASS(CStudyMetricForm), RUNTIME_CLASS(CGridDoc),
+                        RUNTIME_CLASS(CGridForm)});
     app::RegisterTextRecordMaker("CTCase", MakeKeyed<CTCase>);
     app::RegisterTextRecordMaker("CTScenario", MakeKeyed<CTScenario>);
     app::RegisterTextRecordMaker("CTStudyMetric", MakeKeyed<CTStudyMetric>);
+    app::RegisterTextRecordMaker("CTGrid", MakeKeyed<CTGrid>);
 }
 
 }  // namespace apx::cases

@@ -1,6 +1,6 @@
 #pragma once
-// Makes the case, scenario and study-metric families and the metric form known to the
-// program by name.
+// Makes the case, scenario, study-metric and receiver-grid families and their forms known
+// to the program by name.
 namespace apx::cases {
 
 void RegisterCaseClasses();

@@ -24,9 +24,7 @@ namespace {
 
 constexpr int kGridRecordSize = 16;
 
-int Parts(const MainFrameRunState& state) {
-    return state.multithreaded ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : 1;
-}
+int Parts(const MainFrameRunState& state) { return state.multithreaded ? ProcessorCount() : 1; }
 
 void Say(const std::string& text) { AfxMessageBox(text.c_str()); }
 

@@ -2,19 +2,26 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
+#include <optional>
+#include <ostream>
 #include <thread>
 
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/program_folders.h"
 #include "apx/app/study_app.h"
+#include "apx/app/system_archive.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/scenario_doc.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/core/text/error_report.h"
 #include "apx/run/console_launch.h"
+#include "apx/run/flight_path_parts.h"
+#include "apx/run/result_merge.h"
 #include "apx/run/run_wait_dlgs.h"
 #include "engines/common/start_token.h"
 #include "platform/base/string_source.h"
+#include "platform/qt/listbox.h"
 #include "platform/qt/winapp.h"
 
 namespace fs = std::filesystem;
@@ -47,9 +54,23 @@ void ShowSoftwareError(const std::string& step) {
     AfxMessageBox(("Software error: " + step + " is not available in this version.").c_str(), MB_ICONSTOP);
 }
 
-std::int64_t Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t SystemClock() { return static_cast<std::int64_t>(std::time(nullptr)); }
+RunManager::Clock g_clock = SystemClock;
+std::int64_t Now() { return g_clock(); }
 
 }  // namespace
+
+namespace {
+int g_processors = 0;
+constexpr int kMaxParts = 20;
+}  // namespace
+
+int ProcessorCount() {
+    const int count = g_processors > 0 ? g_processors : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return std::min(count, kMaxParts);
+}
+
+void SetProcessorCount(int count) { g_processors = count; }
 
 MainFrameRunState* TheRunState() {
     auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
@@ -70,7 +91,56 @@ CString PaddedId(const CString& id) {
     return CString(text.c_str());
 }
 
-RunManager::~RunManager() = default;
+void RunManager::SetClock(Clock clock) { g_clock = clock != nullptr ? clock : SystemClock; }
+
+JobEntry::~JobEntry() {
+    try {
+        if (owner != nullptr) owner->ReleaseJobSlot(*this);
+    } catch (const core::CSoftwareException&) {
+        // A slot that was not the owner's is dropped with the entry.
+    }
+}
+
+RunManager::RunManager() = default;
+
+RunManager::~RunManager() {
+    DeleteErrorLogAndJobs();
+    m_points.RemoveAll();
+}
+
+core::CErrorLog* RunManager::EnsureErrorLog() {
+    if (m_errorLog) return m_errorLog.get();
+    try {
+        m_errorLog = std::make_unique<core::CErrorLog>("");
+    } catch (const std::bad_alloc&) {
+        core::ShowErrorCode(-15);
+    }
+    return m_errorLog.get();
+}
+
+void RunManager::DeleteErrorLogAndJobs() {
+    m_errorLog.reset();
+    if (!m_jobs) return;
+    while (!m_jobs->empty()) m_jobs->pop_back();
+    m_jobs.reset();
+}
+
+JobArray& RunManager::MakeJobArray() {
+    if (!m_jobs) m_jobs = std::make_unique<JobArray>();
+    return *m_jobs;
+}
+
+int RunManager::RemoveJobEntry(int index) {
+    if (!m_jobs) return -1;
+    if (index >= 0 && index < JobCount()) m_jobs->erase(m_jobs->begin() + index);
+    return JobCount();
+}
+
+void RunManager::ReleaseJobSlot(JobEntry& entry) const {
+    if (entry.handle == -1 || entry.slot < 0) return;
+    if (entry.slot >= JobCount()) core::ThrowSoftwareError(7);
+    entry.handle = -1;
+}
 
 void RunManager::Register() {
     AfxRegisterClasses({RUNTIME_CLASS(CMessageDlg), RUNTIME_CLASS(CModalMessageDlg), RUNTIME_CLASS(CHiddenModalMessageDlg)});
@@ -81,10 +151,15 @@ void RunManager::Register() {
 
 int RunManager::SelectScenariosToRun(RunStartChoice& dialog) {
     if (dialog.DoModal() != IDOK) return 0;
+    DeleteErrorLogAndJobs();
     MainFrameRunState* state = TheRunState();
-    ::CScenarioDoc* scenarios = ScenarioDoc();
     const std::vector<CString> chosen = dialog.SelectedScenarios();
-    if (state == nullptr || scenarios == nullptr || chosen.empty()) return 0;
+    if (state == nullptr || chosen.empty()) return 0;
+    ::CScenarioDoc* scenarios = ScenarioDoc();
+    if (scenarios == nullptr) {
+        DeleteErrorLogAndJobs();
+        return 0;
+    }
     state->scenarioStatus.clear();
     state->selectedScenarios.clear();
     for (const CString& id : chosen) {
@@ -113,15 +188,50 @@ int RunManager::FindScenarioByStatus(unsigned kind, int start) const {
     return -1;
 }
 
+void RunManager::FillScenarioList(CListBox& list, BOOL waiting) const {
+    list.ResetContent();
+    const MainFrameRunState* state = TheRunState();
+    if (state == nullptr) return;
+    for (size_t i = 0; i < state->scenarioStatus.size() && i < state->selectedScenarios.size(); ++i) {
+        const BYTE status = state->scenarioStatus[i];
+        if (waiting ? status != kWaiting : (status & kDone) == 0) continue;
+        const std::string id = Trimmed(state->selectedScenarios[i]);
+        if (id.empty() || list.AddString(id.c_str()) < 0) core::ThrowSoftwareError(5);
+    }
+}
+
+int RunManager::GetRunningScenario(CString& id, std::int16_t& first, std::int16_t& second, int start) const {
+    const int pos = FindScenarioByStatus(kRunning, start);
+    if (pos < 0) {
+        id.Empty();
+        first = 0;
+        second = 0;
+        return -1;
+    }
+    id = Trimmed(TheRunState()->selectedScenarios[static_cast<size_t>(pos)]).c_str();
+    return pos;
+}
+
 // ---- The run
+
+void RunManager::RestoreSystemData() {
+    app::CSystemDataArchive& archive = app::SystemDataArchive();
+    const std::string sysData = app::ProgramFolder() + app::kSysDataFolder;
+    // A missing archive restores nothing and says nothing.
+    if (!archive.SetDirectory(sysData, true, nullptr)) return;
+    std::ostream quiet(nullptr);
+    archive.DearchiveSystemFiles(quiet, nullptr);
+}
 
 void RunManager::DoRunStart() {
     MainFrameRunState* state = TheRunState();
     ::CScenarioDoc* scenarios = ScenarioDoc();
     if (state == nullptr || scenarios == nullptr || state->selectedScenarios.empty()) return;
+    EnsureErrorLog();
     ConsoleProcessList::Instance().Clear();
     // The engines read the study from its files: what the user changed goes there first.
     SaveOpenStudy();
+    RestoreSystemData();
     // The grid-selection and ambient coverage checks pass until they are built.
     bool stopped = !ComputeFlightPaths(*scenarios);
     state->computeResult = engines::compute_exit::kSuccess;
@@ -221,6 +331,7 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
     state.runEnd = 0;
     bool failed = false;
     for (const std::string& c : CasesToCompute(id, cases)) {
+        DeleteCaseResultFiles(id.str(), c);
         state.runningScenario = Trimmed(id).c_str();
         state.runningCase = c.c_str();
         if (RunLocalCompute(c.c_str()) == 0) {
@@ -229,11 +340,7 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
         }
     }
     if (!failed && FinishScenarioRun(id) != 0) failed = true;
-    if (failed) {
-        state.scenarioStatus[static_cast<size_t>(position)] = kFailed;
-        SaveRunDateAndDuration(id, CString(), CString());
-        return false;
-    }
+    if (failed) return FailScenario(position);
     state.runEnd = Now();
     const cases::CScenario* stored = FindScenario(scenarios, id);
     CString date = stored != nullptr ? stored->lastRun : CString();
@@ -241,18 +348,26 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
     FormatRunDate(state.runEnd, date);
     GetRunDuration(state.runStart, state.runEnd, duration);
     SaveRunDateAndDuration(id, date, duration);
+    // Without its run log the next run could not tell which cases changed: not done.
+    if (WriteScenarioLog(id) == 0) return FailScenario(position);
     state.scenarioStatus[static_cast<size_t>(position)] = kDone;
-    WriteScenarioLog(id);
     return true;
+}
+
+bool RunManager::FailScenario(int position) {
+    MainFrameRunState& state = *TheRunState();
+    state.scenarioStatus[static_cast<size_t>(position)] = kFailed;
+    SaveRunDateAndDuration(state.selectedScenarios[static_cast<size_t>(position)], CString(), CString());
+    return false;
 }
 
 void RunManager::EndRun(int failed) {
     MainFrameRunState& state = *TheRunState();
+    m_points.RemoveAll();
     // A failed merge has told its own story.
     if (failed >= 0 && !state.aborted && state.computeResult != engines::compute_exit::kSuccess)
         ComputeExitMessage(state.computeResult);
-    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-    for (unsigned i = 1; i < processors; ++i) {
+    for (int i = 1; i < ProcessorCount(); ++i) {
         std::error_code ec;
         fs::remove_all(fs::path(app::DataFolder()) / ("TerrainDir" + std::to_string(i)), ec);
     }
@@ -265,46 +380,125 @@ void RunManager::EndRun(int failed) {
 
 // ---- One case
 
+namespace {
+
+constexpr int kRecursiveGrid = 1;
+
+// A case computed in parts: each part's compute process, its code once it has ended.
+struct PartRun {
+    std::shared_ptr<ConsoleProcessList::Entry> entry;
+    std::optional<int> code;
+};
+
+bool AllEnded(std::vector<PartRun>& parts) {
+    bool ended = true;
+    for (PartRun& part : parts) {
+        if (part.code) continue;
+        std::lock_guard one(part.entry->lock);
+        if (const auto status = part.entry->process.poll()) part.code = EngineExitCode(engines::Engine::Compute, *status);
+        else ended = false;
+    }
+    return ended;
+}
+
+}  // namespace
+
+int RunManager::GetCaseFlightPath(int position, const CString& caseId, std::string& out) const {
+    const MainFrameRunState* state = TheRunState();
+    if (state == nullptr || position < 0 || position >= static_cast<int>(state->selectedScenarios.size())) return 0;
+    const auto folder = cases::StudyChildFolder(Trimmed(state->selectedScenarios[static_cast<size_t>(position)]).c_str());
+    if (!folder) return 0;
+    out = (*folder / Trimmed(caseId) / platform::loadString(10273)).string();
+    return 1;
+}
+
+int RunManager::CasePartCount(int position) const {
+    const MainFrameRunState& state = *TheRunState();
+    if (!state.multithreaded) return 1;
+    ::CScenarioDoc* doc = ScenarioDoc();
+    const cases::CScenario* record =
+        doc != nullptr ? FindScenario(*doc, state.selectedScenarios[static_cast<size_t>(position)]) : nullptr;
+    // Screening points and a recursive contour grid cannot be split: the parts would lose
+    // the points and each write the whole contour grid.
+    if (record == nullptr || record->runType == kAmbientScreening || record->contour == kRecursiveGrid ||
+        record->contour == kRecursiveWithBoundary)
+        return 1;
+    return ProcessorCount();
+}
+
 int RunManager::RunLocalCompute(const CString& caseId) {
     MainFrameRunState& state = *TheRunState();
     const int pos = FindScenarioByStatus(kWaiting, 0);
     if (pos < 0) return 1;
-    const std::string scenario = Trimmed(state.selectedScenarios[static_cast<size_t>(pos)]);
-    const auto folder = cases::StudyChildFolder(scenario.c_str());
-    if (!folder) return 0;
-    const std::string flightPath = (*folder / Trimmed(caseId) / platform::loadString(10273)).string();
+    SaveOpenStudy();
+    std::string flightPath;
+    if (GetCaseFlightPath(pos, caseId, flightPath) == 0) return 0;
+    const int parts = CasePartCount(pos);
     state.scenarioStatus[static_cast<size_t>(pos)] = kRunning;
-    const std::string token = engines::buildStartToken(flightPath);
-    auto entry = CreateConsoleProcess(engines::Engine::Compute,
-                                      {app::ProgramFolder() + "compute", token, std::to_string(token.size())});
-    if (entry == nullptr) {
-        state.computeResult = kNotStarted;
-        return 0;
+    // Terrain copies for the later parts come with terrain preparation.
+
+    std::vector<std::string> offsets;
+    std::vector<PartRun> runs;
+    for (int k = 0; k < parts; ++k) {
+        const std::string token = engines::buildStartToken(SplitFlightPathFile(flightPath, parts, k, offsets));
+        auto entry = CreateConsoleProcess(engines::Engine::Compute,
+                                          {app::ProgramFolder() + "compute", token, std::to_string(token.size())});
+        if (entry == nullptr) {
+            ConsoleProcessList::Instance().TerminateAll();
+            state.computeResult = kNotStarted;
+            return 0;
+        }
+        runs.push_back({std::move(entry), std::nullopt});
     }
     CModalMessageDlg& wait = ModalMessageDlg();
-    wait.WatchFor([&entry, &state] {
-        std::lock_guard one(entry->lock);
-        const auto status = entry->process.poll();
-        if (status) state.computeResult = EngineExitCode(engines::Engine::Compute, *status);
-        return status.has_value();
-    });
+    wait.WatchFor([&runs] { return AllEnded(runs); });
     const intptr_t ended = wait.DoModal();
     wait.WatchFor(nullptr);
-    if (ended == IDOK) {
-        std::lock_guard one(entry->lock);
-        entry->process.terminate();
-        return 0;
-    }
+    if (ended == IDOK) return 0;
+    // Any part that did not succeed fails the case with its own code.
+    state.computeResult = engines::compute_exit::kSuccess;
+    for (const PartRun& run : runs)
+        if (run.code && *run.code != engines::compute_exit::kSuccess) state.computeResult = *run.code;
     if (state.computeResult != engines::compute_exit::kSuccess) return 0;
     state.scenarioStatus[static_cast<size_t>(pos)] = kWaiting;
-    // Row offsets and merges of split parts come with the multi-part computation.
+    if (!offsets.empty())
+        for (int k = 0; k < parts; ++k) OffsetPartGridRows(k, offsets, flightPath);
+    if (parts > 1 && MergePartResults(state.selectedScenarios[static_cast<size_t>(pos)], caseId) == 0) return 0;
     return 1;
+}
+
+int RunManager::MergePartResults(const CString& scenario, const CString& caseId) {
+    const MainFrameRunState* state = TheRunState();
+    ::CScenarioDoc* doc = ScenarioDoc();
+    const cases::CScenario* record = doc != nullptr ? FindScenario(*doc, scenario) : nullptr;
+    if (state == nullptr || record == nullptr) return 0;
+    ResultKinds kinds;
+    kinds.standard = record->gridSwitches[0] != 0;
+    kinds.detailed = record->gridSwitches[1] != 0;
+    kinds.population = record->gridSwitches[3] != 0;
+    kinds.location = record->gridSwitches[4] != 0;
+    PartNaming naming;
+    // The cell counts of a distributed run come with the distributed run.
+    naming.local = ProcessorCount() > 1 && state->standalone && state->multithreaded;
+    const int parts = naming.local ? ProcessorCount() : 0;
+    naming.detailed = naming.location = naming.population = naming.standard = parts;
+    const fs::path folder = cases::StudyFolder() / Trimmed(scenario) / Trimmed(caseId);
+    return MergeCaseResults(folder.string(), Trimmed(caseId), cases::StudyFolder().string(),
+                            app::ProgramFolder() + app::kSysDbfFolder, kinds, naming);
 }
 
 // ---- Run messages
 
-int RunManager::SetJobStatus(int, int) {
-    // No part of the program adds job entries: every index lies outside the (empty) job array.
+int RunManager::SetJobStatus(int jobIndex, int status) {
+    if (status == -1) return 0;
+    try {
+        const auto index = static_cast<std::int16_t>(jobIndex);
+        if (index < 0 || index >= JobCount() || (*m_jobs)[static_cast<size_t>(index)] == nullptr)
+            core::ThrowSoftwareError(7);
+        (*m_jobs)[static_cast<size_t>(index)]->lastStatus = status;
+    } catch (const core::CSoftwareException&) {
+        // A job that is not in the array has nothing to update.
+    }
     return 0;
 }
 
@@ -313,6 +507,7 @@ void RunManager::OnJobEnded(int scenarioPosition, BYTE status, int) {
     if (state == nullptr || scenarioPosition < 0 || scenarioPosition >= static_cast<int>(state->scenarioStatus.size()))
         return;
     state->scenarioStatus[static_cast<size_t>(scenarioPosition)] = status;
+    if (scenarioPosition < JobCount()) RemoveJobEntry(scenarioPosition);
     RunLocalCompute(CString());
 }
 

@@ -4,7 +4,9 @@
 // on the GUI thread: flight paths for every scenario, then scenario by scenario the noise
 // computation of its cases, the finishing steps, the run date and duration and the run log.
 // The run in progress lives in the main frame's RunState.
+#include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "apx/core/tables/dbf_record.h"
 #include "apx/core/tables/sorted_key_array.h"
 
+class CListBox;
 class CMainFrame;
 class CScenarioDoc;
 struct MainFrameRunState;
@@ -20,6 +23,9 @@ struct MainFrameRunState;
 namespace apx::cases {
 class CScenario;
 }  // namespace apx::cases
+namespace apx::core {
+class CErrorLog;
+}  // namespace apx::core
 
 namespace apx::run {
 
@@ -53,13 +59,34 @@ inline constexpr BYTE kRunning = 1;
 inline constexpr BYTE kDone = 2;
 inline constexpr BYTE kFailed = 16;
 
+class RunManager;
+
+// A job of a run as the run messages name it, holding a slot of its run manager while its
+// handle is not -1. No part of the program adds one yet.
+struct JobEntry {
+    JobEntry(RunManager* owner, const char* text) : text(text), owner(owner) {}
+    ~JobEntry();
+    JobEntry(const JobEntry&) = delete;
+    JobEntry& operator=(const JobEntry&) = delete;
+
+    CString text;
+    std::int32_t handle = -1;
+    std::int16_t slot = 0;
+    RunManager* owner;
+    std::int32_t lastStatus = 0;
+};
+using JobArray = std::vector<std::unique_ptr<JobEntry>>;
+
 class RunManager : public RunControl {
 public:
-    RunManager() = default;
+    RunManager();
     ~RunManager() override;
 
     // Registers RunManager as the application's run manager, and run control's classes.
     static void Register();
+    // The clock of the run start and end times (seconds); null restores the system's.
+    using Clock = std::int64_t (*)();
+    static void SetClock(Clock clock);
 
     // Shows the dialog; the number of scenarios chosen (0 after Cancel or when none is usable).
     int SelectScenariosToRun(RunStartChoice& dialog);
@@ -67,6 +94,26 @@ public:
     BOOL IsRunning() const override;
     int FindScenarioByStatus(unsigned kind, int start) const;
     static bool IsOdd(int n) { return n % 2 != 0; }
+
+    // The status dialog's lists: the waiting (or done) scenarios' identifiers, in selection
+    // order. A scenario without an identifier raises software error 5.
+    void FillScenarioList(CListBox& list, BOOL waiting) const;
+    // The next running scenario at or after start with its identifier; -1 when none, with
+    // id emptied and both numbers 0.
+    int GetRunningScenario(CString& id, std::int16_t& first, std::int16_t& second, int start) const;
+
+    // The run's error log, made on first use; null when it could not be made.
+    core::CErrorLog* EnsureErrorLog();
+    core::CErrorLog* ErrorLog() const { return m_errorLog.get(); }
+    // Job entries: null without a job array.
+    JobArray* Jobs() const { return m_jobs.get(); }
+    JobArray& MakeJobArray();
+    int RemoveJobEntry(int index);
+    int JobCount() const { return m_jobs ? static_cast<int>(m_jobs->size()) : 0; }
+    // Gives back the entry's slot: software error 7 when the slot is not one of this manager's.
+    void ReleaseJobSlot(JobEntry& entry) const;
+    // The boundary vertices and screening points of the run.
+    core::SortedKeyArray& PointList() { return m_points; }
 
     // Job status and run messages (the main frame passes them on).
     int SetJobStatus(int jobIndex, int status) override;
@@ -81,6 +128,11 @@ public:
 
     // One case of the first waiting scenario: 1 computed, 0 failed or aborted.
     int RunLocalCompute(const CString& caseId);
+    // The case's flight-path file in the scenario at position: 1, or 0 without a scenario.
+    int GetCaseFlightPath(int position, const CString& caseId, std::string& out) const;
+    // Merges the parts of a split computation into the case's result tables: 1, or 0 after a
+    // reported failure.
+    int MergePartResults(const CString& scenario, const CString& caseId) override;
 
     // Finishing of a computed scenario: 0, or -3 when a part grid could not be merged.
     int FinishScenarioRun(const CString& scenario);
@@ -94,14 +146,30 @@ private:
     // Noise, finishing and recording of each scenario; the failed one's position or -1.
     int ComputeScenarios(::CScenarioDoc& scenarios);
     bool ComputeScenario(::CScenarioDoc& scenarios, int position);
+    // The parts a case of the scenario at position is computed in.
+    int CasePartCount(int position) const;
+    // Marks the scenario failed with empty run date and duration; false.
+    bool FailScenario(int position);
     // The scenario's terrain can be prepared: "No Terrain" only, until terrain comes.
     static bool CheckScenarioTerrain(const cases::CScenario& scenario);
     void EndRun(int failed);
+    void DeleteErrorLogAndJobs();
+    // Extracts the system-data archive again over the extracted tables.
+    static void RestoreSystemData();
     std::vector<std::string> CasesToCompute(const CString& scenario, const std::vector<std::string>& cases) const;
+
+    core::SortedKeyArray m_points{10, true, 'S'};
+    std::unique_ptr<core::CErrorLog> m_errorLog;
+    std::unique_ptr<JobArray> m_jobs;
 };
 
 // The trimmed identifier.
 std::string Trimmed(const CString& id);
+
+// The processors a split computation uses, at most 20; tests may set it (0 restores the
+// machine's count).
+int ProcessorCount();
+void SetProcessorCount(int count);
 
 // The stored record of a table by its identifier, found through its text record's index key.
 template <class Text>

@@ -41,7 +41,8 @@ inline constexpr int16_t kMaxRefinementLevel = 14;
 
 struct PthHeader {
     static constexpr size_t kSize = 1662;
-    std::string case_id;  // the case folder's full path
+    static constexpr size_t kCaseIdWidth = 255;
+    std::string case_id;  // the case folder's full path; empty when it does not fit
     double aprt_lat = 0;
     double aprt_long = 0;
     float aprt_elev = 0;
@@ -87,7 +88,7 @@ struct PthHeader {
 
     template <class Io, class R>
     static void layout(Io& io, R& r) {
-        io.text(r.case_id, 255);
+        io.text(r.case_id, kCaseIdWidth);
         io.f64(r.aprt_lat);
         io.f64(r.aprt_long);
         io.f32(r.aprt_elev);

@@ -89,7 +89,10 @@ void copyRunSettings(const Global& global, const Study& study, const Case& c, Pt
 // the counts of every section.
 PthHeader buildPthHeader(PthWrite& out, Case& c, const std::string& caseFolder) {
     PthHeader h;
+    // compute finds the case folder beside the file; a folder too long for the field is
+    // left out rather than failing the whole run.
     h.case_id = caseFolder.substr(0, caseFolder.size() - 1);
+    if (h.case_id.size() >= PthHeader::kCaseIdWidth) h.case_id.clear();
     copyRunSettings(out.global, out.study, c, h);
     c.noiseGroups.clear();
     for (Operation& op : c.operations) {

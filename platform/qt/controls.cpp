@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QValidator>
 
 #include "platform/qt/qtutil.h"
@@ -239,6 +241,11 @@ void CEdit::CreateFromTemplate(const DlgItemTemplate& item, CWnd* parent, const 
         auto* text = new FwTextEdit(parentWidgetOf(parent));
         text->setReadOnly(item.Has(TPL_READONLY));
         text->setTabChangesFocus(true);
+        if (item.Has(TPL_CENTER)) {
+            QTextOption option = text->document()->defaultTextOption();
+            option.setAlignment(Qt::AlignHCenter);
+            text->document()->setDefaultTextOption(option);
+        }
         QObject::connect(text, &QPlainTextEdit::textChanged, text, [text] { notify(text, EN_CHANGE); });
         w = text;
     } else {

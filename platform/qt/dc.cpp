@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPalette>
 
+#include "platform/qt/fontconv.h"
+
 COLORREF GetSysColor(int index) {
     const QPalette palette = QApplication::palette();
     QColor c;
@@ -56,7 +58,7 @@ int CDC::GetDeviceCaps(int index) const {
 QFont CDC::DeviceFont() const {
     if (!m_bPrinting || m_font.pixelSize() <= 0) return m_font;
     QFont font(m_font);
-    font.setPointSizeF(m_font.pixelSize() * 72.0 / 96.0);
+    font.setPointSizeF(m_font.pixelSize() * 72.0 / kPrintFontPixelsPerInch);
     return font;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/qt/fontconv.h"
 
 #include <QFontInfo>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,5 +24,20 @@ LOGFONT AfxLogFontFromFont(const QFont& font) {
     lf.lfStrikeOut = font.strikeOut() ? 1 : 0;
     const QByteArray face = font.family().toLatin1();
     std::strncpy(lf.lfFaceName, face.constData(), sizeof lf.lfFaceName - 1);
+    return lf;
+}
+
+namespace {
+
+int Scaled(int value, int to, int from) {
+    return static_cast<int>(std::lround(static_cast<double>(value) * to / from));
+}
+
+}  // namespace
+
+LOGFONT AfxScaleLogFont(LOGFONT lf, int fromX, int fromY, int toX, int toY) {
+    if (fromX <= 0 || fromY <= 0) return lf;
+    lf.lfHeight = Scaled(lf.lfHeight, toY, fromY);
+    lf.lfWidth = Scaled(lf.lfWidth, toX, fromX);
     return lf;
 }

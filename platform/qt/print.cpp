@@ -10,6 +10,7 @@
 #include "platform/qt/docview.h"
 #include "platform/qt/frame.h"
 #include "platform/qt/imagedc.h"
+#include "platform/qt/printdlg.h"
 #include "platform/qt/winapp.h"
 
 namespace {
@@ -89,6 +90,9 @@ void RunJob(CView* view, QPrinter& printer, CPrintInfo& info) {
 
 }  // namespace
 
+CPrintInfo::CPrintInfo() = default;
+CPrintInfo::~CPrintInfo() = default;
+
 QPrinter& AfxGetPrinter() {
     static QPrinter printer(QPrinter::HighResolution);
     return printer;
@@ -130,7 +134,17 @@ void CView::OnPrepareDC(CDC*, CPrintInfo* info) {
 
 BOOL CView::DoPreparePrinting(CPrintInfo* info) {
     if (info->m_bPreview) return TRUE;
-    return AfxRunPrintDialog(AfxGetPrinter(), *info);
+    if (!info->m_pPD) return AfxRunPrintDialog(AfxGetPrinter(), *info);
+    CPrintDialog& dialog = *info->m_pPD;
+    if (dialog.DoModal() != IDOK) return FALSE;
+    info->m_range = dialog.PrintRange()       ? CPrintInfo::kPageNumbers
+                    : dialog.PrintSelection() ? CPrintInfo::kSelection
+                                              : CPrintInfo::kAllPages;
+    if (dialog.PrintRange()) {
+        info->SetFromPage(static_cast<UINT>(dialog.GetFromPage()));
+        info->SetToPage(static_cast<UINT>(dialog.GetToPage()));
+    }
+    return TRUE;
 }
 
 void AfxPrintSetup() {

@@ -3,22 +3,29 @@
 // printer (set up with File > Print Setup) and its capabilities (CPrinterCaps, which tests
 // may replace), output to a printer, a PDF file or the print preview.
 //
-// The loop: OnPreparePrinting (the view's chance to run the print dialog and set the page
-// range), OnBeginPrinting, then for every page OnPrepareDC and OnPrint while the job
+// The loop: OnPreparePrinting (the view's chance to put in its own print dialog, run it and
+// set the page range), OnBeginPrinting, then for every page OnPrepareDC and OnPrint while the job
 // continues, and OnEndPrinting.
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "platform/qt/dc.h"
 
 class QPrinter;
 class CView;
+class CPrintDialog;
 
 class CPrintInfo {
 public:
     enum Range { kAllPages, kSelection, kPageNumbers };
     // The last page while a view has not said how many it prints.
     static constexpr UINT kUnknownPage = 0xFFFF;
+
+    CPrintInfo();
+    ~CPrintInfo();
+    CPrintInfo(const CPrintInfo&) = delete;
+    CPrintInfo& operator=(const CPrintInfo&) = delete;
 
     void SetMinPage(UINT page) { m_nMinPage = page; }
     void SetMaxPage(UINT page) { m_nMaxPage = page; }
@@ -38,6 +45,9 @@ public:
     void* m_lpUserData = nullptr;
     CString m_strPageDesc;
     CRect m_rectDraw;
+    // The job's print dialog, put in by the view before DoPreparePrinting; without one the
+    // print dialog runner below answers.
+    std::unique_ptr<CPrintDialog> m_pPD;
 
 private:
     UINT m_nMinPage = 1;
@@ -52,8 +62,8 @@ QPrinter& AfxGetPrinter();
 CPrinterCaps AfxGetPrinterCaps(const QPrinter& printer);
 void AfxSetPrinterCapsOverride(std::optional<CPrinterCaps> caps);
 
-// The print dialog of a job: fills the job's range and the printer's output; FALSE cancels.
-// By default Qt's print dialog; tests and the program may put their own in.
+// The print dialog of a job that brought none of its own: fills the job's range and the
+// printer's output; FALSE cancels. By default Qt's print dialog; tests may put their own in.
 using PrintDialogRunner = std::function<BOOL(QPrinter& printer, CPrintInfo& info)>;
 PrintDialogRunner AfxSetPrintDialogRunner(PrintDialogRunner runner);
 BOOL AfxRunPrintDialog(QPrinter& printer, CPrintInfo& info);

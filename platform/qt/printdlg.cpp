@@ -7,6 +7,7 @@
 
 #include "platform/qt/ddx.h"
 #include "platform/qt/dialogwidget.h"
+#include "platform/qt/print.h"
 #include "platform/qt/qtutil.h"
 
 namespace {
@@ -29,11 +30,9 @@ ON_BN_CLICKED(IDC_PRINTER_CHOICE, OnPrinterChoice)
 END_MESSAGE_MAP()
 
 CPrintDialog::CPrintDialog(BOOL /*printSetupOnly*/, DWORD flags, CWnd* parent)
-    : CDialog(0, parent), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    : CDialog(0, parent), m_printer(AfxGetPrinter()) {
     m_pd.Flags = flags;
 }
-
-CPrintDialog::~CPrintDialog() = default;
 
 intptr_t CPrintDialog::DoModal() {
     m_idTemplate = m_pd.lpPrintTemplateName;
@@ -76,20 +75,20 @@ void CPrintDialog::OnOK() {
 }
 
 void CPrintDialog::OnPrinterChoice() {
-    CPrinterChoiceDlg choice(*m_printer, this);
+    CPrinterChoiceDlg choice(m_printer, this);
     if (choice.DoModal() == IDOK) ShowPrinterName();
 }
 
 void CPrintDialog::ShowPrinterName() {
     if (GetDlgItem(IDC_PRINTER_NAME) == nullptr) return;
-    const QString name = m_printer->printerName().isEmpty() ? QStringLiteral("(PDF file)") : m_printer->printerName();
+    const QString name = m_printer.printerName().isEmpty() ? QStringLiteral("(PDF file)") : m_printer.printerName();
     SetDlgItemText(IDC_PRINTER_NAME, fromQ(name));
 }
 
 BOOL CPrintDialog::GetPrinterResolution(int& perInchX, int& perInchY) {
-    if (!m_printer->isValid()) return FALSE;
-    perInchX = m_printer->logicalDpiX();
-    perInchY = m_printer->logicalDpiY();
+    if (!m_printer.isValid()) return FALSE;
+    perInchX = m_printer.logicalDpiX();
+    perInchY = m_printer.logicalDpiY();
     return perInchX > 0 && perInchY > 0;
 }
 

@@ -2,10 +2,9 @@
 // Printing choices. CPrintDialog runs the program's print template (the range buttons
 // 1056 all, 1057 selection or current page, 1058 pages with the from and to edits 1152 and
 // 1153, the printer's name 1093 and the Printer... button 1024) as a modal CDialog; the
-// Printer... button runs CPrinterChoiceDlg, a non-native QPrintDialog on the dialog's
-// printer. Both go through the modal hook, so tests drive them.
+// Printer... button runs CPrinterChoiceDlg, a non-native QPrintDialog on the program's
+// printer, which the job then prints on. Both go through the modal hook, so tests drive them.
 #include <QPrinter>
-#include <memory>
 
 #include "platform/qt/dialog.h"
 
@@ -44,7 +43,6 @@ class CPrintDialog : public CDialog {
     DECLARE_DYNAMIC(CPrintDialog)
 public:
     CPrintDialog(BOOL printSetupOnly, DWORD flags = PD_ALLPAGES, CWnd* parent = nullptr);
-    ~CPrintDialog() override;
 
     // Runs the template m_pd.lpPrintTemplateName.
     intptr_t DoModal() override;
@@ -60,8 +58,8 @@ public:
     int GetFromPage() const { return PrintRange() ? m_pd.nFromPage : -1; }
     int GetToPage() const { return PrintRange() ? m_pd.nToPage : -1; }
 
-    // The printer the dialog prints to.
-    QPrinter& GetPrinter() { return *m_printer; }
+    // The printer the dialog prints to: the program's.
+    QPrinter& GetPrinter() { return m_printer; }
     // The current printer's logical pixels per inch; FALSE without a usable printer.
     virtual BOOL GetPrinterResolution(int& perInchX, int& perInchY);
 
@@ -73,7 +71,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    std::unique_ptr<QPrinter> m_printer;
+    QPrinter& m_printer;
 };
 
 // The printer choice behind Printer...: OK makes the chosen printer and its settings the

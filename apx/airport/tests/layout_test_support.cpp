@@ -7,29 +7,14 @@
 #include "apx/app/doc_lists.h"
 #include "apx/app/study/study_header.h"
 #include "apx/core/tables/dbf_record.h"
+#include "apx/app/views/apx_form_view.h"
 #include "platform/base/process.h"
+#include "platform/qt/listbox.h"
 
 namespace airporttest {
 
 namespace fs = std::filesystem;
 using apx::airport::CTRunway;
-
-namespace {
-
-void ChangeHeader(const fs::path& file, const std::function<void(StudyHeader&)>& change) {
-    StudyHeader header;
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    ASSERT_NE(in, nullptr);
-    ASSERT_TRUE(ReadStudyHeader(in, header));
-    std::fclose(in);
-    change(header);
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    ASSERT_TRUE(WriteStudyHeader(out, header));
-    std::fclose(out);
-}
-
-}  // namespace
 
 fs::path LayoutStudy::UseOwnProgramFolder() {
     const fs::path program = app.Home().root / "program";
@@ -56,19 +41,19 @@ void LayoutStudy::MakeTable(const fs::path& file, const std::vector<std::string>
 
 void LayoutStudy::SetStudyOrigin(double latDegrees, double lonDegrees) {
     if (study_.empty()) study_ = app.CopyDemo();
-    ChangeHeader(study_ / "study.apx", [&](StudyHeader& header) {
+    ASSERT_TRUE(apptest::EditStudyHeader(study_ / "study.apx", [&](StudyHeader& header) {
         header.origin = {latDegrees * M_PI / 180.0, lonDegrees * M_PI / 180.0};
-    });
+    }));
 }
 
 void LayoutStudy::StartStudy(bool emptyLayout, bool metric) {
     if (study_.empty()) study_ = app.CopyDemo();
     ASSERT_FALSE(study_.empty());
     if (metric) {
-        ChangeHeader(study_ / "study.apx", [](StudyHeader& header) {
+        ASSERT_TRUE(apptest::EditStudyHeader(study_ / "study.apx", [](StudyHeader& header) {
             header.units = 1;
             header.elevation = 457.2f;  // 1500 ft
-        });
+        }));
     }
     if (emptyLayout) {
         fs::remove(study_ / "runway.dbf");
@@ -84,6 +69,10 @@ CAPXDoc* LayoutStudy::OpenTable(const std::string& name) {
 CRwyDoc* LayoutStudy::Runways() { return dynamic_cast<CRwyDoc*>(OpenTable("runway.dbf")); }
 
 CRwyEndDoc* LayoutStudy::Ends() { return dynamic_cast<CRwyEndDoc*>(OpenTable("rwy_end.dbf")); }
+
+CTrackDoc* LayoutStudy::Tracks() { return dynamic_cast<CTrackDoc*>(OpenTable("track.dbf")); }
+
+CTrackSegDoc* LayoutStudy::Segments() { return dynamic_cast<CTrackSegDoc*>(OpenTable("trk_segs.dbf")); }
 
 std::vector<std::string> LayoutStudy::Keys(const CStaticDoc& doc) {
     std::vector<CString> keys;
@@ -110,6 +99,23 @@ std::unique_ptr<CTRunway> LayoutStudy::NewHelipad(const char* name) {
     helipad->type = 'N';
     helipad->secondEnd = apx::airport::HelipadSecondId(helipad->FirstEnd());
     return helipad;
+}
+
+CString LayoutStudy::Text(CWnd* form, int id) {
+    CString text;
+    form->GetDlgItemText(id, text);
+    return text;
+}
+
+std::vector<std::string> LayoutStudy::Rows(CWnd* form) {
+    auto& list = form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList);
+    std::vector<std::string> rows;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CString row;
+        list.GetText(i, row);
+        rows.push_back(row.str());
+    }
+    return rows;
 }
 
 bool LayoutStudy::SawMessage(const std::string& part) const {

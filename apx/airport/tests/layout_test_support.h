@@ -4,6 +4,7 @@
 // from the empty templates, and helpers to reach the layout documents and their records.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,12 +12,44 @@
 
 #include "apx/airport/runway_docs.h"
 #include "apx/airport/runway_record.h"
+#include "apx/airport/track_docs.h"
 #include "apx/airport/rwy_end_record.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/testing/app_driver.h"
+#include "apx/core/tables/dbf_stream.h"
+#include "apx/core/tables/table_byte_stream.h"
+#include "apx/core/tests/dbf_test_support.h"
 #include "platform/qt/testing/fwtest.h"
 
 namespace airporttest {
+
+// A table file of the given fields and rows, opened as a stream whose header is read.
+class TableFile {
+public:
+    TableFile(const std::string& name, const apx::core::testing::TableSpec& spec) {
+        path_ = std::filesystem::path(APX_TEST_TMP) / "airport_records";
+        std::filesystem::create_directories(path_);
+        path_ /= name;
+        apx::core::testing::WriteFile(path_, apx::core::testing::MakeTable(spec));
+        file_ = std::fopen(path_.c_str(), "rb");
+        bytes_ = std::make_unique<apx::core::FileByteStream>(file_);
+        stream.Attach(nullptr, bytes_.get());
+        read = stream.ReadHeader();
+    }
+    ~TableFile() {
+        stream.Attach(nullptr, nullptr);
+        bytes_.reset();
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    apx::core::DbfStream stream;
+    int read = 0;
+
+private:
+    std::filesystem::path path_;
+    std::FILE* file_ = nullptr;
+    std::unique_ptr<apx::core::FileByteStream> bytes_;
+};
+
 
 class LayoutStudy : public ::testing::Test {
 public:
@@ -47,6 +80,8 @@ protected:
 
     CRwyDoc* Runways();
     CRwyEndDoc* Ends();
+    CTrackDoc* Tracks();
+    CTrackSegDoc* Segments();
     // A table document of the study, opened with its owners.
     CAPXDoc* OpenTable(const std::string& name);
     // A new runway record as the form makes one: ids and width given, the study's airport.
@@ -60,6 +95,12 @@ protected:
         return std::unique_ptr<T>(dynamic_cast<T*>(out[0].release()));
     }
     bool SawMessage(const std::string& part) const;
+    // What a form's controls show.
+    static CString Text(CWnd* form, int id);
+    static bool Visible(CWnd* form, int id) { return form->GetDlgItem(id)->IsWindowVisible() != FALSE; }
+    static bool Enabled(CWnd* form, int id) { return form->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+    // The rows of a form's record list.
+    static std::vector<std::string> Rows(CWnd* form);
 
     fwtest::Script script;  // before the application: it answers every box and dialog
     apptest::AppDriver app;

@@ -210,7 +210,7 @@ TEST_F(RunwayDocs, ARunwayTableOfAnotherFieldCountIsRefused) {
 namespace airporttest {
 namespace {
 
-std::string Text(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t n) {
+std::string BytesText(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t n) {
     return std::string(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + n));
 }
 
@@ -240,20 +240,20 @@ TEST_F(RunwayDocs, ListingsHeadTheColumnsAndAnExportWritesLatitudesAndLongitudes
     ASSERT_TRUE(ends->ExportToFile(exported.c_str(), 0x80, FALSE, nullptr));
     const auto bytes = apx::core::testing::ReadFile(exported);
     ASSERT_GT(bytes.size(), 353u + 5 * 59u);
-    EXPECT_EQ(Text(bytes, 64, 10), "  LATITUDE");
+    EXPECT_EQ(BytesText(bytes, 64, 10), "  LATITUDE");
     EXPECT_EQ(bytes[64 + 11], 'N');
     EXPECT_EQ(bytes[64 + 16], 10);
     EXPECT_EQ(bytes[64 + 17], 6);
-    EXPECT_EQ(Text(bytes, 96, 10), " LONGITUDE");
+    EXPECT_EQ(BytesText(bytes, 96, 10), " LONGITUDE");
     EXPECT_EQ(bytes[96 + 16], 11);
     // Rows in key order: 04, 09, 22, 27, H1; each 59 bytes.
     const std::size_t row27 = 353 + 3 * 59;
-    EXPECT_EQ(Text(bytes, row27 + 1, 8), "27      ");
-    EXPECT_EQ(Text(bytes, row27 + 9, 10), "  0.000000");
+    EXPECT_EQ(BytesText(bytes, row27 + 1, 8), "27      ");
+    EXPECT_EQ(BytesText(bytes, row27 + 9, 10), "  0.000000");
     char lon[16];
     std::snprintf(lon, sizeof lon, "%11.6f", 10.0 + 1852.0 / 6378137.0 * 180.0 / 3.141592653589793);
-    EXPECT_EQ(Text(bytes, row27 + 19, 11), lon);
-    EXPECT_EQ(Text(bytes, row27 + 30, 6), "1505.0");
+    EXPECT_EQ(BytesText(bytes, row27 + 19, 11), lon);
+    EXPECT_EQ(BytesText(bytes, row27 + 30, 6), "1505.0");
 
     // The table keeps its own layout; a listing of the export heads the columns with its names.
     ASSERT_TRUE(ends->GetColumnHeading(heading, 2, apx::app::kLayoutFixed));

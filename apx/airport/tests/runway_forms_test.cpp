@@ -20,23 +20,7 @@ using Strings = std::vector<std::string>;
 
 class RunwayForms : public LayoutStudy {
 protected:
-    CString Text(CWnd* form, int id) const {
-        CString text;
-        form->GetDlgItemText(id, text);
-        return text;
-    }
-    bool Visible(CWnd* form, int id) const { return form->GetDlgItem(id)->IsWindowVisible() != FALSE; }
-    bool Enabled(CWnd* form, int id) const { return form->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
     CListBox& List(CWnd* form) const { return form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList); }
-    Strings Rows(CWnd* form) const {
-        Strings rows;
-        for (int i = 0; i < List(form).GetCount(); ++i) {
-            CString row;
-            List(form).GetText(i, row);
-            rows.push_back(row.str());
-        }
-        return rows;
-    }
     int RowOf(CWnd* form, const std::string& text) const {
         const Strings rows = Rows(form);
         for (std::size_t i = 0; i < rows.size(); ++i)

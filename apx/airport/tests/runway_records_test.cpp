@@ -12,12 +12,14 @@
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/tables/table_byte_stream.h"
 #include "apx/core/tests/dbf_test_support.h"
+#include "layout_test_support.h"
 #include "apx/core/values/apx_map.h"
 #include "apx/res/ids.h"
 #include "platform/qt/testing/fwtest.h"
 
 namespace {
 
+using airporttest::TableFile;
 namespace fs = std::filesystem;
 using apx::airport::CRunway;
 using apx::airport::CRwyEnd;
@@ -40,33 +42,6 @@ CTRunway Runway(const char* first, const char* second, const char* airport = "XD
     runway.Normalize(true);
     return runway;
 }
-
-// A table file of the given fields and rows, opened as a stream whose header is read.
-class TableFile {
-public:
-    TableFile(const std::string& name, const TableSpec& spec) {
-        path_ = fs::path(APX_TEST_TMP) / "airport_records";
-        fs::create_directories(path_);
-        path_ /= name;
-        apx::core::testing::WriteFile(path_, apx::core::testing::MakeTable(spec));
-        file_ = std::fopen(path_.c_str(), "rb");
-        bytes_ = std::make_unique<apx::core::FileByteStream>(file_);
-        stream.Attach(nullptr, bytes_.get());
-        read = stream.ReadHeader();
-    }
-    ~TableFile() {
-        stream.Attach(nullptr, nullptr);
-        bytes_.reset();
-        if (file_ != nullptr) std::fclose(file_);
-    }
-    apx::core::DbfStream stream;
-    int read = 0;
-
-private:
-    fs::path path_;
-    std::FILE* file_ = nullptr;
-    std::unique_ptr<apx::core::FileByteStream> bytes_;
-};
 
 TEST(RunwayRecord, KeysAreTheTwoIdsOfEightCharacters) {
     const CTRunway runway = Runway("09l", "27r");

@@ -8,6 +8,7 @@
 #include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/ddx.h"
+#include "platform/qt/fontconv.h"
 #include "platform/qt/fontdlg.h"
 
 namespace apx::app {
@@ -16,16 +17,6 @@ constexpr float kCentimetresPerInch = 2.54f;
 constexpr float kInchesPerCentimetre = 0.39370078f;
 
 }  // namespace apx::app
-
-namespace {
-
-// a * b / c rounded half away from zero, as the device conversions have always done it.
-int MulDiv(int a, int b, int c) {
-    if (c == 0) return -1;
-    return static_cast<int>(std::lround(static_cast<double>(a) * b / c));
-}
-
-}  // namespace
 
 IMPLEMENT_DYNAMIC(CPrintRangeDlg, CPrintDialog)
 IMPLEMENT_DYNAMIC(CPageSetupDlg, CDialog)
@@ -83,16 +74,11 @@ void CPrintRangeDlg::OnFonts() {
     if (GetParent() == nullptr || !GetPrinterResolution(printerX, printerY)) return;
     const int screenX = AfxScreenPixelsPerInch(false);
     const int screenY = AfxScreenPixelsPerInch(true);
-    LOGFONT font = m_printFont;
-    font.lfHeight = MulDiv(font.lfHeight, screenY, printerY);
-    font.lfWidth = MulDiv(font.lfWidth, screenX, printerX);
+    LOGFONT font = AfxScaleLogFont(m_printFont, printerX, printerY, screenX, screenY);
     CFontDialog dlg(&font, CF_PRINTERFONTS | CF_SHOWHELP | CF_INITTOLOGFONTSTRUCT | CF_FORCEFONTEXIST, this);
     m_bFontsChanged = dlg.DoModal() == IDOK ? TRUE : FALSE;
     if (!m_bFontsChanged) return;
-    font = dlg.m_lf;
-    font.lfHeight = MulDiv(font.lfHeight, printerY, screenY);
-    font.lfWidth = MulDiv(font.lfWidth, printerX, screenX);
-    m_printFont = font;
+    m_printFont = AfxScaleLogFont(dlg.m_lf, screenX, screenY, printerX, printerY);
 }
 
 void CPrintRangeDlg::OnMargins() {

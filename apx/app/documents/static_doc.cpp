@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -249,6 +250,42 @@ BOOL CStaticDoc::CreateEmptyTableFile(const char* path) {
 BOOL CStaticDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     const int fields = stream.ReadHeader();
     return fields > 0 && fields == stream.GetFieldCount();
+}
+
+BOOL CStaticDoc::CheckTableLayout(apx::core::DbfStream& stream,
+                                  const std::vector<apx::core::DbfFieldCheck>& fields) const {
+    const int read = stream.ReadHeader();
+    return CheckReadLayout(stream, read, fields);
+}
+
+BOOL CStaticDoc::CheckReadLayout(const apx::core::DbfStream& stream, int read,
+                                 const std::vector<apx::core::DbfFieldCheck>& fields) const {
+    CString bad;
+    const unsigned id = apx::core::CheckTableFields(stream, read, fields, &bad);
+    if (id == 0) return TRUE;
+    bad.TrimRight();
+    ShowDocError(id, IDS_FILE_READ_ERROR, id == IDS_INCORRECT_FIELD_TYPE ? bad.GetString() : nullptr);
+    return FALSE;
+}
+
+BOOL CStaticDoc::FixedColumnHeading(CString& out, int field, int layout,
+                                    const std::vector<const char*>& headings) const {
+    if (layout != apx::app::kLayoutFixed) return CStaticDoc::GetColumnHeading(out, field, layout);
+    out.Empty();
+    if (field < 1 || field > static_cast<int>(headings.size())) return FALSE;
+    out = headings[static_cast<std::size_t>(field - 1)];
+    const int width = FixedColumnWidth(field, layout, TRUE, headings);
+    const int left = (width - out.GetLength()) / 2;
+    if (left > 0 || width > out.GetLength()) out = CString(' ', left) + out + CString(' ', width - out.GetLength() - left);
+    return TRUE;
+}
+
+int CStaticDoc::FixedColumnWidth(int field, int layout, BOOL withHeading,
+                                 const std::vector<const char*>& headings) const {
+    const int width = CStaticDoc::GetColumnWidth(field, layout, FALSE);
+    if (layout != apx::app::kLayoutFixed || !withHeading || field < 1 || field > static_cast<int>(headings.size()))
+        return width;
+    return std::max(width, static_cast<int>(std::strlen(headings[static_cast<std::size_t>(field - 1)])));
 }
 
 unsigned CStaticDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) {

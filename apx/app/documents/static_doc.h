@@ -248,6 +248,17 @@ public:
     BOOL CreateEmptyTableFile(const char* path);
     // TRUE when the header's descriptors are all read; families check their fields too.
     virtual BOOL ReadTableHeader(apx::core::DbfStream& stream);
+    // The layout check of a table class at open: the header (read here, or already read with
+    // result `read`) against the expected fields in order. A mismatch shows 12468, or 12469
+    // naming the first field that differs, under "File read error" and gives FALSE.
+    BOOL CheckTableLayout(apx::core::DbfStream& stream, const std::vector<apx::core::DbfFieldCheck>& fields) const;
+    BOOL CheckReadLayout(const apx::core::DbfStream& stream, int read,
+                         const std::vector<apx::core::DbfFieldCheck>& fields) const;
+    // Fixed headings of a family's fixed-width text columns (fields from 1): the heading
+    // centred in its column, FALSE and empty for a field without one; the column at least
+    // as wide as its heading when asked. Other layouts take the dBase names and widths.
+    BOOL FixedColumnHeading(CString& out, int field, int layout, const std::vector<const char*>& headings) const;
+    int FixedColumnWidth(int field, int layout, BOOL withHeading, const std::vector<const char*>& headings) const;
     // 13872, the id of the last dropped record, or 0 when reading had to stop.
     virtual unsigned ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags);
     // Writes the user and changed records in key order to `target`, replacing it only when

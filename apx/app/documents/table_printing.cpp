@@ -238,10 +238,21 @@ BOOL CStaticDoc::LayoutPageColumns(CDC* dc, const std::vector<int>& widths, Prin
 
 // ---- The job
 
+namespace {
+
+apx::app::TablePrintDialog& PrintDialogHook() {
+    static apx::app::TablePrintDialog hook;
+    return hook;
+}
+
+}  // namespace
+
+void apx::app::SetTablePrintDialog(TablePrintDialog dialog) { PrintDialogHook() = std::move(dialog); }
+
 BOOL CStaticDoc::PreparePrinting(CView* view, CPrintInfo* info) {
     auto* table = dynamic_cast<apx::app::TableDocView*>(view);
     if (table == nullptr || table->GetTableViewKind() == apx::app::TableDocView::kChartView) return FALSE;
-    return view->DoPreparePrinting(info);
+    return PrintDialogHook() ? PrintDialogHook()(view, info) : view->DoPreparePrinting(info);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // each page down), kept as the job's user data.
 #include <QFont>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "apx/core/tables/dbf_record.h"
 #include "platform/base/afxtypes.h"
 #include "platform/base/wintypes.h"
+
+class CView;
+class CPrintInfo;
 
 namespace apx::app {
 
@@ -26,6 +30,11 @@ struct PrintSettings {
     std::string FormatMargins() const;
     void ParseMargins(const std::string& text);
 };
+
+// The program's print dialog of a table job, put into the job and run by the application;
+// FALSE cancels the job. Without one the job runs the framework's print dialog.
+using TablePrintDialog = std::function<BOOL(CView* view, CPrintInfo* info)>;
+void SetTablePrintDialog(TablePrintDialog dialog);
 
 // The fields and lines of one block of columns across the page.
 struct PrintBlock {

@@ -63,6 +63,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
 ON_WM_CLOSE()
 ON_COMMAND_RANGE(apx::app::kAcftTypeCivil, apx::app::kAcftTypeHelicopter, OnAircraftType)
 ON_COMMAND(ID_WINDOW_CLOSE_ALL, OnWindowCloseAll)
+ON_COMMAND(ID_CIVIL_AIRPLANE_DATA, OnCivilAirplaneData)
+ON_COMMAND(ID_CIVIL_NOISE_IDS, OnCivilNoiseIds)
 ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 ON_UPDATE_COMMAND_UI(ID_WINDOW_CASCADE, OnUpdateWindowCommand)
 ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_HORZ, OnUpdateWindowCommand)
@@ -276,6 +278,10 @@ CStaticDoc* CMainFrame::OpenTableDocument(UINT templateId, const char* subfolder
 }
 
 // ---- Window commands
+
+// The tables of the Aircraft menu, each in its form.
+void CMainFrame::OnCivilAirplaneData() { OpenTableDocument(10012, nullptr, TRUE); }
+void CMainFrame::OnCivilNoiseIds() { OpenTableDocument(10009, nullptr, TRUE); }
 
 void CMainFrame::OnWindowCloseAll() {
     for (CMDIChildWnd* child = MDIGetActive(); child != nullptr;) {

@@ -120,6 +120,8 @@ protected:
     void OnClose();
     void OnAircraftType(UINT id);
     void OnWindowCloseAll();
+    void OnCivilAirplaneData();
+    void OnCivilNoiseIds();
     void OnUpdateWindowCommand(CCmdUI* ui);
     void OnUpdateFonts(CCmdUI* ui);
     LRESULT OnJobStatus(WPARAM index, LPARAM value);

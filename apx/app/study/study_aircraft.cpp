@@ -117,6 +117,71 @@ int CStudyDoc::RemoveAircraftRecords(const std::vector<CString>& ids, int list) 
     return removed;
 }
 
+namespace {
+
+bool IsOfClass(const CRuntimeClass* cls, const char* name) {
+    for (; cls != nullptr; cls = cls->m_pBaseClass)
+        if (std::string(cls->m_lpszClassName) == name) return true;
+    return false;
+}
+
+// The open documents related to `doc` by `kind`, of the class `only` when given.
+std::vector<CAPXDoc*> OpenRelated(const CStaticDoc& doc, int kind, const char* only = nullptr) {
+    std::vector<CAPXDoc*> out;
+    apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
+    if (lists == nullptr) return out;
+    std::vector<apx::app::DocListEntry*> entries;
+    lists->GetRelatedDocEntries(&doc, kind, entries);
+    for (apx::app::DocListEntry* entry : entries)
+        if (auto* related = dynamic_cast<CAPXDoc*>(entry->document))
+            if (only == nullptr || entry->docClass == only) out.push_back(related);
+    return out;
+}
+
+apx::app::ChangeHint ReloadHint() {
+    return {apx::app::ChangeHint::kReload, apx::app::ChangeHint::kOnly, nullptr, nullptr, apx::app::kRecordListId};
+}
+
+// The standard rows of the new aircraft arrive in a table that depends on them.
+void RestoreAndReload(CAPXDoc& doc) {
+    doc.RestoreStandardRecords();
+    apx::app::ChangeHint hint = ReloadHint();
+    doc.UpdateViews(nullptr, &hint, FALSE);
+}
+
+// What depends on aircraft just copied into the study: the tables of their standard records
+// are saved, completed and reloaded; for airplanes also the procedure steps and profile
+// points, and the operations forms learn of the new profiles.
+void RefreshAfterCopy(CAPXDoc& aircraft, int list) {
+    using apx::app::kRelationChildren;
+    using apx::app::kRelationClients;
+    for (CAPXDoc* child : OpenRelated(aircraft, kRelationChildren)) {
+        if (child->IsModified()) child->OnSaveDocument(nullptr);
+        RestoreAndReload(*child);
+    }
+    if (list == apx::app::kListCivil) {
+        for (const char* cls : {"CProcStepDoc", "CProfilePtDoc"})
+            for (CAPXDoc* doc : OpenRelated(aircraft, kRelationClients, cls)) RestoreAndReload(*doc);
+        std::vector<CAPXDoc*> profiles = OpenRelated(aircraft, kRelationChildren, "CProfDoc");
+        if (profiles.empty()) return;
+        for (CAPXDoc* ops : OpenRelated(aircraft, kRelationClients)) {
+            if (!IsOfClass(ops->GetRuntimeClass(), "COpsDoc")) continue;
+            POSITION pos = ops->GetFirstViewPosition();
+            while (pos != nullptr) {
+                CView* view = ops->GetNextView(pos);
+                auto* form = dynamic_cast<apx::app::TableDocView*>(view);
+                apx::app::ChangeHint hint = ReloadHint();
+                if (form != nullptr && IsOfClass(view->GetRuntimeClass(), "COpsForm"))
+                    form->OnLookupHint(profiles.front(), &hint);
+            }
+        }
+    } else if (list == apx::app::kListMilitary) {
+        for (CAPXDoc* doc : OpenRelated(aircraft, kRelationClients, "CMilProfilePtDoc")) RestoreAndReload(*doc);
+    }
+}
+
+}  // namespace
+
 int CStudyDoc::CopySystemRecords(const std::vector<CString>& ids, int list) {
     CStaticDoc* system = apx::app::FindSystemAircraftDoc(list);
     auto* study = dynamic_cast<CAPXDoc*>(FindStudyAircraftDoc(list));
@@ -141,6 +206,7 @@ int CStudyDoc::CopySystemRecords(const std::vector<CString>& ids, int list) {
             AddAircraft(id, list);
             ++inserted;
         }
+        if (inserted > 0) RefreshAfterCopy(*study, list);
     }
     DeleteAll(records);
     return inserted;

@@ -1,10 +1,11 @@
 #include "apx/app/study/study_services.h"
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "apx/app/doc_lists.h"
 #include "apx/app/doc_templates.h"
-#include "apx/app/documents/stand_in_doc.h"
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study/study_settings.h"
@@ -44,32 +45,34 @@ CStaticDoc* OpenSystemAircraftDoc(int list, int& opened) {
 
 namespace {
 
-// The fields of a record of the aircraft tables as the file holds them.
-const StandInRow* AircraftRow(const CStaticDoc* doc, const CString& identifier) {
-    return doc != nullptr ? dynamic_cast<const StandInRow*>(doc->FindRecord(identifier)) : nullptr;
-}
-
-CString TrimmedField(const StandInRow& row, size_t n) {
-    CString text = n < row.fields.size() ? row.fields[n] : CString();
-    text.TrimRight();
-    text.TrimLeft();
-    return text;
+// Field `field` (from 1) of the stored record of `identifier` as the table holds it, trimmed;
+// none without such a record.
+std::optional<CString> FieldOf(const CStaticDoc* doc, const CString& identifier, int field) {
+    const core::CDbfObj* stored = doc != nullptr ? doc->FindRecord(identifier) : nullptr;
+    if (stored == nullptr) return std::nullopt;
+    // Writing a text record into the document's record buffer leaves the table as it is.
+    auto* table = const_cast<CStaticDoc*>(doc);
+    std::unique_ptr<core::CTDbfObj> text(table->NewRecord(stored->GetFlags(), FALSE));
+    text->SetFromRecord(stored);
+    CString out;
+    table->FormatRecordLine(out, text.get(), field, kLayoutDbf);
+    out.TrimRight();
+    out.TrimLeft();
+    return out;
 }
 
 // Description, then ACFT1, PCT1, ACFT2, ... after the identifier.
-constexpr size_t kDescriptionField = 1;
-constexpr size_t kFirstMemberField = 2;
-constexpr size_t kMemberCount = 5;
+constexpr int kDescriptionField = 2;
+constexpr int kFirstMemberField = 3;
+constexpr int kMemberCount = 5;
 constexpr const char* kNoMember = "-NONE-";
 
 }  // namespace
 
 CString AircraftEntryText(const CStaticDoc* doc, const CString& identifier, int list) {
     CString entry = identifier + "\t";
-    if (const StandInRow* row = AircraftRow(doc, identifier)) {
-        CString description = row->fields.size() > kDescriptionField ? row->fields[kDescriptionField] : CString();
-        description.TrimRight();
-        entry += description;
+    if (const std::optional<CString> description = FieldOf(doc, identifier, kDescriptionField)) {
+        entry += *description;
         if (list == kListSubstitutions) {
             const std::vector<std::string> members = SubstitutionMembers(doc, identifier);
             entry += "  ( ";
@@ -83,11 +86,10 @@ CString AircraftEntryText(const CStaticDoc* doc, const CString& identifier, int 
 
 std::vector<std::string> SubstitutionMembers(const CStaticDoc* doc, const CString& identifier) {
     std::vector<std::string> members;
-    const StandInRow* row = AircraftRow(doc, identifier);
-    if (row == nullptr) return members;
-    for (size_t i = 0; i < kMemberCount; ++i) {
-        const CString member = TrimmedField(*row, kFirstMemberField + 2 * i);
-        if (!member.IsEmpty() && member != kNoMember) members.push_back(member.str());
+    for (int i = 0; i < kMemberCount; ++i) {
+        const std::optional<CString> member = FieldOf(doc, identifier, kFirstMemberField + 2 * i);
+        if (!member) break;
+        if (!member->IsEmpty() && *member != kNoMember) members.push_back(member->str());
     }
     return members;
 }

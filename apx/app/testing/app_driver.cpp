@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <cstdio>
 #include <cstdlib>
 
 #include "apx/app/frame/main_frame.h"
@@ -12,6 +13,20 @@
 namespace fs = std::filesystem;
 
 namespace apptest {
+
+bool EditStudyHeader(const fs::path& studyApx, const std::function<void(StudyHeader&)>& edit) {
+    StudyHeader header;
+    std::FILE* in = std::fopen(studyApx.c_str(), "rb");
+    if (in == nullptr) return false;
+    const bool read = ReadStudyHeader(in, header);
+    std::fclose(in);
+    if (!read) return false;
+    edit(header);
+    std::FILE* out = std::fopen(studyApx.c_str(), "wb");
+    if (out == nullptr) return false;
+    const bool written = WriteStudyHeader(out, header);
+    return std::fclose(out) == 0 && written;
+}
 
 ScratchHome UseScratchHome(const std::string& name) {
     ScratchHome home;

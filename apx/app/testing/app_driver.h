@@ -10,10 +10,12 @@
 //   fwtest::SendCommand(ID_FILE_CLOSE_STUDY);     // the program's commands
 //   CDocument* doc = app.OpenDocument(10005);    // through the registered template
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "apx/app/study/study_header.h"
 #include "apx/app/study_app.h"
 
 class CMainFrame;
@@ -29,6 +31,10 @@ struct ScratchHome {
 // A fresh folder under the build's test area with config/ and data/ inside, set as
 // XDG_CONFIG_HOME and XDG_DATA_HOME of this process.
 ScratchHome UseScratchHome(const std::string& name);
+
+// Rewrites a study's header file (study.apx) after `edit` changed it; false when it cannot
+// be read or written.
+bool EditStudyHeader(const std::filesystem::path& studyApx, const std::function<void(StudyHeader&)>& edit);
 
 class AppDriver {
 public:

@@ -98,6 +98,13 @@ void SafeFileWriter::Discard() {
     }
 }
 
+bool CopyFileWhole(const std::filesystem::path& source, const std::filesystem::path& target) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(source, ec)) return false;
+    SafeFileWriter writer(target);
+    return writer.Open(false) && CopyInto(writer.File(), source) && writer.Commit();
+}
+
 std::filesystem::path TableFileForWriting(const std::filesystem::path& path) {
     const std::filesystem::path folder = FolderOf(path);
     if (auto found = apx::platform::findNamedFile(folder, path.filename().string()))

@@ -31,6 +31,10 @@ private:
     std::FILE* m_file = nullptr;
 };
 
+// Replaces `target` with a byte copy of `source` through a temporary file; false, with the
+// target untouched, when the source cannot be read or the copy cannot be written whole.
+bool CopyFileWhole(const std::filesystem::path& source, const std::filesystem::path& target);
+
 // The path to write a table file to: an existing file of that name in any case, otherwise
 // the name in lower case in the same folder.
 std::filesystem::path TableFileForWriting(const std::filesystem::path& path);

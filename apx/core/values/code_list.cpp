@@ -177,4 +177,10 @@ CodeLists::CodeLists() {
     for (const auto& r : kCodeListRanges) m_lists.emplace_back(r.firstId, r.lastId);
 }
 
+const CodeList& StandardCodeList(CodeListId id) {
+    // The string table does not change while the program runs.
+    static const CodeLists lists;
+    return lists.Get(id);
+}
+
 }  // namespace apx::core

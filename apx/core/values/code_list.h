@@ -118,4 +118,7 @@ private:
     DigitList m_digits;
 };
 
+// The list of `id` as the program's string table gives it, made once when first asked.
+const CodeList& StandardCodeList(CodeListId id);
+
 }  // namespace apx::core

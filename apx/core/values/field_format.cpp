@@ -155,4 +155,21 @@ int RealTextFormat::Parse(CString& text, bool bMetric) const {
     return CheckText(text, bMetric, &value);
 }
 
+CString RangeText(const IntFieldFormat& format, bool bMetric) {
+    auto bound = [&](long value) {
+        CString out;
+        format.Format(out, static_cast<long>(format.ConvertValue(value, false, bMetric) + (value < 0 ? -0.5 : 0.5)),
+                      bMetric);
+        return out;
+    };
+    return bound(format.GetMin()) + "  and  " + bound(format.GetMax());
+}
+
+CString RangeText(const RealFieldFormat& format, bool bMetric) {
+    CString low, high;
+    format.Format(low, format.ConvertValue(format.GetMin(), false, bMetric), bMetric);
+    format.Format(high, format.ConvertValue(format.GetMax(), false, bMetric), bMetric);
+    return low + "  and  " + high;
+}
+
 }  // namespace apx::core

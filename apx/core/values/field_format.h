@@ -142,4 +142,9 @@ public:
     int Parse(CString& text, bool bMetric) const override;
 };
 
+// The format's bounds in the units asked for, each formatted by the format, joined by
+// "  and  " (integer bounds rounded half away from zero).
+CString RangeText(const IntFieldFormat& format, bool bMetric);
+CString RangeText(const RealFieldFormat& format, bool bMetric);
+
 }  // namespace apx::core

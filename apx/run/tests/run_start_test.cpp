@@ -6,19 +6,24 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "apx/app/frame/main_frame.h"
+#include "apx/app/study_app.h"
+#include "apx/app/system_archive.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/scenario_doc.h"
 #include "apx/cases/scenario_records.h"
+#include "apx/core/text/error_report.h"
 #include "apx/run/console_launch.h"
 #include "apx/run/run_manager.h"
 #include "apx/run/run_wait_dlgs.h"
 #include "engines/common/dbf_table.h"
 #include "engines/common/start_token.h"
+#include "platform/qt/listbox.h"
 #include "platform/qt/testing/fwtest.h"
 
 namespace fs = std::filesystem;
@@ -70,7 +75,7 @@ std::string Field(const fs::path& table, const std::string& key, int field) {
 class RunStart : public ::testing::Test {
 protected:
     // The program folder: the engines' wrappers, the real engines beside them, the data.
-    void SetUpProgramFolder(const char* computeScript = nullptr) {
+    void SetUpProgramFolder(const char* computeScript = nullptr, const char* flightScript = nullptr) {
         bin = app.Home().root / "bin";
         fs::create_directories(bin);
         const fs::path built(APX_BIN_DIR);
@@ -82,6 +87,7 @@ protected:
             script << "#!/bin/sh\n"
                    << "echo \"" << engine << " $$ $(pwd) $*\" >> '" << (bin / "starts.txt").string() << "'\n";
             if (std::string(engine) == "compute" && computeScript != nullptr) script << computeScript << "\n";
+            if (std::string(engine) == "flight" && flightScript != nullptr) script << flightScript << "\n";
             script << "exec '" << (bin / engine).string() << ".real' \"$@\"\n";
             script.close();
             fs::permissions(bin / engine, fs::perms::owner_all);
@@ -91,14 +97,20 @@ protected:
         setenv("APX_HOME", bin.c_str(), 1);
     }
 
-    // The demo study at a folder deep enough that the case folder's path has 240 bytes: its
-    // flight-path file's token has more than 512 digits.
+    // The demo study at a folder deep enough that the case folder's path has 300 bytes: more
+    // than the flight-path header holds, and a token of more than 512 digits.
     fs::path DeepStudy() {
         const size_t rest = (app.Home().root / "runs" / "study" / "SCEN1" / "CASE1").string().size() + 1;
-        if (rest >= 240) return {};
-        const std::string deep = "runs/" + std::string(240 - rest, 'd');
-        fs::create_directories(app.Home().root / deep);
-        return app.CopyDemo(deep + "/study");
+        if (rest >= 200) return {};
+        fs::path deep = app.Home().root / "runs";
+        for (size_t left = 301 - rest; left > 0;) {
+            // Components of at most 100 bytes, well under a file name's limit.
+            const size_t n = left > 101 ? 50 : left - 1;
+            deep /= std::string(n, 'd');
+            left -= n + 1;
+        }
+        fs::create_directories(deep);
+        return app.CopyDemo(fs::relative(deep, app.Home().root).string() + "/study");
     }
 
     void TearDown() override { unsetenv("APX_HOME"); }
@@ -126,7 +138,7 @@ TEST_F(RunStart, RunsFlightThenComputeAndRecordsTheRun) {
     const fs::path study = DeepStudy();
     ASSERT_FALSE(study.empty());
     const fs::path caseFolder = study / "SCEN1" / "CASE1";
-    ASSERT_EQ(caseFolder.string().size(), 240u);
+    ASSERT_EQ(caseFolder.string().size(), 300u);
     const std::string token = apx::engines::buildStartToken((caseFolder / "flight.pth").string());
     ASSERT_GT(token.size(), 512u);
     ASSERT_TRUE(app.Start({(study / "study.apx").string()}));
@@ -289,6 +301,263 @@ TEST_F(RunStart, AbortEndsComputeWithoutAMessage) {
     EXPECT_TRUE(app.MainFrame()->RunState().aborted);
     EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
     EXPECT_FALSE(Runs().IsRunning());
+}
+
+// flight's warnings are shown unless the user turned their confirmation off; either way
+// the run goes on to compute.
+TEST_F(RunStart, FlightWarningsAreShownUnlessDisabled) {
+    SetUpProgramFolder(nullptr, "\"$0.real\" \"$@\"; exit 1");
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    auto& studyApp = dynamic_cast<CStudyApp&>(app.App());
+    for (const BOOL disabled : {FALSE, TRUE}) {
+        studyApp.SetWarningsDisabled(disabled);
+        fwtest::Script script;
+        script.OnDialog([](CDialog&) {});
+        ASSERT_TRUE(Run({"SCEN1"}));
+        std::vector<std::string> texts;
+        for (const auto& m : script.Messages()) texts.push_back(m.text);
+        if (disabled)
+            EXPECT_TRUE(texts.empty()) << texts[0];
+        else
+            EXPECT_EQ(texts, (std::vector<std::string>{"Flight paths were calculated, but there were warning messages.\nSee " +
+                                                        (app.StudyCopy() / "SCEN1").string() + " Error&Warning file."}));
+        EXPECT_FALSE(apx::run::Trimmed(Scenario("SCEN1")->lastRun).empty()) << "computed";
+    }
+    studyApp.SetWarningsDisabled(FALSE);
+}
+
+// Every row of a table, fields trimmed and joined.
+std::vector<std::string> Dump(const fs::path& table) {
+    apx::engines::DbfTable t;
+    std::vector<std::string> out;
+    if (!t.open(apx::engines::DbfTable::kRead, table.string())) return {"(none)"};
+    while (t.next_record()) {
+        std::string line;
+        for (int n = 1; n <= t.field_count(); ++n) line += apx::run::Trimmed(t.get_text(n).c_str()) + "|";
+        out.push_back(line);
+    }
+    return out;
+}
+
+class SplitRun : public RunStart {
+protected:
+    // SCEN1 on a fixed grid, so that its cases can be computed in parts.
+    void StartOnFixedGrid() {
+        ASSERT_TRUE(app.StartOnDemoCopy());
+        auto* scenario = const_cast<apx::cases::CScenario*>(Scenario("SCEN1"));
+        ASSERT_NE(scenario, nullptr);
+        scenario->contour = apx::run::kFixedGrid;
+        scenario->refinement = 4;  // a coarse fixed grid keeps the runs short
+        Scenarios().SetModifiedFlag(TRUE);
+    }
+    void UseParts(int parts) {
+        apx::run::SetProcessorCount(parts);
+        app.MainFrame()->RunState().multithreaded = parts > 1;
+    }
+    void TearDown() override {
+        apx::run::SetProcessorCount(0);
+        RunStart::TearDown();
+    }
+};
+
+TEST_F(SplitRun, FourPartsGiveTheResultsOfOnePart) {
+    SetUpProgramFolder();
+    StartOnFixedGrid();
+    fwtest::Script script;
+    script.OnDialog([](CDialog&) {}).OnDialog([](CDialog&) {});
+    const fs::path caseFolder = app.StudyCopy() / "SCEN1" / "CASE1";
+    ASSERT_TRUE(Run({"SCEN1"}));
+    const auto standard = Dump(caseFolder / "grid_std.dbf");
+    const auto location = Dump(caseFolder / "loc_nois.dbf");
+    const auto population = Dump(caseFolder / "pop_nois.dbf");
+    // One part leaves its fixed-grid results under the base name; parts are joined into "grid".
+    const auto gridSize = fs::file_size(caseFolder / "fixedgrid");
+    ASSERT_EQ(standard.size(), 49u);
+
+    UseParts(4);
+    ASSERT_TRUE(Run({"SCEN1"}));
+    UseParts(1);
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    const std::vector<std::string> starts = Lines(bin / "starts.txt");
+    ASSERT_EQ(starts.size(), 2u + 1u + 4u);
+    // Each part's token names its own file (rewritten as newflight_NN when it lacks a grid).
+    std::set<std::string> named;
+    for (size_t i = 3; i < starts.size(); ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(starts[i], m, std::regex("compute [0-9]+ .* ([0-9a-f]+) [0-9]+"))) << starts[i];
+        const auto token = apx::engines::readComputeToken(m[1].str(), apx::engines::localNow(), apx::engines::tokenKey());
+        ASSERT_TRUE(token.has_value()) << starts[i];
+        const fs::path file(token->flightPathFile);
+        EXPECT_EQ(file.parent_path(), caseFolder);
+        std::smatch part;
+        const std::string name = file.filename().string();
+        ASSERT_TRUE(std::regex_match(name, part, std::regex("(new)?flight_(0[0-3])\\.pth"))) << name;
+        named.insert(part[2].str());
+    }
+    EXPECT_EQ(named, (std::set<std::string>{"00", "01", "02", "03"}));
+    EXPECT_EQ(Dump(caseFolder / "grid_std.dbf"), standard);
+    EXPECT_EQ(Dump(caseFolder / "loc_nois.dbf"), location);
+    EXPECT_EQ(Dump(caseFolder / "pop_nois.dbf"), population);
+    EXPECT_EQ(fs::file_size(caseFolder / "grid"), gridSize);
+    for (const auto& entry : fs::directory_iterator(caseFolder)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(std::regex_match(name, std::regex("(grid_std|grid_dtl|loc_nois|pop_nois)_[0-9]{2}\\.dbf|fixedgrid_[0-9]{2}")))
+            << name << " remains";
+    }
+}
+
+TEST_F(SplitRun, APartThatFailsFailsTheCaseWithItsMessage) {
+    // The first part to start fails at once; the others succeed later.
+    SetUpProgramFolder("if mkdir \"$(dirname \"$0\")/failed\" 2>/dev/null; then exit 30; fi");
+    StartOnFixedGrid();
+    UseParts(4);
+    fwtest::Script script;
+    script.OnDialog([](CDialog&) {});
+    ASSERT_TRUE(Run({"SCEN1"}));
+    UseParts(1);
+    std::vector<std::string> texts;
+    for (const auto& m : script.Messages()) texts.push_back(m.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Error in compute.\n"}));
+    EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
+    EXPECT_EQ(Lines(bin / "starts.txt").size(), 5u);
+}
+
+// A run log that cannot be made leaves the scenario failed, not done: no run date, and the
+// scenarios after it are not computed.
+TEST_F(RunStart, RunLogThatCannotBeWrittenFailsTheScenario) {
+    SetUpProgramFolder();
+    fs::remove(bin / "sys_dbf" / "scen_log.dbf");
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    fwtest::Script script;
+    script.OnDialog([](CDialog&) {});  // the wait for compute runs its course
+    ASSERT_TRUE(Run({"SCEN1", "SCEN1"}));
+
+    const fs::path log = app.StudyCopy() / "SCEN1" / "scen_log.dbf";
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].text, "Could not create \"" + log.string() + "\".");
+    EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
+    EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->duration), "");
+    const std::vector<std::string> starts = Lines(bin / "starts.txt");
+    ASSERT_EQ(starts.size(), 3u) << "flight twice, compute once";
+    EXPECT_EQ(starts[2].rfind("compute ", 0), 0u);
+    EXPECT_FALSE(Runs().IsRunning());
+}
+
+// A run said to last 10 000 hours is reported; the run still ends and the next one starts.
+TEST_F(RunStart, TenThousandHourRunIsReportedAndTheNextRunStarts) {
+    SetUpProgramFolder();
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    fwtest::Script script;
+    script.OnDialog([](CDialog&) {}).OnDialog([](CDialog&) {});  // one wait for compute in each run
+    static std::int64_t now;
+    now = 1000;
+    RunManager::SetClock([] {
+        const std::int64_t t = now;
+        now += 36000000;
+        return t;
+    });
+    ASSERT_TRUE(Run({"SCEN1"}));
+    RunManager::SetClock(nullptr);
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].text, "Software error: the run lasted 10000 hours or more ");
+    EXPECT_FALSE(Runs().IsRunning());
+    EXPECT_EQ(Lines(bin / "starts.txt").size(), 2u);
+
+    ASSERT_TRUE(Run({"SCEN1"}));
+    EXPECT_EQ(Lines(bin / "starts.txt").size(), 4u) << "flight and compute again";
+    EXPECT_TRUE(std::regex_match(Scenario("SCEN1")->duration.str(), std::regex("^ [0-9]{3}:[0-9]{2}:[0-9]{2}$")));
+    EXPECT_EQ(script.Messages().size(), 1u);
+}
+
+// Every Run Start extracts the system data again over the extracted tables.
+TEST_F(RunStart, RunRestoresTheSystemData) {
+    SetUpProgramFolder();
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    fs::remove(bin / "flight");
+    std::vector<apx::app::ArchiveEntryInfo> entries;
+    apx::app::CSystemDataArchive archive;
+    ASSERT_TRUE(archive.SetDirectory((bin / "sys_data").string(), true, nullptr));
+    ASSERT_TRUE(archive.ReadDirectory(entries));
+    ASSERT_FALSE(entries.empty());
+    const fs::path sysData = app.Home().data / "apx" / "sys_data";
+    fs::remove_all(sysData);
+    fs::create_directories(sysData);
+    std::ofstream(sysData / entries[0].name) << "damaged";
+    fwtest::Script script;
+    ASSERT_TRUE(Run({"SCEN1"}));
+    for (const auto& entry : entries) EXPECT_TRUE(fs::exists(sysData / entry.name)) << entry.name;
+    EXPECT_NE(ReadFile(sysData / entries[0].name), "damaged");
+}
+
+// The status dialog's view of the run: waiting and done lists, the running scenario.
+TEST_F(RunStart, StatusListsFollowTheStatusBytes) {
+    ASSERT_TRUE(app.Start());
+    MainFrameRunState& state = app.MainFrame()->RunState();
+    state.selectedScenarios = {apx::run::PaddedId("A"), apx::run::PaddedId("B"), apx::run::PaddedId("C"),
+                               apx::run::PaddedId("D")};
+    state.scenarioStatus = {apx::run::kDone, apx::run::kWaiting, apx::run::kRunning, apx::run::kWaiting};
+    CListBox list;
+    DlgItemTemplate item;
+    item.kind = DlgItemKind::ListBox;
+    list.CreateFromTemplate(item, app.MainFrame(), QRect(0, 0, 100, 100), false);
+    auto items = [&list] {
+        std::vector<std::string> out;
+        for (int i = 0; i < list.GetCount(); ++i) {
+            CString text;
+            list.GetText(i, text);
+            out.push_back(text.str());
+        }
+        return out;
+    };
+    Runs().FillScenarioList(list, TRUE);
+    EXPECT_EQ(items(), (std::vector<std::string>{"B", "D"}));
+    Runs().FillScenarioList(list, FALSE);
+    EXPECT_EQ(items(), (std::vector<std::string>{"A"}));
+
+    CString id;
+    std::int16_t first = 7, second = 7;
+    EXPECT_EQ(Runs().GetRunningScenario(id, first, second, 0), 2);
+    EXPECT_EQ(id.str(), "C");
+    EXPECT_EQ(Runs().GetRunningScenario(id, first, second, 3), -1);
+    EXPECT_EQ(id.str(), "");
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 0);
+    EXPECT_TRUE(Runs().IsRunning());
+
+    state.selectedScenarios[1] = apx::run::PaddedId("");
+    EXPECT_THROW(Runs().FillScenarioList(list, TRUE), apx::core::CSoftwareException);
+    state.scenarioStatus.clear();
+    state.selectedScenarios.clear();
+}
+
+// Job messages reach only the jobs of the array; the others change nothing.
+TEST_F(RunStart, JobStatusReachesOnlyListedJobs) {
+    ASSERT_TRUE(app.Start());
+    EXPECT_EQ(Runs().RemoveJobEntry(0), -1) << "no job array";
+    EXPECT_EQ(Runs().SetJobStatus(3, 50), 0);
+    apx::run::JobArray& jobs = Runs().MakeJobArray();
+    jobs.push_back(std::make_unique<apx::run::JobEntry>(&Runs(), "first"));
+    jobs.push_back(std::make_unique<apx::run::JobEntry>(&Runs(), "second"));
+    Runs().SetJobStatus(1, 40);
+    EXPECT_EQ(jobs[1]->lastStatus, 40);
+    Runs().SetJobStatus(1, -1);
+    EXPECT_EQ(jobs[1]->lastStatus, 40);
+    EXPECT_NO_THROW(Runs().SetJobStatus(2, 60));
+    EXPECT_NO_THROW(Runs().SetJobStatus(-1, 60));
+
+    jobs[0]->handle = 5;
+    jobs[0]->slot = 1;
+    Runs().ReleaseJobSlot(*jobs[0]);
+    EXPECT_EQ(jobs[0]->handle, -1);
+    jobs[1]->handle = 5;
+    jobs[1]->slot = 2;  // beyond the two jobs
+    EXPECT_THROW(Runs().ReleaseJobSlot(*jobs[1]), apx::core::CSoftwareException);
+    EXPECT_EQ(Runs().RemoveJobEntry(0), 1);
+    EXPECT_EQ(Runs().Jobs()->front()->text.str(), "second");
+    EXPECT_EQ(Runs().RemoveJobEntry(0), 0);
+
+    ASSERT_NE(Runs().EnsureErrorLog(), nullptr);
+    EXPECT_EQ(Runs().EnsureErrorLog(), Runs().ErrorLog());
 }
 
 TEST_F(RunStart, TheFlightPathWindowShowsItsLine) {

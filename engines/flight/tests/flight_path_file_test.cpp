@@ -147,20 +147,43 @@ TEST(FlightPathFile, MissingScenarioCaseFolderEndsTheWritePhase) {
 }
 
 TEST(FlightPathFile, FailedWriteLeavesNoShortFileInPlace) {
-    // A case folder path too long for the header's 255 bytes: the file cannot be made
-    // whole, so the old one stays and no temporary file is left.
-    fs::path deep = freshFolder("pth-deep");
-    for (int k = 0; k < 8; ++k) deep /= std::string(30, static_cast<char>('a' + k));
+    // A folder in the file's place: the new file cannot be renamed over it, so what was
+    // there stays and no temporary file is left.
+    const fs::path study = demoCopy("pth-blocked");
+    const fs::path folder = study / "SCEN1" / "CASE1";
+    fs::create_directories(folder / "flight.pth");
+    writeText(folder / "flight.pth" / "old file", "old file");
+    const ProgramRun run = runModeF(study);
+    EXPECT_EQ(run.status, 246) << run.console;
+    EXPECT_EQ(readText(folder / "flight.pth" / "old file"), "old file");
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    EXPECT_TRUE(contains(readText(study / "SCEN1" / "Error&Warning.txt"), "E> Cannot write"));
+}
+
+TEST(FlightPathFile, CaseFolderTooLongForTheHeaderIsLeftOutOfIt) {
+    // 300 bytes of case folder path: the header's 255-byte field cannot hold it, and the
+    // noise engine finds the case folder beside the file anyway.
+    const fs::path base = freshFolder("pth-deep");
+    const size_t rest = (base / "SCEN1" / "CASE1").string().size() + 1;
+    ASSERT_LT(rest, 300u);
+    fs::path deep = base;
+    for (size_t left = 301 - rest; left > 0;) {
+        // Components of at most 100 bytes, well under a file name's limit.
+        const size_t n = left > 101 ? 50 : left - 1;
+        deep /= std::string(n, 'd');
+        left -= n + 1;
+    }
     fs::create_directories(deep);
     fs::copy(APX_DEMO_DIR, deep, fs::copy_options::recursive);
     const fs::path folder = deep / "SCEN1" / "CASE1";
-    writeText(folder / "flight.pth", "old file");
+    ASSERT_EQ(folder.string().size(), 300u);
     const ProgramRun run = runModeF(deep);
-    EXPECT_EQ(run.status, 246) << run.console;
-    EXPECT_EQ(readText(folder / "flight.pth"), "old file");
-    for (const auto& entry : fs::directory_iterator(folder))
-        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
-    EXPECT_TRUE(contains(readText(deep / "SCEN1" / "Error&Warning.txt"), "E> Cannot write"));
+    ASSERT_EQ(run.status, 0) << run.console;
+    FlightPthReader reader;
+    ASSERT_TRUE(reader.open((folder / "flight.pth").string()));
+    EXPECT_EQ(reader.header().case_id, "");
+    EXPECT_GT(reader.header().numb_apln_ops, 0);
 }
 
 // The demo scenario's table with one field changed (fields from 1).

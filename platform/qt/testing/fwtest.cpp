@@ -206,7 +206,9 @@ QString SavePng(CWnd& window, const std::string& name) {
     if (w == nullptr) return {};
     QCoreApplication::processEvents();  // pending layouts and paints first
     QImage image = w->grab().toImage();
-    if (w->isWindow() && !image.isNull()) image = WithCaption(*w, image);
+    // A window without a caption bar (a frameless pop-up) is drawn without one.
+    if (w->isWindow() && !(w->windowFlags() & Qt::FramelessWindowHint) && !image.isNull())
+        image = WithCaption(*w, image);
     QDir().mkpath(APX_TEST_TMP);
     const QString path = QString(APX_TEST_TMP) + "/" + QString::fromStdString(name) + ".png";
     return !image.isNull() && image.save(path) ? path : QString();

@@ -2,19 +2,23 @@
 // reports, Cancel; and the aircraft setup dialogs on the demo study's lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "apx/app/dialogs/aircraft_setup_dlg.h"
 #include "apx/app/dialogs/list_pair_dlg.h"
 #include "apx/app/doc_lists.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study/study_services.h"
 #include "apx/app/testing/app_driver.h"
+#include "apx/app/tests/dialogs/list_entries.h"
 #include "apx/res/ids.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/testing/fwtest.h"
 
 namespace {
 
-using Texts = std::vector<std::string>;
+using dlgtest::Entries;
+using dlgtest::Texts;
 
 // Fixed lists: B, A, C not used, X used.
 class FixedListsDlg : public CSysStudyListsDlg {
@@ -32,17 +36,6 @@ public:
     using CSysStudyListsDlg::AvailableList;
     using CSysStudyListsDlg::SelectedList;
 };
-
-Texts Entries(CDialog& dlg, int id) {
-    Texts out;
-    auto& box = dlg.GetDlgItemAs<CListBox>(id);
-    for (int row = 0; row < box.GetCount(); ++row) {
-        CString text;
-        box.GetText(row, text);
-        out.push_back(text.str());
-    }
-    return out;
-}
 
 Texts Selected(const CSysStudyListsDlg& dlg) {
     Texts out;
@@ -176,6 +169,36 @@ TEST_F(ListPairDialogs, WithoutTheSystemDocumentBothListsStayEmpty) {
         fwtest::Click(&d, IDOK);
     });
     EXPECT_EQ(helicopters.DoModal(), IDOK);
+}
+
+TEST_F(ListPairDialogs, TheSetupMenuRunsTheDialogOfEachList) {
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    const std::vector<std::string> setup = fwtest::MenuItems("&Setup");
+    for (const char* item : {"&Civil Airplanes...", "Civil Airplane S&ubstitutions...", "&Helicopters...",
+                             "&Military Airplanes...", "Aircraft &Group Assignment..."})
+        EXPECT_NE(std::find(setup.begin(), setup.end(), item), setup.end()) << item;
+    const struct {
+        UINT command;
+        const char* title;
+    } commands[] = {
+        {ID_SETUP_CIVIL_AIRPLANES, "Civil Airplane Setup"},
+        {ID_SETUP_SUBSTITUTIONS, "Civil Airplane Substitution Setup"},
+        {ID_SETUP_HELICOPTERS, "Helicopter Setup"},
+        {ID_SETUP_MILITARY_AIRPLANES, "Military Airplane Setup"},
+        {ID_SETUP_GROUP_ASSIGNMENT, "Group Assignment"},
+    };
+    for (const auto& c : commands) {
+        std::string title;
+        script.OnDialog([&title](CDialog& d) {
+            CString text;
+            d.GetWindowText(text);
+            title = text.str();
+            fwtest::Click(&d, IDCANCEL);
+        });
+        EXPECT_TRUE(fwtest::SendCommand(c.command)) << c.title;
+        EXPECT_EQ(title, c.title);
+    }
+    EXPECT_EQ(script.Texts(), std::vector<std::string>{}) << "no system file was missing";
 }
 
 }  // namespace

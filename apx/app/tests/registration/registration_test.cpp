@@ -4,20 +4,20 @@
 #include <gtest/gtest.h>
 
 #include "apx/app/testing/app_driver.h"
-#include "apx/app/tests/registration/grid_doc.h"
+#include "apx/app/tests/registration/detail_grid_doc.h"
 #include "platform/qt/docview.h"
 
 namespace {
 
 TEST(ClassRegistration, ALibraryClassNamedOnlyInATemplateRowIsCreatedByName) {
-    EXPECT_EQ(CRuntimeClass::FromName("CGridDoc"), nullptr) << "not found before its library registers it";
+    EXPECT_EQ(CRuntimeClass::FromName("CDetailGridDoc"), nullptr) << "not found before its library registers it";
     fixture::RegisterFixtureFamilyClasses();  // where PrepareProgram calls each library's function
     apptest::AppDriver app("ClassRegistration");
     ASSERT_TRUE(app.Start());
-    CDocument* doc = app.OpenDocument(10008);  // "Grid Points Setup": CGridDoc, CAPXMDIFormFrame, CGridForm
+    CDocument* doc = app.OpenDocument(10042);  // "Detailed Grids": CDetailGridDoc, CAPXMDIDocFrame, CStaticRowView
     ASSERT_NE(doc, nullptr);
-    EXPECT_STREQ(doc->GetRuntimeClass()->m_lpszClassName, "CGridDoc");
-    EXPECT_EQ(doc->GetRuntimeClass(), CRuntimeClass::FromName("CGridDoc"));
+    EXPECT_STREQ(doc->GetRuntimeClass()->m_lpszClassName, "CDetailGridDoc");
+    EXPECT_EQ(doc->GetRuntimeClass(), CRuntimeClass::FromName("CDetailGridDoc"));
     doc->OnCloseDocument();
 }
 

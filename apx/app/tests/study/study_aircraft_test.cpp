@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "apx/app/documents/apx_doc.h"
+#include "apx/app/frame/child_frames.h"
+#include "apx/app/frame/main_frame.h"
+#include "apx/app/views/apx_form_view.h"
+#include "platform/qt/listbox.h"
 #include "apx/app/documents/stand_in_doc.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study/study_services.h"
@@ -19,6 +24,27 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kPiston = "PISTN1      ";
+
+// A window of its own that records the commands of the aircraft data tables reaching it: the
+// active view, first in the main frame's routing.
+std::vector<UINT> g_dataCommands;
+
+class CCommandLogDoc : public CDocument {
+    DECLARE_DYNCREATE(CCommandLogDoc)
+};
+IMPLEMENT_DYNCREATE(CCommandLogDoc, CDocument)
+
+class CCommandLogView : public CView {
+    DECLARE_DYNCREATE(CCommandLogView)
+protected:
+    void OnDraw(CDC*) override {}
+    void OnDataCommand(UINT id) { g_dataCommands.push_back(id); }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CCommandLogView, CView)
+BEGIN_MESSAGE_MAP(CCommandLogView, CView)
+ON_COMMAND_RANGE(32940, 33067, OnDataCommand)
+END_MESSAGE_MAP()
 
 class StudyAircraft : public ::testing::Test {
 protected:
@@ -46,13 +72,21 @@ TEST_F(StudyAircraft, CivilSetupRemovesARecordAndIncludingItCopiesTheSystemRecor
     ASSERT_NE(table, nullptr);
     const fs::path file = app.StudyCopy() / "aircraft.dbf";
     ASSERT_TRUE(table->HasKey(kPiston));
+    // The case's operations of the airplane go first: a deletion that would leave them is refused.
+    fs::remove(app.StudyCopy() / "CASE1" / "ops_flt.dbf");
+
+    auto* log = new CMultiDocTemplate(101, RUNTIME_CLASS(CCommandLogDoc), RUNTIME_CLASS(CAPXMDIDocFrame),
+                                      RUNTIME_CLASS(CCommandLogView));
+    app.App().AddDocTemplate(log);
+    ASSERT_NE(log->OpenDocumentFile(nullptr), nullptr);
+    g_dataCommands.clear();
 
     script.OnDialog([](CDialog& d) {
         fwtest::Select(&d, IDC_SELECTED_LIST, "PISTN1      \tFictitious single-engine piston airplane\t");
         fwtest::Click(&d, IDC_REMOVE);
         fwtest::Click(&d, IDOK);
     });
-    study->SetupCivilAircraft();
+    ASSERT_TRUE(fwtest::SendCommand(ID_SETUP_CIVIL_AIRPLANES));
     EXPECT_FALSE(table->HasKey(kPiston));
     EXPECT_FALSE(InList(kPiston, apx::app::kListCivil));
     ASSERT_TRUE(table->OnSaveDocument(file.c_str()));
@@ -66,7 +100,10 @@ TEST_F(StudyAircraft, CivilSetupRemovesARecordAndIncludingItCopiesTheSystemRecor
         fwtest::Click(&d, IDC_INCLUDE);
         fwtest::Click(&d, IDOK);
     });
-    study->SetupCivilAircraft();
+    ASSERT_TRUE(fwtest::SendCommand(ID_SETUP_CIVIL_AIRPLANES));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(g_dataCommands, (std::vector<UINT>{ID_CIVIL_AIRPLANE_DATA, ID_CIVIL_AIRPLANE_DATA}))
+        << "Airplane Data shown after each OK";
     EXPECT_TRUE(table->HasKey(kPiston));
     EXPECT_TRUE(InList(kPiston, apx::app::kListCivil));
     ASSERT_TRUE(table->OnSaveDocument(file.c_str()));
@@ -83,6 +120,7 @@ TEST_F(StudyAircraft, ASubstitutionWhoseMemberCannotBeCopiedIsLeftOut) {
     ASSERT_NE(system, nullptr);
     // Two more system substitutions made from SUBJT1: one of PISTN1 (taken out of the
     // study first), one of an airplane the system data lacks.
+    fs::remove(app.StudyCopy() / "CASE1" / "ops_flt.dbf");  // the airplane's operations
     ASSERT_EQ(study->RemoveAircraftRecords({kPiston}, apx::app::kListCivil), 1);
     CAPXDoc::Records made;
     for (const auto& [id, member] : {std::pair{"SUBOK1      ", "PISTN1      "}, std::pair{"SUBBAD      ", "NOSUCH      "}}) {
@@ -133,6 +171,40 @@ TEST_F(StudyAircraft, RemoveMissingAircraftAsksForAllButCivilAndNoKeepsTheList) 
     EXPECT_EQ(script.Texts().size(), asked) << "a civil identifier moves without a question";
     EXPECT_FALSE(InList("NOSUCH      ", apx::app::kListCivil));
     EXPECT_TRUE(InList("NOSUCH      ", apx::app::kListMilitary));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StudyAircraft, CopiedAirplanesSaveAndReloadTheOpenTablesOfTheirStandardRecords) {
+    CAPXDoc* civil = StudyTable(apx::app::kListCivil);
+    ASSERT_NE(civil, nullptr);
+    fs::remove(app.StudyCopy() / "CASE1" / "ops_flt.dbf");  // the airplane's operations
+    ASSERT_EQ(study->RemoveAircraftRecords({kPiston}, apx::app::kListCivil), 1);
+    int opened = 0;
+    ASSERT_NE(apx::app::OpenSystemAircraftDoc(apx::app::kListCivil, opened), nullptr);
+    auto* flaps = dynamic_cast<CAPXDoc*>(app.MainFrame()->OpenTableDocument(10014, nullptr, TRUE));
+    ASSERT_NE(flaps, nullptr);
+    POSITION pos = flaps->GetFirstViewPosition();
+    auto* form = dynamic_cast<CAPXFormView*>(flaps->GetNextView(pos));
+    ASSERT_NE(form, nullptr);
+    auto& shown = form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList);
+    const int before = shown.GetCount();
+
+    // A row the form was not told of, not yet saved.
+    std::unique_ptr<apx::core::CTDbfObj> row(flaps->NewRecord(apx::core::kRecordUserData, TRUE));
+    static_cast<apx::app::CTStandInRow*>(row.get())->SetField(1, kPiston);
+    ASSERT_EQ(flaps->AddRecord(nullptr, row.get(), FALSE, FALSE), 0u);
+    ASSERT_TRUE(flaps->IsModified());
+    ASSERT_EQ(shown.GetCount(), before);
+
+    ASSERT_EQ(study->CopySystemAircraftToStudy({kPiston}), 1);
+    EXPECT_FALSE(flaps->IsModified()) << "saved";
+    EXPECT_TRUE(apx::app::TableHoldsFirstField((app.StudyCopy() / "flaps.dbf").string(), "PISTN1"));
+    EXPECT_EQ(shown.GetCount(), before + 1) << "the form reloaded";
+
+    ASSERT_EQ(study->CopySystemAircraftToStudy({kPiston}), 0);
 }
 
 }  // namespace

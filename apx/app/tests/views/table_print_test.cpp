@@ -3,9 +3,12 @@
 // a faked printer, a page range past the end, the preview, and the print settings kept.
 #include <gtest/gtest.h>
 
+#include <QFontDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QWidget>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 
@@ -16,8 +19,10 @@
 #include "apx/app/views/apx_form_view.h"
 #include "apx/app/views/apx_row_view.h"
 #include "apx/res/ids.h"
+#include "platform/qt/fontdlg.h"
 #include "platform/qt/imagedc.h"
 #include "platform/qt/print.h"
+#include "platform/qt/printdlg.h"
 #include "platform/qt/testing/fwtest.h"
 #include "row_view_support.h"
 
@@ -46,26 +51,36 @@ std::string PageText(const fs::path& pdf, int page) {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// A print job's dialog answered: output to a PDF file, all pages or a range.
+// A print job on the program's printer, made a PDF file, whose print dialog of records is
+// answered with OK: all pages, or the pages `from` to `to`, after `first` ran in it.
 class PdfJob {
 public:
-    explicit PdfJob(fs::path pdf, UINT from = 0, UINT to = 0) : m_pdf(std::move(pdf)) {
-        m_previous = AfxSetPrintDialogRunner([this, from, to](QPrinter& printer, CPrintInfo& info) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(QString::fromStdString(m_pdf.string()));
+    PdfJob(fwtest::Script& script, fs::path pdf, UINT from = 0, UINT to = 0,
+           std::function<void(CDialog&)> first = nullptr) {
+        QPrinter& printer = AfxGetPrinter();
+        m_format = printer.outputFormat();
+        m_file = printer.outputFileName();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        script.OnDialog([from, to, first](CDialog& dlg) {
+            EXPECT_EQ(dlg.GetTemplateId(), static_cast<UINT>(IDD_PRINT_RECORDS));
+            if (first) first(dlg);
             if (from != 0) {
-                info.m_range = CPrintInfo::kPageNumbers;
-                info.SetFromPage(from);
-                info.SetToPage(to);
+                fwtest::Click(&dlg, IDC_PRINT_PAGES);
+                fwtest::Type(&dlg, IDC_PRINT_FROM, std::to_string(from).c_str());
+                fwtest::Type(&dlg, IDC_PRINT_TO, std::to_string(to).c_str());
             }
-            return TRUE;
+            fwtest::Click(&dlg, IDOK);
         });
     }
-    ~PdfJob() { AfxSetPrintDialogRunner(std::move(m_previous)); }
+    ~PdfJob() {
+        AfxGetPrinter().setOutputFileName(m_file);
+        AfxGetPrinter().setOutputFormat(m_format);
+    }
 
 private:
-    fs::path m_pdf;
-    PrintDialogRunner m_previous;
+    QPrinter::OutputFormat m_format;
+    QString m_file;
 };
 
 class TablePrintTest : public ::testing::Test {
@@ -89,7 +104,7 @@ TEST_F(TablePrintTest, ATableOfNoRecordsPrintsOnePageWithItsHeadingLineAndFooter
     const fs::path pdf = Pdf("empty.pdf");
     {
         fwtest::Script script;
-        PdfJob job(pdf);
+        PdfJob job(script, pdf);
         EXPECT_TRUE(fwtest::SendCommand(ID_FILE_PRINT));
         EXPECT_TRUE(script.Texts().empty());
     }
@@ -107,7 +122,8 @@ TEST_F(TablePrintTest, AWideTablePrintsItsColumnBlocksAcrossBeforeDown) {
     ASSERT_NE(rowtest::OpenRowView(app.StudyCopy() / "ops_calc.dbf"), nullptr);
     const fs::path pdf = Pdf("wide.pdf");
     {
-        PdfJob job(pdf);
+        fwtest::Script script;
+        PdfJob job(script, pdf);
         EXPECT_TRUE(fwtest::SendCommand(ID_FILE_PRINT));
     }
     const int pages = PageCount(pdf);
@@ -183,7 +199,7 @@ TEST_F(TablePrintTest, AFromPagePastTheEndPrintsNothingButThePreviewShowsTheCurr
     const fs::path pdf = Pdf("none.pdf");
     {
         fwtest::Script script;
-        PdfJob job(pdf, 5, 9);
+        PdfJob job(script, pdf, 5, 9);
         fwtest::SendCommand(ID_FILE_PRINT);
         EXPECT_EQ(script.Texts(), (std::vector<std::string>{"Print error|The 'from' page is too large."}));
     }
@@ -224,7 +240,8 @@ TEST_F(TablePrintTest, ARecordFormPrintsTheRecordsOfItsTable) {
     fwtest::RunIdle();
     const fs::path pdf = Pdf("cases.pdf");
     {
-        PdfJob job(pdf);
+        fwtest::Script script;
+        PdfJob job(script, pdf);
         EXPECT_TRUE(fwtest::SendCommand(ID_FILE_PRINT));
     }
     ASSERT_GE(PageCount(pdf), 1);
@@ -232,6 +249,65 @@ TEST_F(TablePrintTest, ARecordFormPrintsTheRecordsOfItsTable) {
     EXPECT_TRUE(Has(text, "CASE")) << text;
     EXPECT_TRUE(Has(text, "CASE1")) << text;
     EXPECT_TRUE(std::regex_search(text, std::regex(doc->GetTitle().str() + " +page 1"))) << text;
+}
+
+TEST_F(TablePrintTest, ThePrintDialogShowsThePrintFontAndMarginsAndKeepsTheirChanges) {
+    rowtest::WriteTable(app.StudyCopy() / "ops_calc.dbf", 3);
+    ASSERT_NE(rowtest::OpenRowView(app.StudyCopy() / "ops_calc.dbf"), nullptr);
+    LOGFONT sans{};
+    sans.lfHeight = -16;
+    std::strcpy(sans.lfFaceName, "DejaVu Sans");
+    ASSERT_TRUE(PrintSettings::Get().SetFont(sans));
+    PrintSettings::Get().margins = {0.5f, 0, 0, 0};
+    const int screenY = AfxScreenPixelsPerInch(true);
+    const fs::path pdf = Pdf("serif.pdf");
+    {
+        fwtest::Script script;
+        PdfJob job(script, pdf, 0, 0, [](CDialog& print) {
+            fwtest::Click(&print, IDC_PRINT_MARGINS);
+            fwtest::Click(&print, ID_VIEW_FONTS);
+        });
+        script.OnDialog([](CDialog& setup) {
+            CString left;
+            setup.GetDlgItemText(IDC_MARGIN_LEFT, left);
+            EXPECT_STREQ(left, "0.5");
+            fwtest::Type(&setup, IDC_MARGIN_LEFT, "1");
+            fwtest::Click(&setup, IDOK);
+        });
+        script.OnDialog([&](CDialog& d) {
+            auto& fonts = dynamic_cast<CFontDialog&>(d);
+            EXPECT_STREQ(fonts.m_lf.lfFaceName, "DejaVu Sans");
+            EXPECT_EQ(fonts.m_lf.lfHeight, static_cast<int>(std::lround(-16.0 * screenY / 96)));
+            QFont serif("DejaVu Serif");
+            serif.setPixelSize(24);
+            qobject_cast<QFontDialog*>(fonts.GetWidget())->setCurrentFont(serif);
+            fonts.OnOK();
+        });
+        EXPECT_TRUE(fwtest::SendCommand(ID_FILE_PRINT));
+    }
+    EXPECT_EQ(PrintSettings::Get().margins, (std::array<float, 4>{1.0f, 0, 0, 0}));
+    EXPECT_STREQ(PrintSettings::Get().logFont.lfFaceName, "DejaVu Serif");
+    EXPECT_EQ(PrintSettings::Get().logFont.lfHeight, static_cast<int>(std::lround(-24.0 * 96 / screenY)));
+    EXPECT_TRUE(Has(RunTool("pdffonts", {QString::fromStdString(pdf.string())}), "DejaVuSerif"));
+
+    // Cancelled, the dialog prints nothing and changes nothing.
+    const fs::path none = Pdf("cancelled.pdf");
+    {
+        fwtest::Script script;
+        AfxGetPrinter().setOutputFileName(QString::fromStdString(none.string()));
+        script.OnDialog([](CDialog& print) {
+            fwtest::Click(&print, IDC_PRINT_MARGINS);
+            fwtest::PressEscape(print);
+        });
+        script.OnDialog([](CDialog& setup) {
+            fwtest::Type(&setup, IDC_MARGIN_LEFT, "2");
+            fwtest::Click(&setup, IDOK);
+        });
+        fwtest::SendCommand(ID_FILE_PRINT);
+        AfxGetPrinter().setOutputFileName(QString());
+    }
+    EXPECT_FALSE(fs::exists(none));
+    EXPECT_EQ(PrintSettings::Get().margins[0], 1.0f);
 }
 
 TEST_F(TablePrintTest, ThePrintMarginsAreKeptInTheProfile) {

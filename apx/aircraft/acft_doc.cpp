@@ -1,0 +1,500 @@
+#include "apx/aircraft/acft_doc.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "apx/aircraft/acft_record.h"
+#include "apx/app/doc_lists.h"
+#include "apx/app/doc_templates.h"
+#include "apx/app/documents/stand_in_doc.h"
+#include "apx/app/study/study_doc.h"
+#include "apx/app/study/study_services.h"
+#include "apx/app/study/study_settings.h"
+#include "apx/app/study_app.h"
+#include "apx/app/views/apx_form_view.h"
+#include "apx/core/tables/dbf_stream.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/core/text/safe_file.h"
+#include "apx/noise/noise_group_doc.h"
+#include "apx/noise/noise_group_record.h"
+#include "apx/res/ids.h"
+#include "platform/qt/combobox.h"
+
+using apx::aircraft::CAcft;
+using apx::aircraft::CTAcft;
+using apx::app::DocListEntry;
+using apx::app::DocumentLists;
+
+namespace {
+
+constexpr unsigned kNoiseTemplate = 10009;
+constexpr unsigned kCouldNotOpenServer = 12326;
+constexpr unsigned kNoiseInUse = 12480;
+constexpr unsigned kNoNoiseGroup = 12675;
+constexpr unsigned kStaticPowerRequired = 12706;
+
+const std::vector<const char*> kHeadings = {"ACFT", "DESCRIPTION", "W", "O",       "E",     "S", "NOISE",
+                                            "#",    "A",           "  MGTW ", "  MGLW ", " STOP", "C", "THRUST"};
+
+CStudyDoc* Study() {
+    const auto* app = dynamic_cast<const CStudyApp*>(AfxGetApp());
+    return app != nullptr ? app->GetOpenStudy() : nullptr;
+}
+
+CString KeyOf(const CStaticDoc::CTDbfObj* record) {
+    CString key;
+    record->GetKey(key);
+    return key;
+}
+
+bool IsStandIn(const std::string& docClass) {
+    return apx::app::IsStandInFamily(CRuntimeClass::FromName(docClass.c_str()));
+}
+
+// The dependants keyed by the airplane whose rows a key change or deletion must reach.
+bool HoldsAirplaneRows(const std::string& docClass) {
+    static constexpr const char* kClasses[] = {"CProfDoc",       "CProfilePtDoc",  "CProcStepDoc",
+                                               "CJetThrustDoc",  "CPropThrustDoc", "CJetThrustGeneralDoc",
+                                               "CFlapDoc",       "CRunupDoc",      "COpsAprtDoc",
+                                               "COpsFltDoc"};
+    for (const char* cls : kClasses)
+        if (docClass == cls) return true;
+    return false;
+}
+
+const CAcft* Airplane(const CStaticDoc::CDbfObj* record) { return dynamic_cast<const CAcft*>(record); }
+
+// The dependants an update reaches, in order, by their document classes.
+constexpr const char* kFixedPoints = "CProfilePtDoc";
+constexpr const char* kProcedureSteps = "CProcStepDoc";
+constexpr const char* kProfiles = "CProfDoc";
+constexpr const char* kRunups = "CRunupDoc";
+constexpr const char* kThrustDocs[] = {"CPropThrustDoc", "CJetThrustDoc", "CJetThrustGeneralDoc"};
+constexpr const char* kFlaps = "CFlapDoc";
+constexpr const char* kPasteDependants[] = {"CFlapDoc",  "CJetThrustDoc", "CPropThrustDoc", "CJetThrustGeneralDoc",
+                                           kProfiles, kProcedureSteps, kFixedPoints};
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CAcftDoc, CAPXDoc)
+
+CAcftDoc::CAcftDoc() {
+    m_bChildCascade = TRUE;
+    m_bClientCascade = TRUE;
+    m_pSecondaryKeys = std::make_unique<std::map<std::string, int>>();
+}
+
+CAcftDoc* CAcftDoc::GetAcftDoc(unsigned flags) {
+    DocumentLists* lists = DocumentLists::Current();
+    if (!(flags & 1) || lists == nullptr) return nullptr;
+    return dynamic_cast<CAcftDoc*>(lists->FindOpenDocument(RUNTIME_CLASS(CAcftDoc), apx::app::kListStudy));
+}
+
+unsigned CAcftDoc::LevelFlags() const {
+    if (m_locationFlags & apx::app::kLocationStudy) return apx::app::kListStudy;
+    return (m_locationFlags & apx::app::kLocationUser) ? apx::app::kListUser : apx::app::kListSystem;
+}
+
+CStaticDoc* CAcftDoc::NoiseDoc() const {
+    DocumentLists* lists = DocumentLists::Current();
+    if (lists == nullptr) return nullptr;
+    const std::string folder = m_levelFolder.empty() ? apx::app::FolderOf(m_strPathName.str()) : m_levelFolder;
+    auto* doc = dynamic_cast<CStaticDoc*>(lists->FindOpenDocByPath(folder + apx::app::TemplateStringPart(kNoiseTemplate, 3)));
+    return dynamic_cast<CNoiseGroupDoc*>(doc);
+}
+
+int CAcftDoc::GetThrustTypeIndex(const CString& id) const {
+    const CAcft* acft = Airplane(FindRecord(id));
+    return acft != nullptr ? acft->coefficientType : -1;
+}
+
+int CAcftDoc::GetNoiseGroupTypes(const CString& id, CString* noiseId) const {
+    const CAcft* acft = Airplane(FindRecord(id));
+    if (acft == nullptr) return -1;
+    const CStaticDoc* noise = NoiseDoc();
+    if (noiseId != nullptr) *noiseId = noise != nullptr ? acft->noiseId : CString();
+    return noise != nullptr ? CNoiseGroupDoc::GetNoiseGroupTypes(noise, acft->noiseId) : -1;
+}
+
+int CAcftDoc::GetKeyList(std::vector<CString>& out, unsigned controlId, const CString& noiseId) const {
+    if (controlId != CNoiseGroupDoc::kNoiseCombo) return CAPXDoc::GetKeyList(out, 1);
+    out.clear();
+    if (noiseId.GetLength() != apx::aircraft::kAcftIdWidth) return -1;
+    std::vector<CDbfObj*> all;
+    m_index.GetAll(all);
+    for (const CDbfObj* record : all)
+        if (const CAcft* acft = Airplane(record); acft != nullptr && acft->noiseId == noiseId)
+            out.push_back(acft->GetKey());
+    return static_cast<int>(out.size());
+}
+
+int CAcftDoc::FillKeyCombo(CComboBox* combo, unsigned controlId) const {
+    if (controlId != kJetCombo && controlId != kPropellerCombo) return CAPXDoc::FillKeyCombo(combo, nullptr);
+    std::vector<CDbfObj*> all;
+    m_index.GetAll(all);
+    for (const CDbfObj* record : all)
+        if (const CAcft* acft = Airplane(record); acft != nullptr && (acft->coefficientType == 0) == (controlId == kJetCombo))
+            combo->AddString(acft->GetKey());
+    return combo->GetCount();
+}
+
+CStaticDoc::CTDbfObj* CAcftDoc::NewRecord(std::uint8_t flags, BOOL defaults) { return new CTAcft(flags, defaults != FALSE); }
+
+CStaticDoc::CDbfObj* CAcftDoc::NewStoredRecord() { return new CAcft(apx::core::kRecordUserData); }
+
+BOOL CAcftDoc::ReadTableHeader(apx::core::DbfStream& stream) {
+    using apx::core::DbfFieldCheck;
+    using apx::aircraft::AcftFieldFormat;
+    const DbfFieldCheck code = DbfFieldCheck::Plain('C', 1);
+    return CheckTableLayout(stream, {DbfFieldCheck::Plain('C', apx::aircraft::kAcftIdWidth),
+                                     DbfFieldCheck::Plain('C', apx::aircraft::kDescriptionWidth), code, code, code, code,
+                                     DbfFieldCheck::Plain('C', apx::aircraft::kAcftIdWidth),
+                                     DbfFieldCheck::Plain('N', 1, 0), code, DbfFieldCheck::Int(AcftFieldFormat(10)),
+                                     DbfFieldCheck::Int(AcftFieldFormat(11)), DbfFieldCheck::Int(AcftFieldFormat(12)), code,
+                                     DbfFieldCheck::Int(AcftFieldFormat(14))});
+}
+
+BOOL CAcftDoc::GetColumnHeading(CString& out, int field, int layout) const {
+    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnHeading(out, field, layout);
+    out.Empty();
+    if (field < 1 || field > static_cast<int>(kHeadings.size())) return FALSE;
+    out = kHeadings[static_cast<std::size_t>(field - 1)];
+    return TRUE;
+}
+
+int CAcftDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
+    return FixedColumnWidth(field, layout, withHeading, kHeadings);
+}
+
+// ---- Open
+
+BOOL CAcftDoc::OnOpenDocument(const char* path) {
+    m_levelFolder = apx::app::FolderOf(path);
+    if (!CAPXDoc::OnOpenDocument(path)) return FALSE;
+    if (!(m_locationFlags & apx::app::kLocationStudy) || IsCaseFile()) return TRUE;
+    return CheckStudyAirplanes();
+}
+
+BOOL CAcftDoc::CheckStudyAirplanes() {
+    CStudyDoc* study = Study();
+    if (study == nullptr) return TRUE;
+    std::vector<CDbfObj*> all;
+    m_index.GetAll(all);
+    for (CDbfObj* record : all) {
+        if (!record->HasFlag(apx::core::kRecordUserData)) continue;
+        const CString id = record->GetKey();
+        if (study->IsAircraftInStudy(id, apx::app::kListCivil) != 0) continue;
+        CString trimmed = id;
+        trimmed.TrimRight();
+        const bool substitution = study->IsAircraftInStudy(id, apx::app::kListSubstitutions) != 0;
+        const CString question =
+            substitution ? " APX Aircraft " + trimmed + " is already used as a non-APX substitution.\n" +
+                               "Do you want to use this APX aircraft anyway?"
+                         : "Aircraft " + trimmed + " is not part of your study." + " Do you want to add it now?";
+        if (apx::core::ShowMessageBox(question, GetTitle(), nullptr, MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) == IDYES) {
+            if (substitution) study->RemoveAircraft(id, apx::app::kListSubstitutions);
+            study->AddAircraft(id, apx::app::kListCivil);
+            continue;
+        }
+        CTAcft text(record->GetFlags(), false);
+        record->CopyToText(&text, false);
+        if (m_index.Remove(record) == nullptr || !UpdateSecondaryKeys(&text, nullptr)) return FALSE;
+        delete record;
+    }
+    return study->RemoveMissingAircraft(this);
+}
+
+// ---- Record checks
+
+unsigned CAcftDoc::CheckKeyUnique(const CTDbfObj* record) const {
+    if (const unsigned id = CAPXDoc::CheckKeyUnique(record); id != 0) return id;
+    const auto* acft = static_cast<const CTAcft*>(record);
+    if (const CStudyDoc* study = Study(); study != nullptr && (m_locationFlags & apx::app::kLocationStudy) &&
+                                          study->IsAircraftInStudy(acft->Id(), apx::app::kListSubstitutions) != 0)
+        return IDS_DUPLICATE_KEY;
+    const CStaticDoc* noise = NoiseDoc();
+    if (noise == nullptr) return IDS_DOCUMENT_ERROR;
+    const int thrustType = CNoiseGroupDoc::GetThrustTypeIndex(noise, acft->noiseId);
+    if (thrustType < 0) return kNoNoiseGroup;
+    if (thrustType == apx::noise::kThrustPercent && std::atoi(acft->staticThrust) == 0) return kStaticPowerRequired;
+    return 0;
+}
+
+unsigned CAcftDoc::ValidateRecord(CTDbfObj* record) {
+    const CStudyDoc* study = Study();
+    if (study == nullptr || study->IsAircraftInStudy(KeyOf(record), apx::app::kListCivil) == 0)
+        return IDS_RECORD_NOT_NEEDED;
+    return CheckKeyUnique(record);
+}
+
+// ---- Editing
+
+unsigned CAcftDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) {
+    const unsigned id = CAPXDoc::AddRecord(sender, record, notify, senderLast);
+    if (id == 0)
+        if (CStudyDoc* study = Study(); study != nullptr && (m_locationFlags & apx::app::kLocationStudy))
+            study->AddAircraft(KeyOf(record), apx::app::kListCivil);
+    return id;
+}
+
+unsigned CAcftDoc::InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) {
+    DocumentLists* lists = DocumentLists::Current();
+    std::vector<CDocument*> opened;
+    const auto closeOpened = [&] {
+        for (auto it = opened.rbegin(); it != opened.rend(); ++it) lists->CloseDocWithDependants(*it);
+    };
+    if (sources != nullptr && m_bPasteDependants && lists != nullptr) {
+        for (const char* docClass : kPasteDependants) {
+            const CRuntimeClass* cls = CRuntimeClass::FromName(docClass);
+            // A family not built yet takes no part in a paste.
+            if (apx::app::IsStandInFamily(cls) || lists->FindOpenDocument(cls, LevelFlags()) != nullptr) continue;
+            int wasOpened = 0;
+            CStaticDoc* doc = lists->OpenDocumentByClass(LevelFlags(), cls, nullptr, &wasOpened);
+            if (doc == nullptr) {
+                closeOpened();
+                ShowDocError(IDS_RELATED_CHILD_NOT_OPENED, IDS_DOCUMENT_ERROR, nullptr);
+                return IDS_RELATED_CHILD_NOT_OPENED;
+            }
+            if (wasOpened != 0) opened.push_back(doc);
+        }
+    }
+    const unsigned id = CAPXDoc::InsertRecords(sender, records, notify, sources);
+    if (sources != nullptr)
+        if (CStudyDoc* study = Study(); study != nullptr && (m_locationFlags & apx::app::kLocationStudy))
+            for (const CTDbfObj* record : records)
+                if (!(record->GetFlags() & apx::core::kRecordNotProcessed))
+                    study->AddAircraft(KeyOf(record), apx::app::kListCivil);
+    closeOpened();
+    return id;
+}
+
+unsigned CAcftDoc::DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) {
+    std::vector<CString> ids;
+    for (const CTDbfObj* record : records) ids.push_back(KeyOf(record));
+    if (const unsigned refused = RefuseUnbuiltDependants(ids); refused != 0) return refused;
+    const unsigned id = CAPXDoc::DeleteRecords(sender, records, notify, senderLast);
+    CStudyDoc* study = Study();
+    if (study == nullptr || !(m_locationFlags & apx::app::kLocationStudy)) return id;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const bool processed = !(records[i]->GetFlags() & apx::core::kRecordNotProcessed);
+        if (sender == nullptr ? processed : id == 0) study->RemoveAircraft(ids[i], apx::app::kListCivil);
+    }
+    return id;
+}
+
+unsigned CAcftDoc::RefuseUnbuiltDependants(const std::vector<CString>& ids) {
+    std::vector<DocListEntry*> entries, clients;
+    CAPXDoc::GetRelatedDocEntries(entries, apx::app::kChangeDeleted, apx::app::kRelationChildren);
+    CAPXDoc::GetRelatedDocEntries(clients, apx::app::kChangeDeleted, apx::app::kRelationClients);
+    entries.insert(entries.end(), clients.begin(), clients.end());
+    for (const DocListEntry* entry : entries) {
+        if (!IsStandIn(entry->docClass) || !HoldsAirplaneRows(entry->docClass)) continue;
+        for (CString id : ids) {
+            id.TrimRight();
+            if (!apx::app::TableHoldsFirstField(entry->path, id.str())) continue;
+            apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_DOCUMENT_ERROR,
+                                        apx::app::FileNameOf(entry->path).c_str(), GetTitle());
+            return IDS_DOCUMENT_ERROR;
+        }
+    }
+    return 0;
+}
+
+unsigned CAcftDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast, const CTDbfObj* old) {
+    const CDbfObj* stored = edited->GetSource();
+    if (stored == nullptr || (edited->GetFlags() & apx::core::kRecordNew)) {
+        ShowDocError(IDS_UNRECOVERABLE_ERROR, IDS_DOCUMENT_ERROR, nullptr);
+        return IDS_UNRECOVERABLE_ERROR;
+    }
+    const CStaticDoc* noise = NoiseDoc();
+    if (noise == nullptr) {
+        apx::core::ShowErrorMessage(kCouldNotOpenServer, IDS_DOCUMENT_ERROR,
+                                    apx::app::TemplateStringPart(kNoiseTemplate, 3).c_str(), GetTitle());
+        return kCouldNotOpenServer;
+    }
+    CTAcft previous(stored->GetFlags(), false);
+    if (old != nullptr)
+        previous.Copy(*old);
+    else
+        const_cast<CDbfObj*>(stored)->CopyToText(&previous, (edited->GetFlags() & apx::core::kRecordMetric) != 0);
+    auto* airplane = static_cast<CTAcft*>(edited);
+    const bool keyChanged = previous.Id().CompareNoCase(airplane->Id()) != 0;
+    if (!keyChanged && previous.noiseId != airplane->noiseId &&
+        CNoiseGroupDoc::GetThrustTypeIndex(noise, airplane->noiseId) == apx::noise::kThrustPercent &&
+        CNoiseGroupDoc::GetThrustTypeIndex(noise, previous.noiseId) != apx::noise::kThrustPercent &&
+        std::atoi(airplane->staticThrust) <= 0) {
+        ShowRecordError(kStaticPowerRequired, edited, IDS_INPUT_ERROR, 0, 0, 0);
+        return kStaticPowerRequired;
+    }
+    if (keyChanged)
+        if (const unsigned refused = RefuseUnbuiltDependants({previous.Id()}); refused != 0) return refused;
+    if (const unsigned id = PassUpdate(edited, &previous, notify, keyChanged); id != 0) return id;
+    const unsigned id = CAPXDoc::UpdateRecord(view, edited, notify, senderLast, &previous);
+    if (id != 0) {
+        PassUpdate(&previous, edited, FALSE, keyChanged);  // the reverse change
+        return id;
+    }
+    if (CStudyDoc* study = Study(); keyChanged && study != nullptr && (m_locationFlags & apx::app::kLocationStudy)) {
+        study->RemoveAircraft(previous.Id(), apx::app::kListCivil);
+        study->AddAircraft(airplane->Id(), apx::app::kListCivil);
+    }
+    return 0;
+}
+
+unsigned CAcftDoc::PassUpdate(CTDbfObj* edited, CTDbfObj* old, BOOL notify, bool keyChanged) {
+    const auto* now = static_cast<const CTAcft*>(edited);
+    const auto* before = static_cast<const CTAcft*>(old);
+    const CStaticDoc* noise = NoiseDoc();
+    std::vector<std::string> order = {kFixedPoints};
+    if (CNoiseGroupDoc::GetThrustTypeIndex(noise, now->noiseId) != CNoiseGroupDoc::GetThrustTypeIndex(noise, before->noiseId))
+        order.push_back(kProcedureSteps);
+    order.push_back(kRunups);
+    if (!keyChanged && now->coefficientType != before->coefficientType)
+        order.insert(order.end(), std::begin(kThrustDocs), std::end(kThrustDocs));
+    order.push_back(kFlaps);
+
+    DocumentLists* lists = DocumentLists::Current();
+    std::vector<CAPXDoc*> taken;
+    const auto undo = [&] {
+        for (CAPXDoc* doc : taken) doc->RenameRecordKey(this, old, edited, FALSE);
+    };
+    const auto pass = [&](CAPXDoc* doc, bool opened) {
+        const unsigned id = doc->RenameRecordKey(this, edited, old, notify);
+        if (id == 0) {
+            taken.push_back(doc);
+        } else {
+            if (opened) lists->CloseDocWithDependants(doc);
+            undo();
+        }
+        return id;
+    };
+    const auto passClass = [&](const std::string& docClass) -> unsigned {
+        if (IsStandIn(docClass) || lists == nullptr) return 0;  // not built yet: nothing of theirs to change
+        int opened = 0;
+        auto* doc = dynamic_cast<CAPXDoc*>(
+            lists->OpenDocumentByClass(LevelFlags(), CRuntimeClass::FromName(docClass.c_str()), nullptr, &opened));
+        if (doc == nullptr) {
+            std::string file;
+            lists->Relations().FindByClass(docClass, &file);
+            apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_DOCUMENT_ERROR, file.c_str(), GetTitle());
+            undo();
+            return IDS_DOCUMENT_ERROR;
+        }
+        return pass(doc, opened != 0);
+    };
+    // The run-up tables of the cases, through the relation map.
+    const auto passRunups = [&]() -> unsigned {
+        std::vector<DocListEntry*> entries;
+        CAPXDoc::GetRelatedDocEntries(entries, apx::app::kChangeRenamed, apx::app::kRelationClients);
+        for (DocListEntry* entry : entries) {
+            if (entry->docClass != kRunups || IsStandIn(entry->docClass)) continue;
+            bool opened = false;
+            CAPXDoc* doc = DependantDocument(*entry, true, opened);
+            if (doc == nullptr) continue;
+            if (const unsigned id = pass(doc, opened); id != 0) return id;
+        }
+        return 0;
+    };
+    for (const std::string& step : order)
+        if (const unsigned id = step == kRunups ? passRunups() : passClass(step); id != 0) return id;
+    return 0;
+}
+
+// ---- Cascades from the noise identifiers
+
+bool CAcftDoc::HasFormView() const {
+    for (CView* view : m_viewList)
+        if (dynamic_cast<CAPXFormView*>(view) != nullptr) return true;
+    return false;
+}
+
+BOOL CAcftDoc::ReplaceNoiseInForms(const char* oldId, const char* newId) {
+    BOOL ok = TRUE;
+    for (CView* view : m_viewList)
+        if (auto* form = dynamic_cast<CAPXFormView*>(view))
+            ok = form->ReplaceComboString(static_cast<int>(CNoiseGroupDoc::kNoiseCombo), oldId, newId) && ok;
+    return ok;
+}
+
+unsigned CAcftDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) {
+    if (dynamic_cast<CNoiseGroupDoc*>(sender) == nullptr) return CAPXDoc::UpdateViewsWithHint(sender, record, notify);
+    if (notify && HasFormView() && !ReplaceNoiseInForms(nullptr, KeyOf(record))) {
+        ShowIdMessage(kNoiseInUse, IDS_DOCUMENT_ERROR);
+        return IDS_DEPENDENT_FAILED;
+    }
+    return 0;
+}
+
+unsigned CAcftDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
+                                        std::vector<CDbfObj*>* removed) {
+    if (dynamic_cast<CNoiseGroupDoc*>(sender) == nullptr)
+        return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
+    std::vector<CString> users;
+    GetKeyList(users, CNoiseGroupDoc::kNoiseCombo, KeyOf(keyRecord));
+    if (!users.empty()) {
+        ShowIdMessage(kNoiseInUse, IDS_INPUT_ERROR);
+        return IDS_DEPENDENT_FAILED;
+    }
+    if (notify && HasFormView() && !ReplaceNoiseInForms(KeyOf(keyRecord), nullptr)) {
+        ShowIdMessage(kNoiseInUse, IDS_DOCUMENT_ERROR);
+        return IDS_DEPENDENT_FAILED;
+    }
+    return 0;
+}
+
+unsigned CAcftDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
+    if (dynamic_cast<CNoiseGroupDoc*>(sender) == nullptr) return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
+    const CString oldId = KeyOf(oldKey);
+    const CString newId = KeyOf(newKey);
+    std::vector<CDbfObj*> all;
+    m_index.GetAll(all);
+    std::vector<std::pair<std::unique_ptr<CTAcft>, std::unique_ptr<CTAcft>>> changed;
+    for (CDbfObj* record : all) {
+        auto* acft = dynamic_cast<CAcft*>(record);
+        if (acft == nullptr || acft->noiseId != oldId) continue;
+        auto before = std::make_unique<CTAcft>(acft->GetFlags(), false);
+        acft->CopyToText(before.get(), UsesMetricUnits());
+        acft->noiseId = newId;
+        acft->SetFlags(static_cast<std::uint8_t>(acft->GetFlags() | apx::core::kRecordModified));
+        auto after = std::make_unique<CTAcft>(acft->GetFlags(), false);
+        acft->CopyToText(after.get(), UsesMetricUnits());
+        changed.emplace_back(std::move(before), std::move(after));
+    }
+    if (!changed.empty()) SetModifiedTime(TRUE);
+    if (!notify || !HasFormView()) return 0;
+    const int n = static_cast<int>(changed.size());
+    for (int i = 0; i < n; ++i) {
+        auto& [before, after] = changed[static_cast<std::size_t>(i)];
+        ChangeHint hint{ChangeHint::kReplaced, apx::app::BatchOrigin(i, n), before.get(), after.get(),
+                        apx::app::kRecordListId};
+        UpdateViews(nullptr, &hint, FALSE);
+    }
+    ReplaceNoiseInForms(oldId, newId);
+    return 0;
+}
+
+// ---- Cascades sent
+
+int CAcftDoc::GetRelatedDocEntries(std::vector<DocListEntry*>& out, int changeType, int kind) {
+    CAPXDoc::GetRelatedDocEntries(out, changeType, kind);
+    if (changeType == apx::app::kChangePastedPair && kind == apx::app::kRelationChildren)
+        std::stable_partition(out.begin(), out.end(), [](const DocListEntry* e) { return e->docClass != kProfiles; });
+    return static_cast<int>(out.size());
+}
+
+BOOL CAcftDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second) {
+    const std::string cls = docClass;
+    // A family not built yet holds nothing of an airplane that may change: those that do
+    // were refused before the change began.
+    if (IsStandIn(cls) && changeType != apx::app::kChangeAdded && changeType != apx::app::kChangePastedPair) return FALSE;
+    if (changeType == apx::app::kChangePastedPair) return m_bPasteDependants;
+    if (cls == kFixedPoints || cls == kProcedureSteps) {
+        const auto* now = dynamic_cast<const CTAcft*>(record);
+        const auto* before = dynamic_cast<const CTAcft*>(second);
+        return changeType == apx::app::kChangeRenamed && now != nullptr && before != nullptr &&
+               now->noiseId != before->noiseId;
+    }
+    return TRUE;
+}

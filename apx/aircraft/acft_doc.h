@@ -1,0 +1,83 @@
+#pragma once
+// CAcftDoc: the document of aircraft.dbf, the civil airplanes. It keeps the study's own
+// airplanes in step with the study's civil airplane list, checks every airplane against the
+// civil noise identifiers, passes airplane changes on to the tables that depend on an
+// airplane, follows the noise identifiers' deletions and renames, and serves other tables
+// with an airplane's thrust coefficient kind, noise identifier and that identifier's types.
+#include <string>
+#include <vector>
+
+#include "apx/app/documents/apx_doc.h"
+
+class CAcftDoc : public CAPXDoc {
+    DECLARE_DYNCREATE(CAcftDoc)
+public:
+    // The airplane combo boxes of the thrust forms: jets (615) and the others (616).
+    static constexpr unsigned kJetCombo = 615;
+    static constexpr unsigned kPropellerCombo = 616;
+
+    CAcftDoc();
+
+    // The study's open document when bit 0 of `flags` is set; else null.
+    static CAcftDoc* GetAcftDoc(unsigned flags);
+    // 0 jet, 1 propeller; -1 for an identifier not stored.
+    int GetThrustTypeIndex(const CString& id) const;
+    // The packed types of the airplane's noise identifier in the open noise identifier
+    // document of the same level (-1 when not stored there); -1 when the airplane is not
+    // stored (noiseId untouched) or that document is not open (noiseId emptied).
+    int GetNoiseGroupTypes(const CString& id, CString* noiseId) const;
+    // Control 540: the airplanes using a 12-character noise identifier, in key order; -1
+    // and none for another length. Other controls: the base list.
+    int GetKeyList(std::vector<CString>& out, unsigned controlId, const CString& noiseId) const;
+    using CAPXDoc::GetKeyList;
+    // Controls 615 (jets) and 616 (the others): the combo box's count afterwards.
+    int FillKeyCombo(CComboBox* combo, unsigned controlId) const;
+    using CAPXDoc::FillKeyCombo;
+    // The open civil noise identifier document of this document's level, or null.
+    CStaticDoc* NoiseDoc() const;
+
+    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
+    CDbfObj* NewStoredRecord() override;
+    BOOL OnOpenDocument(const char* path) override;
+    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
+    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
+    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
+
+    // Duplicate or substitution key (12465), no noise identifier document (12464), a noise
+    // identifier not stored (12675), percent thrust with a static thrust of 0 (12706).
+    unsigned CheckKeyUnique(const CTDbfObj* record) const override;
+    // Merged rows: only those of the study's civil list (1447 for the others).
+    unsigned ValidateRecord(CTDbfObj* record) override;
+    unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) override;
+    unsigned InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) override;
+    unsigned DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) override;
+    unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
+                          const CTDbfObj* old = nullptr) override;
+    // From the noise identifier document: an added, a deleted and a renamed identifier.
+    unsigned UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) override;
+    unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
+                                  std::vector<CDbfObj*>* removed) override;
+    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
+    int GetRelatedDocEntries(std::vector<apx::app::DocListEntry*>& out, int changeType, int kind) override;
+    BOOL AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second) override;
+
+    // Whether a paste reaches the dependants (on from the start).
+    BOOL m_bPasteDependants = TRUE;
+
+private:
+    // The study-level check at open: own airplanes missing from the civil list are added
+    // or dropped as the user answers.
+    BOOL CheckStudyAirplanes();
+    // A key change or deletion that would have to reach a dependent table whose family is
+    // not built yet, and which holds rows of one of the airplanes, is refused here: 0 or
+    // the result, after the message.
+    unsigned RefuseUnbuiltDependants(const std::vector<CString>& ids);
+    // Sends the update to the dependants in order (steps of the update); 0 or the result.
+    unsigned PassUpdate(CTDbfObj* edited, CTDbfObj* old, BOOL notify, bool keyChanged);
+    // Replaces a noise identifier in combo 540 of every form (null: none removed / added).
+    BOOL ReplaceNoiseInForms(const char* oldId, const char* newId);
+    bool HasFormView() const;
+    unsigned LevelFlags() const;
+
+    std::string m_levelFolder;  // the folder this document's table belongs to
+};

@@ -1,0 +1,207 @@
+// The civil airplane form driven as a user drives it, offscreen on a copy of the demo study,
+// and what flight reads of the tables apx saved.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "aircraft_test_support.h"
+#include "apx/aircraft/acft_form.h"
+#include "apx/res/ids.h"
+#include "engines/common/start_token.h"
+#include "engines/flight/aircraft_input.h"
+#include "engines/flight/global.h"
+#include "engines/flight/study.h"
+#include "platform/base/process.h"
+#include "platform/qt/combobox.h"
+#include "platform/qt/listbox.h"
+
+namespace aircrafttest {
+namespace {
+
+namespace fs = std::filesystem;
+using apx::aircraft::CTAcft;
+using Strings = std::vector<std::string>;
+
+constexpr UINT kAirplaneDataCommand = 32940;
+
+class AirplaneForm : public AircraftStudy {
+protected:
+    CAcftForm* OpenByMenu() {
+        if (!fwtest::SendCommand(kAirplaneDataCommand)) return nullptr;
+        CAcftDoc* doc = Airplanes();
+        return doc != nullptr ? dynamic_cast<CAcftForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CAcftForm))) : nullptr;
+    }
+    CString Text(CWnd* form, int id) const {
+        CString text;
+        form->GetDlgItemText(id, text);
+        return text;
+    }
+    bool Enabled(CWnd* form, int id) const { return form->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+    Strings Rows(CWnd* form) const {
+        auto& list = form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList);
+        Strings rows;
+        for (int i = 0; i < list.GetCount(); ++i) {
+            CString row;
+            list.GetText(i, row);
+            row.TrimRight();
+            rows.push_back(row.str());
+        }
+        return rows;
+    }
+    void TypeNewJet(CAcftForm* form, const char* thrust) {
+        fwtest::Type(form, IDC_ACFT_ID, "jetx");
+        fwtest::Type(form, IDC_ACFT_DESC, "Test jet with percent noise");
+        fwtest::Select(form, IDC_ACFT_NOISE, "NJSM1       ");
+        fwtest::Type(form, IDC_ACFT_MGTW, "90000");
+        fwtest::Type(form, IDC_ACFT_MGLW, "80000");
+        fwtest::Type(form, IDC_ACFT_STOP, "4000");
+        fwtest::Type(form, IDC_ACFT_THRUST, thrust);
+    }
+};
+
+TEST_F(AirplaneForm, APercentNoiseAirplaneNeedsStaticThrustAndIsSavedWithTheStudy) {
+    StartStudy();
+    CAcftForm* form = OpenByMenu();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(Rows(form), (Strings{"JETLG1", "JETSM1", "PISTN1", "TPROP1"}));
+    EXPECT_STREQ(Text(form, IDC_ACFT_MGTW_LABEL), "Max Gross Takeoff Weight (lb)");
+    EXPECT_STREQ(Text(form, IDC_ACFT_STOP_LABEL), "Max Landing Distance (ft)");
+    EXPECT_TRUE(Enabled(form, IDC_ACFT_ID)) << "the demo's airplanes are the study's own";
+
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+    EXPECT_TRUE(Enabled(form, IDC_ACFT_COEF));
+    TypeNewJet(form, "0");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_TRUE(SawMessage("Non-zero static power required for airplane using noise in percent")) << Messages();
+    CAcftDoc* doc = Airplanes();
+    EXPECT_FALSE(doc->HasKey("JETX        "));
+    EXPECT_EQ(StudyDoc()->IsAircraftInStudy("JETX        ", 1), 0);
+
+    fwtest::Type(form, IDC_ACFT_THRUST, "9000");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    const auto stored = Stored<CTAcft>(*doc, "JETX");
+    ASSERT_NE(stored, nullptr) << Messages();
+    EXPECT_STREQ(stored->staticThrust, "  9000");
+    EXPECT_STREQ(stored->noiseId, "NJSM1       ");
+    EXPECT_EQ(stored->coefficientType, 'J');
+    EXPECT_EQ(Rows(form), (Strings{"JETLG1", "JETSM1", "JETX", "PISTN1", "TPROP1"}));
+    EXPECT_STREQ(Text(form, IDC_ACFT_ID), "JETX");
+    EXPECT_FALSE(Enabled(form, IDC_ACFT_COEF)) << "the coefficient type is fixed once committed";
+    EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(), "acft_form").isEmpty());
+
+    ASSERT_TRUE(doc->OnSaveDocument(nullptr));
+    ASSERT_TRUE(StudyDoc()->OnSaveDocument(Study("study.apx").c_str()));
+    const std::string dump = Dump(Study("aircraft.dbf"));
+    EXPECT_NE(dump.find("JETX"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("Test jet with percent noise"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("9000"), std::string::npos) << dump;
+    std::ifstream csv(Study("study.csv"), std::ios::binary);
+    std::string first;
+    std::getline(csv, first);
+    EXPECT_EQ(first, "CIVIL_AIRCRAFT, 5, JETLG1, JETSM1, TPROP1, PISTN1, JETX\r");
+}
+
+TEST_F(AirplaneForm, StandardAirplanesAreShownNotEditedAndNoNoiseIdentifierMeansNoNewAirplane) {
+    CopyStudy();
+    // Without a table of its own the study shows the standard airplanes of its list.
+    std::filesystem::remove(Study("aircraft.dbf"));
+    Start();
+    CAcftForm* form = OpenByMenu();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(Rows(form), (Strings{"JETLG1", "JETSM1", "PISTN1", "TPROP1"}));
+    EXPECT_STREQ(Text(form, IDC_ACFT_DESC), "Fictitious large twin-engine jet");
+    EXPECT_FALSE(Enabled(form, IDC_ACFT_ID));
+    EXPECT_FALSE(Enabled(form, IDC_ACFT_NOISE));
+    // As a study without noise identifiers shows it.
+    form->GetDlgItemAs<CComboBox>(IDC_ACFT_NOISE).ResetContent();
+    fwtest::SendCommand(ID_EDIT_ADD_RECORD);
+    EXPECT_TRUE(SawMessage("There are no Noise Curves for this record.")) << Messages();
+    EXPECT_EQ(Rows(form).size(), 4u);
+}
+
+// flight's own readers on what apx saved, and a flight run on the saved study.
+class SavedForFlight : public AircraftStudy {
+protected:
+    static std::string Folder(const fs::path& dir) { return dir.string() + "/"; }
+    static int RunFlightO(const fs::path& study, const fs::path& console) {
+        apx::platform::ProcessOptions options;
+        options.stdoutFile = console;
+        return apx::platform::runProgram(fs::path(APX_BIN_DIR) / "flight",
+                                         {"O", std::string(APX_BIN_DIR) + "/", Folder(study), "CASE1",
+                                          apx::engines::buildStartToken("")},
+                                         options);
+    }
+};
+
+TEST_F(SavedForFlight, FlightReadsTheTypedValuesAndRunsAsBefore) {
+    StartStudy();
+    CNoiseGroupDoc* groups = NoiseGroups();
+    CAcftDoc* doc = Airplanes();
+    ASSERT_NE(groups, nullptr);
+    ASSERT_NE(doc, nullptr);
+    auto group = NewGroup("nown1", 'L', 'N', 203, 103, 121);
+    ASSERT_EQ(groups->AddRecord(nullptr, group.get(), TRUE, FALSE), 0u) << Messages();
+    CTAcft jet(apx::core::kRecordUserData | apx::core::kRecordNew, false);
+    jet.SetId("jetx");
+    jet.description = "Test jet";
+    jet.owner = 'G';
+    jet.engineType = 'T';
+    jet.noiseId = "NOWN1";
+    jet.engines = '4';
+    jet.thrustRestoration = 'Y';
+    jet.coefficientType = 'P';
+    jet.staticThrust = "9000";
+    jet.Normalize(true);
+    ASSERT_EQ(doc->AddRecord(nullptr, &jet, TRUE, FALSE), 0u) << Messages();
+    ASSERT_TRUE(groups->OnSaveDocument(nullptr));
+    ASSERT_TRUE(doc->OnSaveDocument(nullptr));
+    ASSERT_TRUE(StudyDoc()->OnSaveDocument(Study("study.apx").c_str()));
+
+    using namespace apx::flight;
+    Global global;
+    apx::flight::Study s;
+    const std::vector<std::string> args = {"flight", "O", std::string(APX_BIN_DIR) + "/", Folder(study_), "CASE1",
+                                           "token"};
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    global.set_name_and_mode(static_cast<int>(argv.size()), argv.data());
+    ::testing::internal::CaptureStdout();
+    const bool ready = global.construct(static_cast<int>(argv.size()), argv.data(), s) && s.read_study(global);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ready);
+    s.aircraft.emplace("JETX");
+    readAircraft(global, s);
+    readNoiseGroups(global, s);
+    const Aircraft* read = s.aircraft.find("JETX");
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->read);
+    EXPECT_EQ(read->ownerCategory, 'G');
+    EXPECT_EQ(read->engineType, 'T');
+    EXPECT_EQ(read->engineCount, 4);
+    EXPECT_EQ(read->thrustRestoration, 'Y');
+    EXPECT_EQ(read->thrustCoefficientType, 'P');
+    EXPECT_EQ(read->staticThrust, 9000.0);
+    ASSERT_NE(read->noiseGroup, nullptr);
+    EXPECT_EQ(read->noiseGroup->key, "NOWN1");
+    EXPECT_TRUE(read->noiseGroup->read);
+    EXPECT_EQ(read->noiseGroup->thrustType, 'L');
+    EXPECT_EQ(read->noiseGroup->modelType, 'N');
+    ASSERT_NE(read->noiseGroup->spectralClasses[0], nullptr);
+    EXPECT_EQ(read->noiseGroup->spectralClasses[0]->key, "203");
+    EXPECT_EQ(read->noiseGroup->spectralClasses[1]->key, "103");
+    EXPECT_EQ(read->noiseGroup->spectralClasses[2]->key, "121");
+    ::testing::internal::CaptureStdout();
+    global.finish(0, s);
+    ::testing::internal::GetCapturedStdout();
+
+    // The same operations computed from the saved study as from the demo as it was.
+    const fs::path pristine = app.CopyDemo("pristine");
+    ASSERT_EQ(RunFlightO(pristine, pristine / "console.txt"), 0);
+    ASSERT_EQ(RunFlightO(study_, study_ / "console.txt"), 0);
+    const std::string before = Dump(pristine / "CASE1" / "ops_calc.dbf");
+    EXPECT_NE(before.find("JETLG1"), std::string::npos) << before;
+    EXPECT_EQ(Dump(study_ / "CASE1" / "ops_calc.dbf"), before);
+}
+
+}  // namespace
+}  // namespace aircrafttest

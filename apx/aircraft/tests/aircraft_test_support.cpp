@@ -1,0 +1,106 @@
+#include "aircraft_test_support.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "apx/app/doc_lists.h"
+#include "apx/core/tests/dbf_test_support.h"
+
+namespace aircrafttest {
+
+namespace fs = std::filesystem;
+using apx::core::testing::FieldSpec;
+using apx::core::testing::TableSpec;
+
+namespace {
+
+std::string Left(const std::string& text, std::size_t width) {
+    std::string out = text.substr(0, width);
+    out.resize(width, ' ');
+    return out;
+}
+
+std::string Right(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text.substr(0, width) : std::string(width - text.size(), ' ') + text;
+}
+
+}  // namespace
+
+void AircraftStudy::CopyStudy() {
+    study_ = app.CopyDemo();
+    ASSERT_FALSE(study_.empty());
+}
+
+void AircraftStudy::Start() { ASSERT_TRUE(app.Start({(study_ / "study.apx").string()})); }
+
+void AircraftStudy::WriteAirplanes(const std::vector<AirplaneRow>& rows) {
+    TableSpec spec;
+    spec.fields = {{"ACFT", 'C', 12},  {"DESCRIP", 'C', 40}, {"W", 'C', 1},    {"O", 'C', 1},   {"E", 'C', 1},
+                   {"S", 'C', 1},      {"NOISE", 'C', 12},   {"ENGINES", 'N', 1}, {"ATR", 'C', 1}, {"MGTW", 'N', 7},
+                   {"MGLW", 'N', 7},   {"STOP", 'N', 5},     {"COEF_TYPE", 'C', 1}, {"THRUST", 'N', 6}};
+    for (const AirplaneRow& r : rows)
+        spec.records.push_back(" " + Left(r.id, 12) + Left(r.description, 40) + r.weight + r.owner + r.engine + r.stage +
+                               Left(r.noise, 12) + r.engines + r.restoration + Right(r.mgtw, 7) + Right(r.mglw, 7) +
+                               Right(r.stop, 5) + r.coefficients + Right(r.thrust, 6));
+    apx::core::testing::WriteFile(study_ / "aircraft.dbf", apx::core::testing::MakeTable(spec));
+}
+
+void AircraftStudy::WriteDependant(const std::string& name, const std::vector<std::string>& airplanes) {
+    TableSpec spec;
+    spec.fields = {{"ACFT", 'C', 12}, {"OP", 'C', 1}};
+    for (const std::string& id : airplanes) spec.records.push_back(" " + Left(id, 12) + "A");
+    apx::core::testing::WriteFile(study_ / name, apx::core::testing::MakeTable(spec));
+}
+
+void AircraftStudy::SetCivilList(const std::vector<std::string>& ids) {
+    std::ifstream in(study_ / "study.csv", std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::string csv = all.str();
+    std::string line = "CIVIL_AIRCRAFT, " + std::to_string(ids.size());
+    for (const std::string& id : ids) line += ", " + id;
+    csv.replace(0, csv.find("\r\n"), line);
+    std::ofstream(study_ / "study.csv", std::ios::binary | std::ios::trunc) << csv;
+}
+
+CAcftDoc* AircraftStudy::Airplanes() {
+    return dynamic_cast<CAcftDoc*>(apx::app::DocumentLists::Current()->OpenDocWithParents((study_ / "aircraft.dbf").string()));
+}
+
+CNoiseGroupDoc* AircraftStudy::NoiseGroups() {
+    return dynamic_cast<CNoiseGroupDoc*>(
+        apx::app::DocumentLists::Current()->OpenDocWithParents((study_ / "nois_grp.dbf").string()));
+}
+
+std::unique_ptr<apx::noise::CTNoiseGroup> AircraftStudy::NewGroup(const char* id, char thrust, char model, int app,
+                                                                  int dep, int afb) {
+    auto group = std::make_unique<apx::noise::CTNoiseGroup>(apx::core::kRecordUserData | apx::core::kRecordNew, false);
+    group->SetId(id);
+    group->thrustType = thrust;
+    group->modelType = model;
+    group->approach = apx::noise::FormatSpectralClass(app);
+    group->departure = apx::noise::FormatSpectralClass(dep);
+    group->afterburner = apx::noise::FormatSpectralClass(afb);
+    group->Normalize(true);
+    return group;
+}
+
+bool AircraftStudy::SawMessage(const std::string& part) const {
+    for (const auto& m : script.Messages())
+        if (m.text.find(part) != std::string::npos || m.caption.find(part) != std::string::npos) return true;
+    return false;
+}
+
+std::string AircraftStudy::Dump(const fs::path& table) {
+    const std::string command = std::string("\"") + APX_BIN_DIR + "/dbftool\" dump \"" + table.string() + "\" 2>&1";
+    std::string out;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+}  // namespace aircrafttest

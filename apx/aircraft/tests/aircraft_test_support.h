@@ -1,0 +1,84 @@
+#pragma once
+// The aircraft tests' study: apx started offscreen on a copy of the demo study (civil
+// airplanes JETLG1, JETSM1, TPROP1 and PISTN1 from the system data, substitution SUBJT1),
+// optionally with tables of the study written first, and helpers to reach the civil
+// airplane and noise identifier documents, their forms and their records.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apx/aircraft/acft_doc.h"
+#include "apx/aircraft/acft_record.h"
+#include "apx/app/frame/main_frame.h"
+#include "apx/app/study/study_doc.h"
+#include "apx/app/testing/app_driver.h"
+#include "apx/noise/noise_group_doc.h"
+#include "apx/noise/noise_group_record.h"
+#include "platform/qt/testing/fwtest.h"
+
+namespace aircrafttest {
+
+// The 14 fields of aircraft.dbf as the table holds them (key first).
+struct AirplaneRow {
+    std::string id, description = "Own jet";
+    char weight = 'L', owner = 'C', engine = 'J', stage = '3';
+    std::string noise = "NJLG1";
+    char engines = '2', restoration = 'N';
+    std::string mgtw = "100000", mglw = "90000", stop = "5000";
+    char coefficients = 'J';
+    std::string thrust = "20000";
+};
+
+class AircraftStudy : public ::testing::Test {
+protected:
+    // Copies the demo study; the test may then write tables into it before Start().
+    void CopyStudy();
+    void Start();
+    void StartStudy() {
+        CopyStudy();
+        Start();
+    }
+    // Writes aircraft.dbf of these rows (the study's own airplanes) into the copy.
+    void WriteAirplanes(const std::vector<AirplaneRow>& rows);
+    // Writes a table whose first field is the 12-character airplane identifier.
+    void WriteDependant(const std::string& name, const std::vector<std::string>& airplanes);
+    // Sets the civil list of study.csv.
+    void SetCivilList(const std::vector<std::string>& ids);
+
+    template <class Form>
+    Form* OpenForm(unsigned templateId) {
+        CStaticDoc* doc = app.MainFrame()->OpenTableDocument(templateId, nullptr, TRUE);
+        if (doc == nullptr) return nullptr;
+        POSITION pos = doc->GetFirstViewPosition();
+        return pos != nullptr ? dynamic_cast<Form*>(doc->GetNextView(pos)) : nullptr;
+    }
+    CAcftDoc* Airplanes();
+    CNoiseGroupDoc* NoiseGroups();
+    // The stored record of `key` as a text record linked to it.
+    template <class T>
+    std::unique_ptr<T> Stored(CStaticDoc& doc, const char* key) {
+        std::vector<std::unique_ptr<apx::core::CTDbfObj>> out;
+        CString padded = key;
+        while (padded.GetLength() < 12) padded += " ";
+        if (!doc.GetRecords(nullptr, out, padded) || out.size() != 1) return nullptr;
+        return std::unique_ptr<T>(dynamic_cast<T*>(out[0].release()));
+    }
+    // A new user noise identifier record.
+    static std::unique_ptr<apx::noise::CTNoiseGroup> NewGroup(const char* id, char thrust, char model, int app,
+                                                              int dep, int afb);
+    bool SawMessage(const std::string& part) const;
+    std::string Messages() const { return ::testing::PrintToString(script.Texts()); }
+    std::filesystem::path Study(const std::string& name) const { return study_ / name; }
+    // The output of the build's dbftool on a table.
+    static std::string Dump(const std::filesystem::path& table);
+    CStudyDoc* StudyDoc() { return app.App().GetOpenStudy(); }
+
+    fwtest::Script script;  // before the application: it answers every box and dialog
+    apptest::AppDriver app;
+    std::filesystem::path study_;
+};
+
+}  // namespace aircrafttest

@@ -1,0 +1,128 @@
+// The civil noise identifier form driven as a user drives it, and the noise combo box of
+// the airplane form, offscreen on a copy of the demo study.
+#include <gtest/gtest.h>
+
+#include "aircraft_test_support.h"
+#include "apx/aircraft/acft_form.h"
+#include "apx/noise/noise_group_form.h"
+#include "apx/res/ids.h"
+#include "platform/qt/combobox.h"
+#include "platform/qt/listbox.h"
+
+namespace aircrafttest {
+namespace {
+
+using apx::noise::CTNoiseGroup;
+
+class NoiseGroupForm : public AircraftStudy {
+protected:
+    CNoiseGroupForm* OpenByMenu() {
+        if (!fwtest::SendCommand(ID_CIVIL_NOISE_IDS)) return nullptr;
+        CNoiseGroupDoc* doc = NoiseGroups();
+        return doc != nullptr ? dynamic_cast<CNoiseGroupForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CNoiseGroupForm)))
+                              : nullptr;
+    }
+    static CString Selected(CWnd* form, int id) {
+        CString text;
+        CAPXFormView::GetComboCurSelText(form, id, text);
+        return text;
+    }
+    static bool Enabled(CWnd* form, int id) { return form->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+    static void ClickRowOf(CWnd* form, const char* text) {
+        auto& list = form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList);
+        for (int i = 0; i < list.GetCount(); ++i) {
+            CString row;
+            list.GetText(i, row);
+            if (row == text) fwtest::ClickRow(form, CAPXFormView::kRecordList, i);
+        }
+    }
+};
+
+TEST_F(NoiseGroupForm, TheAirplaneNoiseComboCarriesThePackedTypes) {
+    StartStudy();
+    CNoiseGroupDoc* groups = NoiseGroups();
+    ASSERT_NE(groups, nullptr);
+    auto noisemap = NewGroup("NMAP1", 'L', 'N', 201, 101, 0);
+    ASSERT_EQ(groups->AddRecord(nullptr, noisemap.get(), TRUE, FALSE), 0u) << Messages();
+    auto* form = OpenForm<CAcftForm>(10012);
+    ASSERT_NE(form, nullptr);
+    auto& combo = form->GetDlgItemAs<CComboBox>(IDC_ACFT_NOISE);
+    const auto dataOf = [&](const char* id) {
+        const int at = combo.FindStringExact(-1, id);
+        return at >= 0 ? static_cast<long>(combo.GetItemData(at)) : -2L;
+    };
+    EXPECT_EQ(dataOf("NMAP1       "), 0x0001);
+    EXPECT_EQ(dataOf("NJSM1       "), 0x0100);
+    EXPECT_EQ(dataOf("NJLG1       "), 0x0000);
+    EXPECT_EQ(dataOf("NPS1        "), 0x0200);
+
+    // An identifier added while the form is open joins the combo box.
+    auto added = NewGroup("NADD1", 'L', 'I', 201, 101, 0);
+    ASSERT_EQ(groups->AddRecord(nullptr, added.get(), TRUE, FALSE), 0u) << Messages();
+    EXPECT_GE(combo.FindStringExact(-1, "NADD1       "), 0);
+}
+
+TEST_F(NoiseGroupForm, TypedPlaceholderAndTwoNoneClassesAreRefused) {
+    StartStudy();
+    CNoiseGroupForm* form = OpenByMenu();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+    EXPECT_TRUE(Enabled(form, IDC_NOISE_THRUST)) << "a new identifier chooses its thrust type";
+    EXPECT_STREQ(Selected(form, IDC_NOISE_APPROACH), "000_None");
+    fwtest::Type(form, IDC_NOISE_ID, "xx");
+    fwtest::Select(form, IDC_NOISE_DEPART, "102_Eng2.HiBy.Tfan");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    ASSERT_FALSE(script.Messages().empty());
+    EXPECT_EQ(script.Messages().back().text, "Error in record: XX          \nThe value XX  of field NOISE is invalid.");
+    EXPECT_FALSE(NoiseGroups()->HasKey("XX          "));
+
+    fwtest::Type(form, IDC_NOISE_ID, "nnone");
+    fwtest::Select(form, IDC_NOISE_DEPART, "000_None");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_EQ(script.Messages().back().text,
+              "Both Spectral Class types cannot be assigned to Spectral Class \"000_None\".");
+    EXPECT_EQ(script.Messages().back().caption, "Input Error");
+    EXPECT_FALSE(NoiseGroups()->HasKey("NNONE       "));
+
+    fwtest::Select(form, IDC_NOISE_THRUST, "percent");
+    fwtest::Select(form, IDC_NOISE_APPROACH, "203_Eng2.HiBy.Tfan+Business");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    const auto stored = Stored<CTNoiseGroup>(*NoiseGroups(), "NNONE");
+    ASSERT_NE(stored, nullptr) << Messages();
+    EXPECT_EQ(stored->thrustType, 'P');
+    EXPECT_STREQ(stored->approach, "203");
+    EXPECT_STREQ(stored->departure, "  0");
+    EXPECT_FALSE(Enabled(form, IDC_NOISE_THRUST)) << "a committed identifier keeps its thrust type";
+    EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(), "noise_group_form").isEmpty());
+}
+
+TEST_F(NoiseGroupForm, ClassesOutsideTheListsSurviveACommit) {
+    StartStudy();
+    CNoiseGroupDoc* groups = NoiseGroups();
+    ASSERT_NE(groups, nullptr);
+    auto user = NewGroup("NUSER1", 'L', 'I', 999, 101, 122);
+    ASSERT_EQ(groups->AddRecord(nullptr, user.get(), TRUE, FALSE), 0u) << Messages();
+    CNoiseGroupForm* form = OpenByMenu();
+    ASSERT_NE(form, nullptr);
+    ClickRowOf(form, "NUSER1      ");
+    EXPECT_STREQ(Selected(form, IDC_NOISE_APPROACH), "USER_Approach");
+    EXPECT_STREQ(Selected(form, IDC_NOISE_DEPART), "101_Eng2/3.LoBy.Tfan");
+    EXPECT_STREQ(Selected(form, IDC_NOISE_AFTERBURNER), "USER_Afterburner");
+    EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(), "noise_group_form_user_classes").isEmpty());
+    fwtest::Select(form, IDC_NOISE_MODEL, "NOISEMAP");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    const auto stored = Stored<CTNoiseGroup>(*groups, "NUSER1");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->modelType, 'N') << Messages();
+    EXPECT_STREQ(stored->approach, "999");
+    EXPECT_STREQ(stored->afterburner, "122");
+
+    // A standard identifier is shown, not edited.
+    ClickRowOf(form, "NJLG1       ");
+    EXPECT_FALSE(Enabled(form, IDC_NOISE_ID));
+    EXPECT_FALSE(Enabled(form, IDC_NOISE_APPROACH));
+    EXPECT_STREQ(Selected(form, IDC_NOISE_AFTERBURNER), "000_None");
+}
+
+}  // namespace
+}  // namespace aircrafttest

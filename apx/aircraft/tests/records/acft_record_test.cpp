@@ -1,0 +1,141 @@
+// The civil airplane records: key and text shaping, the checks of file rows and edited
+// records, units, range texts, combo texts and the previous-layout identifiers.
+#include <gtest/gtest.h>
+
+#include "apx/aircraft/acft_record.h"
+#include "apx/aircraft/previous_ids.h"
+
+namespace {
+
+using apx::aircraft::CAcft;
+using apx::aircraft::CTAcft;
+
+constexpr std::uint8_t kUser = apx::core::kRecordUserData;
+constexpr std::uint8_t kMetric = apx::core::kRecordMetric;
+
+CTAcft Airplane(const char* id, std::uint8_t flags = kUser) {
+    CTAcft acft(flags, false);
+    acft.SetId(id);
+    acft.description = "Test jet";
+    acft.noiseId = "njsm1";
+    acft.staticThrust = "9000";
+    acft.Normalize(true);
+    return acft;
+}
+
+TEST(AcftRecord, DefaultsAndNormalizing) {
+    const CTAcft defaulted(kUser, true);
+    EXPECT_STREQ(defaulted.Id(), "XX          ");
+    EXPECT_EQ(defaulted.description.Left(16), CString("Your description"));
+    EXPECT_EQ(defaulted.description.GetLength(), 40);
+    const char codes[] = {defaulted.weightClass, defaulted.owner,           defaulted.engineType,
+                          defaulted.noiseStage,  defaulted.engines,         defaulted.thrustRestoration,
+                          defaulted.coefficientType};
+    EXPECT_EQ(std::string(codes, 7), "SCJ01NJ");
+    EXPECT_STREQ(defaulted.takeoffWeight, "      0");
+    EXPECT_STREQ(defaulted.landingDistance, "    0");
+    EXPECT_STREQ(defaulted.staticThrust, "     0");
+
+    CTAcft typed = Airplane(" b737 ");
+    EXPECT_STREQ(typed.Id(), "B737        ");
+    EXPECT_STREQ(typed.noiseId, "NJSM1       ");
+    EXPECT_STREQ(typed.staticThrust, "  9000");
+    CString index;
+    typed.GetIndexKey(index);
+    EXPECT_STREQ(index, "B737        ");
+    typed.SetId("");
+    typed.GetIndexKey(index);
+    EXPECT_EQ(index, CString(apx::core::kKeyWildcard, 12));
+}
+
+TEST(AcftRecord, ValidateNamesTheFirstBadField) {
+    struct Case {
+        const char* name;
+        void (*change)(CTAcft&);
+        bool fromFile;
+        int id;
+        int field;
+    };
+    const Case cases[] = {
+        {"good", [](CTAcft&) {}, false, 0, 0},
+        {"-none- in lower case", [](CTAcft& a) { a.SetId("-none-"), a.Normalize(true); }, false, 12626, 1},
+        {"13-character key", [](CTAcft& a) { a.SetId("ABCDEFGHIJKLM"); }, false, 12629, 1},
+        {"40-character description", [](CTAcft& a) { a.description = CString('d', 40); }, false, 0, 0},
+        {"41-character description", [](CTAcft& a) { a.description = CString('d', 41); }, false, 12630, 2},
+        {"short noise id", [](CTAcft& a) { a.noiseId = "N1"; }, false, 12629, 7},
+        {"engine type X in a file", [](CTAcft& a) { a.engineType = 'X'; }, true, 12628, 5},
+        {"five engines in a file", [](CTAcft& a) { a.engines = '5'; }, true, 12628, 8},
+        {"coefficient type in a file", [](CTAcft& a) { a.coefficientType = 'Q'; }, true, 12628, 13},
+        {"engine type X typed", [](CTAcft& a) { a.engineType = 'X'; }, false, 0, 0},
+        {"empty static thrust", [](CTAcft& a) { a.staticThrust = "      "; }, false, 12627, 14},
+        {"blank inside", [](CTAcft& a) { a.staticThrust = "1 2"; }, false, 12631, 14},
+        {"negative thrust", [](CTAcft& a) { a.staticThrust = "-1"; }, false, 12633, 14},
+        {"thrust above 500000", [](CTAcft& a) { a.staticThrust = "500001"; }, false, 12632, 14},
+        {"distance too long", [](CTAcft& a) { a.landingDistance = "123456"; }, false, 12630, 12},
+        {"takeoff weight letters", [](CTAcft& a) { a.takeoffWeight = "12a"; }, false, 12631, 10},
+    };
+    for (const Case& c : cases) {
+        CTAcft acft = Airplane("JETX");
+        c.change(acft);
+        int field = 0;
+        EXPECT_EQ(acft.Validate(c.fromFile, &field), c.id) << c.name;
+        EXPECT_EQ(field, c.field) << c.name;
+    }
+}
+
+TEST(AcftRecord, MetricRecordsConvertWeightsAndDistanceOnly) {
+    CTAcft metric = Airplane("JETX", kUser | kMetric);
+    metric.takeoffWeight = "4536";
+    int field = 0;
+    EXPECT_EQ(metric.Validate(false, &field), 0);  // just over 10000 lb
+    EXPECT_STREQ(metric.GetRangeText(12), "    0  and   6096");
+    EXPECT_STREQ(metric.GetRangeText(14), "     0  and  500000");
+    EXPECT_STREQ(metric.GetRangeText(3), "");
+    EXPECT_STREQ(Airplane("JETX").GetRangeText(12), "    0  and  20000");
+
+    CAcft stored(kUser | kMetric);
+    stored.SetFromText(&metric);
+    EXPECT_EQ(stored.takeoffWeight, 4536);
+    EXPECT_EQ(stored.staticThrust, 9000);
+    EXPECT_EQ(stored.engineType, 0);
+    stored.landingDistance = 1000;
+    stored.SetUnits(0);
+    EXPECT_FALSE(stored.IsMetric());
+    EXPECT_EQ(stored.takeoffWeight, 10000);
+    EXPECT_EQ(stored.landingDistance, 3281);
+    EXPECT_EQ(stored.staticThrust, 9000);
+
+    CTAcft back(0, false);
+    stored.engineType = 9;  // outside the list
+    back.SetFromRecord(&stored);
+    EXPECT_STREQ(back.takeoffWeight, "  10000");
+    EXPECT_EQ(back.engineType, '\0');
+    EXPECT_EQ(back.GetSource(), &stored);
+}
+
+TEST(AcftRecord, OperationComboTextCarriesTheSuffix) {
+    CTAcft acft = Airplane("B737MAX8");
+    CString text;
+    acft.GetComboText(text, 651);
+    EXPECT_STREQ(text, "B737MAX8    (s)");
+    acft.GetComboText(text, 540);
+    EXPECT_STREQ(text, "B737MAX8    ");
+
+    CTAcft chosen(kUser, false);
+    chosen.SetKeyFromComboText("B737MAX8    (s)", 651);
+    EXPECT_STREQ(chosen.Id(), "B737MAX8    ");
+    chosen.SetKeyFromComboText("B737MAX8    ", 540);
+    EXPECT_STREQ(chosen.Id(), "B737MAX8    ");
+    chosen.SetKeyFromComboText("B737", 540);
+    EXPECT_STREQ(chosen.Id(), "");
+}
+
+TEST(PreviousLayoutIds, OldSixCharacterTextsAreRenamed) {
+    EXPECT_STREQ(apx::aircraft::CurrentAircraftId("A300  "), "A300B4-203  ");
+    EXPECT_STREQ(apx::aircraft::CurrentAircraftId("A33034"), "A330-343    ");
+    // The raw text must match with its blanks: a 12-wide field is not renamed.
+    EXPECT_STREQ(apx::aircraft::CurrentAircraftId("A300        "), "A300        ");
+    EXPECT_STREQ(apx::aircraft::CurrentAircraftId("JETLG1"), "JETLG1");
+}
+
+}  // namespace

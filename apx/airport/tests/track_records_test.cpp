@@ -1,0 +1,277 @@
+// The track and segment records: keys and index keys, the full and short checks, unit
+// conversion, and the rows they read and write.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <tuple>
+
+#include "apx/airport/layout_values.h"
+#include "apx/airport/track_record.h"
+#include "apx/airport/track_seg_record.h"
+#include "apx/core/values/apx_map.h"
+#include "layout_test_support.h"
+
+namespace {
+
+using airporttest::TableFile;
+using apx::airport::CTrack;
+using apx::airport::CTrackSeg;
+using apx::airport::CTTrack;
+using apx::airport::CTTrackSeg;
+using apx::core::testing::TableSpec;
+
+constexpr std::uint8_t kUser = apx::core::kRecordUserData;
+constexpr std::uint8_t kMetric = apx::core::kRecordMetric;
+const char kWild = apx::core::kKeyWildcard;
+
+// A track row as read from a file: runway, operation, id, sub-track, percent, type, delta.
+CTTrack Track(const char* runway, char op, const char* id, char sub = '0', const char* percent = "100.00",
+              char type = 'V', const char* delta = "0.0") {
+    CTTrack track(kUser, false);
+    track.runway = runway;
+    track.operation = op;
+    track.SetTrackId(id);
+    track.subTrack = sub;
+    track.percent = percent;
+    track.trackType = type;
+    track.delta = delta;
+    track.Normalize(true);
+    return track;
+}
+
+CTTrackSeg Segment(const char* number, char type, const char* first, const char* second, const char* runway = "27L",
+                   char op = 'A') {
+    CTTrackSeg seg(kUser, false);
+    seg.runway = runway;
+    seg.operation = op;
+    seg.trackId = "STRAIGHT";
+    seg.subTrack = '0';
+    seg.SetNumber(number);
+    seg.segType = type;
+    seg.param1 = first;
+    seg.param2 = second;
+    seg.Normalize(false);
+    return seg;
+}
+
+TEST(TrackRecord, KeysJoinTheFourPartsOfTheTrack) {
+    const CTTrack track = Track("27L", 'A', "STRAIGHT");
+    CString key, index;
+    track.GetKey(key);
+    track.GetIndexKey(index);
+    EXPECT_STREQ(key, "27L     ASTRAIGHT0");
+    EXPECT_EQ(key.GetLength(), 18);
+    EXPECT_STREQ(index, "27L     ASTRAIGHT0");
+
+    CTTrack open = track;
+    open.SetTrackId("");
+    open.GetIndexKey(index);
+    EXPECT_EQ(index.str(), std::string("27L     A") + std::string(8, kWild) + "0");
+
+    CTrackSeg typed(kUser);
+    CTTrackSeg seg = Segment(" 12", 'S', "1.0", "0.0");
+    seg.GetKey(key);
+    EXPECT_STREQ(key, "27L     ASTRAIGHT0 12");
+    EXPECT_EQ(key.GetLength(), 21);
+    seg.GetIndexKey(index);
+    EXPECT_STREQ(index, "27L     ASTRAIGHT0 12");
+
+    // Helicopter taxi is an operation; 'R' is none.
+    CTTrack split(kUser, false);
+    EXPECT_TRUE(split.SetKey("H1      XTAXI    0", true));
+    EXPECT_STREQ(split.TrackId(), "TAXI");
+    EXPECT_EQ(split.operation, 'X');
+    EXPECT_FALSE(split.SetKey("27L     RSTRAIGHT0", true));
+    EXPECT_EQ(split.operation, 'R');  // the parts are kept all the same
+    CTTrackSeg segSplit(kUser, false);
+    EXPECT_TRUE(segSplit.SetKey("27L     ASTRAIGHT0 12", true));
+    EXPECT_STREQ(segSplit.Number(), "12");
+    EXPECT_STREQ(segSplit.runway, "27L");
+}
+
+TEST(TrackRecord, ChecksNameTheFirstBadField) {
+    const CString ovf = apx::airport::OverflightRunwayId();
+    struct Case {
+        const char* what;
+        CTTrack track;
+        bool full;
+        int id;
+        int field;
+    };
+    Case cases[] = {
+        {"a departure", Track("27L", 'D', "STRAIGHT"), true, 0, 0},
+        {"an overflight off the pseudo-runway", Track("27L", 'V', "OVERFLY", '0', "100.00", 'P'), true, 12626, 2},
+        {"an overflight on it", Track(ovf, 'V', "OVERFLY", '0', "100.00", 'P'), true, 0, 0},
+        {"a circuit", Track("27L", 'F', "CIRCUIT"), true, 12626, 2},
+        {"a circuit on the pseudo-runway", Track(ovf, 'F', "CIRCUIT", '0', "100.00", 'P'), true, 12626, 2},
+        {"a departure on the pseudo-runway", Track(ovf, 'D', "STRAIGHT", '0', "100.00", 'P'), true, 12626, 2},
+        {"no operation letter", Track("27L", 'R', "STRAIGHT"), true, 12628, 2},
+        {"helicopter taxi", Track("H1", 'X', "TAXI"), true, 0, 0},
+        {"sub-track A from a file", Track("27L", 'A', "STRAIGHT", 'A'), true, 12628, 4},
+        {"sub-track A from a form", Track("27L", 'A', "STRAIGHT", 'A'), false, 0, 0},
+        {"a vectors overflight", Track(ovf, 'V', "OVERFLY"), true, 12626, 6},
+        {"no track type", Track("27L", 'A', "STRAIGHT", '0', "100.00", 'Q'), true, 12628, 6},
+        {"the placeholder id", Track("27L", 'A', "XXXXXXXX"), true, 12626, 3},
+        {"the placeholder id in lower case", Track("27L", 'A', "xxxxxxxx"), true, 12626, 3},
+        {"a long id from a form", Track("27L", 'A', "STRAIGHT1"), false, 12629, 3},
+        {"percent 0.05", Track("27L", 'A', "STRAIGHT", '0', "0.05"), true, 12633, 5},
+        {"percent 100.01", Track("27L", 'A', "STRAIGHT", '0', "100.01"), true, 12632, 5},
+        {"no percent", Track("27L", 'A', "STRAIGHT", '0', ""), true, 12627, 5},
+        {"delta past its range", Track("27L", 'A', "STRAIGHT", '0', "50", 'V', "-1000"), true, 12633, 7},
+        {"an overflight from a form off the pseudo-runway", Track("27L", 'V', "OVERFLY"), false, 12626, 2},
+    };
+    for (Case& c : cases) {
+        int field = 0;
+        EXPECT_EQ(c.track.Validate(c.full, &field), c.id) << c.what;
+        EXPECT_EQ(field, c.field) << c.what;
+    }
+    CTTrack whole = Track("27L", 'A', "STRAIGHT", '0', "100");
+    int field = 0;
+    ASSERT_EQ(whole.Validate(true, &field), 0);
+    EXPECT_STREQ(whole.percent, "100.00");
+}
+
+TEST(TrackRecord, SegmentChecksNameTheFirstBadField) {
+    struct Case {
+        const char* what;
+        CTTrackSeg seg;
+        bool full;
+        int id;
+        int field;
+    };
+    Case cases[] = {
+        {"a straight leg", Segment("1", 'S', "2.0", "0.0"), true, 0, 0},
+        {"segment 0", Segment("0", 'S', "2.0", "0.0"), true, 12633, 5},
+        {"segment 1000", Segment("1000", 'S', "2.0", "0.0"), true, 12630, 5},
+        {"a two-character number from a form", [] {
+             CTTrackSeg s = Segment("1", 'S', "2.0", "0.0");
+             s.SetNumber("12");
+             return s;
+         }(), false, 12629, 5},
+        {"a turn of 360.0", Segment("2", 'L', "360.0", "1.5"), true, 0, 0},
+        {"a turn of 360.1", Segment("2", 'L', "360.1", "1.5"), true, 12632, 7},
+        {"a radius of 0.0", Segment("2", 'R', "90.0", "0.0"), true, 0, 0},
+        {"trailing zeros past the width", Segment("3", 'S', "12.34500000", "0.0"), true, 0, 0},
+        {"no segment type", Segment("3", 'Q', "1.0", "0.0"), true, 12628, 6},
+        {"a circuit", Segment("1", 'S', "1.0", "0.0", "27L", 'F'), true, 12626, 2},
+        {"sub-track A", [] {
+             CTTrackSeg s = Segment("1", 'S', "1.0", "0.0");
+             s.subTrack = 'A';
+             return s;
+         }(), true, 12628, 4},
+    };
+    for (Case& c : cases) {
+        int field = 0;
+        EXPECT_EQ(c.seg.Validate(c.full, &field), c.id) << c.what;
+        EXPECT_EQ(field, c.field) << c.what;
+    }
+    CTTrackSeg trimmed = Segment("3", 'S', "12.34500000", "0.0");
+    int field = 0;
+    ASSERT_EQ(trimmed.Validate(true, &field), 0);
+    EXPECT_STREQ(trimmed.param1, " 12.3450");
+}
+
+TEST(TrackRecord, ValuesWithUnitsConvertToMetres) {
+    // No runway document: every start counts as a runway end.
+    CTTrack text = Track("27L", 'A', "STRAIGHT", '0', "100.00", 'V', "1000.0");
+    CTrack track(kUser);
+    track.SetFromText(&text);
+    track.SetUnits(1);
+    EXPECT_FLOAT_EQ(track.second, 304.8f);
+    EXPECT_FLOAT_EQ(track.first, 100.0f);
+    EXPECT_TRUE(track.IsMetric());
+    CTTrack shown(kUser, false);
+    track.CopyToText(&shown, true);
+    EXPECT_STREQ(shown.delta, " 304.8");
+
+    struct Case {
+        char type;
+        float first, second;
+        float metricFirst, metricSecond;
+    };
+    const Case cases[] = {{'L', 90.0f, 1.5f, 90.0f, 2.778f},
+                          {'R', 45.0f, 2.0f, 45.0f, 3.704f},
+                          {'S', 2.0f, 0.0f, 3.704f, 0.0f},
+                          {'P', 1.0f, -2.0f, 1.852f, -3.704f}};
+    for (const Case& c : cases) {
+        CTTrackSeg segText = Segment("1", c.type, "0", "0");
+        CTrackSeg seg(kUser);
+        seg.SetFromText(&segText);
+        seg.first = c.first;
+        seg.second = c.second;
+        seg.SetUnits(1);
+        EXPECT_NEAR(seg.first, c.metricFirst, 1e-4) << c.type;
+        EXPECT_NEAR(seg.second, c.metricSecond, 1e-4) << c.type;
+        seg.SetUnits(0);
+        EXPECT_NEAR(seg.first, c.first, 1e-4) << c.type;
+    }
+    CTTrackSeg turnText = Segment("2", 'L', "90.0", "1.5");
+    CTrackSeg turn(kUser);
+    turn.SetFromText(&turnText);
+    CTTrackSeg metricText(kUser, false);
+    turn.CopyToText(&metricText, true);
+    EXPECT_STREQ(metricText.param1, " 90.0");
+    EXPECT_STREQ(metricText.param2, "  2.7780");
+}
+
+TableSpec SegmentLayout(int width7, int decimals7, int width8, int decimals8) {
+    TableSpec spec;
+    spec.fields = {{"RWY", 'C', 8},  {"OP", 'C', 1},   {"TRACK", 'C', 8},
+                   {"SUB", 'C', 1},  {"SEG", 'N', 3},  {"TYPE", 'C', 1},
+                   {"PARAM1", 'N', width7, decimals7}, {"PARAM2", 'N', width8, decimals8}};
+    return spec;
+}
+
+TEST(TrackRecord, RowsAreReadAndWrittenByField) {
+    TableSpec spec;
+    spec.fields = {{"RWY", 'C', 8},        {"OP", 'C', 1},   {"TRACK", 'C', 8}, {"SUB", 'C', 1},
+                   {"PERCENT", 'N', 6, 2}, {"TYPE", 'C', 1}, {"DELTA", 'N', 6, 1}};
+    spec.records = {std::string(" ") + "27L     " + "A" + "straight" + "1" + " 60.00" + "V" + " 200.0"};
+    TableFile tracks("track.dbf", spec);
+    CTTrack track(kUser, false);
+    ASSERT_TRUE(track.Read(&tracks.stream, -1));
+    CString key;
+    track.GetKey(key);
+    EXPECT_STREQ(key, "27L     ASTRAIGHT1");
+    EXPECT_STREQ(track.percent, " 60.00");
+    track.Write(&tracks.stream);
+    CString field;
+    tracks.stream.GetFieldString(7, field);
+    EXPECT_STREQ(field, " 200.0");
+
+    // A straight leg has no second parameter, whatever the record holds.
+    TableFile segments("trk_segs.dbf", SegmentLayout(9, 4, 9, 4));
+    CTTrackSeg straight = Segment("1", 'S', "2.5000", "5.0");
+    straight.Write(&segments.stream);
+    segments.stream.GetFieldString(8, field);
+    EXPECT_STREQ(field, "   0.0000");
+    segments.stream.GetFieldString(7, field);
+    EXPECT_STREQ(field, "   2.5000");
+    segments.stream.GetFieldString(5, field);
+    EXPECT_STREQ(field, "  1");
+    CTTrackSeg turn = Segment("2", 'L', "90.0", "1.5000");
+    turn.Write(&segments.stream);
+    segments.stream.GetFieldString(8, field);
+    EXPECT_STREQ(field, "   1.5000");
+}
+
+TEST(TrackRecord, PointsAreExportedAsLatitudeAndLongitude) {
+    apx::core::StudyMap().SetOrigin(0.0, 10.0, false);
+    TableFile segments("trk_segs_ll.dbf", SegmentLayout(10, 6, 11, 6));
+    CTTrackSeg point = Segment("1", 'P', "0.0", "0.0");
+    point.Write(&segments.stream);
+    CString field;
+    segments.stream.GetFieldString(7, field);
+    EXPECT_STREQ(field, "  0.000000");
+    segments.stream.GetFieldString(8, field);
+    EXPECT_STREQ(field, "  10.000000");
+    // Legs keep their nautical miles, right-justified into the wider fields.
+    CTTrackSeg straight = Segment("2", 'S', "   2.0000", "0.0");
+    straight.Write(&segments.stream);
+    segments.stream.GetFieldString(7, field);
+    EXPECT_STREQ(field, "    2.0000");
+    apx::core::StudyMap() = apx::core::ApxMap();
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#pragma once
+// The records of track.dbf: the text record CTTrack and the typed record CTrack. A row is
+// one sub-track of a ground track: where it starts (a runway end, a helipad or the
+// overflight pseudo-runway), the operation, the track id, the sub-track digit, the share of
+// the track's operations it takes, vectors or points, and an along-runway delta (a
+// direction for a helipad). The key is runway id (8) + operation + track id (8) + sub-track.
+#include <cstdint>
+
+#include "apx/core/tables/dbf_record.h"
+
+namespace apx::airport {
+
+// Length of a track key and of the track part of a segment key.
+inline constexpr int kTrackKeyWidth = 18;
+inline constexpr int kTrackIdWidth = 8;
+
+// Controls whose texts a track record gives (GetComboText): runway-operation-track-sub,
+// track-sub, track id, sub-track, operation-track-sub.
+inline constexpr unsigned kTrackKeyCombo = 677;
+inline constexpr unsigned kTrackSubCombo = 678;
+inline constexpr unsigned kTrackIdCombo = 679;
+inline constexpr unsigned kSubTrackCombo = 680;
+inline constexpr unsigned kOperationTrackCombo = 700;
+
+// The letters the rules name, taken from the choice lists.
+char OverflightLetter();   // operation 'V'
+char CircuitLetter();      // operation 'F'
+char VectorsLetter();      // track type 'V'
+char PointsLetter();       // track type 'P'
+bool IsOperationLetter(char letter);      // in "DATVF"
+bool IsHeloOperationLetter(char letter);  // in "ADXV"
+bool IsDigit(char c);
+// The placeholder track id a record must not keep ("XXXXXXXX").
+CString PlaceholderTrackId();
+
+class CTTrack : public core::CTDbfObj {
+public:
+    // With defaults: runway "00X", track "XXXXXXXX", the first operation and track type,
+    // sub-track '0', percent 100.00, delta 0.0 in the record's units.
+    CTTrack(std::uint8_t flags, bool bDefaults);
+    // A search bound: every key part filled with `fill`.
+    explicit CTTrack(char fill);
+
+    void SetFromRecord(const core::CDbfObj* record) override;
+    void Copy(const core::CTDbfObj& other) override;
+    bool IsEqual(const core::CTDbfObj* other) const override;
+    void GetKey(CString& out) const override;
+    bool SetKey(const CString& text, bool bTrim) override;
+    void GetIndexKey(CString& out) const override;
+    int Validate(bool bFull, int* pField) override;
+    void Normalize(bool bNumbers) override;
+    bool Read(core::DbfStream* stream, int n) override;
+    void Write(core::DbfStream* stream) override;
+    void GetComboText(CString& out, unsigned controlId) const override;
+    void SetKeyFromComboText(const CString& text, unsigned controlId) override;
+    CString GetRangeText(int field) const override;
+
+    bool IsMetric() const { return (m_flags & core::kRecordMetric) != 0; }
+    const CString& TrackId() const { return m_key; }
+    void SetTrackId(const CString& id) { m_key = id; }
+    bool IsOnPseudoRunway() const;
+    bool IsPointsTrack() const { return trackType == PointsLetter(); }
+
+    CString runway;
+    char subTrack = '0';
+    char operation = ' ';
+    char trackType = ' ';
+    CString percent;
+    CString delta;
+};
+
+// What the typed track and segment records share: a type index and two values.
+class CTrackShape : public core::CDbfObj {
+public:
+    explicit CTrackShape(std::uint8_t flags) : CDbfObj(flags) {}
+    void Copy(const core::CDbfObj& other) override;
+
+    std::int32_t type = 0;
+    float first = 0.0f;
+    float second = 0.0f;
+};
+
+// first: percent; second: delta in feet or metres, or a helipad track's direction.
+class CTrack : public CTrackShape {
+public:
+    explicit CTrack(std::uint8_t flags);
+    void SetFromText(const core::CTDbfObj* text) override;
+    // A helipad track keeps its direction and its units flag.
+    void SetUnits(int bMetric) override;
+};
+
+}  // namespace apx::airport

@@ -1,0 +1,280 @@
+#include "apx/airport/track_seg_record.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "apx/airport/layout_values.h"
+#include "apx/airport/rwy_end_record.h"
+#include "apx/cases/case_fields.h"
+#include "apx/core/tables/dbf_stream.h"
+#include "apx/core/tables/lat_long_fields.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/core/values/code_list.h"
+#include "apx/core/values/format_table.h"
+#include "apx/core/values/units.h"
+#include "platform/base/string_source.h"
+
+namespace apx::airport {
+namespace {
+
+enum SegmentType { kStraight = 0, kLeftTurn = 1, kRightTurn = 2, kPoint = 3 };
+
+const core::IntFieldFormat& NumberFormat() { return core::IntFormat2; }
+
+bool IsTurn(int type) { return type == kLeftTurn || type == kRightTurn; }
+
+char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+char CharAt(const CString& text, int at) { return at >= 0 && at < text.GetLength() ? text.GetAt(at) : '\0'; }
+
+int Fail(int* pField, int field, unsigned id) {
+    *pField = field;
+    return static_cast<int>(id);
+}
+
+// A parameter text with its trailing zeros dropped to the format's decimals, parsed.
+int ParseParam(CString& text, const core::RealFieldFormat& format, bool metric, bool dropZeros) {
+    if (dropZeros) {
+        core::TrimBlanks(text);
+        core::TrimTrailingZeros(text, format.GetDecimals());
+    }
+    return format.Parse(text, metric);
+}
+
+CString Justified(CString text, int width) {
+    cases::RightJustify(text, width);
+    return text;
+}
+
+}  // namespace
+
+char SegmentLetter(int index) { return SegmentTypeList().CodeAt(index); }
+bool IsSegmentLetter(char letter) { return letter != '\0' && SegmentTypeList().IndexOfCode(letter) >= 0; }
+const core::RealFieldFormat& DistanceFormat() { return core::RealFormat32; }
+const core::RealFieldFormat& AngleFormat() { return core::RealFormat34; }
+const core::RealFieldFormat& CoordinateFormat() { return core::RealFormat36; }
+
+const core::RealFieldFormat& FirstParamFormat(int type) {
+    if (type == kStraight) return DistanceFormat();
+    return IsTurn(type) ? AngleFormat() : CoordinateFormat();
+}
+
+const core::RealFieldFormat& SecondParamFormat(int type) {
+    return type == kStraight || IsTurn(type) ? DistanceFormat() : CoordinateFormat();
+}
+
+// ---- CTTrackSeg
+
+CTTrackSeg::CTTrackSeg(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
+    if (!bDefaults) return;
+    runway = platform::loadString(939).c_str();
+    trackId = PlaceholderTrackId();
+    operation = OperationTypeList().CodeAt(0);
+    subTrack = '0';
+    m_key = cases::FormatInt(NumberFormat(), NumberFormat().GetDefault(), false);
+    segType = SegmentLetter(kStraight);
+    param1 = cases::FormatReal(DistanceFormat(), DistanceFormat().GetDefault(), IsMetric());
+    param2 = cases::FormatReal(CoordinateFormat(), CoordinateFormat().GetDefault(), IsMetric());
+    Normalize(false);
+}
+
+CTTrackSeg::CTTrackSeg(char fill) : CTDbfObj(fill) {
+    m_flags = core::kRecordUserData;
+    runway = CString(fill, kEndIdWidth);
+    trackId = CString(fill, kTrackIdWidth);
+    operation = fill;
+    subTrack = fill;
+    m_key = CString(fill, kSegmentNumberWidth);
+}
+
+int CTTrackSeg::TypeIndex() const { return IsSegmentLetter(segType) ? SegmentTypeList().IndexOfCode(segType) : -1; }
+
+CString CTTrackSeg::TrackKey() const { return runway + CString(operation, 1) + trackId + CString(subTrack, 1); }
+
+void CTTrackSeg::SetFromRecord(const core::CDbfObj* record) {
+    CTDbfObj::SetFromRecord(record);
+    const auto* seg = static_cast<const CTrackSeg*>(record);
+    segType = SegmentTypeList().CodeAt(seg->type);
+    const bool metric = seg->IsMetric();
+    const int type = TypeIndex();
+    // Only values with units are shown in the record's units.
+    switch (type) {
+    case kStraight:
+        param1 = cases::FormatReal(DistanceFormat(), seg->first, metric);
+        param2 = cases::FormatReal(CoordinateFormat(), seg->second, false);
+        break;
+    case kLeftTurn:
+    case kRightTurn:
+        param1 = cases::FormatReal(AngleFormat(), seg->first, false);
+        param2 = cases::FormatReal(DistanceFormat(), seg->second, metric);
+        break;
+    case kPoint:
+        param1 = cases::FormatReal(CoordinateFormat(), seg->first, metric);
+        param2 = cases::FormatReal(CoordinateFormat(), seg->second, metric);
+        break;
+    default:
+        param1 = cases::FormatReal(CoordinateFormat(), seg->first, false);
+        param2 = cases::FormatReal(CoordinateFormat(), seg->second, false);
+        break;
+    }
+}
+
+void CTTrackSeg::Copy(const core::CTDbfObj& other) {
+    CTDbfObj::Copy(other);
+    const auto& seg = static_cast<const CTTrackSeg&>(other);
+    runway = seg.runway;
+    operation = seg.operation;
+    trackId = seg.trackId;
+    subTrack = seg.subTrack;
+    segType = seg.segType;
+    param1 = seg.param1;
+    param2 = seg.param2;
+}
+
+bool CTTrackSeg::IsEqual(const core::CTDbfObj* other) const {
+    if (!CTDbfObj::IsEqual(other)) return false;
+    const auto* seg = static_cast<const CTTrackSeg*>(other);
+    return segType == seg->segType && param1 == seg->param1 && param2 == seg->param2;
+}
+
+void CTTrackSeg::GetKey(CString& out) const { out = TrackKey() + m_key; }
+
+void CTTrackSeg::SplitKey(const CString& key) {
+    runway = key.Left(kEndIdWidth);
+    operation = CharAt(key, kEndIdWidth);
+    trackId = kEndIdWidth + 1 < key.GetLength() ? key.Mid(kEndIdWidth + 1, kTrackIdWidth) : CString();
+    subTrack = CharAt(key, kTrackKeyWidth - 1);
+    m_key = key.GetLength() > kTrackKeyWidth ? key.Mid(kTrackKeyWidth) : CString();
+    if (m_key.GetLength() > kSegmentNumberWidth) m_key = m_key.Right(kSegmentNumberWidth);
+}
+
+bool CTTrackSeg::SetKey(const CString& text, bool bTrim) {
+    SplitKey(text);
+    if (bTrim) {
+        core::TrimBlanks(m_key);
+        core::TrimBlanks(runway);
+        core::TrimBlanks(trackId);
+    }
+    if (runway.IsEmpty() || !(IsOperationLetter(operation) || IsHeloOperationLetter(operation))) return false;
+    return !trackId.IsEmpty() && !m_key.IsEmpty() && std::isprint(static_cast<unsigned char>(subTrack));
+}
+
+void CTTrackSeg::SetTrackParts(const CTTrack& track) {
+    trackId = track.TrackId();
+    subTrack = track.subTrack;
+    operation = track.operation;
+}
+
+void CTTrackSeg::GetIndexKey(CString& out) const {
+    out = EndIndexKey(runway) + CString(operation, 1) + cases::IndexKey(trackId, kTrackIdWidth) +
+          CString(subTrack, 1) + cases::IndexKey(m_key, kSegmentNumberWidth);
+}
+
+int CTTrackSeg::Validate(bool bFull, int* pField) {
+    if (bFull) {
+        const bool pseudo = runway == OverflightRunwayId();
+        if (IsOperationLetter(operation)) {
+            const bool fits = operation == OverflightLetter() ? pseudo : operation != CircuitLetter() && !pseudo;
+            if (!fits) return Fail(pField, 2, kValueInvalid);
+        } else if (!IsHeloOperationLetter(operation)) {
+            return Fail(pField, 2, kValueInvalidForType);
+        }
+        if (!IsSegmentLetter(segType)) return Fail(pField, 6, kValueInvalidForType);
+        if (!IsDigit(subTrack)) return Fail(pField, 4, kValueInvalidForType);
+    } else if (m_key.GetLength() != kSegmentNumberWidth) {
+        return Fail(pField, 5, kLengthIncorrect);
+    }
+    if (const int id = NumberFormat().Validate(m_key, false); id != 0) return Fail(pField, 5, static_cast<unsigned>(id));
+    const int type = TypeIndex();
+    if (type < 0) return Fail(pField, 6, kValueInvalidForType);
+    const bool metric = IsMetric();
+    // Angles have no units.
+    const int first = ParseParam(param1, FirstParamFormat(type), IsTurn(type) ? false : metric, true);
+    if (first != 0) return Fail(pField, 7, static_cast<unsigned>(first));
+    const int second = type == kStraight ? ParseParam(param2, CoordinateFormat(), false, false)
+                                         : ParseParam(param2, SecondParamFormat(type), metric, true);
+    if (second != 0) return Fail(pField, 8, static_cast<unsigned>(second));
+    return 0;
+}
+
+void CTTrackSeg::Normalize(bool bNumbers) {
+    runway = NormalizedId(runway, kEndIdWidth);
+    trackId = NormalizedId(trackId, kTrackIdWidth);
+    operation = Upper(operation);
+    subTrack = Upper(subTrack);
+    segType = Upper(segType);
+    cases::RightJustify(m_key, kSegmentNumberWidth);
+    m_key.MakeUpper();
+    if (!bNumbers) return;
+    cases::RightJustify(param1, CoordinateFormat().GetWidth());
+    cases::RightJustify(param2, CoordinateFormat().GetWidth());
+}
+
+bool CTTrackSeg::Read(core::DbfStream* stream, int n) {
+    if (!CTDbfObj::Read(stream, n)) return false;
+    stream->GetFieldString(1, runway);
+    stream->GetFieldChar(2, &operation);
+    stream->GetFieldString(3, trackId);
+    stream->GetFieldChar(4, &subTrack);
+    stream->GetFieldString(5, m_key);
+    stream->GetFieldChar(6, &segType);
+    stream->GetFieldString(7, param1);
+    stream->GetFieldString(8, param2);
+    Normalize(true);
+    return true;
+}
+
+void CTTrackSeg::Write(core::DbfStream* stream) {
+    CTDbfObj::Write(stream);
+    stream->SetFieldString(1, runway);
+    stream->SetFieldChar(2, operation);
+    stream->SetFieldString(3, trackId);
+    stream->SetFieldChar(4, subTrack);
+    stream->SetFieldString(5, m_key);
+    stream->SetFieldChar(6, segType);
+    const int first = stream->GetFieldWidth(7), second = stream->GetFieldWidth(8);
+    const int type = TypeIndex();
+    if (first > CoordinateFormat().GetWidth() && type == kPoint) {
+        CString lat, lon;
+        core::StudyLatLongTexts(std::atof(param1), std::atof(param2), lat, lon);
+        stream->SetFieldString(7, lat);
+        stream->SetFieldString(8, lon);
+        return;
+    }
+    stream->SetFieldString(7, Justified(param1, first));
+    // A straight leg has no second parameter.
+    stream->SetFieldString(8, type == kStraight ? Justified(cases::FormatReal(CoordinateFormat(), 0.0, IsMetric()), second)
+                                                : Justified(param2, second));
+}
+
+CString CTTrackSeg::GetRangeText(int field) const {
+    const int type = TypeIndex();
+    if (type < 0 || (field != 7 && field != 8)) return CString();
+    const core::RealFieldFormat& format = field == 7 ? FirstParamFormat(type) : SecondParamFormat(type);
+    return cases::RangeText(format, &format == &AngleFormat() ? false : IsMetric());
+}
+
+// ---- CTrackSeg
+
+void CTrackSeg::SetFromText(const core::CTDbfObj* text) {
+    CDbfObj::SetFromText(text);
+    const auto* seg = static_cast<const CTTrackSeg*>(text);
+    type = seg->TypeIndex();
+    first = static_cast<float>(std::atof(seg->param1));
+    second = static_cast<float>(std::atof(seg->param2));
+}
+
+void CTrackSeg::SetUnits(int bMetric) {
+    if (bMetric != 0 && bMetric != 1) return;
+    const bool to = bMetric == 1;
+    if (to == IsMetric()) return;
+    const int from = CoordinateFormat().GetUnit(IsMetric()), target = CoordinateFormat().GetUnit(to);
+    const auto convert = [from, target](float& value) {
+        value = static_cast<float>(core::ConvertUnitsFloat(value, from, target));
+    };
+    if (type == kStraight || type == kPoint) convert(first);
+    if (IsTurn(type) || type == kPoint) convert(second);
+    CDbfObj::SetUnits(bMetric);
+}
+
+}  // namespace apx::airport

@@ -1,0 +1,93 @@
+#pragma once
+// The records of nois_grp.dbf, the civil noise identifiers: the text record CTNoiseGroup (one
+// text per field) and the typed record CNoiseGroup (kept in the document's key index). An
+// identifier names one family of NPD curves: the kind of thrust they are given in (pounds,
+// percent, other), the noise model of the data (APX, NOISEMAP) and the spectral classes of
+// its approach, departure and afterburner operations.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "apx/core/tables/dbf_record.h"
+
+namespace apx::noise {
+
+inline constexpr int kNoiseIdWidth = 12;
+inline constexpr int kNoiseGroupFieldCount = 6;
+
+// The NPD thrust types ("LPX": pounds, percent, other) and the noise models ("IN": APX,
+// NOISEMAP): index of a letter (-1 outside the list) and letter of an index (0 outside).
+int GetNpdThrustTypeIndex(char code);
+char GetNpdThrustTypeCode(int index);
+int GetNoiseModelTypeIndex(char code);
+char GetNoiseModelTypeCode(int index);
+inline constexpr int kThrustPounds = 0;
+inline constexpr int kThrustPercent = 1;
+
+// The packed noise-type word of an identifier: (thrust-type index << 8) | model index.
+inline int PackNoiseTypes(int thrustType, int model) { return (thrustType << 8) | (model & 0xFF); }
+
+// The standard spectral classes of one kind, in string-table order: each entry's text and
+// its class number (the text's first three characters).
+enum class SpectralKind { Approach, Departure, Afterburner };
+struct SpectralClassEntry {
+    int number;
+    std::string text;
+};
+const std::vector<SpectralClassEntry>& SpectralClasses(SpectralKind kind);
+
+class CNoiseGroup;
+
+class CTNoiseGroup : public core::CTDbfObj {
+public:
+    // Thrust type pounds, model APX, every class 0; with defaults the key "XX".
+    CTNoiseGroup(std::uint8_t flags, bool bDefaults);
+    // A search bound: the key 12 times `fill`.
+    explicit CTNoiseGroup(char fill);
+
+    void SetFromRecord(const core::CDbfObj* record) override;
+    void Copy(const core::CTDbfObj& other) override;
+    bool IsEqual(const core::CTDbfObj* other) const override;
+    void GetIndexKey(CString& out) const override;
+    // A file row: the two letters in their lists and the three classes by the class format.
+    // Any record: the key 12 characters and not the placeholder "XX" (12626).
+    int Validate(bool bFromFile, int* pField) override;
+    // The key trimmed, upper-cased and blank-padded; nothing else changes.
+    void Normalize(bool bAll) override;
+    bool Read(core::DbfStream* stream, int n) override;
+    void Write(core::DbfStream* stream) override;
+
+    int GetApproachClass() const;
+    int GetDepartureClass() const;
+    int GetAfterburnerClass() const;
+    const CString& Id() const { return m_key; }
+    void SetId(const CString& id) { m_key = id; }
+
+    char thrustType = 'L';
+    char modelType = 'I';
+    CString approach;
+    CString departure;
+    CString afterburner;
+};
+
+class CNoiseGroup : public core::CDbfObj {
+public:
+    explicit CNoiseGroup(std::uint8_t flags) : CDbfObj(flags) {}
+
+    void SetFromText(const core::CTDbfObj* text) override;
+    void Copy(const core::CDbfObj& other) override;
+    // Nothing in an identifier has units.
+    void SetUnits(int) override {}
+    int PackedTypes() const { return PackNoiseTypes(thrustType, model); }
+
+    std::int32_t thrustType = 0;
+    std::int32_t model = 0;
+    std::int32_t approach = 0;
+    std::int32_t departure = 0;
+    std::int32_t afterburner = 0;
+};
+
+// The class text of a class number: right-justified to the class field's width.
+CString FormatSpectralClass(int number);
+
+}  // namespace apx::noise

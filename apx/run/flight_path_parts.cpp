@@ -1,0 +1,291 @@
+#include "apx/run/flight_path_parts.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+
+#include "apx/app/program_folders.h"
+#include "apx/core/tables/dbf_file.h"
+#include "engines/common/flight_pth_reader.h"
+#include "apx/run/run_manager.h"
+#include "engines/common/replaced_file.h"
+#include "platform/qt/winapp.h"
+
+namespace fs = std::filesystem;
+
+namespace apx::run {
+
+using engines::FlightPthReader;
+using engines::PthGrid;
+using engines::PthHeader;
+
+PartShare SharePart(int n, int parts, int part) {
+    const int share = n / parts;
+    const int remainder = n - parts * share;
+    if (part == 0) return {0, share + remainder};
+    return {remainder + part * share, share};
+}
+
+std::string PartTerrainFolder(int part) { return app::DataFolder() + "TerrainDir" + std::to_string(part) + "/"; }
+
+namespace {
+
+std::string Numbered(const char* format, int part) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, part);
+    return text;
+}
+
+// A point count of the part: 0 and 1 stay with part 0.
+PartShare PointShare(int count, int parts, int part) {
+    if (count >= 2) return SharePart(count, parts, part);
+    return part == 0 ? PartShare{0, count} : PartShare{0, 0};
+}
+
+// The body of a part file, after its header, and what the rewrite needs to know of it.
+struct PartBody {
+    std::string bytes;
+    int grids = 0;
+    bool standard = false;
+    bool detailed = false;
+};
+
+template <class R>
+void Append(PartBody& body, const R& record) {
+    engines::writeRecord(record, body.bytes);
+}
+
+bool CopyOperations(FlightPthReader& in, PartBody& body) {
+    if (!in.readNoiseCurves()) return false;
+    for (const auto& curve : in.noiseCurves()) Append(body, curve);
+    for (int k = 0; k < in.header().numb_apln_ops; ++k) {
+        if (!in.readOperation()) return false;
+        Append(body, in.operation());
+        if (in.operationIsRunup()) {
+            Append(body, in.runup());
+            continue;
+        }
+        Append(body, in.path());
+        for (const auto& s : in.segments()) Append(body, s);
+    }
+    if (!in.readHelicopters()) return false;
+    for (const auto& h : in.helicopters()) {
+        Append(body, h.noise);
+        for (const auto& c : h.curves_a) Append(body, c);
+        for (const auto& c : h.curves_p) Append(body, c);
+        for (const auto& d : h.directivity) Append(body, d);
+    }
+    for (int k = 0; k < in.header().numb_helo_ops; ++k) {
+        if (!in.readHeloOperation()) return false;
+        Append(body, in.heloOperation());
+        for (const auto& s : in.heloSegments()) Append(body, s);
+    }
+    return true;
+}
+
+// The part's band of the grid's rows, its origin moved to the band's first row.
+PthGrid Band(PthGrid grid, PartShare rows) {
+    const double angle = grid.angle * std::numbers::pi / 180.0;
+    grid.origin_x += static_cast<float>(rows.first * grid.delta_i * std::cos(angle));
+    grid.origin_y += static_cast<float>(rows.first * grid.delta_i * std::sin(angle));
+    grid.numb_i = static_cast<std::int16_t>(rows.count);
+    grid.numb_points = rows.count * grid.numb_j;
+    return grid;
+}
+
+void AppendGrid(PartBody& body, const PthGrid& grid) {
+    Append(body, grid);
+    ++body.grids;
+    body.standard = body.standard || grid.grid_type == 'S';
+    body.detailed = body.detailed || grid.grid_type == 'D';
+}
+
+bool CopyGrids(FlightPthReader& in, PartBody& body, const PthHeader& part, int parts, int k,
+               std::vector<std::string>& offsets) {
+    for (int g = 0; g < in.header().numb_grid; ++g) {
+        if (!in.readGrid()) return false;
+        const PthGrid& grid = in.grid();
+        switch (grid.grid_type) {
+        case 'D':
+        case 'S': {
+            if (grid.numb_i <= parts) {
+                // Too few rows to share: the first part computes the whole grid.
+                if (k == 0) AppendGrid(body, grid);
+                break;
+            }
+            const PartShare rows = SharePart(grid.numb_i, parts, k);
+            AppendGrid(body, Band(grid, rows));
+            if (k > 0) {
+                char line[64];
+                std::snprintf(line, sizeof line, "%.2d %-8s %.4d", k, grid.grid_id.c_str(), rows.first);
+                offsets.emplace_back(line);
+            }
+            break;
+        }
+        case 'F': AppendGrid(body, Band(grid, SharePart(grid.numb_i, parts, k))); break;
+        case 'P':
+            if (part.numb_pop_pts > 0) AppendGrid(body, grid);
+            break;
+        case 'L':
+            if (part.numb_loc_pts > 0) AppendGrid(body, grid);
+            break;
+        default: AppendGrid(body, grid);
+        }
+    }
+    return true;
+}
+
+template <class Read, class Record>
+bool CopyPoints(FlightPthReader& in, PartBody& body, int count, PartShare share, Read read, Record record) {
+    for (int p = 0; p < count; ++p) {
+        if (!(in.*read)()) return false;
+        if (p >= share.first && p < share.first + share.count) Append(body, (in.*record)());
+    }
+    return true;
+}
+
+bool WritePart(const std::string& path, const PthHeader& header, const std::string& body) {
+    std::string bytes;
+    engines::writeRecord(header, bytes);
+    engines::ReplacedFile out;
+    return out.open(path) && out.write(bytes) && out.write(body) && out.commit();
+}
+
+}  // namespace
+
+std::string SplitFlightPathFile(const std::string& flightPath, int parts, int k, std::vector<std::string>& offsets) {
+    if (parts <= 1) return flightPath;
+    const fs::path folder = fs::path(flightPath).parent_path();
+    const std::string partPath = (folder / Numbered("flight_%.2d.pth", k)).string();
+    FlightPthReader in;
+    if (!in.open(flightPath)) return partPath;
+    PthHeader header = in.header();
+    if (k >= 1) header.terrain_dir = PartTerrainFolder(k);
+    const PartShare pop = PointShare(in.header().numb_pop_pts, parts, k);
+    const PartShare loc = PointShare(in.header().numb_loc_pts, parts, k);
+    header.numb_pop_pts = pop.count;
+    header.numb_loc_pts = loc.count;
+
+    PartBody body;
+    if (!CopyOperations(in, body) || !CopyGrids(in, body, header, parts, k, offsets) ||
+        !CopyPoints(in, body, in.header().numb_pop_pts, pop, &FlightPthReader::readPopPoint,
+                    &FlightPthReader::popPoint) ||
+        !CopyPoints(in, body, in.header().numb_loc_pts, loc, &FlightPthReader::readLocPoint,
+                    &FlightPthReader::locPoint))
+        return partPath;
+    // Screening points stay out of every part.
+    if (!WritePart(partPath, header, body.bytes)) return partPath;
+    if (body.grids == header.numb_grid) return partPath;
+
+    // Grids left out: a file whose header counts what it holds.
+    header.numb_grid = body.grids;
+    if (!body.standard) header.do_standard_grids = 0;
+    if (!body.detailed) header.do_detailed_grids = 0;
+    const std::string newPath = (folder / Numbered("newflight_%.2d.pth", k)).string();
+    return WritePart(newPath, header, body.bytes) ? newPath : partPath;
+}
+
+namespace {
+
+// GridFloat, with LOS blockage, with water coverage, and with fill-in terrain (whose fill-in
+// tiles are GridFloat tiles too).
+bool IsGridFloat(int terrain) { return (terrain >= 4 && terrain <= 6) || terrain == 10; }
+
+bool CopyInto(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    if (fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec)) return true;
+    AfxMessageBox(("Could not copy to " + to.string()).c_str());
+    return false;
+}
+
+bool EmptyPartFolder(const fs::path& folder) {
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) {
+        for (const auto& entry : fs::directory_iterator(folder, ec))
+            if (!entry.is_directory()) fs::remove(entry.path(), ec);
+        return true;
+    }
+    if (fs::create_directories(folder, ec)) return true;
+    AfxMessageBox("Could not create additional terrain directory.");
+    return false;
+}
+
+}  // namespace
+
+int PrepareTerrainCopies(const std::string& terrainFolder, int terrain, int parts) {
+    for (int i = 1; i < parts; ++i)
+        if (!EmptyPartFolder(PartTerrainFolder(i))) return 0;
+    const fs::path from(terrainFolder);
+    const fs::path list = from / "terrainfiles.txt";
+    std::ifstream in(list);
+    const bool gridFloat = IsGridFloat(terrain);
+    for (std::string line; in && std::getline(in, line);) {
+        line.erase(line.find_last_not_of(" \r\n\t") + 1);
+        std::vector<fs::path> names;
+        static const std::string kFilledIn = " FilledInFile";
+        if (line.size() >= kFilledIn.size() && line.compare(line.size() - kFilledIn.size(), kFilledIn.size(), kFilledIn) == 0) {
+            line.erase(line.size() - kFilledIn.size());
+            if (!gridFloat) names.push_back(fs::path(line).filename().replace_extension(".3cd"));
+        }
+        // The list names files of the terrain folder itself, never a path elsewhere.
+        const fs::path name = fs::path(line).filename();
+        if (name.empty() || name == "." || name == ".." || name != fs::path(line)) continue;
+        names.push_back(name);
+        if (gridFloat) {
+            names.push_back(fs::path(name).replace_extension(".hdr"));
+            names.push_back(fs::path(name).replace_extension(".prj"));
+        }
+        for (int i = 1; i < parts; ++i)
+            for (const fs::path& name : names)
+                if (!CopyInto(from / name, fs::path(PartTerrainFolder(i)) / name)) return 0;
+    }
+    for (int i = 1; i < parts; ++i)
+        if (!CopyInto(list, fs::path(PartTerrainFolder(i)) / "terrainfiles.txt")) return 0;
+    return 1;
+}
+
+namespace {
+
+// The band start of the part's grid from its row-offset line; 0 without one.
+int BandStart(const std::vector<std::string>& offsets, int part, const std::string& gridId) {
+    char padded[16];
+    std::snprintf(padded, sizeof padded, "%-8s", gridId.c_str());
+    for (const std::string& line : offsets) {
+        if (line.size() < 13 || std::atoi(line.substr(0, 2).c_str()) != part) continue;
+        if (line.compare(3, 8, padded) == 0) return std::atoi(line.c_str() + 12);
+    }
+    return 0;
+}
+
+void OffsetRows(const std::string& table, int idField, int rowField, bool writeId, int part,
+                const std::vector<std::string>& offsets) {
+    core::DbfFile file;
+    // A part that computed no grid of this kind has no table.
+    if (!file.Open(core::DbfFile::kUpdate, table.c_str())) return;
+    for (int i = 0; i < file.GetRecordCount(); ++i) {
+        if (!file.ReadRecord(i)) break;
+        CString id;
+        file.GetField(idField, id);
+        std::int32_t row = 0;
+        file.GetFieldLong(rowField, &row);
+        row += BandStart(offsets, part, Trimmed(id));
+        if (writeId) file.SetField(idField, id.GetString());
+        file.SetFieldInt(rowField, row);
+        file.WriteRecord(i);
+    }
+    file.Close();
+}
+
+}  // namespace
+
+int OffsetPartGridRows(int part, const std::vector<std::string>& offsets, const std::string& flightPath) {
+    if (part == 0) return 1;
+    const std::string folder = fs::path(flightPath).parent_path().string() + "/";
+    OffsetRows(folder + Numbered("grid_std_%.2d.dbf", part), 1, 2, true, part, offsets);
+    OffsetRows(folder + Numbered("grid_dtl_%.2d.dbf", part), 2, 3, false, part, offsets);
+    return 1;
+}
+
+}  // namespace apx::run

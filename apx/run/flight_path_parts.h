@@ -1,0 +1,37 @@
+#pragma once
+// The parts of a case's flight-path file for a computation split over several processes:
+// every part keeps all operations and helicopters whole and gets its own share of the
+// receivers (grid rows, population and location points), so the parts' results together
+// cover each receiver once. Afterwards each part's grid rows are numbered again as rows of
+// the whole grid.
+#include <string>
+#include <vector>
+
+namespace apx::run {
+
+// The receivers 0 .. n-1 dealt to `parts` parts: part 0 takes what does not divide evenly.
+struct PartShare {
+    int first = 0;
+    int count = 0;
+};
+PartShare SharePart(int n, int parts, int part);
+
+// Writes part `part` of `parts` of the flight-path file `flightPath` and returns the file the
+// part's engine reads (the case's own file when there is one part). The row-offset line
+// "NN GRID_ID_ FFFF" of each standard and detailed grid the part has a band of (parts after
+// the first) is appended to `offsets`.
+std::string SplitFlightPathFile(const std::string& flightPath, int parts, int part, std::vector<std::string>& offsets);
+
+// The folder whose terrain copy part `part` (1 or later) reads.
+std::string PartTerrainFolder(int part);
+
+// Copies the terrain files listed in the terrain folder's terrainfiles.txt, and the list,
+// into the folders of parts 1 .. parts-1; `terrain` is the scenario's terrain choice. 1, or
+// 0 after a message.
+int PrepareTerrainCopies(const std::string& terrainFolder, int terrain, int parts);
+
+// Adds the part's band starts to the row numbers of its grid result tables grid_std_NN.dbf
+// and grid_dtl_NN.dbf in the case folder; part 0's bands start at row 0. Returns 1.
+int OffsetPartGridRows(int part, const std::vector<std::string>& offsets, const std::string& flightPath);
+
+}  // namespace apx::run

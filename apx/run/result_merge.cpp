@@ -1,0 +1,246 @@
+#include "apx/run/result_merge.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "apx/cases/case_fields.h"
+#include "apx/core/tables/dbf_file.h"
+#include "apx/run/run_manager.h"
+#include "platform/base/message_sink.h"
+#include "platform/base/string_source.h"
+#include "platform/qt/winapp.h"
+
+namespace fs = std::filesystem;
+
+namespace apx::run {
+
+namespace {
+
+// How each field of a result row is carried: text, double, single precision, whole number.
+const std::string kDetailedFields = "TTDDTTTTTTTFIFFFFFFF";
+const std::string kStandardFields = "TIIFFFDD" + std::string(17, 'F');
+const std::string kPointFields = "TD";
+
+struct Row {
+    std::vector<CString> texts;
+    std::vector<double> numbers;
+};
+using SortedRows = std::multimap<std::string, Row>;  // equal keys keep their arrival order
+
+Row ReadRow(const core::DbfFile& f, const std::string& fields) {
+    Row row;
+    row.texts.resize(fields.size());
+    row.numbers.resize(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const int n = static_cast<int>(i) + 1;
+        if (fields[i] == 'T') {
+            f.GetField(n, row.texts[i]);
+            continue;
+        }
+        double value = 0;
+        f.GetFieldDouble(n, &value);
+        if (fields[i] == 'F') value = static_cast<float>(value);
+        if (fields[i] == 'I') value = std::trunc(value);
+        row.numbers[i] = value;
+    }
+    return row;
+}
+
+bool WriteRow(core::DbfFile& f, const Row& row, const std::string& fields) {
+    f.BlankRecord();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const int n = static_cast<int>(i) + 1;
+        if (fields[i] == 'T') f.SetField(n, row.texts[i].GetString());
+        else if (fields[i] == 'I') f.SetFieldInt(n, static_cast<int>(row.numbers[i]));
+        else f.SetFieldDouble(n, row.numbers[i]);
+    }
+    return f.AppendRecord();
+}
+
+std::string Text(const Row& row, size_t field) { return Trimmed(row.texts[field - 1]); }
+char Letter(const Row& row, size_t field) {
+    const std::string t = row.texts[field - 1].str();
+    return t.empty() ? ' ' : t[0];
+}
+
+std::string DetailedKey(const Row& r) {
+    char key[512];
+    std::snprintf(key, sizeof key, "%s_%3.0f_%3.0f_%s_%s_%c_%s_%c_%s_%s_%c", Text(r, 2).c_str(), r.numbers[2],
+                  r.numbers[3], Text(r, 1).c_str(), Text(r, 5).c_str(), Letter(r, 6), Text(r, 7).c_str(),
+                  Letter(r, 8), Text(r, 9).c_str(), Text(r, 10).c_str(), Letter(r, 11));
+    return key;
+}
+
+std::string StandardKey(const Row& r) {
+    char key[128];
+    std::snprintf(key, sizeof key, "%s_%3.0f_%3.0f", Text(r, 1).c_str(), r.numbers[1], r.numbers[2]);
+    return key;
+}
+
+// One kind of result: the case's table, its parts and the messages about them.
+class ResultKind {
+public:
+    ResultKind(const std::string& folder, const std::string& table, const std::string& caseId, bool local, int parts)
+        : m_folder(folder), m_table(table), m_caseId(caseId), m_local(local), m_parts(parts) {}
+
+    std::string CasePath() const { return m_folder + m_table; }
+    int Parts() const { return m_parts; }
+    std::string PartPath(int k) const {
+        char suffix[16];
+        if (m_local) {
+            std::snprintf(suffix, sizeof suffix, "_%02d", k);
+            return m_folder + fs::path(m_table).stem().string() + suffix + fs::path(m_table).extension().string();
+        }
+        std::snprintf(suffix, sizeof suffix, "%06d", k);
+        return m_folder + m_table + suffix;
+    }
+    // Part 0 becomes the case's table; false when there is none to copy.
+    bool TakeFirstPart() const {
+        std::error_code ec;
+        if (!fs::copy_file(PartPath(0), CasePath(), fs::copy_options::overwrite_existing, ec)) return false;
+        fs::remove(PartPath(0), ec);
+        return true;
+    }
+    bool Fail(const char* what, const std::string& path, const std::string& table = {}) const {
+        apx::platform::showMessage(std::string(what) + " '" + path + "'.  Could not merge additional '" +
+                                       (table.empty() ? m_table : table) + "' files from multiprocessor run for Case '" +
+                                       m_caseId + "'.",
+                                   "ERROR", MB_ICONWARNING);
+        return false;
+    }
+    // Reads every row of the table, passing each to `take`; false (reported) when it does not open.
+    template <class Take>
+    bool ReadAll(const std::string& path, const std::string& fields, Take take) const {
+        core::DbfFile f;
+        if (!f.Open(core::DbfFile::kRead, path.c_str())) return Fail("Unable to open", path);
+        while (f.ReadNext()) take(ReadRow(f, fields));
+        f.Close();
+        return true;
+    }
+    // Reads the later parts that exist, deleting each.
+    template <class Take>
+    bool ReadLaterParts(const std::string& fields, Take take) const {
+        for (int k = 1; k < m_parts; ++k) {
+            std::error_code ec;
+            if (!fs::exists(PartPath(k), ec)) continue;
+            if (!ReadAll(PartPath(k), fields, take)) return false;
+            fs::remove(PartPath(k), ec);
+        }
+        return true;
+    }
+    template <class Write>
+    bool Create(const std::string& templates, Write write) const {
+        core::DbfFile out;
+        const std::string templatePath = templates + m_table;
+        if (!out.Open(core::DbfFile::kCreate, templatePath.c_str(), CasePath().c_str()))
+            return Fail("Unable to open", CasePath());
+        write(out);
+        return out.Close() || Fail("Unable to open", CasePath());
+    }
+
+private:
+    std::string m_folder, m_table, m_caseId;
+    bool m_local;
+    int m_parts;
+};
+
+bool MergeDetailed(const ResultKind& kind, const std::string& templates, std::set<std::string>& names) {
+    if (!kind.TakeFirstPart()) return true;
+    SortedRows rows;
+    auto take = [&rows](Row row) { rows.emplace(DetailedKey(row), std::move(row)); };
+    if (!kind.ReadAll(kind.CasePath(), kDetailedFields, [&](Row row) {
+            names.insert(Text(row, 2));
+            take(std::move(row));
+        }))
+        return false;
+    // Grid names come from every part: a grid first met in a later part is still detailed.
+    if (!kind.ReadLaterParts(kDetailedFields, [&](Row row) {
+            names.insert(Text(row, 2));
+            take(std::move(row));
+        }))
+        return false;
+    // The case's table is replaced only once the merged one is whole.
+    return kind.Create(templates, [&rows](core::DbfFile& out) {
+        for (const auto& [key, row] : rows) WriteRow(out, row, kDetailedFields);
+    });
+}
+
+bool MergePoints(const ResultKind& kind, const std::string& templates, const std::string& pointTable) {
+    if (!kind.TakeFirstPart()) return true;
+    std::map<std::string, double> values;
+    auto take = [&values](const Row& row) { values.emplace(Text(row, 1), row.numbers[1]); };
+    if (!kind.ReadAll(kind.CasePath(), kPointFields, take) || !kind.ReadLaterParts(kPointFields, take)) return false;
+    core::DbfFile points;
+    if (!points.Open(core::DbfFile::kRead, pointTable.c_str()))
+        return kind.Fail("Unable to open", pointTable, fs::path(pointTable).filename().string());
+    return kind.Create(templates, [&](core::DbfFile& out) {
+        while (points.ReadNext()) {
+            CString id;
+            points.GetField(1, id);
+            const auto found = values.find(Trimmed(id));
+            if (found == values.end()) continue;
+            Row row{{id, CString()}, {0, found->second}};
+            WriteRow(out, row, kPointFields);
+        }
+    });
+}
+
+bool MergeStandard(const ResultKind& kind, const std::string& templates, const std::set<std::string>& names) {
+    if (!kind.TakeFirstPart()) return true;
+    SortedRows detailed, plain;
+    if (!kind.ReadAll(kind.CasePath(), kStandardFields, [&](Row row) {
+            (names.count(Text(row, 1)) ? detailed : plain).emplace(StandardKey(row), std::move(row));
+        }))
+        return false;
+    // Later parts' rows follow in file order.
+    std::vector<Row> detailedTail, plainTail;
+    if (!kind.ReadLaterParts(kStandardFields, [&](Row row) {
+            (names.count(Text(row, 1)) ? detailedTail : plainTail).push_back(std::move(row));
+        }))
+        return false;
+    return kind.Create(templates, [&](core::DbfFile& out) {
+        for (const auto& [key, row] : detailed) WriteRow(out, row, kStandardFields);
+        for (const Row& row : detailedTail) WriteRow(out, row, kStandardFields);
+        for (const auto& [key, row] : plain) WriteRow(out, row, kStandardFields);
+        for (const Row& row : plainTail) WriteRow(out, row, kStandardFields);
+    });
+}
+
+std::string Table(unsigned id) { return platform::loadString(id); }
+
+}  // namespace
+
+int MergeCaseResults(const std::string& caseFolder, const std::string& caseId, const std::string& studyFolder,
+                     const std::string& templates, const ResultKinds& kinds, const PartNaming& naming) {
+    const std::string folder = caseFolder.back() == '/' ? caseFolder : caseFolder + "/";
+    const std::string study = studyFolder.back() == '/' ? studyFolder : studyFolder + "/";
+    const std::string from = templates.back() == '/' ? templates : templates + "/";
+    std::set<std::string> names;
+    auto kind = [&](unsigned table, int parts) { return ResultKind(folder, Table(table), caseId, naming.local, parts); };
+    if (kinds.detailed && !MergeDetailed(kind(10609, naming.detailed), from, names)) return 0;
+    if (kinds.location && !MergePoints(kind(10612, naming.location), from, study + Table(10593))) return 0;
+    if (kinds.population && !MergePoints(kind(10611, naming.population), from, study + Table(10286))) return 0;
+    if ((kinds.standard || kinds.detailed) && !MergeStandard(kind(10610, naming.standard), from, names)) return 0;
+    return 1;
+}
+
+void DeleteCaseResultFiles(const std::string& scenario, const std::string& caseId) {
+    const fs::path folder = cases::StudyFolder() / Trimmed(scenario.c_str()) / Trimmed(caseId.c_str());
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        auto starts = [&name](const char* prefix) { return name.rfind(prefix, 0) == 0; };
+        const bool table = (starts("grid_std") || starts("grid_dtl") || starts("pop_nois") || starts("loc_nois")) &&
+                           name.find(".dbf") != std::string::npos;
+        const bool grid = (starts("grid") || starts("contour") || starts("fixedgrid")) &&
+                          name.find('.') == std::string::npos;
+        std::error_code ignored;
+        if (table || grid) fs::remove(entry.path(), ignored);
+    }
+}
+
+}  // namespace apx::run

@@ -1,0 +1,34 @@
+#pragma once
+// The result tables of a case computed in parts: the parts' tables merged into the case's
+// four tables, the base copies kept after a scenario's run, and the removal of old results.
+#include <string>
+
+namespace apx::run {
+
+// What a case's computation asked for (the scenario's run options).
+struct ResultKinds {
+    bool standard = false;
+    bool detailed = false;
+    bool population = false;
+    bool location = false;
+};
+
+// How the part tables of one kind are named and how many there are: "grid_std_NN.dbf" for
+// a local split, "grid_std.dbfNNNNNN" for the cells of a distributed run.
+struct PartNaming {
+    bool local = true;
+    int detailed = 0;
+    int location = 0;
+    int population = 0;
+    int standard = 0;
+};
+
+// Merges the case folder's part tables into its result tables; 1, or 0 after a reported
+// failure. `studyFolder` holds the study's point tables, `templates` the empty tables.
+int MergeCaseResults(const std::string& caseFolder, const std::string& caseId, const std::string& studyFolder,
+                     const std::string& templates, const ResultKinds& kinds, const PartNaming& naming);
+
+// Removes a case's results before it is computed again.
+void DeleteCaseResultFiles(const std::string& scenario, const std::string& caseId);
+
+}  // namespace apx::run

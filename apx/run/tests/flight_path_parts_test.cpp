@@ -1,0 +1,210 @@
+// A case's flight-path file dealt out to the parts of a split computation, and the parts'
+// grid rows numbered again as rows of the whole grid.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "apx/run/flight_path_parts.h"
+#include "engines/common/dbf_table.h"
+#include "engines/common/tests/pth_test_util.h"
+#include "platform/qt/testing/fwtest.h"
+
+namespace fs = std::filesystem;
+using apx::run::SplitFlightPathFile;
+
+namespace {
+
+fs::path Scratch(const std::string& name) {
+    const fs::path dir = fs::path(APX_BIN_DIR).parent_path() / "testtmp" / "flight_path_parts" / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// pthinfo's verdict on a file: its last line.
+std::string PthInfo(const fs::path& file) {
+    const std::string command = std::string(APX_BIN_DIR) + "/pthinfo '" + file.string() + "'";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[512];
+    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) out = buffer;
+    if (pipe != nullptr) pclose(pipe);
+    return out;
+}
+
+pthtest::PthFile ReadBack(const std::string& path) {
+    apx::engines::FlightPthReader reader;
+    pthtest::PthFile f;
+    EXPECT_TRUE(reader.open(path)) << reader.error();
+    EXPECT_TRUE(pthtest::readPthFile(reader, f)) << reader.error();
+    return f;
+}
+
+// The sample file with a standard grid GRID1 of 10 rows at 30 degrees, a contour grid,
+// 10 population points and one location point.
+pthtest::PthFile TenRowFile() {
+    pthtest::PthFile f = pthtest::samplePthFile();
+    f.grids = {{"GRID1", 'S', 1000, 2000, 30, 100, 50, 10, 3, 65, 0, 0, 0, 24, 30},
+               {"CONTOUR", 'C', -5000, -5000, 0, 500, 500, 21, 21, 65, 0, 0, 0, 24, 441}};
+    f.popPoints.clear();
+    for (int i = 0; i < 10; ++i) f.popPoints.push_back({"P" + std::to_string(i), float(i), 0});
+    f.scrPoints.clear();
+    f.setCounts();
+    return f;
+}
+
+TEST(FlightPathParts, SharesGiveTheFirstPartTheRemainder) {
+    const struct {
+        int n, parts, part, first, count;
+    } cases[] = {{10, 4, 0, 0, 4}, {10, 4, 1, 4, 2}, {10, 4, 3, 8, 2}, {3, 4, 0, 0, 3}, {3, 4, 2, 3, 0},
+                 {8, 4, 2, 4, 2}};
+    for (const auto& c : cases) {
+        const apx::run::PartShare s = apx::run::SharePart(c.n, c.parts, c.part);
+        EXPECT_EQ(s.first, c.first) << c.n << " " << c.part;
+        EXPECT_EQ(s.count, c.count) << c.n << " " << c.part;
+    }
+}
+
+TEST(FlightPathParts, FourPartsShareTheRowsAndPointsOfATenRowGrid) {
+    const fs::path dir = Scratch("ten_rows");
+    const pthtest::PthFile whole = TenRowFile();
+    const std::string casePath = (dir / "flight.pth").string();
+    ASSERT_TRUE(pthtest::writePthFile(whole, casePath));
+
+    std::vector<std::string> offsets;
+    const int rows[] = {4, 2, 2, 2};
+    const int firstRow[] = {0, 4, 6, 8};
+    const int pop[] = {4, 2, 2, 2};
+    for (int k = 0; k < 4; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "flight_%02d.pth", k);
+        EXPECT_EQ(SplitFlightPathFile(casePath, 4, k, offsets), (dir / name).string());
+        EXPECT_EQ(PthInfo(dir / name), "size ok\n") << name;
+        const pthtest::PthFile part = ReadBack((dir / name).string());
+        EXPECT_EQ(part.operations, whole.operations) << "operations are never divided";
+        EXPECT_EQ(part.helicopters, whole.helicopters);
+        ASSERT_EQ(part.grids.size(), 2u);
+        const auto& g = part.grids[0];
+        EXPECT_EQ(g.numb_i, rows[k]);
+        const double angle = 30 * std::acos(-1.0) / 180;
+        EXPECT_NEAR(g.origin_x, 1000 + firstRow[k] * 100 * std::cos(angle), 1e-3);
+        EXPECT_NEAR(g.origin_y, 2000 + firstRow[k] * 100 * std::sin(angle), 1e-3);
+        EXPECT_EQ(part.grids[1], whole.grids[1]) << "the contour grid goes to every part";
+        ASSERT_EQ(part.header.numb_pop_pts, pop[k]);
+        EXPECT_EQ(part.popPoints.front().pop_id, "P" + std::to_string(firstRow[k]));
+        EXPECT_EQ(part.header.numb_loc_pts, k == 0 ? 1 : 0) << "a single point stays with part 0";
+        EXPECT_EQ(part.header.terrain_dir.empty(), k == 0);
+    }
+    EXPECT_EQ(offsets, (std::vector<std::string>{"01 GRID1    0004", "02 GRID1    0006", "03 GRID1    0008"}));
+
+    std::vector<std::string> none;
+    EXPECT_EQ(SplitFlightPathFile(casePath, 1, 0, none), casePath) << "one part computes the case's own file";
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(FlightPathParts, ADetailedGridOfThreeRowsStaysWithTheFirstPart) {
+    const fs::path dir = Scratch("three_rows");
+    pthtest::PthFile whole = TenRowFile();
+    whole.header.do_detailed_grids = 1;
+    whole.grids.push_back({"DTL", 'D', 0, 0, 0, 10, 10, 3, 3, 65, 0, 0, 0, 24, 9});
+    whole.setCounts();
+    const std::string casePath = (dir / "flight.pth").string();
+    ASSERT_TRUE(pthtest::writePthFile(whole, casePath));
+
+    std::vector<std::string> offsets;
+    EXPECT_EQ(SplitFlightPathFile(casePath, 4, 0, offsets), (dir / "flight_00.pth").string());
+    EXPECT_EQ(ReadBack((dir / "flight_00.pth").string()).grids.back().numb_i, 3);
+    for (int k = 1; k < 4; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "newflight_%02d.pth", k);
+        EXPECT_EQ(SplitFlightPathFile(casePath, 4, k, offsets), (dir / name).string());
+        EXPECT_EQ(PthInfo(dir / name), "size ok\n") << name;
+        const pthtest::PthFile part = ReadBack((dir / name).string());
+        EXPECT_EQ(part.header.numb_grid, whole.header.numb_grid - 1);
+        EXPECT_EQ(part.header.do_detailed_grids, 0);
+        EXPECT_EQ(part.header.do_standard_grids, 1);
+        EXPECT_TRUE(fs::exists(dir / ("flight_0" + std::to_string(k) + ".pth"))) << "the first writing stays";
+    }
+    EXPECT_EQ(offsets.size(), 3u) << "no lines for the detailed grid";
+}
+
+TEST(TerrainCopies, FillInTilesOfGridFloatTerrainGoToEveryLaterPart) {
+    const fs::path dir = Scratch("terrain");
+    const fs::path terrain = dir / "terrain";
+    fs::create_directories(terrain);
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    for (const char* name : {"tile12.flt", "tile12.hdr", "tile12.prj", "tile12.3cd"})
+        std::ofstream(terrain / name) << name;
+    std::ofstream(terrain / "terrainfiles.txt") << "tile12.flt FilledInFile\n";
+    const int gridFloat = 4, gridFloatFillIn = 10;
+    for (int kind : {gridFloat, gridFloatFillIn}) {
+        ASSERT_EQ(apx::run::PrepareTerrainCopies(terrain.string(), kind, 4), 1);
+        EXPECT_FALSE(fs::exists(dir / "data" / "apx" / "TerrainDir0"));
+        for (int i = 1; i < 4; ++i) {
+            const fs::path part = dir / "data" / "apx" / ("TerrainDir" + std::to_string(i));
+            std::vector<std::string> names;
+            for (const auto& entry : fs::directory_iterator(part)) names.push_back(entry.path().filename().string());
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (std::vector<std::string>{"terrainfiles.txt", "tile12.flt", "tile12.hdr", "tile12.prj"}));
+        }
+    }
+    const int threeCd = 1;
+    ASSERT_EQ(apx::run::PrepareTerrainCopies(terrain.string(), threeCd, 2), 1);
+    EXPECT_TRUE(fs::exists(dir / "data" / "apx" / "TerrainDir1" / "tile12.3cd"));
+    EXPECT_FALSE(fs::exists(dir / "data" / "apx" / "TerrainDir1" / "tile12.hdr")) << "emptied first";
+
+    fs::remove(terrain / "terrainfiles.txt");
+    fwtest::Script script;
+    EXPECT_EQ(apx::run::PrepareTerrainCopies(terrain.string(), gridFloat, 2), 0);
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].text,
+              "Could not copy to " + (dir / "data" / "apx" / "TerrainDir1" / "terrainfiles.txt").string());
+    unsetenv("XDG_DATA_HOME");
+}
+
+// A part's grid table: identifier and row number in the given fields.
+void WriteGridTable(const fs::path& path, bool detailed, const std::vector<std::pair<std::string, int>>& rows) {
+    apx::engines::DbfTable t;
+    std::vector<apx::engines::DbfTable::FieldSpec> fields = {{"GRID_ID", 'C', 8, 0}, {"I", 'N', 5, 0}};
+    if (detailed) fields.insert(fields.begin(), {"REC_ID", 'C', 4, 0});
+    ASSERT_TRUE(t.create(path.string(), fields));
+    for (const auto& [id, row] : rows) {
+        t.blank_record();
+        t.set_text(detailed ? 2 : 1, id);
+        t.set_int(detailed ? 3 : 2, row);
+        t.append_record();
+    }
+    ASSERT_TRUE(t.close());
+}
+
+std::vector<int> RowNumbers(const fs::path& path, int field) {
+    apx::engines::DbfTable t;
+    std::vector<int> out;
+    if (!t.open(apx::engines::DbfTable::kRead, path.string())) return out;
+    while (t.next_record()) out.push_back(t.get_int(field));
+    return out;
+}
+
+TEST(PartGridRows, BandStartsAreAddedToTheRowsOfTheirGrid) {
+    const fs::path dir = Scratch("offsets");
+    const std::vector<std::pair<std::string, int>> rows = {{"GRID1", 3}, {"grid1", 3}, {"GRID2", 3}};
+    WriteGridTable(dir / "grid_std_00.dbf", false, rows);
+    WriteGridTable(dir / "grid_std_02.dbf", false, rows);
+    WriteGridTable(dir / "grid_dtl_02.dbf", true, rows);
+    WriteGridTable(dir / "grid_std_03.dbf", false, rows);  // no detailed table for part 3
+    const std::vector<std::string> offsets = {"02 GRID1    0150", "03 GRID1    0010", "02 GRID2    0007"};
+    const std::string flight = (dir / "flight.pth").string();
+    for (int part : {0, 2, 3}) EXPECT_EQ(apx::run::OffsetPartGridRows(part, offsets, flight), 1);
+
+    EXPECT_EQ(RowNumbers(dir / "grid_std_00.dbf", 2), (std::vector<int>{3, 3, 3})) << "part 0 starts at row 0";
+    EXPECT_EQ(RowNumbers(dir / "grid_std_02.dbf", 2), (std::vector<int>{153, 3, 10})) << "identifiers match exactly";
+    EXPECT_EQ(RowNumbers(dir / "grid_dtl_02.dbf", 3), (std::vector<int>{153, 3, 10}));
+    EXPECT_EQ(RowNumbers(dir / "grid_std_03.dbf", 2), (std::vector<int>{13, 3, 3}));
+    EXPECT_FALSE(fs::exists(dir / "grid_dtl_03.dbf"));
+}
+
+}  // namespace

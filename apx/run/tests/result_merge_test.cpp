@@ -1,0 +1,138 @@
+// The part tables of a case computed in four parts merged into the case's result tables.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "apx/core/tables/dbf_file.h"
+#include "apx/run/result_merge.h"
+#include "platform/qt/testing/fwtest.h"
+
+namespace fs = std::filesystem;
+using apx::run::MergeCaseResults;
+
+namespace {
+
+const std::string kTemplates = std::string(APX_BIN_DIR) + "/sys_dbf/";
+
+using Rows = std::vector<std::vector<std::string>>;
+
+void WriteTable(const fs::path& path, const char* templateName, const Rows& rows) {
+    apx::core::DbfFile t;
+    ASSERT_TRUE(t.Open(apx::core::DbfFile::kCreate, (kTemplates + templateName).c_str(), path.c_str())) << path;
+    for (const auto& row : rows) {
+        t.BlankRecord();
+        for (size_t i = 0; i < row.size(); ++i) t.SetField(static_cast<int>(i) + 1, row[i].c_str());
+        ASSERT_TRUE(t.AppendRecord());
+    }
+    ASSERT_TRUE(t.Close());
+}
+
+// Each row's first fields, trimmed and joined by '|'.
+std::vector<std::string> Dump(const fs::path& path, int fields) {
+    apx::core::DbfFile t;
+    std::vector<std::string> out;
+    if (!t.Open(apx::core::DbfFile::kRead, path.c_str())) return {"(none)"};
+    while (t.ReadNext()) {
+        std::string line;
+        for (int n = 1; n <= fields; ++n) {
+            CString text;
+            t.GetField(n, text);
+            std::string s = text.str();
+            if (s == " ") s.clear();
+            line += (n > 1 ? "|" : "") + s;
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+class ResultMerge : public ::testing::Test {
+protected:
+    void SetUp() override {
+        study = fs::path(APX_BIN_DIR).parent_path() / "testtmp" / "result_merge" /
+                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(study);
+        caseFolder = study / "SCEN1" / "CASE1";
+        fs::create_directories(caseFolder);
+        WriteTable(study / "loc_pts.dbf", "loc_pts.dbf", {{"SCHOOL"}, {"CHURCH"}, {"PARK"}, {"HOME"}});
+    }
+    fs::path Part(const char* table, int k) const {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s_%02d.dbf", table, k);
+        return caseFolder / name;
+    }
+    int Merge(const apx::run::ResultKinds& kinds) const {
+        apx::run::PartNaming naming;
+        naming.detailed = naming.location = naming.population = naming.standard = 4;
+        return MergeCaseResults(caseFolder.string(), "CASE1", study.string(), kTemplates, kinds, naming);
+    }
+
+    fs::path study, caseFolder;
+};
+
+TEST_F(ResultMerge, PointResultsFollowTheStudysPointTable) {
+    WriteTable(Part("loc_nois", 0), "loc_nois.dbf", {{"PARK", "61.25"}});
+    WriteTable(Part("loc_nois", 1), "loc_nois.dbf", {{"SCHOOL", "70.5"}});
+    // part 2 computed nothing; part 3 holds the rest
+    WriteTable(Part("loc_nois", 3), "loc_nois.dbf", {{"HOME", "55"}});
+    fwtest::Script script;
+    apx::run::ResultKinds kinds;
+    kinds.location = true;
+    EXPECT_EQ(Merge(kinds), 1);
+    EXPECT_EQ(Dump(caseFolder / "loc_nois.dbf", 2), (std::vector<std::string>{"SCHOOL|70.50", "PARK|61.25", "HOME|55.00"}));
+    for (int k = 0; k < 4; ++k) EXPECT_FALSE(fs::exists(Part("loc_nois", k))) << k;
+    EXPECT_TRUE(script.Messages().empty());
+}
+
+TEST_F(ResultMerge, UnreadablePartFailsTheMergeAndKeepsTheCaseTable) {
+    WriteTable(Part("loc_nois", 0), "loc_nois.dbf", {{"PARK", "61.25"}});
+    WriteTable(Part("loc_nois", 1), "loc_nois.dbf", {{"SCHOOL", "70.5"}});
+    std::ofstream(Part("loc_nois", 2)) << "not a table";
+    fwtest::Script script;
+    apx::run::ResultKinds kinds;
+    kinds.location = true;
+    kinds.standard = true;
+    EXPECT_EQ(Merge(kinds), 0);
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].text, "Unable to open '" + Part("loc_nois", 2).string() +
+                                             "'.  Could not merge additional 'loc_nois.dbf' files from "
+                                             "multiprocessor run for Case 'CASE1'.");
+    EXPECT_EQ(script.Messages()[0].caption, "ERROR");
+    EXPECT_EQ(Dump(caseFolder / "loc_nois.dbf", 2), (std::vector<std::string>{"PARK|61.25"}))
+        << "the case table stays until a merged one is whole";
+}
+
+TEST_F(ResultMerge, GridRowsAreSortedByKeyWithDetailedGridsFirst) {
+    auto dtl = [](const char* grid, const char* i, const char* acft, const char* value) {
+        return std::vector<std::string>{"DNL", grid, i, "2", acft, "D", "STANDARD", "1", "RW09", "D1", "0",
+                                        "1234.5", "300.9", "1.25", "160.0", "20000.00", "1.5", "90.12", "91.00", value};
+    };
+    WriteTable(Part("grid_dtl", 0), "grid_dtl.dbf", {dtl("DTL", "999", "B737", "10.00"), dtl("DTL", "5", "A320", "11.00")});
+    WriteTable(Part("grid_dtl", 1), "grid_dtl.dbf", {dtl("DTL", "1000", "B737", "12.00"), dtl("DTL", "5", "A320", "13.00")});
+    auto std_ = [](const char* grid, const char* i, const char* dnl) {
+        return std::vector<std::string>{grid, i, "0", "100.5", "200.25", "10.0", "38.123456", "-77.654321", dnl};
+    };
+    WriteTable(Part("grid_std", 0), "grid_std.dbf", {std_("GRID1", "3", "61.00"), std_("DTL", "5", "62.00"),
+                                                     std_("GRID1", "1", "63.00")});
+    WriteTable(Part("grid_std", 1), "grid_std.dbf", {std_("GRID1", "0", "64.00"), std_("DTL", "1000", "65.00")});
+    fwtest::Script script;
+    apx::run::ResultKinds kinds;
+    kinds.detailed = true;
+    EXPECT_EQ(Merge(kinds), 1);
+    // I printed "%3.0f" sorts as text: "  5" before "1000" before "999"; equal keys keep part order.
+    EXPECT_EQ(Dump(caseFolder / "grid_dtl.dbf", 5), (std::vector<std::string>{"DNL|DTL|5|2|A320", "DNL|DTL|5|2|A320",
+                                                                               "DNL|DTL|1000|2|B737", "DNL|DTL|999|2|B737"}));
+    const auto all = Dump(caseFolder / "grid_dtl.dbf", 20);
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[0], "DNL|DTL|5|2|A320|D|STANDARD|1|RW09|D1|0|1234.5|300|1.25|160.0|20000.00|1.500000|90.12|91.00|11.00");
+    EXPECT_EQ(all[1].substr(all[1].size() - 5), "13.00");
+    // Detailed grids' standard rows first, part 0 sorted, later parts appended.
+    EXPECT_EQ(Dump(caseFolder / "grid_std.dbf", 3),
+              (std::vector<std::string>{"DTL|5|0", "DTL|1000|0", "GRID1|1|0", "GRID1|3|0", "GRID1|0|0"}));
+    EXPECT_FALSE(fs::exists(Part("grid_std", 1)));
+    EXPECT_TRUE(script.Messages().empty());
+}
+
+}  // namespace

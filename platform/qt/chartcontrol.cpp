@@ -1,0 +1,272 @@
+#include "platform/qt/chartcontrol.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QGraphicsLayout>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/qt/qtutil.h"
+
+namespace {
+
+ChartControl::Factory& TheFactory() {
+    static ChartControl::Factory factory;
+    return factory;
+}
+
+bool Hidden(double value) { return value >= ChartControl::kNoPoint || !std::isfinite(value); }
+
+QColor ToQColor(COLORREF c) {
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+}
+
+}  // namespace
+
+// ---- The grid of values
+
+void ChartControl::Grid::Resize(Sizes to) {
+    std::vector<double> oldY = std::move(y);
+    std::vector<double> oldX = std::move(x);
+    const Sizes from = sizes;
+    sizes = to;
+    const std::size_t count = static_cast<std::size_t>(to.series) * static_cast<std::size_t>(to.points);
+    y.assign(count, 0.0);
+    x.assign(count, 0.0);
+    for (int s = 0; s < to.series; ++s)
+        for (int p = 0; p < to.points; ++p) {
+            const bool kept = s < from.series && p < from.points;
+            const std::size_t old = static_cast<std::size_t>(s) * static_cast<std::size_t>(from.points) + p;
+            y[At(s, p)] = kept ? oldY[old] : 0.0;
+            x[At(s, p)] = kept ? oldX[old] : p;
+        }
+    legends.resize(static_cast<std::size_t>(to.series));
+}
+
+std::size_t ChartControl::Grid::At(int series, int point) const {
+    return static_cast<std::size_t>(series) * static_cast<std::size_t>(sizes.points) + static_cast<std::size_t>(point);
+}
+
+// ---- Creation
+
+ChartControl::ChartControl() = default;
+
+ChartControl::~ChartControl() {
+    if (m_view && m_view->parent() == nullptr) delete m_view;
+}
+
+BOOL ChartControl::IsCreated() const { return m_view ? TRUE : FALSE; }
+
+std::unique_ptr<ChartControl> ChartControl::Make() {
+    return TheFactory() ? TheFactory()() : std::make_unique<ChartControl>();
+}
+
+ChartControl::Factory ChartControl::SetFactory(Factory factory) {
+    Factory old = std::move(TheFactory());
+    TheFactory() = std::move(factory);
+    return old;
+}
+
+BOOL ChartControl::Create(DWORD firstWord, DWORD, QWidget* parent, const CRect& rect, UINT id) {
+    if (m_view) return FALSE;
+    m_markers = (firstWord & kMarkers) != 0;
+    m_chart = new QChart;
+    m_chart->legend()->setAlignment(Qt::AlignBottom);
+    m_chart->legend()->hide();
+    m_chart->setMargins(QMargins(4, 4, 4, 4));
+    m_chart->setBackgroundRoundness(0);
+    m_chart->layout()->setContentsMargins(0, 0, 0, 0);
+    m_axisX = new QValueAxis;
+    m_axisY = new QValueAxis;
+    for (QValueAxis* axis : {m_axisX, m_axisY}) {
+        axis->setTickType(QValueAxis::TicksDynamic);
+        axis->setLabelFormat("%g");
+    }
+    m_chart->addAxis(m_axisX, Qt::AlignBottom);
+    m_chart->addAxis(m_axisY, Qt::AlignLeft);
+    m_view = new QChartView(m_chart, parent);
+    m_view->setObjectName(QStringLiteral("chart_%1").arg(id));
+    m_view->setRenderHint(QPainter::Antialiasing);
+    m_view->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+    ApplyScales();
+    m_view->show();
+    return TRUE;
+}
+
+QWidget* ChartControl::GetWidget() const { return m_view.data(); }
+
+void ChartControl::Resize(int cx, int cy) {
+    if (m_view) m_view->resize(cx, cy);
+}
+
+// ---- Channels
+
+bool ChartControl::AnyOpen() const { return std::any_of(std::begin(m_open), std::end(m_open), [](bool o) { return o; }); }
+
+int ChartControl::OpenData(int channel, int points, int series) {
+    if (!m_view || channel < 0 || channel >= 8) return -3;
+    if (!AnyOpen()) m_pending = m_shown;
+    m_open[channel] = true;
+    const Sizes wanted{series, points};
+    if (channel == kYValues && (series != 0 || points != 0) &&
+        (series != m_pending.sizes.series || points != m_pending.sizes.points))
+        m_pending.Resize(wanted);
+    if (channel == kColours && series > static_cast<int>(m_pending.colours.size()))
+        m_pending.colours.resize(static_cast<std::size_t>(series), RGB(0, 0, 0));
+    return 0;
+}
+
+BOOL ChartControl::CloseData(int channel, Close how) {
+    if (channel < 0 || channel >= 8 || !m_open[channel]) return FALSE;
+    m_open[channel] = false;
+    if (how == kDiscard) {
+        m_pending = m_shown;
+    } else if (how == kClear && channel == kXValues) {
+        for (int s = 0; s < m_pending.sizes.series; ++s)
+            for (int p = 0; p < m_pending.sizes.points; ++p) m_pending.x[m_pending.At(s, p)] = p;
+    } else if (how == kClear) {
+        m_pending.Resize({});
+    }
+    if (!AnyOpen()) {
+        m_shown = m_pending;
+        Show();
+    }
+    return TRUE;
+}
+
+ChartControl::Sizes ChartControl::GetDataSizes() const { return m_shown.sizes; }
+
+bool ChartControl::Writable(int channel, int series, int point) const {
+    return m_open[channel] && series >= 0 && point >= 0 && series < m_pending.sizes.series &&
+           point < m_pending.sizes.points;
+}
+
+int ChartControl::SetValue(int series, int point, double y) {
+    if (!Writable(kYValues, series, point)) return -1;
+    m_pending.y[m_pending.At(series, point)] = y;
+    return 0;
+}
+
+int ChartControl::SetXValue(int series, int point, double x) {
+    if (!Writable(kXValues, series, point)) return -1;
+    m_pending.x[m_pending.At(series, point)] = x;
+    return 0;
+}
+
+void ChartControl::SetSeriesColour(int series, COLORREF colour) {
+    if (!m_open[kColours] || series < 0 || series >= static_cast<int>(m_pending.colours.size())) return;
+    m_pending.colours[static_cast<std::size_t>(series)] = colour;
+}
+
+void ChartControl::SetLegendText(int series, const CString& text) {
+    Grid& grid = AnyOpen() ? m_pending : m_shown;
+    if (series < 0 || series >= static_cast<int>(grid.legends.size())) return;
+    grid.legends[static_cast<std::size_t>(series)] = text;
+    if (!AnyOpen()) Show();
+}
+
+void ChartControl::SetScaleItem(int item, double value) {
+    if (item < 0 || item > kXStep) return;
+    m_scale[item] = value;
+    ApplyScales();
+}
+
+// ---- What is shown
+
+double ChartControl::GetShownValue(int series, int point) const {
+    if (series < 0 || point < 0 || series >= m_shown.sizes.series || point >= m_shown.sizes.points) return 0.0;
+    return m_shown.y[m_shown.At(series, point)];
+}
+
+double ChartControl::GetShownXValue(int series, int point) const {
+    if (series < 0 || point < 0 || series >= m_shown.sizes.series || point >= m_shown.sizes.points) return 0.0;
+    return m_shown.x[m_shown.At(series, point)];
+}
+
+COLORREF ChartControl::GetShownColour(int series) const {
+    if (series < 0 || series >= static_cast<int>(m_shown.colours.size())) return RGB(0, 0, 0);
+    return m_shown.colours[static_cast<std::size_t>(series)];
+}
+
+CString ChartControl::GetShownLegend(int series) const {
+    if (series < 0 || series >= static_cast<int>(m_shown.legends.size())) return {};
+    return m_shown.legends[static_cast<std::size_t>(series)];
+}
+
+void ChartControl::ApplyScales() {
+    if (!m_view) return;
+    const auto apply = [](QValueAxis* axis, double min, double max, double step) {
+        axis->setRange(min, max);
+        axis->setTickAnchor(min);
+        if (step > 0) axis->setTickInterval(step);
+    };
+    apply(m_axisY, m_scale[kYMin], m_scale[kYMax], m_scale[kYStep]);
+    apply(m_axisX, m_scale[kXMin], m_scale[kXMax], m_scale[kXStep]);
+}
+
+// Each series is drawn as lines through its shown points; a hidden point breaks the line.
+void ChartControl::Show() {
+    if (!m_view) return;
+    m_chart->removeAllSeries();
+    bool legend = false;
+    for (int s = 0; s < m_shown.sizes.series; ++s) {
+        const CString name = GetShownLegend(s);
+        const QColor colour = ToQColor(GetShownColour(s));
+        QLineSeries* line = nullptr;
+        bool first = true;
+        for (int p = 0; p <= m_shown.sizes.points; ++p) {
+            const bool shown = p < m_shown.sizes.points && !Hidden(m_shown.y[m_shown.At(s, p)]);
+            if (!shown) {
+                line = nullptr;
+                continue;
+            }
+            if (line == nullptr) {
+                line = new QLineSeries;
+                line->setName(toQ(name));
+                QPen pen(colour);
+                pen.setWidthF(1.5);
+                line->setPen(pen);
+                line->setPointsVisible(m_markers);
+                m_chart->addSeries(line);
+                line->attachAxis(m_axisX);
+                line->attachAxis(m_axisY);
+                const bool inLegend = first && !name.IsEmpty();
+                for (QLegendMarker* marker : m_chart->legend()->markers(line)) marker->setVisible(inLegend);
+                legend = legend || inLegend;
+                first = false;
+            }
+            line->append(m_shown.x[m_shown.At(s, p)], m_shown.y[m_shown.At(s, p)]);
+        }
+    }
+    m_chart->legend()->setVisible(legend);
+}
+
+// ---- Copy and print
+
+BOOL ChartControl::CopyToClipboard() {
+    if (!m_view) return FALSE;
+    QApplication::clipboard()->setImage(m_view->grab().toImage());
+    return TRUE;
+}
+
+void ChartControl::Paint(CDC* dc, const CRect& rect) {
+    QPainter* painter = dc != nullptr ? dc->GetPainter() : nullptr;
+    if (!m_view || painter == nullptr || rect.IsRectEmpty()) return;
+    // Laid out at the page's size in screen pixels, then drawn scaled onto the page.
+    const double scale = std::max(1.0, dc->GetDeviceCaps(LOGPIXELSX) / 96.0);
+    const QSizeF onScreen = m_chart->size();
+    const QSizeF laidOut(rect.Width() / scale, rect.Height() / scale);
+    m_chart->resize(laidOut);
+    if (m_chart->layout() != nullptr) m_chart->layout()->activate();
+    QApplication::sendPostedEvents();
+    m_view->scene()->render(painter, QRectF(rect.left, rect.top, rect.Width(), rect.Height()),
+                            QRectF(m_chart->pos(), laidOut), Qt::IgnoreAspectRatio);
+    m_chart->resize(onScreen);
+    if (m_chart->layout() != nullptr) m_chart->layout()->activate();
+}

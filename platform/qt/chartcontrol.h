@@ -1,0 +1,111 @@
+#pragma once
+// ChartControl: the charting window a chart view hosts, over a QChartView. It holds a grid of
+// values (series x points, a Y and an X for each), a colour and a legend text per series, the
+// scales of both axes and style flags, and is written through data channels: a channel is
+// opened with the sizes wanted, values are written, and closing it shows them. The value
+// kNoPoint shows no point. Tests replace the control by a fake (SetFactory) to refuse
+// channels or creation.
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/qt/dc.h"
+
+class QChart;
+class QChartView;
+class QValueAxis;
+class QWidget;
+
+class ChartControl {
+public:
+    // Data channels.
+    enum Channel { kYValues = 1, kColours = 3, kXValues = 6 };
+    // How a channel is closed: showing what was written, emptied (the chart cleared), or
+    // dropping what was written since it opened (after a failed fill).
+    enum Close { kShow, kClear, kDiscard };
+    // Axis scale items.
+    enum ScaleItem { kYMin = 0, kYMax = 1, kYStep = 2, kXMin = 6, kXMax = 7, kXStep = 8 };
+    // Bit of the first creation word: points drawn as markers.
+    static constexpr DWORD kMarkers = 0x8;
+    // The largest single-precision value: a point that is not shown.
+    static constexpr double kNoPoint = 3.4028234663852886e38;
+
+    struct Sizes {
+        int series = 0;
+        int points = 0;
+    };
+
+    ChartControl();
+    virtual ~ChartControl();
+    ChartControl(const ChartControl&) = delete;
+    ChartControl& operator=(const ChartControl&) = delete;
+
+    // A new control from the factory (a plain ChartControl without one).
+    static std::unique_ptr<ChartControl> Make();
+    using Factory = std::function<std::unique_ptr<ChartControl>()>;
+    static Factory SetFactory(Factory factory);
+
+    // The window over `rect` of `parent`; FALSE when it cannot be made.
+    virtual BOOL Create(DWORD firstWord, DWORD secondWord, QWidget* parent, const CRect& rect, UINT id);
+    BOOL IsCreated() const;
+    QWidget* GetWidget() const;
+    QChart* GetChart() const { return m_chart; }
+    void Resize(int cx, int cy);
+
+    // Opens a channel for `points` x `series` values (0, 0: the sizes there are); the status:
+    // 0 opened, other values as the caller judges them.
+    virtual int OpenData(int channel, int points, int series);
+    // Non-zero when the channel was open.
+    virtual BOOL CloseData(int channel, Close how = kShow);
+    Sizes GetDataSizes() const;
+    BOOL IsChannelOpen(int channel) const { return channel >= 0 && channel < 8 && m_open[channel]; }
+    // 0 when written, else a point outside the open channel's sizes.
+    virtual int SetValue(int series, int point, double y);
+    virtual int SetXValue(int series, int point, double x);
+    void SetSeriesColour(int series, COLORREF colour);
+    void SetScaleItem(int item, double value);
+    void SetLegendText(int series, const CString& text);
+    DWORD GetStyle() const { return m_style; }
+    void SetStyle(DWORD flags) { m_style = flags; }
+
+    // The chart as an image on the clipboard.
+    BOOL CopyToClipboard();
+    // Draws the chart into `rect` of `dc` (a printer's), fonts and lines at their screen size.
+    void Paint(CDC* dc, const CRect& rect);
+
+    // What is shown: Y and X of a point, the colour of a series.
+    double GetShownValue(int series, int point) const;
+    double GetShownXValue(int series, int point) const;
+    COLORREF GetShownColour(int series) const;
+    CString GetShownLegend(int series) const;
+
+private:
+    struct Grid {
+        Sizes sizes;
+        std::vector<double> y;
+        std::vector<double> x;
+        std::vector<COLORREF> colours;
+        std::vector<CString> legends;
+        void Resize(Sizes to);
+        std::size_t At(int series, int point) const;
+    };
+    bool AnyOpen() const;
+    bool Writable(int channel, int series, int point) const;
+    void Show();
+    void ApplyScales();
+
+    // Owned by its parent window, which may go first.
+    QPointer<QChartView> m_view;
+    QChart* m_chart = nullptr;
+    QValueAxis* m_axisX = nullptr;
+    QValueAxis* m_axisY = nullptr;
+    bool m_markers = false;
+    DWORD m_style = 0;
+    // Min, max and step of Y (0..2) and X (6..8).
+    double m_scale[9] = {0, 100, 10, 0, 0, 0, 0, 100, 10};
+    Grid m_shown;
+    // What the open channels write, shown when the last one closes.
+    Grid m_pending;
+    bool m_open[8] = {};
+};
