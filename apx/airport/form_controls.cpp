@@ -26,4 +26,10 @@ void EnableControl(CWnd& form, int id, bool enable) {
 
 void LimitText(CWnd& form, int id, int characters) { form.GetDlgItemAs<CEdit>(id).LimitText(characters); }
 
+bool IsOneOf(int id, std::initializer_list<int> ids) {
+    for (int i : ids)
+        if (i == id) return true;
+    return false;
+}
+
 }  // namespace apx::airport

@@ -1,5 +1,7 @@
 #pragma once
 // Small control helpers the layout forms share.
+#include <initializer_list>
+
 #include "platform/base/cstring.h"
 
 class CWnd;
@@ -12,5 +14,6 @@ CString TrimmedRight(CString text);
 void ShowControl(CWnd& form, int id, bool show);
 void EnableControl(CWnd& form, int id, bool enable);
 void LimitText(CWnd& form, int id, int characters);
+bool IsOneOf(int id, std::initializer_list<int> ids);
 
 }  // namespace apx::airport

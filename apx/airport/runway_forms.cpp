@@ -22,16 +22,6 @@ using apx::airport::LatLongToXY;
 using apx::airport::TrimmedRight;
 using apx::airport::TypedNmi;
 
-namespace {
-
-bool IsOneOf(int id, std::initializer_list<int> ids) {
-    for (int i : ids)
-        if (i == id) return true;
-    return false;
-}
-
-}  // namespace
-
 // ---- CRwyForm
 
 IMPLEMENT_DYNCREATE(CRwyForm, CAPXFormView)
@@ -121,7 +111,7 @@ CStaticDoc::CTDbfObj* CRwyForm::NewRecordObject() {
 BOOL CRwyForm::IsControlEnabled(CWnd* child, BOOL enable) {
     if (!enable) return FALSE;
     const int id = child->GetDlgCtrlID();
-    if (m_bReadOnly && IsOneOf(id, {IDC_RWY_END1, IDC_RWY_END2, IDC_RWY_WIDTH})) return FALSE;
+    if (m_bReadOnly && apx::airport::IsOneOf(id, {IDC_RWY_END1, IDC_RWY_END2, IDC_RWY_WIDTH})) return FALSE;
     return TRUE;
 }
 
@@ -289,13 +279,14 @@ int CRwyEndForm::ValidateRecord(CTDbfObj* record) {
 BOOL CRwyEndForm::IsControlEnabled(CWnd* child, BOOL enable) {
     const int id = child->GetDlgCtrlID();
     if (!enable || id == IDC_END_ID) return FALSE;
-    return !(m_bReadOnly && IsOneOf(id, {IDC_END_X, IDC_END_Y, IDC_END_APP, IDC_END_TKO}));
+    return !(m_bReadOnly && apx::airport::IsOneOf(id, {IDC_END_X, IDC_END_Y, IDC_END_APP, IDC_END_TKO}));
 }
 
 void CRwyEndForm::SetReadOnly(BOOL on) {
     const BOOL was = m_bReadOnly;
     m_bReadOnly = on;
-    for (int id : {IDC_END_X, IDC_END_Y, IDC_END_APP, IDC_END_TKO}) apx::airport::EnableControl(*this, id, !on && m_bControlsEnabled);
+    for (int id : {IDC_END_X, IDC_END_Y, IDC_END_APP, IDC_END_TKO})
+        apx::airport::EnableControl(*this, id, !on && m_bControlsEnabled);
     if (on && !was) RevertRecord();
 }
 

@@ -41,12 +41,6 @@ CString Trimmed(CString text) {
 
 CComboBox& Combo(const CWnd& form, int id) { return form.GetDlgItemAs<CComboBox>(id); }
 
-bool IsOneOf(int id, std::initializer_list<int> ids) {
-    for (int i : ids)
-        if (i == id) return true;
-    return false;
-}
-
 // The combo's selected entry's text; empty without one.
 CString Selection(const CWnd& form, int id) {
     CString text;
@@ -379,7 +373,7 @@ BOOL CTrackForm::IsControlEnabled(CWnd* child, BOOL enable) {
     case IDC_TRK_PERCENT: return active;
     case IDC_TRK_DELTA: return active && !IsPseudoRunwaySelected() && !m_bHelipadPoints;
     case kRecordList: return track != nullptr;
-    default: return IsOneOf(id, {IDC_TRK_ID_LABEL, IDC_TRK_SUB_LABEL, IDC_TRK_OP_LABEL, IDC_TRK_TYPE_LABEL,
+    default: return apx::airport::IsOneOf(id, {IDC_TRK_ID_LABEL, IDC_TRK_SUB_LABEL, IDC_TRK_OP_LABEL, IDC_TRK_TYPE_LABEL,
                                  IDC_TRK_PERCENT_LABEL, IDC_TRK_DELTA_LABEL})
                         ? active
                         : enable;
@@ -748,9 +742,9 @@ BOOL CTrackSegForm::IsControlEnabled(CWnd* child, BOOL enable) {
     const int id = child->GetDlgCtrlID();
     const bool active = enable && GetCurrentRecord() != nullptr && !m_bInputGraphics;
     if (id == kRecordList) return GetCurrentRecord() != nullptr;
-    if (IsOneOf(id, {IDC_SEG_TYPE_LABEL, IDC_SEG_NUMBER_LABEL, IDC_SEG_PARAM1_LABEL, IDC_SEG_PARAM2_LABEL}))
+    if (apx::airport::IsOneOf(id, {IDC_SEG_TYPE_LABEL, IDC_SEG_NUMBER_LABEL, IDC_SEG_PARAM1_LABEL, IDC_SEG_PARAM2_LABEL}))
         return active;
-    if (IsOneOf(id, {IDC_SEG_TYPE, IDC_SEG_NUMBER, IDC_SEG_PARAM1, IDC_SEG_PARAM2}))
+    if (apx::airport::IsOneOf(id, {IDC_SEG_TYPE, IDC_SEG_NUMBER, IDC_SEG_PARAM1, IDC_SEG_PARAM2}))
         return active && SelectedType() >= 0 && SelectedType() != kPointSegment;
     return enable;
 }
