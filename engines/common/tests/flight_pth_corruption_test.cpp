@@ -83,7 +83,8 @@ TEST(FlightPthCorruption, MutatedAndTruncatedFilesAreReadOrRefused) {
 // Refinement levels beyond what a contour grid can have are refused before anything is
 // sized by them; without contours the level is never used.
 TEST(FlightPthCorruption, RefinementLevelBeyondTheDeepestIsRefused) {
-    const fs::path dir = fs::path(APX_TEST_TMP) / "flight_pth_corruption" / "refine";
+    // Its own folder: the test above clears its folder while this one may run beside it.
+    const fs::path dir = fs::path(APX_TEST_TMP) / "flight_pth_refine";
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string path = (dir / "flight.pth").string();
