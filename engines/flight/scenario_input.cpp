@@ -289,6 +289,8 @@ bool wantsGridType(const Case& c, char type) {
     case 'D': return c.detailedGrids;
     case 'P': return c.populationPoints;
     case 'L': return c.locationPoints;
+    // The screening points' threshold, ambient switch, delta, percent and time.
+    case 'A': return c.ambientScreening;
     default: return false;
     }
 }

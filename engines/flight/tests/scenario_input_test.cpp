@@ -278,3 +278,33 @@ TEST(ScenarioInput, GridFieldsAndPointsInStudyCoordinates) {
                                         "E> Cannot open file " + path,
                                         "E> -- this file is used in case CASE2"}));
 }
+
+// The screening row carries the parameters of the screening points: a screening scenario's
+// cases take it, a single-metric scenario's do not.
+TEST(ScenarioInput, ScreeningRowGoesToScreeningCasesOnly) {
+    for (const char* runType : {"C", "S"}) {
+        ScenarioOptions options;
+        options.runType = runType;
+        StudyFolder folder = scenarioStudy(options);
+        writeTable(folder.dir / "SCEN1" / "grid.dbf", kGridLayout,
+                   {"STD1|S|-3|-3|0|1|1|7|7|85|N|0|N|24", "SCREEN|A|0|0|0|0|0|1|1|72.5|Y|4.5|Y|12.5"});
+        InputRun run(folder.dir, {"F", "SCEN1", "CASE1"});
+        ASSERT_TRUE(run.ready()) << run.console();
+        Study& s = run.study();
+        ASSERT_TRUE(readCasesAndScenario(run.global, s));
+        readGrids(run.global, s);
+        const Case& c = *s.cases.find("CASE1/");
+        const Grid* screen = c.grids.find("SCREEN");
+        if (std::string(runType) == "S") {
+            EXPECT_EQ(screen, nullptr);
+            continue;
+        }
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->type, 'A');
+        EXPECT_EQ(screen->countI * screen->countJ, 1);
+        EXPECT_EQ(screen->timeAboveThreshold, 72.5);
+        EXPECT_TRUE(screen->ambient && screen->percent);
+        EXPECT_EQ(screen->ambientDelta, 4.5);
+        EXPECT_EQ(screen->referenceTime, 12.5);
+    }
+}
