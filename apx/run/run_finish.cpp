@@ -46,7 +46,11 @@ int RunManager::FinishScenarioRun(const CString& scenario) {
     const MainFrameRunState& state = *TheRunState();
     auto* doc = dynamic_cast<::CScenarioDoc*>(cases::FindOrOpenStudyTable(cases::kScenarioTemplate));
     const cases::CScenario* record = doc != nullptr ? FindScenario(*doc, scenario) : nullptr;
-    if (record == nullptr || record->runType == kAmbientScreening) return 0;
+    if (record == nullptr) return 0;
+    if (record->runType == kAmbientScreening) {
+        RemoveScreeningGrid(scenario);
+        return 0;
+    }
     const bool fixedGrid = record->contour == kFixedGrid || record->contour == kFixedWithBoundary;
     const bool split = state.multithreaded || !state.standalone;
     const std::string id = Trimmed(scenario);
@@ -55,7 +59,7 @@ int RunManager::FinishScenarioRun(const CString& scenario) {
         if (fixedGrid && split && MergePartGrids(Parts(state), scenario, c.c_str()) != 0) return -3;
         MarkCaseRun(id, c);
     }
-    // Fill-in terrain and the screening grid row come with their steps.
+    // Fill-in terrain comes with its step.
     return 0;
 }
 

@@ -9,6 +9,8 @@
 
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/program_folders.h"
+#include "apx/app/study/study_header.h"
+#include "apx/app/study/study_services.h"
 #include "apx/app/study_app.h"
 #include "apx/app/system_archive.h"
 #include "apx/cases/case_fields.h"
@@ -20,6 +22,7 @@
 #include "apx/run/result_merge.h"
 #include "apx/run/run_wait_dlgs.h"
 #include "engines/common/start_token.h"
+#include "platform/base/message_sink.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/winapp.h"
@@ -47,11 +50,6 @@ namespace {
 
 void SaveOpenStudy() {
     if (auto* app = dynamic_cast<CStudyApp*>(AfxGetApp())) app->SaveStudy(nullptr);
-}
-
-// Steps that come with later parts of run control.
-void ShowSoftwareError(const std::string& step) {
-    AfxMessageBox(("Software error: " + step + " is not available in this version.").c_str(), MB_ICONSTOP);
 }
 
 std::int64_t SystemClock() { return static_cast<std::int64_t>(std::time(nullptr)); }
@@ -232,8 +230,11 @@ void RunManager::DoRunStart() {
     // The engines read the study from its files: what the user changed goes there first.
     SaveOpenStudy();
     RestoreSystemData();
-    // The grid-selection and ambient coverage checks pass until they are built.
-    bool stopped = !ComputeFlightPaths(*scenarios);
+    core::SortedKeyArray selected(10, true, 'S');
+    for (const CString& id : state->selectedScenarios) selected.Add(new core::SortedKeyItem(Trimmed(id).c_str()));
+    // Nothing is computed for any scenario when one of them fails a check.
+    bool stopped = CheckGridSelection(&selected) != 0 || CheckAmbientCoverage(&selected) != 0;
+    if (!stopped) stopped = !ComputeFlightPaths(*scenarios);
     state->computeResult = engines::compute_exit::kSuccess;
     state->aborted = FALSE;
     SaveOpenStudy();
@@ -255,16 +256,12 @@ bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
     for (const CString& id : state.selectedScenarios) {
         const cases::CScenario* scenario = FindScenario(scenarios, id);
         if (scenario == nullptr) continue;
-        if (scenario->runType == kAmbientScreening) {
-            ShowSoftwareError("screening-point generation");
+        if (!PrepareBoundary(*scenario, id)) {
             ok = false;
             break;
         }
-        if (scenario->contour == kRecursiveWithBoundary || scenario->contour == kFixedWithBoundary) {
-            ShowSoftwareError("the boundary check");
-            ok = false;
-            break;
-        }
+        // flight reads the screening grid row from the file.
+        SaveOpenStudy();
         EngineArgs args{"flight", "F", app::ProgramFolder(), studyFolder, Trimmed(id)};
         for (const std::string& c : scenarios.GetScenarioCases(id)) args.push_back(c);
         args.push_back(engines::buildStartToken(""));
@@ -282,6 +279,29 @@ bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
     }
     if (shown) wait.DestroyWindow();
     return ok;
+}
+
+bool RunManager::PrepareBoundary(const cases::CScenario& scenario, const CString& id) {
+    if (scenario.runType == kAmbientScreening) {
+        if (m_points.GetCount() == 0) {
+            if (!PrepareScreeningPoints(id)) return false;
+        } else {
+            // The points of the first screening scenario serve the later ones.
+            AddScreeningGrid(id);
+        }
+    }
+    if (m_points.GetCount() == 0 &&
+        (scenario.contour == kRecursiveWithBoundary || scenario.contour == kFixedWithBoundary)) {
+        const StudyHeader* study = app::OpenStudyHeader();
+        if (study == nullptr || study->boundaryFile.IsEmpty()) {
+            platform::showMessage("Please select the boundary file \nfrom Setup//File-Locations menu", "ERROR",
+                                  MB_ICONWARNING);
+            return false;
+        }
+        if (!ReadBoundaryFile(study->boundaryFile)) return false;
+        m_points.RemoveAll();
+    }
+    return true;
 }
 
 std::vector<std::string> RunManager::CasesToCompute(const CString& scenario,
@@ -364,6 +384,9 @@ bool RunManager::FailScenario(int position) {
 void RunManager::EndRun(int failed) {
     MainFrameRunState& state = *TheRunState();
     m_points.RemoveAll();
+    // A screening scenario that stopped before its end must not keep its grid row either:
+    // the next run would add it a second time.
+    for (const CString& id : state.selectedScenarios) RemoveScreeningGrid(id);
     // A failed merge has told its own story.
     if (failed >= 0 && !state.aborted && state.computeResult != engines::compute_exit::kSuccess)
         ComputeExitMessage(state.computeResult);

@@ -4,6 +4,7 @@
 // on the GUI thread: flight paths for every scenario, then scenario by scenario the noise
 // computation of its cases, the finishing steps, the run date and duration and the run log.
 // The run in progress lives in the main frame's RunState.
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "apx/app/documents/static_doc.h"
 #include "apx/core/tables/dbf_record.h"
 #include "apx/core/tables/sorted_key_array.h"
+#include "apx/run/screening_points.h"
 
 class CListBox;
 class CMainFrame;
@@ -60,6 +62,16 @@ inline constexpr BYTE kDone = 2;
 inline constexpr BYTE kFailed = 16;
 
 class RunManager;
+
+// The contour grid of a scenario: its row's values (angle in radians) and its corners, the
+// first again last, in study coordinates and as latitude and longitude (degrees).
+struct ContourGridArea {
+    double x = 0, y = 0, angle = 0;
+    double distanceI = 0, distanceJ = 0;
+    int countI = 0, countJ = 0;
+    std::array<PlanePoint, 5> corners{};
+    std::array<std::array<double, 2>, 5> latLongs{};
+};
 
 // A job of a run as the run messages name it, holding a slot of its run manager while its
 // handle is not -1. No part of the program adds one yet.
@@ -140,9 +152,38 @@ public:
     // Rewrites the scenario's scen_log.dbf: 1 written (or no scenario table), 0 failed.
     int WriteScenarioLog(const CString& scenario);
 
+    // Screening points of an ambient screening scenario (screening_run.cpp): 1 prepared,
+    // 0 after a message. The point list keeps the boundary while the run lasts.
+    BOOL PrepareScreeningPoints(const CString& scenario);
+    // Appends the first layer of the boundary file to the point list: 1, or 0 after a
+    // message with the list emptied.
+    BOOL ReadBoundaryFile(const CString& path);
+    int GetBoundaryExtent(std::array<PlanePoint, 4>& corners) const;
+    // Writes scr_pts.dbf and adds the scenario's screening grid row (mode 1: 0.5 nmi).
+    BOOL GenerateScreeningPoints(const std::array<PlanePoint, 4>& corners, const CString& scenario, int mode);
+    int IsPointInBoundary(float x, float y) const;
+    // Adds the scenario's screening grid row "Screen": false when it could not be stored.
+    static bool AddScreeningGrid(const CString& scenario);
+    // Takes the screening grid row out again when the scenario is an ambient screening one.
+    static void RemoveScreeningGrid(const CString& scenario);
+
+    // Checks of the selected scenarios before any engine starts (grid_checks.cpp): 0 passed,
+    // -1 after the message of the first scenario that failed.
+    int CheckGridSelection(const core::SortedKeyArray* selected) const;
+    int CheckAmbientCoverage(const core::SortedKeyArray* selected) const;
+    // Receivers of the scenario's grid table in study coordinates, appended to `out`.
+    static void CollectLocationPoints(core::SortedKeyArray* out, const CString& studyFolder, const CString& scenario);
+    static void CollectPopulationPoints(core::SortedKeyArray* out, const CString& studyFolder, const CString& scenario);
+    static void CollectStandardGridPoints(core::SortedKeyArray* out, const CString& studyFolder, const CString& scenario);
+    static void CollectDetailedGridPoints(core::SortedKeyArray* out, const CString& studyFolder, const CString& scenario);
+    // The scenario's contour grid: false, with every output as it was, without a CONTOUR row.
+    static bool GetContourGridArea(const CString& scenario, ContourGridArea& area);
+
 private:
     // The flight-path step of every chosen scenario: false stops the run.
     bool ComputeFlightPaths(::CScenarioDoc& scenarios);
+    // The screening points or the boundary check a scenario needs before its flight paths.
+    bool PrepareBoundary(const cases::CScenario& scenario, const CString& id);
     // Noise, finishing and recording of each scenario; the failed one's position or -1.
     int ComputeScenarios(::CScenarioDoc& scenarios);
     bool ComputeScenario(::CScenarioDoc& scenarios, int position);
