@@ -261,7 +261,7 @@ bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
             break;
         }
         // flight reads the screening grid row from the file.
-        SaveOpenStudy();
+        if (scenario->runType == kAmbientScreening) SaveOpenStudy();
         EngineArgs args{"flight", "F", app::ProgramFolder(), studyFolder, Trimmed(id)};
         for (const std::string& c : scenarios.GetScenarioCases(id)) args.push_back(c);
         args.push_back(engines::buildStartToken(""));

@@ -21,6 +21,7 @@
 #include "apx/run/console_launch.h"
 #include "apx/run/run_manager.h"
 #include "apx/run/run_wait_dlgs.h"
+#include "apx/run/tests/run_test_support.h"
 #include "engines/common/dbf_table.h"
 #include "engines/common/start_token.h"
 #include "platform/qt/listbox.h"
@@ -31,15 +32,8 @@ using apx::run::RunManager;
 
 namespace {
 
-class ScriptedRunStart : public apx::run::RunStartChoice {
-public:
-    explicit ScriptedRunStart(std::vector<CString> chosen) : m_chosen(std::move(chosen)) {}
-    intptr_t DoModal() override { return IDOK; }
-    std::vector<CString> SelectedScenarios() const override { return m_chosen; }
-
-private:
-    std::vector<CString> m_chosen;
-};
+using apx::run::testing::Dump;
+using apx::run::testing::ScriptedRunStart;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path);
@@ -324,19 +318,6 @@ TEST_F(RunStart, FlightWarningsAreShownUnlessDisabled) {
         EXPECT_FALSE(apx::run::Trimmed(Scenario("SCEN1")->lastRun).empty()) << "computed";
     }
     studyApp.SetWarningsDisabled(FALSE);
-}
-
-// Every row of a table, fields trimmed and joined.
-std::vector<std::string> Dump(const fs::path& table) {
-    apx::engines::DbfTable t;
-    std::vector<std::string> out;
-    if (!t.open(apx::engines::DbfTable::kRead, table.string())) return {"(none)"};
-    while (t.next_record()) {
-        std::string line;
-        for (int n = 1; n <= t.field_count(); ++n) line += apx::run::Trimmed(t.get_text(n).c_str()) + "|";
-        out.push_back(line);
-    }
-    return out;
 }
 
 class SplitRun : public RunStart {

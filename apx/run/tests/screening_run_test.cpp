@@ -17,6 +17,7 @@
 #include "apx/cases/scenario_records.h"
 #include "apx/core/values/apx_map.h"
 #include "apx/run/run_manager.h"
+#include "apx/run/tests/run_test_support.h"
 #include "engines/common/dbf_table.h"
 #include "engines/common/pth_fields.h"
 #include "platform/qt/testing/fwtest.h"
@@ -28,28 +29,7 @@ namespace {
 
 constexpr unsigned kGridTemplate = 10008;
 
-class OneChoice : public apx::run::RunStartChoice {
-public:
-    explicit OneChoice(std::vector<CString> chosen) : m_chosen(std::move(chosen)) {}
-    intptr_t DoModal() override { return IDOK; }
-    std::vector<CString> SelectedScenarios() const override { return m_chosen; }
-
-private:
-    std::vector<CString> m_chosen;
-};
-
-// Every row of a table as its trimmed fields joined by '|'.
-std::vector<std::string> Rows(const fs::path& table) {
-    apx::engines::DbfTable t;
-    std::vector<std::string> out;
-    if (!t.open(apx::engines::DbfTable::kRead, table.string())) return {"(none)"};
-    while (t.next_record()) {
-        std::string line;
-        for (int n = 1; n <= t.field_count(); ++n) line += apx::run::Trimmed(t.get_text(n).c_str()) + "|";
-        out.push_back(line);
-    }
-    return out;
-}
+using apx::run::testing::Dump;
 
 std::string Output(const std::string& command) {
     std::string out;
@@ -80,7 +60,7 @@ protected:
     fs::path Scen() const { return app.StudyCopy() / "SCEN1"; }
 
     bool Run() {
-        OneChoice dialog({"SCEN1"});
+        apx::run::testing::ScriptedRunStart dialog({"SCEN1"});
         if (Runs().SelectScenariosToRun(dialog) == 0) return false;
         Runs().DoRunStart();
         return true;
@@ -139,7 +119,7 @@ TEST_F(ScreeningRun, SquareAboutTheOriginGivesPointsAndAScreenRowForTheRun) {
                                   {0.5, 0},     {-0.5, 0.5}, {0, 0.5}, {0.5, 0.5}};
     std::vector<std::string> expected;
     for (int n = 0; n < 9; ++n) expected.push_back("PT_" + std::to_string(n) + "|" + LatLong(lattice[n][0], lattice[n][1]));
-    EXPECT_EQ(Rows(app.StudyCopy() / "scr_pts.dbf"), expected);
+    EXPECT_EQ(Dump(app.StudyCopy() / "scr_pts.dbf"), expected);
 
     ASSERT_TRUE(app.App().SaveStudy(nullptr));
     apx::engines::DbfTable grid;
@@ -178,8 +158,8 @@ TEST_F(ScreeningRun, ScreeningScenarioRunsItsPointsThroughBothEngines) {
     EXPECT_EQ(dump.compare(dump.find("grid_type  = ", screen), 14, "grid_type  = A"), 0);
     EXPECT_NE(dump.find("ta_thresh  = 85.0 dB", screen), std::string::npos);
 
-    const std::vector<std::string> points = Rows(app.StudyCopy() / "scr_pts.dbf");
-    const std::vector<std::string> noise = Rows(caseFolder / "scr_nois.dbf");
+    const std::vector<std::string> points = Dump(app.StudyCopy() / "scr_pts.dbf");
+    const std::vector<std::string> noise = Dump(caseFolder / "scr_nois.dbf");
     ASSERT_EQ(noise.size(), points.size());
     for (size_t n = 0; n < points.size(); ++n)
         EXPECT_EQ(noise[n].substr(0, noise[n].find('|')), points[n].substr(0, points[n].find('|'))) << n;
