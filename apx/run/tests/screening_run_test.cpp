@@ -19,6 +19,8 @@
 #include "apx/run/run_manager.h"
 #include "apx/run/tests/run_test_support.h"
 #include "engines/common/dbf_table.h"
+#include "engines/common/flight_pth_reader.h"
+#include "engines/common/flight_pth_report.h"
 #include "engines/common/pth_fields.h"
 #include "platform/qt/testing/fwtest.h"
 
@@ -128,7 +130,7 @@ TEST_F(ScreeningRun, SquareAboutTheOriginGivesPointsAndAScreenRowForTheRun) {
     while (grid.next_record()) {
         if (grid.get_char(2) != 'A') continue;
         ++screens;
-        EXPECT_EQ(grid.get_text(1), "SCREEN  ");
+        EXPECT_EQ(grid.get_text(1), "SCREEN");
         EXPECT_EQ(grid.get_int(8), 1);
         EXPECT_EQ(grid.get_int(9), 1);
         EXPECT_EQ(grid.get_real(10), 85.0);
@@ -152,9 +154,18 @@ TEST_F(ScreeningRun, ScreeningScenarioRunsItsPointsThroughBothEngines) {
     EXPECT_TRUE(Texts().empty()) << Texts()[0];
 
     const fs::path caseFolder = Scen() / "CASE1";
-    const std::string dump = Output("'" + std::string(APX_BIN_DIR) + "/pthinfo' '" + (caseFolder / "flight.pth").string() + "'");
+    const fs::path pth = caseFolder / "flight.pth";
+    // CONTOUR, STD1, POPULATN, LOCATION and the screening row; 2 x 2 + 49 + 2 x 2 + 2 x 2 + 1 points.
+    const std::string info = Output("'" + std::string(APX_BIN_DIR) + "/pthinfo' '" + pth.string() + "'");
+    EXPECT_NE(info.find("numb_grid         = 5 "), std::string::npos) << info;
+    EXPECT_NE(info.find("numb_scr_pts      = 9 "), std::string::npos) << info;
+    EXPECT_NE(info.find("grid points: 62\n"), std::string::npos) << info;
+    apx::engines::FlightPthReader reader;
+    ASSERT_TRUE(reader.open(pth.string()));
+    std::string dump;
+    ASSERT_TRUE(apx::engines::dumpFlightPth(reader, true, dump));
     const size_t screen = dump.find("grid_id    = SCREEN");
-    ASSERT_NE(screen, std::string::npos) << dump.substr(0, 2000);
+    ASSERT_NE(screen, std::string::npos);
     EXPECT_EQ(dump.compare(dump.find("grid_type  = ", screen), 14, "grid_type  = A"), 0);
     EXPECT_NE(dump.find("ta_thresh  = 85.0 dB", screen), std::string::npos);
 
