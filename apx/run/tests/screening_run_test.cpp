@@ -354,6 +354,15 @@ TEST_F(AmbientCoverage, ALocationPointWestOfTheGridIsNamed) {
     WriteAmbient(-4, -4, 0.01, 200, 200);
     EXPECT_EQ(Check(), 0);
     EXPECT_EQ(script.Messages().size(), 1u);
+
+    // Without the LOCATION row the scenario has no location points to test.
+    WriteAmbient(-2.5, -4, 0.01, 200, 200);
+    std::vector<std::unique_ptr<apx::core::CTDbfObj>> rows;
+    ASSERT_TRUE(Grids().GetRecords(nullptr, rows, "LOCATION"));
+    CAPXDoc::Records location{rows[0].get()};
+    ASSERT_EQ(Grids().DeleteRecords(nullptr, location, TRUE, TRUE), 0u);
+    EXPECT_EQ(Check(), 0);
+    EXPECT_EQ(script.Messages().size(), 1u);
 }
 
 TEST_F(AmbientCoverage, AStandardGridIsTestedAtItsTurnedPoints) {
