@@ -98,6 +98,13 @@ TEST(HeloNoiseGroupRecord, TypedRecordConvertsSpeedsBetweenUnits) {
     EXPECT_STREQ(shown.Value(5), " 185.2");
     stored.CopyToText(&shown, false);
     EXPECT_STREQ(shown.Value(5), " 100.0");
+
+    // A document in metric units shows a stored 10.0 kt as 18.5 km/h.
+    const CTHNoiseGroup slow = Group("h2", "0", "0", "0", "10.0", "10.0", "10.0");
+    CHNoiseGroup english(kUser);
+    english.SetFromText(&slow);
+    english.CopyToText(&shown, true);
+    EXPECT_STREQ(shown.Value(6), "  18.5");
 }
 
 TEST(HeloNpdRecord, KeyJoinsIdentifierAndLetters) {
