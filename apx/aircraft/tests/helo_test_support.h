@@ -7,6 +7,7 @@
 
 #include "aircraft_test_support.h"
 #include "apx/aircraft/helo_doc.h"
+#include "apx/app/views/apx_form_view.h"
 #include "apx/noise/helo_noise_docs.h"
 
 namespace aircrafttest {
@@ -29,7 +30,9 @@ protected:
     template <class Form>
     Form* OpenByMenu(UINT command, CStaticDoc* doc) {
         if (!fwtest::SendCommand(command) || doc == nullptr) return nullptr;
-        return dynamic_cast<Form*>(doc->GetViewOfClass(RUNTIME_CLASS(Form)));
+        for (POSITION pos = doc->GetFirstViewPosition(); pos != nullptr;)
+            if (auto* form = dynamic_cast<Form*>(doc->GetNextView(pos))) return form;
+        return nullptr;
     }
     static Strings Rows(CWnd* form);
     // The number of rows of an identifier (its first 12 characters) in a keyed-row document.
