@@ -1,10 +1,17 @@
 #include "apx/noise/noise_classes.h"
 
+#include "apx/noise/helo_noise_docs.h"
+#include "apx/noise/helo_noise_forms.h"
 #include "apx/noise/noise_group_doc.h"
 #include "apx/noise/noise_group_form.h"
 
 namespace apx::noise {
 
-void RegisterNoiseClasses() { AfxRegisterClasses({RUNTIME_CLASS(CNoiseGroupDoc), RUNTIME_CLASS(CNoiseGroupForm)}); }
+void RegisterNoiseClasses() {
+    AfxRegisterClasses({RUNTIME_CLASS(CNoiseGroupDoc), RUNTIME_CLASS(CNoiseGroupForm), RUNTIME_CLASS(CHNoiseGroupDoc),
+                        RUNTIME_CLASS(CHNoiseGroupForm), RUNTIME_CLASS(CHNoiseDoc), RUNTIME_CLASS(CHNoiseForm),
+                        RUNTIME_CLASS(CDirectivGroupDoc), RUNTIME_CLASS(CDirectivGroupForm), RUNTIME_CLASS(CDirectivDoc),
+                        RUNTIME_CLASS(CDirectivForm)});
+}
 
 }  // namespace apx::noise

@@ -57,6 +57,13 @@ void ParseToolBarState(const CString* value, BOOL& shown, DWORD& bits) {
 
 }  // namespace
 
+// The helicopter items of the Aircraft menu (the menu is refilled by aircraft type).
+constexpr UINT kHelicopterDataCommand = 33058;
+constexpr UINT kHelicopterNpdCommand = 33059;
+constexpr UINT kDirectivityCommand = 33060;
+constexpr UINT kHelicopterNoiseIdsCommand = 33090;
+constexpr UINT kDirectivityIdsCommand = 33091;
+
 IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
@@ -65,6 +72,11 @@ ON_COMMAND_RANGE(apx::app::kAcftTypeCivil, apx::app::kAcftTypeHelicopter, OnAirc
 ON_COMMAND(ID_WINDOW_CLOSE_ALL, OnWindowCloseAll)
 ON_COMMAND(ID_CIVIL_AIRPLANE_DATA, OnCivilAirplaneData)
 ON_COMMAND(ID_CIVIL_NOISE_IDS, OnCivilNoiseIds)
+ON_COMMAND(kHelicopterDataCommand, OnHelicopterData)
+ON_COMMAND(kHelicopterNoiseIdsCommand, OnHelicopterNoiseIds)
+ON_COMMAND(kHelicopterNpdCommand, OnHelicopterNpdData)
+ON_COMMAND(kDirectivityIdsCommand, OnDirectivityIds)
+ON_COMMAND(kDirectivityCommand, OnDirectivity)
 ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 ON_UPDATE_COMMAND_UI(ID_WINDOW_CASCADE, OnUpdateWindowCommand)
 ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_HORZ, OnUpdateWindowCommand)
@@ -282,6 +294,11 @@ CStaticDoc* CMainFrame::OpenTableDocument(UINT templateId, const char* subfolder
 // The tables of the Aircraft menu, each in its form.
 void CMainFrame::OnCivilAirplaneData() { OpenTableDocument(10012, nullptr, TRUE); }
 void CMainFrame::OnCivilNoiseIds() { OpenTableDocument(10009, nullptr, TRUE); }
+void CMainFrame::OnHelicopterData() { OpenTableDocument(10051, nullptr, TRUE); }
+void CMainFrame::OnHelicopterNoiseIds() { OpenTableDocument(10245, nullptr, TRUE); }
+void CMainFrame::OnHelicopterNpdData() { OpenTableDocument(10052, nullptr, TRUE); }
+void CMainFrame::OnDirectivityIds() { OpenTableDocument(10246, nullptr, TRUE); }
+void CMainFrame::OnDirectivity() { OpenTableDocument(10053, nullptr, TRUE); }
 
 void CMainFrame::OnWindowCloseAll() {
     for (CMDIChildWnd* child = MDIGetActive(); child != nullptr;) {

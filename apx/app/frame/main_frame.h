@@ -122,6 +122,11 @@ protected:
     void OnWindowCloseAll();
     void OnCivilAirplaneData();
     void OnCivilNoiseIds();
+    void OnHelicopterData();
+    void OnHelicopterNoiseIds();
+    void OnHelicopterNpdData();
+    void OnDirectivityIds();
+    void OnDirectivity();
     void OnUpdateWindowCommand(CCmdUI* ui);
     void OnUpdateFonts(CCmdUI* ui);
     LRESULT OnJobStatus(WPARAM index, LPARAM value);

@@ -1,0 +1,241 @@
+// The helicopter noise records: identifiers (classes, reference speeds and their units), NPD
+// curves (letters, levels and the falling-levels rule) and directivity rows, with the keys
+// that tie the rows to their identifiers.
+#include <gtest/gtest.h>
+
+#include "apx/core/tables/dbf_record.h"
+#include "apx/noise/directivity_record.h"
+#include "apx/noise/helo_noise_record.h"
+
+namespace {
+
+using apx::noise::CDirectiv;
+using apx::noise::CHNoise;
+using apx::noise::CHNoiseGroup;
+using apx::noise::CTDirectiv;
+using apx::noise::CTDirectivGroup;
+using apx::noise::CTHNoise;
+using apx::noise::CTHNoiseGroup;
+
+constexpr std::uint8_t kUser = apx::core::kRecordUserData;
+constexpr std::uint8_t kMetric = apx::core::kRecordMetric;
+
+CTHNoiseGroup Group(const char* id, const char* a, const char* d, const char* l, const char* sa, const char* sd,
+                    const char* sl, std::uint8_t flags = kUser) {
+    CTHNoiseGroup group(flags, false);
+    group.SetId(id);
+    const char* values[] = {a, d, l, sa, sd, sl};
+    for (int field = 2; field <= 7; ++field) group.Value(field) = values[field - 2];
+    group.Normalize(true);
+    return group;
+}
+
+CTHNoise Curve(const char* id, const char* letters, std::initializer_list<const char*> levels) {
+    CTHNoise curve(kUser, false);
+    curve.SetId(id);
+    curve.letters = letters;
+    int i = 0;
+    for (const char* level : levels) curve.values[static_cast<std::size_t>(i++)] = level;
+    curve.Normalize(true);
+    return curve;
+}
+
+TEST(HeloNoiseGroupRecord, DefaultsShowTenKnotsAndItsKilometresPerHour) {
+    const CTHNoiseGroup english(kUser, true);
+    EXPECT_STREQ(english.Id(), "XX          ");
+    EXPECT_STREQ(english.Value(2), "  0");
+    EXPECT_STREQ(english.Value(5), "  10.0");
+    const CTHNoiseGroup metric(kUser | kMetric, false);
+    EXPECT_STREQ(metric.Id(), CString(' ', 12));
+    EXPECT_STREQ(metric.Value(7), "  18.5") << "10 kt is 18.52 km/h";
+    EXPECT_STREQ(metric.GetRangeText(5), "  18.5  and   463.0");
+    EXPECT_STREQ(english.GetRangeText(6), "  10.0  and   250.0");
+    EXPECT_STREQ(english.GetRangeText(3), "  0  and  999");
+    EXPECT_STREQ(english.GetRangeText(1), "");
+}
+
+TEST(HeloNoiseGroupRecord, ValidateNamesTheFailingField) {
+    struct Case {
+        const char* name;
+        CTHNoiseGroup group;
+        int id;
+        int field;
+    };
+    const Case cases[] = {
+        {"good", Group("h1", "201", "101", "110", "70.0", "80", "120.5"), 0, 0},
+        {"class 1000 is four characters", Group("h1", "1000", "0", "0", "70", "70", "70"), 12630, 2},
+        {"class -1", Group("h1", "0", "-1", "0", "70", "70", "70"), 12633, 3},
+        {"class empty", Group("h1", "0", "0", "", "70", "70", "70"), 12627, 4},
+        {"speed 251", Group("h1", "0", "0", "0", "251", "70", "70"), 12632, 5},
+        {"speed 9.9", Group("h1", "0", "0", "0", "70", "9.9", "70"), 12633, 6},
+        {"speed badly formed", Group("h1", "0", "0", "0", "70", "70", "7x"), 12631, 7},
+        {"classes before speeds", Group("h1", "0", "0", "1000", "251", "70", "70"), 12630, 4},
+        {"placeholder key", Group("xx", "0", "0", "0", "70", "70", "70"), 12626, 1},
+    };
+    for (const Case& c : cases) {
+        CTHNoiseGroup group = c.group;
+        int field = 0;
+        EXPECT_EQ(group.Validate(false, &field), c.id) << c.name;
+        EXPECT_EQ(field, c.field) << c.name;
+    }
+    CTHNoiseGroup unpadded = Group("h1", "0", "0", "0", "70", "70", "70");
+    unpadded.SetId("h1");
+    int field = 0;
+    EXPECT_EQ(unpadded.Validate(false, &field), 12629);
+    EXPECT_EQ(field, 1);
+}
+
+TEST(HeloNoiseGroupRecord, TypedRecordConvertsSpeedsBetweenUnits) {
+    const CTHNoiseGroup text = Group("h1", "201", "101", "110", "100.0", "80.0", "120.0");
+    CHNoiseGroup stored(kUser);
+    stored.SetFromText(&text);
+    EXPECT_EQ(stored.classes[0], 201);
+    EXPECT_EQ(stored.classes[2], 110);
+    stored.SetUnits(1);
+    EXPECT_NEAR(stored.speeds[0], 185.2, 1e-3);
+    CTHNoiseGroup shown(0, false);
+    stored.CopyToText(&shown, true);
+    EXPECT_STREQ(shown.Value(5), " 185.2");
+    stored.CopyToText(&shown, false);
+    EXPECT_STREQ(shown.Value(5), " 100.0");
+
+    // A document in metric units shows a stored 10.0 kt as 18.5 km/h.
+    const CTHNoiseGroup slow = Group("h2", "0", "0", "0", "10.0", "10.0", "10.0");
+    CHNoiseGroup english(kUser);
+    english.SetFromText(&slow);
+    english.CopyToText(&shown, true);
+    EXPECT_STREQ(shown.Value(6), "  18.5");
+}
+
+TEST(HeloNpdRecord, KeyJoinsIdentifierAndLetters) {
+    const CTHNoise defaults(kUser, true);
+    CString key;
+    defaults.GetKey(key);
+    EXPECT_STREQ(key, "XX          SAS") << "SEL, Approach, Static";
+    EXPECT_STREQ(defaults.values[9], "  0.0");
+
+    CTHNoise curve = Curve("hn1", "EDL", {"91.0", "87.5", "85.3", "82.9", "78.8", "74.2", "71.0", "67.1", "62.3", "56.0"});
+    CHNoise stored(kUser);
+    stored.SetFromText(&curve);
+    EXPECT_STREQ(stored.GetKey(), "HN1         EDL");
+    EXPECT_FLOAT_EQ(stored.values[1], 87.5f);
+    CTHNoise back(0, false);
+    stored.CopyToText(&back, false);
+    EXPECT_STREQ(back.Id(), "HN1         ");
+    EXPECT_EQ(back.letters, "EDL");
+    EXPECT_STREQ(back.values[9], " 56.0");
+    EXPECT_TRUE(back.IsEqual(&curve));
+
+    CString pattern = CTHNoise::IdentifierPattern("HN1         ", 3);
+    EXPECT_EQ(pattern, CString("HN1         ") + CString(apx::core::kKeyWildcard, 3));
+    CTHNoise empty(kUser, false);
+    empty.GetIndexKey(key);
+    EXPECT_EQ(key.Left(12), CString(apx::core::kKeyWildcard, 12));
+}
+
+TEST(HeloNpdRecord, ValidateChecksLettersOnlyForFileRowsAndLevelsThatRise) {
+    const auto levels = {"91.0", "87.5", "85.3", "82.9", "78.8", "74.2", "71.0", "67.1", "62.3", "56.0"};
+    struct Case {
+        const char* name;
+        CTHNoise curve;
+        bool fromFile;
+        int id;
+        int field;
+    };
+    const Case cases[] = {
+        {"good", Curve("h1", "SAL", levels), true, 0, 0},
+        {"ten equal levels", Curve("h1", "SAL", {"80", "80", "80", "80", "80", "80", "80", "80", "80", "80"}), false, 0, 0},
+        {"side X from a file", Curve("h1", "SAX", levels), true, 12628, 4},
+        {"side X typed", Curve("h1", "SAX", levels), false, 0, 0},
+        {"type Q from a file", Curve("h1", "QAL", levels), true, 12628, 2},
+        {"mode K from a file", Curve("h1", "SKL", levels), true, 12628, 3},
+        {"400 ft 0.1 above 200 ft",
+         Curve("h1", "SAL", {"90.0", "90.1", "85.3", "82.9", "78.8", "74.2", "71.0", "67.1", "62.3", "56.0"}), false, 12635,
+         6},
+        {"last level rises",
+         Curve("h1", "SAL", {"91.0", "87.5", "85.3", "82.9", "78.8", "74.2", "71.0", "67.1", "62.3", "62.4"}), false, 12635,
+         14},
+        {"level below -50", Curve("h1", "SAL", {"91.0", "87.5", "85.3", "82.9", "78.8", "74.2", "71.0", "67.1", "62.3", "-50.1"}),
+         false, 12633, 14},
+        {"own check before the order", Curve("h1", "SAL", {"91.0", "", "85.3", "82.9", "78.8", "74.2", "71.0", "67.1", "62.3", "56.0"}),
+         false, 12627, 6},
+    };
+    for (const Case& c : cases) {
+        CTHNoise curve = c.curve;
+        int field = 0;
+        EXPECT_EQ(curve.Validate(c.fromFile, &field), c.id) << c.name;
+        EXPECT_EQ(field, c.field) << c.name;
+    }
+    CTHNoise unpadded = Curve("h1", "SAL", levels);
+    unpadded.SetId("h1");
+    int field = 0;
+    EXPECT_EQ(unpadded.Validate(false, &field), 12629);
+    EXPECT_EQ(unpadded.Validate(true, &field), 0) << "a file row is not checked for its key length";
+    EXPECT_STREQ(Curve("h1", "SAL", levels).GetRangeText(5), "-50.0  and  999.9");
+}
+
+TEST(HeloNpdRecord, DescriptionPadsTypeAndModeTexts) {
+    const auto levels = {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0"};
+    EXPECT_STREQ(Curve("h1", "SAL", levels).GetDescription(), "SEL    Approach      Left");
+    EXPECT_STREQ(Curve("h1", "PXR", levels).GetDescription(), "PNLTM  Taxi          Right");
+    EXPECT_STREQ(Curve("h1", "?A?", levels).GetDescription(), "       Approach      ") << "unknown letters read empty";
+}
+
+TEST(DirectivityRecord, ValidateChecksLettersAndEachValue) {
+    const auto row = [](const char* id, const char* letters, int at = -1, const char* value = nullptr) {
+        CTDirectiv r(kUser, false);
+        r.SetId(id);
+        r.letters = letters;
+        if (at >= 0) r.values[static_cast<std::size_t>(at)] = value;
+        r.Normalize(true);
+        return r;
+    };
+    struct Case {
+        const char* name;
+        CTDirectiv row;
+        int id;
+        int field;
+    };
+    const Case cases[] = {
+        {"defaults", row("d1", "SG"), 0, 0},
+        {"values not compared with each other", row("d1", "HJ", 12, "50.0"), 0, 0},
+        {"ground X", row("d1", "XG"), 12628, 2},
+        {"NPD mode A is no directivity mode", row("d1", "SA"), 12628, 3},
+        {"-100", row("d1", "SG", 0, "-100"), 12633, 4},
+        {"1000.0 has six characters", row("d1", "SG", 24, "1000.0"), 12630, 28},
+        {"999.9", row("d1", "SG", 24, "999.9"), 0, 0},
+        {"empty", row("d1", "SG", 3, ""), 12627, 7},
+    };
+    for (const Case& c : cases) {
+        CTDirectiv r = c.row;
+        int field = 0;
+        EXPECT_EQ(r.Validate(true, &field), c.id) << c.name;
+        EXPECT_EQ(field, c.field) << c.name;
+    }
+    CTDirectiv defaults(kUser, false);
+    CString key;
+    defaults.GetKey(key);
+    EXPECT_STREQ(key, "XX          SG");
+    CDirectiv stored(kUser);
+    CTDirectiv edited = row("d2", "HI", 15, "-3.5");
+    stored.SetFromText(&edited);
+    EXPECT_STREQ(stored.GetKey(), "D2          HI");
+    EXPECT_FLOAT_EQ(stored.values[15], -3.5f);
+    EXPECT_STREQ(edited.GetRangeText(4), "-99.9  and  999.9");
+    EXPECT_STREQ(edited.GetRangeText(3), "");
+}
+
+TEST(DirectivityGroupRecord, KeyMustBeTwelveAndNotThePlaceholder) {
+    CTDirectivGroup group(kUser, true);
+    int field = 0;
+    EXPECT_EQ(group.Validate(false, &field), 12626);
+    group.SetId("dirh9");
+    group.Normalize(true);
+    EXPECT_EQ(group.Validate(false, &field), 0);
+    EXPECT_STREQ(group.Id(), "DIRH9       ");
+    group.SetId("dirh9");
+    EXPECT_EQ(group.Validate(false, &field), 12629);
+    EXPECT_EQ(field, 1);
+}
+
+}  // namespace
