@@ -7,6 +7,7 @@
 
 #include "apx/app/doc_lists.h"
 #include "apx/app/doc_templates.h"
+#include "apx/app/documents/graph_doc.h"
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/run_control.h"
 #include "apx/app/study/study_doc.h"
@@ -65,6 +66,8 @@ ON_COMMAND_RANGE(apx::app::kAcftTypeCivil, apx::app::kAcftTypeHelicopter, OnAirc
 ON_COMMAND(ID_WINDOW_CLOSE_ALL, OnWindowCloseAll)
 ON_COMMAND(ID_CIVIL_AIRPLANE_DATA, OnCivilAirplaneData)
 ON_COMMAND(ID_CIVIL_NOISE_IDS, OnCivilNoiseIds)
+ON_COMMAND(ID_CIVIL_NPD_DATA, OnCivilNpdData)
+ON_COMMAND(ID_CIVIL_NOISE_GRAPH, OnCivilNoiseGraph)
 ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 ON_UPDATE_COMMAND_UI(ID_WINDOW_CASCADE, OnUpdateWindowCommand)
 ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_HORZ, OnUpdateWindowCommand)
@@ -282,6 +285,11 @@ CStaticDoc* CMainFrame::OpenTableDocument(UINT templateId, const char* subfolder
 // The tables of the Aircraft menu, each in its form.
 void CMainFrame::OnCivilAirplaneData() { OpenTableDocument(10012, nullptr, TRUE); }
 void CMainFrame::OnCivilNoiseIds() { OpenTableDocument(10009, nullptr, TRUE); }
+void CMainFrame::OnCivilNpdData() { OpenTableDocument(10010, nullptr, TRUE); }
+void CMainFrame::OnCivilNoiseGraph() {
+    if (auto* graphed = dynamic_cast<apx::app::GraphDocument*>(OpenTableDocument(10011, nullptr, FALSE)))
+        graphed->ShowGraph(nullptr);
+}
 
 void CMainFrame::OnWindowCloseAll() {
     for (CMDIChildWnd* child = MDIGetActive(); child != nullptr;) {

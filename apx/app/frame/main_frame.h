@@ -122,6 +122,8 @@ protected:
     void OnWindowCloseAll();
     void OnCivilAirplaneData();
     void OnCivilNoiseIds();
+    void OnCivilNpdData();
+    void OnCivilNoiseGraph();
     void OnUpdateWindowCommand(CCmdUI* ui);
     void OnUpdateFonts(CCmdUI* ui);
     LRESULT OnJobStatus(WPARAM index, LPARAM value);
