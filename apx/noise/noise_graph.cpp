@@ -280,7 +280,11 @@ void CFxNoiseChart::ApplyXScale() {
 
 BOOL CFxNoiseChart::FillData(BOOL redraw) {
     if (GetSeriesCount() > 0) SetSeriesColours(0, GetSeriesCount() - 1);
-    return CFxRecordChart::FillData(redraw);
+    const BOOL filled = CFxRecordChart::FillData(redraw);
+    if (ChartControl* chart = GetChartControl())
+        for (int i = 0; i < GetSeriesCount(); ++i)
+            chart->SetLegendText(i, LegendOf(m_records[static_cast<std::size_t>(i)].get()));
+    return filled;
 }
 
 void CFxNoiseChart::Reload(const CTDbfObj* record) {

@@ -234,12 +234,13 @@ TEST_F(NpdForm, ALevelRisingWithDistanceIsRefusedNamingItsFieldAndRoundedEqualLe
     EXPECT_STREQ(label, "Thrust Setting (pounds)");
 
     ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+    fwtest::Select(form, IDC_NPD_TYPE, "SEL");
     fwtest::Type(form, IDC_NPD_THRUST, "1000");
     TypeLevels(form, {"95.0", "95.1", "90.0", "85.0", "80.0", "75.0", "70.0", "65.0", "60.0", "55.0"});
     fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
     ASSERT_FALSE(script.Messages().empty());
     EXPECT_EQ(script.Messages().back().text,
-              "Error in record: NJLG1       S  1000.00A\nNoise should decrease monotonically (L400).")
+              "Error in record: NJLG1       S  1000.00A\nNoise should decrease monotonically ( field L400).")
         << Messages();
     EXPECT_FALSE(OpenCurves()->HasKey("NJLG1       S  1000.00A"));
 
@@ -277,6 +278,7 @@ class NoiseGraph : public NpdCurves {
 protected:
     // Through the main menu: NJLG1 and the curves of these list texts in a new window.
     CFxNoiseChart* GraphOf(const std::vector<const char*>& curves) {
+        apx::noise::GraphSelection() = {};  // the choice lives for the program run
         bool currentEnabled = true;
         script.OnDialog([&](CDialog& dialog) {
             fwtest::Select(&dialog, IDC_GRAPH_NOISE, "NJLG1       ");
