@@ -228,6 +228,8 @@ void ChartControl::SetLogXAxis(const std::vector<AxisLabel>& labels) {
     delete m_axisX;
     m_axisX = axis;
     m_chart->addAxis(m_axisX, Qt::AlignBottom);
+    // Room for the last label, which sits on the plot's right edge.
+    m_chart->setMargins(QMargins(4, 4, 16, 4));
     m_logX = true;
     ApplyScales();
     Show();

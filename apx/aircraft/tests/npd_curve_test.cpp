@@ -326,6 +326,8 @@ TEST_F(NoiseGraph, TwoChosenCurvesAreTwoSeriesOfTenPointsInANewWindow) {
     EXPECT_STREQ(control->GetYTitle(), "Noise Level (dB)");
     // The reference line at 1000 ft is broken where each curve crosses it.
     EXPECT_EQ(control->GetReferencePieces(1000.0).size(), 3u);
+    chart->GetParentFrame()->GetWidget()->resize(720, 480);
+    fwtest::RunIdle();
     EXPECT_FALSE(fwtest::SavePng(*chart->GetParentFrame(), "noise_graph").isEmpty());
 
     // The dialog keeps the choice for the next use.
