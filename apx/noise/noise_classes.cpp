@@ -10,7 +10,8 @@ namespace apx::noise {
 
 void RegisterNoiseClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(CNoiseGroupDoc), RUNTIME_CLASS(CNoiseGroupForm), RUNTIME_CLASS(CNoiseCurveDoc),
-                        RUNTIME_CLASS(CNoiseCurveForm), RUNTIME_CLASS(CFxNoiseChart)});
+                        RUNTIME_CLASS(CNoiseCurveForm), RUNTIME_CLASS(CFxNoiseChart),
+                        RUNTIME_CLASS(CNoiseGraphSelectDlg)});
 }
 
 }  // namespace apx::noise
