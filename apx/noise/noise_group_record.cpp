@@ -34,8 +34,6 @@ std::vector<SpectralClassEntry> LoadClasses(unsigned first, unsigned last) {
 
 }  // namespace
 
-int GetNpdThrustTypeIndex(char code) { return code != '\0' ? ThrustTypes().IndexOfCode(code) : -1; }
-char GetNpdThrustTypeCode(int index) { return CodeOf(ThrustTypes(), index); }
 int GetNoiseModelTypeIndex(char code) { return code != '\0' ? Models().IndexOfCode(code) : -1; }
 char GetNoiseModelTypeCode(int index) { return CodeOf(Models(), index); }
 

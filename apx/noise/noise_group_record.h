@@ -9,20 +9,17 @@
 #include <vector>
 
 #include "apx/core/tables/dbf_record.h"
+#include "apx/noise/npd_codes.h"
 
 namespace apx::noise {
 
 inline constexpr int kNoiseIdWidth = 12;
 inline constexpr int kNoiseGroupFieldCount = 6;
 
-// The NPD thrust types ("LPX": pounds, percent, other) and the noise models ("IN": APX,
-// NOISEMAP): index of a letter (-1 outside the list) and letter of an index (0 outside).
-int GetNpdThrustTypeIndex(char code);
-char GetNpdThrustTypeCode(int index);
+// The noise models ("IN": APX, NOISEMAP): index of a letter (-1 outside the list) and
+// letter of an index (0 outside). The thrust types are in npd_codes.h.
 int GetNoiseModelTypeIndex(char code);
 char GetNoiseModelTypeCode(int index);
-inline constexpr int kThrustPounds = 0;
-inline constexpr int kThrustPercent = 1;
 
 // The packed noise-type word of an identifier: (thrust-type index << 8) | model index.
 inline int PackNoiseTypes(int thrustType, int model) { return (thrustType << 8) | (model & 0xFF); }

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QGraphicsLayout>
 #include <QLegendMarker>
+#include <QCategoryAxis>
 #include <QLineSeries>
 #include <QPainter>
 #include <QValueAxis>
@@ -207,7 +208,86 @@ void ChartControl::ApplyScales() {
         if (step > 0) axis->setTickInterval(step);
     };
     apply(m_axisY, m_scale[kYMin], m_scale[kYMax], m_scale[kYStep]);
-    apply(m_axisX, m_scale[kXMin], m_scale[kXMax], m_scale[kXStep]);
+    if (m_logX)
+        m_axisX->setRange(PlotX(m_scale[kXMin]), PlotX(m_scale[kXMax]));
+    else
+        apply(m_axisX, m_scale[kXMin], m_scale[kXMax], m_scale[kXStep]);
+    if (!m_referenceXs.empty()) Show();
+}
+
+double ChartControl::PlotX(double x) const { return m_logX ? std::log10(std::max(x, 1e-12)) : x; }
+
+void ChartControl::SetLogXAxis(const std::vector<AxisLabel>& labels) {
+    if (!m_view) return;
+    auto* axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    for (const AxisLabel& label : labels) axis->append(toQ(label.text), std::log10(label.value));
+    axis->setTitleText(m_axisX->titleText());
+    for (QAbstractSeries* series : m_chart->series()) series->detachAxis(m_axisX);
+    m_chart->removeAxis(m_axisX);
+    delete m_axisX;
+    m_axisX = axis;
+    m_chart->addAxis(m_axisX, Qt::AlignBottom);
+    // Room for the last label, which sits on the plot's right edge.
+    m_chart->setMargins(QMargins(4, 4, 16, 4));
+    m_logX = true;
+    ApplyScales();
+    Show();
+}
+
+void ChartControl::SetXTitle(const CString& text) {
+    if (m_axisX != nullptr) m_axisX->setTitleText(toQ(text));
+}
+
+void ChartControl::SetYTitle(const CString& text) {
+    if (m_axisY != nullptr) m_axisY->setTitleText(toQ(text));
+}
+
+CString ChartControl::GetXTitle() const { return m_axisX != nullptr ? fromQ(m_axisX->titleText()) : CString(); }
+CString ChartControl::GetYTitle() const { return m_axisY != nullptr ? fromQ(m_axisY->titleText()) : CString(); }
+
+void ChartControl::SetTitle(const CString& text) {
+    if (m_chart != nullptr) m_chart->setTitle(toQ(text));
+}
+
+void ChartControl::SetReferenceLines(const std::vector<double>& xs) {
+    m_referenceXs = xs;
+    Show();
+}
+
+std::vector<std::pair<double, double>> ChartControl::GetReferencePieces(double x) const {
+    const double bottom = m_scale[kYMin];
+    const double top = m_scale[kYMax];
+    // The gap above and below a crossing: a marker's worth of the plot's height.
+    const double gap = (top - bottom) * 0.015;
+    std::vector<double> crossings;
+    for (int s = 0; s < m_shown.sizes.series; ++s)
+        for (int p = 0; p < m_shown.sizes.points; ++p)
+            if (m_shown.x[m_shown.At(s, p)] == x && !Hidden(m_shown.y[m_shown.At(s, p)]))
+                crossings.push_back(m_shown.y[m_shown.At(s, p)]);
+    std::sort(crossings.begin(), crossings.end());
+    std::vector<std::pair<double, double>> pieces;
+    double from = bottom;
+    for (double y : crossings) {
+        if (y - gap > from) pieces.emplace_back(from, std::min(y - gap, top));
+        from = std::max(from, y + gap);
+    }
+    if (from < top) pieces.emplace_back(from, top);
+    return pieces;
+}
+
+void ChartControl::ShowReferenceLines() {
+    for (double x : m_referenceXs)
+        for (const auto& [from, to] : GetReferencePieces(x)) {
+            auto* line = new QLineSeries;
+            line->setPen(QPen(QColor(128, 128, 128), 1.0));
+            line->append(PlotX(x), from);
+            line->append(PlotX(x), to);
+            m_chart->addSeries(line);
+            line->attachAxis(m_axisX);
+            line->attachAxis(m_axisY);
+            for (QLegendMarker* marker : m_chart->legend()->markers(line)) marker->setVisible(false);
+        }
 }
 
 // Each series is drawn as lines through its shown points; a hidden point breaks the line.
@@ -241,9 +321,10 @@ void ChartControl::Show() {
                 legend = legend || inLegend;
                 first = false;
             }
-            line->append(m_shown.x[m_shown.At(s, p)], m_shown.y[m_shown.At(s, p)]);
+            line->append(PlotX(m_shown.x[m_shown.At(s, p)]), m_shown.y[m_shown.At(s, p)]);
         }
     }
+    ShowReferenceLines();
     m_chart->legend()->setVisible(legend);
 }
 

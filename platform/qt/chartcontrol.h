@@ -69,6 +69,26 @@ public:
     DWORD GetStyle() const { return m_style; }
     void SetStyle(DWORD flags) { m_style = flags; }
 
+    // A logarithmic X axis: values are drawn by their common logarithm and the axis shows
+    // only `labels`, each at its value.
+    struct AxisLabel {
+        double value;
+        CString text;
+    };
+    void SetLogXAxis(const std::vector<AxisLabel>& labels);
+    BOOL IsLogXAxis() const { return m_logX ? TRUE : FALSE; }
+    // Axis captions and the chart title (empty: none).
+    void SetXTitle(const CString& text);
+    void SetYTitle(const CString& text);
+    void SetTitle(const CString& text);
+    CString GetXTitle() const;
+    CString GetYTitle() const;
+    // Vertical lines from the bottom to the top of the plot at these X values, broken
+    // where a series crosses them so that the curves stay readable.
+    void SetReferenceLines(const std::vector<double>& xs);
+    // The drawn pieces of the reference line at `x`: (from, to) in Y.
+    std::vector<std::pair<double, double>> GetReferencePieces(double x) const;
+
     // The chart as an image on the clipboard.
     BOOL CopyToClipboard();
     // Draws the chart into `rect` of `dc` (a printer's), fonts and lines at their screen size.
@@ -93,7 +113,9 @@ private:
     bool AnyOpen() const;
     bool Writable(int channel, int series, int point) const;
     void Show();
+    void ShowReferenceLines();
     void ApplyScales();
+    double PlotX(double x) const;
 
     // Owned by its parent window, which may go first.
     QPointer<QChartView> m_view;
@@ -101,6 +123,8 @@ private:
     QValueAxis* m_axisX = nullptr;
     QValueAxis* m_axisY = nullptr;
     bool m_markers = false;
+    bool m_logX = false;
+    std::vector<double> m_referenceXs;
     DWORD m_style = 0;
     // Min, max and step of Y (0..2) and X (6..8).
     double m_scale[9] = {0, 100, 10, 0, 0, 0, 0, 100, 10};

@@ -553,7 +553,7 @@ BOOL CAPXDoc::AcceptsCascade(const char* /*docClass*/, int changeType, const CTD
 unsigned CAPXDoc::PassChange(CAPXDoc* doc, int changeType, CTDbfObj* record, CTDbfObj* second, BOOL notify) {
     switch (changeType) {
     case apx::app::kChangeAdded:
-    case apx::app::kChangePastedPair: return doc->UpdateViewsWithHint(this, record, notify);
+    case apx::app::kChangePastedPair: return doc->RelatedRecordAdded(this, record, second, notify);
     case apx::app::kChangeDeleted: return doc->DeleteRecordsWithKey(this, record, notify, nullptr);
     case apx::app::kChangeRenamed: return doc->RenameRecordKey(this, record, second, notify);
     default: return 0;

@@ -32,6 +32,12 @@ public:
     virtual unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast);
     virtual unsigned InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources);
     virtual unsigned UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify);
+    // A record was added to a related document, pasted from `source` (null: not a copy);
+    // by default the views are told as UpdateViewsWithHint tells them.
+    virtual unsigned RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source, BOOL notify) {
+        (void)source;
+        return UpdateViewsWithHint(sender, record, notify);
+    }
     virtual unsigned DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast);
     virtual unsigned DeleteRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast);
     // Removes the records belonging to a deleted record of another document; with `removed`

@@ -7,6 +7,7 @@
 
 #include "apx/app/doc_lists.h"
 #include "apx/app/doc_templates.h"
+#include "apx/app/documents/graph_doc.h"
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/run_control.h"
 #include "apx/app/study/study_doc.h"
@@ -77,6 +78,8 @@ ON_COMMAND(kHelicopterNoiseIdsCommand, OnHelicopterNoiseIds)
 ON_COMMAND(kHelicopterNpdCommand, OnHelicopterNpdData)
 ON_COMMAND(kDirectivityIdsCommand, OnDirectivityIds)
 ON_COMMAND(kDirectivityCommand, OnDirectivity)
+ON_COMMAND(ID_CIVIL_NPD_DATA, OnCivilNpdData)
+ON_COMMAND(ID_CIVIL_NOISE_GRAPH, OnCivilNoiseGraph)
 ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 ON_UPDATE_COMMAND_UI(ID_WINDOW_CASCADE, OnUpdateWindowCommand)
 ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_HORZ, OnUpdateWindowCommand)
@@ -299,6 +302,11 @@ void CMainFrame::OnHelicopterNoiseIds() { OpenTableDocument(10245, nullptr, TRUE
 void CMainFrame::OnHelicopterNpdData() { OpenTableDocument(10052, nullptr, TRUE); }
 void CMainFrame::OnDirectivityIds() { OpenTableDocument(10246, nullptr, TRUE); }
 void CMainFrame::OnDirectivity() { OpenTableDocument(10053, nullptr, TRUE); }
+void CMainFrame::OnCivilNpdData() { OpenTableDocument(10010, nullptr, TRUE); }
+void CMainFrame::OnCivilNoiseGraph() {
+    if (auto* graphed = dynamic_cast<apx::app::GraphDocument*>(OpenTableDocument(10011, nullptr, FALSE)))
+        graphed->ShowGraph(nullptr);
+}
 
 void CMainFrame::OnWindowCloseAll() {
     for (CMDIChildWnd* child = MDIGetActive(); child != nullptr;) {

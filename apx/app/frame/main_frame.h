@@ -127,6 +127,8 @@ protected:
     void OnHelicopterNpdData();
     void OnDirectivityIds();
     void OnDirectivity();
+    void OnCivilNpdData();
+    void OnCivilNoiseGraph();
     void OnUpdateWindowCommand(CCmdUI* ui);
     void OnUpdateFonts(CCmdUI* ui);
     LRESULT OnJobStatus(WPARAM index, LPARAM value);
