@@ -2,9 +2,17 @@
 
 #include "apx/aircraft/acft_doc.h"
 #include "apx/aircraft/acft_form.h"
+#include "apx/aircraft/coefficient_docs.h"
+#include "apx/aircraft/coefficient_forms.h"
+#include "apx/aircraft/thrust_calculator.h"
 
 namespace apx::aircraft {
 
-void RegisterAircraftClasses() { AfxRegisterClasses({RUNTIME_CLASS(CAcftDoc), RUNTIME_CLASS(CAcftForm)}); }
+void RegisterAircraftClasses() {
+    AfxRegisterClasses({RUNTIME_CLASS(CAcftDoc), RUNTIME_CLASS(CAcftForm)});
+    AfxRegisterClasses({RUNTIME_CLASS(CJetThrustDoc), RUNTIME_CLASS(CJetThrustGeneralDoc), RUNTIME_CLASS(CPropThrustDoc),
+                        RUNTIME_CLASS(CFlapDoc), RUNTIME_CLASS(CJetThrustForm), RUNTIME_CLASS(CJetThrustGeneralForm),
+                        RUNTIME_CLASS(CPropThrustForm), RUNTIME_CLASS(CFlapForm), RUNTIME_CLASS(CThrustCalculator)});
+}
 
 }  // namespace apx::aircraft

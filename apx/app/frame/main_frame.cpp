@@ -65,6 +65,11 @@ ON_COMMAND_RANGE(apx::app::kAcftTypeCivil, apx::app::kAcftTypeHelicopter, OnAirc
 ON_COMMAND(ID_WINDOW_CLOSE_ALL, OnWindowCloseAll)
 ON_COMMAND(ID_CIVIL_AIRPLANE_DATA, OnCivilAirplaneData)
 ON_COMMAND(ID_CIVIL_NOISE_IDS, OnCivilNoiseIds)
+ON_COMMAND(ID_CIVIL_FLAP_COEFFICIENTS, OnCivilFlapCoefficients)
+ON_COMMAND(ID_CIVIL_JET_COEFFICIENTS, OnCivilJetCoefficients)
+ON_COMMAND(ID_CIVIL_PROP_COEFFICIENTS, OnCivilPropCoefficients)
+ON_COMMAND(ID_CIVIL_GENERAL_COEFFICIENTS, OnCivilGeneralCoefficients)
+ON_COMMAND(ID_VIEW_THRUST_CALCULATOR, OnThrustCalculator)
 ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 ON_UPDATE_COMMAND_UI(ID_WINDOW_CASCADE, OnUpdateWindowCommand)
 ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_HORZ, OnUpdateWindowCommand)
@@ -282,6 +287,11 @@ CStaticDoc* CMainFrame::OpenTableDocument(UINT templateId, const char* subfolder
 // The tables of the Aircraft menu, each in its form.
 void CMainFrame::OnCivilAirplaneData() { OpenTableDocument(10012, nullptr, TRUE); }
 void CMainFrame::OnCivilNoiseIds() { OpenTableDocument(10009, nullptr, TRUE); }
+void CMainFrame::OnCivilFlapCoefficients() { OpenTableDocument(10014, nullptr, TRUE); }
+void CMainFrame::OnCivilJetCoefficients() { OpenTableDocument(10015, nullptr, TRUE); }
+void CMainFrame::OnCivilPropCoefficients() { OpenTableDocument(10016, nullptr, TRUE); }
+void CMainFrame::OnCivilGeneralCoefficients() { OpenTableDocument(10017, nullptr, TRUE); }
+void CMainFrame::OnThrustCalculator() { OpenTableDocument(10018, nullptr, TRUE); }
 
 void CMainFrame::OnWindowCloseAll() {
     for (CMDIChildWnd* child = MDIGetActive(); child != nullptr;) {

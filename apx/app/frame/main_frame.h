@@ -122,6 +122,11 @@ protected:
     void OnWindowCloseAll();
     void OnCivilAirplaneData();
     void OnCivilNoiseIds();
+    void OnCivilFlapCoefficients();
+    void OnCivilJetCoefficients();
+    void OnCivilPropCoefficients();
+    void OnCivilGeneralCoefficients();
+    void OnThrustCalculator();
     void OnUpdateWindowCommand(CCmdUI* ui);
     void OnUpdateFonts(CCmdUI* ui);
     LRESULT OnJobStatus(WPARAM index, LPARAM value);

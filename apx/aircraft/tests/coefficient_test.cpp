@@ -1,0 +1,251 @@
+// The coefficient tables on a copy of the demo study: the jet form driven as a user drives
+// it, the documents' layout checks and one-row rules, the cascades from the civil airplane
+// document, and what flight reads of the saved tables.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "aircraft_test_support.h"
+#include "apx/aircraft/coefficient_docs.h"
+#include "apx/aircraft/coefficient_forms.h"
+#include "apx/aircraft/flap_record.h"
+#include "apx/aircraft/thrust_records.h"
+#include "apx/app/doc_lists.h"
+#include "apx/core/tests/dbf_test_support.h"
+#include "apx/res/ids.h"
+#include "platform/qt/combobox.h"
+
+namespace aircrafttest {
+namespace {
+
+using apx::aircraft::CTAcft;
+using apx::aircraft::CTFlap;
+using apx::aircraft::CTJetThrust;
+using apx::aircraft::CTJetThrustGeneral;
+using apx::core::testing::FieldSpec;
+
+constexpr std::uint8_t kNewUser = apx::core::kRecordUserData | apx::core::kRecordNew;
+
+struct Probe : CCmdUI {
+    BOOL enabled = FALSE;
+    void Enable(BOOL on) override { enabled = on; }
+    void SetCheck(int) override {}
+    void SetText(const char*) override {}
+};
+
+class Coefficients : public AircraftStudy {
+protected:
+    template <class Doc>
+    Doc* Table(const char* file) {
+        return dynamic_cast<Doc*>(apx::app::DocumentLists::Current()->OpenDocWithParents(Study(file).string()));
+    }
+    static bool AddEnabled(CView* form) {
+        Probe probe;
+        form->OnCmdMsg(ID_EDIT_ADD_RECORD, CN_UPDATE_COMMAND_UI, &probe, nullptr);
+        return probe.enabled != FALSE;
+    }
+    static std::unique_ptr<CTJetThrust> JetRow(const char* id, char setting) {
+        auto row = std::make_unique<CTJetThrust>(kNewUser, false);
+        row->SetId(id);
+        row->setting = setting;
+        row->e = "1000";
+        row->Normalize(true);
+        return row;
+    }
+    static std::unique_ptr<CTFlap> FlapRow(const char* id, char operation, const char* flap) {
+        auto row = std::make_unique<CTFlap>(kNewUser, false);
+        row->airplane = id;
+        row->operation = operation;
+        row->SetFlapId(flap);
+        row->Normalize(true);
+        return row;
+    }
+    // A user jet airplane of the study.
+    bool AddUserJet(const char* id) {
+        CTAcft jet(kNewUser, false);
+        jet.SetId(id);
+        jet.description = "Test jet";
+        jet.noiseId = "NJLG1";
+        jet.staticThrust = "9000";
+        jet.Normalize(true);
+        CAcftDoc* airplanes = Airplanes();
+        return airplanes != nullptr && airplanes->AddRecord(nullptr, &jet, TRUE, FALSE) == 0;
+    }
+    int RowsOf(CStaticDoc& doc, const char* id) {
+        std::vector<CStaticDoc::CDbfObj*> rows;
+        CString pattern = CString(id) + CString(' ', 12 - static_cast<int>(std::strlen(id)));
+        pattern += CString(apx::core::kKeyWildcard, doc.IsKindOf(RUNTIME_CLASS(CFlapDoc)) ? 6 : 1);
+        doc.FindRecords(pattern, rows);
+        return static_cast<int>(rows.size());
+    }
+    void ExpectLayoutRefused(const std::string& file, const std::vector<FieldSpec>& fields, const std::string& message,
+                             UINT command) {
+        CopyStudy();
+        apx::core::testing::TableSpec spec;
+        spec.fields = fields;
+        apx::core::testing::WriteFile(Study(file), apx::core::testing::MakeTable(spec));
+        Start();
+        fwtest::SendCommand(command);
+        bool shown = false;
+        for (const auto& m : script.Messages())
+            shown = shown || (m.text == message && m.caption.rfind("File read error", 0) == 0);
+        EXPECT_TRUE(shown) << Messages();
+    }
+};
+
+TEST_F(Coefficients, JetFormSavesNumberTextsAsTypedAndLimitsTheRows) {
+    StartStudy();
+    ASSERT_TRUE(fwtest::SendCommand(ID_CIVIL_JET_COEFFICIENTS));
+    auto* doc = Table<CJetThrustDoc>("thr_jet.dbf");
+    ASSERT_NE(doc, nullptr);
+    auto* form = dynamic_cast<CJetThrustForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CJetThrustForm)));
+    ASSERT_NE(form, nullptr);
+    fwtest::Select(form, 615, "JETSM1      ");
+    ASSERT_EQ(form->SelectedAirplane(), CString("JETSM1      "));
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+    fwtest::Type(form, 549, "123");
+    fwtest::Type(form, 550, "-1.5");
+    fwtest::Type(form, 551, "0.0000012345");
+    fwtest::Type(form, 552, "0");
+    fwtest::Type(form, 553, "-2");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    auto stored = Stored<CTJetThrust>(*doc, "JETSM1      N");
+    ASSERT_NE(stored, nullptr) << Messages();
+    EXPECT_STREQ(stored->e, "   123.0");
+    EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(), "jet_thrust_form").isEmpty());
+
+    // E below its minimum is refused when committed.
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+    fwtest::Type(form, 549, "-1");
+    for (int id : {550, 551, 552, 553}) fwtest::Type(form, id, "0");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_TRUE(SawMessage("The numeric value of")) << Messages();
+    EXPECT_EQ(Stored<CTJetThrust>(*doc, "JETSM1      H"), nullptr);
+    fwtest::SendCommand(ID_EDIT_REVERT_RECORD);
+
+    ASSERT_TRUE(doc->OnSaveDocument(nullptr));
+    const std::string dump = Dump(Study("thr_jet.dbf"));
+    // The dump shows each field trimmed: E rewritten to one decimal, Ga, Gb and H as typed.
+    EXPECT_NE(dump.find("JETSM1|N|123.0|-1.50000|0.0000012345|0|-2\n"), std::string::npos) << dump;
+
+    // Seven rows listed still offer Add Record; eight do not.
+    for (char setting : {'H', 'Q', 'S'}) ASSERT_EQ(doc->AddRecord(nullptr, JetRow("JETSM1", setting).get(), TRUE, FALSE), 0u);
+    EXPECT_TRUE(AddEnabled(form));
+    ASSERT_EQ(doc->AddRecord(nullptr, JetRow("JETSM1", 'B').get(), TRUE, FALSE), 0u);
+    fwtest::Select(form, 615, "JETLG1      ");
+    fwtest::Select(form, 615, "JETSM1      ");
+    EXPECT_FALSE(AddEnabled(form));
+}
+
+TEST_F(Coefficients, GeneralRowsAreOnePerAirplane) {
+    StartStudy();
+    ASSERT_TRUE(AddUserJet("JETX"));
+    ASSERT_TRUE(fwtest::SendCommand(ID_CIVIL_GENERAL_COEFFICIENTS));
+    auto* doc = Table<CJetThrustGeneralDoc>("thr_gnrl.dbf");
+    ASSERT_NE(doc, nullptr);
+    CView* form = doc->GetViewOfClass(RUNTIME_CLASS(CJetThrustGeneralForm));
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(), "general_thrust_form").isEmpty());
+    const auto row = [](const char* id, char type, const char* e) {
+        auto general = std::make_unique<CTJetThrustGeneral>(kNewUser, false);
+        general->SetId(id);
+        general->setting = type;
+        general->e = e;
+        general->Normalize(true);
+        return general;
+    };
+    ASSERT_EQ(doc->AddRecord(nullptr, row("JETX", 'E', "-1").get(), TRUE, FALSE), 0u) << Messages();
+    EXPECT_STREQ(Stored<CTJetThrustGeneral>(*doc, "JETX        E")->e, "     -1.0");
+    EXPECT_EQ(doc->AddRecord(nullptr, row("JETX", 'N', "0").get(), TRUE, FALSE), 12465u);
+    // The standard EPR row of JETLG1 keeps out an N1 row.
+    EXPECT_EQ(doc->AddRecord(nullptr, row("JETLG1", 'N', "0").get(), TRUE, FALSE), 12465u);
+    EXPECT_FALSE(AddEnabled(form)) << "the listed airplane has its general row";
+}
+
+TEST_F(Coefficients, FlapIdentifiersAreOncePerAirplane) {
+    StartStudy();
+    ASSERT_TRUE(fwtest::SendCommand(ID_CIVIL_FLAP_COEFFICIENTS));
+    auto* doc = Table<CFlapDoc>("flaps.dbf");
+    ASSERT_NE(doc, nullptr);
+    CView* form = doc->GetViewOfClass(RUNTIME_CLASS(CFlapForm));
+    ASSERT_NE(form, nullptr);
+    auto departure = FlapRow("JETSM1", 'D', "F15");
+    departure->r = ".5";
+    ASSERT_EQ(doc->AddRecord(nullptr, departure.get(), TRUE, FALSE), 0u) << Messages();
+    EXPECT_STREQ(Stored<CTFlap>(*doc, "JETSM1      F15   ")->r, "0.500000");
+    auto approach = FlapRow("JETSM1", 'A', "F15");
+    EXPECT_EQ(doc->AddRecord(nullptr, approach.get(), TRUE, FALSE), 12465u);
+    auto steep = FlapRow("JETSM1", 'A', "F20");
+    steep->r = "10";
+    EXPECT_EQ(doc->AddRecord(nullptr, steep.get(), TRUE, FALSE), 12632u);
+    EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(), "flap_form").isEmpty());
+    ASSERT_TRUE(fwtest::SendCommand(ID_CIVIL_PROP_COEFFICIENTS));
+    auto* props = Table<CPropThrustDoc>("thr_prop.dbf");
+    ASSERT_NE(props, nullptr);
+    EXPECT_FALSE(fwtest::SavePng(*props->GetViewOfClass(RUNTIME_CLASS(CPropThrustForm))->GetParentFrame(),
+                                 "prop_thrust_form")
+                     .isEmpty());
+}
+
+TEST_F(Coefficients, WrongLayoutsAreRefused) {
+    ExpectLayoutRefused("thr_prop.dbf",
+                        {{"ACFT", 'C', 12}, {"T", 'C', 1}, {"EFF", 'N', 4, 2}, {"POWER", 'N', 6, 1}, {"X", 'C', 1}},
+                        "Incorrect file format for this database.", ID_CIVIL_PROP_COEFFICIENTS);
+}
+
+TEST_F(Coefficients, AFlapCoefficientOfFiveDecimalsIsNamed) {
+    ExpectLayoutRefused("flaps.dbf",
+                        {{"ACFT", 'C', 12}, {"OP", 'C', 1}, {"FLAP", 'C', 6}, {"COEFF_R", 'N', 8, 5},
+                         {"COEFF_CD", 'N', 8, 6}, {"COEFF_B", 'N', 8, 6}},
+                        "Incorrect data type for field COEFF_R.", ID_CIVIL_FLAP_COEFFICIENTS);
+}
+
+TEST_F(Coefficients, RowsFollowTheirAirplane) {
+    StartStudy();
+    CAcftDoc* airplanes = Airplanes();
+    ASSERT_NE(airplanes, nullptr);
+    auto* jets = Table<CJetThrustDoc>("thr_jet.dbf");
+    auto* general = Table<CJetThrustGeneralDoc>("thr_gnrl.dbf");
+    auto* props = Table<CPropThrustDoc>("thr_prop.dbf");
+    auto* flaps = Table<CFlapDoc>("flaps.dbf");
+    ASSERT_TRUE(jets && general && props && flaps);
+    // A user jet with a row in each of its tables.
+    ASSERT_TRUE(AddUserJet("JETX")) << Messages();
+    ASSERT_EQ(jets->AddRecord(nullptr, JetRow("JETX", 'T').get(), TRUE, FALSE), 0u) << Messages();
+    CTJetThrustGeneral epr(kNewUser, false);
+    epr.SetId("JETX");
+    epr.Normalize(true);
+    ASSERT_EQ(general->AddRecord(nullptr, &epr, TRUE, FALSE), 0u) << Messages();
+    ASSERT_EQ(flaps->AddRecord(nullptr, FlapRow("JETX", 'D', "T-05").get(), TRUE, FALSE), 0u) << Messages();
+
+    // A new identifier re-keys every row.
+    auto renamed = Stored<CTAcft>(*airplanes, "JETX");
+    ASSERT_NE(renamed, nullptr);
+    renamed->SetId("JETY");
+    renamed->Normalize(true);
+    ASSERT_EQ(airplanes->UpdateRecord(nullptr, renamed.get(), TRUE, FALSE), 0u) << Messages();
+    EXPECT_EQ(RowsOf(*jets, "JETX") + RowsOf(*general, "JETX") + RowsOf(*flaps, "JETX"), 0);
+    EXPECT_EQ(RowsOf(*jets, "JETY"), 1);
+    EXPECT_EQ(RowsOf(*general, "JETY"), 1);
+    EXPECT_EQ(RowsOf(*flaps, "JETY"), 1);
+
+    // Turned propeller: the jet and general rows go, the flaps stay.
+    auto changed = Stored<CTAcft>(*airplanes, "JETY");
+    changed->coefficientType = 'P';
+    ASSERT_EQ(airplanes->UpdateRecord(nullptr, changed.get(), TRUE, FALSE), 0u) << Messages();
+    EXPECT_EQ(RowsOf(*jets, "JETY") + RowsOf(*general, "JETY"), 0);
+    EXPECT_EQ(RowsOf(*flaps, "JETY"), 1);
+
+    // Deleted: nothing of it is left.
+    apx::aircraft::CTPropThrust prop(kNewUser, false);
+    prop.SetId("JETY");
+    prop.Normalize(true);
+    ASSERT_EQ(props->AddRecord(nullptr, &prop, TRUE, FALSE), 0u) << Messages();
+    auto gone = Stored<CTAcft>(*airplanes, "JETY");
+    std::vector<apx::core::CTDbfObj*> records{gone.get()};
+    ASSERT_EQ(airplanes->DeleteRecords(nullptr, records, TRUE, FALSE), 0u) << Messages();
+    EXPECT_EQ(RowsOf(*props, "JETY") + RowsOf(*flaps, "JETY") + RowsOf(*jets, "JETY") + RowsOf(*general, "JETY"), 0);
+}
+
+}  // namespace
+}  // namespace aircrafttest
