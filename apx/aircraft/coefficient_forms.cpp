@@ -112,6 +112,11 @@ void CAirplaneRowsForm::FillList(const CString* keyFilter) {
     CAPXFormView::FillList(&pattern);
 }
 
+void CAirplaneRowsForm::ShowRecord(CTDbfObj* record) {
+    CAPXFormView::ShowRecord(record);
+    if (record != nullptr || GetCurrentRecord() != nullptr) EnableControls(TRUE);
+}
+
 void CAirplaneRowsForm::GetRecordText(CString& out, const CTDbfObj* record, int controlId) {
     out.Empty();
     const CAirplaneCoefficientDoc* doc = CoefficientDoc();
@@ -174,7 +179,8 @@ CStaticDoc::CTDbfObj* CAirplaneRowsForm::NewRecordObject() {
 
 BOOL CAirplaneRowsForm::IsControlEnabled(CWnd* child, BOOL enable) {
     const int id = child->GetDlgCtrlID();
-    if (id == m_airplaneCombo || id == kRecordList) return TRUE;
+    if (id == m_airplaneCombo || id == kRecordList || dynamic_cast<CStatic*>(child) != nullptr) return TRUE;
+    if (dynamic_cast<CButton*>(child) != nullptr) return FALSE;  // the frame around the values
     return enable && IsUserOrNew(GetCurrentRecord());
 }
 

@@ -15,6 +15,8 @@ public:
 
     void OnInitialUpdate() override;
     void FillList(const CString* keyFilter) override;
+    // After the values: the controls follow the row shown (standard rows read-only).
+    void ShowRecord(CTDbfObj* record) override;
     void GetRecordText(CString& out, const CTDbfObj* record, int controlId) override;
     BOOL IsRecordOfView(const CTDbfObj* record) override;
     BOOL PrepareRecordForPaste(CTDbfObj* record) override;

@@ -9,6 +9,7 @@
 #include "apx/aircraft/coefficient_docs.h"
 #include "apx/aircraft/coefficient_forms.h"
 #include "apx/aircraft/flap_record.h"
+#include "apx/aircraft/thrust_calculator.h"
 #include "apx/aircraft/thrust_records.h"
 #include "apx/app/doc_lists.h"
 #include "apx/core/tests/dbf_test_support.h"
@@ -245,6 +246,107 @@ TEST_F(Coefficients, RowsFollowTheirAirplane) {
     std::vector<apx::core::CTDbfObj*> records{gone.get()};
     ASSERT_EQ(airplanes->DeleteRecords(nullptr, records, TRUE, FALSE), 0u) << Messages();
     EXPECT_EQ(RowsOf(*props, "JETY") + RowsOf(*flaps, "JETY") + RowsOf(*jets, "JETY") + RowsOf(*general, "JETY"), 0);
+}
+
+}  // namespace
+}  // namespace aircrafttest
+
+namespace aircrafttest {
+namespace {
+
+// The calculator on the demo study, with a user jet of the worked example's coefficients.
+class Calculator : public Coefficients {
+protected:
+    void SetUp() override { CThrustCalculator::CalculatorState() = CThrustCalculator::State{}; }
+    CThrustCalculator* Open() {
+        CTJetThrustGeneral row(kNewUser, false);
+        row.SetId("JETX");
+        row.setting = 'E';
+        row.e = "10000";
+        row.f = "-10";
+        row.ga = "0.5";
+        row.gb = "0";
+        row.h = "-20";
+        row.k1 = "0";
+        row.k2 = "0";
+        row.Normalize(true);
+        auto* general = Table<CJetThrustGeneralDoc>("thr_gnrl.dbf");
+        if (general == nullptr || !AddUserJet("JETX") || general->AddRecord(nullptr, &row, TRUE, FALSE) != 0)
+            return nullptr;
+        if (!fwtest::SendCommand(ID_VIEW_THRUST_CALCULATOR)) return nullptr;
+        auto* view = dynamic_cast<CThrustCalculator*>(general->GetViewOfClass(RUNTIME_CLASS(CThrustCalculator)));
+        if (view != nullptr) fwtest::Select(view, 615, "JETX        ");
+        return view;
+    }
+    void Enter(CThrustCalculator* view, const char* speed, const char* altitude, const char* power) {
+        fwtest::Type(view, 559, speed);
+        fwtest::Type(view, 560, altitude);
+        fwtest::Type(view, 564, power);
+    }
+    static std::string Text(CWnd* view, int id) {
+        CString text;
+        view->GetDlgItemText(id, text);
+        return text.str();
+    }
+};
+
+TEST_F(Calculator, TheWorkedExampleWithAndWithoutIsa) {
+    StartStudy();
+    StudyDoc()->GetHeader().elevation = 0.0f;
+    CThrustCalculator* view = Open();
+    ASSERT_NE(view, nullptr) << Messages();
+    EXPECT_EQ(Text(view, 624), "Speed TAS (kt)");
+    EXPECT_EQ(Text(view, 621), "EPR");
+    fwtest::Click(view, 667);  // ISA off
+    ASSERT_FALSE(CThrustCalculator::CalculatorState().isa);
+    Enter(view, "160", "0", "1");
+    fwtest::Type(view, 561, "59");
+    fwtest::Click(view, 774);
+    EXPECT_EQ(Text(view, 562), "  8100 lb") << Messages();
+    EXPECT_FALSE(view->GetDlgItem(563)->IsWindowVisible()) << "JETX's noise data is in pounds";
+
+    // The demo airport lies at 1500 ft: ISA gives 59 - 5.349 there.
+    StudyDoc()->GetHeader().elevation = 1500.0f;
+    fwtest::Click(view, 667);
+    EXPECT_EQ(Text(view, 561), "53.7");
+    fwtest::Click(view, 774);
+    EXPECT_EQ(Text(view, 562), "  8944 lb") << Messages();
+    EXPECT_FALSE(fwtest::SavePng(*view->GetParentFrame(), "thrust_calculator").isEmpty());
+
+    // An EPR with decimals is shown and read back with them.
+    fwtest::Type(view, 564, "1.35");
+    fwtest::Click(view, 774);
+    view->ShowRecord(nullptr);
+    EXPECT_EQ(Text(view, 564), "1.35");
+
+    fwtest::Type(view, 559, "700");
+    fwtest::Click(view, 774);
+    EXPECT_TRUE(SawMessage("The numeric value of Speed TAS (kt).")) << Messages();
+}
+
+TEST_F(Calculator, FarAboveTheCapIsaStillFollowsTheLapse) {
+    StartStudy();
+    CThrustCalculator* view = Open();
+    ASSERT_NE(view, nullptr) << Messages();
+    Enter(view, "160", "30000", "1");
+    fwtest::Click(view, 774);
+    // 59 - 0.003566 x 31500 = -53.3: not the box's lower limit of -30.
+    EXPECT_NEAR(CThrustCalculator::CalculatorState().temperature, -53.3f, 1e-4) << Messages();
+}
+
+TEST_F(Calculator, AMetricStudyEntersCelsius) {
+    StartStudy();
+    StudyDoc()->GetHeader().units = 1;
+    CThrustCalculator* view = Open();
+    ASSERT_NE(view, nullptr) << Messages();
+    EXPECT_EQ(Text(view, 624), "Speed TAS (km/h)");
+    EXPECT_EQ(Text(view, 618), "Altitude AFE (m)");
+    EXPECT_EQ(Text(view, 619), "Temperature (C)");
+    fwtest::Click(view, 667);
+    Enter(view, "100", "0", "1");
+    fwtest::Type(view, 561, "15");
+    fwtest::Click(view, 774);
+    EXPECT_NEAR(CThrustCalculator::CalculatorState().temperature, 59.0f, 1e-4) << Messages();
 }
 
 }  // namespace
