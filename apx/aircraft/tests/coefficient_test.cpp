@@ -14,6 +14,10 @@
 #include "apx/app/doc_lists.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/res/ids.h"
+#include "engines/flight/aircraft.h"
+#include "engines/flight/global.h"
+#include "engines/flight/profile_input.h"
+#include "engines/flight/study.h"
 #include "platform/qt/combobox.h"
 
 namespace aircrafttest {
@@ -183,6 +187,7 @@ TEST_F(Coefficients, FlapIdentifiersAreOncePerAirplane) {
     ASSERT_TRUE(fwtest::SendCommand(ID_CIVIL_PROP_COEFFICIENTS));
     auto* props = Table<CPropThrustDoc>("thr_prop.dbf");
     ASSERT_NE(props, nullptr);
+    fwtest::Select(props->GetViewOfClass(RUNTIME_CLASS(CPropThrustForm)), 616, "TPROP1      ");
     EXPECT_FALSE(fwtest::SavePng(*props->GetViewOfClass(RUNTIME_CLASS(CPropThrustForm))->GetParentFrame(),
                                  "prop_thrust_form")
                      .isEmpty());
@@ -347,6 +352,89 @@ TEST_F(Calculator, AMetricStudyEntersCelsius) {
     fwtest::Type(view, 561, "15");
     fwtest::Click(view, 774);
     EXPECT_NEAR(CThrustCalculator::CalculatorState().temperature, 59.0f, 1e-4) << Messages();
+}
+
+}  // namespace
+}  // namespace aircrafttest
+
+namespace aircrafttest {
+namespace {
+
+// flight's own readers on the rows apx saved.
+TEST_F(Coefficients, FlightReadsTheSavedRowsWithTheValuesTyped) {
+    StartStudy();
+    ASSERT_TRUE(AddUserJet("JETX")) << Messages();
+    CTAcft prop(kNewUser, false);
+    prop.SetId("PROPX");
+    prop.description = "Test turboprop";
+    prop.engineType = 'T';
+    prop.noiseId = "NJLG1";
+    prop.coefficientType = 'P';
+    prop.staticThrust = "5000";
+    prop.Normalize(true);
+    ASSERT_EQ(Airplanes()->AddRecord(nullptr, &prop, TRUE, FALSE), 0u) << Messages();
+    auto* jets = Table<CJetThrustDoc>("thr_jet.dbf");
+    auto* props = Table<CPropThrustDoc>("thr_prop.dbf");
+    auto* flaps = Table<CFlapDoc>("flaps.dbf");
+    ASSERT_TRUE(jets && props && flaps);
+    auto jet = JetRow("JETX", 'T');
+    jet->f = "-1.5";
+    jet->ga = "0.0000012345";
+    jet->h = "-2.25";
+    ASSERT_EQ(jets->AddRecord(nullptr, jet.get(), TRUE, FALSE), 0u) << Messages();
+    apx::aircraft::CTPropThrust climb(kNewUser, false);
+    climb.SetId("PROPX");
+    climb.setting = 'C';
+    climb.efficiency = ".85";
+    climb.power = "2100";
+    climb.Normalize(true);
+    ASSERT_EQ(props->AddRecord(nullptr, &climb, TRUE, FALSE), 0u) << Messages();
+    auto flap = FlapRow("JETX", 'D', "T-05");
+    flap->r = ".5";
+    flap->cd = "0.29";
+    flap->b = "0.0055";
+    ASSERT_EQ(flaps->AddRecord(nullptr, flap.get(), TRUE, FALSE), 0u) << Messages();
+    for (CStaticDoc* doc : std::initializer_list<CStaticDoc*>{Airplanes(), jets, props, flaps})
+        ASSERT_TRUE(doc->OnSaveDocument(nullptr));
+
+    using namespace apx::flight;
+    Global global;
+    apx::flight::Study s;
+    const std::vector<std::string> args = {"flight", "O", std::string(APX_BIN_DIR) + "/", study_.string() + "/", "CASE1",
+                                           "token"};
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    global.set_name_and_mode(static_cast<int>(argv.size()), argv.data());
+    ::testing::internal::CaptureStdout();
+    const bool ready = global.construct(static_cast<int>(argv.size()), argv.data(), s) && s.read_study(global);
+    Aircraft& jetx = s.aircraft.emplace("JETX");
+    jetx.thrustCoefficientType = 'J';
+    ThrustCoefficients& takeoff = ThrustCoefficients::create(jetx, "J-T", 'J', 'T');
+    FlapCoefficients& flaps05 = FlapCoefficients::create(jetx, "T-05");
+    Aircraft& propx = s.aircraft.emplace("PROPX");
+    propx.thrustCoefficientType = 'P';
+    ThrustCoefficients& propClimb = ThrustCoefficients::create(propx, "P-C", 'P', 'C');
+    const bool read = readFlapCoefficients(global, s) && readJetThrustCoefficients(global, s) &&
+                      readPropThrustCoefficients(global, s);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ready);
+    EXPECT_TRUE(read);
+    EXPECT_TRUE(takeoff.read);
+    EXPECT_EQ(takeoff.e, 1000.0);
+    EXPECT_EQ(takeoff.f, -1.5);
+    EXPECT_EQ(takeoff.ga, 0.0000012345);
+    EXPECT_EQ(takeoff.h, -2.25);
+    EXPECT_TRUE(flaps05.read);
+    EXPECT_EQ(flaps05.operation, 'D');
+    EXPECT_EQ(flaps05.dragOverLift, 0.5);
+    EXPECT_EQ(flaps05.speedCoefficient, 0.29);
+    EXPECT_EQ(flaps05.groundRoll, 0.0055);
+    EXPECT_TRUE(propClimb.read);
+    EXPECT_EQ(propClimb.efficiency, 0.85);
+    EXPECT_EQ(propClimb.netPower, 2100.0);
+    ::testing::internal::CaptureStdout();
+    global.finish(0, s);
+    ::testing::internal::GetCapturedStdout();
 }
 
 }  // namespace
