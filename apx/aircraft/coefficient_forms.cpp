@@ -53,6 +53,17 @@ void SelectCode(CWnd& form, int id, const apx::core::CodeList& list, char code) 
         if (static_cast<int>(combo.GetItemData(i)) == index) combo.SetCurSel(i);
 }
 
+// The first of T, C and N that no row uses; `fallback` when all three are used.
+template <class Row>
+char FirstUnusedSetting(const std::vector<apx::core::CTDbfObj*>& rows, char fallback) {
+    for (char code : {'T', 'C', 'N'}) {
+        bool used = false;
+        for (const apx::core::CTDbfObj* row : rows) used = used || static_cast<const Row*>(row)->setting == code;
+        if (!used) return code;
+    }
+    return fallback;
+}
+
 bool IsUserOrNew(const apx::core::CTDbfObj* record) {
     return record != nullptr && (record->GetFlags() & (apx::core::kRecordUserData | apx::core::kRecordNew)) != 0;
 }
@@ -253,17 +264,9 @@ int CJetThrustForm::ValidateRecord(CTDbfObj* record) {
 CStaticDoc::CTDbfObj* CJetThrustForm::NewRecordObject() {
     auto* jet = static_cast<CTJetThrust*>(CAirplaneRowsForm::NewRecordObject());
     if (jet == nullptr) return nullptr;
-    // The first of T, C and N that no listed row uses.
     std::vector<CTDbfObj*> rows;
     GetListRecords(rows);
-    for (char code : {'T', 'C', 'N'}) {
-        bool used = false;
-        for (const CTDbfObj* row : rows) used = used || static_cast<const CTJetThrust*>(row)->setting == code;
-        if (!used) {
-            jet->setting = code;
-            break;
-        }
-    }
+    jet->setting = FirstUnusedSetting<CTJetThrust>(rows, jet->setting);
     for (int field = 3; field <= 7; ++field) jet->Value(field)->Empty();
     return jet;
 }
@@ -351,14 +354,7 @@ CStaticDoc::CTDbfObj* CPropThrustForm::NewRecordObject() {
     if (prop == nullptr) return nullptr;
     std::vector<CTDbfObj*> rows;
     GetListRecords(rows);
-    for (char code : {'T', 'C', 'N'}) {
-        bool used = false;
-        for (const CTDbfObj* row : rows) used = used || static_cast<const CTPropThrust*>(row)->setting == code;
-        if (!used) {
-            prop->setting = code;
-            break;
-        }
-    }
+    prop->setting = FirstUnusedSetting<CTPropThrust>(rows, prop->setting);
     prop->efficiency.Empty();
     prop->power.Empty();
     return prop;

@@ -151,6 +151,8 @@ TEST_F(Coefficients, GeneralRowsAreOnePerAirplane) {
     CView* form = doc->GetViewOfClass(RUNTIME_CLASS(CJetThrustGeneralForm));
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(), "general_thrust_form").isEmpty());
+    EXPECT_FALSE(form->GetDlgItem(549)->IsWindowEnabled()) << "the standard row of JETLG1 is shown read-only";
+    EXPECT_FALSE(form->GetDlgItem(613)->IsWindowEnabled());
     const auto row = [](const char* id, char type, const char* e) {
         auto general = std::make_unique<CTJetThrustGeneral>(kNewUser, false);
         general->SetId(id);
@@ -398,43 +400,33 @@ TEST_F(Coefficients, FlightReadsTheSavedRowsWithTheValuesTyped) {
         ASSERT_TRUE(doc->OnSaveDocument(nullptr));
 
     using namespace apx::flight;
-    Global global;
-    apx::flight::Study s;
-    const std::vector<std::string> args = {"flight", "O", std::string(APX_BIN_DIR) + "/", study_.string() + "/", "CASE1",
-                                           "token"};
-    std::vector<const char*> argv;
-    for (const auto& a : args) argv.push_back(a.c_str());
-    global.set_name_and_mode(static_cast<int>(argv.size()), argv.data());
-    ::testing::internal::CaptureStdout();
-    const bool ready = global.construct(static_cast<int>(argv.size()), argv.data(), s) && s.read_study(global);
-    Aircraft& jetx = s.aircraft.emplace("JETX");
-    jetx.thrustCoefficientType = 'J';
-    ThrustCoefficients& takeoff = ThrustCoefficients::create(jetx, "J-T", 'J', 'T');
-    FlapCoefficients& flaps05 = FlapCoefficients::create(jetx, "T-05");
-    Aircraft& propx = s.aircraft.emplace("PROPX");
-    propx.thrustCoefficientType = 'P';
-    ThrustCoefficients& propClimb = ThrustCoefficients::create(propx, "P-C", 'P', 'C');
-    const bool read = readFlapCoefficients(global, s) && readJetThrustCoefficients(global, s) &&
-                      readPropThrustCoefficients(global, s);
-    ::testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(ready);
-    EXPECT_TRUE(read);
-    EXPECT_TRUE(takeoff.read);
-    EXPECT_EQ(takeoff.e, 1000.0);
-    EXPECT_EQ(takeoff.f, -1.5);
-    EXPECT_EQ(takeoff.ga, 0.0000012345);
-    EXPECT_EQ(takeoff.h, -2.25);
-    EXPECT_TRUE(flaps05.read);
-    EXPECT_EQ(flaps05.operation, 'D');
-    EXPECT_EQ(flaps05.dragOverLift, 0.5);
-    EXPECT_EQ(flaps05.speedCoefficient, 0.29);
-    EXPECT_EQ(flaps05.groundRoll, 0.0055);
-    EXPECT_TRUE(propClimb.read);
-    EXPECT_EQ(propClimb.efficiency, 0.85);
-    EXPECT_EQ(propClimb.netPower, 2100.0);
-    ::testing::internal::CaptureStdout();
-    global.finish(0, s);
-    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ReadForFlight([](Global& global, apx::flight::Study& s) {
+        Aircraft& jetx = s.aircraft.emplace("JETX");
+        jetx.thrustCoefficientType = 'J';
+        ThrustCoefficients& takeoff = ThrustCoefficients::create(jetx, "J-T", 'J', 'T');
+        FlapCoefficients& flaps05 = FlapCoefficients::create(jetx, "T-05");
+        Aircraft& propx = s.aircraft.emplace("PROPX");
+        propx.thrustCoefficientType = 'P';
+        ThrustCoefficients& propClimb = ThrustCoefficients::create(propx, "P-C", 'P', 'C');
+        ::testing::internal::CaptureStdout();
+        const bool read = readFlapCoefficients(global, s) && readJetThrustCoefficients(global, s) &&
+                          readPropThrustCoefficients(global, s);
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(read);
+        EXPECT_TRUE(takeoff.read);
+        EXPECT_EQ(takeoff.e, 1000.0);
+        EXPECT_EQ(takeoff.f, -1.5);
+        EXPECT_EQ(takeoff.ga, 0.0000012345);
+        EXPECT_EQ(takeoff.h, -2.25);
+        EXPECT_TRUE(flaps05.read);
+        EXPECT_EQ(flaps05.operation, 'D');
+        EXPECT_EQ(flaps05.dragOverLift, 0.5);
+        EXPECT_EQ(flaps05.speedCoefficient, 0.29);
+        EXPECT_EQ(flaps05.groundRoll, 0.0055);
+        EXPECT_TRUE(propClimb.read);
+        EXPECT_EQ(propClimb.efficiency, 0.85);
+        EXPECT_EQ(propClimb.netPower, 2100.0);
+    }));
 }
 
 }  // namespace
