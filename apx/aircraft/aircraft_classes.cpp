@@ -10,7 +10,8 @@ namespace apx::aircraft {
 
 void RegisterAircraftClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(CAcftDoc), RUNTIME_CLASS(CAcftForm)});
-    AfxRegisterClasses({RUNTIME_CLASS(CJetThrustDoc), RUNTIME_CLASS(CJetThrustGeneralDoc), RUNTIME_CLASS(CPropThrustDoc),
+    AfxRegisterClasses({RUNTIME_CLASS(CAirplaneCoefficientDoc), RUNTIME_CLASS(CAirplaneRowsForm),
+                        RUNTIME_CLASS(CJetThrustDoc), RUNTIME_CLASS(CJetThrustGeneralDoc), RUNTIME_CLASS(CPropThrustDoc),
                         RUNTIME_CLASS(CFlapDoc), RUNTIME_CLASS(CJetThrustForm), RUNTIME_CLASS(CJetThrustGeneralForm),
                         RUNTIME_CLASS(CPropThrustForm), RUNTIME_CLASS(CFlapForm), RUNTIME_CLASS(CThrustCalculator)});
 }
