@@ -2,14 +2,21 @@
 
 #include "apx/aircraft/acft_doc.h"
 #include "apx/aircraft/acft_form.h"
+#include "apx/aircraft/coefficient_docs.h"
+#include "apx/aircraft/coefficient_forms.h"
 #include "apx/aircraft/helo_doc.h"
 #include "apx/aircraft/helo_form.h"
+#include "apx/aircraft/thrust_calculator.h"
 
 namespace apx::aircraft {
 
 void RegisterAircraftClasses() {
     AfxRegisterClasses(
         {RUNTIME_CLASS(CAcftDoc), RUNTIME_CLASS(CAcftForm), RUNTIME_CLASS(CHeloDoc), RUNTIME_CLASS(CHeloForm)});
+    AfxRegisterClasses({RUNTIME_CLASS(CAirplaneCoefficientDoc), RUNTIME_CLASS(CAirplaneRowsForm),
+                        RUNTIME_CLASS(CJetThrustDoc), RUNTIME_CLASS(CJetThrustGeneralDoc), RUNTIME_CLASS(CPropThrustDoc),
+                        RUNTIME_CLASS(CFlapDoc), RUNTIME_CLASS(CJetThrustForm), RUNTIME_CLASS(CJetThrustGeneralForm),
+                        RUNTIME_CLASS(CPropThrustForm), RUNTIME_CLASS(CFlapForm), RUNTIME_CLASS(CThrustCalculator)});
 }
 
 }  // namespace apx::aircraft

@@ -176,14 +176,14 @@ TEST_F(NoiseCascades, UnbuiltDependantsHoldingTheAirplaneRefuseKeyChangesAndDele
     own->Normalize(true);
     ASSERT_EQ(airplanes->UpdateRecord(nullptr, own.get(), TRUE, FALSE), 0u) << Messages();
 
-    WriteDependant("flaps.dbf", {"JETLG1", "OWN1"});
-    apx::app::DocumentLists::Current()->RegisterTableFile(Study("flaps.dbf").string());
-    const auto flapsBefore = apx::core::testing::ReadFile(Study("flaps.dbf"));
+    WriteDependant("procedur.dbf", {"JETLG1", "OWN1"});
+    apx::app::DocumentLists::Current()->RegisterTableFile(Study("procedur.dbf").string());
+    const auto stepsBefore = apx::core::testing::ReadFile(Study("procedur.dbf"));
     own = Stored<CTAcft>(*airplanes, "OWN1");
     own->SetId("OWN9");
     own->Normalize(true);
     EXPECT_NE(airplanes->UpdateRecord(nullptr, own.get(), TRUE, FALSE), 0u);
-    EXPECT_TRUE(SawMessage("Could not open file (flaps.dbf)")) << Messages();
+    EXPECT_TRUE(SawMessage("Could not open file (procedur.dbf)")) << Messages();
     EXPECT_TRUE(airplanes->HasKey(kOwn));
     EXPECT_FALSE(airplanes->HasKey("OWN9        "));
     EXPECT_EQ(StudyDoc()->IsAircraftInStudy(kOwn, 1), 1);
@@ -193,10 +193,10 @@ TEST_F(NoiseCascades, UnbuiltDependantsHoldingTheAirplaneRefuseKeyChangesAndDele
     EXPECT_NE(airplanes->DeleteRecords(nullptr, records, TRUE, FALSE), 0u);
     EXPECT_TRUE(airplanes->HasKey(kOwn));
     EXPECT_EQ(StudyDoc()->IsAircraftInStudy(kOwn, 1), 1);
-    EXPECT_EQ(apx::core::testing::ReadFile(Study("flaps.dbf")), flapsBefore);
+    EXPECT_EQ(apx::core::testing::ReadFile(Study("procedur.dbf")), stepsBefore);
 
     // Without rows of the airplane the dependant is passed over.
-    WriteDependant("flaps.dbf", {"JETLG1"});
+    WriteDependant("procedur.dbf", {"JETLG1"});
     own = Stored<CTAcft>(*airplanes, "OWN1");
     own->SetId("OWN9");
     own->Normalize(true);

@@ -158,41 +158,29 @@ TEST_F(SavedForFlight, FlightReadsTheTypedValuesAndRunsAsBefore) {
     ASSERT_TRUE(StudyDoc()->OnSaveDocument(Study("study.apx").c_str()));
 
     using namespace apx::flight;
-    Global global;
-    apx::flight::Study s;
-    const std::vector<std::string> args = {"flight", "O", std::string(APX_BIN_DIR) + "/", Folder(study_), "CASE1",
-                                           "token"};
-    std::vector<const char*> argv;
-    for (const auto& a : args) argv.push_back(a.c_str());
-    global.set_name_and_mode(static_cast<int>(argv.size()), argv.data());
-    ::testing::internal::CaptureStdout();
-    const bool ready = global.construct(static_cast<int>(argv.size()), argv.data(), s) && s.read_study(global);
-    ::testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(ready);
-    s.aircraft.emplace("JETX");
-    readAircraft(global, s);
-    readNoiseGroups(global, s);
-    const Aircraft* read = s.aircraft.find("JETX");
-    ASSERT_NE(read, nullptr);
-    EXPECT_TRUE(read->read);
-    EXPECT_EQ(read->ownerCategory, 'G');
-    EXPECT_EQ(read->engineType, 'T');
-    EXPECT_EQ(read->engineCount, 4);
-    EXPECT_EQ(read->thrustRestoration, 'Y');
-    EXPECT_EQ(read->thrustCoefficientType, 'P');
-    EXPECT_EQ(read->staticThrust, 9000.0);
-    ASSERT_NE(read->noiseGroup, nullptr);
-    EXPECT_EQ(read->noiseGroup->key, "NOWN1");
-    EXPECT_TRUE(read->noiseGroup->read);
-    EXPECT_EQ(read->noiseGroup->thrustType, 'L');
-    EXPECT_EQ(read->noiseGroup->modelType, 'N');
-    ASSERT_NE(read->noiseGroup->spectralClasses[0], nullptr);
-    EXPECT_EQ(read->noiseGroup->spectralClasses[0]->key, "203");
-    EXPECT_EQ(read->noiseGroup->spectralClasses[1]->key, "103");
-    EXPECT_EQ(read->noiseGroup->spectralClasses[2]->key, "121");
-    ::testing::internal::CaptureStdout();
-    global.finish(0, s);
-    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ReadForFlight([](Global& global, apx::flight::Study& s) {
+        s.aircraft.emplace("JETX");
+        readAircraft(global, s);
+        readNoiseGroups(global, s);
+        const Aircraft* read = s.aircraft.find("JETX");
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(read->read);
+        EXPECT_EQ(read->ownerCategory, 'G');
+        EXPECT_EQ(read->engineType, 'T');
+        EXPECT_EQ(read->engineCount, 4);
+        EXPECT_EQ(read->thrustRestoration, 'Y');
+        EXPECT_EQ(read->thrustCoefficientType, 'P');
+        EXPECT_EQ(read->staticThrust, 9000.0);
+        ASSERT_NE(read->noiseGroup, nullptr);
+        EXPECT_EQ(read->noiseGroup->key, "NOWN1");
+        EXPECT_TRUE(read->noiseGroup->read);
+        EXPECT_EQ(read->noiseGroup->thrustType, 'L');
+        EXPECT_EQ(read->noiseGroup->modelType, 'N');
+        ASSERT_NE(read->noiseGroup->spectralClasses[0], nullptr);
+        EXPECT_EQ(read->noiseGroup->spectralClasses[0]->key, "203");
+        EXPECT_EQ(read->noiseGroup->spectralClasses[1]->key, "103");
+        EXPECT_EQ(read->noiseGroup->spectralClasses[2]->key, "121");
+    }));
 
     // The same operations computed from the saved study as from the demo as it was.
     const fs::path pristine = app.CopyDemo("pristine");

@@ -92,6 +92,24 @@ bool AircraftStudy::SawMessage(const std::string& part) const {
     return false;
 }
 
+bool AircraftStudy::ReadForFlight(const std::function<void(apx::flight::Global&, apx::flight::Study&)>& read) {
+    apx::flight::Global global;
+    apx::flight::Study s;
+    const std::vector<std::string> args = {"flight", "O", std::string(APX_BIN_DIR) + "/", study_.string() + "/",
+                                           "CASE1", "token"};
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    global.set_name_and_mode(static_cast<int>(argv.size()), argv.data());
+    ::testing::internal::CaptureStdout();
+    const bool ready = global.construct(static_cast<int>(argv.size()), argv.data(), s) && s.read_study(global);
+    ::testing::internal::GetCapturedStdout();
+    if (ready) read(global, s);
+    ::testing::internal::CaptureStdout();
+    global.finish(0, s);
+    ::testing::internal::GetCapturedStdout();
+    return ready;
+}
+
 std::string AircraftStudy::Dump(const fs::path& table) {
     const std::string command = std::string("\"") + APX_BIN_DIR + "/dbftool\" dump \"" + table.string() + "\" 2>&1";
     std::string out;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "apx/app/testing/app_driver.h"
 #include "apx/noise/noise_group_doc.h"
 #include "apx/noise/noise_group_record.h"
+#include "engines/flight/global.h"
+#include "engines/flight/study.h"
 #include "platform/qt/testing/fwtest.h"
 
 namespace aircrafttest {
@@ -75,6 +78,9 @@ protected:
     // The output of the build's dbftool on a table.
     static std::string Dump(const std::filesystem::path& table);
     CStudyDoc* StudyDoc() { return app.App().GetOpenStudy(); }
+    // flight's study set up on the copy as `flight O` sets it up, its console kept quiet;
+    // then `read` (flight's readers), and flight's end. Whether the set-up succeeded.
+    bool ReadForFlight(const std::function<void(apx::flight::Global&, apx::flight::Study&)>& read);
 
     fwtest::Script script;  // before the application: it answers every box and dialog
     apptest::AppDriver app;

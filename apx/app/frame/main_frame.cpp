@@ -80,6 +80,11 @@ ON_COMMAND(kDirectivityIdsCommand, OnDirectivityIds)
 ON_COMMAND(kDirectivityCommand, OnDirectivity)
 ON_COMMAND(ID_CIVIL_NPD_DATA, OnCivilNpdData)
 ON_COMMAND(ID_CIVIL_NOISE_GRAPH, OnCivilNoiseGraph)
+ON_COMMAND(ID_CIVIL_FLAP_COEFFICIENTS, OnCivilFlapCoefficients)
+ON_COMMAND(ID_CIVIL_JET_COEFFICIENTS, OnCivilJetCoefficients)
+ON_COMMAND(ID_CIVIL_PROP_COEFFICIENTS, OnCivilPropCoefficients)
+ON_COMMAND(ID_CIVIL_GENERAL_COEFFICIENTS, OnCivilGeneralCoefficients)
+ON_COMMAND(ID_VIEW_THRUST_CALCULATOR, OnThrustCalculator)
 ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 ON_UPDATE_COMMAND_UI(ID_WINDOW_CASCADE, OnUpdateWindowCommand)
 ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_HORZ, OnUpdateWindowCommand)
@@ -307,6 +312,11 @@ void CMainFrame::OnCivilNoiseGraph() {
     if (auto* graphed = dynamic_cast<apx::app::GraphDocument*>(OpenTableDocument(10011, nullptr, FALSE)))
         graphed->ShowGraph(nullptr);
 }
+void CMainFrame::OnCivilFlapCoefficients() { OpenTableDocument(10014, nullptr, TRUE); }
+void CMainFrame::OnCivilJetCoefficients() { OpenTableDocument(10015, nullptr, TRUE); }
+void CMainFrame::OnCivilPropCoefficients() { OpenTableDocument(10016, nullptr, TRUE); }
+void CMainFrame::OnCivilGeneralCoefficients() { OpenTableDocument(10017, nullptr, TRUE); }
+void CMainFrame::OnThrustCalculator() { OpenTableDocument(10018, nullptr, TRUE); }
 
 void CMainFrame::OnWindowCloseAll() {
     for (CMDIChildWnd* child = MDIGetActive(); child != nullptr;) {

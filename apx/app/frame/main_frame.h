@@ -129,6 +129,11 @@ protected:
     void OnDirectivity();
     void OnCivilNpdData();
     void OnCivilNoiseGraph();
+    void OnCivilFlapCoefficients();
+    void OnCivilJetCoefficients();
+    void OnCivilPropCoefficients();
+    void OnCivilGeneralCoefficients();
+    void OnThrustCalculator();
     void OnUpdateWindowCommand(CCmdUI* ui);
     void OnUpdateFonts(CCmdUI* ui);
     LRESULT OnJobStatus(WPARAM index, LPARAM value);

@@ -184,24 +184,24 @@ TEST_F(StudyAircraft, CopiedAirplanesSaveAndReloadTheOpenTablesOfTheirStandardRe
     ASSERT_EQ(study->RemoveAircraftRecords({kPiston}, apx::app::kListCivil), 1);
     int opened = 0;
     ASSERT_NE(apx::app::OpenSystemAircraftDoc(apx::app::kListCivil, opened), nullptr);
-    auto* flaps = dynamic_cast<CAPXDoc*>(app.MainFrame()->OpenTableDocument(10014, nullptr, TRUE));
-    ASSERT_NE(flaps, nullptr);
-    POSITION pos = flaps->GetFirstViewPosition();
-    auto* form = dynamic_cast<CAPXFormView*>(flaps->GetNextView(pos));
+    auto* profiles = dynamic_cast<CAPXDoc*>(app.MainFrame()->OpenTableDocument(10019, nullptr, TRUE));
+    ASSERT_NE(profiles, nullptr);
+    POSITION pos = profiles->GetFirstViewPosition();
+    auto* form = dynamic_cast<CAPXFormView*>(profiles->GetNextView(pos));
     ASSERT_NE(form, nullptr);
     auto& shown = form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList);
     const int before = shown.GetCount();
 
     // A row the form was not told of, not yet saved.
-    std::unique_ptr<apx::core::CTDbfObj> row(flaps->NewRecord(apx::core::kRecordUserData, TRUE));
+    std::unique_ptr<apx::core::CTDbfObj> row(profiles->NewRecord(apx::core::kRecordUserData, TRUE));
     static_cast<apx::app::CTStandInRow*>(row.get())->SetField(1, kPiston);
-    ASSERT_EQ(flaps->AddRecord(nullptr, row.get(), FALSE, FALSE), 0u);
-    ASSERT_TRUE(flaps->IsModified());
+    ASSERT_EQ(profiles->AddRecord(nullptr, row.get(), FALSE, FALSE), 0u);
+    ASSERT_TRUE(profiles->IsModified());
     ASSERT_EQ(shown.GetCount(), before);
 
     ASSERT_EQ(study->CopySystemAircraftToStudy({kPiston}), 1);
-    EXPECT_FALSE(flaps->IsModified()) << "saved";
-    EXPECT_TRUE(apx::app::TableHoldsFirstField((app.StudyCopy() / "flaps.dbf").string(), "PISTN1"));
+    EXPECT_FALSE(profiles->IsModified()) << "saved";
+    EXPECT_TRUE(apx::app::TableHoldsFirstField((app.StudyCopy() / "profile.dbf").string(), "PISTN1"));
     EXPECT_EQ(shown.GetCount(), before + 1) << "the form reloaded";
 
     ASSERT_EQ(study->CopySystemAircraftToStudy({kPiston}), 0);
