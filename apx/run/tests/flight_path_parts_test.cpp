@@ -132,6 +132,25 @@ TEST(FlightPathParts, ADetailedGridOfThreeRowsStaysWithTheFirstPart) {
     EXPECT_EQ(offsets.size(), 3u) << "no lines for the detailed grid";
 }
 
+// A part whose file cannot be written has no file to compute: its name comes back empty.
+TEST(FlightPathParts, APartFileThatCannotBeWrittenGivesNoName) {
+    const fs::path dir = Scratch("unwritable");
+    pthtest::PthFile whole = TenRowFile();
+    whole.header.do_detailed_grids = 1;
+    whole.grids.push_back({"DTL", 'D', 0, 0, 0, 10, 10, 3, 3, 65, 0, 0, 0, 24, 9});
+    whole.setCounts();
+    const std::string casePath = (dir / "flight.pth").string();
+    ASSERT_TRUE(pthtest::writePthFile(whole, casePath));
+    // A folder in the way of part 2's rewritten file, and of part 3's first file.
+    fs::create_directory(dir / "newflight_02.pth");
+    fs::create_directory(dir / "flight_03.pth");
+    std::vector<std::string> offsets;
+    EXPECT_EQ(SplitFlightPathFile(casePath, 4, 1, offsets), (dir / "newflight_01.pth").string());
+    EXPECT_EQ(SplitFlightPathFile(casePath, 4, 2, offsets), "");
+    EXPECT_EQ(SplitFlightPathFile(casePath, 4, 3, offsets), "");
+    EXPECT_EQ(SplitFlightPathFile((dir / "missing.pth").string(), 4, 1, offsets), "");
+}
+
 TEST(TerrainCopies, FillInTilesOfGridFloatTerrainGoToEveryLaterPart) {
     const fs::path dir = Scratch("terrain");
     const fs::path terrain = dir / "terrain";
