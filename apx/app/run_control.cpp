@@ -44,19 +44,25 @@ int RunControl::SetJobStatus(int jobIndex, int status) {
     return 0;
 }
 
-BOOL CRStsDlg::Create() {
+std::unique_ptr<RunStatusWindow> RunControl::MakeRunStatusWindow(CWnd* owner) {
+    return std::make_unique<RecordedRunStatus>(owner);
+}
+
+BOOL RecordedRunStatus::CreateStatusWindow() {
     m_calls.push_back("Create");
     m_window = true;
     return TRUE;
 }
 
-void CRStsDlg::ShowWindow(int cmdShow) { m_calls.push_back("ShowWindow" + Args({cmdShow})); }
+void RecordedRunStatus::ShowStatusWindow() {
+    m_calls.push_back("ShowWindow 5");
+    m_calls.push_back("SetFocus");
+}
 
-void CRStsDlg::SetFocus() { m_calls.push_back("SetFocus"); }
+void RecordedRunStatus::StartStatusTimer() { m_calls.push_back("StartStatusTimer"); }
 
-void CRStsDlg::StartStatusTimer() { m_calls.push_back("StartStatusTimer"); }
-
-void CRStsDlg::RefreshRunLists(BOOL close) {
+int RecordedRunStatus::RefreshRunLists(BOOL close) {
     m_calls.push_back("RefreshRunLists" + Args({close}));
     if (close) m_window = false;
+    return 1;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // What the framework uses of run control: the run manager, which the application creates at
-// start-up and hands the main frame's run messages, and the status dialog of a local run,
-// which the main frame shows and closes. RunControl runs nothing and records each call, in
-// order, as "Operation arg arg"; run control's RunManager, registered by the program,
-// does the work. The status dialog is still such a stand-in.
+// start-up and hands the main frame's run messages, and the status window of a local run,
+// which the run manager makes and the main frame shows and closes. RunControl runs nothing
+// and records each call, in order, as "Operation arg arg", and so does its status window;
+// run control's RunManager, registered by the program, does the work.
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +13,20 @@
 #include "platform/base/cstring.h"
 
 class CWnd;
+
+// The status window of a local run as the main frame uses it. Its window lives from
+// CreateStatusWindow until RefreshRunLists(TRUE).
+class RunStatusWindow {
+public:
+    virtual ~RunStatusWindow() = default;
+    virtual BOOL CreateStatusWindow() = 0;
+    virtual BOOL HasStatusWindow() const = 0;
+    // Shows the window and gives it the focus.
+    virtual void ShowStatusWindow() = 0;
+    virtual void StartStatusTimer() = 0;
+    // TRUE destroys the window; FALSE refills the lists of waiting and completed scenarios.
+    virtual int RefreshRunLists(BOOL close) = 0;
+};
 
 class RunControl {
 public:
@@ -34,6 +48,7 @@ public:
     virtual int OnRunNotify(int first, int second);
     virtual void SaveScenarioRunTimes(const CString& scenario);
     virtual int SetJobStatus(int jobIndex, int status);
+    virtual std::unique_ptr<RunStatusWindow> MakeRunStatusWindow(CWnd* owner);
 
     const std::vector<std::string>& Calls() const { return m_calls; }
 
@@ -42,18 +57,15 @@ private:
     std::vector<std::string> m_calls;
 };
 
-// The modeless run status dialog of a local run. Its window lives from Create until
-// RefreshRunLists(TRUE).
-class CRStsDlg {
+// RunControl's status window: records its calls.
+class RecordedRunStatus : public RunStatusWindow {
 public:
-    explicit CRStsDlg(CWnd* owner) : m_pOwner(owner) {}
-    BOOL Create();
-    BOOL HasWindow() const { return m_window; }
-    void ShowWindow(int cmdShow);
-    void SetFocus();
-    void StartStatusTimer();
-    // TRUE destroys the window; FALSE refills the lists of waiting and completed scenarios.
-    void RefreshRunLists(BOOL close);
+    explicit RecordedRunStatus(CWnd* owner) : m_pOwner(owner) {}
+    BOOL CreateStatusWindow() override;
+    BOOL HasStatusWindow() const override { return m_window; }
+    void ShowStatusWindow() override;
+    void StartStatusTimer() override;
+    int RefreshRunLists(BOOL close) override;
     CWnd* GetOwner() const { return m_pOwner; }
 
     const std::vector<std::string>& Calls() const { return m_calls; }

@@ -160,7 +160,7 @@ std::string SplitFlightPathFile(const std::string& flightPath, int parts, int k,
     const fs::path folder = fs::path(flightPath).parent_path();
     const std::string partPath = (folder / Numbered("flight_%.2d.pth", k)).string();
     FlightPthReader in;
-    if (!in.open(flightPath)) return partPath;
+    if (!in.open(flightPath)) return {};
     PthHeader header = in.header();
     if (k >= 1) header.terrain_dir = PartTerrainFolder(k);
     const PartShare pop = PointShare(in.header().numb_pop_pts, parts, k);
@@ -174,9 +174,9 @@ std::string SplitFlightPathFile(const std::string& flightPath, int parts, int k,
                     &FlightPthReader::popPoint) ||
         !CopyPoints(in, body, in.header().numb_loc_pts, loc, &FlightPthReader::readLocPoint,
                     &FlightPthReader::locPoint))
-        return partPath;
+        return {};
     // Screening points stay out of every part.
-    if (!WritePart(partPath, header, body.bytes)) return partPath;
+    if (!WritePart(partPath, header, body.bytes)) return {};
     if (body.grids == header.numb_grid) return partPath;
 
     // Grids left out: a file whose header counts what it holds.
@@ -184,7 +184,8 @@ std::string SplitFlightPathFile(const std::string& flightPath, int parts, int k,
     if (!body.standard) header.do_standard_grids = 0;
     if (!body.detailed) header.do_detailed_grids = 0;
     const std::string newPath = (folder / Numbered("newflight_%.2d.pth", k)).string();
-    return WritePart(newPath, header, body.bytes) ? newPath : partPath;
+    // The part's own file counts grids it does not hold: without the rewrite it cannot run.
+    return WritePart(newPath, header, body.bytes) ? newPath : std::string();
 }
 
 namespace {

@@ -17,7 +17,8 @@ struct PartShare {
 PartShare SharePart(int n, int parts, int part);
 
 // Writes part `part` of `parts` of the flight-path file `flightPath` and returns the file the
-// part's engine reads (the case's own file when there is one part). The row-offset line
+// part's engine reads (the case's own file when there is one part), or an empty name when
+// the flight-path file cannot be read or the part's file cannot be written. The row-offset line
 // "NN GRID_ID_ FFFF" of each standard and detailed grid the part has a band of (parts after
 // the first) is appended to `offsets`.
 std::string SplitFlightPathFile(const std::string& flightPath, int parts, int part, std::vector<std::string>& offsets);

@@ -1,5 +1,7 @@
 #include "apx/run/result_merge.h"
 
+#include <fnmatch.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -228,19 +230,61 @@ int MergeCaseResults(const std::string& caseFolder, const std::string& caseId, c
     return 1;
 }
 
-void DeleteCaseResultFiles(const std::string& scenario, const std::string& caseId) {
-    const fs::path folder = cases::StudyFolder() / Trimmed(scenario.c_str()) / Trimmed(caseId.c_str());
+namespace {
+
+using Patterns = std::initializer_list<const char*>;
+constexpr Patterns kCaseTables = {"grid_std*.dbf*", "grid_dtl*.dbf*", "pop_nois*.dbf*", "loc_nois*.dbf*"};
+// Grid files of the engines have no extension.
+constexpr Patterns kBareGrids = {"grid*", "contour*", "fixedgrid*"};
+
+// Deletes the folder's files that match a pattern, or a bare pattern with no dot in the name.
+void DeleteMatching(const fs::path& folder, Patterns patterns, Patterns bare) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (entry.is_directory()) continue;
         const std::string name = entry.path().filename().string();
-        auto starts = [&name](const char* prefix) { return name.rfind(prefix, 0) == 0; };
-        const bool table = (starts("grid_std") || starts("grid_dtl") || starts("pop_nois") || starts("loc_nois")) &&
-                           name.find(".dbf") != std::string::npos;
-        const bool grid = (starts("grid") || starts("contour") || starts("fixedgrid")) &&
-                          name.find('.') == std::string::npos;
+        bool hit = false;
+        for (const char* p : patterns) hit = hit || fnmatch(p, name.c_str(), 0) == 0;
+        if (name.find('.') == std::string::npos)
+            for (const char* p : bare) hit = hit || fnmatch(p, name.c_str(), 0) == 0;
         std::error_code ignored;
-        if (table || grid) fs::remove(entry.path(), ignored);
+        if (hit) fs::remove(entry.path(), ignored);
     }
+}
+
+}  // namespace
+
+void DeleteCaseResultFiles(const std::string& scenario, const std::string& caseId) {
+    DeleteMatching(cases::StudyFolder() / Trimmed(scenario.c_str()) / Trimmed(caseId.c_str()), kCaseTables, kBareGrids);
+}
+
+void DeleteScenarioFiles(const std::string& scenarioFolder, const std::vector<std::string>& caseIds) {
+    const fs::path folder(scenarioFolder);
+    DeleteMatching(folder, {"BASE_*", "grid_std*.dbf*", "grid_dtl*.dbf*", "pop_nois*.dbf*", "loc_nois*.dbf*", "zontra*.grd*"},
+                   {});
+    for (const std::string& c : caseIds)
+        DeleteMatching(folder / Trimmed(c.c_str()),
+                       {"grid_std*.dbf*", "grid_dtl*.dbf*", "flight*.pth*", "pop_nois*.dbf*", "loc_nois*.dbf*"},
+                       kBareGrids);
+}
+
+int SaveBaseCopies(const std::string& scenarioFolder, const std::vector<std::string>& caseIds, const ResultKinds& kinds) {
+    for (const std::string& c : caseIds) {
+        const std::string id = Trimmed(c.c_str());
+        const fs::path caseFolder = fs::path(scenarioFolder) / id;
+        auto copy = [&](unsigned table) {
+            const fs::path from = caseFolder / Table(table);
+            std::error_code ec;
+            if (!fs::copy_file(from, fs::path(scenarioFolder) / ("BASE_" + id + "_" + Table(table)),
+                               fs::copy_options::overwrite_existing, ec))
+                AfxMessageBox(("Unable to copy '" + from.string() + "'.").c_str());
+        };
+        if (kinds.location) copy(10612);
+        if (kinds.population) copy(10611);
+        if (kinds.detailed) copy(10609);
+        if (kinds.standard || kinds.detailed) copy(10610);
+    }
+    return 1;
 }
 
 }  // namespace apx::run

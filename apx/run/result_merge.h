@@ -2,6 +2,7 @@
 // The result tables of a case computed in parts: the parts' tables merged into the case's
 // four tables, the base copies kept after a scenario's run, and the removal of old results.
 #include <string>
+#include <vector>
 
 namespace apx::run {
 
@@ -30,5 +31,12 @@ int MergeCaseResults(const std::string& caseFolder, const std::string& caseId, c
 
 // Removes a case's results before it is computed again.
 void DeleteCaseResultFiles(const std::string& scenario, const std::string& caseId);
+// Removes a failed scenario's results: its base copies and merged tables, and the results
+// and flight-path files of each of its cases.
+void DeleteScenarioFiles(const std::string& scenarioFolder, const std::vector<std::string>& caseIds);
+
+// Keeps a copy "BASE_<case>_<table>" in the scenario folder of each result table of the
+// cases; a copy that fails is shown and the next goes ahead. Returns 1.
+int SaveBaseCopies(const std::string& scenarioFolder, const std::vector<std::string>& caseIds, const ResultKinds& kinds);
 
 }  // namespace apx::run

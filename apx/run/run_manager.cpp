@@ -19,7 +19,9 @@
 #include "apx/core/text/error_report.h"
 #include "apx/run/console_launch.h"
 #include "apx/run/flight_path_parts.h"
+#include "apx/run/part_compute.h"
 #include "apx/run/result_merge.h"
+#include "apx/run/run_status_dlgs.h"
 #include "apx/run/run_wait_dlgs.h"
 #include "engines/common/start_token.h"
 #include "platform/base/message_sink.h"
@@ -141,8 +143,13 @@ void RunManager::ReleaseJobSlot(JobEntry& entry) const {
 }
 
 void RunManager::Register() {
-    AfxRegisterClasses({RUNTIME_CLASS(CMessageDlg), RUNTIME_CLASS(CModalMessageDlg), RUNTIME_CLASS(CHiddenModalMessageDlg)});
+    AfxRegisterClasses({RUNTIME_CLASS(CMessageDlg), RUNTIME_CLASS(CModalMessageDlg), RUNTIME_CLASS(CHiddenModalMessageDlg),
+                        RUNTIME_CLASS(CRStsDlg), RUNTIME_CLASS(CRunMultiStsDlg)});
     RunControl::SetFactory([] { return std::unique_ptr<RunControl>(std::make_unique<RunManager>()); });
+}
+
+std::unique_ptr<RunStatusWindow> RunManager::MakeRunStatusWindow(CWnd* owner) {
+    return std::make_unique<CRStsDlg>(owner);
 }
 
 // ---- Selection and status
@@ -359,6 +366,7 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
             break;
         }
     }
+    if (!failed) SaveScenarioBaseCopies(id);
     if (!failed && FinishScenarioRun(id) != 0) failed = true;
     if (failed) return FailScenario(position);
     state.runEnd = Now();
@@ -384,12 +392,15 @@ bool RunManager::FailScenario(int position) {
 void RunManager::EndRun(int failed) {
     MainFrameRunState& state = *TheRunState();
     m_points.RemoveAll();
+    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->CloseRunStatusDlg();
     // A screening scenario that stopped before its end must not keep its grid row either:
     // the next run would add it a second time.
     for (const CString& id : state.selectedScenarios) RemoveScreeningGrid(id);
-    // A failed merge has told its own story.
-    if (failed >= 0 && !state.aborted && state.computeResult != engines::compute_exit::kSuccess)
-        ComputeExitMessage(state.computeResult);
+    if (failed >= 0 && !state.aborted) {
+        // A failed merge has told its own story.
+        if (state.computeResult != engines::compute_exit::kSuccess) ComputeExitMessage(state.computeResult);
+        DeleteScenarioResultFiles(state.selectedScenarios[static_cast<size_t>(failed)]);
+    }
     for (int i = 1; i < ProcessorCount(); ++i) {
         std::error_code ec;
         fs::remove_all(fs::path(app::DataFolder()) / ("TerrainDir" + std::to_string(i)), ec);
@@ -407,21 +418,10 @@ namespace {
 
 constexpr int kRecursiveGrid = 1;
 
-// A case computed in parts: each part's compute process, its code once it has ended.
-struct PartRun {
-    std::shared_ptr<ConsoleProcessList::Entry> entry;
-    std::optional<int> code;
-};
-
-bool AllEnded(std::vector<PartRun>& parts) {
-    bool ended = true;
-    for (PartRun& part : parts) {
-        if (part.code) continue;
-        std::lock_guard one(part.entry->lock);
-        if (const auto status = part.entry->process.poll()) part.code = EngineExitCode(engines::Engine::Compute, *status);
-        else ended = false;
-    }
-    return ended;
+// The status window's handle, which the watcher of a case's parts closes; 0 without one.
+HWND StatusWindowHandle() {
+    auto* window = dynamic_cast<CWnd*>(CMainFrame::GetRunStatusDlg());
+    return window != nullptr ? window->GetSafeHwnd() : 0;
 }
 
 }  // namespace
@@ -449,6 +449,16 @@ int RunManager::CasePartCount(int position) const {
     return ProcessorCount();
 }
 
+bool RunManager::PrepareCaseTerrain(int position, int parts) const {
+    if (parts <= 1) return true;
+    ::CScenarioDoc* doc = ScenarioDoc();
+    const cases::CScenario* record =
+        doc != nullptr ? FindScenario(*doc, TheRunState()->selectedScenarios[static_cast<size_t>(position)]) : nullptr;
+    if (record == nullptr || record->terrain == kNoTerrain) return true;
+    const StudyHeader* header = app::OpenStudyHeader();
+    return PrepareTerrainCopies(header != nullptr ? header->terrainDir.str() : std::string(), record->terrain, parts) != 0;
+}
+
 int RunManager::RunLocalCompute(const CString& caseId) {
     MainFrameRunState& state = *TheRunState();
     const int pos = FindScenarioByStatus(kWaiting, 0);
@@ -458,30 +468,31 @@ int RunManager::RunLocalCompute(const CString& caseId) {
     if (GetCaseFlightPath(pos, caseId, flightPath) == 0) return 0;
     const int parts = CasePartCount(pos);
     state.scenarioStatus[static_cast<size_t>(pos)] = kRunning;
-    // Terrain copies for the later parts come with terrain preparation.
+    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->ShowRunStatusDlg();
+    if (!PrepareCaseTerrain(pos, parts)) return 0;
 
     std::vector<std::string> offsets;
-    std::vector<PartRun> runs;
+    PartComputation computation(StatusWindowHandle());
     for (int k = 0; k < parts; ++k) {
-        const std::string token = engines::buildStartToken(SplitFlightPathFile(flightPath, parts, k, offsets));
-        auto entry = CreateConsoleProcess(engines::Engine::Compute,
-                                          {app::ProgramFolder() + "compute", token, std::to_string(token.size())});
-        if (entry == nullptr) {
+        const std::string partFile = SplitFlightPathFile(flightPath, parts, k, offsets);
+        // A part whose file could not be written would compute the wrong receivers.
+        if (partFile.empty() || !computation.Start(engines::buildStartToken(partFile))) {
             ConsoleProcessList::Instance().TerminateAll();
             state.computeResult = kNotStarted;
             return 0;
         }
-        runs.push_back({std::move(entry), std::nullopt});
     }
+    computation.Watch();
     CModalMessageDlg& wait = ModalMessageDlg();
-    wait.WatchFor([&runs] { return AllEnded(runs); });
-    const intptr_t ended = wait.DoModal();
+    wait.WatchFor([&computation] { return computation.Ended(); });
+    intptr_t ended = IDCANCEL;
+    // Closing the status window while parts still run does not end the wait.
+    do ended = wait.DoModal();
+    while (ended != IDOK && !computation.Ended());
     wait.WatchFor(nullptr);
     if (ended == IDOK) return 0;
     // Any part that did not succeed fails the case with its own code.
-    state.computeResult = engines::compute_exit::kSuccess;
-    for (const PartRun& run : runs)
-        if (run.code && *run.code != engines::compute_exit::kSuccess) state.computeResult = *run.code;
+    state.computeResult = computation.Result();
     if (state.computeResult != engines::compute_exit::kSuccess) return 0;
     state.scenarioStatus[static_cast<size_t>(pos)] = kWaiting;
     if (!offsets.empty())
@@ -490,16 +501,39 @@ int RunManager::RunLocalCompute(const CString& caseId) {
     return 1;
 }
 
+namespace {
+
+ResultKinds KindsOf(const cases::CScenario& record) {
+    ResultKinds kinds;
+    kinds.standard = record.gridSwitches[0] != 0;
+    kinds.detailed = record.gridSwitches[1] != 0;
+    kinds.population = record.gridSwitches[3] != 0;
+    kinds.location = record.gridSwitches[4] != 0;
+    return kinds;
+}
+
+}  // namespace
+
+int RunManager::SaveScenarioBaseCopies(const CString& scenario) {
+    ::CScenarioDoc* doc = ScenarioDoc();
+    const cases::CScenario* record = doc != nullptr ? FindScenario(*doc, scenario) : nullptr;
+    if (record == nullptr) return 1;
+    const std::vector<std::string> ran = CasesToCompute(scenario, doc->GetScenarioCases(scenario));
+    return SaveBaseCopies((cases::StudyFolder() / Trimmed(scenario)).string(), ran, KindsOf(*record));
+}
+
+void RunManager::DeleteScenarioResultFiles(const CString& scenario) {
+    ::CScenarioDoc* doc = ScenarioDoc();
+    if (doc == nullptr) return;
+    DeleteScenarioFiles((cases::StudyFolder() / Trimmed(scenario)).string(), doc->GetScenarioCases(scenario));
+}
+
 int RunManager::MergePartResults(const CString& scenario, const CString& caseId) {
     const MainFrameRunState* state = TheRunState();
     ::CScenarioDoc* doc = ScenarioDoc();
     const cases::CScenario* record = doc != nullptr ? FindScenario(*doc, scenario) : nullptr;
     if (state == nullptr || record == nullptr) return 0;
-    ResultKinds kinds;
-    kinds.standard = record->gridSwitches[0] != 0;
-    kinds.detailed = record->gridSwitches[1] != 0;
-    kinds.population = record->gridSwitches[3] != 0;
-    kinds.location = record->gridSwitches[4] != 0;
+    const ResultKinds kinds = KindsOf(*record);
     PartNaming naming;
     // The cell counts of a distributed run come with the distributed run.
     naming.local = ProcessorCount() > 1 && state->standalone && state->multithreaded;

@@ -131,6 +131,8 @@ public:
     int SetJobStatus(int jobIndex, int status) override;
     void OnJobEnded(int scenarioPosition, BYTE status, int code) override;
     int OnRunNotify(int, int) override { return 0; }
+    // The status window of a run on this machine (dialog 102).
+    std::unique_ptr<RunStatusWindow> MakeRunStatusWindow(CWnd* owner) override;
 
     // Run date and duration of a scenario row.
     static void FormatRunDate(std::int64_t end, CString& out);
@@ -145,6 +147,11 @@ public:
     // Merges the parts of a split computation into the case's result tables: 1, or 0 after a
     // reported failure.
     int MergePartResults(const CString& scenario, const CString& caseId) override;
+
+    // The base copies of the results of the scenario's cases computed in this run; 1.
+    int SaveScenarioBaseCopies(const CString& scenario);
+    // Removes a failed scenario's results.
+    void DeleteScenarioResultFiles(const CString& scenario);
 
     // Finishing of a computed scenario: 0, or -3 when a part grid could not be merged.
     int FinishScenarioRun(const CString& scenario);
@@ -189,6 +196,8 @@ private:
     bool ComputeScenario(::CScenarioDoc& scenarios, int position);
     // The parts a case of the scenario at position is computed in.
     int CasePartCount(int position) const;
+    // Copies of the scenario's terrain for the later parts: false after a message.
+    bool PrepareCaseTerrain(int position, int parts) const;
     // Marks the scenario failed with empty run date and duration; false.
     bool FailScenario(int position);
     // The scenario's terrain can be prepared: "No Terrain" only, until terrain comes.

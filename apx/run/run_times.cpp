@@ -10,6 +10,7 @@
 #include "apx/core/text/error_report.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/run/run_manager.h"
+#include "apx/run/run_status_dlgs.h"
 #include "platform/qt/winapp.h"
 
 namespace apx::run {
@@ -89,9 +90,10 @@ void RunManager::SaveRunDateAndDuration(const CString& scenario, const CString& 
 
 }  // namespace apx::run
 
-// Progress of a computation running inside the program: -1 once the run was aborted while
-// its status window is up, else 0. No job is registered to report progress to.
+// Progress of a computation running inside the program: the status window handles what
+// waits for it; -1 once the run was aborted, else 0. No job is registered to report
+// progress to.
 extern "C" int NoiseCalculationStatus(int) {
-    const MainFrameRunState* state = apx::run::TheRunState();
-    return CMainFrame::GetRunStatusDlg() != nullptr && state != nullptr && state->aborted ? -1 : 0;
+    CRStsDlg* status = CRStsDlg::Current();
+    return status != nullptr && status->PumpMessages() != 0 ? -1 : 0;
 }

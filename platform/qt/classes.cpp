@@ -6,6 +6,7 @@
 #include "platform/qt/fontdlg.h"
 #include "platform/qt/frame.h"
 #include "platform/qt/listbox.h"
+#include "platform/qt/listctrl.h"
 #include "platform/qt/printdlg.h"
 #include "platform/qt/winapp.h"
 
@@ -14,6 +15,7 @@ void AfxRegisterFrameworkClasses() {
         RUNTIME_CLASS(CObject),      RUNTIME_CLASS(CCmdTarget),        RUNTIME_CLASS(CWinApp),
         RUNTIME_CLASS(CWnd),         RUNTIME_CLASS(CStatic),           RUNTIME_CLASS(CButton),
         RUNTIME_CLASS(CEdit),        RUNTIME_CLASS(CListBox),          RUNTIME_CLASS(CComboBox),
+        RUNTIME_CLASS(CListCtrl),    RUNTIME_CLASS(CProgressCtrl),
         RUNTIME_CLASS(CDialog),      RUNTIME_CLASS(CFileDialog),       RUNTIME_CLASS(CDocument),
         RUNTIME_CLASS(CDocTemplate), RUNTIME_CLASS(CMultiDocTemplate), RUNTIME_CLASS(CView),
         RUNTIME_CLASS(CFormView),    RUNTIME_CLASS(CFrameWnd),         RUNTIME_CLASS(CMDIFrameWnd),

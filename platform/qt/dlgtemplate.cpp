@@ -5,7 +5,6 @@
 #include <QButtonGroup>
 #include <QFont>
 #include <QFontMetrics>
-#include <QProgressBar>
 #include <QRect>
 #include <QWidget>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "platform/qt/combobox.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/listbox.h"
+#include "platform/qt/listctrl.h"
 
 namespace {
 
@@ -63,12 +63,11 @@ CWnd* make(const DlgItemTemplate& item, CWnd* parent, const QRect& rect) {
     return c;
 }
 
-// Kinds a later layer gives their own class (spin, progress, list view, custom) get a
-// plain window holding their place, id and states.
+// Kinds a later layer gives their own class (spin, custom) get a plain window holding
+// their place, id and states.
 CWnd* makePlain(const DlgItemTemplate& item, CWnd* parent, const QRect& rect) {
     auto* c = new CWnd;
-    QWidget* w = item.kind == DlgItemKind::Progress ? new QProgressBar(parent->GetClientWidget())
-                                                    : new QWidget(parent->GetClientWidget());
+    QWidget* w = new QWidget(parent->GetClientWidget());
     w->setGeometry(rect);
     c->AttachWidget(w, parent, item.id, true);
     return c;
@@ -90,6 +89,8 @@ CWnd* createControl(const DlgItemTemplate& item, CWnd* parent, const QRect& rect
     case DlgItemKind::EditText: return make<CEdit>(item, parent, rect);
     case DlgItemKind::ListBox: return make<CListBox>(item, parent, rect);
     case DlgItemKind::ComboBox: return make<CComboBox>(item, parent, rect);
+    case DlgItemKind::Progress: return make<CProgressCtrl>(item, parent, rect);
+    case DlgItemKind::ListView: return make<CListCtrl>(item, parent, rect);
     default: return makePlain(item, parent, rect);
     }
 }

@@ -34,7 +34,7 @@ const int kPaneWidths[] = {0, 90, 100, 100, 50};
 constexpr int kWindowLayoutSection = 3;
 constexpr DWORD kTipBits = CBRS_TOOLTIPS | CBRS_FLYBY;
 
-CRStsDlg* g_runStatusDlg = nullptr;
+RunStatusWindow* g_runStatusDlg = nullptr;
 
 CStudyApp* App() { return dynamic_cast<CStudyApp*>(AfxGetApp()); }
 
@@ -225,17 +225,18 @@ int CMainFrame::SetPaneText(UINT paneId, const char* text) {
 
 // ---- Run control
 
-CRStsDlg* CMainFrame::GetRunStatusDlg() { return g_runStatusDlg; }
+RunStatusWindow* CMainFrame::GetRunStatusDlg() { return g_runStatusDlg; }
 
 void CMainFrame::ShowRunStatusDlg() {
     if (g_runStatusDlg == nullptr) {
-        g_runStatusDlg = new CRStsDlg(this);
-        g_runStatusDlg->Create();
-    } else if (g_runStatusDlg->HasWindow()) {
+        RunControl* runs = TheRunManager();
+        if (runs == nullptr) return;
+        g_runStatusDlg = runs->MakeRunStatusWindow(this).release();
+        g_runStatusDlg->CreateStatusWindow();
+    } else if (g_runStatusDlg->HasStatusWindow()) {
         g_runStatusDlg->StartStatusTimer();
     }
-    g_runStatusDlg->ShowWindow(SW_SHOW);
-    g_runStatusDlg->SetFocus();
+    g_runStatusDlg->ShowStatusWindow();
 }
 
 void CMainFrame::CloseRunStatusDlg() {

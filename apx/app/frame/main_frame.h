@@ -14,7 +14,7 @@
 #include "platform/qt/frame.h"
 
 class CStaticDoc;
-class CRStsDlg;
+class RunStatusWindow;
 
 // Run control's messages to the main frame.
 enum : UINT {
@@ -25,6 +25,14 @@ enum : UINT {
 };
 
 // The run state the Run Start dialog and run control share through the frame.
+// A cell of a distributed run: 0 waiting, 1 dispatched, 2 running, 3 done, else failed.
+struct RunJobCell {
+    std::int32_t index = 0;
+    std::int32_t state = 0;
+    CString host;
+    std::int32_t dispatchTime = 0;
+};
+
 struct MainFrameRunState {
     BOOL dispatch = TRUE;  // run control may start its next dispatcher pass
     std::int64_t distributedStart = 0;
@@ -44,6 +52,9 @@ struct MainFrameRunState {
     BOOL runFailed = FALSE;
     int counters[10] = {};
     apx::core::SortedKeyArray casesToRun{10, true, 'S'};
+    int cellCount = 0;
+    std::vector<RunJobCell> cells;
+    CString sharePath;  // the case's flight-path file from the study folder's parent
 };
 
 class CMainFrame : public CMDIFrameWnd {
@@ -91,7 +102,7 @@ public:
     void ShowRunStatusDlg();
     void CloseRunStatusDlg();
     // The local run's status dialog while it exists (one for the process).
-    static CRStsDlg* GetRunStatusDlg();
+    static RunStatusWindow* GetRunStatusDlg();
 
     // A study table by its template string, in a subfolder of the study when given, with
     // a window of that template when asked; the failure to open is reported.

@@ -106,12 +106,18 @@ TEST(FlightPathParts, FourPartsShareTheRowsAndPointsOfATenRowGrid) {
     EXPECT_TRUE(none.empty());
 }
 
-TEST(FlightPathParts, ADetailedGridOfThreeRowsStaysWithTheFirstPart) {
-    const fs::path dir = Scratch("three_rows");
+// The ten-row file with a detailed grid DTL of 3 rows.
+pthtest::PthFile WithThreeRowDetailedGrid() {
     pthtest::PthFile whole = TenRowFile();
     whole.header.do_detailed_grids = 1;
     whole.grids.push_back({"DTL", 'D', 0, 0, 0, 10, 10, 3, 3, 65, 0, 0, 0, 24, 9});
     whole.setCounts();
+    return whole;
+}
+
+TEST(FlightPathParts, ADetailedGridOfThreeRowsStaysWithTheFirstPart) {
+    const fs::path dir = Scratch("three_rows");
+    const pthtest::PthFile whole = WithThreeRowDetailedGrid();
     const std::string casePath = (dir / "flight.pth").string();
     ASSERT_TRUE(pthtest::writePthFile(whole, casePath));
 
@@ -130,6 +136,21 @@ TEST(FlightPathParts, ADetailedGridOfThreeRowsStaysWithTheFirstPart) {
         EXPECT_TRUE(fs::exists(dir / ("flight_0" + std::to_string(k) + ".pth"))) << "the first writing stays";
     }
     EXPECT_EQ(offsets.size(), 3u) << "no lines for the detailed grid";
+}
+
+// A part whose file cannot be written has no file to compute: its name comes back empty.
+TEST(FlightPathParts, APartFileThatCannotBeWrittenGivesNoName) {
+    const fs::path dir = Scratch("unwritable");
+    const std::string casePath = (dir / "flight.pth").string();
+    ASSERT_TRUE(pthtest::writePthFile(WithThreeRowDetailedGrid(), casePath));
+    // A folder in the way of part 2's rewritten file, and of part 3's first file.
+    fs::create_directory(dir / "newflight_02.pth");
+    fs::create_directory(dir / "flight_03.pth");
+    std::vector<std::string> offsets;
+    EXPECT_EQ(SplitFlightPathFile(casePath, 4, 1, offsets), (dir / "newflight_01.pth").string());
+    EXPECT_EQ(SplitFlightPathFile(casePath, 4, 2, offsets), "");
+    EXPECT_EQ(SplitFlightPathFile(casePath, 4, 3, offsets), "");
+    EXPECT_EQ(SplitFlightPathFile((dir / "missing.pth").string(), 4, 1, offsets), "");
 }
 
 TEST(TerrainCopies, FillInTilesOfGridFloatTerrainGoToEveryLaterPart) {

@@ -1,6 +1,7 @@
 // The part tables of a case computed in four parts merged into the case's result tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -133,6 +134,61 @@ TEST_F(ResultMerge, GridRowsAreSortedByKeyWithDetailedGridsFirst) {
               (std::vector<std::string>{"DTL|5|0", "DTL|1000|0", "GRID1|1|0", "GRID1|3|0", "GRID1|0|0"}));
     EXPECT_FALSE(fs::exists(Part("grid_std", 1)));
     EXPECT_TRUE(script.Messages().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The names of the folder's files, sorted.
+std::vector<std::string> Files(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (!entry.is_directory()) out.push_back(entry.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void Touch(const fs::path& folder, std::initializer_list<const char*> names) {
+    for (const char* name : names) std::ofstream(folder / name) << "x";
+}
+
+TEST_F(ResultMerge, AFailedScenarioLosesItsResultsButNotItsInputs) {
+    const fs::path scenario = study / "SCEN1";
+    Touch(scenario, {"BASE_CASE1_grid_std.dbf", "grid_std.dbf", "loc_nois.dbf", "zontra1.grd", "zontra.grd.bak",
+                     "scen_par.dbf", "scen_log.dbf", "grid"});
+    Touch(caseFolder, {"grid_std.dbf", "grid_dtl_02.dbf", "pop_nois.dbf000003", "loc_nois.dbf", "flight.pth",
+                       "flight_01.pth", "newflight_01.pth", "grid", "contour_02", "fixedgrid", "grid.txt",
+                       "update_status.txt", "case_notes.txt"});
+    const fs::path other = study / "SCEN1" / "CASE2";
+    fs::create_directories(other);
+    Touch(other, {"grid_std.dbf", "flight.pth"});
+    apx::run::DeleteScenarioFiles(scenario.string(), {"CASE1", "CASE2 "});
+    // Extensionless grids in the scenario folder itself are not the engines'.
+    EXPECT_EQ(Files(scenario), (std::vector<std::string>{"grid", "scen_log.dbf", "scen_par.dbf"}));
+    EXPECT_EQ(Files(caseFolder),
+              (std::vector<std::string>{"case_notes.txt", "grid.txt", "newflight_01.pth", "update_status.txt"}));
+    EXPECT_TRUE(Files(other).empty());
+}
+
+TEST_F(ResultMerge, BaseCopiesAreKeptForEveryKindTheScenarioComputed) {
+    const fs::path scenario = study / "SCEN1";
+    Touch(caseFolder, {"grid_std.dbf", "grid_dtl.dbf", "pop_nois.dbf"});
+    std::ofstream(caseFolder / "grid_std.dbf") << "standard";
+    std::ofstream(scenario / "BASE_CASE1_grid_std.dbf") << "old";
+    fwtest::Script script;
+    apx::run::ResultKinds kinds;
+    kinds.detailed = true;  // standard grids come with detailed ones
+    kinds.location = true;  // asked for, but not computed
+    EXPECT_EQ(apx::run::SaveBaseCopies(scenario.string(), {"CASE1 "}, kinds), 1);
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].text, "Unable to copy '" + (caseFolder / "loc_nois.dbf").string() + "'.");
+    EXPECT_EQ(Files(scenario), (std::vector<std::string>{"BASE_CASE1_grid_dtl.dbf", "BASE_CASE1_grid_std.dbf"}))
+        << "no population copy: the scenario did not ask for it";
+    std::ifstream copy(scenario / "BASE_CASE1_grid_std.dbf");
+    std::string text;
+    std::getline(copy, text);
+    EXPECT_EQ(text, "standard") << "the old copy is overwritten";
 }
 
 }  // namespace

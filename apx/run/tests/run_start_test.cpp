@@ -403,6 +403,29 @@ TEST_F(SplitRun, APartThatFailsFailsTheCaseWithItsMessage) {
     EXPECT_EQ(Lines(bin / "starts.txt").size(), 5u);
 }
 
+TEST_F(SplitRun, AbortEndsEveryPartWithoutAMessage) {
+    SetUpProgramFolder("echo $$ >> \"$(dirname \"$0\")/compute.pids\"; exec sleep 120");
+    StartOnFixedGrid();
+    UseParts(4);
+    fwtest::Script script;
+    script.OnDialog([this](CDialog& dlg) {
+        ASSERT_EQ(dlg.GetTemplateId(), apx::run::kModalMessageDlgId);
+        for (int i = 0; i < 200 && Lines(bin / "compute.pids").size() < 4; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        fwtest::Click(&dlg, apx::run::kAbortButtonId);
+    });
+    ASSERT_TRUE(Run({"SCEN1"}));
+    UseParts(1);
+    const std::vector<std::string> pids = Lines(bin / "compute.pids");
+    ASSERT_EQ(pids.size(), 4u);
+    for (const std::string& pid : pids) EXPECT_NE(kill(std::stoi(pid), 0), 0) << "compute " << pid << " has ended";
+    EXPECT_EQ(apx::run::ConsoleProcessList::Instance().Size(), 0u);
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
+    EXPECT_FALSE(Runs().IsRunning());
+    EXPECT_EQ(CMainFrame::GetRunStatusDlg(), nullptr) << "the run's end closes its status window";
+}
+
 // A run log that cannot be made leaves the scenario failed, not done: no run date, and the
 // scenarios after it are not computed.
 TEST_F(RunStart, RunLogThatCannotBeWrittenFailsTheScenario) {

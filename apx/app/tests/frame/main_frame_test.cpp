@@ -198,7 +198,7 @@ TEST_F(MainFrame, RunMessagesReachTheRunManagerAndTheStatusDialog) {
     EXPECT_EQ(app.App().GetRunManager()->Calls(),
               (Items{"SetJobStatus 3 40", "OnJobEnded 1 16 7", "OnJobEnded 2 2 0", "OnRunNotify 5 6"}));
     Frame().ShowRunStatusDlg();  // shown again: the window exists, its timer restarts
-    EXPECT_EQ(CMainFrame::GetRunStatusDlg()->Calls(),
+    EXPECT_EQ(dynamic_cast<RecordedRunStatus&>(*CMainFrame::GetRunStatusDlg()).Calls(),
               (Items{"Create", "ShowWindow 5", "SetFocus", "RefreshRunLists 0", "RefreshRunLists 0", "RefreshRunLists 0",
                      "StartStatusTimer", "ShowWindow 5", "SetFocus"}));
     Frame().CloseRunStatusDlg();

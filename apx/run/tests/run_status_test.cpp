@@ -1,0 +1,188 @@
+// The run's status windows on the demo study: the local one follows the running case and
+// the engine's progress file; the distributed one totals the run servers' cells.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "apx/app/frame/main_frame.h"
+#include "apx/app/profile_mgr.h"
+#include "apx/app/study_app.h"
+#include "apx/app/testing/app_driver.h"
+#include "apx/cases/case_fields.h"
+#include "apx/cases/scenario_doc.h"
+#include "apx/run/run_manager.h"
+#include "apx/run/run_status_dlgs.h"
+#include "platform/qt/listbox.h"
+#include "platform/qt/listctrl.h"
+#include "platform/qt/testing/fwtest.h"
+
+namespace fs = std::filesystem;
+using namespace apx::run;
+
+namespace {
+
+std::string Text(CWnd& dlg, int id) {
+    CString text;
+    dlg.GetDlgItemText(id, text);
+    return text.str();
+}
+
+std::vector<std::string> Items(CWnd& dlg, int id) {
+    auto& list = dynamic_cast<CListBox&>(*dlg.GetDlgItem(id));
+    std::vector<std::string> out;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CString text;
+        list.GetText(i, text);
+        out.push_back(text.str());
+    }
+    return out;
+}
+
+class RunStatus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(app.StartOnDemoCopy());
+        MainFrameRunState& state = State();
+        state.selectedScenarios = {PaddedId("SCEN1"), PaddedId("SCEN2")};
+        state.scenarioStatus = {kRunning, kWaiting};
+        state.runningScenario = "SCEN1";
+        state.runningCase = "CASE1";
+    }
+    void TearDown() override {
+        app.MainFrame()->CloseRunStatusDlg();
+        State().selectedScenarios.clear();
+        State().scenarioStatus.clear();
+        SetProcessorCount(0);
+    }
+    MainFrameRunState& State() { return app.MainFrame()->RunState(); }
+    CRStsDlg& Shown() {
+        app.MainFrame()->ShowRunStatusDlg();
+        return dynamic_cast<CRStsDlg&>(*CMainFrame::GetRunStatusDlg());
+    }
+    void Progress(const char* name, const char* text) {
+        std::ofstream(app.StudyCopy() / "SCEN1" / "CASE1" / name) << text;
+    }
+
+    apptest::AppDriver app;
+};
+
+TEST_F(RunStatus, PhaseAndPercentComeFromTheProgressFile) {
+    CRStsDlg& dlg = Shown();
+    EXPECT_EQ(Text(dlg, kPhaseTextId), "Initializing...");
+    EXPECT_EQ(Items(dlg, kWaitingListId), (std::vector<std::string>{"SCEN2"}));
+    EXPECT_EQ(Text(dlg, kScenarioTextId), "SCEN1");
+
+    Progress("update_status.txt", "CONTOUR GRID   \n37.500000\n");
+    dlg.SendMessage(WM_TIMER, 1);
+    EXPECT_EQ(Text(dlg, kPhaseTextId), "CONTOUR GRID");
+    EXPECT_EQ(Text(dlg, kPercentTextId), "37");
+    EXPECT_EQ(Text(dlg, kCaseTextId), "CASE1");
+    EXPECT_FALSE(fwtest::SavePng(dlg, "run_status_local").isEmpty());
+
+    Progress("update_status.txt", "XYZ\n80\n");
+    dlg.SendMessage(WM_TIMER, 1);
+    EXPECT_EQ(Text(dlg, kPhaseTextId), "CONTOUR GRID") << "a phase outside the list changes nothing";
+    EXPECT_EQ(Text(dlg, kPercentTextId), "37");
+
+    // A split run reads part 0's file, but only on a machine of two or more processors.
+    State().multithreaded = TRUE;
+    SetProcessorCount(1);
+    Progress("update_status.txt", "FIXED POINT GRID\n12\n");
+    Progress("update_status_00.txt", "STANDARD POINT GRID\n64\n");
+    dlg.SendMessage(WM_TIMER, 1);
+    EXPECT_EQ(Text(dlg, kPhaseTextId), "FIXED POINT GRID");
+    SetProcessorCount(4);
+    dlg.SendMessage(WM_TIMER, 1);
+    EXPECT_EQ(Text(dlg, kPhaseTextId), "STANDARD POINT GRID");
+    EXPECT_EQ(Text(dlg, kPercentTextId), "64");
+
+    dlg.DeleteProgressFile();
+    EXPECT_FALSE(fs::exists(app.StudyCopy() / "SCEN1" / "CASE1" / "update_status_00.txt"));
+    EXPECT_TRUE(fs::exists(app.StudyCopy() / "SCEN1" / "CASE1" / "update_status.txt"));
+}
+
+TEST_F(RunStatus, AScenarioWhoseCasesHaveAllRunMovesToDoneOnClose) {
+    auto& scenarios = dynamic_cast<CScenarioDoc&>(*apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioTemplate));
+    const std::vector<std::string> cases = scenarios.GetScenarioCases("SCEN1");
+    ASSERT_FALSE(cases.empty());
+    CRStsDlg& dlg = Shown();
+    State().scenarioStatus = {kWaiting, kWaiting};
+    dlg.RefreshRunLists(FALSE);
+    for (size_t i = 0; i + 1 < cases.size(); ++i) {
+        State().runningCase = cases[i].c_str();
+        dlg.SendMessage(WM_TIMER, 1);
+    }
+    dlg.SendMessage(WM_CLOSE);
+    EXPECT_TRUE(Items(dlg, kDoneListId).empty()) << "a case is still to run";
+    State().runningCase = cases.back().c_str();
+    dlg.SendMessage(WM_TIMER, 1);
+    EXPECT_EQ(Items(dlg, kWaitingListId), (std::vector<std::string>{"SCEN2"}));
+    dlg.SendMessage(WM_CLOSE);
+    EXPECT_EQ(Items(dlg, kDoneListId), (std::vector<std::string>{"SCEN1"}));
+    EXPECT_TRUE(dlg.HasStatusWindow()) << "the window stays for the next case";
+}
+
+TEST_F(RunStatus, AbortedRunStopsAComputationInsideTheProgram) {
+    EXPECT_EQ(NoiseCalculationStatus(10), 0) << "no status window";
+    CRStsDlg& dlg = Shown();
+    EXPECT_EQ(NoiseCalculationStatus(10), 0);
+    dlg.SendMessage(kAbortRunMessage);
+    EXPECT_TRUE(State().aborted);
+    EXPECT_EQ(dlg.PumpMessages(), 1);
+    EXPECT_EQ(NoiseCalculationStatus(20), -1);
+    State().aborted = FALSE;
+}
+
+TEST_F(RunStatus, ServerRowsTotalTheCellsOfADistributedRun) {
+    CProfileMgr& profile = *dynamic_cast<CStudyApp&>(app.App()).GetProfileMgr();
+    profile.WriteAppKeyInt("APXServers", "NumberOfServers", 2);
+    profile.WriteAppKeyString("APXServers", "Server0", "127.0.0.1");
+    profile.WriteAppKeyString("APXServers", "Server1", "127.0.0.2");
+    MainFrameRunState& state = State();
+    state.cellCount = 7;
+    state.cells.assign(7, RunJobCell{});
+    const int states[] = {3, 3, 2, 0, 3, 0, 7};
+    for (int i = 0; i < 7; ++i) {
+        state.cells[static_cast<size_t>(i)].index = i;
+        state.cells[static_cast<size_t>(i)].state = states[i];
+        state.cells[static_cast<size_t>(i)].host = i == 6 ? "127.0.0.2" : i == 3 || i == 5 ? "" : "127.0.0.1";
+    }
+    state.sharePath = "study\\SCEN1\\CASE1\\flight.pth";
+    state.scenarioStatus = {kRunning, kWaiting};
+
+    CRunMultiStsDlg dlg(app.MainFrame());
+    ASSERT_TRUE(dlg.Create(kRunMultiStatusDlgId, app.MainFrame()));
+    dlg.ShowWindow(SW_SHOW);
+    auto& list = dynamic_cast<CListCtrl&>(*dlg.GetDlgItem(kServerListId));
+    ASSERT_EQ(list.GetColumnCount(), 4);
+    EXPECT_STREQ(list.GetColumnHeading(2), "Cells Completed");
+    CRect area;
+    list.GetClientRect(&area);
+    EXPECT_EQ(list.GetColumnWidth(3), area.Width() / 4);
+    ASSERT_EQ(list.GetItemCount(), 2);
+    EXPECT_FALSE(list.GetItemText(0, 0).IsEmpty());
+    EXPECT_STREQ(list.GetItemText(0, 1), "3");
+    EXPECT_STREQ(list.GetItemText(0, 2), "3");
+    EXPECT_STREQ(list.GetItemText(0, 3), "Running");
+    EXPECT_STREQ(list.GetItemText(1, 2), "0");
+    EXPECT_STREQ(list.GetItemText(1, 3), "Error ");
+    EXPECT_EQ(Text(dlg, kCellCountTextId), "7");
+    EXPECT_EQ(Text(dlg, kCellsDoneTextId), "3");
+    EXPECT_EQ(Text(dlg, kMultiPercentTextId), "42");
+    EXPECT_EQ(dynamic_cast<CProgressCtrl&>(*dlg.GetDlgItem(kProgressBarId)).GetPos(), 42);
+    EXPECT_EQ(Text(dlg, kScenarioTextId), "CASE1");
+    EXPECT_EQ(Items(dlg, kWaitingListId), (std::vector<std::string>{"SCEN2"}));
+    EXPECT_TRUE(Items(dlg, kDoneListId).empty());
+    EXPECT_FALSE(fwtest::SavePng(dlg, "run_status_distributed").isEmpty());
+
+    fwtest::Click(&dlg, 472);
+    EXPECT_EQ(state.computeResult, 406);
+    EXPECT_TRUE(state.aborted);
+    state.aborted = FALSE;
+    state.computeResult = 75300;
+    state.cells.clear();
+    state.cellCount = 0;
+}
+
+}  // namespace
