@@ -2,6 +2,7 @@
 // scenarios run and which of their cases changed since the last run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -260,6 +261,24 @@ TEST_F(RunStartDialog, OneProcessorLeavesMultithreadedDisabled) {
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_FALSE(State().multithreaded);
     EXPECT_TRUE(dlg.SelectedScenarios().empty());
+}
+
+TEST_F(RunStartDialog, ServersOfTheProfileThatDoNotConnectAreReported) {
+    CProfileMgr& profile = *app.App().GetProfileMgr();
+    profile.WriteAppKeyInt("APXServers", "NumberOfServers", 1);
+    profile.WriteAppKeyString("APXServers", "Server0", "127.0.0.1");
+    profile.WriteAppKeyInt("APXServers", "Port0", 1);  // nothing listens there
+    CRunStartDlg dlg(&Scenarios(), IDD_RUN_START);
+    script.OnDialog([](CDialog& d) {
+        EXPECT_FALSE(d.GetDlgItem(IDC_RUN_DISTRIBUTED)->IsWindowEnabled());
+        fwtest::Click(&d, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_FALSE(dlg.AreServersAvailable());
+    const auto& shown = script.Messages();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const auto& m) {
+        return m.text == "None of the selected servers are connected." && m.type == MB_OK;
+    }));
 }
 
 TEST_F(RunStartDialog, MenuCommandShowsTheDialogAndCancelRunsNothing) {
