@@ -3,6 +3,7 @@
 //   expect N   wait until N texts (each ended by a zero byte) came on this connection
 //   send TEXT  send TEXT as it is (\n, \t, \\ and \0 escapes), without a zero byte
 //   pause MS   wait MS milliseconds
+//   eof        wait until the client has shut down its sending side
 //   close      close the connection
 // After the script it reads until the client closes. Received texts go to --log, one a
 // line. It ends after --connections connections or --seconds seconds, whichever is first.
@@ -67,7 +68,11 @@ public:
         if (poll(&p, 1, ms) <= 0) return false;
         char buffer[4096];
         const ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
-        if (n <= 0) {
+        if (n == 0) {
+            m_eof = true;  // the client may still read what is sent
+            return false;
+        }
+        if (n < 0) {
             Close();
             return false;
         }
@@ -83,7 +88,7 @@ public:
         return true;
     }
     void Expect(int count) {
-        while (m_texts < count && MillisecondsLeft() > 0 && m_fd >= 0) ReadSome(MillisecondsLeft());
+        while (m_texts < count && !m_eof && MillisecondsLeft() > 0 && m_fd >= 0) ReadSome(MillisecondsLeft());
     }
     void Send(const std::string& text) {
         if (m_fd >= 0) (void)send(m_fd, text.data(), text.size(), MSG_NOSIGNAL);
@@ -92,8 +97,8 @@ public:
         if (m_fd >= 0) close(m_fd);
         m_fd = -1;
     }
-    void DrainUntilClosed() {
-        while (m_fd >= 0 && MillisecondsLeft() > 0) ReadSome(MillisecondsLeft());
+    void WaitForEof() {
+        while (m_fd >= 0 && !m_eof && MillisecondsLeft() > 0) ReadSome(MillisecondsLeft());
     }
 
 private:
@@ -101,6 +106,7 @@ private:
     std::ofstream* m_log;
     std::string m_partial;
     int m_texts = 0;
+    bool m_eof = false;
 };
 
 void Play(Connection& connection, const std::vector<std::string>& script) {
@@ -114,10 +120,12 @@ void Play(Connection& connection, const std::vector<std::string>& script) {
             connection.Send(Unescape(rest));
         else if (word == "pause")
             std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(rest.c_str())));
+        else if (word == "eof")
+            connection.WaitForEof();
         else if (word == "close")
             connection.Close();
     }
-    connection.DrainUntilClosed();
+    connection.WaitForEof();
 }
 
 bool ParseOptions(int argc, char** argv, Options& out) {

@@ -255,7 +255,7 @@ TEST_F(RunServers, JobsGoOnlyToWaitingCellsAndNeverToAClosedServer) {
 }
 
 TEST_F(RunServers, ByeHalfClosesAndTheServerStillAnswers) {
-    StandInServer server(app.Home().root, "expect 1\nsend bye\\0\npause 300\nsend 0:11:2:HOSTA\\0\n");
+    StandInServer server(app.Home().root, "expect 1\nsend bye\\0\neof\nsend 0:11:2:HOSTA\\0\n");
     UseServers({server.Port()});
     BeginJob();
     ASSERT_TRUE(Frame().ConnectRunServers());
