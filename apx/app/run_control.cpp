@@ -22,6 +22,7 @@ std::unique_ptr<RunControl> RunControl::Make() {
 }
 
 void RunControl::DoRunStart() { Record("DoRunStart"); }
+void RunControl::RunStartCommand() { Record("RunStartCommand"); }
 
 int RunControl::MergePartResults(const CString& scenario, const CString& caseName) {
     Record("MergePartResults " + scenario.str() + " " + caseName.str());

@@ -41,6 +41,9 @@ public:
     static std::unique_ptr<RunControl> Make();
 
     virtual void DoRunStart();
+    // Run > Run Start once the run servers are connected: the choice of scenarios, then
+    // the run.
+    virtual void RunStartCommand();
     // A run is in progress while a selected scenario is neither done nor failed.
     virtual BOOL IsRunning() const { return FALSE; }
     virtual int MergePartResults(const CString& scenario, const CString& caseName);

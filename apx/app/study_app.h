@@ -137,6 +137,8 @@ public:
     BOOL CloseStudyDocuments(BYTE flags);
     // The study map on the open study's origin, cleared without a study.
     BOOL SetStudyMap();
+    // The study's ambient grid (ambient.bin): 0 near the study, 1 too far, -1 none readable.
+    int CheckAmbientFileNearStudy();
     // Starts (minutes > 0) or stops (0) the autosave timer when autosave is on, saving the
     // open study first.
     BOOL SetBackupTimer(int minutes);
@@ -169,6 +171,9 @@ protected:
     void OnSetupHelicopters();
     void OnSetupMilitaryAirplanes();
     void OnSetupGroupAssignment();
+    // Run > Run Start (run_start_command.cpp); enabled while no run is in progress.
+    void OnRunStart();
+    void OnUpdateRunStart(CCmdUI* ui);
     DECLARE_MESSAGE_MAP()
 
 private:

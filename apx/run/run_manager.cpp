@@ -44,6 +44,8 @@ constexpr UINT kLibraryNotLoaded = 13239;
 
 }  // namespace
 
+::CScenarioDoc* ScenarioDocument() { return ScenarioDoc(); }
+
 const cases::CScenario* FindScenario(const ::CScenarioDoc& doc, const CString& id) {
     return dynamic_cast<const cases::CScenario*>(FindStoredRecord<cases::CTScenario>(doc, id));
 }

@@ -45,7 +45,7 @@ public:
 class ScenarioCases : public core::SortedKeyItem {
 public:
     explicit ScenarioCases(const char* scenario) : core::SortedKeyItem(scenario) {}
-    core::SortedKeyArray cases{10, true, 'S'};
+    core::SortedKeyArray cases{50, false, 'S'};  // in the scenario's case order
 };
 
 // Scenario choices the run acts on (positions in their code lists).
@@ -102,6 +102,8 @@ public:
 
     // Shows the dialog; the number of scenarios chosen (0 after Cancel or when none is usable).
     int SelectScenariosToRun(RunStartChoice& dialog);
+    // Run > Run Start: the Run Start dialog on the Scenarios document, then the run.
+    void RunStartCommand() override;
     void DoRunStart() override;
     BOOL IsRunning() const override;
     int FindScenarioByStatus(unsigned kind, int start) const;
@@ -231,6 +233,8 @@ const core::CDbfObj* FindStoredRecord(const CStaticDoc& doc, const CString& id) 
     return doc.FindRecord(index);
 }
 const cases::CScenario* FindScenario(const ::CScenarioDoc& doc, const CString& id);
+// The study's Scenarios document, opened when needed; null without one.
+::CScenarioDoc* ScenarioDocument();
 
 // The main frame's run state (the program's main window).
 MainFrameRunState* TheRunState();

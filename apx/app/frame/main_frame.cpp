@@ -95,6 +95,7 @@ ON_MESSAGE(WM_RUN_JOBSTATUS, OnJobStatus)
 ON_MESSAGE(WM_RUN_JOBFAILED, OnJobFailed)
 ON_MESSAGE(WM_RUN_JOBDONE, OnJobDone)
 ON_MESSAGE(WM_RUN_NOTIFY, OnRunNotify)
+ON_MESSAGE(WM_SOCKET_NOTIFY, OnSocketMessage)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;
@@ -364,7 +365,8 @@ BOOL CMainFrame::PrepareToClose() {
 
 void CMainFrame::OnClose() {
     if (!PrepareToClose()) return;
-    // The run servers are told and let go with the distributed runs.
+    for (size_t i = 0; i < m_servers.servers.size(); ++i) SendToServer("AppAbort", static_cast<int>(i));
+    CloseRunServers();
     CMDIFrameWnd::OnClose();
 }
 

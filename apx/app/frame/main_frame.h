@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apx/app/frame/frame_menus.h"
+#include "apx/app/frame/run_servers.h"
 #include "apx/core/tables/sorted_key_array.h"
 #include "platform/qt/frame.h"
 
@@ -123,6 +124,20 @@ public:
     void BringToFront();
 
     MainFrameRunState& RunState() { return m_run; }
+
+    // The run servers (frame/run_servers.cpp). Closes every connection and connects the
+    // servers of the profile again: TRUE when at least one connection was made.
+    BOOL ConnectRunServers();
+    // Sends the text with its zero byte to server `index`; an empty text sends the last one
+    // again. Nothing happens for a server without a connection.
+    void SendToServer(const CString& text, int index);
+    LRESULT OnSocketMessage(WPARAM code, LPARAM data);
+    RunServerState& Servers() { return m_servers; }
+    // A distributed job of `cellCount` cells numbered from 0, all waiting, for run manager
+    // `runs`; the job's earlier replies are forgotten.
+    void BeginDistributedJob(const CString& jobPath, int cellCount, RunControl* runs);
+    // Run by a server socket that is about to delete itself.
+    void ForgetServerSocket(const CServerSocket* socket);
     // Held by run control's dispatcher while it works on its copy of the job cells.
     std::mutex& DispatcherLock() { return m_dispatcherLock; }
 
@@ -155,11 +170,17 @@ protected:
 
 private:
     void RefreshRunStatus();
+    void CloseRunServers();
+    void HandleServerReplies(const std::string& block);
+    void WriteComputeStatus() const;
+    void CompleteDistributedJob();
+    void SendJob(const ServerJob& job);
     CMenu m_studyMenu;
     CMenu* m_pNoStudyMenu = nullptr;
     UINT m_nCurrentMenu = 0;
     UINT m_nAccelId = 0;
     BOOL m_bPreview = FALSE;
     MainFrameRunState m_run;
+    RunServerState m_servers;
     std::mutex m_dispatcherLock;
 };

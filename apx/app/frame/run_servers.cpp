@@ -1,0 +1,342 @@
+// The main frame's run-server connections: connecting the servers of the profile, sending
+// them texts, and the socket notices with the replies that move the job cells on.
+#include "apx/app/frame/run_servers.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+#include "apx/app/frame/main_frame.h"
+#include "apx/app/program_folders.h"
+#include "apx/app/run_control.h"
+#include "apx/app/study_app.h"
+#include "apx/core/text/safe_file.h"
+#include "platform/base/file_lookup.h"
+#include "platform/qt/winapp.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kServersSection = "APXServers";
+constexpr const char* kComputeStatusFile = "ComputeStatus.txt";
+constexpr const char* kRemoteLogFile = "RemoteNodeLogFile.txt";
+constexpr int kCellDigits = 6;
+constexpr int kCellDone = 3;
+
+bool ParseInt(std::string_view text, int& out) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, out);
+    return error == std::errc() && stop == end;
+}
+
+// "<n>:<cell>:<state>:<word>": three whole numbers and a word of 1 to 255 characters.
+bool ParseReply(std::string_view text, ServerReply& out) {
+    int numbers[3] = {};
+    for (int& number : numbers) {
+        const size_t colon = text.find(':');
+        if (colon == std::string_view::npos || !ParseInt(text.substr(0, colon), number)) return false;
+        text.remove_prefix(colon + 1);
+    }
+    if (text.empty() || text.size() > kMaxReplyWord || text.find_first_of(":;") != std::string_view::npos) return false;
+    out.cell = numbers[1];
+    out.state = numbers[2];
+    out.word.assign(text);
+    return true;
+}
+
+std::int64_t Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+std::vector<std::string> JobPathParts(const CString& jobPath) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : jobPath.str()) {
+        if (c == '\\' || c == '/') {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts.push_back(part);
+    return parts;
+}
+
+void AppendToRemoteLog(const std::string& text) {
+    std::ofstream log(fs::path(apx::app::DataFolder()) / kRemoteLogFile, std::ios::app | std::ios::binary);
+    log << text << ".\n";
+}
+
+CStudyApp* App() { return dynamic_cast<CStudyApp*>(AfxGetApp()); }
+
+}  // namespace
+
+std::vector<ServerReply> ParseServerReplies(const std::string& block) {
+    // Replies are separated by zero bytes or white space; a word ends at either.
+    std::vector<ServerReply> replies;
+    size_t start = 0;
+    while (start < block.size()) {
+        size_t end = start;
+        while (end < block.size() && block[end] != '\0' && !std::isspace(static_cast<unsigned char>(block[end]))) ++end;
+        ServerReply reply;
+        if (end > start && ParseReply(std::string_view(block).substr(start, end - start), reply))
+            replies.push_back(std::move(reply));
+        start = end + 1;
+    }
+    return replies;
+}
+
+// ---- Run control's distributed side, until it comes
+
+int DistributedRunPeer::StartDistributedRun() {
+    Record("StartDistributedRun");
+    return 0;
+}
+void DistributedRunPeer::OpenStatusDialog() {
+    Record("OpenStatusDialog");
+    m_statusDialog = TRUE;
+}
+void DistributedRunPeer::RefreshServerList() { Record("RefreshServerList"); }
+void DistributedRunPeer::DestroyStatusDialog() {
+    Record("DestroyStatusDialog");
+    m_statusDialog = FALSE;
+}
+void DistributedRunPeer::CancelWaitDialog() { Record("CancelWaitDialog"); }
+
+RunServerState::RunServerState() : cells(kMaxCells), peer(std::make_unique<DistributedRunPeer>()) {}
+RunServerState::~RunServerState() {
+    for (auto& entry : servers) delete entry->socket;
+}
+
+// ---- The server socket
+
+CServerSocket::CServerSocket(CMainFrame* owner) : m_pOwner(owner), m_hOwner(owner != nullptr ? owner->GetSafeHwnd() : 0) {}
+
+void CServerSocket::Post(WPARAM code, LPARAM data) {
+    CWnd* owner = CWnd::FromHandle(m_hOwner);
+    if (owner != nullptr) {
+        owner->PostMessage(WM_SOCKET_NOTIFY, code, data);
+    } else if (code == kServerReply) {
+        delete reinterpret_cast<std::string*>(data);
+    }
+}
+
+void CServerSocket::OnReceive(int) {
+    char buffer[kReceiveBlock];
+    const int read = Receive(buffer, kReceiveBlock);
+    if (read == SOCKET_ERROR) {
+        Post(kReceiveError, GetLastError());
+        return;
+    }
+    if (read == 0) {
+        Close();
+        return;
+    }
+    const std::string bytes(buffer, static_cast<size_t>(read));
+    m_received = bytes + "\n";
+    AppendToRemoteLog(m_received);
+    // The frame owns the copy it is posted: this socket may be gone before it is read.
+    Post(kServerReply, reinterpret_cast<LPARAM>(new std::string(m_received)));
+    std::string text = bytes;
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    if (apx::platform::equalsIgnoreCase(text, "bye")) ShutDown(SD_SEND);
+}
+
+void CServerSocket::OnClose(int) {
+    Post(kServerClosed, 0);
+    if (CWnd::FromHandle(m_hOwner) != nullptr) m_pOwner->ForgetServerSocket(this);
+    delete this;
+}
+
+void CServerSocket::OnConnect(int errorCode) {
+    if (errorCode != 0) Post(kConnectError, errorCode);
+}
+
+// ---- The frame's side
+
+void CMainFrame::CloseRunServers() {
+    for (auto& entry : m_servers.servers) {
+        if (entry->socket == nullptr) continue;
+        entry->socket->ShutDown(SD_SEND);
+        entry->socket->Close();
+        delete entry->socket;
+        entry->socket = nullptr;
+    }
+    m_servers.servers.clear();
+}
+
+BOOL CMainFrame::ConnectRunServers() {
+    CloseRunServers();
+    CProfileMgr* profile = App() != nullptr ? App()->GetProfileMgr() : nullptr;
+    int count = 0;
+    if (profile != nullptr) profile->GetAppKeyInt(kServersSection, "NumberOfServers", count);
+    m_servers.numberOfServers = count;
+    int connected = 0;
+    for (int i = 0; i < count; ++i) {
+        char key[32];
+        CString host, port;
+        std::snprintf(key, sizeof key, "Server%d", i);
+        profile->GetAppKeyString(kServersSection, key, host);
+        std::snprintf(key, sizeof key, "Port%d", i);
+        profile->GetAppKeyString(kServersSection, key, port);
+        auto entry = std::make_unique<ServerEntry>();
+        entry->owner = GetSafeHwnd();
+        entry->host = host;
+        entry->port = std::atoi(port);
+        entry->socket = new CServerSocket(this);
+        if (entry->socket->Create(0, SOCK_STREAM, FD_ALL_EVENTS) &&
+            entry->socket->Connect(host, static_cast<UINT>(entry->port))) {
+            entry->connected = TRUE;
+            ++connected;
+        }
+        m_servers.servers.push_back(std::move(entry));
+    }
+    m_run.serversConnected = connected > 0;
+    return m_run.serversConnected;
+}
+
+void CMainFrame::ForgetServerSocket(const CServerSocket* socket) {
+    for (auto& entry : m_servers.servers)
+        if (entry->socket == socket) entry->socket = nullptr;
+}
+
+void CMainFrame::SendToServer(const CString& text, int index) {
+    if (index < 0 || index >= static_cast<int>(m_servers.servers.size())) return;
+    ServerEntry& entry = *m_servers.servers[static_cast<size_t>(index)];
+    if (entry.socket == nullptr) return;
+    if (!text.IsEmpty()) entry.lastSent = text;
+    try {
+        entry.socket->Send(entry.lastSent.GetString(), entry.lastSent.GetLength() + 1);
+    } catch (const std::bad_alloc&) {
+        m_servers.messageBuffer = "Failed to send on client socket.  Run will be aborted.";
+        entry.socket->Close();
+        delete entry.socket;
+        entry.socket = nullptr;
+        AfxMessageBox(m_servers.messageBuffer);
+    }
+}
+
+void CMainFrame::BeginDistributedJob(const CString& jobPath, int cellCount, RunControl* runs) {
+    const int count = std::clamp(cellCount, 0, RunServerState::kMaxCells);
+    for (int i = 0; i < RunServerState::kMaxCells; ++i) {
+        m_servers.cells[static_cast<size_t>(i)] = RunJobCell();
+        m_servers.cells[static_cast<size_t>(i)].number = i < count ? i : 0;
+    }
+    m_run.cellsInUse = count;
+    m_servers.jobPath = jobPath;
+    m_servers.distributingRunManager = runs;
+    m_servers.jobComplete = false;
+}
+
+LRESULT CMainFrame::OnSocketMessage(WPARAM code, LPARAM data) {
+    char text[64];
+    switch (code) {
+        case kServerReply: {
+            const std::unique_ptr<std::string> block(reinterpret_cast<std::string*>(data));
+            if (block) HandleServerReplies(*block);
+            break;
+        }
+        case kConnectError:
+            std::snprintf(text, sizeof text, "OnConnect error: %d", static_cast<int>(data));
+            AfxMessageBox(text);
+            AfxMessageBox("Please close the application");
+            break;
+        case kReceiveError:
+            std::snprintf(text, sizeof text, "OnReceive error: %d", static_cast<int>(data));
+            AfxMessageBox(text);
+            break;
+        case kJobSend: {
+            const std::unique_ptr<ServerJob> job(reinterpret_cast<ServerJob*>(data));
+            if (job) SendJob(*job);
+            break;
+        }
+        default: break;
+    }
+    return 0;
+}
+
+void CMainFrame::HandleServerReplies(const std::string& block) {
+    const int inUse = std::clamp(m_run.cellsInUse, 0, RunServerState::kMaxCells);
+    for (const ServerReply& reply : ParseServerReplies(block)) {
+        // The job is complete and merged: what its servers still say changes nothing.
+        if (m_servers.jobComplete) return;
+        for (int i = 0; i < inUse; ++i) {
+            RunJobCell& cell = m_servers.cells[static_cast<size_t>(i)];
+            if (cell.number != reply.cell) continue;
+            cell.state = reply.state;
+            cell.text = reply.word.c_str();
+            break;
+        }
+        WriteComputeStatus();
+        DistributedRunPeer& peer = *m_servers.peer;
+        if (!peer.HasStatusDialog()) {
+            peer.OpenStatusDialog();
+            m_run.distributedStart = Now();
+            m_run.distributedEnd = 0;
+        } else {
+            peer.RefreshServerList();
+        }
+        bool allDone = inUse > 0;
+        for (int i = 0; i < inUse && allDone; ++i) allDone = m_servers.cells[static_cast<size_t>(i)].state == kCellDone;
+        if (allDone && m_servers.distributingRunManager != nullptr) CompleteDistributedJob();
+        m_run.dispatch = TRUE;
+        if (m_servers.distributingRunManager != nullptr) peer.StartDistributedRun();
+    }
+}
+
+void CMainFrame::CompleteDistributedJob() {
+    const std::vector<std::string> parts = JobPathParts(m_servers.jobPath);
+    const size_t n = parts.size();
+    const CString scenario = n >= 3 ? parts[n - 3].c_str() : "";
+    const CString caseName = n >= 2 ? parts[n - 2].c_str() : "";
+    m_servers.jobComplete = true;
+    RunControl& runs = *m_servers.distributingRunManager;
+    runs.MergePartResults(scenario, caseName);
+    m_run.distributedEnd = Now();
+    runs.SaveScenarioRunTimes(scenario);
+    m_servers.peer->CancelWaitDialog();
+    m_servers.peer->DestroyStatusDialog();
+}
+
+void CMainFrame::WriteComputeStatus() const {
+    // The case folder: the study folder and the job path between its first component and
+    // the flight-path file.
+    const std::vector<std::string> parts = JobPathParts(m_servers.jobPath);
+    if (parts.size() < 2 || App() == nullptr || App()->GetStudyPath().empty()) return;
+    fs::path folder = App()->GetStudyPath();
+    for (size_t i = 1; i + 1 < parts.size(); ++i) folder /= parts[i];
+    std::string status;
+    const int inUse = std::clamp(m_run.cellsInUse, 0, RunServerState::kMaxCells);
+    char group[64];
+    for (int i = 0; i < inUse; ++i) {
+        const RunJobCell& cell = m_servers.cells[static_cast<size_t>(i)];
+        std::snprintf(group, sizeof group, "%d:%d:", cell.number, cell.state);
+        status += group + cell.text.str() + ";";
+    }
+    apx::core::SafeFileWriter out(folder / kComputeStatusFile);
+    if (!out.Open()) return;
+    if (std::fwrite(status.data(), 1, status.size(), out.File()) == status.size()) out.Commit();
+}
+
+void CMainFrame::SendJob(const ServerJob& job) {
+    const std::string text = job.text.str();
+    int number = -1;
+    if (text.size() < kCellDigits || !ParseInt(std::string_view(text).substr(text.size() - kCellDigits), number)) return;
+    if (number < 0 || number >= m_run.cellsInUse) return;
+    const int inUse = std::clamp(m_run.cellsInUse, 0, RunServerState::kMaxCells);
+    for (int i = 0; i < inUse; ++i) {
+        const RunJobCell& cell = m_servers.cells[static_cast<size_t>(i)];
+        if (cell.number != number) continue;
+        if (cell.state == 0) {
+            AppendToRemoteLog(text);
+            SendToServer(job.text, job.server);
+        }
+        return;
+    }
+}

@@ -1,0 +1,239 @@
+#include "apx/run/run_start_dlg.h"
+
+#include <filesystem>
+
+#include "apx/app/frame/main_frame.h"
+#include "apx/app/study_app.h"
+#include "apx/cases/case_fields.h"
+#include "apx/cases/scenario_doc.h"
+#include "apx/cases/scenario_records.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/res/ids.h"
+#include "apx/run/run_input_checks.h"
+#include "platform/base/folder_share.h"
+#include "platform/base/message_sink.h"
+#include "platform/qt/listbox.h"
+#include "platform/qt/socket.h"
+#include "platform/qt/winapp.h"
+
+namespace fs = std::filesystem;
+
+namespace apx::run {
+
+namespace {
+
+constexpr UINT kTitleText = 1514;
+constexpr UINT kAvailableText = 1515;
+constexpr UINT kSelectedText = 1516;
+constexpr const char* kServersSection = "APXServers";
+
+CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
+CStudyApp* App() { return dynamic_cast<CStudyApp*>(AfxGetApp()); }
+
+int ProfileServerCount() {
+    int count = 0;
+    if (App() != nullptr && App()->GetProfileMgr() != nullptr)
+        App()->GetProfileMgr()->GetAppKeyInt(kServersSection, "NumberOfServers", count);
+    return count;
+}
+
+// A server as the user knows it: its host name up to the first '.', or the profile text.
+std::string ServerName(const CString& host) {
+    std::string name = ReverseLookup(host).str();
+    if (name.empty()) return host.str();
+    const size_t dot = name.find('.');
+    if (dot != std::string::npos && dot != 0) name.erase(dot);
+    return name;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CRunStartDlg, CSysStudyListsDlg)
+ON_BN_CLICKED(IDC_MULTITHREADED, OnMultithreaded)
+ON_BN_CLICKED(IDC_RUN_STANDALONE, OnStandalone)
+ON_BN_CLICKED(IDC_RUN_DISTRIBUTED, OnDistributed)
+END_MESSAGE_MAP()
+
+CRunStartDlg::CRunStartDlg(CScenarioDoc* scenarios, UINT templateId) : CSysStudyListsDlg(scenarios, templateId) {}
+
+CScenarioDoc* CRunStartDlg::Scenarios() const { return dynamic_cast<CScenarioDoc*>(GetDocument()); }
+
+void CRunStartDlg::GetTitleText(core::CStringEx& text) { text.LoadString(kTitleText); }
+void CRunStartDlg::GetAvailableLabel(core::CStringEx& text) { text.LoadString(kAvailableText); }
+void CRunStartDlg::GetSelectedLabel(core::CStringEx& text) { text.LoadString(kSelectedText); }
+
+BOOL CRunStartDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    CheckDlgButton(IDC_RUN_STANDALONE, BST_CHECKED);
+    GetDlgItem(IDC_MULTITHREADED)->EnableWindow(ProcessorCount() > 1);
+    m_bServersAvailable = CheckRunServers();
+    CheckDlgButton(IDC_RUN_DISTRIBUTED, BST_UNCHECKED);
+    if (!m_bServersAvailable) GetDlgItem(IDC_RUN_DISTRIBUTED)->EnableWindow(FALSE);
+    if (Scenarios() != nullptr) {
+        std::vector<CString> keys;
+        Scenarios()->GetKeyList(keys, 1);
+        for (const CString& key : keys) AvailableList().AddString(key);
+    }
+    InitTextsAndFocus();
+    return FALSE;
+}
+
+int CRunStartDlg::CheckRunServers() {
+    const int count = ProfileServerCount();
+    CMainFrame* frame = Frame();
+    if (count <= 0 || frame == nullptr) return 0;
+    if (!frame->RunState().serversConnected) frame->ConnectRunServers();
+    int connected = 0;
+    std::string missing;
+    for (auto& entry : frame->Servers().servers) {
+        entry->available = entry->connected;
+        if (entry->connected) {
+            ++connected;
+            continue;
+        }
+        if (!missing.empty()) missing += ", ";
+        missing += ServerName(entry->host);
+    }
+    if (connected == 0) {
+        AfxMessageBox("None of the selected servers are connected.", MB_OK);
+        return 0;
+    }
+    if (connected != count)
+        AfxMessageBox(("The following servers are not connected: " + missing + ".  ").c_str(), MB_OK);
+    return 1;
+}
+
+bool CRunStartDlg::IsExcludedFromParallelRun(const CString& key) const {
+    const cases::CScenario* scenario = FindScenario(*Scenarios(), key);
+    if (scenario == nullptr) return false;
+    if (scenario->runType == kAmbientScreening) return true;
+    return scenario->recursive == 1 && Scenarios()->GetScenarioCases(key).size() == 1;
+}
+
+bool CRunStartDlg::IsListed(const CString& key) const {
+    return AvailableList().FindString(-1, key) != LB_ERR || SelectedList().FindString(-1, key) != LB_ERR;
+}
+
+void CRunStartDlg::RefillForRunMode(bool dropExcluded) {
+    if (Scenarios() == nullptr) return;
+    std::vector<CString> keys;
+    Scenarios()->GetKeyList(keys, 1);
+    for (const CString& key : keys) {
+        if (dropExcluded && IsExcludedFromParallelRun(key)) {
+            for (CListBox* list : {&AvailableList(), &SelectedList()}) {
+                const int row = list->FindString(-1, key);
+                if (row != LB_ERR) list->DeleteString(static_cast<UINT>(row));
+            }
+        } else if (!IsListed(key)) {
+            AvailableList().AddString(key);
+        }
+    }
+}
+
+void CRunStartDlg::OnMultithreaded() { RefillForRunMode(IsDlgButtonChecked(IDC_MULTITHREADED) == BST_CHECKED); }
+
+void CRunStartDlg::OnStandalone() {
+    GetDlgItem(IDC_MULTITHREADED)->ShowWindow(SW_SHOW);
+    if (IsDlgButtonChecked(IDC_MULTITHREADED) != BST_CHECKED) RefillForRunMode(false);
+    GetDlgItem(IDC_MULTITHREADED)->EnableWindow(ProcessorCount() > 1);
+}
+
+void CRunStartDlg::OnDistributed() {
+    CWnd* multithreaded = GetDlgItem(IDC_MULTITHREADED);
+    multithreaded->ShowWindow(SW_HIDE);
+    multithreaded->EnableWindow(FALSE);
+    CheckDlgButton(IDC_MULTITHREADED, BST_UNCHECKED);
+    RefillForRunMode(true);
+}
+
+bool CRunStartDlg::ShareStudyFolder() {
+    std::string folder = App() != nullptr ? App()->GetStudyPath() : std::string();
+    if (!folder.empty()) folder.pop_back();
+    const std::string name = fs::path(folder).filename().string();
+    const int result = platform::folderShare().AddShare(name, folder);
+    // A share of that name is kept as it is: deleting it could cut off another user.
+    if (result != platform::FolderShare::kShared && result != platform::FolderShare::kNameExists) {
+        AfxMessageBox("Please make sure that you shared the study directory.\n", MB_OK);
+        return false;
+    }
+    std::error_code ec;
+    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add, ec);
+    if (ec) {
+        AfxMessageBox("Unable to set permissions.  Please set the study directory permissions to full control.\n", MB_OK);
+        return false;
+    }
+    return true;
+}
+
+bool CRunStartDlg::ChooseCasesToRun(const CString& scenario) {
+    const CString key = PaddedId(scenario);
+    const auto* record = FindScenario(*Scenarios(), key);
+    if (record == nullptr) return false;
+    const std::string id = Trimmed(scenario);
+    // A table that does not open is named by the open itself.
+    CStaticDoc* params = cases::FindOrOpenStudyTable(cases::kScenarioParamTemplate, id.c_str());
+    if (params == nullptr) return false;
+    cases::CTScenario text(0, false);
+    text.SetFromRecord(record);
+    const std::string lastRun = Trimmed(text.texts[cases::kScenLastRun]);
+    std::vector<CString> caseKeys;
+    params->GetKeyList(caseKeys, 1);
+
+    MainFrameRunState& state = Frame()->RunState();
+    auto* entry = dynamic_cast<ScenarioCases*>(state.casesToRun.FindText(id.c_str()));
+    int changed = 0;
+    for (const CString& caseKey : caseKeys) {
+        const CString caseId = Trimmed(caseKey).c_str();
+        const bool caseChanged = lastRun.empty() || CheckStudyChangedSinceRun(id.c_str()) ||
+                                 CheckCaseChangedSinceRun(FALSE, id.c_str(), caseId);
+        if (!caseChanged) continue;
+        ++changed;
+        if (entry == nullptr) {
+            entry = new ScenarioCases(id.c_str());
+            state.casesToRun.Add(entry);
+        }
+        entry->cases.Add(new core::SortedKeyItem(caseId));
+    }
+    if (changed > 0) {
+        if (changed == static_cast<int>(caseKeys.size()) && entry != nullptr) state.casesToRun.Remove(entry);
+        return true;
+    }
+    const std::string question = "The case data belonging to the scenario \"" + id +
+                                 "\" has not changed since the scenario was last run.\nWould you like to run the scenario anyway?";
+    return platform::showMessage(question, "Warning", MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void CRunStartDlg::OnOK() {
+    MainFrameRunState* state = Frame() != nullptr ? &Frame()->RunState() : nullptr;
+    const BOOL standalone = IsDlgButtonChecked(IDC_RUN_STANDALONE) == BST_CHECKED;
+    if (state != nullptr) {
+        state->standalone = standalone;
+        state->multithreaded = IsDlgButtonChecked(IDC_MULTITHREADED) == BST_CHECKED;
+    }
+    if (!standalone && !ShareStudyFolder()) {
+        EndDialog(IDCANCEL);
+        return;
+    }
+    m_selected.clear();
+    for (int row = 0; row < SelectedList().GetCount(); ++row) {
+        CString entry;
+        SelectedList().GetText(row, entry);
+        if (StripListMark(entry) == 0 || Scenarios() == nullptr || state == nullptr) continue;
+        if (ChooseCasesToRun(entry)) m_selected.push_back(Trimmed(entry).c_str());
+    }
+    for (int row = 0; row < AvailableList().GetCount(); ++row) {
+        CString entry;
+        AvailableList().GetText(row, entry);
+        if (StripListMark(entry) != 0) m_removed.push_back(entry);
+    }
+    EndDialog(IDOK);
+}
+
+// ---- Run > Run Start
+
+void RunManager::RunStartCommand() {
+    CRunStartDlg dialog(ScenarioDocument(), IDD_RUN_START);
+    if (SelectScenariosToRun(dialog) != 0) DoRunStart();
+}
+
+}  // namespace apx::run

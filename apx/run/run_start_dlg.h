@@ -1,0 +1,53 @@
+#pragma once
+// CRunStartDlg: Run > Run Start's choice of the scenarios to run, on the Scenarios
+// document. OK records the run mode in the main frame, keeps for each chosen scenario the
+// cases whose input changed since its last run (asking before running a scenario none of
+// whose cases changed) and leaves the names of the scenarios to run for the run manager.
+#include "apx/app/dialogs/list_pair_dlg.h"
+#include "apx/run/run_manager.h"
+
+class CScenarioDoc;
+
+namespace apx::run {
+
+class CRunStartDlg : public CSysStudyListsDlg, public RunStartChoice {
+public:
+    // `templateId` 0 selects the list-pair template; Run Start passes 174.
+    CRunStartDlg(CScenarioDoc* scenarios, UINT templateId);
+
+    intptr_t DoModal() override { return CSysStudyListsDlg::DoModal(); }
+    std::vector<CString> SelectedScenarios() const override { return m_selected; }
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    void GetTitleText(core::CStringEx& text) override;
+    void GetAvailableLabel(core::CStringEx& text) override;
+    void GetSelectedLabel(core::CStringEx& text) override;
+
+    BOOL AreServersAvailable() const { return m_bServersAvailable; }
+
+protected:
+    void OnMultithreaded();
+    void OnStandalone();
+    void OnDistributed();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // 1 when a run server of the profile is connected; says which are not.
+    int CheckRunServers();
+    // Whether the scenario cannot be computed in parts or on run servers.
+    bool IsExcludedFromParallelRun(const CString& key) const;
+    // Deletes excluded scenarios from both lists (when `dropExcluded`) and brings every
+    // other scenario that is in neither list back to the left list.
+    void RefillForRunMode(bool dropExcluded);
+    bool IsListed(const CString& key) const;
+    // The study folder shared for the run servers and made writable; false ends the dialog.
+    bool ShareStudyFolder();
+    // Decides which cases of the chosen scenario to run; whether the scenario runs.
+    bool ChooseCasesToRun(const CString& scenario);
+    CScenarioDoc* Scenarios() const;
+
+    BOOL m_bServersAvailable = FALSE;
+};
+
+}  // namespace apx::run

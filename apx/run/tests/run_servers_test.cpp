@@ -1,0 +1,272 @@
+// The main frame's run-server connections against the stand-in run server (runserver) on
+// 127.0.0.1, and the server replies that move a distributed job's cells on.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "apx/app/frame/main_frame.h"
+#include "apx/app/run_control.h"
+#include "apx/app/testing/app_driver.h"
+#include "platform/qt/testing/fwtest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the event loop until `done` or 10 s have passed; whether done.
+bool PumpUntil(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// A port on 127.0.0.1 where nothing listens.
+int UnusedPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+// The stand-in server playing `script`; ends when the client goes or after 20 s.
+class StandInServer {
+public:
+    StandInServer(const fs::path& folder, const std::string& script) : m_log(folder / "server_log.txt") {
+        const fs::path scriptFile = folder / "server_script.txt";
+        std::ofstream(scriptFile) << script;
+        const std::string command = std::string(APX_BIN_DIR) + "/runserver --seconds 20 --log '" + m_log.string() +
+                                    "' '" + scriptFile.string() + "'";
+        m_pipe = popen(command.c_str(), "r");
+        char line[64] = {};
+        if (m_pipe != nullptr && std::fgets(line, sizeof line, m_pipe) != nullptr) std::sscanf(line, "PORT %d", &m_port);
+    }
+    ~StandInServer() { Finish(); }
+    int Port() const { return m_port; }
+    // Waits for the server to end; the texts it received, one a line.
+    std::string Finish() {
+        if (m_pipe != nullptr) pclose(m_pipe);
+        m_pipe = nullptr;
+        return ReadFile(m_log);
+    }
+
+private:
+    fs::path m_log;
+    FILE* m_pipe = nullptr;
+    int m_port = 0;
+};
+
+// Run control's side of a distributed job as the frame calls it, in one log.
+struct Recorder {
+    std::vector<std::string> calls;
+};
+
+class RecordingRuns : public RunControl {
+public:
+    RecordingRuns(Recorder& log, apptest::AppDriver& app) : m_log(log), m_app(app) {}
+    int MergePartResults(const CString& scenario, const CString& caseName) override {
+        m_log.calls.push_back("MergePartResults " + scenario.str() + " " + caseName.str() +
+                              (State().distributedEnd == 0 ? "" : " (end time already set)"));
+        return 1;
+    }
+    void SaveScenarioRunTimes(const CString& scenario) override {
+        m_log.calls.push_back("SaveScenarioRunTimes " + scenario.str() +
+                              (State().distributedEnd == 0 ? " (no end time)" : ""));
+    }
+
+private:
+    MainFrameRunState& State() { return m_app.MainFrame()->RunState(); }
+    Recorder& m_log;
+    apptest::AppDriver& m_app;
+};
+
+class RecordingPeer : public DistributedRunPeer {
+public:
+    explicit RecordingPeer(Recorder& log) : m_log(log) {}
+    void CancelWaitDialog() override { m_log.calls.emplace_back("CancelWaitDialog"); }
+    void DestroyStatusDialog() override {
+        DistributedRunPeer::DestroyStatusDialog();
+        m_log.calls.emplace_back("DestroyStatusDialog");
+    }
+
+private:
+    Recorder& m_log;
+};
+
+class RunServers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CAsyncSocket::SetConnectTimeout(3000);
+        ASSERT_TRUE(app.StartOnDemoCopy());
+    }
+    CMainFrame& Frame() { return *app.MainFrame(); }
+    void UseServers(const std::vector<int>& ports) {
+        CProfileMgr& profile = *app.App().GetProfileMgr();
+        profile.WriteAppKeyInt("APXServers", "NumberOfServers", static_cast<int>(ports.size()));
+        for (size_t i = 0; i < ports.size(); ++i) {
+            profile.WriteAppKeyString("APXServers", ("Server" + std::to_string(i)).c_str(), "127.0.0.1");
+            profile.WriteAppKeyInt("APXServers", ("Port" + std::to_string(i)).c_str(), ports[i]);
+        }
+    }
+    // A job of two cells numbered 11 and 12 for case CASE1 of SCEN1.
+    void BeginJob() {
+        Frame().BeginDistributedJob("study\\SCEN1\\CASE1\\flight.pth", 2, &runs);
+        Frame().Servers().cells[0].number = 11;
+        Frame().Servers().cells[1].number = 12;
+        Frame().Servers().peer = std::make_unique<RecordingPeer>(log);
+    }
+    void Reply(const std::string& block) {
+        Frame().OnSocketMessage(kServerReply, reinterpret_cast<LPARAM>(new std::string(block)));
+    }
+    fs::path StatusFile() { return app.StudyCopy() / "SCEN1" / "CASE1" / "ComputeStatus.txt"; }
+    std::vector<std::string> CompletionCalls() {
+        std::vector<std::string> out;
+        for (const std::string& call : log.calls)
+            if (call != "OpenStatusDialog" && call != "RefreshServerList" && call != "StartDistributedRun")
+                out.push_back(call);
+        return out;
+    }
+
+    fwtest::Script script;
+    apptest::AppDriver app;
+    Recorder log;
+    RecordingRuns runs{log, app};
+};
+
+const std::vector<std::string> kCompletion = {"MergePartResults SCEN1 CASE1", "SaveScenarioRunTimes SCEN1",
+                                              "CancelWaitDialog", "DestroyStatusDialog"};
+
+TEST_F(RunServers, RepliesFromTheServerCompleteTheJobOnce) {
+    StandInServer server(app.Home().root,
+                         "send x:y\\0\npause 100\nsend 0:11:3:done\\0\npause 100\nsend 0:12:3:done\\0\n"
+                         "pause 100\nsend 0:12:3:late\\0\nclose\n");
+    ASSERT_NE(server.Port(), 0);
+    UseServers({server.Port()});
+    BeginJob();
+    ASSERT_TRUE(Frame().ConnectRunServers());
+    EXPECT_TRUE(Frame().RunState().serversConnected);
+    ASSERT_EQ(Frame().Servers().servers.size(), 1u);
+    EXPECT_TRUE(Frame().Servers().servers[0]->connected);
+
+    EXPECT_TRUE(PumpUntil([&] { return CompletionCalls().size() >= 4; }));
+    // The late reply has arrived.
+    EXPECT_TRUE(PumpUntil([&] {
+        const CServerSocket* socket = Frame().Servers().servers[0]->socket;
+        return socket == nullptr || socket->GetLastReceived().find("late") != std::string::npos;
+    }));
+    EXPECT_EQ(ReadFile(StatusFile()), "11:3:done;12:3:done;");
+    EXPECT_EQ(CompletionCalls(), kCompletion);
+    EXPECT_EQ(Frame().Servers().cells[1].text, "done");
+    EXPECT_NE(Frame().RunState().distributedEnd, 0);
+    EXPECT_TRUE(script.Texts().empty());
+}
+
+TEST_F(RunServers, RepliesAreReadOneByOneAndMalformedOnesIgnored) {
+    BeginJob();
+    Frame().Servers().cells[0].number = 0;  // a cell numbered 0 is in use
+    Frame().Servers().cells[0].state = 2;
+    Frame().Servers().cells[0].text = "HOST0";
+    for (const char* bad : {"x:y\n", ":::\n", "1:2:3\n", "1:0:0:\n", "1:0:0:a;b\n", "1:0:0:a:b\n", "1:99999999999:0:w\n"})
+        Reply(bad);
+    Reply("1:0:0:" + std::string(256, 'w') + "\n");
+    EXPECT_EQ(Frame().Servers().cells[0].state, 2);
+    EXPECT_EQ(Frame().Servers().cells[0].text, "HOST0");
+    EXPECT_FALSE(fs::exists(StatusFile()));
+
+    // A word of 255 characters is whole; the replies of one block are read in order.
+    Reply("2:0:2:" + std::string(255, 'w') + "\n");
+    EXPECT_EQ(Frame().Servers().cells[0].text.GetLength(), 255);
+    Reply(std::string("2:12:3:HOSTC\0" "2:12:2:HOSTB\n", 26));
+    EXPECT_EQ(Frame().Servers().cells[1].text, "HOSTB");
+    EXPECT_EQ(Frame().Servers().cells[1].state, 2);
+    EXPECT_TRUE(CompletionCalls().empty());
+    Reply("2:12:3:HOSTB 2:0:3:HOSTA\n");
+    EXPECT_EQ(Frame().Servers().cells[0].text, "HOSTA");
+    EXPECT_EQ(CompletionCalls(), kCompletion);
+    EXPECT_EQ(ReadFile(StatusFile()), "0:3:HOSTA;12:3:HOSTB;");
+}
+
+TEST_F(RunServers, UnknownCellRewritesTheStatusOnly) {
+    BeginJob();
+    Reply("0:7:3:done\n");
+    EXPECT_EQ(ReadFile(StatusFile()), "11:0:;12:0:;");
+    const DistributedRunPeer& peer = *Frame().Servers().peer;
+    EXPECT_EQ(peer.Calls(), (std::vector<std::string>{"OpenStatusDialog", "StartDistributedRun"}));
+    Reply("0:11:2:HOSTA\n");
+    EXPECT_EQ(ReadFile(StatusFile()), "11:2:HOSTA;12:0:;");
+    EXPECT_EQ(peer.Calls().at(2), "RefreshServerList");
+    EXPECT_TRUE(log.calls.empty());
+}
+
+TEST_F(RunServers, RefusedConnectionIsReportedAndNoServersIsQuiet) {
+    EXPECT_FALSE(Frame().ConnectRunServers());
+    EXPECT_FALSE(Frame().RunState().serversConnected);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(script.Texts().empty());
+
+    UseServers({UnusedPort()});
+    EXPECT_FALSE(Frame().ConnectRunServers());
+    EXPECT_TRUE(PumpUntil([&] { return script.Messages().size() >= 2; }));
+    ASSERT_EQ(script.Messages().size(), 2u);
+    EXPECT_EQ(script.Messages()[0].text, "OnConnect error: 10061");
+    EXPECT_EQ(script.Messages()[1].text, "Please close the application");
+    ASSERT_EQ(Frame().Servers().servers.size(), 1u);
+    EXPECT_FALSE(Frame().Servers().servers[0]->connected);
+}
+
+TEST_F(RunServers, JobsGoOnlyToWaitingCellsAndNeverToAClosedServer) {
+    StandInServer server(app.Home().root, "expect 2\nclose\n");
+    UseServers({server.Port()});
+    BeginJob();
+    Frame().Servers().cells[0].number = 0;
+    Frame().Servers().cells[1].number = 1;
+    Frame().Servers().cells[1].state = 1;  // dispatched already
+    ASSERT_TRUE(Frame().ConnectRunServers());
+    const char* path = "study\\SCEN1\\CASE1\\flight.pth___000002_";
+    Frame().OnSocketMessage(kJobSend, reinterpret_cast<LPARAM>(new ServerJob{CString(path) + "000001", 0}));
+    Frame().OnSocketMessage(kJobSend, reinterpret_cast<LPARAM>(new ServerJob{CString(path) + "000000", 0}));
+    Frame().OnSocketMessage(kJobSend, reinterpret_cast<LPARAM>(new ServerJob{CString(path) + "000002", 0}));
+    Frame().SendToServer("", 0);  // the last text again
+    // The server has its two texts and closes: the frame lets go of the socket.
+    EXPECT_TRUE(PumpUntil([&] { return Frame().Servers().servers[0]->socket == nullptr; }));
+    Frame().SendToServer("CleanFiles", 0);
+    EXPECT_EQ(server.Finish(), std::string(path) + "000000\n" + path + "000000\n");
+}
+
+TEST_F(RunServers, ByeHalfClosesAndTheServerStillAnswers) {
+    StandInServer server(app.Home().root, "expect 1\nsend bye\\0\neof\nsend 0:11:2:HOSTA\\0\n");
+    UseServers({server.Port()});
+    BeginJob();
+    ASSERT_TRUE(Frame().ConnectRunServers());
+    Frame().SendToServer("CleanFiles", 0);
+    EXPECT_TRUE(PumpUntil([&] { return Frame().Servers().cells[0].state == 2; }));
+    EXPECT_EQ(Frame().Servers().cells[0].text, "HOSTA");
+    // The sending side is shut: nothing more reaches the server.
+    Frame().SendToServer("ClientAbort", 0);
+    UseServers({});
+    EXPECT_FALSE(Frame().ConnectRunServers());
+    EXPECT_EQ(server.Finish(), "CleanFiles\n");
+}
+
+}  // namespace
