@@ -7,6 +7,7 @@
 
 #include "apx/app/doc_lists.h"
 #include "apx/app/doc_templates.h"
+#include "apx/app/frame/frame_commands.h"
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/run_control.h"
 #include "apx/app/study/study_doc.h"
@@ -63,8 +64,6 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
 ON_WM_CLOSE()
 ON_COMMAND_RANGE(apx::app::kAcftTypeCivil, apx::app::kAcftTypeHelicopter, OnAircraftType)
 ON_COMMAND(ID_WINDOW_CLOSE_ALL, OnWindowCloseAll)
-ON_COMMAND(ID_CIVIL_AIRPLANE_DATA, OnCivilAirplaneData)
-ON_COMMAND(ID_CIVIL_NOISE_IDS, OnCivilNoiseIds)
 ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 ON_UPDATE_COMMAND_UI(ID_WINDOW_CASCADE, OnUpdateWindowCommand)
 ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_HORZ, OnUpdateWindowCommand)
@@ -77,7 +76,7 @@ ON_MESSAGE(WM_RUN_JOBDONE, OnJobDone)
 ON_MESSAGE(WM_RUN_NOTIFY, OnRunNotify)
 END_MESSAGE_MAP()
 
-CMainFrame::CMainFrame() = default;
+CMainFrame::CMainFrame() : m_commands(std::make_unique<CMainFrameCommands>(*this)) {}
 
 CMainFrame::~CMainFrame() = default;
 
@@ -279,9 +278,10 @@ CStaticDoc* CMainFrame::OpenTableDocument(UINT templateId, const char* subfolder
 
 // ---- Window commands
 
-// The tables of the Aircraft menu, each in its form.
-void CMainFrame::OnCivilAirplaneData() { OpenTableDocument(10012, nullptr, TRUE); }
-void CMainFrame::OnCivilNoiseIds() { OpenTableDocument(10009, nullptr, TRUE); }
+BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    return m_commands != nullptr && m_commands->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
 
 void CMainFrame::OnWindowCloseAll() {
     for (CMDIChildWnd* child = MDIGetActive(); child != nullptr;) {

@@ -15,6 +15,7 @@
 
 class CStaticDoc;
 class CRStsDlg;
+class CMainFrameCommands;
 
 // Run control's messages to the main frame.
 enum : UINT {
@@ -111,6 +112,10 @@ public:
     // minimised: what a second start asks of the running one.
     void BringToFront();
 
+    // The frame's own handlers, then the table-opening menu commands.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    CMainFrameCommands& Commands() { return *m_commands; }
+
     MainFrameRunState& RunState() { return m_run; }
     // Held by run control's dispatcher while it works on its copy of the job cells.
     std::mutex& DispatcherLock() { return m_dispatcherLock; }
@@ -120,8 +125,6 @@ protected:
     void OnClose();
     void OnAircraftType(UINT id);
     void OnWindowCloseAll();
-    void OnCivilAirplaneData();
-    void OnCivilNoiseIds();
     void OnUpdateWindowCommand(CCmdUI* ui);
     void OnUpdateFonts(CCmdUI* ui);
     LRESULT OnJobStatus(WPARAM index, LPARAM value);
@@ -139,4 +142,5 @@ private:
     BOOL m_bPreview = FALSE;
     MainFrameRunState m_run;
     std::mutex m_dispatcherLock;
+    std::unique_ptr<CMainFrameCommands> m_commands;
 };
