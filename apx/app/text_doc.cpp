@@ -143,6 +143,8 @@ void CEditViewRO::append(const char* text) {
 void CEditViewRO::OnInitialUpdate() {
     if (QPlainTextEdit* edit = editor()) edit->clear();
     if (auto* doc = DYNAMIC_DOWNCAST(CTextDoc, GetDocument())) append(doc->GetText());
+    // A search starts at the top of the text.
+    if (QPlainTextEdit* edit = editor()) edit->moveCursor(QTextCursor::Start);
 }
 
 void CEditViewRO::OnUpdate(const apx::core::CStringEx& text) { append(text.GetData()); }

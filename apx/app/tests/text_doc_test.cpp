@@ -190,7 +190,7 @@ TEST_F(TextDocument, FindAndFindNextSelectTheTextAndFontsChangesTheViewsFont) {
     std::strcpy(chosen.lfFaceName, "Courier");
     script.OnDialog([&](CDialog& d) {
         static_cast<CFontDialog&>(d).SetCurrentFont(chosen);
-        fwtest::Click(&d, IDOK);
+        d.OnOK();
     });
     EXPECT_TRUE(main->SendMessage(WM_COMMAND, ID_VIEW_FONTS));
     EXPECT_EQ(edit->font().pixelSize(), 21);
