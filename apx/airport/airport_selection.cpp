@@ -131,9 +131,15 @@ void SelectStandardAirport(CStudyDoc& study) {
     double lat = 0.0, lon = 0.0;
     // An airport that was not read, or that cannot be a study centre, changes nothing.
     if ((airport.GetFlags() & kAirportNotRead) || !AirportOrigin(airport, lat, lon)) return;
-    if (!BringRunways(airport)) return;
-    TakeAirport(study, airport, lat, lon);
-    if (auto* points = StudyTable<CLocPtDoc>(kLocPtTemplate)) points->MergeUserDataRecords();
+    if (BringRunways(airport)) {
+        TakeAirport(study, airport, lat, lon);
+        if (auto* points = StudyTable<CLocPtDoc>(kLocPtTemplate)) points->MergeUserDataRecords();
+    }
+    // The new airport's points and runway ends are shown once the dialogs have closed.
+    if (CWnd* frame = AfxGetMainWnd()) {
+        frame->PostMessage(WM_COMMAND, ID_SETUP_LOCATION_POINTS);
+        frame->PostMessage(WM_COMMAND, ID_TRACKS_RUNWAY_ENDS);
+    }
 }
 
 }  // namespace

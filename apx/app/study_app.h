@@ -151,6 +151,13 @@ public:
     // The views of every open document, of a document class and a view class when given.
     int CollectViews(std::vector<CView*>& out, const CRuntimeClass* docClass, const CRuntimeClass* viewClass) const;
 
+    // Which cases, scenarios or outputs a command works on: the list dialog over the open
+    // table; an empty table warns and opens its setup window. `names` is emptied first and
+    // takes the chosen keys as stored; TRUE when it is not empty.
+    BOOL SelectCases(std::vector<CString>& names);
+    BOOL SelectScenarios(std::vector<CString>& names);
+    BOOL SelectOutputs(std::vector<CString>& names);
+
     // Menus 102 (input graphics), 103 (output graphics) and 104 (process logs with a study).
     CMenu* GetGraphicsMenu(int index) { return index >= 0 && index < 3 ? &m_graphicsMenus[index] : nullptr; }
     RunControl* GetRunManager() const { return m_pRunManager.get(); }

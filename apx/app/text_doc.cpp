@@ -6,7 +6,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "apx/res/ids.h"
 #include "platform/qt/clipboard.h"
+#include "platform/qt/dialog.h"
+#include "platform/qt/fontdlg.h"
 #include "platform/qt/fontconv.h"
 #include "platform/qt/frame.h"
 #include "apx/app/profile_mgr.h"
@@ -27,6 +30,36 @@ CString withoutCarriageReturns(const char* text) {
     out.Replace("\r\n", "\n");
     return out;
 }
+
+// The last Find of the text views: what, and how.
+struct FindState {
+    CString text;
+    bool matchCase = false;
+    bool up = false;
+};
+
+FindState& lastFind() {
+    static FindState state;
+    return state;
+}
+
+class CFindTextDlg : public CDialog {
+public:
+    explicit CFindTextDlg(CWnd* parent) : CDialog(IDD_TEXT_FIND, parent) {}
+    BOOL OnInitDialog() override {
+        SetDlgItemText(IDC_FIND_TEXT, lastFind().text);
+        CheckDlgButton(IDC_FIND_MATCH_CASE, lastFind().matchCase ? 1 : 0);
+        CheckDlgButton(IDC_FIND_UP, lastFind().up ? 1 : 0);
+        return CDialog::OnInitDialog();
+    }
+    void OnOK() override {
+        CString text;
+        GetDlgItemText(IDC_FIND_TEXT, text);
+        if (text.IsEmpty()) return;
+        lastFind() = {text, IsDlgButtonChecked(IDC_FIND_MATCH_CASE) != 0, IsDlgButtonChecked(IDC_FIND_UP) != 0};
+        EndDialog(IDOK);
+    }
+};
 
 }  // namespace
 
@@ -77,6 +110,9 @@ IMPLEMENT_DYNCREATE(CEditViewRO, CView)
 BEGIN_MESSAGE_MAP(CEditViewRO, CView)
 ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
 ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)
+ON_COMMAND(ID_EDIT_FIND, OnEditFind)
+ON_COMMAND(ID_EDIT_REPEAT, OnEditRepeat)
+ON_COMMAND(ID_VIEW_FONTS, OnSelFont)
 END_MESSAGE_MAP()
 
 BOOL CEditViewRO::Init(CProfileMgr& profile) {
@@ -107,6 +143,8 @@ void CEditViewRO::append(const char* text) {
 void CEditViewRO::OnInitialUpdate() {
     if (QPlainTextEdit* edit = editor()) edit->clear();
     if (auto* doc = DYNAMIC_DOWNCAST(CTextDoc, GetDocument())) append(doc->GetText());
+    // A search starts at the top of the text.
+    if (QPlainTextEdit* edit = editor()) edit->moveCursor(QTextCursor::Start);
 }
 
 void CEditViewRO::OnUpdate(const apx::core::CStringEx& text) { append(text.GetData()); }
@@ -132,4 +170,32 @@ void CEditViewRO::OnEditCopy() {
 
 void CEditViewRO::OnEditSelectAll() {
     if (QPlainTextEdit* edit = editor()) edit->selectAll();
+}
+
+void CEditViewRO::OnEditFind() {
+    CFindTextDlg dialog(this);
+    if (dialog.DoModal() == IDOK) findNext();
+}
+
+void CEditViewRO::OnEditRepeat() {
+    if (lastFind().text.IsEmpty())
+        OnEditFind();
+    else
+        findNext();
+}
+
+void CEditViewRO::findNext() {
+    QPlainTextEdit* edit = editor();
+    if (edit == nullptr) return;
+    QTextDocument::FindFlags flags;
+    if (lastFind().matchCase) flags |= QTextDocument::FindCaseSensitively;
+    if (lastFind().up) flags |= QTextDocument::FindBackward;
+    if (!edit->find(toQ(lastFind().text), flags)) MessageBeep(0);
+}
+
+void CEditViewRO::OnSelFont() {
+    CFontDialog dialog(&sharedFont(), CF_SCREENFONTS | CF_EFFECTS, this);
+    if (dialog.DoModal() != IDOK) return;
+    sharedFont() = dialog.m_lf;
+    if (QPlainTextEdit* edit = editor()) edit->setFont(AfxFontFromLogFont(sharedFont()));
 }

@@ -59,9 +59,16 @@ protected:
     // Copies the selection with CR LF line ends.
     void OnEditCopy();
     void OnEditSelectAll();
+    // Find... asks for the text and finds it; Find Next finds the last text again from the
+    // selection on (Find... when there is none). A text not found beeps.
+    void OnEditFind();
+    void OnEditRepeat();
+    // View > Fonts...: the font of every such view from now on, kept in the profile.
+    void OnSelFont();
     DECLARE_MESSAGE_MAP()
 
 private:
     QPlainTextEdit* editor() const;
+    void findNext();
     void append(const char* text);
 };

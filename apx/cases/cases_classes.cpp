@@ -23,6 +23,17 @@ core::CTDbfObj* MakeKeyed(const char* key) {
     return record;
 }
 
+bool ReadScenarioFacts(const CStaticDoc& table, const char* key, app::ScenarioRunFacts& out) {
+    const auto* scenarios = dynamic_cast<const CScenarioDoc*>(&table);
+    const auto* row = scenarios != nullptr ? dynamic_cast<const CScenario*>(table.FindRecord(key)) : nullptr;
+    if (row == nullptr) return false;
+    out.runType = row->runType;
+    out.contour = row->contour;
+    out.lastRun = row->lastRun;
+    out.duration = row->duration;
+    return true;
+}
+
 }  // namespace
 
 void RegisterCaseClasses() {
@@ -33,6 +44,15 @@ void RegisterCaseClasses() {
     app::RegisterTextRecordMaker("CTScenario", MakeKeyed<CTScenario>);
     app::RegisterTextRecordMaker("CTStudyMetric", MakeKeyed<CTStudyMetric>);
     app::RegisterTextRecordMaker("CTGrid", MakeKeyed<CTGrid>);
+    app::RegisterScenarioFactsReader(ReadScenarioFacts);
+    app::RegisterRecordCopy(10005, [](CStaticDoc& table, const char* source, const char* name) -> unsigned {
+        auto* cases = dynamic_cast<CCaseDoc*>(&table);
+        return cases != nullptr ? cases->CopyCase(source, name) : 2;
+    });
+    app::RegisterRecordCopy(10248, [](CStaticDoc& table, const char* source, const char* name) -> unsigned {
+        auto* scenarios = dynamic_cast<CScenarioDoc*>(&table);
+        return scenarios != nullptr ? scenarios->CopyScenario(source, name) : 2;
+    });
 }
 
 }  // namespace apx::cases

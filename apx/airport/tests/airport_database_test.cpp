@@ -4,6 +4,8 @@
 // end), and Study Setup's View Airports bringing an airport into a copy of the demo study.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 #include "apx/airport/aprt_docs.h"
@@ -230,6 +232,10 @@ TEST_F(AirportDatabase, StudySetupTakesTheChosenAirportWithItsRunways) {
     ASSERT_NE(vor, nullptr);
     EXPECT_STREQ(vor->height, "    0");
     EXPECT_EQ(Stored<CTLocPt>(*points, "VOR2  "), nullptr);
+    // Then both tables show themselves.
+    QCoreApplication::processEvents();
+    EXPECT_NE(points->GetViewOfClass(CRuntimeClass::FromName("CLocPtForm")), nullptr);
+    EXPECT_NE(ends->GetViewOfClass(CRuntimeClass::FromName("CRwyEndForm")), nullptr);
 
     // The one message: the runway too far from the airport.
     ASSERT_EQ(script.Texts().size(), 1u) << ::testing::PrintToString(script.Texts());

@@ -141,4 +141,41 @@ std::string NewSystemFilePath(unsigned nameId, bool systemTables) {
     return (systemTables ? lists->Folders().sysDbf : lists->Folders().sysData) + name;
 }
 
+// ---- What other families answer
+
+namespace {
+
+ScenarioFactsReader& FactsReader() {
+    static ScenarioFactsReader reader;
+    return reader;
+}
+
+std::map<unsigned, RecordCopyOperation>& RecordCopies() {
+    static std::map<unsigned, RecordCopyOperation> copies;
+    return copies;
+}
+
+bool AllBlanks(const CString& text) {
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (text[i] != ' ') return false;
+    return true;
+}
+
+}  // namespace
+
+bool ScenarioRunFacts::HasRun() const { return !AllBlanks(lastRun) && !AllBlanks(duration); }
+
+void RegisterScenarioFactsReader(ScenarioFactsReader reader) { FactsReader() = std::move(reader); }
+
+bool GetScenarioRunFacts(const CStaticDoc& table, const char* key, ScenarioRunFacts& out) {
+    return FactsReader() && FactsReader()(table, key, out);
+}
+
+void RegisterRecordCopy(unsigned templateId, RecordCopyOperation copy) { RecordCopies()[templateId] = std::move(copy); }
+
+RecordCopyOperation GetRecordCopy(unsigned templateId) {
+    const auto found = RecordCopies().find(templateId);
+    return found != RecordCopies().end() ? found->second : RecordCopyOperation();
+}
+
 }  // namespace apx::app

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "apx/core/tables/dbf_record.h"
+#include "platform/base/cstring.h"
 #include "platform/base/object.h"
 
 class CStaticDoc;
@@ -22,6 +23,30 @@ void RegisterTextRecordMaker(const std::string& recordClass, TextRecordMaker mak
 // A new text record of the template's table made from `key`; null for a null key, an id
 // without a text record class or a family not linked in. The caller owns it.
 core::CTDbfObj* CreateTableOfTemplate(unsigned id, const char* key);
+
+// What the commands read of a scenario's run: its run-type and contour-type indexes and
+// the texts of its last run (date and time, run time).
+struct ScenarioRunFacts {
+    int runType = 0;  // 1 Ambient Screening
+    int contour = 0;  // 0 none, 1 recursive grid, 2 recursive grid with boundary, 3 and 4 fixed
+    CString lastRun;
+    CString duration;
+    // A scenario has been run when neither text is all blanks.
+    bool HasRun() const;
+    bool IsRecursiveGrid() const { return contour == 1 || contour == 2; }
+};
+// The scenario family registers how a scenario's facts are read from its table.
+using ScenarioFactsReader = std::function<bool(const CStaticDoc& table, const char* key, ScenarioRunFacts& out)>;
+void RegisterScenarioFactsReader(ScenarioFactsReader reader);
+// False when no reader is registered or the table holds no such scenario.
+bool GetScenarioRunFacts(const CStaticDoc& table, const char* key, ScenarioRunFacts& out);
+
+// The copy operations of the case (10005) and scenario (10248) tables: (table, source, new
+// name) -> 0 or a message id. Registered by their family.
+using RecordCopyOperation = std::function<unsigned(CStaticDoc& table, const char* source, const char* newName)>;
+void RegisterRecordCopy(unsigned templateId, RecordCopyOperation copy);
+// The registered copy of that table; empty when there is none.
+RecordCopyOperation GetRecordCopy(unsigned templateId);
 
 // The open scenario and output-setup documents of the study, or null.
 CStaticDoc* GetScenarioDoc();

@@ -7,7 +7,7 @@
 
 #include "apx/app/doc_lists.h"
 #include "apx/app/doc_templates.h"
-#include "apx/app/documents/graph_doc.h"
+#include "apx/app/frame/frame_commands.h"
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/run_control.h"
 #include "apx/app/study/study_doc.h"
@@ -58,33 +58,12 @@ void ParseToolBarState(const CString* value, BOOL& shown, DWORD& bits) {
 
 }  // namespace
 
-// The helicopter items of the Aircraft menu (the menu is refilled by aircraft type).
-constexpr UINT kHelicopterDataCommand = 33058;
-constexpr UINT kHelicopterNpdCommand = 33059;
-constexpr UINT kDirectivityCommand = 33060;
-constexpr UINT kHelicopterNoiseIdsCommand = 33090;
-constexpr UINT kDirectivityIdsCommand = 33091;
-
 IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
 ON_WM_CLOSE()
 ON_COMMAND_RANGE(apx::app::kAcftTypeCivil, apx::app::kAcftTypeHelicopter, OnAircraftType)
 ON_COMMAND(ID_WINDOW_CLOSE_ALL, OnWindowCloseAll)
-ON_COMMAND(ID_CIVIL_AIRPLANE_DATA, OnCivilAirplaneData)
-ON_COMMAND(ID_CIVIL_NOISE_IDS, OnCivilNoiseIds)
-ON_COMMAND(kHelicopterDataCommand, OnHelicopterData)
-ON_COMMAND(kHelicopterNoiseIdsCommand, OnHelicopterNoiseIds)
-ON_COMMAND(kHelicopterNpdCommand, OnHelicopterNpdData)
-ON_COMMAND(kDirectivityIdsCommand, OnDirectivityIds)
-ON_COMMAND(kDirectivityCommand, OnDirectivity)
-ON_COMMAND(ID_CIVIL_NPD_DATA, OnCivilNpdData)
-ON_COMMAND(ID_CIVIL_NOISE_GRAPH, OnCivilNoiseGraph)
-ON_COMMAND(ID_CIVIL_FLAP_COEFFICIENTS, OnCivilFlapCoefficients)
-ON_COMMAND(ID_CIVIL_JET_COEFFICIENTS, OnCivilJetCoefficients)
-ON_COMMAND(ID_CIVIL_PROP_COEFFICIENTS, OnCivilPropCoefficients)
-ON_COMMAND(ID_CIVIL_GENERAL_COEFFICIENTS, OnCivilGeneralCoefficients)
-ON_COMMAND(ID_VIEW_THRUST_CALCULATOR, OnThrustCalculator)
 ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 ON_UPDATE_COMMAND_UI(ID_WINDOW_CASCADE, OnUpdateWindowCommand)
 ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_HORZ, OnUpdateWindowCommand)
@@ -98,7 +77,7 @@ ON_MESSAGE(WM_RUN_NOTIFY, OnRunNotify)
 ON_MESSAGE(WM_SOCKET_NOTIFY, OnSocketMessage)
 END_MESSAGE_MAP()
 
-CMainFrame::CMainFrame() = default;
+CMainFrame::CMainFrame() : m_commands(std::make_unique<CMainFrameCommands>(*this)) {}
 
 CMainFrame::~CMainFrame() = default;
 
@@ -301,24 +280,10 @@ CStaticDoc* CMainFrame::OpenTableDocument(UINT templateId, const char* subfolder
 
 // ---- Window commands
 
-// The tables of the Aircraft menu, each in its form.
-void CMainFrame::OnCivilAirplaneData() { OpenTableDocument(10012, nullptr, TRUE); }
-void CMainFrame::OnCivilNoiseIds() { OpenTableDocument(10009, nullptr, TRUE); }
-void CMainFrame::OnHelicopterData() { OpenTableDocument(10051, nullptr, TRUE); }
-void CMainFrame::OnHelicopterNoiseIds() { OpenTableDocument(10245, nullptr, TRUE); }
-void CMainFrame::OnHelicopterNpdData() { OpenTableDocument(10052, nullptr, TRUE); }
-void CMainFrame::OnDirectivityIds() { OpenTableDocument(10246, nullptr, TRUE); }
-void CMainFrame::OnDirectivity() { OpenTableDocument(10053, nullptr, TRUE); }
-void CMainFrame::OnCivilNpdData() { OpenTableDocument(10010, nullptr, TRUE); }
-void CMainFrame::OnCivilNoiseGraph() {
-    if (auto* graphed = dynamic_cast<apx::app::GraphDocument*>(OpenTableDocument(10011, nullptr, FALSE)))
-        graphed->ShowGraph(nullptr);
+BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    return m_commands != nullptr && m_commands->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
-void CMainFrame::OnCivilFlapCoefficients() { OpenTableDocument(10014, nullptr, TRUE); }
-void CMainFrame::OnCivilJetCoefficients() { OpenTableDocument(10015, nullptr, TRUE); }
-void CMainFrame::OnCivilPropCoefficients() { OpenTableDocument(10016, nullptr, TRUE); }
-void CMainFrame::OnCivilGeneralCoefficients() { OpenTableDocument(10017, nullptr, TRUE); }
-void CMainFrame::OnThrustCalculator() { OpenTableDocument(10018, nullptr, TRUE); }
 
 void CMainFrame::OnWindowCloseAll() {
     for (CMDIChildWnd* child = MDIGetActive(); child != nullptr;) {

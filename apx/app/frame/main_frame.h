@@ -16,6 +16,7 @@
 
 class CStaticDoc;
 class RunStatusWindow;
+class CMainFrameCommands;
 
 // Run control's messages to the main frame.
 enum : UINT {
@@ -123,6 +124,10 @@ public:
     // minimised: what a second start asks of the running one.
     void BringToFront();
 
+    // The frame's own handlers, then the table-opening menu commands.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    CMainFrameCommands& Commands() { return *m_commands; }
+
     MainFrameRunState& RunState() { return m_run; }
 
     // The run servers (frame/run_servers.cpp). Closes every connection and connects the
@@ -146,20 +151,6 @@ protected:
     void OnClose();
     void OnAircraftType(UINT id);
     void OnWindowCloseAll();
-    void OnCivilAirplaneData();
-    void OnCivilNoiseIds();
-    void OnHelicopterData();
-    void OnHelicopterNoiseIds();
-    void OnHelicopterNpdData();
-    void OnDirectivityIds();
-    void OnDirectivity();
-    void OnCivilNpdData();
-    void OnCivilNoiseGraph();
-    void OnCivilFlapCoefficients();
-    void OnCivilJetCoefficients();
-    void OnCivilPropCoefficients();
-    void OnCivilGeneralCoefficients();
-    void OnThrustCalculator();
     void OnUpdateWindowCommand(CCmdUI* ui);
     void OnUpdateFonts(CCmdUI* ui);
     LRESULT OnJobStatus(WPARAM index, LPARAM value);
@@ -183,4 +174,5 @@ private:
     MainFrameRunState m_run;
     RunServerState m_servers;
     std::mutex m_dispatcherLock;
+    std::unique_ptr<CMainFrameCommands> m_commands;
 };

@@ -14,6 +14,8 @@
 #include "platform/qt/testing/fwtest.h"
 #include "apx/app/text_doc.h"
 #include "platform/qt/winapp.h"
+#include "platform/qt/fontdlg.h"
+#include "apx/res/ids.h"
 
 namespace {
 
@@ -150,6 +152,49 @@ TEST_F(TextDocument, TheViewsFontComesFromTheProfileAndGoesBack) {
     EXPECT_EQ(saved.lfHeight, -17);
     EXPECT_EQ(saved.lfWeight, 700);
     EXPECT_STREQ(saved.lfFaceName, "Courier");
+}
+
+TEST_F(TextDocument, FindAndFindNextSelectTheTextAndFontsChangesTheViewsFont) {
+    const std::filesystem::path path = dir / "log.txt";
+    std::ofstream(path, std::ios::binary) << "Converted ops_flt\nno errors\nConverted OPS_RNUP\n";
+    CEditViewRO* view = ViewOf(app.OpenDocumentFile(path.c_str()));
+    auto* edit = static_cast<QPlainTextEdit*>(view->GetWidget());
+    const auto selection = [&] {
+        const QTextCursor cursor = edit->textCursor();
+        return std::to_string(cursor.selectionStart()) + " " + cursor.selectedText().toStdString();
+    };
+    fwtest::Script script;
+    script.OnDialog([](CDialog& d) {
+        fwtest::Type(&d, IDC_FIND_TEXT, "converted");
+        fwtest::Click(&d, IDOK);
+    });
+    EXPECT_TRUE(main->SendMessage(WM_COMMAND, ID_EDIT_FIND));
+    EXPECT_EQ(selection(), "0 Converted");
+    EXPECT_TRUE(main->SendMessage(WM_COMMAND, ID_EDIT_REPEAT));
+    EXPECT_EQ(selection(), "28 Converted") << "the next one, case ignored";
+    EXPECT_TRUE(main->SendMessage(WM_COMMAND, ID_EDIT_REPEAT));
+    EXPECT_EQ(selection(), "28 Converted") << "no further one: the selection stays";
+
+    script.OnDialog([](CDialog& d) {
+        fwtest::Type(&d, IDC_FIND_TEXT, "OPS_");
+        fwtest::Click(&d, IDC_FIND_MATCH_CASE);
+        fwtest::Click(&d, IDC_FIND_UP);
+        fwtest::Click(&d, IDOK);
+    });
+    EXPECT_TRUE(main->SendMessage(WM_COMMAND, ID_EDIT_FIND));
+    EXPECT_EQ(selection(), "28 Converted") << "upwards from here, in its case: none";
+    EXPECT_TRUE(script.Messages().empty());
+
+    LOGFONT chosen{};
+    chosen.lfHeight = -21;
+    std::strcpy(chosen.lfFaceName, "Courier");
+    script.OnDialog([&](CDialog& d) {
+        static_cast<CFontDialog&>(d).SetCurrentFont(chosen);
+        d.OnOK();
+    });
+    EXPECT_TRUE(main->SendMessage(WM_COMMAND, ID_VIEW_FONTS));
+    EXPECT_EQ(edit->font().pixelSize(), 21);
+    EXPECT_EQ(ViewOf(logs->OpenDocumentFile(nullptr))->GetWidget()->font().pixelSize(), 21) << "and of new views";
 }
 
 }  // namespace

@@ -1,0 +1,178 @@
+#include "apx/app/dialogs/delete_files_dlg.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "apx/app/doc_templates.h"
+#include "apx/app/documents/static_doc.h"
+#include "apx/app/frame/message_dlg.h"
+#include "apx/app/study_app.h"
+#include "apx/core/tables/dbf_file.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/core/text/path_name.h"
+#include "apx/core/text/safe_file.h"
+#include "apx/res/ids.h"
+#include "platform/base/safe_path.h"
+#include "platform/base/string_source.h"
+
+namespace apx::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned kErrorLog = 10046;
+constexpr unsigned kCaseTable = 10005;
+constexpr unsigned kOutputSetupTable = 10007;
+constexpr unsigned kScenarioTable = 10248;
+constexpr unsigned kScenarioParams = 10249;
+constexpr unsigned kListHeading = 1634;
+constexpr int kKeysAsStored = 1;
+
+// The file name a string names: the table file of a template string, else the whole text.
+std::string FileNamed(unsigned id) {
+    const std::string table = TemplateStringPart(id, 3);
+    return !table.empty() ? table : platform::loadString(id);
+}
+
+std::vector<std::string> FilesNamed(std::initializer_list<unsigned> ids) {
+    std::vector<std::string> names;
+    for (unsigned id : ids) names.push_back(FileNamed(id));
+    return names;
+}
+
+const std::vector<std::string>& CaseFiles() {
+    static const auto names = FilesNamed({10279, 10045, 10036, 10638, 10273, 10637, 10641});
+    return names;
+}
+
+const std::vector<std::string>& OutputFiles() {
+    static const auto names = FilesNamed({10266, 10281, 10275, 10277, 10274, 10088, 10295, 10296, 10297});
+    return names;
+}
+
+const std::vector<std::string>& ScenarioFiles() {
+    static const std::vector<std::string> names = [] {
+        auto list = FilesNamed({10637, 10254, 10045, 10500, 10501});
+        list.push_back("annual_scen_ops_calc.dbf");
+        return list;
+    }();
+    return names;
+}
+
+const std::vector<std::string>& ScenarioCaseFiles() {
+    static const auto names = FilesNamed({10273, 10637, 10641, 10502, 10503});
+    return names;
+}
+
+class FileDeleter {
+public:
+    explicit FileDeleter(std::string heading) : m_list(std::move(heading)) {}
+
+    // Only an existing, writable file goes; each one gone joins the list.
+    void Delete(const fs::path& file) {
+        const core::CPathName path(file.string().c_str());
+        if (path.IsFile() != 1 || !path.DeleteFile(false)) return;
+        m_list += file.string() + "\n";
+    }
+    void DeleteIn(const fs::path& folder, const std::vector<std::string>& names) {
+        for (const std::string& name : names) Delete(folder / name);
+    }
+    const std::string& List() const { return m_list; }
+
+private:
+    std::string m_list;
+};
+
+// The keys of a study table read straight from its file (no document is registered); none
+// when it cannot be read.
+std::vector<CString> TableKeys(const std::string& study, unsigned templateId) {
+    std::vector<CString> keys;
+    core::DbfFile table;
+    if (!table.Open(core::DbfFile::kRead, (study + TemplateStringPart(templateId, 3)).c_str())) return keys;
+    while (table.ReadNext()) {
+        CString key;
+        table.GetField(1, key);
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+// study / name, when the trimmed name may name a folder inside the study.
+std::optional<fs::path> RecordFolder(const std::string& study, CString name) {
+    core::TrimBlanks(name);
+    return platform::childPath(study, name.GetString());
+}
+
+// The cases of a scenario from its scen_par.dbf as the program has it, open or opened.
+std::vector<CString> ScenarioCases(const std::string& scenarioFolder) {
+    std::vector<CString> cases;
+    auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
+    if (app == nullptr) return cases;
+    int opened = 0;
+    auto* params = dynamic_cast<CStaticDoc*>(
+        app->FindOrOpenDocument(scenarioFolder + "/" + TemplateStringPart(kScenarioParams, 3), &opened));
+    if (params == nullptr) return cases;
+    params->GetKeyList(cases, kKeysAsStored);
+    if (opened == 1) app->CloseDocWithDependants(params);
+    return cases;
+}
+
+}  // namespace
+
+std::string DeleteNonessentialFiles(const std::string& study) {
+    FileDeleter deleter(platform::loadString(kListHeading));
+    deleter.Delete(fs::path(study) / FileNamed(kErrorLog));
+    for (const CString& name : TableKeys(study, kCaseTable))
+        if (const auto folder = RecordFolder(study, name)) deleter.DeleteIn(*folder, CaseFiles());
+    for (const CString& name : TableKeys(study, kOutputSetupTable))
+        if (const auto folder = RecordFolder(study, name)) deleter.DeleteIn(*folder, OutputFiles());
+    for (const CString& name : TableKeys(study, kScenarioTable)) {
+        const auto scenario = RecordFolder(study, name);
+        if (!scenario) continue;
+        deleter.DeleteIn(*scenario, ScenarioFiles());
+        std::error_code error;
+        if (!fs::is_directory(*scenario, error)) continue;
+        for (CString caseName : ScenarioCases(scenario->string())) {
+            caseName.TrimRight();
+            if (const auto folder = platform::childPath(*scenario, caseName.GetString()))
+                deleter.DeleteIn(*folder, ScenarioCaseFiles());
+        }
+    }
+    return deleter.List();
+}
+
+}  // namespace apx::app
+
+namespace {
+constexpr unsigned kDeletedFilesList = 10643;
+constexpr unsigned kDialogText = 1633;
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CDelFilesDlg, CDialog)
+
+CDelFilesDlg::CDelFilesDlg(CWnd* parent) : CDialog(IDD_DELETE_FILES, parent) {}
+
+BOOL CDelFilesDlg::OnInitDialog() {
+    CenterDialog(*this);
+    SetDlgItemText(IDC_DELETE_FILES_TEXT, apx::platform::loadString(kDialogText).c_str());
+    return CDialog::OnInitDialog();
+}
+
+void CDelFilesDlg::OnOK() {
+    auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
+    const std::string study = app != nullptr ? app->GetStudyPath() : std::string();
+    if (!study.empty()) {
+        CWaitCursor wait;
+        const std::string list = apx::app::DeleteNonessentialFiles(study);
+        apx::core::SafeFileWriter writer(std::filesystem::path(study) / apx::platform::loadString(kDeletedFilesList));
+        const bool written = writer.Open() && std::fputs(list.c_str(), writer.File()) >= 0 && writer.Commit();
+        if (!written) {
+            apx::core::ShowMessageBox("Can not open deleted_files.txt", "Warning", nullptr, MB_OK | MB_ICONWARNING);
+        } else {
+            apx::core::ShowMessageBox("A list of deleted files is in 'deleted_files.txt'\nin the study directory",
+                                      nullptr, nullptr, MB_OK | MB_ICONINFORMATION);
+        }
+    }
+    EndDialog(IDOK);
+}

@@ -1,0 +1,491 @@
+#include "apx/app/frame/frame_commands.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "apx/app/dialogs/delete_files_dlg.h"
+#include "apx/app/dialogs/selection_dlgs.h"
+#include "apx/app/doc_templates.h"
+#include "apx/app/documents/doc_registry.h"
+#include "apx/app/documents/graph_doc.h"
+#include "apx/app/documents/groups_doc.h"
+#include "apx/app/documents/static_doc.h"
+#include "apx/app/frame/frame_operations.h"
+#include "apx/app/frame/main_frame.h"
+#include "apx/app/study/study_doc.h"
+#include "apx/app/study_app.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/res/ids.h"
+#include "engines/common/flight_pth_report.h"
+#include "platform/base/safe_path.h"
+#include "platform/base/string_source.h"
+
+namespace {
+
+using apx::app::FrameOperations;
+using Kind = FrameOperations::AircraftKind;
+
+constexpr UINT kCaseTable = 10005;
+constexpr UINT kScenarioTable = 10248;
+constexpr UINT kScenarioParams = 10249;
+constexpr UINT kOutputSetupTable = 10007;
+constexpr UINT kGroupsTable = 10085;
+constexpr UINT kTrackSegments = 10028;
+constexpr UINT kInputGraphics = 10002;
+constexpr UINT kProfilePoints = 10022;
+constexpr UINT kGridTable = 10008;
+constexpr UINT kRunOptions = 10006;
+constexpr UINT kAreaCoverage = 10088;
+constexpr UINT kRunInputReport = 10045;
+constexpr UINT kFlightPathName = 10273;
+constexpr UINT kReportExtension = 10546;
+constexpr UINT kNoData = 13718;
+constexpr UINT kNoGroups = 13722;
+constexpr UINT kWarningCaption = 13873;
+constexpr UINT kDataNotProcessed = 13137;
+constexpr int kKeysAsStored = 1;
+constexpr int kNameWidth = 40;
+
+// Commands that show one study table in its window.
+const std::map<UINT, UINT>& ViewCommands() {
+    static const std::map<UINT, UINT> table = {
+        {33044, 10018}, {32940, 10012}, {32941, 10013}, {33039, 10009}, {33040, 10010}, {32923, 10019},
+        {32963, 10020}, {32924, 10021}, {32917, 10014}, {32961, 10015}, {32962, 10016}, {33043, 10017},
+        {33067, 10057}, {33068, 10064}, {33069, 10065}, {33071, 10066}, {33072, 10067}, {33058, 10051},
+        {33090, 10245}, {33059, 10052}, {33091, 10246}, {33060, 10053}, {33061, 10054}, {33062, 10055},
+        {32843, 10004}, {33030, 10031}, {33049, 10050}, {32953, 10025}, {32956, 10026}, {32952, 10027},
+        {32913, 10028}, {32960, 10007},
+    };
+    return table;
+}
+
+// Commands that show a table of each chosen case.
+const std::map<UINT, UINT>& CaseCommands() {
+    static const std::map<UINT, UINT> table = {
+        {32946, 10034}, {32947, 10035}, {33073, 10069}, {33074, 10070}, {33063, 10056}, {32929, 10032},
+    };
+    return table;
+}
+
+// Commands that show a scenario output of each chosen scenario, annualized first.
+const std::map<UINT, UINT>& ScenarioOutputCommands() {
+    static const std::map<UINT, UINT> table = {{32943, 10041}, {32854, 10042}, {32855, 10043}, {32856, 10044}};
+    return table;
+}
+
+CStudyApp* App() { return dynamic_cast<CStudyApp*>(AfxGetApp()); }
+
+void Warn(const char* text) { apx::core::ShowMessageBox(text, nullptr, nullptr, MB_OK | MB_ICONEXCLAMATION); }
+void Tell(const CString& text, unsigned icon = 0) { apx::core::ShowMessageBox(text, nullptr, nullptr, MB_OK | icon); }
+
+CString Trimmed(CString name) {
+    apx::core::TrimBlanks(name);
+    return name;
+}
+
+CString WithoutTrailingBlanks(CString name) {
+    name.TrimRight();
+    return name;
+}
+
+CString Padded(const CString& name) {
+    CString padded = name;
+    apx::core::PadRight(padded, kNameWidth, ' ');
+    return padded;
+}
+
+std::string StringText(UINT id) { return apx::platform::loadString(id); }
+
+// What the command's table would be called: its name in the study, in a folder when given.
+std::string DisplayPath(const std::string& study, const CString& folder, const char* file) {
+    return study + folder.GetString() + "/" + file;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CMainFrameCommands, CCmdTarget)
+ON_COMMAND_RANGE(32926, 32926, OnNoiseGraph)
+ON_COMMAND_RANGE(33070, 33070, OnNoiseGraph)
+ON_COMMAND_RANGE(32925, 32925, OnProfileGraphs)
+ON_COMMAND_RANGE(33076, 33077, OnProfileGraphs)
+ON_COMMAND_RANGE(32958, 32958, OnGroupPercents)
+ON_COMMAND_RANGE(33083, 33084, OnGroupPercents)
+ON_COMMAND(ID_SETUP_SCENARIOS, OnSetupScenarios)
+ON_COMMAND(ID_SETUP_CASES, OnSetupCases)
+ON_COMMAND(ID_SETUP_CASE_COPY, OnCaseCopy)
+ON_COMMAND(ID_SETUP_SCENARIO_COPY, OnScenarioCopy)
+ON_COMMAND(ID_RUN_OPTIONS, OnRunOptions)
+ON_COMMAND(ID_RUN_GRID_SETUP, OnGridSetup)
+ON_COMMAND(ID_TRACKS_INPUT_GRAPHICS, OnInputGraphics)
+ON_COMMAND(ID_OPS_VIEW_CALCULATED_FLIGHTS, OnViewCalculatedFlights)
+ON_COMMAND(ID_OUTPUT_GRAPHICS, OnOutputGraphics)
+ON_COMMAND(ID_OUTPUT_ANNUALIZE, OnAnnualizeScenario)
+ON_COMMAND_RANGE(ID_OUTPUT_CONTOUR_POINTS, ID_OUTPUT_CONTOUR_POINTS, OnContours)
+ON_COMMAND_RANGE(ID_OUTPUT_CONTOUR_AREA_POP, ID_OUTPUT_CONTOUR_AREA_POP, OnContours)
+ON_COMMAND(ID_OUTPUT_AREA_COVERAGE, OnAreaCoverage)
+ON_COMMAND(ID_OUTPUT_RUN_INPUT_REPORT, OnRunInputReport)
+ON_COMMAND(ID_OUTPUT_FLIGHT_PATH_REPORT, OnFlightPathReport)
+ON_COMMAND(ID_FILE_DELETE_NONESSENTIAL, OnDeleteNonessentialFiles)
+END_MESSAGE_MAP()
+
+BOOL CMainFrameCommands::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
+    const bool view = ViewCommands().count(id) != 0;
+    const bool perCase = CaseCommands().count(id) != 0;
+    const bool perScenario = ScenarioOutputCommands().count(id) != 0;
+    if (code != CN_COMMAND || !(view || perCase || perScenario)) return CCmdTarget::OnCmdMsg(id, code, extra, info);
+    if (info != nullptr) {
+        info->pTarget = this;
+        return TRUE;
+    }
+    if (view)
+        m_frame.OpenTableDocument(ViewCommands().at(id), nullptr, TRUE);
+    else if (perCase)
+        OpenTablesForSelection(CaseCommands().at(id), kCaseTables, TRUE, FALSE);
+    else
+        OpenScenarioOutputs(ScenarioOutputCommands().at(id), TRUE, TRUE);
+    return TRUE;
+}
+
+// ---- Common openers
+
+CStaticDoc* CMainFrameCommands::StudyTable(UINT templateId) {
+    CStudyApp* app = App();
+    return app != nullptr ? app->OpenDocumentById(apx::app::kListStudy, templateId) : nullptr;
+}
+
+bool CMainFrameCommands::HasViewOf(const CStaticDoc* doc, const char* viewClass) {
+    const CRuntimeClass* cls = CRuntimeClass::FromName(viewClass);
+    return doc != nullptr && cls != nullptr && doc->GetViewOfClass(cls) != nullptr;
+}
+
+BOOL CMainFrameCommands::ShowIfData(CStaticDoc* doc, UINT templateId, const char* folder) {
+    CStudyApp* app = App();
+    if (doc->GetRecordCount() == 0) {
+        doc->ShowDocError(kNoData, IDS_DOCUMENT_ERROR, nullptr);
+        app->CloseDocWithDependants(doc);
+        return FALSE;
+    }
+    if (m_frame.OpenTableDocument(templateId, folder, TRUE) != nullptr) return TRUE;
+    app->CloseDocWithDependants(doc);
+    return FALSE;
+}
+
+int CMainFrameCommands::OpenTablesForSelection(UINT templateId, int kind, BOOL withView, BOOL checkData) {
+    CStudyApp* app = App();
+    std::vector<CString> names;
+    const BOOL chosen = app == nullptr                ? FALSE
+                        : kind == kCaseTables         ? app->SelectCases(names)
+                        : kind == kScenarioTables     ? app->SelectScenarios(names)
+                        : kind == kOutputTables       ? app->SelectOutputs(names)
+                                                      : FALSE;
+    if (!chosen) return 0;
+    int opened = 0;
+    for (const CString& chosenName : names) {
+        const CString name = Trimmed(chosenName);
+        if (!checkData) {
+            if (m_frame.OpenTableDocument(templateId, name, withView) != nullptr) ++opened;
+            continue;
+        }
+        CStaticDoc* doc = m_frame.OpenTableDocument(templateId, name, FALSE);
+        if (doc == nullptr) continue;
+        if (!withView || ShowIfData(doc, templateId, name)) ++opened;
+    }
+    return opened;
+}
+
+int CMainFrameCommands::OpenScenarioOutputs(UINT templateId, BOOL withView, BOOL annualize) {
+    CStudyApp* app = App();
+    std::vector<CString> names;
+    if (app == nullptr || !app->SelectScenarios(names)) return 0;
+    int opened = 0;
+    for (const CString& chosenName : names) {
+        const CString name = Trimmed(chosenName);
+        if (!annualize) {
+            if (m_frame.OpenTableDocument(templateId, name, withView) != nullptr) ++opened;
+            continue;
+        }
+        FrameOperations::Current().AnnualizeScenarioOutput(name, templateId);
+        CStaticDoc* doc = m_frame.OpenTableDocument(templateId, name, FALSE);
+        if (doc == nullptr) continue;
+        if (!withView || ShowIfData(doc, templateId, name)) ++opened;
+    }
+    return opened;
+}
+
+// ---- Aircraft
+
+void CMainFrameCommands::OnNoiseGraph(UINT id) {
+    const bool military = id == 33070;
+    CStaticDoc* doc = m_frame.OpenTableDocument(military ? 10068 : 10011, nullptr, FALSE);
+    if (doc == nullptr) return;
+    // A family that graphs its own records asks for them itself; the others stand in.
+    if (auto* graphed = dynamic_cast<apx::app::GraphDocument*>(doc))
+        graphed->ShowGraph(nullptr);
+    else
+        FrameOperations::Current().ShowNoiseGraph(*doc, military ? Kind::Military : Kind::Civil);
+}
+
+void CMainFrameCommands::OnProfileGraphs(UINT id) {
+    const Kind kind = id == 33076 ? Kind::Military : id == 33077 ? Kind::Helicopter : Kind::Civil;
+    if (CStaticDoc* doc = m_frame.OpenTableDocument(kProfilePoints, nullptr, FALSE))
+        FrameOperations::Current().ShowProfileGraphs(*doc, kind);
+}
+
+// ---- Setup
+
+void CMainFrameCommands::OnSetupScenarios() {
+    CStaticDoc* cases = StudyTable(kCaseTable);
+    if (cases == nullptr) {
+        m_frame.OpenTableDocument(kScenarioTable, nullptr, TRUE);
+        return;
+    }
+    if (cases->GetRecordCount() == 0) {
+        Warn("There must be at least one case defined in the study in order to create a scenario.          "
+             "Please create a case using the \"Setup\\Cases\" menu item.");
+    } else if (HasViewOf(cases, "CCaseForm")) {
+        Warn("The \"Setup\\Scenarios\" window cannot be edited while the \"Setup\\Cases\" window is open.");
+    } else if (HasViewOf(StudyTable(kScenarioTable), "CCaseForm2")) {
+        Warn("The \"Setup\\Scenarios\" window cannot be edited while the \"Run\\Run Options\" window is open.");
+    } else {
+        m_frame.OpenTableDocument(kScenarioTable, nullptr, TRUE);
+    }
+}
+
+void CMainFrameCommands::OnSetupCases() {
+    if (HasViewOf(StudyTable(kScenarioTable), "CScenarioForm"))
+        Warn("The \"Setup\\Cases\" window cannot be edited while the \"Setup\\Scenarios\" window is open.");
+    else
+        m_frame.OpenTableDocument(kCaseTable, nullptr, TRUE);
+}
+
+namespace {
+
+// At most one copy dialog of each kind; its command brings it forward.
+CRecordCopyDlg* g_caseCopy = nullptr;
+CRecordCopyDlg* g_scenarioCopy = nullptr;
+
+template <class Dialog>
+void ShowCopyDialog(CRecordCopyDlg*& open, UINT tableTemplate, CWnd* parent) {
+    if (open == nullptr) {
+        auto copy = [tableTemplate](const char* source, const char* name) -> unsigned {
+            CStudyApp* app = App();
+            auto* table = app != nullptr ? dynamic_cast<CStaticDoc*>(app->FindOpenDocument(
+                                               apx::app::TemplateClassOf(tableTemplate), apx::app::kListStudy))
+                                         : nullptr;
+            const apx::app::RecordCopyOperation operation = apx::app::GetRecordCopy(tableTemplate);
+            return table != nullptr && operation ? operation(*table, source, name) : 2;
+        };
+        auto dialog = std::make_unique<Dialog>(parent, copy);
+        dialog->SetOpenSlot(&open);
+        if (!dialog->Create(dialog->GetTemplateId(), parent)) return;
+        open = dialog.release();
+    }
+    open->ShowWindow(SW_SHOW);
+    open->SetFocus();
+}
+
+}  // namespace
+
+void CMainFrameCommands::OnCaseCopy() { ShowCopyDialog<CCaseCopyDlg>(g_caseCopy, kCaseTable, &m_frame); }
+
+void CMainFrameCommands::OnScenarioCopy() {
+    ShowCopyDialog<CScenarioCopyDlg>(g_scenarioCopy, kScenarioTable, &m_frame);
+}
+
+// ---- Tracks
+
+void CMainFrameCommands::OnInputGraphics() {
+    CStudyApp* app = App();
+    const CRuntimeClass* segments = apx::app::TemplateClassOf(kTrackSegments);
+    CDocument* openSegments = app->FindOpenDocument(segments, apx::app::kListStudy);
+    CStaticDoc* openedHere = openSegments == nullptr ? StudyTable(kTrackSegments) : nullptr;
+    CStaticDoc* tracks = m_frame.OpenTableDocument(kInputGraphics, nullptr, TRUE);
+    // The graphics work on the segments: without them the window closes again.
+    if (tracks != nullptr && app->FindOpenDocument(segments, apx::app::kListStudy) == nullptr)
+        app->CloseDocWithDependants(tracks);
+    if (openedHere != nullptr) app->CloseDocWithDependants(openedHere);
+}
+
+// ---- Operations
+
+void CMainFrameCommands::OnGroupPercents(UINT id) {
+    const int kind = id == 33083 ? 1 : id == 33084 ? 2 : 0;
+    const UINT table = kind == 1 ? 10089 : kind == 2 ? 10096 : 10033;
+    CStudyApp* app = App();
+    auto* groups = dynamic_cast<CGroupsDoc*>(app->FindOpenDocument(RUNTIME_CLASS(CGroupsDoc), apx::app::kListStudy));
+    if (groups == nullptr) groups = dynamic_cast<CGroupsDoc*>(StudyTable(kGroupsTable));
+    if (groups == nullptr) return;
+    if (groups->HasGroupsOfKind(kind)) {
+        OpenTablesForSelection(table, kCaseTables, TRUE, FALSE);
+        return;
+    }
+    apx::core::AskQuestion(kNoGroups, kWarningCaption, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    if (CWnd* frame = AfxGetMainWnd()) frame->SendMessage(WM_COMMAND, ID_SETUP_GROUP_ASSIGNMENT);
+}
+
+void CMainFrameCommands::OnViewCalculatedFlights() {
+    CString chosen;
+    const int code = FrameOperations::Current().RunCalcOpsDialog(chosen);
+    if (code < 682 || code > 684) return;
+    CStaticDoc* cases = StudyTable(kCaseTable);
+    const bool isCase = cases != nullptr && cases->FindRecord(Padded(chosen)) != nullptr;
+    static constexpr UINT caseTables[] = {10036, 10037, 10038};
+    static constexpr UINT scenarioTables[] = {10254, 10255, 10496};
+    const UINT table = (isCase ? caseTables : scenarioTables)[code - 682];
+    CString folder = chosen;
+    folder.TrimRight();
+    CStaticDoc* doc = m_frame.OpenTableDocument(table, folder, FALSE);
+    if (doc != nullptr) FrameOperations::Current().ShowCalcOpsView(*doc, code, !isCase);
+}
+
+// ---- Run
+
+void CMainFrameCommands::OnRunOptions() {
+    if (HasViewOf(StudyTable(kScenarioTable), "CScenarioForm"))
+        Warn("The \"Run\\Run Options\" window cannot be edited while the \"Setup\\Scenarios\" window is open.");
+    else
+        m_frame.OpenTableDocument(kRunOptions, nullptr, TRUE);
+}
+
+void CMainFrameCommands::OnGridSetup() {
+    CStaticDoc* scenarios = StudyTable(kScenarioTable);
+    CScenCasesSelDlg dialog(scenarios);
+    if (dialog.DoModal() != IDOK) return;
+    for (int i = 0; i < dialog.GetSelectedCount(); ++i)
+        m_frame.OpenTableDocument(kGridTable, WithoutTrailingBlanks(dialog.GetSelectedAt(i)), TRUE);
+}
+
+// ---- Output
+
+void CMainFrameCommands::OnOutputGraphics() {
+    std::vector<CString> names;
+    if (!App()->SelectOutputs(names)) return;
+    for (const CString& output : FrameOperations::Current().PrepareOutputGraphics(names, 0))
+        FrameOperations::Current().OpenOutputGraphicsWindow(WithoutTrailingBlanks(output));
+}
+
+void CMainFrameCommands::OpenContourOutputs(UINT templateId, int mode, BOOL checkData) {
+    CStudyApp* app = App();
+    std::vector<CString> names;
+    if (!app->SelectOutputs(names)) return;
+    FrameOperations& operations = FrameOperations::Current();
+    operations.PrepareOutputGraphics(names, mode);
+    int opened = 0;
+    for (const CString& output : names) {
+        const CString name = WithoutTrailingBlanks(output);
+        if (!checkData) {
+            if (m_frame.OpenTableDocument(templateId, name, TRUE) != nullptr) ++opened;
+        } else if (CStaticDoc* doc = m_frame.OpenTableDocument(templateId, name, FALSE)) {
+            if (ShowIfData(doc, templateId, name)) ++opened;
+        }
+    }
+    // Nothing to show: graph's probe lets go of the grid it holds.
+    if (opened == 0 && operations.IsOutputGraphicsFocused() && app->IsNoiseAtCursorOn())
+        operations.ReleaseNoiseGridProbe();
+}
+
+void CMainFrameCommands::OnContours(UINT id) { OpenContourOutputs(id == ID_OUTPUT_CONTOUR_POINTS ? 10039 : 10040, 0, FALSE); }
+
+void CMainFrameCommands::OnAreaCoverage() {
+    CStudyApp* app = App();
+    const CStudyDoc* study = app->GetOpenStudy();
+    const CString file = study != nullptr ? study->GetHeader().boundaryFile : CString();
+    std::error_code error;
+    if (file.IsEmpty() || !std::filesystem::is_regular_file(file.GetString(), error)) {
+        apx::core::ShowMessageBox("The " + file + " file does not exist.", "ERROR", nullptr, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    OpenContourOutputs(kAreaCoverage, 1, TRUE);
+}
+
+void CMainFrameCommands::OnAnnualizeScenario() {
+    CStaticDoc* scenarios = StudyTable(kScenarioTable);
+    if (scenarios == nullptr) return;
+    if (scenarios->GetRecordCount() == 0) {
+        Warn("Please create a scenario using the \"Setup\\Scenarios\" menu item.");
+        return;
+    }
+    if (HasViewOf(scenarios, "CScenarioForm")) {
+        Warn("The \"Scenario Parameters\" window cannot be edited while the \"Setup\\Scenarios\" window is open.");
+        return;
+    }
+    if (FrameOperations::Current().IsOutputGraphicsOpen()) {
+        Tell("The \"Scenario Parameters\" window cannot be edited while the \"Output Graphics\" window is open.");
+        return;
+    }
+    CScenarioSelDlg dialog(scenarios, CScenarioSelDlg::kRunScenarios);
+    if (dialog.DoModal() != IDOK) return;
+    const CString name = dialog.GetChosenName();
+    apx::app::ScenarioRunFacts facts;
+    apx::app::GetScenarioRunFacts(*scenarios, Padded(name), facts);
+    const CString start = "The scenario \"" + name + "\" was run using ";
+    if (facts.runType == 1)
+        Tell(start + "the Ambient Screening run type, and therefore, cannot be annualized.");
+    else if (facts.IsRecursiveGrid())
+        Tell(start + "recursive grids, and therefore, cannot be annualized.");
+    else
+        m_frame.OpenTableDocument(kScenarioParams, name, TRUE);
+}
+
+void CMainFrameCommands::OnRunInputReport() {
+    CStudyApp* app = App();
+    CStaticDoc* scenarios = StudyTable(kScenarioTable);
+    if (scenarios == nullptr) return;
+    CMultiScenarioSelDlg dialog(scenarios);
+    if (dialog.DoModal() != IDOK) return;
+    const std::string report = apx::app::TemplateStringPart(kRunInputReport, 3);
+    for (int i = 0; i < dialog.GetSelectedCount(); ++i) {
+        const std::string folder =
+            app->GetDocumentLists().FolderFor(apx::app::kListStudy, Trimmed(dialog.GetSelectedAt(i)));
+        if (!folder.empty()) app->OpenDocumentFile((folder + report).c_str());
+    }
+}
+
+void CMainFrameCommands::OnFlightPathReport() {
+    CStudyApp* app = App();
+    std::vector<CString> names;
+    if (!app->SelectScenarios(names)) return;
+    StudyTable(kScenarioTable);
+    const std::string pth = StringText(kFlightPathName);
+    const std::string study = app->GetStudyPath();
+    for (const CString& chosen : names) {
+        const CString scenario = WithoutTrailingBlanks(chosen);
+        CStaticDoc* params = m_frame.OpenTableDocument(kScenarioParams, scenario, FALSE);
+        if (params == nullptr) continue;
+        std::vector<CString> cases;
+        params->GetKeyList(cases, kKeysAsStored);
+        const std::string scenarioFolder = app->GetDocumentLists().FolderFor(apx::app::kListStudy, Trimmed(scenario));
+        bool failed = false;
+        for (const CString& key : cases) {
+            const CString caseName = WithoutTrailingBlanks(key);
+            // Only folders inside the study are read or written.
+            const auto caseFolder = scenarioFolder.empty()
+                                        ? std::nullopt
+                                        : apx::platform::childPath(scenarioFolder, caseName.GetString());
+            const std::string path = caseFolder ? (*caseFolder / pth).string()
+                                                : DisplayPath(study, Trimmed(scenario) + "/" + caseName, pth.c_str());
+            CWaitCursor wait;
+            if (caseFolder && apx::engines::writeFlightPthReport(path, true) == 1) continue;
+            std::error_code error;
+            if (caseFolder && std::filesystem::exists(path, error))
+                apx::core::ShowMessageBox(StringText(kDataNotProcessed).c_str(), nullptr, path.c_str(),
+                                          MB_OK | MB_ICONEXCLAMATION);
+            else
+                apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, ID_APP_TITLE, path.c_str(), nullptr);
+            failed = true;
+        }
+        if (failed) continue;
+        const std::string report = pth.substr(0, pth.rfind('.') + 1) + StringText(kReportExtension);
+        Tell(CString("A \"") + report.c_str() + "\" file has been written to each case subdirectory in the scenario \"" +
+                 scenario + "\".",
+             MB_ICONINFORMATION);
+    }
+}
+
+// ---- File
+
+void CMainFrameCommands::OnDeleteNonessentialFiles() {
+    CDelFilesDlg dialog(&m_frame);
+    dialog.DoModal();
+}

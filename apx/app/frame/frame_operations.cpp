@@ -1,0 +1,72 @@
+#include "apx/app/frame/frame_operations.h"
+
+#include "apx/app/documents/static_doc.h"
+
+namespace apx::app {
+
+namespace {
+
+std::unique_ptr<FrameOperations>& Installed() {
+    static std::unique_ptr<FrameOperations> operations;
+    return operations;
+}
+
+const char* KindName(FrameOperations::AircraftKind kind) {
+    switch (kind) {
+    case FrameOperations::AircraftKind::Civil: return "civil";
+    case FrameOperations::AircraftKind::Military: return "military";
+    case FrameOperations::AircraftKind::Helicopter: return "helicopter";
+    }
+    return "";
+}
+
+std::string FileOf(const CStaticDoc& doc) { return doc.GetPathName().GetString(); }
+
+}  // namespace
+
+FrameOperations& FrameOperations::Current() {
+    if (!Installed()) Installed() = std::make_unique<FrameOperations>();
+    return *Installed();
+}
+
+void FrameOperations::Set(std::unique_ptr<FrameOperations> operations) { Installed() = std::move(operations); }
+
+void FrameOperations::ShowNoiseGraph(CStaticDoc& doc, AircraftKind kind) {
+    Record(std::string("ShowNoiseGraph ") + KindName(kind) + " " + FileOf(doc));
+}
+
+void FrameOperations::ShowProfileGraphs(CStaticDoc& doc, AircraftKind kind) {
+    Record(std::string("ShowProfileGraphs ") + KindName(kind) + " " + FileOf(doc));
+}
+
+int FrameOperations::RunCalcOpsDialog(CString&) {
+    Record("RunCalcOpsDialog");
+    return 2;  // cancelled
+}
+
+void FrameOperations::ShowCalcOpsView(CStaticDoc& doc, int endCode, bool scenarioLevel) {
+    Record("ShowCalcOpsView " + std::to_string(endCode) + (scenarioLevel ? " scenario " : " case ") + FileOf(doc));
+}
+
+void FrameOperations::AnnualizeScenarioOutput(const char* scenario, unsigned templateId) {
+    Record(std::string("AnnualizeScenarioOutput ") + scenario + " " + std::to_string(templateId));
+}
+
+std::vector<CString> FrameOperations::PrepareOutputGraphics(const std::vector<CString>& outputs, int mode) {
+    std::string call = "PrepareOutputGraphics " + std::to_string(mode);
+    for (const CString& output : outputs) call += std::string(" ") + output.GetString();
+    Record(call);
+    return outputs;
+}
+
+void FrameOperations::OpenOutputGraphicsWindow(const CString& folder) {
+    Record(std::string("OpenOutputGraphicsWindow ") + folder.GetString());
+}
+
+bool FrameOperations::IsOutputGraphicsOpen() { return false; }
+
+bool FrameOperations::IsOutputGraphicsFocused() { return false; }
+
+void FrameOperations::ReleaseNoiseGridProbe() { Record("ReleaseNoiseGridProbe"); }
+
+}  // namespace apx::app

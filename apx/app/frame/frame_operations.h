@@ -1,0 +1,62 @@
+#pragma once
+// What the main frame's commands hand to other parts of the program: the noise and profile
+// graphs, the calculated-flights dialog and views, annualizing a scenario's output, the
+// output-graphics preprocessor and windows and graph's shared noise-grid probe. Until those
+// parts are linked in, FrameOperations records each call, in order, as "Operation arg ...",
+// and answers as an empty result would; tests and the parts themselves install another.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/cstring.h"
+
+class CStaticDoc;
+
+namespace apx::app {
+
+class FrameOperations {
+public:
+    FrameOperations() = default;
+    virtual ~FrameOperations() = default;
+    FrameOperations(const FrameOperations&) = delete;
+    FrameOperations& operator=(const FrameOperations&) = delete;
+
+    // The operations in use; a recording FrameOperations until another is set.
+    static FrameOperations& Current();
+    static void Set(std::unique_ptr<FrameOperations> operations);
+
+    enum class AircraftKind { Civil, Military, Helicopter };
+    virtual void ShowNoiseGraph(CStaticDoc& doc, AircraftKind kind);
+    virtual void ShowProfileGraphs(CStaticDoc& doc, AircraftKind kind);
+
+    // The "View Flight Operations" dialog: its end code (682 records, 683 summary, 684
+    // filtered records, others end the command) and the case or scenario chosen.
+    virtual int RunCalcOpsDialog(CString& chosen);
+    // The records (682), summary (683) or filtered (684) view of a calculated-operations
+    // table of a case (scenarioLevel false) or a scenario.
+    virtual void ShowCalcOpsView(CStaticDoc& doc, int endCode, bool scenarioLevel);
+
+    // The scenario's output of the table of `templateId` made from its cases.
+    virtual void AnnualizeScenarioOutput(const char* scenario, unsigned templateId);
+    // The output-graphics preprocessor on the chosen outputs (mode 0, or 1 for the area
+    // coverage): the outputs it loaded, in its order.
+    virtual std::vector<CString> PrepareOutputGraphics(const std::vector<CString>& outputs, int mode);
+    // A new output-graphics window on the output folder `folder`.
+    virtual void OpenOutputGraphicsWindow(const CString& folder);
+    virtual bool IsOutputGraphicsOpen();
+    // Whether an output-graphics view has the keyboard focus.
+    virtual bool IsOutputGraphicsFocused();
+    // A temporary output view made and destroyed, which lets go of the shared noise-grid
+    // probe and its grid file.
+    virtual void ReleaseNoiseGridProbe();
+
+    const std::vector<std::string>& Calls() const { return m_calls; }
+
+protected:
+    void Record(std::string call) { m_calls.push_back(std::move(call)); }
+
+private:
+    std::vector<std::string> m_calls;
+};
+
+}  // namespace apx::app
