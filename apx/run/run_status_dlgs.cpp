@@ -293,8 +293,8 @@ int CRunMultiStsDlg::RefreshServerList() {
     // A cell's host text resolves once per refresh.
     std::vector<std::string> cellAddresses(static_cast<size_t>(cells));
     for (int c = 0; c < cells; ++c)
-        if (state->cells[static_cast<size_t>(c)].host.GetLength() > 1)
-            cellAddresses[static_cast<size_t>(c)] = FirstIPv4(state->cells[static_cast<size_t>(c)].host.str());
+        if (state->cells[static_cast<size_t>(c)].text.GetLength() > 1)
+            cellAddresses[static_cast<size_t>(c)] = FirstIPv4(state->cells[static_cast<size_t>(c)].text.str());
     int total = 0;
     for (int i = 0; i < servers; ++i) {
         CString address;

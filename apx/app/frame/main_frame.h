@@ -27,14 +27,6 @@ enum : UINT {
 };
 
 // The run state the Run Start dialog and run control share through the frame.
-// A cell of a distributed run: 0 waiting, 1 dispatched, 2 running, 3 done, else failed.
-struct RunJobCell {
-    std::int32_t index = 0;
-    std::int32_t state = 0;
-    CString host;
-    std::int32_t dispatchTime = 0;
-};
-
 struct MainFrameRunState {
     BOOL dispatch = TRUE;  // run control may start its next dispatcher pass
     std::int64_t distributedStart = 0;

@@ -144,9 +144,9 @@ TEST_F(RunStatus, ServerRowsTotalTheCellsOfADistributedRun) {
     state.cells.assign(7, RunJobCell{});
     const int states[] = {3, 3, 2, 0, 3, 0, 7};
     for (int i = 0; i < 7; ++i) {
-        state.cells[static_cast<size_t>(i)].index = i;
+        state.cells[static_cast<size_t>(i)].number = i;
         state.cells[static_cast<size_t>(i)].state = states[i];
-        state.cells[static_cast<size_t>(i)].host = i == 6 ? "127.0.0.2" : i == 3 || i == 5 ? "" : "127.0.0.1";
+        state.cells[static_cast<size_t>(i)].text = i == 6 ? "127.0.0.2" : i == 3 || i == 5 ? "" : "127.0.0.1";
     }
     state.sharePath = "study\\SCEN1\\CASE1\\flight.pth";
     state.scenarioStatus = {kRunning, kWaiting};
