@@ -1,10 +1,12 @@
 #include "apx/app/app_classes.h"
 
 #include "apx/app/dialogs/aircraft_setup_dlg.h"
+#include "apx/app/dialogs/delete_files_dlg.h"
 #include "apx/app/dialogs/export_as_dlg.h"
 #include "apx/app/dialogs/folder_dlg.h"
 #include "apx/app/dialogs/group_dlg.h"
 #include "apx/app/dialogs/print_dlg.h"
+#include "apx/app/dialogs/selection_dlgs.h"
 #include "apx/app/dialogs/study_setup_dlg.h"
 #include "apx/app/doc_templates.h"
 #include "apx/app/documents/apx_doc.h"
@@ -42,6 +44,10 @@ void RegisterAppClasses() {
         RUNTIME_CLASS(CAcftSubSetupDlg),  RUNTIME_CLASS(CHeloSetupDlg),    RUNTIME_CLASS(CMilSetupDlg),
         RUNTIME_CLASS(CGroupDlg),         RUNTIME_CLASS(CGroupsDoc),
         RUNTIME_CLASS(CFxChart),          RUNTIME_CLASS(CFxRecordChart),   RUNTIME_CLASS(CFxSeriesXYChart),
+        RUNTIME_CLASS(CMulSelListsDlg),   RUNTIME_CLASS(CCasesSelDlg),     RUNTIME_CLASS(CScenCasesSelDlg),
+        RUNTIME_CLASS(COutsSelDlg),       RUNTIME_CLASS(CMultiScenarioSelDlg), RUNTIME_CLASS(CScenarioSelDlg),
+        RUNTIME_CLASS(CRecordCopyDlg),    RUNTIME_CLASS(CCaseCopyDlg),     RUNTIME_CLASS(CScenarioCopyDlg),
+        RUNTIME_CLASS(CDelFilesDlg),
     });
 }
 

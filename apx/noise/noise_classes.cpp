@@ -16,7 +16,8 @@ void RegisterNoiseClasses() {
                         RUNTIME_CLASS(CNoiseGraphSelectDlg), RUNTIME_CLASS(CHNoiseGroupDoc),
                         RUNTIME_CLASS(CHNoiseGroupForm), RUNTIME_CLASS(CHNoiseDoc), RUNTIME_CLASS(CHNoiseForm),
                         RUNTIME_CLASS(CDirectivGroupDoc), RUNTIME_CLASS(CDirectivGroupForm), RUNTIME_CLASS(CDirectivDoc),
-                        RUNTIME_CLASS(CDirectivForm)});
+                        RUNTIME_CLASS(CDirectivForm), RUNTIME_CLASS(CHeloIdDoc), RUNTIME_CLASS(CHeloIdForm),
+                        RUNTIME_CLASS(CHeloRowsDoc), RUNTIME_CLASS(CHeloRowsForm)});
 }
 
 }  // namespace apx::noise

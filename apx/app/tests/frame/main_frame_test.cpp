@@ -74,11 +74,10 @@ TEST_F(MainFrame, AircraftTypeSwitchesEveryAircraftMenuOnce) {
     ASSERT_TRUE(app.StartOnDemoCopy());
     ASSERT_TRUE(fwtest::SendCommand(ID_ACFTTYPE_MILITARY));
     EXPECT_EQ(fwtest::MenuBar()[6], "&Military");
-    EXPECT_EQ(fwtest::MenuItems("&Military").front(), "&Airplane Data (disabled)") << "its window comes with its family";
+    EXPECT_EQ(fwtest::MenuItems("&Military").front(), "&Airplane Data");
     EXPECT_EQ(fwtest::MenuItems("&Operations"),
-              (Items{"&Military Flights... (disabled)", "&Military Runups... (disabled)",
-                     "Military Group Percents... (disabled)", "-", "&Airport Operations... (disabled)", "-",
-                     "&View Calculated Flights (disabled)"}));
+              (Items{"&Military Flights...", "&Military Runups...", "Military Group Percents...", "-",
+                     "&Airport Operations...", "-", "&View Calculated Flights"}));
     EXPECT_EQ(fwtest::MenuItems("Acft&Type"), (Items{"&Civil", "[x] &Military", "&Helicopter"}));
     // Every menu that has an aircraft popup: 102 to 104 and the study menu.
     std::vector<CMenu*> menus = {Frame().GetStudyMenu()};
