@@ -9,6 +9,7 @@
 #include "apx/app/views/stand_in_form.h"
 #include "apx/cases/cases_classes.h"
 #include "apx/noise/noise_classes.h"
+#include "apx/output/output_classes.h"
 #include "apx/res/resources.h"
 #include "apx/run/run_manager.h"
 #include "platform/qt/winapp.h"
@@ -29,6 +30,7 @@ void PrepareProgram() {
     AfxRegisterFrameworkClasses();
     RegisterAppClasses();
     cases::RegisterCaseClasses();
+    output::RegisterOutputClasses();
     airport::RegisterAirportClasses();
     noise::RegisterNoiseClasses();
     aircraft::RegisterAircraftClasses();

@@ -1,8 +1,5 @@
 #include "apx/cases/case_doc.h"
 
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
 
 #include <memory>
 #include <system_error>
@@ -22,8 +19,6 @@ using namespace apx::cases;
 
 namespace {
 
-constexpr std::uint64_t kLowSpaceBytes = 1024 * 1024;
-
 const std::vector<ListingColumn>& CaseColumns() {
     static const std::vector<ListingColumn> columns = {{"CASE", 30}, {"DESCRIPTION", 80}, {"DATE", 15}, {" TEMP", 0},
                                                        {" PRESS", 0}, {"H", 0},           {"HUMID", 0}, {"WIND", 0}};
@@ -35,19 +30,6 @@ bool OperationTables(std::vector<std::string>& out) {
     for (unsigned id : {10089u, 10096u, 10069u, 10070u, 10033u, 10032u, 10034u, 10035u, 10056u})
         if (!AddTemplateFile(out, id)) return false;
     return true;
-}
-
-// The mount point holding path: the nearest folder above it on another device.
-std::string MountPointOf(const fs::path& path) {
-    struct stat own {};
-    if (::stat(path.c_str(), &own) != 0) return path.string();
-    fs::path current = fs::absolute(path);
-    while (current.has_parent_path() && current.parent_path() != current) {
-        struct stat above {};
-        if (::stat(current.parent_path().c_str(), &above) != 0 || above.st_dev != own.st_dev) break;
-        current = current.parent_path();
-    }
-    return current.string();
 }
 
 bool IsScenarioTableOpen() {
@@ -119,38 +101,9 @@ int CCaseDoc::GetRelatedDocEntries(std::vector<apx::app::DocListEntry*>& out, in
     return static_cast<int>(out.size());
 }
 
-unsigned CCaseDoc::PrepareCaseFolder(const CTDbfObj* record, std::string& folder) const {
-    const auto path = StudyChildFolder(TrimmedKey(record));
-    if (!path) return kMsgCouldNotCreateDirectory;
-    folder = path->string();
-    std::error_code ec;
-    if (!fs::is_directory(*path, ec) && !fs::create_directory(*path, ec)) return kMsgCouldNotCreateDirectory;
-    return ::access(path->c_str(), R_OK | W_OK | X_OK) == 0 ? 0 : kMsgNoWritePrivileges;
-}
-
-void CCaseDoc::WarnIfLowSpace(const std::string& folder) const {
-    struct statvfs fsInfo {};
-    if (::statvfs(folder.c_str(), &fsInfo) != 0) return;
-    const std::uint64_t available = static_cast<std::uint64_t>(fsInfo.f_bavail) * fsInfo.f_frsize;
-    if (available >= kLowSpaceBytes) return;
-    apx::core::ShowMessageBox(CString("Available disk space is low; less than 1Mb free on %s."),
-                              apx::platform::loadString(kMsgWarning).c_str(), MountPointOf(folder).c_str(),
-                              MB_OK | MB_ICONEXCLAMATION);
-}
-
 unsigned CCaseDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) {
     if (const unsigned id = CAPXDoc::AddRecord(sender, record, notify, senderLast)) return id;
-    std::string folder;
-    if (const unsigned id = PrepareCaseFolder(record, folder)) {
-        const std::string caption = apx::platform::loadString(kMsgInputError) + " - " + GetTitle().str();
-        apx::core::ShowMessageBox(CString(apx::platform::loadString(id) + " (%s)"), caption.c_str(), folder.c_str(),
-                                  MB_OK | MB_ICONEXCLAMATION);
-        Records one{record};
-        CAPXDoc::DeleteRecords(sender, one, notify, senderLast);
-        return id;
-    }
-    WarnIfLowSpace(folder);
-    return 0;
+    return PrepareAddedRecordFolder(*this, sender, record, notify, senderLast);
 }
 
 unsigned CCaseDoc::DeleteRecords(CView* /*sender*/, Records& records, BOOL /*notify*/, BOOL /*senderLast*/) {

@@ -43,9 +43,5 @@ public:
     int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
 
 private:
-    // The new case's folder exists and is writable: 0, 12353 or 12355.
-    unsigned PrepareCaseFolder(const CTDbfObj* record, std::string& folder) const;
-    void WarnIfLowSpace(const std::string& folder) const;
-
     BOOL m_bReading = FALSE;
 };

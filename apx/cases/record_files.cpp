@@ -1,16 +1,27 @@
 #include "apx/cases/record_files.h"
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
+#include <system_error>
+#include <typeinfo>
 
 #include "apx/app/doc_lists.h"
+#include "apx/app/doc_relations.h"
 #include "apx/app/doc_templates.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/case_records.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/core/text/general_helpers.h"
 #include "platform/base/message_sink.h"
+#include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/winapp.h"
+
+namespace fs = std::filesystem;
 
 namespace apx::cases {
 
@@ -64,22 +75,170 @@ bool AddRunFiles(std::vector<std::string>& others) {
     return ok && AddString(others, 10279) && AddTemplateFile(others, kCaseReportTemplate);
 }
 
-unsigned DeleteRecordWithFiles(core::CTDbfObj* record, const std::vector<std::string>& /*tables*/,
-                               const std::vector<std::string>& /*others*/) {
+namespace {
+
+constexpr unsigned kMsgFileError = 12304;
+constexpr std::uint64_t kLowSpaceBytes = 1024 * 1024;
+
+// The document of the record's family: the case, scenario or output-setup document.
+CAPXDoc* DocumentOfRecord(const core::CTDbfObj* record) {
     app::DocumentLists* lists = app::DocumentLists::Current();
-    const char* docClass = dynamic_cast<CTCase*>(record) != nullptr       ? "CCaseDoc"
-                           : dynamic_cast<CTScenario*>(record) != nullptr ? "CScenarioDoc"
-                                                                          : nullptr;
-    auto* doc = lists != nullptr && docClass != nullptr
-                    ? dynamic_cast<CAPXDoc*>(lists->FindOpenDocument(std::string(docClass), app::kListStudy))
-                    : nullptr;
+    if (lists == nullptr || record == nullptr) return nullptr;
+    const char* docClass = dynamic_cast<const CTCase*>(record) != nullptr       ? "CCaseDoc"
+                           : dynamic_cast<const CTScenario*>(record) != nullptr ? "CScenarioDoc"
+                                                                                : "COutputSetupDoc";
+    auto* doc = dynamic_cast<CAPXDoc*>(lists->FindOpenDocument(std::string(docClass), app::kListStudy));
+    if (doc == nullptr) return nullptr;
+    // The output setups are the only other family with folders; their records are its own.
+    const std::unique_ptr<core::CTDbfObj> own(doc->NewRecord(0, FALSE));
+    return typeid(*own) == typeid(*record) ? doc : nullptr;
+}
+
+// Shows message `id` about `argument` under "<caption> - <document title>".
+void ShowWithTitle(const CAPXDoc& doc, unsigned id, unsigned captionId, const std::string& argument) {
+    const std::string caption = platform::loadString(captionId) + " - " + doc.GetTitle().str();
+    core::ShowMessageBox(CString(platform::loadString(id) + " (%s)"), caption.c_str(), argument.c_str(),
+                         MB_OK | MB_ICONEXCLAMATION);
+}
+
+// The listed files of the folder that exist, each checked writable: 0, or 12320 with the
+// name of the first that is not.
+unsigned CollectFiles(const fs::path& folder, const std::vector<std::string>& names, std::vector<fs::path>& out,
+                      std::string& failed) {
+    for (const std::string& name : names) {
+        const auto path = platform::childPath(folder, name);
+        std::error_code ec;
+        if (!path || !fs::is_regular_file(*path, ec)) continue;
+        if (::access(path->c_str(), W_OK) != 0) {
+            failed = name;
+            return kMsgCouldNotDeleteFile;
+        }
+        out.push_back(*path);
+    }
+    return 0;
+}
+
+// Closes the documents open on the files; 12476 with the name of one that stays open.
+unsigned CloseDocumentsOn(const std::vector<fs::path>& files, std::string& failed) {
+    app::DocumentLists* lists = app::DocumentLists::Current();
+    for (const fs::path& file : files) {
+        CDocument* open = lists != nullptr ? lists->FindOpenDocByPath(file.string()) : nullptr;
+        if (open == nullptr || lists->CloseDocWithDependants(open)) continue;
+        failed = file.filename().string();
+        return kMsgDocumentInUse;
+    }
+    return 0;
+}
+
+unsigned DeleteFiles(const std::vector<fs::path>& files, std::string& failed) {
+    for (const fs::path& file : files) {
+        std::error_code ec;
+        if (fs::remove(file, ec) && !ec) continue;
+        failed = file.filename().string();
+        return kMsgCouldNotDeleteFile;
+    }
+    return 0;
+}
+
+// The folder's remaining files are offered for deletion one by one; a folder that keeps
+// any stays, with a warning.
+void RemoveRecordFolder(const CAPXDoc& doc, const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return;
+    int id = core::DeleteDirectoryFiles(folder.c_str(), nullptr, true, true);
+    if (id == 0) id = core::RemoveDirectoryChecked(folder.c_str());
+    if (id != 0) ShowWithTitle(doc, static_cast<unsigned>(id), kMsgWarning, folder.string());
+}
+
+// The mount point holding path: the nearest folder above it on another device.
+std::string MountPointOf(const fs::path& path) {
+    struct stat own {};
+    if (::stat(path.c_str(), &own) != 0) return path.string();
+    fs::path current = fs::absolute(path);
+    while (current.has_parent_path() && current.parent_path() != current) {
+        struct stat above {};
+        if (::stat(current.parent_path().c_str(), &above) != 0 || above.st_dev != own.st_dev) break;
+        current = current.parent_path();
+    }
+    return current.string();
+}
+
+void WarnIfLowSpace(const std::string& folder) {
+    struct statvfs fsInfo {};
+    if (::statvfs(folder.c_str(), &fsInfo) != 0) return;
+    const std::uint64_t available = static_cast<std::uint64_t>(fsInfo.f_bavail) * fsInfo.f_frsize;
+    if (available >= kLowSpaceBytes) return;
+    core::ShowMessageBox(CString("Available disk space is low; less than 1Mb free on %s."),
+                         platform::loadString(kMsgWarning).c_str(), MountPointOf(folder).c_str(),
+                         MB_OK | MB_ICONEXCLAMATION);
+}
+
+CString TrimmedKey(const core::CTDbfObj* record) {
+    CString key;
+    record->GetKey(key);
+    key.TrimRight(' ');
+    return key;
+}
+
+}  // namespace
+
+unsigned DeleteRecordWithFiles(core::CTDbfObj* record, const std::vector<std::string>& tables,
+                               const std::vector<std::string>& others,
+                               const std::function<void(const fs::path& folder)>& recordRemoved) {
+    CAPXDoc* doc = DocumentOfRecord(record);
     if (doc == nullptr) {
         core::ShowErrorMessage(kMsgUnrecoverable, kMsgDocumentError, nullptr, nullptr);
         return kMsgDocumentError;
     }
-    // The framework's deletion asks the dependent documents before it removes the record.
+    if (tables.empty() && others.empty()) return 0;
+    const auto folder = StudyChildFolder(TrimmedKey(record));
+    if (!folder) {
+        doc->ShowDocError(kMsgInvalidDirectoryName, kMsgDocumentError, TrimmedKey(record).GetString());
+        return kMsgInvalidDirectoryName;
+    }
     CAPXDoc::Records one{record};
-    return doc->CAPXDoc::DeleteRecords(nullptr, one, TRUE, TRUE);
+    unsigned id = doc->CascadeChanges(app::kChangeDeleted, app::kRelationClients, one, TRUE);
+    if (id != 0) {
+        if (id != kMsgDependentFailed) doc->ShowDocError(id, kMsgDocumentError, nullptr);
+        return id;
+    }
+    std::vector<fs::path> closeFirst;
+    std::vector<fs::path> files;
+    std::string failed;
+    id = CollectFiles(*folder, tables, closeFirst, failed);
+    if (id == 0) id = CollectFiles(*folder, others, files, failed);
+    if (id == 0) id = CloseDocumentsOn(closeFirst, failed);
+    files.insert(files.begin(), closeFirst.begin(), closeFirst.end());
+    if (id == 0) id = DeleteFiles(files, failed);
+    if (id != 0) {
+        ShowWithTitle(*doc, id, kMsgFileError, failed);
+        return id;
+    }
+    id = doc->CAPXDoc::DeleteRecords(nullptr, one, TRUE, TRUE);
+    if (id != 0) {
+        if (id != kMsgDependentFailed) doc->ShowDocError(id, kMsgDocumentError, nullptr);
+        return id;
+    }
+    if (recordRemoved) recordRemoved(*folder);
+    RemoveRecordFolder(*doc, *folder);
+    return 0;
+}
+
+unsigned PrepareAddedRecordFolder(CAPXDoc& doc, CView* sender, core::CTDbfObj* record, BOOL notify,
+                                  BOOL senderLast) {
+    const auto path = StudyChildFolder(TrimmedKey(record));
+    unsigned id = kMsgCouldNotCreateDirectory;
+    std::error_code ec;
+    if (path && (fs::is_directory(*path, ec) || fs::create_directory(*path, ec)))
+        id = ::access(path->c_str(), R_OK | W_OK | X_OK) == 0 ? 0 : kMsgNoWritePrivileges;
+    if (id == 0) {
+        WarnIfLowSpace(path->string());
+        return 0;
+    }
+    ShowWithTitle(doc, id, kMsgInputError, path ? path->string() : TrimmedKey(record).str());
+    CAPXDoc::Records one{record};
+    doc.CAPXDoc::DeleteRecords(sender, one, notify, senderLast);
+    return id;
 }
 
 bool CloseReportsIn(const std::string& folder) {

@@ -1,6 +1,7 @@
 #pragma once
-// The files a case or scenario folder may hold, the deletion of such a record with its
-// files, and what the case and scenario documents share when they update or delete.
+// The files a case or scenario folder may hold, the deletion of a case, scenario or output
+// record with its files, and what the documents of records with folders share.
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,11 +21,20 @@ bool AddRunFiles(std::vector<std::string>& others);
 // The file name of the table of template `id`, appended; false when it has none.
 bool AddTemplateFile(std::vector<std::string>& out, unsigned id);
 
-// Deletes the record of a case or scenario with the files of its folder: 0 or a message id.
-// Until the outputs bring their own, the related documents are asked (a refusal is
-// returned) and the record is removed; the folder and its files stay.
+// Deletes the record of a case, scenario or output with the files of its folder: `tables`
+// names files whose open documents are closed first, `others` further files. The folder
+// goes last, once nothing else is left in it (the user is asked about each remaining file).
+// 0 or a message id; a file that cannot be deleted keeps the record and the folder.
+// `recordRemoved` runs once the record is gone, before the folder is emptied.
 unsigned DeleteRecordWithFiles(core::CTDbfObj* record, const std::vector<std::string>& tables,
-                               const std::vector<std::string>& others);
+                               const std::vector<std::string>& others,
+                               const std::function<void(const std::filesystem::path& folder)>& recordRemoved = {});
+
+// After the base add of a record that names a study folder: the folder is made (or found)
+// and must be writable, else the record is removed again and 12353 or 12355 is returned;
+// a drive with less than 1 MB free is warned about.
+unsigned PrepareAddedRecordFolder(CAPXDoc& doc, CView* sender, core::CTDbfObj* record, BOOL notify,
+                                  BOOL senderLast);
 
 // Closes the case input reports open on <folder>/report.txt: false when one stays open.
 bool CloseReportsIn(const std::string& folder);

@@ -53,7 +53,11 @@ CString Trimmed(const apx::core::CTDbfObj* record) {
 
 IMPLEMENT_DYNCREATE(CScenarioDoc, CAPXDoc)
 
-CScenarioDoc::CScenarioDoc() { m_bAutoDelete = FALSE; }  // open as long as the study
+CScenarioDoc::CScenarioDoc() {
+    m_bAutoDelete = FALSE;  // open as long as the study
+    // The outputs hear of new, deleted and renamed scenarios; they keep the ones they name.
+    m_bClientCascade = TRUE;
+}
 
 unsigned CScenarioDoc::CheckKeyUnique(const CTDbfObj* record) const {
     if (const unsigned id = CAPXDoc::CheckKeyUnique(record)) return id;
@@ -143,18 +147,16 @@ unsigned CScenarioDoc::DeleteRecords(CView* /*sender*/, Records& records, BOOL /
     return DeleteFolderRecords(*this, records, [&](CTDbfObj* record) {
         const CString scenario = Trimmed(record);
         const std::vector<std::string> cases = GetScenarioCases(scenario);
-        const unsigned id = DeleteRecordWithFiles(record, lists.tables, lists.others);
-        if (id != 0) return id;
         // The runs' per-case folders go only once the scenario itself is gone.
-        const auto folder = StudyChildFolder(scenario);
-        for (const std::string& c : cases) {
-            const auto caseFolder = folder ? apx::platform::childPath(*folder, c) : std::nullopt;
-            std::error_code ec;
-            if (!caseFolder || !fs::is_directory(*caseFolder, ec)) continue;
-            apx::core::DeleteDirectoryFiles(caseFolder->c_str(), nullptr, false, false);
-            apx::core::RemoveDirectoryChecked(caseFolder->c_str());
-        }
-        return 0u;
+        return DeleteRecordWithFiles(record, lists.tables, lists.others, [&](const fs::path& folder) {
+            for (const std::string& c : cases) {
+                const auto caseFolder = apx::platform::childPath(folder, c);
+                std::error_code ec;
+                if (!caseFolder || !fs::is_directory(*caseFolder, ec)) continue;
+                apx::core::DeleteDirectoryFiles(caseFolder->c_str(), nullptr, false, false);
+                apx::core::RemoveDirectoryChecked(caseFolder->c_str());
+            }
+        });
     });
 }
 

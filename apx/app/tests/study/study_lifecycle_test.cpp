@@ -290,19 +290,18 @@ TEST_F(StudyLifecycle, AStudyOfTheCommandLineWhoseHeaderLacksItsSettingsIsNeverE
 TEST_F(StudyLifecycle, TablesWhoseFamilyIsNotBuiltOpenAsGenericTables) {
     ASSERT_TRUE(app.StartOnDemoCopy());
     apx::app::DocumentLists& lists = app.App().GetDocumentLists();
-    auto* outputs =
-        dynamic_cast<CStaticDoc*>(lists.FindOpenDocument(std::string("COutputSetupDoc"), apx::app::kListStudy));
-    ASSERT_NE(outputs, nullptr);
-    EXPECT_TRUE(apx::app::IsStandInFamily(outputs->GetRuntimeClass()));
-    EXPECT_STREQ(outputs->GetRuntimeClass()->m_lpszClassName, "COutputSetupDoc");
     // A family of its own is not replaced.
     auto* cases = dynamic_cast<CStaticDoc*>(lists.FindOpenDocument(std::string("CCaseDoc"), apx::app::kListStudy));
     ASSERT_NE(cases, nullptr);
     EXPECT_FALSE(apx::app::IsStandInFamily(cases->GetRuntimeClass()));
     EXPECT_TRUE(cases->HasKey(apx::app::PadKey("CASE1").c_str())) << "a case is found by its name";
+    // The flights' family is not built: a generic table under its class name, found by it.
     // Flights repeat their airplane in the first field: every row is kept (data/demo/CASE1).
     CStaticDoc* flights = app.App().OpenDocumentByFileName(apx::app::kListStudy, "ops_flt.dbf", "CASE1");
     ASSERT_NE(flights, nullptr);
+    EXPECT_TRUE(apx::app::IsStandInFamily(flights->GetRuntimeClass()));
+    EXPECT_STREQ(flights->GetRuntimeClass()->m_lpszClassName, "COpsFltDoc");
+    EXPECT_EQ(lists.FindOpenDocument(std::string("COpsFltDoc"), apx::app::kListStudy), flights);
     EXPECT_EQ(flights->GetRecordCount(), 13);
     EXPECT_STREQ(flights->GetTitle(), "Civil Flight Operations - [CASE1]");
     EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(script.Texts());

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,7 @@ protected:
         table.records = {" K01one       ", " K02two       "};
         const std::filesystem::path path = app.Home().root / "lookup.dbf";
         dbf::WriteFile(path, dbf::MakeTable(table));
-        form = apptest::OpenInForm(app, path, RUNTIME_CLASS(CLookupForm));
+        form = apptest::OpenInForm(family.emplace(app, RUNTIME_CLASS(CLookupForm)), path);
         ASSERT_NE(form, nullptr);
         combo = &form->GetDlgItemAs<CComboBox>(kLookup);
     }
@@ -89,6 +90,7 @@ protected:
 
     fwtest::Script script;
     apptest::AppDriver app{"LookupCombo"};
+    std::optional<apptest::TestFamily> family;
     CAPXFormView* form = nullptr;
     CComboBox* combo = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "apx/app/frame/main_frame.h"
@@ -64,7 +65,7 @@ protected:
         }
         const std::filesystem::path path = app.Home().root / "paste.dbf";
         dbf::WriteFile(path, dbf::MakeTable(table));
-        form = dynamic_cast<CPasteForm*>(apptest::OpenInForm(app, path, RUNTIME_CLASS(CPasteForm)));
+        form = dynamic_cast<CPasteForm*>(apptest::OpenInForm(family.emplace(app, RUNTIME_CLASS(CPasteForm)), path));
         ASSERT_NE(form, nullptr);
         doc = dynamic_cast<CStaticDoc*>(form->GetDocument());
     }
@@ -82,6 +83,7 @@ protected:
 
     fwtest::Script script;
     apptest::AppDriver app{"RecordClipboard"};
+    std::optional<apptest::TestFamily> family;
     CStaticDoc* doc = nullptr;
     CPasteForm* form = nullptr;
 };

@@ -1,17 +1,19 @@
 // The record form driven as a user drives it: apx offscreen on a copy of the demo study,
-// a table of the case table's layout opened into a generic form (the output setups' table,
-// whose family is not built yet, holds a copy of case.dbf), records added, typed, committed,
-// reverted and deleted through the Edit menu's commands.
+// a table of the case table's layout opened into a generic form (the tests' own keyed
+// family, whose table holds a copy of case.dbf), records added, typed, committed, reverted
+// and deleted through the Edit menu's commands.
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/app/study_app.h"
+#include "apx/app/tests/views/test_family.h"
 #include "apx/app/views/apx_form_view.h"
 #include "apx/app/views/stand_in_form.h"
 #include "apx/res/ids.h"
@@ -42,11 +44,11 @@ class CaseForm : public ::testing::Test {
 protected:
     void SetUp() override {
         study = app.CopyDemo();
-        std::filesystem::copy_file(study / "case.dbf", study / "output.dbf",
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(study / "case.dbf", study / apptest::TestFamilyStrings::kTableFile);
         ASSERT_TRUE(app.Start({(study / "study.apx").string()}));
-        casePath = (study / "output.dbf").string();
-        doc = app.MainFrame()->OpenTableDocument(10007, nullptr, TRUE);
+        family.emplace(app);
+        casePath = (study / apptest::TestFamilyStrings::kTableFile).string();
+        doc = app.MainFrame()->OpenTableDocument(apptest::TestFamily::kTemplateId, nullptr, TRUE);
         ASSERT_NE(doc, nullptr);
         POSITION pos = doc->GetFirstViewPosition();
         form = dynamic_cast<CAPXFormView*>(doc->GetNextView(pos));
@@ -88,6 +90,7 @@ protected:
 
     fwtest::Script script;
     apptest::AppDriver app{"CaseForm"};
+    std::optional<apptest::TestFamily> family;
     std::filesystem::path study;
     std::string casePath;
     CDocument* doc = nullptr;
@@ -95,7 +98,7 @@ protected:
 };
 
 TEST_F(CaseForm, ShowsTheCaseTableInAFormOfItsFields) {
-    EXPECT_STREQ(form->GetRuntimeClass()->m_lpszClassName, "COutputSetupForm");
+    EXPECT_STREQ(form->GetRuntimeClass()->m_lpszClassName, "CTestRecordsForm");
     ASSERT_EQ(List().GetCount(), 1);
     EXPECT_STREQ(Row(0), "CASE1");
     EXPECT_EQ(form->GetCurrentRow(), 0);
@@ -140,7 +143,7 @@ TEST_F(CaseForm, AnInvalidFieldKeepsTheUserOnTheRecord) {
     fwtest::Type(form, CStandInForm::FieldControlId(kTemp), "abc");
     fwtest::ClickRow(form, CAPXFormView::kRecordList, 0);
     ASSERT_EQ(script.Messages().size(), 1u);
-    EXPECT_EQ(script.Messages()[0].caption, "Input error -Output Setup");
+    EXPECT_EQ(script.Messages()[0].caption, "Input error -Test Records");
     EXPECT_NE(script.Messages()[0].text.find("\nA valid value is required in field TEMP"), std::string::npos)
         << script.Messages()[0].text;
     EXPECT_FALSE(Selected(0)) << "the clicked row is deselected";
@@ -198,7 +201,7 @@ TEST_F(CaseForm, RevertDropsTheEditAndDeleteAsksWhenConfirmed) {
     CAPXFormView::s_bConfirmDelete = FALSE;
     ASSERT_EQ(script.Messages().size(), 2u);
     EXPECT_EQ(script.Messages()[0].text, "Do you want to delete the selected record(s) and any associated data?");
-    EXPECT_EQ(script.Messages()[0].caption, "Action Confirmation Output Setup");
+    EXPECT_EQ(script.Messages()[0].caption, "Action Confirmation Test Records");
     EXPECT_EQ(script.Messages()[0].type, unsigned(MB_YESNO | MB_ICONQUESTION));
     ASSERT_EQ(List().GetCount(), 1);
     EXPECT_STREQ(Row(0), "CASE1");
@@ -218,7 +221,7 @@ TEST_F(CaseForm, LeavingARecordAsksBeforeCommittingAChangeOnly) {
     CAPXFormView::s_bConfirmCommit = FALSE;
     ASSERT_EQ(script.Messages().size(), 1u);
     EXPECT_EQ(script.Messages()[0].text, "Do you want to commit the current record?");
-    EXPECT_EQ(script.Messages()[0].caption, "Action Confirmation Output Setup");
+    EXPECT_EQ(script.Messages()[0].caption, "Action Confirmation Test Records");
     EXPECT_EQ(form->GetCurrentRow(), 1) << "declined: the edit is dropped and the move goes on";
     fwtest::ClickRow(form, CAPXFormView::kRecordList, 0);
     EXPECT_STREQ(Field(kTemp), "53.7");

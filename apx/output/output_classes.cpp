@@ -1,0 +1,20 @@
+#include "apx/output/output_classes.h"
+
+#include "apx/app/documents/doc_registry.h"
+#include "apx/output/output_doc.h"
+#include "apx/output/output_form.h"
+#include "apx/output/output_records.h"
+
+namespace apx::output {
+
+void RegisterOutputClasses() {
+    AfxRegisterClasses({RUNTIME_CLASS(COutputSetupDoc), RUNTIME_CLASS(COutputSetupForm)});
+    app::RegisterTextRecordMaker("CTOutputSetup", [](const char* key) -> core::CTDbfObj* {
+        auto* record = new CTOutputSetup(core::kRecordUserData, false);
+        record->SetKey(CString(key), true);
+        record->Normalize(false);
+        return record;
+    });
+}
+
+}  // namespace apx::output

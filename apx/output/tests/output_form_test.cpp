@@ -1,0 +1,116 @@
+// Output > Output Setup driven as a user drives it: at most 50 contour levels, a step of 0
+// refused by the record's check, identifiers that cannot name an output's own folder
+// refused on the identifier, and the combining types' warning given once.
+#include <gtest/gtest.h>
+
+#include "apx/app/frame/main_frame.h"
+#include "apx/output/output_form.h"
+#include "apx/cases/case_fields.h"
+#include "apx/cases/case_records.h"
+#include "apx/output/output_records.h"
+#include "apx/res/ids.h"
+#include "output_test_support.h"
+#include "platform/qt/combobox.h"
+#include "platform/qt/listbox.h"
+
+namespace outputtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OutputForm : public DemoStudyTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Start());
+        CDocument* doc = app_.MainFrame()->OpenTableDocument(10007, nullptr, TRUE);
+        ASSERT_NE(doc, nullptr);
+        POSITION pos = doc->GetFirstViewPosition();
+        form_ = dynamic_cast<COutputSetupForm*>(doc->GetNextView(pos));
+        ASSERT_NE(form_, nullptr);
+    }
+    // A new output of SCEN1's metric with these texts typed, then committed.
+    void AddOutput(const char* id, const char* low, const char* high, const char* step) {
+        fwtest::SendCommand(ID_EDIT_ADD_RECORD);
+        fwtest::Type(form_, IDC_OUTPUT_ID, id);
+        fwtest::Select(form_, IDC_OUTPUT_METRIC, "DNL   ");
+        fwtest::Type(form_, IDC_OUTPUT_MIN, low);
+        fwtest::Type(form_, IDC_OUTPUT_MAX, high);
+        fwtest::Type(form_, IDC_OUTPUT_INC, step);
+        fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    }
+    const apx::output::COutputSetup* Stored(const char* key) const {
+        CString index(key);
+        apx::cases::PadText(index, apx::cases::kKeyWidth);
+        return dynamic_cast<const apx::output::COutputSetup*>(const_cast<OutputForm*>(this)->Outputs()->FindRecord(index));
+    }
+    int Count(const char* part) const {
+        int n = 0;
+        for (const auto& m : script_.Messages()) n += m.text.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
+
+    COutputSetupForm* form_ = nullptr;
+};
+
+TEST_F(OutputForm, KeepsAnOutputToFiftyContourLevels) {
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "output_form_empty").isEmpty());
+    AddOutput("LEVELS", "0", "100", "1");
+    EXPECT_EQ(Count("Maximum number of contours is 50"), 1) << testing::PrintToString(script_.Texts());
+    const auto* stored = Stored("LEVELS");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_FLOAT_EQ(stored->lowLevel, 0.0f);
+    EXPECT_FLOAT_EQ(stored->highLevel, 49.0f);
+    EXPECT_EQ(stored->scenarios[0], "SCEN1" + CString(' ', 35));
+    EXPECT_EQ(stored->scenarios[1], "-NONE-" + CString(' ', 34));
+    EXPECT_TRUE(fs::is_directory(Study() / "LEVELS"));
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "output_form").isEmpty());
+}
+
+TEST_F(OutputForm, AStepOfZeroIsRefusedOnTheStepField) {
+    AddOutput("ZERO", "55", "85", "0");
+    EXPECT_EQ(Stored("ZERO"), nullptr);
+    EXPECT_EQ(Count("Maximum number of contours"), 0);
+    ASSERT_FALSE(script_.Messages().empty());
+    EXPECT_NE(script_.Messages().back().text.find("STEP"), std::string::npos)
+        << testing::PrintToString(script_.Texts());
+}
+
+TEST_F(OutputForm, RefusesIdentifiersThatCannotNameTheOutputsOwnFolder) {
+    struct Case {
+        const char* id;
+        const char* message;
+    } cases[] = {
+        {"CASE1", "A Case record with this identifier already exists"},
+        {"..", "OUTPUT"},
+        {"A*B", "OUTPUT"},
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = script_.Messages().size();
+        AddOutput(c.id, "55", "85", "5");
+        ASSERT_GT(script_.Messages().size(), before) << c.id;
+        EXPECT_NE(script_.Messages().back().text.find(c.message), std::string::npos)
+            << c.id << ": " << testing::PrintToString(script_.Texts());
+        EXPECT_EQ(Stored(c.id), nullptr) << c.id;
+        fwtest::SendCommand(ID_EDIT_REVERT_RECORD);
+    }
+    EXPECT_FALSE(fs::exists(Study() / "A*B"));
+}
+
+TEST_F(OutputForm, ACombiningTypeWarnsOnceWhenChosen) {
+    AddOutput("MERGED", "55", "85", "5");
+    ASSERT_NE(Stored("MERGED"), nullptr);
+    script_.Answer(IDOK);
+    fwtest::Select(form_, IDC_OUTPUT_TYPE, "Merge");
+    EXPECT_EQ(Count("only available for scenarios run using the recursive grid"), 1);
+    EXPECT_TRUE(form_->GetDlgItem(IDC_OUTPUT_SCEN5)->IsWindowVisible());
+    CString slot5;
+    form_->GetDlgItemText(IDC_OUTPUT_SCEN5, slot5);
+    EXPECT_EQ(slot5, "-NONE-");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_EQ(Count("only available for scenarios run using the recursive grid"), 1) << "not again on showing";
+    ASSERT_NE(Stored("MERGED"), nullptr);
+    EXPECT_EQ(Stored("MERGED")->type, 3);
+}
+
+}  // namespace
+}  // namespace outputtest

@@ -1,0 +1,120 @@
+#include "output_test_support.h"
+
+#include <cstdlib>
+
+#include "apx/core/tables/dbf_file.h"
+#include "apx/core/text/general_helpers.h"
+
+namespace outputtest {
+
+namespace fs = std::filesystem;
+using apx::core::DbfFile;
+
+fs::path SysDbf(const std::string& name) {
+    const char* home = std::getenv("APX_HOME");
+    return fs::path(home != nullptr ? home : ".") / "sys_dbf" / name;
+}
+
+namespace {
+
+void SetCells(DbfFile& table, const Row& row) {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const int field = static_cast<int>(i) + 1;
+        if (const auto* text = std::get_if<std::string>(&row[i]))
+            table.SetField(field, text->c_str());
+        else
+            table.SetFieldDouble(field, std::get<double>(row[i]));
+    }
+}
+
+// Appends copies of the table's first row, each changed by its cells (an empty text keeps
+// the field).
+void AppendCopiesOfFirst(const fs::path& path, const std::vector<Row>& changes) {
+    DbfFile table;
+    ASSERT_TRUE(table.Open(DbfFile::kUpdate, path.c_str())) << path;
+    for (const Row& change : changes) {
+        ASSERT_TRUE(table.ReadRecord(0));
+        table.SeekEnd();
+        for (std::size_t i = 0; i < change.size(); ++i) {
+            const auto* text = std::get_if<std::string>(&change[i]);
+            if (text != nullptr && text->empty()) continue;
+            if (text != nullptr)
+                table.SetField(static_cast<int>(i) + 1, text->c_str());
+            else
+                table.SetFieldDouble(static_cast<int>(i) + 1, std::get<double>(change[i]));
+        }
+        ASSERT_TRUE(table.AppendRecord());
+    }
+    ASSERT_TRUE(table.Close());
+}
+
+}  // namespace
+
+void WriteTable(const fs::path& path, const std::string& templateName, const std::vector<Row>& rows) {
+    DbfFile table;
+    ASSERT_TRUE(table.Open(DbfFile::kCreate, SysDbf(templateName).c_str(), path.c_str())) << path;
+    for (const Row& row : rows) {
+        table.BlankRecord();
+        SetCells(table, row);
+        ASSERT_TRUE(table.AppendRecord());
+    }
+    ASSERT_TRUE(table.Close());
+}
+
+std::vector<std::vector<std::string>> ReadTable(const fs::path& path) {
+    std::vector<std::vector<std::string>> rows;
+    DbfFile table;
+    if (!table.Open(DbfFile::kRead, path.c_str())) return rows;
+    while (table.ReadNext()) {
+        std::vector<std::string> row;
+        for (int n = 1; n <= table.GetFieldCount(); ++n) {
+            CString text;
+            table.GetField(n, text);
+            apx::core::TrimBlanks(text);
+            row.push_back(text.str());
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+fs::path DemoStudyTest::Study() {
+    if (study_.empty()) study_ = app_.CopyDemo();
+    return study_;
+}
+
+bool DemoStudyTest::Start() { return app_.Start({(Study() / "study.apx").string()}); }
+
+COutputSetupDoc* DemoStudyTest::Outputs() {
+    return dynamic_cast<COutputSetupDoc*>(app_.App().OpenDocumentById(apx::app::kListStudy, 10007));
+}
+
+CStaticDoc* DemoStudyTest::Scenarios() { return app_.App().OpenDocumentById(apx::app::kListStudy, 10248); }
+
+bool DemoStudyTest::Saw(const std::string& part) const {
+    for (const auto& m : script_.Messages())
+        if (m.text.find(part) != std::string::npos || m.caption.find(part) != std::string::npos) return true;
+    return false;
+}
+
+void DemoStudyTest::AddCases(const std::vector<std::string>& names) {
+    std::vector<Row> rows;
+    for (const std::string& name : names) {
+        rows.push_back({name});
+        fs::create_directories(Study() / name);
+    }
+    AppendCopiesOfFirst(Study() / "case.dbf", rows);
+}
+
+void DemoStudyTest::AddScenario(const std::string& name, const std::string& metric,
+                                const std::vector<Weight>& weights) {
+    // Fields 1 and 6, then "Y" for the standard and detailed grids, population and location points.
+    AppendCopiesOfFirst(Study() / "scenario.dbf",
+                        {{name, "", "", "", "", metric, "", "Y", "Y", "N", "Y", "Y"}});
+    fs::create_directories(Study() / name);
+    std::vector<Row> rows;
+    for (const Weight& w : weights) rows.push_back({w.caseName, w.percent, w.scale, "Y"});
+    WriteTable(Study() / name / "scen_par.dbf", "scen_par.dbf", rows);
+}
+
+}  // namespace outputtest

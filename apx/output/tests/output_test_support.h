@@ -1,0 +1,57 @@
+#pragma once
+// The program started on a copy of the demo study, with tables written into the copy
+// through the program's templates before the start, and the documents of this subsystem
+// at hand.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "apx/app/doc_lists.h"
+#include "apx/app/testing/app_driver.h"
+#include "apx/output/output_doc.h"
+#include "platform/qt/testing/fwtest.h"
+
+namespace outputtest {
+
+// A field value: a text, or a number printed by the field's width and decimals.
+using Cell = std::variant<std::string, double>;
+using Row = std::vector<Cell>;
+
+// The template `name` of the program's sys_dbf folder.
+std::filesystem::path SysDbf(const std::string& name);
+// Writes a new table at path with the template's layout and these rows.
+void WriteTable(const std::filesystem::path& path, const std::string& templateName, const std::vector<Row>& rows);
+// The rows of a table, each field's text without leading and trailing blanks.
+std::vector<std::vector<std::string>> ReadTable(const std::filesystem::path& path);
+
+class DemoStudyTest : public ::testing::Test {
+protected:
+    // The demo copy (made on first use).
+    std::filesystem::path Study();
+    bool Start();
+    COutputSetupDoc* Outputs();
+    CStaticDoc* Scenarios();
+    bool Saw(const std::string& part) const;
+
+    // Appends cases (copies of CASE1 under other names) to the copy's case.dbf.
+    void AddCases(const std::vector<std::string>& names);
+    // Appends a scenario (a copy of SCEN1 with this metric and every table switched on) and
+    // writes its scen_par.dbf with the cases' percentages and scale factors.
+    struct Weight {
+        std::string caseName;
+        double percent;
+        double scale;
+    };
+    void AddScenario(const std::string& name, const std::string& metric, const std::vector<Weight>& weights);
+
+    fwtest::Script script_;
+    apptest::AppDriver app_;
+
+private:
+    std::filesystem::path study_;
+};
+
+}  // namespace outputtest
