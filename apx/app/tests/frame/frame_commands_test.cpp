@@ -12,6 +12,7 @@
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/study_app.h"
+#include "apx/app/tests/views/test_family.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/app/views/apx_form_view.h"
 #include "apx/app/views/stand_in_form.h"
@@ -197,10 +198,11 @@ TEST_F(FrameCommands, AListDialogKeepsAskingUntilSomethingIsChosen) {
 
 TEST_F(FrameCommands, CloseAllStopsAtAFormWhoseRecordDoesNotValidate) {
     const fs::path study = app.CopyDemo();
-    fs::copy_file(study / "case.dbf", study / "output.dbf", fs::copy_options::overwrite_existing);
+    fs::copy_file(study / "case.dbf", study / apptest::TestFamilyStrings::kTableFile);
     ASSERT_TRUE(app.Start({(study / "study.apx").string()}));
+    apptest::TestFamily family(app);
     ASSERT_TRUE(fwtest::SendCommand(ID_SETUP_NOISE_METRICS));
-    ASSERT_TRUE(fwtest::SendCommand(ID_OUTPUT_SETUP));
+    ASSERT_NE(Frame().OpenTableDocument(apptest::TestFamily::kTemplateId, nullptr, TRUE), nullptr);
     auto* form = dynamic_cast<CAPXFormView*>(Frame().MDIGetActive()->GetActiveView());
     ASSERT_NE(form, nullptr);
     fwtest::Type(form, CStandInForm::FieldControlId(4), "abc");  // TEMP
@@ -208,7 +210,7 @@ TEST_F(FrameCommands, CloseAllStopsAtAFormWhoseRecordDoesNotValidate) {
     ASSERT_TRUE(fwtest::SendCommand(ID_WINDOW_CLOSE_ALL));
     ASSERT_EQ(script.Messages().size(), 1u);
     EXPECT_NE(script.Messages()[0].text.find("A valid value is required in field TEMP"), std::string::npos);
-    EXPECT_EQ(ActiveWindow(), "output.dbf COutputSetupForm") << "the form stays, and Close All stops there";
+    EXPECT_EQ(ActiveWindow(), "records.dbf CTestRecordsForm") << "the form stays, and Close All stops there";
 
     fwtest::Type(form, CStandInForm::FieldControlId(4), "59.0");
     ASSERT_TRUE(fwtest::SendCommand(ID_WINDOW_CLOSE_ALL));
