@@ -407,7 +407,7 @@ CMDIChildWnd::CMDIChildWnd() = default;
 
 CFrameWnd* CMDIChildWnd::GetParentFrame() const { return m_pMDIFrame; }
 
-BOOL CMDIChildWnd::LoadFrame(UINT, DWORD style, CWnd* parent, CCreateContext* context) {
+BOOL CMDIChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context) {
     m_pMDIFrame = dynamic_cast<CMDIFrameWnd*>(parent != nullptr ? parent : AfxGetMainWnd());
     if (m_pMDIFrame == nullptr || m_pMDIFrame->GetMdiArea() == nullptr) return FALSE;
     CREATESTRUCT cs{style};
@@ -418,6 +418,9 @@ BOOL CMDIChildWnd::LoadFrame(UINT, DWORD style, CWnd* parent, CCreateContext* co
                             Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
     if (m_dwStyle & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
     sub->setWindowFlags(flags);
+    // A document's own icon where it has one, else the program's, never the toolkit's.
+    const QPixmap icon = AfxLoadImage(ImageKind::Icon, idResource);
+    sub->setWindowIcon(!icon.isNull() ? QIcon(icon) : m_pMDIFrame->GetWidget()->windowIcon());
     AttachWidget(sub, nullptr, 0, false);
     m_pMDIFrame->GetMdiArea()->addSubWindow(sub);
     if (context != nullptr && context->m_pNewViewClass != nullptr) {
