@@ -4,6 +4,7 @@
 #include "apx/aircraft/acft_record.h"
 #include "apx/aircraft/flap_record.h"
 #include "apx/aircraft/thrust_records.h"
+#include "apx/app/documents/stand_in_doc.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
 
@@ -50,6 +51,12 @@ std::vector<DbfFieldCheck> JetLayout(const apx::core::RealFieldFormat& eFormat) 
 // ---- CAirplaneCoefficientDoc
 
 IMPLEMENT_DYNAMIC(CAirplaneCoefficientDoc, CAPXDoc)
+
+CAirplaneCoefficientDoc::CAirplaneCoefficientDoc() {
+    m_bAutoDelete = FALSE;
+    m_bChildCascade = FALSE;
+    m_bClientCascade = TRUE;
+}
 
 unsigned CAirplaneCoefficientDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) {
     m_bParentCheck = (m_locationFlags & apx::app::kLocationStudy) != 0;
@@ -106,6 +113,41 @@ unsigned CAirplaneCoefficientDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj*
     return AddAirplane(sender, record, notify);
 }
 
+unsigned CAirplaneCoefficientDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source,
+                                                     BOOL notify) {
+    const unsigned told = CAPXDoc::RelatedRecordAdded(sender, record, source, notify);
+    if (told != 0 || source == nullptr || dynamic_cast<CAcftDoc*>(sender) == nullptr || !TakesKind(KindOf(record)))
+        return told;
+    // A thrust table copies only between airplanes of its own kind; flaps follow any airplane.
+    if (AirplaneKind() != kAnyAirplane && KindOf(source) != KindOf(record)) return told;
+    return CopyRowsOf(IdOf(source), IdOf(record), notify);
+}
+
+unsigned CAirplaneCoefficientDoc::CopyRowsOf(const CString& from, const CString& to, BOOL notify) {
+    CString pattern;
+    NewSearchRecord(from)->GetIndexKey(pattern);
+    std::vector<std::unique_ptr<CTDbfObj>> originals;
+    if (!GetRecords(nullptr, originals, pattern) || originals.empty()) return 0;
+    std::vector<std::unique_ptr<CTDbfObj>> copies;
+    Records records;
+    for (const auto& original : originals) {
+        std::unique_ptr<CTDbfObj> copy(NewRecord(0, FALSE));
+        copy->Copy(*original);
+        SetAirplaneOf(copy.get(), to);
+        copy->SetFlags(static_cast<std::uint8_t>(copy->GetFlags() | apx::core::kRecordUserData |
+                                                 apx::core::kRecordModified));
+        records.push_back(copy.get());
+        copies.push_back(std::move(copy));
+    }
+    return InsertRecords(nullptr, records, notify, nullptr);
+}
+
+BOOL CAirplaneCoefficientDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record,
+                                             const CTDbfObj* second) {
+    if (apx::app::IsStandInFamily(CRuntimeClass::FromName(docClass))) return FALSE;
+    return CAPXDoc::AcceptsCascade(docClass, changeType, record, second);
+}
+
 unsigned CAirplaneCoefficientDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                                        std::vector<CDbfObj*>* removed) {
     if (dynamic_cast<CAcftDoc*>(sender) == nullptr)
@@ -151,6 +193,10 @@ CString CJetThrustDoc::AirplaneOf(const CTDbfObj* record) const {
     return static_cast<const CTJetThrust*>(record)->Id();
 }
 
+void CJetThrustDoc::SetAirplaneOf(CTDbfObj* record, const CString& airplaneId) const {
+    static_cast<CTJetThrust*>(record)->SetId(apx::aircraft::NormalizedAirplaneId(airplaneId));
+}
+
 const std::vector<const char*>& CJetThrustDoc::Headings() const { return kJetHeadings; }
 
 int CJetThrustDoc::GetKeyList(std::vector<CString>& out, unsigned controlId, const CString& key) const {
@@ -172,6 +218,11 @@ int CJetThrustDoc::GetKeyList(std::vector<CString>& out, unsigned controlId, con
 // ---- CJetThrustGeneralDoc
 
 IMPLEMENT_DYNCREATE(CJetThrustGeneralDoc, CJetThrustDoc)
+
+CJetThrustGeneralDoc::CJetThrustGeneralDoc() {
+    m_bAutoDelete = TRUE;
+    m_bClientCascade = FALSE;
+}
 
 CStaticDoc::CTDbfObj* CJetThrustGeneralDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
     return new CTJetThrustGeneral(flags, defaults != FALSE);
@@ -258,6 +309,10 @@ CString CPropThrustDoc::AirplaneOf(const CTDbfObj* record) const {
     return static_cast<const CTPropThrust*>(record)->Id();
 }
 
+void CPropThrustDoc::SetAirplaneOf(CTDbfObj* record, const CString& airplaneId) const {
+    static_cast<CTPropThrust*>(record)->SetId(apx::aircraft::NormalizedAirplaneId(airplaneId));
+}
+
 const std::vector<const char*>& CPropThrustDoc::Headings() const { return kPropHeadings; }
 
 // ---- CFlapDoc
@@ -282,5 +337,9 @@ std::unique_ptr<CStaticDoc::CTDbfObj> CFlapDoc::NewSearchRecord(const CString& a
 }
 
 CString CFlapDoc::AirplaneOf(const CTDbfObj* record) const { return static_cast<const CTFlap*>(record)->airplane; }
+
+void CFlapDoc::SetAirplaneOf(CTDbfObj* record, const CString& airplaneId) const {
+    static_cast<CTFlap*>(record)->airplane = apx::aircraft::NormalizedAirplaneId(airplaneId);
+}
 
 const std::vector<const char*>& CFlapDoc::Headings() const { return kFlapHeadings; }
