@@ -46,6 +46,19 @@ std::vector<DbfFieldCheck> JetLayout(const apx::core::RealFieldFormat& eFormat) 
             DbfFieldCheck::Plain('C', 10)};
 }
 
+// A key-search row of `Row` (a thrust row, keyed by its airplane) for every row of one airplane.
+template <class Row>
+std::unique_ptr<CStaticDoc::CTDbfObj> SearchRowOf(const CString& airplaneId) {
+    auto search = std::make_unique<Row>(apx::core::kKeyWildcard);
+    search->SetId(apx::aircraft::NormalizedAirplaneId(airplaneId));
+    return search;
+}
+
+template <class Row>
+void MoveRow(CStaticDoc::CTDbfObj* record, const CString& airplaneId) {
+    static_cast<Row*>(record)->SetId(apx::aircraft::NormalizedAirplaneId(airplaneId));
+}
+
 }  // namespace
 
 // ---- CAirplaneCoefficientDoc
@@ -184,9 +197,7 @@ BOOL CJetThrustDoc::ReadTableHeader(apx::core::DbfStream& stream) {
 }
 
 std::unique_ptr<CStaticDoc::CTDbfObj> CJetThrustDoc::NewSearchRecord(const CString& airplaneId) const {
-    auto search = std::make_unique<CTJetThrust>(apx::core::kKeyWildcard);
-    search->SetId(apx::aircraft::NormalizedAirplaneId(airplaneId));
-    return search;
+    return SearchRowOf<CTJetThrust>(airplaneId);
 }
 
 CString CJetThrustDoc::AirplaneOf(const CTDbfObj* record) const {
@@ -194,7 +205,7 @@ CString CJetThrustDoc::AirplaneOf(const CTDbfObj* record) const {
 }
 
 void CJetThrustDoc::SetAirplaneOf(CTDbfObj* record, const CString& airplaneId) const {
-    static_cast<CTJetThrust*>(record)->SetId(apx::aircraft::NormalizedAirplaneId(airplaneId));
+    MoveRow<CTJetThrust>(record, airplaneId);
 }
 
 const std::vector<const char*>& CJetThrustDoc::Headings() const { return kJetHeadings; }
@@ -240,9 +251,7 @@ BOOL CJetThrustGeneralDoc::ReadTableHeader(apx::core::DbfStream& stream) {
 }
 
 std::unique_ptr<CStaticDoc::CTDbfObj> CJetThrustGeneralDoc::NewSearchRecord(const CString& airplaneId) const {
-    auto search = std::make_unique<CTJetThrustGeneral>(apx::core::kKeyWildcard);
-    search->SetId(apx::aircraft::NormalizedAirplaneId(airplaneId));
-    return search;
+    return SearchRowOf<CTJetThrustGeneral>(airplaneId);
 }
 
 // Fields 8 and 9 show the names the file gives them.
@@ -300,9 +309,7 @@ BOOL CPropThrustDoc::ReadTableHeader(apx::core::DbfStream& stream) {
 }
 
 std::unique_ptr<CStaticDoc::CTDbfObj> CPropThrustDoc::NewSearchRecord(const CString& airplaneId) const {
-    auto search = std::make_unique<CTPropThrust>(apx::core::kKeyWildcard);
-    search->SetId(apx::aircraft::NormalizedAirplaneId(airplaneId));
-    return search;
+    return SearchRowOf<CTPropThrust>(airplaneId);
 }
 
 CString CPropThrustDoc::AirplaneOf(const CTDbfObj* record) const {
@@ -310,7 +317,7 @@ CString CPropThrustDoc::AirplaneOf(const CTDbfObj* record) const {
 }
 
 void CPropThrustDoc::SetAirplaneOf(CTDbfObj* record, const CString& airplaneId) const {
-    static_cast<CTPropThrust*>(record)->SetId(apx::aircraft::NormalizedAirplaneId(airplaneId));
+    MoveRow<CTPropThrust>(record, airplaneId);
 }
 
 const std::vector<const char*>& CPropThrustDoc::Headings() const { return kPropHeadings; }
