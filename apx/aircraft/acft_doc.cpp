@@ -31,27 +31,11 @@ namespace {
 
 constexpr unsigned kNoiseTemplate = 10009;
 constexpr unsigned kCouldNotOpenServer = 12326;
-constexpr unsigned kNoiseInUse = 12480;
 constexpr unsigned kNoNoiseGroup = 12675;
 constexpr unsigned kStaticPowerRequired = 12706;
 
 const std::vector<const char*> kHeadings = {"ACFT", "DESCRIPTION", "W", "O",       "E",     "S", "NOISE",
                                             "#",    "A",           "  MGTW ", "  MGLW ", " STOP", "C", "THRUST"};
-
-CStudyDoc* Study() {
-    const auto* app = dynamic_cast<const CStudyApp*>(AfxGetApp());
-    return app != nullptr ? app->GetOpenStudy() : nullptr;
-}
-
-CString KeyOf(const CStaticDoc::CTDbfObj* record) {
-    CString key;
-    record->GetKey(key);
-    return key;
-}
-
-bool IsStandIn(const std::string& docClass) {
-    return apx::app::IsStandInFamily(CRuntimeClass::FromName(docClass.c_str()));
-}
 
 // The dependants keyed by the airplane whose rows a key change or deletion must reach.
 bool HoldsAirplaneRows(const std::string& docClass) {
@@ -78,23 +62,27 @@ constexpr const char* kPasteDependants[] = {"CFlapDoc",  "CJetThrustDoc", "CProp
 
 }  // namespace
 
-IMPLEMENT_DYNCREATE(CAcftDoc, CAPXDoc)
+IMPLEMENT_DYNCREATE(CAcftDoc, CStudyAircraftDoc)
 
-CAcftDoc::CAcftDoc() {
-    m_bChildCascade = TRUE;
-    m_bClientCascade = TRUE;
-    m_pSecondaryKeys = std::make_unique<std::map<std::string, int>>();
+CAcftDoc::CAcftDoc() = default;
+
+int CAcftDoc::StudyList() const { return apx::app::kListCivil; }
+
+bool CAcftDoc::HoldsAircraftRows(const std::string& docClass) const { return HoldsAirplaneRows(docClass); }
+
+unsigned CAcftDoc::IdentifierCombo(const CAPXDoc* sender) const {
+    return dynamic_cast<const CNoiseGroupDoc*>(sender) != nullptr ? CNoiseGroupDoc::kNoiseCombo : 0;
+}
+
+CString* CAcftDoc::IdentifierField(CDbfObj* record, unsigned) const {
+    auto* acft = dynamic_cast<CAcft*>(record);
+    return acft != nullptr ? &acft->noiseId : nullptr;
 }
 
 CAcftDoc* CAcftDoc::GetAcftDoc(unsigned flags) {
     DocumentLists* lists = DocumentLists::Current();
     if (!(flags & 1) || lists == nullptr) return nullptr;
     return dynamic_cast<CAcftDoc*>(lists->FindOpenDocument(RUNTIME_CLASS(CAcftDoc), apx::app::kListStudy));
-}
-
-unsigned CAcftDoc::LevelFlags() const {
-    if (m_locationFlags & apx::app::kLocationStudy) return apx::app::kListStudy;
-    return (m_locationFlags & apx::app::kLocationUser) ? apx::app::kListUser : apx::app::kListSystem;
 }
 
 CStaticDoc* CAcftDoc::NoiseDoc() const {
@@ -172,38 +160,22 @@ int CAcftDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
 
 BOOL CAcftDoc::OnOpenDocument(const char* path) {
     m_levelFolder = apx::app::FolderOf(path);
-    if (!CAPXDoc::OnOpenDocument(path)) return FALSE;
-    if (!(m_locationFlags & apx::app::kLocationStudy) || IsCaseFile()) return TRUE;
-    return CheckStudyAirplanes();
+    return CStudyAircraftDoc::OnOpenDocument(path);
 }
 
-BOOL CAcftDoc::CheckStudyAirplanes() {
-    CStudyDoc* study = Study();
-    if (study == nullptr) return TRUE;
-    std::vector<CDbfObj*> all;
-    m_index.GetAll(all);
-    for (CDbfObj* record : all) {
-        if (!record->HasFlag(apx::core::kRecordUserData)) continue;
-        const CString id = record->GetKey();
-        if (study->IsAircraftInStudy(id, apx::app::kListCivil) != 0) continue;
-        CString trimmed = id;
-        trimmed.TrimRight();
-        const bool substitution = study->IsAircraftInStudy(id, apx::app::kListSubstitutions) != 0;
-        const CString question =
-            substitution ? " APX Aircraft " + trimmed + " is already used as a non-APX substitution.\n" +
-                               "Do you want to use this APX aircraft anyway?"
-                         : "Aircraft " + trimmed + " is not part of your study." + " Do you want to add it now?";
-        if (apx::core::ShowMessageBox(question, GetTitle(), nullptr, MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) == IDYES) {
-            if (substitution) study->RemoveAircraft(id, apx::app::kListSubstitutions);
-            study->AddAircraft(id, apx::app::kListCivil);
-            continue;
-        }
-        CTAcft text(record->GetFlags(), false);
-        record->CopyToText(&text, false);
-        if (m_index.Remove(record) == nullptr || !UpdateSecondaryKeys(&text, nullptr)) return FALSE;
-        delete record;
-    }
-    return study->RemoveMissingAircraft(this);
+CString CAcftDoc::MissingAircraftQuestion(const CStudyDoc& study, const CString& id) const {
+    CString trimmed = id;
+    trimmed.TrimRight();
+    if (study.IsAircraftInStudy(id, apx::app::kListSubstitutions) != 0)
+        return " APX Aircraft " + trimmed + " is already used as a non-APX substitution.\n" +
+               "Do you want to use this APX aircraft anyway?";
+    return "Aircraft " + trimmed + " is not part of your study." + " Do you want to add it now?";
+}
+
+void CAcftDoc::KeepMissingAircraft(CStudyDoc& study, const CString& id) {
+    if (study.IsAircraftInStudy(id, apx::app::kListSubstitutions) != 0)
+        study.RemoveAircraft(id, apx::app::kListSubstitutions);
+    study.AddAircraft(id, apx::app::kListCivil);
 }
 
 // ---- Record checks
@@ -222,22 +194,7 @@ unsigned CAcftDoc::CheckKeyUnique(const CTDbfObj* record) const {
     return 0;
 }
 
-unsigned CAcftDoc::ValidateRecord(CTDbfObj* record) {
-    const CStudyDoc* study = Study();
-    if (study == nullptr || study->IsAircraftInStudy(KeyOf(record), apx::app::kListCivil) == 0)
-        return IDS_RECORD_NOT_NEEDED;
-    return CheckKeyUnique(record);
-}
-
 // ---- Editing
-
-unsigned CAcftDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) {
-    const unsigned id = CAPXDoc::AddRecord(sender, record, notify, senderLast);
-    if (id == 0)
-        if (CStudyDoc* study = Study(); study != nullptr && (m_locationFlags & apx::app::kLocationStudy))
-            study->AddAircraft(KeyOf(record), apx::app::kListCivil);
-    return id;
-}
 
 unsigned CAcftDoc::InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) {
     DocumentLists* lists = DocumentLists::Current();
@@ -260,46 +217,9 @@ unsigned CAcftDoc::InsertRecords(CView* sender, Records& records, BOOL notify, R
             if (wasOpened != 0) opened.push_back(doc);
         }
     }
-    const unsigned id = CAPXDoc::InsertRecords(sender, records, notify, sources);
-    if (sources != nullptr)
-        if (CStudyDoc* study = Study(); study != nullptr && (m_locationFlags & apx::app::kLocationStudy))
-            for (const CTDbfObj* record : records)
-                if (!(record->GetFlags() & apx::core::kRecordNotProcessed))
-                    study->AddAircraft(KeyOf(record), apx::app::kListCivil);
+    const unsigned id = CStudyAircraftDoc::InsertRecords(sender, records, notify, sources);
     closeOpened();
     return id;
-}
-
-unsigned CAcftDoc::DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) {
-    std::vector<CString> ids;
-    for (const CTDbfObj* record : records) ids.push_back(KeyOf(record));
-    if (const unsigned refused = RefuseUnbuiltDependants(ids); refused != 0) return refused;
-    const unsigned id = CAPXDoc::DeleteRecords(sender, records, notify, senderLast);
-    CStudyDoc* study = Study();
-    if (study == nullptr || !(m_locationFlags & apx::app::kLocationStudy)) return id;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const bool processed = !(records[i]->GetFlags() & apx::core::kRecordNotProcessed);
-        if (sender == nullptr ? processed : id == 0) study->RemoveAircraft(ids[i], apx::app::kListCivil);
-    }
-    return id;
-}
-
-unsigned CAcftDoc::RefuseUnbuiltDependants(const std::vector<CString>& ids) {
-    std::vector<DocListEntry*> entries, clients;
-    CAPXDoc::GetRelatedDocEntries(entries, apx::app::kChangeDeleted, apx::app::kRelationChildren);
-    CAPXDoc::GetRelatedDocEntries(clients, apx::app::kChangeDeleted, apx::app::kRelationClients);
-    entries.insert(entries.end(), clients.begin(), clients.end());
-    for (const DocListEntry* entry : entries) {
-        if (!IsStandIn(entry->docClass) || !HoldsAirplaneRows(entry->docClass)) continue;
-        for (CString id : ids) {
-            id.TrimRight();
-            if (!apx::app::TableHoldsFirstField(entry->path, id.str())) continue;
-            apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_DOCUMENT_ERROR,
-                                        apx::app::FileNameOf(entry->path).c_str(), GetTitle());
-            return IDS_DOCUMENT_ERROR;
-        }
-    }
-    return 0;
 }
 
 unsigned CAcftDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast, const CTDbfObj* old) {
@@ -336,10 +256,7 @@ unsigned CAcftDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL
         PassUpdate(&previous, edited, FALSE, keyChanged);  // the reverse change
         return id;
     }
-    if (CStudyDoc* study = Study(); keyChanged && study != nullptr && (m_locationFlags & apx::app::kLocationStudy)) {
-        study->RemoveAircraft(previous.Id(), apx::app::kListCivil);
-        study->AddAircraft(airplane->Id(), apx::app::kListCivil);
-    }
+    if (keyChanged) FollowKeyChange(previous.Id(), airplane->Id());
     return 0;
 }
 
@@ -402,79 +319,6 @@ unsigned CAcftDoc::PassUpdate(CTDbfObj* edited, CTDbfObj* old, BOOL notify, bool
     return 0;
 }
 
-// ---- Cascades from the noise identifiers
-
-bool CAcftDoc::HasFormView() const {
-    for (CView* view : m_viewList)
-        if (dynamic_cast<CAPXFormView*>(view) != nullptr) return true;
-    return false;
-}
-
-BOOL CAcftDoc::ReplaceNoiseInForms(const char* oldId, const char* newId) {
-    BOOL ok = TRUE;
-    for (CView* view : m_viewList)
-        if (auto* form = dynamic_cast<CAPXFormView*>(view))
-            ok = form->ReplaceComboString(static_cast<int>(CNoiseGroupDoc::kNoiseCombo), oldId, newId) && ok;
-    return ok;
-}
-
-unsigned CAcftDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) {
-    if (dynamic_cast<CNoiseGroupDoc*>(sender) == nullptr) return CAPXDoc::UpdateViewsWithHint(sender, record, notify);
-    if (notify && HasFormView() && !ReplaceNoiseInForms(nullptr, KeyOf(record))) {
-        ShowIdMessage(kNoiseInUse, IDS_DOCUMENT_ERROR);
-        return IDS_DEPENDENT_FAILED;
-    }
-    return 0;
-}
-
-unsigned CAcftDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
-                                        std::vector<CDbfObj*>* removed) {
-    if (dynamic_cast<CNoiseGroupDoc*>(sender) == nullptr)
-        return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
-    std::vector<CString> users;
-    GetKeyList(users, CNoiseGroupDoc::kNoiseCombo, KeyOf(keyRecord));
-    if (!users.empty()) {
-        ShowIdMessage(kNoiseInUse, IDS_INPUT_ERROR);
-        return IDS_DEPENDENT_FAILED;
-    }
-    if (notify && HasFormView() && !ReplaceNoiseInForms(KeyOf(keyRecord), nullptr)) {
-        ShowIdMessage(kNoiseInUse, IDS_DOCUMENT_ERROR);
-        return IDS_DEPENDENT_FAILED;
-    }
-    return 0;
-}
-
-unsigned CAcftDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
-    if (dynamic_cast<CNoiseGroupDoc*>(sender) == nullptr) return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
-    const CString oldId = KeyOf(oldKey);
-    const CString newId = KeyOf(newKey);
-    std::vector<CDbfObj*> all;
-    m_index.GetAll(all);
-    std::vector<std::pair<std::unique_ptr<CTAcft>, std::unique_ptr<CTAcft>>> changed;
-    for (CDbfObj* record : all) {
-        auto* acft = dynamic_cast<CAcft*>(record);
-        if (acft == nullptr || acft->noiseId != oldId) continue;
-        auto before = std::make_unique<CTAcft>(acft->GetFlags(), false);
-        acft->CopyToText(before.get(), UsesMetricUnits());
-        acft->noiseId = newId;
-        acft->SetFlags(static_cast<std::uint8_t>(acft->GetFlags() | apx::core::kRecordModified));
-        auto after = std::make_unique<CTAcft>(acft->GetFlags(), false);
-        acft->CopyToText(after.get(), UsesMetricUnits());
-        changed.emplace_back(std::move(before), std::move(after));
-    }
-    if (!changed.empty()) SetModifiedTime(TRUE);
-    if (!notify || !HasFormView()) return 0;
-    const int n = static_cast<int>(changed.size());
-    for (int i = 0; i < n; ++i) {
-        auto& [before, after] = changed[static_cast<std::size_t>(i)];
-        ChangeHint hint{ChangeHint::kReplaced, apx::app::BatchOrigin(i, n), before.get(), after.get(),
-                        apx::app::kRecordListId};
-        UpdateViews(nullptr, &hint, FALSE);
-    }
-    ReplaceNoiseInForms(oldId, newId);
-    return 0;
-}
-
 // ---- Cascades sent
 
 int CAcftDoc::GetRelatedDocEntries(std::vector<DocListEntry*>& out, int changeType, int kind) {
@@ -486,9 +330,7 @@ int CAcftDoc::GetRelatedDocEntries(std::vector<DocListEntry*>& out, int changeTy
 
 BOOL CAcftDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second) {
     const std::string cls = docClass;
-    // A family not built yet holds nothing of an airplane that may change: those that do
-    // were refused before the change began.
-    if (IsStandIn(cls) && changeType != apx::app::kChangeAdded && changeType != apx::app::kChangePastedPair) return FALSE;
+    if (!CStudyAircraftDoc::AcceptsCascade(docClass, changeType, record, second)) return FALSE;
     if (changeType == apx::app::kChangePastedPair) return m_bPasteDependants;
     if (cls == kFixedPoints || cls == kProcedureSteps) {
         const auto* now = dynamic_cast<const CTAcft*>(record);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "apx/app/documents/apx_doc.h"
+#include "apx/aircraft/study_aircraft_doc.h"
 
-class CAcftDoc : public CAPXDoc {
+class CAcftDoc : public CStudyAircraftDoc {
     DECLARE_DYNCREATE(CAcftDoc)
 public:
     // The airplane combo boxes of the thrust forms: jets (615) and the others (616).
@@ -46,38 +46,26 @@ public:
     // Duplicate or substitution key (12465), no noise identifier document (12464), a noise
     // identifier not stored (12675), percent thrust with a static thrust of 0 (12706).
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
-    // Merged rows: only those of the study's civil list (1447 for the others).
-    unsigned ValidateRecord(CTDbfObj* record) override;
-    unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) override;
     unsigned InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) override;
-    unsigned DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) override;
     unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
                           const CTDbfObj* old = nullptr) override;
-    // From the noise identifier document: an added, a deleted and a renamed identifier.
-    unsigned UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) override;
-    unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
-                                  std::vector<CDbfObj*>* removed) override;
-    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
     int GetRelatedDocEntries(std::vector<apx::app::DocListEntry*>& out, int changeType, int kind) override;
     BOOL AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second) override;
 
     // Whether a paste reaches the dependants (on from the start).
     BOOL m_bPasteDependants = TRUE;
 
+protected:
+    int StudyList() const override;
+    CString MissingAircraftQuestion(const CStudyDoc& study, const CString& id) const override;
+    void KeepMissingAircraft(CStudyDoc& study, const CString& id) override;
+    bool HoldsAircraftRows(const std::string& docClass) const override;
+    unsigned IdentifierCombo(const CAPXDoc* sender) const override;
+    CString* IdentifierField(CDbfObj* record, unsigned comboId) const override;
+
 private:
-    // The study-level check at open: own airplanes missing from the civil list are added
-    // or dropped as the user answers.
-    BOOL CheckStudyAirplanes();
-    // A key change or deletion that would have to reach a dependent table whose family is
-    // not built yet, and which holds rows of one of the airplanes, is refused here: 0 or
-    // the result, after the message.
-    unsigned RefuseUnbuiltDependants(const std::vector<CString>& ids);
     // Sends the update to the dependants in order (steps of the update); 0 or the result.
     unsigned PassUpdate(CTDbfObj* edited, CTDbfObj* old, BOOL notify, bool keyChanged);
-    // Replaces a noise identifier in combo 540 of every form (null: none removed / added).
-    BOOL ReplaceNoiseInForms(const char* oldId, const char* newId);
-    bool HasFormView() const;
-    unsigned LevelFlags() const;
 
     std::string m_levelFolder;  // the folder this document's table belongs to
 };

@@ -233,18 +233,20 @@ void CTAcft::Write(core::DbfStream* stream) {
     stream->SetFieldString(14, staticThrust);
 }
 
-void CTAcft::GetComboText(CString& out, unsigned controlId) const {
-    out = m_key;
-    if (controlId == kOperationAircraftCombo) out += "(s)";
+CString AircraftComboText(const CString& key, unsigned controlId, const char* mark) {
+    return controlId == kOperationAircraftCombo ? key + mark : key;
 }
 
+CString AircraftKeyFromComboText(const CString& text, unsigned controlId) {
+    if (controlId == kOperationAircraftCombo && text.GetLength() > kAcftIdWidth) return text.Left(kAcftIdWidth);
+    if (controlId != kOperationAircraftCombo && text.GetLength() == kAcftIdWidth) return text;
+    return CString();
+}
+
+void CTAcft::GetComboText(CString& out, unsigned controlId) const { out = AircraftComboText(m_key, controlId, "(s)"); }
+
 void CTAcft::SetKeyFromComboText(const CString& text, unsigned controlId) {
-    if (controlId == kOperationAircraftCombo && text.GetLength() > kAcftIdWidth)
-        m_key = text.Left(kAcftIdWidth);
-    else if (controlId != kOperationAircraftCombo && text.GetLength() == kAcftIdWidth)
-        m_key = text;
-    else
-        m_key.Empty();
+    m_key = AircraftKeyFromComboText(text, controlId);
 }
 
 CString CTAcft::GetRangeText(int field) const {

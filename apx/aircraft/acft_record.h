@@ -15,8 +15,12 @@ namespace apx::aircraft {
 inline constexpr int kAcftIdWidth = 12;
 inline constexpr int kDescriptionWidth = 40;
 inline constexpr int kAcftFieldCount = 14;
-// The aircraft combo box of the operation forms lists "<12-character key>(s)".
+// The aircraft combo box of the operation forms lists "<12-character key>" and the aircraft's
+// kind mark ("(s)" civil airplane, "(h)" helicopter); other combo boxes the key alone.
 inline constexpr unsigned kOperationAircraftCombo = 651;
+CString AircraftComboText(const CString& key, unsigned controlId, const char* mark);
+// The key a combo box text names; empty when it names none.
+CString AircraftKeyFromComboText(const CString& text, unsigned controlId);
 // The empty choice, refused as an identifier.
 inline constexpr const char* kNoneId = "-NONE-";
 

@@ -4,6 +4,7 @@
 #include "apx/aircraft/acft_record.h"
 #include "apx/aircraft/flap_record.h"
 #include "apx/aircraft/thrust_records.h"
+#include "apx/app/documents/stand_in_doc.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
 
@@ -45,11 +46,30 @@ std::vector<DbfFieldCheck> JetLayout(const apx::core::RealFieldFormat& eFormat) 
             DbfFieldCheck::Plain('C', 10)};
 }
 
+// A key-search row of `Row` (a thrust row, keyed by its airplane) for every row of one airplane.
+template <class Row>
+std::unique_ptr<CStaticDoc::CTDbfObj> SearchRowOf(const CString& airplaneId) {
+    auto search = std::make_unique<Row>(apx::core::kKeyWildcard);
+    search->SetId(apx::aircraft::NormalizedAirplaneId(airplaneId));
+    return search;
+}
+
+template <class Row>
+void MoveRow(CStaticDoc::CTDbfObj* record, const CString& airplaneId) {
+    static_cast<Row*>(record)->SetId(apx::aircraft::NormalizedAirplaneId(airplaneId));
+}
+
 }  // namespace
 
 // ---- CAirplaneCoefficientDoc
 
 IMPLEMENT_DYNAMIC(CAirplaneCoefficientDoc, CAPXDoc)
+
+CAirplaneCoefficientDoc::CAirplaneCoefficientDoc() {
+    m_bAutoDelete = FALSE;
+    m_bChildCascade = FALSE;
+    m_bClientCascade = TRUE;
+}
 
 unsigned CAirplaneCoefficientDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) {
     m_bParentCheck = (m_locationFlags & apx::app::kLocationStudy) != 0;
@@ -106,6 +126,41 @@ unsigned CAirplaneCoefficientDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj*
     return AddAirplane(sender, record, notify);
 }
 
+unsigned CAirplaneCoefficientDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source,
+                                                     BOOL notify) {
+    const unsigned told = CAPXDoc::RelatedRecordAdded(sender, record, source, notify);
+    if (told != 0 || source == nullptr || dynamic_cast<CAcftDoc*>(sender) == nullptr || !TakesKind(KindOf(record)))
+        return told;
+    // A thrust table copies only between airplanes of its own kind; flaps follow any airplane.
+    if (AirplaneKind() != kAnyAirplane && KindOf(source) != KindOf(record)) return told;
+    return CopyRowsOf(IdOf(source), IdOf(record), notify);
+}
+
+unsigned CAirplaneCoefficientDoc::CopyRowsOf(const CString& from, const CString& to, BOOL notify) {
+    CString pattern;
+    NewSearchRecord(from)->GetIndexKey(pattern);
+    std::vector<std::unique_ptr<CTDbfObj>> originals;
+    if (!GetRecords(nullptr, originals, pattern) || originals.empty()) return 0;
+    std::vector<std::unique_ptr<CTDbfObj>> copies;
+    Records records;
+    for (const auto& original : originals) {
+        std::unique_ptr<CTDbfObj> copy(NewRecord(0, FALSE));
+        copy->Copy(*original);
+        SetAirplaneOf(copy.get(), to);
+        copy->SetFlags(static_cast<std::uint8_t>(copy->GetFlags() | apx::core::kRecordUserData |
+                                                 apx::core::kRecordModified));
+        records.push_back(copy.get());
+        copies.push_back(std::move(copy));
+    }
+    return InsertRecords(nullptr, records, notify, nullptr);
+}
+
+BOOL CAirplaneCoefficientDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record,
+                                             const CTDbfObj* second) {
+    if (apx::app::IsStandInFamily(CRuntimeClass::FromName(docClass))) return FALSE;
+    return CAPXDoc::AcceptsCascade(docClass, changeType, record, second);
+}
+
 unsigned CAirplaneCoefficientDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                                        std::vector<CDbfObj*>* removed) {
     if (dynamic_cast<CAcftDoc*>(sender) == nullptr)
@@ -142,13 +197,15 @@ BOOL CJetThrustDoc::ReadTableHeader(apx::core::DbfStream& stream) {
 }
 
 std::unique_ptr<CStaticDoc::CTDbfObj> CJetThrustDoc::NewSearchRecord(const CString& airplaneId) const {
-    auto search = std::make_unique<CTJetThrust>(apx::core::kKeyWildcard);
-    search->SetId(apx::aircraft::NormalizedAirplaneId(airplaneId));
-    return search;
+    return SearchRowOf<CTJetThrust>(airplaneId);
 }
 
 CString CJetThrustDoc::AirplaneOf(const CTDbfObj* record) const {
     return static_cast<const CTJetThrust*>(record)->Id();
+}
+
+void CJetThrustDoc::SetAirplaneOf(CTDbfObj* record, const CString& airplaneId) const {
+    MoveRow<CTJetThrust>(record, airplaneId);
 }
 
 const std::vector<const char*>& CJetThrustDoc::Headings() const { return kJetHeadings; }
@@ -173,6 +230,11 @@ int CJetThrustDoc::GetKeyList(std::vector<CString>& out, unsigned controlId, con
 
 IMPLEMENT_DYNCREATE(CJetThrustGeneralDoc, CJetThrustDoc)
 
+CJetThrustGeneralDoc::CJetThrustGeneralDoc() {
+    m_bAutoDelete = TRUE;
+    m_bClientCascade = FALSE;
+}
+
 CStaticDoc::CTDbfObj* CJetThrustGeneralDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
     return new CTJetThrustGeneral(flags, defaults != FALSE);
 }
@@ -189,9 +251,7 @@ BOOL CJetThrustGeneralDoc::ReadTableHeader(apx::core::DbfStream& stream) {
 }
 
 std::unique_ptr<CStaticDoc::CTDbfObj> CJetThrustGeneralDoc::NewSearchRecord(const CString& airplaneId) const {
-    auto search = std::make_unique<CTJetThrustGeneral>(apx::core::kKeyWildcard);
-    search->SetId(apx::aircraft::NormalizedAirplaneId(airplaneId));
-    return search;
+    return SearchRowOf<CTJetThrustGeneral>(airplaneId);
 }
 
 // Fields 8 and 9 show the names the file gives them.
@@ -249,13 +309,15 @@ BOOL CPropThrustDoc::ReadTableHeader(apx::core::DbfStream& stream) {
 }
 
 std::unique_ptr<CStaticDoc::CTDbfObj> CPropThrustDoc::NewSearchRecord(const CString& airplaneId) const {
-    auto search = std::make_unique<CTPropThrust>(apx::core::kKeyWildcard);
-    search->SetId(apx::aircraft::NormalizedAirplaneId(airplaneId));
-    return search;
+    return SearchRowOf<CTPropThrust>(airplaneId);
 }
 
 CString CPropThrustDoc::AirplaneOf(const CTDbfObj* record) const {
     return static_cast<const CTPropThrust*>(record)->Id();
+}
+
+void CPropThrustDoc::SetAirplaneOf(CTDbfObj* record, const CString& airplaneId) const {
+    MoveRow<CTPropThrust>(record, airplaneId);
 }
 
 const std::vector<const char*>& CPropThrustDoc::Headings() const { return kPropHeadings; }
@@ -282,5 +344,9 @@ std::unique_ptr<CStaticDoc::CTDbfObj> CFlapDoc::NewSearchRecord(const CString& a
 }
 
 CString CFlapDoc::AirplaneOf(const CTDbfObj* record) const { return static_cast<const CTFlap*>(record)->airplane; }
+
+void CFlapDoc::SetAirplaneOf(CTDbfObj* record, const CString& airplaneId) const {
+    static_cast<CTFlap*>(record)->airplane = apx::aircraft::NormalizedAirplaneId(airplaneId);
+}
 
 const std::vector<const char*>& CFlapDoc::Headings() const { return kFlapHeadings; }

@@ -20,6 +20,9 @@ public:
     // The airplane kinds a table holds rows of.
     enum Kind { kAnyAirplane = -1, kJetAirplanes = 0, kPropellerAirplanes = 1 };
 
+    // Stays open when its last window closes; passes its changes to its clients only.
+    CAirplaneCoefficientDoc();
+
     unsigned ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) override;
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     // Merged rows of airplanes that are not stored, or are of the wrong kind, are not needed.
@@ -28,14 +31,19 @@ public:
     int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
     // From the civil airplane document: an airplane added, deleted, renamed or changed.
     unsigned UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) override;
+    // A pasted airplane gets copies of its source airplane's rows.
+    unsigned RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source, BOOL notify) override;
     unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                   std::vector<CDbfObj*>* removed) override;
     unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
+    // The procedure steps are not built yet: they hear nothing of these tables.
+    BOOL AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second) override;
 
     // A record addressing every row of one airplane.
     virtual std::unique_ptr<CTDbfObj> NewSearchRecord(const CString& airplaneId) const = 0;
-    // The airplane identifier of a row of this table.
+    // The airplane identifier of a row of this table, and a row moved to another airplane.
     virtual CString AirplaneOf(const CTDbfObj* record) const = 0;
+    virtual void SetAirplaneOf(CTDbfObj* record, const CString& airplaneId) const = 0;
     virtual Kind AirplaneKind() const = 0;
     // Whether an airplane of thrust coefficient kind `kind` (0 jet, 1 propeller) has rows here.
     bool TakesKind(int kind) const { return AirplaneKind() == kAnyAirplane || AirplaneKind() == kind; }
@@ -49,6 +57,8 @@ protected:
 private:
     unsigned AddAirplane(CAPXDoc* sender, const CTDbfObj* airplane, BOOL notify);
     unsigned DeleteAirplane(CAPXDoc* sender, const CString& id, BOOL notify);
+    // Inserts a copy of every row of airplane `from` under airplane `to`.
+    unsigned CopyRowsOf(const CString& from, const CString& to, BOOL notify);
 
     bool m_bParentCheck = false;
 };
@@ -61,6 +71,7 @@ public:
     BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
     std::unique_ptr<CTDbfObj> NewSearchRecord(const CString& airplaneId) const override;
     CString AirplaneOf(const CTDbfObj* record) const override;
+    void SetAirplaneOf(CTDbfObj* record, const CString& airplaneId) const override;
     Kind AirplaneKind() const override { return kJetAirplanes; }
     // Control 613 with a key of 13 characters (that key) or 12 (every setting of that
     // airplane): the keys of the stored rows matching it; other lengths none and 0.
@@ -74,6 +85,8 @@ protected:
 class CJetThrustGeneralDoc : public CJetThrustDoc {
     DECLARE_DYNCREATE(CJetThrustGeneralDoc)
 public:
+    // Closes with its last window and passes no change on.
+    CJetThrustGeneralDoc();
     CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
     CDbfObj* NewStoredRecord() override;
     BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
@@ -98,6 +111,7 @@ public:
     BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
     std::unique_ptr<CTDbfObj> NewSearchRecord(const CString& airplaneId) const override;
     CString AirplaneOf(const CTDbfObj* record) const override;
+    void SetAirplaneOf(CTDbfObj* record, const CString& airplaneId) const override;
     Kind AirplaneKind() const override { return kPropellerAirplanes; }
 
 protected:
@@ -112,6 +126,7 @@ public:
     BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
     std::unique_ptr<CTDbfObj> NewSearchRecord(const CString& airplaneId) const override;
     CString AirplaneOf(const CTDbfObj* record) const override;
+    void SetAirplaneOf(CTDbfObj* record, const CString& airplaneId) const override;
     Kind AirplaneKind() const override { return kAnyAirplane; }
 
 protected:

@@ -153,7 +153,7 @@ BOOL CAirplaneRowsForm::PrepareRecordForPaste(CTDbfObj* record) {
     const int kind = airplanes->GetThrustTypeIndex(doc->AirplaneOf(record));
     if (kind < 0 || !doc->TakesKind(kind)) return FALSE;
     if (doc->AirplaneOf(record) != selected) {
-        SetAirplane(record, selected);
+        doc->SetAirplaneOf(record, selected);
         record->SetFlags(static_cast<std::uint8_t>(record->GetFlags() | apx::core::kRecordUserData |
                                                    apx::core::kRecordModified));
     }
@@ -184,7 +184,8 @@ CStaticDoc::CTDbfObj* CAirplaneRowsForm::NewRecordObject() {
     }
     if (combo.GetCurSel() < 0) combo.SetCurSel(0);
     CTDbfObj* record = CAPXFormView::NewRecordObject();
-    if (record != nullptr) SetAirplane(record, SelectedAirplane());
+    if (const CAirplaneCoefficientDoc* doc = CoefficientDoc(); record != nullptr && doc != nullptr)
+        doc->SetAirplaneOf(record, SelectedAirplane());
     return record;
 }
 
@@ -225,10 +226,6 @@ CString CJetThrustForm::RowText(const CTDbfObj* record) const {
     const char setting = static_cast<const CTJetThrust*>(record)->setting;
     const int index = SettingList().IndexOfCode(setting);
     return index >= 0 ? SettingList().GetTextAt(index) : CString(setting, 1);
-}
-
-void CJetThrustForm::SetAirplane(CTDbfObj* record, const CString& id) const {
-    static_cast<CTJetThrust*>(record)->SetId(id);
 }
 
 void CJetThrustForm::ShowRecord(CTDbfObj* record) {
@@ -317,10 +314,6 @@ CString CPropThrustForm::RowText(const CTDbfObj* record) const {
     return apx::aircraft::ThrustTypeList().GetTextAt(index);
 }
 
-void CPropThrustForm::SetAirplane(CTDbfObj* record, const CString& id) const {
-    static_cast<CTPropThrust*>(record)->SetId(id);
-}
-
 void CPropThrustForm::ShowRecord(CTDbfObj* record) {
     auto* prop = static_cast<CTPropThrust*>(record != nullptr ? record : GetCurrentRecord());
     if (prop == nullptr) {
@@ -378,7 +371,6 @@ CString CFlapForm::RowText(const CTDbfObj* record) const {
     return Trimmed(static_cast<const CTFlap*>(record)->FlapId());
 }
 
-void CFlapForm::SetAirplane(CTDbfObj* record, const CString& id) const { static_cast<CTFlap*>(record)->airplane = id; }
 
 void CFlapForm::ShowRecord(CTDbfObj* record) {
     auto* flap = static_cast<CTFlap*>(record != nullptr ? record : GetCurrentRecord());

@@ -32,7 +32,6 @@ protected:
     CAirplaneCoefficientDoc* CoefficientDoc() const;
     // The text of a row in the list.
     virtual CString RowText(const CTDbfObj* record) const = 0;
-    virtual void SetAirplane(CTDbfObj* record, const CString& id) const = 0;
     // Rows the list may hold before Add Record is refused.
     virtual int MaxRows() const = 0;
     // The airplane combo box stays usable; the others only for user and new rows.
@@ -57,7 +56,6 @@ public:
 protected:
     explicit CJetThrustForm(UINT idTemplate) : CAirplaneRowsForm(idTemplate, 615) {}
     CString RowText(const CTDbfObj* record) const override;
-    void SetAirplane(CTDbfObj* record, const CString& id) const override;
     int MaxRows() const override { return 7; }
     virtual const apx::core::CodeList& SettingList() const;
     virtual int LastValueField() const { return 7; }
@@ -91,7 +89,6 @@ public:
 
 protected:
     CString RowText(const CTDbfObj* record) const override;
-    void SetAirplane(CTDbfObj* record, const CString& id) const override;
     int MaxRows() const override { return 2; }
 };
 
@@ -107,6 +104,5 @@ public:
 
 protected:
     CString RowText(const CTDbfObj* record) const override;
-    void SetAirplane(CTDbfObj* record, const CString& id) const override;
     int MaxRows() const override { return 1 << 20; }
 };

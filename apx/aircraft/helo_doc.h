@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "apx/app/documents/apx_doc.h"
+#include "apx/aircraft/study_aircraft_doc.h"
 
-class CHeloDoc : public CAPXDoc {
+class CHeloDoc : public CStudyAircraftDoc {
     DECLARE_DYNCREATE(CHeloDoc)
 public:
     // The noise and directivity identifier combo boxes of the helicopter form.
@@ -26,7 +26,6 @@ public:
 
     CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
     CDbfObj* NewStoredRecord() override;
-    BOOL OnOpenDocument(const char* path) override;
     BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
     BOOL GetColumnHeading(CString& out, int field, int layout) const override;
     int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
@@ -34,28 +33,16 @@ public:
     // The duplicate test; an identifier of the study's civil or substitution list is a
     // duplicate too (12465).
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
-    // Merged rows: only those of the study's helicopter list (1447 for the others).
-    unsigned ValidateRecord(CTDbfObj* record) override;
-    unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) override;
-    unsigned InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) override;
-    unsigned DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) override;
     unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
                           const CTDbfObj* old = nullptr) override;
-    // From the identifier documents: an added, a deleted and a renamed identifier.
-    unsigned UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) override;
-    unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
-                                  std::vector<CDbfObj*>* removed) override;
-    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
-    BOOL AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second) override;
 
-private:
-    BOOL CheckStudyHelicopters();
-    // The identifier combo a sender's identifiers are shown in (0: not an identifier document).
-    unsigned ComboOf(const CAPXDoc* sender) const;
-    // A key change or deletion whose dependants are not built yet and hold rows of one of
-    // the helicopters is refused: 0 or the result, after the message.
-    unsigned RefuseUnbuiltDependants(const std::vector<CString>& ids);
-    BOOL ReplaceInForms(unsigned comboId, const char* oldId, const char* newId);
-    bool IsStudyLevel() const;
-    unsigned LevelFlags() const;
+protected:
+    int StudyList() const override;
+    CString MissingAircraftQuestion(const CStudyDoc& study, const CString& id) const override;
+    void KeepMissingAircraft(CStudyDoc& study, const CString& id) override;
+    unsigned IdentifierCombo(const CAPXDoc* sender) const override;
+    CString* IdentifierField(CDbfObj* record, unsigned comboId) const override;
+    // The form shows the renamed identifier and its helicopters afresh.
+    void ShowRenamedIdentifier(unsigned comboId, const CString& oldId, const CString& newId,
+                               const ChangedAircraft& changed) override;
 };

@@ -216,18 +216,10 @@ void CTHelo::Write(core::DbfStream* stream) {
     for (int field = kFirstCoefficientField; field <= kHeloFieldCount; ++field) stream->SetFieldString(field, Number(field));
 }
 
-void CTHelo::GetComboText(CString& out, unsigned controlId) const {
-    out = m_key;
-    if (controlId == kOperationAircraftCombo) out += "(h)";
-}
+void CTHelo::GetComboText(CString& out, unsigned controlId) const { out = AircraftComboText(m_key, controlId, "(h)"); }
 
 void CTHelo::SetKeyFromComboText(const CString& text, unsigned controlId) {
-    if (controlId == kOperationAircraftCombo && text.GetLength() > kAcftIdWidth)
-        m_key = text.Left(kAcftIdWidth);
-    else if (controlId != kOperationAircraftCombo && text.GetLength() == kAcftIdWidth)
-        m_key = text;
-    else
-        m_key.Empty();
+    m_key = AircraftKeyFromComboText(text, controlId);
 }
 
 CString CTHelo::GetRangeText(int field) const {

@@ -86,6 +86,18 @@ std::unique_ptr<apx::noise::CTNoiseGroup> AircraftStudy::NewGroup(const char* id
     return group;
 }
 
+unsigned AircraftStudy::CopyAs(CAPXDoc& doc, CView* view, const char* key, const char* newKey) {
+    std::unique_ptr<apx::core::CTDbfObj> source = Stored<apx::core::CTDbfObj>(doc, key);
+    if (source == nullptr) return 1;
+    std::unique_ptr<apx::core::CTDbfObj> copy(doc.NewRecord(apx::core::kRecordUserData, FALSE));
+    copy->Copy(*source);
+    copy->SetKey(newKey, true);
+    copy->Normalize(true);
+    copy->SetFlags(static_cast<std::uint8_t>(copy->GetFlags() | apx::core::kRecordUserData | apx::core::kRecordModified));
+    CAPXDoc::Records pasted{copy.get()}, sources{source.get()};
+    return doc.InsertRecords(view, pasted, TRUE, &sources);
+}
+
 bool AircraftStudy::SawMessage(const std::string& part) const {
     for (const auto& m : script.Messages())
         if (m.text.find(part) != std::string::npos || m.caption.find(part) != std::string::npos) return true;

@@ -69,6 +69,8 @@ protected:
         if (!doc.GetRecords(nullptr, out, padded) || out.size() != 1) return nullptr;
         return std::unique_ptr<T>(dynamic_cast<T*>(out[0].release()));
     }
+    // Pastes a copy of `key` under `newKey` as the copy-as dialog would: 0 or the result.
+    unsigned CopyAs(CAPXDoc& doc, CView* view, const char* key, const char* newKey);
     // A new user noise identifier record.
     static std::unique_ptr<apx::noise::CTNoiseGroup> NewGroup(const char* id, char thrust, char model, int app,
                                                               int dep, int afb);

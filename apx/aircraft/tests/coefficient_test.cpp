@@ -255,6 +255,64 @@ TEST_F(Coefficients, RowsFollowTheirAirplane) {
     EXPECT_EQ(RowsOf(*props, "JETY") + RowsOf(*flaps, "JETY") + RowsOf(*jets, "JETY") + RowsOf(*general, "JETY"), 0);
 }
 
+TEST_F(Coefficients, APastedAirplaneTakesCopiesOfItsRows) {
+    StartStudy();
+    ASSERT_TRUE(AddUserJet("JETX")) << Messages();
+    {
+        auto* jets = Table<CJetThrustDoc>("thr_jet.dbf");
+        auto* general = Table<CJetThrustGeneralDoc>("thr_gnrl.dbf");
+        auto* flaps = Table<CFlapDoc>("flaps.dbf");
+        ASSERT_TRUE(jets && general && flaps);
+        auto climb = JetRow("JETX", 'C');
+        climb->ga = "0.0000012345";
+        ASSERT_EQ(jets->AddRecord(nullptr, JetRow("JETX", 'T').get(), TRUE, FALSE), 0u) << Messages();
+        ASSERT_EQ(jets->AddRecord(nullptr, climb.get(), TRUE, FALSE), 0u) << Messages();
+        CTJetThrustGeneral n1(kNewUser, false);
+        n1.SetId("JETX");
+        n1.setting = 'N';
+        n1.k1 = "0.25";
+        n1.k2 = "-0.001";
+        n1.Normalize(true);
+        ASSERT_EQ(general->AddRecord(nullptr, &n1, TRUE, FALSE), 0u) << Messages();
+        auto flap = FlapRow("JETX", 'A', "D-30");
+        flap->r = ".5";
+        ASSERT_EQ(flaps->AddRecord(nullptr, flap.get(), TRUE, FALSE), 0u) << Messages();
+        // Closed, so that the paste has to open them.
+        for (CStaticDoc* doc : std::initializer_list<CStaticDoc*>{jets, general, flaps})
+            apx::app::DocumentLists::Current()->CloseDocWithDependants(doc);
+    }
+
+    ASSERT_EQ(CopyAs(*Airplanes(), nullptr, "JETX", "JETZ"), 0u) << Messages();
+    auto* jets = Table<CJetThrustDoc>("thr_jet.dbf");
+    auto* general = Table<CJetThrustGeneralDoc>("thr_gnrl.dbf");
+    auto* flaps = Table<CFlapDoc>("flaps.dbf");
+    ASSERT_TRUE(jets && general && flaps);
+    EXPECT_EQ(RowsOf(*jets, "JETZ"), 2);
+    EXPECT_EQ(RowsOf(*jets, "JETX"), 2) << "the source keeps its rows";
+    auto climb = Stored<CTJetThrust>(*jets, "JETZ        C");
+    ASSERT_NE(climb, nullptr);
+    EXPECT_EQ(climb->ga.str(), "        0.0000012345");
+    auto n1 = Stored<CTJetThrustGeneral>(*general, "JETZ        N");
+    ASSERT_NE(n1, nullptr);
+    EXPECT_EQ(n1->k1.str(), "        0.25");
+    EXPECT_EQ(n1->k2.str(), "      -0.001");
+    auto flap = Stored<CTFlap>(*flaps, "JETZ        D-30  ");
+    ASSERT_NE(flap, nullptr);
+    EXPECT_EQ(flap->operation, 'A');
+    EXPECT_EQ(flap->r.str(), "0.500000");
+    EXPECT_TRUE(flap->GetFlags() & apx::core::kRecordUserData);
+    EXPECT_NE(StudyDoc()->IsAircraftInStudy("JETZ        ", apx::app::kListCivil), 0);
+
+    // The standard turboprop (two propeller rows, four flap rows in the system data): its
+    // copy takes those and has no jet rows.
+    auto* props = Table<CPropThrustDoc>("thr_prop.dbf");
+    ASSERT_NE(props, nullptr);
+    ASSERT_EQ(CopyAs(*Airplanes(), nullptr, "TPROP1", "TPROPZ"), 0u) << Messages();
+    EXPECT_EQ(RowsOf(*props, "TPROPZ"), 2);
+    EXPECT_EQ(RowsOf(*flaps, "TPROPZ"), 4);
+    EXPECT_EQ(RowsOf(*jets, "TPROPZ") + RowsOf(*general, "TPROPZ"), 0);
+}
+
 }  // namespace
 }  // namespace aircrafttest
 
@@ -318,6 +376,11 @@ TEST_F(Calculator, TheWorkedExampleWithAndWithoutIsa) {
     EXPECT_EQ(Text(view, 561), "53.7");
     fwtest::Click(view, 774);
     EXPECT_EQ(Text(view, 562), "  8944 lb") << Messages();
+    // Shown again, the power setting has its format's two decimals and calculates the same.
+    view->ShowRecord(nullptr);
+    EXPECT_EQ(Text(view, 564), "1.00");
+    fwtest::Click(view, 774);
+    EXPECT_EQ(Text(view, 562), "  8944 lb") << Messages();
     EXPECT_FALSE(fwtest::SavePng(*view->GetParentFrame(), "thrust_calculator").isEmpty());
 
     // An EPR with decimals is shown and read back with them.
@@ -329,6 +392,41 @@ TEST_F(Calculator, TheWorkedExampleWithAndWithoutIsa) {
     fwtest::Type(view, 559, "700");
     fwtest::Click(view, 774);
     EXPECT_TRUE(SawMessage("The numeric value of Speed TAS (kt).")) << Messages();
+}
+
+TEST_F(Calculator, TheGeneralFormIsNotTheCalculatorAndClosesWithIt) {
+    StartStudy();
+    CThrustCalculator* calculator = Open();
+    ASSERT_NE(calculator, nullptr) << Messages();
+    CDocument* general = calculator->GetDocument();
+    const auto viewsOf = [general](const CRuntimeClass* cls) {
+        int n = 0;
+        for (POSITION pos = general->GetFirstViewPosition(); pos != nullptr;)
+            n += general->GetNextView(pos)->GetRuntimeClass() == cls ? 1 : 0;
+        return n;
+    };
+    // The calculator derives from the general form, yet the menu opens a form of its own.
+    ASSERT_TRUE(fwtest::SendCommand(ID_CIVIL_GENERAL_COEFFICIENTS));
+    EXPECT_EQ(viewsOf(RUNTIME_CLASS(CJetThrustGeneralForm)), 1);
+    ASSERT_TRUE(fwtest::SendCommand(ID_VIEW_THRUST_CALCULATOR));
+    EXPECT_EQ(viewsOf(RUNTIME_CLASS(CThrustCalculator)), 1) << "the open calculator is activated";
+
+    // Its last window closes the general table; the jet table stays open without one.
+    apx::app::DocumentLists& lists = *apx::app::DocumentLists::Current();
+    std::vector<CFrameWnd*> frames;
+    for (POSITION at = general->GetFirstViewPosition(); at != nullptr;)
+        frames.push_back(general->GetNextView(at)->GetParentFrame());
+    ASSERT_EQ(frames.size(), 2u);
+    for (CFrameWnd* frame : frames) frame->SendMessage(WM_CLOSE);
+    EXPECT_EQ(lists.FindOpenDocument(RUNTIME_CLASS(CJetThrustGeneralDoc), apx::app::kListStudy), nullptr);
+    ASSERT_TRUE(fwtest::SendCommand(ID_CIVIL_JET_COEFFICIENTS));
+    CDocument* jets = lists.FindOpenDocument(RUNTIME_CLASS(CJetThrustDoc), apx::app::kListStudy);
+    ASSERT_NE(jets, nullptr);
+    POSITION pos = jets->GetFirstViewPosition();
+    ASSERT_NE(pos, nullptr);
+    jets->GetNextView(pos)->GetParentFrame()->SendMessage(WM_CLOSE);
+    EXPECT_EQ(jets->GetFirstViewPosition(), nullptr);
+    EXPECT_EQ(lists.FindOpenDocument(RUNTIME_CLASS(CJetThrustDoc), apx::app::kListStudy), jets);
 }
 
 TEST_F(Calculator, FarAboveTheCapIsaStillFollowsTheLapse) {

@@ -26,18 +26,6 @@ int HeloStudy::RowsOf(CStaticDoc& doc, const char* id, int letters) {
     return static_cast<int>(out.size());
 }
 
-unsigned HeloStudy::CopyAs(CAPXDoc& doc, CView* view, const char* key, const char* newKey) {
-    std::unique_ptr<apx::core::CTDbfObj> source = Stored<apx::core::CTDbfObj>(doc, key);
-    if (source == nullptr) return 1;
-    std::unique_ptr<apx::core::CTDbfObj> copy(doc.NewRecord(apx::core::kRecordUserData, FALSE));
-    copy->Copy(*source);
-    copy->SetKey(newKey, true);
-    copy->Normalize(true);
-    copy->SetFlags(static_cast<std::uint8_t>(copy->GetFlags() | apx::core::kRecordUserData | apx::core::kRecordModified));
-    CAPXDoc::Records pasted{copy.get()}, sources{source.get()};
-    return doc.InsertRecords(view, pasted, TRUE, &sources);
-}
-
 bool HeloStudy::IsEnabled(CWnd* form, UINT command) {
     struct Probe : CCmdUI {
         BOOL enabled = TRUE;

@@ -37,8 +37,6 @@ protected:
     static Strings Rows(CWnd* form);
     // The number of rows of an identifier (its first 12 characters) in a keyed-row document.
     static int RowsOf(CStaticDoc& doc, const char* id, int letters);
-    // Pastes a copy of `key` under `newKey` as the copy-as dialog would: 0 or the result.
-    unsigned CopyAs(CAPXDoc& doc, CView* view, const char* key, const char* newKey);
     // Whether the form's update handler enables the command.
     static bool IsEnabled(CWnd* form, UINT command);
 };

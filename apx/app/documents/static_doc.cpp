@@ -593,7 +593,8 @@ void CStaticDoc::SetFrameTitle(CView* view, unsigned id) {
 
 CFrameWnd* CStaticDoc::ActivateViewOfTemplate(CDocTemplate* tpl) {
     for (CView* view : m_viewList) {
-        if (tpl->m_pViewClass == nullptr || !view->IsKindOf(tpl->m_pViewClass)) continue;
+        // Exactly the template's class: a view derived from it belongs to another template.
+        if (tpl->m_pViewClass == nullptr || view->GetRuntimeClass() != tpl->m_pViewClass) continue;
         CFrameWnd* frame = view->GetParentFrame();
         if (frame == nullptr) continue;
         if (auto* child = dynamic_cast<CMDIChildWnd*>(frame); child != nullptr && child->IsIconic()) child->MDIRestore();

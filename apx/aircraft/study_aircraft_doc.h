@@ -1,0 +1,70 @@
+#pragma once
+// CStudyAircraftDoc: what the documents of the study's aircraft tables (civil airplanes,
+// helicopters) share. The study's own aircraft are kept in step with one aircraft list of
+// the study: checked at open, joined on add and paste, left on delete, re-keyed on a new
+// identifier. A key change or deletion that would have to reach a dependent table whose
+// family is not built yet, and which holds rows of the aircraft, is refused. The aircraft
+// follow the identifier documents their combo boxes list: an identifier added reaches the
+// forms, one in use is not deleted, a new key reaches every aircraft using it.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "apx/app/documents/apx_doc.h"
+
+class CStudyDoc;
+
+class CStudyAircraftDoc : public CAPXDoc {
+    DECLARE_DYNAMIC(CStudyAircraftDoc)
+public:
+    CStudyAircraftDoc();
+
+    BOOL OnOpenDocument(const char* path) override;
+    // Merged rows: only those of the study's list (1447 for the others), then the record check.
+    unsigned ValidateRecord(CTDbfObj* record) override;
+    unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) override;
+    unsigned InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) override;
+    unsigned DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) override;
+    // From the identifier documents: an added, a deleted and a renamed identifier.
+    unsigned UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) override;
+    unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
+                                  std::vector<CDbfObj*>* removed) override;
+    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
+    BOOL AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second) override;
+
+protected:
+    // The study's list of these aircraft.
+    virtual int StudyList() const = 0;
+    // The question asked at open for an own aircraft missing from the study's list.
+    virtual CString MissingAircraftQuestion(const CStudyDoc& study, const CString& id) const = 0;
+    // The aircraft is kept (the question answered Yes): it joins the study's list.
+    virtual void KeepMissingAircraft(CStudyDoc& study, const CString& id);
+    // Whether a dependent family holds rows keyed by the aircraft (all by default).
+    virtual bool HoldsAircraftRows(const std::string& docClass) const;
+    // The combo box showing the identifiers of `sender` (0: not an identifier document) and
+    // the field of a stored aircraft holding that identifier.
+    virtual unsigned IdentifierCombo(const CAPXDoc* sender) const = 0;
+    virtual CString* IdentifierField(CDbfObj* record, unsigned comboId) const = 0;
+    // The aircraft using a renamed identifier, before and after, as text records.
+    using ChangedAircraft = std::vector<std::pair<std::unique_ptr<CTDbfObj>, std::unique_ptr<CTDbfObj>>>;
+    // Tells the open forms of the renamed identifier and of the aircraft using it.
+    virtual void ShowRenamedIdentifier(unsigned comboId, const CString& oldId, const CString& newId,
+                                       const ChangedAircraft& changed);
+
+    static CStudyDoc* Study();
+    static CString KeyOf(const CTDbfObj* record);
+    static bool IsStandIn(const std::string& docClass);
+    bool IsStudyLevel() const;
+    unsigned LevelFlags() const;
+    bool HasFormView() const;
+    // Replaces an identifier in the combo box of every form (null: none removed / added).
+    BOOL ReplaceInForms(unsigned comboId, const char* oldId, const char* newId);
+    // 0 or the result, after the message.
+    unsigned RefuseUnbuiltDependants(const std::vector<CString>& ids);
+    // A stored aircraft's new identifier in the study's list.
+    void FollowKeyChange(const CString& before, const CString& after);
+
+private:
+    BOOL CheckStudyAircraft();
+};
