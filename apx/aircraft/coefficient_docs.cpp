@@ -186,6 +186,10 @@ unsigned CAirplaneCoefficientDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfOb
 
 IMPLEMENT_DYNCREATE(CJetThrustDoc, CAirplaneCoefficientDoc)
 
+int CJetThrustDoc::GetFieldCount(int layout) const {
+    return layout == apx::app::kLayoutDbf ? CAirplaneCoefficientDoc::GetFieldCount(layout) : LayoutFieldCount();
+}
+
 CStaticDoc::CTDbfObj* CJetThrustDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
     return new CTJetThrust(flags, defaults != FALSE);
 }

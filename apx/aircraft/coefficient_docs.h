@@ -77,9 +77,12 @@ public:
     // airplane): the keys of the stored rows matching it; other lengths none and 0.
     int GetKeyList(std::vector<CString>& out, unsigned controlId, const CString& key) const;
     using CAPXDoc::GetKeyList;
+    // The table's own count for the file; the layout's count for printing and export.
+    int GetFieldCount(int layout) const override;
 
 protected:
     const std::vector<const char*>& Headings() const override;
+    virtual int LayoutFieldCount() const { return 7; }
 };
 
 class CJetThrustGeneralDoc : public CJetThrustDoc {
@@ -101,6 +104,9 @@ public:
     // The calculator's airplane list holds only airplanes with rows: it hears nothing of
     // airplanes added.
     BOOL SendLookupHintToView(CView* view, CAPXDoc* sender, ChangeHint* hint) override;
+
+protected:
+    int LayoutFieldCount() const override { return 9; }
 };
 
 class CPropThrustDoc : public CAirplaneCoefficientDoc {
