@@ -74,27 +74,6 @@ protected:
         group.Normalize(true);
         return Groups()->AddRecord(nullptr, &group, TRUE, FALSE);
     }
-    int CountOf(CStaticDoc& doc, const char* id) {
-        CString pattern;
-        CTNoiseCurve::Pattern(id).GetIndexKey(pattern);
-        std::vector<CStaticDoc::CDbfObj*> found;
-        return doc.FindRecords(pattern, found);
-    }
-    static CString Selected(CWnd* form, int id) {
-        CString text;
-        CAPXFormView::GetComboCurSelText(form, id, text);
-        return text;
-    }
-    static bool Enabled(CWnd* form, int id) { return form->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
-    static int RowOf(CWnd* form, const char* text) {
-        auto& list = form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList);
-        for (int i = 0; i < list.GetCount(); ++i) {
-            CString row;
-            list.GetText(i, row);
-            if (row == text) return i;
-        }
-        return -1;
-    }
 };
 
 TEST_F(MilNoise, TheJetsIdentifierAndCurvesShowInTheirForms) {
@@ -231,6 +210,46 @@ TEST_F(MilNoise, CopiedRenamedAndDeletedIdentifiersTakeTheirCurves) {
     EXPECT_EQ(CountOf(*Curves(), "NMIL1"), 18);
 }
 
+// Only afterburner curves matter to the military fixed points; the civil points' class is
+// an ordinary related document here.
+TEST_F(MilNoise, CurveChangesReachTheMilitaryFixedPointsOnlyWhereAfterburnerIsInvolved) {
+    StartWithJet();
+    CMilNoiseCurveDoc* curves = Curves();
+    ASSERT_NE(curves, nullptr) << Messages();
+    const auto curve = [](char mode, const char* thrust) {
+        auto c = std::make_unique<CTMilNoiseCurve>(apx::core::kRecordUserData, false);
+        c->SetId("NMIL1");
+        c->opMode = mode;
+        c->thrust = thrust;
+        c->Normalize(true);
+        return c;
+    };
+    const struct {
+        int change;
+        char mode, oldMode;
+        const char* oldThrust;
+        BOOL reaches;
+    } cases[] = {
+        {apx::app::kChangeAdded, 'A', 0, nullptr, FALSE},
+        {apx::app::kChangeDeleted, 'X', 0, nullptr, TRUE},
+        {apx::app::kChangePastedPair, 'X', 0, nullptr, FALSE},  // pastes with sources stay out
+        {4, 'A', 0, nullptr, TRUE},
+        {apx::app::kChangeRenamed, 'D', 'A', "100", FALSE},
+        {apx::app::kChangeRenamed, 'X', 'A', "100", TRUE},
+        {apx::app::kChangeRenamed, 'D', 'X', "100", TRUE},
+        {apx::app::kChangeRenamed, 'X', 'X', "100", FALSE},
+        {apx::app::kChangeRenamed, 'X', 'X', "96", TRUE},
+    };
+    for (const auto& c : cases) {
+        const auto changed = curve(c.mode, "100");
+        const auto old = c.oldMode != 0 ? curve(c.oldMode, c.oldThrust) : nullptr;
+        EXPECT_EQ(curves->AcceptsCascade("CMilProfilePtDoc", c.change, changed.get(), old.get()), c.reaches)
+            << c.change << " " << c.oldMode << "->" << c.mode;
+    }
+    const auto approach = curve('A', "80");
+    EXPECT_TRUE(curves->AcceptsCascade("CProfilePtDoc", apx::app::kChangeAdded, approach.get(), nullptr));
+}
+
 TEST_F(MilNoise, TheNoiseGraphDrawsTheJetsChosenCurvesInAMilitaryWindow) {
     StartWithJet();
     apx::noise::GraphSelection() = {};
@@ -278,8 +297,14 @@ TEST_F(MilNoise, FlightComputesTheJetsNoisemapDeparture) {
     std::stringstream text;
     text << out.rdbuf();
     EXPECT_TRUE(status == 0 || status == 1) << status << "\n" << text.str();
+    // The fixed points as the table gives them, the afterburner stretch ending where the
+    // thrust changes.
     const std::string dump = Dump(Study("calc_prof_pts.dbf"));
-    EXPECT_NE(dump.find("MILJET1"), std::string::npos) << dump << text.str();
+    for (const char* point : {"CASE1|MILJET1|D|27|NOISEMAP|1|1|0.0|0.0|10.0|100.00|X|",
+                              "|2800.0|0.0|170.0|100.00|X|", "|9000.0|1500.0|230.0|96.00|X|",
+                              "|10000.0|1700.0|240.0|95.00|D|", "|60000.0|10000.0|350.0|90.00|D|"})
+        EXPECT_NE(dump.find(point), std::string::npos) << point << "\n" << dump << text.str();
+    EXPECT_EQ(dump.find("|A|"), std::string::npos) << "only the departure is computed";
 }
 
 }  // namespace
