@@ -19,10 +19,8 @@ using apx::noise::CTNoiseCurve;
 
 namespace {
 
-constexpr unsigned kNoiseTemplate = 10009;
 constexpr unsigned kNoNoiseGroup = 12675;
 constexpr int kUnknownType = 255;
-constexpr const char* kFixedPoints = "CProfilePtDoc";
 
 const std::vector<const char*> kHeadings = {"NOISE       ", "T",     "M",     "  THRUST", "  200", "  400", "  630",
                                             " 1000",        " 2000", " 4000", " 6300",    "10000", "16000", "25000"};
@@ -39,9 +37,16 @@ CString IdOf(const CString& key) { return key.Left(apx::noise::kNoiseIdWidth); }
 
 IMPLEMENT_DYNCREATE(CNoiseCurveDoc, CAPXDoc)
 
-CNoiseCurveDoc::CNoiseCurveDoc() {
+CNoiseCurveDoc::CNoiseCurveDoc()
+    : CNoiseCurveDoc(Family{apx::noise::NpdFamily::Civil, 10009, "CProfilePtDoc", apx::noise::kCivilGraph}) {}
+
+CNoiseCurveDoc::CNoiseCurveDoc(const Family& family) : m_family(family) {
     m_bChildCascade = FALSE;
     m_bClientCascade = TRUE;
+}
+
+std::unique_ptr<CTNoiseCurve> CNoiseCurveDoc::NewCurve(std::uint8_t flags) {
+    return std::unique_ptr<CTNoiseCurve>(static_cast<CTNoiseCurve*>(NewRecord(flags, FALSE)));
 }
 
 CStaticDoc* CNoiseCurveDoc::NoiseDoc() const {
@@ -49,7 +54,7 @@ CStaticDoc* CNoiseCurveDoc::NoiseDoc() const {
     if (lists == nullptr) return nullptr;
     const std::string folder = m_levelFolder.empty() ? apx::app::FolderOf(m_strPathName.str()) : m_levelFolder;
     return dynamic_cast<CNoiseGroupDoc*>(
-        lists->FindOpenDocByPath(folder + apx::app::TemplateStringPart(kNoiseTemplate, 3)));
+        lists->FindOpenDocByPath(folder + apx::app::TemplateStringPart(m_family.noiseTemplate, 3)));
 }
 
 CStaticDoc::CTDbfObj* CNoiseCurveDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
@@ -93,10 +98,10 @@ int CNoiseCurveDoc::GetKeyList(std::vector<CString>& out, unsigned controlId, co
     m_index.FindMatches(key, matches);
     const CStaticDoc* noise = NoiseDoc();
     for (CDbfObj* match : matches) {
-        CTNoiseCurve text(match->GetFlags(), false);
+        CTNoiseCurve text(match->GetFlags(), false, GetFamily());
         match->CopyToText(&text, false);
         const int type = CNoiseGroupDoc::GetThrustTypeIndex(noise, text.Id());
-        if (type >= 0) text.thrustType = apx::noise::GetNpdThrustTypeCode(type);
+        if (type >= 0) text.thrustType = apx::noise::ThrustTypeCode(GetFamily(), type);
         CString entry;
         if (controlId == kGraphCurveList) {
             text.GetComboText(entry, kGraphCurveList);
@@ -151,14 +156,14 @@ BOOL CNoiseCurveDoc::CheckIdentifiers() {
         curve->model = model;
         if (!curve->HasFlag(apx::core::kRecordUserData)) continue;
         CString thrust = curve->GetKey().Mid(apx::noise::kNoiseIdWidth + 1, 9);
-        const int type = thrustType == kUnknownType ? apx::noise::kThrustOther : thrustType;
-        const int refused = apx::noise::NormalizeNpdThrustText(thrust, type);
+        const int type = thrustType == kUnknownType ? apx::noise::OtherThrustType(GetFamily()) : thrustType;
+        const int refused = apx::noise::NormalizeThrustText(GetFamily(), thrust, type);
         if (refused == 0) continue;
         curve->SetFlags(static_cast<std::uint8_t>(curve->GetFlags() | apx::core::kRecordNotProcessed));
         marked.push_back(curve);
-        CTNoiseCurve text(curve->GetFlags(), false);
-        curve->CopyToText(&text, false);
-        if (ShowRecordError(static_cast<unsigned>(refused), &text, IDS_FILE_READ_ERROR, 4, 0, IDS_CONTINUE_INPUT) == IDNO) {
+        const std::unique_ptr<CTNoiseCurve> text = NewCurve(curve->GetFlags());
+        curve->CopyToText(text.get(), false);
+        if (ShowRecordError(static_cast<unsigned>(refused), text.get(), IDS_FILE_READ_ERROR, 4, 0, IDS_CONTINUE_INPUT) == IDNO) {
             stopped = true;
             break;
         }
@@ -181,10 +186,11 @@ unsigned CNoiseCurveDoc::CheckKeyUnique(const CTDbfObj* record) const {
 unsigned CNoiseCurveDoc::ValidateRecord(CTDbfObj* record) {
     if (const unsigned id = CAPXDoc::CheckKeyUnique(record); id != 0) return id;
     const auto* curve = static_cast<const CTNoiseCurve*>(record);
+    // Curves of identifiers the study lacks, and of the type "other", are taken as they stand.
     const int type = CNoiseGroupDoc::GetThrustTypeIndex(NoiseDoc(), curve->Id());
-    if (type != apx::noise::kThrustPounds && type != apx::noise::kThrustPercent) return 0;
+    if (type < 0 || type == apx::noise::OtherThrustType(GetFamily())) return 0;
     CString thrust = curve->thrust;
-    return apx::noise::NormalizeNpdThrustText(thrust, type) != 0 ? IDS_RECORD_NOT_NEEDED : 0;
+    return apx::noise::NormalizeThrustText(GetFamily(), thrust, type) != 0 ? IDS_RECORD_NOT_NEEDED : 0;
 }
 
 // ---- Cascades
@@ -203,7 +209,7 @@ unsigned CNoiseCurveDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, c
     std::vector<std::unique_ptr<CTNoiseCurve>> copies;
     Records records, sources;
     for (auto& original : originals) {
-        auto copy = std::make_unique<CTNoiseCurve>(0, false);
+        auto copy = NewCurve(0);
         copy->Copy(*original);
         copy->SetId(added->Id());
         copy->SetFlags(apx::core::kRecordUserData | apx::core::kRecordModified);
@@ -217,7 +223,7 @@ unsigned CNoiseCurveDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, c
 BOOL CNoiseCurveDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record,
                                     const CTDbfObj* second) {
     const bool pasteOn = m_bChildCascade != FALSE;
-    if (std::string(docClass) != kFixedPoints)
+    if (std::string(docClass) != m_family.fixedPointsClass)
         return changeType == apx::app::kChangePastedPair ? pasteOn : TRUE;
     const auto* curve = dynamic_cast<const CTNoiseCurve*>(record);
     const char mode = curve != nullptr ? curve->opMode : '\0';
@@ -247,8 +253,8 @@ void CNoiseCurveDoc::GetGraphCurves(const CString& pattern, std::vector<std::uni
     for (auto& record : out) {
         auto* curve = static_cast<CTNoiseCurve*>(record.get());
         if (const int type = CNoiseGroupDoc::GetThrustTypeIndex(noise, curve->Id()); type >= 0)
-            curve->thrustType = apx::noise::GetNpdThrustTypeCode(type);
+            curve->thrustType = apx::noise::ThrustTypeCode(GetFamily(), type);
     }
 }
 
-void CNoiseCurveDoc::ShowNoiseGraph(CView* graph) { apx::noise::ShowNoiseGraph(*this, graph, apx::noise::kCivilGraph); }
+void CNoiseCurveDoc::ShowNoiseGraph(CView* graph) { apx::noise::ShowNoiseGraph(*this, graph, m_family.graphKind); }

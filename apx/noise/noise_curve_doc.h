@@ -9,6 +9,7 @@
 
 #include "apx/app/documents/apx_doc.h"
 #include "apx/app/documents/graph_doc.h"
+#include "apx/noise/noise_curve_record.h"
 #include "apx/noise/noise_graph.h"
 
 class CNoiseCurveDoc : public CAPXDoc, public apx::app::GraphDocument, public apx::noise::NpdGraphSource {
@@ -21,7 +22,7 @@ public:
 
     CNoiseCurveDoc();
 
-    // The open civil noise identifier document of this document's level, or null.
+    // The open noise identifier document of this document's family and level, or null.
     CStaticDoc* NoiseDoc() const;
     // Control 528: the distinct thrust texts of the curves matching `key`, each for its
     // identifier's thrust type; 570: the graph texts of the matching curves (none without a
@@ -62,10 +63,26 @@ public:
     }
     void GetGraphCurves(const CString& pattern, std::vector<std::unique_ptr<CTDbfObj>>& out) override;
 
+protected:
+    // The military twin: its identifier table (template), the fixed-point profile points
+    // that follow its curves and its graph kind.
+    struct Family {
+        apx::noise::NpdFamily family;
+        unsigned noiseTemplate;
+        const char* fixedPointsClass;
+        int graphKind;
+    };
+    explicit CNoiseCurveDoc(const Family& family);
+    apx::noise::NpdFamily GetFamily() const { return m_family.family; }
+
 private:
     // The study's own curves whose thrust does not fit their identifier's thrust type are
     // reported; FALSE when any is left in place.
     BOOL CheckIdentifiers();
+    // A new text record of this family.
+    std::unique_ptr<apx::noise::CTNoiseCurve> NewCurve(std::uint8_t flags);
+
+    Family m_family;
 
     std::string m_levelFolder;
     bool m_reading = false;

@@ -30,10 +30,6 @@ bool Flagged(const apx::core::CTDbfObj* record, std::uint8_t flag) {
     return record != nullptr && (record->GetFlags() & flag) != 0;
 }
 
-const apx::core::CodeList& ThrustTypes() {
-    return apx::core::StandardCodeList(apx::core::CodeListId::NpdThrustUnits);
-}
-
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CNoiseCurveForm, CAPXFormView)
@@ -44,7 +40,10 @@ ON_UPDATE_COMMAND_UI(ID_EDIT_DELETE_RECORDS, OnUpdateUserRecordCommand)
 ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateUserRecordCommand)
 END_MESSAGE_MAP()
 
-CNoiseCurveForm::CNoiseCurveForm() : CAPXFormView(IDD_NOISE_CURVE_FORM) {}
+CNoiseCurveForm::CNoiseCurveForm() : CNoiseCurveForm(IDD_NOISE_CURVE_FORM, apx::noise::NpdFamily::Civil) {}
+
+CNoiseCurveForm::CNoiseCurveForm(UINT dialogId, apx::noise::NpdFamily family)
+    : CAPXFormView(dialogId), m_family(family) {}
 
 void CNoiseCurveForm::OnInitialUpdate() {
     auto& noise = GetDlgItemAs<CComboBox>(IDC_NPD_NOISE);
@@ -71,9 +70,10 @@ CString CNoiseCurveForm::SelectedId() const {
 int CNoiseCurveForm::SelectedThrustType() const {
     const auto& noise = GetDlgItemAs<CComboBox>(IDC_NPD_NOISE);
     const int at = noise.GetCurSel();
-    if (at < 0) return apx::noise::kThrustPounds;
+    const int none = apx::noise::NewIdentifierThrustType(m_family);
+    if (at < 0) return none;
     const auto packed = static_cast<long>(static_cast<std::intptr_t>(noise.GetItemData(at)));
-    return packed < 0 ? apx::noise::kThrustPounds : static_cast<int>(packed >> 8);
+    return packed < 0 ? none : static_cast<int>(packed >> 8);
 }
 
 void CNoiseCurveForm::SelectFirstId() {
@@ -82,12 +82,13 @@ void CNoiseCurveForm::SelectFirstId() {
 }
 
 void CNoiseCurveForm::SetThrustLabel(int thrustType) {
-    if (thrustType < 0 || thrustType >= ThrustTypes().GetCount()) thrustType = SelectedThrustType();
+    const apx::core::CodeList& types = apx::noise::ThrustTypeList(m_family);
+    if (thrustType < 0 || thrustType >= types.GetCount()) thrustType = SelectedThrustType();
     CString label;
     GetDlgItemText(IDC_NPD_THRUST_LABEL, label);
     if (const int open = label.ReverseFind('('); open >= 0) label = label.Left(open);
     label.TrimRight();
-    SetDlgItemText(IDC_NPD_THRUST_LABEL, label + " (" + ThrustTypes().GetTextAt(thrustType) + ")");
+    SetDlgItemText(IDC_NPD_THRUST_LABEL, label + " (" + types.GetTextAt(thrustType) + ")");
 }
 
 void CNoiseCurveForm::FillList(const CString* keyFilter) {
@@ -158,11 +159,11 @@ void CNoiseCurveForm::ShowRecord(CTDbfObj* record) {
     noise.SetCurSel(noise.FindStringExact(-1, curve->Id()));
     GetDlgItemAs<CComboBox>(IDC_NPD_TYPE).SetCurSel(apx::noise::GetNoiseTypeIndex(curve->noiseType));
     GetDlgItemAs<CComboBox>(IDC_NPD_MODE).SetCurSel(apx::noise::GetNpdOpModeIndex(curve->opMode));
-    const int type = apx::noise::GetNpdThrustTypeIndex(curve->thrustType);
+    const int type = apx::noise::ThrustTypeIndex(m_family, curve->thrustType);
     CString thrust = curve->ThrustForType();
     thrust.TrimLeft();
     SetDlgItemText(IDC_NPD_THRUST, thrust);
-    GetDlgItemAs<CEdit>(IDC_NPD_THRUST).LimitText(apx::noise::GetNpdThrustFormat(type).GetWidth());
+    GetDlgItemAs<CEdit>(IDC_NPD_THRUST).LimitText(apx::noise::ThrustFormatOf(m_family, type).GetWidth());
     for (int i = 0; i < apx::noise::kNpdLevelCount; ++i) {
         CString level = curve->levels[i];
         level.TrimLeft();
@@ -176,7 +177,7 @@ int CNoiseCurveForm::ValidateRecord(CTDbfObj* record) {
     const CString id = SelectedId();
     if (id.IsEmpty()) return 1;
     curve->SetId(id);
-    curve->thrustType = apx::noise::GetNpdThrustTypeCode(SelectedThrustType());
+    curve->thrustType = apx::noise::ThrustTypeCode(m_family, SelectedThrustType());
     const int type = GetComboCurSel(this, IDC_NPD_TYPE);
     if (type < 0 || apx::noise::GetNoiseTypeCode(type) == '\0') return 2;
     curve->noiseType = apx::noise::GetNoiseTypeCode(type);
@@ -205,7 +206,7 @@ CStaticDoc::CTDbfObj* CNoiseCurveForm::NewRecordObject() {
     auto* curve = dynamic_cast<CTNoiseCurve*>(CAPXFormView::NewRecordObject());
     if (curve == nullptr) return nullptr;
     curve->SetId(SelectedId());
-    curve->thrustType = apx::noise::GetNpdThrustTypeCode(SelectedThrustType());
+    curve->thrustType = apx::noise::ThrustTypeCode(m_family, SelectedThrustType());
     curve->thrust.Empty();
     const int type = GetComboCurSel(this, IDC_NPD_TYPE);
     const int mode = GetComboCurSel(this, IDC_NPD_MODE);
@@ -236,7 +237,7 @@ BOOL CNoiseCurveForm::PrepareRecordForPaste(CTDbfObj* record) {
 
 BOOL CNoiseCurveForm::AskCommitIfChanged(const CTDbfObj* record, BOOL ask) {
     // The typed thrust is compared in the stored form when it is a number.
-    CTNoiseCurve compared(0, false);
+    CTNoiseCurve compared(0, false, m_family);
     compared.Copy(*record);
     CString thrust = compared.thrust;
     if (apx::noise::NormalizeNpdThrustText(thrust, apx::noise::kThrustOther) == 0) compared.thrust = thrust;

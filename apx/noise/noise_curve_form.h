@@ -3,6 +3,7 @@
 // noise identifier chosen in its identifier combo box; the thrust is shown and checked in
 // the identifier's thrust type, and only the study's own curves are deleted or cut.
 #include "apx/app/views/apx_form_view.h"
+#include "apx/noise/npd_codes.h"
 
 class CNoiseCurveForm : public CAPXFormView {
     DECLARE_DYNCREATE(CNoiseCurveForm)
@@ -25,6 +26,8 @@ public:
     void SetThrustLabel(int thrustType);
 
 protected:
+    // The military twin: its dialog and family.
+    CNoiseCurveForm(UINT dialogId, apx::noise::NpdFamily family);
     void OnNoiseChange();
     void OnUpdateUserRecordCommand(CCmdUI* ui);
     DECLARE_MESSAGE_MAP()
@@ -35,4 +38,6 @@ private:
     int SelectedThrustType() const;
     // Chooses the first identifier when none is chosen.
     void SelectFirstId();
+
+    apx::noise::NpdFamily m_family;
 };

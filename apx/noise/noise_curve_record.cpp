@@ -51,12 +51,13 @@ long Tenths(double value) { return std::lround(value * 10.0); }
 
 // ---- CTNoiseCurve
 
-CTNoiseCurve::CTNoiseCurve(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
+CTNoiseCurve::CTNoiseCurve(std::uint8_t flags, bool bDefaults, NpdFamily family)
+    : CTDbfObj(flags, bDefaults), m_family(family) {
     noiseType = GetNoiseTypeCode(0);
     opMode = GetNpdOpModeCode(0);
     NpdOtherThrustFormat().Format(thrust, NpdOtherThrustFormat().GetDefault(), false);
     levels.fill(FormatLevel(NpdLevelFormat().GetDefault()));
-    thrustType = GetNpdThrustTypeCode(kThrustOther);
+    thrustType = ThrustTypeCode(family, OtherThrustType(family));
     modelType = GetNoiseModelTypeCode(0);
     if (bDefaults) m_key = platform::loadString(kPlaceholderKey).c_str();
     m_key = core::NormalizedKey(m_key, kNoiseIdWidth);
@@ -82,7 +83,7 @@ void CTNoiseCurve::SetFromRecord(const core::CDbfObj* record) {
     m_source = record;
     const auto* curve = static_cast<const CNoiseCurve*>(record);
     for (int i = 0; i < kNpdLevelCount; ++i) levels[i] = FormatLevel(curve->levels[i]);
-    thrustType = GetNpdThrustTypeCode(curve->thrustType);
+    thrustType = ThrustTypeCode(m_family, curve->thrustType);
     modelType = GetNoiseModelTypeCode(curve->model);
     Normalize(true);
 }
@@ -131,10 +132,10 @@ void CTNoiseCurve::GetIndexKey(CString& out) const {
 }
 
 CString CTNoiseCurve::ThrustForType() const {
-    const int type = GetNpdThrustTypeIndex(thrustType);
-    if (type == kThrustOther) return thrust;
+    const int type = ThrustTypeIndex(m_family, thrustType);
+    if (type == OtherThrustType(m_family)) return thrust;
     CString text = thrust;
-    return NormalizeNpdThrustText(text, type) == 0 ? text : thrust;
+    return NormalizeThrustText(m_family, text, type) == 0 ? text : thrust;
 }
 
 int CTNoiseCurve::Validate(bool bFromFile, int* pField) {
@@ -148,7 +149,7 @@ int CTNoiseCurve::Validate(bool bFromFile, int* pField) {
         if (const int id = NpdOtherThrustFormat().Parse(thrust, false); id != 0) return fail(kThrustField, id);
     } else {
         if (m_key.GetLength() != kNoiseIdWidth) return fail(1, core::kMsgLengthIncorrect);
-        const int typed = NormalizeNpdThrustText(thrust, GetNpdThrustTypeIndex(thrustType));
+        const int typed = NormalizeThrustText(m_family, thrust, ThrustTypeIndex(m_family, thrustType));
         const int other = NpdOtherThrustFormat().Parse(thrust, false);
         if (typed != 0 || other != 0) return fail(kThrustField, typed != 0 ? typed : other);
     }
@@ -178,7 +179,7 @@ bool CTNoiseCurve::Read(core::DbfStream* stream, int n) {
     stream->GetFieldString(4, thrust);
     stream->GetFieldChar(3, &opMode);
     for (int i = 0; i < kNpdLevelCount; ++i) stream->GetFieldString(kFirstLevelField + i, levels[i]);
-    thrustType = GetNpdThrustTypeCode(kThrustOther);
+    thrustType = ThrustTypeCode(m_family, OtherThrustType(m_family));
     modelType = GetNoiseModelTypeCode(0);
     Normalize(true);
     return true;
@@ -243,7 +244,8 @@ CString CTNoiseCurve::GetRangeText(int field) const {
 
 // ---- CNoiseCurve
 
-CNoiseCurve::CNoiseCurve(std::uint8_t flags) : CDbfObj(flags) {
+CNoiseCurve::CNoiseCurve(std::uint8_t flags, NpdFamily family)
+    : CDbfObj(flags), thrustType(family == NpdFamily::Military ? kMilThrustLbs : kThrustOther), m_family(family) {
     levels.fill(static_cast<float>(NpdLevelFormat().GetDefault()));
 }
 
@@ -251,7 +253,7 @@ void CNoiseCurve::SetFromText(const core::CTDbfObj* text) {
     CDbfObj::SetFromText(text);
     const auto* curve = static_cast<const CTNoiseCurve*>(text);
     for (int i = 0; i < kNpdLevelCount; ++i) levels[i] = static_cast<float>(std::atof(curve->levels[i]));
-    thrustType = GetNpdThrustTypeIndex(curve->thrustType);
+    thrustType = ThrustTypeIndex(m_family, curve->thrustType);
     model = GetNoiseModelTypeIndex(curve->modelType);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "apx/core/tables/dbf_record.h"
+#include "apx/noise/npd_codes.h"
 
 namespace apx::noise {
 
@@ -24,7 +25,7 @@ inline constexpr unsigned kMsgNotMonotonic = 12635;  // "Noise should decrease m
 
 class CTNoiseCurve : public core::CTDbfObj {
 public:
-    CTNoiseCurve(std::uint8_t flags, bool bDefaults);
+    CTNoiseCurve(std::uint8_t flags, bool bDefaults, NpdFamily family = NpdFamily::Civil);
     // A search pattern: every key part `fill`.
     explicit CTNoiseCurve(char fill);
     // The pattern of all curves of an identifier, or of one noise type of it (0: any).
@@ -47,8 +48,9 @@ public:
     const CString& Id() const { return m_key; }
     void SetId(const CString& id) { m_key = id; }
     // The thrust text as normalised for the record's own thrust type (as stored when that
-    // fails).
+    // fails, or for the type "other").
     CString ThrustForType() const;
+    NpdFamily Family() const { return m_family; }
 
     CString thrust;
     char noiseType = 'S';
@@ -57,11 +59,14 @@ public:
     // Mirrors of the identifier's values, not table fields.
     char thrustType = 'X';
     char modelType = 'I';
+
+private:
+    NpdFamily m_family = NpdFamily::Civil;
 };
 
 class CNoiseCurve : public core::CDbfObj {
 public:
-    explicit CNoiseCurve(std::uint8_t flags);
+    explicit CNoiseCurve(std::uint8_t flags, NpdFamily family = NpdFamily::Civil);
 
     void SetFromText(const core::CTDbfObj* text) override;
     void Copy(const core::CDbfObj& other) override;
@@ -70,6 +75,21 @@ public:
     std::int32_t thrustType = 2;
     std::int32_t model = 0;
     std::array<float, kNpdLevelCount> levels{};
+
+private:
+    NpdFamily m_family;
+};
+
+// milnpd_curv.dbf, the military NPD curves: the civil layout, every thrust in the "other"
+// format whatever the identifier's military thrust type.
+class CTMilNoiseCurve : public CTNoiseCurve {
+public:
+    CTMilNoiseCurve(std::uint8_t flags, bool bDefaults) : CTNoiseCurve(flags, bDefaults, NpdFamily::Military) {}
+};
+
+class CMilNoiseCurve : public CNoiseCurve {
+public:
+    explicit CMilNoiseCurve(std::uint8_t flags) : CNoiseCurve(flags, NpdFamily::Military) {}
 };
 
 }  // namespace apx::noise

@@ -23,7 +23,9 @@ const CNoiseGroup* StoredGroup(const CStaticDoc* doc, const CString& id) {
 
 IMPLEMENT_DYNCREATE(CNoiseGroupDoc, CAPXDoc)
 
-CNoiseGroupDoc::CNoiseGroupDoc() {
+CNoiseGroupDoc::CNoiseGroupDoc() : CNoiseGroupDoc("CNoiseCurveDoc") {}
+
+CNoiseGroupDoc::CNoiseGroupDoc(const char* curveDocClass) : m_curveDocClass(curveDocClass) {
     m_bChildCascade = TRUE;
     m_bClientCascade = TRUE;
     m_pSecondaryKeys = std::make_unique<std::map<std::string, int>>();
@@ -48,7 +50,7 @@ unsigned CNoiseGroupDoc::InsertRecords(CView* sender, Records& records, BOOL not
         const unsigned level = (m_locationFlags & apx::app::kLocationStudy) ? apx::app::kListStudy
                                : (m_locationFlags & apx::app::kLocationUser) ? apx::app::kListUser
                                                                               : apx::app::kListSystem;
-        const CRuntimeClass* curves = CRuntimeClass::FromName("CNoiseCurveDoc");
+        const CRuntimeClass* curves = CRuntimeClass::FromName(m_curveDocClass);
         if (lists == nullptr || lists->OpenDocumentByClass(level, curves, nullptr, nullptr) == nullptr) {
             ShowDocError(IDS_RELATED_CHILD_NOT_OPENED, IDS_DOCUMENT_ERROR, nullptr);
             return IDS_RELATED_CHILD_NOT_OPENED;

@@ -33,4 +33,11 @@ public:
     // identifier; -1 for a text that is not 12 characters or not stored.
     static int GetNoiseGroupTypes(const CStaticDoc* doc, const CString& id);
     static int GetThrustTypeIndex(const CStaticDoc* doc, const CString& id);
+
+protected:
+    // The military twin names its own NPD document class.
+    explicit CNoiseGroupDoc(const char* curveDocClass);
+
+private:
+    const char* m_curveDocClass;
 };

@@ -40,14 +40,17 @@ ON_UPDATE_COMMAND_UI(ID_EDIT_DELETE_RECORDS, OnUpdateUserRecordCommand)
 ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateUserRecordCommand)
 END_MESSAGE_MAP()
 
-CNoiseGroupForm::CNoiseGroupForm() : CAPXFormView(IDD_NOISE_GROUP_FORM) {}
+CNoiseGroupForm::CNoiseGroupForm() : CNoiseGroupForm(IDD_NOISE_GROUP_FORM, apx::noise::NpdFamily::Civil) {}
+
+CNoiseGroupForm::CNoiseGroupForm(UINT dialogId, apx::noise::NpdFamily family)
+    : CAPXFormView(dialogId), m_family(family) {}
 
 void CNoiseGroupForm::OnInitialUpdate() {
     CAPXFormView::OnInitialUpdate();
     FillClasses(GetDlgItemAs<CComboBox>(IDC_NOISE_APPROACH), SpectralKind::Approach);
     FillClasses(GetDlgItemAs<CComboBox>(IDC_NOISE_DEPART), SpectralKind::Departure);
     FillClasses(GetDlgItemAs<CComboBox>(IDC_NOISE_AFTERBURNER), SpectralKind::Afterburner);
-    apx::core::StandardCodeList(apx::core::CodeListId::NpdThrustUnits).FillCombo(GetDlgItemAs<CComboBox>(IDC_NOISE_THRUST));
+    apx::noise::ThrustTypeList(m_family).FillCombo(GetDlgItemAs<CComboBox>(IDC_NOISE_THRUST));
     apx::core::StandardCodeList(apx::core::CodeListId::NoiseModels).FillCombo(GetDlgItemAs<CComboBox>(IDC_NOISE_MODEL));
     GetDlgItemAs<CEdit>(IDC_NOISE_ID).LimitText(apx::noise::kNoiseIdWidth);
     ShowRecord(nullptr);
@@ -92,7 +95,7 @@ void CNoiseGroupForm::ShowRecord(CTDbfObj* record) {
     id.TrimRight();
     SetDlgItemText(IDC_NOISE_ID, id);
     const bool isNew = Flagged(group, apx::core::kRecordNew);
-    GetDlgItemAs<CComboBox>(IDC_NOISE_THRUST).SetCurSel(apx::noise::GetNpdThrustTypeIndex(group->thrustType));
+    GetDlgItemAs<CComboBox>(IDC_NOISE_THRUST).SetCurSel(apx::noise::ThrustTypeIndex(m_family, group->thrustType));
     GetDlgItemAs<CComboBox>(IDC_NOISE_MODEL).SetCurSel(apx::noise::GetNoiseModelTypeIndex(group->modelType));
     SelectClass(IDC_NOISE_APPROACH, group->GetApproachClass(), isNew, kUserApproach);
     SelectClass(IDC_NOISE_DEPART, group->GetDepartureClass(), isNew, kUserDeparture);
@@ -122,7 +125,7 @@ int CNoiseGroupForm::ValidateRecord(CTDbfObj* record) {
     group->SetId(id);
     const int thrust = GetComboCurSel(this, IDC_NOISE_THRUST);
     if (thrust < 0) return 2;
-    group->thrustType = apx::noise::GetNpdThrustTypeCode(thrust);
+    group->thrustType = apx::noise::ThrustTypeCode(m_family, thrust);
     const int model = GetComboCurSel(this, IDC_NOISE_MODEL);
     if (model < 0) return 3;
     group->modelType = apx::noise::GetNoiseModelTypeCode(model);
@@ -132,7 +135,8 @@ int CNoiseGroupForm::ValidateRecord(CTDbfObj* record) {
     CString approach, departure;
     GetComboCurSelText(this, IDC_NOISE_APPROACH, approach);
     GetComboCurSelText(this, IDC_NOISE_DEPART, departure);
-    if (Flagged(group, apx::core::kRecordUserData) && group->GetApproachClass() == 0 && group->GetDepartureClass() == 0 &&
+    if (m_family == apx::noise::NpdFamily::Civil && Flagged(group, apx::core::kRecordUserData) &&
+        group->GetApproachClass() == 0 && group->GetDepartureClass() == 0 &&
         approach != kUserApproach && departure != kUserDeparture) {
         apx::core::ShowMessageBox("Both Spectral Class types cannot be assigned to Spectral Class \"000_None\".",
                                   "Input Error", nullptr, MB_OK | MB_ICONEXCLAMATION);

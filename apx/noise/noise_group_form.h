@@ -3,6 +3,7 @@
 // identifiers are edited; a committed identifier keeps its thrust setting type. A class
 // number that no standard entry carries is shown as a user entry and kept on commit.
 #include "apx/app/views/apx_form_view.h"
+#include "apx/noise/npd_codes.h"
 
 class CNoiseGroupForm : public CAPXFormView {
     DECLARE_DYNCREATE(CNoiseGroupForm)
@@ -17,6 +18,9 @@ public:
     BOOL IsControlEnabled(CWnd* child, BOOL enable) override;
 
 protected:
+    // The military twin: its dialog and family. Its identifiers may leave both the approach
+    // and the departure class at "000_None".
+    CNoiseGroupForm(UINT dialogId, apx::noise::NpdFamily family);
     void OnUpdateUserRecordCommand(CCmdUI* ui);
     DECLARE_MESSAGE_MAP()
 
@@ -28,4 +32,6 @@ private:
     // false without a selection.
     bool ReadClass(int id, const char* userText, CString& text);
     bool IsCurrentUserData() const;
+
+    apx::noise::NpdFamily m_family;
 };

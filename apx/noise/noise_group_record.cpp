@@ -15,7 +15,6 @@ namespace {
 constexpr unsigned kPlaceholderKey = 932;  // "XX"
 
 const core::IntFieldFormat& ClassFormat() { return core::IntFormat10; }
-const core::CodeList& ThrustTypes() { return core::StandardCodeList(core::CodeListId::NpdThrustUnits); }
 const core::CodeList& Models() { return core::StandardCodeList(core::CodeListId::NoiseModels); }
 
 char CodeOf(const core::CodeList& list, int index) {
@@ -56,8 +55,9 @@ CString FormatSpectralClass(int number) {
 
 // ---- CTNoiseGroup
 
-CTNoiseGroup::CTNoiseGroup(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
-    thrustType = GetNpdThrustTypeCode(0);
+CTNoiseGroup::CTNoiseGroup(std::uint8_t flags, bool bDefaults, NpdFamily family)
+    : CTDbfObj(flags, bDefaults), m_family(family) {
+    thrustType = ThrustTypeCode(family, NewIdentifierThrustType(family));
     modelType = GetNoiseModelTypeCode(0);
     approach = departure = afterburner = FormatSpectralClass(ClassFormat().GetDefault());
     if (bDefaults) m_key = platform::loadString(kPlaceholderKey).c_str();
@@ -69,7 +69,7 @@ CTNoiseGroup::CTNoiseGroup(char fill) : CTDbfObj(fill) { m_key = CString(fill, k
 void CTNoiseGroup::SetFromRecord(const core::CDbfObj* record) {
     CTDbfObj::SetFromRecord(record);
     const auto* group = static_cast<const CNoiseGroup*>(record);
-    thrustType = GetNpdThrustTypeCode(group->thrustType);
+    thrustType = ThrustTypeCode(m_family, group->thrustType);
     modelType = GetNoiseModelTypeCode(group->model);
     approach = FormatSpectralClass(group->approach);
     departure = FormatSpectralClass(group->departure);
@@ -100,7 +100,7 @@ int CTNoiseGroup::Validate(bool bFromFile, int* pField) {
     int field = 0;
     unsigned id = 0;
     if (bFromFile) {
-        if (!InList(ThrustTypes(), thrustType)) {
+        if (!InList(ThrustTypeList(m_family), thrustType)) {
             id = core::kMsgValueInvalidForType, field = 2;
         } else if (!InList(Models(), modelType)) {
             id = core::kMsgValueInvalidForType, field = 3;
@@ -153,7 +153,7 @@ int CTNoiseGroup::GetAfterburnerClass() const { return std::atoi(afterburner); }
 void CNoiseGroup::SetFromText(const core::CTDbfObj* text) {
     CDbfObj::SetFromText(text);
     const auto* group = static_cast<const CTNoiseGroup*>(text);
-    thrustType = GetNpdThrustTypeIndex(group->thrustType);
+    thrustType = ThrustTypeIndex(m_family, group->thrustType);
     model = GetNoiseModelTypeIndex(group->modelType);
     approach = group->GetApproachClass();
     departure = group->GetDepartureClass();

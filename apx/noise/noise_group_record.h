@@ -37,8 +37,8 @@ class CNoiseGroup;
 
 class CTNoiseGroup : public core::CTDbfObj {
 public:
-    // Thrust type pounds, model APX, every class 0; with defaults the key "XX".
-    CTNoiseGroup(std::uint8_t flags, bool bDefaults);
+    // Thrust type pounds (military: LBS), model APX, every class 0; with defaults the key "XX".
+    CTNoiseGroup(std::uint8_t flags, bool bDefaults, NpdFamily family = NpdFamily::Civil);
     // A search bound: the key 12 times `fill`.
     explicit CTNoiseGroup(char fill);
 
@@ -59,17 +59,22 @@ public:
     int GetAfterburnerClass() const;
     const CString& Id() const { return m_key; }
     void SetId(const CString& id) { m_key = id; }
+    NpdFamily Family() const { return m_family; }
 
     char thrustType = 'L';
     char modelType = 'I';
     CString approach;
     CString departure;
     CString afterburner;
+
+private:
+    NpdFamily m_family = NpdFamily::Civil;
 };
 
 class CNoiseGroup : public core::CDbfObj {
 public:
-    explicit CNoiseGroup(std::uint8_t flags) : CDbfObj(flags) {}
+    explicit CNoiseGroup(std::uint8_t flags, NpdFamily family = NpdFamily::Civil)
+        : CDbfObj(flags), thrustType(NewIdentifierThrustType(family)), m_family(family) {}
 
     void SetFromText(const core::CTDbfObj* text) override;
     void Copy(const core::CDbfObj& other) override;
@@ -82,6 +87,21 @@ public:
     std::int32_t approach = 0;
     std::int32_t departure = 0;
     std::int32_t afterburner = 0;
+
+private:
+    NpdFamily m_family;
+};
+
+// milnois_grp.dbf, the military noise identifiers: the civil layout with the military
+// thrust setting types.
+class CTMilNoiseGroup : public CTNoiseGroup {
+public:
+    CTMilNoiseGroup(std::uint8_t flags, bool bDefaults) : CTNoiseGroup(flags, bDefaults, NpdFamily::Military) {}
+};
+
+class CMilNoiseGroup : public CNoiseGroup {
+public:
+    explicit CMilNoiseGroup(std::uint8_t flags) : CNoiseGroup(flags, NpdFamily::Military) {}
 };
 
 // The class text of a class number: right-justified to the class field's width.

@@ -1,6 +1,5 @@
 #include "apx/noise/npd_codes.h"
 
-#include "apx/core/values/code_list.h"
 #include "apx/core/values/format_table.h"
 
 namespace apx::noise {
@@ -9,6 +8,7 @@ namespace {
 const core::CodeList& NoiseTypes() { return core::StandardCodeList(core::CodeListId::NpdNoiseTypes); }
 const core::CodeList& OpModes() { return core::StandardCodeList(core::CodeListId::MilitaryOperationKinds); }
 const core::CodeList& ThrustTypes() { return core::StandardCodeList(core::CodeListId::NpdThrustUnits); }
+const core::CodeList& MilThrustTypes() { return core::StandardCodeList(core::CodeListId::MilitaryThrustUnits); }
 
 int IndexIn(const core::CodeList& list, char code) { return code != '\0' ? list.IndexOfCode(code) : -1; }
 char CodeIn(const core::CodeList& list, int index) {
@@ -65,6 +65,27 @@ int NormalizeNpdThrustText(CString& text, int thrustType) {
         while (text.GetLength() < integer.GetWidth()) text = " " + text;
     }
     return result;
+}
+
+int GetMilNpdThrustTypeIndex(char code) { return IndexIn(MilThrustTypes(), code); }
+char GetMilNpdThrustTypeCode(int index) { return CodeIn(MilThrustTypes(), index); }
+const core::RealFieldFormat& GetMilNpdThrustFormat() { return NpdOtherThrustFormat(); }
+int NormalizeMilNpdThrustText(CString& text) { return NormalizeNpdThrustText(text, kThrustOther); }
+
+const core::CodeList& ThrustTypeList(NpdFamily family) {
+    return family == NpdFamily::Military ? MilThrustTypes() : ThrustTypes();
+}
+int ThrustTypeIndex(NpdFamily family, char code) { return IndexIn(ThrustTypeList(family), code); }
+char ThrustTypeCode(NpdFamily family, int index) { return CodeIn(ThrustTypeList(family), index); }
+int NewIdentifierThrustType(NpdFamily family) { return family == NpdFamily::Military ? kMilThrustLbs : kThrustPounds; }
+int OtherThrustType(NpdFamily family) { return family == NpdFamily::Military ? kMilThrustOther : kThrustOther; }
+
+const core::FieldFormat& ThrustFormatOf(NpdFamily family, int type) {
+    return family == NpdFamily::Military ? GetMilNpdThrustFormat() : GetNpdThrustFormat(type);
+}
+
+int NormalizeThrustText(NpdFamily family, CString& text, int type) {
+    return family == NpdFamily::Military ? NormalizeMilNpdThrustText(text) : NormalizeNpdThrustText(text, type);
 }
 
 }  // namespace apx::noise

@@ -3,6 +3,7 @@
 // tables, the profile points and steps and the operations: the noise types ("SMEP"), the
 // operation modes ("ADX"), the thrust setting types ("LPX": pounds, percent, other) and
 // the thrust formats they choose. Free of any window code.
+#include "apx/core/values/code_list.h"
 #include "apx/core/values/field_format.h"
 #include "platform/base/cstring.h"
 
@@ -36,5 +37,29 @@ const core::RealFieldFormat& NpdLevelFormat();
 // pounds a final '.' too), validates it by the format of the thrust type and rewrites a
 // valid text right-justified to the format's width. 0 or the validation's message id.
 int NormalizeNpdThrustText(CString& text, int thrustType);
+
+// The military thrust setting types ("CEHIBSNFVOAMRX": C_TIT ... %RPM, other). Every
+// military thrust is given in the "other" format, whatever its type.
+inline constexpr int kMilThrustLbs = 4;
+inline constexpr int kMilThrustOther = 13;
+int GetMilNpdThrustTypeIndex(char code);
+char GetMilNpdThrustTypeCode(int index);
+const core::RealFieldFormat& GetMilNpdThrustFormat();
+// NormalizeNpdThrustText in the "other" format.
+int NormalizeMilNpdThrustText(CString& text);
+
+// The two families of noise identifiers and NPD curves. They share their tables' layout
+// and differ in the list of thrust setting types and the formats those choose.
+enum class NpdFamily { Civil, Military };
+const core::CodeList& ThrustTypeList(NpdFamily family);
+int ThrustTypeIndex(NpdFamily family, char code);
+char ThrustTypeCode(NpdFamily family, int index);
+// The type of a new identifier (pounds, LBS) and the type whose thrusts are taken as they
+// stand (other).
+int NewIdentifierThrustType(NpdFamily family);
+int OtherThrustType(NpdFamily family);
+// The format of a thrust of `type`, and NormalizeNpdThrustText in it.
+const core::FieldFormat& ThrustFormatOf(NpdFamily family, int type);
+int NormalizeThrustText(NpdFamily family, CString& text, int type);
 
 }  // namespace apx::noise

@@ -172,62 +172,94 @@ TEST(StandardData, MetricTableHoldsTheSixteenStandardMetrics) {
     }
 }
 
-// Every airplane's noise identifier exists, and has for approach and departure at least two
+// The civil and the military tables: the military jet has SEL and EPNL curves (flight fills
+// the maximum levels of its NOISEMAP identifier) for approach, departure and afterburner.
+struct Family {
+    const char *aircraft, *groups, *npd, *points, *types, *modes;
+};
+constexpr Family kFamilies[] = {{"aircraft", "nois_grp", "npd_curv", "prof_pts", "SMEP", "AD"},
+                                {"milacft", "milnois_grp", "milnpd_curv", "milprof_pts", "SE", "ADX"}};
+
+// Every airplane's noise identifier exists, and has for each mode of its family at least two
 // curves of each noise type, each level no louder than the one before (after rounding).
 TEST(StandardData, NpdCurvesAreCompleteAndNeverRiseWithDistance) {
-    Table aircraft = sys("aircraft"), groups = sys("nois_grp"), npd = sys("npd_curv");
-    std::set<std::string> ids;
-    for (size_t i = 0; i < groups.size(); ++i) ids.insert(groups.get(i, "NOISE"));
-    std::map<std::string, int> curves;  // id-type-mode
-    const char* levels[] = {"L200", "L400", "L630", "L1000", "L2000", "L4000", "L6300", "L10000", "L16000", "L25000"};
-    for (size_t i = 0; i < npd.size(); ++i) {
-        const std::string key = npd.get(i, "NOISE") + "-" + npd.get(i, "T") + "-" + npd.get(i, "M");
-        ++curves[key];
-        EXPECT_TRUE(ids.count(npd.get(i, "NOISE"))) << key;
-        for (size_t k = 1; k < std::size(levels); ++k)
-            EXPECT_LE(npd.num(i, levels[k]), npd.num(i, levels[k - 1])) << key << " " << levels[k];
-    }
-    for (size_t a = 0; a < aircraft.size(); ++a) {
-        const std::string id = aircraft.get(a, "NOISE");
-        EXPECT_TRUE(ids.count(id)) << id;
-        for (const char* type : {"S", "M", "E", "P"})
-            for (const char* mode : {"A", "D"})
-                EXPECT_GE(curves[id + "-" + type + "-" + mode], 2) << id << " " << type << mode;
+    for (const Family& family : kFamilies) {
+        SCOPED_TRACE(family.npd);
+        Table aircraft = sys(family.aircraft), groups = sys(family.groups), npd = sys(family.npd);
+        std::set<std::string> ids;
+        for (size_t i = 0; i < groups.size(); ++i) ids.insert(groups.get(i, "NOISE"));
+        std::map<std::string, int> curves;  // id-type-mode
+        const char* levels[] = {"L200",  "L400",  "L630",   "L1000",  "L2000",
+                                "L4000", "L6300", "L10000", "L16000", "L25000"};
+        for (size_t i = 0; i < npd.size(); ++i) {
+            const std::string key =
+                npd.get(i, "NOISE") + "-" + npd.get(i, "T") + "-" + npd.get(i, "M");
+            ++curves[key];
+            EXPECT_TRUE(ids.count(npd.get(i, "NOISE"))) << key;
+            for (size_t k = 1; k < std::size(levels); ++k)
+                EXPECT_LE(npd.num(i, levels[k]), npd.num(i, levels[k - 1]))
+                    << key << " " << levels[k];
+        }
+        ASSERT_GT(aircraft.size(), 0u);
+        for (size_t a = 0; a < aircraft.size(); ++a) {
+            const std::string id = aircraft.get(a, "NOISE");
+            EXPECT_TRUE(ids.count(id)) << id;
+            for (const char* type = family.types; *type != 0; ++type)
+                for (const char* mode = family.modes; *mode != 0; ++mode)
+                    EXPECT_GE(curves[id + "-" + *type + "-" + *mode], 2)
+                        << id << " " << *type << *mode;
+        }
     }
 }
 
 // Fixed points as the flight engine checks them: two or more per profile, distances that do
 // not decrease, approaches starting before the threshold, thrusts within half the lowest and
 // twice the highest curve of their mode.
+// An afterburner (X) point's thrust is that of an X curve.
 TEST(StandardData, FixedPointProfilesPassTheEnginesChecks) {
-    Table points = sys("prof_pts"), aircraft = sys("aircraft"), npd = sys("npd_curv");
-    std::map<std::string, std::string> noiseOf;
-    for (size_t a = 0; a < aircraft.size(); ++a) noiseOf[aircraft.get(a, "ACFT")] = aircraft.get(a, "NOISE");
-    std::map<std::string, std::pair<double, double>> range;  // noise-mode -> lowest, highest thrust
-    for (size_t i = 0; i < npd.size(); ++i) {
-        auto [it, fresh] = range.try_emplace(npd.get(i, "NOISE") + "-" + npd.get(i, "M"),
-                                             npd.num(i, "THRUST"), npd.num(i, "THRUST"));
-        it->second.first = std::min(it->second.first, npd.num(i, "THRUST"));
-        it->second.second = std::max(it->second.second, npd.num(i, "THRUST"));
-    }
-    std::map<std::string, std::vector<size_t>> profiles;
-    for (size_t i = 0; i < points.size(); ++i)
-        profiles[points.get(i, "ACFT") + "-" + points.get(i, "OP") + "-" + points.get(i, "PROFILE") + "-" +
-                 points.get(i, "STAGE")].push_back(i);
-    ASSERT_FALSE(profiles.empty());
-    for (const auto& [key, rows] : profiles) {
-        SCOPED_TRACE(key);
-        EXPECT_GE(rows.size(), 2u);
-        if (points.get(rows[0], "OP") == "A") {
-            EXPECT_LT(points.num(rows[0], "DISTANCE"), 0.0);
+    for (const Family& family : kFamilies) {
+        SCOPED_TRACE(family.points);
+        Table points = sys(family.points), aircraft = sys(family.aircraft), npd = sys(family.npd);
+        std::map<std::string, std::string> noiseOf;
+        for (size_t a = 0; a < aircraft.size(); ++a)
+            noiseOf[aircraft.get(a, "ACFT")] = aircraft.get(a, "NOISE");
+        // noise-mode -> lowest, highest thrust
+        std::map<std::string, std::pair<double, double>> range;
+        std::set<std::string> afterburnerThrusts;  // noise-thrust of the X curves
+        for (size_t i = 0; i < npd.size(); ++i) {
+            if (npd.get(i, "M") == "X")
+                afterburnerThrusts.insert(npd.get(i, "NOISE") + "-" + npd.get(i, "THRUST"));
+            auto [it, fresh] = range.try_emplace(npd.get(i, "NOISE") + "-" + npd.get(i, "M"),
+                                                 npd.num(i, "THRUST"), npd.num(i, "THRUST"));
+            it->second.first = std::min(it->second.first, npd.num(i, "THRUST"));
+            it->second.second = std::max(it->second.second, npd.num(i, "THRUST"));
         }
-        for (size_t k = 0; k < rows.size(); ++k) {
-            if (k > 0) {
-                EXPECT_GE(points.num(rows[k], "DISTANCE"), points.num(rows[k - 1], "DISTANCE"));
+        std::map<std::string, std::vector<size_t>> profiles;
+        for (size_t i = 0; i < points.size(); ++i)
+            profiles[points.get(i, "ACFT") + "-" + points.get(i, "OP") + "-" +
+                     points.get(i, "PROFILE") + "-" + points.get(i, "STAGE")]
+                .push_back(i);
+        ASSERT_FALSE(profiles.empty());
+        for (const auto& [key, rows] : profiles) {
+            SCOPED_TRACE(key);
+            EXPECT_GE(rows.size(), 2u);
+            if (points.get(rows[0], "OP") == "A") {
+                EXPECT_LT(points.num(rows[0], "DISTANCE"), 0.0);
             }
-            const auto r = range[noiseOf[points.get(rows[k], "ACFT")] + "-" + points.get(rows[k], "MODE")];
-            EXPECT_GE(points.num(rows[k], "THRUST"), 0.5 * r.first);
-            EXPECT_LE(points.num(rows[k], "THRUST"), 2.0 * r.second);
+            for (size_t k = 0; k < rows.size(); ++k) {
+                if (k > 0) {
+                    EXPECT_GE(points.num(rows[k], "DISTANCE"), points.num(rows[k - 1], "DISTANCE"));
+                }
+                const auto r =
+                    range[noiseOf[points.get(rows[k], "ACFT")] + "-" + points.get(rows[k], "MODE")];
+                EXPECT_GE(points.num(rows[k], "THRUST"), 0.5 * r.first);
+                EXPECT_LE(points.num(rows[k], "THRUST"), 2.0 * r.second);
+                if (points.get(rows[k], "MODE") == "X") {
+                    EXPECT_TRUE(afterburnerThrusts.count(noiseOf[points.get(rows[k], "ACFT")] +
+                                                         "-" + points.get(rows[k], "THRUST")))
+                        << "point " << k + 1;
+                }
+            }
         }
     }
 }

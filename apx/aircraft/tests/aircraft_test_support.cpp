@@ -5,7 +5,10 @@
 #include <sstream>
 
 #include "apx/app/doc_lists.h"
+#include "apx/app/views/apx_form_view.h"
 #include "apx/core/tests/dbf_test_support.h"
+#include "apx/noise/noise_curve_record.h"
+#include "platform/qt/listbox.h"
 
 namespace aircrafttest {
 
@@ -96,6 +99,29 @@ unsigned AircraftStudy::CopyAs(CAPXDoc& doc, CView* view, const char* key, const
     copy->SetFlags(static_cast<std::uint8_t>(copy->GetFlags() | apx::core::kRecordUserData | apx::core::kRecordModified));
     CAPXDoc::Records pasted{copy.get()}, sources{source.get()};
     return doc.InsertRecords(view, pasted, TRUE, &sources);
+}
+
+CString AircraftStudy::Selected(CWnd* form, int id) {
+    CString text;
+    CAPXFormView::GetComboCurSelText(form, id, text);
+    return text;
+}
+
+int AircraftStudy::RowOf(CWnd* form, const char* text) {
+    auto& list = form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList);
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CString row;
+        list.GetText(i, row);
+        if (row == text) return i;
+    }
+    return -1;
+}
+
+int AircraftStudy::CountOf(CStaticDoc& doc, const char* id) {
+    CString pattern;
+    apx::noise::CTNoiseCurve::Pattern(id).GetIndexKey(pattern);
+    std::vector<CStaticDoc::CDbfObj*> found;
+    return doc.FindRecords(pattern, found);
 }
 
 bool AircraftStudy::SawMessage(const std::string& part) const {

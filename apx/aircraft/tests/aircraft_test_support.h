@@ -74,6 +74,13 @@ protected:
     // A new user noise identifier record.
     static std::unique_ptr<apx::noise::CTNoiseGroup> NewGroup(const char* id, char thrust, char model, int app,
                                                               int dep, int afb);
+    // A form's combo box selection text, whether a control is enabled, and the row of a
+    // record list text (-1 when absent).
+    static CString Selected(CWnd* form, int id);
+    static bool Enabled(CWnd* form, int id) { return form->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+    static int RowOf(CWnd* form, const char* text);
+    // The number of NPD curves of a noise identifier in a curve document of either family.
+    static int CountOf(CStaticDoc& doc, const char* id);
     bool SawMessage(const std::string& part) const;
     std::string Messages() const { return ::testing::PrintToString(script.Texts()); }
     std::filesystem::path Study(const std::string& name) const { return study_ / name; }

@@ -22,19 +22,8 @@ protected:
         return doc != nullptr ? dynamic_cast<CNoiseGroupForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CNoiseGroupForm)))
                               : nullptr;
     }
-    static CString Selected(CWnd* form, int id) {
-        CString text;
-        CAPXFormView::GetComboCurSelText(form, id, text);
-        return text;
-    }
-    static bool Enabled(CWnd* form, int id) { return form->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
     static void ClickRowOf(CWnd* form, const char* text) {
-        auto& list = form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList);
-        for (int i = 0; i < list.GetCount(); ++i) {
-            CString row;
-            list.GetText(i, row);
-            if (row == text) fwtest::ClickRow(form, CAPXFormView::kRecordList, i);
-        }
+        if (const int row = RowOf(form, text); row >= 0) fwtest::ClickRow(form, CAPXFormView::kRecordList, row);
     }
 };
 

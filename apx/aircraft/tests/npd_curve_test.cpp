@@ -57,12 +57,6 @@ protected:
     CNoiseCurveDoc* OpenCurves() {
         return dynamic_cast<CNoiseCurveDoc*>(apx::app::DocumentLists::Current()->FindOpenDocByPath(Study("npd_curv.dbf").string()));
     }
-    int CountOf(CStaticDoc& doc, const char* id) {
-        CString pattern;
-        CTNoiseCurve::Pattern(id).GetIndexKey(pattern);
-        std::vector<CStaticDoc::CDbfObj*> found;
-        return doc.FindRecords(pattern, found);
-    }
     // NJLG1 pasted as `id`, as Copy As of the identifier form pastes it.
     unsigned CopyIdentifier(const char* from, const char* id) {
         CNoiseGroupDoc* groups = NoiseGroups();
