@@ -10,6 +10,7 @@
 
 #include "apx/app/dialogs/terrain_processor_dlg.h"
 #include "apx/app/profile_mgr.h"
+#include "apx/app/run_control.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/res/ids.h"
@@ -114,6 +115,9 @@ TEST_F(TerrainProcessorDialog, AProfileWithAnIntervalKeepsItsValuesAndPreselects
     fs::create_directories(app.Home().config / "apx");
     std::ofstream(app.Home().config / "apx" / "apx.ini") << "[TERRAIN]\nInterval=250.0\nTerrainType=GridFloat\n";
     ASSERT_TRUE(Start());
+    auto recording = std::make_unique<RunControl>();
+    const RunControl& runs = *recording;
+    app.App().SetRunManager(std::move(recording));
     Script("result 0\n");
     script.OnDialog([](CDialog& dlg) {
         EXPECT_EQ(Text(dlg, IDC_TERRAIN_FORMAT), "GridFloat");
@@ -123,6 +127,7 @@ TEST_F(TerrainProcessorDialog, AProfileWithAnIntervalKeepsItsValuesAndPreselects
     EXPECT_EQ(Profile("LeftCornerX"), "(missing)");
     EXPECT_EQ(Profile("Interval"), "250.0");
     EXPECT_NE(Log().find("\nProcessDemOrGridFloat GridFloat\n"), std::string::npos) << Log();
+    EXPECT_EQ(runs.Calls(), Texts{"ShowMessageWindow Importing Terrain Data..."}) << "run control's wait window";
 }
 
 TEST_F(TerrainProcessorDialog, AValueOutOfRangeKeepsTheDialogOpenAndRunsNothing) {
