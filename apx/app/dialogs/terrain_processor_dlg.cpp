@@ -100,22 +100,20 @@ CString CTerrainProcDlg::PrepareProfile() const {
 void CTerrainProcDlg::TakeStudySettings() {
     CStudyApp* app = App();
     const CStudyDoc* study = app != nullptr ? app->GetOpenStudy() : nullptr;
-    bool metric = false;
-    if (study != nullptr) {
-        const StudyHeader& header = study->GetHeader();
-        m_studyDir = app->GetStudyPath();
-        metric = header.units == 1;
-        m_originLat = FormattedDegrees(header.origin.lat, false);
-        m_originLon = FormattedDegrees(header.origin.lon, true);
-        m_interval = header.terrainInterval;
-        m_cornerX = header.terrainCornerX;
-        m_cornerY = header.terrainCornerY;
-        m_sizeX = header.terrainSizeX;
-        m_sizeY = header.terrainSizeY;
-        m_rotation = header.terrainRotation;
-        m_terrainDir = header.terrainDir;
-    }
-    const std::string unit = apx::core::UnitAbbreviation(XYFormat().GetUnit(metric));
+    // Without a study: a new study's settings about an origin of 0, 0.
+    const StudyHeader defaults;
+    const StudyHeader& header = study != nullptr ? study->GetHeader() : defaults;
+    if (study != nullptr) m_studyDir = app->GetStudyPath();
+    m_originLat = FormattedDegrees(header.origin.lat, false);
+    m_originLon = FormattedDegrees(header.origin.lon, true);
+    m_interval = header.terrainInterval;
+    m_cornerX = header.terrainCornerX;
+    m_cornerY = header.terrainCornerY;
+    m_sizeX = header.terrainSizeX;
+    m_sizeY = header.terrainSizeY;
+    m_rotation = header.terrainRotation;
+    m_terrainDir = header.terrainDir;
+    const std::string unit = apx::core::UnitAbbreviation(XYFormat().GetUnit(header.units == 1));
     AppendUnit(*this, IDC_TERRAIN_CORNER_LABEL, unit);
     AppendUnit(*this, IDC_TERRAIN_SIZE_LABEL, unit);
 }

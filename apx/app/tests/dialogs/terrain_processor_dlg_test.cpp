@@ -130,6 +130,18 @@ TEST_F(TerrainProcessorDialog, AProfileWithAnIntervalKeepsItsValuesAndPreselects
     EXPECT_EQ(runs.Calls(), Texts{"ShowMessageWindow Importing Terrain Data..."}) << "run control's wait window";
 }
 
+TEST_F(TerrainProcessorDialog, AMetricStudysRectangleIsInKilometres) {
+    ASSERT_TRUE(apptest::EditStudyHeader(study / "study.apx", [](StudyHeader& h) { h.units = 1; }));
+    ASSERT_TRUE(Start());
+    script.OnDialog([](CDialog& dlg) {
+        EXPECT_EQ(Text(dlg, IDC_TERRAIN_CORNER_LABEL), "Lower-left corner (km)");
+        EXPECT_EQ(Text(dlg, IDC_TERRAIN_SIZE_LABEL), "Size of rectangle (km)");
+        EXPECT_EQ(Text(dlg, IDC_TERRAIN_UNITS), "feet") << "the contour interval stays in feet";
+        fwtest::PressEscape(dlg);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(ID_IMPORT_TERRAIN));
+}
+
 TEST_F(TerrainProcessorDialog, AValueOutOfRangeKeepsTheDialogOpenAndRunsNothing) {
     ASSERT_TRUE(Start());
     Script("result 0\n");
