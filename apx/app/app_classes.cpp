@@ -5,9 +5,11 @@
 #include "apx/app/dialogs/export_as_dlg.h"
 #include "apx/app/dialogs/folder_dlg.h"
 #include "apx/app/dialogs/group_dlg.h"
+#include "apx/app/dialogs/latlong_calc_dlg.h"
 #include "apx/app/dialogs/print_dlg.h"
 #include "apx/app/dialogs/selection_dlgs.h"
 #include "apx/app/dialogs/study_setup_dlg.h"
+#include "apx/app/dialogs/terrain_processor_dlg.h"
 #include "apx/app/doc_templates.h"
 #include "apx/app/documents/apx_doc.h"
 #include "apx/app/documents/buffered_doc.h"
@@ -48,6 +50,7 @@ void RegisterAppClasses() {
         RUNTIME_CLASS(COutsSelDlg),       RUNTIME_CLASS(CMultiScenarioSelDlg), RUNTIME_CLASS(CScenarioSelDlg),
         RUNTIME_CLASS(CRecordCopyDlg),    RUNTIME_CLASS(CCaseCopyDlg),     RUNTIME_CLASS(CScenarioCopyDlg),
         RUNTIME_CLASS(CDelFilesDlg),
+        RUNTIME_CLASS(CLatLongCalcDlg),   RUNTIME_CLASS(CTerrainProcDlg),
     });
 }
 

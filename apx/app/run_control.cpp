@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/qt/dialog.h"
+
 namespace {
 std::string Args(std::initializer_list<long long> values) {
     std::string out;
@@ -47,6 +49,11 @@ int RunControl::SetJobStatus(int jobIndex, int status) {
 
 std::unique_ptr<RunStatusWindow> RunControl::MakeRunStatusWindow(CWnd* owner) {
     return std::make_unique<RecordedRunStatus>(owner);
+}
+
+std::unique_ptr<CDialog> RunControl::ShowMessageWindow(const char* text, CWnd* /*owner*/) {
+    Record(std::string("ShowMessageWindow ") + (text != nullptr ? text : ""));
+    return nullptr;
 }
 
 BOOL RecordedRunStatus::CreateStatusWindow() {

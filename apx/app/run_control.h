@@ -13,6 +13,7 @@
 #include "platform/base/cstring.h"
 
 class CWnd;
+class CDialog;
 
 // The status window of a local run as the main frame uses it. Its window lives from
 // CreateStatusWindow until RefreshRunLists(TRUE).
@@ -52,6 +53,9 @@ public:
     virtual void SaveScenarioRunTimes(const CString& scenario);
     virtual int SetJobStatus(int jobIndex, int status);
     virtual std::unique_ptr<RunStatusWindow> MakeRunStatusWindow(CWnd* owner);
+    // The modeless window that shows `text` while a long step runs, created and shown;
+    // destroying it takes the window away. None without run control's window.
+    virtual std::unique_ptr<CDialog> ShowMessageWindow(const char* text, CWnd* owner);
 
     const std::vector<std::string>& Calls() const { return m_calls; }
 

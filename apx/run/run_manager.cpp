@@ -154,6 +154,13 @@ std::unique_ptr<RunStatusWindow> RunManager::MakeRunStatusWindow(CWnd* owner) {
     return std::make_unique<CRStsDlg>(owner);
 }
 
+std::unique_ptr<CDialog> RunManager::ShowMessageWindow(const char* text, CWnd* owner) {
+    auto wait = std::make_unique<CMessageDlg>(text, kMessageDlgId, owner);
+    if (!wait->Create(kMessageDlgId, owner)) return nullptr;
+    wait->ShowWindow(SW_SHOW);
+    return wait;
+}
+
 // ---- Selection and status
 
 int RunManager::SelectScenariosToRun(RunStartChoice& dialog) {

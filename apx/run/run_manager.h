@@ -135,6 +135,8 @@ public:
     int OnRunNotify(int, int) override { return 0; }
     // The status window of a run on this machine (dialog 102).
     std::unique_ptr<RunStatusWindow> MakeRunStatusWindow(CWnd* owner) override;
+    // The one-line wait window (dialog 179).
+    std::unique_ptr<CDialog> ShowMessageWindow(const char* text, CWnd* owner) override;
 
     // Run date and duration of a scenario row.
     static void FormatRunDate(std::int64_t end, CString& out);

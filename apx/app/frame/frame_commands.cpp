@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "apx/app/dialogs/delete_files_dlg.h"
+#include "apx/app/dialogs/latlong_calc_dlg.h"
 #include "apx/app/dialogs/selection_dlgs.h"
+#include "apx/app/dialogs/terrain_processor_dlg.h"
 #include "apx/app/doc_templates.h"
 #include "apx/app/documents/doc_registry.h"
 #include "apx/app/documents/graph_doc.h"
@@ -127,6 +129,8 @@ ON_COMMAND(ID_OUTPUT_AREA_COVERAGE, OnAreaCoverage)
 ON_COMMAND(ID_OUTPUT_RUN_INPUT_REPORT, OnRunInputReport)
 ON_COMMAND(ID_OUTPUT_FLIGHT_PATH_REPORT, OnFlightPathReport)
 ON_COMMAND(ID_FILE_DELETE_NONESSENTIAL, OnDeleteNonessentialFiles)
+ON_COMMAND(ID_VIEW_LATLONG_CALCULATOR, OnLatLongCalculator)
+ON_COMMAND(ID_IMPORT_TERRAIN, OnImportTerrain)
 END_MESSAGE_MAP()
 
 BOOL CMainFrameCommands::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
@@ -488,4 +492,25 @@ void CMainFrameCommands::OnFlightPathReport() {
 void CMainFrameCommands::OnDeleteNonessentialFiles() {
     CDelFilesDlg dialog(&m_frame);
     dialog.DoModal();
+}
+
+void CMainFrameCommands::OnImportTerrain() {
+    CTerrainProcDlg dialog(&m_frame);
+    dialog.DoModal();
+}
+
+// ---- View
+
+namespace {
+// The last calculator made; each command makes a new one.
+CLatLongCalcDlg* g_latLongCalculator = nullptr;
+}  // namespace
+
+CLatLongCalcDlg* CMainFrameCommands::LastLatLongCalculator() { return g_latLongCalculator; }
+
+void CMainFrameCommands::OnLatLongCalculator() {
+    auto calculator = std::make_unique<CLatLongCalcDlg>(&m_frame);
+    if (!calculator->CreateAndShow()) return;
+    calculator->SetOpenSlot(&g_latLongCalculator);
+    g_latLongCalculator = calculator.release();
 }

@@ -13,6 +13,7 @@ class CMainFrame;
 class CStaticDoc;
 class CCaseCopyDlg;
 class CScenarioCopyDlg;
+class CLatLongCalcDlg;
 
 class CMainFrameCommands : public CCmdTarget {
 public:
@@ -31,6 +32,8 @@ public:
     // The table in the folder of each chosen scenario, annualized from its cases first when
     // asked. The number opened.
     int OpenScenarioOutputs(UINT templateId, BOOL withView, BOOL annualize);
+    // The calculator View > Lat/Long Calculator made last, while its window lives.
+    static CLatLongCalcDlg* LastLatLongCalculator();
 
 protected:
     void OnNoiseGraph(UINT id);
@@ -51,6 +54,8 @@ protected:
     void OnDeleteNonessentialFiles();
     void OnCaseCopy();
     void OnScenarioCopy();
+    void OnLatLongCalculator();
+    void OnImportTerrain();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -576,4 +576,16 @@ TEST_F(RunStart, TheFlightPathWindowShowsItsLine) {
     wait.DestroyWindow();
 }
 
+TEST_F(RunStart, TheWaitWindowItLendsOtherLongStepsShowsTheirLine) {
+    ASSERT_TRUE(app.Start());
+    std::unique_ptr<CDialog> wait = Runs().ShowMessageWindow("Importing Terrain Data...", app.MainFrame());
+    ASSERT_NE(wait, nullptr);
+    EXPECT_STREQ(wait->GetRuntimeClass()->m_lpszClassName, "CMessageDlg");
+    EXPECT_TRUE(wait->IsWindowVisible());
+    CString text;
+    wait->GetDlgItemText(apx::run::kMessageTextId, text);
+    EXPECT_EQ(text.str(), "Importing Terrain Data...");
+    wait->DestroyWindow();
+}
+
 }  // namespace

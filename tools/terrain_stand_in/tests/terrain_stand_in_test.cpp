@@ -1,0 +1,57 @@
+// The scripted terrain processor: its answer, the files it leaves (only inside the study
+// folder) and the contouring link's error text, cut to the caller's buffer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/base/testing/temp_dir.h"
+#include "tools/terrain_stand_in/terrain_processor.h"
+#include "tools/terrain_stand_in/zontra_link.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TerrainStandIn : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = apx::testing::freshTestDir("terrain_stand_in", "run");
+        setenv("APX_TERRAIN_SCRIPT", (dir / "script").c_str(), 1);
+    }
+    void TearDown() override { unsetenv("APX_TERRAIN_SCRIPT"); }
+    int Run(const std::string& script) {
+        std::ofstream(dir / "script") << script;
+        apx::terrain::TerrainSettings settings;
+        settings.studyDir = (dir / "study").string();
+        fs::create_directories(settings.studyDir);
+        TerrainProcessor processor(settings);
+        return processor.Process3CD();
+    }
+    fs::path dir;
+};
+
+TEST_F(TerrainStandIn, AnswersAndWritesWhatTheScriptSaysInsideTheStudyOnly) {
+    EXPECT_EQ(Run("# a comment\r\nresult 13938\r\nwrite _terrain70.bin\r\nwrite ../outside\nwrite a/b\n"), 13938);
+    EXPECT_TRUE(fs::exists(dir / "study" / "_terrain70.bin"));
+    EXPECT_FALSE(fs::exists(dir / "outside"));
+    EXPECT_FALSE(fs::exists(dir / "study" / "a"));
+    EXPECT_FALSE(apx::terrain::ContouringLinkHasError());
+    EXPECT_EQ(Run(""), 0);
+}
+
+TEST_F(TerrainStandIn, TheLinkErrorFitsTheBufferAndItsFlagResets) {
+    const std::string text(300, 'e');
+    EXPECT_EQ(Run("result 13946\nlink-error " + text + "\n"), apx::terrain::kContouringLinkFailed);
+    EXPECT_TRUE(apx::terrain::ContouringLinkHasError());
+    char buffer[256];
+    std::memset(buffer, 'x', sizeof buffer);
+    APX_Zontra_Link_GetErrorMessage(buffer, 255);
+    EXPECT_EQ(std::string(buffer), text.substr(0, 255));
+    APX_Zontra_Link_ResetHasErrorOccured();
+    EXPECT_FALSE(apx::terrain::ContouringLinkHasError());
+}
+
+}  // namespace
