@@ -75,11 +75,8 @@ void CCaseForm2::ShowTerrainLetter(char letter) {
         Check(IDC_RUNOPT_DO_TERRAIN, false);
         Show(IDC_RUNOPT_FORMAT_LABEL, false);
         Show(IDC_RUNOPT_FORMAT, false);
-        Check(IDC_RUNOPT_LINE_OF_SIGHT, false);
-        Show(IDC_RUNOPT_LINE_OF_SIGHT, false);
-        Check(IDC_RUNOPT_FILL_IN, false);
-        Show(IDC_RUNOPT_FILL_IN, false);
-        ShowFillInEdit(false, false);
+        ClearAndHide({IDC_RUNOPT_LINE_OF_SIGHT});
+        HideFillIn();
         return;
     }
     Check(IDC_RUNOPT_DO_TERRAIN, true);
@@ -102,23 +99,31 @@ void CCaseForm2::ShowFillInEdit(bool show, bool enable) {
     Show(IDC_RUNOPT_FILL_IN_M, show && metric);
 }
 
+void CCaseForm2::ClearAndHide(std::initializer_list<int> ids) {
+    for (int id : ids) {
+        Check(id, false);
+        Show(id, false);
+    }
+}
+
+void CCaseForm2::HideFillIn() {
+    ClearAndHide({IDC_RUNOPT_FILL_IN});
+    ShowFillInEdit(false, false);
+}
+
 void CCaseForm2::OnDoTerrainClicked() {
     const bool on = Checked(IDC_RUNOPT_DO_TERRAIN);
     for (int id : {IDC_RUNOPT_LINE_OF_SIGHT, IDC_RUNOPT_FORMAT, IDC_RUNOPT_FORMAT_LABEL}) Show(id, on);
     if (!on) {
         Check(IDC_RUNOPT_LINE_OF_SIGHT, false);
-        Check(IDC_RUNOPT_FILL_IN, false);
-        Show(IDC_RUNOPT_FILL_IN, false);
-        ShowFillInEdit(false, false);
+        HideFillIn();
         return;
     }
     if (GetComboCurSel(this, IDC_RUNOPT_FORMAT) != k3cd || Checked(IDC_RUNOPT_LINE_OF_SIGHT)) {
         Show(IDC_RUNOPT_FILL_IN, true);
         ShowFillInEdit(true, Checked(IDC_RUNOPT_FILL_IN));
     } else {
-        Check(IDC_RUNOPT_FILL_IN, false);
-        Show(IDC_RUNOPT_FILL_IN, false);
-        ShowFillInEdit(false, false);
+        HideFillIn();
     }
 }
 
@@ -127,11 +132,8 @@ void CCaseForm2::OnTerrainFormatChange() {
         Show(IDC_RUNOPT_FORMAT, false);
         GetDlgItemAs<CComboBox>(IDC_RUNOPT_FORMAT).SetCurSel(k3cd);
         Show(IDC_RUNOPT_FORMAT_LABEL, false);
-        Check(IDC_RUNOPT_LINE_OF_SIGHT, false);
-        Show(IDC_RUNOPT_LINE_OF_SIGHT, false);
-        Check(IDC_RUNOPT_FILL_IN, false);
-        Show(IDC_RUNOPT_FILL_IN, false);
-        ShowFillInEdit(false, false);
+        ClearAndHide({IDC_RUNOPT_LINE_OF_SIGHT});
+        HideFillIn();
         return;
     }
     Show(IDC_RUNOPT_LINE_OF_SIGHT, true);
@@ -140,9 +142,7 @@ void CCaseForm2::OnTerrainFormatChange() {
         Show(IDC_RUNOPT_FILL_IN, true);
         ShowFillInEdit(true, true);
     } else if (is3cd && !Checked(IDC_RUNOPT_LINE_OF_SIGHT)) {
-        Check(IDC_RUNOPT_FILL_IN, false);
-        Show(IDC_RUNOPT_FILL_IN, false);
-        ShowFillInEdit(false, false);
+        HideFillIn();
     } else {
         // Also 3CD/3TX with both boxes checked, until a box is clicked again.
         Show(IDC_RUNOPT_FILL_IN, true);
@@ -216,10 +216,7 @@ void CCaseForm2::OnDoContoursClicked() {
         Check(IDC_RUNOPT_REFINEMENT_BY, true);
         OnRefinementClicked();
     } else {
-        for (int id : {IDC_RUNOPT_FIXED_GRID, IDC_RUNOPT_REFINEMENT_BY}) {
-            Check(id, false);
-            Show(id, false);
-        }
+        ClearAndHide({IDC_RUNOPT_FIXED_GRID, IDC_RUNOPT_REFINEMENT_BY});
     }
 }
 
@@ -232,10 +229,7 @@ void CCaseForm2::OnRecursiveGridClicked() {
                    IDC_RUNOPT_SPACING_FT, IDC_RUNOPT_SPACING_M})
         Show(id, false);
     Check(IDC_RUNOPT_FIXED_GRID, false);
-    for (int id : {IDC_RUNOPT_REFINEMENT_BY, IDC_RUNOPT_SPACING_BY}) {
-        Check(id, false);
-        Show(id, false);
-    }
+    ClearAndHide({IDC_RUNOPT_REFINEMENT_BY, IDC_RUNOPT_SPACING_BY});
 }
 
 void CCaseForm2::OnFixedGridClicked() {

@@ -4,6 +4,8 @@
 // and ground attenuation. Scenarios are added, deleted and renamed in Setup > Scenarios
 // only. The terrain and contour controls depend on each other; their handlers keep the
 // contour grid within the number of points the noise engine computes.
+#include <initializer_list>
+
 #include "apx/app/views/apx_form_view.h"
 
 namespace apx::cases {
@@ -80,6 +82,8 @@ private:
     void ShowTerrainLetter(char letter);
     int ReadFillIn(CTScenario& scenario);
     void ShowFillInEdit(bool show, bool enable);
+    // The fill-in box unchecked and hidden with its edit and unit labels.
+    void HideFillIn();
 
     // Contour grid: the letter of the controls, and the controls of a record.
     char ReadContourLetter() const;
@@ -95,6 +99,7 @@ private:
     void Show(int id, bool show);
     void Enable(int id, bool enable);
     void Check(int id, bool check);
+    void ClearAndHide(std::initializer_list<int> ids);
     bool Checked(int id) const;
     bool Visible(int id) const;
     CString Text(int id) const;

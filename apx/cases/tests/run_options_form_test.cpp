@@ -21,6 +21,7 @@
 #include "apx/res/ids.h"
 #include "cases_test_support.h"
 #include "platform/qt/combobox.h"
+#include "platform/qt/listbox.h"
 
 namespace casestest {
 namespace {
@@ -149,6 +150,12 @@ protected:
         std::string out;
         for (int f = first; f <= last; ++f) out += s.codes[static_cast<std::size_t>(f)];
         return out;
+    }
+    // Terrain from DEM files with missing terrain filled in, without line of sight.
+    void ChooseDemWithFillIn() {
+        fwtest::Click(form_, IDC_RUNOPT_DO_TERRAIN);
+        fwtest::Select(form_, IDC_RUNOPT_FORMAT, "Digital Elevation Model (DEM)");
+        fwtest::Click(form_, IDC_RUNOPT_FILL_IN);
     }
     std::vector<std::string> RefinementsFrom4To(int last) const {
         std::vector<std::string> out;
@@ -419,6 +426,29 @@ TEST_F(RunOptionsForm, AFixedSpacingBeyondTheLimitIsReplacedByOneThatFits) {
     EXPECT_STREQ(stored->texts[apx::cases::kScenSpacing], " 1000.0");
 }
 
+TEST_F(RunOptionsForm, AStoredSpacingBeyondTheLimitWarnsWhenShown) {
+    Start(false, false);
+    EditStored([](CTScenario& s) {
+        s.codes[apx::cases::kScenContour] = 'B';
+        s.codes[apx::cases::kScenRecursive] = 'N';
+        s.codes[apx::cases::kScenRefinementChosen] = 'N';
+        s.texts[apx::cases::kScenSpacing] = "10.0";
+    });
+    Open();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{kSpacingTooSmall}));
+    EXPECT_TRUE(Checked(IDC_RUNOPT_FIXED_GRID));
+    EXPECT_TRUE(Checked(IDC_RUNOPT_SPACING_BY));
+    EXPECT_EQ(Text(IDC_RUNOPT_SPACING), "1000.0");
+    EXPECT_EQ(Text(IDC_RUNOPT_POINTS), "9604");
+
+    // Scenarios are added and deleted in Setup > Scenarios only.
+    fwtest::SendCommand(ID_EDIT_ADD_RECORD);
+    fwtest::SendCommand(ID_EDIT_DELETE_RECORDS);
+    EXPECT_EQ(Keys(Scenarios()), (std::vector<std::string>{"SCEN1"}));
+    EXPECT_EQ(form_->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList).GetCount(), 1);
+    EXPECT_EQ(Shown().size(), 1u) << testing::PrintToString(script_.Texts());
+}
+
 TEST_F(RunOptionsForm, AMetricStudyProposesThousandFootStepsInMetres) {
     Start(true, false);
     Open();
@@ -488,9 +518,7 @@ TEST_F(RunOptionsForm, TerrainControlsMakeTheTerrainLetter) {
 TEST_F(RunOptionsForm, TheFillInElevationIsCheckedInTheStudysUnits) {
     Start(false, false, false);
     Open();
-    fwtest::Click(form_, IDC_RUNOPT_DO_TERRAIN);
-    fwtest::Select(form_, IDC_RUNOPT_FORMAT, "Digital Elevation Model (DEM)");
-    fwtest::Click(form_, IDC_RUNOPT_FILL_IN);
+    ChooseDemWithFillIn();
     const std::string field = "The value for field: \"Fill In Missing Terrain\" ";
     const struct {
         const char* typed;
@@ -525,9 +553,7 @@ TEST_F(RunOptionsForm, TheFillInElevationIsCheckedInTheStudysUnits) {
 TEST_F(RunOptionsForm, AMetricFillInOf9144MetresIs30000Feet) {
     Start(true, false);
     Open();
-    fwtest::Click(form_, IDC_RUNOPT_DO_TERRAIN);
-    fwtest::Select(form_, IDC_RUNOPT_FORMAT, "Digital Elevation Model (DEM)");
-    fwtest::Click(form_, IDC_RUNOPT_FILL_IN);
+    ChooseDemWithFillIn();
     EXPECT_TRUE(Visible(IDC_RUNOPT_FILL_IN_M));
     EXPECT_FALSE(Visible(IDC_RUNOPT_FILL_IN_FT));
     fwtest::Type(form_, IDC_RUNOPT_FILL_IN_VALUE, "9144");
