@@ -284,10 +284,7 @@ void CCaseForm2::OnRefinementClicked() {
         ArrangeRefinement();
     else
         ArrangeFixedSpacing();
-    if (ShownScenario() == nullptr) return;
-    CString refinement;
-    GetComboCurSelText(this, IDC_RUNOPT_REFINEMENT, refinement);
-    UpdateRefinementList(ShownKey(), std::atoi(refinement.GetString()));
+    OnRefinementChange();
 }
 
 void CCaseForm2::OnFixedSpacingClicked() {
@@ -308,27 +305,28 @@ void CCaseForm2::OnRefinementChange() {
 }
 
 // A click on one of the four radio buttons clears the other three first.
+void CCaseForm2::SelectContourButton(int id) {
+    for (int button : {IDC_RUNOPT_RECURSIVE, IDC_RUNOPT_FIXED_GRID, IDC_RUNOPT_REFINEMENT_BY, IDC_RUNOPT_SPACING_BY})
+        Check(button, button == id);
+}
+
 void CCaseForm2::OnRecursiveGridButton() {
-    Check(IDC_RUNOPT_RECURSIVE, true);
-    for (int id : {IDC_RUNOPT_FIXED_GRID, IDC_RUNOPT_REFINEMENT_BY, IDC_RUNOPT_SPACING_BY}) Check(id, false);
+    SelectContourButton(IDC_RUNOPT_RECURSIVE);
     OnRecursiveGridClicked();
 }
 
 void CCaseForm2::OnFixedGridButton() {
-    Check(IDC_RUNOPT_FIXED_GRID, true);
-    for (int id : {IDC_RUNOPT_RECURSIVE, IDC_RUNOPT_REFINEMENT_BY, IDC_RUNOPT_SPACING_BY}) Check(id, false);
+    SelectContourButton(IDC_RUNOPT_FIXED_GRID);
     OnFixedGridClicked();
 }
 
 void CCaseForm2::OnRefinementButton() {
-    Check(IDC_RUNOPT_REFINEMENT_BY, true);
-    for (int id : {IDC_RUNOPT_RECURSIVE, IDC_RUNOPT_FIXED_GRID, IDC_RUNOPT_SPACING_BY}) Check(id, false);
+    SelectContourButton(IDC_RUNOPT_REFINEMENT_BY);
     OnRefinementClicked();
 }
 
 void CCaseForm2::OnFixedSpacingButton() {
-    Check(IDC_RUNOPT_SPACING_BY, true);
-    for (int id : {IDC_RUNOPT_RECURSIVE, IDC_RUNOPT_FIXED_GRID, IDC_RUNOPT_REFINEMENT_BY}) Check(id, false);
+    SelectContourButton(IDC_RUNOPT_SPACING_BY);
     OnFixedSpacingClicked();
 }
 

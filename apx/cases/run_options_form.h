@@ -59,6 +59,7 @@ protected:
     void OnFixedGridButton();
     void OnRefinementButton();
     void OnFixedSpacingButton();
+    void SelectContourButton(int id);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -116,13 +116,9 @@ protected:
         if (!Scenarios()->GetRecords(nullptr, out, apx::app::PadKey("SCEN1").c_str()) || out.size() != 1) return nullptr;
         return std::unique_ptr<CTScenario>(dynamic_cast<CTScenario*>(out[0].release()));
     }
-    CString Text(int id) const {
-        CString text;
-        form_->GetDlgItemText(id, text);
-        return text;
-    }
-    bool Visible(int id) const { return form_->GetDlgItem(id)->IsWindowVisible() != FALSE; }
-    bool Enabled(int id) const { return form_->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+    CString Text(int id) const { return ControlText(form_, id); }
+    bool Visible(int id) const { return IsShown(form_, id); }
+    bool Enabled(int id) const { return IsEnabled(form_, id); }
     bool Checked(int id) const { return form_->IsDlgButtonChecked(id) == BST_CHECKED; }
     void SetCheck(int id, bool on) { form_->CheckDlgButton(id, on ? BST_CHECKED : BST_UNCHECKED); }
     std::vector<std::string> Entries(int id) const {
