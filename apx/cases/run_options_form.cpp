@@ -258,6 +258,11 @@ void CCaseForm2::ShowRecord(CTDbfObj* record) {
     for (int i = 0; i < 5; ++i) Check(kGridBoxes[i], scenario->codes[cases::kScenStandardGrids + i] == 'Y');
     for (int i = 0; i < cases::kSystemMetricCount; ++i)
         Check(kMetricBoxes[i], scenario->codes[cases::kScenFirstMetric + i] == 'Y');
+    // Each scenario's own metric is the one box not offered.
+    if (SelectedRunType() == kSingleMetric) {
+        for (int id : kMetricBoxes) Enable(id, true);
+        OnMetricChange();
+    }
     OnDetailedGridsClicked();
 
     SetDlgItemText(IDC_RUNOPT_TOLERANCE, Trimmed(scenario->texts[cases::kScenTolerance]));

@@ -313,7 +313,22 @@ TEST_F(RunOptionsForm, AScenarioOfTwoCasesHasNeitherAudibilityNorTheRecursiveGri
 
 TEST_F(RunOptionsForm, TheRunMetricIsNoExtraMetric) {
     Start(false, false);
+    // SCEN2 runs SEL.
+    ASSERT_EQ(Scenarios()->CopyScenario("SCEN1", "SCEN2"), 0u);
+    std::vector<std::unique_ptr<apx::core::CTDbfObj>> rows;
+    ASSERT_TRUE(Scenarios()->GetRecords(nullptr, rows, apx::app::PadKey("SCEN2").c_str()));
+    auto& scen2 = static_cast<CTScenario&>(*rows[0]);
+    scen2.texts[apx::cases::kScenMetric] = "SEL";
+    scen2.Normalize(true);
+    ASSERT_EQ(Scenarios()->UpdateRecord(nullptr, &scen2, TRUE, TRUE), 0u);
     Open();
+    fwtest::ClickRow(form_, CAPXFormView::kRecordList, 1);
+    ASSERT_EQ(Text(IDC_RUNOPT_NAME), "SCEN2");
+    for (int id : kMetricBoxes) EXPECT_EQ(Enabled(id), id != IDC_RUNOPT_SEL) << id;
+    fwtest::ClickRow(form_, CAPXFormView::kRecordList, 0);
+    ASSERT_EQ(Text(IDC_RUNOPT_NAME), "SCEN1");
+    for (int id : kMetricBoxes) EXPECT_EQ(Enabled(id), id != IDC_RUNOPT_DNL) << id;
+
     fwtest::Select(form_, IDC_RUNOPT_METRIC, "SEL");
     for (int id : kMetricBoxes) EXPECT_EQ(Enabled(id), id != IDC_RUNOPT_SEL) << id;
     EXPECT_FALSE(Checked(IDC_RUNOPT_SEL));
