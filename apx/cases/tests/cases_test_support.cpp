@@ -37,6 +37,16 @@ bool DemoStudyTest::Saw(const std::string& part) const {
     return false;
 }
 
+CString ControlText(const CWnd* form, int id) {
+    CString text;
+    form->GetDlgItemText(id, text);
+    return text;
+}
+
+bool IsShown(const CWnd* form, int id) { return form->GetDlgItem(id)->IsWindowVisible() != FALSE; }
+
+bool IsEnabled(const CWnd* form, int id) { return form->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+
 std::vector<std::string> FilesBelow(const fs::path& folder) {
     std::vector<std::string> out;
     std::error_code ec;

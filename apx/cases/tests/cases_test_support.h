@@ -31,6 +31,11 @@ protected:
     apptest::AppDriver app_;
 };
 
+// A control of a form as a test reads it.
+CString ControlText(const CWnd* form, int id);
+bool IsShown(const CWnd* form, int id);
+bool IsEnabled(const CWnd* form, int id);
+
 // Every file below `folder` (relative paths, sorted).
 std::vector<std::string> FilesBelow(const std::filesystem::path& folder);
 

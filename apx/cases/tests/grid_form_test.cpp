@@ -54,13 +54,9 @@ protected:
         form_ = dynamic_cast<CGridForm*>(doc->GetNextView(pos));
         ASSERT_NE(form_, nullptr);
     }
-    CString Text(int id) const {
-        CString text;
-        form_->GetDlgItemText(id, text);
-        return text;
-    }
-    bool Visible(int id) const { return form_->GetDlgItem(id)->IsWindowVisible() != FALSE; }
-    bool Enabled(int id) const { return form_->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+    CString Text(int id) const { return ControlText(form_, id); }
+    bool Visible(int id) const { return IsShown(form_, id); }
+    bool Enabled(int id) const { return IsEnabled(form_, id); }
     CListBox& List() const { return form_->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList); }
     int RowOf(const char* id) const {
         for (int row = 0; row < List().GetCount(); ++row) {
