@@ -55,7 +55,9 @@ BOOL CCopyAsDlg::OnInitDialog() {
     if (!m_caption.IsEmpty()) SetWindowText(Limited(m_caption, kMaxIdLength));
     CString pattern, label;
     GetDlgItemText(IDC_COPY_AS_LABEL, pattern);
-    label.Format(pattern.GetString(), m_key.GetString());
+    CString shownKey = m_key;
+    shownKey.TrimRight();  // the key's blank fill would split the sentence
+    label.Format(pattern.GetString(), shownKey.GetString());
     SetDlgItemText(IDC_COPY_AS_LABEL, label);
     auto& edit = GetDlgItemAs<CEdit>(IDC_COPY_AS_ID);
     edit.LimitText(m_key.GetLength());
