@@ -39,15 +39,7 @@ unsigned HeloStudy::CopyAs(CAPXDoc& doc, CView* view, const char* key, const cha
 }
 
 bool HeloStudy::IsEnabled(CWnd* form, UINT command) {
-    struct Probe : CCmdUI {
-        BOOL enabled = TRUE;
-        void Enable(BOOL on) override { enabled = on; }
-        void SetCheck(int) override {}
-        void SetText(const char*) override {}
-    } probe;
-    probe.m_nID = command;
-    probe.DoUpdate(form, TRUE);
-    return probe.enabled != FALSE;
+    return fwtest::IsEnabled(command, form);
 }
 
 }  // namespace aircrafttest

@@ -12,7 +12,7 @@
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/testing/app_driver.h"
-#include "apx/core/values/apx_map.h"
+#include "../study/ambient_grid.h"
 #include "apx/res/ids.h"
 #include "platform/base/testing/temp_dir.h"
 #include "platform/qt/bars.h"
@@ -47,19 +47,8 @@ protected:
     }
     // An ambient.bin in `folder` whose grid runs from (x0, y0) to (x1, y1) nmi of the origin.
     fs::path WriteGrid(const std::string& folder, double x0, double y0, double x1, double y1) {
-        const apx::core::ApxMap& map = apx::core::StudyMap();
-        double lat0 = 0, lon0 = 0, lat1 = 0, lon1 = 0;
-        EXPECT_TRUE(map.XYToLatLong(x0, y0, &lat0, &lon0, false));
-        EXPECT_TRUE(map.XYToLatLong(x1, y1, &lat1, &lon1, false));
-        const double cell = 0.05;
-        const auto lonCells = static_cast<std::int32_t>(std::ceil((lon1 - lon0) / cell));
-        const auto latCells = static_cast<std::int32_t>(std::ceil((lat1 - lat0) / cell));
         const fs::path path = app.Home().root / folder / "ambient.bin";
-        fs::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary);
-        for (const double v : {lat0, lon0, cell}) out.write(reinterpret_cast<const char*>(&v), 8);
-        out.write(reinterpret_cast<const char*>(&lonCells), 4);
-        out.write(reinterpret_cast<const char*>(&latCells), 4);
+        apptest::WriteAmbientGrid(path, x0, y0, x1, y1);
         return path;
     }
 

@@ -59,17 +59,7 @@ const UINT kGreyedCommands[] = {33037, 33038, 33051, 33052, 33053, 33055, 33089,
 
 class AppCommands : public ::testing::Test {
 protected:
-    static bool Enabled(UINT id) {
-        struct Probe : CCmdUI {
-            BOOL enabled = TRUE;
-            void Enable(BOOL on) override { enabled = on; }
-            void SetCheck(int) override {}
-            void SetText(const char*) override {}
-        } probe;
-        probe.m_nID = id;
-        probe.DoUpdate(AfxGetMainWnd(), TRUE);
-        return probe.enabled != FALSE;
-    }
+    static bool Enabled(UINT id) { return fwtest::IsEnabled(id); }
     // Sends the command; the class of the modal dialog it showed (then cancelled).
     std::string DialogOf(UINT id) {
         m_shown.clear();
