@@ -15,6 +15,7 @@ public:
     void ShowRecord(CTDbfObj* record) override;
     // Identifier, description, weights, distance and static thrust empty.
     CTDbfObj* NewRecordObject() override;
+    BOOL PrepareRecordForPaste(CTDbfObj* record) override { return PrepareCopyAs(record); }
     // Refused (12674) while there is no noise identifier to choose.
     void AddRecord() override;
     // Hints of the noise identifier document are for the noise combo box.

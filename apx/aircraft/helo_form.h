@@ -12,6 +12,7 @@ public:
     void OnInitialUpdate() override;
     int ValidateRecord(CTDbfObj* record) override;
     void ShowRecord(CTDbfObj* record) override;
+    BOOL PrepareRecordForPaste(CTDbfObj* record) override { return PrepareCopyAs(record); }
     // Hints of the identifier documents are for their combo boxes.
     BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) override;
 };

@@ -1,5 +1,7 @@
 #include "apx/app/app_classes.h"
 
+#include "apx/app/dialogs/options_dlg.h"
+#include "apx/app/dialogs/tools_dlgs.h"
 #include "apx/app/dialogs/aircraft_setup_dlg.h"
 #include "apx/app/dialogs/delete_files_dlg.h"
 #include "apx/app/dialogs/export_as_dlg.h"
@@ -49,8 +51,9 @@ void RegisterAppClasses() {
         RUNTIME_CLASS(CMulSelListsDlg),   RUNTIME_CLASS(CCasesSelDlg),     RUNTIME_CLASS(CScenCasesSelDlg),
         RUNTIME_CLASS(COutsSelDlg),       RUNTIME_CLASS(CMultiScenarioSelDlg), RUNTIME_CLASS(CScenarioSelDlg),
         RUNTIME_CLASS(CRecordCopyDlg),    RUNTIME_CLASS(CCaseCopyDlg),     RUNTIME_CLASS(CScenarioCopyDlg),
-        RUNTIME_CLASS(CDelFilesDlg),
         RUNTIME_CLASS(CLatLongCalcDlg),   RUNTIME_CLASS(CTerrainProcDlg),
+        RUNTIME_CLASS(CDelFilesDlg),      RUNTIME_CLASS(CAboutDlg),        RUNTIME_CLASS(COptionsDlg),
+        RUNTIME_CLASS(CCopyAsDlg),        RUNTIME_CLASS(CFileLocationsDlg), RUNTIME_CLASS(CZontraDlg),
     });
 }
 

@@ -24,6 +24,7 @@ namespace apx::core {
 class CErrorLog;
 }
 
+struct AppOptions;
 class CDocTemplate;
 class CStaticDoc;
 class CStudyDoc;
@@ -164,6 +165,12 @@ public:
     // Tests put a recording stand-in in place of the program's.
     void SetRunManager(std::unique_ptr<RunControl> runs);
 
+    // The Options dialog's settings as they are now, and applied after its OK: autosave
+    // started, restarted or stopped (stopping saves the open study), the bars shown or
+    // hidden, the tool bar's tips and fly-by texts, and the application's options.
+    AppOptions CurrentOptions() const;
+    void ApplyOptions(const AppOptions& options);
+
 protected:
     void OnFileNewStudy();
     void OnFileOpenStudy();
@@ -181,6 +188,12 @@ protected:
     // Run > Run Start (run_start_command.cpp); enabled while no run is in progress.
     void OnRunStart();
     void OnUpdateRunStart(CCmdUI* ui);
+    // About, Window > Options, Setup > File Locations and Setup > Zontra Parameters
+    // (app_commands.cpp).
+    void OnAppAbout();
+    void OnWindowOptions();
+    void OnSetupFileLocations();
+    void OnSetupZontraParameters();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -21,6 +21,7 @@ public:
 
     void OnInitialUpdate() override;
     BOOL IsControlEnabled(CWnd* child, BOOL enable) override;
+    BOOL PrepareRecordForPaste(CTDbfObj* record) override { return PrepareCopyAs(record); }
 
 protected:
     bool IsCurrentUserData() const;

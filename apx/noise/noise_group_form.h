@@ -15,6 +15,7 @@ public:
     void ShowRecord(CTDbfObj* record) override;
     // The new record's key is empty, not the placeholder.
     CTDbfObj* NewRecordObject() override;
+    BOOL PrepareRecordForPaste(CTDbfObj* record) override { return PrepareCopyAs(record); }
     BOOL IsControlEnabled(CWnd* child, BOOL enable) override;
 
 protected:

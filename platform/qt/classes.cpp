@@ -8,6 +8,8 @@
 #include "platform/qt/listbox.h"
 #include "platform/qt/listctrl.h"
 #include "platform/qt/printdlg.h"
+#include "platform/qt/propsheet.h"
+#include "platform/qt/spin.h"
 #include "platform/qt/winapp.h"
 
 void AfxRegisterFrameworkClasses() {
@@ -21,6 +23,7 @@ void AfxRegisterFrameworkClasses() {
         RUNTIME_CLASS(CFormView),    RUNTIME_CLASS(CFrameWnd),         RUNTIME_CLASS(CMDIFrameWnd),
         RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CFolderDialog),     RUNTIME_CLASS(CFontDialog),
         RUNTIME_CLASS(CPrintDialog), RUNTIME_CLASS(CPrinterChoiceDlg),
-        RUNTIME_CLASS(CDrawnView),
+        RUNTIME_CLASS(CDrawnView),   RUNTIME_CLASS(CSpinButtonCtrl),   RUNTIME_CLASS(CPropertyPage),
+        RUNTIME_CLASS(CPropertySheet),
     });
 }

@@ -13,6 +13,7 @@
 #include "platform/qt/controls.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/listctrl.h"
+#include "platform/qt/spin.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ CWnd* make(const DlgItemTemplate& item, CWnd* parent, const QRect& rect) {
     return c;
 }
 
-// Kinds a later layer gives their own class (spin, custom) get a plain window holding
+// Kinds a later layer gives their own class (custom) get a plain window holding
 // their place, id and states.
 CWnd* makePlain(const DlgItemTemplate& item, CWnd* parent, const QRect& rect) {
     auto* c = new CWnd;
@@ -91,6 +92,7 @@ CWnd* createControl(const DlgItemTemplate& item, CWnd* parent, const QRect& rect
     case DlgItemKind::ComboBox: return make<CComboBox>(item, parent, rect);
     case DlgItemKind::Progress: return make<CProgressCtrl>(item, parent, rect);
     case DlgItemKind::ListView: return make<CListCtrl>(item, parent, rect);
+    case DlgItemKind::UpDown: return make<CSpinButtonCtrl>(item, parent, rect);
     default: return makePlain(item, parent, rect);
     }
 }

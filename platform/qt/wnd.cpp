@@ -1,5 +1,7 @@
 #include "platform/qt/wnd.h"
 
+#include <atomic>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -321,7 +323,14 @@ void AfxPostWindowMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     QCoreApplication::postEvent(dispatcher(), new PostedMessageEvent(hWnd, message, wParam, lParam));
 }
 
+namespace {
+std::atomic<int> g_beeps{0};
+}
+
+int AfxBeepCount() { return g_beeps.load(); }
+
 BOOL MessageBeep(UINT /*type*/) {
+    ++g_beeps;
     QApplication::beep();
     return TRUE;
 }

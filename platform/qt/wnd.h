@@ -159,6 +159,8 @@ void AfxDispatch(F&& handler) {
 // The handle of a window message being posted and the entry point of the posted queue.
 // The warning sound of a refused input.
 BOOL MessageBeep(UINT type);
+// How many warning beeps sounded since the process started (tests read it).
+int AfxBeepCount();
 void AfxPostWindowMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Framework use: ends every timer of a window whose handle goes.

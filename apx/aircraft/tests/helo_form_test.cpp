@@ -18,6 +18,8 @@
 #include "engines/flight/study.h"
 #include "helo_test_support.h"
 #include "platform/qt/combobox.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/dialog.h"
 
 namespace aircrafttest {
 namespace {
@@ -55,6 +57,42 @@ std::string HelicopterRow(const std::string& id, char rotors) {
     for (int i = 0; i < 9; ++i) row += "      0.00";
     for (int i = 0; i < 6; ++i) row += "  1.0";
     return row;
+}
+
+// Edit > Paste on the helicopter form asks the copy's identifier: blanks alone keep the
+// dialog open, Cancel pastes nothing, a name pastes the copy under it as the study's own.
+TEST_F(HeloStudy, PasteAsksTheCopysIdentifierAndBlanksKeepTheDialogOpen) {
+    StartStudy();
+    CHeloDoc* doc = Helicopters();
+    auto* form = OpenByMenu<CHeloForm>(kHelicopterData, doc);
+    ASSERT_NE(form, nullptr);
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, 0);
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_COPY));
+    script.OnDialog([](CDialog& dlg) { fwtest::Click(&dlg, IDCANCEL); });
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_PASTE));
+    EXPECT_EQ(Rows(form), (Strings{"HELO01", "HELO02"})) << "cancelled: nothing pasted";
+
+    CString caption;
+    form->GetParentFrame()->GetWindowText(caption);
+    script.OnDialog([&caption](CDialog& dlg) {
+        CString text;
+        dlg.GetWindowText(text);
+        EXPECT_STREQ(text, caption.Left(29));
+        dlg.GetDlgItemText(IDC_COPY_AS_LABEL, text);
+        EXPECT_EQ(text.str().rfind("Copy HELO01", 0), 0u) << text.str();
+        EXPECT_EQ(dlg.GetDlgItemAs<CEdit>(IDC_COPY_AS_ID).GetLimitText(), 12);
+        EXPECT_FALSE(fwtest::SavePng(dlg, "copy_as").isEmpty());
+        fwtest::Type(&dlg, IDC_COPY_AS_ID, "   ");
+        fwtest::Click(&dlg, IDOK);
+        EXPECT_TRUE(dlg.IsModalRunning()) << "blanks alone are no identifier";
+        fwtest::Type(&dlg, IDC_COPY_AS_ID, " helo04 ");
+        fwtest::Click(&dlg, IDOK);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_PASTE));
+    EXPECT_EQ(Rows(form), (Strings{"HELO01", "HELO02", "HELO04"})) << Messages();
+    const auto copy = Stored<CTHelo>(*doc, "HELO04");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetFlags() & apx::core::kRecordUserData, apx::core::kRecordUserData);
 }
 
 TEST_F(HeloStudy, ACopiedHelicopterWithANewRotorSpeedIsSavedAndReadByFlight) {

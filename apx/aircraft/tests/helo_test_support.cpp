@@ -27,15 +27,7 @@ int HeloStudy::RowsOf(CStaticDoc& doc, const char* id, int letters) {
 }
 
 bool HeloStudy::IsEnabled(CWnd* form, UINT command) {
-    struct Probe : CCmdUI {
-        BOOL enabled = TRUE;
-        void Enable(BOOL on) override { enabled = on; }
-        void SetCheck(int) override {}
-        void SetText(const char*) override {}
-    } probe;
-    probe.m_nID = command;
-    probe.DoUpdate(form, TRUE);
-    return probe.enabled != FALSE;
+    return fwtest::IsEnabled(command, form);
 }
 
 }  // namespace aircrafttest

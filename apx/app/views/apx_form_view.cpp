@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "apx/app/dialogs/tools_dlgs.h"
 #include "apx/app/doc_relations.h"
 #include "apx/app/documents/table_printing.h"
 #include "apx/app/documents/apx_doc.h"
@@ -223,6 +224,17 @@ CTDbfObj* CAPXFormView::NewRecordObject() {
 
 BOOL CAPXFormView::IsRecordOfView(const CTDbfObj*) { return TRUE; }
 BOOL CAPXFormView::PrepareRecordForPaste(CTDbfObj*) { return FALSE; }
+
+BOOL CAPXFormView::PrepareCopyAs(CTDbfObj* record) {
+    const CStaticDoc* doc = GetTableDoc();
+    if (doc == nullptr || (doc->GetLocationFlags() & apx::app::kLocationStudy) == 0) return FALSE;
+    CCopyAsDlg dlg(this, record);
+    if (dlg.DoModal() != IDOK || !record->SetKey(dlg.m_strId, true)) return FALSE;
+    record->Normalize(false);
+    record->SetFlags(static_cast<std::uint8_t>(record->GetFlags() | apx::core::kRecordUserData |
+                                               apx::core::kRecordModified));
+    return TRUE;
+}
 BOOL CAPXFormView::IsLookupControl(int, const CTDbfObj*) { return TRUE; }
 BOOL CAPXFormView::IsControlEnabled(CWnd*, BOOL enable) { return enable; }
 

@@ -121,6 +121,10 @@ public:
     // Whether a clipboard record may be pasted here (after the family changed it, for
     // example to a new key); none by default.
     virtual BOOL PrepareRecordForPaste(CTDbfObj* record);
+    // Copy As: in a study table the user names the pasted record's new identifier, which
+    // it takes with the flags of the study's own modified records; FALSE (not pasted)
+    // outside the study or when the user cancels.
+    BOOL PrepareCopyAs(CTDbfObj* record);
     // A change of a combo box that decides which records the list shows.
     virtual BOOL OnLookupComboChange(int id, BOOL refill);
     // Whether `record` (an edited copy) is to be stored: not when it equals the current

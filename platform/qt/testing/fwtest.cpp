@@ -142,6 +142,18 @@ bool SendCommand(UINT id) {
     return main->SendMessage(WM_COMMAND, id) != 0;
 }
 
+bool IsEnabled(UINT id, CCmdTarget* target) {
+    struct Probe : CCmdUI {
+        BOOL enabled = TRUE;
+        void Enable(BOOL on) override { enabled = on; }
+        void SetCheck(int) override {}
+        void SetText(const char*) override {}
+    } probe;
+    probe.m_nID = id;
+    probe.DoUpdate(target != nullptr ? target : AfxGetMainWnd(), TRUE);
+    return probe.enabled != FALSE;
+}
+
 void RunIdle() {
     if (CWinApp* app = AfxGetApp()) app->OnIdle(0);
 }

@@ -49,6 +49,9 @@ void DoubleClickRow(CWnd* parent, int id, int row);
 bool SendCommand(UINT id);
 // One idle pass: the update handlers of the toolbar and the status panes.
 void RunIdle();
+// Whether the update handlers reached from `target` (the main frame when null) enable the
+// command; a command nobody handles is disabled.
+bool IsEnabled(UINT id, CCmdTarget* target = nullptr);
 // The text of the main frame's status pane with that id (after RunIdle).
 CString PaneText(UINT paneId);
 // The main frame's menu bar as shown: the popups' captions in order.

@@ -50,9 +50,9 @@ TEST_F(MainFrame, MenusFollowTheStudy) {
     ASSERT_TRUE(app.Start());
     EXPECT_EQ(fwtest::MenuBar(), (Items{"&File", "&Window", "&Help"}));
     EXPECT_EQ(fwtest::MenuItems("&Window"),
-              (Items{"&Options (disabled)", "-", "&Cascade (disabled)", "&Tile (disabled)", "&Arrange Icons (disabled)",
+              (Items{"&Options", "-", "&Cascade (disabled)", "&Tile (disabled)", "&Arrange Icons (disabled)",
                      "Close &All (disabled)"}))
-        << "the window commands wait for a child window; Options for its dialog";
+        << "the window commands wait for a child window";
     EXPECT_EQ(Frame().GetCurrentMenuId(), 10000u);
 
     const fs::path study = app.CopyDemo();

@@ -9,7 +9,7 @@
 
 #include "apx/app/study/study_doc.h"
 #include "apx/app/testing/app_driver.h"
-#include "apx/core/values/apx_map.h"
+#include "ambient_grid.h"
 
 namespace fs = std::filesystem;
 
@@ -22,22 +22,9 @@ protected:
     // An ambient.bin whose first corner is at (x0, y0) nmi and whose far corner lies at
     // least at (x1, y1), in cells of 0.05 degrees.
     fs::path WriteGrid(const std::string& name, double x0, double y0, double x1, double y1) {
-        const apx::core::ApxMap& map = apx::core::StudyMap();
-        double lat0 = 0, lon0 = 0, lat1 = 0, lon1 = 0;
-        EXPECT_TRUE(map.XYToLatLong(x0, y0, &lat0, &lon0, false));
-        EXPECT_TRUE(map.XYToLatLong(x1, y1, &lat1, &lon1, false));
-        const double cell = 0.05;
-        const auto lonCells = static_cast<std::int32_t>(std::ceil((lon1 - lon0) / cell));
-        const auto latCells = static_cast<std::int32_t>(std::ceil((lat1 - lat0) / cell));
-        const fs::path folder = app.Home().root / name;
-        fs::create_directories(folder);
-        std::ofstream out(folder / "ambient.bin", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(&lat0), 8);
-        out.write(reinterpret_cast<const char*>(&lon0), 8);
-        out.write(reinterpret_cast<const char*>(&cell), 8);
-        out.write(reinterpret_cast<const char*>(&lonCells), 4);
-        out.write(reinterpret_cast<const char*>(&latCells), 4);
-        return folder / "ambient.bin";
+        const fs::path path = app.Home().root / name / "ambient.bin";
+        apptest::WriteAmbientGrid(path, x0, y0, x1, y1);
+        return path;
     }
     int Check(const fs::path& setting) {
         app.App().GetOpenStudy()->GetHeader().ambientDir = setting.string().c_str();
