@@ -61,8 +61,8 @@ CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
 
 // The share path: the flight-path file from the study folder's parent, with backslashes.
 CString SharePath(const std::string& flightPath) {
-    const fs::path relative = fs::path(flightPath).lexically_relative(cases::StudyFolder().parent_path());
-    std::string text;
+    const fs::path relative = fs::path(flightPath).lexically_relative(cases::StudyFolder());
+    std::string text = StudyFolderName();
     for (const fs::path& part : relative) text += (text.empty() ? "" : "\\") + part.string();
     return text.c_str();
 }

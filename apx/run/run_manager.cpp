@@ -410,7 +410,7 @@ bool RunManager::PrepareServerInputs(::CScenarioDoc& scenarios, const CString& i
     const BOOL ambient = record->runType == kAudibility;
     if (!terrain && !boundary && !ambient) return true;
     if (!ShareRunInputFolders(id, terrain, boundary, ambient)) return false;
-    SendToEveryServer(("PrepareTerrainBoundaryFiles___" + cases::StudyFolder().filename().string() +
+    SendToEveryServer(("PrepareTerrainBoundaryFiles___" + StudyFolderName() +
                        "\\allTerrainFiles.txt").c_str());
     return true;
 }

@@ -247,6 +247,8 @@ CellCounts CountCells(const cases::CScenario& scenario, const std::filesystem::p
 // Shares a folder for the run servers under its folder name and lets its owner write to it;
 // FALSE after a message.
 BOOL ShareStudyDirectory(const CString& folder);
+// The study folder's own name, the name of its share.
+std::string StudyFolderName();
 // This machine's address on its connection to the first run server; empty without one.
 std::string RunServerAddress();
 

@@ -103,6 +103,8 @@ BOOL ShareStudyDirectory(const CString& folderText) {
     return TRUE;
 }
 
+std::string StudyFolderName() { return FolderName(cases::StudyFolder().string()); }
+
 std::string RunServerAddress() {
     auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     if (frame == nullptr) return {};
@@ -121,7 +123,7 @@ BOOL RunManager::ShareRunInputFolders(const CString& scenario, BOOL terrain, BOO
     const StudyHeader* study = app::OpenStudyHeader();
     const std::string address = RunServerAddress();
     const std::string studyFolder = cases::StudyFolder().string();
-    const std::string studyName = FolderName(studyFolder);
+    const std::string studyName = StudyFolderName();
     auto networkPath = [&address](const std::string& folder, const std::string& file) {
         return "\\\\" + address + "\\" + FolderName(folder) + "\\" + file;
     };
