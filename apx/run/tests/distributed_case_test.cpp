@@ -96,8 +96,9 @@ protected:
     }
     // Two stand-in servers sharing the study, playing `serve` with these modes.
     void StartServers(const std::string& modesA, const std::string& modesB) {
-        const std::string options =
-            "--share study='" + app.StudyCopy().string() + "' --templates '" + APX_BIN_DIR + "/sys_dbf'";
+        // The servers outlast a slow run: they end when the client lets them go.
+        const std::string options = "--seconds 600 --share study='" + app.StudyCopy().string() + "' --templates '" +
+                                    APX_BIN_DIR + "/sys_dbf'";
         servers.push_back(std::make_unique<StandInServer>(app.Home().root, "serve " + modesA + "\n", options, "a"));
         servers.push_back(std::make_unique<StandInServer>(app.Home().root, "serve " + modesB + "\n", options, "b"));
         CProfileMgr& profile = *app.App().GetProfileMgr();
