@@ -128,8 +128,10 @@ protected:
     std::string RunDate() { return apx::run::Trimmed(Scenario()->lastRun); }
 
     fwtest::Script script;
-    apptest::AppDriver app;
+    // Declared before the program, so the program's connections close before the servers
+    // are waited for.
     std::vector<std::unique_ptr<StandInServer>> servers;
+    apptest::AppDriver app;
 };
 
 TEST_F(ServerRun, TwoServersComputeTheTwoCellsOfTheCaseAndTheirPartsAreMerged) {
