@@ -71,7 +71,8 @@ protected:
         return dynamic_cast<CScenarioDoc&>(*apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioTemplate));
     }
     const apx::cases::CScenario* Scenario() { return apx::run::FindScenario(Scenarios(), "SCEN1"); }
-    void SetStandardGrid(int countI, int countJ) {
+    // STD1 at countI x countJ, and `copies` more grids like it.
+    void SetStandardGrid(int countI, int countJ, int copies = 0) {
         const fs::path grids = app.StudyCopy() / "SCEN1" / "grid.dbf";
         DbfTable in;
         ASSERT_TRUE(in.open(DbfTable::kRead, grids.string()));
@@ -84,13 +85,17 @@ protected:
         DbfTable out;
         ASSERT_TRUE(out.open(DbfTable::kCreate, (fs::path(APX_BIN_DIR) / "sys_dbf" / "grid.dbf").string(), grids.string()));
         for (const auto& row : rows) {
-            out.blank_record();
-            for (size_t f = 0; f < row.size(); ++f) out.set_text(static_cast<int>(f) + 1, row[f]);
-            if (apx::run::Trimmed(row[0].c_str()) == "STD1") {
-                out.set_int(8, countI);
-                out.set_int(9, countJ);
+            const bool standard = apx::run::Trimmed(row[0].c_str()) == "STD1";
+            for (int copy = 0; copy <= (standard ? copies : 0); ++copy) {
+                out.blank_record();
+                for (size_t f = 0; f < row.size(); ++f) out.set_text(static_cast<int>(f) + 1, row[f]);
+                if (standard) {
+                    out.set_text(1, copy == 0 ? "STD1" : "S" + std::to_string(copy));
+                    out.set_int(8, countI);
+                    out.set_int(9, countJ);
+                }
+                out.append_record();
             }
-            out.append_record();
         }
         ASSERT_TRUE(out.close());
     }
@@ -252,6 +257,19 @@ TEST_F(ServerRun, ACellWithoutItsPartFailsTheCaseWithoutARunDate) {
     EXPECT_NE(script.Messages()[0].text.find("Unable to open"), std::string::npos) << script.Messages()[0].text;
     EXPECT_NE(script.Messages()[0].text.find(".dbf000000'"), std::string::npos) << script.Messages()[0].text;
     EXPECT_TRUE(RunDate().empty());
+}
+
+TEST_F(ServerRun, ACaseOfMoreThan10000CellsIsRefused) {
+    // 31 grids of 999 x 999 points: 30938031 points, 10313 cells.
+    SetStandardGrid(999, 999, 30);
+    StartServers("", "");
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].text,
+              "Case \"CASE1\" has 10313 cells of receivers; run servers take at most 10000.\n"
+              "Please run it standalone or with fewer receivers.");
+    EXPECT_TRUE(RunDate().empty());
+    for (const auto& log : ServerLogs()) EXPECT_EQ(Count(log, kJob0), 0);
 }
 
 TEST_F(ServerRun, ARecursiveGridCaseRunsHereEvenInADistributedRun) {
