@@ -30,7 +30,6 @@ constexpr unsigned kLocationPointsTemplate = 10031;
 constexpr unsigned kPopulationPointsTemplate = 10050;
 constexpr unsigned kMsgTerrainDirMissing = 13964;
 constexpr unsigned kAppTitle = 57344;
-constexpr int kAudibility = 2;
 constexpr double kRadiansPerDegree = 3.141592653589793 / 180.0;
 
 // The switches of the scenario record (fields 8 to 12).

@@ -100,6 +100,9 @@ public:
         std::snprintf(suffix, sizeof suffix, "%06d", k);
         return m_folder + m_table + suffix;
     }
+    // A missing part: a server's cell without its table has lost receivers, a local part
+    // without one had none to compute. False (reported) when it is lost.
+    bool MissingPart(int k) const { return m_local || m_parts <= k || Fail("Unable to open", PartPath(k)); }
     // Part 0 becomes the case's table; false when there is none to copy.
     bool TakeFirstPart() const {
         std::error_code ec;
@@ -128,7 +131,10 @@ public:
     bool ReadLaterParts(const std::string& fields, Take take) const {
         for (int k = 1; k < m_parts; ++k) {
             std::error_code ec;
-            if (!fs::exists(PartPath(k), ec)) continue;
+            if (!fs::exists(PartPath(k), ec)) {
+                if (!MissingPart(k)) return false;
+                continue;
+            }
             if (!ReadAll(PartPath(k), fields, take)) return false;
             fs::remove(PartPath(k), ec);
         }
@@ -151,7 +157,7 @@ private:
 };
 
 bool MergeDetailed(const ResultKind& kind, const std::string& templates, std::set<std::string>& names) {
-    if (!kind.TakeFirstPart()) return true;
+    if (!kind.TakeFirstPart()) return kind.MissingPart(0);
     SortedRows rows;
     auto take = [&rows](Row row) { rows.emplace(DetailedKey(row), std::move(row)); };
     if (!kind.ReadAll(kind.CasePath(), kDetailedFields, [&](Row row) {
@@ -172,7 +178,7 @@ bool MergeDetailed(const ResultKind& kind, const std::string& templates, std::se
 }
 
 bool MergePoints(const ResultKind& kind, const std::string& templates, const std::string& pointTable) {
-    if (!kind.TakeFirstPart()) return true;
+    if (!kind.TakeFirstPart()) return kind.MissingPart(0);
     std::map<std::string, double> values;
     auto take = [&values](const Row& row) { values.emplace(Text(row, 1), row.numbers[1]); };
     if (!kind.ReadAll(kind.CasePath(), kPointFields, take) || !kind.ReadLaterParts(kPointFields, take)) return false;
@@ -192,7 +198,7 @@ bool MergePoints(const ResultKind& kind, const std::string& templates, const std
 }
 
 bool MergeStandard(const ResultKind& kind, const std::string& templates, const std::set<std::string>& names) {
-    if (!kind.TakeFirstPart()) return true;
+    if (!kind.TakeFirstPart()) return kind.MissingPart(0);
     SortedRows detailed, plain;
     if (!kind.ReadAll(kind.CasePath(), kStandardFields, [&](Row row) {
             (names.count(Text(row, 1)) ? detailed : plain).emplace(StandardKey(row), std::move(row));

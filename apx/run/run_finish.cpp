@@ -24,7 +24,10 @@ namespace {
 
 constexpr int kGridRecordSize = 16;
 
-int Parts(const MainFrameRunState& state) { return state.multithreaded ? ProcessorCount() : 1; }
+int Parts(const MainFrameRunState& state) {
+    if (!state.standalone) return state.kindCells[0];  // the contour grid's cells
+    return state.multithreaded ? ProcessorCount() : 1;
+}
 
 void Say(const std::string& text) { AfxMessageBox(text.c_str()); }
 
@@ -75,8 +78,7 @@ int RunManager::MergePartGrids(int parts, const CString& scenario, const CString
         Say("Unable to open \"" + tempPath.string() + "\" for writing. ");
         return -3;
     }
-    // The distributed run's cell count comes with the distributed run.
-    const int count = state.standalone && state.multithreaded ? parts : 1;
+    const int count = state.standalone && !state.multithreaded ? 1 : parts;
     std::vector<fs::path> names;
     for (int k = 0; k < count; ++k) {
         char name[64];

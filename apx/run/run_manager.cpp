@@ -93,7 +93,10 @@ CString PaddedId(const CString& id) {
     return CString(text.c_str());
 }
 
-void RunManager::SetClock(Clock clock) { g_clock = clock != nullptr ? clock : SystemClock; }
+void RunManager::SetClock(Clock clock) {
+    g_clock = clock != nullptr ? clock : SystemClock;
+    SetRunServerClock(clock);
+}
 
 JobEntry::~JobEntry() {
     try {
@@ -246,6 +249,7 @@ void RunManager::DoRunStart() {
     // The engines read the study from its files: what the user changed goes there first.
     SaveOpenStudy();
     RestoreSystemData();
+    if (!state->standalone) SendToEveryServer("CleanFiles");
     core::SortedKeyArray selected(10, true, 'S');
     for (const CString& id : state->selectedScenarios) selected.Add(new core::SortedKeyItem(Trimmed(id).c_str()));
     // Nothing is computed for any scenario when one of them fails a check.
@@ -258,7 +262,14 @@ void RunManager::DoRunStart() {
     fs::remove(fs::path(app::DataFolder()) / "RemoteNodeLogFile.txt", ec);
     // The spectral-data checks pass until they are built.
     const int failed = stopped ? -1 : ComputeScenarios(*scenarios);
+    if (!stopped && !state->standalone && !state->aborted) SendToEveryServer("CleanFiles");
     EndRun(failed);
+}
+
+void RunManager::SendToEveryServer(const CString& text) {
+    auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    if (frame == nullptr) return;
+    for (size_t i = 0; i < frame->Servers().servers.size(); ++i) frame->SendToServer(text, static_cast<int>(i));
 }
 
 bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
@@ -363,6 +374,7 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
     MainFrameRunState& state = *TheRunState();
     const CString id = state.selectedScenarios[static_cast<size_t>(position)];
     const std::vector<std::string> cases = scenarios.GetScenarioCases(id);
+    if (!state.standalone && !PrepareServerInputs(scenarios, id)) return FailScenario(position);
     state.runStart = Now();
     state.runEnd = 0;
     bool failed = false;
@@ -378,7 +390,13 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
     if (!failed) SaveScenarioBaseCopies(id);
     if (!failed && FinishScenarioRun(id) != 0) failed = true;
     if (failed) return FailScenario(position);
-    state.runEnd = Now();
+    if (state.standalone) {
+        state.runEnd = Now();
+    } else {
+        // The servers' first reply and the last merge mark a distributed run.
+        state.runStart = state.distributedStart;
+        state.runEnd = state.distributedEnd;
+    }
     const cases::CScenario* stored = FindScenario(scenarios, id);
     CString date = stored != nullptr ? stored->lastRun : CString();
     CString duration = stored != nullptr ? stored->duration : CString();
@@ -389,6 +407,31 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
     if (WriteScenarioLog(id) == 0) return FailScenario(position);
     state.scenarioStatus[static_cast<size_t>(position)] = kDone;
     return true;
+}
+
+bool RunManager::PrepareServerInputs(::CScenarioDoc& scenarios, const CString& id) {
+    const cases::CScenario* record = FindScenario(scenarios, id);
+    if (record == nullptr) return true;
+    const BOOL terrain = record->terrain != kNoTerrain;
+    const BOOL boundary = record->contour == kFixedWithBoundary;
+    const BOOL ambient = record->runType == kAudibility;
+    if (!terrain && !boundary && !ambient) return true;
+    if (!ShareRunInputFolders(id, terrain, boundary, ambient)) return false;
+    SendToEveryServer(("PrepareTerrainBoundaryFiles___" + StudyFolderName() +
+                       "\\allTerrainFiles.txt").c_str());
+    return true;
+}
+
+void RunManager::SaveScenarioRunTimes(const CString& scenario) {
+    const MainFrameRunState* state = TheRunState();
+    ::CScenarioDoc* doc = ScenarioDoc();
+    const cases::CScenario* record = doc != nullptr ? FindScenario(*doc, scenario) : nullptr;
+    if (state == nullptr || record == nullptr) return;
+    CString date = record->lastRun;
+    CString duration = record->duration;
+    FormatRunDate(state->distributedEnd, date);
+    GetRunDuration(state->distributedStart, state->distributedEnd, duration);
+    SaveRunDateAndDuration(scenario, date, duration);
 }
 
 bool RunManager::FailScenario(int position) {
@@ -475,6 +518,7 @@ int RunManager::RunLocalCompute(const CString& caseId) {
     SaveOpenStudy();
     std::string flightPath;
     if (GetCaseFlightPath(pos, caseId, flightPath) == 0) return 0;
+    if (RunsDistributed(pos)) return RunDistributedCase(pos, caseId);
     const int parts = CasePartCount(pos);
     state.scenarioStatus[static_cast<size_t>(pos)] = kRunning;
     if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->ShowRunStatusDlg();
@@ -544,10 +588,17 @@ int RunManager::MergePartResults(const CString& scenario, const CString& caseId)
     if (state == nullptr || record == nullptr) return 0;
     const ResultKinds kinds = KindsOf(*record);
     PartNaming naming;
-    // The cell counts of a distributed run come with the distributed run.
-    naming.local = ProcessorCount() > 1 && state->standalone && state->multithreaded;
-    const int parts = naming.local ? ProcessorCount() : 0;
-    naming.detailed = naming.location = naming.population = naming.standard = parts;
+    naming.local = state->standalone;
+    if (state->standalone) {
+        const int parts = ProcessorCount() > 1 && state->multithreaded ? ProcessorCount() : 0;
+        naming.detailed = naming.location = naming.population = naming.standard = parts;
+    } else {
+        // A distributed case has as many parts of each kind as it had cells of it.
+        naming.standard = state->kindCells[1];
+        naming.detailed = state->kindCells[2];
+        naming.population = state->kindCells[3];
+        naming.location = state->kindCells[4];
+    }
     const fs::path folder = cases::StudyFolder() / Trimmed(scenario) / Trimmed(caseId);
     return MergeCaseResults(folder.string(), Trimmed(caseId), cases::StudyFolder().string(),
                             app::ProgramFolder() + app::kSysDbfFolder, kinds, naming);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,7 @@ public:
 
 // Scenario choices the run acts on (positions in their code lists).
 inline constexpr int kAmbientScreening = 1;  // run type
+inline constexpr int kAudibility = 2;
 inline constexpr int kRecursiveWithBoundary = 2;  // contour grid
 inline constexpr int kFixedGrid = 3;
 inline constexpr int kFixedWithBoundary = 4;
@@ -146,11 +148,24 @@ public:
 
     // One case of the first waiting scenario: 1 computed, 0 failed or aborted.
     int RunLocalCompute(const CString& caseId);
+    // The cells of the case whose flight-path file is given; the counts of each kind go to
+    // the run state (distributed_case.cpp).
+    int CountDistributedCells(const std::string& flightPath);
+    // Shares the folders of the scenario's terrain, boundary and ambient files that the flags
+    // ask for and lists their files for the servers in allTerrainFiles.txt; FALSE after a
+    // message (share_folders.cpp).
+    BOOL ShareRunInputFolders(const CString& scenario, BOOL terrain, BOOL boundary, BOOL ambient);
+    // The scenario at position is computed on the run servers.
+    bool RunsDistributed(int position) const;
+    // The run's texts to every run server with a connection.
+    static void SendToEveryServer(const CString& text);
     // The case's flight-path file in the scenario at position: 1, or 0 without a scenario.
     int GetCaseFlightPath(int position, const CString& caseId, std::string& out) const;
     // Merges the parts of a split computation into the case's result tables: 1, or 0 after a
     // reported failure.
     int MergePartResults(const CString& scenario, const CString& caseId) override;
+    // The run date and duration of a scenario whose last distributed case has merged.
+    void SaveScenarioRunTimes(const CString& scenario) override;
 
     // The base copies of the results of the scenario's cases computed in this run; 1.
     int SaveScenarioBaseCopies(const CString& scenario);
@@ -202,6 +217,11 @@ private:
     int CasePartCount(int position) const;
     // Copies of the scenario's terrain for the later parts: false after a message.
     bool PrepareCaseTerrain(int position, int parts) const;
+    // A distributed run's scenario that reads files outside the study: their folders shared
+    // and the servers told to fetch them; false when they could not be shared.
+    bool PrepareServerInputs(::CScenarioDoc& scenarios, const CString& id);
+    // One case on the run servers: 1 computed and merged, 0 failed or aborted.
+    int RunDistributedCase(int position, const CString& caseId);
     // Marks the scenario failed with empty run date and duration; false.
     bool FailScenario(int position);
     // The scenario's terrain can be prepared: "No Terrain" only, until terrain comes.
@@ -219,6 +239,20 @@ private:
 
 // The trimmed identifier.
 std::string Trimmed(const CString& id);
+
+// The cells of each kind of receiver of a scenario from its grid table and the study's point
+// tables.
+struct CellCounts;
+CellCounts CountCells(const cases::CScenario& scenario, const std::filesystem::path& gridTable,
+                      const std::filesystem::path& studyFolder);
+
+// Shares a folder for the run servers under its folder name and lets its owner write to it;
+// FALSE after a message.
+BOOL ShareStudyDirectory(const CString& folder);
+// The study folder's own name, the name of its share.
+std::string StudyFolderName();
+// This machine's address on its connection to the first run server; empty without one.
+std::string RunServerAddress();
 
 // The processors a split computation uses, at most 20; tests may set it (0 restores the
 // machine's count).

@@ -147,22 +147,8 @@ void CRunStartDlg::OnDistributed() {
 }
 
 bool CRunStartDlg::ShareStudyFolder() {
-    std::string folder = App() != nullptr ? App()->GetStudyPath() : std::string();
-    if (!folder.empty()) folder.pop_back();
-    const std::string name = fs::path(folder).filename().string();
-    const int result = platform::folderShare().AddShare(name, folder);
-    // A share of that name is kept as it is: deleting it could cut off another user.
-    if (result != platform::FolderShare::kShared && result != platform::FolderShare::kNameExists) {
-        AfxMessageBox("Please make sure that you shared the study directory.\n", MB_OK);
-        return false;
-    }
-    std::error_code ec;
-    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add, ec);
-    if (ec) {
-        AfxMessageBox("Unable to set permissions.  Please set the study directory permissions to full control.\n", MB_OK);
-        return false;
-    }
-    return true;
+    const std::string folder = App() != nullptr ? App()->GetStudyPath() : std::string();
+    return ShareStudyDirectory(folder.c_str()) != FALSE;
 }
 
 bool CRunStartDlg::ChooseCasesToRun(const CString& scenario) {

@@ -218,21 +218,6 @@ int CRStsDlg::PumpMessages() {
 
 namespace {
 
-// The first IPv4 address of a host written "%d.%d.%d.%d"; empty when it does not resolve.
-std::string FirstIPv4(const std::string& host) {
-    const QHostInfo info = QHostInfo::fromName(QString::fromStdString(host));
-    for (const QHostAddress& address : info.addresses()) {
-        bool ok = false;
-        const quint32 v4 = address.toIPv4Address(&ok);
-        if (!ok) continue;
-        char text[20];
-        std::snprintf(text, sizeof text, "%d.%d.%d.%d", int(v4 >> 24), int((v4 >> 16) & 255), int((v4 >> 8) & 255),
-                      int(v4 & 255));
-        return text;
-    }
-    return {};
-}
-
 // The host name of an address up to its first dot; the address itself when the lookup fails.
 std::string ShortHostName(const std::string& address) {
     const QHostInfo info = QHostInfo::fromName(QString::fromStdString(address));
@@ -290,11 +275,7 @@ int CRunMultiStsDlg::RefreshServerList() {
     list->DeleteAllItems();
     const int servers = ServerCount();
     const int cells = std::min<int>(state->cellCount, static_cast<int>(state->cells.size()));
-    // A cell's host text resolves once per refresh.
-    std::vector<std::string> cellAddresses(static_cast<size_t>(cells));
-    for (int c = 0; c < cells; ++c)
-        if (state->cells[static_cast<size_t>(c)].text.GetLength() > 1)
-            cellAddresses[static_cast<size_t>(c)] = FirstIPv4(state->cells[static_cast<size_t>(c)].text.str());
+    auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     int total = 0;
     for (int i = 0; i < servers; ++i) {
         CString address;
@@ -303,20 +284,24 @@ int CRunMultiStsDlg::RefreshServerList() {
         if (Profile() != nullptr) Profile()->GetAppKeyString("APXServers", key, address);
         const int row = list->InsertItem(i, ShortHostName(address.str()).c_str());
         int completed = 0;
+        // A cell counts for the server whose connection carried its reply: servers that
+        // share an address stay apart.
         for (int c = 0; c < cells; ++c) {
-            const std::string& cellAddress = cellAddresses[static_cast<size_t>(c)];
-            if (cellAddress.empty() || cellAddress != address.str()) continue;
-            const int cellState = state->cells[static_cast<size_t>(c)].state;
-            if (cellState == 2) {
+            const RunJobCell& cell = state->cells[static_cast<size_t>(c)];
+            if (cell.server != i) continue;
+            if (cell.state == kCellRunning) {
                 list->SetItemText(row, 1, std::to_string(c + 1).c_str());
                 list->SetItemText(row, 3, "Running");
-            } else if (cellState == 3) {
+            } else if (cell.state == kCellDone) {
                 ++completed;
                 ++total;
-            } else if (cellState > 3 || cellState < 0) {
+            } else if (CellFailed(cell.state)) {
                 list->SetItemText(row, 3, "Error ");
             }
         }
+        if (frame != nullptr && i < static_cast<int>(frame->Servers().servers.size()) &&
+            !frame->Servers().servers[static_cast<size_t>(i)]->available)
+            list->SetItemText(row, 3, "Error ");
         list->SetItemText(row, 2, std::to_string(completed).c_str());
         SetDlgItemInt(kCellsDoneTextId, static_cast<UINT>(total));
     }
@@ -343,7 +328,7 @@ int CRunMultiStsDlg::RefreshServerList() {
 }
 
 void CRunMultiStsDlg::OnAbort() {
-    // No run server is connected in this program, so no "ClientAbort" has a socket to go to.
+    RunManager::SendToEveryServer("ClientAbort");
     HiddenModalMessageDlg().OnAbort();
     if (MainFrameRunState* state = TheRunState()) state->computeResult = 406;
     EndDialog(IDCANCEL);

@@ -142,6 +142,13 @@ BOOL CAsyncSocket::IsConnected() const {
     return m_glue && m_glue->socket && m_glue->socket->state() == QAbstractSocket::ConnectedState;
 }
 
+BOOL CAsyncSocket::GetSockName(CString& address, UINT& port) const {
+    if (!IsConnected()) return FALSE;
+    address = m_glue->socket->localAddress().toString().toLatin1().constData();
+    port = m_glue->socket->localPort();
+    return TRUE;
+}
+
 void CAsyncSocket::OnReceive(int) {}
 void CAsyncSocket::OnClose(int) {}
 void CAsyncSocket::OnConnect(int) {}

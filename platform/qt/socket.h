@@ -62,6 +62,8 @@ public:
     BOOL ShutDown(int how = SD_SEND);
     virtual void Close();
     BOOL IsConnected() const;
+    // This side's address (dotted) and port of a connected socket.
+    BOOL GetSockName(CString& address, UINT& port) const;
     int GetLastError() const { return m_lastError; }
 
     // How long Connect waits; tests shorten it.

@@ -5,9 +5,19 @@
 //   pause MS   wait MS milliseconds
 //   eof        wait until the client has shut down its sending side
 //   close      close the connection
+//   serve [MODE...]  answer cell jobs until the client goes: each job's cell is reported
+//              running (2), its part tables are written and it is reported done (3).
+//              Modes: fail (every job is answered with state 7 and nothing written),
+//              stall (the first job gets no answer), drop (the first job closes the
+//              connection), hang (jobs are reported running, never done), nopart0 (cell
+//              0 is reported done without its tables).
 // After the script it reads until the client closes. Received texts go to --log, one a
 // line. It ends after --connections connections or --seconds seconds, whichever is first.
-//   runserver [--port N] [--connections N] [--seconds S] [--log FILE] SCRIPT
+// A job names a share (--share NAME=FOLDER), its scenario and case folders and the flight
+// path file; the part tables are made from the empty tables in --templates. Replies carry
+// --host as the server's name.
+//   runserver [--port N] [--connections N] [--seconds S] [--log FILE] [--host NAME]
+//             [--share NAME=FOLDER]... [--templates FOLDER] SCRIPT
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -18,11 +28,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <sstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "apx/run/cells.h"
+#include "engines/common/dbf_table.h"
 
 namespace {
 
@@ -34,6 +52,9 @@ struct Options {
     int seconds = 30;
     std::string log;
     std::string script;
+    std::string host = "127.0.0.1";
+    std::map<std::string, std::string> shares;
+    std::string templates;
 };
 
 Clock::time_point g_deadline;
@@ -82,6 +103,7 @@ public:
                 continue;
             }
             if (m_log != nullptr) *m_log << m_partial << std::endl;
+            m_received.push_back(m_partial);
             m_partial.clear();
             ++m_texts;
         }
@@ -97,6 +119,14 @@ public:
         if (m_fd >= 0) close(m_fd);
         m_fd = -1;
     }
+    // The next text the client sent; false once it has gone or the time is up.
+    bool NextText(std::string& out) {
+        while (m_received.empty() && !m_eof && m_fd >= 0 && MillisecondsLeft() > 0) ReadSome(MillisecondsLeft());
+        if (m_received.empty()) return false;
+        out = m_received.front();
+        m_received.pop_front();
+        return true;
+    }
     void WaitForEof() {
         while (m_fd >= 0 && !m_eof && MillisecondsLeft() > 0) ReadSome(MillisecondsLeft());
     }
@@ -105,9 +135,180 @@ private:
     int m_fd;
     std::ofstream* m_log;
     std::string m_partial;
+    std::deque<std::string> m_received;
     int m_texts = 0;
     bool m_eof = false;
 };
+
+// ---- Cell jobs
+
+namespace fs = std::filesystem;
+using apx::engines::DbfTable;
+
+Options g_options;
+
+struct Job {
+    fs::path caseFolder;
+    int count = 0;
+    int cell = 0;
+};
+
+// "<share>\<scenario>\<case>\flight.pth___<count>_<cell>" with a listed share; no part of the
+// path may climb out of it or start anew.
+bool ParseJob(const std::string& text, Job& out) {
+    const size_t mark = text.rfind("___");
+    if (mark == std::string::npos || std::sscanf(text.c_str() + mark + 3, "%6d_%6d", &out.count, &out.cell) != 2)
+        return false;
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : text.substr(0, mark)) {
+        if (c == '\\' || c == '/') {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts.push_back(part);
+    if (parts.size() != 4) return false;
+    for (const std::string& p : parts)
+        if (p.empty() || p == "." || p == ".." || p.find(':') != std::string::npos) return false;
+    const auto share = g_options.shares.find(parts[0]);
+    if (share == g_options.shares.end()) return false;
+    out.caseFolder = fs::path(share->second) / parts[1] / parts[2];
+    return true;
+}
+
+std::string Trim(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    return text;
+}
+
+// The scenario's switches: standard, detailed, population, location.
+std::vector<bool> Switches(const fs::path& study, const std::string& scenario) {
+    DbfTable t;
+    std::vector<bool> on(4, false);
+    if (!t.open(DbfTable::kRead, (study / "scenario.dbf").string())) return on;
+    while (t.next_record()) {
+        if (Trim(t.get_text(1)) != scenario) continue;
+        const int fields[4] = {8, 9, 11, 12};
+        for (int k = 0; k < 4; ++k) on[static_cast<size_t>(k)] = t.get_char(fields[k]) == 'Y';
+    }
+    return on;
+}
+
+struct GridPoint {
+    std::string grid;
+    int i = 0, j = 0;
+    double x = 0, y = 0;
+};
+
+// The points of the scenario's grids of one type, grid by grid, I outer and J inner.
+std::vector<GridPoint> GridPoints(const fs::path& scenarioFolder, char type) {
+    std::vector<GridPoint> points;
+    DbfTable t;
+    if (!t.open(DbfTable::kRead, (scenarioFolder / "grid.dbf").string())) return points;
+    while (t.next_record()) {
+        if (t.get_char(2) != type) continue;
+        const double x0 = t.get_real(3), y0 = t.get_real(4), dI = t.get_real(6), dJ = t.get_real(7);
+        for (int i = 0; i < t.get_int(8); ++i)
+            for (int j = 0; j < t.get_int(9); ++j) points.push_back({Trim(t.get_text(1)), i, j, x0 + i * dI, y0 + j * dJ});
+    }
+    return points;
+}
+
+std::vector<std::string> PointIds(const fs::path& table) {
+    std::vector<std::string> ids;
+    DbfTable t;
+    if (!t.open(DbfTable::kRead, table.string())) return ids;
+    while (t.next_record()) ids.push_back(Trim(t.get_text(1)));
+    return ids;
+}
+
+// A table of the cell from its empty template: NAME.dbfNNNNNN. Values are made from the
+// receiver so that a merged table can be checked: I + J / 100 for a grid point, the
+// position of a point in its table.
+template <class Rows>
+bool WritePart(const Job& job, const std::string& table, Rows rows) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%06d", job.cell);
+    DbfTable t;
+    if (!t.open(DbfTable::kCreate, (fs::path(g_options.templates) / table).string(),
+                (job.caseFolder / (table + suffix)).string()))
+        return false;
+    rows(t);
+    return t.close();
+}
+
+bool WriteGridPart(const Job& job, const std::string& table, const std::vector<GridPoint>& points) {
+    const apx::run::CellShare share = apx::run::CellPoints(static_cast<long long>(points.size()), job.cell);
+    if (share.count == 0) return true;
+    return WritePart(job, table, [&](DbfTable& t) {
+        for (long long p = share.first; p < share.first + share.count; ++p) {
+            const GridPoint& g = points[static_cast<size_t>(p)];
+            t.blank_record();
+            t.set_text(1, g.grid);
+            t.set_int(2, g.i);
+            t.set_int(3, g.j);
+            t.set_real(4, g.x);
+            t.set_real(5, g.y);
+            for (int f = 9; f <= t.field_count(); ++f) t.set_real(f, g.i + g.j / 100.0);
+            t.append_record();
+        }
+    });
+}
+
+bool WritePointPart(const Job& job, const std::string& table, const std::vector<std::string>& ids) {
+    const apx::run::CellShare share = apx::run::CellPoints(static_cast<long long>(ids.size()), job.cell);
+    if (share.count == 0) return true;
+    return WritePart(job, table, [&](DbfTable& t) {
+        for (long long p = share.first; p < share.first + share.count; ++p) {
+            t.blank_record();
+            t.set_text(1, ids[static_cast<size_t>(p)]);
+            t.set_real(2, static_cast<double>(p));
+            t.append_record();
+        }
+    });
+}
+
+bool WriteCell(const Job& job) {
+    const fs::path scenarioFolder = job.caseFolder.parent_path();
+    const fs::path study = scenarioFolder.parent_path();
+    const std::vector<bool> on = Switches(study, scenarioFolder.filename().string());
+    bool ok = true;
+    if (on[0]) ok = WriteGridPart(job, "grid_std.dbf", GridPoints(scenarioFolder, 'S')) && ok;
+    if (on[1]) ok = WriteGridPart(job, "grid_dtl.dbf", GridPoints(scenarioFolder, 'D')) && ok;
+    if (on[2]) ok = WritePointPart(job, "pop_nois.dbf", PointIds(study / "pop_pts.dbf")) && ok;
+    if (on[3]) ok = WritePointPart(job, "loc_nois.dbf", PointIds(study / "loc_pts.dbf")) && ok;
+    return ok;
+}
+
+std::string Reply(int cell, int state) {
+    return "0:" + std::to_string(cell) + ":" + std::to_string(state) + ":" + g_options.host + std::string(1, '\0');
+}
+
+void Serve(Connection& connection, const std::set<std::string>& modes) {
+    int jobs = 0;
+    for (std::string text; connection.NextText(text);) {
+        Job job;
+        if (!ParseJob(text, job)) continue;
+        ++jobs;
+        if (modes.count("drop") != 0) {
+            connection.Close();
+            return;
+        }
+        if (modes.count("stall") != 0 && jobs == 1) continue;
+        if (modes.count("fail") != 0) {
+            connection.Send(Reply(job.cell, 7));
+            continue;
+        }
+        connection.Send(Reply(job.cell, 2));
+        if (modes.count("hang") != 0) continue;
+        const bool written = (modes.count("nopart0") != 0 && job.cell == 0) || WriteCell(job);
+        connection.Send(Reply(job.cell, written ? 3 : 9));
+    }
+}
 
 void Play(Connection& connection, const std::vector<std::string>& script) {
     for (const std::string& line : script) {
@@ -124,6 +325,12 @@ void Play(Connection& connection, const std::vector<std::string>& script) {
             connection.WaitForEof();
         else if (word == "close")
             connection.Close();
+        else if (word == "serve") {
+            std::set<std::string> modes;
+            std::istringstream words(rest);
+            for (std::string mode; words >> mode;) modes.insert(mode);
+            Serve(connection, modes);
+        }
     }
     connection.WaitForEof();
 }
@@ -140,6 +347,19 @@ bool ParseOptions(int argc, char** argv, Options& out) {
             out.seconds = std::atoi(argv[++i]);
         else if (arg == "--log" && hasValue)
             out.log = argv[++i];
+        else if (arg == "--host" && hasValue)
+            out.host = argv[++i];
+        else if (arg == "--templates" && hasValue)
+            out.templates = argv[++i];
+        else if (arg == "--share" && hasValue) {
+            const std::string share = argv[++i];
+            const size_t eq = share.find('=');
+            // A share is a whole folder named by an absolute path.
+            if (eq == std::string::npos || eq == 0 || share.size() <= eq + 1 || share[eq + 1] != '/' ||
+                share.find("..") != std::string::npos)
+                return false;
+            out.shares[share.substr(0, eq)] = share.substr(eq + 1);
+        }
         else if (out.script.empty() && arg.rfind("--", 0) != 0)
             out.script = arg;
         else
@@ -151,9 +371,10 @@ bool ParseOptions(int argc, char** argv, Options& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
+    Options& options = g_options;
     if (!ParseOptions(argc, argv, options)) {
-        std::cerr << "usage: runserver [--port N] [--connections N] [--seconds S] [--log FILE] SCRIPT\n";
+        std::cerr << "usage: runserver [--port N] [--connections N] [--seconds S] [--log FILE] [--host NAME] "
+                     "[--share NAME=FOLDER]... [--templates FOLDER] SCRIPT\n";
         return 2;
     }
     std::vector<std::string> script;

@@ -31,7 +31,6 @@ struct MainFrameRunState {
     BOOL dispatch = TRUE;  // run control may start its next dispatcher pass
     std::int64_t distributedStart = 0;
     std::int64_t distributedEnd = 0;
-    int cellsInUse = 0;
     std::vector<BYTE> scenarioStatus;  // 0 waiting, 1 running, 2 done, 16 failed
     std::vector<CString> selectedScenarios;  // identifiers padded to 40, in selection order
     BOOL aborted = FALSE;                    // set by every Abort
@@ -46,8 +45,9 @@ struct MainFrameRunState {
     BOOL runFailed = FALSE;
     int counters[10] = {};
     apx::core::SortedKeyArray casesToRun{10, true, 'S'};
-    int cellCount = 0;
-    std::vector<RunJobCell> cells;
+    int cellCount = 0;             // the cells of the distributed case in use
+    int kindCells[5] = {};         // its cells of contour, standard, detailed, population, location
+    std::vector<RunJobCell> cells;  // RunServerState::kMaxCells of them
     CString sharePath;  // the case's flight-path file from the study folder's parent
 };
 
@@ -131,8 +131,13 @@ public:
     LRESULT OnSocketMessage(WPARAM code, LPARAM data);
     RunServerState& Servers() { return m_servers; }
     // A distributed job of `cellCount` cells numbered from 0, all waiting, for run manager
-    // `runs`; the job's earlier replies are forgotten.
+    // `runs`; the job's earlier replies are forgotten. `jobPath` becomes the share path.
     void BeginDistributedJob(const CString& jobPath, int cellCount, RunControl* runs);
+    // The distributed job is over: replies change nothing any more.
+    void EndDistributedJob();
+    // Servers that closed lose their cells; cells sent `staleSeconds` ago or more without a
+    // reply wait again.
+    void RecallCells(std::int64_t now, std::int64_t staleSeconds);
     // Run by a server socket that is about to delete itself.
     void ForgetServerSocket(const CServerSocket* socket);
     // Held by run control's dispatcher while it works on its copy of the job cells.
@@ -154,7 +159,10 @@ protected:
 private:
     void RefreshRunStatus();
     void CloseRunServers();
-    void HandleServerReplies(const std::string& block);
+    void HandleServerReply(int server, const std::string& text);
+    RunJobCell* FindCell(int number);
+    ServerEntry* Server(int index);
+    void ServerClosed(int server);
     void WriteComputeStatus() const;
     void CompleteDistributedJob();
     void SendJob(const ServerJob& job);

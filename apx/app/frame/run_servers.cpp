@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <utility>
 
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/program_folders.h"
@@ -27,7 +28,6 @@ constexpr const char* kServersSection = "APXServers";
 constexpr const char* kComputeStatusFile = "ComputeStatus.txt";
 constexpr const char* kRemoteLogFile = "RemoteNodeLogFile.txt";
 constexpr int kCellDigits = 6;
-constexpr int kCellDone = 3;
 
 bool ParseInt(std::string_view text, int& out) {
     if (text.empty()) return false;
@@ -36,22 +36,9 @@ bool ParseInt(std::string_view text, int& out) {
     return error == std::errc() && stop == end;
 }
 
-// "<n>:<cell>:<state>:<word>": three whole numbers and a word of 1 to 255 characters.
-bool ParseReply(std::string_view text, ServerReply& out) {
-    int numbers[3] = {};
-    for (int& number : numbers) {
-        const size_t colon = text.find(':');
-        if (colon == std::string_view::npos || !ParseInt(text.substr(0, colon), number)) return false;
-        text.remove_prefix(colon + 1);
-    }
-    if (text.empty() || text.size() > kMaxReplyWord || text.find_first_of(":;") != std::string_view::npos) return false;
-    out.cell = numbers[1];
-    out.state = numbers[2];
-    out.word.assign(text);
-    return true;
-}
-
-std::int64_t Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t SystemNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
+RunServerClock g_clock = SystemNow;
+std::int64_t Now() { return g_clock(); }
 
 std::vector<std::string> JobPathParts(const CString& jobPath) {
     std::vector<std::string> parts;
@@ -77,20 +64,25 @@ CStudyApp* App() { return dynamic_cast<CStudyApp*>(AfxGetApp()); }
 
 }  // namespace
 
-std::vector<ServerReply> ParseServerReplies(const std::string& block) {
-    // Replies are separated by zero bytes or white space; a word ends at either.
-    std::vector<ServerReply> replies;
-    size_t start = 0;
-    while (start < block.size()) {
-        size_t end = start;
-        while (end < block.size() && block[end] != '\0' && !std::isspace(static_cast<unsigned char>(block[end]))) ++end;
-        ServerReply reply;
-        if (end > start && ParseReply(std::string_view(block).substr(start, end - start), reply))
-            replies.push_back(std::move(reply));
-        start = end + 1;
+// "<n>:<cell>:<state>:<word>": three whole numbers and a word of 1 to 255 characters.
+bool ParseServerReply(std::string_view text, ServerReply& out) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    int numbers[3] = {};
+    for (int& number : numbers) {
+        const size_t colon = text.find(':');
+        if (colon == std::string_view::npos || !ParseInt(text.substr(0, colon), number)) return false;
+        text.remove_prefix(colon + 1);
     }
-    return replies;
+    if (text.empty() || text.size() > kMaxReplyWord || text.find_first_of(":; \t\r\n") != std::string_view::npos)
+        return false;
+    out.cell = numbers[1];
+    out.state = numbers[2];
+    out.word.assign(text);
+    return true;
 }
+
+void SetRunServerClock(RunServerClock clock) { g_clock = clock != nullptr ? clock : SystemNow; }
+std::int64_t RunServerNow() { return Now(); }
 
 // ---- Run control's distributed side, until it comes
 
@@ -108,22 +100,24 @@ void DistributedRunPeer::DestroyStatusDialog() {
     m_statusDialog = FALSE;
 }
 void DistributedRunPeer::CancelWaitDialog() { Record("CancelWaitDialog"); }
+void DistributedRunPeer::NoServersLeft() { Record("NoServersLeft"); }
 
-RunServerState::RunServerState() : cells(kMaxCells), peer(std::make_unique<DistributedRunPeer>()) {}
+RunServerState::RunServerState() : peer(std::make_unique<DistributedRunPeer>()) {}
 RunServerState::~RunServerState() {
     for (auto& entry : servers) delete entry->socket;
 }
 
 // ---- The server socket
 
-CServerSocket::CServerSocket(CMainFrame* owner) : m_pOwner(owner), m_hOwner(owner != nullptr ? owner->GetSafeHwnd() : 0) {}
+CServerSocket::CServerSocket(CMainFrame* owner, int server)
+    : m_server(server), m_pOwner(owner), m_hOwner(owner != nullptr ? owner->GetSafeHwnd() : 0) {}
 
 void CServerSocket::Post(WPARAM code, LPARAM data) {
     CWnd* owner = CWnd::FromHandle(m_hOwner);
     if (owner != nullptr) {
         owner->PostMessage(WM_SOCKET_NOTIFY, code, data);
     } else if (code == kServerReply) {
-        delete reinterpret_cast<std::string*>(data);
+        delete reinterpret_cast<ServerText*>(data);
     }
 }
 
@@ -135,21 +129,33 @@ void CServerSocket::OnReceive(int) {
         return;
     }
     if (read == 0) {
+        // The server is gone: what it left without a zero byte is its last text.
+        if (!m_partial.empty()) TakeText(std::exchange(m_partial, {}));
         Close();
         return;
     }
-    const std::string bytes(buffer, static_cast<size_t>(read));
-    m_received = bytes + "\n";
+    m_partial.append(buffer, static_cast<size_t>(read));
+    for (size_t zero = m_partial.find('\0'); zero != std::string::npos; zero = m_partial.find('\0')) {
+        std::string text = m_partial.substr(0, zero);
+        m_partial.erase(0, zero + 1);
+        TakeText(std::move(text));
+    }
+}
+
+void CServerSocket::TakeText(std::string text) {
+    if (apx::platform::equalsIgnoreCase(text, "bye")) {
+        // The server's good-bye is no reply: it only ends what this side sends.
+        ShutDown(SD_SEND);
+        return;
+    }
+    m_received = text + "\n";
     AppendToRemoteLog(m_received);
     // The frame owns the copy it is posted: this socket may be gone before it is read.
-    Post(kServerReply, reinterpret_cast<LPARAM>(new std::string(m_received)));
-    std::string text = bytes;
-    while (!text.empty() && text.back() == '\0') text.pop_back();
-    if (apx::platform::equalsIgnoreCase(text, "bye")) ShutDown(SD_SEND);
+    Post(kServerReply, reinterpret_cast<LPARAM>(new ServerText{m_server, std::move(text)}));
 }
 
 void CServerSocket::OnClose(int) {
-    Post(kServerClosed, 0);
+    Post(kServerClosed, m_server);
     if (CWnd::FromHandle(m_hOwner) != nullptr) m_pOwner->ForgetServerSocket(this);
     delete this;
 }
@@ -189,7 +195,7 @@ BOOL CMainFrame::ConnectRunServers() {
         entry->owner = GetSafeHwnd();
         entry->host = host;
         entry->port = std::atoi(port);
-        entry->socket = new CServerSocket(this);
+        entry->socket = new CServerSocket(this, i);
         if (entry->socket->Create(0, SOCK_STREAM, FD_ALL_EVENTS) &&
             entry->socket->Connect(host, static_cast<UINT>(entry->port))) {
             entry->connected = TRUE;
@@ -224,22 +230,27 @@ void CMainFrame::SendToServer(const CString& text, int index) {
 
 void CMainFrame::BeginDistributedJob(const CString& jobPath, int cellCount, RunControl* runs) {
     const int count = std::clamp(cellCount, 0, RunServerState::kMaxCells);
-    for (int i = 0; i < RunServerState::kMaxCells; ++i) {
-        m_servers.cells[static_cast<size_t>(i)] = RunJobCell();
-        m_servers.cells[static_cast<size_t>(i)].number = i < count ? i : 0;
-    }
-    m_run.cellsInUse = count;
-    m_servers.jobPath = jobPath;
+    m_run.cells.assign(RunServerState::kMaxCells, RunJobCell());
+    for (int i = 0; i < count; ++i) m_run.cells[static_cast<size_t>(i)].number = i;
+    m_run.cellCount = count;
+    m_run.sharePath = jobPath;
     m_servers.distributingRunManager = runs;
     m_servers.jobComplete = false;
+    m_servers.merged = false;
+}
+
+void CMainFrame::EndDistributedJob() {
+    m_servers.distributingRunManager = nullptr;
+    m_servers.jobComplete = true;
 }
 
 LRESULT CMainFrame::OnSocketMessage(WPARAM code, LPARAM data) {
     char text[64];
     switch (code) {
+        case kServerClosed: ServerClosed(static_cast<int>(data)); break;
         case kServerReply: {
-            const std::unique_ptr<std::string> block(reinterpret_cast<std::string*>(data));
-            if (block) HandleServerReplies(*block);
+            const std::unique_ptr<ServerText> reply(reinterpret_cast<ServerText*>(data));
+            if (reply) HandleServerReply(reply->server, reply->text);
             break;
         }
         case kConnectError:
@@ -256,66 +267,112 @@ LRESULT CMainFrame::OnSocketMessage(WPARAM code, LPARAM data) {
             if (job) SendJob(*job);
             break;
         }
+        case kNoServersLeft:
+            if (m_servers.distributingRunManager != nullptr) m_servers.peer->NoServersLeft();
+            break;
         default: break;
     }
     return 0;
 }
 
-void CMainFrame::HandleServerReplies(const std::string& block) {
-    const int inUse = std::clamp(m_run.cellsInUse, 0, RunServerState::kMaxCells);
-    for (const ServerReply& reply : ParseServerReplies(block)) {
-        // The job is complete and merged: what its servers still say changes nothing.
-        if (m_servers.jobComplete) return;
-        for (int i = 0; i < inUse; ++i) {
-            RunJobCell& cell = m_servers.cells[static_cast<size_t>(i)];
-            if (cell.number != reply.cell) continue;
-            cell.state = reply.state;
-            cell.text = reply.word.c_str();
-            break;
-        }
-        WriteComputeStatus();
-        DistributedRunPeer& peer = *m_servers.peer;
-        if (!peer.HasStatusDialog()) {
-            peer.OpenStatusDialog();
-            m_run.distributedStart = Now();
-            m_run.distributedEnd = 0;
-        } else {
-            peer.RefreshServerList();
-        }
-        bool allDone = inUse > 0;
-        for (int i = 0; i < inUse && allDone; ++i) allDone = m_servers.cells[static_cast<size_t>(i)].state == kCellDone;
-        if (allDone && m_servers.distributingRunManager != nullptr) CompleteDistributedJob();
-        m_run.dispatch = TRUE;
-        if (m_servers.distributingRunManager != nullptr) peer.StartDistributedRun();
+RunJobCell* CMainFrame::FindCell(int number) {
+    const int inUse = std::clamp(m_run.cellCount, 0, static_cast<int>(m_run.cells.size()));
+    for (int i = 0; i < inUse; ++i)
+        if (m_run.cells[static_cast<size_t>(i)].number == number) return &m_run.cells[static_cast<size_t>(i)];
+    return nullptr;
+}
+
+void CMainFrame::HandleServerReply(int server, const std::string& text) {
+    // The job is complete and merged: what its servers still say changes nothing.
+    if (m_servers.jobComplete) return;
+    ServerReply reply;
+    if (!ParseServerReply(text, reply)) return;
+    RunJobCell* cell = FindCell(reply.cell);
+    if (cell != nullptr) {
+        cell->state = reply.state;
+        cell->text = reply.word.c_str();
+        cell->server = server;
+    }
+    WriteComputeStatus();
+    if (cell != nullptr && CellFailed(cell->state)) {
+        // A server that failed a cell gets no other; the cell goes to another server.
+        cell->state = kCellWaiting;
+        if (ServerEntry* entry = Server(server)) entry->available = FALSE;
+    }
+    DistributedRunPeer& peer = *m_servers.peer;
+    if (!peer.HasStatusDialog()) {
+        peer.OpenStatusDialog();
+        m_run.distributedStart = Now();
+        m_run.distributedEnd = 0;
+    } else {
+        peer.RefreshServerList();
+    }
+    const int inUse = std::clamp(m_run.cellCount, 0, static_cast<int>(m_run.cells.size()));
+    bool allDone = inUse > 0;
+    for (int i = 0; i < inUse && allDone; ++i) allDone = m_run.cells[static_cast<size_t>(i)].state == kCellDone;
+    if (allDone && m_servers.distributingRunManager != nullptr) CompleteDistributedJob();
+    m_run.dispatch = TRUE;
+    if (m_servers.distributingRunManager != nullptr) peer.StartDistributedRun();
+}
+
+ServerEntry* CMainFrame::Server(int index) {
+    if (index < 0 || index >= static_cast<int>(m_servers.servers.size())) return nullptr;
+    return m_servers.servers[static_cast<size_t>(index)].get();
+}
+
+void CMainFrame::ServerClosed(int server) {
+    ServerEntry* entry = Server(server);
+    if (entry == nullptr) return;
+    entry->available = FALSE;
+    // What the server had in hand goes to another one.
+    const int inUse = std::clamp(m_run.cellCount, 0, static_cast<int>(m_run.cells.size()));
+    for (int i = 0; i < inUse; ++i) {
+        RunJobCell& cell = m_run.cells[static_cast<size_t>(i)];
+        if (cell.server == server && (cell.state == kCellDispatched || cell.state == kCellRunning))
+            cell.state = kCellWaiting;
+    }
+    if (m_servers.distributingRunManager == nullptr || m_servers.jobComplete) return;
+    m_run.dispatch = TRUE;
+    m_servers.peer->StartDistributedRun();
+}
+
+void CMainFrame::RecallCells(std::int64_t now, std::int64_t staleSeconds) {
+    for (size_t s = 0; s < m_servers.servers.size(); ++s)
+        if (m_servers.servers[s]->socket == nullptr && m_servers.servers[s]->available) ServerClosed(static_cast<int>(s));
+    const int inUse = std::clamp(m_run.cellCount, 0, static_cast<int>(m_run.cells.size()));
+    for (int i = 0; i < inUse; ++i) {
+        RunJobCell& cell = m_run.cells[static_cast<size_t>(i)];
+        if (cell.state == kCellDispatched && now - cell.startTime >= staleSeconds) cell.state = kCellWaiting;
     }
 }
 
 void CMainFrame::CompleteDistributedJob() {
-    const std::vector<std::string> parts = JobPathParts(m_servers.jobPath);
+    const std::vector<std::string> parts = JobPathParts(m_run.sharePath);
     const size_t n = parts.size();
     const CString scenario = n >= 3 ? parts[n - 3].c_str() : "";
     const CString caseName = n >= 2 ? parts[n - 2].c_str() : "";
     m_servers.jobComplete = true;
     RunControl& runs = *m_servers.distributingRunManager;
-    runs.MergePartResults(scenario, caseName);
+    m_servers.merged = runs.MergePartResults(scenario, caseName) != 0;
     m_run.distributedEnd = Now();
-    runs.SaveScenarioRunTimes(scenario);
+    // Parts that did not merge leave the scenario without a run date.
+    if (m_servers.merged) runs.SaveScenarioRunTimes(scenario);
     m_servers.peer->CancelWaitDialog();
     m_servers.peer->DestroyStatusDialog();
 }
 
 void CMainFrame::WriteComputeStatus() const {
-    // The case folder: the study folder and the job path between its first component and
+    // The case folder: the study folder and the share path between its first component and
     // the flight-path file.
-    const std::vector<std::string> parts = JobPathParts(m_servers.jobPath);
+    const std::vector<std::string> parts = JobPathParts(m_run.sharePath);
     if (parts.size() < 2 || App() == nullptr || App()->GetStudyPath().empty()) return;
     fs::path folder = App()->GetStudyPath();
     for (size_t i = 1; i + 1 < parts.size(); ++i) folder /= parts[i];
     std::string status;
-    const int inUse = std::clamp(m_run.cellsInUse, 0, RunServerState::kMaxCells);
+    const int inUse = std::clamp(m_run.cellCount, 0, static_cast<int>(m_run.cells.size()));
     char group[64];
     for (int i = 0; i < inUse; ++i) {
-        const RunJobCell& cell = m_servers.cells[static_cast<size_t>(i)];
+        const RunJobCell& cell = m_run.cells[static_cast<size_t>(i)];
         std::snprintf(group, sizeof group, "%d:%d:", cell.number, cell.state);
         status += group + cell.text.str() + ";";
     }
@@ -328,15 +385,12 @@ void CMainFrame::SendJob(const ServerJob& job) {
     const std::string text = job.text.str();
     int number = -1;
     if (text.size() < kCellDigits || !ParseInt(std::string_view(text).substr(text.size() - kCellDigits), number)) return;
-    if (number < 0 || number >= m_run.cellsInUse) return;
-    const int inUse = std::clamp(m_run.cellsInUse, 0, RunServerState::kMaxCells);
-    for (int i = 0; i < inUse; ++i) {
-        const RunJobCell& cell = m_servers.cells[static_cast<size_t>(i)];
-        if (cell.number != number) continue;
-        if (cell.state == 0) {
-            AppendToRemoteLog(text);
-            SendToServer(job.text, job.server);
-        }
-        return;
-    }
+    RunJobCell* cell = FindCell(number);
+    ServerEntry* entry = Server(job.server);
+    if (cell == nullptr || cell->state != kCellWaiting || entry == nullptr || entry->socket == nullptr) return;
+    AppendToRemoteLog(text);
+    SendToServer(job.text, job.server);
+    cell->state = kCellDispatched;
+    cell->server = job.server;
+    cell->startTime = Now();
 }

@@ -3,7 +3,9 @@
 // the job cells of the case being distributed and the server replies that update them. The
 // sockets and run control's dispatcher reach the main frame by posting WM_SOCKET_NOTIFY.
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/afxtypes.h"
@@ -17,11 +19,12 @@ inline constexpr UINT WM_SOCKET_NOTIFY = 1149;
 
 // WM_SOCKET_NOTIFY's codes (wParam).
 enum : WPARAM {
-    kServerClosed = 1,  // lParam 0
-    kServerReply = 2,   // lParam a std::string* the frame deletes
+    kServerClosed = 1,  // lParam the server's number
+    kServerReply = 2,   // lParam a ServerText* the frame deletes
     kConnectError = 3,  // lParam the error code
     kReceiveError = 4,  // lParam the error code
     kJobSend = 5,       // lParam a ServerJob* the frame deletes
+    kNoServersLeft = 6, // lParam 0: the dispatcher found no usable server
 };
 
 class CServerSocket;
@@ -32,7 +35,7 @@ struct ServerEntry {
     CString lastSent;
     int port = 0;
     CServerSocket* socket = nullptr;  // owned; null once closed
-    BOOL available = TRUE;
+    BOOL available = TRUE;  // cleared once the server failed a cell or closed
     BOOL connected = FALSE;
 };
 
@@ -40,8 +43,20 @@ struct ServerEntry {
 struct RunJobCell {
     int number = 0;
     int state = 0;
-    CString text;
-    int startTime = 0;
+    CString text;                // the host word of the last reply
+    std::int64_t startTime = 0;  // when it was sent (seconds)
+    int server = -1;             // the server it was sent to or that last answered for it
+};
+inline constexpr int kCellWaiting = 0;
+inline constexpr int kCellDispatched = 1;
+inline constexpr int kCellRunning = 2;
+inline constexpr int kCellDone = 3;
+inline bool CellFailed(int state) { return state > kCellDone || state < 0; }
+
+// One text a server sent (its zero byte taken off) and the server whose connection carried it.
+struct ServerText {
+    int server = 0;
+    std::string text;
 };
 
 // A job text for one server, posted by run control's dispatcher.
@@ -56,8 +71,8 @@ struct ServerReply {
     int state = 0;
     std::string word;
 };
-// The replies of a received block, in order; malformed ones are left out.
-std::vector<ServerReply> ParseServerReplies(const std::string& block);
+// A reply text; false when it is malformed. Trailing white space is not part of it.
+bool ParseServerReply(std::string_view text, ServerReply& out);
 // The longest word a reply may carry.
 inline constexpr size_t kMaxReplyWord = 255;
 
@@ -72,6 +87,8 @@ public:
     virtual void RefreshServerList();
     virtual void DestroyStatusDialog();
     virtual void CancelWaitDialog();
+    // The dispatcher found no usable server: the run stops.
+    virtual void NoServersLeft();
     const std::vector<std::string>& Calls() const { return m_calls; }
 
 protected:
@@ -82,7 +99,12 @@ private:
     BOOL m_statusDialog = FALSE;
 };
 
-// The frame's run-server members.
+// The clock of dispatch and reply times (seconds); null restores the system's.
+using RunServerClock = std::int64_t (*)();
+void SetRunServerClock(RunServerClock clock);
+std::int64_t RunServerNow();
+
+// The frame's run-server members. The job's cells live in the run state.
 struct RunServerState {
     static constexpr int kMaxCells = 10000;
 
@@ -91,20 +113,21 @@ struct RunServerState {
 
     int numberOfServers = 0;
     std::vector<std::unique_ptr<ServerEntry>> servers;
-    std::vector<RunJobCell> cells;
-    CString jobPath;  // <shared study folder>\<scenario>\<case>\flight.pth
     RunControl* distributingRunManager = nullptr;
     // Set when the last cell in use is done: later replies of the job change nothing.
     bool jobComplete = false;
+    // Whether the parts of the completed job were merged.
+    bool merged = false;
     std::unique_ptr<DistributedRunPeer> peer;
     CString messageBuffer;
 };
 
 // The client socket to one run server. Posts WM_SOCKET_NOTIFY to its frame; deletes itself
-// when the server closes the connection, after its frame has let go of it.
+// when the server closes the connection, after its frame has let go of it. Texts end at zero
+// bytes; a text cut by the network waits for the rest.
 class CServerSocket : public CSocket {
 public:
-    explicit CServerSocket(CMainFrame* owner);
+    CServerSocket(CMainFrame* owner, int server);
     void OnReceive(int errorCode) override;
     void OnClose(int errorCode) override;
     void OnConnect(int errorCode) override;
@@ -112,7 +135,10 @@ public:
 
 private:
     void Post(WPARAM code, LPARAM data);
+    void TakeText(std::string text);
     std::string m_received;
+    std::string m_partial;
+    int m_server;
     CMainFrame* m_pOwner;
     HWND m_hOwner;
 };

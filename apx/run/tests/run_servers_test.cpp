@@ -16,18 +16,14 @@
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/run_control.h"
 #include "apx/app/testing/app_driver.h"
+#include "apx/run/tests/run_test_support.h"
 #include "platform/qt/testing/fwtest.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using apx::run::testing::ReadFile;
 
 // Runs the event loop until `done` or 10 s have passed; whether done.
 bool PumpUntil(const std::function<bool()>& done) {
@@ -50,32 +46,7 @@ int UnusedPort() {
     return ntohs(address.sin_port);
 }
 
-// The stand-in server playing `script`; ends when the client goes or after 20 s.
-class StandInServer {
-public:
-    StandInServer(const fs::path& folder, const std::string& script) : m_log(folder / "server_log.txt") {
-        const fs::path scriptFile = folder / "server_script.txt";
-        std::ofstream(scriptFile) << script;
-        const std::string command = std::string(APX_BIN_DIR) + "/runserver --seconds 20 --log '" + m_log.string() +
-                                    "' '" + scriptFile.string() + "'";
-        m_pipe = popen(command.c_str(), "r");
-        char line[64] = {};
-        if (m_pipe != nullptr && std::fgets(line, sizeof line, m_pipe) != nullptr) std::sscanf(line, "PORT %d", &m_port);
-    }
-    ~StandInServer() { Finish(); }
-    int Port() const { return m_port; }
-    // Waits for the server to end; the texts it received, one a line.
-    std::string Finish() {
-        if (m_pipe != nullptr) pclose(m_pipe);
-        m_pipe = nullptr;
-        return ReadFile(m_log);
-    }
-
-private:
-    fs::path m_log;
-    FILE* m_pipe = nullptr;
-    int m_port = 0;
-};
+using apx::run::testing::StandInServer;
 
 // Run control's side of a distributed job as the frame calls it, in one log.
 struct Recorder {
@@ -132,12 +103,12 @@ protected:
     // A job of two cells numbered 11 and 12 for case CASE1 of SCEN1.
     void BeginJob() {
         Frame().BeginDistributedJob("study\\SCEN1\\CASE1\\flight.pth", 2, &runs);
-        Frame().Servers().cells[0].number = 11;
-        Frame().Servers().cells[1].number = 12;
+        Frame().RunState().cells[0].number = 11;
+        Frame().RunState().cells[1].number = 12;
         Frame().Servers().peer = std::make_unique<RecordingPeer>(log);
     }
-    void Reply(const std::string& block) {
-        Frame().OnSocketMessage(kServerReply, reinterpret_cast<LPARAM>(new std::string(block)));
+    void Reply(const std::string& text, int server = 0) {
+        Frame().OnSocketMessage(kServerReply, reinterpret_cast<LPARAM>(new ServerText{server, text}));
     }
     fs::path StatusFile() { return app.StudyCopy() / "SCEN1" / "CASE1" / "ComputeStatus.txt"; }
     std::vector<std::string> CompletionCalls() {
@@ -177,32 +148,34 @@ TEST_F(RunServers, RepliesFromTheServerCompleteTheJobOnce) {
     }));
     EXPECT_EQ(ReadFile(StatusFile()), "11:3:done;12:3:done;");
     EXPECT_EQ(CompletionCalls(), kCompletion);
-    EXPECT_EQ(Frame().Servers().cells[1].text, "done");
+    EXPECT_EQ(Frame().RunState().cells[1].text, "done");
     EXPECT_NE(Frame().RunState().distributedEnd, 0);
     EXPECT_TRUE(script.Texts().empty());
 }
 
 TEST_F(RunServers, RepliesAreReadOneByOneAndMalformedOnesIgnored) {
     BeginJob();
-    Frame().Servers().cells[0].number = 0;  // a cell numbered 0 is in use
-    Frame().Servers().cells[0].state = 2;
-    Frame().Servers().cells[0].text = "HOST0";
+    Frame().RunState().cells[0].number = 0;  // a cell numbered 0 is in use
+    Frame().RunState().cells[0].state = 2;
+    Frame().RunState().cells[0].text = "HOST0";
     for (const char* bad : {"x:y\n", ":::\n", "1:2:3\n", "1:0:0:\n", "1:0:0:a;b\n", "1:0:0:a:b\n", "1:99999999999:0:w\n"})
         Reply(bad);
     Reply("1:0:0:" + std::string(256, 'w') + "\n");
-    EXPECT_EQ(Frame().Servers().cells[0].state, 2);
-    EXPECT_EQ(Frame().Servers().cells[0].text, "HOST0");
+    EXPECT_EQ(Frame().RunState().cells[0].state, 2);
+    EXPECT_EQ(Frame().RunState().cells[0].text, "HOST0");
     EXPECT_FALSE(fs::exists(StatusFile()));
 
-    // A word of 255 characters is whole; the replies of one block are read in order.
+    // A word of 255 characters is whole; replies are taken in order.
     Reply("2:0:2:" + std::string(255, 'w') + "\n");
-    EXPECT_EQ(Frame().Servers().cells[0].text.GetLength(), 255);
-    Reply(std::string("2:12:3:HOSTC\0" "2:12:2:HOSTB\n", 26));
-    EXPECT_EQ(Frame().Servers().cells[1].text, "HOSTB");
-    EXPECT_EQ(Frame().Servers().cells[1].state, 2);
+    EXPECT_EQ(Frame().RunState().cells[0].text.GetLength(), 255);
+    Reply("2:12:3:HOSTC");
+    Reply("2:12:2:HOSTB");
+    EXPECT_EQ(Frame().RunState().cells[1].text, "HOSTB");
+    EXPECT_EQ(Frame().RunState().cells[1].state, 2);
     EXPECT_TRUE(CompletionCalls().empty());
-    Reply("2:12:3:HOSTB 2:0:3:HOSTA\n");
-    EXPECT_EQ(Frame().Servers().cells[0].text, "HOSTA");
+    Reply("2:12:3:HOSTB");
+    Reply("2:0:3:HOSTA");
+    EXPECT_EQ(Frame().RunState().cells[0].text, "HOSTA");
     EXPECT_EQ(CompletionCalls(), kCompletion);
     EXPECT_EQ(ReadFile(StatusFile()), "0:3:HOSTA;12:3:HOSTB;");
 }
@@ -239,9 +212,9 @@ TEST_F(RunServers, JobsGoOnlyToWaitingCellsAndNeverToAClosedServer) {
     StandInServer server(app.Home().root, "expect 2\nclose\n");
     UseServers({server.Port()});
     BeginJob();
-    Frame().Servers().cells[0].number = 0;
-    Frame().Servers().cells[1].number = 1;
-    Frame().Servers().cells[1].state = 1;  // dispatched already
+    Frame().RunState().cells[0].number = 0;
+    Frame().RunState().cells[1].number = 1;
+    Frame().RunState().cells[1].state = 1;  // dispatched already
     ASSERT_TRUE(Frame().ConnectRunServers());
     const char* path = "study\\SCEN1\\CASE1\\flight.pth___000002_";
     Frame().OnSocketMessage(kJobSend, reinterpret_cast<LPARAM>(new ServerJob{CString(path) + "000001", 0}));
@@ -260,9 +233,32 @@ TEST_F(RunServers, ByeHalfClosesAndTheServerStillAnswers) {
     BeginJob();
     ASSERT_TRUE(Frame().ConnectRunServers());
     Frame().SendToServer("CleanFiles", 0);
-    EXPECT_TRUE(PumpUntil([&] { return Frame().Servers().cells[0].state == 2; }));
-    EXPECT_EQ(Frame().Servers().cells[0].text, "HOSTA");
+    EXPECT_TRUE(PumpUntil([&] { return Frame().RunState().cells[0].state == 2; }));
+    EXPECT_EQ(Frame().RunState().cells[0].text, "HOSTA");
     // The sending side is shut: nothing more reaches the server.
+    Frame().SendToServer("ClientAbort", 0);
+    UseServers({});
+    EXPECT_FALSE(Frame().ConnectRunServers());
+    EXPECT_EQ(server.Finish(), "CleanFiles\n");
+}
+
+TEST_F(RunServers, TextsEndAtZeroBytesHoweverTheServerWritesThem) {
+    // Two replies in one write, one reply cut over two writes, then the server's good-bye,
+    // after which the server still answers once it has seen the end of what the client sends.
+    StandInServer server(app.Home().root,
+                         "expect 1\nsend 0:11:2:A\\00:12:2:B\\0\npause 200\nsend 0:11:3:sp\npause 200\n"
+                         "send lit\\0\npause 200\nsend BYE\\0\neof\nsend 0:12:3:after\\0\n");
+    UseServers({server.Port()});
+    BeginJob();
+    ASSERT_TRUE(Frame().ConnectRunServers());
+    Frame().SendToServer("CleanFiles", 0);
+    EXPECT_TRUE(PumpUntil([&] { return Frame().RunState().cells[1].text == "after"; }));
+    EXPECT_EQ(Frame().RunState().cells[0].text, "split");
+    EXPECT_EQ(Frame().RunState().cells[0].state, 3);
+    int replies = 0;
+    for (const std::string& call : Frame().Servers().peer->Calls())
+        replies += call == "OpenStatusDialog" || call == "RefreshServerList" ? 1 : 0;
+    EXPECT_EQ(replies, 4) << "A, B, split and after; the good-bye is no reply";
     Frame().SendToServer("ClientAbort", 0);
     UseServers({});
     EXPECT_FALSE(Frame().ConnectRunServers());

@@ -138,7 +138,8 @@ TEST_F(RunStatus, ServerRowsTotalTheCellsOfADistributedRun) {
     CProfileMgr& profile = *dynamic_cast<CStudyApp&>(app.App()).GetProfileMgr();
     profile.WriteAppKeyInt("APXServers", "NumberOfServers", 2);
     profile.WriteAppKeyString("APXServers", "Server0", "127.0.0.1");
-    profile.WriteAppKeyString("APXServers", "Server1", "127.0.0.2");
+    // Two servers on one address: a cell counts for the server that answered for it.
+    profile.WriteAppKeyString("APXServers", "Server1", "127.0.0.1");
     MainFrameRunState& state = State();
     state.cellCount = 7;
     state.cells.assign(7, RunJobCell{});
@@ -146,7 +147,8 @@ TEST_F(RunStatus, ServerRowsTotalTheCellsOfADistributedRun) {
     for (int i = 0; i < 7; ++i) {
         state.cells[static_cast<size_t>(i)].number = i;
         state.cells[static_cast<size_t>(i)].state = states[i];
-        state.cells[static_cast<size_t>(i)].text = i == 6 ? "127.0.0.2" : i == 3 || i == 5 ? "" : "127.0.0.1";
+        state.cells[static_cast<size_t>(i)].text = i == 3 || i == 5 ? "" : "127.0.0.1";
+        state.cells[static_cast<size_t>(i)].server = i == 6 ? 1 : i == 3 || i == 5 ? -1 : 0;
     }
     state.sharePath = "study\\SCEN1\\CASE1\\flight.pth";
     state.scenarioStatus = {kRunning, kWaiting};

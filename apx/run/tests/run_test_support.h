@@ -1,7 +1,10 @@
 #pragma once
 // What the run tests share: a Run Start choice made without the dialog, and a table's rows
 // in a form that compares whole.
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,5 +35,44 @@ inline std::vector<std::string> Dump(const std::filesystem::path& table) {
     }
     return out;
 }
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The stand-in run server (runserver) playing `script`, with `options` added to its
+// command line; ends when the client goes or after 20 s.
+class StandInServer {
+public:
+    StandInServer(const std::filesystem::path& folder, const std::string& script, const std::string& options = {},
+                  const std::string& name = "server")
+        : m_log(folder / (name + "_log.txt")) {
+        const std::filesystem::path scriptFile = folder / (name + "_script.txt");
+        std::ofstream(scriptFile) << script;
+        const std::string command = std::string(APX_BIN_DIR) + "/runserver --seconds 20 --log '" + m_log.string() +
+                                    "' " + options + " '" + scriptFile.string() + "'";
+        m_pipe = popen(command.c_str(), "r");
+        char line[64] = {};
+        if (m_pipe != nullptr && std::fgets(line, sizeof line, m_pipe) != nullptr) std::sscanf(line, "PORT %d", &m_port);
+    }
+    ~StandInServer() { Finish(); }
+    StandInServer(const StandInServer&) = delete;
+    StandInServer& operator=(const StandInServer&) = delete;
+    int Port() const { return m_port; }
+    // Waits for the server to end; the texts it received, one a line.
+    std::string Finish() {
+        if (m_pipe != nullptr) pclose(m_pipe);
+        m_pipe = nullptr;
+        return ReadFile(m_log);
+    }
+
+private:
+    std::filesystem::path m_log;
+    FILE* m_pipe = nullptr;
+    int m_port = 0;
+};
 
 }  // namespace apx::run::testing

@@ -1,0 +1,161 @@
+// A case of a distributed run: its cells counted, handed to the run servers and waited for.
+#include <QTimer>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "apx/app/frame/main_frame.h"
+#include "apx/app/study/study_header.h"
+#include "apx/app/study/study_services.h"
+#include "apx/cases/case_fields.h"
+#include "apx/cases/scenario_doc.h"
+#include "apx/cases/scenario_records.h"
+#include "apx/run/distributed_run.h"
+#include "apx/run/run_manager.h"
+#include "apx/run/run_wait_dlgs.h"
+#include "engines/common/dbf_table.h"
+#include "engines/common/exit_codes.h"
+#include "platform/base/message_sink.h"
+#include "platform/qt/winapp.h"
+
+namespace fs = std::filesystem;
+
+namespace apx::run {
+
+namespace {
+
+constexpr double kFeetPerNauticalMile = 1.852 * 1000 / 0.3048;
+constexpr int kRecursiveGrid = 1;
+enum GridSwitch { kDoStandard = 0, kDoDetailed = 1, kDoPopulation = 3, kDoLocation = 4 };
+// grid.dbf's fields.
+enum GridField { kGridId = 1, kGridType = 2, kGridDistI = 6, kGridDistJ = 7, kGridCountI = 8, kGridCountJ = 9 };
+
+double Number(const engines::DbfTable& t, int field) { return std::atof(t.get_text(field).c_str()); }
+
+std::string GridKind(const engines::DbfTable& t) {
+    const std::string code = Trimmed(t.get_text(kGridType).c_str());
+    const int index = cases::IndexOfCode(core::CodeListId::GridKinds, code.empty() ? ' ' : code[0]);
+    return cases::List(core::CodeListId::GridKinds).GetTextAt(index).str();
+}
+
+long long ContourPoints(const cases::CScenario& s, double w, double h) {
+    if (s.refinementChosen != 0) {
+        const int n = 1 + static_cast<int>(w / 2);
+        const double d = w / (2.0 * n * std::pow(2.0, s.refinement - 3));
+        return (static_cast<long long>(w / d) + 1) * (static_cast<long long>(h / d) + 1);
+    }
+    const StudyHeader* study = app::OpenStudyHeader();
+    double spacing = s.spacing;
+    if (study != nullptr && study->units == 1) spacing *= 1 / 0.3048;
+    if (spacing <= 0) return 0;
+    return (static_cast<long long>(kFeetPerNauticalMile * w / spacing) + 1) *
+           (static_cast<long long>(kFeetPerNauticalMile * h / spacing) + 1);
+}
+
+int RecordsOf(const fs::path& table) {
+    engines::DbfTable t;
+    return t.open(engines::DbfTable::kRead, table.string()) ? t.record_count() : 0;
+}
+
+CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
+
+// The share path: the flight-path file from the study folder's parent, with backslashes.
+CString SharePath(const std::string& flightPath) {
+    const fs::path relative = fs::path(flightPath).lexically_relative(cases::StudyFolder());
+    std::string text = StudyFolderName();
+    for (const fs::path& part : relative) text += (text.empty() ? "" : "\\") + part.string();
+    return text.c_str();
+}
+
+}  // namespace
+
+CellCounts CountCells(const cases::CScenario& s, const fs::path& gridTable, const fs::path& studyFolder) {
+    CellCounts cells;
+    engines::DbfTable grids;
+    if (!grids.open(engines::DbfTable::kRead, gridTable.string())) return cells;
+    long long standard = 0, detailed = 0;
+    while (grids.next_record()) {
+        const long long points = static_cast<long long>(Number(grids, kGridCountI)) *
+                                 static_cast<long long>(Number(grids, kGridCountJ));
+        const std::string kind = GridKind(grids);
+        if (kind == "Standard") standard += points;
+        else if (kind == "Detailed") detailed += points;
+        else if (s.contour != 0 && Trimmed(grids.get_text(kGridId).c_str()) == "CONTOUR")
+            cells.contour = CellsFor(ContourPoints(s, Number(grids, kGridDistI), Number(grids, kGridDistJ)));
+    }
+    if (s.gridSwitches[kDoStandard] != 0) cells.standard = CellsFor(standard);
+    if (s.gridSwitches[kDoDetailed] != 0) cells.detailed = CellsFor(detailed);
+    if (s.gridSwitches[kDoPopulation] != 0) cells.population = CellsFor(RecordsOf(studyFolder / "pop_pts.dbf"));
+    if (s.gridSwitches[kDoLocation] != 0) cells.location = CellsFor(RecordsOf(studyFolder / "loc_pts.dbf"));
+    return cells;
+}
+
+int RunManager::CountDistributedCells(const std::string& flightPath) {
+    MainFrameRunState* state = TheRunState();
+    ::CScenarioDoc* doc = ScenarioDocument();
+    const fs::path caseFolder = fs::path(flightPath).parent_path();
+    const CString scenario = caseFolder.parent_path().filename().string().c_str();
+    const cases::CScenario* record = doc != nullptr ? FindScenario(*doc, PaddedId(scenario)) : nullptr;
+    if (state == nullptr || record == nullptr) return 0;
+    const CellCounts cells = CountCells(*record, caseFolder.parent_path() / "grid.dbf", cases::StudyFolder());
+    const int kinds[5] = {cells.contour, cells.standard, cells.detailed, cells.population, cells.location};
+    for (int k = 0; k < 5; ++k) state->kindCells[k] = kinds[k];
+    state->cellCount = cells.Total();
+    return state->cellCount;
+}
+
+bool RunManager::RunsDistributed(int position) const {
+    const MainFrameRunState& state = *TheRunState();
+    if (state.standalone) return false;
+    ::CScenarioDoc* doc = ScenarioDocument();
+    const cases::CScenario* record =
+        doc != nullptr ? FindScenario(*doc, state.selectedScenarios[static_cast<size_t>(position)]) : nullptr;
+    // Screening points and a recursive grid are computed here: their cells could not be cut.
+    return record != nullptr && record->runType != kAmbientScreening && record->contour != kRecursiveGrid &&
+           record->contour != kRecursiveWithBoundary;
+}
+
+int RunManager::RunDistributedCase(int position, const CString& caseId) {
+    MainFrameRunState& state = *TheRunState();
+    CMainFrame* frame = Frame();
+    std::string flightPath;
+    if (frame == nullptr || GetCaseFlightPath(position, caseId, flightPath) == 0) return 0;
+    const int cells = CountDistributedCells(flightPath);
+    if (cells > kMaxCells) {
+        platform::showMessage("Case \"" + Trimmed(caseId) + "\" has " + std::to_string(cells) +
+                                  " cells of receivers; run servers take at most " + std::to_string(kMaxCells) +
+                                  ".\nPlease run it standalone or with fewer receivers.",
+                              "ERROR", MB_ICONEXCLAMATION);
+        return 0;
+    }
+    if (cells == 0) return 1;
+    state.scenarioStatus[static_cast<size_t>(position)] = kRunning;
+    state.runEnd = 0;
+    auto* peer = dynamic_cast<DistributedRun*>(frame->Servers().peer.get());
+    if (peer == nullptr) {
+        frame->Servers().peer = std::make_unique<DistributedRun>(*frame);
+        peer = static_cast<DistributedRun*>(frame->Servers().peer.get());
+    }
+    frame->BeginDistributedJob(SharePath(flightPath), cells, this);
+    peer->BeginCase();
+    state.dispatch = TRUE;
+    if (peer->StartDistributedRun() == 0) {
+        frame->EndDistributedJob();
+        return 0;
+    }
+    QTimer minute;
+    QObject::connect(&minute, &QTimer::timeout, [peer] { peer->MinutePass(); });
+    minute.start(DistributedRun::PassInterval());
+    const intptr_t ended = HiddenModalMessageDlg().DoModal();
+    minute.stop();
+    frame->EndDistributedJob();
+    peer->JoinPasses();
+    peer->DestroyStatusDialog();
+    if (ended == IDOK || state.aborted || state.computeResult != engines::compute_exit::kSuccess ||
+        !frame->Servers().merged)
+        return 0;
+    state.scenarioStatus[static_cast<size_t>(position)] = kWaiting;
+    return 1;
+}
+
+}  // namespace apx::run

@@ -1,0 +1,286 @@
+// Run Start on the run servers: the demo study's case cut into cells, computed by stand-in
+// servers on 127.0.0.1 and merged; servers that fail, stall, drop or are aborted.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "apx/app/frame/main_frame.h"
+#include "apx/app/study_app.h"
+#include "apx/app/testing/app_driver.h"
+#include "apx/cases/case_fields.h"
+#include "apx/cases/scenario_doc.h"
+#include "apx/cases/scenario_records.h"
+#include "apx/run/distributed_run.h"
+#include "apx/run/run_manager.h"
+#include "apx/run/run_status_dlgs.h"
+#include "apx/run/run_wait_dlgs.h"
+#include "apx/run/tests/run_test_support.h"
+#include "engines/common/dbf_table.h"
+#include "platform/qt/testing/fwtest.h"
+
+namespace fs = std::filesystem;
+using apx::engines::DbfTable;
+using apx::run::RunManager;
+using apx::run::testing::Dump;
+using apx::run::testing::ReadFile;
+using apx::run::testing::ScriptedRunStart;
+using apx::run::testing::StandInServer;
+
+namespace {
+
+std::int64_t g_now = 1700000000;
+std::int64_t TestClock() { return g_now; }
+
+const char* kJob0 = "study\\SCEN1\\CASE1\\flight.pth___000002_000000";
+const char* kJob1 = "study\\SCEN1\\CASE1\\flight.pth___000002_000001";
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+long Count(const std::vector<std::string>& lines, const std::string& text) {
+    return std::count(lines.begin(), lines.end(), text);
+}
+
+class ServerRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CAsyncSocket::SetConnectTimeout(3000);
+        RunManager::SetClock(TestClock);
+        ASSERT_TRUE(app.StartOnDemoCopy());
+        // SCEN1 without contours and its standard grid 60 x 60: 3600 points, two cells.
+        auto* scenario = const_cast<apx::cases::CScenario*>(Scenario());
+        ASSERT_NE(scenario, nullptr);
+        scenario->contour = 0;
+        Scenarios().SetModifiedFlag(TRUE);
+        SetStandardGrid(60, 60);
+        app.MainFrame()->RunState().standalone = FALSE;
+    }
+    void TearDown() override {
+        RunManager::SetClock(nullptr);
+        apx::run::DistributedRun::SetPassInterval(60 * 1000);
+    }
+    CScenarioDoc& Scenarios() {
+        return dynamic_cast<CScenarioDoc&>(*apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioTemplate));
+    }
+    const apx::cases::CScenario* Scenario() { return apx::run::FindScenario(Scenarios(), "SCEN1"); }
+    // STD1 at countI x countJ, and `copies` more grids like it.
+    void SetStandardGrid(int countI, int countJ, int copies = 0) {
+        const fs::path grids = app.StudyCopy() / "SCEN1" / "grid.dbf";
+        DbfTable in;
+        ASSERT_TRUE(in.open(DbfTable::kRead, grids.string()));
+        std::vector<std::vector<std::string>> rows;
+        while (in.next_record()) {
+            rows.emplace_back();
+            for (int f = 1; f <= in.field_count(); ++f) rows.back().push_back(in.get_text(f));
+        }
+        in.close();
+        DbfTable out;
+        ASSERT_TRUE(out.open(DbfTable::kCreate, (fs::path(APX_BIN_DIR) / "sys_dbf" / "grid.dbf").string(), grids.string()));
+        for (const auto& row : rows) {
+            const bool standard = apx::run::Trimmed(row[0].c_str()) == "STD1";
+            for (int copy = 0; copy <= (standard ? copies : 0); ++copy) {
+                out.blank_record();
+                for (size_t f = 0; f < row.size(); ++f) out.set_text(static_cast<int>(f) + 1, row[f]);
+                if (standard) {
+                    out.set_text(1, copy == 0 ? "STD1" : "S" + std::to_string(copy));
+                    out.set_int(8, countI);
+                    out.set_int(9, countJ);
+                }
+                out.append_record();
+            }
+        }
+        ASSERT_TRUE(out.close());
+    }
+    // Two stand-in servers sharing the study, playing `serve` with these modes.
+    void StartServers(const std::string& modesA, const std::string& modesB) {
+        // The servers outlast a slow run: they end when the client lets them go.
+        const std::string options = "--seconds 600 --share study='" + app.StudyCopy().string() + "' --templates '" +
+                                    APX_BIN_DIR + "/sys_dbf'";
+        servers.push_back(std::make_unique<StandInServer>(app.Home().root, "serve " + modesA + "\n", options, "a"));
+        servers.push_back(std::make_unique<StandInServer>(app.Home().root, "serve " + modesB + "\n", options, "b"));
+        CProfileMgr& profile = *app.App().GetProfileMgr();
+        profile.WriteAppKeyInt("APXServers", "NumberOfServers", 2);
+        for (int i = 0; i < 2; ++i) {
+            profile.WriteAppKeyString("APXServers", ("Server" + std::to_string(i)).c_str(), "127.0.0.1");
+            profile.WriteAppKeyInt("APXServers", ("Port" + std::to_string(i)).c_str(), servers[size_t(i)]->Port());
+        }
+        ASSERT_TRUE(app.MainFrame()->ConnectRunServers());
+    }
+    bool Run() {
+        ScriptedRunStart dialog({"SCEN1"});
+        if (Runs().SelectScenariosToRun(dialog) == 0) return false;
+        Runs().DoRunStart();
+        return true;
+    }
+    // The servers' received texts, once they have seen the connections close.
+    std::vector<std::vector<std::string>> ServerLogs() {
+        app.App().GetProfileMgr()->WriteAppKeyInt("APXServers", "NumberOfServers", 0);
+        app.MainFrame()->ConnectRunServers();
+        std::vector<std::vector<std::string>> logs;
+        for (auto& server : servers) logs.push_back(Lines(server->Finish()));
+        return logs;
+    }
+    RunManager& Runs() { return dynamic_cast<RunManager&>(*app.App().GetRunManager()); }
+    fs::path CaseFolder() { return app.StudyCopy() / "SCEN1" / "CASE1"; }
+    std::string RunDate() { return apx::run::Trimmed(Scenario()->lastRun); }
+
+    fwtest::Script script;
+    // Declared before the program, so the program's connections close before the servers
+    // are waited for.
+    std::vector<std::unique_ptr<StandInServer>> servers;
+    apptest::AppDriver app;
+};
+
+TEST_F(ServerRun, TwoServersComputeTheTwoCellsOfTheCaseAndTheirPartsAreMerged) {
+    StartServers("", "");
+    script.OnDialog([](CDialog&) {});  // the case's wait
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    const auto logs = ServerLogs();
+    for (const auto& log : logs) {
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log.front(), "CleanFiles");
+        EXPECT_EQ(log.back(), "CleanFiles");
+        EXPECT_EQ(Count(log, "CleanFiles"), 2);
+    }
+    // Each job went out once, to one server or the other.
+    EXPECT_EQ(Count(logs[0], kJob0) + Count(logs[1], kJob0), 1);
+    EXPECT_EQ(Count(logs[0], kJob1) + Count(logs[1], kJob1), 1);
+
+    const auto rows = Dump(CaseFolder() / "grid_std.dbf");
+    ASSERT_EQ(rows.size(), 3600u);
+    // The second cell's last point, with the value the server made from it (I + J / 100).
+    EXPECT_TRUE(std::regex_match(rows.back(), std::regex("STD1\\|59\\|59\\|.*\\|59\\.59\\|59\\.59\\|.*"))) << rows.back();
+    EXPECT_EQ(Dump(CaseFolder() / "pop_nois.dbf").size(), 3u);  // the study's three points
+    EXPECT_FALSE(fs::exists(CaseFolder() / "grid_std.dbf000001"));
+    EXPECT_EQ(ReadFile(CaseFolder() / "ComputeStatus.txt"), "0:3:127.0.0.1;1:3:127.0.0.1;");
+    EXPECT_FALSE(RunDate().empty());
+}
+
+TEST_F(ServerRun, AServerThatFailsACellGetsNoOtherAndItsCellGoesToTheOther) {
+    StartServers("fail", "");
+    script.OnDialog([](CDialog&) {});
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    const auto logs = ServerLogs();
+    EXPECT_EQ(Count(logs[0], kJob0), 1);
+    EXPECT_EQ(Count(logs[0], kJob1), 0);
+    EXPECT_EQ(Count(logs[1], kJob0), 1);
+    EXPECT_EQ(Count(logs[1], kJob1), 1);
+    EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
+    EXPECT_FALSE(RunDate().empty());
+}
+
+TEST_F(ServerRun, WhenEveryServerHasFailedTheScenarioFails) {
+    StartServers("fail", "fail");
+    script.OnDialog([](CDialog&) {});
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].text,
+              "There are no more available servers. Error information for each server can be found in the "
+              "\"RemoteNodeLogFile.txt\" file in each of the Remote Node directories.");
+    EXPECT_TRUE(RunDate().empty());
+    const auto logs = ServerLogs();
+    EXPECT_EQ(Count(logs[0], kJob0), 1);
+    EXPECT_EQ(Count(logs[1], kJob0), 1);
+    // A stopped run does not tell the servers to clean up.
+    EXPECT_EQ(Count(logs[0], "CleanFiles"), 1);
+}
+
+TEST_F(ServerRun, ADroppedServersCellGoesOutAgainAtOnce) {
+    StartServers("drop", "");
+    script.OnDialog([](CDialog&) {});
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    const auto logs = ServerLogs();
+    EXPECT_EQ(Count(logs[0], kJob0), 1);
+    EXPECT_EQ(Count(logs[1], kJob0), 1);
+    EXPECT_EQ(Count(logs[1], kJob1), 1);
+    EXPECT_FALSE(RunDate().empty());
+}
+
+TEST_F(ServerRun, AStalledCellIsSentAgainAfterFiveMinutes) {
+    apx::run::DistributedRun::SetPassInterval(100);
+    StartServers("stall", "");
+    // Four minutes on, the cell is not stale yet; five minutes on it is.
+    int passes = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] {
+        ++passes;
+        if (passes == 5) g_now += 4 * 60;
+        if (passes == 10) g_now += 60;
+    });
+    clock.start(100);
+    script.OnDialog([](CDialog&) {});
+    ASSERT_TRUE(Run());
+    clock.stop();
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    EXPECT_GE(passes, 10);
+    const auto logs = ServerLogs();
+    // Cell 0 waited on server a while cell 1 went to b; then a, free again, had it anew.
+    EXPECT_EQ(Count(logs[0], kJob0), 2);
+    EXPECT_EQ(Count(logs[1], kJob0), 0);
+    EXPECT_EQ(Count(logs[1], kJob1), 1);
+    EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
+}
+
+TEST_F(ServerRun, AbortTellsEveryServerAndFailsTheScenarioQuietly) {
+    StartServers("hang", "hang");
+    QTimer abort;
+    QObject::connect(&abort, &QTimer::timeout, [&] {
+        auto* run = dynamic_cast<apx::run::DistributedRun*>(app.MainFrame()->Servers().peer.get());
+        if (run == nullptr || !run->HasStatusDialog()) return;
+        abort.stop();
+        fwtest::Click(run->StatusDialog(), apx::run::kAbortButtonId);
+    });
+    abort.start(50);
+    script.OnDialog([](CDialog&) {});
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    EXPECT_TRUE(RunDate().empty());
+    for (const auto& log : ServerLogs()) EXPECT_EQ(Count(log, "ClientAbort"), 1);
+}
+
+TEST_F(ServerRun, ACellWithoutItsPartFailsTheCaseWithoutARunDate) {
+    StartServers("nopart0", "nopart0");
+    script.OnDialog([](CDialog&) {});
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_NE(script.Messages()[0].text.find("Unable to open"), std::string::npos) << script.Messages()[0].text;
+    EXPECT_NE(script.Messages()[0].text.find(".dbf000000'"), std::string::npos) << script.Messages()[0].text;
+    EXPECT_TRUE(RunDate().empty());
+}
+
+TEST_F(ServerRun, ACaseOfMoreThan10000CellsIsRefused) {
+    // 31 grids of 999 x 999 points: 30938031 points, 10313 cells.
+    SetStandardGrid(999, 999, 30);
+    StartServers("", "");
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].text,
+              "Case \"CASE1\" has 10313 cells of receivers; run servers take at most 10000.\n"
+              "Please run it standalone or with fewer receivers.");
+    EXPECT_TRUE(RunDate().empty());
+    for (const auto& log : ServerLogs()) EXPECT_EQ(Count(log, kJob0), 0);
+}
+
+TEST_F(ServerRun, ARecursiveGridCaseRunsHereEvenInADistributedRun) {
+    StartServers("", "");
+    const_cast<apx::cases::CScenario*>(Scenario())->contour = 1;
+    const_cast<apx::cases::CScenario*>(Scenario())->refinement = 4;
+    script.OnDialog([](CDialog&) {});  // the computation's wait
+    ASSERT_TRUE(Run());
+    const auto logs = ServerLogs();
+    for (const auto& log : logs) EXPECT_EQ(Count(log, kJob0), 0);
+    EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
+}
+
+}  // namespace

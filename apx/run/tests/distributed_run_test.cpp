@@ -1,0 +1,246 @@
+// A distributed case's cells and its dispatcher's choices, and the folders shared for the run
+// servers with the list of files they copy.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <filesystem>
+#include <fstream>
+
+#include "apx/app/frame/main_frame.h"
+#include "apx/app/study/study_doc.h"
+#include "apx/app/study_app.h"
+#include "apx/app/testing/app_driver.h"
+#include "apx/cases/case_fields.h"
+#include "apx/cases/scenario_doc.h"
+#include "apx/cases/scenario_records.h"
+#include "apx/run/distributed_run.h"
+#include "apx/run/run_manager.h"
+#include "apx/run/tests/run_test_support.h"
+#include "engines/common/dbf_table.h"
+#include "platform/qt/testing/fwtest.h"
+
+namespace fs = std::filesystem;
+using apx::engines::DbfTable;
+using apx::run::testing::ReadFile;
+using apx::run::testing::StandInServer;
+
+namespace {
+
+struct GridRow {
+    const char* id;
+    char type;
+    int countI, countJ;
+    double distanceI = 1, distanceJ = 1;
+};
+
+// A grid table of the given rows, from the program's empty one.
+void WriteGrids(const fs::path& table, const std::vector<GridRow>& rows) {
+    DbfTable t;
+    ASSERT_TRUE(t.open(DbfTable::kCreate, (fs::path(APX_BIN_DIR) / "sys_dbf" / "grid.dbf").string(), table.string()));
+    for (const GridRow& r : rows) {
+        t.blank_record();
+        t.set_text(1, r.id);
+        t.set_char(2, r.type);
+        t.set_real(6, r.distanceI);
+        t.set_real(7, r.distanceJ);
+        t.set_int(8, r.countI);
+        t.set_int(9, r.countJ);
+        ASSERT_TRUE(t.append_record());
+    }
+    ASSERT_TRUE(t.close());
+}
+
+class DistributedCells : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(app.StartOnDemoCopy()); }
+    apptest::AppDriver app;
+};
+
+TEST_F(DistributedCells, EachKindIsCutIntoCellsOfAtMost3000Points) {
+    struct Case {
+        const char* what;
+        std::vector<GridRow> grids;
+        int standardOn, detailedOn;
+        int standard, detailed;
+    };
+    const Case cases[] = {
+        {"2500 and 1000 standard points", {{"A", 'S', 50, 50}, {"B", 'S', 10, 100}}, 1, 0, 2, 0},
+        {"3000 detailed points", {{"D", 'D', 60, 50}}, 0, 1, 0, 1},
+        {"3001 detailed points", {{"D", 'D', 60, 50}, {"E", 'D', 1, 1}}, 0, 1, 0, 2},
+        {"a kind that is off has no cells", {{"A", 'S', 60, 60}}, 0, 1, 0, 0},
+    };
+    const fs::path table = app.Home().root / "grid.dbf";
+    for (const Case& c : cases) {
+        WriteGrids(table, c.grids);
+        apx::cases::CScenario s(0);
+        s.contour = 0;
+        s.gridSwitches = {c.standardOn, c.detailedOn, 0, 0, 0};
+        const apx::run::CellCounts cells = apx::run::CountCells(s, table, app.StudyCopy());
+        EXPECT_EQ(cells.standard, c.standard) << c.what;
+        EXPECT_EQ(cells.detailed, c.detailed) << c.what;
+        EXPECT_EQ(cells.Total(), std::max(c.standard, c.detailed)) << c.what;
+    }
+}
+
+TEST_F(DistributedCells, ContourCellsFollowTheGridsSpacingOrRefinement) {
+    // A 2 x 1 nmi contour grid. Fixed spacing of 1000 ft: F = 6076.1 ft per nmi, so
+    // (12 + 1) x (6 + 1) = 91 points, one cell. Refinement 10 on a 16 nmi square: N = 9,
+    // d = 16 / (2 x 9 x 128) nmi, 2305 x 2305 points = 5313025, 1772 cells.
+    const fs::path table = app.Home().root / "grid.dbf";
+    apx::cases::CScenario s(0);
+    s.contour = 3;
+    s.refinementChosen = 0;
+    s.spacing = 1000;
+    WriteGrids(table, {{"CONTOUR", 'C', 2, 2, 2, 1}});
+    EXPECT_EQ(apx::run::CountCells(s, table, app.StudyCopy()).contour, 1);
+    s.spacing = 100;  // (121 + 1) x (60 + 1) = 7442 points
+    EXPECT_EQ(apx::run::CountCells(s, table, app.StudyCopy()).contour, 3);
+    s.refinementChosen = 1;
+    s.refinement = 10;
+    WriteGrids(table, {{"CONTOUR", 'C', 2, 2, 16, 16}});
+    EXPECT_EQ(apx::run::CountCells(s, table, app.StudyCopy()).contour, 1772);
+    s.contour = 0;  // no contours
+    EXPECT_EQ(apx::run::CountCells(s, table, app.StudyCopy()).contour, 0);
+}
+
+TEST_F(DistributedCells, PointsOfACellAndItsJobText) {
+    EXPECT_EQ(apx::run::CellPoints(3600, 0).count, 3000);
+    EXPECT_EQ(apx::run::CellPoints(3600, 1).first, 3000);
+    EXPECT_EQ(apx::run::CellPoints(3600, 1).count, 600);
+    EXPECT_EQ(apx::run::CellPoints(3600, 2).count, 0);
+    EXPECT_EQ(apx::run::CellJobText("STUDY\\SCEN1\\CASE1\\flight.pth", 12, 3),
+              "STUDY\\SCEN1\\CASE1\\flight.pth___000012_000003");
+}
+
+// ---- The dispatcher's choice
+
+RunJobCell Cell(int number, int state, int server = -1) {
+    RunJobCell cell;
+    cell.number = number;
+    cell.state = state;
+    cell.server = server;
+    return cell;
+}
+
+TEST(DispatchChoice, FirstWaitingCellGoesToTheFirstFreeUsableServer) {
+    struct Case {
+        const char* what;
+        std::vector<RunJobCell> cells;
+        std::vector<BOOL> usable;
+        int cell, server;
+        bool noServers;
+    };
+    const Case cases[] = {
+        {"three idle servers", {Cell(0, 0), Cell(1, 0), Cell(2, 0)}, {TRUE, TRUE, TRUE}, 0, 0, false},
+        {"server 0 runs cell 0", {Cell(0, 2, 0), Cell(1, 0), Cell(2, 0)}, {TRUE, TRUE, TRUE}, 1, 1, false},
+        {"a sent cell keeps its server busy", {Cell(0, 1, 0), Cell(1, 0)}, {TRUE, TRUE}, 1, 1, false},
+        {"a done cell frees its server", {Cell(0, 3, 0), Cell(1, 0)}, {TRUE, TRUE}, 1, 0, false},
+        {"a failed server is passed over", {Cell(0, 0), Cell(1, 0)}, {FALSE, TRUE}, 0, 1, false},
+        {"every server busy", {Cell(0, 2, 0), Cell(1, 2, 1), Cell(2, 0)}, {TRUE, TRUE}, -1, -1, false},
+        {"no cell waiting", {Cell(0, 3, 0), Cell(1, 2, 1)}, {TRUE, TRUE}, -1, -1, false},
+        {"no usable server", {Cell(0, 0)}, {FALSE, FALSE}, -1, -1, true},
+    };
+    for (const Case& c : cases) {
+        apx::run::RunJobSnapshot snapshot;
+        snapshot.cells = c.cells;
+        snapshot.usable = c.usable;
+        const apx::run::DispatchChoice choice = apx::run::ChooseDispatch(snapshot);
+        EXPECT_EQ(choice.cell, c.cell) << c.what;
+        EXPECT_EQ(choice.server, c.server) << c.what;
+        EXPECT_EQ(choice.noServers, c.noServers) << c.what;
+    }
+}
+
+// ---- Shared input folders
+
+class SharedInputs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CAsyncSocket::SetConnectTimeout(3000);
+        ASSERT_TRUE(app.StartOnDemoCopy());
+        auto* scenario = const_cast<apx::cases::CScenario*>(apx::run::FindScenario(Scenarios(), "SCEN1"));
+        ASSERT_NE(scenario, nullptr);
+        scenario->terrain = 4;  // GridFloat
+    }
+    CScenarioDoc& Scenarios() {
+        return dynamic_cast<CScenarioDoc&>(*apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioTemplate));
+    }
+    // A terrain folder of this name with its list of files.
+    void UseTerrain(const std::string& name) {
+        terrain = app.Home().root / "maps" / name;
+        fs::create_directories(terrain);
+        std::ofstream(terrain / "terrainfiles.txt") << "n40w075.flt  \nfill.flt FilledInFile\n";
+        app.App().GetOpenStudy()->GetHeader().terrainDir = (terrain.string() + "/").c_str();
+    }
+    void ListShare(const std::string& name, const fs::path& folder) {
+        CProfileMgr& profile = *app.App().GetProfileMgr();
+        profile.WriteAppKeyInt("APXShares", "NumberOfShares", 1);
+        profile.WriteAppKeyString("APXShares", "Share0", name.c_str());
+        profile.WriteAppKeyString("APXShares", "SharePath0", folder.c_str());
+    }
+    // Connects to a stand-in server: the network paths use this side's address.
+    void Connect(StandInServer& server) {
+        CProfileMgr& profile = *app.App().GetProfileMgr();
+        profile.WriteAppKeyInt("APXServers", "NumberOfServers", 1);
+        profile.WriteAppKeyString("APXServers", "Server0", "127.0.0.1");
+        profile.WriteAppKeyInt("APXServers", "Port0", server.Port());
+        ASSERT_TRUE(app.MainFrame()->ConnectRunServers());
+    }
+    void Disconnect() {
+        app.App().GetProfileMgr()->WriteAppKeyInt("APXServers", "NumberOfServers", 0);
+        app.MainFrame()->ConnectRunServers();
+    }
+    BOOL Share(int kind = 4) {
+        const_cast<apx::cases::CScenario*>(apx::run::FindScenario(Scenarios(), "SCEN1"))->terrain = kind;
+        apx::run::RunManager runs;
+        return runs.ShareRunInputFolders("SCEN1", TRUE, FALSE, FALSE);
+    }
+    fs::path FileList() { return app.StudyCopy() / "allTerrainFiles.txt"; }
+
+    fwtest::Script script;
+    apptest::AppDriver app;
+    fs::path terrain;
+};
+
+TEST_F(SharedInputs, AListedTerrainFolderListsItsFilesUnderThisMachinesAddress) {
+    StandInServer server(app.Home().root, "eof\n");
+    Connect(server);
+    UseTerrain("terrain");
+    ListShare("terrain", terrain);
+    EXPECT_TRUE(Share());
+    const std::string head = "\\\\127.0.0.1\\terrain\\";
+    EXPECT_EQ(ReadFile(FileList()), head + "terrainfiles.txt\n" + head + "n40w075.flt\n" + head + "n40w075.hdr\n" +
+                                        head + "n40w075.prj\n" + head + "fill.flt\n" + head + "fill.hdr\n" + head +
+                                        "fill.prj\n");
+    // DEM files have no companions; fill-in tiles always do.
+    EXPECT_TRUE(Share(7));
+    EXPECT_EQ(ReadFile(FileList()), head + "terrainfiles.txt\n" + head + "n40w075.flt\n" + head + "fill.flt\n" + head +
+                                        "fill.hdr\n" + head + "fill.prj\n");
+    // GridFloat with fill-in lists the companions of every file.
+    EXPECT_TRUE(Share(10));
+    EXPECT_NE(ReadFile(FileList()).find(head + "n40w075.hdr\n"), std::string::npos);
+    EXPECT_TRUE(script.Messages().empty());
+    Disconnect();
+}
+
+TEST_F(SharedInputs, ATerrainFolderNamedLikeTheStudyOrNotExportedIsRefused) {
+    std::ofstream(FileList()) << "old\n";
+    UseTerrain("study");
+    EXPECT_FALSE(Share());
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].text,
+              "Cannot share the terrain directory. The root folder cannot be the same name as the study folder.\n"
+              "Please move the terrain files to a different directory and set the new location using Setup // "
+              "File Locations.");
+    EXPECT_EQ(ReadFile(FileList()), "old\n") << "the list is left as it was";
+
+    // Another case of the name is another name; listed under another folder it is not shared.
+    UseTerrain("Study");
+    ListShare("Study", app.Home().root);
+    EXPECT_FALSE(Share());
+    ASSERT_EQ(script.Messages().size(), 2u);
+    EXPECT_EQ(script.Messages()[1].text, "Please make sure that you shared the study directory.\n");
+    EXPECT_EQ(ReadFile(FileList()).substr(0, 23), "\\\\\\Study\\terrainfiles.t") << "no server: no address";
+}
+
+}  // namespace
