@@ -1,6 +1,7 @@
 #include "apx/profiles/profile_classes.h"
 
 #include "apx/profiles/profile_doc.h"
+#include "apx/profiles/profile_form.h"
 #include "apx/profiles/profile_point_doc.h"
 #include "apx/profiles/profile_record.h"
 #include "apx/profiles/standard_profile_ids.h"
@@ -8,7 +9,7 @@
 namespace apx::profiles {
 
 void RegisterProfileClasses() {
-    AfxRegisterClasses({RUNTIME_CLASS(CProfDoc), RUNTIME_CLASS(CProfilePtDoc)});
+    AfxRegisterClasses({RUNTIME_CLASS(CProfDoc), RUNTIME_CLASS(CProfForm), RUNTIME_CLASS(CProfilePtDoc)});
     SetStandardPairTest(IsStandardProfileId);
 }
 
