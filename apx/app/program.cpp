@@ -10,6 +10,7 @@
 #include "apx/cases/cases_classes.h"
 #include "apx/noise/noise_classes.h"
 #include "apx/output/output_classes.h"
+#include "apx/profiles/profile_classes.h"
 #include "apx/res/resources.h"
 #include "apx/run/run_manager.h"
 #include "platform/qt/winapp.h"
@@ -34,6 +35,7 @@ void PrepareProgram() {
     airport::RegisterAirportClasses();
     noise::RegisterNoiseClasses();
     aircraft::RegisterAircraftClasses();
+    profiles::RegisterProfileClasses();
     run::RunManager::Register();
     // Last: a family registered above wins over its stand-in.
     RegisterStandInFamilies();

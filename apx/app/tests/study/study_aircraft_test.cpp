@@ -2,6 +2,8 @@
 // commands of the lists and directly.
 #include <gtest/gtest.h>
 
+#include "apx/profiles/profile_record.h"
+
 #include <filesystem>
 #include <memory>
 
@@ -194,14 +196,17 @@ TEST_F(StudyAircraft, CopiedAirplanesSaveAndReloadTheOpenTablesOfTheirStandardRe
 
     // A row the form was not told of, not yet saved.
     std::unique_ptr<apx::core::CTDbfObj> row(profiles->NewRecord(apx::core::kRecordUserData, TRUE));
-    static_cast<apx::app::CTStandInRow*>(row.get())->SetField(1, kPiston);
+    auto* own = static_cast<apx::profiles::CTProfile*>(row.get());
+    own->SetAircraft("JETLG1");
+    own->profileId = "OWN";
+    own->Normalize(true);
     ASSERT_EQ(profiles->AddRecord(nullptr, row.get(), FALSE, FALSE), 0u);
     ASSERT_TRUE(profiles->IsModified());
     ASSERT_EQ(shown.GetCount(), before);
 
     ASSERT_EQ(study->CopySystemAircraftToStudy({kPiston}), 1);
     EXPECT_FALSE(profiles->IsModified()) << "saved";
-    EXPECT_TRUE(apx::app::TableHoldsFirstField((app.StudyCopy() / "profile.dbf").string(), "PISTN1"));
+    EXPECT_TRUE(apx::app::TableHoldsFirstField((app.StudyCopy() / "profile.dbf").string(), "JETLG1"));
     EXPECT_EQ(shown.GetCount(), before + 1) << "the form reloaded";
 
     ASSERT_EQ(study->CopySystemAircraftToStudy({kPiston}), 0);

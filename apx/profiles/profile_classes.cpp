@@ -1,0 +1,18 @@
+#include "apx/profiles/profile_classes.h"
+
+#include "apx/profiles/profile_doc.h"
+#include "apx/profiles/profile_form.h"
+#include "apx/profiles/profile_point_doc.h"
+#include "apx/profiles/profile_point_form.h"
+#include "apx/profiles/profile_record.h"
+#include "apx/profiles/standard_profile_ids.h"
+
+namespace apx::profiles {
+
+void RegisterProfileClasses() {
+    AfxRegisterClasses({RUNTIME_CLASS(CProfDoc), RUNTIME_CLASS(CProfForm), RUNTIME_CLASS(CProfilePtDoc),
+                        RUNTIME_CLASS(CProfilePtForm)});
+    SetStandardPairTest(IsStandardProfileId);
+}
+
+}  // namespace apx::profiles

@@ -1,0 +1,234 @@
+#include "apx/profiles/profile_doc.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "apx/aircraft/acft_doc.h"
+#include "apx/aircraft/acft_record.h"
+#include "apx/app/doc_lists.h"
+#include "apx/core/tables/dbf_stream.h"
+#include "apx/profiles/profile_record.h"
+#include "apx/res/ids.h"
+#include "platform/qt/combobox.h"
+
+using apx::profiles::CProfile;
+using apx::profiles::CTProfile;
+
+namespace {
+
+constexpr unsigned kNoCivilAirplane = 12676;
+constexpr unsigned kNoParent = 12672;
+constexpr const char* kGroupPercentages = "CGroupPctDoc";
+constexpr const char* kFlightOperations = "COpsFltDoc";
+constexpr const char* kAirportOperations = "COpsAprtDoc";
+
+const std::vector<const char*> kHeadings = {"ACFT        ", "OP", "PROFILE ", "S", "WEIGHT "};
+
+CString IndexKeyOf(const CStaticDoc::CTDbfObj* record) {
+    CString key;
+    record->GetIndexKey(key);
+    return key;
+}
+
+CString WithWildcards(CString key, int from, int count) {
+    for (int i = from; i < from + count && i < key.GetLength(); ++i) key.SetAt(i, apx::core::kKeyWildcard);
+    return key;
+}
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CProfDoc, CAPXDoc)
+
+CProfDoc::CProfDoc() {
+    m_bChildCascade = TRUE;
+    m_bClientCascade = TRUE;
+}
+
+CProfDoc* CProfDoc::GetProfDoc(unsigned flags) {
+    apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
+    if (!(flags & 1) || lists == nullptr) return nullptr;
+    return dynamic_cast<CProfDoc*>(lists->FindOpenDocument(RUNTIME_CLASS(CProfDoc), apx::app::kListStudy));
+}
+
+BOOL CProfDoc::HasKeyMatch(const char* pattern) const {
+    std::vector<CDbfObj*> matches;
+    m_index.FindMatches(pattern, matches);
+    for (const CDbfObj* match : matches) {
+        const bool changing = std::any_of(m_changing.begin(), m_changing.end(),
+                                          [match](const CTDbfObj* r) { return r->GetSource() == match; });
+        if (!changing) return TRUE;
+    }
+    return FALSE;
+}
+
+// ---- Lists
+
+int CProfDoc::GetKeyList(std::vector<CString>& out, int mode, const char* pattern) const {
+    if (mode < static_cast<int>(apx::profiles::kFullKeyCombo) || mode > static_cast<int>(apx::profiles::kStageList)) return CAPXDoc::GetKeyList(out, mode);
+    out.clear();
+    std::vector<CDbfObj*> matches;
+    if (pattern != nullptr) m_index.FindMatches(pattern, matches);
+    for (const CDbfObj* match : matches) {
+        CTProfile row(match->GetFlags(), false);
+        row.SplitKey(match->GetKey());
+        if (mode == apx::profiles::kFullKeyCombo)
+            out.push_back(row.profileId + CString(row.stage, 1));
+        else if (mode == apx::profiles::kProfileIdList)
+            out.push_back(row.profileId);
+        else
+            out.push_back(CString(row.stage, 1));
+    }
+    return static_cast<int>(out.size());
+}
+
+int CProfDoc::FillKeyCombo(CComboBox* combo, const char* filter, unsigned controlId) const {
+    const int before = combo->GetCount();
+    if (controlId == kAircraftCombo) {
+        combo->ResetContent();
+        const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(m_locationFlags & apx::app::kLocationStudy);
+        if (airplanes == nullptr) return 0;
+        std::vector<CString> ids;
+        airplanes->CAPXDoc::GetKeyList(ids, 1);
+        for (const CString& id : ids) {
+            CString pattern;
+            CTProfile::AirplanePattern(id).GetIndexKey(pattern);
+            if (CountRecordsWithKey(pattern, nullptr)) combo->AddString(id);
+        }
+        return combo->GetCount();
+    }
+    if (controlId == apx::profiles::kProfileCombo) {
+        if (filter == nullptr) return 0;
+        CString pattern;
+        CTProfile::AirplanePattern(filter).GetIndexKey(pattern);
+        std::vector<CDbfObj*> matches;
+        m_index.FindMatches(pattern, matches);
+        for (CDbfObj* match : matches) {
+            CTProfile row(match->GetFlags(), false);
+            row.SplitKey(match->GetKey());
+            CString text;
+            row.GetComboText(text, apx::profiles::kProfileCombo);
+            combo->AddString(text);
+        }
+        return combo->GetCount() - before;
+    }
+    if (controlId == kStageCombo) {
+        combo->ResetContent();
+        for (const CString& stage : m_stageList) combo->AddString(stage);
+        return combo->GetCount();
+    }
+    if (controlId >= apx::profiles::kFullKeyCombo && controlId <= apx::profiles::kStageList) {
+        std::vector<CString> texts;
+        GetKeyList(texts, static_cast<int>(controlId), filter);
+        for (const CString& text : texts)
+            if (combo->FindStringExact(-1, text) < 0) combo->AddString(text);
+        return combo->GetCount() - before;
+    }
+    return CAPXDoc::FillKeyCombo(combo, filter);
+}
+
+// ---- Table
+
+CStaticDoc::CTDbfObj* CProfDoc::NewRecord(std::uint8_t flags, BOOL defaults) { return new CTProfile(flags, defaults != FALSE); }
+
+CStaticDoc::CDbfObj* CProfDoc::NewStoredRecord() { return new CProfile(apx::core::kRecordUserData); }
+
+BOOL CProfDoc::ReadTableHeader(apx::core::DbfStream& stream) {
+    using apx::core::DbfFieldCheck;
+    return CheckTableLayout(stream, {DbfFieldCheck::Plain('C', apx::profiles::kProfileAcftWidth),
+                                     DbfFieldCheck::Plain('C', 1),
+                                     DbfFieldCheck::Plain('C', apx::profiles::kProfileIdWidth),
+                                     DbfFieldCheck::Plain('C', 1), DbfFieldCheck::Int(apx::profiles::ProfileWeightFormat())});
+}
+
+BOOL CProfDoc::GetColumnHeading(CString& out, int field, int layout) const {
+    return FixedColumnHeading(out, field, layout, kHeadings);
+}
+
+int CProfDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
+    return FixedColumnWidth(field, layout, withHeading, kHeadings);
+}
+
+// ---- Checks
+
+unsigned CProfDoc::CheckKeyUnique(const CTDbfObj* record) const {
+    if (const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(m_locationFlags & apx::app::kLocationStudy);
+        airplanes != nullptr && !airplanes->HasKey(static_cast<const CTProfile*>(record)->Aircraft()))
+        return kNoCivilAirplane;
+    return CAPXDoc::CheckKeyUnique(record);
+}
+
+unsigned CProfDoc::ValidateRecord(CTDbfObj* record) {
+    const unsigned id = CheckKeyUnique(record);
+    return id == kNoParent || id == kNoCivilAirplane ? IDS_RECORD_NOT_NEEDED : id;
+}
+
+void CProfDoc::OnRecordLoaded(const CTDbfObj* record) {
+    CAPXDoc::OnRecordLoaded(record);
+    // A reserved identifier renamed while the table was read is saved under its new name.
+    if (static_cast<const CTProfile*>(record)->WasRenamed()) SetModifiedTime(TRUE);
+}
+
+// ---- Changes
+
+unsigned CProfDoc::DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) {
+    ChangingScope scope(*this, records);
+    return CAPXDoc::DeleteRecords(sender, records, notify, senderLast);
+}
+
+unsigned CProfDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast, const CTDbfObj* old) {
+    if (edited->GetSource() == nullptr || (edited->GetFlags() & apx::core::kRecordNew)) return 1;
+    std::unique_ptr<CTDbfObj> stored(NewRecord(1, FALSE));
+    const_cast<CDbfObj*>(edited->GetSource())->CopyToText(stored.get(), (edited->GetFlags() & apx::core::kRecordMetric) != 0);
+    ChangingScope scope(*this, {stored.get()});
+    return CAPXDoc::UpdateRecord(view, edited, notify, senderLast, old != nullptr ? old : stored.get());
+}
+
+unsigned CProfDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source, BOOL notify) {
+    const unsigned told = CAPXDoc::UpdateViewsWithHint(sender, record, notify);
+    const auto* added = dynamic_cast<const apx::aircraft::CTAcft*>(record);
+    const auto* from = dynamic_cast<const apx::aircraft::CTAcft*>(source);
+    if (told != 0 || dynamic_cast<CAcftDoc*>(sender) == nullptr || added == nullptr || from == nullptr) return told;
+    CString pattern;
+    CTProfile::AirplanePattern(from->Id()).GetIndexKey(pattern);
+    std::vector<std::unique_ptr<CTDbfObj>> originals;
+    if (!GetRecords(nullptr, originals, pattern) || originals.empty()) return 0;
+    std::vector<std::unique_ptr<CTProfile>> copies;
+    Records records, sources;
+    for (auto& original : originals) {
+        auto copy = std::make_unique<CTProfile>(0, false);
+        copy->Copy(*original);
+        copy->SetAircraft(added->Id());
+        copy->Normalize(true);
+        copy->SetFlags(static_cast<std::uint8_t>(copy->GetFlags() | apx::core::kRecordUserData | apx::core::kRecordModified));
+        records.push_back(copy.get());
+        sources.push_back(original.get());
+        copies.push_back(std::move(copy));
+    }
+    return InsertRecords(nullptr, records, notify, &sources);
+}
+
+BOOL CProfDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second) {
+    if (changeType == apx::app::kChangePastedPair) return m_bChildCascade;
+    const std::string cls = docClass;
+    const bool operations = cls == kGroupPercentages || cls == kFlightOperations || cls == kAirportOperations;
+    if (!operations) return TRUE;
+    const auto* now = dynamic_cast<const CTProfile*>(record);
+    if (now == nullptr) return TRUE;
+    const int idStart = apx::profiles::kProfileAcftWidth + 1;
+    const int stageAt = apx::profiles::kProfileKeyWidth - 1;
+    if (changeType == apx::app::kChangeDeleted) {
+        const CString key = IndexKeyOf(now);
+        if (cls == kGroupPercentages) return !HasKeyMatch(WithWildcards(key, stageAt, 1));
+        if (cls == kAirportOperations) return !HasKeyMatch(WithWildcards(key, idStart, apx::profiles::kProfileIdWidth));
+        return TRUE;
+    }
+    const auto* before = dynamic_cast<const CTProfile*>(second);
+    if (changeType != apx::app::kChangeRenamed || before == nullptr || before->opCode != now->opCode) return TRUE;
+    const CString old = IndexKeyOf(before);
+    if (cls == kGroupPercentages && before->profileId != now->profileId)
+        return !HasKeyMatch(WithWildcards(old, idStart, apx::profiles::kProfileIdWidth));
+    // The next-to-last character: the identifier's last, not the stage.
+    if (cls == kAirportOperations && before->stage != now->stage) return !HasKeyMatch(WithWildcards(old, stageAt - 1, 1));
+    return TRUE;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// CProfDoc: the document of profile.dbf, the civil profile identifiers. It sits between the
+// civil airplanes and the tables that hang on a profile: its procedure steps and fixed
+// points follow it (copied, deleted and renamed with it), and the operations tables are
+// told of a deleted or renamed profile only when no other profile still serves their rows.
+#include <vector>
+
+#include "apx/app/documents/apx_doc.h"
+
+class CProfDoc : public CAPXDoc {
+    DECLARE_DYNCREATE(CProfDoc)
+public:
+    static constexpr unsigned kAircraftCombo = 484;
+    static constexpr unsigned kStageCombo = 521;
+
+    CProfDoc();
+
+    // The open civil profile document of the study when bit 0 of flags is set; never opens it.
+    static CProfDoc* GetProfDoc(unsigned flags);
+    // Whether a stored profile other than those being replaced or deleted matches the
+    // pattern (0x1F: any character).
+    BOOL HasKeyMatch(const char* pattern) const;
+
+    // While it lives, `records` are the profiles being replaced or deleted.
+    class ChangingScope {
+    public:
+        ChangingScope(CProfDoc& doc, const Records& records) : m_doc(doc) { m_doc.m_changing = records; }
+        ~ChangingScope() { m_doc.m_changing.clear(); }
+        ChangingScope(const ChangingScope&) = delete;
+        ChangingScope& operator=(const ChangingScope&) = delete;
+
+    private:
+        CProfDoc& m_doc;
+    };
+
+    // Modes 673 (identifier and stage), 674 (identifier) and 675 (stage) of the profiles
+    // matching `pattern`, in key order; others as the base.
+    int GetKeyList(std::vector<CString>& out, int mode, const char* pattern) const;
+    using CAPXDoc::GetKeyList;
+    // 484: the airplanes with profiles; 491: the profiles of airplane `filter` (added);
+    // 521: the stage list; 673-675: the texts of GetKeyList not yet listed (added).
+    int FillKeyCombo(CComboBox* combo, const char* filter, unsigned controlId) const;
+    using CAPXDoc::FillKeyCombo;
+
+    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
+    CDbfObj* NewStoredRecord() override;
+    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
+    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
+    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
+
+    // The airplane must be stored (12676), then the key unique.
+    unsigned CheckKeyUnique(const CTDbfObj* record) const override;
+    unsigned ValidateRecord(CTDbfObj* record) override;
+    void OnRecordLoaded(const CTDbfObj* record) override;
+
+    unsigned DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) override;
+    unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
+                          const CTDbfObj* old = nullptr) override;
+    // A copied airplane takes copies of its source's profiles (and they of their steps and
+    // points).
+    unsigned RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source, BOOL notify) override;
+    BOOL AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second) override;
+
+    // Stage texts offered by control 521; the document never fills it.
+    std::vector<CString> m_stageList;
+
+private:
+    Records m_changing;
+};

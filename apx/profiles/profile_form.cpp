@@ -1,0 +1,203 @@
+#include "apx/profiles/profile_form.h"
+
+#include "apx/aircraft/acft_doc.h"
+#include "apx/aircraft/thrust_records.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/profiles/profile_doc.h"
+#include "apx/profiles/profile_record.h"
+#include "apx/res/ids.h"
+#include "platform/qt/combobox.h"
+#include "platform/qt/controls.h"
+
+using apx::profiles::CTProfile;
+
+namespace {
+
+constexpr unsigned kNoCivilAirplane = 12676;
+constexpr int kAircraftCombo = 484;
+constexpr int kOperationCombo = 485;
+constexpr int kProfileEdit = 520;
+constexpr int kStageCombo = 521;
+constexpr int kWeightEdit = 522;
+constexpr int kWeightLabel = 620;
+constexpr const char* kNewProfileId = "User";
+
+bool IsUserOrNew(const apx::core::CTDbfObj* record) {
+    return record != nullptr && (record->GetFlags() & (apx::core::kRecordUserData | apx::core::kRecordNew)) != 0;
+}
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CProfForm, CAPXFormView)
+
+BEGIN_MESSAGE_MAP(CProfForm, CAPXFormView)
+ON_CBN_SELCHANGE(kAircraftCombo, OnAirplaneChange)
+ON_UPDATE_COMMAND_UI(ID_EDIT_ADD_RECORD, OnUpdateAddRecord)
+END_MESSAGE_MAP()
+
+CProfForm::CProfForm() : CAPXFormView(IDD_PROFILE_FORM) {}
+
+void CProfForm::OnInitialUpdate() {
+    auto& airplanes = GetDlgItemAs<CComboBox>(kAircraftCombo);
+    airplanes.ResetContent();
+    if (const CAcftDoc* doc = CAcftDoc::GetAcftDoc(1)) doc->FillKeyCombo(&airplanes, static_cast<const char*>(nullptr));
+    airplanes.SetCurSel(0);
+    apx::profiles::ProfileOperationList().FillCombo(GetDlgItemAs<CComboBox>(kOperationCombo));
+    GetDlgItemAs<CEdit>(kProfileEdit).LimitText(apx::profiles::kProfileIdWidth);
+    GetDlgItemAs<CComboBox>(kStageCombo).LimitText(apx::profiles::kProfileIdWidth);
+    if (const auto* doc = dynamic_cast<const CProfDoc*>(GetDocument()))
+        doc->FillKeyCombo(&GetDlgItemAs<CComboBox>(kStageCombo), nullptr, CProfDoc::kStageCombo);
+    GetDlgItemAs<CEdit>(kWeightEdit).LimitText(apx::profiles::ProfileWeightFormat().GetWidth());
+    SetFieldUnitsLabel(kWeightLabel, IsMetricUnits(), apx::profiles::ProfileWeightFormat());
+    CAPXFormView::OnInitialUpdate();
+    ShowRecord(nullptr);
+}
+
+CString CProfForm::SelectedAirplane() const {
+    CString id;
+    if (GetComboCurSelText(this, kAircraftCombo, id) < 0) return CString();
+    return apx::aircraft::NormalizedAirplaneId(id);
+}
+
+void CProfForm::FillList(const CString* keyFilter) {
+    if (keyFilter != nullptr) {
+        CAPXFormView::FillList(keyFilter);
+        return;
+    }
+    const CString airplane = SelectedAirplane();
+    if (airplane.IsEmpty()) {
+        ClearRecordList();
+        return;
+    }
+    CString pattern;
+    CTProfile::AirplanePattern(airplane).GetIndexKey(pattern);
+    CAPXFormView::FillList(&pattern);
+}
+
+void CProfForm::SelectStage(char stage) {
+    auto& combo = GetDlgItemAs<CComboBox>(kStageCombo);
+    const CString text(stage, 1);
+    int at = combo.FindStringExact(-1, text);
+    if (at < 0 && stage != ' ') at = combo.AddString(text);
+    combo.SetCurSel(at);
+    if (at < 0) combo.SetWindowText(text);
+}
+
+void CProfForm::ShowRecord(CTDbfObj* record) {
+    auto* profile = dynamic_cast<CTProfile*>(record != nullptr ? record : GetCurrentRecord());
+    auto& airplanes = GetDlgItemAs<CComboBox>(kAircraftCombo);
+    auto& operations = GetDlgItemAs<CComboBox>(kOperationCombo);
+    if (profile == nullptr) {
+        if (airplanes.GetCurSel() < 0) airplanes.SetCurSel(0);
+        operations.SetCurSel(0);
+        SetDlgItemText(kProfileEdit, "");
+        SetDlgItemText(kWeightEdit, "");
+        auto& stages = GetDlgItemAs<CComboBox>(kStageCombo);
+        stages.SetCurSel(stages.GetCount() > 0 ? 0 : -1);
+        CAPXFormView::ShowRecord(record);
+        return;
+    }
+    CString id = profile->Aircraft();
+    id.TrimRight();
+    const int at = airplanes.FindStringExact(-1, id);
+    if (at >= 0) airplanes.SetCurSel(at);
+    operations.SetCurSel(apx::profiles::ProfileOperationList().IndexOfCode(profile->opCode));
+    CString name = profile->profileId;
+    name.TrimRight();
+    SetDlgItemText(kProfileEdit, name);
+    SelectStage(profile->stage);
+    CString weight = profile->weight;
+    apx::core::TrimBlanks(weight);
+    SetDlgItemText(kWeightEdit, weight);
+    CAPXFormView::ShowRecord(record);
+    const bool editable = IsUserOrNew(profile);
+    for (int control : {kProfileEdit, kStageCombo, kWeightEdit}) GetDlgItem(control)->EnableWindow(editable);
+    GetDlgItem(kOperationCombo)->EnableWindow((profile->GetFlags() & apx::core::kRecordNew) != 0);
+}
+
+int CProfForm::ValidateRecord(CTDbfObj* record) {
+    auto* profile = static_cast<CTProfile*>(record);
+    const CString airplane = SelectedAirplane();
+    if (airplane.IsEmpty()) return 1;
+    profile->SetAircraft(airplane);
+    const int op = GetComboCurSel(this, kOperationCombo);
+    if (op < 0) return 2;
+    profile->opCode = apx::profiles::ProfileOperationList().CodeAt(op);
+    CString id;
+    GetDlgItemText(kProfileEdit, id);
+    if (id.IsEmpty()) return 3;
+    profile->profileId = id;
+    CString stage;
+    GetDlgItemText(kStageCombo, stage);
+    if (stage.IsEmpty()) return 4;
+    profile->stage = stage.GetAt(0);
+    CString weight;
+    GetDlgItemText(kWeightEdit, weight);
+    if (!apx::core::IsBlank(weight)) {
+        if (std::atol(weight) == 0) return 5;
+        profile->weight = weight;
+    }
+    profile->Normalize(true);
+    return 0;
+}
+
+void CProfForm::GetRecordText(CString& out, const CTDbfObj* record, int controlId) {
+    out.Empty();
+    const auto* profile = dynamic_cast<const CTProfile*>(record);
+    if (profile == nullptr) return;
+    if (controlId == kRecordList)
+        profile->GetComboText(out, apx::profiles::kProfileCombo);
+    else if (controlId == kAircraftCombo)
+        out = profile->Aircraft();
+}
+
+CStaticDoc::CTDbfObj* CProfForm::NewRecordObject() {
+    if (SelectedAirplane().IsEmpty()) {
+        if (const CStaticDoc* doc = GetTableDoc()) doc->ShowIdMessage(kNoCivilAirplane, IDS_INPUT_ERROR);
+        return nullptr;
+    }
+    auto* profile = dynamic_cast<CTProfile*>(CAPXFormView::NewRecordObject());
+    if (profile == nullptr) return nullptr;
+    profile->SetAircraft(SelectedAirplane());
+    profile->profileId = kNewProfileId;
+    profile->weight.Empty();
+    return profile;
+}
+
+BOOL CProfForm::IsRecordOfView(const CTDbfObj* record) {
+    const auto* profile = dynamic_cast<const CTProfile*>(record);
+    return profile != nullptr && apx::aircraft::NormalizedAirplaneId(profile->Aircraft()) == SelectedAirplane();
+}
+
+BOOL CProfForm::PrepareRecordForPaste(CTDbfObj* record) {
+    auto* profile = dynamic_cast<CTProfile*>(record);
+    const CStaticDoc* doc = GetTableDoc();
+    const CString selected = SelectedAirplane();
+    if (profile == nullptr || doc == nullptr || !(doc->GetLocationFlags() & apx::app::kLocationStudy) ||
+        selected.IsEmpty())
+        return FALSE;
+    if (apx::aircraft::NormalizedAirplaneId(profile->Aircraft()) != selected) {
+        profile->SetAircraft(selected);
+        profile->SetFlags(static_cast<std::uint8_t>(profile->GetFlags() | apx::core::kRecordUserData |
+                                                    apx::core::kRecordModified));
+    }
+    return TRUE;
+}
+
+BOOL CProfForm::OnLookupHint(CDocument* sender, ChangeHint* hint) {
+    if (dynamic_cast<CAcftDoc*>(sender) == nullptr) return TRUE;
+    ChangeHint forCombo = *hint;
+    forCombo.id = kAircraftCombo;
+    return CAPXFormView::OnLookupHint(sender, &forCombo);
+}
+
+// The operation can be chosen only for a record not yet committed.
+BOOL CProfForm::IsControlEnabled(CWnd* child, BOOL enable) {
+    if (child != nullptr && child->GetDlgCtrlID() == kOperationCombo && enable && GetCurrentRecord() != nullptr)
+        return (GetCurrentRecord()->GetFlags() & apx::core::kRecordNew) != 0;
+    return enable;
+}
+
+void CProfForm::OnAirplaneChange() { OnLookupComboChange(kAircraftCombo, TRUE); }
+
+void CProfForm::OnUpdateAddRecord(CCmdUI* ui) { ui->Enable(GetDlgItemAs<CComboBox>(kAircraftCombo).GetCount() > 0); }

@@ -1,0 +1,35 @@
+#pragma once
+// CProfForm: the record form of the civil profile identifiers (dialog 131). It lists the
+// profiles of the airplane chosen at the top; the operation can be chosen only for a record
+// not yet committed, and standard profiles are shown read-only.
+#include "apx/app/views/apx_form_view.h"
+
+class CProfForm : public CAPXFormView {
+    DECLARE_DYNCREATE(CProfForm)
+public:
+    CProfForm();
+
+    void OnInitialUpdate() override;
+    void FillList(const CString* keyFilter) override;
+    int ValidateRecord(CTDbfObj* record) override;
+    void ShowRecord(CTDbfObj* record) override;
+    void GetRecordText(CString& out, const CTDbfObj* record, int controlId) override;
+    // With no airplane chosen, 12676 and no record; else a "User" profile of that airplane.
+    CTDbfObj* NewRecordObject() override;
+    BOOL IsRecordOfView(const CTDbfObj* record) override;
+    BOOL PrepareRecordForPaste(CTDbfObj* record) override;
+    BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) override;
+    BOOL IsControlEnabled(CWnd* child, BOOL enable) override;
+
+    // The chosen airplane, 12 characters; empty without one.
+    CString SelectedAirplane() const;
+
+protected:
+    void OnAirplaneChange();
+    // Add Record needs an airplane to add to.
+    void OnUpdateAddRecord(CCmdUI* ui);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void SelectStage(char stage);
+};

@@ -1,0 +1,381 @@
+#include "apx/profiles/profile_point_doc.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "apx/aircraft/acft_doc.h"
+#include "apx/aircraft/acft_record.h"
+#include "apx/app/doc_lists.h"
+#include "apx/core/tables/dbf_stream.h"
+#include "apx/noise/noise_curve_doc.h"
+#include "apx/noise/noise_curve_record.h"
+#include "apx/noise/noise_group_doc.h"
+#include "apx/noise/npd_codes.h"
+#include "apx/profiles/profile_doc.h"
+#include "apx/profiles/profile_point_record.h"
+#include "apx/profiles/profile_record.h"
+#include "apx/res/ids.h"
+
+using apx::profiles::CProfilePt;
+using apx::profiles::CTProfile;
+using apx::profiles::CTProfilePt;
+
+namespace {
+
+constexpr unsigned kNoParent = 12672;
+constexpr unsigned kNoNoiseGroup = 12675;
+constexpr unsigned kNoThrustData = 12684;
+constexpr unsigned kNoProfile = 12685;
+constexpr unsigned kPointsInUse = 12486;
+constexpr unsigned kUserThrustIncompatible = 12645;
+constexpr unsigned kStandardThrustIncompatible = 12646;
+constexpr unsigned kUnrecoverable = 13233;
+constexpr char kLevelMode = 'X';
+constexpr int kThrustField = 9;
+
+const std::vector<const char*> kHeadings = {"ACFT        ", "OP",      "PROFILE ", "S",        "  #",
+                                            "  DISTANCE",   "    ALT", "SPEED",    "  THRUST", "M"};
+
+CString IndexKeyOf(const CStaticDoc::CTDbfObj& record) {
+    CString key;
+    record.GetIndexKey(key);
+    return key;
+}
+
+// A thrust text as every key holds it: the "other" format.
+CString OtherThrust(CString text) {
+    apx::profiles::NormalizePointThrust(text, apx::noise::kThrustOther);
+    return text;
+}
+
+bool StudyLevel(std::uint8_t locationFlags) { return (locationFlags & apx::app::kLocationStudy) != 0; }
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CProfilePtDoc, CAPXDoc)
+
+CProfilePtDoc::CProfilePtDoc() {
+    m_bChildCascade = FALSE;
+    m_bClientCascade = FALSE;
+}
+
+CNoiseCurveDoc* CProfilePtDoc::Curves() const {
+    apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
+    if (lists == nullptr || !StudyLevel(m_locationFlags)) return nullptr;
+    return dynamic_cast<CNoiseCurveDoc*>(lists->FindOpenDocument(RUNTIME_CLASS(CNoiseCurveDoc), apx::app::kListStudy));
+}
+
+int CProfilePtDoc::GetAcftThrustType(const CString& airplane) const {
+    const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(m_locationFlags & apx::app::kLocationStudy);
+    if (airplanes == nullptr) return -1;
+    const int types = airplanes->GetNoiseGroupTypes(airplane, nullptr);
+    return types < 0 ? -1 : (types >> 8) & 0xFF;
+}
+
+int CProfilePtDoc::CountCurves(const CString& noiseId, const CString& thrust) const {
+    const CNoiseCurveDoc* curves = Curves();
+    if (curves == nullptr) return 0;
+    apx::noise::CTNoiseCurve pattern = apx::noise::CTNoiseCurve::Pattern(noiseId);
+    pattern.thrust = OtherThrust(thrust);
+    pattern.opMode = kLevelMode;
+    int count = 0;
+    curves->CountRecordsWithKey(IndexKeyOf(pattern), &count);
+    return count;
+}
+
+void CProfilePtDoc::NotifyNpdChange(CTDbfObj* added, CTDbfObj* removed) {
+    const int kind = added != nullptr && removed != nullptr ? ChangeHint::kReplaced
+                     : added != nullptr                     ? ChangeHint::kAdded
+                                                            : ChangeHint::kDeleted;
+    ChangeHint hint{kind, ChangeHint::kOnly, kind == ChangeHint::kDeleted ? removed : (removed != nullptr ? removed : added),
+                    kind == ChangeHint::kReplaced ? added : nullptr, kThrustCombo};
+    SendLookupHints(Curves(), hint);
+}
+
+// ---- Table
+
+CStaticDoc::CTDbfObj* CProfilePtDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
+    return new CTProfilePt(flags, defaults != FALSE);
+}
+
+CStaticDoc::CDbfObj* CProfilePtDoc::NewStoredRecord() { return new CProfilePt(apx::core::kRecordUserData); }
+
+BOOL CProfilePtDoc::ReadTableHeader(apx::core::DbfStream& stream) {
+    using apx::core::DbfFieldCheck;
+    const DbfFieldCheck code = DbfFieldCheck::Plain('C', 1);
+    return CheckTableLayout(
+        stream, {DbfFieldCheck::Plain('C', apx::profiles::kProfileAcftWidth), code,
+                 DbfFieldCheck::Plain('C', apx::profiles::kProfileIdWidth), code,
+                 DbfFieldCheck::Int(apx::profiles::PointNumberFormat()),
+                 DbfFieldCheck::Real(apx::profiles::PointDistanceFormat()),
+                 DbfFieldCheck::Real(apx::profiles::PointAltitudeFormat()),
+                 DbfFieldCheck::Real(apx::profiles::PointSpeedFormat()),
+                 DbfFieldCheck::Real(apx::noise::NpdOtherThrustFormat()), code});
+}
+
+unsigned CProfilePtDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) {
+    m_fullCheck = true;
+    const unsigned result = CAPXDoc::ReadAllRecords(stream, recordFlags);
+    m_fullCheck = false;
+    return result;
+}
+
+BOOL CProfilePtDoc::GetColumnHeading(CString& out, int field, int layout) const {
+    return FixedColumnHeading(out, field, layout, kHeadings);
+}
+
+int CProfilePtDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
+    return FixedColumnWidth(field, layout, withHeading, kHeadings);
+}
+
+// ---- Checks
+
+unsigned CProfilePtDoc::FullCheck(const CTDbfObj* record) const {
+    const auto* point = static_cast<const CTProfilePt*>(record);
+    if (const CProfDoc* profiles = CProfDoc::GetProfDoc(m_locationFlags & apx::app::kLocationStudy);
+        profiles == nullptr || !profiles->HasKey(point->ProfileKey()))
+        return kNoProfile;
+    if (const unsigned id = CAPXDoc::CheckKeyUnique(record); id != 0) return id;
+    const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(m_locationFlags & apx::app::kLocationStudy);
+    CString noiseId;
+    if (airplanes == nullptr || airplanes->GetNoiseGroupTypes(point->Aircraft(), &noiseId) < 0) return kNoNoiseGroup;
+    if (point->opMode == kLevelMode && CountCurves(noiseId, point->thrust) == 0) return kNoThrustData;
+    return 0;
+}
+
+unsigned CProfilePtDoc::CheckKeyUnique(const CTDbfObj* record) const {
+    if (m_fullCheck && StudyLevel(m_locationFlags)) return FullCheck(record);
+    return CAPXDoc::CheckKeyUnique(record);
+}
+
+unsigned CProfilePtDoc::ValidateRecord(CTDbfObj* record) {
+    const unsigned id = StudyLevel(m_locationFlags) ? FullCheck(record) : CAPXDoc::CheckKeyUnique(record);
+    return id == kNoParent || id == kNoProfile ? IDS_RECORD_NOT_NEEDED : id;
+}
+
+void CProfilePtDoc::OnRecordLoaded(const CTDbfObj* record) {
+    CAPXDoc::OnRecordLoaded(record);
+    if (static_cast<const CTProfilePt*>(record)->WasRenamed()) SetModifiedTime(TRUE);
+}
+
+// ---- Open
+
+BOOL CProfilePtDoc::OnOpenDocument(const char* path) {
+    if (!CAPXDoc::OnOpenDocument(path)) return FALSE;
+    if (!StudyLevel(m_locationFlags) || IsCaseFile()) return TRUE;
+    return CheckThrustTypes();
+}
+
+BOOL CProfilePtDoc::CheckThrustTypes() {
+    const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(m_locationFlags & apx::app::kLocationStudy);
+    std::vector<CDbfObj*> all, marked;
+    m_index.GetAll(all);
+    CString previous;
+    int thrustType = -1;
+    bool stopped = false;
+    for (CDbfObj* record : all) {
+        auto* point = static_cast<CProfilePt*>(record);
+        CTProfilePt text(point->GetFlags(), false);
+        point->CopyToText(&text, false);
+        unsigned refused = 0;
+        int field = 0;
+        if (text.Aircraft() != previous) {
+            previous = text.Aircraft();
+            const int types = airplanes != nullptr ? airplanes->GetNoiseGroupTypes(previous, nullptr) : -1;
+            thrustType = types < 0 ? -1 : (types >> 8) & 0xFF;
+            if (types < 0) refused = kNoNoiseGroup;
+        }
+        if (refused == 0 && (thrustType == apx::noise::kThrustPounds || thrustType == apx::noise::kThrustPercent)) {
+            text.thrustType = apx::noise::GetNpdThrustTypeCode(thrustType);
+            if (text.CheckThrust(false, nullptr) != 0) {
+                refused = point->HasFlag(apx::core::kRecordUserData) ? kUserThrustIncompatible : kStandardThrustIncompatible;
+                field = kThrustField;
+            }
+        }
+        if (refused == 0) {
+            point->thrustType = thrustType < 0 ? apx::noise::kThrustOther : thrustType;
+            point->thrust = static_cast<float>(std::atof(OtherThrust(text.thrust)));
+            continue;
+        }
+        marked.push_back(point);
+        if (ShowRecordError(refused, &text, IDS_FILE_READ_ERROR, field, 0, IDS_CONTINUE_INPUT) == IDNO) {
+            stopped = true;
+            break;
+        }
+        SetModifiedTime(TRUE);
+    }
+    if (!marked.empty() && !stopped && OfferSaveOriginal(TRUE)) {
+        for (CDbfObj* point : marked) delete m_index.Remove(point);
+        marked.clear();
+    }
+    return marked.empty() ? TRUE : FALSE;
+}
+
+// ---- Related records added
+
+unsigned CProfilePtDoc::CopyPoints(const CTDbfObj* added, const CTDbfObj* source, BOOL notify) {
+    const auto* to = static_cast<const CTProfile*>(added);
+    const auto* from = static_cast<const CTProfile*>(source);
+    CString fromKey, toKey;
+    from->GetKey(fromKey);
+    to->GetKey(toKey);
+    std::vector<std::unique_ptr<CTDbfObj>> originals;
+    if (!GetRecords(nullptr, originals, IndexKeyOf(CTProfilePt::ProfilePattern(fromKey))) || originals.empty())
+        return 0;
+    std::vector<std::unique_ptr<CTProfilePt>> copies;
+    Records records;
+    for (auto& original : originals) {
+        auto copy = std::make_unique<CTProfilePt>(0, false);
+        copy->Copy(*original);
+        copy->SetProfileKey(toKey);
+        copy->SetFlags(static_cast<std::uint8_t>(copy->GetFlags() | apx::core::kRecordUserData | apx::core::kRecordModified));
+        records.push_back(copy.get());
+        copies.push_back(std::move(copy));
+    }
+    return InsertRecords(nullptr, records, notify, nullptr);
+}
+
+unsigned CProfilePtDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source, BOOL notify) {
+    if (dynamic_cast<CProfDoc*>(sender) != nullptr) {
+        const unsigned told = CAPXDoc::UpdateViewsWithHint(sender, record, notify);
+        const auto* from = dynamic_cast<const CTProfile*>(source);
+        if (told != 0 || from == nullptr || from->opCode == '\0') return told;
+        return CopyPoints(record, source, notify);
+    }
+    if (dynamic_cast<CAcftDoc*>(sender) != nullptr) return notify ? CAPXDoc::UpdateViewsWithHint(sender, record, notify) : 0;
+    if (dynamic_cast<CNoiseCurveDoc*>(sender) != nullptr) {
+        const auto* curve = dynamic_cast<const apx::noise::CTNoiseCurve*>(record);
+        if (notify && curve != nullptr && curve->opMode == kLevelMode) NotifyNpdChange(record, nullptr);
+    }
+    return 0;
+}
+
+// ---- Related records deleted
+
+std::vector<CStaticDoc::CDbfObj*> CProfilePtDoc::PointsUsing(const CString& noiseId, const CString& thrust) const {
+    std::vector<CDbfObj*> found;
+    const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(m_locationFlags & apx::app::kLocationStudy);
+    if (airplanes == nullptr) return found;
+    std::vector<CString> users;
+    airplanes->GetKeyList(users, CNoiseGroupDoc::kNoiseCombo, noiseId);
+    const CString wanted = OtherThrust(thrust);
+    for (const CString& airplane : users) {
+        std::vector<CDbfObj*> points;
+        m_index.FindMatches(IndexKeyOf(CTProfilePt::AirplanePattern(airplane)), points);
+        for (CDbfObj* record : points) {
+            CTProfilePt text(record->GetFlags(), false);
+            record->CopyToText(&text, false);
+            if (text.opMode == kLevelMode && OtherThrust(text.thrust) == wanted) found.push_back(record);
+        }
+    }
+    return found;
+}
+
+unsigned CProfilePtDoc::RefuseInUse() {
+    ShowIdMessage(kPointsInUse, IDS_INPUT_ERROR);
+    return IDS_DEPENDENT_FAILED;
+}
+
+unsigned CProfilePtDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
+                                             std::vector<CDbfObj*>* removed) {
+    if (dynamic_cast<CNoiseCurveDoc*>(sender) == nullptr) {
+        if (const auto* profile = dynamic_cast<const CTProfile*>(keyRecord)) {
+            CString key;
+            profile->GetKey(key);
+            const CTProfilePt pattern = CTProfilePt::ProfilePattern(key);
+            return CAPXDoc::DeleteRecordsWithKey(sender, &pattern, notify, removed);
+        }
+        return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
+    }
+    const auto* curve = dynamic_cast<const apx::noise::CTNoiseCurve*>(keyRecord);
+    if (curve == nullptr || curve->opMode != kLevelMode) return 0;
+    if (CountCurves(curve->Id(), curve->thrust) < 2 && !PointsUsing(curve->Id(), curve->thrust).empty())
+        return RefuseInUse();
+    if (notify) NotifyNpdChange(nullptr, const_cast<CTDbfObj*>(keyRecord));
+    return 0;
+}
+
+// ---- Related records changed
+
+unsigned CProfilePtDoc::NoiseIdentifierChanged(const CTDbfObj* now, const CTDbfObj* before, BOOL notify) {
+    const auto* airplane = static_cast<const apx::aircraft::CTAcft*>(now);
+    const auto* old = static_cast<const apx::aircraft::CTAcft*>(before);
+    const CNoiseCurveDoc* curves = Curves();
+    const CStaticDoc* noise = curves != nullptr ? curves->NoiseDoc() : nullptr;
+    const int newType = CNoiseGroupDoc::GetThrustTypeIndex(noise, airplane->noiseId);
+    const int oldType = CNoiseGroupDoc::GetThrustTypeIndex(noise, old->noiseId);
+    std::vector<CDbfObj*> points;
+    m_index.FindMatches(IndexKeyOf(CTProfilePt::AirplanePattern(old->Id())), points);
+    if (newType != oldType) {
+        if (!points.empty()) return RefuseInUse();
+    } else {
+        for (CDbfObj* record : points) {
+            CTProfilePt text(record->GetFlags(), false);
+            record->CopyToText(&text, false);
+            if (text.opMode == kLevelMode && CountCurves(airplane->noiseId, text.thrust) == 0) {
+                ShowIdMessage(kPointsInUse, IDS_INPUT_ERROR);
+                return kPointsInUse;
+            }
+        }
+    }
+    ChangeHint hint{ChangeHint::kReplaced, ChangeHint::kOnly, const_cast<CTDbfObj*>(before), const_cast<CTDbfObj*>(now),
+                    kThrustCombo};
+    if (notify) SendLookupHints(CAcftDoc::GetAcftDoc(m_locationFlags & apx::app::kLocationStudy), hint);
+    return 0;
+}
+
+unsigned CProfilePtDoc::CurveChanged(const CTDbfObj* now, const CTDbfObj* before, BOOL notify) {
+    const auto* curve = static_cast<const apx::noise::CTNoiseCurve*>(now);
+    const auto* old = static_cast<const apx::noise::CTNoiseCurve*>(before);
+    const int newMode = apx::noise::GetNpdOpModeIndex(curve->opMode);
+    const int oldMode = apx::noise::GetNpdOpModeIndex(old->opMode);
+    if (newMode < 0 || oldMode < 0) {
+        ShowIdMessage(kUnrecoverable, IDS_DOCUMENT_ERROR);
+        return kUnrecoverable;
+    }
+    const bool newIsLevel = curve->opMode == kLevelMode, oldIsLevel = old->opMode == kLevelMode;
+    const bool added = newIsLevel && notify && CountCurves(curve->Id(), curve->thrust) == 0 &&
+                       (!oldIsLevel || OtherThrust(old->thrust) != OtherThrust(curve->thrust));
+    bool leaves = oldIsLevel && (!newIsLevel || OtherThrust(old->thrust) != OtherThrust(curve->thrust)) &&
+                  CountCurves(old->Id(), old->thrust) < 2;
+    if (leaves) {
+        if (CAcftDoc::GetAcftDoc(m_locationFlags & apx::app::kLocationStudy) == nullptr) {
+            ShowIdMessage(IDS_DOCUMENT_ERROR, IDS_INPUT_ERROR);
+            return IDS_DOCUMENT_ERROR;
+        }
+        const std::vector<CDbfObj*> points = PointsUsing(old->Id(), old->thrust);
+        if (!points.empty() && !newIsLevel) return RefuseInUse();
+        const float thrust = static_cast<float>(std::atof(OtherThrust(curve->thrust)));
+        for (CDbfObj* record : points) {
+            static_cast<CProfilePt*>(record)->thrust = thrust;
+            record->SetFlags(static_cast<std::uint8_t>(record->GetFlags() | apx::core::kRecordModified));
+        }
+        if (!points.empty()) SetModifiedTime(TRUE);
+    }
+    if (notify && (added || leaves))
+        NotifyNpdChange(added ? const_cast<CTDbfObj*>(now) : nullptr, leaves ? const_cast<CTDbfObj*>(before) : nullptr);
+    return 0;
+}
+
+unsigned CProfilePtDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
+    if (dynamic_cast<CNoiseCurveDoc*>(sender) != nullptr) return CurveChanged(newKey, oldKey, notify);
+    const auto* airplane = dynamic_cast<const apx::aircraft::CTAcft*>(newKey);
+    const auto* old = dynamic_cast<const apx::aircraft::CTAcft*>(oldKey);
+    if (dynamic_cast<CAcftDoc*>(sender) != nullptr && airplane != nullptr && old != nullptr) {
+        if (airplane->noiseId != old->noiseId)
+            if (const unsigned id = NoiseIdentifierChanged(newKey, oldKey, notify); id != 0) return id;
+        if (airplane->Id() == old->Id()) return 0;
+    }
+    const auto* profile = dynamic_cast<const CTProfile*>(newKey);
+    const auto* before = dynamic_cast<const CTProfile*>(oldKey);
+    if (profile != nullptr && before != nullptr) {
+        CString to, from;
+        profile->GetKey(to);
+        before->GetKey(from);
+        const CTProfilePt newPattern = CTProfilePt::ProfilePattern(to);
+        const CTProfilePt oldPattern = CTProfilePt::ProfilePattern(from);
+        return CAPXDoc::RenameRecordKey(sender, &newPattern, &oldPattern, notify);
+    }
+    return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
+}

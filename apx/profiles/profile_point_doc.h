@@ -1,0 +1,64 @@
+#pragma once
+// CProfilePtDoc: the document of prof_pts.dbf, the civil fixed-point profiles. Points follow
+// their profile identifier (copied, deleted and renamed with it) and their airplane, and
+// hold on to the level/afterburner NPD curves whose thrust they use: such a curve cannot
+// go while a point uses its thrust, and a changed thrust moves the points with it. At open
+// a study's points are checked against their airplane's thrust unit.
+#include <vector>
+
+#include "apx/app/documents/apx_doc.h"
+
+class CNoiseCurveDoc;
+
+class CProfilePtDoc : public CAPXDoc {
+    DECLARE_DYNCREATE(CProfilePtDoc)
+public:
+    static constexpr unsigned kThrustCombo = 528;
+
+    CProfilePtDoc();
+
+    // The thrust-type index of the airplane's noise identifier; -1 when the airplane
+    // document is not open or does not know the airplane.
+    int GetAcftThrustType(const CString& airplane) const;
+    // Tells every view of a level/afterburner curve added, removed or both (replaced).
+    void NotifyNpdChange(CTDbfObj* added, CTDbfObj* removed);
+
+    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
+    CDbfObj* NewStoredRecord() override;
+    BOOL OnOpenDocument(const char* path) override;
+    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
+    unsigned ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) override;
+    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
+    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
+
+    // While a table is read or merged: the profile (12685), the key (12465), the
+    // airplane's noise identifier (12675) and, for a level/afterburner point, a curve of its
+    // thrust (12684). Otherwise the key only.
+    unsigned CheckKeyUnique(const CTDbfObj* record) const override;
+    unsigned ValidateRecord(CTDbfObj* record) override;
+    void OnRecordLoaded(const CTDbfObj* record) override;
+
+    unsigned RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source, BOOL notify) override;
+    unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
+                                  std::vector<CDbfObj*>* removed) override;
+    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
+
+private:
+    unsigned FullCheck(const CTDbfObj* record) const;
+    // The study's points whose thrust does not fit their airplane's unit are reported;
+    // FALSE when one is kept.
+    BOOL CheckThrustTypes();
+    CNoiseCurveDoc* Curves() const;
+    // How many level/afterburner curves of the noise identifier have this thrust text.
+    int CountCurves(const CString& noiseId, const CString& thrust) const;
+    // The stored level/afterburner points of the airplanes using the noise identifier whose
+    // thrust is `thrust`.
+    std::vector<CDbfObj*> PointsUsing(const CString& noiseId, const CString& thrust) const;
+    unsigned NoiseIdentifierChanged(const CTDbfObj* now, const CTDbfObj* before, BOOL notify);
+    unsigned CurveChanged(const CTDbfObj* now, const CTDbfObj* before, BOOL notify);
+    unsigned RefuseInUse();
+    // The points of a profile copied from the source profile to the added one.
+    unsigned CopyPoints(const CTDbfObj* added, const CTDbfObj* source, BOOL notify);
+
+    bool m_fullCheck = false;
+};

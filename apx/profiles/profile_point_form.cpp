@@ -1,0 +1,427 @@
+#include "apx/profiles/profile_point_form.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "apx/aircraft/acft_doc.h"
+#include "apx/aircraft/thrust_records.h"
+#include "apx/app/doc_lists.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/core/values/code_list.h"
+#include "apx/noise/noise_curve_doc.h"
+#include "apx/noise/noise_curve_record.h"
+#include "apx/noise/npd_codes.h"
+#include "apx/profiles/profile_doc.h"
+#include "apx/profiles/profile_point_doc.h"
+#include "apx/profiles/profile_point_record.h"
+#include "apx/profiles/profile_record.h"
+#include "apx/res/ids.h"
+#include "platform/qt/combobox.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/listbox.h"
+
+using apx::profiles::CTProfile;
+using apx::profiles::CTProfilePt;
+
+namespace {
+
+constexpr unsigned kNoCivilAirplane = 12676;
+constexpr unsigned kNoProfile = 12685;
+constexpr int kAircraftCombo = 484;
+constexpr int kProfileCombo = 491;
+constexpr int kNumberEdit = 523;
+constexpr int kDistanceEdit = 524;
+constexpr int kAltitudeEdit = 525;
+constexpr int kSpeedEdit = 526;
+constexpr int kThrustEdit = 527;
+constexpr int kThrustCombo = 528;
+constexpr int kFlapEdit = 529;
+constexpr int kModeCombo = 758;
+constexpr int kDistanceLabel = 624, kAltitudeLabel = 618, kSpeedLabel = 619, kThrustLabel = 620;
+constexpr int kNumberLimit = 3;
+constexpr int kFlapLimit = 6;
+constexpr int kApproach = 0, kDepart = 1, kLevel = 2;
+constexpr int kPointEdits[] = {kNumberEdit, kDistanceEdit, kAltitudeEdit, kSpeedEdit};
+
+const apx::core::CodeList& OpModes() { return apx::core::StandardCodeList(apx::core::CodeListId::MilitaryOperationKinds); }
+const apx::core::CodeList& ThrustTypes() { return apx::core::StandardCodeList(apx::core::CodeListId::NpdThrustUnits); }
+
+bool IsUserOrNew(const apx::core::CTDbfObj* record) {
+    return record != nullptr && (record->GetFlags() & (apx::core::kRecordUserData | apx::core::kRecordNew)) != 0;
+}
+
+CString Trimmed(CString text) {
+    apx::core::TrimBlanks(text);
+    return text;
+}
+
+CString ThrustShown(const CTProfilePt& point) {
+    CString text = point.thrust;
+    const int type = point.GetThrustTypeIndex();
+    if (apx::profiles::NormalizePointThrust(text, type < 0 ? apx::noise::kThrustOther : type) != 0) text = point.thrust;
+    return Trimmed(text);
+}
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CProfilePtForm, CAPXFormView)
+
+BEGIN_MESSAGE_MAP(CProfilePtForm, CAPXFormView)
+ON_CBN_SELCHANGE(kAircraftCombo, OnAircraftChanged)
+ON_CBN_SELCHANGE(kProfileCombo, OnProfileChanged)
+ON_CBN_SELCHANGE(kModeCombo, OnOpModeChanged)
+ON_UPDATE_COMMAND_UI(ID_EDIT_ADD_RECORD, OnUpdateEditCommand)
+ON_UPDATE_COMMAND_UI(ID_EDIT_COMMIT_RECORD, OnUpdateEditCommand)
+ON_UPDATE_COMMAND_UI(ID_EDIT_REVERT_RECORD, OnUpdateEditCommand)
+ON_UPDATE_COMMAND_UI(ID_EDIT_DELETE_RECORDS, OnUpdateEditCommand)
+ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCommand)
+ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditCommand)
+END_MESSAGE_MAP()
+
+CProfilePtForm::CProfilePtForm() : CAPXFormView(IDD_PROFILE_POINT_FORM) {}
+
+// ---- Start
+
+void CProfilePtForm::FillAirplaneCombo() {
+    auto& combo = GetDlgItemAs<CComboBox>(kAircraftCombo);
+    CString selected;
+    GetComboCurSelText(this, kAircraftCombo, selected);
+    combo.ResetContent();
+    const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(1);
+    if (airplanes == nullptr) return;
+    std::vector<CString> ids;
+    airplanes->CAPXDoc::GetKeyList(ids, 1);
+    for (const CString& id : ids) {
+        const int at = combo.AddString(Trimmed(id));
+        combo.SetItemData(at, static_cast<DWORD_PTR>(static_cast<long>(airplanes->GetNoiseGroupTypes(id, nullptr))));
+    }
+    const int at = selected.IsEmpty() ? -1 : combo.FindStringExact(-1, selected);
+    combo.SetCurSel(at >= 0 ? at : 0);
+}
+
+void CProfilePtForm::OnInitialUpdate() {
+    FillAirplaneCombo();
+    GetDlgItemAs<CEdit>(kNumberEdit).LimitText(kNumberLimit);
+    GetDlgItemAs<CEdit>(kDistanceEdit).LimitText(apx::profiles::PointDistanceFormat().GetWidth());
+    GetDlgItemAs<CEdit>(kAltitudeEdit).LimitText(apx::profiles::PointAltitudeFormat().GetWidth());
+    GetDlgItemAs<CEdit>(kSpeedEdit).LimitText(apx::profiles::PointSpeedFormat().GetWidth());
+    GetDlgItemAs<CEdit>(kFlapEdit).LimitText(kFlapLimit);
+    SetFieldUnitsLabel(kDistanceLabel, IsMetricUnits(), apx::profiles::PointDistanceFormat());
+    SetFieldUnitsLabel(kAltitudeLabel, IsMetricUnits(), apx::profiles::PointAltitudeFormat());
+    SetFieldUnitsLabel(kSpeedLabel, IsMetricUnits(), apx::profiles::PointSpeedFormat());
+    auto& modes = GetDlgItemAs<CComboBox>(kModeCombo);
+    OpModes().FillCombo(modes);
+    modes.SetCurSel(0);
+    FillProfileCombo();
+    FillThrustCombo();
+    UpdateThrustUnit();
+    CAPXFormView::OnInitialUpdate();
+    UpdateOpModeControls(GetCurrentRecord());
+}
+
+// ---- The chosen airplane and profile
+
+CString CProfilePtForm::SelectedAirplane() const {
+    CString id;
+    if (GetComboCurSelText(this, kAircraftCombo, id) < 0) return CString();
+    return apx::aircraft::NormalizedAirplaneId(id);
+}
+
+CString CProfilePtForm::SelectedProfileText() const {
+    CString text;
+    GetComboCurSelText(this, kProfileCombo, text);
+    return text;
+}
+
+CString CProfilePtForm::SelectedProfileKey() const {
+    const CString airplane = SelectedAirplane(), text = SelectedProfileText();
+    if (airplane.IsEmpty() || text.IsEmpty()) return CString();
+    CTProfilePt point(apx::core::kRecordUserData, false);
+    point.SetAircraft(airplane);
+    point.SetKeyFromComboText(text, apx::profiles::kProfileCombo);
+    return point.ProfileKey();
+}
+
+int CProfilePtForm::GetSelectedThrustType(const char* airplane) const {
+    auto& combo = GetDlgItemAs<CComboBox>(kAircraftCombo);
+    int at = combo.GetCurSel();
+    if (airplane != nullptr) at = combo.FindStringExact(-1, Trimmed(CString(airplane)));
+    if (at < 0) return -1;
+    const long data = static_cast<long>(combo.GetItemData(at));
+    return data < 0 ? -1 : static_cast<int>((data >> 8) & 0xFF);
+}
+
+void CProfilePtForm::FillProfileCombo() {
+    auto& combo = GetDlgItemAs<CComboBox>(kProfileCombo);
+    combo.ResetContent();
+    const CProfDoc* profiles = CProfDoc::GetProfDoc(1);
+    const CString airplane = SelectedAirplane();
+    if (profiles == nullptr || airplane.IsEmpty()) return;
+    profiles->FillKeyCombo(&combo, airplane, apx::profiles::kProfileCombo);
+    combo.SetCurSel(0);
+}
+
+void CProfilePtForm::FillThrustCombo() {
+    auto& combo = GetDlgItemAs<CComboBox>(kThrustCombo);
+    combo.ResetContent();
+    const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(1);
+    auto* curves = dynamic_cast<CNoiseCurveDoc*>(
+        apx::app::DocumentLists::Current()->FindOpenDocument(RUNTIME_CLASS(CNoiseCurveDoc), apx::app::kListStudy));
+    CString noiseId;
+    if (airplanes == nullptr || curves == nullptr || airplanes->GetNoiseGroupTypes(SelectedAirplane(), &noiseId) < 0 ||
+        noiseId.GetLength() != apx::profiles::kProfileAcftWidth)
+        return;
+    apx::noise::CTNoiseCurve pattern = apx::noise::CTNoiseCurve::Pattern(noiseId);
+    pattern.opMode = 'X';
+    CString key;
+    pattern.GetIndexKey(key);
+    std::vector<CString> thrusts;
+    curves->GetKeyList(thrusts, CNoiseCurveDoc::kProfileThrustCombo, key);
+    for (const CString& thrust : thrusts) combo.AddString(Trimmed(thrust));
+}
+
+void CProfilePtForm::UpdateThrustUnit() {
+    const int type = GetSelectedThrustType();
+    SetUnitsLabel(kThrustLabel, ThrustTypes(), type < 0 ? apx::noise::kThrustOther : type);
+    GetDlgItemAs<CEdit>(kThrustEdit).LimitText(type == apx::noise::kThrustPercent ? 5 : 9);
+}
+
+void CProfilePtForm::UpdateOpModeControls(const CTDbfObj* record) {
+    auto& modes = GetDlgItemAs<CComboBox>(kModeCombo);
+    const auto* point = dynamic_cast<const CTProfilePt*>(record);
+    if (point != nullptr) {
+        const int mode = OpModes().IndexOfCode(point->opMode);
+        modes.SetCurSel(mode >= 0 ? mode : kDepart);
+    } else if (modes.GetCurSel() < 0) {
+        modes.SetCurSel(kDepart);
+    }
+    const bool level = modes.GetCurSel() == kLevel;
+    GetDlgItem(kThrustCombo)->ShowWindow(level ? SW_SHOW : SW_HIDE);
+    GetDlgItem(kThrustEdit)->ShowWindow(level ? SW_HIDE : SW_SHOW);
+    const bool sameMode = point != nullptr && OpModes().IndexOfCode(point->opMode) == modes.GetCurSel();
+    SetDlgItemText(kThrustEdit, sameMode && !level ? ThrustShown(*point) : CString());
+    auto& thrusts = GetDlgItemAs<CComboBox>(kThrustCombo);
+    if (level) {
+        const int at = point != nullptr ? thrusts.FindStringExact(-1, ThrustShown(*point)) : -1;
+        thrusts.SetCurSel(at >= 0 ? at : 0);
+    }
+    const bool editable = IsUserOrNew(GetCurrentRecord());
+    GetDlgItem(kThrustCombo)->EnableWindow(level && editable && thrusts.GetCount() > 0);
+    GetDlgItem(kThrustEdit)->EnableWindow(!level && editable);
+}
+
+// ---- The list
+
+void CProfilePtForm::FillList(const CString* keyFilter) {
+    if (keyFilter != nullptr) {
+        CAPXFormView::FillList(keyFilter);
+        return;
+    }
+    const CString profile = SelectedProfileKey();
+    if (profile.IsEmpty()) {
+        ClearRecordList();
+        return;
+    }
+    CString pattern;
+    CTProfilePt::ProfilePattern(profile).GetIndexKey(pattern);
+    CAPXFormView::FillList(&pattern);
+}
+
+void CProfilePtForm::GetRecordText(CString& out, const CTDbfObj* record, int controlId) {
+    out.Empty();
+    const auto* point = dynamic_cast<const CTProfilePt*>(record);
+    if (point == nullptr) return;
+    switch (controlId) {
+    case kRecordList: out = point->pointNumber; break;
+    case kAircraftCombo: out = Trimmed(point->Aircraft()); break;
+    case kProfileCombo: point->GetComboText(out, apx::profiles::kProfileCombo); break;
+    case kThrustCombo: out = ThrustShown(*point); break;
+    case kModeCombo: out = CString(point->opMode, 1); break;
+    default: break;
+    }
+}
+
+BOOL CProfilePtForm::IsRecordOfView(const CTDbfObj* record) {
+    const auto* point = dynamic_cast<const CTProfilePt*>(record);
+    return point != nullptr && point->ProfileKey() == SelectedProfileKey();
+}
+
+// ---- Showing and reading a point
+
+void CProfilePtForm::ShowRecord(CTDbfObj* record) {
+    auto* point = dynamic_cast<CTProfilePt*>(record != nullptr ? record : GetCurrentRecord());
+    if (point == nullptr) {
+        for (int id : kPointEdits) SetDlgItemText(id, "");
+        SetDlgItemText(kThrustEdit, "");
+        SetDlgItemText(kFlapEdit, "");
+        GetDlgItemAs<CComboBox>(kModeCombo).SetCurSel(kDepart);
+        UpdateOpModeControls(nullptr);
+        CAPXFormView::ShowRecord(record);
+        return;
+    }
+    SetDlgItemText(kNumberEdit, Trimmed(point->pointNumber));
+    SetDlgItemText(kDistanceEdit, Trimmed(point->distance));
+    SetDlgItemText(kAltitudeEdit, Trimmed(point->altitude));
+    SetDlgItemText(kSpeedEdit, Trimmed(point->speed));
+    CAPXFormView::ShowRecord(record);
+    UpdateOpModeControls(point);
+}
+
+int CProfilePtForm::ValidateRecord(CTDbfObj* record) {
+    auto* point = static_cast<CTProfilePt*>(record);
+    const CString airplane = SelectedAirplane();
+    const int type = GetSelectedThrustType();
+    if (airplane.IsEmpty() || type < 0) return 1;
+    point->SetAircraft(airplane);
+    point->thrustType = apx::noise::GetNpdThrustTypeCode(type);
+    const CString profile = SelectedProfileText();
+    if (profile.IsEmpty()) return 2;
+    point->SetKeyFromComboText(profile, apx::profiles::kProfileCombo);
+    const struct {
+        int id;
+        CString* text;
+        int field;
+    } edits[] = {{kNumberEdit, &point->pointNumber, 5},
+                 {kDistanceEdit, &point->distance, 6},
+                 {kAltitudeEdit, &point->altitude, 7},
+                 {kSpeedEdit, &point->speed, 8}};
+    for (const auto& edit : edits) {
+        CString text;
+        GetDlgItemText(edit.id, text);
+        if (apx::core::IsBlank(text)) return edit.field;
+        *edit.text = text;
+    }
+    const int mode = GetComboCurSel(this, kModeCombo);
+    if (mode < 0) return 10;
+    CString thrust;
+    if (mode == kLevel)
+        GetComboCurSelText(this, kThrustCombo, thrust);
+    else
+        GetDlgItemText(kThrustEdit, thrust);
+    if (apx::core::IsBlank(thrust)) return 9;
+    point->thrust = thrust;
+    point->opMode = OpModes().CodeAt(mode);
+    point->Normalize(true);
+    return 0;
+}
+
+CStaticDoc::CTDbfObj* CProfilePtForm::NewRecordObject() {
+    const CStaticDoc* doc = GetTableDoc();
+    if (SelectedAirplane().IsEmpty()) {
+        if (GetDlgItemAs<CComboBox>(kAircraftCombo).GetCount() == 0 && doc != nullptr)
+            doc->ShowIdMessage(kNoCivilAirplane, IDS_INPUT_ERROR);
+        return nullptr;
+    }
+    const CString profile = SelectedProfileKey();
+    if (profile.IsEmpty()) {
+        if (doc != nullptr) doc->ShowIdMessage(kNoProfile, IDS_INPUT_ERROR);
+        return nullptr;
+    }
+    auto* point = dynamic_cast<CTProfilePt*>(CAPXFormView::NewRecordObject());
+    if (point == nullptr) return nullptr;
+    point->SetProfileKey(profile);
+    // The highest listed number + 1: a gap left by a deleted point is not refilled.
+    int highest = 0;
+    auto& list = RecordList();
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CString row;
+        list.GetText(i, row);
+        highest = std::max(highest, std::atoi(row));
+    }
+    point->pointNumber.Format("%d", std::min(highest + 1, apx::profiles::PointNumberFormat().GetMax()));
+    point->distance.Empty();
+    point->altitude.Empty();
+    point->speed.Empty();
+    point->thrust.Empty();
+    point->opMode = OpModes().CodeAt(point->opCode == 'A' ? kApproach : kDepart);
+    return point;
+}
+
+BOOL CProfilePtForm::PrepareRecordForPaste(CTDbfObj* record) {
+    auto* point = dynamic_cast<CTProfilePt*>(record);
+    const CStaticDoc* doc = GetTableDoc();
+    const CString profile = SelectedProfileKey();
+    if (point == nullptr || doc == nullptr || !(doc->GetLocationFlags() & apx::app::kLocationStudy) ||
+        profile.IsEmpty())
+        return FALSE;
+    if (GetSelectedThrustType(point->Aircraft()) != GetSelectedThrustType()) return FALSE;
+    if (point->opCode != profile.GetAt(apx::profiles::kProfileAcftWidth)) return FALSE;
+    if (point->ProfileKey() != profile) {
+        point->SetProfileKey(profile);
+        point->SetFlags(static_cast<std::uint8_t>(point->GetFlags() | apx::core::kRecordUserData |
+                                                  apx::core::kRecordModified));
+    }
+    return TRUE;
+}
+
+BOOL CProfilePtForm::IsControlEnabled(CWnd* child, BOOL enable) {
+    const int id = child != nullptr ? child->GetDlgCtrlID() : 0;
+    if (id == kAircraftCombo || id == kProfileCombo || id == kRecordList || dynamic_cast<CStatic*>(child) != nullptr)
+        return TRUE;
+    if (id == kFlapEdit) return FALSE;
+    const bool editable = enable && IsUserOrNew(GetCurrentRecord());
+    const bool level = GetComboCurSel(this, kModeCombo) == kLevel;
+    if (id == kThrustCombo) return editable && level && GetDlgItemAs<CComboBox>(kThrustCombo).GetCount() > 0;
+    if (id == kThrustEdit) return editable && !level;
+    return editable;
+}
+
+// ---- Changes of the choices
+
+void CProfilePtForm::OnAircraftChanged() {
+    auto& combo = GetDlgItemAs<CComboBox>(kAircraftCombo);
+    CString chosen;
+    GetComboCurSelText(this, kAircraftCombo, chosen);
+    if (GetCurrentRecord() != nullptr) {
+        // The point is committed under its own airplane first; a failed commit keeps it.
+        if (!OnLookupComboChange(kAircraftCombo, FALSE)) return;
+        combo.SetCurSel(combo.FindStringExact(-1, chosen));
+    }
+    FillProfileCombo();
+    FillThrustCombo();
+    if (GetDlgItemAs<CComboBox>(kThrustCombo).GetCount() == 0) GetDlgItemAs<CComboBox>(kModeCombo).SetCurSel(kDepart);
+    UpdateThrustUnit();
+    FillList(nullptr);
+    ShowRecord(nullptr);
+}
+
+void CProfilePtForm::OnProfileChanged() { OnLookupComboChange(kProfileCombo, TRUE); }
+
+void CProfilePtForm::OnOpModeChanged() { UpdateOpModeControls(nullptr); }
+
+BOOL CProfilePtForm::OnLookupHint(CDocument* sender, ChangeHint* hint) {
+    if (dynamic_cast<CProfDoc*>(sender) != nullptr) {
+        const CString selected = SelectedProfileText();
+        FillProfileCombo();
+        auto& combo = GetDlgItemAs<CComboBox>(kProfileCombo);
+        const int at = combo.FindStringExact(-1, selected);
+        if (at >= 0) combo.SetCurSel(at);
+        return TRUE;
+    }
+    if (dynamic_cast<CAcftDoc*>(sender) != nullptr || dynamic_cast<CNoiseCurveDoc*>(sender) != nullptr ||
+        hint->id == kThrustCombo) {
+        if (dynamic_cast<CAcftDoc*>(sender) != nullptr) FillAirplaneCombo();
+        FillThrustCombo();
+        UpdateThrustUnit();
+        UpdateOpModeControls(GetCurrentRecord());
+    }
+    return TRUE;
+}
+
+// The edit commands follow the point's kind, and never touch a reserved profile.
+void CProfilePtForm::OnUpdateEditCommand(CCmdUI* ui) {
+    CTProfilePt profile(apx::core::kRecordUserData, false);
+    profile.SetKeyFromComboText(SelectedProfileText(), apx::profiles::kProfileCombo);
+    if (apx::profiles::IsReservedProfileId(profile.profileId)) {
+        ui->Enable(FALSE);
+        return;
+    }
+    if (GetCurrentRecord() == nullptr) {
+        if (ui->m_nID == ID_EDIT_ADD_RECORD) ui->Enable(!SelectedProfileKey().IsEmpty());
+        return;
+    }
+    if (!IsUserOrNew(GetCurrentRecord()))
+        ui->Enable(FALSE);
+    else
+        OnUpdateRecordCommand(ui);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// CProfilePtForm: the record form of the civil fixed-point profiles (dialog 132). It lists
+// the points of the profile chosen at the top (airplane, then profile). The thrust is typed
+// for Approach and Depart, and chosen among the airplane's level/afterburner NPD thrusts
+// for Level/Afterburner; it is checked in the unit of the airplane's noise identifier.
+#include "apx/app/views/apx_form_view.h"
+
+class CProfilePtForm : public CAPXFormView {
+    DECLARE_DYNCREATE(CProfilePtForm)
+public:
+    CProfilePtForm();
+
+    void OnInitialUpdate() override;
+    void FillList(const CString* keyFilter) override;
+    int ValidateRecord(CTDbfObj* record) override;
+    void ShowRecord(CTDbfObj* record) override;
+    void GetRecordText(CString& out, const CTDbfObj* record, int controlId) override;
+    // The next number after the highest listed, at most 999.
+    CTDbfObj* NewRecordObject() override;
+    BOOL IsRecordOfView(const CTDbfObj* record) override;
+    BOOL PrepareRecordForPaste(CTDbfObj* record) override;
+    BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) override;
+    BOOL IsControlEnabled(CWnd* child, BOOL enable) override;
+
+    CString SelectedAirplane() const;
+    CString SelectedProfileText() const;
+    // The thrust-type index the airplane's entry carries (null: the chosen one); -1 when
+    // the airplane is not listed.
+    int GetSelectedThrustType(const char* airplane = nullptr) const;
+
+protected:
+    void OnAircraftChanged();
+    void OnProfileChanged();
+    void OnOpModeChanged();
+    void OnUpdateEditCommand(CCmdUI* ui);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void FillAirplaneCombo();
+    void FillProfileCombo();
+    void FillThrustCombo();
+    // The thrust place follows the chosen mode: the edit for Approach and Depart, the list
+    // for Level/Afterburner.
+    void UpdateOpModeControls(const CTDbfObj* point);
+    void UpdateThrustUnit();
+    // The profile part of the key of the chosen airplane and profile; empty without both.
+    CString SelectedProfileKey() const;
+};

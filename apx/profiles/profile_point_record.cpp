@@ -1,0 +1,381 @@
+#include "apx/profiles/profile_point_record.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "apx/aircraft/previous_ids.h"
+#include "apx/core/tables/dbf_stream.h"
+#include "apx/core/tables/record_keys.h"
+#include "apx/core/tables/record_messages.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/core/values/format_table.h"
+#include "apx/noise/npd_codes.h"
+#include "apx/profiles/profile_record.h"
+#include "platform/base/string_source.h"
+
+namespace apx::profiles {
+namespace {
+
+constexpr unsigned kPlaceholderAircraft = 933;  // "XX"
+constexpr unsigned kUnrecoverable = 13233;      // "Unrecoverable program error"
+constexpr unsigned kMsgBelowMinimum = 12633;
+constexpr int kOperationApp = 1, kOperationTgo = 2;  // in "DATVF"
+
+char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+CString Trimmed(CString text) {
+    core::TrimBlanks(text);
+    return text;
+}
+
+CString Justified(CString text, int width) {
+    core::TrimBlanks(text);
+    core::PadLeft(text, static_cast<std::uint8_t>(width), ' ');
+    return text;
+}
+
+int Fail(int* pField, int field, int id) {
+    if (pField != nullptr) *pField = field;
+    return id;
+}
+
+CString Formatted(const core::RealFieldFormat& format, double value, bool metric) {
+    CString out;
+    format.Format(out, value, metric);
+    return out;
+}
+
+CString Padded(CString text, int width) {
+    core::PadRight(text, static_cast<std::uint8_t>(width), ' ');
+    return text;
+}
+
+}  // namespace
+
+const core::IntFieldFormat& PointNumberFormat() { return core::IntFormat2; }
+const core::RealFieldFormat& PointDistanceFormat() { return core::RealFormat15; }
+const core::RealFieldFormat& PointAltitudeFormat() { return core::RealFormat16; }
+const core::RealFieldFormat& PointSpeedFormat() { return core::RealFormat18; }
+
+const core::RealFieldFormat& PointThrustFormat(int thrustType) {
+    switch (thrustType) {
+    case noise::kThrustPounds: return core::RealFormat21;
+    case noise::kThrustPercent: return core::RealFormat5;
+    default: return noise::NpdOtherThrustFormat();
+    }
+}
+
+int NormalizePointThrust(CString& text, int thrustType) {
+    core::TrimBlanks(text);
+    const core::RealFieldFormat& format = PointThrustFormat(thrustType);
+    if (const int point = text.Find('.'); point >= 0)
+        while (text.GetLength() - point - 1 > format.GetDecimals() && text.GetAt(text.GetLength() - 1) == '0')
+            text = text.Left(text.GetLength() - 1);
+    const int result = format.Parse(text, false);
+    if (result == 0 && thrustType == noise::kThrustPounds) {
+        // Pounds are shown as whole numbers.
+        CString whole;
+        whole.Format("%ld", std::lround(std::atof(text)));
+        text = Justified(whole, format.GetWidth());
+    }
+    return result;
+}
+
+// ---- CTProfilePt
+
+CTProfilePt::CTProfilePt(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
+    const bool metric = (flags & core::kRecordMetric) != 0;
+    if (bDefaults) {
+        m_key = platform::loadString(kPlaceholderAircraft).c_str();
+        profileId = "STANDARD";
+        pointNumber = "1";
+    }
+    stage = '1';
+    opCode = ProfileOperationList().CodeAt(0);
+    distance = Formatted(PointDistanceFormat(), 0.0, metric);
+    altitude = Formatted(PointAltitudeFormat(), 0.0, metric);
+    speed = Formatted(PointSpeedFormat(), 0.0, metric);
+    thrust = Formatted(noise::NpdOtherThrustFormat(), noise::NpdOtherThrustFormat().GetDefault(), false);
+    thrustType = noise::GetNpdThrustTypeCode(noise::kThrustOther);
+    opMode = noise::GetNpdOpModeCode(1);
+    Normalize(false);
+}
+
+CTProfilePt::CTProfilePt(char fill) : CTDbfObj(fill) {
+    m_key = CString(fill, kProfileAcftWidth);
+    profileId = CString(fill, kProfileIdWidth);
+    pointNumber = CString(fill, kPointNumberWidth);
+    stage = opCode = fill;
+    m_flags = core::kRecordUserData;
+}
+
+CTProfilePt CTProfilePt::ProfilePattern(const CString& profileKey) {
+    CTProfilePt pattern(core::kKeyWildcard);
+    pattern.SetProfileKey(profileKey);
+    return pattern;
+}
+
+CTProfilePt CTProfilePt::AirplanePattern(const CString& aircraft) {
+    CTProfilePt pattern(core::kKeyWildcard);
+    pattern.m_key = Padded(aircraft, kProfileAcftWidth);
+    return pattern;
+}
+
+CString CTProfilePt::ProfileKey() const {
+    return Padded(m_key, kProfileAcftWidth) + CString(opCode, 1) + Padded(profileId, kProfileIdWidth) +
+           CString(stage, 1);
+}
+
+void CTProfilePt::SetProfileKey(const CString& key) {
+    m_key = key.Left(kProfileAcftWidth);
+    opCode = key.GetAt(kProfileAcftWidth);
+    profileId = key.Mid(kProfileAcftWidth + 1, kProfileIdWidth);
+    stage = key.GetAt(kProfileKeyWidth - 1);
+}
+
+void CTProfilePt::SetFromRecord(const core::CDbfObj* record) {
+    SetKey(record->GetKey(), false);
+    m_flags = record->GetFlags();
+    m_source = record;
+    const auto* point = static_cast<const CProfilePt*>(record);
+    const bool metric = point->IsMetric();
+    distance = Formatted(PointDistanceFormat(), point->distance, metric);
+    altitude = Formatted(PointAltitudeFormat(), point->altitude, metric);
+    speed = Formatted(PointSpeedFormat(), point->speed, metric);
+    thrust = Formatted(noise::NpdOtherThrustFormat(), point->thrust, false);
+    opMode = noise::GetNpdOpModeCode(point->opMode);
+    thrustType = noise::GetNpdThrustTypeCode(point->thrustType);
+    if (thrustType == '\0') thrustType = noise::GetNpdThrustTypeCode(noise::kThrustOther);
+    Normalize(true);
+}
+
+void CTProfilePt::Copy(const core::CTDbfObj& other) {
+    CTDbfObj::Copy(other);
+    const auto& point = static_cast<const CTProfilePt&>(other);
+    opCode = point.opCode;
+    profileId = point.profileId;
+    stage = point.stage;
+    pointNumber = point.pointNumber;
+    distance = point.distance;
+    altitude = point.altitude;
+    speed = point.speed;
+    thrust = point.thrust;
+    opMode = point.opMode;
+    thrustType = point.thrustType;
+}
+
+bool CTProfilePt::IsEqual(const core::CTDbfObj* other) const {
+    if (!CTDbfObj::IsEqual(other)) return false;
+    const auto* point = static_cast<const CTProfilePt*>(other);
+    return distance == point->distance && altitude == point->altitude && speed == point->speed &&
+           opMode == point->opMode && thrust == point->thrust && thrustType == point->thrustType;
+}
+
+void CTProfilePt::GetKey(CString& out) const {
+    out = m_key + CString(opCode, 1) + profileId + CString(stage, 1) + pointNumber;
+}
+
+bool CTProfilePt::SetKey(const CString& text, bool bTrim) {
+    m_key = text.Left(kProfileAcftWidth);
+    opCode = text.GetLength() > kProfileAcftWidth ? text.GetAt(kProfileAcftWidth) : ' ';
+    profileId = text.Mid(kProfileAcftWidth + 1, kProfileIdWidth);
+    stage = text.GetLength() >= kProfileKeyWidth ? text.GetAt(kProfileKeyWidth - 1) : ' ';
+    pointNumber = text.GetLength() > kProfileKeyWidth ? text.Mid(kProfileKeyWidth) : CString();
+    const bool complete = m_key.GetLength() == kProfileAcftWidth && ProfileOperationList().IndexOfCode(opCode) >= 0 &&
+                          profileId.GetLength() == kProfileIdWidth && std::isprint(static_cast<unsigned char>(stage)) &&
+                          pointNumber.GetLength() == kPointNumberWidth;
+    if (bTrim) {
+        core::TrimBlanks(m_key);
+        core::TrimBlanks(pointNumber);
+    }
+    return complete;
+}
+
+void CTProfilePt::GetIndexKey(CString& out) const {
+    out = core::IndexKeyPart(m_key, kProfileAcftWidth) + CString(opCode, 1) +
+          core::IndexKeyPart(profileId, kProfileIdWidth) + CString(stage, 1);
+    if (Trimmed(pointNumber).IsEmpty())
+        out += CString(core::kKeyWildcard, kPointNumberWidth);
+    else
+        out += Justified(pointNumber, kPointNumberWidth);
+}
+
+int CTProfilePt::GetOpModeIndex() const { return noise::GetNpdOpModeIndex(opMode); }
+int CTProfilePt::GetThrustTypeIndex() const { return noise::GetNpdThrustTypeIndex(thrustType); }
+
+int CTProfilePt::CheckDistance(int* pField) {
+    const bool metric = (m_flags & core::kRecordMetric) != 0;
+    if (const int id = PointDistanceFormat().Parse(distance, metric); id != 0) return Fail(pField, 6, id);
+    const int op = ProfileOperationList().IndexOfCode(opCode);
+    if (op < 0 || op > 4) return Fail(pField, 6, static_cast<int>(kUnrecoverable));
+    const double value = std::atof(distance);
+    if (op == kOperationApp || op == kOperationTgo) {
+        if (std::atoi(pointNumber) == PointNumberFormat().GetMin() && value >= 0.0)
+            return Fail(pField, 6, static_cast<int>(kMsgFirstApproachPoint));
+    } else if (value < 0.0) {
+        return Fail(pField, 6, static_cast<int>(kMsgNegativeDeparture));
+    }
+    return 0;
+}
+
+int CTProfilePt::CheckThrust(bool bFromFile, int* pField) {
+    if (!bFromFile) {
+        const int type = GetThrustTypeIndex();
+        CString typed = thrust;
+        if (const int id = NormalizePointThrust(typed, type); id != 0) return Fail(pField, 9, id);
+        // The airplane's own unit holds its lower limit exactly: 0.05 percent is below 0.1.
+        if (std::atof(thrust) < PointThrustFormat(type).GetMin())
+            return Fail(pField, 9, static_cast<int>(kMsgBelowMinimum));
+    }
+    if (const int id = NormalizePointThrust(thrust, noise::kThrustOther); id != 0) return Fail(pField, 9, id);
+    return 0;
+}
+
+int CTProfilePt::Validate(bool bFromFile, int* pField) {
+    m_renamed = false;
+    if (bFromFile) {
+        if (ProfileOperationList().IndexOfCode(opCode) < 0) return Fail(pField, 2, static_cast<int>(kMsgBadOperation));
+        if (GetOpModeIndex() < 0) return Fail(pField, 10, static_cast<int>(core::kMsgValueInvalidForType));
+    } else if (m_key.GetLength() != kProfileAcftWidth) {
+        return Fail(pField, 1, static_cast<int>(core::kMsgLengthIncorrect));
+    }
+    if (profileId.GetLength() != kProfileIdWidth) return Fail(pField, 3, static_cast<int>(core::kMsgLengthIncorrect));
+    if ((m_flags & (core::kRecordUserData | core::kRecordNew)) && MarkReservedProfileId(profileId)) m_renamed = true;
+    if (!IsStageCode(stage)) return Fail(pField, 4, static_cast<int>(core::kMsgValueInvalid));
+    if (const int id = PointNumberFormat().Validate(pointNumber, false); id != 0) return Fail(pField, 5, id);
+    if (const int id = CheckDistance(pField); id != 0) return id;
+    const bool metric = (m_flags & core::kRecordMetric) != 0;
+    if (const int id = PointAltitudeFormat().Parse(altitude, metric); id != 0) return Fail(pField, 7, id);
+    if (const int id = PointSpeedFormat().Parse(speed, metric); id != 0) return Fail(pField, 8, id);
+    return CheckThrust(bFromFile, pField);
+}
+
+void CTProfilePt::Normalize(bool bNumbers) {
+    m_key = core::NormalizedKey(m_key, kProfileAcftWidth);
+    opCode = Upper(opCode);
+    stage = Upper(stage);
+    profileId.MakeUpper();
+    core::PadRight(profileId, kProfileIdWidth, ' ');
+    pointNumber = Justified(pointNumber, kPointNumberWidth);
+    CString normal = thrust;
+    if (NormalizePointThrust(normal, noise::kThrustOther) == 0) thrust = normal;
+    if (!bNumbers) return;
+    distance = Justified(distance, PointDistanceFormat().GetWidth());
+    altitude = Justified(altitude, PointAltitudeFormat().GetWidth());
+    speed = Justified(speed, PointSpeedFormat().GetWidth());
+    thrust = Justified(thrust, noise::NpdOtherThrustFormat().GetWidth());
+}
+
+void CTProfilePt::ReadFields(core::DbfStream* stream, bool renameOld) {
+    stream->GetFieldString(1, m_key);
+    if (renameOld) m_key = aircraft::CurrentAircraftId(m_key);
+    stream->GetFieldChar(2, &opCode);
+    stream->GetFieldString(3, profileId);
+    stream->GetFieldChar(4, &stage);
+    stream->GetFieldString(5, pointNumber);
+    stream->GetFieldString(6, distance);
+    stream->GetFieldString(7, altitude);
+    stream->GetFieldString(8, speed);
+    stream->GetFieldString(9, thrust);
+    stream->GetFieldChar(10, &opMode);
+    thrustType = noise::GetNpdThrustTypeCode(noise::kThrustOther);
+    Normalize(true);
+}
+
+bool CTProfilePt::Read(core::DbfStream* stream, int n) {
+    if (!CTDbfObj::Read(stream, n)) return false;
+    ReadFields(stream, false);
+    return true;
+}
+
+bool CTProfilePt::ReadVersion(core::DbfStream* stream, int version) {
+    if (version >= aircraft::kCurrentLayoutVersion) return Read(stream, -1);
+    if (!CTDbfObj::Read(stream, -1)) return false;
+    ReadFields(stream, true);
+    return true;
+}
+
+void CTProfilePt::Write(core::DbfStream* stream) {
+    CTDbfObj::Write(stream);
+    stream->SetFieldString(1, m_key);
+    stream->SetFieldChar(2, opCode);
+    stream->SetFieldString(3, profileId);
+    stream->SetFieldChar(4, stage);
+    stream->SetFieldString(5, pointNumber);
+    stream->SetFieldString(6, distance);
+    stream->SetFieldString(7, altitude);
+    stream->SetFieldString(8, speed);
+    stream->SetFieldString(9, thrust);
+    stream->SetFieldChar(10, opMode);
+}
+
+void CTProfilePt::GetComboText(CString& out, unsigned controlId) const {
+    if (controlId == kProfileCombo)
+        out = ProfileOperationList().GetTextAt(ProfileOperationList().IndexOfCode(opCode)) + "-" + profileId +
+              CString(stage, 1);
+    else
+        out = m_key;
+}
+
+void CTProfilePt::SetKeyFromComboText(const CString& text, unsigned controlId) {
+    if (controlId != kProfileCombo) return;
+    const int dash = text.Find('-');
+    if (dash < 0) return;
+    const CString name = text.Left(dash);
+    for (int i = 0; i < ProfileOperationList().GetCount(); ++i)
+        if (ProfileOperationList().GetTextAt(i) == name) opCode = ProfileOperationList().CodeAt(i);
+    profileId = text.Mid(dash + 1, kProfileIdWidth);
+    if (text.GetLength() > dash + 1 + kProfileIdWidth) stage = text.GetAt(dash + 1 + kProfileIdWidth);
+}
+
+CString CTProfilePt::GetRangeText(int field) const {
+    const bool metric = (m_flags & core::kRecordMetric) != 0;
+    switch (field) {
+    case 5: return core::RangeText(PointNumberFormat(), false);
+    case 6: return core::RangeText(PointDistanceFormat(), metric);
+    case 7: return core::RangeText(PointAltitudeFormat(), metric);
+    case 8: return core::RangeText(PointSpeedFormat(), metric);
+    default: return CString();
+    }
+}
+
+// ---- CProfilePt
+
+CProfilePt::CProfilePt(std::uint8_t flags) : CDbfObj(flags) {
+    thrust = static_cast<float>(noise::NpdOtherThrustFormat().GetDefault());
+}
+
+void CProfilePt::SetFromText(const core::CTDbfObj* text) {
+    CDbfObj::SetFromText(text);
+    const auto* point = static_cast<const CTProfilePt*>(text);
+    distance = static_cast<float>(std::atof(point->distance));
+    altitude = static_cast<float>(std::atof(point->altitude));
+    speed = static_cast<float>(std::atof(point->speed));
+    thrust = static_cast<float>(std::atof(point->thrust));
+    opMode = point->GetOpModeIndex();
+    thrustType = point->GetThrustTypeIndex();
+}
+
+void CProfilePt::Copy(const core::CDbfObj& other) {
+    CDbfObj::Copy(other);
+    const auto& point = static_cast<const CProfilePt&>(other);
+    distance = point.distance;
+    altitude = point.altitude;
+    speed = point.speed;
+    thrust = point.thrust;
+    opMode = point.opMode;
+    thrustType = point.thrustType;
+}
+
+void CProfilePt::SetUnits(int bMetric) {
+    if (bMetric != 0 && bMetric != 1) return;
+    if ((bMetric == 1) == IsMetric()) return;
+    const bool from = IsMetric(), to = bMetric == 1;
+    distance = static_cast<float>(PointDistanceFormat().ConvertValue(distance, from, to));
+    altitude = static_cast<float>(PointAltitudeFormat().ConvertValue(altitude, from, to));
+    speed = static_cast<float>(PointSpeedFormat().ConvertValue(speed, from, to));
+    CDbfObj::SetUnits(bMetric);
+}
+
+}  // namespace apx::profiles

@@ -1,0 +1,100 @@
+#pragma once
+// The records of prof_pts.dbf, the civil fixed-point profiles: the text record CTProfilePt
+// and the typed record CProfilePt. A point belongs to one profile identifier; its key is
+// the profile's key (22) and the point number (3). Distance, altitude and speed are held
+// in English units; the thrust is in the unit of the airplane's noise identifier and is
+// checked in that unit from the form, in the "other" format from a table.
+#include <cstdint>
+
+#include "apx/core/tables/dbf_record.h"
+#include "apx/core/values/field_format.h"
+
+namespace apx::profiles {
+
+inline constexpr int kPointKeyWidth = 25;
+inline constexpr int kPointFieldCount = 10;
+inline constexpr int kPointNumberWidth = 3;
+inline constexpr unsigned kPointList = 400;
+inline constexpr unsigned kThrustCombo = 528;
+inline constexpr unsigned kMsgFirstApproachPoint = 12636;
+inline constexpr unsigned kMsgNegativeDeparture = 12637;
+inline constexpr unsigned kMsgBadOperation = 12640;
+
+const core::IntFieldFormat& PointNumberFormat();
+const core::RealFieldFormat& PointDistanceFormat();
+const core::RealFieldFormat& PointAltitudeFormat();
+const core::RealFieldFormat& PointSpeedFormat();
+// The thrust format of a thrust-type index (0 pounds, 1 percent, other: the "other" format).
+const core::RealFieldFormat& PointThrustFormat(int thrustType);
+// Trims, drops trailing zeros down to the format's decimals and rewrites a valid text in
+// the format of the thrust type (pounds as an integer). 0 or the check's message id.
+int NormalizePointThrust(CString& text, int thrustType);
+
+class CTProfilePt : public core::CTDbfObj {
+public:
+    CTProfilePt(std::uint8_t flags, bool bDefaults);
+    explicit CTProfilePt(char fill);
+    // The pattern of the points of a profile key (22 characters) or of an airplane.
+    static CTProfilePt ProfilePattern(const CString& profileKey);
+    static CTProfilePt AirplanePattern(const CString& aircraft);
+
+    void SetFromRecord(const core::CDbfObj* record) override;
+    void Copy(const core::CTDbfObj& other) override;
+    bool IsEqual(const core::CTDbfObj* other) const override;
+    void GetKey(CString& out) const override;
+    bool SetKey(const CString& text, bool bTrim) override;
+    void GetIndexKey(CString& out) const override;
+    int Validate(bool bFromFile, int* pField) override;
+    void Normalize(bool bNumbers) override;
+    bool Read(core::DbfStream* stream, int n) override;
+    bool ReadVersion(core::DbfStream* stream, int version) override;
+    void Write(core::DbfStream* stream) override;
+    void GetComboText(CString& out, unsigned controlId) const override;
+    void SetKeyFromComboText(const CString& text, unsigned controlId) override;
+    CString GetRangeText(int field) const override;
+
+    int CheckDistance(int* pField);
+    int CheckThrust(bool bFromFile, int* pField);
+    int GetOpModeIndex() const;
+    int GetThrustTypeIndex() const;
+    // The profile part of the key: aircraft, operation, identifier, stage.
+    CString ProfileKey() const;
+    void SetProfileKey(const CString& profileKey);
+
+    const CString& Aircraft() const { return m_key; }
+    void SetAircraft(const CString& id) { m_key = id; }
+    bool WasRenamed() const { return m_renamed; }
+
+    char opCode = 'D';
+    CString profileId;
+    char stage = '1';
+    CString pointNumber;
+    CString distance;
+    CString altitude;
+    CString speed;
+    CString thrust;
+    char opMode = 'D';
+    char thrustType = 'X';
+
+private:
+    void ReadFields(core::DbfStream* stream, bool renameOld);
+    bool m_renamed = false;
+};
+
+class CProfilePt : public core::CDbfObj {
+public:
+    explicit CProfilePt(std::uint8_t flags);
+
+    void SetFromText(const core::CTDbfObj* text) override;
+    void Copy(const core::CDbfObj& other) override;
+    void SetUnits(int bMetric) override;
+
+    float distance = 0;
+    float altitude = 0;
+    float speed = 0;
+    float thrust = 1;
+    std::int32_t opMode = 1;
+    std::int32_t thrustType = 2;
+};
+
+}  // namespace apx::profiles

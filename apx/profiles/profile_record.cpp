@@ -1,0 +1,275 @@
+#include "apx/profiles/profile_record.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <utility>
+
+#include "apx/aircraft/previous_ids.h"
+#include "apx/core/tables/dbf_stream.h"
+#include "apx/core/tables/record_keys.h"
+#include "apx/core/tables/record_messages.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/core/values/format_table.h"
+#include "apx/core/values/units.h"
+#include "platform/base/string_source.h"
+
+namespace apx::profiles {
+namespace {
+
+constexpr unsigned kPlaceholderAircraft = 933;  // "XX"
+constexpr const char* kDefaultProfileId = "STANDARD";
+constexpr const char* kReservedIds[] = {"STANDARD", "ICAO_A", "ICAO_B", "NOISEMAP"};
+
+StandardPairTest& PairTest() {
+    static StandardPairTest test;
+    return test;
+}
+
+char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+CString Trimmed(CString text) {
+    core::TrimBlanks(text);
+    return text;
+}
+
+int Fail(int* pField, int field, unsigned id) {
+    if (pField != nullptr) *pField = field;
+    return static_cast<int>(id);
+}
+
+// A key part for the index: blank-padded, or wildcards when empty.
+CString IndexPart(const CString& text, int width) { return core::IndexKeyPart(text, width); }
+
+}  // namespace
+
+const core::CodeList& ProfileOperationList() { return core::StandardCodeList(core::CodeListId::OperationTypes); }
+const core::LongFieldFormat& ProfileWeightFormat() { return core::LongFormat1; }
+bool IsStageCode(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+bool MarkReservedProfileId(CString& id) {
+    CString trimmed = Trimmed(id);
+    bool reserved = false;
+    for (const char* name : kReservedIds) reserved = reserved || trimmed.CompareNoCase(name) == 0;
+    if (!reserved) return false;
+    if (trimmed.GetLength() >= kProfileIdWidth) {
+        trimmed = trimmed.Left(kProfileIdWidth - 1) + "*";
+    } else {
+        trimmed += "*";
+        core::PadRight(trimmed, kProfileIdWidth, ' ');
+    }
+    id = trimmed;
+    return true;
+}
+
+bool ContainsReservedProfileId(const CString& text) {
+    for (const char* name : kReservedIds)
+        if (text.Find(name) >= 0) return true;
+    return false;
+}
+
+bool IsReservedProfileId(const CString& id) {
+    const CString trimmed = Trimmed(id);
+    for (const char* name : kReservedIds)
+        if (trimmed == name) return true;
+    return false;
+}
+
+void SetStandardPairTest(StandardPairTest test) { PairTest() = std::move(test); }
+
+bool IsStandardPair(const CString& aircraft, const CString& profile) {
+    return PairTest() ? PairTest()(aircraft, profile) : false;
+}
+
+// ---- CTProfile
+
+CTProfile::CTProfile(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
+    m_key = bDefaults ? CString(platform::loadString(kPlaceholderAircraft).c_str()) : CString(' ', kProfileAcftWidth);
+    profileId = kDefaultProfileId;
+    stage = '1';
+    opCode = ProfileOperationList().CodeAt(0);
+    ProfileWeightFormat().Format(weight, ProfileWeightFormat().GetDefault(), (flags & core::kRecordMetric) != 0);
+}
+
+CTProfile::CTProfile(char fill) : CTDbfObj(fill) {
+    m_key = CString(fill, kProfileAcftWidth);
+    profileId = CString(fill, kProfileIdWidth);
+    stage = opCode = fill;
+}
+
+CTProfile CTProfile::AirplanePattern(const CString& aircraft) {
+    CTProfile pattern(core::kKeyWildcard);
+    pattern.m_key = aircraft;
+    core::PadRight(pattern.m_key, kProfileAcftWidth, ' ');
+    return pattern;
+}
+
+void CTProfile::SetFromRecord(const core::CDbfObj* record) {
+    SplitKey(record->GetKey());
+    m_flags = record->GetFlags();
+    m_source = record;
+    const auto* profile = static_cast<const CProfile*>(record);
+    ProfileWeightFormat().Format(weight, profile->weight, profile->IsMetric());
+    Normalize(true);
+}
+
+void CTProfile::Copy(const core::CTDbfObj& other) {
+    CTDbfObj::Copy(other);
+    const auto& profile = static_cast<const CTProfile&>(other);
+    profileId = profile.profileId;
+    stage = profile.stage;
+    opCode = profile.opCode;
+    weight = profile.weight;
+}
+
+bool CTProfile::IsEqual(const core::CTDbfObj* other) const {
+    if (!CTDbfObj::IsEqual(other)) return false;
+    return weight == static_cast<const CTProfile*>(other)->weight;
+}
+
+void CTProfile::GetKey(CString& out) const {
+    out = m_key + CString(opCode, 1) + profileId + CString(stage, 1);
+}
+
+void CTProfile::SplitKey(const CString& key) {
+    m_key = key.Left(kProfileAcftWidth);
+    opCode = key.GetLength() > kProfileAcftWidth ? key.GetAt(kProfileAcftWidth) : ' ';
+    const int rest = key.GetLength() - kProfileAcftWidth - 2;
+    profileId = rest > 0 ? key.Mid(kProfileAcftWidth + 1, rest) : CString();
+    stage = key.GetLength() > kProfileAcftWidth + 1 ? key.GetAt(key.GetLength() - 1) : ' ';
+}
+
+bool CTProfile::SetKey(const CString& text, bool bTrim) {
+    SplitKey(text);
+    if (bTrim) core::TrimBlanks(m_key);
+    return m_key.GetLength() <= kProfileAcftWidth && profileId.GetLength() <= kProfileIdWidth && IsStageCode(stage) &&
+           ProfileOperationList().IndexOfCode(opCode) >= 0;
+}
+
+void CTProfile::GetIndexKey(CString& out) const {
+    out = IndexPart(m_key, kProfileAcftWidth) + CString(opCode, 1);
+    CString id = profileId;
+    const char filler = Trimmed(id).IsEmpty() ? core::kKeyWildcard : ' ';
+    while (id.GetLength() < kProfileIdWidth) id += CString(filler, 1);
+    out += id;
+    out += CString(IsStageCode(stage) ? stage : core::kKeyWildcard, 1);
+}
+
+int CTProfile::Validate(bool bKey, int* pField) {
+    m_renamed = false;
+    if (bKey) {
+        if (ProfileOperationList().IndexOfCode(opCode) < 0) return Fail(pField, 2, core::kMsgValueInvalidForType);
+    } else if (m_key.GetLength() != kProfileAcftWidth) {
+        return Fail(pField, 1, core::kMsgLengthIncorrect);
+    }
+    if (profileId.GetLength() != kProfileIdWidth) return Fail(pField, 3, core::kMsgLengthIncorrect);
+    if (m_flags & (core::kRecordUserData | core::kRecordNew)) {
+        if (MarkReservedProfileId(profileId)) {
+            m_renamed = true;
+            if (pField != nullptr) *pField = 3;
+        }
+        if (IsStandardPair(Trimmed(m_key), Trimmed(profileId))) return Fail(pField, 3, kMsgStandardProfileId);
+    }
+    if (!IsStageCode(stage)) return Fail(pField, 4, core::kMsgValueInvalid);
+    if (const int id = ProfileWeightFormat().Validate(weight, (m_flags & core::kRecordMetric) != 0); id != 0)
+        return Fail(pField, kWeightField, static_cast<unsigned>(id));
+    return 0;
+}
+
+void CTProfile::Normalize(bool bNumbers) {
+    m_key = core::NormalizedKey(m_key, kProfileAcftWidth);
+    opCode = Upper(opCode);
+    profileId.MakeUpper();
+    core::PadRight(profileId, kProfileIdWidth, ' ');
+    stage = Upper(stage);
+    if (!bNumbers) return;
+    core::TrimBlanks(weight);
+    core::PadLeft(weight, ProfileWeightFormat().GetWidth(), ' ');
+}
+
+void CTProfile::ReadFields(core::DbfStream* stream, bool renameOld) {
+    stream->GetFieldString(1, m_key);
+    stream->GetFieldChar(2, &opCode);
+    stream->GetFieldString(3, profileId);
+    stream->GetFieldChar(4, &stage);
+    stream->GetFieldString(5, weight);
+    if (renameOld) m_key = aircraft::CurrentAircraftId(m_key);
+    Normalize(true);
+}
+
+bool CTProfile::Read(core::DbfStream* stream, int n) {
+    if (!CTDbfObj::Read(stream, n)) return false;
+    ReadFields(stream, false);
+    return true;
+}
+
+bool CTProfile::ReadVersion(core::DbfStream* stream, int version) {
+    if (version >= aircraft::kCurrentLayoutVersion) return Read(stream, -1);
+    if (!CTDbfObj::Read(stream, -1)) return false;
+    ReadFields(stream, true);
+    return true;
+}
+
+void CTProfile::Write(core::DbfStream* stream) {
+    CTDbfObj::Write(stream);
+    stream->SetFieldString(1, m_key);
+    stream->SetFieldChar(2, opCode);
+    stream->SetFieldString(3, profileId);
+    stream->SetFieldChar(4, stage);
+    stream->SetFieldString(5, weight);
+}
+
+CString CTProfile::GetRangeText(int field) const {
+    if (field != kWeightField) return CString();
+    return core::RangeText(ProfileWeightFormat(), (m_flags & core::kRecordMetric) != 0);
+}
+
+void CTProfile::GetComboText(CString& out, unsigned controlId) const {
+    const int op = ProfileOperationList().IndexOfCode(opCode);
+    if (controlId == kProfileCombo)
+        out = ProfileOperationList().GetTextAt(op) + "-" + profileId + CString(stage, 1);
+    else if (controlId == kFullKeyCombo)
+        out = m_key + "-" + CString(opCode, 1) + "-" + profileId + "-" + CString(stage, 1);
+    else
+        out = m_key;
+}
+
+void CTProfile::SetKeyFromComboText(const CString& text, unsigned controlId) {
+    const int n = text.GetLength();
+    if (controlId == kProfileCombo && n >= kProfileIdWidth + 1) {
+        opCode = '\0';
+        const CString name = text.Left(3);
+        for (int i = 0; i < ProfileOperationList().GetCount(); ++i)
+            if (ProfileOperationList().GetTextAt(i) == name) opCode = ProfileOperationList().CodeAt(i);
+        profileId = text.Mid(n - 1 - kProfileIdWidth, kProfileIdWidth);
+        stage = text.GetAt(n - 1);
+    } else if (controlId == kFullKeyCombo && n >= kProfileAcftWidth + 2 + kProfileIdWidth + 2) {
+        m_key = text.Left(kProfileAcftWidth);
+        opCode = text.GetAt(kProfileAcftWidth + 1);
+        profileId = text.Mid(n - 2 - kProfileIdWidth, kProfileIdWidth);
+        stage = text.GetAt(n - 1);
+    }
+}
+
+// ---- CProfile
+
+CProfile::CProfile(std::uint8_t flags) : CDbfObj(flags), weight(ProfileWeightFormat().GetDefault()) {}
+
+void CProfile::SetFromText(const core::CTDbfObj* text) {
+    CDbfObj::SetFromText(text);
+    weight = static_cast<std::int32_t>(std::atol(static_cast<const CTProfile*>(text)->weight));
+}
+
+void CProfile::Copy(const core::CDbfObj& other) {
+    CDbfObj::Copy(other);
+    weight = static_cast<const CProfile&>(other).weight;
+}
+
+void CProfile::SetUnits(int bMetric) {
+    if (bMetric != 0 && bMetric != 1) return;
+    if ((bMetric == 1) == IsMetric()) return;
+    const core::LongFieldFormat& format = ProfileWeightFormat();
+    weight = core::ConvertUnitsRounded(weight, format.GetUnit(IsMetric()), format.GetUnit(bMetric == 1));
+    CDbfObj::SetUnits(bMetric);
+}
+
+}  // namespace apx::profiles

@@ -1,0 +1,101 @@
+#pragma once
+// The records of profile.dbf, the civil profile identifiers: the text record CTProfile and
+// the typed record CProfile. An identifier names how one airplane flies one operation: the
+// airplane (12), the operation code (1), the profile identifier (8) and the stage (1) make
+// its 22-character key; the aircraft weight goes with it. The helpers for the reserved
+// identifiers of the standard data serve the fixed-point rows too.
+#include <cstdint>
+#include <functional>
+
+#include "apx/core/tables/dbf_record.h"
+#include "apx/core/values/code_list.h"
+#include "apx/core/values/field_format.h"
+
+namespace apx::profiles {
+
+inline constexpr int kProfileAcftWidth = 12;
+inline constexpr int kProfileIdWidth = 8;
+inline constexpr int kProfileKeyWidth = 22;
+inline constexpr int kProfileFieldCount = 5;
+inline constexpr int kWeightField = 5;
+
+// Combo box texts: "DEP-STANDARD1" (491) and "ACFT-D-PROFILE-1" (673); 674/675 list the
+// identifiers or the stages alone.
+inline constexpr unsigned kProfileCombo = 491;
+inline constexpr unsigned kFullKeyCombo = 673;
+inline constexpr unsigned kProfileIdList = 674;
+inline constexpr unsigned kStageList = 675;
+
+inline constexpr unsigned kMsgStandardProfileId = 12638;  // "The standard id %s can not be used ..."
+
+const core::CodeList& ProfileOperationList();  // "DATVF": DEP APP TGO OVF CIR
+const core::LongFieldFormat& ProfileWeightFormat();
+bool IsStageCode(char c);
+
+// A reserved identifier of the standard data (STANDARD, ICAO_A, ICAO_B, NOISEMAP, any case)
+// is marked as the user's own: an 8-character one takes '*' as its last character, a
+// shorter one '*' right after its text (ICAO_A becomes "ICAO_A* "). True when renamed.
+bool MarkReservedProfileId(CString& id);
+// Whether a profile text holds a reserved identifier anywhere (case-sensitive).
+bool ContainsReservedProfileId(const CString& text);
+// Whether an identifier is one of the reserved ones, exactly (case-sensitive, blanks
+// trimmed).
+bool IsReservedProfileId(const CString& id);
+
+// The test of a user profile against the standard (aircraft, identifier) pairs; the
+// document family installs it. Without one no pair is standard.
+using StandardPairTest = std::function<bool(const CString& aircraft, const CString& profile)>;
+void SetStandardPairTest(StandardPairTest test);
+bool IsStandardPair(const CString& aircraft, const CString& profile);
+
+class CTProfile : public core::CTDbfObj {
+public:
+    CTProfile(std::uint8_t flags, bool bDefaults);
+    explicit CTProfile(char fill);
+    // The pattern of every profile of an airplane (others: any).
+    static CTProfile AirplanePattern(const CString& aircraft);
+
+    void SetFromRecord(const core::CDbfObj* record) override;
+    void Copy(const core::CTDbfObj& other) override;
+    bool IsEqual(const core::CTDbfObj* other) const override;
+    void GetKey(CString& out) const override;
+    bool SetKey(const CString& text, bool bTrim) override;
+    // The same split as SetKey, without any check.
+    void SplitKey(const CString& key);
+    void GetIndexKey(CString& out) const override;
+    int Validate(bool bKey, int* pField) override;
+    void Normalize(bool bNumbers) override;
+    bool Read(core::DbfStream* stream, int n) override;
+    bool ReadVersion(core::DbfStream* stream, int version) override;
+    void Write(core::DbfStream* stream) override;
+    void GetComboText(CString& out, unsigned controlId) const override;
+    void SetKeyFromComboText(const CString& text, unsigned controlId) override;
+    CString GetRangeText(int field) const override;
+
+    const CString& Aircraft() const { return m_key; }
+    void SetAircraft(const CString& id) { m_key = id; }
+    // Whether the last Validate renamed a reserved identifier.
+    bool WasRenamed() const { return m_renamed; }
+
+    CString profileId;
+    char stage = '1';
+    char opCode = 'D';
+    CString weight;
+
+private:
+    void ReadFields(core::DbfStream* stream, bool renameOld);
+    bool m_renamed = false;
+};
+
+class CProfile : public core::CDbfObj {
+public:
+    explicit CProfile(std::uint8_t flags);
+
+    void SetFromText(const core::CTDbfObj* text) override;
+    void Copy(const core::CDbfObj& other) override;
+    void SetUnits(int bMetric) override;
+
+    std::int32_t weight = 0;
+};
+
+}  // namespace apx::profiles

@@ -1,0 +1,95 @@
+// The civil profile identifier form driven as a user drives it, offscreen on a copy of the
+// demo study: reserved identifiers renamed, standard pairs refused, the weight checked.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "apx/aircraft/tests/aircraft_test_support.h"
+#include "apx/profiles/profile_doc.h"
+#include "apx/profiles/profile_form.h"
+#include "apx/res/ids.h"
+#include "platform/qt/combobox.h"
+#include "platform/qt/frame.h"
+
+namespace aircrafttest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file of that name under a folder.
+bool FoundUnder(const fs::path& folder, const std::string& name) {
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) return false;
+    for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
+         it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->path().filename() == name) return true;
+    return false;
+}
+
+class ProfileForm : public AircraftStudy {
+protected:
+    CProfForm* Open() {
+        if (!fwtest::SendCommand(ID_CIVIL_PROFILE_IDS)) return nullptr;
+        CProfDoc* doc = Profiles();
+        return doc != nullptr ? dynamic_cast<CProfForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CProfForm))) : nullptr;
+    }
+    CProfDoc* Profiles() { return CProfDoc::GetProfDoc(1); }
+    // Add Record on the airplane, then the typed values, then Commit.
+    void AddProfile(CProfForm* form, const char* airplane, const char* operation, const char* id, const char* weight) {
+        fwtest::Select(form, 484, airplane);
+        ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+        fwtest::Select(form, 485, operation);
+        fwtest::Type(form, 520, id);
+        fwtest::Type(form, 522, weight);
+        fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    }
+};
+
+TEST_F(ProfileForm, ReservedIdentifiersAreRenamedStandardPairsAndAZeroWeightRefused) {
+    CopyStudy();
+    // The private folders the check makes go here, where nothing else makes any.
+    const fs::path temp = study_ / "tmp";
+    fs::create_directories(temp);
+    ::setenv("TMPDIR", temp.c_str(), 1);
+    Start();
+    CProfForm* form = Open();
+    ASSERT_NE(form, nullptr) << Messages();
+    CProfDoc* doc = Profiles();
+
+    AddProfile(form, "PISTN1      ", "APP", "standard", "2500");
+    EXPECT_TRUE(doc->HasKey("PISTN1      ASTANDAR*1")) << Messages();
+    AddProfile(form, "PISTN1      ", "APP", "icao_a", "2500");
+    EXPECT_TRUE(doc->HasKey("PISTN1      AICAO_A* 1")) << Messages();
+    EXPECT_TRUE(doc->IsModified());
+
+    // JETSM1 POINTS is a standard pair, whatever the operation.
+    AddProfile(form, "JETSM1      ", "APP", "POINTS", "66000");
+    EXPECT_TRUE(SawMessage("The standard id POINTS")) << Messages();
+    EXPECT_TRUE(SawMessage("can not be used for user-defined profile.")) << Messages();
+    EXPECT_FALSE(doc->HasKey("JETSM1      APOINTS  1"));
+    fwtest::SendCommand(ID_EDIT_REVERT_RECORD);
+
+    // The same identifier for another airplane is the user's own.
+    AddProfile(form, "PISTN1      ", "APP", "POINTS", "2500");
+    EXPECT_TRUE(doc->HasKey("PISTN1      APOINTS  1")) << Messages();
+
+    // The table was read and removed again: nowhere a copy of it.
+    const fs::path program = fs::path(APX_BIN_DIR);
+    EXPECT_FALSE(FoundUnder(program, "StdProfIds.dbf"));
+    EXPECT_FALSE(FoundUnder(study_, "StdProfIds.dbf"));
+    EXPECT_TRUE(fs::is_empty(temp));
+    ::unsetenv("TMPDIR");
+
+    AddProfile(form, "PISTN1      ", "DEP", "LIGHT", "0");
+    EXPECT_TRUE(SawMessage("A valid value is required in field")) << Messages();
+    EXPECT_FALSE(doc->HasKey("PISTN1      DLIGHT   1"));
+    fwtest::Type(form, 522, "2400");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_TRUE(doc->HasKey("PISTN1      DLIGHT   1")) << Messages();
+    EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(), "profile_form").isEmpty());
+}
+
+}  // namespace
+}  // namespace aircrafttest

@@ -1,0 +1,152 @@
+// The civil fixed-point profile form driven as a user drives it, offscreen on a copy of the
+// demo study: a user approach entered point by point, its checks, the table saved and
+// flight computing it in mode P.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+#include <filesystem>
+#include <sstream>
+
+#include "apx/aircraft/tests/aircraft_test_support.h"
+#include "apx/profiles/profile_doc.h"
+#include "apx/profiles/profile_form.h"
+#include "apx/profiles/profile_point_doc.h"
+#include "apx/profiles/profile_point_form.h"
+#include "apx/profiles/profile_record.h"
+#include "apx/res/ids.h"
+#include "platform/qt/combobox.h"
+#include "platform/qt/frame.h"
+#include "platform/qt/listbox.h"
+
+namespace aircrafttest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string RunProgram(const std::string& program, const QStringList& args, int* status) {
+    QProcess p;
+    p.start(QString::fromStdString(std::string(APX_BIN_DIR) + "/" + program), args);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) return "<did not end>";
+    if (status != nullptr) *status = p.exitCode();
+    return p.readAllStandardOutput().toStdString();
+}
+
+int CountLinesWith(const std::string& text, const std::string& part) {
+    std::istringstream lines(text);
+    int n = 0;
+    for (std::string line; std::getline(lines, line);) n += line.find(part) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+class PointForm : public AircraftStudy {
+protected:
+    template <class Form>
+    Form* OpenByMenu(UINT command, CDocument* (*find)(), const CRuntimeClass* formClass) {
+        if (!fwtest::SendCommand(command)) return nullptr;
+        CDocument* doc = find();
+        return doc != nullptr ? dynamic_cast<Form*>(static_cast<CStaticDoc*>(doc)->GetViewOfClass(formClass)) : nullptr;
+    }
+    static CDocument* FindProfiles() { return CProfDoc::GetProfDoc(1); }
+    static CDocument* FindPoints() {
+        return apx::app::DocumentLists::Current()->FindOpenDocument(RUNTIME_CLASS(CProfilePtDoc), apx::app::kListStudy);
+    }
+    // Add Record, the typed values, Commit.
+    void AddPoint(CProfilePtForm* form, const char* distance, const char* altitude, const char* speed,
+                  const char* thrust) {
+        ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+        fwtest::Type(form, 524, distance);
+        fwtest::Type(form, 525, altitude);
+        fwtest::Type(form, 526, speed);
+        fwtest::Type(form, 527, thrust);
+        fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    }
+    std::string LastMessage() const { return script.Messages().empty() ? std::string() : script.Messages().back().text; }
+};
+
+TEST_F(PointForm, AUserApproachEnteredPointByPointIsSavedAndFlownByFlight) {
+    StartStudy();
+    auto* profiles = OpenByMenu<CProfForm>(ID_CIVIL_PROFILE_IDS, FindProfiles, RUNTIME_CLASS(CProfForm));
+    ASSERT_NE(profiles, nullptr) << Messages();
+    fwtest::Select(profiles, 484, "PISTN1      ");
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+    fwtest::Select(profiles, 485, "APP");
+    fwtest::Type(profiles, 520, "USERAPP");
+    fwtest::Type(profiles, 522, "2600");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    ASSERT_TRUE(CProfDoc::GetProfDoc(1)->HasKey("PISTN1      AUSERAPP 1")) << Messages();
+
+    auto* form = OpenByMenu<CProfilePtForm>(ID_CIVIL_FIXED_POINT_PROFILES, FindPoints, RUNTIME_CLASS(CProfilePtForm));
+    ASSERT_NE(form, nullptr) << Messages();
+    auto* doc = static_cast<CProfilePtDoc*>(FindPoints());
+    fwtest::Select(form, 484, "PISTN1");
+    fwtest::Select(form, 491, "APP-USERAPP 1");
+    EXPECT_EQ(form->SelectedProfileText(), "APP-USERAPP 1");
+    EXPECT_EQ(form->GetSelectedThrustType(), 2) << "NPS1 is given in other units";
+
+    // Point 1 of an approach must lie before the threshold.
+    AddPoint(form, "0", "1000", "90", "35");
+    EXPECT_NE(LastMessage().find("The first APP or TGO step must use negative distance."), std::string::npos) << Messages();
+    fwtest::Type(form, 524, "-30000");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_TRUE(doc->HasKey("PISTN1      AUSERAPP 1  1")) << Messages();
+
+    AddPoint(form, "-8000", "400", "75", "30");
+    AddPoint(form, "0", "0", "65", "25");  // a later point may be at the threshold
+    AddPoint(form, "1500", "0", "40", "10");
+    EXPECT_EQ(form->GetDlgItemAs<CListBox>(400).GetCount(), 4) << Messages();
+    EXPECT_TRUE(doc->HasKey("PISTN1      AUSERAPP 1  4")) << Messages();
+    EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(), "profile_point_form").isEmpty());
+
+    ASSERT_TRUE(CProfDoc::GetProfDoc(1)->OnSaveDocument(nullptr));
+    ASSERT_TRUE(doc->OnSaveDocument(nullptr));
+    const std::string dump = Dump(Study("prof_pts.dbf"));
+    EXPECT_EQ(CountLinesWith(dump, "USERAPP"), 4) << dump;
+    EXPECT_NE(dump.find("-30000.0"), std::string::npos) << dump;
+
+    const QString token = QString::fromStdString(RunProgram("starttoken", {}, nullptr)).trimmed();
+    int status = -1;
+    const std::string out = RunProgram("flight",
+                                       {"P", QString(APX_BIN_DIR) + "/", QString::fromStdString(study_.string() + "/"),
+                                        "CASE1", "PISTN1", "A", "22", token},
+                                       &status);
+    EXPECT_TRUE(status == 0 || status == 1) << status << out;
+    const std::string computed = Dump(Study("calc_prof_pts.dbf"));
+    EXPECT_EQ(CountLinesWith(computed, "USERAPP"), 4) << computed << out;
+}
+
+TEST_F(PointForm, APercentAirplanesThrustBelowItsLowestIsRefusedFromTheFormOnly) {
+    StartStudy();
+    CProfDoc* profiles = static_cast<CProfDoc*>(OpenForm<CProfForm>(10019)->GetDocument());
+    apx::profiles::CTProfile user(apx::core::kRecordUserData | apx::core::kRecordNew, false);
+    user.SetAircraft("JETSM1");
+    user.opCode = 'D';
+    user.profileId = "USERDEP";
+    user.weight = "70000";
+    user.Normalize(true);
+    ASSERT_EQ(profiles->AddRecord(nullptr, &user, TRUE, FALSE), 0u) << Messages();
+
+    auto* form = OpenByMenu<CProfilePtForm>(ID_CIVIL_FIXED_POINT_PROFILES, FindPoints, RUNTIME_CLASS(CProfilePtForm));
+    ASSERT_NE(form, nullptr) << Messages();
+    auto* doc = static_cast<CProfilePtDoc*>(FindPoints());
+    fwtest::Select(form, 484, "JETSM1");
+    fwtest::Select(form, 491, "DEP-USERDEP 1");
+    EXPECT_EQ(form->GetSelectedThrustType(), 1) << "NJSM1 is given in percent";
+    AddPoint(form, "0", "0", "10", "0.05");
+    EXPECT_NE(LastMessage().find("The numeric value of"), std::string::npos) << Messages();
+    EXPECT_FALSE(doc->HasKey("JETSM1      DUSERDEP 1  1"));
+    fwtest::Type(form, 527, "85.0");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_TRUE(doc->HasKey("JETSM1      DUSERDEP 1  1")) << Messages();
+
+    // A DEP point behind the brake release is refused; the next number follows the highest.
+    AddPoint(form, "-0.1", "0", "10", "85");
+    EXPECT_NE(LastMessage().find("DEP, CIR and OVF steps cannot use negative distance."), std::string::npos)
+        << Messages();
+    CString number;
+    form->GetDlgItemText(523, number);
+    EXPECT_EQ(number, "2");
+}
+
+}  // namespace
+}  // namespace aircrafttest

@@ -1,0 +1,172 @@
+// The fixed-point rows: the order of the checks with the field they name, the distance sign
+// rules of each operation, the thrust checked in the airplane's unit from the form only,
+// the reserved identifiers, the units and the identifiers of the previous layout.
+#include <gtest/gtest.h>
+
+#include "apx/core/tables/dbf_record.h"
+#include "apx/profiles/profile_point_record.h"
+#include "apx/profiles/profile_record.h"
+
+namespace {
+
+using apx::profiles::CProfilePt;
+using apx::profiles::CTProfilePt;
+
+constexpr std::uint8_t kUser = apx::core::kRecordUserData;
+constexpr std::uint8_t kMetric = apx::core::kRecordMetric;
+
+struct PointSpec {
+    char op = 'A';
+    const char* number = "1";
+    const char* distance = "-5000.0";
+    const char* altitude = "300.0";
+    const char* speed = "120.0";
+    const char* thrust = "50.00";
+    char thrustType = 'X';
+    char mode = 'A';
+    const char* profile = "USERAPP";
+};
+
+CTProfilePt Point(const PointSpec& s, std::uint8_t flags = kUser) {
+    CTProfilePt point(flags, false);
+    point.SetAircraft("PISTN1");
+    point.opCode = s.op;
+    point.profileId = s.profile;
+    point.stage = '1';
+    point.pointNumber = s.number;
+    point.distance = s.distance;
+    point.altitude = s.altitude;
+    point.speed = s.speed;
+    point.thrust = s.thrust;
+    point.thrustType = s.thrustType;
+    point.opMode = s.mode;
+    point.Normalize(true);
+    return point;
+}
+
+TEST(ProfilePointRecord, TheKeyAddsTheRightJustifiedPointNumberToTheProfileKey) {
+    CTProfilePt point = Point({.number = "7"});
+    CString key;
+    point.GetKey(key);
+    EXPECT_EQ(key, "PISTN1      AUSERAPP 1  7");
+    EXPECT_EQ(point.ProfileKey(), "PISTN1      AUSERAPP 1");
+    CString pattern;
+    CTProfilePt::ProfilePattern(point.ProfileKey()).GetIndexKey(pattern);
+    EXPECT_EQ(pattern, CString("PISTN1      AUSERAPP 1") + CString('\x1f', 3));
+    CTProfilePt::AirplanePattern("PISTN1").GetIndexKey(pattern);
+    EXPECT_EQ(pattern, CString("PISTN1      ") + CString('\x1f', 13));
+    CTProfilePt back(kUser, false);
+    EXPECT_TRUE(back.SetKey(key, false));
+    EXPECT_EQ(back.pointNumber, "  7");
+}
+
+TEST(ProfilePointRecord, ChecksRunInOrderAndNameTheirField) {
+    struct Case {
+        PointSpec spec;
+        bool fromFile;
+        int message, field;
+    };
+    const Case cases[] = {
+        // The distance of the first approach point must be negative; later points may be 0.
+        {{.number = "1", .distance = "0"}, false, 12636, 6},
+        {{.number = "2", .distance = "0"}, false, 0, 0},
+        {{.op = 'T', .number = "1", .distance = "-100.0"}, false, 0, 0},
+        {{.op = 'D', .distance = "-0.1", .mode = 'D'}, false, 12637, 6},
+        {{.op = 'V', .distance = "0.0", .mode = 'D'}, false, 0, 0},
+        {{.op = 'F', .distance = "-1", .mode = 'D'}, true, 12637, 6},
+        // The length check comes before the range check.
+        {{.number = "1000"}, false, 12630, 5},
+        {{.number = "1 2"}, false, 12631, 5},
+        {{.number = "0"}, false, 12633, 5},
+        {{.altitude = "60001.0"}, false, 12632, 7},
+        {{.speed = "600.1"}, false, 12632, 8},
+        {{.speed = ""}, false, 12627, 8},
+        // A bad operation from a table is refused before any other check; the form does
+        // not look at it there.
+        {{.op = 'X', .number = "1000"}, true, 12640, 2},
+        {{.mode = 'Q'}, true, 12628, 10},
+    };
+    for (const Case& c : cases) {
+        CTProfilePt point = Point(c.spec);
+        if (c.spec.op == 'X') point.opCode = 'X';
+        if (c.spec.mode == 'Q') point.opMode = 'Q';
+        int field = 0;
+        EXPECT_EQ(point.Validate(c.fromFile, &field), c.message)
+            << c.spec.op << " #" << c.spec.number << " d=" << c.spec.distance;
+        EXPECT_EQ(field, c.field) << c.spec.op << " #" << c.spec.number;
+    }
+}
+
+TEST(ProfilePointRecord, ThrustIsCheckedInTheAirplanesUnitFromTheFormOnly) {
+    struct Case {
+        const char* thrust;
+        char type;
+        bool fromFile;
+        int message;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"0.05", 'P', false, 12633, nullptr},  // below 0.1 percent
+        {"0.05", 'P', true, 0, "     0.05"},   // the "other" format takes it
+        {"85.0", 'P', false, 0, "    85.00"},
+        {"0.5", 'L', false, 12633, nullptr},  // pounds start at 1
+        {"5000.50", 'L', false, 0, "  5000.50"},
+        {"1000000", 'X', false, 12632, nullptr},
+        {"", 'X', true, 12627, nullptr},
+    };
+    for (const Case& c : cases) {
+        CTProfilePt point = Point({.number = "2", .thrust = c.thrust, .thrustType = c.type});
+        int field = 0;
+        EXPECT_EQ(point.Validate(c.fromFile, &field), c.message) << c.thrust << c.type;
+        if (c.message != 0) {
+            EXPECT_EQ(field, 9);
+        }
+        if (c.stored != nullptr) {
+            EXPECT_EQ(point.thrust, c.stored) << c.thrust << c.type;
+        }
+    }
+}
+
+TEST(ProfilePointRecord, AUserPointOfAReservedProfileIsRenamedAStandardOneIsNot) {
+    CTProfilePt user = Point({.number = "2", .profile = "standard"});
+    EXPECT_EQ(user.Validate(false, nullptr), 0);
+    EXPECT_EQ(user.profileId, "STANDAR*");
+    CTProfilePt icao = Point({.number = "2", .profile = "icao_a"});
+    EXPECT_EQ(icao.Validate(false, nullptr), 0);
+    EXPECT_EQ(icao.profileId, "ICAO_A* ");
+    CTProfilePt standard = Point({.number = "2", .profile = "STANDARD"}, 0);
+    EXPECT_EQ(standard.Validate(true, nullptr), 0);
+    EXPECT_EQ(standard.profileId, "STANDARD");
+}
+
+TEST(ProfilePointRecord, MetricTextsAreStoredInFeetAndKnots) {
+    CTProfilePt point = Point({.number = "2", .distance = "1000.0", .altitude = "300.0", .speed = "100.0"},
+                              kUser | kMetric);
+    ASSERT_EQ(point.Validate(false, nullptr), 0);
+    CProfilePt stored(kUser);
+    stored.SetFromText(&point);
+    stored.SetUnits(0);
+    EXPECT_NEAR(stored.altitude, 984.25, 0.01);  // 300 m
+    EXPECT_NEAR(stored.distance, 3280.84, 0.01);
+    EXPECT_NEAR(stored.speed, 53.996, 0.01);  // 100 km/h
+    CTProfilePt shown(kUser, false);
+    stored.CopyToText(&shown, false);
+    EXPECT_EQ(shown.altitude, "  984.3");
+    // A metric approach point 1 at -30.5 m passes as an English one does.
+    CTProfilePt first = Point({.number = "1", .distance = "-30.5"}, kUser | kMetric);
+    EXPECT_EQ(first.Validate(false, nullptr), 0);
+}
+
+TEST(ProfilePointRecord, ComboTextsOfTheProfileList) {
+    CTProfilePt point = Point({});
+    CString text;
+    point.GetComboText(text, apx::profiles::kProfileCombo);
+    EXPECT_EQ(text, "APP-USERAPP 1");
+    CTProfilePt back(kUser, false);
+    back.SetKeyFromComboText("DEP-STANDARD2", apx::profiles::kProfileCombo);
+    EXPECT_EQ(back.opCode, 'D');
+    EXPECT_EQ(back.profileId, "STANDARD");
+    EXPECT_EQ(back.stage, '2');
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The civil profile identifier rows: keys and combo texts, the reserved identifiers of the
+// standard data, the standard pairs and the weight in both unit systems.
+#include <gtest/gtest.h>
+
+#include "apx/core/tables/dbf_record.h"
+#include "apx/profiles/profile_record.h"
+
+namespace {
+
+using apx::profiles::CProfile;
+using apx::profiles::CTProfile;
+
+constexpr std::uint8_t kUser = apx::core::kRecordUserData;
+constexpr std::uint8_t kNew = apx::core::kRecordNew;
+
+CTProfile Row(const char* acft, char op, const char* id, char stage, const char* weight, std::uint8_t flags = kUser) {
+    CTProfile row(flags, false);
+    row.SetAircraft(acft);
+    row.opCode = op;
+    row.profileId = id;
+    row.stage = stage;
+    row.weight = weight;
+    row.Normalize(true);
+    return row;
+}
+
+TEST(ProfileRecord, TheKeyIsAircraftOperationIdentifierAndStage) {
+    const CTProfile row = Row("jetsm1", 'a', "user", '1', "66000");
+    CString key, index;
+    row.GetKey(key);
+    EXPECT_EQ(key, "JETSM1      AUSER    1");
+    row.GetIndexKey(index);
+    EXPECT_EQ(index, key);
+    // An empty identifier and a stage that is no letter or digit match anything.
+    CTProfile pattern = CTProfile::AirplanePattern("JETSM1");
+    pattern.opCode = 'A';
+    pattern.profileId = "";
+    pattern.stage = ' ';
+    pattern.GetIndexKey(index);
+    EXPECT_EQ(index, CString("JETSM1      A") + CString('\x1f', 8) + CString('\x1f', 1));
+
+    CTProfile split(kUser, false);
+    EXPECT_TRUE(split.SetKey(key, true));
+    EXPECT_EQ(split.Aircraft(), "JETSM1");
+    EXPECT_FALSE(split.SetKey("JETSM1      XUSER    1", false));  // no such operation
+    EXPECT_FALSE(split.SetKey("JETSM1      AUSER    -", false));  // a stage must be a letter or digit
+}
+
+TEST(ProfileRecord, ComboTextsGiveTheirKeyPartsBack) {
+    const CTProfile row = Row("PISTN1", 'A', "NOISEMAP", '1', "2600");
+    CString text;
+    row.GetComboText(text, apx::profiles::kProfileCombo);
+    EXPECT_EQ(text, "APP-NOISEMAP1");
+    CTProfile back(kUser, false);
+    back.SetKeyFromComboText("DEP-STANDARD1", apx::profiles::kProfileCombo);
+    EXPECT_EQ(back.opCode, 'D');
+    EXPECT_EQ(back.profileId, "STANDARD");
+    EXPECT_EQ(back.stage, '1');
+
+    row.GetComboText(text, apx::profiles::kFullKeyCombo);
+    EXPECT_EQ(text, "PISTN1      -A-NOISEMAP-1");
+    back.SetKeyFromComboText(text, apx::profiles::kFullKeyCombo);
+    CString key;
+    back.GetKey(key);
+    EXPECT_EQ(key, "PISTN1      ANOISEMAP1");
+}
+
+TEST(ProfileRecord, AUserOrNewRowGivenAReservedIdentifierIsRenamedAndPasses) {
+    struct Case {
+        const char* typed;
+        std::uint8_t flags;
+        const char* stored;
+        bool renamed;
+    };
+    const Case cases[] = {
+        {"standard", kUser, "STANDAR*", true},  {"icao_a", kUser, "ICAO_A* ", true},
+        {"ICAO_B", kNew, "ICAO_B* ", true},     {"NoiseMap", kUser, "NOISEMA*", true},
+        {"STANDARD", 0, "STANDARD", false},     {"STANDARD2", kUser, "STANDARD2", false},
+        {"ICAO_A2", kUser, "ICAO_A2 ", false},
+    };
+    for (const Case& c : cases) {
+        CTProfile row = Row("PISTN1", 'A', c.typed, '1', "2600", c.flags);
+        int field = 0;
+        const int id = row.Validate(false, &field);
+        if (CString(c.typed).GetLength() > 8) {
+            EXPECT_EQ(id, 12629) << c.typed;  // too long
+            continue;
+        }
+        EXPECT_EQ(id, 0) << c.typed;
+        EXPECT_EQ(row.profileId, c.stored) << c.typed;
+        EXPECT_EQ(row.WasRenamed(), c.renamed) << c.typed;
+        EXPECT_EQ(field, c.renamed ? 3 : 0) << c.typed;
+    }
+}
+
+TEST(ProfileRecord, AStandardPairIsRefusedOnlyForUserRowsAndOnlyForThatAircraft) {
+    apx::profiles::SetStandardPairTest(
+        [](const CString& acft, const CString& id) { return acft == "JETSM1" && id == "POINTS"; });
+    int field = 0;
+    CTProfile user = Row("JETSM1", 'A', "POINTS", '1', "66000");
+    EXPECT_EQ(user.Validate(false, &field), 12638);
+    EXPECT_EQ(field, 3);
+    CTProfile other = Row("PISTN1", 'A', "POINTS", '1', "2600");
+    EXPECT_EQ(other.Validate(false, &field), 0);
+    CTProfile standard = Row("JETSM1", 'D', "POINTS", '1', "72000", 0);
+    EXPECT_EQ(standard.Validate(true, &field), 0);
+    apx::profiles::SetStandardPairTest(nullptr);
+}
+
+TEST(ProfileRecord, ChecksRunInOrderAndNameTheirField) {
+    struct Case {
+        const char* acft;
+        char op;
+        const char* id;
+        char stage;
+        const char* weight;
+        bool fromFile;
+        int message, field;
+    };
+    const Case cases[] = {
+        {"PISTN1", 'X', "USER", '1', "2600", true, 12628, 2},
+        {"PISTN1", 'X', "USER", '1', "2600", false, 0, 0},  // the form does not check the code here
+        {"PISTN1", 'A', "USER", '-', "2600", false, 12626, 4},
+        {"PISTN1", 'A', "USER", '1', "", false, 12627, 5},
+        {"PISTN1", 'A', "USER", '1', "26OO", false, 12631, 5},
+        {"PISTN1", 'A', "USER", '1', "12345678", true, 12630, 5},
+        {"PISTN1", 'A', "USER", '1', "-1", false, 12633, 5},
+    };
+    for (const Case& c : cases) {
+        CTProfile row = Row(c.acft, c.op, c.id, c.stage, c.weight);
+        if (c.op == 'X') row.opCode = 'X';
+        int field = 0;
+        EXPECT_EQ(row.Validate(c.fromFile, &field), c.message) << c.weight << c.stage << c.op;
+        EXPECT_EQ(field, c.field) << c.weight << c.stage << c.op;
+    }
+}
+
+TEST(ProfileRecord, TheWeightConvertsBetweenPoundsAndKilogramsRoundedToWholeUnits) {
+    CTProfile row = Row("JETSM1", 'D', "USER", '1', "72000");
+    CProfile stored(kUser);
+    stored.SetFromText(&row);
+    EXPECT_EQ(stored.weight, 72000);
+    stored.SetUnits(1);
+    EXPECT_EQ(stored.weight, 32659);  // 72000 lb x 0.45359237 = 32658.65 kg
+    CTProfile shown(kUser, false);
+    stored.CopyToText(&shown, true);
+    EXPECT_EQ(shown.weight, "  32659");
+}
+
+}  // namespace
