@@ -233,8 +233,10 @@ TEST_F(RunServers, ByeHalfClosesAndTheServerStillAnswers) {
     BeginJob();
     ASSERT_TRUE(Frame().ConnectRunServers());
     Frame().SendToServer("CleanFiles", 0);
-    EXPECT_TRUE(PumpUntil([&] { return Frame().RunState().cells[0].state == 2; }));
-    EXPECT_EQ(Frame().RunState().cells[0].text, "HOSTA");
+    // The server closes right after its answer, which may send the cell back to waiting in the
+    // same pass: the cell's text is what shows the answer arrived.
+    EXPECT_TRUE(PumpUntil([&] { return Frame().RunState().cells[0].text == "HOSTA"; }));
+    EXPECT_EQ(Frame().RunState().cells[0].server, 0);
     // The sending side is shut: nothing more reaches the server.
     Frame().SendToServer("ClientAbort", 0);
     UseServers({});
