@@ -21,11 +21,6 @@ namespace {
 constexpr int kNoServersCode = 406;
 int g_passInterval = 60 * 1000;
 
-void AppendToRemoteLog(const std::string& line) {
-    std::ofstream log(fs::path(app::DataFolder()) / "RemoteNodeLogFile.txt", std::ios::app | std::ios::binary);
-    if (log) log << line;
-}
-
 }  // namespace
 
 int CellCounts::Total() const { return std::max({contour, standard, detailed, population, location}); }
@@ -71,7 +66,7 @@ int ServerDispatcherThread(RunJobSnapshot* snapshot, std::mutex* lock) {
     if (choice.cell < 0 || snapshot->lastExitCode == kNoServersCode) return 0;
     auto* job = new ServerJob{CellJobText(snapshot->sharePath, static_cast<int>(snapshot->cells.size()), choice.cell),
                               choice.server};
-    AppendToRemoteLog(job->text.str() + ".\n");
+    AppendToRemoteLog(job->text.str());
     AfxPostWindowMessage(snapshot->frame, WM_SOCKET_NOTIFY, kJobSend, reinterpret_cast<LPARAM>(job));
     return 0;
 }

@@ -55,11 +55,6 @@ std::vector<std::string> JobPathParts(const CString& jobPath) {
     return parts;
 }
 
-void AppendToRemoteLog(const std::string& text) {
-    std::ofstream log(fs::path(apx::app::DataFolder()) / kRemoteLogFile, std::ios::app | std::ios::binary);
-    log << text << ".\n";
-}
-
 CStudyApp* App() { return dynamic_cast<CStudyApp*>(AfxGetApp()); }
 
 }  // namespace
@@ -79,6 +74,11 @@ bool ParseServerReply(std::string_view text, ServerReply& out) {
     out.state = numbers[2];
     out.word.assign(text);
     return true;
+}
+
+void AppendToRemoteLog(const std::string& text) {
+    std::ofstream log(fs::path(apx::app::DataFolder()) / kRemoteLogFile, std::ios::app | std::ios::binary);
+    log << text << ".\n";
 }
 
 void SetRunServerClock(RunServerClock clock) { g_clock = clock != nullptr ? clock : SystemNow; }

@@ -104,6 +104,9 @@ using RunServerClock = std::int64_t (*)();
 void SetRunServerClock(RunServerClock clock);
 std::int64_t RunServerNow();
 
+// Appends one line (the text and ".") to the client log in the data folder.
+void AppendToRemoteLog(const std::string& text);
+
 // The frame's run-server members. The job's cells live in the run state.
 struct RunServerState {
     static constexpr int kMaxCells = 10000;
