@@ -79,7 +79,6 @@ IMPLEMENT_DYNAMIC(COpsRwyDoc, COpsDoc)
 
 COpsDoc::COpsDoc() {
     m_pSecondaryKeys = std::make_unique<std::map<std::string, int>>();
-    m_locationFlags = static_cast<std::uint8_t>(m_locationFlags & ~apx::core::kRecordMetric);
 }
 
 CString COpsDoc::GetSecondaryKey(const CTDbfObj* record) const {

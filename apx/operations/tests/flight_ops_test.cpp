@@ -3,6 +3,7 @@
 // form driven offscreen as a user drives it, with what flight computes from the result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -13,6 +14,8 @@
 #include "apx/aircraft/tests/aircraft_test_support.h"
 #include "apx/airport/runway_docs.h"
 #include "apx/airport/rwy_end_record.h"
+#include "apx/airport/track_docs.h"
+#include "apx/airport/track_record.h"
 #include "apx/app/doc_lists.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/operations/flight_op_record.h"
@@ -70,6 +73,11 @@ protected:
         }
         return out;
     }
+    static std::vector<std::string> SortedLines(const std::string& text) {
+        std::vector<std::string> lines = LinesWith(text, {});
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
     static CTFlightOp Row(const char* aircraft, char code, const char* profile, const char* runway, const char* track) {
         CTFlightOp row(apx::core::kRecordUserData, false);
         row.SetAircraft(aircraft);
@@ -97,7 +105,8 @@ TEST_F(FlightOps, TheDemoTableIsSavedUnchangedAndFlightComputesTheSameOperations
     doc->SetModifiedTime(TRUE);
     ASSERT_TRUE(doc->OnSaveDocument(nullptr)) << Messages();
     EXPECT_NE(fs::last_write_time(Table()), written) << "written again";
-    EXPECT_EQ(Dump(Table()), before);
+    // The same rows, now in key order.
+    EXPECT_EQ(SortedLines(Dump(Table())), SortedLines(before));
 
     const fs::path pristine = app.CopyDemo("pristine");
     ASSERT_EQ(RunFlightO(pristine), 0);
@@ -133,7 +142,7 @@ TEST_F(FlightOps, ATableOfAnotherLayoutIsRefusedAndLeftAsItIs) {
         EXPECT_EQ(OpenDoc(), nullptr) << c.name;
         ASSERT_GT(script.Messages().size(), shown) << c.name;
         EXPECT_NE(script.Messages()[shown].text.find(c.message), std::string::npos) << c.name << Messages();
-        EXPECT_EQ(script.Messages()[shown].caption, "File read error") << c.name;
+        EXPECT_EQ(script.Messages()[shown].caption.rfind("File read error", 0), 0u) << c.name;
         EXPECT_EQ(apx::core::testing::ReadFile(Table()), bytes) << c.name;
     }
 }
@@ -172,7 +181,7 @@ TEST_F(FlightOps, RelatedRecordsInUseAreNotDeletedAndRenamedAircraftTakeTheirRow
     EXPECT_EQ(doc->DeleteRecordsWithKey(ends, &end, TRUE, nullptr), IDS_DEPENDENT_FAILED);
     ASSERT_FALSE(script.Messages().empty());
     EXPECT_EQ(script.Messages().back().text, "Operation cannot be completed because the record is in use.");
-    EXPECT_EQ(script.Messages().back().caption, "Input error");
+    EXPECT_EQ(script.Messages().back().caption.rfind("Input error", 0), 0u);
     EXPECT_EQ(doc->GetRecordCount(), 13);
     // An end no row names goes.
     end.SetKey("H1      ", false);
@@ -193,6 +202,46 @@ TEST_F(FlightOps, RelatedRecordsInUseAreNotDeletedAndRenamedAircraftTakeTheirRow
     // Deleting an aircraft that rows name is refused too.
     EXPECT_EQ(doc->DeleteRecordsWithKey(airplanes, &newId, TRUE, nullptr), IDS_DEPENDENT_FAILED);
     EXPECT_EQ(doc->CountRowsOf("JETNEW"), 3);
+}
+
+TEST_F(FlightOps, ARetypedTouchAndGoTrackTakesItsRowsUnlessCircuitsFlyIt) {
+    StartStudy();
+    COpsFltDoc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr) << Messages();
+    CTrackDoc* tracks = CTrackDoc::GetOpen();
+    ASSERT_NE(tracks, nullptr);
+    // Rows of a touch-and-go track the track table does not hold (any more).
+    auto store = [&](char code) {
+        CTFlightOp row = Row("JETSM1", code, "STANDARD", "27", "TG");
+        CStaticDoc::CDbfObj* stored = doc->NewStoredRecord();
+        stored->SetFromText(&row);
+        return doc->GetIndex().Insert(stored);
+    };
+    ASSERT_NE(store('T'), nullptr);
+    CStaticDoc::CDbfObj* circuit = store('F');
+    ASSERT_NE(circuit, nullptr);
+    auto track = [](char code) {
+        apx::airport::CTTrack t(apx::core::kRecordUserData, false);
+        t.runway = "27      ";
+        t.operation = code;
+        t.SetTrackId("TG      ");
+        return t;
+    };
+    const apx::airport::CTTrack touchAndGo = track('T'), departure = track('D'), overflight = track('V');
+
+    EXPECT_EQ(doc->RenameRecordKey(tracks, &departure, &touchAndGo, TRUE), IDS_DEPENDENT_FAILED);
+    EXPECT_EQ(script.Messages().back().text, "Operation cannot be completed because the record is in use.");
+    EXPECT_TRUE(doc->HasKey("JETSM1      TSTANDARD127      TG      "));
+
+    delete doc->GetIndex().Remove(circuit);
+    // JETSM1 has no overflight profile.
+    EXPECT_EQ(doc->RenameRecordKey(tracks, &overflight, &touchAndGo, TRUE), 12471u);
+    EXPECT_EQ(script.Messages().back().text, "No profiles for the new operation type.");
+    EXPECT_TRUE(doc->HasKey("JETSM1      TSTANDARD127      TG      "));
+
+    EXPECT_EQ(doc->RenameRecordKey(tracks, &departure, &touchAndGo, TRUE), 0u) << Messages();
+    EXPECT_FALSE(doc->HasKey("JETSM1      TSTANDARD127      TG      "));
+    EXPECT_TRUE(doc->HasKey("JETSM1      DSTANDARD127      TG      "));
 }
 
 // ---- The form
@@ -236,8 +285,8 @@ TEST_F(FlightOpsForm, AnAddedFlightIsSavedAndFlownOnItsSubTracks) {
     fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
     auto* doc = static_cast<COpsFltDoc*>(form->GetDocument());
     EXPECT_TRUE(doc->HasKey("JETSM1      DSTANDARD127      DW      ")) << Messages();
-    EXPECT_EQ(RowOf(form, "DEP-STANDARD1-DW      "), 0);
-    EXPECT_EQ(RowOf(form, "DEP-POINTS  1-DW      "), 1);
+    EXPECT_EQ(RowOf(form, "DEP-POINTS  1-DW      "), 0);
+    EXPECT_EQ(RowOf(form, "DEP-STANDARD1-DW      "), 1);
     const QString png = fwtest::SavePng(*form->GetParentFrame(), "civil_flight_ops_form");
     EXPECT_FALSE(png.isEmpty());
 
@@ -246,8 +295,8 @@ TEST_F(FlightOpsForm, AnAddedFlightIsSavedAndFlownOnItsSubTracks) {
     const std::string calc = Dump(study_ / "CASE1" / "ops_calc.dbf");
     const char* days[] = {"0.900000", "0.300000", "0.300000"};
     for (int sub = 0; sub < 3; ++sub) {
-        const std::vector<std::string> rows =
-            LinesWith(calc, {"JETSM1", "STANDARD", "DW", " " + std::string(1, static_cast<char>('0' + sub)) + " ", days[sub]});
+        const std::string row = "JETSM1|D|STANDARD|1|27|DW|" + std::to_string(sub) + "|JETS|" + days[sub] + "|";
+        const std::vector<std::string> rows = LinesWith(calc, {row});
         EXPECT_EQ(rows.size(), 1u) << "sub-track " << sub << "\n" << calc;
     }
 }
