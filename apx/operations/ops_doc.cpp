@@ -42,11 +42,6 @@ CString Trimmed(CString text) {
     return text;
 }
 
-CString Padded(const CString& id, int width) {
-    CString out = Trimmed(id);
-    apx::core::PadRight(out, static_cast<std::uint8_t>(width), ' ');
-    return out;
-}
 
 bool FromSubstitutions(const CAPXDoc* sender) {
     return sender != nullptr && std::string(sender->GetRuntimeClass()->m_lpszClassName) == kSubstitutionDoc;
@@ -111,7 +106,7 @@ int COpsDoc::GetUsedSubstitutions(std::vector<CString>& out, BOOL all) const {
 
 int COpsDoc::CountRowsOf(const CString& id) const {
     if (!m_pSecondaryKeys) return 0;
-    const auto it = m_pSecondaryKeys->find(Padded(id, apx::operations::kAircraftWidth).str());
+    const auto it = m_pSecondaryKeys->find(apx::operations::AircraftId(id).str());
     return it != m_pSecondaryKeys->end() ? it->second : 0;
 }
 
@@ -128,7 +123,7 @@ BOOL COpsDoc::HasProfileFor(const CTDbfOps& row) const {
     std::unique_ptr<CTDbfOps> probe(NewPatternRow(row.GetFlags()));
     probe->Copy(row);
     for (const CString& id : aircraft) {
-        probe->SetAircraft(Padded(id, apx::operations::kAircraftWidth));
+        probe->SetAircraft(apx::operations::AircraftId(id));
         CString key;
         GetProfileKey(key, *probe);
         if (profiles->HasKeyMatch(key)) return TRUE;
@@ -157,7 +152,7 @@ int COpsDoc::FindRowsLosingProfile(std::vector<CString>& out, const CTDbfObj& pr
         });
         if (kept) continue;
         std::unique_ptr<CTDbfOps> pattern(NewPatternRow(apx::core::kRecordUserData));
-        pattern->SetAircraft(Padded(sub, apx::operations::kAircraftWidth));
+        pattern->SetAircraft(apx::operations::AircraftId(sub));
         pattern->SetFromProfile(profile);
         if (!MatchesAny(*pattern)) continue;
         out.push_back(IndexKey(*pattern));
@@ -195,7 +190,7 @@ int COpsDoc::FillKeyCombo(CComboBox* combo, const char* prefix, unsigned control
             std::vector<CString> aircraft;
             Substitutions().GetAircraft(sub, aircraft);
             const CString first = aircraft.empty() ? CString() : Trimmed(aircraft.front());
-            combo->AddString(Padded(sub, kAircraftWidth) + " (" + first + ")");
+            combo->AddString(apx::operations::AircraftId(sub) + " (" + first + ")");
         }
         return combo->GetCount();
     }
@@ -264,7 +259,7 @@ unsigned COpsDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecor
                                        std::vector<CDbfObj*>* removed) {
     std::unique_ptr<CTDbfOps> pattern(NewPatternRow(apx::core::kRecordUserData));
     if (dynamic_cast<CAcftDoc*>(sender) != nullptr || FromSubstitutions(sender)) {
-        pattern->SetAircraft(Padded(IdentifierOf(keyRecord), apx::operations::kAircraftWidth));
+        pattern->SetAircraft(apx::operations::AircraftId(IdentifierOf(keyRecord)));
         if (MatchesAny(*pattern)) return RefuseInUse();
         return CAPXDoc::DeleteRecordsWithKey(sender, pattern.get(), notify, removed);
     }
@@ -285,8 +280,8 @@ unsigned COpsDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecor
 }
 
 unsigned COpsDoc::RenameAircraft(CAPXDoc* sender, const CString& newId, const CString& oldId, BOOL notify) {
-    const CString from = Padded(oldId, apx::operations::kAircraftWidth);
-    const CString to = Padded(newId, apx::operations::kAircraftWidth);
+    const CString from = apx::operations::AircraftId(oldId);
+    const CString to = apx::operations::AircraftId(newId);
     if (from == to) return 0;
     std::unique_ptr<CTDbfOps> before(NewPatternRow(apx::core::kRecordUserData));
     std::unique_ptr<CTDbfOps> after(NewPatternRow(apx::core::kRecordUserData));
@@ -307,7 +302,6 @@ unsigned COpsDoc::RenameAircraft(CAPXDoc* sender, const CString& newId, const CS
 }
 
 unsigned COpsDoc::RenameRows(CAPXDoc* sender, const CTDbfObj& to, const CTDbfObj& from, BOOL notify) {
-    if (!MatchesAny(from)) return 0;
     return CAPXDoc::RenameRecordKey(sender, &to, &from, notify);
 }
 
@@ -402,7 +396,7 @@ unsigned COpsRwyDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRe
     if (dynamic_cast<CRwyEndDoc*>(sender) != nullptr) {
         std::unique_ptr<CTDbfOps> made(NewPatternRow(apx::core::kRecordUserData));
         auto* pattern = static_cast<CTRwyOps*>(made.get());
-        pattern->runway = Padded(KeyOf(*keyRecord), apx::operations::kRunwayWidth);
+        pattern->runway = apx::operations::RunwayId(KeyOf(*keyRecord));
         if (MatchesAny(*pattern)) return RefuseInUse();
         return CAPXDoc::DeleteRecordsWithKey(sender, pattern, notify, removed);
     }
@@ -431,8 +425,8 @@ unsigned COpsRwyDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, co
     if (dynamic_cast<CRwyEndDoc*>(sender) != nullptr) {
         std::unique_ptr<CTDbfOps> before(NewPatternRow(apx::core::kRecordUserData));
         std::unique_ptr<CTDbfOps> after(NewPatternRow(apx::core::kRecordUserData));
-        static_cast<CTRwyOps*>(before.get())->runway = Padded(KeyOf(*oldKey), apx::operations::kRunwayWidth);
-        static_cast<CTRwyOps*>(after.get())->runway = Padded(KeyOf(*newKey), apx::operations::kRunwayWidth);
+        static_cast<CTRwyOps*>(before.get())->runway = apx::operations::RunwayId(KeyOf(*oldKey));
+        static_cast<CTRwyOps*>(after.get())->runway = apx::operations::RunwayId(KeyOf(*newKey));
         return RenameRows(sender, *after, *before, notify);
     }
     if (dynamic_cast<CTrackDoc*>(sender) != nullptr) return RenameTrack(sender, *newKey, *oldKey, notify);

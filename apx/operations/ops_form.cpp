@@ -35,12 +35,6 @@ bool IsPattern(const apx::core::CTDbfObj* record) {
     return key.Find(apx::core::kKeyWildcard) >= 0;
 }
 
-CString Padded(const CString& text, int width) {
-    CString out = text;
-    apx::core::TrimBlanks(out);
-    apx::core::PadRight(out, static_cast<std::uint8_t>(width), ' ');
-    return out;
-}
 
 }  // namespace
 
@@ -69,6 +63,18 @@ void COpsForm::SelectOrFirst(int id, const CString& text) {
     if (combo == nullptr) return;
     const int at = text.IsEmpty() ? -1 : combo->FindStringExact(-1, text);
     combo->SetCurSel(at >= 0 ? at : (combo->GetCount() > 0 ? 0 : -1));
+}
+
+void COpsForm::FillPickList(int id) {
+    if (id == ProfileComboId()) FillProfileList(id);
+}
+
+void COpsForm::RefillKeepingSelection(int id) {
+    CString selected;
+    SelectedText(id, selected);
+    FillPickList(id);
+    SelectOrFirst(id, selected);
+    EnableProfileControls();
 }
 
 // ---- Selection
@@ -127,7 +133,7 @@ void COpsForm::FillProfileList(int control) {
     else
         ids.push_back(id);
     for (const CString& one : ids) {
-        const CString prefix = Padded(one, apx::operations::kAircraftWidth) + CString(code, 1) +
+        const CString prefix = apx::operations::AircraftId(one) + CString(code, 1) +
                                CString(apx::core::kKeyWildcard, 9);
         doc->FillKeyCombo(combo, prefix, static_cast<unsigned>(control));
     }
@@ -207,11 +213,7 @@ void COpsForm::FillList(const CString* keyFilter) {
 
 BOOL COpsForm::OnLookupHint(CDocument* sender, ChangeHint* hint) {
     if (dynamic_cast<CProfDoc*>(sender) != nullptr) {
-        CString selected;
-        SelectedText(ProfileComboId(), selected);
-        FillProfileList(ProfileComboId());
-        SelectOrFirst(ProfileComboId(), selected);
-        EnableProfileControls();
+        RefillKeepingSelection(ProfileComboId());
         return TRUE;
     }
     if (dynamic_cast<CAcftDoc*>(sender) != nullptr) {
@@ -259,7 +261,7 @@ bool COpsForm::CurrentAircraftHasProfile(const CTDbfOps& row) const {
     else
         ids.push_back(id);
     for (const CString& one : ids) {
-        const CString prefix = Padded(one, apx::operations::kAircraftWidth) + CString(row.opCode, 1) +
+        const CString prefix = apx::operations::AircraftId(one) + CString(row.opCode, 1) +
                                CString(apx::core::kKeyWildcard, 9);
         if (profiles->CountRecordsWithKey(prefix, nullptr)) return true;
     }
@@ -311,7 +313,7 @@ void COpsForm::OnUpdateAddRecord(CCmdUI* ui) { ui->Enable(Count(this, ProfileCom
 COpsRwyForm::COpsRwyForm(UINT idTemplate) : COpsForm(idTemplate) {
     const auto& list = apx::operations::CivilOperationList();
     m_overflightName = list.GetTextAt(list.IndexOfCode(apx::operations::kOverflightCode));
-    m_overflightRunway = Padded(m_overflightName, apx::operations::kRunwayWidth);
+    m_overflightRunway = apx::operations::RunwayId(m_overflightName);
 }
 
 bool COpsRwyForm::IsOverflightSelected() const {
@@ -391,6 +393,13 @@ bool COpsRwyForm::SetListPattern(CTDbfOps& pattern) {
     return true;
 }
 
+void COpsRwyForm::FillPickList(int id) {
+    if (id == kTrackCombo)
+        FillTrackList(id);
+    else
+        COpsForm::FillPickList(id);
+}
+
 void COpsRwyForm::FillList(const CString* keyFilter) {
     COpsForm::FillList(keyFilter);
     if (keyFilter == nullptr) FillTrackList(kTrackCombo);
@@ -398,11 +407,7 @@ void COpsRwyForm::FillList(const CString* keyFilter) {
 
 BOOL COpsRwyForm::OnLookupHint(CDocument* sender, ChangeHint* hint) {
     if (dynamic_cast<CTrackDoc*>(sender) != nullptr) {
-        CString selected;
-        SelectedText(kTrackCombo, selected);
-        FillTrackList(kTrackCombo);
-        SelectOrFirst(kTrackCombo, selected);
-        EnableProfileControls();
+        RefillKeepingSelection(kTrackCombo);
         return TRUE;
     }
     if (dynamic_cast<CRwyEndDoc*>(sender) != nullptr) {

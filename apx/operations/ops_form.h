@@ -55,6 +55,10 @@ protected:
     bool SelectedText(int id, CString& out) const;
     // Selects `text` in the combo, else the first entry.
     void SelectOrFirst(int id, const CString& text);
+    // Refills a pick list from the related documents.
+    virtual void FillPickList(int id);
+    // Refills it keeping the selected entry (else the first).
+    void RefillKeepingSelection(int id);
 
     void OnAircraftChange();
     void OnOperationChange();
@@ -92,6 +96,7 @@ public:
 
 protected:
     bool SetListPattern(apx::operations::CTDbfOps& pattern) override;
+    void FillPickList(int id) override;
     void OnRunwayChange();
     void OnUpdateAddRecord(CCmdUI* ui) override;
     DECLARE_MESSAGE_MAP()

@@ -1,6 +1,7 @@
 #include "apx/operations/ops_rows.h"
 
 #include "apx/aircraft/acft_record.h"
+#include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
 #include "platform/base/string_source.h"
 
@@ -13,6 +14,13 @@ constexpr unsigned kPlaceholderRunway = 939;    // "00X"
 const core::CodeList& CivilOperationList() { return core::StandardCodeList(core::CodeListId::OperationTypes); }
 const core::CodeList& HeloOperationList() { return core::StandardCodeList(core::CodeListId::HeloOperationTypes); }
 const core::RealFieldFormat& OpsCountFormat() { return core::RealFormat38; }
+
+CString PaddedText(const CString& text, int width) {
+    CString out = text;
+    core::TrimBlanks(out);
+    core::PadRight(out, static_cast<std::uint8_t>(width), ' ');
+    return out;
+}
 
 CString StripToIdentifier(const CString& text) {
     if (text.GetLength() > kAircraftWidth) return text.Left(kAircraftWidth);

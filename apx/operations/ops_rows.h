@@ -35,6 +35,10 @@ inline char TrackOperation(char code) { return code == kCircuitCode ? kTouchAndG
 // The count of operations of every operations table: 11 wide, 6 decimals, 0 to 9999.999999.
 const core::RealFieldFormat& OpsCountFormat();
 
+// Trimmed of blanks and blank-padded on the right to `width`.
+CString PaddedText(const CString& text, int width);
+inline CString AircraftId(const CString& text) { return PaddedText(text, kAircraftWidth); }
+inline CString RunwayId(const CString& text) { return PaddedText(text, kRunwayWidth); }
 // An aircraft combo text reduced to its identifier: a text longer than 12 keeps its first
 // 12, one of exactly 12 is kept, any other becomes empty.
 CString StripToIdentifier(const CString& text);

@@ -5,6 +5,7 @@
 #include "apx/app/study/study_services.h"
 #include "apx/app/study/study_settings.h"
 #include "apx/core/text/general_helpers.h"
+#include "apx/operations/ops_rows.h"
 
 namespace apx::operations {
 namespace {
@@ -12,12 +13,6 @@ namespace {
 constexpr const char* kSubstitutionDoc = "CAcftSubDoc";
 constexpr int kIdWidth = 12;
 
-CString Padded(const CString& id) {
-    CString key = id;
-    core::TrimBlanks(key);
-    core::PadRight(key, kIdWidth, ' ');
-    return key;
-}
 
 class OpenTableSource : public SubstitutionSource {
 public:
@@ -25,7 +20,7 @@ public:
 
     bool GetAircraft(const CString& id, std::vector<CString>& out) const override {
         out.clear();
-        const CString key = Padded(id);
+        const CString key = PaddedText(id, kIdWidth);
         const CStaticDoc* doc = StudyTable();
         if (doc == nullptr || doc->FindRecord(key) == nullptr) doc = app::FindSystemAircraftDoc(app::kListSubstitutions);
         if (doc == nullptr || doc->FindRecord(key) == nullptr) return false;

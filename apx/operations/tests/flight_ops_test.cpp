@@ -183,6 +183,25 @@ TEST_F(FlightOps, RelatedRecordsInUseAreNotDeletedAndRenamedAircraftTakeTheirRow
     EXPECT_EQ(script.Messages().back().text, "Operation cannot be completed because the record is in use.");
     EXPECT_EQ(script.Messages().back().caption.rfind("Input error", 0), 0u);
     EXPECT_EQ(doc->GetRecordCount(), 13);
+    // Deleting its runway is refused the same way, and the runway and its ends stay.
+    CRwyDoc* runways = CRwyDoc::GetOpen();
+    ASSERT_NE(runways, nullptr);
+    std::vector<std::unique_ptr<apx::core::CTDbfObj>> found;
+    ASSERT_TRUE(runways->GetRecords(nullptr, found, nullptr));
+    CAPXDoc::Records doomed;
+    for (const auto& runway : found) {
+        CString key;
+        runway->GetKey(key);
+        if (key.Left(2) == "09") doomed.push_back(runway.get());
+    }
+    ASSERT_EQ(doomed.size(), 1u) << "the runway 09-27";
+    const std::size_t shown = script.Messages().size();
+    EXPECT_NE(runways->DeleteRecords(nullptr, doomed, TRUE, TRUE), 0u);
+    ASSERT_GT(script.Messages().size(), shown);
+    EXPECT_EQ(script.Messages()[shown].text, "Operation cannot be completed because the record is in use.");
+    EXPECT_EQ(runways->GetRecordCount(), static_cast<int>(found.size()));
+    EXPECT_TRUE(ends->HasKey("27      "));
+    EXPECT_EQ(doc->GetRecordCount(), 13);
     // An end no row names goes.
     end.SetKey("H1      ", false);
     EXPECT_EQ(doc->DeleteRecordsWithKey(ends, &end, TRUE, nullptr), 0u);
