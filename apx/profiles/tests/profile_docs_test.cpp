@@ -178,7 +178,8 @@ TEST_F(ProfileDocs, OnlyTheLastStageOfAProfileGroupReachesTheGroupPercentages) {
         // The flight operations always hear of a deleted profile.
         EXPECT_TRUE(profiles->AcceptsCascade("COpsFltDoc", apx::app::kChangeDeleted, deleting.get(), nullptr)) << key;
     }
-    // Deleting a profile takes its points.
+    // Deleting a profile takes its points (flights keep a profile they use: none here).
+    std::filesystem::remove(Study("CASE1") / "ops_flt.dbf");
     CProfilePtDoc* points = Points();
     ASSERT_NE(points, nullptr);
     CString pattern;
