@@ -242,6 +242,36 @@ TEST_F(RunInputReport, AMetricStudyShowsMetricUnits) {
     EXPECT_TRUE(Has(lines, "   STD1      Standard    -5.5560    -5.5560      0.0    1.8520    1.8520  7  7  85.0  0.0   0.00"));
 }
 
+TEST_F(RunInputReport, TextsAreWrittenAsTheyStandOneLineEachAndCutAt255) {
+    // The study file holds at most 255 characters of description: "a", CR LF and 252 more.
+    const std::string longLine(252, 'x');
+    ASSERT_TRUE(apptest::EditStudyHeader(Study() / "study.apx", [&](StudyHeader& h) {
+        h.airport = "100% %s %n";
+        h.description = ("a\r\n" + longLine).c_str();
+    }));
+    ASSERT_TRUE(Start());
+    OpenReport(IDYES);
+    CStdReportDoc* report = Report();
+    ASSERT_NE(report, nullptr);
+    const Lines lines = ReportLines();
+    EXPECT_EQ(report->GetLineCount(), static_cast<int>(lines.size()));
+    const long at = IndexOf(lines, "   Airport     : 100% %s %n");
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(lines[at + 1], "   Description :");
+    EXPECT_EQ(lines[at + 2], "      a");
+    EXPECT_EQ(lines[at + 3], "      " + longLine.substr(0, 255 - 6));
+    EXPECT_EQ(lines[at + 4], "  ");
+
+    // Save As copies the report, never over another file; its own name does nothing.
+    const fs::path copy = Study() / "copy.txt";
+    EXPECT_TRUE(report->OnSaveDocument(copy.c_str()));
+    EXPECT_EQ(ReadBytes(copy), ReadBytes(ReportFile()));
+    std::ofstream(Study() / "other.txt") << "other";
+    EXPECT_FALSE(report->OnSaveDocument((Study() / "other.txt").c_str()));
+    EXPECT_EQ(ReadBytes(Study() / "other.txt"), "other");
+    EXPECT_TRUE(report->OnSaveDocument(ReportFile().c_str()));
+}
+
 TEST_F(RunInputReport, AnsweringNoShowsTheFileAsItIsOrFailsWithoutOne) {
     ASSERT_TRUE(Start());
     OpenReport(IDNO);
