@@ -55,6 +55,15 @@ std::string OperationName(char code) {
     return apx::output::ChoiceText(CodeListId::OperationTypes, apx::airport::OperationTypeList().IndexOfCode(code));
 }
 
+// "RWY-OP-TRACK" of a track key, the track id as held (8 wide); of a segment key, the track id
+// trimmed and followed by "-" and the sub-track.
+std::string TrackHeading(const CString& key, bool segment) {
+    const CString track = key.Mid(kEndWidth + 1, apx::airport::kTrackIdWidth);
+    const std::string heading = Trim(key.Left(kEndWidth)) + "-" + OperationName(key[kEndWidth]) + "-";
+    if (!segment) return heading + track.str();
+    return heading + Trim(track) + "-" + key[apx::airport::kTrackKeyWidth - 1];
+}
+
 }  // namespace
 
 BOOL CStdReportDoc::WriteStudyRunways() {
@@ -144,8 +153,7 @@ BOOL CStdReportDoc::WriteStudyTracks() {
             WriteLine("     Sub  PctSub   TrkType   Delta(%s)", UnitText(kUnitFt));
         }
         first = false;
-        const std::string heading =
-            Trim(key.Left(kEndWidth)) + "-" + OperationName(key[kEndWidth]) + "-" + key.Mid(kEndWidth + 1, 8).str();
+        const std::string heading = TrackHeading(key, false);
         if (heading != previous) WriteLine("   %s", heading.c_str());
         previous = heading;
         // A helipad's delta is a direction in degrees.
@@ -173,9 +181,7 @@ BOOL CStdReportDoc::WriteTrackDetail() {
             WriteLine("       #  SegType       Dist/Angle      Radius(%s)", UnitText(kUnitNmi));
         }
         first = false;
-        const std::string heading = Trim(key.Left(kEndWidth)) + "-" + OperationName(key[kEndWidth]) + "-" +
-                                    Trim(key.Mid(kEndWidth + 1, 8)) + "-" +
-                                    std::string(1, key[apx::airport::kTrackKeyWidth - 1]);
+        const std::string heading = TrackHeading(key, true);
         if (heading != previous) WriteLine("   %s", heading.c_str());
         previous = heading;
         const std::string number = key.Mid(apx::airport::kTrackKeyWidth).str();

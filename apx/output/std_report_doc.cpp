@@ -19,7 +19,7 @@ namespace {
 
 constexpr unsigned kMsgCannotOpenForWriting = 12315;
 constexpr unsigned kMsgCouldNotOpenFile = 12318;
-constexpr unsigned kCaptionFileWriteError = 12310;
+constexpr unsigned kFileWriteError = 12310;  // a message, and a caption
 constexpr unsigned kCaptionWriteErrorOccurred = 12313;
 constexpr unsigned kCaptionFileDoesNotExist = 12323;
 
@@ -136,7 +136,7 @@ BOOL CStdReportDoc::WriteRunInputReport() {
     const bool blocked = fs::exists(target, error) && !fs::is_regular_file(target, error);
     if (blocked || !m_out->Open()) {
         m_out.reset();
-        apx::core::ShowErrorMessage(kMsgCannotOpenForWriting, kCaptionFileWriteError, target.c_str(), GetTitle());
+        apx::core::ShowErrorMessage(kMsgCannotOpenForWriting, kFileWriteError, target.c_str(), GetTitle());
         CloseOpenedTables();
         return FALSE;
     }
@@ -156,7 +156,7 @@ BOOL CStdReportDoc::WriteRunInputReport() {
 
     // A report that did not reach the disk whole leaves the old one and fails.
     if (m_writeFailed || !m_out->Commit()) {
-        apx::core::ShowErrorMessage(kCaptionFileWriteError, kCaptionWriteErrorOccurred, target.c_str(), GetTitle());
+        apx::core::ShowErrorMessage(kFileWriteError, kCaptionWriteErrorOccurred, target.c_str(), GetTitle());
         ok = FALSE;
     }
     m_out.reset();
@@ -212,13 +212,13 @@ double CStdReportDoc::Shown(double value, int englishUnit) const {
 }
 
 const char* CStdReportDoc::UnitText(int englishUnit) const {
-    static const std::string* texts = [] {
-        static std::string all[apx::core::kUnitPercent + 1];
-        for (int u = 1; u <= apx::core::kUnitPercent; ++u) all[u] = apx::core::UnitAbbreviation(u);
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> all;
+        for (int u = 0; u <= apx::core::kUnitPercent; ++u) all.push_back(apx::core::UnitAbbreviation(u));
         return all;
     }();
     const int unit = m_metric ? englishUnit + 1 : englishUnit;
-    return unit >= 0 && unit <= apx::core::kUnitPercent ? texts[unit].c_str() : "";
+    return unit >= 0 && unit < static_cast<int>(texts.size()) ? texts[static_cast<size_t>(unit)].c_str() : "";
 }
 
 namespace apx::output {

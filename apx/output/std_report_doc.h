@@ -68,7 +68,8 @@ protected:
     BOOL WriteRunOptions();
     BOOL WriteGridDefinitions();
 
-    // A length in feet, a distance in nautical miles, ... as the report shows it.
+    // A value held in an English unit (ft, nmi, kt, F, in-Hg, ...) in the unit the report
+    // shows: the metric one of the pair in a metric study. UnitText is that unit's abbreviation.
     double Shown(double value, int englishUnit) const;
     const char* UnitText(int englishUnit) const;
 
@@ -79,9 +80,10 @@ private:
     // table opened here is closed again after the report.
     CStaticDoc* UseTable(unsigned templateId, const char* subfolder = nullptr);
     void CloseOpenedTables();
-    // The study's aircraft, noise, profile and coefficient sections.
+    // The study's aircraft, noise-curve, metric, profile and coefficient sections: none yet.
     BOOL WriteAircraftSections() { return TRUE; }
-    // The case's flight and run-up operation sections.
+    // The current case's flight and run-up operation sections: none yet, as the case's
+    // operation tables have no documents to read them through.
     BOOL WriteCaseSections() { return TRUE; }
     BOOL WriteCases();
     BOOL CountLines(const char* path);
