@@ -14,6 +14,7 @@
 #include "apx/noise/mil_noise_docs.h"
 #include "apx/noise/noise_group_record.h"
 #include "apx/res/ids.h"
+#include "engines/flight/aircraft_input.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/testing/fwtest.h"
@@ -263,9 +264,36 @@ TEST_F(MilAirplanes, TheFormStoresEveryAirplaneAsMilitary) {
     EXPECT_EQ(stored->owner, 'M');
     EXPECT_TRUE(InList("F16X        "));
     ASSERT_TRUE(Doc()->OnSaveDocument(nullptr));
+    ASSERT_TRUE(StudyDoc()->OnSaveDocument(Study("study.apx").c_str()));
     const std::string dump = Dump(Study("milacft.dbf"));
     EXPECT_NE(dump.find("Typed military jet"), std::string::npos) << dump;
     EXPECT_EQ(dump.find("MILJET1"), std::string::npos) << "standard airplanes stay in the system data\n" << dump;
+
+    // flight's reader finds the saved airplane with its military noise identifier.
+    ASSERT_TRUE(ReadForFlight([](apx::flight::Global& global, apx::flight::Study& s) {
+        s.aircraft.emplace("F16X");
+        apx::flight::readAircraft(global, s);
+        apx::flight::readNoiseGroups(global, s);
+        const apx::flight::Aircraft* read = s.aircraft.find("F16X");
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(read->read);
+        EXPECT_EQ(read->ownerCategory, 'M');
+        EXPECT_EQ(read->staticThrust, 0.0);
+        ASSERT_NE(read->noiseGroup, nullptr);
+        EXPECT_EQ(read->noiseGroup->key, "NMIL1");
+        EXPECT_EQ(read->noiseGroup->thrustType, 'O');
+    }));
+}
+
+TEST_F(MilAirplanes, ACopiedAirplaneJoinsTheMilitaryList) {
+    StartWith();
+    ASSERT_EQ(CopyAs(*Doc(), nullptr, "MILJET1", "MILJET2"), 0u) << Messages();
+    auto copy = Stored<CTMilAcft>(*Doc(), "MILJET2");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy->noiseId, "NMIL1       ");
+    EXPECT_NE(copy->GetFlags() & apx::core::kRecordUserData, 0);
+    EXPECT_TRUE(InList("MILJET2     "));
+    EXPECT_FALSE(InList("MILJET2     ", 1));
 }
 
 }  // namespace
