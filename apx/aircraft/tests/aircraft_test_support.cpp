@@ -132,6 +132,12 @@ bool AircraftStudy::SawMessage(const std::string& part) const {
     return false;
 }
 
+bool AircraftStudy::SawMessageUnder(const std::string& text, const std::string& caption) const {
+    for (const auto& m : script.Messages())
+        if (m.text == text && m.caption.rfind(caption, 0) == 0) return true;
+    return false;
+}
+
 bool AircraftStudy::ReadForFlight(const std::function<void(apx::flight::Global&, apx::flight::Study&)>& read) {
     apx::flight::Global global;
     apx::flight::Study s;

@@ -85,6 +85,8 @@ protected:
     // The number of NPD curves of a noise identifier in a curve document of either family.
     static int CountOf(CStaticDoc& doc, const char* id);
     bool SawMessage(const std::string& part) const;
+    // Whether a box showed exactly `text` under a caption beginning with `caption`.
+    bool SawMessageUnder(const std::string& text, const std::string& caption) const;
     std::string Messages() const { return ::testing::PrintToString(script.Texts()); }
     std::filesystem::path Study(const std::string& name) const { return study_ / name; }
     // The output of the build's dbftool on a table.

@@ -174,11 +174,8 @@ TEST_F(MilAirplanes, TheMilitaryNoiseIdentifiersReachTheAirplanesUsingThem) {
     ASSERT_NE(used, nullptr);
     CAPXDoc::Records records{used.get()};
     EXPECT_NE(groups->DeleteRecords(nullptr, records, TRUE, FALSE), 0u);
-    bool shown = false;
-    for (const auto& m : script.Messages())
-        shown = shown || (m.text == "One or more Civil Airplane records are using this record." &&
-                          m.caption.rfind("Input error", 0) == 0);
-    EXPECT_TRUE(shown) << Messages();
+    EXPECT_TRUE(SawMessageUnder("One or more Civil Airplane records are using this record.", "Input error"))
+        << Messages();
     EXPECT_TRUE(groups->HasKey("NMIL1       "));
 
     used->SetId("NMIL2");
