@@ -282,7 +282,7 @@ TEST_F(MilAirplanes, TheFormStoresEveryAirplaneAsMilitary) {
     }));
 }
 
-TEST_F(MilAirplanes, ACopiedAirplaneJoinsTheMilitaryList) {
+TEST_F(MilAirplanes, ACopiedAirplaneJoinsTheMilitaryListAndLeavesItWhenDeleted) {
     StartWith();
     ASSERT_EQ(CopyAs(*Doc(), nullptr, "MILJET1", "MILJET2"), 0u) << Messages();
     auto copy = Stored<CTMilAcft>(*Doc(), "MILJET2");
@@ -291,6 +291,12 @@ TEST_F(MilAirplanes, ACopiedAirplaneJoinsTheMilitaryList) {
     EXPECT_NE(copy->GetFlags() & apx::core::kRecordUserData, 0);
     EXPECT_TRUE(InList("MILJET2     "));
     EXPECT_FALSE(InList("MILJET2     ", 1));
+
+    CAPXDoc::Records records{copy.get()};
+    ASSERT_EQ(Doc()->DeleteRecords(nullptr, records, TRUE, FALSE), 0u) << Messages();
+    EXPECT_FALSE(Doc()->HasKey("MILJET2     "));
+    EXPECT_FALSE(InList("MILJET2     "));
+    EXPECT_TRUE(InList("MILJET1     "));
 }
 
 }  // namespace
