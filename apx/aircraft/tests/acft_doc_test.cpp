@@ -35,10 +35,7 @@ protected:
         WriteLayout(fields);
         Start();
         EXPECT_EQ(Airplanes(), nullptr);
-        bool shown = false;
-        for (const auto& m : script.Messages())
-            shown = shown || (m.text == message && m.caption.rfind("File read error", 0) == 0);
-        EXPECT_TRUE(shown) << Messages();
+        EXPECT_TRUE(SawMessageUnder(message, "File read error")) << Messages();
     }
     // An own airplane that the civil list lacks, answered with `answer` at open.
     void OpenWithMissingAirplane(int answer) {
@@ -138,11 +135,8 @@ TEST_F(NoiseCascades, AnIdentifierInUseIsNotDeleted) {
     ASSERT_NE(used, nullptr);
     CAPXDoc::Records records{used.get()};
     EXPECT_NE(groups->DeleteRecords(nullptr, records, TRUE, FALSE), 0u);
-    bool shown = false;
-    for (const auto& m : script.Messages())
-        shown = shown || (m.text == "One or more Civil Airplane records are using this record." &&
-                          m.caption.rfind("Input error", 0) == 0);
-    EXPECT_TRUE(shown) << Messages();
+    EXPECT_TRUE(SawMessageUnder("One or more Civil Airplane records are using this record.", "Input error"))
+        << Messages();
     EXPECT_TRUE(groups->HasKey("NOWN1       "));
     ASSERT_TRUE(groups->OnSaveDocument(nullptr));
     EXPECT_EQ(apx::core::testing::ReadFile(Study("nois_grp.dbf")), before);
