@@ -3,17 +3,17 @@
 // flight computing it in mode P.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QStringList>
 #include <filesystem>
 #include <sstream>
 
 #include "apx/aircraft/tests/aircraft_test_support.h"
+#include "apx/app/study/study_header.h"
 #include "apx/profiles/profile_doc.h"
 #include "apx/profiles/profile_form.h"
 #include "apx/profiles/profile_point_doc.h"
 #include "apx/profiles/profile_point_form.h"
 #include "apx/profiles/profile_record.h"
+#include "apx/profiles/tests/profile_test_support.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/frame.h"
@@ -24,20 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string RunProgram(const std::string& program, const QStringList& args, int* status) {
-    QProcess p;
-    p.start(QString::fromStdString(std::string(APX_BIN_DIR) + "/" + program), args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) return "<did not end>";
-    if (status != nullptr) *status = p.exitCode();
-    return p.readAllStandardOutput().toStdString();
-}
-
-int CountLinesWith(const std::string& text, const std::string& part) {
-    std::istringstream lines(text);
-    int n = 0;
-    for (std::string line; std::getline(lines, line);) n += line.find(part) != std::string::npos ? 1 : 0;
-    return n;
-}
 
 class PointForm : public AircraftStudy {
 protected:
@@ -146,6 +132,62 @@ TEST_F(PointForm, APercentAirplanesThrustBelowItsLowestIsRefusedFromTheFormOnly)
     CString number;
     form->GetDlgItemText(523, number);
     EXPECT_EQ(number, "2");
+}
+
+TEST_F(PointForm, AMetricStudysAltitudeIsStoredInFeet) {
+    CopyStudy();
+    ASSERT_TRUE(apptest::EditStudyHeader(Study("study.apx"), [](StudyHeader& h) { h.units = 1; }));
+    Start();
+    CProfDoc* profiles = static_cast<CProfDoc*>(OpenForm<CProfForm>(10019)->GetDocument());
+    apx::profiles::CTProfile user(apx::core::kRecordUserData | apx::core::kRecordNew | apx::core::kRecordMetric, false);
+    user.SetAircraft("PISTN1");
+    user.opCode = 'D';
+    user.profileId = "METRIC";
+    user.weight = "1200";
+    user.Normalize(true);
+    ASSERT_EQ(profiles->AddRecord(nullptr, &user, TRUE, FALSE), 0u) << Messages();
+
+    auto* form = OpenByMenu<CProfilePtForm>(ID_CIVIL_FIXED_POINT_PROFILES, FindPoints, RUNTIME_CLASS(CProfilePtForm));
+    ASSERT_NE(form, nullptr) << Messages();
+    auto* doc = static_cast<CProfilePtDoc*>(FindPoints());
+    fwtest::Select(form, 484, "PISTN1");
+    fwtest::Select(form, 491, "DEP-METRIC  1");
+    AddPoint(form, "0", "300.0", "100", "35");
+    ASSERT_TRUE(doc->HasKey("PISTN1      DMETRIC  1  1")) << Messages();
+    ASSERT_TRUE(doc->OnSaveDocument(nullptr));
+    // 300 m is 984.25 ft, one decimal in the table.
+    const std::string dump = Dump(Study("prof_pts.dbf"));
+    std::istringstream lines(dump);
+    std::string row;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("METRIC") != std::string::npos) row = line;
+    EXPECT_NE(row.find("|984.3|"), std::string::npos) << dump;
+}
+
+TEST_F(PointForm, AReloadOfTheTableRefillsTheProfilesAndKeepsTheChosenOne) {
+    StartStudy();
+    CProfDoc* profiles = static_cast<CProfDoc*>(OpenForm<CProfForm>(10019)->GetDocument());
+    auto* form = OpenByMenu<CProfilePtForm>(ID_CIVIL_FIXED_POINT_PROFILES, FindPoints, RUNTIME_CLASS(CProfilePtForm));
+    ASSERT_NE(form, nullptr) << Messages();
+    fwtest::Select(form, 484, "JETSM1");
+    fwtest::Select(form, 491, "DEP-POINTS  1");
+    ASSERT_EQ(form->SelectedProfileText(), "DEP-POINTS  1");
+    // A profile the form was not told of.
+    apx::profiles::CTProfile quiet(apx::core::kRecordUserData | apx::core::kRecordNew, false);
+    quiet.SetAircraft("JETSM1");
+    quiet.opCode = 'A';
+    quiet.profileId = "QUIET";
+    quiet.weight = "60000";
+    quiet.Normalize(true);
+    ASSERT_EQ(profiles->AddRecord(nullptr, &quiet, FALSE, FALSE), 0u) << Messages();
+    auto& combo = form->GetDlgItemAs<CComboBox>(491);
+    ASSERT_LT(combo.FindStringExact(-1, "APP-QUIET   1"), 0);
+
+    apx::app::ChangeHint reload{apx::app::ChangeHint::kReload};
+    static_cast<CProfilePtDoc*>(FindPoints())->UpdateViews(nullptr, &reload, FALSE);
+    EXPECT_GE(combo.FindStringExact(-1, "APP-QUIET   1"), 0);
+    EXPECT_EQ(form->SelectedProfileText(), "DEP-POINTS  1");
+    EXPECT_GT(form->GetDlgItemAs<CListBox>(400).GetCount(), 0);
 }
 
 }  // namespace
