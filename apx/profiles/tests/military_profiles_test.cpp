@@ -146,13 +146,8 @@ TEST_F(MilitaryProfiles, AUserDepartureEnteredInTheFormsIsSavedAndFlownByFlight)
     EXPECT_EQ(CountLinesWith(dump, "USERDEP"), 4) << dump;
     EXPECT_NE(dump.find("92.50"), std::string::npos) << dump;
 
-    const QString token = QString::fromStdString(RunProgram("starttoken", {}, nullptr)).trimmed();
-    int status = -1;
-    const std::string out =
-        RunProgram("flight",
-                   {"P", QString(APX_BIN_DIR) + "/", QString::fromStdString(study_.string() + "/"),
-                    "CASE1", "MILJET1", "D", "27", token},
-                   &status);
+    std::string out;
+    const int status = FlyProfile(study_.string(), "MILJET1", "D", "27", out);
     EXPECT_TRUE(status == 0 || status == 1) << status << out;
     const std::string computed = Dump(Study("calc_prof_pts.dbf"));
     EXPECT_EQ(CountLinesWith(computed, "USERDEP"), 4) << computed << out;

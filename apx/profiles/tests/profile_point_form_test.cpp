@@ -47,6 +47,18 @@ protected:
         fwtest::Type(form, 527, thrust);
         fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
     }
+    // A user profile added to the profile document.
+    CProfDoc* AddUserProfile(const char* airplane, char op, const char* id, const char* weight, std::uint8_t units) {
+        auto* profiles = static_cast<CProfDoc*>(OpenForm<CProfForm>(10019)->GetDocument());
+        apx::profiles::CTProfile user(apx::core::kRecordUserData | apx::core::kRecordNew | units, false);
+        user.SetAircraft(airplane);
+        user.opCode = op;
+        user.profileId = id;
+        user.weight = weight;
+        user.Normalize(true);
+        EXPECT_EQ(profiles->AddRecord(nullptr, &user, TRUE, FALSE), 0u) << Messages();
+        return profiles;
+    }
     std::string LastMessage() const { return script.Messages().empty() ? std::string() : script.Messages().back().text; }
 };
 
@@ -90,12 +102,8 @@ TEST_F(PointForm, AUserApproachEnteredPointByPointIsSavedAndFlownByFlight) {
     EXPECT_EQ(CountLinesWith(dump, "USERAPP"), 4) << dump;
     EXPECT_NE(dump.find("-30000.0"), std::string::npos) << dump;
 
-    const QString token = QString::fromStdString(RunProgram("starttoken", {}, nullptr)).trimmed();
-    int status = -1;
-    const std::string out = RunProgram("flight",
-                                       {"P", QString(APX_BIN_DIR) + "/", QString::fromStdString(study_.string() + "/"),
-                                        "CASE1", "PISTN1", "A", "22", token},
-                                       &status);
+    std::string out;
+    const int status = FlyProfile(study_.string(), "PISTN1", "A", "22", out);
     EXPECT_TRUE(status == 0 || status == 1) << status << out;
     const std::string computed = Dump(Study("calc_prof_pts.dbf"));
     EXPECT_EQ(CountLinesWith(computed, "USERAPP"), 4) << computed << out;
@@ -103,14 +111,7 @@ TEST_F(PointForm, AUserApproachEnteredPointByPointIsSavedAndFlownByFlight) {
 
 TEST_F(PointForm, APercentAirplanesThrustBelowItsLowestIsRefusedFromTheFormOnly) {
     StartStudy();
-    CProfDoc* profiles = static_cast<CProfDoc*>(OpenForm<CProfForm>(10019)->GetDocument());
-    apx::profiles::CTProfile user(apx::core::kRecordUserData | apx::core::kRecordNew, false);
-    user.SetAircraft("JETSM1");
-    user.opCode = 'D';
-    user.profileId = "USERDEP";
-    user.weight = "70000";
-    user.Normalize(true);
-    ASSERT_EQ(profiles->AddRecord(nullptr, &user, TRUE, FALSE), 0u) << Messages();
+    AddUserProfile("JETSM1", 'D', "USERDEP", "70000", 0);
 
     auto* form = OpenByMenu<CProfilePtForm>(ID_CIVIL_FIXED_POINT_PROFILES, FindPoints, RUNTIME_CLASS(CProfilePtForm));
     ASSERT_NE(form, nullptr) << Messages();
@@ -138,14 +139,7 @@ TEST_F(PointForm, AMetricStudysAltitudeIsStoredInFeet) {
     CopyStudy();
     ASSERT_TRUE(apptest::EditStudyHeader(Study("study.apx"), [](StudyHeader& h) { h.units = 1; }));
     Start();
-    CProfDoc* profiles = static_cast<CProfDoc*>(OpenForm<CProfForm>(10019)->GetDocument());
-    apx::profiles::CTProfile user(apx::core::kRecordUserData | apx::core::kRecordNew | apx::core::kRecordMetric, false);
-    user.SetAircraft("PISTN1");
-    user.opCode = 'D';
-    user.profileId = "METRIC";
-    user.weight = "1200";
-    user.Normalize(true);
-    ASSERT_EQ(profiles->AddRecord(nullptr, &user, TRUE, FALSE), 0u) << Messages();
+    AddUserProfile("PISTN1", 'D', "METRIC", "1200", apx::core::kRecordMetric);
 
     auto* form = OpenByMenu<CProfilePtForm>(ID_CIVIL_FIXED_POINT_PROFILES, FindPoints, RUNTIME_CLASS(CProfilePtForm));
     ASSERT_NE(form, nullptr) << Messages();
@@ -157,16 +151,12 @@ TEST_F(PointForm, AMetricStudysAltitudeIsStoredInFeet) {
     ASSERT_TRUE(doc->OnSaveDocument(nullptr));
     // 300 m is 984.25 ft, one decimal in the table.
     const std::string dump = Dump(Study("prof_pts.dbf"));
-    std::istringstream lines(dump);
-    std::string row;
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("METRIC") != std::string::npos) row = line;
-    EXPECT_NE(row.find("|984.3|"), std::string::npos) << dump;
+    EXPECT_NE(LastLineWith(dump, "METRIC").find("|984.3|"), std::string::npos) << dump;
 }
 
 TEST_F(PointForm, AReloadOfTheTableRefillsTheProfilesAndKeepsTheChosenOne) {
     StartStudy();
-    CProfDoc* profiles = static_cast<CProfDoc*>(OpenForm<CProfForm>(10019)->GetDocument());
+    auto* profiles = static_cast<CProfDoc*>(OpenForm<CProfForm>(10019)->GetDocument());
     auto* form = OpenByMenu<CProfilePtForm>(ID_CIVIL_FIXED_POINT_PROFILES, FindPoints, RUNTIME_CLASS(CProfilePtForm));
     ASSERT_NE(form, nullptr) << Messages();
     fwtest::Select(form, 484, "JETSM1");

@@ -26,4 +26,26 @@ inline int CountLinesWith(const std::string& text, const std::string& part) {
     return n;
 }
 
+// The last line holding `part`; empty when none does.
+inline std::string LastLineWith(const std::string& text, const std::string& part) {
+    std::istringstream lines(text);
+    std::string found;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(part) != std::string::npos) found = line;
+    return found;
+}
+
+// flight in mode P for one airplane, operation and runway of the study's CASE1: its exit
+// code, its output in `out`.
+inline int FlyProfile(const std::string& studyFolder, const char* airplane, const char* op, const char* runway,
+                      std::string& out) {
+    const QString token = QString::fromStdString(RunProgram("starttoken", {}, nullptr)).trimmed();
+    int status = -1;
+    out = RunProgram("flight",
+                     {"P", QString(APX_BIN_DIR) + "/", QString::fromStdString(studyFolder + "/"), "CASE1", airplane,
+                      op, runway, token},
+                     &status);
+    return status;
+}
+
 }  // namespace aircrafttest
