@@ -11,7 +11,8 @@ namespace apx::profiles {
 
 void RegisterProfileClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(CProfDoc), RUNTIME_CLASS(CProfForm), RUNTIME_CLASS(CProfilePtDoc),
-                        RUNTIME_CLASS(CProfilePtForm)});
+                        RUNTIME_CLASS(CProfilePtForm), RUNTIME_CLASS(CMilProfDoc), RUNTIME_CLASS(CMilProfForm),
+                        RUNTIME_CLASS(CMilProfilePtDoc), RUNTIME_CLASS(CMilProfilePtForm)});
     SetStandardPairTest(IsStandardProfileId);
 }
 

@@ -4,6 +4,7 @@
 #include "apx/aircraft/thrust_records.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/profiles/profile_doc.h"
+#include "apx/profiles/profile_family.h"
 #include "apx/profiles/profile_record.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
@@ -29,6 +30,7 @@ bool IsUserOrNew(const apx::core::CTDbfObj* record) {
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CProfForm, CAPXFormView)
+IMPLEMENT_DYNCREATE(CMilProfForm, CProfForm)
 
 BEGIN_MESSAGE_MAP(CProfForm, CAPXFormView)
 ON_CBN_SELCHANGE(kAircraftCombo, OnAirplaneChange)
@@ -37,10 +39,20 @@ END_MESSAGE_MAP()
 
 CProfForm::CProfForm() : CAPXFormView(IDD_PROFILE_FORM) {}
 
+CProfForm::CProfForm(unsigned dialogId) : CAPXFormView(dialogId) {}
+
+CMilProfForm::CMilProfForm() : CProfForm(IDD_MIL_PROFILE_FORM) {}
+
+apx::noise::NpdFamily CProfForm::Family() const {
+    const auto* doc = dynamic_cast<const CProfDoc*>(GetDocument());
+    return doc != nullptr ? doc->Family() : apx::noise::NpdFamily::Civil;
+}
+
 void CProfForm::OnInitialUpdate() {
     auto& airplanes = GetDlgItemAs<CComboBox>(kAircraftCombo);
     airplanes.ResetContent();
-    if (const CAcftDoc* doc = CAcftDoc::GetAcftDoc(1)) doc->FillKeyCombo(&airplanes, static_cast<const char*>(nullptr));
+    if (const CAPXDoc* doc = apx::profiles::ProfileAirplanes(Family(), 1).Document())
+        doc->FillKeyCombo(&airplanes, static_cast<const char*>(nullptr));
     airplanes.SetCurSel(0);
     apx::profiles::ProfileOperationList().FillCombo(GetDlgItemAs<CComboBox>(kOperationCombo));
     GetDlgItemAs<CEdit>(kProfileEdit).LimitText(apx::profiles::kProfileIdWidth);
@@ -185,7 +197,7 @@ BOOL CProfForm::PrepareRecordForPaste(CTDbfObj* record) {
 }
 
 BOOL CProfForm::OnLookupHint(CDocument* sender, ChangeHint* hint) {
-    if (dynamic_cast<CAcftDoc*>(sender) == nullptr) return TRUE;
+    if (!apx::profiles::IsOfClass(sender, apx::profiles::FamilyOf(Family()).airplaneDoc)) return TRUE;
     ChangeHint forCombo = *hint;
     forCombo.id = kAircraftCombo;
     return CAPXFormView::OnLookupHint(sender, &forCombo);

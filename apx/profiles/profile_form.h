@@ -3,6 +3,7 @@
 // profiles of the airplane chosen at the top; the operation can be chosen only for a record
 // not yet committed, and standard profiles are shown read-only.
 #include "apx/app/views/apx_form_view.h"
+#include "apx/noise/npd_codes.h"
 
 class CProfForm : public CAPXFormView {
     DECLARE_DYNCREATE(CProfForm)
@@ -25,6 +26,9 @@ public:
     CString SelectedAirplane() const;
 
 protected:
+    explicit CProfForm(unsigned dialogId);
+    // The family of the form's document.
+    apx::noise::NpdFamily Family() const;
     void OnAirplaneChange();
     // Add Record needs an airplane to add to.
     void OnUpdateAddRecord(CCmdUI* ui);
@@ -32,4 +36,11 @@ protected:
 
 private:
     void SelectStage(char stage);
+};
+
+// The record form of the military profile identifiers (dialog 189).
+class CMilProfForm : public CProfForm {
+    DECLARE_DYNCREATE(CMilProfForm)
+public:
+    CMilProfForm();
 };
