@@ -1,5 +1,6 @@
 #include "apx/profiles/profile_classes.h"
 
+#include "apx/profiles/proc_step_doc.h"
 #include "apx/profiles/profile_doc.h"
 #include "apx/profiles/profile_form.h"
 #include "apx/profiles/profile_point_doc.h"
@@ -11,7 +12,7 @@ namespace apx::profiles {
 
 void RegisterProfileClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(CProfDoc), RUNTIME_CLASS(CProfForm), RUNTIME_CLASS(CProfilePtDoc),
-                        RUNTIME_CLASS(CProfilePtForm)});
+                        RUNTIME_CLASS(CProfilePtForm), RUNTIME_CLASS(CProcStepDoc)});
     SetStandardPairTest(IsStandardProfileId);
 }
 
