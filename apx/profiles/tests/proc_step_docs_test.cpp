@@ -207,7 +207,7 @@ TEST_F(StepDocs, AFlapRowInUseIsKeptAndItsNewNameReachesTheSteps) {
     auto flap = Linked(*flaps, "JETSM1      D-45  ");
     ASSERT_NE(flap, nullptr);
     std::vector<CTDbfObj*> doomed = {flap.get()};
-    EXPECT_NE(flaps->DeleteRecords(nullptr, doomed, TRUE, FALSE), 0u);
+    EXPECT_EQ(flaps->DeleteRecords(nullptr, doomed, TRUE, FALSE), static_cast<unsigned>(IDS_DEPENDENT_FAILED));
     ASSERT_FALSE(script.Messages().empty());
     EXPECT_EQ(script.Messages().back().text, "One or more Procedure records are using this record.");
     EXPECT_EQ(script.Messages().back().caption, "Input error");
