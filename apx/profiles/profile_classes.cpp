@@ -1,5 +1,7 @@
 #include "apx/profiles/profile_classes.h"
 
+#include "apx/profiles/proc_step_doc.h"
+#include "apx/profiles/proc_step_form.h"
 #include "apx/profiles/profile_doc.h"
 #include "apx/profiles/profile_form.h"
 #include "apx/profiles/profile_point_doc.h"
@@ -12,7 +14,8 @@ namespace apx::profiles {
 void RegisterProfileClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(CProfDoc), RUNTIME_CLASS(CProfForm), RUNTIME_CLASS(CProfilePtDoc),
                         RUNTIME_CLASS(CProfilePtForm), RUNTIME_CLASS(CMilProfDoc), RUNTIME_CLASS(CMilProfForm),
-                        RUNTIME_CLASS(CMilProfilePtDoc), RUNTIME_CLASS(CMilProfilePtForm)});
+                        RUNTIME_CLASS(CMilProfilePtDoc), RUNTIME_CLASS(CMilProfilePtForm),
+                        RUNTIME_CLASS(CProcStepDoc), RUNTIME_CLASS(CProcStepForm)});
     SetStandardPairTest(IsStandardProfileId);
 }
 

@@ -161,9 +161,9 @@ TEST_F(NoiseCascades, ANewKeyReachesTheAirplanesUsingIt) {
     EXPECT_EQ(dump.find("NOWN1"), std::string::npos) << dump;
 }
 
-// Dependants whose families are not built yet: passed over while the key stays, a key change
-// or deletion that would have to reach their rows is refused.
-TEST_F(NoiseCascades, UnbuiltDependantsHoldingTheAirplaneRefuseKeyChangesAndDeletions) {
+// A dependant table that cannot be read refuses a key change or deletion that would have to
+// reach its rows.
+TEST_F(NoiseCascades, AnUnreadableDependantRefusesKeyChangesAndDeletions) {
     auto own = Stored<CTAcft>(*airplanes, "OWN1");
     ASSERT_NE(own, nullptr);
     own->description = "Described again";
@@ -177,7 +177,7 @@ TEST_F(NoiseCascades, UnbuiltDependantsHoldingTheAirplaneRefuseKeyChangesAndDele
     own->SetId("OWN9");
     own->Normalize(true);
     EXPECT_NE(airplanes->UpdateRecord(nullptr, own.get(), TRUE, FALSE), 0u);
-    EXPECT_TRUE(SawMessage("Could not open file (procedur.dbf)")) << Messages();
+    EXPECT_TRUE(SawMessage("Could not open related child file")) << Messages();
     EXPECT_TRUE(airplanes->HasKey(kOwn));
     EXPECT_FALSE(airplanes->HasKey("OWN9        "));
     EXPECT_EQ(StudyDoc()->IsAircraftInStudy(kOwn, 1), 1);
@@ -186,18 +186,7 @@ TEST_F(NoiseCascades, UnbuiltDependantsHoldingTheAirplaneRefuseKeyChangesAndDele
     CAPXDoc::Records records{own.get()};
     EXPECT_NE(airplanes->DeleteRecords(nullptr, records, TRUE, FALSE), 0u);
     EXPECT_TRUE(airplanes->HasKey(kOwn));
-    EXPECT_EQ(StudyDoc()->IsAircraftInStudy(kOwn, 1), 1);
     EXPECT_EQ(apx::core::testing::ReadFile(Study("procedur.dbf")), stepsBefore);
-
-    // Without rows of the airplane the dependant is passed over.
-    WriteDependant("procedur.dbf", {"JETLG1"});
-    own = Stored<CTAcft>(*airplanes, "OWN1");
-    own->SetId("OWN9");
-    own->Normalize(true);
-    EXPECT_EQ(airplanes->UpdateRecord(nullptr, own.get(), TRUE, FALSE), 0u) << Messages();
-    EXPECT_TRUE(airplanes->HasKey("OWN9        "));
-    EXPECT_EQ(StudyDoc()->IsAircraftInStudy("OWN9        ", 1), 1);
-    EXPECT_EQ(StudyDoc()->IsAircraftInStudy(kOwn, 1), 0);
 }
 
 }  // namespace
