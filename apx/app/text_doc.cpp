@@ -1,7 +1,9 @@
 #include "apx/app/text_doc.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <fstream>
 #include <iterator>
@@ -122,8 +124,23 @@ BOOL CEditViewRO::Init(CProfileMgr& profile) {
 
 void CEditViewRO::Save(CProfileMgr& profile) { profile.WriteFontData(kFontName, sharedFont()); }
 
+namespace {
+
+// A report is read a page at a time: the window opens about 80 columns by 30 lines.
+class ReportTextEdit : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(font());
+        const int frame = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+        return {metrics.horizontalAdvance(QLatin1Char('M')) * 82 + frame, metrics.lineSpacing() * 30 + frame};
+    }
+};
+
+}  // namespace
+
 QWidget* CEditViewRO::CreateViewWidget(QWidget* parent) {
-    auto* edit = new QPlainTextEdit(parent);
+    auto* edit = new ReportTextEdit(parent);
     edit->setReadOnly(true);
     edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     edit->setFont(AfxFontFromLogFont(sharedFont()));
