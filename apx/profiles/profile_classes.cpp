@@ -1,5 +1,9 @@
 #include "apx/profiles/profile_classes.h"
 
+#include "apx/profiles/helo_proc_step_doc.h"
+#include "apx/profiles/helo_proc_step_form.h"
+#include "apx/profiles/helo_profile_doc.h"
+#include "apx/profiles/helo_profile_form.h"
 #include "apx/profiles/profile_doc.h"
 #include "apx/profiles/profile_form.h"
 #include "apx/profiles/profile_point_doc.h"
@@ -11,7 +15,8 @@ namespace apx::profiles {
 
 void RegisterProfileClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(CProfDoc), RUNTIME_CLASS(CProfForm), RUNTIME_CLASS(CProfilePtDoc),
-                        RUNTIME_CLASS(CProfilePtForm)});
+                        RUNTIME_CLASS(CProfilePtForm), RUNTIME_CLASS(CHProfDoc), RUNTIME_CLASS(CHProfForm),
+                        RUNTIME_CLASS(CHProcStepDoc), RUNTIME_CLASS(CHProcStepForm)});
     SetStandardPairTest(IsStandardProfileId);
 }
 

@@ -64,6 +64,12 @@ public:
     // Stage texts offered by control 521; the document never fills it.
     std::vector<CString> m_stageList;
 
+protected:
+    // Fills the combo with the keys of `aircraft` that have profiles here.
+    int FillAircraftWithProfiles(CComboBox* combo, const CAPXDoc* aircraft) const;
+    // Copies of every profile of aircraft `from` under `to`, pasted with them as sources.
+    unsigned CopyProfilesOf(const CString& from, const CString& to, BOOL notify);
+
 private:
     Records m_changing;
 };

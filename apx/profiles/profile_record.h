@@ -76,15 +76,19 @@ public:
     void SetAircraft(const CString& id) { m_key = id; }
     // Whether the last Validate renamed a reserved identifier.
     bool WasRenamed() const { return m_renamed; }
+    // The operations a profile of this family may fly.
+    virtual const core::CodeList& Operations() const { return ProfileOperationList(); }
 
     CString profileId;
     char stage = '1';
     char opCode = 'D';
     CString weight;
 
+protected:
+    bool m_renamed = false;
+
 private:
     void ReadFields(core::DbfStream* stream, bool renameOld);
-    bool m_renamed = false;
 };
 
 class CProfile : public core::CDbfObj {
