@@ -110,6 +110,12 @@ unsigned CHProcStepDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_
     return result;
 }
 
+void CHProcStepDoc::OnRecordLoaded(const CTDbfObj* record) {
+    CAPXDoc::OnRecordLoaded(record);
+    // A reserved identifier renamed while the table was read is saved under its new name.
+    if (static_cast<const CTHProcStep*>(record)->WasRenamed()) SetModifiedTime(TRUE);
+}
+
 // ---- Changes told to the profile charts
 
 void CHProcStepDoc::NotifyCharts(int kind, const CTDbfObj* step) const {

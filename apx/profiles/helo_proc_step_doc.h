@@ -31,6 +31,7 @@ public:
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     unsigned ValidateRecord(CTDbfObj* record) override;
     unsigned ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) override;
+    void OnRecordLoaded(const CTDbfObj* record) override;
 
     unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) override;
     unsigned InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) override;

@@ -179,7 +179,7 @@ void CHProcStepForm::GetRecordText(CString& out, const CTDbfObj* record, int con
     if (step == nullptr) return;
     switch (controlId) {
     case kRecordList: out = step->stepNumber; break;
-    case kHelicopterCombo: out = Trimmed(step->Helicopter()); break;
+    case kHelicopterCombo: out = step->Helicopter(); break;
     case kProfileCombo: step->GetComboText(out, apx::profiles::kProfileCombo); break;
     default: break;
     }
@@ -203,7 +203,7 @@ void CHProcStepForm::ShowRecord(CTDbfObj* record) {
         return;
     }
     auto& helicopters = GetDlgItemAs<CComboBox>(kHelicopterCombo);
-    const int at = helicopters.FindStringExact(-1, Trimmed(step->Helicopter()));
+    const int at = helicopters.FindStringExact(-1, step->Helicopter());
     if (at >= 0 && at != helicopters.GetCurSel()) {
         helicopters.SetCurSel(at);
         FillProfileCombo();
@@ -321,24 +321,20 @@ void CHProcStepForm::OnProfileChanged() {
 void CHProcStepForm::OnStepTypeChanged() { ShowParams(SelectedStepType()); }
 
 BOOL CHProcStepForm::OnLookupHint(CDocument* sender, ChangeHint* hint) {
-    if (dynamic_cast<CHeloDoc*>(sender) != nullptr) {
-        const CString selected = Trimmed(SelectedHelicopter());
-        FillHelicopterCombo();
-        auto& combo = GetDlgItemAs<CComboBox>(kHelicopterCombo);
-        const int at = combo.FindStringExact(-1, selected);
-        combo.SetCurSel(at >= 0 ? at : 0);
-        if (at < 0) FillProfileCombo();
-    }
-    if (dynamic_cast<CHProfDoc*>(sender) != nullptr || dynamic_cast<CHeloDoc*>(sender) != nullptr) {
-        const CString selected = SelectedProfileText();
-        FillProfileCombo();
-        auto& combo = GetDlgItemAs<CComboBox>(kProfileCombo);
-        if (const int at = combo.FindStringExact(-1, selected); at >= 0) combo.SetCurSel(at);
-        FillList(nullptr);
-        ShowRecord(nullptr);
-        return TRUE;
-    }
-    return CAPXFormView::OnLookupHint(sender, hint);
+    if (dynamic_cast<CHeloDoc*>(sender) == nullptr && dynamic_cast<CHProfDoc*>(sender) == nullptr)
+        return CAPXFormView::OnLookupHint(sender, hint);
+    // A helicopter or profile came, went or changed: both combos follow, keeping the choice.
+    const CString helicopter = SelectedHelicopter(), profile = SelectedProfileText();
+    FillHelicopterCombo();
+    auto& helicopters = GetDlgItemAs<CComboBox>(kHelicopterCombo);
+    const int at = helicopters.FindStringExact(-1, helicopter);
+    helicopters.SetCurSel(at >= 0 ? at : 0);
+    FillProfileCombo();
+    auto& profiles = GetDlgItemAs<CComboBox>(kProfileCombo);
+    if (const int row = profiles.FindStringExact(-1, profile); row >= 0) profiles.SetCurSel(row);
+    FillList(nullptr);
+    ShowRecord(nullptr);
+    return TRUE;
 }
 
 BOOL CHProcStepForm::OnDocHint(CView* sender, ChangeHint* hint) {

@@ -211,7 +211,9 @@ int CTHProcStep::Validate(bool bFromFile, int* pField) {
         failure = Fail(pField, 3, core::kMsgLengthIncorrect);
     }
     if (failure != 0) return failure;
-    if ((m_flags & (core::kRecordUserData | core::kRecordNew)) && MarkReservedProfileId(profileId)) {
+    // A row read with its profile is renamed as the profile is; a typed step keeps the
+    // identifier of the profile it belongs to, which exists under that name.
+    if (bFromFile && (m_flags & (core::kRecordUserData | core::kRecordNew)) && MarkReservedProfileId(profileId)) {
         m_renamed = true;
         if (pField != nullptr) *pField = 3;
     }

@@ -156,6 +156,11 @@ int CProfForm::ValidateRecord(CTDbfObj* record) {
 void CProfForm::GetRecordText(CString& out, const CTDbfObj* record, int controlId) {
     out.Empty();
     const auto* profile = dynamic_cast<const CTProfile*>(record);
+    if (controlId == m_aircraftCombo && profile == nullptr && record != nullptr) {
+        // An aircraft row of the aircraft table, added or renamed there.
+        record->GetKey(out);
+        return;
+    }
     if (profile == nullptr) return;
     if (controlId == kRecordList)
         profile->GetComboText(out, apx::profiles::kProfileCombo);

@@ -143,13 +143,14 @@ TEST_F(HeloProfiles, ACopiedHelicopterTakesItsProfilesAndStepsAndFliesAsTheOrigi
     EXPECT_EQ(StepsOf("HELO03      DSTANDARD1"), 5);
     EXPECT_EQ(StepsOf("HELO03      ASTANDARD1"), 5);
 
-    fwtest::Select(profileForm, 871, "HELO03");
+    fwtest::Select(profileForm, 871, "HELO03      ");
+    EXPECT_EQ(Selected(profileForm, 871), "HELO03      ");
     EXPECT_EQ(Rows(profileForm), (Strings{"APP-STANDARD1", "DEP-STANDARD1"}));
     fwtest::ClickRow(profileForm, CAPXFormView::kRecordList, 1);
     EXPECT_FALSE(fwtest::SavePng(*profileForm->GetParentFrame(), "helo_profile_form").isEmpty());
 
     // Step 4 of the copied approach is a vertical descent: duration and altitude.
-    fwtest::Select(stepForm, 871, "HELO03");
+    fwtest::Select(stepForm, 871, "HELO03      ");
     fwtest::Select(stepForm, 491, "APP-STANDARD1");
     EXPECT_EQ(Rows(stepForm), (Strings{" 1", " 2", " 3", " 4", " 5"}));
     fwtest::ClickRow(stepForm, CAPXFormView::kRecordList, 3);
@@ -158,7 +159,7 @@ TEST_F(HeloProfiles, ACopiedHelicopterTakesItsProfilesAndStepsAndFliesAsTheOrigi
     fwtest::Type(stepForm, kDuration, "18.5");
     fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
     auto edited = Stored<apx::profiles::CTHProcStep>(*steps, "HELO03      ASTANDARD1 4");
-    ASSERT_NE(edited, nullptr);
+    ASSERT_NE(edited, nullptr) << Messages() << Rows(stepForm).size();
     EXPECT_EQ(edited->duration, "   18.5") << Messages();
     EXPECT_FALSE(fwtest::SavePng(*stepForm->GetParentFrame(), "helo_step_form").isEmpty());
 
@@ -189,7 +190,7 @@ TEST_F(HeloProfiles, TheProfileFormRenamesStandardRefusesNoWeightAndShowsTheHead
     form->GetDlgItemText(620, label);
     EXPECT_EQ(label, "Helicopter Weight (lb)");
 
-    fwtest::Select(form, 871, "HELO01");
+    fwtest::Select(form, 871, "HELO01      ");
     ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
     fwtest::Select(form, 485, "APP");
     fwtest::Type(form, 520, "standard");
@@ -220,9 +221,9 @@ TEST_F(HeloProfiles, TheProfileFormRenamesStandardRefusesNoWeightAndShowsTheHead
         std::vector<bool> shown;
     };
     const Case cases[] = {
-        {"HELO02", "TAX", {true, false, true, false}}, {"HELO02", "OVF", {true, true, true, true}},
-        {"HELO02", "APP", {false, false, true, true}}, {"HELO02", "DEP", {true, true, false, false}},
-        {"HELO01", "TAX", {true, true, true, true}},
+        {"HELO02      ", "TAX", {true, false, true, false}}, {"HELO02      ", "OVF", {true, true, true, true}},
+        {"HELO02      ", "APP", {false, false, true, true}}, {"HELO02      ", "DEP", {true, true, false, false}},
+        {"HELO01      ", "TAX", {true, true, true, true}},
     };
     for (const Case& c : cases) {
         fwtest::Select(form, 871, c.helicopter);
@@ -232,6 +233,7 @@ TEST_F(HeloProfiles, TheProfileFormRenamesStandardRefusesNoWeightAndShowsTheHead
         fwtest::SendCommand(ID_EDIT_REVERT_RECORD);
     }
     // A stored taxi profile of HELO02 shows its two ground headings.
+    fwtest::Select(form, 871, "HELO02      ");
     ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
     fwtest::Select(form, 485, "TAX");
     fwtest::Type(form, 520, "GROUND");
@@ -270,7 +272,7 @@ TEST_F(HeloProfiles, AStepTableWithTwoDecimalsOfDurationIsNotOpened) {
 
 TEST_F(HeloProfiles, TheStepFormOffersTheOperationsStepTypesAndShowsTheirParameters) {
     CopyStudy();
-    const std::string headings = "Y  0.0   0.0   0.0   0.0";
+    const std::string headings = "Y   0.0   0.0   0.0   0.0";
     WriteTable("prof_helo.dbf", ProfileFields(),
                {" HELO02      XGROUND  1   9000Y" + headings, " HELO02      DUSERDEP 1  11000Y" + headings});
     WriteTable("proc_helo.dbf", StepFields(),
@@ -283,12 +285,12 @@ TEST_F(HeloProfiles, TheStepFormOffersTheOperationsStepTypesAndShowsTheirParamet
     Start();
     CHProcStepForm* form = StepForm();
     ASSERT_NE(form, nullptr) << Messages();
-    EXPECT_TRUE(SawMessage("The value Z is not a valid Procedure Step type.")) << Messages();
+    EXPECT_TRUE(SawMessage("The value Z  of field STEP_TYPE is not a valid Procedure Step type.")) << Messages();
     CHProcStepDoc* doc = CHProcStepDoc::GetHProcStepDoc(1);
     EXPECT_FALSE(doc->HasKey("HELO02      XGROUND  1 3"));
     EXPECT_TRUE(doc->HasKey("HELO02      XGROUND  1 2"));
 
-    fwtest::Select(form, 871, "HELO02");
+    fwtest::Select(form, 871, "HELO02      ");
     fwtest::Select(form, 491, "TAX-GROUND  1");
     EXPECT_EQ(ComboItems(form, 572), (Strings{"Taxi", "Ground Idle", "Flight Idle", "App Vertical", "Dep Vertical"}));
     fwtest::ClickRow(form, CAPXFormView::kRecordList, 0);

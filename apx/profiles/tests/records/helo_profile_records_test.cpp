@@ -196,6 +196,21 @@ TEST(HeloProcStepRecord, ChecksOfARowNameTheFirstBadField) {
     }
 }
 
+TEST(HeloProcStepRecord, AUserRowReadWithAStandardProfileIsRenamedAsItsProfileIs) {
+    CTHProcStep read = Step('D', 'G', "1");
+    read.profileId = "STANDARD";
+    int field = 0;
+    EXPECT_EQ(read.Validate(true, &field), 0);
+    EXPECT_EQ(read.profileId, "STANDAR*");
+    EXPECT_EQ(field, 3);
+    EXPECT_TRUE(read.WasRenamed());
+    // A step typed for the profile STANDARD (a copy of a standard one) stays with it.
+    CTHProcStep typed = Step('D', 'G', "1");
+    typed.profileId = "STANDARD";
+    EXPECT_EQ(typed.Validate(false, nullptr), 0);
+    EXPECT_EQ(typed.profileId, "STANDARD");
+}
+
 TEST(HeloProcStepRecord, EachStepTypeUsesItsOwnParameters) {
     // Code, then D(uration), T(rack distance), A(ltitude), S(peed) for what it uses.
     const std::pair<char, const char*> uses[] = {
