@@ -10,6 +10,7 @@
 #include "apx/profiles/helo_proc_step_record.h"
 #include "apx/profiles/helo_profile_doc.h"
 #include "apx/profiles/helo_profile_record.h"
+#include "apx/profiles/profile_point_form.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/controls.h"
@@ -255,15 +256,7 @@ CStaticDoc::CTDbfObj* CHProcStepForm::NewRecordObject() {
     step->SetProfileKey(profile);
     const int type = SelectedStepType();
     if (type >= 0) step->stepType = apx::profiles::HeloStepTypeList().CodeAt(type);
-    // The highest listed number + 1: a gap left by a deleted step is not refilled.
-    int highest = 0;
-    auto& list = RecordList();
-    for (int i = 0; i < list.GetCount(); ++i) {
-        CString row;
-        list.GetText(i, row);
-        highest = std::max(highest, std::atoi(row));
-    }
-    step->stepNumber.Format("%d", std::min(highest + 1, apx::profiles::HeloStepNumberFormat().GetMax()));
+    step->stepNumber.Format("%d", apx::profiles::NextListedNumber(RecordList(), apx::profiles::HeloStepNumberFormat().GetMax()));
     step->Normalize(false);
     for (HeloStepParam param : apx::profiles::kHeloStepParams) step->Param(param) = kNewParam;
     return step;

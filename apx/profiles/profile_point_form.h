@@ -5,6 +5,14 @@
 // for Level/Afterburner; it is checked in the unit of the airplane's noise identifier.
 #include "apx/app/views/apx_form_view.h"
 
+class CListBox;
+
+namespace apx::profiles {
+// The number after the highest one a record list shows, at most `max`: a gap left by a
+// deleted row is not refilled.
+int NextListedNumber(const CListBox& list, int max);
+}  // namespace apx::profiles
+
 class CProfilePtForm : public CAPXFormView {
     DECLARE_DYNCREATE(CProfilePtForm)
 public:

@@ -362,5 +362,34 @@ TEST_F(HeloProfiles, DeletingAHelicopterDeletesItsStepsAndProfiles) {
     EXPECT_EQ(StepsOf("HELO02      ASTANDARD1"), 6) << "the original keeps its steps";
 }
 
+TEST_F(HeloProfiles, StepsFollowARenamedProfileAndARenamedHelicopter) {
+    StartStudy();
+    CHeloDoc* helicopters = Helicopters();
+    auto* heloForm = OpenByMenu<CHeloForm>(kHelicopterData, helicopters);
+    ASSERT_NE(ProfileForm(), nullptr) << Messages();
+    ASSERT_NE(StepForm(), nullptr) << Messages();
+    ASSERT_EQ(CopyAs(*helicopters, heloForm, "HELO01", "HELO03"), 0u) << Messages();
+    CHProfDoc* profiles = CHProfDoc::GetHProfDoc(1);
+
+    auto departure = Stored<apx::profiles::CTHProfile>(*profiles, "HELO03      DSTANDARD1");
+    ASSERT_NE(departure, nullptr);
+    departure->profileId = "OWNDEP";
+    departure->Normalize(true);
+    ASSERT_EQ(profiles->UpdateRecord(nullptr, departure.get(), TRUE, FALSE), 0u) << Messages();
+    EXPECT_EQ(StepsOf("HELO03      DOWNDEP  1"), 5);
+    EXPECT_EQ(StepsOf("HELO03      DSTANDARD1"), 0);
+
+    auto helicopter = Stored<apx::aircraft::CTHelo>(*helicopters, "HELO03");
+    ASSERT_NE(helicopter, nullptr);
+    helicopter->SetId("HELO05");
+    helicopter->Normalize(true);
+    ASSERT_EQ(helicopters->UpdateRecord(nullptr, helicopter.get(), TRUE, FALSE), 0u) << Messages();
+    EXPECT_TRUE(profiles->HasKey("HELO05      DOWNDEP  1"));
+    EXPECT_TRUE(profiles->HasKey("HELO05      ASTANDARD1"));
+    EXPECT_EQ(StepsOf("HELO05      DOWNDEP  1"), 5);
+    EXPECT_EQ(StepsOf("HELO05      ASTANDARD1"), 5);
+    EXPECT_EQ(StepsOf("HELO03      ASTANDARD1"), 0);
+}
+
 }  // namespace
 }  // namespace aircrafttest
