@@ -34,19 +34,9 @@ constexpr unsigned kCouldNotOpenServer = 12326;
 constexpr unsigned kNoNoiseGroup = 12675;
 constexpr unsigned kStaticPowerRequired = 12706;
 
-const std::vector<const char*> kHeadings = {"ACFT", "DESCRIPTION", "W", "O",       "E",     "S", "NOISE",
-                                            "#",    "A",           "  MGTW ", "  MGLW ", " STOP", "C", "THRUST"};
-
-// The dependants keyed by the airplane whose rows a key change or deletion must reach.
-bool HoldsAirplaneRows(const std::string& docClass) {
-    static constexpr const char* kClasses[] = {"CProfDoc",       "CProfilePtDoc",  "CProcStepDoc",
-                                               "CJetThrustDoc",  "CPropThrustDoc", "CJetThrustGeneralDoc",
-                                               "CFlapDoc",       "CRunupDoc",      "COpsAprtDoc",
-                                               "COpsFltDoc"};
-    for (const char* cls : kClasses)
-        if (docClass == cls) return true;
-    return false;
-}
+// The column headings after the identifier's.
+const std::vector<const char*> kFieldHeadings = {"DESCRIPTION", "W",       "O",       "E",     "S", "NOISE", "#",
+                                                 "A",           "  MGTW ", "  MGLW ", " STOP", "C", "THRUST"};
 
 const CAcft* Airplane(const CStaticDoc::CDbfObj* record) { return dynamic_cast<const CAcft*>(record); }
 
@@ -57,18 +47,37 @@ constexpr const char* kProfiles = "CProfDoc";
 constexpr const char* kRunups = "CRunupDoc";
 constexpr const char* kThrustDocs[] = {"CPropThrustDoc", "CJetThrustDoc", "CJetThrustGeneralDoc"};
 constexpr const char* kFlaps = "CFlapDoc";
-constexpr const char* kPasteDependants[] = {"CFlapDoc",  "CJetThrustDoc", "CPropThrustDoc", "CJetThrustGeneralDoc",
-                                           kProfiles, kProcedureSteps, kFixedPoints};
+
+bool Holds(const std::vector<const char*>& classes, const std::string& docClass) {
+    return std::any_of(classes.begin(), classes.end(), [&](const char* cls) { return docClass == cls; });
+}
 
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CAcftDoc, CStudyAircraftDoc)
 
-CAcftDoc::CAcftDoc() = default;
+CAcftDoc::CAcftDoc()
+    : CAcftDoc(Family{kNoiseTemplate,
+                      apx::app::kListCivil,
+                      "ACFT",
+                      kProfiles,
+                      {"CFlapDoc", "CJetThrustDoc", "CPropThrustDoc", "CJetThrustGeneralDoc", kProfiles, kProcedureSteps,
+                       kFixedPoints},
+                      false,
+                      {kFixedPoints, kProcedureSteps},
+                      {kProfiles, kFixedPoints, kProcedureSteps, "CJetThrustDoc", "CPropThrustDoc",
+                       "CJetThrustGeneralDoc", kFlaps, kRunups, "COpsAprtDoc", "COpsFltDoc"},
+                      true,
+                      false}) {}
 
-int CAcftDoc::StudyList() const { return apx::app::kListCivil; }
+CAcftDoc::CAcftDoc(Family family) : m_family(std::move(family)) {
+    m_headings = {m_family.keyHeading};
+    m_headings.insert(m_headings.end(), kFieldHeadings.begin(), kFieldHeadings.end());
+}
 
-bool CAcftDoc::HoldsAircraftRows(const std::string& docClass) const { return HoldsAirplaneRows(docClass); }
+int CAcftDoc::StudyList() const { return m_family.studyList; }
+
+bool CAcftDoc::HoldsAircraftRows(const std::string& docClass) const { return Holds(m_family.rowHolders, docClass); }
 
 unsigned CAcftDoc::IdentifierCombo(const CAPXDoc* sender) const {
     return dynamic_cast<const CNoiseGroupDoc*>(sender) != nullptr ? CNoiseGroupDoc::kNoiseCombo : 0;
@@ -85,12 +94,23 @@ CAcftDoc* CAcftDoc::GetAcftDoc(unsigned flags) {
     return dynamic_cast<CAcftDoc*>(lists->FindOpenDocument(RUNTIME_CLASS(CAcftDoc), apx::app::kListStudy));
 }
 
+std::string CAcftDoc::NoiseDocPath() const {
+    const std::string folder = m_levelFolder.empty() ? apx::app::FolderOf(m_strPathName.str()) : m_levelFolder;
+    return folder + apx::app::TemplateStringPart(m_family.noiseTemplate, 3);
+}
+
 CStaticDoc* CAcftDoc::NoiseDoc() const {
     DocumentLists* lists = DocumentLists::Current();
     if (lists == nullptr) return nullptr;
-    const std::string folder = m_levelFolder.empty() ? apx::app::FolderOf(m_strPathName.str()) : m_levelFolder;
-    auto* doc = dynamic_cast<CStaticDoc*>(lists->FindOpenDocByPath(folder + apx::app::TemplateStringPart(kNoiseTemplate, 3)));
-    return dynamic_cast<CNoiseGroupDoc*>(doc);
+    return dynamic_cast<CNoiseGroupDoc*>(lists->FindOpenDocByPath(NoiseDocPath()));
+}
+
+// The noise identifiers are the table's parent; a family that opens them first does so here.
+CStaticDoc* CAcftDoc::RequiredNoiseDoc() const {
+    CStaticDoc* noise = NoiseDoc();
+    if (noise != nullptr || !m_family.opensNoiseDoc || DocumentLists::Current() == nullptr) return noise;
+    DocumentLists::Current()->OpenDocWithParents(NoiseDocPath());
+    return NoiseDoc();
 }
 
 int CAcftDoc::GetThrustTypeIndex(const CString& id) const {
@@ -147,13 +167,13 @@ BOOL CAcftDoc::ReadTableHeader(apx::core::DbfStream& stream) {
 BOOL CAcftDoc::GetColumnHeading(CString& out, int field, int layout) const {
     if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnHeading(out, field, layout);
     out.Empty();
-    if (field < 1 || field > static_cast<int>(kHeadings.size())) return FALSE;
-    out = kHeadings[static_cast<std::size_t>(field - 1)];
+    if (field < 1 || field > static_cast<int>(m_headings.size())) return FALSE;
+    out = m_headings[static_cast<std::size_t>(field - 1)];
     return TRUE;
 }
 
 int CAcftDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
-    return FixedColumnWidth(field, layout, withHeading, kHeadings);
+    return FixedColumnWidth(field, layout, withHeading, m_headings);
 }
 
 // ---- Open
@@ -183,15 +203,19 @@ void CAcftDoc::KeepMissingAircraft(CStudyDoc& study, const CString& id) {
 unsigned CAcftDoc::CheckKeyUnique(const CTDbfObj* record) const {
     if (const unsigned id = CAPXDoc::CheckKeyUnique(record); id != 0) return id;
     const auto* acft = static_cast<const CTAcft*>(record);
-    if (const CStudyDoc* study = Study(); study != nullptr && (m_locationFlags & apx::app::kLocationStudy) &&
-                                          study->IsAircraftInStudy(acft->Id(), apx::app::kListSubstitutions) != 0)
+    if (const CStudyDoc* study = Study(); study != nullptr && IsStudyLevel() && UsedByOtherList(*study, acft->Id()))
         return IDS_DUPLICATE_KEY;
-    const CStaticDoc* noise = NoiseDoc();
+    const CStaticDoc* noise = RequiredNoiseDoc();
     if (noise == nullptr) return IDS_DOCUMENT_ERROR;
     const int thrustType = CNoiseGroupDoc::GetThrustTypeIndex(noise, acft->noiseId);
     if (thrustType < 0) return kNoNoiseGroup;
-    if (thrustType == apx::noise::kThrustPercent && std::atoi(acft->staticThrust) == 0) return kStaticPowerRequired;
+    if (m_family.staticPowerCheck && thrustType == apx::noise::kThrustPercent && std::atoi(acft->staticThrust) == 0)
+        return kStaticPowerRequired;
     return 0;
+}
+
+bool CAcftDoc::UsedByOtherList(const CStudyDoc& study, const CString& id) const {
+    return study.IsAircraftInStudy(id, apx::app::kListSubstitutions) != 0;
 }
 
 // ---- Editing
@@ -203,7 +227,7 @@ unsigned CAcftDoc::InsertRecords(CView* sender, Records& records, BOOL notify, R
         for (auto it = opened.rbegin(); it != opened.rend(); ++it) lists->CloseDocWithDependants(*it);
     };
     if (sources != nullptr && m_bPasteDependants && lists != nullptr) {
-        for (const char* docClass : kPasteDependants) {
+        for (const char* docClass : m_family.pasteDependants) {
             const CRuntimeClass* cls = CRuntimeClass::FromName(docClass);
             // A family not built yet takes no part in a paste.
             if (apx::app::IsStandInFamily(cls) || lists->FindOpenDocument(cls, LevelFlags()) != nullptr) continue;
@@ -214,7 +238,7 @@ unsigned CAcftDoc::InsertRecords(CView* sender, Records& records, BOOL notify, R
                 ShowDocError(IDS_RELATED_CHILD_NOT_OPENED, IDS_DOCUMENT_ERROR, nullptr);
                 return IDS_RELATED_CHILD_NOT_OPENED;
             }
-            if (wasOpened != 0) opened.push_back(doc);
+            if (wasOpened != 0 && !m_family.keepsPasteDependantsOpen) opened.push_back(doc);
         }
     }
     const unsigned id = CStudyAircraftDoc::InsertRecords(sender, records, notify, sources);
@@ -228,10 +252,10 @@ unsigned CAcftDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL
         ShowDocError(IDS_UNRECOVERABLE_ERROR, IDS_DOCUMENT_ERROR, nullptr);
         return IDS_UNRECOVERABLE_ERROR;
     }
-    const CStaticDoc* noise = NoiseDoc();
+    const CStaticDoc* noise = RequiredNoiseDoc();
     if (noise == nullptr) {
         apx::core::ShowErrorMessage(kCouldNotOpenServer, IDS_DOCUMENT_ERROR,
-                                    apx::app::TemplateStringPart(kNoiseTemplate, 3).c_str(), GetTitle());
+                                    apx::app::TemplateStringPart(m_family.noiseTemplate, 3).c_str(), GetTitle());
         return kCouldNotOpenServer;
     }
     CTAcft previous(stored->GetFlags(), false);
@@ -241,7 +265,7 @@ unsigned CAcftDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL
         const_cast<CDbfObj*>(stored)->CopyToText(&previous, (edited->GetFlags() & apx::core::kRecordMetric) != 0);
     auto* airplane = static_cast<CTAcft*>(edited);
     const bool keyChanged = previous.Id().CompareNoCase(airplane->Id()) != 0;
-    if (!keyChanged && previous.noiseId != airplane->noiseId &&
+    if (m_family.staticPowerCheck && !keyChanged && previous.noiseId != airplane->noiseId &&
         CNoiseGroupDoc::GetThrustTypeIndex(noise, airplane->noiseId) == apx::noise::kThrustPercent &&
         CNoiseGroupDoc::GetThrustTypeIndex(noise, previous.noiseId) != apx::noise::kThrustPercent &&
         std::atoi(airplane->staticThrust) <= 0) {
@@ -260,17 +284,21 @@ unsigned CAcftDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL
     return 0;
 }
 
-unsigned CAcftDoc::PassUpdate(CTDbfObj* edited, CTDbfObj* old, BOOL notify, bool keyChanged) {
-    const auto* now = static_cast<const CTAcft*>(edited);
-    const auto* before = static_cast<const CTAcft*>(old);
+std::vector<std::string> CAcftDoc::UpdateDependants(const CTAcft& now, const CTAcft& before, bool keyChanged) const {
     const CStaticDoc* noise = NoiseDoc();
     std::vector<std::string> order = {kFixedPoints};
-    if (CNoiseGroupDoc::GetThrustTypeIndex(noise, now->noiseId) != CNoiseGroupDoc::GetThrustTypeIndex(noise, before->noiseId))
+    if (CNoiseGroupDoc::GetThrustTypeIndex(noise, now.noiseId) != CNoiseGroupDoc::GetThrustTypeIndex(noise, before.noiseId))
         order.push_back(kProcedureSteps);
     order.push_back(kRunups);
-    if (!keyChanged && now->coefficientType != before->coefficientType)
+    if (!keyChanged && now.coefficientType != before.coefficientType)
         order.insert(order.end(), std::begin(kThrustDocs), std::end(kThrustDocs));
     order.push_back(kFlaps);
+    return order;
+}
+
+unsigned CAcftDoc::PassUpdate(CTDbfObj* edited, CTDbfObj* old, BOOL notify, bool keyChanged) {
+    const std::vector<std::string> order =
+        UpdateDependants(*static_cast<const CTAcft*>(edited), *static_cast<const CTAcft*>(old), keyChanged);
 
     DocumentLists* lists = DocumentLists::Current();
     std::vector<CAPXDoc*> taken;
@@ -324,15 +352,15 @@ unsigned CAcftDoc::PassUpdate(CTDbfObj* edited, CTDbfObj* old, BOOL notify, bool
 int CAcftDoc::GetRelatedDocEntries(std::vector<DocListEntry*>& out, int changeType, int kind) {
     CAPXDoc::GetRelatedDocEntries(out, changeType, kind);
     if (changeType == apx::app::kChangePastedPair && kind == apx::app::kRelationChildren)
-        std::stable_partition(out.begin(), out.end(), [](const DocListEntry* e) { return e->docClass != kProfiles; });
+        std::stable_partition(out.begin(), out.end(),
+                              [this](const DocListEntry* e) { return e->docClass != m_family.profiles; });
     return static_cast<int>(out.size());
 }
 
 BOOL CAcftDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second) {
-    const std::string cls = docClass;
     if (!CStudyAircraftDoc::AcceptsCascade(docClass, changeType, record, second)) return FALSE;
     if (changeType == apx::app::kChangePastedPair) return m_bPasteDependants;
-    if (cls == kFixedPoints || cls == kProcedureSteps) {
+    if (Holds(m_family.noiseChangeOnly, docClass)) {
         const auto* now = dynamic_cast<const CTAcft*>(record);
         const auto* before = dynamic_cast<const CTAcft*>(second);
         return changeType == apx::app::kChangeRenamed && now != nullptr && before != nullptr &&

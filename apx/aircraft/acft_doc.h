@@ -4,10 +4,15 @@
 // civil noise identifiers, passes airplane changes on to the tables that depend on an
 // airplane, follows the noise identifiers' deletions and renames, and serves other tables
 // with an airplane's thrust coefficient kind, noise identifier and that identifier's types.
+// The military airplanes (CMilAcftDoc) are the same document run for their own family.
 #include <string>
 #include <vector>
 
 #include "apx/aircraft/study_aircraft_doc.h"
+
+namespace apx::aircraft {
+class CTAcft;
+}
 
 class CAcftDoc : public CStudyAircraftDoc {
     DECLARE_DYNCREATE(CAcftDoc)
@@ -33,7 +38,7 @@ public:
     // Controls 615 (jets) and 616 (the others): the combo box's count afterwards.
     int FillKeyCombo(CComboBox* combo, unsigned controlId) const;
     using CAPXDoc::FillKeyCombo;
-    // The open civil noise identifier document of this document's level, or null.
+    // The open noise identifier document of the family at this document's level, or null.
     CStaticDoc* NoiseDoc() const;
 
     CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
@@ -56,6 +61,27 @@ public:
     BOOL m_bPasteDependants = TRUE;
 
 protected:
+    // What the families differ in, by document class names.
+    struct Family {
+        unsigned noiseTemplate;                    // the noise identifier table
+        int studyList;                             // the study's list of the airplanes
+        const char* keyHeading;                    // the heading of the identifier column
+        const char* profiles;                      // the profile identifier document
+        std::vector<const char*> pasteDependants;  // opened for a paste, in order
+        bool keepsPasteDependantsOpen;             // or closes those the paste opened
+        std::vector<const char*> noiseChangeOnly;  // take an update only for a new noise identifier
+        std::vector<const char*> rowHolders;       // dependants keyed by the airplane
+        bool staticPowerCheck;                     // percent thrust needs a static thrust
+        bool opensNoiseDoc;                        // checks open the noise identifiers when closed
+    };
+    explicit CAcftDoc(Family family);
+
+    // Whether another list of the study holds the identifier (a duplicate key then).
+    virtual bool UsedByOtherList(const CStudyDoc& study, const CString& id) const;
+    // The dependants an update reaches, in order, by their document classes.
+    virtual std::vector<std::string> UpdateDependants(const apx::aircraft::CTAcft& now,
+                                                      const apx::aircraft::CTAcft& before, bool keyChanged) const;
+
     int StudyList() const override;
     CString MissingAircraftQuestion(const CStudyDoc& study, const CString& id) const override;
     void KeepMissingAircraft(CStudyDoc& study, const CString& id) override;
@@ -64,8 +90,13 @@ protected:
     CString* IdentifierField(CDbfObj* record, unsigned comboId) const override;
 
 private:
+    std::string NoiseDocPath() const;
+    // The noise identifier document the checks and updates need (null: not open).
+    CStaticDoc* RequiredNoiseDoc() const;
     // Sends the update to the dependants in order (steps of the update); 0 or the result.
     unsigned PassUpdate(CTDbfObj* edited, CTDbfObj* old, BOOL notify, bool keyChanged);
 
+    Family m_family;
+    std::vector<const char*> m_headings;
     std::string m_levelFolder;  // the folder this document's table belongs to
 };

@@ -63,7 +63,9 @@ CString Trimmed(CString text) {
 
 IMPLEMENT_DYNCREATE(CAcftForm, CAPXFormView)
 
-CAcftForm::CAcftForm() : CAPXFormView(IDD_ACFT_FORM) {}
+CAcftForm::CAcftForm() : CAcftForm(IDD_ACFT_FORM, '\0') {}
+
+CAcftForm::CAcftForm(UINT idd, char fixedOwner) : CAPXFormView(idd), m_fixedOwner(fixedOwner) {}
 
 void CAcftForm::OnInitialUpdate() {
     CAPXFormView::OnInitialUpdate();
@@ -94,9 +96,12 @@ void CAcftForm::ShowRecord(CTDbfObj* record) {
         for (int id : {IDC_ACFT_ID, IDC_ACFT_DESC, IDC_ACFT_MGTW, IDC_ACFT_MGLW, IDC_ACFT_STOP, IDC_ACFT_THRUST})
             SetDlgItemText(id, "");
         for (const CodeCombo& c : kCodeCombos) GetDlgItemAs<CComboBox>(c.id).SetCurSel(0);
+        if (m_fixedOwner != '\0')
+            GetDlgItemAs<CComboBox>(IDC_ACFT_OWNER).SetCurSel(apx::aircraft::AcftFieldList(4).IndexOfCode(m_fixedOwner));
         noise.SetCurSel(0);
         CheckDlgButton(IDC_ACFT_ATR, BST_UNCHECKED);
         CAPXFormView::ShowRecord(nullptr);
+        if (m_fixedOwner != '\0') GetDlgItem(IDC_ACFT_OWNER)->EnableWindow(FALSE);
         return;
     }
     CString id = acft->Id();
@@ -114,6 +119,7 @@ void CAcftForm::ShowRecord(CTDbfObj* record) {
     const bool own = IsOwnRecord(acft);
     for (int control : kRecordControls) GetDlgItem(control)->EnableWindow(own);
     GetDlgItem(IDC_ACFT_COEF)->EnableWindow(own && isNew);
+    if (m_fixedOwner != '\0') GetDlgItem(IDC_ACFT_OWNER)->EnableWindow(FALSE);
 }
 
 int CAcftForm::ValidateRecord(CTDbfObj* record) {
@@ -129,6 +135,10 @@ int CAcftForm::ValidateRecord(CTDbfObj* record) {
         NumberOf(*acft, e.field) = text;
     }
     for (const CodeCombo& c : kCodeCombos) {
+        if (c.field == 4 && m_fixedOwner != '\0') {
+            acft->owner = m_fixedOwner;
+            continue;
+        }
         const int at = GetComboCurSel(this, c.id);
         if (at < 0) {
             if (c.field == 13) continue;  // the record keeps its type

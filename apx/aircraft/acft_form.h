@@ -21,6 +21,13 @@ public:
     // Hints of the noise identifier document are for the noise combo box.
     BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) override;
 
+protected:
+    // A form of dialog `idd` whose owner category is always `fixedOwner` (shown disabled,
+    // not read, stored on every commit); '\0': the owner is edited.
+    CAcftForm(UINT idd, char fixedOwner);
+
 private:
     bool IsOwnRecord(const CTDbfObj* record) const;
+
+    char m_fixedOwner = '\0';
 };

@@ -172,7 +172,7 @@ int CTAcft::Validate(bool bFromFile, int* pField) {
         if (description.GetLength() > kDescriptionWidth) return fail(2, core::kMsgValueTooLong);
         if (noiseId.GetLength() != kAcftIdWidth) return fail(7, core::kMsgLengthIncorrect);
     }
-    if (m_key == core::NormalizedKey(kNoneId, kAcftIdWidth)) return fail(1, core::kMsgValueInvalid);
+    if (RefusesNoneKey() && m_key == core::NormalizedKey(kNoneId, kAcftIdWidth)) return fail(1, core::kMsgValueInvalid);
     for (int field : kNumberFields)
         if (const int id = AcftFieldFormat(field).Validate(*NumberField(field), IsMetric() && Converts(field)); id != 0)
             return fail(field, static_cast<unsigned>(id));

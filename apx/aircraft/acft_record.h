@@ -72,6 +72,10 @@ public:
     char coefficientType = 'J';
     CString staticThrust;
 
+protected:
+    // Whether the identifier -NONE- is refused (it is for civil airplanes).
+    virtual bool RefusesNoneKey() const { return true; }
+
 private:
     // The field's member text for fields 10, 11, 12 and 14.
     CString* NumberField(int field);

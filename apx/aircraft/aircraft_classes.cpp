@@ -6,6 +6,8 @@
 #include "apx/aircraft/coefficient_forms.h"
 #include "apx/aircraft/helo_doc.h"
 #include "apx/aircraft/helo_form.h"
+#include "apx/aircraft/mil_acft_doc.h"
+#include "apx/aircraft/mil_acft_form.h"
 #include "apx/aircraft/study_aircraft_doc.h"
 #include "apx/aircraft/thrust_calculator.h"
 
@@ -13,7 +15,8 @@ namespace apx::aircraft {
 
 void RegisterAircraftClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(CStudyAircraftDoc), RUNTIME_CLASS(CAcftDoc), RUNTIME_CLASS(CAcftForm),
-                        RUNTIME_CLASS(CHeloDoc), RUNTIME_CLASS(CHeloForm)});
+                        RUNTIME_CLASS(CHeloDoc), RUNTIME_CLASS(CHeloForm), RUNTIME_CLASS(CMilAcftDoc),
+                        RUNTIME_CLASS(CMilAcftForm)});
     AfxRegisterClasses({RUNTIME_CLASS(CAirplaneCoefficientDoc), RUNTIME_CLASS(CAirplaneRowsForm),
                         RUNTIME_CLASS(CJetThrustDoc), RUNTIME_CLASS(CJetThrustGeneralDoc), RUNTIME_CLASS(CPropThrustDoc),
                         RUNTIME_CLASS(CFlapDoc), RUNTIME_CLASS(CJetThrustForm), RUNTIME_CLASS(CJetThrustGeneralForm),

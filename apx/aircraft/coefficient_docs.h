@@ -36,7 +36,7 @@ public:
     unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                   std::vector<CDbfObj*>* removed) override;
     unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
-    // The procedure steps are not built yet: they hear nothing of these tables.
+    // A family not built yet hears nothing of these tables.
     BOOL AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second) override;
 
     // A record addressing every row of one airplane.

@@ -111,7 +111,9 @@ unsigned CStudyAircraftDoc::DeleteRecords(CView* sender, Records& records, BOOL 
     if (study == nullptr || !IsStudyLevel()) return id;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const bool processed = !(records[i]->GetFlags() & apx::core::kRecordNotProcessed);
-        if (sender == nullptr ? processed : id == 0) study->RemoveAircraft(ids[i], StudyList());
+        // A refused deletion can leave records flagged as processed; the list follows the table.
+        const bool deleted = (sender == nullptr ? processed : id == 0) && !HasKey(ids[i]);
+        if (deleted) study->RemoveAircraft(ids[i], StudyList());
     }
     return id;
 }

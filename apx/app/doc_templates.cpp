@@ -150,7 +150,7 @@ const std::array<DocTemplateRow, kDocTemplateCount> kDocTemplateRows = {{
     {10050, TemplateKind::NoView, "CPopPtDoc", "CAPXMDIFormFrame", "CPopPtForm", MenuKind::Study},
     {10043, TemplateKind::NoView, "CNoisePopDoc", "CAPXMDIDocFrame", "CStaticRowView", MenuKind::Study},
     {10044, TemplateKind::NoView, "CNoiseLocDoc", "CAPXMDIDocFrame", "CStaticRowView", MenuKind::Study},
-    {10045, TemplateKind::Name, "CStdReportDoc", "CBaseChildFrame", "CStdReportView", MenuKind::Study},
+    {10045, TemplateKind::Name, "CStdReportDoc", "CBaseChildFrame", "CEditViewRO", MenuKind::Study},
     {10047, TemplateKind::NoView, "CTextToDbfDoc", "CBaseChildFrame", "CProcEditView", MenuKind::Frame},
     {10048, TemplateKind::NoView, "CRadarToBinDoc", "CBaseChildFrame", "CProcEditView", MenuKind::Frame},
     {10049, TemplateKind::NoView, "CStudyVersionDoc", "CBaseChildFrame", "CProcEditView", MenuKind::Frame},

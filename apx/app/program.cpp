@@ -9,6 +9,7 @@
 #include "apx/app/views/stand_in_form.h"
 #include "apx/cases/cases_classes.h"
 #include "apx/noise/noise_classes.h"
+#include "apx/operations/operations_classes.h"
 #include "apx/output/output_classes.h"
 #include "apx/profiles/profile_classes.h"
 #include "apx/res/resources.h"
@@ -36,6 +37,7 @@ void PrepareProgram() {
     noise::RegisterNoiseClasses();
     aircraft::RegisterAircraftClasses();
     profiles::RegisterProfileClasses();
+    operations::RegisterOperationsClasses();
     run::RunManager::Register();
     // Last: a family registered above wins over its stand-in.
     RegisterStandInFamilies();

@@ -4,11 +4,12 @@
 #include "apx/output/output_doc.h"
 #include "apx/output/output_form.h"
 #include "apx/output/output_records.h"
+#include "apx/output/std_report_doc.h"
 
 namespace apx::output {
 
 void RegisterOutputClasses() {
-    AfxRegisterClasses({RUNTIME_CLASS(COutputSetupDoc), RUNTIME_CLASS(COutputSetupForm)});
+    AfxRegisterClasses({RUNTIME_CLASS(COutputSetupDoc), RUNTIME_CLASS(COutputSetupForm), RUNTIME_CLASS(CStdReportDoc)});
     app::RegisterTextRecordMaker("CTOutputSetup", [](const char* key) -> core::CTDbfObj* {
         auto* record = new CTOutputSetup(core::kRecordUserData, false);
         record->SetKey(CString(key), true);

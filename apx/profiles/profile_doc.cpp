@@ -8,17 +8,21 @@
 #include "apx/aircraft/acft_record.h"
 #include "apx/app/doc_lists.h"
 #include "apx/core/tables/dbf_stream.h"
+#include "apx/profiles/profile_family.h"
 #include "apx/profiles/profile_record.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
 
+using apx::profiles::CMilProfile;
 using apx::profiles::CProfile;
+using apx::profiles::CTMilProfile;
 using apx::profiles::CTProfile;
 
 namespace {
 
 constexpr unsigned kNoCivilAirplane = 12676;
 constexpr unsigned kNoParent = 12672;
+constexpr unsigned kProfilesInUse = 12484;
 constexpr const char* kGroupPercentages = "CGroupPctDoc";
 constexpr const char* kFlightOperations = "COpsFltDoc";
 constexpr const char* kAirportOperations = "COpsAprtDoc";
@@ -39,10 +43,27 @@ CString WithWildcards(CString key, int from, int count) {
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CProfDoc, CAPXDoc)
+IMPLEMENT_DYNCREATE(CMilProfDoc, CProfDoc)
 
-CProfDoc::CProfDoc() {
+CProfDoc::CProfDoc() : CProfDoc(apx::noise::NpdFamily::Civil) {}
+
+CProfDoc::CProfDoc(apx::noise::NpdFamily family) : m_family(family) {
     m_bChildCascade = TRUE;
     m_bClientCascade = TRUE;
+    // The airplanes with profiles.
+    m_pSecondaryKeys = std::make_unique<std::map<std::string, int>>();
+}
+
+apx::profiles::ProfileAirplanes CProfDoc::Airplanes() const {
+    return apx::profiles::ProfileAirplanes(m_family, m_locationFlags & apx::app::kLocationStudy);
+}
+
+bool CProfDoc::IsAirplaneDoc(const CObject* doc) const {
+    return apx::profiles::IsOfClass(doc, apx::profiles::FamilyOf(m_family).airplaneDoc);
+}
+
+CString CProfDoc::GetSecondaryKey(const CTDbfObj* record) const {
+    return record != nullptr ? static_cast<const CTProfile*>(record)->Aircraft() : CString();
 }
 
 CProfDoc* CProfDoc::GetProfDoc(unsigned flags) {
@@ -84,8 +105,7 @@ int CProfDoc::GetKeyList(std::vector<CString>& out, int mode, const char* patter
 
 int CProfDoc::FillKeyCombo(CComboBox* combo, const char* filter, unsigned controlId) const {
     const int before = combo->GetCount();
-    if (controlId == kAircraftCombo)
-        return FillAircraftWithProfiles(combo, CAcftDoc::GetAcftDoc(m_locationFlags & apx::app::kLocationStudy));
+    if (controlId == kAircraftCombo) return FillAircraftWithProfiles(combo, Airplanes().Document());
     if (controlId == apx::profiles::kProfileCombo) {
         if (filter == nullptr) return 0;
         CString pattern;
@@ -155,8 +175,8 @@ int CProfDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
 // ---- Checks
 
 unsigned CProfDoc::CheckKeyUnique(const CTDbfObj* record) const {
-    if (const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(m_locationFlags & apx::app::kLocationStudy);
-        airplanes != nullptr && !airplanes->HasKey(static_cast<const CTProfile*>(record)->Aircraft()))
+    if (const apx::profiles::ProfileAirplanes airplanes = Airplanes();
+        airplanes.IsOpen() && !airplanes.Has(static_cast<const CTProfile*>(record)->Aircraft()))
         return kNoCivilAirplane;
     return CAPXDoc::CheckKeyUnique(record);
 }
@@ -183,16 +203,71 @@ unsigned CProfDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL
     if (edited->GetSource() == nullptr || (edited->GetFlags() & apx::core::kRecordNew)) return 1;
     std::unique_ptr<CTDbfObj> stored(NewRecord(1, FALSE));
     const_cast<CDbfObj*>(edited->GetSource())->CopyToText(stored.get(), (edited->GetFlags() & apx::core::kRecordMetric) != 0);
+    CString before, after;
+    stored->GetKey(before);
+    edited->GetKey(after);
+    if (before.CompareNoCase(after) != 0) {
+        // Only asked here: the base update moves the secondary keys itself.
+        if (!UpdateSecondaryKeys(stored.get(), edited)) {
+            ShowIdMessage(kProfilesInUse, IDS_DOCUMENT_ERROR);
+            return kProfilesInUse;
+        }
+        UpdateSecondaryKeys(edited, stored.get());
+    }
     ChangingScope scope(*this, {stored.get()});
     return CAPXDoc::UpdateRecord(view, edited, notify, senderLast, old != nullptr ? old : stored.get());
 }
 
+unsigned CProfDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
+                                        std::vector<CDbfObj*>* removed) {
+    if (!IsAirplaneDoc(sender)) return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
+    struct Dependant {
+        CAPXDoc* doc;
+        bool opened;
+    };
+    std::vector<apx::app::DocListEntry*> entries;
+    GetRelatedDocEntries(entries, apx::app::kChangeDeleted, apx::app::kRelationChildren);
+    std::vector<Dependant> dependants;
+    const auto closeOpened = [&dependants] {
+        for (const Dependant& d : dependants)
+            if (d.opened) apx::app::DocumentLists::Current()->CloseDocWithDependants(d.doc);
+    };
+    for (apx::app::DocListEntry* entry : entries) {
+        bool opened = false;
+        CAPXDoc* doc = DependantDocument(*entry, true, opened);
+        if (doc == nullptr) {
+            closeOpened();
+            return IDS_RELATED_CHILD_NOT_OPENED;
+        }
+        dependants.push_back({doc, opened});
+    }
+    auto* airplane = const_cast<CTDbfObj*>(keyRecord);
+    unsigned id = 0;
+    std::size_t failed = dependants.size();
+    for (std::size_t i = 0; i < dependants.size() && id == 0; ++i) {
+        id = PassChange(dependants[i].doc, apx::app::kChangeDeleted, airplane, nullptr, notify);
+        if (id != 0) failed = i;
+    }
+    if (id == 0) {
+        const BOOL cascade = m_bChildCascade;
+        m_bChildCascade = FALSE;
+        id = CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
+        m_bChildCascade = cascade;
+    }
+    if (id != 0)
+        for (std::size_t i = 0; i < dependants.size(); ++i)
+            if (i != failed) dependants[i].doc->RelatedRecordAdded(sender, airplane, nullptr, notify);
+    closeOpened();
+    return id;
+}
+
 unsigned CProfDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source, BOOL notify) {
     const unsigned told = CAPXDoc::UpdateViewsWithHint(sender, record, notify);
-    const auto* added = dynamic_cast<const apx::aircraft::CTAcft*>(record);
-    const auto* from = dynamic_cast<const apx::aircraft::CTAcft*>(source);
-    if (told != 0 || dynamic_cast<CAcftDoc*>(sender) == nullptr || added == nullptr || from == nullptr) return told;
-    return CopyProfilesOf(from->Id(), added->Id(), notify);
+    if (told != 0 || !IsAirplaneDoc(sender) || record == nullptr || source == nullptr) return told;
+    CString addedId, fromId;
+    record->GetKey(addedId);
+    source->GetKey(fromId);
+    return CopyProfilesOf(fromId, addedId, notify);
 }
 
 unsigned CProfDoc::CopyProfilesOf(const CString& from, const CString& to, BOOL notify) {
@@ -217,6 +292,8 @@ unsigned CProfDoc::CopyProfilesOf(const CString& from, const CString& to, BOOL n
 
 BOOL CProfDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second) {
     if (changeType == apx::app::kChangePastedPair) return m_bChildCascade;
+    // The military operations keep no profile groups of their own.
+    if (m_family == apx::noise::NpdFamily::Military) return TRUE;
     const std::string cls = docClass;
     const bool operations = cls == kGroupPercentages || cls == kFlightOperations || cls == kAirportOperations;
     if (!operations) return TRUE;
@@ -239,3 +316,17 @@ BOOL CProfDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbfO
     if (cls == kAirportOperations && before->stage != now->stage) return !HasKeyMatch(WithWildcards(old, stageAt - 1, 1));
     return TRUE;
 }
+
+// ---- Military profiles
+
+CMilProfDoc::CMilProfDoc() : CProfDoc(apx::noise::NpdFamily::Military) {}
+
+CMilProfDoc* CMilProfDoc::GetMilProfDoc(unsigned flags) {
+    return dynamic_cast<CMilProfDoc*>(apx::profiles::FindStudyDoc("CMilProfDoc", flags));
+}
+
+CStaticDoc::CTDbfObj* CMilProfDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
+    return new CTMilProfile(flags, defaults != FALSE);
+}
+
+CStaticDoc::CDbfObj* CMilProfDoc::NewStoredRecord() { return new CMilProfile(apx::core::kRecordUserData); }

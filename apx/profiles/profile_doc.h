@@ -6,6 +6,11 @@
 #include <vector>
 
 #include "apx/app/documents/apx_doc.h"
+#include "apx/noise/npd_codes.h"
+
+namespace apx::profiles {
+class ProfileAirplanes;
+}
 
 class CProfDoc : public CAPXDoc {
     DECLARE_DYNCREATE(CProfDoc)
@@ -14,6 +19,10 @@ public:
     static constexpr unsigned kStageCombo = 521;
 
     CProfDoc();
+
+    apx::noise::NpdFamily Family() const { return m_family; }
+    // The airplanes the profiles belong to.
+    apx::profiles::ProfileAirplanes Airplanes() const;
 
     // The open civil profile document of the study when bit 0 of flags is set; never opens it.
     static CProfDoc* GetProfDoc(unsigned flags);
@@ -54,6 +63,11 @@ public:
     void OnRecordLoaded(const CTDbfObj* record) override;
 
     unsigned DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) override;
+    // A deleted airplane: its steps and points go first, then its profiles; a failure
+    // half-way gives the dependants that had let theirs go the airplane back.
+    unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
+                                  std::vector<CDbfObj*>* removed) override;
+    // A changed key must be taken by the secondary keys (12484).
     unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
                           const CTDbfObj* old = nullptr) override;
     // A copied airplane takes copies of its source's profiles (and they of their steps and
@@ -65,11 +79,29 @@ public:
     std::vector<CString> m_stageList;
 
 protected:
+    explicit CProfDoc(apx::noise::NpdFamily family);
+    CString GetSecondaryKey(const CTDbfObj* record) const override;
     // Fills the combo with the keys of `aircraft` that have profiles here.
     int FillAircraftWithProfiles(CComboBox* combo, const CAPXDoc* aircraft) const;
     // Copies of every profile of aircraft `from` under `to`, pasted with them as sources.
     unsigned CopyProfilesOf(const CString& from, const CString& to, BOOL notify);
 
 private:
+    bool IsAirplaneDoc(const CObject* doc) const;
+
+    apx::noise::NpdFamily m_family;
     Records m_changing;
+};
+
+// The military profile identifiers (milprofile.dbf) of the military airplanes.
+class CMilProfDoc : public CProfDoc {
+    DECLARE_DYNCREATE(CMilProfDoc)
+public:
+    CMilProfDoc();
+
+    // The open military profile document of the study when bit 0 of flags is set.
+    static CMilProfDoc* GetMilProfDoc(unsigned flags);
+
+    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
+    CDbfObj* NewStoredRecord() override;
 };

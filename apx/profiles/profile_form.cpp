@@ -4,6 +4,7 @@
 #include "apx/aircraft/thrust_records.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/profiles/profile_doc.h"
+#include "apx/profiles/profile_family.h"
 #include "apx/profiles/profile_record.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
@@ -29,6 +30,7 @@ bool IsUserOrNew(const apx::core::CTDbfObj* record) {
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CProfForm, CAPXFormView)
+IMPLEMENT_DYNCREATE(CMilProfForm, CProfForm)
 
 BEGIN_MESSAGE_MAP(CProfForm, CAPXFormView)
 ON_CBN_SELCHANGE(kAircraftCombo, OnAirplaneChange)
@@ -39,13 +41,23 @@ CProfForm::CProfForm() : CProfForm(IDD_PROFILE_FORM, kAircraftCombo) {}
 
 CProfForm::CProfForm(UINT dialogId, int aircraftCombo) : CAPXFormView(dialogId), m_aircraftCombo(aircraftCombo) {}
 
+CMilProfForm::CMilProfForm() : CProfForm(IDD_MIL_PROFILE_FORM, kAircraftCombo) {}
+
+apx::noise::NpdFamily CProfForm::Family() const {
+    const auto* doc = dynamic_cast<const CProfDoc*>(GetDocument());
+    return doc != nullptr ? doc->Family() : apx::noise::NpdFamily::Civil;
+}
+
 void CProfForm::FillAircraftCombo() {
     auto& airplanes = GetDlgItemAs<CComboBox>(m_aircraftCombo);
     airplanes.ResetContent();
-    if (const CAcftDoc* doc = CAcftDoc::GetAcftDoc(1)) doc->FillKeyCombo(&airplanes, static_cast<const char*>(nullptr));
+    if (const CAPXDoc* doc = apx::profiles::ProfileAirplanes(Family(), 1).Document())
+        doc->FillKeyCombo(&airplanes, static_cast<const char*>(nullptr));
 }
 
-bool CProfForm::IsAircraftDocument(const CDocument* doc) const { return dynamic_cast<const CAcftDoc*>(doc) != nullptr; }
+bool CProfForm::IsAircraftDocument(const CDocument* doc) const {
+    return apx::profiles::IsOfClass(doc, apx::profiles::FamilyOf(Family()).airplaneDoc);
+}
 
 unsigned CProfForm::NoAircraftMessage() const { return kNoCivilAirplane; }
 

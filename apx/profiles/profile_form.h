@@ -4,6 +4,7 @@
 // not yet committed, and standard profiles are shown read-only.
 #include "apx/app/views/apx_form_view.h"
 #include "apx/core/values/code_list.h"
+#include "apx/noise/npd_codes.h"
 
 class CProfForm : public CAPXFormView {
     DECLARE_DYNCREATE(CProfForm)
@@ -35,6 +36,8 @@ protected:
     virtual unsigned NoAircraftMessage() const;
     virtual const apx::core::CodeList& Operations() const;
 
+    // The family of the form's document.
+    apx::noise::NpdFamily Family() const;
     void OnAirplaneChange();
     // Add Record needs an airplane to add to.
     void OnUpdateAddRecord(CCmdUI* ui);
@@ -44,4 +47,11 @@ private:
     void SelectStage(char stage);
 
     int m_aircraftCombo;
+};
+
+// The record form of the military profile identifiers (dialog 189).
+class CMilProfForm : public CProfForm {
+    DECLARE_DYNCREATE(CMilProfForm)
+public:
+    CMilProfForm();
 };

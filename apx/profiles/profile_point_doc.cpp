@@ -13,11 +13,14 @@
 #include "apx/noise/noise_group_doc.h"
 #include "apx/noise/npd_codes.h"
 #include "apx/profiles/profile_doc.h"
+#include "apx/profiles/profile_family.h"
 #include "apx/profiles/profile_point_record.h"
 #include "apx/profiles/profile_record.h"
 #include "apx/res/ids.h"
 
+using apx::profiles::CMilProfilePt;
 using apx::profiles::CProfilePt;
+using apx::profiles::CTMilProfilePt;
 using apx::profiles::CTProfile;
 using apx::profiles::CTProfilePt;
 
@@ -36,6 +39,8 @@ constexpr int kThrustField = 9;
 
 const std::vector<const char*> kHeadings = {"ACFT        ", "OP",      "PROFILE ", "S",        "  #",
                                             "  DISTANCE",   "    ALT", "SPEED",    "  THRUST", "M"};
+const std::vector<const char*> kMilitaryHeadings = {" MIL ACFT   ", "OP",      "PROFILE ", "S",        "  #",
+                                                    "  DISTANCE",   "    ALT", "SPEED",    "  THRUST", "M"};
 
 CString IndexKeyOf(const CStaticDoc::CTDbfObj& record) {
     CString key;
@@ -54,24 +59,34 @@ bool StudyLevel(std::uint8_t locationFlags) { return (locationFlags & apx::app::
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CProfilePtDoc, CAPXDoc)
+IMPLEMENT_DYNCREATE(CMilProfilePtDoc, CProfilePtDoc)
 
-CProfilePtDoc::CProfilePtDoc() {
+CProfilePtDoc::CProfilePtDoc() : CProfilePtDoc(apx::noise::NpdFamily::Civil) {}
+
+CProfilePtDoc::CProfilePtDoc(apx::noise::NpdFamily family) : m_family(family) {
     m_bChildCascade = FALSE;
     m_bClientCascade = FALSE;
 }
 
-CNoiseCurveDoc* CProfilePtDoc::Curves() const {
-    apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
-    if (lists == nullptr || !StudyLevel(m_locationFlags)) return nullptr;
-    return dynamic_cast<CNoiseCurveDoc*>(lists->FindOpenDocument(RUNTIME_CLASS(CNoiseCurveDoc), apx::app::kListStudy));
+apx::profiles::ProfileAirplanes CProfilePtDoc::Airplanes() const {
+    return apx::profiles::ProfileAirplanes(m_family, m_locationFlags & apx::app::kLocationStudy);
 }
 
-int CProfilePtDoc::GetAcftThrustType(const CString& airplane) const {
-    const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(m_locationFlags & apx::app::kLocationStudy);
-    if (airplanes == nullptr) return -1;
-    const int types = airplanes->GetNoiseGroupTypes(airplane, nullptr);
-    return types < 0 ? -1 : (types >> 8) & 0xFF;
+bool CProfilePtDoc::IsAirplaneDoc(const CObject* doc) const {
+    return apx::profiles::IsOfClass(doc, apx::profiles::FamilyOf(m_family).airplaneDoc);
 }
+
+CProfDoc* CProfilePtDoc::Profiles() const {
+    return dynamic_cast<CProfDoc*>(apx::profiles::FindStudyDoc(apx::profiles::FamilyOf(m_family).profileDoc,
+                                                               m_locationFlags & apx::app::kLocationStudy));
+}
+
+CNoiseCurveDoc* CProfilePtDoc::Curves() const {
+    return dynamic_cast<CNoiseCurveDoc*>(apx::profiles::FindStudyDoc(apx::profiles::FamilyOf(m_family).curveDoc,
+                                                                     m_locationFlags & apx::app::kLocationStudy));
+}
+
+int CProfilePtDoc::GetAcftThrustType(const CString& airplane) const { return Airplanes().ThrustType(airplane); }
 
 int CProfilePtDoc::CountCurves(const CString& noiseId, const CString& thrust) const {
     const CNoiseCurveDoc* curves = Curves();
@@ -142,13 +157,11 @@ int CProfilePtDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const
 
 unsigned CProfilePtDoc::FullCheck(const CTDbfObj* record) const {
     const auto* point = static_cast<const CTProfilePt*>(record);
-    if (const CProfDoc* profiles = CProfDoc::GetProfDoc(m_locationFlags & apx::app::kLocationStudy);
-        profiles == nullptr || !profiles->HasKey(point->ProfileKey()))
+    if (const CProfDoc* profiles = Profiles(); profiles == nullptr || !profiles->HasKey(point->ProfileKey()))
         return kNoProfile;
     if (const unsigned id = CAPXDoc::CheckKeyUnique(record); id != 0) return id;
-    const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(m_locationFlags & apx::app::kLocationStudy);
     CString noiseId;
-    if (airplanes == nullptr || airplanes->GetNoiseGroupTypes(point->Aircraft(), &noiseId) < 0) return kNoNoiseGroup;
+    if (Airplanes().NoiseGroupTypes(point->Aircraft(), &noiseId) < 0) return kNoNoiseGroup;
     if (point->opMode == kLevelMode && CountCurves(noiseId, point->thrust) == 0) return kNoThrustData;
     return 0;
 }
@@ -177,7 +190,8 @@ BOOL CProfilePtDoc::OnOpenDocument(const char* path) {
 }
 
 BOOL CProfilePtDoc::CheckThrustTypes() {
-    const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(m_locationFlags & apx::app::kLocationStudy);
+    const apx::profiles::ProfileAirplanes airplanes = Airplanes();
+    const int other = apx::noise::OtherThrustType(m_family);
     std::vector<CDbfObj*> all, marked;
     m_index.GetAll(all);
     CString previous;
@@ -191,19 +205,23 @@ BOOL CProfilePtDoc::CheckThrustTypes() {
         int field = 0;
         if (text.Aircraft() != previous) {
             previous = text.Aircraft();
-            const int types = airplanes != nullptr ? airplanes->GetNoiseGroupTypes(previous, nullptr) : -1;
+            const int types = airplanes.NoiseGroupTypes(previous, nullptr);
             thrustType = types < 0 ? -1 : (types >> 8) & 0xFF;
             if (types < 0) refused = kNoNoiseGroup;
         }
-        if (refused == 0 && (thrustType == apx::noise::kThrustPounds || thrustType == apx::noise::kThrustPercent)) {
-            text.thrustType = apx::noise::GetNpdThrustTypeCode(thrustType);
+        // Civil thrusts are checked in pounds or percent; every military type has one format.
+        const bool checked = m_family == apx::noise::NpdFamily::Military
+                                 ? thrustType != other
+                                 : thrustType == apx::noise::kThrustPounds || thrustType == apx::noise::kThrustPercent;
+        if (refused == 0 && checked) {
+            text.thrustType = apx::noise::ThrustTypeCode(m_family, thrustType < 0 ? other : thrustType);
             if (text.CheckThrust(false, nullptr) != 0) {
                 refused = point->HasFlag(apx::core::kRecordUserData) ? kUserThrustIncompatible : kStandardThrustIncompatible;
                 field = kThrustField;
             }
         }
         if (refused == 0) {
-            point->thrustType = thrustType < 0 ? apx::noise::kThrustOther : thrustType;
+            point->thrustType = thrustType < 0 ? other : thrustType;
             point->thrust = static_cast<float>(std::atof(OtherThrust(text.thrust)));
             continue;
         }
@@ -235,7 +253,7 @@ unsigned CProfilePtDoc::CopyPoints(const CTDbfObj* added, const CTDbfObj* source
     std::vector<std::unique_ptr<CTProfilePt>> copies;
     Records records;
     for (auto& original : originals) {
-        auto copy = std::make_unique<CTProfilePt>(0, false);
+        std::unique_ptr<CTProfilePt> copy(static_cast<CTProfilePt*>(NewRecord(0, FALSE)));
         copy->Copy(*original);
         copy->SetProfileKey(toKey);
         copy->SetFlags(static_cast<std::uint8_t>(copy->GetFlags() | apx::core::kRecordUserData | apx::core::kRecordModified));
@@ -252,7 +270,7 @@ unsigned CProfilePtDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, co
         if (told != 0 || from == nullptr || from->opCode == '\0') return told;
         return CopyPoints(record, source, notify);
     }
-    if (dynamic_cast<CAcftDoc*>(sender) != nullptr) return notify ? CAPXDoc::UpdateViewsWithHint(sender, record, notify) : 0;
+    if (IsAirplaneDoc(sender)) return notify ? CAPXDoc::UpdateViewsWithHint(sender, record, notify) : 0;
     if (dynamic_cast<CNoiseCurveDoc*>(sender) != nullptr) {
         const auto* curve = dynamic_cast<const apx::noise::CTNoiseCurve*>(record);
         if (notify && curve != nullptr && curve->opMode == kLevelMode) NotifyNpdChange(record, nullptr);
@@ -264,10 +282,7 @@ unsigned CProfilePtDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, co
 
 std::vector<CStaticDoc::CDbfObj*> CProfilePtDoc::PointsUsing(const CString& noiseId, const CString& thrust) const {
     std::vector<CDbfObj*> found;
-    const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(m_locationFlags & apx::app::kLocationStudy);
-    if (airplanes == nullptr) return found;
-    std::vector<CString> users;
-    airplanes->GetKeyList(users, CNoiseGroupDoc::kNoiseCombo, noiseId);
+    const std::vector<CString> users = Airplanes().UsingNoise(noiseId);
     const CString wanted = OtherThrust(thrust);
     for (const CString& airplane : users) {
         std::vector<CDbfObj*> points;
@@ -330,7 +345,7 @@ unsigned CProfilePtDoc::NoiseIdentifierChanged(const CTDbfObj* now, const CTDbfO
     }
     ChangeHint hint{ChangeHint::kReplaced, ChangeHint::kOnly, const_cast<CTDbfObj*>(before), const_cast<CTDbfObj*>(now),
                     kThrustCombo};
-    if (notify) SendLookupHints(CAcftDoc::GetAcftDoc(m_locationFlags & apx::app::kLocationStudy), hint);
+    if (notify) SendLookupHints(Airplanes().Document(), hint);
     return 0;
 }
 
@@ -349,7 +364,7 @@ unsigned CProfilePtDoc::CurveChanged(const CTDbfObj* now, const CTDbfObj* before
     bool leaves = oldIsLevel && (!newIsLevel || OtherThrust(old->thrust) != OtherThrust(curve->thrust)) &&
                   CountCurves(old->Id(), old->thrust) < 2;
     if (leaves) {
-        if (CAcftDoc::GetAcftDoc(m_locationFlags & apx::app::kLocationStudy) == nullptr) {
+        if (!Airplanes().IsOpen()) {
             ShowIdMessage(IDS_DOCUMENT_ERROR, IDS_INPUT_ERROR);
             return IDS_DOCUMENT_ERROR;
         }
@@ -371,7 +386,7 @@ unsigned CProfilePtDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey,
     if (dynamic_cast<CNoiseCurveDoc*>(sender) != nullptr) return CurveChanged(newKey, oldKey, notify);
     const auto* airplane = dynamic_cast<const apx::aircraft::CTAcft*>(newKey);
     const auto* old = dynamic_cast<const apx::aircraft::CTAcft*>(oldKey);
-    if (dynamic_cast<CAcftDoc*>(sender) != nullptr && airplane != nullptr && old != nullptr) {
+    if (IsAirplaneDoc(sender) && airplane != nullptr && old != nullptr) {
         if (airplane->noiseId != old->noiseId)
             if (const unsigned id = NoiseIdentifierChanged(newKey, oldKey, notify); id != 0) return id;
         if (airplane->Id() == old->Id()) return 0;
@@ -387,4 +402,22 @@ unsigned CProfilePtDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey,
         return CAPXDoc::RenameRecordKey(sender, &newPattern, &oldPattern, notify);
     }
     return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
+}
+
+// ---- Military fixed points
+
+CMilProfilePtDoc::CMilProfilePtDoc() : CProfilePtDoc(apx::noise::NpdFamily::Military) {}
+
+CStaticDoc::CTDbfObj* CMilProfilePtDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
+    return new CTMilProfilePt(flags, defaults != FALSE);
+}
+
+CStaticDoc::CDbfObj* CMilProfilePtDoc::NewStoredRecord() { return new CMilProfilePt(apx::core::kRecordUserData); }
+
+BOOL CMilProfilePtDoc::GetColumnHeading(CString& out, int field, int layout) const {
+    return FixedColumnHeading(out, field, layout, kMilitaryHeadings);
+}
+
+int CMilProfilePtDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
+    return FixedColumnWidth(field, layout, withHeading, kMilitaryHeadings);
 }

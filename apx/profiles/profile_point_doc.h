@@ -7,8 +7,14 @@
 #include <vector>
 
 #include "apx/app/documents/apx_doc.h"
+#include "apx/noise/npd_codes.h"
 
 class CNoiseCurveDoc;
+class CProfDoc;
+
+namespace apx::profiles {
+class ProfileAirplanes;
+}
 
 class CProfilePtDoc : public CAPXDoc {
     DECLARE_DYNCREATE(CProfilePtDoc)
@@ -16,6 +22,13 @@ public:
     static constexpr unsigned kThrustCombo = 528;
 
     CProfilePtDoc();
+
+    apx::noise::NpdFamily Family() const { return m_family; }
+    apx::profiles::ProfileAirplanes Airplanes() const;
+    // The open profile identifier document of the family, or null.
+    CProfDoc* Profiles() const;
+    // The open NPD curve document of the family, or null.
+    CNoiseCurveDoc* Curves() const;
 
     // The thrust-type index of the airplane's noise identifier; -1 when the airplane
     // document is not open or does not know the airplane.
@@ -46,12 +59,15 @@ public:
                                   std::vector<CDbfObj*>* removed) override;
     unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
 
+protected:
+    explicit CProfilePtDoc(apx::noise::NpdFamily family);
+
 private:
     unsigned FullCheck(const CTDbfObj* record) const;
     // The study's points whose thrust does not fit their airplane's unit are reported;
     // FALSE when one is kept.
     BOOL CheckThrustTypes();
-    CNoiseCurveDoc* Curves() const;
+    bool IsAirplaneDoc(const CObject* doc) const;
     // How many level/afterburner curves of the noise identifier have this thrust text.
     int CountCurves(const CString& noiseId, const CString& thrust) const;
     // The stored level/afterburner points of the airplanes using the noise identifier whose
@@ -63,5 +79,18 @@ private:
     // The points of a profile copied from the source profile to the added one.
     unsigned CopyPoints(const CTDbfObj* added, const CTDbfObj* source, BOOL notify);
 
+    apx::noise::NpdFamily m_family;
     bool m_fullCheck = false;
+};
+
+// The military fixed-point profiles (milprof_pts.dbf) of the military profile identifiers.
+class CMilProfilePtDoc : public CProfilePtDoc {
+    DECLARE_DYNCREATE(CMilProfilePtDoc)
+public:
+    CMilProfilePtDoc();
+
+    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
+    CDbfObj* NewStoredRecord() override;
+    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
+    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
 };

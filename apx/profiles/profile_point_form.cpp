@@ -12,6 +12,7 @@
 #include "apx/noise/noise_curve_record.h"
 #include "apx/noise/npd_codes.h"
 #include "apx/profiles/profile_doc.h"
+#include "apx/profiles/profile_family.h"
 #include "apx/profiles/profile_point_doc.h"
 #include "apx/profiles/profile_point_record.h"
 #include "apx/profiles/profile_record.h"
@@ -44,7 +45,6 @@ constexpr int kApproach = 0, kDepart = 1, kLevel = 2;
 constexpr int kPointEdits[] = {kNumberEdit, kDistanceEdit, kAltitudeEdit, kSpeedEdit};
 
 const apx::core::CodeList& OpModes() { return apx::core::StandardCodeList(apx::core::CodeListId::MilitaryOperationKinds); }
-const apx::core::CodeList& ThrustTypes() { return apx::core::StandardCodeList(apx::core::CodeListId::NpdThrustUnits); }
 
 bool IsUserOrNew(const apx::core::CTDbfObj* record) {
     return record != nullptr && (record->GetFlags() & (apx::core::kRecordUserData | apx::core::kRecordNew)) != 0;
@@ -57,7 +57,8 @@ CString Trimmed(CString text) {
 
 CString ThrustShown(const CTProfilePt& point) {
     CString text = point.thrust;
-    const int type = point.GetThrustTypeIndex();
+    // Military thrusts of every type are shown in the one military format.
+    const int type = point.Family() == apx::noise::NpdFamily::Military ? -1 : point.GetThrustTypeIndex();
     if (apx::profiles::NormalizePointThrust(text, type < 0 ? apx::noise::kThrustOther : type) != 0) text = point.thrust;
     return Trimmed(text);
 }
@@ -75,6 +76,7 @@ int apx::profiles::NextListedNumber(const CListBox& list, int max) {
 }
 
 IMPLEMENT_DYNCREATE(CProfilePtForm, CAPXFormView)
+IMPLEMENT_DYNCREATE(CMilProfilePtForm, CProfilePtForm)
 
 BEGIN_MESSAGE_MAP(CProfilePtForm, CAPXFormView)
 ON_CBN_SELCHANGE(kAircraftCombo, OnAircraftChanged)
@@ -90,6 +92,20 @@ END_MESSAGE_MAP()
 
 CProfilePtForm::CProfilePtForm() : CAPXFormView(IDD_PROFILE_POINT_FORM) {}
 
+CProfilePtForm::CProfilePtForm(unsigned dialogId) : CAPXFormView(dialogId) {}
+
+CMilProfilePtForm::CMilProfilePtForm() : CProfilePtForm(IDD_MIL_PROFILE_POINT_FORM) {}
+
+apx::noise::NpdFamily CProfilePtForm::Family() const {
+    const auto* doc = dynamic_cast<const CProfilePtDoc*>(GetDocument());
+    return doc != nullptr ? doc->Family() : apx::noise::NpdFamily::Civil;
+}
+
+CProfDoc* CProfilePtForm::Profiles() const {
+    const auto* doc = dynamic_cast<const CProfilePtDoc*>(GetDocument());
+    return doc != nullptr ? doc->Profiles() : nullptr;
+}
+
 // ---- Start
 
 void CProfilePtForm::FillAirplaneCombo() {
@@ -97,13 +113,10 @@ void CProfilePtForm::FillAirplaneCombo() {
     CString selected;
     GetComboCurSelText(this, kAircraftCombo, selected);
     combo.ResetContent();
-    const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(1);
-    if (airplanes == nullptr) return;
-    std::vector<CString> ids;
-    airplanes->CAPXDoc::GetKeyList(ids, 1);
-    for (const CString& id : ids) {
+    const apx::profiles::ProfileAirplanes airplanes(Family(), 1);
+    for (const CString& id : airplanes.Ids()) {
         const int at = combo.AddString(Trimmed(id));
-        combo.SetItemData(at, static_cast<DWORD_PTR>(static_cast<long>(airplanes->GetNoiseGroupTypes(id, nullptr))));
+        combo.SetItemData(at, static_cast<DWORD_PTR>(static_cast<long>(airplanes.NoiseGroupTypes(id, nullptr))));
     }
     const int at = selected.IsEmpty() ? -1 : combo.FindStringExact(-1, selected);
     combo.SetCurSel(at >= 0 ? at : 0);
@@ -164,7 +177,7 @@ int CProfilePtForm::GetSelectedThrustType(const char* airplane) const {
 void CProfilePtForm::FillProfileCombo() {
     auto& combo = GetDlgItemAs<CComboBox>(kProfileCombo);
     combo.ResetContent();
-    const CProfDoc* profiles = CProfDoc::GetProfDoc(1);
+    const CProfDoc* profiles = Profiles();
     const CString airplane = SelectedAirplane();
     if (profiles == nullptr || airplane.IsEmpty()) return;
     profiles->FillKeyCombo(&combo, airplane, apx::profiles::kProfileCombo);
@@ -174,11 +187,10 @@ void CProfilePtForm::FillProfileCombo() {
 void CProfilePtForm::FillThrustCombo() {
     auto& combo = GetDlgItemAs<CComboBox>(kThrustCombo);
     combo.ResetContent();
-    const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(1);
-    auto* curves = dynamic_cast<CNoiseCurveDoc*>(
-        apx::app::DocumentLists::Current()->FindOpenDocument(RUNTIME_CLASS(CNoiseCurveDoc), apx::app::kListStudy));
+    const auto* doc = dynamic_cast<const CProfilePtDoc*>(GetDocument());
+    CNoiseCurveDoc* curves = doc != nullptr ? doc->Curves() : nullptr;
     CString noiseId;
-    if (airplanes == nullptr || curves == nullptr || airplanes->GetNoiseGroupTypes(SelectedAirplane(), &noiseId) < 0 ||
+    if (curves == nullptr || doc->Airplanes().NoiseGroupTypes(SelectedAirplane(), &noiseId) < 0 ||
         noiseId.GetLength() != apx::profiles::kProfileAcftWidth)
         return;
     apx::noise::CTNoiseCurve pattern = apx::noise::CTNoiseCurve::Pattern(noiseId);
@@ -192,8 +204,10 @@ void CProfilePtForm::FillThrustCombo() {
 
 void CProfilePtForm::UpdateThrustUnit() {
     const int type = GetSelectedThrustType();
-    SetUnitsLabel(kThrustLabel, ThrustTypes(), type < 0 ? apx::noise::kThrustOther : type);
-    GetDlgItemAs<CEdit>(kThrustEdit).LimitText(type == apx::noise::kThrustPercent ? 5 : 9);
+    const apx::noise::NpdFamily family = Family();
+    SetUnitsLabel(kThrustLabel, apx::noise::ThrustTypeList(family), type < 0 ? apx::noise::OtherThrustType(family) : type);
+    const bool percent = family == apx::noise::NpdFamily::Civil && type == apx::noise::kThrustPercent;
+    GetDlgItemAs<CEdit>(kThrustEdit).LimitText(percent ? 5 : 9);
 }
 
 void CProfilePtForm::UpdateOpModeControls(const CTDbfObj* record) {
@@ -283,7 +297,7 @@ int CProfilePtForm::ValidateRecord(CTDbfObj* record) {
     const int type = GetSelectedThrustType();
     if (airplane.IsEmpty() || type < 0) return 1;
     point->SetAircraft(airplane);
-    point->thrustType = apx::noise::GetNpdThrustTypeCode(type);
+    point->thrustType = apx::noise::ThrustTypeCode(Family(), type);
     const CString profile = SelectedProfileText();
     if (profile.IsEmpty()) return 2;
     point->SetKeyFromComboText(profile, apx::profiles::kProfileCombo);
@@ -391,18 +405,27 @@ void CProfilePtForm::OnProfileChanged() { OnLookupComboChange(kProfileCombo, TRU
 
 void CProfilePtForm::OnOpModeChanged() { UpdateOpModeControls(nullptr); }
 
+void CProfilePtForm::RefillProfileCombo() {
+    const CString selected = SelectedProfileText();
+    FillProfileCombo();
+    auto& combo = GetDlgItemAs<CComboBox>(kProfileCombo);
+    const int at = combo.FindStringExact(-1, selected);
+    if (at >= 0) combo.SetCurSel(at);
+}
+
+BOOL CProfilePtForm::OnDocHint(CView* sender, ChangeHint* hint) {
+    if (hint->kind == ChangeHint::kReload && sender == nullptr) RefillProfileCombo();
+    return CAPXFormView::OnDocHint(sender, hint);
+}
+
 BOOL CProfilePtForm::OnLookupHint(CDocument* sender, ChangeHint* hint) {
     if (dynamic_cast<CProfDoc*>(sender) != nullptr) {
-        const CString selected = SelectedProfileText();
-        FillProfileCombo();
-        auto& combo = GetDlgItemAs<CComboBox>(kProfileCombo);
-        const int at = combo.FindStringExact(-1, selected);
-        if (at >= 0) combo.SetCurSel(at);
+        RefillProfileCombo();
         return TRUE;
     }
-    if (dynamic_cast<CAcftDoc*>(sender) != nullptr || dynamic_cast<CNoiseCurveDoc*>(sender) != nullptr ||
-        hint->id == kThrustCombo) {
-        if (dynamic_cast<CAcftDoc*>(sender) != nullptr) FillAirplaneCombo();
+    const bool airplanes = apx::profiles::IsOfClass(sender, apx::profiles::FamilyOf(Family()).airplaneDoc);
+    if (airplanes || dynamic_cast<CNoiseCurveDoc*>(sender) != nullptr || hint->id == kThrustCombo) {
+        if (airplanes) FillAirplaneCombo();
         FillThrustCombo();
         UpdateThrustUnit();
         UpdateOpModeControls(GetCurrentRecord());
@@ -410,8 +433,20 @@ BOOL CProfilePtForm::OnLookupHint(CDocument* sender, ChangeHint* hint) {
     return TRUE;
 }
 
-// The edit commands follow the point's kind, and never touch a reserved profile.
+// The edit commands follow the point's kind, and never touch a civil reserved profile.
 void CProfilePtForm::OnUpdateEditCommand(CCmdUI* ui) {
+    if (Family() == apx::noise::NpdFamily::Military) {
+        const CTDbfObj* current = GetCurrentRecord();
+        if (current == nullptr) return;
+        if (!IsUserOrNew(current))
+            ui->Enable(FALSE);
+        else if (ui->m_nID == ID_EDIT_ADD_RECORD)
+            ui->Enable(GetDlgItemAs<CComboBox>(kAircraftCombo).GetCount() > 0 &&
+                       GetDlgItemAs<CComboBox>(kProfileCombo).GetCount() > 0);
+        else
+            OnUpdateRecordCommand(ui);
+        return;
+    }
     CTProfilePt profile(apx::core::kRecordUserData, false);
     profile.SetKeyFromComboText(SelectedProfileText(), apx::profiles::kProfileCombo);
     if (apx::profiles::IsReservedProfileId(profile.profileId)) {

@@ -4,6 +4,9 @@
 // for Approach and Depart, and chosen among the airplane's level/afterburner NPD thrusts
 // for Level/Afterburner; it is checked in the unit of the airplane's noise identifier.
 #include "apx/app/views/apx_form_view.h"
+#include "apx/noise/npd_codes.h"
+
+class CProfDoc;
 
 class CListBox;
 
@@ -28,6 +31,8 @@ public:
     BOOL IsRecordOfView(const CTDbfObj* record) override;
     BOOL PrepareRecordForPaste(CTDbfObj* record) override;
     BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) override;
+    // A reload of the table refills the profile list, keeping the chosen profile.
+    BOOL OnDocHint(CView* sender, ChangeHint* hint) override;
     BOOL IsControlEnabled(CWnd* child, BOOL enable) override;
 
     CString SelectedAirplane() const;
@@ -37,6 +42,8 @@ public:
     int GetSelectedThrustType(const char* airplane = nullptr) const;
 
 protected:
+    explicit CProfilePtForm(unsigned dialogId);
+    apx::noise::NpdFamily Family() const;
     void OnAircraftChanged();
     void OnProfileChanged();
     void OnOpModeChanged();
@@ -44,8 +51,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    CProfDoc* Profiles() const;
     void FillAirplaneCombo();
     void FillProfileCombo();
+    // Refilled with the chosen profile kept (the first when it is gone).
+    void RefillProfileCombo();
     void FillThrustCombo();
     // The thrust place follows the chosen mode: the edit for Approach and Depart, the list
     // for Level/Afterburner.
@@ -53,4 +63,11 @@ private:
     void UpdateThrustUnit();
     // The profile part of the key of the chosen airplane and profile; empty without both.
     CString SelectedProfileKey() const;
+};
+
+// The record form of the military fixed-point profiles (dialog 190).
+class CMilProfilePtForm : public CProfilePtForm {
+    DECLARE_DYNCREATE(CMilProfilePtForm)
+public:
+    CMilProfilePtForm();
 };

@@ -84,11 +84,12 @@ int NormalizePointThrust(CString& text, int thrustType) {
 
 // ---- CTProfilePt
 
-CTProfilePt::CTProfilePt(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
+CTProfilePt::CTProfilePt(std::uint8_t flags, bool bDefaults, noise::NpdFamily family)
+    : CTDbfObj(flags, bDefaults), m_family(family) {
     const bool metric = (flags & core::kRecordMetric) != 0;
     if (bDefaults) {
         m_key = platform::loadString(kPlaceholderAircraft).c_str();
-        profileId = "STANDARD";
+        profileId = family == noise::NpdFamily::Military ? "NOISEMAP" : "STANDARD";
         pointNumber = "1";
     }
     stage = '1';
@@ -97,7 +98,7 @@ CTProfilePt::CTProfilePt(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, b
     altitude = Formatted(PointAltitudeFormat(), 0.0, metric);
     speed = Formatted(PointSpeedFormat(), 0.0, metric);
     thrust = Formatted(noise::NpdOtherThrustFormat(), noise::NpdOtherThrustFormat().GetDefault(), false);
-    thrustType = noise::GetNpdThrustTypeCode(noise::kThrustOther);
+    thrustType = noise::ThrustTypeCode(family, noise::OtherThrustType(family));
     opMode = noise::GetNpdOpModeCode(1);
     Normalize(false);
 }
@@ -145,8 +146,8 @@ void CTProfilePt::SetFromRecord(const core::CDbfObj* record) {
     speed = Formatted(PointSpeedFormat(), point->speed, metric);
     thrust = Formatted(noise::NpdOtherThrustFormat(), point->thrust, false);
     opMode = noise::GetNpdOpModeCode(point->opMode);
-    thrustType = noise::GetNpdThrustTypeCode(point->thrustType);
-    if (thrustType == '\0') thrustType = noise::GetNpdThrustTypeCode(noise::kThrustOther);
+    thrustType = noise::ThrustTypeCode(m_family, point->thrustType);
+    if (thrustType == '\0') thrustType = noise::ThrustTypeCode(m_family, noise::OtherThrustType(m_family));
     Normalize(true);
 }
 
@@ -202,7 +203,7 @@ void CTProfilePt::GetIndexKey(CString& out) const {
 }
 
 int CTProfilePt::GetOpModeIndex() const { return noise::GetNpdOpModeIndex(opMode); }
-int CTProfilePt::GetThrustTypeIndex() const { return noise::GetNpdThrustTypeIndex(thrustType); }
+int CTProfilePt::GetThrustTypeIndex() const { return noise::ThrustTypeIndex(m_family, thrustType); }
 
 int CTProfilePt::CheckDistance(int* pField) {
     const bool metric = (m_flags & core::kRecordMetric) != 0;
@@ -220,7 +221,8 @@ int CTProfilePt::CheckDistance(int* pField) {
 }
 
 int CTProfilePt::CheckThrust(bool bFromFile, int* pField) {
-    if (!bFromFile) {
+    // Every military thrust type takes the one military format.
+    if (!bFromFile && m_family == noise::NpdFamily::Civil) {
         const int type = GetThrustTypeIndex();
         CString typed = thrust;
         if (const int id = NormalizePointThrust(typed, type); id != 0) return Fail(pField, 9, id);
@@ -241,7 +243,8 @@ int CTProfilePt::Validate(bool bFromFile, int* pField) {
         return Fail(pField, 1, static_cast<int>(core::kMsgLengthIncorrect));
     }
     if (profileId.GetLength() != kProfileIdWidth) return Fail(pField, 3, static_cast<int>(core::kMsgLengthIncorrect));
-    if ((m_flags & (core::kRecordUserData | core::kRecordNew)) && MarkReservedProfileId(profileId)) m_renamed = true;
+    if ((m_flags & (core::kRecordUserData | core::kRecordNew)) && MarkReservedProfileId(profileId, m_family))
+        m_renamed = true;
     if (!IsStageCode(stage)) return Fail(pField, 4, static_cast<int>(core::kMsgValueInvalid));
     if (const int id = PointNumberFormat().Validate(pointNumber, false); id != 0) return Fail(pField, 5, id);
     if (const int id = CheckDistance(pField); id != 0) return id;
@@ -279,7 +282,7 @@ void CTProfilePt::ReadFields(core::DbfStream* stream, bool renameOld) {
     stream->GetFieldString(8, speed);
     stream->GetFieldString(9, thrust);
     stream->GetFieldChar(10, &opMode);
-    thrustType = noise::GetNpdThrustTypeCode(noise::kThrustOther);
+    thrustType = noise::ThrustTypeCode(m_family, noise::OtherThrustType(m_family));
     Normalize(true);
 }
 
@@ -290,7 +293,8 @@ bool CTProfilePt::Read(core::DbfStream* stream, int n) {
 }
 
 bool CTProfilePt::ReadVersion(core::DbfStream* stream, int version) {
-    if (version >= aircraft::kCurrentLayoutVersion) return Read(stream, -1);
+    // Military tables had no identifiers of the previous layout.
+    if (version >= aircraft::kCurrentLayoutVersion || m_family == noise::NpdFamily::Military) return Read(stream, -1);
     if (!CTDbfObj::Read(stream, -1)) return false;
     ReadFields(stream, true);
     return true;
@@ -342,8 +346,9 @@ CString CTProfilePt::GetRangeText(int field) const {
 
 // ---- CProfilePt
 
-CProfilePt::CProfilePt(std::uint8_t flags) : CDbfObj(flags) {
+CProfilePt::CProfilePt(std::uint8_t flags, noise::NpdFamily family) : CDbfObj(flags) {
     thrust = static_cast<float>(noise::NpdOtherThrustFormat().GetDefault());
+    thrustType = noise::OtherThrustType(family);
 }
 
 void CProfilePt::SetFromText(const core::CTDbfObj* text) {

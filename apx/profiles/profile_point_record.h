@@ -8,6 +8,7 @@
 
 #include "apx/core/tables/dbf_record.h"
 #include "apx/core/values/field_format.h"
+#include "apx/noise/npd_codes.h"
 
 namespace apx::profiles {
 
@@ -32,7 +33,7 @@ int NormalizePointThrust(CString& text, int thrustType);
 
 class CTProfilePt : public core::CTDbfObj {
 public:
-    CTProfilePt(std::uint8_t flags, bool bDefaults);
+    CTProfilePt(std::uint8_t flags, bool bDefaults, noise::NpdFamily family = noise::NpdFamily::Civil);
     explicit CTProfilePt(char fill);
     // The pattern of the points of a profile key (22 characters) or of an airplane.
     static CTProfilePt ProfilePattern(const CString& profileKey);
@@ -64,6 +65,7 @@ public:
     const CString& Aircraft() const { return m_key; }
     void SetAircraft(const CString& id) { m_key = id; }
     bool WasRenamed() const { return m_renamed; }
+    noise::NpdFamily Family() const { return m_family; }
 
     char opCode = 'D';
     CString profileId;
@@ -79,11 +81,19 @@ public:
 private:
     void ReadFields(core::DbfStream* stream, bool renameOld);
     bool m_renamed = false;
+    noise::NpdFamily m_family = noise::NpdFamily::Civil;
+};
+
+// The military fixed points (milprof_pts.dbf): the civil layout, with the military thrust
+// types, each of which takes the one military thrust format.
+class CTMilProfilePt : public CTProfilePt {
+public:
+    CTMilProfilePt(std::uint8_t flags, bool bDefaults) : CTProfilePt(flags, bDefaults, noise::NpdFamily::Military) {}
 };
 
 class CProfilePt : public core::CDbfObj {
 public:
-    explicit CProfilePt(std::uint8_t flags);
+    explicit CProfilePt(std::uint8_t flags, noise::NpdFamily family = noise::NpdFamily::Civil);
 
     void SetFromText(const core::CTDbfObj* text) override;
     void Copy(const core::CDbfObj& other) override;
@@ -95,6 +105,11 @@ public:
     float thrust = 1;
     std::int32_t opMode = 1;
     std::int32_t thrustType = 2;
+};
+
+class CMilProfilePt : public CProfilePt {
+public:
+    explicit CMilProfilePt(std::uint8_t flags) : CProfilePt(flags, noise::NpdFamily::Military) {}
 };
 
 }  // namespace apx::profiles

@@ -18,7 +18,9 @@ namespace {
 
 constexpr unsigned kPlaceholderAircraft = 933;  // "XX"
 constexpr const char* kDefaultProfileId = "STANDARD";
+constexpr const char* kDefaultMilitaryProfileId = "NOISEMAP";
 constexpr const char* kReservedIds[] = {"STANDARD", "ICAO_A", "ICAO_B", "NOISEMAP"};
+constexpr const char* kMilitaryReservedIds[] = {"STANDARD", "NOISEMAP"};
 
 StandardPairTest& PairTest() {
     static StandardPairTest test;
@@ -46,10 +48,13 @@ const core::CodeList& ProfileOperationList() { return core::StandardCodeList(cor
 const core::LongFieldFormat& ProfileWeightFormat() { return core::LongFormat1; }
 bool IsStageCode(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 
-bool MarkReservedProfileId(CString& id) {
+bool MarkReservedProfileId(CString& id, noise::NpdFamily family) {
     CString trimmed = Trimmed(id);
     bool reserved = false;
-    for (const char* name : kReservedIds) reserved = reserved || trimmed.CompareNoCase(name) == 0;
+    if (family == noise::NpdFamily::Military)
+        for (const char* name : kMilitaryReservedIds) reserved = reserved || trimmed.CompareNoCase(name) == 0;
+    else
+        for (const char* name : kReservedIds) reserved = reserved || trimmed.CompareNoCase(name) == 0;
     if (!reserved) return false;
     if (trimmed.GetLength() >= kProfileIdWidth) {
         trimmed = trimmed.Left(kProfileIdWidth - 1) + "*";
@@ -82,9 +87,10 @@ bool IsStandardPair(const CString& aircraft, const CString& profile) {
 
 // ---- CTProfile
 
-CTProfile::CTProfile(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
+CTProfile::CTProfile(std::uint8_t flags, bool bDefaults, noise::NpdFamily family)
+    : CTDbfObj(flags, bDefaults), m_family(family) {
     m_key = bDefaults ? CString(platform::loadString(kPlaceholderAircraft).c_str()) : CString(' ', kProfileAcftWidth);
-    profileId = kDefaultProfileId;
+    profileId = family == noise::NpdFamily::Military ? kDefaultMilitaryProfileId : kDefaultProfileId;
     stage = '1';
     opCode = ProfileOperationList().CodeAt(0);
     ProfileWeightFormat().Format(weight, ProfileWeightFormat().GetDefault(), (flags & core::kRecordMetric) != 0);
@@ -163,11 +169,11 @@ int CTProfile::Validate(bool bKey, int* pField) {
     }
     if (profileId.GetLength() != kProfileIdWidth) return Fail(pField, 3, core::kMsgLengthIncorrect);
     if (m_flags & (core::kRecordUserData | core::kRecordNew)) {
-        if (MarkReservedProfileId(profileId)) {
+        if (MarkReservedProfileId(profileId, m_family)) {
             m_renamed = true;
             if (pField != nullptr) *pField = 3;
         }
-        if (IsStandardPair(Trimmed(m_key), Trimmed(profileId))) return Fail(pField, 3, kMsgStandardProfileId);
+        if (m_family == noise::NpdFamily::Civil && IsStandardPair(Trimmed(m_key), Trimmed(profileId))) return Fail(pField, 3, kMsgStandardProfileId);
     }
     if (!IsStageCode(stage)) return Fail(pField, 4, core::kMsgValueInvalid);
     if (const int id = ProfileWeightFormat().Validate(weight, (m_flags & core::kRecordMetric) != 0); id != 0)
@@ -203,6 +209,7 @@ bool CTProfile::Read(core::DbfStream* stream, int n) {
 }
 
 bool CTProfile::ReadVersion(core::DbfStream* stream, int version) {
+    if (m_family == noise::NpdFamily::Military) return CTDbfObj::ReadVersion(stream, version);
     if (version >= aircraft::kCurrentLayoutVersion) return Read(stream, -1);
     if (!CTDbfObj::Read(stream, -1)) return false;
     ReadFields(stream, true);

@@ -10,6 +10,7 @@
 #include "apx/core/tables/dbf_record.h"
 #include "apx/core/values/code_list.h"
 #include "apx/core/values/field_format.h"
+#include "apx/noise/npd_codes.h"
 
 namespace apx::profiles {
 
@@ -32,10 +33,11 @@ const core::CodeList& ProfileOperationList();  // "DATVF": DEP APP TGO OVF CIR
 const core::LongFieldFormat& ProfileWeightFormat();
 bool IsStageCode(char c);
 
-// A reserved identifier of the standard data (STANDARD, ICAO_A, ICAO_B, NOISEMAP, any case)
-// is marked as the user's own: an 8-character one takes '*' as its last character, a
-// shorter one '*' right after its text (ICAO_A becomes "ICAO_A* "). True when renamed.
-bool MarkReservedProfileId(CString& id);
+// A reserved identifier of the standard data (STANDARD, ICAO_A, ICAO_B, NOISEMAP, any case;
+// military profiles reserve STANDARD and NOISEMAP only) is marked as the user's own: an
+// 8-character one takes '*' as its last character, a shorter one '*' right after its text
+// (ICAO_A becomes "ICAO_A* "). True when renamed.
+bool MarkReservedProfileId(CString& id, noise::NpdFamily family = noise::NpdFamily::Civil);
 // Whether a profile text holds a reserved identifier anywhere (case-sensitive).
 bool ContainsReservedProfileId(const CString& text);
 // Whether an identifier is one of the reserved ones, exactly (case-sensitive, blanks
@@ -50,7 +52,7 @@ bool IsStandardPair(const CString& aircraft, const CString& profile);
 
 class CTProfile : public core::CTDbfObj {
 public:
-    CTProfile(std::uint8_t flags, bool bDefaults);
+    CTProfile(std::uint8_t flags, bool bDefaults, noise::NpdFamily family = noise::NpdFamily::Civil);
     explicit CTProfile(char fill);
     // The pattern of every profile of an airplane (others: any).
     static CTProfile AirplanePattern(const CString& aircraft);
@@ -78,6 +80,7 @@ public:
     bool WasRenamed() const { return m_renamed; }
     // The operations a profile of this family may fly.
     virtual const core::CodeList& Operations() const { return ProfileOperationList(); }
+    noise::NpdFamily Family() const { return m_family; }
 
     CString profileId;
     char stage = '1';
@@ -89,6 +92,15 @@ protected:
 
 private:
     void ReadFields(core::DbfStream* stream, bool renameOld);
+    noise::NpdFamily m_family = noise::NpdFamily::Civil;
+};
+
+// The military profile identifiers (milprofile.dbf): the civil layout, NOISEMAP by default,
+// only STANDARD and NOISEMAP reserved, no standard pairs and no identifiers of the previous
+// layout.
+class CTMilProfile : public CTProfile {
+public:
+    CTMilProfile(std::uint8_t flags, bool bDefaults) : CTProfile(flags, bDefaults, noise::NpdFamily::Military) {}
 };
 
 class CProfile : public core::CDbfObj {
@@ -100,6 +112,11 @@ public:
     void SetUnits(int bMetric) override;
 
     std::int32_t weight = 0;
+};
+
+class CMilProfile : public CProfile {
+public:
+    using CProfile::CProfile;
 };
 
 }  // namespace apx::profiles

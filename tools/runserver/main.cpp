@@ -6,7 +6,8 @@
 //   eof        wait until the client has shut down its sending side
 //   close      close the connection
 //   serve [MODE...]  answer cell jobs until the client goes: each job's cell is reported
-//              running (2), its part tables are written and it is reported done (3).
+//              running (2), its part tables and its part of the fixed contour grid are
+//              written and it is reported done (3).
 //              Modes: fail (every job is answered with state 7 and nothing written),
 //              stall (the first job gets no answer), drop (the first job closes the
 //              connection), hang (jobs are reported running, never done), nopart0 (cell
@@ -41,6 +42,9 @@
 
 #include "apx/run/cells.h"
 #include "engines/common/dbf_table.h"
+#include "engines/common/flight_pth_reader.h"
+#include "engines/common/pth_fields.h"
+#include "engines/common/replaced_file.h"
 
 namespace {
 
@@ -149,6 +153,7 @@ Options g_options;
 
 struct Job {
     fs::path caseFolder;
+    fs::path flightPath;
     int count = 0;
     int cell = 0;
 };
@@ -176,6 +181,7 @@ bool ParseJob(const std::string& text, Job& out) {
     const auto share = g_options.shares.find(parts[0]);
     if (share == g_options.shares.end()) return false;
     out.caseFolder = fs::path(share->second) / parts[1] / parts[2];
+    out.flightPath = out.caseFolder / parts[3];
     return true;
 }
 
@@ -272,6 +278,54 @@ bool WritePointPart(const Job& job, const std::string& table, const std::vector<
     });
 }
 
+// The fixed contour grid of the flight-path file, read as far as its grids; false when it has none.
+bool FixedGrid(const fs::path& flightPath, apx::engines::PthGrid& out) {
+    apx::engines::FlightPthReader r;
+    if (!r.open(flightPath.string()) || !r.readNoiseCurves()) return false;
+    const apx::engines::PthHeader& h = r.header();
+    for (int k = 0; k < h.numb_apln_ops; ++k)
+        if (!r.readOperation()) return false;
+    if (!r.readHelicopters()) return false;
+    for (int k = 0; k < h.numb_helo_ops; ++k)
+        if (!r.readHeloOperation()) return false;
+    for (int k = 0; k < h.numb_grid; ++k) {
+        if (!r.readGrid()) return false;
+        if (r.grid().grid_type == 'F') {
+            out = r.grid();
+            return true;
+        }
+    }
+    return false;
+}
+
+// The cell's run of the fixed grid's points, I outer and J inner, as the merge joins them:
+// "fixedgrid" for cell 0, "fixedgridNNNNNN" after it. Each point is x and y (4-byte floats)
+// and its value I + J / 100 (8 bytes).
+bool WriteFixedGridPart(const Job& job) {
+    apx::engines::PthGrid grid;
+    if (!FixedGrid(job.flightPath, grid)) return true;
+    const long long points = static_cast<long long>(grid.numb_i) * grid.numb_j;
+    const apx::run::CellShare share = apx::run::CellPoints(points, job.cell);
+    if (share.count == 0) return true;
+    char name[32];
+    if (job.cell == 0) std::snprintf(name, sizeof name, "fixedgrid");
+    else std::snprintf(name, sizeof name, "fixedgrid%06d", job.cell);
+    apx::engines::ReplacedFile file;
+    if (!file.open((job.caseFolder / name).string())) return false;
+    std::string record;
+    for (long long p = share.first; p < share.first + share.count; ++p) {
+        const int i = static_cast<int>(p / grid.numb_j), j = static_cast<int>(p % grid.numb_j);
+        const apx::engines::PthGridPoint at = apx::engines::gridPoint(grid, i, j);
+        record.clear();
+        apx::engines::FieldWriter out(record);
+        out.f32(at.x);
+        out.f32(at.y);
+        out.f64(i + j / 100.0);
+        if (!file.write(record)) return false;
+    }
+    return file.commit();
+}
+
 bool WriteCell(const Job& job) {
     const fs::path scenarioFolder = job.caseFolder.parent_path();
     const fs::path study = scenarioFolder.parent_path();
@@ -281,7 +335,7 @@ bool WriteCell(const Job& job) {
     if (on[1]) ok = WriteGridPart(job, "grid_dtl.dbf", GridPoints(scenarioFolder, 'D')) && ok;
     if (on[2]) ok = WritePointPart(job, "pop_nois.dbf", PointIds(study / "pop_pts.dbf")) && ok;
     if (on[3]) ok = WritePointPart(job, "loc_nois.dbf", PointIds(study / "loc_pts.dbf")) && ok;
-    return ok;
+    return WriteFixedGridPart(job) && ok;
 }
 
 std::string Reply(int cell, int state) {

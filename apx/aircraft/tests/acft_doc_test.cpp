@@ -3,6 +3,8 @@
 // noise identifiers and the dependants whose families are not built yet.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "aircraft_test_support.h"
 #include "apx/app/doc_lists.h"
 #include "apx/core/tests/dbf_test_support.h"
@@ -35,10 +37,7 @@ protected:
         WriteLayout(fields);
         Start();
         EXPECT_EQ(Airplanes(), nullptr);
-        bool shown = false;
-        for (const auto& m : script.Messages())
-            shown = shown || (m.text == message && m.caption.rfind("File read error", 0) == 0);
-        EXPECT_TRUE(shown) << Messages();
+        EXPECT_TRUE(SawMessageUnder(message, "File read error")) << Messages();
     }
     // An own airplane that the civil list lacks, answered with `answer` at open.
     void OpenWithMissingAirplane(int answer) {
@@ -138,11 +137,8 @@ TEST_F(NoiseCascades, AnIdentifierInUseIsNotDeleted) {
     ASSERT_NE(used, nullptr);
     CAPXDoc::Records records{used.get()};
     EXPECT_NE(groups->DeleteRecords(nullptr, records, TRUE, FALSE), 0u);
-    bool shown = false;
-    for (const auto& m : script.Messages())
-        shown = shown || (m.text == "One or more Civil Airplane records are using this record." &&
-                          m.caption.rfind("Input error", 0) == 0);
-    EXPECT_TRUE(shown) << Messages();
+    EXPECT_TRUE(SawMessageUnder("One or more Civil Airplane records are using this record.", "Input error"))
+        << Messages();
     EXPECT_TRUE(groups->HasKey("NOWN1       "));
     ASSERT_TRUE(groups->OnSaveDocument(nullptr));
     EXPECT_EQ(apx::core::testing::ReadFile(Study("nois_grp.dbf")), before);
@@ -167,9 +163,9 @@ TEST_F(NoiseCascades, ANewKeyReachesTheAirplanesUsingIt) {
     EXPECT_EQ(dump.find("NOWN1"), std::string::npos) << dump;
 }
 
-// Dependants whose families are not built yet: passed over while the key stays, a key change
-// or deletion that would have to reach their rows is refused.
-TEST_F(NoiseCascades, UnbuiltDependantsHoldingTheAirplaneRefuseKeyChangesAndDeletions) {
+// A dependant table that cannot be read refuses a key change or deletion that would have to
+// reach its rows.
+TEST_F(NoiseCascades, AnUnreadableDependantRefusesKeyChangesAndDeletions) {
     auto own = Stored<CTAcft>(*airplanes, "OWN1");
     ASSERT_NE(own, nullptr);
     own->description = "Described again";
@@ -183,7 +179,7 @@ TEST_F(NoiseCascades, UnbuiltDependantsHoldingTheAirplaneRefuseKeyChangesAndDele
     own->SetId("OWN9");
     own->Normalize(true);
     EXPECT_NE(airplanes->UpdateRecord(nullptr, own.get(), TRUE, FALSE), 0u);
-    EXPECT_TRUE(SawMessage("Could not open file (procedur.dbf)")) << Messages();
+    EXPECT_TRUE(SawMessage("Could not open related child file")) << Messages();
     EXPECT_TRUE(airplanes->HasKey(kOwn));
     EXPECT_FALSE(airplanes->HasKey("OWN9        "));
     EXPECT_EQ(StudyDoc()->IsAircraftInStudy(kOwn, 1), 1);
@@ -195,8 +191,8 @@ TEST_F(NoiseCascades, UnbuiltDependantsHoldingTheAirplaneRefuseKeyChangesAndDele
     EXPECT_EQ(StudyDoc()->IsAircraftInStudy(kOwn, 1), 1);
     EXPECT_EQ(apx::core::testing::ReadFile(Study("procedur.dbf")), stepsBefore);
 
-    // Without rows of the airplane the dependant is passed over.
-    WriteDependant("procedur.dbf", {"JETLG1"});
+    // Once the table is gone the airplane, still in the study's list, takes its new key.
+    std::filesystem::remove(Study("procedur.dbf"));
     own = Stored<CTAcft>(*airplanes, "OWN1");
     own->SetId("OWN9");
     own->Normalize(true);

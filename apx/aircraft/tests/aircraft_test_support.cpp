@@ -37,7 +37,7 @@ void AircraftStudy::CopyStudy() {
 
 void AircraftStudy::Start() { ASSERT_TRUE(app.Start({(study_ / "study.apx").string()})); }
 
-void AircraftStudy::WriteAirplanes(const std::vector<AirplaneRow>& rows) {
+void AircraftStudy::WriteAirplanes(const std::vector<AirplaneRow>& rows, const char* table) {
     TableSpec spec;
     spec.fields = {{"ACFT", 'C', 12},  {"DESCRIP", 'C', 40}, {"W", 'C', 1},    {"O", 'C', 1},   {"E", 'C', 1},
                    {"S", 'C', 1},      {"NOISE", 'C', 12},   {"ENGINES", 'N', 1}, {"ATR", 'C', 1}, {"MGTW", 'N', 7},
@@ -46,7 +46,7 @@ void AircraftStudy::WriteAirplanes(const std::vector<AirplaneRow>& rows) {
         spec.records.push_back(" " + Left(r.id, 12) + Left(r.description, 40) + r.weight + r.owner + r.engine + r.stage +
                                Left(r.noise, 12) + r.engines + r.restoration + Right(r.mgtw, 7) + Right(r.mglw, 7) +
                                Right(r.stop, 5) + r.coefficients + Right(r.thrust, 6));
-    apx::core::testing::WriteFile(study_ / "aircraft.dbf", apx::core::testing::MakeTable(spec));
+    apx::core::testing::WriteFile(study_ / table, apx::core::testing::MakeTable(spec));
 }
 
 void AircraftStudy::WriteDependant(const std::string& name, const std::vector<std::string>& airplanes) {
@@ -56,14 +56,16 @@ void AircraftStudy::WriteDependant(const std::string& name, const std::vector<st
     apx::core::testing::WriteFile(study_ / name, apx::core::testing::MakeTable(spec));
 }
 
-void AircraftStudy::SetCivilList(const std::vector<std::string>& ids) {
+void AircraftStudy::SetAircraftList(const std::string& name, const std::vector<std::string>& ids) {
     std::ifstream in(study_ / "study.csv", std::ios::binary);
     std::stringstream all;
     all << in.rdbuf();
     std::string csv = all.str();
-    std::string line = "CIVIL_AIRCRAFT, " + std::to_string(ids.size());
+    std::string line = name + ", " + std::to_string(ids.size());
     for (const std::string& id : ids) line += ", " + id;
-    csv.replace(0, csv.find("\r\n"), line);
+    const std::size_t at = csv.find(name + ",");
+    ASSERT_NE(at, std::string::npos) << name;
+    csv.replace(at, csv.find("\r\n", at) - at, line);
     std::ofstream(study_ / "study.csv", std::ios::binary | std::ios::trunc) << csv;
 }
 
@@ -127,6 +129,12 @@ int AircraftStudy::CountOf(CStaticDoc& doc, const char* id) {
 bool AircraftStudy::SawMessage(const std::string& part) const {
     for (const auto& m : script.Messages())
         if (m.text.find(part) != std::string::npos || m.caption.find(part) != std::string::npos) return true;
+    return false;
+}
+
+bool AircraftStudy::SawMessageUnder(const std::string& text, const std::string& caption) const {
+    for (const auto& m : script.Messages())
+        if (m.text == text && m.caption.rfind(caption, 0) == 0) return true;
     return false;
 }
 

@@ -44,12 +44,15 @@ protected:
         CopyStudy();
         Start();
     }
-    // Writes aircraft.dbf of these rows (the study's own airplanes) into the copy.
-    void WriteAirplanes(const std::vector<AirplaneRow>& rows);
+    // Writes aircraft.dbf (or the military table) of these rows (the study's own airplanes)
+    // into the copy.
+    void WriteAirplanes(const std::vector<AirplaneRow>& rows, const char* table = "aircraft.dbf");
     // Writes a table whose first field is the 12-character airplane identifier.
     void WriteDependant(const std::string& name, const std::vector<std::string>& airplanes);
-    // Sets the civil list of study.csv.
-    void SetCivilList(const std::vector<std::string>& ids);
+    // Sets the civil or military list of study.csv.
+    void SetCivilList(const std::vector<std::string>& ids) { SetAircraftList("CIVIL_AIRCRAFT", ids); }
+    void SetMilitaryList(const std::vector<std::string>& ids) { SetAircraftList("MILITARY_AIRCRAFT", ids); }
+    void SetAircraftList(const std::string& name, const std::vector<std::string>& ids);
 
     template <class Form>
     Form* OpenForm(unsigned templateId) {
@@ -82,6 +85,8 @@ protected:
     // The number of NPD curves of a noise identifier in a curve document of either family.
     static int CountOf(CStaticDoc& doc, const char* id);
     bool SawMessage(const std::string& part) const;
+    // Whether a box showed exactly `text` under a caption beginning with `caption`.
+    bool SawMessageUnder(const std::string& text, const std::string& caption) const;
     std::string Messages() const { return ::testing::PrintToString(script.Texts()); }
     std::filesystem::path Study(const std::string& name) const { return study_ / name; }
     // The output of the build's dbftool on a table.

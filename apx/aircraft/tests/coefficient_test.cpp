@@ -91,10 +91,7 @@ protected:
         apx::core::testing::WriteFile(Study(file), apx::core::testing::MakeTable(spec));
         Start();
         fwtest::SendCommand(command);
-        bool shown = false;
-        for (const auto& m : script.Messages())
-            shown = shown || (m.text == message && m.caption.rfind("File read error", 0) == 0);
-        EXPECT_TRUE(shown) << Messages();
+        EXPECT_TRUE(SawMessageUnder(message, "File read error")) << Messages();
     }
 };
 

@@ -38,13 +38,7 @@ protected:
     // A copy of the demo study with MILJET1 in its military list.
     void CopyStudyWithJet() {
         CopyStudy();
-        std::ifstream in(study_ / "study.csv", std::ios::binary);
-        std::stringstream all;
-        all << in.rdbuf();
-        std::string csv = all.str();
-        const std::string none = "MILITARY_AIRCRAFT, 0";
-        csv.replace(csv.find(none), none.size(), "MILITARY_AIRCRAFT, 1, MILJET1");
-        std::ofstream(study_ / "study.csv", std::ios::binary | std::ios::trunc) << csv;
+        SetMilitaryList({"MILJET1"});
     }
     void StartWithJet() {
         CopyStudyWithJet();

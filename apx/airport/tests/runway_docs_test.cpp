@@ -115,6 +115,8 @@ TEST_F(RunwayDocs, RunwayEndsAreNotAddedOrDeletedOnTheirOwn) {
 
 TEST_F(RunwayDocs, DeletingARunwayDeletesItsEndsAndTheirTracks) {
     StartStudy(false);
+    // Without flights on them (flights keep the runway they use).
+    std::filesystem::remove(Study("CASE1") / "ops_flt.dbf");
     CRwyDoc* runways = Runways();
     CAPXDoc* tracks = OpenTable("track.dbf");
     ASSERT_NE(runways, nullptr);

@@ -29,6 +29,20 @@ using apx::profiles::CTProfilePt;
 
 constexpr std::uint8_t kNewUser = apx::core::kRecordUserData | apx::core::kRecordNew;
 
+// Records the hints a table gets from the profile identifiers.
+class WatchView : public CView, public apx::app::TableDocView {
+public:
+    Kind GetTableViewKind() const override { return kFormView; }
+    BOOL OnDocHint(CView*, apx::app::ChangeHint*) override { return TRUE; }
+    BOOL OnLookupHint(CDocument* sender, apx::app::ChangeHint* hint) override {
+        if (dynamic_cast<CProfDoc*>(sender) != nullptr) kinds.push_back(hint->kind);
+        return TRUE;
+    }
+    BOOL IsViewMetric() const override { return FALSE; }
+    BOOL CommitBeforeClose() override { return TRUE; }
+    std::vector<int> kinds;
+};
+
 class ProfileDocs : public AircraftStudy {
 protected:
     CProfDoc* Profiles() {
@@ -178,6 +192,28 @@ TEST_F(ProfileDocs, OnlyTheLastStageOfAProfileGroupReachesTheGroupPercentages) {
         // The flight operations always hear of a deleted profile.
         EXPECT_TRUE(profiles->AcceptsCascade("COpsFltDoc", apx::app::kChangeDeleted, deleting.get(), nullptr)) << key;
     }
+    // Flights keep a profile they use: none here.
+    std::filesystem::remove(Study("CASE1") / "ops_flt.dbf");
+    // Watched from the case's group percentages: a stage of a group that keeps another
+    // stage does not reach them, the group's last stage does.
+    auto* percents = dynamic_cast<CAPXDoc*>(
+        apx::app::DocumentLists::Current()->OpenDocWithParents(Study("CASE1/grp_pct.dbf").string()));
+    ASSERT_NE(percents, nullptr) << Messages();
+    auto* watch = new WatchView;
+    percents->AddView(watch);
+    auto stage2 = Linked(*profiles, "JETLG1      DSTANDARD2");
+    ASSERT_NE(stage2, nullptr);
+    std::vector<CTDbfObj*> one = {stage2.get()};
+    ASSERT_EQ(profiles->DeleteRecords(nullptr, one, TRUE, FALSE), 0u) << Messages();
+    EXPECT_TRUE(watch->kinds.empty());
+    auto stage1 = Linked(*profiles, "JETLG1      DSTANDARD1");
+    ASSERT_NE(stage1, nullptr);
+    one = {stage1.get()};
+    ASSERT_EQ(profiles->DeleteRecords(nullptr, one, TRUE, FALSE), 0u) << Messages();
+    EXPECT_FALSE(watch->kinds.empty());
+    percents->RemoveView(watch);
+    delete watch;
+
     // Deleting a profile takes its points.
     CProfilePtDoc* points = Points();
     ASSERT_NE(points, nullptr);

@@ -3,17 +3,17 @@
 // flight computing it in mode P.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QStringList>
 #include <filesystem>
 #include <sstream>
 
 #include "apx/aircraft/tests/aircraft_test_support.h"
+#include "apx/app/study/study_header.h"
 #include "apx/profiles/profile_doc.h"
 #include "apx/profiles/profile_form.h"
 #include "apx/profiles/profile_point_doc.h"
 #include "apx/profiles/profile_point_form.h"
 #include "apx/profiles/profile_record.h"
+#include "apx/profiles/tests/profile_test_support.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/frame.h"
@@ -24,20 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string RunProgram(const std::string& program, const QStringList& args, int* status) {
-    QProcess p;
-    p.start(QString::fromStdString(std::string(APX_BIN_DIR) + "/" + program), args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) return "<did not end>";
-    if (status != nullptr) *status = p.exitCode();
-    return p.readAllStandardOutput().toStdString();
-}
-
-int CountLinesWith(const std::string& text, const std::string& part) {
-    std::istringstream lines(text);
-    int n = 0;
-    for (std::string line; std::getline(lines, line);) n += line.find(part) != std::string::npos ? 1 : 0;
-    return n;
-}
 
 class PointForm : public AircraftStudy {
 protected:
@@ -60,6 +46,18 @@ protected:
         fwtest::Type(form, 526, speed);
         fwtest::Type(form, 527, thrust);
         fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    }
+    // A user profile added to the profile document.
+    CProfDoc* AddUserProfile(const char* airplane, char op, const char* id, const char* weight, std::uint8_t units) {
+        auto* profiles = static_cast<CProfDoc*>(OpenForm<CProfForm>(10019)->GetDocument());
+        apx::profiles::CTProfile user(apx::core::kRecordUserData | apx::core::kRecordNew | units, false);
+        user.SetAircraft(airplane);
+        user.opCode = op;
+        user.profileId = id;
+        user.weight = weight;
+        user.Normalize(true);
+        EXPECT_EQ(profiles->AddRecord(nullptr, &user, TRUE, FALSE), 0u) << Messages();
+        return profiles;
     }
     std::string LastMessage() const { return script.Messages().empty() ? std::string() : script.Messages().back().text; }
 };
@@ -104,12 +102,8 @@ TEST_F(PointForm, AUserApproachEnteredPointByPointIsSavedAndFlownByFlight) {
     EXPECT_EQ(CountLinesWith(dump, "USERAPP"), 4) << dump;
     EXPECT_NE(dump.find("-30000.0"), std::string::npos) << dump;
 
-    const QString token = QString::fromStdString(RunProgram("starttoken", {}, nullptr)).trimmed();
-    int status = -1;
-    const std::string out = RunProgram("flight",
-                                       {"P", QString(APX_BIN_DIR) + "/", QString::fromStdString(study_.string() + "/"),
-                                        "CASE1", "PISTN1", "A", "22", token},
-                                       &status);
+    std::string out;
+    const int status = FlyProfile(study_.string(), "PISTN1", "A", "22", out);
     EXPECT_TRUE(status == 0 || status == 1) << status << out;
     const std::string computed = Dump(Study("calc_prof_pts.dbf"));
     EXPECT_EQ(CountLinesWith(computed, "USERAPP"), 4) << computed << out;
@@ -117,14 +111,7 @@ TEST_F(PointForm, AUserApproachEnteredPointByPointIsSavedAndFlownByFlight) {
 
 TEST_F(PointForm, APercentAirplanesThrustBelowItsLowestIsRefusedFromTheFormOnly) {
     StartStudy();
-    CProfDoc* profiles = static_cast<CProfDoc*>(OpenForm<CProfForm>(10019)->GetDocument());
-    apx::profiles::CTProfile user(apx::core::kRecordUserData | apx::core::kRecordNew, false);
-    user.SetAircraft("JETSM1");
-    user.opCode = 'D';
-    user.profileId = "USERDEP";
-    user.weight = "70000";
-    user.Normalize(true);
-    ASSERT_EQ(profiles->AddRecord(nullptr, &user, TRUE, FALSE), 0u) << Messages();
+    AddUserProfile("JETSM1", 'D', "USERDEP", "70000", 0);
 
     auto* form = OpenByMenu<CProfilePtForm>(ID_CIVIL_FIXED_POINT_PROFILES, FindPoints, RUNTIME_CLASS(CProfilePtForm));
     ASSERT_NE(form, nullptr) << Messages();
@@ -146,6 +133,51 @@ TEST_F(PointForm, APercentAirplanesThrustBelowItsLowestIsRefusedFromTheFormOnly)
     CString number;
     form->GetDlgItemText(523, number);
     EXPECT_EQ(number, "2");
+}
+
+TEST_F(PointForm, AMetricStudysAltitudeIsStoredInFeet) {
+    CopyStudy();
+    ASSERT_TRUE(apptest::EditStudyHeader(Study("study.apx"), [](StudyHeader& h) { h.units = 1; }));
+    Start();
+    AddUserProfile("PISTN1", 'D', "METRIC", "1200", apx::core::kRecordMetric);
+
+    auto* form = OpenByMenu<CProfilePtForm>(ID_CIVIL_FIXED_POINT_PROFILES, FindPoints, RUNTIME_CLASS(CProfilePtForm));
+    ASSERT_NE(form, nullptr) << Messages();
+    auto* doc = static_cast<CProfilePtDoc*>(FindPoints());
+    fwtest::Select(form, 484, "PISTN1");
+    fwtest::Select(form, 491, "DEP-METRIC  1");
+    AddPoint(form, "0", "300.0", "100", "35");
+    ASSERT_TRUE(doc->HasKey("PISTN1      DMETRIC  1  1")) << Messages();
+    ASSERT_TRUE(doc->OnSaveDocument(nullptr));
+    // 300 m is 984.25 ft, one decimal in the table.
+    const std::string dump = Dump(Study("prof_pts.dbf"));
+    EXPECT_NE(LastLineWith(dump, "METRIC").find("|984.3|"), std::string::npos) << dump;
+}
+
+TEST_F(PointForm, AReloadOfTheTableRefillsTheProfilesAndKeepsTheChosenOne) {
+    StartStudy();
+    auto* profiles = static_cast<CProfDoc*>(OpenForm<CProfForm>(10019)->GetDocument());
+    auto* form = OpenByMenu<CProfilePtForm>(ID_CIVIL_FIXED_POINT_PROFILES, FindPoints, RUNTIME_CLASS(CProfilePtForm));
+    ASSERT_NE(form, nullptr) << Messages();
+    fwtest::Select(form, 484, "JETSM1");
+    fwtest::Select(form, 491, "DEP-POINTS  1");
+    ASSERT_EQ(form->SelectedProfileText(), "DEP-POINTS  1");
+    // A profile the form was not told of.
+    apx::profiles::CTProfile quiet(apx::core::kRecordUserData | apx::core::kRecordNew, false);
+    quiet.SetAircraft("JETSM1");
+    quiet.opCode = 'A';
+    quiet.profileId = "QUIET";
+    quiet.weight = "60000";
+    quiet.Normalize(true);
+    ASSERT_EQ(profiles->AddRecord(nullptr, &quiet, FALSE, FALSE), 0u) << Messages();
+    auto& combo = form->GetDlgItemAs<CComboBox>(491);
+    ASSERT_LT(combo.FindStringExact(-1, "APP-QUIET   1"), 0);
+
+    apx::app::ChangeHint reload{apx::app::ChangeHint::kReload};
+    static_cast<CProfilePtDoc*>(FindPoints())->UpdateViews(nullptr, &reload, FALSE);
+    EXPECT_GE(combo.FindStringExact(-1, "APP-QUIET   1"), 0);
+    EXPECT_EQ(form->SelectedProfileText(), "DEP-POINTS  1");
+    EXPECT_GT(form->GetDlgItemAs<CListBox>(400).GetCount(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -71,33 +72,60 @@ protected:
         return dynamic_cast<CScenarioDoc&>(*apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioTemplate));
     }
     const apx::cases::CScenario* Scenario() { return apx::run::FindScenario(Scenarios(), "SCEN1"); }
-    // STD1 at countI x countJ, and `copies` more grids like it.
-    void SetStandardGrid(int countI, int countJ, int copies = 0) {
-        const fs::path grids = app.StudyCopy() / "SCEN1" / "grid.dbf";
+    fs::path GridTable() { return app.StudyCopy() / "SCEN1" / "grid.dbf"; }
+    // The scenario's grid rows, every field as text.
+    std::vector<std::vector<std::string>> GridRows() {
         DbfTable in;
-        ASSERT_TRUE(in.open(DbfTable::kRead, grids.string()));
         std::vector<std::vector<std::string>> rows;
+        EXPECT_TRUE(in.open(DbfTable::kRead, GridTable().string()));
         while (in.next_record()) {
             rows.emplace_back();
             for (int f = 1; f <= in.field_count(); ++f) rows.back().push_back(in.get_text(f));
         }
-        in.close();
+        return rows;
+    }
+    void WriteGridRows(const std::vector<std::vector<std::string>>& rows) {
         DbfTable out;
-        ASSERT_TRUE(out.open(DbfTable::kCreate, (fs::path(APX_BIN_DIR) / "sys_dbf" / "grid.dbf").string(), grids.string()));
+        ASSERT_TRUE(out.open(DbfTable::kCreate, (fs::path(APX_BIN_DIR) / "sys_dbf" / "grid.dbf").string(),
+                             GridTable().string()));
         for (const auto& row : rows) {
-            const bool standard = apx::run::Trimmed(row[0].c_str()) == "STD1";
-            for (int copy = 0; copy <= (standard ? copies : 0); ++copy) {
-                out.blank_record();
-                for (size_t f = 0; f < row.size(); ++f) out.set_text(static_cast<int>(f) + 1, row[f]);
-                if (standard) {
-                    out.set_text(1, copy == 0 ? "STD1" : "S" + std::to_string(copy));
-                    out.set_int(8, countI);
-                    out.set_int(9, countJ);
-                }
-                out.append_record();
-            }
+            out.blank_record();
+            for (size_t f = 0; f < row.size(); ++f) out.set_text(static_cast<int>(f) + 1, row[f]);
+            out.append_record();
         }
         ASSERT_TRUE(out.close());
+    }
+    static bool Is(const std::vector<std::string>& row, const char* id) {
+        return apx::run::Trimmed(row[0].c_str()) == id;
+    }
+    // STD1 at countI x countJ, and `copies` more grids like it.
+    void SetStandardGrid(int countI, int countJ, int copies = 0) {
+        std::vector<std::vector<std::string>> rows;
+        for (auto row : GridRows()) {
+            if (!Is(row, "STD1")) {
+                rows.push_back(row);
+                continue;
+            }
+            row[7] = std::to_string(countI);
+            row[8] = std::to_string(countJ);
+            for (int copy = 0; copy <= copies; ++copy) {
+                row[0] = copy == 0 ? "STD1" : "S" + std::to_string(copy);
+                rows.push_back(row);
+            }
+        }
+        WriteGridRows(rows);
+    }
+    // The CONTOUR grid from (x, y) over distI x distJ nmi.
+    void SetContourGrid(const char* x, const char* y, const char* distI, const char* distJ) {
+        auto rows = GridRows();
+        for (auto& row : rows) {
+            if (!Is(row, "CONTOUR")) continue;
+            row[2] = x;
+            row[3] = y;
+            row[5] = distI;
+            row[6] = distJ;
+        }
+        WriteGridRows(rows);
     }
     // Two stand-in servers sharing the study, playing `serve` with these modes.
     void StartServers(const std::string& modesA, const std::string& modesB) {
@@ -161,6 +189,70 @@ TEST_F(ServerRun, TwoServersComputeTheTwoCellsOfTheCaseAndTheirPartsAreMerged) {
     EXPECT_TRUE(std::regex_match(rows.back(), std::regex("STD1\\|59\\|59\\|.*\\|59\\.59\\|59\\.59\\|.*"))) << rows.back();
     EXPECT_EQ(Dump(CaseFolder() / "pop_nois.dbf").size(), 3u);  // the study's three points
     EXPECT_FALSE(fs::exists(CaseFolder() / "grid_std.dbf000001"));
+    EXPECT_EQ(ReadFile(CaseFolder() / "ComputeStatus.txt"), "0:3:127.0.0.1;1:3:127.0.0.1;");
+    EXPECT_FALSE(RunDate().empty());
+}
+
+// One point of a fixed grid as the run writes it: x and y as 4-byte floats, then the value.
+struct FixedPoint {
+    float x = 0, y = 0;
+    double value = 0;
+};
+
+std::vector<FixedPoint> FixedPoints(const fs::path& file) {
+    const std::string bytes = ReadFile(file);
+    std::vector<FixedPoint> points(bytes.size() / 16);
+    for (size_t p = 0; p < points.size(); ++p) {
+        std::memcpy(&points[p].x, bytes.data() + 16 * p, 4);
+        std::memcpy(&points[p].y, bytes.data() + 16 * p + 4, 4);
+        std::memcpy(&points[p].value, bytes.data() + 16 * p + 8, 8);
+    }
+    return points;
+}
+
+TEST_F(ServerRun, AFixedContourGridIsCutIntoCellsAndJoinedInOrder) {
+    // An 8 x 4 nmi fixed grid from (-4, -2) nmi at 500 ft: F = 1852 / 0.3048 ft per nmi,
+    // trunc(8 F / 500) + 1 = 98 by trunc(4 F / 500) + 1 = 49 points = 4802, two cells of 3000
+    // and 1802, as many as the 60 x 60 standard grid has.
+    auto* scenario = const_cast<apx::cases::CScenario*>(Scenario());
+    scenario->contour = apx::run::kFixedGrid;
+    scenario->refinementChosen = 0;
+    scenario->spacing = 500;
+    Scenarios().SetModifiedFlag(TRUE);
+    SetContourGrid("-4.0000", "-2.0000", "8.0000", "4.0000");
+    StartServers("", "");
+    script.OnDialog([](CDialog&) {});
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    const auto logs = ServerLogs();
+    EXPECT_EQ(Count(logs[0], kJob0) + Count(logs[1], kJob0), 1);
+    EXPECT_EQ(Count(logs[0], kJob1) + Count(logs[1], kJob1), 1);
+
+    const std::vector<FixedPoint> grid = FixedPoints(CaseFolder() / "grid");
+    ASSERT_EQ(grid.size(), 4802u);
+    EXPECT_EQ(fs::file_size(CaseFolder() / "grid"), 4802u * 16);
+    // Points run I outer, J inner, 49 to a row; each value is I + J / 100 of its point. The
+    // second cell starts at point 3000: I 61, J 11.
+    const double feetPerNmi = 1852 / 0.3048;
+    struct Expected {
+        size_t point;
+        double x, y, value;
+    };
+    const Expected expected[] = {
+        {0, -4 * feetPerNmi, -2 * feetPerNmi, 0},
+        {48, -4 * feetPerNmi, -2 * feetPerNmi + 48 * 500, 0.48},
+        {2999, -4 * feetPerNmi + 61 * 500, -2 * feetPerNmi + 10 * 500, 61.10},
+        {3000, -4 * feetPerNmi + 61 * 500, -2 * feetPerNmi + 11 * 500, 61.11},
+        {4801, -4 * feetPerNmi + 97 * 500, -2 * feetPerNmi + 48 * 500, 97.48},
+    };
+    for (const Expected& e : expected) {
+        EXPECT_NEAR(grid[e.point].x, e.x, 0.01) << "point " << e.point;
+        EXPECT_NEAR(grid[e.point].y, e.y, 0.01) << "point " << e.point;
+        EXPECT_NEAR(grid[e.point].value, e.value, 1e-9) << "point " << e.point;
+    }
+    EXPECT_FALSE(fs::exists(CaseFolder() / "fixedgrid"));
+    EXPECT_FALSE(fs::exists(CaseFolder() / "fixedgrid000001"));
+    EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
     EXPECT_EQ(ReadFile(CaseFolder() / "ComputeStatus.txt"), "0:3:127.0.0.1;1:3:127.0.0.1;");
     EXPECT_FALSE(RunDate().empty());
 }

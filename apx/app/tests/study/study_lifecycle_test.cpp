@@ -295,15 +295,16 @@ TEST_F(StudyLifecycle, TablesWhoseFamilyIsNotBuiltOpenAsGenericTables) {
     ASSERT_NE(cases, nullptr);
     EXPECT_FALSE(apx::app::IsStandInFamily(cases->GetRuntimeClass()));
     EXPECT_TRUE(cases->HasKey(apx::app::PadKey("CASE1").c_str())) << "a case is found by its name";
-    // The flights' family is not built: a generic table under its class name, found by it.
-    // Flights repeat their airplane in the first field: every row is kept (data/demo/CASE1).
-    CStaticDoc* flights = app.App().OpenDocumentByFileName(apx::app::kListStudy, "ops_flt.dbf", "CASE1");
+    // The helicopter flights' family is not built: a generic table under its class name,
+    // found by it. Flights repeat their helicopter in the first field: every row is kept
+    // (data/demo/CASE1).
+    CStaticDoc* flights = app.App().OpenDocumentByFileName(apx::app::kListStudy, "ops_helo.dbf", "CASE1");
     ASSERT_NE(flights, nullptr);
     EXPECT_TRUE(apx::app::IsStandInFamily(flights->GetRuntimeClass()));
-    EXPECT_STREQ(flights->GetRuntimeClass()->m_lpszClassName, "COpsFltDoc");
-    EXPECT_EQ(lists.FindOpenDocument(std::string("COpsFltDoc"), apx::app::kListStudy), flights);
-    EXPECT_EQ(flights->GetRecordCount(), 13);
-    EXPECT_STREQ(flights->GetTitle(), "Civil Flight Operations - [CASE1]");
+    EXPECT_STREQ(flights->GetRuntimeClass()->m_lpszClassName, "CHOpsFltDoc");
+    EXPECT_EQ(lists.FindOpenDocument(std::string("CHOpsFltDoc"), apx::app::kListStudy), flights);
+    EXPECT_EQ(flights->GetRecordCount(), 4);
+    EXPECT_STREQ(flights->GetTitle(), "Helicopter Flight Operations - [CASE1]");
     EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(script.Texts());
 }
 

@@ -1,0 +1,90 @@
+// The military airplane records: what differs from the civil ones (owner default, the
+// identifier -NONE-, the combo texts) and that the civil rules otherwise hold.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "apx/aircraft/mil_acft_record.h"
+
+namespace {
+
+using apx::aircraft::CTAcft;
+using apx::aircraft::CTMilAcft;
+
+constexpr std::uint8_t kUser = apx::core::kRecordUserData;
+
+TEST(MilAcftRecord, ANewMilitaryAirplaneIsOwnedByTheMilitaryTheRestAsCivil) {
+    const CTMilAcft defaulted(kUser, true);
+    const char codes[] = {defaulted.weightClass, defaulted.owner,   defaulted.engineType,     defaulted.noiseStage,
+                          defaulted.engines,     defaulted.thrustRestoration, defaulted.coefficientType};
+    EXPECT_EQ(std::string(codes, 7), "SMJ01NJ");
+    EXPECT_STREQ(defaulted.Id(), "XX          ");
+    EXPECT_STREQ(defaulted.staticThrust, "     0");
+    EXPECT_EQ(CTMilAcft(kUser, false).owner, 'M');
+    EXPECT_EQ(CTAcft(kUser, false).owner, 'C');
+}
+
+TEST(MilAcftRecord, TheIdentifierNoneIsAcceptedOtherChecksAreTheCivilOnes) {
+    struct Case {
+        const char* name;
+        const char* id;
+        const char* thrust;
+        bool fromFile;
+        char owner;
+        int military;  // the result of the military record
+        int civil;     // the same row as a civil airplane
+        int field;
+    };
+    const Case cases[] = {
+        {"-NONE- typed", "-none-", "9000", false, 'M', 0, 12626, 1},
+        {"-NONE- in a file", "-NONE-", "9000", true, 'M', 0, 12626, 1},
+        {"owner C in a file", "F16", "9000", true, 'C', 0, 0, 0},
+        {"owner X in a file", "F16", "9000", true, 'X', 12628, 12628, 4},
+        {"13-character key", "ABCDEFGHIJKLM", "9000", false, 'M', 12629, 12629, 1},
+        {"thrust above 500000", "F16", "500001", false, 'M', 12632, 12632, 14},
+    };
+    for (const Case& c : cases) {
+        for (const bool military : {true, false}) {
+            std::unique_ptr<CTAcft> acft = military ? std::make_unique<CTMilAcft>(kUser, false)
+                                                    : std::make_unique<CTAcft>(kUser, false);
+            acft->SetId(c.id);
+            acft->noiseId = "NMIL1";
+            acft->staticThrust = c.thrust;
+            acft->owner = c.owner;
+            acft->Normalize(true);
+            int field = 0;
+            const int expected = military ? c.military : c.civil;
+            EXPECT_EQ(acft->Validate(c.fromFile, &field), expected) << c.name << (military ? " military" : " civil");
+            EXPECT_EQ(field, expected != 0 ? c.field : 0) << c.name;
+        }
+    }
+}
+
+TEST(MilAcftRecord, EveryComboBoxListsTheKeyAlone) {
+    CTMilAcft jet(kUser, false);
+    jet.SetId("MILJET1");
+    jet.Normalize(true);
+    for (const unsigned control : {651u, 540u, 615u}) {
+        CString text;
+        jet.GetComboText(text, control);
+        EXPECT_STREQ(text, "MILJET1     ") << control;
+    }
+    CTMilAcft chosen(kUser, false);
+    chosen.SetKeyFromComboText("MILJET1     ", 540);
+    EXPECT_STREQ(chosen.Id(), "MILJET1     ");
+
+    // Copies between the civil and military records carry every field.
+    jet.owner = 'C';
+    jet.landingDistance = "  123";
+    CTMilAcft copy(kUser, false);
+    copy.Copy(jet);
+    EXPECT_TRUE(copy.IsEqual(&jet));
+    apx::aircraft::CMilAcft stored(kUser);
+    stored.SetFromText(&jet);
+    CTMilAcft back(kUser, false);
+    back.SetFromRecord(&stored);
+    EXPECT_EQ(back.owner, 'C');
+    EXPECT_STREQ(back.landingDistance, "  123");
+}
+
+}  // namespace

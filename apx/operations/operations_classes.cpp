@@ -1,0 +1,13 @@
+#include "apx/operations/operations_classes.h"
+
+#include "apx/operations/flight_ops_doc.h"
+#include "apx/operations/flight_ops_form.h"
+
+namespace apx::operations {
+
+void RegisterOperationsClasses() {
+    AfxRegisterClasses({RUNTIME_CLASS(COpsDoc), RUNTIME_CLASS(COpsRwyDoc), RUNTIME_CLASS(COpsFltDoc),
+                        RUNTIME_CLASS(COpsForm), RUNTIME_CLASS(COpsRwyForm), RUNTIME_CLASS(CFlightOpsForm)});
+}
+
+}  // namespace apx::operations

@@ -1,0 +1,512 @@
+#include "apx/operations/ops_doc.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "apx/aircraft/acft_doc.h"
+#include "apx/aircraft/acft_record.h"
+#include "apx/airport/runway_docs.h"
+#include "apx/airport/rwy_end_record.h"
+#include "apx/airport/track_docs.h"
+#include "apx/airport/track_record.h"
+#include "apx/app/doc_lists.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/operations/ops_rows.h"
+#include "apx/operations/substitutions.h"
+#include "apx/profiles/profile_doc.h"
+#include "apx/profiles/profile_record.h"
+#include "apx/res/ids.h"
+#include "platform/base/string_source.h"
+#include "platform/qt/combobox.h"
+
+using apx::operations::CTDbfOps;
+using apx::operations::CTRwyOps;
+
+namespace {
+
+constexpr unsigned kInUse = 12471;
+constexpr unsigned kNoAirplane = 12676;
+constexpr unsigned kNoProfile = 12685;
+constexpr unsigned kNoTrack = 12688;
+constexpr unsigned kFileMissing = 12323;
+constexpr unsigned kServerFileMissing = 12326;
+constexpr unsigned kNoTracksForType = 12673;
+constexpr const char* kSubstitutionDoc = "CAcftSubDoc";
+constexpr const char* kNoTracksText = "No tracks for the new operation type.";
+constexpr const char* kNoProfilesText = "No profiles for the new operation type.";
+
+CString Trimmed(CString text) {
+    apx::core::TrimBlanks(text);
+    return text;
+}
+
+
+bool FromSubstitutions(const CAPXDoc* sender) {
+    return sender != nullptr && std::string(sender->GetRuntimeClass()->m_lpszClassName) == kSubstitutionDoc;
+}
+
+// The identifier an aircraft or substitution record names.
+CString IdentifierOf(const apx::core::CTDbfObj* record) {
+    if (const auto* acft = dynamic_cast<const apx::aircraft::CTAcft*>(record)) return acft->Id();
+    CString key;
+    record->GetKey(key);
+    return key.Left(apx::operations::kAircraftWidth);
+}
+
+CString IndexKey(const apx::core::CTDbfObj& row) {
+    CString key;
+    row.GetIndexKey(key);
+    return key;
+}
+
+CString KeyOf(const apx::core::CTDbfObj& row) {
+    CString key;
+    row.GetKey(key);
+    return key;
+}
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(COpsDoc, CAPXDoc)
+IMPLEMENT_DYNAMIC(COpsRwyDoc, COpsDoc)
+
+COpsDoc::COpsDoc() {
+    m_pSecondaryKeys = std::make_unique<std::map<std::string, int>>();
+}
+
+CString COpsDoc::GetSecondaryKey(const CTDbfObj* record) const {
+    const auto* row = dynamic_cast<const CTDbfOps*>(record);
+    return row != nullptr ? row->Aircraft() : CString();
+}
+
+// ---- Related records
+
+int COpsDoc::GetSubstitutionAircraft(std::vector<CString>& out, const CString& id) const {
+    apx::operations::Substitutions().GetAircraft(id, out);
+    return static_cast<int>(out.size());
+}
+
+BOOL COpsDoc::IsSubstitution(const CString& id) const {
+    std::vector<CString> aircraft;
+    return Trimmed(id).IsEmpty() ? FALSE : apx::operations::Substitutions().GetAircraft(id, aircraft);
+}
+
+int COpsDoc::GetUsedSubstitutions(std::vector<CString>& out, BOOL all) const {
+    out.clear();
+    if (all) {
+        out = apx::operations::Substitutions().GetIdentifiers();
+    } else if (m_pSecondaryKeys) {
+        for (const auto& entry : *m_pSecondaryKeys)
+            if (IsSubstitution(entry.first.c_str())) out.emplace_back(entry.first.c_str());
+    }
+    return static_cast<int>(out.size());
+}
+
+int COpsDoc::CountRowsOf(const CString& id) const {
+    if (!m_pSecondaryKeys) return 0;
+    const auto it = m_pSecondaryKeys->find(apx::operations::AircraftId(id).str());
+    return it != m_pSecondaryKeys->end() ? it->second : 0;
+}
+
+BOOL COpsDoc::MatchesAny(const CTDbfObj& pattern) const { return m_index.HasMatch(IndexKey(pattern)); }
+
+BOOL COpsDoc::HasProfileFor(const CTDbfOps& row) const {
+    const CProfDoc* profiles = CProfDoc::GetProfDoc(1);
+    if (profiles == nullptr) return FALSE;
+    std::vector<CString> aircraft;
+    if (IsSubstitution(row.Aircraft()))
+        GetSubstitutionAircraft(aircraft, row.Aircraft());
+    else
+        aircraft.push_back(row.Aircraft());
+    std::unique_ptr<CTDbfOps> probe(NewPatternRow(row.GetFlags()));
+    probe->Copy(row);
+    for (const CString& id : aircraft) {
+        probe->SetAircraft(apx::operations::AircraftId(id));
+        CString key;
+        GetProfileKey(key, *probe);
+        if (profiles->HasKeyMatch(key)) return TRUE;
+    }
+    return FALSE;
+}
+
+int COpsDoc::FindRowsLosingProfile(std::vector<CString>& out, const CTDbfObj& profile, BOOL firstOnly) {
+    out.clear();
+    const CProfDoc* profiles = CProfDoc::GetProfDoc(1);
+    if (profiles == nullptr) {
+        ShowDocError(kServerFileMissing, IDS_DOCUMENT_ERROR, "profile.dbf");
+        return 0;
+    }
+    const auto& prof = static_cast<const apx::profiles::CTProfile&>(profile);
+    std::vector<CString> used;
+    GetUsedSubstitutions(used, FALSE);
+    for (const CString& sub : used) {
+        std::vector<CString> aircraft;
+        GetSubstitutionAircraft(aircraft, sub);
+        if (std::find(aircraft.begin(), aircraft.end(), prof.Aircraft()) == aircraft.end()) continue;
+        const bool kept = std::any_of(aircraft.begin(), aircraft.end(), [&](const CString& id) {
+            CString key = id;
+            GetProfileKeyOfProfile(key, profile);
+            return profiles->HasKeyMatch(key) != FALSE;
+        });
+        if (kept) continue;
+        std::unique_ptr<CTDbfOps> pattern(NewPatternRow(apx::core::kRecordUserData));
+        pattern->SetAircraft(apx::operations::AircraftId(sub));
+        pattern->SetFromProfile(profile);
+        if (!MatchesAny(*pattern)) continue;
+        out.push_back(IndexKey(*pattern));
+        if (firstOnly) break;
+    }
+    return static_cast<int>(out.size());
+}
+
+BOOL COpsDoc::RowsLoseProfile(CTDbfOps& pattern, const CTDbfObj& profile) {
+    const auto& prof = static_cast<const apx::profiles::CTProfile&>(profile);
+    pattern.SetFromProfile(profile);
+    pattern.SetAircraft(prof.Aircraft());
+    if (!MatchesAny(pattern)) return FALSE;
+    const CProfDoc* profiles = CProfDoc::GetProfDoc(1);
+    if (profiles == nullptr) return TRUE;
+    CString key;
+    GetProfileKeyOfProfile(key, profile);
+    return !profiles->HasKeyMatch(key);
+}
+
+// ---- Lists
+
+int COpsDoc::FillKeyCombo(CComboBox* combo, const char* prefix, unsigned controlId) const {
+    using namespace apx::operations;
+    if (controlId == kOpsAircraftCombo) {
+        combo->ResetContent();
+        if (const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(1)) {
+            std::vector<CString> ids;
+            airplanes->CAPXDoc::GetKeyList(ids, 1);
+            for (const CString& id : ids) combo->AddString(apx::aircraft::AircraftComboText(id, controlId, "(s)"));
+        } else {
+            ShowDocError(kFileMissing, IDS_DOCUMENT_ERROR, "aircraft.dbf");
+        }
+        for (const CString& sub : Substitutions().GetIdentifiers()) {
+            std::vector<CString> aircraft;
+            Substitutions().GetAircraft(sub, aircraft);
+            const CString first = aircraft.empty() ? CString() : Trimmed(aircraft.front());
+            combo->AddString(apx::operations::AircraftId(sub) + " (" + first + ")");
+        }
+        return combo->GetCount();
+    }
+    if (controlId >= kProfileCombo && controlId <= kProfileCombo + 2) {
+        const CProfDoc* profiles = CProfDoc::GetProfDoc(1);
+        if (profiles == nullptr) {
+            ShowDocError(kServerFileMissing, IDS_DOCUMENT_ERROR, "profile.dbf");
+            return 0;
+        }
+        return profiles->FillKeyCombo(combo, prefix, controlId);
+    }
+    return CAPXDoc::FillKeyCombo(combo, prefix);
+}
+
+// ---- Checks
+
+unsigned COpsDoc::CheckKeyUnique(const CTDbfObj* record) const {
+    const auto* row = dynamic_cast<const CTDbfOps*>(record);
+    if (row == nullptr) return CAPXDoc::CheckKeyUnique(record);
+    const CProfDoc* profiles = CProfDoc::GetProfDoc(1);
+    if (IsSubstitution(row->Aircraft())) {
+        std::vector<CString> aircraft;
+        if (GetSubstitutionAircraft(aircraft, row->Aircraft()) == 0) return kNoAirplane;
+        bool found = false;
+        for (auto it = aircraft.rbegin(); it != aircraft.rend() && !found; ++it) {
+            std::unique_ptr<CTDbfOps> pattern(NewPatternRow(row->GetFlags()));
+            pattern->CopyOpsBase(*row);
+            pattern->SetAircraft(*it);
+            CString key;
+            GetProfileKey(key, *pattern);
+            found = profiles != nullptr && profiles->CountRecordsWithKey(key, nullptr);
+        }
+        if (!found) return kNoProfile;
+    } else {
+        const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(1);
+        if (airplanes == nullptr || !airplanes->HasKey(row->Aircraft())) return kNoAirplane;
+        CString key;
+        GetProfileKey(key, *row);
+        if (profiles == nullptr || !profiles->CountRecordsWithKey(key, nullptr)) return kNoProfile;
+    }
+    return CAPXDoc::CheckKeyUnique(record);
+}
+
+// ---- Changes of related documents
+
+unsigned COpsDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) {
+    std::unique_ptr<CTDbfObj> made(NewRecord(apx::core::kRecordUserData, FALSE));
+    auto* row = static_cast<CTDbfOps*>(made.get());
+    if (dynamic_cast<CAcftDoc*>(sender) != nullptr || FromSubstitutions(sender)) {
+        row->SetAircraft(IdentifierOf(record));
+    } else if (dynamic_cast<CProfDoc*>(sender) != nullptr) {
+        row->SetFromProfile(*record);
+        row->SetAircraft(static_cast<const apx::profiles::CTProfile*>(record)->Aircraft());
+    } else {
+        return 0;
+    }
+    return CAPXDoc::UpdateViewsWithHint(sender, row, notify);
+}
+
+unsigned COpsDoc::RefuseInUse() const {
+    ShowDocError(kInUse, IDS_INPUT_ERROR, nullptr);
+    return IDS_DEPENDENT_FAILED;
+}
+
+unsigned COpsDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
+                                       std::vector<CDbfObj*>* removed) {
+    std::unique_ptr<CTDbfOps> pattern(NewPatternRow(apx::core::kRecordUserData));
+    if (dynamic_cast<CAcftDoc*>(sender) != nullptr || FromSubstitutions(sender)) {
+        pattern->SetAircraft(apx::operations::AircraftId(IdentifierOf(keyRecord)));
+        if (MatchesAny(*pattern)) return RefuseInUse();
+        return CAPXDoc::DeleteRecordsWithKey(sender, pattern.get(), notify, removed);
+    }
+    if (dynamic_cast<CProfDoc*>(sender) != nullptr) {
+        std::vector<CString> losing;
+        if (RowsLoseProfile(*pattern, *keyRecord) || FindRowsLosingProfile(losing, *keyRecord, TRUE) > 0)
+            return RefuseInUse();
+        CString key;
+        GetProfileKeyOfProfile(key, *keyRecord);
+        const CProfDoc* profiles = CProfDoc::GetProfDoc(1);
+        if (notify && (profiles == nullptr || !profiles->HasKeyMatch(key))) {
+            ChangeHint hint{ChangeHint::kDeleted, ChangeHint::kOnly, pattern.get(), nullptr, 0};
+            SendLookupHints(sender, hint);
+        }
+        return 0;
+    }
+    return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
+}
+
+unsigned COpsDoc::RenameAircraft(CAPXDoc* sender, const CString& newId, const CString& oldId, BOOL notify) {
+    const CString from = apx::operations::AircraftId(oldId);
+    const CString to = apx::operations::AircraftId(newId);
+    if (from == to) return 0;
+    std::unique_ptr<CTDbfOps> before(NewPatternRow(apx::core::kRecordUserData));
+    std::unique_ptr<CTDbfOps> after(NewPatternRow(apx::core::kRecordUserData));
+    before->SetAircraft(from);
+    after->SetAircraft(to);
+    const bool counted = m_pSecondaryKeys && m_pSecondaryKeys->count(from.str()) > 0;
+    if (counted && !UpdateKeyRefCount(*m_pSecondaryKeys, from, to)) {
+        ShowDocError(IDS_DOCUMENT_ERROR, IDS_DOCUMENT_ERROR, nullptr);
+        return IDS_DOCUMENT_ERROR;
+    }
+    const unsigned id = RenameRows(sender, *after, *before, notify);
+    if (id != 0 && counted) {
+        const int moved = (*m_pSecondaryKeys)[to.str()];
+        m_pSecondaryKeys->erase(to.str());
+        (*m_pSecondaryKeys)[from.str()] = moved;
+    }
+    return id;
+}
+
+unsigned COpsDoc::RenameRows(CAPXDoc* sender, const CTDbfObj& to, const CTDbfObj& from, BOOL notify) {
+    return CAPXDoc::RenameRecordKey(sender, &to, &from, notify);
+}
+
+unsigned COpsDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
+    if (newKey == nullptr || oldKey == nullptr) return 0;
+    if (dynamic_cast<CAcftDoc*>(sender) != nullptr || FromSubstitutions(sender))
+        return RenameAircraft(sender, IdentifierOf(newKey), IdentifierOf(oldKey), notify);
+    if (dynamic_cast<CProfDoc*>(sender) == nullptr) return 0;
+    // The rows that would lose the old profile follow it to the new one.
+    std::vector<CString> patterns;
+    FindRowsLosingProfile(patterns, *oldKey, FALSE);
+    std::unique_ptr<CTDbfOps> own(NewPatternRow(apx::core::kRecordUserData));
+    std::vector<std::unique_ptr<CTDbfOps>> froms;
+    for (const CString& key : patterns) {
+        std::unique_ptr<CTDbfOps> pattern(NewPatternRow(apx::core::kRecordUserData));
+        pattern->SetKey(key, false);
+        pattern->SetFromProfile(*oldKey);
+        froms.push_back(std::move(pattern));
+    }
+    if (RowsLoseProfile(*own, *oldKey)) froms.push_back(std::move(own));
+    if (const unsigned id = CheckProfileRetype(froms, *newKey); id != 0) return id;
+    for (const auto& from : froms) {
+        std::unique_ptr<CTDbfOps> to(NewPatternRow(apx::core::kRecordUserData));
+        to->SetAircraft(from->Aircraft());
+        to->SetFromProfile(*newKey);
+        if (const unsigned id = RenameRows(sender, *to, *from, notify); id != 0) return id;
+    }
+    return 0;
+}
+
+unsigned COpsDoc::CheckProfileRetype(const std::vector<std::unique_ptr<CTDbfOps>>&, const CTDbfObj&) { return 0; }
+
+void COpsDoc::HintForms(CAPXDoc* sender, int kind, CTDbfObj* record, CTDbfObj* second) {
+    ChangeHint hint{kind, ChangeHint::kOnly, record, second, 0};
+    SendLookupHints(sender, hint);
+}
+
+// ---- COpsRwyDoc
+
+int COpsRwyDoc::FillKeyCombo(CComboBox* combo, const char* prefix, unsigned controlId) const {
+    using namespace apx::operations;
+    if (controlId == kRunwayCombo) {
+        const CRwyEndDoc* ends = CRwyEndDoc::GetOpen();
+        if (ends == nullptr) {
+            ShowDocError(kServerFileMissing, IDS_DOCUMENT_ERROR, "rwy_end.dbf");
+            return 0;
+        }
+        return ends->FillKeyCombo(combo, controlId);
+    }
+    if (controlId >= kTrackSubCombo && controlId <= kTrackSubCombo + 2) {
+        const CTrackDoc* tracks = CTrackDoc::GetOpen();
+        if (tracks == nullptr) {
+            ShowDocError(kServerFileMissing, IDS_DOCUMENT_ERROR, "track.dbf");
+            return 0;
+        }
+        CString key = prefix != nullptr ? CString(prefix) : CString();
+        if (key.GetLength() > kRunwayWidth) key.SetAt(kRunwayWidth, TrackOperation(key.GetAt(kRunwayWidth)));
+        return tracks->FillKeyCombo(combo, key, controlId);
+    }
+    return COpsDoc::FillKeyCombo(combo, prefix, controlId);
+}
+
+unsigned COpsRwyDoc::CheckKeyUnique(const CTDbfObj* record) const {
+    const auto* row = dynamic_cast<const CTRwyOps*>(record);
+    if (row == nullptr) return COpsDoc::CheckKeyUnique(record);
+    const unsigned id = COpsDoc::CheckKeyUnique(record);
+    if (id != 0) return id;
+    const CTrackDoc* tracks = CTrackDoc::GetOpen();
+    if (tracks == nullptr) {
+        ShowDocError(kServerFileMissing, IDS_DOCUMENT_ERROR, "track.dbf");
+        return IDS_DOCUMENT_ERROR;
+    }
+    CString key;
+    GetTrackKey(key, *row);
+    return tracks->CountRecordsWithKey(key, nullptr) ? 0 : kNoTrack;
+}
+
+unsigned COpsRwyDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) {
+    std::unique_ptr<CTDbfObj> made(NewRecord(apx::core::kRecordUserData, FALSE));
+    auto* row = static_cast<CTRwyOps*>(made.get());
+    if (dynamic_cast<CRwyEndDoc*>(sender) != nullptr)
+        row->runway = IdentifierOf(record).Left(apx::operations::kRunwayWidth);
+    else if (dynamic_cast<CTrackDoc*>(sender) != nullptr)
+        row->SetFromTrack(*record);
+    else
+        return COpsDoc::UpdateViewsWithHint(sender, record, notify);
+    return CAPXDoc::UpdateViewsWithHint(sender, row, notify);
+}
+
+unsigned COpsRwyDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
+                                          std::vector<CDbfObj*>* removed) {
+    if (dynamic_cast<CRwyEndDoc*>(sender) != nullptr) {
+        std::unique_ptr<CTDbfOps> made(NewPatternRow(apx::core::kRecordUserData));
+        auto* pattern = static_cast<CTRwyOps*>(made.get());
+        pattern->runway = apx::operations::RunwayId(KeyOf(*keyRecord));
+        if (MatchesAny(*pattern)) return RefuseInUse();
+        return CAPXDoc::DeleteRecordsWithKey(sender, pattern, notify, removed);
+    }
+    if (dynamic_cast<CTrackDoc*>(sender) != nullptr) return DeleteTrack(sender, *keyRecord, notify, removed);
+    return COpsDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
+}
+
+unsigned COpsRwyDoc::DeleteTrack(CAPXDoc* sender, const CTDbfObj& track, BOOL notify, std::vector<CDbfObj*>* removed) {
+    std::unique_ptr<CTDbfOps> made(NewPatternRow(apx::core::kRecordUserData));
+    auto* pattern = static_cast<CTRwyOps*>(made.get());
+    pattern->SetFromTrack(track);
+    CString key;
+    GetTrackKey(key, *pattern);
+    if (const CTrackDoc* tracks = CTrackDoc::GetOpen(); tracks != nullptr && tracks->HasKeyMatch(key)) return 0;
+    if (MatchesAny(*pattern)) return RefuseInUse();
+    if (pattern->opCode == apx::operations::kTouchAndGoCode) {
+        pattern->opCode = apx::operations::kCircuitCode;
+        if (MatchesAny(*pattern)) return RefuseInUse();
+        pattern->opCode = apx::operations::kTouchAndGoCode;
+    }
+    return CAPXDoc::DeleteRecordsWithKey(sender, pattern, notify, removed);
+}
+
+unsigned COpsRwyDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
+    if (newKey == nullptr || oldKey == nullptr) return 0;
+    if (dynamic_cast<CRwyEndDoc*>(sender) != nullptr) {
+        std::unique_ptr<CTDbfOps> before(NewPatternRow(apx::core::kRecordUserData));
+        std::unique_ptr<CTDbfOps> after(NewPatternRow(apx::core::kRecordUserData));
+        static_cast<CTRwyOps*>(before.get())->runway = apx::operations::RunwayId(KeyOf(*oldKey));
+        static_cast<CTRwyOps*>(after.get())->runway = apx::operations::RunwayId(KeyOf(*newKey));
+        return RenameRows(sender, *after, *before, notify);
+    }
+    if (dynamic_cast<CTrackDoc*>(sender) != nullptr) return RenameTrack(sender, *newKey, *oldKey, notify);
+    return COpsDoc::RenameRecordKey(sender, newKey, oldKey, notify);
+}
+
+unsigned COpsRwyDoc::CheckProfileRetype(const std::vector<std::unique_ptr<CTDbfOps>>& patterns,
+                                        const CTDbfObj& newProfile) {
+    const CTrackDoc* tracks = CTrackDoc::GetOpen();
+    const char code = static_cast<const apx::profiles::CTProfile&>(newProfile).opCode;
+    for (const auto& pattern : patterns) {
+        if (pattern->opCode == code) continue;
+        std::vector<std::unique_ptr<CTDbfObj>> rows;
+        GetRecords(nullptr, rows, IndexKey(*pattern));
+        for (const auto& row : rows) {
+            auto probe = std::unique_ptr<CTDbfObj>(NewRecord(apx::core::kRecordUserData, FALSE));
+            probe->Copy(*row);
+            auto* ops = static_cast<CTRwyOps*>(probe.get());
+            ops->opCode = code;
+            CString key;
+            GetTrackKey(key, *ops);
+            if (tracks == nullptr || !tracks->CountRecordsWithKey(key, nullptr)) {
+                apx::core::ShowMessageBox(kNoTracksText, GetTitle(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+                return kNoTracksForType;
+            }
+        }
+    }
+    return 0;
+}
+
+unsigned COpsRwyDoc::RenameTrack(CAPXDoc* sender, const CTDbfObj& newTrack, const CTDbfObj& oldTrack, BOOL notify) {
+    using namespace apx::operations;
+    std::unique_ptr<CTDbfOps> made(NewPatternRow(apx::core::kRecordUserData));
+    std::unique_ptr<CTDbfOps> madeNew(NewPatternRow(apx::core::kRecordUserData));
+    auto* before = static_cast<CTRwyOps*>(made.get());
+    auto* after = static_cast<CTRwyOps*>(madeNew.get());
+    before->SetFromTrack(oldTrack);
+    after->SetFromTrack(newTrack);
+    if (IndexKey(*before) == IndexKey(*after)) return 0;
+    CString oldKey;
+    GetTrackKey(oldKey, *before);
+    if (const CTrackDoc* tracks = CTrackDoc::GetOpen(); tracks != nullptr && tracks->HasKeyMatch(oldKey)) {
+        CString newKey;
+        GetTrackKey(newKey, *after);
+        if (notify && !sender->CountRecordsWithKey(newKey, nullptr) && GetFirstViewPosition() != nullptr)
+            HintForms(sender, ChangeHint::kAdded, after, nullptr);
+        return 0;
+    }
+    if (const unsigned id = CheckRetypedTrack(*before, *after); id != 0) return id;
+    if (const unsigned id = RenameRows(sender, *after, *before, notify); id != 0) return id;
+    // Circuits fly the touch-and-go track under its new runway or identifier.
+    if (before->opCode == kTouchAndGoCode && after->opCode == kTouchAndGoCode) {
+        before->opCode = after->opCode = kCircuitCode;
+        return RenameRows(sender, *after, *before, notify);
+    }
+    return 0;
+}
+
+unsigned COpsRwyDoc::CheckRetypedTrack(const CTRwyOps& before, const CTRwyOps& after) {
+    using namespace apx::operations;
+    if (before.opCode == after.opCode) return 0;
+    if (before.opCode == kTouchAndGoCode) {
+        // Circuit rows would be left on a track that is no longer touch-and-go.
+        std::unique_ptr<CTDbfOps> made(NewPatternRow(apx::core::kRecordUserData));
+        auto* circuits = static_cast<CTRwyOps*>(made.get());
+        circuits->Copy(before);
+        circuits->opCode = kCircuitCode;
+        if (MatchesAny(*circuits)) return RefuseInUse();
+    }
+    std::vector<std::unique_ptr<CTDbfObj>> rows;
+    GetRecords(nullptr, rows, IndexKey(before));
+    for (const auto& row : rows) {
+        std::unique_ptr<CTDbfObj> probe(NewRecord(apx::core::kRecordUserData, FALSE));
+        probe->Copy(*row);
+        auto* ops = static_cast<CTRwyOps*>(probe.get());
+        ops->opCode = after.opCode;
+        if (!HasProfileFor(*ops)) {
+            apx::core::ShowMessageBox(kNoProfilesText, GetTitle(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+            return kInUse;
+        }
+    }
+    return 0;
+}

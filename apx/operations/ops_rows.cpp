@@ -1,0 +1,97 @@
+#include "apx/operations/ops_rows.h"
+
+#include "apx/aircraft/acft_record.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/core/values/format_table.h"
+#include "platform/base/string_source.h"
+
+namespace apx::operations {
+namespace {
+constexpr unsigned kPlaceholderAircraft = 933;  // "XX"
+constexpr unsigned kPlaceholderRunway = 939;    // "00X"
+}  // namespace
+
+const core::CodeList& CivilOperationList() { return core::StandardCodeList(core::CodeListId::OperationTypes); }
+const core::CodeList& HeloOperationList() { return core::StandardCodeList(core::CodeListId::HeloOperationTypes); }
+const core::RealFieldFormat& OpsCountFormat() { return core::RealFormat38; }
+
+CString PaddedText(const CString& text, int width) {
+    CString out = text;
+    core::TrimBlanks(out);
+    core::PadRight(out, static_cast<std::uint8_t>(width), ' ');
+    return out;
+}
+
+CString StripToIdentifier(const CString& text) {
+    if (text.GetLength() > kAircraftWidth) return text.Left(kAircraftWidth);
+    return text.GetLength() == kAircraftWidth ? text : CString();
+}
+
+// ---- CTDbfOps
+
+CTDbfOps::CTDbfOps(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
+    opCode = CivilOperationList().CodeAt(0);
+    if (bDefaults) m_key = platform::loadString(kPlaceholderAircraft).c_str();
+}
+
+void CTDbfOps::CopyOpsBase(const core::CTDbfObj& other) {
+    if (&other == this) return;
+    CTDbfObj::Copy(other);
+    if (const auto* ops = dynamic_cast<const CTDbfOps*>(&other)) opCode = ops->opCode;
+}
+
+bool CTDbfOps::IsEqual(const core::CTDbfObj* other) const {
+    const auto* ops = dynamic_cast<const CTDbfOps*>(other);
+    return ops != nullptr && ops->opCode == opCode && CTDbfObj::IsEqual(other);
+}
+
+void CTDbfOps::GetComboText(CString& out, unsigned controlId) const {
+    if (controlId == kOpsAircraftCombo || controlId == kOtherAircraftCombo) {
+        aircraft::CTAcft acft(core::kRecordUserData, false);
+        acft.SetId(m_key);
+        acft.GetComboText(out, controlId);
+    } else if (controlId == kOperationCombo) {
+        const int at = CivilOperationList().IndexOfCode(opCode);
+        out = at >= 0 && at < CivilOperationList().GetCount() ? CivilOperationList().GetTextAt(at) : CString();
+    } else {
+        out = m_key;
+    }
+}
+
+void CTDbfOps::SetKeyFromComboText(const CString& text, unsigned controlId) {
+    if (controlId == kOpsAircraftCombo || controlId == kOtherAircraftCombo) m_key = StripToIdentifier(text);
+}
+
+// ---- CTRwyOps
+
+CTRwyOps::CTRwyOps(std::uint8_t flags, bool bDefaults) : CTDbfOps(flags, bDefaults) {
+    if (bDefaults) runway = platform::loadString(kPlaceholderRunway).c_str();
+}
+
+void CTRwyOps::CopyOpsFields(const core::CTDbfObj& other) {
+    if (&other == this) return;
+    CopyOpsBase(other);
+    if (const auto* ops = dynamic_cast<const CTRwyOps*>(&other)) runway = ops->runway;
+}
+
+bool CTRwyOps::IsEqual(const core::CTDbfObj* other) const {
+    const auto* ops = dynamic_cast<const CTRwyOps*>(other);
+    return ops != nullptr && ops->runway == runway && CTDbfOps::IsEqual(other);
+}
+
+void CTRwyOps::GetComboText(CString& out, unsigned controlId) const {
+    if (controlId == kRunwayCombo)
+        out = runway;
+    else
+        CTDbfOps::GetComboText(out, controlId);
+}
+
+void CTRwyOps::SetKeyFromComboText(const CString& text, unsigned controlId) {
+    if (controlId != kRunwayCombo) {
+        CTDbfOps::SetKeyFromComboText(text, controlId);
+        return;
+    }
+    if (text.GetLength() == kRunwayWidth) runway = text;
+}
+
+}  // namespace apx::operations

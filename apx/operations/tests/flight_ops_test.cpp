@@ -1,0 +1,376 @@
+// The civil flight operations on a copy of the demo study: the table read, checked and
+// saved through its document, the related tables' changes it refuses or follows, and the
+// form driven offscreen as a user drives it, with what flight computes from the result.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apx/aircraft/acft_record.h"
+#include "apx/aircraft/tests/aircraft_test_support.h"
+#include "apx/airport/runway_docs.h"
+#include "apx/airport/rwy_end_record.h"
+#include "apx/airport/track_docs.h"
+#include "apx/airport/track_record.h"
+#include "apx/app/doc_lists.h"
+#include "apx/core/tests/dbf_test_support.h"
+#include "apx/operations/flight_op_record.h"
+#include "apx/operations/flight_ops_doc.h"
+#include "apx/operations/flight_ops_form.h"
+#include "apx/res/ids.h"
+#include "engines/common/start_token.h"
+#include "platform/base/process.h"
+#include "platform/qt/combobox.h"
+#include "platform/qt/dialog.h"
+#include "platform/qt/frame.h"
+#include "platform/qt/listbox.h"
+
+namespace aircrafttest {
+namespace {
+
+namespace fs = std::filesystem;
+using apx::operations::CTFlightOp;
+
+class FlightOps : public AircraftStudy {
+protected:
+    fs::path Table() const { return study_ / "CASE1" / "ops_flt.dbf"; }
+    COpsFltDoc* OpenDoc() {
+        return dynamic_cast<COpsFltDoc*>(
+            app.App().OpenDocumentByFileName(apx::app::kListStudy, "ops_flt.dbf", "CASE1"));
+    }
+    CFlightOpsForm* OpenForm() {
+        // The case choice: the only case.
+        script.OnDialog([](CDialog& d) {
+            fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
+            fwtest::Click(&d, IDOK);
+        });
+        if (!fwtest::SendCommand(ID_OPS_CIVIL_FLIGHTS)) return nullptr;
+        auto* doc = dynamic_cast<COpsFltDoc*>(apx::app::DocumentLists::Current()->FindOpenDocument(
+            RUNTIME_CLASS(COpsFltDoc), apx::app::kListStudy));
+        return doc != nullptr ? dynamic_cast<CFlightOpsForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CFlightOpsForm)))
+                              : nullptr;
+    }
+    static int RunFlightO(const fs::path& study) {
+        apx::platform::ProcessOptions options;
+        options.stdoutFile = study / "console.txt";
+        return apx::platform::runProgram(fs::path(APX_BIN_DIR) / "flight",
+                                         {"O", std::string(APX_BIN_DIR) + "/", study.string() + "/", "CASE1",
+                                          apx::engines::buildStartToken("")},
+                                         options);
+    }
+    // The dump's lines holding every one of the parts.
+    static std::vector<std::string> LinesWith(const std::string& dump, const std::vector<std::string>& parts) {
+        std::vector<std::string> out;
+        std::istringstream lines(dump);
+        for (std::string line; std::getline(lines, line);) {
+            bool all = true;
+            for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
+            if (all) out.push_back(line);
+        }
+        return out;
+    }
+    static std::vector<std::string> SortedLines(const std::string& text) {
+        std::vector<std::string> lines = LinesWith(text, {});
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+    static CTFlightOp Row(const char* aircraft, char code, const char* profile, const char* runway, const char* track) {
+        CTFlightOp row(apx::core::kRecordUserData, false);
+        row.SetAircraft(aircraft);
+        row.opCode = code;
+        row.profile = profile;
+        row.runway = runway;
+        row.track = track;
+        row.day = "1";
+        row.Normalize(true);
+        return row;
+    }
+};
+
+TEST_F(FlightOps, TheDemoTableIsSavedUnchangedAndFlightComputesTheSameOperations) {
+    StartStudy();
+    const std::string before = Dump(Table());
+    const auto written = fs::last_write_time(Table());
+    COpsFltDoc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr) << Messages();
+    EXPECT_EQ(doc->GetRecordCount(), 13) << Messages();
+    EXPECT_TRUE(script.Messages().empty()) << Messages();
+    EXPECT_EQ(doc->CountRowsOf("JETSM1"), 3);
+    EXPECT_EQ(doc->CountRowsOf("SUBJT1"), 2);
+
+    doc->SetModifiedTime(TRUE);
+    ASSERT_TRUE(doc->OnSaveDocument(nullptr)) << Messages();
+    EXPECT_NE(fs::last_write_time(Table()), written) << "written again";
+    // The same rows, now in key order.
+    EXPECT_EQ(SortedLines(Dump(Table())), SortedLines(before));
+
+    const fs::path pristine = app.CopyDemo("pristine");
+    ASSERT_EQ(RunFlightO(pristine), 0);
+    ASSERT_EQ(RunFlightO(study_), 0);
+    const std::string expected = Dump(pristine / "CASE1" / "ops_calc.dbf");
+    EXPECT_NE(expected.find("JETSM1"), std::string::npos) << expected;
+    EXPECT_EQ(Dump(study_ / "CASE1" / "ops_calc.dbf"), expected);
+}
+
+TEST_F(FlightOps, ATableOfAnotherLayoutIsRefusedAndLeftAsItIs) {
+    using apx::core::testing::FieldSpec;
+    using apx::core::testing::TableSpec;
+    const std::vector<FieldSpec> fields = {{"ACFT", 'C', 12},   {"OP", 'C', 1},     {"PROFILE", 'C', 8},
+                                           {"STAGE", 'C', 1},   {"RWY", 'C', 8},    {"TRACK", 'C', 8},
+                                           {"DAY", 'N', 11, 6}, {"EVENING", 'N', 11, 6}, {"NIGHT", 'N', 11, 6}};
+    struct Case {
+        const char* name;
+        std::vector<FieldSpec> fields;
+        const char* message;
+    };
+    std::vector<FieldSpec> tenth = fields;
+    tenth.push_back({"EXTRA", 'C', 4});
+    std::vector<FieldSpec> narrowDay = fields;
+    narrowDay[6] = {"DAY", 'N', 10, 6};
+    const Case cases[] = {{"a tenth field", tenth, "Incorrect file format for this database."},
+                          {"a day field N 10.6", narrowDay, "Incorrect data type for field DAY."}};
+    CopyStudy();
+    Start();
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> bytes = apx::core::testing::MakeTable(TableSpec{c.fields});
+        apx::core::testing::WriteFile(Table(), bytes);
+        const std::size_t shown = script.Messages().size();
+        EXPECT_EQ(OpenDoc(), nullptr) << c.name;
+        ASSERT_GT(script.Messages().size(), shown) << c.name;
+        EXPECT_NE(script.Messages()[shown].text.find(c.message), std::string::npos) << c.name << Messages();
+        EXPECT_EQ(script.Messages()[shown].caption.rfind("File read error", 0), 0u) << c.name;
+        EXPECT_EQ(apx::core::testing::ReadFile(Table()), bytes) << c.name;
+    }
+}
+
+TEST_F(FlightOps, ARowMustNameAStoredAircraftProfileAndTrackAndBeNew) {
+    StartStudy();
+    COpsFltDoc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr) << Messages();
+    struct Case {
+        const char* name;
+        CTFlightOp row;
+        unsigned result;
+    };
+    const Case cases[] = {
+        {"new row", Row("JETSM1", 'A', "STANDARD", "27", "AS"), 0},
+        {"stored row", Row("JETSM1", 'D', "STANDARD", "09", "DE"), 12465},
+        {"unknown aircraft", Row("NOSUCH", 'D', "STANDARD", "27", "DW"), 12676},
+        {"profile of another operation", Row("JETSM1", 'A', "POINTS", "27", "AS"), 12685},
+        {"unknown track", Row("JETSM1", 'D', "STANDARD", "27", "NOPE"), 12688},
+        {"track of another runway", Row("JETSM1", 'D', "STANDARD", "09", "DW"), 12688},
+        {"substitution with a profile of one of its aircraft", Row("SUBJT1", 'D', "POINTS", "27", "DW"), 0},
+        {"substitution without any profile for the operation", Row("SUBJT1", 'T', "STANDARD", "27", "DW"), 12685},
+    };
+    for (const Case& c : cases) EXPECT_EQ(doc->CheckKeyUnique(&c.row), c.result) << c.name;
+}
+
+TEST_F(FlightOps, RelatedRecordsInUseAreNotDeletedAndRenamedAircraftTakeTheirRows) {
+    StartStudy();
+    COpsFltDoc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr) << Messages();
+    CRwyEndDoc* ends = CRwyEndDoc::GetOpen();
+    ASSERT_NE(ends, nullptr);
+
+    apx::airport::CTRwyEnd end(apx::core::kRecordUserData, false);
+    end.SetKey("27      ", false);
+    EXPECT_EQ(doc->DeleteRecordsWithKey(ends, &end, TRUE, nullptr), IDS_DEPENDENT_FAILED);
+    ASSERT_FALSE(script.Messages().empty());
+    EXPECT_EQ(script.Messages().back().text, "Operation cannot be completed because the record is in use.");
+    EXPECT_EQ(script.Messages().back().caption.rfind("Input error", 0), 0u);
+    EXPECT_EQ(doc->GetRecordCount(), 13);
+    // Deleting its runway is refused the same way, and the runway and its ends stay.
+    CRwyDoc* runways = CRwyDoc::GetOpen();
+    ASSERT_NE(runways, nullptr);
+    std::vector<std::unique_ptr<apx::core::CTDbfObj>> found;
+    ASSERT_TRUE(runways->GetRecords(nullptr, found, nullptr));
+    CAPXDoc::Records doomed;
+    for (const auto& runway : found) {
+        CString key;
+        runway->GetKey(key);
+        if (key.Left(2) == "09") doomed.push_back(runway.get());
+    }
+    ASSERT_EQ(doomed.size(), 1u) << "the runway 09-27";
+    const std::size_t shown = script.Messages().size();
+    EXPECT_NE(runways->DeleteRecords(nullptr, doomed, TRUE, TRUE), 0u);
+    ASSERT_GT(script.Messages().size(), shown);
+    EXPECT_EQ(script.Messages()[shown].text, "Operation cannot be completed because the record is in use.");
+    EXPECT_EQ(runways->GetRecordCount(), static_cast<int>(found.size()));
+    EXPECT_TRUE(ends->HasKey("27      "));
+    EXPECT_EQ(doc->GetRecordCount(), 13);
+    // An end no row names goes.
+    end.SetKey("H1      ", false);
+    EXPECT_EQ(doc->DeleteRecordsWithKey(ends, &end, TRUE, nullptr), 0u);
+    EXPECT_EQ(doc->GetRecordCount(), 13);
+
+    CAcftDoc* airplanes = Airplanes();
+    ASSERT_NE(airplanes, nullptr);
+    apx::aircraft::CTAcft oldId(apx::core::kRecordUserData, false), newId(apx::core::kRecordUserData, false);
+    oldId.SetId("JETSM1      ");
+    newId.SetId("JETNEW      ");
+    ASSERT_EQ(doc->RenameRecordKey(airplanes, &newId, &oldId, TRUE), 0u) << Messages();
+    EXPECT_EQ(doc->CountRowsOf("JETSM1"), 0);
+    EXPECT_EQ(doc->CountRowsOf("JETNEW"), 3);
+    EXPECT_TRUE(doc->HasKey("JETNEW      DSTANDARD109      DE      "));
+    EXPECT_FALSE(doc->HasKey("JETSM1      DSTANDARD109      DE      "));
+    EXPECT_EQ(doc->GetRecordCount(), 13);
+    // Deleting an aircraft that rows name is refused too.
+    EXPECT_EQ(doc->DeleteRecordsWithKey(airplanes, &newId, TRUE, nullptr), IDS_DEPENDENT_FAILED);
+    EXPECT_EQ(doc->CountRowsOf("JETNEW"), 3);
+}
+
+TEST_F(FlightOps, ARetypedTouchAndGoTrackTakesItsRowsUnlessCircuitsFlyIt) {
+    StartStudy();
+    COpsFltDoc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr) << Messages();
+    CTrackDoc* tracks = CTrackDoc::GetOpen();
+    ASSERT_NE(tracks, nullptr);
+    // Rows of a touch-and-go track the track table does not hold (any more).
+    auto store = [&](char code) {
+        CTFlightOp row = Row("JETSM1", code, "STANDARD", "27", "TG");
+        CStaticDoc::CDbfObj* stored = doc->NewStoredRecord();
+        stored->SetFromText(&row);
+        return doc->GetIndex().Insert(stored);
+    };
+    ASSERT_NE(store('T'), nullptr);
+    CStaticDoc::CDbfObj* circuit = store('F');
+    ASSERT_NE(circuit, nullptr);
+    auto track = [](char code) {
+        apx::airport::CTTrack t(apx::core::kRecordUserData, false);
+        t.runway = "27      ";
+        t.operation = code;
+        t.SetTrackId("TG      ");
+        return t;
+    };
+    const apx::airport::CTTrack touchAndGo = track('T'), departure = track('D'), overflight = track('V');
+
+    EXPECT_EQ(doc->RenameRecordKey(tracks, &departure, &touchAndGo, TRUE), IDS_DEPENDENT_FAILED);
+    EXPECT_EQ(script.Messages().back().text, "Operation cannot be completed because the record is in use.");
+    EXPECT_TRUE(doc->HasKey("JETSM1      TSTANDARD127      TG      "));
+
+    delete doc->GetIndex().Remove(circuit);
+    // JETSM1 has no overflight profile.
+    EXPECT_EQ(doc->RenameRecordKey(tracks, &overflight, &touchAndGo, TRUE), 12471u);
+    EXPECT_EQ(script.Messages().back().text, "No profiles for the new operation type.");
+    EXPECT_TRUE(doc->HasKey("JETSM1      TSTANDARD127      TG      "));
+
+    EXPECT_EQ(doc->RenameRecordKey(tracks, &departure, &touchAndGo, TRUE), 0u) << Messages();
+    EXPECT_FALSE(doc->HasKey("JETSM1      TSTANDARD127      TG      "));
+    EXPECT_TRUE(doc->HasKey("JETSM1      DSTANDARD127      TG      "));
+}
+
+// ---- The form
+
+class FlightOpsForm : public FlightOps {
+protected:
+    static CString Selected(CWnd* form, int id) { return AircraftStudy::Selected(form, id); }
+    static std::vector<CString> Entries(CWnd* form, int id) {
+        auto& combo = form->GetDlgItemAs<CComboBox>(id);
+        std::vector<CString> out;
+        for (int i = 0; i < combo.GetCount(); ++i) {
+            CString text;
+            combo.GetLBText(i, text);
+            out.push_back(text);
+        }
+        return out;
+    }
+    static bool Has(const std::vector<CString>& entries, const char* text) {
+        for (const CString& e : entries)
+            if (e == text) return true;
+        return false;
+    }
+};
+
+TEST_F(FlightOpsForm, AnAddedFlightIsSavedAndFlownOnItsSubTracks) {
+    StartStudy();
+    CFlightOpsForm* form = OpenForm();
+    ASSERT_NE(form, nullptr) << Messages();
+    fwtest::Select(form, 651, "JETSM1      (s)");
+    fwtest::Select(form, 677, "27      ");
+    fwtest::Select(form, 485, "DEP");
+    ASSERT_TRUE(fwtest::IsEnabled(ID_EDIT_ADD_RECORD, form));
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+    EXPECT_EQ(Selected(form, 651), CString("JETSM1      (s)"));
+    fwtest::Select(form, 673, "STANDARD1");
+    fwtest::Select(form, 679, "DW      ");
+    CString day;
+    form->GetDlgItemText(CFlightOpsForm::kDayEdit, day);
+    EXPECT_STREQ(day, "") << "a new row's day count must be typed";
+    fwtest::Type(form, CFlightOpsForm::kDayEdit, "1.5");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    auto* doc = static_cast<COpsFltDoc*>(form->GetDocument());
+    EXPECT_TRUE(doc->HasKey("JETSM1      DSTANDARD127      DW      ")) << Messages();
+    EXPECT_EQ(RowOf(form, "DEP-POINTS  1-DW      "), 0);
+    EXPECT_EQ(RowOf(form, "DEP-STANDARD1-DW      "), 1);
+    const QString png = fwtest::SavePng(*form->GetParentFrame(), "civil_flight_ops_form");
+    EXPECT_FALSE(png.isEmpty());
+
+    ASSERT_TRUE(doc->OnSaveDocument(nullptr)) << Messages();
+    ASSERT_EQ(RunFlightO(study_), 0);
+    const std::string calc = Dump(study_ / "CASE1" / "ops_calc.dbf");
+    const char* days[] = {"0.900000", "0.300000", "0.300000"};
+    for (int sub = 0; sub < 3; ++sub) {
+        const std::string row = "JETSM1|D|STANDARD|1|27|DW|" + std::to_string(sub) + "|JETS|" + days[sub] + "|";
+        const std::vector<std::string> rows = LinesWith(calc, {row});
+        EXPECT_EQ(rows.size(), 1u) << "sub-track " << sub << "\n" << calc;
+    }
+}
+
+TEST_F(FlightOpsForm, PickListsFollowTheAircraftRunwayAndOperation) {
+    StartStudy();
+    CFlightOpsForm* form = OpenForm();
+    ASSERT_NE(form, nullptr) << Messages();
+    const std::vector<CString> runways = Entries(form, 677);
+    ASSERT_FALSE(runways.empty());
+    EXPECT_EQ(runways.back(), CString("OVF     ")) << "the overflight runway is last";
+    EXPECT_FALSE(Has(runways, "H1      ")) << "helipads are no runway ends";
+
+    fwtest::Select(form, 651, "JETSM1      (s)");
+    fwtest::Select(form, 677, "OVF     ");
+    EXPECT_EQ(Selected(form, 485), CString("OVF"));
+    EXPECT_FALSE(AircraftStudy::Enabled(form, 485));
+    fwtest::Select(form, 677, "27      ");
+    EXPECT_FALSE(Has(Entries(form, 485), "OVF"));
+    EXPECT_TRUE(AircraftStudy::Enabled(form, 485));
+    EXPECT_EQ(Entries(form, 485).size(), 4u);
+
+    // No touch-and-go track anywhere: nothing to add.
+    fwtest::Select(form, 485, "TGO");
+    EXPECT_TRUE(Entries(form, 679).empty());
+    EXPECT_FALSE(fwtest::IsEnabled(ID_EDIT_ADD_RECORD, form));
+    fwtest::Select(form, 485, "APP");
+    EXPECT_EQ(Entries(form, 679), (std::vector<CString>{"AE      ", "AS      "}));
+    EXPECT_TRUE(fwtest::IsEnabled(ID_EDIT_ADD_RECORD, form));
+
+    // A substitution offers the profiles of all its aircraft, each once.
+    CString substitution;
+    for (const CString& entry : Entries(form, 651))
+        if (entry.Left(6) == "SUBJT1") substitution = entry;
+    ASSERT_FALSE(substitution.IsEmpty()) << "the demo's substitution is offered";
+    fwtest::Select(form, 651, substitution);
+    fwtest::Select(form, 485, "DEP");
+    EXPECT_EQ(Entries(form, 673), (std::vector<CString>{"STANDARD1", "STANDARD2", "POINTS  1"}));
+}
+
+TEST_F(FlightOpsForm, ARowWithoutADayCountStaysInTheForm) {
+    StartStudy();
+    CFlightOpsForm* form = OpenForm();
+    ASSERT_NE(form, nullptr) << Messages();
+    fwtest::Select(form, 651, "TPROP1      (s)");
+    fwtest::Select(form, 677, "04      ");
+    fwtest::Select(form, 485, "DEP");
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_TRUE(SawMessage("A valid value is required in field DAY")) << Messages();
+    EXPECT_TRUE(SawMessage("Input error")) << Messages();
+    EXPECT_TRUE(form->IsCurrentRecordNew());
+    auto* doc = static_cast<COpsFltDoc*>(form->GetDocument());
+    EXPECT_EQ(doc->GetRecordCount(), 13);
+}
+
+}  // namespace
+}  // namespace aircrafttest

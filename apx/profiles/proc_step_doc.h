@@ -1,0 +1,67 @@
+#pragma once
+// CProcStepDoc: the document of procedur.dbf, the civil procedure steps. Steps follow their
+// profile identifier (copied, deleted and renamed with it) and hold on to the flap and
+// thrust coefficient rows they fly with: such a row cannot go while a step uses it, and a
+// renamed one renames the steps. A step's airplane must have noise in pounds or percent,
+// and at open a study's thrust values are checked against that unit.
+#include <vector>
+
+#include "apx/app/documents/apx_doc.h"
+
+class CProcStepDoc : public CAPXDoc {
+    DECLARE_DYNCREATE(CProcStepDoc)
+public:
+    static constexpr unsigned kAircraftCombo = 484;
+    static constexpr unsigned kFlapCombo = 548;
+    static constexpr unsigned kThrustCombo = 613;
+
+    CProcStepDoc();
+
+    // The packed noise types of an airplane ((thrust-setting type << 8) | model), -1 when
+    // the airplane document is not open or does not know it.
+    int GetAcftNoiseTypes(const CString& airplane) const;
+    // The stored steps of the airplane of key[0..11] (in key order) using the flap of
+    // key[12..17] (548) or the thrust code key[12] (613); 0x1F matches any. The count.
+    int FindStepsUsing(std::vector<CDbfObj*>& out, const CString& key, unsigned controlId) const;
+    // 484: the airplanes whose noise is in pounds or percent, each with its packed types as
+    // item data; others as the base. The combo's count.
+    int FillKeyCombo(CComboBox* combo, const char* filter, unsigned controlId) const;
+    using CAPXDoc::FillKeyCombo;
+    // The stored steps' thrust values against their airplane's unit; FALSE when one that
+    // does not fit is kept.
+    BOOL CheckThrustSettings();
+
+    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
+    CDbfObj* NewStoredRecord() override;
+    BOOL OnOpenDocument(const char* path) override;
+    BOOL RestoreStandardRecords() override;
+    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
+    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
+    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
+
+    // On commit and merge: the profile (12685), the airplane's noise (12684, 12704), the
+    // flap (12683) and the thrust coefficients (12684), then the key. Otherwise the key.
+    unsigned CheckKeyUnique(const CTDbfObj* record) const override;
+    unsigned ValidateRecord(CTDbfObj* record) override;
+    void OnRecordLoaded(const CTDbfObj* record) override;
+    unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) override;
+    unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
+                          const CTDbfObj* old = nullptr) override;
+
+    unsigned RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source, BOOL notify) override;
+    unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
+                                  std::vector<CDbfObj*>* removed) override;
+    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
+
+private:
+    unsigned ParentCheck(const CTDbfObj* record) const;
+    unsigned CopySteps(const CTDbfObj* added, const CTDbfObj* source, BOOL notify);
+    unsigned RefuseInUse();
+    unsigned NoiseIdentifierChanged(const CTDbfObj* now, const CTDbfObj* before, BOOL notify);
+    // Steps using a renamed flap or thrust row take its new identifier or code.
+    unsigned CoefficientRenamed(CAPXDoc* sender, const CString& oldKey, const CString& newValue, unsigned controlId,
+                                BOOL notify);
+    bool StudyLevel() const;
+
+    mutable bool m_parentCheck = false;
+};

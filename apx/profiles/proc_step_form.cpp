@@ -1,0 +1,631 @@
+#include "apx/profiles/proc_step_form.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "apx/aircraft/acft_doc.h"
+#include "apx/aircraft/coefficient_docs.h"
+#include "apx/aircraft/thrust_records.h"
+#include "apx/app/doc_lists.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/core/values/code_list.h"
+#include "apx/noise/npd_codes.h"
+#include "apx/profiles/proc_step_doc.h"
+#include "apx/profiles/proc_step_record.h"
+#include "apx/profiles/proc_step_rules.h"
+#include "apx/profiles/profile_doc.h"
+#include "apx/profiles/profile_record.h"
+#include "apx/res/ids.h"
+#include "platform/base/string_source.h"
+#include "platform/qt/combobox.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/listbox.h"
+
+using namespace apx::profiles;
+
+namespace {
+
+constexpr unsigned kNoCivilAirplane = 12676;
+constexpr unsigned kNoFlaps = 12683;
+constexpr unsigned kNoProfile = 12685;
+constexpr int kAircraftCombo = 484;
+constexpr int kNumberEdit = 571;
+constexpr int kStepCombo = 572;
+constexpr int kFlapCombo = 548;
+constexpr int kThrustCombo = 613;
+constexpr int kFlapLabel = 618, kThrustLabel = 619, kNumberLabel = 623, kStepLabel = 624;
+constexpr int kParamEdits[] = {574, 575, 576};
+constexpr int kParamLabels[] = {620, 621, 622};
+constexpr const char* kNoFlapId = "-NONE-";
+
+const apx::core::CodeList& NpdUnits() { return apx::core::StandardCodeList(apx::core::CodeListId::NpdThrustUnits); }
+
+bool IsUserOrNew(const apx::core::CTDbfObj* record) {
+    return record != nullptr && (record->GetFlags() & (apx::core::kRecordUserData | apx::core::kRecordNew)) != 0;
+}
+
+CString Trimmed(CString text) {
+    apx::core::TrimBlanks(text);
+    return text;
+}
+
+int IndexOfText(const apx::core::CodeList& list, const CString& text) {
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list.GetTextAt(i) == text) return i;
+    return -1;
+}
+
+// The text a parameter shows: thrusts in the airplane's unit when they fit it.
+CString ParamShown(const CTProcStep& step, int param) {
+    CString text = step.params[static_cast<std::size_t>(param - 1)];
+    if (param == 3 && IsThrustCaption(step.ParamCaption(3))) {
+        CString own = text;
+        if (NormalizeStepThrustText(own, step.GetNpdThrustTypeIndex()) == 0) text = own;
+    }
+    return Trimmed(text);
+}
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CProcStepForm, CAPXFormView)
+
+BEGIN_MESSAGE_MAP(CProcStepForm, CAPXFormView)
+ON_CBN_SELCHANGE(kAircraftCombo, OnAircraftChanged)
+ON_CBN_SELCHANGE(kProfileCombo, OnProfileChanged)
+ON_CBN_SELCHANGE(kStepCombo, OnStepTypeChanged)
+ON_CBN_SELCHANGE(kThrustCombo, OnThrustTypeChanged)
+ON_UPDATE_COMMAND_UI(ID_EDIT_ADD_RECORD, OnUpdateEditCommand)
+ON_UPDATE_COMMAND_UI(ID_EDIT_COMMIT_RECORD, OnUpdateEditCommand)
+ON_UPDATE_COMMAND_UI(ID_EDIT_REVERT_RECORD, OnUpdateEditCommand)
+ON_UPDATE_COMMAND_UI(ID_EDIT_DELETE_RECORDS, OnUpdateEditCommand)
+ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCommand)
+ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditCommand)
+END_MESSAGE_MAP()
+
+CProcStepForm::CProcStepForm() : CAPXFormView(IDD_PROC_STEP_FORM) {}
+
+// ---- Start
+
+void CProcStepForm::OnInitialUpdate() {
+    FillAirplaneCombo();
+    auto& airplanes = GetDlgItemAs<CComboBox>(kAircraftCombo);
+    if (airplanes.GetCurSel() < 0 && airplanes.GetCount() > 0) airplanes.SetCurSel(0);
+    FillProfileCombo();
+    GetDlgItemAs<CEdit>(kNumberEdit).LimitText(kStepNumberWidth);
+    for (std::size_t i = 0; i < 3; ++i) GetDlgItemAs<CEdit>(kParamEdits[i]).LimitText(kStepParamWidths[i]);
+    CAPXFormView::OnInitialUpdate();
+    RefillChoices(GetCurrentRecord());
+    ShowRecord(nullptr);
+}
+
+// ---- The chosen airplane, profile and types
+
+CString CProcStepForm::SelectedAirplane() const {
+    CString id;
+    if (GetComboCurSelText(this, kAircraftCombo, id) < 0) return CString();
+    return apx::aircraft::NormalizedAirplaneId(id);
+}
+
+CString CProcStepForm::SelectedProfileText() const {
+    CString text;
+    GetComboCurSelText(this, kProfileCombo, text);
+    return text;
+}
+
+CString CProcStepForm::SelectedProfileKey() const {
+    const CString airplane = SelectedAirplane(), text = SelectedProfileText();
+    if (airplane.IsEmpty() || text.IsEmpty()) return CString();
+    CTProcStep step(apx::core::kRecordUserData, false);
+    step.SetAircraft(airplane);
+    step.SetKeyFromComboText(text, kProfileCombo);
+    return step.ProfileKey();
+}
+
+int CProcStepForm::SelectedOpType() const {
+    const CString key = SelectedProfileKey();
+    const int op = key.IsEmpty() ? -1 : StepOperationList().IndexOfCode(key.GetAt(kProfileAcftWidth));
+    return op < 0 ? kOpDep : op;
+}
+
+int CProcStepForm::SelectedStepType() const {
+    CString text;
+    if (GetComboCurSelText(this, kStepCombo, text) < 0) return -1;
+    return IndexOfText(StepTypeList(), text);
+}
+
+int CProcStepForm::SelectedThrustType() const {
+    CString text;
+    if (GetComboCurSelText(this, kThrustCombo, text) < 0) return -1;
+    return IndexOfText(StepThrustList(), text);
+}
+
+int CProcStepForm::GetSelectedNpdType(const char* airplane) const {
+    auto& combo = GetDlgItemAs<CComboBox>(kAircraftCombo);
+    int at = combo.GetCurSel();
+    if (airplane != nullptr) at = combo.FindStringExact(-1, Trimmed(CString(airplane)));
+    if (at < 0) return -1;
+    const long data = static_cast<long>(combo.GetItemData(at));
+    return data < 0 ? -1 : static_cast<int>((data >> 8) & 0xFF);
+}
+
+void CProcStepForm::SelectText(int id, const CString& text) {
+    auto& combo = GetDlgItemAs<CComboBox>(id);
+    const int at = combo.FindStringExact(-1, text);
+    combo.SetCurSel(at >= 0 ? at : (combo.GetCount() > 0 ? 0 : -1));
+}
+
+// ---- The lists
+
+void CProcStepForm::FillAirplaneCombo() {
+    auto& combo = GetDlgItemAs<CComboBox>(kAircraftCombo);
+    CString selected;
+    GetComboCurSelText(this, kAircraftCombo, selected);
+    if (const auto* doc = dynamic_cast<const CProcStepDoc*>(GetTableDoc()))
+        doc->FillKeyCombo(&combo, nullptr, CProcStepDoc::kAircraftCombo);
+    else
+        combo.ResetContent();
+    if (!selected.IsEmpty()) combo.SetCurSel(combo.FindStringExact(-1, selected));
+}
+
+void CProcStepForm::FillProfileCombo() {
+    auto& combo = GetDlgItemAs<CComboBox>(kProfileCombo);
+    CString selected = SelectedProfileText();
+    if (const auto* step = dynamic_cast<const CTProcStep*>(GetCurrentRecord())) step->GetComboText(selected, kProfileCombo);
+    combo.ResetContent();
+    const CProfDoc* profiles = CProfDoc::GetProfDoc(1);
+    const CString airplane = SelectedAirplane();
+    if (profiles == nullptr || airplane.IsEmpty()) return;
+    profiles->FillKeyCombo(&combo, airplane, apx::profiles::kProfileCombo);
+    SelectText(kProfileCombo, selected);
+}
+
+void CProcStepForm::FillFlapCombo(const CTDbfObj* record) {
+    auto& combo = GetDlgItemAs<CComboBox>(kFlapCombo);
+    const auto* step = dynamic_cast<const CTProcStep*>(record);
+    combo.ResetContent();
+    const int stepType = step != nullptr ? step->GetStepTypeIndex() : SelectedStepType();
+    const CString airplane = SelectedAirplane();
+    if (airplane.IsEmpty() || !StepHasFlaps(stepType)) return;
+    auto* lists = apx::app::DocumentLists::Current();
+    const auto* flaps = lists != nullptr ? dynamic_cast<const CStaticDoc*>(lists->FindOpenDocument(
+                                               RUNTIME_CLASS(CFlapDoc), apx::app::kListStudy))
+                                         : nullptr;
+    if (flaps == nullptr) return;
+    std::vector<CStaticDoc::CDbfObj*> rows;
+    flaps->FindRecords(airplane + CString(apx::core::kKeyWildcard, kStepFlapWidth), rows);
+    for (const CStaticDoc::CDbfObj* row : rows) combo.AddString(Trimmed(row->GetKey().Mid(kProfileAcftWidth)));
+    SelectText(kFlapCombo, step != nullptr ? Trimmed(step->flapId) : CString());
+}
+
+void CProcStepForm::FillStepTypeCombo(const CTDbfObj* record) {
+    auto& combo = GetDlgItemAs<CComboBox>(kStepCombo);
+    const auto* step = dynamic_cast<const CTProcStep*>(record);
+    int op = step != nullptr ? step->GetOpTypeIndex() : SelectedOpType();
+    if (op < 0) op = kOpDep;
+    StepTypeList().FillStepTypeCombo(combo, op);
+    SelectText(kStepCombo, step != nullptr ? StepTypeList().GetTextAt(step->GetStepTypeIndex()) : CString());
+}
+
+void CProcStepForm::FillThrustCombo(const CTDbfObj* record) {
+    auto& combo = GetDlgItemAs<CComboBox>(kThrustCombo);
+    const auto* step = dynamic_cast<const CTProcStep*>(record);
+    const int op = step != nullptr ? step->GetOpTypeIndex() : SelectedOpType();
+    const int stepType = step != nullptr ? step->GetStepTypeIndex() : SelectedStepType();
+    StepThrustList().FillStepThrustTypeCombo(combo, op, stepType);
+    const CString airplane = SelectedAirplane();
+    const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(1);
+    if (!airplane.IsEmpty() && airplanes != nullptr && (op == kOpDep || op == kOpTgo || op == kOpCir)) {
+        // The maximum settings the airplane has no coefficients for are not offered.
+        const int kind = airplanes->GetThrustTypeIndex(airplane);
+        const CRuntimeClass* cls = kind == 0 ? RUNTIME_CLASS(CJetThrustDoc) : kind == 1 ? RUNTIME_CLASS(CPropThrustDoc) : nullptr;
+        auto* lists = apx::app::DocumentLists::Current();
+        const auto* thrusts =
+            cls != nullptr && lists != nullptr ? dynamic_cast<const CStaticDoc*>(lists->FindOpenDocument(cls, apx::app::kListStudy))
+                                               : nullptr;
+        if (thrusts != nullptr) {
+            const int last = kind == 0 ? kThrMaxContinuous : kThrMaxClimb;
+            for (int type = kThrMaxTakeOff; type <= last; ++type) {
+                if (thrusts->HasKey(airplane + CString(StepThrustList().CodeAt(type), 1))) continue;
+                const int at = combo.FindStringExact(-1, StepThrustList().GetTextAt(type));
+                if (at >= 0) combo.DeleteString(static_cast<UINT>(at));
+            }
+        }
+    }
+    SelectText(kThrustCombo, step != nullptr ? StepThrustList().GetTextAt(step->GetThrustTypeIndex()) : CString());
+}
+
+void CProcStepForm::RefillChoices(const CTDbfObj* record) {
+    FillStepTypeCombo(record);
+    FillFlapCombo(record);
+    FillThrustCombo(record);
+}
+
+void CProcStepForm::FillList(const CString* keyFilter) {
+    if (keyFilter != nullptr) {
+        CAPXFormView::FillList(keyFilter);
+        return;
+    }
+    const CString profile = SelectedProfileKey();
+    if (profile.IsEmpty()) {
+        ClearRecordList();
+        return;
+    }
+    CString pattern;
+    CTProcStep::ProfilePattern(profile).GetIndexKey(pattern);
+    CAPXFormView::FillList(&pattern);
+}
+
+void CProcStepForm::GetRecordText(CString& out, const CTDbfObj* record, int controlId) {
+    out.Empty();
+    const auto* step = dynamic_cast<const CTProcStep*>(record);
+    if (step == nullptr) return;
+    switch (controlId) {
+    case kRecordList: out = step->stepNumber; break;
+    case kAircraftCombo: out = Trimmed(step->Aircraft()); break;
+    case kProfileCombo: step->GetComboText(out, kProfileCombo); break;
+    case kFlapCombo: out = Trimmed(step->flapId); break;
+    case kStepCombo: out = StepTypeList().GetTextAt(step->GetStepTypeIndex()); break;
+    case kThrustCombo: out = StepThrustList().GetTextAt(step->GetThrustTypeIndex()); break;
+    default: break;
+    }
+}
+
+BOOL CProcStepForm::IsRecordOfView(const CTDbfObj* record) {
+    const auto* step = dynamic_cast<const CTProcStep*>(record);
+    return step != nullptr && step->ProfileKey() == SelectedProfileKey();
+}
+
+// ---- Showing a step
+
+void CProcStepForm::SetParamCaption(int labelId, unsigned captionId, int param) {
+    SetDlgItemText(labelId, CString(apx::platform::loadString(captionId).c_str()));
+    if (captionId == kCapClimbAngle || captionId == kCapDescentAngle || captionId == kCapStartThrust ||
+        captionId == kCapAccelPercent)
+        return;
+    if (IsThrustCaption(captionId)) {
+        const int type = GetSelectedNpdType();
+        if (labelId == kParamLabels[2] && type >= 0) SetUnitsLabel(labelId, NpdUnits(), type);
+        return;
+    }
+    SetFieldUnitsLabel(labelId, IsMetricUnits(), GetStepParamFormat(captionId, param));
+}
+
+void CProcStepForm::ShowStepParams(int opType, int stepType, const CTDbfObj* record) {
+    const auto* step = dynamic_cast<const CTProcStep*>(record);
+    const auto* current = dynamic_cast<const CTProcStep*>(GetCurrentRecord());
+    const bool flaps = StepHasFlaps(stepType);
+    GetDlgItem(kFlapCombo)->ShowWindow(flaps ? SW_SHOW : SW_HIDE);
+    GetDlgItem(kFlapLabel)->ShowWindow(flaps ? SW_SHOW : SW_HIDE);
+    if (flaps) {
+        CString flap;
+        if (step != nullptr)
+            flap = Trimmed(step->flapId);
+        else if (current != nullptr && StepHasFlaps(current->GetStepTypeIndex()))
+            flap = Trimmed(current->flapId);
+        auto& combo = GetDlgItemAs<CComboBox>(kFlapCombo);
+        if (!flap.IsEmpty() && combo.FindStringExact(-1, flap) < 0) FillFlapCombo(step);
+        SelectText(kFlapCombo, flap);
+    }
+    const bool thrust = StepUsesThrustType(opType, stepType);
+    GetDlgItem(kThrustCombo)->ShowWindow(thrust ? SW_SHOW : SW_HIDE);
+    GetDlgItem(kThrustLabel)->ShowWindow(thrust ? SW_SHOW : SW_HIDE);
+    int thrustType = kThrNone;
+    if (thrust) {
+        auto& combo = GetDlgItemAs<CComboBox>(kThrustCombo);
+        if (step != nullptr) {
+            const CString name = StepThrustList().GetTextAt(step->GetThrustTypeIndex());
+            if (combo.FindStringExact(-1, name) < 0) FillThrustCombo(step);
+            SelectText(kThrustCombo, name);
+        } else if (combo.GetCurSel() < 0 && combo.GetCount() > 0) {
+            combo.SetCurSel(0);
+        }
+        thrustType = SelectedThrustType();
+    }
+    for (int p = 1; p <= 3; ++p) {
+        const int edit = kParamEdits[p - 1], label = kParamLabels[p - 1];
+        const unsigned caption = GetStepParamCaption(p, stepType, opType, thrustType);
+        const bool shown = IsStepCaption(caption);
+        GetDlgItem(edit)->ShowWindow(shown ? SW_SHOW : SW_HIDE);
+        GetDlgItem(label)->ShowWindow(shown ? SW_SHOW : SW_HIDE);
+        if (!shown) continue;
+        CString text;
+        if (step != nullptr)
+            text = ParamShown(*step, p);
+        else if (current != nullptr && current->ParamCaption(p) == caption)
+            text = ParamShown(*current, p);
+        SetDlgItemText(edit, text);
+        SetParamCaption(label, caption, p);
+    }
+}
+
+void CProcStepForm::ShowRecord(CTDbfObj* record) {
+    auto* step = dynamic_cast<CTProcStep*>(record != nullptr ? record : GetCurrentRecord());
+    if (step == nullptr) {
+        SetDlgItemText(kNumberEdit, "");
+    } else {
+        const CString airplane = Trimmed(step->Aircraft());
+        CString profile;
+        step->GetComboText(profile, kProfileCombo);
+        const bool airplaneChanged = Trimmed(SelectedAirplane()) != airplane;
+        if (airplaneChanged) {
+            SelectText(kAircraftCombo, airplane);
+            FillProfileCombo();
+            FillFlapCombo(step);
+        }
+        const bool profileChanged = SelectedProfileText() != profile;
+        if (profileChanged) SelectText(kProfileCombo, profile);
+        if (profileChanged || airplaneChanged) {
+            FillStepTypeCombo(step);
+            FillThrustCombo(step);
+        } else if (SelectedStepType() != step->GetStepTypeIndex()) {
+            FillThrustCombo(step);
+        }
+        SelectText(kStepCombo, StepTypeList().GetTextAt(step->GetStepTypeIndex()));
+        SetDlgItemText(kNumberEdit, Trimmed(step->stepNumber));
+    }
+    const int stepType = step != nullptr ? step->GetStepTypeIndex() : SelectedStepType();
+    ShowStepParams(SelectedOpType(), stepType, step);
+    CAPXFormView::ShowRecord(record);
+    EnableControls(step != nullptr);
+}
+
+// ---- Reading a step
+
+int CProcStepForm::ValidateRecord(CTDbfObj* record) {
+    auto* step = static_cast<CTProcStep*>(record);
+    // A new step keeps nothing of a stored one for what the form does not show.
+    const auto* current = dynamic_cast<const CTProcStep*>(GetCurrentRecord());
+    if (current != nullptr && (current->GetFlags() & apx::core::kRecordNew)) current = nullptr;
+    const CString airplane = SelectedAirplane();
+    if (airplane.IsEmpty()) return 1;
+    const CString profile = SelectedProfileKey();
+    if (profile.IsEmpty()) return 3;
+    step->SetProfileKey(profile);
+    step->npdThrustType = apx::noise::GetNpdThrustTypeCode(std::max(0, GetSelectedNpdType()));
+    CString number;
+    GetDlgItemText(kNumberEdit, number);
+    if (apx::core::IsBlank(number)) return 5;
+    step->stepNumber = number;
+    const int stepType = SelectedStepType();
+    if (stepType < 0) return 6;
+    step->stepType = StepTypeList().CodeAt(stepType);
+    if (!StepHasFlaps(stepType)) {
+        step->flapId = current != nullptr ? current->flapId : CString(kNoFlapId);
+    } else {
+        CString flap;
+        if (GetComboCurSelText(this, kFlapCombo, flap) < 0) return 7;
+        step->flapId = Trimmed(flap);
+        apx::core::PadRight(step->flapId, kStepFlapWidth, ' ');
+    }
+    const int op = SelectedOpType();
+    int thrust = kThrNone;
+    if (StepUsesThrustType(op, stepType)) {
+        const int chosen = SelectedThrustType();
+        thrust = chosen < 0 ? kThrNone : chosen;
+    } else if (current != nullptr) {
+        thrust = current->GetThrustTypeIndex();
+    } else if (stepType == kStepLevelIdle || stepType == kStepDescendIdle) {
+        thrust = kThrIdleApproach;
+    }
+    if (thrust < 0) return 8;
+    step->thrustType = StepThrustList().CodeAt(thrust);
+    CString typedThrust;
+    for (int p = 1; p <= 3; ++p) {
+        CString& text = step->params[static_cast<std::size_t>(p - 1)];
+        const unsigned caption = GetStepParamCaption(p, stepType, op, thrust);
+        if (!IsStepCaption(caption)) {
+            if (current != nullptr) {
+                text = current->params[static_cast<std::size_t>(p - 1)];
+            } else {
+                const auto& format = GetStepParamFormat(caption, p);
+                format.Format(text, format.GetDefault(), IsMetricUnits() != FALSE);
+            }
+            continue;
+        }
+        CString typed;
+        GetDlgItemText(kParamEdits[p - 1], typed);
+        if (apx::core::IsBlank(typed)) return kFirstParamField + p - 1;
+        if (p == 3 && IsThrustCaption(caption)) {
+            typedThrust = typed;
+            text = typed;
+        } else {
+            text = Trimmed(typed);
+            apx::core::PadLeft(text, static_cast<std::uint8_t>(GetStepParamFormat(caption, p).GetWidth()), ' ');
+        }
+    }
+    step->Normalize(true);
+    // The document checks the thrust in the airplane's unit as typed.
+    if (!typedThrust.IsEmpty()) step->params[2] = typedThrust;
+    return 0;
+}
+
+CStaticDoc::CTDbfObj* CProcStepForm::NewRecordObject() {
+    const CStaticDoc* doc = GetTableDoc();
+    if (SelectedAirplane().IsEmpty()) {
+        if (doc != nullptr) doc->ShowIdMessage(kNoCivilAirplane, IDS_INPUT_ERROR);
+        return nullptr;
+    }
+    const CString profile = SelectedProfileKey();
+    if (profile.IsEmpty()) {
+        if (doc != nullptr) doc->ShowIdMessage(kNoProfile, IDS_INPUT_ERROR);
+        return nullptr;
+    }
+    const int stepType = SelectedStepType();
+    auto& flaps = GetDlgItemAs<CComboBox>(kFlapCombo);
+    if (StepHasFlaps(stepType) && flaps.GetCount() == 0) {
+        if (doc != nullptr) doc->ShowIdMessage(kNoFlaps, IDS_INPUT_ERROR);
+        return nullptr;
+    }
+    auto* step = dynamic_cast<CTProcStep*>(CAPXFormView::NewRecordObject());
+    if (step == nullptr) return nullptr;
+    step->SetProfileKey(profile);
+    if (stepType >= 0) step->stepType = StepTypeList().CodeAt(stepType);
+    const int thrust = SelectedThrustType();
+    step->thrustType = StepThrustList().CodeAt(thrust < 0 ? kThrNone : thrust);
+    if (StepHasFlaps(stepType)) {
+        if (flaps.GetCurSel() < 0) flaps.SetCurSel(0);
+        CString flap;
+        flaps.GetLBText(flaps.GetCurSel(), flap);
+        step->flapId = flap;
+    }
+    // The highest listed number + 1: a gap left by a deleted step is not refilled.
+    int highest = 0;
+    auto& list = RecordList();
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CString row;
+        list.GetText(i, row);
+        highest = std::max(highest, std::atoi(row));
+    }
+    step->stepNumber.Format("%d", std::min(highest + 1, static_cast<int>(StepNumberFormat().GetMax())));
+    for (CString& param : step->params) param.Empty();
+    step->npdThrustType = apx::noise::GetNpdThrustTypeCode(std::max(0, GetSelectedNpdType()));
+    step->Normalize(false);
+    return step;
+}
+
+BOOL CProcStepForm::PrepareRecordForPaste(CTDbfObj* record) {
+    auto* step = dynamic_cast<CTProcStep*>(record);
+    const CStaticDoc* doc = GetTableDoc();
+    const CString profile = SelectedProfileKey();
+    if (step == nullptr || doc == nullptr || !(doc->GetLocationFlags() & apx::app::kLocationStudy) || profile.IsEmpty())
+        return FALSE;
+    if (step->opCode != profile.GetAt(kProfileAcftWidth)) return FALSE;
+    if (GetSelectedNpdType(step->Aircraft()) != GetSelectedNpdType()) return FALSE;
+    if (step->ProfileKey() != profile) {
+        step->SetProfileKey(profile);
+        step->SetFlags(static_cast<std::uint8_t>(step->GetFlags() | apx::core::kRecordUserData |
+                                                 apx::core::kRecordModified));
+    }
+    return TRUE;
+}
+
+BOOL CProcStepForm::AskCommitIfChanged(const CTDbfObj* record, BOOL ask) {
+    const auto* current = dynamic_cast<const CTProcStep*>(GetCurrentRecord());
+    const auto* edited = dynamic_cast<const CTProcStep*>(record);
+    if (current != nullptr && edited != nullptr && !(current->GetFlags() & apx::core::kRecordNew)) {
+        CTProcStep before(*current), after(*edited);
+        before.npdThrustType = after.npdThrustType;
+        if (IsThrustCaption(after.ParamCaption(3))) {
+            for (CTProcStep* step : {&before, &after}) {
+                CString text = step->params[2];
+                if (NormalizeStepThrustText(text, apx::noise::kThrustOther) == 0) step->params[2] = text;
+            }
+        }
+        if (before.IsEqual(&after)) return FALSE;
+    }
+    return CAPXFormView::AskCommitIfChanged(record, ask);
+}
+
+// ---- Enabling
+
+BOOL CProcStepForm::IsControlEnabled(CWnd* child, BOOL enable) {
+    const int id = child != nullptr ? child->GetDlgCtrlID() : 0;
+    if (id == kAircraftCombo || id == kProfileCombo) return TRUE;
+    const auto* step = dynamic_cast<const CTProcStep*>(GetCurrentRecord());
+    if (step == nullptr) return FALSE;
+    if (id == kRecordList) return TRUE;
+    const bool editable = enable && IsUserOrNew(step);
+    const int op = SelectedOpType(), stepType = SelectedStepType();
+    switch (id) {
+    case kNumberLabel:
+    case kStepLabel: return TRUE;
+    case kNumberEdit:
+    case kStepCombo: return editable;
+    case kFlapLabel: return StepHasFlaps(stepType);
+    case kFlapCombo: return editable && StepHasFlaps(stepType);
+    case kThrustLabel: return GetDlgItemAs<CComboBox>(kThrustCombo).GetCount() > 0;
+    case kThrustCombo: return editable && GetDlgItemAs<CComboBox>(kThrustCombo).GetCount() > 0;
+    default: break;
+    }
+    for (int p = 1; p <= 3; ++p) {
+        if (id != kParamEdits[p - 1] && id != kParamLabels[p - 1]) continue;
+        const bool real = IsStepCaption(GetStepParamCaption(p, stepType, op, SelectedThrustType() < 0 ? kThrNone : SelectedThrustType()));
+        return real && (id == kParamLabels[p - 1] || editable);
+    }
+    return dynamic_cast<CStatic*>(child) != nullptr ? TRUE : editable;
+}
+
+// ---- Changes of the choices
+
+void CProcStepForm::OnAircraftChanged() {
+    auto& combo = GetDlgItemAs<CComboBox>(kAircraftCombo);
+    CString chosen;
+    GetComboCurSelText(this, kAircraftCombo, chosen);
+    if (GetCurrentRecord() != nullptr) {
+        // The step is committed under its own airplane first; a failed commit keeps it.
+        if (!OnLookupComboChange(kAircraftCombo, FALSE)) return;
+        combo.SetCurSel(combo.FindStringExact(-1, chosen));
+    }
+    GetDlgItemAs<CComboBox>(kProfileCombo).SetCurSel(-1);
+    FillProfileCombo();
+    FillList(nullptr);
+    RefillChoices(GetCurrentRecord());
+    ShowRecord(nullptr);
+}
+
+void CProcStepForm::OnProfileChanged() {
+    auto& combo = GetDlgItemAs<CComboBox>(kProfileCombo);
+    CString chosen;
+    GetComboCurSelText(this, kProfileCombo, chosen);
+    if (GetCurrentRecord() != nullptr) {
+        if (!OnLookupComboChange(kProfileCombo, FALSE)) return;
+        combo.SetCurSel(combo.FindStringExact(-1, chosen));
+    }
+    FillList(nullptr);
+    RefillChoices(GetCurrentRecord());
+    ShowRecord(nullptr);
+}
+
+void CProcStepForm::OnStepTypeChanged() {
+    const int stepType = SelectedStepType();
+    if (!SelectedAirplane().IsEmpty() && !SelectedProfileKey().IsEmpty() && StepHasFlaps(stepType) &&
+        GetDlgItemAs<CComboBox>(kFlapCombo).GetCount() == 0)
+        FillFlapCombo(nullptr);
+    FillThrustCombo(nullptr);
+    if (const auto* current = dynamic_cast<const CTProcStep*>(GetCurrentRecord())) {
+        auto& thrusts = GetDlgItemAs<CComboBox>(kThrustCombo);
+        const int at = thrusts.FindStringExact(-1, StepThrustList().GetTextAt(current->GetThrustTypeIndex()));
+        if (at >= 0) thrusts.SetCurSel(at);
+    }
+    ShowStepParams(SelectedOpType(), stepType, nullptr);
+    EnableControls(GetCurrentRecord() != nullptr);
+}
+
+void CProcStepForm::OnThrustTypeChanged() {
+    ShowStepParams(SelectedOpType(), SelectedStepType(), nullptr);
+    EnableControls(GetCurrentRecord() != nullptr);
+}
+
+BOOL CProcStepForm::OnLookupHint(CDocument* sender, ChangeHint* hint) {
+    (void)hint;
+    if (dynamic_cast<CAcftDoc*>(sender) != nullptr) FillAirplaneCombo();
+    if (dynamic_cast<CProfDoc*>(sender) != nullptr || dynamic_cast<CAcftDoc*>(sender) != nullptr) FillProfileCombo();
+    RefillChoices(GetCurrentRecord());
+    ShowStepParams(SelectedOpType(), SelectedStepType(), GetCurrentRecord());
+    return TRUE;
+}
+
+// The edit commands follow the step's kind, and never touch a reserved profile.
+void CProcStepForm::OnUpdateEditCommand(CCmdUI* ui) {
+    CTProcStep profile(apx::core::kRecordUserData, false);
+    profile.SetKeyFromComboText(SelectedProfileText(), kProfileCombo);
+    if (IsReservedProfileId(profile.profileId)) {
+        ui->Enable(FALSE);
+        return;
+    }
+    const CTDbfObj* current = GetCurrentRecord();
+    if (ui->m_nID == ID_EDIT_ADD_RECORD) {
+        const bool lists = GetDlgItemAs<CComboBox>(kAircraftCombo).GetCount() > 0 &&
+                           GetDlgItemAs<CComboBox>(kProfileCombo).GetCount() > 0;
+        ui->Enable(lists && (current == nullptr || IsUserOrNew(current)));
+        return;
+    }
+    if (current == nullptr) {
+        OnUpdateRecordCommand(ui);
+        return;
+    }
+    if (!IsUserOrNew(current))
+        ui->Enable(FALSE);
+    else
+        OnUpdateRecordCommand(ui);
+}

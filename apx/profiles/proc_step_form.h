@@ -1,0 +1,55 @@
+#pragma once
+// CProcStepForm: the record form of the civil procedure steps (dialog 142). It lists the
+// steps of the profile chosen at the top (airplane, then profile) by number. The step type
+// list offers the types of the profile's operation; the flap and thrust lists and the three
+// parameters show, hide and caption themselves by the step, operation and thrust types.
+#include "apx/app/views/apx_form_view.h"
+
+class CProcStepForm : public CAPXFormView {
+    DECLARE_DYNCREATE(CProcStepForm)
+public:
+    CProcStepForm();
+
+    void OnInitialUpdate() override;
+    void FillList(const CString* keyFilter) override;
+    int ValidateRecord(CTDbfObj* record) override;
+    void ShowRecord(CTDbfObj* record) override;
+    void GetRecordText(CString& out, const CTDbfObj* record, int controlId) override;
+    // The next number after the highest listed, at most 99.
+    CTDbfObj* NewRecordObject() override;
+    BOOL IsRecordOfView(const CTDbfObj* record) override;
+    BOOL PrepareRecordForPaste(CTDbfObj* record) override;
+    BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) override;
+    BOOL IsControlEnabled(CWnd* child, BOOL enable) override;
+    // The airplane's thrust unit riding along and a thrust's layout are no change.
+    BOOL AskCommitIfChanged(const CTDbfObj* record, BOOL ask) override;
+
+    CString SelectedAirplane() const;
+    CString SelectedProfileText() const;
+    // The NPD thrust-setting type of the chosen airplane (or of `airplane`); -1 when none.
+    int GetSelectedNpdType(const char* airplane = nullptr) const;
+    // The parameter captions and units for an operation, step type and row.
+    void ShowStepParams(int opType, int stepType, const CTDbfObj* record);
+    void SetParamCaption(int labelId, unsigned captionId, int param);
+
+protected:
+    void OnAircraftChanged();
+    void OnProfileChanged();
+    void OnStepTypeChanged();
+    void OnThrustTypeChanged();
+    void OnUpdateEditCommand(CCmdUI* ui);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void FillAirplaneCombo();
+    void FillProfileCombo();
+    void FillFlapCombo(const CTDbfObj* record);
+    void FillStepTypeCombo(const CTDbfObj* record);
+    void FillThrustCombo(const CTDbfObj* record);
+    void RefillChoices(const CTDbfObj* record);
+    CString SelectedProfileKey() const;
+    int SelectedOpType() const;
+    int SelectedStepType() const;
+    int SelectedThrustType() const;
+    void SelectText(int id, const CString& text);
+};

@@ -1,0 +1,364 @@
+#include "apx/profiles/proc_step_record.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "apx/aircraft/previous_ids.h"
+#include "apx/core/tables/dbf_stream.h"
+#include "apx/core/tables/record_keys.h"
+#include "apx/core/tables/record_messages.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/noise/npd_codes.h"
+#include "apx/profiles/proc_step_rules.h"
+#include "apx/profiles/profile_record.h"
+#include "platform/base/string_source.h"
+
+namespace apx::profiles {
+namespace {
+
+constexpr unsigned kPlaceholderAircraft = 933;  // "XX"
+constexpr unsigned kNoFlaps = 934;              // "-NONE-"
+
+char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+CString Trimmed(CString text) {
+    core::TrimBlanks(text);
+    return text;
+}
+
+CString Justified(CString text, int width) {
+    core::TrimBlanks(text);
+    core::PadLeft(text, static_cast<std::uint8_t>(width), ' ');
+    return text;
+}
+
+CString Padded(CString text, int width) {
+    core::PadRight(text, static_cast<std::uint8_t>(width), ' ');
+    return text;
+}
+
+int Fail(int* pField, int field, int id) {
+    if (pField != nullptr) *pField = field;
+    return id;
+}
+
+bool HasUnitPair(const core::FieldFormat& format) {
+    const int english = format.GetUnit(false), metric = format.GetUnit(true);
+    return english != 0 && metric != 0 && english != metric;
+}
+
+CString FormattedDefault(unsigned caption, int param, bool metric) {
+    const core::RealFieldFormat& format = GetStepParamFormat(caption, param);
+    CString out;
+    format.Format(out, format.GetDefault(), metric);
+    return out;
+}
+
+}  // namespace
+
+// ---- CTProcStep
+
+CTProcStep::CTProcStep(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
+    if (bDefaults) {
+        m_key = platform::loadString(kPlaceholderAircraft).c_str();
+        profileId = "STANDARD";
+        stage = '1';
+        CString number;
+        StepNumberFormat().Format(number, StepNumberFormat().GetDefault(), false);
+        stepNumber = number;
+        flapId = platform::loadString(kNoFlaps).c_str();
+    } else {
+        m_key = CString(' ', kProfileAcftWidth);
+        profileId = CString(' ', kProfileIdWidth);
+        stage = ' ';
+        stepNumber = CString(' ', kStepNumberWidth);
+        flapId = CString(' ', kStepFlapWidth);
+    }
+    opCode = StepOperationList().CodeAt(kOpDep);
+    stepType = StepTypeList().CodeAt(kStepTakeoff);
+    thrustType = StepThrustList().CodeAt(kThrMaxTakeOff);
+    npdThrustType = noise::GetNpdThrustTypeCode(noise::kThrustOther);
+    const bool metric = (flags & core::kRecordMetric) != 0;
+    for (int p = 1; p <= 3; ++p) params[static_cast<std::size_t>(p - 1)] = FormattedDefault(ParamCaption(p), p, metric);
+    Normalize(false);
+}
+
+CTProcStep::CTProcStep(char fill) : CTDbfObj(fill) {
+    m_key = CString(fill, kProfileAcftWidth);
+    profileId = CString(fill, kProfileIdWidth);
+    stepNumber = CString(fill, kStepNumberWidth);
+    stage = opCode = fill;
+}
+
+CTProcStep CTProcStep::ProfilePattern(const CString& profileKey) {
+    CTProcStep pattern(core::kKeyWildcard);
+    pattern.SetProfileKey(profileKey);
+    return pattern;
+}
+
+CTProcStep CTProcStep::AirplanePattern(const CString& aircraft) {
+    CTProcStep pattern(core::kKeyWildcard);
+    pattern.m_key = Padded(aircraft, kProfileAcftWidth);
+    return pattern;
+}
+
+CString CTProcStep::ProfileKey() const {
+    return Padded(m_key, kProfileAcftWidth) + CString(opCode, 1) + Padded(profileId, kProfileIdWidth) +
+           CString(stage, 1);
+}
+
+void CTProcStep::SetProfileKey(const CString& key) {
+    m_key = key.Left(kProfileAcftWidth);
+    opCode = key.GetAt(kProfileAcftWidth);
+    profileId = key.Mid(kProfileAcftWidth + 1, kProfileIdWidth);
+    stage = key.GetAt(kProfileKeyWidth - 1);
+}
+
+int CTProcStep::GetStepTypeIndex() const { return StepTypeList().IndexOfCode(stepType); }
+int CTProcStep::GetThrustTypeIndex() const { return StepThrustList().IndexOfCode(thrustType); }
+int CTProcStep::GetOpTypeIndex() const { return StepOperationList().IndexOfCode(opCode); }
+int CTProcStep::GetNpdThrustTypeIndex() const { return noise::GetNpdThrustTypeIndex(npdThrustType); }
+bool CTProcStep::UsesThrustType() const { return StepUsesThrustType(GetOpTypeIndex(), GetStepTypeIndex()); }
+
+unsigned CTProcStep::ParamCaption(int param) const {
+    return GetStepParamCaption(param, GetStepTypeIndex(), GetOpTypeIndex(), GetThrustTypeIndex());
+}
+
+void CTProcStep::SetFromRecord(const core::CDbfObj* record) {
+    SetKey(record->GetKey(), false);
+    m_flags = record->GetFlags();
+    m_source = record;
+    const auto* step = static_cast<const CProcStep*>(record);
+    stepType = StepTypeList().CodeAt(step->stepType);
+    thrustType = StepThrustList().CodeAt(step->thrustType);
+    flapId = step->flapId;
+    npdThrustType = noise::GetNpdThrustTypeCode(step->npdThrustType);
+    if (npdThrustType == '\0') npdThrustType = noise::GetNpdThrustTypeCode(noise::kThrustOther);
+    for (int p = 1; p <= 3; ++p) {
+        CString text;
+        GetStepParamFormat(ParamCaption(p), p).Format(text, step->params[static_cast<std::size_t>(p - 1)], step->IsMetric());
+        params[static_cast<std::size_t>(p - 1)] = text;
+    }
+    Normalize(true);
+}
+
+void CTProcStep::Copy(const core::CTDbfObj& other) {
+    CTDbfObj::Copy(other);
+    const auto& step = static_cast<const CTProcStep&>(other);
+    opCode = step.opCode;
+    stepType = step.stepType;
+    thrustType = step.thrustType;
+    profileId = step.profileId;
+    stage = step.stage;
+    stepNumber = step.stepNumber;
+    flapId = step.flapId;
+    params = step.params;
+    npdThrustType = step.npdThrustType;
+}
+
+bool CTProcStep::IsEqual(const core::CTDbfObj* other) const {
+    if (!CTDbfObj::IsEqual(other)) return false;
+    const auto* step = static_cast<const CTProcStep*>(other);
+    return stepType == step->stepType && flapId == step->flapId && thrustType == step->thrustType &&
+           params == step->params && npdThrustType == step->npdThrustType;
+}
+
+void CTProcStep::GetKey(CString& out) const {
+    out = m_key + CString(opCode, 1) + profileId + CString(stage, 1) + stepNumber;
+}
+
+bool CTProcStep::SetKey(const CString& text, bool bTrim) {
+    m_key = text.Left(kProfileAcftWidth);
+    opCode = text.GetLength() > kProfileAcftWidth ? text.GetAt(kProfileAcftWidth) : ' ';
+    profileId = text.Mid(kProfileAcftWidth + 1, kProfileIdWidth);
+    stage = text.GetLength() >= kProfileKeyWidth ? text.GetAt(kProfileKeyWidth - 1) : ' ';
+    stepNumber = text.GetLength() > kProfileKeyWidth ? text.Mid(kProfileKeyWidth) : CString();
+    const bool complete = m_key.GetLength() == kProfileAcftWidth && GetOpTypeIndex() >= 0 &&
+                          profileId.GetLength() == kProfileIdWidth && std::isprint(static_cast<unsigned char>(stage)) &&
+                          stepNumber.GetLength() == kStepNumberWidth;
+    if (bTrim) {
+        core::TrimBlanks(m_key);
+        core::TrimBlanks(stepNumber);
+    }
+    return complete;
+}
+
+void CTProcStep::GetIndexKey(CString& out) const {
+    out = core::IndexKeyPart(m_key, kProfileAcftWidth) + CString(opCode, 1) +
+          core::IndexKeyPart(profileId, kProfileIdWidth) + CString(stage, 1);
+    if (Trimmed(stepNumber).IsEmpty())
+        out += CString(core::kKeyWildcard, kStepNumberWidth);
+    else
+        out += Justified(stepNumber, kStepNumberWidth);
+}
+
+int CTProcStep::Validate(bool bKey, int* pField) {
+    m_renamed = false;
+    if (bKey) {
+        if (GetOpTypeIndex() < 0) return Fail(pField, 2, static_cast<int>(kMsgBadOpType));
+        if (GetStepTypeIndex() < 0) return Fail(pField, 6, static_cast<int>(kMsgBadStepType));
+        if (GetThrustTypeIndex() < 0) return Fail(pField, 8, static_cast<int>(kMsgBadThrustSetting));
+    } else {
+        if (m_key.GetLength() != kProfileAcftWidth) return Fail(pField, 1, static_cast<int>(core::kMsgLengthIncorrect));
+        if (flapId.GetLength() != kStepFlapWidth) return Fail(pField, 7, static_cast<int>(core::kMsgLengthIncorrect));
+    }
+    if (profileId.GetLength() != kProfileIdWidth) return Fail(pField, 3, static_cast<int>(core::kMsgLengthIncorrect));
+    if ((m_flags & (core::kRecordUserData | core::kRecordNew)) && MarkReservedProfileId(profileId)) {
+        m_renamed = true;
+        if (pField != nullptr) *pField = 3;
+    }
+    if (!IsStageCode(stage)) return Fail(pField, 4, static_cast<int>(core::kMsgValueInvalid));
+    if (const int id = StepNumberFormat().Validate(stepNumber, false); id != 0) return Fail(pField, 5, id);
+    stepNumber = Justified(stepNumber, kStepNumberWidth);
+    const bool metric = (m_flags & core::kRecordMetric) != 0;
+    for (int p = 1; p <= 3; ++p) {
+        CString& text = params[static_cast<std::size_t>(p - 1)];
+        const int field = kFirstParamField + p - 1;
+        const unsigned caption = ParamCaption(p);
+        if (caption == 0) {
+            text = FormattedDefault(0, p, metric);
+            continue;
+        }
+        if (!IsStepCaption(caption)) continue;
+        if (p == 3 && IsThrustCaption(caption)) {
+            const int npd = GetNpdThrustTypeIndex();
+            if (npd < 0) continue;
+            if (npd == noise::kThrustPounds || npd == noise::kThrustPercent) {
+                CString own = text;
+                if (const int id = NormalizeStepThrustText(own, npd); id != 0) return Fail(pField, field, id);
+            }
+            if (const int id = NormalizeStepThrustText(text, noise::kThrustOther); id != 0) return Fail(pField, field, id);
+            continue;
+        }
+        const core::RealFieldFormat& format = GetStepParamFormat(caption, p);
+        if (const int id = format.Parse(text, metric && HasUnitPair(format)); id != 0) return Fail(pField, field, id);
+    }
+    return 0;
+}
+
+void CTProcStep::Normalize(bool bNumbers) {
+    m_key = core::NormalizedKey(m_key, kProfileAcftWidth);
+    opCode = Upper(opCode);
+    profileId.MakeUpper();
+    core::PadRight(profileId, kProfileIdWidth, ' ');
+    stage = Upper(stage);
+    stepNumber.MakeUpper();
+    stepNumber = Justified(stepNumber, kStepNumberWidth);
+    if (!bNumbers) return;
+    stepType = Upper(stepType);
+    thrustType = Upper(thrustType);
+    flapId = Trimmed(flapId);
+    flapId.MakeUpper();
+    flapId = Padded(flapId, kStepFlapWidth);
+    for (std::size_t i = 0; i < params.size(); ++i) params[i] = Justified(params[i], kStepParamWidths[i]);
+}
+
+void CTProcStep::ReadFields(core::DbfStream* stream, bool renameOld) {
+    stream->GetFieldString(1, m_key);
+    if (renameOld) m_key = aircraft::CurrentAircraftId(m_key);
+    stream->GetFieldChar(2, &opCode);
+    stream->GetFieldString(3, profileId);
+    stream->GetFieldChar(4, &stage);
+    stream->GetFieldString(5, stepNumber);
+    stream->GetFieldChar(6, &stepType);
+    stream->GetFieldString(7, flapId);
+    stream->GetFieldChar(8, &thrustType);
+    for (int p = 0; p < 3; ++p) stream->GetFieldString(kFirstParamField + p, params[static_cast<std::size_t>(p)]);
+    npdThrustType = noise::GetNpdThrustTypeCode(noise::kThrustOther);
+    Normalize(true);
+}
+
+bool CTProcStep::Read(core::DbfStream* stream, int n) {
+    if (!CTDbfObj::Read(stream, n)) return false;
+    ReadFields(stream, false);
+    return true;
+}
+
+bool CTProcStep::ReadVersion(core::DbfStream* stream, int version) {
+    if (version >= aircraft::kCurrentLayoutVersion) return Read(stream, -1);
+    if (!CTDbfObj::Read(stream, -1)) return false;
+    ReadFields(stream, true);
+    return true;
+}
+
+void CTProcStep::Write(core::DbfStream* stream) {
+    Normalize(true);
+    CTDbfObj::Write(stream);
+    stream->SetFieldString(1, m_key);
+    stream->SetFieldChar(2, opCode);
+    stream->SetFieldString(3, profileId);
+    stream->SetFieldChar(4, stage);
+    stream->SetFieldString(5, stepNumber);
+    stream->SetFieldChar(6, stepType);
+    stream->SetFieldString(7, flapId);
+    stream->SetFieldChar(8, thrustType);
+    for (int p = 0; p < 3; ++p) stream->SetFieldString(kFirstParamField + p, params[static_cast<std::size_t>(p)]);
+}
+
+void CTProcStep::GetComboText(CString& out, unsigned controlId) const {
+    if (controlId == kProfileCombo)
+        out = StepOperationList().GetTextAt(GetOpTypeIndex()) + "-" + profileId + CString(stage, 1);
+    else
+        out = m_key;
+}
+
+void CTProcStep::SetKeyFromComboText(const CString& text, unsigned controlId) {
+    const int n = text.GetLength();
+    if (controlId != kProfileCombo || n < kProfileIdWidth + 1) return;
+    stage = text.GetAt(n - 1);
+    profileId = text.Mid(n - 1 - kProfileIdWidth, kProfileIdWidth);
+    opCode = StepOperationList().CodeAt(kOpDep);
+    const CString name = text.Left(3);
+    for (int i = 0; i < StepOperationList().GetCount(); ++i)
+        if (StepOperationList().GetTextAt(i) == name) opCode = StepOperationList().CodeAt(i);
+}
+
+CString CTProcStep::GetRangeText(int field) const {
+    const int p = field - kFirstParamField + 1;
+    if (p < 1 || p > 3) return CString();
+    const unsigned caption = ParamCaption(p);
+    if (caption == 0) return CString();
+    return core::RangeText(GetStepParamFormat(caption, p), (m_flags & core::kRecordMetric) != 0);
+}
+
+// ---- CProcStep
+
+CProcStep::CProcStep(std::uint8_t flags) : CDbfObj(flags) {}
+
+void CProcStep::SetFromText(const core::CTDbfObj* text) {
+    CDbfObj::SetFromText(text);
+    const auto* step = static_cast<const CTProcStep*>(text);
+    stepType = step->GetStepTypeIndex();
+    thrustType = step->GetThrustTypeIndex();
+    flapId = Trimmed(step->flapId);
+    for (std::size_t i = 0; i < params.size(); ++i) params[i] = static_cast<float>(std::atof(step->params[i]));
+    npdThrustType = step->GetNpdThrustTypeIndex();
+}
+
+void CProcStep::Copy(const core::CDbfObj& other) {
+    CDbfObj::Copy(other);
+    const auto& step = static_cast<const CProcStep&>(other);
+    stepType = step.stepType;
+    thrustType = step.thrustType;
+    flapId = step.flapId;
+    params = step.params;
+    npdThrustType = step.npdThrustType;
+}
+
+void CProcStep::SetUnits(int bMetric) {
+    if (bMetric != 0 && bMetric != 1) return;
+    if ((bMetric == 1) == IsMetric()) return;
+    const CString& key = GetKey();
+    const int op = key.GetLength() > kProfileAcftWidth ? StepOperationList().IndexOfCode(key.GetAt(kProfileAcftWidth)) : -1;
+    for (int p = 1; p <= 3; ++p) {
+        const unsigned caption = GetStepParamCaption(p, stepType, op, thrustType);
+        if (caption == 0) continue;
+        const core::RealFieldFormat& format = GetStepParamFormat(caption, p);
+        if (!HasUnitPair(format)) continue;
+        float& value = params[static_cast<std::size_t>(p - 1)];
+        value = static_cast<float>(format.ConvertValue(value, IsMetric(), bMetric == 1));
+    }
+    CDbfObj::SetUnits(bMetric);
+}
+
+}  // namespace apx::profiles

@@ -1,0 +1,92 @@
+#pragma once
+// The records of procedur.dbf, the civil procedure steps: the text record CTProcStep and the
+// typed record CProcStep. A step belongs to one profile identifier; its key is the
+// profile's key (22) and the step number (2, right-justified). What its three parameters
+// mean follows from the step, operation and thrust types (proc_step_rules.h). The NPD
+// thrust-setting type of the step's airplane rides along for checking a thrust parameter;
+// the table does not hold it.
+#include <array>
+#include <cstdint>
+
+#include "apx/core/tables/dbf_record.h"
+
+namespace apx::profiles {
+
+inline constexpr int kStepKeyWidth = 24;
+inline constexpr int kStepFieldCount = 11;
+inline constexpr int kStepNumberWidth = 2;
+inline constexpr int kStepFlapWidth = 6;
+inline constexpr int kFirstParamField = 9;
+// Widths of the parameter fields by position.
+inline constexpr std::array<int, 3> kStepParamWidths = {7, 5, 9};
+
+class CTProcStep : public core::CTDbfObj {
+public:
+    CTProcStep(std::uint8_t flags, bool bDefaults);
+    // A search bound: aircraft, profile identifier, stage, operation and step number `fill`.
+    explicit CTProcStep(char fill);
+    // The pattern of the steps of a profile key (22 characters) or of an airplane.
+    static CTProcStep ProfilePattern(const CString& profileKey);
+    static CTProcStep AirplanePattern(const CString& aircraft);
+
+    void SetFromRecord(const core::CDbfObj* record) override;
+    void Copy(const core::CTDbfObj& other) override;
+    bool IsEqual(const core::CTDbfObj* other) const override;
+    void GetKey(CString& out) const override;
+    bool SetKey(const CString& text, bool bTrim) override;
+    void GetIndexKey(CString& out) const override;
+    int Validate(bool bKey, int* pField) override;
+    void Normalize(bool bNumbers) override;
+    bool Read(core::DbfStream* stream, int n) override;
+    bool ReadVersion(core::DbfStream* stream, int version) override;
+    void Write(core::DbfStream* stream) override;
+    void GetComboText(CString& out, unsigned controlId) const override;
+    void SetKeyFromComboText(const CString& text, unsigned controlId) override;
+    CString GetRangeText(int field) const override;
+
+    int GetStepTypeIndex() const;
+    int GetThrustTypeIndex() const;
+    int GetOpTypeIndex() const;
+    int GetNpdThrustTypeIndex() const;
+    bool UsesThrustType() const;
+    // The caption of parameter 1 to 3 for this row's types.
+    unsigned ParamCaption(int param) const;
+
+    // The profile part of the key: aircraft, operation, identifier, stage.
+    CString ProfileKey() const;
+    void SetProfileKey(const CString& profileKey);
+    const CString& Aircraft() const { return m_key; }
+    void SetAircraft(const CString& id) { m_key = id; }
+    bool WasRenamed() const { return m_renamed; }
+
+    char opCode = 'D';
+    char stepType = 'T';
+    char thrustType = 'T';
+    CString profileId;
+    char stage = '1';
+    CString stepNumber;
+    CString flapId;
+    std::array<CString, 3> params;
+    char npdThrustType = 'X';
+
+private:
+    void ReadFields(core::DbfStream* stream, bool renameOld);
+    bool m_renamed = false;
+};
+
+class CProcStep : public core::CDbfObj {
+public:
+    explicit CProcStep(std::uint8_t flags);
+
+    void SetFromText(const core::CTDbfObj* text) override;
+    void Copy(const core::CDbfObj& other) override;
+    void SetUnits(int bMetric) override;
+
+    std::int32_t stepType = -1;
+    std::int32_t thrustType = -1;
+    CString flapId;
+    std::array<float, 3> params = {0, 0, 0};
+    std::int32_t npdThrustType = 2;
+};
+
+}  // namespace apx::profiles

@@ -1,0 +1,222 @@
+// The military profile identifiers and fixed points, offscreen on a copy of the demo study
+// whose military list holds the jet MILJET1 (noise identifier NMIL1, thrust in %N1): a user
+// departure entered in both forms, saved and flown by flight; the thrust unit shown for
+// the airplane's identifier; a deleted airplane taking its points and profiles.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "apx/aircraft/tests/aircraft_test_support.h"
+#include "apx/app/doc_lists.h"
+#include "apx/core/tests/dbf_test_support.h"
+#include "apx/noise/mil_noise_docs.h"
+#include "apx/noise/noise_group_record.h"
+#include "apx/profiles/profile_doc.h"
+#include "apx/profiles/profile_form.h"
+#include "apx/profiles/profile_point_doc.h"
+#include "apx/profiles/profile_point_form.h"
+#include "apx/profiles/profile_point_record.h"
+#include "apx/profiles/profile_record.h"
+#include "apx/profiles/tests/profile_test_support.h"
+#include "apx/res/ids.h"
+#include "platform/qt/combobox.h"
+#include "platform/qt/frame.h"
+#include "platform/qt/listbox.h"
+
+namespace aircrafttest {
+namespace {
+
+namespace fs = std::filesystem;
+using apx::core::CTDbfObj;
+
+constexpr unsigned kMilProfileTemplate = 10066;
+constexpr unsigned kMilPointTemplate = 10067;
+constexpr std::uint8_t kNewUser = apx::core::kRecordUserData | apx::core::kRecordNew;
+
+std::string Field(std::string text, std::size_t width, bool right = false) {
+    text = text.substr(0, width);
+    const std::string pad(width - text.size(), ' ');
+    return right ? pad + text : text + pad;
+}
+
+class MilitaryProfiles : public AircraftStudy {
+protected:
+    // The copy's military list and table hold MILJET1 (NMIL1) and MILJET2 (NMIL2, %RPM, made
+    // by the test).
+    void CopyStudyWithJets() {
+        CopyStudy();
+        std::ifstream in(study_ / "study.csv", std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        std::string csv = all.str();
+        const std::string none = "MILITARY_AIRCRAFT, 0";
+        csv.replace(csv.find(none), none.size(), "MILITARY_AIRCRAFT, 2, MILJET1, MILJET2");
+        std::ofstream(study_ / "study.csv", std::ios::binary | std::ios::trunc) << csv;
+        apx::core::testing::TableSpec spec;
+        spec.fields = {{"ACFT", 'C', 12},     {"DESCRIP", 'C', 40}, {"W", 'C', 1},
+                       {"O", 'C', 1},         {"E", 'C', 1},        {"S", 'C', 1},
+                       {"NOISE", 'C', 12},    {"ENGINES", 'N', 1},  {"ATR", 'C', 1},
+                       {"MGTW", 'N', 7},      {"MGLW", 'N', 7},     {"STOP", 'N', 5},
+                       {"COEF_TYPE", 'C', 1}, {"THRUST", 'N', 6}};
+        for (const auto& [id, noise] :
+             {std::pair{"MILJET1", "NMIL1"}, std::pair{"MILJET2", "NMIL2"}})
+            spec.records.push_back(" " + Field(id, 12) + Field("Fictitious military jet", 40) +
+                                   "LMJ0" + Field(noise, 12) + "2N" + Field("45000", 7, true) +
+                                   Field("40000", 7, true) + Field("5000", 5, true) + "J" +
+                                   Field("16000", 6, true));
+        apx::core::testing::WriteFile(study_ / "milacft.dbf", apx::core::testing::MakeTable(spec));
+    }
+    void StartWithJets() {
+        CopyStudyWithJets();
+        Start();
+        auto* groups =
+            dynamic_cast<CMilNoiseGroupDoc*>(apx::app::DocumentLists::Current()->OpenDocWithParents(
+                Study("milnois_grp.dbf").string()));
+        ASSERT_NE(groups, nullptr) << Messages();
+        apx::noise::CTMilNoiseGroup rpm(kNewUser, false);
+        rpm.SetId("NMIL2");
+        rpm.thrustType = 'R';
+        rpm.approach = apx::noise::FormatSpectralClass(223);
+        rpm.departure = apx::noise::FormatSpectralClass(121);
+        rpm.afterburner = apx::noise::FormatSpectralClass(121);
+        rpm.Normalize(true);
+        ASSERT_EQ(groups->AddRecord(nullptr, &rpm, TRUE, FALSE), 0u) << Messages();
+    }
+    static CMilProfDoc* ProfileDoc() { return CMilProfDoc::GetMilProfDoc(1); }
+    static CMilProfilePtDoc* PointDoc() {
+        return dynamic_cast<CMilProfilePtDoc*>(apx::app::DocumentLists::Current()->FindOpenDocument(
+            "CMilProfilePtDoc", apx::app::kListStudy));
+    }
+    CAPXDoc* AirplaneDoc() {
+        return dynamic_cast<CAPXDoc*>(
+            apx::app::DocumentLists::Current()->OpenDocWithParents(Study("milacft.dbf").string()));
+    }
+    void AddPoint(CMilProfilePtForm* form, const char* distance, const char* altitude,
+                  const char* speed, const char* thrust) {
+        ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+        fwtest::Type(form, 524, distance);
+        fwtest::Type(form, 525, altitude);
+        fwtest::Type(form, 526, speed);
+        fwtest::Type(form, 527, thrust);
+        fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    }
+};
+
+TEST_F(MilitaryProfiles, AUserDepartureEnteredInTheFormsIsSavedAndFlownByFlight) {
+    StartWithJets();
+    auto* profiles = OpenForm<CMilProfForm>(kMilProfileTemplate);
+    ASSERT_NE(profiles, nullptr) << Messages();
+    fwtest::Select(profiles, 484, "MILJET1     ");
+    // A user "noisemap" is the user's own NOISEMA*.
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+    fwtest::Select(profiles, 485, "APP");
+    fwtest::Type(profiles, 520, "noisemap");
+    fwtest::Type(profiles, 522, "36000");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_TRUE(ProfileDoc()->HasKey("MILJET1     ANOISEMA*1")) << Messages();
+    EXPECT_TRUE(ProfileDoc()->HasKey("MILJET1     ANOISEMAP1")) << "the standard approach stays";
+
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+    fwtest::Select(profiles, 485, "DEP");
+    fwtest::Type(profiles, 520, "USERDEP");
+    fwtest::Type(profiles, 522, "42000");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    ASSERT_TRUE(ProfileDoc()->HasKey("MILJET1     DUSERDEP 1")) << Messages();
+    EXPECT_FALSE(fwtest::SavePng(*profiles->GetParentFrame(), "mil_profile_form").isEmpty());
+
+    auto* form = OpenForm<CMilProfilePtForm>(kMilPointTemplate);
+    ASSERT_NE(form, nullptr) << Messages();
+    fwtest::Select(form, 484, "MILJET1");
+    fwtest::Select(form, 491, "DEP-USERDEP 1");
+    ASSERT_EQ(form->SelectedProfileText(), "DEP-USERDEP 1");
+    CString label;
+    form->GetDlgItemText(620, label);
+    EXPECT_NE(label.Find("%N1"), -1) << label;
+    AddPoint(form, "0", "0", "10", "95");
+    AddPoint(form, "6000", "600", "180", "95");
+    AddPoint(form, "20000", "3000", "250", "92.500");
+    AddPoint(form, "60000", "10000", "350", "90");
+    EXPECT_EQ(form->GetDlgItemAs<CListBox>(400).GetCount(), 4) << Messages();
+    EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(), "mil_profile_point_form").isEmpty());
+
+    ASSERT_TRUE(ProfileDoc()->OnSaveDocument(nullptr));
+    ASSERT_TRUE(PointDoc()->OnSaveDocument(nullptr));
+    const std::string dump = Dump(Study("milprof_pts.dbf"));
+    EXPECT_EQ(CountLinesWith(dump, "USERDEP"), 4) << dump;
+    EXPECT_NE(dump.find("92.50"), std::string::npos) << dump;
+
+    std::string out;
+    const int status = FlyProfile(study_.string(), "MILJET1", "D", "27", out);
+    EXPECT_TRUE(status == 0 || status == 1) << status << out;
+    const std::string computed = Dump(Study("calc_prof_pts.dbf"));
+    EXPECT_EQ(CountLinesWith(computed, "USERDEP"), 4) << computed << out;
+}
+
+TEST_F(MilitaryProfiles, TheThrustLabelNamesTheUnitOfTheAirplanesIdentifier) {
+    StartWithJets();
+    apx::profiles::CTMilProfile own(kNewUser, false);
+    own.SetAircraft("MILJET2");
+    own.opCode = 'D';
+    own.profileId = "RPMDEP";
+    own.weight = "40000";
+    own.Normalize(true);
+    ASSERT_NE(OpenForm<CMilProfForm>(kMilProfileTemplate), nullptr) << Messages();
+    ASSERT_EQ(ProfileDoc()->AddRecord(nullptr, &own, TRUE, FALSE), 0u) << Messages();
+
+    auto* form = OpenForm<CMilProfilePtForm>(kMilPointTemplate);
+    ASSERT_NE(form, nullptr) << Messages();
+    fwtest::Select(form, 484, "MILJET2");
+    EXPECT_EQ(form->GetSelectedThrustType(), 12);
+    CString label;
+    form->GetDlgItemText(620, label);
+    EXPECT_NE(label.Find("Thrust Setting"), -1) << label;
+    EXPECT_NE(label.Find("(%RPM)"), -1) << label;
+    // A thrust the civil percent unit would refuse is a military %RPM thrust.
+    fwtest::Select(form, 491, "DEP-RPMDEP  1");
+    AddPoint(form, "0", "0", "10", "0.05");
+    EXPECT_TRUE(PointDoc()->HasKey("MILJET2     DRPMDEP  1  1")) << Messages();
+}
+
+TEST_F(MilitaryProfiles, ADeletedAirplaneTakesItsPointsAndProfiles) {
+    StartWithJets();
+    ASSERT_NE(OpenForm<CMilProfilePtForm>(kMilPointTemplate), nullptr) << Messages();
+    CMilProfDoc* profiles = ProfileDoc();
+    CMilProfilePtDoc* points = PointDoc();
+    ASSERT_TRUE(profiles != nullptr && points != nullptr) << Messages();
+    CString pattern;
+    apx::profiles::CTProfilePt::AirplanePattern("MILJET1").GetIndexKey(pattern);
+    std::vector<CStaticDoc::CDbfObj*> found;
+    ASSERT_EQ(points->FindRecords(pattern, found), 10)
+        << "the standard NOISEMAP departure and approach";
+    ASSERT_TRUE(profiles->HasKey("MILJET1     DNOISEMAP1"));
+
+    CAPXDoc* airplanes = AirplaneDoc();
+    ASSERT_NE(airplanes, nullptr);
+    auto airplane = Stored<CTDbfObj>(*airplanes, "MILJET1");
+    ASSERT_NE(airplane, nullptr);
+    EXPECT_EQ(profiles->DeleteRecordsWithKey(airplanes, airplane.get(), TRUE, nullptr), 0u)
+        << Messages();
+    EXPECT_EQ(points->FindRecords(pattern, found), 0);
+    EXPECT_FALSE(profiles->HasKey("MILJET1     DNOISEMAP1"));
+    EXPECT_FALSE(profiles->HasKey("MILJET1     ANOISEMAP1"));
+}
+
+TEST_F(MilitaryProfiles, AnAirplaneIsNotDeletedWhileItsPointsCannotBeOpened) {
+    CopyStudyWithJets();
+    std::ofstream(Study("milprof_pts.dbf"), std::ios::binary) << "this is not a table";
+    Start();
+    ASSERT_NE(OpenForm<CMilProfForm>(kMilProfileTemplate), nullptr) << Messages();
+    CMilProfDoc* profiles = ProfileDoc();
+    ASSERT_TRUE(profiles->HasKey("MILJET1     DNOISEMAP1")) << Messages();
+    CAPXDoc* airplanes = AirplaneDoc();
+    ASSERT_NE(airplanes, nullptr);
+    auto airplane = Stored<CTDbfObj>(*airplanes, "MILJET1");
+    ASSERT_NE(airplane, nullptr);
+    EXPECT_EQ(profiles->DeleteRecordsWithKey(airplanes, airplane.get(), TRUE, nullptr), 12329u);
+    EXPECT_TRUE(profiles->HasKey("MILJET1     DNOISEMAP1"));
+    EXPECT_FALSE(profiles->IsModified());
+}
+
+}  // namespace
+}  // namespace aircrafttest

@@ -1,0 +1,279 @@
+// The procedure step rows: which parameters each step type has and how they are captioned
+// for every operation and thrust type, the formats behind the captions, the thrust values
+// checked in the unit of the airplane's noise, the row checks and the units.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "apx/core/tables/dbf_record.h"
+#include "apx/profiles/proc_step_record.h"
+#include "apx/profiles/proc_step_rules.h"
+#include "apx/profiles/profile_record.h"
+
+namespace {
+
+using namespace apx::profiles;
+
+constexpr std::uint8_t kUser = apx::core::kRecordUserData;
+constexpr std::uint8_t kMetric = apx::core::kRecordMetric;
+
+// Indices in the code lists: operations "DATVF", steps "VDLBTCAMSUWEFP", thrusts
+// "TCNHQSBMGPIJRKUVL ".
+int Op(char c) { return static_cast<int>(std::string("DATVF").find(c)); }
+int Step(char c) { return static_cast<int>(std::string("VDLBTCAMSUWEFP").find(c)); }
+int Thr(char c) { return static_cast<int>(std::string("TCNHQSBMGPIJRKUVL ").find(c)); }
+
+TEST(StepCaptions, EachCombinationGivesItsCaptionsOrTheMessageOfTheFirstBrokenRule) {
+    struct Case {
+        char op, step, thrust;
+        unsigned p1, p2, p3;
+    } cases[] = {
+        // Takeoff: no parameters on DEP, a start speed on TGO, a thrust for UserValue.
+        {'D', 'T', 'T', 0, 0, 0},
+        {'D', 'T', 'U', 0, 0, 1583},
+        {'T', 'T', 'T', 0, 1576, 0},
+        {'F', 'T', 'C', 0, 0, 0},
+        // The thrust rule of takeoffs and climbs.
+        {'D', 'T', 'R', 12644, 12644, 12644},
+        {'D', 'T', 'K', 12644, 12644, 12644},
+        {'D', 'T', ' ', 12644, 12644, 12644},
+        {'D', 'T', 'I', 12642, 12642, 12642},
+        {'D', 'C', 'R', 1570, 0, 0},
+        {'D', 'C', 'K', 1570, 0, 1581},
+        {'D', 'C', 'I', 12642, 12642, 12642},
+        {'D', 'C', 'V', 12642, 12642, 12642},
+        {'D', 'C', ' ', 12644, 12644, 12644},
+        {'D', 'A', 'U', 1571, 1577, 1581},
+        {'T', 'P', 'C', 1584, 1577, 0},
+        // Operations a step type is not flown in.
+        {'V', 'L', ' ', 12643, 12643, 12643},
+        {'D', 'D', ' ', 12643, 12643, 12643},
+        {'A', 'T', 'T', 12643, 12643, 12643},
+        {'D', 'W', ' ', 12640, 12640, 12640},
+        {'T', 'U', ' ', 12640, 12640, 12640},
+        // The thrust type does not enter other step types.
+        {'A', 'W', 'I', 1568, 1576, 1574},
+        {'A', 'U', 'Z', 1568, 1576, 1574},
+        {'V', 'V', ' ', 1568, 1575, 1574},
+        {'A', 'B', 'L', 1573, 1576, 1582},
+        {'T', 'E', ' ', 1569, 1576, 1580},
+        {'V', 'F', ' ', 1569, 1576, 1580},
+        {'A', 'L', ' ', 1572, 0, 0},
+        {'F', 'M', ' ', 1570, 1578, 1579},
+        {'F', 'S', ' ', 0, 0, 0},
+        {'T', 'S', ' ', 12643, 12643, 12643},
+    };
+    for (const Case& c : cases) {
+        const unsigned want[] = {c.p1, c.p2, c.p3};
+        for (int p = 1; p <= 3; ++p)
+            EXPECT_EQ(GetStepParamCaption(p, Step(c.step), Op(c.op), Thr(c.thrust)), want[p - 1])
+                << c.op << "/" << c.step << "/'" << c.thrust << "' parameter " << p;
+    }
+}
+
+TEST(StepCaptions, BadIndicesAreReportedInTheirOrderAndABadParameterOnlyForAnAllowedStep) {
+    EXPECT_EQ(GetStepParamCaption(1, 14, 9, 99), kMsgBadStepType);
+    EXPECT_EQ(GetStepParamCaption(1, -1, 0, 0), kMsgBadStepType);
+    EXPECT_EQ(GetStepParamCaption(1, Step('V'), 5, 99), kMsgBadOpType);
+    EXPECT_EQ(GetStepParamCaption(1, Step('C'), Op('D'), 18), kMsgBadThrustSetting);
+    EXPECT_EQ(GetStepParamCaption(0, Step('C'), Op('D'), 18), kMsgBadThrustSetting);
+    EXPECT_EQ(GetStepParamCaption(4, Step('C'), Op('D'), Thr('T')), kMsgProgramError);
+    EXPECT_EQ(GetStepParamCaption(0, Step('V'), Op('A'), Thr(' ')), kMsgProgramError);
+}
+
+TEST(StepCaptions, FormatsFollowTheCaptionAndThePositionForNone) {
+    struct Case {
+        unsigned caption;
+        int param, width, decimals;
+        double min, max, def;
+        bool units;
+    } cases[] = {
+        {1569, 1, 7, 1, -9999.0, 60000.0, 0.0, true},   {1571, 1, 6, 1, 0.0, 9000.0, 1000.0, true},
+        {1573, 1, 6, 1, -999.9, 9999.9, 0.0, true},     {1574, 3, 9, 1, 0.0, 9999999.9, 0.0, true},
+        {1578, 2, 5, 1, 0.0, 600.0, 0.0, true},         {1580, 3, 4, 1, 0.0, 90.0, 0.0, false},
+        {1583, 3, 7, 1, 0.0, 99999.9, 0.0, false},      {1584, 1, 5, 1, 0.0, 100.0, 0.0, false},
+        {0, 1, 7, 1, -9999.0, 60000.0, 0.0, true},      {12643, 2, 5, 1, 0.0, 600.0, 0.0, true},
+        {0, 3, 9, 1, 0.0, 9999999.9, 0.0, true},
+    };
+    for (const Case& c : cases) {
+        const auto& f = GetStepParamFormat(c.caption, c.param);
+        EXPECT_EQ(f.GetWidth(), c.width) << c.caption;
+        EXPECT_EQ(f.GetDecimals(), c.decimals) << c.caption;
+        EXPECT_DOUBLE_EQ(f.GetMin(), c.min) << c.caption;
+        EXPECT_DOUBLE_EQ(f.GetMax(), c.max) << c.caption;
+        EXPECT_DOUBLE_EQ(f.GetDefault(), c.def) << c.caption;
+        EXPECT_EQ(f.GetUnit(false) != f.GetUnit(true), c.units) << c.caption;
+    }
+}
+
+TEST(StepThrustText, TrailingZerosGoDownToTheUnitsDecimalsAndTheUnitsRangeDecides) {
+    struct Case {
+        const char* text;
+        int type;
+        int result;
+        const char* out;
+    } cases[] = {
+        {" 750.0 ", 0, 0, "   750.00"}, {"750.", 0, 0, "   750.00"}, {"0.5", 0, 12633, nullptr},
+        {"1000000", 0, 12632, nullptr},  {"85.000", 1, 0, " 85.0"},   {"600.0", 1, 12632, nullptr},
+        {"0.04", 1, 12633, nullptr},     {"", 1, 12627, nullptr},     {"abc", 2, 12631, nullptr},
+        {"750.00", 2, 0, "    750.0"},   {"12.5", 7, 0, "     12.5"},
+    };
+    for (const Case& c : cases) {
+        CString text = c.text;
+        EXPECT_EQ(NormalizeStepThrustText(text, c.type), c.result) << '"' << c.text << "\" type " << c.type;
+        if (c.out != nullptr) {
+            EXPECT_EQ(text, c.out) << c.text;
+        }
+    }
+}
+
+TEST(StepThrustText, OnlyPoweredStepsChooseAThrustAndOnlyIdleAndDecelerationsFlyWithoutFlaps) {
+    EXPECT_TRUE(StepUsesThrustType(Op('D'), Step('T')));
+    EXPECT_TRUE(StepUsesThrustType(Op('T'), Step('P')));
+    EXPECT_FALSE(StepUsesThrustType(Op('D'), Step('B')));
+    EXPECT_TRUE(StepUsesThrustType(Op('F'), Step('B')));
+    EXPECT_TRUE(StepUsesThrustType(Op('A'), Step('B')));
+    EXPECT_FALSE(StepUsesThrustType(Op('A'), Step('W')));
+    EXPECT_FALSE(StepUsesThrustType(Op('V'), Step('V')));
+    for (char s : std::string("VDLBTCAMSUWEFP")) EXPECT_EQ(StepHasFlaps(Step(s)), s != 'B' && s != 'W' && s != 'F') << s;
+}
+
+// A user step of PISTN1's DEP profile USERDEP.
+CTProcStep StepRow(char op, char step, char thrust, const char* p1, const char* p2, const char* p3, char npd = 'X',
+                   std::uint8_t flags = kUser) {
+    CTProcStep row(flags, false);
+    row.SetAircraft("PISTN1");
+    row.opCode = op;
+    row.profileId = "USERDEP";
+    row.stage = '1';
+    row.stepNumber = "3";
+    row.stepType = step;
+    row.thrustType = thrust;
+    row.flapId = "T-05";
+    row.params = {p1, p2, p3};
+    row.npdThrustType = npd;
+    row.Normalize(true);
+    return row;
+}
+
+TEST(StepRows, ParametersWithoutCaptionTakeTheirPositionsDefaultAndThrustsTheirUnitsRange) {
+    CTProcStep climb = StepRow('D', 'C', 'C', "3000.0", "250.0", "17.0");
+    int field = 0;
+    EXPECT_EQ(climb.Validate(false, &field), 0);
+    EXPECT_EQ(climb.params[1], "  0.0");
+    EXPECT_EQ(climb.params[2], "      0.0");
+
+    struct Case {
+        char npd;
+        const char* typed;
+        int result;
+        const char* stored;
+    } thrusts[] = {{'L', "750", 0, "    750.0"},
+                   {'P', "600.0", 12632, nullptr},
+                   {'L', "0.5", 12633, nullptr},
+                   {'P', "85", 0, "     85.0"},
+                   {'X', "0.5", 0, "      0.5"}};
+    for (const Case& c : thrusts) {
+        CTProcStep user = StepRow('D', 'C', 'U', "3000.0", "0.0", c.typed, c.npd);
+        field = 0;
+        EXPECT_EQ(user.Validate(false, &field), c.result) << c.typed << " " << c.npd;
+        if (c.stored != nullptr) {
+            EXPECT_EQ(user.params[2], c.stored) << c.typed;
+        }
+        if (c.result != 0) {
+            EXPECT_EQ(field, 11) << c.typed;
+        }
+    }
+
+    // A combination that is not allowed leaves its parameters unchecked.
+    CTProcStep odd = StepRow('D', 'T', 'R', "abc", "", "x");
+    EXPECT_EQ(odd.Validate(false, &field), 0);
+    EXPECT_EQ(odd.params[0], "    abc");
+}
+
+TEST(StepRows, KeyChecksFieldsInOrderAndReservedIdentifiersOfUserRowsAreRenamed) {
+    struct Case {
+        bool bKey;
+        char op, step, thrust;
+        const char* number;
+        int result, field;
+    } cases[] = {
+        {true, 'X', 'C', 'C', "3", 12640, 2},  {true, 'D', 'X', 'C', "3", 12641, 6},
+        {true, 'D', 'C', 'Z', "3", 12642, 8},  {false, 'D', 'C', 'C', "0", 12633, 5},
+        {false, 'D', 'C', 'C', "100", 12630, 5},
+    };
+    for (const Case& c : cases) {
+        CTProcStep row = StepRow(c.op, c.step, c.thrust, "3000.0", "0.0", "0.0");
+        row.stepNumber = c.number;
+        int field = 0;
+        EXPECT_EQ(row.Validate(c.bKey, &field), c.result) << c.op << c.step << c.thrust << c.number;
+        EXPECT_EQ(field, c.field) << c.op << c.step << c.thrust << c.number;
+    }
+    CTProcStep bad = StepRow('D', 'C', 'C', "99999.0", "0.0", "0.0");
+    int field = 0;
+    EXPECT_EQ(bad.Validate(false, &field), 12632);
+    EXPECT_EQ(field, 9);
+
+    CTProcStep reserved = StepRow('D', 'C', 'C', "3000.0", "0.0", "0.0");
+    reserved.profileId = "noisemap";
+    reserved.Normalize(true);
+    EXPECT_EQ(reserved.Validate(false, &field), 0);
+    EXPECT_EQ(reserved.profileId, "NOISEMA*");
+    EXPECT_TRUE(reserved.WasRenamed());
+    CTProcStep standard = StepRow('D', 'C', 'C', "3000.0", "0.0", "0.0", 'X', 0);
+    standard.profileId = "STANDARD";
+    EXPECT_EQ(standard.Validate(false, &field), 0);
+    EXPECT_EQ(standard.profileId, "STANDARD");
+}
+
+TEST(StepRows, KeysSortByRightJustifiedNumberAndSplitBack) {
+    CTProcStep one = StepRow('D', 'C', 'C', "0", "0", "0");
+    one.stepNumber = "1";
+    one.Normalize(false);
+    CTProcStep ten = one;
+    ten.stepNumber = "10";
+    CString a, b;
+    one.GetKey(a);
+    ten.GetKey(b);
+    EXPECT_EQ(a, "PISTN1      DUSERDEP 1 1");
+    EXPECT_LT(a, b);
+    CTProcStep back(kUser, false);
+    EXPECT_TRUE(back.SetKey(b, false));
+    EXPECT_EQ(back.ProfileKey(), "PISTN1      DUSERDEP 1");
+    EXPECT_EQ(back.stepNumber, "10");
+    EXPECT_FALSE(back.SetKey("PISTN1      XUSERDEP 110", false));
+
+    CString combo;
+    one.GetComboText(combo, kProfileCombo);
+    EXPECT_EQ(combo, "DEP-USERDEP 1");
+    CTProcStep fromCombo(kUser, false);
+    fromCombo.SetKeyFromComboText("APP-STANDARD2", kProfileCombo);
+    EXPECT_EQ(fromCombo.opCode, 'A');
+    EXPECT_EQ(fromCombo.profileId, "STANDARD");
+    EXPECT_EQ(fromCombo.stage, '2');
+}
+
+TEST(StepRows, MetricRowsConvertLengthsAndSpeedsButNotAnglesOrThrusts) {
+    CTProcStep descend = StepRow('A', 'D', ' ', "3000.0", "160.0", "3.0");
+    CProcStep typed(kUser);
+    typed.SetFromText(&descend);
+    typed.SetUnits(1);
+    EXPECT_NEAR(typed.params[0], 914.4, 0.01);
+    EXPECT_NEAR(typed.params[1], 296.32, 0.01);
+    EXPECT_FLOAT_EQ(typed.params[2], 3.0f);
+    CTProcStep shown(kMetric, false);
+    shown.SetFromRecord(&typed);
+    EXPECT_EQ(shown.params[0], "  914.4");
+    EXPECT_EQ(shown.params[2], "      3.0");
+
+    CTProcStep climb = StepRow('D', 'C', 'U', "3000.0", "0.0", "750.0");
+    CProcStep user(kUser);
+    user.SetFromText(&climb);
+    user.SetUnits(1);
+    EXPECT_FLOAT_EQ(user.params[2], 750.0f);
+    EXPECT_FLOAT_EQ(user.params[1], 0.0f);
+    EXPECT_EQ(climb.GetRangeText(9), "-9999.0  and  60000.0");
+    EXPECT_EQ(climb.GetRangeText(10), "");
+}
+
+}  // namespace
