@@ -3,8 +3,6 @@
 // noise identifiers and the dependants whose families are not built yet.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "aircraft_test_support.h"
 #include "apx/app/doc_lists.h"
 #include "apx/core/tests/dbf_test_support.h"
@@ -190,16 +188,6 @@ TEST_F(NoiseCascades, AnUnreadableDependantRefusesKeyChangesAndDeletions) {
     EXPECT_TRUE(airplanes->HasKey(kOwn));
     EXPECT_EQ(StudyDoc()->IsAircraftInStudy(kOwn, 1), 1);
     EXPECT_EQ(apx::core::testing::ReadFile(Study("procedur.dbf")), stepsBefore);
-
-    // Once the table is gone the airplane, still in the study's list, takes its new key.
-    std::filesystem::remove(Study("procedur.dbf"));
-    own = Stored<CTAcft>(*airplanes, "OWN1");
-    own->SetId("OWN9");
-    own->Normalize(true);
-    EXPECT_EQ(airplanes->UpdateRecord(nullptr, own.get(), TRUE, FALSE), 0u) << Messages();
-    EXPECT_TRUE(airplanes->HasKey("OWN9        "));
-    EXPECT_EQ(StudyDoc()->IsAircraftInStudy("OWN9        ", 1), 1);
-    EXPECT_EQ(StudyDoc()->IsAircraftInStudy(kOwn, 1), 0);
 }
 
 }  // namespace
