@@ -145,6 +145,11 @@ unsigned CHeloDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL
     return id;
 }
 
+BOOL CHeloDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second) {
+    if (changeType == apx::app::kChangeDeleted && std::string(docClass) == "CHProcStepDoc") return FALSE;
+    return CStudyAircraftDoc::AcceptsCascade(docClass, changeType, record, second);
+}
+
 void CHeloDoc::ShowRenamedIdentifier(unsigned comboId, const CString& oldId, const CString& newId,
                                      const ChangedAircraft&) {
     ReplaceInForms(comboId, oldId, newId);

@@ -35,6 +35,8 @@ public:
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
                           const CTDbfObj* old = nullptr) override;
+    // A deleted helicopter's procedure steps are deleted by its profiles' document, first.
+    BOOL AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second) override;
 
 protected:
     int StudyList() const override;

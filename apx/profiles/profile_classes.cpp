@@ -1,5 +1,9 @@
 #include "apx/profiles/profile_classes.h"
 
+#include "apx/profiles/helo_proc_step_doc.h"
+#include "apx/profiles/helo_proc_step_form.h"
+#include "apx/profiles/helo_profile_doc.h"
+#include "apx/profiles/helo_profile_form.h"
 #include "apx/profiles/proc_step_doc.h"
 #include "apx/profiles/proc_step_form.h"
 #include "apx/profiles/profile_doc.h"
@@ -15,7 +19,8 @@ void RegisterProfileClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(CProfDoc), RUNTIME_CLASS(CProfForm), RUNTIME_CLASS(CProfilePtDoc),
                         RUNTIME_CLASS(CProfilePtForm), RUNTIME_CLASS(CMilProfDoc), RUNTIME_CLASS(CMilProfForm),
                         RUNTIME_CLASS(CMilProfilePtDoc), RUNTIME_CLASS(CMilProfilePtForm),
-                        RUNTIME_CLASS(CProcStepDoc), RUNTIME_CLASS(CProcStepForm)});
+                        RUNTIME_CLASS(CProcStepDoc), RUNTIME_CLASS(CProcStepForm), RUNTIME_CLASS(CHProfDoc),
+                        RUNTIME_CLASS(CHProfForm), RUNTIME_CLASS(CHProcStepDoc), RUNTIME_CLASS(CHProcStepForm)});
     SetStandardPairTest(IsStandardProfileId);
 }
 

@@ -105,15 +105,7 @@ int CProfDoc::GetKeyList(std::vector<CString>& out, int mode, const char* patter
 
 int CProfDoc::FillKeyCombo(CComboBox* combo, const char* filter, unsigned controlId) const {
     const int before = combo->GetCount();
-    if (controlId == kAircraftCombo) {
-        combo->ResetContent();
-        for (const CString& id : Airplanes().Ids()) {
-            CString pattern;
-            CTProfile::AirplanePattern(id).GetIndexKey(pattern);
-            if (CountRecordsWithKey(pattern, nullptr)) combo->AddString(id);
-        }
-        return combo->GetCount();
-    }
+    if (controlId == kAircraftCombo) return FillAircraftWithProfiles(combo, Airplanes().Document());
     if (controlId == apx::profiles::kProfileCombo) {
         if (filter == nullptr) return 0;
         CString pattern;
@@ -121,10 +113,11 @@ int CProfDoc::FillKeyCombo(CComboBox* combo, const char* filter, unsigned contro
         std::vector<CDbfObj*> matches;
         m_index.FindMatches(pattern, matches);
         for (CDbfObj* match : matches) {
-            CTProfile row(match->GetFlags(), false);
-            row.SplitKey(match->GetKey());
+            // The family's own row, whose operation texts the combo shows.
+            std::unique_ptr<CTDbfObj> row(const_cast<CProfDoc*>(this)->NewRecord(match->GetFlags(), FALSE));
+            static_cast<CTProfile*>(row.get())->SplitKey(match->GetKey());
             CString text;
-            row.GetComboText(text, apx::profiles::kProfileCombo);
+            row->GetComboText(text, apx::profiles::kProfileCombo);
             combo->AddString(text);
         }
         return combo->GetCount() - before;
@@ -142,6 +135,19 @@ int CProfDoc::FillKeyCombo(CComboBox* combo, const char* filter, unsigned contro
         return combo->GetCount() - before;
     }
     return CAPXDoc::FillKeyCombo(combo, filter);
+}
+
+int CProfDoc::FillAircraftWithProfiles(CComboBox* combo, const CAPXDoc* aircraft) const {
+    combo->ResetContent();
+    if (aircraft == nullptr) return 0;
+    std::vector<CString> ids;
+    aircraft->CAPXDoc::GetKeyList(ids, 1);
+    for (const CString& id : ids) {
+        CString pattern;
+        CTProfile::AirplanePattern(id).GetIndexKey(pattern);
+        if (CountRecordsWithKey(pattern, nullptr)) combo->AddString(id);
+    }
+    return combo->GetCount();
 }
 
 // ---- Table
@@ -261,16 +267,20 @@ unsigned CProfDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const C
     CString addedId, fromId;
     record->GetKey(addedId);
     source->GetKey(fromId);
+    return CopyProfilesOf(fromId, addedId, notify);
+}
+
+unsigned CProfDoc::CopyProfilesOf(const CString& from, const CString& to, BOOL notify) {
     CString pattern;
-    CTProfile::AirplanePattern(fromId).GetIndexKey(pattern);
+    CTProfile::AirplanePattern(from).GetIndexKey(pattern);
     std::vector<std::unique_ptr<CTDbfObj>> originals;
     if (!GetRecords(nullptr, originals, pattern) || originals.empty()) return 0;
-    std::vector<std::unique_ptr<CTProfile>> copies;
+    std::vector<std::unique_ptr<CTDbfObj>> copies;
     Records records, sources;
     for (auto& original : originals) {
-        std::unique_ptr<CTProfile> copy(static_cast<CTProfile*>(NewRecord(0, FALSE)));
+        std::unique_ptr<CTDbfObj> copy(NewRecord(0, FALSE));
         copy->Copy(*original);
-        copy->SetAircraft(addedId);
+        static_cast<CTProfile*>(copy.get())->SetAircraft(to);
         copy->Normalize(true);
         copy->SetFlags(static_cast<std::uint8_t>(copy->GetFlags() | apx::core::kRecordUserData | apx::core::kRecordModified));
         records.push_back(copy.get());

@@ -81,6 +81,10 @@ public:
 protected:
     explicit CProfDoc(apx::noise::NpdFamily family);
     CString GetSecondaryKey(const CTDbfObj* record) const override;
+    // Fills the combo with the keys of `aircraft` that have profiles here.
+    int FillAircraftWithProfiles(CComboBox* combo, const CAPXDoc* aircraft) const;
+    // Copies of every profile of aircraft `from` under `to`, pasted with them as sources.
+    unsigned CopyProfilesOf(const CString& from, const CString& to, BOOL notify);
 
 private:
     bool IsAirplaneDoc(const CObject* doc) const;

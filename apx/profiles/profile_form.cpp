@@ -37,24 +37,36 @@ ON_CBN_SELCHANGE(kAircraftCombo, OnAirplaneChange)
 ON_UPDATE_COMMAND_UI(ID_EDIT_ADD_RECORD, OnUpdateAddRecord)
 END_MESSAGE_MAP()
 
-CProfForm::CProfForm() : CAPXFormView(IDD_PROFILE_FORM) {}
+CProfForm::CProfForm() : CProfForm(IDD_PROFILE_FORM, kAircraftCombo) {}
 
-CProfForm::CProfForm(unsigned dialogId) : CAPXFormView(dialogId) {}
+CProfForm::CProfForm(UINT dialogId, int aircraftCombo) : CAPXFormView(dialogId), m_aircraftCombo(aircraftCombo) {}
 
-CMilProfForm::CMilProfForm() : CProfForm(IDD_MIL_PROFILE_FORM) {}
+CMilProfForm::CMilProfForm() : CProfForm(IDD_MIL_PROFILE_FORM, kAircraftCombo) {}
 
 apx::noise::NpdFamily CProfForm::Family() const {
     const auto* doc = dynamic_cast<const CProfDoc*>(GetDocument());
     return doc != nullptr ? doc->Family() : apx::noise::NpdFamily::Civil;
 }
 
-void CProfForm::OnInitialUpdate() {
-    auto& airplanes = GetDlgItemAs<CComboBox>(kAircraftCombo);
+void CProfForm::FillAircraftCombo() {
+    auto& airplanes = GetDlgItemAs<CComboBox>(m_aircraftCombo);
     airplanes.ResetContent();
     if (const CAPXDoc* doc = apx::profiles::ProfileAirplanes(Family(), 1).Document())
         doc->FillKeyCombo(&airplanes, static_cast<const char*>(nullptr));
-    airplanes.SetCurSel(0);
-    apx::profiles::ProfileOperationList().FillCombo(GetDlgItemAs<CComboBox>(kOperationCombo));
+}
+
+bool CProfForm::IsAircraftDocument(const CDocument* doc) const {
+    return apx::profiles::IsOfClass(doc, apx::profiles::FamilyOf(Family()).airplaneDoc);
+}
+
+unsigned CProfForm::NoAircraftMessage() const { return kNoCivilAirplane; }
+
+const apx::core::CodeList& CProfForm::Operations() const { return apx::profiles::ProfileOperationList(); }
+
+void CProfForm::OnInitialUpdate() {
+    FillAircraftCombo();
+    GetDlgItemAs<CComboBox>(m_aircraftCombo).SetCurSel(0);
+    Operations().FillCombo(GetDlgItemAs<CComboBox>(kOperationCombo));
     GetDlgItemAs<CEdit>(kProfileEdit).LimitText(apx::profiles::kProfileIdWidth);
     GetDlgItemAs<CComboBox>(kStageCombo).LimitText(apx::profiles::kProfileIdWidth);
     if (const auto* doc = dynamic_cast<const CProfDoc*>(GetDocument()))
@@ -67,7 +79,7 @@ void CProfForm::OnInitialUpdate() {
 
 CString CProfForm::SelectedAirplane() const {
     CString id;
-    if (GetComboCurSelText(this, kAircraftCombo, id) < 0) return CString();
+    if (GetComboCurSelText(this, m_aircraftCombo, id) < 0) return CString();
     return apx::aircraft::NormalizedAirplaneId(id);
 }
 
@@ -97,7 +109,7 @@ void CProfForm::SelectStage(char stage) {
 
 void CProfForm::ShowRecord(CTDbfObj* record) {
     auto* profile = dynamic_cast<CTProfile*>(record != nullptr ? record : GetCurrentRecord());
-    auto& airplanes = GetDlgItemAs<CComboBox>(kAircraftCombo);
+    auto& airplanes = GetDlgItemAs<CComboBox>(m_aircraftCombo);
     auto& operations = GetDlgItemAs<CComboBox>(kOperationCombo);
     if (profile == nullptr) {
         if (airplanes.GetCurSel() < 0) airplanes.SetCurSel(0);
@@ -113,7 +125,7 @@ void CProfForm::ShowRecord(CTDbfObj* record) {
     id.TrimRight();
     const int at = airplanes.FindStringExact(-1, id);
     if (at >= 0) airplanes.SetCurSel(at);
-    operations.SetCurSel(apx::profiles::ProfileOperationList().IndexOfCode(profile->opCode));
+    operations.SetCurSel(Operations().IndexOfCode(profile->opCode));
     CString name = profile->profileId;
     name.TrimRight();
     SetDlgItemText(kProfileEdit, name);
@@ -134,7 +146,7 @@ int CProfForm::ValidateRecord(CTDbfObj* record) {
     profile->SetAircraft(airplane);
     const int op = GetComboCurSel(this, kOperationCombo);
     if (op < 0) return 2;
-    profile->opCode = apx::profiles::ProfileOperationList().CodeAt(op);
+    profile->opCode = Operations().CodeAt(op);
     CString id;
     GetDlgItemText(kProfileEdit, id);
     if (id.IsEmpty()) return 3;
@@ -156,16 +168,21 @@ int CProfForm::ValidateRecord(CTDbfObj* record) {
 void CProfForm::GetRecordText(CString& out, const CTDbfObj* record, int controlId) {
     out.Empty();
     const auto* profile = dynamic_cast<const CTProfile*>(record);
+    if (controlId == m_aircraftCombo && profile == nullptr && record != nullptr) {
+        // An aircraft row of the aircraft table, added or renamed there.
+        record->GetKey(out);
+        return;
+    }
     if (profile == nullptr) return;
     if (controlId == kRecordList)
         profile->GetComboText(out, apx::profiles::kProfileCombo);
-    else if (controlId == kAircraftCombo)
+    else if (controlId == m_aircraftCombo)
         out = profile->Aircraft();
 }
 
 CStaticDoc::CTDbfObj* CProfForm::NewRecordObject() {
     if (SelectedAirplane().IsEmpty()) {
-        if (const CStaticDoc* doc = GetTableDoc()) doc->ShowIdMessage(kNoCivilAirplane, IDS_INPUT_ERROR);
+        if (const CStaticDoc* doc = GetTableDoc()) doc->ShowIdMessage(NoAircraftMessage(), IDS_INPUT_ERROR);
         return nullptr;
     }
     auto* profile = dynamic_cast<CTProfile*>(CAPXFormView::NewRecordObject());
@@ -197,9 +214,9 @@ BOOL CProfForm::PrepareRecordForPaste(CTDbfObj* record) {
 }
 
 BOOL CProfForm::OnLookupHint(CDocument* sender, ChangeHint* hint) {
-    if (!apx::profiles::IsOfClass(sender, apx::profiles::FamilyOf(Family()).airplaneDoc)) return TRUE;
+    if (!IsAircraftDocument(sender)) return TRUE;
     ChangeHint forCombo = *hint;
-    forCombo.id = kAircraftCombo;
+    forCombo.id = m_aircraftCombo;
     return CAPXFormView::OnLookupHint(sender, &forCombo);
 }
 
@@ -210,6 +227,6 @@ BOOL CProfForm::IsControlEnabled(CWnd* child, BOOL enable) {
     return enable;
 }
 
-void CProfForm::OnAirplaneChange() { OnLookupComboChange(kAircraftCombo, TRUE); }
+void CProfForm::OnAirplaneChange() { OnLookupComboChange(m_aircraftCombo, TRUE); }
 
-void CProfForm::OnUpdateAddRecord(CCmdUI* ui) { ui->Enable(GetDlgItemAs<CComboBox>(kAircraftCombo).GetCount() > 0); }
+void CProfForm::OnUpdateAddRecord(CCmdUI* ui) { ui->Enable(GetDlgItemAs<CComboBox>(m_aircraftCombo).GetCount() > 0); }

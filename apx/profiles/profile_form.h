@@ -3,6 +3,7 @@
 // profiles of the airplane chosen at the top; the operation can be chosen only for a record
 // not yet committed, and standard profiles are shown read-only.
 #include "apx/app/views/apx_form_view.h"
+#include "apx/core/values/code_list.h"
 #include "apx/noise/npd_codes.h"
 
 class CProfForm : public CAPXFormView {
@@ -26,7 +27,15 @@ public:
     CString SelectedAirplane() const;
 
 protected:
-    explicit CProfForm(unsigned dialogId);
+    // A form of the same kind for another aircraft family: its dialog and aircraft combo.
+    CProfForm(UINT dialogId, int aircraftCombo);
+    // The family's aircraft: the combo's entries, its document, the message for a profile
+    // without one, and the operations its profiles fly.
+    virtual void FillAircraftCombo();
+    virtual bool IsAircraftDocument(const CDocument* doc) const;
+    virtual unsigned NoAircraftMessage() const;
+    virtual const apx::core::CodeList& Operations() const;
+
     // The family of the form's document.
     apx::noise::NpdFamily Family() const;
     void OnAirplaneChange();
@@ -36,6 +45,8 @@ protected:
 
 private:
     void SelectStage(char stage);
+
+    int m_aircraftCombo;
 };
 
 // The record form of the military profile identifiers (dialog 189).

@@ -99,6 +99,15 @@ int CProfilePtDoc::CountCurves(const CString& noiseId, const CString& thrust) co
     return count;
 }
 
+void CProfilePtDoc::NotifyProfileCharts(int kind, CTDbfObj* profileRow) {
+    ChangeHint hint{kind, ChangeHint::kOnly, profileRow, nullptr, apx::app::kRecordListId};
+    const std::vector<CView*> views = m_viewList;
+    for (CView* view : views)
+        if (auto* chart = dynamic_cast<apx::app::TableDocView*>(view);
+            chart != nullptr && chart->GetTableViewKind() == apx::app::TableDocView::kChartView)
+            chart->OnDocHint(nullptr, &hint);
+}
+
 void CProfilePtDoc::NotifyNpdChange(CTDbfObj* added, CTDbfObj* removed) {
     const int kind = added != nullptr && removed != nullptr ? ChangeHint::kReplaced
                      : added != nullptr                     ? ChangeHint::kAdded

@@ -35,6 +35,9 @@ public:
     int GetAcftThrustType(const CString& airplane) const;
     // Tells every view of a level/afterburner curve added, removed or both (replaced).
     void NotifyNpdChange(CTDbfObj* added, CTDbfObj* removed);
+    // Tells every profile chart of the document that the steps of the profile in `profileRow`
+    // were added to (1), deleted from (2) or changed (3), so that it computes the profile again.
+    void NotifyProfileCharts(int kind, CTDbfObj* profileRow);
 
     CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
     CDbfObj* NewStoredRecord() override;

@@ -65,6 +65,16 @@ CString ThrustShown(const CTProfilePt& point) {
 
 }  // namespace
 
+int apx::profiles::NextListedNumber(const CListBox& list, int max) {
+    int highest = 0;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CString row;
+        list.GetText(i, row);
+        highest = std::max(highest, std::atoi(row));
+    }
+    return std::min(highest + 1, max);
+}
+
 IMPLEMENT_DYNCREATE(CProfilePtForm, CAPXFormView)
 IMPLEMENT_DYNCREATE(CMilProfilePtForm, CProfilePtForm)
 
@@ -334,15 +344,7 @@ CStaticDoc::CTDbfObj* CProfilePtForm::NewRecordObject() {
     auto* point = dynamic_cast<CTProfilePt*>(CAPXFormView::NewRecordObject());
     if (point == nullptr) return nullptr;
     point->SetProfileKey(profile);
-    // The highest listed number + 1: a gap left by a deleted point is not refilled.
-    int highest = 0;
-    auto& list = RecordList();
-    for (int i = 0; i < list.GetCount(); ++i) {
-        CString row;
-        list.GetText(i, row);
-        highest = std::max(highest, std::atoi(row));
-    }
-    point->pointNumber.Format("%d", std::min(highest + 1, apx::profiles::PointNumberFormat().GetMax()));
+    point->pointNumber.Format("%d", apx::profiles::NextListedNumber(RecordList(), apx::profiles::PointNumberFormat().GetMax()));
     point->distance.Empty();
     point->altitude.Empty();
     point->speed.Empty();

@@ -8,6 +8,14 @@
 
 class CProfDoc;
 
+class CListBox;
+
+namespace apx::profiles {
+// The number after the highest one a record list shows, at most `max`: a gap left by a
+// deleted row is not refilled.
+int NextListedNumber(const CListBox& list, int max);
+}  // namespace apx::profiles
+
 class CProfilePtForm : public CAPXFormView {
     DECLARE_DYNCREATE(CProfilePtForm)
 public:

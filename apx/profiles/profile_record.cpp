@@ -148,7 +148,7 @@ bool CTProfile::SetKey(const CString& text, bool bTrim) {
     SplitKey(text);
     if (bTrim) core::TrimBlanks(m_key);
     return m_key.GetLength() <= kProfileAcftWidth && profileId.GetLength() <= kProfileIdWidth && IsStageCode(stage) &&
-           ProfileOperationList().IndexOfCode(opCode) >= 0;
+           Operations().IndexOfCode(opCode) >= 0;
 }
 
 void CTProfile::GetIndexKey(CString& out) const {
@@ -231,9 +231,9 @@ CString CTProfile::GetRangeText(int field) const {
 }
 
 void CTProfile::GetComboText(CString& out, unsigned controlId) const {
-    const int op = ProfileOperationList().IndexOfCode(opCode);
+    const int op = Operations().IndexOfCode(opCode);
     if (controlId == kProfileCombo)
-        out = ProfileOperationList().GetTextAt(op) + "-" + profileId + CString(stage, 1);
+        out = Operations().GetTextAt(op) + "-" + profileId + CString(stage, 1);
     else if (controlId == kFullKeyCombo)
         out = m_key + "-" + CString(opCode, 1) + "-" + profileId + "-" + CString(stage, 1);
     else
@@ -245,8 +245,8 @@ void CTProfile::SetKeyFromComboText(const CString& text, unsigned controlId) {
     if (controlId == kProfileCombo && n >= kProfileIdWidth + 1) {
         opCode = '\0';
         const CString name = text.Left(3);
-        for (int i = 0; i < ProfileOperationList().GetCount(); ++i)
-            if (ProfileOperationList().GetTextAt(i) == name) opCode = ProfileOperationList().CodeAt(i);
+        for (int i = 0; i < Operations().GetCount(); ++i)
+            if (Operations().GetTextAt(i) == name) opCode = Operations().CodeAt(i);
         profileId = text.Mid(n - 1 - kProfileIdWidth, kProfileIdWidth);
         stage = text.GetAt(n - 1);
     } else if (controlId == kFullKeyCombo && n >= kProfileAcftWidth + 2 + kProfileIdWidth + 2) {

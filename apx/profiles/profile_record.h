@@ -78,6 +78,8 @@ public:
     void SetAircraft(const CString& id) { m_key = id; }
     // Whether the last Validate renamed a reserved identifier.
     bool WasRenamed() const { return m_renamed; }
+    // The operations a profile of this family may fly.
+    virtual const core::CodeList& Operations() const { return ProfileOperationList(); }
     noise::NpdFamily Family() const { return m_family; }
 
     CString profileId;
@@ -85,9 +87,11 @@ public:
     char opCode = 'D';
     CString weight;
 
+protected:
+    bool m_renamed = false;
+
 private:
     void ReadFields(core::DbfStream* stream, bool renameOld);
-    bool m_renamed = false;
     noise::NpdFamily m_family = noise::NpdFamily::Civil;
 };
 

@@ -1,0 +1,212 @@
+#include "apx/profiles/helo_proc_step_doc.h"
+
+#include <memory>
+
+#include "apx/aircraft/helo_doc.h"
+#include "apx/aircraft/helo_record.h"
+#include "apx/app/doc_lists.h"
+#include "apx/core/tables/dbf_stream.h"
+#include "apx/profiles/helo_proc_step_record.h"
+#include "apx/profiles/helo_profile_doc.h"
+#include "apx/profiles/helo_profile_record.h"
+#include "apx/profiles/profile_point_doc.h"
+#include "apx/res/ids.h"
+#include "platform/qt/combobox.h"
+
+using apx::profiles::CHProcStep;
+using apx::profiles::CTHProcStep;
+using apx::profiles::CTHProfile;
+
+namespace {
+
+constexpr unsigned kNoHelicopter = 12679;
+constexpr unsigned kNoProfile = 12685;
+constexpr unsigned kNoParent = 12672;
+
+const std::vector<const char*> kHeadings = {"HELO        ", "OP",      "PROFILE ",  "S",       " #",
+                                            "S",            "DURAT  ", "DISTANCE ", "ALTIT  ", "SPEED"};
+
+bool StudyLevel(std::uint8_t locationFlags) { return (locationFlags & apx::app::kLocationStudy) != 0; }
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CHProcStepDoc, CAPXDoc)
+
+CHProcStepDoc::CHProcStepDoc() {
+    m_bChildCascade = TRUE;
+    m_bClientCascade = TRUE;
+}
+
+CHProcStepDoc* CHProcStepDoc::GetHProcStepDoc(unsigned flags) {
+    apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
+    if (!(flags & 1) || lists == nullptr) return nullptr;
+    return dynamic_cast<CHProcStepDoc*>(lists->FindOpenDocument(RUNTIME_CLASS(CHProcStepDoc), apx::app::kListStudy));
+}
+
+int CHProcStepDoc::FillKeyCombo(CComboBox* combo, const char* filter, unsigned controlId) const {
+    if (controlId != kHelicopterCombo) return CAPXDoc::FillKeyCombo(combo, filter);
+    combo->ResetContent();
+    if (CHeloDoc::GetHeloDoc(m_locationFlags & apx::app::kLocationStudy) == nullptr) return 0;
+    std::vector<CString> ids;
+    CAPXDoc::GetKeyList(ids, 1);
+    for (const CString& id : ids)
+        if (combo->FindStringExact(-1, id) < 0) combo->AddString(id);
+    return combo->GetCount();
+}
+
+// ---- Table
+
+CStaticDoc::CTDbfObj* CHProcStepDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
+    return new CTHProcStep(flags, defaults != FALSE);
+}
+
+CStaticDoc::CDbfObj* CHProcStepDoc::NewStoredRecord() { return new CHProcStep(apx::core::kRecordUserData); }
+
+BOOL CHProcStepDoc::ReadTableHeader(apx::core::DbfStream& stream) {
+    using apx::core::DbfFieldCheck;
+    using namespace apx::profiles;
+    const DbfFieldCheck code = DbfFieldCheck::Plain('C', 1);
+    std::vector<DbfFieldCheck> fields = {DbfFieldCheck::Plain('C', kProfileAcftWidth), code,
+                                         DbfFieldCheck::Plain('C', kProfileIdWidth),   code,
+                                         DbfFieldCheck::Int(HeloStepNumberFormat()),     code};
+    for (HeloStepParam param : kHeloStepParams) fields.push_back(DbfFieldCheck::Real(HeloStepParamFormat(param)));
+    return CheckTableLayout(stream, fields);
+}
+
+BOOL CHProcStepDoc::GetColumnHeading(CString& out, int field, int layout) const {
+    return FixedColumnHeading(out, field, layout, kHeadings);
+}
+
+int CHProcStepDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
+    return FixedColumnWidth(field, layout, withHeading, kHeadings);
+}
+
+// ---- Checks
+
+unsigned CHProcStepDoc::CheckKeyUnique(const CTDbfObj* record) const {
+    if (!m_fullCheck || !StudyLevel(m_locationFlags)) return CAPXDoc::CheckKeyUnique(record);
+    const auto* step = static_cast<const CTHProcStep*>(record);
+    if (const CHeloDoc* helicopters = CHeloDoc::GetHeloDoc(m_locationFlags & apx::app::kLocationStudy);
+        helicopters != nullptr && !helicopters->HasKey(step->Helicopter()))
+        return kNoHelicopter;
+    if (const unsigned id = CAPXDoc::CheckKeyUnique(record); id != 0) return id;
+    if (const CHProfDoc* profiles = CHProfDoc::GetHProfDoc(m_locationFlags & apx::app::kLocationStudy);
+        profiles == nullptr || !profiles->HasKey(step->ProfileKey()))
+        return kNoProfile;
+    return CAPXDoc::CheckKeyUnique(record);
+}
+
+unsigned CHProcStepDoc::ValidateRecord(CTDbfObj* record) {
+    m_fullCheck = true;
+    const unsigned id = CheckKeyUnique(record);
+    m_fullCheck = false;
+    return id == kNoParent || id == kNoHelicopter || id == kNoProfile ? IDS_RECORD_NOT_NEEDED : id;
+}
+
+unsigned CHProcStepDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) {
+    m_fullCheck = true;
+    const unsigned result = CAPXDoc::ReadAllRecords(stream, recordFlags);
+    m_fullCheck = false;
+    return result;
+}
+
+void CHProcStepDoc::OnRecordLoaded(const CTDbfObj* record) {
+    CAPXDoc::OnRecordLoaded(record);
+    // A reserved identifier renamed while the table was read is saved under its new name.
+    if (static_cast<const CTHProcStep*>(record)->WasRenamed()) SetModifiedTime(TRUE);
+}
+
+// ---- Changes told to the profile charts
+
+void CHProcStepDoc::NotifyCharts(int kind, const CTDbfObj* step) const {
+    auto* points = dynamic_cast<CProfilePtDoc*>(apx::app::DocumentLists::Current() != nullptr
+                                                    ? apx::app::DocumentLists::Current()->FindOpenDocument(
+                                                          RUNTIME_CLASS(CProfilePtDoc), apx::app::kListStudy)
+                                                    : nullptr);
+    const auto* text = dynamic_cast<const CTHProcStep*>(step);
+    if (points == nullptr || text == nullptr) return;
+    CTHProfile profile(text->GetFlags(), false);
+    profile.SetKey(text->ProfileKey(), false);
+    points->NotifyProfileCharts(kind, &profile);
+}
+
+unsigned CHProcStepDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) {
+    const unsigned id = CAPXDoc::AddRecord(sender, record, notify, senderLast);
+    if (id == 0 && notify) NotifyCharts(ChangeHint::kAdded, record);
+    return id;
+}
+
+unsigned CHProcStepDoc::InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) {
+    const unsigned id = CAPXDoc::InsertRecords(sender, records, notify, sources);
+    if (id == 0 && notify && !records.empty()) NotifyCharts(ChangeHint::kAdded, records.front());
+    return id;
+}
+
+unsigned CHProcStepDoc::DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) {
+    const unsigned id = CAPXDoc::DeleteRecords(sender, records, notify, senderLast);
+    if (id == 0 && notify && !records.empty()) NotifyCharts(ChangeHint::kDeleted, records.front());
+    return id;
+}
+
+unsigned CHProcStepDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast, const CTDbfObj* old) {
+    const unsigned id = CAPXDoc::UpdateRecord(view, edited, notify, senderLast, old);
+    if (id == 0 && notify) NotifyCharts(ChangeHint::kReplaced, edited);
+    return id;
+}
+
+// ---- Cascades from the helicopter profiles
+
+unsigned CHProcStepDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source, BOOL notify) {
+    const unsigned told = CAPXDoc::UpdateViewsWithHint(sender, record, notify);
+    const auto* added = dynamic_cast<const CTHProfile*>(record);
+    const auto* from = dynamic_cast<const CTHProfile*>(source);
+    if (told != 0 || dynamic_cast<CHProfDoc*>(sender) == nullptr || added == nullptr || from == nullptr ||
+        from->opCode != added->opCode)
+        return told;
+    CString pattern;
+    CTHProcStep::ProfilePattern(from->ProfileKey()).GetIndexKey(pattern);
+    std::vector<std::unique_ptr<CTDbfObj>> originals;
+    if (!GetRecords(nullptr, originals, pattern) || originals.empty()) return 0;
+    std::vector<std::unique_ptr<CTHProcStep>> copies;
+    Records records;
+    for (auto& original : originals) {
+        auto copy = std::make_unique<CTHProcStep>(0, false);
+        copy->Copy(*original);
+        copy->SetProfileKey(added->ProfileKey());
+        copy->Normalize(true);
+        copy->SetFlags(static_cast<std::uint8_t>(copy->GetFlags() | apx::core::kRecordUserData |
+                                                 apx::core::kRecordModified));
+        records.push_back(copy.get());
+        copies.push_back(std::move(copy));
+    }
+    return InsertRecords(nullptr, records, notify, nullptr);
+}
+
+unsigned CHProcStepDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
+                                             std::vector<CDbfObj*>* removed) {
+    if (sender != this && dynamic_cast<CHProfDoc*>(sender) == nullptr) {
+        ShowDocError(IDS_DOCUMENT_ERROR, IDS_DOCUMENT_ERROR, nullptr);
+        return IDS_DOCUMENT_ERROR;
+    }
+    return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
+}
+
+unsigned CHProcStepDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
+    if (dynamic_cast<CHeloDoc*>(sender) != nullptr) {
+        // The steps follow the helicopter through its profiles' own change.
+        if (dynamic_cast<const apx::aircraft::CTHelo*>(newKey) != nullptr) return 0;
+        return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
+    }
+    if (sender != this && dynamic_cast<CHProfDoc*>(sender) == nullptr) {
+        ShowDocError(IDS_UNRECOVERABLE_ERROR, IDS_DOCUMENT_ERROR, nullptr);
+        return IDS_UNRECOVERABLE_ERROR;
+    }
+    return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
+}
+
+void CHProcStepDoc::PutBack(std::vector<CDbfObj*>& taken) {
+    for (CDbfObj* step : taken)
+        if (m_index.Insert(step) == nullptr) delete step;
+    taken.clear();
+    UpdateAllViews(nullptr);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// CHProcStepDoc: the document of proc_helo.dbf, the helicopter procedure steps. Steps
+// follow their helicopter profile (copied, deleted and renamed with it) and every stored
+// change of a step is told to the open profile charts, which compute that profile again.
+#include <vector>
+
+#include "apx/app/documents/apx_doc.h"
+
+class CHProcStepDoc : public CAPXDoc {
+    DECLARE_DYNCREATE(CHProcStepDoc)
+public:
+    static constexpr unsigned kHelicopterCombo = 871;
+
+    CHProcStepDoc();
+
+    // The open step document of the study when bit 0 of flags is set; never opens it.
+    static CHProcStepDoc* GetHProcStepDoc(unsigned flags);
+
+    // 871: the helicopters with steps, when the helicopter document is open.
+    int FillKeyCombo(CComboBox* combo, const char* filter, unsigned controlId) const;
+    using CAPXDoc::FillKeyCombo;
+
+    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
+    CDbfObj* NewStoredRecord() override;
+    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
+    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
+    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
+
+    // While a table is read or merged: the helicopter (12679), the key (12465) and the
+    // profile (12685); otherwise the key only.
+    unsigned CheckKeyUnique(const CTDbfObj* record) const override;
+    unsigned ValidateRecord(CTDbfObj* record) override;
+    unsigned ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) override;
+    void OnRecordLoaded(const CTDbfObj* record) override;
+
+    unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) override;
+    unsigned InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) override;
+    unsigned DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) override;
+    unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
+                          const CTDbfObj* old = nullptr) override;
+
+    // A profile pasted from another of the same operation takes copies of its steps.
+    unsigned RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source, BOOL notify) override;
+    // From the helicopter profiles (a profile or a helicopter), or from this document.
+    unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
+                                  std::vector<CDbfObj*>* removed) override;
+    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
+    // Stored steps taken out by DeleteRecordsWithKey go back in.
+    void PutBack(std::vector<CDbfObj*>& taken);
+
+private:
+    // Tells the profile charts of the first changed step's profile.
+    void NotifyCharts(int kind, const CTDbfObj* step) const;
+
+    bool m_fullCheck = false;
+};

@@ -1,0 +1,46 @@
+#pragma once
+// CHProcStepForm: the record form of the helicopter procedure steps (dialog 184). It lists
+// the steps of the profile chosen at the top (helicopter, then profile), offers the step
+// types the profile's operation allows and shows only the parameters of the chosen type.
+#include "apx/app/views/apx_form_view.h"
+
+class CHProcStepForm : public CAPXFormView {
+    DECLARE_DYNCREATE(CHProcStepForm)
+public:
+    CHProcStepForm();
+
+    void OnInitialUpdate() override;
+    void FillList(const CString* keyFilter) override;
+    int ValidateRecord(CTDbfObj* record) override;
+    void ShowRecord(CTDbfObj* record) override;
+    void GetRecordText(CString& out, const CTDbfObj* record, int controlId) override;
+    // The next number after the highest listed, at most 99; the chosen step type.
+    CTDbfObj* NewRecordObject() override;
+    BOOL IsRecordOfView(const CTDbfObj* record) override;
+    BOOL PrepareRecordForPaste(CTDbfObj* record) override;
+    BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) override;
+    BOOL OnDocHint(CView* sender, ChangeHint* hint) override;
+    BOOL IsControlEnabled(CWnd* child, BOOL enable) override;
+
+    CString SelectedHelicopter() const;
+    CString SelectedProfileText() const;
+    // The profile part of the key of the chosen helicopter and profile; empty without both.
+    CString SelectedProfileKey() const;
+
+protected:
+    void OnHelicopterChanged();
+    void OnProfileChanged();
+    void OnStepTypeChanged();
+    void OnUpdateEditCommand(CCmdUI* ui);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void FillHelicopterCombo();
+    void FillProfileCombo();
+    // The step types of the shown step's operation, else the chosen profile's, else DEP; the
+    // shown step's type selected.
+    void FillStepTypeCombo(const CTDbfObj* record);
+    // The step-type index chosen in the combo; -1 without one.
+    int SelectedStepType() const;
+    void ShowParams(int stepType);
+};

@@ -1,0 +1,38 @@
+#pragma once
+// CHProfDoc: the document of prof_helo.dbf, the helicopter profile identifiers. It behaves
+// as the civil profile document, hanging on the helicopters instead of the airplanes: a
+// copied helicopter takes copies of its source's profiles, a renamed one takes its profiles
+// along, and a deleted one loses its procedure steps first and then its profiles.
+#include "apx/profiles/profile_doc.h"
+
+class CHProfDoc : public CProfDoc {
+    DECLARE_DYNCREATE(CHProfDoc)
+public:
+    static constexpr unsigned kHelicopterCombo = 871;
+
+    // The open helicopter profile document of the study when bit 0 of flags is set; never
+    // opens it.
+    static CHProfDoc* GetHProfDoc(unsigned flags);
+
+    // 871 and 484: the helicopters with profiles; others as the civil document.
+    int FillKeyCombo(CComboBox* combo, const char* filter, unsigned controlId) const;
+    using CAPXDoc::FillKeyCombo;
+
+    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
+    CDbfObj* NewStoredRecord() override;
+    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
+    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
+    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
+
+    // The helicopter must be stored (12679), then the key unique.
+    unsigned CheckKeyUnique(const CTDbfObj* record) const override;
+    unsigned ValidateRecord(CTDbfObj* record) override;
+
+    unsigned RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source, BOOL notify) override;
+    // A deleted helicopter: its procedure steps go first (12329 when their table cannot be
+    // opened, and nothing is deleted), then its profiles; the steps come back when the
+    // profiles cannot go.
+    unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
+                                  std::vector<CDbfObj*>* removed) override;
+    BOOL AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second) override;
+};
