@@ -1,7 +1,5 @@
 #include "apx/operations/flight_op_record.h"
 
-#include <cctype>
-#include <cstdlib>
 #include <utility>
 
 #include "apx/airport/track_record.h"
@@ -25,49 +23,6 @@ constexpr std::pair<const char*, const char*> kOldAircraft[] = {
     {"A320  ", "A320-211  "}, {"A32023", "A320-232  "}, {"A32123", "A321-232  "}, {"A330  ", "A330-301  "},
     {"A33034", "A330-343  "}, {"A340  ", "A340-211  "}};
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-int Fail(int* pField, int field, int id) {
-    if (pField != nullptr) *pField = field;
-    return id;
-}
-
-CString Normalized(const CString& text, int width) {
-    CString out = text;
-    core::TrimBlanks(out);
-    out.MakeUpper();
-    core::PadRight(out, static_cast<std::uint8_t>(width), ' ');
-    return out;
-}
-
-CString RightJustified(const CString& text) {
-    CString out = text;
-    core::TrimBlanks(out);
-    core::PadLeft(out, OpsCountFormat().GetWidth(), ' ');
-    return out;
-}
-
-bool IsBlank(const CString& text) {
-    CString trimmed = text;
-    core::TrimBlanks(trimmed);
-    return trimmed.IsEmpty();
-}
-
-// Blank-padded to width, or the wildcard when empty.
-CString PaddedPart(const CString& text, int width) {
-    CString out = text;
-    core::PadRight(out, static_cast<std::uint8_t>(width), IsBlank(text) ? core::kKeyWildcard : ' ');
-    return out;
-}
-
-char KeyChar(const CString& key, int at) { return at < key.GetLength() ? key.GetAt(at) : ' '; }
-
-CString FormattedCount(double value) {
-    CString out;
-    OpsCountFormat().Format(out, value, false);
-    return out;
-}
-
 }  // namespace
 
 CString OverflightRunway() {
@@ -84,7 +39,7 @@ CTFlightOp::CTFlightOp(std::uint8_t flags, bool bDefaults) : CTRwyOps(flags, bDe
         track = platform::loadString(kPlaceholderTrack).c_str();
     }
     stage = '1';
-    day = evening = night = FormattedCount(OpsCountFormat().GetDefault());
+    day = evening = night = FormattedValue(OpsCountFormat().GetDefault(), OpsCountFormat());
     Normalize(false);
 }
 
@@ -101,103 +56,48 @@ void CTFlightOp::SetFromRecord(const core::CDbfObj* record) {
     SetKey(record->GetKey(), false);
     m_flags = record->GetFlags();
     m_source = record;
-    const auto* op = static_cast<const CFlightOp*>(record);
-    day = FormattedCount(op->day);
-    evening = FormattedCount(op->evening);
-    night = FormattedCount(op->night);
+    FlightCountsFromRecord(*this, *static_cast<const CFlightOp*>(record));
 }
 
 void CTFlightOp::Copy(const core::CTDbfObj& other) {
     if (&other == this) return;
     CopyOpsFields(other);
-    const auto* op = dynamic_cast<const CTFlightOp*>(&other);
-    if (op == nullptr) return;
-    profile = op->profile;
-    stage = op->stage;
-    track = op->track;
-    day = op->day;
-    evening = op->evening;
-    night = op->night;
+    if (const auto* op = dynamic_cast<const CTFlightOp*>(&other)) CopyFlightFields(*this, *op);
 }
 
 bool CTFlightOp::IsEqual(const core::CTDbfObj* other) const {
     const auto* op = dynamic_cast<const CTFlightOp*>(other);
-    return op != nullptr && CTRwyOps::IsEqual(other) && op->day == day && op->evening == evening && op->night == night;
+    return op != nullptr && CTRwyOps::IsEqual(other) && FlightCountsEqual(*this, *op);
 }
 
-void CTFlightOp::GetKey(CString& out) const {
-    out = m_key + CString(opCode, 1) + profile + CString(stage, 1) + runway + track;
-}
+void CTFlightOp::GetKey(CString& out) const { GetFlightKey(*this, out); }
 
 bool CTFlightOp::SetKey(const CString& text, bool bTrim) {
-    m_key = text.Left(kAircraftWidth);
-    opCode = KeyChar(text, kAircraftWidth);
-    profile = text.Mid(kAircraftWidth + 1, kProfileIdWidth);
-    stage = KeyChar(text, kAircraftWidth + 1 + kProfileIdWidth);
-    runway = text.Mid(kAircraftWidth + 2 + kProfileIdWidth, kRunwayWidth);
-    track = text.GetLength() > kFlightKeyWidth - kTrackIdWidth ? text.Mid(kFlightKeyWidth - kTrackIdWidth) : CString();
-    if (bTrim) {
-        core::TrimBlanks(m_key);
-        core::TrimBlanks(runway);
-        core::TrimBlanks(track);
-    }
+    const bool given = SplitFlightKey(*this, text, bTrim);
     const bool known = CivilOperationList().IndexOfCode(opCode) >= 0 || HeloOperationList().IndexOfCode(opCode) >= 0;
-    return !IsBlank(m_key) && !IsBlank(runway) && !IsBlank(track) && known;
+    return given && known;
 }
 
-void CTFlightOp::GetIndexKey(CString& out) const {
-    out = PaddedPart(m_key, kAircraftWidth) + CString(opCode, 1);
-    CString id = profile;
-    core::PadLeft(id, kProfileIdWidth, IsBlank(profile) ? core::kKeyWildcard : ' ');
-    out += id + CString(stage, 1) + runway;
-    core::PadRight(out, kFlightKeyWidth - kTrackIdWidth, ' ');
-    out += track;
-    core::PadRight(out, kFlightKeyWidth, IsBlank(track) ? core::kKeyWildcard : ' ');
-}
+void CTFlightOp::GetIndexKey(CString& out) const { GetFlightIndexKey(*this, out); }
 
 int CTFlightOp::Validate(bool bKey, int* pField) {
     if (bKey) {
         const int civil = CivilOperationList().IndexOfCode(opCode);
         if (civil < 0 && HeloOperationList().IndexOfCode(opCode) < 0)
-            return Fail(pField, 2, static_cast<int>(core::kMsgValueInvalidForType));
+            return FailOnField(pField, 2, static_cast<int>(core::kMsgValueInvalidForType));
         if (civil >= 0 && (runway == OverflightRunway()) != (opCode == kOverflightCode))
-            return Fail(pField, 2, static_cast<int>(core::kMsgValueInvalid));
-        if (profile.GetLength() != kProfileIdWidth) return Fail(pField, 3, static_cast<int>(core::kMsgLengthIncorrect));
-        if (std::isprint(static_cast<unsigned char>(stage)) == 0)
-            return Fail(pField, 4, static_cast<int>(core::kMsgValueInvalid));
+            return FailOnField(pField, 2, static_cast<int>(core::kMsgValueInvalid));
     }
-    CString* counts[] = {&day, &evening, &night};
-    for (int i = 0; i < 3; ++i)
-        if (const int id = OpsCountFormat().Parse(*counts[i], false); id != 0) return Fail(pField, kDayField + i, id);
-    return 0;
+    return ValidateFlightFields(*this, bKey, pField);
 }
 
-void CTFlightOp::Normalize(bool bNumbers) {
-    m_key = Normalized(m_key, kAircraftWidth);
-    profile = Normalized(profile, kProfileIdWidth);
-    runway = Normalized(runway, kRunwayWidth);
-    track = Normalized(track, kTrackIdWidth);
-    opCode = Upper(opCode);
-    stage = Upper(stage);
-    if (!bNumbers) return;
-    day = RightJustified(day);
-    evening = RightJustified(evening);
-    night = RightJustified(night);
-}
+void CTFlightOp::Normalize(bool bNumbers) { NormalizeFlight(*this, bNumbers); }
 
 bool CTFlightOp::Read(core::DbfStream* stream, int n) {
     if (!CTDbfObj::Read(stream, n)) return false;
-    stream->GetFieldString(1, m_key);
+    ReadFlightFields(*this, *stream);
     for (const auto& [old, current] : kOldAircraft)
         if (m_key == old) m_key = current;
-    stream->GetFieldChar(2, &opCode);
-    stream->GetFieldString(3, profile);
-    stream->GetFieldChar(4, &stage);
-    stream->GetFieldString(5, runway);
-    stream->GetFieldString(6, track);
-    stream->GetFieldString(7, day);
-    stream->GetFieldString(8, evening);
-    stream->GetFieldString(9, night);
     Normalize(true);
     return true;
 }
@@ -209,43 +109,19 @@ bool CTFlightOp::ReadVersion(core::DbfStream* stream, int version) {
 
 void CTFlightOp::Write(core::DbfStream* stream) {
     CTDbfObj::Write(stream);
-    stream->SetFieldString(1, m_key);
-    stream->SetFieldChar(2, opCode);
-    stream->SetFieldString(3, profile);
-    stream->SetFieldChar(4, stage);
-    stream->SetFieldString(5, runway);
-    stream->SetFieldString(6, track);
-    stream->SetFieldString(7, day);
-    stream->SetFieldString(8, evening);
-    stream->SetFieldString(9, night);
+    WriteFlightFields(*this, *stream);
 }
 
 void CTFlightOp::GetComboText(CString& out, unsigned controlId) const {
-    switch (controlId) {
-    case kRecordListControl: {
-        const bool taxi = opCode == HeloOperationList().CodeAt(2);
-        const core::CodeList& list = taxi ? HeloOperationList() : CivilOperationList();
-        const int at = list.IndexOfCode(opCode);
-        const CString name = at >= 0 && at < list.GetCount() ? list.GetTextAt(at) : CString();
-        out = name + "-" + profile + CString(stage, 1) + "-" + track;
-        break;
-    }
-    case kProfileCombo: out = profile + CString(stage, 1); break;
-    case kTrackSubCombo:
-    case kTrackCombo: out = track; break;
-    default: CTRwyOps::GetComboText(out, controlId); break;
-    }
+    const bool taxi = opCode == HeloOperationList().CodeAt(2);
+    const core::CodeList& list = taxi ? HeloOperationList() : CivilOperationList();
+    const int at = list.IndexOfCode(opCode);
+    const CString name = at >= 0 && at < list.GetCount() ? list.GetTextAt(at) : CString();
+    if (!GetFlightComboText(*this, out, controlId, name)) CTRwyOps::GetComboText(out, controlId);
 }
 
 void CTFlightOp::SetKeyFromComboText(const CString& text, unsigned controlId) {
-    if (controlId == kProfileCombo) {
-        profile = text.Left(kProfileIdWidth);
-        stage = text.IsEmpty() ? ' ' : text.GetAt(text.GetLength() - 1);
-    } else if (controlId == kTrackSubCombo) {
-        track = text;
-    } else {
-        CTRwyOps::SetKeyFromComboText(text, controlId);
-    }
+    if (!SetFlightFromComboText(*this, text, controlId)) CTRwyOps::SetKeyFromComboText(text, controlId);
 }
 
 CString CTFlightOp::GetRangeText(int field) const {
@@ -254,17 +130,11 @@ CString CTFlightOp::GetRangeText(int field) const {
 }
 
 void CTFlightOp::SetFromProfile(const core::CTDbfObj& row) {
-    const auto& prof = static_cast<const profiles::CTProfile&>(row);
-    opCode = prof.opCode;
-    profile = prof.profileId;
-    stage = prof.stage;
+    FlightFromProfile(*this, static_cast<const profiles::CTProfile&>(row));
 }
 
 void CTFlightOp::SetFromTrack(const core::CTDbfObj& row) {
-    const auto& trk = static_cast<const airport::CTTrack&>(row);
-    opCode = trk.operation;
-    runway = trk.runway;
-    track = trk.TrackId();
+    FlightFromTrack(*this, static_cast<const airport::CTTrack&>(row));
 }
 
 // ---- CFlightOp
@@ -275,10 +145,7 @@ CFlightOp::CFlightOp(std::uint8_t flags) : CDbfObj(flags) {
 
 void CFlightOp::SetFromText(const core::CTDbfObj* text) {
     CDbfObj::SetFromText(text);
-    const auto* op = static_cast<const CTFlightOp*>(text);
-    day = static_cast<float>(std::atof(op->day));
-    evening = static_cast<float>(std::atof(op->evening));
-    night = static_cast<float>(std::atof(op->night));
+    FlightCountsFromText(*this, *static_cast<const CTFlightOp*>(text));
 }
 
 void CFlightOp::Copy(const core::CDbfObj& other) {

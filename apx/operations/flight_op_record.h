@@ -5,15 +5,9 @@
 // with the day, evening and night counts. The helicopter flight table uses the same rows.
 #include <cstdint>
 
-#include "apx/operations/ops_rows.h"
+#include "apx/operations/flight_op_fields.h"
 
 namespace apx::operations {
-
-inline constexpr int kProfileIdWidth = 8;
-inline constexpr int kTrackIdWidth = 8;
-inline constexpr int kFlightKeyWidth = 38;
-inline constexpr int kFlightFieldCount = 9;
-inline constexpr int kDayField = 7;
 
 // "OVF" padded to 8: the pseudo runway end of overflights.
 CString OverflightRunway();

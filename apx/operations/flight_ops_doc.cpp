@@ -31,37 +31,23 @@ COpsDoc::CTDbfOps* COpsFltDoc::NewPatternRow(std::uint8_t flags) const {
 }
 
 void COpsFltDoc::GetProfileKey(CString& out, const CTDbfOps& row) const {
-    const auto& op = static_cast<const CTFlightOp&>(row);
-    out = op.Aircraft() + CString(op.opCode, 1) + op.profile + CString(op.stage, 1);
+    out = apx::operations::FlightProfileKey(static_cast<const CTFlightOp&>(row));
 }
 
 void COpsFltDoc::GetProfileKeyOfProfile(CString& out, const CTDbfObj& profile) const {
-    const auto& prof = static_cast<const apx::profiles::CTProfile&>(profile);
-    const CString aircraft = out.IsEmpty() ? prof.Aircraft() : out.Left(apx::profiles::kProfileAcftWidth);
-    out = aircraft + CString(prof.opCode, 1) + prof.profileId + CString(prof.stage, 1);
+    out = apx::operations::FlightProfileKeyOf(out, static_cast<const apx::profiles::CTProfile&>(profile));
 }
 
 void COpsFltDoc::GetTrackKey(CString& out, const CTRwyOps& row) const {
-    const auto& op = static_cast<const CTFlightOp&>(row);
-    out = op.runway + CString(apx::operations::TrackOperation(op.opCode), 1) + op.track +
-          CString(apx::core::kKeyWildcard, 1);
+    out = apx::operations::FlightTrackKey(static_cast<const CTFlightOp&>(row));
 }
 
 void COpsFltDoc::GetTrackKeyOfTrack(CString& out, const CTDbfObj& track) const {
-    const auto& trk = static_cast<const apx::airport::CTTrack&>(track);
-    out = trk.runway + CString(trk.operation, 1) + trk.TrackId() + CString(apx::core::kKeyWildcard, 1);
+    out = apx::operations::TrackKeyOf(static_cast<const apx::airport::CTTrack&>(track));
 }
 
 BOOL COpsFltDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    using apx::core::DbfFieldCheck;
-    const auto& count = apx::operations::OpsCountFormat();
-    return CheckTableLayout(stream, {DbfFieldCheck::Plain('C', apx::operations::kAircraftWidth),
-                                     DbfFieldCheck::Plain('C', 1),
-                                     DbfFieldCheck::Plain('C', apx::operations::kProfileIdWidth),
-                                     DbfFieldCheck::Plain('C', 1),
-                                     DbfFieldCheck::Plain('C', apx::operations::kRunwayWidth),
-                                     DbfFieldCheck::Plain('C', apx::operations::kTrackIdWidth),
-                                     DbfFieldCheck::Real(count), DbfFieldCheck::Real(count), DbfFieldCheck::Real(count)});
+    return CheckTableLayout(stream, apx::operations::FlightTableLayout());
 }
 
 BOOL COpsFltDoc::GetColumnHeading(CString& out, int field, int layout) const {

@@ -9,6 +9,7 @@
 #include "apx/app/doc_lists.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/operations/ops_doc.h"
+#include "apx/operations/ops_form_support.h"
 #include "apx/operations/ops_rows.h"
 #include "apx/profiles/profile_doc.h"
 #include "apx/res/ids.h"
@@ -21,20 +22,12 @@ using apx::operations::CTRwyOps;
 namespace {
 
 constexpr const char* kAircraftMark = "(s)";
+using apx::operations::ComboCount;
+using apx::operations::FormCombo;
 
-CComboBox* Combo(const CWnd* form, int id) { return dynamic_cast<CComboBox*>(form->GetDlgItem(id)); }
-
-int Count(const CWnd* form, int id) {
-    const CComboBox* combo = Combo(form, id);
-    return combo != nullptr ? combo->GetCount() : 0;
-}
-
-bool IsPattern(const apx::core::CTDbfObj* record) {
-    CString key;
-    record->GetKey(key);
-    return key.Find(apx::core::kKeyWildcard) >= 0;
-}
-
+CComboBox* Combo(const CWnd* form, int id) { return FormCombo(form, id); }
+int Count(const CWnd* form, int id) { return ComboCount(form, id); }
+bool IsPattern(const apx::core::CTDbfObj* record) { return apx::operations::IsKeyPattern(record); }
 
 }  // namespace
 
@@ -53,17 +46,9 @@ END_MESSAGE_MAP()
 
 COpsDoc* COpsForm::OpsDoc() const { return dynamic_cast<COpsDoc*>(GetDocument()); }
 
-bool COpsForm::SelectedText(int id, CString& out) const {
-    out.Empty();
-    return GetComboCurSelText(this, id, out) >= 0;
-}
+bool COpsForm::SelectedText(int id, CString& out) const { return apx::operations::SelectedComboText(this, id, out); }
 
-void COpsForm::SelectOrFirst(int id, const CString& text) {
-    CComboBox* combo = Combo(this, id);
-    if (combo == nullptr) return;
-    const int at = text.IsEmpty() ? -1 : combo->FindStringExact(-1, text);
-    combo->SetCurSel(at >= 0 ? at : (combo->GetCount() > 0 ? 0 : -1));
-}
+void COpsForm::SelectOrFirst(int id, const CString& text) { apx::operations::SelectTextOrFirst(this, id, text); }
 
 void COpsForm::FillPickList(int id) {
     if (id == ProfileComboId()) FillProfileList(id);
@@ -93,23 +78,9 @@ BOOL COpsForm::GetCurrentAircraft(CString& out, BOOL* pIsSub) const {
     return TRUE;
 }
 
-char COpsForm::GetOpCode() const {
-    CString text;
-    if (!SelectedText(kOperationCombo, text)) return 0;
-    const auto& list = apx::operations::CivilOperationList();
-    for (int i = 0; i < list.GetCount(); ++i)
-        if (list.GetTextAt(i) == text) return list.CodeAt(i);
-    return 0;
-}
+char COpsForm::GetOpCode() const { return apx::operations::SelectedOperation(this, kOperationCombo); }
 
-void COpsForm::SetOperationCombo(char code) {
-    CComboBox* combo = Combo(this, kOperationCombo);
-    const auto& list = apx::operations::CivilOperationList();
-    const int at = list.IndexOfCode(code);
-    if (combo == nullptr || at < 0) return;
-    // OVF and CIR move with OVF's presence; the first three stay in place.
-    combo->SetCurSel(at < 3 ? at : combo->FindStringExact(2, list.GetTextAt(at)));
-}
+void COpsForm::SetOperationCombo(char code) { apx::operations::SelectOperation(this, kOperationCombo, code); }
 
 // ---- Pick lists
 
@@ -355,21 +326,7 @@ void COpsRwyForm::EnableProfileControls() {
 }
 
 void COpsRwyForm::ApplyOverflight() {
-    CComboBox* operations = Combo(this, kOperationCombo);
-    if (operations == nullptr) return;
-    const int at = operations->FindStringExact(-1, m_overflightName);
-    if (!IsOverflightSelected()) {
-        if (at >= 0) {
-            const bool wasSelected = operations->GetCurSel() == at;
-            operations->DeleteString(static_cast<UINT>(at));
-            if (wasSelected) operations->SetCurSel(-1);
-        }
-        operations->EnableWindow(TRUE);
-        return;
-    }
-    const int overflight = at >= 0 ? at : operations->InsertString(3, m_overflightName);
-    operations->SetCurSel(overflight);
-    operations->EnableWindow(FALSE);
+    apx::operations::ApplyOverflightChoice(this, kOperationCombo, IsOverflightSelected(), m_overflightName);
 }
 
 void COpsRwyForm::OnInitialUpdate() {

@@ -27,6 +27,50 @@ CString StripToIdentifier(const CString& text) {
     return text.GetLength() == kAircraftWidth ? text : CString();
 }
 
+CString NormalizedId(const CString& text, int width) {
+    CString out = text;
+    core::TrimBlanks(out);
+    out.MakeUpper();
+    core::PadRight(out, static_cast<std::uint8_t>(width), ' ');
+    return out;
+}
+
+CString RightJustified(const CString& text, const core::RealFieldFormat& format) {
+    CString out = text;
+    core::TrimBlanks(out);
+    core::PadLeft(out, format.GetWidth(), ' ');
+    return out;
+}
+
+bool IsBlankText(const CString& text) {
+    CString trimmed = text;
+    core::TrimBlanks(trimmed);
+    return trimmed.IsEmpty();
+}
+
+CString KeyPart(const CString& text, int width) {
+    CString out = text;
+    core::PadRight(out, static_cast<std::uint8_t>(width), IsBlankText(text) ? core::kKeyWildcard : ' ');
+    return out;
+}
+
+CString FormattedValue(double value, const core::RealFieldFormat& format) {
+    CString out;
+    format.Format(out, value, false);
+    return out;
+}
+
+int ValidatePeriodTexts(CString* const (&texts)[3], int firstField, int* pField, const core::RealFieldFormat& format) {
+    for (int i = 0; i < 3; ++i)
+        if (const int id = format.Parse(*texts[i], false); id != 0) return FailOnField(pField, firstField + i, id);
+    return 0;
+}
+
+CString CivilOperationText(char code) {
+    const int at = CivilOperationList().IndexOfCode(code);
+    return at >= 0 && at < CivilOperationList().GetCount() ? CivilOperationList().GetTextAt(at) : CString();
+}
+
 // ---- CTDbfOps
 
 CTDbfOps::CTDbfOps(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
@@ -51,8 +95,7 @@ void CTDbfOps::GetComboText(CString& out, unsigned controlId) const {
         acft.SetId(m_key);
         acft.GetComboText(out, controlId);
     } else if (controlId == kOperationCombo) {
-        const int at = CivilOperationList().IndexOfCode(opCode);
-        out = at >= 0 && at < CivilOperationList().GetCount() ? CivilOperationList().GetTextAt(at) : CString();
+        out = CivilOperationText(opCode);
     } else {
         out = m_key;
     }

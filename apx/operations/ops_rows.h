@@ -43,6 +43,27 @@ inline CString RunwayId(const CString& text) { return PaddedText(text, kRunwayWi
 // 12, one of exactly 12 is kept, any other becomes empty.
 CString StripToIdentifier(const CString& text);
 
+// ---- Text helpers of every operations row
+// Trimmed, upper-cased and blank-padded on the right to `width`.
+CString NormalizedId(const CString& text, int width);
+// Trimmed and right-justified in the width of `format`.
+CString RightJustified(const CString& text, const core::RealFieldFormat& format);
+bool IsBlankText(const CString& text);
+// An index key part: blank-padded to width, or all wildcards when blank.
+CString KeyPart(const CString& text, int width);
+// The character at `at` of a key; a blank past its end.
+inline char KeyCharAt(const CString& key, int at) { return at < key.GetLength() ? key.GetAt(at) : ' '; }
+CString FormattedValue(double value, const core::RealFieldFormat& format);
+// Sets the failing field and gives back the message id.
+inline int FailOnField(int* pField, int field, int id) {
+    if (pField != nullptr) *pField = field;
+    return id;
+}
+// The three day, evening and night texts, fields first..first+2: 0 or the format's message.
+int ValidatePeriodTexts(CString* const (&texts)[3], int firstField, int* pField, const core::RealFieldFormat& format);
+// The display text of a code of the civil operation-type list; "" for another code.
+CString CivilOperationText(char code);
+
 class CTDbfOps : public core::CTDbfObj {
 public:
     CTDbfOps(std::uint8_t flags, bool bDefaults);

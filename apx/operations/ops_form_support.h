@@ -1,0 +1,32 @@
+#pragma once
+// What the operation forms of every aircraft family do alike with their combo boxes: read
+// and set the selection, the operation type of the civil list (whose overflight entry is
+// offered only with the overflight runway), and the tracks of a runway and operation.
+#include "apx/core/tables/dbf_record.h"
+
+class CComboBox;
+class CWnd;
+
+namespace apx::operations {
+
+CComboBox* FormCombo(const CWnd* form, int id);
+int ComboCount(const CWnd* form, int id);
+// The combo's selected text; false without a selection.
+bool SelectedComboText(const CWnd* form, int id, CString& out);
+// Selects `text` in the combo, else the first entry.
+void SelectTextOrFirst(CWnd* form, int id, const CString& text);
+// Whether a record is a key pattern (wildcards in its key).
+bool IsKeyPattern(const core::CTDbfObj* record);
+
+// The code of the selected operation of the civil list; 0 without one.
+char SelectedOperation(const CWnd* form, int id);
+// Selects a code's entry; OVF and CIR move with OVF's presence, the first three stay.
+void SelectOperation(CWnd* form, int id, char code);
+// The overflight runway selected: OVF offered, selected and locked; else not offered.
+void ApplyOverflightChoice(CWnd* form, int id, bool overflight, const CString& overflightName);
+
+// Empties the track combo and fills it with the open track document's tracks of the runway
+// for the operation (circuits fly touch-and-go tracks); 0 when no track table is open.
+int FillTrackCombo(CComboBox* combo, const CString& runway, char code, unsigned controlId);
+
+}  // namespace apx::operations

@@ -1,0 +1,134 @@
+// The military flight operation rows: their defaults, the civil operation list as the only
+// one they know, and the bare identifiers of their aircraft pick-list texts.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "apx/core/tables/dbf_stream.h"
+#include "apx/core/tables/table_byte_stream.h"
+#include "apx/core/tests/dbf_test_support.h"
+#include "apx/operations/mil_flight_op_record.h"
+
+namespace {
+
+using apx::operations::CTMilFlightOp;
+
+CTMilFlightOp Row(char code, const char* runway, const char* profile = "NOISEMAP", char stage = '1') {
+    CTMilFlightOp row(apx::core::kRecordUserData, false);
+    row.SetAircraft("MILJET1");
+    row.opCode = code;
+    row.profile = profile;
+    row.stage = stage;
+    row.runway = runway;
+    row.track = "DW";
+    row.day = "1";
+    row.evening = "0";
+    row.night = "0";
+    row.Normalize(true);
+    return row;
+}
+
+TEST(MilFlightOpRow, ANewRowHasTheMilitaryDefaults) {
+    CTMilFlightOp row(apx::core::kRecordUserData, true);
+    EXPECT_STREQ(row.Aircraft(), "XX          ");
+    EXPECT_EQ(row.opCode, 'D');
+    EXPECT_STREQ(row.profile, "NOISEMAP");
+    EXPECT_EQ(row.stage, '1');
+    EXPECT_STREQ(row.runway, "00X     ");
+    EXPECT_STREQ(row.track, "XXXXXXXX");
+    for (const CString* count : {&row.day, &row.evening, &row.night}) EXPECT_STREQ(*count, "   0.000000");
+    CString key;
+    row.GetKey(key);
+    EXPECT_STREQ(key, "XX          DNOISEMAP100X     XXXXXXXX");
+}
+
+TEST(MilFlightOpRow, OnlyTheCivilOperationsAreKnown) {
+    CTMilFlightOp split(apx::core::kRecordUserData, false);
+    EXPECT_TRUE(split.SetKey("MILJET1     DNOISEMAP127      DW      ", true));
+    EXPECT_STREQ(split.Aircraft(), "MILJET1");
+    EXPECT_STREQ(split.runway, "27");
+    EXPECT_STREQ(split.track, "DW");
+    // Taxi is a helicopter operation: no military row splits with it.
+    EXPECT_FALSE(split.SetKey("MILJET1     XNOISEMAP127      DW      ", true));
+
+    struct Case {
+        const char* name;
+        CTMilFlightOp row;
+        int result;
+        int field;
+    };
+    const Case cases[] = {
+        {"departure", Row('D', "27"), 0, 0},
+        {"helicopter taxi", Row('X', "27"), 12628, 2},
+        {"overflight on a runway end", Row('V', "27"), 12626, 2},
+        {"departure on the overflight runway", Row('D', "OVF"), 12626, 2},
+        {"overflight on the overflight runway", Row('V', "OVF"), 0, 0},
+        {"unprintable stage", Row('D', "27", "NOISEMAP", '\x01'), 12626, 4},
+    };
+    for (const Case& c : cases) {
+        CTMilFlightOp row = c.row;
+        int field = 0;
+        EXPECT_EQ(row.Validate(true, &field), c.result) << c.name;
+        EXPECT_EQ(field, c.field) << c.name;
+    }
+    CTMilFlightOp tooMany = Row('D', "27");
+    tooMany.night = "10000";
+    int field = 0;
+    EXPECT_NE(tooMany.Validate(false, &field), 0);
+    EXPECT_EQ(field, 9);
+}
+
+TEST(MilFlightOpRow, PickListTextsAreBareIdentifiers) {
+    const CTMilFlightOp row = Row('A', "27");
+    CString text;
+    row.GetComboText(text, 651);
+    EXPECT_STREQ(text, "MILJET1     ") << "no (s) mark";
+    row.GetComboText(text, 485);
+    EXPECT_STREQ(text, "APP");
+    row.GetComboText(text, 400);
+    EXPECT_STREQ(text, "APP-NOISEMAP1-DW      ");
+    CTMilFlightOp taxi = Row('X', "27");
+    taxi.GetComboText(text, 485);
+    EXPECT_STREQ(text, "") << "taxi is no civil operation";
+
+    // Exactly 12 characters are taken whole; list 651 cuts a longer text to 12.
+    CTMilFlightOp picked(apx::core::kRecordUserData, false);
+    picked.SetKeyFromComboText("ABCDEFGHIJKL", 651);
+    EXPECT_STREQ(picked.Aircraft(), "ABCDEFGHIJKL");
+    picked.SetKeyFromComboText("ABCDEFGHIJKL (s)", 651);
+    EXPECT_STREQ(picked.Aircraft(), "ABCDEFGHIJKL");
+    picked.SetKeyFromComboText("ABCDEFGHIJKL (s)", 484);
+    EXPECT_STREQ(picked.Aircraft(), "");
+    picked.SetKeyFromComboText("NOISEMA*2", 673);
+    EXPECT_STREQ(picked.profile, "NOISEMA*");
+    EXPECT_EQ(picked.stage, '2');
+}
+
+TEST(MilFlightOpRow, AStoredRowIsReadAsItStandsAndWrittenBackTheSame) {
+    namespace fs = std::filesystem;
+    using apx::core::testing::FieldSpec;
+    const fs::path table = fs::temp_directory_path() / "mil_flight_op_read_test.dbf";
+    const std::vector<FieldSpec> fields = {{"ACFT", 'C', 12},   {"OP", 'C', 1},          {"PROFILE", 'C', 8},
+                                           {"STAGE", 'C', 1},   {"RWY", 'C', 8},         {"TRACK", 'C', 8},
+                                           {"DAY", 'N', 11, 6}, {"EVENING", 'N', 11, 6}, {"NIGHT", 'N', 11, 6}};
+    // "A300  " is an airplane of an older civil layout: the military table keeps it.
+    const std::string stored = " A300        dnoisemap127      dw         2.500000   0.000000   1.000000";
+    apx::core::testing::WriteFile(table, apx::core::testing::MakeTable({fields, {stored}}));
+    std::FILE* file = std::fopen(table.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    apx::core::FileByteStream bytes(file);
+    apx::core::DbfStream stream(&bytes, "Military flights");
+    ASSERT_EQ(stream.ReadHeader(), 9);
+    CTMilFlightOp row(apx::core::kRecordUserData, false);
+    ASSERT_TRUE(row.Read(&stream, 0));
+    std::fclose(file);
+    fs::remove(table);
+    CString key;
+    row.GetKey(key);
+    EXPECT_STREQ(key, "A300        DNOISEMAP127      DW      ");
+    EXPECT_STREQ(row.day, "   2.500000");
+    EXPECT_STREQ(row.night, "   1.000000");
+}
+
+}  // namespace
