@@ -218,29 +218,33 @@ unsigned CProfDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL
     return CAPXDoc::UpdateRecord(view, edited, notify, senderLast, old != nullptr ? old : stored.get());
 }
 
-unsigned CProfDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
-                                        std::vector<CDbfObj*>* removed) {
-    if (!IsAirplaneDoc(sender)) return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
-    struct Dependant {
-        CAPXDoc* doc;
-        bool opened;
-    };
+// The child documents of a change, opened when closed; false when one cannot be opened
+// (those opened here are closed again).
+bool CProfDoc::OpenChildren(int changeType, std::vector<OpenChild>& out) {
     std::vector<apx::app::DocListEntry*> entries;
-    GetRelatedDocEntries(entries, apx::app::kChangeDeleted, apx::app::kRelationChildren);
-    std::vector<Dependant> dependants;
-    const auto closeOpened = [&dependants] {
-        for (const Dependant& d : dependants)
-            if (d.opened) apx::app::DocumentLists::Current()->CloseDocWithDependants(d.doc);
-    };
+    GetRelatedDocEntries(entries, changeType, apx::app::kRelationChildren);
     for (apx::app::DocListEntry* entry : entries) {
         bool opened = false;
         CAPXDoc* doc = DependantDocument(*entry, true, opened);
         if (doc == nullptr) {
-            closeOpened();
-            return IDS_RELATED_CHILD_NOT_OPENED;
+            CloseOpened(out);
+            return false;
         }
-        dependants.push_back({doc, opened});
+        out.push_back({doc, opened});
     }
+    return true;
+}
+
+void CProfDoc::CloseOpened(const std::vector<OpenChild>& children) {
+    for (const OpenChild& child : children)
+        if (child.opened) apx::app::DocumentLists::Current()->CloseDocWithDependants(child.doc);
+}
+
+unsigned CProfDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
+                                        std::vector<CDbfObj*>* removed) {
+    if (!IsAirplaneDoc(sender)) return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
+    std::vector<OpenChild> dependants;
+    if (!OpenChildren(apx::app::kChangeDeleted, dependants)) return IDS_RELATED_CHILD_NOT_OPENED;
     auto* airplane = const_cast<CTDbfObj*>(keyRecord);
     unsigned id = 0;
     std::size_t failed = dependants.size();
@@ -257,7 +261,32 @@ unsigned CProfDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyReco
     if (id != 0)
         for (std::size_t i = 0; i < dependants.size(); ++i)
             if (i != failed) dependants[i].doc->RelatedRecordAdded(sender, airplane, nullptr, notify);
-    closeOpened();
+    CloseOpened(dependants);
+    return id;
+}
+
+unsigned CProfDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
+    if (!IsAirplaneDoc(sender) || newKey == nullptr || oldKey == nullptr)
+        return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
+    std::vector<OpenChild> dependants;
+    if (!OpenChildren(apx::app::kChangeRenamed, dependants)) return IDS_RELATED_CHILD_NOT_OPENED;
+    auto* now = const_cast<CTDbfObj*>(newKey);
+    auto* before = const_cast<CTDbfObj*>(oldKey);
+    unsigned id = 0;
+    std::size_t done = 0;
+    for (; done < dependants.size(); ++done)
+        if ((id = PassChange(dependants[done].doc, apx::app::kChangeRenamed, now, before, notify)) != 0) break;
+    if (id == 0) {
+        const BOOL cascade = m_bChildCascade;
+        m_bChildCascade = FALSE;
+        id = CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
+        m_bChildCascade = cascade;
+    }
+    // The children that took the new identifier give it back.
+    if (id != 0)
+        for (std::size_t i = 0; i < done; ++i)
+            PassChange(dependants[i].doc, apx::app::kChangeRenamed, before, now, notify);
+    CloseOpened(dependants);
     return id;
 }
 

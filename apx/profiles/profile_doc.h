@@ -67,6 +67,9 @@ public:
     // half-way gives the dependants that had let theirs go the airplane back.
     unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                   std::vector<CDbfObj*>* removed) override;
+    // A renamed airplane: its steps and points take the new identifier first, then its
+    // profiles; a failure half-way gives the dependants that had taken it the old one back.
+    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
     // A changed key must be taken by the secondary keys (12484).
     unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
                           const CTDbfObj* old = nullptr) override;
@@ -87,7 +90,13 @@ protected:
     unsigned CopyProfilesOf(const CString& from, const CString& to, BOOL notify);
 
 private:
+    struct OpenChild {
+        CAPXDoc* doc;
+        bool opened;
+    };
     bool IsAirplaneDoc(const CObject* doc) const;
+    bool OpenChildren(int changeType, std::vector<OpenChild>& out);
+    static void CloseOpened(const std::vector<OpenChild>& children);
 
     apx::noise::NpdFamily m_family;
     Records m_changing;

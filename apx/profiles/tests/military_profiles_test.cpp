@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "apx/aircraft/mil_acft_doc.h"
+#include "apx/aircraft/mil_acft_record.h"
 #include "apx/aircraft/tests/aircraft_test_support.h"
 #include "apx/app/doc_lists.h"
 #include "apx/core/tests/dbf_test_support.h"
@@ -215,6 +217,58 @@ TEST_F(MilitaryProfiles, AnAirplaneIsNotDeletedWhileItsPointsCannotBeOpened) {
     ASSERT_NE(airplane, nullptr);
     EXPECT_EQ(profiles->DeleteRecordsWithKey(airplanes, airplane.get(), TRUE, nullptr), 12329u);
     EXPECT_TRUE(profiles->HasKey("MILJET1     DNOISEMAP1"));
+    EXPECT_FALSE(profiles->IsModified());
+}
+
+// A changed or copied airplane identifier reaches its profiles and their fixed points.
+TEST_F(MilitaryProfiles, AnAirplaneKeyChangeOrCopyReachesItsProfilesAndPoints) {
+    StartWithJets();
+    ASSERT_NE(OpenForm<CMilProfilePtForm>(kMilPointTemplate), nullptr) << Messages();
+    CMilProfDoc* profiles = ProfileDoc();
+    CMilProfilePtDoc* points = PointDoc();
+    ASSERT_TRUE(profiles != nullptr && points != nullptr) << Messages();
+    auto pointsOf = [&](const char* id) {
+        CString pattern;
+        apx::profiles::CTProfilePt::AirplanePattern(id).GetIndexKey(pattern);
+        std::vector<CStaticDoc::CDbfObj*> found;
+        return points->FindRecords(pattern, found);
+    };
+    auto* airplanes = dynamic_cast<CMilAcftDoc*>(AirplaneDoc());
+    ASSERT_NE(airplanes, nullptr);
+
+    ASSERT_EQ(CopyAs(*airplanes, nullptr, "MILJET1", "MILJET3"), 0u) << Messages();
+    EXPECT_TRUE(profiles->HasKey("MILJET3     DNOISEMAP1")) << Messages();
+    EXPECT_TRUE(profiles->HasKey("MILJET3     ANOISEMAP1"));
+    EXPECT_EQ(pointsOf("MILJET3"), 10);
+
+    auto copy = Stored<apx::aircraft::CTMilAcft>(*airplanes, "MILJET3");
+    ASSERT_NE(copy, nullptr);
+    copy->SetId("MILJET9");
+    copy->Normalize(true);
+    ASSERT_EQ(airplanes->UpdateRecord(nullptr, copy.get(), TRUE, FALSE), 0u) << Messages();
+    EXPECT_TRUE(profiles->HasKey("MILJET9     DNOISEMAP1")) << Messages();
+    EXPECT_FALSE(profiles->HasKey("MILJET3     DNOISEMAP1"));
+    EXPECT_EQ(pointsOf("MILJET9"), 10);
+    EXPECT_EQ(pointsOf("MILJET3"), 0);
+    EXPECT_EQ(pointsOf("MILJET1"), 10) << "the source keeps its own";
+}
+
+TEST_F(MilitaryProfiles, AnAirplaneIsNotRenamedWhileItsPointsCannotBeOpened) {
+    CopyStudyWithJets();
+    std::ofstream(Study("milprof_pts.dbf"), std::ios::binary) << "this is not a table";
+    Start();
+    ASSERT_NE(OpenForm<CMilProfForm>(kMilProfileTemplate), nullptr) << Messages();
+    CMilProfDoc* profiles = ProfileDoc();
+    ASSERT_TRUE(profiles->HasKey("MILJET1     DNOISEMAP1")) << Messages();
+    CAPXDoc* airplanes = AirplaneDoc();
+    ASSERT_NE(airplanes, nullptr);
+    auto before = Stored<apx::aircraft::CTMilAcft>(*airplanes, "MILJET1");
+    ASSERT_NE(before, nullptr);
+    apx::aircraft::CTMilAcft after(*before);
+    after.SetId("MILJET9     ");
+    EXPECT_EQ(profiles->RenameRecordKey(airplanes, &after, before.get(), TRUE), 12329u);
+    EXPECT_TRUE(profiles->HasKey("MILJET1     DNOISEMAP1"));
+    EXPECT_FALSE(profiles->HasKey("MILJET9     DNOISEMAP1"));
     EXPECT_FALSE(profiles->IsModified());
 }
 
