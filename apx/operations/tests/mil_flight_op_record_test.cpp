@@ -105,7 +105,7 @@ TEST(MilFlightOpRow, PickListTextsAreBareIdentifiers) {
     EXPECT_EQ(picked.stage, '2');
 }
 
-TEST(MilFlightOpRow, AStoredRowIsReadAsItStandsAndWrittenBackTheSame) {
+TEST(MilFlightOpRow, AStoredRowIsReadWithItsAircraftAsItStands) {
     namespace fs = std::filesystem;
     using apx::core::testing::FieldSpec;
     const fs::path table = fs::temp_directory_path() / "mil_flight_op_read_test.dbf";

@@ -229,11 +229,13 @@ TEST_F(MilFlightOps, RelatedRecordsInUseAreKeptAndRenamesReachEveryRow) {
 
     CMilAcftDoc* airplanes = CMilAcftDoc::GetMilAcftDoc(1);
     ASSERT_NE(airplanes, nullptr);
-    apx::aircraft::CTMilAcft oldId(apx::core::kRecordUserData, false), newId(apx::core::kRecordUserData, false);
-    oldId.SetId("MILJET1     ");
-    newId.SetId("MILJET9     ");
-    EXPECT_EQ(doc->DeleteRecordsWithKey(airplanes, &oldId, TRUE, nullptr), IDS_DEPENDENT_FAILED);
-    ASSERT_EQ(doc->RenameRecordKey(airplanes, &newId, &oldId, TRUE), 0u) << Messages();
+    auto jet = Stored<apx::aircraft::CTMilAcft>(*airplanes, "MILJET1");
+    ASSERT_NE(jet, nullptr);
+    EXPECT_EQ(doc->DeleteRecordsWithKey(airplanes, jet.get(), TRUE, nullptr), IDS_DEPENDENT_FAILED);
+    // The airplane's new identifier, committed in its own document, reaches every row.
+    jet->SetId("MILJET9");
+    jet->Normalize(true);
+    ASSERT_EQ(airplanes->UpdateRecord(nullptr, jet.get(), TRUE, FALSE), 0u) << Messages();
     EXPECT_EQ(doc->CountRowsOf("MILJET1"), 0);
     EXPECT_EQ(doc->CountRowsOf("MILJET9"), 3);
     EXPECT_TRUE(doc->HasKey("MILJET9     DNOISEMAP127      DW      "));

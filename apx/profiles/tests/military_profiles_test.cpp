@@ -204,7 +204,7 @@ TEST_F(MilitaryProfiles, ADeletedAirplaneTakesItsPointsAndProfiles) {
     EXPECT_FALSE(profiles->HasKey("MILJET1     ANOISEMAP1"));
 }
 
-TEST_F(MilitaryProfiles, AnAirplaneIsNotDeletedWhileItsPointsCannotBeOpened) {
+TEST_F(MilitaryProfiles, AnAirplaneIsNeitherDeletedNorRenamedWhileItsPointsCannotBeOpened) {
     CopyStudyWithJets();
     std::ofstream(Study("milprof_pts.dbf"), std::ios::binary) << "this is not a table";
     Start();
@@ -217,6 +217,12 @@ TEST_F(MilitaryProfiles, AnAirplaneIsNotDeletedWhileItsPointsCannotBeOpened) {
     ASSERT_NE(airplane, nullptr);
     EXPECT_EQ(profiles->DeleteRecordsWithKey(airplanes, airplane.get(), TRUE, nullptr), 12329u);
     EXPECT_TRUE(profiles->HasKey("MILJET1     DNOISEMAP1"));
+    // Nor is it renamed.
+    apx::aircraft::CTMilAcft renamed(kNewUser, false);
+    renamed.SetId("MILJET9     ");
+    EXPECT_EQ(profiles->RenameRecordKey(airplanes, &renamed, airplane.get(), TRUE), 12329u);
+    EXPECT_TRUE(profiles->HasKey("MILJET1     DNOISEMAP1"));
+    EXPECT_FALSE(profiles->HasKey("MILJET9     DNOISEMAP1"));
     EXPECT_FALSE(profiles->IsModified());
 }
 
@@ -251,25 +257,6 @@ TEST_F(MilitaryProfiles, AnAirplaneKeyChangeOrCopyReachesItsProfilesAndPoints) {
     EXPECT_EQ(pointsOf("MILJET9"), 10);
     EXPECT_EQ(pointsOf("MILJET3"), 0);
     EXPECT_EQ(pointsOf("MILJET1"), 10) << "the source keeps its own";
-}
-
-TEST_F(MilitaryProfiles, AnAirplaneIsNotRenamedWhileItsPointsCannotBeOpened) {
-    CopyStudyWithJets();
-    std::ofstream(Study("milprof_pts.dbf"), std::ios::binary) << "this is not a table";
-    Start();
-    ASSERT_NE(OpenForm<CMilProfForm>(kMilProfileTemplate), nullptr) << Messages();
-    CMilProfDoc* profiles = ProfileDoc();
-    ASSERT_TRUE(profiles->HasKey("MILJET1     DNOISEMAP1")) << Messages();
-    CAPXDoc* airplanes = AirplaneDoc();
-    ASSERT_NE(airplanes, nullptr);
-    auto before = Stored<apx::aircraft::CTMilAcft>(*airplanes, "MILJET1");
-    ASSERT_NE(before, nullptr);
-    apx::aircraft::CTMilAcft after(*before);
-    after.SetId("MILJET9     ");
-    EXPECT_EQ(profiles->RenameRecordKey(airplanes, &after, before.get(), TRUE), 12329u);
-    EXPECT_TRUE(profiles->HasKey("MILJET1     DNOISEMAP1"));
-    EXPECT_FALSE(profiles->HasKey("MILJET9     DNOISEMAP1"));
-    EXPECT_FALSE(profiles->IsModified());
 }
 
 }  // namespace
