@@ -115,6 +115,9 @@ CCalcProfilePtDoc* CCalcProfilePtDoc::Reopen() {
     return FindOrOpen();
 }
 
+// flight writes the table whole: there are no standard records to restore.
+BOOL CCalcProfilePtDoc::OnOpenDocument(const char* path) { return CStaticDoc::OnOpenDocument(path); }
+
 CStaticDoc::CTDbfObj* CCalcProfilePtDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
     return new CTCalcProfilePt(flags, defaults != FALSE);
 }

@@ -61,6 +61,7 @@ public:
     // The open document closed with its dependants and the table read afresh.
     static CCalcProfilePtDoc* Reopen();
 
+    BOOL OnOpenDocument(const char* path) override;
     CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
     CDbfObj* NewStoredRecord() override;
     BOOL ReadTableHeader(apx::core::DbfStream& stream) override;

@@ -53,6 +53,14 @@ int RowsWith(const std::string& dump, std::initializer_list<const char*> parts) 
     return n;
 }
 
+// Chooses the combo box entry that begins with `prefix`, as a user would.
+void Choose(CDialog& dialog, int id, const char* prefix) {
+    auto& combo = dialog.GetDlgItemAs<CComboBox>(id);
+    CString text = prefix;
+    if (const int at = combo.FindString(-1, prefix); at >= 0) combo.GetLBText(at, text);
+    fwtest::Select(&dialog, id, text);
+}
+
 class ProfileGraphs : public AircraftStudy {
 protected:
     void SetUp() override {
@@ -102,9 +110,9 @@ protected:
     void ChooseInDialog(const char* aircraft, const char* operation, const char* runway,
                         std::vector<const char*> profiles, std::vector<UINT> graphs) {
         script.OnDialog([=](CDialog& dialog) {
-            if (runway != nullptr) fwtest::Select(&dialog, IDC_PGRAPH_RUNWAY, runway);
-            fwtest::Select(&dialog, IDC_PGRAPH_AIRCRAFT, aircraft);
-            fwtest::Select(&dialog, IDC_PGRAPH_OPERATION, operation);
+            if (runway != nullptr) Choose(dialog, IDC_PGRAPH_RUNWAY, runway);
+            Choose(dialog, IDC_PGRAPH_AIRCRAFT, aircraft);
+            Choose(dialog, IDC_PGRAPH_OPERATION, operation);
             auto& list = dialog.GetDlgItemAs<CListBox>(IDC_PGRAPH_PROFILES);
             list.SetSel(-1, FALSE);
             for (int row = 0; row < list.GetCount(); ++row) {
@@ -223,8 +231,8 @@ TEST_F(ProfileGraphs, DialogLocksOverflightsToThePseudoRunwayAndKeepsOneGraphTyp
         fwtest::Click(&dialog, IDC_PGRAPH_OK);
         stayedOpen = dialog.IsModalRunning() != FALSE;
 
-        fwtest::Select(&dialog, IDC_PGRAPH_AIRCRAFT, "JETLG1");
-        fwtest::Select(&dialog, IDC_PGRAPH_RUNWAY, "OVF");
+        Choose(dialog, IDC_PGRAPH_AIRCRAFT, "JETLG1");
+        Choose(dialog, IDC_PGRAPH_RUNWAY, "OVF");
         auto& ops = dialog.GetDlgItemAs<CComboBox>(IDC_PGRAPH_OPERATION);
         ops.GetLBText(ops.GetCurSel(), lockedOp);
         locked = !dialog.GetDlgItem(IDC_PGRAPH_OPERATION)->IsWindowEnabled();
