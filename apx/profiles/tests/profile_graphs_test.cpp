@@ -33,6 +33,7 @@ using apx::profiles::GraphFamily;
 
 constexpr UINT kCivilGraphs = 32925;
 constexpr UINT kHeloGraphs = 33077;
+constexpr UINT kMilitaryGraphs = 33076;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -108,7 +109,7 @@ protected:
     // Answers dialog 133 (or 227): aircraft, operation and runway chosen, only `profiles`
     // selected in the list, and exactly the graph types asked for.
     void ChooseInDialog(const char* aircraft, const char* operation, const char* runway,
-                        std::vector<const char*> profiles, std::vector<UINT> graphs) {
+                        std::vector<const char*> profiles, std::vector<UINT> graphs, const char* png = nullptr) {
         script.OnDialog([=](CDialog& dialog) {
             if (runway != nullptr) Choose(dialog, IDC_PGRAPH_RUNWAY, runway);
             Choose(dialog, IDC_PGRAPH_AIRCRAFT, aircraft);
@@ -124,6 +125,9 @@ protected:
             for (UINT box : {IDC_PGRAPH_THRUST, IDC_PGRAPH_ALTITUDE, IDC_PGRAPH_SPEED}) {
                 const bool want = std::find(graphs.begin(), graphs.end(), box) != graphs.end();
                 if ((dialog.IsDlgButtonChecked(box) == BST_CHECKED) != want) fwtest::Click(&dialog, static_cast<int>(box));
+            }
+            if (png != nullptr) {
+                EXPECT_FALSE(fwtest::SavePng(dialog, png).isEmpty());
             }
             fwtest::Click(&dialog, IDC_PGRAPH_OK);
         });
@@ -182,7 +186,8 @@ protected:
 
 TEST_F(ProfileGraphs, FlightComputesTheChosenProfilesAndTwoChartsShowThem) {
     StartStudy();
-    ChooseInDialog("JETLG1", "DEP", "27", {"STANDARD1", "STANDARD2"}, {IDC_PGRAPH_THRUST, IDC_PGRAPH_ALTITUDE});
+    ChooseInDialog("JETLG1", "DEP", "27", {"STANDARD1", "STANDARD2"}, {IDC_PGRAPH_THRUST, IDC_PGRAPH_ALTITUDE},
+                   "profile_graphs_select");
     ASSERT_TRUE(fwtest::SendCommand(kCivilGraphs));
     EXPECT_TRUE(script.Texts().empty()) << Messages();
     const std::string dump = Dump(Study("calc_prof_pts.dbf"));
@@ -332,7 +337,7 @@ TEST_F(ProfileGraphs, AChangedProfileIsComputedAgainWithEveryPointOfTheTable) {
 
 TEST_F(ProfileGraphs, TheHelicopterModeChartPlotsEachModesPosition) {
     StartStudy();
-    ChooseInDialog("HELO01", "DEP", nullptr, {"STANDARD1"}, {IDC_PGRAPH_THRUST});
+    ChooseInDialog("HELO01", "DEP", nullptr, {"STANDARD1"}, {IDC_PGRAPH_THRUST}, "helo_profile_graphs_select");
     ASSERT_TRUE(fwtest::SendCommand(kHeloGraphs));
     auto* chart = ChartOf<CHeloOpModeChart>();
     ASSERT_NE(chart, nullptr) << Messages();
@@ -374,6 +379,31 @@ TEST_F(ProfileGraphs, ExportAsWritesTheChartsPointsButNeverOverTheTable) {
     apx::engines::DbfTable written;
     ASSERT_TRUE(written.open(apx::engines::DbfTable::kRead, (study_ / "chart_points.dbf").string()));
     EXPECT_EQ(written.field_count(), 13);
+}
+
+TEST_F(ProfileGraphs, AMilitaryChartChartsTheJetAndExportsItsPoints) {
+    CopyStudy();
+    SetMilitaryList({"MILJET1"});
+    Start();
+    ChooseInDialog("MILJET1", "DEP", "27", {"NOISEMAP1"}, {IDC_PGRAPH_THRUST});
+    ASSERT_TRUE(fwtest::SendCommand(kMilitaryGraphs));
+    auto* chart = ChartOf<CProfThrustChart>();
+    ASSERT_NE(chart, nullptr) << Messages();
+    ASSERT_EQ(chart->GetSeriesCount(), 1);
+    const std::string dump = Dump(Study("calc_prof_pts.dbf"));
+    EXPECT_EQ(chart->GetPointCount(0), RowsWith(dump, {"|MILJET1|D|27|NOISEMAP|1|"})) << dump;
+    EXPECT_STREQ(chart->GetChartControl()->GetYTitle(), "Corrected Net Thrust per Engine (%N1)");
+    Png(*chart, "profile_military_thrust_chart");
+
+    const CString target = (study_ / "military_points.txt").string().c_str();
+    apx::app::SetExportDialogRunner([&](CStaticDoc&, unsigned, apx::app::ExportRequest& out) {
+        out.path = target;
+        out.format = 2;
+        return TRUE;
+    });
+    chart->SendMessage(WM_COMMAND, ID_FILE_EXPORT_AS);
+    EXPECT_EQ(RowsWith(ReadFile(study_ / "military_points.txt"), {"MILJET1", "NOISEMAP"}), chart->GetPointCount(0))
+        << Messages();
 }
 
 }  // namespace
