@@ -208,6 +208,8 @@ void ChartControl::ApplyScales() {
         if (step > 0) axis->setTickInterval(step);
     };
     apply(m_axisY, m_scale[kYMin], m_scale[kYMax], m_scale[kYStep]);
+    ApplyLabelScale(false);
+    if (!m_logX) ApplyLabelScale(true);
     if (m_logX)
         m_axisX->setRange(PlotX(m_scale[kXMin]), PlotX(m_scale[kXMax]));
     else
@@ -233,6 +235,48 @@ void ChartControl::SetLogXAxis(const std::vector<AxisLabel>& labels) {
     m_logX = true;
     ApplyScales();
     Show();
+}
+
+void ChartControl::SetLabelScale(bool xAxis, double divisor, int decimals) {
+    if (!m_view || divisor == 0.0) return;
+    QValueAxis*& axis = xAxis ? m_axisX : m_axisY;
+    if (dynamic_cast<QCategoryAxis*>(axis) == nullptr) {
+        auto* labelled = new QCategoryAxis;
+        labelled->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        labelled->setTitleText(axis->titleText());
+        for (QAbstractSeries* series : m_chart->series()) series->detachAxis(axis);
+        m_chart->removeAxis(axis);
+        delete axis;
+        axis = labelled;
+        m_chart->addAxis(axis, xAxis ? Qt::AlignBottom : Qt::AlignLeft);
+        for (QAbstractSeries* series : m_chart->series()) series->attachAxis(axis);
+        if (xAxis) m_chart->setMargins(QMargins(4, 4, 16, 4));
+    }
+    m_labelScale[xAxis ? 0 : 1] = {true, divisor, decimals};
+    ApplyScales();
+}
+
+void ChartControl::ApplyLabelScale(bool xAxis) {
+    const LabelScale& scale = m_labelScale[xAxis ? 0 : 1];
+    auto* axis = dynamic_cast<QCategoryAxis*>(xAxis ? m_axisX : m_axisY);
+    if (!scale.set || axis == nullptr) return;
+    for (const QString& label : axis->categoriesLabels()) axis->remove(label);
+    const double min = m_scale[xAxis ? kXMin : kYMin];
+    const double max = m_scale[xAxis ? kXMax : kYMax];
+    double step = m_scale[xAxis ? kXStep : kYStep];
+    if (step <= 0 || max <= min) return;
+    constexpr double kMostLabels = 20;
+    while ((max - min) / step > kMostLabels) step *= 2;
+    for (double value = min; value <= max + step * 1e-9; value += step)
+        axis->append(QString::number(value / scale.divisor, 'f', scale.decimals), value);
+    axis->setStartValue(min);
+}
+
+std::vector<CString> ChartControl::GetAxisLabels(bool xAxis) const {
+    std::vector<CString> out;
+    if (auto* axis = dynamic_cast<QCategoryAxis*>(xAxis ? m_axisX : m_axisY))
+        for (const QString& label : axis->categoriesLabels()) out.emplace_back(label.toStdString().c_str());
+    return out;
 }
 
 void ChartControl::SetXTitle(const CString& text) {

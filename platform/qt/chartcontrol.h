@@ -76,6 +76,11 @@ public:
         CString text;
     };
     void SetLogXAxis(const std::vector<AxisLabel>& labels);
+    // An axis whose labels show the value divided by `divisor` with `decimals` decimals, one
+    // at each step of its scale (fewer when the steps are too many to read).
+    void SetLabelScale(bool xAxis, double divisor, int decimals);
+    // The labels an axis shows (empty for an axis without a label scale).
+    std::vector<CString> GetAxisLabels(bool xAxis) const;
     BOOL IsLogXAxis() const { return m_logX ? TRUE : FALSE; }
     // Axis captions and the chart title (empty: none).
     void SetXTitle(const CString& text);
@@ -124,6 +129,13 @@ private:
     QValueAxis* m_axisY = nullptr;
     bool m_markers = false;
     bool m_logX = false;
+    struct LabelScale {
+        bool set = false;
+        double divisor = 1.0;
+        int decimals = 0;
+    };
+    LabelScale m_labelScale[2];  // X, Y
+    void ApplyLabelScale(bool xAxis);
     std::vector<double> m_referenceXs;
     DWORD m_style = 0;
     // Min, max and step of Y (0..2) and X (6..8).

@@ -92,6 +92,8 @@ struct ExportRequest {
 // one Export As does nothing. Setting one gives back the one it replaces.
 using ExportDialogRunner = std::function<BOOL(CStaticDoc& doc, unsigned formatMask, ExportRequest& out)>;
 ExportDialogRunner SetExportDialogRunner(ExportDialogRunner runner);
+// Runs the installed Export As dialog; FALSE without one or when it was not left with OK.
+BOOL RunExportDialog(CStaticDoc& doc, unsigned formatMask, ExportRequest& out);
 
 // Column layouts of a table's text forms.
 enum ColumnLayout { kLayoutDbf = 0, kLayoutFixed = 1, kLayoutDelimited = 2 };

@@ -80,6 +80,10 @@ ExportDialogRunner SetExportDialogRunner(ExportDialogRunner runner) {
     return std::exchange(ExportDialog(), std::move(runner));
 }
 
+BOOL RunExportDialog(CStaticDoc& doc, unsigned formatMask, ExportRequest& out) {
+    return ExportDialog() && ExportDialog()(doc, formatMask, out) ? TRUE : FALSE;
+}
+
 void DeleteAllInArray(std::vector<core::CTDbfObj*>& records) {
     for (core::CTDbfObj* record : records) delete record;
     records.clear();

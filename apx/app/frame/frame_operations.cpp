@@ -22,6 +22,11 @@ const char* KindName(FrameOperations::AircraftKind kind) {
 
 std::string FileOf(const CStaticDoc& doc) { return doc.GetPathName().GetString(); }
 
+FrameOperations::ProfileGraphsHandler& ProfileGraphs() {
+    static FrameOperations::ProfileGraphsHandler handler = nullptr;
+    return handler;
+}
+
 }  // namespace
 
 FrameOperations& FrameOperations::Current() {
@@ -37,7 +42,10 @@ void FrameOperations::ShowNoiseGraph(CStaticDoc& doc, AircraftKind kind) {
 
 void FrameOperations::ShowProfileGraphs(CStaticDoc& doc, AircraftKind kind) {
     Record(std::string("ShowProfileGraphs ") + KindName(kind) + " " + FileOf(doc));
+    if (ProfileGraphs() != nullptr) ProfileGraphs()(doc, kind);
 }
+
+void FrameOperations::SetProfileGraphsHandler(ProfileGraphsHandler handler) { ProfileGraphs() = handler; }
 
 int FrameOperations::RunCalcOpsDialog(CString&) {
     Record("RunCalcOpsDialog");

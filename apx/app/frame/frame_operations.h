@@ -28,6 +28,10 @@ public:
     enum class AircraftKind { Civil, Military, Helicopter };
     virtual void ShowNoiseGraph(CStaticDoc& doc, AircraftKind kind);
     virtual void ShowProfileGraphs(CStaticDoc& doc, AircraftKind kind);
+    // The profile graphs' own command, set by their family when it registers; the
+    // recording operations run it after recording the call.
+    using ProfileGraphsHandler = void (*)(CStaticDoc& doc, AircraftKind kind);
+    static void SetProfileGraphsHandler(ProfileGraphsHandler handler);
 
     // The "View Flight Operations" dialog: its end code (682 records, 683 summary, 684
     // filtered records, others end the command) and the case or scenario chosen.

@@ -1,0 +1,99 @@
+// The rows of the calculated profile points: which check a row read from the file fails
+// (the key checks report the last failing field), the partial keys that select one
+// profile's points, and the typed row's operational mode.
+#include <gtest/gtest.h>
+
+#include "apx/core/tables/dbf_record.h"
+#include "apx/profiles/calc_profile_pt_record.h"
+
+namespace {
+
+using apx::profiles::CCalcProfilePt;
+using apx::profiles::CTCalcProfilePt;
+
+CTCalcProfilePt Row() {
+    CTCalcProfilePt row(0, false);
+    row.caseName = "CASE1";
+    row.SetAircraft("JETLG1");
+    row.opCode = 'D';
+    row.runway = "27";
+    row.profileId = "STANDARD";
+    row.stage = '1';
+    row.pointNumber = "4";
+    row.distance = "1200.0";
+    row.altitude = "350.0";
+    row.speed = "160.0";
+    row.thrust = "18000.00";
+    row.opMode = 'D';
+    row.Normalize(true);
+    return row;
+}
+
+TEST(CalcProfilePtRow, ChecksReportTheFieldTheFileGotWrong) {
+    struct Case {
+        const char* what;
+        void (*spoil)(CTCalcProfilePt&);
+        int id;
+        int field;
+    } cases[] = {
+        {"sound", [](CTCalcProfilePt&) {}, 0, 0},
+        {"helicopter operation", [](CTCalcProfilePt& r) { r.opCode = 'X'; }, 0, 0},
+        {"operation", [](CTCalcProfilePt& r) { r.opCode = 'Q'; }, 12640, 3},
+        {"case length", [](CTCalcProfilePt& r) { r.caseName = "CASE1"; }, 12629, 1},
+        // Both wrong: the later check (the airplane) is reported.
+        {"case and airplane", [](CTCalcProfilePt& r) { r.caseName = "C"; r.SetAircraft("J"); }, 12629, 2},
+        {"profile", [](CTCalcProfilePt& r) { r.profileId = "STD"; }, 12629, 5},
+        {"runway", [](CTCalcProfilePt& r) { r.runway = "27"; }, 12629, 4},
+        {"stage", [](CTCalcProfilePt& r) { r.stage = '*'; }, 12626, 6},
+        {"altitude", [](CTCalcProfilePt& r) { r.altitude = "70000.0"; }, -1, 9},
+        {"six-character text", [](CTCalcProfilePt& r) { r.text = "12.5"; }, 12629, 13},
+    };
+    for (const Case& c : cases) {
+        CTCalcProfilePt row = Row();
+        c.spoil(row);
+        int field = 0;
+        const int id = row.Validate(true, &field);
+        if (c.id < 0)
+            EXPECT_NE(id, 0) << c.what;
+        else
+            EXPECT_EQ(id, c.id) << c.what;
+        EXPECT_EQ(field, c.id == 0 ? 0 : c.field) << c.what;
+    }
+}
+
+TEST(CalcProfilePtRow, TheProfilePatternSelectsEveryPointOfOneProfile) {
+    CString full;
+    Row().GetIndexKey(full);
+    ASSERT_EQ(full.GetLength(), apx::profiles::kCalcKeyWidth);
+    EXPECT_EQ(full.Right(3), "  4");
+
+    CString pattern;
+    CTCalcProfilePt::ProfilePattern("CASE1", "JETLG1", 'D', "27", "STANDARD", '1').GetIndexKey(pattern);
+    ASSERT_EQ(pattern.GetLength(), apx::profiles::kCalcKeyWidth);
+    EXPECT_EQ(pattern.Left(70), full.Left(70));
+    EXPECT_EQ(pattern.Right(3), CString(apx::core::kKeyWildcard, 3));
+
+    // A key read back splits into the same parts.
+    CTCalcProfilePt copy(0, false);
+    CString key;
+    Row().GetKey(key);
+    EXPECT_TRUE(copy.SetKey(key, false));
+    EXPECT_EQ(copy.runway, "27      ");
+    EXPECT_EQ(copy.pointNumber, "  4");
+}
+
+TEST(CalcProfilePtRow, TheTypedRowMapsTheModeAndKeepsTheText) {
+    for (const auto& [code, index] : std::vector<std::pair<char, int>>{{'A', 0}, {'D', 1}, {'X', 2}, {'G', 1}}) {
+        CTCalcProfilePt row = Row();
+        row.opMode = code;
+        row.text = "12.5";
+        row.Normalize(true);
+        CCalcProfilePt stored(0);
+        stored.SetFromText(&row);
+        EXPECT_EQ(stored.opMode, index) << code;
+        EXPECT_STREQ(stored.text, "12.5  ");
+        EXPECT_FLOAT_EQ(stored.thrust, 18000.0f);
+    }
+}
+
+}  // namespace
