@@ -20,7 +20,8 @@ void RegisterProfileClasses() {
                         RUNTIME_CLASS(CProfilePtForm), RUNTIME_CLASS(CMilProfDoc), RUNTIME_CLASS(CMilProfForm),
                         RUNTIME_CLASS(CMilProfilePtDoc), RUNTIME_CLASS(CMilProfilePtForm),
                         RUNTIME_CLASS(CProcStepDoc), RUNTIME_CLASS(CProcStepForm), RUNTIME_CLASS(CHProfDoc),
-                        RUNTIME_CLASS(CHProfForm), RUNTIME_CLASS(CHProcStepDoc), RUNTIME_CLASS(CHProcStepForm)});
+                        RUNTIME_CLASS(CHProfForm), RUNTIME_CLASS(CHProcStepDoc), RUNTIME_CLASS(CHProcStepForm),
+                        RUNTIME_CLASS(CProfileRowDoc), RUNTIME_CLASS(CProfileRowForm)});
     SetStandardPairTest(IsStandardProfileId);
 }
 
