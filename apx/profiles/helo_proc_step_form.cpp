@@ -47,12 +47,6 @@ BEGIN_MESSAGE_MAP(CHProcStepForm, CProfileRowForm)
 ON_CBN_SELCHANGE(kHelicopterCombo, OnHelicopterChanged)
 ON_CBN_SELCHANGE(kProfileCombo, OnProfileChanged)
 ON_CBN_SELCHANGE(kStepTypeCombo, OnStepTypeChanged)
-ON_UPDATE_COMMAND_UI(ID_EDIT_ADD_RECORD, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_COMMIT_RECORD, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_REVERT_RECORD, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_DELETE_RECORDS, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditCommand)
 END_MESSAGE_MAP()
 
 CHProcStepForm::CHProcStepForm() : CProfileRowForm(IDD_HSTEP_FORM, kHelicopterCombo) {}

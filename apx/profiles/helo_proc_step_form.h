@@ -28,7 +28,7 @@ protected:
     void OnHelicopterChanged();
     void OnProfileChanged();
     void OnStepTypeChanged();
-    void OnUpdateEditCommand(CCmdUI* ui);
+    void OnUpdateEditCommand(CCmdUI* ui) override;
     DECLARE_MESSAGE_MAP()
 
 private:

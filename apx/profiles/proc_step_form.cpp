@@ -67,12 +67,6 @@ ON_CBN_SELCHANGE(kAircraftCombo, OnAircraftChanged)
 ON_CBN_SELCHANGE(kProfileCombo, OnProfileChanged)
 ON_CBN_SELCHANGE(kStepCombo, OnStepTypeChanged)
 ON_CBN_SELCHANGE(kThrustCombo, OnThrustTypeChanged)
-ON_UPDATE_COMMAND_UI(ID_EDIT_ADD_RECORD, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_COMMIT_RECORD, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_REVERT_RECORD, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_DELETE_RECORDS, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditCommand)
 END_MESSAGE_MAP()
 
 CProcStepForm::CProcStepForm() : CProfileRowForm(IDD_PROC_STEP_FORM, kAircraftCombo) {}

@@ -37,7 +37,7 @@ protected:
     void OnProfileChanged();
     void OnStepTypeChanged();
     void OnThrustTypeChanged();
-    void OnUpdateEditCommand(CCmdUI* ui);
+    void OnUpdateEditCommand(CCmdUI* ui) override;
     DECLARE_MESSAGE_MAP()
 
 private:

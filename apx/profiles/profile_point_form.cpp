@@ -64,12 +64,6 @@ BEGIN_MESSAGE_MAP(CProfilePtForm, CProfileRowForm)
 ON_CBN_SELCHANGE(kAircraftCombo, OnAircraftChanged)
 ON_CBN_SELCHANGE(kProfileCombo, OnProfileChanged)
 ON_CBN_SELCHANGE(kModeCombo, OnOpModeChanged)
-ON_UPDATE_COMMAND_UI(ID_EDIT_ADD_RECORD, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_COMMIT_RECORD, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_REVERT_RECORD, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_DELETE_RECORDS, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditCommand)
 END_MESSAGE_MAP()
 
 CProfilePtForm::CProfilePtForm() : CProfilePtForm(IDD_PROFILE_POINT_FORM) {}

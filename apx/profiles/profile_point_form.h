@@ -39,7 +39,7 @@ protected:
     void OnAircraftChanged();
     void OnProfileChanged();
     void OnOpModeChanged();
-    void OnUpdateEditCommand(CCmdUI* ui);
+    void OnUpdateEditCommand(CCmdUI* ui) override;
     DECLARE_MESSAGE_MAP()
 
 private:

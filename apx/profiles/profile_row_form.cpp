@@ -6,6 +6,7 @@
 #include "apx/core/text/general_helpers.h"
 #include "apx/profiles/profile_record.h"
 #include "apx/profiles/profile_row_record.h"
+#include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/listbox.h"
@@ -23,6 +24,15 @@ int apx::profiles::NextListedNumber(const CListBox& list, int max) {
 }
 
 IMPLEMENT_DYNAMIC(CProfileRowForm, CAPXFormView)
+
+BEGIN_MESSAGE_MAP(CProfileRowForm, CAPXFormView)
+ON_UPDATE_COMMAND_UI(ID_EDIT_ADD_RECORD, OnUpdateEditCommand)
+ON_UPDATE_COMMAND_UI(ID_EDIT_COMMIT_RECORD, OnUpdateEditCommand)
+ON_UPDATE_COMMAND_UI(ID_EDIT_REVERT_RECORD, OnUpdateEditCommand)
+ON_UPDATE_COMMAND_UI(ID_EDIT_DELETE_RECORDS, OnUpdateEditCommand)
+ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCommand)
+ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditCommand)
+END_MESSAGE_MAP()
 
 CProfileRowForm::CProfileRowForm(unsigned dialogId, int ownerComboId)
     : CAPXFormView(dialogId), m_ownerCombo(ownerComboId) {}

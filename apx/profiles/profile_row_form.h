@@ -54,6 +54,9 @@ protected:
     void SelectText(int id, const CString& text);
     static bool IsUserOrNew(const CTDbfObj* record);
     static CString Trimmed(CString text);
+    // Add, Commit, Revert, Delete, Cut and Paste Records follow the family's rules.
+    virtual void OnUpdateEditCommand(CCmdUI* ui) = 0;
+    DECLARE_MESSAGE_MAP()
 
     const int m_ownerCombo;
 };
