@@ -449,6 +449,17 @@ unsigned CProcStepDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, 
         const CTProcStep oldPattern = CTProcStep::ProfilePattern(KeyOf(*before));
         return CProfileRowDoc::RenameRecordKey(sender, &newPattern, &oldPattern, notify);
     }
+    // An airplane's new identifier comes through its profiles: the steps move with them.
+    if (dynamic_cast<CProfDoc*>(sender) != nullptr) {
+        const auto* airplane = dynamic_cast<const apx::aircraft::CTAcft*>(newKey);
+        const auto* old = dynamic_cast<const apx::aircraft::CTAcft*>(oldKey);
+        if (airplane != nullptr && old != nullptr) {
+            if (airplane->Id() == old->Id()) return 0;
+            const CTProcStep newPattern = CTProcStep::AirplanePattern(airplane->Id());
+            const CTProcStep oldPattern = CTProcStep::AirplanePattern(old->Id());
+            return CProfileRowDoc::RenameRecordKey(sender, &newPattern, &oldPattern, notify);
+        }
+    }
     if (dynamic_cast<CAcftDoc*>(sender) != nullptr) {
         const auto* airplane = dynamic_cast<const apx::aircraft::CTAcft*>(newKey);
         const auto* old = dynamic_cast<const apx::aircraft::CTAcft*>(oldKey);
