@@ -4,11 +4,14 @@
 #include <cstdlib>
 
 #include "apx/aircraft/acft_doc.h"
+#include "apx/aircraft/acft_record.h"
 #include "apx/aircraft/coefficient_docs.h"
 #include "apx/aircraft/thrust_records.h"
 #include "apx/app/doc_lists.h"
+#include "apx/core/tables/record_keys.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/code_list.h"
+#include "apx/noise/noise_group_doc.h"
 #include "apx/noise/npd_codes.h"
 #include "apx/profiles/proc_step_doc.h"
 #include "apx/profiles/proc_step_record.h"
@@ -504,13 +507,120 @@ void CProcStepForm::OnThrustTypeChanged() {
     EnableControls(GetCurrentRecord() != nullptr);
 }
 
-BOOL CProcStepForm::OnLookupHint(CDocument* sender, ChangeHint* hint) {
-    (void)hint;
-    if (dynamic_cast<CAcftDoc*>(sender) != nullptr) FillAirplaneCombo();
-    if (dynamic_cast<CProfDoc*>(sender) != nullptr || dynamic_cast<CAcftDoc*>(sender) != nullptr) FillProfileCombo();
+void CProcStepForm::RefreshChosen() {
+    FillList(nullptr);
     RefillChoices(GetCurrentRecord());
+    ShowRecord(nullptr);
+}
+
+namespace {
+
+// The airplane and profile-list text of a profile or step row; false for a row that names
+// no single profile (a pattern).
+bool ProfileEntryOf(const apx::core::CTDbfObj* row, CString& airplane, CString& text) {
+    if (const auto* profile = dynamic_cast<const CTProfile*>(row)) {
+        airplane = Trimmed(profile->Aircraft());
+        profile->GetComboText(text, kProfileCombo);
+    } else if (const auto* step = dynamic_cast<const CTProfileRow*>(row)) {
+        airplane = Trimmed(step->Aircraft());
+        step->GetComboText(text, kProfileCombo);
+    } else {
+        return false;
+    }
+    return text.Find(apx::core::kKeyWildcard) < 0 && airplane.Find(apx::core::kKeyWildcard) < 0;
+}
+
+}  // namespace
+
+void CProcStepForm::ProfileEntryChanged(const ChangeHint& hint) {
+    const bool leaves = hint.kind == ChangeHint::kDeleted || hint.kind == ChangeHint::kReplaced;
+    const bool comes = hint.kind == ChangeHint::kAdded || hint.kind == ChangeHint::kReplaced;
+    CString oldOwner, oldText, newOwner, newText;
+    if ((leaves && !ProfileEntryOf(hint.record, oldOwner, oldText)) ||
+        (comes && !ProfileEntryOf(hint.kind == ChangeHint::kAdded ? hint.record : hint.second, newOwner, newText))) {
+        FillProfileCombo();
+        RefreshChosen();
+        return;
+    }
+    const CString airplane = Trimmed(SelectedAirplane()), selected = SelectedProfileText();
+    auto& combo = GetDlgItemAs<CComboBox>(kProfileCombo);
+    bool chosen = false;
+    if (leaves && oldOwner == airplane) {
+        if (const int at = combo.FindStringExact(-1, oldText); at >= 0) {
+            chosen = oldText == selected;
+            combo.DeleteString(static_cast<UINT>(at));
+        }
+    }
+    if (comes && newOwner == airplane && combo.FindStringExact(-1, newText) < 0) combo.AddString(newText);
+    if (!chosen && combo.GetCurSel() >= 0) return;
+    // The chosen profile went: its new name, else the first, is chosen.
+    SelectText(kProfileCombo, chosen && comes ? newText : CString());
+    RefreshChosen();
+}
+
+void CProcStepForm::AirplaneEntryChanged(const ChangeHint& hint) {
+    const bool leaves = hint.kind == ChangeHint::kDeleted || hint.kind == ChangeHint::kReplaced;
+    const bool comes = hint.kind == ChangeHint::kAdded || hint.kind == ChangeHint::kReplaced;
+    const auto* gone = leaves ? dynamic_cast<const apx::aircraft::CTAcft*>(hint.record) : nullptr;
+    const auto* come = comes ? dynamic_cast<const apx::aircraft::CTAcft*>(
+                                   hint.kind == ChangeHint::kAdded ? hint.record : hint.second)
+                             : nullptr;
+    if ((leaves && gone == nullptr) || (comes && come == nullptr)) {
+        FillAirplaneCombo();
+        FillProfileCombo();
+        RefreshChosen();
+        return;
+    }
+    auto& combo = GetDlgItemAs<CComboBox>(kAircraftCombo);
+    const CString selected = Trimmed(SelectedAirplane());
+    bool chosen = false;
+    if (gone != nullptr) {
+        if (const int at = combo.FindStringExact(-1, Trimmed(gone->Id())); at >= 0) {
+            chosen = at == combo.GetCurSel();
+            combo.DeleteString(static_cast<UINT>(at));
+        }
+    }
+    if (come != nullptr) {
+        // Listed while its noise is in pounds or percent; the entry carries that unit.
+        const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(1);
+        const int type = CNoiseGroupDoc::GetThrustTypeIndex(airplanes != nullptr ? airplanes->NoiseDoc() : nullptr,
+                                                            come->noiseId);
+        if (type == apx::noise::kThrustPounds || type == apx::noise::kThrustPercent) {
+            const CString id = Trimmed(come->Id());
+            int at = combo.FindStringExact(-1, id);
+            if (at < 0) at = combo.AddString(id);
+            combo.SetItemData(at, static_cast<DWORD_PTR>(static_cast<long>(type << 8)));
+            if (chosen || id == selected) {
+                combo.SetCurSel(at);
+                chosen = true;
+            }
+        }
+    }
+    if (!chosen && combo.GetCurSel() >= 0) return;
+    if (combo.GetCurSel() < 0 && combo.GetCount() > 0) combo.SetCurSel(0);
+    FillProfileCombo();
+    RefreshChosen();
+}
+
+BOOL CProcStepForm::OnLookupHint(CDocument* sender, ChangeHint* hint) {
+    if (dynamic_cast<CProfDoc*>(sender) != nullptr)
+        ProfileEntryChanged(*hint);
+    else if (dynamic_cast<CAcftDoc*>(sender) != nullptr)
+        AirplaneEntryChanged(*hint);
+    else
+        RefillChoices(GetCurrentRecord());
     ShowStepParams(SelectedOpType(), SelectedStepType(), GetCurrentRecord());
     return TRUE;
+}
+
+BOOL CProcStepForm::OnDocHint(CView* sender, ChangeHint* hint) {
+    if (hint != nullptr && hint->kind == ChangeHint::kReload && sender == nullptr) {
+        const CString selected = SelectedProfileText();
+        FillProfileCombo();
+        if (SelectedProfileText() != selected) FillStepTypeCombo(nullptr);
+        RefillChoices(GetCurrentRecord());
+    }
+    return CProfileRowForm::OnDocHint(sender, hint);
 }
 
 // The edit commands follow the step's kind, and never touch a reserved profile.

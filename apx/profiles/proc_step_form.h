@@ -16,7 +16,11 @@ public:
     void GetRecordText(CString& out, const CTDbfObj* record, int controlId) override;
     // The next number after the highest listed, at most 99.
     CTDbfObj* NewRecordObject() override;
+    // Profiles and airplanes enter, leave or are renamed in their lists one entry at a time;
+    // the lists and the shown step follow when the chosen entry is concerned.
     BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) override;
+    // A reload refills the profile list, keeping the chosen profile, and the choices.
+    BOOL OnDocHint(CView* sender, ChangeHint* hint) override;
     BOOL IsControlEnabled(CWnd* child, BOOL enable) override;
     // The airplane's thrust unit riding along and a thrust's layout are no change.
     BOOL AskCommitIfChanged(const CTDbfObj* record, BOOL ask) override;
@@ -47,6 +51,10 @@ private:
     void FillStepTypeCombo(const CTDbfObj* record);
     void FillThrustCombo(const CTDbfObj* record);
     void RefillChoices(const CTDbfObj* record);
+    // The list, the choices and the shown step after the chosen airplane or profile changed.
+    void RefreshChosen();
+    void ProfileEntryChanged(const ChangeHint& hint);
+    void AirplaneEntryChanged(const ChangeHint& hint);
     int SelectedOpType() const;
     int SelectedStepType() const;
     int SelectedThrustType() const;
