@@ -9,7 +9,6 @@
 #include "apx/profiles/helo_proc_step_record.h"
 #include "apx/profiles/helo_profile_doc.h"
 #include "apx/profiles/helo_profile_record.h"
-#include "apx/profiles/profile_point_doc.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
 
@@ -30,7 +29,7 @@ bool StudyLevel(std::uint8_t locationFlags) { return (locationFlags & apx::app::
 
 }  // namespace
 
-IMPLEMENT_DYNCREATE(CHProcStepDoc, CAPXDoc)
+IMPLEMENT_DYNCREATE(CHProcStepDoc, CProfileRowDoc)
 
 CHProcStepDoc::CHProcStepDoc() {
     m_bChildCascade = TRUE;
@@ -44,11 +43,11 @@ CHProcStepDoc* CHProcStepDoc::GetHProcStepDoc(unsigned flags) {
 }
 
 int CHProcStepDoc::FillKeyCombo(CComboBox* combo, const char* filter, unsigned controlId) const {
-    if (controlId != kHelicopterCombo) return CAPXDoc::FillKeyCombo(combo, filter);
+    if (controlId != kHelicopterCombo) return CProfileRowDoc::FillKeyCombo(combo, filter);
     combo->ResetContent();
     if (CHeloDoc::GetHeloDoc(m_locationFlags & apx::app::kLocationStudy) == nullptr) return 0;
     std::vector<CString> ids;
-    CAPXDoc::GetKeyList(ids, 1);
+    CProfileRowDoc::GetKeyList(ids, 1);
     for (const CString& id : ids)
         if (combo->FindStringExact(-1, id) < 0) combo->AddString(id);
     return combo->GetCount();
@@ -84,16 +83,16 @@ int CHProcStepDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const
 // ---- Checks
 
 unsigned CHProcStepDoc::CheckKeyUnique(const CTDbfObj* record) const {
-    if (!m_fullCheck || !StudyLevel(m_locationFlags)) return CAPXDoc::CheckKeyUnique(record);
+    if (!m_fullCheck || !StudyLevel(m_locationFlags)) return CProfileRowDoc::CheckKeyUnique(record);
     const auto* step = static_cast<const CTHProcStep*>(record);
     if (const CHeloDoc* helicopters = CHeloDoc::GetHeloDoc(m_locationFlags & apx::app::kLocationStudy);
         helicopters != nullptr && !helicopters->HasKey(step->Helicopter()))
         return kNoHelicopter;
-    if (const unsigned id = CAPXDoc::CheckKeyUnique(record); id != 0) return id;
+    if (const unsigned id = CProfileRowDoc::CheckKeyUnique(record); id != 0) return id;
     if (const CHProfDoc* profiles = CHProfDoc::GetHProfDoc(m_locationFlags & apx::app::kLocationStudy);
         profiles == nullptr || !profiles->HasKey(step->ProfileKey()))
         return kNoProfile;
-    return CAPXDoc::CheckKeyUnique(record);
+    return CProfileRowDoc::CheckKeyUnique(record);
 }
 
 unsigned CHProcStepDoc::ValidateRecord(CTDbfObj* record) {
@@ -105,59 +104,25 @@ unsigned CHProcStepDoc::ValidateRecord(CTDbfObj* record) {
 
 unsigned CHProcStepDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) {
     m_fullCheck = true;
-    const unsigned result = CAPXDoc::ReadAllRecords(stream, recordFlags);
+    const unsigned result = CProfileRowDoc::ReadAllRecords(stream, recordFlags);
     m_fullCheck = false;
     return result;
 }
 
-void CHProcStepDoc::OnRecordLoaded(const CTDbfObj* record) {
-    CAPXDoc::OnRecordLoaded(record);
-    // A reserved identifier renamed while the table was read is saved under its new name.
-    if (static_cast<const CTHProcStep*>(record)->WasRenamed()) SetModifiedTime(TRUE);
-}
-
 // ---- Changes told to the profile charts
 
-void CHProcStepDoc::NotifyCharts(int kind, const CTDbfObj* step) const {
-    auto* points = dynamic_cast<CProfilePtDoc*>(apx::app::DocumentLists::Current() != nullptr
-                                                    ? apx::app::DocumentLists::Current()->FindOpenDocument(
-                                                          RUNTIME_CLASS(CProfilePtDoc), apx::app::kListStudy)
-                                                    : nullptr);
-    const auto* text = dynamic_cast<const CTHProcStep*>(step);
-    if (points == nullptr || text == nullptr) return;
-    CTHProfile profile(text->GetFlags(), false);
-    profile.SetKey(text->ProfileKey(), false);
-    points->NotifyProfileCharts(kind, &profile);
-}
-
-unsigned CHProcStepDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) {
-    const unsigned id = CAPXDoc::AddRecord(sender, record, notify, senderLast);
-    if (id == 0 && notify) NotifyCharts(ChangeHint::kAdded, record);
-    return id;
-}
-
-unsigned CHProcStepDoc::InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) {
-    const unsigned id = CAPXDoc::InsertRecords(sender, records, notify, sources);
-    if (id == 0 && notify && !records.empty()) NotifyCharts(ChangeHint::kAdded, records.front());
-    return id;
-}
-
-unsigned CHProcStepDoc::DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) {
-    const unsigned id = CAPXDoc::DeleteRecords(sender, records, notify, senderLast);
-    if (id == 0 && notify && !records.empty()) NotifyCharts(ChangeHint::kDeleted, records.front());
-    return id;
-}
-
-unsigned CHProcStepDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast, const CTDbfObj* old) {
-    const unsigned id = CAPXDoc::UpdateRecord(view, edited, notify, senderLast, old);
-    if (id == 0 && notify) NotifyCharts(ChangeHint::kReplaced, edited);
-    return id;
+std::unique_ptr<CStaticDoc::CTDbfObj> CHProcStepDoc::ChartKeyOf(const CTDbfObj* row) const {
+    const auto* step = dynamic_cast<const CTHProcStep*>(row);
+    if (step == nullptr) return nullptr;
+    auto profile = std::make_unique<CTHProfile>(step->GetFlags(), false);
+    profile->SetKey(step->ProfileKey(), false);
+    return profile;
 }
 
 // ---- Cascades from the helicopter profiles
 
 unsigned CHProcStepDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source, BOOL notify) {
-    const unsigned told = CAPXDoc::UpdateViewsWithHint(sender, record, notify);
+    const unsigned told = CProfileRowDoc::UpdateViewsWithHint(sender, record, notify);
     const auto* added = dynamic_cast<const CTHProfile*>(record);
     const auto* from = dynamic_cast<const CTHProfile*>(source);
     if (told != 0 || dynamic_cast<CHProfDoc*>(sender) == nullptr || added == nullptr || from == nullptr ||
@@ -188,20 +153,20 @@ unsigned CHProcStepDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* ke
         ShowDocError(IDS_DOCUMENT_ERROR, IDS_DOCUMENT_ERROR, nullptr);
         return IDS_DOCUMENT_ERROR;
     }
-    return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
+    return CProfileRowDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
 }
 
 unsigned CHProcStepDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
     if (dynamic_cast<CHeloDoc*>(sender) != nullptr) {
         // The steps follow the helicopter through its profiles' own change.
         if (dynamic_cast<const apx::aircraft::CTHelo*>(newKey) != nullptr) return 0;
-        return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
+        return CProfileRowDoc::RenameRecordKey(sender, newKey, oldKey, notify);
     }
     if (sender != this && dynamic_cast<CHProfDoc*>(sender) == nullptr) {
         ShowDocError(IDS_UNRECOVERABLE_ERROR, IDS_DOCUMENT_ERROR, nullptr);
         return IDS_UNRECOVERABLE_ERROR;
     }
-    return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
+    return CProfileRowDoc::RenameRecordKey(sender, newKey, oldKey, notify);
 }
 
 void CHProcStepDoc::PutBack(std::vector<CDbfObj*>& taken) {

@@ -4,9 +4,9 @@
 // change of a step is told to the open profile charts, which compute that profile again.
 #include <vector>
 
-#include "apx/app/documents/apx_doc.h"
+#include "apx/profiles/profile_row_doc.h"
 
-class CHProcStepDoc : public CAPXDoc {
+class CHProcStepDoc : public CProfileRowDoc {
     DECLARE_DYNCREATE(CHProcStepDoc)
 public:
     static constexpr unsigned kHelicopterCombo = 871;
@@ -31,13 +31,6 @@ public:
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     unsigned ValidateRecord(CTDbfObj* record) override;
     unsigned ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) override;
-    void OnRecordLoaded(const CTDbfObj* record) override;
-
-    unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) override;
-    unsigned InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) override;
-    unsigned DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) override;
-    unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
-                          const CTDbfObj* old = nullptr) override;
 
     // A profile pasted from another of the same operation takes copies of its steps.
     unsigned RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source, BOOL notify) override;
@@ -48,9 +41,10 @@ public:
     // Stored steps taken out by DeleteRecordsWithKey go back in.
     void PutBack(std::vector<CDbfObj*>& taken);
 
-private:
-    // Tells the profile charts of the first changed step's profile.
-    void NotifyCharts(int kind, const CTDbfObj* step) const;
+protected:
+    // The charts know a helicopter profile by its profile row.
+    std::unique_ptr<CTDbfObj> ChartKeyOf(const CTDbfObj* row) const override;
 
+private:
     bool m_fullCheck = false;
 };

@@ -10,7 +10,6 @@
 #include "apx/profiles/helo_proc_step_record.h"
 #include "apx/profiles/helo_profile_doc.h"
 #include "apx/profiles/helo_profile_record.h"
-#include "apx/profiles/profile_point_form.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/controls.h"
@@ -40,32 +39,23 @@ constexpr ParamControls kParams[] = {{HeloStepParam::Duration, 577, 881},
                                      {HeloStepParam::Altitude, 880, 878},
                                      {HeloStepParam::Speed, 883, 879}};
 
-bool IsUserOrNew(const apx::core::CTDbfObj* record) {
-    return record != nullptr && (record->GetFlags() & (apx::core::kRecordUserData | apx::core::kRecordNew)) != 0;
-}
-
-CString Trimmed(CString text) {
-    apx::core::TrimBlanks(text);
-    return text;
-}
-
 }  // namespace
 
-IMPLEMENT_DYNCREATE(CHProcStepForm, CAPXFormView)
+IMPLEMENT_DYNCREATE(CHProcStepForm, CProfileRowForm)
 
-BEGIN_MESSAGE_MAP(CHProcStepForm, CAPXFormView)
+BEGIN_MESSAGE_MAP(CHProcStepForm, CProfileRowForm)
 ON_CBN_SELCHANGE(kHelicopterCombo, OnHelicopterChanged)
 ON_CBN_SELCHANGE(kProfileCombo, OnProfileChanged)
 ON_CBN_SELCHANGE(kStepTypeCombo, OnStepTypeChanged)
-ON_UPDATE_COMMAND_UI(ID_EDIT_ADD_RECORD, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_COMMIT_RECORD, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_REVERT_RECORD, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_DELETE_RECORDS, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditCommand)
 END_MESSAGE_MAP()
 
-CHProcStepForm::CHProcStepForm() : CAPXFormView(IDD_HSTEP_FORM) {}
+CHProcStepForm::CHProcStepForm() : CProfileRowForm(IDD_HSTEP_FORM, kHelicopterCombo) {}
+
+std::unique_ptr<apx::profiles::CTProfileRow> CHProcStepForm::NewKeyRow() const {
+    return std::make_unique<CTHProcStep>(apx::core::kRecordUserData, false);
+}
+
+CString CHProcStepForm::OwnerShown(const apx::profiles::CTProfileRow& row) const { return row.Aircraft(); }
 
 // ---- Start
 
@@ -96,7 +86,7 @@ void CHProcStepForm::OnInitialUpdate() {
         GetDlgItemAs<CEdit>(p.edit).LimitText(format.GetWidth());
         if (p.param != HeloStepParam::Duration) SetFieldUnitsLabel(p.label, IsMetricUnits(), format);
     }
-    CAPXFormView::OnInitialUpdate();
+    CProfileRowForm::OnInitialUpdate();
     ShowRecord(nullptr);
 }
 
@@ -106,21 +96,6 @@ CString CHProcStepForm::SelectedHelicopter() const {
     CString id;
     if (GetComboCurSelText(this, kHelicopterCombo, id) < 0) return CString();
     return apx::core::NormalizedKey(id, apx::profiles::kProfileAcftWidth);
-}
-
-CString CHProcStepForm::SelectedProfileText() const {
-    CString text;
-    GetComboCurSelText(this, kProfileCombo, text);
-    return text;
-}
-
-CString CHProcStepForm::SelectedProfileKey() const {
-    const CString helicopter = SelectedHelicopter(), text = SelectedProfileText();
-    if (helicopter.IsEmpty() || text.IsEmpty()) return CString();
-    CTHProcStep step(apx::core::kRecordUserData, false);
-    step.SetProfileKey(helicopter);
-    step.SetKeyFromComboText(text, apx::profiles::kProfileCombo);
-    return step.ProfileKey();
 }
 
 // ---- Step types and their parameters
@@ -159,38 +134,6 @@ void CHProcStepForm::ShowParams(int stepType) {
 
 // ---- The list
 
-void CHProcStepForm::FillList(const CString* keyFilter) {
-    if (keyFilter != nullptr) {
-        CAPXFormView::FillList(keyFilter);
-        return;
-    }
-    const CString profile = SelectedProfileKey();
-    if (profile.IsEmpty()) {
-        ClearRecordList();
-        return;
-    }
-    CString pattern;
-    CTHProcStep::ProfilePattern(profile).GetIndexKey(pattern);
-    CAPXFormView::FillList(&pattern);
-}
-
-void CHProcStepForm::GetRecordText(CString& out, const CTDbfObj* record, int controlId) {
-    out.Empty();
-    const auto* step = dynamic_cast<const CTHProcStep*>(record);
-    if (step == nullptr) return;
-    switch (controlId) {
-    case kRecordList: out = step->stepNumber; break;
-    case kHelicopterCombo: out = step->Helicopter(); break;
-    case kProfileCombo: step->GetComboText(out, apx::profiles::kProfileCombo); break;
-    default: break;
-    }
-}
-
-BOOL CHProcStepForm::IsRecordOfView(const CTDbfObj* record) {
-    const auto* step = dynamic_cast<const CTHProcStep*>(record);
-    return step != nullptr && step->ProfileKey() == SelectedProfileKey();
-}
-
 // ---- Showing and reading a step
 
 void CHProcStepForm::ShowRecord(CTDbfObj* record) {
@@ -200,7 +143,7 @@ void CHProcStepForm::ShowRecord(CTDbfObj* record) {
         for (const ParamControls& p : kParams) SetDlgItemText(p.edit, "");
         FillStepTypeCombo(nullptr);
         ShowParams(SelectedStepType());
-        CAPXFormView::ShowRecord(record);
+        CProfileRowForm::ShowRecord(record);
         return;
     }
     auto& helicopters = GetDlgItemAs<CComboBox>(kHelicopterCombo);
@@ -217,7 +160,7 @@ void CHProcStepForm::ShowRecord(CTDbfObj* record) {
     FillStepTypeCombo(step);
     for (const ParamControls& p : kParams) SetDlgItemText(p.edit, Trimmed(step->Param(p.param)));
     ShowParams(step->GetStepTypeIndex());
-    CAPXFormView::ShowRecord(record);
+    CProfileRowForm::ShowRecord(record);
 }
 
 int CHProcStepForm::ValidateRecord(CTDbfObj* record) {
@@ -251,7 +194,7 @@ CStaticDoc::CTDbfObj* CHProcStepForm::NewRecordObject() {
             doc->ShowIdMessage(SelectedHelicopter().IsEmpty() ? kNoHelicopter : kNoProfile, IDS_INPUT_ERROR);
         return nullptr;
     }
-    auto* step = dynamic_cast<CTHProcStep*>(CAPXFormView::NewRecordObject());
+    auto* step = dynamic_cast<CTHProcStep*>(CProfileRowForm::NewRecordObject());
     if (step == nullptr) return nullptr;
     step->SetProfileKey(profile);
     const int type = SelectedStepType();
@@ -260,21 +203,6 @@ CStaticDoc::CTDbfObj* CHProcStepForm::NewRecordObject() {
     step->Normalize(false);
     for (HeloStepParam param : apx::profiles::kHeloStepParams) step->Param(param) = kNewParam;
     return step;
-}
-
-BOOL CHProcStepForm::PrepareRecordForPaste(CTDbfObj* record) {
-    auto* step = dynamic_cast<CTHProcStep*>(record);
-    const CStaticDoc* doc = GetTableDoc();
-    const CString profile = SelectedProfileKey();
-    if (step == nullptr || doc == nullptr || !(doc->GetLocationFlags() & apx::app::kLocationStudy) ||
-        profile.IsEmpty() || step->opCode != profile.GetAt(apx::profiles::kProfileAcftWidth))
-        return FALSE;
-    if (step->ProfileKey() != profile) {
-        step->SetProfileKey(profile);
-        step->SetFlags(static_cast<std::uint8_t>(step->GetFlags() | apx::core::kRecordUserData |
-                                                 apx::core::kRecordModified));
-    }
-    return TRUE;
 }
 
 BOOL CHProcStepForm::IsControlEnabled(CWnd* child, BOOL enable) {
@@ -287,26 +215,15 @@ BOOL CHProcStepForm::IsControlEnabled(CWnd* child, BOOL enable) {
 // ---- Changes of the choices
 
 void CHProcStepForm::OnHelicopterChanged() {
-    auto& combo = GetDlgItemAs<CComboBox>(kHelicopterCombo);
-    CString chosen;
-    GetComboCurSelText(this, kHelicopterCombo, chosen);
-    if (GetCurrentRecord() != nullptr) {
-        // The step is committed under its own profile first; a failed commit keeps it.
-        if (!OnLookupComboChange(kHelicopterCombo, FALSE)) return;
-        combo.SetCurSel(combo.FindStringExact(-1, chosen));
-    }
+    // The step is committed under its own profile first; a failed commit keeps it.
+    if (!CommitBeforeChoice(kHelicopterCombo)) return;
     FillProfileCombo();
     FillList(nullptr);
     ShowRecord(nullptr);
 }
 
 void CHProcStepForm::OnProfileChanged() {
-    auto& combo = GetDlgItemAs<CComboBox>(kProfileCombo);
-    const CString chosen = SelectedProfileText();
-    if (GetCurrentRecord() != nullptr) {
-        if (!OnLookupComboChange(kProfileCombo, FALSE)) return;
-        combo.SetCurSel(combo.FindStringExact(-1, chosen));
-    }
+    if (!CommitBeforeChoice(kProfileCombo)) return;
     FillList(nullptr);
     ShowRecord(nullptr);
 }
@@ -315,7 +232,7 @@ void CHProcStepForm::OnStepTypeChanged() { ShowParams(SelectedStepType()); }
 
 BOOL CHProcStepForm::OnLookupHint(CDocument* sender, ChangeHint* hint) {
     if (dynamic_cast<CHeloDoc*>(sender) == nullptr && dynamic_cast<CHProfDoc*>(sender) == nullptr)
-        return CAPXFormView::OnLookupHint(sender, hint);
+        return CProfileRowForm::OnLookupHint(sender, hint);
     // A helicopter or profile came, went or changed: both combos follow, keeping the choice.
     const CString helicopter = SelectedHelicopter(), profile = SelectedProfileText();
     FillHelicopterCombo();
@@ -331,7 +248,7 @@ BOOL CHProcStepForm::OnLookupHint(CDocument* sender, ChangeHint* hint) {
 }
 
 BOOL CHProcStepForm::OnDocHint(CView* sender, ChangeHint* hint) {
-    const BOOL handled = CAPXFormView::OnDocHint(sender, hint);
+    const BOOL handled = CProfileRowForm::OnDocHint(sender, hint);
     if (hint != nullptr && hint->kind == ChangeHint::kReload) {
         FillProfileCombo();
         FillStepTypeCombo(GetCurrentRecord());

@@ -2,36 +2,33 @@
 // CHProcStepForm: the record form of the helicopter procedure steps (dialog 184). It lists
 // the steps of the profile chosen at the top (helicopter, then profile), offers the step
 // types the profile's operation allows and shows only the parameters of the chosen type.
-#include "apx/app/views/apx_form_view.h"
+#include "apx/profiles/profile_row_form.h"
 
-class CHProcStepForm : public CAPXFormView {
+class CHProcStepForm : public CProfileRowForm {
     DECLARE_DYNCREATE(CHProcStepForm)
 public:
     CHProcStepForm();
 
     void OnInitialUpdate() override;
-    void FillList(const CString* keyFilter) override;
     int ValidateRecord(CTDbfObj* record) override;
     void ShowRecord(CTDbfObj* record) override;
-    void GetRecordText(CString& out, const CTDbfObj* record, int controlId) override;
     // The next number after the highest listed, at most 99; the chosen step type.
     CTDbfObj* NewRecordObject() override;
-    BOOL IsRecordOfView(const CTDbfObj* record) override;
-    BOOL PrepareRecordForPaste(CTDbfObj* record) override;
     BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) override;
     BOOL OnDocHint(CView* sender, ChangeHint* hint) override;
     BOOL IsControlEnabled(CWnd* child, BOOL enable) override;
 
     CString SelectedHelicopter() const;
-    CString SelectedProfileText() const;
-    // The profile part of the key of the chosen helicopter and profile; empty without both.
-    CString SelectedProfileKey() const;
 
 protected:
+    CString SelectedOwner() const override { return SelectedHelicopter(); }
+    std::unique_ptr<apx::profiles::CTProfileRow> NewKeyRow() const override;
+    // The helicopter list holds the keys as they are.
+    CString OwnerShown(const apx::profiles::CTProfileRow& row) const override;
     void OnHelicopterChanged();
     void OnProfileChanged();
     void OnStepTypeChanged();
-    void OnUpdateEditCommand(CCmdUI* ui);
+    void OnUpdateEditCommand(CCmdUI* ui) override;
     DECLARE_MESSAGE_MAP()
 
 private:

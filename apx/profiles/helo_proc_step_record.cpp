@@ -14,11 +14,12 @@
 namespace apx::profiles {
 namespace {
 
+using rows::Fail;
+using rows::Justified;
+using rows::Upper;
+
 constexpr unsigned kPlaceholderHelicopter = 933;  // "XX"
 constexpr unsigned kMsgBadOperation = 12640;       // "The value %s is not a valid Operation type."
-constexpr unsigned kStepProfileCombo = 491;
-constexpr int kStageAt = kProfileAcftWidth + 1 + kProfileIdWidth;
-constexpr int kStepKeyWidth = kProfileKeyWidth + kStepNumberWidth;
 
 constexpr unsigned kDuration = 1, kDistance = 2, kAltitude = 4, kSpeed = 8;
 // The parameters of each step type, in the order of the step-type list "SLACBYIXGHVEFD".
@@ -40,19 +41,6 @@ constexpr unsigned kStepParams[] = {
 };
 
 unsigned Bit(HeloStepParam param) { return 1u << (static_cast<int>(param) - static_cast<int>(HeloStepParam::Duration)); }
-
-int Fail(int* pField, int field, int id) {
-    if (pField != nullptr) *pField = field;
-    return id;
-}
-
-CString Justified(CString text, int width) {
-    core::TrimBlanks(text);
-    core::PadLeft(text, static_cast<std::uint8_t>(width), ' ');
-    return text;
-}
-
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 bool Metric(std::uint8_t flags) { return (flags & core::kRecordMetric) != 0; }
 
@@ -78,7 +66,7 @@ bool HeloStepUses(int stepType, HeloStepParam param) {
 
 // ---- CTHProcStep
 
-CTHProcStep::CTHProcStep(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
+CTHProcStep::CTHProcStep(std::uint8_t flags, bool bDefaults) : CTProfileRow(flags, bDefaults, kStepNumberWidth) {
     if (bDefaults) {
         m_key = platform::loadString(kPlaceholderHelicopter).c_str();
         stage = '1';
@@ -99,18 +87,11 @@ CTHProcStep::CTHProcStep(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, b
     Normalize(true);
 }
 
-CTHProcStep::CTHProcStep(char fill) : CTDbfObj(fill) {
-    m_key = CString(fill, kProfileAcftWidth);
-    opCode = stage = fill;
-    profileId = CString(fill, kProfileIdWidth);
-    stepNumber = CString(fill, kStepNumberWidth);
-}
+CTHProcStep::CTHProcStep(char fill) : CTProfileRow(fill, kStepNumberWidth) { stepNumber = CString(fill, kStepNumberWidth); }
 
-CTHProcStep CTHProcStep::ProfilePattern(const CString& profileKey) {
-    CTHProcStep pattern(core::kKeyWildcard);
-    pattern.SetProfileKey(profileKey);
-    return pattern;
-}
+CTHProcStep CTHProcStep::ProfilePattern(const CString& profileKey) { return PatternOfProfile<CTHProcStep>(profileKey); }
+
+const core::CodeList& CTHProcStep::OperationList() const { return HeloOperationList(); }
 
 CString& CTHProcStep::Param(HeloStepParam param) {
     switch (param) {
@@ -122,17 +103,7 @@ CString& CTHProcStep::Param(HeloStepParam param) {
     return speed;
 }
 
-int CTHProcStep::GetOperationIndex() const { return HeloOperationList().IndexOfCode(opCode); }
 int CTHProcStep::GetStepTypeIndex() const { return HeloStepTypeList().IndexOfCode(stepType); }
-
-CString CTHProcStep::ProfileKey() const { return m_key + CString(opCode, 1) + profileId + CString(stage, 1); }
-
-void CTHProcStep::SetProfileKey(const CString& profileKey) {
-    m_key = profileKey.Left(kProfileAcftWidth);
-    opCode = profileKey.GetLength() > kProfileAcftWidth ? profileKey.GetAt(kProfileAcftWidth) : ' ';
-    profileId = profileKey.Mid(kProfileAcftWidth + 1, kProfileIdWidth);
-    stage = profileKey.GetLength() > kStageAt ? profileKey.GetAt(kStageAt) : ' ';
-}
 
 void CTHProcStep::SetFromRecord(const core::CDbfObj* record) {
     SetKey(record->GetKey(), false);
@@ -149,13 +120,9 @@ void CTHProcStep::SetFromRecord(const core::CDbfObj* record) {
 }
 
 void CTHProcStep::Copy(const core::CTDbfObj& other) {
-    CTDbfObj::Copy(other);
+    CTProfileRow::Copy(other);
     const auto& step = static_cast<const CTHProcStep&>(other);
-    opCode = step.opCode;
     stepType = step.stepType;
-    profileId = step.profileId;
-    stage = step.stage;
-    stepNumber = step.stepNumber;
     duration = step.duration;
     distance = step.distance;
     altitude = step.altitude;
@@ -167,32 +134,6 @@ bool CTHProcStep::IsEqual(const core::CTDbfObj* other) const {
     const auto* step = static_cast<const CTHProcStep*>(other);
     return stepType == step->stepType && duration == step->duration && distance == step->distance &&
            altitude == step->altitude && speed == step->speed;
-}
-
-void CTHProcStep::GetKey(CString& out) const { out = ProfileKey() + stepNumber; }
-
-bool CTHProcStep::SetKey(const CString& text, bool bTrim) {
-    SetProfileKey(text);
-    stepNumber = text.GetLength() >= kStepKeyWidth ? text.Right(kStepNumberWidth) : CString();
-    if (bTrim) {
-        core::TrimBlanks(m_key);
-        core::TrimBlanks(stepNumber);
-    }
-    return m_key.GetLength() == kProfileAcftWidth && GetOperationIndex() >= 0 &&
-           profileId.GetLength() == kProfileIdWidth && std::isprint(static_cast<unsigned char>(stage)) != 0 &&
-           stepNumber.GetLength() == kStepNumberWidth;
-}
-
-void CTHProcStep::GetIndexKey(CString& out) const {
-    out = core::IndexKeyPart(m_key, kProfileAcftWidth) + CString(opCode, 1) +
-          core::IndexKeyPart(profileId, kProfileIdWidth) + CString(stage == ' ' ? core::kKeyWildcard : stage, 1);
-    CString number = stepNumber;
-    core::TrimBlanks(number);
-    if (number.IsEmpty())
-        number = CString(core::kKeyWildcard, kStepNumberWidth);
-    else
-        core::PadLeft(number, kStepNumberWidth, ' ');
-    out += number;
 }
 
 int CTHProcStep::Validate(bool bFromFile, int* pField) {
@@ -229,60 +170,25 @@ int CTHProcStep::Validate(bool bFromFile, int* pField) {
 }
 
 void CTHProcStep::Normalize(bool bAll) {
-    m_key = core::NormalizedKey(m_key, kProfileAcftWidth);
-    opCode = Upper(opCode);
-    stage = Upper(stage);
+    NormalizeKey();
     stepType = Upper(stepType);
-    profileId.MakeUpper();
-    core::PadRight(profileId, kProfileIdWidth, ' ');
-    stepNumber.MakeUpper();
-    stepNumber = Justified(stepNumber, kStepNumberWidth);
     if (!bAll) return;
     for (HeloStepParam param : kHeloStepParams)
         Param(param) = Justified(Param(param), HeloStepParamFormat(param).GetWidth());
 }
 
-bool CTHProcStep::Read(core::DbfStream* stream, int n) {
-    if (!CTDbfObj::Read(stream, n)) return false;
-    stream->GetFieldString(1, m_key);
-    stream->GetFieldChar(2, &opCode);
-    stream->GetFieldString(3, profileId);
-    stream->GetFieldChar(4, &stage);
-    stream->GetFieldString(5, stepNumber);
+void CTHProcStep::ReadFields(core::DbfStream* stream) {
     stream->GetFieldChar(6, &stepType);
     for (HeloStepParam param : kHeloStepParams) stream->GetFieldString(static_cast<int>(param), Param(param));
     Normalize(true);
-    return true;
 }
 
 void CTHProcStep::Write(core::DbfStream* stream) {
     Normalize(true);
     CTDbfObj::Write(stream);
-    stream->SetFieldString(1, m_key);
-    stream->SetFieldChar(2, opCode);
-    stream->SetFieldString(3, profileId);
-    stream->SetFieldChar(4, stage);
-    stream->SetFieldString(5, stepNumber);
+    WriteKeyFields(stream);
     stream->SetFieldChar(6, stepType);
     for (HeloStepParam param : kHeloStepParams) stream->SetFieldString(static_cast<int>(param), Param(param));
-}
-
-void CTHProcStep::GetComboText(CString& out, unsigned controlId) const {
-    if (controlId == kStepProfileCombo)
-        out = HeloOperationList().GetTextAt(GetOperationIndex()) + "-" + profileId + CString(stage, 1);
-    else
-        out = m_key;
-}
-
-void CTHProcStep::SetKeyFromComboText(const CString& text, unsigned controlId) {
-    const int n = text.GetLength();
-    if (controlId != kStepProfileCombo || n < kProfileIdWidth + 1) return;
-    stage = text.GetAt(n - 1);
-    profileId = text.Mid(n - 1 - kProfileIdWidth, kProfileIdWidth);
-    opCode = '\0';
-    const CString name = text.Left(3);
-    for (int i = 0; i < HeloOperationList().GetCount(); ++i)
-        if (HeloOperationList().GetTextAt(i) == name) opCode = HeloOperationList().CodeAt(i);
 }
 
 CString CTHProcStep::GetRangeText(int field) const {

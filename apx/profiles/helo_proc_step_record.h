@@ -9,6 +9,7 @@
 #include "apx/core/tables/dbf_record.h"
 #include "apx/core/values/code_list.h"
 #include "apx/core/values/field_format.h"
+#include "apx/profiles/profile_row_record.h"
 
 namespace apx::profiles {
 
@@ -29,7 +30,7 @@ const core::RealFieldFormat& HeloStepParamFormat(HeloStepParam param);
 // Whether a step of that type (index in the step-type list) uses the parameter.
 bool HeloStepUses(int stepType, HeloStepParam param);
 
-class CTHProcStep : public core::CTDbfObj {
+class CTHProcStep : public CTProfileRow {
 public:
     CTHProcStep(std::uint8_t flags, bool bDefaults);
     explicit CTHProcStep(char fill);
@@ -39,40 +40,31 @@ public:
     void SetFromRecord(const core::CDbfObj* record) override;
     void Copy(const core::CTDbfObj& other) override;
     bool IsEqual(const core::CTDbfObj* other) const override;
-    void GetKey(CString& out) const override;
-    bool SetKey(const CString& text, bool bTrim) override;
-    void GetIndexKey(CString& out) const override;
     int Validate(bool bFromFile, int* pField) override;
     void Normalize(bool bAll) override;
-    bool Read(core::DbfStream* stream, int n) override;
     void Write(core::DbfStream* stream) override;
-    void GetComboText(CString& out, unsigned controlId) const override;
-    void SetKeyFromComboText(const CString& text, unsigned controlId) override;
     CString GetRangeText(int field) const override;
+    CString& Number() override { return stepNumber; }
+    const core::CodeList& OperationList() const override;
 
-    int GetOperationIndex() const;
     int GetStepTypeIndex() const;
-    // Helicopter, operation, identifier, stage.
-    CString ProfileKey() const;
-    void SetProfileKey(const CString& profileKey);
     CString& Param(HeloStepParam param);
     const CString& Param(HeloStepParam param) const { return const_cast<CTHProcStep*>(this)->Param(param); }
 
     const CString& Helicopter() const { return m_key; }
-    bool WasRenamed() const { return m_renamed; }
 
-    char opCode = 'A';
     char stepType = 'S';
-    CString profileId;
-    char stage = '1';
     CString stepNumber;
     CString duration;
     CString distance;
     CString altitude;
     CString speed;
 
-private:
-    bool m_renamed = false;
+protected:
+    void ReadFields(core::DbfStream* stream) override;
+    bool ChecksTrimmedKey() const override { return true; }
+    // A profile text of an operation helicopters do not fly names none.
+    char UnknownOperationCode() const override { return '\0'; }
 };
 
 class CHProcStep : public core::CDbfObj {

@@ -14,6 +14,7 @@
 #include "apx/noise/noise_group_doc.h"
 #include "apx/noise/npd_codes.h"
 #include "apx/profiles/proc_step_record.h"
+#include "apx/profiles/profile_point_record.h"
 #include "apx/profiles/proc_step_rules.h"
 #include "apx/profiles/profile_doc.h"
 #include "apx/profiles/profile_record.h"
@@ -92,7 +93,7 @@ private:
 
 }  // namespace
 
-IMPLEMENT_DYNCREATE(CProcStepDoc, CAPXDoc)
+IMPLEMENT_DYNCREATE(CProcStepDoc, CProfileRowDoc)
 
 CProcStepDoc::CProcStepDoc() {
     m_bChildCascade = FALSE;
@@ -132,7 +133,7 @@ int CProcStepDoc::FindStepsUsing(std::vector<CDbfObj*>& out, const CString& key,
 }
 
 int CProcStepDoc::FillKeyCombo(CComboBox* combo, const char* filter, unsigned controlId) const {
-    if (controlId != kAircraftCombo) return CAPXDoc::FillKeyCombo(combo, filter);
+    if (controlId != kAircraftCombo) return CProfileRowDoc::FillKeyCombo(combo, filter);
     combo->ResetContent();
     const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(m_locationFlags & apx::app::kLocationStudy);
     if (airplanes == nullptr) return 0;
@@ -207,7 +208,7 @@ unsigned CProcStepDoc::ParentCheck(const CTDbfObj* record) const {
 unsigned CProcStepDoc::CheckKeyUnique(const CTDbfObj* record) const {
     if (m_parentCheck && StudyLevel())
         if (const unsigned id = ParentCheck(record); id != 0) return id;
-    return CAPXDoc::CheckKeyUnique(record);
+    return CProfileRowDoc::CheckKeyUnique(record);
 }
 
 unsigned CProcStepDoc::ValidateRecord(CTDbfObj* record) {
@@ -216,15 +217,18 @@ unsigned CProcStepDoc::ValidateRecord(CTDbfObj* record) {
     return id == kNoParent || id == kNoCivilAirplane || id == kNoProfile ? IDS_RECORD_NOT_NEEDED : id;
 }
 
-void CProcStepDoc::OnRecordLoaded(const CTDbfObj* record) {
-    CAPXDoc::OnRecordLoaded(record);
-    // A reserved identifier renamed while the table was read is saved under its new name.
-    if (static_cast<const CTProcStep*>(record)->WasRenamed()) SetModifiedTime(TRUE);
+std::unique_ptr<CStaticDoc::CTDbfObj> CProcStepDoc::ChartKeyOf(const CTDbfObj* row) const {
+    const auto* step = dynamic_cast<const CTProcStep*>(row);
+    if (step == nullptr) return nullptr;
+    auto point = std::make_unique<apx::profiles::CTProfilePt>(step->GetFlags(), false);
+    point->SetProfileKey(step->ProfileKey());
+    point->pointNumber.Empty();
+    return point;
 }
 
 unsigned CProcStepDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) {
     ParentCheckScope scope(m_parentCheck);
-    return CAPXDoc::AddRecord(sender, record, notify, senderLast);
+    return CProfileRowDoc::AddRecord(sender, record, notify, senderLast);
 }
 
 unsigned CProcStepDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast, const CTDbfObj* old) {
@@ -236,19 +240,19 @@ unsigned CProcStepDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, 
             return id;
         }
     }
-    return CAPXDoc::UpdateRecord(view, edited, notify, senderLast, old);
+    return CProfileRowDoc::UpdateRecord(view, edited, notify, senderLast, old);
 }
 
 // ---- Open
 
 BOOL CProcStepDoc::OnOpenDocument(const char* path) {
-    if (!CAPXDoc::OnOpenDocument(path)) return FALSE;
+    if (!CProfileRowDoc::OnOpenDocument(path)) return FALSE;
     if (!StudyLevel() || IsCaseFile()) return TRUE;
     return CheckThrustSettings();
 }
 
 BOOL CProcStepDoc::RestoreStandardRecords() {
-    if (!CAPXDoc::RestoreStandardRecords()) return FALSE;
+    if (!CProfileRowDoc::RestoreStandardRecords()) return FALSE;
     return StudyLevel() ? CheckThrustSettings() : TRUE;
 }
 
@@ -320,7 +324,7 @@ unsigned CProcStepDoc::CopySteps(const CTDbfObj* added, const CTDbfObj* source, 
 
 unsigned CProcStepDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source, BOOL notify) {
     if (dynamic_cast<CProfDoc*>(sender) != nullptr) {
-        const unsigned told = CAPXDoc::UpdateViewsWithHint(sender, record, notify);
+        const unsigned told = CProfileRowDoc::UpdateViewsWithHint(sender, record, notify);
         const auto* to = dynamic_cast<const CTProfile*>(record);
         const auto* from = dynamic_cast<const CTProfile*>(source);
         if (told != 0 || to == nullptr || from == nullptr || from->opCode != to->opCode) return told;
@@ -329,10 +333,10 @@ unsigned CProcStepDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, con
     if (dynamic_cast<CAcftDoc*>(sender) != nullptr) {
         const auto* airplane = dynamic_cast<const apx::aircraft::CTAcft*>(record);
         if (notify && airplane != nullptr && OwnUnit(ThrustTypeOf(GetAcftNoiseTypes(airplane->Id()))))
-            CAPXDoc::UpdateViewsWithHint(sender, record, notify);
+            CProfileRowDoc::UpdateViewsWithHint(sender, record, notify);
         return 0;
     }
-    CAPXDoc::UpdateViewsWithHint(sender, record, notify);
+    CProfileRowDoc::UpdateViewsWithHint(sender, record, notify);
     return 0;
 }
 
@@ -345,16 +349,16 @@ unsigned CProcStepDoc::RefuseInUse() {
 
 unsigned CProcStepDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                             std::vector<CDbfObj*>* removed) {
-    if (sender == this) return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
+    if (sender == this) return CProfileRowDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
     if (const auto* profile = dynamic_cast<const CTProfile*>(keyRecord); dynamic_cast<CProfDoc*>(sender) && profile) {
         const CTProcStep pattern = CTProcStep::ProfilePattern(KeyOf(*profile));
-        return CAPXDoc::DeleteRecordsWithKey(sender, &pattern, notify, removed);
+        return CProfileRowDoc::DeleteRecordsWithKey(sender, &pattern, notify, removed);
     }
     if (const auto* airplane = dynamic_cast<const apx::aircraft::CTAcft*>(keyRecord);
         dynamic_cast<CAcftDoc*>(sender) && airplane) {
         if (!OwnUnit(ThrustTypeOf(GetAcftNoiseTypes(airplane->Id())))) return 0;
         const CTProcStep pattern = CTProcStep::AirplanePattern(airplane->Id());
-        return CAPXDoc::DeleteRecordsWithKey(sender, &pattern, notify, removed);
+        return CProfileRowDoc::DeleteRecordsWithKey(sender, &pattern, notify, removed);
     }
     std::vector<CDbfObj*> using_;
     unsigned control = 0;
@@ -443,13 +447,24 @@ unsigned CProcStepDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, 
     if (dynamic_cast<CProfDoc*>(sender) != nullptr && profile != nullptr && before != nullptr) {
         const CTProcStep newPattern = CTProcStep::ProfilePattern(KeyOf(*profile));
         const CTProcStep oldPattern = CTProcStep::ProfilePattern(KeyOf(*before));
-        return CAPXDoc::RenameRecordKey(sender, &newPattern, &oldPattern, notify);
+        return CProfileRowDoc::RenameRecordKey(sender, &newPattern, &oldPattern, notify);
+    }
+    // An airplane's new identifier comes through its profiles: the steps move with them.
+    if (dynamic_cast<CProfDoc*>(sender) != nullptr) {
+        const auto* airplane = dynamic_cast<const apx::aircraft::CTAcft*>(newKey);
+        const auto* old = dynamic_cast<const apx::aircraft::CTAcft*>(oldKey);
+        if (airplane != nullptr && old != nullptr) {
+            if (airplane->Id() == old->Id()) return 0;
+            const CTProcStep newPattern = CTProcStep::AirplanePattern(airplane->Id());
+            const CTProcStep oldPattern = CTProcStep::AirplanePattern(old->Id());
+            return CProfileRowDoc::RenameRecordKey(sender, &newPattern, &oldPattern, notify);
+        }
     }
     if (dynamic_cast<CAcftDoc*>(sender) != nullptr) {
         const auto* airplane = dynamic_cast<const apx::aircraft::CTAcft*>(newKey);
         const auto* old = dynamic_cast<const apx::aircraft::CTAcft*>(oldKey);
         if (airplane != nullptr && old != nullptr) return NoiseIdentifierChanged(newKey, oldKey, notify);
-        return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
+        return CProfileRowDoc::RenameRecordKey(sender, newKey, oldKey, notify);
     }
     using apx::profiles::kProfileAcftWidth;
     if (const auto* flap = dynamic_cast<const apx::aircraft::CTFlap*>(newKey); dynamic_cast<CFlapDoc*>(sender) && flap) {
@@ -467,7 +482,7 @@ unsigned CProcStepDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, 
         return CoefficientRenamed(sender, Padded(was->Id(), kProfileAcftWidth) + CString(was->setting, 1),
                                   CString(prop->setting, 1), kThrustCombo, notify);
     }
-    if (sender == this) return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
+    if (sender == this) return CProfileRowDoc::RenameRecordKey(sender, newKey, oldKey, notify);
     ShowIdMessage(IDS_UNRECOVERABLE_ERROR, IDS_DOCUMENT_ERROR);
     return IDS_UNRECOVERABLE_ERROR;
 }

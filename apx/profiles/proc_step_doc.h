@@ -2,13 +2,13 @@
 // CProcStepDoc: the document of procedur.dbf, the civil procedure steps. Steps follow their
 // profile identifier (copied, deleted and renamed with it) and hold on to the flap and
 // thrust coefficient rows they fly with: such a row cannot go while a step uses it, and a
-// renamed one renames the steps. A step's airplane must have noise in pounds or percent,
+// renamed one renames the steps. Stored changes are told to the open profile charts. A step's airplane must have noise in pounds or percent,
 // and at open a study's thrust values are checked against that unit.
 #include <vector>
 
-#include "apx/app/documents/apx_doc.h"
+#include "apx/profiles/profile_row_doc.h"
 
-class CProcStepDoc : public CAPXDoc {
+class CProcStepDoc : public CProfileRowDoc {
     DECLARE_DYNCREATE(CProcStepDoc)
 public:
     static constexpr unsigned kAircraftCombo = 484;
@@ -26,7 +26,7 @@ public:
     // 484: the airplanes whose noise is in pounds or percent, each with its packed types as
     // item data; others as the base. The combo's count.
     int FillKeyCombo(CComboBox* combo, const char* filter, unsigned controlId) const;
-    using CAPXDoc::FillKeyCombo;
+    using CProfileRowDoc::FillKeyCombo;
     // The stored steps' thrust values against their airplane's unit; FALSE when one that
     // does not fit is kept.
     BOOL CheckThrustSettings();
@@ -43,7 +43,6 @@ public:
     // flap (12683) and the thrust coefficients (12684), then the key. Otherwise the key.
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     unsigned ValidateRecord(CTDbfObj* record) override;
-    void OnRecordLoaded(const CTDbfObj* record) override;
     unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) override;
     unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
                           const CTDbfObj* old = nullptr) override;
@@ -52,6 +51,10 @@ public:
     unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                   std::vector<CDbfObj*>* removed) override;
     unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
+
+protected:
+    // The charts know a civil profile by a fixed-point key of its profile.
+    std::unique_ptr<CTDbfObj> ChartKeyOf(const CTDbfObj* row) const override;
 
 private:
     unsigned ParentCheck(const CTDbfObj* record) const;

@@ -4,11 +4,14 @@
 #include <cstdlib>
 
 #include "apx/aircraft/acft_doc.h"
+#include "apx/aircraft/acft_record.h"
 #include "apx/aircraft/coefficient_docs.h"
 #include "apx/aircraft/thrust_records.h"
 #include "apx/app/doc_lists.h"
+#include "apx/core/tables/record_keys.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/code_list.h"
+#include "apx/noise/noise_group_doc.h"
 #include "apx/noise/npd_codes.h"
 #include "apx/profiles/proc_step_doc.h"
 #include "apx/profiles/proc_step_record.h"
@@ -25,6 +28,8 @@ using namespace apx::profiles;
 
 namespace {
 
+using apx::profiles::rows::Trimmed;
+
 constexpr unsigned kNoCivilAirplane = 12676;
 constexpr unsigned kNoFlaps = 12683;
 constexpr unsigned kNoProfile = 12685;
@@ -39,15 +44,6 @@ constexpr int kParamLabels[] = {620, 621, 622};
 constexpr const char* kNoFlapId = "-NONE-";
 
 const apx::core::CodeList& NpdUnits() { return apx::core::StandardCodeList(apx::core::CodeListId::NpdThrustUnits); }
-
-bool IsUserOrNew(const apx::core::CTDbfObj* record) {
-    return record != nullptr && (record->GetFlags() & (apx::core::kRecordUserData | apx::core::kRecordNew)) != 0;
-}
-
-CString Trimmed(CString text) {
-    apx::core::TrimBlanks(text);
-    return text;
-}
 
 int IndexOfText(const apx::core::CodeList& list, const CString& text) {
     for (int i = 0; i < list.GetCount(); ++i)
@@ -67,22 +63,16 @@ CString ParamShown(const CTProcStep& step, int param) {
 
 }  // namespace
 
-IMPLEMENT_DYNCREATE(CProcStepForm, CAPXFormView)
+IMPLEMENT_DYNCREATE(CProcStepForm, CProfileRowForm)
 
-BEGIN_MESSAGE_MAP(CProcStepForm, CAPXFormView)
+BEGIN_MESSAGE_MAP(CProcStepForm, CProfileRowForm)
 ON_CBN_SELCHANGE(kAircraftCombo, OnAircraftChanged)
 ON_CBN_SELCHANGE(kProfileCombo, OnProfileChanged)
 ON_CBN_SELCHANGE(kStepCombo, OnStepTypeChanged)
 ON_CBN_SELCHANGE(kThrustCombo, OnThrustTypeChanged)
-ON_UPDATE_COMMAND_UI(ID_EDIT_ADD_RECORD, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_COMMIT_RECORD, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_REVERT_RECORD, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_DELETE_RECORDS, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditCommand)
 END_MESSAGE_MAP()
 
-CProcStepForm::CProcStepForm() : CAPXFormView(IDD_PROC_STEP_FORM) {}
+CProcStepForm::CProcStepForm() : CProfileRowForm(IDD_PROC_STEP_FORM, kAircraftCombo) {}
 
 // ---- Start
 
@@ -93,7 +83,7 @@ void CProcStepForm::OnInitialUpdate() {
     FillProfileCombo();
     GetDlgItemAs<CEdit>(kNumberEdit).LimitText(kStepNumberWidth);
     for (std::size_t i = 0; i < 3; ++i) GetDlgItemAs<CEdit>(kParamEdits[i]).LimitText(kStepParamWidths[i]);
-    CAPXFormView::OnInitialUpdate();
+    CProfileRowForm::OnInitialUpdate();
     RefillChoices(GetCurrentRecord());
     ShowRecord(nullptr);
 }
@@ -104,21 +94,6 @@ CString CProcStepForm::SelectedAirplane() const {
     CString id;
     if (GetComboCurSelText(this, kAircraftCombo, id) < 0) return CString();
     return apx::aircraft::NormalizedAirplaneId(id);
-}
-
-CString CProcStepForm::SelectedProfileText() const {
-    CString text;
-    GetComboCurSelText(this, kProfileCombo, text);
-    return text;
-}
-
-CString CProcStepForm::SelectedProfileKey() const {
-    const CString airplane = SelectedAirplane(), text = SelectedProfileText();
-    if (airplane.IsEmpty() || text.IsEmpty()) return CString();
-    CTProcStep step(apx::core::kRecordUserData, false);
-    step.SetAircraft(airplane);
-    step.SetKeyFromComboText(text, kProfileCombo);
-    return step.ProfileKey();
 }
 
 int CProcStepForm::SelectedOpType() const {
@@ -139,19 +114,14 @@ int CProcStepForm::SelectedThrustType() const {
     return IndexOfText(StepThrustList(), text);
 }
 
-int CProcStepForm::GetSelectedNpdType(const char* airplane) const {
-    auto& combo = GetDlgItemAs<CComboBox>(kAircraftCombo);
-    int at = combo.GetCurSel();
-    if (airplane != nullptr) at = combo.FindStringExact(-1, Trimmed(CString(airplane)));
-    if (at < 0) return -1;
-    const long data = static_cast<long>(combo.GetItemData(at));
-    return data < 0 ? -1 : static_cast<int>((data >> 8) & 0xFF);
+int CProcStepForm::GetSelectedNpdType(const char* airplane) const { return OwnerThrustType(airplane); }
+
+std::unique_ptr<CTProfileRow> CProcStepForm::NewKeyRow() const {
+    return std::make_unique<CTProcStep>(apx::core::kRecordUserData, false);
 }
 
-void CProcStepForm::SelectText(int id, const CString& text) {
-    auto& combo = GetDlgItemAs<CComboBox>(id);
-    const int at = combo.FindStringExact(-1, text);
-    combo.SetCurSel(at >= 0 ? at : (combo.GetCount() > 0 ? 0 : -1));
+bool CProcStepForm::PasteSuitsOwner(const CTProfileRow& row) const {
+    return GetSelectedNpdType(row.Aircraft()) == GetSelectedNpdType();
 }
 
 // ---- The lists
@@ -240,39 +210,16 @@ void CProcStepForm::RefillChoices(const CTDbfObj* record) {
     FillThrustCombo(record);
 }
 
-void CProcStepForm::FillList(const CString* keyFilter) {
-    if (keyFilter != nullptr) {
-        CAPXFormView::FillList(keyFilter);
-        return;
-    }
-    const CString profile = SelectedProfileKey();
-    if (profile.IsEmpty()) {
-        ClearRecordList();
-        return;
-    }
-    CString pattern;
-    CTProcStep::ProfilePattern(profile).GetIndexKey(pattern);
-    CAPXFormView::FillList(&pattern);
-}
-
 void CProcStepForm::GetRecordText(CString& out, const CTDbfObj* record, int controlId) {
-    out.Empty();
+    CProfileRowForm::GetRecordText(out, record, controlId);
     const auto* step = dynamic_cast<const CTProcStep*>(record);
     if (step == nullptr) return;
     switch (controlId) {
-    case kRecordList: out = step->stepNumber; break;
-    case kAircraftCombo: out = Trimmed(step->Aircraft()); break;
-    case kProfileCombo: step->GetComboText(out, kProfileCombo); break;
     case kFlapCombo: out = Trimmed(step->flapId); break;
     case kStepCombo: out = StepTypeList().GetTextAt(step->GetStepTypeIndex()); break;
     case kThrustCombo: out = StepThrustList().GetTextAt(step->GetThrustTypeIndex()); break;
     default: break;
     }
-}
-
-BOOL CProcStepForm::IsRecordOfView(const CTDbfObj* record) {
-    const auto* step = dynamic_cast<const CTProcStep*>(record);
-    return step != nullptr && step->ProfileKey() == SelectedProfileKey();
 }
 
 // ---- Showing a step
@@ -365,7 +312,7 @@ void CProcStepForm::ShowRecord(CTDbfObj* record) {
     }
     const int stepType = step != nullptr ? step->GetStepTypeIndex() : SelectedStepType();
     ShowStepParams(SelectedOpType(), stepType, step);
-    CAPXFormView::ShowRecord(record);
+    CProfileRowForm::ShowRecord(record);
     EnableControls(step != nullptr);
 }
 
@@ -456,7 +403,7 @@ CStaticDoc::CTDbfObj* CProcStepForm::NewRecordObject() {
         if (doc != nullptr) doc->ShowIdMessage(kNoFlaps, IDS_INPUT_ERROR);
         return nullptr;
     }
-    auto* step = dynamic_cast<CTProcStep*>(CAPXFormView::NewRecordObject());
+    auto* step = dynamic_cast<CTProcStep*>(CProfileRowForm::NewRecordObject());
     if (step == nullptr) return nullptr;
     step->SetProfileKey(profile);
     if (stepType >= 0) step->stepType = StepTypeList().CodeAt(stepType);
@@ -468,35 +415,11 @@ CStaticDoc::CTDbfObj* CProcStepForm::NewRecordObject() {
         flaps.GetLBText(flaps.GetCurSel(), flap);
         step->flapId = flap;
     }
-    // The highest listed number + 1: a gap left by a deleted step is not refilled.
-    int highest = 0;
-    auto& list = RecordList();
-    for (int i = 0; i < list.GetCount(); ++i) {
-        CString row;
-        list.GetText(i, row);
-        highest = std::max(highest, std::atoi(row));
-    }
-    step->stepNumber.Format("%d", std::min(highest + 1, static_cast<int>(StepNumberFormat().GetMax())));
+    step->stepNumber.Format("%d", NextListedNumber(RecordList(), static_cast<int>(StepNumberFormat().GetMax())));
     for (CString& param : step->params) param.Empty();
     step->npdThrustType = apx::noise::GetNpdThrustTypeCode(std::max(0, GetSelectedNpdType()));
     step->Normalize(false);
     return step;
-}
-
-BOOL CProcStepForm::PrepareRecordForPaste(CTDbfObj* record) {
-    auto* step = dynamic_cast<CTProcStep*>(record);
-    const CStaticDoc* doc = GetTableDoc();
-    const CString profile = SelectedProfileKey();
-    if (step == nullptr || doc == nullptr || !(doc->GetLocationFlags() & apx::app::kLocationStudy) || profile.IsEmpty())
-        return FALSE;
-    if (step->opCode != profile.GetAt(kProfileAcftWidth)) return FALSE;
-    if (GetSelectedNpdType(step->Aircraft()) != GetSelectedNpdType()) return FALSE;
-    if (step->ProfileKey() != profile) {
-        step->SetProfileKey(profile);
-        step->SetFlags(static_cast<std::uint8_t>(step->GetFlags() | apx::core::kRecordUserData |
-                                                 apx::core::kRecordModified));
-    }
-    return TRUE;
 }
 
 BOOL CProcStepForm::AskCommitIfChanged(const CTDbfObj* record, BOOL ask) {
@@ -513,7 +436,7 @@ BOOL CProcStepForm::AskCommitIfChanged(const CTDbfObj* record, BOOL ask) {
         }
         if (before.IsEqual(&after)) return FALSE;
     }
-    return CAPXFormView::AskCommitIfChanged(record, ask);
+    return CProfileRowForm::AskCommitIfChanged(record, ask);
 }
 
 // ---- Enabling
@@ -548,14 +471,8 @@ BOOL CProcStepForm::IsControlEnabled(CWnd* child, BOOL enable) {
 // ---- Changes of the choices
 
 void CProcStepForm::OnAircraftChanged() {
-    auto& combo = GetDlgItemAs<CComboBox>(kAircraftCombo);
-    CString chosen;
-    GetComboCurSelText(this, kAircraftCombo, chosen);
-    if (GetCurrentRecord() != nullptr) {
-        // The step is committed under its own airplane first; a failed commit keeps it.
-        if (!OnLookupComboChange(kAircraftCombo, FALSE)) return;
-        combo.SetCurSel(combo.FindStringExact(-1, chosen));
-    }
+    // The step is committed under its own airplane first; a failed commit keeps it.
+    if (!CommitBeforeChoice(kAircraftCombo)) return;
     GetDlgItemAs<CComboBox>(kProfileCombo).SetCurSel(-1);
     FillProfileCombo();
     FillList(nullptr);
@@ -564,13 +481,7 @@ void CProcStepForm::OnAircraftChanged() {
 }
 
 void CProcStepForm::OnProfileChanged() {
-    auto& combo = GetDlgItemAs<CComboBox>(kProfileCombo);
-    CString chosen;
-    GetComboCurSelText(this, kProfileCombo, chosen);
-    if (GetCurrentRecord() != nullptr) {
-        if (!OnLookupComboChange(kProfileCombo, FALSE)) return;
-        combo.SetCurSel(combo.FindStringExact(-1, chosen));
-    }
+    if (!CommitBeforeChoice(kProfileCombo)) return;
     FillList(nullptr);
     RefillChoices(GetCurrentRecord());
     ShowRecord(nullptr);
@@ -596,20 +507,125 @@ void CProcStepForm::OnThrustTypeChanged() {
     EnableControls(GetCurrentRecord() != nullptr);
 }
 
-BOOL CProcStepForm::OnLookupHint(CDocument* sender, ChangeHint* hint) {
-    (void)hint;
-    if (dynamic_cast<CAcftDoc*>(sender) != nullptr) FillAirplaneCombo();
-    if (dynamic_cast<CProfDoc*>(sender) != nullptr || dynamic_cast<CAcftDoc*>(sender) != nullptr) FillProfileCombo();
+void CProcStepForm::RefreshChosen() {
+    FillList(nullptr);
     RefillChoices(GetCurrentRecord());
+    ShowRecord(nullptr);
+}
+
+namespace {
+
+// The airplane and profile-list text of a profile or step row; false for a row that names
+// no single profile (a pattern).
+bool ProfileEntryOf(const apx::core::CTDbfObj* row, CString& airplane, CString& text) {
+    if (const auto* profile = dynamic_cast<const CTProfile*>(row)) {
+        airplane = Trimmed(profile->Aircraft());
+        profile->GetComboText(text, kProfileCombo);
+    } else if (const auto* step = dynamic_cast<const CTProfileRow*>(row)) {
+        airplane = Trimmed(step->Aircraft());
+        step->GetComboText(text, kProfileCombo);
+    } else {
+        return false;
+    }
+    return text.Find(apx::core::kKeyWildcard) < 0 && airplane.Find(apx::core::kKeyWildcard) < 0;
+}
+
+}  // namespace
+
+void CProcStepForm::ProfileEntryChanged(const ChangeHint& hint) {
+    const bool leaves = hint.kind == ChangeHint::kDeleted || hint.kind == ChangeHint::kReplaced;
+    const bool comes = hint.kind == ChangeHint::kAdded || hint.kind == ChangeHint::kReplaced;
+    CString oldOwner, oldText, newOwner, newText;
+    if ((leaves && !ProfileEntryOf(hint.record, oldOwner, oldText)) ||
+        (comes && !ProfileEntryOf(hint.kind == ChangeHint::kAdded ? hint.record : hint.second, newOwner, newText))) {
+        FillProfileCombo();
+        RefreshChosen();
+        return;
+    }
+    const CString airplane = Trimmed(SelectedAirplane()), selected = SelectedProfileText();
+    auto& combo = GetDlgItemAs<CComboBox>(kProfileCombo);
+    bool chosen = false;
+    if (leaves && oldOwner == airplane) {
+        if (const int at = combo.FindStringExact(-1, oldText); at >= 0) {
+            chosen = oldText == selected;
+            combo.DeleteString(static_cast<UINT>(at));
+        }
+    }
+    if (comes && newOwner == airplane && combo.FindStringExact(-1, newText) < 0) combo.AddString(newText);
+    if (!chosen && combo.GetCurSel() >= 0) return;
+    // The chosen profile went: its new name, else the first, is chosen.
+    SelectText(kProfileCombo, chosen && comes ? newText : CString());
+    RefreshChosen();
+}
+
+void CProcStepForm::AirplaneEntryChanged(const ChangeHint& hint) {
+    const bool leaves = hint.kind == ChangeHint::kDeleted || hint.kind == ChangeHint::kReplaced;
+    const bool comes = hint.kind == ChangeHint::kAdded || hint.kind == ChangeHint::kReplaced;
+    const auto* gone = leaves ? dynamic_cast<const apx::aircraft::CTAcft*>(hint.record) : nullptr;
+    const auto* come = comes ? dynamic_cast<const apx::aircraft::CTAcft*>(
+                                   hint.kind == ChangeHint::kAdded ? hint.record : hint.second)
+                             : nullptr;
+    if ((leaves && gone == nullptr) || (comes && come == nullptr)) {
+        FillAirplaneCombo();
+        FillProfileCombo();
+        RefreshChosen();
+        return;
+    }
+    auto& combo = GetDlgItemAs<CComboBox>(kAircraftCombo);
+    const CString selected = Trimmed(SelectedAirplane());
+    bool chosen = false;
+    if (gone != nullptr) {
+        if (const int at = combo.FindStringExact(-1, Trimmed(gone->Id())); at >= 0) {
+            chosen = at == combo.GetCurSel();
+            combo.DeleteString(static_cast<UINT>(at));
+        }
+    }
+    if (come != nullptr) {
+        // Listed while its noise is in pounds or percent; the entry carries that unit.
+        const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(1);
+        const int type = CNoiseGroupDoc::GetThrustTypeIndex(airplanes != nullptr ? airplanes->NoiseDoc() : nullptr,
+                                                            come->noiseId);
+        if (type == apx::noise::kThrustPounds || type == apx::noise::kThrustPercent) {
+            const CString id = Trimmed(come->Id());
+            int at = combo.FindStringExact(-1, id);
+            if (at < 0) at = combo.AddString(id);
+            combo.SetItemData(at, static_cast<DWORD_PTR>(static_cast<long>(type << 8)));
+            if (chosen || id == selected) {
+                combo.SetCurSel(at);
+                chosen = true;
+            }
+        }
+    }
+    if (!chosen && combo.GetCurSel() >= 0) return;
+    if (combo.GetCurSel() < 0 && combo.GetCount() > 0) combo.SetCurSel(0);
+    FillProfileCombo();
+    RefreshChosen();
+}
+
+BOOL CProcStepForm::OnLookupHint(CDocument* sender, ChangeHint* hint) {
+    if (dynamic_cast<CProfDoc*>(sender) != nullptr)
+        ProfileEntryChanged(*hint);
+    else if (dynamic_cast<CAcftDoc*>(sender) != nullptr)
+        AirplaneEntryChanged(*hint);
+    else
+        RefillChoices(GetCurrentRecord());
     ShowStepParams(SelectedOpType(), SelectedStepType(), GetCurrentRecord());
     return TRUE;
 }
 
+BOOL CProcStepForm::OnDocHint(CView* sender, ChangeHint* hint) {
+    if (hint != nullptr && hint->kind == ChangeHint::kReload && sender == nullptr) {
+        const CString selected = SelectedProfileText();
+        FillProfileCombo();
+        if (SelectedProfileText() != selected) FillStepTypeCombo(nullptr);
+        RefillChoices(GetCurrentRecord());
+    }
+    return CProfileRowForm::OnDocHint(sender, hint);
+}
+
 // The edit commands follow the step's kind, and never touch a reserved profile.
 void CProcStepForm::OnUpdateEditCommand(CCmdUI* ui) {
-    CTProcStep profile(apx::core::kRecordUserData, false);
-    profile.SetKeyFromComboText(SelectedProfileText(), kProfileCombo);
-    if (IsReservedProfileId(profile.profileId)) {
+    if (IsChosenProfileReserved()) {
         ui->Enable(FALSE);
         return;
     }

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "apx/aircraft/previous_ids.h"
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/tables/record_keys.h"
 #include "apx/core/tables/record_messages.h"
@@ -16,31 +15,14 @@
 namespace apx::profiles {
 namespace {
 
+using rows::Fail;
+using rows::Justified;
+using rows::Padded;
+using rows::Trimmed;
+using rows::Upper;
+
 constexpr unsigned kPlaceholderAircraft = 933;  // "XX"
 constexpr unsigned kNoFlaps = 934;              // "-NONE-"
-
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-CString Trimmed(CString text) {
-    core::TrimBlanks(text);
-    return text;
-}
-
-CString Justified(CString text, int width) {
-    core::TrimBlanks(text);
-    core::PadLeft(text, static_cast<std::uint8_t>(width), ' ');
-    return text;
-}
-
-CString Padded(CString text, int width) {
-    core::PadRight(text, static_cast<std::uint8_t>(width), ' ');
-    return text;
-}
-
-int Fail(int* pField, int field, int id) {
-    if (pField != nullptr) *pField = field;
-    return id;
-}
 
 bool HasUnitPair(const core::FieldFormat& format) {
     const int english = format.GetUnit(false), metric = format.GetUnit(true);
@@ -58,7 +40,7 @@ CString FormattedDefault(unsigned caption, int param, bool metric) {
 
 // ---- CTProcStep
 
-CTProcStep::CTProcStep(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
+CTProcStep::CTProcStep(std::uint8_t flags, bool bDefaults) : CTProfileRow(flags, bDefaults, kStepNumberWidth) {
     if (bDefaults) {
         m_key = platform::loadString(kPlaceholderAircraft).c_str();
         profileId = "STANDARD";
@@ -83,40 +65,18 @@ CTProcStep::CTProcStep(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDe
     Normalize(false);
 }
 
-CTProcStep::CTProcStep(char fill) : CTDbfObj(fill) {
-    m_key = CString(fill, kProfileAcftWidth);
-    profileId = CString(fill, kProfileIdWidth);
-    stepNumber = CString(fill, kStepNumberWidth);
-    stage = opCode = fill;
-}
+CTProcStep::CTProcStep(char fill) : CTProfileRow(fill, kStepNumberWidth) { stepNumber = CString(fill, kStepNumberWidth); }
 
-CTProcStep CTProcStep::ProfilePattern(const CString& profileKey) {
-    CTProcStep pattern(core::kKeyWildcard);
-    pattern.SetProfileKey(profileKey);
-    return pattern;
-}
+CTProcStep CTProcStep::ProfilePattern(const CString& profileKey) { return PatternOfProfile<CTProcStep>(profileKey); }
 
-CTProcStep CTProcStep::AirplanePattern(const CString& aircraft) {
-    CTProcStep pattern(core::kKeyWildcard);
-    pattern.m_key = Padded(aircraft, kProfileAcftWidth);
-    return pattern;
-}
+CTProcStep CTProcStep::AirplanePattern(const CString& aircraft) { return PatternOfAirplane<CTProcStep>(aircraft); }
 
-CString CTProcStep::ProfileKey() const {
-    return Padded(m_key, kProfileAcftWidth) + CString(opCode, 1) + Padded(profileId, kProfileIdWidth) +
-           CString(stage, 1);
-}
-
-void CTProcStep::SetProfileKey(const CString& key) {
-    m_key = key.Left(kProfileAcftWidth);
-    opCode = key.GetAt(kProfileAcftWidth);
-    profileId = key.Mid(kProfileAcftWidth + 1, kProfileIdWidth);
-    stage = key.GetAt(kProfileKeyWidth - 1);
-}
+const core::CodeList& CTProcStep::OperationList() const { return StepOperationList(); }
+char CTProcStep::UnknownOperationCode() const { return StepOperationList().CodeAt(kOpDep); }
 
 int CTProcStep::GetStepTypeIndex() const { return StepTypeList().IndexOfCode(stepType); }
 int CTProcStep::GetThrustTypeIndex() const { return StepThrustList().IndexOfCode(thrustType); }
-int CTProcStep::GetOpTypeIndex() const { return StepOperationList().IndexOfCode(opCode); }
+int CTProcStep::GetOpTypeIndex() const { return GetOperationIndex(); }
 int CTProcStep::GetNpdThrustTypeIndex() const { return noise::GetNpdThrustTypeIndex(npdThrustType); }
 bool CTProcStep::UsesThrustType() const { return StepUsesThrustType(GetOpTypeIndex(), GetStepTypeIndex()); }
 
@@ -143,14 +103,10 @@ void CTProcStep::SetFromRecord(const core::CDbfObj* record) {
 }
 
 void CTProcStep::Copy(const core::CTDbfObj& other) {
-    CTDbfObj::Copy(other);
+    CTProfileRow::Copy(other);
     const auto& step = static_cast<const CTProcStep&>(other);
-    opCode = step.opCode;
     stepType = step.stepType;
     thrustType = step.thrustType;
-    profileId = step.profileId;
-    stage = step.stage;
-    stepNumber = step.stepNumber;
     flapId = step.flapId;
     params = step.params;
     npdThrustType = step.npdThrustType;
@@ -161,35 +117,6 @@ bool CTProcStep::IsEqual(const core::CTDbfObj* other) const {
     const auto* step = static_cast<const CTProcStep*>(other);
     return stepType == step->stepType && flapId == step->flapId && thrustType == step->thrustType &&
            params == step->params && npdThrustType == step->npdThrustType;
-}
-
-void CTProcStep::GetKey(CString& out) const {
-    out = m_key + CString(opCode, 1) + profileId + CString(stage, 1) + stepNumber;
-}
-
-bool CTProcStep::SetKey(const CString& text, bool bTrim) {
-    m_key = text.Left(kProfileAcftWidth);
-    opCode = text.GetLength() > kProfileAcftWidth ? text.GetAt(kProfileAcftWidth) : ' ';
-    profileId = text.Mid(kProfileAcftWidth + 1, kProfileIdWidth);
-    stage = text.GetLength() >= kProfileKeyWidth ? text.GetAt(kProfileKeyWidth - 1) : ' ';
-    stepNumber = text.GetLength() > kProfileKeyWidth ? text.Mid(kProfileKeyWidth) : CString();
-    const bool complete = m_key.GetLength() == kProfileAcftWidth && GetOpTypeIndex() >= 0 &&
-                          profileId.GetLength() == kProfileIdWidth && std::isprint(static_cast<unsigned char>(stage)) &&
-                          stepNumber.GetLength() == kStepNumberWidth;
-    if (bTrim) {
-        core::TrimBlanks(m_key);
-        core::TrimBlanks(stepNumber);
-    }
-    return complete;
-}
-
-void CTProcStep::GetIndexKey(CString& out) const {
-    out = core::IndexKeyPart(m_key, kProfileAcftWidth) + CString(opCode, 1) +
-          core::IndexKeyPart(profileId, kProfileIdWidth) + CString(stage, 1);
-    if (Trimmed(stepNumber).IsEmpty())
-        out += CString(core::kKeyWildcard, kStepNumberWidth);
-    else
-        out += Justified(stepNumber, kStepNumberWidth);
 }
 
 int CTProcStep::Validate(bool bKey, int* pField) {
@@ -237,13 +164,7 @@ int CTProcStep::Validate(bool bKey, int* pField) {
 }
 
 void CTProcStep::Normalize(bool bNumbers) {
-    m_key = core::NormalizedKey(m_key, kProfileAcftWidth);
-    opCode = Upper(opCode);
-    profileId.MakeUpper();
-    core::PadRight(profileId, kProfileIdWidth, ' ');
-    stage = Upper(stage);
-    stepNumber.MakeUpper();
-    stepNumber = Justified(stepNumber, kStepNumberWidth);
+    NormalizeKey();
     if (!bNumbers) return;
     stepType = Upper(stepType);
     thrustType = Upper(thrustType);
@@ -253,13 +174,7 @@ void CTProcStep::Normalize(bool bNumbers) {
     for (std::size_t i = 0; i < params.size(); ++i) params[i] = Justified(params[i], kStepParamWidths[i]);
 }
 
-void CTProcStep::ReadFields(core::DbfStream* stream, bool renameOld) {
-    stream->GetFieldString(1, m_key);
-    if (renameOld) m_key = aircraft::CurrentAircraftId(m_key);
-    stream->GetFieldChar(2, &opCode);
-    stream->GetFieldString(3, profileId);
-    stream->GetFieldChar(4, &stage);
-    stream->GetFieldString(5, stepNumber);
+void CTProcStep::ReadFields(core::DbfStream* stream) {
     stream->GetFieldChar(6, &stepType);
     stream->GetFieldString(7, flapId);
     stream->GetFieldChar(8, &thrustType);
@@ -268,49 +183,16 @@ void CTProcStep::ReadFields(core::DbfStream* stream, bool renameOld) {
     Normalize(true);
 }
 
-bool CTProcStep::Read(core::DbfStream* stream, int n) {
-    if (!CTDbfObj::Read(stream, n)) return false;
-    ReadFields(stream, false);
-    return true;
-}
-
-bool CTProcStep::ReadVersion(core::DbfStream* stream, int version) {
-    if (version >= aircraft::kCurrentLayoutVersion) return Read(stream, -1);
-    if (!CTDbfObj::Read(stream, -1)) return false;
-    ReadFields(stream, true);
-    return true;
-}
+bool CTProcStep::ReadVersion(core::DbfStream* stream, int version) { return ReadRenamingPreviousIds(stream, version); }
 
 void CTProcStep::Write(core::DbfStream* stream) {
     Normalize(true);
     CTDbfObj::Write(stream);
-    stream->SetFieldString(1, m_key);
-    stream->SetFieldChar(2, opCode);
-    stream->SetFieldString(3, profileId);
-    stream->SetFieldChar(4, stage);
-    stream->SetFieldString(5, stepNumber);
+    WriteKeyFields(stream);
     stream->SetFieldChar(6, stepType);
     stream->SetFieldString(7, flapId);
     stream->SetFieldChar(8, thrustType);
     for (int p = 0; p < 3; ++p) stream->SetFieldString(kFirstParamField + p, params[static_cast<std::size_t>(p)]);
-}
-
-void CTProcStep::GetComboText(CString& out, unsigned controlId) const {
-    if (controlId == kProfileCombo)
-        out = StepOperationList().GetTextAt(GetOpTypeIndex()) + "-" + profileId + CString(stage, 1);
-    else
-        out = m_key;
-}
-
-void CTProcStep::SetKeyFromComboText(const CString& text, unsigned controlId) {
-    const int n = text.GetLength();
-    if (controlId != kProfileCombo || n < kProfileIdWidth + 1) return;
-    stage = text.GetAt(n - 1);
-    profileId = text.Mid(n - 1 - kProfileIdWidth, kProfileIdWidth);
-    opCode = StepOperationList().CodeAt(kOpDep);
-    const CString name = text.Left(3);
-    for (int i = 0; i < StepOperationList().GetCount(); ++i)
-        if (StepOperationList().GetTextAt(i) == name) opCode = StepOperationList().CodeAt(i);
 }
 
 CString CTProcStep::GetRangeText(int field) const {

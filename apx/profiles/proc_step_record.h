@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "apx/core/tables/dbf_record.h"
+#include "apx/profiles/profile_row_record.h"
 
 namespace apx::profiles {
 
@@ -20,7 +20,7 @@ inline constexpr int kFirstParamField = 9;
 // Widths of the parameter fields by position.
 inline constexpr std::array<int, 3> kStepParamWidths = {7, 5, 9};
 
-class CTProcStep : public core::CTDbfObj {
+class CTProcStep : public CTProfileRow {
 public:
     CTProcStep(std::uint8_t flags, bool bDefaults);
     // A search bound: aircraft, profile identifier, stage, operation and step number `fill`.
@@ -32,17 +32,13 @@ public:
     void SetFromRecord(const core::CDbfObj* record) override;
     void Copy(const core::CTDbfObj& other) override;
     bool IsEqual(const core::CTDbfObj* other) const override;
-    void GetKey(CString& out) const override;
-    bool SetKey(const CString& text, bool bTrim) override;
-    void GetIndexKey(CString& out) const override;
     int Validate(bool bKey, int* pField) override;
     void Normalize(bool bNumbers) override;
-    bool Read(core::DbfStream* stream, int n) override;
     bool ReadVersion(core::DbfStream* stream, int version) override;
     void Write(core::DbfStream* stream) override;
-    void GetComboText(CString& out, unsigned controlId) const override;
-    void SetKeyFromComboText(const CString& text, unsigned controlId) override;
     CString GetRangeText(int field) const override;
+    CString& Number() override { return stepNumber; }
+    const core::CodeList& OperationList() const override;
 
     int GetStepTypeIndex() const;
     int GetThrustTypeIndex() const;
@@ -52,26 +48,17 @@ public:
     // The caption of parameter 1 to 3 for this row's types.
     unsigned ParamCaption(int param) const;
 
-    // The profile part of the key: aircraft, operation, identifier, stage.
-    CString ProfileKey() const;
-    void SetProfileKey(const CString& profileKey);
-    const CString& Aircraft() const { return m_key; }
-    void SetAircraft(const CString& id) { m_key = id; }
-    bool WasRenamed() const { return m_renamed; }
-
-    char opCode = 'D';
     char stepType = 'T';
     char thrustType = 'T';
-    CString profileId;
-    char stage = '1';
     CString stepNumber;
     CString flapId;
     std::array<CString, 3> params;
     char npdThrustType = 'X';
 
-private:
-    void ReadFields(core::DbfStream* stream, bool renameOld);
-    bool m_renamed = false;
+protected:
+    void ReadFields(core::DbfStream* stream) override;
+    // A profile text of an unknown operation names a departure.
+    char UnknownOperationCode() const override;
 };
 
 class CProcStep : public core::CDbfObj {

@@ -38,7 +38,8 @@ void RegisterProfileClasses() {
                         RUNTIME_CLASS(CCalcProfilePtDoc), RUNTIME_CLASS(CFxProfChart), RUNTIME_CLASS(CProfThrustChart),
                         RUNTIME_CLASS(CProfAltitudeChart), RUNTIME_CLASS(CProfSpeedChart),
                         RUNTIME_CLASS(CHeloOpModeChart), RUNTIME_CLASS(CProfGraphsSelectDlg),
-                        RUNTIME_CLASS(CMilProfGraphsSelectDlg), RUNTIME_CLASS(CHeloProfGraphsSelectDlg)});
+                        RUNTIME_CLASS(CMilProfGraphsSelectDlg), RUNTIME_CLASS(CHeloProfGraphsSelectDlg),
+                        RUNTIME_CLASS(CProfileRowDoc), RUNTIME_CLASS(CProfileRowForm)});
     app::FrameOperations::SetProfileGraphsHandler(RunProfileGraphs);
     SetStandardPairTest(IsStandardProfileId);
 }

@@ -21,10 +21,11 @@
 #include "platform/qt/controls.h"
 #include "platform/qt/listbox.h"
 
-using apx::profiles::CTProfile;
 using apx::profiles::CTProfilePt;
 
 namespace {
+
+using apx::profiles::rows::Trimmed;
 
 constexpr unsigned kNoCivilAirplane = 12676;
 constexpr unsigned kNoProfile = 12685;
@@ -46,15 +47,6 @@ constexpr int kPointEdits[] = {kNumberEdit, kDistanceEdit, kAltitudeEdit, kSpeed
 
 const apx::core::CodeList& OpModes() { return apx::core::StandardCodeList(apx::core::CodeListId::MilitaryOperationKinds); }
 
-bool IsUserOrNew(const apx::core::CTDbfObj* record) {
-    return record != nullptr && (record->GetFlags() & (apx::core::kRecordUserData | apx::core::kRecordNew)) != 0;
-}
-
-CString Trimmed(CString text) {
-    apx::core::TrimBlanks(text);
-    return text;
-}
-
 CString ThrustShown(const CTProfilePt& point) {
     CString text = point.thrust;
     // Military thrusts of every type are shown in the one military format.
@@ -65,34 +57,18 @@ CString ThrustShown(const CTProfilePt& point) {
 
 }  // namespace
 
-int apx::profiles::NextListedNumber(const CListBox& list, int max) {
-    int highest = 0;
-    for (int i = 0; i < list.GetCount(); ++i) {
-        CString row;
-        list.GetText(i, row);
-        highest = std::max(highest, std::atoi(row));
-    }
-    return std::min(highest + 1, max);
-}
-
-IMPLEMENT_DYNCREATE(CProfilePtForm, CAPXFormView)
+IMPLEMENT_DYNCREATE(CProfilePtForm, CProfileRowForm)
 IMPLEMENT_DYNCREATE(CMilProfilePtForm, CProfilePtForm)
 
-BEGIN_MESSAGE_MAP(CProfilePtForm, CAPXFormView)
+BEGIN_MESSAGE_MAP(CProfilePtForm, CProfileRowForm)
 ON_CBN_SELCHANGE(kAircraftCombo, OnAircraftChanged)
 ON_CBN_SELCHANGE(kProfileCombo, OnProfileChanged)
 ON_CBN_SELCHANGE(kModeCombo, OnOpModeChanged)
-ON_UPDATE_COMMAND_UI(ID_EDIT_ADD_RECORD, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_COMMIT_RECORD, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_REVERT_RECORD, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_DELETE_RECORDS, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCommand)
-ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditCommand)
 END_MESSAGE_MAP()
 
-CProfilePtForm::CProfilePtForm() : CAPXFormView(IDD_PROFILE_POINT_FORM) {}
+CProfilePtForm::CProfilePtForm() : CProfilePtForm(IDD_PROFILE_POINT_FORM) {}
 
-CProfilePtForm::CProfilePtForm(unsigned dialogId) : CAPXFormView(dialogId) {}
+CProfilePtForm::CProfilePtForm(unsigned dialogId) : CProfileRowForm(dialogId, kAircraftCombo) {}
 
 CMilProfilePtForm::CMilProfilePtForm() : CProfilePtForm(IDD_MIL_PROFILE_POINT_FORM) {}
 
@@ -138,7 +114,7 @@ void CProfilePtForm::OnInitialUpdate() {
     FillProfileCombo();
     FillThrustCombo();
     UpdateThrustUnit();
-    CAPXFormView::OnInitialUpdate();
+    CProfileRowForm::OnInitialUpdate();
     UpdateOpModeControls(GetCurrentRecord());
 }
 
@@ -150,28 +126,14 @@ CString CProfilePtForm::SelectedAirplane() const {
     return apx::aircraft::NormalizedAirplaneId(id);
 }
 
-CString CProfilePtForm::SelectedProfileText() const {
-    CString text;
-    GetComboCurSelText(this, kProfileCombo, text);
-    return text;
+int CProfilePtForm::GetSelectedThrustType(const char* airplane) const { return OwnerThrustType(airplane); }
+
+std::unique_ptr<apx::profiles::CTProfileRow> CProfilePtForm::NewKeyRow() const {
+    return std::make_unique<CTProfilePt>(apx::core::kRecordUserData, false, Family());
 }
 
-CString CProfilePtForm::SelectedProfileKey() const {
-    const CString airplane = SelectedAirplane(), text = SelectedProfileText();
-    if (airplane.IsEmpty() || text.IsEmpty()) return CString();
-    CTProfilePt point(apx::core::kRecordUserData, false);
-    point.SetAircraft(airplane);
-    point.SetKeyFromComboText(text, apx::profiles::kProfileCombo);
-    return point.ProfileKey();
-}
-
-int CProfilePtForm::GetSelectedThrustType(const char* airplane) const {
-    auto& combo = GetDlgItemAs<CComboBox>(kAircraftCombo);
-    int at = combo.GetCurSel();
-    if (airplane != nullptr) at = combo.FindStringExact(-1, Trimmed(CString(airplane)));
-    if (at < 0) return -1;
-    const long data = static_cast<long>(combo.GetItemData(at));
-    return data < 0 ? -1 : static_cast<int>((data >> 8) & 0xFF);
+bool CProfilePtForm::PasteSuitsOwner(const apx::profiles::CTProfileRow& row) const {
+    return GetSelectedThrustType(row.Aircraft()) == GetSelectedThrustType();
 }
 
 void CProfilePtForm::FillProfileCombo() {
@@ -236,38 +198,15 @@ void CProfilePtForm::UpdateOpModeControls(const CTDbfObj* record) {
 
 // ---- The list
 
-void CProfilePtForm::FillList(const CString* keyFilter) {
-    if (keyFilter != nullptr) {
-        CAPXFormView::FillList(keyFilter);
-        return;
-    }
-    const CString profile = SelectedProfileKey();
-    if (profile.IsEmpty()) {
-        ClearRecordList();
-        return;
-    }
-    CString pattern;
-    CTProfilePt::ProfilePattern(profile).GetIndexKey(pattern);
-    CAPXFormView::FillList(&pattern);
-}
-
 void CProfilePtForm::GetRecordText(CString& out, const CTDbfObj* record, int controlId) {
-    out.Empty();
+    CProfileRowForm::GetRecordText(out, record, controlId);
     const auto* point = dynamic_cast<const CTProfilePt*>(record);
     if (point == nullptr) return;
     switch (controlId) {
-    case kRecordList: out = point->pointNumber; break;
-    case kAircraftCombo: out = Trimmed(point->Aircraft()); break;
-    case kProfileCombo: point->GetComboText(out, apx::profiles::kProfileCombo); break;
     case kThrustCombo: out = ThrustShown(*point); break;
     case kModeCombo: out = CString(point->opMode, 1); break;
     default: break;
     }
-}
-
-BOOL CProfilePtForm::IsRecordOfView(const CTDbfObj* record) {
-    const auto* point = dynamic_cast<const CTProfilePt*>(record);
-    return point != nullptr && point->ProfileKey() == SelectedProfileKey();
 }
 
 // ---- Showing and reading a point
@@ -280,14 +219,14 @@ void CProfilePtForm::ShowRecord(CTDbfObj* record) {
         SetDlgItemText(kFlapEdit, "");
         GetDlgItemAs<CComboBox>(kModeCombo).SetCurSel(kDepart);
         UpdateOpModeControls(nullptr);
-        CAPXFormView::ShowRecord(record);
+        CProfileRowForm::ShowRecord(record);
         return;
     }
     SetDlgItemText(kNumberEdit, Trimmed(point->pointNumber));
     SetDlgItemText(kDistanceEdit, Trimmed(point->distance));
     SetDlgItemText(kAltitudeEdit, Trimmed(point->altitude));
     SetDlgItemText(kSpeedEdit, Trimmed(point->speed));
-    CAPXFormView::ShowRecord(record);
+    CProfileRowForm::ShowRecord(record);
     UpdateOpModeControls(point);
 }
 
@@ -341,7 +280,7 @@ CStaticDoc::CTDbfObj* CProfilePtForm::NewRecordObject() {
         if (doc != nullptr) doc->ShowIdMessage(kNoProfile, IDS_INPUT_ERROR);
         return nullptr;
     }
-    auto* point = dynamic_cast<CTProfilePt*>(CAPXFormView::NewRecordObject());
+    auto* point = dynamic_cast<CTProfilePt*>(CProfileRowForm::NewRecordObject());
     if (point == nullptr) return nullptr;
     point->SetProfileKey(profile);
     point->pointNumber.Format("%d", apx::profiles::NextListedNumber(RecordList(), apx::profiles::PointNumberFormat().GetMax()));
@@ -351,23 +290,6 @@ CStaticDoc::CTDbfObj* CProfilePtForm::NewRecordObject() {
     point->thrust.Empty();
     point->opMode = OpModes().CodeAt(point->opCode == 'A' ? kApproach : kDepart);
     return point;
-}
-
-BOOL CProfilePtForm::PrepareRecordForPaste(CTDbfObj* record) {
-    auto* point = dynamic_cast<CTProfilePt*>(record);
-    const CStaticDoc* doc = GetTableDoc();
-    const CString profile = SelectedProfileKey();
-    if (point == nullptr || doc == nullptr || !(doc->GetLocationFlags() & apx::app::kLocationStudy) ||
-        profile.IsEmpty())
-        return FALSE;
-    if (GetSelectedThrustType(point->Aircraft()) != GetSelectedThrustType()) return FALSE;
-    if (point->opCode != profile.GetAt(apx::profiles::kProfileAcftWidth)) return FALSE;
-    if (point->ProfileKey() != profile) {
-        point->SetProfileKey(profile);
-        point->SetFlags(static_cast<std::uint8_t>(point->GetFlags() | apx::core::kRecordUserData |
-                                                  apx::core::kRecordModified));
-    }
-    return TRUE;
 }
 
 BOOL CProfilePtForm::IsControlEnabled(CWnd* child, BOOL enable) {
@@ -385,14 +307,7 @@ BOOL CProfilePtForm::IsControlEnabled(CWnd* child, BOOL enable) {
 // ---- Changes of the choices
 
 void CProfilePtForm::OnAircraftChanged() {
-    auto& combo = GetDlgItemAs<CComboBox>(kAircraftCombo);
-    CString chosen;
-    GetComboCurSelText(this, kAircraftCombo, chosen);
-    if (GetCurrentRecord() != nullptr) {
-        // The point is committed under its own airplane first; a failed commit keeps it.
-        if (!OnLookupComboChange(kAircraftCombo, FALSE)) return;
-        combo.SetCurSel(combo.FindStringExact(-1, chosen));
-    }
+    if (!CommitBeforeChoice(kAircraftCombo)) return;
     FillProfileCombo();
     FillThrustCombo();
     if (GetDlgItemAs<CComboBox>(kThrustCombo).GetCount() == 0) GetDlgItemAs<CComboBox>(kModeCombo).SetCurSel(kDepart);
@@ -415,7 +330,7 @@ void CProfilePtForm::RefillProfileCombo() {
 
 BOOL CProfilePtForm::OnDocHint(CView* sender, ChangeHint* hint) {
     if (hint->kind == ChangeHint::kReload && sender == nullptr) RefillProfileCombo();
-    return CAPXFormView::OnDocHint(sender, hint);
+    return CProfileRowForm::OnDocHint(sender, hint);
 }
 
 BOOL CProfilePtForm::OnLookupHint(CDocument* sender, ChangeHint* hint) {
@@ -447,9 +362,7 @@ void CProfilePtForm::OnUpdateEditCommand(CCmdUI* ui) {
             OnUpdateRecordCommand(ui);
         return;
     }
-    CTProfilePt profile(apx::core::kRecordUserData, false);
-    profile.SetKeyFromComboText(SelectedProfileText(), apx::profiles::kProfileCombo);
-    if (apx::profiles::IsReservedProfileId(profile.profileId)) {
+    if (IsChosenProfileReserved()) {
         ui->Enable(FALSE);
         return;
     }

@@ -3,40 +3,28 @@
 // the points of the profile chosen at the top (airplane, then profile). The thrust is typed
 // for Approach and Depart, and chosen among the airplane's level/afterburner NPD thrusts
 // for Level/Afterburner; it is checked in the unit of the airplane's noise identifier.
-#include "apx/app/views/apx_form_view.h"
 #include "apx/noise/npd_codes.h"
+#include "apx/profiles/profile_row_form.h"
 
 class CProfDoc;
 
-class CListBox;
-
-namespace apx::profiles {
-// The number after the highest one a record list shows, at most `max`: a gap left by a
-// deleted row is not refilled.
-int NextListedNumber(const CListBox& list, int max);
-}  // namespace apx::profiles
-
-class CProfilePtForm : public CAPXFormView {
+class CProfilePtForm : public CProfileRowForm {
     DECLARE_DYNCREATE(CProfilePtForm)
 public:
     CProfilePtForm();
 
     void OnInitialUpdate() override;
-    void FillList(const CString* keyFilter) override;
     int ValidateRecord(CTDbfObj* record) override;
     void ShowRecord(CTDbfObj* record) override;
     void GetRecordText(CString& out, const CTDbfObj* record, int controlId) override;
     // The next number after the highest listed, at most 999.
     CTDbfObj* NewRecordObject() override;
-    BOOL IsRecordOfView(const CTDbfObj* record) override;
-    BOOL PrepareRecordForPaste(CTDbfObj* record) override;
     BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) override;
     // A reload of the table refills the profile list, keeping the chosen profile.
     BOOL OnDocHint(CView* sender, ChangeHint* hint) override;
     BOOL IsControlEnabled(CWnd* child, BOOL enable) override;
 
     CString SelectedAirplane() const;
-    CString SelectedProfileText() const;
     // The thrust-type index the airplane's entry carries (null: the chosen one); -1 when
     // the airplane is not listed.
     int GetSelectedThrustType(const char* airplane = nullptr) const;
@@ -44,10 +32,14 @@ public:
 protected:
     explicit CProfilePtForm(unsigned dialogId);
     apx::noise::NpdFamily Family() const;
+    CString SelectedOwner() const override { return SelectedAirplane(); }
+    std::unique_ptr<apx::profiles::CTProfileRow> NewKeyRow() const override;
+    // A pasted point keeps its thrust unit: the airplanes' units must agree.
+    bool PasteSuitsOwner(const apx::profiles::CTProfileRow& row) const override;
     void OnAircraftChanged();
     void OnProfileChanged();
     void OnOpModeChanged();
-    void OnUpdateEditCommand(CCmdUI* ui);
+    void OnUpdateEditCommand(CCmdUI* ui) override;
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -61,8 +53,6 @@ private:
     // for Level/Afterburner.
     void UpdateOpModeControls(const CTDbfObj* point);
     void UpdateThrustUnit();
-    // The profile part of the key of the chosen airplane and profile; empty without both.
-    CString SelectedProfileKey() const;
 };
 
 // The record form of the military fixed-point profiles (dialog 190).

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "apx/aircraft/previous_ids.h"
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/tables/record_keys.h"
 #include "apx/core/tables/record_messages.h"
@@ -17,38 +16,19 @@
 namespace apx::profiles {
 namespace {
 
+using rows::Fail;
+using rows::Justified;
+using rows::Trimmed;
+
 constexpr unsigned kPlaceholderAircraft = 933;  // "XX"
 constexpr unsigned kUnrecoverable = 13233;      // "Unrecoverable program error"
 constexpr unsigned kMsgBelowMinimum = 12633;
 constexpr int kOperationApp = 1, kOperationTgo = 2;  // in "DATVF"
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-CString Trimmed(CString text) {
-    core::TrimBlanks(text);
-    return text;
-}
-
-CString Justified(CString text, int width) {
-    core::TrimBlanks(text);
-    core::PadLeft(text, static_cast<std::uint8_t>(width), ' ');
-    return text;
-}
-
-int Fail(int* pField, int field, int id) {
-    if (pField != nullptr) *pField = field;
-    return id;
-}
-
 CString Formatted(const core::RealFieldFormat& format, double value, bool metric) {
     CString out;
     format.Format(out, value, metric);
     return out;
-}
-
-CString Padded(CString text, int width) {
-    core::PadRight(text, static_cast<std::uint8_t>(width), ' ');
-    return text;
 }
 
 }  // namespace
@@ -85,7 +65,7 @@ int NormalizePointThrust(CString& text, int thrustType) {
 // ---- CTProfilePt
 
 CTProfilePt::CTProfilePt(std::uint8_t flags, bool bDefaults, noise::NpdFamily family)
-    : CTDbfObj(flags, bDefaults), m_family(family) {
+    : CTProfileRow(flags, bDefaults, kPointNumberWidth), m_family(family) {
     const bool metric = (flags & core::kRecordMetric) != 0;
     if (bDefaults) {
         m_key = platform::loadString(kPlaceholderAircraft).c_str();
@@ -103,37 +83,16 @@ CTProfilePt::CTProfilePt(std::uint8_t flags, bool bDefaults, noise::NpdFamily fa
     Normalize(false);
 }
 
-CTProfilePt::CTProfilePt(char fill) : CTDbfObj(fill) {
-    m_key = CString(fill, kProfileAcftWidth);
-    profileId = CString(fill, kProfileIdWidth);
+CTProfilePt::CTProfilePt(char fill) : CTProfileRow(fill, kPointNumberWidth) {
     pointNumber = CString(fill, kPointNumberWidth);
-    stage = opCode = fill;
     m_flags = core::kRecordUserData;
 }
 
-CTProfilePt CTProfilePt::ProfilePattern(const CString& profileKey) {
-    CTProfilePt pattern(core::kKeyWildcard);
-    pattern.SetProfileKey(profileKey);
-    return pattern;
-}
+CTProfilePt CTProfilePt::ProfilePattern(const CString& profileKey) { return PatternOfProfile<CTProfilePt>(profileKey); }
 
-CTProfilePt CTProfilePt::AirplanePattern(const CString& aircraft) {
-    CTProfilePt pattern(core::kKeyWildcard);
-    pattern.m_key = Padded(aircraft, kProfileAcftWidth);
-    return pattern;
-}
+CTProfilePt CTProfilePt::AirplanePattern(const CString& aircraft) { return PatternOfAirplane<CTProfilePt>(aircraft); }
 
-CString CTProfilePt::ProfileKey() const {
-    return Padded(m_key, kProfileAcftWidth) + CString(opCode, 1) + Padded(profileId, kProfileIdWidth) +
-           CString(stage, 1);
-}
-
-void CTProfilePt::SetProfileKey(const CString& key) {
-    m_key = key.Left(kProfileAcftWidth);
-    opCode = key.GetAt(kProfileAcftWidth);
-    profileId = key.Mid(kProfileAcftWidth + 1, kProfileIdWidth);
-    stage = key.GetAt(kProfileKeyWidth - 1);
-}
+const core::CodeList& CTProfilePt::OperationList() const { return ProfileOperationList(); }
 
 void CTProfilePt::SetFromRecord(const core::CDbfObj* record) {
     SetKey(record->GetKey(), false);
@@ -152,12 +111,8 @@ void CTProfilePt::SetFromRecord(const core::CDbfObj* record) {
 }
 
 void CTProfilePt::Copy(const core::CTDbfObj& other) {
-    CTDbfObj::Copy(other);
+    CTProfileRow::Copy(other);
     const auto& point = static_cast<const CTProfilePt&>(other);
-    opCode = point.opCode;
-    profileId = point.profileId;
-    stage = point.stage;
-    pointNumber = point.pointNumber;
     distance = point.distance;
     altitude = point.altitude;
     speed = point.speed;
@@ -171,35 +126,6 @@ bool CTProfilePt::IsEqual(const core::CTDbfObj* other) const {
     const auto* point = static_cast<const CTProfilePt*>(other);
     return distance == point->distance && altitude == point->altitude && speed == point->speed &&
            opMode == point->opMode && thrust == point->thrust && thrustType == point->thrustType;
-}
-
-void CTProfilePt::GetKey(CString& out) const {
-    out = m_key + CString(opCode, 1) + profileId + CString(stage, 1) + pointNumber;
-}
-
-bool CTProfilePt::SetKey(const CString& text, bool bTrim) {
-    m_key = text.Left(kProfileAcftWidth);
-    opCode = text.GetLength() > kProfileAcftWidth ? text.GetAt(kProfileAcftWidth) : ' ';
-    profileId = text.Mid(kProfileAcftWidth + 1, kProfileIdWidth);
-    stage = text.GetLength() >= kProfileKeyWidth ? text.GetAt(kProfileKeyWidth - 1) : ' ';
-    pointNumber = text.GetLength() > kProfileKeyWidth ? text.Mid(kProfileKeyWidth) : CString();
-    const bool complete = m_key.GetLength() == kProfileAcftWidth && ProfileOperationList().IndexOfCode(opCode) >= 0 &&
-                          profileId.GetLength() == kProfileIdWidth && std::isprint(static_cast<unsigned char>(stage)) &&
-                          pointNumber.GetLength() == kPointNumberWidth;
-    if (bTrim) {
-        core::TrimBlanks(m_key);
-        core::TrimBlanks(pointNumber);
-    }
-    return complete;
-}
-
-void CTProfilePt::GetIndexKey(CString& out) const {
-    out = core::IndexKeyPart(m_key, kProfileAcftWidth) + CString(opCode, 1) +
-          core::IndexKeyPart(profileId, kProfileIdWidth) + CString(stage, 1);
-    if (Trimmed(pointNumber).IsEmpty())
-        out += CString(core::kKeyWildcard, kPointNumberWidth);
-    else
-        out += Justified(pointNumber, kPointNumberWidth);
 }
 
 int CTProfilePt::GetOpModeIndex() const { return noise::GetNpdOpModeIndex(opMode); }
@@ -255,12 +181,7 @@ int CTProfilePt::Validate(bool bFromFile, int* pField) {
 }
 
 void CTProfilePt::Normalize(bool bNumbers) {
-    m_key = core::NormalizedKey(m_key, kProfileAcftWidth);
-    opCode = Upper(opCode);
-    stage = Upper(stage);
-    profileId.MakeUpper();
-    core::PadRight(profileId, kProfileIdWidth, ' ');
-    pointNumber = Justified(pointNumber, kPointNumberWidth);
+    NormalizeKey();
     CString normal = thrust;
     if (NormalizePointThrust(normal, noise::kThrustOther) == 0) thrust = normal;
     if (!bNumbers) return;
@@ -270,13 +191,7 @@ void CTProfilePt::Normalize(bool bNumbers) {
     thrust = Justified(thrust, noise::NpdOtherThrustFormat().GetWidth());
 }
 
-void CTProfilePt::ReadFields(core::DbfStream* stream, bool renameOld) {
-    stream->GetFieldString(1, m_key);
-    if (renameOld) m_key = aircraft::CurrentAircraftId(m_key);
-    stream->GetFieldChar(2, &opCode);
-    stream->GetFieldString(3, profileId);
-    stream->GetFieldChar(4, &stage);
-    stream->GetFieldString(5, pointNumber);
+void CTProfilePt::ReadFields(core::DbfStream* stream) {
     stream->GetFieldString(6, distance);
     stream->GetFieldString(7, altitude);
     stream->GetFieldString(8, speed);
@@ -286,51 +201,20 @@ void CTProfilePt::ReadFields(core::DbfStream* stream, bool renameOld) {
     Normalize(true);
 }
 
-bool CTProfilePt::Read(core::DbfStream* stream, int n) {
-    if (!CTDbfObj::Read(stream, n)) return false;
-    ReadFields(stream, false);
-    return true;
-}
-
 bool CTProfilePt::ReadVersion(core::DbfStream* stream, int version) {
     // Military tables had no identifiers of the previous layout.
-    if (version >= aircraft::kCurrentLayoutVersion || m_family == noise::NpdFamily::Military) return Read(stream, -1);
-    if (!CTDbfObj::Read(stream, -1)) return false;
-    ReadFields(stream, true);
-    return true;
+    if (m_family == noise::NpdFamily::Military) return Read(stream, -1);
+    return ReadRenamingPreviousIds(stream, version);
 }
 
 void CTProfilePt::Write(core::DbfStream* stream) {
     CTDbfObj::Write(stream);
-    stream->SetFieldString(1, m_key);
-    stream->SetFieldChar(2, opCode);
-    stream->SetFieldString(3, profileId);
-    stream->SetFieldChar(4, stage);
-    stream->SetFieldString(5, pointNumber);
+    WriteKeyFields(stream);
     stream->SetFieldString(6, distance);
     stream->SetFieldString(7, altitude);
     stream->SetFieldString(8, speed);
     stream->SetFieldString(9, thrust);
     stream->SetFieldChar(10, opMode);
-}
-
-void CTProfilePt::GetComboText(CString& out, unsigned controlId) const {
-    if (controlId == kProfileCombo)
-        out = ProfileOperationList().GetTextAt(ProfileOperationList().IndexOfCode(opCode)) + "-" + profileId +
-              CString(stage, 1);
-    else
-        out = m_key;
-}
-
-void CTProfilePt::SetKeyFromComboText(const CString& text, unsigned controlId) {
-    if (controlId != kProfileCombo) return;
-    const int dash = text.Find('-');
-    if (dash < 0) return;
-    const CString name = text.Left(dash);
-    for (int i = 0; i < ProfileOperationList().GetCount(); ++i)
-        if (ProfileOperationList().GetTextAt(i) == name) opCode = ProfileOperationList().CodeAt(i);
-    profileId = text.Mid(dash + 1, kProfileIdWidth);
-    if (text.GetLength() > dash + 1 + kProfileIdWidth) stage = text.GetAt(dash + 1 + kProfileIdWidth);
 }
 
 CString CTProfilePt::GetRangeText(int field) const {

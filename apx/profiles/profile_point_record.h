@@ -9,6 +9,7 @@
 #include "apx/core/tables/dbf_record.h"
 #include "apx/core/values/field_format.h"
 #include "apx/noise/npd_codes.h"
+#include "apx/profiles/profile_row_record.h"
 
 namespace apx::profiles {
 
@@ -31,7 +32,7 @@ const core::RealFieldFormat& PointThrustFormat(int thrustType);
 // the format of the thrust type (pounds as an integer). 0 or the check's message id.
 int NormalizePointThrust(CString& text, int thrustType);
 
-class CTProfilePt : public core::CTDbfObj {
+class CTProfilePt : public CTProfileRow {
 public:
     CTProfilePt(std::uint8_t flags, bool bDefaults, noise::NpdFamily family = noise::NpdFamily::Civil);
     explicit CTProfilePt(char fill);
@@ -42,34 +43,20 @@ public:
     void SetFromRecord(const core::CDbfObj* record) override;
     void Copy(const core::CTDbfObj& other) override;
     bool IsEqual(const core::CTDbfObj* other) const override;
-    void GetKey(CString& out) const override;
-    bool SetKey(const CString& text, bool bTrim) override;
-    void GetIndexKey(CString& out) const override;
     int Validate(bool bFromFile, int* pField) override;
     void Normalize(bool bNumbers) override;
-    bool Read(core::DbfStream* stream, int n) override;
     bool ReadVersion(core::DbfStream* stream, int version) override;
     void Write(core::DbfStream* stream) override;
-    void GetComboText(CString& out, unsigned controlId) const override;
-    void SetKeyFromComboText(const CString& text, unsigned controlId) override;
     CString GetRangeText(int field) const override;
+    CString& Number() override { return pointNumber; }
+    const core::CodeList& OperationList() const override;
 
     int CheckDistance(int* pField);
     int CheckThrust(bool bFromFile, int* pField);
     int GetOpModeIndex() const;
     int GetThrustTypeIndex() const;
-    // The profile part of the key: aircraft, operation, identifier, stage.
-    CString ProfileKey() const;
-    void SetProfileKey(const CString& profileKey);
-
-    const CString& Aircraft() const { return m_key; }
-    void SetAircraft(const CString& id) { m_key = id; }
-    bool WasRenamed() const { return m_renamed; }
     noise::NpdFamily Family() const { return m_family; }
 
-    char opCode = 'D';
-    CString profileId;
-    char stage = '1';
     CString pointNumber;
     CString distance;
     CString altitude;
@@ -78,9 +65,10 @@ public:
     char opMode = 'D';
     char thrustType = 'X';
 
+protected:
+    void ReadFields(core::DbfStream* stream) override;
+
 private:
-    void ReadFields(core::DbfStream* stream, bool renameOld);
-    bool m_renamed = false;
     noise::NpdFamily m_family = noise::NpdFamily::Civil;
 };
 

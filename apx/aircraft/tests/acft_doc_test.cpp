@@ -190,5 +190,26 @@ TEST_F(NoiseCascades, AnUnreadableDependantRefusesKeyChangesAndDeletions) {
     EXPECT_EQ(apx::core::testing::ReadFile(Study("procedur.dbf")), stepsBefore);
 }
 
+// A dependant table the study still lists but whose file is gone refuses a rename the same
+// way, and the airplane keeps its identifier everywhere.
+TEST_F(NoiseCascades, ADependantFileGoneFromDiskRefusesARename) {
+    WriteDependant("procedur.dbf", {"JETLG1", "OWN1"});
+    apx::app::DocumentLists::Current()->RegisterTableFile(Study("procedur.dbf").string());
+    fs::remove(Study("procedur.dbf"));
+
+    auto own = Stored<CTAcft>(*airplanes, "OWN1");
+    ASSERT_NE(own, nullptr);
+    own->SetId("OWN9");
+    own->Normalize(true);
+    EXPECT_NE(airplanes->UpdateRecord(nullptr, own.get(), TRUE, FALSE), 0u);
+    EXPECT_TRUE(SawMessage("Could not open related child file")) << Messages();
+    EXPECT_FALSE(SawMessage("Unrecoverable program error")) << Messages();
+    EXPECT_TRUE(airplanes->HasKey(kOwn));
+    EXPECT_FALSE(airplanes->HasKey("OWN9        "));
+    EXPECT_EQ(StudyDoc()->IsAircraftInStudy(kOwn, 1), 1);
+    EXPECT_EQ(StudyDoc()->IsAircraftInStudy("OWN9        ", 1), 0);
+    EXPECT_FALSE(fs::exists(Study("procedur.dbf")));
+}
+
 }  // namespace
 }  // namespace aircrafttest

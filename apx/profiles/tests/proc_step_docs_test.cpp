@@ -227,6 +227,24 @@ TEST_F(StepDocs, AFlapRowInUseIsKeptAndItsNewNameReachesTheSteps) {
 
 }
 
+// A new identifier for an airplane reaches its steps through its profiles.
+TEST_F(StepDocs, AnAirplaneGivenANewIdentifierTakesItsStepsAlong) {
+    StartStudy();
+    CProcStepDoc* steps = Steps();
+    ASSERT_NE(steps, nullptr) << Messages();
+    const int before = Count(*steps, StepsOf("JETSM1"));
+    ASSERT_GT(before, 0);
+    CAcftDoc* airplanes = Airplanes();
+    ASSERT_NE(airplanes, nullptr);
+    auto airplane = Stored<apx::aircraft::CTAcft>(*airplanes, "JETSM1");
+    ASSERT_NE(airplane, nullptr);
+    airplane->SetId("JETSM9");
+    airplane->Normalize(true);
+    ASSERT_EQ(airplanes->UpdateRecord(nullptr, airplane.get(), TRUE, FALSE), 0u) << Messages();
+    EXPECT_EQ(Count(*steps, StepsOf("JETSM9")), before);
+    EXPECT_EQ(Count(*steps, StepsOf("JETSM1")), 0);
+}
+
 TEST_F(StepDocs, ParentsAreCheckedOnCommitAndANoiseUnitChangeIsRefusedForAnAirplaneWithSteps) {
     StartStudy();
     CProcStepDoc* steps = Steps();

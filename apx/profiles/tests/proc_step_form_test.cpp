@@ -3,9 +3,12 @@
 // coefficients for, steps added to a user profile and saved, and reserved profiles locked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "apx/aircraft/tests/aircraft_test_support.h"
+#include "apx/aircraft/acft_record.h"
+#include "apx/noise/npd_codes.h"
 #include "apx/profiles/proc_step_doc.h"
 #include "apx/profiles/proc_step_form.h"
 #include "apx/profiles/proc_step_record.h"
@@ -163,6 +166,64 @@ TEST_F(StepForm, StepsOfAUserDepartureAreNumberedAfterTheHighestCheckedAndSaved)
     EXPECT_NE(dump.find("3500.0"), std::string::npos) << dump;
     EXPECT_NE(dump.find("JETLG1|D|USERDEP|1|5|C|A-15|U|3500.0|0.0|750.0"), std::string::npos) << dump;
     EXPECT_EQ(dump.find("|STANDARD|"), std::string::npos) << "standard rows stay in the system data" << dump;
+}
+
+// Profiles and airplanes coming, going and changing while the form is open reach its lists
+// one entry at a time; the chosen profile stays chosen until it goes itself.
+TEST_F(StepForm, ProfilesAndAirplanesChangingElsewhereReachTheListsEntryByEntry) {
+    StartStudy();
+    AddProfile("JETLG1", 'D', "USERDEP");
+    CProcStepForm* form = Open();
+    ASSERT_NE(form, nullptr) << Messages();
+    fwtest::Select(form, 484, "JETLG1");
+    fwtest::Select(form, 491, "DEP-USERDEP 1");
+    auto contains = [&](int id, const std::string& text) {
+        const Strings items = Items(form, id);
+        return std::find(items.begin(), items.end(), text) != items.end();
+    };
+
+    AddProfile("JETLG1", 'A', "NEWAPP");
+    AddProfile("JETSM1", 'A', "SMALLAPP");
+    EXPECT_TRUE(contains(491, "APP-NEWAPP  1"));
+    EXPECT_FALSE(contains(491, "APP-SMALLAPP1")) << "another airplane's profile";
+    EXPECT_EQ(form->SelectedProfileText(), "DEP-USERDEP 1");
+
+    // The chosen profile deleted: the first one is chosen and its steps listed.
+    auto* profiles = CProfDoc::GetProfDoc(1);
+    ASSERT_NE(profiles, nullptr);
+    auto doomed = Stored<apx::profiles::CTProfile>(*profiles, "JETLG1      DUSERDEP 1");
+    ASSERT_NE(doomed, nullptr);
+    std::vector<apx::core::CTDbfObj*> records = {doomed.get()};
+    ASSERT_EQ(profiles->DeleteRecords(nullptr, records, TRUE, FALSE), 0u) << Messages();
+    EXPECT_FALSE(contains(491, "DEP-USERDEP 1"));
+    ASSERT_FALSE(Items(form, 491).empty());
+    EXPECT_EQ(form->SelectedProfileText(), Items(form, 491).front());
+    EXPECT_EQ(form->GetDlgItemAs<CListBox>(400).GetCount() > 0, form->SelectedProfileText() == "APP-STANDARD1");
+
+    // An airplane joins the list when its noise comes to be in pounds, with that unit, and
+    // leaves it when its noise goes back to other units.
+    CAcftDoc* airplanes = Airplanes();
+    ASSERT_NE(airplanes, nullptr);
+    auto piston = Stored<apx::aircraft::CTAcft>(*airplanes, "PISTN1");
+    ASSERT_NE(piston, nullptr);
+    const CString otherNoise = piston->noiseId;
+    piston->SetId("PISTN7");
+    piston->Normalize(true);
+    piston->SetFlags(apx::core::kRecordUserData | apx::core::kRecordNew);
+    ASSERT_EQ(airplanes->AddRecord(nullptr, piston.get(), TRUE, FALSE), 0u) << Messages();
+    EXPECT_FALSE(contains(484, "PISTN7"));
+    for (const CString& noise : {Stored<apx::aircraft::CTAcft>(*airplanes, "JETLG1")->noiseId, otherNoise}) {
+        auto own = Stored<apx::aircraft::CTAcft>(*airplanes, "PISTN7");
+        ASSERT_NE(own, nullptr);
+        own->noiseId = noise;
+        own->Normalize(true);
+        ASSERT_EQ(airplanes->UpdateRecord(nullptr, own.get(), TRUE, FALSE), 0u) << Messages();
+        const bool pounds = noise != otherNoise;
+        EXPECT_EQ(contains(484, "PISTN7"), pounds);
+        EXPECT_EQ(form->GetSelectedNpdType("PISTN7"), pounds ? apx::noise::kThrustPounds : -1);
+        EXPECT_TRUE(contains(484, "JETLG1"));
+        EXPECT_EQ(form->SelectedAirplane(), "JETLG1      ");
+    }
 }
 
 }  // namespace

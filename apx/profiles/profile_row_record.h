@@ -1,0 +1,89 @@
+#pragma once
+// CTProfileRow: the text record of a numbered row of one profile (a fixed point or a
+// procedure step). Its key is the profile's key (owner 12, operation 1, identifier 8,
+// stage 1) and the row number, right-justified in its own width. The row families differ
+// in their operation list, their number width and their data fields.
+#include <cstdint>
+
+#include "apx/core/tables/dbf_record.h"
+#include "apx/core/values/code_list.h"
+
+namespace apx::profiles {
+
+inline constexpr int kRowOwnerWidth = 12;
+
+namespace rows {
+CString Trimmed(CString text);
+// Trimmed and right-justified in `width`.
+CString Justified(CString text, int width);
+// Left-justified in `width`.
+CString Padded(CString text, int width);
+char Upper(char c);
+// Names the failing field and returns the message id.
+int Fail(int* pField, int field, int id);
+}  // namespace rows
+
+class CTProfileRow : public core::CTDbfObj {
+public:
+    void Copy(const core::CTDbfObj& other) override;
+    void GetKey(CString& out) const override;
+    bool SetKey(const CString& text, bool bTrim) override;
+    // A blank row number (or stage) matches any.
+    void GetIndexKey(CString& out) const override;
+    bool Read(core::DbfStream* stream, int n) override;
+    // "DEP-STANDARD1" in the profile list; the owner elsewhere.
+    void GetComboText(CString& out, unsigned controlId) const override;
+    void SetKeyFromComboText(const CString& text, unsigned controlId) override;
+
+    // The profile part of the key: owner, operation, identifier, stage.
+    CString ProfileKey() const;
+    void SetProfileKey(const CString& profileKey);
+    // The row number as the key holds it.
+    virtual CString& Number() = 0;
+    const CString& Number() const { return const_cast<CTProfileRow*>(this)->Number(); }
+    virtual const core::CodeList& OperationList() const = 0;
+    int GetOperationIndex() const { return OperationList().IndexOfCode(opCode); }
+
+    const CString& Aircraft() const { return m_key; }
+    void SetAircraft(const CString& id) { m_key = id; }
+    // Whether the last Validate marked a reserved identifier as the user's own.
+    bool WasRenamed() const { return m_renamed; }
+
+    char opCode = 'D';
+    CString profileId;
+    char stage = '1';
+
+protected:
+    CTProfileRow(std::uint8_t flags, bool bDefaults, int numberWidth);
+    // A search bound: every key part `fill` (the number is the family's to fill).
+    CTProfileRow(char fill, int numberWidth);
+    template <class Row>
+    static Row PatternOfProfile(const CString& profileKey) {
+        Row pattern(core::kKeyWildcard);
+        pattern.SetProfileKey(profileKey);
+        return pattern;
+    }
+    template <class Row>
+    static Row PatternOfAirplane(const CString& aircraft) {
+        Row pattern(core::kKeyWildcard);
+        pattern.SetAircraft(rows::Padded(aircraft, kRowOwnerWidth));
+        return pattern;
+    }
+
+    void NormalizeKey();
+    // Reads the data fields after the key fields.
+    virtual void ReadFields(core::DbfStream* stream) = 0;
+    void ReadKeyFields(core::DbfStream* stream, bool renameOld);
+    void WriteKeyFields(core::DbfStream* stream);
+    // Rows of the previous layout carry the airplanes' previous identifiers.
+    bool ReadRenamingPreviousIds(core::DbfStream* stream, int version);
+    // Whether SetKey judges the key as trimmed rather than as given.
+    virtual bool ChecksTrimmedKey() const { return false; }
+    // The operation a profile-list text with an unknown operation name gives.
+    virtual char UnknownOperationCode() const { return opCode; }
+
+    int m_numberWidth;
+    bool m_renamed = false;
+};
+
+}  // namespace apx::profiles
