@@ -1,5 +1,6 @@
 #include "apx/operations/operations_classes.h"
 
+#include "apx/operations/calc_ops_docs.h"
 #include "apx/operations/flight_ops_doc.h"
 #include "apx/operations/flight_ops_form.h"
 
@@ -8,6 +9,8 @@ namespace apx::operations {
 void RegisterOperationsClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(COpsDoc), RUNTIME_CLASS(COpsRwyDoc), RUNTIME_CLASS(COpsFltDoc),
                         RUNTIME_CLASS(COpsForm), RUNTIME_CLASS(COpsRwyForm), RUNTIME_CLASS(CFlightOpsForm)});
+    AfxRegisterClasses(
+        {RUNTIME_CLASS(COpsCalcDoc), RUNTIME_CLASS(CScenOpsCalcDoc), RUNTIME_CLASS(CAnnualScenOpsCalcDoc)});
 }
 
 }  // namespace apx::operations

@@ -27,6 +27,33 @@ CString StripToIdentifier(const CString& text) {
     return text.GetLength() == kAircraftWidth ? text : CString();
 }
 
+CString UpperPadded(const CString& text, int width) {
+    CString out = text;
+    core::TrimBlanks(out);
+    out.MakeUpper();
+    core::PadRight(out, static_cast<std::uint8_t>(width), ' ');
+    return out;
+}
+
+CString KeyPart(const CString& text, int width) {
+    CString out = text;
+    core::PadRight(out, static_cast<std::uint8_t>(width), core::IsBlank(text) ? core::kKeyWildcard : ' ');
+    return out;
+}
+
+CString CountText(double value) {
+    CString out;
+    OpsCountFormat().Format(out, value, false);
+    return out;
+}
+
+CString JustifiedCount(const CString& text) {
+    CString out = text;
+    core::TrimBlanks(out);
+    core::PadLeft(out, OpsCountFormat().GetWidth(), ' ');
+    return out;
+}
+
 // ---- CTDbfOps
 
 CTDbfOps::CTDbfOps(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {

@@ -42,6 +42,13 @@ inline CString RunwayId(const CString& text) { return PaddedText(text, kRunwayWi
 // An aircraft combo text reduced to its identifier: a text longer than 12 keeps its first
 // 12, one of exactly 12 is kept, any other becomes empty.
 CString StripToIdentifier(const CString& text);
+// Trimmed, upper-cased and blank-padded on the right to `width`.
+CString UpperPadded(const CString& text, int width);
+// A key part at its width: blank-padded, or the key wildcard throughout when blank.
+CString KeyPart(const CString& text, int width);
+// A count in the operations-count format (English), and a count text right-justified to it.
+CString CountText(double value);
+CString JustifiedCount(const CString& text);
 
 class CTDbfOps : public core::CTDbfObj {
 public:
