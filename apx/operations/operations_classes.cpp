@@ -3,6 +3,8 @@
 #include "apx/operations/calc_ops_docs.h"
 #include "apx/operations/flight_ops_doc.h"
 #include "apx/operations/flight_ops_form.h"
+#include "apx/operations/runup_doc.h"
+#include "apx/operations/runup_form.h"
 
 namespace apx::operations {
 
@@ -11,6 +13,8 @@ void RegisterOperationsClasses() {
                         RUNTIME_CLASS(COpsForm), RUNTIME_CLASS(COpsRwyForm), RUNTIME_CLASS(CFlightOpsForm)});
     AfxRegisterClasses(
         {RUNTIME_CLASS(COpsCalcDoc), RUNTIME_CLASS(CScenOpsCalcDoc), RUNTIME_CLASS(CAnnualScenOpsCalcDoc)});
+    AfxRegisterClasses({RUNTIME_CLASS(CRunupDoc), RUNTIME_CLASS(CMilRunupDoc), RUNTIME_CLASS(CRunupForm),
+                        RUNTIME_CLASS(CMilRunupForm)});
 }
 
 }  // namespace apx::operations

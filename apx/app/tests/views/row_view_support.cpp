@@ -25,7 +25,18 @@ public:
 
 IMPLEMENT_DYNCREATE(ResultTable, CStaticBufferedDoc)
 
+// Every row of any table, kept as it stands.
+class AnyTable : public CStandInDoc {
+    DECLARE_DYNCREATE(AnyTable)
+public:
+    AnyTable() : CStandInDoc(false) {}
+};
+
+IMPLEMENT_DYNCREATE(AnyTable, CStandInDoc)
+
 }  // namespace
+
+CRuntimeClass* AnyTableClass() { return RUNTIME_CLASS(AnyTable); }
 
 void WriteTable(const std::filesystem::path& path, int records) {
     dbf::TableSpec spec{{{"KEY", 'C', 8}, {"NAME", 'C', 20}, {"VALUE", 'N', 8, 2}}};
@@ -72,13 +83,13 @@ CAPXRowView* OpenBufferedView(const std::filesystem::path& path) {
 }
 
 CAPXRowView* OpenRowView(const std::filesystem::path& path) {
-    return OpenView(new CMultiDocTemplate(10036, CRuntimeClass::FromName("COpsCalcDoc"),
+    return OpenView(new CMultiDocTemplate(10036, AnyTableClass(),
                                           RUNTIME_CLASS(CAPXMDIDocFrame), CRuntimeClass::FromName("COpsCalcView")),
                     path);
 }
 
 CAPXRowView* OpenQuotedView(const std::filesystem::path& path) {
-    return OpenView(new CMultiDocTemplate(10036, CRuntimeClass::FromName("COpsCalcDoc"),
+    return OpenView(new CMultiDocTemplate(10036, AnyTableClass(),
                                           RUNTIME_CLASS(CAPXMDIDocFrame), RUNTIME_CLASS(CAPXRowViewQuoted)),
                     path);
 }
