@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <utility>
 
 #include "apx/airport/track_record.h"
 #include "apx/core/tables/dbf_stream.h"
@@ -19,32 +18,11 @@ constexpr const char* kDefaultProfile = "STANDARD";
 constexpr int kStudyVersion600 = 600;
 constexpr int kStudyVersion700 = 700;
 
-// Aircraft of an older layout whose identifier field was 6 characters wide.
-constexpr std::pair<const char*, const char*> kOldAircraft[] = {
-    {"A300  ", "A300B4-203"}, {"A30062", "A300-622R "}, {"A310  ", "A310-304  "}, {"A319  ", "A319-131  "},
-    {"A320  ", "A320-211  "}, {"A32023", "A320-232  "}, {"A32123", "A321-232  "}, {"A330  ", "A330-301  "},
-    {"A33034", "A330-343  "}, {"A340  ", "A340-211  "}};
-
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 int Fail(int* pField, int field, int id) {
     if (pField != nullptr) *pField = field;
     return id;
-}
-
-CString Normalized(const CString& text, int width) {
-    CString out = text;
-    core::TrimBlanks(out);
-    out.MakeUpper();
-    core::PadRight(out, static_cast<std::uint8_t>(width), ' ');
-    return out;
-}
-
-CString RightJustified(const CString& text) {
-    CString out = text;
-    core::TrimBlanks(out);
-    core::PadLeft(out, OpsCountFormat().GetWidth(), ' ');
-    return out;
 }
 
 bool IsBlank(const CString& text) {
@@ -53,20 +31,7 @@ bool IsBlank(const CString& text) {
     return trimmed.IsEmpty();
 }
 
-// Blank-padded to width, or the wildcard when empty.
-CString PaddedPart(const CString& text, int width) {
-    CString out = text;
-    core::PadRight(out, static_cast<std::uint8_t>(width), IsBlank(text) ? core::kKeyWildcard : ' ');
-    return out;
-}
-
 char KeyChar(const CString& key, int at) { return at < key.GetLength() ? key.GetAt(at) : ' '; }
-
-CString FormattedCount(double value) {
-    CString out;
-    OpsCountFormat().Format(out, value, false);
-    return out;
-}
 
 }  // namespace
 
@@ -84,7 +49,7 @@ CTFlightOp::CTFlightOp(std::uint8_t flags, bool bDefaults) : CTRwyOps(flags, bDe
         track = platform::loadString(kPlaceholderTrack).c_str();
     }
     stage = '1';
-    day = evening = night = FormattedCount(OpsCountFormat().GetDefault());
+    day = evening = night = CountText(OpsCountFormat().GetDefault());
     Normalize(false);
 }
 
@@ -102,9 +67,9 @@ void CTFlightOp::SetFromRecord(const core::CDbfObj* record) {
     m_flags = record->GetFlags();
     m_source = record;
     const auto* op = static_cast<const CFlightOp*>(record);
-    day = FormattedCount(op->day);
-    evening = FormattedCount(op->evening);
-    night = FormattedCount(op->night);
+    day = CountText(op->day);
+    evening = CountText(op->evening);
+    night = CountText(op->night);
 }
 
 void CTFlightOp::Copy(const core::CTDbfObj& other) {
@@ -146,7 +111,7 @@ bool CTFlightOp::SetKey(const CString& text, bool bTrim) {
 }
 
 void CTFlightOp::GetIndexKey(CString& out) const {
-    out = PaddedPart(m_key, kAircraftWidth) + CString(opCode, 1);
+    out = KeyPart(m_key, kAircraftWidth) + CString(opCode, 1);
     CString id = profile;
     core::PadLeft(id, kProfileIdWidth, IsBlank(profile) ? core::kKeyWildcard : ' ');
     out += id + CString(stage, 1) + runway;
@@ -173,23 +138,22 @@ int CTFlightOp::Validate(bool bKey, int* pField) {
 }
 
 void CTFlightOp::Normalize(bool bNumbers) {
-    m_key = Normalized(m_key, kAircraftWidth);
-    profile = Normalized(profile, kProfileIdWidth);
-    runway = Normalized(runway, kRunwayWidth);
-    track = Normalized(track, kTrackIdWidth);
+    m_key = UpperPadded(m_key, kAircraftWidth);
+    profile = UpperPadded(profile, kProfileIdWidth);
+    runway = UpperPadded(runway, kRunwayWidth);
+    track = UpperPadded(track, kTrackIdWidth);
     opCode = Upper(opCode);
     stage = Upper(stage);
     if (!bNumbers) return;
-    day = RightJustified(day);
-    evening = RightJustified(evening);
-    night = RightJustified(night);
+    day = JustifiedCount(day);
+    evening = JustifiedCount(evening);
+    night = JustifiedCount(night);
 }
 
 bool CTFlightOp::Read(core::DbfStream* stream, int n) {
     if (!CTDbfObj::Read(stream, n)) return false;
     stream->GetFieldString(1, m_key);
-    for (const auto& [old, current] : kOldAircraft)
-        if (m_key == old) m_key = current;
+    m_key = RenamedOldAircraft(m_key);
     stream->GetFieldChar(2, &opCode);
     stream->GetFieldString(3, profile);
     stream->GetFieldChar(4, &stage);

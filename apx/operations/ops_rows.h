@@ -49,6 +49,9 @@ CString KeyPart(const CString& text, int width);
 // A count in the operations-count format (English), and a count text right-justified to it.
 CString CountText(double value);
 CString JustifiedCount(const CString& text);
+// The identifier of an aircraft of an older table layout whose field was 6 characters wide
+// (the field text with its blanks); any other text as it is.
+CString RenamedOldAircraft(const CString& text);
 
 class CTDbfOps : public core::CTDbfObj {
 public:

@@ -1,7 +1,6 @@
 #include "apx/operations/runup_record.h"
 
 #include <cstdlib>
-#include <utility>
 
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/tables/lat_long_fields.h"
@@ -26,12 +25,6 @@ constexpr int kXField = 3;
 const core::RealFieldFormat& CoordinateFormat() { return core::RealFormat36; }
 const core::RealFieldFormat& HeadingFormat() { return core::RealFormat39; }
 const core::RealFieldFormat& DurationFormat() { return core::RealFormat40; }
-
-// Aircraft of an older layout whose identifier field was 6 characters wide.
-constexpr std::pair<const char*, const char*> kOldAircraft[] = {
-    {"A300  ", "A300B4-203"}, {"A30062", "A300-622R "}, {"A310  ", "A310-304  "}, {"A319  ", "A319-131  "},
-    {"A320  ", "A320-211  "}, {"A32023", "A320-232  "}, {"A32123", "A321-232  "}, {"A330  ", "A330-301  "},
-    {"A33034", "A330-343  "}, {"A340  ", "A340-211  "}};
 
 int Fail(int* pField, int field, int id) {
     if (pField != nullptr) *pField = field;
@@ -229,8 +222,7 @@ bool CTRunUpOp::ReadVersion(core::DbfStream* stream, int version) {
     if (version >= kStudyVersion700) return Read(stream, -1);
     if (!CTDbfObj::Read(stream, -1)) return false;
     stream->GetFieldString(1, aircraft);
-    for (const auto& [old, current] : kOldAircraft)
-        if (aircraft == old) aircraft = current;
+    aircraft = RenamedOldAircraft(aircraft);
     stream->GetFieldString(2, m_key);
     CString* values[] = {&x, &y, &heading, &thrust, &duration, &day, &evening, &night};
     int field = kXField;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "apx/app/doc_lists.h"
+#include "apx/app/doc_relations.h"
 #include "apx/app/documents/buffered_doc.h"
 #include "apx/app/documents/stand_in_doc.h"
 #include "apx/app/frame/child_frames.h"
@@ -36,7 +38,17 @@ IMPLEMENT_DYNCREATE(AnyTable, CStandInDoc)
 
 }  // namespace
 
-CRuntimeClass* AnyTableClass() { return RUNTIME_CLASS(AnyTable); }
+const CRuntimeClass* AnyTableClass() {
+    // A case or study table of its own in the running program's relation map.
+    auto& relations = apx::app::DocumentLists::Current()->Relations();
+    if (relations.FindByClass("AnyTable") == nullptr) {
+        apx::app::DocRelation relation;
+        relation.docClass = "AnyTable";
+        relation.levelFlags = apx::app::kLevelStudy | apx::app::kLevelCase;
+        relations.Add("any_table.dbf", relation);
+    }
+    return RUNTIME_CLASS(AnyTable);
+}
 
 void WriteTable(const std::filesystem::path& path, int records) {
     dbf::TableSpec spec{{{"KEY", 'C', 8}, {"NAME", 'C', 20}, {"VALUE", 'N', 8, 2}}};
