@@ -294,6 +294,38 @@ TEST_F(Runups, AnAirplaneWithRunUpsIsNotDeleted) {
     EXPECT_FALSE(airplanes->HasKey("OWN1        "));
 }
 
+TEST_F(Runups, AnAirplaneWithRunUpsKeepsItsThrustTypeAndTakesItsRunUpsToANewIdentifier) {
+    CopyStudy();
+    WriteAirplanes({AirplaneRow{"OWN1", "Own jet", 'L', 'C', 'J', '3', "NOWN1"}});
+    SetCivilList({"JETLG1", "JETSM1", "TPROP1", "PISTN1", "OWN1"});
+    apx::core::testing::TableSpec groups;
+    groups.fields = {{"NOISE", 'C', 12}, {"T", 'C', 1}, {"M", 'C', 1}, {"APP", 'N', 3}, {"DEP", 'N', 3}, {"AFB", 'N', 3}};
+    groups.records = {" NOWN1       LN201101  0", " NPCT1       PN202102  0"};
+    apx::core::testing::WriteFile(Study("nois_grp.dbf"), apx::core::testing::MakeTable(groups));
+    apx::core::testing::WriteFile(Table(), RunupTable({{"OWN1", "PAD9", 0.1, 0.1, 90, 15000, 30, 1}}));
+    Start();
+    CRunupDoc* runups = Doc();
+    CAcftDoc* airplanes = Airplanes();
+    ASSERT_NE(runups, nullptr) << Messages();
+    ASSERT_NE(airplanes, nullptr);
+    ASSERT_TRUE(runups->HasKey("OWN1        PAD9    ")) << Messages();
+
+    auto own = Stored<apx::aircraft::CTAcft>(*airplanes, "OWN1");
+    own->SetId("OWN2");
+    own->Normalize(true);
+    ASSERT_EQ(airplanes->UpdateRecord(nullptr, own.get(), TRUE, FALSE), 0u) << Messages();
+    EXPECT_TRUE(runups->HasKey("OWN2        PAD9    "));
+    EXPECT_FALSE(runups->HasKey("OWN1        PAD9    "));
+
+    own = Stored<apx::aircraft::CTAcft>(*airplanes, "OWN2");
+    own->noiseId = "NPCT1";
+    own->Normalize(true);
+    EXPECT_NE(airplanes->UpdateRecord(nullptr, own.get(), TRUE, FALSE), 0u);
+    EXPECT_TRUE(SawMessageUnder("One or more Run-up Operation records are using this record.", "Input error"))
+        << Messages();
+    EXPECT_EQ(Stored<apx::aircraft::CTAcft>(*airplanes, "OWN2")->noiseId, "NOWN1       ");
+}
+
 TEST_F(Runups, ReadingLeavesOutRowsOfUnknownAirplanesAndWrongThrusts) {
     CopyStudy();
     apx::core::testing::WriteFile(Table(), RunupTable({{"JETLG1", "PAD1", 0.3, 0.15, 270, 20000, 60, 0.5},
