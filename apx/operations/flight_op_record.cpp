@@ -1,7 +1,5 @@
 #include "apx/operations/flight_op_record.h"
 
-#include <utility>
-
 #include "apx/airport/track_record.h"
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/tables/record_messages.h"
@@ -16,12 +14,6 @@ constexpr unsigned kPlaceholderTrack = 940;  // "XXXXXXXX"
 constexpr const char* kDefaultProfile = "STANDARD";
 constexpr int kStudyVersion600 = 600;
 constexpr int kStudyVersion700 = 700;
-
-// Aircraft of an older layout whose identifier field was 6 characters wide.
-constexpr std::pair<const char*, const char*> kOldAircraft[] = {
-    {"A300  ", "A300B4-203"}, {"A30062", "A300-622R "}, {"A310  ", "A310-304  "}, {"A319  ", "A319-131  "},
-    {"A320  ", "A320-211  "}, {"A32023", "A320-232  "}, {"A32123", "A321-232  "}, {"A330  ", "A330-301  "},
-    {"A33034", "A330-343  "}, {"A340  ", "A340-211  "}};
 
 }  // namespace
 
@@ -96,8 +88,7 @@ void CTFlightOp::Normalize(bool bNumbers) { NormalizeFlight(*this, bNumbers); }
 bool CTFlightOp::Read(core::DbfStream* stream, int n) {
     if (!CTDbfObj::Read(stream, n)) return false;
     ReadFlightFields(*this, *stream);
-    for (const auto& [old, current] : kOldAircraft)
-        if (m_key == old) m_key = current;
+    m_key = RenamedOldAircraft(m_key);
     Normalize(true);
     return true;
 }

@@ -1,9 +1,12 @@
 #include "apx/operations/operations_classes.h"
 
+#include "apx/operations/calc_ops_docs.h"
 #include "apx/operations/flight_ops_doc.h"
 #include "apx/operations/flight_ops_form.h"
 #include "apx/operations/mil_flight_ops_doc.h"
 #include "apx/operations/mil_flight_ops_form.h"
+#include "apx/operations/runup_doc.h"
+#include "apx/operations/runup_form.h"
 
 namespace apx::operations {
 
@@ -12,6 +15,10 @@ void RegisterOperationsClasses() {
                         RUNTIME_CLASS(COpsForm), RUNTIME_CLASS(COpsRwyForm), RUNTIME_CLASS(CFlightOpsForm)});
     AfxRegisterClasses({RUNTIME_CLASS(CMilOpsDoc), RUNTIME_CLASS(CMilOpsRwyDoc), RUNTIME_CLASS(CMilOpsFltDoc),
                         RUNTIME_CLASS(CMilOpsForm), RUNTIME_CLASS(CMilOpsRwyForm), RUNTIME_CLASS(CMilFlightOpsForm)});
+    AfxRegisterClasses(
+        {RUNTIME_CLASS(COpsCalcDoc), RUNTIME_CLASS(CScenOpsCalcDoc), RUNTIME_CLASS(CAnnualScenOpsCalcDoc)});
+    AfxRegisterClasses({RUNTIME_CLASS(CRunupDoc), RUNTIME_CLASS(CMilRunupDoc), RUNTIME_CLASS(CRunupForm),
+                        RUNTIME_CLASS(CMilRunupForm)});
 }
 
 }  // namespace apx::operations

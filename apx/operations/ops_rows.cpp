@@ -1,5 +1,7 @@
 #include "apx/operations/ops_rows.h"
 
+#include <utility>
+
 #include "apx/aircraft/acft_record.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
@@ -9,6 +11,11 @@ namespace apx::operations {
 namespace {
 constexpr unsigned kPlaceholderAircraft = 933;  // "XX"
 constexpr unsigned kPlaceholderRunway = 939;    // "00X"
+
+constexpr std::pair<const char*, const char*> kOldAircraft[] = {
+    {"A300  ", "A300B4-203"}, {"A30062", "A300-622R "}, {"A310  ", "A310-304  "}, {"A319  ", "A319-131  "},
+    {"A320  ", "A320-211  "}, {"A32023", "A320-232  "}, {"A32123", "A321-232  "}, {"A330  ", "A330-301  "},
+    {"A33034", "A330-343  "}, {"A340  ", "A340-211  "}};
 }  // namespace
 
 const core::CodeList& CivilOperationList() { return core::StandardCodeList(core::CodeListId::OperationTypes); }
@@ -69,6 +76,25 @@ int ValidatePeriodTexts(CString* const (&texts)[3], int firstField, int* pField,
 CString CivilOperationText(char code) {
     const int at = CivilOperationList().IndexOfCode(code);
     return at >= 0 && at < CivilOperationList().GetCount() ? CivilOperationList().GetTextAt(at) : CString();
+}
+
+CString CountText(double value) {
+    CString out;
+    OpsCountFormat().Format(out, value, false);
+    return out;
+}
+
+CString JustifiedCount(const CString& text) {
+    CString out = text;
+    core::TrimBlanks(out);
+    core::PadLeft(out, OpsCountFormat().GetWidth(), ' ');
+    return out;
+}
+
+CString RenamedOldAircraft(const CString& text) {
+    for (const auto& [old, current] : kOldAircraft)
+        if (text == old) return current;
+    return text;
 }
 
 // ---- CTDbfOps

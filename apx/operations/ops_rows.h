@@ -42,6 +42,12 @@ inline CString RunwayId(const CString& text) { return PaddedText(text, kRunwayWi
 // An aircraft combo text reduced to its identifier: a text longer than 12 keeps its first
 // 12, one of exactly 12 is kept, any other becomes empty.
 CString StripToIdentifier(const CString& text);
+// A count in the operations-count format (English), and a count text right-justified to it.
+CString CountText(double value);
+CString JustifiedCount(const CString& text);
+// The identifier of an aircraft of an older table layout whose field was 6 characters wide
+// (the field text with its blanks); any other text as it is.
+CString RenamedOldAircraft(const CString& text);
 
 // ---- Text helpers of every operations row
 // Trimmed, upper-cased and blank-padded on the right to `width`.

@@ -170,7 +170,7 @@ public:
     CDocTemplate* FindDocTemplate(unsigned id) const;
     // The caption of a window on the document for template string `id` (0: the title).
     CString GetFrameTitleText(unsigned id) const;
-    void SetFrameTitle(CView* view, unsigned id);
+    virtual void SetFrameTitle(CView* view, unsigned id);
     // The frame of a view of the template's view class, activated; else a new one.
     CFrameWnd* ActivateViewOfTemplate(CDocTemplate* tpl);
     CFrameWnd* OpenViewOfTemplate(CDocTemplate* tpl);

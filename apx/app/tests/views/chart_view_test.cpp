@@ -26,6 +26,7 @@
 #include "platform/qt/print.h"
 #include "platform/qt/testing/fwtest.h"
 #include "platform/qt/winapp.h"
+#include "row_view_support.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ protected:
     }
     template <class Chart>
     Chart* Open(const char* table, const CRuntimeClass* chartClass) {
-        auto* tpl = new CMultiDocTemplate(10036, CRuntimeClass::FromName("COpsCalcDoc"), RUNTIME_CLASS(CAPXMDIDocFrame),
+        auto* tpl = new CMultiDocTemplate(10036, rowtest::AnyTableClass(), RUNTIME_CLASS(CAPXMDIDocFrame),
                                           chartClass);
         AfxGetApp()->AddDocTemplate(tpl);
         CDocument* doc = tpl->OpenDocumentFile((app.StudyCopy() / table).c_str());

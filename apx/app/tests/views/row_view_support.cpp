@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "apx/app/doc_lists.h"
+#include "apx/app/doc_relations.h"
 #include "apx/app/documents/buffered_doc.h"
 #include "apx/app/documents/stand_in_doc.h"
 #include "apx/app/frame/child_frames.h"
@@ -25,7 +27,28 @@ public:
 
 IMPLEMENT_DYNCREATE(ResultTable, CStaticBufferedDoc)
 
+// Every row of any table, kept as it stands.
+class AnyTable : public CStandInDoc {
+    DECLARE_DYNCREATE(AnyTable)
+public:
+    AnyTable() : CStandInDoc(false) {}
+};
+
+IMPLEMENT_DYNCREATE(AnyTable, CStandInDoc)
+
 }  // namespace
+
+const CRuntimeClass* AnyTableClass() {
+    // A case or study table of its own in the running program's relation map.
+    auto& relations = apx::app::DocumentLists::Current()->Relations();
+    if (relations.FindByClass("AnyTable") == nullptr) {
+        apx::app::DocRelation relation;
+        relation.docClass = "AnyTable";
+        relation.levelFlags = apx::app::kLevelStudy | apx::app::kLevelCase;
+        relations.Add("any_table.dbf", relation);
+    }
+    return RUNTIME_CLASS(AnyTable);
+}
 
 void WriteTable(const std::filesystem::path& path, int records) {
     dbf::TableSpec spec{{{"KEY", 'C', 8}, {"NAME", 'C', 20}, {"VALUE", 'N', 8, 2}}};
@@ -72,13 +95,13 @@ CAPXRowView* OpenBufferedView(const std::filesystem::path& path) {
 }
 
 CAPXRowView* OpenRowView(const std::filesystem::path& path) {
-    return OpenView(new CMultiDocTemplate(10036, CRuntimeClass::FromName("COpsCalcDoc"),
+    return OpenView(new CMultiDocTemplate(10036, AnyTableClass(),
                                           RUNTIME_CLASS(CAPXMDIDocFrame), CRuntimeClass::FromName("COpsCalcView")),
                     path);
 }
 
 CAPXRowView* OpenQuotedView(const std::filesystem::path& path) {
-    return OpenView(new CMultiDocTemplate(10036, CRuntimeClass::FromName("COpsCalcDoc"),
+    return OpenView(new CMultiDocTemplate(10036, AnyTableClass(),
                                           RUNTIME_CLASS(CAPXMDIDocFrame), RUNTIME_CLASS(CAPXRowViewQuoted)),
                     path);
 }

@@ -14,7 +14,9 @@ void WriteWideTable(const std::filesystem::path& path, int records);
 // The table opened as a buffered result table (template 10043's strings) in a CStaticRowView
 // of the running application.
 CAPXRowView* OpenBufferedView(const std::filesystem::path& path);
-// The table opened as the calculated operations (template 10036) in their row view.
+// The class of a table document that takes any study or case table as it stands.
+const CRuntimeClass* AnyTableClass();
+// The table opened with template 10036's strings in the calculated operations' row view.
 CAPXRowView* OpenRowView(const std::filesystem::path& path);
 // The same in a CAPXRowViewQuoted.
 CAPXRowView* OpenQuotedView(const std::filesystem::path& path);

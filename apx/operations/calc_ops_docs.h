@@ -1,0 +1,58 @@
+#pragma once
+// The read-only documents of the calculated operations: COpsCalcDoc over a case's
+// ops_calc.dbf, CScenOpsCalcDoc over a scenario's scen_ops_calc.dbf and
+// CAnnualScenOpsCalcDoc over its annual_scen_ops_calc.dbf. They show the rows as stored
+// (English units always) through the record, summary and filtered views of their templates.
+#include "apx/app/documents/static_doc.h"
+
+class COpsCalcDoc : public CStaticDoc {
+    DECLARE_DYNCREATE(COpsCalcDoc)
+public:
+    // Template string ids of the document's record, summary and filtered views (0: none).
+    struct ViewTemplates {
+        unsigned records, summary, filter;
+    };
+
+    COpsCalcDoc() = default;
+
+    // Only the reload hint reaches the views: the rows never change in memory.
+    int UpdateViews(CView* sender, ChangeHint* hint, BOOL senderLast) override;
+    BOOL UsesMetricUnits() const override { return FALSE; }
+    BOOL IsViewMetric(CView*) const override { return FALSE; }
+    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
+    CDbfObj* NewStoredRecord() override;
+    // The record, summary and filtered views take their titles from the case templates; a
+    // filtered view's title names a whole saved filter.
+    void SetFrameTitle(CView* view, unsigned id) override;
+    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
+    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
+    // Exactly the eleven fields: 12468, or 12469 naming the first field that differs.
+    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
+
+    // Activate (or open) the document's view of that kind; an open one rebuilds its rows.
+    BOOL ShowRecordsView();
+    BOOL ShowSummaryView();
+    BOOL ShowFilterView();
+
+protected:
+    virtual ViewTemplates Templates() const { return {10036, 10037, 10038}; }
+
+private:
+    BOOL ShowView(unsigned templateId, const char* viewClass);
+};
+
+class CScenOpsCalcDoc : public COpsCalcDoc {
+    DECLARE_DYNCREATE(CScenOpsCalcDoc)
+
+protected:
+    ViewTemplates Templates() const override { return {10254, 10255, 10496}; }
+};
+
+// The annualized operations have no filtered view; their views are those of the scenario
+// templates.
+class CAnnualScenOpsCalcDoc : public COpsCalcDoc {
+    DECLARE_DYNCREATE(CAnnualScenOpsCalcDoc)
+
+protected:
+    ViewTemplates Templates() const override { return {10254, 10255, 0}; }
+};
