@@ -190,12 +190,15 @@ unsigned CGroupPctDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BO
 }
 
 unsigned CGroupPctDoc::AssignmentDeleted(CAPXDoc* sender, const CTDbfObj& assignment, BOOL notify) {
-    const CString group = GroupOf(&assignment);
+    // A deletion names the aircraft only: its group is the stored assignment's.
+    CString group = GroupOf(&assignment);
+    CString deleted;
+    assignment.GetKey(deleted);
+    if (const CGroupsDoc* groups = OpenGroups())
+        if (const auto* stored = dynamic_cast<const CGroups*>(groups->FindRecord(deleted))) stored->GetGroupId(group);
     if (apx::operations::IsBlankText(group) || !notify) return 0;
     std::vector<CString> aircraft;
     GetSubstitutionAircraft(aircraft, group);
-    CString deleted;
-    assignment.GetKey(deleted);
     aircraft.erase(std::remove(aircraft.begin(), aircraft.end(), deleted), aircraft.end());
     if (!aircraft.empty()) {
         HintForms(sender, ChangeHint::kReload, const_cast<CTDbfObj*>(&assignment), nullptr);

@@ -1,12 +1,10 @@
 #include "apx/operations/group_pct_form.h"
 
-#include "apx/airport/track_record.h"
 #include "apx/app/documents/groups_doc.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/operations/flight_op_record.h"
 #include "apx/operations/group_pct_doc.h"
 #include "apx/operations/group_pct_record.h"
-#include "apx/profiles/profile_record.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/controls.h"
@@ -138,20 +136,7 @@ void CGroupPctForm::GetRecordText(CString& out, const CTDbfObj* record, int cont
 }
 
 BOOL CGroupPctForm::IsLookupControl(int id, const CTDbfObj* record) {
-    const auto control = static_cast<unsigned>(id);
-    if (control == kGroupCombo) return TRUE;
-    if (control >= apx::operations::kTrackSubCombo && control <= apx::operations::kTrackSubCombo + 2) {
-        const auto* track = dynamic_cast<const apx::airport::CTTrack*>(record);
-        CString runway;
-        if (track == nullptr || !SelectedText(kRunwayCombo, runway)) return FALSE;
-        return apx::operations::TrackOperation(track->operation) == apx::operations::TrackOperation(GetOpCode()) &&
-               track->runway == runway;
-    }
-    if (control >= apx::operations::kProfileCombo && control <= apx::operations::kProfileCombo + 2) {
-        const auto* profile = dynamic_cast<const apx::profiles::CTProfile*>(record);
-        return profile != nullptr && GetOpCode() != 0 && profile->opCode == GetOpCode();
-    }
-    return COpsRwyForm::IsLookupControl(id, record);
+    return id == kGroupCombo ? TRUE : COpsRwyForm::IsLookupControl(id, record);
 }
 
 BOOL CGroupPctForm::IsRecordOfView(const CTDbfObj* record) {
@@ -167,7 +152,16 @@ BOOL CGroupPctForm::OnLookupHint(CDocument* sender, ChangeHint* hint) {
     CString selected;
     SelectedText(kGroupCombo, selected);
     auto& groups = GetDlgItemAs<CComboBox>(kGroupCombo);
-    if (COpsDoc* doc = OpsDoc()) doc->FillKeyCombo(&groups, nullptr, kGroupCombo);
+    const auto* gone = hint != nullptr && hint->kind == ChangeHint::kDeleted
+                           ? dynamic_cast<const CTGroupPct*>(hint->record)
+                           : nullptr;
+    if (gone != nullptr) {
+        // The group's last aircraft is still stored while the deletion is passed on.
+        const int at = groups.FindStringExact(-1, gone->Group());
+        if (at >= 0) groups.DeleteString(static_cast<UINT>(at));
+    } else if (COpsDoc* doc = OpsDoc()) {
+        doc->FillKeyCombo(&groups, nullptr, kGroupCombo);
+    }
     SelectOrFirst(kGroupCombo, selected);
     CString profile;
     SelectedText(kGroupProfileCombo, profile);

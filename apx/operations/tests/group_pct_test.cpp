@@ -217,5 +217,29 @@ TEST_F(GroupPercents, FormChangesReachFlightsOperations) {
     EXPECT_NEAR(opstest::DayCount(after, "JETLG1|D|STANDARD|1|09|DE|"), dayBefore09 * 4 / 3, 1e-5) << after;
 }
 
+TEST_F(GroupPercents, TheGroupListFollowsTheAssignmentButTheRowsStay) {
+    StartStudy();
+    CGroupPctForm* form = OpenForm();
+    ASSERT_NE(form, nullptr) << Messages();
+    auto* groups = CGroupPctDoc::OpenGroups();
+    ASSERT_NE(groups, nullptr);
+    auto* doc = static_cast<CGroupPctDoc*>(form->GetDocument());
+    // As the assignment's deletion reaches the table, then leaves the assignment.
+    auto unassign = [&](const char* aircraft) {
+        CTGroups key(apx::core::kRecordUserData, false);
+        key.SetAircraftId(aircraft);
+        key.Normalize(true);
+        const unsigned id = doc->DeleteRecordsWithKey(groups, &key, TRUE, nullptr);
+        delete groups->GetIndex().Remove(groups->FindRecord(key.GetAircraftId()));
+        return id;
+    };
+    ASSERT_EQ(unassign("JETLG1"), 0u) << Messages();
+    EXPECT_EQ(opstest::Entries(form, CGroupPctForm::kGroupCombo),
+              (std::vector<CString>{"JETS        ", "PROPS       "}));
+    ASSERT_EQ(unassign("JETSM1"), 0u) << Messages();
+    EXPECT_EQ(opstest::Entries(form, CGroupPctForm::kGroupCombo), (std::vector<CString>{"PROPS       "}));
+    EXPECT_EQ(doc->GetRecordCount(), 6) << "no row goes with its group";
+}
+
 }  // namespace
 }  // namespace aircrafttest
