@@ -117,22 +117,6 @@ CStaticDoc::CTDbfObj* CFlightOpsForm::NewRecordObject() {
     return row;
 }
 
-BOOL CFlightOpsForm::IsLookupControl(int id, const CTDbfObj* record) {
-    const auto control = static_cast<unsigned>(id);
-    if (control >= apx::operations::kTrackSubCombo && control <= apx::operations::kTrackSubCombo + 2) {
-        const auto* track = dynamic_cast<const apx::airport::CTTrack*>(record);
-        CString runway;
-        if (track == nullptr || !SelectedText(kRunwayCombo, runway)) return FALSE;
-        return apx::operations::TrackOperation(track->operation) == apx::operations::TrackOperation(GetOpCode()) &&
-               track->runway == runway;
-    }
-    if (control >= apx::operations::kProfileCombo && control <= apx::operations::kProfileCombo + 2) {
-        const auto* profile = dynamic_cast<const apx::profiles::CTProfile*>(record);
-        return profile != nullptr && GetOpCode() != 0 && profile->opCode == GetOpCode();
-    }
-    return COpsRwyForm::IsLookupControl(id, record);
-}
-
 BOOL CFlightOpsForm::IsRecordOfView(const CTDbfObj* record) {
     return dynamic_cast<const CTFlightOp*>(record) != nullptr && COpsRwyForm::IsRecordOfView(record);
 }

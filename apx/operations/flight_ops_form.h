@@ -19,7 +19,6 @@ public:
     // The selected aircraft and runway (else the first), the form's operation and an empty
     // day count; none without an aircraft or runway end to name.
     CTDbfObj* NewRecordObject() override;
-    BOOL IsLookupControl(int id, const CTDbfObj* record) override;
     BOOL IsRecordOfView(const CTDbfObj* record) override;
     BOOL PrepareRecordForPaste(CTDbfObj* record) override;
 };

@@ -1,8 +1,12 @@
 #include "apx/operations/operations_classes.h"
 
+#include "apx/operations/airport_ops_doc.h"
+#include "apx/operations/airport_ops_form.h"
 #include "apx/operations/calc_ops_docs.h"
 #include "apx/operations/flight_ops_doc.h"
 #include "apx/operations/flight_ops_form.h"
+#include "apx/operations/group_pct_doc.h"
+#include "apx/operations/group_pct_form.h"
 #include "apx/operations/mil_flight_ops_doc.h"
 #include "apx/operations/mil_flight_ops_form.h"
 #include "apx/operations/runup_doc.h"
@@ -19,6 +23,8 @@ void RegisterOperationsClasses() {
         {RUNTIME_CLASS(COpsCalcDoc), RUNTIME_CLASS(CScenOpsCalcDoc), RUNTIME_CLASS(CAnnualScenOpsCalcDoc)});
     AfxRegisterClasses({RUNTIME_CLASS(CRunupDoc), RUNTIME_CLASS(CMilRunupDoc), RUNTIME_CLASS(CRunupForm),
                         RUNTIME_CLASS(CMilRunupForm)});
+    AfxRegisterClasses({RUNTIME_CLASS(CGroupPctDoc), RUNTIME_CLASS(CGroupPctForm), RUNTIME_CLASS(COpsAprtDoc),
+                        RUNTIME_CLASS(CAprtOpsForm)});
 }
 
 }  // namespace apx::operations

@@ -175,25 +175,27 @@ BOOL COpsDoc::RowsLoseProfile(CTDbfOps& pattern, const CTDbfObj& profile) {
 
 // ---- Lists
 
+int apx::operations::FillAircraftCombo(const CStaticDoc& reporter, CComboBox* combo, unsigned controlId) {
+    combo->ResetContent();
+    if (const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(1)) {
+        std::vector<CString> ids;
+        airplanes->CAPXDoc::GetKeyList(ids, 1);
+        for (const CString& id : ids) combo->AddString(apx::aircraft::AircraftComboText(id, controlId, "(s)"));
+    } else {
+        reporter.ShowDocError(kFileMissing, IDS_DOCUMENT_ERROR, "aircraft.dbf");
+    }
+    for (const CString& sub : Substitutions().GetIdentifiers()) {
+        std::vector<CString> aircraft;
+        Substitutions().GetAircraft(sub, aircraft);
+        const CString first = aircraft.empty() ? CString() : Trimmed(aircraft.front());
+        combo->AddString(AircraftId(sub) + " (" + first + ")");
+    }
+    return combo->GetCount();
+}
+
 int COpsDoc::FillKeyCombo(CComboBox* combo, const char* prefix, unsigned controlId) const {
     using namespace apx::operations;
-    if (controlId == kOpsAircraftCombo) {
-        combo->ResetContent();
-        if (const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(1)) {
-            std::vector<CString> ids;
-            airplanes->CAPXDoc::GetKeyList(ids, 1);
-            for (const CString& id : ids) combo->AddString(apx::aircraft::AircraftComboText(id, controlId, "(s)"));
-        } else {
-            ShowDocError(kFileMissing, IDS_DOCUMENT_ERROR, "aircraft.dbf");
-        }
-        for (const CString& sub : Substitutions().GetIdentifiers()) {
-            std::vector<CString> aircraft;
-            Substitutions().GetAircraft(sub, aircraft);
-            const CString first = aircraft.empty() ? CString() : Trimmed(aircraft.front());
-            combo->AddString(apx::operations::AircraftId(sub) + " (" + first + ")");
-        }
-        return combo->GetCount();
-    }
+    if (controlId == kOpsAircraftCombo) return FillAircraftCombo(*this, combo, controlId);
     if (controlId >= kProfileCombo && controlId <= kProfileCombo + 2) {
         const CProfDoc* profiles = CProfDoc::GetProfDoc(1);
         if (profiles == nullptr) {

@@ -15,6 +15,12 @@ class CTDbfOps;
 class CTRwyOps;
 }  // namespace apx::operations
 
+namespace apx::operations {
+// Empties the combo box, then lists the study's civil aircraft and the substitutions (each
+// with its first aircraft); a missing aircraft table is reported by `reporter`.
+int FillAircraftCombo(const CStaticDoc& reporter, CComboBox* combo, unsigned controlId);
+}  // namespace apx::operations
+
 class COpsDoc : public CAPXDoc {
     DECLARE_DYNAMIC(COpsDoc)
 public:

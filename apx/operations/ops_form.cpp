@@ -5,6 +5,7 @@
 
 #include "apx/airport/runway_docs.h"
 #include "apx/airport/track_docs.h"
+#include "apx/airport/track_record.h"
 #include "apx/aircraft/acft_doc.h"
 #include "apx/app/doc_lists.h"
 #include "apx/core/text/general_helpers.h"
@@ -12,6 +13,7 @@
 #include "apx/operations/ops_form_support.h"
 #include "apx/operations/ops_rows.h"
 #include "apx/profiles/profile_doc.h"
+#include "apx/profiles/profile_record.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/controls.h"
@@ -422,6 +424,22 @@ BOOL COpsRwyForm::PrepareRecordForPaste(CTDbfObj* record) {
         row->SetFlags(row->GetFlags() | apx::core::kRecordModified);
     }
     return TRUE;
+}
+
+BOOL COpsRwyForm::IsLookupControl(int id, const CTDbfObj* record) {
+    const auto control = static_cast<unsigned>(id);
+    if (control >= apx::operations::kTrackSubCombo && control <= apx::operations::kTrackSubCombo + 2) {
+        const auto* track = dynamic_cast<const apx::airport::CTTrack*>(record);
+        CString runway;
+        if (track == nullptr || !SelectedText(kRunwayCombo, runway)) return FALSE;
+        return apx::operations::TrackOperation(track->operation) == apx::operations::TrackOperation(GetOpCode()) &&
+               track->runway == runway;
+    }
+    if (control >= apx::operations::kProfileCombo && control <= apx::operations::kProfileCombo + 2) {
+        const auto* profile = dynamic_cast<const apx::profiles::CTProfile*>(record);
+        return profile != nullptr && GetOpCode() != 0 && profile->opCode == GetOpCode();
+    }
+    return COpsForm::IsLookupControl(id, record);
 }
 
 BOOL COpsRwyForm::IsControlEnabled(CWnd* child, BOOL enable) {

@@ -90,6 +90,9 @@ public:
     BOOL IsRecordOfView(const CTDbfObj* record) override;
     BOOL PrepareRecordForPaste(CTDbfObj* record) override;
     BOOL IsControlEnabled(CWnd* child, BOOL enable) override;
+    // Track lists take the tracks of the selected runway and operation, profile lists the
+    // profiles of the selected operation.
+    BOOL IsLookupControl(int id, const CTDbfObj* record) override;
 
     const CString& OverflightName() const { return m_overflightName; }
     const CString& OverflightRunway() const { return m_overflightRunway; }

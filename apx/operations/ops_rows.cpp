@@ -61,6 +61,20 @@ CString KeyPart(const CString& text, int width) {
     return out;
 }
 
+CString RightJustifiedNumber(const CString& text, int width) {
+    CString out = text;
+    core::TrimBlanks(out);
+    core::PadLeft(out, static_cast<std::uint8_t>(width), ' ');
+    return out;
+}
+
+CString IndexKeyPart(const CString& text, int width) {
+    if (IsBlankText(text)) return CString(core::kKeyWildcard, width);
+    CString out = text;
+    core::PadRight(out, static_cast<std::uint8_t>(width), ' ');
+    return out;
+}
+
 CString FormattedValue(double value, const core::RealFieldFormat& format) {
     CString out;
     format.Format(out, value, false);

@@ -65,6 +65,11 @@ inline int FailOnField(int* pField, int field, int id) {
     if (pField != nullptr) *pField = field;
     return id;
 }
+inline int FailOnField(int* pField, int field, unsigned id) { return FailOnField(pField, field, static_cast<int>(id)); }
+// Trimmed and right-justified to `width`.
+CString RightJustifiedNumber(const CString& text, int width);
+// Padded with blanks to `width`, or all key wildcards when blank.
+CString IndexKeyPart(const CString& text, int width);
 // The three day, evening and night texts, fields first..first+2: 0 or the format's message.
 int ValidatePeriodTexts(CString* const (&texts)[3], int firstField, int* pField, const core::RealFieldFormat& format);
 // The display text of a code of the civil operation-type list; "" for another code.

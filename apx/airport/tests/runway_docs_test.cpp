@@ -115,8 +115,9 @@ TEST_F(RunwayDocs, RunwayEndsAreNotAddedOrDeletedOnTheirOwn) {
 
 TEST_F(RunwayDocs, DeletingARunwayDeletesItsEndsAndTheirTracks) {
     StartStudy(false);
-    // Without flights on them (flights keep the runway they use).
+    // Without flights or group percents on them (both keep the runway they use).
     std::filesystem::remove(Study("CASE1") / "ops_flt.dbf");
+    std::filesystem::remove(Study("CASE1") / "grp_pct.dbf");
     CRwyDoc* runways = Runways();
     CAPXDoc* tracks = OpenTable("track.dbf");
     ASSERT_NE(runways, nullptr);

@@ -190,14 +190,14 @@ void CGroupDlg::ApplyGroupAssignment() {
         if (record->GetKindIndex() == kind && id == group) members.push_back(record->GetKey());
     }
     for (const CString& key : members) {
-        CTGroups keyRecord(1, FALSE);
+        CTGroups keyRecord(1, false);
         keyRecord.SetAircraftId(key);
         m_groups->DeleteRecordsWithKey(nullptr, &keyRecord, TRUE, nullptr);
     }
     for (int row = 0; row < SelectedList().GetCount(); ++row) {
         CString entry;
         SelectedList().GetText(row, entry);
-        CTGroups record(1, FALSE);
+        CTGroups record(1, false);
         record.SetAircraftId(entry.Left(kEntryIdWidth));
         record.SetGroupId(name);
         record.SetKindCode(code);

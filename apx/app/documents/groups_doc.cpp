@@ -1,113 +1,122 @@
 #include "apx/app/documents/groups_doc.h"
 
 #include <algorithm>
-#include <cctype>
 
-#include "apx/core/values/code_list.h"
+#include "apx/app/doc_lists.h"
+#include "apx/core/tables/dbf_stream.h"
+#include "apx/core/tables/record_messages.h"
+#include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
-
-using apx::core::CDbfObj;
-using apx::core::CTDbfObj;
-
-namespace apx::app {
 
 namespace {
 
-const core::CodeList& KindList() {
-    static const core::CodeList list(
-        core::kCodeListRanges[static_cast<int>(core::CodeListId::AircraftFamilies)].firstId,
-        core::kCodeListRanges[static_cast<int>(core::CodeListId::AircraftFamilies)].lastId);
-    return list;
-}
-
-constexpr int kAllKinds = 99;
-
-CString Padded(CString text) {
-    text.TrimLeft();
-    text.TrimRight();
-    text.MakeUpper();
-    text = text.Left(CTGroups::kIdWidth);
-    while (text.GetLength() < CTGroups::kIdWidth) text += " ";
-    return text;
-}
+constexpr unsigned kNoAirplane = 12676;
+// The civil airplane, military airplane and helicopter tables.
+constexpr unsigned kAircraftTables[] = {10012, 10057, 10051};
 
 }  // namespace
 
-int AircraftKindIndex(char code) { return code == '\0' ? -1 : KindList().IndexOfCode(code); }
+IMPLEMENT_DYNCREATE(CGroupsDoc, CAPXDoc)
 
-char AircraftKindCode(int index) {
-    return index >= 0 && index < KindList().GetCount() ? KindList().CodeAt(index) : '\0';
+CStaticDoc::CTDbfObj* CGroupsDoc::NewRecord(std::uint8_t flags, BOOL defaults) { return new CTGroups(flags, defaults != FALSE); }
+
+CStaticDoc::CDbfObj* CGroupsDoc::NewStoredRecord() { return new CGroups(apx::core::kRecordUserData); }
+
+bool CGroupsDoc::IsStudyAircraft(const CString& id) const {
+    apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
+    if (lists == nullptr) return false;
+    for (unsigned table : kAircraftTables) {
+        const CStaticDoc* doc = lists->OpenDocumentById(apx::app::kListStudy, table, nullptr, nullptr);
+        if (doc != nullptr && doc->FindRecord(id) != nullptr) return true;
+    }
+    return false;
 }
 
-}  // namespace apx::app
-
-// ---- Records
-
-void CGroups::SetFromText(const CTDbfObj* text) {
-    StandInRow::SetFromText(text);
-    const CString code = fields.size() > 2 ? fields[2] : CString();
-    m_kind = apx::app::AircraftKindIndex(code.IsEmpty() ? '\0' : code[0]);
+unsigned CGroupsDoc::CheckGroupKind(const CTGroups& row) const {
+    const int kind = GetGroupKind(row.m_group);
+    if (kind < 0) return 0;
+    for (const CGroups* stored : GetAssignments()) {
+        if (stored->m_group != row.m_group || stored->GetKey() == row.GetAircraftId()) continue;
+        if (stored->m_kind != apx::app::AircraftKindIndex(row.m_code)) return apx::core::kMsgValueInvalidForType;
+    }
+    return 0;
 }
 
-void CGroups::Copy(const CDbfObj& other) {
-    StandInRow::Copy(other);
-    if (const auto* groups = dynamic_cast<const CGroups*>(&other)) m_kind = groups->m_kind;
+unsigned CGroupsDoc::CheckKeyUnique(const CTDbfObj* record) const {
+    const auto* row = dynamic_cast<const CTGroups*>(record);
+    if (row == nullptr) return CAPXDoc::CheckKeyUnique(record);
+    // Checked on adding too, so that no row is dropped when the table is next read.
+    if (!IsStudyAircraft(row->GetAircraftId())) return kNoAirplane;
+    if (const unsigned id = CheckGroupKind(*row); id != 0) return id;
+    return CAPXDoc::CheckKeyUnique(record);
 }
 
-void CGroups::GetGroupId(CString& out) const {
-    out = fields.size() > 1 ? fields[1] : CString();
-    out = out.Left(CTGroups::kIdWidth);
-    while (out.GetLength() < CTGroups::kIdWidth) out += " ";
+unsigned CGroupsDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) {
+    if (const auto* row = dynamic_cast<const CTGroups*>(record)) {
+        if (const unsigned id = CheckGroupKind(*row); id != 0) {
+            ShowRecordError(id, record, IDS_INPUT_ERROR, 3, 0, 0);
+            return id;
+        }
+    }
+    return CAPXDoc::AddRecord(sender, record, notify, senderLast);
 }
 
-CTGroups::CTGroups(std::uint8_t flags, BOOL) : CTStandInRow(flags, nullptr, false) {
-    for (int n = 1; n <= 3; ++n) SetField(n, CString());
+BOOL CGroupsDoc::ReadTableHeader(apx::core::DbfStream& stream) {
+    const int read = stream.ReadHeader();
+    if (read == 0 || read != stream.GetFieldCount() || stream.GetFieldCount() < 3) {
+        ShowDocError(IDS_INCORRECT_FILE_FORMAT, IDS_FILE_READ_ERROR, nullptr);
+        return FALSE;
+    }
+    struct Field {
+        int n;
+        int width;
+    };
+    for (const Field field : {Field{1, apx::app::kGroupIdWidth}, Field{3, 1}, Field{2, apx::app::kGroupIdWidth}}) {
+        if (stream.FieldMatches(field.n, 'C', field.width, 0)) continue;
+        CString name;
+        stream.GetFieldName(name, field.n);
+        name.TrimRight();
+        ShowDocError(IDS_INCORRECT_FIELD_TYPE, IDS_FILE_READ_ERROR, name);
+        return FALSE;
+    }
+    return TRUE;
 }
-
-char CTGroups::GetKindCode() const {
-    const CString code = GetField(3);
-    return code.IsEmpty() ? '\0' : code[0];
-}
-
-void CTGroups::SetKindCode(char code) { SetField(3, CString(std::string(1, code).c_str())); }
-
-void CTGroups::Normalize(bool) {
-    SetAircraftId(apx::app::Padded(GetAircraftId()));
-    SetGroupId(apx::app::Padded(GetGroupId()));
-    SetKindCode(static_cast<char>(std::toupper(static_cast<unsigned char>(GetKindCode()))));
-}
-
-// ---- Document
-
-IMPLEMENT_DYNCREATE(CGroupsDoc, CStandInDoc)
-
-CGroupsDoc::CGroupsDoc() : CStandInDoc(true) {}
-
-CTDbfObj* CGroupsDoc::NewRecord(std::uint8_t flags, BOOL defaults) { return new CTGroups(flags, defaults); }
 
 std::vector<const CGroups*> CGroupsDoc::GetAssignments() const {
-    std::vector<CString> keys;
-    GetKeyList(keys, 1);
+    std::vector<CDbfObj*> all;
+    m_index.GetAll(all);
     std::vector<const CGroups*> out;
-    for (const CString& key : keys)
-        if (const auto* record = dynamic_cast<const CGroups*>(FindRecord(key))) out.push_back(record);
+    for (const CDbfObj* record : all)
+        if (const auto* row = dynamic_cast<const CGroups*>(record)) out.push_back(row);
     return out;
 }
 
 int CGroupsDoc::FillGroupCombo(CComboBox* combo, int kind, UINT) {
     combo->ResetContent();
-    for (const CGroups* record : GetAssignments()) {
-        if (kind != apx::app::kAllKinds && record->GetKindIndex() != kind) continue;
-        CString group;
-        record->GetGroupId(group);
-        if (combo->FindStringExact(-1, group) < 0) combo->AddString(group);
+    for (const CGroups* row : GetAssignments()) {
+        if (kind != kAllKinds && row->m_kind != kind) continue;
+        if (combo->FindStringExact(-1, row->m_group) < 0) combo->AddString(row->m_group);
     }
     return combo->GetCount();
 }
 
-BOOL CGroupsDoc::HasGroupsOfKind(int kind) const {
-    const std::vector<const CGroups*> records = GetAssignments();
-    return std::any_of(records.begin(), records.end(), [kind](const CGroups* r) { return r->GetKindIndex() == kind; });
+int CGroupsDoc::GetGroupKind(const CString& group) const {
+    for (const CGroups* row : GetAssignments())
+        if (row->m_group == group) return row->m_kind;
+    return -1;
+}
+
+int CGroupsDoc::GetGroupAircraft(std::vector<CString>& out, const CString& group) const {
+    out.clear();
+    for (const CGroups* row : GetAssignments())
+        if (row->m_group == group) out.push_back(row->GetKey());
+    return static_cast<int>(out.size());
+}
+
+BOOL CGroupsDoc::HasAircraftKind(int kind) const {
+    const std::vector<const CGroups*> rows = GetAssignments();
+    return std::any_of(rows.begin(), rows.end(), [kind](const CGroups* r) { return r->m_kind == kind; }) ? TRUE
+                                                                                                           : FALSE;
 }
 
 BOOL CGroupsDoc::ReloadFromFile() {

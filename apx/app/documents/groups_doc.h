@@ -1,68 +1,51 @@
 #pragma once
-// The aircraft groups of the study (group.dbf): one assignment per aircraft, naming its
-// group and the aircraft's kind (C civil, M military, H helicopter). A stand-in over the
-// generic table document until the operations family is linked: the assignment rows keep
-// the file's fields (aircraft, group, kind code) and add what the group assignment and the
-// group-percent commands ask of them.
-#include "apx/app/documents/stand_in_doc.h"
+// CGroupsDoc: the study's aircraft group assignment (group.dbf). Every row names an aircraft
+// of the civil, military or helicopter table; a group holds aircraft of one kind only, as
+// flight requires. The table has no form: the group assignment dialog edits it, and the
+// group-percent tables and the Group Percents commands ask it about groups and kinds.
+#include <vector>
+
+#include "apx/app/documents/apx_doc.h"
+#include "apx/app/documents/group_record.h"
 
 class CComboBox;
 
-namespace apx::app {
-
-// The index of a kind code in the aircraft-kind choice list ("CMH"): -1 for another code.
-int AircraftKindIndex(char code);
-// The kind code of choice `index`; 0 outside the list.
-char AircraftKindCode(int index);
-
-}  // namespace apx::app
-
-// A stored assignment.
-class CGroups : public apx::app::StandInRow {
-public:
-    void SetFromText(const apx::core::CTDbfObj* text) override;
-    void Copy(const apx::core::CDbfObj& other) override;
-    // The group identifier as the record holds it (12 characters, blank padded).
-    void GetGroupId(CString& out) const;
-    int GetKindIndex() const { return m_kind; }
-
-private:
-    int m_kind = -1;
-};
-
-// An assignment being edited.
-class CTGroups : public apx::app::CTStandInRow {
-public:
-    static constexpr int kIdWidth = 12;
-    CTGroups(std::uint8_t flags, BOOL defaults);
-
-    CString GetAircraftId() const { return GetField(1); }
-    CString GetGroupId() const { return GetField(2); }
-    char GetKindCode() const;
-    void SetAircraftId(const CString& id) { SetField(1, id); }
-    void SetGroupId(const CString& id) { SetField(2, id); }
-    void SetKindCode(char code);
-    // Identifiers trimmed, upper-cased and padded to 12; the kind code upper-cased.
-    void Normalize(bool all) override;
-};
-
-class CGroupsDoc : public CStandInDoc {
+class CGroupsDoc : public CAPXDoc {
     DECLARE_DYNCREATE(CGroupsDoc)
 public:
-    CGroupsDoc();
+    static constexpr int kAllKinds = 99;
 
-    apx::core::CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
-    apx::core::CDbfObj* NewStoredRecord() override { return new CGroups; }
+    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
+    CDbfObj* NewStoredRecord() override;
+    BOOL RestoreStandardRecords() override { return TRUE; }
+    // The aircraft must be stored in one of the three aircraft tables (12676), its group
+    // must hold no aircraft of another kind (12628), and the aircraft must be new (12465).
+    unsigned CheckKeyUnique(const CTDbfObj* record) const override;
+    // A row of another kind than its group's is refused on the type field.
+    unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) override;
+    // Fields 1, 3 and 2 are checked in that order; further fields are not examined.
+    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
 
-    // Empties the combo box and adds each group identifier of the assignments of that kind
-    // index once (99: every kind); the combo box's count.
-    virtual int FillGroupCombo(CComboBox* combo, int kind, UINT controlId);
-    // Whether an assignment of that kind index (0 civil, 1 military, 2 helicopter) exists.
-    virtual BOOL HasGroupsOfKind(int kind) const;
-    // Every stored assignment, in key order.
+    // Empties the combo box, then adds each group of that kind (99: of every kind) once, in
+    // aircraft order; the box's entry count.
+    virtual int FillGroupCombo(CComboBox* combo, int kind, UINT controlId = 0);
+    // The kind of the first row of the group (exact 12-character comparison), or -1.
+    virtual int GetGroupKind(const CString& group) const;
+    // The aircraft of the group in aircraft order; their count.
+    virtual int GetGroupAircraft(std::vector<CString>& out, const CString& group) const;
+    // Whether any row has that kind (0 civil, 1 military, 2 helicopter).
+    virtual BOOL HasAircraftKind(int kind) const;
+    BOOL HasGroupsOfKind(int kind) const { return HasAircraftKind(kind); }
+    // Every stored row, in key order.
     std::vector<const CGroups*> GetAssignments() const;
 
     // Reads the table file again, dropping what was changed in memory, and tells the views
     // to reload.
     BOOL ReloadFromFile();
+
+private:
+    // Whether a study aircraft table holds the row's aircraft.
+    bool IsStudyAircraft(const CString& id) const;
+    // 12628 when the row's group holds an aircraft of another kind.
+    unsigned CheckGroupKind(const CTGroups& row) const;
 };

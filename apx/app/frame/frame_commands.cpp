@@ -320,7 +320,7 @@ void CMainFrameCommands::OnGroupPercents(UINT id) {
     auto* groups = dynamic_cast<CGroupsDoc*>(app->FindOpenDocument(RUNTIME_CLASS(CGroupsDoc), apx::app::kListStudy));
     if (groups == nullptr) groups = dynamic_cast<CGroupsDoc*>(StudyTable(kGroupsTable));
     if (groups == nullptr) return;
-    if (groups->HasGroupsOfKind(kind)) {
+    if (groups->HasAircraftKind(kind)) {
         OpenTablesForSelection(table, kCaseTables, TRUE, FALSE);
         return;
     }

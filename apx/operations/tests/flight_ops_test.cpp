@@ -3,10 +3,8 @@
 // form driven offscreen as a user drives it, with what flight computes from the result.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,9 +19,8 @@
 #include "apx/operations/flight_op_record.h"
 #include "apx/operations/flight_ops_doc.h"
 #include "apx/operations/flight_ops_form.h"
+#include "apx/operations/tests/ops_test_support.h"
 #include "apx/res/ids.h"
-#include "engines/common/start_token.h"
-#include "platform/base/process.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/frame.h"
@@ -54,30 +51,11 @@ protected:
         return doc != nullptr ? dynamic_cast<CFlightOpsForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CFlightOpsForm)))
                               : nullptr;
     }
-    static int RunFlightO(const fs::path& study) {
-        apx::platform::ProcessOptions options;
-        options.stdoutFile = study / "console.txt";
-        return apx::platform::runProgram(fs::path(APX_BIN_DIR) / "flight",
-                                         {"O", std::string(APX_BIN_DIR) + "/", study.string() + "/", "CASE1",
-                                          apx::engines::buildStartToken("")},
-                                         options);
-    }
-    // The dump's lines holding every one of the parts.
+    static int RunFlightO(const fs::path& study) { return opstest::RunFlightO(study); }
     static std::vector<std::string> LinesWith(const std::string& dump, const std::vector<std::string>& parts) {
-        std::vector<std::string> out;
-        std::istringstream lines(dump);
-        for (std::string line; std::getline(lines, line);) {
-            bool all = true;
-            for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
-            if (all) out.push_back(line);
-        }
-        return out;
+        return opstest::LinesWith(dump, parts);
     }
-    static std::vector<std::string> SortedLines(const std::string& text) {
-        std::vector<std::string> lines = LinesWith(text, {});
-        std::sort(lines.begin(), lines.end());
-        return lines;
-    }
+    static std::vector<std::string> SortedLines(const std::string& text) { return opstest::SortedLines(text); }
     static CTFlightOp Row(const char* aircraft, char code, const char* profile, const char* runway, const char* track) {
         CTFlightOp row(apx::core::kRecordUserData, false);
         row.SetAircraft(aircraft);
@@ -268,16 +246,7 @@ TEST_F(FlightOps, ARetypedTouchAndGoTrackTakesItsRowsUnlessCircuitsFlyIt) {
 class FlightOpsForm : public FlightOps {
 protected:
     static CString Selected(CWnd* form, int id) { return AircraftStudy::Selected(form, id); }
-    static std::vector<CString> Entries(CWnd* form, int id) {
-        auto& combo = form->GetDlgItemAs<CComboBox>(id);
-        std::vector<CString> out;
-        for (int i = 0; i < combo.GetCount(); ++i) {
-            CString text;
-            combo.GetLBText(i, text);
-            out.push_back(text);
-        }
-        return out;
-    }
+    static std::vector<CString> Entries(CWnd* form, int id) { return opstest::Entries(form, id); }
     static bool Has(const std::vector<CString>& entries, const char* text) {
         for (const CString& e : entries)
             if (e == text) return true;

@@ -192,8 +192,9 @@ TEST_F(ProfileDocs, OnlyTheLastStageOfAProfileGroupReachesTheGroupPercentages) {
         // The flight operations always hear of a deleted profile.
         EXPECT_TRUE(profiles->AcceptsCascade("COpsFltDoc", apx::app::kChangeDeleted, deleting.get(), nullptr)) << key;
     }
-    // Flights keep a profile they use: none here.
+    // Flights and airport operations keep a profile they use: none here.
     std::filesystem::remove(Study("CASE1") / "ops_flt.dbf");
+    std::filesystem::remove(Study("CASE1") / "ops_aprt.dbf");
     // Watched from the case's group percentages: a stage of a group that keeps another
     // stage does not reach them, the group's last stage does.
     auto* percents = dynamic_cast<CAPXDoc*>(

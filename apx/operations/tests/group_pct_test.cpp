@@ -1,0 +1,245 @@
+// The civil group percents on a copy of the demo study: the rows and their checks, the table
+// read and saved through its document, and the form driven offscreen, with what flight
+// makes of the saved tables.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "apx/aircraft/tests/aircraft_test_support.h"
+#include "apx/app/doc_lists.h"
+#include "apx/app/documents/groups_doc.h"
+#include "apx/core/tests/dbf_test_support.h"
+#include "apx/operations/group_pct_doc.h"
+#include "apx/operations/group_pct_form.h"
+#include "apx/operations/group_pct_record.h"
+#include "apx/operations/tests/ops_test_support.h"
+#include "apx/res/ids.h"
+#include "platform/qt/combobox.h"
+#include "platform/qt/dialog.h"
+#include "platform/qt/frame.h"
+
+namespace aircrafttest {
+namespace {
+
+namespace fs = std::filesystem;
+using apx::operations::CTGroupPct;
+
+CTGroupPct Row(const char* group, const char* runway, char code, const char* track, const char* profile,
+               const char* day = "100") {
+    CTGroupPct row(apx::core::kRecordUserData, false);
+    row.SetAircraft(group);
+    row.runway = runway;
+    row.opCode = code;
+    row.track = track;
+    row.profile = profile;
+    row.day = day;
+    row.Normalize(true);
+    return row;
+}
+
+class GroupPercents : public AircraftStudy {
+protected:
+    fs::path Table() const { return study_ / "CASE1" / "grp_pct.dbf"; }
+    CGroupPctDoc* OpenDoc() {
+        return dynamic_cast<CGroupPctDoc*>(
+            app.App().OpenDocumentByFileName(apx::app::kListStudy, "grp_pct.dbf", "CASE1"));
+    }
+    CGroupPctForm* OpenForm() {
+        script.OnDialog([](CDialog& d) {
+            fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
+            fwtest::Click(&d, IDOK);
+        });
+        if (!fwtest::SendCommand(ID_OPS_CIVIL_GROUP_PERCENTS)) return nullptr;
+        auto* doc = dynamic_cast<CGroupPctDoc*>(apx::app::DocumentLists::Current()->FindOpenDocument(
+            RUNTIME_CLASS(CGroupPctDoc), apx::app::kListStudy));
+        return doc != nullptr ? dynamic_cast<CGroupPctForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CGroupPctForm)))
+                              : nullptr;
+    }
+};
+
+TEST(GroupPctRows, KeyAndChecks) {
+    CTGroupPct row = Row("jets", "27", 'd', "dw", "standard", "70");
+    CString key;
+    row.GetKey(key);
+    EXPECT_EQ(key, CString("JETS        27      DDW      STANDARD"));
+    CTGroupPct back(apx::core::kRecordUserData, false);
+    ASSERT_TRUE(back.SetKey("JETS        27      DDW       STD    ", true));
+    EXPECT_EQ(back.Group(), CString("JETS"));
+    EXPECT_EQ(back.profile, CString(" STD    ")) << "the profile keeps its blanks";
+    back.Normalize(true);
+    EXPECT_EQ(back.profile, CString("STD     "));
+    EXPECT_FALSE(back.SetKey("JETS        27      XDW      STANDARD", true));
+    EXPECT_EQ(row.day, CString("    70"));
+
+    struct Case {
+        const char* name;
+        CTGroupPct row;
+        int result;
+        int field;
+    };
+    const Case cases[] = {
+        {"an overflight on OVF", Row("JETS", "OVF", 'V', "OV", "STANDARD"), 0, 0},
+        {"a departure on OVF", Row("JETS", "OVF", 'D', "OV", "STANDARD"), 12626, 3},
+        {"an overflight on a runway", Row("JETS", "27", 'V', "OV", "STANDARD"), 12626, 3},
+        {"an unknown operation", Row("JETS", "27", 'X', "DW", "STANDARD"), 12628, 3},
+        {"a day percent of 100.01", Row("JETS", "27", 'D', "DW", "STANDARD", "100.01"), 12632, 6},
+        {"a day percent of -1", Row("JETS", "27", 'D', "DW", "STANDARD", "-1"), 12633, 6},
+        {"a day percent of 100", Row("JETS", "27", 'D', "DW", "STANDARD", "100"), 0, 0},
+    };
+    for (const Case& c : cases) {
+        CTGroupPct copy = c.row;
+        int field = 0;
+        EXPECT_EQ(copy.Validate(true, &field), c.result) << c.name;
+        EXPECT_EQ(field, c.field) << c.name;
+    }
+    CTGroupPct list = Row("JETS", "27", 'F', "TG", "STANDARD");
+    CString text;
+    list.GetComboText(text, apx::operations::kRecordListControl);
+    EXPECT_EQ(text, CString("CIR-STANDARD-TG      "));
+}
+
+TEST_F(GroupPercents, RowsNeedAProfileOfTheGroupsAircraftATrackAndANewKey) {
+    StartStudy();
+    CGroupPctDoc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr) << Messages();
+    EXPECT_EQ(doc->GetRecordCount(), 6) << Messages();
+    EXPECT_TRUE(script.Messages().empty()) << Messages();
+    struct Case {
+        const char* name;
+        CTGroupPct row;
+        unsigned result;
+    };
+    const Case cases[] = {
+        {"a new row", Row("JETS", "27", 'A', "AS", "STANDARD"), 0},
+        {"any profile identifier of the group's aircraft", Row("JETS", "27", 'A', "AS", "NOSUCH"), 0},
+        {"a stored row", Row("JETS", "27", 'D', "DW", "STANDARD"), 12465},
+        {"no aircraft of the group has a touch-and-go profile", Row("JETS", "27", 'T', "DW", "STANDARD"), 12685},
+        {"a track of another runway", Row("JETS", "09", 'D', "DW", "STANDARD"), 12688},
+        {"an unassigned group passes the profile test", Row("NOGROUP", "27", 'D', "NOPE", "STANDARD"), 12688},
+    };
+    for (const Case& c : cases) EXPECT_EQ(doc->CheckKeyUnique(&c.row), c.result) << c.name;
+}
+
+TEST_F(GroupPercents, ARowOfAnUnassignedGroupIsDroppedOnReadingButKeptInTheFile) {
+    CopyStudy();
+    fs::path table = Study("CASE1") / "grp_pct.dbf";
+    std::vector<std::uint8_t> bytes = apx::core::testing::ReadFile(table);
+    opstest::AppendRecord(bytes, " NOGROUP     27      DDW      STANDARD100.00100.00100.00");
+    apx::core::testing::WriteFile(table, bytes);
+    Start();
+    script.Answer(IDYES);
+    CGroupPctDoc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr) << Messages();
+    EXPECT_TRUE(SawMessage("No aircraft Group is associated with Aircraft ")) << Messages();
+    EXPECT_EQ(doc->GetRecordCount(), 6);
+    EXPECT_EQ(apx::core::testing::ReadFile(table), bytes) << "the file keeps the row until saved";
+}
+
+TEST_F(GroupPercents, TheDemoTablesAreSavedUnchangedAndFlightComputesTheSameOperations) {
+    StartStudy();
+    auto* groups = dynamic_cast<CGroupsDoc*>(app.App().OpenDocumentById(apx::app::kListStudy, 10085));
+    ASSERT_NE(groups, nullptr) << Messages();
+    CGroupPctDoc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr) << Messages();
+    CStaticDoc* airport = app.App().OpenDocumentByFileName(apx::app::kListStudy, "ops_aprt.dbf", "CASE1");
+    ASSERT_NE(airport, nullptr) << Messages();
+    EXPECT_TRUE(script.Messages().empty()) << Messages();
+    const std::vector<fs::path> tables = {Study("group.dbf"), Table(), Study("CASE1") / "ops_aprt.dbf"};
+    std::vector<std::string> before;
+    for (const fs::path& t : tables) before.push_back(Dump(t));
+    for (CStaticDoc* d : {static_cast<CStaticDoc*>(groups), static_cast<CStaticDoc*>(doc), airport}) {
+        d->SetModifiedTime(TRUE);
+        ASSERT_TRUE(d->OnSaveDocument(nullptr)) << Messages();
+    }
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        EXPECT_EQ(opstest::SortedLines(Dump(tables[i])), opstest::SortedLines(before[i])) << tables[i];
+
+    const fs::path pristine = app.CopyDemo("pristine");
+    ASSERT_EQ(opstest::RunFlightO(pristine), 0);
+    ASSERT_EQ(opstest::RunFlightO(study_), 0);
+    const std::string expected = Dump(pristine / "CASE1" / "ops_calc.dbf");
+    EXPECT_NE(expected.find("JETLG1"), std::string::npos) << expected;
+    EXPECT_EQ(Dump(study_ / "CASE1" / "ops_calc.dbf"), expected);
+}
+
+// ---- The form
+
+TEST_F(GroupPercents, FormChangesReachFlightsOperations) {
+    StartStudy();
+    ASSERT_EQ(opstest::RunFlightO(study_), 0);
+    const std::string before = Dump(Study("CASE1") / "ops_calc.dbf");
+    CGroupPctForm* form = OpenForm();
+    ASSERT_NE(form, nullptr) << Messages();
+    EXPECT_EQ(opstest::Entries(form, CGroupPctForm::kGroupCombo),
+              (std::vector<CString>{"JETS        ", "PROPS       "}));
+    EXPECT_EQ(opstest::Entries(form, 677).back(), CString("OVF     "));
+
+    auto change = [&](const char* runway, const char* row, const char* day, const char* evening, const char* night) {
+        fwtest::Select(form, CGroupPctForm::kGroupCombo, "JETS        ");
+        fwtest::Select(form, 677, runway);
+        const int at = RowOf(form, row);
+        ASSERT_GE(at, 0) << row;
+        fwtest::ClickRow(form, 400, at);
+        fwtest::Type(form, CGroupPctForm::kDayEdit, day);
+        fwtest::Type(form, CGroupPctForm::kEveningEdit, evening);
+        fwtest::Type(form, CGroupPctForm::kNightEdit, night);
+        fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    };
+    change("27      ", "DEP-STANDARD-DW      ", "60", "70", "50");
+    change("09      ", "DEP-STANDARD-DE      ", "40", "30", "50");
+    auto* doc = static_cast<CGroupPctDoc*>(form->GetDocument());
+    ASSERT_TRUE(doc->OnSaveDocument(nullptr)) << Messages();
+    const std::string saved = Dump(Table());
+    EXPECT_NE(saved.find("JETS|27|D|DW|STANDARD|60.00|70.00|50.00"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("JETS|09|D|DE|STANDARD|40.00|30.00|50.00"), std::string::npos) << saved;
+
+    // A new row offers the whole group's share.
+    fwtest::Select(form, 677, "27      ");
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+    for (int id : {CGroupPctForm::kDayEdit, CGroupPctForm::kEveningEdit, CGroupPctForm::kNightEdit}) {
+        CString text;
+        form->GetDlgItemText(id, text);
+        EXPECT_EQ(text, CString("100")) << id;
+    }
+    const QString png = fwtest::SavePng(*form->GetParentFrame(), "civil_group_percents_form");
+    EXPECT_FALSE(png.isEmpty());
+    fwtest::SendCommand(ID_EDIT_REVERT_RECORD);
+
+    ASSERT_EQ(opstest::RunFlightO(study_), 0);
+    const std::string after = Dump(Study("CASE1") / "ops_calc.dbf");
+    // JETLG1's departures of stage 1: 10 by day, 3 by evening, 2 by night.
+    const double dayBefore27 = opstest::DayCount(before, "JETLG1|D|STANDARD|1|27|DW|");
+    const double dayBefore09 = opstest::DayCount(before, "JETLG1|D|STANDARD|1|09|DE|");
+    EXPECT_NEAR(dayBefore27, 7.0, 1e-6) << before;
+    EXPECT_NEAR(dayBefore09, 3.0, 1e-6) << before;
+    EXPECT_NEAR(opstest::DayCount(after, "JETLG1|D|STANDARD|1|27|DW|"), dayBefore27 * 6 / 7, 1e-5) << after;
+    EXPECT_NEAR(opstest::DayCount(after, "JETLG1|D|STANDARD|1|09|DE|"), dayBefore09 * 4 / 3, 1e-5) << after;
+}
+
+TEST_F(GroupPercents, TheGroupListFollowsTheAssignmentButTheRowsStay) {
+    StartStudy();
+    CGroupPctForm* form = OpenForm();
+    ASSERT_NE(form, nullptr) << Messages();
+    auto* groups = CGroupPctDoc::OpenGroups();
+    ASSERT_NE(groups, nullptr);
+    auto* doc = static_cast<CGroupPctDoc*>(form->GetDocument());
+    // As the assignment's deletion reaches the table, then leaves the assignment.
+    auto unassign = [&](const char* aircraft) {
+        CTGroups key(apx::core::kRecordUserData, false);
+        key.SetAircraftId(aircraft);
+        key.Normalize(true);
+        const unsigned id = doc->DeleteRecordsWithKey(groups, &key, TRUE, nullptr);
+        delete groups->GetIndex().Remove(groups->FindRecord(key.GetAircraftId()));
+        return id;
+    };
+    ASSERT_EQ(unassign("JETLG1"), 0u) << Messages();
+    EXPECT_EQ(opstest::Entries(form, CGroupPctForm::kGroupCombo),
+              (std::vector<CString>{"JETS        ", "PROPS       "}));
+    ASSERT_EQ(unassign("JETSM1"), 0u) << Messages();
+    EXPECT_EQ(opstest::Entries(form, CGroupPctForm::kGroupCombo), (std::vector<CString>{"PROPS       "}));
+    EXPECT_EQ(doc->GetRecordCount(), 6) << "no row goes with its group";
+}
+
+}  // namespace
+}  // namespace aircrafttest

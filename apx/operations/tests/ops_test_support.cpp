@@ -1,0 +1,80 @@
+#include "apx/operations/tests/ops_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+#include "engines/common/start_token.h"
+#include "platform/base/process.h"
+#include "platform/qt/combobox.h"
+#include "platform/qt/wnd.h"
+
+namespace opstest {
+
+namespace fs = std::filesystem;
+
+int RunFlightO(const fs::path& study) {
+    apx::platform::ProcessOptions options;
+    options.stdoutFile = study / "console.txt";
+    return apx::platform::runProgram(fs::path(APX_BIN_DIR) / "flight",
+                                     {"O", std::string(APX_BIN_DIR) + "/", study.string() + "/", "CASE1",
+                                      apx::engines::buildStartToken("")},
+                                     options);
+}
+
+std::vector<std::string> LinesWith(const std::string& dump, const std::vector<std::string>& parts) {
+    std::vector<std::string> out;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        bool all = true;
+        for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
+        if (all) out.push_back(line);
+    }
+    return out;
+}
+
+std::vector<std::string> SortedLines(const std::string& text) {
+    std::vector<std::string> lines = LinesWith(text, {});
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+double DayCount(const std::string& dump, const std::string& prefix) {
+    double sum = 0.0;
+    for (const std::string& line : LinesWith(dump, {prefix})) {
+        if (line.rfind(prefix, 0) != 0) continue;
+        // sub-track|group|day|...
+        std::size_t at = prefix.size();
+        for (int skip = 0; skip < 2 && at != std::string::npos; ++skip) at = line.find('|', at) + 1;
+        sum += std::atof(line.c_str() + at);
+    }
+    return sum;
+}
+
+std::vector<CString> Entries(CWnd* form, int id) {
+    auto& combo = form->GetDlgItemAs<CComboBox>(id);
+    std::vector<CString> out;
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        CString text;
+        combo.GetLBText(i, text);
+        out.push_back(text);
+    }
+    return out;
+}
+
+void AppendRecord(std::vector<std::uint8_t>& table, const std::string& record) {
+    ASSERT_GE(table.size(), 32u);
+    const std::size_t headerSize = table[8] | (table[9] << 8);
+    const std::size_t recordSize = table[10] | (table[11] << 8);
+    ASSERT_EQ(record.size(), recordSize);
+    std::uint32_t count = table[4] | (table[5] << 8) | (table[6] << 16) | (static_cast<std::uint32_t>(table[7]) << 24);
+    table.resize(headerSize + count * recordSize);
+    table.insert(table.end(), record.begin(), record.end());
+    table.push_back(0x1A);
+    ++count;
+    for (int i = 0; i < 4; ++i) table[4 + i] = static_cast<std::uint8_t>(count >> (8 * i));
+}
+
+}  // namespace opstest

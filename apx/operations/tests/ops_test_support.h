@@ -1,0 +1,27 @@
+#pragma once
+// What the operation table tests share: flight run on a study copy, the lines of a table
+// dump, a form's combo entries and a record appended to a table's bytes.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/base/cstring.h"
+
+class CWnd;
+
+namespace opstest {
+
+// `flight O` on the study's CASE1: its exit code.
+int RunFlightO(const std::filesystem::path& study);
+// The dump's lines holding every one of the parts.
+std::vector<std::string> LinesWith(const std::string& dump, const std::vector<std::string>& parts);
+std::vector<std::string> SortedLines(const std::string& text);
+// The sum of the day counts of ops_calc.dbf's rows that start with `prefix` (every sub-track).
+double DayCount(const std::string& dump, const std::string& prefix);
+// The entries of a combo box of the form.
+std::vector<CString> Entries(CWnd* form, int id);
+// Appends one whole record (deletion mark first) to a table's bytes.
+void AppendRecord(std::vector<std::uint8_t>& table, const std::string& record);
+
+}  // namespace opstest
