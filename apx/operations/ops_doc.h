@@ -59,6 +59,9 @@ protected:
     unsigned RefuseInUse() const;
     // Moves the key map's count of one identifier to another, then re-keys the rows.
     unsigned RenameAircraft(CAPXDoc* sender, const CString& newId, const CString& oldId, BOOL notify);
+    // A substitution changed: rows keep a profile through its new aircraft (12685 refused),
+    // follow a new identifier, and the forms rebuild its profiles when its aircraft changed.
+    unsigned ChangeSubstitution(CAPXDoc* sender, const CTDbfObj& now, const CTDbfObj& before, BOOL notify);
     // Re-keys every row matching `from` to the non-wildcard parts of `to`.
     unsigned RenameRows(CAPXDoc* sender, const CTDbfObj& to, const CTDbfObj& from, BOOL notify);
     // Whether the profile document holds the profile key of a row for some aircraft of
