@@ -192,10 +192,7 @@ BOOL CAcftSubDoc::CheckStudySubstitutions() {
             study->AddAircraft(id, StudyList());
             continue;
         }
-        std::unique_ptr<CTDbfObj> text(NewRecord(record->GetFlags(), FALSE));
-        record->CopyToText(text.get(), false);
-        if (m_index.Remove(record) == nullptr || !UpdateSecondaryKeys(text.get(), nullptr)) return FALSE;
-        delete record;
+        if (!DropStoredAircraft(record)) return FALSE;
     }
     return study->RemoveMissingAircraft(this);
 }
