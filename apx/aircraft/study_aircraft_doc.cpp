@@ -71,12 +71,17 @@ BOOL CStudyAircraftDoc::CheckStudyAircraft() {
             KeepMissingAircraft(*study, id);
             continue;
         }
-        std::unique_ptr<CTDbfObj> text(NewRecord(record->GetFlags(), FALSE));
-        record->CopyToText(text.get(), false);
-        if (m_index.Remove(record) == nullptr || !UpdateSecondaryKeys(text.get(), nullptr)) return FALSE;
-        delete record;
+        if (!DropStoredAircraft(record)) return FALSE;
     }
     return study->RemoveMissingAircraft(this);
+}
+
+bool CStudyAircraftDoc::DropStoredAircraft(CDbfObj* record) {
+    std::unique_ptr<CTDbfObj> text(NewRecord(record->GetFlags(), FALSE));
+    record->CopyToText(text.get(), false);
+    if (m_index.Remove(record) == nullptr || !UpdateSecondaryKeys(text.get(), nullptr)) return false;
+    delete record;
+    return true;
 }
 
 unsigned CStudyAircraftDoc::ValidateRecord(CTDbfObj* record) {

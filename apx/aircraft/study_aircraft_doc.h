@@ -62,6 +62,8 @@ protected:
     BOOL ReplaceInForms(unsigned comboId, const char* oldId, const char* newId);
     // 0 or the result, after the message.
     unsigned RefuseUnbuiltDependants(const std::vector<CString>& ids);
+    // Takes a stored aircraft out of the key index and the secondary keys, and destroys it.
+    bool DropStoredAircraft(CDbfObj* record);
     // A stored aircraft's new identifier in the study's list.
     void FollowKeyChange(const CString& before, const CString& after);
 

@@ -15,7 +15,6 @@
 #include "apx/operations/airport_ops_record.h"
 #include "apx/operations/ops_doc.h"
 #include "apx/operations/ops_rows.h"
-#include "apx/operations/substitutions.h"
 #include "apx/profiles/profile_doc.h"
 #include "apx/profiles/profile_record.h"
 #include "apx/res/ids.h"
@@ -63,8 +62,7 @@ void COpsAprtDoc::GetProfileKeyOfProfile(CString& out, const CTDbfObj& profile) 
 }
 
 int COpsAprtDoc::GetSubstitutionAircraft(std::vector<CString>& out, const CString& id) const {
-    apx::operations::Substitutions().GetAircraft(id, out);
-    return static_cast<int>(out.size());
+    return apx::operations::SubstitutionAircraft(out, id);
 }
 
 CTAprtOp* COpsAprtDoc::NewPatternRow(std::uint8_t flags) const {

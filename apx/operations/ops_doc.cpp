@@ -7,6 +7,8 @@
 
 #include "apx/aircraft/acft_doc.h"
 #include "apx/aircraft/acft_record.h"
+#include "apx/aircraft/acft_sub_doc.h"
+#include "apx/aircraft/acft_sub_record.h"
 #include "apx/airport/runway_docs.h"
 #include "apx/airport/rwy_end_record.h"
 #include "apx/airport/track_docs.h"
@@ -14,7 +16,6 @@
 #include "apx/app/doc_lists.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/operations/ops_rows.h"
-#include "apx/operations/substitutions.h"
 #include "apx/profiles/profile_doc.h"
 #include "apx/profiles/profile_record.h"
 #include "apx/res/ids.h"
@@ -83,20 +84,32 @@ CString COpsDoc::GetSecondaryKey(const CTDbfObj* record) const {
 
 // ---- Related records
 
-int COpsDoc::GetSubstitutionAircraft(std::vector<CString>& out, const CString& id) const {
-    apx::operations::Substitutions().GetAircraft(id, out);
+int apx::operations::SubstitutionAircraft(std::vector<CString>& out, const CString& id) {
+    out.clear();
+    if (const CAcftSubDoc* subs = CAcftSubDoc::GetAcftSubDoc(1)) subs->GetEquivalents(AircraftId(id), out);
     return static_cast<int>(out.size());
 }
 
+bool apx::operations::SubstitutionIds(std::vector<CString>& out) {
+    out.clear();
+    const CAcftSubDoc* subs = CAcftSubDoc::GetAcftSubDoc(1);
+    if (subs != nullptr) subs->CAPXDoc::GetKeyList(out, 1);
+    return subs != nullptr;
+}
+
+int COpsDoc::GetSubstitutionAircraft(std::vector<CString>& out, const CString& id) const {
+    return apx::operations::SubstitutionAircraft(out, id);
+}
+
 BOOL COpsDoc::IsSubstitution(const CString& id) const {
-    std::vector<CString> aircraft;
-    return Trimmed(id).IsEmpty() ? FALSE : apx::operations::Substitutions().GetAircraft(id, aircraft);
+    const CAcftSubDoc* subs = CAcftSubDoc::GetAcftSubDoc(1);
+    return subs != nullptr && !Trimmed(id).IsEmpty() && subs->HasKey(apx::operations::AircraftId(id));
 }
 
 int COpsDoc::GetUsedSubstitutions(std::vector<CString>& out, BOOL all) const {
     out.clear();
     if (all) {
-        out = apx::operations::Substitutions().GetIdentifiers();
+        apx::operations::SubstitutionIds(out);
     } else if (m_pSecondaryKeys) {
         for (const auto& entry : *m_pSecondaryKeys)
             if (IsSubstitution(entry.first.c_str())) out.emplace_back(entry.first.c_str());
@@ -184,9 +197,11 @@ int apx::operations::FillAircraftCombo(const CStaticDoc& reporter, CComboBox* co
     } else {
         reporter.ShowDocError(kFileMissing, IDS_DOCUMENT_ERROR, "aircraft.dbf");
     }
-    for (const CString& sub : Substitutions().GetIdentifiers()) {
+    std::vector<CString> subs;
+    SubstitutionIds(subs);
+    for (const CString& sub : subs) {
         std::vector<CString> aircraft;
-        Substitutions().GetAircraft(sub, aircraft);
+        SubstitutionAircraft(aircraft, sub);
         const CString first = aircraft.empty() ? CString() : Trimmed(aircraft.front());
         combo->AddString(AircraftId(sub) + " (" + first + ")");
     }
@@ -309,7 +324,8 @@ unsigned COpsDoc::RenameRows(CAPXDoc* sender, const CTDbfObj& to, const CTDbfObj
 
 unsigned COpsDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
     if (newKey == nullptr || oldKey == nullptr) return 0;
-    if (dynamic_cast<CAcftDoc*>(sender) != nullptr || FromSubstitutions(sender))
+    if (FromSubstitutions(sender)) return ChangeSubstitution(sender, *newKey, *oldKey, notify);
+    if (dynamic_cast<CAcftDoc*>(sender) != nullptr)
         return RenameAircraft(sender, IdentifierOf(newKey), IdentifierOf(oldKey), notify);
     if (dynamic_cast<CProfDoc*>(sender) == nullptr) return 0;
     // The rows that would lose the old profile follow it to the new one.
@@ -331,6 +347,44 @@ unsigned COpsDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const
         to->SetFromProfile(*newKey);
         if (const unsigned id = RenameRows(sender, *to, *from, notify); id != 0) return id;
     }
+    return 0;
+}
+
+unsigned COpsDoc::ChangeSubstitution(CAPXDoc* sender, const CTDbfObj& now, const CTDbfObj& before, BOOL notify) {
+    const auto* after = dynamic_cast<const apx::aircraft::CTAcftSub*>(&now);
+    const auto* old = dynamic_cast<const apx::aircraft::CTAcftSub*>(&before);
+    if (after == nullptr || old == nullptr) return RenameAircraft(sender, IdentifierOf(&now), IdentifierOf(&before), notify);
+    const bool dropped = !old->GetDroppedEquivalents(*after).empty();
+    const bool added = !after->GetDroppedEquivalents(*old).empty();
+    if (dropped) {
+        // Every row of the old substitution must keep a profile through one of the new aircraft.
+        std::vector<CDbfObj*> rows;
+        std::unique_ptr<CTDbfOps> pattern(NewPatternRow(apx::core::kRecordUserData));
+        pattern->SetAircraft(apx::operations::AircraftId(IdentifierOf(&before)));
+        m_index.FindMatches(IndexKey(*pattern), rows);
+        const CProfDoc* profiles = CProfDoc::GetProfDoc(1);
+        for (CDbfObj* stored : rows) {
+            std::unique_ptr<CTDbfObj> text(NewRecord(stored->GetFlags(), FALSE));
+            stored->CopyToText(text.get(), false);
+            auto* row = static_cast<CTDbfOps*>(text.get());
+            bool kept = false;
+            for (const CString& id : after->UsedIds()) {
+                row->SetAircraft(id);
+                CString key;
+                GetProfileKey(key, *row);
+                kept = kept || (profiles != nullptr && profiles->HasKeyMatch(key));
+            }
+            if (!kept) {
+                ShowDocError(kNoProfile, IDS_INPUT_ERROR, nullptr);
+                return IDS_DEPENDENT_FAILED;
+            }
+        }
+    }
+    if (const unsigned id = RenameAircraft(sender, IdentifierOf(&now), IdentifierOf(&before), notify); id != 0) return id;
+    if (notify && IdentifierOf(&now) != IdentifierOf(&before))
+        HintForms(sender, ChangeHint::kReplaced, const_cast<CTDbfObj*>(&now), const_cast<CTDbfObj*>(&before));
+    if (notify && (dropped || added))
+        HintForms(sender, ChangeHint::kReload, const_cast<CTDbfObj*>(&now), const_cast<CTDbfObj*>(&before));
     return 0;
 }
 

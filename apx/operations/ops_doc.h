@@ -19,6 +19,10 @@ namespace apx::operations {
 // Empties the combo box, then lists the study's civil aircraft and the substitutions (each
 // with its first aircraft); a missing aircraft table is reported by `reporter`.
 int FillAircraftCombo(const CStaticDoc& reporter, CComboBox* combo, unsigned controlId);
+// The equivalents of a substitution; none when it is not one or the table cannot be had.
+int SubstitutionAircraft(std::vector<CString>& out, const CString& id);
+// Every substitution identifier; false when the table cannot be had.
+bool SubstitutionIds(std::vector<CString>& out);
 }  // namespace apx::operations
 
 class COpsDoc : public CAPXDoc {
@@ -65,6 +69,9 @@ protected:
     unsigned RefuseInUse() const;
     // Moves the key map's count of one identifier to another, then re-keys the rows.
     unsigned RenameAircraft(CAPXDoc* sender, const CString& newId, const CString& oldId, BOOL notify);
+    // A substitution changed: rows keep a profile through its new aircraft (12685 refused),
+    // follow a new identifier, and the forms rebuild its profiles when its aircraft changed.
+    unsigned ChangeSubstitution(CAPXDoc* sender, const CTDbfObj& now, const CTDbfObj& before, BOOL notify);
     // Re-keys every row matching `from` to the non-wildcard parts of `to`.
     unsigned RenameRows(CAPXDoc* sender, const CTDbfObj& to, const CTDbfObj& from, BOOL notify);
     // Whether the profile document holds the profile key of a row for some aircraft of

@@ -7,6 +7,8 @@
 #include "apx/airport/track_docs.h"
 #include "apx/airport/track_record.h"
 #include "apx/aircraft/acft_doc.h"
+#include "apx/aircraft/acft_sub_doc.h"
+#include "apx/aircraft/acft_sub_record.h"
 #include "apx/app/doc_lists.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/operations/ops_doc.h"
@@ -105,7 +107,16 @@ void COpsForm::FillProfileList(int control) {
         doc->GetSubstitutionAircraft(ids, id);
     else
         ids.push_back(id);
-    for (const CString& one : ids) {
+    FillProfilesOf(control, ids);
+}
+
+void COpsForm::FillProfilesOf(int control, const std::vector<CString>& aircraft) {
+    CComboBox* combo = Combo(this, control);
+    const char code = GetOpCode();
+    COpsDoc* doc = OpsDoc();
+    if (combo == nullptr || code == 0 || doc == nullptr) return;
+    combo->ResetContent();
+    for (const CString& one : aircraft) {
         const CString prefix = apx::operations::AircraftId(one) + CString(code, 1) +
                                CString(apx::core::kKeyWildcard, 9);
         doc->FillKeyCombo(combo, prefix, static_cast<unsigned>(control));
@@ -184,7 +195,43 @@ void COpsForm::FillList(const CString* keyFilter) {
     FillProfileList(ProfileComboId());
 }
 
+BOOL COpsForm::OnSubstitutionHint(CDocument* sender, ChangeHint* hint) {
+    const auto* now = dynamic_cast<const apx::aircraft::CTAcftSub*>(hint->record);
+    if (now == nullptr) return CAPXFormView::OnLookupHint(sender, hint);
+    CString id;
+    now->GetKey(id);
+    if (hint->kind == ChangeHint::kReload) {
+        CString current;
+        BOOL isSub = FALSE;
+        if (GetCurrentAircraft(current, &isSub) && isSub && current.Left(apx::operations::kAircraftWidth) == id) {
+            // The document still holds the old aircraft: the new ones come with the hint.
+            CString selected;
+            SelectedText(ProfileComboId(), selected);
+            FillProfilesOf(ProfileComboId(), now->UsedIds());
+            SelectOrFirst(ProfileComboId(), selected);
+            EnableProfileControls();
+        }
+        return TRUE;
+    }
+    if (hint->kind != ChangeHint::kReplaced) return TRUE;
+    // The old identifier's entry gives way to the new one's, with its first aircraft as listed.
+    CComboBox* combo = Combo(this, kAircraftCombo);
+    const auto* old = dynamic_cast<const apx::aircraft::CTAcftSub*>(hint->second);
+    if (combo == nullptr || old == nullptr) return TRUE;
+    CString oldId;
+    old->GetKey(oldId);
+    const int at = combo->FindString(-1, oldId);
+    const bool wasSelected = at >= 0 && combo->GetCurSel() == at;
+    if (at >= 0) combo->DeleteString(static_cast<UINT>(at));
+    CString text;
+    now->GetAircraftComboText(text, kAircraftCombo);
+    const int added = combo->AddString(text);
+    if (wasSelected) combo->SetCurSel(added);
+    return TRUE;
+}
+
 BOOL COpsForm::OnLookupHint(CDocument* sender, ChangeHint* hint) {
+    if (dynamic_cast<CAcftSubDoc*>(sender) != nullptr) return OnSubstitutionHint(sender, hint);
     if (dynamic_cast<CProfDoc*>(sender) != nullptr) {
         RefillKeepingSelection(ProfileComboId());
         return TRUE;

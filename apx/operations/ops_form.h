@@ -4,6 +4,8 @@
 // the profiles that aircraft has for the chosen operation; COpsRwyForm also works one
 // runway end at a time, offers only the tracks of that runway and operation, and treats the
 // overflight runway (always last in its list) as the one runway of overflights.
+#include <vector>
+
 #include "apx/app/views/apx_form_view.h"
 
 class COpsDoc;
@@ -38,6 +40,10 @@ public:
     void OnInitialUpdate() override;
     void FillList(const CString* keyFilter) override;
     BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) override;
+    // A substitution renamed (its entry replaced) or given other aircraft (its profiles).
+    BOOL OnSubstitutionHint(CDocument* sender, ChangeHint* hint);
+    // The profile list made of the profiles of these aircraft for the form's operation.
+    void FillProfilesOf(int control, const std::vector<CString>& aircraft);
     void GetRecordText(CString& out, const CTDbfObj* record, int controlId) override;
     BOOL IsRecordOfView(const CTDbfObj* record) override;
     BOOL PrepareRecordForPaste(CTDbfObj* record) override;

@@ -10,9 +10,9 @@
 #include "apx/core/tables/lat_long_fields.h"
 #include "apx/core/values/format_table.h"
 #include "apx/noise/noise_group_doc.h"
+#include "apx/operations/ops_doc.h"
 #include "apx/operations/ops_rows.h"
 #include "apx/operations/runup_record.h"
-#include "apx/operations/substitutions.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
 
@@ -194,9 +194,8 @@ int CRunupDoc::FillKeyCombo(CComboBox* combo, const char* text, unsigned control
     } else {
         ShowDocError(kServerFileMissing, IDS_DOCUMENT_ERROR, AirplaneTable());
     }
-    const auto& substitutions = apx::operations::Substitutions();
-    if (!substitutions.IsOpen()) return filled;
-    const std::vector<CString> ids = substitutions.GetIdentifiers();
+    std::vector<CString> ids;
+    if (!apx::operations::SubstitutionIds(ids)) return filled;
     for (const CString& id : ids) combo->AddString(id + "(s)");
     return filled + static_cast<int>(ids.size());
 }

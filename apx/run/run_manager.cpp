@@ -17,6 +17,7 @@
 #include "apx/cases/scenario_doc.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/core/text/error_report.h"
+#include "apx/noise/spectral_checks.h"
 #include "apx/run/console_launch.h"
 #include "apx/run/flight_path_parts.h"
 #include "apx/run/part_compute.h"
@@ -260,7 +261,7 @@ void RunManager::DoRunStart() {
     SaveOpenStudy();
     std::error_code ec;
     fs::remove(fs::path(app::DataFolder()) / "RemoteNodeLogFile.txt", ec);
-    // The spectral-data checks pass until they are built.
+    if (!stopped) stopped = !PassesSpectralChecks(*scenarios);
     const int failed = stopped ? -1 : ComputeScenarios(*scenarios);
     if (!stopped && !state->standalone && !state->aborted) SendToEveryServer("CleanFiles");
     EndRun(failed);
@@ -306,6 +307,19 @@ bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
     }
     if (shown) wait.DestroyWindow();
     return ok;
+}
+
+bool RunManager::PassesSpectralChecks(::CScenarioDoc& scenarios) const {
+    std::vector<noise::ScenarioOperations> selected;
+    const fs::path study = cases::StudyFolder();
+    for (const CString& id : TheRunState()->selectedScenarios) {
+        noise::ScenarioOperations ops{Trimmed(id), {}};
+        for (const std::string& c : scenarios.GetScenarioCases(id))
+            ops.opsCalcTables.push_back((study / c / "ops_calc.dbf").string());
+        selected.push_back(std::move(ops));
+    }
+    return noise::CheckSpectralClassNone() != 0 && noise::CheckOpsSpectralClasses(selected) != 0 &&
+           noise::CheckUserSpectra() != 0;
 }
 
 bool RunManager::PrepareBoundary(const cases::CScenario& scenario, const CString& id) {

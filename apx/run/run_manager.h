@@ -208,6 +208,9 @@ public:
 private:
     // The flight-path step of every chosen scenario: false stops the run.
     bool ComputeFlightPaths(::CScenarioDoc& scenarios);
+    // The spectral classes of the noise identifiers, against the operations flight has just
+    // computed for the selected scenarios' cases; false after the first failure's message.
+    bool PassesSpectralChecks(::CScenarioDoc& scenarios) const;
     // The screening points or the boundary check a scenario needs before its flight paths.
     bool PrepareBoundary(const cases::CScenario& scenario, const CString& id);
     // Noise, finishing and recording of each scenario; the failed one's position or -1.

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "apx/aircraft/acft_record.h"
+#include "apx/aircraft/acft_sub_doc.h"
+#include "apx/aircraft/acft_sub_record.h"
 #include "apx/aircraft/tests/aircraft_test_support.h"
 #include "apx/airport/runway_docs.h"
 #include "apx/airport/rwy_end_record.h"
@@ -323,6 +325,54 @@ TEST_F(FlightOpsForm, PickListsFollowTheAircraftRunwayAndOperation) {
     fwtest::Select(form, 651, substitution);
     fwtest::Select(form, 485, "DEP");
     EXPECT_EQ(Entries(form, 673), (std::vector<CString>{"STANDARD1", "STANDARD2", "POINTS  1"}));
+}
+
+TEST_F(FlightOpsForm, ASubstitutionIsListedWithItsFirstAircraftAndFlownAsItsMix) {
+    CopyStudy();
+    // Only the substitution's row: flight's output then holds its mix alone.
+    apx::core::testing::TableSpec empty;
+    empty.fields = {{"ACFT", 'C', 12},   {"OP", 'C', 1},       {"PROFILE", 'C', 8},
+                    {"STAGE", 'C', 1},   {"RWY", 'C', 8},      {"TRACK", 'C', 8},
+                    {"DAY", 'N', 11, 6}, {"EVENING", 'N', 11, 6}, {"NIGHT", 'N', 11, 6}};
+    apx::core::testing::WriteFile(Table(), apx::core::testing::MakeTable(empty));
+    Start();
+    CFlightOpsForm* form = OpenForm();
+    ASSERT_NE(form, nullptr) << Messages();
+    const std::vector<CString> aircraft = Entries(form, 651);
+    EXPECT_TRUE(Has(aircraft, "JETLG1      (s)")) << "civil airplanes carry their mark";
+    EXPECT_TRUE(Has(aircraft, "SUBJT1       (JETLG1)")) << "a substitution shows its first aircraft";
+    fwtest::Select(form, 651, "SUBJT1       (JETLG1)");
+    fwtest::Select(form, 677, "27      ");
+    fwtest::Select(form, 485, "DEP");
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+    fwtest::Select(form, 673, "STANDARD1");
+    fwtest::Select(form, 679, "DN      ");
+    fwtest::Type(form, CFlightOpsForm::kDayEdit, "10");
+    fwtest::Type(form, CFlightOpsForm::kEveningEdit, "5");
+    fwtest::Type(form, CFlightOpsForm::kNightEdit, "1");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    auto* doc = static_cast<COpsFltDoc*>(form->GetDocument());
+    EXPECT_TRUE(doc->HasKey("SUBJT1      DSTANDARD127      DN      ")) << Messages();
+    EXPECT_EQ(Selected(form, 651), CString("SUBJT1       (JETLG1)")) << "the row's aircraft stays selected";
+
+    ASSERT_TRUE(doc->OnSaveDocument(nullptr)) << Messages();
+    ASSERT_EQ(RunFlightO(study_), 0);
+    // SUBJT1 flies JETLG1 40 % and JETSM1 60 % of its operations.
+    const std::string calc = Dump(study_ / "CASE1" / "ops_calc.dbf");
+    EXPECT_EQ(LinesWith(calc, {"JETLG1|D|STANDARD|1|27|DN|0|JETS|4.000000|2.000000|0.400000"}).size(), 1u) << calc;
+    EXPECT_EQ(LinesWith(calc, {"JETSM1|D|STANDARD|1|27|DN|0|JETS|6.000000|3.000000|0.600000"}).size(), 1u) << calc;
+
+    // SUBJT1 now flies JETLG1 alone: the open form's profiles follow its aircraft.
+    EXPECT_EQ(Entries(form, 673), (std::vector<CString>{"STANDARD1", "STANDARD2", "POINTS  1"}));
+    CAcftSubDoc* subs = CAcftSubDoc::GetAcftSubDoc(1);
+    ASSERT_NE(subs, nullptr);
+    auto sub = Stored<apx::aircraft::CTAcftSub>(*subs, "SUBJT1");
+    ASSERT_NE(sub, nullptr);
+    sub->equivalents[1] = {"-NONE-", "0.0"};
+    sub->Normalize(true);
+    ASSERT_EQ(subs->UpdateRecord(nullptr, sub.get(), TRUE, FALSE), 0u) << Messages();
+    EXPECT_EQ(Entries(form, 673), (std::vector<CString>{"STANDARD1", "STANDARD2"}));
+    EXPECT_EQ(Selected(form, 673), CString("STANDARD1"));
 }
 
 TEST_F(FlightOpsForm, ARowWithoutADayCountStaysInTheForm) {

@@ -18,6 +18,9 @@
 #include "apx/cases/scenario_doc.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/core/text/error_report.h"
+#include "apx/app/doc_lists.h"
+#include "apx/noise/noise_group_doc.h"
+#include "apx/noise/noise_group_record.h"
 #include "apx/run/console_launch.h"
 #include "apx/run/run_manager.h"
 #include "apx/run/run_wait_dlgs.h"
@@ -203,6 +206,29 @@ TEST_F(RunStart, FlightThatDoesNotStartStopsTheRun) {
     EXPECT_FALSE(fs::exists(bin / "starts.txt")) << "compute is not started without flight paths";
     EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
     EXPECT_FALSE(Runs().IsRunning());
+}
+
+TEST_F(RunStart, ANoiseIdentifierWithoutClassesStopsTheRunBeforeCompute) {
+    SetUpProgramFolder();
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    auto* groups = dynamic_cast<CNoiseGroupDoc*>(
+        apx::app::DocumentLists::Current()->OpenDocWithParents((app.StudyCopy() / "nois_grp.dbf").string()));
+    ASSERT_NE(groups, nullptr);
+    apx::noise::CTNoiseGroup group(apx::core::kRecordUserData | apx::core::kRecordNew, false);
+    group.SetId("NZERO");
+    group.approach = group.departure = group.afterburner = apx::noise::FormatSpectralClass(0);
+    group.Normalize(true);
+    ASSERT_EQ(groups->AddRecord(nullptr, &group, TRUE, FALSE), 0u);
+    fwtest::Script script;
+    ASSERT_TRUE(Run({"SCEN1"}));
+    bool stopped = false;
+    for (const auto& m : script.Messages())
+        stopped = stopped || m.text.rfind("Both Spectral Class types for the noise identifier \"NZERO", 0) == 0;
+    EXPECT_TRUE(stopped) << ::testing::PrintToString(script.Texts());
+    const std::vector<std::string> starts = Lines(bin / "starts.txt");
+    ASSERT_EQ(starts.size(), 1u) << "flight only";
+    EXPECT_EQ(starts[0].rfind("flight ", 0), 0u) << starts[0];
+    EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
 }
 
 TEST_F(RunStart, TheStudyIsSavedBeforeTheEnginesReadIt) {

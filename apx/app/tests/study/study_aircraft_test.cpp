@@ -2,6 +2,7 @@
 // commands of the lists and directly.
 #include <gtest/gtest.h>
 
+#include "apx/aircraft/acft_sub_record.h"
 #include "apx/profiles/profile_record.h"
 
 #include <filesystem>
@@ -126,11 +127,11 @@ TEST_F(StudyAircraft, ASubstitutionWhoseMemberCannotBeCopiedIsLeftOut) {
     ASSERT_EQ(study->RemoveAircraftRecords({kPiston}, apx::app::kListCivil), 1);
     CAPXDoc::Records made;
     for (const auto& [id, member] : {std::pair{"SUBOK1      ", "PISTN1      "}, std::pair{"SUBBAD      ", "NOSUCH      "}}) {
-        auto* row = dynamic_cast<apx::app::CTStandInRow*>(system->NewRecord(apx::core::kRecordUserData, FALSE));
+        auto* row = dynamic_cast<apx::aircraft::CTAcftSub*>(system->NewRecord(apx::core::kRecordUserData, FALSE));
         ASSERT_NE(row, nullptr);
         row->SetFromRecord(system->FindRecord("SUBJT1      "));
-        row->SetField(1, id);
-        row->SetField(3, member);
+        row->SetKey(id, false);
+        row->equivalents[0].id = member;
         made.push_back(row);
     }
     system->InsertRecords(nullptr, made, FALSE, nullptr);

@@ -1,0 +1,229 @@
+// The substitutions offscreen on a copy of the demo study: the form and its equivalent combo
+// box, what flight makes of a saved substitution, the record checks of a merge, and the
+// substitutions following the civil airplanes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "aircraft_test_support.h"
+#include "apx/aircraft/acft_sub_doc.h"
+#include "apx/aircraft/acft_sub_form.h"
+#include "apx/aircraft/acft_sub_record.h"
+#include "apx/app/doc_lists.h"
+#include "apx/app/study/study_settings.h"
+#include "apx/res/ids.h"
+#include "engines/common/start_token.h"
+#include "platform/base/process.h"
+#include "platform/qt/combobox.h"
+
+namespace aircrafttest {
+namespace {
+
+namespace fs = std::filesystem;
+using apx::aircraft::CTAcftSub;
+using Strings = std::vector<std::string>;
+
+constexpr UINT kSubstitutionsCommand = 32941;
+constexpr const char* kSubFields[] = {"SUB:C:12",  "DESCRIP:C:40", "ACFT1:C:12", "PCT1:N:5:1", "ACFT2:C:12", "PCT2:N:5:1",
+                                      "ACFT3:C:12", "PCT3:N:5:1",  "ACFT4:C:12", "PCT4:N:5:1", "ACFT5:C:12", "PCT5:N:5:1"};
+
+class Substitutions : public AircraftStudy {
+protected:
+    CAcftSubDoc* SubDoc() {
+        return dynamic_cast<CAcftSubDoc*>(
+            apx::app::DocumentLists::Current()->OpenDocWithParents((study_ / "acft_sub.dbf").string()));
+    }
+    CAcftSubForm* OpenByMenu() {
+        if (!fwtest::SendCommand(kSubstitutionsCommand)) return nullptr;
+        CAcftSubDoc* doc = CAcftSubDoc::GetAcftSubDoc(1);
+        return doc != nullptr ? dynamic_cast<CAcftSubForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CAcftSubForm))) : nullptr;
+    }
+    static Strings Entries(CComboBox& combo) {
+        Strings out;
+        for (int i = 0; i < combo.GetCount(); ++i) {
+            CString text;
+            combo.GetLBText(i, text);
+            out.push_back(text.str());
+        }
+        return out;
+    }
+    static void MakeTable(const fs::path& file, const std::vector<std::string>& fields, const std::vector<Strings>& rows) {
+        const fs::path tool = fs::path(APX_BIN_DIR) / "dbftool";
+        Strings create = {"create", file.string()};
+        create.insert(create.end(), fields.begin(), fields.end());
+        ASSERT_EQ(apx::platform::runProgram(tool, create), 0) << file;
+        for (const Strings& row : rows) {
+            Strings append = {"append", file.string()};
+            append.insert(append.end(), row.begin(), row.end());
+            ASSERT_EQ(apx::platform::runProgram(tool, append), 0) << file;
+        }
+    }
+    void WriteFlightOps(const std::vector<Strings>& rows) {
+        fs::remove(Study("CASE1/ops_flt.dbf"));
+        MakeTable(Study("CASE1/ops_flt.dbf"),
+                  {"ACFT:C:12", "OP:C:1", "PROFILE:C:8", "STAGE:C:1", "RWY:C:8", "TRACK:C:8", "DAY:N:11:6",
+                   "EVENING:N:11:6", "NIGHT:N:11:6"},
+                  rows);
+    }
+    static std::vector<std::string> SubFields() { return {std::begin(kSubFields), std::end(kSubFields)}; }
+    static Strings SubRow(const std::string& id, const std::string& a, const std::string& pa, const std::string& b = "-NONE-",
+                          const std::string& pb = "0.0") {
+        return {id, "Test substitution", a, pa, b, pb, "-NONE-", "0.0", "-NONE-", "0.0", "-NONE-", "0.0"};
+    }
+    static std::string ReadText(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+};
+
+TEST_F(Substitutions, TheFormAddsAMixThatFlightFliesByItsPercents) {
+    StartStudy();
+    CAcftSubForm* form = OpenByMenu();
+    ASSERT_NE(form, nullptr) << Messages();
+    CComboBox* combo = form->EquivalentCombo();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(Entries(*combo), (Strings{"JETLG1      ", "JETSM1      ", "PISTN1      ", "TPROP1      ", "-NONE-      "}));
+    EXPECT_EQ(form->ComboEdit(), IDC_SUB_ACFT1) << "the combo box stands over the first equivalent";
+    EXPECT_FALSE(form->GetDlgItem(IDC_SUB_ACFT1)->IsWindowVisible());
+    EXPECT_STREQ(Selected(form, 484), "JETLG1      ") << "SUBJT1's first airplane";
+
+    ASSERT_TRUE(fwtest::IsEnabled(ID_EDIT_ADD_RECORD, form));
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+    EXPECT_STREQ(Selected(form, 484), "JETLG1      ");
+    fwtest::Type(form, IDC_SUB_ID, "subjt2");
+    fwtest::Type(form, IDC_SUB_DESC, "Mixed jets two");
+    fwtest::Type(form, IDC_SUB_PCT1, "30");
+    form->MoveComboTo(IDC_SUB_ACFT2);
+    CString first;
+    form->GetDlgItemText(IDC_SUB_ACFT1, first);
+    EXPECT_STREQ(first, "JETLG1") << "the choice stays in the edit the combo box leaves";
+    fwtest::Select(form, 484, "JETSM1      ");
+    fwtest::Type(form, IDC_SUB_PCT2, "70");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    CAcftSubDoc* doc = CAcftSubDoc::GetAcftSubDoc(1);
+    const auto stored = Stored<CTAcftSub>(*doc, "SUBJT2");
+    ASSERT_NE(stored, nullptr) << Messages();
+    EXPECT_STREQ(stored->equivalents[0].id, "JETLG1      ");
+    EXPECT_STREQ(stored->equivalents[0].percent, " 30.0");
+    EXPECT_STREQ(stored->equivalents[1].id, "JETSM1      ");
+    EXPECT_STREQ(stored->equivalents[1].percent, " 70.0");
+    EXPECT_STREQ(stored->equivalents[2].id, "-NONE-      ");
+    EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(), "acft_sub_form").isEmpty());
+
+    ASSERT_TRUE(doc->OnSaveDocument(nullptr)) << Messages();
+    ASSERT_TRUE(StudyDoc()->OnSaveDocument(Study("study.apx").c_str()));
+    const std::string dump = Dump(Study("acft_sub.dbf"));
+    EXPECT_NE(dump.find("SUBJT2"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("SUBJT2|Mixed jets two|JETLG1|30.0|JETSM1|70.0|-NONE-|0.0|-NONE-|0.0|-NONE-|0.0"),
+              std::string::npos)
+        << dump;
+    EXPECT_NE(ReadText(Study("acft_sub.dbf")).find("JETSM1       70.0-NONE-        0.0"), std::string::npos)
+        << "unused slots are -NONE- padded to 12";
+    EXPECT_NE(ReadText(Study("study.csv")).find("SUBSTITUTIONS, 2, SUBJT1, SUBJT2"), std::string::npos);
+
+    WriteFlightOps({{"SUBJT2", "D", "STANDARD", "1", "27", "DN", "10.000000", "2.000000", "1.000000"}});
+    apx::platform::ProcessOptions options;
+    options.stdoutFile = study_ / "console.txt";
+    ASSERT_EQ(apx::platform::runProgram(fs::path(APX_BIN_DIR) / "flight",
+                                        {"O", std::string(APX_BIN_DIR) + "/", study_.string() + "/", "CASE1",
+                                         apx::engines::buildStartToken("")},
+                                        options),
+              0)
+        << ReadText(study_ / "console.txt");
+    const std::string calc = Dump(Study("CASE1/ops_calc.dbf"));
+    // DN has one sub-track: the row's 10, 2 and 1 operations split 30/70.
+    EXPECT_NE(calc.find("JETLG1|D|STANDARD|1|27|DN|0|JETS|3.000000|0.600000|0.300000"), std::string::npos) << calc;
+    EXPECT_NE(calc.find("JETSM1|D|STANDARD|1|27|DN|0|JETS|7.000000|1.400000|0.700000"), std::string::npos) << calc;
+}
+
+TEST_F(Substitutions, AStandardSubstitutionWithoutItsCessnaStopsTheMerge) {
+    StartStudy();
+    CAcftSubDoc* doc = SubDoc();
+    ASSERT_NE(doc, nullptr) << Messages();
+    StudyDoc()->AddAircraft("SUBC06      ", apx::app::kListSubstitutions);
+    // The standard copy as the archive extracts it for a merge.
+    const fs::path standard = apx::app::DocumentLists::Current()->Folders().sysData + "acft_sub.tmp";
+    ASSERT_EQ(standard.string().rfind(app.Home().root.string(), 0), 0u) << standard;
+    MakeTable(standard, SubFields(), {SubRow("SUBC06", "CNA206", "100.0")});
+    EXPECT_FALSE(doc->MergeRecordsFromDataDir(0));
+    EXPECT_TRUE(SawMessage("There is no Civil Airplane for SUBC06       Substitution.\nYou have to add study acft for "
+                           "this substitution.\n Use Setup\\Civil Airplanes from main menu."))
+        << Messages();
+    EXPECT_FALSE(doc->HasKey("SUBC06      "));
+}
+
+TEST_F(Substitutions, RecordChecksRefuseAirplaneKeysAndMissingEquivalents) {
+    StartStudy();
+    CAcftSubDoc* doc = SubDoc();
+    ASSERT_NE(doc, nullptr) << Messages();
+    CTAcftSub sub(apx::core::kRecordUserData | apx::core::kRecordNew, false);
+    sub.SetKey("JETLG1", true);
+    sub.equivalents[0] = {"JETSM1", "100"};
+    sub.Normalize(true);
+    EXPECT_EQ(doc->AddRecord(nullptr, &sub, TRUE, FALSE), static_cast<unsigned>(IDS_DUPLICATE_KEY))
+        << "an airplane's identifier is no substitution";
+    struct Case {
+        const char* equivalent;
+        const char* key;
+        unsigned result;
+    };
+    StudyDoc()->AddAircraft("SUBX        ", apx::app::kListSubstitutions);
+    const Case cases[] = {{"CNA20T", "SUBX", IDS_NO_SUBSTITUTION_AIRCRAFT},
+                          {"B737", "SUBX", 12676},
+                          {"PISTN1", "SUBX", 0},
+                          {"JETSM1", "SUBJT1", IDS_DUPLICATE_KEY},
+                          {"JETSM1", "SUBNEW", IDS_RECORD_NOT_NEEDED}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.equivalent);
+        CTAcftSub merged(0, false);
+        merged.SetKey(c.key, true);
+        merged.equivalents[0] = {c.equivalent, "100"};
+        merged.Normalize(true);
+        EXPECT_EQ(doc->ValidateRecord(&merged), c.result);
+    }
+    EXPECT_TRUE(doc->KeyExists("JETLG1      ", apx::aircraft::kEquivalentCombo));
+    EXPECT_FALSE(doc->KeyExists("TPROP1      ", apx::aircraft::kEquivalentCombo));
+    EXPECT_TRUE(doc->KeyExists("TPROP1      ", apx::aircraft::kOperationAircraftCombo));
+    EXPECT_TRUE(doc->KeyExists("SUBJT1      ", apx::aircraft::kOperationAircraftCombo));
+    std::vector<CString> used;
+    EXPECT_EQ(doc->GetKeyList(used, apx::aircraft::kEquivalentCombo, "SUBJT1      "), 2);
+    EXPECT_EQ(doc->GetKeyList(used, apx::aircraft::kEquivalentCombo, "SUBJT1"), 0);
+}
+
+TEST_F(Substitutions, AnAirplaneInUseIsNotDeletedAndARenameReachesTheSubstitution) {
+    CopyStudy();
+    WriteFlightOps({});  // only the substitution holds the airplane
+    Start();
+    CAcftSubDoc* subs = SubDoc();
+    CAcftDoc* airplanes = Airplanes();
+    ASSERT_NE(subs, nullptr) << Messages();
+    ASSERT_NE(airplanes, nullptr);
+    CTAcftSub piston(apx::core::kRecordUserData | apx::core::kRecordNew, false);
+    piston.SetKey("SUBPS1", true);
+    piston.equivalents[0] = {"JETSM1", "50"};
+    piston.equivalents[1] = {"PISTN1", "50"};
+    piston.Normalize(true);
+    ASSERT_EQ(subs->AddRecord(nullptr, &piston, TRUE, FALSE), 0u) << Messages();
+    auto jet = Stored<apx::aircraft::CTAcft>(*airplanes, "PISTN1");
+    ASSERT_NE(jet, nullptr);
+    CAPXDoc::Records records = {jet.get()};
+    EXPECT_NE(airplanes->DeleteRecords(nullptr, records, TRUE, FALSE), 0u);
+    EXPECT_TRUE(SawMessageUnder("One or more civil airplane Substitution records are using this record.", "Input error"))
+        << Messages();
+    EXPECT_TRUE(airplanes->HasKey("PISTN1      "));
+
+    jet = Stored<apx::aircraft::CTAcft>(*airplanes, "PISTN1");
+    jet->SetId("PISTN9");
+    jet->Normalize(true);
+    ASSERT_EQ(airplanes->UpdateRecord(nullptr, jet.get(), TRUE, FALSE), 0u) << Messages();
+    const auto sub = Stored<CTAcftSub>(*subs, "SUBPS1");
+    ASSERT_NE(sub, nullptr);
+    EXPECT_STREQ(sub->equivalents[1].id, "PISTN9      ");
+    EXPECT_EQ(sub->GetFlags() & 0x05, 0x05) << "the renamed substitution becomes the study's own";
+}
+
+}  // namespace
+}  // namespace aircrafttest
