@@ -225,7 +225,7 @@ bool CProfDoc::OpenChildren(int changeType, std::vector<OpenChild>& out) {
     GetRelatedDocEntries(entries, changeType, apx::app::kRelationChildren);
     for (apx::app::DocListEntry* entry : entries) {
         bool opened = false;
-        CAPXDoc* doc = DependantDocument(*entry, true, opened);
+        CAPXDoc* doc = ExistingDependant(*entry, opened);
         if (doc == nullptr) {
             CloseOpened(out);
             return false;

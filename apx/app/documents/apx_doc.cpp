@@ -579,6 +579,11 @@ bool CascadeAllowed(const CAPXDoc& doc, int kind) {
 }
 }  // namespace
 
+CAPXDoc* CAPXDoc::ExistingDependant(DocListEntry& entry, bool& opened) {
+    const bool gone = entry.document == nullptr && !fs::exists(apx::core::ExistingFile(entry.path));
+    return DependantDocument(entry, !gone, opened);
+}
+
 unsigned CAPXDoc::CascadeChange(int changeType, int kind, CTDbfObj* record, CTDbfObj* second, BOOL notify) {
     if (!CascadeAllowed(*this, kind)) return 0;
     std::vector<DocListEntry*> entries;
@@ -590,10 +595,9 @@ unsigned CAPXDoc::CascadeChange(int changeType, int kind, CTDbfObj* record, CTDb
             it = accepts.emplace(entry->docClass, AcceptsCascade(entry->docClass.c_str(), changeType, record, second)).first;
         if (!it->second) continue;
         const bool wasOpen = entry->document != nullptr;
-        // A listed table whose file is gone is not made again empty: its rows may come back.
-        const bool gone = !wasOpen && !fs::exists(apx::core::ExistingFile(entry->path));
         bool opened = false;
-        CAPXDoc* doc = DependantDocument(*entry, changeType != apx::app::kChangeAdded && !gone, opened);
+        CAPXDoc* doc = changeType == apx::app::kChangeAdded ? DependantDocument(*entry, false, opened)
+                                                            : ExistingDependant(*entry, opened);
         if (doc == nullptr) {
             if (wasOpen || changeType == apx::app::kChangeAdded) continue;  // nothing to tell
             return kind == apx::app::kRelationChildren ? IDS_RELATED_CHILD_NOT_OPENED : IDS_RELATED_CLIENT_NOT_OPENED;

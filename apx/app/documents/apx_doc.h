@@ -66,6 +66,9 @@ protected:
     unsigned PassChange(CAPXDoc* doc, int changeType, CTDbfObj* record, CTDbfObj* second, BOOL notify);
     // The document of a dependent entry, opened when needed: null when it cannot be had.
     CAPXDoc* DependantDocument(apx::app::DocListEntry& entry, bool open, bool& opened);
+    // The same for a change that needs it, where a listed table whose file is gone is not made
+    // again empty (its rows may come back): null then.
+    CAPXDoc* ExistingDependant(apx::app::DocListEntry& entry, bool& opened);
     BOOL ReadMergeRecords(std::uint8_t source);
 };
 
