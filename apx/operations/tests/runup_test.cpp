@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "apx/aircraft/mil_acft_doc.h"
+#include "apx/aircraft/mil_acft_record.h"
 #include "apx/aircraft/tests/aircraft_test_support.h"
 #include "apx/app/doc_lists.h"
 #include "apx/core/tests/dbf_test_support.h"
@@ -324,6 +326,53 @@ TEST_F(Runups, AnAirplaneWithRunUpsKeepsItsThrustTypeAndTakesItsRunUpsToANewIden
     EXPECT_TRUE(SawMessageUnder("One or more Run-up Operation records are using this record.", "Input error"))
         << Messages();
     EXPECT_EQ(Stored<apx::aircraft::CTAcft>(*airplanes, "OWN2")->noiseId, "NOWN1       ");
+}
+
+// The military twin: the run-ups of the case, closed and then open, refuse the deletion of
+// their airplane and follow its renames.
+TEST_F(Runups, AMilitaryAirplaneWithRunUpsIsKeptAndTakesItsRunUpsToANewIdentifier) {
+    CopyStudy();
+    AirplaneRow own{"OWN1", "Own military jet", 'L', 'M'};
+    own.noise = "NMIL1";
+    WriteAirplanes({own}, "milacft.dbf");
+    SetMilitaryList({"MILJET1", "OWN1"});
+    const fs::path table = study_ / "CASE1" / "milops_rnup.dbf";
+    apx::core::testing::WriteFile(table, RunupTable({{"MILJET1", "ENG1", 0.2, -0.1, 180, 95.5, 120, 1},
+                                                     {"OWN1", "PAD9", 0.1, 0.1, 90, 95.5, 30, 1}}));
+    Start();
+    auto* airplanes = dynamic_cast<CMilAcftDoc*>(
+        apx::app::DocumentLists::Current()->OpenDocWithParents(Study("milacft.dbf").string()));
+    ASSERT_NE(airplanes, nullptr) << Messages();
+    struct Step {
+        const char* from;
+        const char* to;
+        bool runupsOpen;
+    };
+    for (const Step& step : {Step{"OWN1", "OWN2", false}, Step{"OWN2", "OWN3", true}}) {
+        SCOPED_TRACE(step.to);
+        CMilRunupDoc* doc = nullptr;
+        if (step.runupsOpen) {
+            doc = dynamic_cast<CMilRunupDoc*>(apx::app::DocumentLists::Current()->OpenDocWithParents(table.string()));
+            ASSERT_NE(doc, nullptr) << Messages();
+        }
+        auto jet = Stored<apx::aircraft::CTMilAcft>(*airplanes, step.from);
+        ASSERT_NE(jet, nullptr);
+        CAPXDoc::Records records{jet.get()};
+        EXPECT_NE(airplanes->DeleteRecords(nullptr, records, TRUE, FALSE), 0u);
+        EXPECT_TRUE(SawMessageUnder("One or more Run-up Operation records are using this record.", "Input error"))
+            << Messages();
+        jet = Stored<apx::aircraft::CTMilAcft>(*airplanes, step.from);
+        ASSERT_NE(jet, nullptr);
+        jet->SetId(step.to);
+        jet->Normalize(true);
+        ASSERT_EQ(airplanes->UpdateRecord(nullptr, jet.get(), TRUE, FALSE), 0u) << Messages();
+        if (doc == nullptr)
+            doc = dynamic_cast<CMilRunupDoc*>(apx::app::DocumentLists::Current()->OpenDocWithParents(table.string()));
+        ASSERT_NE(doc, nullptr) << Messages();
+        EXPECT_TRUE(doc->HasKey((CString(step.to) + "        PAD9    ").Left(20))) << Messages();
+        EXPECT_TRUE(doc->HasKey("MILJET1     ENG1    "));
+        EXPECT_EQ(doc->GetRecordCount(), 2);
+    }
 }
 
 TEST_F(Runups, ReadingLeavesOutRowsOfUnknownAirplanesAndWrongThrusts) {
