@@ -250,9 +250,14 @@ unsigned CAcftSubDoc::RefuseInForms() {
     return IDS_DEPENDENT_FAILED;
 }
 
+namespace {
+constexpr int kEquivalentId = static_cast<int>(kEquivalentCombo);
+}
+
 unsigned CAcftSubDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) {
     if (IdentifierCombo(sender) == 0) return CAPXDoc::UpdateViewsWithHint(sender, record, notify);
-    if (notify && HasFormView() && !ReplaceInForms(kEquivalentCombo, nullptr, KeyOf(record))) return RefuseInForms();
+    if (notify && HasFormView() && !ReplaceComboStringInViews(kEquivalentId, nullptr, KeyOf(record)))
+        return RefuseInForms();
     return 0;
 }
 
@@ -264,7 +269,7 @@ unsigned CAcftSubDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyR
         ShowIdMessage(kSubstitutionInUse, IDS_INPUT_ERROR);
         return IDS_DEPENDENT_FAILED;
     }
-    if (notify && HasFormView() && !ReplaceInForms(kEquivalentCombo, id, nullptr)) return RefuseInForms();
+    if (notify && HasFormView() && !ReplaceComboStringInViews(kEquivalentId, id, nullptr)) return RefuseInForms();
     return 0;
 }
 
@@ -273,7 +278,7 @@ unsigned CAcftSubDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, c
     const CString oldId = KeyOf(oldKey);
     const CString newId = KeyOf(newKey);
     if (oldId == newId) return 0;
-    if (HasFormView() && !ReplaceInForms(kEquivalentCombo, oldId, newId)) return RefuseInForms();
+    if (HasFormView() && !ReplaceComboStringInViews(kEquivalentId, oldId, newId)) return RefuseInForms();
     std::vector<CDbfObj*> all;
     m_index.GetAll(all);
     ChangedAircraft changed;

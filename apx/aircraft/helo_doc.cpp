@@ -152,6 +152,6 @@ BOOL CHeloDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbfO
 
 void CHeloDoc::ShowRenamedIdentifier(unsigned comboId, const CString& oldId, const CString& newId,
                                      const ChangedAircraft&) {
-    ReplaceInForms(comboId, oldId, newId);
+    ReplaceComboStringInViews(static_cast<int>(comboId), oldId, newId);
     UpdateAllViews(nullptr);
 }

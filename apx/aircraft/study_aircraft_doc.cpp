@@ -167,18 +167,10 @@ bool CStudyAircraftDoc::HasFormView() const {
     return false;
 }
 
-BOOL CStudyAircraftDoc::ReplaceInForms(unsigned comboId, const char* oldId, const char* newId) {
-    BOOL ok = TRUE;
-    for (CView* view : m_viewList)
-        if (auto* form = dynamic_cast<CAPXFormView*>(view))
-            ok = form->ReplaceComboString(static_cast<int>(comboId), oldId, newId) && ok;
-    return ok;
-}
-
 unsigned CStudyAircraftDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) {
     const unsigned combo = IdentifierCombo(sender);
     if (combo == 0) return CAPXDoc::UpdateViewsWithHint(sender, record, notify);
-    if (notify && HasFormView() && !ReplaceInForms(combo, nullptr, KeyOf(record))) {
+    if (notify && HasFormView() && !ReplaceComboStringInViews(static_cast<int>(combo), nullptr, KeyOf(record))) {
         ShowIdMessage(kIdentifierInUse, IDS_DOCUMENT_ERROR);
         return IDS_DEPENDENT_FAILED;
     }
@@ -197,7 +189,7 @@ unsigned CStudyAircraftDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj
             ShowIdMessage(kIdentifierInUse, IDS_INPUT_ERROR);
             return IDS_DEPENDENT_FAILED;
         }
-    if (notify && HasFormView() && !ReplaceInForms(combo, id, nullptr)) {
+    if (notify && HasFormView() && !ReplaceComboStringInViews(static_cast<int>(combo), id, nullptr)) {
         ShowIdMessage(kIdentifierInUse, IDS_DOCUMENT_ERROR);
         return IDS_DEPENDENT_FAILED;
     }
@@ -239,5 +231,5 @@ void CStudyAircraftDoc::ShowRenamedIdentifier(unsigned comboId, const CString& o
                         apx::app::kRecordListId};
         UpdateViews(nullptr, &hint, FALSE);
     }
-    ReplaceInForms(comboId, oldId, newId);
+    ReplaceComboStringInViews(static_cast<int>(comboId), oldId, newId);
 }

@@ -58,8 +58,6 @@ protected:
     bool IsStudyLevel() const;
     unsigned LevelFlags() const;
     bool HasFormView() const;
-    // Replaces an identifier in the combo box of every form (null: none removed / added).
-    BOOL ReplaceInForms(unsigned comboId, const char* oldId, const char* newId);
     // 0 or the result, after the message.
     unsigned RefuseUnbuiltDependants(const std::vector<CString>& ids);
     // Takes a stored aircraft out of the key index and the secondary keys, and destroys it.

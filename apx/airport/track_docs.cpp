@@ -170,12 +170,9 @@ unsigned CTrackDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL 
     const unsigned id = segments->UpdateViewsWithHint(sender, record, notify);
     if (id != 0) return id;
     const CString endId = EndId(record);
-    for (CView* view : m_viewList) {
-        auto* form = dynamic_cast<CTrackForm*>(view);
-        if (form != nullptr && !form->ReplaceComboString(apx::airport::kTrackKeyCombo, nullptr, endId)) {
-            ShowDocError(kTracksUseRecord, IDS_DOCUMENT_ERROR, nullptr);
-            return IDS_DEPENDENT_FAILED;
-        }
+    if (!ReplaceComboStringInViews(static_cast<int>(apx::airport::kTrackKeyCombo), nullptr, endId)) {
+        ShowDocError(kTracksUseRecord, IDS_DOCUMENT_ERROR, nullptr);
+        return IDS_DEPENDENT_FAILED;
     }
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "apx/airport/track_record.h"
 #include "apx/app/doc_lists.h"
 #include "apx/core/text/general_helpers.h"
+#include "apx/operations/ops_form.h"
 #include "apx/operations/ops_rows.h"
 #include "apx/profiles/profile_doc.h"
 #include "apx/profiles/profile_record.h"
@@ -294,6 +295,50 @@ unsigned COpsDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecor
         return 0;
     }
     return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
+}
+
+namespace {
+
+// The form's profile-list entry of a profile key (its identifier and stage), or nothing when
+// the form's current aircraft for the profile's operation is not, nor stands for, the
+// profile's aircraft.
+CString ProfileEntryOfForm(const COpsDoc& doc, const COpsForm& form, const char* key) {
+    apx::profiles::CTProfile profile(apx::core::kRecordUserData, false);
+    profile.SplitKey(key);
+    CString current;
+    BOOL isSub = FALSE;
+    if (!form.GetAircraftForOpType(current, profile.opCode, &isSub)) return CString();
+    const CString id = apx::operations::StripToIdentifier(current);
+    std::vector<CString> aircraft;
+    if (isSub)
+        doc.GetSubstitutionAircraft(aircraft, id);
+    else
+        aircraft.push_back(id);
+    const CString wanted = apx::operations::AircraftId(profile.Aircraft());
+    for (const CString& one : aircraft)
+        if (apx::operations::AircraftId(one) == wanted) return profile.profileId + CString(profile.stage, 1);
+    return CString();
+}
+
+}  // namespace
+
+BOOL COpsDoc::ReplaceComboStringInViews(int id, const char* oldText, const char* newText) {
+    if (id != static_cast<int>(apx::profiles::kFullKeyCombo))
+        return CAPXDoc::ReplaceComboStringInViews(id, oldText, newText);
+    const char* oldKey = apx::core::IsBlank(oldText) ? nullptr : oldText;
+    const char* newKey = apx::core::IsBlank(newText) ? nullptr : newText;
+    if (oldKey == nullptr && newKey == nullptr) return TRUE;
+    const std::vector<CView*> views = m_viewList;
+    for (CView* view : views) {
+        auto* form = dynamic_cast<COpsForm*>(view);
+        if (form == nullptr) continue;
+        const CString removed = oldKey != nullptr ? ProfileEntryOfForm(*this, *form, oldKey) : CString();
+        const CString added = newKey != nullptr ? ProfileEntryOfForm(*this, *form, newKey) : CString();
+        const int combo = form->ProfileComboId();
+        if (!removed.IsEmpty() && !form->ReplaceComboString(combo, removed, nullptr)) return FALSE;
+        if (!added.IsEmpty() && !form->ReplaceComboString(combo, nullptr, added)) return FALSE;
+    }
+    return TRUE;
 }
 
 unsigned COpsDoc::RenameAircraft(CAPXDoc* sender, const CString& newId, const CString& oldId, BOOL notify) {

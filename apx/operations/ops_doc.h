@@ -63,6 +63,9 @@ public:
     unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                   std::vector<CDbfObj*>* removed) override;
     unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
+    // For the profile list (673) the texts are profile keys: a form lists a profile's entry
+    // only while its aircraft (or one of its substitution's) flies the profile's operation.
+    BOOL ReplaceComboStringInViews(int id, const char* oldText, const char* newText) override;
 
 protected:
     // "Operation cannot be completed because the record is in use." under "Input error".

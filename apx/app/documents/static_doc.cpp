@@ -571,6 +571,19 @@ CView* CStaticDoc::GetViewOfClass(const CRuntimeClass* cls) const {
     return nullptr;
 }
 
+BOOL CStaticDoc::ReplaceComboStringInViews(int id, const char* oldText, const char* newText) {
+    if (apx::core::IsBlank(oldText)) oldText = nullptr;
+    if (apx::core::IsBlank(newText)) newText = nullptr;
+    if (oldText == nullptr && newText == nullptr) return TRUE;
+    const std::vector<CView*> views = m_viewList;
+    for (CView* view : views) {
+        auto* form = dynamic_cast<apx::app::TableDocView*>(view);
+        if (form == nullptr || form->GetTableViewKind() != apx::app::TableDocView::kFormView) continue;
+        if (view->GetDlgItem(id) != nullptr && !form->ReplaceComboString(id, oldText, newText)) return FALSE;
+    }
+    return TRUE;
+}
+
 CDocTemplate* CStaticDoc::FindDocTemplate(unsigned id) const {
     if (id == 0) return m_pDocTemplate;
     CWinApp* app = AfxGetApp();

@@ -66,6 +66,8 @@ public:
     virtual BOOL OnDocHint(CView* sender, ChangeHint* hint) = 0;
     virtual BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) = 0;
     virtual BOOL IsViewMetric() const = 0;
+    // Replaces an entry of one of the view's combo boxes (null: none removed or none added).
+    virtual BOOL ReplaceComboString(int /*id*/, const char* /*oldText*/, const char* /*newText*/) { return FALSE; }
     // A form view may refuse to leave a record being edited.
     virtual BOOL CommitBeforeClose() { return TRUE; }
     // The ranges Export As offers for the view: 4 all records, 1 visible, 1 and 2 selected.
@@ -166,6 +168,9 @@ public:
     virtual BOOL IsViewMetric(CView* view) const;
     virtual BOOL UsesMetricUnits() const;
     CView* GetViewOfClass(const CRuntimeClass* cls) const;
+    // Every form view with a control of that id replaces the entry; blank texts count as
+    // absent. FALSE when a form refuses.
+    virtual BOOL ReplaceComboStringInViews(int id, const char* oldText, const char* newText);
     // The document's own template for 0, else the registered template of that string id.
     CDocTemplate* FindDocTemplate(unsigned id) const;
     // The caption of a window on the document for template string `id` (0: the title).

@@ -94,7 +94,7 @@ public:
     virtual void ShowRecord(CTDbfObj* record);
     // Replaces an entry of a combo box (null: none removed or none added), keeping the
     // selection on the same entry or, when the selected one was replaced, on its successor.
-    virtual BOOL ReplaceComboString(int id, const char* oldText, const char* newText);
+    BOOL ReplaceComboString(int id, const char* oldText, const char* newText) override;
     // A study table's current record is committed before its window closes.
     BOOL CommitBeforeClose() override;
     virtual BOOL IsMetricUnits() const;

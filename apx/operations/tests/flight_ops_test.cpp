@@ -391,5 +391,53 @@ TEST_F(FlightOpsForm, ARowWithoutADayCountStaysInTheForm) {
     EXPECT_EQ(doc->GetRecordCount(), 13);
 }
 
+// Profile keys reaching the form: only those of the shown aircraft and operation change
+// its profile list.
+TEST_F(FlightOpsForm, TheProfileListTakesOnlyProfilesOfTheShownAircraftAndOperation) {
+    StartStudy();
+    CFlightOpsForm* form = OpenForm();
+    ASSERT_NE(form, nullptr) << Messages();
+    fwtest::Select(form, 651, "JETLG1      (s)");
+    fwtest::Select(form, 677, "27      ");
+    fwtest::Select(form, 485, "DEP");
+    ASSERT_EQ(Entries(form, 673), (std::vector<CString>{"STANDARD1", "STANDARD2"}));
+    auto* doc = static_cast<COpsFltDoc*>(form->GetDocument());
+
+    struct Case {
+        const char* oldKey;
+        const char* newKey;
+        const char* absent;
+        const char* listed;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {nullptr, "JETLG1      DNEWPROF 1", nullptr, "NEWPROF 1", 3},
+        {nullptr, "JETSM1      DOTHER   1", "OTHER   1", nullptr, 3},  // another aircraft
+        {nullptr, "JETLG1      AOTHER   1", "OTHER   1", nullptr, 3},  // another operation
+        {"JETLG1      DNEWPROF 1", nullptr, "NEWPROF 1", nullptr, 2},
+        {"JETLG1      DSTANDARD2", "JETLG1      DQUIET   2", "STANDARD2", "QUIET   2", 2},
+        {"   ", "", nullptr, nullptr, 2},  // blank texts change nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.oldKey ? c.oldKey : "-") + " -> " + (c.newKey ? c.newKey : "-"));
+        EXPECT_TRUE(doc->ReplaceComboStringInViews(673, c.oldKey, c.newKey));
+        const std::vector<CString> entries = Entries(form, 673);
+        EXPECT_EQ(entries.size(), c.count);
+        if (c.absent != nullptr) {
+            EXPECT_FALSE(Has(entries, c.absent));
+        }
+        if (c.listed != nullptr) {
+            EXPECT_TRUE(Has(entries, c.listed));
+        }
+    }
+
+    // Other lists are the framework's: a new runway end joins, the overflight runway stays last.
+    EXPECT_TRUE(doc->ReplaceComboStringInViews(677, nullptr, "36      "));
+    const std::vector<CString> runways = Entries(form, 677);
+    EXPECT_TRUE(Has(runways, "36      "));
+    ASSERT_FALSE(runways.empty());
+    EXPECT_EQ(runways.back(), CString("OVF     "));
+}
+
 }  // namespace
 }  // namespace aircrafttest
