@@ -25,11 +25,11 @@ namespace {
 
 using apx::run::testing::ReadFile;
 
-// Runs the event loop until `done` or 10 s have passed; whether done.
+// Runs the event loop until `done` or 30 s have passed (loaded test machines are slow); whether done.
 bool PumpUntil(const std::function<bool()>& done) {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
 

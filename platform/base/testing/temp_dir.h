@@ -3,13 +3,44 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace apx::testing {
+
+namespace detail {
+// A passed test's scratch folders go when it ends, so a full run does not fill the disk;
+// a failed or skipped test keeps them to be looked at, and APX_KEEP_TESTTMP keeps them all.
+class ScratchSweeper : public ::testing::EmptyTestEventListener {
+public:
+    void Add(std::filesystem::path dir) { m_dirs.push_back(std::move(dir)); }
+    void OnTestEnd(const ::testing::TestInfo& info) override {
+        if (info.result()->Passed() && std::getenv("APX_KEEP_TESTTMP") == nullptr) {
+            std::error_code ignored;
+            for (const auto& dir : m_dirs) std::filesystem::remove_all(dir, ignored);
+        }
+        m_dirs.clear();
+    }
+
+private:
+    std::vector<std::filesystem::path> m_dirs;
+};
+
+inline ScratchSweeper& scratchSweeper() {
+    // The listener list owns the sweeper.
+    static ScratchSweeper* sweeper = [] {
+        auto* created = new ScratchSweeper;
+        ::testing::UnitTest::GetInstance()->listeners().Append(created);
+        return created;
+    }();
+    return *sweeper;
+}
+}  // namespace detail
 
 // One folder per running test: CTest runs the tests of one program in parallel processes,
 // so fixtures that share a folder name must not share the folder.
@@ -17,7 +48,8 @@ inline std::filesystem::path freshTestDir(std::string_view area, std::string_vie
     std::filesystem::path d = std::filesystem::path(APX_TEST_TMP) / area / name;
     const auto* unit = ::testing::UnitTest::GetInstance();
     std::string leaf;
-    if (const auto* test = unit->current_test_info())
+    const auto* test = unit->current_test_info();
+    if (test != nullptr)
         leaf = std::string(test->test_suite_name()) + "." + test->name();
     else if (const auto* suite = unit->current_test_suite())
         // Suite set-up runs once in every process that runs one of the suite's tests.
@@ -29,6 +61,7 @@ inline std::filesystem::path freshTestDir(std::string_view area, std::string_vie
     d /= leaf;
     std::filesystem::remove_all(d);
     std::filesystem::create_directories(d);
+    if (test != nullptr) detail::scratchSweeper().Add(d);
     return d;
 }
 
