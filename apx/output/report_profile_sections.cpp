@@ -137,7 +137,7 @@ void CStdReportDoc::WriteProceduralProfiles(const CStaticDoc& aircraft, const CS
             const std::string thrust = step->thrustType < 0 ? std::string(" ")
                                                             : ChoiceText(CodeListId::ThrustTypes, step->thrustType);
             WriteLine("     %2s  %-13s   %6s   %-19s     %7.1f %-3s    %5.1f       %7.1f %s", RowNumber(key).c_str(),
-                      ChoiceText(CodeListId::StepTypes, step->stepType).c_str(), step->flapId.GetString(),
+                      ChoiceText(CodeListId::StepTypes, step->stepType).c_str(), Trim(step->flapId).c_str(),
                       thrust.c_str(), value(params.first, step->params[0]), unit(params.first),
                       Shown(step->params[1], kUnitKt), value(params.third, step->params[2]), unit(params.third));
         }

@@ -318,3 +318,246 @@ TEST_F(RunInputReport, TablesTheReportOpenedAreClosedAfterIt) {
 }
 
 }  // namespace
+
+namespace {
+
+class RunInputReportSections : public RunInputReport {
+protected:
+    // A program folder whose flight logs each start's arguments and then runs the built
+    // flight (or, with `fail`, ends with that code).
+    void StandInFlight() {
+        bin_ = app_.Home().root / "bin";
+        fs::create_directories(bin_);
+        const fs::path built(APX_BIN_DIR);
+        for (const char* data : {"sys_data", "sys_dbf", "usr_data"}) fs::create_directory_symlink(built / data, bin_ / data);
+        std::ofstream script(bin_ / "flight");
+        script << "#!/bin/sh\n"
+               << "echo \"$*\" >> '" << (bin_ / "starts.txt").string() << "'\n"
+               << "exec '" << (built / "flight").string() << "' \"$@\" > /dev/null\n";
+        script.close();
+        fs::permissions(bin_ / "flight", fs::perms::owner_all);
+        setenv("APX_HOME", bin_.c_str(), 1);
+    }
+    Lines FlightStarts() {
+        std::istringstream in(ReadBytes(bin_ / "starts.txt"));
+        Lines starts;
+        for (std::string line; std::getline(in, line);) starts.push_back(line);
+        return starts;
+    }
+    // The lines from the title to the next section's opening.
+    static Lines Section(const Lines& lines, const std::string& title) {
+        Lines section;
+        for (long k = IndexOf(lines, title) + 1; k > 0 && k < static_cast<long>(lines.size()) && lines[k] != " "; ++k)
+            section.push_back(lines[k]);
+        return section;
+    }
+    fs::path bin_;
+};
+
+// The demo copy with a user-defined airplane, a user profile of JETLG1 with three procedure
+// steps, a user noise identifier with two curves and a user metric.
+class RunInputReportUserData : public RunInputReportSections {
+protected:
+    void AddUserData() {
+        const fs::path list = Study() / "study.csv";
+        std::string text = ReadBytes(list);
+        const std::string civil = "CIVIL_AIRCRAFT, 4, JETLG1, JETSM1, TPROP1, PISTN1";
+        ASSERT_NE(text.find(civil), std::string::npos);
+        text.replace(text.find(civil), civil.size(), "CIVIL_AIRCRAFT, 5, JETLG1, JETSM1, TPROP1, PISTN1, USRJT1");
+        std::ofstream(list, std::ios::binary) << text;
+        using S = std::string;
+        outputtest::WriteTable(
+            Study() / "aircraft.dbf", "aircraft.dbf",
+            {{S("JETLG1"), S("Fictitious large twin-engine jet"), S("H"), S("C"), S("J"), S("3"), S("NJLG1"), S("2"),
+              S("N"), 400000.0, 320000.0, 6000.0, S("J"), 55000.0},
+             {S("JETSM1"), S("Fictitious small twin-engine jet"), S("L"), S("C"), S("J"), S("3"), S("NJSM1"), S("2"),
+              S("N"), 85000.0, 75000.0, 4500.0, S("J"), 14000.0},
+             {S("TPROP1"), S("Fictitious twin turboprop"), S("L"), S("C"), S("T"), S("0"), S("NTP1"), S("2"), S("N"),
+              48000.0, 46000.0, 3500.0, S("P"), 8000.0},
+             {S("PISTN1"), S("Fictitious single-engine piston airplane"), S("S"), S("G"), S("P"), S("0"), S("NPS1"),
+              S("1"), S("N"), 3000.0, 2900.0, 1500.0, S("P"), 700.0},
+             {S("USRJT1"), S("User twin jet"), S("L"), S("C"), S("J"), S("3"), S("NJLG1"), S("2"), S("Y"), 100001.0,
+              90000.0, 5001.0, S("J"), 20000.0}});
+        outputtest::WriteTable(Study() / "nois_grp.dbf", "nois_grp.dbf",
+                               {{S("NUSR1"), S("L"), S("I"), 201.0, 101.0, 0.0}});
+        outputtest::WriteTable(Study() / "npd_curv.dbf", "npd_curv.dbf",
+                               {{S("NUSR1"), S("S"), S("A"), 4000.0, 95.0, 92.0, 90.0, 88.0, 84.0, 80.0, 76.0, 71.0, 65.0, 57.0},
+                                {S("NUSR1"), S("S"), S("A"), 8000.0, 98.0, 95.0, 93.0, 91.0, 87.0, 83.0, 79.0, 74.0, 68.0, 60.0}});
+        outputtest::WriteTable(Study() / "profile.dbf", "profile.dbf",
+                               {{S("JETLG1"), S("D"), S("USERDEP"), S("1"), 300000.0}});
+        outputtest::WriteTable(Study() / "procedur.dbf", "procedur.dbf",
+                               {{S("JETLG1"), S("D"), S("USERDEP"), S("1"), 1.0, S("T"), S("T-05"), S("T"), 0.0, 0.0, 0.0},
+                                {S("JETLG1"), S("D"), S("USERDEP"), S("1"), 2.0, S("C"), S("T-05"), S("T"), 1000.0, 0.0, 0.0},
+                                {S("JETLG1"), S("D"), S("USERDEP"), S("1"), 3.0, S("A"), S("T-05"), S("C"), 1500.0, 190.0, 0.0}});
+        outputtest::WriteTable(Study() / "metric.dbf", "metric.dbf",
+                               {{S("MYDNL"), S("E"), S("A"), 1.0, 3.0, 10.0, 49.37}});
+    }
+};
+
+TEST_F(RunInputReportUserData, ListsTheStudysAircraftAndItsUserDefinedData) {
+    WriteRunLog();
+    AddUserData();
+    StandInFlight();
+    ASSERT_TRUE(Start());
+    OpenReport(IDYES);
+    ASSERT_NE(Report(), nullptr);
+    // Kept to be looked at.
+    fs::copy_file(ReportFile(), fs::path(APX_BIN_DIR).parent_path() / "testtmp" / "report_user_data.txt",
+                  fs::copy_options::overwrite_existing);
+    const Lines lines = ReportLines();
+
+    EXPECT_EQ(Section(lines, "AIRCRAFT GROUP ASSIGNMENTS"),
+              (Lines{"   AcftId            GroupId         AcftType", "   JETLG1                    JETS    Civil",
+                     "   JETSM1                    JETS    Civil", "   PISTN1                   PROPS    Civil",
+                     "   TPROP1                   PROPS    Civil"}));
+    // The standard airplanes first, then the user's with its values.
+    const long airplanes = IndexOf(lines, "STUDY AIRPLANES");
+    ASSERT_GT(airplanes, 3);
+    EXPECT_EQ(lines[airplanes - 2], std::string(69, '-'));
+    EXPECT_EQ(Section(lines, "STUDY AIRPLANES"),
+              (Lines{"         JETLG1  Standard data", "         JETSM1  Standard data", "         PISTN1  Standard data",
+                     "         TPROP1  Standard data", "         USRJT1  User-defined", "      Descrip   : User twin jet",
+                     "      WgtCat    : Large", "      OwnerCat  : Commercial", "      EngType   : Jet",
+                     "      NoiseCat  : Stage3", "      Type      : Jet", "      NumEng    : 2",
+                     "      NoiseId   : NJLG1", "      ATRS      : Yes", "      TkoWgt    : 100001 lb",
+                     "      LndWgt    : 90000 lb", "      LndDist   : 5001 ft", "      StaticThr : 20000 lb"}));
+    EXPECT_EQ(Section(lines, "STUDY SUBSTITUTION AIRPLANES"), (Lines{"       SUBJT1  Standard data"}));
+
+    // Two curves of one identifier: one identifier line.
+    EXPECT_EQ(Section(lines, "USER-DEFINED NOISE CURVES"),
+              (Lines{"      Type    Thrust  Op   200   400   630  1000  2000  4000  6300 10000 16000 25000(ft)",
+                     "    NUSR1  type=pounds  model=APX  app=201  dep=101  afb=0",
+                     "      SEL   4000.00   A   95.0  92.0  90.0  88.0  84.0  80.0  76.0  71.0  65.0  57.0",
+                     "      SEL   8000.00   A   98.0  95.0  93.0  91.0  87.0  83.0  79.0  74.0  68.0  60.0"}));
+    EXPECT_EQ(Section(lines, "USER-DEFINED METRICS"),
+              (Lines{"   Name    Type        Family         Day     Eve   Night  10Log(T)",
+                     "    MYDNL  Exposure    A-weighted    1.00    3.00   10.00     49.37"}));
+    EXPECT_EQ(Section(lines, "USER-DEFINED PROFILE IDENTIFIERS"),
+              (Lines{"      Op   Profile  Stg  Weight(lb)", "   JETLG1", "      DEP   USERDEP   1      300000"}));
+    // The profile's heading once, above its three steps.
+    EXPECT_EQ(Section(lines, "USER-DEFINED PROCEDURAL PROFILES"),
+              (Lines{"      #  StepType        Flap     ThrType             Alt/Clm/Pct    Speed(kt)   Ang/Thr/Dis",
+                     "   JETLG1-DEP-USERDEP-1",
+                     "      1  Takeoff           T-05   MaxTakeOff                  0.0          0.0           0.0 ",
+                     "      2  Climb             T-05   MaxTakeOff               1000.0 ft       0.0           0.0 ",
+                     "      3  Accelerate        T-05   MaxClimb                 1500.0 fpm    190.0           0.0 "}));
+    // Sections without user records: their blank line and title only.
+    for (const char* title : {"USER-DEFINED FIXED-POINT PROFILES", "USER-DEFINED FLAP COEFFICIENTS",
+                              "USER-DEFINED MILITARY NOISE CURVES", "USER-DEFINED HELICOPTER DIRECTIVITY"}) {
+        const long at = IndexOf(lines, title);
+        ASSERT_GT(at, 0) << title;
+        EXPECT_EQ(lines[at - 1], " ") << title;
+        EXPECT_EQ(lines[at + 1], " ") << title;
+    }
+}
+
+TEST_F(RunInputReportUserData, AMetricStudyConvertsWeightsDistancesAndSpeedsButNotStaticThrust) {
+    WriteRunLog();
+    AddUserData();
+    UseMetricUnits();
+    StandInFlight();
+    ASSERT_TRUE(Start());
+    OpenReport(IDYES);
+    ASSERT_NE(Report(), nullptr);
+    const Lines lines = ReportLines();
+    const Lines airplanes = Section(lines, "STUDY AIRPLANES");
+    // 100001 lb = 45359.69 kg, 90000 lb = 40823.31 kg, 5001 ft = 1524.30 m.
+    for (const char* line : {"      TkoWgt    : 45360 kg", "      LndWgt    : 40823 kg", "      LndDist   : 1524 m",
+                             "      StaticThr : 20000 lb"})
+        EXPECT_TRUE(Has(airplanes, line)) << line;
+    // 300000 lb = 136077.71 kg.
+    EXPECT_EQ(Section(lines, "USER-DEFINED PROFILE IDENTIFIERS"),
+              (Lines{"      Op   Profile  Stg  Weight(kg)", "   JETLG1", "      DEP   USERDEP   1      136078"}));
+    // 1000 ft = 304.8 m; 1500 fpm = 457.2 m/min; 190 kt = 351.88 km/h, under a header in km/h.
+    const Lines steps = Section(lines, "USER-DEFINED PROCEDURAL PROFILES");
+    ASSERT_EQ(steps.size(), 5u);
+    EXPECT_EQ(steps[0], "      #  StepType        Flap     ThrType             Alt/Clm/Pct    Speed(km/h)   Ang/Thr/Dis");
+    EXPECT_EQ(steps[3], "      2  Climb             T-05   MaxTakeOff                304.8 m        0.0           0.0 ");
+    EXPECT_EQ(steps[4], "      3  Accelerate        T-05   MaxClimb                  457.2 m/min    351.9           0.0 ");
+    // The run-up at 0.3 and 0.15 nmi: 0.5556 and 0.2778 km.
+    const Lines runups = Section(lines, "CASE RUNUP OPERATIONS - [CASE1]");
+    ASSERT_EQ(runups.size(), 2u);
+    EXPECT_EQ(runups[0],
+              "   Acft          RunupId      X(km)    Y(km)   Head   Thrust      Dur(sec)        Day    Evening      Night");
+    EXPECT_EQ(runups[1],
+              "         JETLG1      PAD1     0.5556    0.2778  270.0  20000.0 lb       60.0     0.5000     0.0000     0.0000");
+}
+
+// Each case's operations are recomputed by flight while the report is written; the section
+// lists the table as flight left it, even when the document was open with other rows.
+TEST_F(RunInputReportSections, RecomputesEachCasesFlightOperationsAndListsItsRunups) {
+    WriteRunLog();
+    StandInFlight();
+    using S = std::string;
+    const fs::path calculated = Study() / "CASE1" / "ops_calc.dbf";
+    outputtest::WriteTable(calculated, "ops_calc.dbf",
+                           {{S("JETLG1"), S("D"), S("STANDARD"), S("1"), S("27"), S("DW"), S("0"), S("JETS"), 9.0, 9.0, 9.0}});
+    ASSERT_TRUE(Start());
+    ASSERT_NE(app_.App().OpenDocumentById(apx::app::kListStudy, 10036, "CASE1"), nullptr);
+    OpenReport(IDYES);
+    ASSERT_NE(Report(), nullptr);
+    EXPECT_EQ(script_.Messages().size(), 1u) << "flight succeeded: no message";
+    const Lines starts = FlightStarts();
+    ASSERT_EQ(starts.size(), 1u);
+    // The program and study folders (their trailing separators dropped), the case and a token.
+    EXPECT_EQ(starts[0].rfind("O " + bin_.string() + " " + Study().string() + " CASE1 ", 0), 0u) << starts[0];
+
+    const Lines lines = ReportLines();
+    const long title = IndexOf(lines, "CASE FLIGHT OPERATIONS - [CASE1]");
+    ASSERT_GT(title, 3);
+    EXPECT_EQ(Lines(lines.begin() + title - 3, lines.begin() + title), (Lines{" ", std::string(69, '-'), " "}));
+    const Lines operations = Section(lines, "CASE FLIGHT OPERATIONS - [CASE1]");
+    const auto recomputed = outputtest::ReadTable(calculated);
+    ASSERT_GT(recomputed.size(), 10u);
+    ASSERT_EQ(operations.size(), recomputed.size() + 1);
+    EXPECT_EQ(operations[0], "   Acft          Op   Profile  Stg  Rwy     Track    Sub  Group                Day    "
+                             "Evening      Night");
+    // In key order the helicopters come first, without a group; ops_helo.dbf's HELO01 arrival.
+    EXPECT_EQ(operations[1], "         HELO01  APP  STANDARD   1   H1      HA   0  ---      3.0000     1.0000     0.0000");
+    // JETLG1's stage-2 departure on 27 DW (2.0, 0.5, 0.5) on its first sub-track of 60 percent.
+    EXPECT_TRUE(Has(operations, "         JETLG1  DEP  STANDARD   2   27      DW   0  JETS      1.2000     0.3000     0.3000"));
+    EXPECT_FALSE(Has(operations, "         JETLG1  DEP  STANDARD   1   27      DW   0  JETS      9.0000     9.0000     9.0000"))
+        << "the rows the open document held before";
+
+    EXPECT_EQ(Section(lines, "CASE RUNUP OPERATIONS - [CASE1]"),
+              (Lines{"   Acft          RunupId      X(nmi)    Y(nmi)   Head   Thrust      Dur(sec)        Day    Evening      Night",
+                     "         JETLG1      PAD1     0.3000    0.1500  270.0  20000.0 lb       60.0     0.5000     0.0000     0.0000"}));
+}
+
+TEST_F(RunInputReportSections, AFailingFlightIsToldAndTheCaseIsStillListed) {
+    WriteRunLog();
+    StandInFlight();
+    AddCases({"CASE2"});
+    for (const char* table : {"ops_rnup.dbf", "ops_aprt.dbf", "grp_pct.dbf", "ops_helo.dbf"})
+        fs::copy_file(Study() / "CASE1" / table, Study() / "CASE2" / table);
+    using S = std::string;
+    outputtest::WriteTable(Study() / "CASE2" / "ops_flt.dbf", "ops_flt.dbf",
+                           {{S("JETLG1"), S("D"), S("STANDARD"), S("1"), S("27"), S("NOSUCH"), 2.0, 0.5, 0.5}});
+    // What the case held from an earlier run.
+    outputtest::WriteTable(Study() / "CASE2" / "ops_calc.dbf", "ops_calc.dbf",
+                           {{S("JETLG1"), S("D"), S("STANDARD"), S("1"), S("27"), S("DW"), S("0"), S("JETS"), 1.0, 2.0, 3.0}});
+    outputtest::WriteTable(Study() / "SCEN1" / "scen_par.dbf", "scen_par.dbf",
+                           {{S("CASE1"), 50.0, 1.0, S("Y")}, {S("CASE2"), 50.0, 1.0, S("Y")}});
+    ASSERT_TRUE(Start());
+    OpenReport(IDYES);
+    ASSERT_NE(Report(), nullptr);
+    EXPECT_EQ(FlightStarts().size(), 2u) << "once per case";
+    // The question, then the information box with flight's message for the failing case.
+    ASSERT_EQ(script_.Messages().size(), 2u);
+    EXPECT_FALSE(script_.Messages()[1].text.empty());
+    EXPECT_NE(script_.Messages()[1].type & MB_ICONINFORMATION, 0u);
+
+    const Lines lines = ReportLines();
+    const long case1 = IndexOf(lines, "CASE FLIGHT OPERATIONS - [CASE1]");
+    const long case2 = IndexOf(lines, "CASE FLIGHT OPERATIONS - [CASE2]");
+    ASSERT_GT(case1, 0);
+    ASSERT_GT(case2, case1);
+    EXPECT_GT(IndexOf(lines, "CASE RUNUP OPERATIONS - [CASE1]"), case1);
+    EXPECT_EQ(Section(lines, "CASE FLIGHT OPERATIONS - [CASE2]"),
+              (Lines{"   Acft          Op   Profile  Stg  Rwy     Track    Sub  Group                Day    Evening      Night",
+                     "         JETLG1  DEP  STANDARD   1   27      DW   0  JETS      1.0000     2.0000     3.0000"}));
+    EXPECT_EQ(Section(lines, "CASE RUNUP OPERATIONS - [CASE2]").size(), 2u);
+    EXPECT_LT(IndexOf(lines, "CASE RUNUP OPERATIONS - [CASE2]"), IndexOf(lines, "SCENARIO RUN OPTIONS"));
+}
+
+}  // namespace
