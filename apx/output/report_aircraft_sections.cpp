@@ -23,6 +23,13 @@ namespace {
 
 constexpr int kAcftWidth = apx::aircraft::kAcftIdWidth;
 
+// A coefficient held as text, without the blanks of its field.
+std::string Coefficient(CString text) {
+    text.TrimLeft();
+    text.TrimRight();
+    return text.str();
+}
+
 std::string AircraftOf(const CDbfObj& record) { return Trim(record.GetKey().Left(kAcftWidth)); }
 
 // The key's code at `at` in `list`, by name.
@@ -243,7 +250,7 @@ void CStdReportDoc::WriteJetThrust(const CStaticDoc& jet) {
         first = false;
         WriteLine("   %12s  %-19s %8.1f %9.5f %21s %21s %11s", AircraftOf(*t).c_str(),
                   NameOfKeyCode(*t, kAcftWidth, CodeListId::ThrustTypes).c_str(), static_cast<double>(t->e),
-                  static_cast<double>(t->f), t->ga.GetString(), t->gb.GetString(), t->h.GetString());
+                  static_cast<double>(t->f), Coefficient(t->ga).c_str(), Coefficient(t->gb).c_str(), Coefficient(t->h).c_str());
     }
 }
 
@@ -277,7 +284,7 @@ void CStdReportDoc::WriteGeneralThrust(const CStaticDoc& general) {
         if (!t->GetEprCoeffs(k1, k2)) t->GetN1Coeffs(k1, k2);
         WriteLine("   %12s  %-2s  %8.1f %9.5f %21s %21s %13s %13s %11s", AircraftOf(*t).c_str(),
                   ChoiceTextOfCode(CodeListId::ThrustSettings, t->Type()).c_str(), static_cast<double>(t->e),
-                  static_cast<double>(t->f), t->ga.GetString(), t->gb.GetString(), t->h.GetString(), k1.GetString(),
-                  k2.GetString());
+                  static_cast<double>(t->f), Coefficient(t->ga).c_str(), Coefficient(t->gb).c_str(),
+                  Coefficient(t->h).c_str(), Coefficient(k1).c_str(), Coefficient(k2).c_str());
     }
 }

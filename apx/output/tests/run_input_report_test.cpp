@@ -560,4 +560,121 @@ TEST_F(RunInputReportSections, AFailingFlightIsToldAndTheCaseIsStillListed) {
     EXPECT_LT(IndexOf(lines, "CASE RUNUP OPERATIONS - [CASE2]"), IndexOf(lines, "SCENARIO RUN OPTIONS"));
 }
 
+// User rows of the coefficient, helicopter, directivity, substitution and military tables; the
+// military airplane is MILJET1 of the standard data, whose noise identifier gives %N1 thrusts.
+TEST_F(RunInputReportUserData, ListsTheUserRowsOfTheOtherTables) {
+    WriteRunLog();
+    using S = std::string;
+    const fs::path list = Study() / "study.csv";
+    std::string text = ReadBytes(list);
+    for (const auto& [from, to] :
+         {std::pair<S, S>{"SUBSTITUTIONS, 1, SUBJT1", "SUBSTITUTIONS, 2, SUBJT1, SUBUSR"},
+          std::pair<S, S>{"MILITARY_AIRCRAFT, 0", "MILITARY_AIRCRAFT, 1, MILJET1"}}) {
+        ASSERT_NE(text.find(from), S::npos) << from;
+        text.replace(text.find(from), from.size(), to);
+    }
+    std::ofstream(list, std::ios::binary) << text;
+    const auto table = [this](const char* name, const std::vector<outputtest::Row>& rows, const char* folder = "") {
+        outputtest::WriteTable(Study() / folder / name, name, rows);
+    };
+    table("acft_sub.dbf", {{S("SUBJT1"), S("Fictitious mixed jet fleet"), S("JETLG1"), 40.0, S("JETSM1"), 60.0,
+                            S("-NONE-"), 0.0, S("-NONE-"), 0.0, S("-NONE-"), 0.0},
+                           {S("SUBUSR"), S("User mix"), S("JETLG1"), 30.0, S("-NONE-"), 0.0, S("TPROP1"), 70.0,
+                            S("-NONE-"), 0.0, S("-NONE-"), 0.0}});
+    table("flaps.dbf", {{S("JETLG1"), S("D"), S("T-10"), 0.11, 0.3, 0.0056}});
+    table("thr_jet.dbf", {{S("JETLG1"), S("H"), 50000.0, -45.0, S("0.55"), S("-0.0000090"), S("-55.0")}});
+    table("thr_prop.dbf", {{S("TPROP1"), S("T"), 0.8, 2600.0}});
+    table("thr_gnrl.dbf", {{S("JETLG1"), S("E"), -100000.0, -50.0, S("0.60"), S("-0.0000100"), S("-60.0"),
+                            S("106000.0"), S("0.0")},
+                           {S("JETSM1"), S("N"), 900.0, -14.0, S("0.15"), S("-0.0000025"), S("-15.0"), S("-50.0"),
+                            S("2.0")}});
+    table("profile.dbf", {{S("JETSM1"), S("D"), S("USERPTS"), S("1"), 72000.0}});
+    table("prof_pts.dbf", {{S("JETSM1"), S("D"), S("USERPTS"), S("1"), 1.0, 0.0, 0.0, 20.0, 84.4, S("D")},
+                           {S("JETSM1"), S("D"), S("USERPTS"), S("1"), 2.0, 2400.0, 0.0, 140.0, 84.4, S("D")}});
+    table("milacft.dbf", {{S("MILJET1"), S("Fictitious military twin-engine jet"), S("L"), S("M"), S("J"), S("0"),
+                           S("NMIL1"), S("2"), S("N"), 45000.0, 40000.0, 5000.0, S("J"), 16000.0}});
+    table("milnpd_curv.dbf", {{S("NMIL1"), S("S"), S("A"), 95.0, 99.0, 96.0, 94.0, 92.0, 88.0, 84.0, 80.0, 75.0, 69.0, 61.0}});
+    table("milprofile.dbf", {{S("MILJET1"), S("D"), S("USERMIL"), S("1"), 42000.0}});
+    table("milprof_pts.dbf", {{S("MILJET1"), S("D"), S("USERMIL"), S("1"), 1.0, 0.0, 0.0, 10.0, 100.0, S("X")}});
+    table("prof_helo.dbf", {{S("HELO01"), S("D"), S("USERHD"), S("1"), 5000.0, S("Y"), S("Y"), 0.0, 0.0, 0.0, 0.0}});
+    table("proc_helo.dbf", {{S("HELO01"), S("D"), S("USERHD"), S("1"), 1.0, S("G"), 30.0, 0.0, 0.0, 0.0},
+                            {S("HELO01"), S("D"), S("USERHD"), S("1"), 2.0, S("V"), 20.0, 0.0, 100.0, 0.0}});
+    table("npd_helo.dbf", {{S("HELO01"), S("S"), S("A"), S("L"), 90.0, 86.0, 84.0, 82.0, 78.0, 74.0, 70.0, 66.0, 61.0, 55.0},
+                           {S("HELO01"), S("S"), S("A"), S("C"), 91.0, 87.0, 85.0, 83.0, 79.0, 75.0, 71.0, 67.0, 62.0, 56.0},
+                           {S("HELO01"), S("S"), S("A"), S("R"), 89.0, 85.0, 83.0, 81.0, 77.0, 73.0, 69.0, 65.0, 60.0, 54.0}});
+    table("directivity.dbf", {{S("DIRH01"), S("S"), S("G"), -3.0, -2.0, -1.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0, 0.0, 0.0,
+                               0.0, 0.0, 1.0, 1.0, 2.0, 2.0, 2.0, 1.0, 0.0, 0.0, -1.0, -2.0, -3.0}});
+    // CASE1's run-ups: none civil, one military.
+    table("ops_rnup.dbf", {}, "CASE1");
+    table("milops_rnup.dbf", {{S("MILJET1"), S("R1"), 0.2, 0.1, 90.0, 95.0, 30.0, 1.0, 0.0, 0.0}}, "CASE1");
+    StandInFlight();
+    ASSERT_TRUE(Start());
+    OpenReport(IDYES);
+    ASSERT_NE(Report(), nullptr);
+    fs::copy_file(ReportFile(), fs::path(APX_BIN_DIR).parent_path() / "testtmp" / "report_other_tables.txt",
+                  fs::copy_options::overwrite_existing);
+    const Lines lines = ReportLines();
+
+    // Two entries of five; "-NONE-" and 0 percent are left out.
+    EXPECT_EQ(Section(lines, "STUDY SUBSTITUTION AIRPLANES"),
+              (Lines{"       SUBJT1  Standard data", "   User Defined:", "      Acft         Percent",
+                     "         SUBUSR  User mix", "            JETLG1    30.0 % ", "            TPROP1    70.0 % "}));
+    EXPECT_EQ(Section(lines, "USER-DEFINED FLAP COEFFICIENTS"),
+              (Lines{"   Acft          Flap    Op    Coeff-R  Coeff-C/D   Coeff-B",
+                     "         JETLG1    T-10  DEP  0.110000   0.300000  0.005600"}));
+    EXPECT_EQ(Section(lines, "USER-DEFINED JET THRUST COEFFICIENTS"),
+              (Lines{"   Acft          ThrType              Coeff-E   Coeff-F              Coeff-Ga              "
+                     "Coeff-Gb     Coeff-H",
+                     "         JETLG1  ReduceTakeoff        50000.0 -45.00000                  0.55            "
+                     "-0.0000090       -55.0"}));
+    EXPECT_EQ(Section(lines, "USER-DEFINED PROP THRUST COEFFICIENTS"),
+              (Lines{"   Name          ThrType   Efficiency   Power", "       TPROP1  MaxTakeOff        0.80  2600.0"}));
+    // K1 and K2 of the row's own type, EPR or N1%.
+    EXPECT_EQ(Section(lines, "USER-DEFINED GENERAL THRUST COEFFICIENTS"),
+              (Lines{"   Acft          Type  Coeff-E   Coeff-F              Coeff-Ga              Coeff-Gb       "
+                     "Coeff-H      Coeff-K1     Coeff-K2",
+                     "         JETLG1  EPR  -100000.0 -50.00000                  0.60            -0.0000100         "
+                     "-60.0      106000.0         0.0",
+                     "         JETSM1  N1%     900.0 -14.00000                  0.15            -0.0000025         "
+                     "-15.0         -50.0         2.0"}));
+    // Fixed points: the thrust unit of the airplane's noise identifier (percent; the military %N1).
+    EXPECT_EQ(Section(lines, "USER-DEFINED FIXED-POINT PROFILES"),
+              (Lines{"      #    Dist(ft)  Alt(ft)  Spd(kt)   Thrust      OpMode FlapId", "   JETSM1-DEP-USERPTS-1",
+                     "    1           0.0      0.0     20.0     84.4 %    D      /**/",
+                     "    2        2400.0      0.0    140.0     84.4 %    D      /**/"}));
+    EXPECT_EQ(Section(lines, "USER-DEFINED MILITARY FIXED-POINT PROFILES"),
+              (Lines{"      #    Dist(ft)  Alt(ft) Spd(kt)  Thrust    OpMode FlapId", "   MILJET1-DEP-USERMIL-1",
+                     "    1           0.0      0.0    10.0   100.0 %N1X     /* */"}));
+    EXPECT_EQ(Section(lines, "STUDY MILITARY AIRPLANES"), (Lines{"        MILJET1  Standard data"}));
+    // A military identifier's thrust type is named from the military list.
+    EXPECT_EQ(Section(lines, "USER-DEFINED MILITARY NOISE CURVES"),
+              (Lines{"      Type    Thrust  Op   200   400   630  1000  2000  4000  6300 10000 16000 25000(ft)",
+                     "    NMIL1  type=%N1  model=NOISEMAP  app=223  dep=121  afb=121",
+                     "      SEL   95.00     A   99.0  96.0  94.0  92.0  88.0  84.0  80.0  75.0  69.0  61.0"}));
+    EXPECT_EQ(Section(lines, "USER-DEFINED HELICOPTER PROFILE IDENTIFIERS"),
+              (Lines{"      Op   Profile Stg  Weight(lb)", "   HELO01", "      DEP    USERHD  1        5000"}));
+    EXPECT_EQ(Section(lines, "USER-DEFINED HELICOPTER PROCEDURAL PROFILES"),
+              (Lines{"      #  StepType         Duration(sec)    Distance(ft)    Altitude(ft)     Speed(kt)",
+                     "   HELO01-DEP-USERHD-1",
+                     "      1  Ground Idle               30.0             0.0             0.0           0.0",
+                     "      2  Dep Vertical              20.0             0.0           100.0           0.0"}));
+    // A helicopter identifier's line before each of its curves.
+    const Lines curves = Section(lines, "USER-DEFINED HELICOPTER NOISE CURVES");
+    ASSERT_EQ(curves.size(), 7u);
+    EXPECT_EQ(std::count(curves.begin(), curves.end(), "HELO01      "), 3);
+    // In key order: centre, left, right.
+    EXPECT_EQ(curves[4], "      SEL   Approach Left       90.0  86.0  84.0  82.0  78.0  74.0  70.0  66.0  61.0  55.0");
+    // A directivity record: its identifier, the left and centre levels, the right levels.
+    EXPECT_EQ(Section(lines, "USER-DEFINED HELICOPTER DIRECTIVITY"),
+              (Lines{" Type    L180  L165  L150  L135  L120  L105  L090  L075  L060  L045  L030  L015  C000",
+                     "         R015  R030  R045  R060  R075  R090  R105  R120  R135  R150  R165  R180", "DIRH01      ",
+                     " Soft    -3.0  -2.0  -1.0   0.0   0.0   0.0   1.0   1.0   1.0   1.0   0.0   0.0   0.0",
+                     "          0.0   1.0   1.0   2.0   2.0   2.0   1.0   0.0   0.0  -1.0  -2.0  -3.0"}));
+    // An empty civil run-up table: the header, then the military rows with their own thrust unit.
+    EXPECT_EQ(Section(lines, "CASE RUNUP OPERATIONS - [CASE1]"),
+              (Lines{"   Acft          RunupId      X(nmi)    Y(nmi)   Head   Thrust      Dur(sec)        Day    Evening      Night",
+                     "        MILJET1        R1     0.2000    0.1000   90.0     95.0 %N1      30.0     1.0000     0.0000     0.0000"}));
+}
+
 }  // namespace
+
