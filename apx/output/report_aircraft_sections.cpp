@@ -1,12 +1,12 @@
 // The report's aircraft sections: group assignments, airplanes, helicopters, substitutions,
 // metrics and the four coefficient tables, each listing its user-defined rows.
+#include <memory>
+
 #include "apx/aircraft/acft_record.h"
 #include "apx/aircraft/acft_sub_record.h"
 #include "apx/aircraft/flap_record.h"
 #include "apx/aircraft/helo_record.h"
 #include "apx/aircraft/thrust_records.h"
-#include <memory>
-
 #include "apx/app/doc_lists.h"
 #include "apx/app/doc_templates.h"
 #include "apx/app/documents/group_record.h"
@@ -42,7 +42,8 @@ std::string NameOfKeyCode(const CDbfObj& record, int at, CodeListId list) {
 // still those of the standard data is standard data.
 bool IsStandardData(CStaticDoc& study, const CStaticDoc* standard, const CDbfObj& record) {
     if (!IsUserDefined(record)) return true;
-    const CDbfObj* original = standard != nullptr ? standard->FindRecord(record.GetKey().GetString()) : nullptr;
+    const CDbfObj* original =
+        standard != nullptr ? standard->FindRecord(record.GetKey().GetString()) : nullptr;
     if (original == nullptr) return false;
     const std::unique_ptr<CTDbfObj> mine(study.NewRecord(kRecordUserData, FALSE));
     const std::unique_ptr<CTDbfObj> theirs(study.NewRecord(kRecordUserData, FALSE));
@@ -91,12 +92,15 @@ BOOL CStdReportDoc::WriteAircraftSections() {
     CStaticDoc* directivity = UseTable(10053);
 
     if (groups != nullptr) WriteGroupAssignments(*groups);
-    if (airplanes != nullptr) WriteAirplanes(*airplanes, UseStandardTable(10012), "STUDY AIRPLANES");
+    if (airplanes != nullptr)
+        WriteAirplanes(*airplanes, UseStandardTable(10012), "STUDY AIRPLANES");
     if (substitutions != nullptr) WriteSubstitutions(*substitutions, UseStandardTable(10013));
     if (curves != nullptr) WriteNoiseCurves(*curves, noiseIds, false, "USER-DEFINED NOISE CURVES");
     if (metrics != nullptr) WriteMetrics(*metrics);
     if (airplanes != nullptr) {
-        if (profiles != nullptr) WriteProfileIds(*airplanes, *profiles, Fleet::Civil, "USER-DEFINED PROFILE IDENTIFIERS");
+        if (profiles != nullptr)
+            WriteProfileIds(*airplanes, *profiles, Fleet::Civil,
+                            "USER-DEFINED PROFILE IDENTIFIERS");
         if (steps != nullptr) WriteProceduralProfiles(*airplanes, *steps);
         if (points != nullptr) WriteFixedPointProfiles(*airplanes, *points, false);
     }
@@ -106,15 +110,18 @@ BOOL CStdReportDoc::WriteAircraftSections() {
     if (general != nullptr) WriteGeneralThrust(*general);
     if (military != nullptr) {
         WriteAirplanes(*military, UseStandardTable(10057), "STUDY MILITARY AIRPLANES");
-        if (milCurves != nullptr) WriteNoiseCurves(*milCurves, milNoiseIds, true, "USER-DEFINED MILITARY NOISE CURVES");
+        if (milCurves != nullptr)
+            WriteNoiseCurves(*milCurves, milNoiseIds, true, "USER-DEFINED MILITARY NOISE CURVES");
         if (milProfiles != nullptr)
-            WriteProfileIds(*military, *milProfiles, Fleet::Military, "USER-DEFINED MILITARY PROFILE IDENTIFIERS");
+            WriteProfileIds(*military, *milProfiles, Fleet::Military,
+                            "USER-DEFINED MILITARY PROFILE IDENTIFIERS");
         if (milPoints != nullptr) WriteFixedPointProfiles(*military, *milPoints, true);
     }
     if (helicopters != nullptr) {
         WriteHelicopters(*helicopters, UseStandardTable(10051));
         if (heloProfiles != nullptr)
-            WriteProfileIds(*helicopters, *heloProfiles, Fleet::Helicopter, "USER-DEFINED HELICOPTER PROFILE IDENTIFIERS");
+            WriteProfileIds(*helicopters, *heloProfiles, Fleet::Helicopter,
+                            "USER-DEFINED HELICOPTER PROFILE IDENTIFIERS");
         if (heloSteps != nullptr) WriteHeloProceduralProfiles(*helicopters, *heloSteps);
     }
     if (heloCurves != nullptr) WriteHeloNoiseCurves(*heloCurves);
@@ -131,17 +138,20 @@ void CStdReportDoc::WriteGroupAssignments(const CStaticDoc& groups) {
         if (group == nullptr) continue;
         if (first) WriteLine("   AcftId            GroupId         AcftType");
         first = false;
-        WriteLine("   %-12s      %12s    %s", Trim(group->GetKey()).c_str(), Trim(group->m_group).c_str(),
+        WriteLine("   %-12s      %12s    %s", Trim(group->GetKey()).c_str(),
+                  Trim(group->m_group).c_str(),
                   ChoiceText(CodeListId::AircraftFamilies, group->GetKindIndex()).c_str());
     }
 }
 
-void CStdReportDoc::WriteAirplanes(CStaticDoc& airplanes, const CStaticDoc* standard, const char* title) {
+void CStdReportDoc::WriteAirplanes(CStaticDoc& airplanes, const CStaticDoc* standard,
+                                   const char* title) {
     OpenSection(69);
     WriteLine("%s", title);
     const std::vector<CDbfObj*> all = AllRecords(airplanes);
     for (const CDbfObj* record : all)
-        if (IsStandardData(airplanes, standard, *record)) WriteLine("   %12s  Standard data", Trim(record->GetKey()).c_str());
+        if (IsStandardData(airplanes, standard, *record))
+            WriteLine("   %12s  Standard data", Trim(record->GetKey()).c_str());
     const int weight = m_metric ? kUnitKg : kUnitLb;
     const int distance = m_metric ? kUnitM : kUnitFt;
     for (const CDbfObj* record : all) {
@@ -149,20 +159,28 @@ void CStdReportDoc::WriteAirplanes(CStaticDoc& airplanes, const CStaticDoc* stan
         if (a == nullptr || IsStandardData(airplanes, standard, *a)) continue;
         WriteLine("   %12s  User-defined", Trim(a->GetKey()).c_str());
         WriteLine("      Descrip   : %s", Trim(a->description).c_str());
-        WriteLine("      WgtCat    : %s", ChoiceText(CodeListId::WeightClasses, a->weightClass).c_str());
-        WriteLine("      OwnerCat  : %s", ChoiceText(CodeListId::AircraftCategories, a->owner).c_str());
-        WriteLine("      EngType   : %s", ChoiceText(CodeListId::EngineTypes, a->engineType).c_str());
-        WriteLine("      NoiseCat  : %s", ChoiceText(CodeListId::NoiseStages, a->noiseStage).c_str());
-        WriteLine("      Type      : %s", ChoiceText(CodeListId::ThrustCoefficientKinds, a->coefficientType).c_str());
+        WriteLine("      WgtCat    : %s",
+                  ChoiceText(CodeListId::WeightClasses, a->weightClass).c_str());
+        WriteLine("      OwnerCat  : %s",
+                  ChoiceText(CodeListId::AircraftCategories, a->owner).c_str());
+        WriteLine("      EngType   : %s",
+                  ChoiceText(CodeListId::EngineTypes, a->engineType).c_str());
+        WriteLine("      NoiseCat  : %s",
+                  ChoiceText(CodeListId::NoiseStages, a->noiseStage).c_str());
+        WriteLine("      Type      : %s",
+                  ChoiceText(CodeListId::ThrustCoefficientKinds, a->coefficientType).c_str());
         WriteLine("      NumEng    : %s", ChoiceText(CodeListId::EngineCounts, a->engines).c_str());
         WriteLine("      NoiseId   : %s", Trim(a->noiseId).c_str());
         WriteLine("      ATRS      : %s", a->thrustRestoration == 1 ? "Yes" : "No");
-        WriteLine("      TkoWgt    : %ld %s", static_cast<long>(ConvertUnitsRounded(a->takeoffWeight, kUnitLb, weight)),
+        WriteLine("      TkoWgt    : %ld %s",
+                  static_cast<long>(ConvertUnitsRounded(a->takeoffWeight, kUnitLb, weight)),
                   UnitText(kUnitLb));
-        WriteLine("      LndWgt    : %ld %s", static_cast<long>(ConvertUnitsRounded(a->landingWeight, kUnitLb, weight)),
+        WriteLine("      LndWgt    : %ld %s",
+                  static_cast<long>(ConvertUnitsRounded(a->landingWeight, kUnitLb, weight)),
                   UnitText(kUnitLb));
         WriteLine("      LndDist   : %ld %s",
-                  static_cast<long>(ConvertUnitsRounded(a->landingDistance, kUnitFt, distance)), UnitText(kUnitFt));
+                  static_cast<long>(ConvertUnitsRounded(a->landingDistance, kUnitFt, distance)),
+                  UnitText(kUnitFt));
         WriteLine("      StaticThr : %ld lb", static_cast<long>(a->staticThrust));
     }
 }
@@ -172,7 +190,8 @@ void CStdReportDoc::WriteHelicopters(CStaticDoc& helicopters, const CStaticDoc* 
     WriteLine("STUDY HELICOPTERS");
     const std::vector<CDbfObj*> all = AllRecords(helicopters);
     for (const CDbfObj* record : all)
-        if (IsStandardData(helicopters, standard, *record)) WriteLine("   %12s  Standard data", Trim(record->GetKey()).c_str());
+        if (IsStandardData(helicopters, standard, *record))
+            WriteLine("   %12s  Standard data", Trim(record->GetKey()).c_str());
     for (const CDbfObj* record : all) {
         const auto* h = dynamic_cast<const apx::aircraft::CHelo*>(record);
         if (h == nullptr || IsStandardData(helicopters, standard, *h)) continue;
@@ -186,7 +205,8 @@ void CStdReportDoc::WriteSubstitutions(CStaticDoc& substitutions, const CStaticD
     WriteLine("STUDY SUBSTITUTION AIRPLANES");
     const std::vector<CDbfObj*> all = AllRecords(substitutions);
     for (const CDbfObj* record : all)
-        if (IsStandardData(substitutions, standard, *record)) WriteLine("   %10s  Standard data", Trim(record->GetKey()).c_str());
+        if (IsStandardData(substitutions, standard, *record))
+            WriteLine("   %10s  Standard data", Trim(record->GetKey()).c_str());
     bool first = true;
     for (const CDbfObj* record : all) {
         const auto* s = dynamic_cast<const apx::aircraft::CAcftSub*>(record);
@@ -200,7 +220,8 @@ void CStdReportDoc::WriteSubstitutions(CStaticDoc& substitutions, const CStaticD
         for (const auto& entry : s->equivalents) {
             const std::string id = Trim(entry.id);
             if (id.empty() || id == apx::aircraft::kNoneId || entry.percent == 0.0F) continue;
-            WriteLine("      %12s   %5.1f%s", id.c_str(), static_cast<double>(entry.percent), " % ");
+            WriteLine("      %12s   %5.1f%s", id.c_str(), static_cast<double>(entry.percent),
+                      " % ");
         }
     }
 }
@@ -216,9 +237,9 @@ void CStdReportDoc::WriteMetrics(const CStaticDoc& metrics) {
         first = false;
         WriteLine("   %6s  %-10s  %-10s  %6.2f  %6.2f  %6.2f     %5.2f", Trim(m->GetKey()).c_str(),
                   ChoiceText(CodeListId::MetricFamilies, m->type).c_str(),
-                  ChoiceText(CodeListId::NoiseWeightings, m->family).c_str(), static_cast<double>(m->dayMultiplier),
-                  static_cast<double>(m->eveningMultiplier), static_cast<double>(m->nightMultiplier),
-                  static_cast<double>(m->timeConstant));
+                  ChoiceText(CodeListId::NoiseWeightings, m->family).c_str(),
+                  static_cast<double>(m->dayMultiplier), static_cast<double>(m->eveningMultiplier),
+                  static_cast<double>(m->nightMultiplier), static_cast<double>(m->timeConstant));
     }
 }
 
@@ -232,7 +253,8 @@ void CStdReportDoc::WriteFlapCoefficients(const CStaticDoc& flaps) {
         if (first) WriteLine("   Acft          Flap    Op    Coeff-R  Coeff-C/D   Coeff-B");
         first = false;
         WriteLine("   %12s  %6s  %3s  %8.6f   %8.6f  %8.6f", AircraftOf(*f).c_str(),
-                  Trim(f->GetKey().Mid(kAcftWidth)).c_str(), ChoiceText(CodeListId::OperationTypes, f->operation).c_str(),
+                  Trim(f->GetKey().Mid(kAcftWidth)).c_str(),
+                  ChoiceText(CodeListId::OperationTypes, f->operation).c_str(),
                   static_cast<double>(f->r), static_cast<double>(f->cd), static_cast<double>(f->b));
     }
 }
@@ -245,12 +267,15 @@ void CStdReportDoc::WriteJetThrust(const CStaticDoc& jet) {
         const auto* t = dynamic_cast<const apx::aircraft::CJetThrust*>(record);
         if (t == nullptr || !IsUserDefined(*t)) continue;
         if (first)
-            WriteLine("   Acft          ThrType              Coeff-E   Coeff-F              Coeff-Ga              "
-                      "Coeff-Gb     Coeff-H");
+            WriteLine(
+                "   Acft          ThrType              Coeff-E   Coeff-F              Coeff-Ga     "
+                "         "
+                "Coeff-Gb     Coeff-H");
         first = false;
         WriteLine("   %12s  %-19s %8.1f %9.5f %21s %21s %11s", AircraftOf(*t).c_str(),
-                  NameOfKeyCode(*t, kAcftWidth, CodeListId::ThrustTypes).c_str(), static_cast<double>(t->e),
-                  static_cast<double>(t->f), Coefficient(t->ga).c_str(), Coefficient(t->gb).c_str(), Coefficient(t->h).c_str());
+                  NameOfKeyCode(*t, kAcftWidth, CodeListId::ThrustTypes).c_str(),
+                  static_cast<double>(t->e), static_cast<double>(t->f), Coefficient(t->ga).c_str(),
+                  Coefficient(t->gb).c_str(), Coefficient(t->h).c_str());
     }
 }
 
@@ -264,8 +289,8 @@ void CStdReportDoc::WritePropThrust(const CStaticDoc& prop) {
         if (first) WriteLine("   Name          ThrType   Efficiency   Power");
         first = false;
         WriteLine("   %10s%12s        %4.2f  %6.1f", AircraftOf(*t).c_str(),
-                  NameOfKeyCode(*t, kAcftWidth, CodeListId::ThrustTypes).c_str(), static_cast<double>(t->efficiency),
-                  static_cast<double>(t->power));
+                  NameOfKeyCode(*t, kAcftWidth, CodeListId::ThrustTypes).c_str(),
+                  static_cast<double>(t->efficiency), static_cast<double>(t->power));
     }
 }
 
@@ -277,14 +302,17 @@ void CStdReportDoc::WriteGeneralThrust(const CStaticDoc& general) {
         const auto* t = dynamic_cast<const apx::aircraft::CJetThrustGeneral*>(record);
         if (t == nullptr || !IsUserDefined(*t)) continue;
         if (first)
-            WriteLine("   Acft          Type  Coeff-E   Coeff-F              Coeff-Ga              Coeff-Gb       "
-                      "Coeff-H      Coeff-K1     Coeff-K2");
+            WriteLine(
+                "   Acft          Type  Coeff-E   Coeff-F              Coeff-Ga              "
+                "Coeff-Gb       "
+                "Coeff-H      Coeff-K1     Coeff-K2");
         first = false;
         CString k1, k2;
         if (!t->GetEprCoeffs(k1, k2)) t->GetN1Coeffs(k1, k2);
         WriteLine("   %12s  %-2s  %8.1f %9.5f %21s %21s %13s %13s %11s", AircraftOf(*t).c_str(),
-                  ChoiceTextOfCode(CodeListId::ThrustSettings, t->Type()).c_str(), static_cast<double>(t->e),
-                  static_cast<double>(t->f), Coefficient(t->ga).c_str(), Coefficient(t->gb).c_str(),
-                  Coefficient(t->h).c_str(), Coefficient(k1).c_str(), Coefficient(k2).c_str());
+                  ChoiceTextOfCode(CodeListId::ThrustSettings, t->Type()).c_str(),
+                  static_cast<double>(t->e), static_cast<double>(t->f), Coefficient(t->ga).c_str(),
+                  Coefficient(t->gb).c_str(), Coefficient(t->h).c_str(), Coefficient(k1).c_str(),
+                  Coefficient(k2).c_str());
     }
 }

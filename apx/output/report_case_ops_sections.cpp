@@ -45,7 +45,8 @@ bool FlightSucceeded(int code) { return code == 0 || code == 1; }
 CStaticDoc* CStdReportDoc::UseCaseTable(unsigned templateId) {
     apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
     std::string path;
-    if (lists == nullptr || !lists->GetStudyTablePath(templateId, m_caseName.GetString(), path)) return nullptr;
+    if (lists == nullptr || !lists->GetStudyTablePath(templateId, m_caseName.GetString(), path))
+        return nullptr;
     std::error_code error;
     if (!fs::is_regular_file(path, error)) return nullptr;
     return UseTable(templateId, m_caseName.GetString());
@@ -53,7 +54,8 @@ CStaticDoc* CStdReportDoc::UseCaseTable(unsigned templateId) {
 
 BOOL CStdReportDoc::WriteCaseSections() {
     RecomputeCaseOperations();
-    if (CStaticDoc* runups = UseCaseTable(kRunupTemplate)) WriteCaseRunups(*runups, UseCaseTable(kMilRunupTemplate));
+    if (CStaticDoc* runups = UseCaseTable(kRunupTemplate))
+        WriteCaseRunups(*runups, UseCaseTable(kMilRunupTemplate));
     return TRUE;
 }
 
@@ -62,12 +64,18 @@ BOOL CStdReportDoc::WriteCaseSections() {
 void CStdReportDoc::RecomputeCaseOperations() {
     std::string study = apx::cases::StudyFolder().string();
     if (!study.empty() && study.back() != '/') study += '/';
-    const apx::run::EngineArgs args{"flight",           "O", apx::app::ProgramFolder(), study, m_caseName.GetString(),
+    const apx::run::EngineArgs args{"flight",
+                                    "O",
+                                    apx::app::ProgramFolder(),
+                                    study,
+                                    m_caseName.GetString(),
                                     apx::engines::buildStartToken("")};
     std::string message;
-    const bool recomputed = FlightSucceeded(apx::run::RunConsoleAndWait(apx::engines::Engine::Flight, args, message));
+    const bool recomputed =
+        FlightSucceeded(apx::run::RunConsoleAndWait(apx::engines::Engine::Flight, args, message));
     if (!recomputed) AfxMessageBox(message.c_str(), MB_OK | MB_ICONINFORMATION);
-    if (CStaticDoc* operations = ReadCaseOperations(recomputed)) WriteCaseFlightOperations(*operations);
+    if (CStaticDoc* operations = ReadCaseOperations(recomputed))
+        WriteCaseFlightOperations(*operations);
 }
 
 // The case's calculated operations as the file holds them: a document already open reads its
@@ -75,11 +83,14 @@ void CStdReportDoc::RecomputeCaseOperations() {
 CStaticDoc* CStdReportDoc::ReadCaseOperations(bool recomputed) {
     apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
     std::string path;
-    if (lists == nullptr || !lists->GetStudyTablePath(kCalcOpsTemplate, m_caseName.GetString(), path)) return nullptr;
+    if (lists == nullptr ||
+        !lists->GetStudyTablePath(kCalcOpsTemplate, m_caseName.GetString(), path))
+        return nullptr;
     auto* open = dynamic_cast<CStaticDoc*>(lists->FindOpenDocByPath(path));
     if (open == nullptr) return UseCaseTable(kCalcOpsTemplate);
     if (recomputed && open->OnOpenDocument(open->GetPathName().GetString())) {
-        CStaticDoc::ChangeHint reload{CStaticDoc::ChangeHint::kReload, CStaticDoc::ChangeHint::kOnly, nullptr, nullptr, 0};
+        CStaticDoc::ChangeHint reload{CStaticDoc::ChangeHint::kReload,
+                                      CStaticDoc::ChangeHint::kOnly, nullptr, nullptr, 0};
         open->UpdateViews(nullptr, &reload, FALSE);
     }
     return open;
@@ -93,15 +104,19 @@ void CStdReportDoc::WriteCaseFlightOperations(const CStaticDoc& operations) {
         const auto* op = dynamic_cast<const apx::operations::CCalcOp*>(record);
         if (op == nullptr) continue;
         if (first)
-            WriteLine("   Acft          Op   Profile  Stg  Rwy     Track    Sub  Group                Day    Evening"
-                      "      Night");
+            WriteLine(
+                "   Acft          Op   Profile  Stg  Rwy     Track    Sub  Group                "
+                "Day    Evening"
+                "      Night");
         first = false;
         const CString& key = op->GetKey();
-        WriteLine("   %12s  %3s  %8s   %c  %3s%8s   %c  %3s   %9.4f  %9.4f  %9.4f", Trim(key.Left(kAcftWidth)).c_str(),
+        WriteLine("   %12s  %3s  %8s   %c  %3s%8s   %c  %3s   %9.4f  %9.4f  %9.4f",
+                  Trim(key.Left(kAcftWidth)).c_str(),
                   ChoiceTextOfCode(CodeListId::OperationTypes, KeyCode(key, kOpAt)).c_str(),
                   Trim(key.Mid(kProfileAt, kIdWidth)).c_str(), KeyCode(key, kStageAt),
-                  Trim(key.Mid(kRunwayAt, kIdWidth)).c_str(), Trim(key.Mid(kTrackAt, kIdWidth)).c_str(),
-                  KeyCode(key, kSubTrackAt), Trim(op->group).c_str(), static_cast<double>(op->day),
+                  Trim(key.Mid(kRunwayAt, kIdWidth)).c_str(),
+                  Trim(key.Mid(kTrackAt, kIdWidth)).c_str(), KeyCode(key, kSubTrackAt),
+                  Trim(op->group).c_str(), static_cast<double>(op->day),
                   static_cast<double>(op->evening), static_cast<double>(op->night));
     }
 }
@@ -115,18 +130,21 @@ void CStdReportDoc::WriteCaseRunups(const CStaticDoc& civil, const CStaticDoc* m
             const auto* r = dynamic_cast<const apx::operations::CRunUpOp*>(record);
             if (r == nullptr) continue;
             if (first)
-                WriteLine("   Acft          RunupId      X(%s)    Y(%s)   Head   Thrust      Dur(sec)        Day    "
-                          "Evening      Night",
-                          UnitText(kUnitNmi), UnitText(kUnitNmi));
+                WriteLine(
+                    "   Acft          RunupId      X(%s)    Y(%s)   Head   Thrust      Dur(sec)    "
+                    "    Day    "
+                    "Evening      Night",
+                    UnitText(kUnitNmi), UnitText(kUnitNmi));
             first = false;
             const CString& key = r->GetKey();
             const bool mil = r->Family() == apx::noise::NpdFamily::Military;
             WriteLine("   %12s  %8s  %9.4f %9.4f  %5.1f %8.1f %-3s   %7.1f  %9.4f  %9.4f  %9.4f",
-                      Trim(key.Left(kAcftWidth)).c_str(), Trim(key.Right(apx::operations::kRunupIdWidth)).c_str(),
+                      Trim(key.Left(kAcftWidth)).c_str(),
+                      Trim(key.Right(apx::operations::kRunupIdWidth)).c_str(),
                       Shown(r->x, kUnitNmi), Shown(r->y, kUnitNmi), static_cast<double>(r->heading),
                       static_cast<double>(r->thrust), ThrustUnitText(r->thrustType, mil).c_str(),
-                      static_cast<double>(r->duration), static_cast<double>(r->day), static_cast<double>(r->evening),
-                      static_cast<double>(r->night));
+                      static_cast<double>(r->duration), static_cast<double>(r->day),
+                      static_cast<double>(r->evening), static_cast<double>(r->night));
         }
     };
     rows(civil);

@@ -25,12 +25,14 @@ constexpr int kRight = 12;
 
 char KeyCode(const CString& key, int at) { return at < key.GetLength() ? key[at] : ' '; }
 
-const char* LevelsHeader() { return "200   400   630  1000  2000  4000  6300 10000 16000 25000(ft)"; }
+const char* LevelsHeader() {
+    return "200   400   630  1000  2000  4000  6300 10000 16000 25000(ft)";
+}
 
 }  // namespace
 
-void CStdReportDoc::WriteNoiseCurves(const CStaticDoc& curves, const CStaticDoc* identifiers, bool military,
-                                     const char* title) {
+void CStdReportDoc::WriteNoiseCurves(const CStaticDoc& curves, const CStaticDoc* identifiers,
+                                     bool military, const char* title) {
     OpenSection();
     WriteLine("%s", title);
     const auto family = military ? apx::noise::NpdFamily::Military : apx::noise::NpdFamily::Civil;
@@ -45,19 +47,24 @@ void CStdReportDoc::WriteNoiseCurves(const CStaticDoc& curves, const CStaticDoc*
         const CString id = key.Left(kIdWidth);
         if (id != previous) {
             const auto* group = identifiers != nullptr
-                                    ? dynamic_cast<const apx::noise::CNoiseGroup*>(identifiers->FindRecord(id.GetString()))
+                                    ? dynamic_cast<const apx::noise::CNoiseGroup*>(
+                                          identifiers->FindRecord(id.GetString()))
                                     : nullptr;
-            WriteLine("   %6s  type=%s  model=%s  app=%d  dep=%d  afb=%d", Trim(id).c_str(),
-                      group != nullptr ? apx::noise::ThrustTypeList(family).GetTextAt(group->thrustType).GetString() : "",
-                      group != nullptr ? ChoiceText(CodeListId::NoiseModels, group->model).c_str() : "",
-                      group != nullptr ? group->approach : 0, group != nullptr ? group->departure : 0,
-                      group != nullptr ? group->afterburner : 0);
+            WriteLine(
+                "   %6s  type=%s  model=%s  app=%d  dep=%d  afb=%d", Trim(id).c_str(),
+                group != nullptr
+                    ? apx::noise::ThrustTypeList(family).GetTextAt(group->thrustType).GetString()
+                    : "",
+                group != nullptr ? ChoiceText(CodeListId::NoiseModels, group->model).c_str() : "",
+                group != nullptr ? group->approach : 0, group != nullptr ? group->departure : 0,
+                group != nullptr ? group->afterburner : 0);
         }
         previous = id;
         CString thrust = key.Mid(kThrustAt, kThrustWidth);
         thrust.TrimLeft();
         thrust.TrimRight();
-        WriteLine("      %-6s%-8s  %c %s", ChoiceTextOfCode(CodeListId::NpdNoiseTypes, KeyCode(key, kNoiseTypeAt)).c_str(),
+        WriteLine("      %-6s%-8s  %c %s",
+                  ChoiceTextOfCode(CodeListId::NpdNoiseTypes, KeyCode(key, kNoiseTypeAt)).c_str(),
                   thrust.GetString(), KeyCode(key, kOpModeAt),
                   LevelsText(curve->levels.data(), static_cast<int>(curve->levels.size())).c_str());
     }
@@ -74,10 +81,12 @@ void CStdReportDoc::WriteHeloNoiseCurves(const CStaticDoc& curves) {
         if (first) WriteLine("      Type  Op       Side        %s", LevelsHeader());
         first = false;
         WriteLine("%-12s", Trim(key.Left(kIdWidth)).c_str());
-        WriteLine("      %-6s%-8s %-8s %s", ChoiceTextOfCode(CodeListId::NpdNoiseTypes, KeyCode(key, kIdWidth)).c_str(),
-                  ChoiceTextOfCode(CodeListId::HeloOperationModes, KeyCode(key, kIdWidth + 1)).c_str(),
-                  ChoiceTextOfCode(CodeListId::DirectivityPositions, KeyCode(key, kIdWidth + 2)).c_str(),
-                  LevelsText(curve->values.data(), static_cast<int>(curve->values.size())).c_str());
+        WriteLine(
+            "      %-6s%-8s %-8s %s",
+            ChoiceTextOfCode(CodeListId::NpdNoiseTypes, KeyCode(key, kIdWidth)).c_str(),
+            ChoiceTextOfCode(CodeListId::HeloOperationModes, KeyCode(key, kIdWidth + 1)).c_str(),
+            ChoiceTextOfCode(CodeListId::DirectivityPositions, KeyCode(key, kIdWidth + 2)).c_str(),
+            LevelsText(curve->values.data(), static_cast<int>(curve->values.size())).c_str());
     }
 }
 
@@ -87,15 +96,20 @@ void CStdReportDoc::WriteDirectivity(const CStaticDoc& directivity) {
     bool first = true;
     for (const CDbfObj* record : AllRecords(directivity)) {
         const auto* row = dynamic_cast<const apx::noise::CKeyedRow*>(record);
-        if (row == nullptr || !IsUserDefined(*row) || row->values.size() < kLeftAndCentre + kRight) continue;
+        if (row == nullptr || !IsUserDefined(*row) || row->values.size() < kLeftAndCentre + kRight)
+            continue;
         if (first) {
-            WriteLine(" Type    L180  L165  L150  L135  L120  L105  L090  L075  L060  L045  L030  L015  C000");
-            WriteLine("         R015  R030  R045  R060  R075  R090  R105  R120  R135  R150  R165  R180");
+            WriteLine(
+                " Type    L180  L165  L150  L135  L120  L105  L090  L075  L060  L045  L030  L015  "
+                "C000");
+            WriteLine(
+                "         R015  R030  R045  R060  R075  R090  R105  R120  R135  R150  R165  R180");
         }
         first = false;
         const CString& key = row->GetKey();
         WriteLine("%-12s", Trim(key.Left(kIdWidth)).c_str());
-        WriteLine(" %-5s %s", ChoiceTextOfCode(CodeListId::GroundTypes, KeyCode(key, kIdWidth)).c_str(),
+        WriteLine(" %-5s %s",
+                  ChoiceTextOfCode(CodeListId::GroundTypes, KeyCode(key, kIdWidth)).c_str(),
                   LevelsText(row->values.data(), kLeftAndCentre).c_str());
         WriteLine("       %s", LevelsText(row->values.data() + kLeftAndCentre, kRight).c_str());
     }

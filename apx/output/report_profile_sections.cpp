@@ -6,9 +6,9 @@
 #include "apx/output/report_lines.h"
 #include "apx/output/std_report_doc.h"
 #include "apx/profiles/helo_proc_step_record.h"
+#include "apx/profiles/proc_step_record.h"
 #include "apx/profiles/profile_point_record.h"
 #include "apx/profiles/profile_record.h"
-#include "apx/profiles/proc_step_record.h"
 
 using namespace apx::core;
 using namespace apx::output;
@@ -32,7 +32,8 @@ CodeListId OperationList(bool helicopter) {
 
 // "AIRCRAFT-OP-PROFILE-STAGE" of a row's key.
 std::string ProfileLine(const CString& key, bool helicopter) {
-    return Trim(key.Left(kAcftWidth)) + "-" + ChoiceTextOfCode(OperationList(helicopter), KeyCode(key, kOpAt)) + "-" +
+    return Trim(key.Left(kAcftWidth)) + "-" +
+           ChoiceTextOfCode(OperationList(helicopter), KeyCode(key, kOpAt)) + "-" +
            Trim(key.Mid(kProfileAt, kProfileWidth)) + "-" + KeyCode(key, kStageAt);
 }
 
@@ -49,30 +50,51 @@ struct StepParams {
 };
 StepParams ParamsOf(int stepType) {
     enum {
-        kLevel, kDescend, kLand, kDecelerate, kTakeoff, kClimb, kAccelerate, kCruiseClimb, kLevelStretch,
-        kLevelDecel, kLevelIdle, kDescendDecel, kDescendIdle, kAccelPercent
+        kLevel,
+        kDescend,
+        kLand,
+        kDecelerate,
+        kTakeoff,
+        kClimb,
+        kAccelerate,
+        kCruiseClimb,
+        kLevelStretch,
+        kLevelDecel,
+        kLevelIdle,
+        kDescendDecel,
+        kDescendIdle,
+        kAccelPercent
     };
     switch (stepType) {
-    case kLevel:
-    case kLevelDecel:
-    case kLevelIdle: return {Param::Altitude, Param::Distance};
-    case kClimb: return {Param::Altitude, Param::AsHeld};
-    case kCruiseClimb: return {Param::Altitude, Param::Degrees};
-    case kDescendDecel:
-    case kDescendIdle: return {Param::Altitude, Param::Percent};
-    case kDescend:
-    case kDecelerate: return {Param::Distance, Param::Percent};
-    case kLand: return {Param::Distance, Param::AsHeld};
-    case kAccelerate: return {Param::ClimbRate, Param::AsHeld};
-    case kAccelPercent: return {Param::Percent, Param::AsHeld};
-    default: return {Param::AsHeld, Param::AsHeld};
+        case kLevel:
+        case kLevelDecel:
+        case kLevelIdle:
+            return {Param::Altitude, Param::Distance};
+        case kClimb:
+            return {Param::Altitude, Param::AsHeld};
+        case kCruiseClimb:
+            return {Param::Altitude, Param::Degrees};
+        case kDescendDecel:
+        case kDescendIdle:
+            return {Param::Altitude, Param::Percent};
+        case kDescend:
+        case kDecelerate:
+            return {Param::Distance, Param::Percent};
+        case kLand:
+            return {Param::Distance, Param::AsHeld};
+        case kAccelerate:
+            return {Param::ClimbRate, Param::AsHeld};
+        case kAccelPercent:
+            return {Param::Percent, Param::AsHeld};
+        default:
+            return {Param::AsHeld, Param::AsHeld};
     }
 }
 
 }  // namespace
 
-void CStdReportDoc::WriteProfileIds(const CStaticDoc& aircraft, const CStaticDoc& profiles, Fleet fleet,
-                                    const char* title) {
+void CStdReportDoc::WriteProfileIds(const CStaticDoc& aircraft, const CStaticDoc& profiles,
+                                    Fleet fleet, const char* title) {
     OpenSection();
     WriteLine("%s", title);
     const bool civil = fleet == Fleet::Civil;
@@ -84,16 +106,19 @@ void CStdReportDoc::WriteProfileIds(const CStaticDoc& aircraft, const CStaticDoc
             const auto* p = dynamic_cast<const apx::profiles::CProfile*>(record);
             if (p == nullptr || !IsUserDefined(*p)) continue;
             if (first)
-                WriteLine(civil ? "      Op   Profile  Stg  Weight(%s)" : "      Op   Profile Stg  Weight(%s)",
+                WriteLine(civil ? "      Op   Profile  Stg  Weight(%s)"
+                                : "      Op   Profile Stg  Weight(%s)",
                           UnitText(kUnitLb));
             first = false;
             if (!named) WriteLine("   %s", Trim(plane->GetKey()).c_str());
             named = true;
             const CString& key = p->GetKey();
-            WriteLine(civil ? "      %3s  %8s   %c     %7ld" : "      %3s  %8s  %c     %7ld",
-                      ChoiceTextOfCode(OperationList(fleet == Fleet::Helicopter), KeyCode(key, kOpAt)).c_str(),
-                      Trim(key.Mid(kProfileAt, kProfileWidth)).c_str(), KeyCode(key, kStageAt),
-                      static_cast<long>(ConvertUnitsRounded(p->weight, kUnitLb, weight)));
+            WriteLine(
+                civil ? "      %3s  %8s   %c     %7ld" : "      %3s  %8s  %c     %7ld",
+                ChoiceTextOfCode(OperationList(fleet == Fleet::Helicopter), KeyCode(key, kOpAt))
+                    .c_str(),
+                Trim(key.Mid(kProfileAt, kProfileWidth)).c_str(), KeyCode(key, kStageAt),
+                static_cast<long>(ConvertUnitsRounded(p->weight, kUnitLb, weight)));
         }
     }
 }
@@ -103,20 +128,28 @@ void CStdReportDoc::WriteProceduralProfiles(const CStaticDoc& aircraft, const CS
     WriteLine("USER-DEFINED PROCEDURAL PROFILES");
     const auto value = [this](Param param, float held) {
         switch (param) {
-        case Param::Altitude:
-        case Param::Distance: return Shown(held, kUnitFt);
-        case Param::ClimbRate: return Shown(held, kUnitFpm);
-        default: return static_cast<double>(held);
+            case Param::Altitude:
+            case Param::Distance:
+                return Shown(held, kUnitFt);
+            case Param::ClimbRate:
+                return Shown(held, kUnitFpm);
+            default:
+                return static_cast<double>(held);
         }
     };
     const auto unit = [this](Param param) -> const char* {
         switch (param) {
-        case Param::Altitude:
-        case Param::Distance: return UnitText(kUnitFt);
-        case Param::ClimbRate: return UnitText(kUnitFpm);
-        case Param::Percent: return "%";
-        case Param::Degrees: return "deg";
-        default: return "";
+            case Param::Altitude:
+            case Param::Distance:
+                return UnitText(kUnitFt);
+            case Param::ClimbRate:
+                return UnitText(kUnitFpm);
+            case Param::Percent:
+                return "%";
+            case Param::Degrees:
+                return "deg";
+            default:
+                return "";
         }
     };
     bool first = true;
@@ -126,25 +159,31 @@ void CStdReportDoc::WriteProceduralProfiles(const CStaticDoc& aircraft, const CS
             const auto* step = dynamic_cast<const apx::profiles::CProcStep*>(record);
             if (step == nullptr || !IsUserDefined(*step)) continue;
             if (first)
-                WriteLine("      #  StepType        Flap     ThrType             Alt/Clm/Pct    Speed(%s)   Ang/Thr/Dis",
-                          UnitText(kUnitKt));
+                WriteLine(
+                    "      #  StepType        Flap     ThrType             Alt/Clm/Pct    "
+                    "Speed(%s)   Ang/Thr/Dis",
+                    UnitText(kUnitKt));
             first = false;
             const CString& key = step->GetKey();
             const std::string heading = ProfileLine(key, false);
             if (heading != previous) WriteLine("   %s", heading.c_str());
             previous = heading;
             const StepParams params = ParamsOf(step->stepType);
-            const std::string thrust = step->thrustType < 0 ? std::string(" ")
-                                                            : ChoiceText(CodeListId::ThrustTypes, step->thrustType);
-            WriteLine("     %2s  %-13s   %6s   %-19s     %7.1f %-3s    %5.1f       %7.1f %s", RowNumber(key).c_str(),
-                      ChoiceText(CodeListId::StepTypes, step->stepType).c_str(), Trim(step->flapId).c_str(),
-                      thrust.c_str(), value(params.first, step->params[0]), unit(params.first),
-                      Shown(step->params[1], kUnitKt), value(params.third, step->params[2]), unit(params.third));
+            const std::string thrust = step->thrustType < 0
+                                           ? std::string(" ")
+                                           : ChoiceText(CodeListId::ThrustTypes, step->thrustType);
+            WriteLine(
+                "     %2s  %-13s   %6s   %-19s     %7.1f %-3s    %5.1f       %7.1f %s",
+                RowNumber(key).c_str(), ChoiceText(CodeListId::StepTypes, step->stepType).c_str(),
+                Trim(step->flapId).c_str(), thrust.c_str(), value(params.first, step->params[0]),
+                unit(params.first), Shown(step->params[1], kUnitKt),
+                value(params.third, step->params[2]), unit(params.third));
         }
     }
 }
 
-void CStdReportDoc::WriteHeloProceduralProfiles(const CStaticDoc& helicopters, const CStaticDoc& steps) {
+void CStdReportDoc::WriteHeloProceduralProfiles(const CStaticDoc& helicopters,
+                                                const CStaticDoc& steps) {
     OpenSection();
     WriteLine("USER-DEFINED HELICOPTER PROCEDURAL PROFILES");
     bool first = true;
@@ -154,13 +193,16 @@ void CStdReportDoc::WriteHeloProceduralProfiles(const CStaticDoc& helicopters, c
             const auto* step = dynamic_cast<const apx::profiles::CHProcStep*>(record);
             if (step == nullptr || !IsUserDefined(*step)) continue;
             if (first)
-                WriteLine("      #  StepType         Duration(sec)    Distance(ft)    Altitude(ft)     Speed(kt)");
+                WriteLine(
+                    "      #  StepType         Duration(sec)    Distance(ft)    Altitude(ft)     "
+                    "Speed(kt)");
             first = false;
             const CString& key = step->GetKey();
             const std::string heading = ProfileLine(key, true);
             if (heading != previous) WriteLine("   %s", heading.c_str());
             previous = heading;
-            WriteLine("     %2s  %-15s        %7.1f         %7.1f         %7.1f         %5.1f", RowNumber(key).c_str(),
+            WriteLine("     %2s  %-15s        %7.1f         %7.1f         %7.1f         %5.1f",
+                      RowNumber(key).c_str(),
                       ChoiceText(CodeListId::HeloStepTypes, step->stepType).c_str(),
                       static_cast<double>(step->duration), static_cast<double>(step->distance),
                       static_cast<double>(step->altitude), static_cast<double>(step->speed));
@@ -168,9 +210,11 @@ void CStdReportDoc::WriteHeloProceduralProfiles(const CStaticDoc& helicopters, c
     }
 }
 
-void CStdReportDoc::WriteFixedPointProfiles(const CStaticDoc& aircraft, const CStaticDoc& points, bool military) {
+void CStdReportDoc::WriteFixedPointProfiles(const CStaticDoc& aircraft, const CStaticDoc& points,
+                                            bool military) {
     OpenSection();
-    WriteLine(military ? "USER-DEFINED MILITARY FIXED-POINT PROFILES" : "USER-DEFINED FIXED-POINT PROFILES");
+    WriteLine(military ? "USER-DEFINED MILITARY FIXED-POINT PROFILES"
+                       : "USER-DEFINED FIXED-POINT PROFILES");
     bool first = true;
     std::string previous;
     for (const CDbfObj* plane : AllRecords(aircraft)) {
@@ -178,9 +222,11 @@ void CStdReportDoc::WriteFixedPointProfiles(const CStaticDoc& aircraft, const CS
             const auto* held = dynamic_cast<const apx::profiles::CProfilePt*>(record);
             if (held == nullptr || !IsUserDefined(*held)) continue;
             if (first)
-                WriteLine(military ? "      #    Dist(%2s)  Alt(%2s) Spd(%2s)  Thrust    OpMode FlapId"
-                                   : "      #    Dist(%2s)  Alt(%2s)  Spd(%2s)   Thrust      OpMode FlapId",
-                          UnitText(kUnitFt), UnitText(kUnitFt), UnitText(kUnitKt));
+                WriteLine(
+                    military
+                        ? "      #    Dist(%2s)  Alt(%2s) Spd(%2s)  Thrust    OpMode FlapId"
+                        : "      #    Dist(%2s)  Alt(%2s)  Spd(%2s)   Thrust      OpMode FlapId",
+                    UnitText(kUnitFt), UnitText(kUnitFt), UnitText(kUnitKt));
             first = false;
             const CString& key = held->GetKey();
             const std::string heading = ProfileLine(key, false);
@@ -194,9 +240,10 @@ void CStdReportDoc::WriteFixedPointProfiles(const CStaticDoc& aircraft, const CS
             const char mode = apx::noise::GetNpdOpModeCode(point.opMode);
             WriteLine(military ? "    %-3s   %9.1f  %7.1f   %5.1f %7.1f %-3s%c     /* %s*/"
                                : "    %-3s   %9.1f  %7.1f    %5.1f  %7.1f %-3s  %c      /*%s*/",
-                      RowNumber(key).c_str(), static_cast<double>(point.distance), static_cast<double>(point.altitude),
-                      static_cast<double>(point.speed), static_cast<double>(point.thrust), unit.c_str(),
-                      mode != '\0' ? mode : ' ', "");
+                      RowNumber(key).c_str(), static_cast<double>(point.distance),
+                      static_cast<double>(point.altitude), static_cast<double>(point.speed),
+                      static_cast<double>(point.thrust), unit.c_str(), mode != '\0' ? mode : ' ',
+                      "");
         }
     }
 }

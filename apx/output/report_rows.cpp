@@ -27,7 +27,8 @@ std::vector<core::CDbfObj*> AllRecords(const CStaticDoc& doc) {
 std::vector<core::CDbfObj*> RecordsOf(const CStaticDoc& doc, const CString& prefix) {
     std::vector<core::CDbfObj*> found;
     for (core::CDbfObj* record : AllRecords(doc))
-        if (record->GetKey().Left(prefix.GetLength()).CompareNoCase(prefix) == 0) found.push_back(record);
+        if (record->GetKey().Left(prefix.GetLength()).CompareNoCase(prefix) == 0)
+            found.push_back(record);
     return found;
 }
 
@@ -42,7 +43,10 @@ std::string LevelsText(const float* levels, int count) {
 }
 
 std::string ThrustUnitText(int type, bool military) {
-    if (military) return type == noise::kMilThrustOther ? std::string() : ChoiceText(core::CodeListId::MilitaryThrustUnits, type);
+    if (military)
+        return type == noise::kMilThrustOther
+                   ? std::string()
+                   : ChoiceText(core::CodeListId::MilitaryThrustUnits, type);
     if (type == noise::kThrustPounds) return "lb";
     if (type == noise::kThrustPercent) return "%";
     return {};
