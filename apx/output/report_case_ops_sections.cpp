@@ -25,18 +25,11 @@ constexpr unsigned kCalcOpsTemplate = 10036;
 constexpr unsigned kRunupTemplate = 10035;
 constexpr unsigned kMilRunupTemplate = 10070;
 
-// A calculated operation's key: aircraft (12), operation, profile (8), stage, runway end (8),
-// track (8), sub-track.
-constexpr int kAcftWidth = 12;
-constexpr int kOpAt = 12;
-constexpr int kProfileAt = 13;
+// A calculated operation's key: a profile's, then runway end (8), track (8), sub-track.
 constexpr int kIdWidth = 8;
-constexpr int kStageAt = 21;
-constexpr int kRunwayAt = 22;
-constexpr int kTrackAt = 30;
-constexpr int kSubTrackAt = 38;
-
-char KeyCode(const CString& key, int at) { return at < key.GetLength() ? key[at] : ' '; }
+constexpr int kRunwayAt = kKeyProfileEnd;
+constexpr int kTrackAt = kRunwayAt + kIdWidth;
+constexpr int kSubTrackAt = kTrackAt + kIdWidth;
 
 bool FlightSucceeded(int code) { return code == 0 || code == 1; }
 
@@ -110,14 +103,14 @@ void CStdReportDoc::WriteCaseFlightOperations(const CStaticDoc& operations) {
                 "      Night");
         first = false;
         const CString& key = op->GetKey();
-        WriteLine("   %12s  %3s  %8s   %c  %3s%8s   %c  %3s   %9.4f  %9.4f  %9.4f",
-                  Trim(key.Left(kAcftWidth)).c_str(),
-                  ChoiceTextOfCode(CodeListId::OperationTypes, KeyCode(key, kOpAt)).c_str(),
-                  Trim(key.Mid(kProfileAt, kIdWidth)).c_str(), KeyCode(key, kStageAt),
-                  Trim(key.Mid(kRunwayAt, kIdWidth)).c_str(),
-                  Trim(key.Mid(kTrackAt, kIdWidth)).c_str(), KeyCode(key, kSubTrackAt),
-                  Trim(op->group).c_str(), static_cast<double>(op->day),
-                  static_cast<double>(op->evening), static_cast<double>(op->night));
+        WriteLine(
+            "   %12s  %3s  %8s   %c  %3s%8s   %c  %3s   %9.4f  %9.4f  %9.4f",
+            Trim(key.Left(kKeyAircraftWidth)).c_str(),
+            ChoiceTextOfCode(CodeListId::OperationTypes, KeyCharAt(key, kKeyOperationAt)).c_str(),
+            Trim(key.Mid(kKeyProfileAt, kIdWidth)).c_str(), KeyCharAt(key, kKeyStageAt),
+            Trim(key.Mid(kRunwayAt, kIdWidth)).c_str(), Trim(key.Mid(kTrackAt, kIdWidth)).c_str(),
+            KeyCharAt(key, kSubTrackAt), Trim(op->group).c_str(), static_cast<double>(op->day),
+            static_cast<double>(op->evening), static_cast<double>(op->night));
     }
 }
 
@@ -139,7 +132,7 @@ void CStdReportDoc::WriteCaseRunups(const CStaticDoc& civil, const CStaticDoc* m
             const CString& key = r->GetKey();
             const bool mil = r->Family() == apx::noise::NpdFamily::Military;
             WriteLine("   %12s  %8s  %9.4f %9.4f  %5.1f %8.1f %-3s   %7.1f  %9.4f  %9.4f  %9.4f",
-                      Trim(key.Left(kAcftWidth)).c_str(),
+                      Trim(key.Left(kKeyAircraftWidth)).c_str(),
                       Trim(key.Right(apx::operations::kRunupIdWidth)).c_str(),
                       Shown(r->x, kUnitNmi), Shown(r->y, kUnitNmi), static_cast<double>(r->heading),
                       static_cast<double>(r->thrust), ThrustUnitText(r->thrustType, mil).c_str(),

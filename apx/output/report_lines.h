@@ -16,13 +16,25 @@ namespace apx::output {
 std::string ChoiceText(core::CodeListId list, int index);
 // The text of the entry whose code is `code`; empty when no entry has it.
 std::string ChoiceTextOfCode(core::CodeListId list, char code);
+// The keys of profiles, their rows and calculated operations begin alike: aircraft (12),
+// operation code, profile identifier (8), stage.
+inline constexpr int kKeyAircraftWidth = 12;
+inline constexpr int kKeyOperationAt = 12;
+inline constexpr int kKeyProfileAt = 13;
+inline constexpr int kKeyProfileWidth = 8;
+inline constexpr int kKeyStageAt = 21;
+inline constexpr int kKeyProfileEnd = 22;
+// The key's character at `at`; a blank past its end.
+inline char KeyCharAt(const CString& key, int at) { return at < key.GetLength() ? key[at] : ' '; }
 // The text without trailing blanks.
 std::string Trim(CString text);
 // Every record of the table in key order.
 std::vector<core::CDbfObj*> AllRecords(const CStaticDoc& doc);
 // The records in key order whose key begins with `prefix`.
 std::vector<core::CDbfObj*> RecordsOf(const CStaticDoc& doc, const CString& prefix);
-inline bool IsUserDefined(const core::CDbfObj& record) { return record.HasFlag(core::kRecordUserData); }
+inline bool IsUserDefined(const core::CDbfObj& record) {
+    return record.HasFlag(core::kRecordUserData);
+}
 // Each level as " %5.1f", joined.
 std::string LevelsText(const float* levels, int count);
 // The unit of a thrust of `type`: "lb" for pounds and "%" for percent of a civil list; the

@@ -23,8 +23,6 @@ constexpr int kOpModeAt = kThrustAt + kThrustWidth;
 constexpr int kLeftAndCentre = 13;
 constexpr int kRight = 12;
 
-char KeyCode(const CString& key, int at) { return at < key.GetLength() ? key[at] : ' '; }
-
 const char* LevelsHeader() {
     return "200   400   630  1000  2000  4000  6300 10000 16000 25000(ft)";
 }
@@ -64,8 +62,8 @@ void CStdReportDoc::WriteNoiseCurves(const CStaticDoc& curves, const CStaticDoc*
         thrust.TrimLeft();
         thrust.TrimRight();
         WriteLine("      %-6s%-8s  %c %s",
-                  ChoiceTextOfCode(CodeListId::NpdNoiseTypes, KeyCode(key, kNoiseTypeAt)).c_str(),
-                  thrust.GetString(), KeyCode(key, kOpModeAt),
+                  ChoiceTextOfCode(CodeListId::NpdNoiseTypes, KeyCharAt(key, kNoiseTypeAt)).c_str(),
+                  thrust.GetString(), KeyCharAt(key, kOpModeAt),
                   LevelsText(curve->levels.data(), static_cast<int>(curve->levels.size())).c_str());
     }
 }
@@ -83,9 +81,10 @@ void CStdReportDoc::WriteHeloNoiseCurves(const CStaticDoc& curves) {
         WriteLine("%-12s", Trim(key.Left(kIdWidth)).c_str());
         WriteLine(
             "      %-6s%-8s %-8s %s",
-            ChoiceTextOfCode(CodeListId::NpdNoiseTypes, KeyCode(key, kIdWidth)).c_str(),
-            ChoiceTextOfCode(CodeListId::HeloOperationModes, KeyCode(key, kIdWidth + 1)).c_str(),
-            ChoiceTextOfCode(CodeListId::DirectivityPositions, KeyCode(key, kIdWidth + 2)).c_str(),
+            ChoiceTextOfCode(CodeListId::NpdNoiseTypes, KeyCharAt(key, kIdWidth)).c_str(),
+            ChoiceTextOfCode(CodeListId::HeloOperationModes, KeyCharAt(key, kIdWidth + 1)).c_str(),
+            ChoiceTextOfCode(CodeListId::DirectivityPositions, KeyCharAt(key, kIdWidth + 2))
+                .c_str(),
             LevelsText(curve->values.data(), static_cast<int>(curve->values.size())).c_str());
     }
 }
@@ -109,7 +108,7 @@ void CStdReportDoc::WriteDirectivity(const CStaticDoc& directivity) {
         const CString& key = row->GetKey();
         WriteLine("%-12s", Trim(key.Left(kIdWidth)).c_str());
         WriteLine(" %-5s %s",
-                  ChoiceTextOfCode(CodeListId::GroundTypes, KeyCode(key, kIdWidth)).c_str(),
+                  ChoiceTextOfCode(CodeListId::GroundTypes, KeyCharAt(key, kIdWidth)).c_str(),
                   LevelsText(row->values.data(), kLeftAndCentre).c_str());
         WriteLine("       %s", LevelsText(row->values.data() + kLeftAndCentre, kRight).c_str());
     }

@@ -15,15 +15,9 @@ using namespace apx::output;
 
 namespace {
 
-// A profile key: aircraft (12), operation, profile identifier (8), stage; a row's number follows.
-constexpr int kAcftWidth = 12;
-constexpr int kOpAt = 12;
-constexpr int kProfileAt = 13;
-constexpr int kProfileWidth = 8;
-constexpr int kStageAt = 21;
-constexpr int kNumberAt = 22;
-
-char KeyCode(const CString& key, int at) { return at < key.GetLength() ? key[at] : ' '; }
+// A row's number follows its profile's key.
+constexpr int kNumberAt = kKeyProfileEnd;
+constexpr int kAcftWidth = kKeyAircraftWidth;
 
 // Helicopters fly their own operations (APP, DEP, TAX, OVF).
 CodeListId OperationList(bool helicopter) {
@@ -33,8 +27,8 @@ CodeListId OperationList(bool helicopter) {
 // "AIRCRAFT-OP-PROFILE-STAGE" of a row's key.
 std::string ProfileLine(const CString& key, bool helicopter) {
     return Trim(key.Left(kAcftWidth)) + "-" +
-           ChoiceTextOfCode(OperationList(helicopter), KeyCode(key, kOpAt)) + "-" +
-           Trim(key.Mid(kProfileAt, kProfileWidth)) + "-" + KeyCode(key, kStageAt);
+           ChoiceTextOfCode(OperationList(helicopter), KeyCharAt(key, kKeyOperationAt)) + "-" +
+           Trim(key.Mid(kKeyProfileAt, kKeyProfileWidth)) + "-" + KeyCharAt(key, kKeyStageAt);
 }
 
 std::string RowNumber(const CString& key) {
@@ -113,12 +107,13 @@ void CStdReportDoc::WriteProfileIds(const CStaticDoc& aircraft, const CStaticDoc
             if (!named) WriteLine("   %s", Trim(plane->GetKey()).c_str());
             named = true;
             const CString& key = p->GetKey();
-            WriteLine(
-                civil ? "      %3s  %8s   %c     %7ld" : "      %3s  %8s  %c     %7ld",
-                ChoiceTextOfCode(OperationList(fleet == Fleet::Helicopter), KeyCode(key, kOpAt))
-                    .c_str(),
-                Trim(key.Mid(kProfileAt, kProfileWidth)).c_str(), KeyCode(key, kStageAt),
-                static_cast<long>(ConvertUnitsRounded(p->weight, kUnitLb, weight)));
+            WriteLine(civil ? "      %3s  %8s   %c     %7ld" : "      %3s  %8s  %c     %7ld",
+                      ChoiceTextOfCode(OperationList(fleet == Fleet::Helicopter),
+                                       KeyCharAt(key, kKeyOperationAt))
+                          .c_str(),
+                      Trim(key.Mid(kKeyProfileAt, kKeyProfileWidth)).c_str(),
+                      KeyCharAt(key, kKeyStageAt),
+                      static_cast<long>(ConvertUnitsRounded(p->weight, kUnitLb, weight)));
         }
     }
 }
