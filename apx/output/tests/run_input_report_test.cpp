@@ -544,7 +544,8 @@ TEST_F(RunInputReportSections, AFailingFlightIsToldAndTheCaseIsStillListed) {
     EXPECT_EQ(FlightStarts().size(), 2u) << "once per case";
     // The question, then the information box with flight's message for the failing case.
     ASSERT_EQ(script_.Messages().size(), 2u);
-    EXPECT_FALSE(script_.Messages()[1].text.empty());
+    EXPECT_EQ(script_.Messages()[1].text, "There were errors calculating flight paths.\nError information is in the " +
+                                              Study().string() + "/CASE2 Error&Warning file.");
     EXPECT_NE(script_.Messages()[1].type & MB_ICONINFORMATION, 0u);
 
     const Lines lines = ReportLines();
