@@ -16,22 +16,13 @@ using namespace apx::core;
 using apx::airport::CRunway;
 using apx::airport::CRwyEnd;
 using apx::airport::CTrackShape;
+using apx::output::AllRecords;
+using apx::output::Trim;
 
 namespace {
 
 constexpr char kWildcard = '\x1F';
 constexpr int kEndWidth = 8;
-
-std::string Trim(CString text) {
-    text.TrimRight();
-    return text.str();
-}
-
-std::vector<CDbfObj*> AllRecords(const CStaticDoc& doc) {
-    std::vector<CDbfObj*> all;
-    doc.FindRecords(std::string(1, kWildcard).c_str(), all);
-    return all;
-}
 
 // The runway that holds the end: one whose first end it is, else one whose second end it is.
 const CRunway* RunwayOf(const CStaticDoc& runways, const CString& end, bool& isFirst) {

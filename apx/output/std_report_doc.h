@@ -68,6 +68,35 @@ protected:
     BOOL WriteRunOptions();
     BOOL WriteGridDefinitions();
 
+    // The study's aircraft and their coefficients.
+    void WriteGroupAssignments(const CStaticDoc& groups);
+    // `standard` is the standard-data table of the same family, when there is one.
+    void WriteAirplanes(CStaticDoc& airplanes, const CStaticDoc* standard, const char* title);
+    void WriteHelicopters(CStaticDoc& helicopters, const CStaticDoc* standard);
+    void WriteSubstitutions(CStaticDoc& substitutions, const CStaticDoc* standard);
+    // The standard-data table of a template, opened unless open.
+    CStaticDoc* UseStandardTable(unsigned templateId);
+    void WriteMetrics(const CStaticDoc& metrics);
+    void WriteFlapCoefficients(const CStaticDoc& flaps);
+    void WriteJetThrust(const CStaticDoc& jet);
+    void WritePropThrust(const CStaticDoc& prop);
+    void WriteGeneralThrust(const CStaticDoc& general);
+    // The user-defined noise curves and directivity.
+    void WriteNoiseCurves(const CStaticDoc& curves, const CStaticDoc* identifiers, bool military, const char* title);
+    void WriteHeloNoiseCurves(const CStaticDoc& curves);
+    void WriteDirectivity(const CStaticDoc& directivity);
+    // The user-defined profiles, walked by the aircraft of their kind.
+    enum class Fleet { Civil, Military, Helicopter };
+    void WriteProfileIds(const CStaticDoc& aircraft, const CStaticDoc& profiles, Fleet fleet, const char* title);
+    void WriteProceduralProfiles(const CStaticDoc& aircraft, const CStaticDoc& steps);
+    void WriteHeloProceduralProfiles(const CStaticDoc& helicopters, const CStaticDoc& steps);
+    void WriteFixedPointProfiles(const CStaticDoc& aircraft, const CStaticDoc& points, bool military);
+    // The current case's operations: flight recomputes them first.
+    void RecomputeCaseOperations();
+    CStaticDoc* ReadCaseOperations(bool recomputed);
+    void WriteCaseFlightOperations(const CStaticDoc& operations);
+    void WriteCaseRunups(const CStaticDoc& civil, const CStaticDoc* military);
+
     // A value held in an English unit (ft, nmi, kt, F, in-Hg, ...) in the unit the report
     // shows: the metric one of the pair in a metric study. UnitText is that unit's abbreviation.
     double Shown(double value, int englishUnit) const;
@@ -80,11 +109,12 @@ private:
     // table opened here is closed again after the report.
     CStaticDoc* UseTable(unsigned templateId, const char* subfolder = nullptr);
     void CloseOpenedTables();
-    // The study's aircraft, noise-curve, metric, profile and coefficient sections: none yet.
-    BOOL WriteAircraftSections() { return TRUE; }
-    // The current case's flight and run-up operation sections: none yet, as the case's
-    // operation tables have no documents to read them through.
-    BOOL WriteCaseSections() { return TRUE; }
+    // The study's aircraft, noise-curve, metric, profile and coefficient sections.
+    BOOL WriteAircraftSections();
+    // The current case's flight and run-up operation sections.
+    BOOL WriteCaseSections();
+    // A case table (by template) when its file is there; null otherwise.
+    CStaticDoc* UseCaseTable(unsigned templateId);
     BOOL WriteCases();
     BOOL CountLines(const char* path);
     void LoadText(const char* path);

@@ -14,7 +14,6 @@
 namespace apx::profiles {
 
 inline constexpr int kHeloStepFieldCount = 10;
-inline constexpr int kStepNumberWidth = 2;
 inline constexpr int kStepNumberField = 5;
 inline constexpr int kStepTypeField = 6;
 inline constexpr unsigned kMsgBadStepType = 12641;  // "The value %s is not a valid Procedure Step type."

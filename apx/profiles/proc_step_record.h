@@ -14,7 +14,6 @@ namespace apx::profiles {
 
 inline constexpr int kStepKeyWidth = 24;
 inline constexpr int kStepFieldCount = 11;
-inline constexpr int kStepNumberWidth = 2;
 inline constexpr int kStepFlapWidth = 6;
 inline constexpr int kFirstParamField = 9;
 // Widths of the parameter fields by position.

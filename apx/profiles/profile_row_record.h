@@ -11,6 +11,8 @@
 namespace apx::profiles {
 
 inline constexpr int kRowOwnerWidth = 12;
+// The number of a procedure step, civil or helicopter.
+inline constexpr int kStepNumberWidth = 2;
 
 namespace rows {
 CString Trimmed(CString text);

@@ -1,0 +1,318 @@
+// The report's aircraft sections: group assignments, airplanes, helicopters, substitutions,
+// metrics and the four coefficient tables, each listing its user-defined rows.
+#include <memory>
+
+#include "apx/aircraft/acft_record.h"
+#include "apx/aircraft/acft_sub_record.h"
+#include "apx/aircraft/flap_record.h"
+#include "apx/aircraft/helo_record.h"
+#include "apx/aircraft/thrust_records.h"
+#include "apx/app/doc_lists.h"
+#include "apx/app/doc_templates.h"
+#include "apx/app/documents/group_record.h"
+#include "apx/app/documents/static_doc.h"
+#include "apx/cases/study_metric.h"
+#include "apx/core/values/units.h"
+#include "apx/output/report_lines.h"
+#include "apx/output/std_report_doc.h"
+
+using namespace apx::core;
+using namespace apx::output;
+
+namespace {
+
+constexpr int kAcftWidth = apx::aircraft::kAcftIdWidth;
+
+// A coefficient held as text, without the blanks of its field.
+std::string Coefficient(CString text) {
+    text.TrimLeft();
+    text.TrimRight();
+    return text.str();
+}
+
+std::string AircraftOf(const CDbfObj& record) { return Trim(record.GetKey().Left(kAcftWidth)); }
+
+// The key's code at `at` in `list`, by name.
+std::string NameOfKeyCode(const CDbfObj& record, int at, CodeListId list) {
+    const CString& key = record.GetKey();
+    return at < key.GetLength() ? ChoiceTextOfCode(list, key[at]) : std::string();
+}
+
+// The study keeps its own copy of each standard aircraft it uses: a copy whose values are
+// still those of the standard data is standard data.
+bool IsStandardData(CStaticDoc& study, const CStaticDoc* standard, const CDbfObj& record) {
+    if (!IsUserDefined(record)) return true;
+    const CDbfObj* original =
+        standard != nullptr ? standard->FindRecord(record.GetKey().GetString()) : nullptr;
+    if (original == nullptr) return false;
+    const std::unique_ptr<CTDbfObj> mine(study.NewRecord(kRecordUserData, FALSE));
+    const std::unique_ptr<CTDbfObj> theirs(study.NewRecord(kRecordUserData, FALSE));
+    mine->SetFromRecord(&record);
+    theirs->SetFromRecord(original);
+    return mine->IsEqual(theirs.get());
+}
+
+}  // namespace
+
+CStaticDoc* CStdReportDoc::UseStandardTable(unsigned templateId) {
+    apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
+    const std::string file = apx::app::TemplateStringPart(templateId, 3);
+    if (lists == nullptr || file.empty()) return nullptr;
+    const std::string path = lists->Folders().sysData + file;
+    if (auto* open = dynamic_cast<CStaticDoc*>(lists->FindOpenDocByPath(path))) return open;
+    auto* doc = dynamic_cast<CStaticDoc*>(lists->OpenStandardDataDocument(path));
+    if (doc != nullptr) m_opened.push_back(doc);
+    return doc;
+}
+
+BOOL CStdReportDoc::WriteAircraftSections() {
+    // Parents before their children, so that what a child opens is closed with it.
+    CStaticDoc* groups = UseTable(10085);
+    CStaticDoc* airplanes = UseTable(10012);
+    CStaticDoc* substitutions = UseTable(10013);
+    CStaticDoc* noiseIds = UseTable(10009);
+    CStaticDoc* curves = UseTable(10010);
+    CStaticDoc* metrics = UseTable(10004);
+    CStaticDoc* profiles = UseTable(10019);
+    CStaticDoc* steps = UseTable(10020);
+    CStaticDoc* points = UseTable(10021);
+    CStaticDoc* flaps = UseTable(10014);
+    CStaticDoc* jet = UseTable(10015);
+    CStaticDoc* prop = UseTable(10016);
+    CStaticDoc* general = UseTable(10017);
+    CStaticDoc* military = UseTable(10057);
+    CStaticDoc* milNoiseIds = UseTable(10064);
+    CStaticDoc* milCurves = UseTable(10065);
+    CStaticDoc* milProfiles = UseTable(10066);
+    CStaticDoc* milPoints = UseTable(10067);
+    CStaticDoc* helicopters = UseTable(10051);
+    CStaticDoc* heloProfiles = UseTable(10054);
+    CStaticDoc* heloSteps = UseTable(10055);
+    CStaticDoc* heloCurves = UseTable(10052);
+    CStaticDoc* directivity = UseTable(10053);
+
+    if (groups != nullptr) WriteGroupAssignments(*groups);
+    if (airplanes != nullptr)
+        WriteAirplanes(*airplanes, UseStandardTable(10012), "STUDY AIRPLANES");
+    if (substitutions != nullptr) WriteSubstitutions(*substitutions, UseStandardTable(10013));
+    if (curves != nullptr) WriteNoiseCurves(*curves, noiseIds, false, "USER-DEFINED NOISE CURVES");
+    if (metrics != nullptr) WriteMetrics(*metrics);
+    if (airplanes != nullptr) {
+        if (profiles != nullptr)
+            WriteProfileIds(*airplanes, *profiles, Fleet::Civil,
+                            "USER-DEFINED PROFILE IDENTIFIERS");
+        if (steps != nullptr) WriteProceduralProfiles(*airplanes, *steps);
+        if (points != nullptr) WriteFixedPointProfiles(*airplanes, *points, false);
+    }
+    if (flaps != nullptr) WriteFlapCoefficients(*flaps);
+    if (jet != nullptr) WriteJetThrust(*jet);
+    if (prop != nullptr) WritePropThrust(*prop);
+    if (general != nullptr) WriteGeneralThrust(*general);
+    if (military != nullptr) {
+        WriteAirplanes(*military, UseStandardTable(10057), "STUDY MILITARY AIRPLANES");
+        if (milCurves != nullptr)
+            WriteNoiseCurves(*milCurves, milNoiseIds, true, "USER-DEFINED MILITARY NOISE CURVES");
+        if (milProfiles != nullptr)
+            WriteProfileIds(*military, *milProfiles, Fleet::Military,
+                            "USER-DEFINED MILITARY PROFILE IDENTIFIERS");
+        if (milPoints != nullptr) WriteFixedPointProfiles(*military, *milPoints, true);
+    }
+    if (helicopters != nullptr) {
+        WriteHelicopters(*helicopters, UseStandardTable(10051));
+        if (heloProfiles != nullptr)
+            WriteProfileIds(*helicopters, *heloProfiles, Fleet::Helicopter,
+                            "USER-DEFINED HELICOPTER PROFILE IDENTIFIERS");
+        if (heloSteps != nullptr) WriteHeloProceduralProfiles(*helicopters, *heloSteps);
+    }
+    if (heloCurves != nullptr) WriteHeloNoiseCurves(*heloCurves);
+    if (directivity != nullptr) WriteDirectivity(*directivity);
+    return TRUE;
+}
+
+void CStdReportDoc::WriteGroupAssignments(const CStaticDoc& groups) {
+    OpenSection();
+    WriteLine("AIRCRAFT GROUP ASSIGNMENTS");
+    bool first = true;
+    for (const CDbfObj* record : AllRecords(groups)) {
+        const auto* group = dynamic_cast<const CGroups*>(record);
+        if (group == nullptr) continue;
+        if (first) WriteLine("   AcftId            GroupId         AcftType");
+        first = false;
+        WriteLine("   %-12s      %12s    %s", Trim(group->GetKey()).c_str(),
+                  Trim(group->m_group).c_str(),
+                  ChoiceText(CodeListId::AircraftFamilies, group->GetKindIndex()).c_str());
+    }
+}
+
+void CStdReportDoc::WriteAirplanes(CStaticDoc& airplanes, const CStaticDoc* standard,
+                                   const char* title) {
+    OpenSection(69);
+    WriteLine("%s", title);
+    const std::vector<CDbfObj*> all = AllRecords(airplanes);
+    for (const CDbfObj* record : all)
+        if (IsStandardData(airplanes, standard, *record))
+            WriteLine("   %12s  Standard data", Trim(record->GetKey()).c_str());
+    const int weight = m_metric ? kUnitKg : kUnitLb;
+    const int distance = m_metric ? kUnitM : kUnitFt;
+    for (const CDbfObj* record : all) {
+        const auto* a = dynamic_cast<const apx::aircraft::CAcft*>(record);
+        if (a == nullptr || IsStandardData(airplanes, standard, *a)) continue;
+        WriteLine("   %12s  User-defined", Trim(a->GetKey()).c_str());
+        WriteLine("      Descrip   : %s", Trim(a->description).c_str());
+        WriteLine("      WgtCat    : %s",
+                  ChoiceText(CodeListId::WeightClasses, a->weightClass).c_str());
+        WriteLine("      OwnerCat  : %s",
+                  ChoiceText(CodeListId::AircraftCategories, a->owner).c_str());
+        WriteLine("      EngType   : %s",
+                  ChoiceText(CodeListId::EngineTypes, a->engineType).c_str());
+        WriteLine("      NoiseCat  : %s",
+                  ChoiceText(CodeListId::NoiseStages, a->noiseStage).c_str());
+        WriteLine("      Type      : %s",
+                  ChoiceText(CodeListId::ThrustCoefficientKinds, a->coefficientType).c_str());
+        WriteLine("      NumEng    : %s", ChoiceText(CodeListId::EngineCounts, a->engines).c_str());
+        WriteLine("      NoiseId   : %s", Trim(a->noiseId).c_str());
+        WriteLine("      ATRS      : %s", a->thrustRestoration == 1 ? "Yes" : "No");
+        WriteLine("      TkoWgt    : %ld %s",
+                  static_cast<long>(ConvertUnitsRounded(a->takeoffWeight, kUnitLb, weight)),
+                  UnitText(kUnitLb));
+        WriteLine("      LndWgt    : %ld %s",
+                  static_cast<long>(ConvertUnitsRounded(a->landingWeight, kUnitLb, weight)),
+                  UnitText(kUnitLb));
+        WriteLine("      LndDist   : %ld %s",
+                  static_cast<long>(ConvertUnitsRounded(a->landingDistance, kUnitFt, distance)),
+                  UnitText(kUnitFt));
+        WriteLine("      StaticThr : %ld lb", static_cast<long>(a->staticThrust));
+    }
+}
+
+void CStdReportDoc::WriteHelicopters(CStaticDoc& helicopters, const CStaticDoc* standard) {
+    OpenSection(69);
+    WriteLine("STUDY HELICOPTERS");
+    const std::vector<CDbfObj*> all = AllRecords(helicopters);
+    for (const CDbfObj* record : all)
+        if (IsStandardData(helicopters, standard, *record))
+            WriteLine("   %12s  Standard data", Trim(record->GetKey()).c_str());
+    for (const CDbfObj* record : all) {
+        const auto* h = dynamic_cast<const apx::aircraft::CHelo*>(record);
+        if (h == nullptr || IsStandardData(helicopters, standard, *h)) continue;
+        WriteLine("   %12s  User-defined", Trim(h->GetKey()).c_str());
+        WriteLine("      Descrip   : %s", Trim(h->description).c_str());
+    }
+}
+
+void CStdReportDoc::WriteSubstitutions(CStaticDoc& substitutions, const CStaticDoc* standard) {
+    OpenSection();
+    WriteLine("STUDY SUBSTITUTION AIRPLANES");
+    const std::vector<CDbfObj*> all = AllRecords(substitutions);
+    for (const CDbfObj* record : all)
+        if (IsStandardData(substitutions, standard, *record))
+            WriteLine("   %10s  Standard data", Trim(record->GetKey()).c_str());
+    bool first = true;
+    for (const CDbfObj* record : all) {
+        const auto* s = dynamic_cast<const apx::aircraft::CAcftSub*>(record);
+        if (s == nullptr || IsStandardData(substitutions, standard, *s)) continue;
+        if (first) {
+            WriteLine("   User Defined:");
+            WriteLine("      Acft         Percent");
+        }
+        first = false;
+        WriteLine("   %12s  %s", Trim(s->GetKey()).c_str(), Trim(s->description).c_str());
+        for (const auto& entry : s->equivalents) {
+            const std::string id = Trim(entry.id);
+            if (id.empty() || id == apx::aircraft::kNoneId || entry.percent == 0.0F) continue;
+            WriteLine("      %12s   %5.1f%s", id.c_str(), static_cast<double>(entry.percent),
+                      " % ");
+        }
+    }
+}
+
+void CStdReportDoc::WriteMetrics(const CStaticDoc& metrics) {
+    OpenSection();
+    WriteLine("USER-DEFINED METRICS");
+    bool first = true;
+    for (const CDbfObj* record : AllRecords(metrics)) {
+        const auto* m = dynamic_cast<const apx::cases::CStudyMetric*>(record);
+        if (m == nullptr || !IsUserDefined(*m)) continue;
+        if (first) WriteLine("   Name    Type        Family         Day     Eve   Night  10Log(T)");
+        first = false;
+        WriteLine("   %6s  %-10s  %-10s  %6.2f  %6.2f  %6.2f     %5.2f", Trim(m->GetKey()).c_str(),
+                  ChoiceText(CodeListId::MetricFamilies, m->type).c_str(),
+                  ChoiceText(CodeListId::NoiseWeightings, m->family).c_str(),
+                  static_cast<double>(m->dayMultiplier), static_cast<double>(m->eveningMultiplier),
+                  static_cast<double>(m->nightMultiplier), static_cast<double>(m->timeConstant));
+    }
+}
+
+void CStdReportDoc::WriteFlapCoefficients(const CStaticDoc& flaps) {
+    OpenSection();
+    WriteLine("USER-DEFINED FLAP COEFFICIENTS");
+    bool first = true;
+    for (const CDbfObj* record : AllRecords(flaps)) {
+        const auto* f = dynamic_cast<const apx::aircraft::CFlap*>(record);
+        if (f == nullptr || !IsUserDefined(*f)) continue;
+        if (first) WriteLine("   Acft          Flap    Op    Coeff-R  Coeff-C/D   Coeff-B");
+        first = false;
+        WriteLine("   %12s  %6s  %3s  %8.6f   %8.6f  %8.6f", AircraftOf(*f).c_str(),
+                  Trim(f->GetKey().Mid(kAcftWidth)).c_str(),
+                  ChoiceText(CodeListId::OperationTypes, f->operation).c_str(),
+                  static_cast<double>(f->r), static_cast<double>(f->cd), static_cast<double>(f->b));
+    }
+}
+
+void CStdReportDoc::WriteJetThrust(const CStaticDoc& jet) {
+    OpenSection();
+    WriteLine("USER-DEFINED JET THRUST COEFFICIENTS");
+    bool first = true;
+    for (const CDbfObj* record : AllRecords(jet)) {
+        const auto* t = dynamic_cast<const apx::aircraft::CJetThrust*>(record);
+        if (t == nullptr || !IsUserDefined(*t)) continue;
+        if (first)
+            WriteLine(
+                "   Acft          ThrType              Coeff-E   Coeff-F              Coeff-Ga     "
+                "         "
+                "Coeff-Gb     Coeff-H");
+        first = false;
+        WriteLine("   %12s  %-19s %8.1f %9.5f %21s %21s %11s", AircraftOf(*t).c_str(),
+                  NameOfKeyCode(*t, kAcftWidth, CodeListId::ThrustTypes).c_str(),
+                  static_cast<double>(t->e), static_cast<double>(t->f), Coefficient(t->ga).c_str(),
+                  Coefficient(t->gb).c_str(), Coefficient(t->h).c_str());
+    }
+}
+
+void CStdReportDoc::WritePropThrust(const CStaticDoc& prop) {
+    OpenSection();
+    WriteLine("USER-DEFINED PROP THRUST COEFFICIENTS");
+    bool first = true;
+    for (const CDbfObj* record : AllRecords(prop)) {
+        const auto* t = dynamic_cast<const apx::aircraft::CPropThrust*>(record);
+        if (t == nullptr || !IsUserDefined(*t)) continue;
+        if (first) WriteLine("   Name          ThrType   Efficiency   Power");
+        first = false;
+        WriteLine("   %10s%12s        %4.2f  %6.1f", AircraftOf(*t).c_str(),
+                  NameOfKeyCode(*t, kAcftWidth, CodeListId::ThrustTypes).c_str(),
+                  static_cast<double>(t->efficiency), static_cast<double>(t->power));
+    }
+}
+
+void CStdReportDoc::WriteGeneralThrust(const CStaticDoc& general) {
+    OpenSection();
+    WriteLine("USER-DEFINED GENERAL THRUST COEFFICIENTS");
+    bool first = true;
+    for (const CDbfObj* record : AllRecords(general)) {
+        const auto* t = dynamic_cast<const apx::aircraft::CJetThrustGeneral*>(record);
+        if (t == nullptr || !IsUserDefined(*t)) continue;
+        if (first)
+            WriteLine(
+                "   Acft          Type  Coeff-E   Coeff-F              Coeff-Ga              "
+                "Coeff-Gb       "
+                "Coeff-H      Coeff-K1     Coeff-K2");
+        first = false;
+        CString k1, k2;
+        if (!t->GetEprCoeffs(k1, k2)) t->GetN1Coeffs(k1, k2);
+        WriteLine("   %12s  %-2s  %8.1f %9.5f %21s %21s %13s %13s %11s", AircraftOf(*t).c_str(),
+                  ChoiceTextOfCode(CodeListId::ThrustSettings, t->Type()).c_str(),
+                  static_cast<double>(t->e), static_cast<double>(t->f), Coefficient(t->ga).c_str(),
+                  Coefficient(t->gb).c_str(), Coefficient(t->h).c_str(), Coefficient(k1).c_str(),
+                  Coefficient(k2).c_str());
+    }
+}
