@@ -9,6 +9,7 @@
 #include "apx/core/text/general_helpers.h"
 #include "apx/operations/flight_op_fields.h"
 #include "apx/operations/flight_op_record.h"
+#include "apx/operations/group_pct_fields.h"
 #include "apx/operations/group_pct_record.h"
 #include "apx/operations/helo_flight_op_record.h"
 #include "apx/profiles/profile_record.h"
@@ -18,9 +19,6 @@ namespace apx::operations {
 namespace {
 
 constexpr unsigned kPlaceholderTrack = 940;  // "XXXXXXXX"
-constexpr int kRunwayAt = kAircraftWidth;
-constexpr int kCodeAt = kRunwayAt + kRunwayWidth;
-constexpr int kTrackAt = kCodeAt + 1;
 
 CString FormattedPercent(double value) {
     CString out;
@@ -59,13 +57,7 @@ void CTHGroupPct::SetFromRecord(const core::CDbfObj* record) {
 void CTHGroupPct::Copy(const core::CTDbfObj& other) {
     if (&other == this) return;
     CopyOpsFields(other);
-    const auto* pct = dynamic_cast<const CTHGroupPct*>(&other);
-    if (pct == nullptr) return;
-    profile = pct->profile;
-    track = pct->track;
-    day = pct->day;
-    evening = pct->evening;
-    night = pct->night;
+    if (const auto* pct = dynamic_cast<const CTHGroupPct*>(&other)) CopyGroupPctFields(*this, *pct);
 }
 
 bool CTHGroupPct::IsEqual(const core::CTDbfObj* other) const {
@@ -77,25 +69,11 @@ bool CTHGroupPct::IsEqual(const core::CTDbfObj* other) const {
 void CTHGroupPct::GetKey(CString& out) const { out = m_key + runway + CString(opCode, 1) + track + profile; }
 
 bool CTHGroupPct::SetKey(const CString& text, bool bTrim) {
-    m_key = text.Left(kAircraftWidth);
-    runway = text.Mid(kRunwayAt, kRunwayWidth);
-    opCode = KeyCharAt(text, kCodeAt);
-    track = text.Mid(kTrackAt, kTrackIdWidth);
-    profile = text.GetLength() > kTrackAt + kTrackIdWidth ? text.Right(kProfileIdWidth) : CString();
-    if (bTrim) {
-        core::TrimBlanks(m_key);
-        core::TrimBlanks(runway);
-        core::TrimBlanks(track);
-    }
-    return !IsBlankText(m_key) && !IsBlankText(runway) && !IsBlankText(track) && IsHeloCode(opCode);
+    const bool given = SplitGroupPctKey(*this, text, bTrim);
+    return given && IsHeloCode(opCode);
 }
 
-void CTHGroupPct::GetIndexKey(CString& out) const {
-    CString id = profile;
-    core::PadLeft(id, kProfileIdWidth, IsBlankText(profile) ? core::kKeyWildcard : ' ');
-    out = IndexKeyPart(m_key, kAircraftWidth) + IndexKeyPart(runway, kRunwayWidth) + CString(opCode, 1) +
-          IndexKeyPart(track, kTrackIdWidth) + id;
-}
+void CTHGroupPct::GetIndexKey(CString& out) const { GetGroupPctIndexKey(*this, out); }
 
 int CTHGroupPct::Validate(bool bKey, int* pField) {
     if (bKey) {
@@ -104,69 +82,29 @@ int CTHGroupPct::Validate(bool bKey, int* pField) {
             return FailOnField(pField, 3, core::kMsgValueInvalid);
         if (profile.GetLength() != kProfileIdWidth) return FailOnField(pField, 5, core::kMsgLengthIncorrect);
     }
-    CString* percents[] = {&day, &evening, &night};
-    for (int i = 0; i < 3; ++i)
-        if (const int id = PercentFormat().Parse(*percents[i], false); id != 0)
-            return FailOnField(pField, kGroupPctDayField + i, static_cast<unsigned>(id));
-    return 0;
+    return ValidateGroupPercents(*this, pField);
 }
 
-void CTHGroupPct::Normalize(bool bNumbers) {
-    m_key = NormalizedId(m_key, kAircraftWidth);
-    runway = NormalizedId(runway, kRunwayWidth);
-    track = NormalizedId(track, kTrackIdWidth);
-    profile = NormalizedId(profile, kProfileIdWidth);
-    opCode = static_cast<char>(std::toupper(static_cast<unsigned char>(opCode)));
-    if (!bNumbers) return;
-    day = RightJustifiedNumber(day, PercentFormat().GetWidth());
-    evening = RightJustifiedNumber(evening, PercentFormat().GetWidth());
-    night = RightJustifiedNumber(night, PercentFormat().GetWidth());
-}
+void CTHGroupPct::Normalize(bool bNumbers) { NormalizeGroupPct(*this, bNumbers); }
 
 bool CTHGroupPct::Read(core::DbfStream* stream, int n) {
     if (!CTDbfObj::Read(stream, n)) return false;
-    stream->GetFieldString(1, m_key);
-    stream->GetFieldString(2, runway);
-    stream->GetFieldChar(3, &opCode);
-    stream->GetFieldString(4, track);
-    stream->GetFieldString(5, profile);
-    stream->GetFieldString(6, day);
-    stream->GetFieldString(7, evening);
-    stream->GetFieldString(8, night);
+    ReadGroupPctFields(*this, *stream);
     Normalize(true);
     return true;
 }
 
 void CTHGroupPct::Write(core::DbfStream* stream) {
     CTDbfObj::Write(stream);
-    stream->SetFieldString(1, m_key);
-    stream->SetFieldString(2, runway);
-    stream->SetFieldChar(3, opCode);
-    stream->SetFieldString(4, track);
-    stream->SetFieldString(5, profile);
-    stream->SetFieldString(6, day);
-    stream->SetFieldString(7, evening);
-    stream->SetFieldString(8, night);
+    WriteGroupPctFields(*this, *stream);
 }
 
 void CTHGroupPct::GetComboText(CString& out, unsigned controlId) const {
-    switch (controlId) {
-    case kRecordListControl: out = HeloOperationText(opCode) + "-" + profile + "-" + track; break;
-    case kProfileCombo:
-    case kGroupProfileCombo: out = profile; break;
-    case kTrackSubCombo:
-    case kTrackCombo: out = track; break;
-    default: CTRwyOps::GetComboText(out, controlId); break;
-    }
+    if (!GetGroupPctComboText(*this, out, controlId, HeloOperationText(opCode))) CTRwyOps::GetComboText(out, controlId);
 }
 
 void CTHGroupPct::SetKeyFromComboText(const CString& text, unsigned controlId) {
-    if (controlId == kProfileCombo || controlId == kGroupProfileCombo)
-        profile = text;
-    else if (controlId == kTrackSubCombo || controlId == kTrackCombo)
-        track = text;
-    else
-        CTRwyOps::SetKeyFromComboText(text, controlId);
+    if (!SetGroupPctFromComboText(*this, text, controlId)) CTRwyOps::SetKeyFromComboText(text, controlId);
 }
 
 CString CTHGroupPct::GetRangeText(int field) const {
