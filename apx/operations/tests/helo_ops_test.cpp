@@ -369,6 +369,8 @@ protected:
 TEST_F(HeloGroupPct, TheFormOffersHelicopterGroupsAndAddsCheckedRows) {
     StartStudy();
     AddHelicopterGroup();
+    ASSERT_EQ(opstest::RunFlightO(study_), 0);
+    const std::string before = Dump(study_ / "CASE1" / "ops_calc.dbf");
     CHGroupPctForm* form = OpenPctForm();
     ASSERT_NE(form, nullptr) << Messages();
     EXPECT_EQ(opstest::Entries(form, CHGroupPctForm::kGroupCombo), (std::vector<CString>{"HELOS       "}));
@@ -401,6 +403,9 @@ TEST_F(HeloGroupPct, TheFormOffersHelicopterGroupsAndAddsCheckedRows) {
     for (const Case& c : cases) EXPECT_EQ(doc->CheckKeyUnique(&c.row), c.result) << c.name;
 
     ASSERT_TRUE(doc->OnSaveDocument(nullptr)) << Messages();
+    // flight reads the saved table; no airport operation names the group.
+    ASSERT_EQ(opstest::RunFlightO(study_), 0);
+    EXPECT_EQ(Dump(study_ / "CASE1" / "ops_calc.dbf"), before);
     const fs::path listing = Study("helo_grp_pct.txt");
     ASSERT_TRUE(doc->ExportToFile(listing.c_str(), 1, FALSE, nullptr)) << Messages();
     const auto text = apx::core::testing::ReadFile(listing);
