@@ -4,6 +4,7 @@
 // percents. The rows of each family keep these members under the same names; the key,
 // index key, normalisation, reading, writing and checks of them live here once.
 #include <cctype>
+#include <vector>
 
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/text/general_helpers.h"
@@ -11,6 +12,16 @@
 #include "apx/operations/group_pct_record.h"
 
 namespace apx::operations {
+
+// The eight fields of a group percents table: five key texts and three percents.
+inline std::vector<core::DbfFieldCheck> GroupPctTableLayout() {
+    using core::DbfFieldCheck;
+    const auto& percent = PercentFormat();
+    return {DbfFieldCheck::Plain('C', kAircraftWidth), DbfFieldCheck::Plain('C', kRunwayWidth),
+            DbfFieldCheck::Plain('C', 1),              DbfFieldCheck::Plain('C', kTrackIdWidth),
+            DbfFieldCheck::Plain('C', kProfileIdWidth), DbfFieldCheck::Real(percent),
+            DbfFieldCheck::Real(percent),              DbfFieldCheck::Real(percent)};
+}
 
 // Group (12), runway (8), operation, track (8) and the profile as the last 8 characters;
 // whether group, runway and track are given.

@@ -9,6 +9,7 @@
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/operations/flight_op_fields.h"
 #include "apx/operations/group_pct_doc.h"
+#include "apx/operations/group_pct_fields.h"
 #include "apx/operations/group_pct_record.h"
 #include "apx/operations/helo_group_pct_record.h"
 #include "apx/profiles/helo_profile_doc.h"
@@ -131,15 +132,7 @@ unsigned CHGroupPctDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_
 }
 
 BOOL CHGroupPctDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    using apx::core::DbfFieldCheck;
-    const auto& percent = apx::operations::PercentFormat();
-    return CheckTableLayout(stream, {DbfFieldCheck::Plain('C', apx::operations::kAircraftWidth),
-                                     DbfFieldCheck::Plain('C', apx::operations::kRunwayWidth),
-                                     DbfFieldCheck::Plain('C', 1),
-                                     DbfFieldCheck::Plain('C', apx::operations::kTrackIdWidth),
-                                     DbfFieldCheck::Plain('C', apx::operations::kProfileIdWidth),
-                                     DbfFieldCheck::Real(percent), DbfFieldCheck::Real(percent),
-                                     DbfFieldCheck::Real(percent)});
+    return CheckTableLayout(stream, apx::operations::GroupPctTableLayout());
 }
 
 BOOL CHGroupPctDoc::GetColumnHeading(CString& out, int field, int layout) const {
