@@ -10,6 +10,7 @@
 #include "apx/app/study_app.h"
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/operations/flight_op_record.h"
+#include "apx/operations/group_pct_fields.h"
 #include "apx/operations/group_pct_record.h"
 #include "apx/operations/ops_rows.h"
 #include "apx/profiles/profile_doc.h"
@@ -155,15 +156,7 @@ unsigned CGroupPctDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t
 }
 
 BOOL CGroupPctDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    using apx::core::DbfFieldCheck;
-    const auto& percent = apx::operations::PercentFormat();
-    return CheckTableLayout(stream, {DbfFieldCheck::Plain('C', apx::operations::kAircraftWidth),
-                                     DbfFieldCheck::Plain('C', apx::operations::kRunwayWidth),
-                                     DbfFieldCheck::Plain('C', 1),
-                                     DbfFieldCheck::Plain('C', apx::operations::kTrackIdWidth),
-                                     DbfFieldCheck::Plain('C', apx::operations::kProfileIdWidth),
-                                     DbfFieldCheck::Real(percent), DbfFieldCheck::Real(percent),
-                                     DbfFieldCheck::Real(percent)});
+    return CheckTableLayout(stream, apx::operations::GroupPctTableLayout());
 }
 
 BOOL CGroupPctDoc::GetColumnHeading(CString& out, int field, int layout) const {

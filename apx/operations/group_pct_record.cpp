@@ -9,6 +9,7 @@
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
 #include "apx/operations/flight_op_record.h"
+#include "apx/operations/group_pct_fields.h"
 #include "apx/operations/ops_rows.h"
 #include "apx/profiles/profile_record.h"
 #include "platform/base/string_source.h"
@@ -18,17 +19,12 @@ namespace {
 
 constexpr unsigned kPlaceholderTrack = 940;  // "XXXXXXXX"
 constexpr const char* kDefaultProfile = "STANDARD";
-constexpr int kRunwayAt = kAircraftWidth;
-constexpr int kCodeAt = kRunwayAt + kRunwayWidth;
-constexpr int kTrackAt = kCodeAt + 1;
 
 CString FormattedPercent(double value) {
     CString out;
     PercentFormat().Format(out, value, false);
     return out;
 }
-
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 }  // namespace
 
@@ -64,13 +60,7 @@ void CTGroupPct::SetFromRecord(const core::CDbfObj* record) {
 void CTGroupPct::Copy(const core::CTDbfObj& other) {
     if (&other == this) return;
     CopyOpsFields(other);
-    const auto* pct = dynamic_cast<const CTGroupPct*>(&other);
-    if (pct == nullptr) return;
-    profile = pct->profile;
-    track = pct->track;
-    day = pct->day;
-    evening = pct->evening;
-    night = pct->night;
+    if (const auto* pct = dynamic_cast<const CTGroupPct*>(&other)) CopyGroupPctFields(*this, *pct);
 }
 
 bool CTGroupPct::IsEqual(const core::CTDbfObj* other) const {
@@ -82,26 +72,11 @@ bool CTGroupPct::IsEqual(const core::CTDbfObj* other) const {
 void CTGroupPct::GetKey(CString& out) const { out = m_key + runway + CString(opCode, 1) + track + profile; }
 
 bool CTGroupPct::SetKey(const CString& text, bool bTrim) {
-    m_key = text.Left(kAircraftWidth);
-    runway = text.Mid(kRunwayAt, kRunwayWidth);
-    opCode = KeyCharAt(text, kCodeAt);
-    track = text.Mid(kTrackAt, kTrackIdWidth);
-    profile = text.GetLength() > kTrackAt + kTrackIdWidth ? text.Right(kProfileIdWidth) : CString();
-    if (bTrim) {
-        core::TrimBlanks(m_key);
-        core::TrimBlanks(runway);
-        core::TrimBlanks(track);
-    }
-    return !IsBlankText(m_key) && !IsBlankText(runway) && !IsBlankText(track) &&
-           CivilOperationList().IndexOfCode(opCode) >= 0;
+    const bool given = SplitGroupPctKey(*this, text, bTrim);
+    return given && CivilOperationList().IndexOfCode(opCode) >= 0;
 }
 
-void CTGroupPct::GetIndexKey(CString& out) const {
-    CString id = profile;
-    core::PadLeft(id, kProfileIdWidth, IsBlankText(profile) ? core::kKeyWildcard : ' ');
-    out = IndexKeyPart(m_key, kAircraftWidth) + IndexKeyPart(runway, kRunwayWidth) + CString(opCode, 1) +
-          IndexKeyPart(track, kTrackIdWidth) + id;
-}
+void CTGroupPct::GetIndexKey(CString& out) const { GetGroupPctIndexKey(*this, out); }
 
 int CTGroupPct::Validate(bool bKey, int* pField) {
     if (bKey) {
@@ -111,75 +86,29 @@ int CTGroupPct::Validate(bool bKey, int* pField) {
             return FailOnField(pField, 3, core::kMsgValueInvalid);
         if (profile.GetLength() != kProfileIdWidth) return FailOnField(pField, 5, core::kMsgLengthIncorrect);
     }
-    CString* percents[] = {&day, &evening, &night};
-    for (int i = 0; i < 3; ++i)
-        if (const int id = PercentFormat().Parse(*percents[i], false); id != 0)
-            return FailOnField(pField, kGroupPctDayField + i, static_cast<unsigned>(id));
-    return 0;
+    return ValidateGroupPercents(*this, pField);
 }
 
-void CTGroupPct::Normalize(bool bNumbers) {
-    m_key = NormalizedId(m_key, kAircraftWidth);
-    runway = NormalizedId(runway, kRunwayWidth);
-    track = NormalizedId(track, kTrackIdWidth);
-    profile = NormalizedId(profile, kProfileIdWidth);
-    opCode = Upper(opCode);
-    if (!bNumbers) return;
-    day = RightJustifiedNumber(day, PercentFormat().GetWidth());
-    evening = RightJustifiedNumber(evening, PercentFormat().GetWidth());
-    night = RightJustifiedNumber(night, PercentFormat().GetWidth());
-}
+void CTGroupPct::Normalize(bool bNumbers) { NormalizeGroupPct(*this, bNumbers); }
 
 bool CTGroupPct::Read(core::DbfStream* stream, int n) {
     if (!CTDbfObj::Read(stream, n)) return false;
-    stream->GetFieldString(1, m_key);
-    stream->GetFieldString(2, runway);
-    stream->GetFieldChar(3, &opCode);
-    stream->GetFieldString(4, track);
-    stream->GetFieldString(5, profile);
-    stream->GetFieldString(6, day);
-    stream->GetFieldString(7, evening);
-    stream->GetFieldString(8, night);
+    ReadGroupPctFields(*this, *stream);
     Normalize(true);
     return true;
 }
 
 void CTGroupPct::Write(core::DbfStream* stream) {
     CTDbfObj::Write(stream);
-    stream->SetFieldString(1, m_key);
-    stream->SetFieldString(2, runway);
-    stream->SetFieldChar(3, opCode);
-    stream->SetFieldString(4, track);
-    stream->SetFieldString(5, profile);
-    stream->SetFieldString(6, day);
-    stream->SetFieldString(7, evening);
-    stream->SetFieldString(8, night);
+    WriteGroupPctFields(*this, *stream);
 }
 
 void CTGroupPct::GetComboText(CString& out, unsigned controlId) const {
-    switch (controlId) {
-    case kRecordListControl: {
-        const int at = CivilOperationList().IndexOfCode(opCode);
-        const CString name = at >= 0 && at < CivilOperationList().GetCount() ? CivilOperationList().GetTextAt(at)
-                                                                             : CString();
-        out = name + "-" + profile + "-" + track;
-        break;
-    }
-    case kProfileCombo:
-    case kGroupProfileCombo: out = profile; break;
-    case kTrackSubCombo:
-    case kTrackCombo: out = track; break;
-    default: CTRwyOps::GetComboText(out, controlId); break;
-    }
+    if (!GetGroupPctComboText(*this, out, controlId, CivilOperationText(opCode))) CTRwyOps::GetComboText(out, controlId);
 }
 
 void CTGroupPct::SetKeyFromComboText(const CString& text, unsigned controlId) {
-    if (controlId == kProfileCombo || controlId == kGroupProfileCombo)
-        profile = text;
-    else if (controlId == kTrackSubCombo || controlId == kTrackCombo)
-        track = text;
-    else
-        CTRwyOps::SetKeyFromComboText(text, controlId);
+    if (!SetGroupPctFromComboText(*this, text, controlId)) CTRwyOps::SetKeyFromComboText(text, controlId);
 }
 
 CString CTGroupPct::GetRangeText(int field) const {

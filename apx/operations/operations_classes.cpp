@@ -7,6 +7,10 @@
 #include "apx/operations/flight_ops_form.h"
 #include "apx/operations/group_pct_doc.h"
 #include "apx/operations/group_pct_form.h"
+#include "apx/operations/helo_flight_ops_doc.h"
+#include "apx/operations/helo_flight_ops_form.h"
+#include "apx/operations/helo_group_pct_doc.h"
+#include "apx/operations/helo_group_pct_form.h"
 #include "apx/operations/mil_flight_ops_doc.h"
 #include "apx/operations/mil_flight_ops_form.h"
 #include "apx/operations/runup_doc.h"
@@ -25,6 +29,9 @@ void RegisterOperationsClasses() {
                         RUNTIME_CLASS(CMilRunupForm)});
     AfxRegisterClasses({RUNTIME_CLASS(CGroupPctDoc), RUNTIME_CLASS(CGroupPctForm), RUNTIME_CLASS(COpsAprtDoc),
                         RUNTIME_CLASS(CAprtOpsForm)});
+    AfxRegisterClasses({RUNTIME_CLASS(CHOpsDoc), RUNTIME_CLASS(COpsHelipadDoc), RUNTIME_CLASS(CHOpsFltDoc),
+                        RUNTIME_CLASS(CHGroupPctDoc), RUNTIME_CLASS(CHOpsForm), RUNTIME_CLASS(COpsHelipadForm),
+                        RUNTIME_CLASS(CHeloOpsForm), RUNTIME_CLASS(CHGroupPctForm)});
 }
 
 }  // namespace apx::operations

@@ -16,6 +16,7 @@
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/testing/app_driver.h"
+#include "apx/core/tests/dbf_test_support.h"
 #include "apx/core/values/apx_map.h"
 #include "apx/res/ids.h"
 #include "platform/base/testing/temp_dir.h"
@@ -288,23 +289,31 @@ TEST_F(StudyLifecycle, AStudyOfTheCommandLineWhoseHeaderLacksItsSettingsIsNeverE
 }
 
 TEST_F(StudyLifecycle, TablesWhoseFamilyIsNotBuiltOpenAsGenericTables) {
-    ASSERT_TRUE(app.StartOnDemoCopy());
+    const fs::path copy = app.CopyDemo();
+    ASSERT_FALSE(copy.empty());
+    // Military group percents that repeat their group in the first field.
+    using apx::core::testing::FieldSpec;
+    const std::vector<FieldSpec> fields = {{"GROUP", 'C', 12},    {"RWY", 'C', 8},       {"OP", 'C', 1},
+                                           {"TRACK", 'C', 8},     {"PROFILE", 'C', 8},   {"PRCDAY", 'N', 6, 2},
+                                           {"PRCEVE", 'N', 6, 2}, {"PRCNGH", 'N', 6, 2}};
+    const std::string row = " FIGHTERS    27      DDW      STANDARD100.00100.00100.00";
+    apx::core::testing::WriteFile(copy / "CASE1" / "mil_grp_pct.dbf",
+                                  apx::core::testing::MakeTable({fields, {row, row}}));
+    ASSERT_TRUE(app.Start({(copy / "study.apx").string()}));
     apx::app::DocumentLists& lists = app.App().GetDocumentLists();
     // A family of its own is not replaced.
     auto* cases = dynamic_cast<CStaticDoc*>(lists.FindOpenDocument(std::string("CCaseDoc"), apx::app::kListStudy));
     ASSERT_NE(cases, nullptr);
     EXPECT_FALSE(apx::app::IsStandInFamily(cases->GetRuntimeClass()));
     EXPECT_TRUE(cases->HasKey(apx::app::PadKey("CASE1").c_str())) << "a case is found by its name";
-    // The helicopter flights' family is not built: a generic table under its class name,
-    // found by it. Flights repeat their helicopter in the first field: every row is kept
-    // (data/demo/CASE1).
-    CStaticDoc* flights = app.App().OpenDocumentByFileName(apx::app::kListStudy, "ops_helo.dbf", "CASE1");
-    ASSERT_NE(flights, nullptr);
-    EXPECT_TRUE(apx::app::IsStandInFamily(flights->GetRuntimeClass()));
-    EXPECT_STREQ(flights->GetRuntimeClass()->m_lpszClassName, "CHOpsFltDoc");
-    EXPECT_EQ(lists.FindOpenDocument(std::string("CHOpsFltDoc"), apx::app::kListStudy), flights);
-    EXPECT_EQ(flights->GetRecordCount(), 4);
-    EXPECT_STREQ(flights->GetTitle(), "Helicopter Flight Operations - [CASE1]");
+    // The military group percents' family is not built: a generic table under its class
+    // name, found by it, that keeps every row.
+    CStaticDoc* percents = app.App().OpenDocumentByFileName(apx::app::kListStudy, "mil_grp_pct.dbf", "CASE1");
+    ASSERT_NE(percents, nullptr);
+    EXPECT_TRUE(apx::app::IsStandInFamily(percents->GetRuntimeClass()));
+    EXPECT_STREQ(percents->GetRuntimeClass()->m_lpszClassName, "CMilGroupPctDoc");
+    EXPECT_EQ(lists.FindOpenDocument(std::string("CMilGroupPctDoc"), apx::app::kListStudy), percents);
+    EXPECT_EQ(percents->GetRecordCount(), 2);
     EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(script.Texts());
 }
 

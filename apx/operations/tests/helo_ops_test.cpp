@@ -1,0 +1,434 @@
+// The helicopter flight operations and group percents on a copy of the demo study: the
+// rows' checks, the tables read, checked and saved through their documents, the related
+// tables' changes they refuse or follow, and the forms driven offscreen as a user drives
+// them, with what flight computes from the result.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apx/aircraft/helo_doc.h"
+#include "apx/aircraft/helo_record.h"
+#include "apx/aircraft/tests/aircraft_test_support.h"
+#include "apx/airport/runway_docs.h"
+#include "apx/airport/rwy_end_record.h"
+#include "apx/airport/track_docs.h"
+#include "apx/airport/track_record.h"
+#include "apx/app/doc_lists.h"
+#include "apx/app/documents/group_record.h"
+#include "apx/app/documents/groups_doc.h"
+#include "apx/core/tests/dbf_test_support.h"
+#include "apx/operations/flight_op_record.h"
+#include "apx/operations/group_pct_doc.h"
+#include "apx/operations/helo_flight_op_record.h"
+#include "apx/operations/helo_flight_ops_doc.h"
+#include "apx/operations/helo_flight_ops_form.h"
+#include "apx/operations/helo_group_pct_doc.h"
+#include "apx/operations/helo_group_pct_form.h"
+#include "apx/operations/helo_group_pct_record.h"
+#include "apx/operations/tests/ops_test_support.h"
+#include "apx/profiles/helo_profile_doc.h"
+#include "apx/profiles/helo_profile_record.h"
+#include "apx/res/ids.h"
+#include "platform/qt/combobox.h"
+#include "platform/qt/dialog.h"
+#include "platform/qt/frame.h"
+
+namespace aircrafttest {
+namespace {
+
+namespace fs = std::filesystem;
+using apx::operations::CTFlightOp;
+using apx::operations::CTHeloOp;
+using apx::operations::CTHGroupPct;
+
+constexpr UINT kHeloFlightsCommand = 33063;
+constexpr UINT kHeloGroupPercentsCommand = 33084;
+
+template <class Row>
+Row FlightRow(const char* helicopter, char code, const char* profile, const char* helipad, const char* track,
+              const char* day = "1") {
+    Row row(apx::core::kRecordUserData, false);
+    row.SetAircraft(helicopter);
+    row.opCode = code;
+    row.profile = profile;
+    row.stage = '1';
+    row.runway = helipad;
+    row.track = track;
+    row.day = day;
+    row.Normalize(true);
+    return row;
+}
+
+CTHGroupPct PctRow(const char* group, const char* helipad, char code, const char* track, const char* profile) {
+    CTHGroupPct row(apx::core::kRecordUserData, false);
+    row.SetAircraft(group);
+    row.runway = helipad;
+    row.opCode = code;
+    row.track = track;
+    row.profile = profile;
+    row.day = "100";
+    row.Normalize(true);
+    return row;
+}
+
+template <class Row>
+std::pair<int, int> Checked(Row row) {
+    int field = 0;
+    const int id = row.Validate(true, &field);
+    return {id, field};
+}
+
+TEST(HeloOpRows, OnlyHelicopterCodesAndOnlyOverflightsOnTheOverflightHelipad) {
+    using Result = std::pair<int, int>;
+    // The flight row knows both lists and leaves taxiing free of the overflight rule.
+    EXPECT_EQ(Checked(FlightRow<CTFlightOp>("HELO01", 'X', "STANDARD", "OVF", "HX")), Result(0, 0));
+    struct Case {
+        const char* name;
+        CTHeloOp row;
+        Result result;
+    };
+    const Case cases[] = {
+        {"taxiing on the overflight helipad", FlightRow<CTHeloOp>("HELO01", 'X', "STANDARD", "OVF", "HX"), {12626, 2}},
+        {"an overflight on a helipad", FlightRow<CTHeloOp>("HELO01", 'V', "STANDARD", "H1", "HV"), {12626, 2}},
+        {"an overflight on the overflight helipad", FlightRow<CTHeloOp>("HELO01", 'V', "STANDARD", "OVF", "HV"), {0, 0}},
+        {"an approach on a helipad", FlightRow<CTHeloOp>("HELO01", 'A', "STANDARD", "H1", "HA"), {0, 0}},
+        {"a touch-and-go", FlightRow<CTHeloOp>("HELO01", 'T', "STANDARD", "H1", "HA"), {12628, 2}},
+        {"a circuit", FlightRow<CTHeloOp>("HELO01", 'F', "STANDARD", "H1", "HA"), {12628, 2}},
+        {"a short profile", FlightRow<CTHeloOp>("HELO01", 'A', "", "H1", "HA"), {0, 0}},
+        {"a day count past the range", FlightRow<CTHeloOp>("HELO01", 'A', "STANDARD", "H1", "HA", "10000"), {12632, 7}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Checked(c.row), c.result) << c.name;
+
+    CTHeloOp row(apx::core::kRecordUserData, false);
+    EXPECT_TRUE(row.SetKey("HELO01      XSTANDARD1H1      HX      ", true));
+    EXPECT_FALSE(row.SetKey("HELO01      TSTANDARD1H1      HA      ", true)) << "touch-and-go is not a helicopter code";
+    CTFlightOp civil(apx::core::kRecordUserData, false);
+    EXPECT_TRUE(civil.SetKey("HELO01      TSTANDARD1H1      HA      ", true));
+
+    const CTHeloOp fresh(apx::core::kRecordUserData, true);
+    EXPECT_EQ(fresh.profile, CString("        ")) << "no default profile";
+    EXPECT_EQ(fresh.stage, '1');
+    EXPECT_EQ(fresh.track, CString("XXXXXXXX"));
+    CString text;
+    FlightRow<CTHeloOp>("HELO01", 'X', "STANDARD", "H1", "HX").GetComboText(text, apx::operations::kRecordListControl);
+    EXPECT_EQ(text, CString("TAX-STANDARD1-HX      "));
+}
+
+TEST(HeloGroupPctRows, KeyAndChecks) {
+    CTHGroupPct row(apx::core::kRecordUserData, false);
+    EXPECT_FALSE(row.SetKey("HELOS       H1      THA      STANDARD", true));
+    EXPECT_TRUE(row.SetKey("HELOS       H1      XHX      STANDARD", true));
+    using Result = std::pair<int, int>;
+    struct Case {
+        const char* name;
+        CTHGroupPct row;
+        Result result;
+    };
+    const Case cases[] = {
+        {"a touch-and-go", PctRow("HELOS", "H1", 'T', "HA", "STANDARD"), {12628, 3}},
+        {"an overflight on a helipad", PctRow("HELOS", "H1", 'V', "HV", "STANDARD"), {12626, 3}},
+        {"an approach on the overflight helipad", PctRow("HELOS", "OVF", 'A', "HA", "STANDARD"), {12626, 3}},
+        {"taxiing on a helipad", PctRow("HELOS", "H1", 'X', "HX", "STANDARD"), {0, 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Checked(c.row), c.result) << c.name;
+    const CTHGroupPct fresh(apx::core::kRecordUserData, true);
+    EXPECT_EQ(fresh.profile, CString("        "));
+    CString text;
+    PctRow("HELOS", "H1", 'D', "HD", "STANDARD").GetComboText(text, apx::operations::kRecordListControl);
+    EXPECT_EQ(text, CString("DEP-STANDARD-HD      "));
+}
+
+// ---- The helicopter flights on the demo study
+
+class HeloOps : public AircraftStudy {
+protected:
+    fs::path Table() const { return study_ / "CASE1" / "ops_helo.dbf"; }
+    CHOpsFltDoc* OpenDoc() {
+        return dynamic_cast<CHOpsFltDoc*>(
+            app.App().OpenDocumentByFileName(apx::app::kListStudy, "ops_helo.dbf", "CASE1"));
+    }
+    CView* OpenByCommand(UINT command, const CRuntimeClass* docClass, const CRuntimeClass* formClass) {
+        // The case choice: the only case.
+        script.OnDialog([](CDialog& d) {
+            fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
+            fwtest::Click(&d, IDOK);
+        });
+        if (!fwtest::SendCommand(command)) return nullptr;
+        auto* doc = dynamic_cast<CStaticDoc*>(
+            apx::app::DocumentLists::Current()->FindOpenDocument(docClass, apx::app::kListStudy));
+        return doc != nullptr ? doc->GetViewOfClass(formClass) : nullptr;
+    }
+    CHeloOpsForm* OpenForm() {
+        return dynamic_cast<CHeloOpsForm*>(
+            OpenByCommand(kHeloFlightsCommand, RUNTIME_CLASS(CHOpsFltDoc), RUNTIME_CLASS(CHeloOpsForm)));
+    }
+    static CTFlightOp Row(const char* helicopter, char code, const char* profile, const char* helipad,
+                          const char* track) {
+        return FlightRow<CTFlightOp>(helicopter, code, profile, helipad, track);
+    }
+    CTrackDoc* Tracks() { return CTrackDoc::GetOpen(); }
+    // The stored tracks of a key pattern.
+    CAPXDoc::Records TracksOf(std::vector<std::unique_ptr<apx::core::CTDbfObj>>& owned, const char* pattern) {
+        owned.clear();
+        Tracks()->GetRecords(nullptr, owned, pattern);
+        CAPXDoc::Records out;
+        for (const auto& r : owned) out.push_back(r.get());
+        return out;
+    }
+};
+
+TEST_F(HeloOps, TheDemoTableIsSavedUnchangedAndFlightComputesTheSameOperations) {
+    StartStudy();
+    const std::string before = Dump(Table());
+    CHOpsFltDoc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr) << Messages();
+    EXPECT_EQ(doc->GetRecordCount(), 4) << Messages();
+    EXPECT_TRUE(script.Messages().empty()) << Messages();
+    EXPECT_EQ(doc->CountRowsOf("HELO02"), 2);
+
+    doc->SetModifiedTime(TRUE);
+    ASSERT_TRUE(doc->OnSaveDocument(nullptr)) << Messages();
+    EXPECT_EQ(opstest::SortedLines(Dump(Table())), opstest::SortedLines(before));
+
+    const fs::path pristine = app.CopyDemo("pristine");
+    ASSERT_EQ(opstest::RunFlightO(pristine), 0);
+    ASSERT_EQ(opstest::RunFlightO(study_), 0);
+    const std::string expected = Dump(pristine / "CASE1" / "ops_calc.dbf");
+    EXPECT_NE(expected.find("HELO02"), std::string::npos) << expected;
+    EXPECT_EQ(Dump(study_ / "CASE1" / "ops_calc.dbf"), expected);
+}
+
+TEST_F(HeloOps, ATableOfAnotherLayoutIsRefusedAndLeftAsItIs) {
+    using apx::core::testing::FieldSpec;
+    using apx::core::testing::TableSpec;
+    std::vector<FieldSpec> fields = {{"ACFT", 'C', 12},   {"OP", 'C', 1},        {"PROFILE", 'C', 8},
+                                     {"STAGE", 'C', 1},   {"RWY", 'C', 8},       {"TRACK", 'C', 8},
+                                     {"DAY", 'N', 11, 6}, {"EVENING", 'N', 11, 6}, {"NIGHT", 'N', 11, 6}};
+    fields[6] = {"DAY", 'N', 11, 5};
+    CopyStudy();
+    Start();
+    const std::vector<std::uint8_t> bytes = apx::core::testing::MakeTable(TableSpec{fields});
+    apx::core::testing::WriteFile(Table(), bytes);
+    EXPECT_EQ(OpenDoc(), nullptr);
+    EXPECT_TRUE(SawMessage("Incorrect data type for field DAY.")) << Messages();
+    EXPECT_EQ(apx::core::testing::ReadFile(Table()), bytes);
+}
+
+TEST_F(HeloOps, ARowMustNameAStoredHelicopterProfileAndTrackOfItsOperation) {
+    StartStudy();
+    CHOpsFltDoc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr) << Messages();
+    struct Case {
+        const char* name;
+        CTFlightOp row;
+        unsigned result;
+    };
+    const Case cases[] = {
+        {"unknown helicopter, profile and track", Row("NOSUCH", 'D', "NOSUCH", "H1", "NOPE"), 12679},
+        {"a civil airplane", Row("JETSM1", 'D', "STANDARD", "27", "DW"), 12679},
+        {"unknown profile", Row("HELO01", 'D', "NOSUCH", "H1", "HD"), 12685},
+        {"a departure track flown as an approach", Row("HELO01", 'A', "STANDARD", "H1", "HD"), 12688},
+        {"a stored row", Row("HELO01", 'D', "STANDARD", "H1", "HD"), 12465},
+    };
+    for (const Case& c : cases) EXPECT_EQ(doc->CheckKeyUnique(&c.row), c.result) << c.name;
+}
+
+TEST_F(HeloOps, RelatedRecordsInUseAreKeptAndOtherSubTracksServeTheRows) {
+    StartStudy();
+    CHOpsFltDoc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr) << Messages();
+    const char* inUse = "Operation cannot be completed because the record is in use.";
+
+    apx::airport::CTRwyEnd pad(apx::core::kRecordUserData, false);
+    pad.SetKey("H1      ", false);
+    EXPECT_EQ(doc->DeleteRecordsWithKey(CRwyEndDoc::GetOpen(), &pad, TRUE, nullptr), IDS_DEPENDENT_FAILED);
+    EXPECT_TRUE(SawMessageUnder(inUse, "Input error")) << Messages();
+
+    // A profile that rows fly stays, as a civil one does.
+    CHProfDoc* profiles = CHProfDoc::GetHProfDoc(1);
+    ASSERT_NE(profiles, nullptr);
+    std::vector<std::unique_ptr<apx::core::CTDbfObj>> flown;
+    ASSERT_TRUE(profiles->GetRecords(nullptr, flown, "HELO02      DSTANDARD1"));
+    ASSERT_EQ(flown.size(), 1u);
+    CAPXDoc::Records doomed = {flown[0].get()};
+    const std::size_t shown = script.Messages().size();
+    EXPECT_NE(profiles->DeleteRecords(nullptr, doomed, TRUE, TRUE), 0u);
+    ASSERT_GT(script.Messages().size(), shown);
+    EXPECT_EQ(script.Messages()[shown].text, inUse);
+    EXPECT_TRUE(profiles->HasKey("HELO02      DSTANDARD1"));
+
+    // HD gains a second sub-track; its first then goes without touching the rows.
+    std::vector<std::unique_ptr<apx::core::CTDbfObj>> owned;
+    CAPXDoc::Records first = TracksOf(owned, "H1      DHD      0");
+    ASSERT_EQ(first.size(), 1u);
+    auto second = std::make_unique<apx::airport::CTTrack>(*static_cast<apx::airport::CTTrack*>(first[0]));
+    second->subTrack = '1';
+    CStaticDoc::CDbfObj* stored = Tracks()->NewStoredRecord();
+    stored->SetFromText(second.get());
+    ASSERT_NE(Tracks()->GetIndex().Insert(stored), nullptr);
+    ASSERT_EQ(Tracks()->DeleteRecords(nullptr, first, TRUE, TRUE), 0u) << Messages();
+    EXPECT_EQ(doc->GetRecordCount(), 4);
+    EXPECT_TRUE(doc->HasKey("HELO01      DSTANDARD1H1      HD      "));
+    // The last sub-track of a track in use stays.
+    CAPXDoc::Records last = TracksOf(owned, "H1      DHD      1");
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_NE(Tracks()->DeleteRecords(nullptr, last, TRUE, TRUE), 0u);
+    EXPECT_EQ(TracksOf(owned, "H1      DHD      1").size(), 1u);
+    EXPECT_EQ(doc->GetRecordCount(), 4);
+
+    // A renamed helicopter takes its rows and their count.
+    apx::aircraft::CTHelo oldId(apx::core::kRecordUserData, false), newId(apx::core::kRecordUserData, false);
+    oldId.SetId("HELO01      ");
+    newId.SetId("HELO09      ");
+    ASSERT_EQ(doc->RenameRecordKey(CHeloDoc::GetHeloDoc(1), &newId, &oldId, TRUE), 0u) << Messages();
+    EXPECT_EQ(doc->CountRowsOf("HELO09"), 2);
+    EXPECT_EQ(doc->CountRowsOf("HELO01"), 0);
+    EXPECT_TRUE(doc->HasKey("HELO09      DSTANDARD1H1      HD      "));
+}
+
+// ---- The form
+
+TEST_F(HeloOps, TheFormListsHelipadsAndHelicoptersAndLocksOverflights) {
+    StartStudy();
+    CHeloOpsForm* form = OpenForm();
+    ASSERT_NE(form, nullptr) << Messages();
+    EXPECT_EQ(opstest::Entries(form, 884), (std::vector<CString>{"H1      ", "OVF     "}));
+    EXPECT_EQ(opstest::Entries(form, 871), (std::vector<CString>{"HELO01      ", "HELO02      "}));
+    EXPECT_EQ(opstest::Entries(form, 485), (std::vector<CString>{"APP", "DEP", "TAX"}));
+    const QString png = fwtest::SavePng(*form->GetParentFrame(), "helo_flight_ops_form");
+    EXPECT_FALSE(png.isEmpty());
+
+    fwtest::Select(form, 884, "OVF     ");
+    EXPECT_EQ(Selected(form, 485), CString("OVF"));
+    EXPECT_FALSE(Enabled(form, 485)) << "only the overflight can be chosen";
+    fwtest::Select(form, 884, "H1      ");
+    EXPECT_TRUE(Enabled(form, 485));
+    const std::vector<CString> operations = opstest::Entries(form, 485);
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), CString("OVF")), 0);
+}
+
+TEST_F(HeloOps, ADepartureDayChangedInTheFormReachesFlight) {
+    StartStudy();
+    ASSERT_EQ(opstest::RunFlightO(study_), 0);
+    const std::string before = Dump(study_ / "CASE1" / "ops_calc.dbf");
+    const double departures = opstest::DayCount(before, "HELO02|D|STANDARD|1|H1|HD|");
+    const double approaches = opstest::DayCount(before, "HELO02|A|STANDARD|1|H1|HA|");
+    ASSERT_GT(departures, 0.0) << before;
+
+    CHeloOpsForm* form = OpenForm();
+    ASSERT_NE(form, nullptr) << Messages();
+    fwtest::Select(form, 871, "HELO02      ");
+    fwtest::Select(form, 884, "H1      ");
+    const int row = RowOf(form, "DEP-STANDARD1-HD      ");
+    ASSERT_GE(row, 0);
+    fwtest::ClickRow(form, 400, row);
+    CString day;
+    form->GetDlgItemText(CHeloOpsForm::kDayEdit, day);
+    EXPECT_STREQ(day, "2.000000");
+    fwtest::Type(form, CHeloOpsForm::kDayEdit, "4");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    const QString png = fwtest::SavePng(*form->GetParentFrame(), "helo_flight_ops_form_edited");
+    EXPECT_FALSE(png.isEmpty());
+    ASSERT_TRUE(form->GetDocument()->OnSaveDocument(nullptr)) << Messages();
+
+    ASSERT_EQ(opstest::RunFlightO(study_), 0);
+    const std::string after = Dump(study_ / "CASE1" / "ops_calc.dbf");
+    EXPECT_NEAR(opstest::DayCount(after, "HELO02|D|STANDARD|1|H1|HD|"), 2 * departures, 1e-5) << after;
+    EXPECT_NEAR(opstest::DayCount(after, "HELO02|A|STANDARD|1|H1|HA|"), approaches, 1e-6) << after;
+}
+
+// ---- The helicopter group percents
+
+class HeloGroupPct : public HeloOps {
+protected:
+    fs::path PctTable() const { return study_ / "CASE1" / "helo_grp_pct.dbf"; }
+    // The group HELOS of both helicopters, saved in group.dbf.
+    void AddHelicopterGroup() {
+        auto* groups = dynamic_cast<CGroupsDoc*>(app.App().OpenDocumentById(apx::app::kListStudy, 10085));
+        ASSERT_NE(groups, nullptr) << Messages();
+        for (const char* id : {"HELO01", "HELO02"}) {
+            CTGroups row(apx::core::kRecordUserData, false);
+            row.SetAircraftId(id);
+            row.SetGroupId("HELOS");
+            row.SetKindCode('H');
+            row.Normalize(true);
+            ASSERT_EQ(groups->AddRecord(nullptr, &row, FALSE, FALSE), 0u) << id << Messages();
+        }
+        ASSERT_TRUE(groups->OnSaveDocument(nullptr)) << Messages();
+    }
+    CHGroupPctForm* OpenPctForm() {
+        return dynamic_cast<CHGroupPctForm*>(
+            OpenByCommand(kHeloGroupPercentsCommand, RUNTIME_CLASS(CHGroupPctDoc), RUNTIME_CLASS(CHGroupPctForm)));
+    }
+};
+
+TEST_F(HeloGroupPct, TheFormOffersHelicopterGroupsAndAddsCheckedRows) {
+    StartStudy();
+    AddHelicopterGroup();
+    ASSERT_EQ(opstest::RunFlightO(study_), 0);
+    const std::string before = Dump(study_ / "CASE1" / "ops_calc.dbf");
+    CHGroupPctForm* form = OpenPctForm();
+    ASSERT_NE(form, nullptr) << Messages();
+    EXPECT_EQ(opstest::Entries(form, CHGroupPctForm::kGroupCombo), (std::vector<CString>{"HELOS       "}));
+    EXPECT_EQ(opstest::Entries(form, 884), (std::vector<CString>{"H1      ", "OVF     "}));
+    fwtest::Select(form, 884, "H1      ");
+    fwtest::Select(form, 485, "DEP");
+    EXPECT_EQ(opstest::Entries(form, CHGroupPctForm::kGroupProfileCombo), (std::vector<CString>{"STANDARD"}));
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+    CString day;
+    form->GetDlgItemText(CHGroupPctForm::kDayEdit, day);
+    EXPECT_STREQ(day, "100");
+    fwtest::Select(form, 679, "HD      ");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    auto* doc = static_cast<CHGroupPctDoc*>(form->GetDocument());
+    EXPECT_TRUE(doc->HasKey("HELOS       H1      DHD      STANDARD")) << Messages();
+    const QString png = fwtest::SavePng(*form->GetParentFrame(), "helo_group_pct_form");
+    EXPECT_FALSE(png.isEmpty());
+
+    struct Case {
+        const char* name;
+        CTHGroupPct row;
+        unsigned result;
+    };
+    const Case cases[] = {
+        {"any profile identifier of the group's helicopters", PctRow("HELOS", "H1", 'A', "HA", "NOSUCH"), 0},
+        {"no helicopter of the group overflies", PctRow("HELOS", "OVF", 'V', "HV", "STANDARD"), 12685},
+        {"a departure track flown as an approach", PctRow("HELOS", "H1", 'A', "HD", "STANDARD"), 12688},
+        {"a stored row", PctRow("HELOS", "H1", 'D', "HD", "STANDARD"), 12465},
+    };
+    for (const Case& c : cases) EXPECT_EQ(doc->CheckKeyUnique(&c.row), c.result) << c.name;
+
+    ASSERT_TRUE(doc->OnSaveDocument(nullptr)) << Messages();
+    // flight reads the saved table; no airport operation names the group.
+    ASSERT_EQ(opstest::RunFlightO(study_), 0);
+    EXPECT_EQ(Dump(study_ / "CASE1" / "ops_calc.dbf"), before);
+    const fs::path listing = Study("helo_grp_pct.txt");
+    ASSERT_TRUE(doc->ExportToFile(listing.c_str(), 1, FALSE, nullptr)) << Messages();
+    const auto text = apx::core::testing::ReadFile(listing);
+    const std::string heading(text.begin(), std::find(text.begin(), text.end(), '\r'));
+    EXPECT_EQ(heading.rfind("GRP", 0), 0u) << heading;
+    EXPECT_NE(heading.find(" PAD      "), std::string::npos) << heading;
+    EXPECT_EQ(heading.find("RWY"), std::string::npos) << heading;
+}
+
+TEST_F(HeloGroupPct, ATableOfNineFieldsIsRefusedAndLeftAsItIs) {
+    using apx::core::testing::FieldSpec;
+    using apx::core::testing::TableSpec;
+    const std::vector<FieldSpec> fields = {{"GROUP", 'C', 12},  {"PAD", 'C', 8},     {"OP", 'C', 1},
+                                           {"TRACK", 'C', 8},   {"PROFILE", 'C', 8}, {"PRCDAY", 'N', 6, 2},
+                                           {"PRCEVE", 'N', 6, 2}, {"PRCNGH", 'N', 6, 2}, {"EXTRA", 'C', 4}};
+    CopyStudy();
+    Start();
+    const std::vector<std::uint8_t> bytes = apx::core::testing::MakeTable(TableSpec{fields});
+    apx::core::testing::WriteFile(PctTable(), bytes);
+    EXPECT_EQ(app.App().OpenDocumentByFileName(apx::app::kListStudy, "helo_grp_pct.dbf", "CASE1"), nullptr);
+    EXPECT_TRUE(SawMessage("Incorrect file format for this database.")) << Messages();
+    EXPECT_EQ(apx::core::testing::ReadFile(PctTable()), bytes);
+}
+
+}  // namespace
+}  // namespace aircrafttest
