@@ -42,7 +42,6 @@ void PrepareProgram() {
     // Last: a family registered above wins over its stand-in.
     RegisterStandInFamilies();
     RegisterStandInForms();
-    RegisterStandInRowViews();
     SetExportDialogRunner(AskExportAs);
 }
 

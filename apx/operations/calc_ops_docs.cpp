@@ -1,5 +1,6 @@
 #include "apx/operations/calc_ops_docs.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -8,7 +9,10 @@
 #include "apx/app/study/study_services.h"
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/operations/calc_op_record.h"
+#include "apx/operations/calc_ops_views.h"
+#include "apx/operations/ops_filter.h"
 #include "apx/operations/flight_op_record.h"
+#include "platform/qt/dc.h"
 #include "platform/qt/frame.h"
 #include "platform/qt/winapp.h"
 
@@ -84,6 +88,12 @@ int COpsCalcDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
     return FixedColumnWidth(field, layout, withHeading, kHeadings);
 }
 
+int COpsCalcDoc::GetColumnPixelWidth(CDC* dc, int field, int layout) {
+    const int width = CStaticDoc::GetColumnPixelWidth(dc, field, layout);
+    if (width < 0 || layout != apx::app::kLayoutFixed || GetFieldType(field, layout) != 'C') return width;
+    return std::max(width, dc->GetTextExtent(CString('&', GetColumnWidth(field, layout, FALSE))).cx);
+}
+
 BOOL COpsCalcDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     using apx::core::DbfFieldCheck;
     using namespace apx::operations;
@@ -93,6 +103,18 @@ BOOL COpsCalcDoc::ReadTableHeader(apx::core::DbfStream& stream) {
                                      DbfFieldCheck::Plain('C', kRunwayWidth), DbfFieldCheck::Plain('C', kTrackIdWidth),
                                      DbfFieldCheck::Plain('C', 1), DbfFieldCheck::Plain('C', kGroupIdWidth),
                                      DbfFieldCheck::Real(count), DbfFieldCheck::Real(count), DbfFieldCheck::Real(count)});
+}
+
+BOOL COpsCalcDoc::GetRecords(CView* view, std::vector<std::unique_ptr<CTDbfObj>>& out, const char* pattern) {
+    if (IsViewOf(view, kSummaryView)) return apx::operations::BuildOpsSummary(*this, out) > 0;
+    if (!IsViewOf(view, kFilterView)) return CStaticDoc::GetRecords(view, out, pattern);
+    const StudyHeader* header = apx::app::OpenStudyHeader();
+    const std::string query = header != nullptr ? apx::operations::OpsFilterPattern(header->operationsFilter) : "";
+    if (query.empty()) {
+        out.clear();
+        return FALSE;
+    }
+    return CStaticDoc::GetRecords(nullptr, out, query.c_str());
 }
 
 BOOL COpsCalcDoc::ShowRecordsView() { return ShowView(Templates().records, kRecordsView); }

@@ -26,8 +26,13 @@ public:
     void SetFrameTitle(CView* view, unsigned id) override;
     BOOL GetColumnHeading(CString& out, int field, int layout) const override;
     int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
+    // Wide enough for a summary row's parts, which '&' fills throughout.
+    int GetColumnPixelWidth(CDC* dc, int field, int layout) override;
     // Exactly the eleven fields: 12468, or 12469 naming the first field that differs.
     BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
+    // A filtered view gets the records matching the study's operations filter, a summary
+    // view the summary rows; any other caller the base query.
+    BOOL GetRecords(CView* view, std::vector<std::unique_ptr<CTDbfObj>>& out, const char* pattern) override;
 
     // Activate (or open) the document's view of that kind; an open one rebuilds its rows.
     BOOL ShowRecordsView();

@@ -273,6 +273,15 @@ void RunManager::SendToEveryServer(const CString& text) {
     for (size_t i = 0; i < frame->Servers().servers.size(); ++i) frame->SendToServer(text, static_cast<int>(i));
 }
 
+namespace {
+RunManager::ScenarioOpsCheck& ScenarioOpsCheckSlot() {
+    static RunManager::ScenarioOpsCheck check = nullptr;
+    return check;
+}
+}  // namespace
+
+void RunManager::SetScenarioOpsCheck(ScenarioOpsCheck check) { ScenarioOpsCheckSlot() = check; }
+
 bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
     MainFrameRunState& state = *TheRunState();
     CMessageDlg wait("Calculating flight paths...", kMessageDlgId, AfxGetMainWnd());
@@ -303,7 +312,10 @@ bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
             ok = false;
             break;
         }
-        // The case-operations check passes until it is built.
+        if (ScenarioOpsCheckSlot() != nullptr && !ScenarioOpsCheckSlot()(Trimmed(id).c_str(), scenarios.GetScenarioCases(id))) {
+            ok = false;
+            break;
+        }
     }
     if (shown) wait.DestroyWindow();
     return ok;

@@ -99,6 +99,10 @@ public:
     // Registers RunManager as the application's run manager, and run control's classes.
     static void Register();
     // The clock of the run start and end times (seconds); null restores the system's.
+    // The check, after flight computed a scenario's flight paths, that every case of it has
+    // operations (the scenario's sums written); set by the operations family.
+    using ScenarioOpsCheck = bool (*)(const CString& scenario, const std::vector<std::string>& cases);
+    static void SetScenarioOpsCheck(ScenarioOpsCheck check);
     using Clock = std::int64_t (*)();
     static void SetClock(Clock clock);
 

@@ -27,6 +27,11 @@ FrameOperations::ProfileGraphsHandler& ProfileGraphs() {
     return handler;
 }
 
+FrameOperations::CalcOpsHandlers& CalcOps() {
+    static FrameOperations::CalcOpsHandlers handlers;
+    return handlers;
+}
+
 }  // namespace
 
 FrameOperations& FrameOperations::Current() {
@@ -47,13 +52,16 @@ void FrameOperations::ShowProfileGraphs(CStaticDoc& doc, AircraftKind kind) {
 
 void FrameOperations::SetProfileGraphsHandler(ProfileGraphsHandler handler) { ProfileGraphs() = handler; }
 
-int FrameOperations::RunCalcOpsDialog(CString&) {
+void FrameOperations::SetCalcOpsHandlers(CalcOpsHandlers handlers) { CalcOps() = handlers; }
+
+int FrameOperations::RunCalcOpsDialog(CString& chosen) {
     Record("RunCalcOpsDialog");
-    return 2;  // cancelled
+    return CalcOps().runDialog != nullptr ? CalcOps().runDialog(chosen) : 2;  // 2: cancelled
 }
 
 void FrameOperations::ShowCalcOpsView(CStaticDoc& doc, int endCode, bool scenarioLevel) {
     Record("ShowCalcOpsView " + std::to_string(endCode) + (scenarioLevel ? " scenario " : " case ") + FileOf(doc));
+    if (CalcOps().showView != nullptr) CalcOps().showView(doc, endCode);
 }
 
 void FrameOperations::AnnualizeScenarioOutput(const char* scenario, unsigned templateId) {

@@ -39,6 +39,13 @@ public:
     // The records (682), summary (683) or filtered (684) view of a calculated-operations
     // table of a case (scenarioLevel false) or a scenario.
     virtual void ShowCalcOpsView(CStaticDoc& doc, int endCode, bool scenarioLevel);
+    // The dialog and views themselves, set by their family when it registers; the recording
+    // operations run them after recording the call.
+    struct CalcOpsHandlers {
+        int (*runDialog)(CString& chosen) = nullptr;
+        void (*showView)(CStaticDoc& doc, int endCode) = nullptr;
+    };
+    static void SetCalcOpsHandlers(CalcOpsHandlers handlers);
 
     // The scenario's output of the table of `templateId` made from its cases.
     virtual void AnnualizeScenarioOutput(const char* scenario, unsigned templateId);

@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "apx/app/documents/buffered_doc.h"
-#include "apx/app/documents/stand_in_classes.h"
 #include "apx/app/documents/table_printing.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/profile_mgr.h"
@@ -573,30 +572,3 @@ void CAPXRowView::OnViewFonts() {
     const BOOL chosen = Shared().chooser ? Shared().chooser(this, font) : RunFontDialog(this, font);
     if (chosen) ApplyFont(font);
 }
-
-// ---- Stand-ins for the row views of families not linked yet
-
-namespace {
-
-class StandInRowView : public CAPXRowView {
-public:
-    explicit StandInRowView(const CRuntimeClass* cls) : m_class(cls) {}
-    const CRuntimeClass* GetRuntimeClass() const override { return m_class; }
-
-private:
-    const CRuntimeClass* m_class;
-};
-
-using RowViewClasses = apx::app::StandInClasses<CAPXRowView>;
-
-}  // namespace
-
-namespace apx::app {
-
-void RegisterStandInRowViews() {
-    for (const char* name : {"COpsCalcView", "COpsSummaryView", "COpsFilterView"})
-        RowViewClasses::Register(name, static_cast<int>(sizeof(StandInRowView)), RUNTIME_CLASS(CAPXRowView),
-                                 [](const StandInClass& slot) -> CObject* { return new StandInRowView(&slot.record); });
-}
-
-}  // namespace apx::app

@@ -152,9 +152,3 @@ class CAPXRowViewQuoted : public CAPXRowView {
 public:
     CAPXRowViewQuoted() { m_nHeadingMode = 2; }
 };
-
-namespace apx::app {
-// Row views of the families not linked yet (the calculated-operations views) are row views
-// under their own class names; called after every library's registration.
-void RegisterStandInRowViews();
-}  // namespace apx::app

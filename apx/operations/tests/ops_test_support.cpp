@@ -15,11 +15,11 @@ namespace opstest {
 
 namespace fs = std::filesystem;
 
-int RunFlightO(const fs::path& study) {
+int RunFlightO(const fs::path& study, const std::string& caseName) {
     apx::platform::ProcessOptions options;
     options.stdoutFile = study / "console.txt";
     return apx::platform::runProgram(fs::path(APX_BIN_DIR) / "flight",
-                                     {"O", std::string(APX_BIN_DIR) + "/", study.string() + "/", "CASE1",
+                                     {"O", std::string(APX_BIN_DIR) + "/", study.string() + "/", caseName,
                                       apx::engines::buildStartToken("")},
                                      options);
 }

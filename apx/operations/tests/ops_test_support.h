@@ -12,8 +12,8 @@ class CWnd;
 
 namespace opstest {
 
-// `flight O` on the study's CASE1: its exit code.
-int RunFlightO(const std::filesystem::path& study);
+// `flight O` on a case of the study: its exit code.
+int RunFlightO(const std::filesystem::path& study, const std::string& caseName = "CASE1");
 // The dump's lines holding every one of the parts.
 std::vector<std::string> LinesWith(const std::string& dump, const std::vector<std::string>& parts);
 std::vector<std::string> SortedLines(const std::string& text);

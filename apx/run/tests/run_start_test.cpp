@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -17,6 +18,7 @@
 #include "apx/cases/case_fields.h"
 #include "apx/cases/scenario_doc.h"
 #include "apx/cases/scenario_records.h"
+#include "apx/core/tables/dbf_file.h"
 #include "apx/core/text/error_report.h"
 #include "apx/app/doc_lists.h"
 #include "apx/noise/noise_group_doc.h"
@@ -159,6 +161,9 @@ TEST_F(RunStart, RunsFlightThenComputeAndRecordsTheRun) {
     for (const char* file : {"flight.pth", "grid_std.dbf", "pop_nois.dbf", "loc_nois.dbf", "grid", "contour"})
         EXPECT_TRUE(fs::exists(caseFolder / file)) << file;
     EXPECT_EQ(Rows(caseFolder / "grid_std.dbf"), 49);
+    // The check of the scenario's operations leaves their sums for the noise-data checks.
+    EXPECT_EQ(Rows(study / "SCEN1" / "scen_ops_calc.dbf"), Rows(study / "CASE1" / "ops_calc.dbf"));
+    EXPECT_GT(Rows(study / "SCEN1" / "scen_ops_calc.dbf"), 0);
 
     // The scenario row in the open scenario table (the file has it at the study's next save).
     ASSERT_NE(Scenario("SCEN1"), nullptr);
@@ -228,6 +233,30 @@ TEST_F(RunStart, ANoiseIdentifierWithoutClassesStopsTheRunBeforeCompute) {
     const std::vector<std::string> starts = Lines(bin / "starts.txt");
     ASSERT_EQ(starts.size(), 1u) << "flight only";
     EXPECT_EQ(starts[0].rfind("flight ", 0), 0u) << starts[0];
+    EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
+}
+
+TEST_F(RunStart, ACaseWithoutOperationsStopsTheRunBeforeCompute) {
+    SetUpProgramFolder();
+    const fs::path study = app.CopyDemo();
+    for (const char* table : {"ops_flt.dbf", "ops_helo.dbf", "ops_aprt.dbf", "ops_rnup.dbf"}) {
+        const fs::path path = study / "CASE1" / table;
+        apx::core::DbfFile empty;
+        ASSERT_TRUE(empty.Open(apx::core::DbfFile::kCreate, path.c_str(), path.c_str())) << table;
+        ASSERT_TRUE(empty.Close());
+    }
+    ASSERT_TRUE(app.Start({(study / "study.apx").string()}));
+    fwtest::Script script;
+    ASSERT_TRUE(Run({"SCEN1"}));
+    std::vector<std::string> texts;
+    for (const auto& m : script.Messages()) texts.push_back(m.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "There are no operations defined for case \"CASE1\".  Each case must have operations defined."),
+              texts.end())
+        << ::testing::PrintToString(texts);
+    const std::vector<std::string> starts = Lines(bin / "starts.txt");
+    ASSERT_EQ(starts.size(), 1u) << "flight only";
+    EXPECT_FALSE(fs::exists(study / "SCEN1" / "scen_ops_calc.dbf"));
     EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
 }
 

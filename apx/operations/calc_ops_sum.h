@@ -1,0 +1,42 @@
+#pragma once
+// A scenario's calculated operations summed over its cases by operation (aircraft, operation,
+// profile, stage, runway end, track and sub-track; the group is not part of it), and the
+// table of the sums written whole from its template or not at all.
+#include <array>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace apx::operations {
+
+// Fields 1 to 8 of a calculated operation, trimmed of blanks.
+using CalcOpTexts = std::array<std::string, 8>;
+
+struct CalcOpsSumEntry {
+    CalcOpTexts texts;  // those of the first record met with the key
+    double day = 0.0, evening = 0.0, night = 0.0;
+};
+
+class CalcOpsSum {
+public:
+    // "%s_%s_%s_%s_%s_%s_%s" of the seven key texts.
+    static std::string SumKey(const CalcOpTexts& texts);
+
+    void Add(const CalcOpTexts& texts, double day, double evening, double night);
+    // Adds every record of a case's table: the records read, -1 when it cannot be opened.
+    int AddTable(const std::filesystem::path& table);
+    // In ascending sum-key order (byte order, case-sensitive).
+    const std::map<std::string, CalcOpsSumEntry>& Entries() const { return m_entries; }
+
+    // A new table at `target` with the layout of `templ`, one record per sum: empty, or the
+    // message of the failure (the table at `target` is then as it was).
+    std::string WriteTable(const std::filesystem::path& templ, const std::filesystem::path& target) const;
+
+private:
+    std::map<std::string, CalcOpsSumEntry> m_entries;
+};
+
+// The records of a table; -1 when it cannot be opened.
+int CountTableRecords(const std::filesystem::path& table);
+
+}  // namespace apx::operations

@@ -1,0 +1,333 @@
+// Operations > View Calculated Flights on a copy of the demo study with a second case CASE2
+// (CASE1's tables with every count doubled) that SCEN1 also holds: flight recomputes the
+// calculated operations, a scenario's are summed over its cases, and the records, summary
+// and filtered views show them. Also the run driver's check of a scenario's cases.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "apx/aircraft/tests/aircraft_test_support.h"
+#include "apx/core/tables/dbf_file.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/core/tests/dbf_test_support.h"
+#include "apx/operations/calc_op_record.h"
+#include "apx/operations/calc_ops_dlg.h"
+#include "apx/operations/calc_ops_views.h"
+#include "apx/operations/tests/ops_test_support.h"
+#include "apx/res/ids.h"
+#include "platform/qt/combobox.h"
+#include "platform/qt/frame.h"
+
+namespace aircrafttest {
+namespace {
+
+namespace fs = std::filesystem;
+using apx::core::DbfFile;
+using apx::operations::CTCalcOp;
+constexpr UINT kViewCalculatedFlights = 32932;
+
+struct Counts {
+    double day = 0, evening = 0, night = 0;
+};
+
+// A table's counts by the seven key texts, each trimmed, as an independent reading.
+std::map<std::string, Counts> CountsByKey(const fs::path& path, int* records = nullptr) {
+    std::map<std::string, Counts> out;
+    DbfFile table;
+    if (!table.Open(DbfFile::kRead, path.c_str())) return out;
+    int n = 0;
+    for (; table.ReadNext(); ++n) {
+        std::string key;
+        for (int f = 1; f <= 7; ++f) {
+            CString text;
+            table.GetField(f, text);
+            apx::core::TrimBlanks(text);
+            key += (f > 1 ? "_" : "") + text.str();
+        }
+        Counts& c = out[key];
+        double v = 0;
+        table.GetFieldDouble(9, &v);
+        c.day += v;
+        table.GetFieldDouble(10, &v);
+        c.evening += v;
+        table.GetFieldDouble(11, &v);
+        c.night += v;
+    }
+    if (records != nullptr) *records = n;
+    return out;
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Multiplies the count fields of every record.
+void ScaleCounts(const fs::path& path, std::initializer_list<int> fields, double factor) {
+    DbfFile table;
+    ASSERT_TRUE(table.Open(DbfFile::kUpdate, path.c_str())) << path;
+    for (int i = 0; i < table.GetRecordCount(); ++i) {
+        ASSERT_TRUE(table.ReadRecord(i));
+        for (int f : fields) {
+            double v = 0;
+            table.GetFieldDouble(f, &v);
+            table.SetFieldDouble(f, v * factor);
+        }
+        ASSERT_TRUE(table.WriteRecord(i));
+    }
+    ASSERT_TRUE(table.Close());
+}
+
+// Appends a copy of the table's first record whose first field is `key`.
+void AppendFirstAs(const fs::path& path, const char* key) {
+    DbfFile table;
+    ASSERT_TRUE(table.Open(DbfFile::kUpdate, path.c_str())) << path;
+    ASSERT_TRUE(table.ReadRecord(0));
+    table.SeekEnd();
+    table.SetField(1, key);
+    ASSERT_TRUE(table.AppendRecord());
+    ASSERT_TRUE(table.Close());
+}
+
+class ViewFlightOps : public AircraftStudy {
+protected:
+    // CASE2 with CASE1's tables, counts doubled, in the case table and in SCEN1.
+    void AddSecondCase() {
+        fs::copy(Study("CASE1"), Study("CASE2"), fs::copy_options::recursive);
+        ScaleCounts(Study("CASE2") / "ops_flt.dbf", {7, 8, 9}, 2.0);
+        ScaleCounts(Study("CASE2") / "ops_helo.dbf", {7, 8, 9}, 2.0);
+        ScaleCounts(Study("CASE2") / "ops_aprt.dbf", {4, 5, 6}, 2.0);
+        AppendFirstAs(Study("case.dbf"), "CASE2");
+        AppendFirstAs(Study("SCEN1") / "scen_par.dbf", "CASE2");
+    }
+
+    // Runs the command; the dialog chooses `name`, gets `typed` into its filter controls,
+    // is saved as `png` and pressed `button`; while it stays open `whileOpen` runs, then Cancel.
+    void ViewCalculatedFlights(const char* name, UINT button, const char* png = nullptr,
+                               std::function<void(CDialog&)> fill = nullptr,
+                               std::function<void(CDialog&)> whileOpen = nullptr) {
+        script.OnDialog([=](CDialog& dialog) {
+            auto& list = dialog.GetDlgItemAs<CComboBox>(IDC_CALCOPS_PICK);
+            const int at = list.FindString(-1, name);
+            ASSERT_GE(at, 0) << name;
+            CString text;
+            list.GetLBText(at, text);
+            EXPECT_EQ(text.GetLength(), 40);
+            fwtest::Select(&dialog, IDC_CALCOPS_PICK, text);
+            if (fill) fill(dialog);
+            if (png != nullptr) {
+                EXPECT_FALSE(fwtest::SavePng(dialog, png).isEmpty());
+            }
+            fwtest::Click(&dialog, static_cast<int>(button));
+            if (!dialog.IsWindowVisible()) return;
+            if (whileOpen) whileOpen(dialog);
+            fwtest::Click(&dialog, IDCANCEL);
+        });
+        ASSERT_TRUE(fwtest::SendCommand(kViewCalculatedFlights));
+        fwtest::RunIdle();
+    }
+
+    template <class View>
+    View* OpenView() {
+        std::vector<CView*> views;
+        app.App().CollectViews(views, nullptr, View::GetThisClass());
+        return views.empty() ? nullptr : dynamic_cast<View*>(views.back());
+    }
+    static std::vector<const CTCalcOp*> Rows(CAPXRowView& view) {
+        CAPXRowView::Records records;
+        view.GetExportRecords(apx::app::kExportVisible, records);
+        std::vector<const CTCalcOp*> rows;
+        for (auto* r : records) rows.push_back(dynamic_cast<const CTCalcOp*>(r));
+        return rows;
+    }
+    static CString Title(CView& view) {
+        CString title;
+        view.GetParentFrame()->GetWindowText(title);
+        return title;
+    }
+    void SaveViewPng(CView& view, const char* name) {
+        view.GetParentFrame()->MoveWindow(0, 0, 900, 420);
+        fwtest::RunIdle();
+        EXPECT_FALSE(fwtest::SavePng(*view.GetParentFrame(), name).isEmpty());
+    }
+};
+
+TEST_F(ViewFlightOps, ViewSummaryOfAScenarioRecomputesItsCasesAndSumsThem) {
+    CopyStudy();
+    AddSecondCase();
+    Start();
+    ViewCalculatedFlights("SCEN1", IDC_CALCOPS_SUMMARY, "view_flight_ops_dialog");
+    ASSERT_TRUE(SawMessage("Calculated flight operations represent the total number of operations across all "
+                           "cases.\n  These values have not been annualized."))
+        << Messages();
+
+    int case1Records = 0;
+    const auto case1 = CountsByKey(Study("CASE1") / "ops_calc.dbf", &case1Records);
+    const auto case2 = CountsByKey(Study("CASE2") / "ops_calc.dbf");
+    ASSERT_GT(case1Records, 0);
+    ASSERT_EQ(case2.size(), case1.size());
+    int rows = 0;
+    const fs::path sum = Study("SCEN1") / "scen_ops_calc.dbf";
+    const auto summed = CountsByKey(sum, &rows);
+    EXPECT_EQ(static_cast<std::size_t>(rows), case1.size());
+    ASSERT_EQ(summed.size(), case1.size());
+    for (const auto& [key, c] : case1) {
+        ASSERT_EQ(summed.count(key), 1u) << key;
+        const Counts& s = summed.at(key);
+        EXPECT_NEAR(s.day, 3 * c.day, 1e-6) << key;
+        EXPECT_NEAR(s.evening, 3 * c.evening, 1e-6) << key;
+        EXPECT_NEAR(s.night, 3 * c.night, 1e-6) << key;
+    }
+    const std::vector<std::uint8_t> bytes = apx::core::testing::ReadFile(sum);
+    EXPECT_EQ(apx::core::testing::Get32(bytes, 4), static_cast<std::uint32_t>(rows));
+    EXPECT_EQ(bytes.back(), 0x1A);
+
+    auto* view = OpenView<COpsSummaryView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_GT(view->GetRowCount(), 0);
+    EXPECT_EQ(view->GetExportFormats(), 3u);
+    SaveViewPng(*view, "view_flight_ops_scenario_summary");
+}
+
+TEST_F(ViewFlightOps, TheSummaryOfACaseHasEveryAircraftTheSixTypesAndItsDayTotal) {
+    StartStudy();
+    ViewCalculatedFlights("CASE1", IDC_CALCOPS_SUMMARY);
+    EXPECT_FALSE(SawMessage("annualized")) << Messages();
+    auto* view = OpenView<COpsSummaryView>();
+    ASSERT_NE(view, nullptr) << Messages();
+    const std::vector<const CTCalcOp*> rows = Rows(*view);
+    ASSERT_GE(rows.size(), 7u);
+    for (const char* id : {"JETLG1", "JETSM1", "TPROP1", "PISTN1", "HELO01", "HELO02"}) {
+        int totals = 0;
+        for (const CTCalcOp* r : rows) totals += r->Aircraft() == apx::operations::AircraftId(id) && r->opCode == '&';
+        EXPECT_EQ(totals, 1) << id;
+    }
+    const std::string types = "DATVFX";
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const CTCalcOp* r = rows[rows.size() - 7 + i];
+        EXPECT_EQ(r->Aircraft(), CString('&', 12));
+        EXPECT_EQ(r->runway, CString('&', 8));
+        EXPECT_EQ(r->opCode, types[i]);
+    }
+    const CTCalcOp* grand = rows.back();
+    EXPECT_EQ(grand->opCode, '&');
+    EXPECT_EQ(grand->Aircraft(), CString('&', 12));
+    double day = 0;
+    for (const auto& [key, c] : CountsByKey(Study("CASE1") / "ops_calc.dbf")) day += c.day;
+    EXPECT_GT(day, 0.0);
+    EXPECT_NEAR(std::atof(grand->day), day, 1e-3);
+    SaveViewPng(*view, "view_flight_ops_case_summary");
+
+    // View Records lists every record of the table.
+    ViewCalculatedFlights("CASE1", IDC_CALCOPS_RECORDS);
+    auto* records = OpenView<COpsCalcView>();
+    ASSERT_NE(records, nullptr);
+    int count = 0;
+    CountsByKey(Study("CASE1") / "ops_calc.dbf", &count);
+    EXPECT_EQ(records->GetRowCount(), count);
+    EXPECT_EQ(records->GetExportFormats(), 7u);
+    SaveViewPng(*records, "view_flight_ops_records");
+}
+
+TEST_F(ViewFlightOps, ViewFilterStoresTheFilterAndListsOnlyItsAircraft) {
+    StartStudy();
+    ViewCalculatedFlights("CASE1", IDC_CALCOPS_FILTER, "view_flight_ops_filter_dialog", [](CDialog& dialog) {
+        fwtest::Type(&dialog, IDC_CALCOPS_ACFT, "jetlg1");
+        fwtest::Select(&dialog, IDC_CALCOPS_OP, "ALL");
+    });
+    auto* view = OpenView<COpsFilterView>();
+    ASSERT_NE(view, nullptr) << Messages();
+    const std::vector<const CTCalcOp*> rows = Rows(*view);
+    int jetlg1 = 0;
+    for (const auto& [key, c] : CountsByKey(Study("CASE1") / "ops_calc.dbf")) jetlg1 += key.rfind("JETLG1_", 0) == 0;
+    EXPECT_GT(jetlg1, 0);
+    EXPECT_EQ(static_cast<int>(rows.size()), jetlg1);
+    for (const CTCalcOp* r : rows) EXPECT_EQ(r->Aircraft(), "JETLG1      ");
+    const CString title = Title(*view);
+    const CString tail = " \"JETLG1******-*-*********-********-********* \"";
+    EXPECT_EQ(title.Right(tail.GetLength()), tail) << title.str();
+    EXPECT_EQ(view->GetExportFormats(), 3u);
+    SaveViewPng(*view, "view_flight_ops_filter");
+
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
+    EXPECT_NE(ReadText(Study("study.csv")).find("OPERATIONS_FILTER, JETLG1" + std::string(33, '*') + "\r\n"),
+              std::string::npos);
+
+    // The next dialog shows the stored filter; Cancel forgets the case chosen.
+    EXPECT_EQ(CCalcOpsDlg::RememberedSelection(), "CASE1");
+    ViewCalculatedFlights("CASE1", IDCANCEL, nullptr, [](CDialog& dialog) {
+        CString text;
+        dialog.GetDlgItemText(IDC_CALCOPS_ACFT, text);
+        EXPECT_EQ(text, "JETLG1******");
+        dialog.GetDlgItemText(IDC_CALCOPS_OP, text);
+        EXPECT_EQ(text, "ALL");
+    });
+    EXPECT_TRUE(CCalcOpsDlg::RememberedSelection().IsEmpty());
+}
+
+TEST_F(ViewFlightOps, TheRunChecksThatEveryCaseOfAScenarioHasOperations) {
+    CopyStudy();
+    AddSecondCase();
+    fs::create_directories(Study("CASE3"));
+    fs::copy_file(fs::path(APX_BIN_DIR) / "sys_dbf" / "ops_calc.dbf", Study("CASE3") / "ops_calc.dbf");
+    ASSERT_EQ(opstest::RunFlightO(study_, "CASE1"), 0);
+    ASSERT_EQ(opstest::RunFlightO(study_, "CASE2"), 0);
+    Start();
+    const fs::path sum = Study("SCEN1") / "scen_ops_calc.dbf";
+
+    EXPECT_FALSE(apx::operations::CheckScenarioOperations("SCEN1", {"CASE1", "CASE3"}));
+    ASSERT_EQ(script.Messages().size(), 1u) << Messages();
+    EXPECT_EQ(script.Messages()[0].text,
+              "There are no operations defined for case \"CASE3\".  Each case must have operations defined.");
+    EXPECT_FALSE(fs::exists(sum));
+
+    EXPECT_TRUE(apx::operations::CheckScenarioOperations("SCEN1", {"CASE1", "CASE2"}));
+    EXPECT_EQ(script.Messages().size(), 1u) << Messages();
+    int rows = 0;
+    const auto summed = CountsByKey(sum, &rows);
+    const auto case1 = CountsByKey(Study("CASE1") / "ops_calc.dbf");
+    ASSERT_EQ(summed.size(), case1.size());
+    for (const auto& [key, c] : case1) EXPECT_NEAR(summed.at(key).day, 3 * c.day, 1e-6) << key;
+
+    // A case without its table fails the check with the file named; the sums stay.
+    const std::vector<std::uint8_t> before = apx::core::testing::ReadFile(sum);
+    fs::remove(Study("CASE2") / "ops_calc.dbf");
+    EXPECT_FALSE(apx::operations::CheckScenarioOperations("SCEN1", {"CASE1", "CASE2"}));
+    ASSERT_EQ(script.Messages().size(), 2u) << Messages();
+    EXPECT_EQ(script.Messages()[1].text, "Could not open file (" + (Study("CASE2") / "ops_calc.dbf").string() + ")");
+    EXPECT_EQ(apx::core::testing::ReadFile(sum), before);
+}
+
+TEST_F(ViewFlightOps, AFailedFlightRunKeepsTheDialogOpenAndTheSumsAsTheyWere) {
+    CopyStudy();
+    AddSecondCase();
+    {
+        DbfFile table;
+        const fs::path flights = Study("CASE2") / "ops_flt.dbf";
+        ASSERT_TRUE(table.Open(DbfFile::kUpdate, flights.c_str()));
+        ASSERT_TRUE(table.ReadRecord(0));
+        table.SetField(6, "NOSUCH");
+        ASSERT_TRUE(table.WriteRecord(0));
+        ASSERT_TRUE(table.Close());
+    }
+    const fs::path sum = Study("SCEN1") / "scen_ops_calc.dbf";
+    fs::copy_file(fs::path(APX_BIN_DIR) / "sys_dbf" / "scen_ops_calc.dbf", sum);
+    const std::vector<std::uint8_t> before = apx::core::testing::ReadFile(sum);
+    Start();
+    bool stayedOpen = false;
+    ViewCalculatedFlights("SCEN1", IDC_CALCOPS_SUMMARY, nullptr, nullptr, [&](CDialog&) { stayedOpen = true; });
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(SawMessage("errors calculating flight paths")) << Messages();
+    EXPECT_FALSE(SawMessage("annualized")) << Messages();
+    EXPECT_EQ(apx::core::testing::ReadFile(sum), before);
+    EXPECT_EQ(OpenView<COpsSummaryView>(), nullptr);
+}
+
+}  // namespace
+}  // namespace aircrafttest
