@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "apx/aircraft/acft_record.h"
+#include "apx/core/tables/record_keys.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
 #include "platform/base/string_source.h"
@@ -68,12 +69,7 @@ CString RightJustifiedNumber(const CString& text, int width) {
     return out;
 }
 
-CString IndexKeyPart(const CString& text, int width) {
-    if (IsBlankText(text)) return CString(core::kKeyWildcard, width);
-    CString out = text;
-    core::PadRight(out, static_cast<std::uint8_t>(width), ' ');
-    return out;
-}
+CString IndexKeyPart(const CString& text, int width) { return core::IndexKeyPart(text, width); }
 
 CString FormattedValue(double value, const core::RealFieldFormat& format) {
     CString out;

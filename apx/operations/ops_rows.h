@@ -55,7 +55,8 @@ CString NormalizedId(const CString& text, int width);
 // Trimmed and right-justified in the width of `format`.
 CString RightJustified(const CString& text, const core::RealFieldFormat& format);
 bool IsBlankText(const CString& text);
-// An index key part: blank-padded to width, or all wildcards when blank.
+// A key part of a stored row: blank-padded to width; only the missing characters become
+// wildcards when blank, so a part that is stored as blanks keeps its blanks in the key.
 CString KeyPart(const CString& text, int width);
 // The character at `at` of a key; a blank past its end.
 inline char KeyCharAt(const CString& key, int at) { return at < key.GetLength() ? key.GetAt(at) : ' '; }
@@ -68,7 +69,8 @@ inline int FailOnField(int* pField, int field, int id) {
 inline int FailOnField(int* pField, int field, unsigned id) { return FailOnField(pField, field, static_cast<int>(id)); }
 // Trimmed and right-justified to `width`.
 CString RightJustifiedNumber(const CString& text, int width);
-// Padded with blanks to `width`, or all key wildcards when blank.
+// A key part of a pattern: padded with blanks to `width`, or all key wildcards when blank
+// (the core rule).
 CString IndexKeyPart(const CString& text, int width);
 // The three day, evening and night texts, fields first..first+2: 0 or the format's message.
 int ValidatePeriodTexts(CString* const (&texts)[3], int firstField, int* pField, const core::RealFieldFormat& format);
