@@ -5,58 +5,36 @@
 // with the day, evening and night counts. The helicopter flight table uses the same rows.
 #include <cstdint>
 
-#include "apx/operations/flight_op_fields.h"
+#include "apx/operations/flight_op_row.h"
 
 namespace apx::operations {
 
 // "OVF" padded to 8: the pseudo runway end of overflights.
 CString OverflightRunway();
 
-class CTFlightOp : public CTRwyOps {
+class CFlightOp;
+
+// Civil rows split codes of the civil and helicopter lists, rename aircraft of the older
+// 6-character layout and default to the STANDARD profile.
+struct CivilFlightRows {
+    using Record = CFlightOp;
+    static const char* DefaultProfile() { return "STANDARD"; }
+    static bool KnownOperation(char code);
+    static CString StoredAircraft(const CString& text) { return RenamedOldAircraft(text); }
+    static CString OperationName(char code);
+};
+extern template class TFlightOpRow<CTRwyOps, CivilFlightRows>;
+
+class CTFlightOp : public TFlightOpRow<CTRwyOps, CivilFlightRows> {
 public:
-    CTFlightOp(std::uint8_t flags, bool bDefaults);
-    // A key pattern: every key part `fill` at its width, the counts empty.
-    explicit CTFlightOp(char fill);
-    CTFlightOp(const CTFlightOp& other) : CTRwyOps(other) { Copy(other); }
-    CTFlightOp& operator=(const CTFlightOp& other) {
-        Copy(other);
-        return *this;
-    }
-
-    void SetFromRecord(const core::CDbfObj* record) override;
-    void Copy(const core::CTDbfObj& other) override;
-    bool IsEqual(const core::CTDbfObj* other) const override;
-    void GetKey(CString& out) const override;
-    bool SetKey(const CString& text, bool bTrim) override;
-    void GetIndexKey(CString& out) const override;
-    int Validate(bool bKey, int* pField) override;
-    void Normalize(bool bNumbers) override;
-    bool Read(core::DbfStream* stream, int n) override;
-    bool ReadVersion(core::DbfStream* stream, int version) override;
-    void Write(core::DbfStream* stream) override;
-    void GetComboText(CString& out, unsigned controlId) const override;
-    void SetKeyFromComboText(const CString& text, unsigned controlId) override;
-    CString GetRangeText(int field) const override;
-    void SetFromProfile(const core::CTDbfObj& profile) override;
-    void SetFromTrack(const core::CTDbfObj& track) override;
-
-    CString profile;
-    char stage = '1';
-    CString track;
-    CString day, evening, night;
+    using TFlightOpRow::TFlightOpRow;
 };
 
-class CFlightOp : public core::CDbfObj {
+extern template class TFlightOpRecord<CTFlightOp>;
+
+class CFlightOp : public TFlightOpRecord<CTFlightOp> {
 public:
-    explicit CFlightOp(std::uint8_t flags);
-
-    void SetFromText(const core::CTDbfObj* text) override;
-    void Copy(const core::CDbfObj& other) override;
-    void SetUnits(int) override {}
-
-    float day = 0.0f;
-    float evening = 0.0f;
-    float night = 0.0f;
+    using TFlightOpRecord::TFlightOpRecord;
 };
 
 }  // namespace apx::operations

@@ -2,24 +2,23 @@
 // CMilFlightOpsForm: the record form of the military flight operations (dialog 191): the
 // rows of one military airplane and runway end, each an operation, military profile, track
 // and the day, evening and night counts.
+#include "apx/operations/flight_ops_form_base.h"
 #include "apx/operations/mil_ops_form.h"
 
-class CMilFlightOpsForm : public CMilOpsRwyForm {
+namespace apx::operations {
+class CTMilFlightOp;
+extern template class TFlightOpsForm<CMilOpsRwyForm, CTMilFlightOp>;
+}  // namespace apx::operations
+
+class CMilFlightOpsForm : public apx::operations::TFlightOpsForm<CMilOpsRwyForm, apx::operations::CTMilFlightOp> {
     DECLARE_DYNCREATE(CMilFlightOpsForm)
 public:
-    static constexpr int kDayEdit = 486;
-    static constexpr int kEveningEdit = 497;
-    static constexpr int kNightEdit = 488;
-
     CMilFlightOpsForm();
 
-    void OnInitialUpdate() override;
-    void ShowRecord(CTDbfObj* record) override;
-    int ValidateRecord(CTDbfObj* record) override;
-    // The selected aircraft and runway (else the first), the form's operation and an empty
-    // day count; none without a military airplane or runway end to name.
-    CTDbfObj* NewRecordObject() override;
+    // Profile lists take the military profiles of the current airplane for the operation.
     BOOL IsLookupControl(int id, const CTDbfObj* record) override;
-    BOOL IsRecordOfView(const CTDbfObj* record) override;
-    BOOL PrepareRecordForPaste(CTDbfObj* record) override;
+
+protected:
+    // Only a row of another operation, or an empty profile list, refills them.
+    bool RefillsListsFor(char shownBefore, const apx::operations::CTMilFlightOp& row) const override;
 };

@@ -10,6 +10,7 @@
 #include "apx/airport/track_docs.h"
 #include "apx/airport/track_record.h"
 #include "apx/operations/mil_ops_rows.h"
+#include "apx/operations/ops_doc_support.h"
 #include "apx/profiles/profile_doc.h"
 #include "apx/profiles/profile_record.h"
 #include "apx/res/ids.h"
@@ -194,18 +195,8 @@ unsigned CMilOpsDoc::RenameAircraft(CAPXDoc* sender, const CString& newId, const
     std::unique_ptr<CTDbfMilOps> after(NewPatternRow(apx::core::kRecordUserData));
     before->SetAircraft(from);
     after->SetAircraft(to);
-    const bool counted = m_pSecondaryKeys && m_pSecondaryKeys->count(from.str()) > 0;
-    if (counted && !UpdateKeyRefCount(*m_pSecondaryKeys, from, to)) {
-        ShowDocError(IDS_DOCUMENT_ERROR, IDS_DOCUMENT_ERROR, nullptr);
-        return IDS_DOCUMENT_ERROR;
-    }
-    const unsigned id = RenameRows(sender, *after, *before, notify);
-    if (id != 0 && counted) {
-        const int moved = (*m_pSecondaryKeys)[to.str()];
-        m_pSecondaryKeys->erase(to.str());
-        (*m_pSecondaryKeys)[from.str()] = moved;
-    }
-    return id;
+    return apx::operations::RenameCountedKey(m_pSecondaryKeys.get(), from, to, *this,
+                                             [&] { return RenameRows(sender, *after, *before, notify); });
 }
 
 unsigned CMilOpsDoc::RenameProfile(CAPXDoc* sender, const CTDbfObj& newProfile, const CTDbfObj& oldProfile,

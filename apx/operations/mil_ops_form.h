@@ -4,100 +4,60 @@
 // it has for the chosen operation; CMilOpsRwyForm also works one runway end at a time,
 // offers only the tracks of that runway and operation, and treats the overflight runway
 // (always last in its list) as the one runway of overflights.
-#include "apx/app/views/apx_form_view.h"
+#include <vector>
 
+#include "apx/operations/ops_form_base.h"
+
+class CComboBox;
 class CMilOpsDoc;
 namespace apx::operations {
 class CTDbfMilOps;
-}
+class CTRwyMilOps;
 
-class CMilOpsForm : public CAPXFormView {
+// The military documents and rows of the operation forms.
+struct MilOpsFormFamily {
+    using Doc = CMilOpsDoc;
+    using Row = CTDbfMilOps;
+    using RwyRow = CTRwyMilOps;
+    static const CStaticDoc* Profiles();
+    static bool IsProfileDoc(const CDocument* sender);
+    static bool IsAircraftDoc(const CDocument* sender);
+    // The open track document's tracks of the runway for the operation.
+    static void FillTracks(const CMilOpsDoc* doc, CComboBox* combo, const CString& runway, char code,
+                           unsigned controlId);
+};
+extern template class TOpsForm<MilOpsFormFamily>;
+}  // namespace apx::operations
+
+class CMilOpsForm : public apx::operations::TOpsForm<apx::operations::MilOpsFormFamily> {
     DECLARE_DYNAMIC(CMilOpsForm)
 public:
-    static constexpr int kAircraftCombo = 651;
-    static constexpr int kOperationCombo = 485;
-    static constexpr int kProfileLabel = 636;
-
-    explicit CMilOpsForm(UINT idTemplate) : CAPXFormView(idTemplate) {}
+    explicit CMilOpsForm(UINT idTemplate) : TOpsForm(idTemplate) {}
 
     // The current aircraft when the form's operation is `code`.
     virtual BOOL GetAircraftForOpType(CString& out, char code) const;
     // The aircraft combo's selected text, a bare identifier.
     virtual BOOL GetCurrentAircraft(CString& out) const;
-    // The code of the selected operation; 0 without one.
-    virtual char GetOpCode() const;
     virtual CString StripToIdentifier(const CString& text) const;
-    virtual int AircraftComboId() const { return kAircraftCombo; }
-    virtual int ProfileComboId() const { return 673; }
-    virtual void FillProfileList(int control);
-    virtual void RefreshProfileSelection();
-    virtual void EnableProfileControls();
-    void SetOperationCombo(char code);
 
-    void OnInitialUpdate() override;
-    void FillList(const CString* keyFilter) override;
-    BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) override;
     void GetRecordText(CString& out, const CTDbfObj* record, int controlId) override;
-    BOOL IsRecordOfView(const CTDbfObj* record) override;
-    BOOL PrepareRecordForPaste(CTDbfObj* record) override;
-    BOOL IsControlEnabled(CWnd* child, BOOL enable) override;
-    void RevertRecord() override;
 
 protected:
     CMilOpsDoc* MilOpsDoc() const;
-    // Sets what the record list shows on the pattern; false when nothing is to be listed.
-    virtual bool SetListPattern(apx::operations::CTDbfMilOps& pattern);
-    // Whether the military profile document has a profile of the current aircraft for the
-    // row's operation.
-    virtual bool CurrentAircraftHasProfile(const apx::operations::CTDbfMilOps& row) const;
-    bool SelectedText(int id, CString& out) const;
-    void SelectOrFirst(int id, const CString& text);
-    virtual void FillPickList(int id);
-    void RefillKeepingSelection(int id);
-    // The military profile document adds the aircraft's profiles for the operation.
-    void AddProfilesOf(CComboBox* combo, const CString& aircraft, char code, int control);
-
-    void OnAircraftChange();
-    void OnOperationChange();
-    virtual void OnUpdateAddRecord(CCmdUI* ui);
+    bool CurrentAircraftId(CString& out) const override;
+    std::vector<CString> CurrentAircraftIds() const override;
     DECLARE_MESSAGE_MAP()
 };
 
-class CMilOpsRwyForm : public CMilOpsForm {
+namespace apx::operations {
+extern template class TOpsRwyForm<MilOpsFormFamily, CMilOpsForm>;
+}
+
+class CMilOpsRwyForm : public apx::operations::TOpsRwyForm<apx::operations::MilOpsFormFamily, CMilOpsForm> {
     DECLARE_DYNAMIC(CMilOpsRwyForm)
 public:
-    static constexpr int kRunwayCombo = 677;
-    static constexpr int kTrackCombo = 679;
-    static constexpr int kTrackLabel = 638;
-
-    explicit CMilOpsRwyForm(UINT idTemplate);
-
-    virtual void FillTrackList(int control);
-    void RefreshProfileSelection() override;
-    void EnableProfileControls() override;
-    void ApplyOverflight();
-    bool IsOverflightSelected() const;
-
-    void OnInitialUpdate() override;
-    void FillList(const CString* keyFilter) override;
-    BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) override;
-    BOOL ReplaceComboString(int id, const char* oldText, const char* newText) override;
-    void GetRecordText(CString& out, const CTDbfObj* record, int controlId) override;
-    BOOL IsRecordOfView(const CTDbfObj* record) override;
-    BOOL PrepareRecordForPaste(CTDbfObj* record) override;
-    BOOL IsControlEnabled(CWnd* child, BOOL enable) override;
-
-    const CString& OverflightName() const { return m_overflightName; }
-    const CString& OverflightRunway() const { return m_overflightRunway; }
+    explicit CMilOpsRwyForm(UINT idTemplate) : TOpsRwyForm(idTemplate) {}
 
 protected:
-    bool SetListPattern(apx::operations::CTDbfMilOps& pattern) override;
-    void FillPickList(int id) override;
-    void OnRunwayChange();
-    void OnUpdateAddRecord(CCmdUI* ui) override;
     DECLARE_MESSAGE_MAP()
-
-private:
-    CString m_overflightName;
-    CString m_overflightRunway;
 };

@@ -14,42 +14,22 @@ namespace apx::operations {
 // taken whole, a longer text of list 651 gives its first 12, anything else nothing.
 CString MilAircraftFromComboText(const CString& text, unsigned controlId);
 
-class CTDbfMilOps : public core::CTDbfObj {
-public:
-    CTDbfMilOps(std::uint8_t flags, bool bDefaults);
-    explicit CTDbfMilOps(char fill) : CTDbfObj(fill) {}
-
-    void Copy(const core::CTDbfObj& other) override { CopyOpsBase(other); }
-    bool IsEqual(const core::CTDbfObj* other) const override;
-    void GetComboText(CString& out, unsigned controlId) const override;
-    void SetKeyFromComboText(const CString& text, unsigned controlId) override;
-
-    // Takes the operation code, profile identifier and stage of a military profile row.
-    virtual void SetFromProfile(const core::CTDbfObj& profile) = 0;
-    // Key text, flags, source link and operation code of another military operations row.
-    void CopyOpsBase(const core::CTDbfObj& other);
-
-    const CString& Aircraft() const { return m_key; }
-    void SetAircraft(const CString& id) { m_key = id; }
-
-    char opCode = 'D';
+// Military rows name a military airplane (or group); the pick lists show its texts.
+struct MilOpsRows {
+    static void AircraftComboText(CString& out, const CString& id, unsigned controlId);
+    static CString AircraftFromComboText(const CString& text, unsigned controlId) {
+        return MilAircraftFromComboText(text, controlId);
+    }
 };
 
-class CTRwyMilOps : public CTDbfMilOps {
+class CTDbfMilOps : public TDbfOps<MilOpsRows> {
 public:
-    CTRwyMilOps(std::uint8_t flags, bool bDefaults);
-    explicit CTRwyMilOps(char fill) : CTDbfMilOps(fill) {}
+    using TDbfOps::TDbfOps;
+};
 
-    void Copy(const core::CTDbfObj& other) override { CopyOpsFields(other); }
-    bool IsEqual(const core::CTDbfObj* other) const override;
-    void GetComboText(CString& out, unsigned controlId) const override;
-    void SetKeyFromComboText(const CString& text, unsigned controlId) override;
-
-    // Takes the operation code, runway and track identifier of a track row.
-    virtual void SetFromTrack(const core::CTDbfObj& track) = 0;
-    void CopyOpsFields(const core::CTDbfObj& other);
-
-    CString runway;
+class CTRwyMilOps : public TRwyOps<CTDbfMilOps> {
+public:
+    using TRwyOps::TRwyOps;
 };
 
 }  // namespace apx::operations

@@ -16,6 +16,7 @@
 #include "apx/app/doc_lists.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/operations/ops_form.h"
+#include "apx/operations/ops_doc_support.h"
 #include "apx/operations/ops_rows.h"
 #include "apx/profiles/profile_doc.h"
 #include "apx/profiles/profile_record.h"
@@ -349,18 +350,8 @@ unsigned COpsDoc::RenameAircraft(CAPXDoc* sender, const CString& newId, const CS
     std::unique_ptr<CTDbfOps> after(NewPatternRow(apx::core::kRecordUserData));
     before->SetAircraft(from);
     after->SetAircraft(to);
-    const bool counted = m_pSecondaryKeys && m_pSecondaryKeys->count(from.str()) > 0;
-    if (counted && !UpdateKeyRefCount(*m_pSecondaryKeys, from, to)) {
-        ShowDocError(IDS_DOCUMENT_ERROR, IDS_DOCUMENT_ERROR, nullptr);
-        return IDS_DOCUMENT_ERROR;
-    }
-    const unsigned id = RenameRows(sender, *after, *before, notify);
-    if (id != 0 && counted) {
-        const int moved = (*m_pSecondaryKeys)[to.str()];
-        m_pSecondaryKeys->erase(to.str());
-        (*m_pSecondaryKeys)[from.str()] = moved;
-    }
-    return id;
+    return apx::operations::RenameCountedKey(m_pSecondaryKeys.get(), from, to, *this,
+                                             [&] { return RenameRows(sender, *after, *before, notify); });
 }
 
 unsigned COpsDoc::RenameRows(CAPXDoc* sender, const CTDbfObj& to, const CTDbfObj& from, BOOL notify) {

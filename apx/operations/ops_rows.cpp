@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "apx/aircraft/acft_record.h"
+#include "apx/core/tables/record_keys.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
 #include "platform/base/string_source.h"
@@ -68,12 +69,7 @@ CString RightJustifiedNumber(const CString& text, int width) {
     return out;
 }
 
-CString IndexKeyPart(const CString& text, int width) {
-    if (IsBlankText(text)) return CString(core::kKeyWildcard, width);
-    CString out = text;
-    core::PadRight(out, static_cast<std::uint8_t>(width), ' ');
-    return out;
-}
+CString IndexKeyPart(const CString& text, int width) { return core::IndexKeyPart(text, width); }
 
 CString FormattedValue(double value, const core::RealFieldFormat& format) {
     CString out;
@@ -111,70 +107,13 @@ CString RenamedOldAircraft(const CString& text) {
     return text;
 }
 
-// ---- CTDbfOps
+CString PlaceholderAircraft() { return platform::loadString(kPlaceholderAircraft).c_str(); }
+CString PlaceholderRunway() { return platform::loadString(kPlaceholderRunway).c_str(); }
 
-CTDbfOps::CTDbfOps(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
-    opCode = CivilOperationList().CodeAt(0);
-    if (bDefaults) m_key = platform::loadString(kPlaceholderAircraft).c_str();
-}
-
-void CTDbfOps::CopyOpsBase(const core::CTDbfObj& other) {
-    if (&other == this) return;
-    CTDbfObj::Copy(other);
-    if (const auto* ops = dynamic_cast<const CTDbfOps*>(&other)) opCode = ops->opCode;
-}
-
-bool CTDbfOps::IsEqual(const core::CTDbfObj* other) const {
-    const auto* ops = dynamic_cast<const CTDbfOps*>(other);
-    return ops != nullptr && ops->opCode == opCode && CTDbfObj::IsEqual(other);
-}
-
-void CTDbfOps::GetComboText(CString& out, unsigned controlId) const {
-    if (controlId == kOpsAircraftCombo || controlId == kOtherAircraftCombo) {
-        aircraft::CTAcft acft(core::kRecordUserData, false);
-        acft.SetId(m_key);
-        acft.GetComboText(out, controlId);
-    } else if (controlId == kOperationCombo) {
-        out = CivilOperationText(opCode);
-    } else {
-        out = m_key;
-    }
-}
-
-void CTDbfOps::SetKeyFromComboText(const CString& text, unsigned controlId) {
-    if (controlId == kOpsAircraftCombo || controlId == kOtherAircraftCombo) m_key = StripToIdentifier(text);
-}
-
-// ---- CTRwyOps
-
-CTRwyOps::CTRwyOps(std::uint8_t flags, bool bDefaults) : CTDbfOps(flags, bDefaults) {
-    if (bDefaults) runway = platform::loadString(kPlaceholderRunway).c_str();
-}
-
-void CTRwyOps::CopyOpsFields(const core::CTDbfObj& other) {
-    if (&other == this) return;
-    CopyOpsBase(other);
-    if (const auto* ops = dynamic_cast<const CTRwyOps*>(&other)) runway = ops->runway;
-}
-
-bool CTRwyOps::IsEqual(const core::CTDbfObj* other) const {
-    const auto* ops = dynamic_cast<const CTRwyOps*>(other);
-    return ops != nullptr && ops->runway == runway && CTDbfOps::IsEqual(other);
-}
-
-void CTRwyOps::GetComboText(CString& out, unsigned controlId) const {
-    if (controlId == kRunwayCombo)
-        out = runway;
-    else
-        CTDbfOps::GetComboText(out, controlId);
-}
-
-void CTRwyOps::SetKeyFromComboText(const CString& text, unsigned controlId) {
-    if (controlId != kRunwayCombo) {
-        CTDbfOps::SetKeyFromComboText(text, controlId);
-        return;
-    }
-    if (text.GetLength() == kRunwayWidth) runway = text;
+void CivilOpsRows::AircraftComboText(CString& out, const CString& id, unsigned controlId) {
+    aircraft::CTAcft acft(core::kRecordUserData, false);
+    acft.SetId(id);
+    acft.GetComboText(out, controlId);
 }
 
 }  // namespace apx::operations

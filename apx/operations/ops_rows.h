@@ -55,7 +55,8 @@ CString NormalizedId(const CString& text, int width);
 // Trimmed and right-justified in the width of `format`.
 CString RightJustified(const CString& text, const core::RealFieldFormat& format);
 bool IsBlankText(const CString& text);
-// An index key part: blank-padded to width, or all wildcards when blank.
+// A key part of a stored row: blank-padded to width; only the missing characters become
+// wildcards when blank, so a part that is stored as blanks keeps its blanks in the key.
 CString KeyPart(const CString& text, int width);
 // The character at `at` of a key; a blank past its end.
 inline char KeyCharAt(const CString& key, int at) { return at < key.GetLength() ? key.GetAt(at) : ' '; }
@@ -68,50 +69,117 @@ inline int FailOnField(int* pField, int field, int id) {
 inline int FailOnField(int* pField, int field, unsigned id) { return FailOnField(pField, field, static_cast<int>(id)); }
 // Trimmed and right-justified to `width`.
 CString RightJustifiedNumber(const CString& text, int width);
-// Padded with blanks to `width`, or all key wildcards when blank.
+// A key part of a pattern: padded with blanks to `width`, or all key wildcards when blank
+// (the core rule).
 CString IndexKeyPart(const CString& text, int width);
 // The three day, evening and night texts, fields first..first+2: 0 or the format's message.
 int ValidatePeriodTexts(CString* const (&texts)[3], int firstField, int* pField, const core::RealFieldFormat& format);
 // The display text of a code of the civil operation-type list; "" for another code.
 CString CivilOperationText(char code);
 
-class CTDbfOps : public core::CTDbfObj {
+// The placeholders of a new row: aircraft "XX" and runway "00X".
+CString PlaceholderAircraft();
+CString PlaceholderRunway();
+
+// The row base of every family. A family gives the aircraft texts of the pick lists:
+//   static void AircraftComboText(CString& out, const CString& id, unsigned controlId);
+//   static CString AircraftFromComboText(const CString& text, unsigned controlId);
+template <class Family>
+class TDbfOps : public core::CTDbfObj {
 public:
-    CTDbfOps(std::uint8_t flags, bool bDefaults);
-    explicit CTDbfOps(char fill) : CTDbfObj(fill) {}
+    TDbfOps(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
+        opCode = CivilOperationList().CodeAt(0);
+        if (bDefaults) m_key = PlaceholderAircraft();
+    }
+    explicit TDbfOps(char fill) : CTDbfObj(fill) {}
 
     void Copy(const core::CTDbfObj& other) override { CopyOpsBase(other); }
-    bool IsEqual(const core::CTDbfObj* other) const override;
-    void GetComboText(CString& out, unsigned controlId) const override;
-    void SetKeyFromComboText(const CString& text, unsigned controlId) override;
+    bool IsEqual(const core::CTDbfObj* other) const override {
+        const auto* ops = dynamic_cast<const TDbfOps*>(other);
+        return ops != nullptr && ops->opCode == opCode && CTDbfObj::IsEqual(other);
+    }
+    void GetComboText(CString& out, unsigned controlId) const override {
+        if (controlId == kOpsAircraftCombo || controlId == kOtherAircraftCombo)
+            Family::AircraftComboText(out, m_key, controlId);
+        else if (controlId == kOperationCombo)
+            out = CivilOperationText(opCode);
+        else
+            out = m_key;
+    }
+    void SetKeyFromComboText(const CString& text, unsigned controlId) override {
+        if (controlId == kOpsAircraftCombo || controlId == kOtherAircraftCombo)
+            m_key = Family::AircraftFromComboText(text, controlId);
+    }
 
-    // Takes the operation code, profile identifier and stage of a civil profile row.
+    // Takes the operation code, profile identifier and stage of a profile row.
     virtual void SetFromProfile(const core::CTDbfObj& profile) = 0;
-    // Key text, flags, source link and operation code of another operations row.
-    void CopyOpsBase(const core::CTDbfObj& other);
+    // Key text, flags, source link and operation code of another row of the family.
+    void CopyOpsBase(const core::CTDbfObj& other) {
+        if (&other == this) return;
+        CTDbfObj::Copy(other);
+        if (const auto* ops = dynamic_cast<const TDbfOps*>(&other)) opCode = ops->opCode;
+    }
 
     const CString& Aircraft() const { return m_key; }
     void SetAircraft(const CString& id) { m_key = id; }
-    void SetSourceRecord(const core::CDbfObj* source) { m_source = source; }
 
     char opCode = 'D';
 };
 
-class CTRwyOps : public CTDbfOps {
+// A row base that also names a runway end.
+template <class Base>
+class TRwyOps : public Base {
 public:
-    CTRwyOps(std::uint8_t flags, bool bDefaults);
-    explicit CTRwyOps(char fill) : CTDbfOps(fill) {}
+    TRwyOps(std::uint8_t flags, bool bDefaults) : Base(flags, bDefaults) {
+        if (bDefaults) runway = PlaceholderRunway();
+    }
+    explicit TRwyOps(char fill) : Base(fill) {}
 
     void Copy(const core::CTDbfObj& other) override { CopyOpsFields(other); }
-    bool IsEqual(const core::CTDbfObj* other) const override;
-    void GetComboText(CString& out, unsigned controlId) const override;
-    void SetKeyFromComboText(const CString& text, unsigned controlId) override;
+    bool IsEqual(const core::CTDbfObj* other) const override {
+        const auto* ops = dynamic_cast<const TRwyOps*>(other);
+        return ops != nullptr && ops->runway == runway && Base::IsEqual(other);
+    }
+    void GetComboText(CString& out, unsigned controlId) const override {
+        if (controlId == kRunwayCombo)
+            out = runway;
+        else
+            Base::GetComboText(out, controlId);
+    }
+    void SetKeyFromComboText(const CString& text, unsigned controlId) override {
+        if (controlId != kRunwayCombo)
+            Base::SetKeyFromComboText(text, controlId);
+        else if (text.GetLength() == kRunwayWidth)
+            runway = text;
+    }
 
     // Takes the operation code, runway and track identifier of a track row.
     virtual void SetFromTrack(const core::CTDbfObj& track) = 0;
-    void CopyOpsFields(const core::CTDbfObj& other);
+    void CopyOpsFields(const core::CTDbfObj& other) {
+        if (&other == this) return;
+        this->CopyOpsBase(other);
+        if (const auto* ops = dynamic_cast<const TRwyOps*>(&other)) runway = ops->runway;
+    }
 
     CString runway;
+};
+
+// Civil rows name an aircraft, substitution, group or helicopter; the pick lists show the
+// civil aircraft texts.
+struct CivilOpsRows {
+    static void AircraftComboText(CString& out, const CString& id, unsigned controlId);
+    static CString AircraftFromComboText(const CString& text, unsigned) { return StripToIdentifier(text); }
+};
+
+class CTDbfOps : public TDbfOps<CivilOpsRows> {
+public:
+    using TDbfOps::TDbfOps;
+    void SetSourceRecord(const core::CDbfObj* source) { m_source = source; }
+};
+
+class CTRwyOps : public TRwyOps<CTDbfOps> {
+public:
+    using TRwyOps::TRwyOps;
 };
 
 }  // namespace apx::operations

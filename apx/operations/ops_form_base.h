@@ -1,0 +1,119 @@
+#pragma once
+// What the record forms of the civil and the military operation tables do alike. A family
+// names its document and rows and how it finds its profile and aircraft documents:
+//   using Doc, Row, RwyRow;
+//   static const CStaticDoc* Profiles();
+//   static bool IsProfileDoc(const CDocument*), IsAircraftDoc(const CDocument*);
+// TOpsForm works one aircraft at a time and offers only the profiles the aircraft it stands
+// for have for the chosen operation; TOpsRwyForm also works one runway end at a time,
+// offers only the tracks of that runway and operation, and treats the overflight runway
+// (always last in its list) as the one runway of overflights.
+#include <vector>
+
+#include "apx/app/views/apx_form_view.h"
+
+namespace apx::operations {
+
+template <class Family>
+class TOpsForm : public CAPXFormView {
+public:
+    using Doc = typename Family::Doc;
+    using Row = typename Family::Row;
+
+    static constexpr int kAircraftCombo = 651;
+    static constexpr int kOperationCombo = 485;
+    static constexpr int kOperationLabel = 635;
+    static constexpr int kProfileLabel = 636;
+
+    explicit TOpsForm(UINT idTemplate) : CAPXFormView(idTemplate) {}
+
+    // The code of the selected operation; 0 without one.
+    virtual char GetOpCode() const;
+    virtual int AircraftComboId() const { return kAircraftCombo; }
+    virtual int ProfileComboId() const { return 673; }
+    virtual void FillProfileList(int control);
+    virtual void RefreshProfileSelection();
+    virtual void EnableProfileControls();
+    // Selects a code's entry of the operation combo.
+    void SetOperationCombo(char code);
+    // The profile list made of the profiles of these aircraft for the form's operation.
+    void FillProfilesOf(int control, const std::vector<CString>& aircraft);
+
+    void OnInitialUpdate() override;
+    void FillList(const CString* keyFilter) override;
+    BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) override;
+    BOOL IsRecordOfView(const CTDbfObj* record) override;
+    BOOL PrepareRecordForPaste(CTDbfObj* record) override;
+    BOOL IsControlEnabled(CWnd* child, BOOL enable) override;
+    void RevertRecord() override;
+
+protected:
+    Doc* FamilyDoc() const;
+    // The identifier of the selected aircraft entry; false without a selection.
+    virtual bool CurrentAircraftId(CString& out) const = 0;
+    // The aircraft the selected entry stands for.
+    virtual std::vector<CString> CurrentAircraftIds() const = 0;
+    // Sets what the record list shows on the pattern; false when nothing is to be listed.
+    virtual bool SetListPattern(Row& pattern);
+    // Whether the profile document has a profile of an aircraft the current entry stands
+    // for, for the row's operation.
+    virtual bool CurrentAircraftHasProfile(const Row& row) const;
+    // The combo's selected text; false without a selection.
+    bool SelectedText(int id, CString& out) const;
+    // Selects `text` in the combo, else the first entry.
+    void SelectOrFirst(int id, const CString& text);
+    // Refills a pick list from the related documents.
+    virtual void FillPickList(int id);
+    // Refills it keeping the selected entry (else the first).
+    void RefillKeepingSelection(int id);
+
+    void OnAircraftChange();
+    void OnOperationChange();
+    virtual void OnUpdateAddRecord(CCmdUI* ui);
+};
+
+template <class Family, class Base>
+class TOpsRwyForm : public Base {
+public:
+    using Row = typename Family::Row;
+    using RwyRow = typename Family::RwyRow;
+    using CTDbfObj = core::CTDbfObj;
+    using ChangeHint = app::ChangeHint;
+
+    static constexpr int kRunwayCombo = 677;
+    static constexpr int kTrackCombo = 679;
+    static constexpr int kTrackLabel = 638;
+
+    explicit TOpsRwyForm(UINT idTemplate);
+
+    virtual void FillTrackList(int control);
+    void RefreshProfileSelection() override;
+    void EnableProfileControls() override;
+    // The overflight runway selected: OVF offered, selected and locked; else not offered.
+    void ApplyOverflight();
+    bool IsOverflightSelected() const;
+
+    void OnInitialUpdate() override;
+    void FillList(const CString* keyFilter) override;
+    BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) override;
+    BOOL ReplaceComboString(int id, const char* oldText, const char* newText) override;
+    void GetRecordText(CString& out, const CTDbfObj* record, int controlId) override;
+    BOOL IsRecordOfView(const CTDbfObj* record) override;
+    BOOL PrepareRecordForPaste(CTDbfObj* record) override;
+    BOOL IsControlEnabled(CWnd* child, BOOL enable) override;
+
+    const CString& OverflightName() const { return m_overflightName; }
+    const CString& OverflightRunway() const { return m_overflightRunway; }
+
+protected:
+    bool SetListPattern(Row& pattern) override;
+    void FillPickList(int id) override;
+    void OnRunwayChange();
+    void OnUpdateAddRecord(CCmdUI* ui) override;
+
+private:
+    CString m_overflightName;
+    CString m_overflightRunway;
+};
+
+}  // namespace apx::operations
