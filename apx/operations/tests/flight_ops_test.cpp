@@ -439,5 +439,49 @@ TEST_F(FlightOpsForm, TheProfileListTakesOnlyProfilesOfTheShownAircraftAndOperat
     EXPECT_EQ(runways.back(), CString("OVF     "));
 }
 
+// A substitution's profile list takes the profile keys of every airplane it stands for, and
+// only those.
+TEST_F(FlightOpsForm, ASubstitutionsProfileListTakesProfilesOfEachOfItsAirplanes) {
+    StartStudy();
+    CFlightOpsForm* form = OpenForm();
+    ASSERT_NE(form, nullptr) << Messages();
+    fwtest::Select(form, 651, "SUBJT1       (JETLG1)");
+    fwtest::Select(form, 677, "27      ");
+    fwtest::Select(form, 485, "DEP");
+    ASSERT_EQ(Selected(form, 651), CString("SUBJT1       (JETLG1)")) << Messages();
+    ASSERT_EQ(Entries(form, 673), (std::vector<CString>{"STANDARD1", "STANDARD2", "POINTS  1"}));
+    auto* doc = static_cast<COpsFltDoc*>(form->GetDocument());
+
+    struct Case {
+        const char* oldKey;
+        const char* newKey;
+        const char* absent;
+        const char* listed;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {nullptr, "JETSM1      DNEWPROF 1", nullptr, "NEWPROF 1", 4},  // the second airplane's
+        {nullptr, "JETLG1      DQUIET   2", nullptr, "QUIET   2", 5},  // the first airplane's
+        {nullptr, "TPROP1      DOTHER   1", "OTHER   1", nullptr, 5},  // not one of its airplanes
+        {nullptr, "JETSM1      AOTHER   1", "OTHER   1", nullptr, 5},  // another operation
+        {"JETSM1      DNEWPROF 1", "JETSM1      DLATER   1", "NEWPROF 1", "LATER   1", 5},
+        {"JETSM1      DPOINTS  1", nullptr, "POINTS  1", nullptr, 4},
+        {"TPROP1      DSTANDARD2", nullptr, nullptr, "STANDARD2", 4},  // not one of its airplanes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.oldKey ? c.oldKey : "-") + " -> " + (c.newKey ? c.newKey : "-"));
+        EXPECT_TRUE(doc->ReplaceComboStringInViews(673, c.oldKey, c.newKey));
+        const std::vector<CString> entries = Entries(form, 673);
+        EXPECT_EQ(entries.size(), c.count);
+        if (c.absent != nullptr) {
+            EXPECT_FALSE(Has(entries, c.absent));
+        }
+        if (c.listed != nullptr) {
+            EXPECT_TRUE(Has(entries, c.listed));
+        }
+    }
+    EXPECT_EQ(Selected(form, 673), CString("STANDARD1")) << "the shown row's profile stays selected";
+}
+
 }  // namespace
 }  // namespace aircrafttest
