@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "apx/aircraft/acft_form.h"
 #include "apx/aircraft/mil_acft_doc.h"
 #include "apx/aircraft/mil_acft_record.h"
 #include "apx/aircraft/tests/aircraft_test_support.h"
@@ -32,6 +33,7 @@ using apx::operations::CRunUpOp;
 using apx::operations::CTMilRunUpOp;
 using apx::operations::CTRunUpOp;
 constexpr char kAny = apx::core::kKeyWildcard;
+constexpr UINT kAirplaneDataCommand = 32940;
 
 template <class Row>
 Row RunUp(const char* aircraft, char code, const char* thrust) {
@@ -326,6 +328,99 @@ TEST_F(Runups, AnAirplaneWithRunUpsKeepsItsThrustTypeAndTakesItsRunUpsToANewIden
     EXPECT_TRUE(SawMessageUnder("One or more Run-up Operation records are using this record.", "Input error"))
         << Messages();
     EXPECT_EQ(Stored<apx::aircraft::CTAcft>(*airplanes, "OWN2")->noiseId, "NOWN1       ");
+}
+
+// A refused change of the noise identifier leaves the airplane as it was: the edit that still
+// carries the other noise identifier is refused again when it also renames the airplane, and a
+// plain rename next takes the run-ups along.
+TEST_F(Runups, AnAirplaneWhoseNoiseChangeWasRefusedCanBeRenamed) {
+    CopyStudy();
+    WriteAirplanes({AirplaneRow{"OWN1", "Own jet", 'L', 'C', 'J', '3', "NOWN1"}});
+    SetCivilList({"JETLG1", "JETSM1", "TPROP1", "PISTN1", "OWN1"});
+    apx::core::testing::TableSpec groups;
+    groups.fields = {{"NOISE", 'C', 12}, {"T", 'C', 1}, {"M", 'C', 1}, {"APP", 'N', 3}, {"DEP", 'N', 3}, {"AFB", 'N', 3}};
+    groups.records = {" NOWN1       LN201101  0", " NPCT1       PN202102  0"};
+    apx::core::testing::WriteFile(Study("nois_grp.dbf"), apx::core::testing::MakeTable(groups));
+    apx::core::testing::WriteFile(Table(), RunupTable({{"OWN1", "PAD9", 0.1, 0.1, 90, 15000, 30, 1}}));
+    Start();
+    CRunupDoc* runups = Doc();
+    CAcftDoc* airplanes = Airplanes();
+    ASSERT_NE(runups, nullptr) << Messages();
+    ASSERT_NE(airplanes, nullptr);
+    // The texts of the boxes shown since the first `from`.
+    const auto shownSince = [&](std::size_t from) {
+        std::vector<std::string> texts;
+        for (std::size_t i = from; i < script.Messages().size(); ++i) texts.push_back(script.Messages()[i].text);
+        return texts;
+    };
+    const std::vector<std::string> inUse = {"One or more Run-up Operation records are using this record."};
+
+    auto edited = Stored<apx::aircraft::CTAcft>(*airplanes, "OWN1");
+    ASSERT_NE(edited, nullptr);
+    edited->noiseId = "NPCT1";
+    edited->Normalize(true);
+    EXPECT_NE(airplanes->UpdateRecord(nullptr, edited.get(), TRUE, FALSE), 0u);
+    EXPECT_EQ(shownSince(0), inUse);
+    EXPECT_TRUE(SawMessageUnder(inUse[0], "Input error")) << Messages();
+
+    // The same edit, now also renamed, as the form commits it again.
+    std::size_t seen = script.Messages().size();
+    edited->SetId("OWN3");
+    edited->Normalize(true);
+    EXPECT_NE(airplanes->UpdateRecord(nullptr, edited.get(), TRUE, FALSE), 0u);
+    EXPECT_EQ(shownSince(seen), inUse);
+    EXPECT_TRUE(airplanes->HasKey("OWN1        "));
+    EXPECT_FALSE(airplanes->HasKey("OWN3        "));
+    EXPECT_TRUE(runups->HasKey("OWN1        PAD9    "));
+    EXPECT_FALSE(runups->HasKey("OWN3        PAD9    "));
+
+    // A plain rename goes through and takes the run-up along.
+    seen = script.Messages().size();
+    auto renamed = Stored<apx::aircraft::CTAcft>(*airplanes, "OWN1");
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->noiseId, "NOWN1       ");
+    renamed->SetId("OWN2");
+    renamed->Normalize(true);
+    ASSERT_EQ(airplanes->UpdateRecord(nullptr, renamed.get(), TRUE, FALSE), 0u) << Messages();
+    EXPECT_TRUE(shownSince(seen).empty()) << Messages();
+    EXPECT_TRUE(airplanes->HasKey("OWN2        "));
+    EXPECT_FALSE(airplanes->HasKey("OWN1        "));
+    EXPECT_TRUE(runups->HasKey("OWN2        PAD9    "));
+    EXPECT_EQ(runups->GetRecordCount(), 1);
+}
+
+// Through the airplane form: JETLG1 flies the demo's run-up and procedure steps. Its noise
+// change is refused (the steps come first); renaming it next takes its steps, flaps and
+// run-up along, whatever the refused change opened or left closed.
+TEST_F(Runups, TheAirplaneFormRenamesAnAirplaneAfterARefusedNoiseChange) {
+    StartStudy();
+    CRunupDoc* runups = Doc();
+    ASSERT_NE(runups, nullptr) << Messages();
+    ASSERT_TRUE(fwtest::SendCommand(kAirplaneDataCommand));
+    CAcftDoc* airplanes = Airplanes();
+    ASSERT_NE(airplanes, nullptr);
+    auto* form = dynamic_cast<CAcftForm*>(airplanes->GetViewOfClass(RUNTIME_CLASS(CAcftForm)));
+    ASSERT_NE(form, nullptr) << Messages();
+    const auto& list = form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList);
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, list.FindString(-1, "JETLG1"));
+
+    fwtest::Select(form, IDC_ACFT_NOISE, "NJSM1       ");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_TRUE(SawMessage("Cannot change Noise Identifier because perameters are different.")) << Messages();
+    const std::size_t seen = script.Messages().size();
+    fwtest::Select(form, IDC_ACFT_NOISE, "NJLG1       ");
+    fwtest::Type(form, IDC_ACFT_ID, "JETLG9");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_EQ(script.Messages().size(), seen) << Messages();
+    EXPECT_TRUE(airplanes->HasKey("JETLG9      ")) << Messages();
+    EXPECT_FALSE(airplanes->HasKey("JETLG1      "));
+    EXPECT_TRUE(runups->HasKey("JETLG9      PAD1    "));
+    EXPECT_FALSE(runups->HasKey("JETLG1      PAD1    "));
+    auto* steps = dynamic_cast<CAPXDoc*>(apx::app::DocumentLists::Current()->FindOpenDocument(
+        std::string("CProcStepDoc"), apx::app::kListStudy));
+    ASSERT_NE(steps, nullptr);
+    EXPECT_TRUE(steps->HasKey("JETLG9      DSTANDARD1 1")) << "the first departure step";
+    EXPECT_FALSE(steps->HasKey("JETLG1      DSTANDARD1 1"));
 }
 
 // The military twin: the run-ups of the case, closed and then open, refuse the deletion of
