@@ -160,6 +160,18 @@ protected:
     CRunupDoc* Doc() {
         return dynamic_cast<CRunupDoc*>(apx::app::DocumentLists::Current()->OpenDocWithParents(Table().string()));
     }
+    // OWN1, in pounds (NOWN1), with one run-up; NPCT1 is a noise identifier in percent.
+    void StartWithOwnJetAndRunup() {
+    CopyStudy();
+    WriteAirplanes({AirplaneRow{"OWN1", "Own jet", 'L', 'C', 'J', '3', "NOWN1"}});
+    SetCivilList({"JETLG1", "JETSM1", "TPROP1", "PISTN1", "OWN1"});
+    apx::core::testing::TableSpec groups;
+    groups.fields = {{"NOISE", 'C', 12}, {"T", 'C', 1}, {"M", 'C', 1}, {"APP", 'N', 3}, {"DEP", 'N', 3}, {"AFB", 'N', 3}};
+    groups.records = {" NOWN1       LN201101  0", " NPCT1       PN202102  0"};
+    apx::core::testing::WriteFile(Study("nois_grp.dbf"), apx::core::testing::MakeTable(groups));
+    apx::core::testing::WriteFile(Table(), RunupTable({{"OWN1", "PAD9", 0.1, 0.1, 90, 15000, 30, 1}}));
+    Start();
+    }
     // The form through the Operations menu, the demo's only case chosen.
     template <class Form>
     Form* OpenForm(UINT command) {
@@ -299,15 +311,7 @@ TEST_F(Runups, AnAirplaneWithRunUpsIsNotDeleted) {
 }
 
 TEST_F(Runups, AnAirplaneWithRunUpsKeepsItsThrustTypeAndTakesItsRunUpsToANewIdentifier) {
-    CopyStudy();
-    WriteAirplanes({AirplaneRow{"OWN1", "Own jet", 'L', 'C', 'J', '3', "NOWN1"}});
-    SetCivilList({"JETLG1", "JETSM1", "TPROP1", "PISTN1", "OWN1"});
-    apx::core::testing::TableSpec groups;
-    groups.fields = {{"NOISE", 'C', 12}, {"T", 'C', 1}, {"M", 'C', 1}, {"APP", 'N', 3}, {"DEP", 'N', 3}, {"AFB", 'N', 3}};
-    groups.records = {" NOWN1       LN201101  0", " NPCT1       PN202102  0"};
-    apx::core::testing::WriteFile(Study("nois_grp.dbf"), apx::core::testing::MakeTable(groups));
-    apx::core::testing::WriteFile(Table(), RunupTable({{"OWN1", "PAD9", 0.1, 0.1, 90, 15000, 30, 1}}));
-    Start();
+    StartWithOwnJetAndRunup();
     CRunupDoc* runups = Doc();
     CAcftDoc* airplanes = Airplanes();
     ASSERT_NE(runups, nullptr) << Messages();
@@ -334,15 +338,7 @@ TEST_F(Runups, AnAirplaneWithRunUpsKeepsItsThrustTypeAndTakesItsRunUpsToANewIden
 // carries the other noise identifier is refused again when it also renames the airplane, and a
 // plain rename next takes the run-ups along.
 TEST_F(Runups, AnAirplaneWhoseNoiseChangeWasRefusedCanBeRenamed) {
-    CopyStudy();
-    WriteAirplanes({AirplaneRow{"OWN1", "Own jet", 'L', 'C', 'J', '3', "NOWN1"}});
-    SetCivilList({"JETLG1", "JETSM1", "TPROP1", "PISTN1", "OWN1"});
-    apx::core::testing::TableSpec groups;
-    groups.fields = {{"NOISE", 'C', 12}, {"T", 'C', 1}, {"M", 'C', 1}, {"APP", 'N', 3}, {"DEP", 'N', 3}, {"AFB", 'N', 3}};
-    groups.records = {" NOWN1       LN201101  0", " NPCT1       PN202102  0"};
-    apx::core::testing::WriteFile(Study("nois_grp.dbf"), apx::core::testing::MakeTable(groups));
-    apx::core::testing::WriteFile(Table(), RunupTable({{"OWN1", "PAD9", 0.1, 0.1, 90, 15000, 30, 1}}));
-    Start();
+    StartWithOwnJetAndRunup();
     CRunupDoc* runups = Doc();
     CAcftDoc* airplanes = Airplanes();
     ASSERT_NE(runups, nullptr) << Messages();
