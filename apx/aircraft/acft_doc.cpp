@@ -272,10 +272,8 @@ unsigned CAcftDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL
         ShowRecordError(kStaticPowerRequired, edited, IDS_INPUT_ERROR, 0, 0, 0);
         return kStaticPowerRequired;
     }
-    if (keyChanged) {
+    if (keyChanged)
         if (const unsigned refused = RefuseUnbuiltDependants({previous.Id()}); refused != 0) return refused;
-        OpenStepsBeforeRename();
-    }
     if (const unsigned id = PassUpdate(edited, &previous, notify, keyChanged); id != 0) return id;
     const unsigned id = CAPXDoc::UpdateRecord(view, edited, notify, senderLast, &previous);
     if (id != 0) {
@@ -284,16 +282,6 @@ unsigned CAcftDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL
     }
     if (keyChanged) FollowKeyChange(previous.Id(), airplane->Id());
     return 0;
-}
-
-// The procedure steps take their standard steps in as they open, each checked against the
-// flaps of its airplane. Opened only by the profiles' share of a rename, they would come in
-// after the flaps had taken the new identifier and lose the steps of the old one.
-void CAcftDoc::OpenStepsBeforeRename() {
-    DocumentLists* lists = DocumentLists::Current();
-    if (lists == nullptr || !Holds(m_family.rowHolders, kProcedureSteps) || IsStandIn(kProcedureSteps)) return;
-    int opened = 0;
-    lists->OpenDocumentByClass(LevelFlags(), CRuntimeClass::FromName(kProcedureSteps), nullptr, &opened);
 }
 
 std::vector<std::string> CAcftDoc::UpdateDependants(const CTAcft& now, const CTAcft& before, bool keyChanged) const {

@@ -95,8 +95,6 @@ private:
     CStaticDoc* RequiredNoiseDoc() const;
     // Sends the update to the dependants in order (steps of the update); 0 or the result.
     unsigned PassUpdate(CTDbfObj* edited, CTDbfObj* old, BOOL notify, bool keyChanged);
-    // Opens the procedure steps, when this family has them, before a new identifier is passed on.
-    void OpenStepsBeforeRename();
 
     Family m_family;
     std::vector<const char*> m_headings;

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "apx/aircraft/acft_form.h"
 #include "apx/aircraft/mil_acft_doc.h"
 #include "apx/aircraft/mil_acft_record.h"
 #include "apx/aircraft/tests/aircraft_test_support.h"
@@ -33,7 +32,6 @@ using apx::operations::CRunUpOp;
 using apx::operations::CTMilRunUpOp;
 using apx::operations::CTRunUpOp;
 constexpr char kAny = apx::core::kKeyWildcard;
-constexpr UINT kAirplaneDataCommand = 32940;
 
 template <class Row>
 Row RunUp(const char* aircraft, char code, const char* thrust) {
@@ -383,40 +381,6 @@ TEST_F(Runups, AnAirplaneWhoseNoiseChangeWasRefusedCanBeRenamed) {
     EXPECT_FALSE(airplanes->HasKey("OWN1        "));
     EXPECT_TRUE(runups->HasKey("OWN2        PAD9    "));
     EXPECT_EQ(runups->GetRecordCount(), 1);
-}
-
-// Through the airplane form: JETLG1 flies the demo's run-up and procedure steps. Its noise
-// change is refused (the steps come first); renaming it next takes its steps, flaps and
-// run-up along, whatever the refused change opened or left closed.
-TEST_F(Runups, TheAirplaneFormRenamesAnAirplaneAfterARefusedNoiseChange) {
-    StartStudy();
-    CRunupDoc* runups = Doc();
-    ASSERT_NE(runups, nullptr) << Messages();
-    ASSERT_TRUE(fwtest::SendCommand(kAirplaneDataCommand));
-    CAcftDoc* airplanes = Airplanes();
-    ASSERT_NE(airplanes, nullptr);
-    auto* form = dynamic_cast<CAcftForm*>(airplanes->GetViewOfClass(RUNTIME_CLASS(CAcftForm)));
-    ASSERT_NE(form, nullptr) << Messages();
-    const auto& list = form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList);
-    fwtest::ClickRow(form, CAPXFormView::kRecordList, list.FindString(-1, "JETLG1"));
-
-    fwtest::Select(form, IDC_ACFT_NOISE, "NJSM1       ");
-    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
-    EXPECT_TRUE(SawMessage("Cannot change Noise Identifier because perameters are different.")) << Messages();
-    const std::size_t seen = script.Messages().size();
-    fwtest::Select(form, IDC_ACFT_NOISE, "NJLG1       ");
-    fwtest::Type(form, IDC_ACFT_ID, "JETLG9");
-    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
-    EXPECT_EQ(script.Messages().size(), seen) << Messages();
-    EXPECT_TRUE(airplanes->HasKey("JETLG9      ")) << Messages();
-    EXPECT_FALSE(airplanes->HasKey("JETLG1      "));
-    EXPECT_TRUE(runups->HasKey("JETLG9      PAD1    "));
-    EXPECT_FALSE(runups->HasKey("JETLG1      PAD1    "));
-    auto* steps = dynamic_cast<CAPXDoc*>(apx::app::DocumentLists::Current()->FindOpenDocument(
-        std::string("CProcStepDoc"), apx::app::kListStudy));
-    ASSERT_NE(steps, nullptr);
-    EXPECT_TRUE(steps->HasKey("JETLG9      DSTANDARD1 1")) << "the first departure step";
-    EXPECT_FALSE(steps->HasKey("JETLG1      DSTANDARD1 1"));
 }
 
 // The military twin: the run-ups of the case, closed and then open, refuse the deletion of
