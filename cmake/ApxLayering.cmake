@@ -1,7 +1,8 @@
 # The bottom layer: no target under platform/ links, and no file under platform/ includes,
 # anything from apx/ or engines/. apx_add_layering_tests() writes what every platform target
 # links (directly or through other targets) into the build tree and adds the tests that
-# check it with CheckLayering.cmake.
+# check it with CheckLayering.cmake; it also writes every direct link between the project's
+# own targets and adds the test that finds library cycles in them with CheckLibraryCycles.cmake.
 
 # Appends to `out` every target that `target` links, directly or through other targets.
 function(_apx_linked_targets target out)
@@ -15,6 +16,36 @@ function(_apx_linked_targets target out)
     endif()
   endforeach()
   set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Adds the targets of `dir` and of every folder below it to the global APX_ALL_TARGETS.
+function(_apx_targets_below dir)
+  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  set_property(GLOBAL APPEND PROPERTY APX_ALL_TARGETS ${found})
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _apx_targets_below(${sub})
+  endforeach()
+endfunction()
+
+# "<target> <target it links>" for every direct link between the project's own targets.
+function(_apx_write_direct_links file)
+  set_property(GLOBAL PROPERTY APX_ALL_TARGETS "")
+  _apx_targets_below(${PROJECT_SOURCE_DIR})
+  get_property(all GLOBAL PROPERTY APX_ALL_TARGETS)
+  set(lines "")
+  foreach(target IN LISTS all)
+    get_target_property(direct ${target} LINK_LIBRARIES)
+    get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+    set(deps ${direct} ${interface})
+    list(REMOVE_DUPLICATES deps)
+    foreach(dep IN LISTS deps)
+      if(TARGET ${dep} AND dep IN_LIST all)
+        string(APPEND lines "${target} ${dep}\n")
+      endif()
+    endforeach()
+  endforeach()
+  file(WRITE ${file} "${lines}")
 endfunction()
 
 function(apx_add_layering_tests)
@@ -46,4 +77,14 @@ function(apx_add_layering_tests)
            COMMAND ${CMAKE_COMMAND} -DPLATFORM=${fixture}/platform -DLINKS=${fixture}/links.txt -P ${check})
   set_tests_properties(Layering.AnIncludeOrLinkFromApxFails PROPERTIES PASS_REGULAR_EXPRESSION
     "platform/qt/form_helper.h:3: includes apx/core/text/string_ex.h.*apx_platform_qt links apx_core of apx/core")
+
+  set(direct ${CMAKE_BINARY_DIR}/layering/direct_links.txt)
+  _apx_write_direct_links(${direct})
+  set(cycles ${PROJECT_SOURCE_DIR}/cmake/CheckLibraryCycles.cmake)
+  add_test(NAME Layering.NoLibraryLinksItself COMMAND ${CMAKE_COMMAND} -DLINKS=${direct} -P ${cycles})
+  # The check itself, on three libraries that link round.
+  add_test(NAME Layering.ALibraryCycleFails
+           COMMAND ${CMAKE_COMMAND} -DLINKS=${fixture}/cycle_links.txt -P ${cycles})
+  set_tests_properties(Layering.ALibraryCycleFails PROPERTIES PASS_REGULAR_EXPRESSION
+    "apx_profiles -> apx_run -> apx_noise_checks -> apx_profiles")
 endfunction()

@@ -125,6 +125,8 @@ bool COpsAprtDoc::CopyMissingAircraft(apx::core::DbfStream& stream) {
     return true;
 }
 
+unsigned COpsAprtDoc::ValidateRecord(CTDbfObj*) { return IDS_UNRECOVERABLE_ERROR; }
+
 unsigned COpsAprtDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) {
     // A case's own table is read as it stands.
     if (!(m_locationFlags & apx::app::kLocationCase) && !CopyMissingAircraft(stream)) return 0;

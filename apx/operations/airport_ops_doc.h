@@ -30,6 +30,8 @@ public:
     BOOL UsesMetricUnits() const override { return FALSE; }
     BOOL IsViewMetric(CView*) const override { return FALSE; }
     BOOL RestoreStandardRecords() override { return TRUE; }
+    // The table holds no standard records: none may be merged into it.
+    unsigned ValidateRecord(CTDbfObj* record) override;
     BOOL GetColumnHeading(CString& out, int field, int layout) const override;
     int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
     // Exactly the six fields: 12468, or 12469 naming the first field that differs.

@@ -131,6 +131,10 @@ TEST_F(AirportOps, ProfilesAndAircraftInUseAreNotDeleted) {
     CTAprtOp aircraft = Row("TPROP1", 'D', '1');
     EXPECT_EQ(doc->DeleteRecordsWithKey(Airplanes(), &aircraft, TRUE, nullptr), IDS_DEPENDENT_FAILED);
     EXPECT_EQ(doc->GetRecordCount(), 4);
+
+    // No standard record is ever merged into the table, however good the row.
+    CTAprtOp merged = Row("JETSM1", 'A', '1');
+    EXPECT_EQ(doc->ValidateRecord(&merged), IDS_UNRECOVERABLE_ERROR);
 }
 
 // ---- The form

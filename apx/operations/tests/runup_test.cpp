@@ -158,6 +158,18 @@ protected:
     CRunupDoc* Doc() {
         return dynamic_cast<CRunupDoc*>(apx::app::DocumentLists::Current()->OpenDocWithParents(Table().string()));
     }
+    // OWN1, in pounds (NOWN1), with one run-up; NPCT1 is a noise identifier in percent.
+    void StartWithOwnJetAndRunup() {
+    CopyStudy();
+    WriteAirplanes({AirplaneRow{"OWN1", "Own jet", 'L', 'C', 'J', '3', "NOWN1"}});
+    SetCivilList({"JETLG1", "JETSM1", "TPROP1", "PISTN1", "OWN1"});
+    apx::core::testing::TableSpec groups;
+    groups.fields = {{"NOISE", 'C', 12}, {"T", 'C', 1}, {"M", 'C', 1}, {"APP", 'N', 3}, {"DEP", 'N', 3}, {"AFB", 'N', 3}};
+    groups.records = {" NOWN1       LN201101  0", " NPCT1       PN202102  0"};
+    apx::core::testing::WriteFile(Study("nois_grp.dbf"), apx::core::testing::MakeTable(groups));
+    apx::core::testing::WriteFile(Table(), RunupTable({{"OWN1", "PAD9", 0.1, 0.1, 90, 15000, 30, 1}}));
+    Start();
+    }
     // The form through the Operations menu, the demo's only case chosen.
     template <class Form>
     Form* OpenForm(UINT command) {
@@ -297,15 +309,7 @@ TEST_F(Runups, AnAirplaneWithRunUpsIsNotDeleted) {
 }
 
 TEST_F(Runups, AnAirplaneWithRunUpsKeepsItsThrustTypeAndTakesItsRunUpsToANewIdentifier) {
-    CopyStudy();
-    WriteAirplanes({AirplaneRow{"OWN1", "Own jet", 'L', 'C', 'J', '3', "NOWN1"}});
-    SetCivilList({"JETLG1", "JETSM1", "TPROP1", "PISTN1", "OWN1"});
-    apx::core::testing::TableSpec groups;
-    groups.fields = {{"NOISE", 'C', 12}, {"T", 'C', 1}, {"M", 'C', 1}, {"APP", 'N', 3}, {"DEP", 'N', 3}, {"AFB", 'N', 3}};
-    groups.records = {" NOWN1       LN201101  0", " NPCT1       PN202102  0"};
-    apx::core::testing::WriteFile(Study("nois_grp.dbf"), apx::core::testing::MakeTable(groups));
-    apx::core::testing::WriteFile(Table(), RunupTable({{"OWN1", "PAD9", 0.1, 0.1, 90, 15000, 30, 1}}));
-    Start();
+    StartWithOwnJetAndRunup();
     CRunupDoc* runups = Doc();
     CAcftDoc* airplanes = Airplanes();
     ASSERT_NE(runups, nullptr) << Messages();
@@ -326,6 +330,57 @@ TEST_F(Runups, AnAirplaneWithRunUpsKeepsItsThrustTypeAndTakesItsRunUpsToANewIden
     EXPECT_TRUE(SawMessageUnder("One or more Run-up Operation records are using this record.", "Input error"))
         << Messages();
     EXPECT_EQ(Stored<apx::aircraft::CTAcft>(*airplanes, "OWN2")->noiseId, "NOWN1       ");
+}
+
+// A refused change of the noise identifier leaves the airplane as it was: the edit that still
+// carries the other noise identifier is refused again when it also renames the airplane, and a
+// plain rename next takes the run-ups along.
+TEST_F(Runups, AnAirplaneWhoseNoiseChangeWasRefusedCanBeRenamed) {
+    StartWithOwnJetAndRunup();
+    CRunupDoc* runups = Doc();
+    CAcftDoc* airplanes = Airplanes();
+    ASSERT_NE(runups, nullptr) << Messages();
+    ASSERT_NE(airplanes, nullptr);
+    // The texts of the boxes shown since the first `from`.
+    const auto shownSince = [&](std::size_t from) {
+        std::vector<std::string> texts;
+        for (std::size_t i = from; i < script.Messages().size(); ++i) texts.push_back(script.Messages()[i].text);
+        return texts;
+    };
+    const std::vector<std::string> inUse = {"One or more Run-up Operation records are using this record."};
+
+    auto edited = Stored<apx::aircraft::CTAcft>(*airplanes, "OWN1");
+    ASSERT_NE(edited, nullptr);
+    edited->noiseId = "NPCT1";
+    edited->Normalize(true);
+    EXPECT_NE(airplanes->UpdateRecord(nullptr, edited.get(), TRUE, FALSE), 0u);
+    EXPECT_EQ(shownSince(0), inUse);
+    EXPECT_TRUE(SawMessageUnder(inUse[0], "Input error")) << Messages();
+
+    // The same edit, now also renamed, as the form commits it again.
+    std::size_t seen = script.Messages().size();
+    edited->SetId("OWN3");
+    edited->Normalize(true);
+    EXPECT_NE(airplanes->UpdateRecord(nullptr, edited.get(), TRUE, FALSE), 0u);
+    EXPECT_EQ(shownSince(seen), inUse);
+    EXPECT_TRUE(airplanes->HasKey("OWN1        "));
+    EXPECT_FALSE(airplanes->HasKey("OWN3        "));
+    EXPECT_TRUE(runups->HasKey("OWN1        PAD9    "));
+    EXPECT_FALSE(runups->HasKey("OWN3        PAD9    "));
+
+    // A plain rename goes through and takes the run-up along.
+    seen = script.Messages().size();
+    auto renamed = Stored<apx::aircraft::CTAcft>(*airplanes, "OWN1");
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->noiseId, "NOWN1       ");
+    renamed->SetId("OWN2");
+    renamed->Normalize(true);
+    ASSERT_EQ(airplanes->UpdateRecord(nullptr, renamed.get(), TRUE, FALSE), 0u) << Messages();
+    EXPECT_TRUE(shownSince(seen).empty()) << Messages();
+    EXPECT_TRUE(airplanes->HasKey("OWN2        "));
+    EXPECT_FALSE(airplanes->HasKey("OWN1        "));
+    EXPECT_TRUE(runups->HasKey("OWN2        PAD9    "));
+    EXPECT_EQ(runups->GetRecordCount(), 1);
 }
 
 // The military twin: the run-ups of the case, closed and then open, refuse the deletion of
