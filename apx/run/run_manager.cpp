@@ -15,6 +15,7 @@
 #include "apx/app/system_archive.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/scenario_doc.h"
+#include "apx/cases/scenario_form.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/core/text/error_report.h"
 #include "apx/noise/spectral_checks.h"
@@ -152,6 +153,7 @@ void RunManager::Register() {
     AfxRegisterClasses({RUNTIME_CLASS(CMessageDlg), RUNTIME_CLASS(CModalMessageDlg), RUNTIME_CLASS(CHiddenModalMessageDlg),
                         RUNTIME_CLASS(CRStsDlg), RUNTIME_CLASS(CRunMultiStsDlg)});
     RunControl::SetFactory([] { return std::unique_ptr<RunControl>(std::make_unique<RunManager>()); });
+    CScenarioForm::SetRunDateSaver(&RunManager::SaveRunDateAndDuration);
 }
 
 std::unique_ptr<RunStatusWindow> RunManager::MakeRunStatusWindow(CWnd* owner) {

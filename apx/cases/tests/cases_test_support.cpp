@@ -1,6 +1,8 @@
 #include "cases_test_support.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 namespace casestest {
 
@@ -37,6 +39,11 @@ bool DemoStudyTest::Saw(const std::string& part) const {
     return false;
 }
 
+std::string TrimmedRight(CString text) {
+    text.TrimRight();
+    return text.str();
+}
+
 CString ControlText(const CWnd* form, int id) {
     CString text;
     form->GetDlgItemText(id, text);
@@ -46,6 +53,24 @@ CString ControlText(const CWnd* form, int id) {
 bool IsShown(const CWnd* form, int id) { return form->GetDlgItem(id)->IsWindowVisible() != FALSE; }
 
 bool IsEnabled(const CWnd* form, int id) { return form->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+
+std::vector<std::string> DbfRecords(const fs::path& table) {
+    std::ifstream in(table, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::string> out;
+    if (bytes.size() < 12) return out;
+    auto u = [&](std::size_t at, int n) {
+        std::size_t v = 0;
+        for (int i = n - 1; i >= 0; --i) v = v * 256 + static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+        return v;
+    };
+    const std::size_t count = u(4, 4), header = u(8, 2), size = u(10, 2);
+    for (std::size_t i = 0; i < count && header + (i + 1) * size <= bytes.size(); ++i) {
+        const std::string record = bytes.substr(header + i * size, size);
+        if (record[0] != '*') out.push_back(record.substr(1));
+    }
+    return out;
+}
 
 std::vector<std::string> FilesBelow(const fs::path& folder) {
     std::vector<std::string> out;

@@ -31,10 +31,17 @@ protected:
     apptest::AppDriver app_;
 };
 
+// The text without trailing blanks.
+std::string TrimmedRight(CString text);
+
 // A control of a form as a test reads it.
 CString ControlText(const CWnd* form, int id);
 bool IsShown(const CWnd* form, int id);
 bool IsEnabled(const CWnd* form, int id);
+
+// The records of a dBase table as they stand in the file (deletion mark dropped, deleted
+// records left out), read byte by byte.
+std::vector<std::string> DbfRecords(const std::filesystem::path& table);
 
 // Every file below `folder` (relative paths, sorted).
 std::vector<std::string> FilesBelow(const std::filesystem::path& folder);
