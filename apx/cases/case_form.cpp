@@ -35,6 +35,7 @@ void CCaseForm::OnInitialUpdate() {
     GetDlgItemAs<CEdit>(IDC_CASE_ID).LimitText(apx::cases::kKeyWidth);
     GetDlgItemAs<CEdit>(IDC_CASE_DESCRIPTION).LimitText(apx::cases::kDescriptionWidth);
     GetDlgItemAs<CEdit>(IDC_CASE_CREATED).LimitText(apx::cases::kDateWidth);
+    GetDlgItem(IDC_CASE_CREATED)->EnableWindow(FALSE);
     GetDlgItemAs<CEdit>(IDC_CASE_TEMPERATURE).LimitText(fmt::kTemperature.GetWidth());
     GetDlgItemAs<CEdit>(IDC_CASE_PRESSURE).LimitText(fmt::kPressure.GetWidth());
     GetDlgItemAs<CEdit>(IDC_CASE_HEADWIND).LimitText(fmt::kHeadwind.GetWidth());

@@ -18,28 +18,10 @@ protected:
     void SetUp() override { ASSERT_TRUE(StartOnDemo()); }
     void Open() {
         ASSERT_TRUE(fwtest::SendCommand(ID_SETUP_CASES));
-        CDocument* doc = Cases();
-        ASSERT_NE(doc, nullptr);
-        for (POSITION pos = doc->GetFirstViewPosition(); pos != nullptr && form_ == nullptr;)
-            form_ = dynamic_cast<CCaseForm*>(doc->GetNextView(pos));
+        form_ = FindView<CCaseForm>(Cases());
         ASSERT_NE(form_, nullptr);
     }
-    void AddCase(const char* key) {
-        apx::cases::CTCase record(apx::core::kRecordUserData, true);
-        record.SetKey(key, false);
-        record.Normalize(true);
-        ASSERT_EQ(Cases()->AddRecord(nullptr, &record, TRUE, TRUE), 0u);
-    }
-    int RowOf(const char* key) const {
-        const auto& list = form_->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList);
-        for (int row = 0; row < list.GetCount(); ++row) {
-            CString text;
-            list.GetText(row, text);
-            text.TrimRight();
-            if (text == key) return row;
-        }
-        return -1;
-    }
+    int RowOf(const char* key) const { return RowOfText(form_, CAPXFormView::kRecordList, key); }
     CString Text(int id) const { return ControlText(form_, id); }
 
     CCaseForm* form_ = nullptr;
@@ -64,6 +46,7 @@ TEST_F(CaseForm, ShowsAStoredCaseWithItsWeatherAndKeepsItsIdentifier) {
     fwtest::Click(form_, IDC_CASE_MODIFY_NPD);
     EXPECT_EQ(IsShown(form_, IDC_CASE_HUMIDITY), !modified);
     EXPECT_EQ(IsShown(form_, IDC_CASE_HUMIDITY_LABEL), !modified);
+    if (!modified) EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "case_form_humidity").isEmpty());
     fwtest::Click(form_, IDC_CASE_MODIFY_NPD);
     EXPECT_EQ(IsShown(form_, IDC_CASE_HUMIDITY), modified);
     EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "case_form").isEmpty());
@@ -109,7 +92,7 @@ TEST_F(CaseForm, ACaseOfAScenarioCannotBeDeleted) {
 }
 
 TEST_F(CaseForm, DeletingAFreeCaseIsAlwaysConfirmed) {
-    AddCase("SPARE");
+    AddCases({"SPARE"});
     Open();
     CAPXFormView::s_bConfirmDelete = FALSE;
     struct Answer {
@@ -131,7 +114,7 @@ TEST_F(CaseForm, DeletingAFreeCaseIsAlwaysConfirmed) {
 }
 
 TEST_F(CaseForm, CutAndPasteLeaveTheCasesAsTheyAre) {
-    AddCase("SPARE");
+    AddCases({"SPARE"});
     Open();
     fwtest::ClickRow(form_, CAPXFormView::kRecordList, RowOf("SPARE"));
     fwtest::SendCommand(ID_EDIT_COPY);

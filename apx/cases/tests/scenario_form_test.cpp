@@ -35,61 +35,13 @@ struct ParRow {
 class ScenarioForm : public DemoStudyTest {
 protected:
     void SetUp() override { ASSERT_TRUE(StartOnDemo()); }
-    void AddCases(std::initializer_list<const char*> keys) {
-        for (const char* key : keys) {
-            apx::cases::CTCase record(apx::core::kRecordUserData, true);
-            record.SetKey(key, false);
-            record.Normalize(true);
-            ASSERT_EQ(Cases()->AddRecord(nullptr, &record, TRUE, TRUE), 0u) << key;
-        }
-    }
-    // SCEN1's table gets rows of these cases with these percentages and scale factors.
-    void AddParamRows(const std::vector<std::tuple<const char*, const char*, const char*>>& rows) {
-        auto* params =
-            dynamic_cast<CAPXDoc*>(apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioParamTemplate, "SCEN1"));
-        ASSERT_NE(params, nullptr);
-        for (const auto& [key, percentage, scale] : rows) {
-            CTScenarioParam row(apx::core::kRecordUserData, true);
-            row.SetKey(key, false);
-            row.percentage = percentage;
-            row.scale = scale;
-            row.useSwitch = 'N';
-            row.Normalize(true);
-            if (params->FindRecord(apx::app::PadKey(key).c_str()) != nullptr)
-                ASSERT_EQ(params->UpdateRecord(nullptr, &row, TRUE, TRUE), 0u);
-            else
-                ASSERT_EQ(params->AddRecord(nullptr, &row, TRUE, TRUE), 0u);
-        }
-    }
     void Open() {
         ASSERT_TRUE(fwtest::SendCommand(ID_SETUP_SCENARIOS));
-        CDocument* doc = Scenarios();
-        ASSERT_NE(doc, nullptr);
-        for (POSITION pos = doc->GetFirstViewPosition(); pos != nullptr && form_ == nullptr;)
-            form_ = dynamic_cast<CScenarioForm*>(doc->GetNextView(pos));
+        form_ = FindView<CScenarioForm>(Scenarios());
         ASSERT_NE(form_, nullptr) << testing::PrintToString(script_.Texts());
     }
-    int RowIn(int id, const char* key) const {
-        const auto& list = form_->GetDlgItemAs<CListBox>(id);
-        for (int row = 0; row < list.GetCount(); ++row) {
-            CString text;
-            list.GetText(row, text);
-            text.TrimRight();
-            if (text == key) return row;
-        }
-        return -1;
-    }
-    Strings ListTexts(int id) const {
-        const auto& list = form_->GetDlgItemAs<CListBox>(id);
-        Strings out;
-        for (int row = 0; row < list.GetCount(); ++row) {
-            CString text;
-            list.GetText(row, text);
-            text.TrimRight();
-            out.push_back(text.str());
-        }
-        return out;
-    }
+    int RowIn(int id, const char* key) const { return RowOfText(form_, id, key); }
+    Strings ListTexts(int id) const { return RowTexts(form_, id); }
     void Move(int from, int button, std::initializer_list<const char*> keys) {
         for (const char* key : keys) {
             const int row = RowIn(from, key);
@@ -164,7 +116,7 @@ TEST_F(ScenarioForm, ANewScenarioOfThreeCasesGetsItsFoldersAndEqualShares) {
 
 TEST_F(ScenarioForm, AFourthCaseResetsSharesAndRunOptionsKeepingScaleFactors) {
     AddCases({"A", "B", "C"});
-    AddParamRows({{"CASE1", "50.0", "2.0"}, {"A", "30.0", "0.5"}, {"B", "20.0", "1.0"}});
+    SetScenarioRows("SCEN1", {{"CASE1", "50.0", "2.0"}, {"A", "30.0", "0.5"}, {"B", "20.0", "1.0"}});
     auto before = Stored("SCEN1");
     ASSERT_NE(before, nullptr);
     before->texts[apx::cases::kScenLastRun] = "01-Jan-20 10:00";
@@ -211,7 +163,7 @@ TEST_P(LeavingCase, TakesItsOutputsOnlyWhenTheUserSaysYes) {
                              "loc_nois.dbf",        "zontra_lines.grd"};
     const Strings kept = {"grid.dbf", "notes.txt", "scen_par.dbf"};
     AddCases({"A", "B"});
-    AddParamRows({{"A", "30.0", "1.0"}, {"B", "20.0", "1.0"}, {"CASE1", "50.0", "1.0"}});
+    SetScenarioRows("SCEN1", {{"A", "30.0", "1.0"}, {"B", "20.0", "1.0"}, {"CASE1", "50.0", "1.0"}});
     const fs::path scenario = Study() / "SCEN1";
     for (const std::string& name : outputs) Touch(scenario / name);
     Touch(scenario / "notes.txt");

@@ -111,37 +111,14 @@ class ParamForm : public DemoStudyTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(StartOnDemo());
-        apx::cases::CTCase second(apx::core::kRecordUserData, true);
-        second.SetKey("CASE2", false);
-        second.Normalize(true);
-        ASSERT_EQ(Cases()->AddRecord(nullptr, &second, TRUE, TRUE), 0u);
-        SetRows({{"CASE1", "60.0", "1.0"}, {"CASE2", "40.0", "1.0"}});
-    }
-    void SetRows(const std::vector<std::tuple<const char*, const char*, const char*>>& rows) {
-        auto* params =
-            dynamic_cast<CAPXDoc*>(apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioParamTemplate, "SCEN1"));
-        ASSERT_NE(params, nullptr);
-        for (const auto& [key, percentage, scale] : rows) {
-            apx::cases::CTScenarioParam row(apx::core::kRecordUserData, true);
-            row.SetKey(key, false);
-            row.percentage = percentage;
-            row.scale = scale;
-            row.useSwitch = 'N';
-            row.Normalize(true);
-            const unsigned id = params->FindRecord(apx::app::PadKey(key).c_str()) != nullptr
-                                    ? params->UpdateRecord(nullptr, &row, TRUE, TRUE)
-                                    : params->AddRecord(nullptr, &row, TRUE, TRUE);
-            ASSERT_EQ(id, 0u) << key;
-        }
-        params->SetModifiedFlag(TRUE);
-        ASSERT_TRUE(params->OnSaveDocument(nullptr));
+        AddCases({"CASE2"});
+        SetScenarioRows("SCEN1", {{"CASE1", "60.0", "1.0"}, {"CASE2", "40.0", "1.0"}});
     }
     void Open() {
         CStaticDoc* doc = app_.MainFrame()->OpenTableDocument(10249, "SCEN1", TRUE);
         ASSERT_NE(doc, nullptr);
         doc_ = doc;
-        for (POSITION pos = doc->GetFirstViewPosition(); pos != nullptr && form_ == nullptr;)
-            form_ = dynamic_cast<CScenarioParamForm*>(doc->GetNextView(pos));
+        form_ = FindView<CScenarioParamForm>(doc);
         ASSERT_NE(form_, nullptr);
     }
     // The numbers of a row typed and committed by moving to the other row.
@@ -156,18 +133,14 @@ protected:
         for (const std::string& r : DbfRecords(Study() / "SCEN1" / "scen_par.dbf")) out.push_back(r.substr(40));
         return out;
     }
-    bool IsOpen() const {
-        for (POSITION pos = doc_->GetFirstViewPosition(); pos != nullptr;)
-            if (dynamic_cast<CScenarioParamForm*>(doc_->GetNextView(pos)) != nullptr) return true;
-        return false;
-    }
+    bool IsOpen() const { return FindView<CScenarioParamForm>(doc_) != nullptr; }
 
     CStaticDoc* doc_ = nullptr;
     CScenarioParamForm* form_ = nullptr;
 };
 
 TEST_F(ParamForm, ShowsEachCaseWithTheTotalOfTheStoredPercentages) {
-    SetRows({{"CASE1", "55.5", "2.0"}});
+    SetScenarioRows("SCEN1", {{"CASE1", "55.5", "2.0"}});
     Open();
     EXPECT_EQ(TrimmedRight(ControlText(form_, CAPXFormView::kRecordList)), "CASE1");
     EXPECT_EQ(ControlText(form_, IDC_SCENPAR_PERCENT), " 55.5000");
@@ -252,19 +225,22 @@ TEST_F(ParamForm, TheReportsWriteAndOpenTheAnnualizedOperations) {
     WriteOps(Study() / "CASE1" / "ops_calc.dbf", {OpRow("B737", "D1", "JETS", "10.0")});
     WriteOps(Study() / "CASE2" / "ops_calc.dbf", {OpRow("B737", "D1", "JETS", "20.0")});
     const fs::path result = Study() / "SCEN1" / "annual_scen_ops_calc.dbf";
-    const std::pair<int, UINT> buttons[] = {{IDC_SCENPAR_SUMMARY, 10499}, {IDC_SCENPAR_DETAILED, 10498}};
-    for (const auto& [button, templateId] : buttons) {
-        SCOPED_TRACE(button);
+    // The summary and the record view of the annualized operations' templates 10499 and 10498.
+    const std::pair<int, std::string> buttons[] = {{IDC_SCENPAR_SUMMARY, "COpsSummaryView"},
+                                                   {IDC_SCENPAR_DETAILED, "COpsCalcView"}};
+    for (const auto& [button, viewClass] : buttons) {
+        SCOPED_TRACE(viewClass);
         if (form_ == nullptr) Open();
         fwtest::Click(form_, button);
         const auto rows = DbfRecords(result);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].substr(51, 11), "  14.000000");
-        CDocument* report = app_.App().FindOpenDocByPath(result.string());
-        ASSERT_NE(report, nullptr);
-        ASSERT_NE(report->GetDocTemplate(), nullptr);
-        EXPECT_EQ(report->GetDocTemplate()->GetResourceId(), templateId);
-        app_.App().CloseDocWithDependants(report);
+        CMDIChildWnd* child = app_.MainFrame()->MDIGetActive();
+        CView* view = child != nullptr ? child->GetActiveView() : nullptr;
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->GetRuntimeClass()->m_lpszClassName, viewClass);
+        EXPECT_EQ(fs::path(view->GetDocument()->GetPathName().str()), result);
+        app_.App().CloseDocWithDependants(view->GetDocument());
     }
     EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
 }
