@@ -27,6 +27,8 @@ constexpr UINT kDetailedReport = 10498;
 constexpr UINT kSummaryReport = 10499;
 constexpr unsigned kAnnualizedOutputs[] = {10041, 10042, 10043, 10044};
 
+CScenarioParamForm::CaseChangeCheck g_caseChangeCheck = nullptr;
+
 void Tell(const CString& text) { apx::core::ShowMessageBox(text, nullptr, nullptr, MB_OK); }
 
 CString RangeMessage(const char* what, const apx::core::RealFieldFormat& format) {
@@ -56,6 +58,12 @@ ON_BN_CLICKED(IDC_SCENPAR_DETAILED, OnDetailedReport)
 END_MESSAGE_MAP()
 
 CScenarioParamForm::CScenarioParamForm() : CAPXFormView(IDD_SCENARIO_PARAM_FORM) {}
+
+CScenarioParamForm::CaseChangeCheck CScenarioParamForm::SetCaseChangeCheck(CaseChangeCheck check) {
+    const CaseChangeCheck previous = g_caseChangeCheck;
+    g_caseChangeCheck = check;
+    return previous;
+}
 
 void CScenarioParamForm::TakeSnapshot() {
     m_snapshot.RemoveAll();
@@ -238,9 +246,19 @@ int CScenarioParamForm::WriteAnnualizedOperations(const CString& scenario) {
     return folder && apx::cases::WriteAnnualizedOperations(apx::cases::StudyFolder(), *folder, cases, tpl) ? 1 : 0;
 }
 
+void CScenarioParamForm::WarnOfChangedCase(const CString& scenario) {
+    CStaticDoc* doc = GetTableDoc();
+    if (doc == nullptr || g_caseChangeCheck == nullptr) return;
+    std::vector<CString> keys;
+    doc->GetKeyList(keys, 1);
+    for (const CString& key : keys)
+        if (g_caseChangeCheck(TRUE, scenario, key)) return;
+}
+
 int CScenarioParamForm::OpenReport(UINT templateId) {
-    if (CheckAnnualizationParameters() == 0) return 0;
     const CString scenario = ScenarioId();
+    WarnOfChangedCase(scenario);
+    if (CheckAnnualizationParameters() == 0) return 0;
     WriteAnnualizedOperations(scenario);
     auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     if (frame != nullptr) frame->OpenTableDocument(templateId, scenario.GetString(), TRUE);

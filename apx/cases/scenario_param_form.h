@@ -9,7 +9,13 @@
 class CScenarioParamForm : public CAPXFormView {
     DECLARE_DYNCREATE(CScenarioParamForm)
 public:
+    // Whether an input of the case changed since the scenario's last run, warning with the
+    // file when `report` (run control's).
+    using CaseChangeCheck = BOOL (*)(BOOL report, const CString& scenario, const CString& caseId);
+
     CScenarioParamForm();
+    // The check used from now on; the one it replaces.
+    static CaseChangeCheck SetCaseChangeCheck(CaseChangeCheck check);
 
     void OnInitialUpdate() override;
     int ValidateRecord(CTDbfObj* record) override;
@@ -40,6 +46,8 @@ private:
     void TakeSnapshot();
     // A row stored again with its numbers formatted afresh, without notifications.
     void RewriteRow(const CString& key, float percentage, float scale, char useSwitch);
+    // Warns about the first case whose inputs changed since the scenario's last run.
+    void WarnOfChangedCase(const CString& scenario);
     // 1 when the report of template `templateId` was opened.
     int OpenReport(UINT templateId);
     // Saves the table and closes it with this window.

@@ -46,7 +46,9 @@ TEST_F(CaseForm, ShowsAStoredCaseWithItsWeatherAndKeepsItsIdentifier) {
     fwtest::Click(form_, IDC_CASE_MODIFY_NPD);
     EXPECT_EQ(IsShown(form_, IDC_CASE_HUMIDITY), !modified);
     EXPECT_EQ(IsShown(form_, IDC_CASE_HUMIDITY_LABEL), !modified);
-    if (!modified) EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "case_form_humidity").isEmpty());
+    if (!modified) {
+        EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "case_form_humidity").isEmpty());
+    }
     fwtest::Click(form_, IDC_CASE_MODIFY_NPD);
     EXPECT_EQ(IsShown(form_, IDC_CASE_HUMIDITY), modified);
     EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "case_form").isEmpty());

@@ -227,6 +227,26 @@ TEST_F(ScenarioForm, ACommitWithoutCasesIsRefused) {
     EXPECT_EQ(ParRows("SCEN1").size(), 1u);
 }
 
+TEST_F(ScenarioForm, TheWindowClosesOnlyWithCasesChosenAndCommitsThemFirst) {
+    AddCases({"A"});
+    Open();
+    ShowScenario("SCEN1");
+    Remove({"CASE1"});
+    ASSERT_TRUE(fwtest::SendCommand(ID_WINDOW_CLOSE_ALL));
+    ASSERT_EQ(script_.Messages().size(), 1u) << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(script_.Messages()[0].text, "Please select at least one case to add to the scenario.");
+    EXPECT_EQ(FindView<CScenarioForm>(Scenarios()), form_) << "the window stays";
+
+    Include({"A"});
+    script_.Answer(IDOK).Answer(IDYES);
+    ASSERT_TRUE(fwtest::SendCommand(ID_WINDOW_CLOSE_ALL));
+    EXPECT_EQ(FindView<CScenarioForm>(Scenarios()), nullptr);
+    EXPECT_EQ(script_.Messages().size(), 3u) << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(Scenarios()->GetScenarioCases("SCEN1"), (Strings{"A"}));
+    EXPECT_TRUE(fs::is_directory(Study() / "SCEN1" / "A"));
+    EXPECT_FALSE(fs::exists(Study() / "SCEN1" / "CASE1"));
+}
+
 TEST_F(ScenarioForm, ADescriptionIsStoredWithOrWithoutAChangeOfCases) {
     AddCases({"A"});
     Open();

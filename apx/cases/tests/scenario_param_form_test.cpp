@@ -221,6 +221,41 @@ TEST_F(ParamForm, CancelPutsBackTheNumbersTheWindowOpenedWith) {
     EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
 }
 
+// The cases asked about by the reports' test of changed inputs.
+std::vector<std::string> g_asked;
+BOOL Ask(BOOL report, const CString& scenario, const CString& caseId) {
+    g_asked.push_back((report ? "warn " : "") + scenario.str() + " " + TrimmedRight(caseId));
+    return FALSE;
+}
+BOOL AskCase1Changed(BOOL report, const CString& scenario, const CString& caseId) {
+    Ask(report, scenario, caseId);
+    return TrimmedRight(caseId) == "CASE1" ? TRUE : FALSE;
+}
+
+TEST_F(ParamForm, AReportFirstWarnsOfTheFirstCaseChangedSinceTheRun) {
+    WriteOps(Study() / "CASE1" / "ops_calc.dbf", {OpRow("B737", "D1", "JETS", "10.0")});
+    WriteOps(Study() / "CASE2" / "ops_calc.dbf", {OpRow("B737", "D1", "JETS", "20.0")});
+    SetScenarioRows("SCEN1", {{"CASE1", "50.0", "1.0"}, {"CASE2", "50.0", "1.0"}});
+    const CScenarioParamForm::CaseChangeCheck program = CScenarioParamForm::SetCaseChangeCheck(nullptr);
+    ASSERT_NE(program, nullptr) << "run control answers the question in the program";
+    struct Restore {
+        CScenarioParamForm::CaseChangeCheck check;
+        ~Restore() { CScenarioParamForm::SetCaseChangeCheck(check); }
+    } restore{program};
+    Open();
+    const std::pair<CScenarioParamForm::CaseChangeCheck, Strings> cases[] = {
+        {AskCase1Changed, {"warn SCEN1 CASE1"}}, {Ask, {"warn SCEN1 CASE1", "warn SCEN1 CASE2"}}};
+    for (const auto& [check, asked] : cases) {
+        SCOPED_TRACE(asked.size());
+        g_asked.clear();
+        CScenarioParamForm::SetCaseChangeCheck(check);
+        fwtest::Click(form_, IDC_SCENPAR_DETAILED);
+        EXPECT_EQ(g_asked, asked);
+        // The report goes on either way.
+        EXPECT_EQ(DbfRecords(Study() / "SCEN1" / "annual_scen_ops_calc.dbf").at(0).substr(51, 11), "  15.000000");
+    }
+}
+
 TEST_F(ParamForm, TheReportsWriteAndOpenTheAnnualizedOperations) {
     WriteOps(Study() / "CASE1" / "ops_calc.dbf", {OpRow("B737", "D1", "JETS", "10.0")});
     WriteOps(Study() / "CASE2" / "ops_calc.dbf", {OpRow("B737", "D1", "JETS", "20.0")});
