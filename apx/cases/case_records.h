@@ -17,6 +17,8 @@ public:
     void GetIndexKey(CString& out) const override;
     // Trimmed and blank-padded to the key width.
     void NormalizeKey();
+    // A new record of a form starts without an identifier.
+    void ClearKey() { m_key.Empty(); }
     // 0, or 12626 with field 1 when the identifier cannot name a folder of the study.
     int ValidateKeyName(int* pField) const;
 };

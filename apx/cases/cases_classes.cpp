@@ -2,11 +2,14 @@
 
 #include "apx/app/documents/doc_registry.h"
 #include "apx/cases/case_doc.h"
+#include "apx/cases/case_form.h"
 #include "apx/cases/grid_doc.h"
 #include "apx/cases/grid_form.h"
 #include "apx/cases/grid_records.h"
 #include "apx/cases/run_options_form.h"
 #include "apx/cases/scenario_doc.h"
+#include "apx/cases/scenario_form.h"
+#include "apx/cases/scenario_param_form.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/cases/study_metric.h"
 #include "apx/cases/study_metric_form.h"
@@ -40,7 +43,8 @@ bool ReadScenarioFacts(const CStaticDoc& table, const char* key, app::ScenarioRu
 void RegisterCaseClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(CCaseDoc), RUNTIME_CLASS(CScenarioDoc), RUNTIME_CLASS(CScenarioParamDoc),
                         RUNTIME_CLASS(CStudyMetricDoc), RUNTIME_CLASS(CStudyMetricForm), RUNTIME_CLASS(CGridDoc),
-                        RUNTIME_CLASS(CGridForm), RUNTIME_CLASS(CCaseForm2)});
+                        RUNTIME_CLASS(CGridForm), RUNTIME_CLASS(CCaseForm2), RUNTIME_CLASS(CCaseForm),
+                        RUNTIME_CLASS(CScenarioForm), RUNTIME_CLASS(CScenarioParamForm)});
     app::RegisterTextRecordMaker("CTCase", MakeKeyed<CTCase>);
     app::RegisterTextRecordMaker("CTScenario", MakeKeyed<CTScenario>);
     app::RegisterTextRecordMaker("CTStudyMetric", MakeKeyed<CTStudyMetric>);

@@ -163,16 +163,6 @@ std::string MountPointOf(const fs::path& path) {
     return current.string();
 }
 
-void WarnIfLowSpace(const std::string& folder) {
-    struct statvfs fsInfo {};
-    if (::statvfs(folder.c_str(), &fsInfo) != 0) return;
-    const std::uint64_t available = static_cast<std::uint64_t>(fsInfo.f_bavail) * fsInfo.f_frsize;
-    if (available >= kLowSpaceBytes) return;
-    core::ShowMessageBox(CString("Available disk space is low; less than 1Mb free on %s."),
-                         platform::loadString(kMsgWarning).c_str(), MountPointOf(folder).c_str(),
-                         MB_OK | MB_ICONEXCLAMATION);
-}
-
 CString TrimmedKey(const core::CTDbfObj* record) {
     CString key;
     record->GetKey(key);
@@ -181,6 +171,17 @@ CString TrimmedKey(const core::CTDbfObj* record) {
 }
 
 }  // namespace
+
+bool WarnIfLowSpace(const std::string& folder) {
+    struct statvfs fsInfo {};
+    if (::statvfs(folder.c_str(), &fsInfo) != 0) return false;
+    const std::uint64_t available = static_cast<std::uint64_t>(fsInfo.f_bavail) * fsInfo.f_frsize;
+    if (available >= kLowSpaceBytes) return false;
+    core::ShowMessageBox(CString("Available disk space is low; less than 1Mb free on %s."),
+                         platform::loadString(kMsgWarning).c_str(), MountPointOf(folder).c_str(),
+                         MB_OK | MB_ICONEXCLAMATION);
+    return true;
+}
 
 unsigned DeleteRecordWithFiles(core::CTDbfObj* record, const std::vector<std::string>& tables,
                                const std::vector<std::string>& others,
@@ -224,13 +225,16 @@ unsigned DeleteRecordWithFiles(core::CTDbfObj* record, const std::vector<std::st
     return 0;
 }
 
+unsigned PrepareFolder(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec) && !fs::create_directory(folder, ec)) return kMsgCouldNotCreateDirectory;
+    return ::access(folder.c_str(), R_OK | W_OK | X_OK) == 0 ? 0 : kMsgNoWritePrivileges;
+}
+
 unsigned PrepareAddedRecordFolder(CAPXDoc& doc, CView* sender, core::CTDbfObj* record, BOOL notify,
                                   BOOL senderLast) {
     const auto path = StudyChildFolder(TrimmedKey(record));
-    unsigned id = kMsgCouldNotCreateDirectory;
-    std::error_code ec;
-    if (path && (fs::is_directory(*path, ec) || fs::create_directory(*path, ec)))
-        id = ::access(path->c_str(), R_OK | W_OK | X_OK) == 0 ? 0 : kMsgNoWritePrivileges;
+    const unsigned id = path ? PrepareFolder(*path) : kMsgCouldNotCreateDirectory;
     if (id == 0) {
         WarnIfLowSpace(path->string());
         return 0;

@@ -30,6 +30,12 @@ unsigned DeleteRecordWithFiles(core::CTDbfObj* record, const std::vector<std::st
                                const std::vector<std::string>& others,
                                const std::function<void(const std::filesystem::path& folder)>& recordRemoved = {});
 
+// The folder exists afterwards (made when missing) and is readable and writable: 0, 12353
+// or 12355.
+unsigned PrepareFolder(const std::filesystem::path& folder);
+// Warns when the folder's drive has less than 1 MB free; true when it warned.
+bool WarnIfLowSpace(const std::string& folder);
+
 // After the base add of a record that names a study folder: the folder is made (or found)
 // and must be writable, else the record is removed again and 12353 or 12355 is returned;
 // a drive with less than 1 MB free is warned about.

@@ -8,6 +8,7 @@
 #include "apx/cases/case_doc.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/record_files.h"
+#include "apx/cases/scenario_form.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/cases/study_metric.h"
 #include "apx/core/text/dir_tree.h"
@@ -129,6 +130,25 @@ bool CScenarioDoc::IsMetricInUse(const CString& metric) const {
         if (name.CompareNoCase(metric) == 0) return true;
     }
     return false;
+}
+
+unsigned CScenarioDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) {
+    CScenarioForm* form = nullptr;
+    for (POSITION pos = GetFirstViewPosition(); pos != nullptr && form == nullptr;)
+        form = dynamic_cast<CScenarioForm*>(GetNextView(pos));
+    if (form == nullptr) return CAPXDoc::AddRecord(sender, record, notify, senderLast);
+    const int change = form->CaseChangeTest();
+    if (change == CScenarioForm::kNoCase) return kMsgNoWritePrivileges;
+    if (change == CScenarioForm::kUnchanged) return 0;
+    CString key;
+    record->GetIndexKey(key);
+    if (FindRecord(key) != nullptr) return 0;
+    const auto folder = StudyChildFolder(Trimmed(record));
+    std::error_code ec;
+    if (folder && fs::is_directory(*folder, ec)) return CAPXDoc::AddRecord(sender, record, notify, senderLast);
+    // The form's commit makes the folder, the case folders and the shares, then stores it.
+    form->CommitScenario();
+    return 0;
 }
 
 unsigned CScenarioDoc::DeleteRecords(CView* /*sender*/, Records& records, BOOL /*notify*/, BOOL /*senderLast*/) {

@@ -25,6 +25,8 @@ public:
     unsigned ValidateRecord(CTDbfObj* record) override;
 
     unsigned UpdateViewsWithHint(CAPXDoc*, CTDbfObj*, BOOL) override { return 0; }
+    // While the scenario form is open a scenario is stored only with its cases and folder.
+    unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) override;
     unsigned DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) override;
     unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                   std::vector<CDbfObj*>* removed) override;

@@ -15,6 +15,8 @@
 #include "apx/app/system_archive.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/scenario_doc.h"
+#include "apx/cases/scenario_form.h"
+#include "apx/cases/scenario_param_form.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/core/text/error_report.h"
 #include "apx/noise/spectral_checks.h"
@@ -22,6 +24,7 @@
 #include "apx/run/flight_path_parts.h"
 #include "apx/run/part_compute.h"
 #include "apx/run/result_merge.h"
+#include "apx/run/run_input_checks.h"
 #include "apx/run/run_status_dlgs.h"
 #include "apx/run/run_wait_dlgs.h"
 #include "engines/common/start_token.h"
@@ -152,6 +155,8 @@ void RunManager::Register() {
     AfxRegisterClasses({RUNTIME_CLASS(CMessageDlg), RUNTIME_CLASS(CModalMessageDlg), RUNTIME_CLASS(CHiddenModalMessageDlg),
                         RUNTIME_CLASS(CRStsDlg), RUNTIME_CLASS(CRunMultiStsDlg)});
     RunControl::SetFactory([] { return std::unique_ptr<RunControl>(std::make_unique<RunManager>()); });
+    CScenarioForm::SetRunDateSaver(&RunManager::SaveRunDateAndDuration);
+    CScenarioParamForm::SetCaseChangeCheck(&CheckCaseChangedSinceRun);
 }
 
 std::unique_ptr<RunStatusWindow> RunManager::MakeRunStatusWindow(CWnd* owner) {
