@@ -1,6 +1,8 @@
 #include "apx/output/output_classes.h"
 
 #include "apx/app/documents/doc_registry.h"
+#include "apx/app/frame/frame_operations.h"
+#include "apx/output/annualize.h"
 #include "apx/output/output_doc.h"
 #include "apx/output/output_form.h"
 #include "apx/output/output_records.h"
@@ -16,6 +18,7 @@ void RegisterOutputClasses() {
         record->Normalize(false);
         return record;
     });
+    app::FrameOperations::SetAnnualizeHandler(AnnualizeScenarioOutput);
 }
 
 }  // namespace apx::output

@@ -32,6 +32,11 @@ FrameOperations::CalcOpsHandlers& CalcOps() {
     return handlers;
 }
 
+FrameOperations::AnnualizeHandler& Annualize() {
+    static FrameOperations::AnnualizeHandler handler = nullptr;
+    return handler;
+}
+
 }  // namespace
 
 FrameOperations& FrameOperations::Current() {
@@ -64,8 +69,11 @@ void FrameOperations::ShowCalcOpsView(CStaticDoc& doc, int endCode, bool scenari
     if (CalcOps().showView != nullptr) CalcOps().showView(doc, endCode);
 }
 
+void FrameOperations::SetAnnualizeHandler(AnnualizeHandler handler) { Annualize() = handler; }
+
 void FrameOperations::AnnualizeScenarioOutput(const char* scenario, unsigned templateId) {
     Record(std::string("AnnualizeScenarioOutput ") + scenario + " " + std::to_string(templateId));
+    if (Annualize() != nullptr) Annualize()(scenario, templateId);
 }
 
 std::vector<CString> FrameOperations::PrepareOutputGraphics(const std::vector<CString>& outputs, int mode) {

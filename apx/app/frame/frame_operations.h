@@ -49,6 +49,10 @@ public:
 
     // The scenario's output of the table of `templateId` made from its cases.
     virtual void AnnualizeScenarioOutput(const char* scenario, unsigned templateId);
+    // The annualization itself, set by the output family when it registers; the recording
+    // operations run it after recording the call.
+    using AnnualizeHandler = int (*)(const char* scenario, unsigned templateId);
+    static void SetAnnualizeHandler(AnnualizeHandler handler);
     // The output-graphics preprocessor on the chosen outputs (mode 0, or 1 for the area
     // coverage): the outputs it loaded, in its order.
     virtual std::vector<CString> PrepareOutputGraphics(const std::vector<CString>& outputs, int mode);

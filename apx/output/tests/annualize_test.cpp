@@ -3,6 +3,7 @@
 // values weighted and added as the contouring grid adds them.
 #include <gtest/gtest.h>
 
+#include "apx/app/frame/frame_operations.h"
 #include "apx/core/tables/dbf_file.h"
 #include "apx/output/annualize.h"
 #include "output_test_support.h"
@@ -54,6 +55,19 @@ Row DetailRow(double operations, double single, double level, double percent) {
     return {std::string("DNL"), std::string("G"), 1.0, 2.0, std::string("JETLG1"), std::string("D"),
             std::string("STANDARD"), std::string("1"), std::string("09"), std::string("D1"), std::string("0"),
             1500.0, 1000.0, 30.0, 160.0, 20000.0, operations, single, level, percent};
+}
+
+// The main frame's Output commands and the scenario-parameter window annualize through the
+// frame's operations, which the output family connects when the program starts.
+TEST_F(Annualize, TheFramesOperationReachesTheOutputFamily) {
+    AddWeighted("SDNL", "DNL");
+    Base("SDNL", "WEST", "loc_nois.dbf", {{std::string("P1"), 60.0}});
+    Base("SDNL", "EAST", "loc_nois.dbf", {{std::string("P1"), 70.0}});
+    ASSERT_TRUE(Start());
+    apx::app::FrameOperations::Set(std::make_unique<apx::app::FrameOperations>());
+    apx::app::FrameOperations::Current().AnnualizeScenarioOutput("SDNL", apx::output::kLocNoisTemplate);
+    EXPECT_EQ(Result("SDNL", "loc_nois.dbf"), (Rows{{"P1", "65.68"}}));  // 10 log (0.7 x 10^6 + 0.3 x 10^7)
+    EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
 }
 
 TEST_F(Annualize, PointLevelsCombineByTheTypeOfTheScenariosMetric) {
