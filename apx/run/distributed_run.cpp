@@ -64,10 +64,11 @@ int ServerDispatcherThread(RunJobSnapshot* snapshot, std::mutex* lock) {
         return 0;
     }
     if (choice.cell < 0 || snapshot->lastExitCode == kNoServersCode) return 0;
-    auto* job = new ServerJob{CellJobText(snapshot->sharePath, static_cast<int>(snapshot->cells.size()), choice.cell),
-                              choice.server};
+    auto job = std::make_unique<ServerJob>(
+        ServerJob{CellJobText(snapshot->sharePath, static_cast<int>(snapshot->cells.size()), choice.cell), choice.server});
     AppendToRemoteLog(job->text.str());
-    AfxPostWindowMessage(snapshot->frame, WM_SOCKET_NOTIFY, kJobSend, reinterpret_cast<LPARAM>(job));
+    // A job posted as the run is aborted may find no frame to take it; the message frees it then.
+    AfxPostWindowMessage(snapshot->frame, WM_SOCKET_NOTIFY, kJobSend, std::move(job));
     return 0;
 }
 

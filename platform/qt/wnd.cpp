@@ -33,12 +33,19 @@ public:
         static const auto t = static_cast<QEvent::Type>(QEvent::registerEventType());
         return t;
     }
-    PostedMessageEvent(HWND h, UINT m, WPARAM w, LPARAM l)
-        : QEvent(type()), hWnd(h), message(m), wParam(w), lParam(l) {}
+    PostedMessageEvent(HWND h, UINT m, WPARAM w, LPARAM l, void (*r)(LPARAM) = nullptr)
+        : QEvent(type()), hWnd(h), message(m), wParam(w), lParam(l), release(r) {}
+    // A payload no window took (its window went first, or the queue was dropped) is freed here.
+    ~PostedMessageEvent() override {
+        if (release != nullptr) release(lParam);
+    }
+    PostedMessageEvent(const PostedMessageEvent&) = delete;
+    PostedMessageEvent& operator=(const PostedMessageEvent&) = delete;
     HWND hWnd;
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
+    void (*release)(LPARAM);
 };
 
 class PostedMessageDispatcher : public QObject {
@@ -46,8 +53,10 @@ public:
     bool event(QEvent* e) override {
         if (e->type() != PostedMessageEvent::type()) return QObject::event(e);
         auto* pm = static_cast<PostedMessageEvent*>(e);
-        if (CWnd* wnd = CWnd::FromHandle(pm->hWnd))
+        if (CWnd* wnd = CWnd::FromHandle(pm->hWnd)) {
+            pm->release = nullptr;  // the window's handler owns the payload now
             AfxDispatch([&] { wnd->WindowProc(pm->message, pm->wParam, pm->lParam); });
+        }
         return true;
     }
 };
@@ -321,6 +330,10 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void AfxPostWindowMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     QCoreApplication::postEvent(dispatcher(), new PostedMessageEvent(hWnd, message, wParam, lParam));
+}
+
+void AfxPostOwnedWindowMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM payload, void (*release)(LPARAM)) {
+    QCoreApplication::postEvent(dispatcher(), new PostedMessageEvent(hWnd, message, wParam, payload, release));
 }
 
 namespace {

@@ -162,6 +162,14 @@ BOOL MessageBeep(UINT type);
 // How many warning beeps sounded since the process started (tests read it).
 int AfxBeepCount();
 void AfxPostWindowMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Posts a message whose lParam is a heap payload: the window's handler takes it over when the
+// message is delivered; when no window takes it, `release` frees it.
+void AfxPostOwnedWindowMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM payload, void (*release)(LPARAM));
+template <class T>
+void AfxPostWindowMessage(HWND hWnd, UINT message, WPARAM wParam, std::unique_ptr<T> payload) {
+    AfxPostOwnedWindowMessage(hWnd, message, wParam, reinterpret_cast<LPARAM>(payload.release()),
+                              [](LPARAM p) { delete reinterpret_cast<T*>(p); });
+}
 
 // Framework use: ends every timer of a window whose handle goes.
 void AfxKillWindowTimers(HWND hWnd);

@@ -114,11 +114,7 @@ CServerSocket::CServerSocket(CMainFrame* owner, int server)
 
 void CServerSocket::Post(WPARAM code, LPARAM data) {
     CWnd* owner = CWnd::FromHandle(m_hOwner);
-    if (owner != nullptr) {
-        owner->PostMessage(WM_SOCKET_NOTIFY, code, data);
-    } else if (code == kServerReply) {
-        delete reinterpret_cast<ServerText*>(data);
-    }
+    if (owner != nullptr) owner->PostMessage(WM_SOCKET_NOTIFY, code, data);
 }
 
 void CServerSocket::OnReceive(int) {
@@ -151,7 +147,8 @@ void CServerSocket::TakeText(std::string text) {
     m_received = text + "\n";
     AppendToRemoteLog(m_received);
     // The frame owns the copy it is posted: this socket may be gone before it is read.
-    Post(kServerReply, reinterpret_cast<LPARAM>(new ServerText{m_server, std::move(text)}));
+    AfxPostWindowMessage(m_hOwner, WM_SOCKET_NOTIFY, kServerReply,
+                         std::make_unique<ServerText>(ServerText{m_server, std::move(text)}));
 }
 
 void CServerSocket::OnClose(int) {

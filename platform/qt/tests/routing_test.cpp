@@ -281,6 +281,22 @@ TEST_F(Routing, APostToADestroyedWindowIsDropped) {
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "child post 1"), 0);
 }
 
+struct CountedPayload {
+    static inline int freed = 0;
+    ~CountedPayload() { ++freed; }
+};
+
+TEST_F(Routing, APayloadNoWindowTakesIsFreed) {
+    Open("A");
+    CWnd* child = main->MDIGetActive();
+    const HWND gone = child->GetSafeHwnd();
+    child->SendMessage(WM_CLOSE);
+    CountedPayload::freed = 0;
+    AfxPostWindowMessage(gone, WM_TEST, 1, std::make_unique<CountedPayload>());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(CountedPayload::freed, 1) << "delivered to no window";
+}
+
 TEST_F(Routing, AnExceptionInAHandlerIsReportedAndTheProgramGoesOn) {
     Open("A");
     g_log.clear();
