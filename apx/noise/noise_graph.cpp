@@ -280,6 +280,9 @@ void CFxNoiseChart::ApplyXScale() {
 
 BOOL CFxNoiseChart::FillData(BOOL redraw) {
     if (GetSeriesCount() > 0) SetSeriesColours(0, GetSeriesCount() - 1);
+    // Levels carry one decimal.
+    if (ChartControl* chart = GetChartControl(); chart != nullptr && redraw)
+        chart->SetValueDecimals(1);
     const BOOL filled = CFxRecordChart::FillData(redraw);
     if (ChartControl* chart = GetChartControl())
         for (int i = 0; i < GetSeriesCount(); ++i)

@@ -40,6 +40,18 @@ const apx::core::CodeList& OperationsOf(bool helicopter) {
                                                   : apx::core::CodeListId::OperationTypes);
 }
 
+// " - #" and the 1-based point number before the tip's first line break; a one-line tip
+// stays as it is.
+CString NumberedTip(const CString& tip, int point) {
+    const int lineBreak = tip.Find('\n');
+    if (lineBreak < 0) return tip;
+    CString number;
+    number.Format(" - #%u", static_cast<unsigned>(point + 1));
+    CString numbered = tip;
+    numbered.Insert(lineBreak, number.GetString());
+    return numbered;
+}
+
 }  // namespace
 
 // ---- CFxProfChart
@@ -174,7 +186,20 @@ void CFxProfChart::ApplyXScale() {
 
 BOOL CFxProfChart::FillData(BOOL redraw) {
     if (GetSeriesCount() > 0) SetSeriesColours(0, GetSeriesCount() - 1);
+    if (ChartControl* chart = GetChartControl())
+        chart->SetValueDecimals(apx::profiles::PointDistanceFormat().GetDecimals());
     return CFxSeriesXYChart::FillData(redraw);
+}
+
+LRESULT CFxProfChart::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_COMMAND ||
+        wParam != MAKEWPARAM(static_cast<WORD>(kControlId), ChartControl::kNotifyPointTip))
+        return CFxSeriesXYChart::WindowProc(message, wParam, lParam);
+    if (ChartControl* chart = GetChartControl()) {
+        const ChartControl::HitPoint hit = chart->GetPointUnderCursor();
+        if (hit.IsValid()) chart->SetShownTip(NumberedTip(chart->GetShownTip(), hit.point));
+    }
+    return 0;
 }
 
 int CFxProfChart::FindSeries(const CString& id) const {

@@ -21,6 +21,8 @@ public:
     BOOL OnDocHint(CView* sender, apx::app::ChangeHint* hint) override;
     BOOL OnLookupHint(CDocument* sender, apx::app::ChangeHint* hint) override;
     UINT GetControlId() const override { return kControlId; }
+    // The chart's point tips carry the point's number.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void SetStyleBit(BOOL printing) override;
     void ApplyYScale() override;
     void ApplyXScale() override;

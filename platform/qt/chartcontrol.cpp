@@ -1,19 +1,23 @@
 #include "platform/qt/chartcontrol.h"
 
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
+#include <QEvent>
 #include <QGraphicsLayout>
+#include <QHelpEvent>
 #include <QLegendMarker>
-#include <QCategoryAxis>
 #include <QLineSeries>
 #include <QPainter>
+#include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 
 #include "platform/qt/qtutil.h"
+#include "platform/qt/wnd.h"
 
 namespace {
 
@@ -27,6 +31,29 @@ bool Hidden(double value) { return value >= ChartControl::kNoPoint || !std::isfi
 QColor ToQColor(COLORREF c) {
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
 }
+
+// Hands the chart window's mouse rests (Qt's tool-tip requests) and leaves to the control.
+class MouseRestFilter : public QObject {
+public:
+    MouseRestFilter(ChartControl* control, QWidget* window)
+        : QObject(window), m_control(control), m_window(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::ToolTip && widget != nullptr) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            const QPoint pos = widget->mapTo(m_window, help->pos());
+            AfxDispatch([&] { m_control->OnMouseRest(pos, help->globalPos()); });
+            return true;
+        }
+        if (event->type() == QEvent::Leave) m_control->OnMouseLeave();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    ChartControl* m_control;
+    QWidget* m_window;
+};
 
 }  // namespace
 
@@ -59,6 +86,8 @@ std::size_t ChartControl::Grid::At(int series, int point) const {
 ChartControl::ChartControl() = default;
 
 ChartControl::~ChartControl() {
+    // The window may outlive the control (it belongs to its parent): it must not call back.
+    delete m_mouseFilter.data();
     if (m_view && m_view->parent() == nullptr) delete m_view;
 }
 
@@ -95,6 +124,10 @@ BOOL ChartControl::Create(DWORD firstWord, DWORD, QWidget* parent, const CRect& 
     m_view->setObjectName(QStringLiteral("chart_%1").arg(id));
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+    m_owner = parent;
+    m_id = id;
+    m_mouseFilter = new MouseRestFilter(this, m_view);
+    m_view->viewport()->installEventFilter(m_mouseFilter);
     ApplyScales();
     m_view->show();
     return TRUE;
@@ -371,6 +404,98 @@ void ChartControl::Show() {
     ShowReferenceLines();
     m_chart->legend()->setVisible(legend);
 }
+
+// ---- Points under the mouse and their tips
+
+QPointF ChartControl::ToWindow(const QPointF& chartPos) const {
+    const QPointF inViewport = m_view->viewportTransform().map(m_chart->mapToScene(chartPos));
+    return inViewport + QPointF(m_view->viewport()->mapTo(m_view, QPoint(0, 0)));
+}
+
+QRectF ChartControl::GetPlotArea() const {
+    if (!m_view) return {};
+    const QRectF plot = m_chart->plotArea();
+    return QRectF(ToWindow(plot.topLeft()), ToWindow(plot.bottomRight()));
+}
+
+// The linear map of the axes' ranges onto the plot, as the chart draws its series.
+QPointF ChartControl::PositionOf(double x, double y) const {
+    if (!m_view) return {};
+    const QRectF plot = m_chart->plotArea();
+    const double xSpan = m_axisX->max() - m_axisX->min();
+    const double ySpan = m_axisY->max() - m_axisY->min();
+    if (xSpan == 0.0 || ySpan == 0.0) return ToWindow(plot.bottomLeft());
+    return ToWindow(QPointF(plot.left() + (PlotX(x) - m_axisX->min()) / xSpan * plot.width(),
+                            plot.bottom() - (y - m_axisY->min()) / ySpan * plot.height()));
+}
+
+ChartControl::HitPoint ChartControl::HitTest(const QPoint& pos) const {
+    HitPoint hit;
+    if (!m_view) return hit;
+    // Half a pixel of slack: points on the plot's edges belong to it.
+    const QRectF plot = GetPlotArea().adjusted(-0.5, -0.5, 0.5, 0.5);
+    double nearest = kHitRadius;
+    for (int s = 0; s < m_shown.sizes.series; ++s)
+        for (int p = 0; p < m_shown.sizes.points; ++p) {
+            const double y = m_shown.y[m_shown.At(s, p)];
+            if (Hidden(y)) continue;
+            const QPointF at = PositionOf(m_shown.x[m_shown.At(s, p)], y);
+            if (!plot.contains(at)) continue;
+            const double distance = std::hypot(at.x() - pos.x(), at.y() - pos.y());
+            if (distance <= nearest) {
+                nearest = distance;
+                hit = {s, p};
+            }
+        }
+    return hit;
+}
+
+ChartControl::HitPoint ChartControl::GetPointUnderCursor() const {
+    return m_cursorOnChart ? HitTest(m_cursor) : HitPoint{};
+}
+
+CString ChartControl::GetTipText(int series, int point) const {
+    if (series < 0 || point < 0 || series >= m_shown.sizes.series || point >= m_shown.sizes.points)
+        return {};
+    const double y = GetShownValue(series, point);
+    if (Hidden(y)) return {};
+    CString values;
+    values.Format("%.*f, %.*f", m_valueDecimals, GetShownXValue(series, point), m_valueDecimals, y);
+    const CString legend = GetShownLegend(series);
+    return legend.IsEmpty() ? values : legend + "\n" + values;
+}
+
+void ChartControl::NotifyOwner(int code) {
+    CWnd* owner = CWnd::FromWidget(m_owner.data());
+    if (owner == nullptr || owner->GetSafeHwnd() == 0) return;
+    owner->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(m_id), static_cast<WORD>(code)), 0);
+}
+
+void ChartControl::OnMouseRest(const QPoint& pos, const QPoint& globalPos) {
+    m_cursor = pos;
+    m_cursorOnChart = true;
+    m_tip.Empty();
+    const HitPoint hit = HitTest(pos);
+    if (hit.IsValid()) {
+        m_tip = GetTipText(hit.series, hit.point);
+        NotifyOwner(kNotifyPointTip);
+    }
+    if (!m_view || m_tip.IsEmpty()) {
+        QToolTip::hideText();
+        return;
+    }
+    // The tip goes when the mouse leaves the point.
+    QWidget* viewport = m_view->viewport();
+    const QPoint centre =
+        PositionOf(GetShownXValue(hit.series, hit.point), GetShownValue(hit.series, hit.point))
+            .toPoint() -
+        viewport->mapTo(m_view, QPoint(0, 0));
+    const QRect area(centre - QPoint(kHitRadius, kHitRadius),
+                     QSize(2 * kHitRadius + 1, 2 * kHitRadius + 1));
+    QToolTip::showText(globalPos, toQ(m_tip), viewport, area);
+}
+
+void ChartControl::OnMouseLeave() { m_cursorOnChart = false; }
 
 // ---- Copy and print
 

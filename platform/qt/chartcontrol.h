@@ -3,9 +3,14 @@
 // values (series x points, a Y and an X for each), a colour and a legend text per series, the
 // scales of both axes and style flags, and is written through data channels: a channel is
 // opened with the sizes wanted, values are written, and closing it shows them. The value
-// kNoPoint shows no point. Tests replace the control by a fake (SetFactory) to refuse
-// channels or creation.
+// kNoPoint shows no point. When the mouse rests on a point the control tells its owner
+// window (WM_COMMAND with the control id and kNotifyPointTip), which may change the tip's text
+// before it is shown. Tests replace the control by a fake (SetFactory) to refuse channels or
+// creation.
+#include <QPoint>
+#include <QPointF>
 #include <QPointer>
+#include <QRectF>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -14,6 +19,7 @@
 
 class QChart;
 class QChartView;
+class QObject;
 class QValueAxis;
 class QWidget;
 
@@ -105,6 +111,36 @@ public:
     COLORREF GetShownColour(int series) const;
     CString GetShownLegend(int series) const;
 
+    // ---- Points under the mouse and their tips
+    // The notification code of a tip about to be shown.
+    static constexpr int kNotifyPointTip = 0;
+    // How far from a point's centre the mouse still points at it, in pixels.
+    static constexpr int kHitRadius = 6;
+    struct HitPoint {
+        int series = -1;
+        int point = -1;
+        bool IsValid() const { return series >= 0; }
+    };
+    // The shown point nearest to `pos` (chart window coordinates) within kHitRadius; of points
+    // equally near, the one drawn last, which lies on top. None off the plot.
+    HitPoint HitTest(const QPoint& pos) const;
+    // Where the values are drawn, and the plot's rectangle, in chart window coordinates.
+    QPointF PositionOf(double x, double y) const;
+    QRectF GetPlotArea() const;
+    // The point under the mouse where it last rested on the chart.
+    HitPoint GetPointUnderCursor() const;
+    // Decimals of the values a tip shows.
+    void SetValueDecimals(int decimals) { m_valueDecimals = decimals; }
+    // A point's tip: the series' legend text and a line break (when it has a legend), then
+    // its X and Y values.
+    CString GetTipText(int series, int point) const;
+    // The tip about to be shown; the owner may replace it while it handles the notification.
+    const CString& GetShownTip() const { return m_tip; }
+    void SetShownTip(const CString& text) { m_tip = text; }
+    // The mouse rests at `pos`: the point there gets its tip, which the owner is told of.
+    void OnMouseRest(const QPoint& pos, const QPoint& globalPos);
+    void OnMouseLeave();
+
 private:
     struct Grid {
         Sizes sizes;
@@ -121,6 +157,8 @@ private:
     void ShowReferenceLines();
     void ApplyScales();
     double PlotX(double x) const;
+    QPointF ToWindow(const QPointF& chartPos) const;
+    void NotifyOwner(int code);
 
     // Owned by its parent window, which may go first.
     QPointer<QChartView> m_view;
@@ -144,4 +182,14 @@ private:
     // What the open channels write, shown when the last one closes.
     Grid m_pending;
     bool m_open[8] = {};
+
+    // The window that is told of tips, and the id it knows this control by.
+    QPointer<QWidget> m_owner;
+    UINT m_id = 0;
+    // Hands the view's mouse rests to OnMouseRest; owned by the view.
+    QPointer<QObject> m_mouseFilter;
+    QPoint m_cursor;
+    bool m_cursorOnChart = false;
+    int m_valueDecimals = 2;
+    CString m_tip;
 };

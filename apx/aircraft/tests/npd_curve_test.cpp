@@ -308,6 +308,8 @@ TEST_F(NoiseGraph, TwoChosenCurvesAreTwoSeriesOfTenPointsInANewWindow) {
     EXPECT_DOUBLE_EQ(control->GetShownValue(1, 9), 62.8);
     EXPECT_STREQ(control->GetShownLegend(0), "SEL -      8000 - A");
     EXPECT_STREQ(control->GetShownLegend(1), "SEL -     40000 - D");
+    // A point's tip: the curve over its distance and level, levels with one decimal.
+    EXPECT_STREQ(control->GetTipText(0, 0), "SEL -      8000 - A\n200.0, 96.6");
     EXPECT_NE(control->GetShownColour(0), control->GetShownColour(1));
     CString title;
     chart->GetParentFrame()->GetWindowText(title);

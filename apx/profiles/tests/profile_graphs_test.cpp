@@ -335,6 +335,38 @@ TEST_F(ProfileGraphs, AChangedProfileIsComputedAgainWithEveryPointOfTheTable) {
     EXPECT_EQ(chart->GetPointCount(0), 3);
 }
 
+TEST_F(ProfileGraphs, APointTipCarriesThePointsNumberInItsSeries) {
+    CopyStudy();
+    const fs::path gapped = study_.parent_path() / "gapped.dbf";
+    WriteGappedTable(gapped);
+    StandInFlight("cp '" + gapped.string() + "' \"$3/calc_prof_pts.dbf\"", false, 0);
+    Start();
+    ChooseInDialog("JETLG1", "DEP", "27", {"STANDARD1"}, {IDC_PGRAPH_THRUST});
+    ASSERT_TRUE(fwtest::SendCommand(kCivilGraphs));
+    auto* chart = ChartOf<CProfThrustChart>();
+    ASSERT_NE(chart, nullptr) << Messages();
+    chart->GetParentFrame()->GetWidget()->resize(760, 500);
+    fwtest::RunIdle();
+    QCoreApplication::processEvents();
+    ChartControl* control = chart->GetChartControl();
+    ASSERT_NE(control, nullptr);
+
+    // The table's third row (numbered 4 there) lies 2000 ft along the track at 18000 lb.
+    fwtest::RestMouse(control->GetWidget(), control->PositionOf(2000.0, 18000.0).toPoint());
+    EXPECT_EQ(fwtest::ToolTipText(), "STANDARD1 - #3\n2000.0, 18000.0");
+    EXPECT_FALSE(
+        fwtest::SavePngWithToolTip(*chart->GetParentFrame(), "profile_chart_point_tip").isEmpty());
+
+    // The number is that of the point under the mouse; a tip of one line stays as it is.
+    const WPARAM tipNotice = MAKEWPARAM(CFxProfChart::kControlId, ChartControl::kNotifyPointTip);
+    control->SetShownTip("first\nsecond\nthird");
+    chart->SendMessage(WM_COMMAND, tipNotice);
+    EXPECT_STREQ(control->GetShownTip(), "first - #3\nsecond\nthird");
+    control->SetShownTip("2000.0, 18000.0");
+    chart->SendMessage(WM_COMMAND, tipNotice);
+    EXPECT_STREQ(control->GetShownTip(), "2000.0, 18000.0");
+}
+
 TEST_F(ProfileGraphs, TheHelicopterModeChartPlotsEachModesPosition) {
     StartStudy();
     ChooseInDialog("HELO01", "DEP", nullptr, {"STANDARD1"}, {IDC_PGRAPH_THRUST}, "helo_profile_graphs_select");

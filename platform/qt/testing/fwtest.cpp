@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +15,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QToolTip>
 
 #include "platform/qt/bars.h"
 #include "platform/qt/dialog.h"
@@ -213,11 +216,25 @@ bool FireTimer(CWnd& window, UINT_PTR id) { return AfxFireTimer(window.GetSafeHw
 
 int TimerPeriod(CWnd& window, UINT_PTR id) { return AfxTimerPeriod(window.GetSafeHwnd(), id); }
 
-QString SavePng(CWnd& window, const std::string& name) {
+namespace {
+
+// The shown tool tip's window (a top-level window of its own); null when none is shown.
+QWidget* shownToolTip() {
+    if (!QToolTip::isVisible()) return nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("QTipLabel")) return w;
+    return nullptr;
+}
+
+QString savePng(CWnd& window, const std::string& name, bool withToolTip) {
     QWidget* w = window.GetWidget();
     if (w == nullptr) return {};
     QCoreApplication::processEvents();  // pending layouts and paints first
     QImage image = w->grab().toImage();
+    if (QWidget* tip = withToolTip ? shownToolTip() : nullptr) {
+        QPainter painter(&image);
+        painter.drawImage(w->mapFromGlobal(tip->pos()), tip->grab().toImage());
+    }
     // A window without a caption bar (a frameless pop-up) is drawn without one.
     if (w->isWindow() && !(w->windowFlags() & Qt::FramelessWindowHint) && !image.isNull())
         image = WithCaption(*w, image);
@@ -225,6 +242,28 @@ QString SavePng(CWnd& window, const std::string& name) {
     const QString path = QString(APX_TEST_TMP) + "/" + QString::fromStdString(name) + ".png";
     return !image.isNull() && image.save(path) ? path : QString();
 }
+
+}  // namespace
+
+QString SavePng(CWnd& window, const std::string& name) { return savePng(window, name, false); }
+
+QString SavePngWithToolTip(CWnd& window, const std::string& name) {
+    return savePng(window, name, true);
+}
+
+void RestMouse(QWidget* widget, const QPoint& pos) {
+    if (widget == nullptr) {
+        ADD_FAILURE() << "no window to rest the mouse on";
+        return;
+    }
+    QWidget* target = widget->childAt(pos) != nullptr ? widget->childAt(pos) : widget;
+    const QPoint local = target->mapFrom(widget, pos);
+    QTest::mouseMove(target, local);
+    QHelpEvent rest(QEvent::ToolTip, local, target->mapToGlobal(local));
+    QApplication::sendEvent(target, &rest);
+}
+
+QString ToolTipText() { return shownToolTip() != nullptr ? QToolTip::text() : QString(); }
 
 Script::Script() : m_previous(&apx::platform::messageSink()) {
     apx::platform::setMessageSink(&m_sink);

@@ -66,6 +66,16 @@ bool FireTimer(CWnd& window, UINT_PTR id);
 int TimerPeriod(CWnd& window, UINT_PTR id);
 // Renders a window to build/testtmp/<name>.png; the path written, empty on failure.
 QString SavePng(CWnd& window, const std::string& name);
+// The same with the tool tip that is shown drawn where it lies over the window.
+QString SavePngWithToolTip(CWnd& window, const std::string& name);
+
+// ---- The mouse.
+
+// The mouse moves to `pos` of `widget` and rests there: the window under it is asked for
+// its tool tip, as Qt asks after a pause.
+void RestMouse(QWidget* widget, const QPoint& pos);
+// The tool tip shown now; empty when none is.
+QString ToolTipText();
 
 // ---- Modal dialogs and message boxes.
 
