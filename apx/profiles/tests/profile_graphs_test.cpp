@@ -181,6 +181,18 @@ protected:
         ASSERT_TRUE(table.close());
     }
 
+    // The thrust chart of JETLG1 DEP STANDARD1 from a flight stand-in that writes the gapped
+    // table (points 1, 2 and 4); null when the command or the chart fails.
+    CProfThrustChart* ChartOfGappedTable() {
+        CopyStudy();
+        const fs::path gapped = study_.parent_path() / "gapped.dbf";
+        WriteGappedTable(gapped);
+        StandInFlight("cp '" + gapped.string() + "' \"$3/calc_prof_pts.dbf\"", false, 0);
+        Start();
+        ChooseInDialog("JETLG1", "DEP", "27", {"STANDARD1"}, {IDC_PGRAPH_THRUST});
+        return fwtest::SendCommand(kCivilGraphs) ? ChartOf<CProfThrustChart>() : nullptr;
+    }
+
     fs::path bin_;
 };
 
@@ -289,15 +301,7 @@ TEST_F(ProfileGraphs, ARunWithWarningsChartsWithoutAMessage) {
 }
 
 TEST_F(ProfileGraphs, AChangedProfileIsComputedAgainWithEveryPointOfTheTable) {
-    CopyStudy();
-    // flight's stand-in writes points 1, 2 and 4 of STANDARD1.
-    const fs::path gapped = study_.parent_path() / "gapped.dbf";
-    WriteGappedTable(gapped);
-    StandInFlight("cp '" + gapped.string() + "' \"$3/calc_prof_pts.dbf\"", false, 0);
-    Start();
-    ChooseInDialog("JETLG1", "DEP", "27", {"STANDARD1"}, {IDC_PGRAPH_THRUST});
-    ASSERT_TRUE(fwtest::SendCommand(kCivilGraphs));
-    auto* chart = ChartOf<CProfThrustChart>();
+    auto* chart = ChartOfGappedTable();
     ASSERT_NE(chart, nullptr) << Messages();
     ASSERT_EQ(chart->GetSeriesCount(), 1);
     EXPECT_EQ(chart->GetPointCount(0), 3);
@@ -336,14 +340,7 @@ TEST_F(ProfileGraphs, AChangedProfileIsComputedAgainWithEveryPointOfTheTable) {
 }
 
 TEST_F(ProfileGraphs, APointTipCarriesThePointsNumberInItsSeries) {
-    CopyStudy();
-    const fs::path gapped = study_.parent_path() / "gapped.dbf";
-    WriteGappedTable(gapped);
-    StandInFlight("cp '" + gapped.string() + "' \"$3/calc_prof_pts.dbf\"", false, 0);
-    Start();
-    ChooseInDialog("JETLG1", "DEP", "27", {"STANDARD1"}, {IDC_PGRAPH_THRUST});
-    ASSERT_TRUE(fwtest::SendCommand(kCivilGraphs));
-    auto* chart = ChartOf<CProfThrustChart>();
+    auto* chart = ChartOfGappedTable();
     ASSERT_NE(chart, nullptr) << Messages();
     chart->GetParentFrame()->GetWidget()->resize(760, 500);
     fwtest::RunIdle();
