@@ -2,6 +2,7 @@
 // the related records it will not let go, and the form driven offscreen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -107,13 +108,22 @@ protected:
     COpsAprtDoc* OpenTable(const fs::path& table) {
         return dynamic_cast<COpsAprtDoc*>(app.OpenDocument(10032, table.string().c_str()));
     }
-    // The study without the piston airplane that the system data holds; the case's flights
-    // that name it go first.
-    void RemovePiston() {
+    // The program on a study without the piston airplane that the system data holds (the
+    // case's flights that name it go first), the case's table open with the study's tables
+    // it relates to, and the system airplanes not open. The table in the study folder that
+    // names the piston airplane is returned.
+    fs::path StartWithoutPiston() {
+        CopyStudy();
+        const fs::path outside = study_ / "ops_aprt.dbf";
+        WriteTable(outside, {"JETLG1      D1", "PISTN1      A1"});
         fs::remove(study_ / "CASE1" / "ops_flt.dbf");
-        ASSERT_NE(Airplanes(), nullptr);
-        ASSERT_EQ(StudyDoc()->RemoveAircraftRecords({"PISTN1      "}, apx::app::kListCivil), 1) << Messages();
-        ASSERT_FALSE(Airplanes()->HasKey("PISTN1      "));
+        Start();
+        EXPECT_NE(Airplanes(), nullptr);
+        EXPECT_EQ(StudyDoc()->RemoveAircraftRecords({"PISTN1      "}, apx::app::kListCivil), 1) << Messages();
+        EXPECT_FALSE(Airplanes()->HasKey("PISTN1      "));
+        EXPECT_NE(OpenDoc(), nullptr) << Messages();
+        EXPECT_EQ(apx::app::FindSystemAircraftDoc(apx::app::kListCivil), nullptr);
+        return outside;
     }
     // Writes an ops_aprt.dbf of one day operation per aircraft, operation and stage.
     static void WriteTable(const fs::path& table, const std::vector<std::string>& keys) {
@@ -254,13 +264,8 @@ TEST_F(AirportOps, ProfilesAndAircraftInUseAreNotDeleted) {
 constexpr const char* kPiston = "PISTN1      ";
 
 TEST_F(AirportOps, ATableOutsideTheCasesGetsTheStudyItsMissingAirplanesFromTheSystemData) {
-    CopyStudy();
-    const fs::path outside = study_ / "ops_aprt.dbf";
-    WriteTable(outside, {"JETLG1      D1", "PISTN1      A1"});
-    Start();
-    RemovePiston();
-    ASSERT_NE(OpenDoc(), nullptr) << Messages();
-    ASSERT_EQ(apx::app::FindSystemAircraftDoc(apx::app::kListCivil), nullptr);
+    const fs::path outside = StartWithoutPiston();
+    ASSERT_FALSE(HasFailure());
 
     COpsAprtDoc* doc = OpenTable(outside);
     ASSERT_NE(doc, nullptr) << Messages();
@@ -330,14 +335,9 @@ protected:
 
 TEST_F(AirportOpsWithoutSystemAirplanes, ATableOutsideTheCasesIsReadAsItStands) {
     const fs::path program = OwnProgramFolder();
-    CopyStudy();
-    const fs::path outside = study_ / "ops_aprt.dbf";
-    WriteTable(outside, {"JETLG1      D1", "PISTN1      A1"});
-    Start();
-    RemovePiston();
-    // The study's tables the check needs, opened while the system data is whole.
-    ASSERT_NE(OpenDoc(), nullptr) << Messages();
-    ASSERT_EQ(apx::app::FindSystemAircraftDoc(apx::app::kListCivil), nullptr);
+    // The study's tables the check needs are opened while the system data is whole.
+    const fs::path outside = StartWithoutPiston();
+    ASSERT_FALSE(HasFailure());
     DropFromArchive(program, "aircraft.dbf");
 
     COpsAprtDoc* doc = OpenTable(outside);
@@ -379,6 +379,28 @@ TEST_F(AirportOps, TheFormListsTheAircraftsRowsAndPastesNothing) {
     EXPECT_EQ(opstest::Entries(form, CAprtOpsForm::kAircraftCombo),
               (std::vector<CString>{"HELO01      ", "HELO02      "}));
     EXPECT_EQ(opstest::Entries(form, CAprtOpsForm::kOperationCombo).size(), 4u);
+}
+
+TEST_F(AirportOps, TheStageListLearnsOfAnAddedProfile) {
+    StartStudy();
+    CAprtOpsForm* form = OpenForm();
+    ASSERT_NE(form, nullptr) << Messages();
+    fwtest::Select(form, CAprtOpsForm::kAircraftCombo, "JETSM1      (s)");
+    fwtest::Select(form, CAprtOpsForm::kOperationCombo, "DEP");
+    ASSERT_EQ(opstest::Entries(form, CAprtOpsForm::kStageCombo), std::vector<CString>{"1"});
+
+    apx::profiles::CTProfile longer(apx::core::kRecordUserData | apx::core::kRecordNew, false);
+    longer.SetAircraft("JETSM1");
+    longer.opCode = 'D';
+    longer.profileId = "LONGER";
+    longer.stage = '2';
+    longer.weight = "80000";
+    longer.Normalize(true);
+    ASSERT_EQ(CProfDoc::GetProfDoc(1)->AddRecord(nullptr, &longer, TRUE, FALSE), 0u) << Messages();
+    // The stages come in the order of the profiles' keys.
+    std::vector<CString> stages = opstest::Entries(form, CAprtOpsForm::kStageCombo);
+    std::sort(stages.begin(), stages.end());
+    EXPECT_EQ(stages, (std::vector<CString>{"1", "2"}));
 }
 
 TEST_F(AirportOps, ANewRowNeedsAnAircraftADayCountAndAKeyOfItsOwn) {
