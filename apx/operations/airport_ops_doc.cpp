@@ -1,6 +1,7 @@
 #include "apx/operations/airport_ops_doc.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -8,9 +9,14 @@
 #include "apx/aircraft/helo_doc.h"
 #include "apx/aircraft/mil_acft_doc.h"
 #include "apx/aircraft/study_aircraft_doc.h"
+#include "apx/app/doc_templates.h"
 #include "apx/app/study/study_doc.h"
+#include "apx/app/study/study_services.h"
 #include "apx/app/study_app.h"
 #include "apx/core/tables/dbf_stream.h"
+#include "apx/core/tables/table_byte_stream.h"
+#include "apx/core/text/safe_file.h"
+#include "apx/core/text/general_helpers.h"
 #include "apx/operations/airport_ops_form.h"
 #include "apx/operations/airport_ops_record.h"
 #include "apx/operations/ops_doc.h"
@@ -27,6 +33,7 @@ namespace {
 
 constexpr unsigned kInUse = 12471;
 constexpr unsigned kNoAirplane = 12676;
+constexpr unsigned kServerFileMissing = 12326;
 constexpr const char* kSubstitutionDoc = "CAcftSubDoc";
 // Shown as they stand in the fixed-width listing.
 const std::vector<const char*> kHeadings = {"    ACFT    ", "OP", "S", "      DAY", "  EVENING", "    NIGHT"};
@@ -43,6 +50,25 @@ CString AircraftOf(const apx::core::CTDbfObj& record) {
     CString key;
     record.GetKey(key);
     return apx::operations::AircraftId(key.Left(apx::operations::kAircraftWidth));
+}
+
+// The rows' aircraft identifiers, each once, normalised. The table is read on a stream of
+// its own, so the reading proper starts where it would have.
+bool ReadAircraftIds(const std::string& path, std::vector<CString>& out) {
+    std::FILE* file = std::fopen(apx::core::ExistingFile(path).c_str(), "rb");
+    if (file == nullptr) return false;
+    apx::core::FileByteStream bytes(file);
+    apx::core::DbfStream stream(&bytes, path.c_str());
+    bool ok = stream.ReadHeader() > 0;
+    for (int i = 0; ok && i < stream.GetRecordCount(); ++i) {
+        ok = stream.ReadRecord(-1) == apx::core::kDbfRecordOk;
+        CString id;
+        stream.GetFieldString(1, id);
+        id = apx::operations::NormalizedId(id, apx::operations::kAircraftWidth);
+        if (ok && std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+    }
+    std::fclose(file);
+    return ok;
 }
 
 }  // namespace
@@ -101,35 +127,36 @@ BOOL COpsAprtDoc::ReadTableHeader(apx::core::DbfStream& stream) {
                                      DbfFieldCheck::Real(count), DbfFieldCheck::Real(count), DbfFieldCheck::Real(count)});
 }
 
-bool COpsAprtDoc::CopyMissingAircraft(apx::core::DbfStream& stream) {
+bool COpsAprtDoc::CopyMissingAircraft() {
     const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(1);
     auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
     CStudyDoc* study = app != nullptr ? app->GetOpenStudy() : nullptr;
     if (airplanes == nullptr || study == nullptr) return false;
+    std::vector<CString> ids;
+    if (!ReadAircraftIds(GetPathName().str(), ids)) return false;
     std::vector<CString> missing;
-    for (int i = 0; i < stream.GetRecordCount(); ++i) {
-        if (stream.ReadRecord(i) != apx::core::kDbfRecordOk) return false;
-        CString id;
-        stream.GetFieldString(1, id);
-        id = apx::operations::NormalizedId(id, apx::operations::kAircraftWidth);
-        if (!airplanes->HasKey(id) && std::find(missing.begin(), missing.end(), id) == missing.end())
-            missing.push_back(id);
-    }
-    // Back to the first record for the reading proper.
-    stream.ReadHeader();
+    for (const CString& id : ids)
+        if (!airplanes->HasKey(id)) missing.push_back(id);
     if (missing.empty()) return true;
-    if (study->CopySystemAircraftToStudy(missing) < static_cast<int>(missing.size())) {
-        ShowDocError(kNoAirplane, IDS_DOCUMENT_ERROR, nullptr);
-        return false;
+    int opened = 0;
+    CStaticDoc* system = apx::app::OpenSystemAircraftDoc(apx::app::kListCivil, opened);
+    if (system == nullptr) {
+        // Without the system data nothing can be copied; the rows are read as they stand.
+        const std::string file = apx::app::TemplateStringPart(apx::app::AircraftListTemplate(apx::app::kListCivil), 3);
+        apx::core::ShowErrorMessage(kServerFileMissing, IDS_DOCUMENT_ERROR, file.c_str(), GetTitle());
+        return true;
     }
-    return true;
+    const bool allCopied = study->CopySystemAircraftToStudy(missing) == static_cast<int>(missing.size());
+    if (opened == 1) app->CloseDocWithDependants(system);
+    if (!allCopied) ShowDocError(kNoAirplane, IDS_DOCUMENT_ERROR, nullptr);
+    return allCopied;
 }
 
 unsigned COpsAprtDoc::ValidateRecord(CTDbfObj*) { return IDS_UNRECOVERABLE_ERROR; }
 
 unsigned COpsAprtDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) {
     // A case's own table is read as it stands.
-    if (!(m_locationFlags & apx::app::kLocationCase) && !CopyMissingAircraft(stream)) return 0;
+    if (!IsCaseFile() && !CopyMissingAircraft()) return 0;
     return CAPXDoc::ReadAllRecords(stream, recordFlags);
 }
 

@@ -44,9 +44,10 @@ public:
                                   std::vector<CDbfObj*>* removed) override;
 
 private:
-    // Whether the rows' aircraft are all in the study, copying the missing ones from the
-    // system data when it has them.
-    bool CopyMissingAircraft(apx::core::DbfStream& stream);
+    // Whether the table may be read: the rows' aircraft the study lacks are copied from the
+    // system data, and false when some cannot be; without the system table the rows are
+    // read as they stand.
+    bool CopyMissingAircraft();
     unsigned RefuseInUse() const;
     bool MatchesAny(const CTDbfObj& pattern) const;
 };

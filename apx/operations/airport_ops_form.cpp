@@ -51,6 +51,11 @@ CProfDoc* ProfilesOf(int kind) {
         app->OpenDocumentById(apx::app::kListStudy, kind == kMilitary ? kMilitaryProfiles : kHelicopterProfiles));
 }
 
+// The stages are offered only while every kind's profile table can be had.
+bool AllProfilesOpen() {
+    return ProfilesOf(0) != nullptr && ProfilesOf(kMilitary) != nullptr && ProfilesOf(kHelicopter) != nullptr;
+}
+
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CAprtOpsForm, CAPXFormView)
@@ -147,7 +152,7 @@ void CAprtOpsForm::FillStageList() {
     BOOL isSub = FALSE;
     const char code = GetOpCode();
     CProfDoc* profiles = ProfilesOf(GetKind());
-    if (code == 0 || profiles == nullptr || !GetCurrentAircraft(aircraft, &isSub)) return;
+    if (code == 0 || !AllProfilesOpen() || !GetCurrentAircraft(aircraft, &isSub)) return;
     const CString id = apx::operations::StripToIdentifier(aircraft);
     std::vector<CString> ids;
     if (isSub && AprtDoc() != nullptr)

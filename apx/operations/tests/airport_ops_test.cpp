@@ -2,6 +2,9 @@
 // the related records it will not let go, and the form driven offscreen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,11 @@
 #include "apx/operations/airport_ops_form.h"
 #include "apx/operations/airport_ops_record.h"
 #include "apx/operations/tests/ops_test_support.h"
+#include "apx/aircraft/helo_doc.h"
+#include "apx/app/study/study_services.h"
+#include "apx/app/system_archive.h"
+#include "apx/profiles/helo_profile_doc.h"
+#include "apx/profiles/helo_profile_record.h"
 #include "apx/profiles/profile_doc.h"
 #include "apx/profiles/profile_record.h"
 #include "apx/res/ids.h"
@@ -55,6 +63,28 @@ TEST(AirportOpRows, TaxiingAndTheCivilCodesPassAndList) {
             EXPECT_EQ(field, c.result == 12628 ? 2 : 3) << c.code;
         }
     }
+    // The counts take the operations-count format: 0 to 9999.999999.
+    struct CountCase {
+        const char *day, *evening, *night;
+        int field;
+        int result;
+    };
+    const CountCase counts[] = {{"x", "0", "0", 4, 12631},
+                                {"1", "10000", "0", 5, 12632},
+                                {"1", "0", "-0.5", 6, 12633},
+                                {"9999.999999", "0", "0", 0, 0}};
+    for (const CountCase& c : counts) {
+        CTAprtOp row = Row("JETLG1", 'D', '1');
+        row.day = c.day;
+        row.evening = c.evening;
+        row.night = c.night;
+        int field = 0;
+        EXPECT_EQ(row.Validate(true, &field), c.result) << c.day << " " << c.evening << " " << c.night;
+        if (c.result != 0) {
+            EXPECT_EQ(field, c.field) << c.day << " " << c.evening << " " << c.night;
+        }
+    }
+
     CTAprtOp back(apx::core::kRecordUserData, false);
     EXPECT_TRUE(back.SetKey("HELO01      X2", true));
     EXPECT_EQ(back.opCode, 'X');
@@ -71,6 +101,40 @@ TEST(AirportOpRows, TaxiingAndTheCivilCodesPassAndList) {
 class AirportOps : public AircraftStudy {
 protected:
     fs::path Table() const { return study_ / "CASE1" / "ops_aprt.dbf"; }
+    // A folder of the study that is no case.
+    fs::path TableIn(std::size_t i) const { return study_ / ("OTHER" + std::to_string(i)); }
+    // A table opened on its own through the document template, wherever it lies; the
+    // study's tables it relates to must be open already.
+    COpsAprtDoc* OpenTable(const fs::path& table) {
+        return dynamic_cast<COpsAprtDoc*>(app.OpenDocument(10032, table.string().c_str()));
+    }
+    // The program on a study without the piston airplane that the system data holds (the
+    // case's flights that name it go first), the case's table open with the study's tables
+    // it relates to, and the system airplanes not open. The table in the study folder that
+    // names the piston airplane is returned.
+    fs::path StartWithoutPiston() {
+        CopyStudy();
+        const fs::path outside = study_ / "ops_aprt.dbf";
+        WriteTable(outside, {"JETLG1      D1", "PISTN1      A1"});
+        fs::remove(study_ / "CASE1" / "ops_flt.dbf");
+        Start();
+        EXPECT_NE(Airplanes(), nullptr);
+        EXPECT_EQ(StudyDoc()->RemoveAircraftRecords({"PISTN1      "}, apx::app::kListCivil), 1) << Messages();
+        EXPECT_FALSE(Airplanes()->HasKey("PISTN1      "));
+        EXPECT_NE(OpenDoc(), nullptr) << Messages();
+        EXPECT_EQ(apx::app::FindSystemAircraftDoc(apx::app::kListCivil), nullptr);
+        return outside;
+    }
+    // Writes an ops_aprt.dbf of one day operation per aircraft, operation and stage.
+    static void WriteTable(const fs::path& table, const std::vector<std::string>& keys) {
+        apx::core::testing::TableSpec spec;
+        spec.fields = {{"ACFT", 'C', 12},   {"OP", 'C', 1},          {"STAGE", 'C', 1},
+                       {"DAY", 'N', 11, 6}, {"EVENING", 'N', 11, 6}, {"NIGHT", 'N', 11, 6}};
+        for (const std::string& key : keys)
+            spec.records.push_back(" " + key + "   1.000000   0.000000   0.000000");
+        fs::create_directories(table.parent_path());
+        apx::core::testing::WriteFile(table, apx::core::testing::MakeTable(spec));
+    }
     COpsAprtDoc* OpenDoc() {
         return dynamic_cast<COpsAprtDoc*>(
             app.App().OpenDocumentByFileName(apx::app::kListStudy, "ops_aprt.dbf", "CASE1"));
@@ -97,19 +161,40 @@ protected:
     }
 };
 
-TEST_F(AirportOps, ATableOfSevenFieldsIsRefusedAndLeftAsItIs) {
+TEST_F(AirportOps, ATableOfAnotherLayoutIsRefusedAndLeftAsItIs) {
     using apx::core::testing::FieldSpec;
     using apx::core::testing::TableSpec;
+    const std::vector<FieldSpec> six = {{"ACFT", 'C', 12},   {"OP", 'C', 1},          {"STAGE", 'C', 1},
+                                        {"DAY", 'N', 11, 6}, {"EVENING", 'N', 11, 6}, {"NIGHT", 'N', 11, 6}};
+    struct Case {
+        const char* name;
+        std::vector<FieldSpec> fields;
+        const char* message;
+    };
+    std::vector<FieldSpec> seven = six;
+    seven.push_back({"EXTRA", 'C', 2});
+    std::vector<FieldSpec> numericStage = six;
+    numericStage[2] = {"STAGE", 'N', 1};
+    std::vector<FieldSpec> narrowDay = six;
+    narrowDay[3] = {"DAY", 'N', 10, 6};
+    const Case cases[] = {{"seven fields", seven, "Incorrect file format for this database."},
+                          {"numeric stage", numericStage, "Incorrect data type for field STAGE."},
+                          {"narrow day", narrowDay, "Incorrect data type for field DAY."}};
     CopyStudy();
-    const std::vector<FieldSpec> fields = {{"ACFT", 'C', 12},       {"OP", 'C', 1},          {"STAGE", 'C', 1},
-                                           {"DAY", 'N', 11, 6},     {"EVENING", 'N', 11, 6}, {"NIGHT", 'N', 11, 6},
-                                           {"EXTRA", 'C', 2}};
-    const std::vector<std::uint8_t> bytes = apx::core::testing::MakeTable(TableSpec{fields});
-    apx::core::testing::WriteFile(Table(), bytes);
+    std::vector<std::vector<std::uint8_t>> written;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        written.push_back(apx::core::testing::MakeTable(TableSpec{cases[i].fields}));
+        fs::create_directories(TableIn(i));
+        apx::core::testing::WriteFile(TableIn(i) / "ops_aprt.dbf", written.back());
+    }
     Start();
-    EXPECT_EQ(OpenDoc(), nullptr);
-    EXPECT_TRUE(SawMessageUnder("Incorrect file format for this database.", "File read error")) << Messages();
-    EXPECT_EQ(apx::core::testing::ReadFile(Table()), bytes);
+    ASSERT_NE(OpenDoc(), nullptr) << Messages();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(OpenTable(TableIn(i) / "ops_aprt.dbf"), nullptr);
+        EXPECT_TRUE(SawMessageUnder(cases[i].message, "File read error")) << Messages();
+        EXPECT_EQ(apx::core::testing::ReadFile(TableIn(i) / "ops_aprt.dbf"), written[i]);
+    }
 }
 
 TEST_F(AirportOps, ProfilesAndAircraftInUseAreNotDeleted) {
@@ -132,9 +217,136 @@ TEST_F(AirportOps, ProfilesAndAircraftInUseAreNotDeleted) {
     EXPECT_EQ(doc->DeleteRecordsWithKey(Airplanes(), &aircraft, TRUE, nullptr), IDS_DEPENDENT_FAILED);
     EXPECT_EQ(doc->GetRecordCount(), 4);
 
+    // A helicopter's row holds its helicopter and that helicopter's profiles of the stage.
+    CTAprtOp helicopterRow = Row("HELO01", 'D', '1');
+    helicopterRow.kind = 2;
+    ASSERT_EQ(doc->AddRecord(nullptr, &helicopterRow, FALSE, FALSE), 0u) << Messages();
+    CHeloDoc* helicopters = CHeloDoc::GetHeloDoc(1);
+    CHProfDoc* heloProfiles = CHProfDoc::GetHProfDoc(1);
+    ASSERT_NE(helicopters, nullptr);
+    ASSERT_NE(heloProfiles, nullptr);
+    apx::profiles::CTHProfile heloProfile(apx::core::kRecordUserData, false);
+    heloProfile.SetAircraft("HELO01");
+    heloProfile.opCode = 'D';
+    heloProfile.profileId = "STANDARD";
+    heloProfile.stage = '1';
+    heloProfile.Normalize(true);
+    EXPECT_EQ(doc->DeleteRecordsWithKey(heloProfiles, &heloProfile, TRUE, nullptr), IDS_DEPENDENT_FAILED);
+    CTAprtOp helicopter = Row("HELO01", 'D', '1');
+    EXPECT_EQ(doc->DeleteRecordsWithKey(helicopters, &helicopter, TRUE, nullptr),
+              IDS_DEPENDENT_FAILED);
+    EXPECT_EQ(doc->GetRecordCount(), 5);
+
+    // The listing's headings stand as they are; a column is as wide as its field, or its
+    // heading when asked.
+    struct Column {
+        int field;
+        const char* heading;
+        int width, widthWithHeading;
+    };
+    const Column columns[] = {{1, "    ACFT    ", 12, 12}, {2, "OP", 1, 2},        {3, "S", 1, 1},
+                              {4, "      DAY", 11, 11},    {5, "  EVENING", 11, 11}, {6, "    NIGHT", 11, 11}};
+    for (const Column& c : columns) {
+        CString heading;
+        EXPECT_TRUE(doc->GetColumnHeading(heading, c.field, apx::app::kLayoutFixed));
+        EXPECT_EQ(heading, CString(c.heading));
+        EXPECT_EQ(doc->GetColumnWidth(c.field, apx::app::kLayoutFixed, FALSE), c.width) << c.heading;
+        EXPECT_EQ(doc->GetColumnWidth(c.field, apx::app::kLayoutFixed, TRUE), c.widthWithHeading) << c.heading;
+    }
+
     // No standard record is ever merged into the table, however good the row.
     CTAprtOp merged = Row("JETSM1", 'A', '1');
     EXPECT_EQ(doc->ValidateRecord(&merged), IDS_UNRECOVERABLE_ERROR);
+}
+
+// ---- The aircraft check of a table outside the cases
+
+constexpr const char* kPiston = "PISTN1      ";
+
+TEST_F(AirportOps, ATableOutsideTheCasesGetsTheStudyItsMissingAirplanesFromTheSystemData) {
+    const fs::path outside = StartWithoutPiston();
+    ASSERT_FALSE(HasFailure());
+
+    COpsAprtDoc* doc = OpenTable(outside);
+    ASSERT_NE(doc, nullptr) << Messages();
+    EXPECT_EQ(doc->GetRecordCount(), 2);
+    EXPECT_TRUE(Airplanes()->HasKey(kPiston));
+    EXPECT_EQ(apx::app::FindSystemAircraftDoc(apx::app::kListCivil), nullptr) << "opened for the copy only";
+    EXPECT_TRUE(script.Messages().empty()) << Messages();
+}
+
+TEST_F(AirportOps, AnAirplaneNobodyHasIsRefusedOnlyInATableOutsideTheCases) {
+    CopyStudy();
+    const std::vector<std::string> rows = {"JETLG1      D1", "NOSUCH      D1"};
+    const fs::path outside = study_ / "ops_aprt.dbf";
+    WriteTable(Table(), rows);
+    WriteTable(outside, rows);
+    const std::vector<std::uint8_t> bytes = apx::core::testing::ReadFile(outside);
+    Start();
+
+    // The case's own table is read as it stands.
+    COpsAprtDoc* own = OpenDoc();
+    ASSERT_NE(own, nullptr) << Messages();
+    EXPECT_EQ(own->GetRecordCount(), 2);
+    EXPECT_TRUE(script.Messages().empty()) << Messages();
+
+    EXPECT_EQ(OpenTable(outside), nullptr);
+    EXPECT_TRUE(SawMessageUnder("There is no Civil Airplane for this record.", "Document error")) << Messages();
+    EXPECT_FALSE(Airplanes()->HasKey("NOSUCH      "));
+    EXPECT_EQ(apx::app::FindSystemAircraftDoc(apx::app::kListCivil), nullptr);
+    EXPECT_EQ(apx::core::testing::ReadFile(outside), bytes);
+}
+
+class AirportOpsWithoutSystemAirplanes : public AirportOps {
+protected:
+    void TearDown() override { unsetenv("APX_HOME"); }
+    // A program folder of links to the build's, its system-data archive a link as well.
+    fs::path OwnProgramFolder() {
+        const fs::path program = app.Home().root / "program";
+        const fs::path built(APX_BIN_DIR);
+        fs::create_directories(program / "sys_data");
+        for (const auto& entry : fs::directory_iterator(built))
+            if (entry.path().filename() != "sys_data") fs::create_symlink(entry.path(), program / entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(built / "sys_data"))
+            fs::create_symlink(entry.path(), program / "sys_data" / entry.path().filename());
+        setenv("APX_HOME", program.c_str(), 1);
+        return program;
+    }
+    // Rewrites the program folder's archive without one of its tables.
+    void DropFromArchive(const fs::path& program, const std::string& table) {
+        apx::app::CSystemDataArchive archive;
+        ASSERT_TRUE(archive.SetDirectory((program / "sys_data").string(), false, nullptr));
+        std::vector<apx::app::ArchiveEntryInfo> entries;
+        ASSERT_TRUE(archive.ReadDirectory(entries));
+        const fs::path unpacked = app.Home().root / "unpacked";
+        fs::create_directories(unpacked);
+        std::ostringstream log;
+        const std::string target = unpacked.string();
+        ASSERT_TRUE(archive.DearchiveSystemFiles(log, &target)) << log.str();
+        std::vector<apx::app::ArchiveSource> sources;
+        for (const auto& entry : entries)
+            if (entry.name != table) sources.push_back({entry.name, (unpacked / entry.name).string(), entry.code});
+        ASSERT_EQ(sources.size() + 1, entries.size()) << table;
+        const std::string path = archive.GetArchivePath();
+        fs::remove(path);  // the link, not the build's archive
+        apx::app::WriteSystemArchive(path, sources);
+    }
+};
+
+TEST_F(AirportOpsWithoutSystemAirplanes, ATableOutsideTheCasesIsReadAsItStands) {
+    const fs::path program = OwnProgramFolder();
+    // The study's tables the check needs are opened while the system data is whole.
+    const fs::path outside = StartWithoutPiston();
+    ASSERT_FALSE(HasFailure());
+    DropFromArchive(program, "aircraft.dbf");
+
+    COpsAprtDoc* doc = OpenTable(outside);
+    ASSERT_NE(doc, nullptr) << Messages();
+    EXPECT_EQ(doc->GetRecordCount(), 2);
+    EXPECT_TRUE(SawMessageUnder("Could not open required server file (aircraft.dbf)", "Document error"))
+        << Messages();
+    EXPECT_FALSE(SawMessage("There is no Civil Airplane")) << Messages();
+    EXPECT_FALSE(Airplanes()->HasKey(kPiston));
 }
 
 // ---- The form
@@ -167,6 +379,68 @@ TEST_F(AirportOps, TheFormListsTheAircraftsRowsAndPastesNothing) {
     EXPECT_EQ(opstest::Entries(form, CAprtOpsForm::kAircraftCombo),
               (std::vector<CString>{"HELO01      ", "HELO02      "}));
     EXPECT_EQ(opstest::Entries(form, CAprtOpsForm::kOperationCombo).size(), 4u);
+}
+
+TEST_F(AirportOps, TheStageListLearnsOfAnAddedProfile) {
+    StartStudy();
+    CAprtOpsForm* form = OpenForm();
+    ASSERT_NE(form, nullptr) << Messages();
+    fwtest::Select(form, CAprtOpsForm::kAircraftCombo, "JETSM1      (s)");
+    fwtest::Select(form, CAprtOpsForm::kOperationCombo, "DEP");
+    ASSERT_EQ(opstest::Entries(form, CAprtOpsForm::kStageCombo), std::vector<CString>{"1"});
+
+    apx::profiles::CTProfile longer(apx::core::kRecordUserData | apx::core::kRecordNew, false);
+    longer.SetAircraft("JETSM1");
+    longer.opCode = 'D';
+    longer.profileId = "LONGER";
+    longer.stage = '2';
+    longer.weight = "80000";
+    longer.Normalize(true);
+    ASSERT_EQ(CProfDoc::GetProfDoc(1)->AddRecord(nullptr, &longer, TRUE, FALSE), 0u) << Messages();
+    // The stages come in the order of the profiles' keys.
+    std::vector<CString> stages = opstest::Entries(form, CAprtOpsForm::kStageCombo);
+    std::sort(stages.begin(), stages.end());
+    EXPECT_EQ(stages, (std::vector<CString>{"1", "2"}));
+}
+
+TEST_F(AirportOps, ANewRowNeedsAnAircraftADayCountAndAKeyOfItsOwn) {
+    StartStudy();
+    CAprtOpsForm* form = OpenForm();
+    ASSERT_NE(form, nullptr) << Messages();
+    auto* doc = static_cast<COpsAprtDoc*>(form->GetDocument());
+    fwtest::Select(form, CAprtOpsForm::kAircraftCombo, "JETSM1      (s)");
+    fwtest::Select(form, CAprtOpsForm::kOperationCombo, "DEP");
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+    const std::pair<int, const char*> shown[] = {
+        {CAprtOpsForm::kDayEdit, ""}, {CAprtOpsForm::kEveningEdit, "0.000000"}, {CAprtOpsForm::kNightEdit, "0.000000"}};
+    for (const auto& [id, text] : shown) {
+        CString edit;
+        form->GetDlgItemText(id, edit);
+        EXPECT_EQ(edit, CString(text)) << id;
+    }
+    EXPECT_EQ(Selected(form, CAprtOpsForm::kStageCombo), CString("1"));
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_TRUE(SawMessage("A valid value is required in field DAY")) << Messages();
+    EXPECT_EQ(doc->GetRecordCount(), 4);
+    fwtest::Type(form, CAprtOpsForm::kDayEdit, "2.5");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_EQ(doc->GetRecordCount(), 5) << Messages();
+    EXPECT_TRUE(doc->HasKey("JETSM1      D1"));
+
+    // The same aircraft, operation and stage again.
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+    fwtest::Type(form, CAprtOpsForm::kDayEdit, "1");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_TRUE(SawMessage("A record with this key is already stored in the database")) << Messages();
+    EXPECT_EQ(doc->GetRecordCount(), 5);
+    fwtest::SendCommand(ID_EDIT_REVERT_RECORD);
+
+    // The demo study has no military aircraft to start a row with.
+    fwtest::Select(form, CAprtOpsForm::kTypeCombo, "Military");
+    EXPECT_TRUE(opstest::Entries(form, CAprtOpsForm::kAircraftCombo).empty());
+    fwtest::SendCommand(ID_EDIT_ADD_RECORD);
+    EXPECT_TRUE(SawMessageUnder("There is no Civil Airplane for this record.", "Input error")) << Messages();
+    EXPECT_EQ(doc->GetRecordCount(), 5);
 }
 
 }  // namespace
