@@ -1,8 +1,6 @@
 #include "apx/operations/helo_ops_doc.h"
 
-#include <map>
 #include <memory>
-#include <string>
 
 #include "apx/aircraft/helo_doc.h"
 #include "apx/airport/runway_docs.h"
@@ -256,10 +254,8 @@ unsigned COpsHelipadDoc::CheckProfileRetype(const CTDbfOps& pattern, const CTDbf
 
 unsigned COpsHelipadDoc::RenameTrack(CAPXDoc* sender, const CTDbfObj& newTrack, const CTDbfObj& oldTrack,
                                      BOOL notify) {
-    std::unique_ptr<CTDbfOps> madeOld(NewPatternRow(apx::core::kRecordUserData));
-    std::unique_ptr<CTDbfOps> madeNew(NewPatternRow(apx::core::kRecordUserData));
-    auto* before = static_cast<CTRwyOps*>(madeOld.get());
-    auto* after = static_cast<CTRwyOps*>(madeNew.get());
+    std::unique_ptr<CTRwyOps> before(NewRwyPattern());
+    std::unique_ptr<CTRwyOps> after(NewRwyPattern());
     before->SetFromTrack(oldTrack);
     after->SetFromTrack(newTrack);
     if (IndexKeyOf(*before) == IndexKeyOf(*after)) return 0;
@@ -269,7 +265,7 @@ unsigned COpsHelipadDoc::RenameTrack(CAPXDoc* sender, const CTDbfObj& newTrack, 
         CString newKey;
         GetTrackKey(newKey, *after);
         if (notify && !apx::operations::TrackTableMatches(newKey) && GetFirstViewPosition() != nullptr)
-            HintForms(sender, ChangeHint::kAdded, after, nullptr);
+            HintForms(sender, ChangeHint::kAdded, after.get(), nullptr);
         return 0;
     }
     if (before->opCode != after->opCode) {

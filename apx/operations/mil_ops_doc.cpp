@@ -173,10 +173,8 @@ unsigned CMilOpsRwyDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* ke
 unsigned CMilOpsRwyDoc::RenameTrack(CAPXDoc* sender, const CTDbfObj& newTrack, const CTDbfObj& oldTrack,
                                     BOOL notify) {
     using namespace apx::operations;
-    std::unique_ptr<CTDbfMilOps> madeOld(NewPatternRow(apx::core::kRecordUserData));
-    std::unique_ptr<CTDbfMilOps> madeNew(NewPatternRow(apx::core::kRecordUserData));
-    auto* before = static_cast<CTRwyMilOps*>(madeOld.get());
-    auto* after = static_cast<CTRwyMilOps*>(madeNew.get());
+    std::unique_ptr<CTRwyMilOps> before(NewRwyPattern());
+    std::unique_ptr<CTRwyMilOps> after(NewRwyPattern());
     before->SetFromTrack(oldTrack);
     after->SetFromTrack(newTrack);
     if (IndexKeyOf(*before) == IndexKeyOf(*after)) return 0;

@@ -416,20 +416,18 @@ unsigned COpsRwyDoc::CheckProfileRetype(const std::vector<std::unique_ptr<CTDbfO
 
 unsigned COpsRwyDoc::RenameTrack(CAPXDoc* sender, const CTDbfObj& newTrack, const CTDbfObj& oldTrack, BOOL notify) {
     using namespace apx::operations;
-    std::unique_ptr<CTDbfOps> made(NewPatternRow(apx::core::kRecordUserData));
-    std::unique_ptr<CTDbfOps> madeNew(NewPatternRow(apx::core::kRecordUserData));
-    auto* before = static_cast<CTRwyOps*>(made.get());
-    auto* after = static_cast<CTRwyOps*>(madeNew.get());
+    std::unique_ptr<CTRwyOps> before(NewRwyPattern());
+    std::unique_ptr<CTRwyOps> after(NewRwyPattern());
     before->SetFromTrack(oldTrack);
     after->SetFromTrack(newTrack);
     if (IndexKeyOf(*before) == IndexKeyOf(*after)) return 0;
     CString oldKey;
     GetTrackKey(oldKey, *before);
-    if (apx::operations::TrackTableMatches(oldKey)) {
+    if (TrackTableMatches(oldKey)) {
         CString newKey;
         GetTrackKey(newKey, *after);
         if (notify && !sender->CountRecordsWithKey(newKey, nullptr) && GetFirstViewPosition() != nullptr)
-            HintForms(sender, ChangeHint::kAdded, after, nullptr);
+            HintForms(sender, ChangeHint::kAdded, after.get(), nullptr);
         return 0;
     }
     if (const unsigned id = CheckRetypedTrack(*before, *after); id != 0) return id;
@@ -447,8 +445,7 @@ unsigned COpsRwyDoc::CheckRetypedTrack(const CTRwyOps& before, const CTRwyOps& a
     if (before.opCode == after.opCode) return 0;
     if (before.opCode == kTouchAndGoCode) {
         // Circuit rows would be left on a track that is no longer touch-and-go.
-        std::unique_ptr<CTDbfOps> made(NewPatternRow(apx::core::kRecordUserData));
-        auto* circuits = static_cast<CTRwyOps*>(made.get());
+        std::unique_ptr<CTRwyOps> circuits(NewRwyPattern());
         circuits->Copy(before);
         circuits->opCode = kCircuitCode;
         if (MatchesAny(*circuits)) return RefuseInUse();
