@@ -22,6 +22,8 @@ struct CivilFlightRows {
     static bool KnownOperation(char code);
     static CString StoredAircraft(const CString& text) { return RenamedOldAircraft(text); }
     static CString OperationName(char code);
+    // Only the civil list has the overflight runway.
+    static bool TiedToOverflight(char code) { return CivilOperationList().IndexOfCode(code) >= 0; }
 };
 extern template class TFlightOpRow<CTRwyOps, CivilFlightRows>;
 

@@ -6,6 +6,7 @@
 //   static bool KnownOperation(char code);       // codes that split from a key
 //   static CString StoredAircraft(const CString&);  // the aircraft as read from a table
 //   static CString OperationName(char code);     // the record list's operation text
+//   static bool TiedToOverflight(char code);     // the overflight runway exactly for V
 #include <cstdint>
 
 #include "apx/operations/flight_op_fields.h"

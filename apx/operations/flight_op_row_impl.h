@@ -81,9 +81,8 @@ int TFlightOpRow<Base, Family>::Validate(bool bKey, int* pField) {
     if (bKey) {
         if (!Family::KnownOperation(this->opCode))
             return FailOnField(pField, 2, static_cast<int>(core::kMsgValueInvalidForType));
-        // Only the civil list has the overflight runway.
-        const bool civil = CivilOperationList().IndexOfCode(this->opCode) >= 0;
-        if (civil && (this->runway == OverflightRunway()) != (this->opCode == kOverflightCode))
+        if (Family::TiedToOverflight(this->opCode) &&
+            (this->runway == OverflightRunway()) != (this->opCode == kOverflightCode))
             return FailOnField(pField, 2, static_cast<int>(core::kMsgValueInvalid));
     }
     return ValidateFlightFields(*this, bKey, pField);

@@ -108,7 +108,7 @@ core::CTDbfObj* TFlightOpsForm<Base, Row>::NewRecordObject() {
     if (row == nullptr) return nullptr;
     CString text;
     aircraft.GetLBText(aircraft.GetCurSel() >= 0 ? aircraft.GetCurSel() : 0, text);
-    row->SetAircraft(StripToIdentifier(text));
+    row->SetAircraft(Base::Traits::AircraftOfText(text));
     runways.GetLBText(runways.GetCurSel() >= 0 ? runways.GetCurSel() : 0, text);
     row->runway = text;
     if (const char code = this->GetOpCode(); code != 0) row->opCode = code;

@@ -1,8 +1,6 @@
 #include "apx/operations/helo_ops_doc.h"
 
-#include <map>
 #include <memory>
-#include <string>
 
 #include "apx/aircraft/helo_doc.h"
 #include "apx/airport/runway_docs.h"
@@ -10,7 +8,6 @@
 #include "apx/airport/track_record.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/operations/helo_ops_form.h"
-#include "apx/operations/ops_rows.h"
 #include "apx/profiles/helo_profile_doc.h"
 #include "apx/profiles/helo_profile_record.h"
 #include "apx/res/ids.h"
@@ -18,37 +15,26 @@
 
 using apx::operations::CTDbfOps;
 using apx::operations::CTRwyOps;
+using apx::operations::IndexKeyOf;
+using apx::operations::KeyTextOf;
+using apx::operations::kMsgFileMissing;
+using apx::operations::kMsgInUse;
+using apx::operations::kMsgNoProfile;
+using apx::operations::kMsgServerFileMissing;
+using apx::operations::kNoProfilesForTypeText;
 
 namespace {
 
-constexpr unsigned kInUse = 12471;
 constexpr unsigned kNoHelicopter = 12679;
-constexpr unsigned kNoProfile = 12685;
-constexpr unsigned kNoTrack = 12688;
-constexpr unsigned kNoTracksForType = 12673;
-constexpr unsigned kFileMissing = 12323;
-constexpr unsigned kServerFileMissing = 12326;
-constexpr const char* kNoTracksText = "No tracks for the new operation type.";
-constexpr const char* kNoProfilesText = "No profiles for the new operation type.";
 
 bool FromHelicopters(const CAPXDoc* sender) { return dynamic_cast<const CHeloDoc*>(sender) != nullptr; }
 bool FromProfiles(const CAPXDoc* sender) { return dynamic_cast<const CHProfDoc*>(sender) != nullptr; }
 bool FromHelipads(const CAPXDoc* sender) { return dynamic_cast<const CRwyEndDoc*>(sender) != nullptr; }
 bool FromTracks(const CAPXDoc* sender) { return dynamic_cast<const CTrackDoc*>(sender) != nullptr; }
 
-CString KeyOf(const apx::core::CTDbfObj& row) {
-    CString key;
-    row.GetKey(key);
-    return key;
+CString IdentifierOf(const apx::core::CTDbfObj& record) {
+    return KeyTextOf(record).Left(apx::operations::kAircraftWidth);
 }
-
-CString IndexKey(const apx::core::CTDbfObj& row) {
-    CString key;
-    row.GetIndexKey(key);
-    return key;
-}
-
-CString IdentifierOf(const apx::core::CTDbfObj& record) { return KeyOf(record).Left(apx::operations::kAircraftWidth); }
 
 const apx::profiles::CTProfile& AsProfile(const apx::core::CTDbfObj& row) {
     return static_cast<const apx::profiles::CTProfile&>(row);
@@ -61,47 +47,13 @@ const CHProfDoc* Profiles() { return CHProfDoc::GetHProfDoc(1); }
 IMPLEMENT_DYNAMIC(CHOpsDoc, CAPXDoc)
 IMPLEMENT_DYNAMIC(COpsHelipadDoc, CHOpsDoc)
 
-CHOpsDoc::CHOpsDoc() { m_pSecondaryKeys = std::make_unique<std::map<std::string, int>>(); }
-
-CString CHOpsDoc::GetSecondaryKey(const CTDbfObj* record) const {
-    const auto* row = dynamic_cast<const CTDbfOps*>(record);
-    return row != nullptr ? row->Aircraft() : CString();
-}
-
-int CHOpsDoc::CountRowsOf(const CString& id) const {
-    if (!m_pSecondaryKeys) return 0;
-    const auto it = m_pSecondaryKeys->find(apx::operations::AircraftId(id).str());
-    return it != m_pSecondaryKeys->end() ? it->second : 0;
-}
-
-BOOL CHOpsDoc::MatchesAny(const CTDbfObj& pattern) const { return m_index.HasMatch(IndexKey(pattern)); }
-
-unsigned CHOpsDoc::RefuseInUse() const {
-    ShowDocError(kInUse, IDS_INPUT_ERROR, nullptr);
-    return IDS_DEPENDENT_FAILED;
-}
-
-void CHOpsDoc::HintForms(CAPXDoc* sender, int kind, CTDbfObj* record, CTDbfObj* second) {
-    ChangeHint hint{kind, ChangeHint::kOnly, record, second, 0};
-    SendLookupHints(sender, hint);
-}
-
 // ---- Related records
+
+const CProfDoc* CHOpsDoc::ProfileTable() const { return Profiles(); }
 
 int CHOpsDoc::FindRowsLosingProfile(std::vector<CString>& out, const CTDbfObj&, BOOL) {
     out.clear();
     return 0;
-}
-
-BOOL CHOpsDoc::RowsLoseProfile(CTDbfOps& pattern, const CTDbfObj& profile) {
-    pattern.SetFromProfile(profile);
-    pattern.SetAircraft(AsProfile(profile).Aircraft());
-    if (!MatchesAny(pattern)) return FALSE;
-    const CHProfDoc* profiles = Profiles();
-    if (profiles == nullptr) return TRUE;
-    CString key;
-    GetProfileKeyOfProfile(key, profile);
-    return !profiles->HasKeyMatch(key);
 }
 
 // ---- Lists and checks
@@ -111,7 +63,7 @@ int CHOpsDoc::FillKeyCombo(CComboBox* combo, const char* prefix, unsigned contro
     if (controlId == kHelicopterCombo) {
         const CHeloDoc* helicopters = CHeloDoc::GetHeloDoc(1);
         if (helicopters == nullptr) {
-            ShowDocError(kFileMissing, IDS_DOCUMENT_ERROR, "helicopter.dbf");
+            ShowDocError(kMsgFileMissing, IDS_DOCUMENT_ERROR, "helicopter.dbf");
             return 0;
         }
         combo->ResetContent();
@@ -124,7 +76,7 @@ int CHOpsDoc::FillKeyCombo(CComboBox* combo, const char* prefix, unsigned contro
     if (controlId >= kProfileCombo && controlId <= kProfileCombo + 2) {
         const CHProfDoc* profiles = Profiles();
         if (profiles == nullptr) {
-            ShowDocError(kServerFileMissing, IDS_DOCUMENT_ERROR, "prof_helo.dbf");
+            ShowDocError(kMsgServerFileMissing, IDS_DOCUMENT_ERROR, "prof_helo.dbf");
             return 0;
         }
         return profiles->FillKeyCombo(combo, prefix, controlId);
@@ -139,7 +91,7 @@ unsigned CHOpsDoc::CheckHelicopterAndProfile(const CTDbfOps& row) const {
     CString key;
     GetProfileKey(key, row);
     const CHProfDoc* profiles = Profiles();
-    return profiles != nullptr && profiles->CountRecordsWithKey(key, nullptr) ? 0 : kNoProfile;
+    return profiles != nullptr && profiles->CountRecordsWithKey(key, nullptr) ? 0 : kMsgNoProfile;
 }
 
 unsigned CHOpsDoc::CheckKeyUnique(const CTDbfObj* record) const {
@@ -214,36 +166,10 @@ unsigned CHOpsDoc::DeleteProfile(CAPXDoc* sender, const CTDbfObj& profile, BOOL 
 
 unsigned CHOpsDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                         std::vector<CDbfObj*>* removed) {
-    if (keyRecord != nullptr && FromHelicopters(sender)) {
-        std::unique_ptr<CTDbfOps> pattern(NewPatternRow(apx::core::kRecordUserData));
-        pattern->SetAircraft(apx::operations::AircraftId(IdentifierOf(*keyRecord)));
-        if (MatchesAny(*pattern)) return RefuseInUse();
-        return CAPXDoc::DeleteRecordsWithKey(sender, pattern.get(), notify, removed);
-    }
+    if (keyRecord != nullptr && FromHelicopters(sender))
+        return DeleteAircraft(sender, IdentifierOf(*keyRecord), notify, removed);
     if (keyRecord != nullptr && FromProfiles(sender)) return DeleteProfile(sender, *keyRecord, notify);
     return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
-}
-
-unsigned CHOpsDoc::RenameHelicopter(CAPXDoc* sender, const CString& newId, const CString& oldId, BOOL notify) {
-    const CString from = apx::operations::AircraftId(oldId);
-    const CString to = apx::operations::AircraftId(newId);
-    if (from == to) return 0;
-    std::unique_ptr<CTDbfOps> before(NewPatternRow(apx::core::kRecordUserData));
-    std::unique_ptr<CTDbfOps> after(NewPatternRow(apx::core::kRecordUserData));
-    before->SetAircraft(from);
-    after->SetAircraft(to);
-    const bool counted = m_pSecondaryKeys && m_pSecondaryKeys->count(from.str()) > 0;
-    if (counted && !UpdateKeyRefCount(*m_pSecondaryKeys, from, to)) {
-        ShowDocError(IDS_DOCUMENT_ERROR, IDS_DOCUMENT_ERROR, nullptr);
-        return IDS_DOCUMENT_ERROR;
-    }
-    const unsigned id = RenameRows(sender, *after, *before, notify);
-    if (id != 0 && counted) {
-        const int moved = (*m_pSecondaryKeys)[to.str()];
-        m_pSecondaryKeys->erase(to.str());
-        (*m_pSecondaryKeys)[from.str()] = moved;
-    }
-    return id;
 }
 
 unsigned CHOpsDoc::RenameProfile(CAPXDoc* sender, const CTDbfObj& newProfile, const CTDbfObj& oldProfile,
@@ -280,7 +206,7 @@ unsigned CHOpsDoc::RenameProfile(CAPXDoc* sender, const CTDbfObj& newProfile, co
 
 unsigned CHOpsDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
     if (newKey == nullptr || oldKey == nullptr) return 0;
-    if (FromHelicopters(sender)) return RenameHelicopter(sender, IdentifierOf(*newKey), IdentifierOf(*oldKey), notify);
+    if (FromHelicopters(sender)) return RenameAircraft(sender, IdentifierOf(*newKey), IdentifierOf(*oldKey), notify);
     if (FromProfiles(sender)) return RenameProfile(sender, *newKey, *oldKey, notify);
     return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
 }
@@ -289,34 +215,11 @@ unsigned CHOpsDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, cons
 
 int COpsHelipadDoc::FillKeyCombo(CComboBox* combo, const char* prefix, unsigned controlId) const {
     using namespace apx::operations;
-    if (controlId == kHelipadCombo) {
-        const CRwyEndDoc* ends = CRwyEndDoc::GetOpen();
-        if (ends == nullptr) {
-            ShowDocError(kServerFileMissing, IDS_DOCUMENT_ERROR, "rwy_end.dbf");
-            return 0;
-        }
-        return ends->FillKeyCombo(combo, controlId);
-    }
-    if (controlId >= kTrackSubCombo && controlId <= kTrackSubCombo + 2) {
-        const CTrackDoc* tracks = CTrackDoc::GetOpen();
-        if (tracks == nullptr) {
-            ShowDocError(kServerFileMissing, IDS_DOCUMENT_ERROR, "track.dbf");
-            return 0;
-        }
-        return tracks->FillKeyCombo(combo, prefix != nullptr ? CString(prefix) : CString(), controlId);
-    }
+    if (controlId == kHelipadCombo) return FillRunwayEndCombo(*this, combo, controlId);
+    // A helicopter operation flies tracks of its own type.
+    if (controlId >= kTrackSubCombo && controlId <= kTrackSubCombo + 2)
+        return FillTrackComboOf(*this, combo, prefix != nullptr ? CString(prefix) : CString(), controlId);
     return CHOpsDoc::FillKeyCombo(combo, prefix, controlId);
-}
-
-unsigned COpsHelipadDoc::CheckTrack(const CTRwyOps& row) const {
-    const CTrackDoc* tracks = CTrackDoc::GetOpen();
-    if (tracks == nullptr) {
-        ShowDocError(kServerFileMissing, IDS_DOCUMENT_ERROR, "track.dbf");
-        return IDS_DOCUMENT_ERROR;
-    }
-    CString key;
-    GetTrackKey(key, row);
-    return tracks->CountRecordsWithKey(key, nullptr) ? 0 : kNoTrack;
 }
 
 unsigned COpsHelipadDoc::CheckKeyUnique(const CTDbfObj* record) const {
@@ -340,72 +243,36 @@ unsigned COpsHelipadDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, 
 
 unsigned COpsHelipadDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                               std::vector<CDbfObj*>* removed) {
-    if (keyRecord != nullptr && FromHelipads(sender)) {
-        std::unique_ptr<CTDbfOps> made(NewPatternRow(apx::core::kRecordUserData));
-        auto* pattern = static_cast<CTRwyOps*>(made.get());
-        pattern->runway = apx::operations::RunwayId(KeyOf(*keyRecord));
-        if (MatchesAny(*pattern)) return RefuseInUse();
-        return CAPXDoc::DeleteRecordsWithKey(sender, pattern, notify, removed);
-    }
+    if (keyRecord != nullptr && FromHelipads(sender)) return DeleteRunwayEnd(sender, *keyRecord, notify, removed);
     if (keyRecord != nullptr && FromTracks(sender)) return DeleteTrack(sender, *keyRecord, notify, removed);
     return CHOpsDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
 }
 
-unsigned COpsHelipadDoc::DeleteTrack(CAPXDoc* sender, const CTDbfObj& track, BOOL notify,
-                                     std::vector<CDbfObj*>* removed) {
-    std::unique_ptr<CTDbfOps> made(NewPatternRow(apx::core::kRecordUserData));
-    auto* pattern = static_cast<CTRwyOps*>(made.get());
-    pattern->SetFromTrack(track);
-    CString key;
-    GetTrackKey(key, *pattern);
-    // Another sub-track of the same track still serves the rows.
-    if (const CTrackDoc* tracks = CTrackDoc::GetOpen(); tracks != nullptr && tracks->HasKeyMatch(key)) return 0;
-    if (MatchesAny(*pattern)) return RefuseInUse();
-    return CAPXDoc::DeleteRecordsWithKey(sender, pattern, notify, removed);
-}
-
 unsigned COpsHelipadDoc::CheckProfileRetype(const CTDbfOps& pattern, const CTDbfObj& newProfile) {
-    const char code = AsProfile(newProfile).opCode;
-    if (pattern.opCode == code) return 0;
-    std::vector<std::unique_ptr<CTDbfObj>> rows;
-    GetRecords(nullptr, rows, IndexKey(pattern));
-    for (const auto& row : rows) {
-        std::unique_ptr<CTDbfObj> probe(NewRecord(apx::core::kRecordUserData, FALSE));
-        probe->Copy(*row);
-        auto* ops = static_cast<CTRwyOps*>(probe.get());
-        ops->opCode = code;
-        if (CheckTrack(*ops) != 0) {
-            apx::core::ShowMessageBox(kNoTracksText, GetTitle(), nullptr, MB_OK | MB_ICONEXCLAMATION);
-            return kNoTracksForType;
-        }
-    }
-    return 0;
+    return CheckTracksForProfile(pattern, newProfile);
 }
 
 unsigned COpsHelipadDoc::RenameTrack(CAPXDoc* sender, const CTDbfObj& newTrack, const CTDbfObj& oldTrack,
                                      BOOL notify) {
-    std::unique_ptr<CTDbfOps> madeOld(NewPatternRow(apx::core::kRecordUserData));
-    std::unique_ptr<CTDbfOps> madeNew(NewPatternRow(apx::core::kRecordUserData));
-    auto* before = static_cast<CTRwyOps*>(madeOld.get());
-    auto* after = static_cast<CTRwyOps*>(madeNew.get());
+    std::unique_ptr<CTRwyOps> before(NewRwyPattern());
+    std::unique_ptr<CTRwyOps> after(NewRwyPattern());
     before->SetFromTrack(oldTrack);
     after->SetFromTrack(newTrack);
-    if (IndexKey(*before) == IndexKey(*after)) return 0;
+    if (IndexKeyOf(*before) == IndexKeyOf(*after)) return 0;
     CString oldKey;
     GetTrackKey(oldKey, *before);
-    const CTrackDoc* tracks = CTrackDoc::GetOpen();
-    if (tracks != nullptr && tracks->HasKeyMatch(oldKey)) {
+    if (apx::operations::TrackTableMatches(oldKey)) {
         CString newKey;
         GetTrackKey(newKey, *after);
-        if (notify && !tracks->HasKeyMatch(newKey) && GetFirstViewPosition() != nullptr)
-            HintForms(sender, ChangeHint::kAdded, after, nullptr);
+        if (notify && !apx::operations::TrackTableMatches(newKey) && GetFirstViewPosition() != nullptr)
+            HintForms(sender, ChangeHint::kAdded, after.get(), nullptr);
         return 0;
     }
     if (before->opCode != after->opCode) {
         // Every row of the track keeps a profile with the new operation type.
         const CHProfDoc* profiles = Profiles();
         std::vector<std::unique_ptr<CTDbfObj>> rows;
-        GetRecords(nullptr, rows, IndexKey(*before));
+        GetRecords(nullptr, rows, IndexKeyOf(*before));
         for (const auto& row : rows) {
             std::unique_ptr<CTDbfObj> probe(NewRecord(apx::core::kRecordUserData, FALSE));
             probe->Copy(*row);
@@ -414,8 +281,8 @@ unsigned COpsHelipadDoc::RenameTrack(CAPXDoc* sender, const CTDbfObj& newTrack, 
             CString key;
             GetProfileKey(key, *ops);
             if (profiles == nullptr || !profiles->HasKeyMatch(key)) {
-                apx::core::ShowMessageBox(kNoProfilesText, GetTitle(), nullptr, MB_OK | MB_ICONEXCLAMATION);
-                return kInUse;
+                apx::core::ShowMessageBox(kNoProfilesForTypeText, GetTitle(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+                return kMsgInUse;
             }
         }
     }
@@ -425,13 +292,7 @@ unsigned COpsHelipadDoc::RenameTrack(CAPXDoc* sender, const CTDbfObj& newTrack, 
 unsigned COpsHelipadDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey,
                                          BOOL notify) {
     if (newKey == nullptr || oldKey == nullptr) return 0;
-    if (FromHelipads(sender)) {
-        std::unique_ptr<CTDbfOps> before(NewPatternRow(apx::core::kRecordUserData));
-        std::unique_ptr<CTDbfOps> after(NewPatternRow(apx::core::kRecordUserData));
-        static_cast<CTRwyOps*>(before.get())->runway = apx::operations::RunwayId(KeyOf(*oldKey));
-        static_cast<CTRwyOps*>(after.get())->runway = apx::operations::RunwayId(KeyOf(*newKey));
-        return RenameRows(sender, *after, *before, notify);
-    }
+    if (FromHelipads(sender)) return RenameRunwayEnd(sender, *newKey, *oldKey, notify);
     if (FromTracks(sender)) return RenameTrack(sender, *newKey, *oldKey, notify);
     return CHOpsDoc::RenameRecordKey(sender, newKey, oldKey, notify);
 }

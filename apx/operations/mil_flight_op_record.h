@@ -20,6 +20,7 @@ struct MilFlightRows {
     static bool KnownOperation(char code) { return CivilOperationList().IndexOfCode(code) >= 0; }
     static CString StoredAircraft(const CString& text) { return text; }
     static CString OperationName(char code) { return CivilOperationText(code); }
+    static bool TiedToOverflight(char) { return true; }
 };
 extern template class TFlightOpRow<CTRwyMilOps, MilFlightRows>;
 

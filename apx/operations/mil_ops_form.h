@@ -15,7 +15,7 @@ class CTDbfMilOps;
 class CTRwyMilOps;
 
 // The military documents and rows of the operation forms.
-struct MilOpsFormFamily {
+struct MilOpsFormFamily : OpsFormFamilyDefaults {
     using Doc = CMilOpsDoc;
     using Row = CTDbfMilOps;
     using RwyRow = CTRwyMilOps;

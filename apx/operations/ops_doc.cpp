@@ -26,19 +26,17 @@
 
 using apx::operations::CTDbfOps;
 using apx::operations::CTRwyOps;
+using apx::operations::IndexKeyOf;
+using apx::operations::kMsgFileMissing;
+using apx::operations::kMsgInUse;
+using apx::operations::kMsgNoProfile;
+using apx::operations::kMsgServerFileMissing;
+using apx::operations::kNoProfilesForTypeText;
 
 namespace {
 
-constexpr unsigned kInUse = 12471;
 constexpr unsigned kNoAirplane = 12676;
-constexpr unsigned kNoProfile = 12685;
-constexpr unsigned kNoTrack = 12688;
-constexpr unsigned kFileMissing = 12323;
-constexpr unsigned kServerFileMissing = 12326;
-constexpr unsigned kNoTracksForType = 12673;
 constexpr const char* kSubstitutionDoc = "CAcftSubDoc";
-constexpr const char* kNoTracksText = "No tracks for the new operation type.";
-constexpr const char* kNoProfilesText = "No profiles for the new operation type.";
 
 CString Trimmed(CString text) {
     apx::core::TrimBlanks(text);
@@ -58,31 +56,10 @@ CString IdentifierOf(const apx::core::CTDbfObj* record) {
     return key.Left(apx::operations::kAircraftWidth);
 }
 
-CString IndexKey(const apx::core::CTDbfObj& row) {
-    CString key;
-    row.GetIndexKey(key);
-    return key;
-}
-
-CString KeyOf(const apx::core::CTDbfObj& row) {
-    CString key;
-    row.GetKey(key);
-    return key;
-}
-
 }  // namespace
 
 IMPLEMENT_DYNAMIC(COpsDoc, CAPXDoc)
 IMPLEMENT_DYNAMIC(COpsRwyDoc, COpsDoc)
-
-COpsDoc::COpsDoc() {
-    m_pSecondaryKeys = std::make_unique<std::map<std::string, int>>();
-}
-
-CString COpsDoc::GetSecondaryKey(const CTDbfObj* record) const {
-    const auto* row = dynamic_cast<const CTDbfOps*>(record);
-    return row != nullptr ? row->Aircraft() : CString();
-}
 
 // ---- Related records
 
@@ -119,14 +96,6 @@ int COpsDoc::GetUsedSubstitutions(std::vector<CString>& out, BOOL all) const {
     return static_cast<int>(out.size());
 }
 
-int COpsDoc::CountRowsOf(const CString& id) const {
-    if (!m_pSecondaryKeys) return 0;
-    const auto it = m_pSecondaryKeys->find(apx::operations::AircraftId(id).str());
-    return it != m_pSecondaryKeys->end() ? it->second : 0;
-}
-
-BOOL COpsDoc::MatchesAny(const CTDbfObj& pattern) const { return m_index.HasMatch(IndexKey(pattern)); }
-
 BOOL COpsDoc::HasProfileFor(const CTDbfOps& row) const {
     const CProfDoc* profiles = CProfDoc::GetProfDoc(1);
     if (profiles == nullptr) return FALSE;
@@ -146,11 +115,13 @@ BOOL COpsDoc::HasProfileFor(const CTDbfOps& row) const {
     return FALSE;
 }
 
+const CProfDoc* COpsDoc::ProfileTable() const { return CProfDoc::GetProfDoc(1); }
+
 int COpsDoc::FindRowsLosingProfile(std::vector<CString>& out, const CTDbfObj& profile, BOOL firstOnly) {
     out.clear();
     const CProfDoc* profiles = CProfDoc::GetProfDoc(1);
     if (profiles == nullptr) {
-        ShowDocError(kServerFileMissing, IDS_DOCUMENT_ERROR, "profile.dbf");
+        ShowDocError(kMsgServerFileMissing, IDS_DOCUMENT_ERROR, "profile.dbf");
         return 0;
     }
     const auto& prof = static_cast<const apx::profiles::CTProfile&>(profile);
@@ -170,22 +141,10 @@ int COpsDoc::FindRowsLosingProfile(std::vector<CString>& out, const CTDbfObj& pr
         pattern->SetAircraft(apx::operations::AircraftId(sub));
         pattern->SetFromProfile(profile);
         if (!MatchesAny(*pattern)) continue;
-        out.push_back(IndexKey(*pattern));
+        out.push_back(IndexKeyOf(*pattern));
         if (firstOnly) break;
     }
     return static_cast<int>(out.size());
-}
-
-BOOL COpsDoc::RowsLoseProfile(CTDbfOps& pattern, const CTDbfObj& profile) {
-    const auto& prof = static_cast<const apx::profiles::CTProfile&>(profile);
-    pattern.SetFromProfile(profile);
-    pattern.SetAircraft(prof.Aircraft());
-    if (!MatchesAny(pattern)) return FALSE;
-    const CProfDoc* profiles = CProfDoc::GetProfDoc(1);
-    if (profiles == nullptr) return TRUE;
-    CString key;
-    GetProfileKeyOfProfile(key, profile);
-    return !profiles->HasKeyMatch(key);
 }
 
 // ---- Lists
@@ -197,7 +156,7 @@ int apx::operations::FillAircraftCombo(const CStaticDoc& reporter, CComboBox* co
         airplanes->CAPXDoc::GetKeyList(ids, 1);
         for (const CString& id : ids) combo->AddString(apx::aircraft::AircraftComboText(id, controlId, "(s)"));
     } else {
-        reporter.ShowDocError(kFileMissing, IDS_DOCUMENT_ERROR, "aircraft.dbf");
+        reporter.ShowDocError(kMsgFileMissing, IDS_DOCUMENT_ERROR, "aircraft.dbf");
     }
     std::vector<CString> subs;
     SubstitutionIds(subs);
@@ -216,7 +175,7 @@ int COpsDoc::FillKeyCombo(CComboBox* combo, const char* prefix, unsigned control
     if (controlId >= kProfileCombo && controlId <= kProfileCombo + 2) {
         const CProfDoc* profiles = CProfDoc::GetProfDoc(1);
         if (profiles == nullptr) {
-            ShowDocError(kServerFileMissing, IDS_DOCUMENT_ERROR, "profile.dbf");
+            ShowDocError(kMsgServerFileMissing, IDS_DOCUMENT_ERROR, "profile.dbf");
             return 0;
         }
         return profiles->FillKeyCombo(combo, prefix, controlId);
@@ -242,13 +201,13 @@ unsigned COpsDoc::CheckKeyUnique(const CTDbfObj* record) const {
             GetProfileKey(key, *pattern);
             found = profiles != nullptr && profiles->CountRecordsWithKey(key, nullptr);
         }
-        if (!found) return kNoProfile;
+        if (!found) return kMsgNoProfile;
     } else {
         const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(1);
         if (airplanes == nullptr || !airplanes->HasKey(row->Aircraft())) return kNoAirplane;
         CString key;
         GetProfileKey(key, *row);
-        if (profiles == nullptr || !profiles->CountRecordsWithKey(key, nullptr)) return kNoProfile;
+        if (profiles == nullptr || !profiles->CountRecordsWithKey(key, nullptr)) return kMsgNoProfile;
     }
     return CAPXDoc::CheckKeyUnique(record);
 }
@@ -269,20 +228,12 @@ unsigned COpsDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL no
     return CAPXDoc::UpdateViewsWithHint(sender, row, notify);
 }
 
-unsigned COpsDoc::RefuseInUse() const {
-    ShowDocError(kInUse, IDS_INPUT_ERROR, nullptr);
-    return IDS_DEPENDENT_FAILED;
-}
-
 unsigned COpsDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                        std::vector<CDbfObj*>* removed) {
-    std::unique_ptr<CTDbfOps> pattern(NewPatternRow(apx::core::kRecordUserData));
-    if (dynamic_cast<CAcftDoc*>(sender) != nullptr || FromSubstitutions(sender)) {
-        pattern->SetAircraft(apx::operations::AircraftId(IdentifierOf(keyRecord)));
-        if (MatchesAny(*pattern)) return RefuseInUse();
-        return CAPXDoc::DeleteRecordsWithKey(sender, pattern.get(), notify, removed);
-    }
+    if (dynamic_cast<CAcftDoc*>(sender) != nullptr || FromSubstitutions(sender))
+        return DeleteAircraft(sender, IdentifierOf(keyRecord), notify, removed);
     if (dynamic_cast<CProfDoc*>(sender) != nullptr) {
+        std::unique_ptr<CTDbfOps> pattern(NewPatternRow(apx::core::kRecordUserData));
         std::vector<CString> losing;
         if (RowsLoseProfile(*pattern, *keyRecord) || FindRowsLosingProfile(losing, *keyRecord, TRUE) > 0)
             return RefuseInUse();
@@ -342,22 +293,6 @@ BOOL COpsDoc::ReplaceComboStringInViews(int id, const char* oldText, const char*
     return TRUE;
 }
 
-unsigned COpsDoc::RenameAircraft(CAPXDoc* sender, const CString& newId, const CString& oldId, BOOL notify) {
-    const CString from = apx::operations::AircraftId(oldId);
-    const CString to = apx::operations::AircraftId(newId);
-    if (from == to) return 0;
-    std::unique_ptr<CTDbfOps> before(NewPatternRow(apx::core::kRecordUserData));
-    std::unique_ptr<CTDbfOps> after(NewPatternRow(apx::core::kRecordUserData));
-    before->SetAircraft(from);
-    after->SetAircraft(to);
-    return apx::operations::RenameCountedKey(m_pSecondaryKeys.get(), from, to, *this,
-                                             [&] { return RenameRows(sender, *after, *before, notify); });
-}
-
-unsigned COpsDoc::RenameRows(CAPXDoc* sender, const CTDbfObj& to, const CTDbfObj& from, BOOL notify) {
-    return CAPXDoc::RenameRecordKey(sender, &to, &from, notify);
-}
-
 unsigned COpsDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
     if (newKey == nullptr || oldKey == nullptr) return 0;
     if (FromSubstitutions(sender)) return ChangeSubstitution(sender, *newKey, *oldKey, notify);
@@ -397,7 +332,7 @@ unsigned COpsDoc::ChangeSubstitution(CAPXDoc* sender, const CTDbfObj& now, const
         std::vector<CDbfObj*> rows;
         std::unique_ptr<CTDbfOps> pattern(NewPatternRow(apx::core::kRecordUserData));
         pattern->SetAircraft(apx::operations::AircraftId(IdentifierOf(&before)));
-        m_index.FindMatches(IndexKey(*pattern), rows);
+        m_index.FindMatches(IndexKeyOf(*pattern), rows);
         const CProfDoc* profiles = CProfDoc::GetProfDoc(1);
         for (CDbfObj* stored : rows) {
             std::unique_ptr<CTDbfObj> text(NewRecord(stored->GetFlags(), FALSE));
@@ -411,7 +346,7 @@ unsigned COpsDoc::ChangeSubstitution(CAPXDoc* sender, const CTDbfObj& now, const
                 kept = kept || (profiles != nullptr && profiles->HasKeyMatch(key));
             }
             if (!kept) {
-                ShowDocError(kNoProfile, IDS_INPUT_ERROR, nullptr);
+                ShowDocError(kMsgNoProfile, IDS_INPUT_ERROR, nullptr);
                 return IDS_DEPENDENT_FAILED;
             }
         }
@@ -426,32 +361,15 @@ unsigned COpsDoc::ChangeSubstitution(CAPXDoc* sender, const CTDbfObj& now, const
 
 unsigned COpsDoc::CheckProfileRetype(const std::vector<std::unique_ptr<CTDbfOps>>&, const CTDbfObj&) { return 0; }
 
-void COpsDoc::HintForms(CAPXDoc* sender, int kind, CTDbfObj* record, CTDbfObj* second) {
-    ChangeHint hint{kind, ChangeHint::kOnly, record, second, 0};
-    SendLookupHints(sender, hint);
-}
-
 // ---- COpsRwyDoc
 
 int COpsRwyDoc::FillKeyCombo(CComboBox* combo, const char* prefix, unsigned controlId) const {
     using namespace apx::operations;
-    if (controlId == kRunwayCombo) {
-        const CRwyEndDoc* ends = CRwyEndDoc::GetOpen();
-        if (ends == nullptr) {
-            ShowDocError(kServerFileMissing, IDS_DOCUMENT_ERROR, "rwy_end.dbf");
-            return 0;
-        }
-        return ends->FillKeyCombo(combo, controlId);
-    }
+    if (controlId == kRunwayCombo) return FillRunwayEndCombo(*this, combo, controlId);
     if (controlId >= kTrackSubCombo && controlId <= kTrackSubCombo + 2) {
-        const CTrackDoc* tracks = CTrackDoc::GetOpen();
-        if (tracks == nullptr) {
-            ShowDocError(kServerFileMissing, IDS_DOCUMENT_ERROR, "track.dbf");
-            return 0;
-        }
         CString key = prefix != nullptr ? CString(prefix) : CString();
         if (key.GetLength() > kRunwayWidth) key.SetAt(kRunwayWidth, TrackOperation(key.GetAt(kRunwayWidth)));
-        return tracks->FillKeyCombo(combo, key, controlId);
+        return FillTrackComboOf(*this, combo, key, controlId);
     }
     return COpsDoc::FillKeyCombo(combo, prefix, controlId);
 }
@@ -460,15 +378,7 @@ unsigned COpsRwyDoc::CheckKeyUnique(const CTDbfObj* record) const {
     const auto* row = dynamic_cast<const CTRwyOps*>(record);
     if (row == nullptr) return COpsDoc::CheckKeyUnique(record);
     const unsigned id = COpsDoc::CheckKeyUnique(record);
-    if (id != 0) return id;
-    const CTrackDoc* tracks = CTrackDoc::GetOpen();
-    if (tracks == nullptr) {
-        ShowDocError(kServerFileMissing, IDS_DOCUMENT_ERROR, "track.dbf");
-        return IDS_DOCUMENT_ERROR;
-    }
-    CString key;
-    GetTrackKey(key, *row);
-    return tracks->CountRecordsWithKey(key, nullptr) ? 0 : kNoTrack;
+    return id != 0 ? id : CheckTrack(*row);
 }
 
 unsigned COpsRwyDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) {
@@ -485,86 +395,39 @@ unsigned COpsRwyDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL
 
 unsigned COpsRwyDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                           std::vector<CDbfObj*>* removed) {
-    if (dynamic_cast<CRwyEndDoc*>(sender) != nullptr) {
-        std::unique_ptr<CTDbfOps> made(NewPatternRow(apx::core::kRecordUserData));
-        auto* pattern = static_cast<CTRwyOps*>(made.get());
-        pattern->runway = apx::operations::RunwayId(KeyOf(*keyRecord));
-        if (MatchesAny(*pattern)) return RefuseInUse();
-        return CAPXDoc::DeleteRecordsWithKey(sender, pattern, notify, removed);
-    }
+    if (dynamic_cast<CRwyEndDoc*>(sender) != nullptr) return DeleteRunwayEnd(sender, *keyRecord, notify, removed);
     if (dynamic_cast<CTrackDoc*>(sender) != nullptr) return DeleteTrack(sender, *keyRecord, notify, removed);
     return COpsDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
 }
 
-unsigned COpsRwyDoc::DeleteTrack(CAPXDoc* sender, const CTDbfObj& track, BOOL notify, std::vector<CDbfObj*>* removed) {
-    std::unique_ptr<CTDbfOps> made(NewPatternRow(apx::core::kRecordUserData));
-    auto* pattern = static_cast<CTRwyOps*>(made.get());
-    pattern->SetFromTrack(track);
-    CString key;
-    GetTrackKey(key, *pattern);
-    if (const CTrackDoc* tracks = CTrackDoc::GetOpen(); tracks != nullptr && tracks->HasKeyMatch(key)) return 0;
-    if (MatchesAny(*pattern)) return RefuseInUse();
-    if (pattern->opCode == apx::operations::kTouchAndGoCode) {
-        pattern->opCode = apx::operations::kCircuitCode;
-        if (MatchesAny(*pattern)) return RefuseInUse();
-        pattern->opCode = apx::operations::kTouchAndGoCode;
-    }
-    return CAPXDoc::DeleteRecordsWithKey(sender, pattern, notify, removed);
-}
-
 unsigned COpsRwyDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
     if (newKey == nullptr || oldKey == nullptr) return 0;
-    if (dynamic_cast<CRwyEndDoc*>(sender) != nullptr) {
-        std::unique_ptr<CTDbfOps> before(NewPatternRow(apx::core::kRecordUserData));
-        std::unique_ptr<CTDbfOps> after(NewPatternRow(apx::core::kRecordUserData));
-        static_cast<CTRwyOps*>(before.get())->runway = apx::operations::RunwayId(KeyOf(*oldKey));
-        static_cast<CTRwyOps*>(after.get())->runway = apx::operations::RunwayId(KeyOf(*newKey));
-        return RenameRows(sender, *after, *before, notify);
-    }
+    if (dynamic_cast<CRwyEndDoc*>(sender) != nullptr) return RenameRunwayEnd(sender, *newKey, *oldKey, notify);
     if (dynamic_cast<CTrackDoc*>(sender) != nullptr) return RenameTrack(sender, *newKey, *oldKey, notify);
     return COpsDoc::RenameRecordKey(sender, newKey, oldKey, notify);
 }
 
 unsigned COpsRwyDoc::CheckProfileRetype(const std::vector<std::unique_ptr<CTDbfOps>>& patterns,
                                         const CTDbfObj& newProfile) {
-    const CTrackDoc* tracks = CTrackDoc::GetOpen();
-    const char code = static_cast<const apx::profiles::CTProfile&>(newProfile).opCode;
-    for (const auto& pattern : patterns) {
-        if (pattern->opCode == code) continue;
-        std::vector<std::unique_ptr<CTDbfObj>> rows;
-        GetRecords(nullptr, rows, IndexKey(*pattern));
-        for (const auto& row : rows) {
-            auto probe = std::unique_ptr<CTDbfObj>(NewRecord(apx::core::kRecordUserData, FALSE));
-            probe->Copy(*row);
-            auto* ops = static_cast<CTRwyOps*>(probe.get());
-            ops->opCode = code;
-            CString key;
-            GetTrackKey(key, *ops);
-            if (tracks == nullptr || !tracks->CountRecordsWithKey(key, nullptr)) {
-                apx::core::ShowMessageBox(kNoTracksText, GetTitle(), nullptr, MB_OK | MB_ICONEXCLAMATION);
-                return kNoTracksForType;
-            }
-        }
-    }
+    for (const auto& pattern : patterns)
+        if (const unsigned id = CheckTracksForProfile(*pattern, newProfile); id != 0) return id;
     return 0;
 }
 
 unsigned COpsRwyDoc::RenameTrack(CAPXDoc* sender, const CTDbfObj& newTrack, const CTDbfObj& oldTrack, BOOL notify) {
     using namespace apx::operations;
-    std::unique_ptr<CTDbfOps> made(NewPatternRow(apx::core::kRecordUserData));
-    std::unique_ptr<CTDbfOps> madeNew(NewPatternRow(apx::core::kRecordUserData));
-    auto* before = static_cast<CTRwyOps*>(made.get());
-    auto* after = static_cast<CTRwyOps*>(madeNew.get());
+    std::unique_ptr<CTRwyOps> before(NewRwyPattern());
+    std::unique_ptr<CTRwyOps> after(NewRwyPattern());
     before->SetFromTrack(oldTrack);
     after->SetFromTrack(newTrack);
-    if (IndexKey(*before) == IndexKey(*after)) return 0;
+    if (IndexKeyOf(*before) == IndexKeyOf(*after)) return 0;
     CString oldKey;
     GetTrackKey(oldKey, *before);
-    if (const CTrackDoc* tracks = CTrackDoc::GetOpen(); tracks != nullptr && tracks->HasKeyMatch(oldKey)) {
+    if (TrackTableMatches(oldKey)) {
         CString newKey;
         GetTrackKey(newKey, *after);
         if (notify && !sender->CountRecordsWithKey(newKey, nullptr) && GetFirstViewPosition() != nullptr)
-            HintForms(sender, ChangeHint::kAdded, after, nullptr);
+            HintForms(sender, ChangeHint::kAdded, after.get(), nullptr);
         return 0;
     }
     if (const unsigned id = CheckRetypedTrack(*before, *after); id != 0) return id;
@@ -582,22 +445,21 @@ unsigned COpsRwyDoc::CheckRetypedTrack(const CTRwyOps& before, const CTRwyOps& a
     if (before.opCode == after.opCode) return 0;
     if (before.opCode == kTouchAndGoCode) {
         // Circuit rows would be left on a track that is no longer touch-and-go.
-        std::unique_ptr<CTDbfOps> made(NewPatternRow(apx::core::kRecordUserData));
-        auto* circuits = static_cast<CTRwyOps*>(made.get());
+        std::unique_ptr<CTRwyOps> circuits(NewRwyPattern());
         circuits->Copy(before);
         circuits->opCode = kCircuitCode;
         if (MatchesAny(*circuits)) return RefuseInUse();
     }
     std::vector<std::unique_ptr<CTDbfObj>> rows;
-    GetRecords(nullptr, rows, IndexKey(before));
+    GetRecords(nullptr, rows, IndexKeyOf(before));
     for (const auto& row : rows) {
         std::unique_ptr<CTDbfObj> probe(NewRecord(apx::core::kRecordUserData, FALSE));
         probe->Copy(*row);
         auto* ops = static_cast<CTRwyOps*>(probe.get());
         ops->opCode = after.opCode;
         if (!HasProfileFor(*ops)) {
-            apx::core::ShowMessageBox(kNoProfilesText, GetTitle(), nullptr, MB_OK | MB_ICONEXCLAMATION);
-            return kInUse;
+            apx::core::ShowMessageBox(kNoProfilesForTypeText, GetTitle(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+            return kMsgInUse;
         }
     }
     return 0;

@@ -7,13 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "apx/app/documents/apx_doc.h"
+#include "apx/operations/ops_doc_support.h"
 
 class CComboBox;
-namespace apx::operations {
-class CTDbfOps;
-class CTRwyOps;
-}  // namespace apx::operations
 
 namespace apx::operations {
 // Empties the combo box, then lists the study's civil aircraft and the substitutions (each
@@ -25,34 +21,18 @@ int SubstitutionAircraft(std::vector<CString>& out, const CString& id);
 bool SubstitutionIds(std::vector<CString>& out);
 }  // namespace apx::operations
 
-class COpsDoc : public CAPXDoc {
+class COpsDoc : public apx::operations::TOpsDocBase<apx::operations::CTDbfOps> {
     DECLARE_DYNAMIC(COpsDoc)
 public:
     using CTDbfOps = apx::operations::CTDbfOps;
-
-    COpsDoc();
-
-    // Operation rows carry no units.
-    BOOL UsesMetricUnits() const override { return FALSE; }
-    BOOL IsViewMetric(CView*) const override { return FALSE; }
-    CString GetSecondaryKey(const CTDbfObj* record) const override;
 
     // ---- Related records
     virtual int GetSubstitutionAircraft(std::vector<CString>& out, const CString& id) const;
     virtual BOOL IsSubstitution(const CString& id) const;
     // Without all: the substitutions the rows name; with all: every substitution.
     virtual int GetUsedSubstitutions(std::vector<CString>& out, BOOL all) const;
-    virtual void GetProfileKey(CString& out, const CTDbfOps& row) const = 0;
-    virtual void GetProfileKeyOfProfile(CString& out, const CTDbfObj& profile) const = 0;
-    virtual CTDbfOps* NewPatternRow(std::uint8_t flags) const = 0;
     // The index keys of substitution rows that lose their last aircraft with the profile.
-    virtual int FindRowsLosingProfile(std::vector<CString>& out, const CTDbfObj& profile, BOOL firstOnly);
-    virtual BOOL RowsLoseProfile(CTDbfOps& pattern, const CTDbfObj& profile);
-
-    // The number of rows naming an aircraft or substitution, as the key map counts them.
-    int CountRowsOf(const CString& id) const;
-    // Whether some row matches the pattern row's index key.
-    BOOL MatchesAny(const CTDbfObj& pattern) const;
+    int FindRowsLosingProfile(std::vector<CString>& out, const CTDbfObj& profile, BOOL firstOnly) override;
 
     // ---- Framework
     // Controls 651 aircraft and substitutions, 673-675 profiles; others the key map's.
@@ -68,32 +48,22 @@ public:
     BOOL ReplaceComboStringInViews(int id, const char* oldText, const char* newText) override;
 
 protected:
-    // "Operation cannot be completed because the record is in use." under "Input error".
-    unsigned RefuseInUse() const;
-    // Moves the key map's count of one identifier to another, then re-keys the rows.
-    unsigned RenameAircraft(CAPXDoc* sender, const CString& newId, const CString& oldId, BOOL notify);
+    const CProfDoc* ProfileTable() const override;
     // A substitution changed: rows keep a profile through its new aircraft (12685 refused),
     // follow a new identifier, and the forms rebuild its profiles when its aircraft changed.
     unsigned ChangeSubstitution(CAPXDoc* sender, const CTDbfObj& now, const CTDbfObj& before, BOOL notify);
-    // Re-keys every row matching `from` to the non-wildcard parts of `to`.
-    unsigned RenameRows(CAPXDoc* sender, const CTDbfObj& to, const CTDbfObj& from, BOOL notify);
     // Whether the profile document holds the profile key of a row for some aircraft of
     // the row (a substitution's aircraft in turn).
     BOOL HasProfileFor(const CTDbfOps& row) const;
     // Before rows follow a profile to another operation type: 0 or the refusal.
     virtual unsigned CheckProfileRetype(const std::vector<std::unique_ptr<CTDbfOps>>& patterns,
                                         const CTDbfObj& newProfile);
-    // A lookup hint to every form of the document.
-    void HintForms(CAPXDoc* sender, int kind, CTDbfObj* record, CTDbfObj* second);
 };
 
-class COpsRwyDoc : public COpsDoc {
+class COpsRwyDoc : public apx::operations::TOpsRwyDocBase<COpsDoc, apx::operations::CTRwyOps> {
     DECLARE_DYNAMIC(COpsRwyDoc)
 public:
     using CTRwyOps = apx::operations::CTRwyOps;
-
-    virtual void GetTrackKey(CString& out, const CTRwyOps& row) const = 0;
-    virtual void GetTrackKeyOfTrack(CString& out, const CTDbfObj& track) const = 0;
 
     // Controls 677 runway ends and 678-680 tracks; others as COpsDoc.
     int FillKeyCombo(CComboBox* combo, const char* prefix, unsigned controlId) const override;
@@ -108,8 +78,10 @@ protected:
     unsigned CheckProfileRetype(const std::vector<std::unique_ptr<CTDbfOps>>& patterns,
                                 const CTDbfObj& newProfile) override;
 
+    // Circuits fly touch-and-go tracks.
+    BOOL TrackInUse(CTRwyOps& pattern) const override { return TrackOrItsCircuitsInUse(pattern); }
+
 private:
-    unsigned DeleteTrack(CAPXDoc* sender, const CTDbfObj& track, BOOL notify, std::vector<CDbfObj*>* removed);
     unsigned RenameTrack(CAPXDoc* sender, const CTDbfObj& newTrack, const CTDbfObj& oldTrack, BOOL notify);
     // A touch-and-go track that circuit rows use keeps its type; every row of a retyped
     // track must keep a profile with the new type.

@@ -1,8 +1,13 @@
 #include "apx/operations/ops_doc_support.h"
 
+#include "apx/airport/runway_docs.h"
+#include "apx/airport/track_docs.h"
 #include "apx/res/ids.h"
 
 namespace apx::operations {
+namespace {
+constexpr unsigned kNoTrack = 12688;
+}  // namespace
 
 unsigned RenameCountedKey(std::map<std::string, int>* keys, const CString& from, const CString& to,
                           const CStaticDoc& reporter, const std::function<unsigned()>& rename) {
@@ -19,5 +24,49 @@ unsigned RenameCountedKey(std::map<std::string, int>* keys, const CString& from,
     }
     return id;
 }
+
+unsigned RefuseInUse(const CStaticDoc& reporter) {
+    reporter.ShowDocError(kMsgInUse, IDS_INPUT_ERROR, nullptr);
+    return IDS_DEPENDENT_FAILED;
+}
+
+unsigned CheckTrackKey(const CStaticDoc& reporter, const CString& key) {
+    const CTrackDoc* tracks = CTrackDoc::GetOpen();
+    if (tracks == nullptr) {
+        reporter.ShowDocError(kMsgServerFileMissing, IDS_DOCUMENT_ERROR, "track.dbf");
+        return IDS_DOCUMENT_ERROR;
+    }
+    return tracks->CountRecordsWithKey(key, nullptr) ? 0 : kNoTrack;
+}
+
+bool TrackTableHolds(const CString& key) {
+    const CTrackDoc* tracks = CTrackDoc::GetOpen();
+    return tracks != nullptr && tracks->CountRecordsWithKey(key, nullptr);
+}
+
+bool TrackTableMatches(const CString& key) {
+    const CTrackDoc* tracks = CTrackDoc::GetOpen();
+    return tracks != nullptr && tracks->HasKeyMatch(key);
+}
+
+int FillRunwayEndCombo(const CStaticDoc& reporter, CComboBox* combo, unsigned controlId) {
+    const CRwyEndDoc* ends = CRwyEndDoc::GetOpen();
+    if (ends == nullptr) {
+        reporter.ShowDocError(kMsgServerFileMissing, IDS_DOCUMENT_ERROR, "rwy_end.dbf");
+        return 0;
+    }
+    return ends->FillKeyCombo(combo, controlId);
+}
+
+int FillTrackComboOf(const CStaticDoc& reporter, CComboBox* combo, const CString& prefix, unsigned controlId) {
+    const CTrackDoc* tracks = CTrackDoc::GetOpen();
+    if (tracks == nullptr) {
+        reporter.ShowDocError(kMsgServerFileMissing, IDS_DOCUMENT_ERROR, "track.dbf");
+        return 0;
+    }
+    return tracks->FillKeyCombo(combo, prefix, controlId);
+}
+
+CString RunwayOfRecord(const core::CTDbfObj& record) { return RunwayId(KeyTextOf(record)); }
 
 }  // namespace apx::operations

@@ -24,13 +24,6 @@ const CStaticDoc* CivilOpsFormFamily::Profiles() { return CProfDoc::GetProfDoc(1
 bool CivilOpsFormFamily::IsProfileDoc(const CDocument* sender) { return dynamic_cast<const CProfDoc*>(sender) != nullptr; }
 bool CivilOpsFormFamily::IsAircraftDoc(const CDocument* sender) { return dynamic_cast<const CAcftDoc*>(sender) != nullptr; }
 
-void CivilOpsFormFamily::FillTracks(const COpsDoc* doc, CComboBox* combo, const CString& runway, char code,
-                                    unsigned controlId) {
-    if (doc == nullptr) return;
-    combo->ResetContent();
-    doc->FillKeyCombo(combo, runway + CString(code, 1), controlId);
-}
-
 template class TOpsForm<CivilOpsFormFamily>;
 template class TOpsRwyForm<CivilOpsFormFamily, COpsForm>;
 

@@ -15,15 +15,13 @@ class CTDbfOps;
 class CTRwyOps;
 
 // The civil documents and rows of the operation forms.
-struct CivilOpsFormFamily {
+struct CivilOpsFormFamily : OpsFormFamilyDefaults {
     using Doc = COpsDoc;
     using Row = CTDbfOps;
     using RwyRow = CTRwyOps;
     static const CStaticDoc* Profiles();
     static bool IsProfileDoc(const CDocument* sender);
     static bool IsAircraftDoc(const CDocument* sender);
-    // The operations document's tracks of the runway for the operation.
-    static void FillTracks(const COpsDoc* doc, CComboBox* combo, const CString& runway, char code, unsigned controlId);
 };
 extern template class TOpsForm<CivilOpsFormFamily>;
 }  // namespace apx::operations

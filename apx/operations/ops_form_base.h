@@ -1,9 +1,10 @@
 #pragma once
-// What the record forms of the civil and the military operation tables do alike. A family
+// What the record forms of the operation tables of every aircraft family do alike. A family
 // names its document and rows and how it finds its profile and aircraft documents:
 //   using Doc, Row, RwyRow;
 //   static const CStaticDoc* Profiles();
 //   static bool IsProfileDoc(const CDocument*), IsAircraftDoc(const CDocument*);
+// and takes the rest from OpsFormFamilyDefaults unless it differs there.
 // TOpsForm works one aircraft at a time and offers only the profiles the aircraft it stands
 // for have for the chosen operation; TOpsRwyForm also works one runway end at a time,
 // offers only the tracks of that runway and operation, and treats the overflight runway
@@ -11,16 +12,33 @@
 #include <vector>
 
 #include "apx/app/views/apx_form_view.h"
+#include "apx/operations/ops_rows.h"
+
+class CComboBox;
 
 namespace apx::operations {
+
+// The aircraft combo 651 and runway combo 677, the civil operation list whose circuits fly
+// touch-and-go tracks, and aircraft combo texts cut to their first 12 characters.
+struct OpsFormFamilyDefaults {
+    static constexpr int kAircraftCombo = 651;
+    static constexpr int kRunwayCombo = 677;
+    static const core::CodeList& Operations() { return CivilOperationList(); }
+    static char TrackCode(char code) { return TrackOperation(code); }
+    static CString AircraftOfText(const CString& text) { return StripToIdentifier(text); }
+    // The document's tracks of the runway for the operation.
+    template <class Doc>
+    static void FillTracks(const Doc* doc, CComboBox* combo, const CString& runway, char code, unsigned controlId);
+};
 
 template <class Family>
 class TOpsForm : public CAPXFormView {
 public:
+    using Traits = Family;
     using Doc = typename Family::Doc;
     using Row = typename Family::Row;
 
-    static constexpr int kAircraftCombo = 651;
+    static constexpr int kAircraftCombo = Family::kAircraftCombo;
     static constexpr int kOperationCombo = 485;
     static constexpr int kOperationLabel = 635;
     static constexpr int kProfileLabel = 636;
@@ -80,7 +98,7 @@ public:
     using CTDbfObj = core::CTDbfObj;
     using ChangeHint = app::ChangeHint;
 
-    static constexpr int kRunwayCombo = 677;
+    static constexpr int kRunwayCombo = Family::kRunwayCombo;
     static constexpr int kTrackCombo = 679;
     static constexpr int kTrackLabel = 638;
 

@@ -14,6 +14,14 @@
 
 namespace apx::operations {
 
+template <class Doc>
+void OpsFormFamilyDefaults::FillTracks(const Doc* doc, CComboBox* combo, const CString& runway, char code,
+                                       unsigned controlId) {
+    if (doc == nullptr) return;
+    combo->ResetContent();
+    doc->FillKeyCombo(combo, runway + CString(code, 1), controlId);
+}
+
 template <class Family>
 typename TOpsForm<Family>::Doc* TOpsForm<Family>::FamilyDoc() const {
     return dynamic_cast<Doc*>(GetDocument());
@@ -45,12 +53,12 @@ void TOpsForm<Family>::RefillKeepingSelection(int id) {
 
 template <class Family>
 char TOpsForm<Family>::GetOpCode() const {
-    return SelectedOperation(this, kOperationCombo);
+    return SelectedOperation(this, kOperationCombo, Family::Operations());
 }
 
 template <class Family>
 void TOpsForm<Family>::SetOperationCombo(char code) {
-    SelectOperation(this, kOperationCombo, code);
+    SelectOperation(this, kOperationCombo, code, Family::Operations());
 }
 
 // ---- Pick lists
@@ -107,7 +115,7 @@ void TOpsForm<Family>::EnableProfileControls() {
 template <class Family>
 void TOpsForm<Family>::OnInitialUpdate() {
     if (CComboBox* operations = FormCombo(this, kOperationCombo)) {
-        CivilOperationList().FillCombo(*operations);
+        Family::Operations().FillCombo(*operations);
         operations->SetCurSel(0);
         if (const auto* ops = dynamic_cast<const Row*>(GetCurrentRecord())) SetOperationCombo(ops->opCode);
     }
@@ -381,7 +389,7 @@ BOOL TOpsRwyForm<Family, Base>::PrepareRecordForPaste(CTDbfObj* record) {
     if (row == nullptr || !this->SelectedText(kRunwayCombo, runway)) return FALSE;
     if ((row->runway == m_overflightRunway) != (runway == m_overflightRunway)) return FALSE;
     const CTrackDoc* tracks = CTrackDoc::GetOpen();
-    const CString prefix = runway + CString(TrackOperation(row->opCode), 1) + CString(core::kKeyWildcard, 9);
+    const CString prefix = runway + CString(Family::TrackCode(row->opCode), 1) + CString(core::kKeyWildcard, 9);
     if (tracks == nullptr || !tracks->CountRecordsWithKey(prefix, nullptr)) return FALSE;
     if (!Base::PrepareRecordForPaste(record)) return FALSE;
     if (row->runway != runway) {

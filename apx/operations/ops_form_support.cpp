@@ -32,18 +32,16 @@ bool IsKeyPattern(const core::CTDbfObj* record) {
     return key.Find(core::kKeyWildcard) >= 0;
 }
 
-char SelectedOperation(const CWnd* form, int id) {
+char SelectedOperation(const CWnd* form, int id, const core::CodeList& list) {
     CString text;
     if (!SelectedComboText(form, id, text)) return 0;
-    const auto& list = CivilOperationList();
     for (int i = 0; i < list.GetCount(); ++i)
         if (list.GetTextAt(i) == text) return list.CodeAt(i);
     return 0;
 }
 
-void SelectOperation(CWnd* form, int id, char code) {
+void SelectOperation(CWnd* form, int id, char code, const core::CodeList& list) {
     CComboBox* combo = FormCombo(form, id);
-    const auto& list = CivilOperationList();
     const int at = list.IndexOfCode(code);
     if (combo == nullptr || at < 0) return;
     combo->SetCurSel(at < 3 ? at : combo->FindStringExact(2, list.GetTextAt(at)));

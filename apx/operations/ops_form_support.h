@@ -1,8 +1,9 @@
 #pragma once
 // What the operation forms of every aircraft family do alike with their combo boxes: read
-// and set the selection, the operation type of the civil list (whose overflight entry is
+// and set the selection, the operation type of the family's list (whose overflight entry is
 // offered only with the overflight runway), and the tracks of a runway and operation.
 #include "apx/core/tables/dbf_record.h"
+#include "apx/core/values/code_list.h"
 
 class CComboBox;
 class CWnd;
@@ -18,10 +19,10 @@ void SelectTextOrFirst(CWnd* form, int id, const CString& text);
 // Whether a record is a key pattern (wildcards in its key).
 bool IsKeyPattern(const core::CTDbfObj* record);
 
-// The code of the selected operation of the civil list; 0 without one.
-char SelectedOperation(const CWnd* form, int id);
-// Selects a code's entry; OVF and CIR move with OVF's presence, the first three stay.
-void SelectOperation(CWnd* form, int id, char code);
+// The code of the selected operation of the list; 0 without one.
+char SelectedOperation(const CWnd* form, int id, const core::CodeList& list);
+// Selects a code's entry; the entries past the first three move with OVF's presence.
+void SelectOperation(CWnd* form, int id, char code, const core::CodeList& list);
 // The overflight runway selected: OVF offered, selected and locked; else not offered.
 void ApplyOverflightChoice(CWnd* form, int id, bool overflight, const CString& overflightName);
 

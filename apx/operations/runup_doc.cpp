@@ -11,6 +11,7 @@
 #include "apx/core/values/format_table.h"
 #include "apx/noise/noise_group_doc.h"
 #include "apx/operations/ops_doc.h"
+#include "apx/operations/ops_doc_support.h"
 #include "apx/operations/ops_rows.h"
 #include "apx/operations/runup_record.h"
 #include "apx/res/ids.h"
@@ -18,6 +19,7 @@
 
 using apx::operations::CRunUpOp;
 using apx::operations::CTRunUpOp;
+using apx::operations::IndexKeyOf;
 
 namespace {
 
@@ -32,12 +34,6 @@ constexpr int kXField = 3;
 // Shown as they stand in the fixed-width listing.
 const std::vector<const char*> kHeadings = {"ACFT        ", "RUNUP   ", "  X-COORD", "  Y-COORD", "HEADNG",
                                             "  THRUST",     "SECONDS",  "      DAY", "  EVENING", "    NIGHT"};
-
-CString IndexKeyOf(const apx::core::CTDbfObj& row) {
-    CString key;
-    row.GetIndexKey(key);
-    return key;
-}
 
 const apx::aircraft::CTAcft* AirplaneOf(const apx::core::CTDbfObj* record) {
     return dynamic_cast<const apx::aircraft::CTAcft*>(record);

@@ -290,6 +290,77 @@ TEST_F(HeloOps, RelatedRecordsInUseAreKeptAndOtherSubTracksServeTheRows) {
     EXPECT_TRUE(doc->HasKey("HELO09      DSTANDARD1H1      HD      "));
 }
 
+TEST_F(HeloOps, AChangedProfileKeyReKeysItsRowsOnlyWhereTheirTracksServeTheNewOperation) {
+    StartStudy();
+    CHOpsFltDoc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr) << Messages();
+    CHProfDoc* profiles = CHProfDoc::GetHProfDoc(1);
+    ASSERT_NE(profiles, nullptr);
+
+    // A new identifier: HELO02's departures follow it, HELO01's keep theirs.
+    auto departure = Stored<apx::profiles::CTHProfile>(*profiles, "HELO02      DSTANDARD1");
+    ASSERT_NE(departure, nullptr);
+    departure->profileId = "QUIET   ";
+    ASSERT_EQ(profiles->UpdateRecord(nullptr, departure.get(), TRUE, FALSE), 0u) << Messages();
+    EXPECT_TRUE(doc->HasKey("HELO02      DQUIET   1H1      HD      "));
+    EXPECT_FALSE(doc->HasKey("HELO02      DSTANDARD1H1      HD      "));
+    EXPECT_TRUE(doc->HasKey("HELO01      DSTANDARD1H1      HD      "));
+    EXPECT_EQ(doc->GetRecordCount(), 4);
+    EXPECT_EQ(doc->CountRowsOf("HELO02"), 2);
+
+    // An approach profile made a taxi profile: H1 has no taxi track HA, so nothing changes.
+    auto approach = Stored<apx::profiles::CTHProfile>(*profiles, "HELO02      ASTANDARD1");
+    ASSERT_NE(approach, nullptr);
+    approach->opCode = 'X';
+    EXPECT_EQ(profiles->UpdateRecord(nullptr, approach.get(), TRUE, FALSE), 12673u);
+    EXPECT_TRUE(SawMessage("No tracks for the new operation type.")) << Messages();
+    EXPECT_TRUE(doc->HasKey("HELO02      ASTANDARD1H1      HA      "));
+    EXPECT_TRUE(profiles->HasKey("HELO02      ASTANDARD1"));
+    EXPECT_FALSE(profiles->HasKey("HELO02      XSTANDARD1"));
+
+    // Once H1 has a taxi track HA the approaches may follow the profile to taxiing.
+    std::vector<std::unique_ptr<apx::core::CTDbfObj>> owned;
+    CAPXDoc::Records approachTrack = TracksOf(owned, "H1      AHA      0");
+    ASSERT_EQ(approachTrack.size(), 1u);
+    apx::airport::CTTrack taxiTrack(*static_cast<apx::airport::CTTrack*>(approachTrack[0]));
+    taxiTrack.operation = 'X';
+    CStaticDoc::CDbfObj* stored = Tracks()->NewStoredRecord();
+    stored->SetFromText(&taxiTrack);
+    ASSERT_NE(Tracks()->GetIndex().Insert(stored), nullptr);
+    approach = Stored<apx::profiles::CTHProfile>(*profiles, "HELO02      ASTANDARD1");
+    ASSERT_NE(approach, nullptr);
+    approach->opCode = 'X';
+    ASSERT_EQ(profiles->UpdateRecord(nullptr, approach.get(), TRUE, FALSE), 0u) << Messages();
+    EXPECT_TRUE(doc->HasKey("HELO02      XSTANDARD1H1      HA      "));
+    EXPECT_FALSE(doc->HasKey("HELO02      ASTANDARD1H1      HA      "));
+    EXPECT_TRUE(doc->HasKey("HELO01      ASTANDARD1H1      HA      "));
+}
+
+TEST_F(HeloOps, ARetypedTrackTakesItsRowsOnlyWhenTheirHelicoptersFlyTheNewOperation) {
+    StartStudy();
+    CHOpsFltDoc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr) << Messages();
+    // Neither helicopter has a taxi profile.
+    auto departure = Stored<apx::airport::CTTrack>(*Tracks(), "H1      DHD      0");
+    ASSERT_NE(departure, nullptr);
+    departure->operation = 'X';
+    EXPECT_EQ(Tracks()->UpdateRecord(nullptr, departure.get(), TRUE, FALSE), 12471u);
+    EXPECT_TRUE(SawMessage("No profiles for the new operation type.")) << Messages();
+    EXPECT_TRUE(doc->HasKey("HELO01      DSTANDARD1H1      HD      "));
+    EXPECT_TRUE(doc->HasKey("HELO02      DSTANDARD1H1      HD      "));
+    EXPECT_TRUE(Tracks()->HasKey("H1      DHD      0"));
+
+    // Both have departure profiles: the approaches on HA become departures on it.
+    auto approach = Stored<apx::airport::CTTrack>(*Tracks(), "H1      AHA      0");
+    ASSERT_NE(approach, nullptr);
+    approach->operation = 'D';
+    ASSERT_EQ(Tracks()->UpdateRecord(nullptr, approach.get(), TRUE, FALSE), 0u) << Messages();
+    EXPECT_TRUE(doc->HasKey("HELO01      DSTANDARD1H1      HA      "));
+    EXPECT_TRUE(doc->HasKey("HELO02      DSTANDARD1H1      HA      "));
+    EXPECT_FALSE(doc->HasKey("HELO01      ASTANDARD1H1      HA      "));
+    EXPECT_EQ(doc->GetRecordCount(), 4);
+}
+
 // ---- The form
 
 TEST_F(HeloOps, TheFormListsHelipadsAndHelicoptersAndLocksOverflights) {
@@ -413,6 +484,81 @@ TEST_F(HeloGroupPct, TheFormOffersHelicopterGroupsAndAddsCheckedRows) {
     EXPECT_EQ(heading.rfind("GRP", 0), 0u) << heading;
     EXPECT_NE(heading.find(" PAD      "), std::string::npos) << heading;
     EXPECT_EQ(heading.find("RWY"), std::string::npos) << heading;
+}
+
+TEST_F(HeloGroupPct, RenamedHelipadsAndTracksReachItsRowsAndATrackInUseStays) {
+    StartStudy();
+    AddHelicopterGroup();
+    // The flights are open as well, so that no change opens and closes them (with the group
+    // assignment and its dependants) behind the test's back.
+    ASSERT_NE(OpenDoc(), nullptr) << Messages();
+    // A departure track HQ that only the group's row flies.
+    std::vector<std::unique_ptr<apx::core::CTDbfObj>> owned;
+    CAPXDoc::Records departures = TracksOf(owned, "H1      DHD      0");
+    ASSERT_EQ(departures.size(), 1u);
+    apx::airport::CTTrack quiet(*static_cast<apx::airport::CTTrack*>(departures[0]));
+    quiet.SetTrackId("HQ      ");
+    CStaticDoc::CDbfObj* stored = Tracks()->NewStoredRecord();
+    stored->SetFromText(&quiet);
+    ASSERT_NE(Tracks()->GetIndex().Insert(stored), nullptr);
+
+    auto* doc = dynamic_cast<CHGroupPctDoc*>(
+        app.App().OpenDocumentByFileName(apx::app::kListStudy, "helo_grp_pct.dbf", "CASE1"));
+    ASSERT_NE(doc, nullptr) << Messages();
+    CTHGroupPct row = PctRow("HELOS", "H1", 'D', "HQ", "STANDARD");
+    ASSERT_EQ(doc->AddRecord(nullptr, &row, TRUE, FALSE), 0u) << Messages();
+
+    auto track = Stored<apx::airport::CTTrack>(*Tracks(), "H1      DHQ      0");
+    ASSERT_NE(track, nullptr);
+    CAPXDoc::Records doomed{track.get()};
+    EXPECT_NE(Tracks()->DeleteRecords(nullptr, doomed, TRUE, TRUE), 0u);
+    EXPECT_TRUE(SawMessageUnder("Operation cannot be completed because the record is in use.", "Input error"))
+        << Messages();
+    EXPECT_TRUE(Tracks()->HasKey("H1      DHQ      0"));
+    EXPECT_TRUE(doc->HasKey("HELOS       H1      DHQ      STANDARD"));
+
+    track = Stored<apx::airport::CTTrack>(*Tracks(), "H1      DHQ      0");
+    ASSERT_NE(track, nullptr);
+    track->SetTrackId("HX      ");
+    ASSERT_EQ(Tracks()->UpdateRecord(nullptr, track.get(), TRUE, FALSE), 0u) << Messages();
+    EXPECT_TRUE(doc->HasKey("HELOS       H1      DHX      STANDARD")) << Messages();
+
+    CRwyEndDoc* ends = CRwyEndDoc::GetOpen();
+    ASSERT_NE(ends, nullptr);
+    std::vector<std::unique_ptr<apx::core::CTDbfObj>> pads;
+    ASSERT_TRUE(ends->GetRecords(nullptr, pads, "H1      "));
+    ASSERT_EQ(pads.size(), 1u);
+    static_cast<apx::airport::CTRwyEnd*>(pads[0].get())->AssignKey("H2      ");
+    ASSERT_EQ(ends->UpdateRecord(nullptr, pads[0].get(), TRUE, FALSE), 0u) << Messages();
+    EXPECT_TRUE(doc->HasKey("HELOS       H2      DHX      STANDARD")) << Messages();
+    EXPECT_EQ(doc->GetRecordCount(), 1);
+}
+
+// Not yet so: the group's rows keep a profile identifier that none of its helicopters has any more.
+TEST_F(HeloGroupPct, DISABLED_ARowFollowsAProfileRenamedForEveryHelicopterOfItsGroup) {
+    StartStudy();
+    AddHelicopterGroup();
+    ASSERT_NE(OpenDoc(), nullptr) << Messages();
+    auto* doc = dynamic_cast<CHGroupPctDoc*>(
+        app.App().OpenDocumentByFileName(apx::app::kListStudy, "helo_grp_pct.dbf", "CASE1"));
+    ASSERT_NE(doc, nullptr) << Messages();
+    CTHGroupPct row = PctRow("HELOS", "H1", 'D', "HD", "STANDARD");
+    ASSERT_EQ(doc->AddRecord(nullptr, &row, TRUE, FALSE), 0u) << Messages();
+
+    // The group flies STANDARD while one of its helicopters still does.
+    CHProfDoc* profiles = CHProfDoc::GetHProfDoc(1);
+    ASSERT_NE(profiles, nullptr);
+    auto renameProfile = [&](const char* key) {
+        auto profile = Stored<apx::profiles::CTHProfile>(*profiles, key);
+        ASSERT_NE(profile, nullptr) << key;
+        profile->profileId = "QUIET   ";
+        ASSERT_EQ(profiles->UpdateRecord(nullptr, profile.get(), TRUE, FALSE), 0u) << key << Messages();
+    };
+    renameProfile("HELO01      DSTANDARD1");
+    EXPECT_TRUE(doc->HasKey("HELOS       H1      DHD      STANDARD")) << Messages();
+    renameProfile("HELO02      DSTANDARD1");
+    EXPECT_TRUE(doc->HasKey("HELOS       H1      DHD      QUIET   ")) << Messages();
+    EXPECT_EQ(doc->GetRecordCount(), 1);
 }
 
 TEST_F(HeloGroupPct, ATableOfNineFieldsIsRefusedAndLeftAsItIs) {
