@@ -467,6 +467,45 @@ BOOL DocumentLists::CloseDocWithDependants(CDocument* doc) {
     return TRUE;
 }
 
+std::set<CDocument*> DocumentLists::OpenDocuments() const {
+    std::set<CDocument*> open;
+    for (const DocList* list : {&m_study, &m_system, &m_user})
+        for (const auto& entry : *list)
+            if (entry->document != nullptr) open.insert(entry->document);
+    return open;
+}
+
+BOOL DocumentLists::CloseOpenedForChange(CDocument* doc, const std::set<CDocument*>& keep) {
+    return CloseUnlessKept(doc, keep) != CloseResult::kRefused;
+}
+
+DocumentLists::CloseResult DocumentLists::CloseUnlessKept(CDocument* doc, const std::set<CDocument*>& keep) {
+    if (doc == nullptr || keep.count(doc) != 0) return CloseResult::kKept;
+    auto* table = dynamic_cast<CStaticDoc*>(doc);
+    DocList& list = ListOfDocument(table);
+    DocListEntry* entry = nullptr;
+    for (auto& e : list)
+        if (e->document == doc) entry = e.get();
+    bool dependantKept = false;
+    if (entry != nullptr) {
+        for (int kind : {kRelationClients, kRelationChildren}) {
+            std::vector<DocListEntry*> dependants;
+            GetRelatedOpenDocs(*entry, kind, dependants);
+            for (DocListEntry* dependant : dependants) {
+                if (dependant->document == nullptr) continue;
+                const CloseResult result = CloseUnlessKept(dependant->document, keep);
+                if (result == CloseResult::kRefused) return result;
+                dependantKept = dependantKept || result == CloseResult::kKept;
+            }
+        }
+    }
+    if (dependantKept) return CloseResult::kKept;
+    const BOOL agreed = table != nullptr ? table->CloseFormViews() : doc->SaveModified();
+    if (!agreed) return CloseResult::kRefused;
+    doc->OnCloseDocument();
+    return CloseResult::kClosed;
+}
+
 BOOL DocumentLists::GetStudyTablePath(unsigned id, const char* subfolder, std::string& out) const {
     out.clear();
     const std::string name = TemplateStringPart(id, 3);

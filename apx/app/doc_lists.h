@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -130,12 +131,20 @@ public:
     CStaticDoc* OpenDocumentByClass(unsigned flags, const CRuntimeClass* cls, const char* subfolder,
                                     int* opened);
     BOOL CloseDocWithDependants(CDocument* doc);
+    // The documents open now, in every list.
+    std::set<CDocument*> OpenDocuments() const;
+    // Closes a document opened for a change with the dependants opened along with it. A
+    // document of `keep` (open before the change) stays open, and so does every document one
+    // of whose open dependants stays: the user's windows never close under a cascade.
+    BOOL CloseOpenedForChange(CDocument* doc, const std::set<CDocument*>& keep);
     // out = study folder [+ subfolder] + the table file of template `id`.
     BOOL GetStudyTablePath(unsigned id, const char* subfolder, std::string& out) const;
     // The folder for `flags` plus a safe subfolder, with a trailing '/'; empty when refused.
     std::string FolderFor(unsigned flags, const char* subfolder) const;
 
 private:
+    enum class CloseResult { kRefused, kClosed, kKept };
+    CloseResult CloseUnlessKept(CDocument* doc, const std::set<CDocument*>& keep);
     bool FindListForPath(const std::string& path, DocList*& list);
     void RemoveEntry(DocList& list, const DocListEntry* entry);
     CDocument* OpenEntry(DocList& list, DocListEntry& entry);

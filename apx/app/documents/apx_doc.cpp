@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "apx/app/doc_lists.h"
 #include "apx/core/tables/table_byte_stream.h"
@@ -595,6 +596,7 @@ unsigned CAPXDoc::CascadeChange(int changeType, int kind, CTDbfObj* record, CTDb
             it = accepts.emplace(entry->docClass, AcceptsCascade(entry->docClass.c_str(), changeType, record, second)).first;
         if (!it->second) continue;
         const bool wasOpen = entry->document != nullptr;
+        const std::set<CDocument*> openBefore = DocumentLists::Current()->OpenDocuments();
         bool opened = false;
         CAPXDoc* doc = changeType == apx::app::kChangeAdded ? DependantDocument(*entry, false, opened)
                                                             : ExistingDependant(*entry, opened);
@@ -603,7 +605,7 @@ unsigned CAPXDoc::CascadeChange(int changeType, int kind, CTDbfObj* record, CTDb
             return kind == apx::app::kRelationChildren ? IDS_RELATED_CHILD_NOT_OPENED : IDS_RELATED_CLIENT_NOT_OPENED;
         }
         const unsigned id = PassChange(doc, changeType, record, second, notify);
-        if (opened) DocumentLists::Current()->CloseDocWithDependants(doc);
+        if (opened) DocumentLists::Current()->CloseOpenedForChange(doc, openBefore);
         if (id != 0) return id;
     }
     return 0;
@@ -634,6 +636,7 @@ unsigned CAPXDoc::CascadeChanges(int changeType, int kind, Records& records, BOO
         if (mine.empty()) continue;
         const bool exists = fs::exists(apx::core::ExistingFile(entry->path));
         const bool wasOpen = entry->document != nullptr;
+        const std::set<CDocument*> openBefore = DocumentLists::Current()->OpenDocuments();
         bool opened = false;
         CAPXDoc* doc = DependantDocument(*entry, passed != apx::app::kChangeAdded && exists, opened);
         if (doc == nullptr) {
@@ -646,7 +649,7 @@ unsigned CAPXDoc::CascadeChanges(int changeType, int kind, Records& records, BOO
             if (Flagged(mine[i], kNotProcessed)) continue;
             id = PassChange(doc, passed, mine[i], pairs ? mine[i + 1] : nullptr, notify);
         }
-        if (opened) DocumentLists::Current()->CloseDocWithDependants(doc);
+        if (opened) DocumentLists::Current()->CloseOpenedForChange(doc, openBefore);
         if (id != 0) return id;
     }
     return 0;

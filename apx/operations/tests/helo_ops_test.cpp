@@ -489,9 +489,8 @@ TEST_F(HeloGroupPct, TheFormOffersHelicopterGroupsAndAddsCheckedRows) {
 TEST_F(HeloGroupPct, RenamedHelipadsAndTracksReachItsRowsAndATrackInUseStays) {
     StartStudy();
     AddHelicopterGroup();
-    // The flights are open as well, so that no change opens and closes them (with the group
-    // assignment and its dependants) behind the test's back.
-    ASSERT_NE(OpenDoc(), nullptr) << Messages();
+    // The flights are not open: each change opens and closes them, and must leave the group
+    // percents the user has open (and the group assignment they hang on) open.
     // A departure track HQ that only the group's row flies.
     std::vector<std::unique_ptr<apx::core::CTDbfObj>> owned;
     CAPXDoc::Records departures = TracksOf(owned, "H1      DHD      0");
