@@ -291,11 +291,11 @@ TEST_F(StudyLifecycle, AStudyOfTheCommandLineWhoseHeaderLacksItsSettingsIsNeverE
 TEST_F(StudyLifecycle, TablesWhoseFamilyIsNotBuiltOpenAsGenericTables) {
     const fs::path copy = app.CopyDemo();
     ASSERT_FALSE(copy.empty());
-    // Contour points, a case table whose family is not built, with a row repeated.
+    // Standard grids, a study table whose family is not built, with a row repeated.
     using apx::core::testing::FieldSpec;
     const std::vector<FieldSpec> fields = {{"ID", 'C', 8}, {"X", 'N', 10, 4}, {"Y", 'N', 10, 4}};
     const std::string row = " PT1         1.0000    2.0000";
-    apx::core::testing::WriteFile(copy / "CASE1" / "conr_pts.dbf", apx::core::testing::MakeTable({fields, {row, row}}));
+    apx::core::testing::WriteFile(copy / "grid_std.dbf", apx::core::testing::MakeTable({fields, {row, row}}));
     ASSERT_TRUE(app.Start({(copy / "study.apx").string()}));
     apx::app::DocumentLists& lists = app.App().GetDocumentLists();
     // A family of its own is not replaced.
@@ -303,13 +303,13 @@ TEST_F(StudyLifecycle, TablesWhoseFamilyIsNotBuiltOpenAsGenericTables) {
     ASSERT_NE(cases, nullptr);
     EXPECT_FALSE(apx::app::IsStandInFamily(cases->GetRuntimeClass()));
     EXPECT_TRUE(cases->HasKey(apx::app::PadKey("CASE1").c_str())) << "a case is found by its name";
-    // The contour points' family is not built: a generic table under its class name, found
+    // The standard grids' family is not built: a generic table under its class name, found
     // by it, that keeps every row.
-    CStaticDoc* points = app.App().OpenDocumentByFileName(apx::app::kListStudy, "conr_pts.dbf", "CASE1");
+    CStaticDoc* points = app.App().OpenDocumentByFileName(apx::app::kListStudy, "grid_std.dbf");
     ASSERT_NE(points, nullptr);
     EXPECT_TRUE(apx::app::IsStandInFamily(points->GetRuntimeClass()));
-    EXPECT_STREQ(points->GetRuntimeClass()->m_lpszClassName, "CContourPtDoc");
-    EXPECT_EQ(lists.FindOpenDocument(std::string("CContourPtDoc"), apx::app::kListStudy), points);
+    EXPECT_STREQ(points->GetRuntimeClass()->m_lpszClassName, "CStandardGridDoc");
+    EXPECT_EQ(lists.FindOpenDocument(std::string("CStandardGridDoc"), apx::app::kListStudy), points);
     EXPECT_EQ(points->GetRecordCount(), 2);
     EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(script.Texts());
 }
