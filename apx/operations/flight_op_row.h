@@ -48,8 +48,9 @@ public:
     CString day, evening, night;
 };
 
-// The typed record of a flight operations row: the three counts.
-template <class Text>
+// The typed record of a flight operations row: the three counts. The rows of other tables
+// of day, evening and night values name the format that gives their default.
+template <class Text, const core::RealFieldFormat& (*Format)() = OpsCountFormat>
 class TFlightOpRecord : public core::CDbfObj {
 public:
     explicit TFlightOpRecord(std::uint8_t flags);

@@ -143,19 +143,19 @@ void TFlightOpRow<Base, Family>::SetFromTrack(const core::CTDbfObj& row) {
 
 // ---- TFlightOpRecord
 
-template <class Text>
-TFlightOpRecord<Text>::TFlightOpRecord(std::uint8_t flags) : CDbfObj(flags) {
-    day = evening = night = static_cast<float>(OpsCountFormat().GetDefault());
+template <class Text, const core::RealFieldFormat& (*Format)()>
+TFlightOpRecord<Text, Format>::TFlightOpRecord(std::uint8_t flags) : CDbfObj(flags) {
+    day = evening = night = static_cast<float>(Format().GetDefault());
 }
 
-template <class Text>
-void TFlightOpRecord<Text>::SetFromText(const core::CTDbfObj* text) {
+template <class Text, const core::RealFieldFormat& (*Format)()>
+void TFlightOpRecord<Text, Format>::SetFromText(const core::CTDbfObj* text) {
     CDbfObj::SetFromText(text);
     FlightCountsFromText(*this, *static_cast<const Text*>(text));
 }
 
-template <class Text>
-void TFlightOpRecord<Text>::Copy(const core::CDbfObj& other) {
+template <class Text, const core::RealFieldFormat& (*Format)()>
+void TFlightOpRecord<Text, Format>::Copy(const core::CDbfObj& other) {
     CDbfObj::Copy(other);
     const auto& op = static_cast<const TFlightOpRecord&>(other);
     day = op.day;

@@ -1,39 +1,30 @@
 #pragma once
-// CGroupPctForm: the record form of the civil group percents (dialog 117): the rows of one
-// group and runway end, each an operation, profile and track with the day, evening and
-// night percents of the group's operations that fly them. The profile list offers the
-// profiles of every aircraft of the group.
+// CGroupPctForm: the record form of the civil group percents (dialog 117); its group list
+// offers the groups of civil airplanes.
+#include "apx/operations/group_pct_form_base.h"
 #include "apx/operations/ops_form.h"
 
-class CGroupPctForm : public COpsRwyForm {
+namespace apx::operations {
+class CTGroupPct;
+
+struct CivilGroupPctFormFamily {
+    using Row = CTGroupPct;
+    using Doc = COpsDoc;
+    static constexpr int kSiteCombo = 677;
+    static constexpr int kAircraftCombo = 651;
+    static constexpr unsigned kNoGroup = 12676;  // "There is no Civil Airplane for this record."
+};
+extern template class TGroupPctForm<COpsRwyForm, CivilGroupPctFormFamily>;
+}  // namespace apx::operations
+
+class CGroupPctForm : public apx::operations::TGroupPctForm<COpsRwyForm, apx::operations::CivilGroupPctFormFamily> {
     DECLARE_DYNCREATE(CGroupPctForm)
 public:
-    static constexpr int kGroupCombo = 626;
-    static constexpr int kGroupProfileCombo = 674;
-    static constexpr int kDayEdit = 660;
-    static constexpr int kEveningEdit = 661;
-    static constexpr int kNightEdit = 662;
-
     CGroupPctForm();
 
-    int ProfileComboId() const override { return kGroupProfileCombo; }
-    void FillProfileList(int control) override;
     // The selected group, which always stands for several aircraft.
     BOOL GetCurrentAircraft(CString& out, BOOL* pIsSub) const override;
 
-    void OnInitialUpdate() override;
-    void ShowRecord(CTDbfObj* record) override;
-    int ValidateRecord(CTDbfObj* record) override;
-    // The selected group and runway (else the first), the form's operation, a blank track and
-    // percents of 100; none without a group or runway end to name.
-    CTDbfObj* NewRecordObject() override;
-    void GetRecordText(CString& out, const CTDbfObj* record, int controlId) override;
-    BOOL IsLookupControl(int id, const CTDbfObj* record) override;
-    BOOL IsRecordOfView(const CTDbfObj* record) override;
-    BOOL PrepareRecordForPaste(CTDbfObj* record) override;
-    BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) override;
-
 protected:
-    void OnGroupChange();
     DECLARE_MESSAGE_MAP()
 };

@@ -15,9 +15,6 @@ class CMilFlightOpsForm : public apx::operations::TFlightOpsForm<CMilOpsRwyForm,
 public:
     CMilFlightOpsForm();
 
-    // Profile lists take the military profiles of the current airplane for the operation.
-    BOOL IsLookupControl(int id, const CTDbfObj* record) override;
-
 protected:
     // Only a row of another operation, or an empty profile list, refills them.
     bool RefillsListsFor(char shownBefore, const apx::operations::CTMilFlightOp& row) const override;

@@ -1,10 +1,14 @@
 #include "apx/operations/mil_ops_form.h"
 
+#include <algorithm>
+
 #include "apx/aircraft/mil_acft_doc.h"
+#include "apx/airport/track_record.h"
 #include "apx/operations/mil_ops_doc.h"
 #include "apx/operations/mil_ops_rows.h"
 #include "apx/operations/ops_form_base_impl.h"
 #include "apx/profiles/profile_doc.h"
+#include "apx/profiles/profile_record.h"
 
 using apx::operations::CTDbfMilOps;
 
@@ -76,4 +80,23 @@ void CMilOpsForm::GetRecordText(CString& out, const CTDbfObj* record, int contro
         out = row->Aircraft();
     else
         row->GetComboText(out, static_cast<unsigned>(controlId));
+}
+
+BOOL CMilOpsRwyForm::IsLookupControl(int id, const CTDbfObj* record) {
+    using namespace apx::operations;
+    const auto control = static_cast<unsigned>(id);
+    if (control >= kTrackSubCombo && control <= kTrackSubCombo + 2) {
+        const auto* track = dynamic_cast<const apx::airport::CTTrack*>(record);
+        CString runway;
+        if (track == nullptr || !SelectedText(kRunwayCombo, runway)) return FALSE;
+        return TrackOperation(track->operation) == TrackOperation(GetOpCode()) && track->runway == runway;
+    }
+    if (control >= kProfileCombo && control <= kProfileCombo + 2) {
+        const auto* profile = dynamic_cast<const apx::profiles::CTProfile*>(record);
+        if (profile == nullptr || GetOpCode() == 0 || profile->opCode != GetOpCode()) return FALSE;
+        const std::vector<CString> airplanes = CurrentAircraftIds();
+        return std::any_of(airplanes.begin(), airplanes.end(),
+                           [&](const CString& id) { return AircraftId(id) == profile->Aircraft(); });
+    }
+    return TOpsRwyForm::IsLookupControl(id, record);
 }

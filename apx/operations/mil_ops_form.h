@@ -58,6 +58,10 @@ class CMilOpsRwyForm : public apx::operations::TOpsRwyForm<apx::operations::MilO
 public:
     explicit CMilOpsRwyForm(UINT idTemplate) : TOpsRwyForm(idTemplate) {}
 
+    // Track lists take the tracks of the selected runway and operation, profile lists the
+    // military profiles of the current airplanes for the operation.
+    BOOL IsLookupControl(int id, const CTDbfObj* record) override;
+
 protected:
     DECLARE_MESSAGE_MAP()
 };

@@ -16,6 +16,8 @@
 #include "apx/operations/helo_group_pct_form.h"
 #include "apx/operations/mil_flight_ops_doc.h"
 #include "apx/operations/mil_flight_ops_form.h"
+#include "apx/operations/mil_group_pct_doc.h"
+#include "apx/operations/mil_group_pct_form.h"
 #include "apx/operations/runup_doc.h"
 #include "apx/operations/runup_form.h"
 #include "apx/run/run_manager.h"
@@ -26,7 +28,8 @@ void RegisterOperationsClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(COpsDoc), RUNTIME_CLASS(COpsRwyDoc), RUNTIME_CLASS(COpsFltDoc),
                         RUNTIME_CLASS(COpsForm), RUNTIME_CLASS(COpsRwyForm), RUNTIME_CLASS(CFlightOpsForm)});
     AfxRegisterClasses({RUNTIME_CLASS(CMilOpsDoc), RUNTIME_CLASS(CMilOpsRwyDoc), RUNTIME_CLASS(CMilOpsFltDoc),
-                        RUNTIME_CLASS(CMilOpsForm), RUNTIME_CLASS(CMilOpsRwyForm), RUNTIME_CLASS(CMilFlightOpsForm)});
+                        RUNTIME_CLASS(CMilOpsForm), RUNTIME_CLASS(CMilOpsRwyForm), RUNTIME_CLASS(CMilFlightOpsForm),
+                        RUNTIME_CLASS(CMilGroupPctDoc), RUNTIME_CLASS(CMilGroupPctForm)});
     AfxRegisterClasses(
         {RUNTIME_CLASS(COpsCalcDoc), RUNTIME_CLASS(CScenOpsCalcDoc), RUNTIME_CLASS(CAnnualScenOpsCalcDoc),
          RUNTIME_CLASS(COpsCalcView), RUNTIME_CLASS(COpsFilterView), RUNTIME_CLASS(COpsSummaryView),

@@ -83,9 +83,9 @@ int ValidatePeriodTexts(CString* const (&texts)[3], int firstField, int* pField,
     return 0;
 }
 
-CString CivilOperationText(char code) {
-    const int at = CivilOperationList().IndexOfCode(code);
-    return at >= 0 && at < CivilOperationList().GetCount() ? CivilOperationList().GetTextAt(at) : CString();
+CString OperationText(const core::CodeList& list, char code) {
+    const int at = list.IndexOfCode(code);
+    return at >= 0 && at < list.GetCount() ? list.GetTextAt(at) : CString();
 }
 
 CString CountText(double value) {

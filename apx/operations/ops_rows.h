@@ -74,8 +74,9 @@ CString RightJustifiedNumber(const CString& text, int width);
 CString IndexKeyPart(const CString& text, int width);
 // The three day, evening and night texts, fields first..first+2: 0 or the format's message.
 int ValidatePeriodTexts(CString* const (&texts)[3], int firstField, int* pField, const core::RealFieldFormat& format);
-// The display text of a code of the civil operation-type list; "" for another code.
-CString CivilOperationText(char code);
+// The display text of a code of an operation-type list; "" for another code.
+CString OperationText(const core::CodeList& list, char code);
+inline CString CivilOperationText(char code) { return OperationText(CivilOperationList(), code); }
 
 // The placeholders of a new row: aircraft "XX" and runway "00X".
 CString PlaceholderAircraft();

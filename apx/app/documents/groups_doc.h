@@ -13,6 +13,8 @@ class CComboBox;
 class CGroupsDoc : public CAPXDoc {
     DECLARE_DYNCREATE(CGroupsDoc)
 public:
+    // Assignment changes reach the open group percents tables (their forms' group lists).
+    CGroupsDoc() { m_bClientCascade = TRUE; }
     static constexpr int kAllKinds = 99;
 
     CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;

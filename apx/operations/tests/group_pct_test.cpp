@@ -241,5 +241,38 @@ TEST_F(GroupPercents, TheGroupListFollowsTheAssignmentButTheRowsStay) {
     EXPECT_EQ(doc->GetRecordCount(), 6) << "no row goes with its group";
 }
 
+// group.dbf's own changes reach the open table through the document relations.
+TEST_F(GroupPercents, AssignmentChangesReachTheFormButNotTheRows) {
+    StartStudy();
+    CGroupPctForm* form = OpenForm();
+    ASSERT_NE(form, nullptr) << Messages();
+    CGroupsDoc* groups = CGroupPctDoc::OpenGroups();
+    ASSERT_NE(groups, nullptr);
+    auto* doc = static_cast<CGroupPctDoc*>(form->GetDocument());
+    auto jetRows = [&] { return doc->CountRowsOf("JETS"); };
+    ASSERT_EQ(jetRows(), 4);
+
+    // JETLG1 moving to a group of its own, as the group assignment passes it on: JETS keeps
+    // its rows.
+    auto before = Stored<CTGroups>(*groups, "JETLG1");
+    ASSERT_NE(before, nullptr);
+    CTGroups after(*before);
+    after.SetGroupId("HEAVY       ");
+    EXPECT_EQ(doc->RenameRecordKey(groups, &after, before.get(), TRUE), 0u) << Messages();
+    EXPECT_EQ(jetRows(), 4) << "rows keep the group they name";
+
+    // Deleted in group.dbf itself: JETS keeps JETSM1, then loses it.
+    ASSERT_EQ(groups->DeleteRecord(nullptr, before.get(), TRUE, FALSE), 0u) << Messages();
+    EXPECT_EQ(opstest::Entries(form, CGroupPctForm::kGroupCombo),
+              (std::vector<CString>{"JETS        ", "PROPS       "}));
+    // JETSM1 was the last aircraft of JETS.
+    auto last = Stored<CTGroups>(*groups, "JETSM1");
+    ASSERT_NE(last, nullptr);
+    ASSERT_EQ(groups->DeleteRecord(nullptr, last.get(), TRUE, FALSE), 0u) << Messages();
+    EXPECT_EQ(opstest::Entries(form, CGroupPctForm::kGroupCombo), (std::vector<CString>{"PROPS       "}));
+    EXPECT_EQ(jetRows(), 4);
+    EXPECT_EQ(doc->GetRecordCount(), 6);
+}
+
 }  // namespace
 }  // namespace aircrafttest

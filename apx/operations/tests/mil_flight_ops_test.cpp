@@ -23,6 +23,7 @@
 #include "apx/operations/mil_flight_op_record.h"
 #include "apx/operations/mil_flight_ops_doc.h"
 #include "apx/operations/mil_flight_ops_form.h"
+#include "apx/operations/tests/ops_test_support.h"
 #include "apx/profiles/profile_doc.h"
 #include "apx/profiles/profile_record.h"
 #include "apx/res/ids.h"
@@ -66,17 +67,7 @@ protected:
     // The copy's military list and table hold MILJET1; the case's table holds `rows`.
     void CopyStudyWithJet(const std::vector<std::string>& rows) {
         CopyStudy();
-        AirplaneRow jet;
-        jet.id = "MILJET1";
-        jet.description = "Fictitious military twin-engine jet";
-        jet.owner = 'M';
-        jet.stage = '0';
-        jet.noise = "NMIL1";
-        jet.restoration = 'N';
-        jet.mgtw = "45000";
-        jet.mglw = "40000";
-        jet.thrust = "16000";
-        WriteAirplanes({jet}, "milacft.dbf");
+        WriteAirplanes({opstest::MilitaryJet()}, "milacft.dbf");
         SetMilitaryList({"MILJET1"});
         TableSpec spec{kFields};
         spec.records = rows;

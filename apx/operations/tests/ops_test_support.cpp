@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "apx/aircraft/tests/aircraft_test_support.h"
 #include "engines/common/start_token.h"
 #include "platform/base/process.h"
 #include "platform/qt/combobox.h"
@@ -41,13 +42,13 @@ std::vector<std::string> SortedLines(const std::string& text) {
     return lines;
 }
 
-double DayCount(const std::string& dump, const std::string& prefix) {
+double PeriodCount(const std::string& dump, const std::string& prefix, int period) {
     double sum = 0.0;
     for (const std::string& line : LinesWith(dump, {prefix})) {
         if (line.rfind(prefix, 0) != 0) continue;
-        // sub-track|group|day|...
+        // sub-track|group|day|evening|night...
         std::size_t at = prefix.size();
-        for (int skip = 0; skip < 2 && at != std::string::npos; ++skip) at = line.find('|', at) + 1;
+        for (int skip = 0; skip < 2 + period && at != std::string::npos; ++skip) at = line.find('|', at) + 1;
         sum += std::atof(line.c_str() + at);
     }
     return sum;
@@ -75,6 +76,20 @@ void AppendRecord(std::vector<std::uint8_t>& table, const std::string& record) {
     table.push_back(0x1A);
     ++count;
     for (int i = 0; i < 4; ++i) table[4 + i] = static_cast<std::uint8_t>(count >> (8 * i));
+}
+
+aircrafttest::AirplaneRow MilitaryJet(const char* id) {
+    aircrafttest::AirplaneRow jet;
+    jet.id = id;
+    jet.description = "Fictitious military twin-engine jet";
+    jet.owner = 'M';
+    jet.stage = '0';
+    jet.noise = "NMIL1";
+    jet.restoration = 'N';
+    jet.mgtw = "45000";
+    jet.mglw = "40000";
+    jet.thrust = "16000";
+    return jet;
 }
 
 }  // namespace opstest

@@ -9,6 +9,9 @@
 #include "platform/base/cstring.h"
 
 class CWnd;
+namespace aircrafttest {
+struct AirplaneRow;
+}
 
 namespace opstest {
 
@@ -17,10 +20,16 @@ int RunFlightO(const std::filesystem::path& study, const std::string& caseName =
 // The dump's lines holding every one of the parts.
 std::vector<std::string> LinesWith(const std::string& dump, const std::vector<std::string>& parts);
 std::vector<std::string> SortedLines(const std::string& text);
-// The sum of the day counts of ops_calc.dbf's rows that start with `prefix` (every sub-track).
-double DayCount(const std::string& dump, const std::string& prefix);
+// The sum of the counts of one period (0 day, 1 evening, 2 night) of ops_calc.dbf's rows
+// that start with `prefix` (every sub-track).
+double PeriodCount(const std::string& dump, const std::string& prefix, int period);
+inline double DayCount(const std::string& dump, const std::string& prefix) { return PeriodCount(dump, prefix, 0); }
 // The entries of a combo box of the form.
 std::vector<CString> Entries(CWnd* form, int id);
+// The fictitious military jet MILJET1 of the system data (noise identifier NMIL1, whose
+// NOISEMAP departure and approach profiles the system data hold); another `id` gives a twin
+// of it that has no profiles.
+aircrafttest::AirplaneRow MilitaryJet(const char* id = "MILJET1");
 // Appends one whole record (deletion mark first) to a table's bytes.
 void AppendRecord(std::vector<std::uint8_t>& table, const std::string& record);
 

@@ -291,14 +291,11 @@ TEST_F(StudyLifecycle, AStudyOfTheCommandLineWhoseHeaderLacksItsSettingsIsNeverE
 TEST_F(StudyLifecycle, TablesWhoseFamilyIsNotBuiltOpenAsGenericTables) {
     const fs::path copy = app.CopyDemo();
     ASSERT_FALSE(copy.empty());
-    // Military group percents that repeat their group in the first field.
+    // Standard grids, a study table whose family is not built, with a row repeated.
     using apx::core::testing::FieldSpec;
-    const std::vector<FieldSpec> fields = {{"GROUP", 'C', 12},    {"RWY", 'C', 8},       {"OP", 'C', 1},
-                                           {"TRACK", 'C', 8},     {"PROFILE", 'C', 8},   {"PRCDAY", 'N', 6, 2},
-                                           {"PRCEVE", 'N', 6, 2}, {"PRCNGH", 'N', 6, 2}};
-    const std::string row = " FIGHTERS    27      DDW      STANDARD100.00100.00100.00";
-    apx::core::testing::WriteFile(copy / "CASE1" / "mil_grp_pct.dbf",
-                                  apx::core::testing::MakeTable({fields, {row, row}}));
+    const std::vector<FieldSpec> fields = {{"ID", 'C', 8}, {"X", 'N', 10, 4}, {"Y", 'N', 10, 4}};
+    const std::string row = " PT1         1.0000    2.0000";
+    apx::core::testing::WriteFile(copy / "grid_std.dbf", apx::core::testing::MakeTable({fields, {row, row}}));
     ASSERT_TRUE(app.Start({(copy / "study.apx").string()}));
     apx::app::DocumentLists& lists = app.App().GetDocumentLists();
     // A family of its own is not replaced.
@@ -306,14 +303,14 @@ TEST_F(StudyLifecycle, TablesWhoseFamilyIsNotBuiltOpenAsGenericTables) {
     ASSERT_NE(cases, nullptr);
     EXPECT_FALSE(apx::app::IsStandInFamily(cases->GetRuntimeClass()));
     EXPECT_TRUE(cases->HasKey(apx::app::PadKey("CASE1").c_str())) << "a case is found by its name";
-    // The military group percents' family is not built: a generic table under its class
-    // name, found by it, that keeps every row.
-    CStaticDoc* percents = app.App().OpenDocumentByFileName(apx::app::kListStudy, "mil_grp_pct.dbf", "CASE1");
-    ASSERT_NE(percents, nullptr);
-    EXPECT_TRUE(apx::app::IsStandInFamily(percents->GetRuntimeClass()));
-    EXPECT_STREQ(percents->GetRuntimeClass()->m_lpszClassName, "CMilGroupPctDoc");
-    EXPECT_EQ(lists.FindOpenDocument(std::string("CMilGroupPctDoc"), apx::app::kListStudy), percents);
-    EXPECT_EQ(percents->GetRecordCount(), 2);
+    // The standard grids' family is not built: a generic table under its class name, found
+    // by it, that keeps every row.
+    CStaticDoc* points = app.App().OpenDocumentByFileName(apx::app::kListStudy, "grid_std.dbf");
+    ASSERT_NE(points, nullptr);
+    EXPECT_TRUE(apx::app::IsStandInFamily(points->GetRuntimeClass()));
+    EXPECT_STREQ(points->GetRuntimeClass()->m_lpszClassName, "CStandardGridDoc");
+    EXPECT_EQ(lists.FindOpenDocument(std::string("CStandardGridDoc"), apx::app::kListStudy), points);
+    EXPECT_EQ(points->GetRecordCount(), 2);
     EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(script.Texts());
 }
 

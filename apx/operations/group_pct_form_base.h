@@ -1,0 +1,53 @@
+#pragma once
+// What the record forms of the group percents tables do alike, whichever family of groups
+// they name: the rows of one group and runway end (or helipad), each an operation, profile
+// and track with the day, evening and night percents of the group's operations that fly
+// them. The profile list offers the profiles of every aircraft of the group. A family gives:
+//   using Row, Doc;                       // the text row and the bases' document
+//   static constexpr int kSiteCombo;      // the runway (or helipad) list
+//   static constexpr int kAircraftCombo;  // the bases' aircraft list, read as the group
+//   static constexpr unsigned kNoGroup;   // the message of a new row without a group
+#include "apx/app/views/apx_form_view.h"
+
+namespace apx::operations {
+
+template <class Base, class Family>
+class TGroupPctForm : public Base {
+public:
+    using Row = typename Family::Row;
+    using CTDbfObj = core::CTDbfObj;
+    using ChangeHint = app::ChangeHint;
+
+    static constexpr int kGroupCombo = 626;
+    static constexpr int kGroupProfileCombo = 674;
+    static constexpr int kDayEdit = 660;
+    static constexpr int kEveningEdit = 661;
+    static constexpr int kNightEdit = 662;
+    static constexpr int kPercentEdits[] = {kDayEdit, kEveningEdit, kNightEdit};
+
+    explicit TGroupPctForm(UINT idTemplate) : Base(idTemplate) {}
+
+    int ProfileComboId() const override { return kGroupProfileCombo; }
+    // Whichever profile list is asked for, the group's.
+    void FillProfileList(int) override { Base::FillProfileList(kGroupProfileCombo); }
+
+    void OnInitialUpdate() override;
+    void ShowRecord(CTDbfObj* record) override;
+    int ValidateRecord(CTDbfObj* record) override;
+    // The selected group and runway (else the first), the form's operation, a blank track and
+    // percents of 100; none without a group or runway end to name.
+    CTDbfObj* NewRecordObject() override;
+    void GetRecordText(CString& out, const CTDbfObj* record, int controlId) override;
+    BOOL IsLookupControl(int id, const CTDbfObj* record) override;
+    BOOL IsRecordOfView(const CTDbfObj* record) override;
+    BOOL PrepareRecordForPaste(CTDbfObj* record) override;
+    // The group assignment's hints refill the group list, or drop a group that lost its
+    // last aircraft, and refill the profile list.
+    BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) override;
+
+protected:
+    typename Family::Doc* GroupPctDoc() const { return dynamic_cast<typename Family::Doc*>(this->GetDocument()); }
+    void OnGroupChange();
+};
+
+}  // namespace apx::operations
