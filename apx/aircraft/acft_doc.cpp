@@ -220,29 +220,45 @@ bool CAcftDoc::UsedByOtherList(const CStudyDoc& study, const CString& id) const 
 
 // ---- Editing
 
-unsigned CAcftDoc::InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) {
+bool CAcftDoc::IsGoneFromDisk(const char* docClass) const {
     DocumentLists* lists = DocumentLists::Current();
-    std::vector<CDocument*> opened;
-    const auto closeOpened = [&] {
-        for (auto it = opened.rbegin(); it != opened.rend(); ++it) lists->CloseDocWithDependants(*it);
-    };
-    if (sources != nullptr && m_bPasteDependants && lists != nullptr) {
-        for (const char* docClass : m_family.pasteDependants) {
-            const CRuntimeClass* cls = CRuntimeClass::FromName(docClass);
-            // A family not built yet takes no part in a paste.
-            if (apx::app::IsStandInFamily(cls) || lists->FindOpenDocument(cls, LevelFlags()) != nullptr) continue;
-            int wasOpened = 0;
-            CStaticDoc* doc = lists->OpenDocumentByClass(LevelFlags(), cls, nullptr, &wasOpened);
-            if (doc == nullptr) {
-                closeOpened();
-                ShowDocError(IDS_RELATED_CHILD_NOT_OPENED, IDS_DOCUMENT_ERROR, nullptr);
-                return IDS_RELATED_CHILD_NOT_OPENED;
-            }
-            if (wasOpened != 0 && !m_family.keepsPasteDependantsOpen) opened.push_back(doc);
+    std::string file;
+    if (lists->Relations().FindByClass(docClass, &file) == nullptr) return false;
+    const DocListEntry* entry = lists->FindEntry(m_levelFolder + file);
+    return entry != nullptr && entry->document == nullptr && !std::filesystem::exists(apx::core::ExistingFile(entry->path));
+}
+
+bool CAcftDoc::OpenRowDependants(std::vector<CDocument*>& opened, bool skipGone) {
+    DocumentLists* lists = DocumentLists::Current();
+    if (lists == nullptr) return true;
+    for (const char* docClass : m_family.pasteDependants) {
+        const CRuntimeClass* cls = CRuntimeClass::FromName(docClass);
+        // A family not built yet holds no rows.
+        if (apx::app::IsStandInFamily(cls) || lists->FindOpenDocument(cls, LevelFlags()) != nullptr) continue;
+        if (skipGone && IsGoneFromDisk(docClass)) continue;
+        int wasOpened = 0;
+        CStaticDoc* doc = lists->OpenDocumentByClass(LevelFlags(), cls, nullptr, &wasOpened);
+        if (doc == nullptr) {
+            CloseRowDependants(opened);
+            ShowDocError(IDS_RELATED_CHILD_NOT_OPENED, IDS_DOCUMENT_ERROR, nullptr);
+            return false;
         }
+        if (wasOpened != 0 && !m_family.keepsPasteDependantsOpen) opened.push_back(doc);
     }
+    return true;
+}
+
+void CAcftDoc::CloseRowDependants(std::vector<CDocument*>& opened) {
+    DocumentLists* lists = DocumentLists::Current();
+    for (auto it = opened.rbegin(); it != opened.rend(); ++it) lists->CloseDocWithDependants(*it);
+    opened.clear();
+}
+
+unsigned CAcftDoc::InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) {
+    std::vector<CDocument*> opened;
+    if (sources != nullptr && m_bPasteDependants && !OpenRowDependants(opened, false)) return IDS_RELATED_CHILD_NOT_OPENED;
     const unsigned id = CStudyAircraftDoc::InsertRecords(sender, records, notify, sources);
-    closeOpened();
+    CloseRowDependants(opened);
     return id;
 }
 
@@ -274,14 +290,22 @@ unsigned CAcftDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL
     }
     if (keyChanged)
         if (const unsigned refused = RefuseUnbuiltDependants({previous.Id()}); refused != 0) return refused;
-    if (const unsigned id = PassUpdate(edited, &previous, notify, keyChanged); id != 0) return id;
-    const unsigned id = CAPXDoc::UpdateRecord(view, edited, notify, senderLast, &previous);
-    if (id != 0) {
-        PassUpdate(&previous, edited, FALSE, keyChanged);  // the reverse change
-        return id;
+    // The rows of the old identifier, standard ones included, are all in their documents before
+    // any of them takes the new one: a table opened halfway would check its rows against
+    // tables that already moved on, and one never opened would keep them under the old name.
+    std::vector<CDocument*> opened;
+    // A listed table whose file is gone is not made again: the cascade refuses the change for it.
+    if (keyChanged && !OpenRowDependants(opened, true)) return IDS_RELATED_CHILD_NOT_OPENED;
+    unsigned id = PassUpdate(edited, &previous, notify, keyChanged);
+    if (id == 0) {
+        id = CAPXDoc::UpdateRecord(view, edited, notify, senderLast, &previous);
+        if (id != 0)
+            PassUpdate(&previous, edited, FALSE, keyChanged);  // the reverse change
+        else if (keyChanged)
+            FollowKeyChange(previous.Id(), airplane->Id());
     }
-    if (keyChanged) FollowKeyChange(previous.Id(), airplane->Id());
-    return 0;
+    CloseRowDependants(opened);
+    return id;
 }
 
 std::vector<std::string> CAcftDoc::UpdateDependants(const CTAcft& now, const CTAcft& before, bool keyChanged) const {

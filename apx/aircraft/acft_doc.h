@@ -67,7 +67,7 @@ protected:
         int studyList;                             // the study's list of the airplanes
         const char* keyHeading;                    // the heading of the identifier column
         const char* profiles;                      // the profile identifier document
-        std::vector<const char*> pasteDependants;  // opened for a paste, in order
+        std::vector<const char*> pasteDependants;  // opened for a paste or a new identifier, in order
         bool keepsPasteDependantsOpen;             // or closes those the paste opened
         std::vector<const char*> noiseChangeOnly;  // take an update only for a new noise identifier
         std::vector<const char*> rowHolders;       // dependants keyed by the airplane
@@ -93,6 +93,12 @@ private:
     std::string NoiseDocPath() const;
     // The noise identifier document the checks and updates need (null: not open).
     CStaticDoc* RequiredNoiseDoc() const;
+    // Opens the family's dependants keyed by the airplane that are not open yet, noting in
+    // `opened` those to close again; false (12329 shown, those opened closed) when one fails.
+    // With `skipGone`, a listed table whose file is gone from disk is left closed.
+    bool OpenRowDependants(std::vector<CDocument*>& opened, bool skipGone);
+    bool IsGoneFromDisk(const char* docClass) const;
+    void CloseRowDependants(std::vector<CDocument*>& opened);
     // Sends the update to the dependants in order (steps of the update); 0 or the result.
     unsigned PassUpdate(CTDbfObj* edited, CTDbfObj* old, BOOL notify, bool keyChanged);
 

@@ -360,6 +360,12 @@ unsigned CProcStepDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* key
         const CTProcStep pattern = CTProcStep::AirplanePattern(airplane->Id());
         return CProfileRowDoc::DeleteRecordsWithKey(sender, &pattern, notify, removed);
     }
+    // A deleted airplane reaches the steps through its profiles too, with the airplane's row.
+    if (const auto* airplane = dynamic_cast<const apx::aircraft::CTAcft*>(keyRecord);
+        dynamic_cast<CProfDoc*>(sender) && airplane) {
+        const CTProcStep pattern = CTProcStep::AirplanePattern(airplane->Id());
+        return CProfileRowDoc::DeleteRecordsWithKey(sender, &pattern, notify, removed);
+    }
     std::vector<CDbfObj*> using_;
     unsigned control = 0;
     if (const auto* flap = dynamic_cast<const apx::aircraft::CTFlap*>(keyRecord); dynamic_cast<CFlapDoc*>(sender) && flap) {

@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <algorithm>
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
@@ -75,6 +76,28 @@ protected:
     static int Count(const CStaticDoc& doc, const CString& pattern) {
         std::vector<CStaticDoc::CDbfObj*> found;
         return doc.FindRecords(pattern, found);
+    }
+    // The rows of `airplane` in a study table (its folder-relative path), opening it when closed.
+    int RowsOf(const char* table, const char* airplane) {
+        auto* doc = Open<CStaticDoc>(table);
+        if (doc == nullptr) return -1;
+        CString id = airplane;
+        while (id.GetLength() < 12) id += " ";
+        std::vector<CString> keys;
+        doc->GetKeyList(keys, 1);
+        return static_cast<int>(std::count_if(keys.begin(), keys.end(), [&](const CString& key) { return key.Left(12) == id; }));
+    }
+    // Every table that holds rows of JETLG1 in the demo (it has no fixed-point profiles).
+    static constexpr const char* kAirplaneTables[] = {"profile.dbf", "procedur.dbf", "flaps.dbf",
+                                                      "thr_jet.dbf", "thr_gnrl.dbf", "CASE1/ops_rnup.dbf"};
+    // Expects JETLG1's rows of every table to carry `now` (and none to be left under JETLG1),
+    // the procedure steps all 22 of them.
+    void ExpectRowsMovedTo(const char* now) {
+        for (const char* table : kAirplaneTables) {
+            EXPECT_EQ(RowsOf(table, "JETLG1"), 0) << table;
+            EXPECT_GT(RowsOf(table, now), 0) << table << Messages();
+        }
+        EXPECT_EQ(RowsOf("procedur.dbf", now), 22);
     }
     static CString StepsOf(const char* airplane) {
         CString pattern;
@@ -243,6 +266,76 @@ TEST_F(StepDocs, AnAirplaneGivenANewIdentifierTakesItsStepsAlong) {
     ASSERT_EQ(airplanes->UpdateRecord(nullptr, airplane.get(), TRUE, FALSE), 0u) << Messages();
     EXPECT_EQ(Count(*steps, StepsOf("JETSM9")), before);
     EXPECT_EQ(Count(*steps, StepsOf("JETSM1")), 0);
+}
+
+// The steps closed when the airplane takes a new identifier: they are opened for the change
+// and must still find the flaps of the airplane's old identifier.
+TEST_F(StepDocs, AnAirplaneRenamedWhileItsStepsAreClosedTakesThemAlongWithoutAQuestion) {
+    StartStudy();
+    auto* lists = apx::app::DocumentLists::Current();
+    ASSERT_EQ(lists->FindOpenDocument(RUNTIME_CLASS(CProcStepDoc), apx::app::kListStudy), nullptr);
+    CAcftDoc* airplanes = Airplanes();
+    ASSERT_NE(airplanes, nullptr);
+    auto airplane = Stored<apx::aircraft::CTAcft>(*airplanes, "JETLG1");
+    ASSERT_NE(airplane, nullptr);
+    airplane->SetId("JETLG9");
+    airplane->Normalize(true);
+    const std::size_t seen = script.Messages().size();
+    ASSERT_EQ(airplanes->UpdateRecord(nullptr, airplane.get(), TRUE, FALSE), 0u) << Messages();
+    EXPECT_EQ(script.Messages().size(), seen) << Messages();
+    ExpectRowsMovedTo("JETLG9");
+}
+
+// Through the airplane form: JETLG1's change of noise identifier is refused for its steps,
+// and the rename that follows takes its steps, flaps, thrust rows, profiles and run-up
+// along, whatever the refused change opened or closed.
+TEST_F(StepDocs, TheAirplaneFormRenamesAnAirplaneAfterARefusedNoiseChange) {
+    StartStudy();
+    ASSERT_TRUE(fwtest::SendCommand(kAirplaneDataCommand));
+    CAcftDoc* airplanes = Airplanes();
+    ASSERT_NE(airplanes, nullptr);
+    auto* form = dynamic_cast<CAcftForm*>(airplanes->GetViewOfClass(RUNTIME_CLASS(CAcftForm)));
+    ASSERT_NE(form, nullptr) << Messages();
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, RowOf(form, "JETLG1      "));
+
+    fwtest::Select(form, IDC_ACFT_NOISE, "NJSM1       ");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_TRUE(SawMessageUnder("Cannot change Noise Identifier because perameters are different.\n Revert record to fix problem.",
+                                "Input error"))
+        << Messages();
+    EXPECT_EQ(Stored<apx::aircraft::CTAcft>(*airplanes, "JETLG1")->noiseId, "NJLG1       ");
+
+    const std::size_t seen = script.Messages().size();
+    fwtest::Select(form, IDC_ACFT_NOISE, "NJLG1       ");
+    fwtest::Type(form, IDC_ACFT_ID, "JETLG9");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_EQ(script.Messages().size(), seen) << Messages();
+    EXPECT_TRUE(airplanes->HasKey("JETLG9      ")) << Messages();
+    EXPECT_FALSE(airplanes->HasKey("JETLG1      "));
+    EXPECT_STREQ(Selected(form, IDC_ACFT_NOISE), "NJLG1       ");
+    EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(), "airplane_form_renamed").isEmpty());
+    ExpectRowsMovedTo("JETLG9");
+}
+
+// Deleting an airplane reaches its steps both directly and through its profiles; each
+// way takes them.
+TEST_F(StepDocs, AnAirplaneWithStepsIsDeletedWithAllItsRows) {
+    StartStudy();
+    CAcftDoc* airplanes = Airplanes();
+    ASSERT_NE(airplanes, nullptr);
+    ASSERT_EQ(CopyAs(*airplanes, nullptr, "JETSM1", "JETSM2"), 0u) << Messages();
+    const char* tables[] = {"profile.dbf", "procedur.dbf", "flaps.dbf", "thr_jet.dbf"};
+    const int original = RowsOf("procedur.dbf", "JETSM1");
+    for (const char* table : tables) ASSERT_GT(RowsOf(table, "JETSM2"), 0) << table << Messages();
+    auto doomed = Stored<apx::aircraft::CTAcft>(*airplanes, "JETSM2");
+    ASSERT_NE(doomed, nullptr);
+    std::vector<CTDbfObj*> records = {doomed.get()};
+    const std::size_t seen = script.Messages().size();
+    ASSERT_EQ(airplanes->DeleteRecords(nullptr, records, TRUE, FALSE), 0u) << Messages();
+    EXPECT_EQ(script.Messages().size(), seen) << Messages();
+    EXPECT_FALSE(airplanes->HasKey("JETSM2      "));
+    for (const char* table : tables) EXPECT_EQ(RowsOf(table, "JETSM2"), 0) << table;
+    EXPECT_EQ(RowsOf("procedur.dbf", "JETSM1"), original) << "the copy's source keeps its steps";
 }
 
 TEST_F(StepDocs, ParentsAreCheckedOnCommitAndANoiseUnitChangeIsRefusedForAnAirplaneWithSteps) {
