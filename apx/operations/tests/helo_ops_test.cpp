@@ -491,6 +491,10 @@ TEST_F(HeloGroupPct, RenamedHelipadsAndTracksReachItsRowsAndATrackInUseStays) {
     AddHelicopterGroup();
     // The flights are not open: each change opens and closes them, and must leave the group
     // percents the user has open (and the group assignment they hang on) open.
+    auto* doc = dynamic_cast<CHGroupPctDoc*>(
+        app.App().OpenDocumentByFileName(apx::app::kListStudy, "helo_grp_pct.dbf", "CASE1"));
+    ASSERT_NE(doc, nullptr) << Messages();
+    ASSERT_NE(Tracks(), nullptr) << "opened with the group percents";
     // A departure track HQ that only the group's row flies.
     std::vector<std::unique_ptr<apx::core::CTDbfObj>> owned;
     CAPXDoc::Records departures = TracksOf(owned, "H1      DHD      0");
@@ -501,9 +505,6 @@ TEST_F(HeloGroupPct, RenamedHelipadsAndTracksReachItsRowsAndATrackInUseStays) {
     stored->SetFromText(&quiet);
     ASSERT_NE(Tracks()->GetIndex().Insert(stored), nullptr);
 
-    auto* doc = dynamic_cast<CHGroupPctDoc*>(
-        app.App().OpenDocumentByFileName(apx::app::kListStudy, "helo_grp_pct.dbf", "CASE1"));
-    ASSERT_NE(doc, nullptr) << Messages();
     CTHGroupPct row = PctRow("HELOS", "H1", 'D', "HQ", "STANDARD");
     ASSERT_EQ(doc->AddRecord(nullptr, &row, TRUE, FALSE), 0u) << Messages();
 
