@@ -448,23 +448,7 @@ CStaticDoc* DocumentLists::OpenDocumentByClass(unsigned flags, const CRuntimeCla
 
 BOOL DocumentLists::CloseDocWithDependants(CDocument* doc) {
     if (doc == nullptr) return FALSE;
-    auto* table = dynamic_cast<CStaticDoc*>(doc);
-    DocList& list = ListOfDocument(table);
-    DocListEntry* entry = nullptr;
-    for (auto& e : list)
-        if (e->document == doc) entry = e.get();
-    if (entry != nullptr) {
-        for (int kind : {kRelationClients, kRelationChildren}) {
-            std::vector<DocListEntry*> dependants;
-            GetRelatedOpenDocs(*entry, kind, dependants);
-            for (DocListEntry* dependant : dependants)
-                if (dependant->document != nullptr && !CloseDocWithDependants(dependant->document)) return FALSE;
-        }
-    }
-    const BOOL agreed = table != nullptr ? table->CloseFormViews() : doc->SaveModified();
-    if (!agreed) return FALSE;
-    doc->OnCloseDocument();
-    return TRUE;
+    return CloseUnlessKept(doc, {}) == CloseResult::kClosed;
 }
 
 std::set<CDocument*> DocumentLists::OpenDocuments() const {
