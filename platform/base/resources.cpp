@@ -37,7 +37,48 @@ auto findIn(const Map& map, UINT id) -> typename Map::mapped_type {
     return it == map.end() ? nullptr : it->second;
 }
 
+std::vector<MenuTemplateItem> menuItems(const ResourceTables& t, int first, int count) {
+    std::vector<MenuTemplateItem> items;
+    items.reserve(static_cast<size_t>(count));
+    for (const ResourceTableMenuItem& m : t.menuItems.subspan(static_cast<size_t>(first), static_cast<size_t>(count)))
+        items.push_back({m.id, m.text, m.state, menuItems(t, m.firstItem, m.itemCount)});
+    return items;
+}
+
 }  // namespace
+
+ResourceModule MakeResourceModule(const ResourceTables& t) {
+    ResourceModule m;
+    m.strings = t.strings;
+    for (const ResourceTableDialog& d : t.dialogs) {
+        DlgTemplate& tpl = m.dialogs.emplace_back();
+        tpl.id = d.id;
+        tpl.caption = d.caption;
+        tpl.x = d.x, tpl.y = d.y, tpl.cx = d.cx, tpl.cy = d.cy;
+        tpl.fontSize = d.fontSize;
+        tpl.style = d.style;
+        for (const ResourceTableDialogItem& i :
+             t.dialogItems.subspan(static_cast<size_t>(d.firstItem), static_cast<size_t>(d.itemCount))) {
+            const auto tabs = t.tabs.subspan(static_cast<size_t>(i.firstTab), static_cast<size_t>(i.tabCount));
+            tpl.items.push_back({static_cast<DlgItemKind>(i.kind), i.id, i.text, i.x, i.y, i.cx, i.cy, i.style,
+                                 std::vector<int>(tabs.begin(), tabs.end())});
+        }
+    }
+    for (const ResourceTableRange& menu : t.menus) m.menus.push_back({menu.id, menuItems(t, menu.first, menu.count)});
+    for (const ResourceTableRange& table : t.acceleratorTables) {
+        AccelTable& accel = m.accelerators.emplace_back();
+        accel.id = table.id;
+        for (const ResourceTableAccel& a :
+             t.accelerators.subspan(static_cast<size_t>(table.first), static_cast<size_t>(table.count)))
+            accel.entries.push_back({a.keys, a.id});
+    }
+    for (const ResourceTableImage& i : t.images) {
+        const auto rows = t.imageRows.subspan(static_cast<size_t>(i.firstRow), static_cast<size_t>(i.rowCount));
+        m.images.push_back({static_cast<ImageKind>(i.kind), i.id, i.width, i.height,
+                            std::vector<std::string>(rows.begin(), rows.end())});
+    }
+    return m;
+}
 
 void AfxRegisterResources(const ResourceModule& module) {
     Registry& r = registry();

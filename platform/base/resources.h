@@ -115,6 +115,58 @@ struct ResourceModule {
     std::vector<ImageResource> images;
 };
 
+// ---- The compiled form: flat constant tables that index one another, which the build emits
+// and `MakeResourceModule` turns into a module (tables of plain data compile in a moment,
+// nested initialisers of strings and vectors do not).
+
+struct ResourceTableDialogItem {
+    int kind, id;
+    const char* text;
+    int x, y, cx, cy;
+    std::uint64_t style;
+    int firstTab, tabCount;
+};
+struct ResourceTableDialog {
+    UINT id;
+    const char* caption;
+    int x, y, cx, cy, fontSize;
+    std::uint64_t style;
+    int firstItem, itemCount;
+};
+struct ResourceTableMenuItem {  // a popup's items follow one another from firstItem
+    UINT id;
+    const char* text;
+    UINT state;
+    int firstItem, itemCount;
+};
+struct ResourceTableAccel {
+    const char* keys;
+    UINT id;
+};
+struct ResourceTableRange {  // a menu or accelerator table: its id and its entries
+    UINT id;
+    int first, count;
+};
+struct ResourceTableImage {
+    int kind;
+    UINT id;
+    int width, height, firstRow, rowCount;
+};
+struct ResourceTables {
+    std::span<const StringResource> strings;
+    std::span<const ResourceTableDialog> dialogs;
+    std::span<const ResourceTableDialogItem> dialogItems;
+    std::span<const int> tabs;
+    std::span<const ResourceTableRange> menus;
+    std::span<const ResourceTableMenuItem> menuItems;
+    std::span<const ResourceTableRange> acceleratorTables;
+    std::span<const ResourceTableAccel> accelerators;
+    std::span<const ResourceTableImage> images;
+    std::span<const char* const> imageRows;
+};
+
+ResourceModule MakeResourceModule(const ResourceTables& tables);
+
 // Registers a module, which must live as long as the program; a second registration of
 // the same module does nothing.
 void AfxRegisterResources(const ResourceModule& module);

@@ -95,20 +95,24 @@ std::string hex(std::uint64_t v) {
     return buf;
 }
 
-void writeMenuItems(std::ostream& out, const std::vector<MenuTemplateItem>& items, int indent) {
-    const std::string pad(static_cast<size_t>(indent), ' ');
-    for (const MenuTemplateItem& item : items) {
-        out << pad << "{.id = " << item.id << "u, .text = " << literal(item.text.str()) << ", .state = " << item.state
-            << "u, .items = {";
-        if (!item.items.empty()) {
-            out << "\n";
-            writeMenuItems(out, item.items, indent + 4);
-            out << pad;
-        }
-        out << "}},\n";
+// Menu items laid out for the compiled tables: the items of one menu or popup stand together.
+struct FlatMenuItem {
+    const MenuTemplateItem* item;
+    size_t first = 0, count = 0;
+};
+
+size_t flattenMenu(const std::vector<MenuTemplateItem>& items, std::vector<FlatMenuItem>& flat) {
+    const size_t first = flat.size();
+    for (const MenuTemplateItem& item : items) flat.push_back({&item});
+    for (size_t i = 0; i < items.size(); ++i) {
+        const size_t children = flattenMenu(items[i].items, flat);
+        flat[first + i].first = children;
+        flat[first + i].count = items[i].items.size();
     }
+    return first;
 }
 
+// The tables as constant arrays of plain data, indexing one another (platform/base/resources.h).
 std::string source(const Compiled& c, const std::string& install) {
     const size_t split = install.rfind("::");
     std::ostringstream out;
@@ -116,45 +120,77 @@ std::string source(const Compiled& c, const std::string& install) {
            "#include <cstdint>\n\n#include \"platform/base/resources.h\"\n\n"
            "namespace {\n\nconstexpr StringResource kStrings[] = {\n";
     for (const ParsedString& s : c.strings) out << "    {" << s.id << "u, " << literal(s.text) << "},\n";
-    out << "};\n\nResourceModule makeModule() {\n    ResourceModule m;\n    m.strings = kStrings;\n";
-    out << "    m.dialogs = {\n";
+    out << "    {0u, nullptr},\n};\n\n";
+
+    std::ostringstream dialogs, items, tabs;
+    size_t itemCount = 0, tabCount = 0;
     for (const DlgTemplate& d : c.dialogs) {
-        out << "        {.id = " << d.id << "u, .caption = " << literal(d.caption.str()) << ", .x = " << d.x
-            << ", .y = " << d.y << ", .cx = " << d.cx << ", .cy = " << d.cy << ", .fontSize = " << d.fontSize
-            << ", .style = " << hex(d.style) << ", .items = {\n";
+        dialogs << "    {" << d.id << "u, " << literal(d.caption.str()) << ", " << d.x << ", " << d.y << ", " << d.cx
+                << ", " << d.cy << ", " << d.fontSize << ", " << hex(d.style) << ", " << itemCount << ", "
+                << d.items.size() << "},\n";
         for (const DlgItemTemplate& i : d.items) {
-            out << "            {.kind = static_cast<DlgItemKind>(" << static_cast<int>(i.kind) << "), .id = " << i.id
-                << ", .text = " << literal(i.text.str()) << ", .x = " << i.x << ", .y = " << i.y << ", .cx = " << i.cx
-                << ", .cy = " << i.cy << ", .style = " << hex(i.style) << ", .tabs = {";
-            for (size_t t = 0; t < i.tabs.size(); ++t) out << (t ? ", " : "") << i.tabs[t];
-            out << "}},\n";
+            items << "    {" << static_cast<int>(i.kind) << ", " << i.id << ", " << literal(i.text.str()) << ", " << i.x
+                  << ", " << i.y << ", " << i.cx << ", " << i.cy << ", " << hex(i.style) << ", " << tabCount << ", "
+                  << i.tabs.size() << "},\n";
+            for (int t : i.tabs) tabs << "    " << t << ",\n";
+            tabCount += i.tabs.size();
         }
-        out << "        }},\n";
+        itemCount += d.items.size();
     }
-    out << "    };\n    m.menus = {\n";
+    std::ostringstream menus, menuItems;
+    std::vector<FlatMenuItem> flat;
     for (const MenuTemplate& menu : c.menus.menus) {
-        out << "        {.id = " << menu.id << "u, .items = {\n";
-        writeMenuItems(out, menu.items, 12);
-        out << "        }},\n";
+        const size_t first = flattenMenu(menu.items, flat);
+        menus << "    {" << menu.id << "u, " << first << ", " << menu.items.size() << "},\n";
     }
-    out << "    };\n    m.accelerators = {\n";
+    for (const FlatMenuItem& f : flat)
+        menuItems << "    {" << f.item->id << "u, " << literal(f.item->text.str()) << ", " << f.item->state << "u, "
+                  << f.first << ", " << f.count << "},\n";
+    std::ostringstream accelTables, accels;
+    size_t accelCount = 0;
     for (const AccelTable& table : c.menus.accelerators) {
-        out << "        {.id = " << table.id << "u, .entries = {";
-        for (const AccelEntry& e : table.entries)
-            out << "{.keys = " << literal(e.keys.str()) << ", .id = " << e.id << "u}, ";
-        out << "}},\n";
+        accelTables << "    {" << table.id << "u, " << accelCount << ", " << table.entries.size() << "},\n";
+        for (const AccelEntry& e : table.entries) accels << "    {" << literal(e.keys.str()) << ", " << e.id << "u},\n";
+        accelCount += table.entries.size();
     }
-    out << "    };\n    m.images = {\n";
+    std::ostringstream images, rows;
+    size_t rowCount = 0;
     for (const ImageResource& image : c.images) {
-        out << "        {.kind = static_cast<ImageKind>(" << static_cast<int>(image.kind) << "), .id = " << image.id
-            << "u, .width = " << image.width << ", .height = " << image.height << ", .rows = {\n";
-        for (const std::string& row : image.rows) out << "            " << literal(row) << ",\n";
-        out << "        }},\n";
+        images << "    {" << static_cast<int>(image.kind) << ", " << image.id << "u, " << image.width << ", "
+               << image.height << ", " << rowCount << ", " << image.rows.size() << "},\n";
+        for (const std::string& row : image.rows) rows << "    " << literal(row) << ",\n";
+        rowCount += image.rows.size();
     }
-    out << "    };\n    return m;\n}\n\n}  // namespace\n\n"
+    // Each array holds a last unused entry, so that none is empty.
+    const auto table = [&out](const char* type, const char* name, const std::ostringstream& body, const char* end) {
+        out << "constexpr " << type << " " << name << "[] = {\n" << body.str() << "    " << end << ",\n};\n";
+    };
+    table("ResourceTableDialog", "kDialogs", dialogs, "{}");
+    table("ResourceTableDialogItem", "kDialogItems", items, "{}");
+    table("int", "kTabs", tabs, "0");
+    table("ResourceTableRange", "kMenus", menus, "{}");
+    table("ResourceTableMenuItem", "kMenuItems", menuItems, "{}");
+    table("ResourceTableRange", "kAcceleratorTables", accelTables, "{}");
+    table("ResourceTableAccel", "kAccelerators", accels, "{}");
+    table("ResourceTableImage", "kImages", images, "{}");
+    table("const char*", "kImageRows", rows, "nullptr");
+    const auto span = [](const char* name, size_t count) {
+        return "std::span(" + std::string(name) + ", " + std::to_string(count) + ")";
+    };
+    out << "\n}  // namespace\n\n"
         << "namespace " << install.substr(0, split) << " {\n\n"
         << "void " << install.substr(split + 2) << "() {\n"
-        << "    static const ResourceModule module = makeModule();\n"
+        << "    static const ResourceModule module = MakeResourceModule({\n"
+        << "        " << span("kStrings", c.strings.size()) << ",\n"
+        << "        " << span("kDialogs", c.dialogs.size()) << ",\n"
+        << "        " << span("kDialogItems", itemCount) << ",\n"
+        << "        " << span("kTabs", tabCount) << ",\n"
+        << "        " << span("kMenus", c.menus.menus.size()) << ",\n"
+        << "        " << span("kMenuItems", flat.size()) << ",\n"
+        << "        " << span("kAcceleratorTables", c.menus.accelerators.size()) << ",\n"
+        << "        " << span("kAccelerators", accelCount) << ",\n"
+        << "        " << span("kImages", c.images.size()) << ",\n"
+        << "        " << span("kImageRows", rowCount) << "});\n"
         << "    AfxRegisterResources(module);\n}\n\n"
         << "}  // namespace " << install.substr(0, split) << "\n";
     return out.str();
