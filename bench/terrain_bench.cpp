@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "engines/common/terrain/gis_library.h"
 #include "engines/common/terrain/tests/terrain_fixtures.h"
 #include "engines/compute/terrain_source.h"
 
@@ -35,6 +36,7 @@ fs::path writeLayer() {
 }
 
 void GridFloatGrid(benchmark::State& state) {
+    apx::terrain::setGisLibraryFolder(APX_BIN_DIR);
     const fs::path dir = writeLayer();
     apx::compute::TerrainSource terrain;
     if (terrain.open(dir.string() + "/", kAirportLat, kAirportLon,

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "constants.h"
+#include "engines/common/terrain/gis_library.h"
 #include "engines/common/exit_codes.h"
 #include "exit_code.h"
 #include "grid_loop.h"
@@ -65,6 +66,7 @@ void setUpTerrain(RunState& run) {
     const auto& h = run.header();
     const TerrainChoice choice = terrainChoice(h.do_terrain);
     if (!choice.kind) return;
+    terrain::setGisLibraryFolder(run.programFolder);
     run.terrain = TerrainSource::create(h.terrain_dir, h.aprt_lat, h.aprt_long, *choice.kind);
     run.lineOfSight = choice.lineOfSight;
     if (run.lineOfSight) run.lineOfSightStep = shieldingStep(*run.terrain);

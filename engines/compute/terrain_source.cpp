@@ -114,6 +114,10 @@ int TerrainSource::openLayers() {
         const std::string path = listedPath(entry);
         GridFloatLayer layer;
         const auto status = layer.open(platform::namedFilePath(folder_, entry));
+        if (status == GridFloatLayer::OpenStatus::NoGisSupport) {
+            appendError(" Cannot load terrain support: " + layer.supportError() + "\n");
+            return kGridFloat;
+        }
         if (status != GridFloatLayer::OpenStatus::Ok) {
             appendError(openFailureText(status));
             appendError(" Check file: " + path + "\n");

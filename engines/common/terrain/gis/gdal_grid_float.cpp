@@ -1,12 +1,17 @@
-#include "grid_float_layer.h"
-
+// The GIS library: GDAL-backed layers for the terrain readers (and only here is GDAL linked).
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <list>
+#include <memory>
 #include <mutex>
-#include <utility>
+#include <unordered_map>
+#include <vector>
+
+#include "engines/common/terrain/grid_float_backend.h"
 
 namespace apx::terrain {
 
@@ -32,33 +37,42 @@ OGRSpatialReference wgs84() {
     return srs;
 }
 
+class GdalGridFloat final : public GridFloatBackend {
+public:
+    ~GdalGridFloat() override { close(); }
+    GridFloatOpenStatus open(const std::filesystem::path& path) override;
+    GridFloatQueryStatus prepareQueries() override;
+    std::optional<float> elevationMetres(double longitude, double latitude) override;
+    double cellWidthDegrees() const override { return cellWidth_ * unitDegrees_; }
+    double cellHeightDegrees() const override { return cellHeight_ * unitDegrees_; }
+    bool unitsArcSeconds() const override { return arcSeconds_; }
+
+private:
+    struct Block {
+        std::vector<float> values;
+        int columns = 0;
+        std::list<std::uint64_t>::iterator age;
+    };
+
+    void close();
+    const Block* block(int blockColumn, int blockRow);
+
+    GDALDataset* dataset_ = nullptr;
+    GDALRasterBand* band_ = nullptr;
+    std::unique_ptr<OGRCoordinateTransformation> toLayer_;
+    double west_ = 0, north_ = 0;               // layer units
+    double cellWidth_ = 0, cellHeight_ = 0;     // layer units, both positive
+    double unitDegrees_ = 1;                    // degrees per layer unit
+    bool arcSeconds_ = false;
+    int columns_ = 0, rows_ = 0;
+    std::optional<double> noData_;
+    std::unordered_map<std::uint64_t, Block> blocks_;
+    std::list<std::uint64_t> ages_;  // most recently used first
+};
+
 }  // namespace
 
-GridFloatLayer::GridFloatLayer() = default;
-GridFloatLayer::~GridFloatLayer() { close(); }
-GridFloatLayer::GridFloatLayer(GridFloatLayer&& other) noexcept { *this = std::move(other); }
-
-GridFloatLayer& GridFloatLayer::operator=(GridFloatLayer&& other) noexcept {
-    if (this == &other) return *this;
-    close();
-    dataset_ = std::exchange(other.dataset_, nullptr);
-    band_ = std::exchange(other.band_, nullptr);
-    toLayer_ = std::move(other.toLayer_);
-    west_ = other.west_;
-    north_ = other.north_;
-    cellWidth_ = other.cellWidth_;
-    cellHeight_ = other.cellHeight_;
-    unitDegrees_ = other.unitDegrees_;
-    arcSeconds_ = other.arcSeconds_;
-    columns_ = other.columns_;
-    rows_ = other.rows_;
-    noData_ = other.noData_;
-    blocks_ = std::move(other.blocks_);
-    ages_ = std::move(other.ages_);
-    return *this;
-}
-
-void GridFloatLayer::close() {
+void GdalGridFloat::close() {
     blocks_.clear();
     ages_.clear();
     toLayer_.reset();
@@ -67,7 +81,7 @@ void GridFloatLayer::close() {
     band_ = nullptr;
 }
 
-GridFloatLayer::OpenStatus GridFloatLayer::open(const std::filesystem::path& path) {
+GridFloatOpenStatus GdalGridFloat::open(const std::filesystem::path& path) {
     registerDrivers();
     close();
     CPLPushErrorHandler(CPLQuietErrorHandler);
@@ -78,7 +92,7 @@ GridFloatLayer::OpenStatus GridFloatLayer::open(const std::filesystem::path& pat
         dataset_->GetGeoTransform(transform) != CE_None || transform[2] != 0 ||
         transform[4] != 0 || transform[1] <= 0 || transform[5] >= 0) {
         close();
-        return OpenStatus::CannotOpen;
+        return GridFloatOpenStatus::CannotOpen;
     }
     band_ = dataset_->GetRasterBand(1);
     columns_ = dataset_->GetRasterXSize();
@@ -92,7 +106,7 @@ GridFloatLayer::OpenStatus GridFloatLayer::open(const std::filesystem::path& pat
     noData_ = hasNoData ? std::optional<double>(noData) : std::nullopt;
 
     const OGRSpatialReference* srs = dataset_->GetSpatialRef();
-    if (!srs || !srs->IsGeographic()) return OpenStatus::NotGeographic;
+    if (!srs || !srs->IsGeographic()) return GridFloatOpenStatus::NotGeographic;
     const double unit = srs->GetAngularUnits();
     if (near(unit, kDegreeRadians)) {
         unitDegrees_ = 1;
@@ -101,25 +115,25 @@ GridFloatLayer::OpenStatus GridFloatLayer::open(const std::filesystem::path& pat
         unitDegrees_ = 1.0 / 3600.0;
         arcSeconds_ = true;
     } else {
-        return OpenStatus::BadUnits;
+        return GridFloatOpenStatus::BadUnits;
     }
-    return OpenStatus::Ok;
+    return GridFloatOpenStatus::Ok;
 }
 
-GridFloatLayer::QueryStatus GridFloatLayer::prepareQueries() {
+GridFloatQueryStatus GdalGridFloat::prepareQueries() {
     toLayer_.reset();
     const OGRSpatialReference reference = wgs84();
-    if (!reference.IsGeographic()) return QueryStatus::ReferenceNotRead;
+    if (!reference.IsGeographic()) return GridFloatQueryStatus::ReferenceNotRead;
     OGRSpatialReference layer(*dataset_->GetSpatialRef());
     layer.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-    if (layer.IsSameGeogCS(&reference)) return QueryStatus::Ok;
+    if (layer.IsSameGeogCS(&reference)) return GridFloatQueryStatus::Ok;
     CPLPushErrorHandler(CPLQuietErrorHandler);
     toLayer_.reset(OGRCreateCoordinateTransformation(&reference, &layer));
     CPLPopErrorHandler();
-    return toLayer_ ? QueryStatus::Ok : QueryStatus::DatumNotReachable;
+    return toLayer_ ? GridFloatQueryStatus::Ok : GridFloatQueryStatus::DatumNotReachable;
 }
 
-std::optional<float> GridFloatLayer::elevationMetres(double longitude, double latitude) {
+std::optional<float> GdalGridFloat::elevationMetres(double longitude, double latitude) {
     if (!band_) return std::nullopt;
     if (toLayer_) {
         // The transformation answers in the layer's own units.
@@ -142,7 +156,7 @@ std::optional<float> GridFloatLayer::elevationMetres(double longitude, double la
     return value;
 }
 
-const GridFloatLayer::Block* GridFloatLayer::block(int blockColumn, int blockRow) {
+const GdalGridFloat::Block* GdalGridFloat::block(int blockColumn, int blockRow) {
     const std::uint64_t key =
         (static_cast<std::uint64_t>(blockRow) << 32) | static_cast<std::uint32_t>(blockColumn);
     if (auto it = blocks_.find(key); it != blocks_.end()) {
@@ -168,3 +182,7 @@ const GridFloatLayer::Block* GridFloatLayer::block(int blockColumn, int blockRow
 }
 
 }  // namespace apx::terrain
+
+extern "C" __attribute__((visibility("default"))) apx::terrain::GridFloatBackend* apx_gis_new_grid_float_layer() {
+    return new apx::terrain::GdalGridFloat();
+}
