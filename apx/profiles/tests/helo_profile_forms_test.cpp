@@ -20,6 +20,7 @@
 #include "apx/profiles/helo_profile_doc.h"
 #include "apx/profiles/helo_profile_form.h"
 #include "apx/profiles/helo_profile_record.h"
+#include "apx/profiles/tests/profile_test_support.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/frame.h"
@@ -36,14 +37,6 @@ constexpr UINT kHelicopterProfiles = 33061;
 constexpr UINT kHelicopterSteps = 33062;
 constexpr int kHeadingEdits[] = {523, 524, 525, 526};
 constexpr int kDuration = 577, kDistance = 877, kAltitude = 880, kSpeed = 883;
-
-std::string RunProgram(const std::string& program, const QStringList& args, int* status) {
-    QProcess p;
-    p.start(QString::fromStdString(std::string(APX_BIN_DIR) + "/" + program), args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) return "<did not end>";
-    if (status != nullptr) *status = p.exitCode();
-    return p.readAllStandardOutput().toStdString();
-}
 
 // The dump's rows that hold `part`, with it replaced by `by`.
 std::vector<std::string> RowsWith(const std::string& dump, const std::string& part, const std::string& by) {
