@@ -2,6 +2,9 @@
 # One GoogleTest executable per subsystem test folder, registered with CTest. With QT the
 # program runs its tests on one offscreen QApplication and links the form-test driver
 # (platform/qt/testing/fwtest.h).
+# CTest runs a program in shards, about one for every three test sources: each shard is one
+# process that runs its share of the tests (GoogleTest's sharding), so a test costs no process
+# start of its own. With APX_TEST_EACH_IN_ITS_PROCESS every test is a CTest entry of its own.
 function(apx_add_tests)
   cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS" ${ARGN})
   if(NOT APX_BUILD_TESTS OR NOT T_SOURCES)
@@ -9,6 +12,9 @@ function(apx_add_tests)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(APX_SANITIZE)
+    target_compile_options(${T_NAME} PRIVATE -O0)
+  endif()
   if(T_QT)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} apx_fwtest GTest::gtest)
   else()
@@ -18,8 +24,23 @@ function(apx_add_tests)
     APX_BIN_DIR="${APX_BIN_DIR}"
     APX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     APX_TEST_TMP="${CMAKE_BINARY_DIR}/testtmp")
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "APX_HOME=${APX_BIN_DIR}")
+  if(APX_TEST_EACH_IN_ITS_PROCESS)
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "APX_HOME=${APX_BIN_DIR}")
+    return()
+  endif()
+  list(LENGTH T_SOURCES files)
+  math(EXPR shards "(${files} + 2) / 3")
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(test ${T_NAME}[${number}/${shards}])
+    add_test(NAME ${test} COMMAND ${T_NAME})
+    # A death test runs in a fresh start of the program: a fork of a process that earlier tests
+    # left with threads cannot check its own leaks.
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT
+      "APX_HOME=${APX_BIN_DIR};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};GTEST_DEATH_TEST_STYLE=threadsafe")
+  endforeach()
 endfunction()
 
 # apx_add_form_tests(NAME name SOURCES files... LIBS libs...)

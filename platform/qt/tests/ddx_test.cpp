@@ -91,9 +91,12 @@ TEST_F(DataExchange, TheFirstRefusedValueIsPromptedAndFocusedAndOkWaitsForGoodVa
         fwtest::Click(&d, IDOK);
     });
     ASSERT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(script.Texts(), (std::vector<std::string>{"|Please enter an integer between 1 and 10.",
-                                                        "|Please enter a number.",
-                                                        "|Please enter no more than 5 characters."}));
+    // The texts alone: the caption is the application title, which another test may have set.
+    std::vector<std::string> texts;
+    for (const auto& message : script.Messages()) texts.push_back(message.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Please enter an integer between 1 and 10.",
+                                               "Please enter a number.",
+                                               "Please enter no more than 5 characters."}));
     EXPECT_EQ(dlg.count, 9);
     EXPECT_FLOAT_EQ(dlg.ratio, 0.5f);
     EXPECT_STREQ(dlg.name, "ok");
