@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace apx::engines {
 
@@ -60,5 +61,8 @@ constexpr int exitByte(int code) { return static_cast<int>(static_cast<uint32_t>
 
 // The engine's code for a byte seen by a parent; empty when the byte is none of its codes.
 std::optional<int> exitCodeFromByte(Engine engine, int byte);
+
+// What an engine's code means, in a few words ("success", "start token refused").
+std::string_view exitMeaning(Engine engine, int code);
 
 }  // namespace apx::engines

@@ -36,3 +36,12 @@ TEST(ExitCodes, KnownBytes) {
     EXPECT_EQ(exitByte(compute_exit::kToken), 240);
     EXPECT_FALSE(exitCodeFromByte(Engine::Flight, 100));
 }
+
+TEST(ExitCodes, EveryCodeSaysWhatItMeans) {
+    EXPECT_EQ(exitMeaning(Engine::Compute, compute_exit::kSuccess), "success");
+    EXPECT_EQ(exitMeaning(Engine::Compute, compute_exit::kToken), "start token refused");
+    EXPECT_EQ(exitMeaning(Engine::Flight, flight_exit::kWarnings), "success with warnings");
+    EXPECT_EQ(exitMeaning(Engine::Flight, 7), "unknown exit code");
+    for (Engine e : {Engine::Flight, Engine::Compute})
+        for (int code : exitCodes(e)) EXPECT_NE(exitMeaning(e, code), "unknown exit code") << code;
+}
