@@ -40,7 +40,7 @@ ScratchHome UseScratchHome(const std::string& name) {
     return home;
 }
 
-AppDriver::AppDriver() : AppDriver(::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
+AppDriver::AppDriver() : AppDriver("home") {}
 
 AppDriver::AppDriver(const std::string& name) : m_home(UseScratchHome(name)) {
     setenv("APX_HOME", APX_BIN_DIR, 1);

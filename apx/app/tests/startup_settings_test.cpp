@@ -41,7 +41,7 @@ TEST(BackupInterval, ValuesFromTheProfile) {
 class RecentStudies : public ::testing::Test {
 protected:
     void SetUp() override {
-        home_ = apptest::UseScratchHome(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        home_ = apptest::UseScratchHome("home");
         for (const char* s : {"a", "b", "c", "d", "e", "f", "g"}) {
             std::filesystem::create_directories(home_.root / s);
             std::ofstream(home_.root / s / "study.apx") << "x";

@@ -17,6 +17,7 @@
 #include "apx/app/testing/app_driver.h"
 #include "platform/base/message_sink.h"
 #include "platform/qt/testing/fwtest.h"
+#include "apx/core/tests/shown_text.h"
 
 namespace fs = std::filesystem;
 
@@ -33,7 +34,7 @@ std::string readAll(const fs::path& p) {
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        home_ = apptest::UseScratchHome(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        home_ = apptest::UseScratchHome("home");
         log_ = home_.root / "messages.log";
     }
     void TearDown() override {
@@ -165,8 +166,9 @@ TEST_F(ProgramTest, DamagedArchiveStopsStartup) {
         const bool ok = std::string(c.what) == "complete";
         EXPECT_EQ(run(environment(true, prog.string())), ok ? 0 : 1) << c.what;
         const std::string expected = ok ? std::string()
-                                        : "Archive error|The ACDB70.BIN archive is missing or corrupt; please "
-                                          "reinstall APX (" + prog.string() + "/sys_data)\n";
+                                        : "Archive error|" +
+                                              apx::core::testing::Shown("The ACDB70.BIN archive is missing or corrupt; please "
+                                                  "reinstall APX (" + prog.string() + "/sys_data)") + "\n";
         EXPECT_EQ(readAll(log_), expected) << c.what;
     }
 }

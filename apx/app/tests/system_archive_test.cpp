@@ -13,6 +13,7 @@
 #include "apx/app/system_checks.h"
 #include "apx/app/testing/app_driver.h"
 #include "platform/base/message_sink.h"
+#include "apx/core/tests/shown_text.h"
 
 namespace fs = std::filesystem;
 using namespace apx::app;
@@ -28,7 +29,7 @@ std::string readAll(const fs::path& p) {
 class ArchiveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        home_ = apptest::UseScratchHome(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        home_ = apptest::UseScratchHome("home");
         prog_ = home_.root / "prog";
         fs::create_directories(prog_ / "sys_data");
         fs::create_directories(home_.root / "src");
@@ -128,7 +129,8 @@ TEST_F(ArchiveTest, StartupCheckNamesTheArchiveAndTheFolder) {
         ASSERT_EQ(sink.messages().size(), 1u) << what;
         EXPECT_EQ(sink.messages()[0].caption, "Archive error");
         EXPECT_EQ(sink.messages()[0].text,
-                  "The ACDB70.BIN archive is missing or corrupt; please reinstall APX (" + sysData() + ")");
+                  apx::core::testing::Shown("The ACDB70.BIN archive is missing or corrupt; please reinstall APX (" +
+                                            sysData() + ")"));
     }
     fs::remove(prog_ / "sys_data" / "acdb70.bin");
     apx::platform::ScriptedMessageSink sink;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/testing/temp_dir.h"
+
 namespace apx::core::testing {
 
 struct FieldSpec {
@@ -83,11 +85,7 @@ inline std::uint32_t Get32(const std::vector<std::uint8_t>& b, std::size_t at) {
 class TableFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir_ = std::filesystem::path(APX_TEST_TMP) / "core_tables" / name;
+        dir_ = apx::testing::freshTestDir("core_tables", "");
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }

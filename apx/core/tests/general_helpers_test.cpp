@@ -12,6 +12,8 @@
 
 #include "platform/base/message_sink.h"
 #include "platform/base/string_source.h"
+#include "platform/base/testing/temp_dir.h"
+#include "apx/core/tests/shown_text.h"
 
 namespace apx::core {
 namespace {
@@ -175,8 +177,7 @@ class DirectoryHelpersTest : public MessageHelpersTest {
 protected:
     void SetUp() override {
         MessageHelpersTest::SetUp();
-        m_dir = fs::path(APX_TEST_TMP) / "core2" /
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() / "study";
+        m_dir = apx::testing::freshTestDir("core2", "study");
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
@@ -207,9 +208,9 @@ TEST_F(DirectoryHelpersTest, ASubfolderStopsTheDeletionBeforeAnythingIsDeleted) 
     EXPECT_EQ(DeleteDirectoryFiles(m_dir.c_str(), nullptr, false, true), 12359);
     ASSERT_EQ(m_sink.messages().size(), 2u);
     EXPECT_EQ(m_sink.messages()[0].text,
-              "Could not delete directory (" + (m_dir / "CASE1").string() + ")");
+              testing::Shown("Could not delete directory (" + (m_dir / "CASE1").string() + ")"));
     EXPECT_EQ(m_sink.messages()[1].text,
-              "Please note: the directory contains one or more files. (" + m_dir.string() + ")");
+              testing::Shown("Please note: the directory contains one or more files. (" + m_dir.string() + ")"));
     EXPECT_EQ(Names().size(), 3u);
 }
 

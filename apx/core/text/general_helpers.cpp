@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kFirstMessageId = 12305;
 constexpr int kLastMessageId = 28670;
-constexpr int kMaxMessageLength = 255;
 constexpr int kMaxExtensionLength = 40;
 constexpr std::uint32_t kDeletableMask = kAttrDirectory | kAttrArchive | kAttrNormal;
 constexpr const char* kFatalText = "Fatal application error. Please exit program.";

@@ -2,6 +2,7 @@
 // Small text and path operations, the message boxes by string id, and the removal of a
 // directory's files. They keep no state. Paths may use '/' or '\' (studies made on
 // Windows); the "last separator" is the last of either.
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -49,6 +50,9 @@ int ParseDateTime(const char* text, CDate* out);
 // --- Messages ------------------------------------------------------------------------
 
 inline constexpr int kMsgOwnPlaceholder = 13915;
+
+// The longest text a message box shows once its argument is put in; the rest is cut.
+inline constexpr std::size_t kMaxMessageLength = 255;
 
 // The first "%s" of text takes the argument (at most 255 characters result); a missing
 // caption becomes the application's name. Returns the button.

@@ -14,6 +14,7 @@
 #include "apx/operations/calc_ops_sum.h"
 #include "apx/operations/ops_filter.h"
 #include "apx/operations/ops_summary.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ std::string Record(const std::string& aircraft, char op, const std::string& runw
 class ScenarioSums : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(APX_TEST_TMP) / "ops_sums" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir_ = apx::testing::freshTestDir("ops_sums", "");
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         WriteFile(Template(), MakeTable(TableSpec{kLayout}));

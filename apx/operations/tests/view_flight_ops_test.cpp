@@ -21,6 +21,7 @@
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/frame.h"
+#include "apx/core/tests/shown_text.h"
 
 namespace aircrafttest {
 namespace {
@@ -300,7 +301,8 @@ TEST_F(ViewFlightOps, TheRunChecksThatEveryCaseOfAScenarioHasOperations) {
     fs::remove(Study("CASE2") / "ops_calc.dbf");
     EXPECT_FALSE(apx::operations::CheckScenarioOperations("SCEN1", {"CASE1", "CASE2"}));
     ASSERT_EQ(script.Messages().size(), 2u) << Messages();
-    EXPECT_EQ(script.Messages()[1].text, "Could not open file (" + (Study("CASE2") / "ops_calc.dbf").string() + ")");
+    EXPECT_EQ(script.Messages()[1].text,
+              apx::core::testing::Shown("Could not open file (" + (Study("CASE2") / "ops_calc.dbf").string() + ")"));
     EXPECT_EQ(apx::core::testing::ReadFile(sum), before);
 }
 

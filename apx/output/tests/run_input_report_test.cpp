@@ -22,6 +22,7 @@
 #include "apx/res/ids.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/listbox.h"
+#include "apx/core/tests/shown_text.h"
 
 namespace fs = std::filesystem;
 using outputtest::DemoStudyTest;
@@ -276,7 +277,7 @@ TEST_F(RunInputReport, AnsweringNoShowsTheFileAsItIsOrFailsWithoutOne) {
     ASSERT_TRUE(Start());
     OpenReport(IDNO);
     ASSERT_EQ(script_.Messages().size(), 2u);
-    EXPECT_EQ(script_.Messages()[1].text, "Could not open file (" + ReportFile().string() + ")");
+    EXPECT_EQ(script_.Messages()[1].text, apx::core::testing::Shown("Could not open file (" + ReportFile().string() + ")"));
     EXPECT_EQ(Report(), nullptr) << "no window";
 
     // An existing report is read as it stands: its lines counted, nothing rewritten.
@@ -300,7 +301,8 @@ TEST_F(RunInputReport, AReportThatCannotBeWrittenFailsAndClosesWhatItOpened) {
     OpenReport(IDYES);
     ASSERT_EQ(script_.Messages().size(), 2u);
     EXPECT_EQ(script_.Messages()[1].text,
-              "Could not open the file for writing; another process may be using it (" + ReportFile().string() + ")");
+              apx::core::testing::Shown("Could not open the file for writing; another process may be using it (" +
+                  ReportFile().string() + ")"));
     EXPECT_EQ(Report(), nullptr);
     EXPECT_TRUE(fs::is_directory(ReportFile()));
     EXPECT_EQ(OpenTables(), before);

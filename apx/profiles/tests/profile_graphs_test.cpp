@@ -24,6 +24,7 @@
 #include "platform/qt/frame.h"
 #include "platform/qt/listbox.h"
 #include "profile_test_support.h"
+#include "apx/core/tests/shown_text.h"
 
 namespace aircrafttest {
 namespace {
@@ -396,9 +397,9 @@ TEST_F(ProfileGraphs, ExportAsWritesTheChartsPointsButNeverOverTheTable) {
     });
     script.Answer(IDOK);
     chart->SendMessage(WM_COMMAND, ID_FILE_EXPORT_AS);
-    EXPECT_TRUE(SawMessage("The file cannot overwrite itself: ")) << Messages();
-    EXPECT_TRUE(SawMessage(Study("calc_prof_pts.dbf").string())) << Messages();
-    EXPECT_TRUE(SawMessage("File write error")) << Messages();
+    EXPECT_TRUE(SawMessage(apx::core::testing::Shown("File write error (The file cannot overwrite itself: " +
+                                                     Study("calc_prof_pts.dbf").string() + ")")))
+        << Messages();
     EXPECT_EQ(ReadFile(Study("calc_prof_pts.dbf")), table);
 
     target = (study_ / "chart_points.dbf").string().c_str();

@@ -9,6 +9,7 @@
 #include "apx/core/tables/dbf_file.h"
 #include "apx/run/result_merge.h"
 #include "platform/qt/testing/fwtest.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 using apx::run::MergeCaseResults;
@@ -52,8 +53,7 @@ std::vector<std::string> Dump(const fs::path& path, int fields) {
 class ResultMerge : public ::testing::Test {
 protected:
     void SetUp() override {
-        study = fs::path(APX_BIN_DIR).parent_path() / "testtmp" / "result_merge" /
-                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        study = apx::testing::freshTestDir("result_merge", "");
         fs::remove_all(study);
         caseFolder = study / "SCEN1" / "CASE1";
         fs::create_directories(caseFolder);

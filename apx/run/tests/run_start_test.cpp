@@ -100,7 +100,7 @@ protected:
     // than the flight-path header holds, and a token of more than 512 digits.
     fs::path DeepStudy() {
         const size_t rest = (app.Home().root / "runs" / "study" / "SCEN1" / "CASE1").string().size() + 1;
-        if (rest >= 200) return {};
+        if (rest >= 290) return {};
         fs::path deep = app.Home().root / "runs";
         for (size_t left = 301 - rest; left > 0;) {
             // Components of at most 100 bytes, well under a file name's limit.

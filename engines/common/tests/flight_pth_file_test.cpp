@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engines/common/tests/pth_test_util.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace apx::engines;
@@ -16,8 +17,7 @@ namespace {
 class FlightPthFile : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(APX_TEST_TMP) / "flight_pth" /
-               testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir_ = apx::testing::freshTestDir("flight_pth", "");
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         path_ = (dir_ / "flight.pth").string();

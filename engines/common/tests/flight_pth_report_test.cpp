@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engines/common/tests/pth_test_util.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace apx::engines;
@@ -18,8 +19,7 @@ namespace {
 class FlightPthReport : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(APX_TEST_TMP) / "flight_pth_report" /
-               testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir_ = apx::testing::freshTestDir("flight_pth_report", "");
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         pth_ = (dir_ / "flight.pth").string();

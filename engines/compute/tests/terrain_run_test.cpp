@@ -248,3 +248,31 @@ TEST(TerrainRun, TerrainThatCannotServeTheAirportEndsTheRunBeforeAnyGrid) {
         EXPECT_FALSE(fs::exists(study.dir / "update_status.txt"));
     }
 }
+
+// GDAL comes with the GIS library of the program folder: without it a run on GridFloat
+// terrain ends as for a layer that cannot be opened, and every other run is as before.
+TEST(TerrainRun, WithoutTheGisLibraryOnlyLayerRunsFail) {
+    const TerrainStudy study;
+    GridFloatSpec spec;
+    writeGridFloat(study.terrain / "a", spec, [](int, int) { return 10.0f; });
+    writeFile(study.terrain / "terrainfiles.txt", "a.flt\n");
+    const fs::path program = programWith(study.dir / "program", {});
+    fs::remove(program / "libapxgis.so");
+    const std::vector<PthGrid> grids = {standardGrid("G", 0, 0, 1000, 2, 2)};
+
+    const fs::path layerCase = writeCase(terrainCase('C', study.terrain, 38.5, -76.5, grids), study.dir);
+    EXPECT_EQ(runCompute(layerCase, program), kGridFloat);
+    const std::string errors = study.errors();
+    EXPECT_EQ(errors.rfind(" Cannot load terrain support: ", 0), 0u) << errors;
+    EXPECT_NE(errors.find("libapxgis.so"), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(study.dir / "grid_std.dbf"));
+
+    // The same case without terrain, with and without the library: the same table.
+    const pthtest::PthFile plain = terrainCase('N', study.terrain, 38.5, -76.5, grids);
+    const fs::path with = study.dir / "with", without = study.dir / "without";
+    fs::create_directories(with);
+    fs::create_directories(without);
+    ASSERT_EQ(runCompute(writeCase(plain, with)), kCompleted);
+    ASSERT_EQ(runCompute(writeCase(plain, without), program), kCompleted);
+    EXPECT_EQ(readFile(without / "grid_std.dbf"), readFile(with / "grid_std.dbf"));
+}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,8 @@ public:
         if (info.result()->Passed() && std::getenv("APX_KEEP_TESTTMP") == nullptr) {
             std::error_code ignored;
             for (const auto& dir : m_dirs) std::filesystem::remove_all(dir, ignored);
+        } else if (info.result()->Failed()) {
+            for (const auto& dir : m_dirs) std::printf("Scratch folder kept: %s\n", dir.c_str());
         }
         m_dirs.clear();
     }
@@ -42,26 +46,35 @@ inline ScratchSweeper& scratchSweeper() {
 }
 }  // namespace detail
 
-// One folder per running test: CTest runs the tests of one program in parallel processes,
-// so fixtures that share a folder name must not share the folder.
-inline std::filesystem::path freshTestDir(std::string_view area, std::string_view name) {
-    std::filesystem::path d = std::filesystem::path(APX_TEST_TMP) / area / name;
+// The short name of the running test's folders: the paths the engines store in their files
+// have a fixed width, so a test's folders stay short wherever the build tree lies.
+inline std::string testFolderLeaf() {
     const auto* unit = ::testing::UnitTest::GetInstance();
-    std::string leaf;
-    const auto* test = unit->current_test_info();
-    if (test != nullptr)
-        leaf = std::string(test->test_suite_name()) + "." + test->name();
+    std::string key;
+    if (const auto* test = unit->current_test_info())
+        key = std::string(test->test_suite_name()) + "." + test->name();
     else if (const auto* suite = unit->current_test_suite())
         // Suite set-up runs once in every process that runs one of the suite's tests.
-        leaf = std::string(suite->name()) + ".pid" + std::to_string(getpid());
+        key = std::string(suite->name()) + ".pid" + std::to_string(getpid());
     else
-        leaf = "pid" + std::to_string(getpid());
-    for (char& c : leaf)
-        if (c == '/') c = '_';  // parameterised test names
-    d /= leaf;
+        key = "pid" + std::to_string(getpid());
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (unsigned char c : key) hash = (hash ^ c) * 16777619u;
+    char leaf[9];
+    std::snprintf(leaf, sizeof leaf, "%08x", hash);
+    return leaf;
+}
+
+// One folder per running test: CTest runs the tests of one program in parallel processes,
+// so fixtures that share a folder name must not share the folder. The folder is
+// APX_TEST_TMP/area/<test>/name, <test> eight characters that stand for the test; a failed
+// test names the folders it keeps.
+inline std::filesystem::path freshTestDir(std::string_view area, std::string_view name) {
+    std::filesystem::path d = std::filesystem::path(APX_TEST_TMP) / area / testFolderLeaf();
+    if (!name.empty()) d /= name;
     std::filesystem::remove_all(d);
     std::filesystem::create_directories(d);
-    if (test != nullptr) detail::scratchSweeper().Add(d);
+    if (::testing::UnitTest::GetInstance()->current_test_info() != nullptr) detail::scratchSweeper().Add(d);
     return d;
 }
 

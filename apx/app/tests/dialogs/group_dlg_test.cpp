@@ -21,6 +21,7 @@
 #include "platform/qt/combobox.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/testing/fwtest.h"
+#include "apx/core/tests/shown_text.h"
 
 namespace fs = std::filesystem;
 
@@ -225,7 +226,7 @@ TEST_F(GroupAssignment, WithoutABackupNothingCanBeEdited) {
     });
     ASSERT_TRUE(fwtest::SendCommand(ID_SETUP_GROUP_ASSIGNMENT));
     ASSERT_EQ(script.Texts().size(), 1u);
-    EXPECT_EQ(BoxText(script.Texts()[0]), "Could not create a back up file for " + table.string() + ".");
+    EXPECT_EQ(BoxText(script.Texts()[0]), apx::core::testing::Shown("Could not create a back up file for " + table.string() + "."));
     EXPECT_TRUE(fs::is_directory(backup)) << "Cancel does not restore from what is not a backup";
     EXPECT_EQ(TableRows(table), kDemoGroups);
 }

@@ -17,6 +17,7 @@
 #include "platform/qt/controls.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/testing/fwtest.h"
+#include "apx/core/tests/shown_text.h"
 
 namespace fs = std::filesystem;
 
@@ -92,7 +93,7 @@ TEST_F(StudyDialogs, TheNewStudyFolderIsCheckedBeforeTheStudyIsMade) {
         std::string message;
     } const cases[] = {
         {"study there", holding, "", IDYES,
-         "Could not start conversion processing|The file already exists (" + (holding / "study.apx").string() + ")"},
+         "Could not start conversion processing|" + apx::core::testing::Shown("The file already exists (" + (holding / "study.apx").string() + ")")},
         {"invalid name", parent, "a?b", IDYES, "Could not start conversion processing|a?b is not a valid directory name."},
         {"blank name", parent, "   ", IDYES,
          "Could not start conversion processing|A valid directory name for the Study is required."},
@@ -152,8 +153,8 @@ TEST_F(StudyDialogs, OpenStudyWantsAStudyAndShowsWhetherTheFolderHoldsOne) {
     CStudyFolderDlg dlg(CStudyFolderDlg::kOpenStudy, empty.c_str());
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.GetStudyPath().str(), (study / "study.apx").string());
-    EXPECT_EQ(script.Texts(), Texts{"Could not start conversion processing|The file does not exist (" +
-                                    (empty / "study.apx").string() + ")"});
+    EXPECT_EQ(script.Texts(), Texts{"Could not start conversion processing|" +
+                                    apx::core::testing::Shown("The file does not exist (" + (empty / "study.apx").string() + ")")});
 
     // A folder selected in the list is opened by OK, not chosen.
     script.OnDialog([&](CDialog& dlg) {

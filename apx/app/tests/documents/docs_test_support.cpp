@@ -6,6 +6,7 @@
 
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/tests/dbf_test_support.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace docstest {
 
@@ -215,11 +216,7 @@ std::string RecordBytes(const Row& row, int width) {
 
 void DocsTest::SetUp() {
     RegisterStandIns();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name)
-        if (c == '/') c = '_';
-    root_ = fs::path(APX_TEST_TMP) / "docs" / name;
+    root_ = apx::testing::freshTestDir("docs", "");
     fs::remove_all(root_);
     study_ = root_ / "study";
     sysData_ = root_ / "data" / "sys_data";

@@ -23,6 +23,7 @@
 #include "platform/qt/dialog.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/testing/fwtest.h"
+#include "apx/core/tests/shown_text.h"
 
 namespace fs = std::filesystem;
 
@@ -124,7 +125,7 @@ TEST_F(FrameCommands, FlightPathReportWritesEachCaseReportOrSaysWhichFileIsMissi
     ASSERT_TRUE(fwtest::SendCommand(ID_OUTPUT_FLIGHT_PATH_REPORT));
     ASSERT_EQ(script.Messages().size(), 2u);
     const std::string missing = app.App().GetStudyPath() + "SCEN1/CASE1/flight.pth";
-    EXPECT_EQ(script.Messages()[1].text, "Could not open file (" + missing + ")");
+    EXPECT_EQ(script.Messages()[1].text, apx::core::testing::Shown("Could not open file (" + missing + ")"));
 }
 
 TEST_F(FrameCommands, ScenariosRefuseWhileTheCasesWindowIsOpenAndCaseTablesOpenPerCase) {

@@ -12,6 +12,7 @@
 #include "apx/app/frame/main_frame.h"
 #include "platform/base/testing/temp_dir.h"
 #include "platform/qt/testing/fwtest.h"
+#include "apx/core/tests/shown_text.h"
 
 namespace fs = std::filesystem;
 
@@ -142,7 +143,8 @@ TEST_F(StudyDoc, ASettingsFileThatCannotBeReadFailsTheOpen) {
     const std::string header = apx::testing::readFile(study_ / "study.apx");
     ASSERT_TRUE(Start());
     EXPECT_EQ(app.App().GetOpenStudy(), nullptr);
-    EXPECT_EQ(script.Texts(), (std::vector<std::string>{"File read error|Could not open file (" + csv.string() + ")"}));
+    EXPECT_EQ(script.Texts(),
+              (std::vector<std::string>{"File read error|" + apx::core::testing::Shown("Could not open file (" + csv.string() + ")")}));
     EXPECT_EQ(apx::testing::readFile(study_ / "study.apx"), header) << "nothing was written over the study";
 }
 

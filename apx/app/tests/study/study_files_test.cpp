@@ -33,7 +33,7 @@ const char* const kDefaultLines[] = {
 
 class StudyFiles : public ::testing::Test {
 protected:
-    fs::path dir_ = apx::testing::freshTestDir("study_files", ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir_ = apx::testing::freshTestDir("study_files", "");
 };
 
 TEST_F(StudyFiles, SettingsAreWrittenInTheirOrderWithCrLf) {

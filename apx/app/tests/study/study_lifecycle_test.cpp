@@ -22,6 +22,7 @@
 #include "platform/base/testing/temp_dir.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/testing/fwtest.h"
+#include "apx/core/tests/shown_text.h"
 
 namespace fs = std::filesystem;
 
@@ -196,7 +197,8 @@ TEST_F(StudyLifecycle, AFolderThatCannotBeWrittenKeepsTheStudyOpenAndItsFiles) {
     const std::vector<std::string> shown = script.Texts();
     MakeWritable(study);
     ASSERT_EQ(shown.size(), 1u) << testing::PrintToString(shown);
-    EXPECT_EQ(shown[0], "File write error|An unrecoverable file write error has occurred (" + (study / "study.apx").string() + ")");
+    EXPECT_EQ(shown[0], "File write error|" + apx::core::testing::Shown("An unrecoverable file write error has occurred (" +
+                                                    (study / "study.apx").string() + ")"));
     ASSERT_NE(app.App().GetOpenStudy(), nullptr);
     EXPECT_TRUE(app.App().GetOpenStudy()->IsModified());
     EXPECT_EQ(Frame().GetCurrentMenuId(), 101u);
@@ -236,8 +238,8 @@ TEST_F(StudyLifecycle, NewStudyMakesTheFolderAStudyWithItsDefaults) {
         fwtest::PressEscape(dlg);
     });
     fwtest::SendCommand(ID_FILE_NEW_STUDY);
-    EXPECT_EQ(script.Texts().back(), "Could not start conversion processing|The file already exists (" +
-                                         (folder / "study.apx").string() + ")");
+    EXPECT_EQ(script.Texts().back(), "Could not start conversion processing|" +
+                                         apx::core::testing::Shown("The file already exists (" + (folder / "study.apx").string() + ")"));
     EXPECT_EQ(app.App().GetOpenStudy(), doc) << "the open study stays";
 }
 
@@ -271,7 +273,8 @@ TEST_F(StudyLifecycle, OpenStudyReportsFoldersThatAreNoStudies) {
         ASSERT_EQ(script.Messages().size(), shown + 1) << testing::PrintToString(script.Texts());
         std::string expected = c.message;
         if (const size_t at = expected.find("%F"); at != std::string::npos) expected.replace(at, 2, folder.string());
-        EXPECT_EQ(script.Texts().back(), expected);
+        const size_t bar = expected.find('|');
+        EXPECT_EQ(script.Texts().back(), expected.substr(0, bar + 1) + apx::core::testing::Shown(expected.substr(bar + 1)));
         EXPECT_EQ(apx::testing::readFile(folder / "study.apx"), apxBefore) << "nothing changed";
     }
 }
@@ -284,7 +287,8 @@ TEST_F(StudyLifecycle, AStudyOfTheCommandLineWhoseHeaderLacksItsSettingsIsNeverE
     EXPECT_EQ(app.App().GetOpenStudy(), nullptr);
     EXPECT_EQ(apx::testing::readFile(study / "study.apx"), header);
     EXPECT_FALSE(fs::exists(study / "study.csv"));
-    EXPECT_EQ(script.Texts(), (std::vector<std::string>{"File error|Could not open file (" + (study / "study.csv").string() + ")"}));
+    EXPECT_EQ(script.Texts(), (std::vector<std::string>{"File error|" + apx::core::testing::Shown("Could not open file (" +
+                                                                            (study / "study.csv").string() + ")")}));
     EXPECT_STREQ(Title(), "APX 7.0a ");
 }
 
