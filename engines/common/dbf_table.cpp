@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/base/file_lookup.h"
+#include "platform/base/input_file.h"
 
 namespace apx::engines {
 namespace fs = std::filesystem;
@@ -115,13 +116,6 @@ std::string newTablePath(const std::string& path) {
     return (p.parent_path() / name).string();
 }
 
-uint64_t fileSize(std::FILE* f) {
-    if (std::fseek(f, 0, SEEK_END) != 0) return 0;
-    long end = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    return end > 0 ? static_cast<uint64_t>(end) : 0;
-}
-
 bool readBytes(std::FILE* f, uint8_t* p, size_t n) { return std::fread(p, 1, n, f) == n; }
 
 std::string cannotOpen(const std::string& path) { return "Cannot open DBF file '" + path + "'\n"; }
@@ -175,14 +169,24 @@ bool DbfTable::fail_open(const std::string& text) {
 }
 
 // Header, field descriptors and terminator. Sizes from the file are checked before they
-// are used: the descriptors must lie within the file and the fields within the record.
-bool DbfTable::read_layout(std::FILE* f, uint64_t file_size) {
+// are used: the header size must be that of one or more descriptors and the terminator,
+// the descriptors must lie within the file and the fields within the record. On failure
+// `why` says what is wrong.
+bool DbfTable::read_layout(std::FILE* f, uint64_t file_size, std::string& why) {
     uint8_t head[kHeaderSize];
-    if (!readBytes(f, head, kHeaderSize)) return false;
+    if (!readBytes(f, head, kHeaderSize)) {
+        why = file_size == 0 ? "it is empty" : "it ends within its header";
+        return false;
+    }
     header_ = decodeHeader(head);
-    if (header_.header_length < kHeaderSize) return false;
+    if (header_.header_length < kHeaderSize + kDescriptorSize + 1 ||
+        header_.header_length % kDescriptorSize != 1) {
+        why = printed("its header size %u is wrong", static_cast<unsigned>(header_.header_length));
+        return false;
+    }
     const size_t count = header_.header_length / kDescriptorSize - 1;
-    if (kHeaderSize + kDescriptorSize * count + 1 > file_size) return false;
+    why = "it ends within its header";
+    if (header_.header_length > file_size) return false;
     fields_.reserve(count);
     size_t offset = 1;
     for (size_t i = 0; i < count; ++i) {
@@ -195,8 +199,11 @@ bool DbfTable::read_layout(std::FILE* f, uint64_t file_size) {
     }
     uint8_t end = 0;
     if (!readBytes(f, &end, 1)) return false;
-    if (header_.record_length < offset) return false;
-    if (header_.record_length > 1 + kMaxFieldLength * count) return false;
+    if (header_.record_length < offset || header_.record_length > 1 + kMaxFieldLength * count) {
+        why = printed("its record length %u does not fit its fields",
+                      static_cast<unsigned>(header_.record_length));
+        return false;
+    }
     record_.assign(header_.record_length + 1u, '\0');
     position_ = static_cast<long>(kHeaderSize + kDescriptorSize * count + 1);
     return true;
@@ -225,12 +232,24 @@ bool DbfTable::open(int mode, const std::string& path, const std::string& target
     path_ = path;
     if (mode < kRead || mode > kCreate) return fail_open(cannotOpen(path));
     path_ = existingTablePath(path);
-    std::FILE* f = std::fopen(path_.c_str(), mode == kUpdate ? "r+b" : "rb");
-    if (!f) return fail_open(cannotOpen(path_));
+    apx::platform::InputStatus status{};
+    uint64_t size = 0;
+    std::FILE* f =
+        apx::platform::openRegularFile(path_, mode == kUpdate ? "r+b" : "rb", status, &size);
+    if (!f) {
+        // The flight engine's callers take a missing table as an empty one; one that is
+        // there but cannot be read is said to be so, lest its records vanish unnoticed.
+        if (form_ == Form::Flight && status != apx::platform::InputStatus::Missing)
+            message("DBF file '" + path_ + "' " + apx::platform::inputStatusText(status) + "\n");
+        return fail_open(cannotOpen(path_));
+    }
     file_ = f;
     mode_ = mode;
-    const uint64_t size = fileSize(f);
-    if (!read_layout(f, size)) return fail_open("Cannot read header information.\n");
+    std::string why;
+    if (!read_layout(f, size, why)) {
+        if (form_ == Form::Flight) message("DBF file '" + path_ + "' is damaged: " + why + "\n");
+        return fail_open("Cannot read header information.\n");
+    }
     if (mode == kRead || mode == kUpdate) {
         if (holds_its_records(size)) return true;
         // Reported in both forms: the records lost would otherwise vanish unnoticed.

@@ -70,8 +70,11 @@ public:
     DbfTable& operator=(const DbfTable&) = delete;
 
     // Mode 3: `path` names the template and `target` the table to create. Fixed file names
-    // are looked up ignoring case; new tables get a lower-case file name. A table to read
-    // or update that is shorter than its header's records is refused as damaged.
+    // are looked up ignoring case; new tables get a lower-case file name. Only a regular
+    // file opens. A table to read or update that is shorter than its header's records is
+    // refused as damaged, in both forms; the flight form also says when a table that is
+    // there cannot be opened or has a damaged header, which its callers would otherwise
+    // take for a missing one.
     bool open(int mode, const std::string& path, const std::string& target = {});
     // A new empty table with the given layout, open for appending as in mode 3.
     bool create(const std::string& path, const std::vector<FieldSpec>& fields);
@@ -109,7 +112,7 @@ public:
 
 private:
     bool fail_open(const std::string& text);
-    bool read_layout(std::FILE* f, uint64_t file_size);
+    bool read_layout(std::FILE* f, uint64_t file_size, std::string& why);
     bool holds_its_records(uint64_t file_size) const;
     bool make_backup();
     bool start_new_table(const std::string& new_path);

@@ -1,11 +1,11 @@
 #include "flight_pth_reader.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <set>
+
+#include "platform/base/input_file.h"
 
 namespace apx::engines {
 
@@ -42,14 +42,15 @@ bool FlightPthReader::fail(std::string text) {
 bool FlightPthReader::open(const std::string& path) {
     close();
     reset();
-    file_ = std::fopen(path.c_str(), "rb");
-    if (!file_) return fail("cannot open " + path + ": " + std::strerror(errno));
-    struct stat st {};
-    if (fstat(fileno(file_), &st) != 0 || !S_ISREG(st.st_mode)) {
-        close();
-        return fail(path + " is not a regular file");
+    // A device or a pipe in its place is refused before it is opened: a pipe would wait
+    // for a writer.
+    platform::InputStatus status{};
+    file_ = platform::openRegularFile(path, "rb", status, &fileSize_);
+    if (!file_) {
+        if (status == platform::InputStatus::NotRegular)
+            return fail(path + " is not a regular file");
+        return fail("cannot open " + path + ": " + std::strerror(errno));
     }
-    fileSize_ = static_cast<uint64_t>(st.st_size);
     if (fileSize_ < PthHeader::kSize) {
         close();
         return fail("the file has " + number(static_cast<int64_t>(fileSize_)) +

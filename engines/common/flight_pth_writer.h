@@ -20,7 +20,8 @@ public:
         buffer_.clear();
         std::string overflow;
         if (!writeRecord(record, buffer_, &overflow)) {
-            return file_.fail("the text \"" + overflow + "\" is too long for its field");
+            return file_.fail("cannot write " + file_.path() + ": the text \"" + overflow +
+                              "\" is too long for its field");
         }
         return file_.write(buffer_);
     }
@@ -33,6 +34,7 @@ public:
 
     bool isOpen() const { return file_.isOpen(); }
     const std::string& error() const { return file_.error(); }
+    std::string message() const { return file_.message(); }
     const std::string& path() const { return file_.path(); }
     const std::string& temporaryPath() const { return file_.temporaryPath(); }
 

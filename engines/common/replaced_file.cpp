@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -152,6 +153,13 @@ bool ReplacedFile::commit() {
         ::close(dir);
     }
     return true;
+}
+
+std::string ReplacedFile::message() const {
+    std::string text = error_;
+    if (!text.empty())
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
 }
 
 void ReplacedFile::abandon() {

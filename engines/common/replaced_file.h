@@ -39,7 +39,10 @@ public:
 
     bool isOpen() const { return file_ != nullptr; }
     bool failed() const { return !error_.empty(); }
+    // What failed, naming the file ("cannot write x: No space left on device").
     const std::string& error() const { return error_; }
+    // The same as a message line of its own, with an upper-case first letter.
+    std::string message() const;
     const std::string& path() const { return path_; }
     const std::string& temporaryPath() const { return tempPath_; }
 

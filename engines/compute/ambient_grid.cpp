@@ -10,6 +10,7 @@
 #include "engines/common/exit_codes.h"
 #include "engines/common/replaced_file.h"
 #include "exit_code.h"
+#include "input_bounds.h"
 #include "text_helpers.h"
 
 namespace apx::compute {
@@ -35,7 +36,7 @@ void startNodataWarning(const AmbientRun& run, AmbientState& state) {
 }
 
 bool readGridFile(const fs::path& path, AmbientGrid& grid) {
-    const auto bytes = readBinaryFile(path);
+    const auto bytes = readBinaryFile(path, input_bound::kGridBinary);
     if (!bytes) return false;
     BinaryInput in(*bytes);
     return readAmbientGridBinary(in, grid);
@@ -105,7 +106,7 @@ bool readAmbientGridBinary(BinaryInput& in, AmbientGrid& grid) {
 
 bool convertAmbientGrid(const fs::path& textPath, const fs::path& binaryPath) {
     TokenTable table;
-    if (table.open(textPath, " ") != token_status::kSuccess) return false;
+    if (table.open(textPath, " ", input_bound::kGridText) != token_status::kSuccess) return false;
     const int columns = std::atoi(tokenText(table, 0, 1).c_str());
     const int rows = std::atoi(tokenText(table, 1, 1).c_str());
     const double west = std::atof(tokenText(table, 2, 1).c_str());
@@ -137,7 +138,9 @@ fs::path doseBinaryPath(const AmbientRun& run) {
 }
 
 void readTaudAmbient(const AmbientRun& run, AmbientState& state) {
-    const auto bytes = run.ambientFile.empty() ? std::nullopt : readBinaryFile(run.ambientFile);
+    const auto bytes = run.ambientFile.empty()
+                           ? std::nullopt
+                           : readBinaryFile(run.ambientFile, input_bound::kGridBinary);
     if (!bytes) {
         AmbientState::writeAmbientError(
             run, " TAUD metric requires ambient binary file when using Relative Threshold.\n");
@@ -181,7 +184,8 @@ void applyTimeCompressionSwitch(const AmbientRun& run, AmbientState& state) {
     const fs::path folder = run.caseFolder.parent_path();
     TokenTable table;
     state.metric.timeCompression = false;
-    if (table.open(folder / "time_compression_switch.txt", " ") == token_status::kSuccess) {
+    if (table.open(folder / "time_compression_switch.txt", " ", input_bound::kControlFile) ==
+        token_status::kSuccess) {
         const std::string first = tokenText(table, 0, 0);
         state.metric.timeCompression = first == "YES" || first == "yes";
     }

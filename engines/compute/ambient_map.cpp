@@ -9,6 +9,7 @@
 #include "engines/common/exit_codes.h"
 #include "engines/common/replaced_file.h"
 #include "exit_code.h"
+#include "input_bounds.h"
 #include "text_helpers.h"
 
 namespace apx::compute {
@@ -160,7 +161,7 @@ fs::path convertedAmbientMapPath(const AmbientRun& run) {
 void readAmbientMap(const AmbientRun& run, AmbientState& state) {
     std::ofstream errors(run.caseFolder / "ambient_error.txt", std::ios::binary | std::ios::trunc);
     TokenTable table;
-    if (table.open(run.ambientFile, " ") != token_status::kSuccess) {
+    if (table.open(run.ambientFile, " ", input_bound::kGridText) != token_status::kSuccess) {
         errors << " Time Above metric requires ambient file when using Relative Threshold.\n";
         errors.close();
         exitWithCode(kAmbientMissing);

@@ -1,14 +1,14 @@
 #include "binary_input.h"
 
-#include <fstream>
-#include <iterator>
+#include "platform/base/input_file.h"
 
 namespace apx::compute {
 
-std::optional<std::string> readBinaryFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
+std::optional<std::string> readBinaryFile(const std::filesystem::path& path,
+                                          std::uint64_t maxBytes) {
+    platform::InputBytes in = platform::readInputFile(path, maxBytes);
+    if (!in.ok()) return std::nullopt;
+    return std::move(in.bytes);
 }
 
 bool BinaryInput::skip(std::size_t n) {

@@ -11,8 +11,10 @@
 
 namespace apx::compute {
 
-// The file's bytes; empty when it cannot be opened.
-std::optional<std::string> readBinaryFile(const std::filesystem::path& path);
+// The file's bytes; empty when it does not open, is not a regular file or holds more than
+// `maxBytes` bytes (input_bounds.h).
+std::optional<std::string> readBinaryFile(const std::filesystem::path& path,
+                                          std::uint64_t maxBytes);
 
 class BinaryInput {
 public:

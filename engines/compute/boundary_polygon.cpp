@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "constants.h"
+#include "input_bounds.h"
 #include "run_phases.h"
 #include "token_table.h"
 
@@ -26,7 +27,7 @@ bool isLayerToken(std::string_view token) {
 std::vector<BoundaryPoint> readBoundaryPoints(const std::filesystem::path& file) {
     std::vector<BoundaryPoint> points;
     TokenTable table;
-    if (table.open(file, " \t") != token_status::kSuccess) return points;
+    if (table.open(file, " \t", input_bound::kGridText) != token_status::kSuccess) return points;
     table.rewind();
     int layers = 0;
     TokenString token;

@@ -7,6 +7,7 @@
 #include "constants.h"
 #include "engines/common/exit_codes.h"
 #include "exit_code.h"
+#include "input_bounds.h"
 #include "platform/base/file_lookup.h"
 
 namespace apx::compute {
@@ -125,7 +126,7 @@ uint8_t HydroGrid::valueAt(uint32_t row, uint32_t column) const {
 }
 
 bool readHydroGrid(const fs::path& path, HydroGrid& grid) {
-    const auto bytes = readBinaryFile(path);
+    const auto bytes = readBinaryFile(path, input_bound::kGridBinary);
     if (!bytes) return false;
     BinaryInput in(*bytes);
     HydroGrid g;
@@ -156,7 +157,7 @@ bool readHydroGrid(const fs::path& path, HydroGrid& grid) {
 }
 
 bool readGroundCoefficients(int kind, const fs::path& path, GroundCoefficientTable& table) {
-    const auto bytes = readBinaryFile(path);
+    const auto bytes = readBinaryFile(path, input_bound::kGridBinary);
     if (!bytes) return false;
     BinaryInput in(*bytes);
     int32_t unused = 0, n = 12;

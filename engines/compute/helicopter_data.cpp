@@ -1,9 +1,11 @@
 #include "helicopter_data.h"
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
+#include "input_bounds.h"
 #include "platform/base/file_lookup.h"
+#include "platform/base/input_file.h"
 
 namespace apx::compute {
 
@@ -105,8 +107,9 @@ HeliDataTable readHeliData(std::istream& in) {
 std::optional<HeliDataTable> readHeliData(const std::filesystem::path& sysData) {
     const auto path = platform::findNamedFile(sysData, kHeliDataFile);
     if (!path) return std::nullopt;
-    std::ifstream in(*path);
-    if (!in) return std::nullopt;
+    const platform::InputBytes bytes = platform::readInputFile(*path, input_bound::kControlFile);
+    if (!bytes.ok()) return std::nullopt;
+    std::istringstream in(bytes.bytes);
     return readHeliData(in);
 }
 

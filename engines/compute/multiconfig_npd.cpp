@@ -8,6 +8,7 @@
 #include "engines/common/dbf_table.h"
 #include "engines/common/exit_codes.h"
 #include "exit_code.h"
+#include "input_bounds.h"
 #include "platform/base/file_lookup.h"
 #include "text_helpers.h"
 
@@ -144,7 +145,7 @@ void MultiConfigNpd::load(const fs::path& sysData, const fs::path& caseFolder) {
 void MultiConfigNpd::readControl(const fs::path& sysData, fs::path& table) {
     TokenTable control;
     const auto path = platform::findNamedFile(sysData, "multiconfig_control.txt");
-    if (!path || control.open(*path, ", ") != token_status::kSuccess)
+    if (!path || control.open(*path, ", ", input_bound::kControlFile) != token_status::kSuccess)
         fail(kControlMissing,
              "sys_data//MultiConfig_Control.txt <-- MultiConfig Control File not found. Put "
              "MultiConfig_Control.txt in APX sys_data directory.\n Exiting APX.\n");
@@ -449,7 +450,7 @@ void readGroup(BinaryInput& in, MultiConfigGroup& g) {
 }  // namespace
 
 bool MultiConfigNpd::readBinary(const fs::path& path) {
-    const auto bytes = readBinaryFile(path);
+    const auto bytes = readBinaryFile(path, input_bound::kGridBinary);
     if (!bytes) return false;
     BinaryInput in(*bytes);
     int32_t count = 0;

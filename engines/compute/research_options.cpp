@@ -7,6 +7,7 @@
 #include "ambient_grid.h"
 #include "audibility_polygons.h"
 #include "binary_input.h"
+#include "input_bounds.h"
 #include "platform/base/file_lookup.h"
 #include "text_helpers.h"
 
@@ -28,7 +29,8 @@ std::optional<fs::path> systemFile(const fs::path& sysData, std::string_view nam
 bool openSystemTable(const fs::path& sysData, std::string_view name, std::string_view separators,
                      TokenTable& table) {
     const auto path = systemFile(sysData, name);
-    return path && table.open(*path, separators) == token_status::kSuccess;
+    return path &&
+           table.open(*path, separators, input_bound::kControlFile) == token_status::kSuccess;
 }
 
 void applyGroundModel(BinaryInput& in, ResearchOptions& o) {
@@ -91,7 +93,7 @@ std::vector<ForcedAmbientEntry> readForcedAmbient(TokenTable& table) {
 
 bool readWeightGrid(const fs::path& sysData, const ResearchInputs& inputs, ResearchOptions& o) {
     const auto path = systemFile(sysData, "aweight.bin");
-    const auto bytes = path ? readBinaryFile(*path) : std::nullopt;
+    const auto bytes = path ? readBinaryFile(*path, input_bound::kGridBinary) : std::nullopt;
     if (!bytes) return false;
     BinaryInput in(*bytes);
     if (!readAmbientGridBinary(in, o.weightGrid)) return false;
@@ -132,7 +134,7 @@ ResearchOptions readResearchOptions(const fs::path& sysData, const ResearchInput
     o.groundFile = inputs.groundFile;
     o.metricId = inputs.metricId;
     const auto path = systemFile(sysData, kResearchOptionsFile);
-    const auto bytes = path ? readBinaryFile(*path) : std::nullopt;
+    const auto bytes = path ? readBinaryFile(*path, input_bound::kControlFile) : std::nullopt;
     if (!bytes) return o;
     BinaryInput in(*bytes);
     in.skip(8);

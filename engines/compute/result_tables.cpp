@@ -1,6 +1,5 @@
 #include "result_tables.h"
 
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -18,8 +17,7 @@ bool sameFile(const fs::path& a, const fs::path& b) {
     return fs::exists(b, ec) && fs::equivalent(a, b, ec);
 }
 
-[[noreturn]] void failResultFile(const RunState& run, std::string why) {
-    if (!why.empty()) why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+[[noreturn]] void failResultFile(const RunState& run, const std::string& why) {
     run.message(why + "\n");
     exitWithCode(engines::compute_exit::kTemplate);
 }
@@ -58,16 +56,16 @@ void closeResultTable(engines::DbfTable& table) {
 
 engines::ReplacedFile createResultFile(const RunState& run, const fs::path& path) {
     engines::ReplacedFile file;
-    if (!file.open(path.string())) failResultFile(run, file.error());
+    if (!file.open(path.string())) failResultFile(run, file.message());
     return file;
 }
 
 void writeResultBytes(const RunState& run, engines::ReplacedFile& file, std::string_view bytes) {
-    if (!file.write(bytes)) failResultFile(run, file.error());
+    if (!file.write(bytes)) failResultFile(run, file.message());
 }
 
 void commitResultFile(const RunState& run, engines::ReplacedFile& file) {
-    if (!file.commit()) failResultFile(run, file.error());
+    if (!file.commit()) failResultFile(run, file.message());
 }
 
 }  // namespace apx::compute

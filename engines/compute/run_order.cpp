@@ -57,7 +57,8 @@ void openFlightPathFile(RunState& run) {
 }
 
 void readSpectra(RunState& run) {
-    if (run.spectra.readSpectra(run.programFolder, run.header().spectra_file, code::kSpectra))
+    if (run.spectra.readSpectra(run.programFolder, run.header().spectra_file, code::kSpectra,
+                                [&run](const std::string& text) { run.message(text); }))
         exitWithCode(code::kSpectra);
     applyForcedSpectra(run);
 }

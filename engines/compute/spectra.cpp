@@ -2,10 +2,10 @@
 
 #include <bit>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
+#include "input_bounds.h"
 #include "platform/base/file_lookup.h"
+#include "platform/base/input_file.h"
 #include "token_table.h"
 
 namespace apx::compute {
@@ -36,14 +36,14 @@ const std::array<int, 10> kNpdDistanceEntries = {0, 3, 5, 7, 10, 13, 15, 17, 19,
 
 namespace {
 
-uint32_t u32At(const std::vector<char>& bytes, std::size_t at) {
+uint32_t u32At(const std::string& bytes, std::size_t at) {
     uint32_t v = 0;
     for (int i = 3; i >= 0; --i)
         v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
     return v;
 }
 
-SpectralClass classAt(const std::vector<char>& bytes, std::size_t at) {
+SpectralClass classAt(const std::string& bytes, std::size_t at) {
     SpectralClass c;
     c.number = static_cast<int32_t>(u32At(bytes, at));
     for (int b = 0; b < kBandCount; ++b)
@@ -51,12 +51,6 @@ SpectralClass classAt(const std::vector<char>& bytes, std::size_t at) {
             std::bit_cast<float>(u32At(bytes, at + 4 + 4 * static_cast<std::size_t>(b)));
     c.installation = bytes[at + 100];
     return c;
-}
-
-std::vector<char> readWholeFile(const std::filesystem::path& file, bool& ok) {
-    std::ifstream in(file, std::ios::binary);
-    ok = static_cast<bool>(in);
-    return ok ? std::vector<char>(std::istreambuf_iterator<char>(in), {}) : std::vector<char>{};
 }
 
 // A stored path may use '\' and a spelling of the file name that differs in case.
@@ -69,9 +63,9 @@ std::filesystem::path locateStoredFile(const std::filesystem::path& stored) {
 }  // namespace
 
 bool SpectralClassTable::readSystemClasses(const std::filesystem::path& file) {
-    bool opened = false;
-    const std::vector<char> bytes = readWholeFile(file, opened);
-    if (!opened || bytes.size() < 4) return false;
+    const platform::InputBytes in = platform::readInputFile(file, input_bound::kSystemSpectra);
+    const std::string& bytes = in.bytes;
+    if (!in.ok() || bytes.size() < 4) return false;
     const int32_t n = static_cast<int32_t>(u32At(bytes, 0));
     // The count is trusted only as far as the file holds that many records.
     if (n < 0 || static_cast<std::size_t>(n) > (bytes.size() - 4) / kSpectralClassRecordSize)
@@ -85,10 +79,21 @@ bool SpectralClassTable::readSystemClasses(const std::filesystem::path& file) {
 
 // One class per line: token 0 unused, the class number, the installation letter, then the
 // 24 band levels. A token missing from a short line reads as 0.
-void SpectralClassTable::readUserClasses(const std::filesystem::path& path) {
+void SpectralClassTable::readUserClasses(const std::filesystem::path& path, const Log& log) {
+    if (path.empty()) return;
     TokenTable table;
-    if (path.empty() || table.open(locateStoredFile(path), " /") != token_status::kSuccess)
+    const std::filesystem::path file = locateStoredFile(path);
+    if (const int status = table.open(file, " /", input_bound::kUserSpectra);
+        status != token_status::kSuccess) {
+        const std::string why =
+            status == token_status::kLineTooLong
+                ? "has a line too long"
+                : platform::inputStatusText(table.inputStatus(), input_bound::kUserSpectra);
+        if (log)
+            log("User spectra file '" + file.string() + "' " + why +
+                ": the run goes on with the system spectral classes\n");
         return;
+    }
     TokenString token;
     for (int row = 0; row < table.rowCount(); ++row) {
         SpectralClass c;
@@ -106,15 +111,15 @@ void SpectralClassTable::readUserClasses(const std::filesystem::path& path) {
 }
 
 int SpectralClassTable::readSpectra(const std::filesystem::path& programFolder,
-                                    const std::filesystem::path& userSpectraPath,
-                                    int failureCode) {
+                                    const std::filesystem::path& userSpectraPath, int failureCode,
+                                    const Log& log) {
     releaseSpectra();
     const auto file = platform::findNamedFile(programFolder / "sys_data", "spectra.bin");
     if (!file || !readSystemClasses(*file)) {
         releaseSpectra();
         return failureCode;
     }
-    readUserClasses(userSpectraPath);
+    readUserClasses(userSpectraPath, log);
     records_.resize(static_cast<std::size_t>(count_ + kSpareClasses));
     return 0;
 }

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace apx::compute {
@@ -43,9 +45,13 @@ class SpectralClassTable {
 public:
     // Reads sys_data/spectra.bin of the program folder and then the user spectra file
     // (may be empty or missing). Returns 0, or failureCode when spectra.bin cannot be
-    // opened or holds fewer records than its count says.
+    // opened, is larger than 1000 classes or holds fewer records than its count says. A
+    // named user spectra file that cannot be read (missing, not a regular file, larger
+    // than 1000 lines of 256 bytes) leaves the system classes alone, and `log` says so.
+    using Log = std::function<void(const std::string&)>;
     int readSpectra(const std::filesystem::path& programFolder,
-                    const std::filesystem::path& userSpectraPath, int failureCode);
+                    const std::filesystem::path& userSpectraPath, int failureCode,
+                    const Log& log = {});
     void releaseSpectra();
 
     // Classes read, without the spare places.
@@ -62,7 +68,7 @@ public:
 
 private:
     bool readSystemClasses(const std::filesystem::path& file);
-    void readUserClasses(const std::filesystem::path& path);
+    void readUserClasses(const std::filesystem::path& path, const Log& log);
 
     std::vector<SpectralClass> records_;
     int count_ = 0;

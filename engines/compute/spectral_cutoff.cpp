@@ -4,6 +4,7 @@
 #include <fstream>
 #include <utility>
 
+#include "input_bounds.h"
 #include "platform/base/file_lookup.h"
 #include "run_phases.h"
 #include "run_setup.h"
@@ -32,7 +33,8 @@ char firstCharacter(const TokenString& s) { return s.text().empty() ? '\0' : s.t
 
 std::optional<std::vector<SpectralCutoffRow>> readSpectralCutoffFile(const fs::path& file) {
     TokenTable table;
-    if (table.open(file, " ") != token_status::kSuccess) return std::nullopt;
+    if (table.open(file, " ", input_bound::kControlFile) != token_status::kSuccess)
+        return std::nullopt;
     std::vector<SpectralCutoffRow> rows;
     TokenString s;
     // Row 0 is the heading. Every further line is an entry, as entries are found by position.

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "input_bounds.h"
 #include "platform/base/file_lookup.h"
 #include "run_setup.h"
 #include "token_table.h"
@@ -21,7 +22,8 @@ char readStartOfRollModel(const fs::path& caseFolder) {
     const auto file = platform::findNamedFile(takeoffRollControlFolder(caseFolder),
                                               "SOTR_Control.txt");
     TokenTable table;
-    if (!file || table.open(*file, " ") != token_status::kSuccess) return 'S';
+    if (!file || table.open(*file, " ", input_bound::kControlFile) != token_status::kSuccess)
+        return 'S';
     // An empty file gives the default model too, so no run is left without one.
     if (table.rowCount() < 1) return 'S';
     TokenString first;

@@ -6,6 +6,7 @@
 #include "constants.h"
 #include "engines/common/exit_codes.h"
 #include "exit_code.h"
+#include "input_bounds.h"
 #include "platform/base/file_lookup.h"
 #include "token_table.h"
 
@@ -87,7 +88,8 @@ int TerrainSource::open(std::string_view terrainDir, double airportLatitude,
     resetErrorFile();
 
     TokenTable list;
-    if (!folder_.empty()) list.open(platform::namedFilePath(folder_, kListFileName), " ");
+    if (!folder_.empty())
+        list.open(platform::namedFilePath(folder_, kListFileName), " ", input_bound::kControlFile);
     TokenString token;
     for (int row = 0; row < list.rowCount(); ++row) {
         // A row without tokens names no file.

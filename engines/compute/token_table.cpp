@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 
 #include "platform/base/file_lookup.h"
@@ -89,39 +88,42 @@ int TokenString::findNth(char ch, int n, int from) {
 
 // ---- TokenTable: reading -------------------------------------------------------------
 
-int TokenTable::open(const std::filesystem::path& path, std::string_view separators) {
+int TokenTable::open(const std::filesystem::path& path, std::string_view separators,
+                     std::uint64_t maxBytes) {
     rows_.clear();
     tokenTotal_ = 0;
     longestLine_ = 0;
     currentRow_ = currentTok_ = 0;
     separators_ = separators;
     loaded_ = false;
+    inputStatus_ = platform::InputStatus::Missing;
     if (path.empty()) return kCannotOpen;
-    const int status = read(platform::normalizeSeparators(path.string()));
+    const int status = read(platform::normalizeSeparators(path.string()), maxBytes);
     loaded_ = status == kSuccess;
     return status;
 }
 
-namespace {
-// One line without its line end; a CR before the LF belongs to the line end.
-bool readLine(std::istream& in, std::string& line) {
-    if (!std::getline(in, line)) return false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
-}
-}  // namespace
-
-int TokenTable::read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return kCannotOpen;
-    std::vector<std::string> lines;
-    for (std::string line; readLine(in, line);) {
+int TokenTable::read(const std::filesystem::path& path, std::uint64_t maxBytes) {
+    const platform::InputBytes in = platform::readInputFile(path, maxBytes);
+    inputStatus_ = in.status;
+    if (in.status == platform::InputStatus::TooLarge) return kTooLarge;
+    if (!in.ok()) return kCannotOpen;
+    // Lines end at LF; a CR before it belongs to the line end, and a last line without
+    // one counts as if it had one.
+    std::vector<std::string_view> lines;
+    const std::string_view text = in.bytes;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         longestLine_ = std::max(longestLine_, line.size());
-        lines.push_back(std::move(line));
+        if (longestLine_ > kMaxLineLength) return kLineTooLong;
+        lines.push_back(line);
+        at = end + 1;
     }
-    if (longestLine_ > kMaxLineLength) return kLineTooLong;
     rows_.reserve(lines.size());
-    for (const std::string& line : lines) {
+    for (const std::string_view line : lines) {
         rows_.push_back(tokenise(line));
         tokenTotal_ += static_cast<int>(rows_.back().tokens.size());
     }
@@ -130,14 +132,15 @@ int TokenTable::read(const std::filesystem::path& path) {
 
 TokenRow TokenTable::tokenise(std::string_view line) const {
     TokenRow row;
+    row.text = line;
     std::size_t pos = 0;
     while (pos < line.size()) {
         const std::size_t start = line.find_first_not_of(separators_, pos);
         if (start == std::string_view::npos) break;
         std::size_t end = line.find_first_of(separators_, start);
         if (end == std::string_view::npos) end = line.size();
-        const std::string token(line.substr(start, end - start));
-        row.tokens.emplace_back(token.c_str(), kTokenCapacity);
+        row.tokens.push_back(
+            {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start)});
         pos = end;
     }
     return row;
@@ -186,9 +189,11 @@ int TokenTable::currentToken(int& row, int& token, TokenString& destination) con
     token = currentTok_;
     destination.clear();
     if (!onToken()) return kTokenMoved;
-    const TokenString& source =
-        rows_[static_cast<std::size_t>(currentRow_)].tokens[static_cast<std::size_t>(currentTok_)];
-    destination.copyFrom(source, 0, 0, std::min(source.length(), destination.capacity()));
+    const std::string source(
+        rows_[static_cast<std::size_t>(currentRow_)].token(static_cast<std::size_t>(currentTok_)));
+    // A token longer than 512 characters has its own length as capacity.
+    const TokenString copy(source.c_str(), kTokenCapacity);
+    destination.copyFrom(copy, 0, 0, std::min(copy.length(), destination.capacity()));
     return kSuccess;
 }
 
@@ -216,8 +221,15 @@ int TokenTable::setRow(int i, std::span<const std::string> strings) {
     for (const std::string& s : strings)
         if (s.size() > kTokenCapacity) return kTokenTooLong;
     TokenRow& row = rows_[static_cast<std::size_t>(i)];
+    row.text.clear();
     row.tokens.clear();
-    for (const std::string& s : strings) row.tokens.emplace_back(s.c_str(), kTokenCapacity);
+    for (const std::string& s : strings) {
+        // Up to its first zero, as a token copied from a C text.
+        const std::string_view token(s.c_str());
+        row.tokens.push_back({static_cast<std::uint32_t>(row.text.size()),
+                              static_cast<std::uint32_t>(token.size())});
+        row.text += token;
+    }
     tokenTotal_ += static_cast<int>(strings.size());
     return kSuccess;
 }
@@ -229,9 +241,9 @@ void TokenTable::print(std::ostream* out, char separator, int firstRow, int endR
     for (int r = std::max(firstRow, 0); r < std::min(endRow, rowCount()); ++r) {
         int first = firstToken, end = endToken;
         if (first == end) first = 0, end = tokenCount(r);
-        const auto& tokens = rows_[static_cast<std::size_t>(r)].tokens;
+        const TokenRow& row = rows_[static_cast<std::size_t>(r)];
         for (int t = std::max(first, 0); t < std::min(end, tokenCount(r)); ++t)
-            os << tokens[static_cast<std::size_t>(t)].text() << separator;
+            os << row.token(static_cast<std::size_t>(t)) << separator;
         os << '\n';
     }
 }

@@ -3,12 +3,15 @@
 // writer for its logs, over a fixed-capacity string. The status codes are part of the
 // contract: callers compare against them.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/base/input_file.h"
 
 namespace apx::compute {
 
@@ -21,6 +24,7 @@ inline constexpr int kEndOfTable = -20;
 inline constexpr int kEndOfRow = -21;
 inline constexpr int kCannotOpen = -22;
 inline constexpr int kLineTooLong = -23;
+inline constexpr int kTooLarge = -24;  // more bytes than the table's bound
 inline constexpr int kTokenCopied = -50;
 inline constexpr int kNoSuchToken = -60;
 inline constexpr int kNoTokens = -61;
@@ -29,6 +33,8 @@ inline constexpr int kTokenTooLong = -62;
 
 inline constexpr std::size_t kTokenCapacity = 512;
 inline constexpr std::size_t kMaxLineLength = 65000;
+// What a table reads when its caller names no smaller bound (see input_bounds.h).
+inline constexpr std::uint64_t kLargestTextTable = 64u << 20;
 
 class TokenString {
 public:
@@ -66,15 +72,29 @@ private:
     int lastSearch_ = 0;
 };
 
+// The tokens of one line, kept as the line's text and where each token lies in it.
 struct TokenRow {
-    std::vector<TokenString> tokens;
+    struct Span {
+        std::uint32_t begin = 0;
+        std::uint32_t length = 0;
+    };
+    std::string text;
+    std::vector<Span> tokens;
+
+    std::string_view token(std::size_t i) const {
+        return std::string_view(text).substr(tokens[i].begin, tokens[i].length);
+    }
 };
 
 class TokenTable {
 public:
     // Reads the file; the table is loaded when that returns kSuccess. The separators are
-    // a set of characters. An empty path gives an empty table that is not loaded.
-    int open(const std::filesystem::path& path, std::string_view separators = " ");
+    // a set of characters. An empty path gives an empty table that is not loaded. Only a
+    // regular file opens (a device or a pipe gives kCannotOpen), and one of more than
+    // `maxBytes` bytes is not read (kTooLarge); inputStatus() tells which.
+    int open(const std::filesystem::path& path, std::string_view separators = " ",
+             std::uint64_t maxBytes = kLargestTextTable);
+    platform::InputStatus inputStatus() const { return inputStatus_; }
 
     int rewind();
     int nextRow(int n);
@@ -97,7 +117,7 @@ public:
     bool loaded() const { return loaded_; }
 
 private:
-    int read(const std::filesystem::path& path);
+    int read(const std::filesystem::path& path, std::uint64_t maxBytes);
     TokenRow tokenise(std::string_view line) const;
     bool onToken() const;
 
@@ -108,6 +128,7 @@ private:
     int tokenTotal_ = 0;
     std::size_t longestLine_ = 0;
     bool loaded_ = false;
+    platform::InputStatus inputStatus_ = platform::InputStatus::Missing;
 };
 
 }  // namespace apx::compute

@@ -236,11 +236,11 @@ void writeFlightPathFile(Global& global, Study& study, Case& c) {
     // A file with an error line of its own writing is not put in place as a good one.
     const bool wrote = file.error().empty();
     if (!wrote || (global.fatal() && !fatalBefore)) {
-        if (!wrote) global.errorLine("Cannot write", file.error());
+        if (!wrote) global.errorLine(file.message(), "");
         file.abandon();
         return;
     }
-    if (!file.commit()) global.errorLine("Cannot write", file.error());
+    if (!file.commit()) global.errorLine(file.message(), "");
 }
 
 void writeFlightPathDump(Global& global, Study&, Case& c, bool detail) {

@@ -10,6 +10,7 @@
 #include "engines/flight/study.h"
 #include "engines/flight/text_table.h"
 #include "platform/base/file_lookup.h"
+#include "platform/base/input_file.h"
 
 namespace apx::flight {
 namespace fs = std::filesystem;
@@ -197,9 +198,14 @@ void Global::findUserSpectra() {
     userSpectraPath_.clear();
     auto path = apx::platform::findNamedFile(word(kStudyWord), "userspectra.txt");
     if (!path) return;
-    if (std::FILE* file = std::fopen(path->c_str(), "r")) {
+    // A device or a pipe is not a file that opens: the noise engine would never finish
+    // reading it.
+    apx::platform::InputStatus status{};
+    if (std::FILE* file = apx::platform::openRegularFile(*path, "rb", status)) {
         std::fclose(file);
         userSpectraPath_ = path->generic_string();
+    } else {
+        warningLine("Cannot open file", path->generic_string());
     }
 }
 

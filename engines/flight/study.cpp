@@ -11,6 +11,7 @@
 #include "engines/flight/global.h"
 #include "engines/flight/text_table.h"
 #include "platform/base/file_lookup.h"
+#include "platform/base/input_file.h"
 
 namespace apx::flight {
 
@@ -102,7 +103,8 @@ bool Study::read_study(Global& global) {
 
 bool Study::readHeader(Global& global) {
     const std::string path = studyFilePath(global, "study.apx");
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    apx::platform::InputStatus status{};
+    std::unique_ptr<std::FILE, FileCloser> file(apx::platform::openRegularFile(path, "rb", status));
     if (!file) {
         reportCannotOpen(global, path);
         return false;

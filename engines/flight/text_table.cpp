@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "platform/base/input_file.h"
+
 namespace apx::flight {
 
 bool TextTable::init(char delimiter, char quote, int lineCapacity, int fieldCapacity,
@@ -21,7 +23,9 @@ bool TextTable::init(char delimiter, char quote, int lineCapacity, int fieldCapa
 bool TextTable::open(const std::filesystem::path& path) {
     close();
     if (lineCapacity_ == 0 || fieldCapacity_ == 0) return false;
-    file_ = std::fopen(path.c_str(), "r");
+    // Only a regular file: a device would never end and a pipe would wait for a writer.
+    apx::platform::InputStatus status{};
+    file_ = apx::platform::openRegularFile(path, "rb", status);
     return file_ != nullptr;
 }
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 #include "platform/base/file_lookup.h"
+#include "platform/base/input_file.h"
 
 namespace apx::terrain {
 
@@ -47,10 +47,9 @@ std::vector<std::string> TilePosition::fileNames() const {
 
 namespace {
 
-bool readSamples(std::ifstream& in, std::vector<int16_t>& samples) {
+bool readSamples(std::FILE* in, std::vector<int16_t>& samples) {
     std::vector<unsigned char> bytes(kTileDataBytes);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) return false;
+    if (std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) return false;
     samples.resize(static_cast<std::size_t>(kTileSamples) * kTileSamples);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
@@ -63,9 +62,13 @@ TileStatus Tile3cd::load(const std::filesystem::path& folder, const TilePosition
     for (const std::string& name : position.fileNames()) {
         const auto path = platform::findNamedFile(folder, name);
         if (!path) continue;
-        std::ifstream in(*path, std::ios::binary);
+        // A device or a pipe counts as a tile that does not open.
+        platform::InputStatus status{};
+        std::FILE* in = platform::openRegularFile(*path, "rb", status);
         if (!in) continue;
-        if (!readSamples(in, samples_)) return TileStatus::Unreadable;
+        const bool read = readSamples(in, samples_);
+        std::fclose(in);
+        if (!read) return TileStatus::Unreadable;
         southEdge_ = position.southEdge();
         westEdge_ = position.westEdge();
         tileNumber_ = position.tileNumber;

@@ -115,15 +115,15 @@ TEST(DbfTableCorruption, DamagedTablesAreReadOrRefusedCleanly) {
                 EXPECT_TRUE(messages.empty()) << "case " << i;
             } else {
                 ++refused;
-                // A cut table says so in both forms; a bad header only in the noise engine's.
+                // Every refusal is said: the flight engine's form names the damaged table,
+                // the noise engine's names a cut one and gives its own line for a bad header.
                 const bool damaged =
                     messages.size() == 1 &&
                     startsWith(messages[0], "DBF file '" + file.string() + "' is damaged: ");
-                const std::vector<std::string> badHeader =
-                    form == DbfTable::Form::Compute
-                        ? std::vector<std::string>{"Cannot read header information.\n"}
-                        : std::vector<std::string>{};
-                EXPECT_TRUE(damaged || messages == badHeader)
+                const bool badHeader =
+                    form == DbfTable::Form::Compute &&
+                    messages == std::vector<std::string>{"Cannot read header information.\n"};
+                EXPECT_TRUE(damaged || badHeader)
                     << "case " << i << ": " << ::testing::PrintToString(messages);
             }
         }

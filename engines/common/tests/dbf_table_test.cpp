@@ -1,11 +1,13 @@
 #include "engines/common/dbf_table.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "dbf_test_util.h"
 #include "platform/base/testing/child_limits.h"
@@ -344,18 +346,21 @@ TEST(DbfTableOpen, FailuresGiveTheEnginesMessages) {
     const std::string missing = (dir / "missing.dbf").string();
     const std::string nofolder = (dir / "nofolder" / "new.dbf").string();
     const std::string busy = (dir / "busy.dbf").string();
+    const std::string shortTable = (dir / "short.dbf").string();
     struct Case {
         int mode;
         std::string path, target, message;
+        std::string flightMessage;  // none: the caller decides what the failure means
     };
     const Case cases[] = {
-        {DbfTable::kRead, missing, "", "Cannot open DBF file '" + missing + "'\n"},
-        {DbfTable::kRead, (dir / "short.dbf").string(), "", "Cannot read header information.\n"},
-        {DbfTable::kRewrite, busy, "", "Cannot rename DBF file '" + busy + "'\n"},
+        {DbfTable::kRead, missing, "", "Cannot open DBF file '" + missing + "'\n", ""},
+        {DbfTable::kRead, shortTable, "", "Cannot read header information.\n",
+         "DBF file '" + shortTable + "' is damaged: it ends within its header\n"},
+        {DbfTable::kRewrite, busy, "", "Cannot rename DBF file '" + busy + "'\n", ""},
         {DbfTable::kCreate, (dir / "good.dbf").string(), nofolder,
-         "Cannot open DBF file '" + nofolder + "'\n"},
+         "Cannot open DBF file '" + nofolder + "'\n", ""},
         {7, (dir / "good.dbf").string(), "",
-         "Cannot open DBF file '" + (dir / "good.dbf").string() + "'\n"},
+         "Cannot open DBF file '" + (dir / "good.dbf").string() + "'\n", ""},
     };
     for (const Case& c : cases) {
         Messages flight, compute;
@@ -364,7 +369,9 @@ TEST(DbfTableOpen, FailuresGiveTheEnginesMessages) {
         n.set_message_sink(compute.sink());
         EXPECT_FALSE(f.open(c.mode, c.path, c.target)) << c.message;
         EXPECT_FALSE(n.open(c.mode, c.path, c.target)) << c.message;
-        EXPECT_TRUE(flight.lines.empty()) << c.message;
+        EXPECT_EQ(flight.lines, c.flightMessage.empty()
+                                    ? std::vector<std::string>{}
+                                    : std::vector<std::string>{c.flightMessage});
         EXPECT_EQ(compute.lines, std::vector<std::string>{c.message});
         EXPECT_FALSE(n.next_record());
         EXPECT_FALSE(n.append_record());
@@ -380,22 +387,64 @@ TEST(DbfTableOpen, MessagesGoToTheConsoleByDefault) {
               "Cannot open DBF file '/nonexistent/grid_std.dbf'\n");
 }
 
-TEST(DbfTableOpen, RefusesLayoutsWhoseFieldsLeaveTheRecord) {
+// A table that is there but cannot be read is refused in both forms, and the flight
+// engine's form says why, since its callers take a table that does not open for a missing
+// one. A device or a pipe is refused without being read (or waited on).
+TEST(DbfTableOpen, TablesThatCannotBeReadAreRefusedAndNamed) {
     auto dir = freshDir("layoutbad");
-    std::string bytes = runwayTable();
-    bytes[10] = 20;  // record length 20, fields need 24
-    writeFile(dir / "a.dbf", bytes);
-    bytes = runwayTable();
-    bytes[8] = static_cast<char>(0xFF);  // header length beyond the file
-    bytes[9] = 0x7F;
-    writeFile(dir / "b.dbf", bytes);
-    for (const char* name : {"a.dbf", "b.dbf"}) {
-        Messages m;
-        DbfTable t(DbfTable::Form::Compute);
-        t.set_message_sink(m.sink());
-        EXPECT_FALSE(t.open(DbfTable::kRead, (dir / name).string())) << name;
-        EXPECT_EQ(m.lines, std::vector<std::string>{"Cannot read header information.\n"});
+    auto changed = [](size_t at, std::initializer_list<uint8_t> bytes) {
+        std::string table = runwayTable();
+        for (uint8_t b : bytes) table[at++] = static_cast<char>(b);
+        return table;
+    };
+    const fs::path fifo = dir / "fifo.dbf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(dir / "folder.dbf");
+    struct Case {
+        std::string name;
+        std::optional<std::string> bytes;  // none: not a regular file
+        std::string why;
+    };
+    const Case cases[] = {
+        {"empty.dbf", std::string(), "is damaged: it is empty"},
+        {"no_fields.dbf", changed(8, {33, 0}), "is damaged: its header size 33 is wrong"},
+        {"odd_header.dbf", changed(8, {130, 0}), "is damaged: its header size 130 is wrong"},
+        {"far_header.dbf", changed(8, {0xE1, 0x7F}), "is damaged: it ends within its header"},
+        {"cut_header.dbf", runwayTable().substr(0, 80), "is damaged: it ends within its header"},
+        {"short_record.dbf", changed(10, {20, 0}),
+         "is damaged: its record length 20 does not fit its fields"},
+        {"long_record.dbf", changed(10, {0xFF, 0x7F}),
+         "is damaged: its record length 32767 does not fit its fields"},
+        {"fifo.dbf", std::nullopt, "is not a regular file"},
+        {"folder.dbf", std::nullopt, "is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir / c.name).string();
+        if (c.bytes) writeFile(path, *c.bytes);
+        for (int mode : {DbfTable::kRead, DbfTable::kUpdate, DbfTable::kCreate}) {
+            Messages flight, compute;
+            DbfTable f(DbfTable::Form::Flight), n(DbfTable::Form::Compute);
+            f.set_message_sink(flight.sink());
+            n.set_message_sink(compute.sink());
+            const std::string target = (dir / "new.dbf").string();
+            EXPECT_FALSE(f.open(mode, path, target));
+            EXPECT_FALSE(n.open(mode, path, target));
+            EXPECT_EQ(flight.lines,
+                      std::vector<std::string>{"DBF file '" + path + "' " + c.why + "\n"});
+            EXPECT_EQ(compute.lines,
+                      std::vector<std::string>{c.bytes ? "Cannot read header information.\n"
+                                                       : "Cannot open DBF file '" + path + "'\n"});
+        }
+        if (c.bytes) {
+            EXPECT_EQ(readFile(path), *c.bytes);
+        }
     }
+    EXPECT_FALSE(fs::exists(dir / "new.dbf"));
+    // The same table whole opens.
+    writeFile(dir / "whole.dbf", runwayTable());
+    DbfTable t;
+    EXPECT_TRUE(t.open(DbfTable::kRead, (dir / "whole.dbf").string()));
 }
 
 TEST(DbfTableCreate, RefusesBadLayouts) {

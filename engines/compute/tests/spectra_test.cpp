@@ -1,10 +1,16 @@
+#include "engines/compute/spectra.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
 
-#include "engines/compute/spectra.h"
+#include "engines/compute/token_table.h"
 #include "test_files.h"
 
 using namespace apx::compute;
@@ -187,8 +193,65 @@ TEST(SpectralClassTable, MissingOrShortFiles) {
     EXPECT_EQ(t.count(), 0);
     writeFile(dir / "sys_data" / "spectra.bin", spectraBin(-1, 0));
     EXPECT_EQ(t.readSpectra(dir, "", 30), 30);
+    // More classes than three-digit numbers can tell apart.
+    std::string many = spectraBin(1001, 0);
+    for (int i = 0; i < 1001; ++i) putClass(many, i, 60.0f, 'W');
+    writeFile(dir / "sys_data" / "spectra.bin", many);
+    EXPECT_EQ(t.readSpectra(dir, "", 30), 30);
+    // A device in its place is not read.
+    std::filesystem::remove(dir / "sys_data" / "spectra.bin");
+    std::filesystem::create_symlink("/dev/zero", dir / "sys_data" / "spectra.bin");
+    EXPECT_EQ(t.readSpectra(dir, "", 30), 30);
+    std::filesystem::remove(dir / "sys_data" / "spectra.bin");
     // No user spectra file: the system classes alone.
     writeFile(dir / "sys_data" / "spectra.bin", spectraBin(2, 2));
     EXPECT_EQ(t.readSpectra(dir, dir / "nothere.txt", 30), 0);
     EXPECT_EQ(t.count(), 2);
+}
+
+// A user spectra file that cannot be read leaves the two system classes alone and is
+// named in the run's log; at most 1000 lines of 256 bytes are read.
+TEST(SpectralClassTable, UserSpectraThatCannotBeReadLeaveTheSystemClasses) {
+    const auto dir = freshFolder();
+    std::filesystem::create_directories(dir / "sys_data");
+    writeFile(dir / "sys_data" / "spectra.bin", spectraBin(2, 2));
+    ASSERT_EQ(::mkfifo((dir / "pipe.txt").c_str(), 0600), 0);
+    std::filesystem::create_directories(dir / "folder.txt");
+    std::string line = userLine("u 301 W");
+    line.resize(255, ' ');
+    line += '\n';
+    std::string full;
+    for (int i = 0; i < 1000; ++i) full += line;
+    writeFile(dir / "full.txt", full);
+    writeFile(dir / "over.txt", full + "u 302 W 1\n");
+    writeFile(dir / "long.txt", "u 301 W" + std::string(kMaxLineLength, ' ') + "\n");
+    const struct {
+        std::string path;
+        std::string why;  // empty: read
+    } cases[] = {
+        {"/dev/zero", "is not a regular file"},
+        {(dir / "pipe.txt").string(), "is not a regular file"},
+        {(dir / "folder.txt").string(), "is not a regular file"},
+        {(dir / "nothere.txt").string(), "does not exist"},
+        {(dir / "over.txt").string(), "is larger than 256000 bytes"},
+        {(dir / "long.txt").string(), "has a line too long"},
+        {(dir / "full.txt").string(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<std::string> log;
+        SpectralClassTable t;
+        ASSERT_EQ(t.readSpectra(dir, c.path, 30, [&](const std::string& s) { log.push_back(s); }),
+                  0);
+        if (c.why.empty()) {
+            EXPECT_TRUE(log.empty());
+            EXPECT_EQ(t.count(), 1002);
+            EXPECT_EQ(t.record(1001).number, 301);
+        } else {
+            EXPECT_EQ(log, std::vector<std::string>{"User spectra file '" + c.path + "' " + c.why +
+                                                    ": the run goes on with the system spectral "
+                                                    "classes\n"});
+            EXPECT_EQ(t.count(), 2);
+        }
+    }
 }

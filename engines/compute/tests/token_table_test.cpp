@@ -1,8 +1,10 @@
+#include "engines/compute/token_table.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sstream>
 
-#include "engines/compute/token_table.h"
 #include "test_files.h"
 
 using namespace apx::compute;
@@ -108,6 +110,34 @@ TEST(TokenTable, OpenFailures) {
     writeFile(dir / "edge.txt", std::string(kMaxLineLength, 'x') + "\r\n");
     EXPECT_EQ(t.open(dir / "edge.txt"), kSuccess);
     EXPECT_EQ(t.longestLine(), kMaxLineLength);
+}
+
+// A device or a pipe is not read, nor waited on; a file past the caller's bound is not read.
+TEST(TokenTable, FilesThatAreNotReadWhole) {
+    using apx::platform::InputStatus;
+    const auto dir = freshFolder();
+    ASSERT_EQ(::mkfifo((dir / "pipe.txt").c_str(), 0600), 0);
+    writeFile(dir / "ten.txt", "1 2\n3 4\n5\n");  // 10 bytes
+    const struct {
+        std::filesystem::path path;
+        std::uint64_t bound;
+        int status;
+        InputStatus input;
+    } cases[] = {
+        {"/dev/zero", kLargestTextTable, kCannotOpen, InputStatus::NotRegular},
+        {dir / "pipe.txt", kLargestTextTable, kCannotOpen, InputStatus::NotRegular},
+        {dir, kLargestTextTable, kCannotOpen, InputStatus::NotRegular},
+        {dir / "ten.txt", 9, kTooLarge, InputStatus::TooLarge},
+        {dir / "ten.txt", 10, kSuccess, InputStatus::Opened},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string() + " within " + std::to_string(c.bound));
+        TokenTable t;
+        EXPECT_EQ(t.open(c.path, " ", c.bound), c.status);
+        EXPECT_EQ(t.inputStatus(), c.input);
+        EXPECT_EQ(t.loaded(), c.status == kSuccess);
+        EXPECT_EQ(t.rowCount(), c.status == kSuccess ? 3 : 0);
+    }
 }
 
 TEST(TokenTable, StoredPathWithBackslashes) {

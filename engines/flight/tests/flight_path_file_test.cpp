@@ -1,5 +1,7 @@
 // The flight-path file of a mode F run: the demo study end to end, the write phase's
 // failures, and the operation writers on hand-made paths read back through the reader.
+#include "engines/flight/flight_path_file.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,9 +10,9 @@
 #include <set>
 
 #include "engines/common/flight_pth_reader.h"
-#include "engines/flight/flight_path_file.h"
 #include "engines/flight/tests/input_fixture.h"
 #include "engines/flight/tests/path_fixture.h"
+#include "platform/base/testing/child_limits.h"
 
 using namespace apx::flight;
 using namespace apx::flight::test;
@@ -146,19 +148,44 @@ TEST(FlightPathFile, MissingScenarioCaseFolderEndsTheWritePhase) {
     EXPECT_TRUE(contains(lines.back(), "CASE1/flight.pth")) << lines.back();
 }
 
+// A save that fails ends the write phase with one line naming the file and the reason; what
+// was there stays and no temporary file is left.
 TEST(FlightPathFile, FailedWriteLeavesNoShortFileInPlace) {
-    // A folder in the file's place: the new file cannot be renamed over it, so what was
-    // there stays and no temporary file is left.
-    const fs::path study = demoCopy("pth-blocked");
-    const fs::path folder = study / "SCEN1" / "CASE1";
-    fs::create_directories(folder / "flight.pth");
-    writeText(folder / "flight.pth" / "old file", "old file");
-    const ProgramRun run = runModeF(study);
-    EXPECT_EQ(run.status, 246) << run.console;
-    EXPECT_EQ(readText(folder / "flight.pth" / "old file"), "old file");
-    for (const auto& entry : fs::directory_iterator(folder))
-        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
-    EXPECT_TRUE(contains(readText(study / "SCEN1" / "Error&Warning.txt"), "E> Cannot write"));
+    struct Case {
+        const char* what;
+        rlim_t fileSize;     // bytes per file the run may write
+        bool folderInPlace;  // a folder in the file's place: the new file cannot replace it
+        const char* line;    // after "E> ", up to the path
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder in its place", RLIM_INFINITY, true, "Cannot rename the new file to ",
+         ": Is a directory"},
+        // The calculated operations (under 3000 bytes) fit, the 60 kB file does not.
+        {"writes failing past 10000 bytes", 10000, false, "Cannot write ", ": File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path study = demoCopy("pth-blocked");
+        const fs::path folder = study / "SCEN1" / "CASE1";
+        const fs::path file = folder / "flight.pth";
+        if (c.folderInPlace) {
+            fs::create_directories(file);
+            writeText(file / "old file", "old file");
+        } else {
+            writeText(file, "old file");
+        }
+        const int status =
+            apx::testing::withFileSizeLimit(c.fileSize, [&] { return runModeF(study).status; });
+        EXPECT_EQ(status, 246);  // -10
+        EXPECT_EQ(readText(c.folderInPlace ? file / "old file" : file), "old file");
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+        const std::string text = readText(study / "SCEN1" / "Error&Warning.txt");
+        const std::string line = std::string("E> ") + c.line + file.string() + c.reason + "\n";
+        EXPECT_EQ(countOf(text, line), 1) << text;
+        EXPECT_FALSE(contains(text, "Cannot write cannot")) << text;
+    }
 }
 
 TEST(FlightPathFile, CaseFolderTooLongForTheHeaderIsLeftOutOfIt) {

@@ -1,12 +1,14 @@
+#include "engines/flight/global.h"
+
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <regex>
 
 #include "engines/flight/console.h"
 #include "engines/flight/folders.h"
-#include "engines/flight/global.h"
 #include "engines/flight/study.h"
 #include "engines/flight/tests/flight_test_support.h"
 
@@ -210,6 +212,32 @@ TEST(GlobalSettings, ReadFromStudyCsvIgnoringTheKeysCase) {
     EXPECT_EQ(s.global.boundaryFile(), "");
     EXPECT_EQ(s.global.userSpectraPath(), "");
     EXPECT_FALSE(s.global.warned());
+}
+
+// A device or a pipe in the place of study.csv or userspectra.txt is a file that does not
+// open: a warning each, never a run that waits for a writer or reads without end.
+TEST(GlobalSettings, DevicesAndPipesAreFilesThatDoNotOpen) {
+    for (const bool pipes : {true, false}) {
+        SCOPED_TRACE(pipes ? "pipes" : "devices");
+        StudyFolder study;
+        fs::remove(study.dir / "study.csv");
+        for (const char* name : {"study.csv", "userspectra.txt"}) {
+            if (pipes) {
+                ASSERT_EQ(::mkfifo((study.dir / name).c_str(), 0600), 0);
+            } else {
+                fs::create_symlink("/dev/zero", study.dir / name);
+            }
+        }
+        RunSetup s({"flight", "O", kProgram, study.path(), "CASE1", "t"});
+        ASSERT_TRUE(s.ok);
+        EXPECT_EQ(s.global.userSpectraPath(), "");
+        EXPECT_TRUE(s.global.warned());
+        const std::string text = finishAndRead(s, study.dir / "CASE1" / "Error&Warning.txt");
+        EXPECT_NE(text.find("w  Cannot open file study.csv\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("w  Cannot open file " + study.path() + "userspectra.txt\n"),
+                  std::string::npos)
+            << text;
+    }
 }
 
 TEST(GlobalSettings, UnsetSettingsReadEmptyWithOrWithoutUserSpectra) {

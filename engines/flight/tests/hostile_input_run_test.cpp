@@ -131,6 +131,19 @@ TEST(HostileInput, EveryRunEndsWithItsErrorOrAWholeResult) {
              cutTable(study / "CASE1" / "ops_rnup.dbf", 0);
          },
          code::kInput, "ops_rnup.dbf' is damaged"},
+        {"ops_rnup.dbf with a header size of 33", modeF,
+         [](const fs::path& study, const fs::path&) {
+             std::string bytes = readText(study / "CASE1" / "ops_rnup.dbf");
+             bytes[8] = 33;
+             bytes[9] = 0;
+             writeText(study / "CASE1" / "ops_rnup.dbf", bytes);
+         },
+         code::kInput, "ops_rnup.dbf' is damaged: its header size 33 is wrong"},
+        {"ops_helo.dbf empty", modeO,
+         [](const fs::path& study, const fs::path&) {
+             writeText(study / "CASE1" / "ops_helo.dbf", "");
+         },
+         code::kReadOperations, "ops_helo.dbf' is damaged: it is empty"},
     };
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.what);

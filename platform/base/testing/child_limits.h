@@ -57,10 +57,12 @@ inline int withFileSizeLimit(rlim_t bytes, const std::function<int()>& body) {
 }
 
 // A program run under limits: its exit byte (-1 when it was killed, by a signal or past
-// the CPU limit) and what it wrote to its error stream, where the sanitizers report.
+// the CPU limit), what it wrote to its error stream, where the sanitizers report, and the
+// most memory it (or a program it started) held, in kilobytes.
 struct LimitedRun {
     int status = -1;
     std::string errors;
+    long peakKilobytes = 0;
 
     bool sanitizerReported() const {
         return errors.find("Sanitizer") != std::string::npos ||
@@ -73,10 +75,23 @@ inline LimitedRun runProgramWithLimits(const std::filesystem::path& program,
                                        const apx::platform::ProcessOptions& options,
                                        const ChildLimits& limits) {
     LimitedRun run;
+    int peak[2];
+    if (::pipe(peak) != 0) return run;
     ::testing::internal::CaptureStderr();
-    run.status =
-        withLimits(limits, [&] { return apx::platform::runProgram(program, args, options); });
+    run.status = withLimits(limits, [&] {
+        const int status = apx::platform::runProgram(program, args, options);
+        // The program is the only child this process waited for.
+        rusage usage{};
+        ::getrusage(RUSAGE_CHILDREN, &usage);
+        const long kilobytes = usage.ru_maxrss;
+        if (::write(peak[1], &kilobytes, sizeof kilobytes) != sizeof kilobytes) return -1;
+        return status;
+    });
     run.errors = ::testing::internal::GetCapturedStderr();
+    ::close(peak[1]);
+    if (::read(peak[0], &run.peakKilobytes, sizeof run.peakKilobytes) != sizeof run.peakKilobytes)
+        run.peakKilobytes = 0;
+    ::close(peak[0]);
     return run;
 }
 

@@ -1,0 +1,113 @@
+#include "input_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace apx::platform {
+
+namespace {
+
+InputStatus failureOf(int error) {
+    return error == ENOENT || error == ENOTDIR ? InputStatus::Missing : InputStatus::CannotOpen;
+}
+
+}  // namespace
+
+std::string inputStatusText(InputStatus status, std::uint64_t bound) {
+    switch (status) {
+        case InputStatus::Opened:
+            return "was read";
+        case InputStatus::Missing:
+            return "does not exist";
+        case InputStatus::NotRegular:
+            return "is not a regular file";
+        case InputStatus::CannotOpen:
+            return "cannot be opened";
+        case InputStatus::TooLarge:
+            return "is larger than " + std::to_string(bound) + " bytes";
+        case InputStatus::ReadError:
+            return "cannot be read";
+    }
+    return "cannot be read";
+}
+
+std::FILE* openRegularFile(const std::filesystem::path& path, const char* mode, InputStatus& status,
+                           std::uint64_t* size) {
+    // Looked at before it is opened, so that no device is opened at all; opened without
+    // waiting, and looked at again, so that a pipe put in its place meanwhile is refused.
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0) {
+        status = failureOf(errno);
+        return nullptr;
+    }
+    if (!S_ISREG(before.st_mode)) {
+        status = InputStatus::NotRegular;
+        return nullptr;
+    }
+    const bool update = std::strchr(mode, '+') != nullptr;
+    const int fd = ::open(path.c_str(), (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        status = failureOf(errno);
+        return nullptr;
+    }
+    struct stat after {};
+    if (::fstat(fd, &after) != 0 || !S_ISREG(after.st_mode)) {
+        ::close(fd);
+        status = InputStatus::NotRegular;
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* file = ::fdopen(fd, mode);
+    if (!file) {
+        ::close(fd);
+        status = InputStatus::CannotOpen;
+        return nullptr;
+    }
+    if (size) *size = static_cast<std::uint64_t>(after.st_size);
+    status = InputStatus::Opened;
+    return file;
+}
+
+InputBytes readInputFile(const std::filesystem::path& path, std::uint64_t maxBytes) {
+    InputBytes in;
+    std::uint64_t size = 0;
+    std::FILE* file = openRegularFile(path, "rb", in.status, &size);
+    if (!file) return in;
+    if (size > maxBytes) {
+        std::fclose(file);
+        in.status = InputStatus::TooLarge;
+        return in;
+    }
+    // A file that grows while it is read is cut at one byte past the bound and refused.
+    const std::uint64_t want = maxBytes < UINT64_MAX ? maxBytes + 1 : maxBytes;
+    in.bytes.resize(static_cast<std::size_t>(size < want ? size : want));
+    std::size_t got = std::fread(in.bytes.data(), 1, in.bytes.size(), file);
+    char more[4096];
+    while (got == in.bytes.size() && got < want) {
+        const std::size_t step =
+            static_cast<std::size_t>(std::min<std::uint64_t>(sizeof more, want - got));
+        const std::size_t n = std::fread(more, 1, step, file);
+        if (n == 0) break;
+        in.bytes.append(more, n);
+        got += n;
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    in.bytes.resize(got);
+    if (failed) {
+        in.status = InputStatus::ReadError;
+        in.bytes.clear();
+    } else if (got > maxBytes) {
+        in.status = InputStatus::TooLarge;
+        in.bytes.clear();
+    }
+    return in;
+}
+
+}  // namespace apx::platform

@@ -1,0 +1,40 @@
+#pragma once
+// Opening input files named by data the program was given. Only a regular file is opened:
+// a device never ends (/dev/zero) and opening a pipe waits for a writer, so either counts
+// as a file that does not open. Whole-file reads take no more bytes than a stated bound.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace apx::platform {
+
+enum class InputStatus {
+    Opened,
+    Missing,     // no such file
+    NotRegular,  // a device, pipe, socket or folder
+    CannotOpen,  // it exists but cannot be opened (permissions, for instance)
+    TooLarge,    // more bytes than the bound
+    ReadError,
+};
+
+// How a file that was not taken failed, as the end of a sentence naming it: "is not a
+// regular file", "is larger than 512000 bytes", ...
+std::string inputStatusText(InputStatus status, std::uint64_t bound = 0);
+
+// The file opened for reading ("rb") or for reading and writing in place ("r+b"), or null
+// with `status` saying why. `size` is its size when opened.
+std::FILE* openRegularFile(const std::filesystem::path& path, const char* mode, InputStatus& status,
+                           std::uint64_t* size = nullptr);
+
+struct InputBytes {
+    InputStatus status = InputStatus::Missing;
+    std::string bytes;  // the whole file when Opened
+
+    bool ok() const { return status == InputStatus::Opened; }
+};
+
+// The whole file, when it is a regular file of at most `maxBytes` bytes.
+InputBytes readInputFile(const std::filesystem::path& path, std::uint64_t maxBytes);
+
+}  // namespace apx::platform
