@@ -299,8 +299,10 @@ TEST_F(RunInputReport, AReportThatCannotBeWrittenFailsAndClosesWhatItOpened) {
     ASSERT_FALSE(before[3]);
     OpenReport(IDYES);
     ASSERT_EQ(script_.Messages().size(), 2u);
-    EXPECT_EQ(script_.Messages()[1].text,
-              "Could not open the file for writing; another process may be using it (" + ReportFile().string() + ")");
+    // The box keeps at most 255 characters, which a deep build folder's path exceeds.
+    const std::string message =
+        "Could not open the file for writing; another process may be using it (" + ReportFile().string() + ")";
+    EXPECT_EQ(script_.Messages()[1].text, message.substr(0, 255));
     EXPECT_EQ(Report(), nullptr);
     EXPECT_TRUE(fs::is_directory(ReportFile()));
     EXPECT_EQ(OpenTables(), before);
