@@ -106,8 +106,12 @@ int CTAcftSub::Validate(bool bFromFile, int* pField) {
     };
     if (!bFromFile && description.GetLength() > kDescriptionWidth) return fail(2, core::kMsgValueTooLong);
     if (m_key == PaddedNone()) return fail(1, core::kMsgValueInvalid);
-    const int result = PercentFormat().Parse(equivalents[0].percent, false);
-    return result != 0 ? fail(4, result) : 0;
+    // Every percent, not only the first: flight reads all five and rescales what it can parse.
+    for (std::size_t i = 0; i < equivalents.size(); ++i) {
+        const int result = PercentFormat().Parse(equivalents[i].percent, false);
+        if (result != 0) return fail(4 + 2 * static_cast<int>(i), result);
+    }
+    return 0;
 }
 
 void CTAcftSub::Normalize(bool bAll) {

@@ -111,7 +111,7 @@ void CTKeyedRow::Write(core::DbfStream* stream) {
 }
 
 CString CTKeyedRow::GetRangeText(int field) const {
-    if (field < m_layout->FirstValueField() || field >= m_layout->FieldCount()) return CString();
+    if (field < m_layout->FirstValueField() || field > m_layout->FieldCount()) return CString();
     return core::RangeText(*m_layout->valueFormat, false);
 }
 

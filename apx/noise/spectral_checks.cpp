@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "apx/aircraft/acft_doc.h"
@@ -142,6 +143,52 @@ const char* FailingOperation(char op, char npdMode, const Classes& c, bool milit
     return kOpNames[letter - kOpLetters];
 }
 
+using Rows = std::vector<std::unique_ptr<core::CTDbfObj>>;
+
+// The user rows (flag 0x01) of a study table; a table opened for this is closed again.
+Rows UserRows(const char* docClass) {
+    Rows rows;
+    bool opened = false;
+    CStaticDoc* doc = StudyDocument(docClass, opened);
+    if (doc == nullptr) return rows;
+    doc->GetRecords(nullptr, rows, nullptr);
+    Close(doc, opened);
+    std::erase_if(rows, [](const auto& row) { return !(row->GetFlags() & core::kRecordUserData); });
+    return rows;
+}
+
+// What the operations check reads once per run, when first needed: the airplanes each
+// selected scenario flies and the user points and steps of the study.
+class RunRecords {
+public:
+    explicit RunRecords(const std::vector<ScenarioOperations>& scenarios)
+        : m_scenarios(scenarios), m_flown(scenarios.size()) {}
+
+    const std::vector<ScenarioOperations>& Scenarios() const { return m_scenarios; }
+    bool Flies(std::size_t scenario, const CString& airplane) {
+        std::optional<std::set<std::string>>& flown = m_flown[scenario];
+        if (!flown) {
+            flown.emplace();
+            for (const std::string& table : m_scenarios[scenario].opsCalcTables)
+                flown->merge(app::TableFirstFields(table));
+        }
+        return flown->count(Trimmed(airplane)) != 0;
+    }
+    const Rows& CivilPoints() { return Loaded(m_civilPoints, "CProfilePtDoc"); }
+    const Rows& MilitaryPoints() { return Loaded(m_militaryPoints, "CMilProfilePtDoc"); }
+    const Rows& Steps() { return Loaded(m_steps, "CProcStepDoc"); }
+
+private:
+    static const Rows& Loaded(std::optional<Rows>& rows, const char* docClass) {
+        if (!rows) rows = UserRows(docClass);
+        return *rows;
+    }
+
+    const std::vector<ScenarioOperations>& m_scenarios;
+    std::vector<std::optional<std::set<std::string>>> m_flown;
+    std::optional<Rows> m_civilPoints, m_militaryPoints, m_steps;
+};
+
 struct OperationCheck {
     bool military;
     std::string scenario;
@@ -161,29 +208,16 @@ struct OperationCheck {
     }
 
     // The user points and steps of the airplane against its classes.
-    int CheckRecords() const {
-        const char* pointClasses[] = {"CProfilePtDoc", "CMilProfilePtDoc"};
-        for (const char* docClass : pointClasses) {
-            if (!military && docClass == pointClasses[1]) continue;
-            bool opened = false;
-            CStaticDoc* doc = StudyDocument(docClass, opened);
-            int result = doc != nullptr ? CheckPoints(*doc) : 1;
-            Close(doc, opened);
-            if (result == 0) return 0;
-        }
-        bool opened = false;
-        CStaticDoc* steps = StudyDocument("CProcStepDoc", opened);
-        const int result = steps != nullptr ? CheckSteps(*steps) : 1;
-        Close(steps, opened);
-        return result;
+    int CheckRecords(RunRecords& records) const {
+        if (CheckPoints(records.CivilPoints()) == 0) return 0;
+        if (military && CheckPoints(records.MilitaryPoints()) == 0) return 0;
+        return CheckSteps(records.Steps());
     }
 
-    int CheckPoints(CStaticDoc& doc) const {
-        std::vector<std::unique_ptr<core::CTDbfObj>> rows;
-        doc.GetRecords(nullptr, rows, nullptr);
+    int CheckPoints(const Rows& rows) const {
         for (const auto& row : rows) {
             const auto* point = dynamic_cast<const profiles::CTProfilePt*>(row.get());
-            if (point == nullptr || !(point->GetFlags() & core::kRecordUserData) || point->Aircraft() != airplane) continue;
+            if (point == nullptr || point->Aircraft() != airplane) continue;
             bool wording = false;
             if (const char* op = FailingOperation(point->opCode, point->opMode, classes, military, &wording))
                 return Fail(op, wording);
@@ -191,12 +225,10 @@ struct OperationCheck {
         return 1;
     }
 
-    int CheckSteps(CStaticDoc& doc) const {
-        std::vector<std::unique_ptr<core::CTDbfObj>> rows;
-        doc.GetRecords(nullptr, rows, nullptr);
+    int CheckSteps(const Rows& rows) const {
         for (const auto& row : rows) {
             const auto* step = dynamic_cast<const profiles::CTProcStep*>(row.get());
-            if (step == nullptr || !(step->GetFlags() & core::kRecordUserData) || step->Aircraft() != airplane) continue;
+            if (step == nullptr || step->Aircraft() != airplane) continue;
             // A decelerating approach step flies on departure thrust.
             const char mode = step->opCode == 'A' && step->stepType == 'B' ? 'D' : 'A';
             bool wording = false;
@@ -208,20 +240,13 @@ struct OperationCheck {
     }
 };
 
-bool FliesIn(const ScenarioOperations& scenario, const CString& airplane) {
-    const std::string id = Trimmed(airplane);
-    for (const std::string& table : scenario.opsCalcTables)
-        if (app::TableHoldsFirstField(table, id)) return true;
-    return false;
-}
-
-int CheckAirplane(const std::vector<ScenarioOperations>& scenarios, const CNoiseGroup& group, const CString& airplane,
-                  bool military) {
-    for (const ScenarioOperations& scenario : scenarios) {
-        if (!FliesIn(scenario, airplane)) continue;
-        const OperationCheck check{military, scenario.name, group.GetKey(), airplane,
+int CheckAirplane(RunRecords& records, const CNoiseGroup& group, const CString& airplane, bool military) {
+    const std::vector<ScenarioOperations>& scenarios = records.Scenarios();
+    for (std::size_t i = 0; i < scenarios.size(); ++i) {
+        if (!records.Flies(i, airplane)) continue;
+        const OperationCheck check{military, scenarios[i].name, group.GetKey(), airplane,
                                    Classes{group.approach, group.departure, group.afterburner}};
-        if (check.CheckRecords() == 0) return 0;
+        if (check.CheckRecords(records) == 0) return 0;
     }
     return 1;
 }
@@ -246,7 +271,13 @@ std::vector<CString> SubstitutedAirplanes(const CAcftSubDoc& subs, const CAcftDo
     return out;
 }
 
-int CheckOpsFamily(const std::vector<ScenarioOperations>& scenarios, bool military) {
+// Whether some rule can fail an operation of the identifier: a civil one has no
+// afterburner rule.
+bool MayFailOperations(const CNoiseGroup& g, bool military) {
+    return g.approach == 0 || g.departure == 0 || (military && g.afterburner == 0);
+}
+
+int CheckOpsFamily(RunRecords& records, bool military) {
     bool opened = false;
     CStaticDoc* groups = StudyDocument(military ? "CMilNoiseGroupDoc" : "CNoiseGroupDoc", opened);
     if (groups == nullptr) return 1;
@@ -255,13 +286,13 @@ int CheckOpsFamily(const std::vector<ScenarioOperations>& scenarios, bool milita
     auto* subs = military ? nullptr : dynamic_cast<CAcftSubDoc*>(StudyDocument("CAcftSubDoc", unused));
     int result = 1;
     ForEachGroup(*groups, [&](const CNoiseGroup& g) {
-        if (!g.HasFlag(core::kRecordUserData) || (g.approach != 0 && g.departure != 0 && g.afterburner != 0)) return true;
+        if (!g.HasFlag(core::kRecordUserData) || !MayFailOperations(g, military)) return true;
         std::vector<CString> flown;
         if (airplanes != nullptr) airplanes->GetKeyList(flown, CNoiseGroupDoc::kNoiseCombo, g.GetKey());
         if (airplanes != nullptr && subs != nullptr)
             for (const CString& id : SubstitutedAirplanes(*subs, *airplanes, g.GetKey())) flown.push_back(id);
         for (const CString& airplane : flown)
-            if (CheckAirplane(scenarios, g, airplane, military) == 0) {
+            if (CheckAirplane(records, g, airplane, military) == 0) {
                 result = 0;
                 return false;
             }
@@ -336,7 +367,8 @@ const UserSpectrum* FindSpectrum(const std::vector<UserSpectrum>& spectra, int n
 int CheckSpectralClassNone() { return CheckNone("CNoiseGroupDoc", false) && CheckNone("CMilNoiseGroupDoc", true) ? 1 : 0; }
 
 int CheckOpsSpectralClasses(const std::vector<ScenarioOperations>& scenarios) {
-    return CheckOpsFamily(scenarios, false) && CheckOpsFamily(scenarios, true) ? 1 : 0;
+    RunRecords records(scenarios);
+    return CheckOpsFamily(records, false) && CheckOpsFamily(records, true) ? 1 : 0;
 }
 
 int CheckUserSpectra() {

@@ -15,6 +15,7 @@ struct CivilGroupPctDocFamily {
     using RwyRow = CTRwyOps;
     static constexpr int kKind = 0;
     static constexpr unsigned kKeyCombo = 651;
+    static constexpr bool kChecksTrack = true;
     static const char* SiteHeading() { return "RWY     "; }
     static const CStaticDoc* Profiles();
 };

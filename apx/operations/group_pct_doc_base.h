@@ -8,6 +8,7 @@
 //   using OpsRow, RwyRow;               // the row types of the document bases
 //   static constexpr int kKind;          // the aircraft kind of the offered groups
 //   static constexpr unsigned kKeyCombo; // the bases' aircraft list, also given the groups
+//   static constexpr bool kChecksTrack;  // whether a stored row's track must exist
 //   static const char* SiteHeading();   // the runway column's heading
 //   static const CStaticDoc* Profiles(); // the open profile document of the family
 #include <cstdint>
@@ -58,8 +59,8 @@ public:
     int FillKeyCombo(CComboBox* combo, const char* prefix, unsigned controlId) const override;
     using CAPXDoc::FillKeyCombo;
     // Read from the file: the group must be assigned (13170). Then some aircraft of the group
-    // needs a profile of the operation (12685), the track must exist (12688, or 12326 without
-    // the track table) and the row must be new (12465).
+    // needs a profile of the operation (12685), in a family that checks tracks the track must
+    // exist (12688, or 12326 without the track table), and the row must be new (12465).
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     unsigned ReadAllRecords(core::DbfStream& stream, std::uint8_t recordFlags) override;
     BOOL ReadTableHeader(core::DbfStream& stream) override;

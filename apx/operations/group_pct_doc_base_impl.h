@@ -135,11 +135,13 @@ unsigned TGroupPctDoc<Base, Family>::CheckKeyUnique(const CTDbfObj* record) cons
         });
         if (!found) return kNoProfile;
     }
-    const CTrackDoc* tracks = CTrackDoc::GetOpen();
-    if (tracks == nullptr) return kServerFileMissing;
-    CString key;
-    GetTrackKey(key, *row);
-    if (!tracks->CountRecordsWithKey(key, nullptr)) return kNoTrack;
+    if (Family::kChecksTrack) {
+        const CTrackDoc* tracks = CTrackDoc::GetOpen();
+        if (tracks == nullptr) return kServerFileMissing;
+        CString key;
+        GetTrackKey(key, *row);
+        if (!tracks->CountRecordsWithKey(key, nullptr)) return kNoTrack;
+    }
     return CAPXDoc::CheckKeyUnique(record);
 }
 

@@ -15,6 +15,8 @@ struct HeloGroupPctDocFamily {
     using RwyRow = CTRwyOps;
     static constexpr int kKind = 2;
     static constexpr unsigned kKeyCombo = kHelicopterCombo;
+    // A stored row may name a track the study does not hold.
+    static constexpr bool kChecksTrack = false;
     static const char* SiteHeading() { return "PAD     "; }
     static const CStaticDoc* Profiles();
 };

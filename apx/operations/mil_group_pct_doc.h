@@ -15,6 +15,7 @@ struct MilGroupPctDocFamily {
     using RwyRow = CTRwyMilOps;
     static constexpr int kKind = 1;
     static constexpr unsigned kKeyCombo = 651;
+    static constexpr bool kChecksTrack = true;
     static const char* SiteHeading() { return "RWY"; }
     static const CStaticDoc* Profiles();
 };

@@ -17,6 +17,15 @@ void AppendTerrainLog(const std::string& line) {
     std::ofstream(path, std::ios::app) << line << '\n';
 }
 
+namespace {
+const char* ScriptPath() {
+    const char* path = std::getenv("APX_TERRAIN_SCRIPT");
+    return path != nullptr && *path != '\0' ? path : nullptr;
+}
+}  // namespace
+
+bool TerrainProcessorAvailable() { return ScriptPath() != nullptr; }
+
 }  // namespace apx::terrain
 
 namespace {
@@ -27,10 +36,8 @@ struct Script {
     std::vector<std::string> writes;
 };
 
-Script ReadScript() {
+Script ReadScript(const char* path) {
     Script script;
-    const char* path = std::getenv("APX_TERRAIN_SCRIPT");
-    if (path == nullptr || *path == '\0') return script;
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
@@ -76,7 +83,9 @@ int TerrainProcessor::ProcessDemOrGridFloat(const char* format) {
 
 int TerrainProcessor::Run(const std::string& call) {
     apx::terrain::AppendTerrainLog(call);
-    const Script script = ReadScript();
+    const char* path = apx::terrain::ScriptPath();
+    if (path == nullptr) return apx::terrain::kNoTerrainFile;
+    const Script script = ReadScript(path);
     // Only plain names inside the study folder are written.
     for (const std::string& name : script.writes)
         if (const auto path = apx::platform::childPath(m_settings.studyDir, name)) std::ofstream(*path) << "terrain\n";

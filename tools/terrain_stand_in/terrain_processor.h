@@ -6,7 +6,9 @@
 //   result 13946          what Process3CD and ProcessDemOrGridFloat return (default 0)
 //   link-error TEXT       the contouring link's error text a run leaves behind
 //   write NAME            a file the run leaves in the study folder (a plain file name)
-// APX_TERRAIN_LOG names a file to which every call is appended as one line. Qt-free.
+// APX_TERRAIN_LOG names a file to which every call is appended as one line. Without a
+// script there is no processor: the program greys its command, and a run converts nothing
+// and fails with kNoTerrainFile. Qt-free.
 #include <string>
 
 namespace apx::terrain {
@@ -29,6 +31,11 @@ struct TerrainSettings {
 // What a run of the processor returns besides 0 and a message id.
 inline constexpr int kAlreadyReported = -1;
 inline constexpr int kContouringLinkFailed = 13946;
+// "Cannot open Terrain File.": no terrain file was processed.
+inline constexpr int kNoTerrainFile = 13936;
+
+// Whether a processor can run: the stand-in only while a script drives it.
+bool TerrainProcessorAvailable();
 
 // Appends one line to the APX_TERRAIN_LOG file, when it is set.
 void AppendTerrainLog(const std::string& line);

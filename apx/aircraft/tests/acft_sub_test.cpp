@@ -139,6 +139,41 @@ TEST_F(Substitutions, TheFormAddsAMixThatFlightFliesByItsPercents) {
     EXPECT_NE(calc.find("JETSM1|D|STANDARD|1|27|DN|0|JETS|7.000000|1.400000|0.700000"), std::string::npos) << calc;
 }
 
+// Every percent of the form is checked as the first one is: a second percent that is no
+// number, or above 100, is refused with its field's message and nothing reaches the table.
+TEST_F(Substitutions, ABadSecondPercentIsRefusedAndTheTableStaysAsItWas) {
+    StartStudy();
+    CAcftSubForm* form = OpenByMenu();
+    ASSERT_NE(form, nullptr) << Messages();
+    CAcftSubDoc* doc = CAcftSubDoc::GetAcftSubDoc(1);
+    const std::string before = ReadText(Study("acft_sub.dbf"));
+    ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+    fwtest::Type(form, IDC_SUB_ID, "subjt2");
+    fwtest::Type(form, IDC_SUB_PCT1, "40");
+    form->MoveComboTo(IDC_SUB_ACFT2);
+    fwtest::Select(form, 484, "JETSM1      ");
+    struct Case {
+        const char* typed;
+        const char* message;
+    } const cases[] = {
+        {"x", "The format of  field PCT2 is incorrect."},
+        {"150", "The numeric value of  field PCT2  should be between   0.0  and  100.0."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::size_t shown = script.Texts().size();
+        fwtest::Type(form, IDC_SUB_PCT2, c.typed);
+        fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+        ASSERT_GT(script.Texts().size(), shown);
+        EXPECT_NE(script.Texts()[shown].find(c.message), std::string::npos) << Messages();
+        EXPECT_EQ(Stored<CTAcftSub>(*doc, "SUBJT2"), nullptr);
+    }
+    EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(), "acft_sub_form_refused").isEmpty());
+    ASSERT_TRUE(doc->OnSaveDocument(nullptr)) << Messages();
+    EXPECT_EQ(ReadText(Study("acft_sub.dbf")), before);
+}
+
 TEST_F(Substitutions, AStandardSubstitutionWithoutItsCessnaStopsTheMerge) {
     StartStudy();
     CAcftSubDoc* doc = SubDoc();

@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 using apx::aircraft::CTHelo;
 using apx::core::testing::FieldSpec;
 using apx::noise::CTHNoise;
+using apx::noise::CTDirectivGroup;
 using apx::noise::CTHNoiseGroup;
 
 constexpr UINT kHelicopterData = 33058;
@@ -229,6 +230,75 @@ TEST_F(HeloStudy, NoiseIdentifierChecksNameTheirFieldsAndRanges) {
     curve.Normalize(true);
     EXPECT_EQ(curves->AddRecord(nullptr, &curve, TRUE, FALSE), 12675u);
     EXPECT_TRUE(SawMessage("There is no Noise Group for this record.")) << Messages();
+}
+
+// A value typed out of range in the first or the last value edit of the NPD and directivity
+// forms is refused with its field's range; nothing is stored until every value is in range.
+TEST_F(HeloStudy, OutOfRangeValuesOfEveryFieldAreRefusedWithTheirRange) {
+    StartStudy();
+    CTHNoiseGroup noiseId(apx::core::kRecordUserData, false);
+    noiseId.SetId("HN9");
+    noiseId.Normalize(true);
+    ASSERT_EQ(NoiseIds()->AddRecord(nullptr, &noiseId, TRUE, FALSE), 0u) << Messages();
+    CTDirectivGroup directivityId(apx::core::kRecordUserData, false);
+    directivityId.SetKey("DU9", true);
+    directivityId.Normalize(true);
+    ASSERT_EQ(DirectivityIds()->AddRecord(nullptr, &directivityId, TRUE, FALSE), 0u) << Messages();
+
+    struct Family {
+        CHeloRowsDoc* rows;
+        UINT command;
+        int idCombo;
+        const char* id;
+        std::vector<std::string> values;  // in range, from the first edit (559) on
+        int letters;
+    };
+    struct Case {
+        int family;  // 0 NPD curves, 1 directivity
+        int edit;
+        const char* typed;
+        const char* message;
+    };
+    const Family families[] = {
+        {NpdCurves(), kHelicopterNpd, IDC_HNPD_ID, "HN9         ",
+         {"91.0", "87.5", "85.3", "82.9", "78.8", "74.2", "71.0", "67.1", "62.3", "56.0"}, 3},
+        {Directivity(), kDirectivity, IDC_DIR_ID, "DU9         ", std::vector<std::string>(25, "0.5"), 2},
+    };
+    // The levels lie between -50.0 and 999.9 dB, the directivity values between -99.9 and 999.9.
+    const Case cases[] = {
+        {0, 559, "1000", "The numeric value of  field L200  should be between -50.0  and  999.9."},
+        {0, 568, "-60", "The numeric value of  field L25000  should be between -50.0  and  999.9."},
+        {1, 559, "-100", "The numeric value of  field L180  should be between -99.9  and  999.9."},
+        {1, 583, "1000", "The numeric value of  field R180  should be between -99.9  and  999.9."},
+    };
+    const auto typeAll = [](CWnd* form, const Family& f, int badEdit, const char* bad) {
+        for (std::size_t i = 0; i < f.values.size(); ++i) {
+            const int edit = 559 + static_cast<int>(i);
+            fwtest::Type(form, edit, edit == badEdit ? bad : f.values[i].c_str());
+        }
+        fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    };
+    for (int which = 0; which < 2; ++which) {
+        const Family& f = families[which];
+        ASSERT_NE(f.rows, nullptr);
+        auto* form = OpenByMenu<CHeloRowsForm>(f.command, f.rows);
+        ASSERT_NE(form, nullptr) << Messages();
+        fwtest::Select(form, f.idCombo, f.id);
+        ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+        for (const Case& c : cases) {
+            if (c.family != which) continue;
+            SCOPED_TRACE(c.message);
+            const std::size_t shown = script.Texts().size();
+            typeAll(form, f, c.edit, c.typed);
+            ASSERT_GT(script.Texts().size(), shown);
+            EXPECT_NE(script.Texts()[shown].find(c.message), std::string::npos) << Messages();
+            EXPECT_EQ(RowsOf(*f.rows, f.id, f.letters), 0);
+        }
+        EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(), which == 0 ? "helo_npd_refused" : "directivity_refused")
+                         .isEmpty());
+        typeAll(form, f, 0, nullptr);
+        EXPECT_EQ(RowsOf(*f.rows, f.id, f.letters), 1) << Messages();
+    }
 }
 
 TEST_F(HeloStudy, IdentifierChangesReachTheirRows) {

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 
 #include "aircraft_test_support.h"
 #include "apx/app/doc_lists.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/noise/spectral_checks.h"
+#include "apx/profiles/proc_step_record.h"
+#include "apx/profiles/profile_point_record.h"
 
 namespace aircrafttest {
 namespace {
@@ -33,6 +37,33 @@ protected:
         std::string line = "/301 A";
         for (int i = 0; i < numbers; ++i) line += " " + std::to_string(60 + i) + ".5";
         return line + end;
+    }
+    // Makes the study's own every row of a study table that `take` takes, with the changes
+    // `take` made to its text: the number taken.
+    template <class Row>
+    int Adopt(const char* table, const std::function<bool(Row&)>& take) {
+        auto* doc = dynamic_cast<CStaticDoc*>(
+            apx::app::DocumentLists::Current()->OpenDocWithParents((study_ / table).string()));
+        if (doc == nullptr) return 0;
+        std::vector<CString> keys;
+        doc->GetKeyList(keys, 1);
+        int taken = 0;
+        for (const CString& key : keys) {
+            apx::core::CDbfObj* stored = doc->FindRecord(key);
+            std::unique_ptr<apx::core::CTDbfObj> text(doc->NewRecord(stored->GetFlags(), FALSE));
+            text->SetFromRecord(stored);
+            auto* row = dynamic_cast<Row*>(text.get());
+            if (row == nullptr || !take(*row)) continue;
+            stored->SetFromText(row);
+            stored->SetFlags(apx::core::kRecordUserData);
+            ++taken;
+        }
+        return taken;
+    }
+    // Whether the last box shown is this error.
+    bool LastErrorIs(const std::string& text) const {
+        const std::vector<std::string> texts = script.Texts();
+        return !texts.empty() && texts.back() == "Error|" + text;
     }
     // A calculated-operations table holding one row for each airplane.
     fs::path OpsCalc(const std::vector<std::string>& airplanes) {
@@ -134,6 +165,93 @@ TEST_F(SpectralChecks, AFlownDepartureNeedsADepartureClass) {
                                 "this operation prior to running the case.",
                                 "Error"))
         << Messages();
+}
+
+// An approach point flown on departure thrust needs the departure class: the message names
+// the departure spectral class.
+TEST_F(SpectralChecks, AnApproachPointInDepartureModeNeedsADepartureClass) {
+    StartStudy();
+    AddGroup("nusr3", 203, 0);
+    auto* piston = dynamic_cast<apx::aircraft::CAcft*>(Airplanes()->FindRecord("PISTN1      "));
+    ASSERT_NE(piston, nullptr);
+    piston->noiseId = "NUSR3       ";
+    const auto approach = [](apx::profiles::CTProfilePt& p) { return p.Aircraft() == "PISTN1      " && p.opCode == 'A'; };
+    ASSERT_EQ(Adopt<apx::profiles::CTProfilePt>("prof_pts.dbf", approach), 4);
+    const std::vector<apx::noise::ScenarioOperations> scenarios = {{"SCEN1", {OpsCalc({"PISTN1"}).string()}}};
+    EXPECT_EQ(CheckOpsSpectralClasses(scenarios), 1) << "approach points in approach mode\n" << Messages();
+
+    ASSERT_EQ(Adopt<apx::profiles::CTProfilePt>("prof_pts.dbf",
+                                               [&](apx::profiles::CTProfilePt& p) {
+                                                   CString number = p.pointNumber;
+                                                   number.TrimLeft();
+                                                   if (!approach(p) || number != "4") return false;
+                                                   p.opMode = 'D';
+                                                   return true;
+                                               }),
+              1);
+    EXPECT_EQ(CheckOpsSpectralClasses(scenarios), 0);
+    EXPECT_TRUE(LastErrorIs("Approach Operations for the aircraft \"PISTN1\" have been defined in case \"SCEN1\".\n"
+                            "The Departure Spectral class for for the noise id \"NUSR3\" has been assigned to Spectral "
+                            "Class \"000_None\".\nPlease assign a valid spectral class for this operation prior to "
+                            "running the case."))
+        << Messages();
+}
+
+// The decelerating steps of an approach procedure fly on departure thrust; the others need
+// the approach class only.
+TEST_F(SpectralChecks, ApproachDecelerationStepsNeedADepartureClass) {
+    StartStudy();
+    AddGroup("nusr4", 202, 0);
+    auto* jet = dynamic_cast<apx::aircraft::CAcft*>(Airplanes()->FindRecord("JETSM1      "));
+    ASSERT_NE(jet, nullptr);
+    jet->noiseId = "NUSR4       ";
+    const auto approachStep = [](const apx::profiles::CTProcStep& s, bool decelerating) {
+        return s.Aircraft() == "JETSM1      " && s.opCode == 'A' && (s.stepType == 'B') == decelerating;
+    };
+    ASSERT_EQ(Adopt<apx::profiles::CTProcStep>("procedur.dbf",
+                                               [&](apx::profiles::CTProcStep& s) { return approachStep(s, false); }),
+              3);
+    const std::vector<apx::noise::ScenarioOperations> scenarios = {{"SCEN1", {OpsCalc({"JETSM1"}).string()}}};
+    EXPECT_EQ(CheckOpsSpectralClasses(scenarios), 1) << "descents and the landing\n" << Messages();
+
+    ASSERT_EQ(Adopt<apx::profiles::CTProcStep>("procedur.dbf",
+                                               [&](apx::profiles::CTProcStep& s) { return approachStep(s, true); }),
+              2);
+    EXPECT_EQ(CheckOpsSpectralClasses(scenarios), 0);
+    EXPECT_TRUE(LastErrorIs("Approach Operations for the aircraft \"JETSM1\" have been defined in case \"SCEN1\".\n"
+                            "The Departure Spectral class for for the noise id \"NUSR4\" has been assigned to Spectral "
+                            "Class \"000_None\".\nPlease assign a valid spectral class for this operation prior to "
+                            "running the case."))
+        << Messages();
+}
+
+// Afterburner points of a military airplane need an afterburner class: with none, its
+// departure (whose points run partly on afterburner) stops the run.
+TEST_F(SpectralChecks, MilitaryAfterburnerPointsNeedAnAfterburnerClass) {
+    CopyStudy();
+    SetMilitaryList({"MILJET1"});
+    Start();
+    auto* groups = dynamic_cast<CStaticDoc*>(
+        apx::app::DocumentLists::Current()->OpenDocWithParents((study_ / "milnois_grp.dbf").string()));
+    ASSERT_NE(groups, nullptr) << Messages();
+    auto* nmil1 = dynamic_cast<apx::noise::CNoiseGroup*>(groups->FindRecord("NMIL1       "));
+    ASSERT_NE(nmil1, nullptr);
+    nmil1->SetFlags(apx::core::kRecordUserData);
+    ASSERT_EQ(Adopt<apx::profiles::CTProfilePt>("milprof_pts.dbf", [](apx::profiles::CTProfilePt& p) {
+                  return p.Aircraft() == "MILJET1     ";
+              }),
+              10);
+    const std::vector<apx::noise::ScenarioOperations> scenarios = {{"SCEN1", {OpsCalc({"MILJET1"}).string()}}};
+    EXPECT_EQ(CheckOpsSpectralClasses(scenarios), 1) << "classes 223, 121, 121\n" << Messages();
+
+    nmil1->afterburner = 0;
+    EXPECT_EQ(CheckOpsSpectralClasses(scenarios), 0);
+    EXPECT_TRUE(LastErrorIs("Departure Operations for the aircraft \"MILJET1\" have been defined in case \"SCEN1\".\n"
+                            "The Spectral class for this operation mode for the noise id \"NMIL1\" has been assigned "
+                            "to Spectral Class \"000_None\".\nPlease assign a valid spectral class for this operation "
+                            "prior to running the case."))
+        << Messages();
+    EXPECT_EQ(CheckSpectralClassNone(), 1) << "two of the three classes remain";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "apx/core/text/path_name.h"
 #include "apx/core/text/safe_file.h"
 #include "apx/res/ids.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
 
@@ -75,8 +76,10 @@ public:
         if (path.IsFile() != 1 || !path.DeleteFile(false)) return;
         m_list += file.string() + "\n";
     }
+    // Each name as it stands in the folder, else in another case.
     void DeleteIn(const fs::path& folder, const std::vector<std::string>& names) {
-        for (const std::string& name : names) Delete(folder / name);
+        for (const std::string& name : names)
+            if (const auto file = platform::findNamedFile(folder, name)) Delete(*file);
     }
     const std::string& List() const { return m_list; }
 
@@ -89,7 +92,8 @@ private:
 std::vector<CString> TableKeys(const std::string& study, unsigned templateId) {
     std::vector<CString> keys;
     core::DbfFile table;
-    if (!table.Open(core::DbfFile::kRead, (study + TemplateStringPart(templateId, 3)).c_str())) return keys;
+    const fs::path file = platform::namedFilePath(study, TemplateStringPart(templateId, 3));
+    if (!table.Open(core::DbfFile::kRead, file.string().c_str())) return keys;
     while (table.ReadNext()) {
         CString key;
         table.GetField(1, key);
@@ -122,7 +126,7 @@ std::vector<CString> ScenarioCases(const std::string& scenarioFolder) {
 
 std::string DeleteNonessentialFiles(const std::string& study) {
     FileDeleter deleter(platform::loadString(kListHeading));
-    deleter.Delete(fs::path(study) / FileNamed(kErrorLog));
+    deleter.DeleteIn(study, {FileNamed(kErrorLog)});
     for (const CString& name : TableKeys(study, kCaseTable))
         if (const auto folder = RecordFolder(study, name)) deleter.DeleteIn(*folder, CaseFiles());
     for (const CString& name : TableKeys(study, kOutputSetupTable))

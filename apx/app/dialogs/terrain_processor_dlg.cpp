@@ -15,6 +15,7 @@
 #include "apx/core/values/lat_long_text.h"
 #include "apx/core/values/units.h"
 #include "apx/res/ids.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/ddx.h"
@@ -29,6 +30,7 @@ constexpr UINT kFirstFormat = 484;  // "3CD/3TX", then "GridFloat" and the DEM t
 constexpr int kFormatCount = 3;
 constexpr UINT kImporting = 1450;
 constexpr UINT kContourFileName = 10599;
+constexpr UINT kTerrainGridName = 10634;
 constexpr UINT kBrowseTemplate = 147;
 constexpr int kLinkTextSize = 256;
 
@@ -55,6 +57,14 @@ void AppendUnit(CWnd& dlg, int labelId, const std::string& unit) {
     CString label;
     dlg.GetDlgItemText(labelId, label);
     dlg.SetDlgItemText(labelId, label + " (" + unit.c_str() + ")");
+}
+
+// Whether a run left both of its products in the study folder.
+bool MadeBothFiles(const std::string& studyDir) {
+    if (studyDir.empty()) return false;
+    for (UINT name : {kContourFileName, kTerrainGridName})
+        if (!apx::platform::findNamedFile(studyDir, apx::platform::loadString(name))) return false;
+    return true;
 }
 
 void ExchangeInRange(CDataExchange* dx, int id, double& value, double low, double high) {
@@ -201,6 +211,8 @@ void CTerrainProcDlg::StoreStudySettings() const {
 }
 
 void CTerrainProcDlg::ReportOutcome(int result) const {
+    // A run that claims success without its files has not succeeded.
+    if (result == 0 && !MadeBothFiles(m_studyDir)) result = IDS_TERRAIN_OUTPUT_MISSING;
     if (result == 0) {
         // Put in here: the box's own substitution would cut a long folder name short.
         const CString text = CString("Terrain processing complete.\nContour file '_terrain70.bin' and Zontra file "
@@ -221,5 +233,6 @@ void CTerrainProcDlg::ReportOutcome(int result) const {
     // A failed run leaves no contour file behind.
     if (m_studyDir.empty()) return;
     std::error_code error;
-    std::filesystem::remove(std::filesystem::path(m_studyDir) / apx::platform::loadString(kContourFileName), error);
+    if (const auto contours = apx::platform::findNamedFile(m_studyDir, apx::platform::loadString(kContourFileName)))
+        std::filesystem::remove(*contours, error);
 }

@@ -2,8 +2,8 @@
 // The Terrain Processor (template 173): where the terrain files are, their format, and the
 // rectangle and contour interval of the terrain contours to make. OK checks the fields,
 // runs the terrain processor under a wait window, keeps the settings in the open study
-// whatever the outcome, and reports it; a failed run leaves no _terrain70.bin in the
-// study folder. The profile's TERRAIN section gets its defaults on the first use and
+// whatever the outcome, and reports it: success only when _terrain70.bin and terrain.grd
+// are in the study folder, and a failed run leaves no _terrain70.bin there. The profile's TERRAIN section gets its defaults on the first use and
 // gives the preselected format.
 #include <string>
 

@@ -131,6 +131,7 @@ ON_COMMAND(ID_OUTPUT_FLIGHT_PATH_REPORT, OnFlightPathReport)
 ON_COMMAND(ID_FILE_DELETE_NONESSENTIAL, OnDeleteNonessentialFiles)
 ON_COMMAND(ID_VIEW_LATLONG_CALCULATOR, OnLatLongCalculator)
 ON_COMMAND(ID_IMPORT_TERRAIN, OnImportTerrain)
+ON_UPDATE_COMMAND_UI(ID_IMPORT_TERRAIN, OnUpdateImportTerrain)
 END_MESSAGE_MAP()
 
 BOOL CMainFrameCommands::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
@@ -498,6 +499,9 @@ void CMainFrameCommands::OnImportTerrain() {
     CTerrainProcDlg dialog(&m_frame);
     dialog.DoModal();
 }
+
+// Greyed while there is no terrain processor to run.
+void CMainFrameCommands::OnUpdateImportTerrain(CCmdUI* ui) { ui->Enable(apx::terrain::TerrainProcessorAvailable()); }
 
 // ---- View
 

@@ -56,6 +56,7 @@ protected:
     void OnScenarioCopy();
     void OnLatLongCalculator();
     void OnImportTerrain();
+    void OnUpdateImportTerrain(CCmdUI* ui);
     DECLARE_MESSAGE_MAP()
 
 private:

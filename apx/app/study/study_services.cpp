@@ -1,6 +1,7 @@
 #include "apx/app/study/study_services.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -101,23 +102,45 @@ CStaticDoc* FindSystemAircraftDoc(int list) {
     return dynamic_cast<CStaticDoc*>(lists->FindOpenDocByPath(lists->Folders().sysData + file));
 }
 
-bool TableHoldsFirstField(const std::string& path, const std::string& key) {
+namespace {
+
+// Hands `visit` the first field of each record, without its trailing blanks, until it
+// answers false.
+void VisitFirstFields(const std::string& path, const std::function<bool(const std::string&)>& visit) {
     std::FILE* file = std::fopen(core::ExistingFile(path).c_str(), "rb");
-    if (file == nullptr) return false;
+    if (file == nullptr) return;
     core::FileByteStream bytes(file);
     core::DbfStream stream(&bytes, path.c_str());
-    bool found = false;
     if (stream.ReadHeader() > 0) {
-        for (int i = 0; i < stream.GetRecordCount() && !found; ++i) {
+        for (int i = 0; i < stream.GetRecordCount(); ++i) {
             if (stream.ReadRecord(-1) != core::kDbfRecordOk) break;
             CString first;
             stream.GetFieldString(1, first);
             first.TrimRight();
-            found = first.str() == key;
+            if (!visit(first.str())) break;
         }
     }
     std::fclose(file);
+}
+
+}  // namespace
+
+bool TableHoldsFirstField(const std::string& path, const std::string& key) {
+    bool found = false;
+    VisitFirstFields(path, [&](const std::string& first) {
+        found = first == key;
+        return !found;
+    });
     return found;
+}
+
+std::set<std::string> TableFirstFields(const std::string& path) {
+    std::set<std::string> fields;
+    VisitFirstFields(path, [&](const std::string& first) {
+        fields.insert(first);
+        return true;
+    });
+    return fields;
 }
 
 }  // namespace apx::app

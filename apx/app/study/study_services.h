@@ -1,6 +1,7 @@
 #pragma once
 // Services beside the study document: the system-data document of an aircraft list and a key
 // looked for in one of the study's own tables.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,5 +39,8 @@ std::vector<std::string> SubstitutionMembers(const CStaticDoc* doc, const CStrin
 // Whether the table file at `path` holds a record whose first field, without its trailing
 // blanks, is `key` (a missing or unreadable table holds none).
 bool TableHoldsFirstField(const std::string& path, const std::string& key);
+// The first fields of every record of the table file at `path`, without their trailing
+// blanks (none for a missing or unreadable table).
+std::set<std::string> TableFirstFields(const std::string& path);
 
 }  // namespace apx::app

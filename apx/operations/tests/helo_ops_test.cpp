@@ -468,7 +468,8 @@ TEST_F(HeloGroupPct, TheFormOffersHelicopterGroupsAndAddsCheckedRows) {
     const Case cases[] = {
         {"any profile identifier of the group's helicopters", PctRow("HELOS", "H1", 'A', "HA", "NOSUCH"), 0},
         {"no helicopter of the group overflies", PctRow("HELOS", "OVF", 'V', "HV", "STANDARD"), 12685},
-        {"a departure track flown as an approach", PctRow("HELOS", "H1", 'A', "HD", "STANDARD"), 12688},
+        {"a departure track flown as an approach", PctRow("HELOS", "H1", 'A', "HD", "STANDARD"), 0},
+        {"a track the study does not hold", PctRow("HELOS", "H1", 'D', "NOSUCH", "STANDARD"), 0},
         {"a stored row", PctRow("HELOS", "H1", 'D', "HD", "STANDARD"), 12465},
     };
     for (const Case& c : cases) EXPECT_EQ(doc->CheckKeyUnique(&c.row), c.result) << c.name;
@@ -484,6 +485,19 @@ TEST_F(HeloGroupPct, TheFormOffersHelicopterGroupsAndAddsCheckedRows) {
     EXPECT_EQ(heading.rfind("GRP", 0), 0u) << heading;
     EXPECT_NE(heading.find(" PAD      "), std::string::npos) << heading;
     EXPECT_EQ(heading.find("RWY"), std::string::npos) << heading;
+
+    // A row naming a track the study does not hold is stored, saved and read back.
+    CTHGroupPct unknownTrack = PctRow("HELOS", "H1", 'A', "NOSUCH", "STANDARD");
+    ASSERT_EQ(doc->AddRecord(nullptr, &unknownTrack, TRUE, FALSE), 0u) << Messages();
+    ASSERT_TRUE(doc->OnSaveDocument(nullptr)) << Messages();
+    app.App().CloseDocWithDependants(doc);
+    const std::size_t shown = script.Texts().size();
+    doc = dynamic_cast<CHGroupPctDoc*>(
+        app.App().OpenDocumentByFileName(apx::app::kListStudy, "helo_grp_pct.dbf", "CASE1"));
+    ASSERT_NE(doc, nullptr) << Messages();
+    EXPECT_TRUE(doc->HasKey("HELOS       H1      ANOSUCH  STANDARD"));
+    EXPECT_EQ(doc->GetRecordCount(), 2);
+    EXPECT_EQ(script.Texts().size(), shown) << Messages();
 }
 
 TEST_F(HeloGroupPct, RenamedHelipadsAndTracksReachItsRowsAndATrackInUseStays) {
@@ -531,33 +545,6 @@ TEST_F(HeloGroupPct, RenamedHelipadsAndTracksReachItsRowsAndATrackInUseStays) {
     static_cast<apx::airport::CTRwyEnd*>(pads[0].get())->AssignKey("H2      ");
     ASSERT_EQ(ends->UpdateRecord(nullptr, pads[0].get(), TRUE, FALSE), 0u) << Messages();
     EXPECT_TRUE(doc->HasKey("HELOS       H2      DHX      STANDARD")) << Messages();
-    EXPECT_EQ(doc->GetRecordCount(), 1);
-}
-
-// Not yet so: the group's rows keep a profile identifier that none of its helicopters has any more.
-TEST_F(HeloGroupPct, DISABLED_ARowFollowsAProfileRenamedForEveryHelicopterOfItsGroup) {
-    StartStudy();
-    AddHelicopterGroup();
-    ASSERT_NE(OpenDoc(), nullptr) << Messages();
-    auto* doc = dynamic_cast<CHGroupPctDoc*>(
-        app.App().OpenDocumentByFileName(apx::app::kListStudy, "helo_grp_pct.dbf", "CASE1"));
-    ASSERT_NE(doc, nullptr) << Messages();
-    CTHGroupPct row = PctRow("HELOS", "H1", 'D', "HD", "STANDARD");
-    ASSERT_EQ(doc->AddRecord(nullptr, &row, TRUE, FALSE), 0u) << Messages();
-
-    // The group flies STANDARD while one of its helicopters still does.
-    CHProfDoc* profiles = CHProfDoc::GetHProfDoc(1);
-    ASSERT_NE(profiles, nullptr);
-    auto renameProfile = [&](const char* key) {
-        auto profile = Stored<apx::profiles::CTHProfile>(*profiles, key);
-        ASSERT_NE(profile, nullptr) << key;
-        profile->profileId = "QUIET   ";
-        ASSERT_EQ(profiles->UpdateRecord(nullptr, profile.get(), TRUE, FALSE), 0u) << key << Messages();
-    };
-    renameProfile("HELO01      DSTANDARD1");
-    EXPECT_TRUE(doc->HasKey("HELOS       H1      DHD      STANDARD")) << Messages();
-    renameProfile("HELO02      DSTANDARD1");
-    EXPECT_TRUE(doc->HasKey("HELOS       H1      DHD      QUIET   ")) << Messages();
     EXPECT_EQ(doc->GetRecordCount(), 1);
 }
 

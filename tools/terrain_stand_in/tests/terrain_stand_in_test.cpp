@@ -42,6 +42,21 @@ TEST_F(TerrainStandIn, AnswersAndWritesWhatTheScriptSaysInsideTheStudyOnly) {
     EXPECT_EQ(Run(""), 0);
 }
 
+TEST_F(TerrainStandIn, WithoutAScriptThereIsNoProcessorAndARunFailsWritingNothing) {
+    EXPECT_TRUE(apx::terrain::TerrainProcessorAvailable());
+    unsetenv("APX_TERRAIN_SCRIPT");
+    EXPECT_FALSE(apx::terrain::TerrainProcessorAvailable());
+    apx::terrain::TerrainSettings settings;
+    settings.studyDir = (dir / "study").string();
+    fs::create_directories(settings.studyDir);
+    TerrainProcessor processor(settings);
+    EXPECT_EQ(processor.Process3CD(), 13936) << "\"Cannot open Terrain File.\"";
+    EXPECT_EQ(processor.ProcessDemOrGridFloat("GridFloat"), 13936);
+    EXPECT_TRUE(fs::is_empty(settings.studyDir));
+    setenv("APX_TERRAIN_SCRIPT", "", 1);
+    EXPECT_FALSE(apx::terrain::TerrainProcessorAvailable()) << "an empty setting names no script";
+}
+
 TEST_F(TerrainStandIn, TheLinkErrorFitsTheBufferAndItsFlagResets) {
     const std::string text(300, 'e');
     EXPECT_EQ(Run("result 13946\nlink-error " + text + "\n"), apx::terrain::kContouringLinkFailed);

@@ -70,24 +70,31 @@ TEST(AcftSubRecord, ANewRowHasNoEquivalentsAndTheNoneKey) {
     }
 }
 
-TEST(AcftSubRecord, ValidationRefusesTheNoneKeyALongDescriptionAndABadFirstPercent) {
+TEST(AcftSubRecord, ValidationRefusesTheNoneKeyALongDescriptionAndABadPercentInAnySlot) {
     struct Case {
         const char* name;
         const char* key;
         std::string description;
+        int slot;  // of the percent typed
         const char* percent;
         bool fromFile;
         int result, field;
     };
     const Case cases[] = {
-        {"valid", "SUB1", "d", "40", false, 0, 0},
-        {"none key", "-none-", "d", "40", false, 12626, 1},
-        {"long description", "SUB1", std::string(41, 'x'), "40", false, 12630, 2},
-        {"long description read from a file", "SUB1", std::string(41, 'x'), "40", true, 0, 0},
-        {"percent above 100", "SUB1", "d", "100.1", false, 12632, 4},
-        {"percent below 0", "SUB1", "d", "-1", false, 12633, 4},
-        {"percent not a number", "SUB1", "d", "ab", false, 12631, 4},
-        {"percent empty", "SUB1", "d", "", false, 12627, 4},
+        {"valid", "SUB1", "d", 0, "40", false, 0, 0},
+        {"none key", "-none-", "d", 0, "40", false, 12626, 1},
+        {"long description", "SUB1", std::string(41, 'x'), 0, "40", false, 12630, 2},
+        {"long description read from a file", "SUB1", std::string(41, 'x'), 0, "40", true, 0, 0},
+        {"percent above 100", "SUB1", "d", 0, "100.1", false, 12632, 4},
+        {"percent below 0", "SUB1", "d", 0, "-1", false, 12633, 4},
+        {"percent not a number", "SUB1", "d", 0, "ab", false, 12631, 4},
+        {"percent empty", "SUB1", "d", 0, "", false, 12627, 4},
+        {"second percent above 100", "SUB1", "d", 1, "150", false, 12632, 6},
+        {"second percent not a number", "SUB1", "d", 1, "x", false, 12631, 6},
+        {"third percent below 0", "SUB1", "d", 2, "-0.5", false, 12633, 8},
+        {"fourth percent too long", "SUB1", "d", 3, "100.00", false, 12630, 10},
+        {"fifth percent read from a file", "SUB1", "d", 4, "x", true, 12631, 12},
+        {"fifth percent at 100", "SUB1", "d", 4, "100", false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,7 +102,8 @@ TEST(AcftSubRecord, ValidationRefusesTheNoneKeyALongDescriptionAndABadFirstPerce
         row.SetKey(c.key, true);
         row.Normalize(false);
         row.description = c.description.c_str();
-        row.equivalents[0] = {"JETLG1      ", c.percent};
+        row.equivalents[0] = {"JETLG1      ", "40"};
+        row.equivalents[static_cast<std::size_t>(c.slot)] = {"JETSM1      ", c.percent};
         int field = 0;
         EXPECT_EQ(row.Validate(c.fromFile, &field), c.result);
         EXPECT_EQ(field, c.field);

@@ -173,6 +173,29 @@ TEST_F(TerrainProcessorDialog, AValueOutOfRangeKeepsTheDialogOpenAndRunsNothing)
     EXPECT_FLOAT_EQ(app.App().GetOpenStudy()->GetHeader().terrainRotation, 0.0f);
 }
 
+const std::string kNoProducts =
+    "APX 7.0|Terrain processing did not make the contour file '_terrain70.bin' and the Zontra file 'terrain.grd'\nin "
+    "the study directory.";
+
+// Without a script the stand-in is no terrain processor: the command is greyed, and the
+// dialog run all the same reports the stand-in's failure.
+TEST_F(TerrainProcessorDialog, WithoutATerrainProcessorTheCommandIsGreyedAndARunFails) {
+    unsetenv("APX_TERRAIN_SCRIPT");
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(fwtest::IsEnabled(ID_IMPORT_TERRAIN));
+    setenv("APX_TERRAIN_SCRIPT", scriptFile.c_str(), 1);
+    EXPECT_TRUE(fwtest::IsEnabled(ID_IMPORT_TERRAIN));
+    unsetenv("APX_TERRAIN_SCRIPT");
+
+    script.OnDialog(TypeRectangleAndRun);
+    CTerrainProcDlg dialog(app.MainFrame());
+    dialog.DoModal();
+    EXPECT_EQ(script.Texts(), Texts{"APX 7.0|Cannot open Terrain File."});
+    EXPECT_NE(Log().find("\nProcess3CD\n"), std::string::npos) << Log();
+    EXPECT_FALSE(fs::exists(study / "_terrain70.bin"));
+    EXPECT_FALSE(fs::exists(study / "terrain.grd"));
+}
+
 TEST_F(TerrainProcessorDialog, EveryOutcomeKeepsTheRectangleAndOnlySuccessKeepsTheContourFile) {
     ASSERT_TRUE(Start());
     const std::string folder = app.App().GetStudyPath();
@@ -190,6 +213,10 @@ TEST_F(TerrainProcessorDialog, EveryOutcomeKeepsTheRectangleAndOnlySuccessKeepsT
          false},
         {"result -1\nwrite _terrain70.bin\n", {}, false},
         {"result 13936\nwrite _terrain70.bin\n", {"APX 7.0|Cannot open Terrain File."}, false},
+        // Success claimed without both products is no success.
+        {"result 0\n", {kNoProducts}, false},
+        {"result 0\nwrite _terrain70.bin\n", {kNoProducts}, false},
+        {"result 0\nwrite terrain.grd\n", {kNoProducts}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

@@ -49,6 +49,15 @@ int RunFlight(std::vector<std::string> args) {
     return apx::platform::runProgram(fs::path(APX_BIN_DIR) / "flight", args, options);
 }
 
+// The built noise engine on a flight-path file, as run control starts it: its exit code.
+int RunCompute(const fs::path& pth) {
+    const std::string token = apx::engines::buildStartToken(pth.string());
+    apx::platform::ProcessOptions options;
+    options.workingDirectory = APX_BIN_DIR;
+    options.stdoutFile = fs::path(APX_BIN_DIR).parent_path() / "testtmp" / "frame_commands_compute.txt";
+    return apx::platform::runProgram(fs::path(APX_BIN_DIR) / "compute", {token, std::to_string(token.size())}, options);
+}
+
 // Calculated operations of CASE1, then the flight paths of SCEN1.
 void RunFlightForScen1(const fs::path& study) {
     const std::string program = std::string(APX_BIN_DIR) + "/", folder = study.string() + "/";
@@ -245,6 +254,10 @@ TEST_F(FrameCommands, AnnualizingAsksForARunFirst) {
 TEST_F(FrameCommands, DeleteNonessentialFilesListsWhatWentAndKeepsTheInputs) {
     const fs::path study = app.CopyDemo();
     RunFlightForScen1(study);
+    constexpr int kNoiseCompleted = 36;
+    ASSERT_EQ(RunCompute(study / "SCEN1" / "CASE1" / "flight.pth"), kNoiseCompleted);
+    // The engine's spelling, not the list's "Nodata_warning.txt": found ignoring case.
+    ASSERT_TRUE(fs::exists(study / "SCEN1" / "CASE1" / "NODATA_warning.txt"));
     Touch(study / "apxerror.txt");
     Touch(study / "SCEN1" / "report.txt");
     Touch(study / "CASE1" / "flight.pth");
@@ -282,6 +295,7 @@ TEST_F(FrameCommands, DeleteNonessentialFilesListsWhatWentAndKeepsTheInputs) {
     EXPECT_LT(at("CASE1/flight.pth"), at("SCEN1/report.txt"));
     EXPECT_LT(at("SCEN1/report.txt"), at("SCEN1/CASE1/flight.pth"));
     EXPECT_LT(at("SCEN1/CASE1/flight.pth"), count) << list;
+    EXPECT_LT(at("SCEN1/CASE1/NODATA_warning.txt"), count) << list;
     for (const std::string& line : lines) EXPECT_FALSE(fs::exists(line)) << line;
     for (const fs::path& input : inputs) EXPECT_TRUE(fs::exists(input)) << input;
     EXPECT_TRUE(fs::exists(kept)) << "a read-only file stays\n" << list;

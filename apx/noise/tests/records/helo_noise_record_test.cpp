@@ -225,6 +225,28 @@ TEST(DirectivityRecord, ValidateChecksLettersAndEachValue) {
     EXPECT_STREQ(edited.GetRangeText(3), "");
 }
 
+// Every value field, the last one too, gives the range of its format; the letters and the
+// fields beyond the table none.
+TEST(KeyedRowRecords, EveryValueFieldGivesItsRange) {
+    const CTHNoise curve(kUser, false);
+    const CTDirectiv directivity(kUser, false);
+    struct Case {
+        const apx::core::CTDbfObj* row;
+        int field;
+        const char* range;
+    } const cases[] = {
+        {&curve, 4, ""},                      // side letter
+        {&curve, 5, "-50.0  and  999.9"},     // 200 ft
+        {&curve, 14, "-50.0  and  999.9"},    // 25000 ft
+        {&curve, 15, ""},
+        {&directivity, 3, ""},                // operation mode letter
+        {&directivity, 4, "-99.9  and  999.9"},   // L180
+        {&directivity, 28, "-99.9  and  999.9"},  // R180
+        {&directivity, 29, ""},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(c.row->GetRangeText(c.field), c.range) << c.field;
+}
+
 TEST(DirectivityGroupRecord, KeyMustBeTwelveAndNotThePlaceholder) {
     CTDirectivGroup group(kUser, true);
     int field = 0;
