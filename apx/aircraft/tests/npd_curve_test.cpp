@@ -284,6 +284,10 @@ protected:
                     if (text == curve) fwtest::ClickRow(&dialog, IDC_GRAPH_CURVES, row, Qt::ControlModifier);
                 }
             currentEnabled = dialog.GetDlgItem(IDC_GRAPH_CURRENT)->IsWindowEnabled() != FALSE;
+            // The dialog opens centred on the main window.
+            const QPoint offset = dialog.GetWidget()->frameGeometry().center() -
+                                  app.MainFrame()->GetWidget()->frameGeometry().center();
+            EXPECT_LE(offset.manhattanLength(), 8);
             fwtest::Click(&dialog, IDC_GRAPH_OK);
         });
         if (!fwtest::SendCommand(ID_CIVIL_NOISE_GRAPH)) return nullptr;
@@ -322,6 +326,12 @@ TEST_F(NoiseGraph, TwoChosenCurvesAreTwoSeriesOfTenPointsInANewWindow) {
     EXPECT_STREQ(control->GetYTitle(), "Noise Level (dB)");
     // The reference line at 1000 ft is broken where each curve crosses it.
     EXPECT_EQ(control->GetReferencePieces(1000.0).size(), 3u);
+    // It opened at a size to read it by, inside the main window.
+    CWnd& frame = *chart->GetParentFrame();
+    EXPECT_GE(frame.GetWidget()->width(), 400);
+    EXPECT_GE(frame.GetWidget()->height(), 300);
+    EXPECT_TRUE(fwtest::IsInsideMdiArea(frame));
+    EXPECT_FALSE(fwtest::SavePng(*app.MainFrame(), "noise_graph_opened").isEmpty());
     chart->GetParentFrame()->GetWidget()->resize(720, 480);
     fwtest::RunIdle();
     EXPECT_FALSE(fwtest::SavePng(*chart->GetParentFrame(), "noise_graph").isEmpty());
