@@ -265,8 +265,9 @@ CString CThrustCalculator::PercentageText() const {
     if (CNoiseGroupDoc::GetThrustTypeIndex(airplanes->NoiseDoc(), noiseId) != apx::noise::kThrustPercent)
         return CString();
     const auto* airplane = dynamic_cast<const apx::aircraft::CAcft*>(airplanes->FindRecord(id));
-    // Without a static thrust there is no percentage to show.
-    if (airplane == nullptr || airplane->staticThrust == 0) return CString();
+    if (airplane == nullptr) return CString();
+    // Without a static thrust the percentage is infinite, outside the range: the unit alone.
+    if (airplane->staticThrust == 0) return " %";
     const double percent = RoundedTo(state.result / airplane->staticThrust * 100.0, 1);
     CString text;
     double checked = percent;

@@ -95,9 +95,10 @@ bool CTLocPt::IsEqual(const core::CTDbfObj* other) const {
 
 void CTLocPt::GetIndexKey(CString& out) const { out = core::IndexKeyPart(m_key, kLocPtIdWidth); }
 
-int CTLocPt::Validate(bool bKey, int* pField) {
-    if (!bKey && LocationTypeList().IndexOfCode(category) < 0) return FailAtField(pField, 2, kValueInvalidForType);
-    if (bKey && m_key.GetLength() != kLocPtIdWidth) return FailAtField(pField, 1, kLengthIncorrect);
+int CTLocPt::Validate(bool bFull, int* pField) {
+    // Rows read from a file get the full check, records added or updated the short one.
+    if (bFull && LocationTypeList().IndexOfCode(category) < 0) return FailAtField(pField, 2, kValueInvalidForType);
+    if (!bFull && m_key.GetLength() != kLocPtIdWidth) return FailAtField(pField, 1, kLengthIncorrect);
     if (const int id = ValidatePosition(latitude, longitude, 3, pField); id != 0) return id;
     if (const int id = HeightFormat().Validate(height, IsMetric()); id != 0) return FailAtField(pField, 5, id);
     if (!IsYesNoLetter(coordLetter)) return FailAtField(pField, 6, kValueInvalidForType);

@@ -32,7 +32,7 @@ public:
     // The coordinate letter is not compared: showing a point otherwise is no change of it.
     bool IsEqual(const core::CTDbfObj* other) const override;
     void GetIndexKey(CString& out) const override;
-    int Validate(bool bKey, int* pField) override;
+    int Validate(bool bFull, int* pField) override;
     void Normalize(bool bAll) override;
     bool Read(core::DbfStream* stream, int n) override;
     void Write(core::DbfStream* stream) override;

@@ -9,6 +9,7 @@
 #include "apx/app/program_folders.h"
 #include "apx/app/system_archive.h"
 #include "apx/core/text/general_helpers.h"
+#include "apx/core/text/safe_file.h"
 #include "apx/res/ids.h"
 #include "platform/base/file_lookup.h"
 #include "platform/base/safe_path.h"
@@ -63,7 +64,15 @@ std::string FolderOf(const std::string& path) {
 }
 
 bool SamePath(const std::string& a, const std::string& b) {
-    return platform::equalsIgnoreCase(NormalPath(a), NormalPath(b));
+    const std::string first = NormalPath(a), second = NormalPath(b);
+    if (first == second) return true;
+    // Spellings that differ in case are one file only where the file system says so: a name
+    // written in another case than the file on disk is found by the lookup that ignores case.
+    if (!platform::equalsIgnoreCase(first, second)) return false;
+    std::error_code ec;
+    const std::filesystem::path one = core::ExistingFile(first), other = core::ExistingFile(second);
+    return std::filesystem::exists(one, ec) && std::filesystem::exists(other, ec) &&
+           std::filesystem::equivalent(one, other, ec);
 }
 
 std::string PadKey(const std::string& name, int width) {

@@ -174,6 +174,8 @@ std::string NormalPath(const std::string& path);
 std::string FileNameOf(const std::string& path);
 // The folder part of a path with a trailing '/'.
 std::string FolderOf(const std::string& path);
+// Whether two paths name one file as the file system compares them: the same normal path,
+// or spellings that differ in case only and lead to one existing file.
 bool SamePath(const std::string& a, const std::string& b);
 // Blank padding to the width of case and scenario keys.
 std::string PadKey(const std::string& name, int width = 40);

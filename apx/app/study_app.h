@@ -215,6 +215,8 @@ private:
     void SaveViewFontsAndOptions();
 
     // Study lifecycle helpers.
+    // Closes a study whose open failed part way without saving anything of it.
+    void AbandonStudy();
     void SetProcessLogMenus(CMenu* menu);
     std::string StartFolderForStudies() const;
     static void OnAutosaveTick(HWND, UINT, UINT_PTR, DWORD);
@@ -236,6 +238,8 @@ private:
 
     CStudyDoc* m_pOpenStudy = nullptr;
     std::unique_ptr<apx::core::CErrorLog> m_pErrorLog;
+    // Off while a study whose open failed is closed: nothing of it is saved.
+    bool m_bSaveOnClose = true;
 
     std::unique_ptr<apx::app::SingleInstance> m_instance;
     std::vector<std::string> m_commandLine;

@@ -395,9 +395,13 @@ int CCaseForm2::ValidateRecord(CTDbfObj* record) {
     texts[cases::kScenRefinement].Empty();
     GetComboCurSelText(this, IDC_RUNOPT_REFINEMENT, texts[cases::kScenRefinement]);
     codes[cases::kScenContour] = ReadContourLetter();
-    codes[cases::kScenRecursive] = cases::YesNo(Checked(IDC_RUNOPT_RECURSIVE));
+    // The grid method and the refinement choice are read only while their buttons say
+    // something: a hidden choice keeps the scenario's letter.
+    const bool contours = Checked(IDC_RUNOPT_DO_CONTOURS);
+    if (contours) codes[cases::kScenRecursive] = cases::YesNo(Checked(IDC_RUNOPT_RECURSIVE));
     codes[cases::kScenBankAngle] = cases::YesNo(Checked(IDC_RUNOPT_BANK_ANGLE));
-    codes[cases::kScenRefinementChosen] = cases::YesNo(Checked(IDC_RUNOPT_REFINEMENT_BY));
+    if (contours && Checked(IDC_RUNOPT_FIXED_GRID))
+        codes[cases::kScenRefinementChosen] = cases::YesNo(Checked(IDC_RUNOPT_REFINEMENT_BY));
     codes[cases::kScenTerrain] = ReadTerrainLetter(codes[cases::kScenTerrain]);
     if (Checked(IDC_RUNOPT_FILL_IN))
         if (const int refused = ReadFillIn(scenario)) return refused;

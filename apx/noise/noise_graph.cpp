@@ -273,7 +273,9 @@ void CFxNoiseChart::ApplyXScale() {
     ChartControl* chart = GetChartControl();
     if (chart == nullptr) return;
     if (!chart->IsLogXAxis())
-        chart->SetLogXAxis({{200, "0.2"}, {1000, "1"}, {10000, "10"}, {25000, "25"}});
+        // Tried in this order; ticks mark the distances between.
+        chart->SetLogXAxis({{200, "0.2"}, {25000, "25"}, {1000, "1"}, {10000, "10"}},
+                           {400, 630, 2000, 4000, 6300, 16000});
     chart->SetXTitle(apx::platform::loadString(apx::noise::kDistanceTitle).c_str());
     chart->SetReferenceLines({1000.0, 10000.0});
 }

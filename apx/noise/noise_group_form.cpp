@@ -15,8 +15,6 @@ namespace {
 
 constexpr const char* kUserApproach = "USER_Approach";
 constexpr const char* kUserDeparture = "USER_Departure";
-// A stored afterburner class outside the list is kept, as approach and departure classes are.
-constexpr const char* kUserAfterburner = "USER_Afterburner";
 constexpr int kClassCombos[] = {IDC_NOISE_APPROACH, IDC_NOISE_DEPART, IDC_NOISE_AFTERBURNER};
 
 bool Flagged(const apx::core::CTDbfObj* record, std::uint8_t flag) {
@@ -65,7 +63,8 @@ BOOL CNoiseGroupForm::IsControlEnabled(CWnd* child, BOOL enable) {
 
 void CNoiseGroupForm::SelectClass(int id, int number, bool isNew, const char* userText) {
     auto& combo = GetDlgItemAs<CComboBox>(id);
-    for (int at; (at = combo.FindStringExact(-1, userText)) >= 0;) combo.DeleteString(static_cast<UINT>(at));
+    if (userText != nullptr)
+        for (int at; (at = combo.FindStringExact(-1, userText)) >= 0;) combo.DeleteString(static_cast<UINT>(at));
     for (int i = 0; i < combo.GetCount(); ++i)
         if (static_cast<int>(combo.GetItemData(i)) == number) {
             combo.SetCurSel(i);
@@ -73,6 +72,11 @@ void CNoiseGroupForm::SelectClass(int id, int number, bool isNew, const char* us
         }
     if (isNew) {
         combo.SetCurSel(0);
+        return;
+    }
+    // Afterburner classes have no user entry: another number shows as the list's last class.
+    if (userText == nullptr) {
+        combo.SetCurSel(combo.GetCount() - 1);
         return;
     }
     const int at = combo.AddString(userText);
@@ -99,7 +103,7 @@ void CNoiseGroupForm::ShowRecord(CTDbfObj* record) {
     GetDlgItemAs<CComboBox>(IDC_NOISE_MODEL).SetCurSel(apx::noise::GetNoiseModelTypeIndex(group->modelType));
     SelectClass(IDC_NOISE_APPROACH, group->GetApproachClass(), isNew, kUserApproach);
     SelectClass(IDC_NOISE_DEPART, group->GetDepartureClass(), isNew, kUserDeparture);
-    SelectClass(IDC_NOISE_AFTERBURNER, group->GetAfterburnerClass(), isNew, kUserAfterburner);
+    SelectClass(IDC_NOISE_AFTERBURNER, group->GetAfterburnerClass(), isNew, nullptr);
     CAPXFormView::ShowRecord(record);
     const bool user = Flagged(group, apx::core::kRecordUserData);
     GetDlgItem(IDC_NOISE_ID)->EnableWindow(user);
@@ -131,7 +135,7 @@ int CNoiseGroupForm::ValidateRecord(CTDbfObj* record) {
     group->modelType = apx::noise::GetNoiseModelTypeCode(model);
     if (!ReadClass(IDC_NOISE_APPROACH, kUserApproach, group->approach)) return 4;
     if (!ReadClass(IDC_NOISE_DEPART, kUserDeparture, group->departure)) return 5;
-    if (!ReadClass(IDC_NOISE_AFTERBURNER, kUserAfterburner, group->afterburner)) return 6;
+    if (!ReadClass(IDC_NOISE_AFTERBURNER, nullptr, group->afterburner)) return 6;
     CString approach, departure;
     GetComboCurSelText(this, IDC_NOISE_APPROACH, approach);
     GetComboCurSelText(this, IDC_NOISE_DEPART, departure);

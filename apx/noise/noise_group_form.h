@@ -27,10 +27,11 @@ protected:
 
 private:
     // Selects the entry of `number` in a class combo; with none, the first entry for a new
-    // record, else the user entry `userText` (appended, after the previous one is removed).
+    // record, else the user entry `userText` (appended, after the previous one is removed)
+    // or, without a user text, the last entry.
     void SelectClass(int id, int number, bool isNew, const char* userText);
-    // The class text of a class combo's selection, or the record's own for the user entry;
-    // false without a selection.
+    // The class text of a class combo's selection, or the record's own for the user entry
+    // (none without a user text); false without a selection.
     bool ReadClass(int id, const char* userText, CString& text);
     bool IsCurrentUserData() const;
 

@@ -195,10 +195,18 @@ BOOL CCalcOpsDlg::ComputeCalcOps() {
         bool failed = false;
         for (const std::string& c : cases) failed = !RunFlight(c.c_str()) || failed;
         if (failed || !SumScenarioCalcOps(chosen, cases, TRUE, FALSE)) return FALSE;
-        return app != nullptr && app->OpenDocWithParents(StudyFile(chosen, kScenarioSumFile).string()) != nullptr;
+        return OpenComputedTable(StudyFile(chosen, kScenarioSumFile));
     }
     if (!RunFlight(chosen)) return FALSE;
-    return app != nullptr && app->OpenDocWithParents(StudyFile(chosen, kCalcOpsFile).string()) != nullptr;
+    return OpenComputedTable(StudyFile(chosen, kCalcOpsFile));
+}
+
+BOOL CCalcOpsDlg::OpenComputedTable(const fs::path& table) {
+    CStudyApp* app = StudyApp();
+    if (app == nullptr) return FALSE;
+    if (auto* open = dynamic_cast<CStaticDoc*>(app->GetDocumentLists().FindOpenDocByPath(table.string())))
+        return open->ReloadFromFile();
+    return app->OpenDocWithParents(table.string()) != nullptr ? TRUE : FALSE;
 }
 
 BOOL CCalcOpsDlg::SumScenarioCalcOps(const CString& scenario, const std::vector<std::string>& cases, BOOL bShowNote,

@@ -4,6 +4,7 @@
 // its records, summary or filtered records are shown; and the editing of the study's
 // operations filter. The run driver uses the scenario sum as its check that every case of a
 // scenario has operations.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ private:
     CString FilterFromControls();
     // flight's mode O for one case: its exit code (its message shown for a failure).
     bool RunFlight(const CString& caseName);
+    // Opens a table the computation has just written; a document already open on it reads
+    // it again.
+    static BOOL OpenComputedTable(const std::filesystem::path& table);
 
     CString m_filter;
 };

@@ -48,7 +48,7 @@ int CalcOpsSum::AddTable(const std::filesystem::path& path) {
     DbfFile table;
     if (!table.Open(DbfFile::kRead, path.c_str())) return -1;
     int records = 0;
-    for (; table.ReadNext(); ++records) {
+    for (; table.ReadNextLive(); ++records) {
         CalcOpTexts texts;
         for (int n = 1; n <= kTextFields; ++n) texts[static_cast<std::size_t>(n - 1)] = FieldText(table, n);
         double counts[3] = {0.0, 0.0, 0.0};
@@ -107,7 +107,9 @@ std::string CalcOpsSum::WriteTable(const std::filesystem::path& templ, const std
 int CountTableRecords(const std::filesystem::path& path) {
     DbfFile table;
     if (!table.Open(DbfFile::kRead, path.c_str())) return -1;
-    return table.GetRecordCount();
+    int records = 0;
+    while (table.ReadNextLive()) ++records;
+    return records;
 }
 
 }  // namespace apx::operations

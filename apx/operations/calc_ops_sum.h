@@ -23,7 +23,8 @@ public:
     static std::string SumKey(const CalcOpTexts& texts);
 
     void Add(const CalcOpTexts& texts, double day, double evening, double night);
-    // Adds every record of a case's table: the records read, -1 when it cannot be opened.
+    // Adds every record of a case's table not marked deleted: the records read, -1 when it
+    // cannot be opened.
     int AddTable(const std::filesystem::path& table);
     // In ascending sum-key order (byte order, case-sensitive).
     const std::map<std::string, CalcOpsSumEntry>& Entries() const { return m_entries; }
@@ -36,7 +37,7 @@ private:
     std::map<std::string, CalcOpsSumEntry> m_entries;
 };
 
-// The records of a table; -1 when it cannot be opened.
+// The records of a table not marked deleted; -1 when it cannot be opened.
 int CountTableRecords(const std::filesystem::path& table);
 
 }  // namespace apx::operations

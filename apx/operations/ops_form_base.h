@@ -84,6 +84,9 @@ protected:
     virtual void FillPickList(int id);
     // Refills it keeping the selected entry (else the first).
     void RefillKeepingSelection(int id);
+    // A profile replaced in its table (its operation changed, say): when the row on show
+    // flies it, the operation and profile lists follow it; false otherwise.
+    bool FollowReplacedProfile(const CTDbfObj& old, const CTDbfObj& replacement);
 
     void OnAircraftChange();
     void OnOperationChange();

@@ -1,5 +1,6 @@
 #pragma once
 // The members of the operation form templates; included where a family instantiates them.
+#include <algorithm>
 #include <memory>
 
 #include "apx/airport/runway_docs.h"
@@ -159,6 +160,10 @@ void TOpsForm<Family>::FillList(const CString* keyFilter) {
 template <class Family>
 BOOL TOpsForm<Family>::OnLookupHint(CDocument* sender, ChangeHint* hint) {
     if (Family::IsProfileDoc(sender)) {
+        const bool lastChange = hint->origin == ChangeHint::kOnly || hint->origin == ChangeHint::kLast;
+        if (hint->kind == ChangeHint::kReplaced && lastChange && hint->record != nullptr && hint->second != nullptr &&
+            FollowReplacedProfile(*hint->record, *hint->second))
+            return TRUE;
         RefillKeepingSelection(ProfileComboId());
         return TRUE;
     }
@@ -168,6 +173,33 @@ BOOL TOpsForm<Family>::OnLookupHint(CDocument* sender, ChangeHint* hint) {
         return CAPXFormView::OnLookupHint(sender, &forCombo);
     }
     return CAPXFormView::OnLookupHint(sender, hint);
+}
+
+template <class Family>
+bool TOpsForm<Family>::FollowReplacedProfile(const CTDbfObj& old, const CTDbfObj& replacement) {
+    // Profile keys: aircraft, operation code, then the profile and its stage.
+    constexpr int kAircraftWidth = 12, kProfileAt = 13, kProfileWidth = 9;
+    const auto* row = dynamic_cast<const Row*>(GetCurrentRecord());
+    CString oldKey, newKey;
+    old.GetKey(oldKey);
+    replacement.GetKey(newKey);
+    if (row == nullptr || oldKey.GetLength() < kProfileAt + kProfileWidth ||
+        newKey.GetLength() < kProfileAt + kProfileWidth)
+        return false;
+    const std::vector<CString> aircraft = CurrentAircraftIds();
+    const bool ofShownAircraft = std::any_of(aircraft.begin(), aircraft.end(), [&](const CString& id) {
+        return AircraftId(id) == oldKey.Left(kAircraftWidth);
+    });
+    CString rowProfile;
+    row->GetComboText(rowProfile, static_cast<unsigned>(ProfileComboId()));
+    if (!ofShownAircraft || row->opCode != oldKey[kAircraftWidth] || rowProfile != oldKey.Mid(kProfileAt, kProfileWidth))
+        return false;
+    // The row on show flies the changed profile: its operation and profile follow the change.
+    SetOperationCombo(newKey[kAircraftWidth]);
+    FillProfileList(ProfileComboId());
+    SelectOrFirst(ProfileComboId(), newKey.Mid(kProfileAt, kProfileWidth));
+    EnableProfileControls();
+    return true;
 }
 
 template <class Family>

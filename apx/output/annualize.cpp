@@ -177,12 +177,6 @@ bool OpenCaseCopy(DbfFile& in, const Scenario& s, const CaseWeight& c, unsigned 
     return false;
 }
 
-bool NextRow(DbfFile& in) {
-    while (in.ReadNext())
-        if (in.GetHeaderRecord()[0] != '*') return true;
-    return false;
-}
-
 std::string FieldText(const DbfFile& in, int n) {
     CString text;
     in.GetField(n, text);
@@ -243,7 +237,7 @@ int BuildPointTable(const Scenario& s, unsigned nameId) {
             Finish(out);
             return 0;
         }
-        while (NextRow(in)) {
+        while (in.ReadNextLive()) {
             Combined* point = points.Find(FieldText(in, 1)).first;
             if (const auto level = FieldValue(in, 2)) point->Add(s.rule, *level, c.weight);
         }
@@ -293,7 +287,7 @@ int BuildStandardGrid(const Scenario& s, GridPoints& points) {
             Finish(out);
             return 0;
         }
-        while (NextRow(in)) {
+        while (in.ReadNextLive()) {
             const std::string grid = FieldText(in, 1);
             const auto [point, added] = points.Find(GridKey(grid, FieldNumber(in, 2), FieldNumber(in, 3)));
             if (added) {
@@ -378,7 +372,7 @@ int BuildDetailedGrid(const Scenario& s, const GridPoints& points) {
             return 0;
         }
         const double weight = s.cases[c].weight;
-        while (NextRow(in)) {
+        while (in.ReadNextLive()) {
             const auto [row, added] = rows.Find(DetailKey(in));
             if (added) {
                 for (int n = 1; n <= 18; ++n) {

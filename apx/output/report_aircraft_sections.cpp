@@ -30,7 +30,8 @@ std::string Coefficient(CString text) {
     return text.str();
 }
 
-std::string AircraftOf(const CDbfObj& record) { return Trim(record.GetKey().Left(kAcftWidth)); }
+// Identifiers go into their columns as the table holds them, blank-padded to their width.
+std::string AircraftOf(const CDbfObj& record) { return record.GetKey().Left(kAcftWidth).str(); }
 
 // The key's code at `at` in `list`, by name.
 std::string NameOfKeyCode(const CDbfObj& record, int at, CodeListId list) {
@@ -151,13 +152,13 @@ void CStdReportDoc::WriteAirplanes(CStaticDoc& airplanes, const CStaticDoc* stan
     const std::vector<CDbfObj*> all = AllRecords(airplanes);
     for (const CDbfObj* record : all)
         if (IsStandardData(airplanes, standard, *record))
-            WriteLine("   %12s  Standard data", Trim(record->GetKey()).c_str());
+            WriteLine("   %12s  Standard data", record->GetKey().GetString());
     const int weight = m_metric ? kUnitKg : kUnitLb;
     const int distance = m_metric ? kUnitM : kUnitFt;
     for (const CDbfObj* record : all) {
         const auto* a = dynamic_cast<const apx::aircraft::CAcft*>(record);
         if (a == nullptr || IsStandardData(airplanes, standard, *a)) continue;
-        WriteLine("   %12s  User-defined", Trim(a->GetKey()).c_str());
+        WriteLine("   %12s  User-defined", a->GetKey().GetString());
         WriteLine("      Descrip   : %s", Trim(a->description).c_str());
         WriteLine("      WgtCat    : %s",
                   ChoiceText(CodeListId::WeightClasses, a->weightClass).c_str());
@@ -191,11 +192,11 @@ void CStdReportDoc::WriteHelicopters(CStaticDoc& helicopters, const CStaticDoc* 
     const std::vector<CDbfObj*> all = AllRecords(helicopters);
     for (const CDbfObj* record : all)
         if (IsStandardData(helicopters, standard, *record))
-            WriteLine("   %12s  Standard data", Trim(record->GetKey()).c_str());
+            WriteLine("   %12s  Standard data", record->GetKey().GetString());
     for (const CDbfObj* record : all) {
         const auto* h = dynamic_cast<const apx::aircraft::CHelo*>(record);
         if (h == nullptr || IsStandardData(helicopters, standard, *h)) continue;
-        WriteLine("   %12s  User-defined", Trim(h->GetKey()).c_str());
+        WriteLine("   %12s  User-defined", h->GetKey().GetString());
         WriteLine("      Descrip   : %s", Trim(h->description).c_str());
     }
 }
@@ -206,7 +207,7 @@ void CStdReportDoc::WriteSubstitutions(CStaticDoc& substitutions, const CStaticD
     const std::vector<CDbfObj*> all = AllRecords(substitutions);
     for (const CDbfObj* record : all)
         if (IsStandardData(substitutions, standard, *record))
-            WriteLine("   %10s  Standard data", Trim(record->GetKey()).c_str());
+            WriteLine("   %10s  Standard data", record->GetKey().GetString());
     bool first = true;
     for (const CDbfObj* record : all) {
         const auto* s = dynamic_cast<const apx::aircraft::CAcftSub*>(record);
@@ -216,11 +217,11 @@ void CStdReportDoc::WriteSubstitutions(CStaticDoc& substitutions, const CStaticD
             WriteLine("      Acft         Percent");
         }
         first = false;
-        WriteLine("   %12s  %s", Trim(s->GetKey()).c_str(), Trim(s->description).c_str());
+        WriteLine("   %12s  %s", s->GetKey().GetString(), Trim(s->description).c_str());
         for (const auto& entry : s->equivalents) {
             const std::string id = Trim(entry.id);
             if (id.empty() || id == apx::aircraft::kNoneId || entry.percent == 0.0F) continue;
-            WriteLine("      %12s   %5.1f%s", id.c_str(), static_cast<double>(entry.percent),
+            WriteLine("      %12s   %5.1f%s", entry.id.GetString(), static_cast<double>(entry.percent),
                       " % ");
         }
     }
@@ -235,7 +236,7 @@ void CStdReportDoc::WriteMetrics(const CStaticDoc& metrics) {
         if (m == nullptr || !IsUserDefined(*m)) continue;
         if (first) WriteLine("   Name    Type        Family         Day     Eve   Night  10Log(T)");
         first = false;
-        WriteLine("   %6s  %-10s  %-10s  %6.2f  %6.2f  %6.2f     %5.2f", Trim(m->GetKey()).c_str(),
+        WriteLine("   %6s  %-10s  %-10s  %6.2f  %6.2f  %6.2f     %5.2f", m->GetKey().GetString(),
                   ChoiceText(CodeListId::MetricFamilies, m->type).c_str(),
                   ChoiceText(CodeListId::NoiseWeightings, m->family).c_str(),
                   static_cast<double>(m->dayMultiplier), static_cast<double>(m->eveningMultiplier),
@@ -253,7 +254,7 @@ void CStdReportDoc::WriteFlapCoefficients(const CStaticDoc& flaps) {
         if (first) WriteLine("   Acft          Flap    Op    Coeff-R  Coeff-C/D   Coeff-B");
         first = false;
         WriteLine("   %12s  %6s  %3s  %8.6f   %8.6f  %8.6f", AircraftOf(*f).c_str(),
-                  Trim(f->GetKey().Mid(kAcftWidth)).c_str(),
+                  f->GetKey().Mid(kAcftWidth).GetString(),
                   ChoiceText(CodeListId::OperationTypes, f->operation).c_str(),
                   static_cast<double>(f->r), static_cast<double>(f->cd), static_cast<double>(f->b));
     }

@@ -81,11 +81,7 @@ CStaticDoc* CStdReportDoc::ReadCaseOperations(bool recomputed) {
         return nullptr;
     auto* open = dynamic_cast<CStaticDoc*>(lists->FindOpenDocByPath(path));
     if (open == nullptr) return UseCaseTable(kCalcOpsTemplate);
-    if (recomputed && open->OnOpenDocument(open->GetPathName().GetString())) {
-        CStaticDoc::ChangeHint reload{CStaticDoc::ChangeHint::kReload,
-                                      CStaticDoc::ChangeHint::kOnly, nullptr, nullptr, 0};
-        open->UpdateViews(nullptr, &reload, FALSE);
-    }
+    if (recomputed) open->ReloadFromFile();
     return open;
 }
 
@@ -105,11 +101,12 @@ void CStdReportDoc::WriteCaseFlightOperations(const CStaticDoc& operations) {
         const CString& key = op->GetKey();
         WriteLine(
             "   %12s  %3s  %8s   %c  %3s%8s   %c  %3s   %9.4f  %9.4f  %9.4f",
-            Trim(key.Left(kKeyAircraftWidth)).c_str(),
+            key.Left(kKeyAircraftWidth).GetString(),
             ChoiceTextOfCode(CodeListId::OperationTypes, KeyCharAt(key, kKeyOperationAt)).c_str(),
-            Trim(key.Mid(kKeyProfileAt, kIdWidth)).c_str(), KeyCharAt(key, kKeyStageAt),
-            Trim(key.Mid(kRunwayAt, kIdWidth)).c_str(), Trim(key.Mid(kTrackAt, kIdWidth)).c_str(),
-            KeyCharAt(key, kSubTrackAt), Trim(op->group).c_str(), static_cast<double>(op->day),
+            key.Mid(kKeyProfileAt, kIdWidth).GetString(), KeyCharAt(key, kKeyStageAt),
+            key.Mid(kRunwayAt, kIdWidth).GetString(), key.Mid(kTrackAt, kIdWidth).GetString(),
+            KeyCharAt(key, kSubTrackAt), Trim(op->group).empty() ? "" : op->group.GetString(),
+            static_cast<double>(op->day),
             static_cast<double>(op->evening), static_cast<double>(op->night));
     }
 }
@@ -132,8 +129,8 @@ void CStdReportDoc::WriteCaseRunups(const CStaticDoc& civil, const CStaticDoc* m
             const CString& key = r->GetKey();
             const bool mil = r->Family() == apx::noise::NpdFamily::Military;
             WriteLine("   %12s  %8s  %9.4f %9.4f  %5.1f %8.1f %-3s   %7.1f  %9.4f  %9.4f  %9.4f",
-                      Trim(key.Left(kKeyAircraftWidth)).c_str(),
-                      Trim(key.Right(apx::operations::kRunupIdWidth)).c_str(),
+                      key.Left(kKeyAircraftWidth).GetString(),
+                      key.Right(apx::operations::kRunupIdWidth).GetString(),
                       Shown(r->x, kUnitNmi), Shown(r->y, kUnitNmi), static_cast<double>(r->heading),
                       static_cast<double>(r->thrust), ThrustUnitText(r->thrustType, mil).c_str(),
                       static_cast<double>(r->duration), static_cast<double>(r->day),

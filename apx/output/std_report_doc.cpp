@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "apx/app/doc_lists.h"
 #include "apx/app/documents/static_doc.h"
@@ -56,12 +57,15 @@ BOOL CStdReportDoc::OnOpenDocument(const char* path) {
     const CString question = "Do you want to create new report.txt file for scenario " + m_scenario;
     const int answer =
         apx::platform::showMessage(question.str(), GetTitle().str(), MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL);
+    // Building the report and loading it into its window take a while.
+    std::optional<CWaitCursor> wait(std::in_place);
     BOOL result = FALSE;
     if (answer == IDYES) {
         result = WriteRunInputReport();
     } else if (CountLines(path)) {
         result = TRUE;
     } else {
+        wait.reset();
         apx::core::ShowErrorMessage(kMsgCouldNotOpenFile, kCaptionFileDoesNotExist, path, GetTitle());
     }
     if (result) LoadText(path);

@@ -154,7 +154,7 @@ int CTHProcStep::Validate(bool bFromFile, int* pField) {
     if (failure != 0) return failure;
     // A row read with its profile is renamed as the profile is; a typed step keeps the
     // identifier of the profile it belongs to, which exists under that name.
-    if (bFromFile && (m_flags & (core::kRecordUserData | core::kRecordNew)) && MarkReservedProfileId(profileId)) {
+    if (bFromFile && (m_flags & (core::kRecordUserData | core::kRecordNew)) && MarkReservedHeloProfileId(profileId)) {
         m_renamed = true;
         if (pField != nullptr) *pField = 3;
     }

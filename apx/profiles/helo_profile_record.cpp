@@ -95,7 +95,7 @@ int CTHProfile::Validate(bool bFromFile, int* pField) {
         failure = Fail(pField, 3, core::kMsgLengthIncorrect);
     }
     if (failure != 0) return failure;
-    if ((m_flags & (core::kRecordUserData | core::kRecordNew)) && MarkReservedProfileId(profileId)) {
+    if ((m_flags & (core::kRecordUserData | core::kRecordNew)) && MarkReservedHeloProfileId(profileId)) {
         m_renamed = true;
         if (pField != nullptr) *pField = 3;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apx/app/documents/apx_doc.h"
+#include "apx/profiles/profile_family.h"
 #include "apx/noise/npd_codes.h"
 
 namespace apx::profiles {
@@ -61,6 +62,7 @@ public:
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     unsigned ValidateRecord(CTDbfObj* record) override;
     void OnRecordLoaded(const CTDbfObj* record) override;
+    void OnFormRecordStored(const CTDbfObj* record) override { apx::profiles::SaveStudyAfterReservedRename(record); }
 
     unsigned DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) override;
     // A deleted airplane: its steps and points go first, then its profiles; a failure

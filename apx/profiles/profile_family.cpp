@@ -5,9 +5,12 @@
 
 #include "apx/aircraft/acft_doc.h"
 #include "apx/app/doc_lists.h"
+#include "apx/app/study_app.h"
 #include "apx/app/documents/stand_in_doc.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/noise/noise_group_doc.h"
+#include "apx/profiles/profile_record.h"
+#include "apx/profiles/profile_row_record.h"
 
 namespace apx::profiles {
 namespace {
@@ -40,6 +43,13 @@ CAPXDoc* FindStudyDoc(const char* docClass, unsigned flags) {
     app::DocumentLists* lists = app::DocumentLists::Current();
     if (!(flags & 1) || lists == nullptr) return nullptr;
     return dynamic_cast<CAPXDoc*>(lists->FindOpenDocument(std::string(docClass), app::kListStudy));
+}
+
+void SaveStudyAfterReservedRename(const core::CTDbfObj* record) {
+    const auto* profile = dynamic_cast<const CTProfile*>(record);
+    const auto* row = dynamic_cast<const CTProfileRow*>(record);
+    if (!(profile != nullptr && profile->WasRenamed()) && !(row != nullptr && row->WasRenamed())) return;
+    if (auto* app = dynamic_cast<CStudyApp*>(AfxGetApp())) app->SaveStudy(nullptr);
 }
 
 bool IsOfClass(const CObject* object, const char* docClass) {

@@ -24,6 +24,9 @@ const ProfileFamily& FamilyOf(noise::NpdFamily npd);
 CAPXDoc* FindStudyDoc(const char* docClass, unsigned flags);
 // Whether the object is of that class or derived from it (a stand-in counts by its name).
 bool IsOfClass(const CObject* object, const char* docClass);
+// A profile record whose reserved identifier was marked as the user's own on its way into
+// its table saves the open study.
+void SaveStudyAfterReservedRename(const core::CTDbfObj* record);
 
 // How a military airplane document that is not a civil one answers for its airplanes; its
 // family sets it when it registers. Without it, the rows of a generic table are read: the

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apx/app/documents/apx_doc.h"
+#include "apx/profiles/profile_family.h"
 #include "apx/noise/npd_codes.h"
 
 class CNoiseCurveDoc;
@@ -53,6 +54,7 @@ public:
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     unsigned ValidateRecord(CTDbfObj* record) override;
     void OnRecordLoaded(const CTDbfObj* record) override;
+    void OnFormRecordStored(const CTDbfObj* record) override { apx::profiles::SaveStudyAfterReservedRename(record); }
 
     unsigned RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source, BOOL notify) override;
     unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <span>
 #include <utility>
 
 #include "apx/aircraft/previous_ids.h"
@@ -21,6 +22,7 @@ constexpr const char* kDefaultProfileId = "STANDARD";
 constexpr const char* kDefaultMilitaryProfileId = "NOISEMAP";
 constexpr const char* kReservedIds[] = {"STANDARD", "ICAO_A", "ICAO_B", "NOISEMAP"};
 constexpr const char* kMilitaryReservedIds[] = {"STANDARD", "NOISEMAP"};
+constexpr const char* kHeloReservedIds[] = {"STANDARD"};
 
 StandardPairTest& PairTest() {
     static StandardPairTest test;
@@ -48,13 +50,12 @@ const core::CodeList& ProfileOperationList() { return core::StandardCodeList(cor
 const core::LongFieldFormat& ProfileWeightFormat() { return core::LongFormat1; }
 bool IsStageCode(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 
-bool MarkReservedProfileId(CString& id, noise::NpdFamily family) {
+namespace {
+
+bool MarkReserved(CString& id, std::span<const char* const> names) {
     CString trimmed = Trimmed(id);
     bool reserved = false;
-    if (family == noise::NpdFamily::Military)
-        for (const char* name : kMilitaryReservedIds) reserved = reserved || trimmed.CompareNoCase(name) == 0;
-    else
-        for (const char* name : kReservedIds) reserved = reserved || trimmed.CompareNoCase(name) == 0;
+    for (const char* name : names) reserved = reserved || trimmed.CompareNoCase(name) == 0;
     if (!reserved) return false;
     if (trimmed.GetLength() >= kProfileIdWidth) {
         trimmed = trimmed.Left(kProfileIdWidth - 1) + "*";
@@ -66,16 +67,17 @@ bool MarkReservedProfileId(CString& id, noise::NpdFamily family) {
     return true;
 }
 
+}  // namespace
+
+bool MarkReservedProfileId(CString& id, noise::NpdFamily family) {
+    return family == noise::NpdFamily::Military ? MarkReserved(id, kMilitaryReservedIds) : MarkReserved(id, kReservedIds);
+}
+
+bool MarkReservedHeloProfileId(CString& id) { return MarkReserved(id, kHeloReservedIds); }
+
 bool ContainsReservedProfileId(const CString& text) {
     for (const char* name : kReservedIds)
         if (text.Find(name) >= 0) return true;
-    return false;
-}
-
-bool IsReservedProfileId(const CString& id) {
-    const CString trimmed = Trimmed(id);
-    for (const char* name : kReservedIds)
-        if (trimmed == name) return true;
     return false;
 }
 

@@ -38,11 +38,10 @@ bool IsStageCode(char c);
 // 8-character one takes '*' as its last character, a shorter one '*' right after its text
 // (ICAO_A becomes "ICAO_A* "). True when renamed.
 bool MarkReservedProfileId(CString& id, noise::NpdFamily family = noise::NpdFamily::Civil);
+// The same for helicopter profiles, which reserve STANDARD only.
+bool MarkReservedHeloProfileId(CString& id);
 // Whether a profile text holds a reserved identifier anywhere (case-sensitive).
 bool ContainsReservedProfileId(const CString& text);
-// Whether an identifier is one of the reserved ones, exactly (case-sensitive, blanks
-// trimmed).
-bool IsReservedProfileId(const CString& id);
 
 // The test of a user profile against the standard (aircraft, identifier) pairs; the
 // document family installs it. Without one no pair is standard.

@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "apx/app/documents/apx_doc.h"
+#include "apx/profiles/profile_family.h"
 
 class CProfileRowDoc : public CAPXDoc {
     DECLARE_DYNAMIC(CProfileRowDoc)
 public:
     void OnRecordLoaded(const CTDbfObj* record) override;
+    void OnFormRecordStored(const CTDbfObj* record) override { apx::profiles::SaveStudyAfterReservedRename(record); }
     unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) override;
     unsigned InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) override;
     unsigned DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) override;

@@ -62,9 +62,7 @@ CString CProfileRowForm::SelectedProfileKey() const {
 }
 
 bool CProfileRowForm::IsChosenProfileReserved() const {
-    const std::unique_ptr<CTProfileRow> row = NewKeyRow();
-    row->SetKeyFromComboText(SelectedProfileText(), apx::profiles::kProfileCombo);
-    return apx::profiles::IsReservedProfileId(row->profileId);
+    return apx::profiles::ContainsReservedProfileId(SelectedProfileText());
 }
 
 int CProfileRowForm::OwnerThrustType(const char* owner) const {

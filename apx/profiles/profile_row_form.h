@@ -45,7 +45,7 @@ protected:
     // The thrust-unit index the owner list's entry carries for `owner` (null: the chosen
     // one); -1 when the owner is not listed.
     int OwnerThrustType(const char* owner) const;
-    // Whether the chosen profile is one of the reserved identifiers of the standard data.
+    // Whether the chosen profile's text holds a reserved identifier of the standard data.
     bool IsChosenProfileReserved() const;
     // Commits the shown row under its own choice before the combo's new choice takes over;
     // false when the commit failed (the row and the old choice stay).

@@ -6,6 +6,7 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QHelpEvent>
 #include <QLegendMarker>
@@ -87,11 +88,18 @@ ChartControl::ChartControl() = default;
 
 ChartControl::~ChartControl() {
     // The window may outlive the control (it belongs to its parent): it must not call back.
+    QObject::disconnect(m_plotAreaWatch);
     delete m_mouseFilter.data();
     if (m_view && m_view->parent() == nullptr) delete m_view;
 }
 
 BOOL ChartControl::IsCreated() const { return m_view ? TRUE : FALSE; }
+
+// The top label of the level axis sits on the plot's top edge: half of it lies above.
+QMargins ChartControl::PlotMargins(int right) const {
+    const int label = m_axisY != nullptr ? QFontMetrics(m_axisY->labelsFont()).height() : 0;
+    return QMargins(4, std::max(4, label / 2 + 4), right, 4);
+}
 
 std::unique_ptr<ChartControl> ChartControl::Make() {
     return TheFactory() ? TheFactory()() : std::make_unique<ChartControl>();
@@ -109,7 +117,6 @@ BOOL ChartControl::Create(DWORD firstWord, DWORD, QWidget* parent, const CRect& 
     m_chart = new QChart;
     m_chart->legend()->setAlignment(Qt::AlignBottom);
     m_chart->legend()->hide();
-    m_chart->setMargins(QMargins(4, 4, 4, 4));
     m_chart->setBackgroundRoundness(0);
     m_chart->layout()->setContentsMargins(0, 0, 0, 0);
     m_axisX = new QValueAxis;
@@ -120,6 +127,7 @@ BOOL ChartControl::Create(DWORD firstWord, DWORD, QWidget* parent, const CRect& 
     }
     m_chart->addAxis(m_axisX, Qt::AlignBottom);
     m_chart->addAxis(m_axisY, Qt::AlignLeft);
+    m_chart->setMargins(PlotMargins(4));
     m_view = new QChartView(m_chart, parent);
     m_view->setObjectName(QStringLiteral("chart_%1").arg(id));
     m_view->setRenderHint(QPainter::Antialiasing);
@@ -252,11 +260,12 @@ void ChartControl::ApplyScales() {
 
 double ChartControl::PlotX(double x) const { return m_logX ? std::log10(std::max(x, 1e-12)) : x; }
 
-void ChartControl::SetLogXAxis(const std::vector<AxisLabel>& labels) {
+void ChartControl::SetLogXAxis(const std::vector<AxisLabel>& labels, const std::vector<double>& ticks) {
     if (!m_view) return;
     auto* axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    for (const AxisLabel& label : labels) axis->append(toQ(label.text), std::log10(label.value));
+    // Distances are marked below the axis, not across the plot.
+    axis->setGridLineVisible(false);
     axis->setTitleText(m_axisX->titleText());
     for (QAbstractSeries* series : m_chart->series()) series->detachAxis(m_axisX);
     m_chart->removeAxis(m_axisX);
@@ -264,10 +273,76 @@ void ChartControl::SetLogXAxis(const std::vector<AxisLabel>& labels) {
     m_axisX = axis;
     m_chart->addAxis(m_axisX, Qt::AlignBottom);
     // Room for the last label, which sits on the plot's right edge.
-    m_chart->setMargins(QMargins(4, 4, 16, 4));
+    m_chart->setMargins(PlotMargins(16));
     m_logX = true;
+    m_logLabels = labels;
+    m_logTicks = ticks;
+    LayOutLogLabels();
+    // The labels that fit change with the plot's width.
+    if (!m_plotAreaWatch)
+        m_plotAreaWatch = QObject::connect(m_chart, &QChart::plotAreaChanged, m_view, [this] { LayOutLogLabels(); });
     ApplyScales();
     Show();
+}
+
+void ChartControl::LayOutLogLabels() {
+    auto* axis = dynamic_cast<QCategoryAxis*>(m_axisX);
+    if (axis == nullptr || !m_logX) return;
+    // Each label centred on its value, tried in order while each fits on the chart between
+    // the ones drawn, 2 pixels to spare on either side.
+    const QRectF plot = m_chart->plotArea();
+    const QRectF whole = m_chart->rect();
+    const double low = PlotX(m_scale[kXMin]), high = PlotX(m_scale[kXMax]);
+    const QFontMetricsF metrics(axis->labelsFont());
+    std::vector<std::pair<double, double>> drawn;  // left and right edges
+    std::vector<double> shownValues;
+    for (const AxisLabel& label : m_logLabels) {
+        if (high <= low || plot.width() <= 0) break;
+        const double x = plot.left() + (PlotX(label.value) - low) / (high - low) * plot.width();
+        const double half = metrics.horizontalAdvance(toQ(label.text)) / 2.0;
+        double left = whole.left(), right = whole.right();
+        for (const auto& [from, to] : drawn) {
+            if (to <= x) left = std::max(left, to + 2.0);
+            if (from >= x) right = std::min(right, from - 2.0);
+        }
+        if (x - half < left || x + half > right) break;
+        drawn.emplace_back(x - half, x + half);
+        shownValues.push_back(label.value);
+    }
+    // Every tick and label value a category, unlabelled ones with blanks of their own.
+    std::vector<std::pair<double, QString>> categories;
+    int blanks = 0;
+    const auto add = [&](double value, const QString& text) {
+        for (const auto& c : categories)
+            if (c.first == value) return;
+        categories.emplace_back(value, text.isEmpty() ? QString(++blanks, QLatin1Char(' ')) : text);
+    };
+    for (const AxisLabel& label : m_logLabels) {
+        const bool shown = std::find(shownValues.begin(), shownValues.end(), label.value) != shownValues.end();
+        add(label.value, shown ? toQ(label.text) : QString());
+    }
+    for (double tick : m_logTicks) add(tick, QString());
+    std::sort(categories.begin(), categories.end());
+    QStringList texts;
+    for (const auto& c : categories) texts << c.second;
+    if (texts == axis->categoriesLabels()) return;
+    for (const QString& old : axis->categoriesLabels()) axis->remove(old);
+    for (const auto& [value, text] : categories) axis->append(text, PlotX(value));
+}
+
+std::vector<CString> ChartControl::GetShownXLabels() const {
+    std::vector<CString> out;
+    if (auto* axis = dynamic_cast<QCategoryAxis*>(m_axisX))
+        for (const QString& label : axis->categoriesLabels())
+            if (!label.trimmed().isEmpty()) out.push_back(fromQ(label));
+    return out;
+}
+
+std::vector<double> ChartControl::GetXTickValues() const {
+    std::vector<double> out;
+    if (auto* axis = dynamic_cast<QCategoryAxis*>(m_axisX))
+        for (const QString& label : axis->categoriesLabels()) out.push_back(std::pow(10.0, axis->endValue(label)));
+    return out;
 }
 
 void ChartControl::SetLabelScale(bool xAxis, double divisor, int decimals) {
@@ -283,7 +358,7 @@ void ChartControl::SetLabelScale(bool xAxis, double divisor, int decimals) {
         axis = labelled;
         m_chart->addAxis(axis, xAxis ? Qt::AlignBottom : Qt::AlignLeft);
         for (QAbstractSeries* series : m_chart->series()) series->attachAxis(axis);
-        if (xAxis) m_chart->setMargins(QMargins(4, 4, 16, 4));
+        if (xAxis) m_chart->setMargins(PlotMargins(16));
     }
     m_labelScale[xAxis ? 0 : 1] = {true, divisor, decimals};
     ApplyScales();

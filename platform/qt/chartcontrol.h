@@ -7,6 +7,7 @@
 // window (WM_COMMAND with the control id and kNotifyPointTip), which may change the tip's text
 // before it is shown. Tests replace the control by a fake (SetFactory) to refuse channels or
 // creation.
+#include <QMargins>
 #include <QPoint>
 #include <QPointF>
 #include <QPointer>
@@ -75,13 +76,19 @@ public:
     DWORD GetStyle() const { return m_style; }
     void SetStyle(DWORD flags) { m_style = flags; }
 
-    // A logarithmic X axis: values are drawn by their common logarithm and the axis shows
-    // only `labels`, each at its value.
+    // A logarithmic X axis: values are drawn by their common logarithm, a tick marks each
+    // label's value and each of `ticks`, and the labels, tried in their order, are drawn
+    // centred on their values as long as each fits on the chart between those drawn before
+    // it (the first that does not fit ends the trials); the chart's width decides again
+    // whenever it changes.
     struct AxisLabel {
         double value;
         CString text;
     };
-    void SetLogXAxis(const std::vector<AxisLabel>& labels);
+    void SetLogXAxis(const std::vector<AxisLabel>& labels, const std::vector<double>& ticks = {});
+    // The labels the X axis shows now, from left to right, and the values of its ticks.
+    std::vector<CString> GetShownXLabels() const;
+    std::vector<double> GetXTickValues() const;
     // An axis whose labels show the value divided by `divisor` with `decimals` decimals, one
     // at each step of its scale (fewer when the steps are too many to read).
     void SetLabelScale(bool xAxis, double divisor, int decimals);
@@ -174,6 +181,12 @@ private:
     };
     LabelScale m_labelScale[2];  // X, Y
     void ApplyLabelScale(bool xAxis);
+    // Margins round the plot: room above for the top level label, `right` for the last distance.
+    QMargins PlotMargins(int right) const;
+    void LayOutLogLabels();
+    std::vector<AxisLabel> m_logLabels;
+    std::vector<double> m_logTicks;
+    QMetaObject::Connection m_plotAreaWatch;
     std::vector<double> m_referenceXs;
     DWORD m_style = 0;
     // Min, max and step of Y (0..2) and X (6..8).

@@ -263,13 +263,31 @@ void CEdit::CreateFromTemplate(const DlgItemTemplate& item, CWnd* parent, const 
 }
 
 void CEdit::SetWindowText(const char* text) {
+    // A text the program sets is no change of the user's.
+    m_settingText = true;
     if (auto* line = qobject_cast<QLineEdit*>(GetWidget())) {
         line->setText(toQ(text));
     } else if (auto* multi = qobject_cast<QPlainTextEdit*>(GetWidget())) {
         CString lf(text);
         lf.Replace("\r\n", "\n");
         multi->setPlainText(toQ(lf));
+        multi->document()->setModified(false);
     }
+    m_settingText = false;
+}
+
+BOOL CEdit::GetModify() const {
+    if (m_settingText) return FALSE;
+    if (auto* line = qobject_cast<QLineEdit*>(GetWidget())) return line->isModified() ? TRUE : FALSE;
+    if (auto* multi = qobject_cast<QPlainTextEdit*>(GetWidget())) return multi->document()->isModified() ? TRUE : FALSE;
+    return FALSE;
+}
+
+void CEdit::SetModify(BOOL modified) {
+    if (auto* line = qobject_cast<QLineEdit*>(GetWidget()))
+        line->setModified(modified != FALSE);
+    else if (auto* multi = qobject_cast<QPlainTextEdit*>(GetWidget()))
+        multi->document()->setModified(modified != FALSE);
 }
 
 void CEdit::GetWindowText(CString& text) const {

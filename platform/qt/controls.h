@@ -65,8 +65,12 @@ public:
     void ReplaceSel(const char* text, BOOL canUndo = FALSE);
     BOOL SetReadOnly(BOOL readOnly = TRUE);
     BOOL IsMultiLine() const { return m_multiLine; }
+    // Whether the user changed the text since the program last set it.
+    BOOL GetModify() const;
+    void SetModify(BOOL modified = TRUE);
 
 private:
     bool m_multiLine = false;
+    bool m_settingText = false;
     int m_limit = 0;
 };

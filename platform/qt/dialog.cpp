@@ -105,7 +105,12 @@ BOOL CDialog::CreateDialogWindow(CWnd* owner) {
     AfxCreateTemplateControls(this, *tpl);
     const QRect r = AfxTemplateUnits(*tpl).ToPixels(tpl->x, tpl->y, tpl->cx, tpl->cy);
     w->resize(r.size());
-    if (ownerWidget != nullptr) w->move(ownerWidget->mapToGlobal(r.topLeft()));
+    // A dialog opens centred on the window it belongs to.
+    if (ownerWidget != nullptr) {
+        QRect placed(QPoint(0, 0), r.size());
+        placed.moveCenter(ownerWidget->frameGeometry().center());
+        w->move(placed.topLeft());
+    }
     return TRUE;
 }
 

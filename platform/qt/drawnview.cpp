@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 
 IMPLEMENT_DYNAMIC(CDrawnView, CView)
 
@@ -84,6 +85,15 @@ protected:
         m_view->OnSize(0, viewport()->width(), viewport()->height());
     }
     void scrollContentsBy(int, int) override {}
+    // The drawing the view wants to show whole, with the scroll bars and the frame.
+    QSize sizeHint() const override {
+        if (m_preferred.isEmpty()) return QAbstractScrollArea::sizeHint();
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        return m_preferred + QSize(bar + 2 * frameWidth(), bar + 2 * frameWidth());
+    }
+
+public:
+    QSize m_preferred;
 
 private:
     void ConnectBar(QScrollBar* bar, bool vertical) {
@@ -107,6 +117,10 @@ private:
 QWidget* CDrawnView::CreateViewWidget(QWidget* parent) {
     m_area = new DrawnViewArea(this, parent);
     return m_area;
+}
+
+void CDrawnView::SetPreferredClientSize(const CSize& size) {
+    if (m_area != nullptr) static_cast<DrawnViewArea*>(m_area)->m_preferred = QSize(size.cx, size.cy);
 }
 
 QWidget* CDrawnView::GetClientWidget() const { return m_area != nullptr ? m_area->viewport() : GetWidget(); }

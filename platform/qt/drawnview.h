@@ -46,6 +46,9 @@ public:
     // Moves the drawn pixels and repaints what was uncovered.
     void ScrollWindow(int dx, int dy);
     void InvalidateRect(const CRect& rect);
+    // The size of the drawing the view would show whole: what its frame opens at, within the
+    // main window.
+    void SetPreferredClientSize(const CSize& size);
     // The font the window draws with by default.
     void SetViewFont(const QFont& font);
     // Draws the view into an image of its drawing area, as on screen.

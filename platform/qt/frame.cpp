@@ -10,7 +10,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
+#include <algorithm>
 
 #include "platform/base/string_source.h"
 #include "platform/qt/bars.h"
@@ -220,6 +222,15 @@ void CMDIFrameWnd::MDIActivate(CWnd* child) {
 }
 
 void CMDIFrameWnd::MDICascade() { m_mdiArea->cascadeSubWindows(); }
+
+QPoint CMDIFrameWnd::NextCascadePosition(const QSize& size) {
+    const QSize area = m_mdiArea->viewport()->size();
+    const int step = std::max(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), 20);
+    QPoint at = m_nextCascade;
+    if (at.x() + size.width() > area.width() || at.y() + size.height() > area.height()) at = QPoint(0, 0);
+    m_nextCascade = at + QPoint(step, step);
+    return at;
+}
 void CMDIFrameWnd::MDITile() { m_mdiArea->tileSubWindows(); }
 void CMDIFrameWnd::MDIIconArrange() { m_mdiArea->tileSubWindows(); }
 
@@ -466,9 +477,33 @@ void CMDIChildWnd::ApplySizeLimits() {
     sub->setMaximumSize(info.ptMaxTrackSize.x, info.ptMaxTrackSize.y);
 }
 
+void CMDIChildWnd::PlaceInArea() {
+    auto* sub = static_cast<QMdiSubWindow*>(GetWidget());
+    QMdiArea* area = m_pMDIFrame->GetMdiArea();
+    const QSize visible = area->viewport()->size();
+    if (visible.isEmpty()) return;
+    QSize size = sub->size();
+    if (!m_fixedSize) {
+        // Windows a user sizes open as the system's default child window does, three
+        // quarters of the area, or larger when their view asks for it.
+        const QSize margins = sub->widget() != nullptr ? sub->size() - sub->widget()->size() : QSize();
+        QSize wanted(visible.width() * 3 / 4, visible.height() * 3 / 4);
+        if (QWidget* view = sub->widget()) wanted = wanted.expandedTo(view->sizeHint() + margins);
+        size = size.expandedTo(wanted);
+    }
+    size = size.boundedTo(visible);
+    sub->resize(size);
+    ApplySizeLimits();
+    sub->move(m_pMDIFrame->NextCascadePosition(sub->size()));
+}
+
 void CMDIChildWnd::ActivateFrame(int cmdShow) {
     auto* sub = static_cast<QMdiSubWindow*>(GetWidget());
     if (sub == nullptr) return;
+    if (!m_placed) {
+        m_placed = true;
+        PlaceInArea();
+    }
     if (cmdShow == SW_SHOWMAXIMIZED && !m_fixedSize)
         sub->showMaximized();
     else if (cmdShow == SW_RESTORE)

@@ -66,6 +66,9 @@ public:
     void MDIIconArrange();
     void MDIRestore(CWnd* child);
     QMdiArea* GetMdiArea() const { return m_mdiArea; }
+    // The place of the next child frame of that size: one title bar below and right of the
+    // last, back at the top left when it would not fit.
+    QPoint NextCascadePosition(const QSize& size);
     // The menu shown while no child (or a child without a template menu) is active: the
     // frame's own, loaded with it, unless another is set.
     CMenu* GetDefaultMenu() { return m_pDefaultMenu; }
@@ -107,6 +110,7 @@ private:
     CMenu* m_shownMenu = nullptr;
     CMenu* m_windowMenu = nullptr;
     CMDIChildWnd* m_activeChild = nullptr;
+    QPoint m_nextCascade;
     std::vector<QAction*> m_accelActions;
     QObject* m_accelFilter = nullptr;
 };
@@ -142,5 +146,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Where a frame first shows: inside the main window's visible area, cascading after the
+    // children before it; a frame the user may size gets at least the default child size
+    // and what its view asks for, within the area.
+    void PlaceInArea();
+
     CMDIFrameWnd* m_pMDIFrame = nullptr;
+    bool m_placed = false;
 };

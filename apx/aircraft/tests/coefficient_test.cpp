@@ -66,12 +66,12 @@ protected:
         return row;
     }
     // A user jet airplane of the study.
-    bool AddUserJet(const char* id) {
+    bool AddUserJet(const char* id, const char* noiseId = "NJLG1", const char* staticThrust = "9000") {
         CTAcft jet(kNewUser, false);
         jet.SetId(id);
         jet.description = "Test jet";
-        jet.noiseId = "NJLG1";
-        jet.staticThrust = "9000";
+        jet.noiseId = noiseId;
+        jet.staticThrust = staticThrust;
         jet.Normalize(true);
         CAcftDoc* airplanes = Airplanes();
         return airplanes != nullptr && airplanes->AddRecord(nullptr, &jet, TRUE, FALSE) == 0;
@@ -320,9 +320,11 @@ namespace {
 class Calculator : public Coefficients {
 protected:
     void SetUp() override { CThrustCalculator::CalculatorState() = CThrustCalculator::State{}; }
-    CThrustCalculator* Open() {
+    // A user jet of the worked example's coefficients, its noise identifier and static thrust
+    // as given, chosen in the calculator.
+    CThrustCalculator* Open(const char* id = "JETX", const char* noiseId = "NJLG1", const char* staticThrust = "9000") {
         CTJetThrustGeneral row(kNewUser, false);
-        row.SetId("JETX");
+        row.SetId(id);
         row.setting = 'E';
         row.e = "10000";
         row.f = "-10";
@@ -333,11 +335,12 @@ protected:
         row.k2 = "0";
         row.Normalize(true);
         auto* general = Table<CJetThrustGeneralDoc>("thr_gnrl.dbf");
-        if (general == nullptr || !AddUserJet("JETX") || general->AddRecord(nullptr, &row, TRUE, FALSE) != 0)
+        if (general == nullptr || !AddUserJet(id, noiseId, staticThrust) ||
+            general->AddRecord(nullptr, &row, TRUE, FALSE) != 0)
             return nullptr;
         if (!fwtest::SendCommand(ID_VIEW_THRUST_CALCULATOR)) return nullptr;
         auto* view = dynamic_cast<CThrustCalculator*>(general->GetViewOfClass(RUNTIME_CLASS(CThrustCalculator)));
-        if (view != nullptr) fwtest::Select(view, 615, "JETX        ");
+        if (view != nullptr) fwtest::Select(view, 615, (CString(id) + CString(' ', 12 - CString(id).GetLength())).GetString());
         return view;
     }
     void Enter(CThrustCalculator* view, const char* speed, const char* altitude, const char* power) {
@@ -389,6 +392,37 @@ TEST_F(Calculator, TheWorkedExampleWithAndWithoutIsa) {
     fwtest::Type(view, 559, "700");
     fwtest::Click(view, 774);
     EXPECT_TRUE(SawMessage("The numeric value of Speed TAS (kt).")) << Messages();
+}
+
+TEST_F(Calculator, NoiseInPercentShowsThePercentageOfStaticThrustAndWithoutOneOnlyItsUnit) {
+    struct Case {
+        const char* jet;
+        std::int32_t staticThrust;
+        const char* shown;
+    } const cases[] = {
+        {"JETP", 9000, " 90.0 %"},  // 8100 lb of 9000
+        {"JETZ", 0, " %"},          // infinite: outside 0.1 to 500.0
+    };
+    StartStudy();
+    StudyDoc()->GetHeader().elevation = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.jet);
+        CThrustCalculator* view = Open(c.jet, "NJSM1");  // NJSM1's thrusts are in percent
+        ASSERT_NE(view, nullptr) << Messages();
+        // An edit may not take the static thrust to 0, but standard data read unchecked may hold it.
+        const CString id = CString(c.jet) + CString(' ', 12 - CString(c.jet).GetLength());
+        auto* stored =
+            const_cast<apx::aircraft::CAcft*>(dynamic_cast<const apx::aircraft::CAcft*>(Airplanes()->FindRecord(id)));
+        ASSERT_NE(stored, nullptr);
+        stored->staticThrust = c.staticThrust;
+        if (CThrustCalculator::CalculatorState().isa) fwtest::Click(view, 667);
+        Enter(view, "160", "0", "1");
+        fwtest::Type(view, 561, "59");
+        fwtest::Click(view, 774);
+        EXPECT_EQ(Text(view, 562), "  8100 lb") << Messages();
+        EXPECT_EQ(Text(view, 563), c.shown);
+        EXPECT_TRUE(view->GetDlgItem(563)->IsWindowVisible());
+    }
 }
 
 TEST_F(Calculator, TheGeneralFormIsNotTheCalculatorAndClosesWithIt) {

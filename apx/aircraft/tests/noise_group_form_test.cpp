@@ -85,7 +85,7 @@ TEST_F(NoiseGroupForm, TypedPlaceholderAndTwoNoneClassesAreRefused) {
     EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(), "noise_group_form").isEmpty());
 }
 
-TEST_F(NoiseGroupForm, ClassesOutsideTheListsSurviveACommit) {
+TEST_F(NoiseGroupForm, UserClassesSurviveACommitAndAnAfterburnerClassBecomesTheLast) {
     StartStudy();
     CNoiseGroupDoc* groups = NoiseGroups();
     ASSERT_NE(groups, nullptr);
@@ -96,7 +96,8 @@ TEST_F(NoiseGroupForm, ClassesOutsideTheListsSurviveACommit) {
     ClickRowOf(form, "NUSER1      ");
     EXPECT_STREQ(Selected(form, IDC_NOISE_APPROACH), "USER_Approach");
     EXPECT_STREQ(Selected(form, IDC_NOISE_DEPART), "101_Eng2/3.LoBy.Tfan");
-    EXPECT_STREQ(Selected(form, IDC_NOISE_AFTERBURNER), "USER_Afterburner");
+    // Afterburner classes have no user entry: 122 shows as the list's last class.
+    EXPECT_STREQ(Selected(form, IDC_NOISE_AFTERBURNER), "131_Military_11");
     EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(), "noise_group_form_user_classes").isEmpty());
     fwtest::Select(form, IDC_NOISE_MODEL, "NOISEMAP");
     fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
@@ -104,7 +105,7 @@ TEST_F(NoiseGroupForm, ClassesOutsideTheListsSurviveACommit) {
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->modelType, 'N') << Messages();
     EXPECT_STREQ(stored->approach, "999");
-    EXPECT_STREQ(stored->afterburner, "122");
+    EXPECT_STREQ(stored->afterburner, "131");
 
     // A standard identifier is shown, not edited.
     ClickRowOf(form, "NJLG1       ");

@@ -284,6 +284,11 @@ protected:
                     if (text == curve) fwtest::ClickRow(&dialog, IDC_GRAPH_CURVES, row, Qt::ControlModifier);
                 }
             currentEnabled = dialog.GetDlgItem(IDC_GRAPH_CURRENT)->IsWindowEnabled() != FALSE;
+            // The dialog opens centred on the main window.
+            const QPoint offset = dialog.GetWidget()->frameGeometry().center() -
+                                  app.MainFrame()->GetWidget()->frameGeometry().center();
+            EXPECT_LE(offset.manhattanLength(), 8);
+            EXPECT_FALSE(fwtest::SavePng(dialog, "noise_graph_select").isEmpty());
             fwtest::Click(&dialog, IDC_GRAPH_OK);
         });
         if (!fwtest::SendCommand(ID_CIVIL_NOISE_GRAPH)) return nullptr;
@@ -322,9 +327,24 @@ TEST_F(NoiseGraph, TwoChosenCurvesAreTwoSeriesOfTenPointsInANewWindow) {
     EXPECT_STREQ(control->GetYTitle(), "Noise Level (dB)");
     // The reference line at 1000 ft is broken where each curve crosses it.
     EXPECT_EQ(control->GetReferencePieces(1000.0).size(), 3u);
+    // It opened at a size to read it by, inside the main window.
+    CWnd& frame = *chart->GetParentFrame();
+    EXPECT_GE(frame.GetWidget()->width(), 400);
+    EXPECT_GE(frame.GetWidget()->height(), 300);
+    EXPECT_TRUE(fwtest::IsInsideMdiArea(frame));
+    EXPECT_FALSE(fwtest::SavePng(*app.MainFrame(), "noise_graph_opened").isEmpty());
     chart->GetParentFrame()->GetWidget()->resize(720, 480);
     fwtest::RunIdle();
     EXPECT_FALSE(fwtest::SavePng(*chart->GetParentFrame(), "noise_graph").isEmpty());
+    // Ticks at the ten distances; the four labels where they fit, fewer on a narrow graph.
+    EXPECT_EQ(control->GetXTickValues().size(), 10u);
+    for (std::size_t i = 0; i < control->GetXTickValues().size(); ++i)
+        EXPECT_NEAR(control->GetXTickValues()[i], distances[i], 1e-6);
+    EXPECT_EQ(control->GetShownXLabels(), (std::vector<CString>{"0.2", "1", "10", "25"}));
+    chart->GetParentFrame()->GetWidget()->resize(150, 300);
+    fwtest::RunIdle();
+    EXPECT_LT(control->GetShownXLabels().size(), 4u);
+    EXPECT_EQ(control->GetXTickValues().size(), 10u);
 
     // The dialog keeps the choice for the next use.
     EXPECT_STREQ(apx::noise::GraphSelection().id, "NJLG1       ");

@@ -63,6 +63,30 @@ TEST_F(PointDocs, ATableOfAnotherLayoutIsRefused) {
     EXPECT_TRUE(SawMessage("Incorrect data type for field AREA.")) << ::testing::PrintToString(script.Texts());
 }
 
+TEST_F(PointDocs, ACategoryOutsideTheListIsReportedWhenReadNeverSavedBlank) {
+    const std::vector<std::vector<std::string>> rows = {{"BAD001", "Z", "39.750000", "-98.500000", "0", "Y"},
+                                                        {"SCHL01", "S", "39.766667", "-98.456645", "120", "Y"}};
+    StartStudy(false);
+    fs::remove(Study("loc_pts.dbf"));
+    MakeTable(Study("loc_pts.dbf"), kLocFields, rows);
+    const auto bytes = apx::core::testing::ReadFile(Study("loc_pts.dbf"));
+    // Reported; No stops the reading and leaves the table as it is.
+    script.Answer(IDNO);
+    EXPECT_EQ(LocPts(), nullptr);
+    EXPECT_TRUE(SawMessage("BAD001")) << ::testing::PrintToString(script.Texts());
+    EXPECT_TRUE(SawMessage("CATEGORY")) << ::testing::PrintToString(script.Texts());
+    ASSERT_TRUE(fwtest::SendCommand(ID_FILE_CLOSE_STUDY));
+    EXPECT_EQ(apx::core::testing::ReadFile(Study("loc_pts.dbf")), bytes);
+
+    // Yes drops the row, as the question says; what is kept keeps its category.
+    ASSERT_TRUE(app.App().OpenStudy((Study("study.apx")).string()));
+    script.Answer(IDYES).Answer(IDNO);
+    CLocPtDoc* points = LocPts();
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(Keys(*points), Strings{"SCHL01"});
+    EXPECT_EQ(Stored<CTLocPt>(*points, "SCHL01")->category, 'S');
+}
+
 TEST_F(PointDocs, UserDataPointsNearTheOriginAreMergedIn) {
     const fs::path usrData = UseOwnProgramFolder();
     MakeTable(usrData / "loc_pts.dbf", kLocFields,

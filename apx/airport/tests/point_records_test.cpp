@@ -40,27 +40,30 @@ TEST(LocPtRecord, ANewPointIsASchoolShownAsLatitudeAndLongitude) {
 }
 
 TEST(LocPtRecord, ChecksNameTheirFields) {
+    // The full check is made on rows read from a file, the short one on records added or
+    // updated.
     struct Case {
         const char* what;
         void (*change)(CTLocPt&);
-        bool key;
+        bool full;
         int id;
         int field;
     };
     const Case cases[] = {
-        {"category Z, full check", [](CTLocPt& p) { p.category = 'Z'; }, false, 12628, 2},
-        {"category Z, short check", [](CTLocPt& p) { p.category = 'Z'; }, true, 0, 0},
-        {"seven-letter id, short check", [](CTLocPt& p) { p.SetId("SCHOOL1"); }, true, 12629, 1},
-        {"latitude 90", [](CTLocPt& p) { p.latitude = "90.000000"; }, false, 12632, 3},
+        {"category Z, full check", [](CTLocPt& p) { p.category = 'Z'; }, true, 12628, 2},
+        {"category Z, short check", [](CTLocPt& p) { p.category = 'Z'; }, false, 0, 0},
+        {"seven-letter id, short check", [](CTLocPt& p) { p.SetId("SCHOOL1"); }, false, 12629, 1},
+        {"seven-letter id, full check", [](CTLocPt& p) { p.SetId("SCHOOL1"); }, true, 0, 0},
+        {"latitude 90", [](CTLocPt& p) { p.latitude = "90.000000"; }, true, 12632, 3},
         {"longitude 181", [](CTLocPt& p) { p.longitude = "181.000000"; }, false, 12632, 4},
-        {"height 60001", [](CTLocPt& p) { p.height = "60001"; }, false, 12632, 5},
-        {"coordinate letter X", [](CTLocPt& p) { p.coordLetter = 'X'; }, true, 12628, 6},
+        {"height 60001", [](CTLocPt& p) { p.height = "60001"; }, true, 12632, 5},
+        {"coordinate letter X", [](CTLocPt& p) { p.coordLetter = 'X'; }, false, 12628, 6},
     };
     for (const Case& c : cases) {
         CTLocPt point = School();
         c.change(point);
         int field = 0;
-        EXPECT_EQ(point.Validate(c.key, &field), c.id) << c.what;
+        EXPECT_EQ(point.Validate(c.full, &field), c.id) << c.what;
         EXPECT_EQ(field, c.field) << c.what;
     }
 }

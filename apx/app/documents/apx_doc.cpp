@@ -242,6 +242,7 @@ unsigned CAPXDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL s
             ChangeHint hint{ChangeHint::kAdded, ChangeHint::kOnly, record, nullptr, apx::app::kRecordListId};
             UpdateViews(sender, &hint, senderLast);
         }
+        if (sender != nullptr) OnFormRecordStored(record);
         return 0;
     }
     UpdateSecondaryKeys(record, nullptr);
@@ -471,6 +472,7 @@ unsigned CAPXDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL 
                         apx::app::kRecordListId};
         UpdateViews(view, &hint, senderLast);
     }
+    if (view != nullptr) OnFormRecordStored(edited);
     return 0;
 }
 

@@ -58,6 +58,9 @@ public:
     BOOL m_bClientCascade = FALSE;
 
 protected:
+    // A record a form added or updated has been stored, its changes passed on and the views
+    // told.
+    virtual void OnFormRecordStored(const CTDbfObj* record) { (void)record; }
     void MarkEdited(CTDbfObj* record, bool rename) const;
     // The key pattern matching this table's keys that start with the record's index key.
     CString DependantPattern(const CTDbfObj* keyRecord) const;

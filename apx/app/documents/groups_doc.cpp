@@ -118,14 +118,3 @@ BOOL CGroupsDoc::HasAircraftKind(int kind) const {
     return std::any_of(rows.begin(), rows.end(), [kind](const CGroups* r) { return r->m_kind == kind; }) ? TRUE
                                                                                                            : FALSE;
 }
-
-BOOL CGroupsDoc::ReloadFromFile() {
-    const CString path = GetPathName();
-    SetModifiedFlag(FALSE);
-    if (!OnOpenDocument(path)) return FALSE;
-    SetModifiedFlag(FALSE);
-    apx::app::ChangeHint hint{apx::app::ChangeHint::kReload, apx::app::ChangeHint::kOnly, nullptr, nullptr,
-                              apx::app::kRecordListId};
-    UpdateViews(nullptr, &hint, FALSE);
-    return TRUE;
-}

@@ -41,10 +41,6 @@ public:
     // Every stored row, in key order.
     std::vector<const CGroups*> GetAssignments() const;
 
-    // Reads the table file again, dropping what was changed in memory, and tells the views
-    // to reload.
-    BOOL ReloadFromFile();
-
 private:
     // Whether a study aircraft table holds the row's aircraft.
     bool IsStudyAircraft(const CString& id) const;

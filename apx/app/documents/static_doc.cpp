@@ -348,6 +348,16 @@ BOOL CStaticDoc::OfferSaveOriginal(BOOL ask) {
 
 // ---- Save
 
+BOOL CStaticDoc::ReloadFromFile() {
+    const CString path = GetPathName();
+    SetModifiedFlag(FALSE);
+    if (!OnOpenDocument(path)) return FALSE;
+    SetModifiedFlag(FALSE);
+    ChangeHint hint{ChangeHint::kReload, ChangeHint::kOnly, nullptr, nullptr, apx::app::kRecordListId};
+    UpdateViews(nullptr, &hint, FALSE);
+    return TRUE;
+}
+
 BOOL CStaticDoc::SaveModified() {
     return IsModified() ? OnSaveDocument(nullptr) : TRUE;
 }

@@ -124,6 +124,9 @@ public:
     void OnCloseDocument() override;
     BOOL CanCloseFrame(CFrameWnd*) override { return TRUE; }
     BOOL SaveModified() override;
+    // Reads the table file again, dropping what was changed in memory, and tells the views
+    // to reload.
+    BOOL ReloadFromFile();
 
     // ---- Location and title
     virtual void SetDocumentPath(const char* path);

@@ -77,10 +77,15 @@ CString Identifier(const CString& entry) {
     return id;
 }
 
-// The text record of `doc`'s stored record of the identifier, linked to it.
-CTDbfObj* KeyRecord(CAPXDoc& doc, const CString& id) {
-    CTDbfObj* record = doc.NewRecord(apx::core::kRecordUserData, FALSE);
+// A new record of the list's type standing for `doc`'s stored record of the identifier: its
+// key, and its values for the keys the document derives from them, linked to it.
+CTDbfObj* KeyRecord(CAPXDoc& doc, const CString& id, int list) {
+    CTDbfObj* record = apx::app::NewAircraftTextRecord(list);
     const CDbfObj* stored = doc.FindRecord(id);
+    if (record == nullptr || stored == nullptr) {
+        delete record;
+        return nullptr;
+    }
     record->SetFromRecord(stored);
     apx::app::SetSourceLink(record, stored);
     return record;
@@ -100,8 +105,9 @@ int CStudyDoc::RemoveAircraftRecords(const std::vector<CString>& ids, int list) 
     std::vector<CString> held;
     for (const CString& entry : ids) {
         const CString id = Identifier(entry);
-        if (!doc->HasKey(id)) continue;
-        records.push_back(KeyRecord(*doc, id));
+        CTDbfObj* record = KeyRecord(*doc, id, list);
+        if (record == nullptr) continue;
+        records.push_back(record);
         held.push_back(id);
     }
     int removed = 0;

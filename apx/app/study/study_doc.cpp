@@ -55,6 +55,21 @@ void ReportMissing(const std::string& id, int list) {
     apx::core::ShowMessageBox(text, nullptr, nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
+void ReportRefusedCount(int list, const AircraftLists& lists) {
+    CString text;
+    text.Format("The aircraft count of the %s line of study.csv cannot be used.\nThe %d identifiers on the line are "
+                "read.",
+                apx::app::ListKey(list), static_cast<int>(lists[static_cast<size_t>(list - 1)].size()));
+    apx::core::ShowMessageBox(text, nullptr, nullptr, MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool IsEmptyFile(std::FILE* file) {
+    const int c = std::fgetc(file);
+    if (c == EOF) return true;
+    std::ungetc(c, file);
+    return false;
+}
+
 std::string Upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -149,14 +164,22 @@ BOOL CStudyDoc::ReadStudy(const std::string& header, const std::string& settings
     }
     // Without its settings the study would be saved with the defaults over its own.
     AircraftLists lists;
-    if (!apx::app::ReadStudySettings(settings, m_header, lists)) {
+    std::vector<int> refusedCounts;
+    if (!apx::app::ReadStudySettings(settings, m_header, lists, &refusedCounts)) {
         std::fclose(file);
         apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, settings.c_str(), nullptr);
         return FALSE;
     }
-    ReadStudyHeader(file, m_header);
+    // A new study's header stays empty until it is first saved; any other header must be
+    // whole, or the study would be saved with the defaults in place of its own.
+    const bool whole = IsEmptyFile(file) || ReadStudyHeader(file, m_header);
     std::fclose(file);
+    if (!whole) {
+        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, header.c_str(), nullptr);
+        return FALSE;
+    }
     m_strPathName = header.c_str();  // the study's own tables are looked at
+    for (const int list : refusedCounts) ReportRefusedCount(list, lists);
     TakeAircraftLists(lists);
     return TRUE;
 }

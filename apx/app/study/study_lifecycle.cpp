@@ -87,7 +87,7 @@ BOOL CStudyApp::OpenStudy(const std::string& headerPath) {
 
     UpdateRecentStudyList(headerPath);
     if (frame != nullptr && !frame->SetMenuState(CMainFrame::IDR_STUDYMENU, 0)) {
-        CloseStudy();
+        AbandonStudy();
         return FALSE;
     }
     if (frame != nullptr) {
@@ -108,8 +108,21 @@ BOOL CStudyApp::OpenStudy(const std::string& headerPath) {
         SetBackupTimer(m_autosave.minutes);
         return TRUE;
     }
-    CloseStudy();
+    AbandonStudy();
     return FALSE;
+}
+
+// What an open that failed part way has read is never saved: the study's files stay as
+// they were.
+void CStudyApp::AbandonStudy() {
+    for (const auto& entry : m_pDocLists->ListForFlags(apx::app::kListStudy))
+        if (entry->document != nullptr) entry->document->SetModifiedFlag(FALSE);
+    if (CStudyDoc* study = m_pOpenStudy) {
+        study->SetModifiedFlag(FALSE);
+        m_bSaveOnClose = false;
+    }
+    CloseStudy();
+    m_bSaveOnClose = true;
 }
 
 // The process-log windows show menu 104 while a study is open and the no-study menu
@@ -243,13 +256,11 @@ BOOL CStudyApp::CloseStudyDocuments(BYTE flags) {
 }
 
 BOOL CStudyApp::CloseStudy() {
-    apx::core::CloseErrorLog();
-    m_pErrorLog.reset();
     if (CStudyDoc* study = m_pOpenStudy) {
         if (!CloseStudyDocuments(apx::app::kLevelStudy) || !CloseStudyDocuments(0)) return FALSE;
         const BOOL autoDelete = study->m_bAutoDelete;
         study->m_bAutoDelete = TRUE;
-        if (!SaveStudy(nullptr)) {
+        if (m_bSaveOnClose && !SaveStudy(nullptr)) {
             study->m_bAutoDelete = autoDelete;
             return FALSE;
         }
@@ -259,6 +270,9 @@ BOOL CStudyApp::CloseStudy() {
         m_pDocLists->ClearStudyList();
         m_pDocLists->SetStudy(std::string(), 0);
     }
+    // A refused close keeps the study with its error log.
+    apx::core::CloseErrorLog();
+    m_pErrorLog.reset();
     if (CMainFrame* frame = Frame(m_pMainWnd)) {
         if (frame->SetMenuState(CMainFrame::IDR_MAINFRAME, 0)) SetProcessLogMenus(frame->GetNoStudyMenu());
         frame->SetWindowText(apx::platform::loadString(CMainFrame::IDR_MAINFRAME).c_str());
@@ -341,9 +355,10 @@ void CStudyApp::OnFileSaveStudy() {
 void CStudyApp::OnFileCloseStudy() {
     if (!CloseStudy()) return;
     UpdateRecentStudyList(std::string());
+    // Without a study no record is shown: none is modified either.
     if (CMainFrame* frame = Frame(m_pMainWnd)) {
-        frame->SetPaneText(CMainFrame::ID_INDICATOR_KIND, "");
-        frame->SetPaneText(CMainFrame::ID_INDICATOR_COUNT, "");
+        for (UINT pane : {CMainFrame::ID_INDICATOR_STATE, CMainFrame::ID_INDICATOR_KIND, CMainFrame::ID_INDICATOR_COUNT})
+            frame->SetPaneText(pane, "");
     }
 }
 

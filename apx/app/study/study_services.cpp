@@ -33,6 +33,21 @@ unsigned AircraftListTemplate(int list) {
     }
 }
 
+namespace {
+
+AircraftTextRecordMaker& RecordMaker() {
+    static AircraftTextRecordMaker maker;
+    return maker;
+}
+
+}  // namespace
+
+core::CTDbfObj* NewAircraftTextRecord(int list) {
+    return AircraftListTemplate(list) != 0 && RecordMaker() ? RecordMaker()(list) : nullptr;
+}
+
+void SetAircraftTextRecordMaker(AircraftTextRecordMaker maker) { RecordMaker() = std::move(maker); }
+
 CStaticDoc* OpenSystemAircraftDoc(int list, int& opened) {
     opened = 0;
     DocumentLists* lists = DocumentLists::Current();

@@ -1,6 +1,7 @@
 #pragma once
 // Services beside the study document: the system-data document of an aircraft list and a key
 // looked for in one of the study's own tables.
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@
 class CStaticDoc;
 class CWnd;
 class StudyHeader;
+namespace apx::core {
+class CTDbfObj;
+}
 
 namespace apx::app {
 
@@ -19,6 +23,12 @@ const StudyHeader* OpenStudyHeader();
 // The template string id of list 1 to 4's table (aircraft.dbf, acft_sub.dbf,
 // helicopter.dbf, milacft.dbf); 0 for another list.
 unsigned AircraftListTemplate(int list);
+
+// A new empty text record of list 1 to 4's table (user data, no default values); null for
+// another list. The caller owns it. The aircraft family installs the maker of its records.
+core::CTDbfObj* NewAircraftTextRecord(int list);
+using AircraftTextRecordMaker = std::function<core::CTDbfObj*(int list)>;
+void SetAircraftTextRecordMaker(AircraftTextRecordMaker maker);
 
 // The system-data document of list 1 to 4's table: the open one (opened = 0), else the one
 // opened from the system data (opened = 1, also when that failed and null is returned); null

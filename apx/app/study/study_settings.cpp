@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <fstream>
+#include <string>
 
 #include "apx/core/tables/csv_text_file.h"
 #include "apx/core/values/units.h"
@@ -116,20 +118,33 @@ void WriteSetting(core::CsvTextFile& csv, const Setting& s, const StudyHeader& h
     csv.WriteLine();
 }
 
-void ReadSetting(const core::CsvTextFile& csv, const Setting& s, StudyHeader& h, AircraftLists& lists) {
+// Whether a list line's count can stand: a whole number that promises no more identifiers
+// than the line holds or than a line was ever meant to hold.
+bool IsUsableCount(const CString& text, std::size_t present) {
+    const std::string count = text.str();
+    if (count.empty() || count.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (count.size() > 9) return false;
+    const auto n = static_cast<std::size_t>(std::stol(count));
+    return n <= present || n <= static_cast<std::size_t>(kListLimit);
+}
+
+void ReadSetting(const core::CsvTextFile& csv, const Setting& s, StudyHeader& h, AircraftLists& lists,
+                 std::vector<int>* refusedCounts) {
     CString value;
     csv.GetField(2, value);
     switch (s.kind) {
     case Kind::List: {
-        int count = 0;
-        csv.GetFieldInt(2, &count);
+        // The count is a bound, not an order: the identifiers on the line are what is read.
         std::vector<std::string>& ids = lists[static_cast<size_t>(s.list - 1)];
         ids.clear();
-        for (int i = 0; i < count; ++i) {
+        for (int i = 3; i <= csv.GetFieldCount(); ++i) {
             CString id;
-            csv.GetField(i + 3, id);  // "?" beyond the line
-            ids.push_back(id.str());
+            csv.GetField(i, id);
+            id.TrimLeft();
+            id.TrimRight();
+            if (!id.IsEmpty()) ids.push_back(id.str());
         }
+        if (!IsUsableCount(value, ids.size()) && refusedCounts != nullptr) refusedCounts->push_back(s.list);
         break;
     }
     case Kind::Real: {
@@ -154,7 +169,21 @@ void ReadSetting(const core::CsvTextFile& csv, const Setting& s, StudyHeader& h,
     }
 }
 
+bool HasLoneCarriageReturn(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    char previous = '\0';
+    for (char c; file.get(c); previous = c)
+        if (previous == '\r' && c != '\n') return true;
+    return previous == '\r';
+}
+
 }  // namespace
+
+const char* ListKey(int list) {
+    for (const Setting& s : Settings())
+        if (s.kind == Kind::List && s.list == list) return s.key;
+    return "";
+}
 
 bool WriteStudySettings(const std::string& path, const StudyHeader& header, const AircraftLists& lists) {
     size_t longest = 0;
@@ -167,7 +196,10 @@ bool WriteStudySettings(const std::string& path, const StudyHeader& header, cons
     return csv.Close();
 }
 
-bool ReadStudySettings(const std::string& path, StudyHeader& header, AircraftLists& lists) {
+bool ReadStudySettings(const std::string& path, StudyHeader& header, AircraftLists& lists,
+                       std::vector<int>* refusedCounts) {
+    // Lines ended by CR alone would run together into one.
+    if (HasLoneCarriageReturn(path)) return false;
     // As many fields as any line was written with.
     core::CsvTextFile csv(kSeparator, kQuote, kLineSize, INT_MAX, core::CsvTextFile::kTrimBoth);
     if (!csv.Open(core::CsvTextFile::kRead, path.c_str(), 0)) return false;
@@ -176,7 +208,7 @@ bool ReadStudySettings(const std::string& path, StudyHeader& header, AircraftLis
         csv.GetField(1, key);
         const std::string upper = Upper(key.str());
         for (const Setting& s : Settings())
-            if (upper == s.key) ReadSetting(csv, s, header, lists);
+            if (upper == s.key) ReadSetting(csv, s, header, lists, refusedCounts);
     }
     return true;
 }

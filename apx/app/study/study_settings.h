@@ -17,6 +17,8 @@ inline constexpr int kListSubstitutions = 2;
 inline constexpr int kListHelicopters = 3;
 inline constexpr int kListMilitary = 4;
 inline constexpr int kAircraftIdWidth = 12;
+// The identifiers a list line was meant to hold: 300 fields read, less the key and count.
+inline constexpr int kListLimit = 298;
 using AircraftLists = std::array<std::vector<std::string>, 4>;
 
 // The 29 lines in their order, replacing the file only when all is written; false when it
@@ -25,8 +27,15 @@ using AircraftLists = std::array<std::vector<std::string>, 4>;
 bool WriteStudySettings(const std::string& path, const StudyHeader& header, const AircraftLists& lists);
 
 // Applies the file's lines to `header`; the identifiers of the list lines go to `lists`
-// as written, trimmed ("?" for each one a count promises but the line lacks). Lines are
-// read whole, however long. False when the file cannot be opened.
-bool ReadStudySettings(const std::string& path, StudyHeader& header, AircraftLists& lists);
+// as written, trimmed. A list line's count is a bound, not an order: every identifier on
+// the line is read, and the list number of a line whose count is no whole number or
+// promises more than the line holds and than a line was meant to hold goes to
+// `refusedCounts`. Lines
+// are read whole, however long. False when the file cannot be opened or has lines ended by
+// CR alone.
+bool ReadStudySettings(const std::string& path, StudyHeader& header, AircraftLists& lists,
+                       std::vector<int>* refusedCounts = nullptr);
+// The key of list 1 to 4's line (CIVIL_AIRCRAFT ...); empty for another list.
+const char* ListKey(int list);
 
 }  // namespace apx::app

@@ -20,6 +20,7 @@
 #include "platform/base/message_sink.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/combobox.h"
+#include "platform/qt/controls.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/print.h"
 #include "platform/qt/winapp.h"
@@ -54,7 +55,7 @@ ON_COMMAND(ID_EDIT_DELETE_RECORDS, DeleteRecords)
 ON_COMMAND(ID_EDIT_CUT, CutRecords)
 ON_COMMAND(ID_EDIT_COPY, CopyRecords)
 ON_COMMAND(ID_EDIT_PASTE, PasteRecords)
-ON_COMMAND(ID_EDIT_COMMIT_RECORD, CommitRecordNow)
+ON_COMMAND(ID_EDIT_COMMIT_RECORD, OnEditCommitRecord)
 ON_COMMAND(ID_EDIT_REVERT_RECORD, RevertRecord)
 ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
@@ -199,6 +200,8 @@ void CAPXFormView::FillList(const CString* keyFilter) {
 }
 
 void CAPXFormView::ShowRecord(CTDbfObj* record) {
+    // A record shown is not a record changed.
+    m_bRecordEdited = m_bEditedBeforeNotice = FALSE;
     if (record == nullptr) record = GetCurrentRecord();
     if (record == nullptr) {
         if (m_bControlsEnabled) EnableControls(FALSE);
@@ -356,6 +359,9 @@ CTDbfObj* CAPXFormView::CommitRecord(BOOL notify) {
         }
         result = doc->AddRecord(this, current, notify, TRUE);
     } else {
+        // Leaving a record the user has not edited stores nothing, whatever the controls
+        // would read; Commit Record stores what they show.
+        if (!m_bRecordEdited && !m_bExplicitCommit) return current;
         std::unique_ptr<CTDbfObj> copy(doc->NewRecord(1, FALSE));
         copy->Copy(*current);
         const int invalid = ValidateRecord(copy.get());
@@ -438,6 +444,8 @@ BOOL CAPXFormView::OnLookupComboChange(int id, BOOL refill) {
     CString oldText;
     GetRecordText(oldText, current, id);
     combo->SetCurSel(combo->FindStringExact(-1, oldText));
+    // Choosing another entry here is no edit of the record being left.
+    m_bRecordEdited = m_bEditedBeforeNotice;
     if (CommitRecord(TRUE) == nullptr) return FALSE;
     if (!refill || chosenText == oldText) return TRUE;
     combo->SetCurSel(combo->FindStringExact(-1, chosenText));
@@ -546,10 +554,35 @@ void CAPXFormView::PasteRecords() {
     apx::app::DeleteAllInArray(pasted);
 }
 
+void CAPXFormView::OnEditCommitRecord() {
+    m_bExplicitCommit = TRUE;
+    CommitRecordNow();
+    m_bExplicitCommit = FALSE;
+}
+
+BOOL CAPXFormView::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // The handler may close the window: nothing here touches the view after it.
+    m_bEditedBeforeNotice = m_bRecordEdited;
+    if (lParam != 0 && IsUserEdit(LOWORD(wParam), HIWORD(wParam))) m_bRecordEdited = TRUE;
+    return CFormView::OnCommand(wParam, lParam);
+}
+
+bool CAPXFormView::IsUserEdit(int id, int code) const {
+    if (id == kRecordList) return false;
+    CWnd* control = GetDlgItem(id);
+    if (auto* edit = dynamic_cast<CEdit*>(control)) return code == EN_CHANGE && edit->GetModify();
+    if (dynamic_cast<CButton*>(control) != nullptr) return code == BN_CLICKED;
+    if (dynamic_cast<CComboBox*>(control) != nullptr) return code == CBN_SELCHANGE || code == CBN_EDITCHANGE;
+    if (dynamic_cast<CListBox*>(control) != nullptr) return code == LBN_SELCHANGE;
+    return false;
+}
+
 CTDbfObj* CAPXFormView::CommitRecordNow() {
     const BOOL confirm = s_bConfirmCommit;
     s_bConfirmCommit = FALSE;
+    m_bExplicitCommit = TRUE;
     CTDbfObj* committed = CommitRecord(TRUE);
+    m_bExplicitCommit = FALSE;
     s_bConfirmCommit = confirm;
     return committed;
 }

@@ -71,6 +71,8 @@ public:
     // then the current record shown.
     void OnInitialUpdate() override;
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+    // Notes the user's edits of the record's controls before their handlers run.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     // ---- Table views
     Kind GetTableViewKind() const override { return kFormView; }
@@ -188,6 +190,8 @@ protected:
     CString PaneText(const CTDbfObj* record, UINT pane) const;
 
     void OnDestroy();
+    // Edit > Commit Record: stores what the controls show, edited or not.
+    void OnEditCommitRecord();
     void OnUpdateRecordCommand(CCmdUI* ui);
     void OnUpdatePaste(CCmdUI* ui);
     void OnUpdatePane(CCmdUI* ui);
@@ -211,5 +215,14 @@ private:
     int ResortRow(int row);
     void MakeCurrent(int row);
 
+    // Whether a notification came from the user's change of a record control (typing,
+    // a click, a choice), not from the program setting it.
+    bool IsUserEdit(int id, int code) const;
+
     UINT m_nTemplateStringId = 0;  // the template that made the view: its string names the frame
+    // Whether the user changed a control since the record was shown: leaving a record
+    // commits it only then. The second is the state before the notification being handled.
+    BOOL m_bRecordEdited = FALSE;
+    BOOL m_bEditedBeforeNotice = FALSE;
+    BOOL m_bExplicitCommit = FALSE;
 };

@@ -99,6 +99,8 @@ void CAPXRowView::OnInitialUpdate() {
         m_nSelectedCount = 0;
     }
     RecalcLayout();
+    // Its frame opens wide enough for the columns and tall enough for a page of rows.
+    SetPreferredClientSize(CSize(m_nLineWidth + 2, m_nLineHeight * std::clamp(GetLineCount(), 10, 25)));
     CDrawnView::OnInitialUpdate();
     UpdatePanes(0);
 }

@@ -84,6 +84,8 @@ public:
     int GetCaretLine() const { return m_nCaretLine; }
     int GetFirstVisibleLine() const { return m_nFirstVisible; }
     int GetLineHeight() const { return m_nLineHeight; }
+    // The width of the widest line, its columns side by side.
+    int GetLineWidth() const { return m_nLineWidth; }
 
     // ---- The font of every row view, kept in the profile under the class name.
     static void LoadFont(const CProfileMgr* profile);

@@ -149,6 +149,21 @@ TEST_F(GridForm, TheTableClosesWithItsWindow) {
     EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
 }
 
+TEST_F(GridForm, RowsShownWithoutAnEditLeaveTheTableAsItWas) {
+    Start(false, false);
+    const fs::path grids = study_ / "SCEN1" / "grid.dbf";
+    const auto bytes = dbf::ReadFile(grids);
+    // Shown, the point sets read back at the origin; yet nobody changed them.
+    for (const char* id : {"LOCATION", "POPULATN", "CONTOUR", "LOCATION"}) {
+        ASSERT_GE(RowOf(id), 0) << id;
+        fwtest::ClickRow(form_, CAPXFormView::kRecordList, RowOf(id));
+    }
+    form_->GetParentFrame()->SendMessage(WM_CLOSE);
+    ASSERT_TRUE(fwtest::SendCommand(ID_FILE_CLOSE_STUDY));
+    EXPECT_EQ(dbf::ReadFile(grids), bytes);
+    EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
+}
+
 TEST_F(GridForm, ALocationGridHasNoGeometryAndIsStoredAtTheOrigin) {
     Start(true, false);
     AddGrid("Location", nullptr);

@@ -198,6 +198,12 @@ bool DbfFile::ReadNext() {
            m_header.recordSize;
 }
 
+bool DbfFile::ReadNextLive() {
+    while (ReadNext())
+        if (GetHeaderRecord()[0] != '*') return true;
+    return false;
+}
+
 bool DbfFile::ReadRecord(int i) {
     if (i < 0 || i >= GetRecordCount() || !SeekTo(RecordPosition(i))) return false;
     return std::fread(m_header.RecordData(), 1, m_header.recordSize, m_file) ==

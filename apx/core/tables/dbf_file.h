@@ -43,6 +43,8 @@ public:
     void Rewind();
     void SeekEnd();
     bool ReadNext();
+    // The next record not marked deleted; false after the last.
+    bool ReadNextLive();
     bool ReadRecord(int i);
     void BlankRecord() { m_header.BlankRecord(); }
     bool AppendRecord();

@@ -3,6 +3,7 @@
 // form driven offscreen as a user drives it, with what flight computes from the result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@
 #include "apx/operations/flight_ops_doc.h"
 #include "apx/operations/flight_ops_form.h"
 #include "apx/operations/tests/ops_test_support.h"
+#include "apx/profiles/profile_doc.h"
+#include "apx/profiles/profile_record.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/dialog.h"
@@ -440,6 +443,55 @@ TEST_F(FlightOpsForm, TheProfileListTakesOnlyProfilesOfTheShownAircraftAndOperat
     EXPECT_TRUE(Has(runways, "36      "));
     ASSERT_FALSE(runways.empty());
     EXPECT_EQ(runways.back(), CString("OVF     "));
+}
+
+TEST_F(FlightOpsForm, AProfileWhoseOperationChangesElsewhereTakesTheShownRowsListsAlong) {
+    StartStudy();
+    CFlightOpsForm* form = OpenForm();
+    ASSERT_NE(form, nullptr) << Messages();
+    fwtest::Select(form, 651, "JETLG1      (s)");
+    fwtest::Select(form, 677, "27      ");
+    // A departure of JETLG1 from 27.
+    CAPXFormView::Records listed;
+    form->GetListRecords(listed);
+    const auto departure = std::find_if(listed.begin(), listed.end(), [](const apx::core::CTDbfObj* r) {
+        const auto* op = dynamic_cast<const CTFlightOp*>(r);
+        return op != nullptr && op->opCode == 'D';
+    });
+    ASSERT_NE(departure, listed.end());
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, static_cast<int>(departure - listed.begin()));
+    const auto* row = dynamic_cast<const CTFlightOp*>(form->GetCurrentRecord());
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->opCode, 'D');
+    const CString flown = Selected(form, 673);  // its profile and stage, STANDARD1 say
+    ASSERT_EQ(flown.GetLength(), 9);
+    CProfDoc* profiles = CProfDoc::GetProfDoc(1);
+    ASSERT_NE(profiles, nullptr);
+    const auto profile = [](char code, const CString& text) {
+        apx::profiles::CTProfile p(apx::core::kRecordUserData, false);
+        p.SetAircraft("JETLG1");
+        p.opCode = code;
+        p.profileId = text.Left(8);
+        p.stage = text[8];
+        p.Normalize(true);
+        return p;
+    };
+
+    // Another aircraft's profile changing its operation leaves the lists as they are.
+    apx::profiles::CTProfile other = profile('D', flown), moved = profile('A', flown);
+    other.SetAircraft("JETSM1");
+    other.Normalize(true);
+    using Hint = apx::app::ChangeHint;
+    Hint unrelated{Hint::kReplaced, Hint::kOnly, &other, &moved, 0};
+    form->OnLookupHint(profiles, &unrelated);
+    EXPECT_EQ(Selected(form, 485), CString("DEP"));
+
+    // The shown row's profile turned into an approach: the operation and profile lists follow.
+    apx::profiles::CTProfile old = profile('D', flown);
+    Hint hint{Hint::kReplaced, Hint::kOnly, &old, &moved, 0};
+    form->OnLookupHint(profiles, &hint);
+    EXPECT_EQ(Selected(form, 485), CString("APP"));
+    EXPECT_EQ(Selected(form, 673), flown);
 }
 
 // A substitution's profile list takes the profile keys of every airplane it stands for, and

@@ -15,6 +15,7 @@
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/operations/calc_op_record.h"
+#include "apx/operations/flight_op_record.h"
 #include "apx/operations/calc_ops_dlg.h"
 #include "apx/operations/calc_ops_views.h"
 #include "apx/operations/tests/ops_test_support.h"
@@ -225,15 +226,53 @@ TEST_F(ViewFlightOps, TheSummaryOfACaseHasEveryAircraftTheSixTypesAndItsDayTotal
     EXPECT_NEAR(std::atof(grand->day), day, 1e-3);
     SaveViewPng(*view, "view_flight_ops_case_summary");
 
-    // View Records lists every record of the table.
+    // View Records lists every record of the table, in a window that shows its columns.
     ViewCalculatedFlights("CASE1", IDC_CALCOPS_RECORDS);
     auto* records = OpenView<COpsCalcView>();
     ASSERT_NE(records, nullptr);
+    CRect client;
+    records->GetClientRect(&client);
+    EXPECT_GE(client.Width(), std::min(records->GetLineWidth(), fwtest::VisibleMdiArea().width() - 40));
+    EXPECT_GE(client.Height(), std::min(10 * records->GetLineHeight(), fwtest::VisibleMdiArea().height() - 80));
+    EXPECT_TRUE(fwtest::IsInsideMdiArea(*records->GetParentFrame()));
     int count = 0;
     CountsByKey(Study("CASE1") / "ops_calc.dbf", &count);
     EXPECT_EQ(records->GetRowCount(), count);
     EXPECT_EQ(records->GetExportFormats(), 7u);
     SaveViewPng(*records, "view_flight_ops_records");
+}
+
+TEST_F(ViewFlightOps, ASecondViewAfterAnEditShowsTheRecomputedOperations) {
+    StartStudy();
+    const auto dayTotal = [this] {
+        double day = 0;
+        for (const auto& [key, c] : CountsByKey(Study("CASE1") / "ops_calc.dbf")) day += c.day;
+        return day;
+    };
+    const auto shownDayTotal = [this] {
+        auto* view = OpenView<COpsSummaryView>();
+        return view != nullptr ? std::atof(Rows(*view).back()->day) : -1.0;
+    };
+    ViewCalculatedFlights("CASE1", IDC_CALCOPS_SUMMARY);
+    const double before = dayTotal();
+    EXPECT_NEAR(shownDayTotal(), before, 1e-3) << Messages();
+
+    // Ten more day flights of the first operation, edited in its table, not yet saved.
+    auto* flights = dynamic_cast<CAPXDoc*>(app.App().OpenDocWithParents((Study("CASE1") / "ops_flt.dbf").string()));
+    ASSERT_NE(flights, nullptr);
+    std::vector<std::unique_ptr<apx::core::CTDbfObj>> rows;
+    ASSERT_TRUE(flights->GetRecords(nullptr, rows, nullptr));
+    ASSERT_FALSE(rows.empty());
+    auto* first = dynamic_cast<apx::operations::CTFlightOp*>(rows.front().get());
+    ASSERT_NE(first, nullptr);
+    first->day.Format("%.4f", std::atof(first->day) + 10.0);
+    ASSERT_EQ(flights->UpdateRecord(nullptr, first, TRUE, TRUE), 0u) << Messages();
+
+    // The window still open, a second View recomputes and shows the new sum.
+    ViewCalculatedFlights("CASE1", IDC_CALCOPS_SUMMARY);
+    const double after = dayTotal();
+    EXPECT_GT(after, before + 9.0);
+    EXPECT_NEAR(shownDayTotal(), after, 1e-3) << Messages();
 }
 
 TEST_F(ViewFlightOps, ViewFilterStoresTheFilterAndListsOnlyItsAircraft) {

@@ -2,13 +2,16 @@
 // scenario's tables rebuilt from the case's copies equal the case's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "apx/output/annualize.h"
+#include "apx/res/ids.h"
 #include "engines/common/start_token.h"
 #include "output_test_support.h"
+#include "platform/qt/frame.h"
 #include "platform/base/process.h"
 
 namespace outputtest {
@@ -55,7 +58,48 @@ int RunCompute(const fs::path& pth) {
 
 constexpr int kNoiseCompleted = 36;
 
+// Flight's paths and compute's noise for SCEN1 of a study, as the engines run by hand: the
+// case's standard grid as `dbftool dump` prints it.
+std::string RunDemoScenario(const fs::path& study) {
+    EXPECT_EQ(RunFlight({"F", "SCEN1", "CASE1"}, study), 0) << study;
+    const fs::path run = study / "SCEN1" / "CASE1";
+    EXPECT_EQ(RunCompute(run / "flight.pth"), kNoiseCompleted) << study;
+    return Dump(run / "grid_std.dbf");
+}
+
+// The DNL column (field 10) of a dump.
+std::vector<std::string> DnlColumn(const std::string& dump) {
+    std::vector<std::string> values;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string field;
+        for (int n = 1; n <= 10 && std::getline(fields, field, '|'); ++n)
+            if (n == 10) values.push_back(field);
+    }
+    return values;
+}
+
 using DemoScenario = DemoStudyTest;
+
+TEST_F(DemoScenario, RunOptionsShownAndClosedKeepTheScenarioAndTheRunComputesDnl) {
+    const fs::path study = Study();
+    const std::string scenarios = ReadText(study / "scenario.dbf");
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(fwtest::SendCommand(ID_RUN_OPTIONS));
+    POSITION pos = Scenarios()->GetFirstViewPosition();
+    ASSERT_NE(pos, nullptr);
+    Scenarios()->GetNextView(pos)->GetParentFrame()->SendMessage(WM_CLOSE);
+    ASSERT_TRUE(fwtest::SendCommand(ID_FILE_CLOSE_STUDY));
+    EXPECT_EQ(ReadText(study / "scenario.dbf"), scenarios);
+
+    // Its next run computes what the engines compute on a copy nobody opened.
+    const std::string dnl = RunDemoScenario(study);
+    const std::vector<std::string> values = DnlColumn(dnl);
+    ASSERT_EQ(values.size(), 49u) << "the 7 x 7 standard grid";
+    EXPECT_NE(std::count(values.begin(), values.end(), "0.00"), 49);
+    EXPECT_EQ(dnl, RunDemoScenario(app_.CopyDemo("untouched")));
+}
 
 TEST_F(DemoScenario, OneCaseAtFullWeightRebuildsTheCasesOwnTables) {
     const fs::path study = Study();

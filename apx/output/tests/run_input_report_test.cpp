@@ -79,6 +79,14 @@ Lines EntryOf(const Lines& lines, const std::string& id) {
 
 bool Has(const Lines& lines, const std::string& line) { return IndexOf(lines, line) >= 0; }
 
+// The lines from the title to the next section's opening.
+Lines Section(const Lines& lines, const std::string& title) {
+    Lines section;
+    for (long k = IndexOf(lines, title) + 1; k > 0 && k < static_cast<long>(lines.size()) && lines[k] != " "; ++k)
+        section.push_back(lines[k]);
+    return section;
+}
+
 class RunInputReport : public DemoStudyTest {
 protected:
     // SCEN1's run log as run control writes it after a run of CASE1.
@@ -218,6 +226,14 @@ TEST_F(RunInputReport, WritesTheSectionsInOrderWithCrLfAndCountsTheLines) {
     EXPECT_EQ(lines[options + 31], " ");
     EXPECT_TRUE(Has(lines, "   STD1      Standard    -3.0000    -3.0000      0.0    1.0000    1.0000  7  7  85.0  0.0   0.00"));
 
+    // The demo's aircraft, each identifier in its column at the width of its table's field.
+    EXPECT_EQ(Section(lines, "STUDY AIRPLANES"),
+              (Lines{"   JETLG1        Standard data", "   JETSM1        Standard data", "   PISTN1        Standard data",
+                     "   TPROP1        Standard data"}));
+    EXPECT_EQ(Section(lines, "STUDY SUBSTITUTION AIRPLANES"), (Lines{"   SUBJT1        Standard data"}));
+    EXPECT_EQ(Section(lines, "STUDY HELICOPTERS"),
+              (Lines{"   HELO01        Standard data", "   HELO02        Standard data"}));
+
     // The window shows the file.
     CString shown;
     app_.MainFrame()->MDIGetActive()->GetActiveView()->GetWindowText(shown);
@@ -346,13 +362,6 @@ protected:
         for (std::string line; std::getline(in, line);) starts.push_back(line);
         return starts;
     }
-    // The lines from the title to the next section's opening.
-    static Lines Section(const Lines& lines, const std::string& title) {
-        Lines section;
-        for (long k = IndexOf(lines, title) + 1; k > 0 && k < static_cast<long>(lines.size()) && lines[k] != " "; ++k)
-            section.push_back(lines[k]);
-        return section;
-    }
     fs::path bin_;
 };
 
@@ -417,13 +426,13 @@ TEST_F(RunInputReportUserData, ListsTheStudysAircraftAndItsUserDefinedData) {
     ASSERT_GT(airplanes, 3);
     EXPECT_EQ(lines[airplanes - 2], std::string(69, '-'));
     EXPECT_EQ(Section(lines, "STUDY AIRPLANES"),
-              (Lines{"         JETLG1  Standard data", "         JETSM1  Standard data", "         PISTN1  Standard data",
-                     "         TPROP1  Standard data", "         USRJT1  User-defined", "      Descrip   : User twin jet",
+              (Lines{"   JETLG1        Standard data", "   JETSM1        Standard data", "   PISTN1        Standard data",
+                     "   TPROP1        Standard data", "   USRJT1        User-defined", "      Descrip   : User twin jet",
                      "      WgtCat    : Large", "      OwnerCat  : Commercial", "      EngType   : Jet",
                      "      NoiseCat  : Stage3", "      Type      : Jet", "      NumEng    : 2",
                      "      NoiseId   : NJLG1", "      ATRS      : Yes", "      TkoWgt    : 100001 lb",
                      "      LndWgt    : 90000 lb", "      LndDist   : 5001 ft", "      StaticThr : 20000 lb"}));
-    EXPECT_EQ(Section(lines, "STUDY SUBSTITUTION AIRPLANES"), (Lines{"       SUBJT1  Standard data"}));
+    EXPECT_EQ(Section(lines, "STUDY SUBSTITUTION AIRPLANES"), (Lines{"   SUBJT1        Standard data"}));
 
     // Two curves of one identifier: one identifier line.
     EXPECT_EQ(Section(lines, "USER-DEFINED NOISE CURVES"),
@@ -433,7 +442,7 @@ TEST_F(RunInputReportUserData, ListsTheStudysAircraftAndItsUserDefinedData) {
                      "      SEL   8000.00   A   98.0  95.0  93.0  91.0  87.0  83.0  79.0  74.0  68.0  60.0"}));
     EXPECT_EQ(Section(lines, "USER-DEFINED METRICS"),
               (Lines{"   Name    Type        Family         Day     Eve   Night  10Log(T)",
-                     "    MYDNL  Exposure    A-weighted    1.00    3.00   10.00     49.37"}));
+                     "   MYDNL   Exposure    A-weighted    1.00    3.00   10.00     49.37"}));
     EXPECT_EQ(Section(lines, "USER-DEFINED PROFILE IDENTIFIERS"),
               (Lines{"      Op   Profile  Stg  Weight(lb)", "   JETLG1", "      DEP   USERDEP   1      300000"}));
     // The profile's heading once, above its three steps.
@@ -482,7 +491,7 @@ TEST_F(RunInputReportUserData, AMetricStudyConvertsWeightsDistancesAndSpeedsButN
     EXPECT_EQ(runups[0],
               "   Acft          RunupId      X(km)    Y(km)   Head   Thrust      Dur(sec)        Day    Evening      Night");
     EXPECT_EQ(runups[1],
-              "         JETLG1      PAD1     0.5556    0.2778  270.0  20000.0 lb       60.0     0.5000     0.0000     0.0000");
+              "   JETLG1        PAD1         0.5556    0.2778  270.0  20000.0 lb       60.0     0.5000     0.0000     0.0000");
 }
 
 // Each case's operations are recomputed by flight while the report is written; the section
@@ -515,15 +524,18 @@ TEST_F(RunInputReportSections, RecomputesEachCasesFlightOperationsAndListsItsRun
     EXPECT_EQ(operations[0], "   Acft          Op   Profile  Stg  Rwy     Track    Sub  Group                Day    "
                              "Evening      Night");
     // In key order the helicopters come first, without a group; ops_helo.dbf's HELO01 arrival.
-    EXPECT_EQ(operations[1], "         HELO01  APP  STANDARD   1   H1      HA   0  ---      3.0000     1.0000     0.0000");
+    EXPECT_EQ(operations[1],
+              "   HELO01        APP  STANDARD   1  H1      HA         0  ---               3.0000     1.0000     0.0000");
     // JETLG1's stage-2 departure on 27 DW (2.0, 0.5, 0.5) on its first sub-track of 60 percent.
-    EXPECT_TRUE(Has(operations, "         JETLG1  DEP  STANDARD   2   27      DW   0  JETS      1.2000     0.3000     0.3000"));
-    EXPECT_FALSE(Has(operations, "         JETLG1  DEP  STANDARD   1   27      DW   0  JETS      9.0000     9.0000     9.0000"))
+    EXPECT_TRUE(
+        Has(operations, "   JETLG1        DEP  STANDARD   2  27      DW         0  JETS              1.2000     0.3000     0.3000"));
+    EXPECT_FALSE(
+        Has(operations, "   JETLG1        DEP  STANDARD   1  27      DW         0  JETS              9.0000     9.0000     9.0000"))
         << "the rows the open document held before";
 
     EXPECT_EQ(Section(lines, "CASE RUNUP OPERATIONS - [CASE1]"),
               (Lines{"   Acft          RunupId      X(nmi)    Y(nmi)   Head   Thrust      Dur(sec)        Day    Evening      Night",
-                     "         JETLG1      PAD1     0.3000    0.1500  270.0  20000.0 lb       60.0     0.5000     0.0000     0.0000"}));
+                     "   JETLG1        PAD1         0.3000    0.1500  270.0  20000.0 lb       60.0     0.5000     0.0000     0.0000"}));
 }
 
 TEST_F(RunInputReportSections, AFailingFlightIsToldAndTheCaseIsStillListed) {
@@ -558,7 +570,7 @@ TEST_F(RunInputReportSections, AFailingFlightIsToldAndTheCaseIsStillListed) {
     EXPECT_GT(IndexOf(lines, "CASE RUNUP OPERATIONS - [CASE1]"), case1);
     EXPECT_EQ(Section(lines, "CASE FLIGHT OPERATIONS - [CASE2]"),
               (Lines{"   Acft          Op   Profile  Stg  Rwy     Track    Sub  Group                Day    Evening      Night",
-                     "         JETLG1  DEP  STANDARD   1   27      DW   0  JETS      1.0000     2.0000     3.0000"}));
+                     "   JETLG1        DEP  STANDARD   1  27      DW         0  JETS              1.0000     2.0000     3.0000"}));
     EXPECT_EQ(Section(lines, "CASE RUNUP OPERATIONS - [CASE2]").size(), 2u);
     EXPECT_LT(IndexOf(lines, "CASE RUNUP OPERATIONS - [CASE2]"), IndexOf(lines, "SCENARIO RUN OPTIONS"));
 }
@@ -620,25 +632,25 @@ TEST_F(RunInputReportUserData, ListsTheUserRowsOfTheOtherTables) {
 
     // Two entries of five; "-NONE-" and 0 percent are left out.
     EXPECT_EQ(Section(lines, "STUDY SUBSTITUTION AIRPLANES"),
-              (Lines{"       SUBJT1  Standard data", "   User Defined:", "      Acft         Percent",
-                     "         SUBUSR  User mix", "            JETLG1    30.0 % ", "            TPROP1    70.0 % "}));
+              (Lines{"   SUBJT1        Standard data", "   User Defined:", "      Acft         Percent",
+                     "   SUBUSR        User mix", "      JETLG1          30.0 % ", "      TPROP1          70.0 % "}));
     EXPECT_EQ(Section(lines, "USER-DEFINED FLAP COEFFICIENTS"),
               (Lines{"   Acft          Flap    Op    Coeff-R  Coeff-C/D   Coeff-B",
-                     "         JETLG1    T-10  DEP  0.110000   0.300000  0.005600"}));
+                     "   JETLG1        T-10    DEP  0.110000   0.300000  0.005600"}));
     EXPECT_EQ(Section(lines, "USER-DEFINED JET THRUST COEFFICIENTS"),
               (Lines{"   Acft          ThrType              Coeff-E   Coeff-F              Coeff-Ga              "
                      "Coeff-Gb     Coeff-H",
-                     "         JETLG1  ReduceTakeoff        50000.0 -45.00000                  0.55            "
+                     "   JETLG1        ReduceTakeoff        50000.0 -45.00000                  0.55            "
                      "-0.0000090       -55.0"}));
     EXPECT_EQ(Section(lines, "USER-DEFINED PROP THRUST COEFFICIENTS"),
-              (Lines{"   Name          ThrType   Efficiency   Power", "       TPROP1  MaxTakeOff        0.80  2600.0"}));
+              (Lines{"   Name          ThrType   Efficiency   Power", "   TPROP1        MaxTakeOff        0.80  2600.0"}));
     // K1 and K2 of the row's own type, EPR or N1%.
     EXPECT_EQ(Section(lines, "USER-DEFINED GENERAL THRUST COEFFICIENTS"),
               (Lines{"   Acft          Type  Coeff-E   Coeff-F              Coeff-Ga              Coeff-Gb       "
                      "Coeff-H      Coeff-K1     Coeff-K2",
-                     "         JETLG1  EPR  -100000.0 -50.00000                  0.60            -0.0000100         "
+                     "   JETLG1        EPR  -100000.0 -50.00000                  0.60            -0.0000100         "
                      "-60.0      106000.0         0.0",
-                     "         JETSM1  N1%     900.0 -14.00000                  0.15            -0.0000025         "
+                     "   JETSM1        N1%     900.0 -14.00000                  0.15            -0.0000025         "
                      "-15.0         -50.0         2.0"}));
     // Fixed points: the thrust unit of the airplane's noise identifier (percent; the military %N1).
     EXPECT_EQ(Section(lines, "USER-DEFINED FIXED-POINT PROFILES"),
@@ -648,7 +660,7 @@ TEST_F(RunInputReportUserData, ListsTheUserRowsOfTheOtherTables) {
     EXPECT_EQ(Section(lines, "USER-DEFINED MILITARY FIXED-POINT PROFILES"),
               (Lines{"      #    Dist(ft)  Alt(ft) Spd(kt)  Thrust    OpMode FlapId", "   MILJET1-DEP-USERMIL-1",
                      "    1           0.0      0.0    10.0   100.0 %N1X     /* */"}));
-    EXPECT_EQ(Section(lines, "STUDY MILITARY AIRPLANES"), (Lines{"        MILJET1  Standard data"}));
+    EXPECT_EQ(Section(lines, "STUDY MILITARY AIRPLANES"), (Lines{"   MILJET1       Standard data"}));
     // A military identifier's thrust type is named from the military list.
     EXPECT_EQ(Section(lines, "USER-DEFINED MILITARY NOISE CURVES"),
               (Lines{"      Type    Thrust  Op   200   400   630  1000  2000  4000  6300 10000 16000 25000(ft)",
@@ -676,7 +688,7 @@ TEST_F(RunInputReportUserData, ListsTheUserRowsOfTheOtherTables) {
     // An empty civil run-up table: the header, then the military rows with their own thrust unit.
     EXPECT_EQ(Section(lines, "CASE RUNUP OPERATIONS - [CASE1]"),
               (Lines{"   Acft          RunupId      X(nmi)    Y(nmi)   Head   Thrust      Dur(sec)        Day    Evening      Night",
-                     "        MILJET1        R1     0.2000    0.1000   90.0     95.0 %N1      30.0     1.0000     0.0000     0.0000"}));
+                     "   MILJET1       R1           0.2000    0.1000   90.0     95.0 %N1      30.0     1.0000     0.0000     0.0000"}));
 }
 
 }  // namespace

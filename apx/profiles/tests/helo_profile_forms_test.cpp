@@ -188,9 +188,25 @@ TEST_F(HeloProfiles, TheProfileFormRenamesStandardRefusesNoWeightAndShowsTheHead
     fwtest::Select(form, 485, "APP");
     fwtest::Type(form, 520, "standard");
     fwtest::Type(form, 522, "4800");
+    const std::string before = Dump(Study("prof_helo.dbf"));
     fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
     EXPECT_TRUE(doc->HasKey("HELO01      ASTANDAR*1")) << Messages();
-    EXPECT_TRUE(doc->IsModified());
+    // The renamed profile saves the study at once: the table on disk holds it.
+    EXPECT_FALSE(doc->IsModified());
+    const std::string saved = Dump(Study("prof_helo.dbf"));
+    EXPECT_EQ(before.find("HELO01|A|STANDAR*|1|"), std::string::npos);
+    EXPECT_NE(saved.find("HELO01|A|STANDAR*|1|4800|"), std::string::npos) << saved;
+
+    // Helicopters reserve STANDARD alone: the other names of the civil profiles are theirs.
+    for (const char* name : {"noisemap", "ICAO_A", "icao_b"}) {
+        ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
+        fwtest::Select(form, 485, "APP");
+        fwtest::Type(form, 520, name);
+        fwtest::Type(form, 522, "4800");
+        fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    }
+    for (const char* key : {"HELO01      ANOISEMAP1", "HELO01      AICAO_A  1", "HELO01      AICAO_B  1"})
+        EXPECT_TRUE(doc->HasKey(key)) << key << Messages();
 
     ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
     fwtest::Select(form, 485, "DEP");

@@ -70,12 +70,14 @@ TEST_F(StepForm, ListsAndCaptionsFollowTheStepTypeAndTheAirplanesCoefficients) {
     StartStudy();
     AddProfile("JETLG1", 'A', "USERAPP");
     AddProfile("JETLG1", 'D', "ICAO_A2");
+    AddProfile("JETLG1", 'D', "NOISEMA*");
     CProcStepForm* form = Open();
     ASSERT_NE(form, nullptr) << Messages();
     EXPECT_EQ(Items(form, 484), (Strings{"JETLG1", "JETSM1", "TPROP1"})) << "PISTN1's noise is in other units";
     fwtest::Select(form, 484, "JETLG1");
     EXPECT_EQ(Items(form, 491),
-              (Strings{"APP-STANDARD1", "APP-USERAPP 1", "DEP-ICAO_A2 1", "DEP-STANDARD1", "DEP-STANDARD2"}));
+              (Strings{"APP-STANDARD1", "APP-USERAPP 1", "DEP-ICAO_A2 1", "DEP-NOISEMA*1", "DEP-STANDARD1",
+                       "DEP-STANDARD2"}));
 
     // A standard departure: its Takeoff step offers the settings JETLG1 has coefficients for.
     fwtest::Select(form, 491, "DEP-STANDARD1");
@@ -90,7 +92,10 @@ TEST_F(StepForm, ListsAndCaptionsFollowTheStepTypeAndTheAirplanesCoefficients) {
     EXPECT_FALSE(fwtest::IsEnabled(ID_EDIT_ADD_RECORD)) << "a reserved profile is locked";
     EXPECT_FALSE(fwtest::IsEnabled(ID_EDIT_DELETE_RECORDS));
     fwtest::Select(form, 491, "DEP-ICAO_A2 1");
-    EXPECT_TRUE(fwtest::IsEnabled(ID_EDIT_ADD_RECORD)) << "only the reserved identifiers themselves are locked";
+    EXPECT_FALSE(fwtest::IsEnabled(ID_EDIT_ADD_RECORD)) << "a profile whose name holds a reserved one is locked too";
+    EXPECT_FALSE(fwtest::IsEnabled(ID_EDIT_DELETE_RECORDS));
+    fwtest::Select(form, 491, "DEP-NOISEMA*1");
+    EXPECT_TRUE(fwtest::IsEnabled(ID_EDIT_ADD_RECORD)) << "NOISEMA* holds no reserved name";
 
     // A new step on the user approach: Level-Idle flies without flaps and thrust choice.
     fwtest::Select(form, 491, "APP-USERAPP 1");

@@ -62,7 +62,11 @@ TEST_F(ProfileForm, ReservedIdentifiersAreRenamedStandardPairsAndAZeroWeightRefu
     EXPECT_TRUE(doc->HasKey("PISTN1      ASTANDAR*1")) << Messages();
     AddProfile(form, "PISTN1      ", "APP", "icao_a", "2500");
     EXPECT_TRUE(doc->HasKey("PISTN1      AICAO_A* 1")) << Messages();
-    EXPECT_TRUE(doc->IsModified());
+    // Each rename saved the study: the table on disk holds both.
+    EXPECT_FALSE(doc->IsModified());
+    const std::string saved = Dump(Study("profile.dbf"));
+    EXPECT_NE(saved.find("PISTN1|A|STANDAR*|1|"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("PISTN1|A|ICAO_A*|1|"), std::string::npos) << saved;
 
     // JETSM1 POINTS is a standard pair, whatever the operation.
     AddProfile(form, "JETSM1      ", "APP", "POINTS", "66000");

@@ -231,6 +231,15 @@ TEST_F(ProfileGraphs, FlightComputesTheChosenProfilesAndTwoChartsShowThem) {
     CString title;
     thrust->GetParentFrame()->GetWindowText(title);
     EXPECT_NE(title.Find("CASE1 - JETLG1 - DEP - 27"), -1) << title.GetString();
+    // Both opened at a size to read them by, inside the main window, one below the other.
+    for (CFxProfChart* chart : {static_cast<CFxProfChart*>(thrust), static_cast<CFxProfChart*>(altitude)}) {
+        CWnd& frame = *chart->GetParentFrame();
+        EXPECT_GE(frame.GetWidget()->width(), 400);
+        EXPECT_GE(frame.GetWidget()->height(), 300);
+        EXPECT_TRUE(fwtest::IsInsideMdiArea(frame));
+    }
+    EXPECT_NE(thrust->GetParentFrame()->GetWidget()->pos(), altitude->GetParentFrame()->GetWidget()->pos());
+    EXPECT_FALSE(fwtest::SavePng(*app.MainFrame(), "profile_charts_opened").isEmpty());
     Png(*thrust, "profile_thrust_chart");
     Png(*altitude, "profile_altitude_chart");
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Test support: an empty scratch folder under the build tree's test area, and a file's bytes.
+// Test support: an empty scratch folder under the build tree's test area, a file's bytes and
+// the bytes of every file below a folder.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +84,28 @@ inline std::filesystem::path freshTestDir(std::string_view area, std::string_vie
 inline std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every file below a folder by its path relative to it, with its bytes; files named `skip`
+// are left out.
+inline std::map<std::string, std::string> readFilesBelow(const std::filesystem::path& folder,
+                                                         std::string_view skip = {}) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().filename() != skip)
+            files[std::filesystem::relative(entry.path(), folder).string()] = readFile(entry.path());
+    return files;
+}
+
+// The files of `before` that are gone or hold other bytes in `after`.
+inline std::vector<std::string> changedFiles(const std::map<std::string, std::string>& before,
+                                             const std::map<std::string, std::string>& after) {
+    std::vector<std::string> changed;
+    for (const auto& [path, bytes] : before) {
+        const auto now = after.find(path);
+        if (now == after.end() || now->second != bytes) changed.push_back(path);
+    }
+    return changed;
 }
 
 }  // namespace apx::testing

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -246,6 +247,17 @@ QString savePng(CWnd& window, const std::string& name, bool withToolTip) {
 }  // namespace
 
 QString SavePng(CWnd& window, const std::string& name) { return savePng(window, name, false); }
+
+QRect VisibleMdiArea() {
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    QMdiArea* area = frame != nullptr ? frame->GetMdiArea() : nullptr;
+    return area != nullptr ? QRect(QPoint(0, 0), area->viewport()->size()) : QRect();
+}
+
+bool IsInsideMdiArea(CWnd& childFrame) {
+    const QWidget* sub = childFrame.GetWidget();
+    return sub != nullptr && !VisibleMdiArea().isEmpty() && VisibleMdiArea().contains(sub->geometry());
+}
 
 QString SavePngWithToolTip(CWnd& window, const std::string& name) {
     return savePng(window, name, true);

@@ -13,6 +13,7 @@
 //   EXPECT_EQ(fwtest::PaneText(ID_RECORD_STATE), "Modified");
 //   EXPECT_EQ(fwtest::MenuItems("&File")[0], "&New Study...\tCtrl+N");
 //   fwtest::SavePng(*frame, "my_form");          // build/testtmp/my_form.png
+#include <QRect>
 #include <QString>
 #include <QTest>
 #include <deque>
@@ -64,6 +65,10 @@ std::vector<std::string> MenuItems(const char* caption);
 bool FireTimer(CWnd& window, UINT_PTR id);
 // The period in ms of a window's running timer, 0 when it does not run.
 int TimerPeriod(CWnd& window, UINT_PTR id);
+// The visible part of the main window's MDI area, in the coordinates of its child frames.
+QRect VisibleMdiArea();
+// Whether a child frame lies wholly inside that visible part.
+bool IsInsideMdiArea(CWnd& childFrame);
 // Renders a window to build/testtmp/<name>.png; the path written, empty on failure.
 QString SavePng(CWnd& window, const std::string& name);
 // The same with the tool tip that is shown drawn where it lies over the window.

@@ -2,7 +2,10 @@
 // commands of the lists and directly.
 #include <gtest/gtest.h>
 
+#include "apx/aircraft/acft_record.h"
 #include "apx/aircraft/acft_sub_record.h"
+#include "apx/aircraft/helo_record.h"
+#include "apx/aircraft/mil_acft_record.h"
 #include "apx/profiles/profile_record.h"
 
 #include <filesystem>
@@ -69,6 +72,36 @@ protected:
     apptest::AppDriver app;
     CStudyDoc* study = nullptr;
 };
+
+TEST_F(StudyAircraft, EachListMakesAnEmptyRecordOfItsOwnTable) {
+    struct Case {
+        int list;
+        bool (*ofTable)(const apx::core::CTDbfObj*);
+    } const cases[] = {
+        {apx::app::kListCivil, [](const apx::core::CTDbfObj* r) {
+             return dynamic_cast<const apx::aircraft::CTAcft*>(r) != nullptr &&
+                    dynamic_cast<const apx::aircraft::CTMilAcft*>(r) == nullptr;
+         }},
+        {apx::app::kListSubstitutions,
+         [](const apx::core::CTDbfObj* r) { return dynamic_cast<const apx::aircraft::CTAcftSub*>(r) != nullptr; }},
+        {apx::app::kListHelicopters,
+         [](const apx::core::CTDbfObj* r) { return dynamic_cast<const apx::aircraft::CTHelo*>(r) != nullptr; }},
+        {apx::app::kListMilitary,
+         [](const apx::core::CTDbfObj* r) { return dynamic_cast<const apx::aircraft::CTMilAcft*>(r) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<apx::core::CTDbfObj> record(apx::app::NewAircraftTextRecord(c.list));
+        ASSERT_NE(record, nullptr) << c.list;
+        EXPECT_TRUE(c.ofTable(record.get())) << c.list;
+        EXPECT_EQ(record->GetFlags(), apx::core::kRecordUserData) << c.list;
+        CString key;
+        record->GetKey(key);
+        key.TrimRight();
+        EXPECT_TRUE(key.IsEmpty()) << c.list << " holds no default identifier";
+    }
+    EXPECT_EQ(apx::app::NewAircraftTextRecord(5), nullptr);
+    EXPECT_EQ(apx::app::NewAircraftTextRecord(0), nullptr);
+}
 
 TEST_F(StudyAircraft, CivilSetupRemovesARecordAndIncludingItCopiesTheSystemRecordBack) {
     CAPXDoc* table = StudyTable(apx::app::kListCivil);

@@ -1,11 +1,15 @@
 // The study document opening a study whose files say something it must refuse or report:
 // a study centre that cannot be one, versions other than its own, identifiers that are too
-// long or missing, and a settings file it cannot read.
+// long or missing, list counts that cannot be, a header cut short, and a settings file it
+// cannot read or whose lines run together.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "apx/app/study/study_doc.h"
 #include "apx/app/testing/app_driver.h"
@@ -39,6 +43,30 @@ protected:
         }
     }
     bool Start() { return app.Start({(study_ / "study.apx").string()}); }
+    // The study's own table `file`, made from the empty template, holding one record of each
+    // identifier (its first field).
+    void MakeOwnTable(const char* file, const std::vector<std::string>& ids) {
+        std::string table = apx::testing::readFile(fs::path(APX_BIN_DIR) / "sys_dbf" / file);
+        const auto recordSize = static_cast<unsigned char>(table[10]) | static_cast<unsigned char>(table[11]) << 8;
+        ASSERT_EQ(table.back(), '\x1A');
+        table.pop_back();
+        for (const std::string& id : ids) {
+            std::string record(static_cast<size_t>(recordSize), ' ');
+            record.replace(1, id.size(), id);
+            table += record;
+        }
+        table += '\x1A';
+        table[4] = static_cast<char>(ids.size());
+        std::ofstream(study_ / file, std::ios::binary) << table;
+    }
+    // The line of study.csv that starts with `key` replaced by `line`.
+    void ReplaceSettingsLine(const std::string& key, const std::string& line) {
+        std::string csv = apx::testing::readFile(study_ / "study.csv");
+        const size_t at = csv.find(key);
+        ASSERT_NE(at, std::string::npos) << key;
+        csv.replace(at, csv.find("\r\n", at) - at, line);
+        std::ofstream(study_ / "study.csv", std::ios::binary) << csv;
+    }
     CString Title() {
         CString title;
         app.MainFrame()->GetWindowText(title);
@@ -95,8 +123,6 @@ TEST_F(StudyDoc, IdentifiersTooLongOrMissingAreReportedAndLeftOut) {
     EXPECT_EQ(script.Texts(),
               (std::vector<std::string>{
                   "APX 7.0|The aircraft identifier \"ABCDEFGHIJKLM\" is more than 12 characters.\nPlease rename the aircraft. ",
-                  "APX 7.0|The aircraft identifier \"?\" is does not exist.\nYou can add it to your study using the "
-                  "\"Aircraft\\Civil Airplanes\" menu.",
                   "APX 7.0|The aircraft identifier \"NOSUCH\" is does not exist.\nYou can add it to your study using the "
                   "\"Aircraft\\Military Airplanes\" menu."}));
     // What is kept is what the study saves.
@@ -105,25 +131,80 @@ TEST_F(StudyDoc, IdentifiersTooLongOrMissingAreReportedAndLeftOut) {
 }
 
 TEST_F(StudyDoc, AnIdentifierInTheStudysOwnTableIsKept) {
-    std::string csv = apx::testing::readFile(study_ / "study.csv");
-    csv.replace(csv.find("HELICOPTERS, 2, HELO01, HELO02"), std::string("HELICOPTERS, 2, HELO01, HELO02").size(),
-                "HELICOPTERS, 1, OWNHEL");
-    std::ofstream(study_ / "study.csv", std::ios::binary) << csv;
-    // A helicopter table of the study's own holding OWNHEL, made from the empty template.
-    fs::copy_file(fs::path(APX_BIN_DIR) / "sys_dbf" / "helicopter.dbf", study_ / "helicopter.dbf",
-                  fs::copy_options::overwrite_existing);
-    std::string table = apx::testing::readFile(study_ / "helicopter.dbf");
-    const auto recordSize = static_cast<unsigned char>(table[10]) | static_cast<unsigned char>(table[11]) << 8;
-    ASSERT_EQ(table.back(), '\x1A');
-    table.pop_back();
-    std::string record(static_cast<size_t>(recordSize), ' ');
-    record.replace(1, 6, "OWNHEL");
-    table += record + '\x1A';
-    table[4] = 1;  // one record
-    std::ofstream(study_ / "helicopter.dbf", std::ios::binary) << table;
+    ReplaceSettingsLine("HELICOPTERS", "HELICOPTERS, 1, OWNHEL");
+    MakeOwnTable("helicopter.dbf", {"OWNHEL"});
     ASSERT_TRUE(Start());
     ASSERT_NE(app.App().GetOpenStudy(), nullptr);
     EXPECT_EQ(app.App().GetOpenStudy()->GetAircraftList(3), std::vector<std::string>{"OWNHEL      "});
+    EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(script.Texts());
+}
+
+TEST_F(StudyDoc, AListCountIsABoundNotAnOrder) {
+    // MILJET1 of the system data and MILJET2 of the study's own table.
+    MakeOwnTable("milacft.dbf", {"MILJET2"});
+    ReplaceSettingsLine("MILITARY_AIRCRAFT", "MILITARY_AIRCRAFT, 20000000, MILJET1, MILJET2");
+    ReplaceSettingsLine("HELICOPTERS", "HELICOPTERS, 5, HELO01, HELO02");
+    ASSERT_TRUE(Start());
+    CStudyDoc* doc = app.App().GetOpenStudy();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(script.Texts(), std::vector<std::string>{"APX 7.0|The aircraft count of the MILITARY_AIRCRAFT line of "
+                                                       "study.csv cannot be used.\nThe 2 identifiers on the line are read."})
+        << "a count that promises more than a few missing identifiers is refused once; five of two are read quietly";
+    EXPECT_EQ(doc->GetAircraftList(4), (std::vector<std::string>{"MILJET1     ", "MILJET2     "}));
+    EXPECT_EQ(doc->GetAircraftList(3), (std::vector<std::string>{"HELO01      ", "HELO02      "}));
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
+    const std::string saved = apx::testing::readFile(study_ / "study.csv");
+    EXPECT_NE(saved.find("\r\nHELICOPTERS, 2, HELO01, HELO02\r\nMILITARY_AIRCRAFT, 2, MILJET1, MILJET2\r\n"),
+              std::string::npos)
+        << saved;
+}
+
+TEST_F(StudyDoc, AHeaderCutShortFailsTheOpenAndBothFilesStay) {
+    const std::string header = apx::testing::readFile(study_ / "study.apx");
+    const std::string settings = apx::testing::readFile(study_ / "study.csv");
+    for (const size_t cut : {size_t{10}, header.size() - 1}) {
+        SCOPED_TRACE(cut);
+        std::ofstream(study_ / "study.apx", std::ios::binary) << header.substr(0, header.size() - cut);
+        fwtest::Script each;
+        apptest::AppDriver run("Cut" + std::to_string(cut));
+        ASSERT_TRUE(run.Start({(study_ / "study.apx").string()}));
+        EXPECT_EQ(run.App().GetOpenStudy(), nullptr);
+        EXPECT_EQ(each.Texts(), std::vector<std::string>{"File read error|Could not open file (" +
+                                                         (study_ / "study.apx").string() + ")"});
+        run.App().CloseStudy();
+        EXPECT_EQ(apx::testing::readFile(study_ / "study.apx"), header.substr(0, header.size() - cut));
+        EXPECT_EQ(apx::testing::readFile(study_ / "study.csv"), settings);
+    }
+    // An empty header is a new study's, not yet saved: it opens with the defaults.
+    std::ofstream(study_ / "study.apx", std::ios::binary).close();
+    ASSERT_TRUE(Start());
+    ASSERT_NE(app.App().GetOpenStudy(), nullptr);
+    EXPECT_EQ(app.App().GetOpenStudy()->GetHeader().origin.lat, 0.0);
+    EXPECT_EQ(app.App().GetOpenStudy()->GetAircraftList(3), (std::vector<std::string>{"HELO01      ", "HELO02      "}));
+}
+
+TEST_F(StudyDoc, ASettingsFileOfOnlyCarriageReturnsIsRefusedAnEmptyOneReadsAsDefaults) {
+    std::string settings = apx::testing::readFile(study_ / "study.csv");
+    for (size_t at; (at = settings.find("\r\n")) != std::string::npos;) settings.erase(at + 1, 1);
+    std::ofstream(study_ / "study.csv", std::ios::binary) << settings;
+    const std::string header = apx::testing::readFile(study_ / "study.apx");
+    {
+        fwtest::Script each;
+        apptest::AppDriver run("CarriageReturns");
+        ASSERT_TRUE(run.Start({(study_ / "study.apx").string()}));
+        EXPECT_EQ(run.App().GetOpenStudy(), nullptr);
+        EXPECT_EQ(each.Texts(), std::vector<std::string>{"File read error|Could not open file (" +
+                                                         (study_ / "study.csv").string() + ")"});
+    }
+    EXPECT_EQ(apx::testing::readFile(study_ / "study.csv"), settings);
+    EXPECT_EQ(apx::testing::readFile(study_ / "study.apx"), header);
+
+    // Empty, it holds no list and no setting: the defaults.
+    std::ofstream(study_ / "study.csv", std::ios::binary).close();
+    ASSERT_TRUE(Start());
+    ASSERT_NE(app.App().GetOpenStudy(), nullptr);
+    EXPECT_TRUE(app.App().GetOpenStudy()->GetAircraftList(1).empty());
+    EXPECT_EQ(app.App().GetOpenStudy()->GetHeader().terrainInterval, 100.0f);
     EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(script.Texts());
 }
 

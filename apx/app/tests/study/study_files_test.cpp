@@ -109,21 +109,53 @@ TEST_F(StudyFiles, LettersAndOneCharacterTexts) {
     }
 }
 
-TEST_F(StudyFiles, ListLinesKeepEveryIdentifierAndMarkMissingOnes) {
-    WriteAll(dir_ / "study.csv", "HELICOPTERS, 4, HELO01, HELO02\r\nMILITARY_AIRCRAFT, 1, ABCDEFGHIJKLM\r\n");
+TEST_F(StudyFiles, AListLinesCountIsABoundAndOnlyAnImpossibleOneIsRefused) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> read;
+        bool refused;
+    } const cases[] = {
+        {"HELICOPTERS, 2, HELO01, HELO02", {"HELO01", "HELO02"}, false},
+        {"HELICOPTERS, 4, HELO01, HELO02", {"HELO01", "HELO02"}, false},  // two missing: read as there are
+        {"HELICOPTERS, 1, HELO01, HELO02", {"HELO01", "HELO02"}, false},  // every one present is kept
+        {"HELICOPTERS, 298, HELO01", {"HELO01"}, false},
+        {"HELICOPTERS, 299, HELO01", {"HELO01"}, true},  // beyond what a line may hold
+        {"HELICOPTERS, 20000000, HELO01, HELO02", {"HELO01", "HELO02"}, true},
+        {"HELICOPTERS, -1, HELO01", {"HELO01"}, true},
+        {"HELICOPTERS, two, HELO01", {"HELO01"}, true},
+        {"HELICOPTERS, 0", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        WriteAll(dir_ / "study.csv", std::string(c.line) + "\r\nMILITARY_AIRCRAFT, 1, ABCDEFGHIJKLM\r\n");
+        StudyHeader h;
+        apx::app::AircraftLists lists;
+        std::vector<int> refused;
+        ASSERT_TRUE(apx::app::ReadStudySettings((dir_ / "study.csv").string(), h, lists, &refused));
+        EXPECT_EQ(lists[2], c.read);
+        EXPECT_EQ(refused, c.refused ? std::vector<int>{3} : std::vector<int>{});
+        EXPECT_EQ(lists[3], std::vector<std::string>{"ABCDEFGHIJKLM"}) << "refused later, by the document";
+    }
+    EXPECT_STREQ(apx::app::ListKey(3), "HELICOPTERS");
     StudyHeader h;
     apx::app::AircraftLists lists;
-    ASSERT_TRUE(apx::app::ReadStudySettings((dir_ / "study.csv").string(), h, lists));
-    EXPECT_EQ(lists[2], (std::vector<std::string>{"HELO01", "HELO02", "?", "?"}));
-    EXPECT_EQ(lists[3], std::vector<std::string>{"ABCDEFGHIJKLM"}) << "refused later, by the document";
+    WriteAll(dir_ / "study.csv", "CIVIL_AIRCRAFT, 1, JETLG1\rTERRAIN_INTERVAL, 250.0\r");
+    EXPECT_FALSE(apx::app::ReadStudySettings((dir_ / "study.csv").string(), h, lists))
+        << "lines ended by CR alone would run together";
+    EXPECT_EQ(h.terrainInterval, 100.0f);
+}
 
+TEST_F(StudyFiles, AListOfAnyLengthIsWrittenAndReadBackWhole) {
+    StudyHeader h;
     // A list longer than the lines were once cut at is written and read back whole.
     apx::app::AircraftLists many;
     for (int i = 0; i < 600; ++i) many[0].push_back("ID" + std::to_string(i));
     ASSERT_TRUE(apx::app::WriteStudySettings((dir_ / "study.csv").string(), h, many));
     apx::app::AircraftLists back;
-    ASSERT_TRUE(apx::app::ReadStudySettings((dir_ / "study.csv").string(), h, back));
+    std::vector<int> refused;
+    ASSERT_TRUE(apx::app::ReadStudySettings((dir_ / "study.csv").string(), h, back, &refused));
     EXPECT_EQ(back[0], many[0]);
+    EXPECT_TRUE(refused.empty()) << "its count is the identifiers it holds";
     EXPECT_FALSE(apx::app::ReadStudySettings((dir_ / "missing.csv").string(), h, back));
 }
 

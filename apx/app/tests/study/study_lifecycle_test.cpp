@@ -16,6 +16,8 @@
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/testing/app_driver.h"
+#include "apx/app/views/apx_form_view.h"
+#include "apx/core/text/error_report.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/core/values/apx_map.h"
 #include "apx/res/ids.h"
@@ -87,6 +89,14 @@ protected:
         });
     }
     bool Registered(const fs::path& path) { return app.App().GetDocumentLists().FindEntry(path.string()) != nullptr; }
+    // Setup > Cases: the case form.
+    CAPXFormView* OpenCaseForm() {
+        if (!fwtest::SendCommand(ID_SETUP_CASES)) return nullptr;
+        auto* cases = dynamic_cast<CStaticDoc*>(
+            app.App().GetDocumentLists().FindOpenDocument(std::string("CCaseDoc"), apx::app::kListStudy));
+        POSITION pos = cases != nullptr ? cases->GetFirstViewPosition() : nullptr;
+        return pos != nullptr ? dynamic_cast<CAPXFormView*>(cases->GetNextView(pos)) : nullptr;
+    }
 
     fwtest::Script script;
     apptest::AppDriver app;
@@ -290,6 +300,59 @@ TEST_F(StudyLifecycle, AStudyOfTheCommandLineWhoseHeaderLacksItsSettingsIsNeverE
     EXPECT_EQ(script.Texts(), (std::vector<std::string>{"File error|" + apx::core::testing::Shown("Could not open file (" +
                                                                             (study / "study.csv").string() + ")")}));
     EXPECT_STREQ(Title(), "APX 7.0a ");
+}
+
+TEST_F(StudyLifecycle, AnOpenThatFailsPartWayChangesNoFile) {
+    const fs::path study = app.CopyDemo();
+    // The case table cut inside its field descriptors: the scenario table, read before it,
+    // cannot find its scenario's case.
+    const std::string cases = apx::testing::readFile(study / "case.dbf");
+    std::ofstream(study / "case.dbf", std::ios::binary) << cases.substr(0, 40);
+    const auto before = apx::testing::readFilesBelow(study, "apxerror.txt");
+    ASSERT_TRUE(app.Start({(study / "study.apx").string()}));
+    EXPECT_EQ(app.App().GetOpenStudy(), nullptr);
+    EXPECT_FALSE(script.Messages().empty());
+    EXPECT_EQ(apx::testing::changedFiles(before, apx::testing::readFilesBelow(study, "apxerror.txt")),
+              std::vector<std::string>{})
+        << testing::PrintToString(script.Texts());
+    EXPECT_STREQ(Title(), "APX 7.0a ");
+}
+
+TEST_F(StudyLifecycle, ARecentStudyWhosePathDiffersInCaseOnlyIsAnotherStudy) {
+    const fs::path upper = app.CopyDemo("Study");
+    const fs::path lower = app.CopyDemo("study");
+    ASSERT_TRUE(app.Start({(upper / "study.apx").string()}));
+    ASSERT_TRUE(app.App().CloseStudy());
+    ASSERT_TRUE(app.App().OpenStudy((lower / "study.apx").string()));
+    ASSERT_EQ(app.App().GetRecentStudies().Entry(1), (upper / "study.apx").string());
+    // With a study open the first entry is the open study itself, the second the one before.
+    ASSERT_TRUE(app.App().OpenRecentStudy(apx::app::kFirstRecentStudyCommand + 1));
+    ASSERT_NE(app.App().GetOpenStudy(), nullptr);
+    EXPECT_EQ(app.App().GetOpenStudy()->GetPathName().str(), (upper / "study.apx").string());
+}
+
+TEST_F(StudyLifecycle, AClosingThatIsRefusedKeepsTheStudysErrorLog) {
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    CAPXFormView* form = OpenCaseForm();
+    ASSERT_NE(form, nullptr);
+    // An edit that cannot be committed keeps the form, and so the study, open.
+    fwtest::Type(form, IDC_CASE_TEMPERATURE, "x");
+    EXPECT_FALSE(app.App().CloseStudy());
+    ASSERT_NE(app.App().GetOpenStudy(), nullptr);
+    EXPECT_TRUE(apx::core::WriteErrorLogLine("still", "logged"));
+    EXPECT_NE(apx::testing::readFile(app.StudyCopy() / "apxerror.txt").find(" still logged"), std::string::npos);
+}
+
+TEST_F(StudyLifecycle, WithoutAStudyNoRecordIsShownAsModified) {
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    CAPXFormView* form = OpenCaseForm();
+    ASSERT_NE(form, nullptr);
+    fwtest::Type(form, IDC_CASE_TEMPERATURE, "61");
+    ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_COMMIT_RECORD));
+    EXPECT_STREQ(fwtest::PaneText(CMainFrame::ID_INDICATOR_STATE), "Modified");
+    ASSERT_TRUE(fwtest::SendCommand(ID_FILE_CLOSE_STUDY));
+    EXPECT_STREQ(fwtest::PaneText(CMainFrame::ID_INDICATOR_STATE), "");
+    EXPECT_STREQ(fwtest::PaneText(CMainFrame::ID_INDICATOR_COUNT), "");
 }
 
 TEST_F(StudyLifecycle, TablesWhoseFamilyIsNotBuiltOpenAsGenericTables) {
