@@ -260,6 +260,8 @@ BOOL CStaticDoc::CheckTableLayout(apx::core::DbfStream& stream,
 
 BOOL CStaticDoc::CheckReadLayout(const apx::core::DbfStream& stream, int read,
                                  const std::vector<apx::core::DbfFieldCheck>& fields) const {
+    // A damaged table has had its message.
+    if (stream.IsDamaged()) return FALSE;
     CString bad;
     const unsigned id = apx::core::CheckTableFields(stream, read, fields, &bad);
     if (id == 0) return TRUE;

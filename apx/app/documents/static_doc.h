@@ -280,6 +280,7 @@ protected:
     public:
         explicit StreamOwner(const CStaticDoc* doc) : m_doc(doc) {}
         CString GetTitle() const override { return m_doc->GetTitle(); }
+        CString GetTablePath() const override { return m_doc->GetPathName(); }
 
     private:
         const CStaticDoc* m_doc;

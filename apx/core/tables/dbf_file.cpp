@@ -221,8 +221,12 @@ bool DbfFile::ReadRecord(int i) {
 }
 
 bool DbfFile::AppendRecord() {
-    if (!m_header.HasRecordBuffer() || !WriteBytes(m_header.RecordData(), m_header.recordSize))
-        return false;
+    if (!m_header.HasRecordBuffer()) return false;
+    // An updated table is appended to after its last record whatever was read or written
+    // before: a record written over another while the count grows would leave a table
+    // counting records it does not hold. New tables are written in order anyway.
+    if (m_mode == kUpdate && !SeekTo(RecordPosition(GetRecordCount()))) return false;
+    if (!WriteBytes(m_header.RecordData(), m_header.recordSize)) return false;
     ++m_header.recordCount;
     return true;
 }

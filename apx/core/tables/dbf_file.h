@@ -49,6 +49,7 @@ public:
     bool ReadNext();
     bool ReadRecord(int i);
     void BlankRecord() { m_header.BlankRecord(); }
+    // Writes the record buffer after the last record and counts it.
     bool AppendRecord();
     bool WriteRecord(int i);
 
