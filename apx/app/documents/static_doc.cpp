@@ -374,6 +374,7 @@ unsigned CStaticDoc::WriteAllRecords(const char* target) {
     for (CDbfObj* record : all)
         if (record->HasFlag(apx::core::kRecordUserData) || record->HasFlag(apx::core::kRecordModified))
             written.push_back(record);
+    OrderForWriting(written);
     std::unique_ptr<CTDbfObj> text(NewRecord(1, FALSE));
     const fs::path file = apx::core::ExistingFile(target);
     const unsigned result = apx::core::SaveTableFile(
