@@ -95,6 +95,16 @@ PthGrid Band(PthGrid grid, PartShare rows) {
     return grid;
 }
 
+// A fixed grid's band starts where the engine's stepping reaches its first row, so that the
+// joined parts hold the very points of the whole grid.
+PthGrid FixedBand(const PthGrid& grid, PartShare rows) {
+    PthGrid band = Band(grid, rows);
+    const engines::PthGridPoint start = engines::fixedGridRowStart(grid, rows.first);
+    band.origin_x = start.x;
+    band.origin_y = start.y;
+    return band;
+}
+
 void AppendGrid(PartBody& body, const PthGrid& grid) {
     Append(body, grid);
     ++body.grids;
@@ -124,7 +134,7 @@ bool CopyGrids(FlightPthReader& in, PartBody& body, const PthHeader& part, int p
             }
             break;
         }
-        case 'F': AppendGrid(body, Band(grid, SharePart(grid.numb_i, parts, k))); break;
+        case 'F': AppendGrid(body, FixedBand(grid, SharePart(grid.numb_i, parts, k))); break;
         case 'P':
             if (part.numb_pop_pts > 0) AppendGrid(body, grid);
             break;

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "apx/core/tests/dbf_test_support.h"
 #include "apx/run/flight_path_parts.h"
 #include "engines/common/dbf_table.h"
 #include "engines/common/tests/pth_test_util.h"
@@ -151,6 +153,63 @@ TEST(FlightPathParts, APartFileThatCannotBeWrittenGivesNoName) {
     EXPECT_EQ(SplitFlightPathFile(casePath, 4, 2, offsets), "");
     EXPECT_EQ(SplitFlightPathFile(casePath, 4, 3, offsets), "");
     EXPECT_EQ(SplitFlightPathFile((dir / "missing.pth").string(), 4, 1, offsets), "");
+}
+
+// The points of a fixed grid as the noise engine visits them: from the origin one row step
+// at a time, along a row one column step at a time, all in single precision.
+std::vector<std::pair<float, float>> SteppedPoints(const apx::engines::PthGrid& g) {
+    const float angle = g.angle / 57.29578f;
+    const float c = g.angle == 0 ? 1.0f : std::cos(angle), s = g.angle == 0 ? 0.0f : std::sin(angle);
+    std::vector<std::pair<float, float>> points;
+    float rowX = g.origin_x, rowY = g.origin_y;
+    for (int i = 0; i < g.numb_i; ++i) {
+        float x = rowX, y = rowY;
+        for (int j = 0; j < g.numb_j; ++j) {
+            points.emplace_back(x, y);
+            x += -g.delta_j * s;
+            y += g.delta_j * c;
+        }
+        rowX += g.delta_i * c;
+        rowY += g.delta_i * s;
+    }
+    return points;
+}
+
+// A fixed grid cut into bands of rows: each part's band starts where the engine's stepping
+// of the whole grid reaches its first row, so the parts' points are the whole grid's, bit
+// for bit, whatever the angle and spacing.
+TEST(FlightPathParts, FixedGridBandsHoldTheVeryPointsOfTheWholeGrid) {
+    const fs::path dir = Scratch("fixed_bands");
+    for (const float angle : {0.0f, 30.0f, 117.5f}) {
+        SCOPED_TRACE(angle);
+        pthtest::PthFile whole = pthtest::samplePthFile();
+        whole.grids = {{"CONTOUR", 'F', -24305.125f, 1807.7f, angle, 333.3f, 271.9f, 37, 29, 65, 0, 0, 0, 24, 37 * 29}};
+        whole.popPoints.clear();
+        whole.locPoints.clear();
+        whole.scrPoints.clear();
+        whole.setCounts();
+        const std::string casePath = (dir / "flight.pth").string();
+        ASSERT_TRUE(pthtest::writePthFile(whole, casePath));
+        const auto expected = SteppedPoints(ReadBack(casePath).grids[0]);
+        for (const int parts : {2, 3, 4}) {
+            std::vector<std::pair<float, float>> joined;
+            std::vector<std::string> offsets;
+            for (int k = 0; k < parts; ++k) {
+                const pthtest::PthFile part = ReadBack(SplitFlightPathFile(casePath, parts, k, offsets));
+                ASSERT_EQ(part.grids.size(), 1u);
+                const auto points = SteppedPoints(part.grids[0]);
+                joined.insert(joined.end(), points.begin(), points.end());
+            }
+            ASSERT_EQ(joined.size(), expected.size()) << parts << " parts";
+            for (size_t p = 0; p < joined.size(); ++p) {
+                // Compared as bits: equal values, not near ones.
+                ASSERT_EQ(std::memcmp(&joined[p], &expected[p], sizeof joined[p]), 0)
+                    << parts << " parts, point " << p << ": " << joined[p].first << " " << joined[p].second << " for "
+                    << expected[p].first << " " << expected[p].second;
+            }
+            EXPECT_TRUE(offsets.empty()) << "fixed grids have no row-offset lines";
+        }
+    }
 }
 
 TEST(TerrainCopies, FillInTilesOfGridFloatTerrainGoToEveryLaterPart) {
