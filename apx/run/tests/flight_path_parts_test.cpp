@@ -232,7 +232,18 @@ TEST(TerrainCopies, FillInTilesOfGridFloatTerrainGoToEveryLaterPart) {
             EXPECT_EQ(names, (std::vector<std::string>{"terrainfiles.txt", "tile12.flt", "tile12.hdr", "tile12.prj"}));
         }
     }
+    // With fill-in terrain only the fill-in tiles are GridFloat tiles with companions.
+    std::ofstream(terrain / "plain.flt") << "plain";
+    std::ofstream(terrain / "terrainfiles.txt") << "plain.flt\ntile12.flt FilledInFile\n";
+    ASSERT_EQ(apx::run::PrepareTerrainCopies(terrain.string(), gridFloatFillIn, 2), 1);
+    std::vector<std::string> copied;
+    for (const auto& entry : fs::directory_iterator(dir / "data" / "apx" / "TerrainDir1"))
+        copied.push_back(entry.path().filename().string());
+    std::sort(copied.begin(), copied.end());
+    EXPECT_EQ(copied, (std::vector<std::string>{"plain.flt", "terrainfiles.txt", "tile12.flt", "tile12.hdr", "tile12.prj"}));
+
     const int threeCd = 1;
+    std::ofstream(terrain / "terrainfiles.txt") << "tile12.flt FilledInFile\n";
     ASSERT_EQ(apx::run::PrepareTerrainCopies(terrain.string(), threeCd, 2), 1);
     EXPECT_TRUE(fs::exists(dir / "data" / "apx" / "TerrainDir1" / "tile12.3cd"));
     EXPECT_FALSE(fs::exists(dir / "data" / "apx" / "TerrainDir1" / "tile12.hdr")) << "emptied first";
@@ -285,6 +296,39 @@ TEST(PartGridRows, BandStartsAreAddedToTheRowsOfTheirGrid) {
     EXPECT_EQ(RowNumbers(dir / "grid_dtl_02.dbf", 3), (std::vector<int>{153, 3, 10}));
     EXPECT_EQ(RowNumbers(dir / "grid_std_03.dbf", 2), (std::vector<int>{13, 3, 3}));
     EXPECT_FALSE(fs::exists(dir / "grid_dtl_03.dbf"));
+}
+
+// A part table that cannot be renumbered fails the case, named, and stays as it was: its
+// rows would otherwise merge over the first band's.
+TEST(PartGridRows, ATableThatCannotBeRenumberedFailsNamingIt) {
+    const fs::path dir = Scratch("offsets_failed");
+    std::vector<std::pair<std::string, int>> rows;
+    for (int i = 0; i < 200; ++i) rows.emplace_back("GRID1", i % 4);
+    WriteGridTable(dir / "grid_std_01.dbf", false, rows);
+    const auto before = apx::core::testing::ReadFile(dir / "grid_std_01.dbf");
+    const std::vector<std::string> offsets = {"01 GRID1    0004"};
+    const std::string flight = (dir / "flight.pth").string();
+    fwtest::Script script;
+    {
+        // The renumbered table is written whole beside the old one: here it cannot be.
+        apx::core::testing::FileSizeLimit limit(before.size() / 2);
+        EXPECT_EQ(apx::run::OffsetPartGridRows(1, offsets, flight), 0);
+    }
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].text,
+              "Unable to number the rows of '" + (dir / "grid_std_01.dbf").string() + "' as rows of the whole grid.");
+    EXPECT_EQ(apx::core::testing::ReadFile(dir / "grid_std_01.dbf"), before);
+    EXPECT_EQ(apx::core::testing::FileNames(dir), std::vector<std::string>{"grid_std_01.dbf"});
+
+    // A table that has lost rows its header counts is refused with the damaged-table message only.
+    auto cut = before;
+    cut.resize(cut.size() - 15);  // the end mark and the last record but one byte
+    apx::core::testing::WriteFile(dir / "grid_std_01.dbf", cut);
+    EXPECT_EQ(apx::run::OffsetPartGridRows(1, offsets, flight), 0);
+    ASSERT_EQ(script.Messages().size(), 2u);
+    EXPECT_EQ(script.Messages()[1].text, "DBF file '" + (dir / "grid_std_01.dbf").string() +
+                                             "' is damaged: its header counts 200 records, the file holds 199");
+    EXPECT_EQ(apx::core::testing::ReadFile(dir / "grid_std_01.dbf"), cut);
 }
 
 }  // namespace
