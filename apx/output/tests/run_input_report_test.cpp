@@ -299,8 +299,10 @@ TEST_F(RunInputReport, AReportThatCannotBeWrittenFailsAndClosesWhatItOpened) {
     ASSERT_FALSE(before[3]);
     OpenReport(IDYES);
     ASSERT_EQ(script_.Messages().size(), 2u);
+    // A message with its path is cut to 255 characters, as deep build folders show.
     EXPECT_EQ(script_.Messages()[1].text,
-              "Could not open the file for writing; another process may be using it (" + ReportFile().string() + ")");
+              ("Could not open the file for writing; another process may be using it (" + ReportFile().string() + ")")
+                  .substr(0, 255));
     EXPECT_EQ(Report(), nullptr);
     EXPECT_TRUE(fs::is_directory(ReportFile()));
     EXPECT_EQ(OpenTables(), before);
