@@ -41,6 +41,7 @@ struct MainFrameRunState {
     BOOL serversConnected = FALSE;
     CString runningScenario;
     CString runningCase;
+    int runningParts = 1;  // the processes the running case is computed in
     int computeResult = 75300;  // the last compute's code; 75300 is success
     BOOL runFailed = FALSE;
     int counters[10] = {};
