@@ -622,6 +622,13 @@ TEST_F(SplitRun, APartThatFailsFailsTheCaseWithItsMessage) {
     EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
     EXPECT_EQ(Lines(bin / "starts.txt").size(), 5u);
     EXPECT_EQ(EndOfRun(), "The run stopped: scenario \"SCEN1\" failed.");
+    // A failed split leaves none of the files only its parts used.
+    for (const auto& entry : fs::directory_iterator(app.StudyCopy() / "SCEN1" / "CASE1")) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(std::regex_match(name, std::regex("newflight_[0-9]{2}\\.pth|update_status_[0-9]{2}\\.txt")))
+            << name << " remains";
+    }
+    EXPECT_EQ(apx::run::ConsoleProcessList::Instance().Size(), 0u);
 }
 
 TEST_F(SplitRun, AbortEndsEveryPartWithoutAMessage) {
