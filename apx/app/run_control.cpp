@@ -74,3 +74,5 @@ int RecordedRunStatus::RefreshRunLists(BOOL close) {
     if (close) m_window = false;
     return 1;
 }
+
+void RecordedRunStatus::ShowRunEnd(const CString& outcome) { m_calls.push_back("ShowRunEnd " + outcome.str()); }

@@ -27,6 +27,8 @@ public:
     virtual void StartStatusTimer() = 0;
     // TRUE destroys the window; FALSE refills the lists of waiting and completed scenarios.
     virtual int RefreshRunLists(BOOL close) = 0;
+    // The run has ended as `outcome` says: the window shows it until the user closes it.
+    virtual void ShowRunEnd(const CString& outcome) = 0;
 };
 
 class RunControl {
@@ -73,6 +75,7 @@ public:
     void ShowStatusWindow() override;
     void StartStatusTimer() override;
     int RefreshRunLists(BOOL close) override;
+    void ShowRunEnd(const CString& outcome) override;
     CWnd* GetOwner() const { return m_pOwner; }
 
     const std::vector<std::string>& Calls() const { return m_calls; }

@@ -99,6 +99,7 @@ bool Usable(const core::DbfStream& stream, const std::vector<core::DbfFieldCheck
 
 // The check of a header read with result `read`; a mismatch is shown under "File read error".
 bool CheckReadHeader(const core::DbfStream& stream, int read, const std::vector<core::DbfFieldCheck>& fields) {
+    if (stream.IsDamaged()) return false;  // its message is shown
     CString badField;
     const unsigned id = core::CheckTableFields(stream, read, fields, &badField);
     if (id == 0) return true;

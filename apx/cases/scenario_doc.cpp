@@ -1,5 +1,6 @@
 #include "apx/cases/scenario_doc.h"
 
+#include <algorithm>
 #include <memory>
 #include <system_error>
 
@@ -13,6 +14,7 @@
 #include "apx/cases/study_metric.h"
 #include "apx/core/text/dir_tree.h"
 #include "apx/core/text/general_helpers.h"
+#include "apx/res/ids.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
@@ -66,9 +68,11 @@ unsigned CScenarioDoc::CheckKeyUnique(const CTDbfObj* record) const {
     if (cases == nullptr) return kMsgDocumentError;
     if (const unsigned id = cases->CStaticDoc::CheckKeyUnique(record)) return id;
     if (m_bReading) return 0;
-    // Output setups name folders of the study as well; without their document there are none.
+    // Output setups name folders of the study as well; without their document the name
+    // cannot be checked.
     const CStaticDoc* outputs = apx::app::GetOutputSetupDoc();
-    return outputs != nullptr && outputs->HasKey(IndexKey(Trimmed(record), kKeyWidth)) ? kMsgOutputExists : 0;
+    if (outputs == nullptr) return kMsgDocumentError;
+    return outputs->HasKey(IndexKey(Trimmed(record), kKeyWidth)) ? kMsgOutputExists : 0;
 }
 
 apx::core::CTDbfObj* CScenarioDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
@@ -108,11 +112,10 @@ std::vector<std::string> CScenarioDoc::GetScenarioCases(const CString& scenario)
     std::vector<std::string> out;
     CString name = scenario;
     apx::core::TrimBlanks(name);
-    CStaticDoc* table = FindOrOpenStudyTable(kScenarioParamTemplate, name.GetString());
+    auto* table = dynamic_cast<CScenarioParamDoc*>(FindOrOpenStudyTable(kScenarioParamTemplate, name.GetString()));
     if (table == nullptr) return out;
-    std::vector<CString> keys;
-    table->GetKeyList(keys, 1);
-    for (CString key : keys) {
+    // The user's order of the cases, which numbers them in the engines' reports.
+    for (CString key : table->TableOrder()) {
         apx::core::TrimBlanks(key);
         out.push_back(key.str());
     }
@@ -182,8 +185,11 @@ unsigned CScenarioDoc::DeleteRecords(CView* /*sender*/, Records& records, BOOL /
 
 unsigned CScenarioDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                             std::vector<CDbfObj*>* removed) {
-    if (dynamic_cast<CStudyMetricDoc*>(sender) != nullptr)
-        return IsMetricInUse(Trimmed(keyRecord)) ? kMsgCaseRecordsUse : 0;
+    if (dynamic_cast<CStudyMetricDoc*>(sender) != nullptr) {
+        const CString deleted = Trimmed(keyRecord);
+        if (IsMetricInUse(deleted)) return kMsgCaseRecordsUse;
+        return notify ? ChangeMetricList(deleted, CString()) : 0;
+    }
     if (dynamic_cast<CCaseDoc*>(sender) != nullptr) {
         const CString deleted = Trimmed(keyRecord);
         std::vector<CString> keys;
@@ -200,9 +206,20 @@ unsigned CScenarioDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* key
 }
 
 unsigned CScenarioDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
-    if (dynamic_cast<CStudyMetricDoc*>(sender) != nullptr)
-        return IsMetricInUse(Trimmed(oldKey)) ? kMsgCaseRecordsUse : 0;
+    if (dynamic_cast<CStudyMetricDoc*>(sender) != nullptr) {
+        const CString old = Trimmed(oldKey);
+        if (IsMetricInUse(old)) return kMsgCaseRecordsUse;
+        return notify ? ChangeMetricList(old, Trimmed(newKey)) : 0;
+    }
     return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
+}
+
+unsigned CScenarioDoc::ChangeMetricList(const CString& oldName, const CString& newName) {
+    // The metric list of an open Run Options window offers only metrics that exist.
+    if (ReplaceComboStringInViews(IDC_RUNOPT_METRIC, oldName.GetString(), newName.GetString())) return 0;
+    ShowDocError(kMsgCaseRecordsUse, kMsgDocumentError, nullptr);
+    if (!newName.IsEmpty()) ReplaceComboStringInViews(IDC_RUNOPT_METRIC, newName.GetString(), nullptr);
+    return kMsgDependentFailed;
 }
 
 unsigned CScenarioDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast, const CTDbfObj* old) {
@@ -294,6 +311,52 @@ BOOL CScenarioParamDoc::ReadTableHeader(apx::core::DbfStream& stream) {
 }
 
 unsigned CScenarioParamDoc::ValidateRecord(CTDbfObj*) { return kMsgRecordNotNeeded; }
+
+unsigned CScenarioParamDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) {
+    m_order.clear();
+    return CAPXDoc::ReadAllRecords(stream, recordFlags);
+}
+
+void CScenarioParamDoc::OnRecordLoaded(const CTDbfObj* record) {
+    CAPXDoc::OnRecordLoaded(record);
+    CString key;
+    record->GetKey(key);
+    m_order.push_back(key);
+}
+
+unsigned CScenarioParamDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) {
+    const unsigned result = CAPXDoc::AddRecord(sender, record, notify, senderLast);
+    if (result != 0) return result;
+    CString key;
+    record->GetKey(key);
+    // A new row goes before the first row of a greater key: a table in key order stays so.
+    std::erase_if(m_order, [&key](const CString& k) { return apx::core::CompareKeys(k.GetString(), key.GetString()) == 0; });
+    const auto at = std::find_if(m_order.begin(), m_order.end(), [&key](const CString& k) {
+        return apx::core::CompareKeys(k.GetString(), key.GetString()) > 0;
+    });
+    m_order.insert(at, key);
+    return result;
+}
+
+std::vector<CString> CScenarioParamDoc::TableOrder() const {
+    std::vector<CDbfObj*> all;
+    m_index.GetAll(all);
+    OrderForWriting(all);
+    std::vector<CString> keys;
+    for (const CDbfObj* record : all) keys.push_back(record->GetKey());
+    return keys;
+}
+
+void CScenarioParamDoc::OrderForWriting(std::vector<CDbfObj*>& records) const {
+    // A row's place is its first place in the order; rows never placed follow in key order.
+    auto place = [this](const CDbfObj* record) {
+        for (std::size_t i = 0; i < m_order.size(); ++i)
+            if (apx::core::CompareKeys(m_order[i].GetString(), record->GetKey().GetString()) == 0) return i;
+        return m_order.size();
+    };
+    std::stable_sort(records.begin(), records.end(),
+                     [&place](const CDbfObj* a, const CDbfObj* b) { return place(a) < place(b); });
+}
 
 unsigned CScenarioParamDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
                                          const CTDbfObj* old) {

@@ -48,6 +48,9 @@ public:
 private:
     // Whether a Single-Metric scenario runs the metric of that name.
     bool IsMetricInUse(const CString& metric) const;
+    // A study metric deleted (no new name) or renamed: the Run Options window's metric list
+    // follows. 0, or 12474 after the message when the list cannot be changed.
+    unsigned ChangeMetricList(const CString& oldName, const CString& newName);
 
     BOOL m_bReading = FALSE;
 };
@@ -70,7 +73,19 @@ public:
     unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
                           const CTDbfObj* old = nullptr) override;
 
+    // Rows keep the order of the table; a row added goes before the first row of a greater
+    // key, so a table in key order stays in key order.
+    unsigned ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) override;
+    void OnRecordLoaded(const CTDbfObj* record) override;
+    unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) override;
+    void OrderForWriting(std::vector<CDbfObj*>& records) const override;
+    // The stored rows' case keys in table order.
+    std::vector<CString> TableOrder() const;
+
     // Fixed-width text gives the columns the table's own headings.
     BOOL GetColumnHeading(CString& out, int field, int layout) const override;
     int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
+
+private:
+    std::vector<CString> m_order;  // keys as read and added; deleted ones are skipped
 };

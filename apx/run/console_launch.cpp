@@ -18,6 +18,11 @@ void ConsoleProcessList::Append(std::shared_ptr<Entry> entry) {
     m_entries.push_back(std::move(entry));
 }
 
+void ConsoleProcessList::Remove(const std::shared_ptr<Entry>& entry) {
+    std::lock_guard guard(m_lock);
+    std::erase(m_entries, entry);
+}
+
 void ConsoleProcessList::TerminateAll() {
     std::lock_guard guard(m_lock);
     for (const auto& entry : m_entries) {
@@ -91,6 +96,7 @@ int RunConsoleAndWait(engines::Engine engine, const EngineArgs& args, std::strin
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
+    ConsoleProcessList::Instance().Remove(entry);
     std::string where = args.size() > 3 ? args[3] : std::string();
     if (args.size() > 4) where += args[4];
     message = FlightExitText(code, where);

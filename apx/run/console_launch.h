@@ -17,7 +17,7 @@ inline constexpr int kNotStarted = 9999;
 // The code of a byte that is none of the engine's codes, or of a killed engine.
 inline constexpr int kUnknownExit = 9998;
 
-// The started engine processes, shared by the run's threads; Abort ends them all.
+// The engine processes that run, shared by the run's threads; Abort ends them all.
 class ConsoleProcessList {
 public:
     struct Entry {
@@ -26,6 +26,8 @@ public:
     };
     static ConsoleProcessList& Instance();
     void Append(std::shared_ptr<Entry> entry);
+    // Drops an entry whose process has ended (not while holding the entry's lock).
+    void Remove(const std::shared_ptr<Entry>& entry);
     // Kills every listed process, in list order, then empties the list.
     void TerminateAll();
     void Clear();

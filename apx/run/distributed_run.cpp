@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kNoServersCode = 406;
 int g_passInterval = 60 * 1000;
+std::int64_t g_stallSeconds = kStaleCellSeconds;
 
 }  // namespace
 
@@ -87,6 +88,7 @@ void DistributedRun::JoinPasses() {
 void DistributedRun::BeginCase() { m_started = false; }
 
 void DistributedRun::SetPassInterval(int milliseconds) { g_passInterval = milliseconds; }
+void DistributedRun::SetStallSeconds(std::int64_t seconds) { g_stallSeconds = seconds > 0 ? seconds : kStaleCellSeconds; }
 int DistributedRun::PassInterval() { return g_passInterval; }
 
 int DistributedRun::StartDistributedRun() {
@@ -159,7 +161,7 @@ void DistributedRun::NoServersLeft() {
 
 void DistributedRun::MinutePass() {
     MainFrameRunState& state = m_frame.RunState();
-    m_frame.RecallCells(RunServerNow(), kStaleCellSeconds);
+    m_frame.RecallCells(RunServerNow(), g_stallSeconds);
     state.dispatch = TRUE;
     StartDistributedRun();
 }

@@ -20,7 +20,7 @@ namespace apx::run {
 
 // The most cells a distributed case may have.
 inline constexpr int kMaxCells = RunServerState::kMaxCells;
-// A cell sent this long ago without a reply goes out again.
+// A cell whose server has said nothing of it for this long goes out again.
 inline constexpr std::int64_t kStaleCellSeconds = 5 * 60;
 
 // The cells of each kind of receiver; a cell j stands for the j-th cell of every kind.
@@ -82,6 +82,8 @@ public:
     // How often a waiting case's pass runs (a minute); tests shorten it.
     static void SetPassInterval(int milliseconds);
     static int PassInterval();
+    // The stall limit (kStaleCellSeconds); tests shorten it, 0 restores it.
+    static void SetStallSeconds(std::int64_t seconds);
 
 private:
     CMainFrame& m_frame;

@@ -11,6 +11,7 @@
 #include "engines/common/flight_pth_reader.h"
 #include "apx/run/run_manager.h"
 #include "engines/common/replaced_file.h"
+#include "platform/base/message_sink.h"
 #include "platform/qt/winapp.h"
 
 namespace fs = std::filesystem;
@@ -95,6 +96,16 @@ PthGrid Band(PthGrid grid, PartShare rows) {
     return grid;
 }
 
+// A fixed grid's band starts where the engine's stepping reaches its first row, so that the
+// joined parts hold the very points of the whole grid.
+PthGrid FixedBand(const PthGrid& grid, PartShare rows) {
+    PthGrid band = Band(grid, rows);
+    const engines::PthGridPoint start = engines::fixedGridRowStart(grid, rows.first);
+    band.origin_x = start.x;
+    band.origin_y = start.y;
+    return band;
+}
+
 void AppendGrid(PartBody& body, const PthGrid& grid) {
     Append(body, grid);
     ++body.grids;
@@ -124,7 +135,7 @@ bool CopyGrids(FlightPthReader& in, PartBody& body, const PthHeader& part, int p
             }
             break;
         }
-        case 'F': AppendGrid(body, Band(grid, SharePart(grid.numb_i, parts, k))); break;
+        case 'F': AppendGrid(body, FixedBand(grid, SharePart(grid.numb_i, parts, k))); break;
         case 'P':
             if (part.numb_pop_pts > 0) AppendGrid(body, grid);
             break;
@@ -188,11 +199,23 @@ std::string SplitFlightPathFile(const std::string& flightPath, int parts, int k,
     return WritePart(newPath, header, body.bytes) ? newPath : std::string();
 }
 
+void RemovePartScratchFiles(const std::string& flightPath, int parts) {
+    const fs::path folder = fs::path(flightPath).parent_path();
+    for (int k = 0; k < parts; ++k)
+        for (const char* format : {"newflight_%.2d.pth", "update_status_%.2d.txt"}) {
+            std::error_code ec;
+            fs::remove(folder / Numbered(format, k), ec);
+        }
+}
+
 namespace {
 
-// GridFloat, with LOS blockage, with water coverage, and with fill-in terrain (whose fill-in
-// tiles are GridFloat tiles too).
-bool IsGridFloat(int terrain) { return (terrain >= 4 && terrain <= 6) || terrain == 10; }
+// GridFloat, with LOS blockage and with water coverage: every file of theirs has its
+// companions.
+bool IsGridFloat(int terrain) { return terrain >= 4 && terrain <= 6; }
+// Those and GridFloat with fill-in terrain, whose fill-in tiles only are GridFloat tiles
+// with companions: no 3CD twin is wanted.
+bool HasGridFloatTiles(int terrain) { return IsGridFloat(terrain) || terrain == 10; }
 
 bool CopyInto(const fs::path& from, const fs::path& to) {
     std::error_code ec;
@@ -221,20 +244,21 @@ int PrepareTerrainCopies(const std::string& terrainFolder, int terrain, int part
     const fs::path from(terrainFolder);
     const fs::path list = from / "terrainfiles.txt";
     std::ifstream in(list);
-    const bool gridFloat = IsGridFloat(terrain);
     for (std::string line; in && std::getline(in, line);) {
         line.erase(line.find_last_not_of(" \r\n\t") + 1);
         std::vector<fs::path> names;
         static const std::string kFilledIn = " FilledInFile";
+        bool companions = IsGridFloat(terrain);
         if (line.size() >= kFilledIn.size() && line.compare(line.size() - kFilledIn.size(), kFilledIn.size(), kFilledIn) == 0) {
             line.erase(line.size() - kFilledIn.size());
-            if (!gridFloat) names.push_back(fs::path(line).filename().replace_extension(".3cd"));
+            if (!HasGridFloatTiles(terrain)) names.push_back(fs::path(line).filename().replace_extension(".3cd"));
+            companions = HasGridFloatTiles(terrain);
         }
         // The list names files of the terrain folder itself, never a path elsewhere.
         const fs::path name = fs::path(line).filename();
         if (name.empty() || name == "." || name == ".." || name != fs::path(line)) continue;
         names.push_back(name);
-        if (gridFloat) {
+        if (companions) {
             names.push_back(fs::path(name).replace_extension(".hdr"));
             names.push_back(fs::path(name).replace_extension(".prj"));
         }
@@ -260,23 +284,31 @@ int BandStart(const std::vector<std::string>& offsets, int part, const std::stri
     return 0;
 }
 
-void OffsetRows(const std::string& table, int idField, int rowField, bool writeId, int part,
+// Renumbers the part's rows of one table; false after a message naming it.
+bool OffsetRows(const std::string& table, int idField, int rowField, bool writeId, int part,
                 const std::vector<std::string>& offsets) {
-    core::DbfFile file;
     // A part that computed no grid of this kind has no table.
-    if (!file.Open(core::DbfFile::kUpdate, table.c_str())) return;
-    for (int i = 0; i < file.GetRecordCount(); ++i) {
-        if (!file.ReadRecord(i)) break;
+    std::error_code ec;
+    if (!fs::exists(core::ExistingFile(table), ec)) return true;
+    core::DbfFile file;
+    bool ok = file.Open(core::DbfFile::kUpdate, table.c_str());
+    for (int i = 0; ok && i < file.GetRecordCount(); ++i) {
         CString id;
-        file.GetField(idField, id);
         std::int32_t row = 0;
+        ok = file.ReadRecord(i);
+        file.GetField(idField, id);
         file.GetFieldLong(rowField, &row);
         row += BandStart(offsets, part, Trimmed(id));
         if (writeId) file.SetField(idField, id.GetString());
         file.SetFieldInt(rowField, row);
-        file.WriteRecord(i);
+        ok = ok && file.WriteRecord(i);
     }
-    file.Close();
+    // Close puts the renumbered table in place only when every write went through.
+    ok = file.Close() && ok;
+    if (!ok && !file.IsDamaged())
+        platform::showMessage("Unable to number the rows of '" + table + "' as rows of the whole grid.", "ERROR",
+                              MB_ICONWARNING);
+    return ok;
 }
 
 }  // namespace
@@ -284,9 +316,11 @@ void OffsetRows(const std::string& table, int idField, int rowField, bool writeI
 int OffsetPartGridRows(int part, const std::vector<std::string>& offsets, const std::string& flightPath) {
     if (part == 0) return 1;
     const std::string folder = fs::path(flightPath).parent_path().string() + "/";
-    OffsetRows(folder + Numbered("grid_std_%.2d.dbf", part), 1, 2, true, part, offsets);
-    OffsetRows(folder + Numbered("grid_dtl_%.2d.dbf", part), 2, 3, false, part, offsets);
-    return 1;
+    // Rows left numbered from the band's start would merge over the first band's.
+    return OffsetRows(folder + Numbered("grid_std_%.2d.dbf", part), 1, 2, true, part, offsets) &&
+                   OffsetRows(folder + Numbered("grid_dtl_%.2d.dbf", part), 2, 3, false, part, offsets)
+               ? 1
+               : 0;
 }
 
 }  // namespace apx::run

@@ -23,6 +23,10 @@ PartShare SharePart(int n, int parts, int part);
 // the first) is appended to `offsets`.
 std::string SplitFlightPathFile(const std::string& flightPath, int parts, int part, std::vector<std::string>& offsets);
 
+// Removes what the parts of a split computation leave that no step reads again: the
+// rewritten part files newflight_NN.pth and the parts' progress files update_status_NN.txt.
+void RemovePartScratchFiles(const std::string& flightPath, int parts);
+
 // The folder whose terrain copy part `part` (1 or later) reads.
 std::string PartTerrainFolder(int part);
 
@@ -32,7 +36,8 @@ std::string PartTerrainFolder(int part);
 int PrepareTerrainCopies(const std::string& terrainFolder, int terrain, int parts);
 
 // Adds the part's band starts to the row numbers of its grid result tables grid_std_NN.dbf
-// and grid_dtl_NN.dbf in the case folder; part 0's bands start at row 0. Returns 1.
+// and grid_dtl_NN.dbf in the case folder; part 0's bands start at row 0. Returns 1, or 0
+// after a message naming a table that could not be renumbered.
 int OffsetPartGridRows(int part, const std::vector<std::string>& offsets, const std::string& flightPath);
 
 }  // namespace apx::run

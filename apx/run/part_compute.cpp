@@ -39,11 +39,13 @@ void PartComputation::Wait(Part& part) {
             std::lock_guard one(part.entry->lock);
             if (const auto status = part.entry->process.poll()) {
                 part.code = EngineExitCode(engines::Engine::Compute, *status);
-                return;
+                break;
             }
         }
         std::this_thread::sleep_for(kPoll);
     }
+    // An ended process is nothing for Abort to end.
+    ConsoleProcessList::Instance().Remove(part.entry);
 }
 
 void PartComputation::Watch() { m_watcher = std::thread(&PartComputation::WatchParts, this); }

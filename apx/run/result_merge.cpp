@@ -118,13 +118,18 @@ public:
         return false;
     }
     // Reads every row of the table, passing each to `take`; false (reported) when it does not open.
+    // A table shorter than its header's count is refused whole (its message names it).
     template <class Take>
     bool ReadAll(const std::string& path, const std::string& fields, Take take) const {
         core::DbfFile f;
-        if (!f.Open(core::DbfFile::kRead, path.c_str())) return Fail("Unable to open", path);
-        while (f.ReadNext()) take(ReadRow(f, fields));
-        f.Close();
-        return true;
+        if (!f.Open(core::DbfFile::kRead, path.c_str())) return f.IsDamaged() ? false : Fail("Unable to open", path);
+        int read = 0;
+        for (; f.ReadNext(); ++read) take(ReadRow(f, fields));
+        if (read == f.GetRecordCount()) return true;
+        // The file shrank while it was read.
+        apx::platform::showMessage(core::DamagedTableText(f.GetPath(), static_cast<std::uint32_t>(f.GetRecordCount()), read),
+                                   apx::platform::loadString(12305), MB_OK | MB_ICONEXCLAMATION);
+        return false;
     }
     // Reads the later parts that exist, deleting each.
     template <class Take>
@@ -165,12 +170,9 @@ bool MergeDetailed(const ResultKind& kind, const std::string& templates, std::se
             take(std::move(row));
         }))
         return false;
-    // Grid names come from every part: a grid first met in a later part is still detailed.
-    if (!kind.ReadLaterParts(kDetailedFields, [&](Row row) {
-            names.insert(Text(row, 2));
-            take(std::move(row));
-        }))
-        return false;
+    // The detailed grids are those of the first part: a grid first met in a later part
+    // writes its standard rows with the plain ones.
+    if (!kind.ReadLaterParts(kDetailedFields, take)) return false;
     // The case's table is replaced only once the merged one is whole.
     return kind.Create(templates, [&rows](core::DbfFile& out) {
         for (const auto& [key, row] : rows) WriteRow(out, row, kDetailedFields);

@@ -1,5 +1,7 @@
 // Finishing of a computed scenario: part grids joined, its cases marked as run, its run log.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <thread>
@@ -66,10 +68,50 @@ int RunManager::FinishScenarioRun(const CString& scenario) {
     return 0;
 }
 
+namespace {
+
+// The part files of a case's fixed grid, in joining order.
+std::vector<fs::path> PartGridNames(const fs::path& folder, int count, bool standalone) {
+    const std::string base = platform::loadString(10294);
+    std::vector<fs::path> names;
+    for (int k = 0; k < count; ++k) {
+        char name[64];
+        if (count > 1 && standalone) std::snprintf(name, sizeof name, "%s_%02d", base.c_str(), k);
+        else if (k == 0) std::snprintf(name, sizeof name, "%s", base.c_str());
+        else std::snprintf(name, sizeof name, "%s%06d", base.c_str(), k);
+        names.push_back(folder / name);
+    }
+    return names;
+}
+
+std::string WriteError(const fs::path& path, int error) {
+    return "Unable to write \"" + path.string() + "\": " + std::strerror(error) + ". ";
+}
+
+struct JoinFailure {
+    std::string message;  // empty: no failure
+    bool written = false;  // the joint itself is cut
+};
+
+// Appends the part's whole 16-byte records to `out` (a trailing piece is dropped).
+JoinFailure AppendPartGrid(const fs::path& part, std::FILE* out, const fs::path& outPath) {
+    std::FILE* in = std::fopen(part.c_str(), "rb");
+    if (in == nullptr) return {"Unable to open \"" + part.string() + "\". "};
+    char record[kGridRecordSize];
+    JoinFailure failure;
+    while (failure.message.empty() && std::fread(record, 1, sizeof record, in) == sizeof record)
+        if (std::fwrite(record, 1, sizeof record, out) != sizeof record) failure = {WriteError(outPath, errno), true};
+    const bool empty = std::ftell(in) == 0;
+    std::fclose(in);
+    if (failure.message.empty() && empty) failure.message = "Size of \"" + part.string() + "\" is zero. ";
+    return failure;
+}
+
+}  // namespace
+
 int RunManager::MergePartGrids(int parts, const CString& scenario, const CString& caseId) {
     const MainFrameRunState& state = *TheRunState();
     const fs::path folder = cases::StudyFolder() / Trimmed(scenario) / Trimmed(caseId);
-    const std::string base = platform::loadString(10294);
     const fs::path tempPath = folder / "temp_grid";
     std::FILE* out = nullptr;
     for (int attempt = 0; attempt < 60 && (out = std::fopen(tempPath.c_str(), "wb")) == nullptr; ++attempt)
@@ -78,46 +120,35 @@ int RunManager::MergePartGrids(int parts, const CString& scenario, const CString
         Say("Unable to open \"" + tempPath.string() + "\" for writing. ");
         return -3;
     }
-    const int count = state.standalone && !state.multithreaded ? 1 : parts;
-    std::vector<fs::path> names;
-    for (int k = 0; k < count; ++k) {
-        char name[64];
-        if (count > 1 && state.standalone) std::snprintf(name, sizeof name, "%s_%02d", base.c_str(), k);
-        else if (k == 0) std::snprintf(name, sizeof name, "%s", base.c_str());
-        else std::snprintf(name, sizeof name, "%s%06d", base.c_str(), k);
-        names.push_back(folder / name);
-        std::FILE* in = std::fopen(names.back().c_str(), "rb");
-        if (in == nullptr) {
-            std::fclose(out);
-            Say("Unable to open \"" + names.back().string() + "\". ");
-            return -3;
-        }
-        char record[kGridRecordSize];
-        size_t copied = 0;
-        while (std::fread(record, 1, sizeof record, in) == sizeof record) {
-            std::fwrite(record, 1, sizeof record, out);
-            ++copied;
-        }
-        const bool empty = std::ftell(in) == 0;
-        std::fclose(in);
-        if (empty) {
-            std::fclose(out);
-            Say("Size of \"" + names.back().string() + "\" is zero. ");
-            return -3;
-        }
-    }
-    std::fclose(out);
+    const std::vector<fs::path> names =
+        PartGridNames(folder, state.standalone && !state.multithreaded ? 1 : parts, state.standalone);
     for (const fs::path& name : names) {
+        const JoinFailure failure = AppendPartGrid(name, out, tempPath);
+        if (failure.message.empty()) continue;
+        std::fclose(out);
+        // A joint cut by a failed write is of no use; one stopped at a bad part stays.
         std::error_code ec;
-        if (!fs::remove(name, ec)) Say("Unable to delete \"" + name.string() + "\". ");
+        if (failure.written) fs::remove(tempPath, ec);
+        Say(failure.message);
+        return -3;
     }
-    // The rename replaces the old grid whole.
+    // The join is whole only once its last bytes reached the file.
+    if (std::fclose(out) != 0) {
+        const int error = errno;
+        std::error_code ec;
+        fs::remove(tempPath, ec);
+        Say(WriteError(tempPath, error));
+        return -3;
+    }
+    // The rename replaces the old grid whole; until it has, the parts stay.
     std::error_code ec;
     fs::rename(tempPath, folder / platform::loadString(10282), ec);
     if (ec) {
         Say("Unable to rename \"" + tempPath.string() + "\". ");
         return -3;
     }
+    for (const fs::path& name : names)
+        if (!fs::remove(name, ec)) Say("Unable to delete \"" + name.string() + "\". ");
     return 0;
 }
 

@@ -251,6 +251,9 @@ void RunManager::DoRunStart() {
     ::CScenarioDoc* scenarios = ScenarioDoc();
     if (state == nullptr || scenarios == nullptr || state->selectedScenarios.empty()) return;
     EnsureErrorLog();
+    m_keepFailedResults = false;
+    // The window of the last run's end makes way for this run's.
+    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->CloseRunStatusDlg();
     ConsoleProcessList::Instance().Clear();
     // The engines read the study from its files: what the user changed goes there first.
     SaveOpenStudy();
@@ -269,7 +272,7 @@ void RunManager::DoRunStart() {
     if (!stopped) stopped = !PassesSpectralChecks(*scenarios);
     const int failed = stopped ? -1 : ComputeScenarios(*scenarios);
     if (!stopped && !state->standalone && !state->aborted) SendToEveryServer("CleanFiles");
-    EndRun(failed);
+    EndRun(failed, !stopped);
 }
 
 void RunManager::SendToEveryServer(const CString& text) {
@@ -419,7 +422,11 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
         }
     }
     if (!failed) SaveScenarioBaseCopies(id);
-    if (!failed && FinishScenarioRun(id) != 0) failed = true;
+    if (!failed && FinishScenarioRun(id) != 0) {
+        // A grid that could not be joined keeps its parts for another try.
+        m_keepFailedResults = true;
+        failed = true;
+    }
     if (failed) return FailScenario(position);
     if (state.standalone) {
         state.runEnd = Now();
@@ -434,9 +441,11 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
     FormatRunDate(state.runEnd, date);
     GetRunDuration(state.runStart, state.runEnd, duration);
     SaveRunDateAndDuration(id, date, duration);
+    SaveRunRecord(id);
     // Without its run log the next run could not tell which cases changed: not done.
     if (WriteScenarioLog(id) == 0) return FailScenario(position);
     state.scenarioStatus[static_cast<size_t>(position)] = kDone;
+    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->RefreshRunStatus();
     return true;
 }
 
@@ -463,26 +472,53 @@ void RunManager::SaveScenarioRunTimes(const CString& scenario) {
     FormatRunDate(state->distributedEnd, date);
     GetRunDuration(state->distributedStart, state->distributedEnd, duration);
     SaveRunDateAndDuration(scenario, date, duration);
+    SaveRunRecord(scenario);
 }
 
 bool RunManager::FailScenario(int position) {
     MainFrameRunState& state = *TheRunState();
     state.scenarioStatus[static_cast<size_t>(position)] = kFailed;
-    SaveRunDateAndDuration(state.selectedScenarios[static_cast<size_t>(position)], CString(), CString());
+    const CString& id = state.selectedScenarios[static_cast<size_t>(position)];
+    SaveRunDateAndDuration(id, CString(), CString());
+    SaveRunRecord(id);
     return false;
 }
 
-void RunManager::EndRun(int failed) {
+void RunManager::SaveRunRecord(const CString& scenario) {
+    // On disk at once: a crash, or a study closed without saving, keeps what the run did.
+    if (::CScenarioDoc* doc = ScenarioDoc()) doc->SaveModified();
+    if (CStaticDoc* params = cases::FindOrOpenStudyTable(cases::kScenarioParamTemplate, Trimmed(scenario).c_str()))
+        params->SaveModified();
+}
+
+CString RunManager::RunOutcome(int failed) {
+    const MainFrameRunState& state = *TheRunState();
+    if (state.aborted) return "The run was aborted.";
+    if (failed >= 0)
+        return ("The run stopped: scenario \"" + Trimmed(state.selectedScenarios[static_cast<size_t>(failed)]) +
+                "\" failed.").c_str();
+    for (BYTE status : state.scenarioStatus)
+        if (status != kDone) return "The run stopped before every scenario was computed.";
+    return "The run has finished: every scenario was computed.";
+}
+
+void RunManager::EndRun(int failed, bool computed) {
     MainFrameRunState& state = *TheRunState();
     m_points.RemoveAll();
-    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->CloseRunStatusDlg();
+    // A run that computed says how it ended, in its status window left open.
+    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) {
+        if (computed)
+            frame->EndRunStatusDlg(RunOutcome(failed));
+        else
+            frame->CloseRunStatusDlg();
+    }
     // A screening scenario that stopped before its end must not keep its grid row either:
     // the next run would add it a second time.
     for (const CString& id : state.selectedScenarios) RemoveScreeningGrid(id);
     if (failed >= 0 && !state.aborted) {
         // A failed merge has told its own story.
         if (state.computeResult != engines::compute_exit::kSuccess) ComputeExitMessage(state.computeResult);
-        DeleteScenarioResultFiles(state.selectedScenarios[static_cast<size_t>(failed)]);
+        if (!m_keepFailedResults) DeleteScenarioResultFiles(state.selectedScenarios[static_cast<size_t>(failed)]);
     }
     for (int i = 1; i < ProcessorCount(); ++i) {
         std::error_code ec;
@@ -551,11 +587,26 @@ int RunManager::RunLocalCompute(const CString& caseId) {
     if (GetCaseFlightPath(pos, caseId, flightPath) == 0) return 0;
     if (RunsDistributed(pos)) return RunDistributedCase(pos, caseId);
     const int parts = CasePartCount(pos);
+    state.runningParts = parts;
     state.scenarioStatus[static_cast<size_t>(pos)] = kRunning;
     if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->ShowRunStatusDlg();
     if (!PrepareCaseTerrain(pos, parts)) return 0;
 
     std::vector<std::string> offsets;
+    const bool computed = ComputeCaseParts(flightPath, parts, offsets);
+    // Good or failed, the parts' scratch files have served.
+    if (parts > 1) RemovePartScratchFiles(flightPath, parts);
+    if (!computed) return 0;
+    state.scenarioStatus[static_cast<size_t>(pos)] = kWaiting;
+    if (!offsets.empty())
+        for (int k = 0; k < parts; ++k)
+            if (OffsetPartGridRows(k, offsets, flightPath) == 0) return 0;
+    if (parts > 1 && MergePartResults(state.selectedScenarios[static_cast<size_t>(pos)], caseId) == 0) return 0;
+    return 1;
+}
+
+bool RunManager::ComputeCaseParts(const std::string& flightPath, int parts, std::vector<std::string>& offsets) {
+    MainFrameRunState& state = *TheRunState();
     PartComputation computation(StatusWindowHandle());
     for (int k = 0; k < parts; ++k) {
         const std::string partFile = SplitFlightPathFile(flightPath, parts, k, offsets);
@@ -563,7 +614,7 @@ int RunManager::RunLocalCompute(const CString& caseId) {
         if (partFile.empty() || !computation.Start(engines::buildStartToken(partFile))) {
             ConsoleProcessList::Instance().TerminateAll();
             state.computeResult = kNotStarted;
-            return 0;
+            return false;
         }
     }
     computation.Watch();
@@ -574,15 +625,10 @@ int RunManager::RunLocalCompute(const CString& caseId) {
     do ended = wait.DoModal();
     while (ended != IDOK && !computation.Ended());
     wait.WatchFor(nullptr);
-    if (ended == IDOK) return 0;
+    if (ended == IDOK) return false;
     // Any part that did not succeed fails the case with its own code.
     state.computeResult = computation.Result();
-    if (state.computeResult != engines::compute_exit::kSuccess) return 0;
-    state.scenarioStatus[static_cast<size_t>(pos)] = kWaiting;
-    if (!offsets.empty())
-        for (int k = 0; k < parts; ++k) OffsetPartGridRows(k, offsets, flightPath);
-    if (parts > 1 && MergePartResults(state.selectedScenarios[static_cast<size_t>(pos)], caseId) == 0) return 0;
-    return 1;
+    return state.computeResult == engines::compute_exit::kSuccess;
 }
 
 namespace {

@@ -229,11 +229,18 @@ private:
     bool PrepareServerInputs(::CScenarioDoc& scenarios, const CString& id);
     // One case on the run servers: 1 computed and merged, 0 failed or aborted.
     int RunDistributedCase(int position, const CString& caseId);
+    // The parts of a case computed here, waited for: true when every one succeeded.
+    bool ComputeCaseParts(const std::string& flightPath, int parts, std::vector<std::string>& offsets);
     // Marks the scenario failed with empty run date and duration; false.
     bool FailScenario(int position);
+    // Writes the scenario's row and its scen_par.dbf, as the run has left them.
+    static void SaveRunRecord(const CString& scenario);
     // The scenario's terrain can be prepared: "No Terrain" only, until terrain comes.
     static bool CheckScenarioTerrain(const cases::CScenario& scenario);
-    void EndRun(int failed);
+    // The run's end: `computed` when it went as far as the noise computations.
+    void EndRun(int failed, bool computed);
+    // How the run ended, as its status window says it.
+    static CString RunOutcome(int failed);
     void DeleteErrorLogAndJobs();
     // Extracts the system-data archive again over the extracted tables.
     static void RestoreSystemData();
@@ -242,6 +249,8 @@ private:
     core::SortedKeyArray m_points{10, true, 'S'};
     std::unique_ptr<core::CErrorLog> m_errorLog;
     std::unique_ptr<JobArray> m_jobs;
+    // The failed scenario's files stay: its part grids could not be joined.
+    bool m_keepFailedResults = false;
 };
 
 // The trimmed identifier.

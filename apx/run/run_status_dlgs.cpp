@@ -26,8 +26,7 @@ using namespace apx::run;
 
 namespace apx::run {
 
-std::string ProgressFileName(const std::string& scenario, const std::string& caseId, bool multithreaded) {
-    const bool parts = multithreaded && ProcessorCount() >= 2;
+std::string ProgressFileName(const std::string& scenario, const std::string& caseId, bool parts) {
     return (cases::StudyFolder() / scenario / caseId / (parts ? "update_status_00.txt" : "update_status.txt")).string();
 }
 
@@ -135,7 +134,9 @@ int CRStsDlg::RefreshRunLists(BOOL close) {
 
 void CRStsDlg::OnTimer(UINT id) {
     const MainFrameRunState* state = TheRunState();
-    if (id != kStatusTimer || state == nullptr) return;
+    if (id != kStatusTimer || state == nullptr || m_ended) return;
+    // The lists follow the run as its scenarios wait, run and end.
+    RefreshRunLists(FALSE);
     const CString runningCase = Trimmed(state->runningCase).c_str();
     const CString runningScenario = Trimmed(state->runningScenario).c_str();
     if (runningCase != m_case || runningScenario != m_scenario) ++m_changes;
@@ -152,7 +153,7 @@ void CRStsDlg::OnTimer(UINT id) {
 
 void CRStsDlg::ShowProgress() {
     const MainFrameRunState* state = TheRunState();
-    std::ifstream file(ProgressFileName(m_scenario.str(), m_case.str(), state != nullptr && state->multithreaded));
+    std::ifstream file(ProgressFileName(m_scenario.str(), m_case.str(), state != nullptr && state->runningParts > 1));
     if (!file) return;
     std::string phase;
     std::string percent;
@@ -172,10 +173,25 @@ void CRStsDlg::DeleteProgressFile() {
     const MainFrameRunState* state = TheRunState();
     if (state == nullptr) return;
     std::error_code ec;
-    fs::remove(ProgressFileName(Trimmed(state->runningScenario), Trimmed(state->runningCase), state->multithreaded), ec);
+    fs::remove(ProgressFileName(Trimmed(state->runningScenario), Trimmed(state->runningCase), state->runningParts > 1), ec);
+}
+
+void CRStsDlg::ShowRunEnd(const CString& outcome) {
+    KillTimer(kStatusTimer);
+    m_timer = 0;
+    m_ended = TRUE;
+    RefreshRunLists(FALSE);
+    for (int id : {kScenarioTextId, kCaseTextId, kPhaseTextId, kPercentTextId}) SetDlgItemText(id, "");
+    SetDlgItemText(kOutcomeTextId, outcome);
+    if (CWnd* abort = GetDlgItem(kAbortButtonId)) abort->ShowWindow(SW_HIDE);
+    if (CWnd* close = GetDlgItem(IDCANCEL)) {
+        close->ShowWindow(SW_SHOW);
+        close->SetFocus();
+    }
 }
 
 void CRStsDlg::OnAbort() {
+    if (m_ended) return;
     DeleteProgressFile();
     if (MainFrameRunState* state = TheRunState()) state->aborted = TRUE;
     ConsoleProcessList::Instance().TerminateAll();
@@ -188,6 +204,11 @@ LRESULT CRStsDlg::OnAbortMessage(WPARAM, LPARAM) {
 }
 
 void CRStsDlg::OnClose() {
+    if (m_ended) {
+        // The run is over: the window goes, the next run makes a new one.
+        DestroyWindow();
+        return;
+    }
     const MainFrameRunState* state = TheRunState();
     if (state != nullptr) {
         const std::vector<std::string> cases = CasesOf(state->runningScenario);

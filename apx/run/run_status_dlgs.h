@@ -20,6 +20,7 @@ inline constexpr int kScenarioTextId = 471;
 inline constexpr int kCaseTextId = 947;
 inline constexpr int kPhaseTextId = 712;
 inline constexpr int kPercentTextId = 709;
+inline constexpr int kOutcomeTextId = 946;
 inline constexpr int kServerListId = 906;
 inline constexpr int kProgressBarId = 929;
 inline constexpr int kCellCountTextId = 798;
@@ -31,8 +32,8 @@ inline constexpr UINT kAbortRunMessage = 1128;
 class RunManager;
 
 // The progress file the noise engine writes for the case: update_status.txt, or
-// update_status_00.txt (part 0) when the run is split over two or more processors.
-std::string ProgressFileName(const std::string& scenario, const std::string& caseId, bool multithreaded);
+// update_status_00.txt (part 0) when the case is computed in parts.
+std::string ProgressFileName(const std::string& scenario, const std::string& caseId, bool parts);
 
 }  // namespace apx::run
 
@@ -52,6 +53,9 @@ public:
     void StartStatusTimer() override;
     // 1 when done, 0 when a list is missing; TRUE destroys the window.
     int RefreshRunLists(BOOL close) override;
+    // The run has ended: the lists as it left them, how it ended, and Close for Abort.
+    void ShowRunEnd(const CString& outcome) override;
+    BOOL HasRunEnded() const { return m_ended; }
     // Kills the timer and deletes the running case's progress file.
     void DeleteProgressFile();
     // Ends the run: every engine process, the abort flag, the wait with OK.
@@ -75,6 +79,7 @@ private:
     CString m_scenario;
     CString m_case;
     std::int32_t m_changes = 0;
+    BOOL m_ended = FALSE;
 };
 
 class CRunMultiStsDlg : public CDialog {

@@ -32,7 +32,7 @@ constexpr const char* kFileList = "allTerrainFiles.txt";
 constexpr const char* kTerrainList = "terrainfiles.txt";
 constexpr const char* kFilledIn = " FilledInFile";
 // Terrain kinds whose files come with .hdr and .prj companions.
-constexpr int kGridFloat = 4, kGridFloatLos = 5, kGridFloatWater = 6, kGridFloatFillIn = 10;
+constexpr int kGridFloat = 4, kGridFloatLos = 5, kGridFloatWater = 6;
 
 CProfileMgr* Profile() {
     auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
@@ -139,9 +139,10 @@ BOOL RunManager::ShareRunInputFolders(const CString& scenario, BOOL terrain, BOO
             Error("Can not open terrainfiles.txt");
             result = FALSE;
         }
+        // Every file of the GridFloat kinds has its companions; with fill-in terrain only the
+        // fill-in tiles have.
         const int kind = record->terrain;
-        const bool companions =
-            kind == kGridFloat || kind == kGridFloatLos || kind == kGridFloatWater || kind == kGridFloatFillIn;
+        const bool companions = kind == kGridFloat || kind == kGridFloatLos || kind == kGridFloatWater;
         const std::string filledIn = kFilledIn;
         for (std::string line; std::getline(list, line);) {
             while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();

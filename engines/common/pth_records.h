@@ -549,6 +549,18 @@ struct PthGridPoint {
 // are not stored in the file and are made on demand.
 PthGridPoint gridPoint(const PthGrid& grid, int i, int j);
 
+// A fixed grid's steps turned by its angle, in single precision: from one row to the next
+// (i) and from one point of a row to the next (j). An unturned grid steps by its spacings.
+struct FixedGridSteps {
+    float ix = 0, iy = 0;
+    float jx = 0, jy = 0;
+};
+FixedGridSteps fixedGridSteps(const PthGrid& grid);
+// The first point of row `row` of a fixed grid as the noise engine reaches it: from the
+// origin, one single-precision row step at a time. A grid cut into bands of rows starts each
+// band here, so that every point of it is the point the whole grid has.
+PthGridPoint fixedGridRowStart(const PthGrid& grid, int row);
+
 // The name of an emissions mode code ("TGR" ... "RUN"), or "UNKNOWN".
 const char* emissionsModeName(int32_t code);
 

@@ -162,12 +162,11 @@ void computeFixedGrid(RunState& run, const PthGrid& grid, const FixedPointValue&
     run.progress.writeFixedProgress(0, total);
 
     // Steps along i and along j, turned by the grid's angle; an unturned grid gets exactly
-    // the single-precision sums of its spacings.
-    const float angle = grid.angle / kDegreesPerRadian;
-    const float cosA = grid.angle == 0 ? 1.0f : std::cos(angle);
-    const float sinA = grid.angle == 0 ? 0.0f : std::sin(angle);
-    const float stepIx = grid.delta_i * cosA, stepIy = grid.delta_i * sinA;
-    const float stepJx = -grid.delta_j * sinA, stepJy = grid.delta_j * cosA;
+    // the single-precision sums of its spacings. A split run starts each part's band where
+    // these steps reach it.
+    const engines::FixedGridSteps steps = engines::fixedGridSteps(grid);
+    const float stepIx = steps.ix, stepIy = steps.iy;
+    const float stepJx = steps.jx, stepJy = steps.jy;
 
     float rowX = grid.origin_x, rowY = grid.origin_y;
     std::string record;

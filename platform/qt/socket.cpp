@@ -52,6 +52,8 @@ BOOL CAsyncSocket::Create(UINT, int type, long events) {
     if (type != SOCK_STREAM) return FALSE;
     m_glue = std::make_unique<Glue>();
     m_glue->socket = new QTcpSocket();
+    // What the peer sends waits in the network, not in this process, until it is received.
+    m_glue->socket->setReadBufferSize(kReadBufferBytes);
     m_glue->self = std::make_shared<CAsyncSocket*>(this);
     m_events = events;
     const std::shared_ptr<CAsyncSocket*> self = m_glue->self;

@@ -42,6 +42,8 @@ class CAsyncSocket {
 public:
     // The most one notification is meant to read.
     static constexpr int kReceiveBlock = 4096;
+    // The most bytes read from the network ahead of Receive.
+    static constexpr int kReadBufferBytes = 64 * 1024;
 
     CAsyncSocket();
     virtual ~CAsyncSocket();

@@ -2,6 +2,7 @@
 // "PORT <n>" on its first line, and plays a script to each connection in turn:
 //   expect N   wait until N texts (each ended by a zero byte) came on this connection
 //   send TEXT  send TEXT as it is (\n, \t, \\ and \0 escapes), without a zero byte
+//   fill N     send N bytes of 'x' and no zero byte, for as long as the client takes them
 //   pause MS   wait MS milliseconds
 //   eof        wait until the client has shut down its sending side
 //   close      close the connection
@@ -11,7 +12,8 @@
 //              Modes: fail (every job is answered with state 7 and nothing written),
 //              stall (the first job gets no answer), drop (the first job closes the
 //              connection), hang (jobs are reported running, never done), nopart0 (cell
-//              0 is reported done without its tables).
+//              0 is reported done without its tables), meddle (before each job's own
+//              answers, every other cell of the case is reported done).
 // After the script it reads until the client closes. Received texts go to --log, one a
 // line. It ends after --connections connections or --seconds seconds, whichever is first.
 // A job names a share (--share NAME=FOLDER), its scenario and case folders and the flight
@@ -25,6 +27,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +121,16 @@ public:
     }
     void Send(const std::string& text) {
         if (m_fd >= 0) (void)send(m_fd, text.data(), text.size(), MSG_NOSIGNAL);
+    }
+    // Stops early when the client closes.
+    void Fill(long bytes) {
+        const std::string block(64 * 1024, 'x');
+        for (long left = bytes; left > 0 && m_fd >= 0;) {
+            const size_t n = static_cast<size_t>(std::min<long>(left, static_cast<long>(block.size())));
+            const ssize_t sent = send(m_fd, block.data(), n, MSG_NOSIGNAL);
+            if (sent <= 0) return;
+            left -= sent;
+        }
     }
     void Close() {
         if (m_fd >= 0) close(m_fd);
@@ -348,6 +361,9 @@ void Serve(Connection& connection, const std::set<std::string>& modes) {
         Job job;
         if (!ParseJob(text, job)) continue;
         ++jobs;
+        if (modes.count("meddle") != 0)
+            for (int cell = 0; cell < job.count; ++cell)
+                if (cell != job.cell) connection.Send(Reply(cell, 3));
         if (modes.count("drop") != 0) {
             connection.Close();
             return;
@@ -373,6 +389,8 @@ void Play(Connection& connection, const std::vector<std::string>& script) {
             connection.Expect(std::atoi(rest.c_str()));
         else if (word == "send")
             connection.Send(Unescape(rest));
+        else if (word == "fill")
+            connection.Fill(std::atol(rest.c_str()));
         else if (word == "pause")
             std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(rest.c_str())));
         else if (word == "eof")

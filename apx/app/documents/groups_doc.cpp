@@ -63,6 +63,7 @@ unsigned CGroupsDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOO
 
 BOOL CGroupsDoc::ReadTableHeader(apx::core::DbfStream& stream) {
     const int read = stream.ReadHeader();
+    if (stream.IsDamaged()) return FALSE;  // its message is shown
     if (read == 0 || read != stream.GetFieldCount() || stream.GetFieldCount() < 3) {
         ShowDocError(IDS_INCORRECT_FILE_FORMAT, IDS_FILE_READ_ERROR, nullptr);
         return FALSE;

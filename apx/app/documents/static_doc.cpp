@@ -260,6 +260,8 @@ BOOL CStaticDoc::CheckTableLayout(apx::core::DbfStream& stream,
 
 BOOL CStaticDoc::CheckReadLayout(const apx::core::DbfStream& stream, int read,
                                  const std::vector<apx::core::DbfFieldCheck>& fields) const {
+    // A damaged table has had its message.
+    if (stream.IsDamaged()) return FALSE;
     CString bad;
     const unsigned id = apx::core::CheckTableFields(stream, read, fields, &bad);
     if (id == 0) return TRUE;
@@ -382,6 +384,7 @@ unsigned CStaticDoc::WriteAllRecords(const char* target) {
     for (CDbfObj* record : all)
         if (record->HasFlag(apx::core::kRecordUserData) || record->HasFlag(apx::core::kRecordModified))
             written.push_back(record);
+    OrderForWriting(written);
     std::unique_ptr<CTDbfObj> text(NewRecord(1, FALSE));
     const fs::path file = apx::core::ExistingFile(target);
     const unsigned result = apx::core::SaveTableFile(

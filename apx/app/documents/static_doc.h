@@ -271,9 +271,13 @@ public:
     int FixedColumnWidth(int field, int layout, BOOL withHeading, const std::vector<const char*>& headings) const;
     // 13872, the id of the last dropped record, or 0 when reading had to stop.
     virtual unsigned ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags);
-    // Writes the user and changed records in key order to `target`, replacing it only when
-    // everything was written: 0 or the message id of the failure (already shown).
+    // Writes the user and changed records in key order (or the family's order) to `target`,
+    // replacing it only when everything was written: 0 or the message id of the failure
+    // (already shown).
     virtual unsigned WriteAllRecords(const char* target);
+    // The order in which records are written, given in key order; a family whose rows keep
+    // their own order puts them in it.
+    virtual void OrderForWriting(std::vector<CDbfObj*>& /*records*/) const {}
     BOOL OfferSaveOriginal(BOOL ask);
     apx::core::DbfStream& GetTableStream() { return *m_pTableStream; }
     apx::core::RecordKeyTree& GetIndex() { return m_index; }
@@ -283,6 +287,7 @@ protected:
     public:
         explicit StreamOwner(const CStaticDoc* doc) : m_doc(doc) {}
         CString GetTitle() const override { return m_doc->GetTitle(); }
+        CString GetTablePath() const override { return m_doc->GetPathName(); }
 
     private:
         const CStaticDoc* m_doc;

@@ -79,7 +79,8 @@ END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() : m_commands(std::make_unique<CMainFrameCommands>(*this)) {}
 
-CMainFrame::~CMainFrame() = default;
+// The status window a run left open goes with the frame it belongs to.
+CMainFrame::~CMainFrame() { CloseRunStatusDlg(); }
 
 // ---- Creation
 
@@ -215,8 +216,15 @@ void CMainFrame::ShowRunStatusDlg() {
         g_runStatusDlg->CreateStatusWindow();
     } else if (g_runStatusDlg->HasStatusWindow()) {
         g_runStatusDlg->StartStatusTimer();
+    } else {
+        g_runStatusDlg->CreateStatusWindow();  // the user closed it
     }
     g_runStatusDlg->ShowStatusWindow();
+}
+
+void CMainFrame::EndRunStatusDlg(const CString& outcome) {
+    ShowRunStatusDlg();
+    if (g_runStatusDlg != nullptr) g_runStatusDlg->ShowRunEnd(outcome);
 }
 
 void CMainFrame::CloseRunStatusDlg() {

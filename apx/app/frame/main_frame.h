@@ -41,6 +41,7 @@ struct MainFrameRunState {
     BOOL serversConnected = FALSE;
     CString runningScenario;
     CString runningCase;
+    int runningParts = 1;  // the processes the running case is computed in
     int computeResult = 75300;  // the last compute's code; 75300 is success
     BOOL runFailed = FALSE;
     int counters[10] = {};
@@ -95,6 +96,10 @@ public:
 
     void ShowRunStatusDlg();
     void CloseRunStatusDlg();
+    // The run has ended: its status window, shown if it was not, says how and stays open.
+    void EndRunStatusDlg(const CString& outcome);
+    // The status window's lists again from the run state.
+    void RefreshRunStatus();
     // The local run's status dialog while it exists (one for the process).
     static RunStatusWindow* GetRunStatusDlg();
 
@@ -135,8 +140,9 @@ public:
     void BeginDistributedJob(const CString& jobPath, int cellCount, RunControl* runs);
     // The distributed job is over: replies change nothing any more.
     void EndDistributedJob();
-    // Servers that closed lose their cells; cells sent `staleSeconds` ago or more without a
-    // reply wait again.
+    // Servers that closed lose their cells; cells whose server has said nothing of them for
+    // `staleSeconds` or more wait again, and a server that went quiet on a running cell is
+    // used no more.
     void RecallCells(std::int64_t now, std::int64_t staleSeconds);
     // Run by a server socket that is about to delete itself.
     void ForgetServerSocket(const CServerSocket* socket);
@@ -157,9 +163,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void RefreshRunStatus();
     void CloseRunServers();
+    // A reply moves its cell on; the status file, the status dialog, the completion and the
+    // next dispatch follow once the replies that came together are taken.
     void HandleServerReply(int server, const std::string& text);
+    void CatchUpWithReplies();
     RunJobCell* FindCell(int number);
     ServerEntry* Server(int index);
     void ServerClosed(int server);

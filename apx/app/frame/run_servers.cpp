@@ -109,8 +109,8 @@ RunServerState::~RunServerState() {
 
 // ---- The server socket
 
-CServerSocket::CServerSocket(CMainFrame* owner, int server)
-    : m_server(server), m_pOwner(owner), m_hOwner(owner != nullptr ? owner->GetSafeHwnd() : 0) {}
+CServerSocket::CServerSocket(CMainFrame* owner, int server, const CString& host)
+    : m_server(server), m_host(host), m_pOwner(owner), m_hOwner(owner != nullptr ? owner->GetSafeHwnd() : 0) {}
 
 void CServerSocket::Post(WPARAM code, LPARAM data) {
     CWnd* owner = CWnd::FromHandle(m_hOwner);
@@ -136,6 +136,11 @@ void CServerSocket::OnReceive(int) {
         m_partial.erase(0, zero + 1);
         TakeText(std::move(text));
     }
+    if (m_partial.size() <= kMaxServerText) return;
+    // No text of the protocol is this long: the server is not speaking it.
+    AppendToRemoteLog("Run server " + std::to_string(m_server) + " (" + m_host.str() + ") sent " +
+                      std::to_string(m_partial.size()) + " bytes without ending its text: its connection is closed as failed");
+    Drop();
 }
 
 void CServerSocket::TakeText(std::string text) {
@@ -151,7 +156,9 @@ void CServerSocket::TakeText(std::string text) {
                          std::make_unique<ServerText>(ServerText{m_server, std::move(text)}));
 }
 
-void CServerSocket::OnClose(int) {
+void CServerSocket::OnClose(int) { Drop(); }
+
+void CServerSocket::Drop() {
     Post(kServerClosed, m_server);
     if (CWnd::FromHandle(m_hOwner) != nullptr) m_pOwner->ForgetServerSocket(this);
     delete this;
@@ -192,7 +199,7 @@ BOOL CMainFrame::ConnectRunServers() {
         entry->owner = GetSafeHwnd();
         entry->host = host;
         entry->port = std::atoi(port);
-        entry->socket = new CServerSocket(this, i);
+        entry->socket = new CServerSocket(this, i, host);
         if (entry->socket->Create(0, SOCK_STREAM, FD_ALL_EVENTS) &&
             entry->socket->Connect(host, static_cast<UINT>(entry->port))) {
             entry->connected = TRUE;
@@ -234,6 +241,7 @@ void CMainFrame::BeginDistributedJob(const CString& jobPath, int cellCount, RunC
     m_servers.distributingRunManager = runs;
     m_servers.jobComplete = false;
     m_servers.merged = false;
+    m_servers.repliesPending = false;
 }
 
 void CMainFrame::EndDistributedJob() {
@@ -267,6 +275,7 @@ LRESULT CMainFrame::OnSocketMessage(WPARAM code, LPARAM data) {
         case kNoServersLeft:
             if (m_servers.distributingRunManager != nullptr) m_servers.peer->NoServersLeft();
             break;
+        case kRepliesTaken: CatchUpWithReplies(); break;
         default: break;
     }
     return 0;
@@ -274,6 +283,9 @@ LRESULT CMainFrame::OnSocketMessage(WPARAM code, LPARAM data) {
 
 RunJobCell* CMainFrame::FindCell(int number) {
     const int inUse = std::clamp(m_run.cellCount, 0, static_cast<int>(m_run.cells.size()));
+    // Cells are numbered by their place; any other numbering is searched.
+    if (number >= 0 && number < inUse && m_run.cells[static_cast<size_t>(number)].number == number)
+        return &m_run.cells[static_cast<size_t>(number)];
     for (int i = 0; i < inUse; ++i)
         if (m_run.cells[static_cast<size_t>(i)].number == number) return &m_run.cells[static_cast<size_t>(i)];
     return nullptr;
@@ -285,17 +297,33 @@ void CMainFrame::HandleServerReply(int server, const std::string& text) {
     ServerReply reply;
     if (!ParseServerReply(text, reply)) return;
     RunJobCell* cell = FindCell(reply.cell);
-    if (cell != nullptr) {
-        cell->state = reply.state;
-        cell->text = reply.word.c_str();
-        cell->server = server;
+    // A server speaks only of the cells it was sent.
+    if (cell == nullptr || cell->server != server) {
+        AppendToRemoteLog("Reply of run server " + std::to_string(server) + " about cell " + std::to_string(reply.cell) +
+                          (cell == nullptr || cell->server < 0 ? ", which no server was sent"
+                                                               : ", which run server " + std::to_string(cell->server) + " was sent") +
+                          ": ignored");
+        return;
     }
-    WriteComputeStatus();
-    if (cell != nullptr && CellFailed(cell->state)) {
+    cell->state = reply.state;
+    cell->text = reply.word.c_str();
+    cell->startTime = Now();  // a cell's server is heard from: the stall limit starts again
+    if (CellFailed(cell->state)) {
         // A server that failed a cell gets no other; the cell goes to another server.
         cell->state = kCellWaiting;
         if (ServerEntry* entry = Server(server)) entry->available = FALSE;
     }
+    // What every reply leads to is done once for the replies that came together.
+    if (m_servers.repliesPending) return;
+    m_servers.repliesPending = true;
+    PostMessage(WM_SOCKET_NOTIFY, kRepliesTaken, 0);
+}
+
+void CMainFrame::CatchUpWithReplies() {
+    if (!m_servers.repliesPending) return;
+    m_servers.repliesPending = false;
+    if (m_servers.jobComplete) return;
+    WriteComputeStatus();
     DistributedRunPeer& peer = *m_servers.peer;
     if (!peer.HasStatusDialog()) {
         peer.OpenStatusDialog();
@@ -339,7 +367,16 @@ void CMainFrame::RecallCells(std::int64_t now, std::int64_t staleSeconds) {
     const int inUse = std::clamp(m_run.cellCount, 0, static_cast<int>(m_run.cells.size()));
     for (int i = 0; i < inUse; ++i) {
         RunJobCell& cell = m_run.cells[static_cast<size_t>(i)];
-        if (cell.state == kCellDispatched && now - cell.startTime >= staleSeconds) cell.state = kCellWaiting;
+        if ((cell.state != kCellDispatched && cell.state != kCellRunning) || now - cell.startTime < staleSeconds)
+            continue;
+        // A server that said its cell runs and then went quiet is not given it again.
+        if (cell.state == kCellRunning) {
+            if (ServerEntry* entry = Server(cell.server)) entry->available = FALSE;
+            AppendToRemoteLog("Run server " + std::to_string(cell.server) + " has said nothing of cell " +
+                              std::to_string(cell.number) + " for " + std::to_string(now - cell.startTime) +
+                              " s: the cell goes out again");
+        }
+        cell.state = kCellWaiting;
     }
 }
 
@@ -385,9 +422,18 @@ void CMainFrame::SendJob(const ServerJob& job) {
     RunJobCell* cell = FindCell(number);
     ServerEntry* entry = Server(job.server);
     if (cell == nullptr || cell->state != kCellWaiting || entry == nullptr || entry->socket == nullptr) return;
+    // A pass that chose while another job to this server was on its way chose a busy server.
+    const int inUse = std::clamp(m_run.cellCount, 0, static_cast<int>(m_run.cells.size()));
+    for (int i = 0; i < inUse; ++i) {
+        const RunJobCell& other = m_run.cells[static_cast<size_t>(i)];
+        if (other.server == job.server && (other.state == kCellDispatched || other.state == kCellRunning)) return;
+    }
     AppendToRemoteLog(text);
     SendToServer(job.text, job.server);
     cell->state = kCellDispatched;
     cell->server = job.server;
     cell->startTime = Now();
+    // Another server may be free for another waiting cell.
+    m_run.dispatch = TRUE;
+    if (m_servers.distributingRunManager != nullptr) m_servers.peer->StartDistributedRun();
 }

@@ -25,7 +25,12 @@ enum : WPARAM {
     kReceiveError = 4,  // lParam the error code
     kJobSend = 5,       // lParam a ServerJob* the frame deletes
     kNoServersLeft = 6, // lParam 0: the dispatcher found no usable server
+    kRepliesTaken = 7,  // lParam 0: the frame's own note, after the replies queued before it
 };
+
+// The longest text a run server may send; no text of the protocol comes near it. A server
+// that sends more without ending its text has failed.
+inline constexpr size_t kMaxServerText = 64 * 1024;
 
 class CServerSocket;
 
@@ -44,7 +49,7 @@ struct RunJobCell {
     int number = 0;
     int state = 0;
     CString text;                // the host word of the last reply
-    std::int64_t startTime = 0;  // when it was sent (seconds)
+    std::int64_t startTime = 0;  // when it was sent or its server last spoke of it (seconds)
     int server = -1;             // the server it was sent to or that last answered for it
 };
 inline constexpr int kCellWaiting = 0;
@@ -121,16 +126,19 @@ struct RunServerState {
     bool jobComplete = false;
     // Whether the parts of the completed job were merged.
     bool merged = false;
+    // Replies have changed cells since the status file, the status dialog and the
+    // dispatcher last caught up with them.
+    bool repliesPending = false;
     std::unique_ptr<DistributedRunPeer> peer;
     CString messageBuffer;
 };
 
 // The client socket to one run server. Posts WM_SOCKET_NOTIFY to its frame; deletes itself
 // when the server closes the connection, after its frame has let go of it. Texts end at zero
-// bytes; a text cut by the network waits for the rest.
+// bytes; a text cut by the network waits for the rest, up to kMaxServerText bytes.
 class CServerSocket : public CSocket {
 public:
-    CServerSocket(CMainFrame* owner, int server);
+    CServerSocket(CMainFrame* owner, int server, const CString& host = CString());
     void OnReceive(int errorCode) override;
     void OnClose(int errorCode) override;
     void OnConnect(int errorCode) override;
@@ -139,9 +147,12 @@ public:
 private:
     void Post(WPARAM code, LPARAM data);
     void TakeText(std::string text);
+    // The connection is gone: the frame hears of it and lets go; the socket deletes itself.
+    void Drop();
     std::string m_received;
     std::string m_partial;
     int m_server;
+    CString m_host;
     CMainFrame* m_pOwner;
     HWND m_hOwner;
 };

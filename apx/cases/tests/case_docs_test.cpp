@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "apx/app/documents/doc_registry.h"
+#include "apx/cases/case_fields.h"
 #include "apx/cases/case_records.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/core/tests/dbf_test_support.h"
@@ -132,6 +134,22 @@ TEST_F(CaseDocs, CasesAndScenariosNeverShareAName) {
     scenario->SetKey("case2", false);
     scenario->Normalize(true);
     EXPECT_EQ(Scenarios()->AddRecord(nullptr, scenario.get(), TRUE, TRUE), 12465u);
+}
+
+// A new scenario's name is tested against the output setups too, which name folders of the
+// study as well: without their table open it cannot be, and the name is refused.
+TEST_F(CaseDocs, ANewScenarioNameIsTestedAgainstTheOutputSetups) {
+    ASSERT_TRUE(StartOnDemo());
+    auto scenario = std::make_unique<apx::cases::CTScenario>(kRecordUserData, true);
+    scenario->SetKey("NEW1", false);
+    scenario->Normalize(true);
+    if (CStaticDoc* outputs = apx::app::GetOutputSetupDoc()) {
+        ASSERT_TRUE(app_.App().CloseDocWithDependants(outputs));
+    }
+    ASSERT_EQ(apx::app::GetOutputSetupDoc(), nullptr);
+    EXPECT_EQ(Scenarios()->CheckKeyUnique(scenario.get()), 12464u);
+    ASSERT_NE(apx::cases::FindOrOpenStudyTable(10007), nullptr);  // the output setups
+    EXPECT_EQ(Scenarios()->CheckKeyUnique(scenario.get()), 0u);
 }
 
 TEST_F(CaseDocs, AReadOnlyCaseFolderUndoesTheAddition) {

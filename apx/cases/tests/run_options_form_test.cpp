@@ -5,6 +5,7 @@
 // recursive grid of a scenario of two cases, and the window rendered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "apx/cases/grid_records.h"
 #include "apx/cases/run_options_form.h"
 #include "apx/cases/scenario_records.h"
+#include "apx/cases/study_metric.h"
 #include "apx/core/values/apx_map.h"
 #include "apx/res/ids.h"
 #include "cases_test_support.h"
@@ -204,6 +206,53 @@ TEST_F(RunOptionsForm, ShowsTheDemoScenarioAndRenders) {
     fwtest::Select(form_, IDC_RUNOPT_FORMAT, "GridFloat");
     fwtest::Click(form_, IDC_RUNOPT_FILL_IN);
     EXPECT_FALSE(fwtest::SavePng(*form_->GetParentFrame(), "run_options_form_fixed").isEmpty());
+}
+
+// The metric list of an open Run Options window offers the study's metrics only: one
+// deleted in the metric table leaves it, one renamed there takes its new name.
+TEST_F(RunOptionsForm, TheMetricListFollowsTheStudysMetricTable) {
+    Start(false, true);
+    CStudyMetricDoc* metrics = Metrics();
+    ASSERT_NE(metrics, nullptr);
+    for (const char* name : {"ABC", "XYZ"}) {
+        apx::cases::CTStudyMetric metric(apx::core::kRecordUserData, true);
+        metric.SetName(name);
+        metric.Normalize(true);
+        ASSERT_EQ(metrics->AddRecord(nullptr, &metric, TRUE, TRUE), 0u) << name;
+    }
+    Open();
+    auto listed = [this](const char* name) {
+        const auto entries = Entries(IDC_RUNOPT_METRIC);
+        return std::find(entries.begin(), entries.end(), name) != entries.end();
+    };
+    ASSERT_TRUE(listed("ABC"));
+    ASSERT_TRUE(listed("XYZ"));
+
+    auto stored = [metrics](const char* name) -> std::unique_ptr<apx::cases::CTStudyMetric> {
+        auto text = std::make_unique<apx::cases::CTStudyMetric>(apx::core::kRecordUserData, false);
+        text->SetName(name);
+        CString index;
+        text->GetIndexKey(index);
+        const apx::core::CDbfObj* record = metrics->FindRecord(index);
+        if (record == nullptr) return nullptr;
+        text->SetFromRecord(record);
+        return text;
+    };
+    auto abc = stored("ABC");
+    ASSERT_NE(abc, nullptr);
+    CAPXDoc::Records deleted{abc.get()};
+    EXPECT_EQ(metrics->DeleteRecords(nullptr, deleted, TRUE, TRUE), 0u);
+    EXPECT_FALSE(listed("ABC"));
+
+    auto xyz = stored("XYZ");
+    ASSERT_NE(xyz, nullptr);
+    xyz->SetName("XYW");
+    xyz->Normalize(true);
+    EXPECT_EQ(metrics->UpdateRecord(nullptr, xyz.get(), TRUE, TRUE), 0u);
+    EXPECT_FALSE(listed("XYZ"));
+    EXPECT_TRUE(listed("XYW"));
+    EXPECT_EQ(Selected(IDC_RUNOPT_METRIC), "DNL") << "the scenario's own metric stays chosen";
+    EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
 }
 
 TEST_F(RunOptionsForm, EachRunTypeStoresWhatItRuns) {

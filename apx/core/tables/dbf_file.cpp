@@ -1,5 +1,7 @@
 #include "apx/core/tables/dbf_file.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <cstring>
 #include <system_error>
@@ -40,6 +42,7 @@ std::filesystem::path BackupName(const std::filesystem::path& path) {
 
 bool DbfFile::Open(int mode, const char* path, const char* newPath) {
     Close();
+    m_damaged = false;
     if (path == nullptr || mode < kRead || mode > kCreate) return false;
     m_mode = mode;
     const std::filesystem::path source = ExistingFile(path);
@@ -47,6 +50,11 @@ bool DbfFile::Open(int mode, const char* path, const char* newPath) {
     m_file = std::fopen(m_name.c_str(), "rb");
     if (m_file == nullptr || !ReadHeader()) {
         Forget();
+        return false;
+    }
+    if ((mode == kRead || mode == kUpdate) && !HoldsItsRecords()) {
+        Forget();
+        m_damaged = true;
         return false;
     }
     switch (mode) {
@@ -88,6 +96,14 @@ bool DbfFile::ReadHeader() {
     if (std::fread(&terminator, 1, 1, m_file) != 1) return false;
     // Widths from the file must stay inside the record they describe.
     return m_header.FieldsFitRecord();
+}
+
+bool DbfFile::HoldsItsRecords() const {
+    struct stat info {};
+    if (::fstat(fileno(m_file), &info) != 0) return true;
+    if (m_header.HoldsItsRecords(m_header.headerSize, info.st_size)) return true;
+    ReportDamagedTable(m_name, m_header, m_header.headerSize, info.st_size);
+    return false;
 }
 
 bool DbfFile::StartNewTable(const std::filesystem::path& target, bool bBackup) {
@@ -211,8 +227,12 @@ bool DbfFile::ReadRecord(int i) {
 }
 
 bool DbfFile::AppendRecord() {
-    if (!m_header.HasRecordBuffer() || !WriteBytes(m_header.RecordData(), m_header.recordSize))
-        return false;
+    if (!m_header.HasRecordBuffer()) return false;
+    // An updated table is appended to after its last record whatever was read or written
+    // before: a record written over another while the count grows would leave a table
+    // counting records it does not hold. New tables are written in order anyway.
+    if (m_mode == kUpdate && !SeekTo(RecordPosition(GetRecordCount()))) return false;
+    if (!WriteBytes(m_header.RecordData(), m_header.recordSize)) return false;
     ++m_header.recordCount;
     return true;
 }

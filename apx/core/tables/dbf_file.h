@@ -25,8 +25,12 @@ public:
     DbfFile& operator=(const DbfFile&) = delete;
 
     // The table at path (found in any case). Mode 3 writes the new table newPath (an existing
-    // file of that name in any case, else the name in lower case).
+    // file of that name in any case, else the name in lower case). Reading and updating
+    // refuse a table whose header counts more records than the file holds, after the
+    // damaged-table message.
     bool Open(int mode, const char* path, const char* newPath = nullptr);
+    // The last Open refused the table as damaged (its message shown).
+    bool IsDamaged() const { return m_damaged; }
     // Writes the record count and one end mark and puts the table in place. False when a
     // write failed: the table on disk is then the one before Open.
     bool Close();
@@ -47,6 +51,7 @@ public:
     bool ReadNextLive();
     bool ReadRecord(int i);
     void BlankRecord() { m_header.BlankRecord(); }
+    // Writes the record buffer after the last record and counts it.
     bool AppendRecord();
     bool WriteRecord(int i);
 
@@ -65,6 +70,7 @@ public:
 
 private:
     bool ReadHeader();
+    bool HoldsItsRecords() const;
     bool StartNewTable(const std::filesystem::path& target, bool bBackup);
     bool WriteNewHeader();
     bool WriteBytes(const void* data, std::size_t n);
@@ -79,6 +85,7 @@ private:
     std::FILE* m_file = nullptr;
     std::unique_ptr<SafeFileWriter> m_writer;  // the copy written in modes 1 to 3
     bool m_writeFailed = false;
+    bool m_damaged = false;
     std::int32_t m_current = 0;
     DbfHeader m_header;
 };

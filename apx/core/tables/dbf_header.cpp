@@ -5,6 +5,10 @@
 #include <ctime>
 #include <utility>
 
+#include "apx/res/ids.h"
+#include "platform/base/message_sink.h"
+#include "platform/base/string_source.h"
+
 namespace apx::core {
 namespace {
 
@@ -101,6 +105,16 @@ std::int64_t DbfHeader::ComputedHeaderSize() const {
     return std::int64_t{kDbfDescriptorSize} * fieldCount + kDbfFixedHeaderSize + 1;
 }
 
+std::int64_t DbfHeader::RecordsHeld(std::int64_t firstRecord, std::int64_t fileSize) const {
+    if (fileSize <= firstRecord) return 0;
+    return (fileSize - firstRecord) / std::max<std::int64_t>(recordSize, 1);
+}
+
+bool DbfHeader::HoldsItsRecords(std::int64_t firstRecord, std::int64_t fileSize) const {
+    if (recordCount >= 0x80000000u) return false;
+    return firstRecord + std::int64_t{recordCount} * recordSize <= fileSize;
+}
+
 const DbfFieldDescriptor* DbfHeader::GetField(int n) const {
     if (n < 1 || n > static_cast<int>(fields.size())) return nullptr;
     return &fields[static_cast<std::size_t>(n - 1)];
@@ -144,6 +158,17 @@ void DbfHeader::SetFieldText(int n, const char* text) {
     char* start = m_record.data() + f->offset;
     std::memset(start, ' ', f->GetWidth());
     if (text != nullptr) std::memcpy(start, text, strnlen(text, f->GetWidth()));
+}
+
+std::string DamagedTableText(const std::string& path, std::uint32_t counted, std::int64_t held) {
+    return "DBF file '" + path + "' is damaged: its header counts " + std::to_string(counted) +
+           " records, the file holds " + std::to_string(held);
+}
+
+void ReportDamagedTable(const std::string& path, const DbfHeader& header, std::int64_t firstRecord,
+                        std::int64_t fileSize) {
+    platform::showMessage(DamagedTableText(path, header.recordCount, header.RecordsHeld(firstRecord, fileSize)),
+                          platform::loadString(IDS_FILE_READ_ERROR), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void DbfHeader::SetFieldChar(int n, char c) {

@@ -4,6 +4,7 @@
 // by field, little-endian. The table stream and the dBase file primitives both hold one.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/base/cstring.h"
@@ -49,6 +50,11 @@ public:
     void ReleaseLayout();
     // The position of the first record as the descriptors give it: 32 x count + 33.
     std::int64_t ComputedHeaderSize() const;
+    // Whole records a file of `fileSize` bytes holds after its header of `firstRecord` bytes.
+    std::int64_t RecordsHeld(std::int64_t firstRecord, std::int64_t fileSize) const;
+    // Every record the header counts is in the file. A count of 2^31 or more never is: it
+    // is damage, not a number of records.
+    bool HoldsItsRecords(std::int64_t firstRecord, std::int64_t fileSize) const;
 
     // Field n (1-based); null outside 1..count.
     const DbfFieldDescriptor* GetField(int n) const;
@@ -86,5 +92,11 @@ public:
 private:
     std::vector<char> m_record;
 };
+
+// A table whose header counts records its file does not hold is refused as damaged, once,
+// with this message (the engines' wording); it is shown under "File read error".
+std::string DamagedTableText(const std::string& path, std::uint32_t counted, std::int64_t held);
+void ReportDamagedTable(const std::string& path, const DbfHeader& header, std::int64_t firstRecord,
+                        std::int64_t fileSize);
 
 }  // namespace apx::core

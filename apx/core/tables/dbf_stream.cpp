@@ -23,7 +23,18 @@ bool DbfStream::HeaderFails() {
     return false;
 }
 
+bool DbfStream::HoldsItsRecords() {
+    const std::int64_t size = m_stream->Size();
+    if (size < 0 || m_header.HoldsItsRecords(m_header.ComputedHeaderSize(), size)) return true;
+    m_damaged = true;
+    const CString path = m_owner != nullptr ? m_owner->GetTablePath() : CString();
+    ReportDamagedTable(path.IsEmpty() ? GetMessageName().str() : path.str(), m_header, m_header.ComputedHeaderSize(),
+                       size);
+    return false;
+}
+
 int DbfStream::ReadHeader() {
+    m_damaged = false;
     if (m_stream == nullptr) return -1;
     const bool wasBinary = m_stream->IsBinary();
     if (!m_stream->SetBinary(true)) return -1;
@@ -60,7 +71,7 @@ int DbfStream::ReadHeader() {
     const bool valid = m_stream->Tell() == m_header.ComputedHeaderSize() &&
                        counted == count && m_header.FieldsFitRecord();
     const bool restored = m_stream->SetBinary(wasBinary);
-    if (valid && restored) return counted;
+    if (valid && restored && HoldsItsRecords()) return counted;
     m_header.ReleaseLayout();
     return -1;
 }
@@ -80,12 +91,17 @@ int DbfStream::ResultAfter(std::int64_t start) {
 
 int DbfStream::ReadRecord(int n) {
     if (m_stream == nullptr || !m_header.HasRecordBuffer()) return kDbfRecordFatal;
-    if (n >= 0)
-        m_stream->Seek(m_header.ComputedHeaderSize() + std::int64_t{n} * m_header.recordSize);
+    const std::int64_t first = m_header.ComputedHeaderSize();
+    if (n >= 0) m_stream->Seek(first + std::int64_t{n} * m_header.recordSize);
     const std::int64_t start = m_stream->Tell();
+    // The end mark follows the last counted record; before it every byte is data.
+    const std::int64_t end = first + std::int64_t{m_header.recordCount} * m_header.recordSize;
+    if (m_stream->IsGood() && start >= end) return kDbfRecordEnd;
     char* buffer = m_header.RecordData();
-    buffer[0] = '\0';
-    m_stream->ReadUntil(buffer, m_header.recordSize, static_cast<char>(kDbfEndMark));
+    std::fill(buffer, buffer + m_header.recordSize + 1, '\0');
+    m_stream->Read(buffer, m_header.recordSize);
+    // A file that ends inside a counted record has lost it: no retry brings it back.
+    if (m_stream->GetState() & TableByteStream::kEof) return kDbfRecordFatal;
     return ResultAfter(start);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The table stream through which the table documents read a dBase table's header, check its
 // fields and read and write its records, over a byte stream that its owner opens and
-// closes. It shows no message; the text records turn its result codes into questions.
+// closes. The text records turn its result codes into questions; its only own message
+// refuses a table whose header counts more records than the file holds.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,8 @@ class DbfStreamOwner {
 public:
     virtual ~DbfStreamOwner() = default;
     virtual CString GetTitle() const = 0;
+    // The table's file, for the messages that name it; empty when unknown.
+    virtual CString GetTablePath() const { return CString(); }
 };
 
 // Results of ReadRecord and WriteRecord.
@@ -41,9 +44,13 @@ public:
     // The owner's title, else the display name.
     CString GetMessageName() const;
 
-    // Field count read, 0 for a header without fields, -1 on failure.
+    // Field count read, 0 for a header without fields, -1 on failure. A header that counts
+    // more records than the stream holds is refused after the damaged-table message.
     int ReadHeader();
-    // Record n (0-based), or the next one for n < 0.
+    // The last ReadHeader refused the table as damaged (its message shown).
+    bool IsDamaged() const { return m_damaged; }
+    // Record n (0-based), or the next one for n < 0. Records are whole: a 0x1A byte inside
+    // one is data, and past the last counted record the table ends.
     int ReadRecord(int n);
     // Descriptors written, -1 when the stream cannot be switched to binary mode.
     int WriteHeader();
@@ -80,11 +87,14 @@ private:
     // The stream's state after a read or write that started at `start`, as a result code.
     int ResultAfter(std::int64_t start);
     bool HeaderFails();
+    // The stream holds every record the header counts; else the message is shown.
+    bool HoldsItsRecords();
 
     DbfHeader m_header;
     TableByteStream* m_stream = nullptr;
     DbfStreamOwner* m_owner = nullptr;
     CString m_name;
+    bool m_damaged = false;
 };
 
 // One expected field of a table class: a plain type, width and decimals, or a format.

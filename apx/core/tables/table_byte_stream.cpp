@@ -1,5 +1,6 @@
 #include "apx/core/tables/table_byte_stream.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace apx::core {
@@ -23,27 +24,6 @@ std::size_t FileByteStream::Read(void* buffer, std::size_t n) {
         NoteReadEnd();
         AddState(kFail);
     }
-    return got;
-}
-
-std::size_t FileByteStream::ReadUntil(char* buffer, std::size_t n, char delimiter) {
-    std::size_t got = 0;
-    if (IsGood()) {
-        while (got < n) {
-            const int c = std::getc(m_file);
-            if (c == EOF) {
-                NoteReadEnd();
-                break;
-            }
-            if (static_cast<char>(c) == delimiter) {
-                std::ungetc(c, m_file);
-                break;
-            }
-            buffer[got++] = static_cast<char>(c);
-        }
-    }
-    buffer[got] = '\0';
-    if (got == 0) AddState(kFail);
     return got;
 }
 
@@ -78,5 +58,11 @@ bool FileByteStream::SeekToEnd() {
 }
 
 std::int64_t FileByteStream::Tell() { return static_cast<std::int64_t>(::ftello(m_file)); }
+
+std::int64_t FileByteStream::Size() {
+    struct stat info {};
+    if (::fstat(fileno(m_file), &info) != 0) return -1;
+    return static_cast<std::int64_t>(info.st_size);
+}
 
 }  // namespace apx::core

@@ -1,5 +1,5 @@
 #pragma once
-// The byte stream under a table stream: read, read up to a delimiter, write, seek and tell,
+// The byte stream under a table stream: read, write, seek, tell and size,
 // with a state that tells good, end of stream, failed and hard error apart, and a binary
 // or text mode (the same bytes on this platform; the mode is only remembered).
 #include <cstddef>
@@ -19,15 +19,14 @@ public:
 
     // Reads n bytes; a short read sets kEof and kFail (or kBad on a device error).
     virtual std::size_t Read(void* buffer, std::size_t n) = 0;
-    // Reads at most n bytes, stopping before `delimiter` (left unread), and ends the buffer
-    // (n + 1 bytes) with a NUL. The end of the stream sets kEof; nothing read sets kFail.
-    virtual std::size_t ReadUntil(char* buffer, std::size_t n, char delimiter) = 0;
     // A failed or short write sets kFail or kBad.
     virtual bool Write(const void* buffer, std::size_t n) = 0;
     // Seeking clears kEof first and fails on a stream that failed.
     virtual bool Seek(std::int64_t position) = 0;
     virtual bool SeekToEnd() = 0;
     virtual std::int64_t Tell() = 0;
+    // The stream's length in bytes; -1 when it cannot tell.
+    virtual std::int64_t Size() { return -1; }
 
     unsigned GetState() const { return m_state; }
     bool IsGood() const { return m_state == 0; }
@@ -54,11 +53,11 @@ public:
     explicit FileByteStream(std::FILE* file) : m_file(file) {}
 
     std::size_t Read(void* buffer, std::size_t n) override;
-    std::size_t ReadUntil(char* buffer, std::size_t n, char delimiter) override;
     bool Write(const void* buffer, std::size_t n) override;
     bool Seek(std::int64_t position) override;
     bool SeekToEnd() override;
     std::int64_t Tell() override;
+    std::int64_t Size() override;
 
 private:
     void NoteReadEnd();

@@ -7,6 +7,7 @@
 #include "apx/core/tables/dbf_file.h"
 #include "apx/core/tables/dbf_stream.h"
 #include "dbf_test_support.h"
+#include "platform/base/message_sink.h"
 
 namespace apx::core {
 namespace {
@@ -54,7 +55,80 @@ void ReadThroughTheFile(const std::filesystem::path& path) {
         }
 }
 
-class DbfCorruptionTest : public testing::TableFolderTest {};
+class DbfCorruptionTest : public testing::TableFolderTest {
+protected:
+    void SetUp() override {
+        TableFolderTest::SetUp();
+        apx::platform::setMessageSink(&sink);
+    }
+    void TearDown() override { apx::platform::setMessageSink(nullptr); }
+    apx::platform::ScriptedMessageSink sink;
+};
+
+// The stream's table as its document names it.
+struct TableOwner : DbfStreamOwner {
+    explicit TableOwner(std::string path) : path(std::move(path)) {}
+    CString GetTitle() const override { return "Runways"; }
+    CString GetTablePath() const override { return path.c_str(); }
+    std::string path;
+};
+
+// A header that counts records the file does not hold is damage: both readers refuse the
+// table with one message, whatever the count, and leave the file as it was.
+TEST_F(DbfCorruptionTest, TablesCountingRecordsTheyDoNotHoldAreRefusedOnce) {
+    const std::vector<testing::FieldSpec> fields{{"NAME", 'C', 8}, {"RATE", 'N', 6, 2}};
+    const std::vector<std::string> rows{" RUNWAY1   1.50", " RUNWAY2  12.00", " RUNWAY3   0.25"};
+    struct Case {
+        const char* what;
+        std::uint32_t count;
+        size_t cutTo;  // bytes of records kept, all when npos
+        std::int64_t held;
+    };
+    const Case cases[] = {
+        {"one record more than the file holds", 4, std::string::npos, 3},
+        {"2^31 records, which a signed count would take as negative", 0x80000000u, std::string::npos, 3},
+        {"0xFFFFFFFF records", 0xFFFFFFFFu, std::string::npos, 3},
+        {"the last record cut short, without an end mark", 3, 2 * 15 + 9, 2},
+    };
+    const auto path = dir_ / "runway.dbf";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TableSpec spec{fields, rows};
+        spec.endMark = c.cutTo == std::string::npos;
+        auto bytes = testing::MakeTable(spec);
+        for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<std::uint8_t>(c.count >> (8 * i));
+        if (c.cutTo != std::string::npos) bytes.resize(bytes.size() - (3 * 15 - c.cutTo));
+        testing::WriteFile(path, bytes);
+        const std::string expected = "DBF file '" + path.string() + "' is damaged: its header counts " +
+                                     std::to_string(c.count) + " records, the file holds " + std::to_string(c.held);
+
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        FileByteStream stream(file);
+        TableOwner owner(path.string());
+        DbfStream table;
+        table.Attach(&owner, &stream);
+        EXPECT_EQ(table.ReadHeader(), -1);
+        EXPECT_TRUE(table.IsDamaged());
+        EXPECT_EQ(table.ReadRecord(-1), kDbfRecordFatal) << "nothing to read";
+        std::fclose(file);
+
+        for (const int mode : {DbfFile::kRead, DbfFile::kUpdate}) {
+            DbfFile f;
+            EXPECT_FALSE(f.Open(mode, path.c_str())) << "mode " << mode;
+            EXPECT_TRUE(f.IsDamaged());
+            EXPECT_FALSE(f.ReadNext());
+        }
+        ASSERT_EQ(sink.messages().size(), 3u);
+        for (const auto& m : sink.messages()) {
+            EXPECT_EQ(m.text, expected);
+            EXPECT_EQ(m.caption, "File read error");
+        }
+        sink = apx::platform::ScriptedMessageSink();
+        EXPECT_EQ(testing::ReadFile(path), bytes) << "refusing changes nothing";
+        EXPECT_EQ(testing::FileNames(dir_), std::vector<std::string>{"runway.dbf"});
+    }
+}
 
 TEST_F(DbfCorruptionTest, MutatedTablesNeverCrashTheReaders) {
     const auto valid = testing::MakeTable(

@@ -122,6 +122,25 @@ TEST_F(DbfFileTest, UpdateAppendsAndEndsWithOneEndMark) {
     EXPECT_EQ(bytes[129 + 1], 'U');
     EXPECT_EQ(bytes[129 + 19 + 1], 'T');
     EXPECT_EQ(bytes.back(), 0x1A);
+
+    // A record read first, or none at all: the appended one still goes after the last.
+    for (const bool readFirst : {true, false}) {
+        DbfFile again;
+        ASSERT_TRUE(again.Open(DbfFile::kUpdate, path.c_str()));
+        if (readFirst) {
+            ASSERT_TRUE(again.ReadRecord(0));
+        }
+        again.BlankRecord();
+        again.SetField(1, readFirst ? "THREE" : "FOUR");
+        ASSERT_TRUE(again.AppendRecord());
+        ASSERT_TRUE(again.Close());
+    }
+    const auto grown = testing::ReadFile(path);
+    ASSERT_EQ(grown.size(), 129u + 4 * 19 + 1);
+    EXPECT_EQ(testing::Get32(grown, 4), 4u);
+    EXPECT_EQ(grown[129 + 1], 'U') << "the first record stays";
+    EXPECT_EQ(grown[129 + 2 * 19 + 1], 'T');
+    EXPECT_EQ(grown[129 + 3 * 19 + 1], 'F');
 }
 
 TEST_F(DbfFileTest, FailedWriteLeavesTheTableAsItWas) {

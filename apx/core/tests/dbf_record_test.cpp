@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 
 #include "apx/core/tables/dbf_stream.h"
@@ -46,10 +47,6 @@ class CTOther : public CTLen {};
 class ScriptedByteStream : public TableByteStream {
 public:
     std::size_t Read(void*, std::size_t) override { return 0; }
-    std::size_t ReadUntil(char* b, std::size_t, char) override {
-        b[0] = '\0';
-        return 0;
-    }
     bool Write(const void* data, std::size_t n) override {
         const unsigned failure = failures.empty() ? 0 : failures.front();
         if (!failures.empty()) failures.pop_front();
@@ -72,6 +69,38 @@ public:
     std::string bytes;
 };
 
+// The bytes of a table read from memory, with reads that fail as scripted (kFail, kBad or
+// 0) and a length it cannot tell, as a stream whose file may still change.
+class ScriptedReadStream : public TableByteStream {
+public:
+    explicit ScriptedReadStream(std::vector<std::uint8_t> data) : bytes(std::move(data)) {}
+    std::size_t Read(void* out, std::size_t n) override {
+        const unsigned failure = failures.empty() ? 0 : failures.front();
+        if (!failures.empty()) failures.pop_front();
+        if (failure != 0 || !IsGood()) {
+            AddState(failure != 0 ? failure : kFail);
+            return 0;
+        }
+        const std::size_t got = std::min(n, bytes.size() - std::min(bytes.size(), position));
+        std::copy_n(bytes.begin() + static_cast<long>(position), got, static_cast<std::uint8_t*>(out));
+        position += got;
+        if (got < n) AddState(kEof | kFail);
+        return got;
+    }
+    bool Write(const void*, std::size_t) override { return false; }
+    bool Seek(std::int64_t p) override {
+        ClearEof();
+        if (!IsGood()) return false;
+        position = static_cast<std::size_t>(p);
+        return true;
+    }
+    bool SeekToEnd() override { return Seek(static_cast<std::int64_t>(bytes.size())); }
+    std::int64_t Tell() override { return static_cast<std::int64_t>(position); }
+    std::deque<unsigned> failures;
+    std::vector<std::uint8_t> bytes;
+    std::size_t position = 0;
+};
+
 class RecordBaseTest : public testing::TableFolderTest {
 protected:
     void SetUp() override {
@@ -82,39 +111,42 @@ protected:
     apx::platform::ScriptedMessageSink sink;
 };
 
-TEST_F(RecordBaseTest, ReadAsksToRetryAndReportsWhatCannotBeRead) {
-    testing::WriteFile(dir_ / "t.dbf", testing::MakeTable({{{"KEY", 'C', 4}}, {" AB  "}}));
-    std::FILE* file = std::fopen((dir_ / "t.dbf").c_str(), "rb");
-    FileByteStream bytes(file);
+TEST_F(RecordBaseTest, ReadAsksToRetryOnlyWhatARetryCanMend) {
+    // Two records, the second holding 0x1A bytes: data, not the end of the table.
+    ScriptedReadStream bytes(testing::MakeTable({{{"KEY", 'C', 4}}, {" AB  ", std::string(" \x1A\x1A") + "C "}}));
     DbfStream stream(&bytes, "Lengths");
     ASSERT_EQ(stream.ReadHeader(), 1);
     CTLen rec;
-    ASSERT_TRUE(rec.Read(&stream, -1));
 
-    // At the end mark the read fails and can be retried: Yes tries again, No gives up.
+    // A read that fails is asked about: Yes reads the record after all.
+    bytes.failures = {TableByteStream::kFail};
     sink.answer(IDYES);
-    sink.answer(IDNO);
-    EXPECT_FALSE(rec.Read(&stream, -1));
-    ASSERT_EQ(sink.messages().size(), 2u);
+    ASSERT_TRUE(rec.Read(&stream, -1));
+    CString key;
+    stream.GetFieldString(1, key);
+    EXPECT_EQ(key, "AB  ");
+    ASSERT_EQ(sink.messages().size(), 1u);
     EXPECT_EQ(sink.messages()[0].text, "A file read error has occurred\n\nDo you want to try again?");
     EXPECT_EQ(sink.messages()[0].caption, "File read error");
     EXPECT_EQ(sink.messages()[0].type, MB_YESNO | MB_ICONQUESTION);
 
-    // A record cut by the end of the file cannot be read.
-    std::fclose(file);
-    testing::WriteFile(dir_ / "t.dbf", {testing::MakeTable({{{"KEY", 'C', 4}}, {" AB"}, 3, 99, 1, 1, 0, false})});
-    file = std::fopen((dir_ / "t.dbf").c_str(), "rb");
-    FileByteStream cut(file);
+    ASSERT_TRUE(rec.Read(&stream, -1));
+    stream.GetFieldString(1, key);
+    EXPECT_EQ(key, "\x1A\x1A" "C ");
+    EXPECT_EQ(stream.ReadRecord(-1), kDbfRecordEnd) << "the end mark after the last record";
+
+    // A file that has lost the end of a record cannot be mended by trying again: one
+    // message, no question.
+    ScriptedReadStream cut(testing::MakeTable({{{"KEY", 'C', 4}}, {" AB"}, 3, 99, 1, 1, 0, false}));
     struct Owner : DbfStreamOwner {
         CString GetTitle() const override { return "Runways"; }
     } owner;
     stream.Attach(&owner, &cut);
     ASSERT_EQ(stream.ReadHeader(), 1);
     EXPECT_FALSE(rec.Read(&stream, 0));
-    ASSERT_EQ(sink.messages().size(), 3u);
-    EXPECT_EQ(sink.messages()[2].text, "An unrecoverable file read error has occurred.");
-    EXPECT_EQ(sink.messages()[2].caption, "File read error - Runways");
-    std::fclose(file);
+    ASSERT_EQ(sink.messages().size(), 2u);
+    EXPECT_EQ(sink.messages()[1].text, "An unrecoverable file read error has occurred.");
+    EXPECT_EQ(sink.messages()[1].caption, "File read error - Runways");
 }
 
 TEST_F(RecordBaseTest, WriteCheckedRetriesAFailedWrite) {

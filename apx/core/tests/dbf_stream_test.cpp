@@ -133,25 +133,25 @@ TEST_F(DbfStreamTest, RecordsAreFoundFromTheDescriptorsNotTheStoredHeaderSize) {
     EXPECT_EQ(text, "  12   ");
 }
 
-TEST_F(DbfStreamTest, ReadingPastTheRecords) {
+TEST_F(DbfStreamTest, RecordsEndWithTheirCountNotAtAnEndMarkByte) {
     const std::vector<FieldSpec> one{{"NAME", 'C', 3}};
-    {
-        // The end mark cannot be read as a record: the stream stands where it was.
-        OpenTable t(Write({one, {" abc"}}));
-        ASSERT_EQ(t.stream.ReadHeader(), 1);
-        EXPECT_EQ(t.stream.ReadRecord(-1), kDbfRecordOk);
-        const auto at = t.bytes.Tell();
-        EXPECT_EQ(t.stream.ReadRecord(-1), kDbfRecordRetry);
-        EXPECT_EQ(t.bytes.Tell(), at);
-    }
-    {
-        // Without the end mark the records read just the same; a short one meets the end.
-        TableSpec spec{one, {" abc", " de"}};
-        spec.endMark = false;
+    for (const bool endMark : {true, false}) {
+        SCOPED_TRACE(endMark ? "with the end mark" : "without it");
+        // 0x1A inside a record is data; after the last counted record the table ends.
+        TableSpec spec{one, {" abc", " \x1A\x1A" "d"}};
+        spec.endMark = endMark;
         OpenTable t(Write(spec));
         ASSERT_EQ(t.stream.ReadHeader(), 1);
         EXPECT_EQ(t.stream.ReadRecord(-1), kDbfRecordOk);
+        ASSERT_EQ(t.stream.ReadRecord(-1), kDbfRecordOk);
+        CString text;
+        t.stream.GetFieldString(1, text);
+        EXPECT_EQ(text, "\x1A\x1A" "d");
+        const auto at = t.bytes.Tell();
         EXPECT_EQ(t.stream.ReadRecord(-1), kDbfRecordEnd);
+        EXPECT_EQ(t.bytes.Tell(), at) << "the end mark is not read as a record";
+        EXPECT_EQ(t.stream.ReadRecord(2), kDbfRecordEnd);
+        EXPECT_EQ(t.stream.ReadRecord(1), kDbfRecordOk);
     }
 }
 

@@ -67,6 +67,7 @@ protected:
     void TearDown() override {
         RunManager::SetClock(nullptr);
         apx::run::DistributedRun::SetPassInterval(60 * 1000);
+        apx::run::DistributedRun::SetStallSeconds(0);
     }
     CScenarioDoc& Scenarios() {
         return dynamic_cast<CScenarioDoc&>(*apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioTemplate));
@@ -281,8 +282,10 @@ TEST_F(ServerRun, WhenEveryServerHasFailedTheScenarioFails) {
               "\"RemoteNodeLogFile.txt\" file in each of the Remote Node directories.");
     EXPECT_TRUE(RunDate().empty());
     const auto logs = ServerLogs();
+    // Each server had a cell, failed it and got no other.
     EXPECT_EQ(Count(logs[0], kJob0), 1);
-    EXPECT_EQ(Count(logs[1], kJob0), 1);
+    EXPECT_EQ(Count(logs[0], kJob1), 0);
+    EXPECT_EQ(Count(logs[1], kJob0) + Count(logs[1], kJob1), 1);
     // A stopped run does not tell the servers to clean up.
     EXPECT_EQ(Count(logs[0], "CleanFiles"), 1);
 }
@@ -322,6 +325,50 @@ TEST_F(ServerRun, AStalledCellIsSentAgainAfterFiveMinutes) {
     EXPECT_EQ(Count(logs[1], kJob0), 0);
     EXPECT_EQ(Count(logs[1], kJob1), 1);
     EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
+}
+
+// A server that says its cell runs and then says nothing more has its cell taken away after
+// the stall limit; the cell goes to the other server, and the quiet one gets no other.
+TEST_F(ServerRun, ACellWhoseServerFallsSilentWhileRunningGoesToTheOther) {
+    apx::run::DistributedRun::SetPassInterval(100);
+    apx::run::DistributedRun::SetStallSeconds(90);
+    StartServers("hang", "");
+    int passes = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] {
+        if (++passes == 10) g_now += 90;
+    });
+    clock.start(100);
+    script.OnDialog([](CDialog&) {});
+    ASSERT_TRUE(Run());
+    clock.stop();
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    EXPECT_GE(passes, 10);
+    const auto logs = ServerLogs();
+    EXPECT_EQ(Count(logs[0], kJob0), 1);
+    EXPECT_EQ(Count(logs[0], kJob1), 0);
+    EXPECT_EQ(Count(logs[1], kJob0), 1);
+    EXPECT_EQ(Count(logs[1], kJob1), 1);
+    EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
+    EXPECT_FALSE(RunDate().empty());
+    EXPECT_NE(ReadFile(app.Home().data / "apx" / "RemoteNodeLogFile.txt")
+                  .find("Run server 0 has said nothing of cell 0 for 90 s: the cell goes out again.\n"),
+              std::string::npos);
+}
+
+// A server that reports on cells it was not sent changes none of them: the run ends as it
+// would without those replies.
+TEST_F(ServerRun, RepliesAboutTheOtherServersCellsAreIgnored) {
+    StartServers("meddle", "meddle");
+    script.OnDialog([](CDialog&) {});
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    const auto logs = ServerLogs();
+    EXPECT_EQ(Count(logs[0], kJob0) + Count(logs[1], kJob0), 1);
+    EXPECT_EQ(Count(logs[0], kJob1) + Count(logs[1], kJob1), 1);
+    EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
+    EXPECT_FALSE(RunDate().empty());
+    EXPECT_NE(ReadFile(app.Home().data / "apx" / "RemoteNodeLogFile.txt").find(": ignored.\n"), std::string::npos);
 }
 
 TEST_F(ServerRun, AbortTellsEveryServerAndFailsTheScenarioQuietly) {

@@ -216,9 +216,10 @@ TEST_F(SharedInputs, AListedTerrainFolderListsItsFilesUnderThisMachinesAddress) 
     EXPECT_TRUE(Share(7));
     EXPECT_EQ(ReadFile(FileList()), head + "terrainfiles.txt\n" + head + "n40w075.flt\n" + head + "fill.flt\n" + head +
                                         "fill.hdr\n" + head + "fill.prj\n");
-    // GridFloat with fill-in lists the companions of every file.
+    // GridFloat with fill-in terrain: its fill-in tiles only have companions.
     EXPECT_TRUE(Share(10));
-    EXPECT_NE(ReadFile(FileList()).find(head + "n40w075.hdr\n"), std::string::npos);
+    EXPECT_EQ(ReadFile(FileList()), head + "terrainfiles.txt\n" + head + "n40w075.flt\n" + head + "fill.flt\n" + head +
+                                        "fill.hdr\n" + head + "fill.prj\n");
     EXPECT_TRUE(script.Messages().empty());
     Disconnect();
 }

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "apx/core/tests/dbf_test_support.h"
 #include "apx/run/flight_path_parts.h"
 #include "engines/common/dbf_table.h"
 #include "engines/common/tests/pth_test_util.h"
@@ -153,6 +155,63 @@ TEST(FlightPathParts, APartFileThatCannotBeWrittenGivesNoName) {
     EXPECT_EQ(SplitFlightPathFile((dir / "missing.pth").string(), 4, 1, offsets), "");
 }
 
+// The points of a fixed grid as the noise engine visits them: from the origin one row step
+// at a time, along a row one column step at a time, all in single precision.
+std::vector<std::pair<float, float>> SteppedPoints(const apx::engines::PthGrid& g) {
+    const float angle = g.angle / 57.29578f;
+    const float c = g.angle == 0 ? 1.0f : std::cos(angle), s = g.angle == 0 ? 0.0f : std::sin(angle);
+    std::vector<std::pair<float, float>> points;
+    float rowX = g.origin_x, rowY = g.origin_y;
+    for (int i = 0; i < g.numb_i; ++i) {
+        float x = rowX, y = rowY;
+        for (int j = 0; j < g.numb_j; ++j) {
+            points.emplace_back(x, y);
+            x += -g.delta_j * s;
+            y += g.delta_j * c;
+        }
+        rowX += g.delta_i * c;
+        rowY += g.delta_i * s;
+    }
+    return points;
+}
+
+// A fixed grid cut into bands of rows: each part's band starts where the engine's stepping
+// of the whole grid reaches its first row, so the parts' points are the whole grid's, bit
+// for bit, whatever the angle and spacing.
+TEST(FlightPathParts, FixedGridBandsHoldTheVeryPointsOfTheWholeGrid) {
+    const fs::path dir = Scratch("fixed_bands");
+    for (const float angle : {0.0f, 30.0f, 117.5f}) {
+        SCOPED_TRACE(angle);
+        pthtest::PthFile whole = pthtest::samplePthFile();
+        whole.grids = {{"CONTOUR", 'F', -24305.125f, 1807.7f, angle, 333.3f, 271.9f, 37, 29, 65, 0, 0, 0, 24, 37 * 29}};
+        whole.popPoints.clear();
+        whole.locPoints.clear();
+        whole.scrPoints.clear();
+        whole.setCounts();
+        const std::string casePath = (dir / "flight.pth").string();
+        ASSERT_TRUE(pthtest::writePthFile(whole, casePath));
+        const auto expected = SteppedPoints(ReadBack(casePath).grids[0]);
+        for (const int parts : {2, 3, 4}) {
+            std::vector<std::pair<float, float>> joined;
+            std::vector<std::string> offsets;
+            for (int k = 0; k < parts; ++k) {
+                const pthtest::PthFile part = ReadBack(SplitFlightPathFile(casePath, parts, k, offsets));
+                ASSERT_EQ(part.grids.size(), 1u);
+                const auto points = SteppedPoints(part.grids[0]);
+                joined.insert(joined.end(), points.begin(), points.end());
+            }
+            ASSERT_EQ(joined.size(), expected.size()) << parts << " parts";
+            for (size_t p = 0; p < joined.size(); ++p) {
+                // Compared as bits: equal values, not near ones.
+                ASSERT_EQ(std::memcmp(&joined[p], &expected[p], sizeof joined[p]), 0)
+                    << parts << " parts, point " << p << ": " << joined[p].first << " " << joined[p].second << " for "
+                    << expected[p].first << " " << expected[p].second;
+            }
+            EXPECT_TRUE(offsets.empty()) << "fixed grids have no row-offset lines";
+        }
+    }
+}
+
 TEST(TerrainCopies, FillInTilesOfGridFloatTerrainGoToEveryLaterPart) {
     const fs::path dir = Scratch("terrain");
     const fs::path terrain = dir / "terrain";
@@ -173,7 +232,18 @@ TEST(TerrainCopies, FillInTilesOfGridFloatTerrainGoToEveryLaterPart) {
             EXPECT_EQ(names, (std::vector<std::string>{"terrainfiles.txt", "tile12.flt", "tile12.hdr", "tile12.prj"}));
         }
     }
+    // With fill-in terrain only the fill-in tiles are GridFloat tiles with companions.
+    std::ofstream(terrain / "plain.flt") << "plain";
+    std::ofstream(terrain / "terrainfiles.txt") << "plain.flt\ntile12.flt FilledInFile\n";
+    ASSERT_EQ(apx::run::PrepareTerrainCopies(terrain.string(), gridFloatFillIn, 2), 1);
+    std::vector<std::string> copied;
+    for (const auto& entry : fs::directory_iterator(dir / "data" / "apx" / "TerrainDir1"))
+        copied.push_back(entry.path().filename().string());
+    std::sort(copied.begin(), copied.end());
+    EXPECT_EQ(copied, (std::vector<std::string>{"plain.flt", "terrainfiles.txt", "tile12.flt", "tile12.hdr", "tile12.prj"}));
+
     const int threeCd = 1;
+    std::ofstream(terrain / "terrainfiles.txt") << "tile12.flt FilledInFile\n";
     ASSERT_EQ(apx::run::PrepareTerrainCopies(terrain.string(), threeCd, 2), 1);
     EXPECT_TRUE(fs::exists(dir / "data" / "apx" / "TerrainDir1" / "tile12.3cd"));
     EXPECT_FALSE(fs::exists(dir / "data" / "apx" / "TerrainDir1" / "tile12.hdr")) << "emptied first";
@@ -226,6 +296,39 @@ TEST(PartGridRows, BandStartsAreAddedToTheRowsOfTheirGrid) {
     EXPECT_EQ(RowNumbers(dir / "grid_dtl_02.dbf", 3), (std::vector<int>{153, 3, 10}));
     EXPECT_EQ(RowNumbers(dir / "grid_std_03.dbf", 2), (std::vector<int>{13, 3, 3}));
     EXPECT_FALSE(fs::exists(dir / "grid_dtl_03.dbf"));
+}
+
+// A part table that cannot be renumbered fails the case, named, and stays as it was: its
+// rows would otherwise merge over the first band's.
+TEST(PartGridRows, ATableThatCannotBeRenumberedFailsNamingIt) {
+    const fs::path dir = Scratch("offsets_failed");
+    std::vector<std::pair<std::string, int>> rows;
+    for (int i = 0; i < 200; ++i) rows.emplace_back("GRID1", i % 4);
+    WriteGridTable(dir / "grid_std_01.dbf", false, rows);
+    const auto before = apx::core::testing::ReadFile(dir / "grid_std_01.dbf");
+    const std::vector<std::string> offsets = {"01 GRID1    0004"};
+    const std::string flight = (dir / "flight.pth").string();
+    fwtest::Script script;
+    {
+        // The renumbered table is written whole beside the old one: here it cannot be.
+        apx::core::testing::FileSizeLimit limit(before.size() / 2);
+        EXPECT_EQ(apx::run::OffsetPartGridRows(1, offsets, flight), 0);
+    }
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].text,
+              "Unable to number the rows of '" + (dir / "grid_std_01.dbf").string() + "' as rows of the whole grid.");
+    EXPECT_EQ(apx::core::testing::ReadFile(dir / "grid_std_01.dbf"), before);
+    EXPECT_EQ(apx::core::testing::FileNames(dir), std::vector<std::string>{"grid_std_01.dbf"});
+
+    // A table that has lost rows its header counts is refused with the damaged-table message only.
+    auto cut = before;
+    cut.resize(cut.size() - 15);  // the end mark and the last record but one byte
+    apx::core::testing::WriteFile(dir / "grid_std_01.dbf", cut);
+    EXPECT_EQ(apx::run::OffsetPartGridRows(1, offsets, flight), 0);
+    ASSERT_EQ(script.Messages().size(), 2u);
+    EXPECT_EQ(script.Messages()[1].text, "DBF file '" + (dir / "grid_std_01.dbf").string() +
+                                             "' is damaged: its header counts 200 records, the file holds 199");
+    EXPECT_EQ(apx::core::testing::ReadFile(dir / "grid_std_01.dbf"), cut);
 }
 
 }  // namespace

@@ -136,6 +136,61 @@ TEST_F(ResultMerge, GridRowsAreSortedByKeyWithDetailedGridsFirst) {
     EXPECT_TRUE(script.Messages().empty());
 }
 
+// The detailed grids are those of part 0: a detailed grid whose rows first come in a later
+// part has its standard rows written with the plain ones.
+TEST_F(ResultMerge, ADetailedGridFirstMetInALaterPartIsNotADetailedGrid) {
+    auto dtl = [](const char* grid, const char* i) {
+        return std::vector<std::string>{"DNL", grid, i, "2", "B737", "D", "STANDARD", "1", "RW09", "D1", "0",
+                                        "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    };
+    WriteTable(Part("grid_dtl", 0), "grid_dtl.dbf", {dtl("DTLA", "1")});
+    WriteTable(Part("grid_dtl", 2), "grid_dtl.dbf", {dtl("DTLB", "1")});
+    auto std_ = [](const char* grid, const char* i) {
+        return std::vector<std::string>{grid, i, "0", "1", "2", "3", "4", "5", "60.00"};
+    };
+    WriteTable(Part("grid_std", 0), "grid_std.dbf", {std_("PLAIN", "1"), std_("DTLB", "1"), std_("DTLA", "1")});
+    fwtest::Script script;
+    apx::run::ResultKinds kinds;
+    kinds.detailed = true;
+    EXPECT_EQ(Merge(kinds), 1);
+    EXPECT_EQ(Dump(caseFolder / "grid_std.dbf", 1), (std::vector<std::string>{"DTLA", "DTLB", "PLAIN"}));
+    EXPECT_TRUE(script.Messages().empty());
+}
+
+// A part table shorter than its header's count is refused by name and fails the merge: none
+// of its rows is taken as whole. Another case's merge is not touched by it.
+TEST_F(ResultMerge, APartTableCutShortIsRefusedByName) {
+    const fs::path otherCase = study / "SCEN1" / "CASE2";
+    fs::create_directories(otherCase);
+    auto std_ = [](int i) {
+        return std::vector<std::string>{"GRID1", std::to_string(i), "0", "1", "2", "3", "4", "5", "60.00"};
+    };
+    Rows first, second;
+    for (int i = 0; i < 7; ++i) first.push_back(std_(i));
+    for (int i = 7; i < 20; ++i) second.push_back(std_(i));
+    for (const fs::path& folder : {caseFolder, otherCase}) {
+        WriteTable(folder / "grid_std_00.dbf", "grid_std.dbf", first);
+        WriteTable(folder / "grid_std_01.dbf", "grid_std.dbf", second);
+    }
+    // Part 1 of CASE1 loses its last record but one byte, and its end mark.
+    const fs::path cut = Part("grid_std", 1);
+    fs::resize_file(cut, fs::file_size(cut) - 2);
+    fwtest::Script script;
+    apx::run::ResultKinds kinds;
+    kinds.standard = true;
+    EXPECT_EQ(Merge(kinds), 0);
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].text,
+              "DBF file '" + cut.string() + "' is damaged: its header counts 13 records, the file holds 12");
+    EXPECT_TRUE(fs::exists(cut)) << "kept for a look";
+
+    apx::run::PartNaming naming;
+    naming.standard = 2;
+    EXPECT_EQ(MergeCaseResults(otherCase.string(), "CASE2", study.string(), kTemplates, kinds, naming), 1);
+    EXPECT_EQ(Dump(otherCase / "grid_std.dbf", 1).size(), 20u);
+    EXPECT_EQ(script.Messages().size(), 1u);
+}
+
 }  // namespace
 
 namespace {

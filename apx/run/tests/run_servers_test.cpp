@@ -16,6 +16,8 @@
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/run_control.h"
 #include "apx/app/testing/app_driver.h"
+#include "apx/cases/scenario_records.h"
+#include "apx/run/run_manager.h"
 #include "apx/run/tests/run_test_support.h"
 #include "platform/qt/testing/fwtest.h"
 
@@ -31,6 +33,14 @@ bool PumpUntil(const std::function<bool()>& done) {
     timer.start();
     while (!done() && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+// The peak of this process's resident memory, in kB.
+long PeakMemoryKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
 }
 
 // A port on 127.0.0.1 where nothing listens.
@@ -100,16 +110,20 @@ protected:
             profile.WriteAppKeyInt("APXServers", ("Port" + std::to_string(i)).c_str(), ports[i]);
         }
     }
-    // A job of two cells numbered 11 and 12 for case CASE1 of SCEN1.
+    // A job of two cells numbered 11 and 12 for case CASE1 of SCEN1, both sent to server 0.
     void BeginJob() {
         Frame().BeginDistributedJob("study\\SCEN1\\CASE1\\flight.pth", 2, &runs);
         Frame().RunState().cells[0].number = 11;
         Frame().RunState().cells[1].number = 12;
+        for (int i = 0; i < 2; ++i) Frame().RunState().cells[static_cast<size_t>(i)].server = 0;
         Frame().Servers().peer = std::make_unique<RecordingPeer>(log);
     }
+    // A reply as the socket of `server` posts it, and what follows it.
     void Reply(const std::string& text, int server = 0) {
         Frame().OnSocketMessage(kServerReply, reinterpret_cast<LPARAM>(new ServerText{server, text}));
+        QCoreApplication::processEvents();
     }
+    std::string RemoteLog() { return ReadFile(app.Home().data / "apx" / "RemoteNodeLogFile.txt"); }
     fs::path StatusFile() { return app.StudyCopy() / "SCEN1" / "CASE1" / "ComputeStatus.txt"; }
     std::vector<std::string> CompletionCalls() {
         std::vector<std::string> out;
@@ -180,16 +194,83 @@ TEST_F(RunServers, RepliesAreReadOneByOneAndMalformedOnesIgnored) {
     EXPECT_EQ(ReadFile(StatusFile()), "0:3:HOSTA;12:3:HOSTB;");
 }
 
-TEST_F(RunServers, UnknownCellRewritesTheStatusOnly) {
+// A server speaks only of the cells it was sent: a reply about a cell of another server,
+// or of none, changes nothing and is logged.
+TEST_F(RunServers, RepliesAboutCellsNotSentToTheServerAreIgnoredAndLogged) {
     BeginJob();
     Reply("0:7:3:done\n");
-    EXPECT_EQ(ReadFile(StatusFile()), "11:0:;12:0:;");
-    const DistributedRunPeer& peer = *Frame().Servers().peer;
-    EXPECT_EQ(peer.Calls(), (std::vector<std::string>{"OpenStatusDialog", "StartDistributedRun"}));
+    Reply("0:11:3:done\n", 1);
+    EXPECT_FALSE(fs::exists(StatusFile()));
+    EXPECT_EQ(Frame().RunState().cells[0].state, 0);
+    EXPECT_TRUE(Frame().Servers().peer->Calls().empty());
+    const std::string logged = RemoteLog();
+    EXPECT_NE(logged.find("Reply of run server 0 about cell 7, which no server was sent: ignored.\n"), std::string::npos)
+        << logged;
+    EXPECT_NE(logged.find("Reply of run server 1 about cell 11, which run server 0 was sent: ignored.\n"),
+              std::string::npos)
+        << logged;
+
     Reply("0:11:2:HOSTA\n");
     EXPECT_EQ(ReadFile(StatusFile()), "11:2:HOSTA;12:0:;");
-    EXPECT_EQ(peer.Calls().at(2), "RefreshServerList");
+    const DistributedRunPeer& peer = *Frame().Servers().peer;
+    EXPECT_EQ(peer.Calls(), (std::vector<std::string>{"OpenStatusDialog", "StartDistributedRun"}));
     EXPECT_TRUE(log.calls.empty());
+}
+
+// What replies lead to (the status file, the status dialog, the next dispatch) is done once
+// for the replies that came together, however many they are.
+TEST_F(RunServers, AFloodOfRepliesIsTakenInBatches) {
+    std::string flood;
+    for (int i = 0; i < 20000; ++i) flood += "0:11:2:H" + std::to_string(i % 10) + "\\0";
+    StandInServer server(app.Home().root, "send " + flood + "\nsend 0:11:2:LAST\\0\n");
+    UseServers({server.Port()});
+    BeginJob();
+    ASSERT_TRUE(Frame().ConnectRunServers());
+    EXPECT_TRUE(PumpUntil([&] {
+        return Frame().RunState().cells[0].text == "LAST" && !Frame().Servers().repliesPending;
+    }));
+    EXPECT_EQ(ReadFile(StatusFile()), "11:2:LAST;12:0:;");
+    long catchUps = 0;
+    for (const std::string& call : Frame().Servers().peer->Calls())
+        catchUps += call == "OpenStatusDialog" || call == "RefreshServerList" ? 1 : 0;
+    EXPECT_GE(catchUps, 1);
+    EXPECT_LT(catchUps, 500) << "20001 replies, a few hundred of them at a time";
+    UseServers({});
+    EXPECT_FALSE(Frame().ConnectRunServers());  // the server ends with the connection
+}
+
+// A server that sends on without ending its text is no run server: its connection is closed
+// as failed, with its name in the log, and what it sent is not kept.
+TEST_F(RunServers, ATextWithoutItsEndClosesTheConnectionAsFailed) {
+    StandInServer server(app.Home().root, "fill 67108864\n");
+    UseServers({server.Port()});
+    BeginJob();
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak of this process's memory starts anew
+    const long before = PeakMemoryKb();
+    ASSERT_TRUE(Frame().ConnectRunServers());
+    // The socket goes at once; the frame hears of it through its message queue.
+    EXPECT_TRUE(PumpUntil([&] {
+        const ServerEntry& entry = *Frame().Servers().servers[0];
+        return entry.socket == nullptr && !entry.available;
+    }));
+    EXPECT_LT(PeakMemoryKb() - before, 16 * 1024) << "64 MiB sent";
+    const std::string logged = RemoteLog();
+    EXPECT_NE(logged.find("Run server 0 (127.0.0.1) sent"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("without ending its text: its connection is closed as failed.\n"), std::string::npos);
+    EXPECT_TRUE(script.Texts().empty());
+
+    // A local run goes on as if the server were not there.
+    Frame().EndDistributedJob();
+    auto& manager = dynamic_cast<apx::run::RunManager&>(*app.App().GetRunManager());
+    apx::run::testing::ScriptedRunStart choice({"SCEN1"});
+    script.OnDialog([](CDialog&) {});
+    ASSERT_EQ(manager.SelectScenariosToRun(choice), 1);
+    manager.DoRunStart();
+    auto* scenarios = apx::run::ScenarioDocument();
+    ASSERT_NE(scenarios, nullptr);
+    ASSERT_NE(apx::run::FindScenario(*scenarios, "SCEN1"), nullptr);
+    EXPECT_FALSE(apx::run::Trimmed(apx::run::FindScenario(*scenarios, "SCEN1")->lastRun).empty());
+    EXPECT_TRUE(script.Texts().empty()) << script.Texts()[0];
 }
 
 TEST_F(RunServers, RefusedConnectionIsReportedAndNoServersIsQuiet) {
@@ -214,12 +295,17 @@ TEST_F(RunServers, JobsGoOnlyToWaitingCellsAndNeverToAClosedServer) {
     BeginJob();
     Frame().RunState().cells[0].number = 0;
     Frame().RunState().cells[1].number = 1;
-    Frame().RunState().cells[1].state = 1;  // dispatched already
+    Frame().RunState().cells[1].state = 1;  // dispatched already, to another server
+    Frame().RunState().cells[1].server = 1;
     ASSERT_TRUE(Frame().ConnectRunServers());
     const char* path = "study\\SCEN1\\CASE1\\flight.pth___000002_";
     Frame().OnSocketMessage(kJobSend, reinterpret_cast<LPARAM>(new ServerJob{CString(path) + "000001", 0}));
     Frame().OnSocketMessage(kJobSend, reinterpret_cast<LPARAM>(new ServerJob{CString(path) + "000000", 0}));
     Frame().OnSocketMessage(kJobSend, reinterpret_cast<LPARAM>(new ServerJob{CString(path) + "000002", 0}));
+    // A server with a cell in hand gets no other, even one that waits.
+    Frame().RunState().cells[1].state = 0;
+    Frame().OnSocketMessage(kJobSend, reinterpret_cast<LPARAM>(new ServerJob{CString(path) + "000001", 0}));
+    EXPECT_EQ(Frame().RunState().cells[1].state, 0);
     Frame().SendToServer("", 0);  // the last text again
     // The server has its two texts and closes: the frame lets go of the socket.
     EXPECT_TRUE(PumpUntil([&] { return Frame().Servers().servers[0]->socket == nullptr; }));
@@ -260,7 +346,7 @@ TEST_F(RunServers, TextsEndAtZeroBytesHoweverTheServerWritesThem) {
     int replies = 0;
     for (const std::string& call : Frame().Servers().peer->Calls())
         replies += call == "OpenStatusDialog" || call == "RefreshServerList" ? 1 : 0;
-    EXPECT_EQ(replies, 4) << "A, B, split and after; the good-bye is no reply";
+    EXPECT_EQ(replies, 3) << "A and B, which came together, split and after; the good-bye is no reply";
     Frame().SendToServer("ClientAbort", 0);
     UseServers({});
     EXPECT_FALSE(Frame().ConnectRunServers());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -19,12 +20,15 @@
 #include "apx/cases/scenario_doc.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/core/tables/dbf_file.h"
+#include "apx/core/tests/dbf_test_support.h"
 #include "apx/core/text/error_report.h"
 #include "apx/app/doc_lists.h"
 #include "apx/noise/noise_group_doc.h"
 #include "apx/noise/noise_group_record.h"
 #include "apx/run/console_launch.h"
+#include "apx/run/run_input_checks.h"
 #include "apx/run/run_manager.h"
+#include "apx/run/run_status_dlgs.h"
 #include "apx/run/run_wait_dlgs.h"
 #include "apx/run/tests/run_test_support.h"
 #include "engines/common/dbf_table.h"
@@ -115,6 +119,14 @@ protected:
     void TearDown() override { unsetenv("APX_HOME"); }
 
     RunManager& Runs() { return dynamic_cast<RunManager&>(*app.App().GetRunManager()); }
+    // What the status window left open at the run's end says; "(none)" without one.
+    static std::string EndOfRun() {
+        CRStsDlg* status = CRStsDlg::Current();
+        if (status == nullptr || !status->HasStatusWindow() || !status->HasRunEnded()) return "(none)";
+        CString text;
+        status->GetDlgItemText(apx::run::kOutcomeTextId, text);
+        return text.str();
+    }
     CScenarioDoc& Scenarios() {
         return dynamic_cast<CScenarioDoc&>(*apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioTemplate));
     }
@@ -174,6 +186,7 @@ TEST_F(RunStart, RunsFlightThenComputeAndRecordsTheRun) {
     EXPECT_EQ(Field(study / "SCEN1" / "scen_log.dbf", "CASE1", 9), date);
     EXPECT_EQ(Field(study / "SCEN1" / "scen_par.dbf", "CASE1", 4), "Y");
     EXPECT_EQ(script.Messages().size(), 0u) << script.Texts()[0];
+    EXPECT_EQ(EndOfRun(), "The run has finished: every scenario was computed.");
 }
 
 TEST_F(RunStart, ComputeMissingFailsTheScenarioAndRunsNoOther) {
@@ -273,6 +286,78 @@ TEST_F(RunStart, TheStudyIsSavedBeforeTheEnginesReadIt) {
     EXPECT_EQ(Field(app.StudyCopy() / "scenario.dbf", "SCEN1", 2), "Edited just before the run");
 }
 
+// flight hears of a scenario's cases in the order of its scen_par.dbf, not in key order, and
+// they are computed in that order. The run's record is on disk as soon as the run ends: a
+// crash or a close without saving keeps it, and the next Run Start finds nothing to do.
+TEST_F(RunStart, CasesRunInTheirTableOrderAndTheRunIsOnDiskWhenItEnds) {
+    SetUpProgramFolder();
+    const fs::path study = app.CopyDemo();
+    ASSERT_FALSE(study.empty());
+    const std::string dbftool = std::string(APX_BIN_DIR) + "/dbftool";
+    ASSERT_EQ(std::system((dbftool + " append '" + (study / "case.dbf").string() +
+                           "' CASE2 'Demo average day' '01-Jan-24 00:00' 53.7 29.92 N 70.0 8.0")
+                              .c_str()),
+              0);
+    fs::copy(study / "CASE1", study / "CASE2", fs::copy_options::recursive);
+    fs::create_directories(study / "SCEN1" / "CASE2");
+    // scen_par.dbf made anew with its own header: CASE2 before CASE1, their switches off.
+    const fs::path params = study / "SCEN1" / "scen_par.dbf";
+    fs::copy_file(params, study / "params_template.dbf");
+    {
+        apx::engines::DbfTable t;
+        ASSERT_TRUE(t.open(apx::engines::DbfTable::kCreate, (study / "params_template.dbf").string(), params.string()));
+        for (const char* c : {"CASE2", "CASE1"}) {
+            t.blank_record();
+            t.set_text(1, c);
+            t.set_real(2, 50);
+            t.set_real(3, 1);
+            t.set_text(4, "N");
+            t.append_record();
+        }
+        ASSERT_TRUE(t.close());
+    }
+    fs::remove(study / "params_template.dbf");
+    ASSERT_TRUE(app.Start({(study / "study.apx").string()}));
+    fwtest::Script script;
+    script.OnDialog([](CDialog&) {}).OnDialog([](CDialog&) {});  // a wait for each case
+    ASSERT_TRUE(Run({"SCEN1"}));
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+
+    const std::vector<std::string> starts = Lines(bin / "starts.txt");
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_TRUE(std::regex_match(starts[0], std::regex("flight .* SCEN1 CASE2 CASE1 [0-9a-f]+"))) << starts[0];
+    for (size_t i = 1; i < 3; ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(starts[i], m, std::regex("compute [0-9]+ .* ([0-9a-f]+) [0-9]+"))) << starts[i];
+        const auto token = apx::engines::readComputeToken(m[1].str(), apx::engines::localNow(), apx::engines::tokenKey());
+        ASSERT_TRUE(token.has_value());
+        EXPECT_EQ(fs::path(token->flightPathFile).parent_path().filename(), i == 1 ? "CASE2" : "CASE1");
+    }
+
+    // Nothing of the run waits for a save.
+    const std::string date = apx::run::Trimmed(Scenario("SCEN1")->lastRun);
+    ASSERT_FALSE(date.empty());
+    EXPECT_EQ(Field(study / "scenario.dbf", "SCEN1", 17), date);
+    EXPECT_EQ(Field(study / "scenario.dbf", "SCEN1", 18), apx::run::Trimmed(Scenario("SCEN1")->duration));
+    EXPECT_EQ(Dump(params), (std::vector<std::string>{"CASE2|50.0000|1.0000|Y|", "CASE1|50.0000|1.0000|Y|"}))
+        << "the switches are on, the rows in their order";
+    EXPECT_FALSE(Scenarios().IsModified());
+    CStaticDoc* paramDoc = apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioParamTemplate, "SCEN1");
+    ASSERT_NE(paramDoc, nullptr);
+    EXPECT_FALSE(paramDoc->IsModified());
+
+    // The study read again from its files: the run date, and no case changed since.
+    auto& studyApp = dynamic_cast<CStudyApp&>(app.App());
+    ASSERT_TRUE(studyApp.CloseStudy());
+    ASSERT_TRUE(studyApp.OpenStudy((study / "study.apx").string()));
+    ASSERT_NE(Scenario("SCEN1"), nullptr);
+    EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), date);
+    EXPECT_FALSE(apx::run::CheckStudyChangedSinceRun("SCEN1"));
+    for (const char* c : {"CASE1", "CASE2"}) EXPECT_FALSE(apx::run::CheckCaseChangedSinceRun(FALSE, "SCEN1", c)) << c;
+    EXPECT_EQ(Scenarios().GetScenarioCases("SCEN1"), (std::vector<std::string>{"CASE2", "CASE1"}));
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+}
+
 // A multithreaded run's part grids joined in part order into the case's grid.
 TEST_F(RunStart, PartGridsJoinInOrderAndAnEmptyPartStopsTheJoin) {
     ASSERT_TRUE(app.StartOnDemoCopy());
@@ -337,9 +422,13 @@ TEST_F(RunStart, AbortEndsComputeWithoutAMessage) {
     fwtest::Script script;
     script.OnDialog([this](CDialog& dlg) {
         ASSERT_EQ(dlg.GetTemplateId(), apx::run::kModalMessageDlgId);
+        EXPECT_FALSE(dlg.IsWindowVisible()) << "the wait has no window of its own";
         for (int i = 0; i < 100 && !fs::exists(bin / "compute.pid"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        fwtest::SavePng(dlg, "run_abort_dialog");
-        fwtest::Click(&dlg, apx::run::kAbortButtonId);
+        // The run's Abort is in its status window.
+        CRStsDlg* status = CRStsDlg::Current();
+        ASSERT_NE(status, nullptr);
+        fwtest::SavePng(*status, "run_status_with_abort");
+        fwtest::Click(status, apx::run::kAbortButtonId);
     });
     ASSERT_TRUE(Run({"SCEN1"}));
 
@@ -350,6 +439,7 @@ TEST_F(RunStart, AbortEndsComputeWithoutAMessage) {
     EXPECT_TRUE(app.MainFrame()->RunState().aborted);
     EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
     EXPECT_FALSE(Runs().IsRunning());
+    EXPECT_EQ(EndOfRun(), "The run was aborted.");
 }
 
 // flight's warnings are shown unless the user turned their confirmation off; either way
@@ -396,50 +486,125 @@ protected:
     }
 };
 
-TEST_F(SplitRun, FourPartsGiveTheResultsOfOnePart) {
+// Two, three and four parts give the results of one: the same rows, and a joined fixed grid
+// whose every point and value is the one-part grid's, bit for bit. What only the parts used
+// is gone afterwards.
+TEST_F(SplitRun, PartsGiveTheResultsOfOnePart) {
     SetUpProgramFolder();
     StartOnFixedGrid();
     fwtest::Script script;
-    script.OnDialog([](CDialog&) {}).OnDialog([](CDialog&) {});
+    for (int run = 0; run < 4; ++run) script.OnDialog([](CDialog&) {});
     const fs::path caseFolder = app.StudyCopy() / "SCEN1" / "CASE1";
     ASSERT_TRUE(Run({"SCEN1"}));
     const auto standard = Dump(caseFolder / "grid_std.dbf");
     const auto location = Dump(caseFolder / "loc_nois.dbf");
     const auto population = Dump(caseFolder / "pop_nois.dbf");
     // One part leaves its fixed-grid results under the base name; parts are joined into "grid".
-    const auto gridSize = fs::file_size(caseFolder / "fixedgrid");
+    const std::string grid = ReadFile(caseFolder / "fixedgrid");
     ASSERT_EQ(standard.size(), 49u);
+    ASSERT_GT(grid.size(), 16u * 20);
+
+    for (const int parts : {2, 3, 4}) {
+        SCOPED_TRACE(std::to_string(parts) + " parts");
+        UseParts(parts);
+        const size_t before = Lines(bin / "starts.txt").size();
+        ASSERT_TRUE(Run({"SCEN1"}));
+        UseParts(1);
+        EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+        const std::vector<std::string> starts = Lines(bin / "starts.txt");
+        ASSERT_EQ(starts.size(), before + 1 + static_cast<size_t>(parts));
+        // Each part's token names its own file (rewritten as newflight_NN when it lacks a grid).
+        std::set<std::string> named;
+        for (size_t i = before + 1; i < starts.size(); ++i) {
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(starts[i], m, std::regex("compute [0-9]+ .* ([0-9a-f]+) [0-9]+"))) << starts[i];
+            const auto token = apx::engines::readComputeToken(m[1].str(), apx::engines::localNow(), apx::engines::tokenKey());
+            ASSERT_TRUE(token.has_value()) << starts[i];
+            const fs::path file(token->flightPathFile);
+            EXPECT_EQ(file.parent_path(), caseFolder);
+            std::smatch part;
+            const std::string name = file.filename().string();
+            ASSERT_TRUE(std::regex_match(name, part, std::regex("(new)?flight_(0[0-3])\\.pth"))) << name;
+            named.insert(part[2].str());
+        }
+        EXPECT_EQ(named.size(), static_cast<size_t>(parts));
+        EXPECT_EQ(Dump(caseFolder / "grid_std.dbf"), standard);
+        EXPECT_EQ(Dump(caseFolder / "loc_nois.dbf"), location);
+        EXPECT_EQ(Dump(caseFolder / "pop_nois.dbf"), population);
+        EXPECT_TRUE(ReadFile(caseFolder / "grid") == grid) << "the joined grid differs from the one-part grid";
+        for (const auto& entry : fs::directory_iterator(caseFolder)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_FALSE(std::regex_match(name, std::regex("(grid_std|grid_dtl|loc_nois|pop_nois)_[0-9]{2}\\.dbf|"
+                                                           "fixedgrid_[0-9]{2}|newflight_[0-9]{2}\\.pth|"
+                                                           "update_status_[0-9]{2}\\.txt")))
+                << name << " remains";
+        }
+        EXPECT_TRUE(fs::exists(caseFolder / "flight_00.pth")) << "the parts' flight-path files stay";
+        EXPECT_EQ(apx::run::ConsoleProcessList::Instance().Size(), 0u) << "ended engines are not kept";
+    }
+}
+
+// A join that cannot be written (here: past a file-size limit) fails the case with the
+// write error; the parts stay for another try and no cut grid is left.
+TEST_F(SplitRun, AJoinThatCannotBeWrittenFailsTheCaseAndKeepsItsParts) {
+    SetUpProgramFolder();
+    StartOnFixedGrid();
+    fwtest::Script script;
+    script.OnDialog([](CDialog&) {});
+    const fs::path caseFolder = app.StudyCopy() / "SCEN1" / "CASE1";
+    ASSERT_TRUE(Run({"SCEN1"}));
+    const auto gridSize = fs::file_size(caseFolder / "fixedgrid");
+    ASSERT_GT(gridSize, fs::file_size(caseFolder / "grid_std.dbf") + 64) << "the limit must stop the join only";
 
     UseParts(4);
+    std::optional<apx::core::testing::FileSizeLimit> limit;
+    // The limit comes once the parts run: they write their parts whole, the join cannot.
+    script.OnDialog([&](CDialog&) { limit.emplace(gridSize - 16); });
+    ASSERT_TRUE(Run({"SCEN1"}));
+    limit.reset();
+    UseParts(1);
+    std::vector<std::string> texts;
+    for (const auto& m : script.Messages()) texts.push_back(m.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Unable to write \"" + (caseFolder / "temp_grid").string() +
+                                                "\": File too large. "}));
+    EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
+    EXPECT_EQ(Field(app.StudyCopy() / "scenario.dbf", "SCEN1", 17), "") << "on disk too";
+    std::uintmax_t parts = 0;
+    for (int k = 0; k < 4; ++k) {
+        const fs::path part = caseFolder / ("fixedgrid_0" + std::to_string(k));
+        ASSERT_TRUE(fs::exists(part)) << part;
+        parts += fs::file_size(part);
+    }
+    EXPECT_EQ(parts, gridSize);
+    EXPECT_FALSE(fs::exists(caseFolder / "grid"));
+    EXPECT_FALSE(fs::exists(caseFolder / "temp_grid"));
+    EXPECT_EQ(EndOfRun(), "The run stopped: scenario \"SCEN1\" failed.");
+}
+
+// A part's grid table that has lost rows its header counts is refused by name before any of
+// its rows are merged, and the case fails.
+TEST_F(SplitRun, APartTableCutShortFailsTheCaseNamingIt) {
+    const fs::path caseFolder = app.Home().root / "study" / "SCEN1" / "CASE1";  // of the demo's copy
+    // Each part, once computed, cuts the later parts' standard-grid tables it finds.
+    const std::string cut = "\"$0.real\" \"$@\"; rc=$?; for f in '" + caseFolder.string() +
+                            "'/grid_std_0[1-9].dbf; do if [ -f \"$f\" ] && mkdir \"$f.cut\" 2>/dev/null; "
+                            "then truncate -s -30 \"$f\"; fi; done; exit $rc";
+    SetUpProgramFolder(cut.c_str());
+    StartOnFixedGrid();
+    ASSERT_EQ(app.StudyCopy() / "SCEN1" / "CASE1", caseFolder);
+    UseParts(4);
+    fwtest::Script script;
+    script.OnDialog([](CDialog&) {});
     ASSERT_TRUE(Run({"SCEN1"}));
     UseParts(1);
-    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
-    const std::vector<std::string> starts = Lines(bin / "starts.txt");
-    ASSERT_EQ(starts.size(), 2u + 1u + 4u);
-    // Each part's token names its own file (rewritten as newflight_NN when it lacks a grid).
-    std::set<std::string> named;
-    for (size_t i = 3; i < starts.size(); ++i) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(starts[i], m, std::regex("compute [0-9]+ .* ([0-9a-f]+) [0-9]+"))) << starts[i];
-        const auto token = apx::engines::readComputeToken(m[1].str(), apx::engines::localNow(), apx::engines::tokenKey());
-        ASSERT_TRUE(token.has_value()) << starts[i];
-        const fs::path file(token->flightPathFile);
-        EXPECT_EQ(file.parent_path(), caseFolder);
-        std::smatch part;
-        const std::string name = file.filename().string();
-        ASSERT_TRUE(std::regex_match(name, part, std::regex("(new)?flight_(0[0-3])\\.pth"))) << name;
-        named.insert(part[2].str());
-    }
-    EXPECT_EQ(named, (std::set<std::string>{"00", "01", "02", "03"}));
-    EXPECT_EQ(Dump(caseFolder / "grid_std.dbf"), standard);
-    EXPECT_EQ(Dump(caseFolder / "loc_nois.dbf"), location);
-    EXPECT_EQ(Dump(caseFolder / "pop_nois.dbf"), population);
-    EXPECT_EQ(fs::file_size(caseFolder / "grid"), gridSize);
-    for (const auto& entry : fs::directory_iterator(caseFolder)) {
-        const std::string name = entry.path().filename().string();
-        EXPECT_FALSE(std::regex_match(name, std::regex("(grid_std|grid_dtl|loc_nois|pop_nois)_[0-9]{2}\\.dbf|fixedgrid_[0-9]{2}")))
-            << name << " remains";
-    }
+    ASSERT_EQ(script.Messages().size(), 1u) << ::testing::PrintToString(script.Texts());
+    EXPECT_EQ(script.Messages()[0].text.rfind("DBF file '" + (caseFolder / "grid_std_01.dbf").string() +
+                                                  "' is damaged: its header counts ",
+                                              0),
+              0u)
+        << script.Messages()[0].text;
+    EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
+    EXPECT_EQ(EndOfRun(), "The run stopped: scenario \"SCEN1\" failed.");
 }
 
 TEST_F(SplitRun, APartThatFailsFailsTheCaseWithItsMessage) {
@@ -456,6 +621,14 @@ TEST_F(SplitRun, APartThatFailsFailsTheCaseWithItsMessage) {
     EXPECT_EQ(texts, (std::vector<std::string>{"Error in compute.\n"}));
     EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
     EXPECT_EQ(Lines(bin / "starts.txt").size(), 5u);
+    EXPECT_EQ(EndOfRun(), "The run stopped: scenario \"SCEN1\" failed.");
+    // A failed split leaves none of the files only its parts used.
+    for (const auto& entry : fs::directory_iterator(app.StudyCopy() / "SCEN1" / "CASE1")) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(std::regex_match(name, std::regex("newflight_[0-9]{2}\\.pth|update_status_[0-9]{2}\\.txt")))
+            << name << " remains";
+    }
+    EXPECT_EQ(apx::run::ConsoleProcessList::Instance().Size(), 0u);
 }
 
 TEST_F(SplitRun, AbortEndsEveryPartWithoutAMessage) {
@@ -467,7 +640,8 @@ TEST_F(SplitRun, AbortEndsEveryPartWithoutAMessage) {
         ASSERT_EQ(dlg.GetTemplateId(), apx::run::kModalMessageDlgId);
         for (int i = 0; i < 200 && Lines(bin / "compute.pids").size() < 4; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        fwtest::Click(&dlg, apx::run::kAbortButtonId);
+        ASSERT_NE(CRStsDlg::Current(), nullptr);
+        fwtest::Click(CRStsDlg::Current(), apx::run::kAbortButtonId);
     });
     ASSERT_TRUE(Run({"SCEN1"}));
     UseParts(1);
@@ -478,7 +652,7 @@ TEST_F(SplitRun, AbortEndsEveryPartWithoutAMessage) {
     EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
     EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
     EXPECT_FALSE(Runs().IsRunning());
-    EXPECT_EQ(CMainFrame::GetRunStatusDlg(), nullptr) << "the run's end closes its status window";
+    EXPECT_EQ(EndOfRun(), "The run was aborted.") << "the run's end stays to be read";
 }
 
 // A run log that cannot be made leaves the scenario failed, not done: no run date, and the

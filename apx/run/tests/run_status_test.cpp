@@ -13,6 +13,7 @@
 #include "apx/cases/scenario_doc.h"
 #include "apx/run/run_manager.h"
 #include "apx/run/run_status_dlgs.h"
+#include "apx/run/run_wait_dlgs.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/listctrl.h"
 #include "platform/qt/testing/fwtest.h"
@@ -48,6 +49,7 @@ protected:
         state.scenarioStatus = {kRunning, kWaiting};
         state.runningScenario = "SCEN1";
         state.runningCase = "CASE1";
+        state.runningParts = 1;
     }
     void TearDown() override {
         app.MainFrame()->CloseRunStatusDlg();
@@ -85,14 +87,16 @@ TEST_F(RunStatus, PhaseAndPercentComeFromTheProgressFile) {
     EXPECT_EQ(Text(dlg, kPhaseTextId), "CONTOUR GRID") << "a phase outside the list changes nothing";
     EXPECT_EQ(Text(dlg, kPercentTextId), "37");
 
-    // A split run reads part 0's file, but only on a machine of two or more processors.
+    // A case computed in parts has part 0's file; one computed whole has its own, whatever
+    // the Multithreaded switch (a recursive grid runs whole).
     State().multithreaded = TRUE;
-    SetProcessorCount(1);
+    State().runningParts = 1;
     Progress("update_status.txt", "FIXED POINT GRID\n12\n");
     Progress("update_status_00.txt", "STANDARD POINT GRID\n64\n");
     dlg.SendMessage(WM_TIMER, 1);
     EXPECT_EQ(Text(dlg, kPhaseTextId), "FIXED POINT GRID");
-    SetProcessorCount(4);
+    EXPECT_EQ(Text(dlg, kPercentTextId), "12");
+    State().runningParts = 4;
     dlg.SendMessage(WM_TIMER, 1);
     EXPECT_EQ(Text(dlg, kPhaseTextId), "STANDARD POINT GRID");
     EXPECT_EQ(Text(dlg, kPercentTextId), "64");
@@ -100,6 +104,55 @@ TEST_F(RunStatus, PhaseAndPercentComeFromTheProgressFile) {
     dlg.DeleteProgressFile();
     EXPECT_FALSE(fs::exists(app.StudyCopy() / "SCEN1" / "CASE1" / "update_status_00.txt"));
     EXPECT_TRUE(fs::exists(app.StudyCopy() / "SCEN1" / "CASE1" / "update_status.txt"));
+}
+
+// The lists follow the run's scenarios each second, as they wait, run and end.
+TEST_F(RunStatus, ListsFillAsTheRunGoes) {
+    State().selectedScenarios.push_back(PaddedId("SCEN3"));
+    State().scenarioStatus = {kRunning, kWaiting, kWaiting};
+    CRStsDlg& dlg = Shown();
+    EXPECT_EQ(Items(dlg, kWaitingListId), (std::vector<std::string>{"SCEN2", "SCEN3"}));
+    EXPECT_TRUE(Items(dlg, kDoneListId).empty());
+    State().scenarioStatus = {kDone, kRunning, kWaiting};
+    State().runningScenario = "SCEN2";
+    dlg.SendMessage(WM_TIMER, 1);
+    EXPECT_EQ(Items(dlg, kWaitingListId), (std::vector<std::string>{"SCEN3"}));
+    EXPECT_EQ(Items(dlg, kDoneListId), (std::vector<std::string>{"SCEN1"}));
+    EXPECT_EQ(Text(dlg, kScenarioTextId), "SCEN2");
+}
+
+// The run's Abort is in its status window; once the run has ended the window says how and
+// stays until it is closed, with Close in Abort's place.
+TEST_F(RunStatus, TheWindowAbortsTheRunAndStaysToSayHowItEnded) {
+    CRStsDlg& dlg = Shown();
+    ASSERT_NE(dlg.GetDlgItem(apx::run::kAbortButtonId), nullptr);
+    EXPECT_TRUE(dlg.GetDlgItem(apx::run::kAbortButtonId)->IsWindowVisible());
+    EXPECT_FALSE(dlg.GetDlgItem(IDCANCEL)->IsWindowVisible());
+    fwtest::Click(&dlg, apx::run::kAbortButtonId);
+    EXPECT_TRUE(State().aborted);
+
+    State().scenarioStatus = {kFailed, kWaiting};
+    app.MainFrame()->EndRunStatusDlg("The run was aborted.");
+    EXPECT_TRUE(dlg.HasStatusWindow());
+    EXPECT_TRUE(dlg.HasRunEnded());
+    EXPECT_EQ(Text(dlg, kOutcomeTextId), "The run was aborted.");
+    EXPECT_EQ(Text(dlg, kScenarioTextId), "");
+    EXPECT_EQ(Text(dlg, kCaseTextId), "");
+    EXPECT_EQ(Items(dlg, kWaitingListId), (std::vector<std::string>{"SCEN2"}));
+    EXPECT_FALSE(dlg.GetDlgItem(apx::run::kAbortButtonId)->IsWindowVisible());
+    EXPECT_TRUE(dlg.GetDlgItem(IDCANCEL)->IsWindowVisible());
+    EXPECT_FALSE(fwtest::SavePng(dlg, "run_status_ended").isEmpty());
+    fwtest::Click(&dlg, IDCANCEL);
+    EXPECT_FALSE(dlg.HasStatusWindow());
+    State().aborted = FALSE;
+
+    // A run that showed no window (on the run servers) opens one to say how it ended.
+    app.MainFrame()->CloseRunStatusDlg();
+    app.MainFrame()->EndRunStatusDlg("The run has finished: every scenario was computed.");
+    auto* shown = dynamic_cast<CRStsDlg*>(CMainFrame::GetRunStatusDlg());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->IsWindowVisible());
+    EXPECT_EQ(Text(*shown, kOutcomeTextId), "The run has finished: every scenario was computed.");
 }
 
 TEST_F(RunStatus, AScenarioWhoseCasesHaveAllRunMovesToDoneOnClose) {
