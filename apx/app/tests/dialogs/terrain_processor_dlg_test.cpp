@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "apx/app/dialogs/terrain_processor_dlg.h"
+#include "apx/app/frame/main_frame.h"
 #include "apx/app/profile_mgr.h"
 #include "apx/app/run_control.h"
 #include "apx/app/study/study_doc.h"
