@@ -1,6 +1,6 @@
 // A GRID with its SUBGs on one integer lattice at the finest spacing: every grid point is
 // one vertex, leaf cells are split into triangles that take in the points finer
-// neighbours put on their edges, so the surface has no gaps where refinements meet.
+// neighbours put on their sides, so the surface has no gaps where refinements meet.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -165,13 +165,24 @@ private:
         side(I1, J0, I1, J1);
         side(I1, J1, I0, J1);
         side(I0, J1, I0, J0);
-        // A fan from the first corner; triangles along its own two sides have no area.
-        const int corner = VertexAt(I0, J0);
-        for (size_t k = 1; k + 1 < ring.size(); ++k) {
+        if (ring.size() == 4) {
+            const int a = VertexAt(I0, J0), b = VertexAt(I1, J0), c = VertexAt(I1, J1), d = VertexAt(I0, J1);
+            mesh_.triangles.push_back({a, b, c});
+            mesh_.triangles.push_back({a, c, d});
+            return;
+        }
+        // Finer neighbours put points on the sides: a fan from the centre takes them all in.
+        // The centre has the corners' mean, as bilinear interpolation gives it.
+        double sum = 0.0;
+        for (const auto& [I, J] : {std::pair{I0, J0}, {I1, J0}, {I1, J1}, {I0, J1}})
+            sum += mesh_.vertices[static_cast<size_t>(VertexAt(I, J))].value;
+        const Point centre = World(I0 + step / 2, J0 + step / 2);
+        const int middle = static_cast<int>(mesh_.vertices.size());
+        mesh_.vertices.push_back({centre.x, centre.y, sum / 4.0});
+        for (size_t k = 0; k < ring.size(); ++k) {
             const auto [ai, aj] = ring[k];
-            const auto [bi, bj] = ring[k + 1];
-            if ((ai - I0) * (bj - J0) - (aj - J0) * (bi - I0) == 0) continue;
-            mesh_.triangles.push_back({corner, VertexAt(ai, aj), VertexAt(bi, bj)});
+            const auto [bi, bj] = ring[(k + 1) % ring.size()];
+            mesh_.triangles.push_back({middle, VertexAt(ai, aj), VertexAt(bi, bj)});
         }
     }
 
