@@ -34,10 +34,12 @@ bool& Loaded() {
     return loaded;
 }
 
-std::string ProgramFolder() {
-    if (const char* home = std::getenv("APX_HOME"); home != nullptr && *home != '\0') return home;
+// Absolute, so that the library is never searched for along the loader's paths.
+std::filesystem::path ProgramFolder() {
     std::error_code ec;
-    return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
+    if (const char* home = std::getenv("APX_HOME"); home != nullptr && *home != '\0')
+        return std::filesystem::absolute(home, ec);
+    return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
 }
 
 void Show(const std::string& text) {
@@ -45,6 +47,8 @@ void Show(const std::string& text) {
 }
 
 int TryLoad(const std::string& path) {
+    // A name without a folder would send dlopen searching the system's library paths.
+    if (!std::filesystem::path(path).is_absolute()) return kLoadFailed;
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return kLoadFailed;
     LinkCalls calls;
@@ -89,7 +93,7 @@ ContourSmoothing GetContourSmoothing(float tension, float maxAngle, float minLen
 int LoadContourLinkOnce() {
     using namespace apx::zrbgf;
     if (ContourLinkLoaded()) return 0;
-    return LoadContourLinkFrom((std::filesystem::path(ProgramFolder()) / "libzontralk.so").string());
+    return LoadContourLinkFrom((ProgramFolder() / "libzontralk.so").string());
 }
 
 namespace {

@@ -24,8 +24,10 @@ TEST_F(ContourLinkLoading, AMissingLibraryIsCodeOneAndOneLackingACallIsCodeTwo) 
     const auto empty = apx::testing::freshTestDir("contour_link", "empty");
     EXPECT_EQ(apx::zrbgf::LoadContourLinkFrom((empty / "libzontralk.so").string()), 1);
     EXPECT_EQ(apx::zrbgf::LoadContourLinkFrom(std::string(APX_BIN_DIR) + "/../tests/lacking_link/libzontralk.so"), 2);
+    EXPECT_EQ(apx::zrbgf::LoadContourLinkFrom("libzontralk.so"), 1) << "never looked for along the library paths";
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Zontra DLL did not load, error code = 1",
-                                                 "Zontra DLL did not load, error code = 2"}));
+                                                 "Zontra DLL did not load, error code = 2",
+                                                 "Zontra DLL did not load, error code = 1"}));
 }
 
 TEST_F(ContourLinkLoading, WithoutALibraryTheCallsReportAnError) {
