@@ -44,8 +44,8 @@ const ContourWeighting& weightingOfCode(int c) {
 }
 
 // The contour-only weighting of the run settings: 4 'C', 1 'P', else 'A'.
-const ContourWeighting& periodWeighting() {
-    const int w = runSetup().settings.contour.weightingCode;
+const ContourWeighting& periodWeighting(const RunState& run) {
+    const int w = run.setup.settings.contour.weightingCode;
     return w == 4 ? kWeightingC : w == 1 ? kWeightingP : kWeightingA;
 }
 
@@ -55,8 +55,8 @@ bool hasCounts(const std::array<float, 3>& counts) {
 
 // A top-cell point outside the ground file's hydro grid ends the run. The note goes into
 // the case folder: the ground file's own folder comes from the input file.
-void checkHydroExtent(const RunState& run, const Point3& p) {
-    if (runSetup().settings.groundType != 'F') return;
+void checkHydroExtent(RunState& run, const Point3& p) {
+    if (run.setup.settings.groundType != 'F') return;
     const HydroGrid* hydro = runHydroGrid(run);
     if (!hydro) return;
     if (p.x >= hydro->west && p.x < hydro->east && p.y >= hydro->south && p.y <= hydro->north)
@@ -81,8 +81,8 @@ bool placeOnTerrain(const ContourComputation& g, Point3& p, SegmentTerms& terms,
 }
 
 // The time-above threshold at the point, relative to the ambient map where the grid says so.
-float thresholdAt(const RunState& run, const Point3& p) {
-    AmbientState& a = ReceiverEngine::of(run).ambient;
+float thresholdAt(RunState& run, const Point3& p) {
+    AmbientState& a = run.receiverEngine().ambient;
     if (a.timeAbove.ambientMapSwitch == 0 && a.map.read)
         a.timeAbove.threshold = static_cast<float>(ambientLevelFromMap(p, a));
     return a.timeAbove.threshold;
@@ -90,8 +90,8 @@ float thresholdAt(const RunState& run, const Point3& p) {
 
 // Only a threshold taken from the ambient map marks a point outside it: a fixed threshold
 // of 99 dB is a threshold like any other.
-void requireInsideAmbientMap(const RunState& run, float threshold) {
-    const TimeAboveSetup& t = ReceiverEngine::of(run).ambient.timeAbove;
+void requireInsideAmbientMap(RunState& run, float threshold) {
+    const TimeAboveSetup& t = run.receiverEngine().ambient.timeAbove;
     if (t.ambientMapSwitch == 0 && threshold == static_cast<float>(kOutsideAmbientMap))
         exitWithCode(code::kRelativeThreshold);
 }
@@ -128,13 +128,13 @@ struct ContourPass {
           terms(*grid.run, receiver),
           c(grid.metricCode),
           weighting(weightingOfCode(grid.metricCode)),
-          noFamily(ReceiverEngine::of(*grid.run).selection.familyCode == kNoRunMetricFamily),
+          noFamily(grid.run->receiverEngine().selection.familyCode == kNoRunMetricFamily),
           maximumWeight(1),
           contributions(static_cast<std::size_t>(grid.segmentCount), 0.0) {
         initReceiver(receiver, point.point.x, point.point.y, 0);
         const auto& w = grid.run->header().metric_weight;
         maximumWeight = w[static_cast<std::size_t>(
-            runMetricPeriodIndex(ReceiverEngine::of(*grid.run).selection, w))];
+            runMetricPeriodIndex(grid.run->receiverEngine().selection, w))];
     }
 
     double& value() { return cell.values[0]; }
@@ -195,12 +195,12 @@ struct ContourPass {
     }
 
     void convert() {
-        const RunSetup& setup = runSetup();
+        const RunSetup& setup = g.run->setup;
         const auto& normalisers = setup.settings.metricTimeConstants;
         double& v = value();
         if (isTimeAboveCode(c)) {
             requireInsideAmbientMap(*g.run, threshold);
-            const TimeAboveSetup& t = ReceiverEngine::of(*g.run).ambient.timeAbove;
+            const TimeAboveSetup& t = g.run->receiverEngine().ambient.timeAbove;
             v = std::min(v, static_cast<double>(t.periodLimitMinutes));
             if (t.periodHours > 0) v = v / t.periodLimitMinutes * 100;
         } else if (c == kTimeAudibleFamily) {
@@ -215,7 +215,7 @@ struct ContourPass {
     }
 
     void applyDose() {
-        const AmbientState& a = ReceiverEngine::of(*g.run).ambient;
+        const AmbientState& a = g.run->receiverEngine().ambient;
         if (!a.dose || g.run->researchGround || c != 1) return;
         value() = doseAboveThreshold(*g.run, receiver.point, value(), kCellDosePeriodLevel);
     }
@@ -241,8 +241,8 @@ struct ContourPass {
 
 // The time-audible metric is computed through the A-weighted maximum's audibility steps,
 // as at any receiver: without research ground its family becomes the maximum's for good.
-void startTimeAudible(const RunState& run, SegmentTerms& terms) {
-    ReceiverEngine& engine = ReceiverEngine::of(run);
+void startTimeAudible(RunState& run, SegmentTerms& terms) {
+    ReceiverEngine& engine = run.receiverEngine();
     if (!run.researchGround && engine.selection.familyCode == kTimeAudibleFamily) {
         engine.selection.familyCode = 9;
         engine.do100Percent = true;
@@ -297,7 +297,7 @@ struct PeriodPass {
           cell(point),
           receiver{},
           terms(*grid.run, receiver),
-          weighting(periodWeighting()) {
+          weighting(periodWeighting(*grid.run)) {
         initReceiver(receiver, point.point.x, point.point.y, 0);
         for (auto& c : contributions) c.assign(static_cast<std::size_t>(grid.segmentCount), 0.0);
     }
@@ -346,7 +346,7 @@ struct PeriodPass {
     }
 
     void convert() {
-        const TimeAboveSetup& t = ReceiverEngine::of(*g.run).ambient.timeAbove;
+        const TimeAboveSetup& t = g.run->receiverEngine().ambient.timeAbove;
         for (std::size_t p = 3; p < 6; ++p) {
             if (t.periodHours > 0)
                 cell.values[p] =

@@ -87,23 +87,15 @@ void initReceiver(Receiver& receiver, float x, float y, float z) {
     receiver.point = {x, y, z};
 }
 
-ReceiverEngine& ReceiverEngine::of(const RunState& run) {
-    static ReceiverEngine engine;
-    if (engine.owner != &run) {
-        engine.release();
-        engine.owner = &run;
-        const auto& h = run.header();
-        engine.levelOffset =
-            impedanceAdjustment(h.aprt_elev, {h.aprt_press, h.aprt_temp, h.aprt_elev});
-        engine.do100Percent = h.do_100_percent != 0;
-        const RunSetup& setup = runSetup();
-        engine.ambient.metric.audibilityMode = setup.settings.audibilityMode;
-        if (setup.research.present()) adoptResearchAmbient(setup.research, engine.ambient);
-    }
-    return engine;
-}
+ReceiverEngine::ReceiverEngine() = default;
 
-namespace {
+ReceiverEngine::ReceiverEngine(const RunState& run) {
+    const auto& h = run.header();
+    levelOffset = impedanceAdjustment(h.aprt_elev, {h.aprt_press, h.aprt_temp, h.aprt_elev});
+    do100Percent = h.do_100_percent != 0;
+    ambient.metric.audibilityMode = run.setup.settings.audibilityMode;
+    if (run.setup.research.present()) adoptResearchAmbient(run.setup.research, ambient);
+}
 
 // The excess-attenuation models of the segment adjustment: the research ground effect and
 // terrain shielding, each when the run uses it.
@@ -136,15 +128,14 @@ public:
     }
 };
 
-std::unique_ptr<RunExcessAttenuation>& excessModels() {
-    static std::unique_ptr<RunExcessAttenuation> models;
-    return models;
-}
+ReceiverEngine::~ReceiverEngine() = default;
 
-RunExcessAttenuation* modelsFor(const RunState& run) {
-    auto& models = excessModels();
+namespace {
+
+RunExcessAttenuation* modelsFor(RunState& run) {
+    auto& models = run.receiverEngine().excess;
     if (models || !(run.researchGround || run.lineOfSight)) return models.get();
-    const RunSetup& setup = runSetup();
+    const RunSetup& setup = run.setup;
     models = std::make_unique<RunExcessAttenuation>();
     if (run.researchGround) {
         models->ground.emplace(setup.research, run.programFolder / "sys_data");
@@ -159,15 +150,6 @@ RunExcessAttenuation* modelsFor(const RunState& run) {
 }
 
 }  // namespace
-
-void ReceiverEngine::release() {
-    releaseAmbientMap(ambient);
-    if (ambient.nodataWarning.is_open()) ambient.nodataWarning.close();
-    auto& models = excessModels();
-    if (models && models->ground) models->ground->release();
-    models.reset();
-    *this = ReceiverEngine{};
-}
 
 namespace {
 
@@ -544,8 +526,8 @@ void timeAboveCalculation(ReceiverPass& p, SegmentPass& s) {
 }
 
 // The advanced model's attenuation: the shielding bands when shielding is in force.
-AudibilityAttenuation audibilityAttenuation() {
-    const RunExcessAttenuation* m = excessModels().get();
+AudibilityAttenuation audibilityAttenuation(const ReceiverEngine& engine) {
+    const RunExcessAttenuation* m = engine.excess.get();
     if (!m) return {};
     if (m->shielding && m->shielding->overallShielding() != 0)
         return {&m->shielding->bandShielding(), 0};
@@ -561,7 +543,7 @@ void audibilityCalculation(ReceiverPass& p, SegmentPass& s) {
     AudibilityAttenuation attenuation;
     if (advanced) {
         adjustSegment(p, s, 'A');
-        attenuation = audibilityAttenuation();
+        attenuation = audibilityAttenuation(p.engine);
     }
     const auto added = p.audibility->addSegment(levels, {s.operation, s.path, s.segment, s.values},
                                                 p.receiver.point, sel, attenuation);
@@ -612,7 +594,7 @@ bool startReceiver(ReceiverPass& p, std::span<ComputeOperation> operations) {
     Receiver& r = p.receiver;
     ReceiverEngine& e = p.engine;
     if (p.run.researchGround && p.setup.settings.groundType == 'F') {
-        const auto* models = excessModels().get();
+        const auto* models = e.excess.get();
         const HydroGrid* hydro = models && models->ground ? models->ground->hydroGrid() : nullptr;
         if (hydro && (r.point.x < hydro->west || r.point.x > hydro->east ||
                       r.point.y < hydro->south || r.point.y > hydro->north)) {
@@ -722,8 +704,8 @@ AudibilityRun audibilityRun(const ReceiverPass& p, const std::string* gridId) {
 }
 
 ReceiverPass makePass(RunState& run, Receiver& receiver) {
-    RunSetup& setup = runSetup();
-    ReceiverEngine& engine = ReceiverEngine::of(run);
+    RunSetup& setup = run.setup;
+    ReceiverEngine& engine = run.receiverEngine();
     ReceiverPass p{run, setup, engine, receiver, {}, {}, {}, nullptr, false, 1, nullptr, nullptr, {}};
     p.geometry.usesTerrain = run.terrain != nullptr;
     p.geometry.sorModel = setup.startOfRollModel;
@@ -888,8 +870,8 @@ void gridPointNoise(RunState& run, Receiver& receiver, std::span<ComputeOperatio
     receiver.done = true;
 }
 
-bool receiverTilesApply(const RunState& run) {
-    const ReceiverEngine& engine = ReceiverEngine::of(run);
+bool receiverTilesApply(RunState& run) {
+    const ReceiverEngine& engine = run.receiverEngine();
     const AmbientState& a = engine.ambient;
     // Detailed rows, audibility and a threshold from the ambient map keep per-receiver
     // state outside the receiver's pass.
@@ -990,9 +972,8 @@ double SegmentTerms::audiblePercent() const {
     return p.audibility ? p.audibility->contourPercent(p.receiver.point) : 0.0;
 }
 
-double doseAboveThreshold(const RunState& run, const Point3& receiver, double level,
-                          double periodLevel) {
-    ReceiverEngine& engine = ReceiverEngine::of(run);
+double doseAboveThreshold(RunState& run, const Point3& receiver, double level, double periodLevel) {
+    ReceiverEngine& engine = run.receiverEngine();
     AmbientState& a = engine.ambient;
     double threshold = a.timeAbove.doseThreshold;
     if (threshold == kThresholdFromGrid) {
@@ -1007,7 +988,7 @@ double doseAboveThreshold(const RunState& run, const Point3& receiver, double le
     return v < 0 ? 0 : v;
 }
 
-const HydroGrid* runHydroGrid(const RunState& run) {
+const HydroGrid* runHydroGrid(RunState& run) {
     const RunExcessAttenuation* models = modelsFor(run);
     return models && models->ground ? models->ground->hydroGrid() : nullptr;
 }

@@ -64,9 +64,18 @@ struct Receiver {
 
 void initReceiver(Receiver& receiver, float x, float y, float z);
 
-// What the receivers of the current grid or point set share with their drivers.
+class RunExcessAttenuation;
+
+// What the receivers of the current grid or point set share with their drivers; one per
+// run (RunState::receiverEngine).
 struct ReceiverEngine {
-    const RunState* owner = nullptr;
+    ReceiverEngine();
+    // Started from the run's header and settings.
+    explicit ReceiverEngine(const RunState& run);
+    ~ReceiverEngine();
+    ReceiverEngine(const ReceiverEngine&) = delete;
+    ReceiverEngine& operator=(const ReceiverEngine&) = delete;
+
     MetricSelection selection;
     AmbientState ambient;
     bool do100Percent = false;
@@ -75,10 +84,9 @@ struct ReceiverEngine {
     std::string detailedMetricName;
     double levelOffset = 0;  // dB: the NPD data's impedance adjustment at the airport
     engines::PthGrid parameters;
-
-    // The engine of this run, started afresh when another run asks.
-    static ReceiverEngine& of(const RunState& run);
-    void release();
+    // The research ground effect and terrain shielding, made with the first receiver of a
+    // run that uses either.
+    std::unique_ptr<RunExcessAttenuation> excess;
 };
 
 // Computes every switched-on metric of the run's operations at the receiver; with a grid
@@ -88,7 +96,7 @@ void gridPointNoise(RunState& run, Receiver& receiver, std::span<ComputeOperatio
 
 // Whether receivers may be computed in tiles (tileNoise): not at detailed-grid points,
 // nor with audibility or a time-above threshold from the ambient map.
-bool receiverTilesApply(const RunState& run);
+bool receiverTilesApply(RunState& run);
 // Computes the receivers as gridPointNoise computes each, without writing rows: operation
 // by operation and segment by segment for all of them, so that what depends on the
 // segment alone is found once; airplane segments in the air are taken four receivers at
@@ -143,11 +151,10 @@ private:
 // The dose metric's level above its threshold at the receiver: the grid's fixed threshold,
 // or the ambient grid's level there above the grid's offset, limited to 0 to 150 dB; when
 // a period is given, per second of the period and raised by `periodLevel`; never below 0.
-double doseAboveThreshold(const RunState& run, const Point3& receiver, double level,
-                          double periodLevel);
+double doseAboveThreshold(RunState& run, const Point3& receiver, double level, double periodLevel);
 
 struct HydroGrid;
 // The hydro grid of the run's ground file, once the research ground effect has read it.
-const HydroGrid* runHydroGrid(const RunState& run);
+const HydroGrid* runHydroGrid(RunState& run);
 
 }  // namespace apx::compute

@@ -39,7 +39,7 @@ TEST(SetupPhases, OperationsOfTheWholeFile) {
     f.header.do_detailed_grids = 1;
     RunState state;
     ASSERT_EQ(run(f, state), code::kSuccess);
-    const RunSetup& setup = runSetup();
+    const RunSetup& setup = state.setup;
     EXPECT_EQ(setup.settings.operationCount, 3);
     EXPECT_FALSE(setup.settings.contourOnly);
     EXPECT_EQ(state.variant, RunVariant::Standard);
@@ -74,9 +74,9 @@ TEST(SetupPhases, ContourOnlyRunKeepsCompactPaths) {
     RunState state;
     ASSERT_EQ(run(f, state), code::kSuccess);
     EXPECT_EQ(state.variant, RunVariant::ContourOnly);
-    for (const ComputeOperation& op : runSetup().operations.operations())
+    for (const ComputeOperation& op : state.setup.operations.operations())
         EXPECT_TRUE(op.compactPath && !op.fullPath);
-    EXPECT_EQ(runSetup().operations.operations()[2].typeCode, 0);  // helicopter approach
+    EXPECT_EQ(state.setup.operations.operations()[2].typeCode, 0);  // helicopter approach
 }
 
 TEST(SetupPhases, NoiseGroupOfMoreThan25CurvesEndsTheRun) {
