@@ -31,16 +31,11 @@ constexpr int kMostMarkedMaxima = 500;
 // own normaliser (a receiver adds that normaliser).
 constexpr double kCellDosePeriodLevel = 46.35;
 
-bool isMaximumCode(int c) { return c == 9 || c == 10 || c == 15; }
-bool isTimeAboveCode(int c) { return c == 5 || c == 6 || c == 16; }
-bool isExposureCode(int c) {
-    return (c >= 0 && c <= 4) || c == 7 || c == 8 || c == 11 || c == 12 || c == 14;
-}
-
+// The run metric's own code and the codes beyond the catalogue are A-weighted.
 const ContourWeighting& weightingOfCode(int c) {
-    if (c == 14 || c == 15 || c == 16) return kWeightingC;
-    if (c == 6 || c == 7 || c == 8 || c == 10 || c == 12) return kWeightingP;
-    return kWeightingA;
+    const MetricDefinition* m = findMetricDefinition(c);
+    const char weighting = m ? m->weighting : 'A';
+    return weighting == 'C' ? kWeightingC : weighting == 'P' ? kWeightingP : kWeightingA;
 }
 
 // The contour-only weighting of the run settings: 4 'C', 1 'P', else 'A'.
@@ -146,12 +141,12 @@ struct ContourPass {
     // Adds the segment's share to the value; returns its contribution.
     double segment(const ComputeOperation& op, const OperationPath& path,
                    const SegmentState& segment, double& minutes) {
-        if (isExposureCode(c)) {
+        if (isMetricKind(c, MetricKind::Exposure)) {
             const double e = terms.exposure(weighting, path.runupDuration) * operationWeight(path);
             value() += e;
             return e;
         }
-        if (isMaximumCode(c)) {
+        if (isMetricKind(c, MetricKind::Maximum)) {
             const double m = terms.maximum(weighting);
             if (noFamily && !hasCounts(path.counts)) return 0;
             const double v = noFamily ? m : maximumWeight * m;
@@ -159,7 +154,7 @@ struct ContourPass {
             value() = v;
             return v;
         }
-        if (isTimeAboveCode(c)) {
+        if (isMetricKind(c, MetricKind::TimeAbove)) {
             const auto in = terms.timeAboveInputs(weighting, path.runupDuration);
             double e = in.energy * operationWeight(path);
             // The perceived-noise levels refer to 10 s.
@@ -198,7 +193,7 @@ struct ContourPass {
         const RunSetup& setup = g.run->setup;
         const auto& normalisers = setup.settings.metricTimeConstants;
         double& v = value();
-        if (isTimeAboveCode(c)) {
+        if (isMetricKind(c, MetricKind::TimeAbove)) {
             requireInsideAmbientMap(*g.run, threshold);
             const TimeAboveSetup& t = g.run->receiverEngine().ambient.timeAbove;
             v = std::min(v, static_cast<double>(t.periodLimitMinutes));
@@ -226,7 +221,7 @@ struct ContourPass {
         const Point3& p = cell.point;
         const auto isSet = [&](std::size_t k) { return flags[k] != 0; };
         const auto set = [&](std::size_t k) { flags[k] = 1; };
-        if (isMaximumCode(c)) {
+        if (isMetricKind(c, MetricKind::Maximum)) {
             markNearSegments(
                 g, p, [](std::size_t) { return false; }, set);
             markLargest(contributions, std::min(kMostMarkedMaxima, g.segmentCount), flags);

@@ -21,26 +21,6 @@
 
 namespace apx::compute {
 
-namespace {
-
-using MK = MetricKind;
-const std::array<MetricDefinition, 17> kMetrics = {{
-    {"DNL", MK::Exposure},   {"LAEQ", MK::Exposure},   {"LAEQD", MK::Exposure},
-    {"LAEQN", MK::Exposure}, {"CNEL", MK::Exposure},   {"TALA", MK::TimeAbove},
-    {"TAPNL", MK::TimeAbove}, {"NEF", MK::Exposure},   {"WECPNL", MK::Exposure},
-    {"LAMAX", MK::Maximum},  {"PNLTM", MK::Maximum},   {"SEL", MK::Exposure},
-    {"EPNL", MK::Exposure},  {"", MK::Run},            {"CEXP", MK::Exposure},
-    {"LCMAX", MK::Maximum},  {"TALC", MK::TimeAbove},
-}};
-
-bool isTimeAboveFamily(int family) { return family == 5 || family == 6 || family == 16; }
-
-}  // namespace
-
-const MetricDefinition& metricDefinition(int code) {
-    return kMetrics.at(static_cast<std::size_t>(code));
-}
-
 const std::array<int, 16> kFlagMetricCodes = {0, 4, 1, 2, 3, 11, 9, 5, 7, 8, 12, 10, 6, 14, 15, 16};
 
 void MetricSelection::clear() {
@@ -74,8 +54,8 @@ int runMetricFamily(char familyLetter, char weightingLetter, int current) {
 
 int runMetricPeriodIndex(const MetricSelection& selection, const std::array<float, 3>& weights) {
     const int f = selection.familyCode;
-    const bool maximumKind = f == 9 || f == 10 || f == 15 || selection.on(9) ||
-                             selection.on(10) || selection.on(15);
+    const bool maximumKind =
+        isMetricKind(f, MetricKind::Maximum) || selection.anyOn(MetricKind::Maximum);
     if (!maximumKind || f == kNoRunMetricFamily) return 0;
     int index = weights[0] <= weights[1] ? 1 : 0;
     if (weights[2] > weights[static_cast<std::size_t>(index)]) index = 2;
@@ -505,7 +485,7 @@ private:
 
 bool timeAboveActive(const ReceiverPass& p) {
     const MetricSelection& sel = p.selection();
-    return anyOn(sel, {5, 6, 16}) || isTimeAboveFamily(sel.familyCode);
+    return sel.anyOn(MetricKind::TimeAbove) || isMetricKind(sel.familyCode, MetricKind::TimeAbove);
 }
 
 // Adds the segment's minutes above the threshold.
@@ -656,7 +636,7 @@ void convertToDecibels(ReceiverPass& p) {
     for (int code = 0; code < kMetricSlots - 1; ++code) {
         if (code == kRunMetric || !sel.on(code)) continue;
         double& v = p.slot(code);
-        const bool timeAbove = metricDefinition(code).kind == MetricKind::TimeAbove;
+        const bool timeAbove = isMetricKind(code, MetricKind::TimeAbove);
         // The time-above shares take the raw minutes, saved before the period limit.
         if (p.detailed)
             p.detailed->takeShares(code, timeAbove ? p.minutesAbove[static_cast<std::size_t>(code)]
@@ -667,7 +647,7 @@ void convertToDecibels(ReceiverPass& p) {
         r.lastValue = v;
     }
     double& run = p.slot(kRunMetric);
-    const bool timeAboveRun = isTimeAboveFamily(sel.familyCode);
+    const bool timeAboveRun = isMetricKind(sel.familyCode, MetricKind::TimeAbove);
     if (p.detailed)
         p.detailed->takeRunShares(run > 0 || timeAboveRun ? run : 1.0,
                                   timeAboveRun ? p.minutesAbove[kRunMetric] : run);

@@ -27,10 +27,46 @@ enum class MetricKind { Exposure, Maximum, TimeAbove, Run };
 struct MetricDefinition {
     const char* name;
     MetricKind kind;
+    // The weighting of its NPD families: 'A' A-weighted, 'C' C-weighted, 'P' perceived
+    // noise; blank for the run metric.
+    char weighting;
 };
 
-// By metric code 0 to 16 (13 is the run metric, whose values come from the header).
-const MetricDefinition& metricDefinition(int code);
+// The metric catalogue by code 0 to 16; 13 is the run metric, whose values come from the
+// header.
+inline constexpr std::array<MetricDefinition, 17> kMetricCatalogue = {{
+    {"DNL", MetricKind::Exposure, 'A'},
+    {"LAEQ", MetricKind::Exposure, 'A'},
+    {"LAEQD", MetricKind::Exposure, 'A'},
+    {"LAEQN", MetricKind::Exposure, 'A'},
+    {"CNEL", MetricKind::Exposure, 'A'},
+    {"TALA", MetricKind::TimeAbove, 'A'},
+    {"TAPNL", MetricKind::TimeAbove, 'P'},
+    {"NEF", MetricKind::Exposure, 'P'},
+    {"WECPNL", MetricKind::Exposure, 'P'},
+    {"LAMAX", MetricKind::Maximum, 'A'},
+    {"PNLTM", MetricKind::Maximum, 'P'},
+    {"SEL", MetricKind::Exposure, 'A'},
+    {"EPNL", MetricKind::Exposure, 'P'},
+    {"", MetricKind::Run, ' '},
+    {"CEXP", MetricKind::Exposure, 'C'},
+    {"LCMAX", MetricKind::Maximum, 'C'},
+    {"TALC", MetricKind::TimeAbove, 'C'},
+}};
+
+constexpr const MetricDefinition& metricDefinition(int code) {
+    return kMetricCatalogue.at(static_cast<std::size_t>(code));
+}
+// Null for a code outside the catalogue, such as the family codes 17 and 18.
+constexpr const MetricDefinition* findMetricDefinition(int code) {
+    if (code < 0 || code >= static_cast<int>(kMetricCatalogue.size())) return nullptr;
+    return &kMetricCatalogue[static_cast<std::size_t>(code)];
+}
+// Whether the metric or family code is in the catalogue with that kind.
+constexpr bool isMetricKind(int code, MetricKind kind) {
+    const MetricDefinition* m = findMetricDefinition(code);
+    return m && m->kind == kind;
+}
 
 // The metric codes of the header's 16 metric flags, in the order of the standard-grid
 // columns 10 to 25.
@@ -42,6 +78,12 @@ struct MetricSelection {
     int familyCode = kNoRunMetricFamily;
 
     bool on(int code) const { return switches[static_cast<std::size_t>(code)] != 0; }
+    // Whether a metric of the kind is switched on.
+    bool anyOn(MetricKind kind) const {
+        for (int code = 0; code < static_cast<int>(kMetricCatalogue.size()); ++code)
+            if (metricDefinition(code).kind == kind && on(code)) return true;
+        return false;
+    }
     void clear();
     // Sets the switch of the flag position's metric; returns its code (0 outside the table).
     int select(int flagPosition);
