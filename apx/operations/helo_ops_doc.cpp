@@ -122,6 +122,7 @@ BOOL CHOpsDoc::ReplaceComboStringInViews(int id, const char* oldText, const char
         return CAPXDoc::ReplaceComboStringInViews(id, oldText, newText);
     const char* oldKey = apx::core::IsBlank(oldText) ? nullptr : oldText;
     const char* newKey = apx::core::IsBlank(newText) ? nullptr : newText;
+    if (oldKey == nullptr && newKey == nullptr) return TRUE;
     const std::vector<CView*> views = m_viewList;
     for (CView* view : views) {
         auto* form = dynamic_cast<CHOpsForm*>(view);
@@ -208,6 +209,7 @@ unsigned CHOpsDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, cons
     if (newKey == nullptr || oldKey == nullptr) return 0;
     if (FromHelicopters(sender)) return RenameAircraft(sender, IdentifierOf(*newKey), IdentifierOf(*oldKey), notify);
     if (FromProfiles(sender)) return RenameProfile(sender, *newKey, *oldKey, notify);
+    // Changes of other tables go to the framework, which re-keys the rows they match.
     return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
 }
 

@@ -4,11 +4,13 @@
 
 #include "apx/aircraft/acft_record.h"
 #include "apx/aircraft/mil_acft_doc.h"
+#include "apx/core/text/general_helpers.h"
 #include "apx/airport/runway_docs.h"
 #include "apx/airport/track_docs.h"
 #include "apx/airport/track_record.h"
 #include "apx/profiles/profile_doc.h"
 #include "apx/profiles/profile_record.h"
+#include "apx/operations/mil_ops_form.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
 
@@ -91,6 +93,40 @@ unsigned CMilOpsDoc::CheckKeyUnique(const CTDbfObj* record) const {
     return CAPXDoc::CheckKeyUnique(record);
 }
 
+namespace {
+
+// The form's profile-list entry of a military profile key, or nothing when the form does not
+// show the profile's airplane with the profile's operation.
+CString ProfileEntryOfForm(const CMilOpsForm& form, const char* key) {
+    apx::profiles::CTMilProfile profile(apx::core::kRecordUserData, false);
+    profile.SplitKey(key);
+    CString current;
+    if (!form.GetAircraftForOpType(current, profile.opCode)) return CString();
+    if (form.StripToIdentifier(current) != apx::operations::AircraftId(profile.Aircraft())) return CString();
+    return profile.profileId + CString(profile.stage, 1);
+}
+
+}  // namespace
+
+BOOL CMilOpsDoc::ReplaceComboStringInViews(int id, const char* oldText, const char* newText) {
+    if (id != static_cast<int>(apx::profiles::kFullKeyCombo))
+        return CAPXDoc::ReplaceComboStringInViews(id, oldText, newText);
+    const char* oldKey = apx::core::IsBlank(oldText) ? nullptr : oldText;
+    const char* newKey = apx::core::IsBlank(newText) ? nullptr : newText;
+    if (oldKey == nullptr && newKey == nullptr) return TRUE;
+    const std::vector<CView*> views = m_viewList;
+    for (CView* view : views) {
+        auto* form = dynamic_cast<CMilOpsForm*>(view);
+        if (form == nullptr) continue;
+        const CString removed = oldKey != nullptr ? ProfileEntryOfForm(*form, oldKey) : CString();
+        const CString added = newKey != nullptr ? ProfileEntryOfForm(*form, newKey) : CString();
+        const int combo = form->ProfileComboId();
+        if (!removed.IsEmpty() && !form->ReplaceComboString(combo, removed, nullptr)) return FALSE;
+        if (!added.IsEmpty() && !form->ReplaceComboString(combo, nullptr, added)) return FALSE;
+    }
+    return TRUE;
+}
+
 // ---- Changes of related documents
 
 unsigned CMilOpsDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) {
@@ -137,20 +173,32 @@ unsigned CMilOpsDoc::RenameProfile(CAPXDoc* sender, const CTDbfObj& newProfile, 
     GetProfileKeyOfProfile(oldKey, oldProfile);
     GetProfileKeyOfProfile(newKey, newProfile);
     if (oldKey == newKey) return 0;
-    std::vector<CString> throughOthers;
-    FindRowsLosingProfile(throughOthers, oldProfile, FALSE);
-    std::unique_ptr<CTDbfMilOps> from(NewPatternRow(apx::core::kRecordUserData));
-    if (!RowsLoseProfile(*from, oldProfile)) return 0;
-    std::unique_ptr<CTDbfMilOps> to(NewPatternRow(apx::core::kRecordUserData));
-    to->Copy(*from);
-    to->SetFromProfile(newProfile);
-    return RenameRows(sender, *to, *from, notify);
+    // The rows reaching the profile through another aircraft (none here), then its own.
+    std::vector<CString> keys;
+    FindRowsLosingProfile(keys, oldProfile, FALSE);
+    std::vector<std::unique_ptr<CTDbfMilOps>> froms;
+    for (const CString& key : keys) {
+        std::unique_ptr<CTDbfMilOps> pattern(NewPatternRow(apx::core::kRecordUserData));
+        pattern->SetKey(key, false);
+        pattern->SetFromProfile(oldProfile);
+        froms.push_back(std::move(pattern));
+    }
+    std::unique_ptr<CTDbfMilOps> own(NewPatternRow(apx::core::kRecordUserData));
+    if (RowsLoseProfile(*own, oldProfile)) froms.push_back(std::move(own));
+    for (const auto& from : froms) {
+        std::unique_ptr<CTDbfMilOps> to(NewPatternRow(apx::core::kRecordUserData));
+        to->Copy(*from);
+        to->SetFromProfile(newProfile);
+        if (const unsigned id = RenameRows(sender, *to, *from, notify); id != 0) return id;
+    }
+    return 0;
 }
 
 unsigned CMilOpsDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
     if (newKey == nullptr || oldKey == nullptr) return 0;
     if (FromAirplanes(sender)) return RenameAircraft(sender, IdentifierOf(*newKey), IdentifierOf(*oldKey), notify);
     if (FromProfiles(sender)) return RenameProfile(sender, *newKey, *oldKey, notify);
+    // Changes of other tables reach no row.
     return 0;
 }
 

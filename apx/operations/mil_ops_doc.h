@@ -30,6 +30,9 @@ public:
     unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                   std::vector<CDbfObj*>* removed) override;
     unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
+    // For the profile list (673) the texts are military profile keys: a form lists an entry
+    // only while its airplane flies the profile's operation. Blank texts count as none.
+    BOOL ReplaceComboStringInViews(int id, const char* oldText, const char* newText) override;
 
 protected:
     const CProfDoc* ProfileTable() const override;

@@ -241,7 +241,8 @@ unsigned COpsDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecor
         GetProfileKeyOfProfile(key, *keyRecord);
         const CProfDoc* profiles = CProfDoc::GetProfDoc(1);
         if (notify && (profiles == nullptr || !profiles->HasKeyMatch(key))) {
-            ChangeHint hint{ChangeHint::kDeleted, ChangeHint::kOnly, pattern.get(), nullptr, 0};
+            // Like every hint to the forms, it names the record list.
+            ChangeHint hint{ChangeHint::kDeleted, ChangeHint::kOnly, pattern.get(), nullptr, apx::app::kRecordListId};
             SendLookupHints(sender, hint);
         }
         return 0;
@@ -298,6 +299,7 @@ unsigned COpsDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const
     if (FromSubstitutions(sender)) return ChangeSubstitution(sender, *newKey, *oldKey, notify);
     if (dynamic_cast<CAcftDoc*>(sender) != nullptr)
         return RenameAircraft(sender, IdentifierOf(newKey), IdentifierOf(oldKey), notify);
+    // Changes of other tables reach no row.
     if (dynamic_cast<CProfDoc*>(sender) == nullptr) return 0;
     // The rows that would lose the old profile follow it to the new one.
     std::vector<CString> patterns;

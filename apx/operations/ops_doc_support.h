@@ -112,9 +112,9 @@ protected:
     unsigned RenameRows(CAPXDoc* sender, const CTDbfObj& to, const CTDbfObj& from, BOOL notify) {
         return CAPXDoc::RenameRecordKey(sender, &to, &from, notify);
     }
-    // A lookup hint to every form of the document.
+    // A lookup hint to every form of the document, on the record list.
     void HintForms(CAPXDoc* sender, int kind, CTDbfObj* record, CTDbfObj* second) {
-        ChangeHint hint{kind, ChangeHint::kOnly, record, second, 0};
+        ChangeHint hint{kind, ChangeHint::kOnly, record, second, app::kRecordListId};
         SendLookupHints(sender, hint);
     }
     // Moves the key map's count of one aircraft to another, then re-keys the rows.

@@ -47,6 +47,7 @@ namespace {
 namespace fs = std::filesystem;
 using apx::core::testing::FieldSpec;
 using apx::core::testing::TableSpec;
+using apx::app::ChangeHint;
 
 constexpr const char* kInUse = "Operation cannot be completed because the record is in use.";
 constexpr const char* kWrongFormat = "Incorrect file format for this database.";
@@ -239,6 +240,27 @@ struct MilitaryFlights {
     }
 };
 
+// A view that only keeps the lookup hints its document sends it.
+class HintRecorder : public CView, public apx::app::TableDocView {
+public:
+    struct Seen {
+        int kind;
+        unsigned id;
+        CString key;
+    };
+    std::vector<Seen> seen;
+
+    Kind GetTableViewKind() const override { return kFormView; }
+    BOOL OnDocHint(CView*, ChangeHint*) override { return TRUE; }
+    BOOL OnLookupHint(CDocument*, ChangeHint* hint) override {
+        CString key;
+        if (hint->record != nullptr) hint->record->GetKey(key);
+        seen.push_back({hint->kind, hint->id, key});
+        return TRUE;
+    }
+    BOOL IsViewMetric() const override { return FALSE; }
+};
+
 class OpsStudy : public AircraftStudy {
 protected:
     fs::path CaseTable(const char* name) const { return study_ / "CASE1" / name; }
@@ -394,9 +416,86 @@ TYPED_TEST_P(OpsFamilyContract, ARenameFollowsThroughToEveryRow) {
     EXPECT_EQ(doc->GetRecordCount(), TypeParam::kStoredRows);
 }
 
+// Renames sent by a document of no related table: the civil and military bases change no
+// row, the helicopter bases leave them to the framework, which re-keys the matching rows.
+TYPED_TEST_P(OpsFamilyContract, ARenameFromAnUnrelatedTableReachesTheRowsOnlyWhereTheFamilyPassesItOn) {
+    this->StartFamilyStudy();
+    auto* doc = this->OpenDoc();
+    ASSERT_NE(doc, nullptr) << this->Messages();
+    CAPXDoc* unrelated = this->NoiseGroups();
+    ASSERT_NE(unrelated, nullptr);
+    std::unique_ptr<typename TypeParam::Row> from(static_cast<typename TypeParam::Row*>(doc->NewPatternRow(apx::core::kRecordUserData)));
+    std::unique_ptr<typename TypeParam::Row> to(static_cast<typename TypeParam::Row*>(doc->NewPatternRow(apx::core::kRecordUserData)));
+    from->SetAircraft(TypeParam::kAircraftInUse);
+    to->SetAircraft("OTHER1");
+    EXPECT_EQ(doc->RenameRecordKey(unrelated, to.get(), from.get(), TRUE), 0u) << this->Messages();
+    EXPECT_EQ(doc->HasKey(this->RowKey("OTHER1")) != FALSE, TypeParam::kOtherRenamesReachRows);
+    EXPECT_EQ(doc->HasKey(this->RowKey(TypeParam::kAircraftInUse)) != FALSE, !TypeParam::kOtherRenamesReachRows);
+    EXPECT_EQ(doc->GetRecordCount(), TypeParam::kStoredRows);
+}
+
+// Every hint the bases send their forms names the record list (control 400).
+TYPED_TEST_P(OpsFamilyContract, AProfileNoRowFliesGoesWithADeletedHintOnTheRecordList) {
+    this->StartFamilyStudy();
+    auto* doc = this->OpenDoc();
+    ASSERT_NE(doc, nullptr) << this->Messages();
+    CProfDoc* profiles = TypeParam::ProfileDoc();
+    ASSERT_NE(profiles, nullptr);
+    typename TypeParam::Profile gone(apx::core::kRecordUserData, false);
+    gone.SetAircraft(TypeParam::kAircraftInUse);
+    gone.opCode = 'A';
+    gone.profileId = "UNFLOWN ";
+    gone.stage = '1';
+    gone.Normalize(true);
+
+    HintRecorder recorder;
+    doc->AddView(&recorder);
+    const unsigned result = doc->DeleteRecordsWithKey(profiles, &gone, TRUE, nullptr);
+    // Without views the document would close itself.
+    doc->m_bAutoDelete = FALSE;
+    doc->RemoveView(&recorder);
+    doc->m_bAutoDelete = TRUE;
+    EXPECT_EQ(result, 0u) << this->Messages();
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    EXPECT_EQ(recorder.seen[0].kind, ChangeHint::kDeleted);
+    EXPECT_EQ(recorder.seen[0].id, apx::app::kRecordListId);
+    CString key;
+    gone.GetKey(key);
+    EXPECT_EQ(recorder.seen[0].key.Left(key.GetLength()), key);
+    EXPECT_EQ(doc->GetRecordCount(), TypeParam::kStoredRows);
+}
+
+// A profile key given or taken in the documents' views reaches the profile list of a form
+// that shows its aircraft and operation; blank texts count as none.
+TYPED_TEST_P(OpsFamilyContract, AProfileKeyReachesTheProfileListOfAFormShowingItsAircraft) {
+    this->StartFamilyStudy();
+    auto* form = this->OpenFamilyForm();
+    ASSERT_NE(form, nullptr) << this->Messages();
+    auto* doc = dynamic_cast<typename TypeParam::Doc*>(form->GetDocument());
+    ASSERT_NE(doc, nullptr);
+    const CString aircraft = this->Selected(form, TypeParam::kAircraftCombo).Left(12);
+    const char code = form->GetOpCode();
+    ASSERT_FALSE(aircraft.IsEmpty());
+    ASSERT_NE(code, 0);
+    const std::vector<CString> shown = opstest::Entries(form, 673);
+    const CString key = CString(opstest::Left(aircraft.GetString(), 12).c_str()) + CString(code, 1) + "NEWPROF 1";
+
+    EXPECT_TRUE(doc->ReplaceComboStringInViews(673, "   ", nullptr));
+    EXPECT_EQ(opstest::Entries(form, 673), shown);
+    EXPECT_TRUE(doc->ReplaceComboStringInViews(673, nullptr, key));
+    std::vector<CString> added = opstest::Entries(form, 673);
+    EXPECT_NE(std::find(added.begin(), added.end(), CString("NEWPROF 1")), added.end()) << key;
+    EXPECT_EQ(added.size(), shown.size() + 1);
+    EXPECT_TRUE(doc->ReplaceComboStringInViews(673, key, ""));
+    EXPECT_EQ(opstest::Entries(form, 673), shown);
+}
+
 REGISTER_TYPED_TEST_SUITE_P(OpsFamilyContract, ATableOfAnotherLayoutIsRefusedAndLeftAsItIs,
                             TheStoredTableSavesUnchanged, ARowMustNameItsAircraftProfileAndTrackAndBeNew,
-                            AKeyInUseIsRefusedAndTheRowsStay, ARenameFollowsThroughToEveryRow);
+                            AKeyInUseIsRefusedAndTheRowsStay, ARenameFollowsThroughToEveryRow,
+                            ARenameFromAnUnrelatedTableReachesTheRowsOnlyWhereTheFamilyPassesItOn,
+                            AProfileNoRowFliesGoesWithADeletedHintOnTheRecordList,
+                            AProfileKeyReachesTheProfileListOfAFormShowingItsAircraft);
 
 using Families = ::testing::Types<CivilFlights, HeloFlights, MilitaryFlights>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Flights, OpsFamilyContract, Families);
