@@ -45,9 +45,9 @@ namespace aircrafttest {
 namespace {
 
 namespace fs = std::filesystem;
+using apx::app::ChangeHint;
 using apx::core::testing::FieldSpec;
 using apx::core::testing::TableSpec;
-using apx::app::ChangeHint;
 
 constexpr const char* kInUse = "Operation cannot be completed because the record is in use.";
 constexpr const char* kWrongFormat = "Incorrect file format for this database.";
@@ -74,11 +74,11 @@ struct LayoutCase {
 // Every operations table of another layout that the document registry refuses, by table.
 std::vector<LayoutCase> LayoutCases() {
     const std::vector<FieldSpec> heloPercents = {
-        {"GROUP", 'C', 12},  {"PAD", 'C', 8},        {"OP", 'C', 1},         {"TRACK", 'C', 8},
+        {"GROUP", 'C', 12},  {"PAD", 'C', 8},       {"OP", 'C', 1},        {"TRACK", 'C', 8},
         {"PROFILE", 'C', 8}, {"PRCDAY", 'N', 6, 2}, {"PRCEVE", 'N', 6, 2}, {"PRCNGH", 'N', 6, 2}};
     const std::vector<FieldSpec> milPercents = {
-        {"GROUP", 'C', 12},   {"RWY", 'C', 8},      {"OP", 'C', 1},         {"TRACK", 'C', 8},
-        {"PROFILE", 'C', 8},  {"PRCDAY", 'N', 6, 2}, {"PRCEVE", 'N', 6, 2}, {"PRCNGH", 'N', 6, 2}};
+        {"GROUP", 'C', 12},  {"RWY", 'C', 8},       {"OP", 'C', 1},        {"TRACK", 'C', 8},
+        {"PROFILE", 'C', 8}, {"PRCDAY", 'N', 6, 2}, {"PRCEVE", 'N', 6, 2}, {"PRCNGH", 'N', 6, 2}};
     std::vector<FieldSpec> heloNine = heloPercents, milNine = milPercents;
     heloNine.push_back({"EXTRA", 'C', 4});
     milNine.push_back({"EXTRA", 'C', 1});
@@ -106,8 +106,8 @@ struct RowCase {
 
 // A flight row of the family's row class; stage 0 leaves the class's own.
 template <class Row>
-Row FlightRow(const char* aircraft, char code, const char* profile, const char* runway, const char* track,
-              char stage = 0) {
+Row FlightRow(const char* aircraft, char code, const char* profile, const char* runway,
+              const char* track, char stage = 0) {
     Row row(apx::core::kRecordUserData, false);
     row.SetAircraft(aircraft);
     row.opCode = code;
@@ -158,9 +158,10 @@ struct CivilFlights {
             {"profile of another operation", row("JETSM1", 'A', "POINTS", "27", "AS"), 12685},
             {"unknown track", row("JETSM1", 'D', "STANDARD", "27", "NOPE"), 12688},
             {"track of another runway", row("JETSM1", 'D', "STANDARD", "09", "DW"), 12688},
-            {"substitution with a profile of one of its aircraft", row("SUBJT1", 'D', "POINTS", "27", "DW"), 0},
-            {"substitution without any profile for the operation", row("SUBJT1", 'T', "STANDARD", "27", "DW"),
-             12685},
+            {"substitution with a profile of one of its aircraft",
+             row("SUBJT1", 'D', "POINTS", "27", "DW"), 0},
+            {"substitution without any profile for the operation",
+             row("SUBJT1", 'T', "STANDARD", "27", "DW"), 12685},
         };
     }
 };
@@ -192,10 +193,12 @@ struct HeloFlights {
             return FlightRow<Row>(a, c, p, r, t, '1');
         };
         return {
-            {"unknown helicopter, profile and track", row("NOSUCH", 'D', "NOSUCH", "H1", "NOPE"), 12679},
+            {"unknown helicopter, profile and track", row("NOSUCH", 'D', "NOSUCH", "H1", "NOPE"),
+             12679},
             {"a civil airplane", row("JETSM1", 'D', "STANDARD", "27", "DW"), 12679},
             {"unknown profile", row("HELO01", 'D', "NOSUCH", "H1", "HD"), 12685},
-            {"a departure track flown as an approach", row("HELO01", 'A', "STANDARD", "H1", "HD"), 12688},
+            {"a departure track flown as an approach", row("HELO01", 'A', "STANDARD", "H1", "HD"),
+             12688},
             {"a stored row", row("HELO01", 'D', "STANDARD", "H1", "HD"), 12465},
         };
     }
@@ -271,7 +274,8 @@ protected:
         const std::vector<std::uint8_t> bytes = apx::core::testing::MakeTable(TableSpec{c.fields});
         apx::core::testing::WriteFile(CaseTable(c.table), bytes);
         const std::size_t shown = script.Messages().size();
-        EXPECT_EQ(app.App().OpenDocumentByFileName(apx::app::kListStudy, c.table, "CASE1"), nullptr);
+        EXPECT_EQ(app.App().OpenDocumentByFileName(apx::app::kListStudy, c.table, "CASE1"),
+                  nullptr);
         ASSERT_GT(script.Messages().size(), shown);
         EXPECT_NE(script.Messages()[shown].text.find(c.message), std::string::npos) << Messages();
         EXPECT_EQ(script.Messages()[shown].caption.rfind("File read error", 0), 0u);
@@ -302,7 +306,8 @@ protected:
     }
     fs::path Table() const { return CaseTable(F::kTable); }
     Doc* OpenDoc() {
-        return dynamic_cast<Doc*>(app.App().OpenDocumentByFileName(apx::app::kListStudy, F::kTable, "CASE1"));
+        return dynamic_cast<Doc*>(
+            app.App().OpenDocumentByFileName(apx::app::kListStudy, F::kTable, "CASE1"));
     }
     typename F::Form* OpenFamilyForm() {
         // The case choice: the only case.
@@ -311,12 +316,14 @@ protected:
             fwtest::Click(&d, IDOK);
         });
         if (!fwtest::SendCommand(F::kCommand)) return nullptr;
-        auto* doc = dynamic_cast<Doc*>(
-            apx::app::DocumentLists::Current()->FindOpenDocument(F::DocClass(), apx::app::kListStudy));
+        auto* doc = dynamic_cast<Doc*>(apx::app::DocumentLists::Current()->FindOpenDocument(
+            F::DocClass(), apx::app::kListStudy));
         return doc != nullptr ? dynamic_cast<typename F::Form*>(doc->GetViewOfClass(F::FormClass()))
                               : nullptr;
     }
-    static CString RowKey(const char* aircraft) { return CString(opstest::Left(aircraft, 12).c_str()) + F::kRowKeyRest; }
+    static CString RowKey(const char* aircraft) {
+        return CString(opstest::Left(aircraft, 12).c_str()) + F::kRowKeyRest;
+    }
     static typename F::Aircraft AircraftRecord(const char* id) {
         typename F::Aircraft record(apx::core::kRecordUserData, false);
         record.SetId(opstest::Left(id, 12).c_str());
@@ -364,7 +371,8 @@ TYPED_TEST_P(OpsFamilyContract, ARowMustNameItsAircraftProfileAndTrackAndBeNew) 
     this->StartFamilyStudy();
     auto* doc = this->OpenDoc();
     ASSERT_NE(doc, nullptr) << this->Messages();
-    for (const auto& c : TypeParam::RowCases()) EXPECT_EQ(doc->CheckKeyUnique(&c.row), c.result) << c.name;
+    for (const auto& c : TypeParam::RowCases())
+        EXPECT_EQ(doc->CheckKeyUnique(&c.row), c.result) << c.name;
 }
 
 TYPED_TEST_P(OpsFamilyContract, AKeyInUseIsRefusedAndTheRowsStay) {
@@ -380,7 +388,8 @@ TYPED_TEST_P(OpsFamilyContract, AKeyInUseIsRefusedAndTheRowsStay) {
 
     const auto aircraft = this->AircraftRecord(TypeParam::kAircraftInUse);
     const std::size_t shown = this->script.Messages().size();
-    EXPECT_EQ(doc->DeleteRecordsWithKey(TypeParam::AircraftDoc(), &aircraft, TRUE, nullptr), IDS_DEPENDENT_FAILED);
+    EXPECT_EQ(doc->DeleteRecordsWithKey(TypeParam::AircraftDoc(), &aircraft, TRUE, nullptr),
+              IDS_DEPENDENT_FAILED);
     ASSERT_GT(this->script.Messages().size(), shown);
     EXPECT_EQ(this->script.Messages()[shown].text, kInUse);
 
@@ -399,7 +408,8 @@ TYPED_TEST_P(OpsFamilyContract, ARenameFollowsThroughToEveryRow) {
 
     const auto oldId = this->AircraftRecord(TypeParam::kAircraftInUse);
     const auto newId = this->AircraftRecord("RENAMED1");
-    ASSERT_EQ(doc->RenameRecordKey(TypeParam::AircraftDoc(), &newId, &oldId, TRUE), 0u) << this->Messages();
+    ASSERT_EQ(doc->RenameRecordKey(TypeParam::AircraftDoc(), &newId, &oldId, TRUE), 0u)
+        << this->Messages();
     EXPECT_EQ(doc->CountRowsOf(TypeParam::kAircraftInUse), 0);
     EXPECT_EQ(doc->CountRowsOf("RENAMED1"), TypeParam::kRowsOfAircraft);
     EXPECT_TRUE(doc->HasKey(this->RowKey("RENAMED1")));
@@ -407,10 +417,12 @@ TYPED_TEST_P(OpsFamilyContract, ARenameFollowsThroughToEveryRow) {
     EXPECT_EQ(doc->GetRecordCount(), TypeParam::kStoredRows);
 
     // Back again, then the runway end (or helipad) of the row takes a new identifier.
-    ASSERT_EQ(doc->RenameRecordKey(TypeParam::AircraftDoc(), &oldId, &newId, TRUE), 0u) << this->Messages();
+    ASSERT_EQ(doc->RenameRecordKey(TypeParam::AircraftDoc(), &oldId, &newId, TRUE), 0u)
+        << this->Messages();
     const apx::airport::CTRwyEnd before = this->RunwayEnd(TypeParam::kRunwayInUse);
     const apx::airport::CTRwyEnd after = this->RunwayEnd(TypeParam::kRenamedRunway);
-    ASSERT_EQ(doc->RenameRecordKey(CRwyEndDoc::GetOpen(), &after, &before, TRUE), 0u) << this->Messages();
+    ASSERT_EQ(doc->RenameRecordKey(CRwyEndDoc::GetOpen(), &after, &before, TRUE), 0u)
+        << this->Messages();
     EXPECT_TRUE(doc->HasKey(TypeParam::kRenamedRunwayRowKey));
     EXPECT_FALSE(doc->HasKey(this->RowKey(TypeParam::kAircraftInUse)));
     EXPECT_EQ(doc->GetRecordCount(), TypeParam::kStoredRows);
@@ -418,19 +430,23 @@ TYPED_TEST_P(OpsFamilyContract, ARenameFollowsThroughToEveryRow) {
 
 // Renames sent by a document of no related table: the civil and military bases change no
 // row, the helicopter bases leave them to the framework, which re-keys the matching rows.
-TYPED_TEST_P(OpsFamilyContract, ARenameFromAnUnrelatedTableReachesTheRowsOnlyWhereTheFamilyPassesItOn) {
+TYPED_TEST_P(OpsFamilyContract,
+             ARenameFromAnUnrelatedTableReachesTheRowsOnlyWhereTheFamilyPassesItOn) {
     this->StartFamilyStudy();
     auto* doc = this->OpenDoc();
     ASSERT_NE(doc, nullptr) << this->Messages();
     CAPXDoc* unrelated = this->NoiseGroups();
     ASSERT_NE(unrelated, nullptr);
-    std::unique_ptr<typename TypeParam::Row> from(static_cast<typename TypeParam::Row*>(doc->NewPatternRow(apx::core::kRecordUserData)));
-    std::unique_ptr<typename TypeParam::Row> to(static_cast<typename TypeParam::Row*>(doc->NewPatternRow(apx::core::kRecordUserData)));
+    std::unique_ptr<typename TypeParam::Row> from(
+        static_cast<typename TypeParam::Row*>(doc->NewPatternRow(apx::core::kRecordUserData)));
+    std::unique_ptr<typename TypeParam::Row> to(
+        static_cast<typename TypeParam::Row*>(doc->NewPatternRow(apx::core::kRecordUserData)));
     from->SetAircraft(TypeParam::kAircraftInUse);
     to->SetAircraft("OTHER1");
     EXPECT_EQ(doc->RenameRecordKey(unrelated, to.get(), from.get(), TRUE), 0u) << this->Messages();
     EXPECT_EQ(doc->HasKey(this->RowKey("OTHER1")) != FALSE, TypeParam::kOtherRenamesReachRows);
-    EXPECT_EQ(doc->HasKey(this->RowKey(TypeParam::kAircraftInUse)) != FALSE, !TypeParam::kOtherRenamesReachRows);
+    EXPECT_EQ(doc->HasKey(this->RowKey(TypeParam::kAircraftInUse)) != FALSE,
+              !TypeParam::kOtherRenamesReachRows);
     EXPECT_EQ(doc->GetRecordCount(), TypeParam::kStoredRows);
 }
 
@@ -478,7 +494,8 @@ TYPED_TEST_P(OpsFamilyContract, AProfileKeyReachesTheProfileListOfAFormShowingIt
     ASSERT_FALSE(aircraft.IsEmpty());
     ASSERT_NE(code, 0);
     const std::vector<CString> shown = opstest::Entries(form, 673);
-    const CString key = CString(opstest::Left(aircraft.GetString(), 12).c_str()) + CString(code, 1) + "NEWPROF 1";
+    const CString key =
+        CString(opstest::Left(aircraft.GetString(), 12).c_str()) + CString(code, 1) + "NEWPROF 1";
 
     EXPECT_TRUE(doc->ReplaceComboStringInViews(673, "   ", nullptr));
     EXPECT_EQ(opstest::Entries(form, 673), shown);
@@ -491,7 +508,8 @@ TYPED_TEST_P(OpsFamilyContract, AProfileKeyReachesTheProfileListOfAFormShowingIt
 }
 
 REGISTER_TYPED_TEST_SUITE_P(OpsFamilyContract, ATableOfAnotherLayoutIsRefusedAndLeftAsItIs,
-                            TheStoredTableSavesUnchanged, ARowMustNameItsAircraftProfileAndTrackAndBeNew,
+                            TheStoredTableSavesUnchanged,
+                            ARowMustNameItsAircraftProfileAndTrackAndBeNew,
                             AKeyInUseIsRefusedAndTheRowsStay, ARenameFollowsThroughToEveryRow,
                             ARenameFromAnUnrelatedTableReachesTheRowsOnlyWhereTheFamilyPassesItOn,
                             AProfileNoRowFliesGoesWithADeletedHintOnTheRecordList,
@@ -506,7 +524,8 @@ TEST_F(OpsStudy, ATableOfAnotherLayoutIsRefusedAndLeftAsItIs) {
     Start();
     for (const LayoutCase& c : LayoutCases()) {
         const std::string table = c.table;
-        if (table == CivilFlights::kTable || table == HeloFlights::kTable || table == MilitaryFlights::kTable)
+        if (table == CivilFlights::kTable || table == HeloFlights::kTable ||
+            table == MilitaryFlights::kTable)
             continue;
         ExpectRefused(c);
     }
