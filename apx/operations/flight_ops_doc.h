@@ -6,18 +6,10 @@
 namespace apx::operations {
 class CTFlightOp;
 class CFlightOp;
-struct CivilFlightTable {
-    using Base = COpsRwyDoc;
-    using Text = CTFlightOp;
-    using Stored = CFlightOp;
-    static const std::vector<const char*>& Headings();
-    static CString TrackKey(const CTFlightOp& row);
-};
-extern template class TFlightOpsDoc<CivilFlightTable>;
+extern template class TFlightOpsDoc<COpsRwyDoc, CTFlightOp, CFlightOp>;
 }  // namespace apx::operations
 
-class COpsFltDoc : public apx::operations::TFlightOpsDoc<apx::operations::CivilFlightTable> {
+class COpsFltDoc : public apx::operations::TFlightOpsDoc<COpsRwyDoc, apx::operations::CTFlightOp,
+                                                         apx::operations::CFlightOp> {
     DECLARE_DYNCREATE(COpsFltDoc)
-public:
-    COpsFltDoc() = default;
 };

@@ -1,12 +1,8 @@
 #pragma once
 // The documents of the flight operation tables of the three families (ops_flt.dbf,
-// ops_helo.dbf, milops_flt.dbf): the same nine fields over the family's runway base. A table
-// names its base document, its text and stored rows, its listing headings and how a row's
-// track key is built:
-//   using Base, Text, Stored;
-//   static const std::vector<const char*>& Headings();
-//   static CString TrackKey(const Text& row);
-// The members are defined, and each table instantiated, in flight_ops_docs.cpp.
+// ops_helo.dbf, milops_flt.dbf): the same nine fields of Text rows (stored as Stored rows)
+// over the family's runway base. The members are defined, each table's headings and track
+// key given and the tables instantiated in flight_ops_docs.cpp.
 #include <cstdint>
 #include <vector>
 
@@ -18,11 +14,11 @@ class DbfStream;
 
 namespace apx::operations {
 
-template <class Table>
-class TFlightOpsDoc : public Table::Base {
+template <class Base, class Text, class Stored>
+class TFlightOpsDoc : public Base {
 public:
-    using Row = typename Table::Base::Row;
-    using RwyRow = typename Table::Base::RwyRowType;
+    using Row = typename Base::Row;
+    using RwyRow = typename Base::RwyRowType;
     using CTDbfObj = core::CTDbfObj;
     using CDbfObj = core::CDbfObj;
 
@@ -40,6 +36,11 @@ public:
     // The fixed-width listing shows the table's headings as they stand.
     BOOL GetColumnHeading(CString& out, int field, int layout) const override;
     int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
+
+private:
+    static const std::vector<const char*>& Headings();
+    // Runway + the family's track code of the operation + track + any sub-track.
+    static CString TrackKey(const Text& row);
 };
 
 }  // namespace apx::operations

@@ -14,93 +14,105 @@
 
 namespace apx::operations {
 
-template <class Table>
-core::CTDbfObj* TFlightOpsDoc<Table>::NewRecord(std::uint8_t flags, BOOL defaults) {
-    return new typename Table::Text(flags, defaults != FALSE);
+template <class Base, class Text, class Stored>
+core::CTDbfObj* TFlightOpsDoc<Base, Text, Stored>::NewRecord(std::uint8_t flags, BOOL defaults) {
+    return new Text(flags, defaults != FALSE);
 }
 
-template <class Table>
-core::CDbfObj* TFlightOpsDoc<Table>::NewStoredRecord() {
-    return new typename Table::Stored(core::kRecordUserData);
+template <class Base, class Text, class Stored>
+core::CDbfObj* TFlightOpsDoc<Base, Text, Stored>::NewStoredRecord() {
+    return new Stored(core::kRecordUserData);
 }
 
-template <class Table>
-typename TFlightOpsDoc<Table>::Row* TFlightOpsDoc<Table>::NewPatternRow(std::uint8_t flags) const {
-    auto* row = new typename Table::Text(core::kKeyWildcard);
+template <class Base, class Text, class Stored>
+typename TFlightOpsDoc<Base, Text, Stored>::Row* TFlightOpsDoc<Base, Text, Stored>::NewPatternRow(
+    std::uint8_t flags) const {
+    auto* row = new Text(core::kKeyWildcard);
     row->SetFlags(flags);
     return row;
 }
 
-template <class Table>
-void TFlightOpsDoc<Table>::GetProfileKey(CString& out, const Row& row) const {
-    out = FlightProfileKey(static_cast<const typename Table::Text&>(row));
+template <class Base, class Text, class Stored>
+void TFlightOpsDoc<Base, Text, Stored>::GetProfileKey(CString& out, const Row& row) const {
+    out = FlightProfileKey(static_cast<const Text&>(row));
 }
 
-template <class Table>
-void TFlightOpsDoc<Table>::GetProfileKeyOfProfile(CString& out, const CTDbfObj& profile) const {
+template <class Base, class Text, class Stored>
+void TFlightOpsDoc<Base, Text, Stored>::GetProfileKeyOfProfile(CString& out,
+                                                               const CTDbfObj& profile) const {
     out = FlightProfileKeyOf(out, static_cast<const profiles::CTProfile&>(profile));
 }
 
-template <class Table>
-void TFlightOpsDoc<Table>::GetTrackKey(CString& out, const RwyRow& row) const {
-    out = Table::TrackKey(static_cast<const typename Table::Text&>(row));
+template <class Base, class Text, class Stored>
+void TFlightOpsDoc<Base, Text, Stored>::GetTrackKey(CString& out, const RwyRow& row) const {
+    out = TrackKey(static_cast<const Text&>(row));
 }
 
-template <class Table>
-void TFlightOpsDoc<Table>::GetTrackKeyOfTrack(CString& out, const CTDbfObj& track) const {
+template <class Base, class Text, class Stored>
+void TFlightOpsDoc<Base, Text, Stored>::GetTrackKeyOfTrack(CString& out,
+                                                           const CTDbfObj& track) const {
     out = TrackKeyOf(static_cast<const airport::CTTrack&>(track));
 }
 
-template <class Table>
-BOOL TFlightOpsDoc<Table>::ReadTableHeader(core::DbfStream& stream) {
+template <class Base, class Text, class Stored>
+BOOL TFlightOpsDoc<Base, Text, Stored>::ReadTableHeader(core::DbfStream& stream) {
     return this->CheckTableLayout(stream, FlightTableLayout());
 }
 
-template <class Table>
-BOOL TFlightOpsDoc<Table>::GetColumnHeading(CString& out, int field, int layout) const {
-    const std::vector<const char*>& headings = Table::Headings();
+template <class Base, class Text, class Stored>
+BOOL TFlightOpsDoc<Base, Text, Stored>::GetColumnHeading(CString& out, int field,
+                                                         int layout) const {
+    const std::vector<const char*>& headings = Headings();
     if (layout != app::kLayoutFixed || field < 1 || field > static_cast<int>(headings.size()))
         return CAPXDoc::GetColumnHeading(out, field, layout);
     out = headings[static_cast<std::size_t>(field - 1)];
     return TRUE;
 }
 
-template <class Table>
-int TFlightOpsDoc<Table>::GetColumnWidth(int field, int layout, BOOL withHeading) const {
-    return this->FixedColumnWidth(field, layout, withHeading, Table::Headings());
+template <class Base, class Text, class Stored>
+int TFlightOpsDoc<Base, Text, Stored>::GetColumnWidth(int field, int layout,
+                                                      BOOL withHeading) const {
+    return this->FixedColumnWidth(field, layout, withHeading, Headings());
+}
+
+template <class Base, class Text, class Stored>
+CString TFlightOpsDoc<Base, Text, Stored>::TrackKey(const Text& row) {
+    return row.runway + CString(Base::Family::TrackCode(row.opCode), 1) + row.track +
+           CString(core::kKeyWildcard, 1);
 }
 
 // ---- The tables
 
-const std::vector<const char*>& CivilFlightTable::Headings() {
-    static const std::vector<const char*> headings = {
-        "ACFT        ", "OP",        "PROFILE ",  "S",        "RWY",
-        "TRACK   ",     "      DAY", "  EVENING", "    NIGHT"};
+// The listing's first and fifth headings: the family's aircraft and runway (or helipad).
+template <class Base>
+constexpr const char* kAircraftHeading = "ACFT        ";
+template <>
+constexpr const char* kAircraftHeading<COpsHelipadDoc> = "HELO        ";
+template <>
+constexpr const char* kAircraftHeading<CMilOpsRwyDoc> = "MILIT ACFT  ";
+template <class Base>
+constexpr const char* kRunwayHeading = "RWY";
+template <>
+constexpr const char* kRunwayHeading<COpsHelipadDoc> = "PAD     ";
+
+// Shown as they stand in the fixed-width listing.
+template <class Base, class Text, class Stored>
+const std::vector<const char*>& TFlightOpsDoc<Base, Text, Stored>::Headings() {
+    static const std::vector<const char*> headings = {kAircraftHeading<Base>,
+                                                      "OP",
+                                                      "PROFILE ",
+                                                      "S",
+                                                      kRunwayHeading<Base>,
+                                                      "TRACK   ",
+                                                      "      DAY",
+                                                      "  EVENING",
+                                                      "    NIGHT"};
     return headings;
 }
-CString CivilFlightTable::TrackKey(const CTFlightOp& row) { return FlightTrackKey(row); }
 
-const std::vector<const char*>& HeloFlightTable::Headings() {
-    static const std::vector<const char*> headings = {
-        "HELO        ", "OP",        "PROFILE ",  "S",        "PAD     ",
-        "TRACK   ",     "      DAY", "  EVENING", "    NIGHT"};
-    return headings;
-}
-CString HeloFlightTable::TrackKey(const CTFlightOp& row) {
-    return row.runway + CString(row.opCode, 1) + row.track + CString(core::kKeyWildcard, 1);
-}
-
-const std::vector<const char*>& MilFlightTable::Headings() {
-    static const std::vector<const char*> headings = {
-        "MILIT ACFT  ", "OP",        "PROFILE ",  "S",        "RWY",
-        "TRACK   ",     "      DAY", "  EVENING", "    NIGHT"};
-    return headings;
-}
-CString MilFlightTable::TrackKey(const CTMilFlightOp& row) { return FlightTrackKey(row); }
-
-template class TFlightOpsDoc<CivilFlightTable>;
-template class TFlightOpsDoc<HeloFlightTable>;
-template class TFlightOpsDoc<MilFlightTable>;
+template class TFlightOpsDoc<COpsRwyDoc, CTFlightOp, CFlightOp>;
+template class TFlightOpsDoc<COpsHelipadDoc, CTFlightOp, CFlightOp>;
+template class TFlightOpsDoc<CMilOpsRwyDoc, CTMilFlightOp, CMilFlightOp>;
 
 }  // namespace apx::operations
 

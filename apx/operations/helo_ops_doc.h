@@ -31,7 +31,7 @@ struct HeloOpsDocFamily : OpsDocFamilyDefaults {
     static constexpr const char* kProfileTable = "prof_helo.dbf";
     static constexpr bool kPassesOtherSenders = true;
     static constexpr bool kHintsRenamedProfile = true;
-    static CString TrackPrefix(const CString& prefix) { return prefix; }
+    static char TrackCode(char code) { return code; }
     static bool IsAircraftDoc(const CAPXDoc* sender);
     static bool IsProfileDoc(const CAPXDoc* sender);
     static const CProfDoc* Profiles();

@@ -6,18 +6,11 @@
 namespace apx::operations {
 class CTMilFlightOp;
 class CMilFlightOp;
-struct MilFlightTable {
-    using Base = CMilOpsRwyDoc;
-    using Text = CTMilFlightOp;
-    using Stored = CMilFlightOp;
-    static const std::vector<const char*>& Headings();
-    static CString TrackKey(const CTMilFlightOp& row);
-};
-extern template class TFlightOpsDoc<MilFlightTable>;
+extern template class TFlightOpsDoc<CMilOpsRwyDoc, CTMilFlightOp, CMilFlightOp>;
 }  // namespace apx::operations
 
-class CMilOpsFltDoc : public apx::operations::TFlightOpsDoc<apx::operations::MilFlightTable> {
+class CMilOpsFltDoc
+    : public apx::operations::TFlightOpsDoc<CMilOpsRwyDoc, apx::operations::CTMilFlightOp,
+                                            apx::operations::CMilFlightOp> {
     DECLARE_DYNCREATE(CMilOpsFltDoc)
-public:
-    CMilOpsFltDoc() = default;
 };

@@ -33,12 +33,8 @@ struct OpsDocFamilyDefaults {
     static constexpr bool kChecksTracksOnProfileRetype = true;
     // After rows follow a renamed profile, the forms showing its aircraft hear of it.
     static constexpr bool kHintsRenamedProfile = false;
-    // The track-key prefix of a track list: circuits fly touch-and-go tracks.
-    static CString TrackPrefix(CString prefix) {
-        if (prefix.GetLength() > kRunwayWidth)
-            prefix.SetAt(kRunwayWidth, TrackOperation(prefix.GetAt(kRunwayWidth)));
-        return prefix;
-    }
+    // The operation code of a row's track: circuits fly touch-and-go tracks.
+    static char TrackCode(char code) { return TrackOperation(code); }
 };
 
 // The identifier an aircraft (or substitution, helicopter) record names.
@@ -139,6 +135,8 @@ protected:
     RwyRow* NewRwyPattern() const {
         return static_cast<RwyRow*>(this->NewPatternRow(core::kRecordUserData));
     }
+    // A track list's key prefix with the family's track code for the operation.
+    static CString TrackPrefixOf(const char* prefix);
 
 private:
     // A runway end (or track) that rows name stays; else the framework deletes its rows (none).

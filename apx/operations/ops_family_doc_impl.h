@@ -209,13 +209,19 @@ unsigned TOpsFamilyDoc<Family>::RenameRecordKey(CAPXDoc* sender, const CTDbfObj*
 // ---- TOpsRwyDocBase
 
 template <class Base, class RwyRow>
+CString TOpsRwyDocBase<Base, RwyRow>::TrackPrefixOf(const char* prefix) {
+    CString key = prefix != nullptr ? CString(prefix) : CString();
+    if (key.GetLength() > kRunwayWidth)
+        key.SetAt(kRunwayWidth, Family::TrackCode(key.GetAt(kRunwayWidth)));
+    return key;
+}
+
+template <class Base, class RwyRow>
 int TOpsRwyDocBase<Base, RwyRow>::FillKeyCombo(CComboBox* combo, const char* prefix,
                                                unsigned controlId) const {
     if (controlId == Family::kRunwayCombo) return FillRunwayEndCombo(*this, combo, controlId);
     if (Family::kFollowsTracks && controlId >= kTrackSubCombo && controlId <= kTrackSubCombo + 2)
-        return FillTrackComboOf(
-            *this, combo, Family::TrackPrefix(prefix != nullptr ? CString(prefix) : CString()),
-            controlId);
+        return FillTrackComboOf(*this, combo, TrackPrefixOf(prefix), controlId);
     return Base::FillKeyCombo(combo, prefix, controlId);
 }
 

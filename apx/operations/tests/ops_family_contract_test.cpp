@@ -106,7 +106,7 @@ struct RowCase {
 
 // A flight row of the family's row class; stage 0 leaves the class's own.
 template <class Row>
-Row FlightRow(const char* aircraft, char code, const char* profile, const char* runway,
+Row FamilyFlightRow(const char* aircraft, char code, const char* profile, const char* runway,
               const char* track, char stage = 0) {
     Row row(apx::core::kRecordUserData, false);
     row.SetAircraft(aircraft);
@@ -149,7 +149,7 @@ struct CivilFlights {
     static CProfDoc* ProfileDoc() { return CProfDoc::GetProfDoc(1); }
     static std::vector<RowCase<Row>> RowCases() {
         auto row = [](const char* a, char c, const char* p, const char* r, const char* t) {
-            return FlightRow<Row>(a, c, p, r, t);
+            return FamilyFlightRow<Row>(a, c, p, r, t);
         };
         return {
             {"new row", row("JETSM1", 'A', "STANDARD", "27", "AS"), 0},
@@ -190,7 +190,7 @@ struct HeloFlights {
     static CProfDoc* ProfileDoc() { return CHProfDoc::GetHProfDoc(1); }
     static std::vector<RowCase<Row>> RowCases() {
         auto row = [](const char* a, char c, const char* p, const char* r, const char* t) {
-            return FlightRow<Row>(a, c, p, r, t, '1');
+            return FamilyFlightRow<Row>(a, c, p, r, t, '1');
         };
         return {
             {"unknown helicopter, profile and track", row("NOSUCH", 'D', "NOSUCH", "H1", "NOPE"),
@@ -229,7 +229,7 @@ struct MilitaryFlights {
     static CProfDoc* ProfileDoc() { return CMilProfDoc::GetMilProfDoc(1); }
     static std::vector<RowCase<Row>> RowCases() {
         auto row = [](const char* a, char c, const char* p, const char* r, const char* t) {
-            return FlightRow<Row>(a, c, p, r, t);
+            return FamilyFlightRow<Row>(a, c, p, r, t);
         };
         return {
             {"new row", row("MILJET1", 'D', "NOISEMAP", "27", "DN"), 0},
