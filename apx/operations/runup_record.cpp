@@ -14,7 +14,6 @@
 namespace apx::operations {
 namespace {
 
-constexpr unsigned kPlaceholderAircraft = 933;  // "XX"
 constexpr unsigned kPlaceholderRunup = 930;     // "XX"
 constexpr unsigned kAircraftListCombo = 651;
 constexpr unsigned kAircraftCombo = 484;
@@ -56,7 +55,7 @@ struct ValueField {
 
 CTRunUpOp::CTRunUpOp(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
     if (bDefaults) {
-        aircraft = platform::loadString(kPlaceholderAircraft).c_str();
+        aircraft = PlaceholderAircraft();
         m_key = platform::loadString(kPlaceholderRunup).c_str();
     }
     const bool metric = (flags & core::kRecordMetric) != 0;
