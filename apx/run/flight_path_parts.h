@@ -39,5 +39,8 @@ int PrepareTerrainCopies(const std::string& terrainFolder, int terrain, int part
 // and grid_dtl_NN.dbf in the case folder; part 0's bands start at row 0. Returns 1, or 0
 // after a message naming a table that could not be renumbered.
 int OffsetPartGridRows(int part, const std::vector<std::string>& offsets, const std::string& flightPath);
+// The same for parts 1 .. parts-1, side by side; 1, or 0 after the message of the first
+// part in order that failed.
+int OffsetAllPartGridRows(int parts, const std::vector<std::string>& offsets, const std::string& flightPath);
 
 }  // namespace apx::run

@@ -598,9 +598,7 @@ int RunManager::RunLocalCompute(const CString& caseId) {
     if (parts > 1) RemovePartScratchFiles(flightPath, parts);
     if (!computed) return 0;
     state.scenarioStatus[static_cast<size_t>(pos)] = kWaiting;
-    if (!offsets.empty())
-        for (int k = 0; k < parts; ++k)
-            if (OffsetPartGridRows(k, offsets, flightPath) == 0) return 0;
+    if (!offsets.empty() && OffsetAllPartGridRows(parts, offsets, flightPath) == 0) return 0;
     if (parts > 1 && MergePartResults(state.selectedScenarios[static_cast<size_t>(pos)], caseId) == 0) return 0;
     return 1;
 }
