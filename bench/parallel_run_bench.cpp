@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -85,10 +86,10 @@ Figures runParts(const pthtest::PthFile& file, const fs::path& study, int parts)
     const double start = wallNow();
     std::vector<std::string> offsets;
     std::vector<std::shared_ptr<ConsoleProcessList::Entry>> started;
-    for (int k = 0; k < parts; ++k) {
-        std::string partFile;
-        out.split += timed([&] { partFile = apx::run::SplitFlightPathFile(pth.string(), parts, k, offsets); });
-        if (partFile.empty()) throw std::runtime_error("the split of part " + std::to_string(k) + " failed");
+    std::vector<std::string> files;
+    out.split = timed([&] { files = apx::run::SplitFlightPathParts(pth.string(), parts, offsets); });
+    for (const std::string& partFile : files) {
+        if (partFile.empty()) throw std::runtime_error("the split failed");
         const std::string token = apx::engines::buildStartToken(partFile);
         auto entry = apx::run::CreateConsoleProcess(apx::engines::Engine::Compute,
                                                     {(kBin / "compute").string(), token, std::to_string(token.size())});
@@ -136,11 +137,16 @@ bool sameAsOnePart(const fs::path& study, int parts) {
     for (const std::string& table : kCompared) {
         const fs::path one = caseFolder(study, 1) / table;
         const fs::path split = caseFolder(study, parts) / table;
-        const int byte = apx::platform::runProgram(kBin / "dbftool", {"compare", one.string(), split.string(), "0"});
-        if (byte != 0) {
-            std::printf("  %d parts: %s differs from the one-part table\n", parts, table.c_str());
-            same = false;
-        }
+        // dbftool names every differing field; its summary is the last line.
+        apx::platform::ProcessOptions options;
+        options.stdoutFile = study / "compare.txt";
+        const int byte =
+            apx::platform::runProgram(kBin / "dbftool", {"compare", one.string(), split.string(), "0"}, options);
+        std::ifstream said(options.stdoutFile);
+        std::string line, last;
+        while (std::getline(said, line)) last = line;
+        std::printf("  %d parts, %s: %s\n", parts, table.c_str(), last.c_str());
+        if (byte != 0) same = false;
     }
     return same;
 }

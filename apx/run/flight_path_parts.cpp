@@ -203,6 +203,19 @@ std::string SplitFlightPathFile(const std::string& flightPath, int parts, int k,
     return WritePart(newPath, header, body.bytes) ? newPath : std::string();
 }
 
+std::vector<std::string> SplitFlightPathParts(const std::string& flightPath, int parts, std::vector<std::string>& offsets) {
+    const auto count = static_cast<size_t>(std::max(parts, 1));
+    std::vector<std::string> files(count);
+    std::vector<std::vector<std::string>> lines(count);
+    {
+        std::vector<std::jthread> workers;
+        for (size_t k = 0; k < count; ++k)
+            workers.emplace_back([&, k] { files[k] = SplitFlightPathFile(flightPath, parts, static_cast<int>(k), lines[k]); });
+    }
+    for (const auto& part : lines) offsets.insert(offsets.end(), part.begin(), part.end());
+    return files;
+}
+
 void RemovePartScratchFiles(const std::string& flightPath, int parts) {
     const fs::path folder = fs::path(flightPath).parent_path();
     for (int k = 0; k < parts; ++k)

@@ -23,6 +23,11 @@ PartShare SharePart(int n, int parts, int part);
 // the first) is appended to `offsets`.
 std::string SplitFlightPathFile(const std::string& flightPath, int parts, int part, std::vector<std::string>& offsets);
 
+// The files of all `parts` parts, made side by side (each part's file is its own); a part
+// whose file could not be made has an empty name. The row-offset lines are appended to
+// `offsets` in part order, as one part after another would append them.
+std::vector<std::string> SplitFlightPathParts(const std::string& flightPath, int parts, std::vector<std::string>& offsets);
+
 // Removes what the parts of a split computation leave that no step reads again: the
 // rewritten part files newflight_NN.pth and the parts' progress files update_status_NN.txt.
 void RemovePartScratchFiles(const std::string& flightPath, int parts);

@@ -606,8 +606,8 @@ int RunManager::RunLocalCompute(const CString& caseId) {
 bool RunManager::ComputeCaseParts(const std::string& flightPath, int parts, std::vector<std::string>& offsets) {
     MainFrameRunState& state = *TheRunState();
     PartComputation computation(StatusWindowHandle());
-    for (int k = 0; k < parts; ++k) {
-        const std::string partFile = SplitFlightPathFile(flightPath, parts, k, offsets);
+    // The parts' files are made side by side, then the parts are started in order.
+    for (const std::string& partFile : SplitFlightPathParts(flightPath, parts, offsets)) {
         // A part whose file could not be written would compute the wrong receivers.
         if (partFile.empty() || !computation.Start(engines::buildStartToken(partFile))) {
             ConsoleProcessList::Instance().TerminateAll();

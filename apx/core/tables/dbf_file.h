@@ -41,6 +41,7 @@ public:
     int GetRecordCount() const { return static_cast<int>(m_header.recordCount); }
     int GetFieldCount() const { return m_header.fieldCount; }
     int GetFieldLength(int n) const;
+    int GetRecordSize() const { return m_header.recordSize; }
     const DbfFieldDescriptor* GetFieldDescriptor(int n) const { return m_header.GetField(n); }
     const std::string& GetPath() const { return m_name; }
     // The record buffer, record size bytes, the deletion mark first.

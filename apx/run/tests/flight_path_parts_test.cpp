@@ -11,6 +11,7 @@
 
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/run/flight_path_parts.h"
+#include "apx/run/tests/run_test_support.h"
 #include "engines/common/dbf_table.h"
 #include "engines/common/tests/pth_test_util.h"
 #include "platform/qt/testing/fwtest.h"
@@ -141,6 +142,30 @@ TEST(FlightPathParts, ADetailedGridOfThreeRowsStaysWithTheFirstPart) {
 }
 
 // A part whose file cannot be written has no file to compute: its name comes back empty.
+// The parts' files made side by side are those made one after another: same names, same
+// bytes, and the row-offset lines in part order.
+TEST(FlightPathParts, PartsMadeSideBySideAreThoseMadeInTurn) {
+    const fs::path dir = Scratch("side_by_side");
+    const std::string casePath = (dir / "flight.pth").string();
+    ASSERT_TRUE(pthtest::writePthFile(WithThreeRowDetailedGrid(), casePath));
+    std::vector<std::string> inTurn, inTurnOffsets;
+    std::vector<std::string> bytes;
+    for (int k = 0; k < 4; ++k) {
+        inTurn.push_back(SplitFlightPathFile(casePath, 4, k, inTurnOffsets));
+        bytes.push_back(apx::run::testing::ReadFile(inTurn.back()));
+        fs::remove(inTurn.back());
+    }
+    std::vector<std::string> offsets = {"earlier line"};
+    const std::vector<std::string> files = apx::run::SplitFlightPathParts(casePath, 4, offsets);
+    EXPECT_EQ(files, inTurn);
+    for (size_t k = 0; k < files.size(); ++k) EXPECT_EQ(apx::run::testing::ReadFile(files[k]), bytes[k]) << k;
+    EXPECT_EQ(offsets, (std::vector<std::string>{"earlier line", "01 GRID1    0004", "02 GRID1    0006",
+                                                 "03 GRID1    0008"}));
+    std::vector<std::string> none;
+    EXPECT_EQ(apx::run::SplitFlightPathParts(casePath, 1, none), std::vector<std::string>{casePath});
+    EXPECT_TRUE(none.empty());
+}
+
 TEST(FlightPathParts, APartFileThatCannotBeWrittenGivesNoName) {
     const fs::path dir = Scratch("unwritable");
     const std::string casePath = (dir / "flight.pth").string();
