@@ -5,7 +5,8 @@
 // 200 x 200 receivers, with the demo's location and population points.
 //
 // For each part count it prints the wall time, the CPU of all parts and of the slowest, the
-// serial time of the split, the renumbering and the merge, and the critical-path speed-up:
+// serial time of the split, the renumbering and the merge (wall, and the CPU of all three),
+// and the critical-path speed-up:
 // one part's CPU / (slowest part's CPU + serial time). The merged tables must equal the
 // one-part tables (dbftool compare, tolerance 0).
 //
@@ -44,6 +45,14 @@ constexpr int kRepeats = 8;
 constexpr int kGridSide = 200;
 const std::vector<std::string> kCompared = {"grid_std.dbf", "loc_nois.dbf", "pop_nois.dbf"};
 
+// CPU seconds of this process (all its threads, not its children).
+double cpuNow() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double wallNow() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -55,6 +64,7 @@ struct Figures {
     double split = 0;
     double offsets = 0;
     double merge = 0;
+    double serialCpu = 0;  // CPU of the split, offsets and merge
     double serial() const { return split + offsets + merge; }
 };
 
@@ -84,6 +94,7 @@ Figures runParts(const pthtest::PthFile& file, const fs::path& study, int parts)
     const fs::path pth = writeCase(file, caseFolder(study, parts));
     Figures out;
     const double start = wallNow();
+    const double cpuStart = cpuNow();
     std::vector<std::string> offsets;
     std::vector<std::shared_ptr<ConsoleProcessList::Entry>> started;
     std::vector<std::string> files;
@@ -127,7 +138,8 @@ Figures runParts(const pthtest::PthFile& file, const fs::path& study, int parts)
             throw std::runtime_error("the merge failed");
     });
     out.wall = wallNow() - start;
-    out.totalCpu += out.serial();
+    out.serialCpu = cpuNow() - cpuStart;
+    out.totalCpu += out.serialCpu;
     return out;
 }
 
@@ -164,7 +176,7 @@ Figures medianOf(const std::vector<Figures>& runs) {
         return median(v);
     };
     return {of(&Figures::wall),  of(&Figures::totalCpu), of(&Figures::slowestCpu),
-            of(&Figures::split), of(&Figures::offsets),  of(&Figures::merge)};
+            of(&Figures::split), of(&Figures::offsets),  of(&Figures::merge),      of(&Figures::serialCpu)};
 }
 
 std::vector<int> partCounts(const std::string& list) {
@@ -219,10 +231,10 @@ int main(int argc, char** argv) {
         for (const auto& [parts, all] : runs) figures[parts] = medianOf(all);
         const double one = figures[1].slowestCpu;
         std::printf("| parts | wall s | total CPU s | slowest part's CPU s | split s | offsets s | merge s | "
-                    "critical-path speed-up |\n|---|---|---|---|---|---|---|---|\n");
+                    "serial CPU s | critical-path speed-up |\n|---|---|---|---|---|---|---|---|---|\n");
         for (const auto& [parts, f] : figures)
-            std::printf("| %d | %.2f | %.2f | %.2f | %.3f | %.3f | %.3f | %.2f |\n", parts, f.wall, f.totalCpu,
-                        f.slowestCpu, f.split, f.offsets, f.merge, one / (f.slowestCpu + f.serial()));
+            std::printf("| %d | %.2f | %.2f | %.2f | %.3f | %.3f | %.3f | %.3f | %.2f |\n", parts, f.wall, f.totalCpu,
+                        f.slowestCpu, f.split, f.offsets, f.merge, f.serialCpu, one / (f.slowestCpu + f.serial()));
         std::printf("merged tables %s the one-part tables\n", status == 0 ? "equal" : "DIFFER from");
         if (keepFolder != nullptr) keep(study, counts, keepFolder);
     } catch (const std::exception& e) {
