@@ -47,16 +47,8 @@ const fs::path& scratch() {
     return folder.path;
 }
 
-// A square standard grid of kGridSide points per side about the airport.
-PthGrid standardGrid(PthGrid grid, float spacing) {
-    grid.grid_id = "G1";
-    grid.grid_type = 'S';
-    grid.origin_x = grid.origin_y = -spacing * (kGridSide - 1) / 2;
-    grid.angle = 0;
-    grid.delta_i = grid.delta_j = spacing;
-    grid.numb_i = grid.numb_j = kGridSide;
-    grid.numb_points = kGridSide * kGridSide;
-    return grid;
+PthGrid standardGrid(const PthGrid& grid, float spacing) {
+    return apx::bench::squareStandardGrid(grid, kGridSide, spacing);
 }
 
 int64_t segmentCount(const pthtest::PthFile& f) {
@@ -150,21 +142,7 @@ constexpr int kDemoRepeats = 4;
 pthtest::PthFile demoFile() {
     fs::path pth;
     const pthtest::PthFile demo = apx::bench::demoFlightPath(scratch() / "demo-study", pth);
-    pthtest::PthFile f = demo;
-    f.operations.clear();
-    f.heloOperations.clear();
-    for (int r = 0; r < kDemoRepeats; ++r) {
-        f.operations.insert(f.operations.end(), demo.operations.begin(), demo.operations.end());
-        f.heloOperations.insert(f.heloOperations.end(), demo.heloOperations.begin(),
-                                demo.heloOperations.end());
-    }
-    const auto standard = std::find_if(demo.grids.begin(), demo.grids.end(),
-                                       [](const PthGrid& g) { return g.grid_type == 'S'; });
-    if (standard == demo.grids.end()) throw std::runtime_error("the demo has no standard grid");
-    constexpr float kNmi = 6076.12f;
-    f.grids = {standardGrid(*standard, 8 * kNmi / (kGridSide - 1))};
-    f.header.do_contours = 'N';
-    return f;
+    return apx::bench::repeatedDemo(demo, kDemoRepeats, kGridSide);
 }
 
 // ---- The engine runs --------------------------------------------------------------------

@@ -1,10 +1,14 @@
 #include "apx/run/flight_path_parts.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <numbers>
+#include <thread>
 
 #include "apx/app/program_folders.h"
 #include "apx/core/tables/dbf_file.h"
@@ -199,6 +203,19 @@ std::string SplitFlightPathFile(const std::string& flightPath, int parts, int k,
     return WritePart(newPath, header, body.bytes) ? newPath : std::string();
 }
 
+std::vector<std::string> SplitFlightPathParts(const std::string& flightPath, int parts, std::vector<std::string>& offsets) {
+    const auto count = static_cast<size_t>(std::max(parts, 1));
+    std::vector<std::string> files(count);
+    std::vector<std::vector<std::string>> lines(count);
+    {
+        std::vector<std::jthread> workers;
+        for (size_t k = 0; k < count; ++k)
+            workers.emplace_back([&, k] { files[k] = SplitFlightPathFile(flightPath, parts, static_cast<int>(k), lines[k]); });
+    }
+    for (const auto& part : lines) offsets.insert(offsets.end(), part.begin(), part.end());
+    return files;
+}
+
 void RemovePartScratchFiles(const std::string& flightPath, int parts) {
     const fs::path folder = fs::path(flightPath).parent_path();
     for (int k = 0; k < parts; ++k)
@@ -284,43 +301,109 @@ int BandStart(const std::vector<std::string>& offsets, int part, const std::stri
     return 0;
 }
 
-// Renumbers the part's rows of one table; false after a message naming it.
-bool OffsetRows(const std::string& table, int idField, int rowField, bool writeId, int part,
-                const std::vector<std::string>& offsets) {
-    // A part that computed no grid of this kind has no table.
-    std::error_code ec;
-    if (!fs::exists(core::ExistingFile(table), ec)) return true;
-    core::DbfFile file;
-    bool ok = file.Open(core::DbfFile::kUpdate, table.c_str());
-    for (int i = 0; ok && i < file.GetRecordCount(); ++i) {
-        CString id;
-        std::int32_t row = 0;
-        ok = file.ReadRecord(i);
-        file.GetField(idField, id);
-        file.GetFieldLong(rowField, &row);
-        row += BandStart(offsets, part, Trimmed(id));
-        if (writeId) file.SetField(idField, id.GetString());
-        file.SetFieldInt(rowField, row);
-        ok = ok && file.WriteRecord(i);
+// A grid table of the parts: where its grid identifier and row number are, and whether the
+// identifier is written back.
+struct GridTable {
+    const char* format;
+    int idField;
+    int rowField;
+    bool writeId;
+};
+constexpr GridTable kGridTables[] = {{"grid_std_%.2d.dbf", 1, 2, true}, {"grid_dtl_%.2d.dbf", 2, 3, false}};
+
+// The renumbering of one part's grid tables. The tables are opened on the calling thread,
+// which shows what is damaged; the rows then stream from each table into its replacement
+// on any thread, and what failed is left as a text for the calling thread to show.
+class PartRenumbering {
+public:
+    // False after a message when a table that is there does not open.
+    bool Open(int part, const std::string& folder) {
+        m_part = part;
+        for (size_t t = 0; t < std::size(kGridTables); ++t) {
+            const std::string path = folder + Numbered(kGridTables[t].format, part);
+            // A part that computed no grid of this kind has no table.
+            std::error_code ec;
+            if (!fs::exists(core::ExistingFile(path), ec)) continue;
+            m_tables[t] = std::make_unique<core::DbfFile>();
+            if (m_tables[t]->Open(core::DbfFile::kRead, path.c_str())) continue;
+            if (!m_tables[t]->IsDamaged()) ShowFailure(FailureText(path));
+            return false;
+        }
+        return true;
     }
-    // Close puts the renumbered table in place only when every write went through.
-    ok = file.Close() && ok;
-    if (!ok && !file.IsDamaged())
-        platform::showMessage("Unable to number the rows of '" + table + "' as rows of the whole grid.", "ERROR",
-                              MB_ICONWARNING);
-    return ok;
-}
+    bool Run(const std::vector<std::string>& offsets) {
+        for (size_t t = 0; t < std::size(kGridTables); ++t)
+            if (m_tables[t] != nullptr && !Renumber(*m_tables[t], kGridTables[t], offsets)) return false;
+        return true;
+    }
+    const std::string& Failure() const { return m_failure; }
+
+    static void ShowFailure(const std::string& text) { platform::showMessage(text, "ERROR", MB_ICONWARNING); }
+
+private:
+    static std::string FailureText(const std::string& table) {
+        return "Unable to number the rows of '" + table + "' as rows of the whole grid.";
+    }
+    bool Renumber(core::DbfFile& in, const GridTable& table, const std::vector<std::string>& offsets) {
+        const std::string path = in.GetPath();
+        // The renumbered table takes the part's own layout and replaces it only when whole.
+        core::DbfFile out;
+        bool ok = out.Open(core::DbfFile::kCreate, path.c_str(), path.c_str());
+        int copied = 0;
+        for (; ok && in.ReadNext(); ++copied) {
+            CString id;
+            std::int32_t row = 0;
+            in.GetField(table.idField, id);
+            in.GetFieldLong(table.rowField, &row);
+            row += BandStart(offsets, m_part, Trimmed(id));
+            if (table.writeId) in.SetField(table.idField, id.GetString());
+            in.SetFieldInt(table.rowField, row);
+            ok = out.AppendRecordOf(in);
+        }
+        ok = ok && copied == in.GetRecordCount();
+        in.Close();
+        if (!ok) out.Discard();
+        if (ok && out.Close()) return true;
+        m_failure = FailureText(path);
+        return false;
+    }
+
+    int m_part = 0;
+    std::array<std::unique_ptr<core::DbfFile>, std::size(kGridTables)> m_tables;
+    std::string m_failure;
+};
 
 }  // namespace
 
 int OffsetPartGridRows(int part, const std::vector<std::string>& offsets, const std::string& flightPath) {
     if (part == 0) return 1;
+    PartRenumbering renumbering;
+    if (!renumbering.Open(part, fs::path(flightPath).parent_path().string() + "/")) return 0;
+    if (renumbering.Run(offsets)) return 1;
+    PartRenumbering::ShowFailure(renumbering.Failure());
+    return 0;
+}
+
+int OffsetAllPartGridRows(int parts, const std::vector<std::string>& offsets, const std::string& flightPath) {
+    // Part 0's bands start at row 0; each later part's tables are its own, so they are
+    // renumbered side by side. Rows left numbered from the band's start would merge over
+    // the first band's.
     const std::string folder = fs::path(flightPath).parent_path().string() + "/";
-    // Rows left numbered from the band's start would merge over the first band's.
-    return OffsetRows(folder + Numbered("grid_std_%.2d.dbf", part), 1, 2, true, part, offsets) &&
-                   OffsetRows(folder + Numbered("grid_dtl_%.2d.dbf", part), 2, 3, false, part, offsets)
-               ? 1
-               : 0;
+    std::vector<PartRenumbering> renumberings(static_cast<size_t>(std::max(parts - 1, 0)));
+    for (size_t k = 0; k < renumberings.size(); ++k)
+        if (!renumberings[k].Open(static_cast<int>(k) + 1, folder)) return 0;
+    std::vector<char> done(renumberings.size(), 0);
+    {
+        std::vector<std::jthread> workers;
+        for (size_t k = 0; k < renumberings.size(); ++k)
+            workers.emplace_back([&, k] { done[k] = renumberings[k].Run(offsets) ? 1 : 0; });
+    }
+    for (size_t k = 0; k < renumberings.size(); ++k)
+        if (!done[k]) {
+            PartRenumbering::ShowFailure(renumberings[k].Failure());
+            return 0;
+        }
+    return 1;
 }
 
 }  // namespace apx::run

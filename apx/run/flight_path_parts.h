@@ -23,6 +23,11 @@ PartShare SharePart(int n, int parts, int part);
 // the first) is appended to `offsets`.
 std::string SplitFlightPathFile(const std::string& flightPath, int parts, int part, std::vector<std::string>& offsets);
 
+// The files of all `parts` parts, made side by side (each part's file is its own); a part
+// whose file could not be made has an empty name. The row-offset lines are appended to
+// `offsets` in part order, as one part after another would append them.
+std::vector<std::string> SplitFlightPathParts(const std::string& flightPath, int parts, std::vector<std::string>& offsets);
+
 // Removes what the parts of a split computation leave that no step reads again: the
 // rewritten part files newflight_NN.pth and the parts' progress files update_status_NN.txt.
 void RemovePartScratchFiles(const std::string& flightPath, int parts);
@@ -39,5 +44,8 @@ int PrepareTerrainCopies(const std::string& terrainFolder, int terrain, int part
 // and grid_dtl_NN.dbf in the case folder; part 0's bands start at row 0. Returns 1, or 0
 // after a message naming a table that could not be renumbered.
 int OffsetPartGridRows(int part, const std::vector<std::string>& offsets, const std::string& flightPath);
+// The same for parts 1 .. parts-1, side by side; 1, or 0 after the message of the first
+// part in order that failed.
+int OffsetAllPartGridRows(int parts, const std::vector<std::string>& offsets, const std::string& flightPath);
 
 }  // namespace apx::run

@@ -3,6 +3,8 @@
 #include <fnmatch.h>
 
 #include <cmath>
+#include <cstring>
+#include <deque>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -11,6 +13,7 @@
 
 #include "apx/cases/case_fields.h"
 #include "apx/core/tables/dbf_file.h"
+#include "apx/core/values/number_text.h"
 #include "apx/run/run_manager.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/string_source.h"
@@ -25,61 +28,85 @@ namespace {
 // How each field of a result row is carried: text, double, single precision, whole number.
 const std::string kDetailedFields = "TTDDTTTTTTTFIFFFFFFF";
 const std::string kStandardFields = "TIIFFFDD" + std::string(17, 'F');
-const std::string kPointFields = "TD";
+
+// Where each field of a table's records lies. Rows keep their record's bytes and are
+// taken apart by their own table's layout only where a key or the merged table needs a
+// field: a large grid's rows then cost little more memory than its table.
+class RecordLayout {
+public:
+    explicit RecordLayout(const core::DbfFile& f) {
+        for (int n = 1; n <= f.GetFieldCount(); ++n) {
+            const core::DbfFieldDescriptor* d = f.GetFieldDescriptor(n);
+            m_fields.push_back({d->offset, d->GetWidth()});
+        }
+    }
+    // The field's bytes up to its width or a zero byte; empty for a field it lacks.
+    std::string_view Raw(const std::string& record, size_t field) const {
+        if (field < 1 || field > m_fields.size()) return {};
+        const auto [offset, width] = m_fields[field - 1];
+        if (offset + width > record.size()) return {};
+        const char* start = record.data() + offset;
+        return {start, strnlen(start, width)};
+    }
+
+private:
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> m_fields;
+};
 
 struct Row {
-    std::vector<CString> texts;
-    std::vector<double> numbers;
+    const RecordLayout* layout = nullptr;
+    std::string record;
+
+    // The field as the table's text, without surrounding blanks (a blank field is one blank).
+    CString Field(size_t field) const {
+        const std::string_view raw = layout->Raw(record, field);
+        if (raw.empty()) return CString();
+        const size_t first = raw.find_first_not_of(' ');
+        if (first == std::string_view::npos) return CString(" ");
+        return CString(raw.substr(first, raw.find_last_not_of(' ') - first + 1));
+    }
+    // The field's number as it is carried: 'D' double, 'F' single precision, 'I' whole.
+    double Number(size_t field, char kind) const {
+        double value = core::LeadingDouble(layout->Raw(record, field));
+        if (kind == 'F') value = static_cast<float>(value);
+        if (kind == 'I') value = std::trunc(value);
+        return value;
+    }
 };
 using SortedRows = std::multimap<std::string, Row>;  // equal keys keep their arrival order
 
-Row ReadRow(const core::DbfFile& f, const std::string& fields) {
-    Row row;
-    row.texts.resize(fields.size());
-    row.numbers.resize(fields.size());
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const int n = static_cast<int>(i) + 1;
-        if (fields[i] == 'T') {
-            f.GetField(n, row.texts[i]);
-            continue;
-        }
-        double value = 0;
-        f.GetFieldDouble(n, &value);
-        if (fields[i] == 'F') value = static_cast<float>(value);
-        if (fields[i] == 'I') value = std::trunc(value);
-        row.numbers[i] = value;
-    }
-    return row;
+Row ReadRow(const core::DbfFile& f, const RecordLayout& layout) {
+    return {&layout, std::string(f.GetHeaderRecord(), static_cast<size_t>(f.GetRecordSize()))};
 }
 
 bool WriteRow(core::DbfFile& f, const Row& row, const std::string& fields) {
     f.BlankRecord();
     for (size_t i = 0; i < fields.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
-        if (fields[i] == 'T') f.SetField(n, row.texts[i].GetString());
-        else if (fields[i] == 'I') f.SetFieldInt(n, static_cast<int>(row.numbers[i]));
-        else f.SetFieldDouble(n, row.numbers[i]);
+        if (fields[i] == 'T') f.SetField(n, row.Field(i + 1).GetString());
+        else if (fields[i] == 'I') f.SetFieldInt(n, static_cast<int>(row.Number(i + 1, 'I')));
+        else f.SetFieldDouble(n, row.Number(i + 1, fields[i]));
     }
     return f.AppendRecord();
 }
 
-std::string Text(const Row& row, size_t field) { return Trimmed(row.texts[field - 1]); }
+std::string Text(const Row& row, size_t field) { return Trimmed(row.Field(field)); }
 char Letter(const Row& row, size_t field) {
-    const std::string t = row.texts[field - 1].str();
+    const std::string t = row.Field(field).str();
     return t.empty() ? ' ' : t[0];
 }
 
 std::string DetailedKey(const Row& r) {
     char key[512];
-    std::snprintf(key, sizeof key, "%s_%3.0f_%3.0f_%s_%s_%c_%s_%c_%s_%s_%c", Text(r, 2).c_str(), r.numbers[2],
-                  r.numbers[3], Text(r, 1).c_str(), Text(r, 5).c_str(), Letter(r, 6), Text(r, 7).c_str(),
+    std::snprintf(key, sizeof key, "%s_%3.0f_%3.0f_%s_%s_%c_%s_%c_%s_%s_%c", Text(r, 2).c_str(), r.Number(3, 'D'),
+                  r.Number(4, 'D'), Text(r, 1).c_str(), Text(r, 5).c_str(), Letter(r, 6), Text(r, 7).c_str(),
                   Letter(r, 8), Text(r, 9).c_str(), Text(r, 10).c_str(), Letter(r, 11));
     return key;
 }
 
 std::string StandardKey(const Row& r) {
     char key[128];
-    std::snprintf(key, sizeof key, "%s_%3.0f_%3.0f", Text(r, 1).c_str(), r.numbers[1], r.numbers[2]);
+    std::snprintf(key, sizeof key, "%s_%3.0f_%3.0f", Text(r, 1).c_str(), r.Number(2, 'I'), r.Number(3, 'I'));
     return key;
 }
 
@@ -120,11 +147,12 @@ public:
     // Reads every row of the table, passing each to `take`; false (reported) when it does not open.
     // A table shorter than its header's count is refused whole (its message names it).
     template <class Take>
-    bool ReadAll(const std::string& path, const std::string& fields, Take take) const {
+    bool ReadAll(const std::string& path, Take take) const {
         core::DbfFile f;
         if (!f.Open(core::DbfFile::kRead, path.c_str())) return f.IsDamaged() ? false : Fail("Unable to open", path);
+        const RecordLayout& layout = m_layouts.emplace_back(f);
         int read = 0;
-        for (; f.ReadNext(); ++read) take(ReadRow(f, fields));
+        for (; f.ReadNext(); ++read) take(ReadRow(f, layout));
         if (read == f.GetRecordCount()) return true;
         // The file shrank while it was read.
         apx::platform::showMessage(core::DamagedTableText(f.GetPath(), static_cast<std::uint32_t>(f.GetRecordCount()), read),
@@ -133,14 +161,14 @@ public:
     }
     // Reads the later parts that exist, deleting each.
     template <class Take>
-    bool ReadLaterParts(const std::string& fields, Take take) const {
+    bool ReadLaterParts(Take take) const {
         for (int k = 1; k < m_parts; ++k) {
             std::error_code ec;
             if (!fs::exists(PartPath(k), ec)) {
                 if (!MissingPart(k)) return false;
                 continue;
             }
-            if (!ReadAll(PartPath(k), fields, take)) return false;
+            if (!ReadAll(PartPath(k), take)) return false;
             fs::remove(PartPath(k), ec);
         }
         return true;
@@ -159,20 +187,22 @@ private:
     std::string m_folder, m_table, m_caseId;
     bool m_local;
     int m_parts;
+    // The layouts of the tables read, for the rows taken from them.
+    mutable std::deque<RecordLayout> m_layouts;
 };
 
 bool MergeDetailed(const ResultKind& kind, const std::string& templates, std::set<std::string>& names) {
     if (!kind.TakeFirstPart()) return kind.MissingPart(0);
     SortedRows rows;
     auto take = [&rows](Row row) { rows.emplace(DetailedKey(row), std::move(row)); };
-    if (!kind.ReadAll(kind.CasePath(), kDetailedFields, [&](Row row) {
+    if (!kind.ReadAll(kind.CasePath(), [&](Row row) {
             names.insert(Text(row, 2));
             take(std::move(row));
         }))
         return false;
     // The detailed grids are those of the first part: a grid first met in a later part
     // writes its standard rows with the plain ones.
-    if (!kind.ReadLaterParts(kDetailedFields, take)) return false;
+    if (!kind.ReadLaterParts(take)) return false;
     // The case's table is replaced only once the merged one is whole.
     return kind.Create(templates, [&rows](core::DbfFile& out) {
         for (const auto& [key, row] : rows) WriteRow(out, row, kDetailedFields);
@@ -182,8 +212,8 @@ bool MergeDetailed(const ResultKind& kind, const std::string& templates, std::se
 bool MergePoints(const ResultKind& kind, const std::string& templates, const std::string& pointTable) {
     if (!kind.TakeFirstPart()) return kind.MissingPart(0);
     std::map<std::string, double> values;
-    auto take = [&values](const Row& row) { values.emplace(Text(row, 1), row.numbers[1]); };
-    if (!kind.ReadAll(kind.CasePath(), kPointFields, take) || !kind.ReadLaterParts(kPointFields, take)) return false;
+    auto take = [&values](const Row& row) { values.emplace(Text(row, 1), row.Number(2, 'D')); };
+    if (!kind.ReadAll(kind.CasePath(), take) || !kind.ReadLaterParts(take)) return false;
     core::DbfFile points;
     if (!points.Open(core::DbfFile::kRead, pointTable.c_str()))
         return kind.Fail("Unable to open", pointTable, fs::path(pointTable).filename().string());
@@ -193,8 +223,10 @@ bool MergePoints(const ResultKind& kind, const std::string& templates, const std
             points.GetField(1, id);
             const auto found = values.find(Trimmed(id));
             if (found == values.end()) continue;
-            Row row{{id, CString()}, {0, found->second}};
-            WriteRow(out, row, kPointFields);
+            out.BlankRecord();
+            out.SetField(1, id.GetString());
+            out.SetFieldDouble(2, found->second);
+            out.AppendRecord();
         }
     });
 }
@@ -202,13 +234,13 @@ bool MergePoints(const ResultKind& kind, const std::string& templates, const std
 bool MergeStandard(const ResultKind& kind, const std::string& templates, const std::set<std::string>& names) {
     if (!kind.TakeFirstPart()) return kind.MissingPart(0);
     SortedRows detailed, plain;
-    if (!kind.ReadAll(kind.CasePath(), kStandardFields, [&](Row row) {
+    if (!kind.ReadAll(kind.CasePath(), [&](Row row) {
             (names.count(Text(row, 1)) ? detailed : plain).emplace(StandardKey(row), std::move(row));
         }))
         return false;
     // Later parts' rows follow in file order.
     std::vector<Row> detailedTail, plainTail;
-    if (!kind.ReadLaterParts(kStandardFields, [&](Row row) {
+    if (!kind.ReadLaterParts([&](Row row) {
             (names.count(Text(row, 1)) ? detailedTail : plainTail).push_back(std::move(row));
         }))
         return false;

@@ -598,9 +598,7 @@ int RunManager::RunLocalCompute(const CString& caseId) {
     if (parts > 1) RemovePartScratchFiles(flightPath, parts);
     if (!computed) return 0;
     state.scenarioStatus[static_cast<size_t>(pos)] = kWaiting;
-    if (!offsets.empty())
-        for (int k = 0; k < parts; ++k)
-            if (OffsetPartGridRows(k, offsets, flightPath) == 0) return 0;
+    if (!offsets.empty() && OffsetAllPartGridRows(parts, offsets, flightPath) == 0) return 0;
     if (parts > 1 && MergePartResults(state.selectedScenarios[static_cast<size_t>(pos)], caseId) == 0) return 0;
     return 1;
 }
@@ -608,8 +606,8 @@ int RunManager::RunLocalCompute(const CString& caseId) {
 bool RunManager::ComputeCaseParts(const std::string& flightPath, int parts, std::vector<std::string>& offsets) {
     MainFrameRunState& state = *TheRunState();
     PartComputation computation(StatusWindowHandle());
-    for (int k = 0; k < parts; ++k) {
-        const std::string partFile = SplitFlightPathFile(flightPath, parts, k, offsets);
+    // The parts' files are made side by side, then the parts are started in order.
+    for (const std::string& partFile : SplitFlightPathParts(flightPath, parts, offsets)) {
         // A part whose file could not be written would compute the wrong receivers.
         if (partFile.empty() || !computation.Start(engines::buildStartToken(partFile))) {
             ConsoleProcessList::Instance().TerminateAll();

@@ -20,6 +20,8 @@ constexpr size_t kDescriptorSize = 32;
 constexpr uint8_t kHeaderEnd = 0x0D;
 constexpr uint8_t kEndMark = 0x1A;
 constexpr int kMaxFieldLength = 255;
+// Records pass through a buffer of this many bytes, not a system call each.
+constexpr size_t kStreamBuffer = 1 << 16;
 
 uint16_t getU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t getU32(const uint8_t* p) {
@@ -150,6 +152,7 @@ void DbfTable::message(const std::string& text) const {
 void DbfTable::reset() {
     mode_ = kRead;
     position_ = 0;
+    last_io_ = Io::None;
     records_read_ = 0;
     write_failed_ = false;
     header_ = Header{};
@@ -206,6 +209,7 @@ bool DbfTable::read_layout(std::FILE* f, uint64_t file_size, std::string& why) {
     }
     record_.assign(header_.record_length + 1u, '\0');
     position_ = static_cast<long>(kHeaderSize + kDescriptorSize * count + 1);
+    last_io_ = Io::Read;
     return true;
 }
 
@@ -245,6 +249,7 @@ bool DbfTable::open(int mode, const std::string& path, const std::string& target
     }
     file_ = f;
     mode_ = mode;
+    std::setvbuf(f, nullptr, _IOFBF, kStreamBuffer);
     std::string why;
     if (!read_layout(f, size, why)) {
         if (form_ == Form::Flight) message("DBF file '" + path_ + "' is damaged: " + why + "\n");
@@ -312,6 +317,7 @@ bool DbfTable::create(const std::string& path, const std::vector<FieldSpec>& spe
 bool DbfTable::start_new_table(const std::string& new_path) {
     if (!new_file_.open(new_path)) return fail_open(cannotOpen(new_path));
     file_ = new_file_.file();
+    std::setvbuf(file_, nullptr, _IOFBF, kStreamBuffer);
     path_ = new_path;
     header_.record_count = 0;
     std::time_t now = std::time(nullptr);
@@ -331,13 +337,18 @@ bool DbfTable::write_header() {
         encodeField(fields_[i], bytes.data() + kHeaderSize + kDescriptorSize * i);
     bytes.back() = kHeaderEnd;
     position_ = static_cast<long>(bytes.size());
-    return std::fseek(file_, 0, SEEK_SET) == 0 &&
-           std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+    last_io_ = Io::None;
+    if (std::fseek(file_, 0, SEEK_SET) != 0 ||
+        std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+        return false;
+    last_io_ = Io::Write;
+    return true;
 }
 
 // The record count at offset 4 and the end mark.
 bool DbfTable::finish_written_table() {
     bool ok = !write_failed_;
+    last_io_ = Io::None;
     uint8_t count[4];
     putU32(count, static_cast<uint32_t>(header_.record_count));
     ok = std::fseek(file_, 4, SEEK_SET) == 0 && std::fwrite(count, 1, 4, file_) == 4 && ok;
@@ -371,8 +382,11 @@ bool DbfTable::next_record() {
     const size_t length = header_.record_length;
     for (;;) {
         if (form_ == Form::Flight && records_read_ >= header_.record_count) return false;
-        if (std::fseek(file_, position_, SEEK_SET) != 0) return false;
-        if (std::fread(record_.data(), 1, length, file_) != length) return false;
+        if (!at_position(Io::Read)) return false;
+        if (std::fread(record_.data(), 1, length, file_) != length) {
+            last_io_ = Io::None;
+            return false;
+        }
         position_ += static_cast<long>(length);
         if (records_read_ < INT32_MAX) ++records_read_;
         if (record_[0] != '*') return true;
@@ -387,13 +401,25 @@ void DbfTable::blank_record() {
 bool DbfTable::append_record() {
     if (!file_ || mode_ == kRead || header_.record_count == INT32_MAX) return false;
     const size_t length = header_.record_length;
-    if (std::fseek(file_, position_, SEEK_SET) != 0 ||
-        std::fwrite(record_.data(), 1, length, file_) != length) {
+    if (!at_position(Io::Write) || std::fwrite(record_.data(), 1, length, file_) != length) {
+        last_io_ = Io::None;
         write_failed_ = true;
         return false;
     }
     position_ += static_cast<long>(length);
     ++header_.record_count;
+    return true;
+}
+
+// Puts the stream at position_ for the next read or write.
+bool DbfTable::at_position(Io io) {
+    if (last_io_ != io) {
+        if (std::fseek(file_, position_, SEEK_SET) != 0) {
+            last_io_ = Io::None;
+            return false;
+        }
+        last_io_ = io;
+    }
     return true;
 }
 

@@ -111,6 +111,10 @@ public:
     void set_message_sink(MessageSink sink) { sink_ = std::move(sink); }
 
 private:
+    // What the stream did last at position_: a record read after a read, or appended after
+    // an append, needs no seek (stdio wants one only where reading and writing meet).
+    enum class Io : uint8_t { None, Read, Write };
+
     bool fail_open(const std::string& text);
     bool read_layout(std::FILE* f, uint64_t file_size, std::string& why);
     bool holds_its_records(uint64_t file_size) const;
@@ -119,6 +123,7 @@ private:
     bool write_header();
     bool finish_written_table();
     bool writes_new_table() const { return mode_ == kRewrite || mode_ == kCreate; }
+    bool at_position(Io io);
     bool valid_field(int n) const;
     bool set_number(int n, const std::string& printed);
     void message(const std::string& text) const;
@@ -130,6 +135,7 @@ private:
     std::FILE* file_ = nullptr;
     ReplacedFile new_file_;  // modes 2 and 3: file_ is its temporary file
     long position_ = 0;  // where the next record is read or written
+    Io last_io_ = Io::None;
     int32_t records_read_ = 0;
     bool write_failed_ = false;
     Header header_;

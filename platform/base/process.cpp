@@ -18,13 +18,17 @@ namespace apx::platform {
 namespace fs = std::filesystem;
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : pid_(std::exchange(other.pid_, -1)), status_(other.status_), error_(std::move(other.error_)) {}
+    : pid_(std::exchange(other.pid_, -1)),
+      status_(other.status_),
+      cpuSeconds_(other.cpuSeconds_),
+      error_(std::move(other.error_)) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     if (this != &other) {
         if (running()) wait();
         pid_ = std::exchange(other.pid_, -1);
         status_ = other.status_;
+        cpuSeconds_ = other.cpuSeconds_;
         error_ = std::move(other.error_);
     }
     return *this;
@@ -100,18 +104,26 @@ bool ChildProcess::start(const fs::path& program, const std::vector<std::string>
 std::optional<int> ChildProcess::poll() {
     if (status_ || pid_ <= 0) return status_;
     int st = 0;
-    pid_t r = waitpid(pid_, &st, WNOHANG);
-    if (r == pid_) status_ = st;
+    rusage usage{};
+    pid_t r = wait4(pid_, &st, WNOHANG, &usage);
+    if (r == pid_) ended(st, usage);
     return status_;
+}
+
+void ChildProcess::ended(int status, const rusage& usage) {
+    status_ = status;
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    cpuSeconds_ = seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 int ChildProcess::wait() {
     if (status_ || pid_ <= 0) return status_.value_or(-1);
     int st = 0;
-    while (waitpid(pid_, &st, 0) < 0) {
+    rusage usage{};
+    while (wait4(pid_, &st, 0, &usage) < 0) {
         if (errno != EINTR) return -1;
     }
-    status_ = st;
+    ended(st, usage);
     return st;
 }
 

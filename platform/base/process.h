@@ -1,5 +1,6 @@
 #pragma once
 // Starting the engines and helper programs: never through a shell or a PATH search.
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -30,6 +31,7 @@ public:
     bool start(const std::filesystem::path& program, const std::vector<std::string>& args,
                const ProcessOptions& options = {});
     bool running() const { return pid_ > 0 && !status_; }
+    pid_t pid() const { return pid_; }
     // The raw wait status once the process has ended; empty while it runs.
     std::optional<int> poll();
     int wait();
@@ -37,10 +39,15 @@ public:
     // The exit byte (0-255), or -1 when the process was killed by a signal.
     static int exitByte(int waitStatus);
     const std::string& errorText() const { return error_; }
+    // User and system CPU seconds the process used, once it has ended.
+    double cpuSeconds() const { return cpuSeconds_; }
 
 private:
+    void ended(int status, const rusage& usage);
+
     pid_t pid_ = -1;
     std::optional<int> status_;
+    double cpuSeconds_ = 0;
     std::string error_;
 };
 

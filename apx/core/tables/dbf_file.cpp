@@ -94,6 +94,7 @@ bool DbfFile::ReadHeader() {
     m_header.ComputeOffsets();
     std::uint8_t terminator = 0;
     if (std::fread(&terminator, 1, 1, m_file) != 1) return false;
+    m_lastIo = Io::Read;
     // Widths from the file must stay inside the record they describe.
     return m_header.FieldsFitRecord();
 }
@@ -140,16 +141,25 @@ bool DbfFile::WriteNewHeader() {
 
 bool DbfFile::WriteBytes(const void* data, std::size_t n) {
     if (m_writer == nullptr || m_file == nullptr) return false;
-    // stdio needs a seek between reading and writing; this one keeps the position.
-    if (::fseeko(m_file, 0, SEEK_CUR) != 0 || std::fwrite(data, 1, n, m_file) != n) {
+    if (!Continue(Io::Write) || std::fwrite(data, 1, n, m_file) != n) {
+        m_lastIo = Io::None;
         m_writeFailed = true;
         return false;
     }
     return true;
 }
 
+// stdio needs a seek between reading and writing; this one keeps the position.
+bool DbfFile::Continue(Io io) {
+    if (m_lastIo == io) return true;
+    if (::fseeko(m_file, 0, SEEK_CUR) != 0) return false;
+    m_lastIo = io;
+    return true;
+}
+
 bool DbfFile::SeekTo(std::int64_t position) {
     std::FILE* f = m_writer ? m_writer->File() : m_file;
+    m_lastIo = Io::None;
     return f != nullptr && ::fseeko(f, static_cast<off_t>(position), SEEK_SET) == 0;
 }
 
@@ -160,6 +170,7 @@ bool DbfFile::Close() {
         for (int i = 0; i < 4; ++i) count[i] = static_cast<std::uint8_t>(m_header.recordCount >> (8 * i));
         ok = SeekTo(4) && WriteBytes(count, sizeof count);
         std::uint8_t last = 0;
+        m_lastIo = Io::Read;
         ok = ok && ::fseeko(m_file, -1, SEEK_END) == 0 && std::fread(&last, 1, 1, m_file) == 1;
         if (ok && last != kDbfEndMark) ok = WriteBytes(&kDbfEndMark, 1);
         ok = ok && !m_writeFailed && m_writer->Commit();
@@ -178,6 +189,7 @@ void DbfFile::Forget() {
     if (m_file != nullptr) std::fclose(m_file);
     m_file = nullptr;
     m_writeFailed = false;
+    m_lastIo = Io::None;
     m_current = 0;
     m_header.ReleaseLayout();
     m_header.recordCount = 0;
@@ -209,9 +221,10 @@ bool DbfFile::ReadNext() {
     const bool more = m_current >= 0 && m_current < GetRecordCount();
     ++m_current;
     if (!more || m_file == nullptr || !m_header.HasRecordBuffer()) return false;
-    if (::fseeko(m_file, 0, SEEK_CUR) != 0) return false;
-    return std::fread(m_header.RecordData(), 1, m_header.recordSize, m_file) ==
-           m_header.recordSize;
+    if (!Continue(Io::Read)) return false;
+    if (std::fread(m_header.RecordData(), 1, m_header.recordSize, m_file) == m_header.recordSize) return true;
+    m_lastIo = Io::None;
+    return false;
 }
 
 bool DbfFile::ReadNextLive() {
@@ -222,6 +235,7 @@ bool DbfFile::ReadNextLive() {
 
 bool DbfFile::ReadRecord(int i) {
     if (i < 0 || i >= GetRecordCount() || !SeekTo(RecordPosition(i))) return false;
+    m_lastIo = Io::Read;
     return std::fread(m_header.RecordData(), 1, m_header.recordSize, m_file) ==
            m_header.recordSize;
 }
@@ -235,6 +249,12 @@ bool DbfFile::AppendRecord() {
     if (!WriteBytes(m_header.RecordData(), m_header.recordSize)) return false;
     ++m_header.recordCount;
     return true;
+}
+
+bool DbfFile::AppendRecordOf(const DbfFile& source) {
+    if (!source.m_header.HasRecordBuffer() || source.m_header.recordSize != m_header.recordSize) return false;
+    std::memcpy(m_header.RecordData(), source.m_header.RecordData(), m_header.recordSize);
+    return AppendRecord();
 }
 
 bool DbfFile::WriteRecord(int i) {

@@ -34,11 +34,14 @@ public:
     // Writes the record count and one end mark and puts the table in place. False when a
     // write failed: the table on disk is then the one before Open.
     bool Close();
+    // Closes without writing: a table being written is dropped and the one before stays.
+    void Discard() { Forget(); }
 
     bool SetRecordCount(int n);
     int GetRecordCount() const { return static_cast<int>(m_header.recordCount); }
     int GetFieldCount() const { return m_header.fieldCount; }
     int GetFieldLength(int n) const;
+    int GetRecordSize() const { return m_header.recordSize; }
     const DbfFieldDescriptor* GetFieldDescriptor(int n) const { return m_header.GetField(n); }
     const std::string& GetPath() const { return m_name; }
     // The record buffer, record size bytes, the deletion mark first.
@@ -54,6 +57,8 @@ public:
     // Writes the record buffer after the last record and counts it.
     bool AppendRecord();
     bool WriteRecord(int i);
+    // Appends `source`'s current record, whose layout is this table's.
+    bool AppendRecordOf(const DbfFile& source);
 
     void GetField(int n, CString& out) const { out = m_header.GetFieldText(n); }
     void GetFieldChar(int n, char* out) const { *out = m_header.GetFieldChar(n); }
@@ -85,6 +90,11 @@ private:
     std::FILE* m_file = nullptr;
     std::unique_ptr<SafeFileWriter> m_writer;  // the copy written in modes 1 to 3
     bool m_writeFailed = false;
+    // What the stream did last: a read after a read, or a write after a write, goes on
+    // from where it is; stdio wants a seek only where reading and writing meet.
+    enum class Io : std::uint8_t { None, Read, Write };
+    Io m_lastIo = Io::None;
+    bool Continue(Io io);
     bool m_damaged = false;
     std::int32_t m_current = 0;
     DbfHeader m_header;

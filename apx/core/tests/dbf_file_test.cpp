@@ -143,6 +143,78 @@ TEST_F(DbfFileTest, UpdateAppendsAndEndsWithOneEndMark) {
     EXPECT_EQ(grown[129 + 3 * 19 + 1], 'F');
 }
 
+// Reads and writes in turn each take up where the file stands: a record rewritten after it
+// was read leaves the next read at the record after it.
+TEST_F(DbfFileTest, ReadsAndWritesInTurnKeepTheirPlaces) {
+    const auto path = Write("t.dbf", {" ONE       1.50  12", " TWO       2.50  13", " THREE     3.50  14"});
+    DbfFile f;
+    ASSERT_TRUE(f.Open(DbfFile::kUpdate, path.c_str()));
+    CString text;
+    ASSERT_TRUE(f.ReadNext());
+    f.SetField(1, "UNO");
+    ASSERT_TRUE(f.WriteRecord(0));
+    ASSERT_TRUE(f.ReadNext());
+    f.GetField(1, text);
+    EXPECT_EQ(text, "TWO");
+    ASSERT_TRUE(f.ReadNext());
+    f.GetField(1, text);
+    EXPECT_EQ(text, "THREE");
+    f.SetField(1, "TRES");
+    ASSERT_TRUE(f.WriteRecord(2));
+    ASSERT_TRUE(f.Close());
+
+    const auto bytes = testing::ReadFile(path);
+    ASSERT_EQ(bytes.size(), 129u + 3 * 19 + 1);
+    EXPECT_EQ(std::string(bytes.begin() + 129, bytes.begin() + 129 + 3 * 19),
+              " UNO       1.50  12 TWO       2.50  13 TRES      3.50  14");
+    EXPECT_EQ(bytes.back(), 0x1A);
+}
+
+// A table streamed into its own replacement record by record: the copy takes the place of
+// the table when closed, and none when dropped.
+TEST_F(DbfFileTest, StreamsRecordsIntoATableOfTheSameLayout) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < 600; ++i) rows.push_back(" ROW       1.50" + std::string(4 - std::to_string(i).size(), ' ') +
+                                                 std::to_string(i));
+    const auto path = Write("t.dbf", rows);
+    const auto before = testing::ReadFile(path);
+    for (const bool keep : {false, true}) {
+        DbfFile in, out;
+        ASSERT_TRUE(in.Open(DbfFile::kRead, path.c_str()));
+        ASSERT_TRUE(out.Open(DbfFile::kCreate, path.c_str(), path.c_str()));
+        while (in.ReadNext()) {
+            std::int32_t n = 0;
+            in.GetFieldLong(3, &n);
+            in.SetFieldInt(3, n + 1000);
+            ASSERT_TRUE(out.AppendRecordOf(in));
+        }
+        in.Close();
+        if (!keep) {
+            out.Discard();
+            EXPECT_EQ(testing::ReadFile(path), before);
+            EXPECT_EQ(testing::FileNames(dir_), (std::vector<std::string>{"t.dbf"}));
+            continue;
+        }
+        ASSERT_TRUE(out.Close());
+    }
+    const auto bytes = testing::ReadFile(path);
+    ASSERT_EQ(bytes.size(), before.size());
+    EXPECT_EQ(testing::Get32(bytes, 4), 600u);
+    EXPECT_EQ(std::string(bytes.begin() + 129, bytes.begin() + 129 + 19), " ROW       1.501000");
+    EXPECT_EQ(std::string(bytes.end() - 20, bytes.end() - 1), " ROW       1.501599");
+    EXPECT_EQ(bytes.back(), 0x1A);
+
+    // A record of another layout is not appended.
+    const auto other = dir_ / "other.dbf";
+    testing::WriteFile(other, testing::MakeTable({{{"NAME", 'C', 4}}, {" ABCD"}}));
+    DbfFile small, out;
+    ASSERT_TRUE(small.Open(DbfFile::kRead, other.c_str()));
+    ASSERT_TRUE(small.ReadNext());
+    ASSERT_TRUE(out.Open(DbfFile::kCreate, path.c_str(), (dir_ / "new.dbf").c_str()));
+    EXPECT_FALSE(out.AppendRecordOf(small));
+    EXPECT_EQ(out.GetRecordCount(), 0);
+}
+
 TEST_F(DbfFileTest, FailedWriteLeavesTheTableAsItWas) {
     const auto path = Write("t.dbf", std::vector<std::string>(100, " ONE       1.50  12"));
     const auto before = testing::ReadFile(path);

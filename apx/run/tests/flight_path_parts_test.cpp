@@ -11,6 +11,7 @@
 
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/run/flight_path_parts.h"
+#include "apx/run/tests/run_test_support.h"
 #include "engines/common/dbf_table.h"
 #include "engines/common/tests/pth_test_util.h"
 #include "platform/qt/testing/fwtest.h"
@@ -141,6 +142,30 @@ TEST(FlightPathParts, ADetailedGridOfThreeRowsStaysWithTheFirstPart) {
 }
 
 // A part whose file cannot be written has no file to compute: its name comes back empty.
+// The parts' files made side by side are those made one after another: same names, same
+// bytes, and the row-offset lines in part order.
+TEST(FlightPathParts, PartsMadeSideBySideAreThoseMadeInTurn) {
+    const fs::path dir = Scratch("side_by_side");
+    const std::string casePath = (dir / "flight.pth").string();
+    ASSERT_TRUE(pthtest::writePthFile(WithThreeRowDetailedGrid(), casePath));
+    std::vector<std::string> inTurn, inTurnOffsets;
+    std::vector<std::string> bytes;
+    for (int k = 0; k < 4; ++k) {
+        inTurn.push_back(SplitFlightPathFile(casePath, 4, k, inTurnOffsets));
+        bytes.push_back(apx::run::testing::ReadFile(inTurn.back()));
+        fs::remove(inTurn.back());
+    }
+    std::vector<std::string> offsets = {"earlier line"};
+    const std::vector<std::string> files = apx::run::SplitFlightPathParts(casePath, 4, offsets);
+    EXPECT_EQ(files, inTurn);
+    for (size_t k = 0; k < files.size(); ++k) EXPECT_EQ(apx::run::testing::ReadFile(files[k]), bytes[k]) << k;
+    EXPECT_EQ(offsets, (std::vector<std::string>{"earlier line", "01 GRID1    0004", "02 GRID1    0006",
+                                                 "03 GRID1    0008"}));
+    std::vector<std::string> none;
+    EXPECT_EQ(apx::run::SplitFlightPathParts(casePath, 1, none), std::vector<std::string>{casePath});
+    EXPECT_TRUE(none.empty());
+}
+
 TEST(FlightPathParts, APartFileThatCannotBeWrittenGivesNoName) {
     const fs::path dir = Scratch("unwritable");
     const std::string casePath = (dir / "flight.pth").string();
@@ -257,7 +282,8 @@ TEST(TerrainCopies, FillInTilesOfGridFloatTerrainGoToEveryLaterPart) {
     unsetenv("XDG_DATA_HOME");
 }
 
-// A part's grid table: identifier and row number in the given fields.
+// A part's grid table: identifier and row number in the given fields; a detailed table
+// also has a record identifier R0, R1, ... in its first field.
 void WriteGridTable(const fs::path& path, bool detailed, const std::vector<std::pair<std::string, int>>& rows) {
     apx::engines::DbfTable t;
     std::vector<apx::engines::DbfTable::FieldSpec> fields = {{"GRID_ID", 'C', 8, 0}, {"I", 'N', 5, 0}};
@@ -265,6 +291,7 @@ void WriteGridTable(const fs::path& path, bool detailed, const std::vector<std::
     ASSERT_TRUE(t.create(path.string(), fields));
     for (const auto& [id, row] : rows) {
         t.blank_record();
+        if (detailed) t.set_text(1, "R" + std::to_string(t.record_count()));
         t.set_text(detailed ? 2 : 1, id);
         t.set_int(detailed ? 3 : 2, row);
         t.append_record();
@@ -272,30 +299,92 @@ void WriteGridTable(const fs::path& path, bool detailed, const std::vector<std::
     ASSERT_TRUE(t.close());
 }
 
-std::vector<int> RowNumbers(const fs::path& path, int field) {
+std::vector<std::string> FieldTexts(const fs::path& path, int field) {
     apx::engines::DbfTable t;
-    std::vector<int> out;
+    std::vector<std::string> out;
     if (!t.open(apx::engines::DbfTable::kRead, path.string())) return out;
-    while (t.next_record()) out.push_back(t.get_int(field));
+    while (t.next_record()) out.push_back(t.get_text(field));
     return out;
 }
 
-TEST(PartGridRows, BandStartsAreAddedToTheRowsOfTheirGrid) {
+std::vector<int> RowNumbers(const fs::path& path, int field) {
+    std::vector<int> out;
+    for (const std::string& text : FieldTexts(path, field)) out.push_back(std::atoi(text.c_str()));
+    return out;
+}
+
+// The parts renumbered one at a time, or all of them side by side.
+using Renumber = int (*)(int parts, const std::vector<std::string>& offsets, const std::string& flight);
+int OneAtATime(int parts, const std::vector<std::string>& offsets, const std::string& flight) {
+    for (int part = 0; part < parts; ++part)
+        if (apx::run::OffsetPartGridRows(part, offsets, flight) == 0) return 0;
+    return 1;
+}
+
+class PartGridRows : public ::testing::TestWithParam<Renumber> {};
+
+INSTANTIATE_TEST_SUITE_P(Ways, PartGridRows, ::testing::Values(&OneAtATime, &apx::run::OffsetAllPartGridRows));
+
+TEST_P(PartGridRows, BandStartsAreAddedToTheRowsOfTheirGrid) {
     const fs::path dir = Scratch("offsets");
     const std::vector<std::pair<std::string, int>> rows = {{"GRID1", 3}, {"grid1", 3}, {"GRID2", 3}};
     WriteGridTable(dir / "grid_std_00.dbf", false, rows);
     WriteGridTable(dir / "grid_std_02.dbf", false, rows);
     WriteGridTable(dir / "grid_dtl_02.dbf", true, rows);
     WriteGridTable(dir / "grid_std_03.dbf", false, rows);  // no detailed table for part 3
+    const auto part0 = apx::core::testing::ReadFile(dir / "grid_std_00.dbf");
     const std::vector<std::string> offsets = {"02 GRID1    0150", "03 GRID1    0010", "02 GRID2    0007"};
     const std::string flight = (dir / "flight.pth").string();
-    for (int part : {0, 2, 3}) EXPECT_EQ(apx::run::OffsetPartGridRows(part, offsets, flight), 1);
+    EXPECT_EQ(GetParam()(4, offsets, flight), 1);
 
-    EXPECT_EQ(RowNumbers(dir / "grid_std_00.dbf", 2), (std::vector<int>{3, 3, 3})) << "part 0 starts at row 0";
+    EXPECT_EQ(apx::core::testing::ReadFile(dir / "grid_std_00.dbf"), part0) << "part 0 starts at row 0";
     EXPECT_EQ(RowNumbers(dir / "grid_std_02.dbf", 2), (std::vector<int>{153, 3, 10})) << "identifiers match exactly";
     EXPECT_EQ(RowNumbers(dir / "grid_dtl_02.dbf", 3), (std::vector<int>{153, 3, 10}));
+    EXPECT_EQ(FieldTexts(dir / "grid_dtl_02.dbf", 1), (std::vector<std::string>{"R0", "R1", "R2"}));
+    EXPECT_EQ(FieldTexts(dir / "grid_dtl_02.dbf", 2), (std::vector<std::string>{"GRID1", "grid1", "GRID2"}));
     EXPECT_EQ(RowNumbers(dir / "grid_std_03.dbf", 2), (std::vector<int>{13, 3, 3}));
     EXPECT_FALSE(fs::exists(dir / "grid_dtl_03.dbf"));
+    EXPECT_EQ(apx::core::testing::FileNames(dir),
+              (std::vector<std::string>{"grid_dtl_02.dbf", "grid_std_00.dbf", "grid_std_02.dbf", "grid_std_03.dbf"}));
+}
+
+// Of parts renumbered side by side, the first failed one in part order is named; the
+// others' tables are whole either way.
+TEST(PartGridRowsSideBySide, TheFirstPartThatFailedIsNamed) {
+    const fs::path dir = Scratch("offsets_side_by_side");
+    std::vector<std::pair<std::string, int>> many;
+    for (int i = 0; i < 200; ++i) many.emplace_back("GRID1", i % 4);
+    WriteGridTable(dir / "grid_std_01.dbf", false, {{"GRID1", 2}});
+    WriteGridTable(dir / "grid_std_02.dbf", false, many);
+    WriteGridTable(dir / "grid_std_03.dbf", false, many);
+    const auto big = apx::core::testing::ReadFile(dir / "grid_std_02.dbf");
+    const std::vector<std::string> offsets = {"01 GRID1    0001", "02 GRID1    0002", "03 GRID1    0003"};
+    const std::string flight = (dir / "flight.pth").string();
+    fwtest::Script script;
+    {
+        // Parts 2 and 3 cannot write their renumbered tables; part 1's is small enough.
+        apx::core::testing::FileSizeLimit limit(big.size() / 2);
+        EXPECT_EQ(apx::run::OffsetAllPartGridRows(4, offsets, flight), 0);
+    }
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0].text,
+              "Unable to number the rows of '" + (dir / "grid_std_02.dbf").string() + "' as rows of the whole grid.");
+    EXPECT_EQ(RowNumbers(dir / "grid_std_01.dbf", 2), std::vector<int>{3});
+    EXPECT_EQ(apx::core::testing::ReadFile(dir / "grid_std_02.dbf"), big);
+    EXPECT_EQ(apx::core::testing::ReadFile(dir / "grid_std_03.dbf"), big);
+    EXPECT_EQ(apx::core::testing::FileNames(dir),
+              (std::vector<std::string>{"grid_std_01.dbf", "grid_std_02.dbf", "grid_std_03.dbf"}));
+
+    // A damaged table is reported before any part is renumbered.
+    auto cut = big;
+    cut.resize(cut.size() - 15);
+    apx::core::testing::WriteFile(dir / "grid_std_03.dbf", cut);
+    EXPECT_EQ(apx::run::OffsetAllPartGridRows(4, offsets, flight), 0);
+    ASSERT_EQ(script.Messages().size(), 2u);
+    EXPECT_EQ(script.Messages()[1].text, "DBF file '" + (dir / "grid_std_03.dbf").string() +
+                                             "' is damaged: its header counts 200 records, the file holds 199");
+    EXPECT_EQ(RowNumbers(dir / "grid_std_01.dbf", 2), std::vector<int>{3});
+    EXPECT_EQ(apx::core::testing::ReadFile(dir / "grid_std_02.dbf"), big);
 }
 
 // A part table that cannot be renumbered fails the case, named, and stays as it was: its

@@ -320,6 +320,54 @@ TEST(DbfTableWrite, UpdateAppendsAfterTheLastRecord) {
     EXPECT_EQ(bytes.back(), '\x1A');
 }
 
+// Rows written and read one after another pass through the stream's buffer: thousands of
+// them, far more than one buffer holds, come back whole and in order, and an update that
+// reads them all appends after the last.
+TEST(DbfTableWrite, ManyRowsStreamInOrder) {
+    auto dir = freshDir("many");
+    writeFile(dir / "template.dbf", runwayTable(0));
+    const std::string path = (dir / "grid_std.dbf").string();
+    constexpr int kRows = 5000;  // 24 bytes each: 120,000 bytes
+    {
+        DbfTable t(DbfTable::Form::Compute);
+        ASSERT_TRUE(t.open(DbfTable::kCreate, (dir / "template.dbf").string(), path));
+        for (int i = 0; i < kRows; ++i) {
+            t.blank_record();
+            t.set_text(1, "R" + std::to_string(i));
+            t.set_int(2, i);
+            ASSERT_TRUE(t.append_record());
+        }
+        ASSERT_TRUE(t.close());
+    }
+    std::string bytes = readFile(path);
+    ASSERT_EQ(bytes.size(), 129u + kRows * 24u + 1);
+    EXPECT_EQ(get32(bytes, 4), static_cast<uint32_t>(kRows));
+    EXPECT_EQ(bytes.substr(129 + 4321 * 24, 15), " R4321     4321");
+
+    for (const auto form : {DbfTable::Form::Compute, DbfTable::Form::Flight}) {
+        DbfTable t(form);
+        ASSERT_TRUE(t.open(DbfTable::kUpdate, path));
+        int read = 0;
+        while (t.next_record()) {
+            ASSERT_EQ(t.get_int(2), read);
+            ASSERT_EQ(t.get_text(1), "R" + std::to_string(read));
+            ++read;
+        }
+        EXPECT_EQ(read, kRows);
+        if (form == DbfTable::Form::Flight) {
+            t.blank_record();
+            t.set_text(1, "LAST");
+            ASSERT_TRUE(t.append_record());
+        }
+        ASSERT_TRUE(t.close());
+    }
+    bytes = readFile(path);
+    ASSERT_EQ(bytes.size(), 129u + (kRows + 1) * 24u + 1);
+    EXPECT_EQ(get32(bytes, 4), static_cast<uint32_t>(kRows + 1));
+    EXPECT_EQ(bytes.substr(129 + kRows * 24, 5), " LAST");
+    EXPECT_EQ(bytes.back(), '\x1A');
+}
+
 TEST(DbfTableWrite, RewriteKeepsABackup) {
     auto dir = freshDir("rewrite");
     const std::string old = runwayTable();
