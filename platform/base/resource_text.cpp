@@ -313,7 +313,7 @@ long ResourceScope::Id(const std::string& word, int line, const std::string& com
     return *v;
 }
 
-// "string 12676", "control 651 of dialog 118".
+// "string 13712", "control 651 of dialog 118".
 std::string ResourceScope::Label(const std::string& kind, long value) {
     const size_t of = kind.find(" of ");
     if (of == std::string::npos) return kind + " " + std::to_string(value);

@@ -7,7 +7,7 @@ The program's code (apx/, its resource texts in apx/res/ left out) names strings
 and dialog templates and controls by the symbolic ids of the generated apx/res/ids.h. This
 tool finds where code still spells such a number, and where the context says it is one:
 
-  * a local stand-in `constexpr unsigned kNoAirplane = 12676;` goes and its uses take the
+  * a local stand-in `constexpr unsigned kNoAirplane = 12675;` goes and its uses take the
     name; a stand-in in a header goes too when its name is declared nowhere else (its uses,
     qualified or not, take the name across the tree), else only its value takes the name;
   * a string number given to a string function (loadString, StringText, LoadString,

@@ -18,7 +18,7 @@ STRINGS = """\
 10098\t\\nAcft Changes\\nAcft Changes\\nDeleted_acft_sub.dbf\\n.dbf
 10100\tGrids or points in a contour-only run.
 12626\tThe value %s is invalid.
-12676\tThere is no Civil Airplane for this record.
+12675\tThere is no Civil Airplane for this record.
 12680\tThere is no Military Airplane for this record.
 13722\tThere are no groups.
 32982\tCreate a new study
@@ -84,12 +84,12 @@ class ResNamesTest(unittest.TestCase):
 
             namespace {
 
-            constexpr unsigned kNoAirplane = 12676;
+            constexpr unsigned kNoAirplane = 12675;
 
             }  // namespace
 
             unsigned Check(bool known) {
-                // Refused (12676) when the airplane is not stored.
+                // Refused (12675) when the airplane is not stored.
                 return known ? 0 : kNoAirplane;
             }
             """)
@@ -103,7 +103,7 @@ class ResNamesTest(unittest.TestCase):
                 return known ? 0 : IDS_NO_AIRPLANE;
             }
             """))
-        self.assertEqual(self.string_names()[12676], "IDS_NO_AIRPLANE")
+        self.assertEqual(self.string_names()[12675], "IDS_NO_AIRPLANE")
 
     def test_a_header_stand_in_goes_across_the_tree_and_later_uses_follow(self):
         self.put("apx/core/messages.h", """\
@@ -139,7 +139,7 @@ class ResNamesTest(unittest.TestCase):
         self.put("apx/ops/civil.h", """\
             #pragma once
             struct Civil {
-                static constexpr unsigned kNoGroup = 12676;
+                static constexpr unsigned kNoGroup = 12675;
             };
             """)
         self.put("apx/ops/military.h", """\
