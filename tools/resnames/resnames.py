@@ -399,14 +399,16 @@ class Rewriter:
                 self.set_value(f, decls, id_name)
                 continue
             removed[f].extend(d[0] for d in decls)
-            if name != id_name and (None if header else f, name, id_name) not in renamed:
+            # Uses take the name; one spelled like the name already loses its qualifiers.
+            if (None if header else f, name, id_name) not in renamed:
                 renamed.append((None if header else f, name, id_name))
         for f, indexes in removed.items():
             self.remove_decls(f, indexes)
         for f, name, id_name in renamed:
             for other in (self.files if f is None else [f]):
                 self.replace_identifier(other, name, id_name, qualified=f is None)
-            self.retired.add((f or "*", name, id_name))
+            if name != id_name:
+                self.retired.add((f or "*", name, id_name))
         self.follow_retired()
 
     def follow_retired(self):
@@ -448,8 +450,11 @@ class Rewriter:
         text = self.files[f]
         if name not in text:
             return
-        scope = r"(?:(?:\b\w+)?::)*" if qualified else r"(?<![\w:.>])"
+        # A local one may be spelled with its namespaces (lower case), never through a class.
+        scope = r"(?:(?:\b\w+)?::)*" if qualified else r"(?:(?<![\w:.>])(?:[a-z_]\w*::)+|(?<![\w:.>]))"
         pattern = re.compile(scope + r"\b" + name + r"\b")
+        # A using-declaration of the stand-in has nothing left to bring in.
+        text = re.sub(r"(?m)^[ \t]*using\s+(?:\w+::)+" + name + r"\s*;[ \t]*\n", "", text)
         self.update(f, pattern.sub(id_name, text))
 
     def update(self, f, text):

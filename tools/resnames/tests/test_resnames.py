@@ -116,8 +116,10 @@ class ResNamesTest(unittest.TestCase):
             """)
         self.put("apx/aircraft/record.cpp", """\
             #include "apx/core/messages.h"
+            using apx::core::kMsgValueInvalid;
             unsigned Validate() { return apx::core::kMsgValueInvalid; }
             unsigned Again() { return core::kMsgValueInvalid; }
+            unsigned Third() { return kMsgValueInvalid; }
             """)
         self.run_tool()
         self.assertNotIn("kMsgValueInvalid", self.get("apx/core/messages.h"))
@@ -126,6 +128,7 @@ class ResNamesTest(unittest.TestCase):
             #include "apx/res/ids.h"
             unsigned Validate() { return IDS_VALUE_INVALID; }
             unsigned Again() { return IDS_VALUE_INVALID; }
+            unsigned Third() { return IDS_VALUE_INVALID; }
             """))
         # Code merged in later still spells the stand-in: a second run follows it.
         self.put("apx/noise/curve.cpp", """\
