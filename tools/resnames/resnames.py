@@ -391,7 +391,8 @@ class Rewriter:
                 continue
             header = f.endswith(".h")
             # One number wherever the name is declared: every declaration goes.
-            alike = len(everywhere[name]) == 1 and self.decl_count[name] == sum(
+            # (A control's name depends on the dialog each file means.)
+            alike = kind != "control" and len(everywhere[name]) == 1 and self.decl_count[name] == sum(
                 len(d) for (_, n), d in per_file.items() if n == name)
             header = header or (alike and self.decl_count[name] > 1)
             if header and self.decl_count[name] > 1 and not alike and name != id_name:
@@ -405,7 +406,11 @@ class Rewriter:
         for f, indexes in removed.items():
             self.remove_decls(f, indexes)
         for f, name, id_name in renamed:
+            own = re.compile(r"\bconstexpr\s[^;=]*\b" + name + r"\s*=")
             for other in (self.files if f is None else [f]):
+                # A file that still declares a stand-in of that name means its own.
+                if f is None and own.search(self.files[other]):
+                    continue
                 self.replace_identifier(other, name, id_name, qualified=f is None)
             if name != id_name:
                 self.retired.add((f or "*", name, id_name))

@@ -231,6 +231,20 @@ class ResNamesTest(unittest.TestCase):
         self.assertIn("static constexpr int kDayEdit = 486;", self.get("apx/ops/ops_base.h"))
         self.assertIn("486 left alone: control named differently in the dialogs (IDC_APRT_DAY, IDC_FLT_DAY)", report)
 
+    def test_a_control_stand_in_of_another_form_keeps_its_own_meaning(self):
+        self.put("apx/ops/flight_form.h", """\
+            #pragma once
+            struct FlightForm {
+                static constexpr int kAircraftCombo = 651;
+            };
+            """)
+        self.put("apx/ops/flight_form.cpp", "FlightForm::FlightForm() : Form(IDD_FLIGHT_OPS_FORM) {}\n")
+        other = "namespace {\nconstexpr int kAircraftCombo = 651;\n}  // namespace\nvoid G() { Fill(kAircraftCombo); }\n"
+        self.put("apx/ops/other_form.cpp", other)
+        self.run_tool()
+        self.assertEqual(self.get("apx/ops/other_form.cpp"), other)
+        self.assertIn("static constexpr int kAircraftCombo = IDC_FLT_ACFT;", self.get("apx/ops/flight_form.h"))
+
     def test_a_second_run_changes_nothing(self):
         self.put("apx/ops/doc.cpp", """\
             namespace {
