@@ -51,6 +51,17 @@ DECL = re.compile(
     r"^(?P<indent>\s*)(?P<lead>(?:static\s+|inline\s+)*)constexpr\s+(?P<type>unsigned(?:\s+int)?|UINT|int)\s+"
     r"(?P<name>k[A-Z]\w*|ID[SRDC]_[A-Z0-9_]+)\s*=\s*(?P<value>\d+)u?\s*;(?P<tail>.*)$")
 ANY_DECL = re.compile(r"\bconstexpr\s+[\w:<>]+(?:\s+int)?\s+(k[A-Z]\w*|ID[SRDC]_[A-Z0-9_]+)\s*=")
+CONSTEXPR_LINE = re.compile(r"\bconstexpr\b[^;\n]*;")
+
+
+def declared_names(text):
+    """Every name a constexpr line declares, the later declarators of a list included."""
+    for line in CONSTEXPR_LINE.finditer(text):
+        first = ANY_DECL.search(line.group(0))
+        if first:
+            yield first.group(1)
+            for m in re.finditer(r",\s*(k[A-Z]\w*)\s*=", line.group(0)):
+                yield m.group(1)
 NOT_AN_ID_NAME = re.compile(
     r"(Width|Size|Count|Fields?|Limit|Height|Depth|Timer|Section|Length|Digits|Step|Index|Level|Exit\w*|"
     r"Max\w*|Min\w*|Interval|Period|Samples|Columns|Rows|Lines|Offset|Margin|Gap|Retries|Percent)$")
@@ -364,8 +375,7 @@ class Rewriter:
         return ids
 
     def rewrite_stand_ins(self):
-        self.decl_count = collections.Counter(
-            m.group(1) for text in self.files.values() for m in ANY_DECL.finditer(text))
+        self.decl_count = collections.Counter(n for text in self.files.values() for n in declared_names(text))
         found = self.stand_ins()
         by_value = collections.defaultdict(list)
         for f, i, m, kind in found:
@@ -406,7 +416,7 @@ class Rewriter:
         for f, indexes in removed.items():
             self.remove_decls(f, indexes)
         for f, name, id_name in renamed:
-            own = re.compile(r"\bconstexpr\s[^;=]*\b" + name + r"\s*=")
+            own = re.compile(r"\bconstexpr\s[^;]*\b" + name + r"\s*=")
             for other in (self.files if f is None else [f]):
                 # A file that still declares a stand-in of that name means its own.
                 if f is None and own.search(self.files[other]):
@@ -420,8 +430,8 @@ class Rewriter:
         """Uses of stand-ins retired before, in code that came after them, take the names."""
         declared = collections.defaultdict(set)  # stand-in -> files declaring it
         for f, text in self.files.items():
-            for m in ANY_DECL.finditer(text):
-                declared[m.group(1)].add(f)
+            for n in declared_names(text):
+                declared[n].add(f)
         for scope, name, id_name in sorted(self.retired):
             if scope == "*":
                 if not declared[name]:
