@@ -17,15 +17,9 @@ using apx::operations::CTDbfOps;
 using apx::operations::CTRwyOps;
 using apx::operations::IndexKeyOf;
 using apx::operations::KeyTextOf;
-using apx::operations::kMsgFileMissing;
-using apx::operations::kMsgInUse;
-using apx::operations::kMsgNoProfile;
-using apx::operations::kMsgServerFileMissing;
 using apx::operations::kNoProfilesForTypeText;
 
 namespace {
-
-constexpr unsigned kNoHelicopter = 12679;
 
 bool FromHelicopters(const CAPXDoc* sender) { return dynamic_cast<const CHeloDoc*>(sender) != nullptr; }
 bool FromProfiles(const CAPXDoc* sender) { return dynamic_cast<const CHProfDoc*>(sender) != nullptr; }
@@ -63,7 +57,7 @@ int CHOpsDoc::FillKeyCombo(CComboBox* combo, const char* prefix, unsigned contro
     if (controlId == kHelicopterCombo) {
         const CHeloDoc* helicopters = CHeloDoc::GetHeloDoc(1);
         if (helicopters == nullptr) {
-            ShowDocError(kMsgFileMissing, IDS_DOCUMENT_ERROR, "helicopter.dbf");
+            ShowDocError(IDS_FILE_DOES_NOT_EXIST, IDS_DOCUMENT_ERROR, "helicopter.dbf");
             return 0;
         }
         combo->ResetContent();
@@ -76,7 +70,7 @@ int CHOpsDoc::FillKeyCombo(CComboBox* combo, const char* prefix, unsigned contro
     if (controlId >= kProfileCombo && controlId <= kProfileCombo + 2) {
         const CHProfDoc* profiles = Profiles();
         if (profiles == nullptr) {
-            ShowDocError(kMsgServerFileMissing, IDS_DOCUMENT_ERROR, "prof_helo.dbf");
+            ShowDocError(IDS_SERVER_FILE_MISSING, IDS_DOCUMENT_ERROR, "prof_helo.dbf");
             return 0;
         }
         return profiles->FillKeyCombo(combo, prefix, controlId);
@@ -87,11 +81,11 @@ int CHOpsDoc::FillKeyCombo(CComboBox* combo, const char* prefix, unsigned contro
 unsigned CHOpsDoc::CheckHelicopterAndProfile(const CTDbfOps& row) const {
     const CHeloDoc* helicopters = CHeloDoc::GetHeloDoc(1);
     if (helicopters == nullptr || !helicopters->HasKey(apx::operations::AircraftId(row.Aircraft())))
-        return kNoHelicopter;
+        return IDS_NO_HELICOPTER;
     CString key;
     GetProfileKey(key, row);
     const CHProfDoc* profiles = Profiles();
-    return profiles != nullptr && profiles->CountRecordsWithKey(key, nullptr) ? 0 : kMsgNoProfile;
+    return profiles != nullptr && profiles->CountRecordsWithKey(key, nullptr) ? 0 : IDS_NO_PROFILE;
 }
 
 unsigned CHOpsDoc::CheckKeyUnique(const CTDbfObj* record) const {
@@ -282,7 +276,7 @@ unsigned COpsHelipadDoc::RenameTrack(CAPXDoc* sender, const CTDbfObj& newTrack, 
             GetProfileKey(key, *ops);
             if (profiles == nullptr || !profiles->HasKeyMatch(key)) {
                 apx::core::ShowMessageBox(kNoProfilesForTypeText, GetTitle(), nullptr, MB_OK | MB_ICONEXCLAMATION);
-                return kMsgInUse;
+                return IDS_OPERATION_CANNOT_COMPLETED_BECAUSE;
             }
         }
     }

@@ -29,7 +29,7 @@ public:
     // Controls 871 helicopters, 673-675 helicopter profiles; others the key map's.
     virtual int FillKeyCombo(CComboBox* combo, const char* prefix, unsigned controlId) const;
     using CAPXDoc::FillKeyCombo;
-    // The helicopter (12679), then its profile (12685), then the key unique.
+    // The helicopter (IDS_NO_HELICOPTER), then its profile (IDS_NO_PROFILE), then the key unique.
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     unsigned UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) override;
     unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
@@ -41,7 +41,7 @@ public:
 
 protected:
     const CProfDoc* ProfileTable() const override;
-    // The row's helicopter (12679), then its profile (12685): 0 when both are stored.
+    // The row's helicopter (IDS_NO_HELICOPTER), then its profile (IDS_NO_PROFILE): 0 when both are stored.
     unsigned CheckHelicopterAndProfile(const CTDbfOps& row) const;
     // Before rows follow a profile to another operation type: 0 or the refusal.
     virtual unsigned CheckProfileRetype(const CTDbfOps&, const CTDbfObj&) { return 0; }
@@ -58,7 +58,7 @@ public:
 
     // Controls 884 helipads and 678-680 tracks; others as CHOpsDoc.
     int FillKeyCombo(CComboBox* combo, const char* prefix, unsigned controlId) const override;
-    // The base check, then the track (12688).
+    // The base check, then the track (IDS_NO_TRACK).
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     unsigned UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) override;
     unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,

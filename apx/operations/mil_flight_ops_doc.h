@@ -15,7 +15,7 @@ public:
     void GetTrackKey(CString& out, const CTRwyMilOps& row) const override;
     void GetTrackKeyOfTrack(CString& out, const CTDbfObj& track) const override;
 
-    // Exactly the nine fields: 12468, or 12469 naming the first field that differs.
+    // Exactly the nine fields: IDS_INCORRECT_FILE_FORMAT, or IDS_INCORRECT_FIELD_TYPE naming the first field that differs.
     BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
     BOOL GetColumnHeading(CString& out, int field, int layout) const override;
     int GetColumnWidth(int field, int layout, BOOL withHeading) const override;

@@ -16,13 +16,8 @@ using apx::operations::CTDbfMilOps;
 using apx::operations::CTRwyMilOps;
 using apx::operations::IndexKeyOf;
 using apx::operations::KeyTextOf;
-using apx::operations::kMsgFileMissing;
-using apx::operations::kMsgNoProfile;
-using apx::operations::kMsgServerFileMissing;
 
 namespace {
-
-constexpr unsigned kNoMilAirplane = 12680;
 
 bool FromAirplanes(const CAPXDoc* sender) { return dynamic_cast<const CMilAcftDoc*>(sender) != nullptr; }
 bool FromProfiles(const CAPXDoc* sender) { return dynamic_cast<const CMilProfDoc*>(sender) != nullptr; }
@@ -47,7 +42,7 @@ const CProfDoc* CMilOpsDoc::ProfileTable() const { return Profiles(); }
 
 int CMilOpsDoc::FindRowsLosingProfile(std::vector<CString>& out, const CTDbfObj&, BOOL) {
     out.clear();
-    if (Profiles() == nullptr) ShowDocError(kMsgServerFileMissing, IDS_DOCUMENT_ERROR, "milprofile.dbf");
+    if (Profiles() == nullptr) ShowDocError(IDS_SERVER_FILE_MISSING, IDS_DOCUMENT_ERROR, "milprofile.dbf");
     return 0;
 }
 
@@ -59,7 +54,7 @@ int CMilOpsDoc::FillKeyCombo(CComboBox* combo, const char* prefix, unsigned cont
         combo->ResetContent();
         const CMilAcftDoc* airplanes = CMilAcftDoc::GetMilAcftDoc(1);
         if (airplanes == nullptr) {
-            ShowDocError(kMsgFileMissing, IDS_DOCUMENT_ERROR, "milacft.dbf");
+            ShowDocError(IDS_FILE_DOES_NOT_EXIST, IDS_DOCUMENT_ERROR, "milacft.dbf");
             return 0;
         }
         std::vector<CString> ids;
@@ -70,7 +65,7 @@ int CMilOpsDoc::FillKeyCombo(CComboBox* combo, const char* prefix, unsigned cont
     if (controlId >= kProfileCombo && controlId <= kProfileCombo + 2) {
         const CMilProfDoc* profiles = Profiles();
         if (profiles == nullptr) {
-            ShowDocError(kMsgServerFileMissing, IDS_DOCUMENT_ERROR, "milprofile.dbf");
+            ShowDocError(IDS_SERVER_FILE_MISSING, IDS_DOCUMENT_ERROR, "milprofile.dbf");
             return 0;
         }
         return profiles->FillKeyCombo(combo, prefix, controlId);
@@ -83,11 +78,11 @@ unsigned CMilOpsDoc::CheckKeyUnique(const CTDbfObj* record) const {
     const auto* row = dynamic_cast<const CTDbfMilOps*>(record);
     if (row == nullptr) return CAPXDoc::CheckKeyUnique(record);
     const CMilAcftDoc* airplanes = CMilAcftDoc::GetMilAcftDoc(1);
-    if (airplanes == nullptr || !airplanes->HasKey(apx::operations::AircraftId(row->Aircraft()))) return kNoMilAirplane;
+    if (airplanes == nullptr || !airplanes->HasKey(apx::operations::AircraftId(row->Aircraft()))) return IDS_NO_MIL_AIRPLANE;
     CString key;
     GetProfileKey(key, *row);
     const CMilProfDoc* profiles = Profiles();
-    if (profiles == nullptr || !profiles->CountRecordsWithKey(key, nullptr)) return kMsgNoProfile;
+    if (profiles == nullptr || !profiles->CountRecordsWithKey(key, nullptr)) return IDS_NO_PROFILE;
     return CAPXDoc::CheckKeyUnique(record);
 }
 

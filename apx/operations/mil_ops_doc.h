@@ -43,7 +43,7 @@ class CMilOpsRwyDoc : public apx::operations::TOpsRwyDocBase<CMilOpsDoc, apx::op
 public:
     using CTRwyMilOps = apx::operations::CTRwyMilOps;
 
-    // The base check, then the track (12688).
+    // The base check, then the track (IDS_NO_TRACK).
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     // Runway ends and tracks that rows name are kept, and their renames followed.
     unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,

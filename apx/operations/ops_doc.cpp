@@ -27,22 +27,16 @@
 using apx::operations::CTDbfOps;
 using apx::operations::CTRwyOps;
 using apx::operations::IndexKeyOf;
-using apx::operations::kMsgFileMissing;
-using apx::operations::kMsgInUse;
-using apx::operations::kMsgNoProfile;
-using apx::operations::kMsgServerFileMissing;
 using apx::operations::kNoProfilesForTypeText;
 
 namespace {
 
-constexpr unsigned kNoAirplane = 12676;
 constexpr const char* kSubstitutionDoc = "CAcftSubDoc";
 
 CString Trimmed(CString text) {
     apx::core::TrimBlanks(text);
     return text;
 }
-
 
 bool FromSubstitutions(const CAPXDoc* sender) {
     return sender != nullptr && std::string(sender->GetRuntimeClass()->m_lpszClassName) == kSubstitutionDoc;
@@ -121,7 +115,7 @@ int COpsDoc::FindRowsLosingProfile(std::vector<CString>& out, const CTDbfObj& pr
     out.clear();
     const CProfDoc* profiles = CProfDoc::GetProfDoc(1);
     if (profiles == nullptr) {
-        ShowDocError(kMsgServerFileMissing, IDS_DOCUMENT_ERROR, "profile.dbf");
+        ShowDocError(IDS_SERVER_FILE_MISSING, IDS_DOCUMENT_ERROR, "profile.dbf");
         return 0;
     }
     const auto& prof = static_cast<const apx::profiles::CTProfile&>(profile);
@@ -156,7 +150,7 @@ int apx::operations::FillAircraftCombo(const CStaticDoc& reporter, CComboBox* co
         airplanes->CAPXDoc::GetKeyList(ids, 1);
         for (const CString& id : ids) combo->AddString(apx::aircraft::AircraftComboText(id, controlId, "(s)"));
     } else {
-        reporter.ShowDocError(kMsgFileMissing, IDS_DOCUMENT_ERROR, "aircraft.dbf");
+        reporter.ShowDocError(IDS_FILE_DOES_NOT_EXIST, IDS_DOCUMENT_ERROR, "aircraft.dbf");
     }
     std::vector<CString> subs;
     SubstitutionIds(subs);
@@ -175,7 +169,7 @@ int COpsDoc::FillKeyCombo(CComboBox* combo, const char* prefix, unsigned control
     if (controlId >= kProfileCombo && controlId <= kProfileCombo + 2) {
         const CProfDoc* profiles = CProfDoc::GetProfDoc(1);
         if (profiles == nullptr) {
-            ShowDocError(kMsgServerFileMissing, IDS_DOCUMENT_ERROR, "profile.dbf");
+            ShowDocError(IDS_SERVER_FILE_MISSING, IDS_DOCUMENT_ERROR, "profile.dbf");
             return 0;
         }
         return profiles->FillKeyCombo(combo, prefix, controlId);
@@ -191,7 +185,7 @@ unsigned COpsDoc::CheckKeyUnique(const CTDbfObj* record) const {
     const CProfDoc* profiles = CProfDoc::GetProfDoc(1);
     if (IsSubstitution(row->Aircraft())) {
         std::vector<CString> aircraft;
-        if (GetSubstitutionAircraft(aircraft, row->Aircraft()) == 0) return kNoAirplane;
+        if (GetSubstitutionAircraft(aircraft, row->Aircraft()) == 0) return IDS_NO_CIVIL_AIRPLANE;
         bool found = false;
         for (auto it = aircraft.rbegin(); it != aircraft.rend() && !found; ++it) {
             std::unique_ptr<CTDbfOps> pattern(NewPatternRow(row->GetFlags()));
@@ -201,13 +195,13 @@ unsigned COpsDoc::CheckKeyUnique(const CTDbfObj* record) const {
             GetProfileKey(key, *pattern);
             found = profiles != nullptr && profiles->CountRecordsWithKey(key, nullptr);
         }
-        if (!found) return kMsgNoProfile;
+        if (!found) return IDS_NO_PROFILE;
     } else {
         const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(1);
-        if (airplanes == nullptr || !airplanes->HasKey(row->Aircraft())) return kNoAirplane;
+        if (airplanes == nullptr || !airplanes->HasKey(row->Aircraft())) return IDS_NO_CIVIL_AIRPLANE;
         CString key;
         GetProfileKey(key, *row);
-        if (profiles == nullptr || !profiles->CountRecordsWithKey(key, nullptr)) return kMsgNoProfile;
+        if (profiles == nullptr || !profiles->CountRecordsWithKey(key, nullptr)) return IDS_NO_PROFILE;
     }
     return CAPXDoc::CheckKeyUnique(record);
 }
@@ -346,7 +340,7 @@ unsigned COpsDoc::ChangeSubstitution(CAPXDoc* sender, const CTDbfObj& now, const
                 kept = kept || (profiles != nullptr && profiles->HasKeyMatch(key));
             }
             if (!kept) {
-                ShowDocError(kMsgNoProfile, IDS_INPUT_ERROR, nullptr);
+                ShowDocError(IDS_NO_PROFILE, IDS_INPUT_ERROR, nullptr);
                 return IDS_DEPENDENT_FAILED;
             }
         }
@@ -459,7 +453,7 @@ unsigned COpsRwyDoc::CheckRetypedTrack(const CTRwyOps& before, const CTRwyOps& a
         ops->opCode = after.opCode;
         if (!HasProfileFor(*ops)) {
             apx::core::ShowMessageBox(kNoProfilesForTypeText, GetTitle(), nullptr, MB_OK | MB_ICONEXCLAMATION);
-            return kMsgInUse;
+            return IDS_OPERATION_CANNOT_COMPLETED_BECAUSE;
         }
     }
     return 0;

@@ -49,7 +49,7 @@ public:
 
 protected:
     const CProfDoc* ProfileTable() const override;
-    // A substitution changed: rows keep a profile through its new aircraft (12685 refused),
+    // A substitution changed: rows keep a profile through its new aircraft (IDS_NO_PROFILE refused),
     // follow a new identifier, and the forms rebuild its profiles when its aircraft changed.
     unsigned ChangeSubstitution(CAPXDoc* sender, const CTDbfObj& now, const CTDbfObj& before, BOOL notify);
     // Whether the profile document holds the profile key of a row for some aircraft of

@@ -15,17 +15,13 @@
 #include "apx/operations/ops_rows.h"
 #include "apx/profiles/profile_doc.h"
 #include "apx/profiles/profile_record.h"
+#include "apx/res/ids.h"
 
 class CComboBox;
 
 namespace apx::operations {
 
 // Message ids and texts of the operation documents.
-inline constexpr unsigned kMsgInUse = 12471;
-inline constexpr unsigned kMsgNoProfile = 12685;
-inline constexpr unsigned kMsgNoTracksForType = 12673;
-inline constexpr unsigned kMsgFileMissing = 12323;
-inline constexpr unsigned kMsgServerFileMissing = 12326;
 inline constexpr const char* kNoTracksForTypeText = "No tracks for the new operation type.";
 inline constexpr const char* kNoProfilesForTypeText = "No profiles for the new operation type.";
 
@@ -47,7 +43,7 @@ unsigned RenameCountedKey(std::map<std::string, int>* keys, const CString& from,
                           const CStaticDoc& reporter, const std::function<unsigned()>& rename);
 // "Operation cannot be completed because the record is in use." under "Input error".
 unsigned RefuseInUse(const CStaticDoc& reporter);
-// Whether the track table holds a track of the key: 0, 12688, or 12464 when it is not open.
+// Whether the track table holds a track of the key: 0, IDS_NO_TRACK, or IDS_DOCUMENT_ERROR when it is not open.
 unsigned CheckTrackKey(const CStaticDoc& reporter, const CString& key);
 // Whether the track table is open and holds a track of the key.
 bool TrackTableHolds(const CString& key);
@@ -149,7 +145,7 @@ public:
     virtual void GetTrackKeyOfTrack(CString& out, const CTDbfObj& track) const = 0;
 
 protected:
-    // The track table's check of a row: 0, 12688, or 12464 when it is not open.
+    // The track table's check of a row: 0, IDS_NO_TRACK, or IDS_DOCUMENT_ERROR when it is not open.
     unsigned CheckTrack(const RwyRow& row) const {
         CString key;
         GetTrackKey(key, row);
@@ -172,7 +168,7 @@ protected:
             GetTrackKey(key, *ops);
             if (!TrackTableHolds(key)) {
                 core::ShowMessageBox(kNoTracksForTypeText, this->GetTitle(), nullptr, MB_OK | MB_ICONEXCLAMATION);
-                return kMsgNoTracksForType;
+                return IDS_NO_TRACKS_FOR_TYPE;
             }
         }
         return 0;

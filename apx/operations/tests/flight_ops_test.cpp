@@ -141,13 +141,13 @@ TEST_F(FlightOps, ARowMustNameAStoredAircraftProfileAndTrackAndBeNew) {
     };
     const Case cases[] = {
         {"new row", Row("JETSM1", 'A', "STANDARD", "27", "AS"), 0},
-        {"stored row", Row("JETSM1", 'D', "STANDARD", "09", "DE"), 12465},
-        {"unknown aircraft", Row("NOSUCH", 'D', "STANDARD", "27", "DW"), 12676},
-        {"profile of another operation", Row("JETSM1", 'A', "POINTS", "27", "AS"), 12685},
-        {"unknown track", Row("JETSM1", 'D', "STANDARD", "27", "NOPE"), 12688},
-        {"track of another runway", Row("JETSM1", 'D', "STANDARD", "09", "DW"), 12688},
+        {"stored row", Row("JETSM1", 'D', "STANDARD", "09", "DE"), IDS_DUPLICATE_KEY},
+        {"unknown aircraft", Row("NOSUCH", 'D', "STANDARD", "27", "DW"), IDS_NO_CIVIL_AIRPLANE},
+        {"profile of another operation", Row("JETSM1", 'A', "POINTS", "27", "AS"), IDS_NO_PROFILE},
+        {"unknown track", Row("JETSM1", 'D', "STANDARD", "27", "NOPE"), IDS_NO_TRACK},
+        {"track of another runway", Row("JETSM1", 'D', "STANDARD", "09", "DW"), IDS_NO_TRACK},
         {"substitution with a profile of one of its aircraft", Row("SUBJT1", 'D', "POINTS", "27", "DW"), 0},
-        {"substitution without any profile for the operation", Row("SUBJT1", 'T', "STANDARD", "27", "DW"), 12685},
+        {"substitution without any profile for the operation", Row("SUBJT1", 'T', "STANDARD", "27", "DW"), IDS_NO_PROFILE},
     };
     for (const Case& c : cases) EXPECT_EQ(doc->CheckKeyUnique(&c.row), c.result) << c.name;
 }
@@ -237,7 +237,7 @@ TEST_F(FlightOps, ARetypedTouchAndGoTrackTakesItsRowsUnlessCircuitsFlyIt) {
 
     delete doc->GetIndex().Remove(circuit);
     // JETSM1 has no overflight profile.
-    EXPECT_EQ(doc->RenameRecordKey(tracks, &overflight, &touchAndGo, TRUE), 12471u);
+    EXPECT_EQ(doc->RenameRecordKey(tracks, &overflight, &touchAndGo, TRUE), IDS_OPERATION_CANNOT_COMPLETED_BECAUSE);
     EXPECT_EQ(script.Messages().back().text, "No profiles for the new operation type.");
     EXPECT_TRUE(doc->HasKey("JETSM1      TSTANDARD127      TG      "));
 

@@ -167,12 +167,12 @@ TEST_F(MilFlightOps, ARowMustNameAMilitaryAirplaneItsProfileAndATrack) {
     };
     const Case cases[] = {
         {"new row", Row("MILJET1", 'D', "NOISEMAP", "27", "DN"), 0},
-        {"stored row", Row("MILJET1", 'D', "NOISEMAP", "27", "DW"), 12465},
-        {"civil airplane", Row("JETSM1", 'D', "STANDARD", "27", "DW"), 12680},
-        {"civil substitution", Row("SUBJT1", 'D', "STANDARD", "27", "DW"), 12680},
-        {"no profile for the operation", Row("MILJET1", 'T', "NOISEMAP", "27", "DW"), 12685},
-        {"unknown track", Row("MILJET1", 'D', "NOISEMAP", "27", "NOPE"), 12688},
-        {"track of another runway", Row("MILJET1", 'D', "NOISEMAP", "09", "DW"), 12688},
+        {"stored row", Row("MILJET1", 'D', "NOISEMAP", "27", "DW"), IDS_DUPLICATE_KEY},
+        {"civil airplane", Row("JETSM1", 'D', "STANDARD", "27", "DW"), IDS_NO_MIL_AIRPLANE},
+        {"civil substitution", Row("SUBJT1", 'D', "STANDARD", "27", "DW"), IDS_NO_MIL_AIRPLANE},
+        {"no profile for the operation", Row("MILJET1", 'T', "NOISEMAP", "27", "DW"), IDS_NO_PROFILE},
+        {"unknown track", Row("MILJET1", 'D', "NOISEMAP", "27", "NOPE"), IDS_NO_TRACK},
+        {"track of another runway", Row("MILJET1", 'D', "NOISEMAP", "09", "DW"), IDS_NO_TRACK},
     };
     for (const Case& c : cases) EXPECT_EQ(doc->CheckKeyUnique(&c.row), c.result) << c.name;
 
