@@ -1,7 +1,9 @@
 # Runs rescomp on resource texts and checks how it ends (cmake -P):
-#   -DRESCOMP=path -DOUT=dir -DINPUTS="--strings a.txt;--dialogs b.dlg"
+#   -DRESCOMP=path -DOUT=dir -DINPUTS="--dialogs|a.dlg|b.dlg"   (arguments split at |)
 #   -DREFUSAL=regex     rescomp must exit non-zero with a message matching regex
-#   -DHEADER=lines      or it must succeed and the header hold each of these lines
+#   -DHEADER=lines      or it must succeed and the header hold each of these lines (split at |)
+string(REPLACE "|" ";" INPUTS "${INPUTS}")
+string(REPLACE "|" ";" HEADER "${HEADER}")
 file(MAKE_DIRECTORY ${OUT})
 set(header ${OUT}/ids.h)
 file(REMOVE ${header})
