@@ -43,6 +43,7 @@ fs::path makeContourCase() {
 
 void BM_DemoContourRun(benchmark::State& state) {
     static const fs::path pth = makeContourCase();
+    apx::compute::ContourRunFigures figures;
     for (auto _ : state) {
         apx::compute::RunState run;
         run.programFolder = APX_BIN_DIR;
@@ -52,8 +53,8 @@ void BM_DemoContourRun(benchmark::State& state) {
             state.SkipWithError("the noise engine failed");
             return;
         }
+        figures = run.contourFigures;
     }
-    const auto& figures = apx::compute::ContourRunFigures::last();
     state.counters["points"] = static_cast<double>(figures.computedPoints);
     state.counters["depth"] = figures.deepestLevel;
     state.counters["points_per_s"] = benchmark::Counter(

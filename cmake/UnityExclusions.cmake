@@ -16,7 +16,7 @@ set(APX_UNITY_EXCLUDED
   apx/aircraft/tests/records/mil_acft_record_test.cpp
   apx/aircraft/thrust_calculator.cpp
   apx/aircraft/thrust_records.cpp
-  apx/airport/tests/point_records_test.cpp
+  apx/airport/tests/records/point_records_test.cpp
   apx/airport/track_forms.cpp
   apx/airport/track_seg_record.cpp
   apx/app/dialogs/group_dlg.cpp

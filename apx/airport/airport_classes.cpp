@@ -1,6 +1,7 @@
 #include "apx/airport/airport_classes.h"
 
 #include "apx/airport/aprt_docs.h"
+#include "apx/airport/layout_values.h"
 #include "apx/airport/point_docs.h"
 #include "apx/airport/point_forms.h"
 #include "apx/airport/runway_docs.h"
@@ -8,6 +9,8 @@
 #include "apx/airport/track_docs.h"
 #include "apx/airport/track_forms.h"
 #include "apx/airport/view_airports_dlg.h"
+#include "apx/app/study/study_header.h"
+#include "apx/app/study/study_services.h"
 
 namespace apx::airport {
 
@@ -19,6 +22,17 @@ void RegisterAirportClasses() {
                         RUNTIME_CLASS(CLocPtForm), RUNTIME_CLASS(CPopPtForm), RUNTIME_CLASS(CAprtDoc),
                         RUNTIME_CLASS(CAprtRwyDoc), RUNTIME_CLASS(CViewAirportsDlg)});
     InstallAirportSelection();
+    // The records read the open study and runway table through these.
+    SetLayoutSources({[]() -> std::optional<LayoutSources::Study> {
+                          const StudyHeader* header = app::OpenStudyHeader();
+                          if (header == nullptr) return std::nullopt;
+                          return LayoutSources::Study{header->airport, header->elevation, header->units == 1,
+                                                      header->origin.lat, header->origin.lon};
+                      },
+                      [](const CString& id) {
+                          const CRwyDoc* runways = CRwyDoc::GetOpen();
+                          return runways != nullptr && runways->IsHelipad(id) != FALSE;
+                      }});
 }
 
 }  // namespace apx::airport

@@ -1,14 +1,28 @@
 #include "apx/airport/layout_values.h"
 
-#include "apx/airport/runway_docs.h"
-#include "apx/app/study/study_header.h"
+#include <utility>
+
 #include "apx/core/tables/dbf_record.h"
 #include "apx/core/tables/record_keys.h"
-#include "apx/app/study/study_services.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
 
 namespace apx::airport {
+namespace {
+
+LayoutSources& Sources() {
+    static LayoutSources sources;
+    return sources;
+}
+
+std::optional<LayoutSources::Study> OpenStudy() {
+    return Sources().study ? Sources().study() : std::nullopt;
+}
+
+}  // namespace
+
+void SetLayoutSources(LayoutSources sources) { Sources() = std::move(sources); }
+
 const core::CodeList& OperationTypeList() { return core::StandardCodeList(core::CodeListId::OperationTypes); }
 
 const core::CodeList& HeloOperationList() { return core::StandardCodeList(core::CodeListId::HeloOperationTypes); }
@@ -34,10 +48,7 @@ const CString& OverflightRunwayId() {
 
 bool IsOverflightRunway(const CString& id) { return id.CompareNoCase(OverflightRunwayId()) == 0; }
 
-bool IsNotHelipadId(const CString& id) {
-    const CRwyDoc* runways = CRwyDoc::GetOpen();
-    return runways == nullptr || !runways->IsHelipad(id);
-}
+bool IsNotHelipadId(const CString& id) { return !Sources().isHelipad || !Sources().isHelipad(id); }
 
 CString NormalizedId(const CString& id, int width) { return core::NormalizedKey(id, width); }
 
@@ -58,15 +69,15 @@ CString HelipadRunwayKey(const CString& name) {
 }
 
 std::optional<CString> StudyAirport() {
-    const StudyHeader* header = app::OpenStudyHeader();
-    if (header == nullptr) return std::nullopt;
-    return header->airport;
+    const auto study = OpenStudy();
+    if (!study) return std::nullopt;
+    return study->airport;
 }
 
 std::optional<double> StudyElevation(bool metric) {
-    const StudyHeader* header = app::OpenStudyHeader();
-    if (header == nullptr) return std::nullopt;
-    return core::RealFormat17.ConvertValue(header->elevation, header->units == 1, metric);
+    const auto study = OpenStudy();
+    if (!study) return std::nullopt;
+    return core::RealFormat17.ConvertValue(study->elevation, study->metric, metric);
 }
 
 CString FormattedInt(const core::IntFieldFormat& format, long value, bool metric) {
@@ -86,9 +97,9 @@ int FailAtField(int* pField, int field, int id) {
 }
 
 void StudyOrigin(double& lat, double& lon) {
-    const StudyHeader* header = app::OpenStudyHeader();
-    lat = header != nullptr ? header->origin.lat : 0.0;
-    lon = header != nullptr ? header->origin.lon : 0.0;
+    const auto study = OpenStudy();
+    lat = study ? study->originLat : 0.0;
+    lon = study ? study->originLon : 0.0;
 }
 
 }  // namespace apx::airport

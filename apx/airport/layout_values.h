@@ -2,6 +2,7 @@
 // What the runway and runway-end records share: the yes/no letters, the overflight
 // pseudo-runway id, the helipad form of an id, the open study's airport and elevation, and
 // the message ids of their checks.
+#include <functional>
 #include <optional>
 
 #include "apx/core/values/code_list.h"
@@ -56,5 +57,20 @@ int FailAtField(int* pField, int field, int id);
 
 // The open study's origin in radians; 0, 0 without a study.
 void StudyOrigin(double& lat, double& lon);
+
+// What the layout records read of the open study and its runway table. The airport family
+// sets it when it registers; without it there is no open study and no helipad.
+struct LayoutSources {
+    struct Study {
+        CString airport;
+        double elevation = 0.0;  // in the study's units
+        bool metric = false;
+        double originLat = 0.0;  // radians
+        double originLon = 0.0;
+    };
+    std::function<std::optional<Study>()> study;
+    std::function<bool(const CString& id)> isHelipad;
+};
+void SetLayoutSources(LayoutSources sources);
 
 }  // namespace apx::airport

@@ -1,25 +1,18 @@
 #pragma once
 // CHOpsFltDoc: the document of ops_helo.dbf, the helicopter flight operations of a case. It
 // stores the common flight rows, the helicopter in the aircraft member and the helipad in
-// the runway member.
+// the runway member; a row flies tracks of its own operation type.
+#include "apx/operations/flight_ops_doc_base.h"
 #include "apx/operations/helo_ops_doc.h"
 
-class CHOpsFltDoc : public COpsHelipadDoc {
+namespace apx::operations {
+class CTFlightOp;
+class CFlightOp;
+extern template class TFlightOpsDoc<COpsHelipadDoc, CTFlightOp, CFlightOp>;
+}  // namespace apx::operations
+
+class CHOpsFltDoc
+    : public apx::operations::TFlightOpsDoc<COpsHelipadDoc, apx::operations::CTFlightOp,
+                                            apx::operations::CFlightOp> {
     DECLARE_DYNCREATE(CHOpsFltDoc)
-public:
-    CHOpsFltDoc() = default;
-
-    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
-    CDbfObj* NewStoredRecord() override;
-    CTDbfOps* NewPatternRow(std::uint8_t flags) const override;
-    void GetProfileKey(CString& out, const CTDbfOps& row) const override;
-    void GetProfileKeyOfProfile(CString& out, const CTDbfObj& profile) const override;
-    void GetTrackKey(CString& out, const CTRwyOps& row) const override;
-    void GetTrackKeyOfTrack(CString& out, const CTDbfObj& track) const override;
-
-    // Exactly the nine fields of the flight tables: IDS_INCORRECT_FILE_FORMAT, or IDS_INCORRECT_FIELD_TYPE naming the first field
-    // that differs.
-    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
-    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
-    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
 };

@@ -8,52 +8,51 @@
 #include <vector>
 
 #include "apx/operations/mil_ops_rows.h"
-#include "apx/operations/ops_doc_support.h"
+#include "apx/operations/ops_family_doc.h"
+#include "apx/res/ids.h"
 
 class CComboBox;
 
-class CMilOpsDoc : public apx::operations::TOpsDocBase<apx::operations::CTDbfMilOps> {
+namespace apx::operations {
+// Military airplanes (651, IDS_NO_MIL_AIRPLANE) and military profiles. The forms fill their track lists
+// themselves; rows keep the operation their profile flies, so a retyped track in use is
+// refused, and rows that follow a profile to another operation are not checked for tracks.
+struct MilOpsDocFamily : OpsDocFamilyDefaults {
+    using Row = CTDbfMilOps;
+    using ProfileRow = profiles::CTMilProfile;
+    static constexpr unsigned kAircraftCombo = kOpsAircraftCombo;
+    static constexpr unsigned kNoAircraft = IDS_NO_MIL_AIRPLANE;
+    static constexpr const char* kProfileTable = "milprofile.dbf";
+    static constexpr bool kFollowsTracks = false;
+    static constexpr bool kChecksTracksOnProfileRetype = false;
+    static bool IsAircraftDoc(const CAPXDoc* sender);
+    static bool IsProfileDoc(const CAPXDoc* sender);
+    static const CProfDoc* Profiles();
+    static bool HasAircraft(const CString& rowAircraft);
+    static int FillAircraftCombo(const CStaticDoc& reporter, CComboBox* combo, const char* prefix,
+                                 unsigned controlId);
+};
+extern template class TOpsFamilyDoc<MilOpsDocFamily>;
+}  // namespace apx::operations
+
+class CMilOpsDoc : public apx::operations::TOpsFamilyDoc<apx::operations::MilOpsDocFamily> {
     DECLARE_DYNAMIC(CMilOpsDoc)
 public:
     using CTDbfMilOps = apx::operations::CTDbfMilOps;
 
-    // No military row reaches a profile through another aircraft: always none.
-    int FindRowsLosingProfile(std::vector<CString>& out, const CTDbfObj& profile, BOOL firstOnly) override;
-
-    // ---- Framework
-    // Controls 651 military airplanes, 673-675 military profiles, 677 runway ends; others
-    // the key map's.
-    virtual int FillKeyCombo(CComboBox* combo, const char* prefix, unsigned controlId) const;
-    using CAPXDoc::FillKeyCombo;
-    unsigned CheckKeyUnique(const CTDbfObj* record) const override;
-    unsigned UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) override;
-    unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
-                                  std::vector<CDbfObj*>* removed) override;
-    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
-
-protected:
-    const CProfDoc* ProfileTable() const override;
-
-private:
-    unsigned RenameProfile(CAPXDoc* sender, const CTDbfObj& newProfile, const CTDbfObj& oldProfile, BOOL notify);
+    // No military row reaches a profile through another aircraft: always none (with the
+    // message of a closed military profile table).
+    int FindRowsLosingProfile(std::vector<CString>& out, const CTDbfObj& profile,
+                              BOOL firstOnly) override;
 };
 
-class CMilOpsRwyDoc : public apx::operations::TOpsRwyDocBase<CMilOpsDoc, apx::operations::CTRwyMilOps> {
+namespace apx::operations {
+extern template class TOpsRwyDocBase<CMilOpsDoc, CTRwyMilOps>;
+}  // namespace apx::operations
+
+class CMilOpsRwyDoc
+    : public apx::operations::TOpsRwyDocBase<CMilOpsDoc, apx::operations::CTRwyMilOps> {
     DECLARE_DYNAMIC(CMilOpsRwyDoc)
 public:
     using CTRwyMilOps = apx::operations::CTRwyMilOps;
-
-    // The base check, then the track (IDS_NO_TRACK).
-    unsigned CheckKeyUnique(const CTDbfObj* record) const override;
-    // Runway ends and tracks that rows name are kept, and their renames followed.
-    unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
-                                  std::vector<CDbfObj*>* removed) override;
-    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
-
-protected:
-    // Rows of the pattern, and circuits flying a touch-and-go track.
-    BOOL TrackInUse(CTRwyMilOps& pattern) const override { return TrackOrItsCircuitsInUse(pattern); }
-
-private:
-    unsigned RenameTrack(CAPXDoc* sender, const CTDbfObj& newTrack, const CTDbfObj& oldTrack, BOOL notify);
 };

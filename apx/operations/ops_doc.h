@@ -4,10 +4,12 @@
 // substitution and profile documents, COpsRwyDoc also with the runway ends and tracks. They
 // refuse deleting a related record that rows still name, carry renames into the rows, fill
 // the forms' pick lists and keep a count of rows per aircraft in the secondary key map.
+// Changes from documents of other tables reach no row.
 #include <memory>
 #include <vector>
 
-#include "apx/operations/ops_doc_support.h"
+#include "apx/operations/ops_family_doc.h"
+#include "apx/res/ids.h"
 
 class CComboBox;
 
@@ -19,9 +21,25 @@ int FillAircraftCombo(const CStaticDoc& reporter, CComboBox* combo, unsigned con
 int SubstitutionAircraft(std::vector<CString>& out, const CString& id);
 // Every substitution identifier; false when the table cannot be had.
 bool SubstitutionIds(std::vector<CString>& out);
+
+// Civil airplanes and substitutions (651, IDS_NO_CIVIL_AIRPLANE) with the civil profiles.
+struct CivilOpsDocFamily : OpsDocFamilyDefaults {
+    using Row = CTDbfOps;
+    using ProfileRow = profiles::CTProfile;
+    static constexpr unsigned kAircraftCombo = kOpsAircraftCombo;
+    static constexpr unsigned kNoAircraft = IDS_NO_CIVIL_AIRPLANE;
+    static constexpr const char* kProfileTable = "profile.dbf";
+    static bool IsAircraftDoc(const CAPXDoc* sender);
+    static bool IsProfileDoc(const CAPXDoc* sender);
+    static const CProfDoc* Profiles();
+    static bool HasAircraft(const CString& rowAircraft);
+    static int FillAircraftCombo(const CStaticDoc& reporter, CComboBox* combo, const char* prefix,
+                                 unsigned controlId);
+};
+extern template class TOpsFamilyDoc<CivilOpsDocFamily>;
 }  // namespace apx::operations
 
-class COpsDoc : public apx::operations::TOpsDocBase<apx::operations::CTDbfOps> {
+class COpsDoc : public apx::operations::TOpsFamilyDoc<apx::operations::CivilOpsDocFamily> {
     DECLARE_DYNAMIC(COpsDoc)
 public:
     using CTDbfOps = apx::operations::CTDbfOps;
@@ -32,58 +50,26 @@ public:
     // Without all: the substitutions the rows name; with all: every substitution.
     virtual int GetUsedSubstitutions(std::vector<CString>& out, BOOL all) const;
     // The index keys of substitution rows that lose their last aircraft with the profile.
-    int FindRowsLosingProfile(std::vector<CString>& out, const CTDbfObj& profile, BOOL firstOnly) override;
-
-    // ---- Framework
-    // Controls 651 aircraft and substitutions, 673-675 profiles; others the key map's.
-    virtual int FillKeyCombo(CComboBox* combo, const char* prefix, unsigned controlId) const;
-    using CAPXDoc::FillKeyCombo;
-    unsigned CheckKeyUnique(const CTDbfObj* record) const override;
-    unsigned UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) override;
-    unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
-                                  std::vector<CDbfObj*>* removed) override;
-    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
-    // For the profile list (673) the texts are profile keys: a form lists a profile's entry
-    // only while its aircraft (or one of its substitution's) flies the profile's operation.
-    BOOL ReplaceComboStringInViews(int id, const char* oldText, const char* newText) override;
+    int FindRowsLosingProfile(std::vector<CString>& out, const CTDbfObj& profile,
+                              BOOL firstOnly) override;
 
 protected:
-    const CProfDoc* ProfileTable() const override;
+    // A substitution's row needs a profile of one of its aircraft (from the last listed).
+    unsigned CheckAircraftAndProfile(const CTDbfOps& row) const override;
+    std::vector<CString> AircraftStandingFor(const CString& id) const override;
     // A substitution changed: rows keep a profile through its new aircraft (IDS_NO_PROFILE refused),
     // follow a new identifier, and the forms rebuild its profiles when its aircraft changed.
-    unsigned ChangeSubstitution(CAPXDoc* sender, const CTDbfObj& now, const CTDbfObj& before, BOOL notify);
-    // Whether the profile document holds the profile key of a row for some aircraft of
-    // the row (a substitution's aircraft in turn).
-    BOOL HasProfileFor(const CTDbfOps& row) const;
-    // Before rows follow a profile to another operation type: 0 or the refusal.
-    virtual unsigned CheckProfileRetype(const std::vector<std::unique_ptr<CTDbfOps>>& patterns,
-                                        const CTDbfObj& newProfile);
+    unsigned RenameAircraftRecord(CAPXDoc* sender, const CTDbfObj& now, const CTDbfObj& before,
+                                  BOOL notify) override;
 };
 
+namespace apx::operations {
+extern template class TOpsRwyDocBase<COpsDoc, CTRwyOps>;
+}  // namespace apx::operations
+
+// Controls 677 runway ends and 678-680 tracks (a circuit's are the touch-and-go ones).
 class COpsRwyDoc : public apx::operations::TOpsRwyDocBase<COpsDoc, apx::operations::CTRwyOps> {
     DECLARE_DYNAMIC(COpsRwyDoc)
 public:
     using CTRwyOps = apx::operations::CTRwyOps;
-
-    // Controls 677 runway ends and 678-680 tracks; others as COpsDoc.
-    int FillKeyCombo(CComboBox* combo, const char* prefix, unsigned controlId) const override;
-    unsigned CheckKeyUnique(const CTDbfObj* record) const override;
-    unsigned UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) override;
-    unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
-                                  std::vector<CDbfObj*>* removed) override;
-    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
-
-protected:
-    // Every row of the patterns keeps a track with the new profile's operation type.
-    unsigned CheckProfileRetype(const std::vector<std::unique_ptr<CTDbfOps>>& patterns,
-                                const CTDbfObj& newProfile) override;
-
-    // Circuits fly touch-and-go tracks.
-    BOOL TrackInUse(CTRwyOps& pattern) const override { return TrackOrItsCircuitsInUse(pattern); }
-
-private:
-    unsigned RenameTrack(CAPXDoc* sender, const CTDbfObj& newTrack, const CTDbfObj& oldTrack, BOOL notify);
-    // A touch-and-go track that circuit rows use keeps its type; every row of a retyped
-    // track must keep a profile with the new type.
-    unsigned CheckRetypedTrack(const CTRwyOps& before, const CTRwyOps& after);
 };

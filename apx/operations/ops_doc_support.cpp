@@ -1,7 +1,9 @@
 #include "apx/operations/ops_doc_support.h"
 
+#include "apx/aircraft/acft_record.h"
 #include "apx/airport/runway_docs.h"
 #include "apx/airport/track_docs.h"
+#include "apx/operations/ops_family_doc.h"
 #include "apx/res/ids.h"
 
 namespace apx::operations {
@@ -61,6 +63,11 @@ int FillTrackComboOf(const CStaticDoc& reporter, CComboBox* combo, const CString
         return 0;
     }
     return tracks->FillKeyCombo(combo, prefix, controlId);
+}
+
+CString AircraftOfRecord(const core::CTDbfObj& record) {
+    if (const auto* acft = dynamic_cast<const aircraft::CTAcft*>(&record)) return acft->Id();
+    return KeyTextOf(record).Left(kAircraftWidth);
 }
 
 CString RunwayOfRecord(const core::CTDbfObj& record) { return RunwayId(KeyTextOf(record)); }

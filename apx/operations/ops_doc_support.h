@@ -1,8 +1,8 @@
 #pragma once
 // What the operation document bases of every aircraft family do alike: the count of rows
 // per aircraft in the secondary key map, the refusal of a change to a related record that
-// rows still name, the renames of aircraft and runway ends carried into the rows, and the
-// checks and pick lists of runway ends and tracks.
+// rows still name, the renames of aircraft carried into the rows, and the checks and pick
+// lists of runway ends and tracks. The family layer over it is ops_family_doc.h.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,10 +12,10 @@
 
 #include "apx/app/documents/apx_doc.h"
 #include "apx/core/text/general_helpers.h"
+#include "apx/operations/ops_profile_list_view.h"
 #include "apx/operations/ops_rows.h"
 #include "apx/profiles/profile_doc.h"
 #include "apx/profiles/profile_record.h"
-#include "apx/res/ids.h"
 
 class CComboBox;
 
@@ -108,9 +108,9 @@ protected:
     unsigned RenameRows(CAPXDoc* sender, const CTDbfObj& to, const CTDbfObj& from, BOOL notify) {
         return CAPXDoc::RenameRecordKey(sender, &to, &from, notify);
     }
-    // A lookup hint to every form of the document.
+    // A lookup hint to every form of the document, on the record list.
     void HintForms(CAPXDoc* sender, int kind, CTDbfObj* record, CTDbfObj* second) {
-        ChangeHint hint{kind, ChangeHint::kOnly, record, second, 0};
+        ChangeHint hint{kind, ChangeHint::kOnly, record, second, app::kRecordListId};
         SendLookupHints(sender, hint);
     }
     // Moves the key map's count of one aircraft to another, then re-keys the rows.
@@ -130,85 +130,6 @@ protected:
         std::unique_ptr<Row> pattern(NewPatternRow(core::kRecordUserData));
         pattern->SetAircraft(AircraftId(id));
         if (MatchesAny(*pattern)) return RefuseInUse();
-        return CAPXDoc::DeleteRecordsWithKey(sender, pattern.get(), notify, removed);
-    }
-};
-
-// A document whose rows of type RwyRow also name a runway end (or helipad) and a track.
-template <class Base, class RwyRow>
-class TOpsRwyDocBase : public Base {
-public:
-    using CTDbfObj = core::CTDbfObj;
-    using CDbfObj = core::CDbfObj;
-
-    virtual void GetTrackKey(CString& out, const RwyRow& row) const = 0;
-    virtual void GetTrackKeyOfTrack(CString& out, const CTDbfObj& track) const = 0;
-
-protected:
-    // The track table's check of a row: 0, IDS_NO_TRACK, or IDS_DOCUMENT_ERROR when it is not open.
-    unsigned CheckTrack(const RwyRow& row) const {
-        CString key;
-        GetTrackKey(key, row);
-        return CheckTrackKey(*this, key);
-    }
-    // Every stored row of the pattern keeps a track when it flies the new profile's operation:
-    // 0, or "No tracks for the new operation type." and 12673.
-    template <class Pattern>
-    unsigned CheckTracksForProfile(const Pattern& pattern, const CTDbfObj& newProfile) {
-        const char code = static_cast<const profiles::CTProfile&>(newProfile).opCode;
-        if (pattern.opCode == code) return 0;
-        std::vector<std::unique_ptr<CTDbfObj>> rows;
-        this->GetRecords(nullptr, rows, IndexKeyOf(pattern));
-        for (const auto& row : rows) {
-            std::unique_ptr<CTDbfObj> probe(this->NewRecord(core::kRecordUserData, FALSE));
-            probe->Copy(*row);
-            auto* ops = static_cast<RwyRow*>(probe.get());
-            ops->opCode = code;
-            CString key;
-            GetTrackKey(key, *ops);
-            if (!TrackTableHolds(key)) {
-                core::ShowMessageBox(kNoTracksForTypeText, this->GetTitle(), nullptr, MB_OK | MB_ICONEXCLAMATION);
-                return IDS_NO_TRACKS_FOR_TYPE;
-            }
-        }
-        return 0;
-    }
-    // Whether rows fly the track of the pattern.
-    virtual BOOL TrackInUse(RwyRow& pattern) const { return this->MatchesAny(pattern); }
-    // Rows of the pattern, or circuits flying its touch-and-go track.
-    BOOL TrackOrItsCircuitsInUse(RwyRow& pattern) const {
-        if (this->MatchesAny(pattern)) return TRUE;
-        if (pattern.opCode != kTouchAndGoCode) return FALSE;
-        pattern.opCode = kCircuitCode;
-        const BOOL circuits = this->MatchesAny(pattern);
-        pattern.opCode = kTouchAndGoCode;
-        return circuits;
-    }
-    RwyRow* NewRwyPattern() const { return static_cast<RwyRow*>(this->NewPatternRow(core::kRecordUserData)); }
-
-    // A runway end that rows name stays; else the framework deletes its rows (none).
-    unsigned DeleteRunwayEnd(CAPXDoc* sender, const CTDbfObj& end, BOOL notify, std::vector<CDbfObj*>* removed) {
-        std::unique_ptr<RwyRow> pattern(NewRwyPattern());
-        pattern->runway = RunwayOfRecord(end);
-        if (this->MatchesAny(*pattern)) return this->RefuseInUse();
-        return CAPXDoc::DeleteRecordsWithKey(sender, pattern.get(), notify, removed);
-    }
-    unsigned RenameRunwayEnd(CAPXDoc* sender, const CTDbfObj& newEnd, const CTDbfObj& oldEnd, BOOL notify) {
-        std::unique_ptr<RwyRow> before(NewRwyPattern());
-        std::unique_ptr<RwyRow> after(NewRwyPattern());
-        before->runway = RunwayOfRecord(oldEnd);
-        after->runway = RunwayOfRecord(newEnd);
-        return this->RenameRows(sender, *after, *before, notify);
-    }
-    // Nothing while another sub-track of the track serves the rows; a track in use stays;
-    // else the framework deletes its rows (none).
-    unsigned DeleteTrack(CAPXDoc* sender, const CTDbfObj& track, BOOL notify, std::vector<CDbfObj*>* removed) {
-        std::unique_ptr<RwyRow> pattern(NewRwyPattern());
-        pattern->SetFromTrack(track);
-        CString key;
-        GetTrackKey(key, *pattern);
-        if (TrackTableMatches(key)) return 0;
-        if (TrackInUse(*pattern)) return this->RefuseInUse();
         return CAPXDoc::DeleteRecordsWithKey(sender, pattern.get(), notify, removed);
     }
 };

@@ -12,9 +12,9 @@ namespace {
 constexpr char kAnyChar = '*';
 constexpr int kAircraftPart = 12, kProfilePart = 9, kRunwayPart = 8, kTrackPart = 9;
 constexpr int kOperationAt = kAircraftPart;
-constexpr int kProfileAt = kOperationAt + 1;
-constexpr int kRunwayAt = kProfileAt + kProfilePart;
-constexpr int kTrackAt = kRunwayAt + kRunwayPart;
+constexpr int kFilterProfileAt = kOperationAt + 1;
+constexpr int kFilterRunwayAt = kFilterProfileAt + kProfilePart;
+constexpr int kFilterTrackAt = kFilterRunwayAt + kRunwayPart;
 
 CString FilterPart(const CString& text, int width) {
     CString part = text;
@@ -39,8 +39,8 @@ CString OpsFilterFromParts(const OpsFilterParts& parts) {
 OpsFilterParts OpsFilterToParts(const CString& filter) {
     OpsFilterParts parts;
     parts.aircraft = filter.Left(kAircraftPart);
-    parts.profile = filter.Mid(kProfileAt, kProfilePart);
-    parts.runway = filter.Mid(kRunwayAt, kRunwayPart);
+    parts.profile = filter.Mid(kFilterProfileAt, kProfilePart);
+    parts.runway = filter.Mid(kFilterRunwayAt, kRunwayPart);
     parts.track = filter.GetLength() >= kTrackPart ? filter.Right(kTrackPart) : filter;
     const char op = filter.GetLength() > kOperationAt ? filter.GetAt(kOperationAt) : kAnyChar;
     parts.operation = op == kAnyChar ? kFilterAllOperations : CivilOperationList().IndexOfCode(op);

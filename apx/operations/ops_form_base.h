@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "apx/app/views/apx_form_view.h"
+#include "apx/operations/ops_profile_list_view.h"
 #include "apx/operations/ops_rows.h"
 
 class CComboBox;
@@ -32,7 +33,7 @@ struct OpsFormFamilyDefaults {
 };
 
 template <class Family>
-class TOpsForm : public CAPXFormView {
+class TOpsForm : public CAPXFormView, public OpsProfileListView {
 public:
     using Traits = Family;
     using Doc = typename Family::Doc;
@@ -56,6 +57,12 @@ public:
     void SetOperationCombo(char code);
     // The profile list made of the profiles of these aircraft for the form's operation.
     void FillProfilesOf(int control, const std::vector<CString>& aircraft);
+
+    // The documents' view of the profile list.
+    std::vector<CString> AircraftShownFor(char code) const override;
+    BOOL ReplaceProfileEntry(const char* oldText, const char* newText) override {
+        return ReplaceComboString(ProfileComboId(), oldText, newText);
+    }
 
     void OnInitialUpdate() override;
     void FillList(const CString* keyFilter) override;

@@ -158,6 +158,13 @@ void TOpsForm<Family>::FillList(const CString* keyFilter) {
 }
 
 template <class Family>
+std::vector<CString> TOpsForm<Family>::AircraftShownFor(char code) const {
+    const char current = GetOpCode();
+    if (current == 0 || current != code) return {};
+    return CurrentAircraftIds();
+}
+
+template <class Family>
 BOOL TOpsForm<Family>::OnLookupHint(CDocument* sender, ChangeHint* hint) {
     if (Family::IsProfileDoc(sender)) {
         const bool lastChange = hint->origin == ChangeHint::kOnly || hint->origin == ChangeHint::kLast;

@@ -55,7 +55,7 @@ struct ValueField {
 
 CTRunUpOp::CTRunUpOp(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
     if (bDefaults) {
-        aircraft = platform::loadString(IDS_PLACEHOLDER_AIRCRAFT).c_str();
+        aircraft = PlaceholderAircraft();
         m_key = platform::loadString(IDS_XX).c_str();
     }
     const bool metric = (flags & core::kRecordMetric) != 0;

@@ -31,21 +31,16 @@ constexpr int kMostMarkedMaxima = 500;
 // own normaliser (a receiver adds that normaliser).
 constexpr double kCellDosePeriodLevel = 46.35;
 
-bool isMaximumCode(int c) { return c == 9 || c == 10 || c == 15; }
-bool isTimeAboveCode(int c) { return c == 5 || c == 6 || c == 16; }
-bool isExposureCode(int c) {
-    return (c >= 0 && c <= 4) || c == 7 || c == 8 || c == 11 || c == 12 || c == 14;
-}
-
+// The run metric's own code and the codes beyond the catalogue are A-weighted.
 const ContourWeighting& weightingOfCode(int c) {
-    if (c == 14 || c == 15 || c == 16) return kWeightingC;
-    if (c == 6 || c == 7 || c == 8 || c == 10 || c == 12) return kWeightingP;
-    return kWeightingA;
+    const MetricDefinition* m = findMetricDefinition(c);
+    const char weighting = m ? m->weighting : 'A';
+    return weighting == 'C' ? kWeightingC : weighting == 'P' ? kWeightingP : kWeightingA;
 }
 
 // The contour-only weighting of the run settings: 4 'C', 1 'P', else 'A'.
-const ContourWeighting& periodWeighting() {
-    const int w = runSetup().settings.contour.weightingCode;
+const ContourWeighting& periodWeighting(const RunState& run) {
+    const int w = run.setup.settings.contour.weightingCode;
     return w == 4 ? kWeightingC : w == 1 ? kWeightingP : kWeightingA;
 }
 
@@ -55,8 +50,8 @@ bool hasCounts(const std::array<float, 3>& counts) {
 
 // A top-cell point outside the ground file's hydro grid ends the run. The note goes into
 // the case folder: the ground file's own folder comes from the input file.
-void checkHydroExtent(const RunState& run, const Point3& p) {
-    if (runSetup().settings.groundType != 'F') return;
+void checkHydroExtent(RunState& run, const Point3& p) {
+    if (run.setup.settings.groundType != 'F') return;
     const HydroGrid* hydro = runHydroGrid(run);
     if (!hydro) return;
     if (p.x >= hydro->west && p.x < hydro->east && p.y >= hydro->south && p.y <= hydro->north)
@@ -81,8 +76,8 @@ bool placeOnTerrain(const ContourComputation& g, Point3& p, SegmentTerms& terms,
 }
 
 // The time-above threshold at the point, relative to the ambient map where the grid says so.
-float thresholdAt(const RunState& run, const Point3& p) {
-    AmbientState& a = ReceiverEngine::of(run).ambient;
+float thresholdAt(RunState& run, const Point3& p) {
+    AmbientState& a = run.receiverEngine().ambient;
     if (a.timeAbove.ambientMapSwitch == 0 && a.map.read)
         a.timeAbove.threshold = static_cast<float>(ambientLevelFromMap(p, a));
     return a.timeAbove.threshold;
@@ -90,8 +85,8 @@ float thresholdAt(const RunState& run, const Point3& p) {
 
 // Only a threshold taken from the ambient map marks a point outside it: a fixed threshold
 // of 99 dB is a threshold like any other.
-void requireInsideAmbientMap(const RunState& run, float threshold) {
-    const TimeAboveSetup& t = ReceiverEngine::of(run).ambient.timeAbove;
+void requireInsideAmbientMap(RunState& run, float threshold) {
+    const TimeAboveSetup& t = run.receiverEngine().ambient.timeAbove;
     if (t.ambientMapSwitch == 0 && threshold == static_cast<float>(kOutsideAmbientMap))
         exitWithCode(code::kRelativeThreshold);
 }
@@ -128,13 +123,13 @@ struct ContourPass {
           terms(*grid.run, receiver),
           c(grid.metricCode),
           weighting(weightingOfCode(grid.metricCode)),
-          noFamily(ReceiverEngine::of(*grid.run).selection.familyCode == kNoRunMetricFamily),
+          noFamily(grid.run->receiverEngine().selection.familyCode == kNoRunMetricFamily),
           maximumWeight(1),
           contributions(static_cast<std::size_t>(grid.segmentCount), 0.0) {
         initReceiver(receiver, point.point.x, point.point.y, 0);
         const auto& w = grid.run->header().metric_weight;
         maximumWeight = w[static_cast<std::size_t>(
-            runMetricPeriodIndex(ReceiverEngine::of(*grid.run).selection, w))];
+            runMetricPeriodIndex(grid.run->receiverEngine().selection, w))];
     }
 
     double& value() { return cell.values[0]; }
@@ -146,12 +141,12 @@ struct ContourPass {
     // Adds the segment's share to the value; returns its contribution.
     double segment(const ComputeOperation& op, const OperationPath& path,
                    const SegmentState& segment, double& minutes) {
-        if (isExposureCode(c)) {
+        if (isMetricKind(c, MetricKind::Exposure)) {
             const double e = terms.exposure(weighting, path.runupDuration) * operationWeight(path);
             value() += e;
             return e;
         }
-        if (isMaximumCode(c)) {
+        if (isMetricKind(c, MetricKind::Maximum)) {
             const double m = terms.maximum(weighting);
             if (noFamily && !hasCounts(path.counts)) return 0;
             const double v = noFamily ? m : maximumWeight * m;
@@ -159,7 +154,7 @@ struct ContourPass {
             value() = v;
             return v;
         }
-        if (isTimeAboveCode(c)) {
+        if (isMetricKind(c, MetricKind::TimeAbove)) {
             const auto in = terms.timeAboveInputs(weighting, path.runupDuration);
             double e = in.energy * operationWeight(path);
             // The perceived-noise levels refer to 10 s.
@@ -195,12 +190,12 @@ struct ContourPass {
     }
 
     void convert() {
-        const RunSetup& setup = runSetup();
+        const RunSetup& setup = g.run->setup;
         const auto& normalisers = setup.settings.metricTimeConstants;
         double& v = value();
-        if (isTimeAboveCode(c)) {
+        if (isMetricKind(c, MetricKind::TimeAbove)) {
             requireInsideAmbientMap(*g.run, threshold);
-            const TimeAboveSetup& t = ReceiverEngine::of(*g.run).ambient.timeAbove;
+            const TimeAboveSetup& t = g.run->receiverEngine().ambient.timeAbove;
             v = std::min(v, static_cast<double>(t.periodLimitMinutes));
             if (t.periodHours > 0) v = v / t.periodLimitMinutes * 100;
         } else if (c == kTimeAudibleFamily) {
@@ -215,7 +210,7 @@ struct ContourPass {
     }
 
     void applyDose() {
-        const AmbientState& a = ReceiverEngine::of(*g.run).ambient;
+        const AmbientState& a = g.run->receiverEngine().ambient;
         if (!a.dose || g.run->researchGround || c != 1) return;
         value() = doseAboveThreshold(*g.run, receiver.point, value(), kCellDosePeriodLevel);
     }
@@ -226,7 +221,7 @@ struct ContourPass {
         const Point3& p = cell.point;
         const auto isSet = [&](std::size_t k) { return flags[k] != 0; };
         const auto set = [&](std::size_t k) { flags[k] = 1; };
-        if (isMaximumCode(c)) {
+        if (isMetricKind(c, MetricKind::Maximum)) {
             markNearSegments(
                 g, p, [](std::size_t) { return false; }, set);
             markLargest(contributions, std::min(kMostMarkedMaxima, g.segmentCount), flags);
@@ -241,8 +236,8 @@ struct ContourPass {
 
 // The time-audible metric is computed through the A-weighted maximum's audibility steps,
 // as at any receiver: without research ground its family becomes the maximum's for good.
-void startTimeAudible(const RunState& run, SegmentTerms& terms) {
-    ReceiverEngine& engine = ReceiverEngine::of(run);
+void startTimeAudible(RunState& run, SegmentTerms& terms) {
+    ReceiverEngine& engine = run.receiverEngine();
     if (!run.researchGround && engine.selection.familyCode == kTimeAudibleFamily) {
         engine.selection.familyCode = 9;
         engine.do100Percent = true;
@@ -297,7 +292,7 @@ struct PeriodPass {
           cell(point),
           receiver{},
           terms(*grid.run, receiver),
-          weighting(periodWeighting()) {
+          weighting(periodWeighting(*grid.run)) {
         initReceiver(receiver, point.point.x, point.point.y, 0);
         for (auto& c : contributions) c.assign(static_cast<std::size_t>(grid.segmentCount), 0.0);
     }
@@ -346,7 +341,7 @@ struct PeriodPass {
     }
 
     void convert() {
-        const TimeAboveSetup& t = ReceiverEngine::of(*g.run).ambient.timeAbove;
+        const TimeAboveSetup& t = g.run->receiverEngine().ambient.timeAbove;
         for (std::size_t p = 3; p < 6; ++p) {
             if (t.periodHours > 0)
                 cell.values[p] =

@@ -65,8 +65,8 @@ float radiusFactor(int flag) {
 }
 
 // A ground file laid out at another angle than the grid cannot serve it.
-void checkGroundFileAngle(const RunState& run, const engines::PthGrid& grid) {
-    if (runSetup().settings.groundType != 'F' || !run.researchGround) return;
+void checkGroundFileAngle(RunState& run, const engines::PthGrid& grid) {
+    if (run.setup.settings.groundType != 'F' || !run.researchGround) return;
     const HydroGrid* hydro = runHydroGrid(run);
     if (hydro && !groundFileAngleAgrees(hydro->angle, grid.angle))
         exitWithCode(code::kGroundFileAngle);
@@ -75,9 +75,9 @@ void checkGroundFileAngle(const RunState& run, const engines::PthGrid& grid) {
 // Picks the contour metric: the run metric (or the dose metric's code), unless the run
 // metric's name is in the table.
 void pickContourMetric(RunState& run, float& refinementRadius) {
-    ReceiverEngine& engine = ReceiverEngine::of(run);
+    ReceiverEngine& engine = run.receiverEngine();
     if (!engine.ambient.dose) run.metricCode = kRunMetric;
-    const auto flag = contourMetricFlag(runSetup().settings.metricId);
+    const auto flag = contourMetricFlag(run.setup.settings.metricId);
     if (!flag) return;
     run.metricCode = engine.selection.select(*flag);
     refinementRadius *= radiusFactor(*flag);
@@ -130,7 +130,7 @@ std::string int32One() {
 // The grid's geometry, its cell computation and the refinement settings.
 RefinementGrid makeRefinementGrid(RunState& run, const engines::PthGrid& grid,
                                   const ContourLayout& layout, bool contourOnly) {
-    const ContourSettings& settings = runSetup().settings.contour;
+    const ContourSettings& settings = run.setup.settings.contour;
     RefinementGrid g;
     g.indexCount = settings.indexPointsPerEdge;
     g.levelLimit = settings.refinementLevels;
@@ -148,7 +148,7 @@ RefinementGrid makeRefinementGrid(RunState& run, const engines::PthGrid& grid,
     g.s90 = std::sin(r90);
     ContourComputation& cells = g.computation;
     cells.run = &run;
-    auto& operations = runSetup().operations;
+    auto& operations = run.setup.operations;
     cells.operations = contourOnly ? operations.airplanes() : operations.operations();
     cells.numberSegments(operations.segmentTotal());
     cells.refinementRadius =
@@ -253,15 +253,10 @@ void startConverter(const RunState& run) {
             run, "Converter " + program.string() + " ended with status " + std::to_string(status));
 }
 
-ContourRunFigures& ContourRunFigures::last() {
-    static ContourRunFigures figures;
-    return figures;
-}
-
 void contourGridDriver(RunState& run, const engines::PthGrid& grid) {
-    ReceiverEngine::of(run).detailed = false;
+    run.receiverEngine().detailed = false;
     // Without contours asked for in the header there are no refinement settings.
-    if (!runSetup().settings.contour.active) {
+    if (!run.setup.settings.contour.active) {
         run.message("Contour grid " + grid.grid_id + " skipped: the case asks for no contours\n");
         return;
     }
@@ -281,12 +276,12 @@ void contourGridDriver(RunState& run, const engines::PthGrid& grid) {
         g.files.grid[0].write(header.substr(4));
         pickContourMetric(run, g.computation.refinementRadius);
         g.computation.metricCode =
-            contourMetricCode(run.metricCode, ReceiverEngine::of(run).selection.familyCode);
+            contourMetricCode(run.metricCode, run.receiverEngine().selection.familyCode);
         computeTopCells<PointCache>(run, g, grid, true, refineContourCell);
     }
     commitFiles(run, g.files);
-    ContourRunFigures::last() = {g.computation.computedPoints + g.computation.outsidePoints,
-                                 g.deepestLevel};
+    run.contourFigures = {g.computation.computedPoints + g.computation.outsidePoints,
+                          g.deepestLevel};
     startConverter(run);
 }
 

@@ -37,13 +37,6 @@ std::optional<int> contourMetricFlag(std::string_view metricId);
 std::string contourGridHeader(const engines::PthGrid& grid, const engines::PthHeader& header,
                               const ContourLayout& layout, int refinementLevels, bool contourOnly);
 
-// What the last contour grid of the process computed, for measurements.
-struct ContourRunFigures {
-    long computedPoints = 0;  // points computed, not taken from a cache
-    int deepestLevel = 4;     // the deepest refinement level made
-    static ContourRunFigures& last();
-};
-
 // The converter of the program folder, given "100" and the case folder's metric.cfg; a
 // converter that is missing, cannot start or fails is noted in the case folder's
 // "convert_err.txt".

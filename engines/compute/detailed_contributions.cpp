@@ -12,16 +12,10 @@ namespace {
 
 constexpr double kStopShare = 0.97 * 100;
 
-bool isTimeAbove(int code) { return code == 5 || code == 6 || code == 16; }
-bool isMaximum(int code) { return code == 9 || code == 10 || code == 15; }
-
-// Index of the exposure sum fed by the exposure calculation of a run family.
-std::size_t exposureIndex(int runFamily) {
-    switch (runFamily) {
-        case 11: return 0;
-        case 14: return 1;
-        default: return 2;
-    }
+// Index of the exposure sum of an exposure metric's weighting: A, C, then perceived noise.
+std::size_t exposureIndex(int code) {
+    const char weighting = metricDefinition(code).weighting;
+    return weighting == 'A' ? 0 : weighting == 'C' ? 1 : 2;
 }
 
 double countsOf(const ComputeOperation& op) {
@@ -150,7 +144,7 @@ void DetailedContributions::finishOperation() {
     }
     for (const int code : {5, 16, 6})
         r.values[static_cast<std::size_t>(code)] = r.minutesAbove[static_cast<std::size_t>(code)];
-    if (isTimeAbove(engine_.selection.familyCode))
+    if (isMetricKind(engine_.selection.familyCode, MetricKind::TimeAbove))
         r.values[kRunMetric] = r.minutesAbove[kRunMetric];
     const float hours = engine_.ambient.timeAbove.periodHours;
     for (const int code : {5, 16, 6, kRunMetric}) {
@@ -175,7 +169,8 @@ double DetailedContributions::audibleShare(double value) const {
 void DetailedContributions::takeShares(int code, double receiverValue) {
     const auto k = static_cast<std::size_t>(code);
     for (OperationContribution& r : records_) {
-        if (isTimeAbove(code)) r.perEvent[k] = perEvent(r.values[k], *r.operation);
+        if (isMetricKind(code, MetricKind::TimeAbove))
+            r.perEvent[k] = perEvent(r.values[k], *r.operation);
         // LAMAX holds the detected seconds in an audibility run: a share of the receiver's
         // decibels would be no share at all.
         // CEXP keeps its energies in an audibility run, so its share is one of energy too.
@@ -186,7 +181,7 @@ void DetailedContributions::takeShares(int code, double receiverValue) {
 
 void DetailedContributions::takeRunShares(double receiverValue, double rawValue) {
     const int family = engine_.selection.familyCode;
-    if (!isTimeAbove(family)) {
+    if (!isMetricKind(family, MetricKind::TimeAbove)) {
         for (OperationContribution& r : records_)
             r.shares[kRunMetric] = audibilityOn() ? audibleShare(r.values[kRunMetric])
                                                   : shareOf(r.values[kRunMetric], receiverValue);
@@ -219,7 +214,9 @@ void DetailedContributions::convertForRows(int code, double runValue) {
             r.values[k] = total > 0 ? r.values[k] / total * 100 : 0.0;
         return;
     }
-    if (isTimeAbove(code) || (code == kRunMetric && isTimeAbove(family))) return;
+    if (isMetricKind(code, MetricKind::TimeAbove) ||
+        (code == kRunMetric && isMetricKind(family, MetricKind::TimeAbove)))
+        return;
     for (OperationContribution& r : records_)
         r.values[k] = toDecibels(r.values[k], normalisers_[k]);
 }
@@ -239,24 +236,16 @@ void DetailedContributions::convertAudibleRunValues(double runValue) {
 
 double DetailedContributions::singleEvent(const OperationContribution& r, int code) const {
     const auto k = static_cast<std::size_t>(code);
-    const int kind = code == kRunMetric ? engine_.selection.familyCode : code;
-    switch (kind) {
-        case 0: case 1: case 2: case 3: case 4: case 11:
-            return r.exposure[0] - normalisers_[k];
-        case 14:
-            return r.exposure[1] - normalisers_[k];
-        case 7: case 8: case 12:
-            return r.exposure[2] - normalisers_[k];
-        case 5: case 6: case 16:
-            return r.perEvent[k] - normalisers_[k];
-        case 9:
-            if (code == kRunMetric &&
-                engine_.ambient.metric.audibilityMode == kAudibilityDetectability)
-                return r.audibleTime;
-            return r.values[k];
-        default:  // the maxima carry their own level
-            return r.values[k];
-    }
+    const int metric = code == kRunMetric ? engine_.selection.familyCode : code;
+    const MetricDefinition* m = findMetricDefinition(metric);
+    if (m && m->kind == MetricKind::Exposure)
+        return r.exposure[exposureIndex(metric)] - normalisers_[k];
+    if (m && m->kind == MetricKind::TimeAbove) return r.perEvent[k] - normalisers_[k];
+    if (metric == 9 && code == kRunMetric &&
+        engine_.ambient.metric.audibilityMode == kAudibilityDetectability)
+        return r.audibleTime;
+    // The maxima carry their own level.
+    return r.values[k];
 }
 
 void DetailedContributions::writeRow(engines::DbfTable& table, const std::string& gridId,
@@ -285,9 +274,9 @@ void DetailedContributions::writeRow(engines::DbfTable& table, const std::string
     table.set_real(14, r.elevationAngle);
     table.set_real(15, r.speed);
     table.set_real(16, r.thrust);
-    table.set_real(17, isMaximum(code)         ? 1.0
-                       : code == kRunMetric ? path.runMetricWeight
-                                            : path.weights[k]);
+    table.set_real(17, isMetricKind(code, MetricKind::Maximum) ? 1.0
+                       : code == kRunMetric                    ? path.runMetricWeight
+                                                               : path.weights[k]);
     table.set_real(18, singleEvent(r, code));
     table.set_real(19, r.values[k]);
     table.set_real(20, ranked.share);
@@ -307,7 +296,8 @@ void DetailedContributions::writeRows(engines::DbfTable& table, const std::strin
         // add up as times do and are ranked as such, not as maxima.
         const bool detectedTime = audibilityOn() && (code == 9 || code == kRunMetric);
         const bool maximum =
-            !detectedTime && (isMaximum(code) || (code == kRunMetric && isMaximum(family)));
+            !detectedTime && (isMetricKind(code, MetricKind::Maximum) ||
+                              (code == kRunMetric && isMetricKind(family, MetricKind::Maximum)));
         std::vector<double> shares;
         shares.reserve(records_.size());
         for (const OperationContribution& r : records_)

@@ -5,8 +5,9 @@
 namespace apx::compute {
 
 namespace {
-// A plain counter: the engine runs one computation at a time in a process (its run state is
-// global), and a library without thread-local data keeps hosts that load and unload it simple.
+// The run boundaries on the stack, not state of a run: whether a failure deep in a reader
+// unwinds or ends the process. A plain counter, as a library without thread-local data
+// keeps hosts that load and unload it simple.
 int unwindScopes = 0;
 }
 

@@ -14,7 +14,7 @@ namespace {
 AmbientRun ambientRun(const RunState& run) {
     AmbientRun a = AmbientRun::fromHeader(run.header(), run.caseFolder, run.researchGround);
     // The research options may have renamed the run's metric.
-    const std::string& metricId = runSetup().settings.metricId;
+    const std::string& metricId = run.setup.settings.metricId;
     if (!metricId.empty()) a.metricId = metricId;
     return a;
 }
@@ -22,7 +22,7 @@ AmbientRun ambientRun(const RunState& run) {
 }  // namespace
 
 void selectGridMetrics(RunState& run) {
-    MetricSelection& selection = ReceiverEngine::of(run).selection;
+    MetricSelection& selection = run.receiverEngine().selection;
     selection.clear();
     const auto& flags = run.header().do_metrics;
     for (std::size_t k = 0; k < flags.size(); ++k)
@@ -30,7 +30,7 @@ void selectGridMetrics(RunState& run) {
 }
 
 void setRunMetricFamily(RunState& run, const engines::PthGrid& parameters) {
-    ReceiverEngine& engine = ReceiverEngine::of(run);
+    ReceiverEngine& engine = run.receiverEngine();
     const auto& h = run.header();
     engine.parameters = parameters;
     engine.selection.familyCode =
@@ -45,13 +45,13 @@ void setRunMetricFamily(RunState& run, const engines::PthGrid& parameters) {
 }
 
 void setUpAmbientMap(RunState& run, const engines::PthGrid& parameters) {
-    ReceiverEngine& engine = ReceiverEngine::of(run);
+    ReceiverEngine& engine = run.receiverEngine();
     engine.parameters = parameters;
     setTimeAboveThreshold(ambientRun(run), parameters, engine.ambient);
 }
 
 // The receiver state: the ambient map, the no-data warning file and the ground effect.
-// The operation tables stay until the next run's settings phase frees them.
-void releaseRunTables(RunState& run) { ReceiverEngine::of(run).release(); }
+// The operation tables stay with the run until it ends.
+void releaseRunTables(RunState& run) { run.releaseReceiverEngine(); }
 
 }  // namespace apx::compute

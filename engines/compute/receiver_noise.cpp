@@ -21,26 +21,6 @@
 
 namespace apx::compute {
 
-namespace {
-
-using MK = MetricKind;
-const std::array<MetricDefinition, 17> kMetrics = {{
-    {"DNL", MK::Exposure},   {"LAEQ", MK::Exposure},   {"LAEQD", MK::Exposure},
-    {"LAEQN", MK::Exposure}, {"CNEL", MK::Exposure},   {"TALA", MK::TimeAbove},
-    {"TAPNL", MK::TimeAbove}, {"NEF", MK::Exposure},   {"WECPNL", MK::Exposure},
-    {"LAMAX", MK::Maximum},  {"PNLTM", MK::Maximum},   {"SEL", MK::Exposure},
-    {"EPNL", MK::Exposure},  {"", MK::Run},            {"CEXP", MK::Exposure},
-    {"LCMAX", MK::Maximum},  {"TALC", MK::TimeAbove},
-}};
-
-bool isTimeAboveFamily(int family) { return family == 5 || family == 6 || family == 16; }
-
-}  // namespace
-
-const MetricDefinition& metricDefinition(int code) {
-    return kMetrics.at(static_cast<std::size_t>(code));
-}
-
 const std::array<int, 16> kFlagMetricCodes = {0, 4, 1, 2, 3, 11, 9, 5, 7, 8, 12, 10, 6, 14, 15, 16};
 
 void MetricSelection::clear() {
@@ -74,8 +54,8 @@ int runMetricFamily(char familyLetter, char weightingLetter, int current) {
 
 int runMetricPeriodIndex(const MetricSelection& selection, const std::array<float, 3>& weights) {
     const int f = selection.familyCode;
-    const bool maximumKind = f == 9 || f == 10 || f == 15 || selection.on(9) ||
-                             selection.on(10) || selection.on(15);
+    const bool maximumKind =
+        isMetricKind(f, MetricKind::Maximum) || selection.anyOn(MetricKind::Maximum);
     if (!maximumKind || f == kNoRunMetricFamily) return 0;
     int index = weights[0] <= weights[1] ? 1 : 0;
     if (weights[2] > weights[static_cast<std::size_t>(index)]) index = 2;
@@ -87,23 +67,15 @@ void initReceiver(Receiver& receiver, float x, float y, float z) {
     receiver.point = {x, y, z};
 }
 
-ReceiverEngine& ReceiverEngine::of(const RunState& run) {
-    static ReceiverEngine engine;
-    if (engine.owner != &run) {
-        engine.release();
-        engine.owner = &run;
-        const auto& h = run.header();
-        engine.levelOffset =
-            impedanceAdjustment(h.aprt_elev, {h.aprt_press, h.aprt_temp, h.aprt_elev});
-        engine.do100Percent = h.do_100_percent != 0;
-        const RunSetup& setup = runSetup();
-        engine.ambient.metric.audibilityMode = setup.settings.audibilityMode;
-        if (setup.research.present()) adoptResearchAmbient(setup.research, engine.ambient);
-    }
-    return engine;
-}
+ReceiverEngine::ReceiverEngine() = default;
 
-namespace {
+ReceiverEngine::ReceiverEngine(const RunState& run) {
+    const auto& h = run.header();
+    levelOffset = impedanceAdjustment(h.aprt_elev, {h.aprt_press, h.aprt_temp, h.aprt_elev});
+    do100Percent = h.do_100_percent != 0;
+    ambient.metric.audibilityMode = run.setup.settings.audibilityMode;
+    if (run.setup.research.present()) adoptResearchAmbient(run.setup.research, ambient);
+}
 
 // The excess-attenuation models of the segment adjustment: the research ground effect and
 // terrain shielding, each when the run uses it.
@@ -136,15 +108,14 @@ public:
     }
 };
 
-std::unique_ptr<RunExcessAttenuation>& excessModels() {
-    static std::unique_ptr<RunExcessAttenuation> models;
-    return models;
-}
+ReceiverEngine::~ReceiverEngine() = default;
 
-RunExcessAttenuation* modelsFor(const RunState& run) {
-    auto& models = excessModels();
+namespace {
+
+RunExcessAttenuation* modelsFor(RunState& run) {
+    auto& models = run.receiverEngine().excess;
     if (models || !(run.researchGround || run.lineOfSight)) return models.get();
-    const RunSetup& setup = runSetup();
+    const RunSetup& setup = run.setup;
     models = std::make_unique<RunExcessAttenuation>();
     if (run.researchGround) {
         models->ground.emplace(setup.research, run.programFolder / "sys_data");
@@ -159,15 +130,6 @@ RunExcessAttenuation* modelsFor(const RunState& run) {
 }
 
 }  // namespace
-
-void ReceiverEngine::release() {
-    releaseAmbientMap(ambient);
-    if (ambient.nodataWarning.is_open()) ambient.nodataWarning.close();
-    auto& models = excessModels();
-    if (models && models->ground) models->ground->release();
-    models.reset();
-    *this = ReceiverEngine{};
-}
 
 namespace {
 
@@ -523,7 +485,7 @@ private:
 
 bool timeAboveActive(const ReceiverPass& p) {
     const MetricSelection& sel = p.selection();
-    return anyOn(sel, {5, 6, 16}) || isTimeAboveFamily(sel.familyCode);
+    return sel.anyOn(MetricKind::TimeAbove) || isMetricKind(sel.familyCode, MetricKind::TimeAbove);
 }
 
 // Adds the segment's minutes above the threshold.
@@ -544,8 +506,8 @@ void timeAboveCalculation(ReceiverPass& p, SegmentPass& s) {
 }
 
 // The advanced model's attenuation: the shielding bands when shielding is in force.
-AudibilityAttenuation audibilityAttenuation() {
-    const RunExcessAttenuation* m = excessModels().get();
+AudibilityAttenuation audibilityAttenuation(const ReceiverEngine& engine) {
+    const RunExcessAttenuation* m = engine.excess.get();
     if (!m) return {};
     if (m->shielding && m->shielding->overallShielding() != 0)
         return {&m->shielding->bandShielding(), 0};
@@ -561,7 +523,7 @@ void audibilityCalculation(ReceiverPass& p, SegmentPass& s) {
     AudibilityAttenuation attenuation;
     if (advanced) {
         adjustSegment(p, s, 'A');
-        attenuation = audibilityAttenuation();
+        attenuation = audibilityAttenuation(p.engine);
     }
     const auto added = p.audibility->addSegment(levels, {s.operation, s.path, s.segment, s.values},
                                                 p.receiver.point, sel, attenuation);
@@ -612,7 +574,7 @@ bool startReceiver(ReceiverPass& p, std::span<ComputeOperation> operations) {
     Receiver& r = p.receiver;
     ReceiverEngine& e = p.engine;
     if (p.run.researchGround && p.setup.settings.groundType == 'F') {
-        const auto* models = excessModels().get();
+        const auto* models = e.excess.get();
         const HydroGrid* hydro = models && models->ground ? models->ground->hydroGrid() : nullptr;
         if (hydro && (r.point.x < hydro->west || r.point.x > hydro->east ||
                       r.point.y < hydro->south || r.point.y > hydro->north)) {
@@ -674,7 +636,7 @@ void convertToDecibels(ReceiverPass& p) {
     for (int code = 0; code < kMetricSlots - 1; ++code) {
         if (code == kRunMetric || !sel.on(code)) continue;
         double& v = p.slot(code);
-        const bool timeAbove = metricDefinition(code).kind == MetricKind::TimeAbove;
+        const bool timeAbove = isMetricKind(code, MetricKind::TimeAbove);
         // The time-above shares take the raw minutes, saved before the period limit.
         if (p.detailed)
             p.detailed->takeShares(code, timeAbove ? p.minutesAbove[static_cast<std::size_t>(code)]
@@ -685,7 +647,7 @@ void convertToDecibels(ReceiverPass& p) {
         r.lastValue = v;
     }
     double& run = p.slot(kRunMetric);
-    const bool timeAboveRun = isTimeAboveFamily(sel.familyCode);
+    const bool timeAboveRun = isMetricKind(sel.familyCode, MetricKind::TimeAbove);
     if (p.detailed)
         p.detailed->takeRunShares(run > 0 || timeAboveRun ? run : 1.0,
                                   timeAboveRun ? p.minutesAbove[kRunMetric] : run);
@@ -722,8 +684,8 @@ AudibilityRun audibilityRun(const ReceiverPass& p, const std::string* gridId) {
 }
 
 ReceiverPass makePass(RunState& run, Receiver& receiver) {
-    RunSetup& setup = runSetup();
-    ReceiverEngine& engine = ReceiverEngine::of(run);
+    RunSetup& setup = run.setup;
+    ReceiverEngine& engine = run.receiverEngine();
     ReceiverPass p{run, setup, engine, receiver, {}, {}, {}, nullptr, false, 1, nullptr, nullptr, {}};
     p.geometry.usesTerrain = run.terrain != nullptr;
     p.geometry.sorModel = setup.startOfRollModel;
@@ -888,8 +850,8 @@ void gridPointNoise(RunState& run, Receiver& receiver, std::span<ComputeOperatio
     receiver.done = true;
 }
 
-bool receiverTilesApply(const RunState& run) {
-    const ReceiverEngine& engine = ReceiverEngine::of(run);
+bool receiverTilesApply(RunState& run) {
+    const ReceiverEngine& engine = run.receiverEngine();
     const AmbientState& a = engine.ambient;
     // Detailed rows, audibility and a threshold from the ambient map keep per-receiver
     // state outside the receiver's pass.
@@ -990,9 +952,8 @@ double SegmentTerms::audiblePercent() const {
     return p.audibility ? p.audibility->contourPercent(p.receiver.point) : 0.0;
 }
 
-double doseAboveThreshold(const RunState& run, const Point3& receiver, double level,
-                          double periodLevel) {
-    ReceiverEngine& engine = ReceiverEngine::of(run);
+double doseAboveThreshold(RunState& run, const Point3& receiver, double level, double periodLevel) {
+    ReceiverEngine& engine = run.receiverEngine();
     AmbientState& a = engine.ambient;
     double threshold = a.timeAbove.doseThreshold;
     if (threshold == kThresholdFromGrid) {
@@ -1007,7 +968,7 @@ double doseAboveThreshold(const RunState& run, const Point3& receiver, double le
     return v < 0 ? 0 : v;
 }
 
-const HydroGrid* runHydroGrid(const RunState& run) {
+const HydroGrid* runHydroGrid(RunState& run) {
     const RunExcessAttenuation* models = modelsFor(run);
     return models && models->ground ? models->ground->hydroGrid() : nullptr;
 }

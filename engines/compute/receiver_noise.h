@@ -27,10 +27,46 @@ enum class MetricKind { Exposure, Maximum, TimeAbove, Run };
 struct MetricDefinition {
     const char* name;
     MetricKind kind;
+    // The weighting of its NPD families: 'A' A-weighted, 'C' C-weighted, 'P' perceived
+    // noise; blank for the run metric.
+    char weighting;
 };
 
-// By metric code 0 to 16 (13 is the run metric, whose values come from the header).
-const MetricDefinition& metricDefinition(int code);
+// The metric catalogue by code 0 to 16; 13 is the run metric, whose values come from the
+// header.
+inline constexpr std::array<MetricDefinition, 17> kMetricCatalogue = {{
+    {"DNL", MetricKind::Exposure, 'A'},
+    {"LAEQ", MetricKind::Exposure, 'A'},
+    {"LAEQD", MetricKind::Exposure, 'A'},
+    {"LAEQN", MetricKind::Exposure, 'A'},
+    {"CNEL", MetricKind::Exposure, 'A'},
+    {"TALA", MetricKind::TimeAbove, 'A'},
+    {"TAPNL", MetricKind::TimeAbove, 'P'},
+    {"NEF", MetricKind::Exposure, 'P'},
+    {"WECPNL", MetricKind::Exposure, 'P'},
+    {"LAMAX", MetricKind::Maximum, 'A'},
+    {"PNLTM", MetricKind::Maximum, 'P'},
+    {"SEL", MetricKind::Exposure, 'A'},
+    {"EPNL", MetricKind::Exposure, 'P'},
+    {"", MetricKind::Run, ' '},
+    {"CEXP", MetricKind::Exposure, 'C'},
+    {"LCMAX", MetricKind::Maximum, 'C'},
+    {"TALC", MetricKind::TimeAbove, 'C'},
+}};
+
+constexpr const MetricDefinition& metricDefinition(int code) {
+    return kMetricCatalogue.at(static_cast<std::size_t>(code));
+}
+// Null for a code outside the catalogue, such as the family codes 17 and 18.
+constexpr const MetricDefinition* findMetricDefinition(int code) {
+    if (code < 0 || code >= static_cast<int>(kMetricCatalogue.size())) return nullptr;
+    return &kMetricCatalogue[static_cast<std::size_t>(code)];
+}
+// Whether the metric or family code is in the catalogue with that kind.
+constexpr bool isMetricKind(int code, MetricKind kind) {
+    const MetricDefinition* m = findMetricDefinition(code);
+    return m && m->kind == kind;
+}
 
 // The metric codes of the header's 16 metric flags, in the order of the standard-grid
 // columns 10 to 25.
@@ -42,6 +78,12 @@ struct MetricSelection {
     int familyCode = kNoRunMetricFamily;
 
     bool on(int code) const { return switches[static_cast<std::size_t>(code)] != 0; }
+    // Whether a metric of the kind is switched on.
+    bool anyOn(MetricKind kind) const {
+        for (int code = 0; code < static_cast<int>(kMetricCatalogue.size()); ++code)
+            if (metricDefinition(code).kind == kind && on(code)) return true;
+        return false;
+    }
     void clear();
     // Sets the switch of the flag position's metric; returns its code (0 outside the table).
     int select(int flagPosition);
@@ -64,9 +106,18 @@ struct Receiver {
 
 void initReceiver(Receiver& receiver, float x, float y, float z);
 
-// What the receivers of the current grid or point set share with their drivers.
+class RunExcessAttenuation;
+
+// What the receivers of the current grid or point set share with their drivers; one per
+// run (RunState::receiverEngine).
 struct ReceiverEngine {
-    const RunState* owner = nullptr;
+    ReceiverEngine();
+    // Started from the run's header and settings.
+    explicit ReceiverEngine(const RunState& run);
+    ~ReceiverEngine();
+    ReceiverEngine(const ReceiverEngine&) = delete;
+    ReceiverEngine& operator=(const ReceiverEngine&) = delete;
+
     MetricSelection selection;
     AmbientState ambient;
     bool do100Percent = false;
@@ -75,10 +126,9 @@ struct ReceiverEngine {
     std::string detailedMetricName;
     double levelOffset = 0;  // dB: the NPD data's impedance adjustment at the airport
     engines::PthGrid parameters;
-
-    // The engine of this run, started afresh when another run asks.
-    static ReceiverEngine& of(const RunState& run);
-    void release();
+    // The research ground effect and terrain shielding, made with the first receiver of a
+    // run that uses either.
+    std::unique_ptr<RunExcessAttenuation> excess;
 };
 
 // Computes every switched-on metric of the run's operations at the receiver; with a grid
@@ -88,7 +138,7 @@ void gridPointNoise(RunState& run, Receiver& receiver, std::span<ComputeOperatio
 
 // Whether receivers may be computed in tiles (tileNoise): not at detailed-grid points,
 // nor with audibility or a time-above threshold from the ambient map.
-bool receiverTilesApply(const RunState& run);
+bool receiverTilesApply(RunState& run);
 // Computes the receivers as gridPointNoise computes each, without writing rows: operation
 // by operation and segment by segment for all of them, so that what depends on the
 // segment alone is found once; airplane segments in the air are taken four receivers at
@@ -143,11 +193,10 @@ private:
 // The dose metric's level above its threshold at the receiver: the grid's fixed threshold,
 // or the ambient grid's level there above the grid's offset, limited to 0 to 150 dB; when
 // a period is given, per second of the period and raised by `periodLevel`; never below 0.
-double doseAboveThreshold(const RunState& run, const Point3& receiver, double level,
-                          double periodLevel);
+double doseAboveThreshold(RunState& run, const Point3& receiver, double level, double periodLevel);
 
 struct HydroGrid;
 // The hydro grid of the run's ground file, once the research ground effect has read it.
-const HydroGrid* runHydroGrid(const RunState& run);
+const HydroGrid* runHydroGrid(RunState& run);
 
 }  // namespace apx::compute

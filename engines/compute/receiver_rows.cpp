@@ -16,7 +16,9 @@ namespace {
 
 constexpr int kFirstMetricField = 10;
 
-std::span<ComputeOperation> runOperations() { return runSetup().operations.operations(); }
+std::span<ComputeOperation> runOperations(RunState& run) {
+    return run.setup.operations.operations();
+}
 
 double elevationField(const RunState& run, const Receiver& receiver) {
     if (!run.terrain) return run.header().aprt_elev;
@@ -33,12 +35,12 @@ void advanceGridIndices(ReceiverEngine& engine, const engines::PthGrid& grid) {
 
 void computeGridPoint(RunState& run, engines::PthGridPoint point, const engines::PthGrid& grid,
                       bool detailed) {
-    ReceiverEngine& engine = ReceiverEngine::of(run);
+    ReceiverEngine& engine = run.receiverEngine();
     engine.detailed = detailed;
     advanceGridIndices(engine, grid);
     Receiver receiver;
     initReceiver(receiver, point.x, point.y, 0);
-    gridPointNoise(run, receiver, runOperations(), &grid.grid_id);
+    gridPointNoise(run, receiver, runOperations(run), &grid.grid_id);
     engine.detailed = false;
 }
 
@@ -47,14 +49,14 @@ Receiver computePoint(RunState& run, engines::DbfTable& table, const std::string
                       float y, float z) {
     Receiver receiver;
     initReceiver(receiver, x, y, z);
-    gridPointNoise(run, receiver, runOperations(), nullptr);
+    gridPointNoise(run, receiver, runOperations(run), nullptr);
     table.blank_record();
     table.set_text(1, id);
     return receiver;
 }
 
 void appendRunMetricRow(RunState& run, engines::DbfTable& table, const Receiver& receiver) {
-    table.set_real(2, limitedRunMetric(ReceiverEngine::of(run), receiver));
+    table.set_real(2, limitedRunMetric(run.receiverEngine(), receiver));
     appendResultRow(run, table);
 }
 
@@ -71,7 +73,7 @@ double limitedRunMetric(const ReceiverEngine& engine, const Receiver& receiver) 
 
 void writeStandardGridRow(RunState& run, const Receiver& receiver, const std::string& gridId) {
     engines::DbfTable& table = *run.gridStd;
-    const ReceiverEngine& engine = ReceiverEngine::of(run);
+    const ReceiverEngine& engine = run.receiverEngine();
     const Point3& p = receiver.point;
     double latitude = 0, longitude = 0;
     receiverLatLong(run.projection, p.x, p.y, latitude, longitude);
@@ -95,11 +97,11 @@ void writeStandardGridRow(RunState& run, const Receiver& receiver, const std::st
 }
 
 void startGridRows(RunState& run, const engines::PthGrid&, bool detailed) {
-    ReceiverEngine& engine = ReceiverEngine::of(run);
+    ReceiverEngine& engine = run.receiverEngine();
     engine.gridI = 1;
     engine.gridJ = 0;
     // The run's own metric, as the research options may have renamed it.
-    if (detailed) engine.detailedMetricName = runSetup().settings.metricId;
+    if (detailed) engine.detailedMetricName = run.setup.settings.metricId;
 }
 
 void noiseAtStandardGridPoint(RunState& run, engines::PthGridPoint point,
@@ -114,7 +116,7 @@ void noiseAtDetailedGridPoint(RunState& run, engines::PthGridPoint point,
 
 void noiseAtStandardGridPoints(RunState& run, std::span<const engines::PthGridPoint> points,
                                const engines::PthGrid& grid) {
-    ReceiverEngine& engine = ReceiverEngine::of(run);
+    ReceiverEngine& engine = run.receiverEngine();
     engine.detailed = false;
     if (!receiverTilesApply(run)) {
         for (const engines::PthGridPoint& point : points) computeGridPoint(run, point, grid, false);
@@ -123,7 +125,7 @@ void noiseAtStandardGridPoints(RunState& run, std::span<const engines::PthGridPo
     std::vector<Receiver> receivers(points.size());
     for (std::size_t k = 0; k < points.size(); ++k)
         initReceiver(receivers[k], points[k].x, points[k].y, 0);
-    tileNoise(run, receivers, runOperations());
+    tileNoise(run, receivers, runOperations(run));
     for (const Receiver& receiver : receivers) {
         advanceGridIndices(engine, grid);
         if (run.gridStd) writeStandardGridRow(run, receiver, grid.grid_id);
@@ -133,7 +135,7 @@ void noiseAtStandardGridPoints(RunState& run, std::span<const engines::PthGridPo
 double gridPointNoise(RunState& run, float x, float y) {
     Receiver receiver;
     initReceiver(receiver, x, y, 0);
-    gridPointNoise(run, receiver, runOperations(), nullptr);
+    gridPointNoise(run, receiver, runOperations(run), nullptr);
     return receiver.lastValue;
 }
 

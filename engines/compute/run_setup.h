@@ -1,7 +1,7 @@
 #pragma once
 // What the set-up phases of a run leave for the later phases: the run settings, the
-// research options and the operation tables. One run at a time: every run's settings
-// phase starts it afresh and its release empties it.
+// research options and the operation tables. Each run owns one (RunState::setup); its
+// settings phase starts it afresh.
 #include <optional>
 
 #include "helicopter_data.h"
@@ -29,9 +29,8 @@ struct RunSetup {
     char startOfRollModel = 'S';
 };
 
-RunSetup& runSetup();
 // Frees the operation tables, their NPD blocks, the multi-configuration data and the
 // cutoff table.
-void releaseRunSetup();
+void releaseRunSetup(RunSetup& setup);
 
 }  // namespace apx::compute

@@ -2,9 +2,20 @@
 
 #include <cstdio>
 
+#include "receiver_noise.h"
 #include "result_tables.h"
 
 namespace apx::compute {
+
+RunState::RunState() = default;
+RunState::~RunState() = default;
+
+ReceiverEngine& RunState::receiverEngine() {
+    if (!receiverEngine_) receiverEngine_ = std::make_unique<ReceiverEngine>(*this);
+    return *receiverEngine_;
+}
+
+void RunState::releaseReceiverEngine() { receiverEngine_.reset(); }
 
 void RunState::message(const std::string& text) const {
     if (messages) {

@@ -1,7 +1,9 @@
 #pragma once
 // What one run of the noise engine keeps from its start to its release: the flight-path
 // file and its reader, the case folder every output goes into, the part suffix, the run
-// set-up and the result tables that stay open across the grid loop.
+// settings with the operation tables, the receiver engine and the result tables that stay
+// open across the grid loop. The phases reach all of it through the run they are given;
+// nothing of a run outlives it.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "engines/common/flight_pth_reader.h"
 #include "map_projection.h"
 #include "progress_file.h"
+#include "run_setup.h"
 #include "spectra.h"
 #include "terrain_source.h"
 
@@ -24,7 +27,20 @@ enum class RunVariant { Standard, ContourOnly };
 // The run log: the console, or the message callback of a host that loaded the engine.
 using MessageSink = std::function<void(const std::string&)>;
 
+struct ReceiverEngine;
+
+// What the last contour grid of the run computed, for measurements.
+struct ContourRunFigures {
+    long computedPoints = 0;  // points computed, not taken from a cache
+    int deepestLevel = 4;     // the deepest refinement level made
+};
+
 struct RunState {
+    RunState();
+    ~RunState();
+    RunState(const RunState&) = delete;
+    RunState& operator=(const RunState&) = delete;
+
     std::filesystem::path programFolder;  // holds sys_data/ and sys_dbf/
     std::string flightPathFile;
     std::string partSuffix;  // two characters, or empty
@@ -46,6 +62,9 @@ struct RunState {
     BoundaryPolygon boundary;
     MapProjection projection;
     int metricCode = 13;
+    // Filled by the settings phase and the operation set-up, read by every later phase.
+    RunSetup setup;
+    ContourRunFigures contourFigures;
 
     std::unique_ptr<engines::DbfTable> gridStd;
     std::unique_ptr<engines::DbfTable> gridDtl;
@@ -64,6 +83,14 @@ struct RunState {
     // Closes the flight-path file and the result tables, which then replace those of an
     // earlier run (a failed write ends the run with 405); also before the contour-only exits.
     void closeFiles();
+
+    // The receiver engine, started with its first use once the settings are read.
+    ReceiverEngine& receiverEngine();
+    // Drops the receiver engine with its ambient map and ground models.
+    void releaseReceiverEngine();
+
+private:
+    std::unique_ptr<ReceiverEngine> receiverEngine_;
 };
 
 }  // namespace apx::compute

@@ -41,13 +41,7 @@ void readHelicopterData(RunState& run, RunSetup& setup) {
 
 }  // namespace
 
-RunSetup& runSetup() {
-    static RunSetup setup;
-    return setup;
-}
-
-void releaseRunSetup() {
-    RunSetup& setup = runSetup();
+void releaseRunSetup(RunSetup& setup) {
     setup.operations.release();
     setup.multiConfig.release();
     setup.multiConfigLoaded = false;
@@ -56,8 +50,8 @@ void releaseRunSetup() {
 }
 
 void readRunSettings(RunState& run) {
-    releaseRunSetup();
-    RunSetup& setup = runSetup();
+    RunSetup& setup = run.setup;
+    releaseRunSetup(setup);
     setup.settings = makeRunSettings(run.header());
     setup.research =
         readResearchOptions(run.programFolder / "sys_data", researchInputs(run.header()));
@@ -71,7 +65,7 @@ void readRunSettings(RunState& run) {
 }
 
 void applyForcedSpectra(RunState& run) {
-    if (!runSetup().research.present()) return;
+    if (!run.setup.research.present()) return;
     const auto sysData = run.programFolder / "sys_data";
     if (appendForcedSpectra(sysData, run.spectra))
         run.message(formatText("  forced spectral classes %d to %d from sys_data/%s\n",
@@ -80,19 +74,19 @@ void applyForcedSpectra(RunState& run) {
 }
 
 void createOperationTables(RunState& run) {
-    RunSetup& setup = runSetup();
+    RunSetup& setup = run.setup;
     setup.operations.create(setup.settings.operationCount, setupContext(run, setup));
 }
 
 // The blocks themselves are built with the first operation of each noise group; here the
 // tables learn the terrain and the NPD data they are built from.
 void buildNoiseGroupNpd(RunState& run) {
-    RunSetup& setup = runSetup();
+    RunSetup& setup = run.setup;
     setup.operations.setContext(setupContext(run, setup));
 }
 
 void setUpAirplaneOperation(RunState& run) {
-    RunSetup& setup = runSetup();
+    RunSetup& setup = run.setup;
     OperationTables& tables = setup.operations;
     readTakeoffRollControl(run, tables.addAirplane(run.reader));
     if (tables.multiConfig() && !setup.multiConfigLoaded) {
@@ -110,9 +104,9 @@ void setUpAirplaneOperation(RunState& run) {
 // The helicopters stay with the reader until every helicopter operation has its block.
 void setUpHelicopters(RunState&) {}
 
-void setUpHelicopterOperation(RunState& run) { runSetup().operations.addHelicopter(run.reader); }
+void setUpHelicopterOperation(RunState& run) { run.setup.operations.addHelicopter(run.reader); }
 
-void runPathPostPasses(RunState&) { runSetup().operations.runPostPasses(); }
+void runPathPostPasses(RunState& run) { run.setup.operations.runPostPasses(); }
 
 // The reader keeps the helicopter records and frees them when it closes.
 void releaseHelicopterNoise(RunState&) {}

@@ -80,7 +80,7 @@ void logSpectralCutoffUse(const fs::path& caseFolder) {
 }
 
 void readSpectralCutoff(RunState& run) {
-    std::vector<SpectralCutoffEntry>& table = runSetup().spectralCutoff;
+    std::vector<SpectralCutoffEntry>& table = run.setup.spectralCutoff;
     table.clear();
     const auto file = platform::findNamedFile(run.caseFolder, "flight_pth_taud_cutoff.txt");
     if (!file) return;

@@ -49,7 +49,7 @@ char startOfRollClass(std::string_view aircraftId) {
 
 void readTakeoffRollControl(RunState& run, ComputeOperation& operation) {
     const char model = readStartOfRollModel(run.caseFolder);
-    runSetup().startOfRollModel = model;
+    run.setup.startOfRollModel = model;
     if (model == 'N') operation.sorClass = startOfRollClass(operation.aircraftId);
 }
 

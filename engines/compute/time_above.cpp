@@ -43,8 +43,6 @@ constexpr TimeAboveWeighting kWeightings[] = {
 };
 constexpr int kPerceivedNoiseCode = 6;
 
-bool isTimeAboveCode(int code) { return code == 5 || code == 6 || code == 16; }
-
 std::size_t at(int code) { return static_cast<std::size_t>(code); }
 
 // Seconds above the threshold of one weighting, for the events that `weight` counts.
@@ -195,7 +193,7 @@ void convertTimeAbove(std::array<double, kMetricSlots>& slots, const MetricSelec
     };
     for (const TimeAboveWeighting& w : kWeightings)
         if (selection.on(w.code)) convert(w.code);
-    if (isTimeAboveCode(selection.familyCode)) convert(kRunMetric);
+    if (isMetricKind(selection.familyCode, MetricKind::TimeAbove)) convert(kRunMetric);
 }
 
 double percentOfPeriod(double percent, bool periodGiven, bool timeCompression) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/base/safe_path.h"
-#include "tools/terrain_stand_in/zontra_link.h"
+#include "apx/output/zrbgf/contour_link.h"
 
 namespace apx::terrain {
 
@@ -89,6 +89,9 @@ int TerrainProcessor::Run(const std::string& call) {
     // Only plain names inside the study folder are written.
     for (const std::string& name : script.writes)
         if (const auto path = apx::platform::childPath(m_settings.studyDir, name)) std::ofstream(*path) << "terrain\n";
-    if (script.result == apx::terrain::kContouringLinkFailed) apx::terrain::SetContouringLinkError(script.linkError);
+    if (!script.linkError.empty() && LoadContourLinkOnce() == 0) {
+        if (const auto grid = apx::platform::childPath(m_settings.studyDir, script.linkError))
+            APX_Zontra_Link_LoadZRBGFGrid(grid->c_str());
+    }
     return script.result;
 }

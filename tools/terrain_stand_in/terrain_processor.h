@@ -4,7 +4,8 @@
 //
 // APX_TERRAIN_SCRIPT names a text file of "key value" lines ('#' starts a comment):
 //   result 13946          what Process3CD and ProcessDemOrGridFloat return (default 0)
-//   link-error TEXT       the contouring link's error text a run leaves behind
+//   link-error NAME       a grid file in the study folder the run hands the contouring
+//                         link (libzontralk.so in the program folder): the error it leaves
 //   write NAME            a file the run leaves in the study folder (a plain file name)
 // APX_TERRAIN_LOG names a file to which every call is appended as one line. Without a
 // script there is no processor: the program greys its command, and a run converts nothing

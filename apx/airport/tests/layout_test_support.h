@@ -11,45 +11,16 @@
 #include <vector>
 
 #include "apx/airport/runway_docs.h"
+#include "apx/airport/tests/records/table_file.h"
 #include "apx/airport/runway_record.h"
 #include "apx/airport/track_docs.h"
 #include "apx/airport/rwy_end_record.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/testing/app_driver.h"
-#include "apx/core/tables/dbf_stream.h"
-#include "apx/core/tables/table_byte_stream.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "platform/qt/testing/fwtest.h"
 
 namespace airporttest {
-
-// A table file of the given fields and rows, opened as a stream whose header is read.
-class TableFile {
-public:
-    TableFile(const std::string& name, const apx::core::testing::TableSpec& spec) {
-        path_ = std::filesystem::path(APX_TEST_TMP) / "airport_records";
-        std::filesystem::create_directories(path_);
-        path_ /= name;
-        apx::core::testing::WriteFile(path_, apx::core::testing::MakeTable(spec));
-        file_ = std::fopen(path_.c_str(), "rb");
-        bytes_ = std::make_unique<apx::core::FileByteStream>(file_);
-        stream.Attach(nullptr, bytes_.get());
-        read = stream.ReadHeader();
-    }
-    ~TableFile() {
-        stream.Attach(nullptr, nullptr);
-        bytes_.reset();
-        if (file_ != nullptr) std::fclose(file_);
-    }
-    apx::core::DbfStream stream;
-    int read = 0;
-
-private:
-    std::filesystem::path path_;
-    std::FILE* file_ = nullptr;
-    std::unique_ptr<apx::core::FileByteStream> bytes_;
-};
-
 
 class LayoutStudy : public ::testing::Test {
 public:

@@ -21,7 +21,7 @@
 #include "platform/qt/ddx.h"
 #include "platform/qt/winapp.h"
 #include "tools/terrain_stand_in/terrain_processor.h"
-#include "tools/terrain_stand_in/zontra_link.h"
+#include "apx/output/zrbgf/contour_link.h"
 
 namespace {
 

@@ -99,59 +99,6 @@ TEST_F(FlightOps, TheDemoTableIsSavedUnchangedAndFlightComputesTheSameOperations
     EXPECT_EQ(Dump(study_ / "CASE1" / "ops_calc.dbf"), expected);
 }
 
-TEST_F(FlightOps, ATableOfAnotherLayoutIsRefusedAndLeftAsItIs) {
-    using apx::core::testing::FieldSpec;
-    using apx::core::testing::TableSpec;
-    const std::vector<FieldSpec> fields = {{"ACFT", 'C', 12},   {"OP", 'C', 1},     {"PROFILE", 'C', 8},
-                                           {"STAGE", 'C', 1},   {"RWY", 'C', 8},    {"TRACK", 'C', 8},
-                                           {"DAY", 'N', 11, 6}, {"EVENING", 'N', 11, 6}, {"NIGHT", 'N', 11, 6}};
-    struct Case {
-        const char* name;
-        std::vector<FieldSpec> fields;
-        const char* message;
-    };
-    std::vector<FieldSpec> tenth = fields;
-    tenth.push_back({"EXTRA", 'C', 4});
-    std::vector<FieldSpec> narrowDay = fields;
-    narrowDay[6] = {"DAY", 'N', 10, 6};
-    const Case cases[] = {{"a tenth field", tenth, "Incorrect file format for this database."},
-                          {"a day field N 10.6", narrowDay, "Incorrect data type for field DAY."}};
-    CopyStudy();
-    Start();
-    for (const Case& c : cases) {
-        const std::vector<std::uint8_t> bytes = apx::core::testing::MakeTable(TableSpec{c.fields});
-        apx::core::testing::WriteFile(Table(), bytes);
-        const std::size_t shown = script.Messages().size();
-        EXPECT_EQ(OpenDoc(), nullptr) << c.name;
-        ASSERT_GT(script.Messages().size(), shown) << c.name;
-        EXPECT_NE(script.Messages()[shown].text.find(c.message), std::string::npos) << c.name << Messages();
-        EXPECT_EQ(script.Messages()[shown].caption.rfind("File read error", 0), 0u) << c.name;
-        EXPECT_EQ(apx::core::testing::ReadFile(Table()), bytes) << c.name;
-    }
-}
-
-TEST_F(FlightOps, ARowMustNameAStoredAircraftProfileAndTrackAndBeNew) {
-    StartStudy();
-    COpsFltDoc* doc = OpenDoc();
-    ASSERT_NE(doc, nullptr) << Messages();
-    struct Case {
-        const char* name;
-        CTFlightOp row;
-        unsigned result;
-    };
-    const Case cases[] = {
-        {"new row", Row("JETSM1", 'A', "STANDARD", "27", "AS"), 0},
-        {"stored row", Row("JETSM1", 'D', "STANDARD", "09", "DE"), IDS_DUPLICATE_KEY},
-        {"unknown aircraft", Row("NOSUCH", 'D', "STANDARD", "27", "DW"), IDS_NO_CIVIL_AIRPLANE},
-        {"profile of another operation", Row("JETSM1", 'A', "POINTS", "27", "AS"), IDS_NO_PROFILE},
-        {"unknown track", Row("JETSM1", 'D', "STANDARD", "27", "NOPE"), IDS_NO_TRACK},
-        {"track of another runway", Row("JETSM1", 'D', "STANDARD", "09", "DW"), IDS_NO_TRACK},
-        {"substitution with a profile of one of its aircraft", Row("SUBJT1", 'D', "POINTS", "27", "DW"), 0},
-        {"substitution without any profile for the operation", Row("SUBJT1", 'T', "STANDARD", "27", "DW"), IDS_NO_PROFILE},
-    };
-    for (const Case& c : cases) EXPECT_EQ(doc->CheckKeyUnique(&c.row), c.result) << c.name;
-}
-
 TEST_F(FlightOps, RelatedRecordsInUseAreNotDeletedAndRenamedAircraftTakeTheirRows) {
     StartStudy();
     COpsFltDoc* doc = OpenDoc();

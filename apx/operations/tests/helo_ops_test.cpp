@@ -202,41 +202,6 @@ TEST_F(HeloOps, TheDemoTableIsSavedUnchangedAndFlightComputesTheSameOperations) 
     EXPECT_EQ(Dump(study_ / "CASE1" / "ops_calc.dbf"), expected);
 }
 
-TEST_F(HeloOps, ATableOfAnotherLayoutIsRefusedAndLeftAsItIs) {
-    using apx::core::testing::FieldSpec;
-    using apx::core::testing::TableSpec;
-    std::vector<FieldSpec> fields = {{"ACFT", 'C', 12},   {"OP", 'C', 1},        {"PROFILE", 'C', 8},
-                                     {"STAGE", 'C', 1},   {"RWY", 'C', 8},       {"TRACK", 'C', 8},
-                                     {"DAY", 'N', 11, 6}, {"EVENING", 'N', 11, 6}, {"NIGHT", 'N', 11, 6}};
-    fields[6] = {"DAY", 'N', 11, 5};
-    CopyStudy();
-    Start();
-    const std::vector<std::uint8_t> bytes = apx::core::testing::MakeTable(TableSpec{fields});
-    apx::core::testing::WriteFile(Table(), bytes);
-    EXPECT_EQ(OpenDoc(), nullptr);
-    EXPECT_TRUE(SawMessage("Incorrect data type for field DAY.")) << Messages();
-    EXPECT_EQ(apx::core::testing::ReadFile(Table()), bytes);
-}
-
-TEST_F(HeloOps, ARowMustNameAStoredHelicopterProfileAndTrackOfItsOperation) {
-    StartStudy();
-    CHOpsFltDoc* doc = OpenDoc();
-    ASSERT_NE(doc, nullptr) << Messages();
-    struct Case {
-        const char* name;
-        CTFlightOp row;
-        unsigned result;
-    };
-    const Case cases[] = {
-        {"unknown helicopter, profile and track", Row("NOSUCH", 'D', "NOSUCH", "H1", "NOPE"), IDS_NO_HELICOPTER},
-        {"a civil airplane", Row("JETSM1", 'D', "STANDARD", "27", "DW"), IDS_NO_HELICOPTER},
-        {"unknown profile", Row("HELO01", 'D', "NOSUCH", "H1", "HD"), IDS_NO_PROFILE},
-        {"a departure track flown as an approach", Row("HELO01", 'A', "STANDARD", "H1", "HD"), IDS_NO_TRACK},
-        {"a stored row", Row("HELO01", 'D', "STANDARD", "H1", "HD"), IDS_DUPLICATE_KEY},
-    };
-    for (const Case& c : cases) EXPECT_EQ(doc->CheckKeyUnique(&c.row), c.result) << c.name;
-}
-
 TEST_F(HeloOps, RelatedRecordsInUseAreKeptAndOtherSubTracksServeTheRows) {
     StartStudy();
     CHOpsFltDoc* doc = OpenDoc();
@@ -546,21 +511,6 @@ TEST_F(HeloGroupPct, RenamedHelipadsAndTracksReachItsRowsAndATrackInUseStays) {
     ASSERT_EQ(ends->UpdateRecord(nullptr, pads[0].get(), TRUE, FALSE), 0u) << Messages();
     EXPECT_TRUE(doc->HasKey("HELOS       H2      DHX      STANDARD")) << Messages();
     EXPECT_EQ(doc->GetRecordCount(), 1);
-}
-
-TEST_F(HeloGroupPct, ATableOfNineFieldsIsRefusedAndLeftAsItIs) {
-    using apx::core::testing::FieldSpec;
-    using apx::core::testing::TableSpec;
-    const std::vector<FieldSpec> fields = {{"GROUP", 'C', 12},  {"PAD", 'C', 8},     {"OP", 'C', 1},
-                                           {"TRACK", 'C', 8},   {"PROFILE", 'C', 8}, {"PRCDAY", 'N', 6, 2},
-                                           {"PRCEVE", 'N', 6, 2}, {"PRCNGH", 'N', 6, 2}, {"EXTRA", 'C', 4}};
-    CopyStudy();
-    Start();
-    const std::vector<std::uint8_t> bytes = apx::core::testing::MakeTable(TableSpec{fields});
-    apx::core::testing::WriteFile(PctTable(), bytes);
-    EXPECT_EQ(app.App().OpenDocumentByFileName(apx::app::kListStudy, "helo_grp_pct.dbf", "CASE1"), nullptr);
-    EXPECT_TRUE(SawMessage("Incorrect file format for this database.")) << Messages();
-    EXPECT_EQ(apx::core::testing::ReadFile(PctTable()), bytes);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,8 +26,6 @@
 #include "apx/profiles/profile_doc.h"
 #include "apx/profiles/profile_record.h"
 #include "apx/res/ids.h"
-#include "engines/common/start_token.h"
-#include "platform/base/process.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/frame.h"
@@ -44,22 +41,11 @@ using apx::operations::CTMilFlightOp;
 
 constexpr unsigned kMilitaryFlights = 33073;
 
-const std::vector<FieldSpec> kFields = {{"ACFT", 'C', 12},   {"OP", 'C', 1},          {"PROFILE", 'C', 8},
-                                        {"STAGE", 'C', 1},   {"RWY", 'C', 8},         {"TRACK", 'C', 8},
-                                        {"DAY", 'N', 11, 6}, {"EVENING", 'N', 11, 6}, {"NIGHT", 'N', 11, 6}};
+const std::vector<FieldSpec>& kFields = opstest::FlightFields();
 
-std::string Left(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
-
-// A stored row: the deletion flag, then the nine fields.
 std::string Record(const std::string& aircraft, char code, const std::string& runway, const std::string& track,
                    const std::string& day) {
-    std::string count = day;
-    count.insert(0, 11 - count.size(), ' ');
-    const std::string zero = "   0.000000";
-    return " " + Left(aircraft, 12) + code + "NOISEMAP1" + Left(runway, 8) + Left(track, 8) + count + zero + zero;
+    return opstest::NoisemapFlightRecord(aircraft, code, runway, track, day);
 }
 
 class MilFlightOps : public AircraftStudy {
@@ -94,20 +80,9 @@ protected:
                    ? dynamic_cast<CMilFlightOpsForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CMilFlightOpsForm)))
                    : nullptr;
     }
-    static int RunFlightO(const fs::path& study) {
-        apx::platform::ProcessOptions options;
-        options.stdoutFile = study / "console.txt";
-        return apx::platform::runProgram(fs::path(APX_BIN_DIR) / "flight",
-                                         {"O", std::string(APX_BIN_DIR) + "/", study.string() + "/", "CASE1",
-                                          apx::engines::buildStartToken("")},
-                                         options);
-    }
+    static int RunFlightO(const fs::path& study) { return opstest::RunFlightO(study); }
     static std::vector<std::string> LinesWith(const std::string& dump, const std::string& part) {
-        std::vector<std::string> out;
-        std::istringstream lines(dump);
-        for (std::string line; std::getline(lines, line);)
-            if (line.find(part) != std::string::npos) out.push_back(line);
-        return out;
+        return opstest::LinesWith(dump, {part});
     }
     static CTMilFlightOp Row(const char* aircraft, char code, const char* profile, const char* runway,
                              const char* track) {
@@ -126,57 +101,12 @@ protected:
 const std::vector<std::string> kTwoRows = {Record("MILJET1", 'D', "27", "DW", "2.000000"),
                                            Record("MILJET1", 'A', "27", "AS", "3.000000")};
 
-TEST_F(MilFlightOps, ATableOfAnotherLayoutIsRefusedAndLeftAsItIs) {
-    std::vector<FieldSpec> eight(kFields.begin(), kFields.end() - 1);
-    std::vector<FieldSpec> ten = kFields;
-    ten.push_back({"EXTRA", 'C', 4});
-    std::vector<FieldSpec> wideProfile = kFields;
-    wideProfile[2] = {"PROFILE", 'C', 10};
-    struct Case {
-        const char* name;
-        std::vector<FieldSpec> fields;
-        const char* message;
-    };
-    const Case cases[] = {{"eight fields", eight, "Incorrect file format for this database."},
-                          {"ten fields", ten, "Incorrect file format for this database."},
-                          {"a profile field C 10", wideProfile, "Incorrect data type for field PROFILE."}};
-    CopyStudyWithJet({});
-    Start();
-    for (const Case& c : cases) {
-        const std::vector<std::uint8_t> bytes = apx::core::testing::MakeTable(TableSpec{c.fields});
-        apx::core::testing::WriteFile(Table(), bytes);
-        const std::size_t shown = script.Messages().size();
-        EXPECT_EQ(OpenDoc(), nullptr) << c.name;
-        ASSERT_GT(script.Messages().size(), shown) << c.name;
-        EXPECT_NE(script.Messages()[shown].text.find(c.message), std::string::npos) << c.name << Messages();
-        EXPECT_EQ(script.Messages()[shown].caption.rfind("File read error", 0), 0u) << c.name;
-        EXPECT_EQ(apx::core::testing::ReadFile(Table()), bytes) << c.name;
-    }
-}
-
-TEST_F(MilFlightOps, ARowMustNameAMilitaryAirplaneItsProfileAndATrack) {
+TEST_F(MilFlightOps, ACivilAirplanesRowIsRefusedWithTheMilitaryText) {
     StartWithJet(kTwoRows);
     CMilOpsFltDoc* doc = OpenDoc();
     ASSERT_NE(doc, nullptr) << Messages();
     EXPECT_EQ(doc->GetRecordCount(), 2) << Messages();
     EXPECT_EQ(doc->CountRowsOf("MILJET1"), 2);
-    struct Case {
-        const char* name;
-        CTMilFlightOp row;
-        unsigned result;
-    };
-    const Case cases[] = {
-        {"new row", Row("MILJET1", 'D', "NOISEMAP", "27", "DN"), 0},
-        {"stored row", Row("MILJET1", 'D', "NOISEMAP", "27", "DW"), IDS_DUPLICATE_KEY},
-        {"civil airplane", Row("JETSM1", 'D', "STANDARD", "27", "DW"), IDS_NO_MIL_AIRPLANE},
-        {"civil substitution", Row("SUBJT1", 'D', "STANDARD", "27", "DW"), IDS_NO_MIL_AIRPLANE},
-        {"no profile for the operation", Row("MILJET1", 'T', "NOISEMAP", "27", "DW"), IDS_NO_PROFILE},
-        {"unknown track", Row("MILJET1", 'D', "NOISEMAP", "27", "NOPE"), IDS_NO_TRACK},
-        {"track of another runway", Row("MILJET1", 'D', "NOISEMAP", "09", "DW"), IDS_NO_TRACK},
-    };
-    for (const Case& c : cases) EXPECT_EQ(doc->CheckKeyUnique(&c.row), c.result) << c.name;
-
-    // Added through the document, a civil airplane's row is refused with the military text.
     CTMilFlightOp civil = Row("JETSM1", 'D', "STANDARD", "27", "DW");
     EXPECT_NE(doc->AddRecord(nullptr, &civil, TRUE, FALSE), 0u);
     EXPECT_TRUE(SawMessage("There is no Military Airplane for this record.")) << Messages();

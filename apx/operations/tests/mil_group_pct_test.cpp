@@ -40,10 +40,7 @@ const std::vector<FieldSpec> kFields = {{"GROUP", 'C', 12},   {"RWY", 'C', 8},  
                                         {"TRACK", 'C', 8},    {"PROFILE", 'C', 8},   {"PRCDAY", 'N', 6, 2},
                                         {"PRCEVE", 'N', 6, 2}, {"PRCNGH", 'N', 6, 2}};
 
-std::string Left(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
-}
+using opstest::Left;
 
 // A stored row: the deletion flag, then the eight fields, every percent 100.
 std::string Record(const std::string& group, const std::string& runway, char code, const std::string& track) {
@@ -150,17 +147,6 @@ TEST(MilGroupPctRows, ANewRowTheKeyAndTheChecks) {
     CString text;
     Row("FIGHTERS", "27", 'F', "TG").GetComboText(text, apx::operations::kRecordListControl);
     EXPECT_EQ(text, CString("CIR-NOISEMAP-TG      "));
-}
-
-TEST_F(MilGroupPct, ATableOfAnotherLayoutIsRefusedAndLeftAsItIs) {
-    std::vector<FieldSpec> nine = kFields;
-    nine.push_back({"EXTRA", 'C', 1});
-    CopyStudyWith(kWing, {Record("FIGHTERS", "27", 'D', "DW") + "X"}, nine);
-    const std::vector<std::uint8_t> bytes = apx::core::testing::ReadFile(Table());
-    Start();
-    EXPECT_EQ(OpenDoc(), nullptr);
-    EXPECT_TRUE(SawMessageUnder("Incorrect file format for this database.", "File read error")) << Messages();
-    EXPECT_EQ(apx::core::testing::ReadFile(Table()), bytes);
 }
 
 TEST_F(MilGroupPct, RowsNeedAnAssignedGroupAProfileOfItsAirplanesATrackAndANewKey) {

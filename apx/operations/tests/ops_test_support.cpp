@@ -65,6 +65,27 @@ std::vector<CString> Entries(CWnd* form, int id) {
     return out;
 }
 
+const std::vector<apx::core::testing::FieldSpec>& FlightFields() {
+    static const std::vector<apx::core::testing::FieldSpec> fields = {
+        {"ACFT", 'C', 12},   {"OP", 'C', 1},          {"PROFILE", 'C', 8},
+        {"STAGE", 'C', 1},   {"RWY", 'C', 8},         {"TRACK", 'C', 8},
+        {"DAY", 'N', 11, 6}, {"EVENING", 'N', 11, 6}, {"NIGHT", 'N', 11, 6}};
+    return fields;
+}
+
+std::string Left(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+std::string NoisemapFlightRecord(const std::string& aircraft, char code, const std::string& runway,
+                                 const std::string& track, const std::string& day) {
+    std::string count = day;
+    count.insert(0, 11 - count.size(), ' ');
+    const std::string zero = "   0.000000";
+    return " " + Left(aircraft, 12) + code + "NOISEMAP1" + Left(runway, 8) + Left(track, 8) + count + zero + zero;
+}
+
 void AppendRecord(std::vector<std::uint8_t>& table, const std::string& record) {
     ASSERT_GE(table.size(), 32u);
     const std::size_t headerSize = table[8] | (table[9] << 8);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "apx/core/tests/dbf_test_support.h"
 #include "platform/base/cstring.h"
 
 class CWnd;
@@ -30,6 +31,14 @@ std::vector<CString> Entries(CWnd* form, int id);
 // NOISEMAP departure and approach profiles the system data hold); another `id` gives a twin
 // of it that has no profiles.
 aircrafttest::AirplaneRow MilitaryJet(const char* id = "MILJET1");
+// The nine fields of the flight operation tables (civil, helicopter and military).
+const std::vector<apx::core::testing::FieldSpec>& FlightFields();
+// The text padded (or cut) to the width.
+std::string Left(std::string text, std::size_t width);
+// A stored flight row of the NOISEMAP profile, stage 1: the deletion flag, then the nine
+// fields; `day` is the day count's text.
+std::string NoisemapFlightRecord(const std::string& aircraft, char code, const std::string& runway,
+                                 const std::string& track, const std::string& day);
 // Appends one whole record (deletion mark first) to a table's bytes.
 void AppendRecord(std::vector<std::uint8_t>& table, const std::string& record);
 

@@ -60,13 +60,14 @@ pthtest::PthFile contourCase(char runType, float tolerance, bool helicopters = f
     return f;
 }
 
-int run(const fs::path& programFolder, const fs::path& flightPath) {
+// With `figures`, what the run's contour grid computed.
+int run(const fs::path& programFolder, const fs::path& flightPath,
+        apx::compute::ContourRunFigures* figures = nullptr) {
     apx::compute::RunState state;
     state.programFolder = programFolder;
     state.messages = [](const std::string&) {};
     const int status = apx::compute::runComputationReturningCode(state, flightPath.string());
-    // A run that ends early leaves the receiver state its process would have dropped.
-    if (status != code::kSuccess) apx::compute::releaseRunTables(state);
+    if (figures) *figures = state.contourFigures;
     return status;
 }
 
@@ -129,12 +130,13 @@ TEST(ContourRun, StandardGridAndContourFiles) {
 TEST(ContourRun, NoSplitLeavesOnlyTheLeadingOne) {
     const fs::path dir = freshFolder();
     const fs::path pth = writeCase(contourCase('S', 1000), dir, "flight_03.pth");
-    ASSERT_EQ(run(kBin, pth), code::kSuccess);
+    apx::compute::ContourRunFigures figures;
+    ASSERT_EQ(run(kBin, pth, &figures), code::kSuccess);
     EXPECT_EQ(readFile(dir / "grid_03").size(), 194u);
     EXPECT_EQ(readFile(dir / "contour_03"), std::string("\1\0\0\0", 4));
     // 2 x 2 cells of nine points share their edges: 5 x 5 points, each computed once.
-    EXPECT_EQ(apx::compute::ContourRunFigures::last().computedPoints, 25);
-    EXPECT_EQ(apx::compute::ContourRunFigures::last().deepestLevel, 4);
+    EXPECT_EQ(figures.computedPoints, 25);
+    EXPECT_EQ(figures.deepestLevel, 4);
     EXPECT_FALSE(fs::exists(dir / "grid"));
 }
 
@@ -554,8 +556,9 @@ TEST(ContourRun, TurnedGridsComputeEverySharedPointOnce) {
         pthtest::PthFile f = contourCase('S', 1000);
         f.grids = {contourGrid(30000, 30000)};
         f.grids[0].angle = angle;
-        ASSERT_EQ(run(kBin, writeCase(f, dir, "flight.pth")), code::kSuccess) << angle;
-        EXPECT_EQ(apx::compute::ContourRunFigures::last().computedPoints, 49) << angle;
+        apx::compute::ContourRunFigures figures;
+        ASSERT_EQ(run(kBin, writeCase(f, dir, "flight.pth"), &figures), code::kSuccess) << angle;
+        EXPECT_EQ(figures.computedPoints, 49) << angle;
         EXPECT_EQ(readFile(dir / "grid").size(), 50u + 36u * 9) << angle;
     }
 }

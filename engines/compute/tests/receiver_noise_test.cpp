@@ -212,6 +212,57 @@ TEST(MetricSelection, FlagsRunMetricFamiliesAndThePeriodOfMaxima) {
     EXPECT_EQ(runMetricPeriodIndex(m, {1, 1, 3}), 2);
 }
 
+// The catalogue's kind and weighting (by the NPD families) of every code; the family codes
+// past it, time audible and no family, have no kind, so they count as no maximum.
+TEST(MetricSelection, KindsAndWeightingsOfTheCatalogue) {
+    using namespace apx::compute;
+    using K = MetricKind;
+    const struct {
+        int code;
+        const char* name;
+        K kind;
+        char weighting;
+    } metrics[] = {{0, "DNL", K::Exposure, 'A'},    {1, "LAEQ", K::Exposure, 'A'},
+                   {2, "LAEQD", K::Exposure, 'A'},  {3, "LAEQN", K::Exposure, 'A'},
+                   {4, "CNEL", K::Exposure, 'A'},   {5, "TALA", K::TimeAbove, 'A'},
+                   {6, "TAPNL", K::TimeAbove, 'P'}, {7, "NEF", K::Exposure, 'P'},
+                   {8, "WECPNL", K::Exposure, 'P'}, {9, "LAMAX", K::Maximum, 'A'},
+                   {10, "PNLTM", K::Maximum, 'P'},  {11, "SEL", K::Exposure, 'A'},
+                   {12, "EPNL", K::Exposure, 'P'},  {13, "", K::Run, ' '},
+                   {14, "CEXP", K::Exposure, 'C'},  {15, "LCMAX", K::Maximum, 'C'},
+                   {16, "TALC", K::TimeAbove, 'C'}};
+    for (const auto& m : metrics) {
+        SCOPED_TRACE(m.code);
+        EXPECT_STREQ(metricDefinition(m.code).name, m.name);
+        EXPECT_TRUE(isMetricKind(m.code, m.kind));
+        EXPECT_EQ(metricDefinition(m.code).weighting, m.weighting);
+    }
+    for (const int code : {-1, kTimeAudibleFamily, kNoRunMetricFamily}) {
+        EXPECT_EQ(findMetricDefinition(code), nullptr) << code;
+        for (const K kind : {K::Exposure, K::Maximum, K::TimeAbove, K::Run})
+            EXPECT_FALSE(isMetricKind(code, kind)) << code;
+    }
+
+    MetricSelection s;
+    s.clear();
+    EXPECT_TRUE(s.anyOn(K::Run));
+    EXPECT_FALSE(s.anyOn(K::TimeAbove) || s.anyOn(K::Maximum) || s.anyOn(K::Exposure));
+    s.select(15);  // TALC
+    EXPECT_TRUE(s.anyOn(K::TimeAbove));
+    EXPECT_FALSE(s.anyOn(K::Maximum));
+    // LCMAX switched on, or a C-weighted maximum as the run metric, takes the maximum
+    // kind's period; the time-audible family does not.
+    s.select(14);
+    s.familyCode = 11;
+    EXPECT_EQ(runMetricPeriodIndex(s, {1, 1, 3}), 2);
+    MetricSelection t;
+    t.clear();
+    t.familyCode = 15;
+    EXPECT_EQ(runMetricPeriodIndex(t, {1, 1, 1}), 1);
+    t.familyCode = kTimeAudibleFamily;
+    EXPECT_EQ(runMetricPeriodIndex(t, {1, 1, 3}), 0);
+}
+
 // A standard grid is computed in tiles of receivers, a fixed grid one receiver at a time:
 // over the same points they agree to the standard grid's two decimals, for run metrics of
 // every family and weighting, with departures (and their takeoff roll), an approach that

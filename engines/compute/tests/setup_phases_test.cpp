@@ -39,7 +39,7 @@ TEST(SetupPhases, OperationsOfTheWholeFile) {
     f.header.do_detailed_grids = 1;
     RunState state;
     ASSERT_EQ(run(f, state), code::kSuccess);
-    const RunSetup& setup = runSetup();
+    const RunSetup& setup = state.setup;
     EXPECT_EQ(setup.settings.operationCount, 3);
     EXPECT_FALSE(setup.settings.contourOnly);
     EXPECT_EQ(state.variant, RunVariant::Standard);
@@ -66,6 +66,29 @@ TEST(SetupPhases, OperationsOfTheWholeFile) {
     EXPECT_EQ(setup.operations.segmentTotal(), 3 + 1 + 2);
 }
 
+// Each run keeps its own settings and operations: a later run in the same process, such
+// as another part of a case, leaves an earlier run's tables as they were.
+TEST(SetupPhases, RunsInOneProcessKeepTheirOwnOperations) {
+    pthtest::PthFile withHelicopter = pthtest::samplePthFile();
+    pthtest::PthFile airplanesOnly = pthtest::samplePthFile();
+    airplanesOnly.helicopters.clear();
+    airplanesOnly.heloOperations.clear();
+    airplanesOnly.header.do_contours = 'Y';
+    airplanesOnly.header.run_type = 'A';
+    airplanesOnly.header.do_standard_grids = 0;
+    RunState first, second;
+    ASSERT_EQ(run(withHelicopter, first), code::kSuccess);
+    ASSERT_EQ(run(airplanesOnly, second), code::kSuccess);
+    EXPECT_EQ(first.setup.settings.operationCount, 3);
+    EXPECT_FALSE(first.setup.settings.contourOnly);
+    ASSERT_EQ(first.setup.operations.operations().size(), 3u);
+    EXPECT_TRUE(first.setup.operations.operations()[0].fullPath);
+    EXPECT_TRUE(first.setup.operations.operations()[2].heloNoise);
+    EXPECT_EQ(second.setup.settings.operationCount, 2);
+    EXPECT_TRUE(second.setup.settings.contourOnly);
+    EXPECT_EQ(second.setup.operations.operations().size(), 2u);
+}
+
 TEST(SetupPhases, ContourOnlyRunKeepsCompactPaths) {
     pthtest::PthFile f = pthtest::samplePthFile();
     f.header.do_contours = 'Y';
@@ -74,9 +97,9 @@ TEST(SetupPhases, ContourOnlyRunKeepsCompactPaths) {
     RunState state;
     ASSERT_EQ(run(f, state), code::kSuccess);
     EXPECT_EQ(state.variant, RunVariant::ContourOnly);
-    for (const ComputeOperation& op : runSetup().operations.operations())
+    for (const ComputeOperation& op : state.setup.operations.operations())
         EXPECT_TRUE(op.compactPath && !op.fullPath);
-    EXPECT_EQ(runSetup().operations.operations()[2].typeCode, 0);  // helicopter approach
+    EXPECT_EQ(state.setup.operations.operations()[2].typeCode, 0);  // helicopter approach
 }
 
 TEST(SetupPhases, NoiseGroupOfMoreThan25CurvesEndsTheRun) {

@@ -73,15 +73,15 @@ TEST(SpectralCutoff, ColumnsOfTheFile) {
 TEST(SpectralCutoff, PhaseFillsTheTableAndLogsEachUse) {
     RunState run;
     run.caseFolder = freshFolder();
-    runSetup().spectralCutoff = {{"OLD", 1}};
+    run.setup.spectralCutoff = {{"OLD", 1}};
     readSpectralCutoff(run);
-    EXPECT_TRUE(runSetup().spectralCutoff.empty());
+    EXPECT_TRUE(run.setup.spectralCutoff.empty());
     EXPECT_FALSE(fs::exists(run.caseFolder / "spectral_cutoff_info.txt"));
 
     writeFile(run.caseFolder / "flight_pth_taud_cutoff.txt",
               std::string(kHeading) + "1 CFM563 A 0 A 1 71.5\n2 H1 A 0 A 1 -1\n");
     readSpectralCutoff(run);
-    const auto& table = runSetup().spectralCutoff;
+    const auto& table = run.setup.spectralCutoff;
     ASSERT_EQ(table.size(), 2u);
     EXPECT_EQ(table[0].identifier, "CFM563");
     EXPECT_FLOAT_EQ(table[0].level, 71.5f);
@@ -100,7 +100,7 @@ TEST(SpectralCutoff, PhaseFillsTheTableAndLogsEachUse) {
     }
     EXPECT_EQ(lines, 2) << log;
     EXPECT_TRUE(rest.empty()) << log;
-    runSetup().spectralCutoff.clear();
+    run.setup.spectralCutoff.clear();
 }
 
 // The sample file's noise group has an approach and a departure curve; with one table
@@ -133,7 +133,7 @@ TEST(SpectralCutoff, LevelsInTheBlockOfAWholeRun) {
         run.programFolder = APX_BIN_DIR;
         run.messages = [](const std::string&) {};
         ASSERT_EQ(runComputationReturningCode(run, file.string()), code::kSuccess);
-        const auto& blocks = runSetup().operations.npdBlocks();
+        const auto& blocks = run.setup.operations.npdBlocks();
         ASSERT_EQ(blocks.size(), 1u);
         const NpdCurveTable& sel = blocks[0]->families[kFamilySel];
         EXPECT_EQ(sel.cutoff[0], c.first);

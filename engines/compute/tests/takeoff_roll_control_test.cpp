@@ -114,7 +114,7 @@ TEST(TakeoffRollControl, SetOnTheOperationsOfAWholeRun) {
         run.programFolder = APX_BIN_DIR;
         run.messages = [](const std::string&) {};
         ASSERT_EQ(runComputationReturningCode(run, file.string()), code::kSuccess);
-        const RunSetup& setup = runSetup();
+        const RunSetup& setup = run.setup;
         EXPECT_EQ(setup.startOfRollModel, c.model);
         const auto ops = setup.operations.operations();
         ASSERT_EQ(ops.size(), 3u);

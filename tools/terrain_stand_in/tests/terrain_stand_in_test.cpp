@@ -1,5 +1,5 @@
 // The scripted terrain processor: its answer, the files it leaves (only inside the study
-// folder) and the contouring link's error text, cut to the caller's buffer.
+// folder) and the error it leaves in the contouring link.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +9,7 @@
 
 #include "platform/base/testing/temp_dir.h"
 #include "tools/terrain_stand_in/terrain_processor.h"
-#include "tools/terrain_stand_in/zontra_link.h"
+#include "apx/output/zrbgf/contour_link.h"
 
 namespace fs = std::filesystem;
 
@@ -38,7 +38,6 @@ TEST_F(TerrainStandIn, AnswersAndWritesWhatTheScriptSaysInsideTheStudyOnly) {
     EXPECT_TRUE(fs::exists(dir / "study" / "_terrain70.bin"));
     EXPECT_FALSE(fs::exists(dir / "outside"));
     EXPECT_FALSE(fs::exists(dir / "study" / "a"));
-    EXPECT_FALSE(apx::terrain::ContouringLinkHasError());
     EXPECT_EQ(Run(""), 0);
 }
 
@@ -57,16 +56,17 @@ TEST_F(TerrainStandIn, WithoutAScriptThereIsNoProcessorAndARunFailsWritingNothin
     EXPECT_FALSE(apx::terrain::TerrainProcessorAvailable()) << "an empty setting names no script";
 }
 
-TEST_F(TerrainStandIn, TheLinkErrorFitsTheBufferAndItsFlagResets) {
-    const std::string text(300, 'e');
-    EXPECT_EQ(Run("result 13946\nlink-error " + text + "\n"), apx::terrain::kContouringLinkFailed);
-    EXPECT_TRUE(apx::terrain::ContouringLinkHasError());
+TEST_F(TerrainStandIn, ALinkErrorIsTheLinksOwnAboutTheGridItWasGiven) {
+    EXPECT_EQ(Run("result 13946\nwrite terrain.grd\nlink-error terrain.grd\n"), apx::terrain::kContouringLinkFailed);
+    ASSERT_EQ(APX_Zontra_Link_HasErrorOccured(), 1);
     char buffer[256];
-    std::memset(buffer, 'x', sizeof buffer);
     APX_Zontra_Link_GetErrorMessage(buffer, 255);
-    EXPECT_EQ(std::string(buffer), text.substr(0, 255));
+    EXPECT_EQ(std::string(buffer).rfind("Bad ZRBGF file '" + (dir / "study" / "terrain.grd").string() + "'", 0), 0u)
+        << buffer;
     APX_Zontra_Link_ResetHasErrorOccured();
-    EXPECT_FALSE(apx::terrain::ContouringLinkHasError());
+    EXPECT_EQ(APX_Zontra_Link_HasErrorOccured(), 0);
+    EXPECT_EQ(Run("result 13946\nlink-error ../outside.grd\n"), apx::terrain::kContouringLinkFailed);
+    EXPECT_EQ(APX_Zontra_Link_HasErrorOccured(), 0) << "a name outside the study is not handed on";
 }
 
 }  // namespace

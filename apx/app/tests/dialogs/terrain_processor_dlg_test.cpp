@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "apx/app/dialogs/terrain_processor_dlg.h"
+#include "apx/app/frame/main_frame.h"
+#include "apx/output/zrbgf/contour_link.h"
 #include "apx/app/profile_mgr.h"
 #include "apx/app/run_control.h"
 #include "apx/app/study/study_doc.h"
@@ -208,8 +210,9 @@ TEST_F(TerrainProcessorDialog, EveryOutcomeKeepsTheRectangleAndOnlySuccessKeepsT
          {"APX 7.0|Terrain processing complete.\nContour file '_terrain70.bin' and Zontra file 'terrain.grd' are\nin the "
           "study directory '" + folder + "'.\n"},
          true},
-        {"result 13946\nlink-error Grid spacing too small\nwrite _terrain70.bin\n",
-         {"APX 7.0|Grid spacing too small (Zontra error)"},
+        // The link's own words about the grid it could not read.
+        {"result 13946\nlink-error missing.grd\nwrite _terrain70.bin\n",
+         {"APX 7.0|Cannot open ZRBGF file '" + (fs::path(folder) / "missing.grd").string() + "' (Zontra error)"},
          false},
         {"result -1\nwrite _terrain70.bin\n", {}, false},
         {"result 13936\nwrite _terrain70.bin\n", {"APX 7.0|Cannot open Terrain File."}, false},
@@ -238,10 +241,9 @@ TEST_F(TerrainProcessorDialog, EveryOutcomeKeepsTheRectangleAndOnlySuccessKeepsT
                   0u)
             << log;
         EXPECT_NE(log.find("~TerrainProcessor"), std::string::npos);
-        const bool linkFailed = std::string(c.script).find("13946") != std::string::npos;
-        EXPECT_EQ(log.find("APX_Zontra_Link_GetErrorMessage 255\nAPX_Zontra_Link_ResetHasErrorOccured\n") !=
-                      std::string::npos,
-                  linkFailed);
+        if (std::string(c.script).find("13946") != std::string::npos) {
+            EXPECT_EQ(APX_Zontra_Link_HasErrorOccured(), 0) << "the dialog resets the link's error once shown";
+        }
 
         ASSERT_TRUE(fwtest::SendCommand(ID_FILE_SAVE_STUDY));
         const std::string csv = apx::testing::readFile(study / "study.csv");

@@ -7,8 +7,10 @@
 #include <fstream>
 #include <string>
 
+#include "apx/app/study/contour_smoothing.h"
 #include "apx/app/study/study_header.h"
 #include "apx/app/study/study_settings.h"
+#include "platform/base/message_sink.h"
 #include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -240,6 +242,38 @@ TEST_F(StudyFiles, SetupTakesTheDescriptionLineByLine) {
     EXPECT_EQ(GetStudyVersionText(text, 0), 0);
     EXPECT_EQ(text, "7.0");
     EXPECT_EQ(GetStudyVersionText(text, 650), -50);
+}
+
+// The contour smoothing of a study.csv: in range it is the study's, otherwise the defaults
+// after a message naming the menu where it is set.
+TEST(StudyContourSmoothing, ATensionOfZeroInStudyCsvGivesTheDefaultsAndAMessage) {
+    struct Case {
+        const char* lines;
+        float tension, degrees, meters;
+        bool message;
+    } const cases[] = {
+        {"ZONTRA_TENSION, 0.0\r\nZONTRA_DEGREES, 10.0\r\nZONTRA_METERS, 100.0\r\n", 2.f, 5.f, 50.f, true},
+        {"ZONTRA_TENSION, 4.5\r\nZONTRA_DEGREES, 10.0\r\nZONTRA_METERS, 100.0\r\n", 4.5f, 10.f, 100.f, false},
+    };
+    apx::platform::MessageSink& before = apx::platform::messageSink();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const auto csv = apx::testing::freshTestDir("contour_smoothing", "study") / "study.csv";
+        std::ofstream(csv, std::ios::binary) << c.lines;
+        StudyHeader header;
+        apx::app::AircraftLists lists;
+        ASSERT_TRUE(apx::app::ReadStudySettings(csv.string(), header, lists));
+        apx::platform::ScriptedMessageSink sink;
+        apx::platform::setMessageSink(&sink);
+        const auto smoothing = apx::app::GetContourSmoothing(header);
+        apx::platform::setMessageSink(&before);
+        EXPECT_EQ(std::make_tuple(smoothing.tension, smoothing.maxAngle, smoothing.minLength),
+                  std::make_tuple(c.tension, c.degrees, c.meters));
+        ASSERT_EQ(sink.messages().size(), c.message ? 1u : 0u);
+        if (c.message) {
+            EXPECT_EQ(sink.messages()[0].text, "Please set parameters for ZONTRA \nfrom Setup//Zontra-Parameters menu");
+        }
+    }
 }
 
 }  // namespace

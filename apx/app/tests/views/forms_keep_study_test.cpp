@@ -13,6 +13,7 @@
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/app/views/apx_form_view.h"
+#include "platform/qt/frame.h"
 #include "apx/res/ids.h"
 #include "platform/base/file_lookup.h"
 #include "platform/base/testing/temp_dir.h"

@@ -10,11 +10,13 @@
 #include "apx/airport/track_record.h"
 #include "apx/airport/track_seg_record.h"
 #include "apx/core/values/apx_map.h"
+#include "apx/airport/tests/records/table_file.h"
 #include "apx/res/ids.h"
-#include "layout_test_support.h"
 
 namespace {
 
+using airporttest::kMetric;
+using airporttest::kUser;
 using airporttest::TableFile;
 using apx::airport::CTrack;
 using apx::airport::CTrackSeg;
@@ -22,8 +24,6 @@ using apx::airport::CTTrack;
 using apx::airport::CTTrackSeg;
 using apx::core::testing::TableSpec;
 
-constexpr std::uint8_t kUser = apx::core::kRecordUserData;
-constexpr std::uint8_t kMetric = apx::core::kRecordMetric;
 const char kWild = apx::core::kKeyWildcard;
 
 // A track row as read from a file: runway, operation, id, sub-track, percent, type, delta.

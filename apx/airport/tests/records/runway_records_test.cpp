@@ -12,13 +12,15 @@
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/tables/table_byte_stream.h"
 #include "apx/core/tests/dbf_test_support.h"
-#include "layout_test_support.h"
+#include "apx/airport/tests/records/table_file.h"
 #include "apx/core/values/apx_map.h"
 #include "apx/res/ids.h"
-#include "platform/qt/testing/fwtest.h"
+#include "platform/base/message_sink.h"
 
 namespace {
 
+using airporttest::kMetric;
+using airporttest::kUser;
 using airporttest::TableFile;
 namespace fs = std::filesystem;
 using apx::airport::CRunway;
@@ -28,8 +30,6 @@ using apx::airport::CTRwyEnd;
 using apx::core::testing::FieldSpec;
 using apx::core::testing::TableSpec;
 
-constexpr std::uint8_t kUser = apx::core::kRecordUserData;
-constexpr std::uint8_t kMetric = apx::core::kRecordMetric;
 
 CTRunway Runway(const char* first, const char* second, const char* airport = "XDMO", const char* width = "150",
                 char type = 'Y') {
@@ -147,11 +147,14 @@ TEST(RunwayRecord, AVersion600RowThatCannotBeReadGivesNoRunway) {
     spec.fields = {{"RWY1", 'C', 8}, {"RWY2", 'C', 8}, {"APRT", 'C', 4}, {"WIDTH", 'N', 3}};
     spec.records = {std::string(" ") + "04      " + "22      " + "XDMO" + "100"};
     TableFile table("runway600short.dbf", spec);
-    fwtest::Script script;  // declines to try the read again
-    script.Answer(IDNO);
+    apx::platform::ScriptedMessageSink sink({IDNO});  // declines to try the read again
+    apx::platform::setMessageSink(&sink);
     CTRunway runway(kUser, false);
-    ASSERT_TRUE(runway.ReadVersion(&table.stream, 600));
-    EXPECT_FALSE(runway.ReadVersion(&table.stream, 600));  // past the last row
+    const bool first = runway.ReadVersion(&table.stream, 600);
+    const bool second = runway.ReadVersion(&table.stream, 600);  // past the last row
+    apx::platform::setMessageSink(nullptr);
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
 }
 
 TEST(RwyEndRecord, DefaultsAndUnits) {
