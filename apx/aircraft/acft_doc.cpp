@@ -29,11 +29,6 @@ using apx::app::DocumentLists;
 
 namespace {
 
-constexpr unsigned kNoiseTemplate = 10009;
-constexpr unsigned kCouldNotOpenServer = 12326;
-constexpr unsigned kNoNoiseGroup = 12675;
-constexpr unsigned kStaticPowerRequired = 12706;
-
 // The column headings after the identifier's.
 const std::vector<const char*> kFieldHeadings = {"DESCRIPTION", "W",       "O",       "E",     "S", "NOISE", "#",
                                                  "A",           "  MGTW ", "  MGLW ", " STOP", "C", "THRUST"};
@@ -57,7 +52,7 @@ bool Holds(const std::vector<const char*>& classes, const std::string& docClass)
 IMPLEMENT_DYNCREATE(CAcftDoc, CStudyAircraftDoc)
 
 CAcftDoc::CAcftDoc()
-    : CAcftDoc(Family{kNoiseTemplate,
+    : CAcftDoc(Family{IDR_NOISE_TEMPLATE,
                       apx::app::kListCivil,
                       "ACFT",
                       kProfiles,
@@ -139,7 +134,7 @@ int CAcftDoc::GetKeyList(std::vector<CString>& out, unsigned controlId, const CS
 }
 
 int CAcftDoc::FillKeyCombo(CComboBox* combo, unsigned controlId) const {
-    if (controlId != kJetCombo && controlId != kPropellerCombo) return CAPXDoc::FillKeyCombo(combo, nullptr);
+    if (controlId != kJetCombo && controlId != IDC_PROP_ACFT) return CAPXDoc::FillKeyCombo(combo, nullptr);
     std::vector<CDbfObj*> all;
     m_index.GetAll(all);
     for (const CDbfObj* record : all)
@@ -208,9 +203,9 @@ unsigned CAcftDoc::CheckKeyUnique(const CTDbfObj* record) const {
     const CStaticDoc* noise = RequiredNoiseDoc();
     if (noise == nullptr) return IDS_DOCUMENT_ERROR;
     const int thrustType = CNoiseGroupDoc::GetThrustTypeIndex(noise, acft->noiseId);
-    if (thrustType < 0) return kNoNoiseGroup;
+    if (thrustType < 0) return IDS_NO_NOISE_GROUP;
     if (m_family.staticPowerCheck && thrustType == apx::noise::kThrustPercent && std::atoi(acft->staticThrust) == 0)
-        return kStaticPowerRequired;
+        return IDS_STATIC_POWER_REQUIRED;
     return 0;
 }
 
@@ -270,9 +265,9 @@ unsigned CAcftDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL
     }
     const CStaticDoc* noise = RequiredNoiseDoc();
     if (noise == nullptr) {
-        apx::core::ShowErrorMessage(kCouldNotOpenServer, IDS_DOCUMENT_ERROR,
+        apx::core::ShowErrorMessage(IDS_SERVER_FILE_MISSING, IDS_DOCUMENT_ERROR,
                                     apx::app::TemplateStringPart(m_family.noiseTemplate, 3).c_str(), GetTitle());
-        return kCouldNotOpenServer;
+        return IDS_SERVER_FILE_MISSING;
     }
     CTAcft previous(stored->GetFlags(), false);
     if (old != nullptr)
@@ -285,8 +280,8 @@ unsigned CAcftDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL
         CNoiseGroupDoc::GetThrustTypeIndex(noise, airplane->noiseId) == apx::noise::kThrustPercent &&
         CNoiseGroupDoc::GetThrustTypeIndex(noise, previous.noiseId) != apx::noise::kThrustPercent &&
         std::atoi(airplane->staticThrust) <= 0) {
-        ShowRecordError(kStaticPowerRequired, edited, IDS_INPUT_ERROR, 0, 0, 0);
-        return kStaticPowerRequired;
+        ShowRecordError(IDS_STATIC_POWER_REQUIRED, edited, IDS_INPUT_ERROR, 0, 0, 0);
+        return IDS_STATIC_POWER_REQUIRED;
     }
     if (keyChanged)
         if (const unsigned refused = RefuseUnbuiltDependants({previous.Id()}); refused != 0) return refused;

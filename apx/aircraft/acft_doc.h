@@ -19,7 +19,6 @@ class CAcftDoc : public CStudyAircraftDoc {
 public:
     // The airplane combo boxes of the thrust forms: jets (615) and the others (616).
     static constexpr unsigned kJetCombo = 615;
-    static constexpr unsigned kPropellerCombo = 616;
 
     CAcftDoc();
 
@@ -48,8 +47,8 @@ public:
     BOOL GetColumnHeading(CString& out, int field, int layout) const override;
     int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
 
-    // Duplicate or substitution key (12465), no noise identifier document (12464), a noise
-    // identifier not stored (12675), percent thrust with a static thrust of 0 (12706).
+    // Duplicate or substitution key (IDS_DUPLICATE_KEY), no noise identifier document (IDS_DOCUMENT_ERROR), a noise
+    // identifier not stored (IDS_NO_NOISE_GROUP), percent thrust with a static thrust of 0 (IDS_STATIC_POWER_REQUIRED).
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     unsigned InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) override;
     unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
@@ -94,7 +93,7 @@ private:
     // The noise identifier document the checks and updates need (null: not open).
     CStaticDoc* RequiredNoiseDoc() const;
     // Opens the family's dependants keyed by the airplane that are not open yet, noting in
-    // `opened` those to close again; false (12329 shown, those opened closed) when one fails.
+    // `opened` those to close again; false (IDS_RELATED_CHILD_NOT_OPENED shown, those opened closed) when one fails.
     // With `skipGone`, a listed table whose file is gone from disk is left closed.
     bool OpenRowDependants(std::vector<CDocument*>& opened, bool skipGone);
     bool IsGoneFromDisk(const char* docClass) const;

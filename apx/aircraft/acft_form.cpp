@@ -12,8 +12,6 @@ using apx::aircraft::CTAcft;
 
 namespace {
 
-constexpr unsigned kNoNoiseCurves = 12674;
-
 // The code combo boxes and the fields they show.
 struct CodeCombo {
     int id;
@@ -167,7 +165,7 @@ CStaticDoc::CTDbfObj* CAcftForm::NewRecordObject() {
 
 void CAcftForm::AddRecord() {
     if (GetDlgItemAs<CComboBox>(IDC_ACFT_NOISE).GetCount() == 0) {
-        if (CStaticDoc* doc = GetTableDoc()) doc->ShowIdMessage(kNoNoiseCurves, IDS_INPUT_ERROR);
+        if (CStaticDoc* doc = GetTableDoc()) doc->ShowIdMessage(IDS_NO_NOISE_CURVES, IDS_INPUT_ERROR);
         return;
     }
     CAPXFormView::AddRecord();

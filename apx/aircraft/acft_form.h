@@ -16,7 +16,7 @@ public:
     // Identifier, description, weights, distance and static thrust empty.
     CTDbfObj* NewRecordObject() override;
     BOOL PrepareRecordForPaste(CTDbfObj* record) override { return PrepareCopyAs(record); }
-    // Refused (12674) while there is no noise identifier to choose.
+    // Refused (IDS_NO_NOISE_CURVES) while there is no noise identifier to choose.
     void AddRecord() override;
     // Hints of the noise identifier document are for the noise combo box.
     BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) override;

@@ -9,13 +9,12 @@
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
 #include "apx/core/values/units.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::aircraft {
 namespace {
 
-constexpr unsigned kPlaceholderKey = 932;     // "XX"
-constexpr unsigned kYourDescription = 931;    // "Your description"
 constexpr int kCodeFields[] = {3, 4, 5, 6, 8, 9, 13};
 constexpr int kNumberFields[] = {10, 11, 12, 14};
 
@@ -90,8 +89,8 @@ CTAcft::CTAcft(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) 
     coefficientType = CodeOf(13, 0);
     for (int field : kNumberFields) *NumberField(field) = Formatted(field, DefaultIn(field, IsMetric()), IsMetric());
     if (bDefaults) {
-        m_key = platform::loadString(kPlaceholderKey).c_str();
-        description = platform::loadString(kYourDescription).c_str();
+        m_key = platform::loadString(IDS_PLACEHOLDER_KEY).c_str();
+        description = platform::loadString(IDS_YOUR_DESCRIPTION).c_str();
     }
     Normalize(true);
 }
@@ -166,13 +165,13 @@ int CTAcft::Validate(bool bFromFile, int* pField) {
     if (bFromFile) {
         const char codes[] = {weightClass, owner, engineType, noiseStage, engines, thrustRestoration, coefficientType};
         for (std::size_t i = 0; i < std::size(kCodeFields); ++i)
-            if (IndexOf(kCodeFields[i], codes[i]) < 0) return fail(kCodeFields[i], core::kMsgValueInvalidForType);
+            if (IndexOf(kCodeFields[i], codes[i]) < 0) return fail(kCodeFields[i], IDS_VALUE_INVALID_TYPE);
     } else {
-        if (m_key.GetLength() != kAcftIdWidth) return fail(1, core::kMsgLengthIncorrect);
-        if (description.GetLength() > kDescriptionWidth) return fail(2, core::kMsgValueTooLong);
-        if (noiseId.GetLength() != kAcftIdWidth) return fail(7, core::kMsgLengthIncorrect);
+        if (m_key.GetLength() != kAcftIdWidth) return fail(1, IDS_LENGTH_INCORRECT);
+        if (description.GetLength() > kDescriptionWidth) return fail(2, IDS_VALUE_TOO_LONG);
+        if (noiseId.GetLength() != kAcftIdWidth) return fail(7, IDS_LENGTH_INCORRECT);
     }
-    if (RefusesNoneKey() && m_key == core::NormalizedKey(kNoneId, kAcftIdWidth)) return fail(1, core::kMsgValueInvalid);
+    if (RefusesNoneKey() && m_key == core::NormalizedKey(kNoneId, kAcftIdWidth)) return fail(1, IDS_VALUE_INVALID);
     for (int field : kNumberFields)
         if (const int id = AcftFieldFormat(field).Validate(*NumberField(field), IsMetric() && Converts(field)); id != 0)
             return fail(field, static_cast<unsigned>(id));

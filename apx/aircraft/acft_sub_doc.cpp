@@ -21,10 +21,6 @@ using apx::app::DocumentLists;
 
 namespace {
 
-constexpr unsigned kAirplaneTemplate = 10012;
-constexpr unsigned kSubstitutionInUse = 12481;
-constexpr unsigned kNoAirplane = 12676;
-
 const std::vector<const char*> kHeadings = {"SUB",   "DESCRIPTION", "ACFT1", " PCT1", "ACFT2", " PCT2",
                                             "ACFT3", " PCT3",       "ACFT4", " PCT4", "ACFT5", " PCT5"};
 
@@ -65,7 +61,7 @@ CAcftDoc* CAcftSubDoc::Airplanes() const {
     // The study's substitutions need the study's airplanes: they are opened first.
     const std::string study = apx::app::FolderOf(lists->GetStudyPath());
     if (study.empty() || !apx::app::SamePath(m_levelFolder, study)) return nullptr;
-    return dynamic_cast<CAcftDoc*>(lists->OpenDocWithParents(study + apx::app::TemplateStringPart(kAirplaneTemplate, 3)));
+    return dynamic_cast<CAcftDoc*>(lists->OpenDocWithParents(study + apx::app::TemplateStringPart(IDR_AIRPLANE_TEMPLATE, 3)));
 }
 
 bool CAcftSubDoc::IsAirplane(const CString& id) const {
@@ -205,7 +201,7 @@ unsigned CAcftSubDoc::CheckKeyUnique(const CTDbfObj* record) const {
     if (IsAirplane(KeyOf(sub))) return IDS_DUPLICATE_KEY;
     if (!m_checkEquivalents) return 0;
     for (const CString& id : sub->UsedIds())
-        if (!IsAirplane(id)) return IsMergeStopper(id) ? IDS_NO_SUBSTITUTION_AIRCRAFT : kNoAirplane;
+        if (!IsAirplane(id)) return IsMergeStopper(id) ? IDS_NO_SUBSTITUTION_AIRCRAFT : IDS_NO_CIVIL_AIRPLANE;
     return 0;
 }
 
@@ -246,7 +242,7 @@ unsigned CAcftSubDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, B
 // ---- Cascades from the civil airplanes
 
 unsigned CAcftSubDoc::RefuseInForms() {
-    ShowIdMessage(kSubstitutionInUse, IDS_DOCUMENT_ERROR);
+    ShowIdMessage(IDS_SUBSTITUTION_IN_USE, IDS_DOCUMENT_ERROR);
     return IDS_DEPENDENT_FAILED;
 }
 
@@ -266,7 +262,7 @@ unsigned CAcftSubDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyR
     if (IdentifierCombo(sender) == 0) return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
     const CString id = KeyOf(keyRecord);
     if (KeyExists(id, kEquivalentCombo)) {
-        ShowIdMessage(kSubstitutionInUse, IDS_INPUT_ERROR);
+        ShowIdMessage(IDS_SUBSTITUTION_IN_USE, IDS_INPUT_ERROR);
         return IDS_DEPENDENT_FAILED;
     }
     if (notify && HasFormView() && !ReplaceComboStringInViews(kEquivalentId, id, nullptr)) return RefuseInForms();

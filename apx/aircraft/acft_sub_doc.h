@@ -41,8 +41,8 @@ public:
     BOOL GetColumnHeading(CString& out, int field, int layout) const override;
     int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
 
-    // Duplicate key or a civil airplane's key (12465); while rows are read or merged also an
-    // equivalent that is no civil airplane (12690 for the standard ones, else 12676).
+    // Duplicate key or a civil airplane's key (IDS_DUPLICATE_KEY); while rows are read or merged also an
+    // equivalent that is no civil airplane (IDS_NO_SUBSTITUTION_AIRCRAFT for the standard ones, else IDS_NO_CIVIL_AIRPLANE).
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     unsigned ValidateRecord(CTDbfObj* record) override;
     unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,

@@ -13,7 +13,6 @@ using apx::aircraft::kEquivalentCombo;
 
 namespace {
 
-constexpr unsigned kNoAirplane = 12676;
 constexpr int kFirstEquivalent = IDC_SUB_ACFT1;
 constexpr int kFirstPercent = IDC_SUB_PCT1;
 
@@ -185,7 +184,7 @@ BOOL CAcftSubForm::PrepareRecordForPaste(CTDbfObj* record) {
 
 void CAcftSubForm::AddRecord() {
     if (m_combo == nullptr || m_combo->GetCount() < 2) {
-        if (CStaticDoc* doc = GetTableDoc()) doc->ShowIdMessage(kNoAirplane, IDS_DOCUMENT_ERROR);
+        if (CStaticDoc* doc = GetTableDoc()) doc->ShowIdMessage(IDS_NO_CIVIL_AIRPLANE, IDS_DOCUMENT_ERROR);
         return;
     }
     CAPXFormView::AddRecord();

@@ -20,7 +20,7 @@ public:
     CTDbfObj* NewRecordObject() override;
     // Copies keep their equivalents; no identifier is asked for outside the study.
     BOOL PrepareRecordForPaste(CTDbfObj* record) override;
-    // Refused (12676) while there is no civil airplane to choose.
+    // Refused (IDS_NO_CIVIL_AIRPLANE) while there is no civil airplane to choose.
     void AddRecord() override;
     // "-NONE-" stays the last entry of the equivalent combo box.
     BOOL ReplaceComboString(int id, const char* oldText, const char* newText) override;

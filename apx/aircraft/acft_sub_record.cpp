@@ -10,12 +10,12 @@
 #include "apx/core/tables/record_messages.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::aircraft {
 namespace {
 
-constexpr unsigned kYourDescription = 931;  // "Your description"
 constexpr double kUnset = -1.0;             // below the percent format's minimum
 
 CString Justified(const CString& text, int width, bool right) {
@@ -64,7 +64,7 @@ CTAcftSub::CTAcftSub(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefa
     for (Equivalent& e : equivalents) e = {PaddedNone(), FormattedPercent(PercentFormat().GetMin())};
     if (bDefaults) {
         m_key = PaddedNone();
-        description = platform::loadString(kYourDescription).c_str();
+        description = platform::loadString(IDS_YOUR_DESCRIPTION).c_str();
     }
     Normalize(true);
 }
@@ -104,8 +104,8 @@ int CTAcftSub::Validate(bool bFromFile, int* pField) {
         if (pField != nullptr) *pField = field;
         return id;
     };
-    if (!bFromFile && description.GetLength() > kDescriptionWidth) return fail(2, core::kMsgValueTooLong);
-    if (m_key == PaddedNone()) return fail(1, core::kMsgValueInvalid);
+    if (!bFromFile && description.GetLength() > kDescriptionWidth) return fail(2, IDS_VALUE_TOO_LONG);
+    if (m_key == PaddedNone()) return fail(1, IDS_VALUE_INVALID);
     // Every percent, not only the first: flight reads all five and rescales what it can parse.
     for (std::size_t i = 0; i < equivalents.size(); ++i) {
         const int result = PercentFormat().Parse(equivalents[i].percent, false);

@@ -17,9 +17,6 @@ using apx::core::DbfFieldCheck;
 
 namespace {
 
-constexpr unsigned kNoParentRecord = 12672;
-constexpr unsigned kNoCivilAirplane = 12676;
-
 const std::vector<const char*> kJetHeadings = {"ACFT        ", "T", " COEFF_E", "   COEFF_F", "    COEFF_GA",
                                                "    COEFF_GB", "   COEFF_H"};
 const std::vector<const char*> kPropHeadings = {"ACFT        ", "T", " EFF", " POWER"};
@@ -81,7 +78,7 @@ unsigned CAirplaneCoefficientDoc::ReadAllRecords(apx::core::DbfStream& stream, s
 unsigned CAirplaneCoefficientDoc::CheckAirplane(const CTDbfObj* record) const {
     const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(1);
     const int kind = airplanes != nullptr ? airplanes->GetThrustTypeIndex(AirplaneOf(record)) : -1;
-    return kind >= 0 && TakesKind(kind) ? 0 : kNoCivilAirplane;
+    return kind >= 0 && TakesKind(kind) ? 0 : IDS_NO_CIVIL_AIRPLANE;
 }
 
 unsigned CAirplaneCoefficientDoc::CheckKeyUnique(const CTDbfObj* record) const {
@@ -94,7 +91,7 @@ unsigned CAirplaneCoefficientDoc::ValidateRecord(CTDbfObj* record) {
     m_bParentCheck = true;
     const unsigned id = CheckKeyUnique(record);
     m_bParentCheck = false;
-    return id == kNoParentRecord || id == kNoCivilAirplane ? IDS_RECORD_NOT_NEEDED : id;
+    return id == IDS_NO_PARENT || id == IDS_NO_CIVIL_AIRPLANE ? IDS_RECORD_NOT_NEEDED : id;
 }
 
 BOOL CAirplaneCoefficientDoc::GetColumnHeading(CString& out, int field, int layout) const {

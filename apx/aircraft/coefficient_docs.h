@@ -49,7 +49,7 @@ public:
     bool TakesKind(int kind) const { return AirplaneKind() == kAnyAirplane || AirplaneKind() == kind; }
 
 protected:
-    // 12676 when the row's airplane is not stored or of the wrong kind.
+    // IDS_NO_CIVIL_AIRPLANE when the row's airplane is not stored or of the wrong kind.
     unsigned CheckAirplane(const CTDbfObj* record) const;
     virtual const std::vector<const char*>& Headings() const = 0;
     bool ChecksParents() const { return m_bParentCheck; }
@@ -96,7 +96,7 @@ public:
     std::unique_ptr<CTDbfObj> NewSearchRecord(const CString& airplaneId) const override;
     BOOL GetColumnHeading(CString& out, int field, int layout) const override;
     int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
-    // One row per airplane: a row of the other power-setting type is refused (12465).
+    // One row per airplane: a row of the other power-setting type is refused (IDS_DUPLICATE_KEY).
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     // Control 615: the airplane of every stored row, in key order; the count.
     int FillKeyCombo(CComboBox* combo, unsigned controlId) const;

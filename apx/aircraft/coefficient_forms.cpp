@@ -18,11 +18,9 @@ using apx::aircraft::CTPropThrust;
 
 namespace {
 
-constexpr unsigned kNoCivilAirplane = 12676;
 constexpr int kSettingCombo = 613;
 constexpr int kJetEdits[] = {549, 550, 551, 552, 553, 699, 698};  // fields 3 to 9
 constexpr int kPropEdits[] = {554, 614};
-constexpr int kFlapIdEdit = 544;
 constexpr int kFlapEdits[] = {545, 546, 547};
 constexpr int kFlapOperation = 485;
 
@@ -95,7 +93,7 @@ void CAirplaneRowsForm::OnInitialUpdate() {
         else
             airplanes->FillKeyCombo(&combo, doc->AirplaneKind() == CAirplaneCoefficientDoc::kJetAirplanes
                                                 ? CAcftDoc::kJetCombo
-                                                : CAcftDoc::kPropellerCombo);
+                                                : IDC_PROP_ACFT);
     }
     combo.SetCurSel(0);
     CAPXFormView::OnInitialUpdate();
@@ -179,7 +177,7 @@ BOOL CAirplaneRowsForm::IsLookupControl(int id, const CTDbfObj* record) {
 CStaticDoc::CTDbfObj* CAirplaneRowsForm::NewRecordObject() {
     CComboBox& combo = Combo(*this, m_airplaneCombo);
     if (combo.GetCount() == 0) {
-        if (const CStaticDoc* doc = GetTableDoc()) doc->ShowIdMessage(kNoCivilAirplane, IDS_INPUT_ERROR);
+        if (const CStaticDoc* doc = GetTableDoc()) doc->ShowIdMessage(IDS_NO_CIVIL_AIRPLANE, IDS_INPUT_ERROR);
         return nullptr;
     }
     if (combo.GetCurSel() < 0) combo.SetCurSel(0);
@@ -360,7 +358,7 @@ IMPLEMENT_DYNCREATE(CFlapForm, CAirplaneRowsForm)
 CFlapForm::CFlapForm() : CAirplaneRowsForm(IDD_FLAP_FORM, 484) {}
 
 void CFlapForm::OnInitialUpdate() {
-    GetDlgItemAs<CEdit>(kFlapIdEdit).LimitText(apx::aircraft::kFlapIdWidth);
+    GetDlgItemAs<CEdit>(IDC_FLAP_ID).LimitText(apx::aircraft::kFlapIdWidth);
     for (int id : kFlapEdits) GetDlgItemAs<CEdit>(id).LimitText(apx::aircraft::FlapCoefficientFormat().GetWidth());
     CAirplaneRowsForm::OnInitialUpdate();
     apx::aircraft::FlapOperationList().FillComboMasked(Combo(*this, kFlapOperation), 0x03);  // DEP and APP
@@ -371,16 +369,15 @@ CString CFlapForm::RowText(const CTDbfObj* record) const {
     return Trimmed(static_cast<const CTFlap*>(record)->FlapId());
 }
 
-
 void CFlapForm::ShowRecord(CTDbfObj* record) {
     auto* flap = static_cast<CTFlap*>(record != nullptr ? record : GetCurrentRecord());
     if (flap == nullptr) {
-        SetDlgItemText(kFlapIdEdit, "");
+        SetDlgItemText(IDC_FLAP_ID, "");
         for (int id : kFlapEdits) SetDlgItemText(id, "");
         Combo(*this, kFlapOperation).SetCurSel(0);
         if (Combo(*this, m_airplaneCombo).GetCurSel() < 0) Combo(*this, m_airplaneCombo).SetCurSel(0);
     } else {
-        SetDlgItemText(kFlapIdEdit, Trimmed(flap->FlapId()));
+        SetDlgItemText(IDC_FLAP_ID, Trimmed(flap->FlapId()));
         for (int i = 0; i < 3; ++i) SetDlgItemText(kFlapEdits[i], flap->Coefficient(4 + i));
         SelectCode(*this, kFlapOperation, apx::aircraft::FlapOperationList(), flap->operation);
     }
@@ -389,7 +386,7 @@ void CFlapForm::ShowRecord(CTDbfObj* record) {
 
 int CFlapForm::ValidateRecord(CTDbfObj* record) {
     auto* flap = static_cast<CTFlap*>(record);
-    const CString id = Text(*this, kFlapIdEdit);
+    const CString id = Text(*this, IDC_FLAP_ID);
     if (id.IsEmpty()) return 3;
     if (apx::core::IsBlank(id)) {
         flap->SetFlapId("");

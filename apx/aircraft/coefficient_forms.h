@@ -22,7 +22,7 @@ public:
     BOOL PrepareRecordForPaste(CTDbfObj* record) override;
     BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) override;
     BOOL IsLookupControl(int id, const CTDbfObj* record) override;
-    // With no airplane to choose, 12676 and no record.
+    // With no airplane to choose, IDS_NO_CIVIL_AIRPLANE and no record.
     CTDbfObj* NewRecordObject() override;
 
     // The selected airplane, 12 characters; empty without one.

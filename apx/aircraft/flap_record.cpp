@@ -11,13 +11,12 @@
 #include "apx/core/tables/record_messages.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::aircraft {
 namespace {
 
-constexpr unsigned kPlaceholderId = 930;  // "XX"
-constexpr unsigned kNoFlapId = 934;       // "-NONE-"
 constexpr int kCoefficientFields[] = {4, 5, 6};
 
 CString Justified(CString text) {
@@ -44,8 +43,8 @@ const core::RealFieldFormat& FlapCoefficientFormat() { return core::RealFormat23
 
 CTFlap::CTFlap(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
     if (bDefaults) {
-        airplane = platform::loadString(kPlaceholderId).c_str();
-        m_key = platform::loadString(kNoFlapId).c_str();
+        airplane = platform::loadString(IDS_XX).c_str();
+        m_key = platform::loadString(IDS_NONE).c_str();
     }
     operation = FlapOperationList().CodeAt(0);
     r = Formatted(FlapCoefficientFormat().GetDefault());
@@ -105,10 +104,10 @@ void CTFlap::GetIndexKey(CString& out) const {
 
 int CTFlap::Validate(bool bFromFile, int* pField) {
     if (bFromFile && (operation == '\0' || FlapOperationList().IndexOfCode(operation) < 0))
-        return Fail(pField, 2, core::kMsgValueInvalidForType);
+        return Fail(pField, 2, IDS_VALUE_INVALID_TYPE);
     if (!bFromFile) {
-        if (airplane.GetLength() != kAcftIdWidth) return Fail(pField, 1, core::kMsgLengthIncorrect);
-        if (m_key.GetLength() != kFlapIdWidth) return Fail(pField, 3, core::kMsgLengthIncorrect);
+        if (airplane.GetLength() != kAcftIdWidth) return Fail(pField, 1, IDS_LENGTH_INCORRECT);
+        if (m_key.GetLength() != kFlapIdWidth) return Fail(pField, 3, IDS_LENGTH_INCORRECT);
     }
     for (int field : kCoefficientFields)
         if (const int id = FlapCoefficientFormat().Parse(Coefficient(field), false); id != 0)

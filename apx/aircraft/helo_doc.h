@@ -31,7 +31,7 @@ public:
     int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
 
     // The duplicate test; an identifier of the study's civil or substitution list is a
-    // duplicate too (12465).
+    // duplicate too (IDS_DUPLICATE_KEY).
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
                           const CTDbfObj* old = nullptr) override;

@@ -10,13 +10,12 @@
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
 #include "apx/core/values/units.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::aircraft {
 namespace {
 
-constexpr unsigned kPlaceholderKey = 932;   // "XX"
-constexpr unsigned kYourDescription = 931;  // "Your description"
 constexpr int kCodeFields[] = {3, 4, 5, 11};
 
 bool IsRealField(int field) { return field == 6 || field == 7 || (field >= kFirstCoefficientField && field <= kHeloFieldCount); }
@@ -88,8 +87,8 @@ CTHelo::CTHelo(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) 
                                         : weight,
                              IsMetric());
     if (bDefaults) {
-        m_key = platform::loadString(kPlaceholderKey).c_str();
-        description = platform::loadString(kYourDescription).c_str();
+        m_key = platform::loadString(IDS_PLACEHOLDER_KEY).c_str();
+        description = platform::loadString(IDS_YOUR_DESCRIPTION).c_str();
     }
     Normalize(true);
 }
@@ -159,19 +158,19 @@ void CTHelo::GetIndexKey(CString& out) const { out = core::IndexKeyPart(m_key, k
 int CTHelo::Validate(bool bFromFile, int* pField) {
     if (bFromFile) {
         for (int field : kCodeFields)
-            if (IndexOf(field, Code(field)) < 0) return Fail(pField, field, core::kMsgValueInvalidForType);
+            if (IndexOf(field, Code(field)) < 0) return Fail(pField, field, IDS_VALUE_INVALID_TYPE);
     } else {
-        if (m_key.GetLength() != kAcftIdWidth) return Fail(pField, 1, core::kMsgLengthIncorrect);
-        if (description.GetLength() > kDescriptionWidth) return Fail(pField, 2, core::kMsgValueTooLong);
+        if (m_key.GetLength() != kAcftIdWidth) return Fail(pField, 1, IDS_LENGTH_INCORRECT);
+        if (description.GetLength() > kDescriptionWidth) return Fail(pField, 2, IDS_VALUE_TOO_LONG);
     }
-    if (m_key == core::NormalizedKey(kNoneId, kAcftIdWidth)) return Fail(pField, 1, core::kMsgValueInvalid);
+    if (m_key == core::NormalizedKey(kNoneId, kAcftIdWidth)) return Fail(pField, 1, IDS_VALUE_INVALID);
     for (int field : {6, 7})
         if (const int id = HeloRealFormat(field).Parse(Number(field), IsMetric() && Converts(field)); id != 0)
             return Fail(pField, field, static_cast<unsigned>(id));
     if (const int id = HeloWeightFormat().Validate(maxWeight, IsMetric()); id != 0)
         return Fail(pField, 8, static_cast<unsigned>(id));
-    if (noiseId.GetLength() != kAcftIdWidth) return Fail(pField, 9, core::kMsgLengthIncorrect);
-    if (directivityId.GetLength() != kAcftIdWidth) return Fail(pField, 10, core::kMsgLengthIncorrect);
+    if (noiseId.GetLength() != kAcftIdWidth) return Fail(pField, 9, IDS_LENGTH_INCORRECT);
+    if (directivityId.GetLength() != kAcftIdWidth) return Fail(pField, 10, IDS_LENGTH_INCORRECT);
     for (int field = kFirstCoefficientField; field <= kHeloFieldCount; ++field)
         if (const int id = HeloRealFormat(field).Parse(Number(field), false); id != 0)
             return Fail(pField, field, static_cast<unsigned>(id));

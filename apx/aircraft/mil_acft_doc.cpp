@@ -4,12 +4,12 @@
 #include "apx/app/doc_lists.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study/study_settings.h"
+#include "apx/res/ids.h"
 
 using apx::app::DocumentLists;
 
 namespace {
 
-constexpr unsigned kMilNoiseTemplate = 10064;
 constexpr const char* kMilProfiles = "CMilProfDoc";
 constexpr const char* kMilFixedPoints = "CMilProfilePtDoc";
 
@@ -18,7 +18,7 @@ constexpr const char* kMilFixedPoints = "CMilProfilePtDoc";
 IMPLEMENT_DYNCREATE(CMilAcftDoc, CAcftDoc)
 
 CMilAcftDoc::CMilAcftDoc()
-    : CAcftDoc(Family{kMilNoiseTemplate,
+    : CAcftDoc(Family{IDR_MIL_NOISE_TEMPLATE,
                       apx::app::kListMilitary,
                       "MILITARY",
                       kMilProfiles,

@@ -13,10 +13,6 @@
 
 using apx::app::DocListEntry;
 
-namespace {
-constexpr unsigned kIdentifierInUse = 12480;
-}  // namespace
-
 IMPLEMENT_DYNAMIC(CStudyAircraftDoc, CAPXDoc)
 
 CStudyAircraftDoc::CStudyAircraftDoc() {
@@ -171,7 +167,7 @@ unsigned CStudyAircraftDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* recor
     const unsigned combo = IdentifierCombo(sender);
     if (combo == 0) return CAPXDoc::UpdateViewsWithHint(sender, record, notify);
     if (notify && HasFormView() && !ReplaceComboStringInViews(static_cast<int>(combo), nullptr, KeyOf(record))) {
-        ShowIdMessage(kIdentifierInUse, IDS_DOCUMENT_ERROR);
+        ShowIdMessage(IDS_IDENTIFIER_IN_USE, IDS_DOCUMENT_ERROR);
         return IDS_DEPENDENT_FAILED;
     }
     return 0;
@@ -186,11 +182,11 @@ unsigned CStudyAircraftDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj
     m_index.GetAll(all);
     for (CDbfObj* record : all)
         if (const CString* field = IdentifierField(record, combo); field != nullptr && *field == id) {
-            ShowIdMessage(kIdentifierInUse, IDS_INPUT_ERROR);
+            ShowIdMessage(IDS_IDENTIFIER_IN_USE, IDS_INPUT_ERROR);
             return IDS_DEPENDENT_FAILED;
         }
     if (notify && HasFormView() && !ReplaceComboStringInViews(static_cast<int>(combo), id, nullptr)) {
-        ShowIdMessage(kIdentifierInUse, IDS_DOCUMENT_ERROR);
+        ShowIdMessage(IDS_IDENTIFIER_IN_USE, IDS_DOCUMENT_ERROR);
         return IDS_DEPENDENT_FAILED;
     }
     return 0;

@@ -21,7 +21,7 @@ public:
     CStudyAircraftDoc();
 
     BOOL OnOpenDocument(const char* path) override;
-    // Merged rows: only those of the study's list (1447 for the others), then the record check.
+    // Merged rows: only those of the study's list (IDS_RECORD_NOT_NEEDED for the others), then the record check.
     unsigned ValidateRecord(CTDbfObj* record) override;
     unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) override;
     unsigned InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) override;

@@ -35,8 +35,6 @@ constexpr int kPower = 564, kPowerLabel = 622, kPowerType = 621;
 constexpr int kIsa = 667;
 constexpr int kCalculate = 774;
 constexpr int kThrust = 562, kPercent = 563;
-constexpr unsigned kDataError = 12624;
-constexpr unsigned kIsaFailed = 12656;
 
 const apx::core::RealFieldFormat& SpeedFormat() { return apx::core::RealFormat18; }
 const apx::core::RealFieldFormat& AltitudeFormat() { return apx::core::RealFormat16; }
@@ -201,9 +199,9 @@ BOOL CThrustCalculator::ReadInput(int controlId, BOOL showErrors) {
         const auto* row = dynamic_cast<const CTJetThrustGeneral*>(GetCurrentRecord());
         const int type = row != nullptr ? apx::aircraft::PowerSettingList().IndexOfCode(row->setting) : -2;
         if (type == -2) {
-            id = kDataError;
+            id = IDS_DATA_ERROR;
         } else if (type < 0) {
-            id = apx::core::kMsgValueInvalid;
+            id = IDS_VALUE_INVALID;
         } else {
             id = (type == 1 ? N1Format() : EprFormat()).Parse(text, false);
             if (id == 0) state.power = static_cast<float>(std::atof(text));
@@ -219,7 +217,7 @@ BOOL CThrustCalculator::ReadInput(int controlId, BOOL showErrors) {
 BOOL CThrustCalculator::ComputeIsaTemperature(BOOL showErrors) {
     if (!ReadInput(kAltitude, showErrors)) {
         if (showErrors)
-            apx::platform::showMessage(apx::platform::loadString(kIsaFailed), apx::platform::loadString(kDataError),
+            apx::platform::showMessage(apx::platform::loadString(IDS_ISA_FAILED), apx::platform::loadString(IDS_DATA_ERROR),
                                        MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }

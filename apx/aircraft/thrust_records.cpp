@@ -10,12 +10,11 @@
 #include "apx/core/tables/record_messages.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::aircraft {
 namespace {
-
-constexpr unsigned kPlaceholderId = 932;  // "XX"
 
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
@@ -92,7 +91,7 @@ CTJetThrust::CTJetThrust(std::uint8_t flags, bool bDefaults, char firstSetting)
     ga = Defaulted(JetFieldFormat(5));
     gb = Defaulted(JetFieldFormat(6));
     h = Defaulted(JetFieldFormat(7));
-    if (bDefaults) m_key = platform::loadString(kPlaceholderId).c_str();
+    if (bDefaults) m_key = platform::loadString(IDS_PLACEHOLDER_KEY).c_str();
     Normalize(false);
 }
 
@@ -159,8 +158,8 @@ int CTJetThrust::ValidateValues(int firstField, int lastField, int* pField) {
 }
 
 int CTJetThrust::Validate(bool bFromFile, int* pField) {
-    if (bFromFile && !HasCode(ThrustTypeList(), setting)) return Fail(pField, 2, core::kMsgValueInvalidForType);
-    if (!bFromFile && m_key.GetLength() != kAcftIdWidth) return Fail(pField, 1, core::kMsgLengthIncorrect);
+    if (bFromFile && !HasCode(ThrustTypeList(), setting)) return Fail(pField, 2, IDS_VALUE_INVALID_TYPE);
+    if (!bFromFile && m_key.GetLength() != kAcftIdWidth) return Fail(pField, 1, IDS_LENGTH_INCORRECT);
     return ValidateValues(3, kJetFieldCount, pField);
 }
 
@@ -249,7 +248,7 @@ int CTJetThrustGeneral::Validate(bool bFromFile, int* pField) {
     int id = CTJetThrust::Validate(bFromFile, pField);
     setting = type;
     if (id != 0) return id;
-    if (bFromFile && type != 'E' && type != 'N') return Fail(pField, 2, core::kMsgValueInvalidForType);
+    if (bFromFile && type != 'E' && type != 'N') return Fail(pField, 2, IDS_VALUE_INVALID_TYPE);
     return ValidateValues(8, kGeneralFieldCount, pField);
 }
 
@@ -259,7 +258,7 @@ CTPropThrust::CTPropThrust(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags,
     setting = ThrustTypeList().CodeAt(0);
     efficiency = Defaulted(PropFieldFormat(3));
     power = Defaulted(PropFieldFormat(4));
-    if (bDefaults) m_key = platform::loadString(kPlaceholderId).c_str();
+    if (bDefaults) m_key = platform::loadString(IDS_PLACEHOLDER_KEY).c_str();
     Normalize(false);
 }
 
@@ -301,8 +300,8 @@ void CTPropThrust::GetIndexKey(CString& out) const {
 }
 
 int CTPropThrust::Validate(bool bFromFile, int* pField) {
-    if (bFromFile && !HasCode(ThrustTypeList(), setting)) return Fail(pField, 2, core::kMsgValueInvalidForType);
-    if (!bFromFile && m_key.GetLength() != kAcftIdWidth) return Fail(pField, 1, core::kMsgLengthIncorrect);
+    if (bFromFile && !HasCode(ThrustTypeList(), setting)) return Fail(pField, 2, IDS_VALUE_INVALID_TYPE);
+    if (!bFromFile && m_key.GetLength() != kAcftIdWidth) return Fail(pField, 1, IDS_LENGTH_INCORRECT);
     if (const int id = PropFieldFormat(3).Parse(efficiency, false); id != 0) return Fail(pField, 3, id);
     if (const int id = PropFieldFormat(4).Parse(power, false); id != 0) return Fail(pField, 4, id);
     return 0;

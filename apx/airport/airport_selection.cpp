@@ -24,10 +24,6 @@ namespace {
 using Records = CAPXDoc::Records;
 using TextRecords = std::vector<std::unique_ptr<core::CTDbfObj>>;
 
-constexpr unsigned kAprtRwyTemplate = 10030;
-constexpr unsigned kRunwayTemplate = 10025;
-constexpr unsigned kRwyEndTemplate = 10026;
-constexpr unsigned kLocPtTemplate = 10031;
 constexpr std::uint8_t kCopiedFlags = core::kRecordUserData | core::kRecordModified;
 
 // The airport's position in radians when it can be a study origin.
@@ -66,8 +62,8 @@ std::unique_ptr<CTRwyEnd> CopiedEnd(const CRwyEnd& stored) {
 // The loaded runways into the study's runway table, then each accepted runway's ends into
 // the runway-end table; a runway whose ends cannot be inserted is taken out again.
 void CopyRunways(CAprtRwyDoc& source) {
-    CRwyDoc* runways = StudyTable<CRwyDoc>(kRunwayTemplate);
-    CRwyEndDoc* ends = StudyTable<CRwyEndDoc>(kRwyEndTemplate);
+    CRwyDoc* runways = StudyTable<CRwyDoc>(IDR_RUNWAY_TEMPLATE);
+    CRwyEndDoc* ends = StudyTable<CRwyEndDoc>(IDR_RWY_END_TEMPLATE);
     if (runways == nullptr || ends == nullptr) return;
     std::vector<core::CDbfObj*> loaded;
     source.GetIndex().GetAll(loaded);
@@ -100,7 +96,7 @@ void CopyRunways(CAprtRwyDoc& source) {
 bool BringRunways(const CTAprt& airport) {
     app::DocumentLists* lists = app::DocumentLists::Current();
     if (lists == nullptr) return false;
-    const std::string path = lists->Folders().usrData + app::TemplateStringPart(kAprtRwyTemplate, 3);
+    const std::string path = lists->Folders().usrData + app::TemplateStringPart(IDR_APRT_RWY_TEMPLATE, 3);
     auto* source = dynamic_cast<CAprtRwyDoc*>(lists->FindOpenDocument(RUNTIME_CLASS(CAprtRwyDoc), app::kListUser));
     const bool opened = source == nullptr;
     if (opened) source = dynamic_cast<CAprtRwyDoc*>(lists->OpenStandardDataDocument(path));
@@ -133,7 +129,7 @@ void SelectStandardAirport(CStudyDoc& study) {
     if ((airport.GetFlags() & kAirportNotRead) || !AirportOrigin(airport, lat, lon)) return;
     if (BringRunways(airport)) {
         TakeAirport(study, airport, lat, lon);
-        if (auto* points = StudyTable<CLocPtDoc>(kLocPtTemplate)) points->MergeUserDataRecords();
+        if (auto* points = StudyTable<CLocPtDoc>(IDR_LOCATION_POINTS)) points->MergeUserDataRecords();
     }
     // The new airport's points and runway ends are shown once the dialogs have closed.
     if (CWnd* frame = AfxGetMainWnd()) {

@@ -27,7 +27,6 @@ using apx::core::DbfFieldCheck;
 
 namespace {
 
-constexpr unsigned kTooDistant = 12652;  // "Latitude %s and longitude %s are too distant to be used."
 constexpr std::uint8_t kSystemRow = 0x80;
 
 // The document's table open for reading, its header checked by the document, the stream
@@ -91,7 +90,7 @@ unsigned ProjectEnd(CTRwyEnd& end, const apx::core::ApxMap& map, int& offset) {
         return static_cast<unsigned>(id);
     }
     double x = 0.0, y = 0.0;
-    if (!map.LatLongToXY(lat, lon, &x, &y, true)) return kTooDistant;
+    if (!map.LatLongToXY(lat, lon, &x, &y, true)) return IDS_TOO_DISTANT;
     apx::core::RealFormat36.Format(end.x, x, false);
     apx::core::RealFormat36.Format(end.y, y, false);
     return 0;
@@ -202,13 +201,13 @@ int CAprtRwyDoc::LoadRunwayRow(CTAprtRwy& row, const apx::core::ApxMap& map, int
         const CString latitude = ends[i]->x, longitude = ends[i]->y;
         int offset = 0;
         const unsigned id = ProjectEnd(*ends[i], map, offset);
-        if (id == kTooDistant) {
+        if (id == IDS_TOO_DISTANT) {
             CString caption = GetTitle() + " - Runway " + ends[i]->Id();
             caption.TrimRight();
             CString lat = latitude, lon = longitude, text;
             apx::core::TrimBlanks(lat);
             apx::core::TrimBlanks(lon);
-            text.Format(apx::platform::loadString(kTooDistant).c_str(), lat.GetString(), lon.GetString());
+            text.Format(apx::platform::loadString(IDS_TOO_DISTANT).c_str(), lat.GetString(), lon.GetString());
             apx::core::ShowMessageBox(text, caption, nullptr, MB_OK | MB_ICONEXCLAMATION);
             return 1;
         }

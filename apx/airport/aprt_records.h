@@ -28,7 +28,7 @@ public:
     void Copy(const core::CTDbfObj& other) override;
     bool IsEqual(const core::CTDbfObj* other) const override;
     void GetIndexKey(CString& out) const override;
-    // Only with the key flag (else 13233): the position, which must be a study origin, and
+    // Only with the key flag (else IDS_UNRECOVERABLE_ERROR): the position, which must be a study origin, and
     // the three numbers.
     int Validate(bool bKey, int* pField) override;
     void Normalize(bool bNumbers) override;

@@ -15,13 +15,6 @@ namespace apx::airport {
 inline constexpr int kEndIdWidth = 8;
 inline constexpr int kAirportIdWidth = 4;
 
-// Messages of the record checks and the layout documents.
-inline constexpr unsigned kValueInvalid = 12626;         // "The value %s is invalid."
-inline constexpr unsigned kValueInvalidForType = 12628;  // "... invalid for this type."
-inline constexpr unsigned kLengthIncorrect = 12629;      // "The length of %s is incorrect."
-inline constexpr unsigned kRunwayEndsInUse = 12487;
-inline constexpr unsigned kNoRunwayForRecord = 12686;
-
 // The yes/no list ("No", "Yes"; letters "NY").
 const core::CodeList& YesNoList();
 // Operation types ("DATVF"), helicopter operations ("ADXV"), track types ("VP") and

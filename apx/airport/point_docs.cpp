@@ -34,8 +34,8 @@ BOOL MergeNearOrigin(CAPXDoc& doc, AcceptanceBox& box) {
     return merged;
 }
 
-// Whether a merged record is taken by its position: 0, 1447 outside the box or unreadable,
-// 13233 for a record that is not of the user data.
+// Whether a merged record is taken by its position: 0, IDS_RECORD_NOT_NEEDED outside the box or unreadable,
+// IDS_UNRECOVERABLE_ERROR for a record that is not of the user data.
 unsigned PositionVerdict(const CStaticDoc::CTDbfObj& record, const CString& lat, const CString& lon,
                          const AcceptanceBox& box) {
     if (!(record.GetFlags() & apx::app::kLevelUser)) return IDS_UNRECOVERABLE_ERROR;

@@ -13,8 +13,8 @@ public:
     BOOL RestoreStandardRecords() override { return TRUE; }
     // 0 without a study; else the framework merge's result, the views reloaded after it.
     BOOL MergeUserDataRecords() override;
-    // 0 takes a point of the user data, 1447 passes over one outside the box, 12465 one
-    // the study holds; 13233 for a record from elsewhere.
+    // 0 takes a point of the user data, IDS_RECORD_NOT_NEEDED passes over one outside the box, IDS_DUPLICATE_KEY one
+    // the study holds; IDS_UNRECOVERABLE_ERROR for a record from elsewhere.
     unsigned ValidateRecord(CTDbfObj* record) override;
     CTDbfObj* NewRecord(std::uint8_t flags, BOOL fill) override;
     CDbfObj* NewStoredRecord() override;

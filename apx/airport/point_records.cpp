@@ -9,13 +9,11 @@
 #include "apx/core/values/format_table.h"
 #include "apx/core/values/lat_long_text.h"
 #include "apx/core/values/units.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::airport {
 namespace {
-
-constexpr unsigned kNoneId = 928;     // "-NONE-"
-constexpr unsigned kLandUseId = 941;  // "XXX"
 
 const core::IntFieldFormat& HeightFormat() { return core::LongFormat7; }
 const core::IntFieldFormat& PopulationFormat() { return core::LongFormat10; }
@@ -67,7 +65,7 @@ CTLocPt::CTLocPt(std::uint8_t flags, bool bFill) : CTDbfObj(flags, bFill) {
     category = LocationTypeList().CodeAt(0);
     coordLetter = YesNoLetter(1);
     if (bFill) {
-        m_key = platform::loadString(kNoneId).c_str();
+        m_key = platform::loadString(IDS_NONE_ID).c_str();
         SetOriginTexts(latitude, longitude);
         height = FormattedInt(HeightFormat(), HeightFormat().GetDefault(), IsMetric());
     }
@@ -97,11 +95,11 @@ void CTLocPt::GetIndexKey(CString& out) const { out = core::IndexKeyPart(m_key, 
 
 int CTLocPt::Validate(bool bFull, int* pField) {
     // Rows read from a file get the full check, records added or updated the short one.
-    if (bFull && LocationTypeList().IndexOfCode(category) < 0) return FailAtField(pField, 2, kValueInvalidForType);
-    if (!bFull && m_key.GetLength() != kLocPtIdWidth) return FailAtField(pField, 1, kLengthIncorrect);
+    if (bFull && LocationTypeList().IndexOfCode(category) < 0) return FailAtField(pField, 2, IDS_VALUE_INVALID_TYPE);
+    if (!bFull && m_key.GetLength() != kLocPtIdWidth) return FailAtField(pField, 1, IDS_LENGTH_INCORRECT);
     if (const int id = ValidatePosition(latitude, longitude, 3, pField); id != 0) return id;
     if (const int id = HeightFormat().Validate(height, IsMetric()); id != 0) return FailAtField(pField, 5, id);
-    if (!IsYesNoLetter(coordLetter)) return FailAtField(pField, 6, kValueInvalidForType);
+    if (!IsYesNoLetter(coordLetter)) return FailAtField(pField, 6, IDS_VALUE_INVALID_TYPE);
     return 0;
 }
 
@@ -161,8 +159,8 @@ void CLocPt::SetUnits(int bMetric) {
 CTPopPt::CTPopPt(std::uint8_t flags, bool bFill) : CTDbfObj(flags, bFill) {
     SetOriginTexts(latitude, longitude);
     if (bFill) {
-        m_key = platform::loadString(kNoneId).c_str();
-        landUse = platform::loadString(kLandUseId).c_str();
+        m_key = platform::loadString(IDS_NONE_ID).c_str();
+        landUse = platform::loadString(IDS_LAND_USE_ID).c_str();
     }
     population = FormattedInt(PopulationFormat(), 0, false);
     area = FormatReal(AreaFormat(), 0.0);
@@ -193,12 +191,12 @@ void CTPopPt::GetIndexKey(CString& out) const { out = core::IndexKeyPart(m_key, 
 
 int CTPopPt::Validate(bool, int* pField) {
     // The land use is reported in place of the key when both are short.
-    if (landUse.GetLength() != kLandUseWidth) return FailAtField(pField, 6, kLengthIncorrect);
-    if (m_key.GetLength() != kPopPtIdWidth) return FailAtField(pField, 1, kLengthIncorrect);
+    if (landUse.GetLength() != kLandUseWidth) return FailAtField(pField, 6, IDS_LENGTH_INCORRECT);
+    if (m_key.GetLength() != kPopPtIdWidth) return FailAtField(pField, 1, IDS_LENGTH_INCORRECT);
     if (const int id = ValidatePosition(latitude, longitude, 2, pField); id != 0) return id;
     if (const int id = PopulationFormat().Validate(population, false); id != 0) return FailAtField(pField, 4, id);
     if (const int id = AreaFormat().Parse(area, false); id != 0) return FailAtField(pField, 5, id);
-    if (!IsYesNoLetter(coordLetter)) return FailAtField(pField, 7, kValueInvalidForType);
+    if (!IsYesNoLetter(coordLetter)) return FailAtField(pField, 7, IDS_VALUE_INVALID_TYPE);
     return 0;
 }
 

@@ -26,7 +26,6 @@ using apx::core::DbfFieldCheck;
 
 namespace {
 
-constexpr unsigned kRwyEndTemplate = 10026;
 constexpr unsigned kRunwayEndCombo = 677;
 constexpr unsigned kHelipadCombo = 884;
 
@@ -75,15 +74,15 @@ CStaticDoc::CTDbfObj* CRwyDoc::NewRecord(std::uint8_t flags, BOOL defaults) { re
 CStaticDoc::CDbfObj* CRwyDoc::NewStoredRecord() { return new CRunway(apx::core::kRecordUserData); }
 
 unsigned CRwyDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) {
-    const std::string endTable = apx::app::TemplateStringPart(kRwyEndTemplate, 3);
+    const std::string endTable = apx::app::TemplateStringPart(IDR_RWY_END_TEMPLATE, 3);
     if (endTable.empty()) {
         apx::core::ShowErrorMessage(IDS_RELATED_CHILD_NOT_OPENED, IDS_UNRECOVERABLE_ERROR,
-                                    apx::platform::loadString(kRwyEndTemplate).c_str(), GetTitle());
+                                    apx::platform::loadString(IDR_RWY_END_TEMPLATE).c_str(), GetTitle());
         return IDS_UNRECOVERABLE_ERROR;
     }
     apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
     const std::string path = apx::app::FolderOf(m_strPathName.str()) + endTable;
-    if (lists == nullptr || lists->OpenDocWithParents(path) == nullptr) return apx::airport::kRunwayEndsInUse;
+    if (lists == nullptr || lists->OpenDocWithParents(path) == nullptr) return IDS_RUNWAY_ENDS_IN_USE;
     return CAPXDoc::AddRecord(sender, record, notify, senderLast);
 }
 
@@ -229,7 +228,7 @@ unsigned CRwyEndDoc::CheckKeyUnique(const CTDbfObj* record) const {
     if (IsReadingRows()) {
         const CRwyDoc* runways = CRwyDoc::GetOpen();
         if (runways == nullptr || !runways->HoldsEnd(static_cast<const CTRwyEnd*>(record)->Id()))
-            return apx::airport::kNoRunwayForRecord;
+            return IDS_NO_RUNWAY_FOR_RECORD;
     }
     return CAPXDoc::CheckKeyUnique(record);
 }

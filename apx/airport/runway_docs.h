@@ -12,7 +12,7 @@ public:
     // The study's open runway document, or null.
     static CRwyDoc* GetOpen();
 
-    // 12465 when a stored runway has either end id of `record` as one of its ends.
+    // IDS_DUPLICATE_KEY when a stored runway has either end id of `record` as one of its ends.
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
     CDbfObj* NewStoredRecord() override;
@@ -51,7 +51,7 @@ public:
     // A runway whose ids changed: the ends renamed, and in their tracks and operations.
     unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
     // While the table is read at open a row needs a runway that has its id as an end
-    // (12686); then the duplicate test.
+    // (IDS_NO_RUNWAY_FOR_RECORD); then the duplicate test.
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
     CDbfObj* NewStoredRecord() override;

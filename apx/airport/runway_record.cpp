@@ -6,6 +6,7 @@
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::airport {
@@ -19,10 +20,10 @@ const core::IntFieldFormat& WidthFormat() { return core::IntFormat4; }
 
 CTRunway::CTRunway(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
     if (bDefaults) {
-        m_key = platform::loadString(936).c_str();
-        secondEnd = platform::loadString(937).c_str();
+        m_key = platform::loadString(IDS_AAA).c_str();
+        secondEnd = platform::loadString(IDS_BBB).c_str();
         const std::optional<CString> study = (flags & core::kRecordUserData) ? StudyAirport() : std::nullopt;
-        airport = study ? *study : CString(platform::loadString(938));
+        airport = study ? *study : CString(platform::loadString(IDS_XXXX));
         const long feet = WidthFormat().GetDefault();
         const long shown = IsMetric() ? core::ConvertUnitsRounded(static_cast<int>(feet), core::kUnitFt, core::kUnitM)
                                       : feet;
@@ -83,13 +84,13 @@ int CTRunway::Validate(bool /*bKey*/, int* pField) {
         *pField = field;
         return static_cast<int>(id);
     };
-    if (m_key.GetLength() != kEndIdWidth) return fail(1, kLengthIncorrect);
-    if (IsOverflightRunway(m_key)) return fail(1, kValueInvalid);
-    if (secondEnd.GetLength() != kEndIdWidth) return fail(2, kLengthIncorrect);
-    if (IsOverflightRunway(secondEnd) || secondEnd.CompareNoCase(m_key) == 0) return fail(2, kValueInvalid);
-    if (airport.GetLength() != kAirportIdWidth) return fail(3, kLengthIncorrect);
+    if (m_key.GetLength() != kEndIdWidth) return fail(1, IDS_LENGTH_INCORRECT);
+    if (IsOverflightRunway(m_key)) return fail(1, IDS_VALUE_INVALID);
+    if (secondEnd.GetLength() != kEndIdWidth) return fail(2, IDS_LENGTH_INCORRECT);
+    if (IsOverflightRunway(secondEnd) || secondEnd.CompareNoCase(m_key) == 0) return fail(2, IDS_VALUE_INVALID);
+    if (airport.GetLength() != kAirportIdWidth) return fail(3, IDS_LENGTH_INCORRECT);
     if (const int id = WidthFormat().Validate(width, IsMetric()); id != 0) return fail(4, static_cast<unsigned>(id));
-    if (!IsYesNoLetter(type)) return fail(5, kValueInvalidForType);
+    if (!IsYesNoLetter(type)) return fail(5, IDS_VALUE_INVALID_TYPE);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "apx/core/tables/lat_long_fields.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::airport {
@@ -66,7 +67,7 @@ double InUnits(const RealFieldFormat& format, double english, bool metric) {
 CTRwyEnd::CTRwyEnd(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
     if (bDefaults) {
         const bool metric = IsMetric();
-        m_key = platform::loadString(939).c_str();
+        m_key = platform::loadString(IDS_PLACEHOLDER_RUNWAY).c_str();
         x = FormatReal(core::RealFormat36, 0.0, metric);
         y = x;
         elevation = FormatReal(core::RealFormat17, 0.0, metric);
@@ -125,8 +126,8 @@ int CTRwyEnd::Validate(bool bKey, int* pField) {
         *pField = field;
         return id;
     };
-    if (bKey && m_key.GetLength() != kEndIdWidth) return fail(1, static_cast<int>(kLengthIncorrect));
-    if (bKey && IsOverflightRunway(m_key)) return fail(1, static_cast<int>(kValueInvalid));
+    if (bKey && m_key.GetLength() != kEndIdWidth) return fail(1, static_cast<int>(IDS_LENGTH_INCORRECT));
+    if (bKey && IsOverflightRunway(m_key)) return fail(1, static_cast<int>(IDS_VALUE_INVALID));
     int field = kFirstValueField;
     for (const ValueField& f : ValueFields()) {
         CString& text = this->*f.text;
@@ -134,7 +135,7 @@ int CTRwyEnd::Validate(bool bKey, int* pField) {
         if (id != 0) return fail(field, id);
         ++field;
     }
-    if (!IsYesNoLetter(displayLetter)) return fail(kDisplayField, static_cast<int>(kValueInvalidForType));
+    if (!IsYesNoLetter(displayLetter)) return fail(kDisplayField, static_cast<int>(IDS_VALUE_INVALID_TYPE));
     return 0;
 }
 

@@ -28,11 +28,6 @@ using apx::core::DbfFieldCheck;
 
 namespace {
 
-constexpr unsigned kSegmentTemplate = 10028;
-constexpr unsigned kNoRunwayEnd = 12687;
-constexpr unsigned kNoTrack = 12688;
-constexpr unsigned kTrackOperationMismatch = 12689;
-constexpr unsigned kTracksUseRecord = 12488;
 // Kinds of GetGraphRecords.
 constexpr int kGraphRunwayEnds = 677;
 constexpr int kGraphTracks = 678;
@@ -144,7 +139,7 @@ unsigned CTrackDoc::CheckKeyUnique(const CTDbfObj* record) const {
     if (IsReadingRows()) {
         const auto* track = static_cast<const CTTrack*>(record);
         const CRwyEndDoc* ends = CRwyEndDoc::GetOpen();
-        if (!track->IsOnPseudoRunway() && (ends == nullptr || !ends->HasKey(track->runway))) return kNoRunwayEnd;
+        if (!track->IsOnPseudoRunway() && (ends == nullptr || !ends->HasKey(track->runway))) return IDS_NO_RUNWAY_END;
     }
     return CLayoutDoc::CheckKeyUnique(record);
 }
@@ -171,7 +166,7 @@ unsigned CTrackDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL 
     if (id != 0) return id;
     const CString endId = EndId(record);
     if (!ReplaceComboStringInViews(static_cast<int>(apx::airport::kTrackKeyCombo), nullptr, endId)) {
-        ShowDocError(kTracksUseRecord, IDS_DOCUMENT_ERROR, nullptr);
+        ShowDocError(IDS_TRACKS_USE_RECORD, IDS_DOCUMENT_ERROR, nullptr);
         return IDS_DEPENDENT_FAILED;
     }
     return 0;
@@ -261,7 +256,7 @@ BOOL CTrackDoc::HasKeyMatch(const CString& pattern) const {
 
 int CTrackDoc::FillKeyCombo(CComboBox* combo, const CString& partialKey, unsigned controlId) const {
     using namespace apx::airport;
-    if (controlId != kTrackIdCombo && controlId != kSubTrackCombo && controlId != kOperationTrackCombo)
+    if (controlId != kTrackIdCombo && controlId != kSubTrackCombo && controlId != IDC_SEG_TRACK)
         return CAPXDoc::FillKeyCombo(combo, partialKey);
     CString pattern = partialKey;
     apx::core::PadRight(pattern, kTrackKeyWidth, apx::core::kKeyWildcard);
@@ -274,7 +269,7 @@ int CTrackDoc::FillKeyCombo(CComboBox* combo, const CString& partialKey, unsigne
         text.GetComboText(entry, controlId);
         if (combo->FindStringExact(-1, entry) >= 0) continue;
         const int at = combo->AddString(entry);
-        if (controlId == kOperationTrackCombo) combo->SetItemData(at, static_cast<DWORD_PTR>(static_cast<const CTrack*>(match)->type));
+        if (controlId == IDC_SEG_TRACK) combo->SetItemData(at, static_cast<DWORD_PTR>(static_cast<const CTrack*>(match)->type));
     }
     return combo->GetCount();
 }
@@ -294,7 +289,7 @@ int CTrackDoc::GetTrackKeyList(std::vector<CString>& out, const CString& partial
 
 CTrackSegDoc* CTrackDoc::GetTrackSegDoc() const {
     if (CTrackSegDoc* open = CTrackSegDoc::GetOpen()) return open;
-    const std::string table = apx::app::TemplateStringPart(kSegmentTemplate, 3);
+    const std::string table = apx::app::TemplateStringPart(IDR_TRACK_SEGMENTS, 3);
     apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
     if (table.empty() || lists == nullptr) return nullptr;
     return dynamic_cast<CTrackSegDoc*>(lists->OpenDocWithParents(apx::app::FolderOf(m_strPathName.str()) + table));
@@ -314,7 +309,7 @@ unsigned CTrackDoc::InsertTrackSegments(CView* view, Records& records) {
     for (CTDbfObj* record : records) {
         int field = 0;
         if (record->Validate(false, &field) == 0) continue;
-        ShowRecordError(apx::airport::kValueInvalid, record, IDS_INPUT_ERROR, field, 0, 0);
+        ShowRecordError(IDS_VALUE_INVALID, record, IDS_INPUT_ERROR, field, 0, 0);
         record->SetFlags(static_cast<std::uint8_t>(record->GetFlags() | apx::core::kRecordNotProcessed));
     }
     CTrackSegDoc* segments = GetTrackSegDoc();
@@ -405,7 +400,7 @@ BOOL CTrackSegDoc::ExportToFile(const char* path, int format, BOOL append, const
 
 int CTrackSegDoc::FillKeyCombo(CComboBox* combo, const CString& partialKey, unsigned controlId) const {
     combo->ResetContent();
-    if (controlId != apx::airport::kOperationTrackCombo) return CAPXDoc::FillKeyCombo(combo, partialKey);
+    if (controlId != IDC_SEG_TRACK) return CAPXDoc::FillKeyCombo(combo, partialKey);
     const CTrackDoc* tracks = CTrackDoc::GetOpen();
     if (tracks == nullptr) return 0;
     CString pattern = partialKey;
@@ -419,9 +414,9 @@ unsigned CTrackSegDoc::CheckKeyUnique(const CTDbfObj* record) const {
         const auto* segment = static_cast<const CTTrackSeg*>(record);
         const CTrackDoc* tracks = CTrackDoc::GetOpen();
         const CDbfObj* track = tracks != nullptr ? tracks->FindRecord(segment->TrackKey()) : nullptr;
-        if (track == nullptr) return kNoTrack;
+        if (track == nullptr) return IDS_NO_TRACK;
         // The lookup ignores case; the operation letters must be the same.
-        if (track->GetKey().GetAt(apx::airport::kEndIdWidth) != segment->operation) return kTrackOperationMismatch;
+        if (track->GetKey().GetAt(apx::airport::kEndIdWidth) != segment->operation) return IDS_TRACK_OPERATION_MISMATCH;
     }
     return CLayoutDoc::CheckKeyUnique(record);
 }

@@ -34,7 +34,7 @@ public:
     // The track editor's window closes without questions.
     BOOL CanCloseFrame(CFrameWnd* frame) override;
     BOOL IsViewMetric(CView* view) const override;
-    // While the table is read each row needs its runway end (12687); then the duplicate test.
+    // While the table is read each row needs its runway end (IDS_NO_RUNWAY_END); then the duplicate test.
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
     CDbfObj* NewStoredRecord() override;
@@ -98,8 +98,8 @@ public:
     // Control 700: the tracks of a runway id (8 characters) as the track document gives them.
     int FillKeyCombo(CComboBox* combo, const CString& partialKey, unsigned controlId) const;
     using CAPXDoc::FillKeyCombo;
-    // While the table is read a segment needs its track (12688) with the same operation
-    // letter (12689); then the duplicate test.
+    // While the table is read a segment needs its track (IDS_NO_TRACK) with the same operation
+    // letter (IDS_TRACK_OPERATION_MISMATCH); then the duplicate test.
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
     CDbfObj* NewStoredRecord() override;

@@ -29,9 +29,6 @@ using apx::airport::ShowControl;
 
 namespace {
 
-constexpr unsigned kNoRunwayEnd = 12687;
-constexpr unsigned kNoTrack = 12688;
-constexpr unsigned kUseInputGraphics = 13720;
 constexpr int kPointSegment = 3;
 
 CString Trimmed(CString text) {
@@ -300,7 +297,7 @@ int CTrackForm::GetSelectedRecords(Records& out, UINT commandId) {
     std::erase_if(out, [](const CTDbfObj* r) { return static_cast<const CTTrack*>(r)->IsPointsTrack(); });
     if (out.size() != before) {
         const CStaticDoc* doc = GetTableDoc();
-        apx::platform::showMessage(apx::platform::loadString(kUseInputGraphics), doc != nullptr ? doc->GetTitle().str() : "",
+        apx::platform::showMessage(apx::platform::loadString(IDS_USE_INPUT_GRAPHICS), doc != nullptr ? doc->GetTitle().str() : "",
                                    MB_OK | MB_ICONEXCLAMATION);
     }
     return static_cast<int>(out.size());
@@ -322,7 +319,7 @@ void CTrackForm::GetRecordText(CString& out, const CTDbfObj* record, int control
 CStaticDoc::CTDbfObj* CTrackForm::NewRecordObject() {
     const CString start = SelectedStart();
     if (start.IsEmpty()) {
-        if (const CStaticDoc* doc = GetTableDoc()) doc->ShowIdMessage(kNoRunwayEnd, IDS_INPUT_ERROR);
+        if (const CStaticDoc* doc = GetTableDoc()) doc->ShowIdMessage(IDS_NO_RUNWAY_END, IDS_INPUT_ERROR);
         return nullptr;
     }
     auto* track = static_cast<CTTrack*>(CStartForm::NewRecordObject());
@@ -399,7 +396,7 @@ void CTrackForm::OnStartChange() {
 
 namespace {
 
-enum ParamCaption { kDistance = 1600, kTurnAngle = 1601, kTurnRadius = 1602, kXValue = 1603, kYValue = 1604 };
+enum ParamCaption { kDistance = 1600, kTurnAngle = IDS_TURN_ANGLE_DEG, kTurnRadius = IDS_TURN_RADIUS, kXValue = IDS_X_VALUE, kYValue = IDS_Y_VALUE };
 
 CString Caption(ParamCaption id) { return apx::platform::loadString(id).c_str(); }
 
@@ -437,7 +434,7 @@ void CTrackSegForm::FillTrackCombo() {
     combo.ResetContent();
     const auto* doc = dynamic_cast<const CTrackSegDoc*>(GetDocument());
     const CString start = SelectedStart();
-    if (doc != nullptr && !start.IsEmpty()) doc->FillKeyCombo(&combo, start, apx::airport::kOperationTrackCombo);
+    if (doc != nullptr && !start.IsEmpty()) doc->FillKeyCombo(&combo, start, IDC_SEG_TRACK);
     combo.SetCurSel(combo.GetCount() > 0 ? 0 : -1);
 }
 
@@ -457,7 +454,7 @@ void CTrackSegForm::FillList(const CString* keyFilter) {
         return;
     }
     CTTrack parts(apx::core::kRecordUserData, false);
-    parts.SetKeyFromComboText(track, apx::airport::kOperationTrackCombo);
+    parts.SetKeyFromComboText(track, IDC_SEG_TRACK);
     CTTrackSeg bound(apx::core::kKeyWildcard);
     bound.runway = start;
     bound.SetTrackParts(parts);
@@ -518,7 +515,7 @@ int CTrackSegForm::ValidateRecord(CTDbfObj* record) {
     const CString track = Selection(*this, IDC_SEG_TRACK);
     if (track.IsEmpty()) return 2;
     CTTrack parts(apx::core::kRecordUserData, false);
-    parts.SetKeyFromComboText(track, apx::airport::kOperationTrackCombo);
+    parts.SetKeyFromComboText(track, IDC_SEG_TRACK);
     segment->SetTrackParts(parts);
     const CString number = ControlText(*this, IDC_SEG_NUMBER);
     if (number.IsEmpty()) return 5;
@@ -660,7 +657,7 @@ void CTrackSegForm::GetRecordText(CString& out, const CTDbfObj* record, int cont
         if (segment != nullptr)
             out = CString(segment->operation, 1) + "-" + segment->trackId + "-" + CString(segment->subTrack, 1);
         else if (track != nullptr)
-            track->GetComboText(out, apx::airport::kOperationTrackCombo);
+            track->GetComboText(out, IDC_SEG_TRACK);
     }
 }
 
@@ -674,11 +671,11 @@ CStaticDoc::CTDbfObj* CTrackSegForm::NewRecordObject() {
         const CString track = Selection(*this, IDC_SEG_TRACK);
         if (track.IsEmpty()) {
             delete segment;
-            if (const CStaticDoc* doc = GetTableDoc()) doc->ShowIdMessage(kNoTrack, IDS_INPUT_ERROR);
+            if (const CStaticDoc* doc = GetTableDoc()) doc->ShowIdMessage(IDS_NO_TRACK, IDS_INPUT_ERROR);
             return nullptr;
         }
         CTTrack parts(apx::core::kRecordUserData, false);
-        parts.SetKeyFromComboText(track, apx::airport::kOperationTrackCombo);
+        parts.SetKeyFromComboText(track, IDC_SEG_TRACK);
         segment->SetTrackParts(parts);
     }
     CString number;
@@ -705,7 +702,7 @@ BOOL CTrackSegForm::PrepareRecordForPaste(CTDbfObj* record) {
         track.IsEmpty() || IsPointsTrackSelected())
         return TRUE;
     CTTrack parts(apx::core::kRecordUserData, false);
-    parts.SetKeyFromComboText(track, apx::airport::kOperationTrackCombo);
+    parts.SetKeyFromComboText(track, IDC_SEG_TRACK);
     if (parts.operation != segment->operation) return TRUE;
     segment->runway = SelectedStart();
     segment->SetTrackParts(parts);

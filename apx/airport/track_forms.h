@@ -56,7 +56,7 @@ public:
     BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) override;
     int ValidateRecord(CTDbfObj* record) override;
     void ShowRecord(CTDbfObj* record) override;
-    // Points tracks are left out of a deletion (13720).
+    // Points tracks are left out of a deletion (IDS_USE_INPUT_GRAPHICS).
     int GetSelectedRecords(Records& out, UINT commandId) override;
     // List: "operation-track-sub"; start combo: the runway id.
     void GetRecordText(CString& out, const CTDbfObj* record, int controlId) override;

@@ -40,13 +40,13 @@ char PointsLetter() { return TrackTypeList().CodeAt(1); }
 bool IsOperationLetter(char letter) { return InCodes(OperationTypeList(), letter); }
 bool IsHeloOperationLetter(char letter) { return InCodes(HeloOperationList(), letter); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-CString PlaceholderTrackId() { return platform::loadString(940).c_str(); }
+CString PlaceholderTrackId() { return platform::loadString(IDS_PLACEHOLDER_TRACK).c_str(); }
 
 // ---- CTTrack
 
 CTTrack::CTTrack(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
     if (!bDefaults) return;
-    runway = platform::loadString(939).c_str();
+    runway = platform::loadString(IDS_PLACEHOLDER_RUNWAY).c_str();
     m_key = PlaceholderTrackId();
     operation = OperationTypeList().CodeAt(0);
     subTrack = '0';
@@ -118,19 +118,19 @@ int CTTrack::Validate(bool bFull, int* pField) {
     if (bFull) {
         if (IsOperationLetter(operation)) {
             const bool fits = operation == OverflightLetter() ? pseudo : operation != CircuitLetter() && !pseudo;
-            if (!fits) return Fail(pField, 2, kValueInvalid);
+            if (!fits) return Fail(pField, 2, IDS_VALUE_INVALID);
         } else if (!IsHeloOperationLetter(operation)) {
-            return Fail(pField, 2, kValueInvalidForType);
+            return Fail(pField, 2, IDS_VALUE_INVALID_TYPE);
         }
-        if (!IsDigit(subTrack)) return Fail(pField, 4, kValueInvalidForType);
-        if (trackType != VectorsLetter() && trackType != PointsLetter()) return Fail(pField, 6, kValueInvalidForType);
+        if (!IsDigit(subTrack)) return Fail(pField, 4, IDS_VALUE_INVALID_TYPE);
+        if (trackType != VectorsLetter() && trackType != PointsLetter()) return Fail(pField, 6, IDS_VALUE_INVALID_TYPE);
         // Overflights are points tracks.
-        if (trackType == VectorsLetter() && pseudo) return Fail(pField, 6, kValueInvalid);
+        if (trackType == VectorsLetter() && pseudo) return Fail(pField, 6, IDS_VALUE_INVALID);
     } else {
-        if ((operation == OverflightLetter()) != pseudo) return Fail(pField, 2, kValueInvalid);
-        if (m_key.GetLength() != kTrackIdWidth) return Fail(pField, 3, kLengthIncorrect);
+        if ((operation == OverflightLetter()) != pseudo) return Fail(pField, 2, IDS_VALUE_INVALID);
+        if (m_key.GetLength() != kTrackIdWidth) return Fail(pField, 3, IDS_LENGTH_INCORRECT);
     }
-    if (m_key.CompareNoCase(PlaceholderTrackId()) == 0) return Fail(pField, 3, kValueInvalid);
+    if (m_key.CompareNoCase(PlaceholderTrackId()) == 0) return Fail(pField, 3, IDS_VALUE_INVALID);
     if (const int id = PercentFormat().Parse(percent, false); id != 0) return Fail(pField, 5, static_cast<unsigned>(id));
     if (const int id = DeltaFormat().Parse(delta, IsMetric()); id != 0) return Fail(pField, 7, static_cast<unsigned>(id));
     return 0;
@@ -175,7 +175,7 @@ void CTTrack::GetComboText(CString& out, unsigned controlId) const {
     case kTrackKeyCombo: out = runway + "-" + op + "-" + m_key + "-" + sub; break;
     case kTrackSubCombo: out = m_key + "-" + sub; break;
     case kSubTrackCombo: out = sub; break;
-    case kOperationTrackCombo: out = op + "-" + m_key + "-" + sub; break;
+    case IDC_SEG_TRACK: out = op + "-" + m_key + "-" + sub; break;
     default: out = m_key; break;
     }
 }
@@ -189,7 +189,7 @@ void CTTrack::SetKeyFromComboText(const CString& text, unsigned controlId) {
         break;
     case kTrackIdCombo: m_key = text.Left(kTrackIdWidth); break;
     case kSubTrackCombo: subTrack = last; break;
-    case kOperationTrackCombo: {
+    case IDC_SEG_TRACK: {
         operation = CharAt(text, 0);
         const int dash = text.Find('-');
         m_key = dash >= 0 ? Part(text, dash + 1, kTrackIdWidth) : CString();

@@ -20,7 +20,6 @@ inline constexpr unsigned kTrackKeyCombo = 677;
 inline constexpr unsigned kTrackSubCombo = 678;
 inline constexpr unsigned kTrackIdCombo = 679;
 inline constexpr unsigned kSubTrackCombo = 680;
-inline constexpr unsigned kOperationTrackCombo = 700;
 
 // The letters the rules name, taken from the choice lists.
 char OverflightLetter();   // operation 'V'

@@ -12,6 +12,7 @@
 #include "apx/core/values/code_list.h"
 #include "apx/core/values/format_table.h"
 #include "apx/core/values/units.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::airport {
@@ -67,7 +68,7 @@ const core::RealFieldFormat& SecondParamFormat(int type) {
 
 CTTrackSeg::CTTrackSeg(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
     if (!bDefaults) return;
-    runway = platform::loadString(939).c_str();
+    runway = platform::loadString(IDS_PLACEHOLDER_RUNWAY).c_str();
     trackId = PlaceholderTrackId();
     operation = OperationTypeList().CodeAt(0);
     subTrack = '0';
@@ -175,18 +176,18 @@ int CTTrackSeg::Validate(bool bFull, int* pField) {
         const bool pseudo = runway == OverflightRunwayId();
         if (IsOperationLetter(operation)) {
             const bool fits = operation == OverflightLetter() ? pseudo : operation != CircuitLetter() && !pseudo;
-            if (!fits) return Fail(pField, 2, kValueInvalid);
+            if (!fits) return Fail(pField, 2, IDS_VALUE_INVALID);
         } else if (!IsHeloOperationLetter(operation)) {
-            return Fail(pField, 2, kValueInvalidForType);
+            return Fail(pField, 2, IDS_VALUE_INVALID_TYPE);
         }
-        if (!IsSegmentLetter(segType)) return Fail(pField, 6, kValueInvalidForType);
-        if (!IsDigit(subTrack)) return Fail(pField, 4, kValueInvalidForType);
+        if (!IsSegmentLetter(segType)) return Fail(pField, 6, IDS_VALUE_INVALID_TYPE);
+        if (!IsDigit(subTrack)) return Fail(pField, 4, IDS_VALUE_INVALID_TYPE);
     } else if (m_key.GetLength() != kSegmentNumberWidth) {
-        return Fail(pField, 5, kLengthIncorrect);
+        return Fail(pField, 5, IDS_LENGTH_INCORRECT);
     }
     if (const int id = NumberFormat().Validate(m_key, false); id != 0) return Fail(pField, 5, static_cast<unsigned>(id));
     const int type = TypeIndex();
-    if (type < 0) return Fail(pField, 6, kValueInvalidForType);
+    if (type < 0) return Fail(pField, 6, IDS_VALUE_INVALID_TYPE);
     const bool metric = IsMetric();
     // Angles have no units.
     const int first = ParseParam(param1, FirstParamFormat(type), IsTurn(type) ? false : metric, true);

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr unsigned kAirportTemplate = 10029;
 constexpr int kTabStops[] = {20, 148};
 
 // The user-data folder's copy of a table of template `id`.
@@ -37,11 +36,11 @@ BOOL CViewAirportsDlg::OnInitDialog() {
     apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
     if (lists != nullptr) m_pDoc = dynamic_cast<CAprtDoc*>(lists->FindOpenDocument(RUNTIME_CLASS(CAprtDoc), apx::app::kListUser));
     if (m_pDoc == nullptr && lists != nullptr) {
-        m_pDoc = dynamic_cast<CAprtDoc*>(lists->OpenStandardDataDocument(UserDataTable(kAirportTemplate)));
+        m_pDoc = dynamic_cast<CAprtDoc*>(lists->OpenStandardDataDocument(UserDataTable(IDR_AIRPORT_TEMPLATE)));
         m_bOpenedDoc = m_pDoc != nullptr;
     }
     if (m_pDoc == nullptr) {
-        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, UserDataTable(kAirportTemplate).c_str(),
+        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, UserDataTable(IDR_AIRPORT_TEMPLATE).c_str(),
                                     nullptr);
         EndDialog(kNoDatabase);
         return FALSE;

@@ -68,8 +68,8 @@ struct TemplateMenus {
 std::string TemplateStringPart(unsigned id, int index);
 
 // Registers every template with `app` in table order and stores one relation per table file
-// in `relations`. The process-log templates (10047 to 10049) are appended to `processLogs`
-// when given. Returns 0, or 13235 when an object could not be made.
+// in `relations`. The process-log templates (IDR_TEXT_CONVERSION to IDR_STUDY_VERSION) are appended to `processLogs`
+// when given. Returns 0, or IDS_INSUFFICIENT_MEMORY when an object could not be made.
 int RegisterDocTemplates(CWinApp& app, DocRelationMap& relations, const TemplateMenus& menus,
                          std::vector<CDocTemplate*>* processLogs = nullptr);
 

@@ -29,7 +29,6 @@
 namespace {
 
 constexpr int kOptionsSection = 3;
-constexpr int kRaiseWaitMs = 10000;
 constexpr int kDefaultWidth = 1024;  // first start, no placement stored yet
 constexpr int kDefaultHeight = 720;
 
@@ -140,7 +139,7 @@ BOOL CStudyApp::LoadProfileSettings() {
 BOOL CStudyApp::EnsureSingleInstance() {
     using apx::app::SingleInstance;
     m_instance = std::make_unique<SingleInstance>(apx::app::DefaultLockPath());
-    const SingleInstance::Outcome outcome = m_instance->AcquireOrRaise(kRaiseWaitMs);
+    const SingleInstance::Outcome outcome = m_instance->AcquireOrRaise(IDR_MAINFRAME);
     if (outcome == SingleInstance::Outcome::Acquired) return TRUE;
     m_instance.reset();
     // The running instance owns the profile: writing our copy back at exit would undo
@@ -153,7 +152,7 @@ BOOL CStudyApp::EnsureSingleInstance() {
 // The main frame, shown where it was last placed, and the noise-at-cursor option.
 BOOL CStudyApp::CreateMainFrame() {
     auto* frame = new CMainFrame;
-    if (!frame->LoadFrame(CMainFrame::IDR_MAINFRAME, WS_OVERLAPPEDWINDOW)) {
+    if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW)) {
         frame->DestroyWindow();
         return FALSE;
     }

@@ -63,7 +63,7 @@ public:
     // The registered table files and the relations; documents reach them through
     // DocumentLists::Current() as well.
     apx::app::DocumentLists& GetDocumentLists() { return *m_pDocLists; }
-    // The process-log templates 10047, 10048 and 10049, in that order (not owned).
+    // The process-log templates IDR_TEXT_CONVERSION, IDR_RADAR_TRACKS and IDR_STUDY_VERSION, in that order (not owned).
     const std::vector<CDocTemplate*>& GetProcessLogTemplates() const { return m_processLogTemplates; }
 
     // Finding and opening table documents. Flags: 1 the study list, 0x80 the user-data

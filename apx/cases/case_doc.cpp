@@ -11,6 +11,7 @@
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/text/path_name.h"
 #include "apx/core/text/safe_file.h"
+#include "apx/res/ids.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/string_source.h"
 
@@ -27,7 +28,7 @@ const std::vector<ListingColumn>& CaseColumns() {
 
 // The operation tables of a case folder, in the order Case Copy copies them.
 bool OperationTables(std::vector<std::string>& out) {
-    for (unsigned id : {10089u, 10096u, 10069u, 10070u, 10033u, 10032u, 10034u, 10035u, 10056u})
+    for (unsigned id : {IDR_MILITARY_GROUP_PERCENTS, IDR_HELICOPTER_GROUP_PERCENTS, IDR_MILITARY_FLIGHT_OPERATIONS, IDR_MIL_RUNUP_TEMPLATE, IDR_CIVIL_GROUP_PERCENTS, IDR_AIRPORT_FLIGHT_OPERATIONS, IDR_CIVIL_FLIGHT_OPERATIONS, IDR_RUNUP_TEMPLATE, IDR_HELICOPTER_FLIGHT_OPERATIONS})
         if (!AddTemplateFile(out, id)) return false;
     return true;
 }
@@ -65,7 +66,7 @@ unsigned CCaseDoc::CheckKeyUnique(const CTDbfObj* record) const {
     // While the scenarios open they read the cases; their own test covers the clash then.
     if (m_bReading && !IsScenarioTableOpen()) return 0;
     CStaticDoc* scenarios = FindOrOpenStudyTable(kScenarioTemplate);
-    if (scenarios == nullptr) return kMsgDocumentError;
+    if (scenarios == nullptr) return IDS_DOCUMENT_ERROR;
     return scenarios->CStaticDoc::CheckKeyUnique(record);
 }
 
@@ -92,7 +93,7 @@ unsigned CCaseDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t rec
     return result;
 }
 
-unsigned CCaseDoc::ValidateRecord(CTDbfObj*) { return kMsgRecordNotNeeded; }
+unsigned CCaseDoc::ValidateRecord(CTDbfObj*) { return IDS_RECORD_NOT_NEEDED; }
 
 int CCaseDoc::GetRelatedDocEntries(std::vector<apx::app::DocListEntry*>& out, int changeType, int kind) {
     CAPXDoc::GetRelatedDocEntries(out, changeType, kind);
@@ -110,15 +111,15 @@ unsigned CCaseDoc::DeleteRecords(CView* /*sender*/, Records& records, BOOL /*not
     if (records.empty()) return 0;
     RecordFileLists lists;
     bool named = true;
-    for (unsigned id : {10036u, 10041u, 10042u, 10043u, 10044u}) named = named && AddTemplateFile(lists.tables, id);
+    for (unsigned id : {IDR_CALC_OPS_TEMPLATE, IDR_GRID_STD_TEMPLATE, IDR_GRID_DTL_TEMPLATE, IDR_POP_NOIS_TEMPLATE, IDR_LOC_NOIS_TEMPLATE}) named = named && AddTemplateFile(lists.tables, id);
     named = named && OperationTables(lists.tables) && AddRunFiles(lists.others);
     if (!named) {
-        ShowDocError(kMsgResourceMissing, kMsgDocumentError, nullptr);
-        return kMsgResourceMissing;
+        ShowDocError(IDS_RESOURCE_MISSING, IDS_DOCUMENT_ERROR, nullptr);
+        return IDS_RESOURCE_MISSING;
     }
-    if (FindDocTemplate(kCaseReportTemplate) == nullptr) {
-        ShowDocError(kMsgDocumentError, kMsgDocumentError, nullptr);
-        return kMsgDocumentError;
+    if (FindDocTemplate(IDR_CASE_INPUT_REPORT) == nullptr) {
+        ShowDocError(IDS_DOCUMENT_ERROR, IDS_DOCUMENT_ERROR, nullptr);
+        return IDS_DOCUMENT_ERROR;
     }
     return DeleteFolderRecords(*this, records, [&](CTDbfObj* record) {
         return DeleteRecordWithFiles(record, lists.tables, lists.others);
@@ -133,8 +134,8 @@ unsigned CCaseDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL
 unsigned CCaseDoc::CopyCase(const char* chosen, const char* newName) {
     if (apx::core::IsBlank(chosen) || apx::core::IsBlank(newName)) return 2;
     auto fail = [&](unsigned id) {
-        apx::core::ShowMessageBox(CString(apx::platform::loadString(kMsgCouldNotCopyCase)),
-                                  apx::platform::loadString(kCaptionCaseCopy).c_str(), nullptr,
+        apx::core::ShowMessageBox(CString(apx::platform::loadString(IDS_COULD_NOT_COPY_CASE)),
+                                  apx::platform::loadString(ID_SETUP_CASE_COPY).c_str(), nullptr,
                                   MB_OK | MB_ICONEXCLAMATION);
         return id;
     };
@@ -150,8 +151,8 @@ unsigned CCaseDoc::CopyCase(const char* chosen, const char* newName) {
         copy->Normalize(true);
     }
     if (!made || !OperationTables(tables)) {
-        ShowDocError(kMsgCaseRecordsUse, kMsgDocumentError, nullptr);
-        return fail(kMsgDocumentError);
+        ShowDocError(IDS_CASE_RECORDS_USE, IDS_DOCUMENT_ERROR, nullptr);
+        return fail(IDS_DOCUMENT_ERROR);
     }
     if (const unsigned id = AddRecord(nullptr, copy.get(), TRUE, TRUE)) return fail(id);
 
@@ -177,7 +178,7 @@ unsigned CCaseDoc::CopyCase(const char* chosen, const char* newName) {
         if (i < tables.size()) apx::core::CPathName((*to / tables[i]).c_str()).DeleteFile(true);
     Records one{copy.get()};
     DeleteRecords(nullptr, one, TRUE, TRUE);
-    return fail(kMsgCouldNotCopyCase);
+    return fail(IDS_COULD_NOT_COPY_CASE);
 }
 
 BOOL CCaseDoc::GetColumnHeading(CString& out, int field, int layout) const {

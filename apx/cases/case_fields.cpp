@@ -5,6 +5,7 @@
 #include "apx/app/doc_lists.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/text/restricted_string.h"
+#include "apx/res/ids.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
@@ -33,12 +34,12 @@ std::optional<fs::path> StudyChildFolder(const CString& key) {
 
 unsigned EnsureRecordFolder(const CString& key) {
     const auto folder = StudyChildFolder(key);
-    if (!folder) return kMsgInvalidDirectoryName;
+    if (!folder) return IDS_NOT_A_DIRECTORY_NAME;
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(*folder, ec);
     if (fs::is_directory(status)) return 0;
-    if (fs::exists(status)) return kMsgInvalidDirectoryName;
-    return fs::create_directory(*folder, ec) && !ec ? 0 : kMsgInvalidDirectoryName;
+    if (fs::exists(status)) return IDS_NOT_A_DIRECTORY_NAME;
+    return fs::create_directory(*folder, ec) && !ec ? 0 : IDS_NOT_A_DIRECTORY_NAME;
 }
 
 namespace {
@@ -59,8 +60,8 @@ bool CheckReadHeader(const core::DbfStream& stream, int read, const std::vector<
     CString badField;
     const unsigned id = core::CheckTableFields(stream, read, fields, &badField);
     if (id == 0) return true;
-    core::ShowMessageBox(CString(platform::loadString(id)), platform::loadString(kMsgFileReadError).c_str(),
-                         id == kMsgIncorrectFieldType ? badField.GetString() : nullptr, MB_OK | MB_ICONEXCLAMATION);
+    core::ShowMessageBox(CString(platform::loadString(id)), platform::loadString(IDS_FILE_READ_ERROR).c_str(),
+                         id == IDS_INCORRECT_FIELD_TYPE ? badField.GetString() : nullptr, MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
 

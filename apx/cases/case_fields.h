@@ -11,57 +11,15 @@
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/values/code_list.h"
 #include "apx/core/values/field_format.h"
+#include "apx/res/ids.h"
 #include "platform/base/cstring.h"
 
 class CStaticDoc;
 
 namespace apx::cases {
 
-// Message ids of the checks and the documents.
-inline constexpr unsigned kMsgRecordNotNeeded = 1447;
-inline constexpr unsigned kMsgFileReadError = 12305;
-inline constexpr unsigned kMsgCouldNotDeleteFile = 12320;
-inline constexpr unsigned kMsgCouldNotCreateDirectory = 12353;
-inline constexpr unsigned kMsgNoWritePrivileges = 12355;
-inline constexpr unsigned kMsgInvalidDirectoryName = 12356;
-inline constexpr unsigned kMsgDocumentError = 12464;
-inline constexpr unsigned kMsgDuplicateKey = 12465;
-inline constexpr unsigned kMsgOutputExists = 12467;
-inline constexpr unsigned kMsgIncorrectFileFormat = 12468;
-inline constexpr unsigned kMsgIncorrectFieldType = 12469;
-inline constexpr unsigned kMsgDependentFailed = 12474;
-inline constexpr unsigned kMsgNotAllProcessed = 12475;
-inline constexpr unsigned kMsgDocumentInUse = 12476;
-inline constexpr unsigned kMsgCaseRecordsUse = 12490;
-inline constexpr unsigned kMsgScenarioRecordsUse = 12491;
-inline constexpr unsigned kMsgFailedToDelete = 12512;
-inline constexpr unsigned kMsgCouldNotCopyCase = 12513;
-inline constexpr unsigned kMsgCouldNotCopyScenario = 12514;
-inline constexpr unsigned kMsgInvalidValue = 12626;
-inline constexpr unsigned kMsgValueRequired = 12627;
-inline constexpr unsigned kMsgInvalidForType = 12628;
-inline constexpr unsigned kMsgLengthIncorrect = 12629;
-inline constexpr unsigned kMsgTooLong = 12630;
-inline constexpr unsigned kMsgBadFormat = 12631;
-inline constexpr unsigned kMsgAboveMaximum = 12632;
-inline constexpr unsigned kMsgBelowMinimum = 12633;
-inline constexpr unsigned kMsgUnknownError = 13232;
-inline constexpr unsigned kMsgUnrecoverable = 13233;
-inline constexpr unsigned kMsgResourceMissing = 13234;
-inline constexpr unsigned kMsgInputError = 13712;
-inline constexpr unsigned kMsgValidValueRequired = 13713;
-inline constexpr unsigned kMsgWarning = 13873;
-inline constexpr unsigned kCaptionCaseCopy = 33031;
-inline constexpr unsigned kCaptionScenarioCopy = 33095;
-
 // Template string ids of the tables and files the documents know.
-inline constexpr unsigned kMetricTemplate = 10004;
-inline constexpr unsigned kCaseTemplate = 10005;
-inline constexpr unsigned kRunOptionsTemplate = 10006;
-inline constexpr unsigned kScenarioTemplate = 10248;
-inline constexpr unsigned kScenarioParamTemplate = 10249;
-inline constexpr unsigned kOutputSetupTemplate = 10007;
-inline constexpr unsigned kCaseReportTemplate = 10045;
+inline constexpr unsigned kScenarioTemplate = IDR_SCENARIO_TABLE;
 
 // ---- Field formats (limits and defaults in English units)
 namespace fmt {

@@ -8,6 +8,7 @@
 #include "apx/cases/case_fields.h"
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/text/general_helpers.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::cases {
@@ -52,15 +53,15 @@ void CTStudyKeyRecord::NormalizeKey() { PadText(m_key, kKeyWidth); }
 int CTStudyKeyRecord::ValidateKeyName(int* pField) const {
     if (IsValidFolderName(m_key)) return 0;
     if (pField != nullptr) *pField = 1;
-    return kMsgInvalidValue;
+    return IDS_VALUE_INVALID;
 }
 
 // ---- CTCase
 
 CTCase::CTCase(std::uint8_t flags, bool bDefaults) : CTStudyKeyRecord(flags, bDefaults) {
     if (bDefaults) {
-        m_key = platform::loadString(928);
-        description = platform::loadString(931);
+        m_key = platform::loadString(IDS_NONE_ID);
+        description = platform::loadString(IDS_YOUR_DESCRIPTION);
     }
     const bool metric = IsMetric();
     CreationTimeNow(created);
@@ -111,15 +112,15 @@ int CTCase::Validate(bool bFull, int* pField) {
     if (id == 0 && bFull) {
         id = static_cast<int>(EnsureRecordFolder(m_key));
         if (id == 0 && !InList(CodeListId::YesNo, modifyNpd)) {
-            id = kMsgInvalidForType;
+            id = IDS_VALUE_INVALID_TYPE;
             field = 6;
         }
     } else if (id == 0) {
         if (m_key.GetLength() != kKeyWidth) {
-            id = kMsgLengthIncorrect;
+            id = IDS_LENGTH_INCORRECT;
             field = 1;
         } else if (description.GetLength() > kDescriptionWidth) {
-            id = kMsgLengthIncorrect;
+            id = IDS_LENGTH_INCORRECT;
             field = 2;
         }
     }

@@ -19,7 +19,7 @@ public:
     void NormalizeKey();
     // A new record of a form starts without an identifier.
     void ClearKey() { m_key.Empty(); }
-    // 0, or 12626 with field 1 when the identifier cannot name a folder of the study.
+    // 0, or IDS_VALUE_INVALID with field 1 when the identifier cannot name a folder of the study.
     int ValidateKeyName(int* pField) const;
 };
 

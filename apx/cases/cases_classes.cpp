@@ -13,6 +13,7 @@
 #include "apx/cases/scenario_records.h"
 #include "apx/cases/study_metric.h"
 #include "apx/cases/study_metric_form.h"
+#include "apx/res/ids.h"
 
 namespace apx::cases {
 
@@ -50,11 +51,11 @@ void RegisterCaseClasses() {
     app::RegisterTextRecordMaker("CTStudyMetric", MakeKeyed<CTStudyMetric>);
     app::RegisterTextRecordMaker("CTGrid", MakeKeyed<CTGrid>);
     app::RegisterScenarioFactsReader(ReadScenarioFacts);
-    app::RegisterRecordCopy(10005, [](CStaticDoc& table, const char* source, const char* name) -> unsigned {
+    app::RegisterRecordCopy(IDR_CASE_TEMPLATE, [](CStaticDoc& table, const char* source, const char* name) -> unsigned {
         auto* cases = dynamic_cast<CCaseDoc*>(&table);
         return cases != nullptr ? cases->CopyCase(source, name) : 2;
     });
-    app::RegisterRecordCopy(10248, [](CStaticDoc& table, const char* source, const char* name) -> unsigned {
+    app::RegisterRecordCopy(IDR_SCENARIO_TABLE, [](CStaticDoc& table, const char* source, const char* name) -> unsigned {
         auto* scenarios = dynamic_cast<CScenarioDoc*>(&table);
         return scenarios != nullptr ? scenarios->CopyScenario(source, name) : 2;
     });

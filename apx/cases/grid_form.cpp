@@ -22,8 +22,6 @@ namespace fmt = apx::cases::fmt;
 
 namespace {
 
-constexpr unsigned kMsgAmbientDirMissing = 13965;
-constexpr unsigned kMsgUniqueGridName = 13968;
 constexpr const char* kThreshold99 = "The numeric value of '99' is not allowed for Fixed Threshold field.";
 
 // What a grid's geometry is made of: hidden together for location and population grids.
@@ -355,7 +353,7 @@ int CGridForm::ApplyGridRules(CTGrid& grid, int kind) {
     const bool metric = IsMetricUnits();
     if (grid.relative == 'Y') {
         const StudyHeader* study = apx::app::OpenStudyHeader();
-        if (study == nullptr || study->ambientDir.IsEmpty()) AfxMessageBox(kMsgAmbientDirMissing, MB_OK | MB_ICONINFORMATION);
+        if (study == nullptr || study->ambientDir.IsEmpty()) AfxMessageBox(IDS_AMBIENT_DIR_MISSING, MB_OK | MB_ICONINFORMATION);
     }
     if (kind == kContourGrid) grid.countI = grid.countJ = "  2";
     if (IsPointSet(kind)) {
@@ -369,7 +367,7 @@ int CGridForm::ApplyGridRules(CTGrid& grid, int kind) {
     if (Number(grid.countI) >= 2 && Number(grid.distanceI) == 0.0) grid.distanceI = DistanceText(defaultDistance, metric);
     if (Number(grid.countJ) >= 2 && Number(grid.distanceJ) == 0.0) grid.distanceJ = DistanceText(defaultDistance, metric);
     if (IsStandardOrDetailed(kind) && IsReservedName(grid.Id())) {
-        AfxMessageBox(kMsgUniqueGridName, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(IDS_UNIQUE_GRID_NAME, MB_OK | MB_ICONEXCLAMATION);
         grid.Normalize(true);
         return kGridId;
     }

@@ -18,7 +18,7 @@ public:
 
     void OnInitialUpdate() override;
     void ShowRecord(CTDbfObj* record) override;
-    // 0, or the field whose box gave nothing usable (13713 through the base form).
+    // 0, or the field whose box gave nothing usable (IDS_VALID_VALUE_REQUIRED through the base form).
     int ValidateRecord(CTDbfObj* record) override;
     // The list shows the identifier; combo boxes nothing.
     void GetRecordText(CString& out, const CTDbfObj* record, int controlId) override;

@@ -7,6 +7,7 @@
 #include "apx/core/tables/lat_long_fields.h"
 #include "apx/core/values/format_table.h"
 #include "apx/core/values/units.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::cases {
@@ -24,8 +25,6 @@ const core::RealFieldFormat& GridTime() { return core::RealFormat59; }
 namespace {
 
 using core::CodeListId;
-
-constexpr unsigned kDefaultGridId = 935;  // "CONTOUR"
 
 // The ten numeric texts in the order they are checked, each with its field and format;
 // `units` marks the study coordinates, kept in the record's units.
@@ -75,7 +74,7 @@ double InUnits(const core::RealFieldFormat& format, double nmi, bool metric) {
 // ---- CTGrid
 
 CTGrid::CTGrid(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
-    if (bDefaults) m_key = platform::loadString(kDefaultGridId);
+    if (bDefaults) m_key = platform::loadString(IDS_DEFAULT_GRID_ID);
     const bool metric = IsMetric();
     type = CodeAt(CodeListId::GridKinds, kContourGrid);
     const core::RealFieldFormat& origin = fmt::GridOrigin();
@@ -143,8 +142,8 @@ int CTGrid::Validate(bool bFull, int* pField) {
         if (pField != nullptr) *pField = field;
         return static_cast<int>(id);
     };
-    if (bFull && !InList(CodeListId::GridKinds, type)) return fail(kGridType, kMsgInvalidForType);
-    if (!bFull && m_key.GetLength() != kGridIdWidth) return fail(kGridId, kMsgLengthIncorrect);
+    if (bFull && !InList(CodeListId::GridKinds, type)) return fail(kGridType, IDS_VALUE_INVALID_TYPE);
+    if (!bFull && m_key.GetLength() != kGridIdWidth) return fail(kGridId, IDS_LENGTH_INCORRECT);
     for (const NumericField& f : NumericFields()) {
         CString& text = this->*f.text;
         const bool metric = f.units && IsMetric();
@@ -152,7 +151,7 @@ int CTGrid::Validate(bool bFull, int* pField) {
         if (id != 0) return fail(f.field, static_cast<unsigned>(id));
     }
     for (const LetterField& f : kLetterFields)
-        if (!InList(CodeListId::YesNo, this->*f.letter)) return fail(f.field, kMsgInvalidForType);
+        if (!InList(CodeListId::YesNo, this->*f.letter)) return fail(f.field, IDS_VALUE_INVALID_TYPE);
     if (pField != nullptr) *pField = 0;
     return 0;
 }

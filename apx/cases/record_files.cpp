@@ -16,6 +16,7 @@
 #include "apx/cases/case_records.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/core/text/general_helpers.h"
+#include "apx/res/ids.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
@@ -62,22 +63,21 @@ bool AddTemplateFile(std::vector<std::string>& out, unsigned id) {
 }
 
 bool AddRunFiles(std::vector<std::string>& others) {
-    bool ok = AddString(others, 10285) && AddString(others, 10273) && AddString(others, 10637);
+    bool ok = AddString(others, IDS_RWY_TRK_BIN) && AddString(others, IDS_FLIGHT_PATH_NAME) && AddString(others, IDS_CASE_ERROR_LOG);
     std::vector<std::string> calc;
-    ok = ok && AddTemplateFile(calc, 10036);
+    ok = ok && AddTemplateFile(calc, IDR_CALC_OPS_TEMPLATE);
     if (ok) others.push_back(calc[0].substr(0, calc[0].rfind('.') + 1) + "txt");
-    for (unsigned id : {10282u, 10280u}) {
+    for (unsigned id : {IDS_GRID, IDS_CONTOUR}) {
         ok = ok && AddString(others, id);
         if (!ok) break;
         const std::string base = others.back();
         for (const char* extension : {".mn", ".mx", ".ta"}) others.push_back(base + extension);
     }
-    return ok && AddString(others, 10279) && AddTemplateFile(others, kCaseReportTemplate);
+    return ok && AddString(others, IDS_STATUS_DAT) && AddTemplateFile(others, IDR_CASE_INPUT_REPORT);
 }
 
 namespace {
 
-constexpr unsigned kMsgFileError = 12304;
 constexpr std::uint64_t kLowSpaceBytes = 1024 * 1024;
 
 // The document of the record's family: the case, scenario or output-setup document.
@@ -101,7 +101,7 @@ void ShowWithTitle(const CAPXDoc& doc, unsigned id, unsigned captionId, const st
                          MB_OK | MB_ICONEXCLAMATION);
 }
 
-// The listed files of the folder that exist, each checked writable: 0, or 12320 with the
+// The listed files of the folder that exist, each checked writable: 0, or IDS_COULD_NOT_DELETE_FILE with the
 // name of the first that is not.
 unsigned CollectFiles(const fs::path& folder, const std::vector<std::string>& names, std::vector<fs::path>& out,
                       std::string& failed) {
@@ -111,21 +111,21 @@ unsigned CollectFiles(const fs::path& folder, const std::vector<std::string>& na
         if (!path || !fs::is_regular_file(*path, ec)) continue;
         if (::access(path->c_str(), W_OK) != 0) {
             failed = name;
-            return kMsgCouldNotDeleteFile;
+            return IDS_COULD_NOT_DELETE_FILE;
         }
         out.push_back(*path);
     }
     return 0;
 }
 
-// Closes the documents open on the files; 12476 with the name of one that stays open.
+// Closes the documents open on the files; IDS_DOCUMENT_IN_USE with the name of one that stays open.
 unsigned CloseDocumentsOn(const std::vector<fs::path>& files, std::string& failed) {
     app::DocumentLists* lists = app::DocumentLists::Current();
     for (const fs::path& file : files) {
         CDocument* open = lists != nullptr ? lists->FindOpenDocByPath(file.string()) : nullptr;
         if (open == nullptr || lists->CloseDocWithDependants(open)) continue;
         failed = file.filename().string();
-        return kMsgDocumentInUse;
+        return IDS_DOCUMENT_IN_USE;
     }
     return 0;
 }
@@ -135,7 +135,7 @@ unsigned DeleteFiles(const std::vector<fs::path>& files, std::string& failed) {
         std::error_code ec;
         if (fs::remove(file, ec) && !ec) continue;
         failed = file.filename().string();
-        return kMsgCouldNotDeleteFile;
+        return IDS_COULD_NOT_DELETE_FILE;
     }
     return 0;
 }
@@ -147,7 +147,7 @@ void RemoveRecordFolder(const CAPXDoc& doc, const fs::path& folder) {
     if (!fs::is_directory(folder, ec)) return;
     int id = core::DeleteDirectoryFiles(folder.c_str(), nullptr, true, true);
     if (id == 0) id = core::RemoveDirectoryChecked(folder.c_str());
-    if (id != 0) ShowWithTitle(doc, static_cast<unsigned>(id), kMsgWarning, folder.string());
+    if (id != 0) ShowWithTitle(doc, static_cast<unsigned>(id), IDS_WARNING_CAPTION, folder.string());
 }
 
 // The mount point holding path: the nearest folder above it on another device.
@@ -178,7 +178,7 @@ bool WarnIfLowSpace(const std::string& folder) {
     const std::uint64_t available = static_cast<std::uint64_t>(fsInfo.f_bavail) * fsInfo.f_frsize;
     if (available >= kLowSpaceBytes) return false;
     core::ShowMessageBox(CString("Available disk space is low; less than 1Mb free on %s."),
-                         platform::loadString(kMsgWarning).c_str(), MountPointOf(folder).c_str(),
+                         platform::loadString(IDS_WARNING_CAPTION).c_str(), MountPointOf(folder).c_str(),
                          MB_OK | MB_ICONEXCLAMATION);
     return true;
 }
@@ -188,19 +188,19 @@ unsigned DeleteRecordWithFiles(core::CTDbfObj* record, const std::vector<std::st
                                const std::function<void(const fs::path& folder)>& recordRemoved) {
     CAPXDoc* doc = DocumentOfRecord(record);
     if (doc == nullptr) {
-        core::ShowErrorMessage(kMsgUnrecoverable, kMsgDocumentError, nullptr, nullptr);
-        return kMsgDocumentError;
+        core::ShowErrorMessage(IDS_UNRECOVERABLE_ERROR, IDS_DOCUMENT_ERROR, nullptr, nullptr);
+        return IDS_DOCUMENT_ERROR;
     }
     if (tables.empty() && others.empty()) return 0;
     const auto folder = StudyChildFolder(TrimmedKey(record));
     if (!folder) {
-        doc->ShowDocError(kMsgInvalidDirectoryName, kMsgDocumentError, TrimmedKey(record).GetString());
-        return kMsgInvalidDirectoryName;
+        doc->ShowDocError(IDS_NOT_A_DIRECTORY_NAME, IDS_DOCUMENT_ERROR, TrimmedKey(record).GetString());
+        return IDS_NOT_A_DIRECTORY_NAME;
     }
     CAPXDoc::Records one{record};
     unsigned id = doc->CascadeChanges(app::kChangeDeleted, app::kRelationClients, one, TRUE);
     if (id != 0) {
-        if (id != kMsgDependentFailed) doc->ShowDocError(id, kMsgDocumentError, nullptr);
+        if (id != IDS_DEPENDENT_FAILED) doc->ShowDocError(id, IDS_DOCUMENT_ERROR, nullptr);
         return id;
     }
     std::vector<fs::path> closeFirst;
@@ -212,12 +212,12 @@ unsigned DeleteRecordWithFiles(core::CTDbfObj* record, const std::vector<std::st
     files.insert(files.begin(), closeFirst.begin(), closeFirst.end());
     if (id == 0) id = DeleteFiles(files, failed);
     if (id != 0) {
-        ShowWithTitle(*doc, id, kMsgFileError, failed);
+        ShowWithTitle(*doc, id, IDS_FILE_ERROR, failed);
         return id;
     }
     id = doc->CAPXDoc::DeleteRecords(nullptr, one, TRUE, TRUE);
     if (id != 0) {
-        if (id != kMsgDependentFailed) doc->ShowDocError(id, kMsgDocumentError, nullptr);
+        if (id != IDS_DEPENDENT_FAILED) doc->ShowDocError(id, IDS_DOCUMENT_ERROR, nullptr);
         return id;
     }
     if (recordRemoved) recordRemoved(*folder);
@@ -227,19 +227,19 @@ unsigned DeleteRecordWithFiles(core::CTDbfObj* record, const std::vector<std::st
 
 unsigned PrepareFolder(const fs::path& folder) {
     std::error_code ec;
-    if (!fs::is_directory(folder, ec) && !fs::create_directory(folder, ec)) return kMsgCouldNotCreateDirectory;
-    return ::access(folder.c_str(), R_OK | W_OK | X_OK) == 0 ? 0 : kMsgNoWritePrivileges;
+    if (!fs::is_directory(folder, ec) && !fs::create_directory(folder, ec)) return IDS_CANNOT_CREATE_DIRECTORY;
+    return ::access(folder.c_str(), R_OK | W_OK | X_OK) == 0 ? 0 : IDS_DIRECTORY_NOT_WRITABLE;
 }
 
 unsigned PrepareAddedRecordFolder(CAPXDoc& doc, CView* sender, core::CTDbfObj* record, BOOL notify,
                                   BOOL senderLast) {
     const auto path = StudyChildFolder(TrimmedKey(record));
-    const unsigned id = path ? PrepareFolder(*path) : kMsgCouldNotCreateDirectory;
+    const unsigned id = path ? PrepareFolder(*path) : IDS_CANNOT_CREATE_DIRECTORY;
     if (id == 0) {
         WarnIfLowSpace(path->string());
         return 0;
     }
-    ShowWithTitle(doc, id, kMsgInputError, path ? path->string() : TrimmedKey(record).str());
+    ShowWithTitle(doc, id, IDS_INPUT_ERROR, path ? path->string() : TrimmedKey(record).str());
     CAPXDoc::Records one{record};
     doc.CAPXDoc::DeleteRecords(sender, one, notify, senderLast);
     return id;
@@ -247,17 +247,17 @@ unsigned PrepareAddedRecordFolder(CAPXDoc& doc, CView* sender, core::CTDbfObj* r
 
 bool CloseReportsIn(const std::string& folder) {
     std::vector<std::string> report;
-    if (!AddTemplateFile(report, kCaseReportTemplate)) return true;
+    if (!AddTemplateFile(report, IDR_CASE_INPUT_REPORT)) return true;
     const std::string path = folder + "/" + report[0];
-    for (CDocument* doc : DocumentsOn(kCaseReportTemplate, path)) doc->OnCloseDocument();
-    return DocumentsOn(kCaseReportTemplate, path).empty();
+    for (CDocument* doc : DocumentsOn(IDR_CASE_INPUT_REPORT, path)) doc->OnCloseDocument();
+    return DocumentsOn(IDR_CASE_INPUT_REPORT, path).empty();
 }
 
 unsigned UpdateStoredRecord(CAPXDoc& doc, core::CTDbfObj* edited, BOOL notify) {
     CString key;
     edited->GetIndexKey(key);
     core::CDbfObj* stored = doc.FindRecord(key);
-    if (stored == nullptr) return kMsgUnrecoverable;
+    if (stored == nullptr) return IDS_UNRECOVERABLE_ERROR;
     if (const int id = edited->Validate(false, nullptr)) return static_cast<unsigned>(id);
     std::unique_ptr<core::CTDbfObj> old(doc.NewRecord(1, FALSE));
     stored->CopyToText(old.get(), stored->IsMetric());
@@ -286,16 +286,16 @@ unsigned DeleteFolderRecords(CAPXDoc& doc, CAPXDoc::Records& records, const Reco
         key.TrimRight(' ');
         const auto folder = StudyChildFolder(key);
         if (reportsClosed && folder && !CloseReportsIn(folder->string())) {
-            doc.ShowDocError(kMsgDocumentInUse, kMsgDocumentError, nullptr);
-            result = kMsgDocumentInUse;
+            doc.ShowDocError(IDS_DOCUMENT_IN_USE, IDS_DOCUMENT_ERROR, nullptr);
+            result = IDS_DOCUMENT_IN_USE;
             reportsClosed = false;
         }
         if (!reportsClosed) continue;
         if (remove(record) == 0) continue;
-        result = kMsgNotAllProcessed;
+        result = IDS_NOT_ALL_PROCESSED;
         if (i + 1 < n &&
-            core::ShowMessageBox(CString(platform::loadString(kMsgFailedToDelete)),
-                                 platform::loadString(kMsgDocumentError).c_str(), key.GetString(),
+            core::ShowMessageBox(CString(platform::loadString(IDS_FAILED_TO_DELETE)),
+                                 platform::loadString(IDS_DOCUMENT_ERROR).c_str(), key.GetString(),
                                  MB_YESNO | MB_ICONQUESTION) == IDNO)
             break;
     }

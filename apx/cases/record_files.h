@@ -30,14 +30,14 @@ unsigned DeleteRecordWithFiles(core::CTDbfObj* record, const std::vector<std::st
                                const std::vector<std::string>& others,
                                const std::function<void(const std::filesystem::path& folder)>& recordRemoved = {});
 
-// The folder exists afterwards (made when missing) and is readable and writable: 0, 12353
+// The folder exists afterwards (made when missing) and is readable and writable: 0, IDS_CANNOT_CREATE_DIRECTORY
 // or 12355.
 unsigned PrepareFolder(const std::filesystem::path& folder);
 // Warns when the folder's drive has less than 1 MB free; true when it warned.
 bool WarnIfLowSpace(const std::string& folder);
 
 // After the base add of a record that names a study folder: the folder is made (or found)
-// and must be writable, else the record is removed again and 12353 or 12355 is returned;
+// and must be writable, else the record is removed again and IDS_CANNOT_CREATE_DIRECTORY or IDS_DIRECTORY_NOT_WRITABLE is returned;
 // a drive with less than 1 MB free is warned about.
 unsigned PrepareAddedRecordFolder(CAPXDoc& doc, CView* sender, core::CTDbfObj* record, BOOL notify,
                                   BOOL senderLast);
@@ -47,12 +47,12 @@ bool CloseReportsIn(const std::string& folder);
 
 // An update by program code: the stored record of the edited record's key takes the
 // edited values when they pass the short check and differ. 0, the check's message id, or
-// 13233 when the key is not stored (nothing shown).
+// IDS_UNRECOVERABLE_ERROR when the key is not stored (nothing shown).
 unsigned UpdateStoredRecord(CAPXDoc& doc, core::CTDbfObj* edited, BOOL notify);
 
 // The deletion loop of the case and scenario documents: each record is deleted through
 // `remove` (a record whose report cannot be closed stops the loop); after a failure that
-// is not the last the user chooses whether to go on. 0, 12476 or 12475.
+// is not the last the user chooses whether to go on. 0, IDS_DOCUMENT_IN_USE or 12475.
 using RecordRemover = std::function<unsigned(core::CTDbfObj* record)>;
 unsigned DeleteFolderRecords(CAPXDoc& doc, CAPXDoc::Records& records, const RecordRemover& remove);
 

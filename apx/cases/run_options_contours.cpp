@@ -13,6 +13,7 @@
 #include "apx/cases/run_options_form.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/core/text/general_helpers.h"
+#include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/winapp.h"
 
@@ -24,7 +25,6 @@ using namespace apx::cases::runopt;
 
 namespace {
 
-constexpr unsigned kGridTemplate = 10008;
 constexpr const char* kContourGridId = "CONTOUR ";  // blank-padded to a grid name's width
 
 // The controls of each terrain letter: format, line of sight, fill-in box (-1: kept).
@@ -336,7 +336,7 @@ bool CCaseForm2::ContourExtents(const CString& scenario, double& a, double& b) c
     apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
     if (lists == nullptr || scenario.IsEmpty()) return false;
     int opened = 0;
-    CStaticDoc* grids = lists->OpenDocumentById(apx::app::kListStudy, kGridTemplate, scenario.GetString(), &opened);
+    CStaticDoc* grids = lists->OpenDocumentById(apx::app::kListStudy, IDR_GRID_TEMPLATE, scenario.GetString(), &opened);
     if (grids == nullptr) return false;
     std::vector<std::unique_ptr<CTDbfObj>> rows;
     const bool found = grids->GetRecords(nullptr, rows, kContourGridId) && rows.size() == 1;

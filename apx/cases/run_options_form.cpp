@@ -24,7 +24,6 @@ using namespace apx::cases::runopt;
 
 namespace {
 
-constexpr unsigned kMsgTerrainDirMissing = 13964;
 constexpr const char* kAudibilityOneCase = "Audibility is not available for scenarios with more than one case.";
 constexpr const char* kFillInField = "The value for field: \"Fill In Missing Terrain\" ";
 constexpr const char* kPleaseEnter = "\nPlease enter a valid value.";
@@ -54,7 +53,7 @@ CString TrimmedKey(const CTScenario& scenario) {
 // The study metric table's keys, as the metric list shows them.
 std::vector<CString> StudyMetricNames() {
     std::vector<CString> names;
-    if (const CStaticDoc* metrics = cases::FindOrOpenStudyTable(cases::kMetricTemplate)) {
+    if (const CStaticDoc* metrics = cases::FindOrOpenStudyTable(IDR_METRIC_TEMPLATE)) {
         metrics->GetKeyList(names, 1);
         for (CString& name : names) name = Trimmed(name);
     }
@@ -63,7 +62,7 @@ std::vector<CString> StudyMetricNames() {
 
 // The noise family letter of a study metric; 0 when the table has no such row.
 char StudyMetricFamily(const CString& name) {
-    const CStaticDoc* metrics = cases::FindOrOpenStudyTable(cases::kMetricTemplate);
+    const CStaticDoc* metrics = cases::FindOrOpenStudyTable(IDR_METRIC_TEMPLATE);
     if (metrics == nullptr) return '\0';
     std::vector<CString> keys;
     metrics->GetKeyList(keys, 1);
@@ -97,10 +96,10 @@ void MakeSingleMetric(CTScenario& scenario) {
 // The fill-in message of a format check's answer.
 CString FillInMessage(int id) {
     switch (id) {
-    case cases::kMsgValueRequired: return CString(kFillInField) + "is missing." + kPleaseEnter;
-    case cases::kMsgAboveMaximum: return CString(kFillInField) + "is too large." + kPleaseEnter;
-    case cases::kMsgBelowMinimum: return CString(kFillInField) + "is too small." + kPleaseEnter;
-    case cases::kMsgBadFormat: return "The format of field: \"Fill In Missing Terrain\" is incorrect.";
+    case IDS_VALUE_REQUIRED: return CString(kFillInField) + "is missing." + kPleaseEnter;
+    case IDS_VALUE_ABOVE_MAXIMUM: return CString(kFillInField) + "is too large." + kPleaseEnter;
+    case IDS_VALUE_BELOW_MINIMUM: return CString(kFillInField) + "is too small." + kPleaseEnter;
+    case IDS_VALUE_BAD_FORMAT: return "The format of field: \"Fill In Missing Terrain\" is incorrect.";
     default: return CString(kFillInField) + "invalid." + kPleaseEnter;
     }
 }
@@ -407,7 +406,7 @@ int CCaseForm2::ValidateRecord(CTDbfObj* record) {
         if (const int refused = ReadFillIn(scenario)) return refused;
     if (codes[cases::kScenTerrain] != 'N') {
         const StudyHeader* study = apx::app::OpenStudyHeader();
-        if (study == nullptr || study->terrainDir.IsEmpty()) AfxMessageBox(kMsgTerrainDirMissing, MB_OK | MB_ICONEXCLAMATION);
+        if (study == nullptr || study->terrainDir.IsEmpty()) AfxMessageBox(IDS_TERRAIN_DIR_MISSING, MB_OK | MB_ICONEXCLAMATION);
     }
     switch (runType) {
     case kSingleMetric: {

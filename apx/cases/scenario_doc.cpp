@@ -64,15 +64,15 @@ CScenarioDoc::CScenarioDoc() {
 
 unsigned CScenarioDoc::CheckKeyUnique(const CTDbfObj* record) const {
     if (const unsigned id = CAPXDoc::CheckKeyUnique(record)) return id;
-    CStaticDoc* cases = FindOrOpenStudyTable(kCaseTemplate);
-    if (cases == nullptr) return kMsgDocumentError;
+    CStaticDoc* cases = FindOrOpenStudyTable(IDR_CASE_TEMPLATE);
+    if (cases == nullptr) return IDS_DOCUMENT_ERROR;
     if (const unsigned id = cases->CStaticDoc::CheckKeyUnique(record)) return id;
     if (m_bReading) return 0;
     // Output setups name folders of the study as well; without their document the name
     // cannot be checked.
     const CStaticDoc* outputs = apx::app::GetOutputSetupDoc();
-    if (outputs == nullptr) return kMsgDocumentError;
-    return outputs->HasKey(IndexKey(Trimmed(record), kKeyWidth)) ? kMsgOutputExists : 0;
+    if (outputs == nullptr) return IDS_DOCUMENT_ERROR;
+    return outputs->HasKey(IndexKey(Trimmed(record), kKeyWidth)) ? IDS_OUTPUT_EXISTS : 0;
 }
 
 apx::core::CTDbfObj* CScenarioDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
@@ -106,13 +106,13 @@ unsigned CScenarioDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t
     return result;
 }
 
-unsigned CScenarioDoc::ValidateRecord(CTDbfObj*) { return kMsgRecordNotNeeded; }
+unsigned CScenarioDoc::ValidateRecord(CTDbfObj*) { return IDS_RECORD_NOT_NEEDED; }
 
 std::vector<std::string> CScenarioDoc::GetScenarioCases(const CString& scenario) const {
     std::vector<std::string> out;
     CString name = scenario;
     apx::core::TrimBlanks(name);
-    auto* table = dynamic_cast<CScenarioParamDoc*>(FindOrOpenStudyTable(kScenarioParamTemplate, name.GetString()));
+    auto* table = dynamic_cast<CScenarioParamDoc*>(FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, name.GetString()));
     if (table == nullptr) return out;
     // The user's order of the cases, which numbers them in the engines' reports.
     for (CString key : table->TableOrder()) {
@@ -141,7 +141,7 @@ unsigned CScenarioDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, B
         form = dynamic_cast<CScenarioForm*>(GetNextView(pos));
     if (form == nullptr) return CAPXDoc::AddRecord(sender, record, notify, senderLast);
     const int change = form->CaseChangeTest();
-    if (change == CScenarioForm::kNoCase) return kMsgNoWritePrivileges;
+    if (change == CScenarioForm::kNoCase) return IDS_DIRECTORY_NOT_WRITABLE;
     if (change == CScenarioForm::kUnchanged) return 0;
     CString key;
     record->GetIndexKey(key);
@@ -156,15 +156,15 @@ unsigned CScenarioDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, B
 
 unsigned CScenarioDoc::DeleteRecords(CView* /*sender*/, Records& records, BOOL /*notify*/, BOOL /*senderLast*/) {
     if (records.empty()) return 0;
-    unsigned failure = apx::app::GetOutputSetupDoc() == nullptr ? kMsgUnrecoverable : 0;
+    unsigned failure = apx::app::GetOutputSetupDoc() == nullptr ? IDS_UNRECOVERABLE_ERROR : 0;
     RecordFileLists lists;
     bool named = true;
-    for (unsigned id : {10254u, 10041u, 10042u, 10043u, 10044u, 10008u}) named = named && AddTemplateFile(lists.tables, id);
+    for (unsigned id : {IDR_CALCULATED_FLIGHT_OPERATIONS, IDR_GRID_STD_TEMPLATE, IDR_GRID_DTL_TEMPLATE, IDR_POP_NOIS_TEMPLATE, IDR_LOC_NOIS_TEMPLATE, IDR_GRID_TEMPLATE}) named = named && AddTemplateFile(lists.tables, id);
     named = named && AddRunFiles(lists.others);
-    if (failure == 0 && !named) failure = kMsgResourceMissing;
-    if (failure == 0 && FindDocTemplate(kCaseReportTemplate) == nullptr) failure = kMsgDocumentError;
+    if (failure == 0 && !named) failure = IDS_RESOURCE_MISSING;
+    if (failure == 0 && FindDocTemplate(IDR_CASE_INPUT_REPORT) == nullptr) failure = IDS_DOCUMENT_ERROR;
     if (failure != 0) {
-        ShowDocError(failure, kMsgDocumentError, nullptr);
+        ShowDocError(failure, IDS_DOCUMENT_ERROR, nullptr);
         return failure;
     }
     return DeleteFolderRecords(*this, records, [&](CTDbfObj* record) {
@@ -187,7 +187,7 @@ unsigned CScenarioDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* key
                                             std::vector<CDbfObj*>* removed) {
     if (dynamic_cast<CStudyMetricDoc*>(sender) != nullptr) {
         const CString deleted = Trimmed(keyRecord);
-        if (IsMetricInUse(deleted)) return kMsgCaseRecordsUse;
+        if (IsMetricInUse(deleted)) return IDS_CASE_RECORDS_USE;
         return notify ? ChangeMetricList(deleted, CString()) : 0;
     }
     if (dynamic_cast<CCaseDoc*>(sender) != nullptr) {
@@ -197,8 +197,8 @@ unsigned CScenarioDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* key
         for (const CString& key : keys)
             for (const std::string& c : GetScenarioCases(key))
                 if (deleted.CompareNoCase(c.c_str()) == 0) {
-                    ShowDocError(kMsgScenarioRecordsUse, kMsgDocumentError, nullptr);
-                    return kMsgDependentFailed;
+                    ShowDocError(IDS_SCENARIO_RECORDS_USE, IDS_DOCUMENT_ERROR, nullptr);
+                    return IDS_DEPENDENT_FAILED;
                 }
         return 0;
     }
@@ -208,7 +208,7 @@ unsigned CScenarioDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* key
 unsigned CScenarioDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
     if (dynamic_cast<CStudyMetricDoc*>(sender) != nullptr) {
         const CString old = Trimmed(oldKey);
-        if (IsMetricInUse(old)) return kMsgCaseRecordsUse;
+        if (IsMetricInUse(old)) return IDS_CASE_RECORDS_USE;
         return notify ? ChangeMetricList(old, Trimmed(newKey)) : 0;
     }
     return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
@@ -217,30 +217,30 @@ unsigned CScenarioDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, 
 unsigned CScenarioDoc::ChangeMetricList(const CString& oldName, const CString& newName) {
     // The metric list of an open Run Options window offers only metrics that exist.
     if (ReplaceComboStringInViews(IDC_RUNOPT_METRIC, oldName.GetString(), newName.GetString())) return 0;
-    ShowDocError(kMsgCaseRecordsUse, kMsgDocumentError, nullptr);
+    ShowDocError(IDS_CASE_RECORDS_USE, IDS_DOCUMENT_ERROR, nullptr);
     if (!newName.IsEmpty()) ReplaceComboStringInViews(IDC_RUNOPT_METRIC, newName.GetString(), nullptr);
-    return kMsgDependentFailed;
+    return IDS_DEPENDENT_FAILED;
 }
 
 unsigned CScenarioDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast, const CTDbfObj* old) {
     if (view != nullptr) return CAPXDoc::UpdateRecord(view, edited, notify, senderLast, old);
     const unsigned id = UpdateStoredRecord(*this, edited, notify);
-    if (id != kMsgUnrecoverable) return id;
-    ShowDocError(kMsgUnknownError, kMsgDocumentError, nullptr);
+    if (id != IDS_UNRECOVERABLE_ERROR) return id;
+    ShowDocError(IDS_UNKNOWN_ERROR, IDS_DOCUMENT_ERROR, nullptr);
     return 0;
 }
 
 unsigned CScenarioDoc::CopyScenario(const char* chosen, const char* newName) {
     if (apx::core::IsBlank(chosen) || apx::core::IsBlank(newName)) return 2;
     auto fail = [&](unsigned shown) {
-        if (shown != 0) ShowDocError(shown, kMsgDocumentError, nullptr);
-        apx::core::ShowMessageBox(CString(apx::platform::loadString(kMsgCouldNotCopyScenario)),
-                                  apx::platform::loadString(kCaptionScenarioCopy).c_str(), nullptr,
+        if (shown != 0) ShowDocError(shown, IDS_DOCUMENT_ERROR, nullptr);
+        apx::core::ShowMessageBox(CString(apx::platform::loadString(IDS_COULD_NOT_COPY_SCENARIO)),
+                                  apx::platform::loadString(ID_SETUP_SCENARIO_COPY).c_str(), nullptr,
                                   MB_OK | MB_ICONEXCLAMATION);
-        return static_cast<unsigned>(kMsgDocumentError);
+        return static_cast<unsigned>(IDS_DOCUMENT_ERROR);
     };
     const CDbfObj* stored = FindRecord(IndexKey(CString(chosen), kKeyWidth));
-    if (stored == nullptr) return fail(kMsgScenarioRecordsUse);
+    if (stored == nullptr) return fail(IDS_SCENARIO_RECORDS_USE);
     auto copy = std::make_unique<CTScenario>(apx::core::kRecordUserData, false);
     copy->SetFromRecord(stored);
     copy->SetKey(CString(newName), true);
@@ -252,11 +252,11 @@ unsigned CScenarioDoc::CopyScenario(const char* chosen, const char* newName) {
     // The name is tested before anything is copied: a name in use is another folder's.
     int field = 0;
     if (const int invalid = copy->Validate(false, &field)) {
-        ShowRecordError(static_cast<unsigned>(invalid), copy.get(), kMsgInputError, field, 0, 0);
+        ShowRecordError(static_cast<unsigned>(invalid), copy.get(), IDS_INPUT_ERROR, field, 0, 0);
         return fail(0);
     }
     if (const unsigned taken = CheckKeyUnique(copy.get())) {
-        ShowRecordError(taken, copy.get(), kMsgInputError, 0, 0, 0);
+        ShowRecordError(taken, copy.get(), IDS_INPUT_ERROR, 0, 0, 0);
         return fail(0);
     }
     const auto from = StudyChildFolder(CString(chosen));
@@ -268,7 +268,7 @@ unsigned CScenarioDoc::CopyScenario(const char* chosen, const char* newName) {
         apx::core::CDirTree target(to->c_str());
         ok = source.CopyTo(target, kScenarioTreeDepth, true, true);
     }
-    if (!ok || CAPXDoc::AddRecord(nullptr, copy.get(), TRUE, TRUE) != 0) return fail(kMsgScenarioRecordsUse);
+    if (!ok || CAPXDoc::AddRecord(nullptr, copy.get(), TRUE, TRUE) != 0) return fail(IDS_SCENARIO_RECORDS_USE);
     apx::core::ShowMessageBox(CString("Scenario Copy Completed."), "Copy Scenario", nullptr,
                               MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
     return 0;
@@ -310,7 +310,7 @@ BOOL CScenarioParamDoc::ReadTableHeader(apx::core::DbfStream& stream) {
                : FALSE;
 }
 
-unsigned CScenarioParamDoc::ValidateRecord(CTDbfObj*) { return kMsgRecordNotNeeded; }
+unsigned CScenarioParamDoc::ValidateRecord(CTDbfObj*) { return IDS_RECORD_NOT_NEEDED; }
 
 unsigned CScenarioParamDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) {
     m_order.clear();
@@ -362,7 +362,7 @@ unsigned CScenarioParamDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL not
                                          const CTDbfObj* old) {
     if (view == nullptr) {
         const unsigned id = UpdateStoredRecord(*this, edited, notify);
-        if (id != kMsgUnrecoverable) return id;
+        if (id != IDS_UNRECOVERABLE_ERROR) return id;
     }
     return CAPXDoc::UpdateRecord(view, edited, notify, senderLast, old);
 }

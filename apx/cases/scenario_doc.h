@@ -49,7 +49,7 @@ private:
     // Whether a Single-Metric scenario runs the metric of that name.
     bool IsMetricInUse(const CString& metric) const;
     // A study metric deleted (no new name) or renamed: the Run Options window's metric list
-    // follows. 0, or 12474 after the message when the list cannot be changed.
+    // follows. 0, or IDS_DEPENDENT_FAILED after the message when the list cannot be changed.
     unsigned ChangeMetricList(const CString& oldName, const CString& newName);
 
     BOOL m_bReading = FALSE;

@@ -55,9 +55,9 @@ void ShowError(const char* text) {
     apx::core::ShowMessageBox(CString(text), "ERROR", nullptr, MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
 }
 
-// 12353 or 12355 with the folder, under "Input error - Scenario".
+// IDS_CANNOT_CREATE_DIRECTORY or IDS_DIRECTORY_NOT_WRITABLE with the folder, under "Input error - Scenario".
 void ShowFolderError(unsigned id, const fs::path& folder) {
-    const std::string caption = apx::platform::loadString(apx::cases::kMsgInputError) + " - Scenario";
+    const std::string caption = apx::platform::loadString(IDS_INPUT_ERROR) + " - Scenario";
     apx::core::ShowMessageBox(CString(apx::platform::loadString(id) + " (%s)"), caption.c_str(),
                               folder.string().c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
@@ -72,7 +72,7 @@ bool ContainsTrimmed(const std::vector<CString>& texts, const CString& text) {
 }
 
 CStaticDoc* ParamTable(const CString& id) {
-    return apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioParamTemplate, Trimmed(id).GetString());
+    return apx::cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, Trimmed(id).GetString());
 }
 
 std::vector<CString> KeysOf(const CStaticDoc& doc) {
@@ -169,7 +169,7 @@ void CScenarioForm::FillCaseList(int id, const std::vector<CString>& texts) {
 }
 
 void CScenarioForm::AddOtherStudyCases() {
-    CStaticDoc* cases = apx::cases::FindOrOpenStudyTable(apx::cases::kCaseTemplate);
+    CStaticDoc* cases = apx::cases::FindOrOpenStudyTable(IDR_CASE_TEMPLATE);
     if (cases == nullptr) return;
     const std::vector<CString> inScenario = ListTexts(IDC_SCEN_CASES);
     const std::vector<CString> others = ListTexts(IDC_SCEN_STUDY_CASES);
@@ -311,7 +311,7 @@ bool CScenarioForm::PrepareScenarioFolder(const CString& id) {
         return false;
     }
     const auto folder = apx::cases::StudyChildFolder(id);
-    const unsigned failed = folder ? apx::cases::PrepareFolder(*folder) : apx::cases::kMsgCouldNotCreateDirectory;
+    const unsigned failed = folder ? apx::cases::PrepareFolder(*folder) : IDS_CANNOT_CREATE_DIRECTORY;
     if (failed != 0) {
         ShowFolderError(failed, folder ? *folder : fs::path(id.str()));
         return false;
@@ -454,7 +454,7 @@ void CScenarioForm::PrepareCaseFolders(const CString& id) {
     if (params == nullptr || !folder) return;
     for (const CString& key : KeysOf(*params)) {
         const auto caseFolder = apx::platform::childPath(*folder, TrimmedRight(key).str());
-        const unsigned failed = caseFolder ? apx::cases::PrepareFolder(*caseFolder) : apx::cases::kMsgCouldNotCreateDirectory;
+        const unsigned failed = caseFolder ? apx::cases::PrepareFolder(*caseFolder) : IDS_CANNOT_CREATE_DIRECTORY;
         if (failed != 0)
             ShowFolderError(failed, caseFolder ? *caseFolder : *folder / TrimmedRight(key).str());
         else

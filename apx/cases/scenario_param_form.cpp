@@ -23,9 +23,7 @@ using apx::cases::CTScenarioParam;
 
 namespace {
 
-constexpr UINT kDetailedReport = 10498;
-constexpr UINT kSummaryReport = 10499;
-constexpr unsigned kAnnualizedOutputs[] = {10041, 10042, 10043, 10044};
+constexpr unsigned kAnnualizedOutputs[] = {IDR_GRID_STD_TEMPLATE, IDR_GRID_DTL_TEMPLATE, IDR_POP_NOIS_TEMPLATE, IDR_LOC_NOIS_TEMPLATE};
 
 CScenarioParamForm::CaseChangeCheck g_caseChangeCheck = nullptr;
 
@@ -265,6 +263,6 @@ int CScenarioParamForm::OpenReport(UINT templateId) {
     return 1;
 }
 
-void CScenarioParamForm::OnSummaryReport() { OpenReport(kSummaryReport); }
+void CScenarioParamForm::OnSummaryReport() { OpenReport(IDS_SUMMARY_REPORT); }
 
-void CScenarioParamForm::OnDetailedReport() { OpenReport(kDetailedReport); }
+void CScenarioParamForm::OnDetailedReport() { OpenReport(IDS_DETAILED_REPORT); }

@@ -5,6 +5,7 @@
 #include "apx/cases/case_fields.h"
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/text/general_helpers.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::cases {
@@ -67,7 +68,7 @@ int ValidatePastDateTime(const char* text) {
     core::CDate date;
     const int id = core::ParseDateTime(text, &date);
     if (id != 0) return id;
-    return date.IsLaterThan(core::CDate(true)) ? kMsgAboveMaximum : 0;
+    return date.IsLaterThan(core::CDate(true)) ? IDS_VALUE_ABOVE_MAXIMUM : 0;
 }
 
 // ---- CTScenario
@@ -79,8 +80,8 @@ bool CTScenario::IsCodeField(int field) {
 
 CTScenario::CTScenario(std::uint8_t flags, bool bDefaults) : CTStudyKeyRecord(flags, bDefaults) {
     if (bDefaults) {
-        m_key = platform::loadString(928);
-        texts[kScenDescription] = platform::loadString(931);
+        m_key = platform::loadString(IDS_NONE_ID);
+        texts[kScenDescription] = platform::loadString(IDS_YOUR_DESCRIPTION);
     }
     const bool metric = IsMetric();
     CreationTimeNow(texts[kScenCreated]);
@@ -148,16 +149,16 @@ int CTScenario::Validate(bool bFull, int* pField) {
     if (const int id = ValidateKeyName(pField)) return id;
     if (bFull) {
         if (const unsigned id = EnsureRecordFolder(m_key)) return static_cast<int>(id);
-        if (texts[kScenDuration].GetLength() != kDurationWidth) return Fail(kMsgLengthIncorrect, kScenDuration, pField);
+        if (texts[kScenDuration].GetLength() != kDurationWidth) return Fail(IDS_LENGTH_INCORRECT, kScenDuration, pField);
         for (int f : FullCheckLetters())
-            if (!InList(ListOf(f), codes[f])) return Fail(kMsgInvalidForType, f, pField);
+            if (!InList(ListOf(f), codes[f])) return Fail(IDS_VALUE_INVALID_TYPE, f, pField);
         if (const int id = fmt::kFillInElevation.Validate(texts[kScenFillIn], false)) return Fail(id, kScenFillIn, pField);
         for (int f = kScenRecursive; f <= kScenRefinementChosen; ++f)
-            if (!InList(CodeListId::YesNo, codes[f])) return Fail(kMsgInvalidForType, f, pField);
+            if (!InList(CodeListId::YesNo, codes[f])) return Fail(IDS_VALUE_INVALID_TYPE, f, pField);
     } else {
-        if (m_key.GetLength() != kKeyWidth) return Fail(kMsgLengthIncorrect, 1, pField);
-        if (texts[kScenDescription].GetLength() > kDescriptionWidth) return Fail(kMsgLengthIncorrect, kScenDescription, pField);
-        if (texts[kScenMetric].GetLength() != kMetricNameWidth) return Fail(kMsgLengthIncorrect, kScenMetric, pField);
+        if (m_key.GetLength() != kKeyWidth) return Fail(IDS_LENGTH_INCORRECT, 1, pField);
+        if (texts[kScenDescription].GetLength() > kDescriptionWidth) return Fail(IDS_LENGTH_INCORRECT, kScenDescription, pField);
+        if (texts[kScenMetric].GetLength() != kMetricNameWidth) return Fail(IDS_LENGTH_INCORRECT, kScenMetric, pField);
     }
     for (const NumberField& n : kNumbers)
         if (const int id = n.Check(texts[n.field])) return Fail(id, n.field, pField);

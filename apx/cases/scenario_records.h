@@ -41,7 +41,7 @@ enum ScenarioField {
 inline constexpr int kMetricNameWidth = 6;
 inline constexpr int kDurationWidth = 10;
 
-// 0 when text is a valid "%d-%b-%y %H:%M" date and time not later than today; 12632 when
+// 0 when text is a valid "%d-%b-%y %H:%M" date and time not later than today; IDS_VALUE_ABOVE_MAXIMUM when
 // it is later; the date check's message id otherwise.
 int ValidatePastDateTime(const char* text);
 

@@ -6,6 +6,7 @@
 #include "apx/cases/case_fields.h"
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/text/general_helpers.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::cases {
@@ -23,7 +24,7 @@ char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned 
 // ---- CTStudyMetric
 
 CTStudyMetric::CTStudyMetric(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
-    if (bDefaults) m_key = platform::loadString(933);
+    if (bDefaults) m_key = platform::loadString(IDS_PLACEHOLDER_AIRCRAFT);
     type = CodeAt(CodeListId::MetricFamilies, 0);
     family = CodeAt(CodeListId::NoiseWeightings, 0);
     const double multiplier = fmt::kMultiplier.GetDefault();
@@ -73,9 +74,9 @@ int CTStudyMetric::Validate(bool bFull, int* pField) {
     if (bFull) {
         if (!InList(CodeListId::MetricFamilies, type)) field = 2;
         if (!InList(CodeListId::NoiseWeightings, family)) field = 3;
-        if (field != 0) id = kMsgInvalidForType;
+        if (field != 0) id = IDS_VALUE_INVALID_TYPE;
     } else if (m_key.GetLength() != kNameWidth) {
-        id = kMsgLengthIncorrect;
+        id = IDS_LENGTH_INCORRECT;
         field = 1;
     }
     const struct {

@@ -5,12 +5,11 @@
 #include "apx/core/tables/record_messages.h"
 #include "apx/core/values/code_list.h"
 #include "apx/core/values/format_table.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::noise {
 namespace {
-
-constexpr unsigned kPlaceholderKey = 932;  // "XX"
 
 int Fail(int* pField, int field, unsigned id) {
     if (pField != nullptr) *pField = field;
@@ -29,7 +28,7 @@ const KeyedRowLayout& DirectivityLayout() {
 // ---- CTDirectivGroup
 
 CTDirectivGroup::CTDirectivGroup(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
-    if (bDefaults) m_key = platform::loadString(kPlaceholderKey).c_str();
+    if (bDefaults) m_key = platform::loadString(IDS_PLACEHOLDER_KEY).c_str();
     Normalize(true);
 }
 
@@ -43,10 +42,10 @@ void CTDirectivGroup::SetFromRecord(const core::CDbfObj* record) {
 void CTDirectivGroup::GetIndexKey(CString& out) const { out = core::IndexKeyPart(m_key, kHeloIdWidth); }
 
 int CTDirectivGroup::Validate(bool, int* pField) {
-    if (m_key.GetLength() != kHeloIdWidth) return Fail(pField, 1, core::kMsgLengthIncorrect);
+    if (m_key.GetLength() != kHeloIdWidth) return Fail(pField, 1, IDS_LENGTH_INCORRECT);
     CString key = m_key;
     key.TrimRight(' ');
-    if (key == platform::loadString(kPlaceholderKey).c_str()) return Fail(pField, 1, core::kMsgValueInvalid);
+    if (key == platform::loadString(IDS_PLACEHOLDER_KEY).c_str()) return Fail(pField, 1, IDS_VALUE_INVALID);
     return 0;
 }
 
@@ -67,7 +66,7 @@ void CTDirectivGroup::Write(core::DbfStream* stream) {
 // ---- CTDirectiv
 
 int CTDirectiv::Validate(bool, int* pField) {
-    if (m_key.GetLength() != kHeloIdWidth) return Fail(pField, 1, core::kMsgLengthIncorrect);
+    if (m_key.GetLength() != kHeloIdWidth) return Fail(pField, 1, IDS_LENGTH_INCORRECT);
     if (const int id = CheckLetters(pField); id != 0) return id;
     for (int i = 0; i < kDirectivityAngles; ++i)
         if (const int id = CheckValue(i, pField); id != 0) return id;

@@ -15,8 +15,6 @@ using apx::noise::CTKeyedRow;
 
 namespace {
 
-constexpr unsigned kNoParentRecord = 12672;
-
 const std::vector<const char*> kGroupHeadings = {"NOISE ", "App", "Dep", "Lev", "App", "Dep", "Lev"};
 const std::vector<const char*> kNpdHeadings = {"HELICOPTER  ", "T",     "M",     "S",     "  200", "  400", "  630",
                                                " 1000",        " 2000", " 4000", " 6300", "10000", "16000", "25000"};
@@ -105,7 +103,7 @@ unsigned CHeloRowsDoc::CheckKeyUnique(const CTDbfObj* record) const {
 
 unsigned CHeloRowsDoc::ValidateRecord(CTDbfObj* record) {
     const unsigned id = CheckKeyUnique(record);
-    return id == kNoParentRecord || id == NoParentMessage() ? IDS_RECORD_NOT_NEEDED : id;
+    return id == IDS_NO_PARENT || id == NoParentMessage() ? IDS_RECORD_NOT_NEEDED : id;
 }
 
 BOOL CHeloRowsDoc::GetColumnHeading(CString& out, int field, int layout) const {

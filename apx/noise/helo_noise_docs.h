@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apx/app/documents/apx_doc.h"
+#include "apx/res/ids.h"
 
 class CHeloRowsDoc;
 namespace apx::noise {
@@ -24,7 +25,7 @@ public:
     // Control 828: every identifier in key order; other controls the base fill. The count.
     int FillKeyCombo(CComboBox* combo, unsigned controlId) const;
     using CAPXDoc::FillKeyCombo;
-    // A paste needs the rows document of the same level (12329 without it); each pasted
+    // A paste needs the rows document of the same level (IDS_RELATED_CHILD_NOT_OPENED without it); each pasted
     // copy of an identifier gets copies of its source's rows.
     unsigned InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) override;
 
@@ -46,7 +47,7 @@ public:
     // The identifier must be stored in the open identifier document of the same level
     // (NoParentMessage); then the duplicate test.
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
-    // Merged rows without their identifier are skipped (1447).
+    // Merged rows without their identifier are skipped (IDS_RECORD_NOT_NEEDED).
     unsigned ValidateRecord(CTDbfObj* record) override;
     // Pastes copies of the rows of `source` under the identifier of `added`, as user data.
     unsigned CopyRowsOf(const CTDbfObj* added, const CTDbfObj* source);
@@ -87,7 +88,7 @@ public:
 
 protected:
     const char* OwnerDocClass() const override { return "CHNoiseGroupDoc"; }
-    unsigned NoParentMessage() const override { return 12675; }
+    unsigned NoParentMessage() const override { return IDS_NO_NOISE_GROUP; }
     const apx::noise::KeyedRowLayout& RowLayout() const override;
     const std::vector<const char*>& Headings() const override;
 };
@@ -118,7 +119,7 @@ public:
 
 protected:
     const char* OwnerDocClass() const override { return "CDirectivGroupDoc"; }
-    unsigned NoParentMessage() const override { return 12691; }
+    unsigned NoParentMessage() const override { return IDS_NO_DIRECTIVITY_RECORD; }
     const apx::noise::KeyedRowLayout& RowLayout() const override;
     const std::vector<const char*>& Headings() const override;
 };

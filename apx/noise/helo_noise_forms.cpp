@@ -16,7 +16,6 @@ using apx::noise::CTKeyedRow;
 
 namespace {
 
-constexpr unsigned kNoNoiseGroup = 12675;
 // The edits of fields 2 to 7 of a helicopter noise identifier.
 constexpr int kGroupEdits[] = {IDC_HNOISE_APP_CLASS, IDC_HNOISE_DEP_CLASS, IDC_HNOISE_LEV_CLASS,
                                IDC_HNOISE_APP_SPEED, IDC_HNOISE_DEP_SPEED, IDC_HNOISE_LEV_SPEED};
@@ -291,7 +290,7 @@ CHNoiseForm::CHNoiseForm()
 CStaticDoc::CTDbfObj* CHNoiseForm::NewRecordObject() {
     auto& ids = GetDlgItemAs<CComboBox>(IDC_HNPD_ID);
     if (ids.GetCount() == 0) {
-        if (CStaticDoc* doc = GetTableDoc()) doc->ShowIdMessage(kNoNoiseGroup, IDS_INPUT_ERROR);
+        if (CStaticDoc* doc = GetTableDoc()) doc->ShowIdMessage(IDS_NO_NOISE_GROUP, IDS_INPUT_ERROR);
         return nullptr;
     }
     if (ids.GetCurSel() < 0) ids.SetCurSel(0);

@@ -100,7 +100,7 @@ class CHNoiseForm : public CHeloRowsForm {
     DECLARE_DYNCREATE(CHNoiseForm)
 public:
     CHNoiseForm();
-    // None without an identifier to choose (12675).
+    // None without an identifier to choose (IDS_NO_NOISE_GROUP).
     CTDbfObj* NewRecordObject() override;
 
 protected:

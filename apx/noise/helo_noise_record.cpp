@@ -9,13 +9,11 @@
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/code_list.h"
 #include "apx/core/values/format_table.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::noise {
 namespace {
-
-constexpr unsigned kPlaceholderKey = 932;  // "XX"
-constexpr unsigned kNotMonotonic = 12635;  // "Noise should decrease monotonically (%s)."
 
 bool IsSpeedField(int field) { return field >= 5 && field <= 7; }
 
@@ -63,7 +61,7 @@ CTHNoiseGroup::CTHNoiseGroup(std::uint8_t flags, bool bDefaults) : CTDbfObj(flag
     for (int field = 2; field <= 4; ++field) Value(field) = FormattedClass(HeloSpectralClassFormat().GetDefault());
     for (int field = 5; field <= 7; ++field)
         Value(field) = FormattedSpeed(speed.ConvertValue(speed.GetDefault(), false, IsMetric()), IsMetric());
-    if (bDefaults) m_key = platform::loadString(kPlaceholderKey).c_str();
+    if (bDefaults) m_key = platform::loadString(IDS_PLACEHOLDER_KEY).c_str();
     Normalize(true);
 }
 
@@ -104,10 +102,10 @@ int CTHNoiseGroup::Validate(bool, int* pField) {
         if (const int id = HeloSpectralClassFormat().Validate(Value(field), false); id != 0) return fail(field, id);
     for (int field = 5; field <= 7; ++field)
         if (const int id = HeloReferenceSpeedFormat().Parse(Value(field), IsMetric()); id != 0) return fail(field, id);
-    if (m_key.GetLength() != kHeloIdWidth) return fail(1, static_cast<int>(core::kMsgLengthIncorrect));
+    if (m_key.GetLength() != kHeloIdWidth) return fail(1, static_cast<int>(IDS_LENGTH_INCORRECT));
     CString key = m_key;
     key.TrimRight(' ');
-    if (key == platform::loadString(kPlaceholderKey).c_str()) return fail(1, static_cast<int>(core::kMsgValueInvalid));
+    if (key == platform::loadString(IDS_PLACEHOLDER_KEY).c_str()) return fail(1, static_cast<int>(IDS_VALUE_INVALID));
     return 0;
 }
 
@@ -168,14 +166,14 @@ int CTHNoise::Validate(bool bFromFile, int* pField) {
         if (const int id = CheckLetters(pField); id != 0) return id;
     } else if (m_key.GetLength() != kHeloIdWidth) {
         if (pField != nullptr) *pField = 1;
-        return static_cast<int>(core::kMsgLengthIncorrect);
+        return static_cast<int>(IDS_LENGTH_INCORRECT);
     }
     for (int i = 0; i < kHeloNpdLevels; ++i) {
         if (const int id = CheckValue(i, pField); id != 0) return id;
         if (i == 0) continue;
         if (RoundedLevel(values[static_cast<std::size_t>(i - 1)]) - RoundedLevel(values[static_cast<std::size_t>(i)]) < 0.0) {
             if (pField != nullptr) *pField = Layout().FirstValueField() + i;
-            return static_cast<int>(kNotMonotonic);
+            return static_cast<int>(IDS_NOISE_DECREASE_MONOTONICALLY);
         }
     }
     return 0;

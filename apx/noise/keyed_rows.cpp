@@ -6,12 +6,11 @@
 #include "apx/core/tables/record_keys.h"
 #include "apx/core/tables/record_messages.h"
 #include "apx/core/text/general_helpers.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::noise {
 namespace {
-
-constexpr unsigned kPlaceholderKey = 932;  // "XX"
 
 CString FormatValue(const core::RealFieldFormat& format, double value) {
     CString out;
@@ -30,7 +29,7 @@ CTKeyedRow::CTKeyedRow(const KeyedRowLayout& layout, std::uint8_t flags, bool pl
     for (core::CodeListId list : layout.letterLists) letters += core::StandardCodeList(list).CodeAt(0);
     values.assign(static_cast<std::size_t>(layout.valueCount),
                   FormatValue(*layout.valueFormat, layout.valueFormat->GetDefault()));
-    if (placeholderKey) m_key = platform::loadString(kPlaceholderKey).c_str();
+    if (placeholderKey) m_key = platform::loadString(IDS_PLACEHOLDER_KEY).c_str();
     Normalize(true);
 }
 
@@ -120,7 +119,7 @@ int CTKeyedRow::CheckLetters(int* pField) const {
         const char code = letters[static_cast<std::size_t>(i)];
         if (code == '\0' || core::StandardCodeList(m_layout->letterLists[static_cast<std::size_t>(i)]).IndexOfCode(code) < 0) {
             if (pField != nullptr) *pField = 2 + i;
-            return static_cast<int>(core::kMsgValueInvalidForType);
+            return static_cast<int>(IDS_VALUE_INVALID_TYPE);
         }
     }
     return 0;

@@ -3,10 +3,7 @@
 #include "apx/noise/noise_curve_record.h"
 #include "apx/noise/noise_graph.h"
 #include "apx/noise/noise_group_record.h"
-
-namespace {
-constexpr unsigned kMilNoiseTemplate = 10064;
-}  // namespace
+#include "apx/res/ids.h"
 
 IMPLEMENT_DYNCREATE(CMilNoiseGroupDoc, CNoiseGroupDoc)
 
@@ -23,7 +20,7 @@ CStaticDoc::CDbfObj* CMilNoiseGroupDoc::NewStoredRecord() {
 IMPLEMENT_DYNCREATE(CMilNoiseCurveDoc, CNoiseCurveDoc)
 
 CMilNoiseCurveDoc::CMilNoiseCurveDoc()
-    : CNoiseCurveDoc(Family{apx::noise::NpdFamily::Military, kMilNoiseTemplate, "CMilProfilePtDoc",
+    : CNoiseCurveDoc(Family{apx::noise::NpdFamily::Military, IDR_MIL_NOISE_TEMPLATE, "CMilProfilePtDoc",
                             apx::noise::kMilitaryGraph}) {}
 
 CStaticDoc::CTDbfObj* CMilNoiseCurveDoc::NewRecord(std::uint8_t flags, BOOL defaults) {

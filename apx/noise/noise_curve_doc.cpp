@@ -19,7 +19,6 @@ using apx::noise::CTNoiseCurve;
 
 namespace {
 
-constexpr unsigned kNoNoiseGroup = 12675;
 constexpr int kUnknownType = 255;
 
 const std::vector<const char*> kHeadings = {"NOISE       ", "T",     "M",     "  THRUST", "  200", "  400", "  630",
@@ -38,7 +37,7 @@ CString IdOf(const CString& key) { return key.Left(apx::noise::kNoiseIdWidth); }
 IMPLEMENT_DYNCREATE(CNoiseCurveDoc, CAPXDoc)
 
 CNoiseCurveDoc::CNoiseCurveDoc()
-    : CNoiseCurveDoc(Family{apx::noise::NpdFamily::Civil, 10009, "CProfilePtDoc", apx::noise::kCivilGraph}) {}
+    : CNoiseCurveDoc(Family{apx::noise::NpdFamily::Civil, IDR_NOISE_TEMPLATE, "CProfilePtDoc", apx::noise::kCivilGraph}) {}
 
 CNoiseCurveDoc::CNoiseCurveDoc(const Family& family) : m_family(family) {
     m_bChildCascade = FALSE;
@@ -179,7 +178,7 @@ BOOL CNoiseCurveDoc::CheckIdentifiers() {
 // ---- Record checks
 
 unsigned CNoiseCurveDoc::CheckKeyUnique(const CTDbfObj* record) const {
-    if (!m_reading && CNoiseGroupDoc::GetThrustTypeIndex(NoiseDoc(), IdOf(KeyOf(record))) < 0) return kNoNoiseGroup;
+    if (!m_reading && CNoiseGroupDoc::GetThrustTypeIndex(NoiseDoc(), IdOf(KeyOf(record))) < 0) return IDS_NO_NOISE_GROUP;
     return CAPXDoc::CheckKeyUnique(record);
 }
 

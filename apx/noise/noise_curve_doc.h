@@ -43,11 +43,11 @@ public:
     BOOL GetColumnHeading(CString& out, int field, int layout) const override;
     int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
 
-    // The identifier must be stored (12675) unless the table is being read; then the
+    // The identifier must be stored (IDS_NO_NOISE_GROUP) unless the table is being read; then the
     // duplicate check.
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     // Merged rows: a duplicate, or a thrust that does not fit the identifier's pounds or
-    // percent format (1447), is left out.
+    // percent format (IDS_RECORD_NOT_NEEDED), is left out.
     unsigned ValidateRecord(CTDbfObj* record) override;
     // From the noise identifier document: a copied identifier gets its source's curves.
     unsigned RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source, BOOL notify) override;

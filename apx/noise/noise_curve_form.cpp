@@ -17,7 +17,6 @@ using apx::noise::CTNoiseCurve;
 
 namespace {
 
-constexpr unsigned kNoIdentifier = 13715;  // "You must create a Noise Identifier first"
 constexpr int kLevelEdits[apx::noise::kNpdLevelCount] = {IDC_NPD_LEVEL1, IDC_NPD_LEVEL2, IDC_NPD_LEVEL3,
                                                          IDC_NPD_LEVEL4, IDC_NPD_LEVEL5, IDC_NPD_LEVEL6,
                                                          IDC_NPD_LEVEL7, IDC_NPD_LEVEL8, IDC_NPD_LEVEL9,
@@ -200,7 +199,7 @@ int CNoiseCurveForm::ValidateRecord(CTDbfObj* record) {
 CStaticDoc::CTDbfObj* CNoiseCurveForm::NewRecordObject() {
     SelectFirstId();
     if (SelectedId().IsEmpty()) {
-        if (CStaticDoc* doc = GetTableDoc()) doc->ShowIdMessage(kNoIdentifier, IDS_INPUT_ERROR);
+        if (CStaticDoc* doc = GetTableDoc()) doc->ShowIdMessage(IDS_NO_IDENTIFIER, IDS_INPUT_ERROR);
         return nullptr;
     }
     auto* curve = dynamic_cast<CTNoiseCurve*>(CAPXFormView::NewRecordObject());

@@ -9,12 +9,12 @@
 #include "apx/core/values/field_format.h"
 #include "apx/noise/noise_group_record.h"
 #include "apx/noise/npd_codes.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::noise {
 namespace {
 
-constexpr unsigned kPlaceholderKey = 932;  // "XX"
 constexpr int kThrustField = 4;
 constexpr int kFirstLevelField = 5;
 constexpr int kThrustWidth = 9;
@@ -59,7 +59,7 @@ CTNoiseCurve::CTNoiseCurve(std::uint8_t flags, bool bDefaults, NpdFamily family)
     levels.fill(FormatLevel(NpdLevelFormat().GetDefault()));
     thrustType = ThrustTypeCode(family, OtherThrustType(family));
     modelType = GetNoiseModelTypeCode(0);
-    if (bDefaults) m_key = platform::loadString(kPlaceholderKey).c_str();
+    if (bDefaults) m_key = platform::loadString(IDS_PLACEHOLDER_KEY).c_str();
     m_key = core::NormalizedKey(m_key, kNoiseIdWidth);
 }
 
@@ -144,11 +144,11 @@ int CTNoiseCurve::Validate(bool bFromFile, int* pField) {
         return id;
     };
     if (bFromFile) {
-        if (GetNoiseTypeIndex(noiseType) < 0) return fail(2, core::kMsgValueInvalidForType);
-        if (GetNpdOpModeIndex(opMode) < 0) return fail(3, core::kMsgValueInvalidForType);
+        if (GetNoiseTypeIndex(noiseType) < 0) return fail(2, IDS_VALUE_INVALID_TYPE);
+        if (GetNpdOpModeIndex(opMode) < 0) return fail(3, IDS_VALUE_INVALID_TYPE);
         if (const int id = NpdOtherThrustFormat().Parse(thrust, false); id != 0) return fail(kThrustField, id);
     } else {
-        if (m_key.GetLength() != kNoiseIdWidth) return fail(1, core::kMsgLengthIncorrect);
+        if (m_key.GetLength() != kNoiseIdWidth) return fail(1, IDS_LENGTH_INCORRECT);
         const int typed = NormalizeThrustText(m_family, thrust, ThrustTypeIndex(m_family, thrustType));
         const int other = NpdOtherThrustFormat().Parse(thrust, false);
         if (typed != 0 || other != 0) return fail(kThrustField, typed != 0 ? typed : other);
@@ -159,7 +159,7 @@ int CTNoiseCurve::Validate(bool bFromFile, int* pField) {
         if (const int id = NpdLevelFormat().Parse(levels[i], metric); id != 0) return fail(kFirstLevelField + i, id);
         const long level = Tenths(std::atof(levels[i]));
         // Equal neighbours are allowed; only neighbours are compared.
-        if (i > 0 && previous - level < 0) return fail(kFirstLevelField + i, kMsgNotMonotonic);
+        if (i > 0 && previous - level < 0) return fail(kFirstLevelField + i, IDS_NOISE_DECREASE_MONOTONICALLY);
         previous = level;
     }
     return 0;

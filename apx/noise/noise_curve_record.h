@@ -21,7 +21,6 @@ inline constexpr std::array<int, kNpdLevelCount> kNpdDistances = {200, 400, 630,
 // The controls that list curves: the noise graph's curve list and a form's record list.
 inline constexpr unsigned kGraphCurveList = 570;
 inline constexpr unsigned kCurveRecordList = 400;
-inline constexpr unsigned kMsgNotMonotonic = 12635;  // "Noise should decrease monotonically (%s)."
 
 class CTNoiseCurve : public core::CTDbfObj {
 public:

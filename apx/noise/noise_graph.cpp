@@ -19,8 +19,6 @@ using apx::noise::CTNoiseCurve;
 namespace apx::noise {
 namespace {
 
-constexpr unsigned kLevelTitle = 1552;     // "Noise Level (dB)"
-constexpr unsigned kDistanceTitle = 1553;  // "Source-to-Receiver Distance (1000 ft)"
 constexpr const char* kNameSeparator = " \t- ";
 
 const char* DocClassOf(int kind) { return kind == kMilitaryGraph ? "CMilNoiseCurveDoc" : "CNoiseCurveDoc"; }
@@ -62,7 +60,7 @@ void ShowNoiseGraph(CStaticDoc& doc, CView* graph, int kind) {
         if (auto* chart = dynamic_cast<CFxNoiseChart*>(graph)) chart->Reload(nullptr);
         return;
     }
-    if (CDocTemplate* tpl = doc.FindDocTemplate(kind == kMilitaryGraph ? kMilitaryGraphTemplate : kCivilGraphTemplate))
+    if (CDocTemplate* tpl = doc.FindDocTemplate(kind == kMilitaryGraph ? IDR_MILITARY_GRAPH_TEMPLATE : IDR_CIVIL_GRAPH_TEMPLATE))
         doc.OpenViewOfTemplate(tpl);
 }
 
@@ -180,7 +178,7 @@ CFxNoiseChart::CFxNoiseChart() {
 }
 
 int CFxNoiseChart::GetKind() const {
-    return m_nTemplateStringId == apx::noise::kMilitaryGraphTemplate ? apx::noise::kMilitaryGraph
+    return m_nTemplateStringId == IDR_MILITARY_GRAPH_TEMPLATE ? apx::noise::kMilitaryGraph
                                                                      : apx::noise::kCivilGraph;
 }
 
@@ -264,7 +262,7 @@ void CFxNoiseChart::ApplyYScale() {
     CFxRecordChart::ApplyYScale();
     ChartControl* chart = GetChartControl();
     if (chart == nullptr) return;
-    chart->SetYTitle(apx::platform::loadString(apx::noise::kLevelTitle).c_str());
+    chart->SetYTitle(apx::platform::loadString(IDS_LEVEL_TITLE).c_str());
     for (int i = 0; i < GetSeriesCount(); ++i) chart->SetLegendText(i, LegendOf(m_records[static_cast<std::size_t>(i)].get()));
 }
 
@@ -276,7 +274,7 @@ void CFxNoiseChart::ApplyXScale() {
         // Tried in this order; ticks mark the distances between.
         chart->SetLogXAxis({{200, "0.2"}, {25000, "25"}, {1000, "1"}, {10000, "10"}},
                            {400, 630, 2000, 4000, 6300, 16000});
-    chart->SetXTitle(apx::platform::loadString(apx::noise::kDistanceTitle).c_str());
+    chart->SetXTitle(apx::platform::loadString(IDS_DISTANCE_TITLE).c_str());
     chart->SetReferenceLines({1000.0, 10000.0});
 }
 

@@ -14,8 +14,6 @@ namespace apx::noise {
 
 inline constexpr int kCivilGraph = 1;
 inline constexpr int kMilitaryGraph = 2;
-inline constexpr unsigned kCivilGraphTemplate = 10011;
-inline constexpr unsigned kMilitaryGraphTemplate = 10068;
 
 // What an NPD document serves the graph with: the identifiers (control 540), the curve
 // texts of a key pattern (control 570) and the curves of a pattern, each with its

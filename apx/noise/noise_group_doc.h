@@ -18,7 +18,7 @@ public:
     // Nothing in the table has units.
     BOOL UsesMetricUnits() const override { return FALSE; }
     BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
-    // A paste needs the NPD curve document of the same level (12329 without it).
+    // A paste needs the NPD curve document of the same level (IDS_RELATED_CHILD_NOT_OPENED without it).
     unsigned InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) override;
     BOOL GetColumnHeading(CString& out, int field, int layout) const override;
     int GetColumnWidth(int field, int layout, BOOL withHeading) const override;

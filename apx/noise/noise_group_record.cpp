@@ -7,12 +7,11 @@
 #include "apx/core/tables/record_messages.h"
 #include "apx/core/values/code_list.h"
 #include "apx/core/values/format_table.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::noise {
 namespace {
-
-constexpr unsigned kPlaceholderKey = 932;  // "XX"
 
 const core::IntFieldFormat& ClassFormat() { return core::IntFormat10; }
 const core::CodeList& Models() { return core::StandardCodeList(core::CodeListId::NoiseModels); }
@@ -60,7 +59,7 @@ CTNoiseGroup::CTNoiseGroup(std::uint8_t flags, bool bDefaults, NpdFamily family)
     thrustType = ThrustTypeCode(family, NewIdentifierThrustType(family));
     modelType = GetNoiseModelTypeCode(0);
     approach = departure = afterburner = FormatSpectralClass(ClassFormat().GetDefault());
-    if (bDefaults) m_key = platform::loadString(kPlaceholderKey).c_str();
+    if (bDefaults) m_key = platform::loadString(IDS_PLACEHOLDER_KEY).c_str();
     m_key = core::NormalizedKey(m_key, kNoiseIdWidth);
 }
 
@@ -101,9 +100,9 @@ int CTNoiseGroup::Validate(bool bFromFile, int* pField) {
     unsigned id = 0;
     if (bFromFile) {
         if (!InList(ThrustTypeList(m_family), thrustType)) {
-            id = core::kMsgValueInvalidForType, field = 2;
+            id = IDS_VALUE_INVALID_TYPE, field = 2;
         } else if (!InList(Models(), modelType)) {
-            id = core::kMsgValueInvalidForType, field = 3;
+            id = IDS_VALUE_INVALID_TYPE, field = 3;
         } else {
             CString* classes[] = {&approach, &departure, &afterburner};
             for (int i = 0; i < 3 && id == 0; ++i)
@@ -111,11 +110,11 @@ int CTNoiseGroup::Validate(bool bFromFile, int* pField) {
                     id = static_cast<unsigned>(bad), field = 4 + i;
         }
     } else if (m_key.GetLength() != kNoiseIdWidth) {
-        id = core::kMsgLengthIncorrect, field = 1;
+        id = IDS_LENGTH_INCORRECT, field = 1;
     }
     CString key = m_key;
     key.TrimRight(' ');
-    if (key == platform::loadString(kPlaceholderKey).c_str()) id = core::kMsgValueInvalid, field = 1;
+    if (key == platform::loadString(IDS_PLACEHOLDER_KEY).c_str()) id = IDS_VALUE_INVALID, field = 1;
     if (id != 0 && pField != nullptr) *pField = field;
     return static_cast<int>(id);
 }

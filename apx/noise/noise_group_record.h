@@ -47,7 +47,7 @@ public:
     bool IsEqual(const core::CTDbfObj* other) const override;
     void GetIndexKey(CString& out) const override;
     // A file row: the two letters in their lists and the three classes by the class format.
-    // Any record: the key 12 characters and not the placeholder "XX" (12626).
+    // Any record: the key 12 characters and not the placeholder "XX" (IDS_VALUE_INVALID).
     int Validate(bool bFromFile, int* pField) override;
     // The key trimmed, upper-cased and blank-padded; nothing else changes.
     void Normalize(bool bAll) override;

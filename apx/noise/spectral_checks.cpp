@@ -23,6 +23,7 @@
 #include "apx/noise/noise_group_record.h"
 #include "apx/profiles/proc_step_record.h"
 #include "apx/profiles/profile_point_record.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::noise {
@@ -31,7 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 using app::DocumentLists;
 
-constexpr unsigned kUserSpectraName = 10288;
 constexpr std::size_t kLineLength = 254;
 constexpr const char* kOpNames[] = {"Departure", "Approach", "Touch-and-go", "Overflight", "Circuit"};
 constexpr const char* kOpLetters = "DATVF";
@@ -376,7 +376,7 @@ int CheckUserSpectra() {
     bool opened = false;
     CStaticDoc* groups = StudyDocument("CNoiseGroupDoc", opened);
     if (lists == nullptr || groups == nullptr) return 1;
-    const std::string fileName = platform::loadString(kUserSpectraName);
+    const std::string fileName = platform::loadString(IDS_USER_SPECTRA_NAME);
     const std::string path = lists->GetStudyPath() + fileName;
     std::error_code ec;
     std::vector<UserSpectrum> spectra;

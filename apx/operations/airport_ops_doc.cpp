@@ -31,9 +31,6 @@ using apx::operations::CTAprtOp;
 
 namespace {
 
-constexpr unsigned kInUse = 12471;
-constexpr unsigned kNoAirplane = 12676;
-constexpr unsigned kServerFileMissing = 12326;
 constexpr const char* kSubstitutionDoc = "CAcftSubDoc";
 // Shown as they stand in the fixed-width listing.
 const std::vector<const char*> kHeadings = {"    ACFT    ", "OP", "S", "      DAY", "  EVENING", "    NIGHT"};
@@ -143,12 +140,12 @@ bool COpsAprtDoc::CopyMissingAircraft() {
     if (system == nullptr) {
         // Without the system data nothing can be copied; the rows are read as they stand.
         const std::string file = apx::app::TemplateStringPart(apx::app::AircraftListTemplate(apx::app::kListCivil), 3);
-        apx::core::ShowErrorMessage(kServerFileMissing, IDS_DOCUMENT_ERROR, file.c_str(), GetTitle());
+        apx::core::ShowErrorMessage(IDS_SERVER_FILE_MISSING, IDS_DOCUMENT_ERROR, file.c_str(), GetTitle());
         return true;
     }
     const bool allCopied = study->CopySystemAircraftToStudy(missing) == static_cast<int>(missing.size());
     if (opened == 1) app->CloseDocWithDependants(system);
-    if (!allCopied) ShowDocError(kNoAirplane, IDS_DOCUMENT_ERROR, nullptr);
+    if (!allCopied) ShowDocError(IDS_NO_CIVIL_AIRPLANE, IDS_DOCUMENT_ERROR, nullptr);
     return allCopied;
 }
 
@@ -172,7 +169,7 @@ unsigned COpsAprtDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOO
 }
 
 unsigned COpsAprtDoc::RefuseInUse() const {
-    ShowDocError(kInUse, IDS_INPUT_ERROR, nullptr);
+    ShowDocError(IDS_OPERATION_CANNOT_COMPLETED_BECAUSE, IDS_INPUT_ERROR, nullptr);
     return IDS_DEPENDENT_FAILED;
 }
 

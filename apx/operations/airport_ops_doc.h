@@ -34,7 +34,7 @@ public:
     unsigned ValidateRecord(CTDbfObj* record) override;
     BOOL GetColumnHeading(CString& out, int field, int layout) const override;
     int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
-    // Exactly the six fields: 12468, or 12469 naming the first field that differs.
+    // Exactly the six fields: IDS_INCORRECT_FILE_FORMAT, or IDS_INCORRECT_FIELD_TYPE naming the first field that differs.
     BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
     // A table outside a case folder first gets its missing civil aircraft from the system data.
     unsigned ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) override;

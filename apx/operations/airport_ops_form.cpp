@@ -23,15 +23,12 @@ using apx::operations::CTAprtOp;
 
 namespace {
 
-constexpr unsigned kNoAirplane = 12676;
 constexpr int kGroupCombo = 626;
 constexpr const char* kStandardMark = "(s)";
 constexpr int kMaxEditText = 255;
 constexpr int kCountEdits[] = {CAprtOpsForm::kDayEdit, CAprtOpsForm::kEveningEdit, CAprtOpsForm::kNightEdit};
 constexpr int kMilitary = 1;
 constexpr int kHelicopter = 2;
-constexpr unsigned kMilitaryProfiles = 10066;
-constexpr unsigned kHelicopterProfiles = 10054;
 
 CString Trimmed(CString text) {
     apx::core::TrimBlanks(text);
@@ -48,7 +45,7 @@ CProfDoc* ProfilesOf(int kind) {
     auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
     if (app == nullptr) return nullptr;
     return dynamic_cast<CProfDoc*>(
-        app->OpenDocumentById(apx::app::kListStudy, kind == kMilitary ? kMilitaryProfiles : kHelicopterProfiles));
+        app->OpenDocumentById(apx::app::kListStudy, kind == kMilitary ? IDR_MIL_PROFILE_TEMPLATE : IDR_HELICOPTER_PROFILE_IDENTIFIERS));
 }
 
 // The stages are offered only while every kind's profile table can be had.
@@ -63,7 +60,7 @@ IMPLEMENT_DYNCREATE(CAprtOpsForm, CAPXFormView)
 BEGIN_MESSAGE_MAP(CAprtOpsForm, CAPXFormView)
 ON_CBN_SELCHANGE(CAprtOpsForm::kAircraftCombo, OnAircraftChange)
 ON_CBN_SELCHANGE(CAprtOpsForm::kOperationCombo, OnOperationChange)
-ON_CBN_SELCHANGE(CAprtOpsForm::kTypeCombo, OnTypeChange)
+ON_CBN_SELCHANGE(IDC_APRT_TYPE, OnTypeChange)
 END_MESSAGE_MAP()
 
 CAprtOpsForm::CAprtOpsForm() : CAPXFormView(IDD_AIRPORT_OPS_FORM) {}
@@ -84,7 +81,7 @@ void CAprtOpsForm::SelectOrFirst(int id, const CString& text) {
 // ---- Selection
 
 int CAprtOpsForm::GetKind() const {
-    const int kind = GetDlgItemAs<CComboBox>(kTypeCombo).GetCurSel();
+    const int kind = GetDlgItemAs<CComboBox>(IDC_APRT_TYPE).GetCurSel();
     return kind < 0 ? 0 : kind;
 }
 
@@ -169,7 +166,7 @@ void CAprtOpsForm::FillStageList() {
 // ---- Framework
 
 void CAprtOpsForm::OnInitialUpdate() {
-    auto& types = GetDlgItemAs<CComboBox>(kTypeCombo);
+    auto& types = GetDlgItemAs<CComboBox>(IDC_APRT_TYPE);
     apx::core::StandardCodeList(apx::core::CodeListId::AircraftFamilies).FillCombo(types);
     types.SetCurSel(0);
     FillOperationList();
@@ -253,7 +250,7 @@ int CAprtOpsForm::ValidateRecord(CTDbfObj* record) {
 CStaticDoc::CTDbfObj* CAprtOpsForm::NewRecordObject() {
     const auto& aircraft = GetDlgItemAs<CComboBox>(kAircraftCombo);
     if (aircraft.GetCount() == 0) {
-        if (const CStaticDoc* doc = GetTableDoc()) doc->ShowDocError(kNoAirplane, IDS_INPUT_ERROR, nullptr);
+        if (const CStaticDoc* doc = GetTableDoc()) doc->ShowDocError(IDS_NO_CIVIL_AIRPLANE, IDS_INPUT_ERROR, nullptr);
         return nullptr;
     }
     auto* row = dynamic_cast<CTAprtOp*>(CAPXFormView::NewRecordObject());

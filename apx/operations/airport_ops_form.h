@@ -4,6 +4,7 @@
 // night operations. The stage list offers the stages of the aircraft's profiles for the
 // chosen operation.
 #include "apx/app/views/apx_form_view.h"
+#include "apx/res/ids.h"
 
 class COpsAprtDoc;
 namespace apx::operations {
@@ -13,13 +14,12 @@ class CTAprtOp;
 class CAprtOpsForm : public CAPXFormView {
     DECLARE_DYNCREATE(CAprtOpsForm)
 public:
-    static constexpr int kTypeCombo = 887;
-    static constexpr int kAircraftCombo = 651;
-    static constexpr int kOperationCombo = 485;
-    static constexpr int kStageCombo = 675;
-    static constexpr int kDayEdit = 486;
-    static constexpr int kEveningEdit = 497;
-    static constexpr int kNightEdit = 488;
+    static constexpr int kAircraftCombo = IDC_APRT_ACFT;
+    static constexpr int kOperationCombo = IDC_APRT_OP;
+    static constexpr int kStageCombo = IDC_APRT_STAGE;
+    static constexpr int kDayEdit = IDC_APRT_DAY;
+    static constexpr int kEveningEdit = IDC_APRT_EVENING;
+    static constexpr int kNightEdit = IDC_APRT_NIGHT;
 
     CAprtOpsForm();
 

@@ -8,6 +8,7 @@
 #include "apx/core/text/general_helpers.h"
 #include "apx/operations/ops_rows.h"
 #include "apx/profiles/profile_record.h"
+#include "apx/res/ids.h"
 
 namespace apx::operations {
 namespace {
@@ -89,9 +90,9 @@ void CTAprtOp::GetIndexKey(CString& out) const {
 int CTAprtOp::Validate(bool bKey, int* pField) {
     if (bKey) {
         if (CivilOperationList().IndexOfCode(opCode) < 0 && HeloOperationList().IndexOfCode(opCode) < 0)
-            return FailOnField(pField, 2, core::kMsgValueInvalidForType);
+            return FailOnField(pField, 2, IDS_VALUE_INVALID_TYPE);
         if (std::isprint(static_cast<unsigned char>(stage)) == 0)
-            return FailOnField(pField, 3, core::kMsgValueInvalid);
+            return FailOnField(pField, 3, IDS_VALUE_INVALID);
     }
     CString* counts[] = {&day, &evening, &night};
     for (int i = 0; i < 3; ++i)

@@ -8,12 +8,12 @@
 #include "apx/core/tables/record_messages.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/operations/flight_op_record.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::operations {
 namespace {
 
-constexpr unsigned kPlaceholderTrack = 940;  // "XXXXXXXX"
 constexpr const char* kDefaultProfile = "STANDARD";
 constexpr unsigned kTrackMatchControl = 679;
 // Positions (from 0) of the key's parts.
@@ -47,7 +47,7 @@ bool Trimmed(CString& text, bool bTrim) {
 CTCalcOp::CTCalcOp(std::uint8_t flags, bool bDefaults) : CTRwyOps(flags, bDefaults) {
     if (bDefaults) {
         profile = kDefaultProfile;
-        track = platform::loadString(kPlaceholderTrack).c_str();
+        track = platform::loadString(IDS_PLACEHOLDER_TRACK).c_str();
     }
     day = evening = night = CountText(OpsCountFormat().GetDefault());
     Normalize(false);
@@ -122,15 +122,15 @@ void CTCalcOp::GetIndexKey(CString& out) const {
 
 int CTCalcOp::Validate(bool bKey, int* pField) {
     using namespace core;
-    if (!bKey && m_key.GetLength() != kAircraftWidth) return Fail(pField, 1, kMsgValueInvalid);
+    if (!bKey && m_key.GetLength() != kAircraftWidth) return Fail(pField, 1, IDS_VALUE_INVALID);
     if (CivilOperationList().IndexOfCode(opCode) < 0 && HeloOperationList().IndexOfCode(opCode) < 0)
-        return Fail(pField, 2, kMsgValueInvalidForType);
-    if (profile.GetLength() != kProfileIdWidth) return Fail(pField, 3, kMsgLengthIncorrect);
-    if (!Printable(stage)) return Fail(pField, 4, kMsgValueInvalid);
-    if (!bKey && runway.GetLength() != kRunwayWidth) return Fail(pField, 5, kMsgLengthIncorrect);
-    if (!bKey && track.GetLength() != kTrackIdWidth) return Fail(pField, 6, kMsgLengthIncorrect);
-    if (!Printable(subTrack)) return Fail(pField, 7, kMsgValueInvalid);
-    if (group.GetLength() != kGroupIdWidth) return Fail(pField, kGroupField, kMsgLengthIncorrect);
+        return Fail(pField, 2, IDS_VALUE_INVALID_TYPE);
+    if (profile.GetLength() != kProfileIdWidth) return Fail(pField, 3, IDS_LENGTH_INCORRECT);
+    if (!Printable(stage)) return Fail(pField, 4, IDS_VALUE_INVALID);
+    if (!bKey && runway.GetLength() != kRunwayWidth) return Fail(pField, 5, IDS_LENGTH_INCORRECT);
+    if (!bKey && track.GetLength() != kTrackIdWidth) return Fail(pField, 6, IDS_LENGTH_INCORRECT);
+    if (!Printable(subTrack)) return Fail(pField, 7, IDS_VALUE_INVALID);
+    if (group.GetLength() != kGroupIdWidth) return Fail(pField, kGroupField, IDS_LENGTH_INCORRECT);
     CString* counts[] = {&day, &evening, &night};
     for (int i = 0; i < 3; ++i)
         if (const int id = OpsCountFormat().Parse(*counts[i], false); id != 0)
@@ -187,7 +187,7 @@ void CTCalcOp::Write(core::DbfStream* stream) {
 }
 
 void CTCalcOp::GetComboText(CString& out, unsigned controlId) const {
-    if (controlId != kCalcFilterText) {
+    if (controlId != IDR_CALC_FILTER_TEXT) {
         CTRwyOps::GetComboText(out, controlId);
         return;
     }

@@ -13,7 +13,6 @@ inline constexpr int kCalcKeyWidth = 39;
 inline constexpr int kCalcFieldCount = 11;
 inline constexpr int kGroupIdWidth = 12;
 // The filtered view's title takes this control's combo text.
-inline constexpr unsigned kCalcFilterText = 10038;
 
 class CTCalcOp : public CTRwyOps {
 public:

@@ -28,7 +28,7 @@ using apx::operations::OpsFilterParts;
 
 namespace {
 
-constexpr unsigned kCaseTable = 10005, kScenarioTable = 10248, kScenarioParams = 10249;
+constexpr unsigned kCaseTable = IDR_CASE_TEMPLATE, kScenarioTable = IDR_SCENARIO_TABLE, kScenarioParams = IDR_SCENARIO_PARAMS;
 constexpr int kNameWidth = 40;
 constexpr int kAircraftLimit = 12, kProfileLimit = 9, kRunwayLimit = 8, kTrackLimit = 9;
 constexpr const char* kCalcOpsFile = "ops_calc.dbf";

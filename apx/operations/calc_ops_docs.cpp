@@ -12,6 +12,7 @@
 #include "apx/operations/calc_ops_views.h"
 #include "apx/operations/ops_filter.h"
 #include "apx/operations/flight_op_record.h"
+#include "apx/res/ids.h"
 #include "platform/qt/dc.h"
 #include "platform/qt/frame.h"
 #include "platform/qt/winapp.h"
@@ -28,7 +29,7 @@ constexpr const char* kRecordsView = "COpsCalcView";
 constexpr const char* kSummaryView = "COpsSummaryView";
 constexpr const char* kFilterView = "COpsFilterView";
 // Every document titles its views through the case templates.
-constexpr unsigned kRecordsTitle = 10036, kSummaryTitle = 10037, kFilterTitle = 10038;
+constexpr unsigned kRecordsTitle = IDR_CALC_OPS_TEMPLATE, kSummaryTitle = IDR_FLIGHT_OPERATIONS_SUMMARY, kFilterTitle = IDR_CALC_FILTER_TEXT;
 
 bool IsViewOf(const CView* view, const char* className) {
     return view != nullptr && std::strcmp(view->GetRuntimeClass()->m_lpszClassName, className) == 0;
@@ -70,7 +71,7 @@ void COpsCalcDoc::SetFrameTitle(CView* view, unsigned id) {
     CTCalcOp row(apx::core::kRecordUserData, false);
     row.SetKey(header->operationsFilter, false);
     CString text;
-    row.GetComboText(text, apx::operations::kCalcFilterText);
+    row.GetComboText(text, IDR_CALC_FILTER_TEXT);
     CString title;
     frame->GetWindowText(title);
     frame->SetWindowText(title + " \"" + text + " \"");

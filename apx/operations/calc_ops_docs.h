@@ -4,6 +4,7 @@
 // CAnnualScenOpsCalcDoc over its annual_scen_ops_calc.dbf. They show the rows as stored
 // (English units always) through the record, summary and filtered views of their templates.
 #include "apx/app/documents/static_doc.h"
+#include "apx/res/ids.h"
 
 class COpsCalcDoc : public CStaticDoc {
     DECLARE_DYNCREATE(COpsCalcDoc)
@@ -28,7 +29,7 @@ public:
     int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
     // Wide enough for a summary row's parts, which '&' fills throughout.
     int GetColumnPixelWidth(CDC* dc, int field, int layout) override;
-    // Exactly the eleven fields: 12468, or 12469 naming the first field that differs.
+    // Exactly the eleven fields: IDS_INCORRECT_FILE_FORMAT, or IDS_INCORRECT_FIELD_TYPE naming the first field that differs.
     BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
     // A filtered view gets the records matching the study's operations filter, a summary
     // view the summary rows; any other caller the base query.
@@ -40,7 +41,7 @@ public:
     BOOL ShowFilterView();
 
 protected:
-    virtual ViewTemplates Templates() const { return {10036, 10037, 10038}; }
+    virtual ViewTemplates Templates() const { return {IDR_CALC_OPS_TEMPLATE, IDR_FLIGHT_OPERATIONS_SUMMARY, IDR_CALC_FILTER_TEXT}; }
 
 private:
     BOOL ShowView(unsigned templateId, const char* viewClass);
@@ -50,7 +51,7 @@ class CScenOpsCalcDoc : public COpsCalcDoc {
     DECLARE_DYNCREATE(CScenOpsCalcDoc)
 
 protected:
-    ViewTemplates Templates() const override { return {10254, 10255, 10496}; }
+    ViewTemplates Templates() const override { return {IDR_CALCULATED_FLIGHT_OPERATIONS, IDR_SCEN_OPS_CALC, IDS_OPS_CALC_FILTERED_FLIGHT}; }
 };
 
 // The annualized operations have no filtered view; their views are those of the scenario
@@ -59,5 +60,5 @@ class CAnnualScenOpsCalcDoc : public COpsCalcDoc {
     DECLARE_DYNCREATE(CAnnualScenOpsCalcDoc)
 
 protected:
-    ViewTemplates Templates() const override { return {10254, 10255, 0}; }
+    ViewTemplates Templates() const override { return {IDR_CALCULATED_FLIGHT_OPERATIONS, IDR_SCEN_OPS_CALC, 0}; }
 };

@@ -9,6 +9,7 @@
 #include "apx/operations/calc_op_record.h"
 #include "apx/operations/calc_ops_docs.h"
 #include "apx/operations/ops_summary.h"
+#include "apx/res/ids.h"
 #include "platform/qt/winapp.h"
 
 IMPLEMENT_DYNCREATE(COpsCalcView, CAPXRowView)
@@ -25,8 +26,8 @@ int COpsSummaryView::LoadRows() {
 namespace apx::operations {
 namespace {
 
-constexpr unsigned kRunwayEnds = 10026, kTracks = 10027;
-constexpr unsigned kCivilAircraft = 10012, kHelicopters = 10051, kMilitaryAircraft = 10057;
+constexpr unsigned kRunwayEnds = IDR_RWY_END_TEMPLATE, kTracks = IDR_TRACK_TEMPLATE;
+constexpr unsigned kCivilAircraft = IDR_AIRPLANE_TEMPLATE, kHelicopters = IDR_HELO_TEMPLATE, kMilitaryAircraft = IDR_MILITARY_AIRPLANE_DATA;
 constexpr char kAllFill = '&';
 
 // The study documents the summary reads, each closed again if opened here.

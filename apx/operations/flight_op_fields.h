@@ -11,6 +11,7 @@
 #include "apx/core/tables/record_messages.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/operations/ops_rows.h"
+#include "apx/res/ids.h"
 
 namespace apx::operations {
 
@@ -74,9 +75,9 @@ template <class Row>
 int ValidateFlightFields(Row& row, bool bKey, int* pField) {
     if (bKey) {
         if (row.profile.GetLength() != kProfileIdWidth)
-            return FailOnField(pField, 3, static_cast<int>(core::kMsgLengthIncorrect));
+            return FailOnField(pField, 3, static_cast<int>(IDS_LENGTH_INCORRECT));
         if (std::isprint(static_cast<unsigned char>(row.stage)) == 0)
-            return FailOnField(pField, 4, static_cast<int>(core::kMsgValueInvalid));
+            return FailOnField(pField, 4, static_cast<int>(IDS_VALUE_INVALID));
     }
     CString* const counts[] = {&row.day, &row.evening, &row.night};
     return ValidatePeriodTexts(counts, kDayField, pField, OpsCountFormat());

@@ -5,6 +5,7 @@
 #include "apx/core/tables/record_messages.h"
 #include "apx/operations/flight_op_row.h"
 #include "apx/profiles/profile_record.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::operations {
@@ -13,7 +14,6 @@ namespace apx::operations {
 CString OverflightRunway();
 
 namespace flight_row {
-inline constexpr unsigned kPlaceholderTrack = 940;  // "XXXXXXXX"
 inline constexpr int kStudyVersion600 = 600;
 inline constexpr int kStudyVersion700 = 700;
 }  // namespace flight_row
@@ -22,7 +22,7 @@ template <class Base, class Family>
 TFlightOpRow<Base, Family>::TFlightOpRow(std::uint8_t flags, bool bDefaults) : Base(flags, bDefaults) {
     if (bDefaults) {
         profile = Family::DefaultProfile();
-        track = platform::loadString(flight_row::kPlaceholderTrack).c_str();
+        track = platform::loadString(IDS_PLACEHOLDER_TRACK).c_str();
     }
     stage = '1';
     day = evening = night = FormattedValue(OpsCountFormat().GetDefault(), OpsCountFormat());
@@ -80,10 +80,10 @@ template <class Base, class Family>
 int TFlightOpRow<Base, Family>::Validate(bool bKey, int* pField) {
     if (bKey) {
         if (!Family::KnownOperation(this->opCode))
-            return FailOnField(pField, 2, static_cast<int>(core::kMsgValueInvalidForType));
+            return FailOnField(pField, 2, static_cast<int>(IDS_VALUE_INVALID_TYPE));
         if (Family::TiedToOverflight(this->opCode) &&
             (this->runway == OverflightRunway()) != (this->opCode == kOverflightCode))
-            return FailOnField(pField, 2, static_cast<int>(core::kMsgValueInvalid));
+            return FailOnField(pField, 2, static_cast<int>(IDS_VALUE_INVALID));
     }
     return ValidateFlightFields(*this, bKey, pField);
 }

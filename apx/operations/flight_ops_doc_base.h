@@ -30,7 +30,7 @@ public:
     void GetTrackKey(CString& out, const RwyRow& row) const override;
     void GetTrackKeyOfTrack(CString& out, const CTDbfObj& track) const override;
 
-    // Exactly the nine fields of the flight tables: 12468, or 12469 naming the first field
+    // Exactly the nine fields of the flight tables: IDS_INCORRECT_FILE_FORMAT, or IDS_INCORRECT_FIELD_TYPE naming the first field
     // that differs.
     BOOL ReadTableHeader(core::DbfStream& stream) override;
     // The fixed-width listing shows the table's headings as they stand.

@@ -3,13 +3,10 @@
 #include "apx/operations/flight_op_record.h"
 #include "apx/operations/flight_ops_form_base_impl.h"
 #include "apx/operations/ops_doc.h"
-
-namespace {
-constexpr unsigned kNoCivilAirplane = 12676;
-}  // namespace
+#include "apx/res/ids.h"
 
 template class apx::operations::TFlightOpsForm<COpsRwyForm, apx::operations::CTFlightOp>;
 
 IMPLEMENT_DYNCREATE(CFlightOpsForm, COpsRwyForm)
 
-CFlightOpsForm::CFlightOpsForm() : TFlightOpsForm(IDD_FLIGHT_OPS_FORM, kNoCivilAirplane) {}
+CFlightOpsForm::CFlightOpsForm() : TFlightOpsForm(IDD_FLIGHT_OPS_FORM, IDS_NO_CIVIL_AIRPLANE) {}

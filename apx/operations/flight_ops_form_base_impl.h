@@ -10,7 +10,6 @@
 namespace apx::operations {
 
 namespace flight_form {
-inline constexpr unsigned kNoRunwayEnd = 12687;
 inline constexpr int kMaxEditText = 255;
 inline CString Trimmed(CString text) {
     core::TrimBlanks(text);
@@ -100,7 +99,7 @@ core::CTDbfObj* TFlightOpsForm<Base, Row>::NewRecordObject() {
     const CStaticDoc* doc = this->GetTableDoc();
     if (aircraft.GetCount() == 0 || runways.GetCount() == 0) {
         if (doc != nullptr)
-            doc->ShowDocError(aircraft.GetCount() == 0 ? m_noAirplaneId : flight_form::kNoRunwayEnd, IDS_INPUT_ERROR,
+            doc->ShowDocError(aircraft.GetCount() == 0 ? m_noAirplaneId : IDS_NO_RUNWAY_END, IDS_INPUT_ERROR,
                               nullptr);
         return nullptr;
     }

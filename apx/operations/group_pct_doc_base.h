@@ -58,9 +58,9 @@ public:
     // other controls as the bases.
     int FillKeyCombo(CComboBox* combo, const char* prefix, unsigned controlId) const override;
     using CAPXDoc::FillKeyCombo;
-    // Read from the file: the group must be assigned (13170). Then some aircraft of the group
-    // needs a profile of the operation (12685), in a family that checks tracks the track must
-    // exist (12688, or 12326 without the track table), and the row must be new (12465).
+    // Read from the file: the group must be assigned (IDS_NO_GROUP). Then some aircraft of the group
+    // needs a profile of the operation (IDS_NO_PROFILE), in a family that checks tracks the track must
+    // exist (IDS_NO_TRACK, or IDS_SERVER_FILE_MISSING without the track table), and the row must be new (IDS_DUPLICATE_KEY).
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     unsigned ReadAllRecords(core::DbfStream& stream, std::uint8_t recordFlags) override;
     BOOL ReadTableHeader(core::DbfStream& stream) override;

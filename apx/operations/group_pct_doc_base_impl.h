@@ -20,11 +20,7 @@
 namespace apx::operations {
 
 namespace group_pct_doc {
-inline constexpr unsigned kGroupsTable = 10085;
-inline constexpr unsigned kNoGroup = 13170;
-inline constexpr unsigned kNoProfile = 12685;
-inline constexpr unsigned kNoTrack = 12688;
-inline constexpr unsigned kServerFileMissing = 12326;
+inline constexpr unsigned kNoGroup = IDS_NO_GROUP;
 
 inline bool FromGroups(const CAPXDoc* sender) { return dynamic_cast<const CGroupsDoc*>(sender) != nullptr; }
 
@@ -117,7 +113,7 @@ unsigned TGroupPctDoc<Base, Family>::CheckKeyUnique(const CTDbfObj* record) cons
     if (m_bReading) {
         auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
         const auto* groups =
-            app != nullptr ? dynamic_cast<CGroupsDoc*>(app->OpenDocumentById(app::kListStudy, kGroupsTable)) : nullptr;
+            app != nullptr ? dynamic_cast<CGroupsDoc*>(app->OpenDocumentById(app::kListStudy, IDR_GROUPS_TABLE)) : nullptr;
         if (groups == nullptr || groups->GetGroupKind(row->Group()) < 0) return kNoGroup;
     }
     // Some aircraft of the group must have a profile of the row's operation; the row's own
@@ -133,14 +129,14 @@ unsigned TGroupPctDoc<Base, Family>::CheckKeyUnique(const CTDbfObj* record) cons
             GetProfileKey(key, *pattern);
             return profiles != nullptr && profiles->CountRecordsWithKey(key, nullptr) != FALSE;
         });
-        if (!found) return kNoProfile;
+        if (!found) return IDS_NO_PROFILE;
     }
     if (Family::kChecksTrack) {
         const CTrackDoc* tracks = CTrackDoc::GetOpen();
-        if (tracks == nullptr) return kServerFileMissing;
+        if (tracks == nullptr) return IDS_SERVER_FILE_MISSING;
         CString key;
         GetTrackKey(key, *row);
-        if (!tracks->CountRecordsWithKey(key, nullptr)) return kNoTrack;
+        if (!tracks->CountRecordsWithKey(key, nullptr)) return IDS_NO_TRACK;
     }
     return CAPXDoc::CheckKeyUnique(record);
 }

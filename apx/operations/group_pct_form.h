@@ -3,6 +3,7 @@
 // offers the groups of civil airplanes.
 #include "apx/operations/group_pct_form_base.h"
 #include "apx/operations/ops_form.h"
+#include "apx/res/ids.h"
 
 namespace apx::operations {
 class CTGroupPct;
@@ -10,9 +11,9 @@ class CTGroupPct;
 struct CivilGroupPctFormFamily {
     using Row = CTGroupPct;
     using Doc = COpsDoc;
-    static constexpr int kSiteCombo = 677;
+    static constexpr int kSiteCombo = IDC_GRPPCT_RWY;
     static constexpr int kAircraftCombo = 651;
-    static constexpr unsigned kNoGroup = 12676;  // "There is no Civil Airplane for this record."
+    static constexpr unsigned kNoGroup = IDS_NO_CIVIL_AIRPLANE;  // "There is no Civil Airplane for this record."
 };
 extern template class TGroupPctForm<COpsRwyForm, CivilGroupPctFormFamily>;
 }  // namespace apx::operations

@@ -12,7 +12,6 @@
 namespace apx::operations {
 
 namespace group_pct_form {
-inline constexpr unsigned kNoRunwayEnd = 12687;
 inline constexpr int kMaxEditText = 255;
 inline constexpr const char* kFullShare = "100";
 inline CString Trimmed(CString text) {
@@ -96,7 +95,7 @@ core::CTDbfObj* TGroupPctForm<Base, Family>::NewRecordObject() {
     const CStaticDoc* doc = this->GetTableDoc();
     if (groups.GetCount() == 0 || sites.GetCount() == 0) {
         if (doc != nullptr)
-            doc->ShowDocError(groups.GetCount() == 0 ? Family::kNoGroup : group_pct_form::kNoRunwayEnd,
+            doc->ShowDocError(groups.GetCount() == 0 ? Family::kNoGroup : IDS_NO_RUNWAY_END,
                               IDS_INPUT_ERROR, nullptr);
         return nullptr;
     }

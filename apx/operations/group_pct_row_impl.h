@@ -12,12 +12,12 @@
 #include "apx/operations/flight_op_row_impl.h"
 #include "apx/operations/group_pct_row.h"
 #include "apx/profiles/profile_record.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::operations {
 
 namespace group_pct {
-inline constexpr unsigned kPlaceholderTrack = 940;  // "XXXXXXXX"
 inline CString FormattedPercent(double value) { return FormattedValue(value, PercentFormat()); }
 }  // namespace group_pct
 
@@ -25,7 +25,7 @@ template <class Base, class Family>
 TGroupPctRow<Base, Family>::TGroupPctRow(std::uint8_t flags, bool bDefaults) : Base(flags, bDefaults) {
     if (bDefaults) {
         profile = Family::DefaultProfile();
-        track = platform::loadString(group_pct::kPlaceholderTrack).c_str();
+        track = platform::loadString(IDS_PLACEHOLDER_TRACK).c_str();
     }
     day = evening = night = group_pct::FormattedPercent(PercentFormat().GetDefault());
     Normalize(false);
@@ -109,10 +109,10 @@ template <class Base, class Family>
 int TGroupPctRow<Base, Family>::Validate(bool bKey, int* pField) {
     if (bKey) {
         if (Family::Operations().IndexOfCode(this->opCode) < 0)
-            return FailOnField(pField, 3, core::kMsgValueInvalidForType);
+            return FailOnField(pField, 3, IDS_VALUE_INVALID_TYPE);
         if ((this->runway == OverflightRunway()) != (this->opCode == kOverflightCode))
-            return FailOnField(pField, 3, core::kMsgValueInvalid);
-        if (profile.GetLength() != kProfileIdWidth) return FailOnField(pField, 5, core::kMsgLengthIncorrect);
+            return FailOnField(pField, 3, IDS_VALUE_INVALID);
+        if (profile.GetLength() != kProfileIdWidth) return FailOnField(pField, 5, IDS_LENGTH_INCORRECT);
     }
     return ValidatePeriodTexts({&day, &evening, &night}, kGroupPctDayField, pField, PercentFormat());
 }

@@ -5,6 +5,7 @@
 
 #include "apx/operations/group_pct_form_base.h"
 #include "apx/operations/helo_ops_form.h"
+#include "apx/res/ids.h"
 
 namespace apx::operations {
 class CTHGroupPct;
@@ -14,7 +15,7 @@ struct HeloGroupPctFormFamily {
     using Doc = CHOpsDoc;
     static constexpr int kSiteCombo = COpsHelipadForm::kHelipadCombo;
     static constexpr int kAircraftCombo = CHOpsForm::kHelicopterCombo;
-    static constexpr unsigned kNoGroup = 12679;  // "There is no Helicopter for this record."
+    static constexpr unsigned kNoGroup = IDS_NO_HELICOPTER;  // "There is no Helicopter for this record."
 };
 extern template class TGroupPctForm<COpsHelipadForm, HeloGroupPctFormFamily>;
 }  // namespace apx::operations

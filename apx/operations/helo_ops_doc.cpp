@@ -26,7 +26,7 @@ int HeloOpsDocFamily::FillAircraftCombo(const CStaticDoc& reporter, CComboBox* c
                                         const char* prefix, unsigned) {
     const CHeloDoc* helicopters = CHeloDoc::GetHeloDoc(1);
     if (helicopters == nullptr) {
-        reporter.ShowDocError(kMsgFileMissing, IDS_DOCUMENT_ERROR, "helicopter.dbf");
+        reporter.ShowDocError(IDS_FILE_DOES_NOT_EXIST, IDS_DOCUMENT_ERROR, "helicopter.dbf");
         return 0;
     }
     combo->ResetContent();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apx/operations/ops_family_doc.h"
+#include "apx/res/ids.h"
 
 class CComboBox;
 namespace apx::profiles {
@@ -20,14 +21,14 @@ namespace apx::operations {
 inline constexpr unsigned kHelicopterCombo = 871;
 inline constexpr unsigned kHelipadCombo = 884;
 
-// Helicopters (871, 12679), helicopter profiles and helipads (884); tracks are looked up
+// Helicopters (871, IDS_NO_HELICOPTER), helicopter profiles and helipads (884); tracks are looked up
 // with the row's own operation code.
 struct HeloOpsDocFamily : OpsDocFamilyDefaults {
     using Row = CTDbfOps;
     using ProfileRow = profiles::CTHProfile;
     static constexpr unsigned kAircraftCombo = kHelicopterCombo;
     static constexpr unsigned kRunwayCombo = kHelipadCombo;
-    static constexpr unsigned kNoAircraft = 12679;
+    static constexpr unsigned kNoAircraft = IDS_NO_HELICOPTER;
     static constexpr const char* kProfileTable = "prof_helo.dbf";
     static constexpr bool kPassesOtherSenders = true;
     static constexpr bool kHintsRenamedProfile = true;

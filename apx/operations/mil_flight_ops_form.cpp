@@ -4,16 +4,13 @@
 #include "apx/operations/mil_flight_op_record.h"
 #include "apx/operations/mil_ops_doc.h"
 #include "apx/operations/ops_form_support.h"
-
-namespace {
-constexpr unsigned kNoMilAirplane = 12680;
-}  // namespace
+#include "apx/res/ids.h"
 
 template class apx::operations::TFlightOpsForm<CMilOpsRwyForm, apx::operations::CTMilFlightOp>;
 
 IMPLEMENT_DYNCREATE(CMilFlightOpsForm, CMilOpsRwyForm)
 
-CMilFlightOpsForm::CMilFlightOpsForm() : TFlightOpsForm(IDD_MIL_FLIGHT_OPS_FORM, kNoMilAirplane) {}
+CMilFlightOpsForm::CMilFlightOpsForm() : TFlightOpsForm(IDD_MIL_FLIGHT_OPS_FORM, IDS_NO_MIL_AIRPLANE) {}
 
 bool CMilFlightOpsForm::RefillsListsFor(char shownBefore, const apx::operations::CTMilFlightOp& row) const {
     return shownBefore != row.opCode || apx::operations::ComboCount(this, ProfileComboId()) == 0;

@@ -6,6 +6,7 @@
 
 #include "apx/operations/group_pct_form_base.h"
 #include "apx/operations/mil_ops_form.h"
+#include "apx/res/ids.h"
 
 namespace apx::operations {
 class CTMilGroupPct;
@@ -13,9 +14,9 @@ class CTMilGroupPct;
 struct MilGroupPctFormFamily {
     using Row = CTMilGroupPct;
     using Doc = CMilOpsDoc;
-    static constexpr int kSiteCombo = 677;
+    static constexpr int kSiteCombo = IDC_MILGRP_RWY;
     static constexpr int kAircraftCombo = 651;
-    static constexpr unsigned kNoGroup = 12680;  // "There is no Military Airplane for this record."
+    static constexpr unsigned kNoGroup = IDS_NO_MIL_AIRPLANE;  // "There is no Military Airplane for this record."
 };
 extern template class TGroupPctForm<CMilOpsRwyForm, MilGroupPctFormFamily>;
 }  // namespace apx::operations

@@ -27,7 +27,7 @@ int MilOpsDocFamily::FillAircraftCombo(const CStaticDoc& reporter, CComboBox* co
     combo->ResetContent();
     const CMilAcftDoc* airplanes = CMilAcftDoc::GetMilAcftDoc(1);
     if (airplanes == nullptr) {
-        reporter.ShowDocError(kMsgFileMissing, IDS_DOCUMENT_ERROR, "milacft.dbf");
+        reporter.ShowDocError(IDS_FILE_DOES_NOT_EXIST, IDS_DOCUMENT_ERROR, "milacft.dbf");
         return 0;
     }
     std::vector<CString> ids;
@@ -47,7 +47,7 @@ IMPLEMENT_DYNAMIC(CMilOpsRwyDoc, CMilOpsDoc)
 int CMilOpsDoc::FindRowsLosingProfile(std::vector<CString>& out, const CTDbfObj&, BOOL) {
     out.clear();
     if (Family::Profiles() == nullptr)
-        ShowDocError(apx::operations::kMsgServerFileMissing, IDS_DOCUMENT_ERROR,
+        ShowDocError(IDS_SERVER_FILE_MISSING, IDS_DOCUMENT_ERROR,
                      Family::kProfileTable);
     return 0;
 }

@@ -9,18 +9,19 @@
 
 #include "apx/operations/mil_ops_rows.h"
 #include "apx/operations/ops_family_doc.h"
+#include "apx/res/ids.h"
 
 class CComboBox;
 
 namespace apx::operations {
-// Military airplanes (651, 12680) and military profiles. The forms fill their track lists
+// Military airplanes (651, IDS_NO_MIL_AIRPLANE) and military profiles. The forms fill their track lists
 // themselves; rows keep the operation their profile flies, so a retyped track in use is
 // refused, and rows that follow a profile to another operation are not checked for tracks.
 struct MilOpsDocFamily : OpsDocFamilyDefaults {
     using Row = CTDbfMilOps;
     using ProfileRow = profiles::CTMilProfile;
     static constexpr unsigned kAircraftCombo = kOpsAircraftCombo;
-    static constexpr unsigned kNoAircraft = 12680;
+    static constexpr unsigned kNoAircraft = IDS_NO_MIL_AIRPLANE;
     static constexpr const char* kProfileTable = "milprofile.dbf";
     static constexpr bool kFollowsTracks = false;
     static constexpr bool kChecksTracksOnProfileRetype = false;

@@ -24,9 +24,6 @@
 
 using apx::operations::CTDbfOps;
 using apx::operations::IndexKeyOf;
-using apx::operations::kMsgFileMissing;
-using apx::operations::kMsgNoProfile;
-using apx::operations::kMsgServerFileMissing;
 
 namespace {
 
@@ -121,7 +118,7 @@ int COpsDoc::FindRowsLosingProfile(std::vector<CString>& out, const CTDbfObj& pr
     out.clear();
     const CProfDoc* profiles = CProfDoc::GetProfDoc(1);
     if (profiles == nullptr) {
-        ShowDocError(kMsgServerFileMissing, IDS_DOCUMENT_ERROR, "profile.dbf");
+        ShowDocError(IDS_SERVER_FILE_MISSING, IDS_DOCUMENT_ERROR, "profile.dbf");
         return 0;
     }
     const auto& prof = static_cast<const apx::profiles::CTProfile&>(profile);
@@ -159,7 +156,7 @@ int apx::operations::FillAircraftCombo(const CStaticDoc& reporter, CComboBox* co
         for (const CString& id : ids)
             combo->AddString(apx::aircraft::AircraftComboText(id, controlId, "(s)"));
     } else {
-        reporter.ShowDocError(kMsgFileMissing, IDS_DOCUMENT_ERROR, "aircraft.dbf");
+        reporter.ShowDocError(IDS_FILE_DOES_NOT_EXIST, IDS_DOCUMENT_ERROR, "aircraft.dbf");
     }
     std::vector<CString> subs;
     SubstitutionIds(subs);
@@ -187,7 +184,7 @@ unsigned COpsDoc::CheckAircraftAndProfile(const CTDbfOps& row) const {
         GetProfileKey(key, *pattern);
         if (profiles != nullptr && profiles->CountRecordsWithKey(key, nullptr)) return 0;
     }
-    return kMsgNoProfile;
+    return IDS_NO_PROFILE;
 }
 
 // ---- Changes of related documents
@@ -220,7 +217,7 @@ unsigned COpsDoc::RenameAircraftRecord(CAPXDoc* sender, const CTDbfObj& now, con
                 kept = kept || (profiles != nullptr && profiles->HasKeyMatch(key));
             }
             if (!kept) {
-                ShowDocError(kMsgNoProfile, IDS_INPUT_ERROR, nullptr);
+                ShowDocError(IDS_NO_PROFILE, IDS_INPUT_ERROR, nullptr);
                 return IDS_DEPENDENT_FAILED;
             }
         }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "apx/operations/ops_family_doc.h"
+#include "apx/res/ids.h"
 
 class CComboBox;
 
@@ -21,12 +22,12 @@ int SubstitutionAircraft(std::vector<CString>& out, const CString& id);
 // Every substitution identifier; false when the table cannot be had.
 bool SubstitutionIds(std::vector<CString>& out);
 
-// Civil airplanes and substitutions (651, 12676) with the civil profiles.
+// Civil airplanes and substitutions (651, IDS_NO_CIVIL_AIRPLANE) with the civil profiles.
 struct CivilOpsDocFamily : OpsDocFamilyDefaults {
     using Row = CTDbfOps;
     using ProfileRow = profiles::CTProfile;
     static constexpr unsigned kAircraftCombo = kOpsAircraftCombo;
-    static constexpr unsigned kNoAircraft = 12676;
+    static constexpr unsigned kNoAircraft = IDS_NO_CIVIL_AIRPLANE;
     static constexpr const char* kProfileTable = "profile.dbf";
     static bool IsAircraftDoc(const CAPXDoc* sender);
     static bool IsProfileDoc(const CAPXDoc* sender);
@@ -56,7 +57,7 @@ protected:
     // A substitution's row needs a profile of one of its aircraft (from the last listed).
     unsigned CheckAircraftAndProfile(const CTDbfOps& row) const override;
     std::vector<CString> AircraftStandingFor(const CString& id) const override;
-    // A substitution changed: rows keep a profile through its new aircraft (12685 refused),
+    // A substitution changed: rows keep a profile through its new aircraft (IDS_NO_PROFILE refused),
     // follow a new identifier, and the forms rebuild its profiles when its aircraft changed.
     unsigned RenameAircraftRecord(CAPXDoc* sender, const CTDbfObj& now, const CTDbfObj& before,
                                   BOOL notify) override;

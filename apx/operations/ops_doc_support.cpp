@@ -7,10 +7,6 @@
 #include "apx/res/ids.h"
 
 namespace apx::operations {
-namespace {
-constexpr unsigned kNoTrack = 12688;
-}  // namespace
-
 unsigned RenameCountedKey(std::map<std::string, int>* keys, const CString& from, const CString& to,
                           const CStaticDoc& reporter, const std::function<unsigned()>& rename) {
     const bool counted = keys != nullptr && keys->count(from.str()) > 0;
@@ -28,17 +24,17 @@ unsigned RenameCountedKey(std::map<std::string, int>* keys, const CString& from,
 }
 
 unsigned RefuseInUse(const CStaticDoc& reporter) {
-    reporter.ShowDocError(kMsgInUse, IDS_INPUT_ERROR, nullptr);
+    reporter.ShowDocError(IDS_OPERATION_CANNOT_COMPLETED_BECAUSE, IDS_INPUT_ERROR, nullptr);
     return IDS_DEPENDENT_FAILED;
 }
 
 unsigned CheckTrackKey(const CStaticDoc& reporter, const CString& key) {
     const CTrackDoc* tracks = CTrackDoc::GetOpen();
     if (tracks == nullptr) {
-        reporter.ShowDocError(kMsgServerFileMissing, IDS_DOCUMENT_ERROR, "track.dbf");
+        reporter.ShowDocError(IDS_SERVER_FILE_MISSING, IDS_DOCUMENT_ERROR, "track.dbf");
         return IDS_DOCUMENT_ERROR;
     }
-    return tracks->CountRecordsWithKey(key, nullptr) ? 0 : kNoTrack;
+    return tracks->CountRecordsWithKey(key, nullptr) ? 0 : IDS_NO_TRACK;
 }
 
 bool TrackTableHolds(const CString& key) {
@@ -54,7 +50,7 @@ bool TrackTableMatches(const CString& key) {
 int FillRunwayEndCombo(const CStaticDoc& reporter, CComboBox* combo, unsigned controlId) {
     const CRwyEndDoc* ends = CRwyEndDoc::GetOpen();
     if (ends == nullptr) {
-        reporter.ShowDocError(kMsgServerFileMissing, IDS_DOCUMENT_ERROR, "rwy_end.dbf");
+        reporter.ShowDocError(IDS_SERVER_FILE_MISSING, IDS_DOCUMENT_ERROR, "rwy_end.dbf");
         return 0;
     }
     return ends->FillKeyCombo(combo, controlId);
@@ -63,7 +59,7 @@ int FillRunwayEndCombo(const CStaticDoc& reporter, CComboBox* combo, unsigned co
 int FillTrackComboOf(const CStaticDoc& reporter, CComboBox* combo, const CString& prefix, unsigned controlId) {
     const CTrackDoc* tracks = CTrackDoc::GetOpen();
     if (tracks == nullptr) {
-        reporter.ShowDocError(kMsgServerFileMissing, IDS_DOCUMENT_ERROR, "track.dbf");
+        reporter.ShowDocError(IDS_SERVER_FILE_MISSING, IDS_DOCUMENT_ERROR, "track.dbf");
         return 0;
     }
     return tracks->FillKeyCombo(combo, prefix, controlId);

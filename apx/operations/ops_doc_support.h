@@ -22,11 +22,6 @@ class CComboBox;
 namespace apx::operations {
 
 // Message ids and texts of the operation documents.
-inline constexpr unsigned kMsgInUse = 12471;
-inline constexpr unsigned kMsgNoProfile = 12685;
-inline constexpr unsigned kMsgNoTracksForType = 12673;
-inline constexpr unsigned kMsgFileMissing = 12323;
-inline constexpr unsigned kMsgServerFileMissing = 12326;
 inline constexpr const char* kNoTracksForTypeText = "No tracks for the new operation type.";
 inline constexpr const char* kNoProfilesForTypeText = "No profiles for the new operation type.";
 
@@ -48,7 +43,7 @@ unsigned RenameCountedKey(std::map<std::string, int>* keys, const CString& from,
                           const CStaticDoc& reporter, const std::function<unsigned()>& rename);
 // "Operation cannot be completed because the record is in use." under "Input error".
 unsigned RefuseInUse(const CStaticDoc& reporter);
-// Whether the track table holds a track of the key: 0, 12688, or 12464 when it is not open.
+// Whether the track table holds a track of the key: 0, IDS_NO_TRACK, or IDS_DOCUMENT_ERROR when it is not open.
 unsigned CheckTrackKey(const CStaticDoc& reporter, const CString& key);
 // Whether the track table is open and holds a track of the key.
 bool TrackTableHolds(const CString& key);

@@ -65,7 +65,7 @@ public:
 
 protected:
     const CProfDoc* ProfileTable() const override { return Family::Profiles(); }
-    // The row's aircraft (the family's message), then its profile (12685): 0 when both are stored.
+    // The row's aircraft (the family's message), then its profile (IDS_NO_PROFILE): 0 when both are stored.
     virtual unsigned CheckAircraftAndProfile(const Row& row) const;
     // The aircraft an identifier stands for: itself, or a civil substitution's aircraft.
     virtual std::vector<CString> AircraftStandingFor(const CString& id) const { return {id}; }
@@ -109,7 +109,7 @@ public:
 
     // The runway-end list, and the track lists where the family follows tracks; others as Base.
     int FillKeyCombo(CComboBox* combo, const char* prefix, unsigned controlId) const override;
-    // The base's aircraft and profile, then the track (12688), then the key unique.
+    // The base's aircraft and profile, then the track (IDS_NO_TRACK), then the key unique.
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     unsigned UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) override;
     unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
@@ -118,7 +118,7 @@ public:
                              BOOL notify) override;
 
 protected:
-    // The track table's check of a row: 0, 12688, or 12464 when it is not open.
+    // The track table's check of a row: 0, IDS_NO_TRACK, or IDS_DOCUMENT_ERROR when it is not open.
     unsigned CheckTrack(const RwyRow& row) const {
         CString key;
         GetTrackKey(key, row);

@@ -24,7 +24,7 @@ int TOpsFamilyDoc<Family>::FillKeyCombo(CComboBox* combo, const char* prefix,
     if (controlId >= kProfileCombo && controlId <= kProfileCombo + 2) {
         const CProfDoc* profiles = Family::Profiles();
         if (profiles == nullptr) {
-            this->ShowDocError(kMsgServerFileMissing, IDS_DOCUMENT_ERROR, Family::kProfileTable);
+            this->ShowDocError(IDS_SERVER_FILE_MISSING, IDS_DOCUMENT_ERROR, Family::kProfileTable);
             return 0;
         }
         return profiles->FillKeyCombo(combo, prefix, controlId);
@@ -38,7 +38,7 @@ unsigned TOpsFamilyDoc<Family>::CheckAircraftAndProfile(const Row& row) const {
     CString key;
     this->GetProfileKey(key, row);
     const CProfDoc* profiles = Family::Profiles();
-    return profiles != nullptr && profiles->CountRecordsWithKey(key, nullptr) ? 0 : kMsgNoProfile;
+    return profiles != nullptr && profiles->CountRecordsWithKey(key, nullptr) ? 0 : IDS_NO_PROFILE;
 }
 
 template <class Family>
@@ -298,7 +298,7 @@ unsigned TOpsRwyDocBase<Base, RwyRow>::CheckTracksForProfile(const Row& pattern,
         if (!TrackTableHolds(key)) {
             core::ShowMessageBox(kNoTracksForTypeText, this->GetTitle(), nullptr,
                                  MB_OK | MB_ICONEXCLAMATION);
-            return kMsgNoTracksForType;
+            return IDS_NO_TRACKS_FOR_TYPE;
         }
     }
     return 0;
@@ -401,7 +401,7 @@ unsigned TOpsRwyDocBase<Base, RwyRow>::CheckRetypedTrack(const RwyRow& before,
         if (!this->HasProfileFor(*ops)) {
             core::ShowMessageBox(kNoProfilesForTypeText, this->GetTitle(), nullptr,
                                  MB_OK | MB_ICONEXCLAMATION);
-            return kMsgInUse;
+            return IDS_OPERATION_CANNOT_COMPLETED_BECAUSE;
         }
     }
     return 0;

@@ -6,12 +6,11 @@
 #include "apx/core/tables/record_keys.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::operations {
 namespace {
-constexpr unsigned kPlaceholderAircraft = 933;  // "XX"
-constexpr unsigned kPlaceholderRunway = 939;    // "00X"
 
 constexpr std::pair<const char*, const char*> kOldAircraft[] = {
     {"A300  ", "A300B4-203"}, {"A30062", "A300-622R "}, {"A310  ", "A310-304  "}, {"A319  ", "A319-131  "},
@@ -107,8 +106,8 @@ CString RenamedOldAircraft(const CString& text) {
     return text;
 }
 
-CString PlaceholderAircraft() { return platform::loadString(kPlaceholderAircraft).c_str(); }
-CString PlaceholderRunway() { return platform::loadString(kPlaceholderRunway).c_str(); }
+CString PlaceholderAircraft() { return platform::loadString(IDS_PLACEHOLDER_AIRCRAFT).c_str(); }
+CString PlaceholderRunway() { return platform::loadString(IDS_PLACEHOLDER_RUNWAY).c_str(); }
 
 void CivilOpsRows::AircraftComboText(CString& out, const CString& id, unsigned controlId) {
     aircraft::CTAcft acft(core::kRecordUserData, false);

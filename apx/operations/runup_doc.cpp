@@ -23,9 +23,6 @@ using apx::operations::IndexKeyOf;
 
 namespace {
 
-constexpr unsigned kNoNoiseGroup = 12675;
-constexpr unsigned kRunupsInUse = 12496;
-constexpr unsigned kServerFileMissing = 12326;
 constexpr unsigned kAircraftCombo = 484;
 constexpr unsigned kAircraftListCombo = 651;
 constexpr int kLatLongExport = 0x80;
@@ -90,7 +87,7 @@ unsigned CRunupDoc::CheckKeyUnique(const CTDbfObj* record) const {
     if (m_bReadingRows && row != nullptr) {
         const CAcftDoc* airplanes = Airplanes();
         if (airplanes == nullptr || !airplanes->HasKey(row->aircraft)) return NoAirplaneMessage();
-        if (NoiseGroupTypes(row->aircraft) < 0) return kNoNoiseGroup;
+        if (NoiseGroupTypes(row->aircraft) < 0) return IDS_NO_NOISE_GROUP;
     }
     return CAPXDoc::CheckKeyUnique(record);
 }
@@ -119,7 +116,7 @@ BOOL CRunupDoc::CheckThrustTypes() {
             previous = row->aircraft;
             thrustType = ThrustTypeOf(NoiseGroupTypes(previous));
             noGroup = thrustType < 0;
-            if (noGroup) refused = kNoNoiseGroup;
+            if (noGroup) refused = IDS_NO_NOISE_GROUP;
         } else if (noGroup) {
             // Asked once per airplane; its other run-ups go with the first.
             marked.push_back(record);
@@ -188,7 +185,7 @@ int CRunupDoc::FillKeyCombo(CComboBox* combo, const char* text, unsigned control
         for (const CString& id : ids) combo->AddString(apx::aircraft::AircraftComboText(id, controlId, "(s)"));
         filled = combo->GetCount();
     } else {
-        ShowDocError(kServerFileMissing, IDS_DOCUMENT_ERROR, AirplaneTable());
+        ShowDocError(IDS_SERVER_FILE_MISSING, IDS_DOCUMENT_ERROR, AirplaneTable());
     }
     std::vector<CString> ids;
     if (!apx::operations::SubstitutionIds(ids)) return filled;
@@ -238,7 +235,7 @@ unsigned CRunupDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRec
     if (!FromAirplanes(sender) || airplane == nullptr)
         return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
     std::unique_ptr<CTRunUpOp> pattern = Pattern(airplane->Id());
-    if (m_index.HasMatch(IndexKeyOf(*pattern))) return kRunupsInUse;
+    if (m_index.HasMatch(IndexKeyOf(*pattern))) return IDS_RUNUPS_IN_USE;
     if (!notify || GetFirstViewPosition() == nullptr) return 0;
     return CAPXDoc::DeleteRecordsWithKey(sender, pattern.get(), notify, removed);
 }
@@ -258,7 +255,7 @@ unsigned CRunupDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, con
         const int newType = CNoiseGroupDoc::GetThrustTypeIndex(noise, now->noiseId);
         if (oldType != newType) {
             if (m_index.HasMatch(IndexKeyOf(*from))) {
-                ShowDocError(kRunupsInUse, IDS_INPUT_ERROR, nullptr);
+                ShowDocError(IDS_RUNUPS_IN_USE, IDS_INPUT_ERROR, nullptr);
                 return IDS_DEPENDENT_FAILED;
             }
             from->thrustCode = apx::noise::ThrustTypeCode(family, oldType);

@@ -8,6 +8,7 @@
 
 #include "apx/app/documents/apx_doc.h"
 #include "apx/noise/npd_codes.h"
+#include "apx/res/ids.h"
 
 class CAcftDoc;
 class CComboBox;
@@ -51,8 +52,8 @@ public:
                                   std::vector<CDbfObj*>* removed) override;
     unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
 
-    // 12676 for a civil airplane, 12680 for a military one.
-    virtual unsigned NoAirplaneMessage() const { return 12676; }
+    // IDS_NO_CIVIL_AIRPLANE for a civil airplane, IDS_NO_MIL_AIRPLANE for a military one.
+    virtual unsigned NoAirplaneMessage() const { return IDS_NO_CIVIL_AIRPLANE; }
 
 protected:
     virtual const char* AirplaneTable() const { return "aircraft.dbf"; }
@@ -73,7 +74,7 @@ public:
     CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
     CDbfObj* NewStoredRecord() override;
 
-    unsigned NoAirplaneMessage() const override { return 12680; }
+    unsigned NoAirplaneMessage() const override { return IDS_NO_MIL_AIRPLANE; }
 
 protected:
     const char* AirplaneTable() const override { return "milacft.dbf"; }

@@ -9,12 +9,12 @@
 #include "apx/core/values/format_table.h"
 #include "apx/core/values/units.h"
 #include "apx/operations/ops_rows.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::operations {
 namespace {
 
-constexpr unsigned kPlaceholderRunup = 930;     // "XX"
 constexpr unsigned kAircraftListCombo = 651;
 constexpr unsigned kAircraftCombo = 484;
 constexpr int kStudyVersion600 = 600;
@@ -56,7 +56,7 @@ struct ValueField {
 CTRunUpOp::CTRunUpOp(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
     if (bDefaults) {
         aircraft = PlaceholderAircraft();
-        m_key = platform::loadString(kPlaceholderRunup).c_str();
+        m_key = platform::loadString(IDS_XX).c_str();
     }
     const bool metric = (flags & core::kRecordMetric) != 0;
     const double origin = CoordinateFormat().ConvertValue(CoordinateFormat().GetDefault(), false, metric);
@@ -164,11 +164,11 @@ int CTRunUpOp::Validate(bool bKey, int* pField) {
     using namespace core;
     int kept = 0, keptField = 0;
     if (!bKey) {
-        if (m_key.GetLength() != kRunupIdWidth) kept = kMsgLengthIncorrect, keptField = 2;
-        if (aircraft.GetLength() != kAircraftWidth) kept = kMsgLengthIncorrect, keptField = 1;
+        if (m_key.GetLength() != kRunupIdWidth) kept = IDS_LENGTH_INCORRECT, keptField = 2;
+        if (aircraft.GetLength() != kAircraftWidth) kept = IDS_LENGTH_INCORRECT, keptField = 1;
     }
-    if (m_key == platform::loadString(kPlaceholderRunup).c_str())
-        return Fail(pField, 2, static_cast<int>(kMsgValueInvalid));
+    if (m_key == platform::loadString(IDS_XX).c_str())
+        return Fail(pField, 2, static_cast<int>(IDS_VALUE_INVALID));
     if (kept != 0) return Fail(pField, keptField, kept);
     const bool metric = (m_flags & kRecordMetric) != 0;
     const ValueField before[] = {{&CTRunUpOp::x, &CoordinateFormat()},

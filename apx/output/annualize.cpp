@@ -23,6 +23,7 @@
 #include "apx/core/tables/dbf_file.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/output/output_records.h"
+#include "apx/res/ids.h"
 #include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
 
@@ -34,14 +35,6 @@ namespace apx::output {
 
 namespace {
 
-constexpr unsigned kMsgFileError = 12304;
-constexpr unsigned kMsgCouldNotOpenFile = 12318;
-constexpr unsigned kMsgNoMetricData = 12682;
-constexpr unsigned kScenarioTable = 10248;
-constexpr unsigned kGridStdName = 10610;
-constexpr unsigned kGridDtlName = 10609;
-constexpr unsigned kPopNoisName = 10611;
-constexpr unsigned kLocNoisName = 10612;
 constexpr int kGridStdFields = 25;
 constexpr int kFirstMetricColumn = 10;
 constexpr int kDetailFields = 20;
@@ -91,7 +84,7 @@ struct Scenario {
 };
 
 void ShowFileError(const std::string& path) {
-    core::ShowErrorMessage(kMsgCouldNotOpenFile, kMsgFileError, path.c_str(), nullptr);
+    core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_ERROR, path.c_str(), nullptr);
 }
 
 std::string Trimmed(CString text) {
@@ -104,7 +97,7 @@ std::string Trimmed(CString text) {
 std::optional<std::pair<Rule, double>> MetricRule(const CString& metric) {
     const std::string name = Trimmed(metric);
     if (name == kTaudMetric || name == kScreenMetric) return std::make_pair(Rule::TimeAbove, 0.0);
-    CStaticDoc* metrics = FindOrOpenStudyTable(kMetricTemplate);
+    CStaticDoc* metrics = FindOrOpenStudyTable(IDR_METRIC_TEMPLATE);
     if (metrics == nullptr) return std::nullopt;
     std::unique_ptr<core::CTDbfObj> probe(metrics->NewRecord(core::kRecordUserData, FALSE));
     probe->SetKey(CString(name.c_str()), true);
@@ -122,8 +115,8 @@ std::optional<std::pair<Rule, double>> MetricRule(const CString& metric) {
 
 // 1: not found (nothing to do); 0: failure shown; -1: `out` filled.
 int LoadScenario(const char* name, Scenario& out) {
-    if (FindOrOpenStudyTable(kCaseTemplate) == nullptr) return 0;
-    CStaticDoc* scenarios = FindOrOpenStudyTable(kScenarioTable);
+    if (FindOrOpenStudyTable(IDR_CASE_TEMPLATE) == nullptr) return 0;
+    CStaticDoc* scenarios = FindOrOpenStudyTable(IDR_SCENARIO_TABLE);
     if (scenarios == nullptr) return 0;
     const CString trimmed(Trimmed(CString(name)).c_str());
     out.row = dynamic_cast<const CScenario*>(scenarios->FindRecord(IndexKey(trimmed, kKeyWidth)));
@@ -133,13 +126,13 @@ int LoadScenario(const char* name, Scenario& out) {
     out.folder = *folder;
     const auto rule = MetricRule(out.row->metric);
     if (!rule) {
-        core::ShowErrorMessage(kMsgNoMetricData, kMsgFileError, Trimmed(out.row->metric).c_str(), nullptr);
+        core::ShowErrorMessage(IDS_NO_METRIC_DATA, IDS_FILE_ERROR, Trimmed(out.row->metric).c_str(), nullptr);
         return 0;
     }
     std::tie(out.rule, out.timeConstant) = *rule;
-    CStaticDoc* params = FindOrOpenStudyTable(kScenarioParamTemplate, trimmed.GetString());
+    CStaticDoc* params = FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, trimmed.GetString());
     if (params == nullptr) {
-        ShowFileError((out.folder / app::TemplateStringPart(kScenarioParamTemplate, 3)).string());
+        ShowFileError((out.folder / app::TemplateStringPart(IDR_SCENARIO_PARAMS, 3)).string());
         return 0;
     }
     std::vector<CString> keys;
@@ -280,10 +273,10 @@ Rule ColumnRule(const Scenario& s, int field) {
 
 int BuildStandardGrid(const Scenario& s, GridPoints& points) {
     DbfFile out;
-    if (!CreateOutput(out, s, kGridStdName)) return 0;
+    if (!CreateOutput(out, s, IDS_GRID_STD_NAME)) return 0;
     for (std::size_t c = 0; c < s.cases.size(); ++c) {
         DbfFile in;
-        if (!OpenCaseCopy(in, s, s.cases[c], kGridStdName)) {
+        if (!OpenCaseCopy(in, s, s.cases[c], IDS_GRID_STD_NAME)) {
             Finish(out);
             return 0;
         }
@@ -363,11 +356,11 @@ std::optional<double> PercentOfPoint(const Scenario& s, const DetailRow& row, co
 
 int BuildDetailedGrid(const Scenario& s, const GridPoints& points) {
     DbfFile out;
-    if (!CreateOutput(out, s, kGridDtlName)) return 0;
+    if (!CreateOutput(out, s, IDS_GRID_DTL_NAME)) return 0;
     OrderedRows<DetailRow> rows;
     for (std::size_t c = 0; c < s.cases.size(); ++c) {
         DbfFile in;
-        if (!OpenCaseCopy(in, s, s.cases[c], kGridDtlName)) {
+        if (!OpenCaseCopy(in, s, s.cases[c], IDS_GRID_DTL_NAME)) {
             Finish(out);
             return 0;
         }
@@ -416,12 +409,12 @@ int AnnualizeScenarioOutput(const char* scenario, unsigned templateId) {
     if (const int found = LoadScenario(scenario, s); found >= 0) return found;
     const auto& on = s.row->gridSwitches;  // standard, detailed, save 100, population, location
     const bool standard = on[0] != 0 || on[1] != 0;
-    if (templateId == kLocNoisTemplate && on[4] != 0 && BuildPointTable(s, kLocNoisName) == 0) return 0;
-    if (templateId == kPopNoisTemplate && on[3] != 0 && BuildPointTable(s, kPopNoisName) == 0) return 0;
-    if ((templateId == kGridStdTemplate || templateId == kGridDtlTemplate) && standard) {
+    if (templateId == IDR_LOC_NOIS_TEMPLATE && on[4] != 0 && BuildPointTable(s, IDS_LOC_NOIS_NAME) == 0) return 0;
+    if (templateId == IDR_POP_NOIS_TEMPLATE && on[3] != 0 && BuildPointTable(s, IDS_POP_NOIS_NAME) == 0) return 0;
+    if ((templateId == IDR_GRID_STD_TEMPLATE || templateId == IDR_GRID_DTL_TEMPLATE) && standard) {
         GridPoints points;
         if (BuildStandardGrid(s, points) == 0) return 0;
-        if (templateId == kGridDtlTemplate && on[1] != 0 && BuildDetailedGrid(s, points) == 0) return 0;
+        if (templateId == IDR_GRID_DTL_TEMPLATE && on[1] != 0 && BuildDetailedGrid(s, points) == 0) return 0;
     }
     return 1;
 }

@@ -4,12 +4,7 @@
 // annualization percentage and scale factor.
 namespace apx::output {
 
-inline constexpr unsigned kGridStdTemplate = 10041;
-inline constexpr unsigned kGridDtlTemplate = 10042;
-inline constexpr unsigned kPopNoisTemplate = 10043;
-inline constexpr unsigned kLocNoisTemplate = 10044;
-
-// Rebuilds the table of `templateId` (10042: the standard grid, then the detailed grid) in
+// Rebuilds the table of `templateId` (IDR_GRID_DTL_TEMPLATE: the standard grid, then the detailed grid) in
 // the scenario's folder when the scenario's run options ask for it. 1 when finished (also
 // for an unknown scenario); 0, with the file named in a message, when a template or a
 // case's copy cannot be read or a table cannot be written, and when the scenario's metric

@@ -8,6 +8,7 @@
 #include "apx/cases/study_metric.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/output/output_records.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 using namespace apx::cases;
@@ -15,11 +16,6 @@ using apx::output::COutputSetup;
 using apx::output::CTOutputSetup;
 
 namespace {
-
-constexpr unsigned kMsgOutputsUse = 12492;
-constexpr unsigned kMsgCaseExists = 12466;
-constexpr unsigned kMsgNoScenario = 12681;
-constexpr unsigned kMsgNoMetricData = 12682;
 
 const std::vector<ListingColumn>& OutputColumns() {
     static const std::vector<ListingColumn> columns = {
@@ -66,21 +62,21 @@ unsigned COutputSetupDoc::CheckKeyUnique(const CTDbfObj* record) const {
     // Outputs, scenarios and cases all name folders of the study.
     const CString name = TrimmedKey(record);
     CStaticDoc* scenarios = m_bReading ? OpenStudyDocument("CScenarioDoc") : FindOrOpenStudyTable(kScenarioTemplate);
-    CStaticDoc* cases = m_bReading ? OpenStudyDocument("CCaseDoc") : FindOrOpenStudyTable(kCaseTemplate);
+    CStaticDoc* cases = m_bReading ? OpenStudyDocument("CCaseDoc") : FindOrOpenStudyTable(IDR_CASE_TEMPLATE);
     for (const CStaticDoc* doc : {scenarios, cases})
-        if (HasKeyIgnoringCase(doc, name)) return kMsgCaseExists;
+        if (HasKeyIgnoringCase(doc, name)) return IDS_CASE_EXISTS;
     if (!m_bReading) return 0;
     const auto* output = dynamic_cast<const CTOutputSetup*>(record);
     if (output == nullptr) return 0;
     const CString metric = Trimmed(output->metric);
     if (metric != apx::output::kTaudMetric && metric != apx::output::kScreenMetric) {
         const CStaticDoc* metrics = OpenStudyDocument("CStudyMetricDoc");
-        if (metrics == nullptr || !metrics->HasKey(output->metric)) return kMsgNoMetricData;
+        if (metrics == nullptr || !metrics->HasKey(output->metric)) return IDS_NO_METRIC_DATA;
     }
     if (scenarios == nullptr) return 0;
     for (const CString& slot : output->scenarios)
         if (Trimmed(slot) != apx::output::kNoScenario && !scenarios->HasKey(IndexKey(Trimmed(slot), kKeyWidth)))
-            return kMsgNoScenario;
+            return IDS_NO_SCENARIO;
     return 0;
 }
 
@@ -108,7 +104,7 @@ unsigned COutputSetupDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint
 }
 
 // Outputs are never taken from the system or user data.
-unsigned COutputSetupDoc::ValidateRecord(CTDbfObj*) { return kMsgRecordNotNeeded; }
+unsigned COutputSetupDoc::ValidateRecord(CTDbfObj*) { return IDS_RECORD_NOT_NEEDED; }
 
 unsigned COutputSetupDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) {
     if (const unsigned id = CAPXDoc::AddRecord(sender, record, notify, senderLast)) return id;
@@ -118,16 +114,16 @@ unsigned COutputSetupDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify
 unsigned COutputSetupDoc::DeleteRecords(CView* /*sender*/, Records& records, BOOL /*notify*/, BOOL /*senderLast*/) {
     if (records.empty()) return 0;
     RecordFileLists lists;
-    bool named = AddTemplateFile(lists.tables, 10039) && AddTemplateFile(lists.tables, 10040);
-    for (unsigned id : {10285u, 10274u, 10266u, 10281u}) {
+    bool named = AddTemplateFile(lists.tables, IDR_CONTOUR_POINTS) && AddTemplateFile(lists.tables, IDR_CONTOUR_AREA_POPULATION);
+    for (unsigned id : {IDS_RWY_TRK_BIN, IDS_APX_BIN, IDS_ZONTRA_GRD, IDS_CONTOURS_DAT}) {
         const std::string name = apx::platform::loadString(id);
         named = named && !name.empty();
         lists.others.push_back(name);
     }
-    named = named && AddTemplateFile(lists.others, 10008);
+    named = named && AddTemplateFile(lists.others, IDR_GRID_TEMPLATE);
     if (!named) {
-        ShowDocError(kMsgResourceMissing, kMsgDocumentError, nullptr);
-        return kMsgResourceMissing;
+        ShowDocError(IDS_RESOURCE_MISSING, IDS_DOCUMENT_ERROR, nullptr);
+        return IDS_RESOURCE_MISSING;
     }
     for (const char* name : {"_OVERLAY.BIN", "OUTPUT.OPT", "APX.DXF"}) lists.others.emplace_back(name);
     return DeleteFolderRecords(*this, records, [&](CTDbfObj* record) {
@@ -159,9 +155,9 @@ bool COutputSetupDoc::UsesScenario(const CString& scenario) const {
 
 unsigned COutputSetupDoc::RefusalFor(const CAPXDoc* sender, const CTDbfObj* keyRecord) const {
     if (dynamic_cast<const CStudyMetricDoc*>(sender) != nullptr)
-        return UsesMetric(TrimmedKey(keyRecord)) ? kMsgOutputsUse : 0;
+        return UsesMetric(TrimmedKey(keyRecord)) ? IDS_OUTPUTS_USE : 0;
     if (dynamic_cast<const CScenarioDoc*>(sender) != nullptr)
-        return UsesScenario(TrimmedKey(keyRecord)) ? kMsgOutputsUse : 0;
+        return UsesScenario(TrimmedKey(keyRecord)) ? IDS_OUTPUTS_USE : 0;
     return 0;
 }
 

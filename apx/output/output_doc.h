@@ -33,7 +33,7 @@ private:
     // Whether an output names the metric (exactly) or the scenario (in any letter case).
     bool UsesMetric(const CString& metric) const;
     bool UsesScenario(const CString& scenario) const;
-    // 12492 when the sender's record is used by an output; 0 otherwise.
+    // IDS_OUTPUTS_USE when the sender's record is used by an output; 0 otherwise.
     unsigned RefusalFor(const CAPXDoc* sender, const CTDbfObj* keyRecord) const;
 
     BOOL m_bReading = FALSE;

@@ -32,16 +32,11 @@ constexpr int kScenarioLists[] = {IDC_OUTPUT_SCEN1, IDC_OUTPUT_SCEN2, IDC_OUTPUT
                                   IDC_OUTPUT_SCEN5};
 constexpr int kScenarioLabels[] = {IDC_OUTPUT_SCEN1_LABEL, IDC_OUTPUT_SCEN2_LABEL, IDC_OUTPUT_SCEN3_LABEL,
                                    IDC_OUTPUT_SCEN4_LABEL, IDC_OUTPUT_SCEN5_LABEL};
-constexpr unsigned kMsgDifference = 13208;
-constexpr unsigned kMsgSameScenarios = 13209;
-constexpr unsigned kMsgTooManyContours = 13214;
-constexpr unsigned kMsgRecursiveOnly = 13215;
-constexpr unsigned kFirstSystemMetric = 192;
 constexpr int kMaxContourSteps = 49;
 constexpr int kDifference = 1;
 
 void Warn(unsigned id) {
-    apx::platform::showMessage(apx::platform::loadString(id), apx::platform::loadString(cases::kMsgWarning),
+    apx::platform::showMessage(apx::platform::loadString(id), apx::platform::loadString(IDS_WARNING_CAPTION),
                                MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -56,7 +51,7 @@ CString Trimmed(CString text) {
     return text;
 }
 
-CStaticDoc* Scenarios() { return cases::FindOrOpenStudyTable(10248); }
+CStaticDoc* Scenarios() { return cases::FindOrOpenStudyTable(IDR_SCENARIO_TABLE); }
 
 const cases::CScenario* ScenarioRow(const CString& name) {
     CStaticDoc* doc = Scenarios();
@@ -98,7 +93,7 @@ void COutputSetupForm::OnInitialUpdate() {
     GetDlgItemAs<CEdit>(IDC_OUTPUT_ID).LimitText(cases::kKeyWidth);
     cases::List(CodeListId::OutputCombinations).FillCombo(GetDlgItemAs<CComboBox>(IDC_OUTPUT_TYPE));
     auto& metric = GetDlgItemAs<CComboBox>(IDC_OUTPUT_METRIC);
-    if (CStaticDoc* metrics = cases::FindOrOpenStudyTable(cases::kMetricTemplate)) {
+    if (CStaticDoc* metrics = cases::FindOrOpenStudyTable(IDR_METRIC_TEMPLATE)) {
         std::vector<CString> keys;
         metrics->GetKeyList(keys, 1);
         for (const CString& key : keys) metric.AddString(key.GetString());
@@ -174,9 +169,9 @@ void COutputSetupForm::ShowScenarioControls(int typeIndex) {
 
 void COutputSetupForm::OnTypeChange() {
     const int type = SelectedType();
-    if (type == kDifference) Warn(kMsgDifference);
+    if (type == kDifference) Warn(IDS_DIFFERENCE);
     // Said once, when a combining type is chosen; refills do not repeat it.
-    if (type > 0) Warn(kMsgRecursiveOnly);
+    if (type > 0) Warn(IDS_RECURSIVE_ONLY);
     ShowScenarioControls(type);
 }
 
@@ -211,7 +206,7 @@ void COutputSetupForm::ShowRecord(CTDbfObj* record) {
     SetDlgItemText(IDC_OUTPUT_MAX, output->highLevel);
     SetDlgItemText(IDC_OUTPUT_INC, output->step);
     if (Trimmed(output->metric) == out::kTaudMetric && !m_bTaud) {
-        output->metric = Padded(apx::platform::loadString(kFirstSystemMetric).c_str(), cases::kMetricNameWidth);
+        output->metric = Padded(apx::platform::loadString(IDS_FIRST_SYSTEM_METRIC).c_str(), cases::kMetricNameWidth);
         metric.SelectString(-1, Trimmed(output->metric).GetString());
     } else {
         output->metric = SelectedMetric();
@@ -242,7 +237,7 @@ void COutputSetupForm::CheckLevels(apx::core::CTDbfObj* record) {
     if (!low || !high || !step || *step <= 0.0) return;
     const double steps = std::trunc((*high - *low) / *step);
     if (steps <= kMaxContourSteps) return;
-    Warn(kMsgTooManyContours);
+    Warn(IDS_TOO_MANY_CONTOURS);
     output->highLevel = cases::FormatReal(out::fmt::kHighLevel, *low + kMaxContourSteps * *step, false);
 }
 
@@ -273,7 +268,7 @@ int COutputSetupForm::ValidateRecord(CTDbfObj* record) {
     if (type >= kDifference) {
         if (GetComboCurSel(this, kScenarioLists[1]) < 0) return 5;
         output->scenarios[1] = slotText(1);
-        if (Trimmed(output->scenarios[1]) == Trimmed(output->scenarios[0])) Warn(kMsgSameScenarios);
+        if (Trimmed(output->scenarios[1]) == Trimmed(output->scenarios[0])) Warn(IDS_SAME_SCENARIOS);
     }
     GetDlgItemText(IDC_OUTPUT_MIN, output->lowLevel);
     GetDlgItemText(IDC_OUTPUT_MAX, output->highLevel);

@@ -5,6 +5,7 @@
 
 #include "apx/cases/case_fields.h"
 #include "apx/core/text/general_helpers.h"
+#include "apx/res/ids.h"
 
 namespace fs = std::filesystem;
 using namespace apx::cases;
@@ -74,32 +75,32 @@ bool CTOutputSetup::IsEqual(const CTDbfObj* other) const {
 int CTOutputSetup::Validate(bool bFull, int* pField) {
     if (const int id = ValidateKeyName(pField)) return id;
     if (!bFull) {
-        if (m_key.GetLength() != kKeyWidth) return Fail(kMsgLengthIncorrect, 1, pField);
+        if (m_key.GetLength() != kKeyWidth) return Fail(IDS_LENGTH_INCORRECT, 1, pField);
         for (int i = 0; i < kScenarioSlots; ++i)
             if (scenarios[static_cast<std::size_t>(i)].GetLength() != kKeyWidth)
-                return Fail(kMsgLengthIncorrect, kFirstScenarioField + i, pField);
-        if (metric.GetLength() != kMetricWidth) return Fail(kMsgLengthIncorrect, 2, pField);
+                return Fail(IDS_LENGTH_INCORRECT, kFirstScenarioField + i, pField);
+        if (metric.GetLength() != kMetricWidth) return Fail(IDS_LENGTH_INCORRECT, 2, pField);
     } else {
         // Reading the table creates no folder: a missing one is made when the output is
         // added or its files are written. Only something else under that name is wrong.
         if (!StudyFolder().empty()) {
             const auto folder = StudyChildFolder(m_key);
             std::error_code ec;
-            if (!folder) return kMsgInvalidDirectoryName;
+            if (!folder) return IDS_NOT_A_DIRECTORY_NAME;
             const fs::file_status status = fs::symlink_status(*folder, ec);
-            if (fs::exists(status) && !fs::is_directory(status)) return kMsgInvalidDirectoryName;
+            if (fs::exists(status) && !fs::is_directory(status)) return IDS_NOT_A_DIRECTORY_NAME;
         }
-        if (OutputTypeIndex(type) < 0) return Fail(kMsgInvalidForType, 3, pField);
+        if (OutputTypeIndex(type) < 0) return Fail(IDS_VALUE_INVALID_TYPE, 3, pField);
     }
     CString* texts[] = {&lowLevel, &highLevel, &step};
     for (int i = 0; i < 3; ++i)
         if (const int id = kLevelFormats[i]->Parse(*texts[i], false)) return Fail(id, kLowLevelField + i, pField);
     const double low = ToNumber(lowLevel);
     const double high = ToNumber(highLevel);
-    if (high <= low) return Fail(kMsgMinAboveMax, kLowLevelField, pField);
+    if (high <= low) return Fail(IDS_MIN_ABOVE_MAX, kLowLevelField, pField);
     // Compared at the field's precision, so 50.0 to 60.0 by 10.0 passes.
     if (ToNumber(step) - (high - low) > fmt::kLevelStep.GetHalfUnit() / 10.0)
-        return Fail(kMsgAboveMaximum, kStepField, pField);
+        return Fail(IDS_VALUE_ABOVE_MAXIMUM, kStepField, pField);
     return 0;
 }
 

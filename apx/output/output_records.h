@@ -16,7 +16,6 @@ inline constexpr int kFirstScenarioField = 4;
 inline constexpr int kLowLevelField = 9;
 inline constexpr int kHighLevelField = 10;
 inline constexpr int kStepField = 11;
-inline constexpr unsigned kMsgMinAboveMax = 12634;
 inline constexpr const char* kNoScenario = "-NONE-";
 inline constexpr const char* kTaudMetric = "TAUD";
 inline constexpr const char* kScreenMetric = "SCREEN";

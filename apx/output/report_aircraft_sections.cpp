@@ -15,6 +15,7 @@
 #include "apx/core/values/units.h"
 #include "apx/output/report_lines.h"
 #include "apx/output/std_report_doc.h"
+#include "apx/res/ids.h"
 
 using namespace apx::core;
 using namespace apx::output;
@@ -68,34 +69,34 @@ CStaticDoc* CStdReportDoc::UseStandardTable(unsigned templateId) {
 
 BOOL CStdReportDoc::WriteAircraftSections() {
     // Parents before their children, so that what a child opens is closed with it.
-    CStaticDoc* groups = UseTable(10085);
-    CStaticDoc* airplanes = UseTable(10012);
-    CStaticDoc* substitutions = UseTable(10013);
-    CStaticDoc* noiseIds = UseTable(10009);
-    CStaticDoc* curves = UseTable(10010);
-    CStaticDoc* metrics = UseTable(10004);
-    CStaticDoc* profiles = UseTable(10019);
-    CStaticDoc* steps = UseTable(10020);
-    CStaticDoc* points = UseTable(10021);
-    CStaticDoc* flaps = UseTable(10014);
-    CStaticDoc* jet = UseTable(10015);
-    CStaticDoc* prop = UseTable(10016);
-    CStaticDoc* general = UseTable(10017);
-    CStaticDoc* military = UseTable(10057);
-    CStaticDoc* milNoiseIds = UseTable(10064);
-    CStaticDoc* milCurves = UseTable(10065);
-    CStaticDoc* milProfiles = UseTable(10066);
-    CStaticDoc* milPoints = UseTable(10067);
-    CStaticDoc* helicopters = UseTable(10051);
-    CStaticDoc* heloProfiles = UseTable(10054);
-    CStaticDoc* heloSteps = UseTable(10055);
-    CStaticDoc* heloCurves = UseTable(10052);
-    CStaticDoc* directivity = UseTable(10053);
+    CStaticDoc* groups = UseTable(IDR_GROUPS_TABLE);
+    CStaticDoc* airplanes = UseTable(IDR_AIRPLANE_TEMPLATE);
+    CStaticDoc* substitutions = UseTable(IDR_CIVIL_AIRPLANE_SUBSTITUTIONS);
+    CStaticDoc* noiseIds = UseTable(IDR_NOISE_TEMPLATE);
+    CStaticDoc* curves = UseTable(IDR_CIVIL_NPD_DATA);
+    CStaticDoc* metrics = UseTable(IDR_METRIC_TEMPLATE);
+    CStaticDoc* profiles = UseTable(IDR_CIVIL_PROFILE_IDENTIFIERS);
+    CStaticDoc* steps = UseTable(IDR_CIVIL_PROCEDURAL_PROFILES);
+    CStaticDoc* points = UseTable(IDR_CIVIL_FIXED_POINT_PROFILES);
+    CStaticDoc* flaps = UseTable(IDR_FLAP_COEFFICIENTS);
+    CStaticDoc* jet = UseTable(IDR_JET_THRUST_COEFFICIENTS);
+    CStaticDoc* prop = UseTable(IDR_PROP_THRUST_COEFFICIENTS);
+    CStaticDoc* general = UseTable(IDR_GENERAL_THRUST_COEFFICIENTS);
+    CStaticDoc* military = UseTable(IDR_MILITARY_AIRPLANE_DATA);
+    CStaticDoc* milNoiseIds = UseTable(IDR_MIL_NOISE_TEMPLATE);
+    CStaticDoc* milCurves = UseTable(IDR_MILITARY_NPD_DATA);
+    CStaticDoc* milProfiles = UseTable(IDR_MIL_PROFILE_TEMPLATE);
+    CStaticDoc* milPoints = UseTable(IDR_MIL_POINT_TEMPLATE);
+    CStaticDoc* helicopters = UseTable(IDR_HELO_TEMPLATE);
+    CStaticDoc* heloProfiles = UseTable(IDR_HELICOPTER_PROFILE_IDENTIFIERS);
+    CStaticDoc* heloSteps = UseTable(IDR_HELICOPTER_PROCEDURAL_PROFILES);
+    CStaticDoc* heloCurves = UseTable(IDR_HELICOPTER_NPD_DATA);
+    CStaticDoc* directivity = UseTable(IDR_HELICOPTER_DIRECTIVITY);
 
     if (groups != nullptr) WriteGroupAssignments(*groups);
     if (airplanes != nullptr)
-        WriteAirplanes(*airplanes, UseStandardTable(10012), "STUDY AIRPLANES");
-    if (substitutions != nullptr) WriteSubstitutions(*substitutions, UseStandardTable(10013));
+        WriteAirplanes(*airplanes, UseStandardTable(IDR_AIRPLANE_TEMPLATE), "STUDY AIRPLANES");
+    if (substitutions != nullptr) WriteSubstitutions(*substitutions, UseStandardTable(IDR_CIVIL_AIRPLANE_SUBSTITUTIONS));
     if (curves != nullptr) WriteNoiseCurves(*curves, noiseIds, false, "USER-DEFINED NOISE CURVES");
     if (metrics != nullptr) WriteMetrics(*metrics);
     if (airplanes != nullptr) {
@@ -110,7 +111,7 @@ BOOL CStdReportDoc::WriteAircraftSections() {
     if (prop != nullptr) WritePropThrust(*prop);
     if (general != nullptr) WriteGeneralThrust(*general);
     if (military != nullptr) {
-        WriteAirplanes(*military, UseStandardTable(10057), "STUDY MILITARY AIRPLANES");
+        WriteAirplanes(*military, UseStandardTable(IDR_MILITARY_AIRPLANE_DATA), "STUDY MILITARY AIRPLANES");
         if (milCurves != nullptr)
             WriteNoiseCurves(*milCurves, milNoiseIds, true, "USER-DEFINED MILITARY NOISE CURVES");
         if (milProfiles != nullptr)
@@ -119,7 +120,7 @@ BOOL CStdReportDoc::WriteAircraftSections() {
         if (milPoints != nullptr) WriteFixedPointProfiles(*military, *milPoints, true);
     }
     if (helicopters != nullptr) {
-        WriteHelicopters(*helicopters, UseStandardTable(10051));
+        WriteHelicopters(*helicopters, UseStandardTable(IDR_HELO_TEMPLATE));
         if (heloProfiles != nullptr)
             WriteProfileIds(*helicopters, *heloProfiles, Fleet::Helicopter,
                             "USER-DEFINED HELICOPTER PROFILE IDENTIFIERS");

@@ -11,6 +11,7 @@
 #include "apx/operations/runup_record.h"
 #include "apx/output/report_lines.h"
 #include "apx/output/std_report_doc.h"
+#include "apx/res/ids.h"
 #include "apx/run/console_launch.h"
 #include "engines/common/start_token.h"
 #include "platform/qt/winapp.h"
@@ -20,10 +21,6 @@ using namespace apx::core;
 using namespace apx::output;
 
 namespace {
-
-constexpr unsigned kCalcOpsTemplate = 10036;
-constexpr unsigned kRunupTemplate = 10035;
-constexpr unsigned kMilRunupTemplate = 10070;
 
 // A calculated operation's key: a profile's, then runway end (8), track (8), sub-track.
 constexpr int kIdWidth = 8;
@@ -47,8 +44,8 @@ CStaticDoc* CStdReportDoc::UseCaseTable(unsigned templateId) {
 
 BOOL CStdReportDoc::WriteCaseSections() {
     RecomputeCaseOperations();
-    if (CStaticDoc* runups = UseCaseTable(kRunupTemplate))
-        WriteCaseRunups(*runups, UseCaseTable(kMilRunupTemplate));
+    if (CStaticDoc* runups = UseCaseTable(IDR_RUNUP_TEMPLATE))
+        WriteCaseRunups(*runups, UseCaseTable(IDR_MIL_RUNUP_TEMPLATE));
     return TRUE;
 }
 
@@ -77,10 +74,10 @@ CStaticDoc* CStdReportDoc::ReadCaseOperations(bool recomputed) {
     apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
     std::string path;
     if (lists == nullptr ||
-        !lists->GetStudyTablePath(kCalcOpsTemplate, m_caseName.GetString(), path))
+        !lists->GetStudyTablePath(IDR_CALC_OPS_TEMPLATE, m_caseName.GetString(), path))
         return nullptr;
     auto* open = dynamic_cast<CStaticDoc*>(lists->FindOpenDocByPath(path));
-    if (open == nullptr) return UseCaseTable(kCalcOpsTemplate);
+    if (open == nullptr) return UseCaseTable(IDR_CALC_OPS_TEMPLATE);
     if (recomputed) open->ReloadFromFile();
     return open;
 }

@@ -16,6 +16,7 @@
 #include "apx/core/values/units.h"
 #include "apx/output/report_lines.h"
 #include "apx/output/std_report_doc.h"
+#include "apx/res/ids.h"
 #include "engines/common/dbf_table.h"
 #include "platform/base/string_source.h"
 
@@ -39,7 +40,7 @@ std::string LatLongText(double radians, bool longitude) {
 
 std::vector<RunLogEntry> ReadRunLog(const CString& scenario) {
     std::vector<RunLogEntry> entries;
-    const fs::path path = cases::StudyFolder() / scenario.str() / platform::loadString(10619);
+    const fs::path path = cases::StudyFolder() / scenario.str() / platform::loadString(IDS_RUN_LOG_NAME);
     engines::DbfTable log;
     log.set_message_sink([](const std::string&) {});
     if (!log.open(engines::DbfTable::kRead, path.string())) return entries;

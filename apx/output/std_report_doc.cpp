@@ -11,28 +11,13 @@
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/text/safe_file.h"
 #include "apx/core/values/units.h"
+#include "apx/res/ids.h"
 #include "platform/base/message_sink.h"
 #include "platform/qt/winapp.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr unsigned kMsgCannotOpenForWriting = 12315;
-constexpr unsigned kMsgCouldNotOpenFile = 12318;
-constexpr unsigned kFileWriteError = 12310;  // a message, and a caption
-constexpr unsigned kCaptionWriteErrorOccurred = 12313;
-constexpr unsigned kCaptionFileDoesNotExist = 12323;
-
-// The tables' templates.
-constexpr unsigned kScenarioTemplate = 10006;
-constexpr unsigned kCaseTemplate = 10005;
-constexpr unsigned kRunwayEndTemplate = 10026;
-constexpr unsigned kRunwayTemplate = 10025;
-constexpr unsigned kTrackTemplate = 10027;
-constexpr unsigned kTrackSegmentTemplate = 10028;
-constexpr unsigned kScenarioParamTemplate = 10249;
-constexpr unsigned kGridTemplate = 10008;
 
 constexpr int kLineLimit = 255;
 
@@ -66,7 +51,7 @@ BOOL CStdReportDoc::OnOpenDocument(const char* path) {
         result = TRUE;
     } else {
         wait.reset();
-        apx::core::ShowErrorMessage(kMsgCouldNotOpenFile, kCaptionFileDoesNotExist, path, GetTitle());
+        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_DOES_NOT_EXIST, path, GetTitle());
     }
     if (result) LoadText(path);
     SetModifiedFlag(FALSE);
@@ -126,12 +111,12 @@ BOOL CStdReportDoc::WriteRunInputReport() {
     m_metric = false;
     m_writeFailed = false;
     // Parents before their children, so that a parent opened for a child is closed with it.
-    m_tables.cases = UseTable(kCaseTemplate);
-    m_tables.scenarios = UseTable(kScenarioTemplate);
-    m_tables.runways = UseTable(kRunwayTemplate);
-    m_tables.runwayEnds = UseTable(kRunwayEndTemplate);
-    m_tables.tracks = UseTable(kTrackTemplate);
-    m_tables.segments = UseTable(kTrackSegmentTemplate);
+    m_tables.cases = UseTable(IDR_CASE_TEMPLATE);
+    m_tables.scenarios = UseTable(IDR_RUN_OPTIONS);
+    m_tables.runways = UseTable(IDR_RUNWAY_TEMPLATE);
+    m_tables.runwayEnds = UseTable(IDR_RWY_END_TEMPLATE);
+    m_tables.tracks = UseTable(IDR_TRACK_TEMPLATE);
+    m_tables.segments = UseTable(IDR_TRACK_SEGMENTS);
 
     // A folder or anything else standing where the report goes cannot be replaced by it.
     std::error_code error;
@@ -140,7 +125,7 @@ BOOL CStdReportDoc::WriteRunInputReport() {
     const bool blocked = fs::exists(target, error) && !fs::is_regular_file(target, error);
     if (blocked || !m_out->Open()) {
         m_out.reset();
-        apx::core::ShowErrorMessage(kMsgCannotOpenForWriting, kFileWriteError, target.c_str(), GetTitle());
+        apx::core::ShowErrorMessage(IDS_CANNOT_OPEN_FOR_WRITING, IDS_FILE_WRITE_ERROR, target.c_str(), GetTitle());
         CloseOpenedTables();
         return FALSE;
     }
@@ -154,13 +139,13 @@ BOOL CStdReportDoc::WriteRunInputReport() {
     if (ok) ok = WriteCases();
     if (ok) ok = WriteRunOptions();
     if (ok) {
-        m_tables.grids = UseTable(kGridTemplate, m_scenario.GetString());
+        m_tables.grids = UseTable(IDR_GRID_TEMPLATE, m_scenario.GetString());
         if (m_tables.grids != nullptr) ok = WriteGridDefinitions();
     }
 
     // A report that did not reach the disk whole leaves the old one and fails.
     if (m_writeFailed || !m_out->Commit()) {
-        apx::core::ShowErrorMessage(kFileWriteError, kCaptionWriteErrorOccurred, target.c_str(), GetTitle());
+        apx::core::ShowErrorMessage(IDS_FILE_WRITE_ERROR, IDS_WRITE_ERROR_OCCURRED, target.c_str(), GetTitle());
         ok = FALSE;
     }
     m_out.reset();
@@ -169,7 +154,7 @@ BOOL CStdReportDoc::WriteRunInputReport() {
 }
 
 BOOL CStdReportDoc::WriteCases() {
-    m_tables.scenarioParams = UseTable(kScenarioParamTemplate, m_scenario.GetString());
+    m_tables.scenarioParams = UseTable(IDR_SCENARIO_PARAMS, m_scenario.GetString());
     if (m_tables.scenarioParams == nullptr) return TRUE;
     std::vector<CString> cases;
     m_tables.scenarioParams->GetKeyList(cases, 1);

@@ -106,7 +106,7 @@ CCalcProfilePtDoc* CCalcProfilePtDoc::FindOpen() {
 
 CCalcProfilePtDoc* CCalcProfilePtDoc::FindOrOpen() {
     if (CCalcProfilePtDoc* open = FindOpen()) return open;
-    return dynamic_cast<CCalcProfilePtDoc*>(apx::cases::FindOrOpenStudyTable(apx::profiles::kCalcPointsTemplate));
+    return dynamic_cast<CCalcProfilePtDoc*>(apx::cases::FindOrOpenStudyTable(IDR_CALC_POINTS_TEMPLATE));
 }
 
 CCalcProfilePtDoc* CCalcProfilePtDoc::Reopen() {

@@ -14,8 +14,6 @@
 
 namespace apx::profiles {
 
-inline constexpr unsigned kCalcPointsTemplate = 10071;
-
 // The selection of one calculated profile family: blank-padded texts once a run started.
 struct ProfileGraphKey {
     CString aircraft;  // 12

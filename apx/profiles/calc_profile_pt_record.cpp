@@ -10,6 +10,7 @@
 #include "apx/core/text/general_helpers.h"
 #include "apx/noise/npd_codes.h"
 #include "apx/profiles/profile_point_record.h"
+#include "apx/res/ids.h"
 
 namespace apx::profiles {
 namespace {
@@ -170,15 +171,15 @@ int CTCalcProfilePt::Validate(bool, int* pField) {
     // The key checks all run; the last failing one is reported.
     int result = 0;
     int field = 0;
-    if (caseName.GetLength() != kCalcCaseWidth) result = Fail(&field, 1, core::kMsgLengthIncorrect);
-    if (!IsAirplaneOrHeloOperation(opCode)) result = Fail(&field, 3, kMsgBadOperation);
+    if (caseName.GetLength() != kCalcCaseWidth) result = Fail(&field, 1, IDS_LENGTH_INCORRECT);
+    if (!IsAirplaneOrHeloOperation(opCode)) result = Fail(&field, 3, IDS_BAD_OPERATION);
     if (m_key.GetLength() != kCalcAcftWidth)
-        result = Fail(&field, 2, core::kMsgLengthIncorrect);
+        result = Fail(&field, 2, IDS_LENGTH_INCORRECT);
     else if (result == 0 && profileId.GetLength() != kCalcProfileWidth)
-        result = Fail(&field, 5, core::kMsgLengthIncorrect);
-    if (runway.GetLength() != kCalcRunwayWidth) result = Fail(&field, 4, core::kMsgLengthIncorrect);
+        result = Fail(&field, 5, IDS_LENGTH_INCORRECT);
+    if (runway.GetLength() != kCalcRunwayWidth) result = Fail(&field, 4, IDS_LENGTH_INCORRECT);
     if (result != 0) return Fail(pField, field, static_cast<unsigned>(result));
-    if (!std::isalnum(static_cast<unsigned char>(stage))) return Fail(pField, 6, core::kMsgValueInvalid);
+    if (!std::isalnum(static_cast<unsigned char>(stage))) return Fail(pField, 6, IDS_VALUE_INVALID);
     if (const int id = PointNumberFormat().Validate(pointNumber, false); id != 0)
         return Fail(pField, 7, static_cast<unsigned>(id));
     const bool metric = (m_flags & core::kRecordMetric) != 0;
@@ -186,7 +187,7 @@ int CTCalcProfilePt::Validate(bool, int* pField) {
         return Fail(pField, 9, static_cast<unsigned>(id));
     if (const int id = PointSpeedFormat().Parse(speed, metric); id != 0)
         return Fail(pField, 10, static_cast<unsigned>(id));
-    if (text.GetLength() != kCalcTextWidth) return Fail(pField, 13, core::kMsgLengthIncorrect);
+    if (text.GetLength() != kCalcTextWidth) return Fail(pField, 13, IDS_LENGTH_INCORRECT);
     return 0;
 }
 

@@ -18,10 +18,6 @@ using apx::profiles::CTHProfile;
 
 namespace {
 
-constexpr unsigned kNoHelicopter = 12679;
-constexpr unsigned kNoProfile = 12685;
-constexpr unsigned kNoParent = 12672;
-
 const std::vector<const char*> kHeadings = {"HELO        ", "OP",      "PROFILE ",  "S",       " #",
                                             "S",            "DURAT  ", "DISTANCE ", "ALTIT  ", "SPEED"};
 
@@ -87,11 +83,11 @@ unsigned CHProcStepDoc::CheckKeyUnique(const CTDbfObj* record) const {
     const auto* step = static_cast<const CTHProcStep*>(record);
     if (const CHeloDoc* helicopters = CHeloDoc::GetHeloDoc(m_locationFlags & apx::app::kLocationStudy);
         helicopters != nullptr && !helicopters->HasKey(step->Helicopter()))
-        return kNoHelicopter;
+        return IDS_NO_HELICOPTER;
     if (const unsigned id = CProfileRowDoc::CheckKeyUnique(record); id != 0) return id;
     if (const CHProfDoc* profiles = CHProfDoc::GetHProfDoc(m_locationFlags & apx::app::kLocationStudy);
         profiles == nullptr || !profiles->HasKey(step->ProfileKey()))
-        return kNoProfile;
+        return IDS_NO_PROFILE;
     return CProfileRowDoc::CheckKeyUnique(record);
 }
 
@@ -99,7 +95,7 @@ unsigned CHProcStepDoc::ValidateRecord(CTDbfObj* record) {
     m_fullCheck = true;
     const unsigned id = CheckKeyUnique(record);
     m_fullCheck = false;
-    return id == kNoParent || id == kNoHelicopter || id == kNoProfile ? IDS_RECORD_NOT_NEEDED : id;
+    return id == IDS_NO_PARENT || id == IDS_NO_HELICOPTER || id == IDS_NO_PROFILE ? IDS_RECORD_NOT_NEEDED : id;
 }
 
 unsigned CHProcStepDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) {

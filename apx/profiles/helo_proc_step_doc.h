@@ -26,8 +26,8 @@ public:
     BOOL GetColumnHeading(CString& out, int field, int layout) const override;
     int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
 
-    // While a table is read or merged: the helicopter (12679), the key (12465) and the
-    // profile (12685); otherwise the key only.
+    // While a table is read or merged: the helicopter (IDS_NO_HELICOPTER), the key (IDS_DUPLICATE_KEY) and the
+    // profile (IDS_NO_PROFILE); otherwise the key only.
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     unsigned ValidateRecord(CTDbfObj* record) override;
     unsigned ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) override;

@@ -20,12 +20,6 @@ using apx::profiles::HeloStepParam;
 
 namespace {
 
-constexpr unsigned kNoHelicopter = 12679;
-constexpr unsigned kNoProfile = 12685;
-constexpr int kHelicopterCombo = 871;
-constexpr int kProfileCombo = 491;
-constexpr int kNumberEdit = 571;
-constexpr int kStepTypeCombo = 572;
 constexpr int kDep = 1;
 constexpr const char* kNewParam = "0.";
 
@@ -44,12 +38,12 @@ constexpr ParamControls kParams[] = {{HeloStepParam::Duration, 577, 881},
 IMPLEMENT_DYNCREATE(CHProcStepForm, CProfileRowForm)
 
 BEGIN_MESSAGE_MAP(CHProcStepForm, CProfileRowForm)
-ON_CBN_SELCHANGE(kHelicopterCombo, OnHelicopterChanged)
-ON_CBN_SELCHANGE(kProfileCombo, OnProfileChanged)
-ON_CBN_SELCHANGE(kStepTypeCombo, OnStepTypeChanged)
+ON_CBN_SELCHANGE(IDC_HSTEP_HELO, OnHelicopterChanged)
+ON_CBN_SELCHANGE(IDC_HSTEP_PROFILE, OnProfileChanged)
+ON_CBN_SELCHANGE(IDC_HSTEP_TYPE, OnStepTypeChanged)
 END_MESSAGE_MAP()
 
-CHProcStepForm::CHProcStepForm() : CProfileRowForm(IDD_HSTEP_FORM, kHelicopterCombo) {}
+CHProcStepForm::CHProcStepForm() : CProfileRowForm(IDD_HSTEP_FORM, IDC_HSTEP_HELO) {}
 
 std::unique_ptr<apx::profiles::CTProfileRow> CHProcStepForm::NewKeyRow() const {
     return std::make_unique<CTHProcStep>(apx::core::kRecordUserData, false);
@@ -60,27 +54,27 @@ CString CHProcStepForm::OwnerShown(const apx::profiles::CTProfileRow& row) const
 // ---- Start
 
 void CHProcStepForm::FillHelicopterCombo() {
-    auto& combo = GetDlgItemAs<CComboBox>(kHelicopterCombo);
+    auto& combo = GetDlgItemAs<CComboBox>(IDC_HSTEP_HELO);
     combo.ResetContent();
     if (const CHeloDoc* doc = CHeloDoc::GetHeloDoc(1)) doc->FillKeyCombo(&combo, static_cast<const char*>(nullptr));
 }
 
 void CHProcStepForm::FillProfileCombo() {
-    auto& combo = GetDlgItemAs<CComboBox>(kProfileCombo);
+    auto& combo = GetDlgItemAs<CComboBox>(IDC_HSTEP_PROFILE);
     combo.ResetContent();
     const CHProfDoc* profiles = CHProfDoc::GetHProfDoc(1);
     const CString helicopter = SelectedHelicopter();
     if (profiles == nullptr || helicopter.IsEmpty()) return;
-    profiles->FillKeyCombo(&combo, helicopter, apx::profiles::kProfileCombo);
+    profiles->FillKeyCombo(&combo, helicopter, IDC_HSTEP_PROFILE);
     combo.SetCurSel(0);
 }
 
 void CHProcStepForm::OnInitialUpdate() {
     FillHelicopterCombo();
-    GetDlgItemAs<CComboBox>(kHelicopterCombo).SetCurSel(0);
+    GetDlgItemAs<CComboBox>(IDC_HSTEP_HELO).SetCurSel(0);
     FillProfileCombo();
     FillStepTypeCombo(nullptr);
-    GetDlgItemAs<CEdit>(kNumberEdit).LimitText(apx::profiles::kStepNumberWidth);
+    GetDlgItemAs<CEdit>(IDC_HSTEP_NUMBER).LimitText(apx::profiles::kStepNumberWidth);
     for (const ParamControls& p : kParams) {
         const apx::core::RealFieldFormat& format = apx::profiles::HeloStepParamFormat(p.param);
         GetDlgItemAs<CEdit>(p.edit).LimitText(format.GetWidth());
@@ -94,7 +88,7 @@ void CHProcStepForm::OnInitialUpdate() {
 
 CString CHProcStepForm::SelectedHelicopter() const {
     CString id;
-    if (GetComboCurSelText(this, kHelicopterCombo, id) < 0) return CString();
+    if (GetComboCurSelText(this, IDC_HSTEP_HELO, id) < 0) return CString();
     return apx::core::NormalizedKey(id, apx::profiles::kProfileAcftWidth);
 }
 
@@ -109,7 +103,7 @@ void CHProcStepForm::FillStepTypeCombo(const CTDbfObj* record) {
                                       : apx::profiles::HeloOperationList().IndexOfCode(
                                             profile.GetAt(apx::profiles::kProfileAcftWidth));
     }
-    auto& combo = GetDlgItemAs<CComboBox>(kStepTypeCombo);
+    auto& combo = GetDlgItemAs<CComboBox>(IDC_HSTEP_TYPE);
     apx::profiles::HeloStepTypeList().FillHeloStepTypeCombo(combo, operation);
     int at = 0;
     if (step != nullptr)
@@ -119,7 +113,7 @@ void CHProcStepForm::FillStepTypeCombo(const CTDbfObj* record) {
 }
 
 int CHProcStepForm::SelectedStepType() const {
-    auto& combo = GetDlgItemAs<CComboBox>(kStepTypeCombo);
+    auto& combo = GetDlgItemAs<CComboBox>(IDC_HSTEP_TYPE);
     const int at = combo.GetCurSel();
     return at < 0 ? -1 : static_cast<int>(combo.GetItemData(at));
 }
@@ -139,24 +133,24 @@ void CHProcStepForm::ShowParams(int stepType) {
 void CHProcStepForm::ShowRecord(CTDbfObj* record) {
     auto* step = dynamic_cast<CTHProcStep*>(record != nullptr ? record : GetCurrentRecord());
     if (step == nullptr) {
-        SetDlgItemText(kNumberEdit, "");
+        SetDlgItemText(IDC_HSTEP_NUMBER, "");
         for (const ParamControls& p : kParams) SetDlgItemText(p.edit, "");
         FillStepTypeCombo(nullptr);
         ShowParams(SelectedStepType());
         CProfileRowForm::ShowRecord(record);
         return;
     }
-    auto& helicopters = GetDlgItemAs<CComboBox>(kHelicopterCombo);
+    auto& helicopters = GetDlgItemAs<CComboBox>(IDC_HSTEP_HELO);
     const int at = helicopters.FindStringExact(-1, step->Helicopter());
     if (at >= 0 && at != helicopters.GetCurSel()) {
         helicopters.SetCurSel(at);
         FillProfileCombo();
     }
     CString profile;
-    step->GetComboText(profile, apx::profiles::kProfileCombo);
-    auto& profiles = GetDlgItemAs<CComboBox>(kProfileCombo);
+    step->GetComboText(profile, IDC_HSTEP_PROFILE);
+    auto& profiles = GetDlgItemAs<CComboBox>(IDC_HSTEP_PROFILE);
     if (const int row = profiles.FindStringExact(-1, profile); row >= 0) profiles.SetCurSel(row);
-    SetDlgItemText(kNumberEdit, Trimmed(step->stepNumber));
+    SetDlgItemText(IDC_HSTEP_NUMBER, Trimmed(step->stepNumber));
     FillStepTypeCombo(step);
     for (const ParamControls& p : kParams) SetDlgItemText(p.edit, Trimmed(step->Param(p.param)));
     ShowParams(step->GetStepTypeIndex());
@@ -169,7 +163,7 @@ int CHProcStepForm::ValidateRecord(CTDbfObj* record) {
     if (profile.IsEmpty()) return SelectedHelicopter().IsEmpty() ? 1 : 3;
     step->SetProfileKey(profile);
     CString number;
-    GetDlgItemText(kNumberEdit, number);
+    GetDlgItemText(IDC_HSTEP_NUMBER, number);
     if (apx::core::IsBlank(number)) return apx::profiles::kStepNumberField;
     step->stepNumber = number;
     const int type = SelectedStepType();
@@ -191,7 +185,7 @@ CStaticDoc::CTDbfObj* CHProcStepForm::NewRecordObject() {
     const CString profile = SelectedProfileKey();
     if (profile.IsEmpty()) {
         if (doc != nullptr)
-            doc->ShowIdMessage(SelectedHelicopter().IsEmpty() ? kNoHelicopter : kNoProfile, IDS_INPUT_ERROR);
+            doc->ShowIdMessage(SelectedHelicopter().IsEmpty() ? IDS_NO_HELICOPTER : IDS_NO_PROFILE, IDS_INPUT_ERROR);
         return nullptr;
     }
     auto* step = dynamic_cast<CTHProcStep*>(CProfileRowForm::NewRecordObject());
@@ -207,7 +201,7 @@ CStaticDoc::CTDbfObj* CHProcStepForm::NewRecordObject() {
 
 BOOL CHProcStepForm::IsControlEnabled(CWnd* child, BOOL enable) {
     const int id = child != nullptr ? child->GetDlgCtrlID() : 0;
-    if (id == kHelicopterCombo || id == kProfileCombo || id == kRecordList || dynamic_cast<CStatic*>(child) != nullptr)
+    if (id == IDC_HSTEP_HELO || id == IDC_HSTEP_PROFILE || id == kRecordList || dynamic_cast<CStatic*>(child) != nullptr)
         return TRUE;
     return enable && IsUserOrNew(GetCurrentRecord());
 }
@@ -216,14 +210,14 @@ BOOL CHProcStepForm::IsControlEnabled(CWnd* child, BOOL enable) {
 
 void CHProcStepForm::OnHelicopterChanged() {
     // The step is committed under its own profile first; a failed commit keeps it.
-    if (!CommitBeforeChoice(kHelicopterCombo)) return;
+    if (!CommitBeforeChoice(IDC_HSTEP_HELO)) return;
     FillProfileCombo();
     FillList(nullptr);
     ShowRecord(nullptr);
 }
 
 void CHProcStepForm::OnProfileChanged() {
-    if (!CommitBeforeChoice(kProfileCombo)) return;
+    if (!CommitBeforeChoice(IDC_HSTEP_PROFILE)) return;
     FillList(nullptr);
     ShowRecord(nullptr);
 }
@@ -236,11 +230,11 @@ BOOL CHProcStepForm::OnLookupHint(CDocument* sender, ChangeHint* hint) {
     // A helicopter or profile came, went or changed: both combos follow, keeping the choice.
     const CString helicopter = SelectedHelicopter(), profile = SelectedProfileText();
     FillHelicopterCombo();
-    auto& helicopters = GetDlgItemAs<CComboBox>(kHelicopterCombo);
+    auto& helicopters = GetDlgItemAs<CComboBox>(IDC_HSTEP_HELO);
     const int at = helicopters.FindStringExact(-1, helicopter);
     helicopters.SetCurSel(at >= 0 ? at : 0);
     FillProfileCombo();
-    auto& profiles = GetDlgItemAs<CComboBox>(kProfileCombo);
+    auto& profiles = GetDlgItemAs<CComboBox>(IDC_HSTEP_PROFILE);
     if (const int row = profiles.FindStringExact(-1, profile); row >= 0) profiles.SetCurSel(row);
     FillList(nullptr);
     ShowRecord(nullptr);
@@ -264,8 +258,8 @@ void CHProcStepForm::OnUpdateEditCommand(CCmdUI* ui) {
         return;
     }
     if (ui->m_nID == ID_EDIT_ADD_RECORD) {
-        ui->Enable(IsUserOrNew(current) && GetDlgItemAs<CComboBox>(kHelicopterCombo).GetCount() > 0 &&
-                   GetDlgItemAs<CComboBox>(kProfileCombo).GetCount() > 0);
+        ui->Enable(IsUserOrNew(current) && GetDlgItemAs<CComboBox>(IDC_HSTEP_HELO).GetCount() > 0 &&
+                   GetDlgItemAs<CComboBox>(IDC_HSTEP_PROFILE).GetCount() > 0);
         return;
     }
     if (!IsUserOrNew(current))

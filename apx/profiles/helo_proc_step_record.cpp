@@ -9,6 +9,7 @@
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
 #include "apx/profiles/helo_profile_record.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::profiles {
@@ -17,9 +18,6 @@ namespace {
 using rows::Fail;
 using rows::Justified;
 using rows::Upper;
-
-constexpr unsigned kPlaceholderHelicopter = 933;  // "XX"
-constexpr unsigned kMsgBadOperation = 12640;       // "The value %s is not a valid Operation type."
 
 constexpr unsigned kDuration = 1, kDistance = 2, kAltitude = 4, kSpeed = 8;
 // The parameters of each step type, in the order of the step-type list "SLACBYIXGHVEFD".
@@ -68,7 +66,7 @@ bool HeloStepUses(int stepType, HeloStepParam param) {
 
 CTHProcStep::CTHProcStep(std::uint8_t flags, bool bDefaults) : CTProfileRow(flags, bDefaults, kStepNumberWidth) {
     if (bDefaults) {
-        m_key = platform::loadString(kPlaceholderHelicopter).c_str();
+        m_key = platform::loadString(IDS_PLACEHOLDER_AIRCRAFT).c_str();
         stage = '1';
         HeloStepNumberFormat().Format(stepNumber, 1, false);
     } else {
@@ -141,15 +139,15 @@ int CTHProcStep::Validate(bool bFromFile, int* pField) {
     int failure = 0;
     if (bFromFile) {
         if (GetOperationIndex() < 0)
-            failure = Fail(pField, 2, kMsgBadOperation);
+            failure = Fail(pField, 2, IDS_BAD_OPERATION);
         else if (GetStepTypeIndex() < 0)
-            failure = Fail(pField, kStepTypeField, kMsgBadStepType);
+            failure = Fail(pField, kStepTypeField, IDS_BAD_STEP_TYPE);
         else if (profileId.GetLength() != kProfileIdWidth)
-            failure = Fail(pField, 3, core::kMsgLengthIncorrect);
+            failure = Fail(pField, 3, IDS_LENGTH_INCORRECT);
     } else if (m_key.GetLength() != kProfileAcftWidth) {
-        failure = Fail(pField, 1, core::kMsgLengthIncorrect);
+        failure = Fail(pField, 1, IDS_LENGTH_INCORRECT);
     } else if (profileId.GetLength() != kProfileIdWidth) {
-        failure = Fail(pField, 3, core::kMsgLengthIncorrect);
+        failure = Fail(pField, 3, IDS_LENGTH_INCORRECT);
     }
     if (failure != 0) return failure;
     // A row read with its profile is renamed as the profile is; a typed step keeps the
@@ -158,7 +156,7 @@ int CTHProcStep::Validate(bool bFromFile, int* pField) {
         m_renamed = true;
         if (pField != nullptr) *pField = 3;
     }
-    if (!std::isdigit(static_cast<unsigned char>(stage))) return Fail(pField, 4, core::kMsgValueInvalid);
+    if (!std::isdigit(static_cast<unsigned char>(stage))) return Fail(pField, 4, IDS_VALUE_INVALID);
     if (const int id = HeloStepNumberFormat().Validate(stepNumber, false); id != 0)
         return Fail(pField, kStepNumberField, id);
     for (HeloStepParam param : kHeloStepParams) {

@@ -16,7 +16,6 @@ namespace apx::profiles {
 inline constexpr int kHeloStepFieldCount = 10;
 inline constexpr int kStepNumberField = 5;
 inline constexpr int kStepTypeField = 6;
-inline constexpr unsigned kMsgBadStepType = 12641;  // "The value %s is not a valid Procedure Step type."
 
 // The step parameters, by their field numbers.
 enum class HeloStepParam { Duration = 7, Distance = 8, Altitude = 9, Speed = 10 };

@@ -16,8 +16,6 @@ using apx::profiles::CTHProfile;
 
 namespace {
 
-constexpr unsigned kNoHelicopter = 12679;
-constexpr unsigned kNoParent = 12672;
 constexpr unsigned kAircraftList = 484;
 
 const std::vector<const char*> kHeadings = {"  ACFT      ", "OP", "PROFILE ", "S",      "WEIGHT ", "D ",
@@ -71,13 +69,13 @@ int CHProfDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
 unsigned CHProfDoc::CheckKeyUnique(const CTDbfObj* record) const {
     if (const CHeloDoc* helicopters = CHeloDoc::GetHeloDoc(m_locationFlags & apx::app::kLocationStudy);
         helicopters != nullptr && !helicopters->HasKey(static_cast<const CTHProfile*>(record)->Helicopter()))
-        return kNoHelicopter;
+        return IDS_NO_HELICOPTER;
     return CAPXDoc::CheckKeyUnique(record);
 }
 
 unsigned CHProfDoc::ValidateRecord(CTDbfObj* record) {
     const unsigned id = CheckKeyUnique(record);
-    return id == kNoParent || id == kNoHelicopter ? IDS_RECORD_NOT_NEEDED : id;
+    return id == IDS_NO_PARENT || id == IDS_NO_HELICOPTER ? IDS_RECORD_NOT_NEEDED : id;
 }
 
 // ---- Changes

@@ -24,12 +24,12 @@ public:
     BOOL GetColumnHeading(CString& out, int field, int layout) const override;
     int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
 
-    // The helicopter must be stored (12679), then the key unique.
+    // The helicopter must be stored (IDS_NO_HELICOPTER), then the key unique.
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     unsigned ValidateRecord(CTDbfObj* record) override;
 
     unsigned RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source, BOOL notify) override;
-    // A deleted helicopter: its procedure steps go first (12329 when their table cannot be
+    // A deleted helicopter: its procedure steps go first (IDS_RELATED_CHILD_NOT_OPENED when their table cannot be
     // opened, and nothing is deleted), then its profiles; the steps come back when the
     // profiles cannot go.
     unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,

@@ -12,11 +12,6 @@ using apx::profiles::CTHProfile;
 
 namespace {
 
-constexpr unsigned kNoHelicopter = 12679;
-constexpr int kHelicopterCombo = 871;
-constexpr int kOperationCombo = 485;
-constexpr int kDirectivityCheck = 876;
-constexpr int kTrackCheck = 877;
 constexpr int kWheelsField = 11;
 constexpr int kHeadingEdits[] = {523, 524, 525, 526};
 constexpr int kHeadingLabels[] = {622, 608, 609, 610};
@@ -34,29 +29,29 @@ char CodeOf(bool on) { return apx::profiles::NoYesList().CodeAt(on ? 1 : 0); }
 IMPLEMENT_DYNCREATE(CHProfForm, CProfForm)
 
 BEGIN_MESSAGE_MAP(CHProfForm, CProfForm)
-ON_CBN_SELCHANGE(kHelicopterCombo, OnAirplaneChange)
-ON_CBN_SELCHANGE(kOperationCombo, OnOperationChange)
+ON_CBN_SELCHANGE(IDC_HPROF_HELO, OnAirplaneChange)
+ON_CBN_SELCHANGE(IDC_HPROF_OP, OnOperationChange)
 ON_UPDATE_COMMAND_UI(ID_EDIT_ADD_RECORD, OnUpdateAddRecord)
 END_MESSAGE_MAP()
 
-CHProfForm::CHProfForm() : CProfForm(IDD_HPROF_FORM, kHelicopterCombo) {}
+CHProfForm::CHProfForm() : CProfForm(IDD_HPROF_FORM, IDC_HPROF_HELO) {}
 
 void CHProfForm::FillAircraftCombo() {
-    auto& helicopters = GetDlgItemAs<CComboBox>(kHelicopterCombo);
+    auto& helicopters = GetDlgItemAs<CComboBox>(IDC_HPROF_HELO);
     helicopters.ResetContent();
     if (const CHeloDoc* doc = CHeloDoc::GetHeloDoc(1)) doc->FillKeyCombo(&helicopters, static_cast<const char*>(nullptr));
 }
 
 bool CHProfForm::IsAircraftDocument(const CDocument* doc) const { return dynamic_cast<const CHeloDoc*>(doc) != nullptr; }
 
-unsigned CHProfForm::NoAircraftMessage() const { return kNoHelicopter; }
+unsigned CHProfForm::NoAircraftMessage() const { return IDS_NO_HELICOPTER; }
 
 const apx::core::CodeList& CHProfForm::Operations() const { return apx::profiles::HeloOperationList(); }
 
 void CHProfForm::OnInitialUpdate() {
     for (int id : kHeadingEdits) GetDlgItemAs<CEdit>(id).LimitText(apx::profiles::HeloHeadingFormat().GetWidth());
-    CheckDlgButton(kDirectivityCheck, BST_CHECKED);
-    CheckDlgButton(kTrackCheck, BST_CHECKED);
+    CheckDlgButton(IDC_HPROF_DIRECTIVITY, BST_CHECKED);
+    CheckDlgButton(IDC_HPROF_TRACK, BST_CHECKED);
     CProfForm::OnInitialUpdate();
 }
 
@@ -89,23 +84,23 @@ void CHProfForm::ShowRecord(CTDbfObj* record) {
     CProfForm::ShowRecord(record);
     auto* profile = dynamic_cast<CTHProfile*>(record != nullptr ? record : GetCurrentRecord());
     if (profile == nullptr) {
-        CheckDlgButton(kDirectivityCheck, BST_UNCHECKED);
-        CheckDlgButton(kTrackCheck, BST_UNCHECKED);
+        CheckDlgButton(IDC_HPROF_DIRECTIVITY, BST_UNCHECKED);
+        CheckDlgButton(IDC_HPROF_TRACK, BST_UNCHECKED);
         for (int id : kHeadingEdits) SetDlgItemText(id, kNewHeading);
-        for (int id : {kDirectivityCheck, kTrackCheck}) GetDlgItem(id)->EnableWindow(FALSE);
-        GetDlgItem(kOperationCombo)->EnableWindow(FALSE);
-        ShowHeadings(GetComboCurSel(this, kOperationCombo));
+        for (int id : {IDC_HPROF_DIRECTIVITY, IDC_HPROF_TRACK}) GetDlgItem(id)->EnableWindow(FALSE);
+        GetDlgItem(IDC_HPROF_OP)->EnableWindow(FALSE);
+        ShowHeadings(GetComboCurSel(this, IDC_HPROF_OP));
         return;
     }
-    CheckDlgButton(kDirectivityCheck, profile->useDirectivity == 'Y' ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(kTrackCheck, profile->useTrack == 'Y' ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_HPROF_DIRECTIVITY, profile->useDirectivity == 'Y' ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_HPROF_TRACK, profile->useTrack == 'Y' ? BST_CHECKED : BST_UNCHECKED);
     for (std::size_t i = 0; i < profile->headings.size(); ++i) {
         CString heading = profile->headings[i];
         apx::core::TrimBlanks(heading);
         SetDlgItemText(kHeadingEdits[i], heading);
     }
     const bool editable = IsUserOrNew(profile);
-    for (int id : {kDirectivityCheck, kTrackCheck}) GetDlgItem(id)->EnableWindow(editable);
+    for (int id : {IDC_HPROF_DIRECTIVITY, IDC_HPROF_TRACK}) GetDlgItem(id)->EnableWindow(editable);
     for (int id : kHeadingEdits) GetDlgItem(id)->EnableWindow(editable);
     ShowHeadings(Operations().IndexOfCode(profile->opCode));
 }
@@ -113,8 +108,8 @@ void CHProfForm::ShowRecord(CTDbfObj* record) {
 int CHProfForm::ValidateRecord(CTDbfObj* record) {
     if (const int field = CProfForm::ValidateRecord(record); field != 0) return field;
     auto* profile = static_cast<CTHProfile*>(record);
-    profile->useDirectivity = CodeOf(IsDlgButtonChecked(kDirectivityCheck) == BST_CHECKED);
-    profile->useTrack = CodeOf(IsDlgButtonChecked(kTrackCheck) == BST_CHECKED);
+    profile->useDirectivity = CodeOf(IsDlgButtonChecked(IDC_HPROF_DIRECTIVITY) == BST_CHECKED);
+    profile->useTrack = CodeOf(IsDlgButtonChecked(IDC_HPROF_TRACK) == BST_CHECKED);
     for (std::size_t i = 0; i < profile->headings.size(); ++i) {
         CString heading;
         GetDlgItemText(kHeadingEdits[i], heading);
@@ -133,4 +128,4 @@ CStaticDoc::CTDbfObj* CHProfForm::NewRecordObject() {
     return profile;
 }
 
-void CHProfForm::OnOperationChange() { ShowHeadings(GetComboCurSel(this, kOperationCombo)); }
+void CHProfForm::OnOperationChange() { ShowHeadings(GetComboCurSel(this, IDC_HPROF_OP)); }

@@ -8,6 +8,7 @@
 #include "apx/core/tables/record_messages.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
+#include "apx/res/ids.h"
 
 namespace apx::profiles {
 namespace {
@@ -86,24 +87,24 @@ int CTHProfile::Validate(bool bFromFile, int* pField) {
     int failure = 0;
     if (bFromFile) {
         if (HeloOperationList().IndexOfCode(opCode) < 0)
-            failure = Fail(pField, 2, core::kMsgValueInvalidForType);
+            failure = Fail(pField, 2, IDS_VALUE_INVALID_TYPE);
         else if (profileId.GetLength() != kProfileIdWidth)
-            failure = Fail(pField, 3, core::kMsgLengthIncorrect);
+            failure = Fail(pField, 3, IDS_LENGTH_INCORRECT);
     } else if (m_key.GetLength() != kProfileAcftWidth) {
-        failure = Fail(pField, 1, core::kMsgLengthIncorrect);
+        failure = Fail(pField, 1, IDS_LENGTH_INCORRECT);
     } else if (profileId.GetLength() != kProfileIdWidth) {
-        failure = Fail(pField, 3, core::kMsgLengthIncorrect);
+        failure = Fail(pField, 3, IDS_LENGTH_INCORRECT);
     }
     if (failure != 0) return failure;
     if ((m_flags & (core::kRecordUserData | core::kRecordNew)) && MarkReservedHeloProfileId(profileId)) {
         m_renamed = true;
         if (pField != nullptr) *pField = 3;
     }
-    if (!std::isdigit(static_cast<unsigned char>(stage))) return Fail(pField, 4, core::kMsgValueInvalid);
+    if (!std::isdigit(static_cast<unsigned char>(stage))) return Fail(pField, 4, IDS_VALUE_INVALID);
     const bool metric = (m_flags & core::kRecordMetric) != 0;
     if (const int id = ProfileWeightFormat().Validate(weight, metric); id != 0) return Fail(pField, kWeightField, id);
-    if (NoYesList().IndexOfCode(useDirectivity) < 0) return Fail(pField, 6, core::kMsgValueInvalidForType);
-    if (NoYesList().IndexOfCode(useTrack) < 0) return Fail(pField, 7, core::kMsgValueInvalidForType);
+    if (NoYesList().IndexOfCode(useDirectivity) < 0) return Fail(pField, 6, IDS_VALUE_INVALID_TYPE);
+    if (NoYesList().IndexOfCode(useTrack) < 0) return Fail(pField, 7, IDS_VALUE_INVALID_TYPE);
     for (int i = 0; i < kHeloHeadingCount; ++i)
         if (const int id = HeloHeadingFormat().Parse(headings[static_cast<std::size_t>(i)], false); id != 0)
             return Fail(pField, kFirstHeadingField + i, id);

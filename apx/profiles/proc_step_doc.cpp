@@ -27,17 +27,6 @@ using apx::profiles::CTProfile;
 
 namespace {
 
-constexpr unsigned kNoParent = 12672;
-constexpr unsigned kNoCivilAirplane = 12676;
-constexpr unsigned kNoNoiseGroup = 12675;
-constexpr unsigned kNoFlaps = 12683;
-constexpr unsigned kNoThrustData = 12684;
-constexpr unsigned kNoProfile = 12685;
-constexpr unsigned kUnsupportedThrustType = 12704;
-constexpr unsigned kStepsInUse = 12485;
-constexpr unsigned kNoiseParametersDiffer = 12497;
-constexpr unsigned kUserThrustIncompatible = 12645;
-constexpr unsigned kStandardThrustIncompatible = 12646;
 constexpr int kThrustField = 11;
 
 const std::vector<const char*> kHeadings = {"ACFT        ", "OP", "PROFILE ", "S",     " #",       "S",
@@ -184,15 +173,15 @@ unsigned CProcStepDoc::ParentCheck(const CTDbfObj* record) const {
     const auto* step = static_cast<const CTProcStep*>(record);
     if (const CProfDoc* profiles = CProfDoc::GetProfDoc(m_locationFlags & apx::app::kLocationStudy);
         profiles == nullptr || !profiles->HasKey(step->ProfileKey()))
-        return kNoProfile;
+        return IDS_NO_PROFILE;
     const int packed = GetAcftNoiseTypes(step->Aircraft());
-    if (packed < 0) return kNoThrustData;
-    if (!OwnUnit(ThrustTypeOf(packed))) return kUnsupportedThrustType;
+    if (packed < 0) return IDS_NO_THRUST_DATA;
+    if (!OwnUnit(ThrustTypeOf(packed))) return IDS_UNSUPPORTED_THRUST_TYPE;
     const CString airplane = Padded(step->Aircraft(), apx::profiles::kProfileAcftWidth);
     if (apx::profiles::StepHasFlaps(step->GetStepTypeIndex())) {
         const CFlapDoc* flaps = OpenStudyDoc<CFlapDoc>(RUNTIME_CLASS(CFlapDoc));
         if (flaps == nullptr || !flaps->HasKey(airplane + Padded(step->flapId, apx::profiles::kStepFlapWidth)))
-            return kNoFlaps;
+            return IDS_NO_FLAPS;
     }
     if (step->UsesThrustType() && NeedsThrustRow(step->GetThrustTypeIndex())) {
         const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(1);
@@ -200,7 +189,7 @@ unsigned CProcStepDoc::ParentCheck(const CTDbfObj* record) const {
         const CStaticDoc* thrusts = kind == 0   ? static_cast<const CStaticDoc*>(OpenStudyDoc<CJetThrustDoc>(RUNTIME_CLASS(CJetThrustDoc)))
                                     : kind == 1 ? static_cast<const CStaticDoc*>(OpenStudyDoc<CPropThrustDoc>(RUNTIME_CLASS(CPropThrustDoc)))
                                                 : nullptr;
-        if (thrusts == nullptr || !thrusts->HasKey(airplane + CString(step->thrustType, 1))) return kNoThrustData;
+        if (thrusts == nullptr || !thrusts->HasKey(airplane + CString(step->thrustType, 1))) return IDS_NO_THRUST_DATA;
     }
     return 0;
 }
@@ -214,7 +203,7 @@ unsigned CProcStepDoc::CheckKeyUnique(const CTDbfObj* record) const {
 unsigned CProcStepDoc::ValidateRecord(CTDbfObj* record) {
     ParentCheckScope scope(m_parentCheck);
     const unsigned id = CheckKeyUnique(record);
-    return id == kNoParent || id == kNoCivilAirplane || id == kNoProfile ? IDS_RECORD_NOT_NEEDED : id;
+    return id == IDS_NO_PARENT || id == IDS_NO_CIVIL_AIRPLANE || id == IDS_NO_PROFILE ? IDS_RECORD_NOT_NEEDED : id;
 }
 
 std::unique_ptr<CStaticDoc::CTDbfObj> CProcStepDoc::ChartKeyOf(const CTDbfObj* row) const {
@@ -272,7 +261,7 @@ BOOL CProcStepDoc::CheckThrustSettings() {
             previous = text.Aircraft();
             const int packed = GetAcftNoiseTypes(previous);
             npdType = packed < 0 ? apx::noise::kThrustOther : ThrustTypeOf(packed);
-            if (packed < 0) refused = kNoNoiseGroup;
+            if (packed < 0) refused = IDS_NO_NOISE_GROUP;
         }
         const unsigned caption = text.ParamCaption(3);
         if (refused == 0 && apx::profiles::IsThrustCaption(caption) && npdType != apx::noise::kThrustOther) {
@@ -280,7 +269,7 @@ BOOL CProcStepDoc::CheckThrustSettings() {
             CString value = text.params[2];
             if (apx::profiles::GetNpdThrustValueFormat(npdType).Parse(value, false) != 0) {
                 marked.push_back(step);
-                refused = step->HasFlag(apx::core::kRecordUserData) ? kUserThrustIncompatible : kStandardThrustIncompatible;
+                refused = step->HasFlag(apx::core::kRecordUserData) ? IDS_USER_THRUST_INCOMPATIBLE : IDS_STANDARD_THRUST_INCOMPATIBLE;
                 field = kThrustField;
             } else {
                 apx::profiles::NormalizeStepThrustText(value, apx::noise::kThrustOther);
@@ -343,7 +332,7 @@ unsigned CProcStepDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, con
 // ---- Related records deleted
 
 unsigned CProcStepDoc::RefuseInUse() {
-    ShowIdMessage(kStepsInUse, IDS_INPUT_ERROR);
+    ShowIdMessage(IDS_STEPS_IN_USE, IDS_INPUT_ERROR);
     return IDS_DEPENDENT_FAILED;
 }
 
@@ -404,7 +393,7 @@ unsigned CProcStepDoc::NoiseIdentifierChanged(const CTDbfObj* now, const CTDbfOb
     std::vector<CDbfObj*> steps;
     m_index.FindMatches(IndexKeyOf(CTProcStep::AirplanePattern(old->Id())), steps);
     if (!steps.empty()) {
-        ShowIdMessage(kNoiseParametersDiffer, IDS_INPUT_ERROR);
+        ShowIdMessage(IDS_NOISE_PARAMETERS_DIFFER, IDS_INPUT_ERROR);
         return IDS_DEPENDENT_FAILED;
     }
     if (notify) {

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "apx/profiles/profile_row_doc.h"
+#include "apx/res/ids.h"
 
 class CProcStepDoc : public CProfileRowDoc {
     DECLARE_DYNCREATE(CProcStepDoc)
 public:
     static constexpr unsigned kAircraftCombo = 484;
-    static constexpr unsigned kFlapCombo = 548;
+    static constexpr unsigned kFlapCombo = IDC_STEP_FLAP;
     static constexpr unsigned kThrustCombo = 613;
 
     CProcStepDoc();
@@ -39,8 +40,8 @@ public:
     BOOL GetColumnHeading(CString& out, int field, int layout) const override;
     int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
 
-    // On commit and merge: the profile (12685), the airplane's noise (12684, 12704), the
-    // flap (12683) and the thrust coefficients (12684), then the key. Otherwise the key.
+    // On commit and merge: the profile (IDS_NO_PROFILE), the airplane's noise (IDS_NO_THRUST_DATA, IDS_UNSUPPORTED_THRUST_TYPE), the
+    // flap (IDS_NO_FLAPS) and the thrust coefficients (IDS_NO_THRUST_DATA), then the key. Otherwise the key.
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     unsigned ValidateRecord(CTDbfObj* record) override;
     unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) override;

@@ -30,14 +30,6 @@ namespace {
 
 using apx::profiles::rows::Trimmed;
 
-constexpr unsigned kNoCivilAirplane = 12676;
-constexpr unsigned kNoFlaps = 12683;
-constexpr unsigned kNoProfile = 12685;
-constexpr int kAircraftCombo = 484;
-constexpr int kNumberEdit = 571;
-constexpr int kStepCombo = 572;
-constexpr int kFlapCombo = 548;
-constexpr int kThrustCombo = 613;
 constexpr int kFlapLabel = 618, kThrustLabel = 619, kNumberLabel = 623, kStepLabel = 624;
 constexpr int kParamEdits[] = {574, 575, 576};
 constexpr int kParamLabels[] = {620, 621, 622};
@@ -66,22 +58,22 @@ CString ParamShown(const CTProcStep& step, int param) {
 IMPLEMENT_DYNCREATE(CProcStepForm, CProfileRowForm)
 
 BEGIN_MESSAGE_MAP(CProcStepForm, CProfileRowForm)
-ON_CBN_SELCHANGE(kAircraftCombo, OnAircraftChanged)
+ON_CBN_SELCHANGE(IDC_STEP_ACFT, OnAircraftChanged)
 ON_CBN_SELCHANGE(kProfileCombo, OnProfileChanged)
-ON_CBN_SELCHANGE(kStepCombo, OnStepTypeChanged)
-ON_CBN_SELCHANGE(kThrustCombo, OnThrustTypeChanged)
+ON_CBN_SELCHANGE(IDC_STEP_TYPE, OnStepTypeChanged)
+ON_CBN_SELCHANGE(IDC_STEP_THRUST, OnThrustTypeChanged)
 END_MESSAGE_MAP()
 
-CProcStepForm::CProcStepForm() : CProfileRowForm(IDD_PROC_STEP_FORM, kAircraftCombo) {}
+CProcStepForm::CProcStepForm() : CProfileRowForm(IDD_PROC_STEP_FORM, IDC_STEP_ACFT) {}
 
 // ---- Start
 
 void CProcStepForm::OnInitialUpdate() {
     FillAirplaneCombo();
-    auto& airplanes = GetDlgItemAs<CComboBox>(kAircraftCombo);
+    auto& airplanes = GetDlgItemAs<CComboBox>(IDC_STEP_ACFT);
     if (airplanes.GetCurSel() < 0 && airplanes.GetCount() > 0) airplanes.SetCurSel(0);
     FillProfileCombo();
-    GetDlgItemAs<CEdit>(kNumberEdit).LimitText(kStepNumberWidth);
+    GetDlgItemAs<CEdit>(IDC_STEP_NUMBER).LimitText(kStepNumberWidth);
     for (std::size_t i = 0; i < 3; ++i) GetDlgItemAs<CEdit>(kParamEdits[i]).LimitText(kStepParamWidths[i]);
     CProfileRowForm::OnInitialUpdate();
     RefillChoices(GetCurrentRecord());
@@ -92,7 +84,7 @@ void CProcStepForm::OnInitialUpdate() {
 
 CString CProcStepForm::SelectedAirplane() const {
     CString id;
-    if (GetComboCurSelText(this, kAircraftCombo, id) < 0) return CString();
+    if (GetComboCurSelText(this, IDC_STEP_ACFT, id) < 0) return CString();
     return apx::aircraft::NormalizedAirplaneId(id);
 }
 
@@ -104,13 +96,13 @@ int CProcStepForm::SelectedOpType() const {
 
 int CProcStepForm::SelectedStepType() const {
     CString text;
-    if (GetComboCurSelText(this, kStepCombo, text) < 0) return -1;
+    if (GetComboCurSelText(this, IDC_STEP_TYPE, text) < 0) return -1;
     return IndexOfText(StepTypeList(), text);
 }
 
 int CProcStepForm::SelectedThrustType() const {
     CString text;
-    if (GetComboCurSelText(this, kThrustCombo, text) < 0) return -1;
+    if (GetComboCurSelText(this, IDC_STEP_THRUST, text) < 0) return -1;
     return IndexOfText(StepThrustList(), text);
 }
 
@@ -127,9 +119,9 @@ bool CProcStepForm::PasteSuitsOwner(const CTProfileRow& row) const {
 // ---- The lists
 
 void CProcStepForm::FillAirplaneCombo() {
-    auto& combo = GetDlgItemAs<CComboBox>(kAircraftCombo);
+    auto& combo = GetDlgItemAs<CComboBox>(IDC_STEP_ACFT);
     CString selected;
-    GetComboCurSelText(this, kAircraftCombo, selected);
+    GetComboCurSelText(this, IDC_STEP_ACFT, selected);
     if (const auto* doc = dynamic_cast<const CProcStepDoc*>(GetTableDoc()))
         doc->FillKeyCombo(&combo, nullptr, CProcStepDoc::kAircraftCombo);
     else
@@ -150,7 +142,7 @@ void CProcStepForm::FillProfileCombo() {
 }
 
 void CProcStepForm::FillFlapCombo(const CTDbfObj* record) {
-    auto& combo = GetDlgItemAs<CComboBox>(kFlapCombo);
+    auto& combo = GetDlgItemAs<CComboBox>(IDC_STEP_FLAP);
     const auto* step = dynamic_cast<const CTProcStep*>(record);
     combo.ResetContent();
     const int stepType = step != nullptr ? step->GetStepTypeIndex() : SelectedStepType();
@@ -164,20 +156,20 @@ void CProcStepForm::FillFlapCombo(const CTDbfObj* record) {
     std::vector<CStaticDoc::CDbfObj*> rows;
     flaps->FindRecords(airplane + CString(apx::core::kKeyWildcard, kStepFlapWidth), rows);
     for (const CStaticDoc::CDbfObj* row : rows) combo.AddString(Trimmed(row->GetKey().Mid(kProfileAcftWidth)));
-    SelectText(kFlapCombo, step != nullptr ? Trimmed(step->flapId) : CString());
+    SelectText(IDC_STEP_FLAP, step != nullptr ? Trimmed(step->flapId) : CString());
 }
 
 void CProcStepForm::FillStepTypeCombo(const CTDbfObj* record) {
-    auto& combo = GetDlgItemAs<CComboBox>(kStepCombo);
+    auto& combo = GetDlgItemAs<CComboBox>(IDC_STEP_TYPE);
     const auto* step = dynamic_cast<const CTProcStep*>(record);
     int op = step != nullptr ? step->GetOpTypeIndex() : SelectedOpType();
     if (op < 0) op = kOpDep;
     StepTypeList().FillStepTypeCombo(combo, op);
-    SelectText(kStepCombo, step != nullptr ? StepTypeList().GetTextAt(step->GetStepTypeIndex()) : CString());
+    SelectText(IDC_STEP_TYPE, step != nullptr ? StepTypeList().GetTextAt(step->GetStepTypeIndex()) : CString());
 }
 
 void CProcStepForm::FillThrustCombo(const CTDbfObj* record) {
-    auto& combo = GetDlgItemAs<CComboBox>(kThrustCombo);
+    auto& combo = GetDlgItemAs<CComboBox>(IDC_STEP_THRUST);
     const auto* step = dynamic_cast<const CTProcStep*>(record);
     const int op = step != nullptr ? step->GetOpTypeIndex() : SelectedOpType();
     const int stepType = step != nullptr ? step->GetStepTypeIndex() : SelectedStepType();
@@ -201,7 +193,7 @@ void CProcStepForm::FillThrustCombo(const CTDbfObj* record) {
             }
         }
     }
-    SelectText(kThrustCombo, step != nullptr ? StepThrustList().GetTextAt(step->GetThrustTypeIndex()) : CString());
+    SelectText(IDC_STEP_THRUST, step != nullptr ? StepThrustList().GetTextAt(step->GetThrustTypeIndex()) : CString());
 }
 
 void CProcStepForm::RefillChoices(const CTDbfObj* record) {
@@ -215,9 +207,9 @@ void CProcStepForm::GetRecordText(CString& out, const CTDbfObj* record, int cont
     const auto* step = dynamic_cast<const CTProcStep*>(record);
     if (step == nullptr) return;
     switch (controlId) {
-    case kFlapCombo: out = Trimmed(step->flapId); break;
-    case kStepCombo: out = StepTypeList().GetTextAt(step->GetStepTypeIndex()); break;
-    case kThrustCombo: out = StepThrustList().GetTextAt(step->GetThrustTypeIndex()); break;
+    case IDC_STEP_FLAP: out = Trimmed(step->flapId); break;
+    case IDC_STEP_TYPE: out = StepTypeList().GetTextAt(step->GetStepTypeIndex()); break;
+    case IDC_STEP_THRUST: out = StepThrustList().GetTextAt(step->GetThrustTypeIndex()); break;
     default: break;
     }
 }
@@ -241,7 +233,7 @@ void CProcStepForm::ShowStepParams(int opType, int stepType, const CTDbfObj* rec
     const auto* step = dynamic_cast<const CTProcStep*>(record);
     const auto* current = dynamic_cast<const CTProcStep*>(GetCurrentRecord());
     const bool flaps = StepHasFlaps(stepType);
-    GetDlgItem(kFlapCombo)->ShowWindow(flaps ? SW_SHOW : SW_HIDE);
+    GetDlgItem(IDC_STEP_FLAP)->ShowWindow(flaps ? SW_SHOW : SW_HIDE);
     GetDlgItem(kFlapLabel)->ShowWindow(flaps ? SW_SHOW : SW_HIDE);
     if (flaps) {
         CString flap;
@@ -249,20 +241,20 @@ void CProcStepForm::ShowStepParams(int opType, int stepType, const CTDbfObj* rec
             flap = Trimmed(step->flapId);
         else if (current != nullptr && StepHasFlaps(current->GetStepTypeIndex()))
             flap = Trimmed(current->flapId);
-        auto& combo = GetDlgItemAs<CComboBox>(kFlapCombo);
+        auto& combo = GetDlgItemAs<CComboBox>(IDC_STEP_FLAP);
         if (!flap.IsEmpty() && combo.FindStringExact(-1, flap) < 0) FillFlapCombo(step);
-        SelectText(kFlapCombo, flap);
+        SelectText(IDC_STEP_FLAP, flap);
     }
     const bool thrust = StepUsesThrustType(opType, stepType);
-    GetDlgItem(kThrustCombo)->ShowWindow(thrust ? SW_SHOW : SW_HIDE);
+    GetDlgItem(IDC_STEP_THRUST)->ShowWindow(thrust ? SW_SHOW : SW_HIDE);
     GetDlgItem(kThrustLabel)->ShowWindow(thrust ? SW_SHOW : SW_HIDE);
     int thrustType = kThrNone;
     if (thrust) {
-        auto& combo = GetDlgItemAs<CComboBox>(kThrustCombo);
+        auto& combo = GetDlgItemAs<CComboBox>(IDC_STEP_THRUST);
         if (step != nullptr) {
             const CString name = StepThrustList().GetTextAt(step->GetThrustTypeIndex());
             if (combo.FindStringExact(-1, name) < 0) FillThrustCombo(step);
-            SelectText(kThrustCombo, name);
+            SelectText(IDC_STEP_THRUST, name);
         } else if (combo.GetCurSel() < 0 && combo.GetCount() > 0) {
             combo.SetCurSel(0);
         }
@@ -288,14 +280,14 @@ void CProcStepForm::ShowStepParams(int opType, int stepType, const CTDbfObj* rec
 void CProcStepForm::ShowRecord(CTDbfObj* record) {
     auto* step = dynamic_cast<CTProcStep*>(record != nullptr ? record : GetCurrentRecord());
     if (step == nullptr) {
-        SetDlgItemText(kNumberEdit, "");
+        SetDlgItemText(IDC_STEP_NUMBER, "");
     } else {
         const CString airplane = Trimmed(step->Aircraft());
         CString profile;
         step->GetComboText(profile, kProfileCombo);
         const bool airplaneChanged = Trimmed(SelectedAirplane()) != airplane;
         if (airplaneChanged) {
-            SelectText(kAircraftCombo, airplane);
+            SelectText(IDC_STEP_ACFT, airplane);
             FillProfileCombo();
             FillFlapCombo(step);
         }
@@ -307,8 +299,8 @@ void CProcStepForm::ShowRecord(CTDbfObj* record) {
         } else if (SelectedStepType() != step->GetStepTypeIndex()) {
             FillThrustCombo(step);
         }
-        SelectText(kStepCombo, StepTypeList().GetTextAt(step->GetStepTypeIndex()));
-        SetDlgItemText(kNumberEdit, Trimmed(step->stepNumber));
+        SelectText(IDC_STEP_TYPE, StepTypeList().GetTextAt(step->GetStepTypeIndex()));
+        SetDlgItemText(IDC_STEP_NUMBER, Trimmed(step->stepNumber));
     }
     const int stepType = step != nullptr ? step->GetStepTypeIndex() : SelectedStepType();
     ShowStepParams(SelectedOpType(), stepType, step);
@@ -330,7 +322,7 @@ int CProcStepForm::ValidateRecord(CTDbfObj* record) {
     step->SetProfileKey(profile);
     step->npdThrustType = apx::noise::GetNpdThrustTypeCode(std::max(0, GetSelectedNpdType()));
     CString number;
-    GetDlgItemText(kNumberEdit, number);
+    GetDlgItemText(IDC_STEP_NUMBER, number);
     if (apx::core::IsBlank(number)) return 5;
     step->stepNumber = number;
     const int stepType = SelectedStepType();
@@ -340,7 +332,7 @@ int CProcStepForm::ValidateRecord(CTDbfObj* record) {
         step->flapId = current != nullptr ? current->flapId : CString(kNoFlapId);
     } else {
         CString flap;
-        if (GetComboCurSelText(this, kFlapCombo, flap) < 0) return 7;
+        if (GetComboCurSelText(this, IDC_STEP_FLAP, flap) < 0) return 7;
         step->flapId = Trimmed(flap);
         apx::core::PadRight(step->flapId, kStepFlapWidth, ' ');
     }
@@ -389,18 +381,18 @@ int CProcStepForm::ValidateRecord(CTDbfObj* record) {
 CStaticDoc::CTDbfObj* CProcStepForm::NewRecordObject() {
     const CStaticDoc* doc = GetTableDoc();
     if (SelectedAirplane().IsEmpty()) {
-        if (doc != nullptr) doc->ShowIdMessage(kNoCivilAirplane, IDS_INPUT_ERROR);
+        if (doc != nullptr) doc->ShowIdMessage(IDS_NO_CIVIL_AIRPLANE, IDS_INPUT_ERROR);
         return nullptr;
     }
     const CString profile = SelectedProfileKey();
     if (profile.IsEmpty()) {
-        if (doc != nullptr) doc->ShowIdMessage(kNoProfile, IDS_INPUT_ERROR);
+        if (doc != nullptr) doc->ShowIdMessage(IDS_NO_PROFILE, IDS_INPUT_ERROR);
         return nullptr;
     }
     const int stepType = SelectedStepType();
-    auto& flaps = GetDlgItemAs<CComboBox>(kFlapCombo);
+    auto& flaps = GetDlgItemAs<CComboBox>(IDC_STEP_FLAP);
     if (StepHasFlaps(stepType) && flaps.GetCount() == 0) {
-        if (doc != nullptr) doc->ShowIdMessage(kNoFlaps, IDS_INPUT_ERROR);
+        if (doc != nullptr) doc->ShowIdMessage(IDS_NO_FLAPS, IDS_INPUT_ERROR);
         return nullptr;
     }
     auto* step = dynamic_cast<CTProcStep*>(CProfileRowForm::NewRecordObject());
@@ -443,7 +435,7 @@ BOOL CProcStepForm::AskCommitIfChanged(const CTDbfObj* record, BOOL ask) {
 
 BOOL CProcStepForm::IsControlEnabled(CWnd* child, BOOL enable) {
     const int id = child != nullptr ? child->GetDlgCtrlID() : 0;
-    if (id == kAircraftCombo || id == kProfileCombo) return TRUE;
+    if (id == IDC_STEP_ACFT || id == kProfileCombo) return TRUE;
     const auto* step = dynamic_cast<const CTProcStep*>(GetCurrentRecord());
     if (step == nullptr) return FALSE;
     if (id == kRecordList) return TRUE;
@@ -452,12 +444,12 @@ BOOL CProcStepForm::IsControlEnabled(CWnd* child, BOOL enable) {
     switch (id) {
     case kNumberLabel:
     case kStepLabel: return TRUE;
-    case kNumberEdit:
-    case kStepCombo: return editable;
+    case IDC_STEP_NUMBER:
+    case IDC_STEP_TYPE: return editable;
     case kFlapLabel: return StepHasFlaps(stepType);
-    case kFlapCombo: return editable && StepHasFlaps(stepType);
-    case kThrustLabel: return GetDlgItemAs<CComboBox>(kThrustCombo).GetCount() > 0;
-    case kThrustCombo: return editable && GetDlgItemAs<CComboBox>(kThrustCombo).GetCount() > 0;
+    case IDC_STEP_FLAP: return editable && StepHasFlaps(stepType);
+    case kThrustLabel: return GetDlgItemAs<CComboBox>(IDC_STEP_THRUST).GetCount() > 0;
+    case IDC_STEP_THRUST: return editable && GetDlgItemAs<CComboBox>(IDC_STEP_THRUST).GetCount() > 0;
     default: break;
     }
     for (int p = 1; p <= 3; ++p) {
@@ -472,7 +464,7 @@ BOOL CProcStepForm::IsControlEnabled(CWnd* child, BOOL enable) {
 
 void CProcStepForm::OnAircraftChanged() {
     // The step is committed under its own airplane first; a failed commit keeps it.
-    if (!CommitBeforeChoice(kAircraftCombo)) return;
+    if (!CommitBeforeChoice(IDC_STEP_ACFT)) return;
     GetDlgItemAs<CComboBox>(kProfileCombo).SetCurSel(-1);
     FillProfileCombo();
     FillList(nullptr);
@@ -490,11 +482,11 @@ void CProcStepForm::OnProfileChanged() {
 void CProcStepForm::OnStepTypeChanged() {
     const int stepType = SelectedStepType();
     if (!SelectedAirplane().IsEmpty() && !SelectedProfileKey().IsEmpty() && StepHasFlaps(stepType) &&
-        GetDlgItemAs<CComboBox>(kFlapCombo).GetCount() == 0)
+        GetDlgItemAs<CComboBox>(IDC_STEP_FLAP).GetCount() == 0)
         FillFlapCombo(nullptr);
     FillThrustCombo(nullptr);
     if (const auto* current = dynamic_cast<const CTProcStep*>(GetCurrentRecord())) {
-        auto& thrusts = GetDlgItemAs<CComboBox>(kThrustCombo);
+        auto& thrusts = GetDlgItemAs<CComboBox>(IDC_STEP_THRUST);
         const int at = thrusts.FindStringExact(-1, StepThrustList().GetTextAt(current->GetThrustTypeIndex()));
         if (at >= 0) thrusts.SetCurSel(at);
     }
@@ -571,7 +563,7 @@ void CProcStepForm::AirplaneEntryChanged(const ChangeHint& hint) {
         RefreshChosen();
         return;
     }
-    auto& combo = GetDlgItemAs<CComboBox>(kAircraftCombo);
+    auto& combo = GetDlgItemAs<CComboBox>(IDC_STEP_ACFT);
     const CString selected = Trimmed(SelectedAirplane());
     bool chosen = false;
     if (gone != nullptr) {
@@ -631,7 +623,7 @@ void CProcStepForm::OnUpdateEditCommand(CCmdUI* ui) {
     }
     const CTDbfObj* current = GetCurrentRecord();
     if (ui->m_nID == ID_EDIT_ADD_RECORD) {
-        const bool lists = GetDlgItemAs<CComboBox>(kAircraftCombo).GetCount() > 0 &&
+        const bool lists = GetDlgItemAs<CComboBox>(IDC_STEP_ACFT).GetCount() > 0 &&
                            GetDlgItemAs<CComboBox>(kProfileCombo).GetCount() > 0;
         ui->Enable(lists && (current == nullptr || IsUserOrNew(current)));
         return;

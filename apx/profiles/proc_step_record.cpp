@@ -10,6 +10,7 @@
 #include "apx/noise/npd_codes.h"
 #include "apx/profiles/proc_step_rules.h"
 #include "apx/profiles/profile_record.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::profiles {
@@ -20,9 +21,6 @@ using rows::Justified;
 using rows::Padded;
 using rows::Trimmed;
 using rows::Upper;
-
-constexpr unsigned kPlaceholderAircraft = 933;  // "XX"
-constexpr unsigned kNoFlaps = 934;              // "-NONE-"
 
 bool HasUnitPair(const core::FieldFormat& format) {
     const int english = format.GetUnit(false), metric = format.GetUnit(true);
@@ -42,13 +40,13 @@ CString FormattedDefault(unsigned caption, int param, bool metric) {
 
 CTProcStep::CTProcStep(std::uint8_t flags, bool bDefaults) : CTProfileRow(flags, bDefaults, kStepNumberWidth) {
     if (bDefaults) {
-        m_key = platform::loadString(kPlaceholderAircraft).c_str();
+        m_key = platform::loadString(IDS_PLACEHOLDER_AIRCRAFT).c_str();
         profileId = "STANDARD";
         stage = '1';
         CString number;
         StepNumberFormat().Format(number, StepNumberFormat().GetDefault(), false);
         stepNumber = number;
-        flapId = platform::loadString(kNoFlaps).c_str();
+        flapId = platform::loadString(IDS_NONE).c_str();
     } else {
         m_key = CString(' ', kProfileAcftWidth);
         profileId = CString(' ', kProfileIdWidth);
@@ -122,19 +120,19 @@ bool CTProcStep::IsEqual(const core::CTDbfObj* other) const {
 int CTProcStep::Validate(bool bKey, int* pField) {
     m_renamed = false;
     if (bKey) {
-        if (GetOpTypeIndex() < 0) return Fail(pField, 2, static_cast<int>(kMsgBadOpType));
-        if (GetStepTypeIndex() < 0) return Fail(pField, 6, static_cast<int>(kMsgBadStepType));
-        if (GetThrustTypeIndex() < 0) return Fail(pField, 8, static_cast<int>(kMsgBadThrustSetting));
+        if (GetOpTypeIndex() < 0) return Fail(pField, 2, static_cast<int>(IDS_BAD_OPERATION));
+        if (GetStepTypeIndex() < 0) return Fail(pField, 6, static_cast<int>(IDS_BAD_STEP_TYPE));
+        if (GetThrustTypeIndex() < 0) return Fail(pField, 8, static_cast<int>(IDS_BAD_THRUST_SETTING));
     } else {
-        if (m_key.GetLength() != kProfileAcftWidth) return Fail(pField, 1, static_cast<int>(core::kMsgLengthIncorrect));
-        if (flapId.GetLength() != kStepFlapWidth) return Fail(pField, 7, static_cast<int>(core::kMsgLengthIncorrect));
+        if (m_key.GetLength() != kProfileAcftWidth) return Fail(pField, 1, static_cast<int>(IDS_LENGTH_INCORRECT));
+        if (flapId.GetLength() != kStepFlapWidth) return Fail(pField, 7, static_cast<int>(IDS_LENGTH_INCORRECT));
     }
-    if (profileId.GetLength() != kProfileIdWidth) return Fail(pField, 3, static_cast<int>(core::kMsgLengthIncorrect));
+    if (profileId.GetLength() != kProfileIdWidth) return Fail(pField, 3, static_cast<int>(IDS_LENGTH_INCORRECT));
     if ((m_flags & (core::kRecordUserData | core::kRecordNew)) && MarkReservedProfileId(profileId)) {
         m_renamed = true;
         if (pField != nullptr) *pField = 3;
     }
-    if (!IsStageCode(stage)) return Fail(pField, 4, static_cast<int>(core::kMsgValueInvalid));
+    if (!IsStageCode(stage)) return Fail(pField, 4, static_cast<int>(IDS_VALUE_INVALID));
     if (const int id = StepNumberFormat().Validate(stepNumber, false); id != 0) return Fail(pField, 5, id);
     stepNumber = Justified(stepNumber, kStepNumberWidth);
     const bool metric = (m_flags & core::kRecordMetric) != 0;

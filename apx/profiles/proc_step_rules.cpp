@@ -3,6 +3,7 @@
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
 #include "apx/noise/npd_codes.h"
+#include "apx/res/ids.h"
 
 namespace apx::profiles {
 namespace {
@@ -23,18 +24,18 @@ unsigned OperationRule(int stepType, int opType) {
     case kStepLevel: return 0;
     case kStepDescend:
     case kStepDescendDecel:
-    case kStepDescendIdle: return opType == kOpDep ? kMsgOpNotForStep : 0;
-    case kStepLand: return In(opType, {kOpApp, kOpTgo, kOpCir}) ? 0 : kMsgOpNotForStep;
-    case kStepDecelerate: return In(opType, {kOpApp, kOpCir}) ? 0 : kMsgOpNotForStep;
+    case kStepDescendIdle: return opType == kOpDep ? IDS_OP_NOT_FOR_STEP : 0;
+    case kStepLand: return In(opType, {kOpApp, kOpTgo, kOpCir}) ? 0 : IDS_OP_NOT_FOR_STEP;
+    case kStepDecelerate: return In(opType, {kOpApp, kOpCir}) ? 0 : IDS_OP_NOT_FOR_STEP;
     case kStepTakeoff:
     case kStepClimb:
     case kStepAccelerate:
-    case kStepAccelPercent: return In(opType, {kOpDep, kOpTgo, kOpCir}) ? 0 : kMsgOpNotForStep;
-    case kStepCruiseClimb: return opType == kOpTgo ? kMsgOpNotForStep : 0;
-    case kStepLevelStretch: return opType == kOpCir ? 0 : kMsgOpNotForStep;
+    case kStepAccelPercent: return In(opType, {kOpDep, kOpTgo, kOpCir}) ? 0 : IDS_OP_NOT_FOR_STEP;
+    case kStepCruiseClimb: return opType == kOpTgo ? IDS_OP_NOT_FOR_STEP : 0;
+    case kStepLevelStretch: return opType == kOpCir ? 0 : IDS_OP_NOT_FOR_STEP;
     case kStepLevelDecel:
-    case kStepLevelIdle: return opType == kOpApp ? 0 : kMsgBadOpType;
-    default: return kMsgBadStepType;
+    case kStepLevelIdle: return opType == kOpApp ? 0 : IDS_BAD_OPERATION;
+    default: return IDS_BAD_STEP_TYPE;
     }
 }
 
@@ -43,10 +44,10 @@ unsigned ThrustRule(int stepType, int thrustType) {
     if (!In(stepType, {kStepTakeoff, kStepClimb, kStepAccelerate, kStepAccelPercent})) return 0;
     if (thrustType < 0 || thrustType > kThrNone ||
         In(thrustType, {kThrIdleApproach, kThrIdleApproachHiTemp, kThrReverseThrust, kThrNormalThrust}))
-        return kMsgBadThrustSetting;
+        return IDS_BAD_THRUST_SETTING;
     if (thrustType <= kThrReduceClimbHiTemp || thrustType == kThrUserValue) return 0;
-    if (thrustType == kThrNone) return kMsgThrustNotForStep;
-    return stepType == kStepTakeoff ? kMsgThrustNotForStep : 0;  // MinimumThrust, UserCutback
+    if (thrustType == kThrNone) return IDS_THRUST_NOT_FOR_STEP;
+    return stepType == kStepTakeoff ? IDS_THRUST_NOT_FOR_STEP : 0;  // MinimumThrust, UserCutback
 }
 
 unsigned Caption(int param, int stepType, int opType, int thrustType) {
@@ -86,11 +87,11 @@ const core::CodeList& StepThrustList() { return core::StandardCodeList(core::Cod
 const core::IntFieldFormat& StepNumberFormat() { return core::IntFormat1; }
 
 unsigned GetStepParamCaption(int param, int stepType, int opType, int thrustType) {
-    if (stepType < 0 || stepType >= kStepTypeCount) return kMsgBadStepType;
-    if (opType < kOpDep || opType > kOpCir) return kMsgBadOpType;
+    if (stepType < 0 || stepType >= kStepTypeCount) return IDS_BAD_STEP_TYPE;
+    if (opType < kOpDep || opType > kOpCir) return IDS_BAD_OPERATION;
     if (const unsigned id = OperationRule(stepType, opType); id != 0) return id;
     if (const unsigned id = ThrustRule(stepType, thrustType); id != 0) return id;
-    if (param < 1 || param > 3) return kMsgProgramError;
+    if (param < 1 || param > 3) return IDS_UNRECOVERABLE_ERROR;
     return Caption(param, stepType, opType, thrustType);
 }
 

@@ -5,6 +5,7 @@
 // airplane's noise identifier. The helicopter steps share the caption-to-format part.
 #include "apx/core/values/code_list.h"
 #include "apx/core/values/field_format.h"
+#include "apx/res/ids.h"
 #include "platform/base/cstring.h"
 
 namespace apx::profiles {
@@ -24,20 +25,13 @@ inline constexpr int kThrMaxTakeOff = 0, kThrMaxClimb = 1, kThrMaxContinuous = 2
                      kThrUserValue = 14, kThrReverseThrust = 15, kThrNormalThrust = 16, kThrNone = 17;
 
 // Parameter captions (string ids).
-inline constexpr unsigned kCapAltitude = 1568, kCapStartAltitude = 1569, kCapFinalAltitude = 1570,
-                          kCapClimbRate = 1571, kCapTouchdownRoll = 1572, kCapShortTrack = 1573,
-                          kCapTrackDistance = 1574, kCapSpeed = 1575, kCapStartSpeed = 1576,
-                          kCapFinalSpeed = 1577, kCapClimbSpeed = 1578, kCapClimbAngle = 1579,
-                          kCapDescentAngle = 1580, kCapUserThrust = 1581, kCapStartThrust = 1582,
-                          kCapTakeoffThrust = 1583, kCapAccelPercent = 1584;
+inline constexpr unsigned kCapAltitude = IDS_ALTITUDE_AFE, kCapStartAltitude = IDS_START_ALTITUDE_AFE, kCapFinalAltitude = IDS_FINAL_ALTITUDE_AFE,
+                          kCapClimbRate = IDS_CLIMB_RATE, kCapTouchdownRoll = IDS_TOUCHDOWN_ROLL, kCapShortTrack = IDS_TRACK_DISTANCE,
+                          kCapTrackDistance = IDS_TRACK_DISTANCE_1574, kCapSpeed = IDS_SPEED_CAS, kCapStartSpeed = IDS_START_SPEED_CAS,
+                          kCapFinalSpeed = IDS_FINAL_SPEED_CAS, kCapClimbSpeed = IDS_CLIMB_SPEED_CAS, kCapClimbAngle = IDS_CLIMB_ANGLE_DEG,
+                          kCapDescentAngle = IDS_DESCENT_ANGLE_DEG, kCapUserThrust = IDS_USER_THRUST, kCapStartThrust = IDS_START_THRUST_STATIC,
+                          kCapTakeoffThrust = IDS_TAKEOFF_THRUST, kCapAccelPercent = IDS_ACCELERATE_PERCENT;
 inline constexpr unsigned kFirstCaption = kCapAltitude, kLastCaption = kCapAccelPercent;
-
-inline constexpr unsigned kMsgBadOpType = 12640;         // "The value %s is not a valid Operation type."
-inline constexpr unsigned kMsgBadStepType = 12641;       // "... not a valid Procedure Step type."
-inline constexpr unsigned kMsgBadThrustSetting = 12642;  // "... not a valid thrust setting."
-inline constexpr unsigned kMsgOpNotForStep = 12643;      // "The operation type %s cannot be used ..."
-inline constexpr unsigned kMsgThrustNotForStep = 12644;  // "The thrust setting %s cannot be used ..."
-inline constexpr unsigned kMsgProgramError = 13233;      // "Unrecoverable program error"
 
 const core::CodeList& StepOperationList();
 const core::CodeList& StepTypeList();

@@ -18,7 +18,6 @@ using apx::profiles::ProfileChartKind;
 
 namespace {
 
-constexpr unsigned kHeloTemplate = 10051;
 constexpr double kApproachEnd = 16000.0;  // feet in either unit system
 constexpr double kThrustMax = 999999.0;
 constexpr int kSeriesNameWidth = apx::profiles::kSeriesNameWidth;
@@ -31,7 +30,7 @@ CString Trimmed(CString text) {
 }
 
 bool IsHelicopter(const CString& aircraft) {
-    CStaticDoc* helos = apx::cases::FindOrOpenStudyTable(kHeloTemplate);
+    CStaticDoc* helos = apx::cases::FindOrOpenStudyTable(IDR_HELO_TEMPLATE);
     return helos != nullptr && !Trimmed(aircraft).IsEmpty() && helos->HasKey(aircraft);
 }
 

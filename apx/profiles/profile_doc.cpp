@@ -20,9 +20,6 @@ using apx::profiles::CTProfile;
 
 namespace {
 
-constexpr unsigned kNoCivilAirplane = 12676;
-constexpr unsigned kNoParent = 12672;
-constexpr unsigned kProfilesInUse = 12484;
 constexpr const char* kGroupPercentages = "CGroupPctDoc";
 constexpr const char* kFlightOperations = "COpsFltDoc";
 constexpr const char* kAirportOperations = "COpsAprtDoc";
@@ -177,13 +174,13 @@ int CProfDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
 unsigned CProfDoc::CheckKeyUnique(const CTDbfObj* record) const {
     if (const apx::profiles::ProfileAirplanes airplanes = Airplanes();
         airplanes.IsOpen() && !airplanes.Has(static_cast<const CTProfile*>(record)->Aircraft()))
-        return kNoCivilAirplane;
+        return IDS_NO_CIVIL_AIRPLANE;
     return CAPXDoc::CheckKeyUnique(record);
 }
 
 unsigned CProfDoc::ValidateRecord(CTDbfObj* record) {
     const unsigned id = CheckKeyUnique(record);
-    return id == kNoParent || id == kNoCivilAirplane ? IDS_RECORD_NOT_NEEDED : id;
+    return id == IDS_NO_PARENT || id == IDS_NO_CIVIL_AIRPLANE ? IDS_RECORD_NOT_NEEDED : id;
 }
 
 void CProfDoc::OnRecordLoaded(const CTDbfObj* record) {
@@ -209,8 +206,8 @@ unsigned CProfDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL
     if (before.CompareNoCase(after) != 0) {
         // Only asked here: the base update moves the secondary keys itself.
         if (!UpdateSecondaryKeys(stored.get(), edited)) {
-            ShowIdMessage(kProfilesInUse, IDS_DOCUMENT_ERROR);
-            return kProfilesInUse;
+            ShowIdMessage(IDS_PROFILES_IN_USE, IDS_DOCUMENT_ERROR);
+            return IDS_PROFILES_IN_USE;
         }
         UpdateSecondaryKeys(edited, stored.get());
     }

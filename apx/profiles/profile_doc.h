@@ -58,7 +58,7 @@ public:
     BOOL GetColumnHeading(CString& out, int field, int layout) const override;
     int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
 
-    // The airplane must be stored (12676), then the key unique.
+    // The airplane must be stored (IDS_NO_CIVIL_AIRPLANE), then the key unique.
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     unsigned ValidateRecord(CTDbfObj* record) override;
     void OnRecordLoaded(const CTDbfObj* record) override;
@@ -72,7 +72,7 @@ public:
     // A renamed airplane: its steps and points take the new identifier first, then its
     // profiles; a failure half-way gives the dependants that had taken it the old one back.
     unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
-    // A changed key must be taken by the secondary keys (12484).
+    // A changed key must be taken by the secondary keys (IDS_PROFILES_IN_USE).
     unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
                           const CTDbfObj* old = nullptr) override;
     // A copied airplane takes copies of its source's profiles (and they of their steps and

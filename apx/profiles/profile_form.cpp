@@ -14,7 +14,6 @@ using apx::profiles::CTProfile;
 
 namespace {
 
-constexpr unsigned kNoCivilAirplane = 12676;
 constexpr int kAircraftCombo = 484;
 constexpr int kOperationCombo = 485;
 constexpr int kProfileEdit = 520;
@@ -59,7 +58,7 @@ bool CProfForm::IsAircraftDocument(const CDocument* doc) const {
     return apx::profiles::IsOfClass(doc, apx::profiles::FamilyOf(Family()).airplaneDoc);
 }
 
-unsigned CProfForm::NoAircraftMessage() const { return kNoCivilAirplane; }
+unsigned CProfForm::NoAircraftMessage() const { return IDS_NO_CIVIL_AIRPLANE; }
 
 const apx::core::CodeList& CProfForm::Operations() const { return apx::profiles::ProfileOperationList(); }
 

@@ -16,7 +16,7 @@ public:
     int ValidateRecord(CTDbfObj* record) override;
     void ShowRecord(CTDbfObj* record) override;
     void GetRecordText(CString& out, const CTDbfObj* record, int controlId) override;
-    // With no airplane chosen, 12676 and no record; else a "User" profile of that airplane.
+    // With no airplane chosen, IDS_NO_CIVIL_AIRPLANE and no record; else a "User" profile of that airplane.
     CTDbfObj* NewRecordObject() override;
     BOOL IsRecordOfView(const CTDbfObj* record) override;
     BOOL PrepareRecordForPaste(CTDbfObj* record) override;

@@ -16,16 +16,12 @@
 namespace apx::profiles {
 namespace {
 
-constexpr unsigned kRunwayEndTemplate = 10026;
-constexpr unsigned kCaseTemplate = 10005;
-constexpr unsigned kMilProfileTemplate = 10066;
-constexpr unsigned kHeloProfileTemplate = 10054;
 constexpr int kPseudoRunwayOp = 3;  // OVF in "DATVF"
 constexpr int kProfileKeyWidth = kCalcAcftWidth + 1 + kCalcProfileWidth + 1;
 constexpr UINT kGraphBoxes[3] = {IDC_PGRAPH_THRUST, IDC_PGRAPH_ALTITUDE, IDC_PGRAPH_SPEED};
 // The chart templates of each graph type: airplanes (thrust) and helicopters (mode).
-constexpr unsigned kAirplaneCharts[3] = {10072, 10023, 10024};
-constexpr unsigned kHeloCharts[3] = {10082, 10023, 10024};
+constexpr unsigned kAirplaneCharts[3] = {IDR_PROFILE_THRUST2, IDR_PROFILE_ALTITUDE, IDR_PROFILE_SPEED};
+constexpr unsigned kHeloCharts[3] = {IDR_HELICOPTER_PROFILE_OPERATIONAL_MODE, IDR_PROFILE_ALTITUDE, IDR_PROFILE_SPEED};
 
 CString Padded(CString text, int width) {
     while (text.GetLength() < width) text += " ";
@@ -55,9 +51,9 @@ CStaticDoc* StudyDoc(const char* docClass, unsigned templateId) {
 }
 
 CStaticDoc* ProfileDoc(GraphFamily family) {
-    const unsigned tpl = family == GraphFamily::Military     ? kMilProfileTemplate
-                         : family == GraphFamily::Helicopter ? kHeloProfileTemplate
-                                                             : 10019;
+    const unsigned tpl = family == GraphFamily::Military     ? IDR_MIL_PROFILE_TEMPLATE
+                         : family == GraphFamily::Helicopter ? IDR_HELICOPTER_PROFILE_IDENTIFIERS
+                                                             : IDR_CIVIL_PROFILE_IDENTIFIERS;
     return StudyDoc(ProfileDocOf(family), tpl);
 }
 
@@ -84,7 +80,7 @@ ProfileGraphSelection& GraphSelectionOf(GraphFamily family) {
 }
 
 void ShowProfileGraphs(CStaticDoc& points, GraphFamily family) {
-    if (StudyDoc("CRwyEndDoc", kRunwayEndTemplate) == nullptr) return;
+    if (StudyDoc("CRwyEndDoc", IDR_RWY_END_TEMPLATE) == nullptr) return;
     if (family == GraphFamily::Military && ProfileDoc(family) == nullptr) return;
     std::unique_ptr<CProfGraphsSelectDlg> dialog;
     switch (family) {
@@ -171,7 +167,7 @@ void CProfGraphsSelectDlg::InitPlaceControls() {
     ProfileGraphSelection& selection = Selection();
     auto& runways = GetDlgItemAs<CComboBox>(IDC_PGRAPH_RUNWAY);
     std::vector<CString> keys;
-    if (CStaticDoc* ends = cases::FindOrOpenStudyTable(apx::profiles::kRunwayEndTemplate)) ends->GetKeyList(keys, 1);
+    if (CStaticDoc* ends = cases::FindOrOpenStudyTable(IDR_RWY_END_TEMPLATE)) ends->GetKeyList(keys, 1);
     for (const CString& key : keys) runways.AddString(key);
     const CString pseudo = apx::profiles::Padded(Operations().GetTextAt(apx::profiles::kPseudoRunwayOp), apx::profiles::kCalcRunwayWidth);
     runways.InsertString(runways.GetCount(), pseudo);
@@ -192,7 +188,7 @@ void CProfGraphsSelectDlg::InitPlaceControls() {
 
     auto& cases = GetDlgItemAs<CComboBox>(IDC_PGRAPH_CASE);
     keys.clear();
-    if (CStaticDoc* table = cases::FindOrOpenStudyTable(apx::profiles::kCaseTemplate)) table->GetKeyList(keys, 1);
+    if (CStaticDoc* table = cases::FindOrOpenStudyTable(IDR_CASE_TEMPLATE)) table->GetKeyList(keys, 1);
     for (const CString& key : keys) cases.AddString(key);
     apx::profiles::SelectStored(cases, selection.key.caseName);
 }
@@ -288,12 +284,12 @@ BOOL CProfGraphsSelectDlg::ReadCaseAndRunway(apx::profiles::ProfileGraphKey& key
 }
 
 BOOL CHeloProfGraphsSelectDlg::ReadCaseAndRunway(apx::profiles::ProfileGraphKey& key) {
-    key.runway = apx::profiles::FirstKey(apx::profiles::kRunwayEndTemplate);
+    key.runway = apx::profiles::FirstKey(IDR_RWY_END_TEMPLATE);
     if (key.runway.IsEmpty()) {
         apx::profiles::Inform("Please create a helipad to continue.");
         return FALSE;
     }
-    key.caseName = apx::profiles::FirstKey(apx::profiles::kCaseTemplate);
+    key.caseName = apx::profiles::FirstKey(IDR_CASE_TEMPLATE);
     if (key.caseName.IsEmpty()) {
         apx::profiles::Inform("Please create a case to continue.");
         return FALSE;

@@ -26,14 +26,6 @@ using apx::profiles::CTProfilePt;
 
 namespace {
 
-constexpr unsigned kNoParent = 12672;
-constexpr unsigned kNoNoiseGroup = 12675;
-constexpr unsigned kNoThrustData = 12684;
-constexpr unsigned kNoProfile = 12685;
-constexpr unsigned kPointsInUse = 12486;
-constexpr unsigned kUserThrustIncompatible = 12645;
-constexpr unsigned kStandardThrustIncompatible = 12646;
-constexpr unsigned kUnrecoverable = 13233;
 constexpr char kLevelMode = 'X';
 constexpr int kThrustField = 9;
 
@@ -158,11 +150,11 @@ int CProfilePtDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const
 unsigned CProfilePtDoc::FullCheck(const CTDbfObj* record) const {
     const auto* point = static_cast<const CTProfilePt*>(record);
     if (const CProfDoc* profiles = Profiles(); profiles == nullptr || !profiles->HasKey(point->ProfileKey()))
-        return kNoProfile;
+        return IDS_NO_PROFILE;
     if (const unsigned id = CAPXDoc::CheckKeyUnique(record); id != 0) return id;
     CString noiseId;
-    if (Airplanes().NoiseGroupTypes(point->Aircraft(), &noiseId) < 0) return kNoNoiseGroup;
-    if (point->opMode == kLevelMode && CountCurves(noiseId, point->thrust) == 0) return kNoThrustData;
+    if (Airplanes().NoiseGroupTypes(point->Aircraft(), &noiseId) < 0) return IDS_NO_NOISE_GROUP;
+    if (point->opMode == kLevelMode && CountCurves(noiseId, point->thrust) == 0) return IDS_NO_THRUST_DATA;
     return 0;
 }
 
@@ -173,7 +165,7 @@ unsigned CProfilePtDoc::CheckKeyUnique(const CTDbfObj* record) const {
 
 unsigned CProfilePtDoc::ValidateRecord(CTDbfObj* record) {
     const unsigned id = StudyLevel(m_locationFlags) ? FullCheck(record) : CAPXDoc::CheckKeyUnique(record);
-    return id == kNoParent || id == kNoProfile ? IDS_RECORD_NOT_NEEDED : id;
+    return id == IDS_NO_PARENT || id == IDS_NO_PROFILE ? IDS_RECORD_NOT_NEEDED : id;
 }
 
 void CProfilePtDoc::OnRecordLoaded(const CTDbfObj* record) {
@@ -207,7 +199,7 @@ BOOL CProfilePtDoc::CheckThrustTypes() {
             previous = text.Aircraft();
             const int types = airplanes.NoiseGroupTypes(previous, nullptr);
             thrustType = types < 0 ? -1 : (types >> 8) & 0xFF;
-            if (types < 0) refused = kNoNoiseGroup;
+            if (types < 0) refused = IDS_NO_NOISE_GROUP;
         }
         // Civil thrusts are checked in pounds or percent; every military type has one format.
         const bool checked = m_family == apx::noise::NpdFamily::Military
@@ -216,7 +208,7 @@ BOOL CProfilePtDoc::CheckThrustTypes() {
         if (refused == 0 && checked) {
             text.thrustType = apx::noise::ThrustTypeCode(m_family, thrustType < 0 ? other : thrustType);
             if (text.CheckThrust(false, nullptr) != 0) {
-                refused = point->HasFlag(apx::core::kRecordUserData) ? kUserThrustIncompatible : kStandardThrustIncompatible;
+                refused = point->HasFlag(apx::core::kRecordUserData) ? IDS_USER_THRUST_INCOMPATIBLE : IDS_STANDARD_THRUST_INCOMPATIBLE;
                 field = kThrustField;
             }
         }
@@ -297,7 +289,7 @@ std::vector<CStaticDoc::CDbfObj*> CProfilePtDoc::PointsUsing(const CString& nois
 }
 
 unsigned CProfilePtDoc::RefuseInUse() {
-    ShowIdMessage(kPointsInUse, IDS_INPUT_ERROR);
+    ShowIdMessage(IDS_POINTS_IN_USE, IDS_INPUT_ERROR);
     return IDS_DEPENDENT_FAILED;
 }
 
@@ -338,8 +330,8 @@ unsigned CProfilePtDoc::NoiseIdentifierChanged(const CTDbfObj* now, const CTDbfO
             CTProfilePt text(record->GetFlags(), false);
             record->CopyToText(&text, false);
             if (text.opMode == kLevelMode && CountCurves(airplane->noiseId, text.thrust) == 0) {
-                ShowIdMessage(kPointsInUse, IDS_INPUT_ERROR);
-                return kPointsInUse;
+                ShowIdMessage(IDS_POINTS_IN_USE, IDS_INPUT_ERROR);
+                return IDS_POINTS_IN_USE;
             }
         }
     }
@@ -355,8 +347,8 @@ unsigned CProfilePtDoc::CurveChanged(const CTDbfObj* now, const CTDbfObj* before
     const int newMode = apx::noise::GetNpdOpModeIndex(curve->opMode);
     const int oldMode = apx::noise::GetNpdOpModeIndex(old->opMode);
     if (newMode < 0 || oldMode < 0) {
-        ShowIdMessage(kUnrecoverable, IDS_DOCUMENT_ERROR);
-        return kUnrecoverable;
+        ShowIdMessage(IDS_UNRECOVERABLE_ERROR, IDS_DOCUMENT_ERROR);
+        return IDS_UNRECOVERABLE_ERROR;
     }
     const bool newIsLevel = curve->opMode == kLevelMode, oldIsLevel = old->opMode == kLevelMode;
     const bool added = newIsLevel && notify && CountCurves(curve->Id(), curve->thrust) == 0 &&

@@ -48,9 +48,9 @@ public:
     BOOL GetColumnHeading(CString& out, int field, int layout) const override;
     int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
 
-    // While a table is read or merged: the profile (12685), the key (12465), the
-    // airplane's noise identifier (12675) and, for a level/afterburner point, a curve of its
-    // thrust (12684). Otherwise the key only.
+    // While a table is read or merged: the profile (IDS_NO_PROFILE), the key (IDS_DUPLICATE_KEY), the
+    // airplane's noise identifier (IDS_NO_NOISE_GROUP) and, for a level/afterburner point, a curve of its
+    // thrust (IDS_NO_THRUST_DATA). Otherwise the key only.
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     unsigned ValidateRecord(CTDbfObj* record) override;
     void OnRecordLoaded(const CTDbfObj* record) override;

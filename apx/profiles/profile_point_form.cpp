@@ -27,8 +27,6 @@ namespace {
 
 using apx::profiles::rows::Trimmed;
 
-constexpr unsigned kNoCivilAirplane = 12676;
-constexpr unsigned kNoProfile = 12685;
 constexpr int kAircraftCombo = 484;
 constexpr int kProfileCombo = 491;
 constexpr int kNumberEdit = 523;
@@ -272,12 +270,12 @@ CStaticDoc::CTDbfObj* CProfilePtForm::NewRecordObject() {
     const CStaticDoc* doc = GetTableDoc();
     if (SelectedAirplane().IsEmpty()) {
         if (GetDlgItemAs<CComboBox>(kAircraftCombo).GetCount() == 0 && doc != nullptr)
-            doc->ShowIdMessage(kNoCivilAirplane, IDS_INPUT_ERROR);
+            doc->ShowIdMessage(IDS_NO_CIVIL_AIRPLANE, IDS_INPUT_ERROR);
         return nullptr;
     }
     const CString profile = SelectedProfileKey();
     if (profile.IsEmpty()) {
-        if (doc != nullptr) doc->ShowIdMessage(kNoProfile, IDS_INPUT_ERROR);
+        if (doc != nullptr) doc->ShowIdMessage(IDS_NO_PROFILE, IDS_INPUT_ERROR);
         return nullptr;
     }
     auto* point = dynamic_cast<CTProfilePt*>(CProfileRowForm::NewRecordObject());

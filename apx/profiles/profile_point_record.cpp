@@ -11,6 +11,7 @@
 #include "apx/core/values/format_table.h"
 #include "apx/noise/npd_codes.h"
 #include "apx/profiles/profile_record.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::profiles {
@@ -20,9 +21,6 @@ using rows::Fail;
 using rows::Justified;
 using rows::Trimmed;
 
-constexpr unsigned kPlaceholderAircraft = 933;  // "XX"
-constexpr unsigned kUnrecoverable = 13233;      // "Unrecoverable program error"
-constexpr unsigned kMsgBelowMinimum = 12633;
 constexpr int kOperationApp = 1, kOperationTgo = 2;  // in "DATVF"
 
 CString Formatted(const core::RealFieldFormat& format, double value, bool metric) {
@@ -68,7 +66,7 @@ CTProfilePt::CTProfilePt(std::uint8_t flags, bool bDefaults, noise::NpdFamily fa
     : CTProfileRow(flags, bDefaults, kPointNumberWidth), m_family(family) {
     const bool metric = (flags & core::kRecordMetric) != 0;
     if (bDefaults) {
-        m_key = platform::loadString(kPlaceholderAircraft).c_str();
+        m_key = platform::loadString(IDS_PLACEHOLDER_AIRCRAFT).c_str();
         profileId = family == noise::NpdFamily::Military ? "NOISEMAP" : "STANDARD";
         pointNumber = "1";
     }
@@ -135,13 +133,13 @@ int CTProfilePt::CheckDistance(int* pField) {
     const bool metric = (m_flags & core::kRecordMetric) != 0;
     if (const int id = PointDistanceFormat().Parse(distance, metric); id != 0) return Fail(pField, 6, id);
     const int op = ProfileOperationList().IndexOfCode(opCode);
-    if (op < 0 || op > 4) return Fail(pField, 6, static_cast<int>(kUnrecoverable));
+    if (op < 0 || op > 4) return Fail(pField, 6, static_cast<int>(IDS_UNRECOVERABLE_ERROR));
     const double value = std::atof(distance);
     if (op == kOperationApp || op == kOperationTgo) {
         if (std::atoi(pointNumber) == PointNumberFormat().GetMin() && value >= 0.0)
-            return Fail(pField, 6, static_cast<int>(kMsgFirstApproachPoint));
+            return Fail(pField, 6, static_cast<int>(IDS_FIRST_APPROACH_POINT));
     } else if (value < 0.0) {
-        return Fail(pField, 6, static_cast<int>(kMsgNegativeDeparture));
+        return Fail(pField, 6, static_cast<int>(IDS_NEGATIVE_DEPARTURE));
     }
     return 0;
 }
@@ -154,7 +152,7 @@ int CTProfilePt::CheckThrust(bool bFromFile, int* pField) {
         if (const int id = NormalizePointThrust(typed, type); id != 0) return Fail(pField, 9, id);
         // The airplane's own unit holds its lower limit exactly: 0.05 percent is below 0.1.
         if (std::atof(thrust) < PointThrustFormat(type).GetMin())
-            return Fail(pField, 9, static_cast<int>(kMsgBelowMinimum));
+            return Fail(pField, 9, static_cast<int>(IDS_VALUE_BELOW_MINIMUM));
     }
     if (const int id = NormalizePointThrust(thrust, noise::kThrustOther); id != 0) return Fail(pField, 9, id);
     return 0;
@@ -163,15 +161,15 @@ int CTProfilePt::CheckThrust(bool bFromFile, int* pField) {
 int CTProfilePt::Validate(bool bFromFile, int* pField) {
     m_renamed = false;
     if (bFromFile) {
-        if (ProfileOperationList().IndexOfCode(opCode) < 0) return Fail(pField, 2, static_cast<int>(kMsgBadOperation));
-        if (GetOpModeIndex() < 0) return Fail(pField, 10, static_cast<int>(core::kMsgValueInvalidForType));
+        if (ProfileOperationList().IndexOfCode(opCode) < 0) return Fail(pField, 2, static_cast<int>(IDS_BAD_OPERATION));
+        if (GetOpModeIndex() < 0) return Fail(pField, 10, static_cast<int>(IDS_VALUE_INVALID_TYPE));
     } else if (m_key.GetLength() != kProfileAcftWidth) {
-        return Fail(pField, 1, static_cast<int>(core::kMsgLengthIncorrect));
+        return Fail(pField, 1, static_cast<int>(IDS_LENGTH_INCORRECT));
     }
-    if (profileId.GetLength() != kProfileIdWidth) return Fail(pField, 3, static_cast<int>(core::kMsgLengthIncorrect));
+    if (profileId.GetLength() != kProfileIdWidth) return Fail(pField, 3, static_cast<int>(IDS_LENGTH_INCORRECT));
     if ((m_flags & (core::kRecordUserData | core::kRecordNew)) && MarkReservedProfileId(profileId, m_family))
         m_renamed = true;
-    if (!IsStageCode(stage)) return Fail(pField, 4, static_cast<int>(core::kMsgValueInvalid));
+    if (!IsStageCode(stage)) return Fail(pField, 4, static_cast<int>(IDS_VALUE_INVALID));
     if (const int id = PointNumberFormat().Validate(pointNumber, false); id != 0) return Fail(pField, 5, id);
     if (const int id = CheckDistance(pField); id != 0) return id;
     const bool metric = (m_flags & core::kRecordMetric) != 0;

@@ -18,9 +18,6 @@ inline constexpr int kPointFieldCount = 10;
 inline constexpr int kPointNumberWidth = 3;
 inline constexpr unsigned kPointList = 400;
 inline constexpr unsigned kThrustCombo = 528;
-inline constexpr unsigned kMsgFirstApproachPoint = 12636;
-inline constexpr unsigned kMsgNegativeDeparture = 12637;
-inline constexpr unsigned kMsgBadOperation = 12640;
 
 const core::IntFieldFormat& PointNumberFormat();
 const core::RealFieldFormat& PointDistanceFormat();

@@ -12,12 +12,12 @@
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
 #include "apx/core/values/units.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::profiles {
 namespace {
 
-constexpr unsigned kPlaceholderAircraft = 933;  // "XX"
 constexpr const char* kDefaultProfileId = "STANDARD";
 constexpr const char* kDefaultMilitaryProfileId = "NOISEMAP";
 constexpr const char* kReservedIds[] = {"STANDARD", "ICAO_A", "ICAO_B", "NOISEMAP"};
@@ -91,7 +91,7 @@ bool IsStandardPair(const CString& aircraft, const CString& profile) {
 
 CTProfile::CTProfile(std::uint8_t flags, bool bDefaults, noise::NpdFamily family)
     : CTDbfObj(flags, bDefaults), m_family(family) {
-    m_key = bDefaults ? CString(platform::loadString(kPlaceholderAircraft).c_str()) : CString(' ', kProfileAcftWidth);
+    m_key = bDefaults ? CString(platform::loadString(IDS_PLACEHOLDER_AIRCRAFT).c_str()) : CString(' ', kProfileAcftWidth);
     profileId = family == noise::NpdFamily::Military ? kDefaultMilitaryProfileId : kDefaultProfileId;
     stage = '1';
     opCode = ProfileOperationList().CodeAt(0);
@@ -165,19 +165,19 @@ void CTProfile::GetIndexKey(CString& out) const {
 int CTProfile::Validate(bool bKey, int* pField) {
     m_renamed = false;
     if (bKey) {
-        if (ProfileOperationList().IndexOfCode(opCode) < 0) return Fail(pField, 2, core::kMsgValueInvalidForType);
+        if (ProfileOperationList().IndexOfCode(opCode) < 0) return Fail(pField, 2, IDS_VALUE_INVALID_TYPE);
     } else if (m_key.GetLength() != kProfileAcftWidth) {
-        return Fail(pField, 1, core::kMsgLengthIncorrect);
+        return Fail(pField, 1, IDS_LENGTH_INCORRECT);
     }
-    if (profileId.GetLength() != kProfileIdWidth) return Fail(pField, 3, core::kMsgLengthIncorrect);
+    if (profileId.GetLength() != kProfileIdWidth) return Fail(pField, 3, IDS_LENGTH_INCORRECT);
     if (m_flags & (core::kRecordUserData | core::kRecordNew)) {
         if (MarkReservedProfileId(profileId, m_family)) {
             m_renamed = true;
             if (pField != nullptr) *pField = 3;
         }
-        if (m_family == noise::NpdFamily::Civil && IsStandardPair(Trimmed(m_key), Trimmed(profileId))) return Fail(pField, 3, kMsgStandardProfileId);
+        if (m_family == noise::NpdFamily::Civil && IsStandardPair(Trimmed(m_key), Trimmed(profileId))) return Fail(pField, 3, IDS_STANDARD_PROFILE_ID);
     }
-    if (!IsStageCode(stage)) return Fail(pField, 4, core::kMsgValueInvalid);
+    if (!IsStageCode(stage)) return Fail(pField, 4, IDS_VALUE_INVALID);
     if (const int id = ProfileWeightFormat().Validate(weight, (m_flags & core::kRecordMetric) != 0); id != 0)
         return Fail(pField, kWeightField, static_cast<unsigned>(id));
     return 0;

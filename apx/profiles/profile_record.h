@@ -27,8 +27,6 @@ inline constexpr unsigned kFullKeyCombo = 673;
 inline constexpr unsigned kProfileIdList = 674;
 inline constexpr unsigned kStageList = 675;
 
-inline constexpr unsigned kMsgStandardProfileId = 12638;  // "The standard id %s can not be used ..."
-
 const core::CodeList& ProfileOperationList();  // "DATVF": DEP APP TGO OVF CIR
 const core::LongFieldFormat& ProfileWeightFormat();
 bool IsStageCode(char c);

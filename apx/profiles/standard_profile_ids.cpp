@@ -14,8 +14,6 @@
 namespace apx::profiles {
 namespace {
 
-constexpr unsigned kStandardIdsTemplate = 10243;
-
 CString TrimmedRight(CString text) {
     text.TrimRight();
     return text;
@@ -43,7 +41,7 @@ private:
 }  // namespace
 
 bool IsStandardProfileId(const CString& aircraft, const CString& profile) {
-    const std::string name = app::TemplateStringPart(kStandardIdsTemplate, 3);
+    const std::string name = app::TemplateStringPart(IDR_STANDARD_IDS_TEMPLATE, 3);
     PrivateFolder folder;
     const std::string path = (std::filesystem::path(folder.Path()) / name).string();
     app::DocumentLists* lists = app::DocumentLists::Current();

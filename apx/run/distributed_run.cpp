@@ -1,3 +1,4 @@
+#include "apx/res/ids.h"
 #include "apx/run/distributed_run.h"
 
 #include <algorithm>
@@ -122,7 +123,7 @@ BOOL DistributedRun::HasStatusDialog() const { return m_status != nullptr && m_s
 void DistributedRun::OpenStatusDialog() {
     Record("OpenStatusDialog");
     m_status = std::make_unique<CRunMultiStsDlg>(&m_frame);
-    if (!m_status->Create(kRunMultiStatusDlgId, &m_frame)) {
+    if (!m_status->Create(IDD_RUN_MULTI_STATUS, &m_frame)) {
         m_status.reset();
         return;
     }

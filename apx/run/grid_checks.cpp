@@ -15,6 +15,7 @@
 #include "apx/cases/grid_records.h"
 #include "apx/cases/scenario_doc.h"
 #include "apx/cases/scenario_records.h"
+#include "apx/res/ids.h"
 #include "apx/run/run_manager.h"
 #include "engines/common/pth_fields.h"
 #include "platform/base/message_sink.h"
@@ -25,11 +26,6 @@ namespace apx::run {
 
 namespace {
 
-constexpr unsigned kGridTemplate = 10008;
-constexpr unsigned kLocationPointsTemplate = 10031;
-constexpr unsigned kPopulationPointsTemplate = 10050;
-constexpr unsigned kMsgTerrainDirMissing = 13964;
-constexpr unsigned kAppTitle = 57344;
 constexpr double kRadiansPerDegree = 3.141592653589793 / 180.0;
 
 // The switches of the scenario record (fields 8 to 12).
@@ -55,7 +51,7 @@ int ForEachSelected(const core::SortedKeyArray* selected, Visit visit) {
 // Every row of the scenario's grid table, as stored (nautical miles).
 std::vector<std::unique_ptr<core::CTDbfObj>> GridRows(const CString& scenario) {
     std::vector<std::unique_ptr<core::CTDbfObj>> rows;
-    if (CStaticDoc* grids = cases::FindOrOpenStudyTable(kGridTemplate, Trimmed(scenario).c_str()))
+    if (CStaticDoc* grids = cases::FindOrOpenStudyTable(IDR_GRID_TEMPLATE, Trimmed(scenario).c_str()))
         grids->GetRecords(nullptr, rows, nullptr);
     return rows;
 }
@@ -120,7 +116,7 @@ int CheckScenarioGrids(const CString& name, const cases::CScenario& s) {
     }
     const StudyHeader* study = app::OpenStudyHeader();
     if (s.terrain != kNoTerrain && (study == nullptr || study->terrainDir.IsEmpty())) {
-        platform::showMessage(platform::loadString(kMsgTerrainDirMissing), platform::loadString(kAppTitle),
+        platform::showMessage(platform::loadString(IDS_TERRAIN_DIR_MISSING), platform::loadString(IDS_APP_TITLE),
                               MB_ICONEXCLAMATION);
         return -1;
     }
@@ -250,11 +246,11 @@ int RunManager::CheckAmbientCoverage(const core::SortedKeyArray* selected) const
 }
 
 void RunManager::CollectLocationPoints(core::SortedKeyArray* out, const CString&, const CString& scenario) {
-    CollectStudyPoints<airport::CTLocPt>(out, scenario, "LOCATION", kLocationPointsTemplate);
+    CollectStudyPoints<airport::CTLocPt>(out, scenario, "LOCATION", IDR_LOCATION_POINTS);
 }
 
 void RunManager::CollectPopulationPoints(core::SortedKeyArray* out, const CString&, const CString& scenario) {
-    CollectStudyPoints<airport::CTPopPt>(out, scenario, "POPULATN", kPopulationPointsTemplate);
+    CollectStudyPoints<airport::CTPopPt>(out, scenario, "POPULATN", IDR_POPULATION_POINTS_TEMPLATE);
 }
 
 void RunManager::CollectStandardGridPoints(core::SortedKeyArray* out, const CString&, const CString& scenario) {

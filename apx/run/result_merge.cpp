@@ -1,3 +1,4 @@
+#include "apx/res/ids.h"
 #include "apx/run/result_merge.h"
 
 #include <fnmatch.h>
@@ -156,7 +157,7 @@ public:
         if (read == f.GetRecordCount()) return true;
         // The file shrank while it was read.
         apx::platform::showMessage(core::DamagedTableText(f.GetPath(), static_cast<std::uint32_t>(f.GetRecordCount()), read),
-                                   apx::platform::loadString(12305), MB_OK | MB_ICONEXCLAMATION);
+                                   apx::platform::loadString(IDS_FILE_READ_ERROR), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     // Reads the later parts that exist, deleting each.
@@ -263,10 +264,10 @@ int MergeCaseResults(const std::string& caseFolder, const std::string& caseId, c
     const std::string from = templates.back() == '/' ? templates : templates + "/";
     std::set<std::string> names;
     auto kind = [&](unsigned table, int parts) { return ResultKind(folder, Table(table), caseId, naming.local, parts); };
-    if (kinds.detailed && !MergeDetailed(kind(10609, naming.detailed), from, names)) return 0;
-    if (kinds.location && !MergePoints(kind(10612, naming.location), from, study + Table(10593))) return 0;
-    if (kinds.population && !MergePoints(kind(10611, naming.population), from, study + Table(10286))) return 0;
-    if ((kinds.standard || kinds.detailed) && !MergeStandard(kind(10610, naming.standard), from, names)) return 0;
+    if (kinds.detailed && !MergeDetailed(kind(IDS_GRID_DTL_NAME, naming.detailed), from, names)) return 0;
+    if (kinds.location && !MergePoints(kind(IDS_LOC_NOIS_NAME, naming.location), from, study + Table(IDS_LOC_PTS_DBF))) return 0;
+    if (kinds.population && !MergePoints(kind(IDS_POP_NOIS_NAME, naming.population), from, study + Table(IDS_POP_PTS_DBF))) return 0;
+    if ((kinds.standard || kinds.detailed) && !MergeStandard(kind(IDS_GRID_STD_NAME, naming.standard), from, names)) return 0;
     return 1;
 }
 
@@ -319,10 +320,10 @@ int SaveBaseCopies(const std::string& scenarioFolder, const std::vector<std::str
                                fs::copy_options::overwrite_existing, ec))
                 AfxMessageBox(("Unable to copy '" + from.string() + "'.").c_str());
         };
-        if (kinds.location) copy(10612);
-        if (kinds.population) copy(10611);
-        if (kinds.detailed) copy(10609);
-        if (kinds.standard || kinds.detailed) copy(10610);
+        if (kinds.location) copy(IDS_LOC_NOIS_NAME);
+        if (kinds.population) copy(IDS_POP_NOIS_NAME);
+        if (kinds.detailed) copy(IDS_GRID_DTL_NAME);
+        if (kinds.standard || kinds.detailed) copy(IDS_GRID_STD_NAME);
     }
     return 1;
 }

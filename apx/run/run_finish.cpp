@@ -13,6 +13,7 @@
 #include "apx/cases/scenario_doc.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/core/tables/dbf_record.h"
+#include "apx/res/ids.h"
 #include "apx/run/run_manager.h"
 #include "engines/common/dbf_table.h"
 #include "platform/base/string_source.h"
@@ -35,7 +36,7 @@ void Say(const std::string& text) { AfxMessageBox(text.c_str()); }
 
 // Marks the case's scen_par row as run (its yes/no switch to Y).
 void MarkCaseRun(const std::string& scenario, const std::string& caseId) {
-    auto* params = dynamic_cast<CAPXDoc*>(cases::FindOrOpenStudyTable(cases::kScenarioParamTemplate, scenario.c_str()));
+    auto* params = dynamic_cast<CAPXDoc*>(cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, scenario.c_str()));
     if (params == nullptr) return;
     const core::CDbfObj* stored = FindStoredRecord<cases::CTScenarioParam>(*params, caseId.c_str());
     if (stored == nullptr) return;
@@ -72,7 +73,7 @@ namespace {
 
 // The part files of a case's fixed grid, in joining order.
 std::vector<fs::path> PartGridNames(const fs::path& folder, int count, bool standalone) {
-    const std::string base = platform::loadString(10294);
+    const std::string base = platform::loadString(IDS_FIXEDGRID);
     std::vector<fs::path> names;
     for (int k = 0; k < count; ++k) {
         char name[64];
@@ -142,7 +143,7 @@ int RunManager::MergePartGrids(int parts, const CString& scenario, const CString
     }
     // The rename replaces the old grid whole; until it has, the parts stay.
     std::error_code ec;
-    fs::rename(tempPath, folder / platform::loadString(10282), ec);
+    fs::rename(tempPath, folder / platform::loadString(IDS_GRID), ec);
     if (ec) {
         Say("Unable to rename \"" + tempPath.string() + "\". ");
         return -3;
@@ -156,7 +157,7 @@ int RunManager::WriteScenarioLog(const CString& scenario) {
     auto* doc = dynamic_cast<::CScenarioDoc*>(cases::FindOrOpenStudyTable(cases::kScenarioTemplate));
     if (doc == nullptr) return 1;
     const cases::CScenario* record = FindScenario(*doc, scenario);
-    auto* caseDoc = cases::FindOrOpenStudyTable(cases::kCaseTemplate);
+    auto* caseDoc = cases::FindOrOpenStudyTable(IDR_CASE_TEMPLATE);
     const std::string id = Trimmed(scenario);
     const fs::path logPath = cases::StudyFolder() / id / "scen_log.dbf";
     const fs::path templatePath = fs::path(app::ProgramFolder()) / app::kSysDbfFolder / "scen_log.dbf";

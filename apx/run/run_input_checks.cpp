@@ -1,3 +1,4 @@
+#include "apx/res/ids.h"
 #include "apx/run/run_input_checks.h"
 
 #include <filesystem>
@@ -19,12 +20,6 @@ namespace fs = std::filesystem;
 namespace apx::run {
 
 namespace {
-
-constexpr UINT kGridTemplate = 10008;
-constexpr UINT kCalcOpsTemplate = 10036;
-constexpr UINT kOutputTemplate = 10007;
-constexpr UINT kFlightPathName = 10273;
-constexpr UINT kRunLogName = 10619;
 
 // Run-log fields, as run control writes them.
 enum LogField { kLogCase = 1, kLogText1, kLogText2, kLogTemperature, kLogPressure, kLogModifyNpd, kLogHumidity, kLogHeadwind };
@@ -48,7 +43,7 @@ fs::path ScenarioFolder(const CString& scenario) { return fs::path(Lists()->GetS
 // The write time of the scenario's run log: none when it was never run.
 std::optional<fs::file_time_type> LastRunTime(const CString& scenario) {
     if (Lists() == nullptr || !Lists()->IsStudyOpen()) return std::nullopt;
-    return WriteTime(ScenarioFolder(scenario) / platform::loadString(kRunLogName));
+    return WriteTime(ScenarioFolder(scenario) / platform::loadString(IDS_RUN_LOG_NAME));
 }
 
 bool NewerThan(const fs::path& path, fs::file_time_type log) {
@@ -69,7 +64,7 @@ bool ModifyNpdOn(const CString& text) {
 bool CaseDiffersFromLog(const CString& scenario, const CString& caseName) {
     core::SortedKeyArray log(10, true, 'S');
     if (!ReadScenarioLog(scenario, log)) return false;
-    CStaticDoc* caseDoc = Lists()->OpenDocumentById(app::kListStudy, cases::kCaseTemplate, nullptr, nullptr);
+    CStaticDoc* caseDoc = Lists()->OpenDocumentById(app::kListStudy, IDR_CASE_TEMPLATE, nullptr, nullptr);
     if (caseDoc == nullptr) return false;
     const auto* record = dynamic_cast<const cases::CCase*>(FindStoredRecord<cases::CTCase>(*caseDoc, caseName));
     const auto* logged = dynamic_cast<const LoggedCase*>(log.FindText(Trimmed(caseName).c_str()));
@@ -89,7 +84,7 @@ void ReportChangedFile(const std::string& file, const CString& caseName) {
 
 BOOL ReadScenarioLog(const CString& scenario, core::SortedKeyArray& out) {
     if (Lists() == nullptr || !Lists()->IsStudyOpen()) return FALSE;
-    const fs::path path = ScenarioFolder(scenario) / platform::loadString(kRunLogName);
+    const fs::path path = ScenarioFolder(scenario) / platform::loadString(IDS_RUN_LOG_NAME);
     core::DbfFile log;
     if (!log.Open(core::DbfFile::kRead, path.c_str())) return FALSE;
     while (log.ReadNext()) {
@@ -121,7 +116,7 @@ BOOL CheckCaseChangedSinceRun(BOOL report, const CString& scenario, const CStrin
     SaveOpenStudy();
     const auto log = LastRunTime(scenario);
     if (!log) return TRUE;
-    if (NewerThan(ScenarioFolder(scenario) / app::TemplateStringPart(kGridTemplate, 3), *log)) return TRUE;
+    if (NewerThan(ScenarioFolder(scenario) / app::TemplateStringPart(IDR_GRID_TEMPLATE, 3), *log)) return TRUE;
     app::DocumentLists& lists = *Lists();
     const std::string caseId = Trimmed(caseName);
     std::vector<std::string> paths;
@@ -129,14 +124,14 @@ BOOL CheckCaseChangedSinceRun(BOOL report, const CString& scenario, const CStrin
     for (const std::string& path : paths) {
         if (lists.IsCaseLevelFile(path)) {
             const std::string file = app::FileNameOf(path);
-            if (NameIs(path, kCalcOpsTemplate) || platform::equalsIgnoreCase(file, platform::loadString(kFlightPathName)))
+            if (NameIs(path, IDR_CALC_OPS_TEMPLATE) || platform::equalsIgnoreCase(file, platform::loadString(IDS_FLIGHT_PATH_NAME)))
                 continue;
             if (!platform::equalsIgnoreCase(app::FileNameOf(app::NormalPath(app::FolderOf(path))), caseId)) continue;
             if (!NewerThan(path, *log)) continue;
             if (report) ReportChangedFile(file, caseName);
             return TRUE;
         }
-        if (NameIs(path, cases::kCaseTemplate) && CaseDiffersFromLog(scenario, caseName)) return TRUE;
+        if (NameIs(path, IDR_CASE_TEMPLATE) && CaseDiffersFromLog(scenario, caseName)) return TRUE;
     }
     return FALSE;
 }
@@ -148,7 +143,7 @@ BOOL CheckStudyChangedSinceRun(const CString& scenario) {
     app::DocumentLists& lists = *Lists();
     for (const auto& entry : lists.ListForFlags(app::kListStudy)) {
         const std::string& path = entry->path;
-        if (lists.IsCaseLevelFile(path) || NameIs(path, cases::kCaseTemplate) || NameIs(path, kOutputTemplate) ||
+        if (lists.IsCaseLevelFile(path) || NameIs(path, IDR_CASE_TEMPLATE) || NameIs(path, IDR_OUTPUT_SETUP_TABLE) ||
             NameIs(path, cases::kScenarioTemplate))
             continue;
         if (NewerThan(path, *log)) return TRUE;

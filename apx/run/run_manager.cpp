@@ -1,3 +1,4 @@
+#include "apx/res/ids.h"
 #include "apx/run/run_manager.h"
 
 #include <algorithm>
@@ -40,7 +41,6 @@ namespace apx::run {
 namespace {
 
 constexpr int kScenarioKeyWidth = 40;
-constexpr UINT kLibraryNotLoaded = 13239;
 
 ::CScenarioDoc* ScenarioDoc() {
     return dynamic_cast<::CScenarioDoc*>(cases::FindOrOpenStudyTable(cases::kScenarioTemplate));
@@ -164,8 +164,8 @@ std::unique_ptr<RunStatusWindow> RunManager::MakeRunStatusWindow(CWnd* owner) {
 }
 
 std::unique_ptr<CDialog> RunManager::ShowMessageWindow(const char* text, CWnd* owner) {
-    auto wait = std::make_unique<CMessageDlg>(text, kMessageDlgId, owner);
-    if (!wait->Create(kMessageDlgId, owner)) return nullptr;
+    auto wait = std::make_unique<CMessageDlg>(text, IDD_RUN_MESSAGE, owner);
+    if (!wait->Create(IDD_RUN_MESSAGE, owner)) return nullptr;
     wait->ShowWindow(SW_SHOW);
     return wait;
 }
@@ -292,8 +292,8 @@ void RunManager::SetScenarioOpsCheck(ScenarioOpsCheck check) { ScenarioOpsCheckS
 
 bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
     MainFrameRunState& state = *TheRunState();
-    CMessageDlg wait("Calculating flight paths...", kMessageDlgId, AfxGetMainWnd());
-    const bool shown = wait.Create(kMessageDlgId, AfxGetMainWnd());
+    CMessageDlg wait("Calculating flight paths...", IDD_RUN_MESSAGE, AfxGetMainWnd());
+    const bool shown = wait.Create(IDD_RUN_MESSAGE, AfxGetMainWnd());
     if (shown) wait.ShowWindow(SW_SHOW);
     bool ok = true;
     const std::string studyFolder = cases::StudyFolder().string();
@@ -400,7 +400,7 @@ int RunManager::ComputeScenarios(::CScenarioDoc& scenarios) {
 bool RunManager::CheckScenarioTerrain(const cases::CScenario& scenario) {
     if (scenario.terrain == kNoTerrain) return true;
     // Terrain preparation comes with its library; until then it does not load.
-    AfxMessageBox(platform::loadString(kLibraryNotLoaded).c_str(), MB_ICONSTOP);
+    AfxMessageBox(platform::loadString(IDS_LIBRARY_NOT_LOADED).c_str(), MB_ICONSTOP);
     return false;
 }
 
@@ -487,7 +487,7 @@ bool RunManager::FailScenario(int position) {
 void RunManager::SaveRunRecord(const CString& scenario) {
     // On disk at once: a crash, or a study closed without saving, keeps what the run did.
     if (::CScenarioDoc* doc = ScenarioDoc()) doc->SaveModified();
-    if (CStaticDoc* params = cases::FindOrOpenStudyTable(cases::kScenarioParamTemplate, Trimmed(scenario).c_str()))
+    if (CStaticDoc* params = cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, Trimmed(scenario).c_str()))
         params->SaveModified();
 }
 
@@ -550,7 +550,7 @@ int RunManager::GetCaseFlightPath(int position, const CString& caseId, std::stri
     if (state == nullptr || position < 0 || position >= static_cast<int>(state->selectedScenarios.size())) return 0;
     const auto folder = cases::StudyChildFolder(Trimmed(state->selectedScenarios[static_cast<size_t>(position)]).c_str());
     if (!folder) return 0;
-    out = (*folder / Trimmed(caseId) / platform::loadString(10273)).string();
+    out = (*folder / Trimmed(caseId) / platform::loadString(IDS_FLIGHT_PATH_NAME)).string();
     return 1;
 }
 

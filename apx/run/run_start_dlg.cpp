@@ -22,9 +22,6 @@ namespace apx::run {
 
 namespace {
 
-constexpr UINT kTitleText = 1514;
-constexpr UINT kAvailableText = 1515;
-constexpr UINT kSelectedText = 1516;
 constexpr const char* kServersSection = "APXServers";
 
 CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
@@ -58,9 +55,9 @@ CRunStartDlg::CRunStartDlg(CScenarioDoc* scenarios, UINT templateId) : CSysStudy
 
 CScenarioDoc* CRunStartDlg::Scenarios() const { return dynamic_cast<CScenarioDoc*>(GetDocument()); }
 
-void CRunStartDlg::GetTitleText(core::CStringEx& text) { text.LoadString(kTitleText); }
-void CRunStartDlg::GetAvailableLabel(core::CStringEx& text) { text.LoadString(kAvailableText); }
-void CRunStartDlg::GetSelectedLabel(core::CStringEx& text) { text.LoadString(kSelectedText); }
+void CRunStartDlg::GetTitleText(core::CStringEx& text) { text.LoadString(IDS_RUN_START); }
+void CRunStartDlg::GetAvailableLabel(core::CStringEx& text) { text.LoadString(IDS_SCENARIO_LIST); }
+void CRunStartDlg::GetSelectedLabel(core::CStringEx& text) { text.LoadString(IDS_SCENARIOS_RUN); }
 
 BOOL CRunStartDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -157,7 +154,7 @@ bool CRunStartDlg::ChooseCasesToRun(const CString& scenario) {
     if (record == nullptr) return false;
     const std::string id = Trimmed(scenario);
     // A table that does not open is named by the open itself.
-    CStaticDoc* params = cases::FindOrOpenStudyTable(cases::kScenarioParamTemplate, id.c_str());
+    CStaticDoc* params = cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, id.c_str());
     if (params == nullptr) return false;
     cases::CTScenario text(0, false);
     text.SetFromRecord(record);

@@ -1,3 +1,4 @@
+#include "apx/res/ids.h"
 #include "apx/run/run_status_dlgs.h"
 
 #include <QCoreApplication>
@@ -76,7 +77,7 @@ ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 CRStsDlg::CRStsDlg(CWnd* parent)
-    : CDialog(kRunStatusDlgId, parent),
+    : CDialog(IDD_RUN_STATUS, parent),
       m_runManager(dynamic_cast<RunManager*>(
           dynamic_cast<CStudyApp*>(AfxGetApp()) != nullptr ? dynamic_cast<CStudyApp*>(AfxGetApp())->GetRunManager()
                                                            : nullptr)) {
@@ -89,13 +90,13 @@ CRStsDlg::~CRStsDlg() {
 
 CRStsDlg* CRStsDlg::Current() { return g_current; }
 
-BOOL CRStsDlg::CreateStatusWindow() { return Create(kRunStatusDlgId, m_pParentWnd); }
+BOOL CRStsDlg::CreateStatusWindow() { return Create(IDD_RUN_STATUS, m_pParentWnd); }
 
 BOOL CRStsDlg::OnInitDialog() {
     const BOOL result = CDialog::OnInitDialog();
     RefreshRunLists(FALSE);
     CenterWindow();
-    SetDlgItemText(kPhaseTextId, "Initializing...");
+    SetDlgItemText(IDC_RUN_PHASE, "Initializing...");
     StartStatusTimer();
     return result;
 }
@@ -128,7 +129,7 @@ int CRStsDlg::RefreshRunLists(BOOL close) {
     SetDlgItemText(kScenarioTextId, running);
     m_scenario = running;
     const std::vector<std::string> cases = CasesOf(running);
-    if (!cases.empty()) SetDlgItemText(kCaseTextId, Trimmed(cases.front().c_str()).c_str());
+    if (!cases.empty()) SetDlgItemText(IDC_RUN_CASE, Trimmed(cases.front().c_str()).c_str());
     return 1;
 }
 
@@ -145,7 +146,7 @@ void CRStsDlg::OnTimer(UINT id) {
         const int at = waiting->FindStringExact(-1, runningScenario);
         if (at >= 0) waiting->DeleteString(static_cast<UINT>(at));
     }
-    SetDlgItemText(kCaseTextId, runningCase);
+    SetDlgItemText(IDC_RUN_CASE, runningCase);
     SetDlgItemText(kScenarioTextId, runningScenario);
     m_scenario = runningScenario;
     ShowProgress();
@@ -161,10 +162,10 @@ void CRStsDlg::ShowProgress() {
     std::getline(file, percent);
     phase = RightTrimmed(phase.substr(0, 254));
     if (!IsShownPhase(phase)) return;
-    SetDlgItemText(kPhaseTextId, phase.c_str());
+    SetDlgItemText(IDC_RUN_PHASE, phase.c_str());
     char text[16];
     std::snprintf(text, sizeof text, "%d", std::atoi(percent.substr(0, 254).c_str()));
-    SetDlgItemText(kPercentTextId, text);
+    SetDlgItemText(IDC_RUN_PERCENT, text);
 }
 
 void CRStsDlg::DeleteProgressFile() {
@@ -181,8 +182,8 @@ void CRStsDlg::ShowRunEnd(const CString& outcome) {
     m_timer = 0;
     m_ended = TRUE;
     RefreshRunLists(FALSE);
-    for (int id : {kScenarioTextId, kCaseTextId, kPhaseTextId, kPercentTextId}) SetDlgItemText(id, "");
-    SetDlgItemText(kOutcomeTextId, outcome);
+    for (int id : {kScenarioTextId, IDC_RUN_CASE, IDC_RUN_PHASE, IDC_RUN_PERCENT}) SetDlgItemText(id, "");
+    SetDlgItemText(IDC_RUN_OUTCOME, outcome);
     if (CWnd* abort = GetDlgItem(kAbortButtonId)) abort->ShowWindow(SW_HIDE);
     if (CWnd* close = GetDlgItem(IDCANCEL)) {
         close->ShowWindow(SW_SHOW);
@@ -268,10 +269,10 @@ BEGIN_MESSAGE_MAP(CRunMultiStsDlg, CDialog)
 ON_BN_CLICKED(kAbortButtonId, OnAbort)
 END_MESSAGE_MAP()
 
-CRunMultiStsDlg::CRunMultiStsDlg(CWnd* mainFrame) : CDialog(kRunMultiStatusDlgId, mainFrame) {}
+CRunMultiStsDlg::CRunMultiStsDlg(CWnd* mainFrame) : CDialog(IDD_RUN_MULTI_STATUS, mainFrame) {}
 
 BOOL CRunMultiStsDlg::OnInitDialog() {
-    if (auto* list = dynamic_cast<CListCtrl*>(GetDlgItem(kServerListId))) {
+    if (auto* list = dynamic_cast<CListCtrl*>(GetDlgItem(IDC_RUN_SERVERS))) {
         CRect area;
         list->GetClientRect(&area);
         const int width = area.Width() / 4;
@@ -290,9 +291,9 @@ BOOL CRunMultiStsDlg::OnInitDialog() {
 
 int CRunMultiStsDlg::RefreshServerList() {
     const MainFrameRunState* state = TheRunState();
-    auto* list = dynamic_cast<CListCtrl*>(GetDlgItem(kServerListId));
+    auto* list = dynamic_cast<CListCtrl*>(GetDlgItem(IDC_RUN_SERVERS));
     if (state == nullptr || list == nullptr) return 1;
-    SetDlgItemInt(kCellCountTextId, static_cast<UINT>(state->cellCount));
+    SetDlgItemInt(IDC_RUN_CELLS, static_cast<UINT>(state->cellCount));
     list->DeleteAllItems();
     const int servers = ServerCount();
     const int cells = std::min<int>(state->cellCount, static_cast<int>(state->cells.size()));
@@ -324,11 +325,11 @@ int CRunMultiStsDlg::RefreshServerList() {
             !frame->Servers().servers[static_cast<size_t>(i)]->available)
             list->SetItemText(row, 3, "Error ");
         list->SetItemText(row, 2, std::to_string(completed).c_str());
-        SetDlgItemInt(kCellsDoneTextId, static_cast<UINT>(total));
+        SetDlgItemInt(IDC_RUN_CELLS_DONE, static_cast<UINT>(total));
     }
     const int percent = state->cellCount > 0 ? total * 100 / state->cellCount : 0;
     if (auto* bar = dynamic_cast<CProgressCtrl*>(GetDlgItem(kProgressBarId))) bar->SetPos(percent);
-    SetDlgItemInt(kMultiPercentTextId, static_cast<UINT>(percent));
+    SetDlgItemInt(IDC_RUN_PERCENT_DONE, static_cast<UINT>(percent));
     // The case folder's name: the share path's last folder before "flight.pth".
     std::string share = state->sharePath.str();
     const size_t file = share.find_last_of("\\/");

@@ -12,20 +12,10 @@
 
 namespace apx::run {
 
-inline constexpr unsigned kRunStatusDlgId = 102;
-inline constexpr unsigned kRunMultiStatusDlgId = 221;
 inline constexpr int kWaitingListId = 469;
 inline constexpr int kDoneListId = 470;
 inline constexpr int kScenarioTextId = 471;
-inline constexpr int kCaseTextId = 947;
-inline constexpr int kPhaseTextId = 712;
-inline constexpr int kPercentTextId = 709;
-inline constexpr int kOutcomeTextId = 946;
-inline constexpr int kServerListId = 906;
 inline constexpr int kProgressBarId = 929;
-inline constexpr int kCellCountTextId = 798;
-inline constexpr int kCellsDoneTextId = 801;
-inline constexpr int kMultiPercentTextId = 635;
 // Sent to the local status window, it aborts the run as the Abort command does.
 inline constexpr UINT kAbortRunMessage = 1128;
 

@@ -1,3 +1,4 @@
+#include "apx/res/ids.h"
 #include "apx/run/run_wait_dlgs.h"
 
 #include "apx/app/frame/main_frame.h"
@@ -14,8 +15,6 @@ void SetAbortFlag() {
 
 using apx::run::kAbortButtonId;
 using apx::run::kMessageTextId;
-using apx::run::kModalMessageDlgId;
-using apx::run::kHiddenModalMessageDlgId;
 
 IMPLEMENT_DYNAMIC(CMessageDlg, CDialog)
 
@@ -34,7 +33,7 @@ ON_BN_CLICKED(kAbortButtonId, OnAbort)
 ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-CModalMessageDlg::CModalMessageDlg() : CDialog(kModalMessageDlgId, nullptr) {}
+CModalMessageDlg::CModalMessageDlg() : CDialog(IDD_RUN_ABORT, nullptr) {}
 
 BOOL CModalMessageDlg::OnInitDialog() {
     const BOOL result = CDialog::OnInitDialog();
@@ -61,7 +60,7 @@ BEGIN_MESSAGE_MAP(CHiddenModalMessageDlg, CDialog)
 ON_BN_CLICKED(kAbortButtonId, OnAbort)
 END_MESSAGE_MAP()
 
-CHiddenModalMessageDlg::CHiddenModalMessageDlg() : CDialog(kHiddenModalMessageDlgId, nullptr) {}
+CHiddenModalMessageDlg::CHiddenModalMessageDlg() : CDialog(IDD_RUN_HIDDEN_WAIT, nullptr) {}
 
 void CHiddenModalMessageDlg::OnAbort() {
     SetAbortFlag();

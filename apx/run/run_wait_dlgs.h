@@ -10,9 +10,6 @@
 
 namespace apx::run {
 
-inline constexpr unsigned kMessageDlgId = 179;
-inline constexpr unsigned kModalMessageDlgId = 223;
-inline constexpr unsigned kHiddenModalMessageDlgId = 224;
 inline constexpr int kMessageTextId = 775;
 inline constexpr int kAbortButtonId = 472;
 

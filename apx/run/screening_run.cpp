@@ -13,6 +13,7 @@
 #include "apx/cases/grid_records.h"
 #include "apx/cases/scenario_doc.h"
 #include "apx/cases/scenario_records.h"
+#include "apx/res/ids.h"
 #include "apx/run/run_manager.h"
 #include "apx/run/run_wait_dlgs.h"
 #include "engines/common/dbf_table.h"
@@ -25,7 +26,6 @@ namespace apx::run {
 
 namespace {
 
-constexpr unsigned kGridTemplate = 10008;
 constexpr const char* kScreeningTable = "scr_pts.dbf";
 
 void ShowError(const std::string& text) { platform::showMessage(text, "ERROR", MB_ICONEXCLAMATION); }
@@ -33,8 +33,8 @@ void ShowError(const std::string& text) { platform::showMessage(text, "ERROR", M
 // The wait cursor and the "Generating Screening Points..." window while they live.
 class GeneratingWindow {
 public:
-    GeneratingWindow() : m_dlg("Generating Screening Points...", kMessageDlgId, AfxGetMainWnd()) {
-        m_shown = m_dlg.Create(kMessageDlgId, AfxGetMainWnd()) != FALSE;
+    GeneratingWindow() : m_dlg("Generating Screening Points...", IDD_RUN_MESSAGE, AfxGetMainWnd()) {
+        m_shown = m_dlg.Create(IDD_RUN_MESSAGE, AfxGetMainWnd()) != FALSE;
         if (m_shown) m_dlg.ShowWindow(SW_SHOW);
     }
     ~GeneratingWindow() {
@@ -62,7 +62,7 @@ std::string LatLongText(int kind, double value) {
 }
 
 CAPXDoc* ScenarioGridDoc(const CString& scenario) {
-    return dynamic_cast<CAPXDoc*>(cases::FindOrOpenStudyTable(kGridTemplate, Trimmed(scenario).c_str()));
+    return dynamic_cast<CAPXDoc*>(cases::FindOrOpenStudyTable(IDR_GRID_TEMPLATE, Trimmed(scenario).c_str()));
 }
 
 CString ScreenGridId() { return cases::List(core::CodeListId::GridKinds).GetTextAt(cases::kScreenGrid); }

@@ -92,14 +92,15 @@ public:
         fail("a number expected, found '" + s + "'");
     }
     // An id word, resolved once what it stands for (`comment`) is known.
-    long resolve(const std::string& word, const std::string& comment = {}) {
-        return scope_.Id(word, line_, comment);
+    long resolve(const std::string& word, const std::string& comment = {}, const std::string& kind = {}) {
+        return scope_.Id(word, line_, comment, kind);
     }
-    // An id followed by its quoted text; a name the id is given stands for `what` "text".
-    std::pair<long, std::string> idAndText(const std::string& what) {
+    // An id of `kind` followed by its quoted text; a name the id is given stands for
+    // `what` "text".
+    std::pair<long, std::string> idAndText(const std::string& what, const std::string& kind = {}) {
         const std::string idWord = word();
         std::string shown = text();
-        const long id = resolve(idWord, what + " \"" + shown + "\"");
+        const long id = resolve(idWord, what + " \"" + shown + "\"", kind);
         return {id, std::move(shown)};
     }
     // A place in dialog units: x y cx cy.
@@ -221,7 +222,7 @@ bool isRadio(DlgItemKind k) { return k == DlgItemKind::RadioButton || k == DlgIt
 
 DlgTemplate parseHeader(LineParser& p) {
     DlgTemplate tpl;
-    const auto [id, caption] = p.idAndText("dialog");
+    const auto [id, caption] = p.idAndText("dialog", "dialog");
     tpl.id = static_cast<UINT>(id);
     tpl.caption = caption.c_str();
     p.place(tpl);
@@ -242,7 +243,8 @@ DlgItemTemplate parseItem(LineParser& p, const std::string& kindWord, const DlgT
     if (k == kinds().end()) p.fail("unknown control kind '" + kindWord + "'");
     DlgItemTemplate item;
     item.kind = k->second;
-    const auto [id, text] = p.idAndText("dialog " + std::to_string(tpl.id) + " " + kindWord);
+    const auto [id, text] = p.idAndText("dialog " + std::to_string(tpl.id) + " " + kindWord,
+                                        "control of dialog " + std::to_string(tpl.id));
     item.id = static_cast<int>(id);
     item.text = text.c_str();
     p.place(item);
@@ -296,7 +298,7 @@ std::optional<long> ResourceScope::Find(const std::string& name) const {
     return std::nullopt;
 }
 
-long ResourceScope::Id(const std::string& word, int line, const std::string& comment) {
+long ResourceScope::Id(const std::string& word, int line, const std::string& comment, const std::string& kind) {
     if (const auto v = number(word)) return *v;
     const size_t eq = word.find('=');
     const std::string name = word.substr(0, eq);
@@ -307,27 +309,52 @@ long ResourceScope::Id(const std::string& word, int line, const std::string& com
     }
     const auto v = number(word.substr(eq + 1));
     if (!v) fail(line, "a number expected after '" + name + "='");
-    Define(name, *v, line, comment);
+    Define(name, *v, line, comment, kind);
     return *v;
 }
 
-void ResourceScope::Define(const std::string& name, long value, int line, const std::string& comment) {
-    if (const auto old = Find(name)) {
-        if (*old != value)
-            fail(line, "'" + name + "' names " + std::to_string(*old) + " already, not " + std::to_string(value));
-        return;
+// "string 13712", "control 651 of dialog 118".
+std::string ResourceScope::Label(const std::string& kind, long value) {
+    const size_t of = kind.find(" of ");
+    if (of == std::string::npos) return kind + " " + std::to_string(value);
+    return kind.substr(0, of) + " " + std::to_string(value) + kind.substr(of);
+}
+
+std::string ResourceScope::Where(const std::string& file, int line) const {
+    return file.empty() ? "line " + std::to_string(line) : file + ":" + std::to_string(line);
+}
+
+void ResourceScope::Define(const std::string& name, long value, int line, const std::string& comment,
+                           const std::string& kind) {
+    const std::string here = name + "=" + std::to_string(value);
+    const auto known = std::find_if(m_known.begin(), m_known.end(), [&](const auto& k) { return k.first == name; });
+    if (known != m_known.end() && known->second != value)
+        fail(line, here + ": '" + name + "' is the known id " + std::to_string(known->second));
+    const auto same = std::find_if(m_symbols.begin(), m_symbols.end(), [&](const Symbol& s) { return s.name == name; });
+    if (same != m_symbols.end() && same->value != value)
+        fail(line, here + ": '" + name + "' names " + std::to_string(same->value) + " already (" + name + "=" +
+                       std::to_string(same->value) + " at " + Where(same->file, same->line) + ")");
+    if (!kind.empty()) {
+        const std::string key = kind + " " + std::to_string(value);
+        for (const auto& [seen, index] : m_named) {
+            const Symbol& other = m_symbols[index];
+            if (seen == key && other.name != name)
+                fail(line, here + ": " + Label(kind, value) + " is named " + other.name + " already (" + other.name +
+                               "=" + std::to_string(value) + " at " + Where(other.file, other.line) + ")");
+        }
     }
-    m_symbols.push_back({name, value, comment});
+    size_t index = static_cast<size_t>(same - m_symbols.begin());
+    if (same == m_symbols.end() && known == m_known.end()) {
+        index = m_symbols.size();
+        m_symbols.push_back({name, value, comment, m_file, line});
+    }
+    if (!kind.empty() && index < m_symbols.size()) m_named.emplace_back(kind + " " + std::to_string(value), index);
 }
 
 void ResourceScope::Claim(const char* kind, long id, int line) {
     const std::string key = std::string(kind) + " " + std::to_string(id);
     for (const auto& [seen, place] : m_claims)
-        if (seen == key) {
-            const std::string where = place.file.empty() ? "line " + std::to_string(place.line)
-                                                         : place.file + ":" + std::to_string(place.line);
-            fail(line, key + " defined twice (first at " + where + ")");
-        }
+        if (seen == key) fail(line, key + " defined twice (first at " + Where(place.file, place.line) + ")");
     m_claims.emplace_back(key, Place{m_file, line});
 }
 
@@ -349,11 +376,12 @@ std::vector<ParsedString> ParseStringTable(std::string_view text, ResourceScope&
             fail(lineNo, "'id<TAB>text' or 'id<TAB>NAME<TAB>text' expected");
         ParsedString s{static_cast<UINT>(*id), {}};
         if (!unescape(fields.back(), s.text)) fail(lineNo, "unknown escape in text");
-        scope.Claim("string", *id, lineNo);
+        // The name first, so that a number given two names says which.
         if (fields.size() == 3) {
             if (!isName(fields[1])) fail(lineNo, "a name expected, found '" + std::string(fields[1]) + "'");
-            scope.Id(std::string(fields[1]) + "=" + std::to_string(*id), lineNo, s.text);
+            scope.Id(std::string(fields[1]) + "=" + std::to_string(*id), lineNo, s.text, "string");
         }
+        scope.Claim("string", *id, lineNo);
         out.push_back(std::move(s));
     });
     return out;

@@ -23,6 +23,8 @@
 //   end
 // Wherever an id stands, it may be a number, NAME=number (which names the number) or a
 // NAME given before; IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES and IDNO are known.
+// A name stands for one number everywhere; within one kind (the strings, the dialog
+// templates, the controls of one template) a number has at most one name.
 // Images are XPM texts whose array name gives their kind and id:
 //   static const char* const bitmap_10000[] = { "192 15 6 1", ". c None", ... };
 // A malformed text throws std::invalid_argument whose message starts "line N: ".
@@ -42,6 +44,8 @@ public:
         std::string name;
         long value;
         std::string comment;  // what the id stands for, for the generated header
+        std::string file;     // where the name was given
+        int line = 0;
     };
 
     ResourceScope();
@@ -49,7 +53,9 @@ public:
     void SetFile(std::string file) { m_file = std::move(file); }
 
     // The value of an id word; a NAME=number word names the number (`comment` says what).
-    long Id(const std::string& word, int line, const std::string& comment = {});
+    // Within `kind` ("string", "dialog", "control of dialog 118", ...) a number named
+    // before under another name is refused; so is a name given before to another number.
+    long Id(const std::string& word, int line, const std::string& comment = {}, const std::string& kind = {});
     // The value a name was given; the known button ids included.
     std::optional<long> Find(const std::string& name) const;
     // Refuses a second definition of `kind` `id` (a string, a dialog, a menu, ...).
@@ -63,10 +69,13 @@ private:
         std::string file;
         int line;
     };
-    void Define(const std::string& name, long value, int line, const std::string& comment);
+    void Define(const std::string& name, long value, int line, const std::string& comment, const std::string& kind);
+    std::string Where(const std::string& file, int line) const;
+    static std::string Label(const std::string& kind, long value);
     std::string m_file;
     std::vector<std::pair<std::string, long>> m_known;
     std::vector<Symbol> m_symbols;
+    std::vector<std::pair<std::string, size_t>> m_named;  // "kind id" -> its symbol
     std::vector<std::pair<std::string, Place>> m_claims;  // "kind id" -> where
 };
 

@@ -6,6 +6,7 @@
 #include "aircraft_test_support.h"
 #include "apx/app/doc_lists.h"
 #include "apx/core/tests/dbf_test_support.h"
+#include "apx/res/ids.h"
 
 namespace aircrafttest {
 namespace {
@@ -93,7 +94,7 @@ TEST_F(AcftDocument, ASubstitutionIdentifierIsRefusedAndAirplanesAreLookedUp) {
     sub.noiseId = "NJLG1";
     sub.staticThrust = "1";
     sub.Normalize(true);
-    EXPECT_EQ(doc->AddRecord(nullptr, &sub, FALSE, FALSE), 12465u);
+    EXPECT_EQ(doc->AddRecord(nullptr, &sub, FALSE, FALSE), IDS_DUPLICATE_KEY);
     EXPECT_EQ(doc->GetThrustTypeIndex("TPROP1      "), 1);
     EXPECT_EQ(doc->GetThrustTypeIndex("JETLG1      "), 0);
     EXPECT_EQ(doc->GetThrustTypeIndex("NOSUCH      "), -1);

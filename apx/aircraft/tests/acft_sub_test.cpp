@@ -207,7 +207,7 @@ TEST_F(Substitutions, RecordChecksRefuseAirplaneKeysAndMissingEquivalents) {
     };
     StudyDoc()->AddAircraft("SUBX        ", apx::app::kListSubstitutions);
     const Case cases[] = {{"CNA20T", "SUBX", IDS_NO_SUBSTITUTION_AIRCRAFT},
-                          {"B737", "SUBX", 12676},
+                          {"B737", "SUBX", IDS_NO_CIVIL_AIRPLANE},
                           {"PISTN1", "SUBX", 0},
                           {"JETSM1", "SUBJT1", IDS_DUPLICATE_KEY},
                           {"JETSM1", "SUBNEW", IDS_RECORD_NOT_NEEDED}};

@@ -160,9 +160,9 @@ TEST_F(Coefficients, GeneralRowsAreOnePerAirplane) {
     };
     ASSERT_EQ(doc->AddRecord(nullptr, row("JETX", 'E', "-1").get(), TRUE, FALSE), 0u) << Messages();
     EXPECT_STREQ(Stored<CTJetThrustGeneral>(*doc, "JETX        E")->e, "     -1.0");
-    EXPECT_EQ(doc->AddRecord(nullptr, row("JETX", 'N', "0").get(), TRUE, FALSE), 12465u);
+    EXPECT_EQ(doc->AddRecord(nullptr, row("JETX", 'N', "0").get(), TRUE, FALSE), IDS_DUPLICATE_KEY);
     // The standard EPR row of JETLG1 keeps out an N1 row.
-    EXPECT_EQ(doc->AddRecord(nullptr, row("JETLG1", 'N', "0").get(), TRUE, FALSE), 12465u);
+    EXPECT_EQ(doc->AddRecord(nullptr, row("JETLG1", 'N', "0").get(), TRUE, FALSE), IDS_DUPLICATE_KEY);
     EXPECT_FALSE(AddEnabled(form)) << "the listed airplane has its general row";
 }
 
@@ -178,10 +178,10 @@ TEST_F(Coefficients, FlapIdentifiersAreOncePerAirplane) {
     ASSERT_EQ(doc->AddRecord(nullptr, departure.get(), TRUE, FALSE), 0u) << Messages();
     EXPECT_STREQ(Stored<CTFlap>(*doc, "JETSM1      F15   ")->r, "0.500000");
     auto approach = FlapRow("JETSM1", 'A', "F15");
-    EXPECT_EQ(doc->AddRecord(nullptr, approach.get(), TRUE, FALSE), 12465u);
+    EXPECT_EQ(doc->AddRecord(nullptr, approach.get(), TRUE, FALSE), IDS_DUPLICATE_KEY);
     auto steep = FlapRow("JETSM1", 'A', "F20");
     steep->r = "10";
-    EXPECT_EQ(doc->AddRecord(nullptr, steep.get(), TRUE, FALSE), 12632u);
+    EXPECT_EQ(doc->AddRecord(nullptr, steep.get(), TRUE, FALSE), IDS_VALUE_ABOVE_MAXIMUM);
     EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(), "flap_form").isEmpty());
     ASSERT_TRUE(fwtest::SendCommand(ID_CIVIL_PROP_COEFFICIENTS));
     auto* props = Table<CPropThrustDoc>("thr_prop.dbf");

@@ -210,7 +210,7 @@ TEST_F(HeloStudy, NoiseIdentifierChecksNameTheirFieldsAndRanges) {
     group.SetId("HN9");
     group.Value(5) = "251";
     group.Normalize(true);
-    EXPECT_EQ(ids->AddRecord(nullptr, &group, TRUE, FALSE), 12632u);
+    EXPECT_EQ(ids->AddRecord(nullptr, &group, TRUE, FALSE), IDS_VALUE_ABOVE_MAXIMUM);
     EXPECT_TRUE(SawMessage("  10.0  and   250.0")) << Messages();
     group.Value(5) = "250.0";
     ASSERT_EQ(ids->AddRecord(nullptr, &group, TRUE, FALSE), 0u) << Messages();
@@ -222,13 +222,13 @@ TEST_F(HeloStudy, NoiseIdentifierChecksNameTheirFieldsAndRanges) {
     curve.letters = "SAL";
     for (int i = 0; i < 10; ++i) curve.values[static_cast<std::size_t>(i)] = i == 1 ? "80.1" : "80.0";
     curve.Normalize(true);
-    EXPECT_EQ(curves->AddRecord(nullptr, &curve, TRUE, FALSE), 12635u);
+    EXPECT_EQ(curves->AddRecord(nullptr, &curve, TRUE, FALSE), IDS_NOISE_DECREASE_MONOTONICALLY);
     EXPECT_TRUE(SawMessage("Noise should decrease monotonically (")) << Messages();
     curve.values[1] = "80.0";
     EXPECT_EQ(curves->AddRecord(nullptr, &curve, TRUE, FALSE), 0u) << "ten equal levels" << Messages();
     curve.SetId("NOSUCH");
     curve.Normalize(true);
-    EXPECT_EQ(curves->AddRecord(nullptr, &curve, TRUE, FALSE), 12675u);
+    EXPECT_EQ(curves->AddRecord(nullptr, &curve, TRUE, FALSE), IDS_NO_NOISE_GROUP);
     EXPECT_TRUE(SawMessage("There is no Noise Group for this record.")) << Messages();
 }
 

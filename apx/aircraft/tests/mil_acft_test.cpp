@@ -85,11 +85,11 @@ TEST_F(MilAirplanes, TheRecordCheckRefusesOtherListsAndMissingNoiseIdentifiersAn
         unsigned result;
     };
     const Case cases[] = {
-        {"JETLG1", "NMIL1", 12465},   // a civil airplane of the study
-        {"SUBJT1", "NMIL1", 12465},   // a substitution of the study
-        {"MILJET1", "NMIL1", 12465},  // stored already
-        {"F16X", "NOSUCH", 12675},    // no such military noise identifier
-        {"F16X", "NJLG1", 12675},     // a civil noise identifier is not a military one
+        {"JETLG1", "NMIL1", IDS_DUPLICATE_KEY},   // a civil airplane of the study
+        {"SUBJT1", "NMIL1", IDS_DUPLICATE_KEY},   // a substitution of the study
+        {"MILJET1", "NMIL1", IDS_DUPLICATE_KEY},  // stored already
+        {"F16X", "NOSUCH", IDS_NO_NOISE_GROUP},    // no such military noise identifier
+        {"F16X", "NJLG1", IDS_NO_NOISE_GROUP},     // a civil noise identifier is not a military one
         {"-NONE-", "NMIL1", 0},
         {"F16X", "NMIL1", 0},  // a static thrust of 0 on a %N1 identifier is no fault here
     };
@@ -197,7 +197,7 @@ TEST_F(MilAirplanes, ANewAirplaneOpensTheMilitaryNoiseIdentifiersWhenTheyAreNotO
     EXPECT_EQ(doc->AddRecord(nullptr, &jet, FALSE, FALSE), 0u) << Messages();
     EXPECT_NE(doc->NoiseDoc(), nullptr);
     CTMilAcft lost = NewJet("F16Y", "NOSUCH");
-    EXPECT_EQ(doc->AddRecord(nullptr, &lost, FALSE, FALSE), 12675u);
+    EXPECT_EQ(doc->AddRecord(nullptr, &lost, FALSE, FALSE), IDS_NO_NOISE_GROUP);
 }
 
 TEST_F(MilAirplanes, TheFormShowsTheStandardJet) {

@@ -33,7 +33,7 @@ TEST_F(NoiseGroupForm, TheAirplaneNoiseComboCarriesThePackedTypes) {
     ASSERT_NE(groups, nullptr);
     auto noisemap = NewGroup("NMAP1", 'L', 'N', 201, 101, 0);
     ASSERT_EQ(groups->AddRecord(nullptr, noisemap.get(), TRUE, FALSE), 0u) << Messages();
-    auto* form = OpenForm<CAcftForm>(10012);
+    auto* form = OpenForm<CAcftForm>(IDR_AIRPLANE_TEMPLATE);
     ASSERT_NE(form, nullptr);
     auto& combo = form->GetDlgItemAs<CComboBox>(IDC_ACFT_NOISE);
     const auto dataOf = [&](const char* id) {

@@ -39,7 +39,7 @@ protected:
                           const std::vector<std::vector<std::string>>& rows);
     // The study header of the demo copy changed before the start.
     void SetStudyOrigin(double latDegrees, double lonDegrees);
-    // A table's window of its template (10025 runways, 10026 runway ends).
+    // A table's window of its template (IDR_RUNWAY_TEMPLATE runways, IDR_RWY_END_TEMPLATE runway ends).
     template <class Form>
     Form* OpenForm(unsigned templateId) {
         CStaticDoc* doc = app.MainFrame()->OpenTableDocument(templateId, nullptr, TRUE);

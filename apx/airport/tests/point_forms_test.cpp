@@ -51,7 +51,7 @@ protected:
 TEST_F(PointForms, APointTypedInXYIsStoredAsLatitudeAndLongitude) {
     SetStudyOrigin(0.0, 0.0);
     StartStudy(false);
-    auto* form = OpenForm<CLocPtForm>(10031);
+    auto* form = OpenForm<CLocPtForm>(IDR_LOCATION_POINTS);
     ASSERT_NE(form, nullptr);
     EXPECT_STREQ(Text(form, IDC_LOC_HEIGHT_LABEL), "Height (ft)");
     TypeLocation(form, "twr1", "1.0", "0.0", true);
@@ -93,7 +93,7 @@ TEST_F(PointForms, APointTypedInXYIsStoredAsLatitudeAndLongitude) {
 TEST_F(PointForms, EmptyOrUnplaceableBoxesAreNamedByTheirFields) {
     SetStudyOrigin(0.0, 0.0);
     StartStudy(false);
-    auto* form = OpenForm<CLocPtForm>(10031);
+    auto* form = OpenForm<CLocPtForm>(IDR_LOCATION_POINTS);
     ASSERT_NE(form, nullptr);
     // The X/Y format takes 999.0; the study map places nothing that far.
     TypeLocation(form, "far1", "999.0", "0.0", true);
@@ -114,7 +114,7 @@ TEST_F(PointForms, EmptyOrUnplaceableBoxesAreNamedByTheirFields) {
 
 TEST_F(PointForms, APopulationPointIsTypedInLatitudeAndLongitude) {
     StartStudy(false);
-    auto* form = OpenForm<CPopPtForm>(10050);
+    auto* form = OpenForm<CPopPtForm>(IDR_POPULATION_POINTS_TEMPLATE);
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
     EXPECT_STREQ(Text(form, IDC_POP_LAND_USE), "XXX");
@@ -139,7 +139,7 @@ TEST_F(PointForms, APopulationPointIsTypedInLatitudeAndLongitude) {
 
 TEST_F(PointForms, BothFormsRender) {
     StartStudy(false, true);
-    auto* locations = OpenForm<CLocPtForm>(10031);
+    auto* locations = OpenForm<CLocPtForm>(IDR_LOCATION_POINTS);
     ASSERT_NE(locations, nullptr);
     fwtest::ClickRow(locations, CAPXFormView::kRecordList, RowOf(locations, "HOSP01"));
     EXPECT_STREQ(Text(locations, IDC_LOC_HEIGHT_LABEL), "Height (m)");
@@ -148,7 +148,7 @@ TEST_F(PointForms, BothFormsRender) {
     EXPECT_STREQ(Text(locations, IDC_PT_X_LABEL), "X (km)");
     EXPECT_FALSE(fwtest::SavePng(*locations->GetParentFrame(), "loc_pts_form_xy").isEmpty());
 
-    auto* population = OpenForm<CPopPtForm>(10050);
+    auto* population = OpenForm<CPopPtForm>(IDR_POPULATION_POINTS_TEMPLATE);
     ASSERT_NE(population, nullptr);
     fwtest::ClickRow(population, CAPXFormView::kRecordList, RowOf(population, "TOWN-WEST"));
     EXPECT_FALSE(fwtest::SavePng(*population->GetParentFrame(), "pop_pts_form").isEmpty());

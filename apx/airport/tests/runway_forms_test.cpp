@@ -36,7 +36,7 @@ protected:
 
 TEST_F(RunwayForms, AHelipadIsAddedByItsName) {
     StartStudy(false);
-    auto* form = OpenForm<CRwyForm>(10025);
+    auto* form = OpenForm<CRwyForm>(IDR_RUNWAY_TEMPLATE);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(Rows(form), (Strings{"04      -22      ", "09      -27      ", "H1      "}));
     ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
@@ -74,7 +74,7 @@ TEST_F(RunwayForms, AHelipadIsAddedByItsName) {
 
 TEST_F(RunwayForms, AStoredRunwayKeepsItsType) {
     StartStudy(false);
-    auto* form = OpenForm<CRwyForm>(10025);
+    auto* form = OpenForm<CRwyForm>(IDR_RUNWAY_TEMPLATE);
     ASSERT_NE(form, nullptr);
     fwtest::ClickRow(form, CAPXFormView::kRecordList, RowOf(form, "09      -27      "));
     EXPECT_STREQ(Text(form, IDC_RWY_END1), "09");
@@ -95,7 +95,7 @@ TEST_F(RunwayForms, AStoredRunwayKeepsItsType) {
 
 TEST_F(RunwayForms, AMetricStudyShowsMetres) {
     StartStudy(false, true);
-    auto* form = OpenForm<CRwyForm>(10025);
+    auto* form = OpenForm<CRwyForm>(IDR_RUNWAY_TEMPLATE);
     ASSERT_NE(form, nullptr);
     EXPECT_STREQ(Text(form, IDC_RWY_WIDTH_LABEL), "Width (m)");
     ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
@@ -107,7 +107,7 @@ TEST_F(RunwayForms, AMetricStudyShowsMetres) {
     ASSERT_NE(stored, nullptr);
     EXPECT_STREQ(stored->width, "151");  // kept in feet
 
-    auto* ends = OpenForm<CRwyEndForm>(10026);
+    auto* ends = OpenForm<CRwyEndForm>(IDR_RWY_END_TEMPLATE);
     ASSERT_NE(ends, nullptr);
     fwtest::ClickRow(ends, CAPXFormView::kRecordList, RowOf(ends, "18      "));
     EXPECT_STREQ(Text(ends, IDC_END_TCH), " 15.2");
@@ -118,7 +118,7 @@ TEST_F(RunwayForms, AMetricStudyShowsMetres) {
 
 TEST_F(RunwayForms, RequiredRunwayEndBoxesAreNamedByTheirFields) {
     StartStudy(false);
-    auto* form = OpenForm<CRwyEndForm>(10026);
+    auto* form = OpenForm<CRwyEndForm>(IDR_RWY_END_TEMPLATE);
     ASSERT_NE(form, nullptr);
     fwtest::ClickRow(form, CAPXFormView::kRecordList, RowOf(form, "27      "));
     EXPECT_STREQ(Text(form, IDC_END_ID), "27");
@@ -155,7 +155,7 @@ TEST_F(RunwayForms, AHelipadsEndHasNoThresholds) {
     ASSERT_NE(runways, nullptr);
     auto helipad = NewHelipad("H2");
     ASSERT_EQ(runways->AddRecord(nullptr, helipad.get(), TRUE, FALSE), 0u);
-    auto* form = OpenForm<CRwyEndForm>(10026);
+    auto* form = OpenForm<CRwyEndForm>(IDR_RWY_END_TEMPLATE);
     ASSERT_NE(form, nullptr);
     fwtest::ClickRow(form, CAPXFormView::kRecordList, RowOf(form, "H2      "));
     for (int id : {IDC_END_APP, IDC_END_TKO, IDC_END_GLIDE, IDC_END_TCH, IDC_END_WIND, IDC_END_THRESHOLDS})
@@ -180,7 +180,7 @@ TEST_F(RunwayForms, KeyCombosListRunwayEndsOrHelipads) {
     StartStudy(false);
     auto helipad = NewHelipad("H2");
     ASSERT_EQ(Runways()->AddRecord(nullptr, helipad.get(), TRUE, FALSE), 0u);
-    auto* form = OpenForm<CRwyEndForm>(10026);
+    auto* form = OpenForm<CRwyEndForm>(IDR_RWY_END_TEMPLATE);
     ASSERT_NE(form, nullptr);
     DlgItemTemplate item;
     item.kind = DlgItemKind::ComboBox;
@@ -208,7 +208,7 @@ TEST_F(RunwayForms, KeyCombosListRunwayEndsOrHelipads) {
 
 TEST_F(RunwayForms, PositionsAreShownAndTypedAsLatitudeAndLongitude) {
     StartStudy(false);
-    auto* form = OpenForm<CRwyEndForm>(10026);
+    auto* form = OpenForm<CRwyEndForm>(IDR_RWY_END_TEMPLATE);
     ASSERT_NE(form, nullptr);
     apx::core::StudyMap().SetOrigin(0.0, 10.0, false);
     fwtest::ClickRow(form, CAPXFormView::kRecordList, RowOf(form, "09      "));
@@ -244,7 +244,7 @@ TEST_F(RunwayForms, PositionsAreShownAndTypedAsLatitudeAndLongitude) {
 
 TEST_F(RunwayForms, ReadOnlyFormsChangeNothingTheEditorDraws) {
     StartStudy(false);
-    auto* form = OpenForm<CRwyForm>(10025);
+    auto* form = OpenForm<CRwyForm>(IDR_RUNWAY_TEMPLATE);
     ASSERT_NE(form, nullptr);
     fwtest::ClickRow(form, CAPXFormView::kRecordList, RowOf(form, "04      -22      "));
     fwtest::Type(form, IDC_RWY_WIDTH, "120");
@@ -272,7 +272,7 @@ TEST_F(RunwayForms, ReadOnlyFormsChangeNothingTheEditorDraws) {
     fwtest::SendCommand(ID_EDIT_ADD_RECORD);
     EXPECT_EQ(List(form).GetCount(), 4);
 
-    auto* ends = OpenForm<CRwyEndForm>(10026);
+    auto* ends = OpenForm<CRwyEndForm>(IDR_RWY_END_TEMPLATE);
     ASSERT_NE(ends, nullptr);
     ends->SetReadOnly(TRUE);
     for (int id : {IDC_END_X, IDC_END_Y, IDC_END_APP, IDC_END_TKO}) EXPECT_FALSE(Enabled(ends, id)) << id;
@@ -281,7 +281,7 @@ TEST_F(RunwayForms, ReadOnlyFormsChangeNothingTheEditorDraws) {
 
 TEST_F(RunwayForms, BothFormsRender) {
     StartStudy(false);
-    auto* form = OpenForm<CRwyForm>(10025);
+    auto* form = OpenForm<CRwyForm>(IDR_RUNWAY_TEMPLATE);
     ASSERT_NE(form, nullptr);
     fwtest::ClickRow(form, CAPXFormView::kRecordList, RowOf(form, "09      -27      "));
     EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(), "runway_form").isEmpty());
@@ -291,7 +291,7 @@ TEST_F(RunwayForms, BothFormsRender) {
     EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(), "runway_form_helipad").isEmpty());
     fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
 
-    auto* ends = OpenForm<CRwyEndForm>(10026);
+    auto* ends = OpenForm<CRwyEndForm>(IDR_RWY_END_TEMPLATE);
     ASSERT_NE(ends, nullptr);
     fwtest::ClickRow(ends, CAPXFormView::kRecordList, RowOf(ends, "27      "));
     EXPECT_FALSE(fwtest::SavePng(*ends->GetParentFrame(), "rwy_end_form").isEmpty());

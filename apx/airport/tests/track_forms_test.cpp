@@ -70,7 +70,7 @@ protected:
 TEST_F(TrackForms, OperationsOfferedFollowTheStart) {
     StartStudy(false);
     AddOverflightAndSegment();
-    auto* form = OpenForm<CTrackForm>(10027);
+    auto* form = OpenForm<CTrackForm>(IDR_TRACK_TEMPLATE);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(Entries(form, 677), (Strings{"04      ", "09      ", "22      ", "27      ", "H1      ", ovf}));
 
@@ -98,7 +98,7 @@ TEST_F(TrackForms, OperationsOfferedFollowTheStart) {
 TEST_F(TrackForms, ANewSegmentTakesTheNextNumber) {
     StartStudy(false);
     AddOverflightAndSegment();
-    auto* form = OpenForm<CTrackSegForm>(10028);
+    auto* form = OpenForm<CTrackSegForm>(IDR_TRACK_SEGMENTS);
     ASSERT_NE(form, nullptr);
     fwtest::Select(form, 677, "27      ");
     EXPECT_STREQ(Text(form, 619), "Runway");
@@ -131,10 +131,10 @@ TEST_F(TrackForms, ANewSegmentTakesTheNextNumber) {
 
 TEST_F(TrackForms, TheTrackEditorMakesTheLayoutFormsReadOnly) {
     StartStudy(false);
-    auto* runways = OpenForm<CRwyForm>(10025);
-    auto* ends = OpenForm<CRwyEndForm>(10026);
-    auto* segments = OpenForm<CTrackSegForm>(10028);
-    auto* tracks = OpenForm<CTrackForm>(10027);
+    auto* runways = OpenForm<CRwyForm>(IDR_RUNWAY_TEMPLATE);
+    auto* ends = OpenForm<CRwyEndForm>(IDR_RWY_END_TEMPLATE);
+    auto* segments = OpenForm<CTrackSegForm>(IDR_TRACK_SEGMENTS);
+    auto* tracks = OpenForm<CTrackForm>(IDR_TRACK_TEMPLATE);
     ASSERT_TRUE(runways && ends && segments && tracks);
     fwtest::Select(segments, 677, "27      ");
     fwtest::Select(segments, 700, "D-DN      -0");
@@ -169,7 +169,7 @@ TEST_F(TrackForms, TheTrackEditorMakesTheLayoutFormsReadOnly) {
 TEST_F(TrackForms, BothFormsRender) {
     StartStudy(false);
     AddOverflightAndSegment();
-    auto* form = OpenForm<CTrackForm>(10027);
+    auto* form = OpenForm<CTrackForm>(IDR_TRACK_TEMPLATE);
     ASSERT_NE(form, nullptr);
     fwtest::Select(form, 677, "27      ");
     fwtest::ClickRow(form, CAPXFormView::kRecordList, 1);
@@ -179,7 +179,7 @@ TEST_F(TrackForms, BothFormsRender) {
     fwtest::Select(form, 677, ovf.c_str());
     EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(), "track_form_overflight").isEmpty());
 
-    auto* segments = OpenForm<CTrackSegForm>(10028);
+    auto* segments = OpenForm<CTrackSegForm>(IDR_TRACK_SEGMENTS);
     ASSERT_NE(segments, nullptr);
     fwtest::Select(segments, 677, "27      ");
     fwtest::Select(segments, 700, "D-DN      -0");

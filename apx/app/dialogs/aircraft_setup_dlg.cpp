@@ -5,6 +5,7 @@
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study/study_services.h"
 #include "apx/app/study/study_settings.h"
+#include "apx/res/ids.h"
 #include "platform/qt/listbox.h"
 
 namespace {
@@ -28,11 +29,11 @@ CAircraftSetupDlg::CAircraftSetupDlg(CStudyDoc* study, int list, const Texts& te
       m_availableId(texts.available),
       m_selectedId(texts.selected) {}
 
-CAcftSetupDlg::CAcftSetupDlg(CStudyDoc* study) : CAircraftSetupDlg(study, apx::app::kListCivil, {1504, 1506, 1508}) {}
+CAcftSetupDlg::CAcftSetupDlg(CStudyDoc* study) : CAircraftSetupDlg(study, apx::app::kListCivil, {IDS_CIVIL_AIRPLANE_SETUP, IDS_APX_STANDARD_CIVIL_AIRPLANES, IDS_STUDY_CIVIL_AIRPLANES}) {}
 CAcftSubSetupDlg::CAcftSubSetupDlg(CStudyDoc* study)
-    : CAircraftSetupDlg(study, apx::app::kListSubstitutions, {1505, 1507, 1509}) {}
-CHeloSetupDlg::CHeloSetupDlg(CStudyDoc* study) : CAircraftSetupDlg(study, apx::app::kListHelicopters, {1517, 1518, 1519}) {}
-CMilSetupDlg::CMilSetupDlg(CStudyDoc* study) : CAircraftSetupDlg(study, apx::app::kListMilitary, {1520, 1521, 1522}) {}
+    : CAircraftSetupDlg(study, apx::app::kListSubstitutions, {IDS_CIVIL_AIRPLANE_SUBSTITUTION_SETUP, IDS_APX_STANDARD_CIVIL_SUBSTITUTIONS, IDS_STUDY_CIVIL_SUBSTITUTIONS}) {}
+CHeloSetupDlg::CHeloSetupDlg(CStudyDoc* study) : CAircraftSetupDlg(study, apx::app::kListHelicopters, {IDS_HELICOPTER_SETUP, IDS_APX_STANDARD_HELICOPTERS, IDS_STUDY_HELICOPTERS}) {}
+CMilSetupDlg::CMilSetupDlg(CStudyDoc* study) : CAircraftSetupDlg(study, apx::app::kListMilitary, {IDS_MILITARY_AIRPLANE_SETUP, IDS_APX_STANDARD_MILITARY_AIRPLANES, IDS_STUDY_MILITARY_AIRPLANES}) {}
 
 CStudyDoc& CAircraftSetupDlg::Study() const { return *static_cast<CStudyDoc*>(GetDocument()); }
 

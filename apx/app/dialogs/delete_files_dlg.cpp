@@ -22,12 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr unsigned kErrorLog = 10046;
-constexpr unsigned kCaseTable = 10005;
-constexpr unsigned kOutputSetupTable = 10007;
-constexpr unsigned kScenarioTable = 10248;
-constexpr unsigned kScenarioParams = 10249;
-constexpr unsigned kListHeading = 1634;
 constexpr int kKeysAsStored = 1;
 
 // The file name a string names: the table file of a template string, else the whole text.
@@ -43,18 +37,18 @@ std::vector<std::string> FilesNamed(std::initializer_list<unsigned> ids) {
 }
 
 const std::vector<std::string>& CaseFiles() {
-    static const auto names = FilesNamed({10279, 10045, 10036, 10638, 10273, 10637, 10641});
+    static const auto names = FilesNamed({IDS_STATUS_DAT, IDR_CASE_INPUT_REPORT, IDR_CALC_OPS_TEMPLATE, IDS_OPS_ERR_TXT, IDS_FLIGHT_PATH_NAME, IDS_CASE_ERROR_LOG, IDS_FLIGHT_TXT});
     return names;
 }
 
 const std::vector<std::string>& OutputFiles() {
-    static const auto names = FilesNamed({10266, 10281, 10275, 10277, 10274, 10088, 10295, 10296, 10297});
+    static const auto names = FilesNamed({IDS_ZONTRA_GRD, IDS_CONTOURS_DAT, IDS_CONR_PTS_DBF, IDS_POP_CONR_DBF, IDS_APX_BIN, IDR_AREA_COVERAGE, IDS_ZONTRA_CONTOURLINE_LINES_SHP, IDS_ZONTRA_CONTOURLINE_LINES_DBF, IDS_ZONTRA_CONTOURLINE_LINES_SHX});
     return names;
 }
 
 const std::vector<std::string>& ScenarioFiles() {
     static const std::vector<std::string> names = [] {
-        auto list = FilesNamed({10637, 10254, 10045, 10500, 10501});
+        auto list = FilesNamed({IDS_CASE_ERROR_LOG, IDR_CALCULATED_FLIGHT_OPERATIONS, IDR_CASE_INPUT_REPORT, 10500, IDS_ERROR_WARNING_TXT});
         list.push_back("annual_scen_ops_calc.dbf");
         return list;
     }();
@@ -62,7 +56,7 @@ const std::vector<std::string>& ScenarioFiles() {
 }
 
 const std::vector<std::string>& ScenarioCaseFiles() {
-    static const auto names = FilesNamed({10273, 10637, 10641, 10502, 10503});
+    static const auto names = FilesNamed({IDS_FLIGHT_PATH_NAME, IDS_CASE_ERROR_LOG, IDS_FLIGHT_TXT, IDS_COMPUTESTATUS_TXT, IDS_NODATA_WARNING_TXT});
     return names;
 }
 
@@ -115,7 +109,7 @@ std::vector<CString> ScenarioCases(const std::string& scenarioFolder) {
     if (app == nullptr) return cases;
     int opened = 0;
     auto* params = dynamic_cast<CStaticDoc*>(
-        app->FindOrOpenDocument(scenarioFolder + "/" + TemplateStringPart(kScenarioParams, 3), &opened));
+        app->FindOrOpenDocument(scenarioFolder + "/" + TemplateStringPart(IDR_SCENARIO_PARAMS, 3), &opened));
     if (params == nullptr) return cases;
     params->GetKeyList(cases, kKeysAsStored);
     if (opened == 1) app->CloseDocWithDependants(params);
@@ -125,13 +119,13 @@ std::vector<CString> ScenarioCases(const std::string& scenarioFolder) {
 }  // namespace
 
 std::string DeleteNonessentialFiles(const std::string& study) {
-    FileDeleter deleter(platform::loadString(kListHeading));
-    deleter.DeleteIn(study, {FileNamed(kErrorLog)});
-    for (const CString& name : TableKeys(study, kCaseTable))
+    FileDeleter deleter(platform::loadString(IDS_FOLLOWING_FILES_DELETED));
+    deleter.DeleteIn(study, {FileNamed(IDR_APXERROR)});
+    for (const CString& name : TableKeys(study, IDR_CASE_TEMPLATE))
         if (const auto folder = RecordFolder(study, name)) deleter.DeleteIn(*folder, CaseFiles());
-    for (const CString& name : TableKeys(study, kOutputSetupTable))
+    for (const CString& name : TableKeys(study, IDR_OUTPUT_SETUP_TABLE))
         if (const auto folder = RecordFolder(study, name)) deleter.DeleteIn(*folder, OutputFiles());
-    for (const CString& name : TableKeys(study, kScenarioTable)) {
+    for (const CString& name : TableKeys(study, IDR_SCENARIO_TABLE)) {
         const auto scenario = RecordFolder(study, name);
         if (!scenario) continue;
         deleter.DeleteIn(*scenario, ScenarioFiles());
@@ -148,18 +142,13 @@ std::string DeleteNonessentialFiles(const std::string& study) {
 
 }  // namespace apx::app
 
-namespace {
-constexpr unsigned kDeletedFilesList = 10643;
-constexpr unsigned kDialogText = 1633;
-}  // namespace
-
 IMPLEMENT_DYNAMIC(CDelFilesDlg, CDialog)
 
 CDelFilesDlg::CDelFilesDlg(CWnd* parent) : CDialog(IDD_DELETE_FILES, parent) {}
 
 BOOL CDelFilesDlg::OnInitDialog() {
     CenterDialog(*this);
-    SetDlgItemText(IDC_DELETE_FILES_TEXT, apx::platform::loadString(kDialogText).c_str());
+    SetDlgItemText(IDC_DELETE_FILES_TEXT, apx::platform::loadString(IDS_FUNCTION_DELETE_APX_CREATED).c_str());
     return CDialog::OnInitDialog();
 }
 
@@ -169,7 +158,7 @@ void CDelFilesDlg::OnOK() {
     if (!study.empty()) {
         CWaitCursor wait;
         const std::string list = apx::app::DeleteNonessentialFiles(study);
-        apx::core::SafeFileWriter writer(std::filesystem::path(study) / apx::platform::loadString(kDeletedFilesList));
+        apx::core::SafeFileWriter writer(std::filesystem::path(study) / apx::platform::loadString(IDS_DELETED_FILES_LIST));
         const bool written = writer.Open() && std::fputs(list.c_str(), writer.File()) >= 0 && writer.Commit();
         if (!written) {
             apx::core::ShowMessageBox("Can not open deleted_files.txt", "Warning", nullptr, MB_OK | MB_ICONWARNING);

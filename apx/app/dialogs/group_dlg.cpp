@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr UINT kGroupsTemplate = 10085;
 constexpr int kGroupIdWidth = 12;
 constexpr int kEntryIdWidth = 13;
 constexpr const char* kInvalidGroup = "Please enter a valid Group Identifier.\n";
@@ -76,7 +75,7 @@ BOOL CGroupDlg::OnInitDialog() {
                                   MB_OK | MB_ICONWARNING);
     }
     if (app != nullptr)
-        m_groups = dynamic_cast<CGroupsDoc*>(app->OpenDocumentById(apx::app::kListStudy, kGroupsTemplate));
+        m_groups = dynamic_cast<CGroupsDoc*>(app->OpenDocumentById(apx::app::kListStudy, IDR_GROUPS_TABLE));
 
     auto& kinds = GetDlgItemAs<CComboBox>(IDC_GROUP_KIND);
     if (app != nullptr && app->GetCodeLists() != nullptr)
@@ -107,7 +106,7 @@ bool CGroupDlg::IsGroupPctFormOpen() const {
 }
 
 void CGroupDlg::MakeBackup() {
-    m_table = App()->GetStudyPath() + apx::app::TemplateStringPart(kGroupsTemplate, 3);
+    m_table = App()->GetStudyPath() + apx::app::TemplateStringPart(IDR_GROUPS_TABLE, 3);
     m_backup = m_table + "1";
     m_backupMade = apx::core::CopyFileWhole(apx::core::ExistingFile(m_table), m_backup);
     if (!m_backupMade)

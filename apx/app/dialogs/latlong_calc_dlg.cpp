@@ -16,10 +16,6 @@ namespace {
 
 using apx::core::kDecimalDegrees;
 
-constexpr UINT kCalculatorError = 13917;
-constexpr UINT kLatLongRequired = 13918;
-constexpr UINT kValueInvalid = 12626;
-
 const apx::core::RealFieldFormat& XYFormat() { return apx::core::RealFormat36; }
 
 CString Trimmed(CString text) {
@@ -29,7 +25,7 @@ CString Trimmed(CString text) {
 }
 
 void Complain(UINT messageId, const char* argument, unsigned icon = 0) {
-    apx::core::AskQuestion(messageId, kCalculatorError, argument, MB_OK | icon);
+    apx::core::AskQuestion(messageId, IDS_CALCULATOR_ERROR, argument, MB_OK | icon);
 }
 
 }  // namespace
@@ -101,7 +97,7 @@ bool CLatLongCalcDlg::ReadOrigin() {
     double latRad = 0.0, lonRad = 0.0;
     bool lonBad = false;
     if (apx::core::LatLongFromText(lat, lon, kDecimalDegrees, &latRad, &lonRad, &lonBad) != 0) {
-        Complain(kLatLongRequired, nullptr, MB_ICONEXCLAMATION);
+        Complain(IDS_LAT_LONG_REQUIRED, nullptr, MB_ICONEXCLAMATION);
         return false;
     }
     m_map.SetOrigin(latRad, lonRad, true);
@@ -117,7 +113,7 @@ bool CLatLongCalcDlg::ReadCoordinate(int id, const char* name, double& nmi) {
     }
     CString text = typed;
     if (XYFormat().Parse(text, IsMetric()) != 0) {
-        Complain(kValueInvalid, Trimmed(typed));
+        Complain(IDS_VALUE_INVALID, Trimmed(typed));
         return false;
     }
     nmi = XYFormat().ConvertValue(std::atof(text), IsMetric(), false);
@@ -135,7 +131,7 @@ bool CLatLongCalcDlg::ReadAngle(int id, const char* name, bool longitude, double
     const int error = longitude ? apx::core::ValidateLongitudeText(text, kDecimalDegrees)
                                 : apx::core::ValidateLatitudeText(text, kDecimalDegrees);
     if (error != 0) {
-        Complain(kValueInvalid, Trimmed(typed));
+        Complain(IDS_VALUE_INVALID, Trimmed(typed));
         return false;
     }
     degrees = std::atof(text);

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr unsigned kCaseTemplate = 10005;
-constexpr unsigned kScenarioTemplate = 10248;
 constexpr int kKeysAsStored = 1;
 constexpr int kNameWidth = 40;
 constexpr int kNewNameLimit = 40;
@@ -56,7 +54,7 @@ CMulSelListsDlg::~CMulSelListsDlg() { m_names.clear(); }
 
 CListBox& CMulSelListsDlg::List() const { return GetDlgItemAs<CListBox>(IDC_SELECT_LIST); }
 
-CString CMulSelListsDlg::GetPrompt() const { return StringText(1512); }
+CString CMulSelListsDlg::GetPrompt() const { return StringText(IDS_SELECT_ONE_MORE); }
 
 BOOL CMulSelListsDlg::OnInitDialog() {
     CenterDialog(*this);
@@ -92,17 +90,17 @@ void CMulSelListsDlg::OnCancel() {
 
 IMPLEMENT_DYNAMIC(CCasesSelDlg, CMulSelListsDlg)
 
-CString CCasesSelDlg::GetTitle() const { return StringText(1510); }
+CString CCasesSelDlg::GetTitle() const { return StringText(IDS_CASE_SELECT); }
 
 void CCasesSelDlg::FillList(CListBox& list) {
-    const CStaticDoc* cases = StudyTable(kCaseTemplate);
+    const CStaticDoc* cases = StudyTable(IDR_CASE_TEMPLATE);
     for (const CString& key : KeysOf(m_pDoc))
         if (HasRecord(cases, key)) list.AddString(key);
 }
 
 IMPLEMENT_DYNAMIC(COutsSelDlg, CMulSelListsDlg)
 
-CString COutsSelDlg::GetTitle() const { return StringText(1513); }
+CString COutsSelDlg::GetTitle() const { return StringText(IDS_OUTPUT_SELECT); }
 
 void COutsSelDlg::FillList(CListBox& list) {
     for (const CString& key : KeysOf(m_pDoc)) list.AddString(key);
@@ -131,7 +129,7 @@ BOOL CScenarioSelDlg::OnInitDialog() {
     SetWindowText("Scenario Select");
     SetDlgItemText(IDC_SCENARIO_PROMPT, "Select a scenario");
     auto& list = GetDlgItemAs<CListBox>(IDC_SCENARIO_LIST);
-    const CStaticDoc* scenarios = StudyTable(kScenarioTemplate);
+    const CStaticDoc* scenarios = StudyTable(IDR_SCENARIO_TABLE);
     for (const CString& key : KeysOf(scenarios)) {
         if (!HasRecord(scenarios, key)) continue;
         if (m_mode == kRunScenarios) {
@@ -215,7 +213,7 @@ void CRecordCopyDlg::PostNcDestroy() { delete this; }
 IMPLEMENT_DYNAMIC(CCaseCopyDlg, CRecordCopyDlg)
 
 CCaseCopyDlg::CCaseCopyDlg(CWnd* parent, CopyOperation copy)
-    : CRecordCopyDlg(IDD_CASE_COPY, kCaseTemplate, parent, std::move(copy)) {}
+    : CRecordCopyDlg(IDD_CASE_COPY, IDR_CASE_TEMPLATE, parent, std::move(copy)) {}
 
 void CCaseCopyDlg::WarnMissingName() {
     apx::core::ShowMessageBox("Enter Case Name, Please.", "Copy Case", nullptr,
@@ -225,7 +223,7 @@ void CCaseCopyDlg::WarnMissingName() {
 IMPLEMENT_DYNAMIC(CScenarioCopyDlg, CRecordCopyDlg)
 
 CScenarioCopyDlg::CScenarioCopyDlg(CWnd* parent, CopyOperation copy)
-    : CRecordCopyDlg(IDD_SCENARIO_COPY, kScenarioTemplate, parent, std::move(copy)) {}
+    : CRecordCopyDlg(IDD_SCENARIO_COPY, IDR_SCENARIO_TABLE, parent, std::move(copy)) {}
 
 void CScenarioCopyDlg::WarnMissingName() {
     apx::core::ShowMessageBox("Enter Scenario Name, Please.", "Copy Scenario", nullptr,

@@ -26,11 +26,7 @@
 namespace {
 
 constexpr const char* kSection = "TERRAIN";
-constexpr UINT kFirstFormat = 484;  // "3CD/3TX", then "GridFloat" and the DEM text
 constexpr int kFormatCount = 3;
-constexpr UINT kImporting = 1450;
-constexpr UINT kContourFileName = 10599;
-constexpr UINT kTerrainGridName = 10634;
 constexpr UINT kBrowseTemplate = 147;
 constexpr int kLinkTextSize = 256;
 
@@ -42,7 +38,7 @@ constexpr const char* kDefaults[][2] = {
 
 CStudyApp* App() { return dynamic_cast<CStudyApp*>(AfxGetApp()); }
 
-CString FormatText(int index) { return CString(apx::platform::loadString(kFirstFormat + index)); }
+CString FormatText(int index) { return CString(apx::platform::loadString(IDS_FIRST_FORMAT + index)); }
 
 const apx::core::RealFieldFormat& XYFormat() { return apx::core::RealFormat36; }
 
@@ -62,7 +58,7 @@ void AppendUnit(CWnd& dlg, int labelId, const std::string& unit) {
 // Whether a run left both of its products in the study folder.
 bool MadeBothFiles(const std::string& studyDir) {
     if (studyDir.empty()) return false;
-    for (UINT name : {kContourFileName, kTerrainGridName})
+    for (UINT name : {IDS_CONTOUR_FILE_NAME, IDS_TERRAIN_GRID_NAME})
         if (!apx::platform::findNamedFile(studyDir, apx::platform::loadString(name))) return false;
     return true;
 }
@@ -189,7 +185,7 @@ int CTerrainProcDlg::RunProcessor(TerrainProcessor& processor) {
     CWaitCursor wait;
     RunControl* runs = App() != nullptr ? App()->GetRunManager() : nullptr;
     std::unique_ptr<CDialog> message =
-        runs != nullptr ? runs->ShowMessageWindow(apx::platform::loadString(kImporting).c_str(), this) : nullptr;
+        runs != nullptr ? runs->ShowMessageWindow(apx::platform::loadString(IDS_IMPORTING).c_str(), this) : nullptr;
     const int result =
         m_format == FormatText(0) ? processor.Process3CD() : processor.ProcessDemOrGridFloat(m_format);
     if (message != nullptr) message->DestroyWindow();
@@ -233,6 +229,6 @@ void CTerrainProcDlg::ReportOutcome(int result) const {
     // A failed run leaves no contour file behind.
     if (m_studyDir.empty()) return;
     std::error_code error;
-    if (const auto contours = apx::platform::findNamedFile(m_studyDir, apx::platform::loadString(kContourFileName)))
+    if (const auto contours = apx::platform::findNamedFile(m_studyDir, apx::platform::loadString(IDS_CONTOUR_FILE_NAME)))
         std::filesystem::remove(*contours, error);
 }

@@ -43,7 +43,7 @@ private:
     void TakeStudySettings();
     void FillLists();
     apx::terrain::TerrainSettings Settings() const;
-    // The run under the wait window: 0, -1 (already reported), 13946 (contouring link) or
+    // The run under the wait window: 0, -1 (already reported), IDS_ERROR_WHILE_RUNNING_ZONTRA (contouring link) or
     // a message id.
     int RunProcessor(TerrainProcessor& processor);
     void StoreStudySettings() const;

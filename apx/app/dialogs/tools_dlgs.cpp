@@ -22,7 +22,6 @@ IMPLEMENT_DYNAMIC(CZontraDlg, CDialog)
 namespace {
 
 constexpr int kMaxPathLength = 255;
-constexpr UINT kScenarioTable = 10248;
 constexpr const char* kAmbientBin = "ambient.bin";
 constexpr const char* kAmbientTxt = "ambient.txt";
 constexpr const char* kRunOptionsForm = "CCaseForm2";
@@ -165,7 +164,7 @@ BOOL CFileLocationsDlg::CheckAmbientPath() {
 
 void CFileLocationsDlg::WarnIfRunOptionsOpen() {
     auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
-    CStaticDoc* scenarios = app != nullptr ? app->OpenDocumentById(apx::app::kListStudy, kScenarioTable) : nullptr;
+    CStaticDoc* scenarios = app != nullptr ? app->OpenDocumentById(apx::app::kListStudy, IDR_SCENARIO_TABLE) : nullptr;
     if (m_pStudy->GetHeader().ambientDir == m_startAmbient || scenarios == nullptr) return;
     const CRuntimeClass* form = CRuntimeClass::FromName(kRunOptionsForm);
     if (form != nullptr && scenarios->GetViewOfClass(form) != nullptr) Inform(IDS_AMBIENT_RUN_OPTIONS);

@@ -12,6 +12,7 @@
 #include "apx/core/values/code_list.h"
 #include "apx/core/text/error_report.h"
 #include "apx/core/text/safe_file.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 namespace apx::app {
@@ -26,19 +27,19 @@ struct RegistryRow {
 
 // The tables known to the registry.
 constexpr RegistryRow kRegistryRows[] = {
-    {10001, "CStudyDoc", ""},           {10004, "CStudyMetricDoc", "CTStudyMetric"},
-    {10005, "CCaseDoc", "CTCase"},      {10007, "COutputSetupDoc", "CTOutputSetup"},
-    {10008, "CGridDoc", "CTGrid"},      {10009, "CNoiseGroupDoc", "CTNoiseGroup"},
-    {10010, "CNoiseCurveDoc", "CTNoiseCurve"}, {10012, "CAcftDoc", "CTAcft"},
-    {10013, "CAcftSubDoc", "CTAcftSub"}, {10014, "CFlapDoc", "CTFlap"},
-    {10015, "CJetThrustDoc", "CTJetThrust"}, {10016, "CPropThrustDoc", "CTPropThrust"},
-    {10019, "CProfDoc", "CTProfile"},   {10020, "CProcStepDoc", "CTProcStep"},
-    {10021, "CProfilePtDoc", "CTProfilePt"}, {10025, "CRwyDoc", "CTRunway"},
-    {10026, "CRwyEndDoc", "CTRwyEnd"},  {10027, "CTrackDoc", "CTTrack"},
-    {10028, "CTrackSegDoc", "CTTrackSeg"}, {10031, "CLocPtDoc", "CTLocPt"},
-    {10032, "COpsAprtDoc", "CTAprtOp"}, {10034, "COpsFltDoc", "CTFlightOp"},
-    {10035, "CRunupDoc", "CTRunUpOp"},  {10036, "COpsCalcDoc", "CTCalcOp"},
-    {10248, "CScenarioDoc", "CTScenario"}, {10254, "CScenOpsCalcDoc", ""},
+    {IDR_STUDY, "CStudyDoc", ""},           {IDR_METRIC_TEMPLATE, "CStudyMetricDoc", "CTStudyMetric"},
+    {IDR_CASE_TEMPLATE, "CCaseDoc", "CTCase"},      {IDR_OUTPUT_SETUP_TABLE, "COutputSetupDoc", "CTOutputSetup"},
+    {IDR_GRID_TEMPLATE, "CGridDoc", "CTGrid"},      {IDR_NOISE_TEMPLATE, "CNoiseGroupDoc", "CTNoiseGroup"},
+    {IDR_CIVIL_NPD_DATA, "CNoiseCurveDoc", "CTNoiseCurve"}, {IDR_AIRPLANE_TEMPLATE, "CAcftDoc", "CTAcft"},
+    {IDR_CIVIL_AIRPLANE_SUBSTITUTIONS, "CAcftSubDoc", "CTAcftSub"}, {IDR_FLAP_COEFFICIENTS, "CFlapDoc", "CTFlap"},
+    {IDR_JET_THRUST_COEFFICIENTS, "CJetThrustDoc", "CTJetThrust"}, {IDR_PROP_THRUST_COEFFICIENTS, "CPropThrustDoc", "CTPropThrust"},
+    {IDR_CIVIL_PROFILE_IDENTIFIERS, "CProfDoc", "CTProfile"},   {IDR_CIVIL_PROCEDURAL_PROFILES, "CProcStepDoc", "CTProcStep"},
+    {IDR_CIVIL_FIXED_POINT_PROFILES, "CProfilePtDoc", "CTProfilePt"}, {IDR_RUNWAY_TEMPLATE, "CRwyDoc", "CTRunway"},
+    {IDR_RWY_END_TEMPLATE, "CRwyEndDoc", "CTRwyEnd"},  {IDR_TRACK_TEMPLATE, "CTrackDoc", "CTTrack"},
+    {IDR_TRACK_SEGMENTS, "CTrackSegDoc", "CTTrackSeg"}, {IDR_LOCATION_POINTS, "CLocPtDoc", "CTLocPt"},
+    {IDR_AIRPORT_FLIGHT_OPERATIONS, "COpsAprtDoc", "CTAprtOp"}, {IDR_CIVIL_FLIGHT_OPERATIONS, "COpsFltDoc", "CTFlightOp"},
+    {IDR_RUNUP_TEMPLATE, "CRunupDoc", "CTRunUpOp"},  {IDR_CALC_OPS_TEMPLATE, "COpsCalcDoc", "CTCalcOp"},
+    {IDR_SCENARIO_TABLE, "CScenarioDoc", "CTScenario"}, {IDR_CALCULATED_FLIGHT_OPERATIONS, "CScenOpsCalcDoc", ""},
 };
 
 const RegistryRow* FindRow(unsigned id) {

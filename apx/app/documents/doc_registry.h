@@ -41,7 +41,7 @@ void RegisterScenarioFactsReader(ScenarioFactsReader reader);
 // False when no reader is registered or the table holds no such scenario.
 bool GetScenarioRunFacts(const CStaticDoc& table, const char* key, ScenarioRunFacts& out);
 
-// The copy operations of the case (10005) and scenario (10248) tables: (table, source, new
+// The copy operations of the case (IDR_CASE_TEMPLATE) and scenario (IDR_SCENARIO_TABLE) tables: (table, source, new
 // name) -> 0 or a message id. Registered by their family.
 using RecordCopyOperation = std::function<unsigned(CStaticDoc& table, const char* source, const char* newName)>;
 void RegisterRecordCopy(unsigned templateId, RecordCopyOperation copy);

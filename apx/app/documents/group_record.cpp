@@ -6,6 +6,7 @@
 #include "apx/core/tables/record_messages.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/code_list.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 using apx::core::CDbfObj;
@@ -13,9 +14,6 @@ using apx::core::CTDbfObj;
 
 namespace apx::app {
 namespace {
-
-constexpr unsigned kPlaceholderAircraft = 933;  // "XX"
-constexpr unsigned kNoGroup = 928;              // "-NONE-"
 
 const core::CodeList& KindList() { return core::StandardCodeList(core::CodeListId::AircraftFamilies); }
 
@@ -62,9 +60,9 @@ void CGroups::Copy(const CDbfObj& other) {
 // ---- CTGroups
 
 CTGroups::CTGroups(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
-    if (bDefaults) m_key = apx::platform::loadString(apx::app::kPlaceholderAircraft).c_str();
+    if (bDefaults) m_key = apx::platform::loadString(IDS_PLACEHOLDER_AIRCRAFT).c_str();
     m_code = apx::app::AircraftKindCode(0);
-    m_group = apx::platform::loadString(apx::app::kNoGroup).c_str();
+    m_group = apx::platform::loadString(IDS_NONE_ID).c_str();
     Normalize(true);
 }
 
@@ -103,10 +101,10 @@ void CTGroups::GetIndexKey(CString& out) const {
 
 int CTGroups::Validate(bool bKey, int* pField) {
     using namespace apx::core;
-    if (bKey && apx::app::AircraftKindIndex(m_code) < 0) return apx::app::Fail(pField, 3, kMsgValueInvalidForType);
+    if (bKey && apx::app::AircraftKindIndex(m_code) < 0) return apx::app::Fail(pField, 3, IDS_VALUE_INVALID_TYPE);
     if (!bKey && m_key.GetLength() != apx::app::kGroupIdWidth)
-        return apx::app::Fail(pField, 1, kMsgLengthIncorrect);
-    if (m_group.GetLength() != apx::app::kGroupIdWidth) return apx::app::Fail(pField, 2, kMsgLengthIncorrect);
+        return apx::app::Fail(pField, 1, IDS_LENGTH_INCORRECT);
+    if (m_group.GetLength() != apx::app::kGroupIdWidth) return apx::app::Fail(pField, 2, IDS_LENGTH_INCORRECT);
     return 0;
 }
 

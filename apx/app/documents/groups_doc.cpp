@@ -10,9 +10,8 @@
 
 namespace {
 
-constexpr unsigned kNoAirplane = 12676;
 // The civil airplane, military airplane and helicopter tables.
-constexpr unsigned kAircraftTables[] = {10012, 10057, 10051};
+constexpr unsigned kAircraftTables[] = {IDR_AIRPLANE_TEMPLATE, IDR_MILITARY_AIRPLANE_DATA, IDR_HELO_TEMPLATE};
 
 }  // namespace
 
@@ -37,7 +36,7 @@ unsigned CGroupsDoc::CheckGroupKind(const CTGroups& row) const {
     if (kind < 0) return 0;
     for (const CGroups* stored : GetAssignments()) {
         if (stored->m_group != row.m_group || stored->GetKey() == row.GetAircraftId()) continue;
-        if (stored->m_kind != apx::app::AircraftKindIndex(row.m_code)) return apx::core::kMsgValueInvalidForType;
+        if (stored->m_kind != apx::app::AircraftKindIndex(row.m_code)) return IDS_VALUE_INVALID_TYPE;
     }
     return 0;
 }
@@ -46,7 +45,7 @@ unsigned CGroupsDoc::CheckKeyUnique(const CTDbfObj* record) const {
     const auto* row = dynamic_cast<const CTGroups*>(record);
     if (row == nullptr) return CAPXDoc::CheckKeyUnique(record);
     // Checked on adding too, so that no row is dropped when the table is next read.
-    if (!IsStudyAircraft(row->GetAircraftId())) return kNoAirplane;
+    if (!IsStudyAircraft(row->GetAircraftId())) return IDS_NO_CIVIL_AIRPLANE;
     if (const unsigned id = CheckGroupKind(*row); id != 0) return id;
     return CAPXDoc::CheckKeyUnique(record);
 }

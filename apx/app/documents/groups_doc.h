@@ -20,8 +20,8 @@ public:
     CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
     CDbfObj* NewStoredRecord() override;
     BOOL RestoreStandardRecords() override { return TRUE; }
-    // The aircraft must be stored in one of the three aircraft tables (12676), its group
-    // must hold no aircraft of another kind (12628), and the aircraft must be new (12465).
+    // The aircraft must be stored in one of the three aircraft tables (IDS_NO_CIVIL_AIRPLANE), its group
+    // must hold no aircraft of another kind (IDS_VALUE_INVALID_TYPE), and the aircraft must be new (IDS_DUPLICATE_KEY).
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     // A row of another kind than its group's is refused on the type field.
     unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) override;
@@ -44,6 +44,6 @@ public:
 private:
     // Whether a study aircraft table holds the row's aircraft.
     bool IsStudyAircraft(const CString& id) const;
-    // 12628 when the row's group holds an aircraft of another kind.
+    // IDS_VALUE_INVALID_TYPE when the row's group holds an aircraft of another kind.
     unsigned CheckGroupKind(const CTGroups& row) const;
 };

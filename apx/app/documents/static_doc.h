@@ -147,7 +147,7 @@ public:
     virtual int FindRecords(const char* pattern, std::vector<CDbfObj*>& out) const;
     virtual BOOL CountRecordsWithKey(const char* pattern, int* count) const;
     virtual BOOL KeyExists(const char* key) const;
-    // 0, or 12465 when the record's key is stored.
+    // 0, or IDS_DUPLICATE_KEY when the record's key is stored.
     virtual unsigned CheckKeyUnique(const CTDbfObj* record) const;
     // source 0: the secondary keys; 1: every record key in key order.
     virtual int GetKeyList(std::vector<CString>& out, int source) const;
@@ -259,7 +259,7 @@ public:
     // TRUE when the header's descriptors are all read; families check their fields too.
     virtual BOOL ReadTableHeader(apx::core::DbfStream& stream);
     // The layout check of a table class at open: the header (read here, or already read with
-    // result `read`) against the expected fields in order. A mismatch shows 12468, or 12469
+    // result `read`) against the expected fields in order. A mismatch shows IDS_INCORRECT_FILE_FORMAT, or IDS_INCORRECT_FIELD_TYPE
     // naming the first field that differs, under "File read error" and gives FALSE.
     BOOL CheckTableLayout(apx::core::DbfStream& stream, const std::vector<apx::core::DbfFieldCheck>& fields) const;
     BOOL CheckReadLayout(const apx::core::DbfStream& stream, int read,
@@ -269,7 +269,7 @@ public:
     // as wide as its heading when asked. Other layouts take the dBase names and widths.
     BOOL FixedColumnHeading(CString& out, int field, int layout, const std::vector<const char*>& headings) const;
     int FixedColumnWidth(int field, int layout, BOOL withHeading, const std::vector<const char*>& headings) const;
-    // 13872, the id of the last dropped record, or 0 when reading had to stop.
+    // IDS_SUCCESS, the id of the last dropped record, or 0 when reading had to stop.
     virtual unsigned ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags);
     // Writes the user and changed records in key order (or the family's order) to `target`,
     // replacing it only when everything was written: 0 or the message id of the failure

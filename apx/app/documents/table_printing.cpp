@@ -10,6 +10,7 @@
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/documents/table_printing.h"
 #include "apx/core/text/general_helpers.h"
+#include "apx/res/ids.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/dc.h"
@@ -22,12 +23,6 @@ using apx::app::PrintSettings;
 using apx::core::CTDbfObj;
 
 namespace {
-
-constexpr unsigned kPrintErrorCaption = 13888;
-constexpr unsigned kCouldNotStart = 13889;
-constexpr unsigned kNoLines = 13890;
-constexpr unsigned kNoFields = 13891;
-constexpr unsigned kFromPageTooLarge = 13892;
 
 // extent / length, rounded half up.
 int RoundedAverage(const CDC* dc, const char* letters) {
@@ -292,7 +287,7 @@ PrintLayout* CStaticDoc::BeginPrinting(CView* view, CDC* dc, CPrintInfo* info) {
         for (auto& record : job->owned) job->records.push_back(record.get());
     }
     const auto stop = [&](unsigned textId) {
-        ShowIdMessage(textId, kPrintErrorCaption);
+        ShowIdMessage(textId, IDS_PRINT_ERROR_CAPTION);
         info->m_bContinuePrinting = FALSE;
         return job;
     };
@@ -304,9 +299,9 @@ PrintLayout* CStaticDoc::BeginPrinting(CView* view, CDC* dc, CPrintInfo* info) {
         job->blocks.push_back(block);
         next = block.lastField + 1;
     }
-    if (job->blocks.empty()) return stop(kNoFields);
+    if (job->blocks.empty()) return stop(IDS_NO_FIELDS);
     job->recordStarts = PagesDown(job->layout, job->LinesPerPage(), static_cast<int>(job->records.size()), fields);
-    if (job->recordStarts.empty()) return stop(kNoLines);
+    if (job->recordStarts.empty()) return stop(IDS_NO_LINES);
 
     const UINT pages = static_cast<UINT>(job->recordStarts.size() * job->blocks.size());
     info->SetMinPage(1);
@@ -316,7 +311,7 @@ PrintLayout* CStaticDoc::BeginPrinting(CView* view, CDC* dc, CPrintInfo* info) {
         UINT to = info->GetToPage();
         if (to != 0 && to < from) std::swap(from, to);
         if (from > pages) {
-            if (!info->m_bPreview) return stop(kFromPageTooLarge);
+            if (!info->m_bPreview) return stop(IDS_FROM_PAGE_TOO_LARGE);
             from = to = std::min(std::max(1u, info->m_nCurPage), pages);
         }
         info->SetFromPage(from);
@@ -343,7 +338,7 @@ void CStaticDoc::DestroyPrintLayout(CPrintInfo* info) {
 void CStaticDoc::PrintPage(CDC* dc, CPrintInfo* info, const std::vector<CString>* headings) {
     PrintLayout* job = LayoutOf(info);
     if (job == nullptr || !info->m_bContinuePrinting || job->blocks.empty()) {
-        if (info->m_nCurPage == info->GetFromPage()) ShowIdMessage(kCouldNotStart, kPrintErrorCaption);
+        if (info->m_nCurPage == info->GetFromPage()) ShowIdMessage(IDS_COULD_NOT_START, IDS_PRINT_ERROR_CAPTION);
         return;
     }
     TEXTMETRIC tm;

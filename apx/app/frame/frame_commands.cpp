@@ -28,36 +28,18 @@ namespace {
 using apx::app::FrameOperations;
 using Kind = FrameOperations::AircraftKind;
 
-constexpr UINT kCaseTable = 10005;
-constexpr UINT kScenarioTable = 10248;
-constexpr UINT kScenarioParams = 10249;
-constexpr UINT kOutputSetupTable = 10007;
-constexpr UINT kGroupsTable = 10085;
-constexpr UINT kTrackSegments = 10028;
-constexpr UINT kInputGraphics = 10002;
-constexpr UINT kProfilePoints = 10022;
-constexpr UINT kGridTable = 10008;
-constexpr UINT kRunOptions = 10006;
-constexpr UINT kAreaCoverage = 10088;
-constexpr UINT kRunInputReport = 10045;
-constexpr UINT kFlightPathName = 10273;
-constexpr UINT kReportExtension = 10546;
-constexpr UINT kNoData = 13718;
-constexpr UINT kNoGroups = 13722;
-constexpr UINT kWarningCaption = 13873;
-constexpr UINT kDataNotProcessed = 13137;
 constexpr int kKeysAsStored = 1;
 constexpr int kNameWidth = 40;
 
 // Commands that show one study table in its window.
 const std::map<UINT, UINT>& ViewCommands() {
     static const std::map<UINT, UINT> table = {
-        {33044, 10018}, {32940, 10012}, {32941, 10013}, {33039, 10009}, {33040, 10010}, {32923, 10019},
-        {32963, 10020}, {32924, 10021}, {32917, 10014}, {32961, 10015}, {32962, 10016}, {33043, 10017},
-        {33067, 10057}, {33068, 10064}, {33069, 10065}, {33071, 10066}, {33072, 10067}, {33058, 10051},
-        {33090, 10245}, {33059, 10052}, {33091, 10246}, {33060, 10053}, {33061, 10054}, {33062, 10055},
-        {32843, 10004}, {33030, 10031}, {33049, 10050}, {32953, 10025}, {32956, 10026}, {32952, 10027},
-        {32913, 10028}, {32960, 10007},
+        {33044, IDR_THRUST_CALCULATOR}, {32940, IDR_AIRPLANE_TEMPLATE}, {32941, IDR_CIVIL_AIRPLANE_SUBSTITUTIONS}, {33039, IDR_NOISE_TEMPLATE}, {33040, IDR_CIVIL_NPD_DATA}, {32923, IDR_CIVIL_PROFILE_IDENTIFIERS},
+        {32963, IDR_CIVIL_PROCEDURAL_PROFILES}, {32924, IDR_CIVIL_FIXED_POINT_PROFILES}, {32917, IDR_FLAP_COEFFICIENTS}, {32961, IDR_JET_THRUST_COEFFICIENTS}, {32962, IDR_PROP_THRUST_COEFFICIENTS}, {33043, IDR_GENERAL_THRUST_COEFFICIENTS},
+        {33067, IDR_MILITARY_AIRPLANE_DATA}, {33068, IDR_MIL_NOISE_TEMPLATE}, {33069, IDR_MILITARY_NPD_DATA}, {33071, IDR_MIL_PROFILE_TEMPLATE}, {33072, IDR_MIL_POINT_TEMPLATE}, {33058, IDR_HELO_TEMPLATE},
+        {33090, IDR_HELICOPTER_NOISE_IDENTIFIERS}, {33059, IDR_HELICOPTER_NPD_DATA}, {33091, IDR_DIRECTIVITY_IDENTIFIERS}, {33060, IDR_HELICOPTER_DIRECTIVITY}, {33061, IDR_HELICOPTER_PROFILE_IDENTIFIERS}, {33062, IDR_HELICOPTER_PROCEDURAL_PROFILES},
+        {32843, IDR_METRIC_TEMPLATE}, {33030, IDR_LOCATION_POINTS}, {33049, IDR_POPULATION_POINTS_TEMPLATE}, {32953, IDR_RUNWAY_TEMPLATE}, {32956, IDR_RWY_END_TEMPLATE}, {32952, IDR_TRACK_TEMPLATE},
+        {32913, IDR_TRACK_SEGMENTS}, {32960, IDR_OUTPUT_SETUP_TABLE},
     };
     return table;
 }
@@ -65,14 +47,14 @@ const std::map<UINT, UINT>& ViewCommands() {
 // Commands that show a table of each chosen case.
 const std::map<UINT, UINT>& CaseCommands() {
     static const std::map<UINT, UINT> table = {
-        {32946, 10034}, {32947, 10035}, {33073, 10069}, {33074, 10070}, {33063, 10056}, {32929, 10032},
+        {32946, IDR_CIVIL_FLIGHT_OPERATIONS}, {32947, IDR_RUNUP_TEMPLATE}, {33073, IDR_MILITARY_FLIGHT_OPERATIONS}, {33074, IDR_MIL_RUNUP_TEMPLATE}, {33063, IDR_HELICOPTER_FLIGHT_OPERATIONS}, {32929, IDR_AIRPORT_FLIGHT_OPERATIONS},
     };
     return table;
 }
 
 // Commands that show a scenario output of each chosen scenario, annualized first.
 const std::map<UINT, UINT>& ScenarioOutputCommands() {
-    static const std::map<UINT, UINT> table = {{32943, 10041}, {32854, 10042}, {32855, 10043}, {32856, 10044}};
+    static const std::map<UINT, UINT> table = {{32943, IDR_GRID_STD_TEMPLATE}, {32854, IDR_GRID_DTL_TEMPLATE}, {32855, IDR_POP_NOIS_TEMPLATE}, {32856, IDR_LOC_NOIS_TEMPLATE}};
     return table;
 }
 
@@ -167,7 +149,7 @@ bool CMainFrameCommands::HasViewOf(const CStaticDoc* doc, const char* viewClass)
 BOOL CMainFrameCommands::ShowIfData(CStaticDoc* doc, UINT templateId, const char* folder) {
     CStudyApp* app = App();
     if (doc->GetRecordCount() == 0) {
-        doc->ShowDocError(kNoData, IDS_DOCUMENT_ERROR, nullptr);
+        doc->ShowDocError(IDS_NO_DATA, IDS_DOCUMENT_ERROR, nullptr);
         app->CloseDocWithDependants(doc);
         return FALSE;
     }
@@ -222,7 +204,7 @@ int CMainFrameCommands::OpenScenarioOutputs(UINT templateId, BOOL withView, BOOL
 
 void CMainFrameCommands::OnNoiseGraph(UINT id) {
     const bool military = id == 33070;
-    CStaticDoc* doc = m_frame.OpenTableDocument(military ? 10068 : 10011, nullptr, FALSE);
+    CStaticDoc* doc = m_frame.OpenTableDocument(military ? IDR_MILITARY_GRAPH_TEMPLATE : IDR_CIVIL_GRAPH_TEMPLATE, nullptr, FALSE);
     if (doc == nullptr) return;
     // A family that graphs its own records asks for them itself; the others stand in.
     if (auto* graphed = dynamic_cast<apx::app::GraphDocument*>(doc))
@@ -233,16 +215,16 @@ void CMainFrameCommands::OnNoiseGraph(UINT id) {
 
 void CMainFrameCommands::OnProfileGraphs(UINT id) {
     const Kind kind = id == 33076 ? Kind::Military : id == 33077 ? Kind::Helicopter : Kind::Civil;
-    if (CStaticDoc* doc = m_frame.OpenTableDocument(kProfilePoints, nullptr, FALSE))
+    if (CStaticDoc* doc = m_frame.OpenTableDocument(IDR_PROFILE_POINTS, nullptr, FALSE))
         FrameOperations::Current().ShowProfileGraphs(*doc, kind);
 }
 
 // ---- Setup
 
 void CMainFrameCommands::OnSetupScenarios() {
-    CStaticDoc* cases = StudyTable(kCaseTable);
+    CStaticDoc* cases = StudyTable(IDR_CASE_TEMPLATE);
     if (cases == nullptr) {
-        m_frame.OpenTableDocument(kScenarioTable, nullptr, TRUE);
+        m_frame.OpenTableDocument(IDR_SCENARIO_TABLE, nullptr, TRUE);
         return;
     }
     if (cases->GetRecordCount() == 0) {
@@ -250,18 +232,18 @@ void CMainFrameCommands::OnSetupScenarios() {
              "Please create a case using the \"Setup\\Cases\" menu item.");
     } else if (HasViewOf(cases, "CCaseForm")) {
         Warn("The \"Setup\\Scenarios\" window cannot be edited while the \"Setup\\Cases\" window is open.");
-    } else if (HasViewOf(StudyTable(kScenarioTable), "CCaseForm2")) {
+    } else if (HasViewOf(StudyTable(IDR_SCENARIO_TABLE), "CCaseForm2")) {
         Warn("The \"Setup\\Scenarios\" window cannot be edited while the \"Run\\Run Options\" window is open.");
     } else {
-        m_frame.OpenTableDocument(kScenarioTable, nullptr, TRUE);
+        m_frame.OpenTableDocument(IDR_SCENARIO_TABLE, nullptr, TRUE);
     }
 }
 
 void CMainFrameCommands::OnSetupCases() {
-    if (HasViewOf(StudyTable(kScenarioTable), "CScenarioForm"))
+    if (HasViewOf(StudyTable(IDR_SCENARIO_TABLE), "CScenarioForm"))
         Warn("The \"Setup\\Cases\" window cannot be edited while the \"Setup\\Scenarios\" window is open.");
     else
-        m_frame.OpenTableDocument(kCaseTable, nullptr, TRUE);
+        m_frame.OpenTableDocument(IDR_CASE_TEMPLATE, nullptr, TRUE);
 }
 
 namespace {
@@ -292,20 +274,20 @@ void ShowCopyDialog(CRecordCopyDlg*& open, UINT tableTemplate, CWnd* parent) {
 
 }  // namespace
 
-void CMainFrameCommands::OnCaseCopy() { ShowCopyDialog<CCaseCopyDlg>(g_caseCopy, kCaseTable, &m_frame); }
+void CMainFrameCommands::OnCaseCopy() { ShowCopyDialog<CCaseCopyDlg>(g_caseCopy, IDR_CASE_TEMPLATE, &m_frame); }
 
 void CMainFrameCommands::OnScenarioCopy() {
-    ShowCopyDialog<CScenarioCopyDlg>(g_scenarioCopy, kScenarioTable, &m_frame);
+    ShowCopyDialog<CScenarioCopyDlg>(g_scenarioCopy, IDR_SCENARIO_TABLE, &m_frame);
 }
 
 // ---- Tracks
 
 void CMainFrameCommands::OnInputGraphics() {
     CStudyApp* app = App();
-    const CRuntimeClass* segments = apx::app::TemplateClassOf(kTrackSegments);
+    const CRuntimeClass* segments = apx::app::TemplateClassOf(IDR_TRACK_SEGMENTS);
     CDocument* openSegments = app->FindOpenDocument(segments, apx::app::kListStudy);
-    CStaticDoc* openedHere = openSegments == nullptr ? StudyTable(kTrackSegments) : nullptr;
-    CStaticDoc* tracks = m_frame.OpenTableDocument(kInputGraphics, nullptr, TRUE);
+    CStaticDoc* openedHere = openSegments == nullptr ? StudyTable(IDR_TRACK_SEGMENTS) : nullptr;
+    CStaticDoc* tracks = m_frame.OpenTableDocument(IDR_INPUT_GRAPHICS, nullptr, TRUE);
     // The graphics work on the segments: without them the window closes again.
     if (tracks != nullptr && app->FindOpenDocument(segments, apx::app::kListStudy) == nullptr)
         app->CloseDocWithDependants(tracks);
@@ -316,16 +298,16 @@ void CMainFrameCommands::OnInputGraphics() {
 
 void CMainFrameCommands::OnGroupPercents(UINT id) {
     const int kind = id == 33083 ? 1 : id == 33084 ? 2 : 0;
-    const UINT table = kind == 1 ? 10089 : kind == 2 ? 10096 : 10033;
+    const UINT table = kind == 1 ? IDR_MILITARY_GROUP_PERCENTS : kind == 2 ? IDR_HELICOPTER_GROUP_PERCENTS : IDR_CIVIL_GROUP_PERCENTS;
     CStudyApp* app = App();
     auto* groups = dynamic_cast<CGroupsDoc*>(app->FindOpenDocument(RUNTIME_CLASS(CGroupsDoc), apx::app::kListStudy));
-    if (groups == nullptr) groups = dynamic_cast<CGroupsDoc*>(StudyTable(kGroupsTable));
+    if (groups == nullptr) groups = dynamic_cast<CGroupsDoc*>(StudyTable(IDR_GROUPS_TABLE));
     if (groups == nullptr) return;
     if (groups->HasAircraftKind(kind)) {
         OpenTablesForSelection(table, kCaseTables, TRUE, FALSE);
         return;
     }
-    apx::core::AskQuestion(kNoGroups, kWarningCaption, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    apx::core::AskQuestion(IDS_NO_GROUPS, IDS_WARNING_CAPTION, nullptr, MB_OK | MB_ICONEXCLAMATION);
     if (CWnd* frame = AfxGetMainWnd()) frame->SendMessage(WM_COMMAND, ID_SETUP_GROUP_ASSIGNMENT);
 }
 
@@ -333,10 +315,10 @@ void CMainFrameCommands::OnViewCalculatedFlights() {
     CString chosen;
     const int code = FrameOperations::Current().RunCalcOpsDialog(chosen);
     if (code < 682 || code > 684) return;
-    CStaticDoc* cases = StudyTable(kCaseTable);
+    CStaticDoc* cases = StudyTable(IDR_CASE_TEMPLATE);
     const bool isCase = cases != nullptr && cases->FindRecord(Padded(chosen)) != nullptr;
-    static constexpr UINT caseTables[] = {10036, 10037, 10038};
-    static constexpr UINT scenarioTables[] = {10254, 10255, 10496};
+    static constexpr UINT caseTables[] = {IDR_CALC_OPS_TEMPLATE, IDR_FLIGHT_OPERATIONS_SUMMARY, IDR_CALC_FILTER_TEXT};
+    static constexpr UINT scenarioTables[] = {IDR_CALCULATED_FLIGHT_OPERATIONS, IDR_SCEN_OPS_CALC, IDS_OPS_CALC_FILTERED_FLIGHT};
     const UINT table = (isCase ? caseTables : scenarioTables)[code - 682];
     CString folder = chosen;
     folder.TrimRight();
@@ -347,18 +329,18 @@ void CMainFrameCommands::OnViewCalculatedFlights() {
 // ---- Run
 
 void CMainFrameCommands::OnRunOptions() {
-    if (HasViewOf(StudyTable(kScenarioTable), "CScenarioForm"))
+    if (HasViewOf(StudyTable(IDR_SCENARIO_TABLE), "CScenarioForm"))
         Warn("The \"Run\\Run Options\" window cannot be edited while the \"Setup\\Scenarios\" window is open.");
     else
-        m_frame.OpenTableDocument(kRunOptions, nullptr, TRUE);
+        m_frame.OpenTableDocument(IDR_RUN_OPTIONS, nullptr, TRUE);
 }
 
 void CMainFrameCommands::OnGridSetup() {
-    CStaticDoc* scenarios = StudyTable(kScenarioTable);
+    CStaticDoc* scenarios = StudyTable(IDR_SCENARIO_TABLE);
     CScenCasesSelDlg dialog(scenarios);
     if (dialog.DoModal() != IDOK) return;
     for (int i = 0; i < dialog.GetSelectedCount(); ++i)
-        m_frame.OpenTableDocument(kGridTable, WithoutTrailingBlanks(dialog.GetSelectedAt(i)), TRUE);
+        m_frame.OpenTableDocument(IDR_GRID_TEMPLATE, WithoutTrailingBlanks(dialog.GetSelectedAt(i)), TRUE);
 }
 
 // ---- Output
@@ -390,7 +372,7 @@ void CMainFrameCommands::OpenContourOutputs(UINT templateId, int mode, BOOL chec
         operations.ReleaseNoiseGridProbe();
 }
 
-void CMainFrameCommands::OnContours(UINT id) { OpenContourOutputs(id == ID_OUTPUT_CONTOUR_POINTS ? 10039 : 10040, 0, FALSE); }
+void CMainFrameCommands::OnContours(UINT id) { OpenContourOutputs(id == ID_OUTPUT_CONTOUR_POINTS ? IDR_CONTOUR_POINTS : IDR_CONTOUR_AREA_POPULATION, 0, FALSE); }
 
 void CMainFrameCommands::OnAreaCoverage() {
     CStudyApp* app = App();
@@ -401,11 +383,11 @@ void CMainFrameCommands::OnAreaCoverage() {
         apx::core::ShowMessageBox("The " + file + " file does not exist.", "ERROR", nullptr, MB_OK | MB_ICONWARNING);
         return;
     }
-    OpenContourOutputs(kAreaCoverage, 1, TRUE);
+    OpenContourOutputs(IDR_AREA_COVERAGE, 1, TRUE);
 }
 
 void CMainFrameCommands::OnAnnualizeScenario() {
-    CStaticDoc* scenarios = StudyTable(kScenarioTable);
+    CStaticDoc* scenarios = StudyTable(IDR_SCENARIO_TABLE);
     if (scenarios == nullptr) return;
     if (scenarios->GetRecordCount() == 0) {
         Warn("Please create a scenario using the \"Setup\\Scenarios\" menu item.");
@@ -430,16 +412,16 @@ void CMainFrameCommands::OnAnnualizeScenario() {
     else if (facts.IsRecursiveGrid())
         Tell(start + "recursive grids, and therefore, cannot be annualized.");
     else
-        m_frame.OpenTableDocument(kScenarioParams, name, TRUE);
+        m_frame.OpenTableDocument(IDR_SCENARIO_PARAMS, name, TRUE);
 }
 
 void CMainFrameCommands::OnRunInputReport() {
     CStudyApp* app = App();
-    CStaticDoc* scenarios = StudyTable(kScenarioTable);
+    CStaticDoc* scenarios = StudyTable(IDR_SCENARIO_TABLE);
     if (scenarios == nullptr) return;
     CMultiScenarioSelDlg dialog(scenarios);
     if (dialog.DoModal() != IDOK) return;
-    const std::string report = apx::app::TemplateStringPart(kRunInputReport, 3);
+    const std::string report = apx::app::TemplateStringPart(IDR_CASE_INPUT_REPORT, 3);
     for (int i = 0; i < dialog.GetSelectedCount(); ++i) {
         const std::string folder =
             app->GetDocumentLists().FolderFor(apx::app::kListStudy, Trimmed(dialog.GetSelectedAt(i)));
@@ -451,12 +433,12 @@ void CMainFrameCommands::OnFlightPathReport() {
     CStudyApp* app = App();
     std::vector<CString> names;
     if (!app->SelectScenarios(names)) return;
-    StudyTable(kScenarioTable);
-    const std::string pth = StringText(kFlightPathName);
+    StudyTable(IDR_SCENARIO_TABLE);
+    const std::string pth = StringText(IDS_FLIGHT_PATH_NAME);
     const std::string study = app->GetStudyPath();
     for (const CString& chosen : names) {
         const CString scenario = WithoutTrailingBlanks(chosen);
-        CStaticDoc* params = m_frame.OpenTableDocument(kScenarioParams, scenario, FALSE);
+        CStaticDoc* params = m_frame.OpenTableDocument(IDR_SCENARIO_PARAMS, scenario, FALSE);
         if (params == nullptr) continue;
         std::vector<CString> cases;
         params->GetKeyList(cases, kKeysAsStored);
@@ -474,14 +456,14 @@ void CMainFrameCommands::OnFlightPathReport() {
             if (caseFolder && apx::engines::writeFlightPthReport(path, true) == 1) continue;
             std::error_code error;
             if (caseFolder && std::filesystem::exists(path, error))
-                apx::core::ShowMessageBox(StringText(kDataNotProcessed).c_str(), nullptr, path.c_str(),
+                apx::core::ShowMessageBox(StringText(IDS_DATA_NOT_PROCESSED).c_str(), nullptr, path.c_str(),
                                           MB_OK | MB_ICONEXCLAMATION);
             else
                 apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, ID_APP_TITLE, path.c_str(), nullptr);
             failed = true;
         }
         if (failed) continue;
-        const std::string report = pth.substr(0, pth.rfind('.') + 1) + StringText(kReportExtension);
+        const std::string report = pth.substr(0, pth.rfind('.') + 1) + StringText(IDS_REPORT_EXTENSION);
         Tell(CString("A \"") + report.c_str() + "\" file has been written to each case subdirectory in the scenario \"" +
                  scenario + "\".",
              MB_ICONINFORMATION);

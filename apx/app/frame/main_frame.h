@@ -55,7 +55,6 @@ struct MainFrameRunState {
 class CMainFrame : public CMDIFrameWnd {
     DECLARE_DYNAMIC(CMainFrame)
 public:
-    static constexpr UINT IDR_MAINFRAME = 10000;  // the no-study menu, accelerators, icon, title
     static constexpr UINT IDR_STUDYMENU = 101;
     // The profile name of the frame's placement.
     static constexpr const char* kPlacementName = "CMainFrame";

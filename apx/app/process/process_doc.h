@@ -53,7 +53,7 @@ public:
     CProcessBase* GetProcess() const { return m_processes.empty() ? nullptr : m_processes.back().get(); }
 
     int AddLine(const char* text);
-    // Only 1448, 1456, 1457, 1458, 1539 and Edit Clear reach the views.
+    // Only IDS_LOG_ABORTED, IDS_LOG_PROCESSING, IDS_LOG_COMPLETED, IDS_LOG_FAILED, IDS_LOG_IMPORTING and Edit Clear reach the views.
     void NotifyViews(UINT messageId, void* argument);
     // Clears the log views and refills the contents.
     virtual int Reload(BOOL /*reset*/) { return 1; }

@@ -351,12 +351,12 @@ int ListOfDocument(const CStaticDoc* doc) {
 }
 
 bool ConfirmRemoval(int list, const std::string& id) {
-    constexpr unsigned messages[] = {0, 12677, 12679, 12680};
+    constexpr unsigned messages[] = {0, IDS_NO_CIVIL_AIRPLANE_SUBSTITUTION, IDS_NO_HELICOPTER, IDS_NO_MIL_AIRPLANE};
     CString text = apx::core::CStringEx(messages[list - 1]).GetData();
     text += "- ";
     text += id.c_str();
     text += apx::core::CStringEx(IDS_CONTINUE_INPUT).GetData();
-    const apx::core::CStringEx caption(12624);
+    const apx::core::CStringEx caption(IDS_DATA_ERROR);
     return apx::core::ShowMessageBox(text, caption.GetData(), nullptr, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 

@@ -23,9 +23,6 @@ using apx::app::AircraftLists;
 
 namespace {
 
-constexpr unsigned kSettingsTemplate = 10242;  // "\nStudy\nSTUDY Document\nstudy.csv\n.csv"
-constexpr unsigned kUnitsOption = 1210;        // profile option "Units"
-
 // What each list's identifiers are called in messages, and where to add missing ones.
 struct ListWords {
     const char* kind;
@@ -88,7 +85,7 @@ CStudyApp* App() { return dynamic_cast<CStudyApp*>(AfxGetApp()); }
 namespace apx::app {
 
 std::string StudySettingsPath(const std::string& headerPath) {
-    return FolderOf(headerPath) + TemplateStringPart(kSettingsTemplate, 3);
+    return FolderOf(headerPath) + TemplateStringPart(IDR_SETTINGS_TEMPLATE, 3);
 }
 
 void ReportHeaderWithoutSettings(const std::string& headerPath) {
@@ -330,7 +327,7 @@ const std::vector<std::string>& CStudyDoc::GetAircraftList(int list) const {
 BOOL CStudyDoc::IsMetricUnitsOption() {
     const CStudyApp* app = App();
     int units = 0;
-    return app != nullptr && app->GetProfileMgr() != nullptr && app->GetProfileMgr()->GetAppOptionKeyInt(kUnitsOption, units) &&
+    return app != nullptr && app->GetProfileMgr() != nullptr && app->GetProfileMgr()->GetAppOptionKeyInt(IDS_UNITS_KEY, units) &&
                    units == 1
                ? TRUE
                : FALSE;

@@ -22,10 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr unsigned kErrorLogTemplate = 10046;  // "\nApxerror\nApxerror\napxerror.txt\n.txt"
-constexpr unsigned kScenarioTable = 10248;
-constexpr unsigned kCaseTable = 10005;
-constexpr unsigned kOutputSetupTable = 10007;
 constexpr unsigned kStudyTableLevels = 0x0D;  // study, case and scenario or output levels
 constexpr UINT kAutosaveTimer = 101;
 constexpr int kReadOnlyClearDepth = 2;  // the study folder's subfolders and theirs
@@ -82,7 +78,7 @@ BOOL CStudyApp::OpenStudy(const std::string& headerPath) {
 
     apx::core::CloseErrorLog();
     m_pErrorLog.reset();
-    const std::string log = apx::app::TemplateStringPart(kErrorLogTemplate, 3);
+    const std::string log = apx::app::TemplateStringPart(IDR_APXERROR, 3);
     if (!log.empty()) m_pErrorLog = std::make_unique<apx::core::CErrorLog>((folder + log).c_str());
 
     UpdateRecentStudyList(headerPath);
@@ -97,9 +93,9 @@ BOOL CStudyApp::OpenStudy(const std::string& headerPath) {
     }
     ClearReadOnly(folder, kReadOnlyClearDepth);
 
-    bool opened = OpenDocumentById(apx::app::kListStudy, kScenarioTable) != nullptr;
-    CStaticDoc* cases = opened ? OpenDocumentById(apx::app::kListStudy, kCaseTable) : nullptr;
-    opened = cases != nullptr && OpenDocumentById(apx::app::kListStudy, kOutputSetupTable) != nullptr;
+    bool opened = OpenDocumentById(apx::app::kListStudy, IDR_SCENARIO_TABLE) != nullptr;
+    CStaticDoc* cases = opened ? OpenDocumentById(apx::app::kListStudy, IDR_CASE_TEMPLATE) : nullptr;
+    opened = cases != nullptr && OpenDocumentById(apx::app::kListStudy, IDR_OUTPUT_SETUP_TABLE) != nullptr;
     if (cases != nullptr && !opened) CloseDocWithDependants(cases);
     if (opened) {
         RegisterTableFiles(m_pDocLists->GetStudyPath(), kStudyTableLevels);
@@ -274,8 +270,8 @@ BOOL CStudyApp::CloseStudy() {
     apx::core::CloseErrorLog();
     m_pErrorLog.reset();
     if (CMainFrame* frame = Frame(m_pMainWnd)) {
-        if (frame->SetMenuState(CMainFrame::IDR_MAINFRAME, 0)) SetProcessLogMenus(frame->GetNoStudyMenu());
-        frame->SetWindowText(apx::platform::loadString(CMainFrame::IDR_MAINFRAME).c_str());
+        if (frame->SetMenuState(IDR_MAINFRAME, 0)) SetProcessLogMenus(frame->GetNoStudyMenu());
+        frame->SetWindowText(apx::platform::loadString(IDR_MAINFRAME).c_str());
     }
     SetBackupTimer(0);
     SetStudyMap();

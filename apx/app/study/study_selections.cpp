@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr unsigned kWarningCaption = 13873;
-
 // The dialog over a table that holds records; its setup window after the warning when the
 // table is empty; nothing without the table.
 BOOL RunSelection(CStaticDoc* table, std::unique_ptr<CMulSelListsDlg> dialog, unsigned emptyText, UINT setupCommand,
@@ -19,7 +17,7 @@ BOOL RunSelection(CStaticDoc* table, std::unique_ptr<CMulSelListsDlg> dialog, un
     names.clear();
     if (table == nullptr) return FALSE;
     if (table->GetRecordCount() == 0) {
-        apx::core::AskQuestion(emptyText, kWarningCaption, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        apx::core::AskQuestion(emptyText, IDS_WARNING_CAPTION, nullptr, MB_OK | MB_ICONEXCLAMATION);
         if (CWnd* frame = AfxGetMainWnd()) frame->SendMessage(WM_COMMAND, setupCommand);
         return FALSE;
     }
@@ -31,17 +29,17 @@ BOOL RunSelection(CStaticDoc* table, std::unique_ptr<CMulSelListsDlg> dialog, un
 }  // namespace
 
 BOOL CStudyApp::SelectCases(std::vector<CString>& names) {
-    auto* cases = dynamic_cast<CStaticDoc*>(FindOpenDocument(apx::app::TemplateClassOf(10005), apx::app::kListStudy));
-    return RunSelection(cases, std::make_unique<CCasesSelDlg>(cases), 13716, ID_SETUP_CASES, names);
+    auto* cases = dynamic_cast<CStaticDoc*>(FindOpenDocument(apx::app::TemplateClassOf(IDR_CASE_TEMPLATE), apx::app::kListStudy));
+    return RunSelection(cases, std::make_unique<CCasesSelDlg>(cases), IDS_NEED_CREATE_ONE_MORE, ID_SETUP_CASES, names);
 }
 
 BOOL CStudyApp::SelectScenarios(std::vector<CString>& names) {
     CStaticDoc* scenarios = apx::app::GetScenarioDoc();
-    return RunSelection(scenarios, std::make_unique<CMultiScenarioSelDlg>(scenarios), 13723, ID_SETUP_SCENARIOS,
+    return RunSelection(scenarios, std::make_unique<CMultiScenarioSelDlg>(scenarios), IDS_NEED_CREATE_ONE_MORE_SCENARIOS, ID_SETUP_SCENARIOS,
                         names);
 }
 
 BOOL CStudyApp::SelectOutputs(std::vector<CString>& names) {
     CStaticDoc* outputs = apx::app::GetOutputSetupDoc();
-    return RunSelection(outputs, std::make_unique<COutsSelDlg>(outputs), 13717, ID_OUTPUT_SETUP, names);
+    return RunSelection(outputs, std::make_unique<COutsSelDlg>(outputs), IDS_NEED_CREATE_ONE_MORE_OUTPUT, ID_OUTPUT_SETUP, names);
 }

@@ -25,10 +25,10 @@ const StudyHeader* OpenStudyHeader() {
 
 unsigned AircraftListTemplate(int list) {
     switch (list) {
-    case kListCivil: return 10012;
-    case kListSubstitutions: return 10013;
-    case kListHelicopters: return 10051;
-    case kListMilitary: return 10057;
+    case kListCivil: return IDR_AIRPLANE_TEMPLATE;
+    case kListSubstitutions: return IDR_CIVIL_AIRPLANE_SUBSTITUTIONS;
+    case kListHelicopters: return IDR_HELO_TEMPLATE;
+    case kListMilitary: return IDR_MILITARY_AIRPLANE_DATA;
     default: return 0;
     }
 }

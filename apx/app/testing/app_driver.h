@@ -8,7 +8,7 @@
 //   apptest::AppDriver app;                      // build/testtmp/apx_app/<test name>/
 //   ASSERT_TRUE(app.StartOnDemoCopy());          // apx <copy>/study.apx
 //   fwtest::SendCommand(ID_FILE_CLOSE_STUDY);     // the program's commands
-//   CDocument* doc = app.OpenDocument(10005);    // through the registered template
+//   CDocument* doc = app.OpenDocument(IDR_CASE_TEMPLATE);    // through the registered template
 #include <filesystem>
 #include <functional>
 #include <memory>

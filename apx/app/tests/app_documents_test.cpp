@@ -16,6 +16,7 @@
 #include "apx/app/study_app.h"
 #include "apx/app/system_archive.h"
 #include "apx/app/testing/app_driver.h"
+#include "apx/res/ids.h"
 #include "platform/base/message_sink.h"
 #include "platform/qt/bars.h"
 #include "platform/qt/testing/fwtest.h"
@@ -124,8 +125,8 @@ TEST_F(AppDocumentsTest, StartupRegistersEveryTemplateAndRelation) {
     ASSERT_TRUE(startApp(APX_BIN_DIR));
     const std::vector<CDocTemplate*> templates = Templates(*app_);
     ASSERT_EQ(templates.size(), 78u);
-    EXPECT_EQ(templates.front()->GetResourceId(), 10001u);
-    EXPECT_EQ(templates.back()->GetResourceId(), 10003u);
+    EXPECT_EQ(templates.front()->GetResourceId(), IDR_STUDY);
+    EXPECT_EQ(templates.back()->GetResourceId(), IDR_OUTPUT_GRAPHICS);
     EXPECT_EQ(app_->GetDocumentLists().Relations().GetCount(), 58);
     ASSERT_EQ(app_->GetProcessLogTemplates().size(), 3u);
     for (unsigned i = 0; i < 3; ++i)
@@ -176,7 +177,7 @@ TEST_F(AppDocumentsTest, OpenByFileNameOpensOwnersAndServersFirst) {
               points);
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(app_->FindOpenDocByPath((study / "PROF_PTS.DBF").string()), points);
-    CStaticDoc* profiles = app_->OpenDocumentById(apx::app::kListStudy, 10019);
+    CStaticDoc* profiles = app_->OpenDocumentById(apx::app::kListStudy, IDR_CIVIL_PROFILE_IDENTIFIERS);
     ASSERT_NE(profiles, nullptr);
     EXPECT_EQ(app_->FindOpenDocument(RUNTIME_CLASS(CProfDoc), apx::app::kListStudy), profiles);
     EXPECT_EQ(app_->OpenDocumentByClass(apx::app::kListStudy, RUNTIME_CLASS(CProfDoc)), profiles);
@@ -207,7 +208,7 @@ TEST_F(AppDocumentsTest, SystemTablesComeFromTheArchiveIntoTheDataFolder) {
 
     // A stale copy in the data folder is replaced by the archive's.
     std::ofstream(DataSysData() / "thr_jet.dbf") << "stale";
-    CStaticDoc* thrust = app_->OpenDocumentById(apx::app::kListSystem, 10015);
+    CStaticDoc* thrust = app_->OpenDocumentById(apx::app::kListSystem, IDR_JET_THRUST_COEFFICIENTS);
     ASSERT_NE(thrust, nullptr);
     EXPECT_EQ(static_cast<StandInDoc*>(thrust)->content, "archived thr_jet.dbf");
     EXPECT_TRUE(script_.Messages().empty());

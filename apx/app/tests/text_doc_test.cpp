@@ -108,7 +108,7 @@ TEST_F(TextDocument, TheViewShowsTheOpeningTextThenOnlyWhatItIsTold) {
     line.Assign("a line\r\nand more");
     view->OnUpdate(line);
     EXPECT_STREQ(Shown(view), "Results of text conversion.\na line\nand more");
-    view->OnUpdate(1457, nullptr);
+    view->OnUpdate(IDS_LOG_COMPLETED, nullptr);
     EXPECT_STREQ(Shown(view), "Results of text conversion.\na line\nand more") << "other ids change nothing";
     view->OnUpdate(ID_EDIT_CLEAR, nullptr);
     EXPECT_STREQ(Shown(view), "");

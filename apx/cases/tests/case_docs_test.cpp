@@ -15,6 +15,7 @@
 #include "apx/cases/case_records.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/core/tests/dbf_test_support.h"
+#include "apx/res/ids.h"
 #include "cases_test_support.h"
 
 namespace casestest {
@@ -98,7 +99,7 @@ TEST_F(CaseDocs, TablesOfAnotherLayoutAreRefused) {
     std::vector<FieldSpec> params = {{"CASE", 'C', 40}, {"PERCENT", 'N', 8, 4}, {"SCALE", 'N', 7, 3}, {"SWITCH", 'C', 1}};
     apx::core::testing::WriteFile(study / "SCEN1" / "scen_par.dbf", apx::core::testing::MakeTable({params}));
     ASSERT_TRUE(app_.Start({(study / "study.apx").string()}));
-    EXPECT_EQ(app_.App().OpenDocumentById(apx::app::kListStudy, 10249, "SCEN1"), nullptr);
+    EXPECT_EQ(app_.App().OpenDocumentById(apx::app::kListStudy, IDR_SCENARIO_PARAMS, "SCEN1"), nullptr);
     EXPECT_TRUE(Saw("Incorrect data type for field SCALE."));
     ASSERT_TRUE(app_.App().CloseStudy());
 
@@ -118,7 +119,7 @@ TEST_F(CaseDocs, CasesAndScenariosNeverShareAName) {
     // The scenario window was never opened: its table is opened for the test.
     ASSERT_TRUE(app_.App().CloseDocWithDependants(Scenarios()));
     auto clash = NewCase("SCEN1");
-    EXPECT_EQ(cases->AddRecord(nullptr, clash.get(), TRUE, TRUE), 12465u);
+    EXPECT_EQ(cases->AddRecord(nullptr, clash.get(), TRUE, TRUE), IDS_DUPLICATE_KEY);
     EXPECT_TRUE(Saw("A record with this key is already stored in the database"));
     EXPECT_EQ(Keys(cases), Strings{"CASE1"});
 
@@ -133,7 +134,7 @@ TEST_F(CaseDocs, CasesAndScenariosNeverShareAName) {
     auto scenario = std::make_unique<apx::cases::CTScenario>(kRecordUserData, true);
     scenario->SetKey("case2", false);
     scenario->Normalize(true);
-    EXPECT_EQ(Scenarios()->AddRecord(nullptr, scenario.get(), TRUE, TRUE), 12465u);
+    EXPECT_EQ(Scenarios()->AddRecord(nullptr, scenario.get(), TRUE, TRUE), IDS_DUPLICATE_KEY);
 }
 
 // A new scenario's name is tested against the output setups too, which name folders of the
@@ -147,8 +148,8 @@ TEST_F(CaseDocs, ANewScenarioNameIsTestedAgainstTheOutputSetups) {
         ASSERT_TRUE(app_.App().CloseDocWithDependants(outputs));
     }
     ASSERT_EQ(apx::app::GetOutputSetupDoc(), nullptr);
-    EXPECT_EQ(Scenarios()->CheckKeyUnique(scenario.get()), 12464u);
-    ASSERT_NE(apx::cases::FindOrOpenStudyTable(10007), nullptr);  // the output setups
+    EXPECT_EQ(Scenarios()->CheckKeyUnique(scenario.get()), IDS_DOCUMENT_ERROR);
+    ASSERT_NE(apx::cases::FindOrOpenStudyTable(IDR_OUTPUT_SETUP_TABLE), nullptr);  // the output setups
     EXPECT_EQ(Scenarios()->CheckKeyUnique(scenario.get()), 0u);
 }
 
@@ -157,7 +158,7 @@ TEST_F(CaseDocs, AReadOnlyCaseFolderUndoesTheAddition) {
     fs::create_directory(Study() / "LOCKED");
     if (!LockFolder(Study() / "LOCKED", true)) GTEST_SKIP() << "this system cannot make a folder read-only";
     auto locked = NewCase("LOCKED");
-    EXPECT_EQ(Cases()->AddRecord(nullptr, locked.get(), TRUE, TRUE), 12355u);
+    EXPECT_EQ(Cases()->AddRecord(nullptr, locked.get(), TRUE, TRUE), IDS_DIRECTORY_NOT_WRITABLE);
     LockFolder(Study() / "LOCKED", false);
     EXPECT_EQ(Keys(Cases()), Strings{"CASE1"});
     EXPECT_TRUE(Saw("No write privelages on the directory"));
@@ -169,7 +170,7 @@ TEST_F(CaseDocs, AScenarioKeepsItsCasesAndItsSingleMetric) {
     auto case1 = StoredText<apx::cases::CTCase>(cases, "CASE1");
     ASSERT_NE(case1, nullptr);
     CAPXDoc::Records one{case1.get()};
-    EXPECT_EQ(cases->DeleteRecords(nullptr, one, TRUE, TRUE), 12475u);
+    EXPECT_EQ(cases->DeleteRecords(nullptr, one, TRUE, TRUE), IDS_NOT_ALL_PROCESSED);
     EXPECT_TRUE(Saw("One or more Scenario records are using this record."));
     EXPECT_EQ(Keys(cases), Strings{"CASE1"});
 
@@ -189,7 +190,7 @@ TEST_F(CaseDocs, AScenarioKeepsItsCasesAndItsSingleMetric) {
 
     auto stored = StoredText<apx::cases::CTStudyMetric>(metrics, "XYZ");
     CAPXDoc::Records metric{stored.get()};
-    EXPECT_EQ(metrics->DeleteRecords(nullptr, metric, TRUE, TRUE), 12490u);
+    EXPECT_EQ(metrics->DeleteRecords(nullptr, metric, TRUE, TRUE), IDS_CASE_RECORDS_USE);
     EXPECT_TRUE(Saw("One or more Case records are using this record."));
     EXPECT_EQ(metrics->FindRecord("XYZ   ") != nullptr, true);
 
@@ -234,7 +235,7 @@ TEST_F(CaseDocs, CaseCopyCopiesTheOperationTablesOnly) {
     EXPECT_EQ(copy->temperature, original->temperature);
 
     // A name in use copies nothing.
-    EXPECT_EQ(cases->CopyCase("CASE1", "SCEN1"), 12465u);
+    EXPECT_EQ(cases->CopyCase("CASE1", "SCEN1"), IDS_DUPLICATE_KEY);
     EXPECT_TRUE(Saw("Could not copy the Case"));
     EXPECT_EQ(Keys(cases), (Strings{"C9", "CASE1"}));
 }
@@ -245,7 +246,7 @@ TEST_F(CaseDocs, ScenarioCopyCopiesTheFolderTwoLevelsDeepUnderAFreeName) {
     ASSERT_TRUE(app_.Start({(study / "study.apx").string()}));
     CScenarioDoc* scenarios = Scenarios();
     const Strings inCase1 = FilesBelow(study / "CASE1");
-    EXPECT_EQ(scenarios->CopyScenario("SCEN1", "CASE1"), 12464u);
+    EXPECT_EQ(scenarios->CopyScenario("SCEN1", "CASE1"), IDS_DOCUMENT_ERROR);
     EXPECT_EQ(FilesBelow(study / "CASE1"), inCase1);
     EXPECT_TRUE(Saw("Could not copy the Scenario"));
 
@@ -281,7 +282,7 @@ TEST_F(CaseDocs, ADeletionThatFailsAsksWhetherToGoOn) {
         records.push_back(texts.back().get());
     }
     script_.Answer(IDOK).Answer(IDNO);  // the scenarios' refusal, then the question
-    EXPECT_EQ(cases->DeleteRecords(nullptr, records, TRUE, TRUE), 12475u);
+    EXPECT_EQ(cases->DeleteRecords(nullptr, records, TRUE, TRUE), IDS_NOT_ALL_PROCESSED);
     EXPECT_TRUE(Saw("Failed to delete record CASE1"));
     EXPECT_EQ(Keys(cases), (Strings{"C9", "CASE1"})) << "No: the rest stays";
 
@@ -292,7 +293,7 @@ TEST_F(CaseDocs, ADeletionThatFailsAsksWhetherToGoOn) {
         records.push_back(texts.back().get());
     }
     script_.Answer(IDOK).Answer(IDYES);
-    EXPECT_EQ(cases->DeleteRecords(nullptr, records, TRUE, TRUE), 12475u);
+    EXPECT_EQ(cases->DeleteRecords(nullptr, records, TRUE, TRUE), IDS_NOT_ALL_PROCESSED);
     EXPECT_EQ(Keys(cases), Strings{"CASE1"}) << "Yes: the next one goes";
 }
 

@@ -10,6 +10,7 @@
 #include "apx/cases/scenario_records.h"
 #include "apx/cases/study_metric.h"
 #include "apx/core/tests/dbf_test_support.h"
+#include "apx/res/ids.h"
 #include "cases_test_support.h"
 
 namespace casestest {
@@ -55,11 +56,11 @@ TEST_F(CaseRecords, ChecksFieldByFieldWithTheirMessagesAndFields) {
     } cases[] = {
         {"in range", [](CTCase&) {}, 0, 0, " 29.92"},
         {"half a unit above", [](CTCase& c) { c.pressure = "33.004"; }, 0, 0, " 33.00"},
-        {"above", [](CTCase& c) { c.pressure = "33.006"; }, 12632, 5, "33.006"},
-        {"humidity too long", [](CTCase& c) { c.humidity = "100.04"; }, 12630, 7, " 29.92"},
-        {"key not a file name", [](CTCase& c) { c.SetKey("A;B", false), c.NormalizeKey(); }, 12626, 1, " 29.92"},
-        {"key a parent folder", [](CTCase& c) { c.SetKey("..", false), c.NormalizeKey(); }, 12626, 1, " 29.92"},
-        {"temperature below", [](CTCase& c) { c.temperature = "-30.1"; }, 12633, 4, " 29.92"},
+        {"above", [](CTCase& c) { c.pressure = "33.006"; }, IDS_VALUE_ABOVE_MAXIMUM, 5, "33.006"},
+        {"humidity too long", [](CTCase& c) { c.humidity = "100.04"; }, IDS_VALUE_TOO_LONG, 7, " 29.92"},
+        {"key not a file name", [](CTCase& c) { c.SetKey("A;B", false), c.NormalizeKey(); }, IDS_VALUE_INVALID, 1, " 29.92"},
+        {"key a parent folder", [](CTCase& c) { c.SetKey("..", false), c.NormalizeKey(); }, IDS_VALUE_INVALID, 1, " 29.92"},
+        {"temperature below", [](CTCase& c) { c.temperature = "-30.1"; }, IDS_VALUE_BELOW_MINIMUM, 4, " 29.92"},
     };
     for (const auto& c : cases) {
         CTCase record(kRecordUserData, true);
@@ -93,11 +94,11 @@ TEST_F(CaseRecords, MetricsCheckTypeFamilyMultipliersAndTimeConstant) {
         int message, field;
         const char* after;
     } cases[] = {
-        {"exposure above", 'E', 'A', "100.5", false, 12632, 7, "100.5"},
+        {"exposure above", 'E', 'A', "100.5", false, IDS_VALUE_ABOVE_MAXIMUM, 7, "100.5"},
         {"max level not a number", 'M', 'A', "abc", false, 0, 0, " 0.00"},
         {"time above too long", 'T', 'C', "123456", true, 0, 0, " 0.00"},
-        {"type and family unknown", 'X', 'Z', "0.00", true, 12628, 3, "0.00"},
-        {"type unknown", 'X', 'A', "0.00", true, 12628, 2, "0.00"},
+        {"type and family unknown", 'X', 'Z', "0.00", true, IDS_VALUE_INVALID_TYPE, 3, "0.00"},
+        {"type unknown", 'X', 'A', "0.00", true, IDS_VALUE_INVALID_TYPE, 2, "0.00"},
     };
     for (const auto& c : cases) {
         CTStudyMetric m(kRecordUserData, true);
@@ -138,7 +139,7 @@ TEST_F(CaseRecords, AScenarioKeepsItsRunDateOnlyWhenTheRunLiesInThePast) {
     ran.SetFromRecord(&stored);
     EXPECT_EQ(ran.texts[apx::cases::kScenLastRun], stored.lastRun);
     EXPECT_EQ(ran.texts[apx::cases::kScenDuration], " 001:02:05");
-    EXPECT_EQ(apx::cases::ValidatePastDateTime("31-Feb-24 10:00"), 12631);
+    EXPECT_EQ(apx::cases::ValidatePastDateTime("31-Feb-24 10:00"), IDS_VALUE_BAD_FORMAT);
 
     EXPECT_EQ(stored.GetMetricFlag(16), 0);
     EXPECT_EQ(stored.GetMetricFlag(-1), 0);
@@ -163,7 +164,7 @@ TEST_F(CaseRecords, ScenarioRowsArePaddedCheckedAndGiveEnglishRanges) {
     EXPECT_TRUE(fs::is_directory(Study() / "SNEW"));
 
     s.codes[apx::cases::kScenTerrain] = 'K';
-    EXPECT_EQ(s.Validate(true, &field), 12628);
+    EXPECT_EQ(s.Validate(true, &field), IDS_VALUE_INVALID_TYPE);
     EXPECT_EQ(field, 19);
     s.codes[apx::cases::kScenTerrain] = 'j';
     s.texts[apx::cases::kScenMetric] = "xyz";
@@ -171,7 +172,7 @@ TEST_F(CaseRecords, ScenarioRowsArePaddedCheckedAndGiveEnglishRanges) {
     EXPECT_EQ(s.codes[apx::cases::kScenTerrain], 'J');
     EXPECT_EQ(s.texts[apx::cases::kScenMetric], "XYZ   ");
     s.texts[apx::cases::kScenRefinement] = "15";
-    EXPECT_EQ(s.Validate(false, &field), 12632);
+    EXPECT_EQ(s.Validate(false, &field), IDS_VALUE_ABOVE_MAXIMUM);
     EXPECT_EQ(field, 13);
 
     CTScenarioParam p(kRecordUserData, true);
@@ -180,7 +181,7 @@ TEST_F(CaseRecords, ScenarioRowsArePaddedCheckedAndGiveEnglishRanges) {
     p.SetKey("CASE1", false);
     p.Normalize(true);
     p.scale = "0.00001";
-    EXPECT_EQ(p.Validate(true, &field), 12633);
+    EXPECT_EQ(p.Validate(true, &field), IDS_VALUE_BELOW_MINIMUM);
     EXPECT_EQ(field, 3);
 }
 

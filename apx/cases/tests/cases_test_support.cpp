@@ -1,3 +1,4 @@
+#include "apx/res/ids.h"
 #include "cases_test_support.h"
 
 #include <algorithm>
@@ -17,15 +18,15 @@ namespace fs = std::filesystem;
 bool DemoStudyTest::StartOnDemo() { return app_.StartOnDemoCopy(); }
 
 CCaseDoc* DemoStudyTest::Cases() {
-    return dynamic_cast<CCaseDoc*>(app_.App().OpenDocumentById(apx::app::kListStudy, 10005));
+    return dynamic_cast<CCaseDoc*>(app_.App().OpenDocumentById(apx::app::kListStudy, IDR_CASE_TEMPLATE));
 }
 
 CScenarioDoc* DemoStudyTest::Scenarios() {
-    return dynamic_cast<CScenarioDoc*>(app_.App().OpenDocumentById(apx::app::kListStudy, 10248));
+    return dynamic_cast<CScenarioDoc*>(app_.App().OpenDocumentById(apx::app::kListStudy, IDR_SCENARIO_TABLE));
 }
 
 CStudyMetricDoc* DemoStudyTest::Metrics() {
-    return dynamic_cast<CStudyMetricDoc*>(app_.App().OpenDocumentById(apx::app::kListStudy, 10004));
+    return dynamic_cast<CStudyMetricDoc*>(app_.App().OpenDocumentById(apx::app::kListStudy, IDR_METRIC_TEMPLATE));
 }
 
 std::vector<std::string> DemoStudyTest::Keys(const CStaticDoc* doc) const {
@@ -78,7 +79,7 @@ void DemoStudyTest::AddCases(std::initializer_list<const char*> keys) {
 
 void DemoStudyTest::SetScenarioRows(const char* scenario, const std::vector<ParamRow>& rows) {
     auto* params =
-        dynamic_cast<CAPXDoc*>(apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioParamTemplate, scenario));
+        dynamic_cast<CAPXDoc*>(apx::cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, scenario));
     ASSERT_NE(params, nullptr);
     for (const auto& [key, percentage, scale] : rows) {
         apx::cases::CTScenarioParam row(apx::core::kRecordUserData, true);

@@ -46,7 +46,7 @@ protected:
         }
         if (emptyTable) fs::remove(study_ / "SCEN1" / "grid.dbf");
         ASSERT_TRUE(app_.Start({(study_ / "study.apx").string()}));
-        CStaticDoc* doc = app_.MainFrame()->OpenTableDocument(10008, "SCEN1", TRUE);
+        CStaticDoc* doc = app_.MainFrame()->OpenTableDocument(IDR_GRID_TEMPLATE, "SCEN1", TRUE);
         ASSERT_NE(doc, nullptr);
         doc_ = dynamic_cast<CGridDoc*>(doc);
         ASSERT_NE(doc_, nullptr);

@@ -11,6 +11,7 @@
 #include "apx/cases/grid_records.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/core/values/apx_map.h"
+#include "apx/res/ids.h"
 #include "cases_test_support.h"
 
 namespace casestest {
@@ -69,20 +70,20 @@ TEST(GridRecord, ChecksReportTheFirstBadFieldInTheirOrder) {
     const Case cases[] = {
         {"defaults pass the full check", true, [](CTGrid&) {}, 0, 0},
         {"defaults pass the short check", false, [](CTGrid&) {}, 0, 0},
-        {"unknown type", true, [](CTGrid& g) { g.type = 'Z'; }, 12628, 2},
+        {"unknown type", true, [](CTGrid& g) { g.type = 'Z'; }, IDS_VALUE_INVALID_TYPE, 2},
         {"screen type is a grid type", true, [](CTGrid& g) { g.type = 'A'; }, 0, 0},
         {"type is not looked at by the short check", false, [](CTGrid& g) { g.type = 'Z'; }, 0, 0},
-        {"identifier not blank-padded", false, [](CTGrid& g) { g.SetId("STD1"); }, 12629, 1},
-        {"relative threshold X", true, [](CTGrid& g) { g.relative = 'X'; }, 12628, 11},
-        {"percent X", false, [](CTGrid& g) { g.percent = 'X'; }, 12628, 13},
-        {"entry X", true, [](CTGrid& g) { g.xyEntry = 'X'; }, 12628, 15},
-        {"numbers before letters", true, [](CTGrid& g) { g.relative = 'X'; g.time = "49.00"; }, 12632, 14},
-        {"X before the counts", true, [](CTGrid& g) { g.countI = "abc"; g.x = "1000.0"; }, 12632, 3},
-        {"count of 0", true, [](CTGrid& g) { g.countJ = "0"; }, 12633, 9},
-        {"empty threshold", true, [](CTGrid& g) { g.threshold = ""; }, 12627, 10},
-        {"delta below -10", true, [](CTGrid& g) { g.delta = "-10.5"; }, 12633, 12},
-        {"angle above 90", true, [](CTGrid& g) { g.angle = "91.0"; }, 12632, 5},
-        {"negative distance", true, [](CTGrid& g) { g.distanceJ = "-1.0"; }, 12633, 7},
+        {"identifier not blank-padded", false, [](CTGrid& g) { g.SetId("STD1"); }, IDS_LENGTH_INCORRECT, 1},
+        {"relative threshold X", true, [](CTGrid& g) { g.relative = 'X'; }, IDS_VALUE_INVALID_TYPE, 11},
+        {"percent X", false, [](CTGrid& g) { g.percent = 'X'; }, IDS_VALUE_INVALID_TYPE, 13},
+        {"entry X", true, [](CTGrid& g) { g.xyEntry = 'X'; }, IDS_VALUE_INVALID_TYPE, 15},
+        {"numbers before letters", true, [](CTGrid& g) { g.relative = 'X'; g.time = "49.00"; }, IDS_VALUE_ABOVE_MAXIMUM, 14},
+        {"X before the counts", true, [](CTGrid& g) { g.countI = "abc"; g.x = "1000.0"; }, IDS_VALUE_ABOVE_MAXIMUM, 3},
+        {"count of 0", true, [](CTGrid& g) { g.countJ = "0"; }, IDS_VALUE_BELOW_MINIMUM, 9},
+        {"empty threshold", true, [](CTGrid& g) { g.threshold = ""; }, IDS_VALUE_REQUIRED, 10},
+        {"delta below -10", true, [](CTGrid& g) { g.delta = "-10.5"; }, IDS_VALUE_BELOW_MINIMUM, 12},
+        {"angle above 90", true, [](CTGrid& g) { g.angle = "91.0"; }, IDS_VALUE_ABOVE_MAXIMUM, 5},
+        {"negative distance", true, [](CTGrid& g) { g.distanceJ = "-1.0"; }, IDS_VALUE_BELOW_MINIMUM, 7},
     };
     for (const Case& c : cases) {
         CTGrid grid(kRecordUserData, true);

@@ -86,7 +86,7 @@ protected:
     // SCEN1 gets a second case.
     void AddSecondCase() {
         auto* params =
-            dynamic_cast<CAPXDoc*>(apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioParamTemplate, "SCEN1"));
+            dynamic_cast<CAPXDoc*>(apx::cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, "SCEN1"));
         ASSERT_NE(params, nullptr);
         apx::cases::CTScenarioParam second(apx::core::kRecordUserData, true);
         second.SetKey("CASE2", false);
@@ -104,7 +104,7 @@ protected:
     }
     // The CONTOUR grid of SCEN1 with other distances along I and J (its table stays open).
     void SetContourGrid(const char* i, const char* j) {
-        auto* grids = dynamic_cast<CAPXDoc*>(apx::cases::FindOrOpenStudyTable(10008, "SCEN1"));
+        auto* grids = dynamic_cast<CAPXDoc*>(apx::cases::FindOrOpenStudyTable(IDR_GRID_TEMPLATE, "SCEN1"));
         ASSERT_NE(grids, nullptr);
         std::vector<std::unique_ptr<apx::core::CTDbfObj>> rows;
         ASSERT_TRUE(grids->GetRecords(nullptr, rows, "CONTOUR "));
@@ -441,7 +441,7 @@ TEST_F(RunOptionsForm, WithoutAContourGridThereAreNoPoints) {
     EXPECT_EQ(Text(IDC_RUNOPT_POINTS), "5841889");  // 2417 a side
 
     // The grid renamed: the count is 0 and the list is kept.
-    auto* grids = dynamic_cast<CAPXDoc*>(apx::cases::FindOrOpenStudyTable(10008, "SCEN1"));
+    auto* grids = dynamic_cast<CAPXDoc*>(apx::cases::FindOrOpenStudyTable(IDR_GRID_TEMPLATE, "SCEN1"));
     std::vector<std::unique_ptr<apx::core::CTDbfObj>> rows;
     ASSERT_TRUE(grids->GetRecords(nullptr, rows, "CONTOUR "));
     static_cast<apx::cases::CTGrid&>(*rows[0]).SetId("CONTOUR2");

@@ -115,7 +115,7 @@ protected:
         SetScenarioRows("SCEN1", {{"CASE1", "60.0", "1.0"}, {"CASE2", "40.0", "1.0"}});
     }
     void Open() {
-        CStaticDoc* doc = app_.MainFrame()->OpenTableDocument(10249, "SCEN1", TRUE);
+        CStaticDoc* doc = app_.MainFrame()->OpenTableDocument(IDR_SCENARIO_PARAMS, "SCEN1", TRUE);
         ASSERT_NE(doc, nullptr);
         doc_ = doc;
         form_ = FindView<CScenarioParamForm>(doc);
@@ -260,7 +260,7 @@ TEST_F(ParamForm, TheReportsWriteAndOpenTheAnnualizedOperations) {
     WriteOps(Study() / "CASE1" / "ops_calc.dbf", {OpRow("B737", "D1", "JETS", "10.0")});
     WriteOps(Study() / "CASE2" / "ops_calc.dbf", {OpRow("B737", "D1", "JETS", "20.0")});
     const fs::path result = Study() / "SCEN1" / "annual_scen_ops_calc.dbf";
-    // The summary and the record view of the annualized operations' templates 10499 and 10498.
+    // The summary and the record view of the annualized operations' templates IDS_SUMMARY_REPORT and 10498.
     const std::pair<int, std::string> buttons[] = {{IDC_SCENPAR_SUMMARY, "COpsSummaryView"},
                                                    {IDC_SCENPAR_DETAILED, "COpsCalcView"}};
     for (const auto& [button, viewClass] : buttons) {

@@ -17,7 +17,7 @@ class MetricForm : public DemoStudyTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(StartOnDemo());
-        CDocument* doc = app_.MainFrame()->OpenTableDocument(10004, nullptr, TRUE);
+        CDocument* doc = app_.MainFrame()->OpenTableDocument(IDR_METRIC_TEMPLATE, nullptr, TRUE);
         ASSERT_NE(doc, nullptr);
         POSITION pos = doc->GetFirstViewPosition();
         form_ = dynamic_cast<CStudyMetricForm*>(doc->GetNextView(pos));

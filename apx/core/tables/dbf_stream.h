@@ -115,7 +115,7 @@ struct DbfFieldCheck {
 };
 
 // A table class's check of a header just read (readResult is ReadHeader's result): 0,
-// 12468 for a wrong field count, or 12469 with the first failing field's name in badField.
+// IDS_INCORRECT_FILE_FORMAT for a wrong field count, or IDS_INCORRECT_FIELD_TYPE with the first failing field's name in badField.
 unsigned CheckTableFields(const DbfStream& stream, int readResult,
                           const std::vector<DbfFieldCheck>& fields, CString* badField);
 
@@ -125,8 +125,8 @@ using DbfRecordWriter = std::function<bool(DbfStream& stream, int index)>;
 // Saves a table with the stream's header: the header with the record count, every record,
 // the end mark. It is written to a temporary file beside `path` that replaces the table
 // (found in any case, new ones named in lower case) only when every byte is written; on
-// any failure the old table stays as it was. Returns 0, 12470 (header), 12475 (a record)
-// or 12314 (the finished file could not be written or put in place).
+// any failure the old table stays as it was. Returns 0, IDS_CANNOT_WRITE_HEADER (header), IDS_NOT_ALL_PROCESSED (a record)
+// or IDS_UNRECOVERABLE_WRITE (the finished file could not be written or put in place).
 unsigned SaveTableFile(const std::filesystem::path& path, DbfStream& stream,
                        DbfStreamOwner* owner, int recordCount, const DbfRecordWriter& writeRecord);
 

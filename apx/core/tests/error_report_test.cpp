@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "apx/core/text/error_report.h"
+#include "apx/res/ids.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/testing/temp_dir.h"
 
@@ -32,20 +33,20 @@ protected:
 TEST_F(ErrorReport, ShowsTheMessageOfEachCode) {
     struct Case { int code; unsigned id; const char* text; };
     const Case cases[] = {
-        {-1, 12305, "File read error"}, {-2, 12310, "File write error"},
-        {-3, 12306, "System file read error"}, {-4, 12311, "System file write error"},
-        {-5, 12468, "Incorrect file format for this database."},
-        {-6, 12469, "Incorrect data type for field "},
-        {-7, 12470, "Could not write database header information."}, {-8, 13712, "Input error"},
-        {-9, 13713, "A valid value is required in field "}, {-10, 12308, "A file read error has occurred"},
-        {-11, 12309, "An unrecoverable file read error has occurred"},
-        {-12, 12321, "An unexpected end-of-file was encountered"},
-        {-13, 12313, "A file write error has occurred"},
-        {-14, 12314, "An unrecoverable file write error has occurred"},
-        {-15, 13235, "Insufficient memory"}, {-16, 13236, "A math error has occurred"},
-        {-17, 13224, "The noise computation module has aborted\n"},
-        {-18, 13210, "Potential error -- Please check the FLT_ERR.TXT file in the Case subdirectory for details"},
-        {-19, 13232, "An unknown error has occurred"}, {-40, 13232, "An unknown error has occurred"}};
+        {-1, IDS_FILE_READ_ERROR, "File read error"}, {-2, IDS_FILE_WRITE_ERROR, "File write error"},
+        {-3, IDS_SYSTEM_FILE_READ_ERROR, "System file read error"}, {-4, IDS_SYSTEM_FILE_WRITE_ERROR, "System file write error"},
+        {-5, IDS_INCORRECT_FILE_FORMAT, "Incorrect file format for this database."},
+        {-6, IDS_INCORRECT_FIELD_TYPE, "Incorrect data type for field "},
+        {-7, IDS_CANNOT_WRITE_HEADER, "Could not write database header information."}, {-8, IDS_INPUT_ERROR, "Input error"},
+        {-9, IDS_VALID_VALUE_REQUIRED, "A valid value is required in field "}, {-10, IDS_READ_ERROR_OCCURRED, "A file read error has occurred"},
+        {-11, IDS_UNRECOVERABLE_READ, "An unrecoverable file read error has occurred"},
+        {-12, IDS_UNEXPECTED_EOF, "An unexpected end-of-file was encountered"},
+        {-13, IDS_WRITE_ERROR_OCCURRED, "A file write error has occurred"},
+        {-14, IDS_UNRECOVERABLE_WRITE, "An unrecoverable file write error has occurred"},
+        {-15, IDS_INSUFFICIENT_MEMORY, "Insufficient memory"}, {-16, IDS_MATH_ERROR, "A math error has occurred"},
+        {-17, IDS_NOISE_MODULE_ABORTED, "The noise computation module has aborted\n"},
+        {-18, IDS_CHECK_CASE_ERROR_LOG, "Potential error -- Please check the FLT_ERR.TXT file in the Case subdirectory for details"},
+        {-19, IDS_UNKNOWN_ERROR, "An unknown error has occurred"}, {-40, IDS_UNKNOWN_ERROR, "An unknown error has occurred"}};
     for (const Case& c : cases) {
         EXPECT_EQ(ShowErrorCode(c.code), c.id) << c.code;
         ASSERT_FALSE(sink.messages().empty());
@@ -54,8 +55,8 @@ TEST_F(ErrorReport, ShowsTheMessageOfEachCode) {
         EXPECT_EQ(sink.messages().back().type, MB_OK);
     }
     size_t shown = sink.messages().size();
-    EXPECT_EQ(ShowErrorCode(0), 13872u);
-    EXPECT_EQ(ShowErrorCode(5), 13872u);
+    EXPECT_EQ(ShowErrorCode(0), IDS_SUCCESS);
+    EXPECT_EQ(ShowErrorCode(5), IDS_SUCCESS);
     EXPECT_EQ(sink.messages().size(), shown);
 }
 
@@ -63,9 +64,9 @@ TEST_F(ErrorReport, SoftwareExceptionKinds) {
     EXPECT_THROW(ThrowSoftwareError(5), CSoftwareException);
     EXPECT_STREQ(GetSoftwareErrorText(), "No Data ");
     try {
-        ThrowSoftwareError(13185);
+        ThrowSoftwareError(IDS_DOCUMENT_CONTAINS_NO_OUTPUT);
     } catch (const CSoftwareException& e) {
-        EXPECT_EQ(e.GetKind(), 13185);
+        EXPECT_EQ(e.GetKind(), IDS_DOCUMENT_CONTAINS_NO_OUTPUT);
     }
     EXPECT_EQ(GetSoftwareErrorText(), nullptr);
 }
@@ -104,9 +105,9 @@ TEST_F(ErrorReport, LogLinesEndWithCrLfAndPreferTheCaseLog) {
 TEST_F(ErrorReport, SoftwareErrorReportsFillTheirArgumentsSafely) {
     fs::path dir = freshDir("report");
     CErrorLog log((dir / "apxerror.txt").c_str());
-    ReportSoftwareError(13193, "Null Address  ", "convert.cpp", 103);
-    ReportSoftwareError(13239, "x", nullptr, -1);
-    ReportSoftwareError(12469, "%s%n%s", nullptr, -1);  // an argument is never a format
+    ReportSoftwareError(IDS_SOFTWARE_ERROR_OCCURRED_FILE, "Null Address  ", "convert.cpp", 103);
+    ReportSoftwareError(IDS_LIBRARY_NOT_LOADED, "x", nullptr, -1);
+    ReportSoftwareError(IDS_INCORRECT_FIELD_TYPE, "%s%n%s", nullptr, -1);  // an argument is never a format
     ASSERT_EQ(sink.messages().size(), 3u);
     EXPECT_EQ(sink.messages()[0].text, "A software error Null Address occurred in file convert.cpp at line 103");
     EXPECT_EQ(sink.messages()[1].text, "Failed to load required DLL -- check installation and path");

@@ -117,12 +117,12 @@ protected:
 };
 
 TEST_F(MessageHelpersTest, ErrorMessageAddsTheArgumentOrAFullStop) {
-    ShowErrorMessage(12318, 12304, "/x/y", nullptr);
+    ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_ERROR, "/x/y", nullptr);
     EXPECT_EQ(Last().text, "Could not open file (/x/y)");
     EXPECT_EQ(Last().caption, "File error");
     EXPECT_EQ(Last().type, MB_ICONEXCLAMATION | MB_OK);
 
-    ShowErrorMessage(12318, 12304, nullptr, "runway");
+    ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_ERROR, nullptr, "runway");
     EXPECT_EQ(Last().text, "Could not open file.");
     EXPECT_EQ(Last().caption, "File error - runway");
 
@@ -132,24 +132,24 @@ TEST_F(MessageHelpersTest, ErrorMessageAddsTheArgumentOrAFullStop) {
 }
 
 TEST_F(MessageHelpersTest, OwnPlaceholderMessageTakesNoSuffix) {
-    const FakeStrings strings({{13915, "Identifier %s is in use"}, {12304, "File error"}});
+    const FakeStrings strings({{13915, "Identifier %s is in use"}, {IDS_FILE_ERROR, "File error"}});
     apx::platform::setStringSource(&strings);
-    ShowErrorMessage(13915, 12304, "ABC", nullptr);
+    ShowErrorMessage(13915, IDS_FILE_ERROR, "ABC", nullptr);
     EXPECT_EQ(Last().text, "Identifier ABC is in use");
 }
 
 TEST_F(MessageHelpersTest, FatalFallbackWhenNoTextCanBeLoaded) {
-    const FakeStrings none({{12304, "File error"}});
+    const FakeStrings none({{IDS_FILE_ERROR, "File error"}});
     apx::platform::setStringSource(&none);
-    EXPECT_EQ(ShowErrorMessage(12318, 12304, nullptr, nullptr), 0);
+    EXPECT_EQ(ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_ERROR, nullptr, nullptr), 0);
     EXPECT_EQ(Last().text, "Fatal application error. Please exit program.");
     EXPECT_EQ(Last().caption, "APX");
-    EXPECT_EQ(AskQuestion(12318, 12304, nullptr, MB_YESNO), 0);
+    EXPECT_EQ(AskQuestion(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_ERROR, nullptr, MB_YESNO), 0);
 }
 
 TEST_F(MessageHelpersTest, AskQuestionReturnsTheButtonWithoutSuffix) {
     m_sink.answer(IDNO);
-    EXPECT_EQ(AskQuestion(12318, 12304, "/x", MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(AskQuestion(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_ERROR, "/x", MB_YESNO | MB_ICONQUESTION), IDNO);
     EXPECT_EQ(Last().text, "Could not open file");
     EXPECT_EQ(Last().type, MB_YESNO | MB_ICONQUESTION);
 }
@@ -165,8 +165,8 @@ TEST_F(MessageHelpersTest, MessageTextIsNeverAFormat) {
 }
 
 TEST(MessageIdTest, RangeOfMessageTexts) {
-    EXPECT_FALSE(IsMessageId(12304));
-    EXPECT_TRUE(IsMessageId(12305));
+    EXPECT_FALSE(IsMessageId(IDS_FILE_ERROR));
+    EXPECT_TRUE(IsMessageId(IDS_FILE_READ_ERROR));
     EXPECT_TRUE(IsMessageId(28670));
     EXPECT_FALSE(IsMessageId(28671));
     EXPECT_FALSE(IsMessageId(0));
@@ -201,11 +201,11 @@ TEST_F(DirectoryHelpersTest, ASubfolderStopsTheDeletionBeforeAnythingIsDeleted) 
     Write("a.dbf");
     Write("b.dbf");
     fs::create_directory(m_dir / "CASE1");
-    EXPECT_EQ(DeleteDirectoryFiles(m_dir.c_str(), nullptr, false, false), 12354);
+    EXPECT_EQ(DeleteDirectoryFiles(m_dir.c_str(), nullptr, false, false), IDS_CANNOT_DELETE_DIRECTORY);
     EXPECT_EQ(Names(), (std::set<std::string>{"a.dbf", "b.dbf", "CASE1"}));
     EXPECT_TRUE(m_sink.messages().empty());
 
-    EXPECT_EQ(DeleteDirectoryFiles(m_dir.c_str(), nullptr, false, true), 12359);
+    EXPECT_EQ(DeleteDirectoryFiles(m_dir.c_str(), nullptr, false, true), IDS_DIRECTORY_HAS_FILES);
     ASSERT_EQ(m_sink.messages().size(), 2u);
     EXPECT_EQ(m_sink.messages()[0].text,
               testing::Shown("Could not delete directory (" + (m_dir / "CASE1").string() + ")"));
@@ -219,7 +219,7 @@ TEST_F(DirectoryHelpersTest, CancelOnTheSecondFileKeepsTheFirstDeleted) {
     Write("b.dbf");
     m_sink.answer(IDYES);
     m_sink.answer(IDCANCEL);
-    EXPECT_EQ(DeleteDirectoryFiles(m_dir.c_str(), nullptr, false, true), 12359);
+    EXPECT_EQ(DeleteDirectoryFiles(m_dir.c_str(), nullptr, false, true), IDS_DIRECTORY_HAS_FILES);
     EXPECT_EQ(Names().size(), 1u);
     ASSERT_EQ(m_sink.messages().size(), 3u);
     const auto& ask = m_sink.messages()[0];
@@ -247,15 +247,15 @@ TEST_F(DirectoryHelpersTest, PatternIgnoresCaseAndHiddenFilesAreKept) {
     EXPECT_EQ(Names(), (std::set<std::string>{"notes.txt"}));
 
     Write(".hidden");
-    EXPECT_EQ(DeleteDirectoryFiles(m_dir.c_str(), nullptr, false, false), 12320);
+    EXPECT_EQ(DeleteDirectoryFiles(m_dir.c_str(), nullptr, false, false), IDS_COULD_NOT_DELETE_FILE);
     EXPECT_EQ(Names().size(), 2u);
-    EXPECT_EQ(DeleteDirectoryFiles((m_dir / "missing").c_str(), nullptr, false, true), 12352);
+    EXPECT_EQ(DeleteDirectoryFiles((m_dir / "missing").c_str(), nullptr, false, true), IDS_CANNOT_ACCESS_DIRECTORY);
 }
 
 TEST_F(DirectoryHelpersTest, ReadOnlyFilesAreKeptOnlyWhenAskedAndNotEmpty) {
     Write("full.dbf", "data");
     fs::permissions(m_dir / "full.dbf", fs::perms::owner_write, fs::perm_options::remove);
-    EXPECT_EQ(DeleteDirectoryFiles(m_dir.c_str(), nullptr, true, false), 12320);
+    EXPECT_EQ(DeleteDirectoryFiles(m_dir.c_str(), nullptr, true, false), IDS_COULD_NOT_DELETE_FILE);
     EXPECT_EQ(Names().size(), 1u);
     EXPECT_EQ(DeleteDirectoryFiles(m_dir.c_str(), nullptr, false, false), 0);
     EXPECT_TRUE(Names().empty());
@@ -279,9 +279,9 @@ TEST_F(DirectoryHelpersTest, ListingAndRemovingDirectories) {
 
     EXPECT_TRUE(IsDirectoryEmpty((m_dir / "CASE1").c_str()));
     EXPECT_FALSE(IsDirectoryEmpty(m_dir.c_str()));
-    EXPECT_EQ(RemoveDirectoryChecked(m_dir.c_str()), 12359);
+    EXPECT_EQ(RemoveDirectoryChecked(m_dir.c_str()), IDS_DIRECTORY_HAS_FILES);
     EXPECT_EQ(RemoveDirectoryChecked((m_dir / "CASE1").c_str()), 0);
-    EXPECT_EQ(RemoveDirectoryChecked((m_dir / "CASE1").c_str()), 12352);
+    EXPECT_EQ(RemoveDirectoryChecked((m_dir / "CASE1").c_str()), IDS_CANNOT_ACCESS_DIRECTORY);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "apx/core/values/lat_long_point.h"
+#include "apx/res/ids.h"
 
 using namespace apx::core;
 
@@ -39,7 +40,7 @@ TEST(LatLongPoint, XYRoundTripAndFailure) {
 
     const float far[2] = {1200.0f, 0.0f};
     q.SetFromXY(far, map, &err);
-    EXPECT_EQ(err, kPointOutsideMap);
+    EXPECT_EQ(err, IDS_VALUE_ABOVE_MAXIMUM);
     EXPECT_NEAR(q.Latitude() / kDeg, 39.75, 1e-9);
 
     LatLongPoint distant;
@@ -69,5 +70,5 @@ TEST(LatLongPoint, SetFromTextRefusesOtherUnits) {
     EXPECT_NEAR(p.Latitude() / kDeg, 45.5, 1e-9);
     EXPECT_NEAR(p.Longitude() / kDeg, -93.25, 1e-9);
     p.SetFromText(lat, lon, &err, 2, &lonBad);
-    EXPECT_EQ(err, kNotDecimalDegrees);
+    EXPECT_EQ(err, IDS_VALUE_BAD_FORMAT);
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "apx/core/text/restricted_string.h"
+#include "apx/res/ids.h"
 #include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -35,12 +36,12 @@ TEST(CFileName, RefusesInvalidNamesAndTrimsBlanks) {
 }
 
 TEST(CTableFileName, LoadsTheTableFileOfATemplateString) {
-    CTableFileName fromTemplate(10046u);
+    CTableFileName fromTemplate(IDR_APXERROR);
     EXPECT_STREQ(fromTemplate.GetData(), "apxerror.txt");
-    CTableFileName plain(10637u);
+    CTableFileName plain(IDS_CASE_ERROR_LOG);
     EXPECT_STREQ(plain.GetData(), "flt_err.txt");
     CTableFileName invalid;
-    EXPECT_FALSE(invalid.LoadString(10561));  // holds '|' and '*'
+    EXPECT_FALSE(invalid.LoadString(IDS_FILES));  // holds '|' and '*'
     EXPECT_TRUE(invalid.IsEmpty());
     CFileName title;
     fromTemplate.GetTitle(title);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "apx/core/text/string_ex.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 using namespace apx::core;
@@ -100,14 +101,14 @@ TEST(CStringEx, PlaceholdersAndParameters) {
 }
 
 TEST(CStringEx, LoadsFromTheStringTable) {
-    CStringEx s(13872u);
+    CStringEx s(IDS_SUCCESS);
     EXPECT_STREQ(s.GetData(), "Success");
     EXPECT_FALSE(s.LoadString(65535));
     EXPECT_TRUE(s.IsEmpty());
-    EXPECT_TRUE(s.LoadStringParam(12469, "ALT"));
+    EXPECT_TRUE(s.LoadStringParam(IDS_INCORRECT_FIELD_TYPE, "ALT"));
     EXPECT_STREQ(s.GetData(), "Incorrect data type for field ALT.");
     s.Assign("x: ");
-    EXPECT_TRUE(s.AppendResource(13872));
+    EXPECT_TRUE(s.AppendResource(IDS_SUCCESS));
     EXPECT_STREQ(s.GetData(), "x: Success");
 }
 

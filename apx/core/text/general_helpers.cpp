@@ -18,7 +18,6 @@
 namespace apx::core {
 namespace {
 
-constexpr int kFirstMessageId = 12305;
 constexpr int kLastMessageId = 28670;
 constexpr int kMaxExtensionLength = 40;
 constexpr std::uint32_t kDeletableMask = kAttrDirectory | kAttrArchive | kAttrNormal;
@@ -309,7 +308,7 @@ int AskQuestion(unsigned messageId, unsigned captionId, const char* argument, un
     return ShowMessageBox(CString(text), caption.c_str(), argument, type);
 }
 
-bool IsMessageId(int id) { return id >= kFirstMessageId && id <= kLastMessageId; }
+bool IsMessageId(int id) { return id >= IDS_FILE_READ_ERROR && id <= kLastMessageId; }
 
 void SetYesToAllQuestion(YesToAllQuestion question) {
     g_yesToAll = question ? question : DefaultYesToAllQuestion;

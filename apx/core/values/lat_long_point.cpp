@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "apx/core/values/lat_long_text.h"
+#include "apx/res/ids.h"
 
 namespace apx::core {
 namespace {
@@ -49,7 +50,7 @@ LatLongPoint& LatLongPoint::SetFromXY(const float xy[2], ApxMap map, int* pErr) 
         *pErr = 0;
         return Set(lat, lon, 0);
     }
-    *pErr = kPointOutsideMap;
+    *pErr = IDS_VALUE_ABOVE_MAXIMUM;
     return Set(map.Values()[2], map.Values()[3], 0);
 }
 

@@ -6,9 +6,6 @@
 
 namespace apx::core {
 
-inline constexpr int kPointOutsideMap = 12632;
-inline constexpr int kNotDecimalDegrees = 12631;
-
 class LatLongPoint {
 public:
     LatLongPoint() = default;

@@ -51,7 +51,7 @@ TEST(AirportOpRows, TaxiingAndTheCivilCodesPassAndList) {
         int result;
     };
     const Case cases[] = {{'X', '1', "TAX-1", 0}, {'T', '2', "TGO-2", 0}, {'D', '1', "DEP-1", 0},
-                          {'Q', '1', "-1", 12628}, {'D', '\x01', "DEP-\x01", 12626}};
+                          {'Q', '1', "-1", IDS_VALUE_INVALID_TYPE}, {'D', '\x01', "DEP-\x01", IDS_VALUE_INVALID}};
     for (const Case& c : cases) {
         CTAprtOp row = Row("HELO01", c.code, c.stage);
         CString text;
@@ -60,7 +60,7 @@ TEST(AirportOpRows, TaxiingAndTheCivilCodesPassAndList) {
         int field = 0;
         EXPECT_EQ(row.Validate(true, &field), c.result) << c.code;
         if (c.result != 0) {
-            EXPECT_EQ(field, c.result == 12628 ? 2 : 3) << c.code;
+            EXPECT_EQ(field, c.result == IDS_VALUE_INVALID_TYPE ? 2 : 3) << c.code;
         }
     }
     // The counts take the operations-count format: 0 to 9999.999999.
@@ -69,9 +69,9 @@ TEST(AirportOpRows, TaxiingAndTheCivilCodesPassAndList) {
         int field;
         int result;
     };
-    const CountCase counts[] = {{"x", "0", "0", 4, 12631},
-                                {"1", "10000", "0", 5, 12632},
-                                {"1", "0", "-0.5", 6, 12633},
+    const CountCase counts[] = {{"x", "0", "0", 4, IDS_VALUE_BAD_FORMAT},
+                                {"1", "10000", "0", 5, IDS_VALUE_ABOVE_MAXIMUM},
+                                {"1", "0", "-0.5", 6, IDS_VALUE_BELOW_MINIMUM},
                                 {"9999.999999", "0", "0", 0, 0}};
     for (const CountCase& c : counts) {
         CTAprtOp row = Row("JETLG1", 'D', '1');
@@ -106,7 +106,7 @@ protected:
     // A table opened on its own through the document template, wherever it lies; the
     // study's tables it relates to must be open already.
     COpsAprtDoc* OpenTable(const fs::path& table) {
-        return dynamic_cast<COpsAprtDoc*>(app.OpenDocument(10032, table.string().c_str()));
+        return dynamic_cast<COpsAprtDoc*>(app.OpenDocument(IDR_AIRPORT_FLIGHT_OPERATIONS, table.string().c_str()));
     }
     // The program on a study without the piston airplane that the system data holds (the
     // case's flights that name it go first), the case's table open with the study's tables
@@ -355,7 +355,7 @@ TEST_F(AirportOps, TheFormListsTheAircraftsRowsAndPastesNothing) {
     StartStudy();
     CAprtOpsForm* form = OpenForm();
     ASSERT_NE(form, nullptr) << Messages();
-    EXPECT_EQ(opstest::Entries(form, CAprtOpsForm::kTypeCombo),
+    EXPECT_EQ(opstest::Entries(form, IDC_APRT_TYPE),
               (std::vector<CString>{"Civil", "Military", "Helicopter"}));
     fwtest::Select(form, CAprtOpsForm::kAircraftCombo, "JETLG1      (s)");
     EXPECT_EQ(RowOf(form, "DEP-1"), 1);
@@ -375,7 +375,7 @@ TEST_F(AirportOps, TheFormListsTheAircraftsRowsAndPastesNothing) {
     fwtest::SendCommand(ID_EDIT_PASTE);
     EXPECT_EQ(doc->GetRecordCount(), 4);
 
-    fwtest::Select(form, CAprtOpsForm::kTypeCombo, "Helicopter");
+    fwtest::Select(form, IDC_APRT_TYPE, "Helicopter");
     EXPECT_EQ(opstest::Entries(form, CAprtOpsForm::kAircraftCombo),
               (std::vector<CString>{"HELO01      ", "HELO02      "}));
     EXPECT_EQ(opstest::Entries(form, CAprtOpsForm::kOperationCombo).size(), 4u);
@@ -436,7 +436,7 @@ TEST_F(AirportOps, ANewRowNeedsAnAircraftADayCountAndAKeyOfItsOwn) {
     fwtest::SendCommand(ID_EDIT_REVERT_RECORD);
 
     // The demo study has no military aircraft to start a row with.
-    fwtest::Select(form, CAprtOpsForm::kTypeCombo, "Military");
+    fwtest::Select(form, IDC_APRT_TYPE, "Military");
     EXPECT_TRUE(opstest::Entries(form, CAprtOpsForm::kAircraftCombo).empty());
     fwtest::SendCommand(ID_EDIT_ADD_RECORD);
     EXPECT_TRUE(SawMessageUnder("There is no Civil Airplane for this record.", "Input error")) << Messages();

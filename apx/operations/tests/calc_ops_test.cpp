@@ -13,6 +13,7 @@
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/operations/calc_op_record.h"
 #include "apx/operations/calc_ops_docs.h"
+#include "apx/res/ids.h"
 #include "engines/common/start_token.h"
 #include "platform/base/process.h"
 
@@ -90,15 +91,15 @@ TEST(CalcOpRows, ValidateReportsTheFirstFailingField) {
     };
     const Case cases[] = {
         {"whole row", [](CTCalcOp&) {}, false, 0, 0},
-        {"short aircraft", [](CTCalcOp& r) { r.SetAircraft("B7"); }, false, 12626, 1},
+        {"short aircraft", [](CTCalcOp& r) { r.SetAircraft("B7"); }, false, IDS_VALUE_INVALID, 1},
         {"short aircraft in a key check", [](CTCalcOp& r) { r.SetAircraft("B7"); }, true, 0, 0},
-        {"code in no list", [](CTCalcOp& r) { r.opCode = 'Q'; }, true, 12628, 2},
+        {"code in no list", [](CTCalcOp& r) { r.opCode = 'Q'; }, true, IDS_VALUE_INVALID_TYPE, 2},
         {"helicopter taxi", [](CTCalcOp& r) { r.opCode = 'X'; }, false, 0, 0},
-        {"short profile", [](CTCalcOp& r) { r.profile = "STD"; }, true, 12629, 3},
-        {"short runway", [](CTCalcOp& r) { r.runway = "09"; }, false, 12629, 5},
-        {"short track", [](CTCalcOp& r) { r.track = "T1"; }, false, 12629, 6},
-        {"group of 11", [](CTCalcOp& r) { r.group = "ABCDEFGHIJK"; }, true, 12629, 8},
-        {"night not a number", [](CTCalcOp& r) { r.night = "x"; }, false, 12631, 11},
+        {"short profile", [](CTCalcOp& r) { r.profile = "STD"; }, true, IDS_LENGTH_INCORRECT, 3},
+        {"short runway", [](CTCalcOp& r) { r.runway = "09"; }, false, IDS_LENGTH_INCORRECT, 5},
+        {"short track", [](CTCalcOp& r) { r.track = "T1"; }, false, IDS_LENGTH_INCORRECT, 6},
+        {"group of 11", [](CTCalcOp& r) { r.group = "ABCDEFGHIJK"; }, true, IDS_LENGTH_INCORRECT, 8},
+        {"night not a number", [](CTCalcOp& r) { r.night = "x"; }, false, IDS_VALUE_BAD_FORMAT, 11},
     };
     for (const Case& c : cases) {
         CTCalcOp row = Row("JETLG1", 'D', "09L", "T1");
@@ -133,7 +134,7 @@ TEST(CalcOpRows, EqualityTrackMatchKeysAndTheFilterText) {
     stored.GetTrackMatchKey(key, 679);
     EXPECT_EQ(key, "");
 
-    row.GetComboText(key, apx::operations::kCalcFilterText);
+    row.GetComboText(key, IDR_CALC_FILTER_TEXT);
     EXPECT_EQ(key, "JETLG1      -F-STANDARD1-09L     -T1      3");
 }
 

@@ -184,7 +184,7 @@ TEST_F(FlightOps, ARetypedTouchAndGoTrackTakesItsRowsUnlessCircuitsFlyIt) {
 
     delete doc->GetIndex().Remove(circuit);
     // JETSM1 has no overflight profile.
-    EXPECT_EQ(doc->RenameRecordKey(tracks, &overflight, &touchAndGo, TRUE), 12471u);
+    EXPECT_EQ(doc->RenameRecordKey(tracks, &overflight, &touchAndGo, TRUE), IDS_OPERATION_CANNOT_COMPLETED_BECAUSE);
     EXPECT_EQ(script.Messages().back().text, "No profiles for the new operation type.");
     EXPECT_TRUE(doc->HasKey("JETSM1      TSTANDARD127      TG      "));
 

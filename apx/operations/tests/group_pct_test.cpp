@@ -80,11 +80,11 @@ TEST(GroupPctRows, KeyAndChecks) {
     };
     const Case cases[] = {
         {"an overflight on OVF", Row("JETS", "OVF", 'V', "OV", "STANDARD"), 0, 0},
-        {"a departure on OVF", Row("JETS", "OVF", 'D', "OV", "STANDARD"), 12626, 3},
-        {"an overflight on a runway", Row("JETS", "27", 'V', "OV", "STANDARD"), 12626, 3},
-        {"an unknown operation", Row("JETS", "27", 'X', "DW", "STANDARD"), 12628, 3},
-        {"a day percent of 100.01", Row("JETS", "27", 'D', "DW", "STANDARD", "100.01"), 12632, 6},
-        {"a day percent of -1", Row("JETS", "27", 'D', "DW", "STANDARD", "-1"), 12633, 6},
+        {"a departure on OVF", Row("JETS", "OVF", 'D', "OV", "STANDARD"), IDS_VALUE_INVALID, 3},
+        {"an overflight on a runway", Row("JETS", "27", 'V', "OV", "STANDARD"), IDS_VALUE_INVALID, 3},
+        {"an unknown operation", Row("JETS", "27", 'X', "DW", "STANDARD"), IDS_VALUE_INVALID_TYPE, 3},
+        {"a day percent of 100.01", Row("JETS", "27", 'D', "DW", "STANDARD", "100.01"), IDS_VALUE_ABOVE_MAXIMUM, 6},
+        {"a day percent of -1", Row("JETS", "27", 'D', "DW", "STANDARD", "-1"), IDS_VALUE_BELOW_MINIMUM, 6},
         {"a day percent of 100", Row("JETS", "27", 'D', "DW", "STANDARD", "100"), 0, 0},
     };
     for (const Case& c : cases) {
@@ -113,10 +113,10 @@ TEST_F(GroupPercents, RowsNeedAProfileOfTheGroupsAircraftATrackAndANewKey) {
     const Case cases[] = {
         {"a new row", Row("JETS", "27", 'A', "AS", "STANDARD"), 0},
         {"any profile identifier of the group's aircraft", Row("JETS", "27", 'A', "AS", "NOSUCH"), 0},
-        {"a stored row", Row("JETS", "27", 'D', "DW", "STANDARD"), 12465},
-        {"no aircraft of the group has a touch-and-go profile", Row("JETS", "27", 'T', "DW", "STANDARD"), 12685},
-        {"a track of another runway", Row("JETS", "09", 'D', "DW", "STANDARD"), 12688},
-        {"an unassigned group passes the profile test", Row("NOGROUP", "27", 'D', "NOPE", "STANDARD"), 12688},
+        {"a stored row", Row("JETS", "27", 'D', "DW", "STANDARD"), IDS_DUPLICATE_KEY},
+        {"no aircraft of the group has a touch-and-go profile", Row("JETS", "27", 'T', "DW", "STANDARD"), IDS_NO_PROFILE},
+        {"a track of another runway", Row("JETS", "09", 'D', "DW", "STANDARD"), IDS_NO_TRACK},
+        {"an unassigned group passes the profile test", Row("NOGROUP", "27", 'D', "NOPE", "STANDARD"), IDS_NO_TRACK},
     };
     for (const Case& c : cases) EXPECT_EQ(doc->CheckKeyUnique(&c.row), c.result) << c.name;
 }
@@ -138,7 +138,7 @@ TEST_F(GroupPercents, ARowOfAnUnassignedGroupIsDroppedOnReadingButKeptInTheFile)
 
 TEST_F(GroupPercents, TheDemoTablesAreSavedUnchangedAndFlightComputesTheSameOperations) {
     StartStudy();
-    auto* groups = dynamic_cast<CGroupsDoc*>(app.App().OpenDocumentById(apx::app::kListStudy, 10085));
+    auto* groups = dynamic_cast<CGroupsDoc*>(app.App().OpenDocumentById(apx::app::kListStudy, IDR_GROUPS_TABLE));
     ASSERT_NE(groups, nullptr) << Messages();
     CGroupPctDoc* doc = OpenDoc();
     ASSERT_NE(doc, nullptr) << Messages();

@@ -10,6 +10,7 @@
 #include "apx/app/documents/groups_doc.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/app/frame/main_frame.h"
+#include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
 
 namespace aircrafttest {
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 class Groups : public AircraftStudy {
 protected:
     CGroupsDoc* OpenDoc() {
-        return dynamic_cast<CGroupsDoc*>(app.App().OpenDocumentById(apx::app::kListStudy, 10085));
+        return dynamic_cast<CGroupsDoc*>(app.App().OpenDocumentById(apx::app::kListStudy, IDR_GROUPS_TABLE));
     }
     std::vector<CString> Filled(CGroupsDoc& doc, int kind) {
         CComboBox combo;
@@ -79,10 +80,10 @@ TEST_F(Groups, AddedRowsNeedAStudyAircraftAndTheKindOfTheirGroup) {
         const char* message;
     };
     Case cases[] = {
-        {"a helicopter into the civil JETS", Row("HELO01", "JETS", 'H'), 12628,
+        {"a helicopter into the civil JETS", Row("HELO01", "JETS", 'H'), IDS_VALUE_INVALID_TYPE,
          "The value H  of field KIND is invalid for this type."},
-        {"an aircraft of no table", Row("NOSUCH", "JETS", 'C'), 12676, "There is no Civil Airplane for this record."},
-        {"an aircraft already grouped", Row("JETLG1", "PROPS", 'C'), 12465,
+        {"an aircraft of no table", Row("NOSUCH", "JETS", 'C'), IDS_NO_CIVIL_AIRPLANE, "There is no Civil Airplane for this record."},
+        {"an aircraft already grouped", Row("JETLG1", "PROPS", 'C'), IDS_DUPLICATE_KEY,
          "A record with this key is already stored in the database"},
         {"a helicopter in a group of its own", Row("HELO01", "HELIS", 'H'), 0, nullptr},
     };
@@ -117,7 +118,7 @@ TEST_F(Groups, NewRowsAndTheRowChecks) {
     int field = 0;
     CTGroups odd = Row("A1", "G1", 'x');
     EXPECT_EQ(odd.GetKindCode(), 'X');
-    EXPECT_EQ(odd.Validate(true, &field), 12628);
+    EXPECT_EQ(odd.Validate(true, &field), IDS_VALUE_INVALID_TYPE);
     EXPECT_EQ(field, 3);
     CGroups stored;
     stored.SetFromText(&odd);

@@ -92,14 +92,14 @@ TEST(HeloOpRows, OnlyHelicopterCodesAndOnlyOverflightsOnTheOverflightHelipad) {
         Result result;
     };
     const Case cases[] = {
-        {"taxiing on the overflight helipad", FlightRow<CTHeloOp>("HELO01", 'X', "STANDARD", "OVF", "HX"), {12626, 2}},
-        {"an overflight on a helipad", FlightRow<CTHeloOp>("HELO01", 'V', "STANDARD", "H1", "HV"), {12626, 2}},
+        {"taxiing on the overflight helipad", FlightRow<CTHeloOp>("HELO01", 'X', "STANDARD", "OVF", "HX"), {IDS_VALUE_INVALID, 2}},
+        {"an overflight on a helipad", FlightRow<CTHeloOp>("HELO01", 'V', "STANDARD", "H1", "HV"), {IDS_VALUE_INVALID, 2}},
         {"an overflight on the overflight helipad", FlightRow<CTHeloOp>("HELO01", 'V', "STANDARD", "OVF", "HV"), {0, 0}},
         {"an approach on a helipad", FlightRow<CTHeloOp>("HELO01", 'A', "STANDARD", "H1", "HA"), {0, 0}},
-        {"a touch-and-go", FlightRow<CTHeloOp>("HELO01", 'T', "STANDARD", "H1", "HA"), {12628, 2}},
-        {"a circuit", FlightRow<CTHeloOp>("HELO01", 'F', "STANDARD", "H1", "HA"), {12628, 2}},
+        {"a touch-and-go", FlightRow<CTHeloOp>("HELO01", 'T', "STANDARD", "H1", "HA"), {IDS_VALUE_INVALID_TYPE, 2}},
+        {"a circuit", FlightRow<CTHeloOp>("HELO01", 'F', "STANDARD", "H1", "HA"), {IDS_VALUE_INVALID_TYPE, 2}},
         {"a short profile", FlightRow<CTHeloOp>("HELO01", 'A', "", "H1", "HA"), {0, 0}},
-        {"a day count past the range", FlightRow<CTHeloOp>("HELO01", 'A', "STANDARD", "H1", "HA", "10000"), {12632, 7}},
+        {"a day count past the range", FlightRow<CTHeloOp>("HELO01", 'A', "STANDARD", "H1", "HA", "10000"), {IDS_VALUE_ABOVE_MAXIMUM, 7}},
     };
     for (const Case& c : cases) EXPECT_EQ(Checked(c.row), c.result) << c.name;
 
@@ -129,9 +129,9 @@ TEST(HeloGroupPctRows, KeyAndChecks) {
         Result result;
     };
     const Case cases[] = {
-        {"a touch-and-go", PctRow("HELOS", "H1", 'T', "HA", "STANDARD"), {12628, 3}},
-        {"an overflight on a helipad", PctRow("HELOS", "H1", 'V', "HV", "STANDARD"), {12626, 3}},
-        {"an approach on the overflight helipad", PctRow("HELOS", "OVF", 'A', "HA", "STANDARD"), {12626, 3}},
+        {"a touch-and-go", PctRow("HELOS", "H1", 'T', "HA", "STANDARD"), {IDS_VALUE_INVALID_TYPE, 3}},
+        {"an overflight on a helipad", PctRow("HELOS", "H1", 'V', "HV", "STANDARD"), {IDS_VALUE_INVALID, 3}},
+        {"an approach on the overflight helipad", PctRow("HELOS", "OVF", 'A', "HA", "STANDARD"), {IDS_VALUE_INVALID, 3}},
         {"taxiing on a helipad", PctRow("HELOS", "H1", 'X', "HX", "STANDARD"), {0, 0}},
     };
     for (const Case& c : cases) EXPECT_EQ(Checked(c.row), c.result) << c.name;
@@ -277,7 +277,7 @@ TEST_F(HeloOps, AChangedProfileKeyReKeysItsRowsOnlyWhereTheirTracksServeTheNewOp
     auto approach = Stored<apx::profiles::CTHProfile>(*profiles, "HELO02      ASTANDARD1");
     ASSERT_NE(approach, nullptr);
     approach->opCode = 'X';
-    EXPECT_EQ(profiles->UpdateRecord(nullptr, approach.get(), TRUE, FALSE), 12673u);
+    EXPECT_EQ(profiles->UpdateRecord(nullptr, approach.get(), TRUE, FALSE), IDS_NO_TRACKS_FOR_TYPE);
     EXPECT_TRUE(SawMessage("No tracks for the new operation type.")) << Messages();
     EXPECT_TRUE(doc->HasKey("HELO02      ASTANDARD1H1      HA      "));
     EXPECT_TRUE(profiles->HasKey("HELO02      ASTANDARD1"));
@@ -309,7 +309,7 @@ TEST_F(HeloOps, ARetypedTrackTakesItsRowsOnlyWhenTheirHelicoptersFlyTheNewOperat
     auto departure = Stored<apx::airport::CTTrack>(*Tracks(), "H1      DHD      0");
     ASSERT_NE(departure, nullptr);
     departure->operation = 'X';
-    EXPECT_EQ(Tracks()->UpdateRecord(nullptr, departure.get(), TRUE, FALSE), 12471u);
+    EXPECT_EQ(Tracks()->UpdateRecord(nullptr, departure.get(), TRUE, FALSE), IDS_OPERATION_CANNOT_COMPLETED_BECAUSE);
     EXPECT_TRUE(SawMessage("No profiles for the new operation type.")) << Messages();
     EXPECT_TRUE(doc->HasKey("HELO01      DSTANDARD1H1      HD      "));
     EXPECT_TRUE(doc->HasKey("HELO02      DSTANDARD1H1      HD      "));
@@ -384,7 +384,7 @@ protected:
     fs::path PctTable() const { return study_ / "CASE1" / "helo_grp_pct.dbf"; }
     // The group HELOS of both helicopters, saved in group.dbf.
     void AddHelicopterGroup() {
-        auto* groups = dynamic_cast<CGroupsDoc*>(app.App().OpenDocumentById(apx::app::kListStudy, 10085));
+        auto* groups = dynamic_cast<CGroupsDoc*>(app.App().OpenDocumentById(apx::app::kListStudy, IDR_GROUPS_TABLE));
         ASSERT_NE(groups, nullptr) << Messages();
         for (const char* id : {"HELO01", "HELO02"}) {
             CTGroups row(apx::core::kRecordUserData, false);
@@ -432,10 +432,10 @@ TEST_F(HeloGroupPct, TheFormOffersHelicopterGroupsAndAddsCheckedRows) {
     };
     const Case cases[] = {
         {"any profile identifier of the group's helicopters", PctRow("HELOS", "H1", 'A', "HA", "NOSUCH"), 0},
-        {"no helicopter of the group overflies", PctRow("HELOS", "OVF", 'V', "HV", "STANDARD"), 12685},
+        {"no helicopter of the group overflies", PctRow("HELOS", "OVF", 'V', "HV", "STANDARD"), IDS_NO_PROFILE},
         {"a departure track flown as an approach", PctRow("HELOS", "H1", 'A', "HD", "STANDARD"), 0},
         {"a track the study does not hold", PctRow("HELOS", "H1", 'D', "NOSUCH", "STANDARD"), 0},
-        {"a stored row", PctRow("HELOS", "H1", 'D', "HD", "STANDARD"), 12465},
+        {"a stored row", PctRow("HELOS", "H1", 'D', "HD", "STANDARD"), IDS_DUPLICATE_KEY},
     };
     for (const Case& c : cases) EXPECT_EQ(doc->CheckKeyUnique(&c.row), c.result) << c.name;
 

@@ -132,11 +132,11 @@ TEST(MilGroupPctRows, ANewRowTheKeyAndTheChecks) {
     };
     const Case cases[] = {
         {"an overflight on OVF", Row("FIGHTERS", "OVF", 'V', "OV"), 0, 0},
-        {"a departure on OVF", Row("FIGHTERS", "OVF", 'D', "OV"), 12626, 3},
-        {"an overflight on a runway", Row("FIGHTERS", "27", 'V', "OV"), 12626, 3},
-        {"taxiing", Row("FIGHTERS", "27", 'X', "DW"), 12628, 3},
-        {"a night percent of 100.01", Row("FIGHTERS", "27", 'D', "DW", "NOISEMAP", "100.01"), 12632, 8},
-        {"a night percent of -1", Row("FIGHTERS", "27", 'D', "DW", "NOISEMAP", "-1"), 12633, 8},
+        {"a departure on OVF", Row("FIGHTERS", "OVF", 'D', "OV"), IDS_VALUE_INVALID, 3},
+        {"an overflight on a runway", Row("FIGHTERS", "27", 'V', "OV"), IDS_VALUE_INVALID, 3},
+        {"taxiing", Row("FIGHTERS", "27", 'X', "DW"), IDS_VALUE_INVALID_TYPE, 3},
+        {"a night percent of 100.01", Row("FIGHTERS", "27", 'D', "DW", "NOISEMAP", "100.01"), IDS_VALUE_ABOVE_MAXIMUM, 8},
+        {"a night percent of -1", Row("FIGHTERS", "27", 'D', "DW", "NOISEMAP", "-1"), IDS_VALUE_BELOW_MINIMUM, 8},
     };
     for (const Case& c : cases) {
         CTMilGroupPct copy = c.row;
@@ -164,11 +164,11 @@ TEST_F(MilGroupPct, RowsNeedAnAssignedGroupAProfileOfItsAirplanesATrackAndANewKe
     const Case cases[] = {
         {"a new row", Row("FIGHTERS", "27", 'A', "AS"), 0},
         {"any profile identifier of an operation the group flies", Row("FIGHTERS", "27", 'A', "AS", "NOSUCH"), 0},
-        {"a stored row", Row("FIGHTERS", "27", 'D', "DW"), 12465},
-        {"no airplane of the group has a profile", Row("TRAINERS", "27", 'D', "DW"), 12685},
-        {"no airplane of the group flies touch-and-go", Row("FIGHTERS", "27", 'T', "DW"), 12685},
-        {"a track of another runway", Row("FIGHTERS", "09", 'D', "DW"), 12688},
-        {"an unassigned group passes the profile test", Row("NOGROUP", "27", 'D', "NOPE"), 12688},
+        {"a stored row", Row("FIGHTERS", "27", 'D', "DW"), IDS_DUPLICATE_KEY},
+        {"no airplane of the group has a profile", Row("TRAINERS", "27", 'D', "DW"), IDS_NO_PROFILE},
+        {"no airplane of the group flies touch-and-go", Row("FIGHTERS", "27", 'T', "DW"), IDS_NO_PROFILE},
+        {"a track of another runway", Row("FIGHTERS", "09", 'D', "DW"), IDS_NO_TRACK},
+        {"an unassigned group passes the profile test", Row("NOGROUP", "27", 'D', "NOPE"), IDS_NO_TRACK},
     };
     for (const Case& c : cases) EXPECT_EQ(doc->CheckKeyUnique(&c.row), c.result) << c.name;
 }

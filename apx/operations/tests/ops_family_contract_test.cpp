@@ -153,15 +153,15 @@ struct CivilFlights {
         };
         return {
             {"new row", row("JETSM1", 'A', "STANDARD", "27", "AS"), 0},
-            {"stored row", row("JETSM1", 'D', "STANDARD", "09", "DE"), 12465},
-            {"unknown aircraft", row("NOSUCH", 'D', "STANDARD", "27", "DW"), 12676},
-            {"profile of another operation", row("JETSM1", 'A', "POINTS", "27", "AS"), 12685},
-            {"unknown track", row("JETSM1", 'D', "STANDARD", "27", "NOPE"), 12688},
-            {"track of another runway", row("JETSM1", 'D', "STANDARD", "09", "DW"), 12688},
+            {"stored row", row("JETSM1", 'D', "STANDARD", "09", "DE"), IDS_DUPLICATE_KEY},
+            {"unknown aircraft", row("NOSUCH", 'D', "STANDARD", "27", "DW"), IDS_NO_CIVIL_AIRPLANE},
+            {"profile of another operation", row("JETSM1", 'A', "POINTS", "27", "AS"), IDS_NO_PROFILE},
+            {"unknown track", row("JETSM1", 'D', "STANDARD", "27", "NOPE"), IDS_NO_TRACK},
+            {"track of another runway", row("JETSM1", 'D', "STANDARD", "09", "DW"), IDS_NO_TRACK},
             {"substitution with a profile of one of its aircraft",
              row("SUBJT1", 'D', "POINTS", "27", "DW"), 0},
             {"substitution without any profile for the operation",
-             row("SUBJT1", 'T', "STANDARD", "27", "DW"), 12685},
+             row("SUBJT1", 'T', "STANDARD", "27", "DW"), IDS_NO_PROFILE},
         };
     }
 };
@@ -194,12 +194,12 @@ struct HeloFlights {
         };
         return {
             {"unknown helicopter, profile and track", row("NOSUCH", 'D', "NOSUCH", "H1", "NOPE"),
-             12679},
-            {"a civil airplane", row("JETSM1", 'D', "STANDARD", "27", "DW"), 12679},
-            {"unknown profile", row("HELO01", 'D', "NOSUCH", "H1", "HD"), 12685},
+             IDS_NO_HELICOPTER},
+            {"a civil airplane", row("JETSM1", 'D', "STANDARD", "27", "DW"), IDS_NO_HELICOPTER},
+            {"unknown profile", row("HELO01", 'D', "NOSUCH", "H1", "HD"), IDS_NO_PROFILE},
             {"a departure track flown as an approach", row("HELO01", 'A', "STANDARD", "H1", "HD"),
-             12688},
-            {"a stored row", row("HELO01", 'D', "STANDARD", "H1", "HD"), 12465},
+             IDS_NO_TRACK},
+            {"a stored row", row("HELO01", 'D', "STANDARD", "H1", "HD"), IDS_DUPLICATE_KEY},
         };
     }
 };
@@ -233,12 +233,12 @@ struct MilitaryFlights {
         };
         return {
             {"new row", row("MILJET1", 'D', "NOISEMAP", "27", "DN"), 0},
-            {"stored row", row("MILJET1", 'D', "NOISEMAP", "27", "DW"), 12465},
-            {"civil airplane", row("JETSM1", 'D', "STANDARD", "27", "DW"), 12680},
-            {"civil substitution", row("SUBJT1", 'D', "STANDARD", "27", "DW"), 12680},
-            {"no profile for the operation", row("MILJET1", 'T', "NOISEMAP", "27", "DW"), 12685},
-            {"unknown track", row("MILJET1", 'D', "NOISEMAP", "27", "NOPE"), 12688},
-            {"track of another runway", row("MILJET1", 'D', "NOISEMAP", "09", "DW"), 12688},
+            {"stored row", row("MILJET1", 'D', "NOISEMAP", "27", "DW"), IDS_DUPLICATE_KEY},
+            {"civil airplane", row("JETSM1", 'D', "STANDARD", "27", "DW"), IDS_NO_MIL_AIRPLANE},
+            {"civil substitution", row("SUBJT1", 'D', "STANDARD", "27", "DW"), IDS_NO_MIL_AIRPLANE},
+            {"no profile for the operation", row("MILJET1", 'T', "NOISEMAP", "27", "DW"), IDS_NO_PROFILE},
+            {"unknown track", row("MILJET1", 'D', "NOISEMAP", "27", "NOPE"), IDS_NO_TRACK},
+            {"track of another runway", row("MILJET1", 'D', "NOISEMAP", "09", "DW"), IDS_NO_TRACK},
         };
     }
 };

@@ -53,10 +53,10 @@ TEST(RunupRows, ACivilThrustIsCheckedInItsTypesUnitAndStoredInTheOtherForm) {
         const char* stored;
     };
     const Case cases[] = {
-        {'L', "150.5", false, 12631, nullptr}, {'L', "150.00", false, 0, "   150.00"},
+        {'L', "150.5", false, IDS_VALUE_BAD_FORMAT, nullptr}, {'L', "150.00", false, 0, "   150.00"},
         {'X', "150.5", false, 0, "   150.50"},  {'X', "0", false, 0, "     0.00"},
-        {'L', "0", false, 12633, nullptr},      {'P', "0", false, 12633, nullptr},
-        {'P', "50.5", false, 0, "    50.50"},   {'P', "500.1", false, 12632, nullptr},
+        {'L', "0", false, IDS_VALUE_BELOW_MINIMUM, nullptr},      {'P', "0", false, IDS_VALUE_BELOW_MINIMUM, nullptr},
+        {'P', "50.5", false, 0, "    50.50"},   {'P', "500.1", false, IDS_VALUE_ABOVE_MAXIMUM, nullptr},
         // A row read from the table is only brought to the stored form.
         {'L', "150.5", true, 0, "   150.50"},
     };
@@ -79,7 +79,7 @@ TEST(RunupRows, EveryMilitaryThrustTypeTakesOneFormat) {
         const char* thrust;
         int id;
     };
-    const Case cases[] = {{"95.5", 0}, {"-1", 12633}, {"1000000", 12632}};
+    const Case cases[] = {{"95.5", 0}, {"-1", IDS_VALUE_BELOW_MINIMUM}, {"1000000", IDS_VALUE_ABOVE_MAXIMUM}};
     // EPR, %N1, LBS and other.
     for (char code : {'E', 'O', 'B', 'X'}) {
         for (const Case& c : cases) {
@@ -115,12 +115,12 @@ TEST(RunupRows, RangesKeysAndTheIdentifierChecks) {
     CTRunUpOp placeholder = RunUp<CTRunUpOp>("B737", 'X', "1");
     placeholder.SetRunupId("XX");
     int field = 0;
-    EXPECT_EQ(placeholder.Validate(false, &field), 12626);
+    EXPECT_EQ(placeholder.Validate(false, &field), IDS_VALUE_INVALID);
     EXPECT_EQ(field, 2);
     CTRunUpOp shortAircraft = RunUp<CTRunUpOp>("B737", 'X', "1");
     shortAircraft.aircraft = "B737";
     shortAircraft.SetRunupId("R1");
-    EXPECT_EQ(shortAircraft.Validate(false, &field), 12629);
+    EXPECT_EQ(shortAircraft.Validate(false, &field), IDS_LENGTH_INCORRECT);
     EXPECT_EQ(field, 1);
 
     // The stored record keeps the thrust type of the row's code.

@@ -6,6 +6,7 @@
 #include "apx/app/frame/frame_operations.h"
 #include "apx/core/tables/dbf_file.h"
 #include "apx/output/annualize.h"
+#include "apx/res/ids.h"
 #include "output_test_support.h"
 
 namespace outputtest {
@@ -65,7 +66,7 @@ TEST_F(Annualize, TheFramesOperationReachesTheOutputFamily) {
     Base("SDNL", "EAST", "loc_nois.dbf", {{std::string("P1"), 70.0}});
     ASSERT_TRUE(Start());
     apx::app::FrameOperations::Set(std::make_unique<apx::app::FrameOperations>());
-    apx::app::FrameOperations::Current().AnnualizeScenarioOutput("SDNL", apx::output::kLocNoisTemplate);
+    apx::app::FrameOperations::Current().AnnualizeScenarioOutput("SDNL", IDR_LOC_NOIS_TEMPLATE);
     EXPECT_EQ(Result("SDNL", "loc_nois.dbf"), (Rows{{"P1", "65.68"}}));  // 10 log (0.7 x 10^6 + 0.3 x 10^7)
     EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
 }
@@ -96,7 +97,7 @@ TEST_F(Annualize, PointLevelsCombineByTheTypeOfTheScenariosMetric) {
     ASSERT_TRUE(Start());
 
     for (const Case& c : cases) {
-        EXPECT_EQ(AnnualizeScenarioOutput(c.scenario, apx::output::kLocNoisTemplate), 1) << c.metric;
+        EXPECT_EQ(AnnualizeScenarioOutput(c.scenario, IDR_LOC_NOIS_TEMPLATE), 1) << c.metric;
         if (std::string(c.scenario) != "SDNL") {
             EXPECT_EQ(Result(c.scenario, "loc_nois.dbf"), (Rows{{"P1", c.combined}})) << c.metric;
         }
@@ -104,7 +105,7 @@ TEST_F(Annualize, PointLevelsCombineByTheTypeOfTheScenariosMetric) {
     // 70 + 10 log 0.3 and 50 + 10 log 0.7.
     EXPECT_EQ(Result("SDNL", "loc_nois.dbf"), (Rows{{"P1", "65.68"}, {"P3", "64.77"}, {"P2", "48.45"}}));
     EXPECT_FALSE(fs::exists(Study() / "SDNL" / "pop_nois.dbf")) << "only the table asked for";
-    EXPECT_EQ(AnnualizeScenarioOutput("SDNL", apx::output::kPopNoisTemplate), 1);
+    EXPECT_EQ(AnnualizeScenarioOutput("SDNL", IDR_POP_NOIS_TEMPLATE), 1);
     EXPECT_EQ(Result("SDNL", "pop_nois.dbf"), (Rows{{"BLOCK 17", "65.68"}}));
     EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
 }
@@ -114,7 +115,7 @@ TEST_F(Annualize, ACaseWithoutWeightAddsNothingAndAPointWithNoneIsBlank) {
     Base("SZERO", "EAST", "loc_nois.dbf", {{std::string("P1"), 70.0}});
     Base("SZERO", "WEST", "loc_nois.dbf", {{std::string("P1"), 60.0}, {std::string("P2"), 50.0}});
     ASSERT_TRUE(Start());
-    EXPECT_EQ(AnnualizeScenarioOutput("SZERO", apx::output::kLocNoisTemplate), 1);
+    EXPECT_EQ(AnnualizeScenarioOutput("SZERO", IDR_LOC_NOIS_TEMPLATE), 1);
     EXPECT_EQ(Result("SZERO", "loc_nois.dbf"), (Rows{{"P1", "70.00"}, {"P2", ""}}));
 }
 
@@ -127,7 +128,7 @@ TEST_F(Annualize, GridsCombineEachColumnByItsMetricAndDetailedRowsShareThePoint)
     Base("SGRID", "WEST", "grid_dtl.dbf", {DetailRow(2.0, 80.0, 55.0, 50.0)});
     ASSERT_TRUE(Start());
 
-    EXPECT_EQ(AnnualizeScenarioOutput("SGRID", apx::output::kGridDtlTemplate), 1);
+    EXPECT_EQ(AnnualizeScenarioOutput("SGRID", IDR_GRID_DTL_TEMPLATE), 1);
     const Rows grid = Result("SGRID", "grid_std.dbf");
     ASSERT_EQ(grid.size(), 1u);
     const std::vector<std::string> expected = {"G",     "1",     "2",     "1000.0000", "2000.0000", "100.0", "39.500000",
@@ -150,7 +151,7 @@ TEST_F(Annualize, AMissingCaseCopyIsNamedAndLeavesTheTableEmpty) {
     Base("SMISS", "WEST", "loc_nois.dbf", {{std::string("P1"), 60.0}});
     WriteTable(Study() / "SMISS" / "loc_nois.dbf", "loc_nois.dbf", {{std::string("OLD"), 1.0}});
     ASSERT_TRUE(Start());
-    EXPECT_EQ(AnnualizeScenarioOutput("SMISS", apx::output::kLocNoisTemplate), 0);
+    EXPECT_EQ(AnnualizeScenarioOutput("SMISS", IDR_LOC_NOIS_TEMPLATE), 0);
     EXPECT_TRUE(Saw("Could not open file"));
     EXPECT_TRUE(Saw("BASE_EAST_loc_nois.dbf"));
     apx::core::DbfFile table;
@@ -162,8 +163,8 @@ TEST_F(Annualize, AMissingCaseCopyIsNamedAndLeavesTheTableEmpty) {
 TEST_F(Annualize, AnUnknownScenarioOrATableNotRunIsNoFailure) {
     AddScenario("SONE", "DNL", {{"WEST", 100.0, 1.0}});
     ASSERT_TRUE(Start());
-    EXPECT_EQ(AnnualizeScenarioOutput("NOSUCH", apx::output::kLocNoisTemplate), 1);
-    EXPECT_EQ(AnnualizeScenarioOutput("SONE", 10045), 1);
+    EXPECT_EQ(AnnualizeScenarioOutput("NOSUCH", IDR_LOC_NOIS_TEMPLATE), 1);
+    EXPECT_EQ(AnnualizeScenarioOutput("SONE", IDR_CASE_INPUT_REPORT), 1);
     EXPECT_FALSE(fs::exists(Study() / "SONE" / "loc_nois.dbf"));
     EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
 }

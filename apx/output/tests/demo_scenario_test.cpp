@@ -112,7 +112,7 @@ TEST_F(DemoScenario, OneCaseAtFullWeightRebuildsTheCasesOwnTables) {
         fs::copy_file(run / table, study / "SCEN1" / (std::string("BASE_CASE1_") + table));
     ASSERT_TRUE(Start());
 
-    for (unsigned id : {apx::output::kGridStdTemplate, apx::output::kPopNoisTemplate, apx::output::kLocNoisTemplate})
+    for (unsigned id : {IDR_GRID_STD_TEMPLATE, IDR_POP_NOIS_TEMPLATE, IDR_LOC_NOIS_TEMPLATE})
         EXPECT_EQ(apx::output::AnnualizeScenarioOutput("SCEN1", id), 1) << id;
     for (const char* table : {"grid_std.dbf", "pop_nois.dbf", "loc_nois.dbf"}) {
         const std::string own = Dump(run / table);

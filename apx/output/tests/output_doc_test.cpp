@@ -10,6 +10,7 @@
 #include "apx/cases/study_metric.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/output/output_records.h"
+#include "apx/res/ids.h"
 #include "output_test_support.h"
 
 namespace outputtest {
@@ -54,7 +55,7 @@ TEST_F(OutputDocs, AnOutputGetsItsFolderAndNeverTakesACasesOrScenariosName) {
 
     for (const char* taken : {"CASE1", "scen1", "Case1"}) {
         auto clash = NewOutput(taken);
-        EXPECT_EQ(outputs->AddRecord(nullptr, clash.get(), TRUE, TRUE), 12466u) << taken;
+        EXPECT_EQ(outputs->AddRecord(nullptr, clash.get(), TRUE, TRUE), IDS_CASE_EXISTS) << taken;
     }
     for (const char* bad : {"A*B", ".."}) {
         auto invalid = NewOutput(bad);
@@ -135,11 +136,11 @@ TEST_F(OutputDocs, MetricsAndScenariosThatAnOutputNamesStay) {
     EXPECT_NE(StoredText<apx::cases::CTScenario>(Scenarios(), "SCEN1"), nullptr);
     EXPECT_TRUE(fs::is_directory(Study() / "SCEN1"));
 
-    auto* metrics = dynamic_cast<CAPXDoc*>(app_.App().OpenDocumentById(apx::app::kListStudy, 10004));
+    auto* metrics = dynamic_cast<CAPXDoc*>(app_.App().OpenDocumentById(apx::app::kListStudy, IDR_METRIC_TEMPLATE));
     auto lamax = StoredText<apx::cases::CTStudyMetric>(metrics, "LAMAX");
     ASSERT_NE(lamax, nullptr);
     one = {lamax.get()};
-    EXPECT_EQ(Outputs()->DeleteRecordsWithKey(metrics, lamax.get(), FALSE, nullptr), 12492u);
+    EXPECT_EQ(Outputs()->DeleteRecordsWithKey(metrics, lamax.get(), FALSE, nullptr), IDS_OUTPUTS_USE);
 }
 
 }  // namespace

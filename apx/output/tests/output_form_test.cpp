@@ -22,7 +22,7 @@ class OutputForm : public DemoStudyTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Start());
-        CDocument* doc = app_.MainFrame()->OpenTableDocument(10007, nullptr, TRUE);
+        CDocument* doc = app_.MainFrame()->OpenTableDocument(IDR_OUTPUT_SETUP_TABLE, nullptr, TRUE);
         ASSERT_NE(doc, nullptr);
         POSITION pos = doc->GetFirstViewPosition();
         form_ = dynamic_cast<COutputSetupForm*>(doc->GetNextView(pos));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "apx/output/output_records.h"
+#include "apx/res/ids.h"
 
 namespace {
 
@@ -28,14 +29,14 @@ TEST(OutputRecord, ChecksTheIdentifierAndTheLevels) {
         int field;
     } cases[] = {
         {"NORTH", "50.0", "60.0", "10.0", 0, 0},
-        {"A*B", "55.0", "85.0", "5.0", 12626, 1},
-        {"..", "55.0", "85.0", "5.0", 12626, 1},
-        {"A/B", "55.0", "85.0", "5.0", 12626, 1},
-        {"NORTH", "55.0", "55.0", "5.0", 12634, 9},
-        {"NORTH", "50.0", "60.0", "10.1", 12632, 11},
-        {"NORTH", "50.0", "60.0", "0", 12633, 11},
-        {"NORTH", "50.0", "60.0", "x", 12631, 11},
-        {"NORTH", "-1000", "60.0", "1.0", 12633, 9},
+        {"A*B", "55.0", "85.0", "5.0", IDS_VALUE_INVALID, 1},
+        {"..", "55.0", "85.0", "5.0", IDS_VALUE_INVALID, 1},
+        {"A/B", "55.0", "85.0", "5.0", IDS_VALUE_INVALID, 1},
+        {"NORTH", "55.0", "55.0", "5.0", IDS_MIN_ABOVE_MAX, 9},
+        {"NORTH", "50.0", "60.0", "10.1", IDS_VALUE_ABOVE_MAXIMUM, 11},
+        {"NORTH", "50.0", "60.0", "0", IDS_VALUE_BELOW_MINIMUM, 11},
+        {"NORTH", "50.0", "60.0", "x", IDS_VALUE_BAD_FORMAT, 11},
+        {"NORTH", "-1000", "60.0", "1.0", IDS_VALUE_BELOW_MINIMUM, 9},
     };
     for (const Case& c : cases) {
         CTOutputSetup record = Output(c.key, c.low, c.high, c.step);

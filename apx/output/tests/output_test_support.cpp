@@ -1,3 +1,4 @@
+#include "apx/res/ids.h"
 #include "output_test_support.h"
 
 #include <cstdlib>
@@ -86,10 +87,10 @@ fs::path DemoStudyTest::Study() {
 bool DemoStudyTest::Start() { return app_.Start({(Study() / "study.apx").string()}); }
 
 COutputSetupDoc* DemoStudyTest::Outputs() {
-    return dynamic_cast<COutputSetupDoc*>(app_.App().OpenDocumentById(apx::app::kListStudy, 10007));
+    return dynamic_cast<COutputSetupDoc*>(app_.App().OpenDocumentById(apx::app::kListStudy, IDR_OUTPUT_SETUP_TABLE));
 }
 
-CStaticDoc* DemoStudyTest::Scenarios() { return app_.App().OpenDocumentById(apx::app::kListStudy, 10248); }
+CStaticDoc* DemoStudyTest::Scenarios() { return app_.App().OpenDocumentById(apx::app::kListStudy, IDR_SCENARIO_TABLE); }
 
 bool DemoStudyTest::Saw(const std::string& part) const {
     for (const auto& m : script_.Messages())

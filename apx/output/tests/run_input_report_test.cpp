@@ -310,7 +310,7 @@ TEST_F(RunInputReport, AReportThatCannotBeWrittenFailsAndClosesWhatItOpened) {
     fs::create_directory(Study() / "SCEN1" / "report.txt");
     ASSERT_TRUE(Start());
     // A table the user has open (with the runway tables it opens) stays open.
-    ASSERT_NE(app_.App().OpenDocumentById(apx::app::kListStudy, 10027), nullptr);
+    ASSERT_NE(app_.App().OpenDocumentById(apx::app::kListStudy, IDR_TRACK_TEMPLATE), nullptr);
     const std::vector<bool> before = OpenTables();
     ASSERT_TRUE(before[0]);
     ASSERT_FALSE(before[3]);
@@ -504,7 +504,7 @@ TEST_F(RunInputReportSections, RecomputesEachCasesFlightOperationsAndListsItsRun
     outputtest::WriteTable(calculated, "ops_calc.dbf",
                            {{S("JETLG1"), S("D"), S("STANDARD"), S("1"), S("27"), S("DW"), S("0"), S("JETS"), 9.0, 9.0, 9.0}});
     ASSERT_TRUE(Start());
-    ASSERT_NE(app_.App().OpenDocumentById(apx::app::kListStudy, 10036, "CASE1"), nullptr);
+    ASSERT_NE(app_.App().OpenDocumentById(apx::app::kListStudy, IDR_CALC_OPS_TEMPLATE, "CASE1"), nullptr);
     OpenReport(IDYES);
     ASSERT_NE(Report(), nullptr);
     EXPECT_EQ(script_.Messages().size(), 1u) << "flight succeeded: no message";

@@ -32,8 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 using apx::core::CTDbfObj;
 
-constexpr unsigned kMilProfileTemplate = 10066;
-constexpr unsigned kMilPointTemplate = 10067;
 constexpr std::uint8_t kNewUser = apx::core::kRecordUserData | apx::core::kRecordNew;
 
 std::string Field(std::string text, std::size_t width, bool right = false) {
@@ -107,7 +105,7 @@ protected:
 
 TEST_F(MilitaryProfiles, AUserDepartureEnteredInTheFormsIsSavedAndFlownByFlight) {
     StartWithJets();
-    auto* profiles = OpenForm<CMilProfForm>(kMilProfileTemplate);
+    auto* profiles = OpenForm<CMilProfForm>(IDR_MIL_PROFILE_TEMPLATE);
     ASSERT_NE(profiles, nullptr) << Messages();
     fwtest::Select(profiles, 484, "MILJET1     ");
     // A user "noisemap" is the user's own NOISEMA*.
@@ -127,7 +125,7 @@ TEST_F(MilitaryProfiles, AUserDepartureEnteredInTheFormsIsSavedAndFlownByFlight)
     ASSERT_TRUE(ProfileDoc()->HasKey("MILJET1     DUSERDEP 1")) << Messages();
     EXPECT_FALSE(fwtest::SavePng(*profiles->GetParentFrame(), "mil_profile_form").isEmpty());
 
-    auto* form = OpenForm<CMilProfilePtForm>(kMilPointTemplate);
+    auto* form = OpenForm<CMilProfilePtForm>(IDR_MIL_POINT_TEMPLATE);
     ASSERT_NE(form, nullptr) << Messages();
     fwtest::Select(form, 484, "MILJET1");
     fwtest::Select(form, 491, "DEP-USERDEP 1");
@@ -163,10 +161,10 @@ TEST_F(MilitaryProfiles, TheThrustLabelNamesTheUnitOfTheAirplanesIdentifier) {
     own.profileId = "RPMDEP";
     own.weight = "40000";
     own.Normalize(true);
-    ASSERT_NE(OpenForm<CMilProfForm>(kMilProfileTemplate), nullptr) << Messages();
+    ASSERT_NE(OpenForm<CMilProfForm>(IDR_MIL_PROFILE_TEMPLATE), nullptr) << Messages();
     ASSERT_EQ(ProfileDoc()->AddRecord(nullptr, &own, TRUE, FALSE), 0u) << Messages();
 
-    auto* form = OpenForm<CMilProfilePtForm>(kMilPointTemplate);
+    auto* form = OpenForm<CMilProfilePtForm>(IDR_MIL_POINT_TEMPLATE);
     ASSERT_NE(form, nullptr) << Messages();
     fwtest::Select(form, 484, "MILJET2");
     EXPECT_EQ(form->GetSelectedThrustType(), 12);
@@ -182,7 +180,7 @@ TEST_F(MilitaryProfiles, TheThrustLabelNamesTheUnitOfTheAirplanesIdentifier) {
 
 TEST_F(MilitaryProfiles, ADeletedAirplaneTakesItsPointsAndProfiles) {
     StartWithJets();
-    ASSERT_NE(OpenForm<CMilProfilePtForm>(kMilPointTemplate), nullptr) << Messages();
+    ASSERT_NE(OpenForm<CMilProfilePtForm>(IDR_MIL_POINT_TEMPLATE), nullptr) << Messages();
     CMilProfDoc* profiles = ProfileDoc();
     CMilProfilePtDoc* points = PointDoc();
     ASSERT_TRUE(profiles != nullptr && points != nullptr) << Messages();
@@ -208,19 +206,19 @@ TEST_F(MilitaryProfiles, AnAirplaneIsNeitherDeletedNorRenamedWhileItsPointsCanno
     CopyStudyWithJets();
     std::ofstream(Study("milprof_pts.dbf"), std::ios::binary) << "this is not a table";
     Start();
-    ASSERT_NE(OpenForm<CMilProfForm>(kMilProfileTemplate), nullptr) << Messages();
+    ASSERT_NE(OpenForm<CMilProfForm>(IDR_MIL_PROFILE_TEMPLATE), nullptr) << Messages();
     CMilProfDoc* profiles = ProfileDoc();
     ASSERT_TRUE(profiles->HasKey("MILJET1     DNOISEMAP1")) << Messages();
     CAPXDoc* airplanes = AirplaneDoc();
     ASSERT_NE(airplanes, nullptr);
     auto airplane = Stored<CTDbfObj>(*airplanes, "MILJET1");
     ASSERT_NE(airplane, nullptr);
-    EXPECT_EQ(profiles->DeleteRecordsWithKey(airplanes, airplane.get(), TRUE, nullptr), 12329u);
+    EXPECT_EQ(profiles->DeleteRecordsWithKey(airplanes, airplane.get(), TRUE, nullptr), IDS_RELATED_CHILD_NOT_OPENED);
     EXPECT_TRUE(profiles->HasKey("MILJET1     DNOISEMAP1"));
     // Nor is it renamed.
     apx::aircraft::CTMilAcft renamed(kNewUser, false);
     renamed.SetId("MILJET9     ");
-    EXPECT_EQ(profiles->RenameRecordKey(airplanes, &renamed, airplane.get(), TRUE), 12329u);
+    EXPECT_EQ(profiles->RenameRecordKey(airplanes, &renamed, airplane.get(), TRUE), IDS_RELATED_CHILD_NOT_OPENED);
     EXPECT_TRUE(profiles->HasKey("MILJET1     DNOISEMAP1"));
     EXPECT_FALSE(profiles->HasKey("MILJET9     DNOISEMAP1"));
     EXPECT_FALSE(profiles->IsModified());
@@ -229,7 +227,7 @@ TEST_F(MilitaryProfiles, AnAirplaneIsNeitherDeletedNorRenamedWhileItsPointsCanno
 // A changed or copied airplane identifier reaches its profiles and their fixed points.
 TEST_F(MilitaryProfiles, AnAirplaneKeyChangeOrCopyReachesItsProfilesAndPoints) {
     StartWithJets();
-    ASSERT_NE(OpenForm<CMilProfilePtForm>(kMilPointTemplate), nullptr) << Messages();
+    ASSERT_NE(OpenForm<CMilProfilePtForm>(IDR_MIL_POINT_TEMPLATE), nullptr) << Messages();
     CMilProfDoc* profiles = ProfileDoc();
     CMilProfilePtDoc* points = PointDoc();
     ASSERT_TRUE(profiles != nullptr && points != nullptr) << Messages();

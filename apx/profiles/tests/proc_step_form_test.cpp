@@ -37,7 +37,7 @@ protected:
             apx::app::DocumentLists::Current()->FindOpenDocument(RUNTIME_CLASS(CProcStepDoc), apx::app::kListStudy));
     }
     void AddProfile(const char* acft, char op, const char* id) {
-        auto* form = OpenForm<CProfForm>(10019);
+        auto* form = OpenForm<CProfForm>(IDR_CIVIL_PROFILE_IDENTIFIERS);
         ASSERT_NE(form, nullptr);
         apx::profiles::CTProfile profile(apx::core::kRecordUserData | apx::core::kRecordNew, false);
         profile.SetAircraft(acft);

@@ -47,7 +47,7 @@ class ProfileDocs : public AircraftStudy {
 protected:
     CProfDoc* Profiles() {
         if (CProfDoc* open = CProfDoc::GetProfDoc(1)) return open;
-        auto* form = OpenForm<CProfForm>(10019);
+        auto* form = OpenForm<CProfForm>(IDR_CIVIL_PROFILE_IDENTIFIERS);
         return form != nullptr ? static_cast<CProfDoc*>(form->GetDocument()) : nullptr;
     }
     CProfilePtDoc* Points() {

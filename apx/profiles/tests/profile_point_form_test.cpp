@@ -49,7 +49,7 @@ protected:
     }
     // A user profile added to the profile document.
     CProfDoc* AddUserProfile(const char* airplane, char op, const char* id, const char* weight, std::uint8_t units) {
-        auto* profiles = static_cast<CProfDoc*>(OpenForm<CProfForm>(10019)->GetDocument());
+        auto* profiles = static_cast<CProfDoc*>(OpenForm<CProfForm>(IDR_CIVIL_PROFILE_IDENTIFIERS)->GetDocument());
         apx::profiles::CTProfile user(apx::core::kRecordUserData | apx::core::kRecordNew | units, false);
         user.SetAircraft(airplane);
         user.opCode = op;
@@ -156,7 +156,7 @@ TEST_F(PointForm, AMetricStudysAltitudeIsStoredInFeet) {
 
 TEST_F(PointForm, AReloadOfTheTableRefillsTheProfilesAndKeepsTheChosenOne) {
     StartStudy();
-    auto* profiles = static_cast<CProfDoc*>(OpenForm<CProfForm>(10019)->GetDocument());
+    auto* profiles = static_cast<CProfDoc*>(OpenForm<CProfForm>(IDR_CIVIL_PROFILE_IDENTIFIERS)->GetDocument());
     auto* form = OpenByMenu<CProfilePtForm>(ID_CIVIL_FIXED_POINT_PROFILES, FindPoints, RUNTIME_CLASS(CProfilePtForm));
     ASSERT_NE(form, nullptr) << Messages();
     fwtest::Select(form, 484, "JETSM1");

@@ -138,7 +138,7 @@ TEST_F(RunStartDialog, ChangedCaseTableAloneIsListed) {
 
 TEST_F(RunStartDialog, NewHeadwindCountsAsAChange) {
     PretendScenarioRan();
-    auto* caseDoc = apx::cases::FindOrOpenStudyTable(apx::cases::kCaseTemplate);
+    auto* caseDoc = apx::cases::FindOrOpenStudyTable(IDR_CASE_TEMPLATE);
     auto& record = const_cast<apx::cases::CCase&>(dynamic_cast<const apx::cases::CCase&>(
         *apx::run::FindStoredRecord<apx::cases::CTCase>(*caseDoc, "CASE1")));
     record.headwind += 4.0f;

@@ -25,6 +25,7 @@
 #include "apx/app/doc_lists.h"
 #include "apx/noise/noise_group_doc.h"
 #include "apx/noise/noise_group_record.h"
+#include "apx/res/ids.h"
 #include "apx/run/console_launch.h"
 #include "apx/run/run_input_checks.h"
 #include "apx/run/run_manager.h"
@@ -124,7 +125,7 @@ protected:
         CRStsDlg* status = CRStsDlg::Current();
         if (status == nullptr || !status->HasStatusWindow() || !status->HasRunEnded()) return "(none)";
         CString text;
-        status->GetDlgItemText(apx::run::kOutcomeTextId, text);
+        status->GetDlgItemText(IDC_RUN_OUTCOME, text);
         return text.str();
     }
     CScenarioDoc& Scenarios() {
@@ -154,7 +155,7 @@ TEST_F(RunStart, RunsFlightThenComputeAndRecordsTheRun) {
     ASSERT_GT(token.size(), 512u);
     ASSERT_TRUE(app.Start({(study / "study.apx").string()}));
     fwtest::Script script;
-    script.OnDialog([](CDialog& dlg) { EXPECT_EQ(dlg.GetTemplateId(), apx::run::kModalMessageDlgId); });
+    script.OnDialog([](CDialog& dlg) { EXPECT_EQ(dlg.GetTemplateId(), IDD_RUN_ABORT); });
 
     ASSERT_TRUE(Run({"SCEN1"}));
     EXPECT_FALSE(Runs().IsRunning());
@@ -342,7 +343,7 @@ TEST_F(RunStart, CasesRunInTheirTableOrderAndTheRunIsOnDiskWhenItEnds) {
     EXPECT_EQ(Dump(params), (std::vector<std::string>{"CASE2|50.0000|1.0000|Y|", "CASE1|50.0000|1.0000|Y|"}))
         << "the switches are on, the rows in their order";
     EXPECT_FALSE(Scenarios().IsModified());
-    CStaticDoc* paramDoc = apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioParamTemplate, "SCEN1");
+    CStaticDoc* paramDoc = apx::cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, "SCEN1");
     ASSERT_NE(paramDoc, nullptr);
     EXPECT_FALSE(paramDoc->IsModified());
 
@@ -421,7 +422,7 @@ TEST_F(RunStart, AbortEndsComputeWithoutAMessage) {
     ASSERT_TRUE(app.StartOnDemoCopy());
     fwtest::Script script;
     script.OnDialog([this](CDialog& dlg) {
-        ASSERT_EQ(dlg.GetTemplateId(), apx::run::kModalMessageDlgId);
+        ASSERT_EQ(dlg.GetTemplateId(), IDD_RUN_ABORT);
         EXPECT_FALSE(dlg.IsWindowVisible()) << "the wait has no window of its own";
         for (int i = 0; i < 100 && !fs::exists(bin / "compute.pid"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         // The run's Abort is in its status window.
@@ -637,7 +638,7 @@ TEST_F(SplitRun, AbortEndsEveryPartWithoutAMessage) {
     UseParts(4);
     fwtest::Script script;
     script.OnDialog([this](CDialog& dlg) {
-        ASSERT_EQ(dlg.GetTemplateId(), apx::run::kModalMessageDlgId);
+        ASSERT_EQ(dlg.GetTemplateId(), IDD_RUN_ABORT);
         for (int i = 0; i < 200 && Lines(bin / "compute.pids").size() < 4; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ASSERT_NE(CRStsDlg::Current(), nullptr);
@@ -795,8 +796,8 @@ TEST_F(RunStart, JobStatusReachesOnlyListedJobs) {
 
 TEST_F(RunStart, TheFlightPathWindowShowsItsLine) {
     ASSERT_TRUE(app.Start());
-    CMessageDlg wait("Calculating flight paths...", apx::run::kMessageDlgId, app.MainFrame());
-    ASSERT_TRUE(wait.Create(apx::run::kMessageDlgId, app.MainFrame()));
+    CMessageDlg wait("Calculating flight paths...", IDD_RUN_MESSAGE, app.MainFrame());
+    ASSERT_TRUE(wait.Create(IDD_RUN_MESSAGE, app.MainFrame()));
     wait.ShowWindow(SW_SHOW);
     CString text;
     wait.GetDlgItemText(apx::run::kMessageTextId, text);

@@ -11,6 +11,7 @@
 #include "apx/app/testing/app_driver.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/scenario_doc.h"
+#include "apx/res/ids.h"
 #include "apx/run/run_manager.h"
 #include "apx/run/run_status_dlgs.h"
 #include "apx/run/run_wait_dlgs.h"
@@ -71,21 +72,21 @@ protected:
 
 TEST_F(RunStatus, PhaseAndPercentComeFromTheProgressFile) {
     CRStsDlg& dlg = Shown();
-    EXPECT_EQ(Text(dlg, kPhaseTextId), "Initializing...");
+    EXPECT_EQ(Text(dlg, IDC_RUN_PHASE), "Initializing...");
     EXPECT_EQ(Items(dlg, kWaitingListId), (std::vector<std::string>{"SCEN2"}));
     EXPECT_EQ(Text(dlg, kScenarioTextId), "SCEN1");
 
     Progress("update_status.txt", "CONTOUR GRID   \n37.500000\n");
     dlg.SendMessage(WM_TIMER, 1);
-    EXPECT_EQ(Text(dlg, kPhaseTextId), "CONTOUR GRID");
-    EXPECT_EQ(Text(dlg, kPercentTextId), "37");
-    EXPECT_EQ(Text(dlg, kCaseTextId), "CASE1");
+    EXPECT_EQ(Text(dlg, IDC_RUN_PHASE), "CONTOUR GRID");
+    EXPECT_EQ(Text(dlg, IDC_RUN_PERCENT), "37");
+    EXPECT_EQ(Text(dlg, IDC_RUN_CASE), "CASE1");
     EXPECT_FALSE(fwtest::SavePng(dlg, "run_status_local").isEmpty());
 
     Progress("update_status.txt", "XYZ\n80\n");
     dlg.SendMessage(WM_TIMER, 1);
-    EXPECT_EQ(Text(dlg, kPhaseTextId), "CONTOUR GRID") << "a phase outside the list changes nothing";
-    EXPECT_EQ(Text(dlg, kPercentTextId), "37");
+    EXPECT_EQ(Text(dlg, IDC_RUN_PHASE), "CONTOUR GRID") << "a phase outside the list changes nothing";
+    EXPECT_EQ(Text(dlg, IDC_RUN_PERCENT), "37");
 
     // A case computed in parts has part 0's file; one computed whole has its own, whatever
     // the Multithreaded switch (a recursive grid runs whole).
@@ -94,12 +95,12 @@ TEST_F(RunStatus, PhaseAndPercentComeFromTheProgressFile) {
     Progress("update_status.txt", "FIXED POINT GRID\n12\n");
     Progress("update_status_00.txt", "STANDARD POINT GRID\n64\n");
     dlg.SendMessage(WM_TIMER, 1);
-    EXPECT_EQ(Text(dlg, kPhaseTextId), "FIXED POINT GRID");
-    EXPECT_EQ(Text(dlg, kPercentTextId), "12");
+    EXPECT_EQ(Text(dlg, IDC_RUN_PHASE), "FIXED POINT GRID");
+    EXPECT_EQ(Text(dlg, IDC_RUN_PERCENT), "12");
     State().runningParts = 4;
     dlg.SendMessage(WM_TIMER, 1);
-    EXPECT_EQ(Text(dlg, kPhaseTextId), "STANDARD POINT GRID");
-    EXPECT_EQ(Text(dlg, kPercentTextId), "64");
+    EXPECT_EQ(Text(dlg, IDC_RUN_PHASE), "STANDARD POINT GRID");
+    EXPECT_EQ(Text(dlg, IDC_RUN_PERCENT), "64");
 
     dlg.DeleteProgressFile();
     EXPECT_FALSE(fs::exists(app.StudyCopy() / "SCEN1" / "CASE1" / "update_status_00.txt"));
@@ -135,9 +136,9 @@ TEST_F(RunStatus, TheWindowAbortsTheRunAndStaysToSayHowItEnded) {
     app.MainFrame()->EndRunStatusDlg("The run was aborted.");
     EXPECT_TRUE(dlg.HasStatusWindow());
     EXPECT_TRUE(dlg.HasRunEnded());
-    EXPECT_EQ(Text(dlg, kOutcomeTextId), "The run was aborted.");
+    EXPECT_EQ(Text(dlg, IDC_RUN_OUTCOME), "The run was aborted.");
     EXPECT_EQ(Text(dlg, kScenarioTextId), "");
-    EXPECT_EQ(Text(dlg, kCaseTextId), "");
+    EXPECT_EQ(Text(dlg, IDC_RUN_CASE), "");
     EXPECT_EQ(Items(dlg, kWaitingListId), (std::vector<std::string>{"SCEN2"}));
     EXPECT_FALSE(dlg.GetDlgItem(apx::run::kAbortButtonId)->IsWindowVisible());
     EXPECT_TRUE(dlg.GetDlgItem(IDCANCEL)->IsWindowVisible());
@@ -152,7 +153,7 @@ TEST_F(RunStatus, TheWindowAbortsTheRunAndStaysToSayHowItEnded) {
     auto* shown = dynamic_cast<CRStsDlg*>(CMainFrame::GetRunStatusDlg());
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->IsWindowVisible());
-    EXPECT_EQ(Text(*shown, kOutcomeTextId), "The run has finished: every scenario was computed.");
+    EXPECT_EQ(Text(*shown, IDC_RUN_OUTCOME), "The run has finished: every scenario was computed.");
 }
 
 TEST_F(RunStatus, AScenarioWhoseCasesHaveAllRunMovesToDoneOnClose) {
@@ -207,9 +208,9 @@ TEST_F(RunStatus, ServerRowsTotalTheCellsOfADistributedRun) {
     state.scenarioStatus = {kRunning, kWaiting};
 
     CRunMultiStsDlg dlg(app.MainFrame());
-    ASSERT_TRUE(dlg.Create(kRunMultiStatusDlgId, app.MainFrame()));
+    ASSERT_TRUE(dlg.Create(IDD_RUN_MULTI_STATUS, app.MainFrame()));
     dlg.ShowWindow(SW_SHOW);
-    auto& list = dynamic_cast<CListCtrl&>(*dlg.GetDlgItem(kServerListId));
+    auto& list = dynamic_cast<CListCtrl&>(*dlg.GetDlgItem(IDC_RUN_SERVERS));
     ASSERT_EQ(list.GetColumnCount(), 4);
     EXPECT_STREQ(list.GetColumnHeading(2), "Cells Completed");
     CRect area;
@@ -222,9 +223,9 @@ TEST_F(RunStatus, ServerRowsTotalTheCellsOfADistributedRun) {
     EXPECT_STREQ(list.GetItemText(0, 3), "Running");
     EXPECT_STREQ(list.GetItemText(1, 2), "0");
     EXPECT_STREQ(list.GetItemText(1, 3), "Error ");
-    EXPECT_EQ(Text(dlg, kCellCountTextId), "7");
-    EXPECT_EQ(Text(dlg, kCellsDoneTextId), "3");
-    EXPECT_EQ(Text(dlg, kMultiPercentTextId), "42");
+    EXPECT_EQ(Text(dlg, IDC_RUN_CELLS), "7");
+    EXPECT_EQ(Text(dlg, IDC_RUN_CELLS_DONE), "3");
+    EXPECT_EQ(Text(dlg, IDC_RUN_PERCENT_DONE), "42");
     EXPECT_EQ(dynamic_cast<CProgressCtrl&>(*dlg.GetDlgItem(kProgressBarId)).GetPos(), 42);
     EXPECT_EQ(Text(dlg, kScenarioTextId), "CASE1");
     EXPECT_EQ(Items(dlg, kWaitingListId), (std::vector<std::string>{"SCEN2"}));

@@ -16,6 +16,7 @@
 #include "apx/cases/scenario_doc.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/core/values/apx_map.h"
+#include "apx/res/ids.h"
 #include "apx/run/run_manager.h"
 #include "apx/run/tests/run_test_support.h"
 #include "engines/common/dbf_table.h"
@@ -28,8 +29,6 @@ namespace fs = std::filesystem;
 using apx::run::RunManager;
 
 namespace {
-
-constexpr unsigned kGridTemplate = 10008;
 
 using apx::run::testing::Dump;
 
@@ -57,7 +56,7 @@ protected:
         Scenarios().SetModifiedFlag(TRUE);
         return *s;
     }
-    CAPXDoc& Grids() { return dynamic_cast<CAPXDoc&>(*apx::cases::FindOrOpenStudyTable(kGridTemplate, "SCEN1")); }
+    CAPXDoc& Grids() { return dynamic_cast<CAPXDoc&>(*apx::cases::FindOrOpenStudyTable(IDR_GRID_TEMPLATE, "SCEN1")); }
     bool HasGridRow(const char* key) { return Grids().FindRecord(key) != nullptr; }
     fs::path Scen() const { return app.StudyCopy() / "SCEN1"; }
 
@@ -220,7 +219,7 @@ TEST_F(ScreeningRun, PreparationRefusals) {
 TEST_F(ScreeningRun, TwoCasesAreRefusedBeforeAnythingIsTouched) {
     Scenario().runType = apx::run::kAmbientScreening;
     UseSquareBoundary();
-    auto* params = dynamic_cast<CAPXDoc*>(apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioParamTemplate, "SCEN1"));
+    auto* params = dynamic_cast<CAPXDoc*>(apx::cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, "SCEN1"));
     ASSERT_NE(params, nullptr);
     apx::cases::CTScenarioParam second(apx::core::kRecordUserData, true);
     second.SetKey("CASE2", false);

@@ -99,7 +99,10 @@ TEST(ResourceText, ErrorsNameTheLine) {
         {"dialog 1 \"x\" 0 0 10 10\nend\ndialog 1 \"y\" 0 0 10 10\nend\n", "line 3: dialog 1 defined twice (first at line 1)"},
         {"dialog 1 \"x\" 0 0 10 10\n  ltext IDC_GONE \"\" 0 0 1 1\nend\n", "line 2: unknown id name 'IDC_GONE'"},
         {"dialog 1 \"x\" 0 0 10 10\n  ltext IDC_A=5 \"\" 0 0 1 1\n  ltext IDC_A=6 \"\" 0 0 1 1\nend\n",
-         "line 3: 'IDC_A' names 5 already, not 6"},
+         "line 3: IDC_A=6: 'IDC_A' names 5 already (IDC_A=5 at line 2)"},
+        {"dialog 1 \"x\" 0 0 10 10\n  ltext IDC_A=5 \"\" 0 0 1 1\n  ltext IDC_B=5 \"\" 0 0 1 1\nend\n",
+         "line 3: IDC_B=5: control 5 of dialog 1 is named IDC_A already (IDC_A=5 at line 2)"},
+        {"dialog 1 \"x\" 0 0 10 10\n  ltext IDOK=9 \"\" 0 0 1 1\nend\n", "line 2: IDOK=9: 'IDOK' is the known id 1"},
     };
     for (const Case& c : dialogs) EXPECT_EQ(errorOf([&] { ParseDialogTemplates(c.text); }), c.message);
     // -1 may repeat.

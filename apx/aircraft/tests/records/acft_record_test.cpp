@@ -4,6 +4,7 @@
 
 #include "apx/aircraft/acft_record.h"
 #include "apx/aircraft/previous_ids.h"
+#include "apx/res/ids.h"
 
 namespace {
 
@@ -58,21 +59,21 @@ TEST(AcftRecord, ValidateNamesTheFirstBadField) {
     };
     const Case cases[] = {
         {"good", [](CTAcft&) {}, false, 0, 0},
-        {"-none- in lower case", [](CTAcft& a) { a.SetId("-none-"), a.Normalize(true); }, false, 12626, 1},
-        {"13-character key", [](CTAcft& a) { a.SetId("ABCDEFGHIJKLM"); }, false, 12629, 1},
+        {"-none- in lower case", [](CTAcft& a) { a.SetId("-none-"), a.Normalize(true); }, false, IDS_VALUE_INVALID, 1},
+        {"13-character key", [](CTAcft& a) { a.SetId("ABCDEFGHIJKLM"); }, false, IDS_LENGTH_INCORRECT, 1},
         {"40-character description", [](CTAcft& a) { a.description = CString('d', 40); }, false, 0, 0},
-        {"41-character description", [](CTAcft& a) { a.description = CString('d', 41); }, false, 12630, 2},
-        {"short noise id", [](CTAcft& a) { a.noiseId = "N1"; }, false, 12629, 7},
-        {"engine type X in a file", [](CTAcft& a) { a.engineType = 'X'; }, true, 12628, 5},
-        {"five engines in a file", [](CTAcft& a) { a.engines = '5'; }, true, 12628, 8},
-        {"coefficient type in a file", [](CTAcft& a) { a.coefficientType = 'Q'; }, true, 12628, 13},
+        {"41-character description", [](CTAcft& a) { a.description = CString('d', 41); }, false, IDS_VALUE_TOO_LONG, 2},
+        {"short noise id", [](CTAcft& a) { a.noiseId = "N1"; }, false, IDS_LENGTH_INCORRECT, 7},
+        {"engine type X in a file", [](CTAcft& a) { a.engineType = 'X'; }, true, IDS_VALUE_INVALID_TYPE, 5},
+        {"five engines in a file", [](CTAcft& a) { a.engines = '5'; }, true, IDS_VALUE_INVALID_TYPE, 8},
+        {"coefficient type in a file", [](CTAcft& a) { a.coefficientType = 'Q'; }, true, IDS_VALUE_INVALID_TYPE, 13},
         {"engine type X typed", [](CTAcft& a) { a.engineType = 'X'; }, false, 0, 0},
-        {"empty static thrust", [](CTAcft& a) { a.staticThrust = "      "; }, false, 12627, 14},
-        {"blank inside", [](CTAcft& a) { a.staticThrust = "1 2"; }, false, 12631, 14},
-        {"negative thrust", [](CTAcft& a) { a.staticThrust = "-1"; }, false, 12633, 14},
-        {"thrust above 500000", [](CTAcft& a) { a.staticThrust = "500001"; }, false, 12632, 14},
-        {"distance too long", [](CTAcft& a) { a.landingDistance = "123456"; }, false, 12630, 12},
-        {"takeoff weight letters", [](CTAcft& a) { a.takeoffWeight = "12a"; }, false, 12631, 10},
+        {"empty static thrust", [](CTAcft& a) { a.staticThrust = "      "; }, false, IDS_VALUE_REQUIRED, 14},
+        {"blank inside", [](CTAcft& a) { a.staticThrust = "1 2"; }, false, IDS_VALUE_BAD_FORMAT, 14},
+        {"negative thrust", [](CTAcft& a) { a.staticThrust = "-1"; }, false, IDS_VALUE_BELOW_MINIMUM, 14},
+        {"thrust above 500000", [](CTAcft& a) { a.staticThrust = "500001"; }, false, IDS_VALUE_ABOVE_MAXIMUM, 14},
+        {"distance too long", [](CTAcft& a) { a.landingDistance = "123456"; }, false, IDS_VALUE_TOO_LONG, 12},
+        {"takeoff weight letters", [](CTAcft& a) { a.takeoffWeight = "12a"; }, false, IDS_VALUE_BAD_FORMAT, 10},
     };
     for (const Case& c : cases) {
         CTAcft acft = Airplane("JETX");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apx/aircraft/acft_sub_record.h"
+#include "apx/res/ids.h"
 
 namespace {
 
@@ -82,18 +83,18 @@ TEST(AcftSubRecord, ValidationRefusesTheNoneKeyALongDescriptionAndABadPercentInA
     };
     const Case cases[] = {
         {"valid", "SUB1", "d", 0, "40", false, 0, 0},
-        {"none key", "-none-", "d", 0, "40", false, 12626, 1},
-        {"long description", "SUB1", std::string(41, 'x'), 0, "40", false, 12630, 2},
+        {"none key", "-none-", "d", 0, "40", false, IDS_VALUE_INVALID, 1},
+        {"long description", "SUB1", std::string(41, 'x'), 0, "40", false, IDS_VALUE_TOO_LONG, 2},
         {"long description read from a file", "SUB1", std::string(41, 'x'), 0, "40", true, 0, 0},
-        {"percent above 100", "SUB1", "d", 0, "100.1", false, 12632, 4},
-        {"percent below 0", "SUB1", "d", 0, "-1", false, 12633, 4},
-        {"percent not a number", "SUB1", "d", 0, "ab", false, 12631, 4},
-        {"percent empty", "SUB1", "d", 0, "", false, 12627, 4},
-        {"second percent above 100", "SUB1", "d", 1, "150", false, 12632, 6},
-        {"second percent not a number", "SUB1", "d", 1, "x", false, 12631, 6},
-        {"third percent below 0", "SUB1", "d", 2, "-0.5", false, 12633, 8},
-        {"fourth percent too long", "SUB1", "d", 3, "100.00", false, 12630, 10},
-        {"fifth percent read from a file", "SUB1", "d", 4, "x", true, 12631, 12},
+        {"percent above 100", "SUB1", "d", 0, "100.1", false, IDS_VALUE_ABOVE_MAXIMUM, 4},
+        {"percent below 0", "SUB1", "d", 0, "-1", false, IDS_VALUE_BELOW_MINIMUM, 4},
+        {"percent not a number", "SUB1", "d", 0, "ab", false, IDS_VALUE_BAD_FORMAT, 4},
+        {"percent empty", "SUB1", "d", 0, "", false, IDS_VALUE_REQUIRED, 4},
+        {"second percent above 100", "SUB1", "d", 1, "150", false, IDS_VALUE_ABOVE_MAXIMUM, 6},
+        {"second percent not a number", "SUB1", "d", 1, "x", false, IDS_VALUE_BAD_FORMAT, 6},
+        {"third percent below 0", "SUB1", "d", 2, "-0.5", false, IDS_VALUE_BELOW_MINIMUM, 8},
+        {"fourth percent too long", "SUB1", "d", 3, "100.00", false, IDS_VALUE_TOO_LONG, 10},
+        {"fifth percent read from a file", "SUB1", "d", 4, "x", true, IDS_VALUE_BAD_FORMAT, 12},
         {"fifth percent at 100", "SUB1", "d", 4, "100", false, 0, 0},
     };
     for (const Case& c : cases) {

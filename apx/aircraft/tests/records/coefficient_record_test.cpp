@@ -7,6 +7,7 @@
 #include "apx/aircraft/flap_record.h"
 #include "apx/aircraft/thrust_calculation.h"
 #include "apx/aircraft/thrust_records.h"
+#include "apx/res/ids.h"
 
 namespace {
 
@@ -91,14 +92,14 @@ struct Refusal {
 TEST(ThrustRecords, RowsRefusedWithTheirMessageAndField) {
     const Refusal cases[] = {
         {"a setting the jet form never offers is read", 'R', "JETX", 3, "1", true, 0},
-        {"an unknown setting", 'X', "JETX", 3, "1", true, 12628},
-        {"E below zero", 'T', "JETX", 3, "-1", false, 12633},
-        {"E above its maximum", 'T', "JETX", 3, "500000.1", false, 12632},
+        {"an unknown setting", 'X', "JETX", 3, "1", true, IDS_VALUE_INVALID_TYPE},
+        {"E below zero", 'T', "JETX", 3, "-1", false, IDS_VALUE_BELOW_MINIMUM},
+        {"E above its maximum", 'T', "JETX", 3, "500000.1", false, IDS_VALUE_ABOVE_MAXIMUM},
         {"F within half a unit of its minimum", 'T', "JETX", 4, "-2000.0000", false, 0},
-        {"an empty F", 'T', "JETX", 4, " ", false, 12627},
-        {"Ga not a number", 'T', "JETX", 5, "1.2.3", false, 12631},
-        {"H too long", 'T', "JETX", 7, "12345678901", false, 12630},
-        {"an identifier of 13 characters", 'T', "ABCDEFGHIJKLM", 3, "1", false, 12629},
+        {"an empty F", 'T', "JETX", 4, " ", false, IDS_VALUE_REQUIRED},
+        {"Ga not a number", 'T', "JETX", 5, "1.2.3", false, IDS_VALUE_BAD_FORMAT},
+        {"H too long", 'T', "JETX", 7, "12345678901", false, IDS_VALUE_TOO_LONG},
+        {"an identifier of 13 characters", 'T', "ABCDEFGHIJKLM", 3, "1", false, IDS_LENGTH_INCORRECT},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.what);
@@ -110,7 +111,7 @@ TEST(ThrustRecords, RowsRefusedWithTheirMessageAndField) {
         int field = 0;
         EXPECT_EQ(jet.Validate(c.fromFile, &field), c.message);
         if (c.message != 0) {
-            EXPECT_EQ(field, c.message == 12628 ? 2 : c.message == 12629 ? 1 : c.field);
+            EXPECT_EQ(field, c.message == IDS_VALUE_INVALID_TYPE ? 2 : c.message == IDS_LENGTH_INCORRECT ? 1 : c.field);
         }
     }
 }
@@ -125,12 +126,12 @@ TEST(ThrustRecords, GeneralRowsTakeNegativeEAndOnlyTheTwoPowerTypes) {
     EXPECT_STREQ(general.e, "     -1.0");
     general.setting = 'P';
     int field = 0;
-    EXPECT_EQ(general.Validate(true, &field), 12628);
+    EXPECT_EQ(general.Validate(true, &field), IDS_VALUE_INVALID_TYPE);
     EXPECT_EQ(field, 2);
     EXPECT_EQ(general.setting, 'P') << "the type is put back after the jet checks";
     general.setting = 'E';
     general.k2 = "600000";
-    EXPECT_EQ(general.Validate(true, &field), 12632);
+    EXPECT_EQ(general.Validate(true, &field), IDS_VALUE_ABOVE_MAXIMUM);
     EXPECT_EQ(field, 9);
 
     CJetThrustGeneral typed(kUser);
@@ -156,13 +157,13 @@ TEST(FlapRecord, CoefficientsKeysAndOperations) {
     EXPECT_STREQ(key, "B737        F15   ");
     flap.cd = "10";
     int field = 0;
-    EXPECT_EQ(flap.Validate(false, &field), 12632);
+    EXPECT_EQ(flap.Validate(false, &field), IDS_VALUE_ABOVE_MAXIMUM);
     EXPECT_EQ(field, 5);
     flap.cd = "0";
     flap.operation = 'T';
     EXPECT_EQ(flap.Validate(true, nullptr), 0) << "every operation type is read";
     flap.operation = 'X';
-    EXPECT_EQ(flap.Validate(true, &field), 12628);
+    EXPECT_EQ(flap.Validate(true, &field), IDS_VALUE_INVALID_TYPE);
     EXPECT_EQ(field, 2);
 
     CTFlap search('\x1f');

@@ -5,6 +5,7 @@
 
 #include "apx/aircraft/helo_record.h"
 #include "apx/core/tables/dbf_record.h"
+#include "apx/res/ids.h"
 
 namespace {
 
@@ -55,14 +56,14 @@ TEST(HeloRecord, ValidateNamesTheFailingFieldInOrder) {
     };
     const Case cases[] = {
         {"good", 0, nullptr, false, 0, 0},
-        {"adjustment 50.1", 21, "50.1", false, 12632, 21},
+        {"adjustment 50.1", 21, "50.1", false, IDS_VALUE_ABOVE_MAXIMUM, 21},
         {"adjustment -50.0", 26, "-50.0", false, 0, 0},
-        {"descending deceleration -50.1", 26, "-50.1", false, 12633, 26},
-        {"rotor speed 1000.1", 7, "1000.1", false, 12632, 7},
-        {"diameter empty", 6, "", false, 12627, 6},
+        {"descending deceleration -50.1", 26, "-50.1", false, IDS_VALUE_BELOW_MINIMUM, 26},
+        {"rotor speed 1000.1", 7, "1000.1", false, IDS_VALUE_ABOVE_MAXIMUM, 7},
+        {"diameter empty", 6, "", false, IDS_VALUE_REQUIRED, 6},
         {"coefficient -99999.99", 12, "-99999.99", false, 0, 0},
-        {"coefficient 9999.995 rounds above", 20, "10000.00", false, 12632, 20},
-        {"weight 1000001", 8, "1000001", false, 12632, 8},
+        {"coefficient 9999.995 rounds above", 20, "10000.00", false, IDS_VALUE_ABOVE_MAXIMUM, 20},
+        {"weight 1000001", 8, "1000001", false, IDS_VALUE_ABOVE_MAXIMUM, 8},
     };
     for (const Case& c : cases) {
         CTHelo helo = Helicopter();
@@ -82,9 +83,9 @@ TEST(HeloRecord, FileRowsCheckTheirCodesEditedRowsTheirLengths) {
         int id;
     };
     const Case cases[] = {
-        {"rotor count 5", 5, '5', true, 12628},     {"rotor count 8", 5, '8', true, 0},
-        {"owner X", 3, 'X', true, 12628},           {"engine J", 4, 'J', true, 12628},
-        {"wheels Q", 11, 'Q', true, 12628},         {"rotor count 5 typed", 5, '5', false, 0},
+        {"rotor count 5", 5, '5', true, IDS_VALUE_INVALID_TYPE},     {"rotor count 8", 5, '8', true, 0},
+        {"owner X", 3, 'X', true, IDS_VALUE_INVALID_TYPE},           {"engine J", 4, 'J', true, IDS_VALUE_INVALID_TYPE},
+        {"wheels Q", 11, 'Q', true, IDS_VALUE_INVALID_TYPE},         {"rotor count 5 typed", 5, '5', false, 0},
     };
     for (const Case& c : cases) {
         CTHelo helo = Helicopter();
@@ -96,16 +97,16 @@ TEST(HeloRecord, FileRowsCheckTheirCodesEditedRowsTheirLengths) {
     CTHelo helo = Helicopter();
     helo.noiseId = "H1";
     int failing = 0;
-    EXPECT_EQ(helo.Validate(false, &failing), 12629);
+    EXPECT_EQ(helo.Validate(false, &failing), IDS_LENGTH_INCORRECT);
     EXPECT_EQ(failing, 9);
     helo = Helicopter();
     helo.directivityId = "";
-    EXPECT_EQ(helo.Validate(false, &failing), 12629);
+    EXPECT_EQ(helo.Validate(false, &failing), IDS_LENGTH_INCORRECT);
     EXPECT_EQ(failing, 10);
     helo = Helicopter();
     helo.SetId("-none-");
     helo.Normalize(true);
-    EXPECT_EQ(helo.Validate(false, &failing), 12626);
+    EXPECT_EQ(helo.Validate(false, &failing), IDS_VALUE_INVALID);
     EXPECT_EQ(failing, 1);
 }
 
@@ -113,7 +114,7 @@ TEST(HeloRecord, MetricWeightIsCheckedInPounds) {
     CTHelo helo = Helicopter(kUser | kMetric);
     int failing = 0;
     helo.maxWeight = "453593";  // 1000001.4 lb
-    EXPECT_EQ(helo.Validate(false, &failing), 12632);
+    EXPECT_EQ(helo.Validate(false, &failing), IDS_VALUE_ABOVE_MAXIMUM);
     EXPECT_EQ(failing, 8);
     helo.maxWeight = "453592";  // 999999.2 lb
     EXPECT_EQ(helo.Validate(false, &failing), 0);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "apx/aircraft/mil_acft_record.h"
+#include "apx/res/ids.h"
 
 namespace {
 
@@ -36,12 +37,12 @@ TEST(MilAcftRecord, TheIdentifierNoneIsAcceptedOtherChecksAreTheCivilOnes) {
         int field;
     };
     const Case cases[] = {
-        {"-NONE- typed", "-none-", "9000", false, 'M', 0, 12626, 1},
-        {"-NONE- in a file", "-NONE-", "9000", true, 'M', 0, 12626, 1},
+        {"-NONE- typed", "-none-", "9000", false, 'M', 0, IDS_VALUE_INVALID, 1},
+        {"-NONE- in a file", "-NONE-", "9000", true, 'M', 0, IDS_VALUE_INVALID, 1},
         {"owner C in a file", "F16", "9000", true, 'C', 0, 0, 0},
-        {"owner X in a file", "F16", "9000", true, 'X', 12628, 12628, 4},
-        {"13-character key", "ABCDEFGHIJKLM", "9000", false, 'M', 12629, 12629, 1},
-        {"thrust above 500000", "F16", "500001", false, 'M', 12632, 12632, 14},
+        {"owner X in a file", "F16", "9000", true, 'X', IDS_VALUE_INVALID_TYPE, IDS_VALUE_INVALID_TYPE, 4},
+        {"13-character key", "ABCDEFGHIJKLM", "9000", false, 'M', IDS_LENGTH_INCORRECT, IDS_LENGTH_INCORRECT, 1},
+        {"thrust above 500000", "F16", "500001", false, 'M', IDS_VALUE_ABOVE_MAXIMUM, IDS_VALUE_ABOVE_MAXIMUM, 14},
     };
     for (const Case& c : cases) {
         for (const bool military : {true, false}) {

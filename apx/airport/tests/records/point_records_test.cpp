@@ -7,6 +7,7 @@
 
 #include "apx/airport/acceptance_box.h"
 #include "apx/airport/point_records.h"
+#include "apx/res/ids.h"
 
 namespace airporttest {
 namespace {
@@ -50,14 +51,14 @@ TEST(LocPtRecord, ChecksNameTheirFields) {
         int field;
     };
     const Case cases[] = {
-        {"category Z, full check", [](CTLocPt& p) { p.category = 'Z'; }, true, 12628, 2},
+        {"category Z, full check", [](CTLocPt& p) { p.category = 'Z'; }, true, IDS_VALUE_INVALID_TYPE, 2},
         {"category Z, short check", [](CTLocPt& p) { p.category = 'Z'; }, false, 0, 0},
-        {"seven-letter id, short check", [](CTLocPt& p) { p.SetId("SCHOOL1"); }, false, 12629, 1},
+        {"seven-letter id, short check", [](CTLocPt& p) { p.SetId("SCHOOL1"); }, false, IDS_LENGTH_INCORRECT, 1},
         {"seven-letter id, full check", [](CTLocPt& p) { p.SetId("SCHOOL1"); }, true, 0, 0},
-        {"latitude 90", [](CTLocPt& p) { p.latitude = "90.000000"; }, true, 12632, 3},
-        {"longitude 181", [](CTLocPt& p) { p.longitude = "181.000000"; }, false, 12632, 4},
-        {"height 60001", [](CTLocPt& p) { p.height = "60001"; }, true, 12632, 5},
-        {"coordinate letter X", [](CTLocPt& p) { p.coordLetter = 'X'; }, false, 12628, 6},
+        {"latitude 90", [](CTLocPt& p) { p.latitude = "90.000000"; }, true, IDS_VALUE_ABOVE_MAXIMUM, 3},
+        {"longitude 181", [](CTLocPt& p) { p.longitude = "181.000000"; }, false, IDS_VALUE_ABOVE_MAXIMUM, 4},
+        {"height 60001", [](CTLocPt& p) { p.height = "60001"; }, true, IDS_VALUE_ABOVE_MAXIMUM, 5},
+        {"coordinate letter X", [](CTLocPt& p) { p.coordLetter = 'X'; }, false, IDS_VALUE_INVALID_TYPE, 6},
     };
     for (const Case& c : cases) {
         CTLocPt point = School();
@@ -117,14 +118,14 @@ TEST(PopPtRecord, ChecksNameTheirFields) {
         int field;
     };
     const Case cases[] = {
-        {"sixteen-letter id", [](CTPopPt& p) { p.SetId("TOWN-WEST-CENTRE"); }, 12629, 1},
-        {"land use of four", [](CTPopPt& p) { p.landUse = "RESI"; }, 12629, 6},
-        {"both too long: the land use", [](CTPopPt& p) { p.SetId("TOWN-WEST-CENTRE"), p.landUse = "RESI"; }, 12629, 6},
-        {"latitude -90, below the range", [](CTPopPt& p) { p.latitude = "-90.000000"; }, 12633, 2},
-        {"longitude text", [](CTPopPt& p) { p.longitude = "east"; }, 12631, 3},
-        {"population 100000", [](CTPopPt& p) { p.population = "100000"; }, 12630, 4},
-        {"negative area", [](CTPopPt& p) { p.area = "-1.000"; }, 12633, 5},
-        {"coordinate letter", [](CTPopPt& p) { p.coordLetter = 'Q'; }, 12628, 7},
+        {"sixteen-letter id", [](CTPopPt& p) { p.SetId("TOWN-WEST-CENTRE"); }, IDS_LENGTH_INCORRECT, 1},
+        {"land use of four", [](CTPopPt& p) { p.landUse = "RESI"; }, IDS_LENGTH_INCORRECT, 6},
+        {"both too long: the land use", [](CTPopPt& p) { p.SetId("TOWN-WEST-CENTRE"), p.landUse = "RESI"; }, IDS_LENGTH_INCORRECT, 6},
+        {"latitude -90, below the range", [](CTPopPt& p) { p.latitude = "-90.000000"; }, IDS_VALUE_BELOW_MINIMUM, 2},
+        {"longitude text", [](CTPopPt& p) { p.longitude = "east"; }, IDS_VALUE_BAD_FORMAT, 3},
+        {"population 100000", [](CTPopPt& p) { p.population = "100000"; }, IDS_VALUE_TOO_LONG, 4},
+        {"negative area", [](CTPopPt& p) { p.area = "-1.000"; }, IDS_VALUE_BELOW_MINIMUM, 5},
+        {"coordinate letter", [](CTPopPt& p) { p.coordLetter = 'Q'; }, IDS_VALUE_INVALID_TYPE, 7},
     };
     for (const Case& c : cases) {
         CTPopPt point(apx::core::kRecordUserData, true);

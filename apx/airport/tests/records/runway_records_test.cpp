@@ -78,16 +78,16 @@ TEST(RunwayRecord, ValidateNamesTheFirstBadField) {
     };
     const Case cases[] = {
         {"09", "27", "XDMO", "150", 'Y', 0, 0},
-        {"09", "09", "XDMO", "150", 'Y', 12626, 2},
-        {"ovf", "27", "XDMO", "150", 'Y', 12626, 1},
-        {"09", "Ovf", "XDMO", "150", 'Y', 12626, 2},
-        {"09", "27", "ABCDEF", "150", 'Y', 12629, 3},
+        {"09", "09", "XDMO", "150", 'Y', IDS_VALUE_INVALID, 2},
+        {"ovf", "27", "XDMO", "150", 'Y', IDS_VALUE_INVALID, 1},
+        {"09", "Ovf", "XDMO", "150", 'Y', IDS_VALUE_INVALID, 2},
+        {"09", "27", "ABCDEF", "150", 'Y', IDS_LENGTH_INCORRECT, 3},
         {"09", "27", "ABC", "150", 'Y', 0, 0},  // padded to 4
         {"09", "27", "XDMO", "501", 'Y', IDS_VALUE_ABOVE_MAXIMUM, 4},
         {"H1", "H1     $", "XDMO", "0", 'N', 0, 0},
         {"09", "27", "XDMO", "", 'Y', IDS_VALUE_REQUIRED, 4},
-        {"09", "27", "XDMO", "150", 'X', 12628, 5},
-        {"123456789", "27", "XDMO", "150", 'Y', 12629, 1},
+        {"09", "27", "XDMO", "150", 'X', IDS_VALUE_INVALID_TYPE, 5},
+        {"123456789", "27", "XDMO", "150", 'Y', IDS_LENGTH_INCORRECT, 1},
     };
     for (const Case& c : cases) {
         CTRunway runway = Runway(c.first, c.second, c.airport, c.width, c.type);
@@ -227,12 +227,12 @@ TEST(RwyEndRecord, ValidateNamesTheFirstBadField) {
     end.endLetter = 'X';  // never tested
     EXPECT_EQ(end.Validate(true, &field), 0);
     end.displayLetter = 'X';
-    EXPECT_EQ(end.Validate(false, &field), 12628);
+    EXPECT_EQ(end.Validate(false, &field), IDS_VALUE_INVALID_TYPE);
     EXPECT_EQ(field, 10);
     end.displayLetter = 'N';
     end.AssignKey("ovf     ");
     EXPECT_EQ(end.Validate(false, &field), 0);  // the id is checked only with the key
-    EXPECT_EQ(end.Validate(true, &field), 12626);
+    EXPECT_EQ(end.Validate(true, &field), IDS_VALUE_INVALID);
     EXPECT_EQ(field, 1);
 }
 

@@ -11,6 +11,7 @@
 #include "apx/airport/track_seg_record.h"
 #include "apx/core/values/apx_map.h"
 #include "apx/airport/tests/records/table_file.h"
+#include "apx/res/ids.h"
 
 namespace {
 
@@ -101,25 +102,25 @@ TEST(TrackRecord, ChecksNameTheFirstBadField) {
     };
     Case cases[] = {
         {"a departure", Track("27L", 'D', "STRAIGHT"), true, 0, 0},
-        {"an overflight off the pseudo-runway", Track("27L", 'V', "OVERFLY", '0', "100.00", 'P'), true, 12626, 2},
+        {"an overflight off the pseudo-runway", Track("27L", 'V', "OVERFLY", '0', "100.00", 'P'), true, IDS_VALUE_INVALID, 2},
         {"an overflight on it", Track(ovf, 'V', "OVERFLY", '0', "100.00", 'P'), true, 0, 0},
-        {"a circuit", Track("27L", 'F', "CIRCUIT"), true, 12626, 2},
-        {"a circuit on the pseudo-runway", Track(ovf, 'F', "CIRCUIT", '0', "100.00", 'P'), true, 12626, 2},
-        {"a departure on the pseudo-runway", Track(ovf, 'D', "STRAIGHT", '0', "100.00", 'P'), true, 12626, 2},
-        {"no operation letter", Track("27L", 'R', "STRAIGHT"), true, 12628, 2},
+        {"a circuit", Track("27L", 'F', "CIRCUIT"), true, IDS_VALUE_INVALID, 2},
+        {"a circuit on the pseudo-runway", Track(ovf, 'F', "CIRCUIT", '0', "100.00", 'P'), true, IDS_VALUE_INVALID, 2},
+        {"a departure on the pseudo-runway", Track(ovf, 'D', "STRAIGHT", '0', "100.00", 'P'), true, IDS_VALUE_INVALID, 2},
+        {"no operation letter", Track("27L", 'R', "STRAIGHT"), true, IDS_VALUE_INVALID_TYPE, 2},
         {"helicopter taxi", Track("H1", 'X', "TAXI"), true, 0, 0},
-        {"sub-track A from a file", Track("27L", 'A', "STRAIGHT", 'A'), true, 12628, 4},
+        {"sub-track A from a file", Track("27L", 'A', "STRAIGHT", 'A'), true, IDS_VALUE_INVALID_TYPE, 4},
         {"sub-track A from a form", Track("27L", 'A', "STRAIGHT", 'A'), false, 0, 0},
-        {"a vectors overflight", Track(ovf, 'V', "OVERFLY"), true, 12626, 6},
-        {"no track type", Track("27L", 'A', "STRAIGHT", '0', "100.00", 'Q'), true, 12628, 6},
-        {"the placeholder id", Track("27L", 'A', "XXXXXXXX"), true, 12626, 3},
-        {"the placeholder id in lower case", Track("27L", 'A', "xxxxxxxx"), true, 12626, 3},
-        {"a long id from a form", Track("27L", 'A', "STRAIGHT1"), false, 12629, 3},
-        {"percent 0.05", Track("27L", 'A', "STRAIGHT", '0', "0.05"), true, 12633, 5},
-        {"percent 100.01", Track("27L", 'A', "STRAIGHT", '0', "100.01"), true, 12632, 5},
-        {"no percent", Track("27L", 'A', "STRAIGHT", '0', ""), true, 12627, 5},
-        {"delta past its range", Track("27L", 'A', "STRAIGHT", '0', "50", 'V', "-1000"), true, 12633, 7},
-        {"an overflight from a form off the pseudo-runway", Track("27L", 'V', "OVERFLY"), false, 12626, 2},
+        {"a vectors overflight", Track(ovf, 'V', "OVERFLY"), true, IDS_VALUE_INVALID, 6},
+        {"no track type", Track("27L", 'A', "STRAIGHT", '0', "100.00", 'Q'), true, IDS_VALUE_INVALID_TYPE, 6},
+        {"the placeholder id", Track("27L", 'A', "XXXXXXXX"), true, IDS_VALUE_INVALID, 3},
+        {"the placeholder id in lower case", Track("27L", 'A', "xxxxxxxx"), true, IDS_VALUE_INVALID, 3},
+        {"a long id from a form", Track("27L", 'A', "STRAIGHT1"), false, IDS_LENGTH_INCORRECT, 3},
+        {"percent 0.05", Track("27L", 'A', "STRAIGHT", '0', "0.05"), true, IDS_VALUE_BELOW_MINIMUM, 5},
+        {"percent 100.01", Track("27L", 'A', "STRAIGHT", '0', "100.01"), true, IDS_VALUE_ABOVE_MAXIMUM, 5},
+        {"no percent", Track("27L", 'A', "STRAIGHT", '0', ""), true, IDS_VALUE_REQUIRED, 5},
+        {"delta past its range", Track("27L", 'A', "STRAIGHT", '0', "50", 'V', "-1000"), true, IDS_VALUE_BELOW_MINIMUM, 7},
+        {"an overflight from a form off the pseudo-runway", Track("27L", 'V', "OVERFLY"), false, IDS_VALUE_INVALID, 2},
     };
     for (Case& c : cases) {
         int field = 0;
@@ -142,24 +143,24 @@ TEST(TrackRecord, SegmentChecksNameTheFirstBadField) {
     };
     Case cases[] = {
         {"a straight leg", Segment("1", 'S', "2.0", "0.0"), true, 0, 0},
-        {"segment 0", Segment("0", 'S', "2.0", "0.0"), true, 12633, 5},
-        {"segment 1000", Segment("1000", 'S', "2.0", "0.0"), true, 12630, 5},
+        {"segment 0", Segment("0", 'S', "2.0", "0.0"), true, IDS_VALUE_BELOW_MINIMUM, 5},
+        {"segment 1000", Segment("1000", 'S', "2.0", "0.0"), true, IDS_VALUE_TOO_LONG, 5},
         {"a two-character number from a form", [] {
              CTTrackSeg s = Segment("1", 'S', "2.0", "0.0");
              s.SetNumber("12");
              return s;
-         }(), false, 12629, 5},
+         }(), false, IDS_LENGTH_INCORRECT, 5},
         {"a turn of 360.0", Segment("2", 'L', "360.0", "1.5"), true, 0, 0},
-        {"a turn of 360.1", Segment("2", 'L', "360.1", "1.5"), true, 12632, 7},
+        {"a turn of 360.1", Segment("2", 'L', "360.1", "1.5"), true, IDS_VALUE_ABOVE_MAXIMUM, 7},
         {"a radius of 0.0", Segment("2", 'R', "90.0", "0.0"), true, 0, 0},
         {"trailing zeros past the width", Segment("3", 'S', "12.34500000", "0.0"), true, 0, 0},
-        {"no segment type", Segment("3", 'Q', "1.0", "0.0"), true, 12628, 6},
-        {"a circuit", Segment("1", 'S', "1.0", "0.0", "27L", 'F'), true, 12626, 2},
+        {"no segment type", Segment("3", 'Q', "1.0", "0.0"), true, IDS_VALUE_INVALID_TYPE, 6},
+        {"a circuit", Segment("1", 'S', "1.0", "0.0", "27L", 'F'), true, IDS_VALUE_INVALID, 2},
         {"sub-track A", [] {
              CTTrackSeg s = Segment("1", 'S', "1.0", "0.0");
              s.subTrack = 'A';
              return s;
-         }(), true, 12628, 4},
+         }(), true, IDS_VALUE_INVALID_TYPE, 4},
     };
     for (Case& c : cases) {
         int field = 0;

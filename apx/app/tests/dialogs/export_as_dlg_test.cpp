@@ -32,8 +32,8 @@ protected:
     }
     // The demo study's runway-end table, a table whose positions may be exported as
     // latitudes and longitudes.
-    CDocument* RunwayEnds() { return app.OpenDocument(10026, (app.StudyCopy() / "rwy_end.dbf").c_str()); }
-    CDocument* Cases() { return app.OpenDocument(10005, (app.StudyCopy() / "case.dbf").c_str()); }
+    CDocument* RunwayEnds() { return app.OpenDocument(IDR_RWY_END_TEMPLATE, (app.StudyCopy() / "rwy_end.dbf").c_str()); }
+    CDocument* Cases() { return app.OpenDocument(IDR_CASE_TEMPLATE, (app.StudyCopy() / "case.dbf").c_str()); }
     std::string Out(const char* name) { return (app.StudyCopy() / name).string(); }
 
     fwtest::Script script;

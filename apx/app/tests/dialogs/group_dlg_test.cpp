@@ -205,7 +205,7 @@ TEST_F(GroupAssignment, AnInvalidGroupNameIsRefusedAndThePhaseStays) {
 }
 
 TEST_F(GroupAssignment, AnOpenGroupPercentFormDisablesContinue) {
-    ASSERT_NE(app.MainFrame()->OpenTableDocument(10033, "CASE1", TRUE), nullptr);
+    ASSERT_NE(app.MainFrame()->OpenTableDocument(IDR_CIVIL_GROUP_PERCENTS, "CASE1", TRUE), nullptr);
     script.OnDialog([](CDialog& d) {
         EXPECT_FALSE(Enabled(d, IDC_GROUP_CONTINUE));
         EXPECT_TRUE(Enabled(d, IDCANCEL));

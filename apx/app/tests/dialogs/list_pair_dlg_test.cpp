@@ -132,8 +132,8 @@ TEST_F(ListPairDialogs, AircraftSetupShowsDescriptionsAndASubstitutionsFirstEqui
     int opened = 0;
     ASSERT_NE(apx::app::OpenSystemAircraftDoc(apx::app::kListCivil, opened), nullptr);
     ASSERT_NE(apx::app::OpenSystemAircraftDoc(apx::app::kListSubstitutions, opened), nullptr);
-    ASSERT_NE(app.App().OpenDocumentById(apx::app::kListStudy, 10012), nullptr);
-    ASSERT_NE(app.App().OpenDocumentById(apx::app::kListStudy, 10013), nullptr);
+    ASSERT_NE(app.App().OpenDocumentById(apx::app::kListStudy, IDR_AIRPLANE_TEMPLATE), nullptr);
+    ASSERT_NE(app.App().OpenDocumentById(apx::app::kListStudy, IDR_CIVIL_AIRPLANE_SUBSTITUTIONS), nullptr);
     study->RemoveAircraft("PISTN1      ", apx::app::kListCivil);
 
     CAcftSetupDlg civil(study);

@@ -32,7 +32,7 @@ private:
 
 class StudyVersionLog : public ::testing::Test {
 protected:
-    // A new log window of template 10049, saving to `path`.
+    // A new log window of template IDR_STUDY_VERSION, saving to `path`.
     CStudyVersionDoc* NewLog(const fs::path& path) {
         CDocTemplate* tpl = app.App().GetProcessLogTemplates().at(2);
         auto* doc = dynamic_cast<CStudyVersionDoc*>(tpl->OpenDocumentFile(nullptr));

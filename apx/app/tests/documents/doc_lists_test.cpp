@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "apx/app/documents/doc_registry.h"
+#include "apx/res/ids.h"
 #include "docs_test_support.h"
 
 namespace docstest {
@@ -41,7 +42,7 @@ TEST_F(DocListsTest, ACaseTableFindsItsServersInTheStudyFolder) {
     EXPECT_TRUE(ops->IsCaseFile());
     EXPECT_EQ(ops->GetTitle(), "Civil Flight Operations - [CASE1]");
     EXPECT_EQ(ops->GetFrameTitleText(0), ops->GetTitle());
-    EXPECT_EQ(ops->GetFrameTitleText(10034), "Civil Flight Operations - [CASE1]");
+    EXPECT_EQ(ops->GetFrameTitleText(IDR_CIVIL_FLIGHT_OPERATIONS), "Civil Flight Operations - [CASE1]");
     for (const char* file : {"aircraft.dbf", "acft_sub.dbf", "profile.dbf", "rwy_end.dbf", "track.dbf", "runway.dbf"}) {
         EXPECT_TRUE(fs::exists(Study(file))) << file;
         EXPECT_FALSE(fs::exists(Study("CASE1") / file)) << file;
@@ -59,13 +60,13 @@ TEST_F(DocListsTest, ACaseFolderWithoutItsOwnTableGivesTheStudysTable) {
     ASSERT_NE(Open(Study("case.dbf")), nullptr);
     fs::create_directories(Study("CASE1"));
     WriteTable(Study("CASE1") / "ops_flt.dbf", {});
-    CStaticDoc* aircraft = apx::app::OpenCaseOrStudyTable(10012, "CASE1");
+    CStaticDoc* aircraft = apx::app::OpenCaseOrStudyTable(IDR_AIRPLANE_TEMPLATE, "CASE1");
     ASSERT_NE(aircraft, nullptr);
     EXPECT_TRUE(apx::app::SamePath(aircraft->GetPathName().str(), Study("aircraft.dbf").string()));
-    CStaticDoc* ops = apx::app::OpenCaseOrStudyTable(10034, "CASE1");
+    CStaticDoc* ops = apx::app::OpenCaseOrStudyTable(IDR_CIVIL_FLIGHT_OPERATIONS, "CASE1");
     ASSERT_NE(ops, nullptr);
     EXPECT_TRUE(apx::app::SamePath(ops->GetPathName().str(), (Study("CASE1") / "ops_flt.dbf").string()));
-    EXPECT_EQ(apx::app::OpenCaseOrStudyTable(10012, "../CASE1"), aircraft);
+    EXPECT_EQ(apx::app::OpenCaseOrStudyTable(IDR_AIRPLANE_TEMPLATE, "../CASE1"), aircraft);
 }
 
 TEST_F(DocListsTest, ClosingAircraftClosesClientsThenChildrenFirst) {
@@ -117,11 +118,11 @@ TEST_F(DocListsTest, FolderNamesFromKeysStayInsideTheStudy) {
     for (const char* bad : {"..", ".", "../CASE1", "CASE1/..", "a\\b"}) {
         EXPECT_EQ(lists_->OpenDocumentByFileName(apx::app::kListStudy, "ops_flt.dbf", bad, nullptr), nullptr) << bad;
         std::string path;
-        EXPECT_FALSE(lists_->GetStudyTablePath(10034, bad, path)) << bad;
+        EXPECT_FALSE(lists_->GetStudyTablePath(IDR_CIVIL_FLIGHT_OPERATIONS, bad, path)) << bad;
     }
     EXPECT_FALSE(fs::exists(root_ / "ops_flt.dbf"));
     std::string path;
-    EXPECT_TRUE(lists_->GetStudyTablePath(10034, "CASE1", path));
+    EXPECT_TRUE(lists_->GetStudyTablePath(IDR_CIVIL_FLIGHT_OPERATIONS, "CASE1", path));
     EXPECT_EQ(path, (study_ / "CASE1" / "ops_flt.dbf").string());
 }
 
@@ -133,7 +134,7 @@ TEST_F(DocListsTest, SystemTablesAreExtractedAfreshBeforeOpening) {
     ASSERT_NE(aircraft, nullptr);
     EXPECT_EQ(aircraft->Keys(), Strings{"STD1"});
     EXPECT_EQ(aircraft->GetTitle(), "Civil Airplane Data[Standard data]");
-    EXPECT_EQ(aircraft->GetFrameTitleText(10012), "Civil Airplane Data[Standard data]");
+    EXPECT_EQ(aircraft->GetFrameTitleText(IDR_AIRPLANE_TEMPLATE), "Civil Airplane Data[Standard data]");
     // Without its standard copy a system table does not open.
     fs::remove(archive_ / "thr_jet.dbf");
     EXPECT_EQ(Open(sysData_ / "thr_jet.dbf"), nullptr);

@@ -4,6 +4,7 @@
 #include "apx/app/documents/doc_registry.h"
 #include "apx/app/doc_templates.h"
 #include "apx/core/text/error_report.h"
+#include "apx/res/ids.h"
 #include "docs_test_support.h"
 
 namespace docstest {
@@ -21,9 +22,9 @@ std::vector<CDocTemplate*> Templates(CWinApp& app) {
 TEST_F(TemplatesTest, AllTemplatesRegisterInTableOrderWithOneRelationPerTable) {
     const std::vector<CDocTemplate*> templates = Templates(*app_);
     ASSERT_EQ(templates.size(), 78u);
-    EXPECT_EQ(templates.front()->GetResourceId(), 10001u);
-    EXPECT_EQ(templates[1]->GetResourceId(), 10012u);
-    EXPECT_EQ(templates.back()->GetResourceId(), 10003u);
+    EXPECT_EQ(templates.front()->GetResourceId(), IDR_STUDY);
+    EXPECT_EQ(templates[1]->GetResourceId(), IDR_AIRPLANE_TEMPLATE);
+    EXPECT_EQ(templates.back()->GetResourceId(), IDR_OUTPUT_GRAPHICS);
     EXPECT_TRUE(templates.back()->IsKindOf(RUNTIME_CLASS(CMultiDocTemplateEx)));
     EXPECT_FALSE(templates.back()->IsKindOf(RUNTIME_CLASS(CMDTName)));
     // Every template's string is in the string table with its table file.
@@ -45,8 +46,8 @@ TEST_F(TemplatesTest, AllTemplatesRegisterInTableOrderWithOneRelationPerTable) {
 
 TEST_F(TemplatesTest, APathOpensWithTheFirstTemplateOfItsFileName) {
     const std::pair<const char*, unsigned> cases[] = {
-        {"scenario.dbf", 10248}, {"npd_curv.dbf", 10010}, {"track.dbf", 10027},  {"TRACK.DBF", 10027},
-        {"calc_prof_pts.dbf", 10071}, {"ops_calc.dbf", 10036}, {"report.txt", 10045}, {"unknown.dbf", 0}};
+        {"scenario.dbf", IDR_SCENARIO_TABLE}, {"npd_curv.dbf", IDR_CIVIL_NPD_DATA}, {"track.dbf", IDR_TRACK_TEMPLATE},  {"TRACK.DBF", IDR_TRACK_TEMPLATE},
+        {"calc_prof_pts.dbf", IDR_CALC_POINTS_TEMPLATE}, {"ops_calc.dbf", IDR_CALC_OPS_TEMPLATE}, {"report.txt", IDR_CASE_INPUT_REPORT}, {"unknown.dbf", 0}};
     for (const auto& [file, id] : cases) {
         unsigned chosen = 0;
         for (CDocTemplate* tpl : Templates(*app_)) {
@@ -61,13 +62,13 @@ TEST_F(TemplatesTest, APathOpensWithTheFirstTemplateOfItsFileName) {
 }
 
 TEST_F(TemplatesTest, TemplatesAreFoundByIdAndRegistryIdsByClass) {
-    CDocTemplate* tpl = apx::app::FindTemplateById(*app_, 10011);
+    CDocTemplate* tpl = apx::app::FindTemplateById(*app_, IDR_CIVIL_GRAPH_TEMPLATE);
     ASSERT_NE(tpl, nullptr);
-    EXPECT_EQ(tpl->GetResourceId(), 10011u);
-    EXPECT_EQ(apx::app::FindTemplateById(*app_, 10006)->GetResourceId(), 10006u);
-    EXPECT_EQ(apx::app::TemplateClassOf(10011), nullptr);
-    ASSERT_NE(apx::app::TemplateClassOf(10012), nullptr);
-    EXPECT_STREQ(apx::app::TemplateClassOf(10012)->m_lpszClassName, "CAcftDoc");
+    EXPECT_EQ(tpl->GetResourceId(), IDR_CIVIL_GRAPH_TEMPLATE);
+    EXPECT_EQ(apx::app::FindTemplateById(*app_, IDR_RUN_OPTIONS)->GetResourceId(), IDR_RUN_OPTIONS);
+    EXPECT_EQ(apx::app::TemplateClassOf(IDR_CIVIL_GRAPH_TEMPLATE), nullptr);
+    ASSERT_NE(apx::app::TemplateClassOf(IDR_AIRPLANE_TEMPLATE), nullptr);
+    EXPECT_STREQ(apx::app::TemplateClassOf(IDR_AIRPLANE_TEMPLATE)->m_lpszClassName, "CAcftDoc");
     EXPECT_EQ(std::string({apx::app::GetRunTypeCodeSingleMetric(), apx::app::GetRunTypeCodeScreening(),
                            apx::app::GetRunTypeCodeAudibility()}),
               "SCA");

@@ -1,3 +1,4 @@
+#include "apx/res/ids.h"
 #include "docs_test_support.h"
 
 #include <QApplication>
@@ -53,11 +54,11 @@ int CTTestRec::Validate(bool, int* pField) {
     key.TrimRight();
     if (key.IsEmpty()) {
         *pField = 1;
-        return 12627;
+        return IDS_VALUE_REQUIRED;
     }
     if (name == "BAD") {
         *pField = 2;
-        return 13713;
+        return IDS_VALID_VALUE_REQUIRED;
     }
     return 0;
 }
@@ -239,12 +240,12 @@ void DocsTest::SetUp() {
     // The archive stand-in: the standard copies in archive_.
     lists_->SetSystemFileExtractor([this](const std::string& file, const std::string& folder, const char* ext) {
         const fs::path from = archive_ / file;
-        if (!fs::exists(from)) return 13910;
+        if (!fs::exists(from)) return IDS_ARCHIVE_MISSING;
         fs::path to = fs::path(folder) / file;
         if (ext != nullptr) to.replace_extension(ext);
         std::error_code ec;
         fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-        return ec ? 13910 : 0;
+        return ec ? IDS_ARCHIVE_MISSING : 0;
     });
     ASSERT_EQ(apx::app::RegisterDocTemplates(*app_, lists_->Relations(), {}), 0);
     lists_->SetStudy(study_.string(), 0);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "apx/core/tests/dbf_test_support.h"
+#include "apx/res/ids.h"
 #include "docs_test_support.h"
 
 namespace docstest {
@@ -135,7 +136,7 @@ TEST_F(TableDocTest, AddingAnExistingKeyIsRefusedAndChangesNothing) {
     TestTableDoc* aircraft = Open(Study("aircraft.dbf"));
     ASSERT_NE(aircraft, nullptr);
     auto record = aircraft->Make("a1", "other");
-    EXPECT_EQ(aircraft->AddRecord(nullptr, record.get(), TRUE, FALSE), 12465u);
+    EXPECT_EQ(aircraft->AddRecord(nullptr, record.get(), TRUE, FALSE), IDS_DUPLICATE_KEY);
     ASSERT_EQ(sink_.messages().size(), 1u);
     EXPECT_NE(sink_.messages()[0].text.find("A record with this key is already stored in the database"),
               std::string::npos);
@@ -218,7 +219,7 @@ TEST_F(TableDocTest, PastingRecordsSkipsDuplicatesAndCountsThemInTheBatch) {
         owned.push_back(groups->Make(key, "new"));
         batch.push_back(owned.back().get());
     }
-    EXPECT_EQ(groups->InsertRecords(nullptr, batch, TRUE, nullptr), 12475u);
+    EXPECT_EQ(groups->InsertRecords(nullptr, batch, TRUE, nullptr), IDS_NOT_ALL_PROCESSED);
     EXPECT_EQ(groups->Keys(), (Strings{"N1", "N2", "N3", "N4", "N5"}));
     EXPECT_TRUE(owned[1]->GetFlags() & apx::core::kRecordNotProcessed);
     EXPECT_EQ(view.hints, (std::vector<std::pair<int, int>>{{1, 3}, {1, 2}, {1, 2}, {1, 4}}));

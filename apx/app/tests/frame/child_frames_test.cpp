@@ -11,6 +11,7 @@
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/app/views/apx_form_view.h"
+#include "apx/res/ids.h"
 #include "platform/qt/testing/fwtest.h"
 
 namespace {
@@ -39,7 +40,7 @@ protected:
 };
 
 TEST_F(ChildFrames, AFormFrameKeepsItsSizeAndIsNeverMaximised) {
-    CFrameWnd* frame = OpenForm(10005);
+    CFrameWnd* frame = OpenForm(IDR_CASE_TEMPLATE);
     ASSERT_NE(frame, nullptr);
     EXPECT_NE(dynamic_cast<CAPXMDIFormFrame*>(frame), nullptr);
     auto* sub = qobject_cast<QMdiSubWindow*>(frame->GetWidget());
@@ -62,8 +63,8 @@ TEST_F(ChildFrames, AFormFrameKeepsItsSizeAndIsNeverMaximised) {
 }
 
 TEST_F(ChildFrames, TheWindowMenuListsTheWindowsAndIsRebuiltWhenTheLastCloses) {
-    CFrameWnd* cases = OpenForm(10005);
-    CFrameWnd* scenarios = OpenForm(10248);
+    CFrameWnd* cases = OpenForm(IDR_CASE_TEMPLATE);
+    CFrameWnd* scenarios = OpenForm(IDR_SCENARIO_TABLE);
     ASSERT_NE(cases, nullptr);
     ASSERT_NE(scenarios, nullptr);
     EXPECT_EQ(WindowList(), (Items{"-", "&1 Cases", "[x] &2 Scenarios"}));
@@ -92,8 +93,8 @@ TEST_F(ChildFrames, TheWindowMenuListsTheWindowsAndIsRebuiltWhenTheLastCloses) {
 }
 
 TEST_F(ChildFrames, ATableOutlivesItsWindowUnlessItClosesWithIt) {
-    CFrameWnd* cases = OpenForm(10005);
-    CFrameWnd* segments = OpenForm(10028);  // track segments close with their window
+    CFrameWnd* cases = OpenForm(IDR_CASE_TEMPLATE);
+    CFrameWnd* segments = OpenForm(IDR_TRACK_SEGMENTS);  // track segments close with their window
     ASSERT_NE(cases, nullptr);
     ASSERT_NE(segments, nullptr);
     const std::string casePath = (app.StudyCopy() / "case.dbf").string();
@@ -107,14 +108,14 @@ TEST_F(ChildFrames, ATableOutlivesItsWindowUnlessItClosesWithIt) {
 }
 
 TEST_F(ChildFrames, AMaximisedWindowIsRestoredBeforeAFormOpens) {
-    CFrameWnd* chart = OpenForm(10011);  // the noise curves' chart window
+    CFrameWnd* chart = OpenForm(IDR_CIVIL_GRAPH_TEMPLATE);  // the noise curves' chart window
     ASSERT_NE(chart, nullptr);
     EXPECT_NE(dynamic_cast<CAPXMDIDocFrame*>(chart), nullptr);
     auto* chartWindow = qobject_cast<QMdiSubWindow*>(chart->GetWidget());
     chartWindow->showMaximized();
     QApplication::processEvents();
     ASSERT_TRUE(chartWindow->isMaximized());
-    CFrameWnd* form = OpenForm(10005);
+    CFrameWnd* form = OpenForm(IDR_CASE_TEMPLATE);
     ASSERT_NE(form, nullptr);
     QApplication::processEvents();
     EXPECT_FALSE(chartWindow->isMaximized());
@@ -125,7 +126,7 @@ TEST_F(ChildFrames, AMaximisedWindowIsRestoredBeforeAFormOpens) {
 
 TEST_F(ChildFrames, TheWindowMenuListsNineWindows) {
     // Ten study tables with forms of their own.
-    for (UINT id : {10005u, 10248u, 10249u, 10004u, 10009u, 10010u, 10025u, 10026u, 10027u, 10028u})
+    for (UINT id : {IDR_CASE_TEMPLATE, IDR_SCENARIO_TABLE, IDR_SCENARIO_PARAMS, IDR_METRIC_TEMPLATE, IDR_NOISE_TEMPLATE, IDR_CIVIL_NPD_DATA, IDR_RUNWAY_TEMPLATE, IDR_RWY_END_TEMPLATE, IDR_TRACK_TEMPLATE, IDR_TRACK_SEGMENTS})
         ASSERT_NE(OpenForm(id), nullptr) << id;
     const Items list = WindowList();
     ASSERT_EQ(list.size(), 1u + 9u);

@@ -207,10 +207,10 @@ TEST_F(MainFrame, RunMessagesReachTheRunManagerAndTheStatusDialog) {
 TEST_F(MainFrame, TablesOpenInChildWindowsThatCloseAllCloses) {
     ASSERT_TRUE(app.StartOnDemoCopy());
     EXPECT_EQ(fwtest::MenuItems("&Window")[2], "&Cascade (disabled)");
-    CStaticDoc* cases = Frame().OpenTableDocument(10005, nullptr, TRUE);
+    CStaticDoc* cases = Frame().OpenTableDocument(IDR_CASE_TEMPLATE, nullptr, TRUE);
     ASSERT_NE(cases, nullptr);
     ASSERT_NE(Frame().MDIGetActive(), nullptr) << "the table's window (the framework's own until its form is built)";
-    CStaticDoc* grid = Frame().OpenTableDocument(10008, "SCEN1", TRUE);
+    CStaticDoc* grid = Frame().OpenTableDocument(IDR_GRID_TEMPLATE, "SCEN1", TRUE);
     ASSERT_NE(grid, nullptr);
     const Items window = fwtest::MenuItems("&Window");
     EXPECT_EQ(window[2], "&Cascade");
@@ -219,7 +219,7 @@ TEST_F(MainFrame, TablesOpenInChildWindowsThatCloseAllCloses) {
         << "the child windows listed, the active one checked";
 
     // A subfolder that would lead out of the study opens nothing and says so.
-    EXPECT_EQ(Frame().OpenTableDocument(10008, "..", TRUE), nullptr);
+    EXPECT_EQ(Frame().OpenTableDocument(IDR_GRID_TEMPLATE, "..", TRUE), nullptr);
     ASSERT_EQ(script.Messages().size(), 1u);
     EXPECT_EQ(script.Messages()[0].caption, "APX 7.0");
     EXPECT_EQ(script.Messages()[0].text, "Could not open file (grid.dbf)");

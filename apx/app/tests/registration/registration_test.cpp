@@ -5,6 +5,7 @@
 
 #include "apx/app/testing/app_driver.h"
 #include "apx/app/tests/registration/detail_grid_doc.h"
+#include "apx/res/ids.h"
 #include "platform/qt/docview.h"
 
 namespace {
@@ -14,7 +15,7 @@ TEST(ClassRegistration, ALibraryClassNamedOnlyInATemplateRowIsCreatedByName) {
     fixture::RegisterFixtureFamilyClasses();  // where PrepareProgram calls each library's function
     apptest::AppDriver app("ClassRegistration");
     ASSERT_TRUE(app.Start());
-    CDocument* doc = app.OpenDocument(10042);  // "Detailed Grids": CDetailGridDoc, CAPXMDIDocFrame, CStaticRowView
+    CDocument* doc = app.OpenDocument(IDR_GRID_DTL_TEMPLATE);  // "Detailed Grids": CDetailGridDoc, CAPXMDIDocFrame, CStaticRowView
     ASSERT_NE(doc, nullptr);
     EXPECT_STREQ(doc->GetRuntimeClass()->m_lpszClassName, "CDetailGridDoc");
     EXPECT_EQ(doc->GetRuntimeClass(), CRuntimeClass::FromName("CDetailGridDoc"));

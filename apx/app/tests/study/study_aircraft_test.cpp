@@ -220,7 +220,7 @@ TEST_F(StudyAircraft, CopiedAirplanesSaveAndReloadTheOpenTablesOfTheirStandardRe
     ASSERT_EQ(study->RemoveAircraftRecords({kPiston}, apx::app::kListCivil), 1);
     int opened = 0;
     ASSERT_NE(apx::app::OpenSystemAircraftDoc(apx::app::kListCivil, opened), nullptr);
-    auto* profiles = dynamic_cast<CAPXDoc*>(app.MainFrame()->OpenTableDocument(10019, nullptr, TRUE));
+    auto* profiles = dynamic_cast<CAPXDoc*>(app.MainFrame()->OpenTableDocument(IDR_CIVIL_PROFILE_IDENTIFIERS, nullptr, TRUE));
     ASSERT_NE(profiles, nullptr);
     POSITION pos = profiles->GetFirstViewPosition();
     auto* form = dynamic_cast<CAPXFormView*>(profiles->GetNextView(pos));

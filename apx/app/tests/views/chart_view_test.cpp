@@ -152,7 +152,7 @@ protected:
     }
     template <class Chart>
     Chart* Open(const char* table, const CRuntimeClass* chartClass) {
-        auto* tpl = new CMultiDocTemplate(10036, rowtest::AnyTableClass(), RUNTIME_CLASS(CAPXMDIDocFrame),
+        auto* tpl = new CMultiDocTemplate(IDR_CALC_OPS_TEMPLATE, rowtest::AnyTableClass(), RUNTIME_CLASS(CAPXMDIDocFrame),
                                           chartClass);
         AfxGetApp()->AddDocTemplate(tpl);
         CDocument* doc = tpl->OpenDocumentFile((app.StudyCopy() / table).c_str());

@@ -1,3 +1,4 @@
+#include "apx/res/ids.h"
 #include "row_view_support.h"
 
 #include <cstdio>
@@ -89,19 +90,19 @@ CAPXRowView* OpenView(CDocTemplate* tpl, const std::filesystem::path& path) {
 }  // namespace
 
 CAPXRowView* OpenBufferedView(const std::filesystem::path& path) {
-    return OpenView(new CMultiDocTemplate(10043, RUNTIME_CLASS(ResultTable), RUNTIME_CLASS(CAPXMDIDocFrame),
+    return OpenView(new CMultiDocTemplate(IDR_POP_NOIS_TEMPLATE, RUNTIME_CLASS(ResultTable), RUNTIME_CLASS(CAPXMDIDocFrame),
                                           RUNTIME_CLASS(CStaticRowView)),
                     path);
 }
 
 CAPXRowView* OpenRowView(const std::filesystem::path& path) {
-    return OpenView(new CMultiDocTemplate(10036, AnyTableClass(),
+    return OpenView(new CMultiDocTemplate(IDR_CALC_OPS_TEMPLATE, AnyTableClass(),
                                           RUNTIME_CLASS(CAPXMDIDocFrame), CRuntimeClass::FromName("COpsCalcView")),
                     path);
 }
 
 CAPXRowView* OpenQuotedView(const std::filesystem::path& path) {
-    return OpenView(new CMultiDocTemplate(10036, AnyTableClass(),
+    return OpenView(new CMultiDocTemplate(IDR_CALC_OPS_TEMPLATE, AnyTableClass(),
                                           RUNTIME_CLASS(CAPXMDIDocFrame), RUNTIME_CLASS(CAPXRowViewQuoted)),
                     path);
 }

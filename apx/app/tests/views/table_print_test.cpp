@@ -235,7 +235,7 @@ TEST_F(TablePrintTest, ThePreviewSetsTheMainFramesPreviewFlagWhileItIsOpen) {
 }
 
 TEST_F(TablePrintTest, ARecordFormPrintsTheRecordsOfItsTable) {
-    CStaticDoc* doc = app.MainFrame()->OpenTableDocument(10005, nullptr, TRUE);
+    CStaticDoc* doc = app.MainFrame()->OpenTableDocument(IDR_CASE_TEMPLATE, nullptr, TRUE);
     ASSERT_NE(doc, nullptr);
     fwtest::RunIdle();
     const fs::path pdf = Pdf("cases.pdf");

@@ -13,6 +13,7 @@
 #include "apx/app/study_app.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/app/views/stand_in_form.h"
+#include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 
 class CTestRecordsDoc : public CStandInDoc {
@@ -54,7 +55,7 @@ public:
         AfxRegisterClasses({RUNTIME_CLASS(CTestRecordsDoc), form});
         apx::platform::setStringSource(&m_strings);
         m_template = new CMDTNoView(kTemplateId, RUNTIME_CLASS(CTestRecordsDoc), RUNTIME_CLASS(CAPXMDIFormFrame), form);
-        if (CDocTemplate* cases = apx::app::FindTemplateById(app.App(), 10005); cases != nullptr)
+        if (CDocTemplate* cases = apx::app::FindTemplateById(app.App(), IDR_CASE_TEMPLATE); cases != nullptr)
             m_template->m_hMenuShared = cases->m_hMenuShared;
         app.App().AddDocTemplate(m_template);
         apx::app::DocRelation relation;

@@ -6,6 +6,7 @@
 #include "apx/core/tables/dbf_record.h"
 #include "apx/noise/directivity_record.h"
 #include "apx/noise/helo_noise_record.h"
+#include "apx/res/ids.h"
 
 namespace {
 
@@ -63,14 +64,14 @@ TEST(HeloNoiseGroupRecord, ValidateNamesTheFailingField) {
     };
     const Case cases[] = {
         {"good", Group("h1", "201", "101", "110", "70.0", "80", "120.5"), 0, 0},
-        {"class 1000 is four characters", Group("h1", "1000", "0", "0", "70", "70", "70"), 12630, 2},
-        {"class -1", Group("h1", "0", "-1", "0", "70", "70", "70"), 12633, 3},
-        {"class empty", Group("h1", "0", "0", "", "70", "70", "70"), 12627, 4},
-        {"speed 251", Group("h1", "0", "0", "0", "251", "70", "70"), 12632, 5},
-        {"speed 9.9", Group("h1", "0", "0", "0", "70", "9.9", "70"), 12633, 6},
-        {"speed badly formed", Group("h1", "0", "0", "0", "70", "70", "7x"), 12631, 7},
-        {"classes before speeds", Group("h1", "0", "0", "1000", "251", "70", "70"), 12630, 4},
-        {"placeholder key", Group("xx", "0", "0", "0", "70", "70", "70"), 12626, 1},
+        {"class 1000 is four characters", Group("h1", "1000", "0", "0", "70", "70", "70"), IDS_VALUE_TOO_LONG, 2},
+        {"class -1", Group("h1", "0", "-1", "0", "70", "70", "70"), IDS_VALUE_BELOW_MINIMUM, 3},
+        {"class empty", Group("h1", "0", "0", "", "70", "70", "70"), IDS_VALUE_REQUIRED, 4},
+        {"speed 251", Group("h1", "0", "0", "0", "251", "70", "70"), IDS_VALUE_ABOVE_MAXIMUM, 5},
+        {"speed 9.9", Group("h1", "0", "0", "0", "70", "9.9", "70"), IDS_VALUE_BELOW_MINIMUM, 6},
+        {"speed badly formed", Group("h1", "0", "0", "0", "70", "70", "7x"), IDS_VALUE_BAD_FORMAT, 7},
+        {"classes before speeds", Group("h1", "0", "0", "1000", "251", "70", "70"), IDS_VALUE_TOO_LONG, 4},
+        {"placeholder key", Group("xx", "0", "0", "0", "70", "70", "70"), IDS_VALUE_INVALID, 1},
     };
     for (const Case& c : cases) {
         CTHNoiseGroup group = c.group;
@@ -81,7 +82,7 @@ TEST(HeloNoiseGroupRecord, ValidateNamesTheFailingField) {
     CTHNoiseGroup unpadded = Group("h1", "0", "0", "0", "70", "70", "70");
     unpadded.SetId("h1");
     int field = 0;
-    EXPECT_EQ(unpadded.Validate(false, &field), 12629);
+    EXPECT_EQ(unpadded.Validate(false, &field), IDS_LENGTH_INCORRECT);
     EXPECT_EQ(field, 1);
 }
 
@@ -145,20 +146,20 @@ TEST(HeloNpdRecord, ValidateChecksLettersOnlyForFileRowsAndLevelsThatRise) {
     const Case cases[] = {
         {"good", Curve("h1", "SAL", levels), true, 0, 0},
         {"ten equal levels", Curve("h1", "SAL", {"80", "80", "80", "80", "80", "80", "80", "80", "80", "80"}), false, 0, 0},
-        {"side X from a file", Curve("h1", "SAX", levels), true, 12628, 4},
+        {"side X from a file", Curve("h1", "SAX", levels), true, IDS_VALUE_INVALID_TYPE, 4},
         {"side X typed", Curve("h1", "SAX", levels), false, 0, 0},
-        {"type Q from a file", Curve("h1", "QAL", levels), true, 12628, 2},
-        {"mode K from a file", Curve("h1", "SKL", levels), true, 12628, 3},
+        {"type Q from a file", Curve("h1", "QAL", levels), true, IDS_VALUE_INVALID_TYPE, 2},
+        {"mode K from a file", Curve("h1", "SKL", levels), true, IDS_VALUE_INVALID_TYPE, 3},
         {"400 ft 0.1 above 200 ft",
-         Curve("h1", "SAL", {"90.0", "90.1", "85.3", "82.9", "78.8", "74.2", "71.0", "67.1", "62.3", "56.0"}), false, 12635,
+         Curve("h1", "SAL", {"90.0", "90.1", "85.3", "82.9", "78.8", "74.2", "71.0", "67.1", "62.3", "56.0"}), false, IDS_NOISE_DECREASE_MONOTONICALLY,
          6},
         {"last level rises",
-         Curve("h1", "SAL", {"91.0", "87.5", "85.3", "82.9", "78.8", "74.2", "71.0", "67.1", "62.3", "62.4"}), false, 12635,
+         Curve("h1", "SAL", {"91.0", "87.5", "85.3", "82.9", "78.8", "74.2", "71.0", "67.1", "62.3", "62.4"}), false, IDS_NOISE_DECREASE_MONOTONICALLY,
          14},
         {"level below -50", Curve("h1", "SAL", {"91.0", "87.5", "85.3", "82.9", "78.8", "74.2", "71.0", "67.1", "62.3", "-50.1"}),
-         false, 12633, 14},
+         false, IDS_VALUE_BELOW_MINIMUM, 14},
         {"own check before the order", Curve("h1", "SAL", {"91.0", "", "85.3", "82.9", "78.8", "74.2", "71.0", "67.1", "62.3", "56.0"}),
-         false, 12627, 6},
+         false, IDS_VALUE_REQUIRED, 6},
     };
     for (const Case& c : cases) {
         CTHNoise curve = c.curve;
@@ -169,7 +170,7 @@ TEST(HeloNpdRecord, ValidateChecksLettersOnlyForFileRowsAndLevelsThatRise) {
     CTHNoise unpadded = Curve("h1", "SAL", levels);
     unpadded.SetId("h1");
     int field = 0;
-    EXPECT_EQ(unpadded.Validate(false, &field), 12629);
+    EXPECT_EQ(unpadded.Validate(false, &field), IDS_LENGTH_INCORRECT);
     EXPECT_EQ(unpadded.Validate(true, &field), 0) << "a file row is not checked for its key length";
     EXPECT_STREQ(Curve("h1", "SAL", levels).GetRangeText(5), "-50.0  and  999.9");
 }
@@ -199,12 +200,12 @@ TEST(DirectivityRecord, ValidateChecksLettersAndEachValue) {
     const Case cases[] = {
         {"defaults", row("d1", "SG"), 0, 0},
         {"values not compared with each other", row("d1", "HJ", 12, "50.0"), 0, 0},
-        {"ground X", row("d1", "XG"), 12628, 2},
-        {"NPD mode A is no directivity mode", row("d1", "SA"), 12628, 3},
-        {"-100", row("d1", "SG", 0, "-100"), 12633, 4},
-        {"1000.0 has six characters", row("d1", "SG", 24, "1000.0"), 12630, 28},
+        {"ground X", row("d1", "XG"), IDS_VALUE_INVALID_TYPE, 2},
+        {"NPD mode A is no directivity mode", row("d1", "SA"), IDS_VALUE_INVALID_TYPE, 3},
+        {"-100", row("d1", "SG", 0, "-100"), IDS_VALUE_BELOW_MINIMUM, 4},
+        {"1000.0 has six characters", row("d1", "SG", 24, "1000.0"), IDS_VALUE_TOO_LONG, 28},
         {"999.9", row("d1", "SG", 24, "999.9"), 0, 0},
-        {"empty", row("d1", "SG", 3, ""), 12627, 7},
+        {"empty", row("d1", "SG", 3, ""), IDS_VALUE_REQUIRED, 7},
     };
     for (const Case& c : cases) {
         CTDirectiv r = c.row;
@@ -250,13 +251,13 @@ TEST(KeyedRowRecords, EveryValueFieldGivesItsRange) {
 TEST(DirectivityGroupRecord, KeyMustBeTwelveAndNotThePlaceholder) {
     CTDirectivGroup group(kUser, true);
     int field = 0;
-    EXPECT_EQ(group.Validate(false, &field), 12626);
+    EXPECT_EQ(group.Validate(false, &field), IDS_VALUE_INVALID);
     group.SetId("dirh9");
     group.Normalize(true);
     EXPECT_EQ(group.Validate(false, &field), 0);
     EXPECT_STREQ(group.Id(), "DIRH9       ");
     group.SetId("dirh9");
-    EXPECT_EQ(group.Validate(false, &field), 12629);
+    EXPECT_EQ(group.Validate(false, &field), IDS_LENGTH_INCORRECT);
     EXPECT_EQ(field, 1);
 }
 

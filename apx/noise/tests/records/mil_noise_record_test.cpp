@@ -6,6 +6,7 @@
 #include "apx/noise/noise_curve_record.h"
 #include "apx/noise/noise_group_record.h"
 #include "apx/noise/npd_codes.h"
+#include "apx/res/ids.h"
 
 namespace {
 
@@ -37,11 +38,11 @@ TEST(MilNpdCodes, ThrustTextsLoseTrailingZerosBeforeTheOtherFormatChecksThem) {
         {" 85.000 ", 0, "    85.00"},
         {"85.0000000", 0, "    85.00"},  // 10 characters, not too long once the zeros go
         {"85.500", 0, "    85.50"},
-        {"", 12627, nullptr},
-        {"1000000", 12632, nullptr},
-        {"-1", 12633, nullptr},
-        {"12345678.5", 12630, nullptr},
-        {"8 5", 12631, nullptr},
+        {"", IDS_VALUE_REQUIRED, nullptr},
+        {"1000000", IDS_VALUE_ABOVE_MAXIMUM, nullptr},
+        {"-1", IDS_VALUE_BELOW_MINIMUM, nullptr},
+        {"12345678.5", IDS_VALUE_TOO_LONG, nullptr},
+        {"8 5", IDS_VALUE_BAD_FORMAT, nullptr},
     };
     for (const auto& c : cases) {
         CString text = c.text;
@@ -61,7 +62,7 @@ TEST(MilNoiseGroupRecord, DefaultsAreLbsAndTheFileCheckUsesTheMilitaryList) {
     int field = 0;
     EXPECT_EQ(group.Validate(true, &field), 0);
     group.thrustType = 'L';  // civil pounds: no military letter
-    EXPECT_EQ(group.Validate(true, &field), 12628);
+    EXPECT_EQ(group.Validate(true, &field), IDS_VALUE_INVALID_TYPE);
     EXPECT_EQ(field, 2);
     group.thrustType = 'O';
     group.approach = "300";  // any number 0 to 999, listed or not
@@ -104,7 +105,7 @@ TEST(MilNoiseCurveRecord, ThrustsWrittenDifferentlyGiveOneKeyWhateverTheType) {
     int field = 0;
     EXPECT_EQ(edited.Validate(false, &field), 0);
     edited.thrust = "1000000";
-    EXPECT_EQ(edited.Validate(false, &field), 12632);
+    EXPECT_EQ(edited.Validate(false, &field), IDS_VALUE_ABOVE_MAXIMUM);
     EXPECT_EQ(field, 4);
 }
 

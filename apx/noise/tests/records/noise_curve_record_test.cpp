@@ -5,6 +5,7 @@
 #include "apx/core/tables/dbf_record.h"
 #include "apx/noise/noise_curve_record.h"
 #include "apx/noise/npd_codes.h"
+#include "apx/res/ids.h"
 
 namespace {
 
@@ -75,12 +76,12 @@ TEST(NoiseCurveRecord, LevelsMustFallFromNeighbourToNeighbourAfterRounding) {
     };
     const Case cases[] = {
         {"95.0", "95.0", "94.9", 0, 0},              // equal neighbours
-        {"95.0", "95.1", "90.0", 12635, 6},          // the 400 ft field
+        {"95.0", "95.1", "90.0", IDS_NOISE_DECREASE_MONOTONICALLY, 6},          // the 400 ft field
         {"95.04", "95.0", "90.0", 0, 0},             // both round to 95.0
-        {"95.0", "95.06", "90.0", 12635, 6},         // 95.1
-        {"90.0", "80.0", "85.0", 12635, 7},          // only neighbours are compared
-        {"95.0", "abc", "90.0", 12631, 6},           // no number
-        {"-60.0", "-70.0", "-80.0", 12633, 5},       // below the level format
+        {"95.0", "95.06", "90.0", IDS_NOISE_DECREASE_MONOTONICALLY, 6},         // 95.1
+        {"90.0", "80.0", "85.0", IDS_NOISE_DECREASE_MONOTONICALLY, 7},          // only neighbours are compared
+        {"95.0", "abc", "90.0", IDS_VALUE_BAD_FORMAT, 6},           // no number
+        {"-60.0", "-70.0", "-80.0", IDS_VALUE_BELOW_MINIMUM, 5},       // below the level format
     };
     for (const Case& c : cases) {
         CTNoiseCurve curve = Curve("B737", 'S', "1000", 'A');
@@ -97,25 +98,25 @@ TEST(NoiseCurveRecord, LevelsMustFallFromNeighbourToNeighbourAfterRounding) {
 TEST(NoiseCurveRecord, FileRowsAndEditedCurvesAreCheckedDifferently) {
     int field = 0;
     CTNoiseCurve row = Curve("NJLG1", 'Q', "1000", 'A');
-    EXPECT_EQ(row.Validate(true, &field), 12628);
+    EXPECT_EQ(row.Validate(true, &field), IDS_VALUE_INVALID_TYPE);
     EXPECT_EQ(field, 2);
     row = Curve("NJLG1", 'S', "1000", 'L');
-    EXPECT_EQ(row.Validate(true, &field), 12628);
+    EXPECT_EQ(row.Validate(true, &field), IDS_VALUE_INVALID_TYPE);
     EXPECT_EQ(field, 3);
     // A percent curve of 600 is a valid file row but not a valid edited curve.
     row = Curve("NJSM1", 'S', "600.0", 'D', 'P');
     EXPECT_EQ(row.Validate(true, &field), 0);
-    EXPECT_EQ(row.Validate(false, &field), 12632);
+    EXPECT_EQ(row.Validate(false, &field), IDS_VALUE_ABOVE_MAXIMUM);
     EXPECT_EQ(field, 4);
     // Pounds must be whole; an edited curve is stored in the "other" format.
     row = Curve("NJLG1", 'S', "1000.5", 'D', 'L');
-    EXPECT_EQ(row.Validate(false, &field), 12631);
+    EXPECT_EQ(row.Validate(false, &field), IDS_VALUE_BAD_FORMAT);
     row = Curve("NJLG1", 'S', "1000", 'D', 'L');
     EXPECT_EQ(row.Validate(false, &field), 0);
     EXPECT_STREQ(row.thrust, "  1000.00");
     // The identifier must have been padded.
     row.SetId("NJLG1");
-    EXPECT_EQ(row.Validate(false, &field), 12629);
+    EXPECT_EQ(row.Validate(false, &field), IDS_LENGTH_INCORRECT);
     EXPECT_EQ(field, 1);
 }
 

@@ -4,6 +4,7 @@
 
 #include "apx/core/tables/dbf_record.h"
 #include "apx/noise/noise_group_record.h"
+#include "apx/res/ids.h"
 
 namespace {
 
@@ -49,15 +50,15 @@ TEST(NoiseGroupRecord, ValidateNamesTheFailingField) {
     };
     const Case cases[] = {
         {"good row", Group("njsm1", 'P', 'I', "202", "102", "0"), true, 0, 0},
-        {"thrust type", Group("N1", 'Q', 'I', "0", "0", "0"), true, 12628, 2},
-        {"model", Group("N1", 'L', 'Z', "0", "0", "0"), true, 12628, 3},
-        {"approach empty", Group("N1", 'L', 'N', "", "0", "0"), true, 12627, 4},
-        {"departure with a blank inside", Group("N1", 'L', 'N', "0", "1 2", "0"), true, 12631, 5},
-        {"afterburner above 999", Group("N1", 'L', 'N', "0", "0", "1000"), true, 12630, 6},
-        {"afterburner negative", Group("N1", 'L', 'N', "0", "0", "-1"), true, 12633, 6},
-        {"only the first bad class", Group("N1", 'L', 'N', "x", "", "0"), true, 12631, 4},
-        {"placeholder replaces a file error", Group("xx", 'Q', 'I', "0", "0", "0"), true, 12626, 1},
-        {"typed placeholder", Group("xx", 'L', 'I', "0", "0", "0"), false, 12626, 1},
+        {"thrust type", Group("N1", 'Q', 'I', "0", "0", "0"), true, IDS_VALUE_INVALID_TYPE, 2},
+        {"model", Group("N1", 'L', 'Z', "0", "0", "0"), true, IDS_VALUE_INVALID_TYPE, 3},
+        {"approach empty", Group("N1", 'L', 'N', "", "0", "0"), true, IDS_VALUE_REQUIRED, 4},
+        {"departure with a blank inside", Group("N1", 'L', 'N', "0", "1 2", "0"), true, IDS_VALUE_BAD_FORMAT, 5},
+        {"afterburner above 999", Group("N1", 'L', 'N', "0", "0", "1000"), true, IDS_VALUE_TOO_LONG, 6},
+        {"afterburner negative", Group("N1", 'L', 'N', "0", "0", "-1"), true, IDS_VALUE_BELOW_MINIMUM, 6},
+        {"only the first bad class", Group("N1", 'L', 'N', "x", "", "0"), true, IDS_VALUE_BAD_FORMAT, 4},
+        {"placeholder replaces a file error", Group("xx", 'Q', 'I', "0", "0", "0"), true, IDS_VALUE_INVALID, 1},
+        {"typed placeholder", Group("xx", 'L', 'I', "0", "0", "0"), false, IDS_VALUE_INVALID, 1},
         {"edited record", Group("N1", 'Q', 'I', "", "0", "0"), false, 0, 0},
     };
     for (const Case& c : cases) {
@@ -69,7 +70,7 @@ TEST(NoiseGroupRecord, ValidateNamesTheFailingField) {
     CTNoiseGroup shortKey = Group("N1", 'L', 'I', "0", "0", "0");
     shortKey.SetId("N1");
     int field = 0;
-    EXPECT_EQ(shortKey.Validate(false, &field), 12629);
+    EXPECT_EQ(shortKey.Validate(false, &field), IDS_LENGTH_INCORRECT);
     EXPECT_EQ(field, 1);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "apx/noise/npd_codes.h"
+#include "apx/res/ids.h"
 
 namespace {
 
@@ -49,18 +50,18 @@ TEST(NpdCodes, ThrustTextsAreNormalisedForTheirType) {
     const Case cases[] = {
         {"1000.00", kThrustPounds, 0, "  1000"},
         {"  1000.", kThrustPounds, 0, "  1000"},
-        {"1000.5", kThrustPounds, 12631, nullptr},
-        {"1000.50", kThrustPounds, 12631, nullptr},
-        {"", kThrustPounds, 12627, nullptr},
-        {"1234567", kThrustPounds, 12630, nullptr},
-        {"0", kThrustPounds, 12633, nullptr},
+        {"1000.5", kThrustPounds, IDS_VALUE_BAD_FORMAT, nullptr},
+        {"1000.50", kThrustPounds, IDS_VALUE_BAD_FORMAT, nullptr},
+        {"", kThrustPounds, IDS_VALUE_REQUIRED, nullptr},
+        {"1234567", kThrustPounds, IDS_VALUE_TOO_LONG, nullptr},
+        {"0", kThrustPounds, IDS_VALUE_BELOW_MINIMUM, nullptr},
         {"85.00", kThrustPercent, 0, " 85.0"},
         {"85", kThrustPercent, 0, " 85.0"},
-        {"600.0", kThrustPercent, 12632, nullptr},
-        {"0.0", kThrustPercent, 12633, nullptr},
+        {"600.0", kThrustPercent, IDS_VALUE_ABOVE_MAXIMUM, nullptr},
+        {"0.0", kThrustPercent, IDS_VALUE_BELOW_MINIMUM, nullptr},
         {"85", kThrustOther, 0, "    85.00"},
         {"1000.5000", kThrustOther, 0, "  1000.50"},
-        {"12a", kThrustOther, 12631, nullptr},
+        {"12a", kThrustOther, IDS_VALUE_BAD_FORMAT, nullptr},
     };
     for (const Case& c : cases) {
         CString text = c.text;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "apx/operations/flight_op_record.h"
+#include "apx/res/ids.h"
 
 namespace {
 
@@ -92,16 +93,16 @@ TEST(FlightOpRow, ValidateChecksTheKeyAndTheCounts) {
     const ValidateCase cases[] = {
         {"departure", 'D', "STANDARD", "27", "1.5", 0, 0},
         {"overflight on the overflight runway", 'V', "STANDARD", "OVF", "1", 0, 0},
-        {"overflight on a real runway", 'V', "STANDARD", "27", "1", 12626, 2},
-        {"departure on the overflight runway", 'D', "STANDARD", "OVF", "1", 12626, 2},
+        {"overflight on a real runway", 'V', "STANDARD", "27", "1", IDS_VALUE_INVALID, 2},
+        {"departure on the overflight runway", 'D', "STANDARD", "OVF", "1", IDS_VALUE_INVALID, 2},
         {"helicopter taxi skips the runway rule", 'X', "STANDARD", "OVF", "1", 0, 0},
-        {"unknown operation", 'Q', "STANDARD", "27", "1", 12628, 2},
+        {"unknown operation", 'Q', "STANDARD", "27", "1", IDS_VALUE_INVALID_TYPE, 2},
         {"short profile padded", 'A', "STD", "27", "1", 0, 0},
-        {"long profile not cut", 'A', "STANDARD9", "27", "1", 12629, 3},
-        {"empty day", 'D', "STANDARD", "27", "", 12627, 7},
-        {"day above the maximum", 'D', "STANDARD", "27", "10000", 12632, 7},
-        {"day below the minimum", 'D', "STANDARD", "27", "-1", 12633, 7},
-        {"day not a number", 'D', "STANDARD", "27", "1x", 12631, 7},
+        {"long profile not cut", 'A', "STANDARD9", "27", "1", IDS_LENGTH_INCORRECT, 3},
+        {"empty day", 'D', "STANDARD", "27", "", IDS_VALUE_REQUIRED, 7},
+        {"day above the maximum", 'D', "STANDARD", "27", "10000", IDS_VALUE_ABOVE_MAXIMUM, 7},
+        {"day below the minimum", 'D', "STANDARD", "27", "-1", IDS_VALUE_BELOW_MINIMUM, 7},
+        {"day not a number", 'D', "STANDARD", "27", "1x", IDS_VALUE_BAD_FORMAT, 7},
     };
     for (const ValidateCase& c : cases) {
         CTFlightOp row = Row("JETSM1", c.code, c.profile, c.runway, "DW", c.day);

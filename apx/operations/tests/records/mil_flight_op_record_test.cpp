@@ -9,6 +9,7 @@
 #include "apx/core/tables/table_byte_stream.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/operations/mil_flight_op_record.h"
+#include "apx/res/ids.h"
 
 namespace {
 
@@ -60,11 +61,11 @@ TEST(MilFlightOpRow, OnlyTheCivilOperationsAreKnown) {
     };
     const Case cases[] = {
         {"departure", Row('D', "27"), 0, 0},
-        {"helicopter taxi", Row('X', "27"), 12628, 2},
-        {"overflight on a runway end", Row('V', "27"), 12626, 2},
-        {"departure on the overflight runway", Row('D', "OVF"), 12626, 2},
+        {"helicopter taxi", Row('X', "27"), IDS_VALUE_INVALID_TYPE, 2},
+        {"overflight on a runway end", Row('V', "27"), IDS_VALUE_INVALID, 2},
+        {"departure on the overflight runway", Row('D', "OVF"), IDS_VALUE_INVALID, 2},
         {"overflight on the overflight runway", Row('V', "OVF"), 0, 0},
-        {"unprintable stage", Row('D', "27", "NOISEMAP", '\x01'), 12626, 4},
+        {"unprintable stage", Row('D', "27", "NOISEMAP", '\x01'), IDS_VALUE_INVALID, 4},
     };
     for (const Case& c : cases) {
         CTMilFlightOp row = c.row;

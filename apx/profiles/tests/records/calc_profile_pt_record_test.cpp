@@ -5,6 +5,7 @@
 
 #include "apx/core/tables/dbf_record.h"
 #include "apx/profiles/calc_profile_pt_record.h"
+#include "apx/res/ids.h"
 
 namespace {
 
@@ -38,15 +39,15 @@ TEST(CalcProfilePtRow, ChecksReportTheFieldTheFileGotWrong) {
     } cases[] = {
         {"sound", [](CTCalcProfilePt&) {}, 0, 0},
         {"helicopter operation", [](CTCalcProfilePt& r) { r.opCode = 'X'; }, 0, 0},
-        {"operation", [](CTCalcProfilePt& r) { r.opCode = 'Q'; }, 12640, 3},
-        {"case length", [](CTCalcProfilePt& r) { r.caseName = "CASE1"; }, 12629, 1},
+        {"operation", [](CTCalcProfilePt& r) { r.opCode = 'Q'; }, IDS_BAD_OPERATION, 3},
+        {"case length", [](CTCalcProfilePt& r) { r.caseName = "CASE1"; }, IDS_LENGTH_INCORRECT, 1},
         // Both wrong: the later check (the airplane) is reported.
-        {"case and airplane", [](CTCalcProfilePt& r) { r.caseName = "C"; r.SetAircraft("J"); }, 12629, 2},
-        {"profile", [](CTCalcProfilePt& r) { r.profileId = "STD"; }, 12629, 5},
-        {"runway", [](CTCalcProfilePt& r) { r.runway = "27"; }, 12629, 4},
-        {"stage", [](CTCalcProfilePt& r) { r.stage = '*'; }, 12626, 6},
+        {"case and airplane", [](CTCalcProfilePt& r) { r.caseName = "C"; r.SetAircraft("J"); }, IDS_LENGTH_INCORRECT, 2},
+        {"profile", [](CTCalcProfilePt& r) { r.profileId = "STD"; }, IDS_LENGTH_INCORRECT, 5},
+        {"runway", [](CTCalcProfilePt& r) { r.runway = "27"; }, IDS_LENGTH_INCORRECT, 4},
+        {"stage", [](CTCalcProfilePt& r) { r.stage = '*'; }, IDS_VALUE_INVALID, 6},
         {"altitude", [](CTCalcProfilePt& r) { r.altitude = "70000.0"; }, -1, 9},
-        {"six-character text", [](CTCalcProfilePt& r) { r.text = "12.5"; }, 12629, 13},
+        {"six-character text", [](CTCalcProfilePt& r) { r.text = "12.5"; }, IDS_LENGTH_INCORRECT, 13},
     };
     for (const Case& c : cases) {
         CTCalcProfilePt row = Row();

@@ -7,6 +7,7 @@
 #include "apx/core/tables/dbf_record.h"
 #include "apx/profiles/helo_proc_step_record.h"
 #include "apx/profiles/helo_profile_record.h"
+#include "apx/res/ids.h"
 
 namespace {
 
@@ -77,13 +78,13 @@ TEST(HeloProfileRecord, ChecksOfARowNameTheFirstBadField) {
     };
     const Case cases[] = {
         {"a good row", true, [](CTHProfile&) {}, 0, 0},
-        {"a civil operation from a file", true, [](CTHProfile& r) { r.opCode = 'T'; }, 12628, 2},
-        {"a short helicopter typed", false, [](CTHProfile& r) { r.SetAircraft("HELO01"); }, 12629, 1},
-        {"a short identifier from a file", true, [](CTHProfile& r) { r.profileId = "USER"; }, 12629, 3},
-        {"a letter for a stage", true, [](CTHProfile& r) { r.stage = 'A'; }, 12626, 4},
+        {"a civil operation from a file", true, [](CTHProfile& r) { r.opCode = 'T'; }, IDS_VALUE_INVALID_TYPE, 2},
+        {"a short helicopter typed", false, [](CTHProfile& r) { r.SetAircraft("HELO01"); }, IDS_LENGTH_INCORRECT, 1},
+        {"a short identifier from a file", true, [](CTHProfile& r) { r.profileId = "USER"; }, IDS_LENGTH_INCORRECT, 3},
+        {"a letter for a stage", true, [](CTHProfile& r) { r.stage = 'A'; }, IDS_VALUE_INVALID, 4},
         {"a weight of letters", true, [](CTHProfile& r) { r.weight = "  heavy"; }, -1, 5},
-        {"a directivity code of X", true, [](CTHProfile& r) { r.useDirectivity = 'X'; }, 12628, 6},
-        {"a track code of 1", true, [](CTHProfile& r) { r.useTrack = '1'; }, 12628, 7},
+        {"a directivity code of X", true, [](CTHProfile& r) { r.useDirectivity = 'X'; }, IDS_VALUE_INVALID_TYPE, 6},
+        {"a track code of 1", true, [](CTHProfile& r) { r.useTrack = '1'; }, IDS_VALUE_INVALID_TYPE, 7},
         {"a takeoff hover heading of 360.1", true, [](CTHProfile& r) { r.headings[1] = " 360.1"; }, -1, 9},
         {"a landing hover heading of -181", true, [](CTHProfile& r) { r.headings[3] = "-181.0"; }, -1, 11},
     };
@@ -170,11 +171,11 @@ TEST(HeloProcStepRecord, ChecksOfARowNameTheFirstBadField) {
     const auto none = [](CTHProcStep&) {};
     const Case cases[] = {
         {"a good row", 'D', 'F', "1", none, 0, 0},
-        {"operation T", 'T', 'F', "1", none, 12640, 2},
-        {"step type Z", 'D', 'Z', "1", none, 12641, 6},
-        {"step type J", 'D', 'J', "1", none, 12641, 6},
-        {"step type W", 'A', 'W', "1", none, 12641, 6},
-        {"a letter for a stage", 'D', 'F', "1", [](CTHProcStep& r) { r.stage = 'B'; }, 12626, 4},
+        {"operation T", 'T', 'F', "1", none, IDS_BAD_OPERATION, 2},
+        {"step type Z", 'D', 'Z', "1", none, IDS_BAD_STEP_TYPE, 6},
+        {"step type J", 'D', 'J', "1", none, IDS_BAD_STEP_TYPE, 6},
+        {"step type W", 'A', 'W', "1", none, IDS_BAD_STEP_TYPE, 6},
+        {"a letter for a stage", 'D', 'F', "1", [](CTHProcStep& r) { r.stage = 'B'; }, IDS_VALUE_INVALID, 4},
         {"step 0", 'D', 'F', "0", none, -1, 5},
         {"a day and more", 'D', 'I', "1", [](CTHProcStep& r) { r.duration = "86400.1"; }, -1, 7},
         {"a distance below 0", 'D', 'L', "1", [](CTHProcStep& r) { r.distance = "-1.0"; }, -1, 8},

@@ -9,6 +9,7 @@
 #include "apx/profiles/proc_step_record.h"
 #include "apx/profiles/proc_step_rules.h"
 #include "apx/profiles/profile_record.h"
+#include "apx/res/ids.h"
 
 namespace {
 
@@ -30,38 +31,38 @@ TEST(StepCaptions, EachCombinationGivesItsCaptionsOrTheMessageOfTheFirstBrokenRu
     } cases[] = {
         // Takeoff: no parameters on DEP, a start speed on TGO, a thrust for UserValue.
         {'D', 'T', 'T', 0, 0, 0},
-        {'D', 'T', 'U', 0, 0, 1583},
-        {'T', 'T', 'T', 0, 1576, 0},
+        {'D', 'T', 'U', 0, 0, IDS_TAKEOFF_THRUST},
+        {'T', 'T', 'T', 0, IDS_START_SPEED_CAS, 0},
         {'F', 'T', 'C', 0, 0, 0},
         // The thrust rule of takeoffs and climbs.
-        {'D', 'T', 'R', 12644, 12644, 12644},
-        {'D', 'T', 'K', 12644, 12644, 12644},
-        {'D', 'T', ' ', 12644, 12644, 12644},
-        {'D', 'T', 'I', 12642, 12642, 12642},
-        {'D', 'C', 'R', 1570, 0, 0},
-        {'D', 'C', 'K', 1570, 0, 1581},
-        {'D', 'C', 'I', 12642, 12642, 12642},
-        {'D', 'C', 'V', 12642, 12642, 12642},
-        {'D', 'C', ' ', 12644, 12644, 12644},
-        {'D', 'A', 'U', 1571, 1577, 1581},
-        {'T', 'P', 'C', 1584, 1577, 0},
+        {'D', 'T', 'R', IDS_THRUST_NOT_FOR_STEP, IDS_THRUST_NOT_FOR_STEP, IDS_THRUST_NOT_FOR_STEP},
+        {'D', 'T', 'K', IDS_THRUST_NOT_FOR_STEP, IDS_THRUST_NOT_FOR_STEP, IDS_THRUST_NOT_FOR_STEP},
+        {'D', 'T', ' ', IDS_THRUST_NOT_FOR_STEP, IDS_THRUST_NOT_FOR_STEP, IDS_THRUST_NOT_FOR_STEP},
+        {'D', 'T', 'I', IDS_BAD_THRUST_SETTING, IDS_BAD_THRUST_SETTING, IDS_BAD_THRUST_SETTING},
+        {'D', 'C', 'R', IDS_FINAL_ALTITUDE_AFE, 0, 0},
+        {'D', 'C', 'K', IDS_FINAL_ALTITUDE_AFE, 0, IDS_USER_THRUST},
+        {'D', 'C', 'I', IDS_BAD_THRUST_SETTING, IDS_BAD_THRUST_SETTING, IDS_BAD_THRUST_SETTING},
+        {'D', 'C', 'V', IDS_BAD_THRUST_SETTING, IDS_BAD_THRUST_SETTING, IDS_BAD_THRUST_SETTING},
+        {'D', 'C', ' ', IDS_THRUST_NOT_FOR_STEP, IDS_THRUST_NOT_FOR_STEP, IDS_THRUST_NOT_FOR_STEP},
+        {'D', 'A', 'U', IDS_CLIMB_RATE, IDS_FINAL_SPEED_CAS, IDS_USER_THRUST},
+        {'T', 'P', 'C', IDS_ACCELERATE_PERCENT, IDS_FINAL_SPEED_CAS, 0},
         // Operations a step type is not flown in.
-        {'V', 'L', ' ', 12643, 12643, 12643},
-        {'D', 'D', ' ', 12643, 12643, 12643},
-        {'A', 'T', 'T', 12643, 12643, 12643},
-        {'D', 'W', ' ', 12640, 12640, 12640},
-        {'T', 'U', ' ', 12640, 12640, 12640},
+        {'V', 'L', ' ', IDS_OP_NOT_FOR_STEP, IDS_OP_NOT_FOR_STEP, IDS_OP_NOT_FOR_STEP},
+        {'D', 'D', ' ', IDS_OP_NOT_FOR_STEP, IDS_OP_NOT_FOR_STEP, IDS_OP_NOT_FOR_STEP},
+        {'A', 'T', 'T', IDS_OP_NOT_FOR_STEP, IDS_OP_NOT_FOR_STEP, IDS_OP_NOT_FOR_STEP},
+        {'D', 'W', ' ', IDS_BAD_OPERATION, IDS_BAD_OPERATION, IDS_BAD_OPERATION},
+        {'T', 'U', ' ', IDS_BAD_OPERATION, IDS_BAD_OPERATION, IDS_BAD_OPERATION},
         // The thrust type does not enter other step types.
-        {'A', 'W', 'I', 1568, 1576, 1574},
-        {'A', 'U', 'Z', 1568, 1576, 1574},
-        {'V', 'V', ' ', 1568, 1575, 1574},
-        {'A', 'B', 'L', 1573, 1576, 1582},
-        {'T', 'E', ' ', 1569, 1576, 1580},
-        {'V', 'F', ' ', 1569, 1576, 1580},
-        {'A', 'L', ' ', 1572, 0, 0},
-        {'F', 'M', ' ', 1570, 1578, 1579},
+        {'A', 'W', 'I', IDS_ALTITUDE_AFE, IDS_START_SPEED_CAS, IDS_TRACK_DISTANCE_1574},
+        {'A', 'U', 'Z', IDS_ALTITUDE_AFE, IDS_START_SPEED_CAS, IDS_TRACK_DISTANCE_1574},
+        {'V', 'V', ' ', IDS_ALTITUDE_AFE, IDS_SPEED_CAS, IDS_TRACK_DISTANCE_1574},
+        {'A', 'B', 'L', IDS_TRACK_DISTANCE, IDS_START_SPEED_CAS, IDS_START_THRUST_STATIC},
+        {'T', 'E', ' ', IDS_START_ALTITUDE_AFE, IDS_START_SPEED_CAS, IDS_DESCENT_ANGLE_DEG},
+        {'V', 'F', ' ', IDS_START_ALTITUDE_AFE, IDS_START_SPEED_CAS, IDS_DESCENT_ANGLE_DEG},
+        {'A', 'L', ' ', IDS_TOUCHDOWN_ROLL, 0, 0},
+        {'F', 'M', ' ', IDS_FINAL_ALTITUDE_AFE, IDS_CLIMB_SPEED_CAS, IDS_CLIMB_ANGLE_DEG},
         {'F', 'S', ' ', 0, 0, 0},
-        {'T', 'S', ' ', 12643, 12643, 12643},
+        {'T', 'S', ' ', IDS_OP_NOT_FOR_STEP, IDS_OP_NOT_FOR_STEP, IDS_OP_NOT_FOR_STEP},
     };
     for (const Case& c : cases) {
         const unsigned want[] = {c.p1, c.p2, c.p3};
@@ -72,13 +73,13 @@ TEST(StepCaptions, EachCombinationGivesItsCaptionsOrTheMessageOfTheFirstBrokenRu
 }
 
 TEST(StepCaptions, BadIndicesAreReportedInTheirOrderAndABadParameterOnlyForAnAllowedStep) {
-    EXPECT_EQ(GetStepParamCaption(1, 14, 9, 99), kMsgBadStepType);
-    EXPECT_EQ(GetStepParamCaption(1, -1, 0, 0), kMsgBadStepType);
-    EXPECT_EQ(GetStepParamCaption(1, Step('V'), 5, 99), kMsgBadOpType);
-    EXPECT_EQ(GetStepParamCaption(1, Step('C'), Op('D'), 18), kMsgBadThrustSetting);
-    EXPECT_EQ(GetStepParamCaption(0, Step('C'), Op('D'), 18), kMsgBadThrustSetting);
-    EXPECT_EQ(GetStepParamCaption(4, Step('C'), Op('D'), Thr('T')), kMsgProgramError);
-    EXPECT_EQ(GetStepParamCaption(0, Step('V'), Op('A'), Thr(' ')), kMsgProgramError);
+    EXPECT_EQ(GetStepParamCaption(1, 14, 9, 99), IDS_BAD_STEP_TYPE);
+    EXPECT_EQ(GetStepParamCaption(1, -1, 0, 0), IDS_BAD_STEP_TYPE);
+    EXPECT_EQ(GetStepParamCaption(1, Step('V'), 5, 99), IDS_BAD_OPERATION);
+    EXPECT_EQ(GetStepParamCaption(1, Step('C'), Op('D'), 18), IDS_BAD_THRUST_SETTING);
+    EXPECT_EQ(GetStepParamCaption(0, Step('C'), Op('D'), 18), IDS_BAD_THRUST_SETTING);
+    EXPECT_EQ(GetStepParamCaption(4, Step('C'), Op('D'), Thr('T')), IDS_UNRECOVERABLE_ERROR);
+    EXPECT_EQ(GetStepParamCaption(0, Step('V'), Op('A'), Thr(' ')), IDS_UNRECOVERABLE_ERROR);
 }
 
 TEST(StepCaptions, FormatsFollowTheCaptionAndThePositionForNone) {
@@ -88,11 +89,11 @@ TEST(StepCaptions, FormatsFollowTheCaptionAndThePositionForNone) {
         double min, max, def;
         bool units;
     } cases[] = {
-        {1569, 1, 7, 1, -9999.0, 60000.0, 0.0, true},   {1571, 1, 6, 1, 0.0, 9000.0, 1000.0, true},
-        {1573, 1, 6, 1, -999.9, 9999.9, 0.0, true},     {1574, 3, 9, 1, 0.0, 9999999.9, 0.0, true},
-        {1578, 2, 5, 1, 0.0, 600.0, 0.0, true},         {1580, 3, 4, 1, 0.0, 90.0, 0.0, false},
-        {1583, 3, 7, 1, 0.0, 99999.9, 0.0, false},      {1584, 1, 5, 1, 0.0, 100.0, 0.0, false},
-        {0, 1, 7, 1, -9999.0, 60000.0, 0.0, true},      {12643, 2, 5, 1, 0.0, 600.0, 0.0, true},
+        {IDS_START_ALTITUDE_AFE, 1, 7, 1, -9999.0, 60000.0, 0.0, true},   {IDS_CLIMB_RATE, 1, 6, 1, 0.0, 9000.0, 1000.0, true},
+        {IDS_TRACK_DISTANCE, 1, 6, 1, -999.9, 9999.9, 0.0, true},     {IDS_TRACK_DISTANCE_1574, 3, 9, 1, 0.0, 9999999.9, 0.0, true},
+        {IDS_CLIMB_SPEED_CAS, 2, 5, 1, 0.0, 600.0, 0.0, true},         {IDS_DESCENT_ANGLE_DEG, 3, 4, 1, 0.0, 90.0, 0.0, false},
+        {IDS_TAKEOFF_THRUST, 3, 7, 1, 0.0, 99999.9, 0.0, false},      {IDS_ACCELERATE_PERCENT, 1, 5, 1, 0.0, 100.0, 0.0, false},
+        {0, 1, 7, 1, -9999.0, 60000.0, 0.0, true},      {IDS_OP_NOT_FOR_STEP, 2, 5, 1, 0.0, 600.0, 0.0, true},
         {0, 3, 9, 1, 0.0, 9999999.9, 0.0, true},
     };
     for (const Case& c : cases) {
@@ -113,9 +114,9 @@ TEST(StepThrustText, TrailingZerosGoDownToTheUnitsDecimalsAndTheUnitsRangeDecide
         int result;
         const char* out;
     } cases[] = {
-        {" 750.0 ", 0, 0, "   750.00"}, {"750.", 0, 0, "   750.00"}, {"0.5", 0, 12633, nullptr},
-        {"1000000", 0, 12632, nullptr},  {"85.000", 1, 0, " 85.0"},   {"600.0", 1, 12632, nullptr},
-        {"0.04", 1, 12633, nullptr},     {"", 1, 12627, nullptr},     {"abc", 2, 12631, nullptr},
+        {" 750.0 ", 0, 0, "   750.00"}, {"750.", 0, 0, "   750.00"}, {"0.5", 0, IDS_VALUE_BELOW_MINIMUM, nullptr},
+        {"1000000", 0, IDS_VALUE_ABOVE_MAXIMUM, nullptr},  {"85.000", 1, 0, " 85.0"},   {"600.0", 1, IDS_VALUE_ABOVE_MAXIMUM, nullptr},
+        {"0.04", 1, IDS_VALUE_BELOW_MINIMUM, nullptr},     {"", 1, IDS_VALUE_REQUIRED, nullptr},     {"abc", 2, IDS_VALUE_BAD_FORMAT, nullptr},
         {"750.00", 2, 0, "    750.0"},   {"12.5", 7, 0, "     12.5"},
     };
     for (const Case& c : cases) {
@@ -169,8 +170,8 @@ TEST(StepRows, ParametersWithoutCaptionTakeTheirPositionsDefaultAndThrustsTheirU
         int result;
         const char* stored;
     } thrusts[] = {{'L', "750", 0, "    750.0"},
-                   {'P', "600.0", 12632, nullptr},
-                   {'L', "0.5", 12633, nullptr},
+                   {'P', "600.0", IDS_VALUE_ABOVE_MAXIMUM, nullptr},
+                   {'L', "0.5", IDS_VALUE_BELOW_MINIMUM, nullptr},
                    {'P', "85", 0, "     85.0"},
                    {'X', "0.5", 0, "      0.5"}};
     for (const Case& c : thrusts) {
@@ -198,9 +199,9 @@ TEST(StepRows, KeyChecksFieldsInOrderAndReservedIdentifiersOfUserRowsAreRenamed)
         const char* number;
         int result, field;
     } cases[] = {
-        {true, 'X', 'C', 'C', "3", 12640, 2},  {true, 'D', 'X', 'C', "3", 12641, 6},
-        {true, 'D', 'C', 'Z', "3", 12642, 8},  {false, 'D', 'C', 'C', "0", 12633, 5},
-        {false, 'D', 'C', 'C', "100", 12630, 5},
+        {true, 'X', 'C', 'C', "3", IDS_BAD_OPERATION, 2},  {true, 'D', 'X', 'C', "3", IDS_BAD_STEP_TYPE, 6},
+        {true, 'D', 'C', 'Z', "3", IDS_BAD_THRUST_SETTING, 8},  {false, 'D', 'C', 'C', "0", IDS_VALUE_BELOW_MINIMUM, 5},
+        {false, 'D', 'C', 'C', "100", IDS_VALUE_TOO_LONG, 5},
     };
     for (const Case& c : cases) {
         CTProcStep row = StepRow(c.op, c.step, c.thrust, "3000.0", "0.0", "0.0");
@@ -211,7 +212,7 @@ TEST(StepRows, KeyChecksFieldsInOrderAndReservedIdentifiersOfUserRowsAreRenamed)
     }
     CTProcStep bad = StepRow('D', 'C', 'C', "99999.0", "0.0", "0.0");
     int field = 0;
-    EXPECT_EQ(bad.Validate(false, &field), 12632);
+    EXPECT_EQ(bad.Validate(false, &field), IDS_VALUE_ABOVE_MAXIMUM);
     EXPECT_EQ(field, 9);
 
     CTProcStep reserved = StepRow('D', 'C', 'C', "3000.0", "0.0", "0.0");

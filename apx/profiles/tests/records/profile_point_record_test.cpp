@@ -6,6 +6,7 @@
 #include "apx/core/tables/dbf_record.h"
 #include "apx/profiles/profile_point_record.h"
 #include "apx/profiles/profile_record.h"
+#include "apx/res/ids.h"
 
 namespace {
 
@@ -68,23 +69,23 @@ TEST(ProfilePointRecord, ChecksRunInOrderAndNameTheirField) {
     };
     const Case cases[] = {
         // The distance of the first approach point must be negative; later points may be 0.
-        {{.number = "1", .distance = "0"}, false, 12636, 6},
+        {{.number = "1", .distance = "0"}, false, IDS_FIRST_APPROACH_POINT, 6},
         {{.number = "2", .distance = "0"}, false, 0, 0},
         {{.op = 'T', .number = "1", .distance = "-100.0"}, false, 0, 0},
-        {{.op = 'D', .distance = "-0.1", .mode = 'D'}, false, 12637, 6},
+        {{.op = 'D', .distance = "-0.1", .mode = 'D'}, false, IDS_NEGATIVE_DEPARTURE, 6},
         {{.op = 'V', .distance = "0.0", .mode = 'D'}, false, 0, 0},
-        {{.op = 'F', .distance = "-1", .mode = 'D'}, true, 12637, 6},
+        {{.op = 'F', .distance = "-1", .mode = 'D'}, true, IDS_NEGATIVE_DEPARTURE, 6},
         // The length check comes before the range check.
-        {{.number = "1000"}, false, 12630, 5},
-        {{.number = "1 2"}, false, 12631, 5},
-        {{.number = "0"}, false, 12633, 5},
-        {{.altitude = "60001.0"}, false, 12632, 7},
-        {{.speed = "600.1"}, false, 12632, 8},
-        {{.speed = ""}, false, 12627, 8},
+        {{.number = "1000"}, false, IDS_VALUE_TOO_LONG, 5},
+        {{.number = "1 2"}, false, IDS_VALUE_BAD_FORMAT, 5},
+        {{.number = "0"}, false, IDS_VALUE_BELOW_MINIMUM, 5},
+        {{.altitude = "60001.0"}, false, IDS_VALUE_ABOVE_MAXIMUM, 7},
+        {{.speed = "600.1"}, false, IDS_VALUE_ABOVE_MAXIMUM, 8},
+        {{.speed = ""}, false, IDS_VALUE_REQUIRED, 8},
         // A bad operation from a table is refused before any other check; the form does
         // not look at it there.
-        {{.op = 'X', .number = "1000"}, true, 12640, 2},
-        {{.mode = 'Q'}, true, 12628, 10},
+        {{.op = 'X', .number = "1000"}, true, IDS_BAD_OPERATION, 2},
+        {{.mode = 'Q'}, true, IDS_VALUE_INVALID_TYPE, 10},
     };
     for (const Case& c : cases) {
         CTProfilePt point = Point(c.spec);
@@ -106,13 +107,13 @@ TEST(ProfilePointRecord, ThrustIsCheckedInTheAirplanesUnitFromTheFormOnly) {
         const char* stored;
     };
     const Case cases[] = {
-        {"0.05", 'P', false, 12633, nullptr},  // below 0.1 percent
+        {"0.05", 'P', false, IDS_VALUE_BELOW_MINIMUM, nullptr},  // below 0.1 percent
         {"0.05", 'P', true, 0, "     0.05"},   // the "other" format takes it
         {"85.0", 'P', false, 0, "    85.00"},
-        {"0.5", 'L', false, 12633, nullptr},  // pounds start at 1
+        {"0.5", 'L', false, IDS_VALUE_BELOW_MINIMUM, nullptr},  // pounds start at 1
         {"5000.50", 'L', false, 0, "  5000.50"},
-        {"1000000", 'X', false, 12632, nullptr},
-        {"", 'X', true, 12627, nullptr},
+        {"1000000", 'X', false, IDS_VALUE_ABOVE_MAXIMUM, nullptr},
+        {"", 'X', true, IDS_VALUE_REQUIRED, nullptr},
     };
     for (const Case& c : cases) {
         CTProfilePt point = Point({.number = "2", .thrust = c.thrust, .thrustType = c.type});

@@ -4,6 +4,7 @@
 
 #include "apx/core/tables/dbf_record.h"
 #include "apx/profiles/profile_record.h"
+#include "apx/res/ids.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST(ProfileRecord, AUserOrNewRowGivenAReservedIdentifierIsRenamedAndPasses) {
         int field = 0;
         const int id = row.Validate(false, &field);
         if (CString(c.typed).GetLength() > 8) {
-            EXPECT_EQ(id, 12629) << c.typed;  // too long
+            EXPECT_EQ(id, IDS_LENGTH_INCORRECT) << c.typed;  // too long
             continue;
         }
         EXPECT_EQ(id, 0) << c.typed;
@@ -98,7 +99,7 @@ TEST(ProfileRecord, AStandardPairIsRefusedOnlyForUserRowsAndOnlyForThatAircraft)
         [](const CString& acft, const CString& id) { return acft == "JETSM1" && id == "POINTS"; });
     int field = 0;
     CTProfile user = Row("JETSM1", 'A', "POINTS", '1', "66000");
-    EXPECT_EQ(user.Validate(false, &field), 12638);
+    EXPECT_EQ(user.Validate(false, &field), IDS_STANDARD_PROFILE_ID);
     EXPECT_EQ(field, 3);
     CTProfile other = Row("PISTN1", 'A', "POINTS", '1', "2600");
     EXPECT_EQ(other.Validate(false, &field), 0);
@@ -118,13 +119,13 @@ TEST(ProfileRecord, ChecksRunInOrderAndNameTheirField) {
         int message, field;
     };
     const Case cases[] = {
-        {"PISTN1", 'X', "USER", '1', "2600", true, 12628, 2},
+        {"PISTN1", 'X', "USER", '1', "2600", true, IDS_VALUE_INVALID_TYPE, 2},
         {"PISTN1", 'X', "USER", '1', "2600", false, 0, 0},  // the form does not check the code here
-        {"PISTN1", 'A', "USER", '-', "2600", false, 12626, 4},
-        {"PISTN1", 'A', "USER", '1', "", false, 12627, 5},
-        {"PISTN1", 'A', "USER", '1', "26OO", false, 12631, 5},
-        {"PISTN1", 'A', "USER", '1', "12345678", true, 12630, 5},
-        {"PISTN1", 'A', "USER", '1', "-1", false, 12633, 5},
+        {"PISTN1", 'A', "USER", '-', "2600", false, IDS_VALUE_INVALID, 4},
+        {"PISTN1", 'A', "USER", '1', "", false, IDS_VALUE_REQUIRED, 5},
+        {"PISTN1", 'A', "USER", '1', "26OO", false, IDS_VALUE_BAD_FORMAT, 5},
+        {"PISTN1", 'A', "USER", '1', "12345678", true, IDS_VALUE_TOO_LONG, 5},
+        {"PISTN1", 'A', "USER", '1', "-1", false, IDS_VALUE_BELOW_MINIMUM, 5},
     };
     for (const Case& c : cases) {
         CTProfile row = Row(c.acft, c.op, c.id, c.stage, c.weight);
