@@ -13,7 +13,7 @@
 
 #include "platform/qt/fontconv.h"
 
-COLORREF GetSysAfxColor(int index) {
+COLORREF GetSysColor(int index) {
     const QPalette palette = QApplication::palette();
     QColor c;
     switch (index) {
