@@ -1,8 +1,13 @@
 #include "platform/qt/combobox.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
+#include <QStylePainter>
 #include <QValidator>
 
 #include "platform/qt/listtext.h"
@@ -18,11 +23,107 @@ void notify(const QWidget* w, int code) {
 
 }  // namespace
 
+// The dropped list of an owner-drawn box: each row measured and drawn by the box's object.
+class OwnerDrawItemDelegate : public QStyledItemDelegate {
+public:
+    OwnerDrawItemDelegate(CComboBox* box, QObject* parent) : QStyledItemDelegate(parent), m_box(box) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return {option.rect.width(), m_box->ItemHeight()};
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        UINT state = 0;
+        if (option.state & QStyle::State_Selected) state |= ODS_SELECTED;
+        if (option.state & QStyle::State_HasFocus) state |= ODS_FOCUS;
+        if (!(option.state & QStyle::State_Enabled)) state |= ODS_DISABLED;
+        const QRect r = option.rect;
+        AfxDrawOwnerItem(*painter, CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), state, ODT_COMBOBOX,
+                         m_box->GetDlgCtrlID(), m_box->GetSafeHwnd(), index.row(), m_box->GetItemData(index.row()),
+                         [this](LPDRAWITEMSTRUCT dis) { AfxDispatch([&] { m_box->DrawItem(dis); }); });
+    }
+
+private:
+    CComboBox* m_box;
+};
+
+// The closed box of an owner-drawn combo: the frame and arrow as the style draws them, the
+// selection field drawn by the box's object.
+class OwnerDrawComboWidget : public QComboBox {
+public:
+    OwnerDrawComboWidget(CComboBox* box, QWidget* parent) : QComboBox(parent), m_box(box) {
+        setItemDelegate(new OwnerDrawItemDelegate(box, this));
+    }
+    QSize sizeHint() const override {
+        QSize size = QComboBox::sizeHint();
+        if (m_box->m_fieldHeight > 0) size.setHeight(m_box->m_fieldHeight + 6);
+        return size;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentText.clear();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        const int row = currentIndex();
+        UINT state = ODS_COMBOBOXEDIT;
+        if (hasFocus()) state |= ODS_SELECTED | ODS_FOCUS;
+        if (!isEnabled()) state |= ODS_DISABLED;
+        painter.setClipRect(field);
+        AfxDrawOwnerItem(painter, CRect(field.left(), field.top(), field.right() + 1, field.bottom() + 1), state,
+                         ODT_COMBOBOX, m_box->GetDlgCtrlID(), m_box->GetSafeHwnd(), static_cast<UINT>(row),
+                         row >= 0 ? m_box->GetItemData(row) : 0,
+                         [this](LPDRAWITEMSTRUCT dis) { AfxDispatch([&] { m_box->DrawItem(dis); }); });
+    }
+
+private:
+    CComboBox* m_box;
+};
+
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
+
+void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT mis) {
+    if (CWnd* parent = GetParent()) parent->SendMessage(WM_MEASUREITEM, GetDlgCtrlID(), reinterpret_cast<LPARAM>(mis));
+}
+
+void CComboBox::DrawItem(LPDRAWITEMSTRUCT dis) {
+    if (CWnd* parent = GetParent()) parent->SendMessage(WM_DRAWITEM, GetDlgCtrlID(), reinterpret_cast<LPARAM>(dis));
+}
+
+int CComboBox::ItemHeight() {
+    if (m_itemHeight < 0) {
+        MEASUREITEMSTRUCT mis;
+        mis.CtlType = ODT_COMBOBOX;
+        mis.CtlID = static_cast<UINT>(GetDlgCtrlID());
+        mis.itemHeight = combo() != nullptr ? static_cast<UINT>(combo()->fontMetrics().height()) : 16;
+        AfxDispatch([&] { MeasureItem(&mis); });
+        m_itemHeight = static_cast<int>(mis.itemHeight);
+    }
+    return m_itemHeight;
+}
+
+int CComboBox::SetItemHeight(int index, UINT height) {
+    if (height == 0 || height > 255) return CB_ERR;
+    if (index < 0) {
+        m_fieldHeight = static_cast<int>(height);
+        if (combo()) combo()->setFixedHeight(combo()->sizeHint().height());
+    } else {
+        m_itemHeight = static_cast<int>(height);
+    }
+    return 0;
+}
+
+int CComboBox::GetItemHeight(int index) const {
+    if (index < 0) return m_fieldHeight > 0 ? m_fieldHeight : (combo() ? combo()->height() : CB_ERR);
+    return m_itemHeight > 0 ? m_itemHeight : (combo() ? combo()->fontMetrics().height() : CB_ERR);
+}
 
 void CComboBox::CreateFromTemplate(const DlgItemTemplate& item, CWnd* parent, const QRect& rect,
                                    bool owned) {
-    auto* w = new QComboBox(parent != nullptr ? parent->GetClientWidget() : nullptr);
+    QWidget* pw = parent != nullptr ? parent->GetClientWidget() : nullptr;
+    m_ownerDraw = item.Has(TPL_OWNERDRAWFIXED) && item.Has(TPL_DROPDOWNLIST);
+    QComboBox* w = m_ownerDraw ? new OwnerDrawComboWidget(this, pw) : new QComboBox(pw);
     m_sorted = item.Has(TPL_SORT);
     m_editable = !item.Has(TPL_DROPDOWNLIST);
     if (m_editable) {

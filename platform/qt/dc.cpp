@@ -406,6 +406,20 @@ BOOL CDC::Arc(int left, int top, int right, int bottom, int xStart, int yStart, 
     return TRUE;
 }
 
+void CDC::DrawFocusRect(const CRect& rect) {
+    if (m_painter == nullptr || !m_painter->isActive() || rect.IsRectEmpty()) return;
+    const CPen pen = m_pen;
+    const CBrush brush = m_brush;
+    const int rop = m_rop2;
+    m_pen.CreatePen(PS_DOT, 1, RGB(255, 255, 255));
+    m_brush.m_null = true;
+    m_rop2 = R2_XORPEN;
+    Rectangle(rect.left, rect.top, rect.right, rect.bottom);
+    m_pen = pen;
+    m_brush = brush;
+    m_rop2 = rop;
+}
+
 COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
     if (m_painter == nullptr || !m_painter->isActive()) return CLR_INVALID;
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -134,6 +134,8 @@ public:
     BOOL Polygon(const CPoint* points, int count);
     // Every point's pixel but the last's.
     BOOL Polyline(const CPoint* points, int count);
+    // A dotted frame inside `rect`, drawn by XOR so that drawing it again removes it.
+    void DrawFocusRect(const CRect& rect);
     COLORREF SetPixel(int x, int y, COLORREF color);
     COLORREF GetPixel(int x, int y) const;
     BOOL FillRgn(const CRgn* region, const CBrush* brush);
