@@ -20,7 +20,7 @@ using namespace apx::app;
 
 namespace {
 
-std::string readAll(const fs::path& p) {
+std::string readArchived(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -172,7 +172,7 @@ TEST_F(ArchiveTest, VersionsMustAgree) {
 TEST_F(ArchiveTest, ExtractsIntoTheDataFolderOnly) {
     write(complete());
     EXPECT_EQ(archive_.ExtractSystemFile(10012, nullptr, nullptr), 0);
-    EXPECT_EQ(readAll(extracted("aircraft.dbf")), "table aircraft.dbf");
+    EXPECT_EQ(readArchived(extracted("aircraft.dbf")), "table aircraft.dbf");
     EXPECT_FALSE(fs::exists(prog_ / "sys_data" / "aircraft.dbf"));
 
     // Another case of the name finds the entry; a new extension renames the copy.
@@ -184,7 +184,7 @@ TEST_F(ArchiveTest, ExtractsIntoTheDataFolderOnly) {
     std::ofstream(extracted("flaps.dbf")) << "stale";
     fs::permissions(extracted("flaps.dbf"), fs::perms::owner_read);
     EXPECT_EQ(archive_.ExtractSystemFile(10014, nullptr, nullptr), 0);
-    EXPECT_EQ(readAll(extracted("flaps.dbf")), "table flaps.dbf");
+    EXPECT_EQ(readArchived(extracted("flaps.dbf")), "table flaps.dbf");
 }
 
 TEST_F(ArchiveTest, ExtractionErrors) {
@@ -210,7 +210,7 @@ TEST_F(ArchiveTest, DearchiveExtractsEveryEntryButNeverOutsideTheTarget) {
     fs::create_directories(target);
     std::ostringstream log;
     EXPECT_TRUE(archive_.DearchiveSystemFiles(log, &target)) << log.str();
-    EXPECT_EQ(readAll(fs::path(target) / "aircraft.dbf"), "table aircraft.dbf");
+    EXPECT_EQ(readArchived(fs::path(target) / "aircraft.dbf"), "table aircraft.dbf");
     EXPECT_FALSE(fs::exists(home_.root / "escaped.dbf"));
     EXPECT_NE(log.str().find("55 files extracted."), std::string::npos) << log.str();
 
