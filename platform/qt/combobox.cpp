@@ -26,40 +26,46 @@ void notify(const QWidget* w, int code) {
 // The dropped list of an owner-drawn box: each row measured and drawn by the box's object.
 class OwnerDrawItemDelegate : public QStyledItemDelegate {
 public:
-    OwnerDrawItemDelegate(CComboBox* box, QObject* parent) : QStyledItemDelegate(parent), m_box(box) {}
+    explicit OwnerDrawItemDelegate(QComboBox* combo) : QStyledItemDelegate(combo), m_combo(combo) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return {option.rect.width(), m_box->ItemHeight()};
+        CComboBox* box = Box();
+        return {option.rect.width(), box != nullptr ? box->ItemHeight() : option.fontMetrics.height()};
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        CComboBox* box = Box();
+        if (box == nullptr) return;
         UINT state = 0;
         if (option.state & QStyle::State_Selected) state |= ODS_SELECTED;
         if (option.state & QStyle::State_HasFocus) state |= ODS_FOCUS;
         if (!(option.state & QStyle::State_Enabled)) state |= ODS_DISABLED;
         const QRect r = option.rect;
         AfxDrawOwnerItem(*painter, CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), state, ODT_COMBOBOX,
-                         m_box->GetDlgCtrlID(), m_box->GetSafeHwnd(), index.row(), m_box->GetItemData(index.row()),
-                         [this](LPDRAWITEMSTRUCT dis) { AfxDispatch([&] { m_box->DrawItem(dis); }); });
+                         box->GetDlgCtrlID(), box->GetSafeHwnd(), index.row(), box->GetItemData(index.row()),
+                         [box](LPDRAWITEMSTRUCT dis) { AfxDispatch([&] { box->DrawItem(dis); }); });
     }
 
 private:
-    CComboBox* m_box;
+    // The box's object now (a program's class may have taken the control over).
+    CComboBox* Box() const { return dynamic_cast<CComboBox*>(CWnd::FromWidget(m_combo)); }
+    QComboBox* m_combo;
 };
 
 // The closed box of an owner-drawn combo: the frame and arrow as the style draws them, the
 // selection field drawn by the box's object.
 class OwnerDrawComboWidget : public QComboBox {
 public:
-    OwnerDrawComboWidget(CComboBox* box, QWidget* parent) : QComboBox(parent), m_box(box) {
-        setItemDelegate(new OwnerDrawItemDelegate(box, this));
-    }
+    explicit OwnerDrawComboWidget(QWidget* parent) : QComboBox(parent) { setItemDelegate(new OwnerDrawItemDelegate(this)); }
     QSize sizeHint() const override {
         QSize size = QComboBox::sizeHint();
-        if (m_box->m_fieldHeight > 0) size.setHeight(m_box->m_fieldHeight + 6);
+        if (const CComboBox* box = Box(); box != nullptr && box->m_fieldHeight > 0)
+            size.setHeight(box->m_fieldHeight + 6);
         return size;
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        CComboBox* box = Box();
+        if (box == nullptr) return;
         QStylePainter painter(this);
         QStyleOptionComboBox option;
         initStyleOption(&option);
@@ -72,16 +78,25 @@ protected:
         if (!isEnabled()) state |= ODS_DISABLED;
         painter.setClipRect(field);
         AfxDrawOwnerItem(painter, CRect(field.left(), field.top(), field.right() + 1, field.bottom() + 1), state,
-                         ODT_COMBOBOX, m_box->GetDlgCtrlID(), m_box->GetSafeHwnd(), static_cast<UINT>(row),
-                         row >= 0 ? m_box->GetItemData(row) : 0,
-                         [this](LPDRAWITEMSTRUCT dis) { AfxDispatch([&] { m_box->DrawItem(dis); }); });
+                         ODT_COMBOBOX, box->GetDlgCtrlID(), box->GetSafeHwnd(), static_cast<UINT>(row),
+                         row >= 0 ? box->GetItemData(row) : 0,
+                         [box](LPDRAWITEMSTRUCT dis) { AfxDispatch([&] { box->DrawItem(dis); }); });
     }
 
 private:
-    CComboBox* m_box;
+    CComboBox* Box() const { return dynamic_cast<CComboBox*>(CWnd::FromWidget(this)); }
 };
 
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
+
+void CComboBox::TakeControlState(CWnd& from) {
+    const auto& box = static_cast<const CComboBox&>(from);
+    m_sorted = box.m_sorted;
+    m_editable = box.m_editable;
+    m_ownerDraw = box.m_ownerDraw;
+    m_itemHeight = box.m_itemHeight;
+    m_fieldHeight = box.m_fieldHeight;
+}
 
 void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT mis) {
     if (CWnd* parent = GetParent()) parent->SendMessage(WM_MEASUREITEM, GetDlgCtrlID(), reinterpret_cast<LPARAM>(mis));
@@ -123,7 +138,7 @@ void CComboBox::CreateFromTemplate(const DlgItemTemplate& item, CWnd* parent, co
                                    bool owned) {
     QWidget* pw = parent != nullptr ? parent->GetClientWidget() : nullptr;
     m_ownerDraw = item.Has(TPL_OWNERDRAWFIXED) && item.Has(TPL_DROPDOWNLIST);
-    QComboBox* w = m_ownerDraw ? new OwnerDrawComboWidget(this, pw) : new QComboBox(pw);
+    QComboBox* w = m_ownerDraw ? new OwnerDrawComboWidget(pw) : new QComboBox(pw);
     m_sorted = item.Has(TPL_SORT);
     m_editable = !item.Has(TPL_DROPDOWNLIST);
     if (m_editable) {

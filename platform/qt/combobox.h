@@ -54,6 +54,9 @@ public:
     int SetItemHeight(int index, UINT height);
     int GetItemHeight(int index) const;
 
+protected:
+    void TakeControlState(CWnd& from) override;
+
 private:
     friend class OwnerDrawComboWidget;
     friend class OwnerDrawItemDelegate;

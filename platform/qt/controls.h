@@ -49,6 +49,9 @@ public:
     BOOL IsOwnerDrawn() const { return m_ownerDraw; }
     virtual void DrawItem(LPDRAWITEMSTRUCT dis);
 
+protected:
+    void TakeControlState(CWnd& from) override;
+
 private:
     bool m_ownerDraw = false;
     CString m_text;

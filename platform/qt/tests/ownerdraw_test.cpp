@@ -149,4 +149,41 @@ TEST_F(OwnerDraw, TheButtonIsDrawnSelectedWhilePressedWithTheFocusAndDisabled) {
     fwtest::SavePng(dlg, "owner_drawn_controls");
 }
 
+// A box class of a program's own that draws its items itself.
+class CSwatchCombo : public CComboBox {
+public:
+    void MeasureItem(LPMEASUREITEMSTRUCT mis) override { mis->itemHeight = 24; }
+    void DrawItem(LPDRAWITEMSTRUCT dis) override {
+        ++drawn;
+        dis->pDC->FillSolidRect(dis->rcItem, RGB(0, 200, 200));
+    }
+    int drawn = 0;
+};
+
+TEST_F(OwnerDraw, AProgramsClassTakesTheTemplatesControlOver) {
+    CSwatchCombo own;
+    ASSERT_TRUE(own.SubclassDlgItem(501, &dlg));
+    combo = nullptr;  // the template's object is gone
+    EXPECT_EQ(dlg.GetDlgItem(501), &own);
+    EXPECT_EQ(CWnd::FromHandle(own.GetSafeHwnd()), &own);
+    EXPECT_EQ(own.GetCount(), 3) << "the same control, its items kept";
+    EXPECT_TRUE(own.IsOwnerDrawn());
+    dlg.draws.clear();
+    const QImage field = Paint(own);
+    EXPECT_GT(own.drawn, 0);
+    EXPECT_EQ(dlg.Last(501), nullptr) << "the parent is no longer asked";
+    EXPECT_EQ(field.pixel(field.width() / 3, field.height() / 2), qRgb(0, 200, 200));
+    auto* box = static_cast<QComboBox*>(own.GetWidget());
+    box->showPopup();
+    EXPECT_EQ(box->view()->visualRect(box->view()->model()->index(0, 0)).height(), 24);
+    box->hidePopup();
+    EXPECT_EQ(dlg.measured, 0);
+    EXPECT_FALSE(own.SubclassDlgItem(501, &dlg)) << "it has its window already";
+    CSwatchCombo none;
+    EXPECT_FALSE(none.SubclassDlgItem(999, &dlg));
+    CSwatchCombo wrongKind;
+    EXPECT_FALSE(wrongKind.SubclassDlgItem(502, &dlg)) << "a button is no combo box";
+    dlg.DestroyWindow();
+}
+
 }  // namespace
