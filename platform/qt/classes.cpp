@@ -1,3 +1,4 @@
+#include "platform/qt/colordlg.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/dialog.h"
@@ -9,6 +10,7 @@
 #include "platform/qt/listctrl.h"
 #include "platform/qt/printdlg.h"
 #include "platform/qt/propsheet.h"
+#include "platform/qt/scrollview.h"
 #include "platform/qt/spin.h"
 #include "platform/qt/winapp.h"
 
@@ -24,6 +26,6 @@ void AfxRegisterFrameworkClasses() {
         RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CFolderDialog),     RUNTIME_CLASS(CFontDialog),
         RUNTIME_CLASS(CPrintDialog), RUNTIME_CLASS(CPrinterChoiceDlg),
         RUNTIME_CLASS(CDrawnView),   RUNTIME_CLASS(CSpinButtonCtrl),   RUNTIME_CLASS(CPropertyPage),
-        RUNTIME_CLASS(CPropertySheet),
+        RUNTIME_CLASS(CPropertySheet), RUNTIME_CLASS(CScrollView),     RUNTIME_CLASS(CColorDialog),
     });
 }

@@ -1,8 +1,13 @@
 #include "platform/qt/combobox.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
+#include <QStylePainter>
 #include <QValidator>
 
 #include "platform/qt/listtext.h"
@@ -18,11 +23,122 @@ void notify(const QWidget* w, int code) {
 
 }  // namespace
 
+// The dropped list of an owner-drawn box: each row measured and drawn by the box's object.
+class OwnerDrawItemDelegate : public QStyledItemDelegate {
+public:
+    explicit OwnerDrawItemDelegate(QComboBox* combo) : QStyledItemDelegate(combo), m_combo(combo) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        CComboBox* box = Box();
+        return {option.rect.width(), box != nullptr ? box->ItemHeight() : option.fontMetrics.height()};
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        CComboBox* box = Box();
+        if (box == nullptr) return;
+        UINT state = 0;
+        if (option.state & QStyle::State_Selected) state |= ODS_SELECTED;
+        if (option.state & QStyle::State_HasFocus) state |= ODS_FOCUS;
+        if (!(option.state & QStyle::State_Enabled)) state |= ODS_DISABLED;
+        const QRect r = option.rect;
+        AfxDrawOwnerItem(*painter, CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), state, ODT_COMBOBOX,
+                         box->GetDlgCtrlID(), box->GetSafeHwnd(), index.row(), box->GetItemData(index.row()),
+                         [box](LPDRAWITEMSTRUCT dis) { AfxDispatch([&] { box->DrawItem(dis); }); });
+    }
+
+private:
+    // The box's object now (a program's class may have taken the control over).
+    CComboBox* Box() const { return dynamic_cast<CComboBox*>(CWnd::FromWidget(m_combo)); }
+    QComboBox* m_combo;
+};
+
+// The closed box of an owner-drawn combo: the frame and arrow as the style draws them, the
+// selection field drawn by the box's object.
+class OwnerDrawComboWidget : public QComboBox {
+public:
+    explicit OwnerDrawComboWidget(QWidget* parent) : QComboBox(parent) { setItemDelegate(new OwnerDrawItemDelegate(this)); }
+    QSize sizeHint() const override {
+        QSize size = QComboBox::sizeHint();
+        if (const CComboBox* box = Box(); box != nullptr && box->m_fieldHeight > 0)
+            size.setHeight(box->m_fieldHeight + 6);
+        return size;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        CComboBox* box = Box();
+        if (box == nullptr) return;
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentText.clear();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        const int row = currentIndex();
+        UINT state = ODS_COMBOBOXEDIT;
+        if (hasFocus()) state |= ODS_SELECTED | ODS_FOCUS;
+        if (!isEnabled()) state |= ODS_DISABLED;
+        painter.setClipRect(field);
+        AfxDrawOwnerItem(painter, CRect(field.left(), field.top(), field.right() + 1, field.bottom() + 1), state,
+                         ODT_COMBOBOX, box->GetDlgCtrlID(), box->GetSafeHwnd(), static_cast<UINT>(row),
+                         row >= 0 ? box->GetItemData(row) : 0,
+                         [box](LPDRAWITEMSTRUCT dis) { AfxDispatch([&] { box->DrawItem(dis); }); });
+    }
+
+private:
+    CComboBox* Box() const { return dynamic_cast<CComboBox*>(CWnd::FromWidget(this)); }
+};
+
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
+
+void CComboBox::TakeControlState(CWnd& from) {
+    const auto& box = static_cast<const CComboBox&>(from);
+    m_sorted = box.m_sorted;
+    m_editable = box.m_editable;
+    m_ownerDraw = box.m_ownerDraw;
+    m_itemHeight = box.m_itemHeight;
+    m_fieldHeight = box.m_fieldHeight;
+}
+
+void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT mis) {
+    if (CWnd* parent = GetParent()) parent->SendMessage(WM_MEASUREITEM, GetDlgCtrlID(), reinterpret_cast<LPARAM>(mis));
+}
+
+void CComboBox::DrawItem(LPDRAWITEMSTRUCT dis) {
+    if (CWnd* parent = GetParent()) parent->SendMessage(WM_DRAWITEM, GetDlgCtrlID(), reinterpret_cast<LPARAM>(dis));
+}
+
+int CComboBox::ItemHeight() {
+    if (m_itemHeight < 0) {
+        MEASUREITEMSTRUCT mis;
+        mis.CtlType = ODT_COMBOBOX;
+        mis.CtlID = static_cast<UINT>(GetDlgCtrlID());
+        mis.itemHeight = combo() != nullptr ? static_cast<UINT>(combo()->fontMetrics().height()) : 16;
+        AfxDispatch([&] { MeasureItem(&mis); });
+        m_itemHeight = static_cast<int>(mis.itemHeight);
+    }
+    return m_itemHeight;
+}
+
+int CComboBox::SetItemHeight(int index, UINT height) {
+    if (height == 0 || height > 255) return CB_ERR;
+    if (index < 0) {
+        m_fieldHeight = static_cast<int>(height);
+        if (combo()) combo()->setFixedHeight(combo()->sizeHint().height());
+    } else {
+        m_itemHeight = static_cast<int>(height);
+    }
+    return 0;
+}
+
+int CComboBox::GetItemHeight(int index) const {
+    if (index < 0) return m_fieldHeight > 0 ? m_fieldHeight : (combo() ? combo()->height() : CB_ERR);
+    return m_itemHeight > 0 ? m_itemHeight : (combo() ? combo()->fontMetrics().height() : CB_ERR);
+}
 
 void CComboBox::CreateFromTemplate(const DlgItemTemplate& item, CWnd* parent, const QRect& rect,
                                    bool owned) {
-    auto* w = new QComboBox(parent != nullptr ? parent->GetClientWidget() : nullptr);
+    QWidget* pw = parent != nullptr ? parent->GetClientWidget() : nullptr;
+    m_ownerDraw = item.Has(TPL_OWNERDRAWFIXED) && item.Has(TPL_DROPDOWNLIST);
+    QComboBox* w = m_ownerDraw ? new OwnerDrawComboWidget(pw) : new QComboBox(pw);
     m_sorted = item.Has(TPL_SORT);
     m_editable = !item.Has(TPL_DROPDOWNLIST);
     if (m_editable) {

@@ -7,6 +7,7 @@
 // The core's code lists fill it through their combo interface.
 #include "platform/base/combo_filler.h"
 #include "platform/qt/dlgtemplate.h"
+#include "platform/qt/ownerdraw.h"
 #include "platform/qt/wnd.h"
 
 class QComboBox;
@@ -44,7 +45,25 @@ public:
     BOOL LimitText(int maxChars);
     BOOL IsEditable() const { return m_editable; }
 
+    // Owner-drawn boxes (template style OWNERDRAWFIXED): every item has the height measured
+    // once (or set), and DrawItem draws the items and the selection field.
+    BOOL IsOwnerDrawn() const { return m_ownerDraw; }
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT mis);
+    virtual void DrawItem(LPDRAWITEMSTRUCT dis);
+    // Index -1: the selection field.
+    int SetItemHeight(int index, UINT height);
+    int GetItemHeight(int index) const;
+
+protected:
+    void TakeControlState(CWnd& from) override;
+
 private:
+    friend class OwnerDrawComboWidget;
+    friend class OwnerDrawItemDelegate;
+    int ItemHeight();
+    bool m_ownerDraw = false;
+    int m_itemHeight = -1;   // not measured yet
+    int m_fieldHeight = -1;  // the closed box's own
     QComboBox* combo() const;
     bool valid(int index) const { return index >= 0 && index < GetCount(); }
     CString rowText(int row) const;

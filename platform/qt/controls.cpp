@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -41,6 +42,27 @@ protected:
 
 private:
     bool automatic_;
+};
+
+// A push button the program draws.
+class OwnerDrawButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        // The button's object now (a program's class may have taken the control over).
+        auto* button = dynamic_cast<CButton*>(CWnd::FromWidget(this));
+        if (button == nullptr) return;
+        QPainter painter(this);
+        UINT state = 0;
+        if (isDown()) state |= ODS_SELECTED;
+        if (hasFocus()) state |= ODS_FOCUS;
+        if (!isEnabled()) state |= ODS_DISABLED;
+        AfxDrawOwnerItem(painter, CRect(0, 0, width(), height()), state, ODT_BUTTON, button->GetDlgCtrlID(),
+                         button->GetSafeHwnd(), 0, 0,
+                         [button](LPDRAWITEMSTRUCT dis) { AfxDispatch([&] { button->DrawItem(dis); }); });
+    }
 };
 
 class FwLineEdit : public QLineEdit {
@@ -173,7 +195,8 @@ void CButton::CreateFromTemplate(const DlgItemTemplate& item, CWnd* parent, cons
     case DlgItemKind::RadioButton: b = new FwButton<QRadioButton>(pw, false); break;
     case DlgItemKind::AutoRadioButton: b = new FwButton<QRadioButton>(pw, true); break;
     default: {
-        auto* push = new QPushButton(pw);
+        m_ownerDraw = item.Has(TPL_OWNERDRAW);
+        auto* push = m_ownerDraw ? new OwnerDrawButton(pw) : new QPushButton(pw);
         push->setAutoDefault(true);
         push->setDefault(item.kind == DlgItemKind::DefPushButton);
         b = push;
@@ -218,6 +241,18 @@ void CButton::SetCheck(int check) {
     if (exclusive) m_group->setExclusive(false);
     b->setChecked(check == BST_CHECKED);
     if (exclusive) m_group->setExclusive(true);
+}
+
+void CButton::TakeControlState(CWnd& from) {
+    const auto& button = static_cast<const CButton&>(from);
+    m_ownerDraw = button.m_ownerDraw;
+    m_text = button.m_text;
+    m_kind = button.m_kind;
+    m_group = button.m_group;
+}
+
+void CButton::DrawItem(LPDRAWITEMSTRUCT dis) {
+    if (CWnd* parent = GetParent()) parent->SendMessage(WM_DRAWITEM, GetDlgCtrlID(), reinterpret_cast<LPARAM>(dis));
 }
 
 LRESULT CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/qt/dlgtemplate.h"
+#include "platform/qt/ownerdraw.h"
 #include "platform/qt/wnd.h"
 
 class QButtonGroup;
@@ -43,8 +44,16 @@ public:
     QButtonGroup* GetRadioGroup() const { return m_group; }
     bool IsRadio() const;
     bool IsDefault() const;
+    // A push button of template style OWNERDRAW is drawn whole by DrawItem: selected while
+    // pressed, with the focus, or disabled.
+    BOOL IsOwnerDrawn() const { return m_ownerDraw; }
+    virtual void DrawItem(LPDRAWITEMSTRUCT dis);
+
+protected:
+    void TakeControlState(CWnd& from) override;
 
 private:
+    bool m_ownerDraw = false;
     CString m_text;
     DlgItemKind m_kind = DlgItemKind::PushButton;
     QButtonGroup* m_group = nullptr;

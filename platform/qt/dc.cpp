@@ -1,10 +1,15 @@
 #include "platform/qt/dc.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPalette>
+#include <cmath>
+#include <numbers>
 
 #include "platform/qt/fontconv.h"
 
@@ -20,8 +25,154 @@ COLORREF GetSysColor(int index) {
     return RGB(c.red(), c.green(), c.blue());
 }
 
-CDC::CDC(QPainter* painter) : m_painter(painter) {
+namespace {
+
+CPen& StockPen(int index) {
+    static CPen black(PS_SOLID, 1, RGB(0, 0, 0));
+    static CPen white(PS_SOLID, 1, RGB(255, 255, 255));
+    static CPen none(PS_NULL, 1, RGB(0, 0, 0));
+    return index == WHITE_PEN ? white : (index == NULL_PEN ? none : black);
+}
+
+CBrush& StockBrush(int index) {
+    static CBrush brushes[5] = {CBrush(RGB(255, 255, 255)), CBrush(RGB(192, 192, 192)), CBrush(RGB(128, 128, 128)),
+                                CBrush(RGB(64, 64, 64)), CBrush(RGB(0, 0, 0))};
+    static CBrush none = [] {
+        CBrush b;
+        b.m_null = true;
+        return b;
+    }();
+    return index >= WHITE_BRUSH && index <= BLACK_BRUSH ? brushes[index] : none;
+}
+
+Qt::PenStyle QtPenStyle(int style) {
+    switch (style) {
+    case PS_DASH: return Qt::DashLine;
+    case PS_DOT: return Qt::DotLine;
+    case PS_DASHDOT: return Qt::DashDotLine;
+    case PS_DASHDOTDOT: return Qt::DashDotDotLine;
+    case PS_NULL: return Qt::NoPen;
+    default: return Qt::SolidLine;
+    }
+}
+
+QPainter::CompositionMode Composition(int rop2) {
+    switch (rop2) {
+    case R2_NOT: return QPainter::RasterOp_NotDestination;
+    case R2_XORPEN: return QPainter::RasterOp_SourceXorDestination;
+    case R2_MASKPEN: return QPainter::RasterOp_SourceAndDestination;
+    case R2_MERGEPENNOT: return QPainter::RasterOp_SourceOrNotDestination;
+    case R2_MERGEPEN: return QPainter::RasterOp_SourceOrDestination;
+    default: return QPainter::CompositionMode_SourceOver;
+    }
+}
+
+QPainter::CompositionMode BlitComposition(DWORD rop) {
+    switch (rop) {
+    case SRCPAINT: return QPainter::RasterOp_SourceOrDestination;
+    case SRCAND: return QPainter::RasterOp_SourceAndDestination;
+    case SRCINVERT: return QPainter::RasterOp_SourceXorDestination;
+    default: return QPainter::CompositionMode_SourceOver;
+    }
+}
+
+// The last pixel a line from `from` to `to` draws: one step short of `to` along the major axis.
+QPoint LastPixel(QPoint from, QPoint to) {
+    const int dx = to.x() - from.x();
+    const int dy = to.y() - from.y();
+    if (dx == 0 && dy == 0) return to;
+    if (std::abs(dx) >= std::abs(dy)) {
+        const int x = to.x() - (dx > 0 ? 1 : -1);
+        return {x, from.y() + static_cast<int>(std::lround(static_cast<double>(x - from.x()) * dy / dx))};
+    }
+    const int y = to.y() - (dy > 0 ? 1 : -1);
+    return {from.x() + static_cast<int>(std::lround(static_cast<double>(y - from.y()) * dx / dy)), y};
+}
+
+// The angle in degrees (counter-clockwise, y up) at which the radial through `p` meets the
+// ellipse of `box`, in the ellipse's own parameter as Qt measures arcs.
+double ArcAngle(const QRectF& box, QPoint p) {
+    const QPointF c = box.center();
+    const double a = std::atan2(-(p.y() - c.y()) / (box.height() / 2), (p.x() - c.x()) / (box.width() / 2));
+    return a * 180.0 / std::numbers::pi;
+}
+
+}  // namespace
+
+CDC::CDC(QPainter* painter)
+    : m_painter(painter), m_pen(StockPen(BLACK_PEN)), m_penObject(&StockPen(BLACK_PEN)),
+      m_brush(StockBrush(WHITE_BRUSH)), m_brushObject(&StockBrush(WHITE_BRUSH)) {
     if (m_painter != nullptr && m_painter->isActive()) m_font = m_painter->font();
+}
+
+CDC::CDC() : CDC(nullptr) {}
+
+CDC::~CDC() { EndMemoryPainter(); }
+
+BOOL CDC::CreateCompatibleDC(CDC*) {
+    if (m_painter != nullptr) return FALSE;
+    m_memory = true;
+    return TRUE;
+}
+
+void CDC::EndMemoryPainter() {
+    if (m_ownPainter) m_ownPainter->end();
+    m_ownPainter.reset();
+    if (m_memory) m_painter = nullptr;
+}
+
+CBitmap* CDC::SelectObject(CBitmap* bitmap) {
+    if (!m_memory) return nullptr;
+    CBitmap* old = m_bitmap;
+    EndMemoryPainter();
+    m_bitmap = bitmap;
+    m_hasClip = false;
+    if (bitmap != nullptr && !bitmap->Image().isNull()) {
+        m_ownPainter = std::make_unique<QPainter>(&bitmap->Image());
+        m_painter = m_ownPainter.get();
+        m_painter->setFont(DeviceFont());
+    }
+    return old;
+}
+
+CPen* CDC::SelectObject(CPen* pen) {
+    CPen* old = m_penObject;
+    if (pen == nullptr) return old;
+    m_penObject = pen;
+    m_pen = *pen;
+    return old;
+}
+
+CBrush* CDC::SelectObject(CBrush* brush) {
+    CBrush* old = m_brushObject;
+    if (brush == nullptr) return old;
+    m_brushObject = brush;
+    m_brush = *brush;
+    return old;
+}
+
+CGdiObject* CDC::SelectStockObject(int index) {
+    switch (index) {
+    case WHITE_PEN:
+    case BLACK_PEN:
+    case NULL_PEN: return SelectObject(&StockPen(index));
+    case ANSI_FIXED_FONT: SelectFont(QFontDatabase::systemFont(QFontDatabase::FixedFont)); return nullptr;
+    case SYSTEM_FONT:
+    case DEFAULT_GUI_FONT: SelectFont(QApplication::font()); return nullptr;
+    default: return index >= WHITE_BRUSH && index <= NULL_BRUSH ? SelectObject(&StockBrush(index)) : nullptr;
+    }
+}
+
+int CDC::SetROP2(int mode) {
+    const int old = m_rop2;
+    m_rop2 = mode;
+    return old;
+}
+
+int CDC::SetPolyFillMode(int mode) {
+    const int old = m_polyFillMode;
+    m_polyFillMode = mode == WINDING ? WINDING : ALTERNATE;
+    return old;
 }
 
 void CDC::SetPrinting(const CPrinterCaps& caps, BOOL preview) {
@@ -38,10 +189,12 @@ int CDC::GetDeviceCaps(int index) const {
         case LOGPIXELSY: return device != nullptr ? device->logicalDpiY() : 96;
         case HORZRES: return device != nullptr ? device->width() : 0;
         case VERTRES: return device != nullptr ? device->height() : 0;
+        case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT;
         default: return 0;
         }
     }
     switch (index) {
+    case RASTERCAPS: return m_caps.rasterCaps;
     case LOGPIXELSX: return m_caps.dpiX;
     case LOGPIXELSY: return m_caps.dpiY;
     case HORZRES: return m_caps.printableWidth;
@@ -113,21 +266,20 @@ COLORREF CDC::SetBkColor(COLORREF color) {
     return old;
 }
 
-QColor CDC::Color(COLORREF c) const {
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
-}
+QPoint CDC::Device(int x, int y) const { return {x - m_origin.x + m_viewport.x, y - m_origin.y + m_viewport.y}; }
 
 BOOL CDC::TextOut(int x, int y, const CString& text) {
     if (m_painter == nullptr) return FALSE;
     const CSize size = GetTextExtent(text);
-    int left = x - m_origin.x;
+    int left = Device(x, y).x();
     if ((m_textAlign & TA_CENTER) == TA_CENTER)
         left -= size.cx / 2;
     else if ((m_textAlign & TA_RIGHT) == TA_RIGHT)
         left -= size.cx;
-    const int top = y - m_origin.y;
-    if (m_bkMode == OPAQUE) m_painter->fillRect(left, top, size.cx, size.cy, Color(m_bkColor));
-    m_painter->setPen(Color(m_textColor));
+    const int top = Device(x, y).y();
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (m_bkMode == OPAQUE) m_painter->fillRect(left, top, size.cx, size.cy, AfxColor(m_bkColor));
+    m_painter->setPen(AfxColor(m_textColor));
     const QFontMetrics fm(m_painter->font(), m_painter->device());
     m_painter->drawText(left, top + fm.ascent(), QString::fromLatin1(text.GetString(), text.GetLength()));
     return TRUE;
@@ -135,15 +287,48 @@ BOOL CDC::TextOut(int x, int y, const CString& text) {
 
 void CDC::FillSolidRect(const CRect& rect, COLORREF color) {
     if (m_painter == nullptr) return;
-    m_painter->fillRect(rect.left - m_origin.x, rect.top - m_origin.y, rect.Width(), rect.Height(), Color(color));
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter->fillRect(QRect(Device(rect.left, rect.top), QSize(rect.Width(), rect.Height())), AfxColor(color));
 }
 
 void CDC::SelectPen(int style, COLORREF color) {
-    if (m_painter == nullptr) return;
-    QPen pen(Color(color));
-    pen.setCosmetic(true);
-    pen.setStyle(style == PS_DOT ? Qt::DotLine : Qt::SolidLine);
-    m_painter->setPen(pen);
+    m_pen.CreatePen(style, 1, color);
+    m_penObject = &m_pen;
+}
+
+QPen CDC::FigurePen() const {
+    const bool xorOnWindow = m_onWindow && m_rop2 == R2_XORPEN;
+    QPen pen(xorOnWindow ? QColor(Qt::white) : AfxColor(m_pen.m_color));
+    pen.setStyle(QtPenStyle(m_pen.m_style));
+    pen.setWidth(m_pen.m_width);
+    pen.setCosmetic(m_pen.m_width <= 1);
+    if (m_pen.m_width > 1) {
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    }
+    return pen;
+}
+
+QBrush CDC::FigureBrush() const {
+    if (m_brush.m_null) return Qt::NoBrush;
+    if (m_onWindow && m_rop2 == R2_XORPEN) return QBrush(Qt::white);
+    if (!m_brush.m_pattern.isNull()) return QBrush(m_brush.m_pattern);
+    return QBrush(AfxColor(m_brush.m_color));
+}
+
+bool CDC::PrepareFigure(bool withBrush) {
+    if (m_painter == nullptr || !m_painter->isActive() || m_rop2 == R2_NOP) return false;
+    m_painter->setRenderHint(QPainter::Antialiasing, false);
+    QPainter::CompositionMode mode = Composition(m_rop2);
+    if (m_onWindow && m_rop2 == R2_XORPEN) mode = QPainter::CompositionMode_Difference;
+    const bool rasterOps = m_painter->paintEngine() != nullptr &&
+                           m_painter->paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
+    if (mode >= QPainter::RasterOp_SourceOrDestination && !rasterOps) mode = QPainter::CompositionMode_SourceOver;
+    m_painter->setCompositionMode(mode);
+    m_painter->setPen(FigurePen());
+    m_painter->setBrush(withBrush ? FigureBrush() : QBrush(Qt::NoBrush));
+    m_painter->setBrushOrigin(0, 0);
+    return true;
 }
 
 CPoint CDC::MoveTo(int x, int y) {
@@ -153,12 +338,129 @@ CPoint CDC::MoveTo(int x, int y) {
 }
 
 BOOL CDC::LineTo(int x, int y) {
-    if (m_painter == nullptr) return FALSE;
-    // The end point is not drawn, as the pen moves up to it.
-    const int dx = x > m_pos.x ? -1 : (x < m_pos.x ? 1 : 0);
-    const int dy = y > m_pos.y ? -1 : (y < m_pos.y ? 1 : 0);
-    m_painter->drawLine(m_pos.x - m_origin.x, m_pos.y - m_origin.y, x + dx - m_origin.x, y + dy - m_origin.y);
+    const CPoint from = m_pos;
     m_pos = {x, y};
+    if (!PrepareFigure(false)) return m_painter != nullptr;
+    if (from == m_pos) return TRUE;
+    // The end point is not drawn, as the pen moves up to it.
+    const QPoint start = Device(from);
+    m_painter->drawLine(start, LastPixel(start, Device(x, y)));
+    return TRUE;
+}
+
+BOOL CDC::Polyline(const CPoint* points, int count) {
+    if (points == nullptr || count < 2) return FALSE;
+    if (!PrepareFigure(false)) return m_painter != nullptr;
+    QPolygon line;
+    for (int i = 0; i < count; ++i) line << Device(points[i]);
+    if (line.last() != line.first()) line.last() = LastPixel(line[count - 2], line.last());
+    m_painter->drawPolyline(line);
+    return TRUE;
+}
+
+BOOL CDC::Polygon(const CPoint* points, int count) {
+    if (points == nullptr || count < 2) return FALSE;
+    if (!PrepareFigure(true)) return m_painter != nullptr;
+    QPolygon shape;
+    for (int i = 0; i < count; ++i) shape << Device(points[i]);
+    m_painter->drawPolygon(shape, m_polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    return TRUE;
+}
+
+BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
+    if (right <= left || bottom <= top) return FALSE;
+    if (!PrepareFigure(true)) return m_painter != nullptr;
+    const QRect box(Device(left, top), QSize(right - left, bottom - top));
+    const QBrush brush = m_painter->brush();
+    const bool outlined = m_pen.m_style != PS_NULL;
+    // The fill stays inside the outline so that an XOR rectangle changes each pixel once.
+    if (brush.style() != Qt::NoBrush) {
+        m_painter->setPen(Qt::NoPen);
+        m_painter->drawRect(outlined ? box.adjusted(1, 1, -1, -1) : box);
+    }
+    if (outlined) {
+        m_painter->setPen(FigurePen());
+        m_painter->setBrush(Qt::NoBrush);
+        m_painter->drawRect(box.adjusted(0, 0, -1, -1));
+    }
+    return TRUE;
+}
+
+BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
+    if (right <= left || bottom <= top) return FALSE;
+    if (!PrepareFigure(true)) return m_painter != nullptr;
+    m_painter->drawEllipse(QRect(Device(left, top), QSize(right - left - 1, bottom - top - 1)));
+    return TRUE;
+}
+
+BOOL CDC::Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) {
+    if (right - left < 2 || bottom - top < 2) return FALSE;
+    if (!PrepareFigure(false)) return m_painter != nullptr;
+    const QRect box(Device(left, top), QSize(right - left - 1, bottom - top - 1));
+    const QRectF shape(box);
+    const double start = ArcAngle(shape, Device(xStart, yStart));
+    double span = ArcAngle(shape, Device(xEnd, yEnd)) - start;
+    while (span <= 0) span += 360;
+    if (xStart == xEnd && yStart == yEnd) span = 360;
+    m_painter->drawArc(box, static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(span * 16)));
+    return TRUE;
+}
+
+void CDC::DrawFocusRect(const CRect& rect) {
+    if (m_painter == nullptr || !m_painter->isActive() || rect.IsRectEmpty()) return;
+    const CPen pen = m_pen;
+    const CBrush brush = m_brush;
+    const int rop = m_rop2;
+    m_pen.CreatePen(PS_DOT, 1, RGB(255, 255, 255));
+    m_brush.m_null = true;
+    m_rop2 = R2_XORPEN;
+    Rectangle(rect.left, rect.top, rect.right, rect.bottom);
+    m_pen = pen;
+    m_brush = brush;
+    m_rop2 = rop;
+}
+
+COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
+    if (m_painter == nullptr || !m_painter->isActive()) return CLR_INVALID;
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter->fillRect(QRect(Device(x, y), QSize(1, 1)), AfxColor(color));
+    return color;
+}
+
+COLORREF CDC::GetPixel(int x, int y) const {
+    const QImage* image = m_bitmap != nullptr ? &m_bitmap->Image() : nullptr;
+    if (image == nullptr && m_painter != nullptr && m_painter->device() != nullptr &&
+        m_painter->device()->devType() == QInternal::Image)
+        image = static_cast<const QImage*>(m_painter->device());
+    const QPoint p = Device(x, y);
+    if (image == nullptr || !image->valid(p)) return CLR_INVALID;
+    return AfxColorRef(QColor(image->pixel(p)));
+}
+
+BOOL CDC::FillRgn(const CRgn* region, const CBrush* brush) {
+    if (region == nullptr || brush == nullptr || region->Path().isEmpty()) return FALSE;
+    if (m_painter == nullptr || !m_painter->isActive()) return FALSE;
+    m_painter->setRenderHint(QPainter::Antialiasing, false);
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter->setBrushOrigin(0, 0);
+    const QPoint shift = Device(0, 0);
+    const QBrush fill = brush->m_null ? QBrush(Qt::NoBrush)
+                        : brush->m_pattern.isNull() ? QBrush(AfxColor(brush->m_color))
+                                                    : QBrush(brush->m_pattern);
+    m_painter->fillPath(region->Path().translated(shift), fill);
+    return TRUE;
+}
+
+BOOL CDC::BitBlt(int x, int y, int width, int height, const CDC* source, int xSource, int ySource, DWORD rop) {
+    if (source == nullptr || source->m_bitmap == nullptr || source->m_bitmap->Image().isNull()) return FALSE;
+    if (m_painter == nullptr || !m_painter->isActive() || width <= 0 || height <= 0) return FALSE;
+    const QImage part = source->m_bitmap->Image().copy(QRect(source->Device(xSource, ySource), QSize(width, height)));
+    QPainter::CompositionMode mode = BlitComposition(rop);
+    if (m_painter->paintEngine() == nullptr || !m_painter->paintEngine()->hasFeature(QPaintEngine::RasterOpModes))
+        mode = QPainter::CompositionMode_SourceOver;
+    m_painter->setCompositionMode(mode);
+    m_painter->drawImage(Device(x, y), part);
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     return TRUE;
 }
 
@@ -168,7 +470,7 @@ int CDC::GetClipBox(CRect* rect) const {
         const QPaintDevice* device = m_painter != nullptr ? m_painter->device() : nullptr;
         box = device != nullptr ? CRect(0, 0, device->width(), device->height()) : CRect();
     }
-    box.OffsetRect(m_origin.x, m_origin.y);
+    box.OffsetRect(m_origin.x - m_viewport.x, m_origin.y - m_viewport.y);
     *rect = box;
     return box.IsRectEmpty() ? 1 : 2;
 }
@@ -177,6 +479,26 @@ void CDC::SetClipRect(const CRect& rect) {
     m_clip = rect;
     m_hasClip = true;
     if (m_painter != nullptr) m_painter->setClipRect(rect.left, rect.top, rect.Width(), rect.Height());
+}
+
+int CDC::IntersectClipRect(int left, int top, int right, int bottom) {
+    const QPoint corner = Device(left, top);
+    CRect rect(corner.x(), corner.y(), corner.x() + right - left, corner.y() + bottom - top);
+    if (!m_hasClip) {
+        const QPaintDevice* device = m_painter != nullptr ? m_painter->device() : nullptr;
+        m_clip = device != nullptr ? CRect(0, 0, device->width(), device->height()) : rect;
+    }
+    rect = CRect(std::max(rect.left, m_clip.left), std::max(rect.top, m_clip.top), std::min(rect.right, m_clip.right),
+                 std::min(rect.bottom, m_clip.bottom));
+    if (rect.IsRectEmpty()) rect = CRect();
+    SetClipRect(rect);
+    return rect.IsRectEmpty() ? NULLREGION : SIMPLEREGION;
+}
+
+CPoint CDC::SetViewportOrg(int x, int y) {
+    const CPoint old = m_viewport;
+    m_viewport = {x, y};
+    return old;
 }
 
 CPoint CDC::SetWindowOrg(int x, int y) {

@@ -13,14 +13,11 @@ IMPLEMENT_DYNAMIC(CDrawnView, CView)
 
 namespace {
 
-UINT KeyFlags(Qt::KeyboardModifiers mods) {
-    UINT flags = 0;
-    if (mods & Qt::ShiftModifier) flags |= MK_SHIFT;
-    if (mods & Qt::ControlModifier) flags |= MK_CONTROL;
-    return flags;
-}
+UINT KeyFlags(Qt::KeyboardModifiers mods) { return AfxMouseKeyFlags(Qt::NoButton, mods); }
 
-UINT VirtualKey(int key) {
+}  // namespace
+
+UINT AfxVirtualKey(int key) {
     switch (key) {
     case Qt::Key_PageUp: return VK_PRIOR;
     case Qt::Key_PageDown: return VK_NEXT;
@@ -33,6 +30,8 @@ UINT VirtualKey(int key) {
     default: return 0;
     }
 }
+
+namespace {
 
 UINT ScrollCode(int action) {
     switch (action) {
@@ -67,7 +66,7 @@ protected:
         m_view->PaintArea(painter, CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));
     }
     void keyPressEvent(QKeyEvent* event) override {
-        const UINT key = VirtualKey(event->key());
+        const UINT key = AfxVirtualKey(event->key());
         if (key == 0) {
             QAbstractScrollArea::keyPressEvent(event);
             return;

@@ -4,6 +4,7 @@
 // clicks, scroll-bar actions and size changes, as a window procedure would be.
 #include "platform/qt/dc.h"
 #include "platform/qt/docview.h"
+#include "platform/qt/mouse.h"
 
 class QAbstractScrollArea;
 
@@ -31,8 +32,8 @@ enum : UINT {
     VK_RIGHT = 0x27,
     VK_DOWN = 0x28,
 };
-// Keys held with a key or a click.
-enum : UINT { MK_LBUTTON = 0x1, MK_SHIFT = 0x4, MK_CONTROL = 0x8 };
+// The virtual key of a Qt key, 0 for keys the views do not handle themselves.
+UINT AfxVirtualKey(int qtKey);
 
 class CDrawnView : public CView {
     DECLARE_DYNAMIC(CDrawnView)

@@ -1,5 +1,7 @@
 #include "platform/qt/wnd.h"
 
+#include <algorithm>
+
 #include <atomic>
 
 #include <QApplication>
@@ -110,6 +112,24 @@ void CWnd::AttachWidget(QWidget* widget, CWnd* parent, int id, bool ownedByParen
         parent->m_children.push_back(this);
         if (ownedByParent) parent->m_ownedChildren.emplace_back(this);
     }
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
+    CWnd* old = parent != nullptr ? parent->GetDlgItem(static_cast<int>(id)) : nullptr;
+    if (old == nullptr || old == this || m_widget || !old->m_widget || !IsKindOf(old->GetRuntimeClass())) return FALSE;
+    TakeControlState(*old);
+    m_widget = old->m_widget;
+    old->m_widget = nullptr;
+    m_widget->setProperty(kWndProperty, QVariant::fromValue<void*>(this));
+    m_hWnd = old->m_hWnd;
+    old->m_hWnd = 0;
+    handles()[m_hWnd] = this;
+    m_nID = old->m_nID;
+    m_pParent = parent;
+    old->m_pParent = nullptr;
+    std::replace(parent->m_children.begin(), parent->m_children.end(), old, this);
+    std::erase_if(parent->m_ownedChildren, [old](const std::unique_ptr<CWnd>& c) { return c.get() == old; });
+    return TRUE;
 }
 
 void CWnd::ReleaseHandle() {

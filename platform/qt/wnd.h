@@ -32,6 +32,12 @@ public:
     static CWnd* FromHandle(HWND hWnd);
     static CWnd* FromWidget(const QWidget* widget);
 
+    // Takes over control `id` of `parent`, made from its template, as this object, which is
+    // of the control's class or derived from it: the control's messages and owner-draw
+    // requests reach this object from then on, and the template's object goes. FALSE when
+    // there is no such control or this object already has a window.
+    BOOL SubclassDlgItem(UINT id, CWnd* parent);
+
     // Framework use: binds a widget to this object and gives it a handle. The parent
     // lists the child in z-order; `owned` makes the parent delete the child object.
     void AttachWidget(QWidget* widget, CWnd* parent, int id, bool ownedByParent);
@@ -114,6 +120,8 @@ public:
 
 protected:
     virtual void PostNcDestroy() {}
+    // What a control class keeps beside its widget, taken from the object it replaces.
+    virtual void TakeControlState(CWnd& /*from*/) {}
     void OnClose();
     void OnDestroy() {}
     LRESULT Default();

@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QToolTip>
@@ -22,6 +23,7 @@
 #include "platform/qt/dialog.h"
 #include "platform/qt/filedlg.h"
 #include "platform/qt/frame.h"
+#include "platform/qt/mouse.h"
 #include "platform/qt/qtutil.h"
 #include "platform/qt/winapp.h"
 
@@ -276,6 +278,73 @@ void RestMouse(QWidget* widget, const QPoint& pos) {
 }
 
 QString ToolTipText() { return shownToolTip() != nullptr ? QToolTip::text() : QString(); }
+
+namespace {
+
+Qt::MouseButtons g_held;
+
+QWidget* clientOf(CWnd& view) {
+    QWidget* client = view.GetClientWidget();
+    if (client == nullptr) ADD_FAILURE() << "the view has no window";
+    return client;
+}
+
+// Delivers a mouse event at a client point of `view`: to the window with the capture if
+// there is one, else to the view when the point lies inside it.
+void sendMouse(CWnd& view, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+    QWidget* client = clientOf(view);
+    if (client == nullptr) return;
+    const QPoint global = client->mapToGlobal(at);
+    QWidget* target = client;
+    if (CWnd* captured = AfxGetCapture(); captured != nullptr && captured->GetClientWidget() != nullptr)
+        target = captured->GetClientWidget();
+    else if (!client->rect().contains(at))
+        return;
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) g_held |= button;
+    if (type == QEvent::MouseButtonRelease) g_held &= ~Qt::MouseButtons(button);
+    QMouseEvent event(type, QPointF(target->mapFromGlobal(global)), QPointF(global), button, g_held, mods);
+    QApplication::sendEvent(target, &event);
+}
+
+}  // namespace
+
+void MousePress(CWnd& view, const QPoint& at, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+    if (QWidget* client = clientOf(view)) activate(client);
+    sendMouse(view, QEvent::MouseButtonPress, at, button, mods);
+}
+
+void MouseRelease(CWnd& view, const QPoint& at, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+    sendMouse(view, QEvent::MouseButtonRelease, at, button, mods);
+}
+
+void MouseDoubleClick(CWnd& view, const QPoint& at, Qt::KeyboardModifiers mods) {
+    MousePress(view, at, Qt::LeftButton, mods);
+    MouseRelease(view, at, Qt::LeftButton, mods);
+    sendMouse(view, QEvent::MouseButtonDblClick, at, Qt::LeftButton, mods);
+    MouseRelease(view, at, Qt::LeftButton, mods);
+}
+
+void MouseMove(CWnd& view, const QPoint& at, Qt::KeyboardModifiers mods) {
+    sendMouse(view, QEvent::MouseMove, at, Qt::NoButton, mods);
+}
+
+void TypeChars(CWnd& view, const char* text) {
+    QWidget* w = view.GetWidget();
+    if (w == nullptr) return ADD_FAILURE() << "the view has no window";
+    w->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(w, toQ(text));
+}
+
+QCursor CursorOf(CWnd& view) {
+    QWidget* client = clientOf(view);
+    return client != nullptr ? client->cursor() : QCursor();
+}
+
+CPoint PointerPos() {
+    CPoint p;
+    GetCursorPos(&p);
+    return p;
+}
 
 Script::Script() : m_previous(&apx::platform::messageSink()) {
     apx::platform::setMessageSink(&m_sink);

@@ -13,6 +13,9 @@
 //   EXPECT_EQ(fwtest::PaneText(ID_RECORD_STATE), "Modified");
 //   EXPECT_EQ(fwtest::MenuItems("&File")[0], "&New Study...\tCtrl+N");
 //   fwtest::SavePng(*frame, "my_form");          // build/testtmp/my_form.png
+//   fwtest::MousePress(*view, {10, 10});         // a view's client point
+//   fwtest::MouseMove(*view, {-5, 10});          // beyond the client area: only a captured view
+#include <QCursor>
 #include <QRect>
 #include <QString>
 #include <QTest>
@@ -81,6 +84,24 @@ QString SavePngWithToolTip(CWnd& window, const std::string& name);
 void RestMouse(QWidget* widget, const QPoint& pos);
 // The tool tip shown now; empty when none is.
 QString ToolTipText();
+
+// A view's client area (the window it draws in, GetClientWidget), at client points. A point
+// beyond the area reaches the view only while it has the capture, as for a user; the
+// window with the capture gets every message. Buttons pressed stay held for the moves that
+// follow until released.
+void MousePress(CWnd& view, const QPoint& at, Qt::MouseButton button = Qt::LeftButton,
+                Qt::KeyboardModifiers mods = Qt::NoModifier);
+void MouseRelease(CWnd& view, const QPoint& at, Qt::MouseButton button = Qt::LeftButton,
+                  Qt::KeyboardModifiers mods = Qt::NoModifier);
+// Press, release, double click, release, as the platform reports a double click.
+void MouseDoubleClick(CWnd& view, const QPoint& at, Qt::KeyboardModifiers mods = Qt::NoModifier);
+void MouseMove(CWnd& view, const QPoint& at, Qt::KeyboardModifiers mods = Qt::NoModifier);
+// Character keys typed into the view.
+void TypeChars(CWnd& view, const char* text);
+// The cursor shown over the view's client area.
+QCursor CursorOf(CWnd& view);
+// Where the program last put or saw the pointer (screen coordinates).
+CPoint PointerPos();
 
 // ---- Modal dialogs and message boxes.
 
