@@ -80,7 +80,7 @@ TEST_F(ArchiveTest, CompleteArchiveVerifies) {
     write(complete());
     std::ostringstream log;
     EXPECT_TRUE(archive_.VerifySystemArchive(&log));
-    EXPECT_NE(log.str().find("Checking aircraft.dbf -OK  [" + std::to_string(GetExpectedFileCode(10012)) + "]"),
+    EXPECT_NE(log.str().find("Checking aircraft.dbf -OK  [" + std::to_string(GetExpectedFileCode(IDR_AIRPLANE_TEMPLATE)) + "]"),
               std::string::npos)
         << log.str();
     EXPECT_NE(log.str().find("All files are verified."), std::string::npos);
@@ -100,7 +100,7 @@ TEST_F(ArchiveTest, DamagedArchivesFailVerification) {
     const fs::path file = prog_ / "sys_data" / "acdb70.bin";
     fs::resize_file(file, fs::file_size(file) / 2);
     EXPECT_FALSE(archive_.VerifySystemArchive(nullptr));
-    EXPECT_EQ(archive_.ExtractSystemFile(10244, nullptr, nullptr), IDS_ARCHIVE_MISSING);
+    EXPECT_EQ(archive_.ExtractSystemFile(IDR_DELETED_DIRECTIVITY, nullptr, nullptr), IDS_ARCHIVE_MISSING);
 
     // A wrong code is reported with both numbers.
     auto sources = complete();
@@ -109,7 +109,7 @@ TEST_F(ArchiveTest, DamagedArchivesFailVerification) {
     std::ostringstream log;
     archive_.VerifySystemArchive(&log);
     EXPECT_NE(log.str().find("Checking aircraft.dbf -Unequal\n   EXPECTED: " +
-                             std::to_string(GetExpectedFileCode(10012)) + "\n   FILE: 42\n"),
+                             std::to_string(GetExpectedFileCode(IDR_AIRPLANE_TEMPLATE)) + "\n   FILE: 42\n"),
               std::string::npos)
         << log.str();
 }
@@ -171,7 +171,7 @@ TEST_F(ArchiveTest, VersionsMustAgree) {
 
 TEST_F(ArchiveTest, ExtractsIntoTheDataFolderOnly) {
     write(complete());
-    EXPECT_EQ(archive_.ExtractSystemFile(10012, nullptr, nullptr), 0);
+    EXPECT_EQ(archive_.ExtractSystemFile(IDR_AIRPLANE_TEMPLATE, nullptr, nullptr), 0);
     EXPECT_EQ(readArchived(extracted("aircraft.dbf")), "table aircraft.dbf");
     EXPECT_FALSE(fs::exists(prog_ / "sys_data" / "aircraft.dbf"));
 
@@ -183,7 +183,7 @@ TEST_F(ArchiveTest, ExtractsIntoTheDataFolderOnly) {
     // A read-only loose copy is overwritten.
     std::ofstream(extracted("flaps.dbf")) << "stale";
     fs::permissions(extracted("flaps.dbf"), fs::perms::owner_read);
-    EXPECT_EQ(archive_.ExtractSystemFile(10014, nullptr, nullptr), 0);
+    EXPECT_EQ(archive_.ExtractSystemFile(IDR_FLAP_COEFFICIENTS, nullptr, nullptr), 0);
     EXPECT_EQ(readArchived(extracted("flaps.dbf")), "table flaps.dbf");
 }
 
@@ -192,13 +192,13 @@ TEST_F(ArchiveTest, ExtractionErrors) {
     sources[1].code += 1;                 // aircraft.dbf
     sources.erase(sources.begin() + 2);   // acft_sub.dbf
     write(sources);
-    EXPECT_EQ(archive_.ExtractSystemFile(10012, nullptr, nullptr), IDS_ARCHIVE_CORRUPT);
+    EXPECT_EQ(archive_.ExtractSystemFile(IDR_AIRPLANE_TEMPLATE, nullptr, nullptr), IDS_ARCHIVE_CORRUPT);
     EXPECT_FALSE(fs::exists(extracted("aircraft.dbf")));
-    EXPECT_EQ(archive_.ExtractSystemFile(10013, nullptr, nullptr), IDS_NO_ARCHIVE_ENTRY);
-    EXPECT_EQ(archive_.ExtractSystemFile(10001, nullptr, nullptr), IDS_INVALID_FILE_INDEX);
+    EXPECT_EQ(archive_.ExtractSystemFile(IDR_CIVIL_AIRPLANE_SUBSTITUTIONS, nullptr, nullptr), IDS_NO_ARCHIVE_ENTRY);
+    EXPECT_EQ(archive_.ExtractSystemFile(IDR_STUDY, nullptr, nullptr), IDS_INVALID_FILE_INDEX);
     EXPECT_EQ(archive_.ExtractSystemFileByName("study.apx", nullptr, nullptr), IDS_NO_ARCHIVE_ENTRY);
     fs::remove(prog_ / "sys_data" / "acdb70.bin");
-    EXPECT_EQ(archive_.ExtractSystemFile(10014, nullptr, nullptr), IDS_ARCHIVE_MISSING);
+    EXPECT_EQ(archive_.ExtractSystemFile(IDR_FLAP_COEFFICIENTS, nullptr, nullptr), IDS_ARCHIVE_MISSING);
 }
 
 TEST_F(ArchiveTest, DearchiveExtractsEveryEntryButNeverOutsideTheTarget) {

@@ -12,6 +12,7 @@
 #include "apx/app/testing/app_driver.h"
 #include "apx/app/tests/demo/demo_canvas.h"
 #include "apx/app/tests/demo/demo_form.h"
+#include "apx/res/ids.h"
 #include "platform/qt/frame.h"
 #include "platform/qt/print.h"
 #include "platform/qt/testing/fwtest.h"
@@ -49,7 +50,7 @@ protected:
     // The view printed into a PDF under the home, its first page as a PNG image.
     QImage PrintedPage(const char* name) {
         const fs::path pdf = app.Home().root / (std::string(name) + ".pdf");
-        AfxSetPrinterCapsOverride(CPrinterCaps{150, 150, 1275, 1650, 30, 30, 1215, 1590});
+        AfxSetPrinterCapsOverride(CPrinterCaps{150, 150, 1275, 1650, 30, 30, IDS_NOISE_AT_CURSOR_KEY, 1590});
         const PrintDialogRunner previous = AfxSetPrintDialogRunner([&](QPrinter& printer, CPrintInfo&) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(QString::fromStdString(pdf.string()));
