@@ -1,11 +1,11 @@
 #include "apx/output/zrbgf/zrbgf_reader.h"
 
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
 #include "apx/output/zrbgf/zrbgf_writer.h"
+#include "platform/base/input_file.h"
 
 namespace apx::zrbgf {
 
@@ -255,16 +255,18 @@ int SubGridValueIndex(int32_t ny, int32_t c, int32_t r) {
 }
 
 std::optional<Document> ReadZrbgf(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Only a regular file, and no larger than any grid the link keeps in memory.
+    constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 30;
+    const platform::InputBytes input = platform::readInputFile(path, kMaxFileBytes);
+    if (input.status == platform::InputStatus::Missing || input.status == platform::InputStatus::CannotOpen) {
         error = "Cannot open ZRBGF file '" + path + "'";
         return std::nullopt;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "Cannot read ZRBGF file '" + path + "'";
+    if (!input.ok()) {
+        error = "ZRBGF file '" + path + "' " + platform::inputStatusText(input.status, kMaxFileBytes);
         return std::nullopt;
     }
+    const std::vector<unsigned char> bytes(input.bytes.begin(), input.bytes.end());
     try {
         return Parser(bytes).Run();
     } catch (const FormatError& e) {

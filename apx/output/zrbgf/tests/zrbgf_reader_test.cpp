@@ -101,6 +101,12 @@ TEST(ZrbgfReader, AMissingFileIsNamed) {
     EXPECT_EQ(error, "Cannot open ZRBGF file '" + path.string() + "'");
 }
 
+TEST(ZrbgfReader, ADeviceIsNoGridFile) {
+    std::string error;
+    EXPECT_FALSE(apx::zrbgf::ReadZrbgf("/dev/zero", error));
+    EXPECT_EQ(error, "ZRBGF file '/dev/zero' is not a regular file");
+}
+
 TEST(ZrbgfDump, PrintsTheChunkTreeAndRefusesABadFile) {
     const fs::path good = WriteWords("dump.grd", {"SORC", 2 + 4, 1, "s   ", "DESS", 2, 2, "ab  ", "MTRC", 4, 3, "DNL ", 2, "dB  "});
     const auto run = [](const fs::path& file, int& status) {
