@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/base/testing/peak_memory.h"
 #include "apx/app/doc_lists.h"
 #include "apx/app/study_app.h"
 #include "apx/app/testing/app_driver.h"
@@ -28,14 +29,6 @@ std::map<std::string, std::vector<std::uint8_t>> FilesBelow(const fs::path& fold
     return out;
 }
 
-// The peak of this process's resident memory since it was last reset, in kB.
-long PeakMemoryKb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
-
 class DamagedTables : public ::testing::Test {
 protected:
     // The demo copy's `table` made to count `count` records (0: one more than it holds), the
@@ -51,15 +44,15 @@ protected:
         for (int i = 0; i < 4; ++i) bytes[4 + static_cast<size_t>(i)] = static_cast<std::uint8_t>(counted >> (8 * i));
         apx::core::testing::WriteFile(path, bytes);
 
-        std::ofstream("/proc/self/clear_refs") << "5";  // the peak memory starts anew
-        const long memory = PeakMemoryKb();
+        apx::testing::resetPeakMemory();
+        const long memory = apx::testing::peakMemoryKb();
         ASSERT_TRUE(app.Start({(study / "study.apx").string()}));
         // What the study's opening makes (its error log, missing tables from their templates)
         // is there before the table is asked for.
         const auto before = FilesBelow(study);
         EXPECT_EQ(before.at(table), bytes);
         EXPECT_EQ(apx::app::DocumentLists::Current()->OpenDocWithParents(path.string()), nullptr);
-        EXPECT_LT(PeakMemoryKb() - memory, 64 * 1024) << "kB more at the peak";
+        EXPECT_LT(apx::testing::peakMemoryKb() - memory, 64 * 1024) << "kB more at the peak";
         ASSERT_TRUE(dynamic_cast<CStudyApp&>(app.App()).CloseStudy());
         EXPECT_EQ(Changed(before, FilesBelow(study)), std::vector<std::string>{});
     }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/base/testing/peak_memory.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/run_control.h"
 #include "apx/app/testing/app_driver.h"
@@ -33,14 +34,6 @@ bool PumpUntil(const std::function<bool()>& done) {
     timer.start();
     while (!done() && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
-}
-
-// The peak of this process's resident memory, in kB.
-long PeakMemoryKb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
 }
 
 // A port on 127.0.0.1 where nothing listens.
@@ -245,15 +238,15 @@ TEST_F(RunServers, ATextWithoutItsEndClosesTheConnectionAsFailed) {
     StandInServer server(app.Home().root, "fill 67108864\n");
     UseServers({server.Port()});
     BeginJob();
-    std::ofstream("/proc/self/clear_refs") << "5";  // the peak of this process's memory starts anew
-    const long before = PeakMemoryKb();
+    apx::testing::resetPeakMemory();
+    const long before = apx::testing::peakMemoryKb();
     ASSERT_TRUE(Frame().ConnectRunServers());
     // The socket goes at once; the frame hears of it through its message queue.
     EXPECT_TRUE(PumpUntil([&] {
         const ServerEntry& entry = *Frame().Servers().servers[0];
         return entry.socket == nullptr && !entry.available;
     }));
-    EXPECT_LT(PeakMemoryKb() - before, 16 * 1024) << "64 MiB sent";
+    EXPECT_LT(apx::testing::peakMemoryKb() - before, 16 * 1024) << "64 MiB sent";
     const std::string logged = RemoteLog();
     EXPECT_NE(logged.find("Run server 0 (127.0.0.1) sent"), std::string::npos) << logged;
     EXPECT_NE(logged.find("without ending its text: its connection is closed as failed.\n"), std::string::npos);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/testing/peak_memory.h"
 #include "apx/app/doc_lists.h"
 #include "apx/app/study_app.h"
 #include "apx/app/testing/app_driver.h"
@@ -23,16 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr long kFewMegabytes = 8 * 1024;  // in kB
-
-// The peak of this process's resident memory since it was last reset, in kB.
-long PeakMemoryKb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
-
-void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -140,11 +131,11 @@ TEST(DamagedStudy, EachOpenEndsWithItsMessageInAFewMegabytesAndChangesNoFile) {
         const fs::path study = app.CopyDemo();
         ASSERT_FALSE(study.empty());
         const auto files = apx::testing::readFilesBelow(study, "apxerror.txt");
-        ResetPeakMemory();
-        const long before = PeakMemoryKb();
+        apx::testing::resetPeakMemory();
+        const long before = apx::testing::peakMemoryKb();
         ASSERT_TRUE(OpenAndClose(app, study, "trk_segs.dbf"));
         ASSERT_TRUE(script.Messages().empty()) << testing::PrintToString(script.Texts());
-        cleanPeak = PeakMemoryKb() - before;
+        cleanPeak = apx::testing::peakMemoryKb() - before;
         cleanNew = NewFiles(study, files);
     }
 
@@ -158,8 +149,8 @@ TEST(DamagedStudy, EachOpenEndsWithItsMessageInAFewMegabytesAndChangesNoFile) {
         // The error log is the one file a failed open may add to.
         const auto before = apx::testing::readFilesBelow(study, "apxerror.txt");
 
-        ResetPeakMemory();
-        const long memory = PeakMemoryKb();
+        apx::testing::resetPeakMemory();
+        const long memory = apx::testing::peakMemoryKb();
         EXPECT_FALSE(OpenAndClose(app, study, row.tableOpened));
 
         std::vector<std::string> allowedNew = cleanNew;
@@ -173,7 +164,7 @@ TEST(DamagedStudy, EachOpenEndsWithItsMessageInAFewMegabytesAndChangesNoFile) {
             EXPECT_TRUE(fs::exists(study / row.errorFile));
             allowedNew.push_back(row.errorFile);
         }
-        EXPECT_LE(PeakMemoryKb() - memory, cleanPeak + kFewMegabytes) << "kB more at the peak than a clean open";
+        EXPECT_LE(apx::testing::peakMemoryKb() - memory, cleanPeak + kFewMegabytes) << "kB more at the peak than a clean open";
         EXPECT_EQ(apx::testing::changedFiles(before, apx::testing::readFilesBelow(study, "apxerror.txt")),
                   std::vector<std::string>{});
         for (const std::string& added : NewFiles(study, before))
