@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <numbers>
 #include <thread>
 
 #include "apx/app/program_folders.h"
@@ -90,20 +88,26 @@ bool CopyOperations(FlightPthReader& in, PartBody& body) {
     return true;
 }
 
-// The part's band of the grid's rows, its origin moved to the band's first row.
-PthGrid Band(PthGrid grid, PartShare rows) {
-    const double angle = grid.angle * std::numbers::pi / 180.0;
-    grid.origin_x += static_cast<float>(rows.first * grid.delta_i * std::cos(angle));
-    grid.origin_y += static_cast<float>(rows.first * grid.delta_i * std::sin(angle));
+// The part's band of the grid's rows.
+PthGrid Rows(PthGrid grid, PartShare rows) {
     grid.numb_i = static_cast<std::int16_t>(rows.count);
     grid.numb_points = rows.count * grid.numb_j;
     return grid;
 }
 
-// A fixed grid's band starts where the engine's stepping reaches its first row, so that the
-// joined parts hold the very points of the whole grid.
+// A standard or detailed grid's band keeps the grid's origin and names its first row: the
+// engine places a point from its whole-grid row, so the joined parts hold the very points of
+// the whole grid (an origin moved in single precision would shift them by its rounding).
+PthGrid Band(const PthGrid& grid, PartShare rows) {
+    PthGrid band = Rows(grid, rows);
+    band.first_row = rows.first;
+    return band;
+}
+
+// A fixed grid's band starts where the engine's stepping reaches its first row, for the
+// same reason.
 PthGrid FixedBand(const PthGrid& grid, PartShare rows) {
-    PthGrid band = Band(grid, rows);
+    PthGrid band = Rows(grid, rows);
     const engines::PthGridPoint start = engines::fixedGridRowStart(grid, rows.first);
     band.origin_x = start.x;
     band.origin_y = start.y;

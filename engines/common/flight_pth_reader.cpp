@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <set>
 
@@ -296,6 +297,10 @@ bool FlightPthReader::readGrid() {
     if (grid_.numb_i < 0 || grid_.numb_j < 0) {
         return fail(label + ": numb_i " + number(grid_.numb_i) + " or numb_j " +
                     number(grid_.numb_j) + " is negative");
+    }
+    if (grid_.first_row < 0 || grid_.first_row > INT16_MAX - grid_.numb_i) {
+        return fail(label + ": first row " + number(grid_.first_row) + " is outside 0 to " +
+                    number(INT16_MAX - grid_.numb_i));
     }
     grid_.numb_points = int32_t{grid_.numb_i} * grid_.numb_j;
     return true;

@@ -9,7 +9,7 @@ PthGridPoint gridPoint(const PthGrid& grid, int i, int j) {
     const float a = grid.angle * static_cast<float>(std::numbers::pi / 180.0);
     const float c = std::cos(a);
     const float s = std::sin(a);
-    const float di = static_cast<float>(i) * grid.delta_i;
+    const float di = static_cast<float>(grid.first_row + i) * grid.delta_i;
     const float dj = static_cast<float>(j) * grid.delta_j;
     return {grid.origin_x + di * c - dj * s, grid.origin_y + di * s + dj * c};
 }

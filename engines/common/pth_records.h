@@ -446,6 +446,10 @@ struct PthGrid {
     // The writer stores the grid table's own point count; the reader replaces it with
     // numb_i × numb_j.
     int32_t numb_points = 0;
+    // A band of a grid's rows computed by one part of a split run: the whole grid's row its
+    // row 0 is, so that the engine places each point as it does in the whole grid. The flight
+    // engine writes 0 there.
+    int32_t first_row = 0;
 
     bool operator==(const PthGrid&) const = default;
 
@@ -465,7 +469,7 @@ struct PthGrid {
         io.f32(r.delta_amb);
         io.ch(r.do_percent);
         io.f32(r.ref_time);
-        io.pointerSlot();
+        io.i32(r.first_row);
         io.i32(r.numb_points);
     }
 };

@@ -93,9 +93,9 @@ TEST(FlightPathParts, FourPartsShareTheRowsAndPointsOfATenRowGrid) {
         ASSERT_EQ(part.grids.size(), 2u);
         const auto& g = part.grids[0];
         EXPECT_EQ(g.numb_i, rows[k]);
-        const double angle = 30 * std::acos(-1.0) / 180;
-        EXPECT_NEAR(g.origin_x, 1000 + firstRow[k] * 100 * std::cos(angle), 1e-3);
-        EXPECT_NEAR(g.origin_y, 2000 + firstRow[k] * 100 * std::sin(angle), 1e-3);
+        EXPECT_EQ(g.origin_x, 1000) << "a band keeps the grid's origin";
+        EXPECT_EQ(g.origin_y, 2000);
+        EXPECT_EQ(g.first_row, firstRow[k]);
         EXPECT_EQ(part.grids[1], whole.grids[1]) << "the contour grid goes to every part";
         ASSERT_EQ(part.header.numb_pop_pts, pop[k]);
         EXPECT_EQ(part.popPoints.front().pop_id, "P" + std::to_string(firstRow[k]));
@@ -180,12 +180,14 @@ TEST(FlightPathParts, APartFileThatCannotBeWrittenGivesNoName) {
     EXPECT_EQ(SplitFlightPathFile((dir / "missing.pth").string(), 4, 1, offsets), "");
 }
 
+using PointList = std::vector<std::pair<float, float>>;
+
 // The points of a fixed grid as the noise engine visits them: from the origin one row step
 // at a time, along a row one column step at a time, all in single precision.
-std::vector<std::pair<float, float>> SteppedPoints(const apx::engines::PthGrid& g) {
+PointList SteppedPoints(const apx::engines::PthGrid& g) {
     const float angle = g.angle / 57.29578f;
     const float c = g.angle == 0 ? 1.0f : std::cos(angle), s = g.angle == 0 ? 0.0f : std::sin(angle);
-    std::vector<std::pair<float, float>> points;
+    PointList points;
     float rowX = g.origin_x, rowY = g.origin_y;
     for (int i = 0; i < g.numb_i; ++i) {
         float x = rowX, y = rowY;
@@ -200,39 +202,65 @@ std::vector<std::pair<float, float>> SteppedPoints(const apx::engines::PthGrid& 
     return points;
 }
 
-// A fixed grid cut into bands of rows: each part's band starts where the engine's stepping
-// of the whole grid reaches its first row, so the parts' points are the whole grid's, bit
-// for bit, whatever the angle and spacing.
-TEST(FlightPathParts, FixedGridBandsHoldTheVeryPointsOfTheWholeGrid) {
-    const fs::path dir = Scratch("fixed_bands");
+// The points of a standard or detailed grid as the noise engine places them.
+PointList PlacedPoints(const apx::engines::PthGrid& g) {
+    PointList points;
+    for (int i = 0; i < g.numb_i; ++i)
+        for (int j = 0; j < g.numb_j; ++j) {
+            const apx::engines::PthGridPoint p = apx::engines::gridPoint(g, i, j);
+            points.emplace_back(p.x, p.y);
+        }
+    return points;
+}
+
+// Splits a one-grid file into 2, 3, 4 and 8 parts and checks that the parts' points, joined
+// in part order, are the whole grid's, bit for bit.
+void ExpectBandsHoldTheWholeGridsPoints(const fs::path& dir, const apx::engines::PthGrid& grid,
+                                        PointList (*pointsOf)(const apx::engines::PthGrid&)) {
+    pthtest::PthFile whole = pthtest::samplePthFile();
+    whole.grids = {grid};
+    whole.popPoints.clear();
+    whole.locPoints.clear();
+    whole.scrPoints.clear();
+    whole.setCounts();
+    const std::string casePath = (dir / "flight.pth").string();
+    ASSERT_TRUE(pthtest::writePthFile(whole, casePath));
+    const PointList expected = pointsOf(ReadBack(casePath).grids[0]);
+    for (const int parts : {2, 3, 4, 8}) {
+        PointList joined;
+        std::vector<std::string> offsets;
+        for (int k = 0; k < parts; ++k) {
+            const pthtest::PthFile part = ReadBack(SplitFlightPathFile(casePath, parts, k, offsets));
+            ASSERT_EQ(part.grids.size(), 1u);
+            const PointList points = pointsOf(part.grids[0]);
+            joined.insert(joined.end(), points.begin(), points.end());
+        }
+        ASSERT_EQ(joined.size(), expected.size()) << parts << " parts";
+        for (size_t p = 0; p < joined.size(); ++p) {
+            // Compared as bits: equal values, not near ones.
+            ASSERT_EQ(std::memcmp(&joined[p], &expected[p], sizeof joined[p]), 0)
+                << parts << " parts, point " << p << ": " << joined[p].first << " " << joined[p].second << " for "
+                << expected[p].first << " " << expected[p].second;
+        }
+        EXPECT_EQ(offsets.empty(), grid.grid_type == 'F') << "only standard and detailed grids have row offsets";
+    }
+}
+
+// Grids cut into bands of rows hold the very points of the whole grid, whatever the angle and
+// spacing: a fixed grid's band starts where the engine's stepping reaches its first row, a
+// standard or detailed grid's band keeps the origin and names its first row.
+TEST(FlightPathParts, GridBandsHoldTheVeryPointsOfTheWholeGrid) {
+    const fs::path dir = Scratch("grid_bands");
     for (const float angle : {0.0f, 30.0f, 117.5f}) {
         SCOPED_TRACE(angle);
-        pthtest::PthFile whole = pthtest::samplePthFile();
-        whole.grids = {{"CONTOUR", 'F', -24305.125f, 1807.7f, angle, 333.3f, 271.9f, 37, 29, 65, 0, 0, 0, 24, 37 * 29}};
-        whole.popPoints.clear();
-        whole.locPoints.clear();
-        whole.scrPoints.clear();
-        whole.setCounts();
-        const std::string casePath = (dir / "flight.pth").string();
-        ASSERT_TRUE(pthtest::writePthFile(whole, casePath));
-        const auto expected = SteppedPoints(ReadBack(casePath).grids[0]);
-        for (const int parts : {2, 3, 4}) {
-            std::vector<std::pair<float, float>> joined;
-            std::vector<std::string> offsets;
-            for (int k = 0; k < parts; ++k) {
-                const pthtest::PthFile part = ReadBack(SplitFlightPathFile(casePath, parts, k, offsets));
-                ASSERT_EQ(part.grids.size(), 1u);
-                const auto points = SteppedPoints(part.grids[0]);
-                joined.insert(joined.end(), points.begin(), points.end());
-            }
-            ASSERT_EQ(joined.size(), expected.size()) << parts << " parts";
-            for (size_t p = 0; p < joined.size(); ++p) {
-                // Compared as bits: equal values, not near ones.
-                ASSERT_EQ(std::memcmp(&joined[p], &expected[p], sizeof joined[p]), 0)
-                    << parts << " parts, point " << p << ": " << joined[p].first << " " << joined[p].second << " for "
-                    << expected[p].first << " " << expected[p].second;
-            }
-            EXPECT_TRUE(offsets.empty()) << "fixed grids have no row-offset lines";
+        ExpectBandsHoldTheWholeGridsPoints(
+            dir, {"CONTOUR", 'F', -24305.125f, 1807.7f, angle, 333.3f, 271.9f, 37, 29, 65, 0, 0, 0, 24, 37 * 29},
+            SteppedPoints);
+        for (const char type : {'S', 'D'}) {
+            SCOPED_TRACE(type);
+            ExpectBandsHoldTheWholeGridsPoints(
+                dir, {"GRID1", type, -24305.125f, 1807.7f, angle, 333.3f, 271.9f, 37, 29, 65, 0, 0, 0, 24, 37 * 29},
+                PlacedPoints);
         }
     }
 }

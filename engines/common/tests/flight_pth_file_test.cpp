@@ -217,6 +217,10 @@ TEST_F(FlightPthFile, DamagedFilesAreRefusedWithAReason) {
          "NPD mode index -1 is outside 0 to 15"},
         {"grid count negative", [](PthFile& f) { f.grids[1].numb_j = -4; }, 0,
          "grid 1: numb_i 3 or numb_j -4 is negative"},
+        {"band's first row negative", [](PthFile& f) { f.grids[1].first_row = -1; }, 0,
+         "grid 1: first row -1 is outside 0 to 32764"},
+        {"band past the last row", [](PthFile& f) { f.grids[1].first_row = 32765; }, 0,
+         "grid 1: first row 32765 is outside 0 to 32764"},
         {"screening points cut off a part", [](PthFile& f) { f.scrPoints.clear(); }, 0,
          "the file is too short"},
     };
