@@ -47,6 +47,28 @@ inline void write3cd(const std::filesystem::path& path, const TileValues& values
                static_cast<std::streamsize>(bytes.size()));
 }
 
+// A 3TX text tile: the cell line, then one value a line in the order of the 3CD samples.
+// Value line `replaced` (0-based), when given, holds `replacement` instead.
+inline void write3tx(const std::filesystem::path& path, const std::string& cellLine,
+                     const TileValues& values, int replaced = -1,
+                     const std::string& replacement = "") {
+    std::string text = cellLine + "\n";
+    text.reserve(1201u * 1201u * 5u);
+    char number[16];
+    int i = 0;
+    for (int c = 0; c < 1201; ++c)
+        for (int r = 0; r < 1201; ++r, ++i) {
+            if (i == replaced) {
+                text += replacement;
+            } else {
+                const int n = std::snprintf(number, sizeof number, "%d", values(c, r));
+                text.append(number, static_cast<std::size_t>(n));
+            }
+            text += '\n';
+        }
+    std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
 struct GridFloatSpec {
     int columns = 4;
     int rows = 3;
