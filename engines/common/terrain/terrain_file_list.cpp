@@ -29,27 +29,12 @@ const char* extensionOf(TerrainFileKind kind) {
     return "";
 }
 
-enum class LineRead { Line, TooLong, End };
-
-// The next line without its line end (LF or CR LF), read at most kLongest3txLine
-// characters deep: the rest of a longer line is skipped.
-LineRead read3txLine(std::FILE* in, char (&line)[kLongest3txLine + 1]) {
-    std::size_t n = 0;
-    int ch = 0;
-    bool any = false;
-    bool tooLong = false;
-    while ((ch = std::getc(in)) != EOF) {
-        any = true;
-        if (ch == '\n') break;
-        if (n < kLongest3txLine)
-            line[n++] = static_cast<char>(ch);
-        else
-            tooLong = true;
-    }
-    if (!any) return LineRead::End;
-    if (n > 0 && line[n - 1] == '\r') --n;
-    line[n] = '\0';
-    return tooLong ? LineRead::TooLong : LineRead::Line;
+// The next value line; a line longer than a 3TX line reads as nothing.
+bool read3txLine(std::FILE* in, std::string& line) {
+    bool cut = false;
+    if (!platform::readTextLine(in, line, kLongest3txLine, &cut)) return false;
+    if (cut) line.clear();
+    return true;
 }
 
 // Whole numbers separated by blanks, and nothing else.
@@ -135,11 +120,10 @@ int TerrainFileList::open3tx() {
         close();
         return kTerrainFileOk;
     }
-    char line[kLongest3txLine + 1];
-    const LineRead read = read3txLine(file_, line);
-    if (read == LineRead::End) return kCannotRead3tx;
+    std::string line;
+    if (!read3txLine(file_, line)) return kCannotRead3tx;
     long cell[2] = {0, 0};
-    if (read == LineRead::TooLong || !readIntegers(line, cell, 2) || cell[0] < -89 || cell[0] > 88 ||
+    if (!readIntegers(line.c_str(), cell, 2) || cell[0] < -89 || cell[0] > 88 ||
         cell[1] < -180 || cell[1] > 179)
         return kInvalid3txCell;
     latitude_ = static_cast<int>(cell[0]);
@@ -156,13 +140,13 @@ int TerrainFileList::convert3TXTo3CD() {
     int lowest = 32000;
     int highest = -32000;
     std::vector<char> profile(2 * kTileSamples);
-    char line[kLongest3txLine + 1];
+    std::string line;
+    line.reserve(kLongest3txLine);
     for (int p = 0; p < kTileSamples; ++p) {
         for (int s = 0; s < kTileSamples; ++s) {
-            const LineRead read = read3txLine(file_, line);
-            if (read == LineRead::End) return kCannotRead3tx;
+            if (!read3txLine(file_, line)) return kCannotRead3tx;
             long value = 0;
-            if (read == LineRead::TooLong || !readIntegers(line, &value, 1) || value < -199 || value > 9999)
+            if (!readIntegers(line.c_str(), &value, 1) || value < -199 || value > 9999)
                 return kInvalid3txElevation;
             const auto bits = static_cast<std::uint16_t>(value);
             profile[2 * s] = static_cast<char>(bits & 0xFF);

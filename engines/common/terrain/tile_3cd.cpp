@@ -60,13 +60,14 @@ bool onTheGlobe(TileCell cell) {
 }
 
 // "N40W075": the south-west corner.
-std::optional<TileCell> readLettered(std::string_view stem) {
+std::optional<TileName> readLettered(std::string_view stem) {
     if (stem.size() != 7 || (stem[0] != 'N' && stem[0] != 'S') || (stem[3] != 'E' && stem[3] != 'W') ||
         !allDigits(stem.substr(1, 2)) || !allDigits(stem.substr(4, 3)))
         return std::nullopt;
     const int lat = digitsValue(stem.substr(1, 2));
     const int lon = digitsValue(stem.substr(4, 3));
-    return TileCell{stem[0] == 'S' ? -lat : lat, stem[3] == 'W' ? -lon : lon};
+    return TileName{{stem[0] == 'S' ? -lat : lat, stem[3] == 'W' ? -lon : lon},
+                    TileNameForm::Lettered, stem[0], stem[3], lat, lon};
 }
 
 // "40075" and "40075NW": the digits of a corner away from the equator and from Greenwich;
@@ -75,11 +76,11 @@ std::optional<TileName> readNumbered(std::string_view stem) {
     if (stem.size() < 5 || !allDigits(stem.substr(0, 5)) || stem[0] > '8') return std::nullopt;
     const int lat = digitsValue(stem.substr(0, 2));
     const int lon = digitsValue(stem.substr(2, 3));
-    if (stem.size() == 5) return TileName{{lat, -lon - 1}, TileNameForm::Numbered};
+    if (stem.size() == 5) return TileName{{lat, -lon - 1}, TileNameForm::Numbered, 'N', 'W', lat, lon};
     if (stem.size() != 7 || (stem[5] != 'N' && stem[5] != 'S') || (stem[6] != 'E' && stem[6] != 'W'))
         return std::nullopt;
     return TileName{{stem[5] == 'S' ? -lat - 1 : lat, stem[6] == 'W' ? -lon - 1 : lon},
-                    TileNameForm::NumberedLettered};
+                    TileNameForm::NumberedLettered, stem[5], stem[6], lat, lon};
 }
 
 void putInt16(unsigned char* out, int value) {
@@ -96,12 +97,8 @@ std::optional<TileName> readTileName(std::string_view name) {
     constexpr std::string_view kExtension = ".3CD";
     if (upper.size() <= kExtension.size() || !upper.ends_with(kExtension)) return std::nullopt;
     const std::string_view stem = std::string_view(upper).substr(0, upper.size() - kExtension.size());
-    std::optional<TileName> read;
-    if (stem[0] == 'N' || stem[0] == 'S') {
-        if (auto cell = readLettered(stem)) read = TileName{*cell, TileNameForm::Lettered};
-    } else {
-        read = readNumbered(stem);
-    }
+    const std::optional<TileName> read =
+        (stem[0] == 'N' || stem[0] == 'S') ? readLettered(stem) : readNumbered(stem);
     if (read && !onTheGlobe(read->cell)) return std::nullopt;
     return read;
 }

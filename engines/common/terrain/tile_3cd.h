@@ -36,6 +36,12 @@ enum class TileNameForm {
 struct TileName {
     TileCell cell;
     TileNameForm form = TileNameForm::Lettered;
+    // As written: the hemisphere letters ('N' and 'W' for the plain numbered form) and the
+    // two numbers, without sign.
+    char latitudeLetter = 'N';
+    char longitudeLetter = 'E';
+    int latitudeDigits = 0;
+    int longitudeDigits = 0;
 };
 
 // The cell a 3CD file name stands for, read without regard to case; empty for a name in
