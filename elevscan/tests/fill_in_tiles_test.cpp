@@ -78,6 +78,15 @@ float floatAt(const std::string& bytes, std::size_t offset) {
     return v;
 }
 
+// The float at a byte offset of a file, read without taking the whole file.
+float floatInFile(const std::filesystem::path& path, std::uintmax_t offset) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(offset));
+    float v = 0;
+    in.read(reinterpret_cast<char*>(&v), sizeof v);
+    return v;
+}
+
 }  // namespace
 
 TEST(InsideOutline, CountsCrossingsToTheEast) {
@@ -226,10 +235,11 @@ TEST_F(TerrainTest, GridFloatTilesAreReadAsGeographicLayers) {
         const Outline& geo = tile.geographicOutline;
         const int columns = static_cast<int>(std::lround((geo[1].x - geo[0].x) * 3600.0)) + 1;
         const int rows = static_cast<int>(std::lround((geo[3].y - geo[0].y) * 3600.0)) + 1;
-        const std::string data = apx::testing::readFile(dir / (std::string(name) + ".FLT"));
-        ASSERT_EQ(data.size(), 4u * static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
-        EXPECT_EQ(floatAt(data, 0), 30.48f);
-        EXPECT_EQ(floatAt(data, data.size() - 4), 30.48f);
+        const std::filesystem::path data = dir / (std::string(name) + ".FLT");
+        const std::uintmax_t size = std::filesystem::file_size(data);
+        ASSERT_EQ(size, 4u * static_cast<std::uintmax_t>(columns) * static_cast<std::uintmax_t>(rows));
+        EXPECT_EQ(floatInFile(data, 0), 30.48f);
+        EXPECT_EQ(floatInFile(data, size - 4), 30.48f);
         const std::string header = apx::testing::readFile(dir / (std::string(name) + ".HDR"));
         EXPECT_EQ(header.substr(0, 14 + std::to_string(columns).size() + 2),
                   "ncols         " + std::to_string(columns) + "\r\n");
