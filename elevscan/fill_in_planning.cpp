@@ -36,7 +36,8 @@ int firstCellIndex(double edge) {
 }
 
 // The terrain file that holds a cell, by any name form and in any case.
-const TerrainFileRecord* tileFileOf(std::span<const TerrainFileRecord> records, terrain::TileCell cell) {
+const TerrainFileRecord* tileFileOf(std::span<const TerrainFileRecord> records,
+                                    terrain::TileCell cell) {
     for (const TerrainFileRecord& record : records) {
         const auto name = terrain::readTileName(record.fileName);
         if (name && name->cell == cell) return &record;
@@ -44,8 +45,9 @@ const TerrainFileRecord* tileFileOf(std::span<const TerrainFileRecord> records, 
     return nullptr;
 }
 
-void planTileCells(const core::ApxMap& map, std::span<const TerrainFileRecord> records, const Corners& area,
-                   core::SortedKeyArray& usedFiles, core::SortedKeyArray& fillIn) {
+void planTileCells(const core::ApxMap& map, std::span<const TerrainFileRecord> records,
+                   const Corners& area, core::SortedKeyArray& usedFiles,
+                   core::SortedKeyArray& fillIn) {
     const double south = std::min(area[0].y, area[1].y);
     const double north = std::max(area[2].y, area[3].y);
     const double west = std::min(area[0].x, area[3].x);
@@ -108,7 +110,8 @@ void setCellCorners(TerrainFileRecord& tile, const core::ApxMap& map, const Corn
     }
 }
 
-bool covers(std::span<const TerrainFileRecord> records, const OutlinePoint& point, core::SortedKeyArray& usedFiles) {
+bool covers(std::span<const TerrainFileRecord> records, const OutlinePoint& point,
+            core::SortedKeyArray& usedFiles) {
     for (const TerrainFileRecord& record : records) {
         if (InsideOutline(record.planarOutline, point.x, point.y)) {
             noteUsedFile(usedFiles, record.fileName);
@@ -130,7 +133,8 @@ void addCandidateCell(const core::ApxMap& map, int column, int row, const Corner
     const double xs[] = {cell[0].x, (cell[0].x + cell[1].x) / 2, cell[1].x};
     const double ys[] = {cell[0].y, (cell[0].y + cell[3].y) / 2, cell[3].y};
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) candidate->samples[static_cast<std::size_t>(3 * i + j)] = {xs[i], ys[j]};
+        for (int j = 0; j < 3; ++j)
+            candidate->samples[static_cast<std::size_t>(3 * i + j)] = {xs[i], ys[j]};
     candidates.Add(candidate);
 }
 
@@ -141,8 +145,11 @@ void mergeColumns(const core::ApxMap& map, core::SortedKeyArray& fillIn) {
         TerrainFileRecord* a = recordAt(fillIn, i);
         const TerrainFileRecord* b = recordAt(fillIn, i + 1);
         const int column = tileColumn(a->fileName);
-        if (column >= 0 && column == tileColumn(b->fileName) && a->innerRectangle[2].y == b->innerRectangle[0].y) {
-            setCellCorners(*a, map, {a->innerRectangle[0], a->innerRectangle[1], b->innerRectangle[2], b->innerRectangle[3]});
+        if (column >= 0 && column == tileColumn(b->fileName) &&
+            a->innerRectangle[2].y == b->innerRectangle[0].y) {
+            setCellCorners(*a, map,
+                           {a->innerRectangle[0], a->innerRectangle[1], b->innerRectangle[2],
+                            b->innerRectangle[3]});
             fillIn.RemoveAt(i + 1);
         } else {
             ++i;
@@ -164,14 +171,17 @@ void mergeRows(const core::ApxMap& map, int columns, int rows, core::SortedKeyAr
                 current = next;
                 continue;
             }
-            setCellCorners(*a, map, {a->innerRectangle[0], b->innerRectangle[1], b->innerRectangle[2], a->innerRectangle[3]});
+            setCellCorners(*a, map,
+                           {a->innerRectangle[0], b->innerRectangle[1], b->innerRectangle[2],
+                            a->innerRectangle[3]});
             fillIn.RemoveAt(fillIn.IndexOf(b));
         }
     }
 }
 
-void planCutGrid(const core::ApxMap& map, std::span<const TerrainFileRecord> records, const Corners& area,
-                 core::SortedKeyArray& usedFiles, core::SortedKeyArray& fillIn) {
+void planCutGrid(const core::ApxMap& map, std::span<const TerrainFileRecord> records,
+                 const Corners& area, core::SortedKeyArray& usedFiles,
+                 core::SortedKeyArray& fillIn) {
     const double x0 = area[0].x, x1 = area[1].x, y0 = area[0].y, y3 = area[3].y;
     std::vector<double> xs, ys;
     for (const TerrainFileRecord& record : records) {
@@ -195,13 +205,16 @@ void planCutGrid(const core::ApxMap& map, std::span<const TerrainFileRecord> rec
     const int rows = static_cast<int>(ys.size());
     for (int i = 0; i + 1 < columns; ++i)
         for (int j = 0; j + 1 < rows; ++j)
-            addCandidateCell(map, i, j, {{{xs[i], ys[j]}, {xs[i + 1], ys[j]}, {xs[i + 1], ys[j + 1]}, {xs[i], ys[j + 1]}}},
-                             candidates, fillIn);
+            addCandidateCell(
+                map, i, j,
+                {{{xs[i], ys[j]}, {xs[i + 1], ys[j]}, {xs[i + 1], ys[j + 1]}, {xs[i], ys[j + 1]}}},
+                candidates, fillIn);
 
     for (int c = 0; c < candidates.GetCount(); ++c) {
         const auto* candidate = static_cast<const PointRecord*>(candidates.GetAt(c));
         bool all = true;
-        for (const OutlinePoint& sample : candidate->samples) all = covers(records, sample, usedFiles) && all;
+        for (const OutlinePoint& sample : candidate->samples)
+            all = covers(records, sample, usedFiles) && all;
         if (all) fillIn.RemoveAt(fillIn.IndexOf(recordNamed(fillIn, candidate->name)));
     }
     if (split) return;
@@ -226,8 +239,9 @@ bool InsideOutline(const Outline& outline, double x, double y) {
 }
 
 int BuildFillInTiles(const core::ApxMap& map, std::span<const TerrainFileRecord> records,
-                     const Corners& geographicArea, const Corners& planarArea, const std::string& kind,
-                     core::SortedKeyArray& usedFiles, core::SortedKeyArray& fillIn) {
+                     const Corners& geographicArea, const Corners& planarArea,
+                     const std::string& kind, core::SortedKeyArray& usedFiles,
+                     core::SortedKeyArray& fillIn) {
     if (platform::equalsIgnoreCase(kind, "CD"))
         planTileCells(map, records, geographicArea, usedFiles, fillIn);
     else if (platform::equalsIgnoreCase(kind, "GF") || platform::equalsIgnoreCase(kind, "DM"))

@@ -18,8 +18,9 @@ namespace apx::elevscan {
 // files' edges over the planar area. Both areas: corners south-west, south-east,
 // north-east, north-west. Returns 0.
 int BuildFillInTiles(const core::ApxMap& map, std::span<const TerrainFileRecord> records,
-                     const Corners& geographicArea, const Corners& planarArea, const std::string& kind,
-                     core::SortedKeyArray& usedFiles, core::SortedKeyArray& fillIn);
+                     const Corners& geographicArea, const Corners& planarArea,
+                     const std::string& kind, core::SortedKeyArray& usedFiles,
+                     core::SortedKeyArray& fillIn);
 
 // Writes a 3CD tile per fill-in record. 0, or nonzero when a tile's name is taken in the
 // folder (refused with a message, nothing written) or a tile cannot be written.

@@ -37,9 +37,10 @@ bool namesFree(const std::vector<std::string>& names, const std::string& terrain
     const std::filesystem::path folder = TerrainFilePath(terrainDir, "");
     for (const std::string& name : names) {
         if (const auto taken = platform::findNamedFile(folder, name)) {
-            ShowTerrainError("The fill-in terrain file '" + name +
-                             "' was not written: the Terrain Files directory already holds the file '" +
-                             taken->filename().string() + "'." + DidNotRun(true, scenario.name));
+            ShowTerrainError(
+                "The fill-in terrain file '" + name +
+                "' was not written: the Terrain Files directory already holds the file '" +
+                taken->filename().string() + "'." + DidNotRun(true, scenario.name));
             return false;
         }
     }
@@ -57,7 +58,8 @@ bool writeBytes(std::FILE* out, const void* bytes, std::size_t size) {
     return std::fwrite(bytes, 1, size, out) == size;
 }
 
-bool write3cdTile(const std::filesystem::path& path, std::int16_t elevation, terrain::TileCell cell) {
+bool write3cdTile(const std::filesystem::path& path, std::int16_t elevation,
+                  terrain::TileCell cell) {
     return writeWhole(path, [&](std::FILE* out) {
         const auto bits = static_cast<std::uint16_t>(elevation);
         std::vector<unsigned char> profile(2 * terrain::kTileSamples);
@@ -74,10 +76,11 @@ bool write3cdTile(const std::filesystem::path& path, std::int16_t elevation, ter
 
 std::string gridFloatHeader(int columns, int rows, const OutlinePoint& southWest) {
     char text[512];
-    std::snprintf(text, sizeof text,
-                  "ncols         %d\r\nnrows         %d\r\nxllcorner     %.13f\r\nyllcorner     %.13f\r\n"
-                  "cellsize      %.13f\r\nNODATA_value  -9999\r\nbyteorder     LSBFIRST\r\n",
-                  columns, rows, southWest.x, southWest.y, kCellSize);
+    std::snprintf(
+        text, sizeof text,
+        "ncols         %d\r\nnrows         %d\r\nxllcorner     %.13f\r\nyllcorner     %.13f\r\n"
+        "cellsize      %.13f\r\nNODATA_value  -9999\r\nbyteorder     LSBFIRST\r\n",
+        columns, rows, southWest.x, southWest.y, kCellSize);
     return text;
 }
 
@@ -94,7 +97,8 @@ bool writeGridFloatData(const std::filesystem::path& path, int columns, int rows
         std::uint32_t bits = 0;
         std::memcpy(&bits, &value, sizeof bits);
         std::vector<unsigned char> row(4 * static_cast<std::size_t>(columns));
-        for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<unsigned char>(bits >> (8 * (i % 4)));
+        for (std::size_t i = 0; i < row.size(); ++i)
+            row[i] = static_cast<unsigned char>(bits >> (8 * (i % 4)));
         for (int r = 0; r < rows; ++r)
             if (!writeBytes(out, row.data(), row.size())) return false;
         return true;
@@ -102,7 +106,8 @@ bool writeGridFloatData(const std::filesystem::path& path, int columns, int rows
 }
 
 bool writeText(const std::filesystem::path& path, const std::string& text) {
-    return writeWhole(path, [&](std::FILE* out) { return writeBytes(out, text.data(), text.size()); });
+    return writeWhole(path,
+                      [&](std::FILE* out) { return writeBytes(out, text.data(), text.size()); });
 }
 
 }  // namespace
@@ -112,13 +117,15 @@ int Write3CDFillInTiles(const TerrainStudyHeader& study, const TerrainScenario& 
     std::vector<std::string> names;
     for (int i = 0; i < fillIn.GetCount(); ++i) names.push_back(tileAt(fillIn, i).fileName);
     if (!namesFree(names, terrainDir, scenario)) return 1;
-    const int elevation = study.metric() ? scenario.fillInElevation
-                                         : static_cast<int>(scenario.fillInElevation * kMetresPerFoot);
+    const int elevation = study.metric()
+                              ? scenario.fillInElevation
+                              : static_cast<int>(scenario.fillInElevation * kMetresPerFoot);
     for (int i = 0; i < fillIn.GetCount(); ++i) {
         const TerrainFileRecord& tile = tileAt(fillIn, i);
         const terrain::TileCell cell{static_cast<int>(std::lround(tile.geographicOutline[0].y)),
                                      static_cast<int>(std::lround(tile.geographicOutline[0].x))};
-        if (!write3cdTile(TerrainFilePath(terrainDir, tile.fileName), static_cast<std::int16_t>(elevation), cell))
+        if (!write3cdTile(TerrainFilePath(terrainDir, tile.fileName),
+                          static_cast<std::int16_t>(elevation), cell))
             return 1;
     }
     return 0;
@@ -129,19 +136,23 @@ int WriteGridFloatFillInTiles(const TerrainScenario& scenario, const TerrainStud
     std::vector<std::string> names;
     for (int i = 0; i < fillIn.GetCount(); ++i) {
         const TerrainFileRecord& tile = tileAt(fillIn, i);
-        names.insert(names.end(), {tile.fileName, tile.headerFileName, projectionName(tile.fileName)});
+        names.insert(names.end(),
+                     {tile.fileName, tile.headerFileName, projectionName(tile.fileName)});
     }
     if (!namesFree(names, terrainDir, scenario)) return 1;
-    const float value = study.metric() ? static_cast<float>(scenario.fillInElevation)
-                                       : static_cast<float>(scenario.fillInElevation) * kMetresPerFootFloat;
+    const float value = study.metric()
+                            ? static_cast<float>(scenario.fillInElevation)
+                            : static_cast<float>(scenario.fillInElevation) * kMetresPerFootFloat;
     for (int i = 0; i < fillIn.GetCount(); ++i) {
         const TerrainFileRecord& tile = tileAt(fillIn, i);
         const Outline& geo = tile.geographicOutline;
         const int columns = RoundToInt(std::fabs(geo[1].x - geo[0].x) * kCellsPerDegree) + 1;
         const int rows = RoundToInt(std::fabs(geo[3].y - geo[0].y) * kCellsPerDegree) + 1;
-        if (!writeText(TerrainFilePath(terrainDir, tile.headerFileName), gridFloatHeader(columns, rows, geo[0])) ||
+        if (!writeText(TerrainFilePath(terrainDir, tile.headerFileName),
+                       gridFloatHeader(columns, rows, geo[0])) ||
             !writeGridFloatData(TerrainFilePath(terrainDir, tile.fileName), columns, rows, value) ||
-            !writeText(TerrainFilePath(terrainDir, projectionName(tile.fileName)), gridFloatProjection()))
+            !writeText(TerrainFilePath(terrainDir, projectionName(tile.fileName)),
+                       gridFloatProjection()))
             return 1;
     }
     return 0;

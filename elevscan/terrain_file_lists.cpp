@@ -39,7 +39,8 @@ bool emptyListAccepted(const TerrainScenario* scenario, std::uint8_t scenarioFla
                        const std::string& what, const std::string& scenarioName) {
     if (scenario ? scenario->fillsInWater() : scenarioFlag == 1) return true;
     ShowTerrainError("The Terrain Files directory does not contain any of the " + what +
-                     " terrain files required to run " + RunWording(scenario != nullptr, scenarioName));
+                     " terrain files required to run " +
+                     RunWording(scenario != nullptr, scenarioName));
     return false;
 }
 
@@ -52,7 +53,8 @@ bool listedTileName(const terrain::TileName& name) {
              name.longitudeLetter == 'W');
 }
 
-void fillTileRecord(TerrainFileRecord& record, const core::ApxMap& map, const terrain::TileName& name) {
+void fillTileRecord(TerrainFileRecord& record, const core::ApxMap& map,
+                    const terrain::TileName& name) {
     const bool lettered = name.form == terrain::TileNameForm::Lettered;
     record.latitudeLetter = name.latitudeLetter;
     record.longitudeLetter = name.longitudeLetter;
@@ -68,7 +70,8 @@ void fillTileRecord(TerrainFileRecord& record, const core::ApxMap& map, const te
     record.northWestLongitude = west;
     record.northEastLatitude = south + 1;
     record.northEastLongitude = west + 1;
-    record.SetOutlines(map, {{{west, south}, {west + 1, south}, {west + 1, south + 1}, {west, south + 1}}});
+    record.SetOutlines(
+        map, {{{west, south}, {west + 1, south}, {west + 1, south + 1}, {west, south + 1}}});
 }
 
 // --- DEM ---------------------------------------------------------------------------------
@@ -80,7 +83,9 @@ constexpr std::size_t kDemCorners = 546;     // four (x, y) pairs of 24-characte
 constexpr std::size_t kDemNumberWidth = 24;
 constexpr std::size_t kDemHeaderRead = 799;
 
-char headerChar(const std::string& header, std::size_t at) { return at < header.size() ? header[at] : ' '; }
+char headerChar(const std::string& header, std::size_t at) {
+    return at < header.size() ? header[at] : ' ';
+}
 
 // A Fortran D-format number such as "-0.439200000000000D+06" (E and no exponent letter
 // also read); empty when the field holds anything else.
@@ -121,7 +126,9 @@ std::string demUnusable(const std::string& file) {
 constexpr std::size_t kHeaderLineChars = 254;
 constexpr int kHeaderLines = 100;
 
-std::string baseName(const std::string& name) { return name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string(); }
+std::string baseName(const std::string& name) {
+    return name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string();
+}
 
 const std::string* findByBase(const std::vector<std::string>& names, const std::string& base) {
     for (const std::string& name : names)
@@ -134,7 +141,8 @@ struct GridFloatHeader {
     std::optional<double> west, south, cellSize;
 
     bool complete() const {
-        return columns && rows && west && south && cellSize && *columns > 0 && *rows > 0 && *cellSize > 0;
+        return columns && rows && west && south && cellSize && *columns > 0 && *rows > 0 &&
+               *cellSize > 0;
     }
 };
 
@@ -154,11 +162,16 @@ std::optional<GridFloatHeader> readGridFloatHeader(std::FILE* in) {
             if (number != std::floor(number) || std::fabs(number) > 1e9) return std::nullopt;
             return static_cast<long>(number);
         };
-        if (platform::equalsIgnoreCase(k, "ncols")) header.columns = whole();
-        else if (platform::equalsIgnoreCase(k, "nrows")) header.rows = whole();
-        else if (platform::equalsIgnoreCase(k, "xllcorner")) header.west = number;
-        else if (platform::equalsIgnoreCase(k, "yllcorner")) header.south = number;
-        else if (platform::equalsIgnoreCase(k, "cellsize")) header.cellSize = number;
+        if (platform::equalsIgnoreCase(k, "ncols"))
+            header.columns = whole();
+        else if (platform::equalsIgnoreCase(k, "nrows"))
+            header.rows = whole();
+        else if (platform::equalsIgnoreCase(k, "xllcorner"))
+            header.west = number;
+        else if (platform::equalsIgnoreCase(k, "yllcorner"))
+            header.south = number;
+        else if (platform::equalsIgnoreCase(k, "cellsize"))
+            header.cellSize = number;
     }
     if (!header.complete()) return std::nullopt;
     return header;
@@ -166,7 +179,8 @@ std::optional<GridFloatHeader> readGridFloatHeader(std::FILE* in) {
 
 // The ".FLT" and ".PRJ" files beside every ".HDR" file: each record takes the ".FLT" name
 // of its own header. False after a refusal.
-bool pairGridFloatFiles(const std::vector<std::string>& fltNames, const std::vector<std::string>& prjNames,
+bool pairGridFloatFiles(const std::vector<std::string>& fltNames,
+                        const std::vector<std::string>& prjNames,
                         const std::vector<std::string>& hdrNames, bool forScenario,
                         std::span<TerrainFileRecord> records, const std::string& scenarioName) {
     for (std::size_t i = 0; i < hdrNames.size(); ++i) {
@@ -174,13 +188,15 @@ bool pairGridFloatFiles(const std::vector<std::string>& fltNames, const std::vec
         const std::string base = baseName(hdr);
         const std::string* flt = findByBase(fltNames, base);
         const bool prj = findByBase(prjNames, base) != nullptr;
-        const char* missing = !flt ? (prj ? "'.FLT' terrain file" : "'.FLT' and '.PRJ' terrain files")
-                                   : (prj ? nullptr : "'.PRJ' terrain file");
+        const char* missing =
+            !flt ? (prj ? "'.FLT' terrain file" : "'.FLT' and '.PRJ' terrain files")
+                 : (prj ? nullptr : "'.PRJ' terrain file");
         if (missing) {
             const bool both = !flt && !prj;
-            ShowTerrainError("The Terrain Files directory does not contain the GRIDFLOAT " + std::string(missing) +
-                             " associated with '" + hdr + (both ? "' which are" : "' which is") +
-                             " required to run " + RunWording(forScenario, scenarioName));
+            ShowTerrainError("The Terrain Files directory does not contain the GRIDFLOAT " +
+                             std::string(missing) + " associated with '" + hdr +
+                             (both ? "' which are" : "' which is") + " required to run " +
+                             RunWording(forScenario, scenarioName));
             return false;
         }
         records[i].fileName = *flt;
@@ -201,8 +217,9 @@ int Create3CDList(const core::ApxMap& map, const TerrainScenario* scenario,
         record.fileName = names[i];
         const auto name = terrain::readTileName(names[i]);
         if (!name || !listedTileName(*name)) {
-            ShowTerrainError("The Terrain File '" + names[i] + "' is not named in a recognized format.  scenario '" +
-                             scenarioName + "' did not run.");
+            ShowTerrainError("The Terrain File '" + names[i] +
+                             "' is not named in a recognized format.  scenario '" + scenarioName +
+                             "' did not run.");
             return 0;
         }
         fillTileRecord(record, map, *name);
@@ -228,24 +245,29 @@ int CreateDEMList(const core::ApxMap& map, const TerrainScenario* scenario,
         std::string header;
         platform::readTextLine(in.get(), header, kDemHeaderRead);
         if (headerChar(header, kDemUnitDigit) != '3') {
-            ShowTerrainError(demUnusable(file) +
-                             "The ground coordinates contained in this file are not expressed in arc-seconds.\n"
-                             "DEM terrain file ground coordinates must be expressed in arc-seconds in order to be "
-                             "used by the APX.\n" +
-                             DidNotRun(forScenario, scenarioName));
+            ShowTerrainError(
+                demUnusable(file) +
+                "The ground coordinates contained in this file are not expressed in arc-seconds.\n"
+                "DEM terrain file ground coordinates must be expressed in arc-seconds in order to "
+                "be "
+                "used by the APX.\n" +
+                DidNotRun(forScenario, scenarioName));
             return 0;
         }
         if (headerChar(header, kDemSidesDigit) != '4') {
-            ShowTerrainError("The DEM terrain file '" + file + "'' could not be used. This file covers a '" +
+            ShowTerrainError("The DEM terrain file '" + file +
+                             "'' could not be used. This file covers a '" +
                              headerChar(header, kDemSidesDigit) +
-                             "-sided polygon area.\nDEM terrain files must cover a 4-sided polygon area in order "
+                             "-sided polygon area.\nDEM terrain files must cover a 4-sided polygon "
+                             "area in order "
                              "to be used by the APX.\n" +
                              DidNotRun(forScenario, scenarioName));
             return 0;
         }
         const auto corners = readDemCorners(header);
         if (!corners) {
-            ShowTerrainError(demUnusable(file) + "The corner coordinates of this file cannot be read.\n" +
+            ShowTerrainError(demUnusable(file) +
+                             "The corner coordinates of this file cannot be read.\n" +
                              DidNotRun(forScenario, scenarioName));
             return 0;
         }
@@ -261,19 +283,24 @@ int CreateGFList(const core::ApxMap& map, const TerrainScenario* scenario,
                  const std::string& scenarioName) {
     checkRecordCount(records.size(), hdrNames.size());
     const std::pair<const std::vector<std::string>*, const char*> required[] = {
-        {&fltNames, "GRIDFLOAT '.FLT'"}, {&hdrNames, "GRIDFLOAT '.HDR'"}, {&prjNames, "GRIDFLOAT '.PRJ'"}};
+        {&fltNames, "GRIDFLOAT '.FLT'"},
+        {&hdrNames, "GRIDFLOAT '.HDR'"},
+        {&prjNames, "GRIDFLOAT '.PRJ'"}};
     for (const auto& [names, what] : required)
-        if (names->empty() && !emptyListAccepted(scenario, scenarioFlag, what, scenarioName)) return 0;
+        if (names->empty() && !emptyListAccepted(scenario, scenarioFlag, what, scenarioName))
+            return 0;
     const bool forScenario = scenarioFlag == 1;
     if (fltNames.size() != hdrNames.size()) {
         ShowTerrainError(
-            "The Terrain Files directory must contain both GRIDFLOAT '.FLT' and GRIFLOAT '.HDR' terrain files to "
+            "The Terrain Files directory must contain both GRIDFLOAT '.FLT' and GRIFLOAT '.HDR' "
+            "terrain files to "
             "run " +
             RunWording(forScenario, scenarioName));
         return 0;
     }
     for (std::size_t i = 0; i < fltNames.size(); ++i) records[i].fileName = fltNames[i];
-    if (!pairGridFloatFiles(fltNames, prjNames, hdrNames, forScenario, records, scenarioName)) return 0;
+    if (!pairGridFloatFiles(fltNames, prjNames, hdrNames, forScenario, records, scenarioName))
+        return 0;
 
     for (std::size_t i = 0; i < hdrNames.size(); ++i) {
         const std::string& hdr = hdrNames[i];
@@ -286,10 +313,11 @@ int CreateGFList(const core::ApxMap& map, const TerrainScenario* scenario,
         }
         const auto header = readGridFloatHeader(in.get());
         if (!header) {
-            ShowTerrainError("The GRIDFLOAT '.HDR' terrain file '" + hdr +
-                             "' could not be used.\nIts ncols, nrows, xllcorner, yllcorner and cellsize values "
-                             "cannot be read.\n" +
-                             DidNotRun(forScenario, scenarioName));
+            ShowTerrainError(
+                "The GRIDFLOAT '.HDR' terrain file '" + hdr +
+                "' could not be used.\nIts ncols, nrows, xllcorner, yllcorner and cellsize values "
+                "cannot be read.\n" +
+                DidNotRun(forScenario, scenarioName));
             return 0;
         }
         record.columnCount = static_cast<std::int32_t>(*header->columns);

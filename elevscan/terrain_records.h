@@ -45,10 +45,10 @@ public:
     double northWestLongitude = 0.0;
     double northEastLatitude = 0.0;
     double northEastLongitude = 0.0;
-    double cellSize = 0.0;     // GridFloat, degrees
-    std::string fileName;      // within the terrain folder; GridFloat: the ".FLT" file
+    double cellSize = 0.0;       // GridFloat, degrees
+    std::string fileName;        // within the terrain folder; GridFloat: the ".FLT" file
     std::string headerFileName;  // GridFloat: the ".HDR" file
-    char latitudeLetter = 0;   // 3CD: as the name gives them
+    char latitudeLetter = 0;     // 3CD: as the name gives them
     char longitudeLetter = 0;
     std::int32_t nameLatitude = 0;
     std::int32_t nameLongitude = 0;

@@ -7,9 +7,9 @@ std::int32_t switchValue(char letter) { return letter == 'Y' || letter == 'y' ? 
 }  // namespace
 
 TerrainScenario::TerrainScenario(const std::string& scenarioName, int runTypeIndex,
-                                 char contourLetter, char standard, char detailed,
-                                 char population, char location, char terrainLetter,
-                                 int fillIn, core::SortedKeyArray* list)
+                                 char contourLetter, char standard, char detailed, char population,
+                                 char location, char terrainLetter, int fillIn,
+                                 core::SortedKeyArray* list)
     : name(scenarioName.substr(0, scenarioName.find_last_not_of(' ') + 1)),
       standardGrids(switchValue(standard)),
       detailedGrids(switchValue(detailed)),

@@ -19,8 +19,8 @@ struct TerrainStudyHeader {
     std::array<char, 36> reserved{};
     std::string description;  // at most kMaxDescription characters
     core::SortedKeyArray list{1, false, 'S'};
-    std::string airport;      // at most kMaxAirport characters
-    double latitude = 0.0;    // origin, degrees
+    std::string airport;    // at most kMaxAirport characters
+    double latitude = 0.0;  // origin, degrees
     double longitude = 0.0;
     float elevation = 0.0f;
 
@@ -51,7 +51,7 @@ public:
     std::int32_t locationPoints = 0;
     char terrain = 'N';  // "NYABCDEFGHIJ"
     std::int8_t runType = kRunSingleMetric;
-    char contourGrid = 'N';  // "NYABC"
+    char contourGrid = 'N';            // "NYABC"
     std::int32_t fillInElevation = 0;  // whole feet in English studies, metres otherwise
 };
 

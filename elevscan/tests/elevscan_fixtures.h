@@ -46,8 +46,9 @@ protected:
     // The folder's files matching a pattern, as the callers list them.
     std::vector<std::string> listed(const char* pattern) const {
         std::vector<std::string> names;
-        core::CPathName(dirText.c_str()).ListDirectoryNames(
-            names, core::kEntryFile | core::kEntryReadable | core::kEntryWritable, pattern);
+        core::CPathName(dirText.c_str())
+            .ListDirectoryNames(
+                names, core::kEntryFile | core::kEntryReadable | core::kEntryWritable, pattern);
         return names;
     }
     void touch(const std::string& name, const std::string& text = "x") const {
@@ -60,14 +61,16 @@ protected:
 };
 
 // A scenario with the terrain option `terrain` and the fill-in elevation `fillIn`.
-inline std::unique_ptr<TerrainScenario> scenario(char terrain, int fillIn = 0, const std::string& name = "S1") {
-    return std::make_unique<TerrainScenario>(name, kRunSingleMetric, 'Y', 'Y', 'N', 'N', 'N', terrain, fillIn);
+inline std::unique_ptr<TerrainScenario> scenario(char terrain, int fillIn = 0,
+                                                 const std::string& name = "S1") {
+    return std::make_unique<TerrainScenario>(name, kRunSingleMetric, 'Y', 'Y', 'N', 'N', 'N',
+                                             terrain, fillIn);
 }
 
 // A one-band WGS84 latitude/longitude raster written by GDAL's USGS DEM writer, whose
 // header record gives the corners in arc-seconds.
-inline void writeDem(const std::filesystem::path& path, double west, double south, int columns, int rows,
-                     double cellDegrees) {
+inline void writeDem(const std::filesystem::path& path, double west, double south, int columns,
+                     int rows, double cellDegrees) {
     GDALAllRegister();
     GDALDriver* mem = GetGDALDriverManager()->GetDriverByName("MEM");
     GDALDriver* dem = GetGDALDriverManager()->GetDriverByName("USGSDEM");
@@ -80,9 +83,10 @@ inline void writeDem(const std::filesystem::path& path, double west, double sout
     OGRSpatialReference wgs84;
     wgs84.SetWellKnownGeogCS("WGS84");
     source->SetSpatialRef(&wgs84);
-    std::vector<std::int16_t> values(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 12);
-    ASSERT_EQ(source->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, columns, rows, values.data(), columns, rows,
-                                                 GDT_Int16, 0, 0, nullptr),
+    std::vector<std::int16_t> values(
+        static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 12);
+    ASSERT_EQ(source->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, columns, rows, values.data(),
+                                                 columns, rows, GDT_Int16, 0, 0, nullptr),
               CE_None);
     GDALDataset* out = dem->CreateCopy(path.c_str(), source, FALSE, nullptr, nullptr, nullptr);
     ASSERT_NE(out, nullptr) << CPLGetLastErrorMsg();

@@ -1,12 +1,13 @@
 // Fill-in of missing terrain: planning on one-degree cells and on the cut grid, merging of
 // missing cells, the point-in-outline test, and the 3CD and GridFloat tiles written.
+#include "elevscan/fill_in_tiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
-#include "elevscan/fill_in_tiles.h"
 #include "elevscan_fixtures.h"
 #include "engines/common/terrain/grid_float_layer.h"
 #include "engines/common/terrain/tile_3cd.h"
@@ -30,8 +31,8 @@ Corners rectangle(double west, double south, double east, double north) {
 }
 
 // A terrain file whose planar outline is the given rectangle (nmi).
-void setFileArea(TerrainFileRecord& record, const std::string& name, double west, double south, double east,
-                 double north) {
+void setFileArea(TerrainFileRecord& record, const std::string& name, double west, double south,
+                 double east, double north) {
     record.fileName = name;
     const Corners c = rectangle(west, south, east, north);
     record.planarOutline = {c[0], c[1], c[2], c[3], c[0]};
@@ -40,7 +41,8 @@ void setFileArea(TerrainFileRecord& record, const std::string& name, double west
 
 std::vector<std::string> namesIn(const SortedKeyArray& list) {
     std::vector<std::string> names;
-    for (int i = 0; i < list.GetCount(); ++i) names.push_back(static_cast<TerrainFileRecord*>(list.GetAt(i))->fileName);
+    for (int i = 0; i < list.GetCount(); ++i)
+        names.push_back(static_cast<TerrainFileRecord*>(list.GetAt(i))->fileName);
     return names;
 }
 
@@ -52,7 +54,8 @@ const TerrainFileRecord& tileNamed(const SortedKeyArray& list, const char* name)
 }
 
 // The cell of a tile as its inner rectangle: west, south, east, north.
-void expectCell(const TerrainFileRecord& tile, double west, double south, double east, double north) {
+void expectCell(const TerrainFileRecord& tile, double west, double south, double east,
+                double north) {
     const Corners c = rectangle(west, south, east, north);
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_NEAR(tile.innerRectangle[i].x, c[i % 4].x, 1e-9) << tile.fileName << " corner " << i;
@@ -130,9 +133,20 @@ TEST(CutGridPlan, AnAreaInsideOneFileNeedsNoTile) {
     setFileArea(files[0], "a.flt", -30, -30, 30, 30);
     setFileArea(files[1], "b.flt", -40, -40, 40, 40);
     SortedKeyArray used(10, true, 'S'), fillIn(10, true, 'S');
-    BuildFillInTiles(fillInMap(), files, noGeographicArea(), rectangle(-10, -10, 10, 10), "GF", used, fillIn);
+    BuildFillInTiles(fillInMap(), files, noGeographicArea(), rectangle(-10, -10, 10, 10), "GF",
+                     used, fillIn);
     EXPECT_EQ(fillIn.GetCount(), 0);
     EXPECT_EQ(namesIn(used), std::vector<std::string>{"a.flt"});
+
+    // Files side by side: the strip between their inner rectangles lies in their outlines.
+    std::vector<TerrainFileRecord> sides(2);
+    setFileArea(sides[0], "west.flt", -20, -10, 0, 10);
+    setFileArea(sides[1], "east.flt", 0, -10, 20, 10);
+    SortedKeyArray used2(10, true, 'S'), fillIn2(10, true, 'S');
+    BuildFillInTiles(fillInMap(), sides, noGeographicArea(), rectangle(-10, -5, 10, 5), "GF", used2,
+                     fillIn2);
+    EXPECT_EQ(fillIn2.GetCount(), 0);
+    EXPECT_EQ(namesIn(used2), (std::vector<std::string>{"east.flt", "west.flt"}));
 }
 
 TEST(CutGridPlan, MissingCellsMergeInColumnsThenInRows) {
@@ -192,14 +206,15 @@ TEST(TileCellPlan, CellsOfTheAreaWithoutAFileBecomeTiles) {
 
     // A south edge on a whole negative degree also takes the row beyond it.
     SortedKeyArray used(10, true, 'S'), fillIn(10, true, 'S');
-    BuildFillInTiles(fillInMap(-33.8, 151.3), {}, rectangle(151.2, -34.0, 151.4, -33.5), rectangle(0, 0, 0, 0),
-                     "CD", used, fillIn);
+    BuildFillInTiles(fillInMap(-33.8, 151.3), {}, rectangle(151.2, -34.0, 151.4, -33.5),
+                     rectangle(0, 0, 0, 0), "CD", used, fillIn);
     EXPECT_EQ(namesIn(fillIn), (std::vector<std::string>{"S34E151.3CD", "S35E151.3CD"}));
 }
 
 TEST_F(TerrainTest, FlatTileCellsAreWrittenInFeetOrMetres) {
     SortedKeyArray used(10, true, 'S'), fillIn(10, true, 'S');
-    BuildFillInTiles(fillInMap(), {}, rectangle(-74.9, 40.2, -74.1, 40.8), rectangle(0, 0, 0, 0), "CD", used, fillIn);
+    BuildFillInTiles(fillInMap(), {}, rectangle(-74.9, 40.2, -74.1, 40.8), rectangle(0, 0, 0, 0),
+                     "CD", used, fillIn);
     ASSERT_EQ(Write3CDFillInTiles(englishStudy(), *scenario('B', 100), fillIn, dirText), 0);
     const std::string bytes = apx::testing::readFile(dir / "N40W075.3CD");
     ASSERT_EQ(bytes.size(), 2884820u);
@@ -237,20 +252,24 @@ TEST_F(TerrainTest, GridFloatTilesAreReadAsGeographicLayers) {
         const int rows = static_cast<int>(std::lround((geo[3].y - geo[0].y) * 3600.0)) + 1;
         const std::filesystem::path data = dir / (std::string(name) + ".FLT");
         const std::uintmax_t size = std::filesystem::file_size(data);
-        ASSERT_EQ(size, 4u * static_cast<std::uintmax_t>(columns) * static_cast<std::uintmax_t>(rows));
+        ASSERT_EQ(size,
+                  4u * static_cast<std::uintmax_t>(columns) * static_cast<std::uintmax_t>(rows));
         EXPECT_EQ(floatInFile(data, 0), 30.48f);
         EXPECT_EQ(floatInFile(data, size - 4), 30.48f);
         const std::string header = apx::testing::readFile(dir / (std::string(name) + ".HDR"));
         EXPECT_EQ(header.substr(0, 14 + std::to_string(columns).size() + 2),
                   "ncols         " + std::to_string(columns) + "\r\n");
-        EXPECT_NE(header.find("\r\nnrows         " + std::to_string(rows) + "\r\n"), std::string::npos);
+        EXPECT_NE(header.find("\r\nnrows         " + std::to_string(rows) + "\r\n"),
+                  std::string::npos);
         EXPECT_EQ(apx::testing::readFile(dir / (std::string(name) + ".PRJ")).size(), 4098u);
 
         apx::terrain::GridFloatLayer layer;
-        ASSERT_EQ(layer.open(dir / (std::string(name) + ".FLT")), apx::terrain::GridFloatLayer::OpenStatus::Ok)
+        ASSERT_EQ(layer.open(dir / (std::string(name) + ".FLT")),
+                  apx::terrain::GridFloatLayer::OpenStatus::Ok)
             << layer.supportError();
         ASSERT_EQ(layer.prepareQueries(), apx::terrain::GridFloatLayer::QueryStatus::Ok);
-        EXPECT_EQ(layer.elevationMetres((geo[0].x + geo[1].x) / 2, (geo[0].y + geo[3].y) / 2), 30.48f);
+        EXPECT_EQ(layer.elevationMetres((geo[0].x + geo[1].x) / 2, (geo[0].y + geo[3].y) / 2),
+                  30.48f);
     }
 }
 
@@ -263,10 +282,11 @@ TEST_F(TerrainTest, GridFloatTileFilesHoldTheirPublishedLayout) {
     fillIn.Add(tile);
     ASSERT_EQ(WriteGridFloatFillInTiles(*scenario('H', 12), metricStudy(), fillIn, dirText), 0);
 
-    EXPECT_EQ(apx::testing::readFile(dir / "GF_00020001.HDR"),
-              "ncols         1801\r\nnrows         37\r\nxllcorner     -75.0000000000000\r\n"
-              "yllcorner     40.0000000000000\r\ncellsize      0.0002777777778\r\nNODATA_value  -9999\r\n"
-              "byteorder     LSBFIRST\r\n");
+    EXPECT_EQ(
+        apx::testing::readFile(dir / "GF_00020001.HDR"),
+        "ncols         1801\r\nnrows         37\r\nxllcorner     -75.0000000000000\r\n"
+        "yllcorner     40.0000000000000\r\ncellsize      0.0002777777778\r\nNODATA_value  -9999\r\n"
+        "byteorder     LSBFIRST\r\n");
     const std::string data = apx::testing::readFile(dir / "GF_00020001.FLT");
     ASSERT_EQ(data.size(), 1801u * 37u * 4u);
     EXPECT_EQ(floatAt(data, 4 * 1000), 12.0f);
@@ -279,27 +299,33 @@ TEST_F(TerrainTest, GridFloatTileFilesHoldTheirPublishedLayout) {
 
 TEST_F(TerrainTest, AFillInTileNeverTakesThePlaceOfAFile) {
     SortedKeyArray used(10, true, 'S'), fillIn(10, true, 'S');
-    BuildFillInTiles(fillInMap(), {}, noGeographicArea(), rectangle(-50, -15, 50, 15), "GF", used, fillIn);
+    BuildFillInTiles(fillInMap(), {}, noGeographicArea(), rectangle(-50, -15, 50, 15), "GF", used,
+                     fillIn);
     touch("gf_00010000.prj", "mine");
     EXPECT_NE(WriteGridFloatFillInTiles(*scenario('E', 100), englishStudy(), fillIn, dirText), 0);
     EXPECT_EQ(onlyMessage(),
-              "The fill-in terrain file 'GF_00010000.PRJ' was not written: the Terrain Files directory already "
+              "The fill-in terrain file 'GF_00010000.PRJ' was not written: the Terrain Files "
+              "directory already "
               "holds the file 'gf_00010000.prj'.\nScenario 'S1' did not run.");
     EXPECT_EQ(apx::testing::readFilesBelow(dir),
               (std::map<std::string, std::string>{{"gf_00010000.prj", "mine"}}));
 
     sink = apx::platform::ScriptedMessageSink();
     SortedKeyArray cells(10, true, 'S');
-    BuildFillInTiles(fillInMap(), {}, rectangle(-74.9, 40.2, -74.1, 40.8), rectangle(0, 0, 0, 0), "CD", used, cells);
+    BuildFillInTiles(fillInMap(), {}, rectangle(-74.9, 40.2, -74.1, 40.8), rectangle(0, 0, 0, 0),
+                     "CD", used, cells);
     touch("N40W075.3CD", "old");
-    EXPECT_NE(Write3CDFillInTiles(englishStudy(), *scenario('B', 100, "Harbour"), cells, dirText), 0);
+    EXPECT_NE(Write3CDFillInTiles(englishStudy(), *scenario('B', 100, "Harbour"), cells, dirText),
+              0);
     EXPECT_EQ(onlyMessage(),
-              "The fill-in terrain file 'N40W075.3CD' was not written: the Terrain Files directory already "
+              "The fill-in terrain file 'N40W075.3CD' was not written: the Terrain Files directory "
+              "already "
               "holds the file 'N40W075.3CD'.\nScenario 'Harbour' did not run.");
     EXPECT_EQ(apx::testing::readFile(dir / "N40W075.3CD"), "old");
 
     // A folder that cannot take the tile.
     sink = apx::platform::ScriptedMessageSink();
-    EXPECT_NE(Write3CDFillInTiles(englishStudy(), *scenario('B', 100), cells, dirText + "missing/"), 0);
+    EXPECT_NE(Write3CDFillInTiles(englishStudy(), *scenario('B', 100), cells, dirText + "missing/"),
+              0);
     EXPECT_TRUE(messages().empty());
 }

@@ -21,10 +21,14 @@ constexpr std::size_t kLongest3txLine = 79;
 
 const char* extensionOf(TerrainFileKind kind) {
     switch (kind) {
-        case TerrainFileKind::Text3tx: return ".3TX";
-        case TerrainFileKind::Tile3cd: return ".3CD";
-        case TerrainFileKind::Dem: return ".DEM";
-        case TerrainFileKind::GridFloat: return ".FLT";
+        case TerrainFileKind::Text3tx:
+            return ".3TX";
+        case TerrainFileKind::Tile3cd:
+            return ".3CD";
+        case TerrainFileKind::Dem:
+            return ".DEM";
+        case TerrainFileKind::GridFloat:
+            return ".FLT";
     }
     return "";
 }
@@ -63,8 +67,8 @@ std::size_t TerrainFileList::listTerrainFiles(TerrainFileKind kind) {
         if (!entry.is_regular_file(statError)) continue;
         const std::string name = entry.path().filename().string();
         if (name.size() > extension.size() &&
-            platform::equalsIgnoreCase(std::string_view(name).substr(name.size() - extension.size()),
-                                       extension))
+            platform::equalsIgnoreCase(
+                std::string_view(name).substr(name.size() - extension.size()), extension))
             names_.push_back(name);
     }
     std::sort(names_.begin(), names_.end());
@@ -81,10 +85,13 @@ int TerrainFileList::openTerrainFile(std::size_t index) {
     if (index >= names_.size() || names_[index].empty()) return kCannotOpenTerrainFile;
     currentPath_ = folder_ / names_[index];
     switch (kind_) {
-        case TerrainFileKind::Tile3cd: return open3cd();
-        case TerrainFileKind::Text3tx: return open3tx();
+        case TerrainFileKind::Tile3cd:
+            return open3cd();
+        case TerrainFileKind::Text3tx:
+            return open3tx();
         case TerrainFileKind::Dem:
-        case TerrainFileKind::GridFloat: return kTerrainFileOk;
+        case TerrainFileKind::GridFloat:
+            return kTerrainFileOk;
     }
     return kCannotOpenTerrainFile;
 }
@@ -123,8 +130,8 @@ int TerrainFileList::open3tx() {
     std::string line;
     if (!read3txLine(file_, line)) return kCannotRead3tx;
     long cell[2] = {0, 0};
-    if (!readIntegers(line.c_str(), cell, 2) || cell[0] < -89 || cell[0] > 88 ||
-        cell[1] < -180 || cell[1] > 179)
+    if (!readIntegers(line.c_str(), cell, 2) || cell[0] < -89 || cell[0] > 88 || cell[1] < -180 ||
+        cell[1] > 179)
         return kInvalid3txCell;
     latitude_ = static_cast<int>(cell[0]);
     longitude_ = static_cast<int>(cell[1]);
@@ -132,7 +139,8 @@ int TerrainFileList::open3tx() {
 }
 
 int TerrainFileList::convert3TXTo3CD() {
-    if (!file_ || kind_ != TerrainFileKind::Text3tx || latitude_ == kNo3txCell) return kCannotRead3tx;
+    if (!file_ || kind_ != TerrainFileKind::Text3tx || latitude_ == kNo3txCell)
+        return kCannotRead3tx;
     const TileCell tileCell = cell();
     const std::filesystem::path target = platform::namedFilePath(folder_, tileFileName(tileCell));
     engines::ReplacedFile out;
@@ -156,9 +164,10 @@ int TerrainFileList::convert3TXTo3CD() {
         }
         if (!out.write(std::string_view(profile.data(), profile.size()))) return kCannotWrite3cd;
     }
-    const auto trailer =
-        tileTrailer(static_cast<std::int16_t>(lowest), static_cast<std::int16_t>(highest), tileCell);
-    if (!out.write(std::string_view(reinterpret_cast<const char*>(trailer.data()), trailer.size())) ||
+    const auto trailer = tileTrailer(static_cast<std::int16_t>(lowest),
+                                     static_cast<std::int16_t>(highest), tileCell);
+    if (!out.write(
+            std::string_view(reinterpret_cast<const char*>(trailer.data()), trailer.size())) ||
         !out.commit())
         return kCannotWrite3cd;
     return kTerrainFileOk;

@@ -28,9 +28,9 @@ struct TileCell {
 
 // The three ways a tile's file may be named.
 enum class TileNameForm {
-    Lettered,         // N40W075.3CD: hemisphere letters and the south-west corner
-    Numbered,         // 40075.3CD: a cell north and west, named by its south-east corner
-    NumberedLettered, // 40075NW.3CD: the corner digits and then the hemisphere letters
+    Lettered,          // N40W075.3CD: hemisphere letters and the south-west corner
+    Numbered,          // 40075.3CD: a cell north and west, named by its south-east corner
+    NumberedLettered,  // 40075NW.3CD: the corner digits and then the hemisphere letters
 };
 
 struct TileName {
@@ -54,7 +54,7 @@ std::int32_t tileCellNumber(TileCell cell);
 // The 18 bytes that follow the samples: lowest and highest elevation, "r", "m", "d", 1,
 // the cell number and 1, little-endian.
 std::array<unsigned char, kTileTrailerBytes> tileTrailer(std::int16_t lowest, std::int16_t highest,
-                                                        TileCell cell);
+                                                         TileCell cell);
 
 // Hemisphere codes of DegMinSec.
 inline constexpr int kNorth = 0;

@@ -1,10 +1,10 @@
 // Reading text lines of a bounded length: line ends, long lines and the last line.
+#include "platform/base/input_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
-
-#include "platform/base/input_file.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 // Tile names in their three forms, the tile trailer, listing and opening terrain files of a
 // kind, and turning 3TX text tiles into 3CD tiles that the tile reader loads.
+#include "engines/common/terrain/terrain_file_list.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
-#include "engines/common/terrain/terrain_file_list.h"
 #include "engines/common/terrain/tile_3cd.h"
 #include "platform/base/testing/temp_dir.h"
 #include "terrain_fixtures.h"
@@ -75,9 +76,9 @@ TEST(TileName, ReadsTheThreeFormsIgnoringCase) {
         EXPECT_EQ(read->cell, (TileCell{c.latitude, c.longitude}));
         EXPECT_EQ(read->form, c.form);
     }
-    for (const char* bad : {"N40X075.3CD", "N4W075.3CD", "N40W75.3CD", "90075.3CD", "40075XY.3CD",
-                            "40075N.3CD", "N40W075.3TX", "N95E000.3CD", "N40E180.3CD", ".3CD",
-                            "N40W075"}) {
+    for (const char* bad :
+         {"N40X075.3CD", "N4W075.3CD", "N40W75.3CD", "90075.3CD", "40075XY.3CD", "40075N.3CD",
+          "N40W075.3TX", "N95E000.3CD", "N40E180.3CD", ".3CD", "N40W075"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(readTileName(bad).has_value());
     }
@@ -150,7 +151,7 @@ TEST(TerrainFileList, RefusesElevationsOutsideTheTileRange) {
         int result;
     };
     const Case cases[] = {
-        {"10000", kInvalid3txElevation}, {"-199", kTerrainFileOk}, {"-200", kInvalid3txElevation},
+        {"10000", kInvalid3txElevation}, {"-199", kTerrainFileOk},   {"-200", kInvalid3txElevation},
         {"65536", kInvalid3txElevation}, {"9999\r", kTerrainFileOk}, {"12x", kInvalid3txElevation},
         {"", kInvalid3txElevation},
     };
@@ -179,15 +180,16 @@ TEST(TerrainFileList, ChecksThe3txCellLineAndLength) {
         int result;
     };
     const Case cases[] = {
-        {"40 -75", kTerrainFileOk},  {"-89 -180", kTerrainFileOk}, {"88 179", kTerrainFileOk},
-        {"89 0", kInvalid3txCell},   {"0 180", kInvalid3txCell},   {"40", kInvalid3txCell},
+        {"40 -75", kTerrainFileOk},    {"-89 -180", kTerrainFileOk},  {"88 179", kTerrainFileOk},
+        {"89 0", kInvalid3txCell},     {"0 180", kInvalid3txCell},    {"40", kInvalid3txCell},
         {"40 -75 3", kInvalid3txCell}, {"forty 75", kInvalid3txCell}, {"40 -75\r", kTerrainFileOk},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cellLine);
         const fs::path dir = tileScratchFolder();
         // Opening reads the cell line only; the rest just has a tile's length.
-        std::ofstream(dir / "t.3TX", std::ios::binary) << c.cellLine << "\n" << std::string(kTileDataBytes, '0');
+        std::ofstream(dir / "t.3TX", std::ios::binary) << c.cellLine << "\n"
+                                                       << std::string(kTileDataBytes, '0');
         TerrainFileList list(dir);
         ASSERT_EQ(list.listTerrainFiles(TerrainFileKind::Text3tx), 1u);
         EXPECT_EQ(list.openTerrainFile(0), c.result);
@@ -195,7 +197,8 @@ TEST(TerrainFileList, ChecksThe3txCellLineAndLength) {
 
     // Too short to be a tile: passed over, nothing open, nothing converted.
     const fs::path dir = tileScratchFolder();
-    std::ofstream(dir / "short.3tx", std::ios::binary) << "40 -75\n" << std::string(2000000 - 7, '1');
+    std::ofstream(dir / "short.3tx", std::ios::binary) << "40 -75\n"
+                                                       << std::string(2000000 - 7, '1');
     TerrainFileList list(dir);
     ASSERT_EQ(list.listTerrainFiles(TerrainFileKind::Text3tx), 1u);
     EXPECT_EQ(list.openTerrainFile(0), kTerrainFileOk);
@@ -215,12 +218,14 @@ TEST(TerrainFileList, ChecksThe3txCellLineAndLength) {
 TEST(TerrainFileList, Opens3cdTilesByLengthAndName) {
     const fs::path dir = tileScratchFolder();
     write3cd(dir / "40075.3CD", [](int, int) { return int16_t{1}; });
-    std::ofstream(dir / "40075.3CD", std::ios::binary | std::ios::app).write("123456789012345678", 18);
+    std::ofstream(dir / "40075.3CD", std::ios::binary | std::ios::app)
+        .write("123456789012345678", 18);
     fs::copy_file(dir / "40075.3CD", dir / "40075nw.3cd");
     fs::copy_file(dir / "40075.3CD", dir / "N40X075.3CD");
     fs::copy_file(dir / "40075.3CD", dir / "S10E020.3Cd");
     write3cd(dir / "N41W075.3CD", [](int, int) { return int16_t{1}; });
-    std::ofstream(dir / "N41W075.3CD", std::ios::binary | std::ios::app).write("12345678901234567", 17);
+    std::ofstream(dir / "N41W075.3CD", std::ios::binary | std::ios::app)
+        .write("12345678901234567", 17);
     std::ofstream(dir / "other.txt") << "x";
 
     TerrainFileList list(dir);
@@ -230,8 +235,10 @@ TEST(TerrainFileList, Opens3cdTilesByLengthAndName) {
     const struct {
         int result;
         TileCell cell;
-    } expected[] = {{kTerrainFileOk, {40, -76}}, {kTerrainFileOk, {40, -76}},
-                    {kInvalid3cdName, {kNo3cdCell, kNo3cdCell}}, {kWrong3cdSize, {kNo3cdCell, kNo3cdCell}},
+    } expected[] = {{kTerrainFileOk, {40, -76}},
+                    {kTerrainFileOk, {40, -76}},
+                    {kInvalid3cdName, {kNo3cdCell, kNo3cdCell}},
+                    {kWrong3cdSize, {kNo3cdCell, kNo3cdCell}},
                     {kTerrainFileOk, {-10, 20}}};
     for (std::size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(list.names()[i]);

@@ -19,7 +19,8 @@ inline const std::string kGeographicPrj =
 // UNIT["arc-second",4.84813681109536e-06].
 inline std::string geographicPrj(const std::string& unit) {
     return "GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],"
-           "PRIMEM[\"Greenwich\",0]," + unit + "]";
+           "PRIMEM[\"Greenwich\",0]," +
+           unit + "]";
 }
 inline const std::string kGradsPrj = geographicPrj("UNIT[\"grad\",0.015707963267949]");
 inline const std::string kProjectedPrj =
@@ -66,14 +67,15 @@ inline void write3tx(const std::filesystem::path& path, const std::string& cellL
             }
             text += '\n';
         }
-    std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 struct GridFloatSpec {
     int columns = 4;
     int rows = 3;
-    double west = -77.0;   // xllcorner
-    double south = 38.0;   // yllcorner
+    double west = -77.0;  // xllcorner
+    double south = 38.0;  // yllcorner
     double cellSize = 0.25;
     double cellHeight = 0;  // when set and different: cells of cellSize x cellHeight
     float noData = -9999.0f;
@@ -85,8 +87,7 @@ using LayerValues = std::function<float(int c, int r)>;
 
 // Writes stem.flt, stem.hdr and stem.prj; returns the .flt path.
 inline std::filesystem::path writeGridFloat(const std::filesystem::path& stem,
-                                            const GridFloatSpec& spec,
-                                            const LayerValues& values) {
+                                            const GridFloatSpec& spec, const LayerValues& values) {
     auto with = [&](const char* ext) {
         auto p = stem;
         p += ext;
