@@ -110,4 +110,27 @@ InputBytes readInputFile(const std::filesystem::path& path, std::uint64_t maxByt
     return in;
 }
 
+bool readTextLine(std::FILE* in, std::string& line, std::size_t maxChars, bool* cut) {
+    line.clear();
+    bool any = false;
+    bool longer = false;
+    int ch = 0;
+    while ((ch = std::getc(in)) != EOF) {
+        any = true;
+        if (ch == '\n') break;
+        // One more than asked for: it may be the CR of a CR LF.
+        if (line.size() <= maxChars)
+            line.push_back(static_cast<char>(ch));
+        else
+            longer = true;
+    }
+    if (!longer && !line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > maxChars) {
+        line.resize(maxChars);
+        longer = true;
+    }
+    if (cut) *cut = longer;
+    return any;
+}
+
 }  // namespace apx::platform

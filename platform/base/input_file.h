@@ -37,4 +37,9 @@ struct InputBytes {
 // The whole file, when it is a regular file of at most `maxBytes` bytes.
 InputBytes readInputFile(const std::filesystem::path& path, std::uint64_t maxBytes);
 
+// The next line of a text file without its line end (LF or CR LF), at most `maxChars`
+// characters of it: the rest of a longer line is skipped, and `cut` says so. False at the
+// end of the file.
+bool readTextLine(std::FILE* in, std::string& line, std::size_t maxChars, bool* cut = nullptr);
+
 }  // namespace apx::platform

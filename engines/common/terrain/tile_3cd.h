@@ -1,16 +1,60 @@
 #pragma once
 // 3CD terrain tiles: one-degree cells of 1201 x 1201 signed 16-bit elevations in metres at
 // 3 arc-seconds, stored column by column from the west edge, each column from the south.
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace apx::terrain {
 
 inline constexpr int kTileSamples = 1201;
 inline constexpr std::uintmax_t kTileDataBytes = 2ull * kTileSamples * kTileSamples;
+inline constexpr std::size_t kTileTrailerBytes = 18;
+// 2,884,820: every tile file has exactly this length.
+inline constexpr std::uintmax_t kTileFileBytes = kTileDataBytes + kTileTrailerBytes;
 inline constexpr double kFeetPerMetre = 3.28084;
+
+// A one-degree cell by its south-west corner in whole degrees, north and east positive.
+struct TileCell {
+    int latitude = 0;
+    int longitude = 0;
+
+    bool operator==(const TileCell&) const = default;
+};
+
+// The three ways a tile's file may be named.
+enum class TileNameForm {
+    Lettered,          // N40W075.3CD: hemisphere letters and the south-west corner
+    Numbered,          // 40075.3CD: a cell north and west, named by its south-east corner
+    NumberedLettered,  // 40075NW.3CD: the corner digits and then the hemisphere letters
+};
+
+struct TileName {
+    TileCell cell;
+    TileNameForm form = TileNameForm::Lettered;
+    // As written: the hemisphere letters ('N' and 'W' for the plain numbered form) and the
+    // two numbers, without sign.
+    char latitudeLetter = 'N';
+    char longitudeLetter = 'E';
+    int latitudeDigits = 0;
+    int longitudeDigits = 0;
+};
+
+// The cell a 3CD file name stands for, read without regard to case; empty for a name in
+// none of the forms or outside the globe.
+std::optional<TileName> readTileName(std::string_view name);
+// The name tiles are written under: "N40W075.3CD".
+std::string tileFileName(TileCell cell);
+// The cell number of the trailer: |latitude| * 1000 + |longitude + 1|.
+std::int32_t tileCellNumber(TileCell cell);
+// The 18 bytes that follow the samples: lowest and highest elevation, "r", "m", "d", 1,
+// the cell number and 1, little-endian.
+std::array<unsigned char, kTileTrailerBytes> tileTrailer(std::int16_t lowest, std::int16_t highest,
+                                                         TileCell cell);
 
 // Hemisphere codes of DegMinSec.
 inline constexpr int kNorth = 0;

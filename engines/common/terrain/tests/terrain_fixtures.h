@@ -19,7 +19,8 @@ inline const std::string kGeographicPrj =
 // UNIT["arc-second",4.84813681109536e-06].
 inline std::string geographicPrj(const std::string& unit) {
     return "GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],"
-           "PRIMEM[\"Greenwich\",0]," + unit + "]";
+           "PRIMEM[\"Greenwich\",0]," +
+           unit + "]";
 }
 inline const std::string kGradsPrj = geographicPrj("UNIT[\"grad\",0.015707963267949]");
 inline const std::string kProjectedPrj =
@@ -47,11 +48,34 @@ inline void write3cd(const std::filesystem::path& path, const TileValues& values
                static_cast<std::streamsize>(bytes.size()));
 }
 
+// A 3TX text tile: the cell line, then one value a line in the order of the 3CD samples.
+// Value line `replaced` (0-based), when given, holds `replacement` instead.
+inline void write3tx(const std::filesystem::path& path, const std::string& cellLine,
+                     const TileValues& values, int replaced = -1,
+                     const std::string& replacement = "") {
+    std::string text = cellLine + "\n";
+    text.reserve(1201u * 1201u * 5u);
+    char number[16];
+    int i = 0;
+    for (int c = 0; c < 1201; ++c)
+        for (int r = 0; r < 1201; ++r, ++i) {
+            if (i == replaced) {
+                text += replacement;
+            } else {
+                const int n = std::snprintf(number, sizeof number, "%d", values(c, r));
+                text.append(number, static_cast<std::size_t>(n));
+            }
+            text += '\n';
+        }
+    std::ofstream(path, std::ios::binary)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
 struct GridFloatSpec {
     int columns = 4;
     int rows = 3;
-    double west = -77.0;   // xllcorner
-    double south = 38.0;   // yllcorner
+    double west = -77.0;  // xllcorner
+    double south = 38.0;  // yllcorner
     double cellSize = 0.25;
     double cellHeight = 0;  // when set and different: cells of cellSize x cellHeight
     float noData = -9999.0f;
@@ -63,8 +87,7 @@ using LayerValues = std::function<float(int c, int r)>;
 
 // Writes stem.flt, stem.hdr and stem.prj; returns the .flt path.
 inline std::filesystem::path writeGridFloat(const std::filesystem::path& stem,
-                                            const GridFloatSpec& spec,
-                                            const LayerValues& values) {
+                                            const GridFloatSpec& spec, const LayerValues& values) {
     auto with = [&](const char* ext) {
         auto p = stem;
         p += ext;

@@ -1,0 +1,97 @@
+#pragma once
+// Test support of the terrain checks: a scratch terrain folder with the message boxes the
+// checks show, scenarios, and DEM files written through GDAL.
+#include <gdal_priv.h>
+#include <gtest/gtest.h>
+#include <ogr_spatialref.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apx/core/text/path_name.h"
+#include "elevscan/terrain_study.h"
+#include "platform/base/message_sink.h"
+#include "platform/base/testing/temp_dir.h"
+
+namespace apx::elevscan::testing {
+
+// Every test gets its own terrain folder and sees the boxes shown to it.
+class TerrainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = apx::testing::freshTestDir("elevscan", "terrain");
+        dirText = dir.string() + "/";
+        sink = platform::ScriptedMessageSink();
+        platform::setMessageSink(&sink);
+    }
+    void TearDown() override { platform::setMessageSink(nullptr); }
+
+    std::vector<std::string> messages() const {
+        std::vector<std::string> texts;
+        for (const auto& m : sink.messages()) {
+            EXPECT_EQ(m.caption, "Terrain Error");
+            EXPECT_EQ(m.type, MB_OK | MB_ICONEXCLAMATION);
+            texts.push_back(m.text);
+        }
+        return texts;
+    }
+    std::string onlyMessage() const {
+        const auto texts = messages();
+        EXPECT_EQ(texts.size(), 1u);
+        return texts.empty() ? std::string() : texts.back();
+    }
+    // The folder's files matching a pattern, as the callers list them.
+    std::vector<std::string> listed(const char* pattern) const {
+        std::vector<std::string> names;
+        core::CPathName(dirText.c_str())
+            .ListDirectoryNames(
+                names, core::kEntryFile | core::kEntryReadable | core::kEntryWritable, pattern);
+        return names;
+    }
+    void touch(const std::string& name, const std::string& text = "x") const {
+        std::ofstream(dir / name, std::ios::binary) << text;
+    }
+
+    std::filesystem::path dir;
+    std::string dirText;
+    platform::ScriptedMessageSink sink;
+};
+
+// A scenario with the terrain option `terrain` and the fill-in elevation `fillIn`.
+inline std::unique_ptr<TerrainScenario> scenario(char terrain, int fillIn = 0,
+                                                 const std::string& name = "S1") {
+    return std::make_unique<TerrainScenario>(name, kRunSingleMetric, 'Y', 'Y', 'N', 'N', 'N',
+                                             terrain, fillIn);
+}
+
+// A one-band WGS84 latitude/longitude raster written by GDAL's USGS DEM writer, whose
+// header record gives the corners in arc-seconds.
+inline void writeDem(const std::filesystem::path& path, double west, double south, int columns,
+                     int rows, double cellDegrees) {
+    GDALAllRegister();
+    GDALDriver* mem = GetGDALDriverManager()->GetDriverByName("MEM");
+    GDALDriver* dem = GetGDALDriverManager()->GetDriverByName("USGSDEM");
+    ASSERT_NE(mem, nullptr);
+    ASSERT_NE(dem, nullptr);
+    GDALDataset* source = mem->Create("", columns, rows, 1, GDT_Int16, nullptr);
+    ASSERT_NE(source, nullptr);
+    double transform[6] = {west, cellDegrees, 0.0, south + rows * cellDegrees, 0.0, -cellDegrees};
+    source->SetGeoTransform(transform);
+    OGRSpatialReference wgs84;
+    wgs84.SetWellKnownGeogCS("WGS84");
+    source->SetSpatialRef(&wgs84);
+    std::vector<std::int16_t> values(
+        static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 12);
+    ASSERT_EQ(source->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, columns, rows, values.data(),
+                                                 columns, rows, GDT_Int16, 0, 0, nullptr),
+              CE_None);
+    GDALDataset* out = dem->CreateCopy(path.c_str(), source, FALSE, nullptr, nullptr, nullptr);
+    ASSERT_NE(out, nullptr) << CPLGetLastErrorMsg();
+    GDALClose(out);
+    GDALClose(source);
+}
+
+}  // namespace apx::elevscan::testing
