@@ -128,8 +128,8 @@ void ClearFileErrorTexts() { g_fileErrorTexts.clear(); }
 std::string FileErrorText(int code) {
     if (code > 0) return {};
     LoadFileErrorTexts();
-    const size_t index = std::min(static_cast<size_t>(-static_cast<long>(code)),
-                                  g_fileErrorTexts.size() - 1);
+    const size_t index =
+        std::min(static_cast<size_t>(-static_cast<long>(code)), g_fileErrorTexts.size() - 1);
     return g_fileErrorTexts[index];
 }
 

@@ -111,7 +111,8 @@ void CComputeLinkApp::PrepareFolders(const char* path) {
     m_path = path;
     m_caseFolder.clear();
     m_workingFolder.clear();
-    if (chdir(LinkString(IDS_WORKING_FOLDER).c_str()) != 0) RaiseComputeError(kErrorNoWorkingFolder);
+    if (chdir(LinkString(IDS_WORKING_FOLDER).c_str()) != 0)
+        RaiseComputeError(kErrorNoWorkingFolder);
     m_workingFolder = currentFolder();
     if (m_workingFolder.empty()) RaiseComputeError(kErrorNoWorkingFolder);
     // A relative case path names a folder below the working folder, as the computation

@@ -19,10 +19,9 @@
 namespace apx::sonlink {
 namespace {
 
-constexpr unsigned kProtectedTables[] = {IDS_GRID_TABLE, IDS_OPS_APRT,   IDS_GRP_PCT,
-                                         IDS_OPS_FLT,    IDS_OPS_RNUP,   IDS_OPS_CALC,
-                                         IDS_PROF_RWY,   IDS_OPS_HELO,   IDS_MILOPS_FLT,
-                                         IDS_MILOPS_RNUP};
+constexpr unsigned kProtectedTables[] = {IDS_GRID_TABLE, IDS_OPS_APRT,   IDS_GRP_PCT,  IDS_OPS_FLT,
+                                         IDS_OPS_RNUP,   IDS_OPS_CALC,   IDS_PROF_RWY, IDS_OPS_HELO,
+                                         IDS_MILOPS_FLT, IDS_MILOPS_RNUP};
 // Case input tables of the same kind that the table above leaves out.
 constexpr std::string_view kGroupPercentTables[] = {"helo_grp_pct.dbf", "mil_grp_pct.dbf"};
 

@@ -106,8 +106,8 @@ TEST_F(ComputeNoiseTest, AFailedComputationLeavesOnlyTheCaseInputs) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.control);
         caseFolder = makeCase("study/CASE1");
-        control(caseFolder, std::string("message computing\\n\nwrite grid new grid\n") +
-                                row.control + "\n");
+        control(caseFolder,
+                std::string("message computing\\n\nwrite grid new grid\n") + row.control + "\n");
         const HostRun r = run({casePath()});
         EXPECT_EQ(r.results, std::vector<int>{row.result});
         EXPECT_EQ(r.boxes, row.boxes);
@@ -132,6 +132,29 @@ TEST_F(ComputeNoiseTest, WithoutAWorkingFolderNothingIsWritten) {
     EXPECT_EQ(readFile(caseFolder / "grid"), "old grid");
 }
 
+TEST_F(ComputeNoiseTest, AFileErrorShowsTheTextOfItsCause) {
+    // A folder where the status file or a result would go cannot be written over.
+    fs::create_directory(caseFolder / "Status.dat");
+    control(caseFolder, "write grid new grid\n");
+    HostRun r = run({casePath()});
+    EXPECT_EQ(r.results, std::vector<int>{1});
+    EXPECT_EQ(r.boxes, std::vector<std::string>{"Compute Noise|The file could not be accessed."});
+    for (const std::string& result : kOldResults)
+        EXPECT_EQ(readFile(caseFolder / result), "old " + result);
+
+    // A copy that fails after the grid: the case keeps only its inputs.
+    caseFolder = makeCase("study/CASE1");
+    fs::remove(caseFolder / "contour1");
+    fs::create_directory(caseFolder / "contour1");
+    control(caseFolder, "write grid new grid\nwrite contour1 new contour\nwrite x.dbf new\n");
+    r = run({casePath()});
+    EXPECT_EQ(r.results, std::vector<int>{1});
+    EXPECT_EQ(r.boxes, std::vector<std::string>{"Compute Noise|The file could not be accessed."});
+    std::set<std::string> left = kCaseInputs;
+    left.insert({"Status.dat", "contour1"});
+    EXPECT_EQ(namesIn(caseFolder), left);
+}
+
 TEST_F(ComputeNoiseTest, InputErrorsChangeNoResult) {
     struct Row {
         const char* what;
@@ -145,9 +168,12 @@ TEST_F(ComputeNoiseTest, InputErrorsChangeNoResult) {
         {"an empty path", {""}, [] {}, false},
         {"no status callback", {"--no-status", casePath()}, [] {}, true},
         {"a case folder that is not there", {missingCase}, [] {}, false},
-        {"a computation library that does not load", {casePath()},
-         [&] { writeText(program / "libcompute_engine.so", "not a library"); }, true},
-        {"a computation library without dllNoise", {casePath()},
+        {"a computation library that does not load",
+         {casePath()},
+         [&] { writeText(program / "libcompute_engine.so", "not a library"); },
+         true},
+        {"a computation library without dllNoise",
+         {casePath()},
          [&] {
              fs::copy_file(SONLINK_STAND_IN_PARTIAL, program / "libcompute_engine.so",
                            fs::copy_options::overwrite_existing);
@@ -191,8 +217,7 @@ TEST_F(ComputeNoiseTest, TheCaseFolderIsThePathBeforeItsLastSeparator) {
         fs::remove(row.caseFolder / "Status.dat");
         EXPECT_EQ(run({row.path}).results, std::vector<int>{0});
         EXPECT_TRUE(fs::exists(row.caseFolder / "Status.dat"));
-        EXPECT_EQ(readFile(row.caseFolder / "grid"),
-                  "from " + row.caseFolder.filename().string());
+        EXPECT_EQ(readFile(row.caseFolder / "grid"), "from " + row.caseFolder.filename().string());
     }
 }
 
@@ -217,8 +242,7 @@ TEST_F(ComputeNoiseTest, ACallAfterAnAbortStartsAfresh) {
     control(caseFolder, "message aborting\\n\nerror 29\n");
     control(secondCase, "message second\\n\nwrite grid new grid\n");
     writeText(caseFolder / "Status.dat", "an older status file that runs on for a while\n");
-    const HostRun r =
-        run({casePath(), (secondCase / "flight.pth").string(), casePath()});
+    const HostRun r = run({casePath(), (secondCase / "flight.pth").string(), casePath()});
     EXPECT_EQ(r.results, (std::vector<int>{3, 0, 3}));
     EXPECT_TRUE(r.boxes.empty());
     EXPECT_EQ(statusLines(readFile(caseFolder / "Status.dat")).size(), 2u);

@@ -31,11 +31,11 @@ fs::path demoAfterFlight() {
     apx::platform::ProcessOptions options;
     options.workingDirectory = kBin;
     options.stdoutFile = study.parent_path() / "flight.out";
-    const int status = apx::platform::runProgram(
-        kBin / "flight",
-        {"F", kBin.string() + "/", study.string() + "/", "SCEN1", "CASE1",
-         apx::engines::buildStartToken("")},
-        options);
+    const int status =
+        apx::platform::runProgram(kBin / "flight",
+                                  {"F", kBin.string() + "/", study.string() + "/", "SCEN1", "CASE1",
+                                   apx::engines::buildStartToken("")},
+                                  options);
     EXPECT_EQ(status, 0) << readFile(options.stdoutFile);
     return study;
 }
@@ -44,7 +44,8 @@ uint32_t recordCount(const fs::path& table) {
     const std::string bytes = readFile(table);
     if (bytes.size() < 8) return 0;
     return static_cast<uint8_t>(bytes[4]) | static_cast<uint8_t>(bytes[5]) << 8 |
-           static_cast<uint8_t>(bytes[6]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[7])) << 24;
+           static_cast<uint8_t>(bytes[6]) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[7])) << 24;
 }
 
 std::string g_engineMessages;
@@ -56,7 +57,8 @@ std::string engineMessages(const fs::path& path) {
     void* engine = dlopen((kBin / "libcompute_engine.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     EXPECT_NE(engine, nullptr) << dlerror();
     if (engine == nullptr) return {};
-    const auto setFunctions = reinterpret_cast<decltype(&SetFunctions)>(dlsym(engine, "SetFunctions"));
+    const auto setFunctions =
+        reinterpret_cast<decltype(&SetFunctions)>(dlsym(engine, "SetFunctions"));
     const auto noise = reinterpret_cast<decltype(&dllNoise)>(dlsym(engine, "dllNoise"));
     g_engineMessages.clear();
     setFunctions(nullptr, noErrorCallback, keepEngineMessage);

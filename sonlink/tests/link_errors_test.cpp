@@ -122,8 +122,9 @@ TEST(FileErrors, EachCodeShowsItsTextCutBeforeAnArgument) {
     ShowFileError(5);
     ShowFileError(FileErrorCode(CFileException::endOfFile));
     ShowFileError(FileErrorCode(CFileException::none));
-    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"A software error has occurred.",
-                                                       "An unexpected end-of-file was encountered."}));
+    EXPECT_EQ(boxes.texts(),
+              (std::vector<std::string>{"A software error has occurred.",
+                                        "An unexpected end-of-file was encountered."}));
 }
 
 TEST(FileErrors, EachCauseHasItsCode) {

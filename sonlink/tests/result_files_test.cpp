@@ -1,18 +1,20 @@
 // The status file's exclusive create and its writes, and the result files copied into and
 // deleted from a case folder.
+#include "sonlink/result_files.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 
 #include "sonlink/link_file.h"
-#include "sonlink/result_files.h"
 #include "sonlink/status_log.h"
 #include "sonlink/tests/test_support.h"
 
@@ -82,6 +84,37 @@ TEST_F(StatusFileTest, MessagesAreWrittenAsTheyAreBetweenTheStatusLines) {
               "0  9-16-2008 14:5:7  ver 7.0\npart one, part two\r\n64 9-16-2008 14:5:7  ver 7.0\n");
 }
 
+TEST_F(StatusFileTest, AWriteThatFailsIsAFileErrorAndAFailedMessageIsKeptForTheCall) {
+    const fs::path file = freshTestDir("sonlink", "status") / "Status.dat";
+    CStatusLog log(file.string());
+    WriteStatusLine(0);
+    // Writes beyond a file-size limit fail as on a full disk.
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit = old;
+    limit.rlim_cur = fs::file_size(file) + 4;
+    setrlimit(RLIMIT_FSIZE, &limit);
+
+    OnComputeMessage("a message too long for what is left\n");
+    OnComputeMessage("the next is not written\n");
+    std::optional<CFileException::Cause> statusCause;
+    try {
+        WriteStatusLine(64);
+    } catch (const CFileException& e) {
+        statusCause = e.m_cause;
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+
+    const auto failure = TakeMessageFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->m_cause, CFileException::diskFull);
+    EXPECT_FALSE(TakeMessageFailure());
+    EXPECT_EQ(statusCause, CFileException::diskFull);
+    EXPECT_EQ(readFile(file).find("the next"), std::string::npos);
+}
+
 TEST_F(StatusFileTest, ACreateThatFailsNamesItsCause) {
     const fs::path folder = freshTestDir("sonlink", "status");
     const std::pair<fs::path, CFileException::Cause> rows[] = {
@@ -106,12 +139,12 @@ TEST(ResultFiles, PatternsIgnoreLetterCaseAndGridNamesOneFile) {
         bool matches;
     };
     const Row rows[] = {
-        {"grid", "grid", true},         {"grid", "GRID", true},
-        {"grid", "grid.dbf", false},    {"grid", "grid1", false},
-        {"contour*", "contour", true},  {"contour*", "Contour12", true},
+        {"grid", "grid", true},          {"grid", "GRID", true},
+        {"grid", "grid.dbf", false},     {"grid", "grid1", false},
+        {"contour*", "contour", true},   {"contour*", "Contour12", true},
         {"contour*", "xcontour", false}, {"*.dbf", "x.dbf", true},
-        {"*.dbf", "OPS_FLT.DBF", true}, {"*.dbf", "x.dbf.bak", false},
-        {"*.dtx", "a.dtx", true},       {"*.dtx", "a.dtxt", false},
+        {"*.dbf", "OPS_FLT.DBF", true},  {"*.dbf", "x.dbf.bak", false},
+        {"*.dtx", "a.dtx", true},        {"*.dtx", "a.dtxt", false},
     };
     for (const Row& row : rows)
         EXPECT_EQ(MatchesResultPattern(row.pattern, row.name), row.matches)
@@ -120,9 +153,9 @@ TEST(ResultFiles, PatternsIgnoreLetterCaseAndGridNamesOneFile) {
 
 TEST(ResultFiles, TheProtectedTablesAreTheCaseInputsInAnyLetterCase) {
     for (const char* name :
-         {"grid.dbf", "ops_aprt.dbf", "grp_pct.dbf", "OPS_FLT.DBF", "ops_rnup.dbf",
-          "ops_calc.dbf", "prof_rwy.dbf", "Ops_Helo.dbf", "milops_flt.dbf", "milops_rnup.dbf",
-          "helo_grp_pct.dbf", "MIL_GRP_PCT.DBF"})
+         {"grid.dbf", "ops_aprt.dbf", "grp_pct.dbf", "OPS_FLT.DBF", "ops_rnup.dbf", "ops_calc.dbf",
+          "prof_rwy.dbf", "Ops_Helo.dbf", "milops_flt.dbf", "milops_rnup.dbf", "helo_grp_pct.dbf",
+          "MIL_GRP_PCT.DBF"})
         EXPECT_TRUE(IsProtectedTable(name)) << name;
     for (const char* name : {"grid_std.dbf", "grid", "x.dbf", "ops_flt.dbf.bak", "ops_flt"})
         EXPECT_FALSE(IsProtectedTable(name)) << name;
@@ -138,8 +171,8 @@ TEST(ResultFiles, CopyTakesTheResultsIntoTheCaseFolderAndReplacesOlderOnes) {
     fs::create_symlink(working / "x.dbf", working / "link.dbf");
     writeText(caseFolder / "grid", "old grid");
     writeText(caseFolder / "x.dbf", "old x.dbf");
-    fs::permissions(working / "x.dbf", fs::perms::owner_read | fs::perms::owner_write |
-                                           fs::perms::group_read);
+    fs::permissions(working / "x.dbf",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
     CopyCaseResults(working.string(), caseFolder.string());
 

@@ -31,10 +31,9 @@ inline std::set<std::string> namesIn(const std::filesystem::path& folder) {
 // What a case folder holds that no clean-up may delete: its input tables (some named in
 // capitals), its flight-path file and the stand-in's control file.
 inline const std::set<std::string> kCaseInputs = {
-    "grid.dbf",     "OPS_APRT.DBF",     "grp_pct.dbf",     "OPS_FLT.DBF",
-    "ops_rnup.dbf", "Ops_Calc.dbf",     "prof_rwy.dbf",    "ops_helo.dbf",
-    "milops_flt.dbf", "MILOPS_RNUP.dbf", "helo_grp_pct.dbf", "Mil_Grp_Pct.DBF",
-    "flight.pth",   "stand_in.txt",
+    "grid.dbf",         "OPS_APRT.DBF",    "grp_pct.dbf",  "OPS_FLT.DBF",    "ops_rnup.dbf",
+    "Ops_Calc.dbf",     "prof_rwy.dbf",    "ops_helo.dbf", "milops_flt.dbf", "MILOPS_RNUP.dbf",
+    "helo_grp_pct.dbf", "Mil_Grp_Pct.DBF", "flight.pth",   "stand_in.txt",
 };
 
 // A fresh case folder `name` with its inputs, each holding "input " and its name.
@@ -84,7 +83,8 @@ inline HostRun runHost(const std::filesystem::path& currentFolder,
 
 // A status line of `code` as the library writes it, its time in UTC.
 inline bool isStatusLine(const std::string& line, const std::string& code) {
-    static const std::regex stamp(R"( [0-9]{1,2}-[0-9]{1,2}-[0-9]{4} [0-9]{1,2}:[0-9]{1,2}:[0-9]{1,2}  ver 7\.0)");
+    static const std::regex stamp(
+        R"( [0-9]{1,2}-[0-9]{1,2}-[0-9]{4} [0-9]{1,2}:[0-9]{1,2}:[0-9]{1,2}  ver 7\.0)");
     const std::string padded = code.size() == 1 ? code + "  " : code + " ";
     return line.rfind(padded, 0) == 0 && std::regex_match(line.substr(padded.size() - 1), stamp);
 }
