@@ -51,7 +51,9 @@ private:
 CComputeLinkApp& TheComputeLink();
 
 // Callback for the computation library: deletes the case results and raises the software
-// error that `code` stands for. Never returns.
+// error that `code` stands for. Never returns: the error unwinds through the computation
+// library back into ComputeNoise, so that library must be C++ built with unwind tables (the
+// noise engine's is); the error is no std::exception, which its own catch would take.
 [[noreturn]] void OnComputeError(int code);
 
 // The case folder of a case path: everything before its last '/' or '\', or the whole path.
