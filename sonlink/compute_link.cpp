@@ -131,7 +131,7 @@ void CComputeLinkApp::OpenStatusLog() {
 }
 
 void CComputeLinkApp::LoadComputeLibrary(ComputeStatusCallback status) {
-    if (status == nullptr) RaiseComputeError(kErrorInput);
+    if (status == nullptr || m_libraryFolder.empty()) RaiseComputeError(kErrorInput);
     const std::string file = m_libraryFolder + "/" + LinkString(IDS_COMPUTE_LIBRARY);
     m_library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (m_library == nullptr) RaiseComputeError(kErrorInput);
