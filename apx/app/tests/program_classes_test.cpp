@@ -25,12 +25,12 @@ namespace fs = std::filesystem;
 namespace {
 
 // The classes defined with IMPLEMENT_DYNAMIC, _DYNCREATE or _SERIAL in the sources of the
-// program's libraries (tests and test support left out).
+// program's libraries (tests and test support left out; sonlink is no library of the program).
 const std::set<std::string>& DefinedClasses() {
     static const std::set<std::string> classes = [] {
         std::set<std::string> out;
         const std::regex implement(R"(^\s*IMPLEMENT_(?:DYNAMIC|DYNCREATE|SERIAL)\(\s*(\w+))");
-        for (const char* top : {"apx", "platform", "graph", "elevscan", "sonlink"}) {
+        for (const char* top : {"apx", "platform", "graph", "elevscan"}) {
             const fs::path root = fs::path(APX_SOURCE_DIR) / top;
             if (!fs::exists(root)) continue;
             for (const auto& entry : fs::recursive_directory_iterator(root)) {

@@ -1,0 +1,181 @@
+#include "sonlink/compute_link.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <new>
+
+#include "sonlink/compute_errors.h"
+#include "sonlink/link_strings.h"
+#include "sonlink/result_files.h"
+
+namespace apx::sonlink {
+namespace {
+
+using SetFunctionsEntry = void (*)(ComputeStatusCallback, ComputeErrorCallback,
+                                   ComputeMessageCallback);
+
+std::string currentFolder() {
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+
+// The folder of the file this code was loaded from, made absolute against the current
+// folder of load time: the computation library is taken from there and nowhere else.
+std::string loadedFromFolder() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(&TheComputeLink), &info) == 0 ||
+        info.dli_fname == nullptr)
+        return {};
+    std::error_code ignored;
+    return std::filesystem::absolute(info.dli_fname, ignored).parent_path().string();
+}
+
+// Shows the current software error, except the client's abort, and gives the call's result.
+int softwareErrorResult() {
+    const int code = LastComputeError();
+    if (code == kErrorAborted) return kResultAborted;
+    ShowComputeError();
+    return code == kErrorNoWorkingFolder ? kResultNoWorkingFolder : kResultFailed;
+}
+
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+CComputeLinkApp::CComputeLinkApp()
+    : m_startupFolder(currentFolder()), m_libraryFolder(loadedFromFolder()) {}
+
+CComputeLinkApp::~CComputeLinkApp() {
+    CloseStatusFile();
+    m_statusLog.reset();
+    if (!m_startupFolder.empty() && chdir(m_startupFolder.c_str()) != 0) {
+        // Nothing is left to report to at unload.
+    }
+    ClearFileErrorTexts();
+}
+
+namespace {
+// The application object: made when the library is loaded, gone when it is unloaded.
+CComputeLinkApp theApp;
+}  // namespace
+
+CComputeLinkApp& TheComputeLink() { return theApp; }
+
+std::string CaseFolderOf(const std::string& path) {
+    const size_t last = path.find_last_of("/\\");
+    return last == std::string::npos ? path : path.substr(0, last);
+}
+
+int CComputeLinkApp::ComputeNoise(const char* path, ComputeStatusCallback status) {
+    int result = kResultFailed;
+    try {
+        PrepareFolders(path);
+        OpenStatusLog();
+        LoadComputeLibrary(status);
+        WriteStatusLine(0);
+        result = m_dllNoise(m_path.c_str());
+        if (auto failure = TakeMessageFailure()) throw *failure;
+        if (result == 0) WriteStatusLine(64);
+        UnloadComputeLibrary();
+        TransferResults(result);
+    } catch (const std::bad_alloc&) {
+        UnloadAfterFailure();
+        ShowFileError(kFileErrorMemory);
+        result = kResultFailed;
+    } catch (const CFileException& e) {
+        UnloadAfterFailure();
+        ShowFileError(FileErrorCode(e.m_cause));
+        result = kResultFailed;
+    } catch (const CSoftwareException&) {
+        UnloadAfterFailure();
+        result = softwareErrorResult();
+    } catch (...) {
+        // Nothing may unwind into the host; an unknown failure is a system error.
+        UnloadAfterFailure();
+        SetLastComputeError(kErrorSystem);
+        result = softwareErrorResult();
+    }
+    EndCall();
+    return result;
+}
+
+void CComputeLinkApp::PrepareFolders(const char* path) {
+    if (path == nullptr || *path == '\0') RaiseComputeError(kErrorInput);
+    m_path = path;
+    m_caseFolder.clear();
+    m_workingFolder.clear();
+    if (chdir(LinkString(IDS_WORKING_FOLDER).c_str()) != 0)
+        RaiseComputeError(kErrorNoWorkingFolder);
+    m_workingFolder = currentFolder();
+    if (m_workingFolder.empty()) RaiseComputeError(kErrorNoWorkingFolder);
+    // A relative case path names a folder below the working folder, as the computation
+    // library, running there, sees it too. A case folder that is not there is refused
+    // before anything could be deleted in its place.
+    const std::string caseFolder = CaseFolderOf(m_path);
+    if (!isFolder(caseFolder)) RaiseComputeError(kErrorInput);
+    std::error_code ignored;
+    m_caseFolder = std::filesystem::absolute(caseFolder, ignored).string();
+}
+
+void CComputeLinkApp::OpenStatusLog() {
+    CloseStatusFile();
+    m_statusLog.reset();
+    m_statusLog = std::make_unique<CStatusLog>(m_caseFolder + "/" + LinkString(IDS_STATUS_FILE));
+}
+
+void CComputeLinkApp::LoadComputeLibrary(ComputeStatusCallback status) {
+    if (status == nullptr || m_libraryFolder.empty()) RaiseComputeError(kErrorInput);
+    const std::string file = m_libraryFolder + "/" + LinkString(IDS_COMPUTE_LIBRARY);
+    m_library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (m_library == nullptr) RaiseComputeError(kErrorInput);
+    m_dllNoise = reinterpret_cast<int (*)(const char*)>(dlsym(m_library, "dllNoise"));
+    const auto setFunctions = reinterpret_cast<SetFunctionsEntry>(dlsym(m_library, "SetFunctions"));
+    if (m_dllNoise == nullptr || setFunctions == nullptr) RaiseComputeError(kErrorInput);
+    setFunctions(status, OnComputeError, OnComputeMessage);
+}
+
+void CComputeLinkApp::UnloadComputeLibrary() {
+    if (dlclose(m_library) != 0) RaiseComputeError(kErrorUnload);
+    m_library = nullptr;
+    m_dllNoise = nullptr;
+}
+
+void CComputeLinkApp::UnloadAfterFailure() {
+    // A second failure to unload has nothing left to report to: the call reports the first.
+    if (m_library != nullptr) dlclose(m_library);
+    m_library = nullptr;
+    m_dllNoise = nullptr;
+}
+
+void CComputeLinkApp::TransferResults(int result) const {
+    if (result != 0)
+        DeleteCaseResults();
+    else
+        CopyCaseResults(m_workingFolder, m_caseFolder);
+}
+
+void CComputeLinkApp::DeleteCaseResults() const {
+    if (!m_caseFolder.empty()) apx::sonlink::DeleteCaseResults(m_caseFolder);
+}
+
+void CComputeLinkApp::EndCall() {
+    CloseStatusFile();
+    m_statusLog.reset();
+    if (!m_startupFolder.empty() && chdir(m_startupFolder.c_str()) != 0) {
+        // The start-up folder is gone; the host keeps the folder it is in.
+    }
+}
+
+void OnComputeError(int code) {
+    TheComputeLink().DeleteCaseResults();
+    RaiseComputeError(MapComputeError(code));
+}
+
+}  // namespace apx::sonlink

@@ -1,0 +1,112 @@
+// ComputeNoise with the noise engine's own library on the demo study after flight has made
+// its flight paths.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engines/common/start_token.h"
+#include "engines/compute/program/compute_engine.h"
+#include "sonlink/tests/test_support.h"
+
+namespace fs = std::filesystem;
+using apx::sonlink::testing::HostRun;
+using apx::sonlink::testing::isStatusLine;
+using apx::sonlink::testing::runHost;
+using apx::sonlink::testing::statusLines;
+using apx::testing::freshTestDir;
+using apx::testing::readFile;
+
+namespace {
+
+const fs::path kBin = APX_BIN_DIR;
+
+// A copy of the demo study with the flight paths of SCEN1's CASE1.
+fs::path demoAfterFlight() {
+    const fs::path study = freshTestDir("sonlink", "demo");
+    fs::copy(APX_DEMO_DIR, study, fs::copy_options::recursive);
+    apx::platform::ProcessOptions options;
+    options.workingDirectory = kBin;
+    options.stdoutFile = study.parent_path() / "flight.out";
+    const int status =
+        apx::platform::runProgram(kBin / "flight",
+                                  {"F", kBin.string() + "/", study.string() + "/", "SCEN1", "CASE1",
+                                   apx::engines::buildStartToken("")},
+                                  options);
+    EXPECT_EQ(status, 0) << readFile(options.stdoutFile);
+    return study;
+}
+
+uint32_t recordCount(const fs::path& table) {
+    const std::string bytes = readFile(table);
+    if (bytes.size() < 8) return 0;
+    return static_cast<uint8_t>(bytes[4]) | static_cast<uint8_t>(bytes[5]) << 8 |
+           static_cast<uint8_t>(bytes[6]) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[7])) << 24;
+}
+
+std::string g_engineMessages;
+void keepEngineMessage(const char* text) { g_engineMessages += text; }
+void noErrorCallback(int) {}
+
+// The messages the engine sends for a run of its own on `path`, taken straight from it.
+std::string engineMessages(const fs::path& path) {
+    void* engine = dlopen((kBin / "libcompute_engine.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    EXPECT_NE(engine, nullptr) << dlerror();
+    if (engine == nullptr) return {};
+    const auto setFunctions =
+        reinterpret_cast<decltype(&SetFunctions)>(dlsym(engine, "SetFunctions"));
+    const auto noise = reinterpret_cast<decltype(&dllNoise)>(dlsym(engine, "dllNoise"));
+    g_engineMessages.clear();
+    setFunctions(nullptr, noErrorCallback, keepEngineMessage);
+    EXPECT_EQ(noise(path.c_str()), 0);
+    dlclose(engine);
+    return g_engineMessages;
+}
+
+class DemoComputeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        here = freshTestDir("sonlink", "here");
+        fs::create_directory(here / "COMPUTE");
+    }
+    fs::path here;
+};
+
+}  // namespace
+
+TEST_F(DemoComputeTest, TheEnginesRunOnTheDemoCaseWritesItsStatusFileAndResults) {
+    const fs::path caseFolder = demoAfterFlight() / "SCEN1" / "CASE1";
+    const HostRun r = runHost(here, {(caseFolder / "flight.pth").string()});
+    EXPECT_EQ(r.results, std::vector<int>{0}) << r.output;
+    EXPECT_TRUE(r.boxes.empty());
+
+    const std::vector<std::string> lines = statusLines(readFile(caseFolder / "Status.dat"));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_TRUE(isStatusLine(lines.front(), "0")) << lines.front();
+    EXPECT_TRUE(isStatusLine(lines.back(), "64")) << lines.back();
+    EXPECT_GT(recordCount(caseFolder / "grid_std.dbf"), 0u);
+}
+
+TEST_F(DemoComputeTest, TheEnginesMessagesStandInTheStatusFileByteForByte) {
+    // The case moved after flight: the engine says where its results now go.
+    const fs::path study = demoAfterFlight();
+    const fs::path caseFolder = freshTestDir("sonlink", "moved") / "CASE1";
+    fs::copy(study / "SCEN1" / "CASE1", caseFolder, fs::copy_options::recursive);
+    const fs::path path = caseFolder / "flight.pth";
+    const std::string messages = engineMessages(path);
+    ASSERT_NE(messages, "");
+
+    const HostRun r = runHost(here, {path.string()});
+    EXPECT_EQ(r.results, std::vector<int>{0}) << r.output;
+    const std::string status = readFile(caseFolder / "Status.dat");
+    const size_t first = status.find('\n') + 1;
+    const size_t last = status.rfind('\n', status.size() - 2) + 1;
+    EXPECT_TRUE(isStatusLine(status.substr(0, first - 1), "0")) << status;
+    EXPECT_EQ(status.substr(first, last - first), messages);
+    EXPECT_TRUE(isStatusLine(status.substr(last, status.size() - last - 1), "64")) << status;
+    EXPECT_GT(recordCount(caseFolder / "grid_std.dbf"), 0u);
+}

@@ -1,0 +1,259 @@
+// The status file's exclusive create and its writes, and the result files copied into and
+// deleted from a case folder.
+#include "sonlink/result_files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "sonlink/link_file.h"
+#include "sonlink/status_log.h"
+#include "sonlink/tests/test_support.h"
+
+namespace fs = std::filesystem;
+using namespace apx::sonlink;
+using apx::testing::freshTestDir;
+using apx::testing::readFile;
+using namespace apx::sonlink::testing;
+
+namespace {
+
+class StatusFileTest : public ::testing::Test {
+protected:
+    void TearDown() override { CloseStatusFile(); }
+};
+
+}  // namespace
+
+TEST_F(StatusFileTest, IsCreatedEmptyAndHeldAgainstOtherWriters) {
+    const fs::path folder = freshTestDir("sonlink", "status");
+    const fs::path file = folder / "Status.dat";
+    writeText(file, "the last call's lines\n");
+    CStatusLog log(file.string());
+    ASSERT_TRUE(IsStatusFileOpen());
+    EXPECT_EQ(readFile(file), "");
+
+    // Another writer is refused and empties nothing.
+    WriteStatusLine(0);
+    const std::string written = readFile(file);
+    EXPECT_THROW(
+        {
+            try {
+                CreateExclusiveFile(file.string());
+            } catch (const CFileException& e) {
+                EXPECT_EQ(e.m_cause, CFileException::sharingViolation);
+                throw;
+            }
+        },
+        CFileException);
+    EXPECT_EQ(readFile(file), written);
+
+    // A second status log while the file is open opens nothing.
+    CStatusLog again((folder / "other.dat").string());
+    EXPECT_FALSE(fs::exists(folder / "other.dat"));
+}
+
+TEST_F(StatusFileTest, MessagesAreWrittenAsTheyAreBetweenTheStatusLines) {
+    const fs::path file = freshTestDir("sonlink", "status") / "Status.dat";
+    OnComputeMessage("before any file\n");
+    CStatusLog log(file.string());
+    std::tm utc{};
+    utc.tm_year = 108;
+    utc.tm_mon = 8;
+    utc.tm_mday = 16;
+    utc.tm_hour = 14;
+    utc.tm_min = 5;
+    utc.tm_sec = 7;
+    WriteStatusLine(0, utc);
+    OnComputeMessage("part one, ");
+    OnComputeMessage(nullptr);
+    OnComputeMessage("part two\r\n");
+    WriteStatusLine(64, utc);
+    EXPECT_FALSE(TakeMessageFailure());
+    CloseStatusFile();
+    OnComputeMessage("after the file is closed\n");
+    EXPECT_EQ(readFile(file),
+              "0  9-16-2008 14:5:7  ver 7.0\npart one, part two\r\n64 9-16-2008 14:5:7  ver 7.0\n");
+}
+
+TEST_F(StatusFileTest, AWriteThatFailsIsAFileErrorAndAFailedMessageIsKeptForTheCall) {
+    const fs::path file = freshTestDir("sonlink", "status") / "Status.dat";
+    CStatusLog log(file.string());
+    WriteStatusLine(0);
+    // Writes beyond a file-size limit fail as on a full disk.
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit = old;
+    limit.rlim_cur = fs::file_size(file) + 4;
+    setrlimit(RLIMIT_FSIZE, &limit);
+
+    OnComputeMessage("a message too long for what is left\n");
+    OnComputeMessage("the next is not written\n");
+    std::optional<CFileException::Cause> statusCause;
+    try {
+        WriteStatusLine(64);
+    } catch (const CFileException& e) {
+        statusCause = e.m_cause;
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+
+    const auto failure = TakeMessageFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->m_cause, CFileException::diskFull);
+    EXPECT_FALSE(TakeMessageFailure());
+    EXPECT_EQ(statusCause, CFileException::diskFull);
+    EXPECT_EQ(readFile(file).find("the next"), std::string::npos);
+}
+
+TEST_F(StatusFileTest, ACreateThatFailsNamesItsCause) {
+    const fs::path folder = freshTestDir("sonlink", "status");
+    const std::pair<fs::path, CFileException::Cause> rows[] = {
+        {folder / "missing" / "Status.dat", CFileException::fileNotFound},
+        {folder, CFileException::accessDenied},
+    };
+    for (const auto& [path, cause] : rows) {
+        try {
+            CStatusLog log(path.string());
+            ADD_FAILURE() << path;
+        } catch (const CFileException& e) {
+            EXPECT_EQ(e.m_cause, cause) << path;
+        }
+        EXPECT_FALSE(IsStatusFileOpen());
+    }
+}
+
+TEST(ResultFiles, PatternsIgnoreLetterCaseAndGridNamesOneFile) {
+    struct Row {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    };
+    const Row rows[] = {
+        {"grid", "grid", true},          {"grid", "GRID", true},
+        {"grid", "grid.dbf", false},     {"grid", "grid1", false},
+        {"contour*", "contour", true},   {"contour*", "Contour12", true},
+        {"contour*", "xcontour", false}, {"*.dbf", "x.dbf", true},
+        {"*.dbf", "OPS_FLT.DBF", true},  {"*.dbf", "x.dbf.bak", false},
+        {"*.dtx", "a.dtx", true},        {"*.dtx", "a.dtxt", false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(MatchesResultPattern(row.pattern, row.name), row.matches)
+            << row.pattern << " " << row.name;
+}
+
+TEST(ResultFiles, TheProtectedTablesAreTheCaseInputsInAnyLetterCase) {
+    for (const char* name :
+         {"grid.dbf", "ops_aprt.dbf", "grp_pct.dbf", "OPS_FLT.DBF", "ops_rnup.dbf", "ops_calc.dbf",
+          "prof_rwy.dbf", "Ops_Helo.dbf", "milops_flt.dbf", "milops_rnup.dbf", "helo_grp_pct.dbf",
+          "MIL_GRP_PCT.DBF"})
+        EXPECT_TRUE(IsProtectedTable(name)) << name;
+    for (const char* name : {"grid_std.dbf", "grid", "x.dbf", "ops_flt.dbf.bak", "ops_flt"})
+        EXPECT_FALSE(IsProtectedTable(name)) << name;
+}
+
+TEST(ResultFiles, CopyTakesTheResultsIntoTheCaseFolderAndReplacesOlderOnes) {
+    const fs::path working = freshTestDir("sonlink", "COMPUTE");
+    const fs::path caseFolder = caseWithInputs("case");
+    writeText(caseFolder / "grid.txt", "input grid.txt");
+    for (const char* name : {"grid", "contour1", "Contour2", "x.dbf", "Y.DBF", "grid.txt", "a.dtx"})
+        writeText(working / name, std::string("new ") + name);
+    fs::create_directory(working / "contour.d");
+    fs::create_symlink(working / "x.dbf", working / "link.dbf");
+    writeText(caseFolder / "grid", "old grid");
+    writeText(caseFolder / "x.dbf", "old x.dbf");
+    fs::permissions(working / "x.dbf",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    CopyCaseResults(working.string(), caseFolder.string());
+
+    std::set<std::string> expected = kCaseInputs;
+    expected.insert({"grid.txt", "grid", "contour1", "Contour2", "x.dbf", "Y.DBF"});
+    EXPECT_EQ(namesIn(caseFolder), expected);
+    for (const char* name : {"grid", "contour1", "Contour2", "x.dbf", "Y.DBF"})
+        EXPECT_EQ(readFile(caseFolder / name), std::string("new ") + name) << name;
+    EXPECT_EQ(readFile(caseFolder / "grid.txt"), "input grid.txt");
+    EXPECT_EQ(fs::status(caseFolder / "x.dbf").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // The results stay in the working folder.
+    EXPECT_EQ(readFile(working / "grid"), "new grid");
+}
+
+TEST(ResultFiles, ACopyThatFailsIsAFileErrorAndLeavesNoTemporaryFile) {
+    struct Row {
+        const char* what;
+        const char* blocked;  // a folder in the case folder where a result would go
+        bool deletes;         // the failure came with the second or third pattern
+    };
+    const Row rows[] = {
+        {"the grid", "grid", false},
+        {"a contour", "contour1", true},
+        {"a table", "x.dbf", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const fs::path working = freshTestDir("sonlink", "COMPUTE");
+        const fs::path caseFolder = caseWithInputs("case");
+        for (const char* name : {"grid", "contour1", "x.dbf"}) writeText(working / name, "new");
+        writeText(caseFolder / "old.dbf", "an older result");
+        fs::create_directory(caseFolder / row.blocked);
+        writeText(caseFolder / row.blocked / "inside", "kept");
+
+        try {
+            CopyCaseResults(working.string(), caseFolder.string());
+            ADD_FAILURE() << "copied";
+        } catch (const CFileException& e) {
+            EXPECT_EQ(e.m_cause, CFileException::accessDenied);
+        }
+        std::set<std::string> left = namesIn(caseFolder);
+        EXPECT_EQ(readFile(caseFolder / row.blocked / "inside"), "kept");
+        for (const std::string& name : left) EXPECT_NE(name[0], '.') << name;
+        EXPECT_EQ(left.count("old.dbf"), row.deletes ? 0u : 1u);
+        // A grid copied before the failure goes with the clean-up.
+        if (row.deletes)
+            EXPECT_EQ(left.count("grid"), 0u);
+        else
+            EXPECT_TRUE(fs::is_directory(caseFolder / "grid"));
+    }
+}
+
+TEST(ResultFiles, DeleteSparesTheCaseInputsAndTouchesNoLinkOrFolder) {
+    const fs::path caseFolder = caseWithInputs("case");
+    const fs::path elsewhere = freshTestDir("sonlink", "elsewhere");
+    writeText(elsewhere / "keep.dbf", "not the case's");
+    for (const char* name : {"a.dtx", "B.DTX", "grid", "GRID", "contour", "contour1",
+                             "grid_std.dbf", "x.DBF", "loc_nois.dbf"})
+        writeText(caseFolder / name, "result");
+    fs::create_symlink(elsewhere / "keep.dbf", caseFolder / "link.dbf");
+    fs::create_symlink(elsewhere / "keep.dbf", caseFolder / "contour9");
+    fs::create_directory(caseFolder / "folder.dbf");
+
+    DeleteCaseResults(caseFolder.string());
+
+    std::set<std::string> expected = kCaseInputs;
+    expected.insert({"link.dbf", "contour9", "folder.dbf"});
+    EXPECT_EQ(namesIn(caseFolder), expected);
+    EXPECT_EQ(readFile(elsewhere / "keep.dbf"), "not the case's");
+    for (const std::string& input : kCaseInputs)
+        EXPECT_EQ(readFile(caseFolder / input), "input " + input);
+}
+
+TEST(ResultFiles, DeleteInAFolderThatIsNotThereDeletesNothing) {
+    const fs::path current = fs::current_path();
+    const fs::path folder = freshTestDir("sonlink", "here");
+    writeText(folder / "x.dbf", "result");
+    fs::current_path(folder);
+    DeleteCaseResults((folder / "missing").string());
+    DeleteCaseResults("");
+    fs::current_path(current);
+    EXPECT_EQ(readFile(folder / "x.dbf"), "result");
+}
