@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "apx/app/study/study_header.h"
 #include "platform/base/cstring.h"
 
 namespace apx::output {
@@ -117,6 +118,20 @@ void ContourLayer::Complete() {
             }
         }
     }
+}
+
+ContourStudy ContourStudyOf(const StudyHeader& header, const std::filesystem::path& studyFolder,
+                            const std::filesystem::path& programFolder) {
+    ContourStudy study;
+    study.studyFolder = studyFolder;
+    study.programFolder = programFolder;
+    study.boundaryFile = header.boundaryFile.str();
+    study.map.SetOrigin(header.origin.lat, header.origin.lon, false);
+    study.airportName = header.airport.str();
+    study.tension = header.contourTension;
+    study.maxAngle = header.contourDegrees;
+    study.minLength = header.contourMeters;
+    return study;
 }
 
 std::filesystem::path OutputFolderOf(const ContourStudy& study, const std::string& contourAreasPath) {

@@ -17,6 +17,8 @@
 #include "apx/core/values/apx_map.h"
 #include "apx/run/screening_points.h"
 
+class StudyHeader;
+
 namespace apx::output {
 
 // String-table ids of the messages the contour steps return; the caller shows them.
@@ -95,6 +97,11 @@ struct ContourStudy {
     float tension = 0.0f, maxAngle = 0.0f, minLength = 0.0f;  // the contouring program's smoothing
     int programTimeLimitSeconds = 600;
 };
+
+// The contour steps' view of a study: its folder, the settings of its header and the map
+// about its origin.
+ContourStudy ContourStudyOf(const StudyHeader& header, const std::filesystem::path& studyFolder,
+                            const std::filesystem::path& programFolder);
 
 // The output's folder in the study: the study folder and the last folder name of the
 // contour area table's path.

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "apx/app/study/study_header.h"
 #include "apx/output/contour_convert.h"
 #include "apx/output/zrbgf/contour_link.h"
 #include "contour_test_support.h"
@@ -90,6 +91,25 @@ TEST_F(ConvertContoursTest, LevelsFollowRunsOfRecordsAndCarryTheirPointCodes) {
     EXPECT_EQ(areas[0][1], "Y");
     EXPECT_EQ(areas[1][1], "N");
     EXPECT_EQ(ReadTable(out_ / "conr_pts.dbf")[5][5], "N");
+}
+
+TEST_F(ConvertContoursTest, PieceNumbersBeyondTheirFieldsAreTheFieldsLargest) {
+    std::string records;
+    for (int16_t piece = 1; piece <= 300; ++piece) records += ContourRecord(65.0f, piece, 'Y', piece, 0);
+    ASSERT_EQ(ConvertContours(Conversion(records), study_), 0);
+    const std::string layer = Layer();
+    ASSERT_EQ(layer.size(), 185u + 10 + 300 * (40 + 8));
+    EXPECT_EQ(ValueAt<int16_t>(layer, 193), 300);
+    const auto number = [&](size_t piece) { return static_cast<unsigned char>(layer[195 + (piece - 1) * 48]); };
+    EXPECT_EQ(number(1), 1);
+    EXPECT_EQ(number(255), 255);
+    EXPECT_EQ(number(256), 255);
+    EXPECT_EQ(number(300), 255);
+    const auto points = ReadTable(out_ / "conr_pts.dbf");
+    ASSERT_EQ(points.size(), 300u);
+    EXPECT_EQ(points[98][1], "99");
+    EXPECT_EQ(points[99][1], "99");
+    EXPECT_EQ(points[299][1], "99");
 }
 
 TEST_F(ConvertContoursTest, ATerrainLayerHasLongerPieceRecordsAndMayBeInMetres) {
@@ -204,6 +224,25 @@ TEST_F(ConvertContoursTest, TheLinksTerrainContoursBecomeOneLevelEach) {
         const double feet2 = (400.0 - 100.0 * static_cast<double>(k + 1)) * 400.0;
         EXPECT_NEAR(levels[k].area, feet2 / (kFeetPerNmi * kFeetPerNmi), 1e-6);
     }
+}
+
+TEST(ContourStudyOfHeader, TakesTheSettingsTheStepsUse) {
+    StudyHeader header;
+    header.airport = "TEST FIELD";
+    header.origin = {39.75, -98.5};
+    header.boundaryFile = "/data/area.txt";
+    header.contourTension = 3.0f, header.contourDegrees = 10.0f, header.contourMeters = 25.0f;
+    const auto study = apx::output::ContourStudyOf(header, "/studies/one", "/programs");
+    EXPECT_EQ(study.studyFolder, fs::path("/studies/one"));
+    EXPECT_EQ(study.programFolder, fs::path("/programs"));
+    EXPECT_EQ(study.boundaryFile, "/data/area.txt");
+    EXPECT_EQ(study.airportName, "TEST FIELD");
+    EXPECT_EQ(study.map.OriginLatDegrees(), 39.75);
+    EXPECT_EQ(study.map.OriginLonDegrees(), -98.5);
+    EXPECT_EQ(study.tension, 3.0f);
+    EXPECT_EQ(study.maxAngle, 10.0f);
+    EXPECT_EQ(study.minLength, 25.0f);
+    EXPECT_EQ(study.programTimeLimitSeconds, 600);
 }
 
 }  // namespace
