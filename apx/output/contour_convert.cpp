@@ -4,6 +4,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "apx/res/ids.h"
+
 namespace apx::output {
 
 namespace {
@@ -41,7 +43,8 @@ bool ReadContourFile(std::istream& in, bool feet, ContourLayer& layer) {
     while (in.read(bytes, sizeof bytes)) {
         const ContourRecord r = Decode(bytes);
         // Bit for bit, so that a level that is not a number still forms runs.
-        const bool newLevel = layer.levels.empty() || std::memcmp(&r.level, &level, sizeof level) != 0;
+        const bool newLevel =
+            layer.levels.empty() || std::memcmp(&r.level, &level, sizeof level) != 0;
         if (newLevel) {
             if (layer.levels.size() == kMostInLayer) return false;
             layer.levels.push_back({r.level, {}});
@@ -53,19 +56,21 @@ bool ReadContourFile(std::istream& in, bool feet, ContourLayer& layer) {
         }
         level = r.level;
         piece = r.piece;
-        pieces.back().points.push_back({static_cast<float>(r.x * toNmi), static_cast<float>(r.y * toNmi), r.code != 0});
+        pieces.back().points.push_back(
+            {static_cast<float>(r.x * toNmi), static_cast<float>(r.y * toNmi), r.code != 0});
     }
     return !layer.levels.empty();
 }
 
 int ConvertContours(const ContourConversion& conversion, const ContourStudy& study) {
     std::ifstream in(conversion.contourFile, std::ios::binary);
-    if (!in) return kContourFileOpenError;
-    ContourResultFiles files(study, conversion.layerFile, conversion.header, conversion.tables, conversion.coverage);
+    if (!in) return IDS_CONTOUR_FILE_OPEN_ERROR;
+    ContourResultFiles files(study, conversion.layerFile, conversion.header, conversion.tables,
+                             conversion.coverage);
     if (const int error = files.Open()) return error;
     if (const int error = files.ReadBoundary()) return error;
     ContourLayer layer;
-    if (!ReadContourFile(in, conversion.feet, layer)) return kContourFileReadError;
+    if (!ReadContourFile(in, conversion.feet, layer)) return IDS_CONTOUR_FILE_READ_ERROR;
     return files.Finish(layer);
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "apx/app/study/study_header.h"
+#include "apx/res/ids.h"
 #include "platform/base/cstring.h"
 
 namespace apx::output {
@@ -28,8 +29,25 @@ constexpr double kMSqFtPerSqNmi = 36.91917939391434;
 constexpr double kAcresPerSqNmi = 847.5477363157562;
 
 // Fields of the contour tables, by ordinal.
-enum PointField { kPointLevel = 1, kPointPiece, kPointRing, kPointX, kPointY, kPointOk, kPointLat, kPointLon };
-enum AreaField { kAreaLevel = 1, kAreaOk, kAreaPopulation, kAreaSqKm, kAreaSqMi, kAreaMSqFt, kAreaAcres };
+enum PointField {
+    kPointLevel = 1,
+    kPointPiece,
+    kPointRing,
+    kPointX,
+    kPointY,
+    kPointOk,
+    kPointLat,
+    kPointLon
+};
+enum AreaField {
+    kAreaLevel = 1,
+    kAreaOk,
+    kAreaPopulation,
+    kAreaSqKm,
+    kAreaSqMi,
+    kAreaMSqFt,
+    kAreaAcres
+};
 enum CoverageField { kCoverLevel = 1, kCoverContourOk, kCoverBoundaryOk, kCoverPercent };
 
 template <class T>
@@ -38,7 +56,8 @@ void PutLayerValue(std::vector<unsigned char>& bytes, size_t at, T value) {
 }
 
 // Text into a fixed field: at most size - 1 characters, NUL after.
-void PutLayerText(std::vector<unsigned char>& bytes, size_t at, size_t size, const std::string& text) {
+void PutLayerText(std::vector<unsigned char>& bytes, size_t at, size_t size,
+                  const std::string& text) {
     std::memcpy(bytes.data() + at, text.data(), std::min(text.size(), size - 1));
 }
 
@@ -63,7 +82,8 @@ bool LineCrossings(const std::vector<Point>& points, double y, std::vector<doubl
     out.clear();
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         const double x1 = points[i].x, y1 = points[i].y, x2 = points[i + 1].x, y2 = points[i + 1].y;
-        if ((y1 <= y && y < y2) || (y2 < y && y <= y1)) out.push_back(x1 + (x2 - x1) * (y - y1) / (y2 - y1));
+        if ((y1 <= y && y < y2) || (y2 < y && y <= y1))
+            out.push_back(x1 + (x2 - x1) * (y - y1) / (y2 - y1));
     }
     if (std::any_of(out.begin(), out.end(), [](double x) { return std::isnan(x); })) return false;
     std::sort(out.begin(), out.end());
@@ -82,8 +102,8 @@ double Overlap(const std::vector<double>& a, const std::vector<double>& b) {
 }
 
 int CheckedCrossings(bool numbers, const std::vector<double>& crossings) {
-    if (!numbers) return kCoverageError;
-    if (crossings.size() < 2 || crossings.size() % 2 != 0) return kOddCrossingsError;
+    if (!numbers) return IDS_COVERAGE_ERROR;
+    if (crossings.size() < 2 || crossings.size() % 2 != 0) return IDS_ODD_CROSSINGS_ERROR;
     return 0;
 }
 
@@ -134,11 +154,13 @@ ContourStudy ContourStudyOf(const StudyHeader& header, const std::filesystem::pa
     return study;
 }
 
-std::filesystem::path OutputFolderOf(const ContourStudy& study, const std::string& contourAreasPath) {
+std::filesystem::path OutputFolderOf(const ContourStudy& study,
+                                     const std::string& contourAreasPath) {
     return study.studyFolder / std::filesystem::path(contourAreasPath).parent_path().filename();
 }
 
-std::optional<std::array<run::PlanePoint, 5>> ReadContourGridRectangle(const std::filesystem::path& folder) {
+std::optional<std::array<run::PlanePoint, 5>> ReadContourGridRectangle(
+    const std::filesystem::path& folder) {
     core::DbfFile grid;
     if (!grid.Open(core::DbfFile::kRead, (folder / "grid.dbf").c_str())) return std::nullopt;
     std::array<run::PlanePoint, 5> ring{};
@@ -154,7 +176,8 @@ std::optional<std::array<run::PlanePoint, 5>> ReadContourGridRectangle(const std
         grid.GetFieldDouble(7, &lengthY);
         const double a = angle * std::acos(-1.0) / 180.0, c = std::cos(a), s = std::sin(a);
         const auto at = [&](double along, double across) {
-            return run::PlanePoint{static_cast<float>(x + along * c - across * s), static_cast<float>(y + along * s + across * c)};
+            return run::PlanePoint{static_cast<float>(x + along * c - across * s),
+                                   static_cast<float>(y + along * s + across * c)};
         };
         ring = {at(0, 0), at(lengthX, 0), at(lengthX, lengthY), at(0, lengthY), at(0, 0)};
         break;
@@ -163,17 +186,22 @@ std::optional<std::array<run::PlanePoint, 5>> ReadContourGridRectangle(const std
 }
 
 bool InsideRectangle(const std::array<run::PlanePoint, 5>& rectangle, float x, float y) {
-    return run::IsInsideCrossing(5, [&](int i) -> const run::PlanePoint& { return rectangle[static_cast<size_t>(i)]; }, x, y);
+    return run::IsInsideCrossing(
+        5, [&](int i) -> const run::PlanePoint& { return rectangle[static_cast<size_t>(i)]; }, x,
+        y);
 }
 
-int ReadCoverageBoundary(std::istream& in, const core::ApxMap& map, std::vector<run::PlanePoint>& boundary) {
+int ReadCoverageBoundary(std::istream& in, const core::ApxMap& map,
+                         std::vector<run::PlanePoint>& boundary) {
     const run::BoundaryVertices read = run::ReadBoundaryVertices(in, map);
-    if (read.refused.size() >= 3) return kBoundaryPlaceError;
+    if (read.refused.size() >= 3) return IDS_BOUNDARY_PLACE_ERROR;
     boundary.clear();
     for (size_t i = 0; i < read.vertices.size(); ++i)
-        if (std::find(read.refused.begin(), read.refused.end(), i) == read.refused.end()) boundary.push_back(read.vertices[i]);
-    if (boundary.empty()) return kBoundaryReadError;
-    if (boundary.back().x != boundary.front().x || boundary.back().y != boundary.front().y) boundary.push_back(boundary.front());
+        if (std::find(read.refused.begin(), read.refused.end(), i) == read.refused.end())
+            boundary.push_back(read.vertices[i]);
+    if (boundary.empty()) return IDS_BOUNDARY_READ_ERROR;
+    if (boundary.back().x != boundary.front().x || boundary.back().y != boundary.front().y)
+        boundary.push_back(boundary.front());
     return 0;
 }
 
@@ -181,16 +209,20 @@ int ComputeCoverage(ContourLayer& layer, const std::vector<run::PlanePoint>& bou
     for (ContourLevel& level : layer.levels) level.coveredSqMi = 0.0;
     if (boundary.empty()) return 0;
     float minY = boundary.front().y, maxY = minY;
-    for (const run::PlanePoint& p : boundary) minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    for (const run::PlanePoint& p : boundary)
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
     std::vector<double> across, pieceAcross;
     for (long line = 0;; ++line) {
         const double y = minY + (static_cast<double>(line) + 0.5) * kScanStepNmi;
         if (!(y < maxY)) break;
-        if (const int error = CheckedCrossings(LineCrossings(boundary, y, across), across)) return error;
+        if (const int error = CheckedCrossings(LineCrossings(boundary, y, across), across))
+            return error;
         for (ContourLevel& level : layer.levels)
             for (const ContourPiece& piece : level.pieces) {
                 if (!(piece.minY < y && y < piece.maxY)) continue;
-                if (const int error = CheckedCrossings(LineCrossings(piece.points, y, pieceAcross), pieceAcross)) return error;
+                if (const int error =
+                        CheckedCrossings(LineCrossings(piece.points, y, pieceAcross), pieceAcross))
+                    return error;
                 const double covered = Overlap(across, pieceAcross) * kMilesPerNmi * kScanStepMiles;
                 level.coveredSqMi += piece.inner ? -covered : covered;
             }
@@ -198,9 +230,12 @@ int ComputeCoverage(ContourLayer& layer, const std::vector<run::PlanePoint>& bou
     return 0;
 }
 
-ContourResultFiles::ContourResultFiles(const ContourStudy& study, std::string layerPath, LayerHeader header,
-                                       ContourTablePaths tables, bool coverage)
-    : study_(study), layerPath_(std::move(layerPath)), header_(std::move(header)), tables_(std::move(tables)),
+ContourResultFiles::ContourResultFiles(const ContourStudy& study, std::string layerPath,
+                                       LayerHeader header, ContourTablePaths tables, bool coverage)
+    : study_(study),
+      layerPath_(std::move(layerPath)),
+      header_(std::move(header)),
+      tables_(std::move(tables)),
       coverage_(coverage) {}
 
 ContourResultFiles::~ContourResultFiles() {
@@ -211,21 +246,24 @@ ContourResultFiles::~ContourResultFiles() {
 }
 
 std::filesystem::path ContourResultFiles::OutputFolder() const {
-    return tables_.contourAreas.empty() ? study_.studyFolder : OutputFolderOf(study_, tables_.contourAreas);
+    return tables_.contourAreas.empty() ? study_.studyFolder
+                                        : OutputFolderOf(study_, tables_.contourAreas);
 }
 
 int ContourResultFiles::Open() {
     if (coverage_) {
         std::ifstream boundary(study_.boundaryFile);
-        if (study_.boundaryFile.empty() || !boundary) return kBoundaryOpenError;
+        if (study_.boundaryFile.empty() || !boundary) return IDS_BOUNDARY_OPEN_ERROR;
     }
     layer_ = std::make_unique<core::SafeFileWriter>(layerPath_);
-    if (!layer_->Open()) return kLayerOpenError;
+    if (!layer_->Open()) return IDS_LAYER_OPEN_ERROR;
     if (tables_.write) {
-        if (!points_.Open(core::DbfFile::kCreate, tables_.contourPointsTemplate.c_str(), tables_.contourPoints.c_str()))
-            return kContourPointsOpenError;
-        if (!areas_.Open(core::DbfFile::kCreate, tables_.contourAreasTemplate.c_str(), tables_.contourAreas.c_str()))
-            return kContourAreasOpenError;
+        if (!points_.Open(core::DbfFile::kCreate, tables_.contourPointsTemplate.c_str(),
+                          tables_.contourPoints.c_str()))
+            return IDS_CONTOUR_POINTS_OPEN_ERROR;
+        if (!areas_.Open(core::DbfFile::kCreate, tables_.contourAreasTemplate.c_str(),
+                         tables_.contourAreas.c_str()))
+            return IDS_CONTOUR_AREAS_OPEN_ERROR;
     }
     return 0;
 }
@@ -233,32 +271,35 @@ int ContourResultFiles::Open() {
 int ContourResultFiles::ReadBoundary() {
     if (!coverage_) return 0;
     std::ifstream in(study_.boundaryFile);
-    if (!in) return kBoundaryOpenError;
+    if (!in) return IDS_BOUNDARY_OPEN_ERROR;
     return ReadCoverageBoundary(in, study_.map, boundary_);
 }
 
-int ContourResultFiles::Finish(ContourLayer& layer, std::optional<std::array<run::PlanePoint, 5>> rectangle) {
+int ContourResultFiles::Finish(ContourLayer& layer,
+                               std::optional<std::array<run::PlanePoint, 5>> rectangle) {
     layer.Complete();
     bool boundaryOk = false;
     double boundarySqMi = 0.0;
     if (coverage_) {
         if (!rectangle) rectangle = ReadContourGridRectangle(OutputFolder());
-        if (!rectangle) return kGridOpenError;
-        boundaryOk = std::all_of(boundary_.begin(), boundary_.end(),
-                                 [&](const run::PlanePoint& p) { return InsideRectangle(*rectangle, p.x, p.y); });
+        if (!rectangle) return IDS_GRID_OPEN_ERROR;
+        boundaryOk = std::all_of(boundary_.begin(), boundary_.end(), [&](const run::PlanePoint& p) {
+            return InsideRectangle(*rectangle, p.x, p.y);
+        });
         boundarySqMi = BoundaryAreaSqMi(boundary_);
         if (const int error = ComputeCoverage(layer, boundary_)) return error;
         const auto templatePath = study_.programFolder / "sys_dbf" / "pct_area.dbf";
         const auto tablePath = OutputFolder() / "pct_area.dbf";
         if (!coverageTable_.Open(core::DbfFile::kCreate, templatePath.c_str(), tablePath.c_str()))
-            return kCoverageTableOpenError;
+            return IDS_COVERAGE_TABLE_OPEN_ERROR;
     }
-    if (!WriteLayer(layer)) return kLayerOpenError;
-    if (!WriteTableRows(layer, boundaryOk, boundarySqMi)) return tables_.write ? kContourPointsOpenError : kCoverageTableOpenError;
-    if (tables_.write && !points_.Close()) return kContourPointsOpenError;
-    if (tables_.write && !areas_.Close()) return kContourAreasOpenError;
-    if (coverage_ && !coverageTable_.Close()) return kCoverageTableOpenError;
-    return layer_->Commit() ? 0 : kLayerOpenError;
+    if (!WriteLayer(layer)) return IDS_LAYER_OPEN_ERROR;
+    if (!WriteTableRows(layer, boundaryOk, boundarySqMi))
+        return tables_.write ? IDS_CONTOUR_POINTS_OPEN_ERROR : IDS_COVERAGE_TABLE_OPEN_ERROR;
+    if (tables_.write && !points_.Close()) return IDS_CONTOUR_POINTS_OPEN_ERROR;
+    if (tables_.write && !areas_.Close()) return IDS_CONTOUR_AREAS_OPEN_ERROR;
+    if (coverage_ && !coverageTable_.Close()) return IDS_COVERAGE_TABLE_OPEN_ERROR;
+    return layer_->Commit() ? 0 : IDS_LAYER_OPEN_ERROR;
 }
 
 bool ContourResultFiles::WriteLayer(const ContourLayer& layer) {
@@ -299,7 +340,8 @@ bool ContourResultFiles::WriteLayer(const ContourLayer& layer) {
     return ok;
 }
 
-bool ContourResultFiles::WriteTableRows(const ContourLayer& layer, bool boundaryOk, double boundarySqMi) {
+bool ContourResultFiles::WriteTableRows(const ContourLayer& layer, bool boundaryOk,
+                                        double boundarySqMi) {
     for (const ContourLevel& level : layer.levels) {
         if (!WriteLevelRows(level, boundaryOk, boundarySqMi)) return false;
         if (!tables_.write) continue;
@@ -310,7 +352,8 @@ bool ContourResultFiles::WriteTableRows(const ContourLayer& layer, bool boundary
     return true;
 }
 
-bool ContourResultFiles::WriteLevelRows(const ContourLevel& level, bool boundaryOk, double boundarySqMi) {
+bool ContourResultFiles::WriteLevelRows(const ContourLevel& level, bool boundaryOk,
+                                        double boundarySqMi) {
     if (tables_.write) {
         areas_.BlankRecord();
         areas_.SetFieldDouble(kAreaLevel, level.level);
@@ -323,7 +366,8 @@ bool ContourResultFiles::WriteLevelRows(const ContourLevel& level, bool boundary
         if (!areas_.AppendRecord()) return false;
     }
     if (coverage_) {
-        const double percent = boundarySqMi > 0.0 ? std::min(level.coveredSqMi / boundarySqMi * 100.0, 100.0) : 0.0;
+        const double percent =
+            boundarySqMi > 0.0 ? std::min(level.coveredSqMi / boundarySqMi * 100.0, 100.0) : 0.0;
         coverageTable_.BlankRecord();
         coverageTable_.SetFieldDouble(kCoverLevel, level.level);
         coverageTable_.SetFieldChar(kCoverContourOk, YesNoCode(level.ok));
@@ -334,13 +378,15 @@ bool ContourResultFiles::WriteLevelRows(const ContourLevel& level, bool boundary
     return true;
 }
 
-bool ContourResultFiles::WritePointRow(const ContourLevel& level, size_t piece, const ContourPoint& point) {
+bool ContourResultFiles::WritePointRow(const ContourLevel& level, size_t piece,
+                                       const ContourPoint& point) {
     // A piece number beyond what the field holds is written as the field's largest.
     const int width = std::max(1, points_.GetFieldLength(kPointPiece));
     const int largest = static_cast<int>(std::pow(10, std::min(width, 9))) - 1;
     points_.BlankRecord();
     points_.SetFieldDouble(kPointLevel, level.level);
-    points_.SetFieldInt(kPointPiece, static_cast<int>(std::min<size_t>(piece + 1, static_cast<size_t>(largest))));
+    points_.SetFieldInt(
+        kPointPiece, static_cast<int>(std::min<size_t>(piece + 1, static_cast<size_t>(largest))));
     points_.SetFieldChar(kPointRing, level.pieces[piece].inner ? 'N' : 'P');
     points_.SetFieldDouble(kPointX, point.x);
     points_.SetFieldDouble(kPointY, point.y);

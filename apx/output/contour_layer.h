@@ -21,20 +21,6 @@ class StudyHeader;
 
 namespace apx::output {
 
-// String-table ids of the messages the contour steps return; the caller shows them.
-inline constexpr int kLayerOpenError = 13952;
-inline constexpr int kContourFileOpenError = 13953;
-inline constexpr int kContourFileReadError = 13954;
-inline constexpr int kBoundaryOpenError = 13955;
-inline constexpr int kBoundaryReadError = 13956;
-inline constexpr int kBoundaryPlaceError = 13957;
-inline constexpr int kCoverageError = 13958;
-inline constexpr int kOddCrossingsError = 13959;
-inline constexpr int kContourPointsOpenError = 13960;
-inline constexpr int kContourAreasOpenError = 13961;
-inline constexpr int kGridOpenError = 13962;
-inline constexpr int kCoverageTableOpenError = 13963;
-
 // The framework's application title: the caption of the contour steps' messages.
 inline constexpr unsigned kProgramTitleId = 0xE000;
 
@@ -105,20 +91,23 @@ ContourStudy ContourStudyOf(const StudyHeader& header, const std::filesystem::pa
 
 // The output's folder in the study: the study folder and the last folder name of the
 // contour area table's path.
-std::filesystem::path OutputFolderOf(const ContourStudy& study, const std::string& contourAreasPath);
+std::filesystem::path OutputFolderOf(const ContourStudy& study,
+                                     const std::string& contourAreasPath);
 
 // The contour grid of grid.dbf's CONTOUR row in `folder`, as a closed ring of its four
 // corners; empty when the table cannot be opened, a ring of zeros without the row.
-std::optional<std::array<run::PlanePoint, 5>> ReadContourGridRectangle(const std::filesystem::path& folder);
+std::optional<std::array<run::PlanePoint, 5>> ReadContourGridRectangle(
+    const std::filesystem::path& folder);
 bool InsideRectangle(const std::array<run::PlanePoint, 5>& rectangle, float x, float y);
 
-// The boundary polygon read from a polyline text file, closed: 0, kBoundaryReadError when it
-// holds no vertex, kBoundaryPlaceError at the third vertex the study map cannot place.
-// Vertices it cannot place are left out.
-int ReadCoverageBoundary(std::istream& in, const core::ApxMap& map, std::vector<run::PlanePoint>& boundary);
+// The boundary polygon read from a polyline text file, closed: 0, IDS_BOUNDARY_READ_ERROR
+// when it holds no vertex, IDS_BOUNDARY_PLACE_ERROR at the third vertex the study map cannot
+// place. Vertices it cannot place are left out.
+int ReadCoverageBoundary(std::istream& in, const core::ApxMap& map,
+                         std::vector<run::PlanePoint>& boundary);
 
 // The area of the boundary polygon each level covers, by scan lines 10 ft apart, holes taken
-// out: 0, kOddCrossingsError or kCoverageError.
+// out: 0, IDS_ODD_CROSSINGS_ERROR or IDS_COVERAGE_ERROR.
 int ComputeCoverage(ContourLayer& layer, const std::vector<run::PlanePoint>& boundary);
 // The boundary's area in square miles.
 double BoundaryAreaSqMi(const std::vector<run::PlanePoint>& boundary);
@@ -127,8 +116,8 @@ double BoundaryAreaSqMi(const std::vector<run::PlanePoint>& boundary);
 // when the whole step has succeeded: any failure leaves every previous file as it was.
 class ContourResultFiles {
 public:
-    ContourResultFiles(const ContourStudy& study, std::string layerPath, LayerHeader header, ContourTablePaths tables,
-                       bool coverage);
+    ContourResultFiles(const ContourStudy& study, std::string layerPath, LayerHeader header,
+                       ContourTablePaths tables, bool coverage);
     ~ContourResultFiles();
     ContourResultFiles(const ContourResultFiles&) = delete;
     ContourResultFiles& operator=(const ContourResultFiles&) = delete;
@@ -142,7 +131,8 @@ public:
     // With coverage, the boundary and every contour against the contour grid of `rectangle`
     // (read from the output folder when not given); then everything is written and put in
     // place: 0 or an error id.
-    int Finish(ContourLayer& layer, std::optional<std::array<run::PlanePoint, 5>> rectangle = std::nullopt);
+    int Finish(ContourLayer& layer,
+               std::optional<std::array<run::PlanePoint, 5>> rectangle = std::nullopt);
 
 private:
     bool WriteLayer(const ContourLayer& layer);

@@ -7,6 +7,7 @@
 
 #include "apx/core/tables/dbf_file.h"
 #include "apx/output/contour_layer.h"
+#include "apx/res/ids.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/string_source.h"
 
@@ -16,10 +17,12 @@ namespace {
 
 constexpr size_t kMostPopulationLevels = 50;
 constexpr const char* kCountMismatch =
-    "The number of population points in the Study POP_PTS.DBF file must be equal to the number of points in the Case "
+    "The number of population points in the Study POP_PTS.DBF file must be equal to the number of "
+    "points in the Case "
     "POP_NOIS.DBF file";
 constexpr const char* kIdMismatch =
-    "A population point identifier in the Study POP_PTS.DBF file did not match the corresponding identifier in the "
+    "A population point identifier in the Study POP_PTS.DBF file did not match the corresponding "
+    "identifier in the "
     "Case POP_NOIS.DBF file";
 
 enum PopulationField { kPopLevel = 1, kPopOk, kPopCount, kPopFirstArea, kPopLastArea = 7 };
@@ -33,13 +36,15 @@ std::string FieldTrimmed(const core::DbfFile& table, int n) {
     table.GetField(n, text);
     std::string s = text.str();
     const size_t first = s.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : s.substr(first, s.find_last_not_of(' ') - first + 1);
+    return first == std::string::npos ? std::string()
+                                      : s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
 std::vector<double> LevelsFromRange(double lowest, double highest, double spacing) {
     size_t count = 1;
     if (lowest < highest && spacing > 0)
-        count = std::min(kMostPopulationLevels, static_cast<size_t>(std::trunc((highest - lowest) / spacing + 1.1)));
+        count = std::min(kMostPopulationLevels,
+                         static_cast<size_t>(std::trunc((highest - lowest) / spacing + 1.1)));
     std::vector<double> levels;
     for (size_t j = 0; j < count; ++j) levels.push_back(lowest + static_cast<double>(j) * spacing);
     return levels;
@@ -51,7 +56,8 @@ bool SumPopulation(core::DbfFile& points, core::DbfFile& noise, const std::vecto
                    std::vector<double>& sums) {
     sums.assign(levels.size(), 0.0);
     for (int i = 0; i < points.GetRecordCount(); ++i) {
-        if (!points.ReadRecord(i) || !noise.ReadRecord(i) || FieldTrimmed(points, 1) != FieldTrimmed(noise, 1)) {
+        if (!points.ReadRecord(i) || !noise.ReadRecord(i) ||
+            FieldTrimmed(points, 1) != FieldTrimmed(noise, 1)) {
             ShowPopulationMessage(kIdMismatch);
             return false;
         }
@@ -67,11 +73,12 @@ bool SumPopulation(core::DbfFile& points, core::DbfFile& noise, const std::vecto
 
 }  // namespace
 
-int CountContourPopulation(const std::string& contourAreas, const std::string& contourAreasTemplate, double lowest,
-                           double highest, double spacing, const std::string& populationPoints,
-                           const std::string& pointNoise) {
+int CountContourPopulation(const std::string& contourAreas, const std::string& contourAreasTemplate,
+                           double lowest, double highest, double spacing,
+                           const std::string& populationPoints, const std::string& pointNoise) {
     core::DbfFile points, noise;
-    if (!points.Open(core::DbfFile::kRead, populationPoints.c_str()) || !noise.Open(core::DbfFile::kRead, pointNoise.c_str()))
+    if (!points.Open(core::DbfFile::kRead, populationPoints.c_str()) ||
+        !noise.Open(core::DbfFile::kRead, pointNoise.c_str()))
         return 0;
     if (points.GetRecordCount() != noise.GetRecordCount()) {
         ShowPopulationMessage(kCountMismatch);
@@ -89,8 +96,9 @@ int CountContourPopulation(const std::string& contourAreas, const std::string& c
             levels.push_back(level);
         }
     } else {
-        if (!opened && !areas.Open(core::DbfFile::kCreate, contourAreasTemplate.c_str(), contourAreas.c_str()))
-            return kContourAreasOpenError;
+        if (!opened &&
+            !areas.Open(core::DbfFile::kCreate, contourAreasTemplate.c_str(), contourAreas.c_str()))
+            return IDS_CONTOUR_AREAS_OPEN_ERROR;
         levels = LevelsFromRange(lowest, highest, spacing);
     }
     std::vector<double> sums;
@@ -116,9 +124,9 @@ int CountContourPopulation(const std::string& contourAreas, const std::string& c
     }
     if (!written) {
         areas.Discard();
-        return kContourAreasOpenError;
+        return IDS_CONTOUR_AREAS_OPEN_ERROR;
     }
-    return areas.Close() ? 0 : kContourAreasOpenError;
+    return areas.Close() ? 0 : IDS_CONTOUR_AREAS_OPEN_ERROR;
 }
 
 }  // namespace apx::output

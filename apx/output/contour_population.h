@@ -7,11 +7,11 @@
 namespace apx::output {
 
 // With all three levels 0 the levels are those of pop_conr.dbf's rows; a table without rows
-// gets one row per level lowest, lowest + spacing, ... up to highest. 0, or 13961 when
-// pop_conr.dbf can be neither opened nor created or written. Missing or mismatching input
-// tables change nothing (a mismatch is shown).
-int CountContourPopulation(const std::string& contourAreas, const std::string& contourAreasTemplate, double lowest,
-                           double highest, double spacing, const std::string& populationPoints,
-                           const std::string& pointNoise);
+// gets one row per level lowest, lowest + spacing, ... up to highest. 0, or
+// IDS_CONTOUR_AREAS_OPEN_ERROR when pop_conr.dbf can be neither opened nor created or written.
+// Missing or mismatching input tables change nothing (a mismatch is shown).
+int CountContourPopulation(const std::string& contourAreas, const std::string& contourAreasTemplate,
+                           double lowest, double highest, double spacing,
+                           const std::string& populationPoints, const std::string& pointNoise);
 
 }  // namespace apx::output

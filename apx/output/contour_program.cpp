@@ -10,6 +10,7 @@
 #include "apx/core/tables/dbf_file.h"
 #include "apx/core/text/safe_file.h"
 #include "apx/output/zrbgf/contour_link.h"
+#include "apx/res/ids.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/process.h"
 #include "platform/base/string_source.h"
@@ -53,7 +54,8 @@ bool DecodeShape(const std::vector<unsigned char>& content, ShapeLevel& shape) {
     if (content.size() < 4) return false;
     const int32_t type = LittleEndian<int32_t>(content.data());
     if (type == kNullShape) return true;
-    if ((type != kPolyLineShape && type != kPolygonShape) || content.size() < kPolyLineFixedSize) return false;
+    if ((type != kPolyLineShape && type != kPolygonShape) || content.size() < kPolyLineFixedSize)
+        return false;
     const int32_t partCount = LittleEndian<int32_t>(content.data() + 36);
     const int32_t pointCount = LittleEndian<int32_t>(content.data() + 40);
     if (partCount < 0 || pointCount < 0 ||
@@ -61,25 +63,31 @@ bool DecodeShape(const std::vector<unsigned char>& content, ShapeLevel& shape) {
         return false;
     const unsigned char* points = content.data() + kPolyLineFixedSize + 4 * size_t(partCount);
     for (int32_t k = 0; k < partCount; ++k) {
-        const int32_t from = LittleEndian<int32_t>(content.data() + kPolyLineFixedSize + 4 * size_t(k));
-        const int32_t to = k + 1 < partCount ? LittleEndian<int32_t>(content.data() + kPolyLineFixedSize + 4 * size_t(k + 1))
-                                             : pointCount;
+        const int32_t from =
+            LittleEndian<int32_t>(content.data() + kPolyLineFixedSize + 4 * size_t(k));
+        const int32_t to =
+            k + 1 < partCount
+                ? LittleEndian<int32_t>(content.data() + kPolyLineFixedSize + 4 * size_t(k + 1))
+                : pointCount;
         if (from < 0 || to < from || to > pointCount) return false;
         auto& part = shape.parts.emplace_back();
         for (int32_t i = from; i < to; ++i)
-            part.push_back({LittleEndian<double>(points + 16 * size_t(i)), LittleEndian<double>(points + 16 * size_t(i) + 8)});
+            part.push_back({LittleEndian<double>(points + 16 * size_t(i)),
+                            LittleEndian<double>(points + 16 * size_t(i) + 8)});
     }
     return true;
 }
 
 bool ReadShapeRecord(std::istream& in, uint64_t& remaining, ShapeLevel& shape) {
     unsigned char head[kShapeRecordHeaderSize];
-    if (remaining < sizeof head || !in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    if (remaining < sizeof head || !in.read(reinterpret_cast<char*>(head), sizeof head))
+        return false;
     remaining -= sizeof head;
     const uint64_t length = 2 * uint64_t{BigEndian32(head + 4)};
     if (length > remaining) return false;
     std::vector<unsigned char> content(length);
-    if (!in.read(reinterpret_cast<char*>(content.data()), static_cast<std::streamsize>(length))) return false;
+    if (!in.read(reinterpret_cast<char*>(content.data()), static_cast<std::streamsize>(length)))
+        return false;
     remaining -= length;
     return DecodeShape(content, shape);
 }
@@ -108,13 +116,15 @@ bool RunContourProgram(const ContourStudy& study, const fs::path& folder) {
     platform::ProcessOptions options;
     options.idlePriority = true;
     const std::vector<std::string> args = {"-se", (folder / "zontra.grd").string(), "default",
-                                           (folder / kSettingsName).string(), (folder / "zontra.shp").string()};
+                                           (folder / kSettingsName).string(),
+                                           (folder / "zontra.shp").string()};
     if (!child.start(study.programFolder / kProgramName, args, options)) {
         ShowProgramMessage(std::string("Cannot run console program ") + kProgramName +
                            "\nIs it in the APX system directory?");
         return false;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(study.programTimeLimitSeconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(study.programTimeLimitSeconds);
     while (!child.poll()) {
         // A program that hangs must not hold the whole program for ever.
         if (std::chrono::steady_clock::now() >= deadline) {
@@ -138,9 +148,12 @@ void MarkInnerRings(ContourLevel& level) {
         int around = 0;
         for (size_t j = 0; j < level.pieces.size(); ++j) {
             const auto& other = level.pieces[j].points;
-            if (j != i && run::IsInsideCrossing(static_cast<int>(other.size()),
-                                                [&](int k) { return run::PlanePoint{other[size_t(k)].x, other[size_t(k)].y}; },
-                                                first.x, first.y))
+            if (j != i && run::IsInsideCrossing(
+                              static_cast<int>(other.size()),
+                              [&](int k) {
+                                  return run::PlanePoint{other[size_t(k)].x, other[size_t(k)].y};
+                              },
+                              first.x, first.y))
                 ++around;
         }
         level.pieces[i].inner = around % 2 != 0;
@@ -154,7 +167,8 @@ bool PointOk(const std::array<run::PlanePoint, 5>& grid, float x, float y) {
     return InsideRectangle(grid, x, y);
 }
 
-bool MakeLayer(const std::vector<ShapeLevel>& shapes, const std::array<run::PlanePoint, 5>& grid, ContourLayer& layer) {
+bool MakeLayer(const std::vector<ShapeLevel>& shapes, const std::array<run::PlanePoint, 5>& grid,
+               ContourLayer& layer) {
     constexpr size_t kMostInLayer = INT16_MAX;
     if (shapes.size() > kMostInLayer) return false;
     for (const ShapeLevel& shape : shapes) {
@@ -164,7 +178,8 @@ bool MakeLayer(const std::vector<ShapeLevel>& shapes, const std::array<run::Plan
         for (const auto& part : shape.parts) {
             ContourPiece& piece = level.pieces.emplace_back();
             for (const auto& p : part) {
-                const auto x = static_cast<float>(p[0] * kNmiPerFoot), y = static_cast<float>(p[1] * kNmiPerFoot);
+                const auto x = static_cast<float>(p[0] * kNmiPerFoot),
+                           y = static_cast<float>(p[1] * kNmiPerFoot);
                 piece.points.push_back({x, y, PointOk(grid, x, y)});
             }
         }
@@ -177,24 +192,28 @@ bool MakeLayer(const std::vector<ShapeLevel>& shapes, const std::array<run::Plan
 
 std::string SettingLine(const std::string& line, double value) {
     char number[64];
-    const auto r = std::to_chars(number, number + sizeof number, value, std::chars_format::fixed, 1);
+    const auto r =
+        std::to_chars(number, number + sizeof number, value, std::chars_format::fixed, 1);
     const size_t eq = line.rfind('=');
     std::string text = eq == std::string::npos ? line : line.substr(0, eq);
     if (eq == std::string::npos && !text.empty() && text.back() == '\r') text.pop_back();
     return text + "='" + std::string(number, r.ptr) + "'/>";
 }
 
-bool WriteProgramSettings(const fs::path& settingsTemplate, const fs::path& target, const std::array<double, 6>& values) {
+bool WriteProgramSettings(const fs::path& settingsTemplate, const fs::path& target,
+                          const std::array<double, 6>& values) {
     std::ifstream in(settingsTemplate);
     core::SafeFileWriter out(target);
     if (!in || !out.Open()) return false;
     std::string text;
     for (std::string line; std::getline(in, line);) {
         size_t key = 0;
-        while (key < std::size(kSettingKeys) && line.find(kSettingKeys[key]) == std::string::npos) ++key;
+        while (key < std::size(kSettingKeys) && line.find(kSettingKeys[key]) == std::string::npos)
+            ++key;
         text += (key < std::size(kSettingKeys) ? SettingLine(line, values[key]) : line) + "\n";
     }
-    if (in.bad() || std::fwrite(text.data(), 1, text.size(), out.File()) != text.size()) return false;
+    if (in.bad() || std::fwrite(text.data(), 1, text.size(), out.File()) != text.size())
+        return false;
     return out.Commit();
 }
 
@@ -205,13 +224,15 @@ bool ReadContourShapefile(const fs::path& base, std::vector<ShapeLevel>& levels)
     const uint64_t size = fs::file_size(shp, ec);
     std::ifstream shapes(shp, std::ios::binary), index(shx, std::ios::binary);
     core::DbfFile attributes;
-    if (ec || !shapes || !index || !attributes.Open(core::DbfFile::kRead, dbf.c_str())) return false;
+    if (ec || !shapes || !index || !attributes.Open(core::DbfFile::kRead, dbf.c_str()))
+        return false;
     char header[kShapefileHeaderSize];
     if (size < sizeof header || !shapes.read(header, sizeof header)) return false;
     uint64_t remaining = size - sizeof header;
     for (int row = 0; row < attributes.GetRecordCount(); ++row) {
         ShapeLevel shape;
-        const std::optional<double> level = attributes.ReadRecord(row) ? LevelText(attributes) : std::nullopt;
+        const std::optional<double> level =
+            attributes.ReadRecord(row) ? LevelText(attributes) : std::nullopt;
         if (!level || !ReadShapeRecord(shapes, remaining, shape)) return false;
         shape.level = *level;
         levels.push_back(std::move(shape));
@@ -220,21 +241,24 @@ bool ReadContourShapefile(const fs::path& base, std::vector<ShapeLevel>& levels)
 }
 
 int ConvertContoursViaProgram(const ProgramConversion& conversion, const ContourStudy& study) {
-    ContourResultFiles files(study, conversion.layerFile, {"NOISE", "dB", study.airportName, conversion.metric},
+    ContourResultFiles files(study, conversion.layerFile,
+                             {"NOISE", "dB", study.airportName, conversion.metric},
                              conversion.tables, conversion.coverage);
     if (const int error = files.Open()) return error;
     if (const int error = files.ReadBoundary()) return error;
     const fs::path folder = files.OutputFolder();
-    const zrbgf::ContourSmoothing smoothing = zrbgf::GetContourSmoothing(study.tension, study.maxAngle, study.minLength);
+    const zrbgf::ContourSmoothing smoothing =
+        zrbgf::GetContourSmoothing(study.tension, study.maxAngle, study.minLength);
     const OutputContourLevels& l = conversion.levels;
     if (!WriteProgramSettings(study.programFolder / kSettingsName, folder / kSettingsName,
-                              {l.highest, l.lowest, l.spacing, smoothing.maxAngle, smoothing.minLength, smoothing.tension}))
+                              {l.highest, l.lowest, l.spacing, smoothing.maxAngle,
+                               smoothing.minLength, smoothing.tension}))
         return -1;
     if (!RunContourProgram(study, folder)) return -1;
     std::vector<ShapeLevel> shapes;
     if (!ReadContourShapefile(folder / kResultBaseName, shapes)) return -1;
     const auto grid = ReadContourGridRectangle(folder);
-    if (!grid) return kGridOpenError;
+    if (!grid) return IDS_GRID_OPEN_ERROR;
     ContourLayer layer;
     if (!MakeLayer(shapes, *grid, layer)) return -1;
     return files.Finish(layer, grid);

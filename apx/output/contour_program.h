@@ -34,8 +34,8 @@ int ConvertContoursViaProgram(const ProgramConversion& conversion, const Contour
 // The settings template copied to `target` with the six keys' lines given their values
 // (highest, lowest and spacing of the levels, maximum angle, minimum segment length and
 // tension, in this order): false when either file fails.
-bool WriteProgramSettings(const std::filesystem::path& settingsTemplate, const std::filesystem::path& target,
-                          const std::array<double, 6>& values);
+bool WriteProgramSettings(const std::filesystem::path& settingsTemplate,
+                          const std::filesystem::path& target, const std::array<double, 6>& values);
 // A settings line given a value: its text up to the last '=', then ='value'/>.
 std::string SettingLine(const std::string& line, double value);
 

@@ -1,13 +1,15 @@
 // The link's contour file made into the contour layer and tables: the layer's bytes, the
 // areas and their units, holes, coverage of a boundary, the terrain layer, and failures
 // that leave every previous file as it was.
+#include "apx/output/contour_convert.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "apx/app/study/study_header.h"
-#include "apx/output/contour_convert.h"
 #include "apx/output/zrbgf/contour_link.h"
+#include "apx/res/ids.h"
 #include "contour_test_support.h"
 #include "tools/zontra/tests/contour_fixtures.h"
 
@@ -53,11 +55,13 @@ TEST_F(ConvertContoursTest, OneRecordGivesHeaderLevelPieceAndPoint) {
     EXPECT_EQ(ValueAt<float>(layer, 197), 65.0f);
     EXPECT_EQ(ValueAt<int32_t>(layer, 201), 1);
     EXPECT_EQ(ReadTable(out_ / "conr_pts.dbf"),
-              (std::vector<std::vector<std::string>>{{"65.0", "1", "P", "0.0000", "0.0000", "Y", "39.750000", "-98.500000"}}));
+              (std::vector<std::vector<std::string>>{
+                  {"65.0", "1", "P", "0.0000", "0.0000", "Y", "39.750000", "-98.500000"}}));
 }
 
 TEST_F(ConvertContoursTest, AHoleIsTakenOutOfItsLevelsArea) {
-    const std::string records = SquareRecords(65.0f, 1, 'Y', 0, 0, 1) + SquareRecords(65.0f, 2, 'N', 0.25, 0.25, 0.5);
+    const std::string records =
+        SquareRecords(65.0f, 1, 'Y', 0, 0, 1) + SquareRecords(65.0f, 2, 'N', 0.25, 0.25, 0.5);
     ASSERT_EQ(ConvertContours(Conversion(records), study_), 0);
     const auto levels = ReadLayer(Layer());
     ASSERT_EQ(levels.size(), 1u);
@@ -65,7 +69,8 @@ TEST_F(ConvertContoursTest, AHoleIsTakenOutOfItsLevelsArea) {
     EXPECT_EQ(levels[0].pieces, (std::vector<std::pair<bool, int32_t>>{{false, 5}, {true, 5}}));
     // Square kilometres, square miles, millions of square feet and acres of 0.75 nmi².
     EXPECT_EQ(ReadTable(out_ / "pop_conr.dbf"),
-              (std::vector<std::vector<std::string>>{{"65.0", "Y", "0", "2.572", "0.993", "27.69", "635.7"}}));
+              (std::vector<std::vector<std::string>>{
+                  {"65.0", "Y", "0", "2.572", "0.993", "27.69", "635.7"}}));
     const auto points = ReadTable(out_ / "conr_pts.dbf");
     ASSERT_EQ(points.size(), 10u);
     for (size_t i = 0; i < points.size(); ++i) {
@@ -78,8 +83,9 @@ TEST_F(ConvertContoursTest, AHoleIsTakenOutOfItsLevelsArea) {
 
 TEST_F(ConvertContoursTest, LevelsFollowRunsOfRecordsAndCarryTheirPointCodes) {
     // 60, then 65 with a point that is not OK, then 60 again: three levels.
-    const std::string records = SquareRecords(60.0f, 1, 'Y', 0, 0, 1) + ContourRecord(65.0f, 1, 'Y', 0, 0, 0) +
-                                ContourRecord(65.0f, 1, 'Y', 10, 0) + SquareRecords(60.0f, 1, 'Y', 2, 2, 1);
+    const std::string records =
+        SquareRecords(60.0f, 1, 'Y', 0, 0, 1) + ContourRecord(65.0f, 1, 'Y', 0, 0, 0) +
+        ContourRecord(65.0f, 1, 'Y', 10, 0) + SquareRecords(60.0f, 1, 'Y', 2, 2, 1);
     ASSERT_EQ(ConvertContours(Conversion(records), study_), 0);
     const auto levels = ReadLayer(Layer());
     ASSERT_EQ(levels.size(), 3u);
@@ -95,12 +101,15 @@ TEST_F(ConvertContoursTest, LevelsFollowRunsOfRecordsAndCarryTheirPointCodes) {
 
 TEST_F(ConvertContoursTest, PieceNumbersBeyondTheirFieldsAreTheFieldsLargest) {
     std::string records;
-    for (int16_t piece = 1; piece <= 300; ++piece) records += ContourRecord(65.0f, piece, 'Y', piece, 0);
+    for (int16_t piece = 1; piece <= 300; ++piece)
+        records += ContourRecord(65.0f, piece, 'Y', piece, 0);
     ASSERT_EQ(ConvertContours(Conversion(records), study_), 0);
     const std::string layer = Layer();
     ASSERT_EQ(layer.size(), 185u + 10 + 300 * (40 + 8));
     EXPECT_EQ(ValueAt<int16_t>(layer, 193), 300);
-    const auto number = [&](size_t piece) { return static_cast<unsigned char>(layer[195 + (piece - 1) * 48]); };
+    const auto number = [&](size_t piece) {
+        return static_cast<unsigned char>(layer[195 + (piece - 1) * 48]);
+    };
     EXPECT_EQ(number(1), 1);
     EXPECT_EQ(number(255), 255);
     EXPECT_EQ(number(256), 255);
@@ -123,14 +132,17 @@ TEST_F(ConvertContoursTest, ATerrainLayerHasLongerPieceRecordsAndMayBeInMetres) 
     // The same numbers read as metres: a side of 1 nmi in feet is 1 / 0.3048 nmi in metres.
     c.feet = false;
     ASSERT_EQ(ConvertContours(c, study_), 0);
-    EXPECT_NEAR(ReadLayer(apx::testing::readFile(c.layerFile), 42)[0].area, 1 / (0.3048 * 0.3048), 1e-4);
+    EXPECT_NEAR(ReadLayer(apx::testing::readFile(c.layerFile), 42)[0].area, 1 / (0.3048 * 0.3048),
+                1e-4);
 }
 
 TEST_F(ConvertContoursTest, CoverageIsTheShareOfTheBoundaryEachLevelCovers) {
-    WriteBoundary({{-0.5, -0.5}, {1.5, -0.5}, {1.5, 1.5}, {-0.5, 1.5}});  // 4 nmi², closed by the reader
+    WriteBoundary(
+        {{-0.5, -0.5}, {1.5, -0.5}, {1.5, 1.5}, {-0.5, 1.5}});  // 4 nmi², closed by the reader
     WriteContourGrid(-1, -1, 0, 4, 4);
     const std::string records = SquareRecords(60.0f, 1, 'Y', 0, 0, 1) +  // a quarter
-                                SquareRecords(65.0f, 1, 'Y', 0, 0, 1) + SquareRecords(65.0f, 2, 'N', 0.25, 0.25, 0.5) +
+                                SquareRecords(65.0f, 1, 'Y', 0, 0, 1) +
+                                SquareRecords(65.0f, 2, 'N', 0.25, 0.25, 0.5) +
                                 SquareRecords(70.0f, 1, 'Y', -1, -1, 3);  // all of it
     ASSERT_EQ(ConvertContours(Conversion(records, true), study_), 0);
     const auto rows = ReadTable(out_ / "pct_area.dbf");
@@ -159,7 +171,8 @@ TEST_F(ConvertContoursTest, AFailureLeavesEveryPreviousFileAsItWas) {
     WriteContourGrid(-1, -1, 0, 4, 4);
     const std::string good = SquareRecords(65.0f, 1, 'Y', 0, 0, 1);
     // An open line: one crossing on the scan lines through it.
-    const std::string open = ContourRecord(65.0f, 1, 'Y', 0, 0) + ContourRecord(65.0f, 1, 'Y', kFeetPerNmi, kFeetPerNmi / 2) +
+    const std::string open = ContourRecord(65.0f, 1, 'Y', 0, 0) +
+                             ContourRecord(65.0f, 1, 'Y', kFeetPerNmi, kFeetPerNmi / 2) +
                              ContourRecord(65.0f, 1, 'Y', 0, kFeetPerNmi);
     const struct {
         const char* name;
@@ -169,20 +182,25 @@ TEST_F(ConvertContoursTest, AFailureLeavesEveryPreviousFileAsItWas) {
         bool removeContours;
         int expected;
     } cases[] = {
-        {"no boundary file", good, "", false, false, 13955},
-        {"empty contour file", "", "square", false, false, 13954},
-        {"no contour file", good, "square", false, true, 13953},
-        {"three vertices the map refuses", good, "LAYER a\n10 10\n11 11\n12 12\n39.75 -98.5\n", false, false, 13957},
-        {"a boundary without vertices", good, "# nothing\nLAYER a\n", false, false, 13956},
-        {"no grid table", good, "square", true, false, 13962},
-        {"odd crossings", open, "square", false, false, 13959},
+        {"no boundary file", good, "", false, false, IDS_BOUNDARY_OPEN_ERROR},
+        {"empty contour file", "", "square", false, false, IDS_CONTOUR_FILE_READ_ERROR},
+        {"no contour file", good, "square", false, true, IDS_CONTOUR_FILE_OPEN_ERROR},
+        {"three vertices the map refuses", good, "LAYER a\n10 10\n11 11\n12 12\n39.75 -98.5\n",
+         false, false, IDS_BOUNDARY_PLACE_ERROR},
+        {"a boundary without vertices", good, "# nothing\nLAYER a\n", false, false,
+         IDS_BOUNDARY_READ_ERROR},
+        {"no grid table", good, "square", true, false, IDS_GRID_OPEN_ERROR},
+        {"odd crossings", open, "square", false, false, IDS_ODD_CROSSINGS_ERROR},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBoundary({{-0.5, -0.5}, {1.5, -0.5}, {1.5, 1.5}, {-0.5, 1.5}});
-        ASSERT_EQ(ConvertContours(Conversion(SquareRecords(60.0f, 1, 'Y', 0, 0, 1), true), study_), 0);
-        if (c.boundary.empty()) study_.boundaryFile = (study_.studyFolder / "missing.txt").string();
-        else if (c.boundary != "square") WriteBytes(study_.boundaryFile, c.boundary);
+        ASSERT_EQ(ConvertContours(Conversion(SquareRecords(60.0f, 1, 'Y', 0, 0, 1), true), study_),
+                  0);
+        if (c.boundary.empty())
+            study_.boundaryFile = (study_.studyFolder / "missing.txt").string();
+        else if (c.boundary != "square")
+            WriteBytes(study_.boundaryFile, c.boundary);
         ContourConversion conversion = Conversion(c.records, true);
         if (c.removeGrid) fs::remove(out_ / "grid.dbf");
         if (c.removeContours) fs::remove(out_ / "contours.dat");
@@ -200,7 +218,8 @@ TEST_F(ConvertContoursTest, TheLinksTerrainContoursBecomeOneLevelEach) {
     ASSERT_EQ(LoadContourLinkOnce(), 0);
     const fs::path grid = out_ / "terrain.grd";
     // z = x / 10 over 0 to 400 ft: each level cuts the grid in one rectangle.
-    apx::contour::testing::WriteGridFile(grid, {5, 100.0f, 0.0f}, [](double x, double) { return static_cast<float>(x / 10); });
+    apx::contour::testing::WriteGridFile(
+        grid, {5, 100.0f, 0.0f}, [](double x, double) { return static_cast<float>(x / 10); });
     APX_Zontra_Link_ResetHasErrorOccured();
     APX_Zontra_Link_LoadZRBGFGrid(grid.c_str());
     APX_Zontra_Link_ClearContourLevels();

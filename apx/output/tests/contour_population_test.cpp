@@ -1,9 +1,11 @@
 // The population inside each contour level: levels from pop_conr.dbf's rows or from a
 // range, points at or above a level counted, and inputs that do not pair up changing
 // nothing.
+#include "apx/output/contour_population.h"
+
 #include <gtest/gtest.h>
 
-#include "apx/output/contour_population.h"
+#include "apx/res/ids.h"
 #include "contour_test_support.h"
 #include "platform/base/message_sink.h"
 
@@ -39,8 +41,8 @@ protected:
         WriteTable(noise_, "pop_nois.dbf", table);
     }
     int Count(double lowest, double highest, double spacing) {
-        return CountContourPopulation(tables_.contourAreas, tables_.contourAreasTemplate, lowest, highest, spacing,
-                                      points_.string(), noise_.string());
+        return CountContourPopulation(tables_.contourAreas, tables_.contourAreasTemplate, lowest,
+                                      highest, spacing, points_.string(), noise_.string());
     }
     std::vector<std::string> Column(size_t field) const {
         std::vector<std::string> column;
@@ -57,7 +59,8 @@ TEST_F(ContourPopulation, ANewTableGetsOneRowPerLevelOfTheRange) {
     EXPECT_EQ(Column(0), (std::vector<std::string>{"55.0", "60.0", "65.0", "70.0", "75.0"}));
     EXPECT_EQ(Column(2), (std::vector<std::string>{"111", "101", "1", "1", "1"}))
         << "60.0 counts at 60, 59.95 does not";
-    EXPECT_EQ(ReadTable(tables_.contourAreas)[0], (std::vector<std::string>{"55.0", "Y", "111", "0.000", "0.000", "0.00", "0.0"}));
+    EXPECT_EQ(ReadTable(tables_.contourAreas)[0],
+              (std::vector<std::string>{"55.0", "Y", "111", "0.000", "0.000", "0.00", "0.0"}));
     EXPECT_TRUE(sink_.messages().empty());
 
     fs::remove(tables_.contourAreas);
@@ -73,7 +76,8 @@ TEST_F(ContourPopulation, ATableWithRowsGetsItsFirstFiftyLevelsCounted) {
     ASSERT_EQ(Count(0, 0, 0), 0);
     const auto table = ReadTable(tables_.contourAreas);
     ASSERT_EQ(table.size(), 60u);
-    EXPECT_EQ(table[0], (std::vector<std::string>{"50.0", "Y", "111", "1.000", "2.000", "3.00", "4.0"}))
+    EXPECT_EQ(table[0],
+              (std::vector<std::string>{"50.0", "Y", "111", "1.000", "2.000", "3.00", "4.0"}))
         << "only the population changes";
     EXPECT_EQ(table[19][2], "111") << "level 59.5";
     EXPECT_EQ(table[20][2], "101") << "level 60.0";
@@ -83,14 +87,16 @@ TEST_F(ContourPopulation, ATableWithRowsGetsItsFirstFiftyLevelsCounted) {
 }
 
 TEST_F(ContourPopulation, InputsThatDoNotPairUpChangeNothing) {
-    WriteTable(tables_.contourAreas, "pop_conr.dbf", {{65.0, std::string("Y"), 5.0, 1.0, 1.0, 1.0, 1.0}});
+    WriteTable(tables_.contourAreas, "pop_conr.dbf",
+               {{65.0, std::string("Y"), 5.0, 1.0, 1.0, 1.0, 1.0}});
     const std::string before = apx::testing::readFile(tables_.contourAreas);
 
     WriteNoise({{"P1", 60.0}, {"P2", 59.95}});
     EXPECT_EQ(Count(0, 0, 0), 0);
     ASSERT_EQ(sink_.messages().size(), 1u);
     EXPECT_EQ(sink_.messages()[0].text,
-              "The number of population points in the Study POP_PTS.DBF file must be equal to the number of points in "
+              "The number of population points in the Study POP_PTS.DBF file must be equal to the "
+              "number of points in "
               "the Case POP_NOIS.DBF file");
     EXPECT_EQ(apx::testing::readFile(tables_.contourAreas), before);
 
@@ -98,7 +104,8 @@ TEST_F(ContourPopulation, InputsThatDoNotPairUpChangeNothing) {
     EXPECT_EQ(Count(0, 0, 0), 0);
     ASSERT_EQ(sink_.messages().size(), 2u);
     EXPECT_EQ(sink_.messages()[1].text,
-              "A population point identifier in the Study POP_PTS.DBF file did not match the corresponding identifier "
+              "A population point identifier in the Study POP_PTS.DBF file did not match the "
+              "corresponding identifier "
               "in the Case POP_NOIS.DBF file");
     EXPECT_EQ(apx::testing::readFile(tables_.contourAreas), before);
 
@@ -112,7 +119,7 @@ TEST_F(ContourPopulation, InputsThatDoNotPairUpChangeNothing) {
 
 TEST_F(ContourPopulation, ATableThatCannotBeMadeIsReported) {
     tables_.contourAreasTemplate = (study_.studyFolder / "no_template.dbf").string();
-    EXPECT_EQ(Count(55, 75, 5), 13961);
+    EXPECT_EQ(Count(55, 75, 5), IDS_CONTOUR_AREAS_OPEN_ERROR);
     EXPECT_FALSE(fs::exists(tables_.contourAreas));
 }
 

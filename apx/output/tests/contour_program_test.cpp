@@ -1,8 +1,9 @@
 // Contours through the contouring program: its settings written from the template, the
 // program run on the output's grid, its shapefiles read back into the contour layer and
 // tables, and a program that fails, hangs or is missing leaving every previous file as it was.
-#include <gtest/gtest.h>
+#include "apx/output/contour_program.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -10,7 +11,6 @@
 
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/output/contour_convert.h"
-#include "apx/output/contour_program.h"
 #include "apx/output/zrbgf/contour_link.h"
 #include "contour_test_support.h"
 #include "platform/base/message_sink.h"
@@ -52,7 +52,8 @@ std::string PolyLineContent(const std::vector<Part>& parts, int32_t pointCount =
 }
 
 // Writes base.shp, .shx and .dbf: one record per level with its parts (given as contents).
-void WriteShapefile(const fs::path& base, const std::vector<std::pair<std::string, std::string>>& levels,
+void WriteShapefile(const fs::path& base,
+                    const std::vector<std::pair<std::string, std::string>>& levels,
                     bool withIndex = true) {
     std::string shp(100, '\0'), shx(100, '\0');
     std::vector<std::string> rows;
@@ -99,9 +100,10 @@ protected:
     void StandInProgram(const std::string& script) {
         const fs::path folder = study_.studyFolder / "programs";
         fs::create_directories(folder / "sys_dbf");
-        fs::copy_file(fs::path(APX_BIN_DIR) / "zontra.zst", folder / "zontra.zst", fs::copy_options::overwrite_existing);
-        fs::copy_file(fs::path(APX_BIN_DIR) / "sys_dbf" / "pct_area.dbf", folder / "sys_dbf" / "pct_area.dbf",
+        fs::copy_file(fs::path(APX_BIN_DIR) / "zontra.zst", folder / "zontra.zst",
                       fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(APX_BIN_DIR) / "sys_dbf" / "pct_area.dbf",
+                      folder / "sys_dbf" / "pct_area.dbf", fs::copy_options::overwrite_existing);
         WriteBytes(folder / "zontra", "#!/bin/sh\n" + script + "\n");
         fs::permissions(folder / "zontra", fs::perms::owner_all);
         study_.programFolder = folder;
@@ -129,30 +131,40 @@ TEST(ProgramSettings, SixKeysGetTheirValuesAndOtherLinesStay) {
 
     const fs::path dir = apx::testing::freshTestDir("contours", "settings");
     const std::string keys =
-        "<ContourLevels_Manual_HighestPrimaryLevel value='1'/>\n<ContourLevels_Manual_LowestPrimaryLevel value='1'/>\n"
-        "<ContourLevels_Manual_PrimaryLevelSpacing value='1'/>\n<ContourSmoothing_MaximumAngle value='1'/>\n"
-        "<ContourSmoothing_MinimumSegmentLength value='1'/>\n<ContourSmoothing_Tension value='1'/>\n";
+        "<ContourLevels_Manual_HighestPrimaryLevel "
+        "value='1'/>\n<ContourLevels_Manual_LowestPrimaryLevel value='1'/>\n"
+        "<ContourLevels_Manual_PrimaryLevelSpacing value='1'/>\n<ContourSmoothing_MaximumAngle "
+        "value='1'/>\n"
+        "<ContourSmoothing_MinimumSegmentLength value='1'/>\n<ContourSmoothing_Tension "
+        "value='1'/>\n";
     WriteBytes(dir / "template.zst", "<Settings>\n" + keys + "<Other value='3'/>\n</Settings>\n");
-    ASSERT_TRUE(apx::output::WriteProgramSettings(dir / "template.zst", dir / "zontra.zst", {75, 55, 2.5, 5, 50, 2}));
+    ASSERT_TRUE(apx::output::WriteProgramSettings(dir / "template.zst", dir / "zontra.zst",
+                                                  {75, 55, 2.5, 5, 50, 2}));
     EXPECT_EQ(apx::testing::readFile(dir / "zontra.zst"),
               "<Settings>\n<ContourLevels_Manual_HighestPrimaryLevel value='75.0'/>\n"
               "<ContourLevels_Manual_LowestPrimaryLevel value='55.0'/>\n"
-              "<ContourLevels_Manual_PrimaryLevelSpacing value='2.5'/>\n<ContourSmoothing_MaximumAngle value='5.0'/>\n"
-              "<ContourSmoothing_MinimumSegmentLength value='50.0'/>\n<ContourSmoothing_Tension value='2.0'/>\n"
+              "<ContourLevels_Manual_PrimaryLevelSpacing "
+              "value='2.5'/>\n<ContourSmoothing_MaximumAngle value='5.0'/>\n"
+              "<ContourSmoothing_MinimumSegmentLength value='50.0'/>\n<ContourSmoothing_Tension "
+              "value='2.0'/>\n"
               "<Other value='3'/>\n</Settings>\n");
 
     const std::string plain = "no keys here\nat all\n";
     WriteBytes(dir / "plain.zst", plain);
-    ASSERT_TRUE(apx::output::WriteProgramSettings(dir / "plain.zst", dir / "zontra.zst", {75, 55, 5, 5, 50, 2}));
+    ASSERT_TRUE(apx::output::WriteProgramSettings(dir / "plain.zst", dir / "zontra.zst",
+                                                  {75, 55, 5, 5, 50, 2}));
     EXPECT_EQ(apx::testing::readFile(dir / "zontra.zst"), plain);
-    EXPECT_FALSE(apx::output::WriteProgramSettings(dir / "missing.zst", dir / "zontra.zst", {75, 55, 5, 5, 50, 2}));
-    EXPECT_EQ(apx::testing::readFile(dir / "zontra.zst"), plain) << "a failure leaves the settings as they were";
+    EXPECT_FALSE(apx::output::WriteProgramSettings(dir / "missing.zst", dir / "zontra.zst",
+                                                   {75, 55, 5, 5, 50, 2}));
+    EXPECT_EQ(apx::testing::readFile(dir / "zontra.zst"), plain)
+        << "a failure leaves the settings as they were";
 }
 
 TEST(ProgramShapefile, CountsThatDoNotFitTheirRecordAreRefused) {
     const fs::path base = apx::testing::freshTestDir("contours", "shapes") / "lines";
     std::vector<apx::output::ShapeLevel> levels;
-    WriteShapefile(base, {{"65.0000", PolyLineContent({Square(0, 0, 1), {{0, 0}, {1, 1}}})}, {"62.5000", PolyLineContent({})}});
+    WriteShapefile(base, {{"65.0000", PolyLineContent({Square(0, 0, 1), {{0, 0}, {1, 1}}})},
+                          {"62.5000", PolyLineContent({})}});
     ASSERT_TRUE(apx::output::ReadContourShapefile(base, levels));
     ASSERT_EQ(levels.size(), 2u);
     EXPECT_EQ(levels[0].level, 65.0);
@@ -165,7 +177,8 @@ TEST(ProgramShapefile, CountsThatDoNotFitTheirRecordAreRefused) {
     std::string tooManyParts = PolyLineContent({Square(0, 0, 1)});
     tooManyParts.replace(36, 4, std::string("\xff\xff\xff\x0f", 4));
     std::string backwards = PolyLineContent({Square(0, 0, 1), Square(0, 0, 1)});
-    backwards.replace(48, 4, std::string("\x0b\0\0\0", 4));  // the second part starts after the last point
+    backwards.replace(48, 4,
+                      std::string("\x0b\0\0\0", 4));  // the second part starts after the last point
     for (const std::string& content : {tooManyPoints, tooManyParts, backwards}) {
         WriteShapefile(base, {{"65", content}});
         levels.clear();
@@ -179,8 +192,10 @@ TEST(ProgramShapefile, CountsThatDoNotFitTheirRecordAreRefused) {
 TEST_F(ContourProgram, ShapesBecomeLevelsWithTheirHolesAndAreas) {
     // 65: a 1 nmi square with a 0.5 nmi hole holding a 0.25 nmi island, and a two-point
     // line; 62.5: a lone square.
-    const Part line = {{0.1 * kFeetPerNmi, 0.1 * kFeetPerNmi}, {0.2 * kFeetPerNmi, 0.1 * kFeetPerNmi}};
-    ProgramGiving({{"65.0000", PolyLineContent({Square(0, 0, 1), line, Square(0.25, 0.25, 0.5), Square(0.375, 0.375, 0.25)})},
+    const Part line = {{0.1 * kFeetPerNmi, 0.1 * kFeetPerNmi},
+                       {0.2 * kFeetPerNmi, 0.1 * kFeetPerNmi}};
+    ProgramGiving({{"65.0000", PolyLineContent({Square(0, 0, 1), line, Square(0.25, 0.25, 0.5),
+                                                Square(0.375, 0.375, 0.25)})},
                    {"62.5000", PolyLineContent({Square(0, 0, 2)})}});
     ASSERT_EQ(ConvertContoursViaProgram(Conversion(), study_), 0);
     const std::string layer = apx::testing::readFile(out_ / "_apx.bin");
@@ -230,17 +245,20 @@ TEST_F(ContourProgram, AFailingHangingOrMissingProgramLeavesThePreviousFiles) {
     EXPECT_EQ(ConvertContoursViaProgram(Conversion(), study_), -1);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Unable to create shapefiles.\n"}));
     EXPECT_EQ(sink_.messages().back().type & MB_ICONMASK, MB_ICONINFORMATION);
-    EXPECT_TRUE(apx::testing::changedFiles(before, apx::testing::readFilesBelow(out_, "zontra.zst")).empty());
+    EXPECT_TRUE(apx::testing::changedFiles(before, apx::testing::readFilesBelow(out_, "zontra.zst"))
+                    .empty());
 
     study_.programTimeLimitSeconds = 1;
     StandInProgram("exec sleep 30");
     EXPECT_EQ(ConvertContoursViaProgram(Conversion(), study_), -1);
     EXPECT_EQ(Texts().size(), 2u);
-    EXPECT_TRUE(apx::testing::changedFiles(before, apx::testing::readFilesBelow(out_, "zontra.zst")).empty());
+    EXPECT_TRUE(apx::testing::changedFiles(before, apx::testing::readFilesBelow(out_, "zontra.zst"))
+                    .empty());
 
     fs::remove(study_.programFolder / "zontra");
     EXPECT_EQ(ConvertContoursViaProgram(Conversion(), study_), -1);
-    EXPECT_EQ(Texts().back(), "Cannot run console program zontra\nIs it in the APX system directory?");
+    EXPECT_EQ(Texts().back(),
+              "Cannot run console program zontra\nIs it in the APX system directory?");
 
     // A program that ends well but leaves no index file.
     StandInProgram("rm -f \"$(dirname \"$5\")\"/zontra_ContourLine_Lines.shx");
@@ -253,16 +271,20 @@ TEST_F(ContourProgram, AFailingHangingOrMissingProgramLeavesThePreviousFiles) {
 
 // The same grid contoured by the program and by the link gives the same level areas.
 TEST_F(ContourProgram, TheProgramsContoursMatchTheLinks) {
-    // Rings 1000 ft about the middle of a 4000 ft square: each level an annulus, a ring with a hole.
+    // Rings 1000 ft about the middle of a 4000 ft square: each level an annulus, a ring with a
+    // hole.
     const auto field = [](double x, double y) {
-        return static_cast<float>(80.0 - std::fabs(std::hypot(x - 2000.0, y - 2000.0) - 1000.0) / 20.0);
+        return static_cast<float>(80.0 -
+                                  std::fabs(std::hypot(x - 2000.0, y - 2000.0) - 1000.0) / 20.0);
     };
     apx::contour::testing::WriteGridFile(out_ / "zontra.grd", {41, 100.0f, 0.0f}, field);
     WriteContourGrid(0, 0, 0, 4000 / kFeetPerNmi, 4000 / kFeetPerNmi);
-    ASSERT_EQ(ConvertContoursViaProgram(Conversion(), study_), 0) << (Texts().empty() ? "" : Texts()[0]);
+    ASSERT_EQ(ConvertContoursViaProgram(Conversion(), study_), 0)
+        << (Texts().empty() ? "" : Texts()[0]);
     const auto settings = apx::testing::readFile(out_ / "zontra.zst");
     EXPECT_NE(settings.find("<ContourSmoothing_Tension value='2.0'/>\n"), std::string::npos);
-    EXPECT_NE(settings.find("<ContourLevels_Manual_PrimaryLevelSpacing value='5.0'/>\n"), std::string::npos);
+    EXPECT_NE(settings.find("<ContourLevels_Manual_PrimaryLevelSpacing value='5.0'/>\n"),
+              std::string::npos);
     const auto program = ReadLayer(apx::testing::readFile(out_ / "_apx.bin"));
 
     setenv("APX_HOME", APX_BIN_DIR, 1);
@@ -290,7 +312,8 @@ TEST_F(ContourProgram, TheProgramsContoursMatchTheLinks) {
         EXPECT_NEAR(program[k].area, link[k].area, link[k].area * 0.001);
         // An annulus of radii 1000 ∓ 20 (80 - level) ft, nearly.
         const double width = 20.0 * (80.0 - program[k].level);
-        const double annulus = std::acos(-1.0) * (std::pow(1000 + width, 2) - std::pow(1000 - width, 2));
+        const double annulus =
+            std::acos(-1.0) * (std::pow(1000 + width, 2) - std::pow(1000 - width, 2));
         EXPECT_NEAR(program[k].area * kFeetPerNmi * kFeetPerNmi, annulus, annulus * 0.03);
     }
 }

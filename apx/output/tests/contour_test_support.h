@@ -20,7 +20,8 @@ namespace outputtest {
 inline constexpr double kFeetPerNmi = 1852.0 / 0.3048;
 
 // A contour file record: coordinates in feet.
-inline std::string ContourRecord(float level, int16_t piece, char ring, double xFeet, double yFeet, char code = 1) {
+inline std::string ContourRecord(float level, int16_t piece, char ring, double xFeet, double yFeet,
+                                 char code = 1) {
     std::string r(16, '\0');
     const auto x = static_cast<float>(xFeet), y = static_cast<float>(yFeet);
     std::memcpy(r.data(), &level, 4);
@@ -33,10 +34,13 @@ inline std::string ContourRecord(float level, int16_t piece, char ring, double x
 }
 
 // A closed square ring from (x, y) with side `side`, all in nautical miles, counter-clockwise.
-inline std::string SquareRecords(float level, int16_t piece, char ring, double x, double y, double side) {
-    const double corners[5][2] = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}};
+inline std::string SquareRecords(float level, int16_t piece, char ring, double x, double y,
+                                 double side) {
+    const double corners[5][2] = {
+        {x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}};
     std::string bytes;
-    for (const auto& c : corners) bytes += ContourRecord(level, piece, ring, c[0] * kFeetPerNmi, c[1] * kFeetPerNmi);
+    for (const auto& c : corners)
+        bytes += ContourRecord(level, piece, ring, c[0] * kFeetPerNmi, c[1] * kFeetPerNmi);
     return bytes;
 }
 
@@ -85,8 +89,8 @@ protected:
         study_.airportName = "TEST FIELD";
         out_ = study_.studyFolder / "OUT1";
         std::filesystem::create_directories(out_);
-        tables_ = {true, (out_ / "conr_pts.dbf").string(), SysDbf("conr_pts.dbf").string(), (out_ / "pop_conr.dbf").string(),
-                   SysDbf("pop_conr.dbf").string()};
+        tables_ = {true, (out_ / "conr_pts.dbf").string(), SysDbf("conr_pts.dbf").string(),
+                   (out_ / "pop_conr.dbf").string(), SysDbf("pop_conr.dbf").string()};
     }
 
     // A polyline boundary file of the points (nautical miles), projected by the study map.
@@ -106,8 +110,8 @@ protected:
     // grid.dbf in the output folder with the CONTOUR row: corner, rotation and lengths.
     void WriteContourGrid(double x, double y, double angle, double lengthX, double lengthY) {
         WriteTable(out_ / "grid.dbf", "grid.dbf",
-                   {{std::string("CONTOUR"), std::string("C"), x, y, angle, lengthX, lengthY, 10.0, 10.0, 85.0,
-                     std::string("N"), 0.0, std::string("N"), 24.0, std::string("Y")}});
+                   {{std::string("CONTOUR"), std::string("C"), x, y, angle, lengthX, lengthY, 10.0,
+                     10.0, 85.0, std::string("N"), 0.0, std::string("N"), 24.0, std::string("Y")}});
     }
 
     apx::output::ContourStudy study_;

@@ -61,15 +61,18 @@ bool ReadLevels(const fs::path& settings, std::vector<double>& levels, std::stri
     for (std::string line; std::getline(in, line);)
         for (const char* key : {kLowestKey, kHighestKey, kSpacingKey}) {
             double value = 0;
-            if (line.find(key) != std::string::npos && SettingValue(line, value)) found[key] = value;
+            if (line.find(key) != std::string::npos && SettingValue(line, value))
+                found[key] = value;
         }
     if (found.size() != 3) {
         error = "the settings file names no contour levels";
         return false;
     }
-    const double lowest = found[kLowestKey], highest = found[kHighestKey], spacing = found[kSpacingKey];
+    const double lowest = found[kLowestKey], highest = found[kHighestKey],
+                 spacing = found[kSpacingKey];
     size_t count = 1;
-    if (lowest < highest && spacing > 0) count = static_cast<size_t>(std::trunc((highest - lowest) / spacing + 1.1));
+    if (lowest < highest && spacing > 0)
+        count = static_cast<size_t>(std::trunc((highest - lowest) / spacing + 1.1));
     if (count > kMostLevels) {
         error = "more than 100 contour levels";
         return false;
@@ -96,8 +99,11 @@ bool WriteShapefile(const fs::path& folder, const std::string& name, const apx::
         error = "no shapefile driver";
         return false;
     }
-    std::unique_ptr<GDALDataset, DatasetCloser> dataset(driver->Create(folder.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
-    OGRLayer* layer = dataset ? dataset->CreateLayer(name.c_str(), nullptr, wkbMultiLineString, nullptr) : nullptr;
+    std::unique_ptr<GDALDataset, DatasetCloser> dataset(
+        driver->Create(folder.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    OGRLayer* layer = dataset
+                          ? dataset->CreateLayer(name.c_str(), nullptr, wkbMultiLineString, nullptr)
+                          : nullptr;
     if (layer == nullptr) {
         error = "cannot create the shapefile in '" + folder.string() + "'";
         return false;
@@ -157,7 +163,8 @@ int Contour(const fs::path& gridPath, const fs::path& settings, const fs::path& 
     std::error_code ec;
     fs::remove_all(work, ec);
     bool done = WriteShapefile(work, name, *mesh, levels, toFeet, error);
-    if (done && !MoveFiles(work, folder)) done = false, error = "cannot put the shapefile in '" + folder.string() + "'";
+    if (done && !MoveFiles(work, folder))
+        done = false, error = "cannot put the shapefile in '" + folder.string() + "'";
     fs::remove_all(work, ec);
     return done ? 0 : Fail(error);
 }

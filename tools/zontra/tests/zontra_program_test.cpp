@@ -20,17 +20,19 @@ class ZontraProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = apx::testing::freshTestDir("zontra", "program");
-        std::ofstream(dir / "zontra.zst") << "<ZontraSettings>\n"
-                                             "<ContourLevels_Manual_HighestPrimaryLevel value='75.0'/>\n"
-                                             "<ContourLevels_Manual_LowestPrimaryLevel value='55.0'/>\n"
-                                             "<ContourLevels_Manual_PrimaryLevelSpacing value='5.0'/>\n"
-                                             "<ContourSmoothing_Tension value='2.0'/>\n"
-                                             "</ZontraSettings>\n";
+        std::ofstream(dir / "zontra.zst")
+            << "<ZontraSettings>\n"
+               "<ContourLevels_Manual_HighestPrimaryLevel value='75.0'/>\n"
+               "<ContourLevels_Manual_LowestPrimaryLevel value='55.0'/>\n"
+               "<ContourLevels_Manual_PrimaryLevelSpacing value='5.0'/>\n"
+               "<ContourSmoothing_Tension value='2.0'/>\n"
+               "</ZontraSettings>\n";
     }
     int Run(const fs::path& grid) {
-        return apx::platform::runProgram(fs::path(APX_BIN_DIR) / "zontra",
-                                         {"-se", grid.string(), "default", (dir / "zontra.zst").string(),
-                                          (dir / "zontra.shp").string()});
+        return apx::platform::runProgram(
+            fs::path(APX_BIN_DIR) / "zontra",
+            {"-se", grid.string(), "default", (dir / "zontra.zst").string(),
+             (dir / "zontra.shp").string()});
     }
     fs::path dir;
 };
@@ -54,7 +56,8 @@ TEST_F(ZontraProgram, WritesOneRecordPerLevelWithItsHole) {
 
     GDALAllRegister();
     GDALDataset* data = static_cast<GDALDataset*>(
-        GDALOpenEx((dir / "zontra_ContourLine_Lines.shp").c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+        GDALOpenEx((dir / "zontra_ContourLine_Lines.shp").c_str(),
+                   GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
     ASSERT_NE(data, nullptr);
     OGRLayer* layer = data->GetLayer(0);
     ASSERT_NE(layer, nullptr);
@@ -82,13 +85,15 @@ TEST_F(ZontraProgram, WritesOneRecordPerLevelWithItsHole) {
     }
     GDALClose(data);
     // Nothing but the three results (and what the driver adds beside them) is left.
-    for (const auto& entry : fs::directory_iterator(dir)) EXPECT_TRUE(entry.is_regular_file()) << entry.path();
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_TRUE(entry.is_regular_file()) << entry.path();
 }
 
 TEST_F(ZontraProgram, AGridItCannotReadOrABadCommandLineExitsWithOne) {
     EXPECT_EQ(Run(dir / "missing.grd"), 1);
     EXPECT_FALSE(fs::exists(dir / "zontra_ContourLine_Lines.shp"));
-    EXPECT_EQ(apx::platform::runProgram(fs::path(APX_BIN_DIR) / "zontra", {"-x", "a", "b", "c", "d"}), 1);
+    EXPECT_EQ(
+        apx::platform::runProgram(fs::path(APX_BIN_DIR) / "zontra", {"-x", "a", "b", "c", "d"}), 1);
     EXPECT_EQ(apx::platform::runProgram(fs::path(APX_BIN_DIR) / "zontra", {}), 1);
 }
 
