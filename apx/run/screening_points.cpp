@@ -76,6 +76,7 @@ BoundaryVertices ReadBoundaryVertices(std::istream& in, const core::ApxMap& stud
         if (layer != 1 || !LatLong(tokens, 0, lat, lon)) continue;
         const bool placed = map.LatLongToXY(lat, lon, &x, &y, false);
         const PlanePoint v{static_cast<float>(x), static_cast<float>(y)};
+        if (!placed) out.refused.push_back(out.vertices.size());
         out.vertices.push_back(v);
         if (placed && std::fabs(v.x - reference.x) < kBoundaryLimitNmi && std::fabs(v.y - reference.y) < kBoundaryLimitNmi)
             out.near = true;

@@ -58,10 +58,12 @@ struct BoundaryVertices {
     std::vector<PlanePoint> vertices;
     // Some vertex lies less than 200 nmi (in x and in y) from the reference point.
     bool near = false;
+    // The indexes of the vertices the map could not place, in file order.
+    std::vector<size_t> refused;
 };
 // `map` projects the vertices until an ORIGIN line gives the file's own origin; the
 // reference point of the 200 nmi rule moves with it. A vertex the map cannot place is kept
-// as (0, 0) but is not near.
+// as (0, 0), is not near and is listed as refused.
 BoundaryVertices ReadBoundaryVertices(std::istream& in, const core::ApxMap& map);
 
 inline constexpr double kScreeningSpacing = 0.5;  // nautical miles

@@ -62,3 +62,36 @@ TEST(ResultTemplates, FieldsHaveTheKindsTheEngineWrites) {
         }
     }
 }
+
+// The contour tables are written with the width and decimals of each column's format, so
+// their templates must carry exactly those.
+TEST(ResultTemplates, ContourTablesHaveTheirColumnFormats) {
+    struct Format {
+        char type;
+        int width;
+        int decimals = 0;
+    };
+    const Format level{'N', 6, 1}, code{'C', 1}, coordinate{'N', 9, 4}, smallArea{'N', 9, 3};
+    const struct {
+        const char* name;
+        std::vector<Format> fields;
+    } rows[] = {
+        {"conr_pts", {level, {'N', 2}, code, coordinate, coordinate, code, {'N', 10, 6}, {'N', 11, 6}}},
+        {"pop_conr", {level, code, {'N', 6}, smallArea, smallArea, {'N', 9, 2}, {'N', 9, 1}}},
+        {"pct_area", {level, code, code, {'N', 6, 2}}},
+    };
+    for (const auto& r : rows) {
+        DbfTable t;
+        ASSERT_TRUE(t.open(DbfTable::kRead, (fs::path(APX_BIN_DIR) / "sys_dbf" / (std::string(r.name) + ".dbf")).string()))
+            << r.name;
+        ASSERT_EQ(t.field_count(), static_cast<int>(r.fields.size())) << r.name;
+        for (int n = 1; n <= t.field_count(); ++n) {
+            const auto& f = t.field(n);
+            const Format& want = r.fields[static_cast<size_t>(n - 1)];
+            const std::string where = std::string(r.name) + " field " + std::to_string(n);
+            EXPECT_EQ(f.type, want.type) << where;
+            EXPECT_EQ(f.length, want.width) << where;
+            EXPECT_EQ(f.decimals, want.decimals) << where;
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include "process.h"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -16,6 +17,19 @@ extern char** environ;
 
 namespace apx::platform {
 namespace fs = std::filesystem;
+
+namespace {
+
+// In the child before exec: every descriptor above the standard three closes at exec, so a
+// child never holds the parent's files, sockets or pipes open.
+void CloseInheritedDescriptors() {
+    if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
+    rlimit limit{};
+    const rlim_t top = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY ? limit.rlim_cur : 65536;
+    for (rlim_t fd = 3; fd < top; ++fd) fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+}
+
+}  // namespace
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : pid_(std::exchange(other.pid_, -1)),
@@ -80,6 +94,7 @@ bool ChildProcess::start(const fs::path& program, const std::vector<std::string>
             }
         }
         if (!err) {
+            CloseInheritedDescriptors();
             execve(argv[0], argv.data(), environ);
             err = errno;
         }

@@ -116,12 +116,17 @@ TEST_F(BoundaryFile, TheTwoHundredMileRule) {
     EXPECT_FALSE(Read("LAYER a\n" + far + "\n" + farNorth + "\n").near);
     // One vertex within 200 nmi in both directions is enough.
     EXPECT_TRUE(Read("LAYER a\n" + far + "\n" + near + "\n").near);
-    // A vertex the map cannot place is kept at (0, 0) but is not near.
+    // A vertex the map cannot place is kept at (0, 0), is not near and is named as refused.
     const auto unplaced = Read("LAYER a\n" + far + "\n10.0 10.0\n");
     ASSERT_EQ(unplaced.vertices.size(), 2u);
     EXPECT_EQ(unplaced.vertices[1].x, 0.0f);
     EXPECT_EQ(unplaced.vertices[1].y, 0.0f);
     EXPECT_FALSE(unplaced.near);
+    EXPECT_EQ(unplaced.refused, (std::vector<size_t>{1}));
+    // A vertex at the origin itself is placed, and so not refused.
+    const auto origin = Read("LAYER a\n" + At(map, 0, 0) + "\n" + far + "\n");
+    EXPECT_TRUE(origin.refused.empty());
+    EXPECT_TRUE(origin.near);
 }
 
 TEST_F(BoundaryFile, AnOriginLineMovesProjectionAndReference) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -52,4 +55,20 @@ TEST(ChildProcess, TerminateStopsALongRun) {
     EXPECT_FALSE(p.poll());
     p.terminate();
     EXPECT_EQ(ChildProcess::exitByte(*p.poll()), -1);
+}
+
+TEST(ChildProcess, InheritsNoDescriptorOfTheParent) {
+    // A descriptor left open across exec, as a library or an older part of the program may
+    // leave one, and one at a high number.
+    const fs::path file = fs::path(APX_TEST_TMP) / "process_inherit.txt";
+    fs::create_directories(file.parent_path());
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 3);
+    ASSERT_EQ(dup2(fd, 77), 77);
+    const std::string probe = "for n in " + std::to_string(fd) + " 77; do [ -e /proc/self/fd/$n ] && exit 3; done; exit 0";
+    EXPECT_EQ(runProgram("/bin/sh", {"-c", probe}), 0);
+    // The probe sees descriptors that are open in it.
+    EXPECT_EQ(runProgram("/bin/sh", {"-c", "exec 9</dev/null; [ -e /proc/self/fd/9 ] && exit 3; exit 0"}), 3);
+    close(77);
+    close(fd);
 }
