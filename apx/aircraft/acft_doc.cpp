@@ -134,11 +134,11 @@ int CAcftDoc::GetKeyList(std::vector<CString>& out, unsigned controlId, const CS
 }
 
 int CAcftDoc::FillKeyCombo(CComboBox* combo, unsigned controlId) const {
-    if (controlId != kJetCombo && controlId != IDC_PROP_ACFT) return CAPXDoc::FillKeyCombo(combo, nullptr);
+    if (controlId != IDC_JET_ACFT && controlId != IDC_PROP_ACFT) return CAPXDoc::FillKeyCombo(combo, nullptr);
     std::vector<CDbfObj*> all;
     m_index.GetAll(all);
     for (const CDbfObj* record : all)
-        if (const CAcft* acft = Airplane(record); acft != nullptr && (acft->coefficientType == 0) == (controlId == kJetCombo))
+        if (const CAcft* acft = Airplane(record); acft != nullptr && (acft->coefficientType == 0) == (controlId == IDC_JET_ACFT))
             combo->AddString(acft->GetKey());
     return combo->GetCount();
 }

@@ -18,7 +18,6 @@ class CAcftDoc : public CStudyAircraftDoc {
     DECLARE_DYNCREATE(CAcftDoc)
 public:
     // The airplane combo boxes of the thrust forms: jets (615) and the others (616).
-    static constexpr unsigned kJetCombo = 615;
 
     CAcftDoc();
 

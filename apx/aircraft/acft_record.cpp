@@ -233,12 +233,12 @@ void CTAcft::Write(core::DbfStream* stream) {
 }
 
 CString AircraftComboText(const CString& key, unsigned controlId, const char* mark) {
-    return controlId == kOperationAircraftCombo ? key + mark : key;
+    return controlId == IDC_OPS_ACFT_COMBO ? key + mark : key;
 }
 
 CString AircraftKeyFromComboText(const CString& text, unsigned controlId) {
-    if (controlId == kOperationAircraftCombo && text.GetLength() > kAcftIdWidth) return text.Left(kAcftIdWidth);
-    if (controlId != kOperationAircraftCombo && text.GetLength() == kAcftIdWidth) return text;
+    if (controlId == IDC_OPS_ACFT_COMBO && text.GetLength() > kAcftIdWidth) return text.Left(kAcftIdWidth);
+    if (controlId != IDC_OPS_ACFT_COMBO && text.GetLength() == kAcftIdWidth) return text;
     return CString();
 }
 

@@ -17,7 +17,6 @@ inline constexpr int kDescriptionWidth = 40;
 inline constexpr int kAcftFieldCount = 14;
 // The aircraft combo box of the operation forms lists "<12-character key>" and the aircraft's
 // kind mark ("(s)" civil airplane, "(h)" helicopter); other combo boxes the key alone.
-inline constexpr unsigned kOperationAircraftCombo = 651;
 CString AircraftComboText(const CString& key, unsigned controlId, const char* mark);
 // The key a combo box text names; empty when it names none.
 CString AircraftKeyFromComboText(const CString& text, unsigned controlId);

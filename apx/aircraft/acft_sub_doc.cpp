@@ -16,7 +16,6 @@
 
 using apx::aircraft::CAcftSub;
 using apx::aircraft::CTAcftSub;
-using apx::aircraft::kEquivalentCombo;
 using apx::app::DocumentLists;
 
 namespace {
@@ -48,7 +47,7 @@ int CAcftSubDoc::StudyList() const { return apx::app::kListSubstitutions; }
 
 unsigned CAcftSubDoc::IdentifierCombo(const CAPXDoc* sender) const {
     return dynamic_cast<const CAcftDoc*>(sender) != nullptr && sender->GetRuntimeClass() == RUNTIME_CLASS(CAcftDoc)
-               ? kEquivalentCombo
+               ? IDC_ACFT_COMBO
                : 0;
 }
 
@@ -73,7 +72,7 @@ bool CAcftSubDoc::IsAirplane(const CString& id) const {
 
 BOOL CAcftSubDoc::KeyExists(const char* key, unsigned controlId) const {
     const CString id = key;
-    if (controlId == kEquivalentCombo) {
+    if (controlId == IDC_ACFT_COMBO) {
         std::vector<CDbfObj*> all;
         m_index.GetAll(all);
         return std::any_of(all.begin(), all.end(), [&](const CDbfObj* r) {
@@ -81,7 +80,7 @@ BOOL CAcftSubDoc::KeyExists(const char* key, unsigned controlId) const {
             return sub != nullptr && sub->Holds(id);
         });
     }
-    if (controlId == apx::aircraft::kOperationAircraftCombo) return HasKey(id) || IsAirplane(id);
+    if (controlId == IDC_OPS_ACFT_COMBO) return HasKey(id) || IsAirplane(id);
     return CAPXDoc::KeyExists(key);
 }
 
@@ -95,7 +94,7 @@ bool CAcftSubDoc::GetEquivalents(const CString& subId, std::vector<CString>& out
 }
 
 int CAcftSubDoc::GetKeyList(std::vector<CString>& out, unsigned controlId, const CString& subId) const {
-    if (controlId != kEquivalentCombo) return CAPXDoc::GetKeyList(out, 1);
+    if (controlId != IDC_ACFT_COMBO) return CAPXDoc::GetKeyList(out, 1);
     out.clear();
     std::vector<CDbfObj*> subs;
     if (subId.IsEmpty()) {
@@ -115,7 +114,7 @@ int CAcftSubDoc::GetKeyList(std::vector<CString>& out, unsigned controlId, const
 }
 
 int CAcftSubDoc::FillKeyCombo(CComboBox* combo, unsigned controlId) const {
-    if (controlId != kEquivalentCombo) return CAPXDoc::FillKeyCombo(combo, nullptr);
+    if (controlId != IDC_ACFT_COMBO) return CAPXDoc::FillKeyCombo(combo, nullptr);
     const CAcftDoc* airplanes = Airplanes();
     const int count = airplanes != nullptr ? airplanes->FillKeyCombo(combo, nullptr) : 0;
     combo->InsertString(-1, apx::aircraft::PaddedNone());  // last, though the box is sorted
@@ -247,7 +246,7 @@ unsigned CAcftSubDoc::RefuseInForms() {
 }
 
 namespace {
-constexpr int kEquivalentId = static_cast<int>(kEquivalentCombo);
+constexpr int kEquivalentId = static_cast<int>(IDC_ACFT_COMBO);
 }
 
 unsigned CAcftSubDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) {
@@ -261,7 +260,7 @@ unsigned CAcftSubDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyR
                                            std::vector<CDbfObj*>* removed) {
     if (IdentifierCombo(sender) == 0) return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
     const CString id = KeyOf(keyRecord);
-    if (KeyExists(id, kEquivalentCombo)) {
+    if (KeyExists(id, IDC_ACFT_COMBO)) {
         ShowIdMessage(IDS_SUBSTITUTION_IN_USE, IDS_INPUT_ERROR);
         return IDS_DEPENDENT_FAILED;
     }
@@ -291,6 +290,6 @@ unsigned CAcftSubDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, c
         changed.emplace_back(std::move(before), std::move(after));
     }
     if (!changed.empty()) SetModifiedTime(TRUE);
-    if (notify) ShowRenamedIdentifier(kEquivalentCombo, oldId, newId, changed);
+    if (notify) ShowRenamedIdentifier(IDC_ACFT_COMBO, oldId, newId, changed);
     return 0;
 }

@@ -9,7 +9,6 @@
 #include "platform/qt/controls.h"
 
 using apx::aircraft::CTAcftSub;
-using apx::aircraft::kEquivalentCombo;
 
 namespace {
 
@@ -54,7 +53,7 @@ void CAcftSubForm::OnInitialUpdate() {
     const CRect percent = ChildRect(this, kFirstPercent);
     DlgItemTemplate item;
     item.kind = DlgItemKind::ComboBox;
-    item.id = kEquivalentCombo;
+    item.id = IDC_ACFT_COMBO;
     item.style = TPL_DROPDOWNLIST | TPL_VSCROLL | TPL_SORT | TPL_TABSTOP;
     const int right = edit.right + (percent.left - edit.right) / 2;
     m_combo = new CComboBox;  // the form owns and destroys it
@@ -65,7 +64,7 @@ void CAcftSubForm::OnInitialUpdate() {
         GetDlgItemAs<CEdit>(EquivalentEdit(i)).LimitText(apx::aircraft::kAcftIdWidth);
         GetDlgItemAs<CEdit>(PercentEdit(i)).LimitText(apx::aircraft::PercentFormat().GetWidth());
     }
-    if (const auto* doc = dynamic_cast<CAcftSubDoc*>(GetDocument())) doc->FillKeyCombo(m_combo, kEquivalentCombo);
+    if (const auto* doc = dynamic_cast<CAcftSubDoc*>(GetDocument())) doc->FillKeyCombo(m_combo, IDC_ACFT_COMBO);
     m_combo->SetCurSel(-1);
     MoveComboTo(kFirstEquivalent);
     ShowRecord(nullptr);
@@ -88,7 +87,7 @@ void CAcftSubForm::MoveComboTo(int editId) {
         m_combo->ShowWindow(SW_HIDE);
     }
     const CRect edit = ChildRect(this, editId);
-    const CRect current = ChildRect(this, kEquivalentCombo);
+    const CRect current = ChildRect(this, IDC_ACFT_COMBO);
     // The closed box keeps its height; the list drops as far as it needs.
     m_combo->MoveWindow(edit.left, edit.top, current.Width(), current.Height());
     CString text;
@@ -194,7 +193,7 @@ void CAcftSubForm::AddRecord() {
 void CAcftSubForm::OnUpdateAddRecord(CCmdUI* ui) { ui->Enable(m_combo != nullptr && m_combo->GetCount() > 1); }
 
 BOOL CAcftSubForm::ReplaceComboString(int id, const char* oldText, const char* newText) {
-    if (id != static_cast<int>(kEquivalentCombo) || m_combo == nullptr)
+    if (id != static_cast<int>(IDC_ACFT_COMBO) || m_combo == nullptr)
         return CAPXFormView::ReplaceComboString(id, oldText, newText);
     CString selected;
     if (m_combo->GetCurSel() >= 0) m_combo->GetLBText(m_combo->GetCurSel(), selected);

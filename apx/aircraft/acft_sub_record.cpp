@@ -181,9 +181,9 @@ void CTAcftSub::Write(core::DbfStream* stream) {
 }
 
 void CTAcftSub::SetKeyFromComboText(const CString& text, unsigned controlId) {
-    if (controlId == kEquivalentCombo || controlId == kSubstitutionCombo)
+    if (controlId == IDC_ACFT_COMBO || controlId == kSubstitutionCombo)
         m_key = text;
-    else if (controlId == kOperationAircraftCombo)
+    else if (controlId == IDC_OPS_ACFT_COMBO)
         m_key = text.Left(kAcftIdWidth);
 }
 
@@ -194,7 +194,7 @@ CString CTAcftSub::GetRangeText(int field) const {
 
 void CTAcftSub::GetAircraftComboText(CString& out, unsigned controlId) const {
     out = m_key;
-    if (controlId != kOperationAircraftCombo) return;
+    if (controlId != IDC_OPS_ACFT_COMBO) return;
     const std::vector<CString> used = UsedIds();
     CString first = used.empty() ? CString() : used.front();
     first.TrimRight();

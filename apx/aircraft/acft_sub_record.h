@@ -15,7 +15,6 @@ namespace apx::aircraft {
 inline constexpr int kEquivalentCount = 5;
 inline constexpr int kSubFieldCount = 12;
 // The combo box that edits the equivalents in the substitution form.
-inline constexpr unsigned kEquivalentCombo = 484;
 // The substitution identifier combo of the set-up lists.
 inline constexpr unsigned kSubstitutionCombo = 650;
 

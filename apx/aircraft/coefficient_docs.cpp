@@ -277,7 +277,7 @@ unsigned CJetThrustGeneralDoc::CheckKeyUnique(const CTDbfObj* record) const {
 }
 
 int CJetThrustGeneralDoc::FillKeyCombo(CComboBox* combo, unsigned controlId) const {
-    if (controlId != CAcftDoc::kJetCombo) return CAPXDoc::FillKeyCombo(combo, nullptr);
+    if (controlId != IDC_JET_ACFT) return CAPXDoc::FillKeyCombo(combo, nullptr);
     combo->ResetContent();
     std::vector<CDbfObj*> all;
     m_index.GetAll(all);

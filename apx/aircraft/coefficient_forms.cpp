@@ -18,7 +18,6 @@ using apx::aircraft::CTPropThrust;
 
 namespace {
 
-constexpr int kSettingCombo = 613;
 constexpr int kJetEdits[] = {549, 550, 551, 552, 553, 699, 698};  // fields 3 to 9
 constexpr int kPropEdits[] = {554, 614};
 constexpr int kFlapEdits[] = {545, 546, 547};
@@ -92,7 +91,7 @@ void CAirplaneRowsForm::OnInitialUpdate() {
             airplanes->FillKeyCombo(&combo, static_cast<const char*>(nullptr));
         else
             airplanes->FillKeyCombo(&combo, doc->AirplaneKind() == CAirplaneCoefficientDoc::kJetAirplanes
-                                                ? CAcftDoc::kJetCombo
+                                                ? IDC_JET_ACFT
                                                 : IDC_PROP_ACFT);
     }
     combo.SetCurSel(0);
@@ -214,9 +213,9 @@ void CJetThrustForm::OnInitialUpdate() {
                                                              (field == 3 && LastValueField() == 7 ? 1 : 0));
     CAirplaneRowsForm::OnInitialUpdate();
     if (LastValueField() == 7)
-        SettingList().FillThrustTypeCombo(Combo(*this, kSettingCombo), false);
+        SettingList().FillThrustTypeCombo(Combo(*this, IDC_THRUST_SETTING), false);
     else
-        SettingList().FillCombo(Combo(*this, kSettingCombo));
+        SettingList().FillCombo(Combo(*this, IDC_THRUST_SETTING));
     ShowRecord(nullptr);
 }
 
@@ -230,7 +229,7 @@ void CJetThrustForm::ShowRecord(CTDbfObj* record) {
     auto* jet = static_cast<CTJetThrust*>(record != nullptr ? record : GetCurrentRecord());
     if (jet == nullptr) {
         for (int field = 3; field <= LastValueField(); ++field) SetDlgItemText(kJetEdits[field - 3], "");
-        Combo(*this, kSettingCombo).SetCurSel(0);
+        Combo(*this, IDC_THRUST_SETTING).SetCurSel(0);
         if (Combo(*this, m_airplaneCombo).GetCurSel() < 0) Combo(*this, m_airplaneCombo).SetCurSel(0);
     } else {
         for (int field = 3; field <= LastValueField(); ++field) {
@@ -238,7 +237,7 @@ void CJetThrustForm::ShowRecord(CTDbfObj* record) {
             if (field < 8) text.TrimLeft(' ');
             SetDlgItemText(kJetEdits[field - 3], text);
         }
-        SelectCode(*this, kSettingCombo, SettingList(), jet->setting);
+        SelectCode(*this, IDC_THRUST_SETTING, SettingList(), jet->setting);
     }
     CAirplaneRowsForm::ShowRecord(record);
 }
@@ -249,7 +248,7 @@ int CJetThrustForm::ValidateRecord(CTDbfObj* record) {
     const CString airplane = SelectedAirplane();
     if (airplane.IsEmpty()) return 1;
     jet->SetId(airplane);
-    const char code = SelectedCode(*this, kSettingCombo, SettingList());
+    const char code = SelectedCode(*this, IDC_THRUST_SETTING, SettingList());
     if (code == '\0') return 2;
     jet->setting = code;
     jet->Normalize(true);
@@ -303,7 +302,7 @@ void CPropThrustForm::OnInitialUpdate() {
     GetDlgItemAs<CEdit>(kPropEdits[0]).LimitText(apx::aircraft::PropFieldFormat(3).GetWidth());
     GetDlgItemAs<CEdit>(kPropEdits[1]).LimitText(apx::aircraft::PropFieldFormat(4).GetWidth());
     CAirplaneRowsForm::OnInitialUpdate();
-    apx::aircraft::ThrustTypeList().FillThrustTypeCombo(Combo(*this, kSettingCombo), true);
+    apx::aircraft::ThrustTypeList().FillThrustTypeCombo(Combo(*this, IDC_THRUST_SETTING), true);
     ShowRecord(nullptr);
 }
 
@@ -316,12 +315,12 @@ void CPropThrustForm::ShowRecord(CTDbfObj* record) {
     auto* prop = static_cast<CTPropThrust*>(record != nullptr ? record : GetCurrentRecord());
     if (prop == nullptr) {
         for (int id : kPropEdits) SetDlgItemText(id, "");
-        Combo(*this, kSettingCombo).SetCurSel(0);
+        Combo(*this, IDC_THRUST_SETTING).SetCurSel(0);
         if (Combo(*this, m_airplaneCombo).GetCurSel() < 0) Combo(*this, m_airplaneCombo).SetCurSel(0);
     } else {
         SetDlgItemText(kPropEdits[0], prop->efficiency);
         SetDlgItemText(kPropEdits[1], prop->power);
-        SelectCode(*this, kSettingCombo, apx::aircraft::ThrustTypeList(), prop->setting);
+        SelectCode(*this, IDC_THRUST_SETTING, apx::aircraft::ThrustTypeList(), prop->setting);
     }
     CAirplaneRowsForm::ShowRecord(record);
 }
@@ -333,7 +332,7 @@ int CPropThrustForm::ValidateRecord(CTDbfObj* record) {
     const CString airplane = SelectedAirplane();
     if (airplane.IsEmpty()) return 1;
     prop->SetId(airplane);
-    const char code = SelectedCode(*this, kSettingCombo, apx::aircraft::ThrustTypeList());
+    const char code = SelectedCode(*this, IDC_THRUST_SETTING, apx::aircraft::ThrustTypeList());
     if (code == '\0') return 2;
     prop->setting = code;
     prop->Normalize(true);

@@ -55,7 +55,7 @@ CStaticDoc* CHeloDoc::IdentifierDoc(unsigned comboId) const {
 
 unsigned CHeloDoc::IdentifierCombo(const CAPXDoc* sender) const {
     if (dynamic_cast<const CHNoiseGroupDoc*>(sender) != nullptr) return kNoiseCombo;
-    if (dynamic_cast<const CDirectivGroupDoc*>(sender) != nullptr) return kDirectivityCombo;
+    if (dynamic_cast<const CDirectivGroupDoc*>(sender) != nullptr) return IDC_HELO_DIRECTIVITY;
     return 0;
 }
 

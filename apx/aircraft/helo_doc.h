@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "apx/aircraft/study_aircraft_doc.h"
+#include "apx/res/ids.h"
 
 class CHeloDoc : public CStudyAircraftDoc {
     DECLARE_DYNCREATE(CHeloDoc)
 public:
     // The noise and directivity identifier combo boxes of the helicopter form.
-    static constexpr unsigned kNoiseCombo = 828;
-    static constexpr unsigned kDirectivityCombo = 829;
+    static constexpr unsigned kNoiseCombo = IDC_HELO_NOISE;
 
     CHeloDoc();
 
     // The study's open document when bit 0 of `flags` is set; else null.
     static CHeloDoc* GetHeloDoc(unsigned flags);
-    // The open noise identifier (kNoiseCombo) or directivity identifier (kDirectivityCombo)
+    // The open noise identifier (kNoiseCombo) or directivity identifier (IDC_HELO_DIRECTIVITY)
     // document of this document's level, or null.
     CStaticDoc* IdentifierDoc(unsigned comboId) const;
 

@@ -49,7 +49,7 @@ void CHeloForm::OnInitialUpdate() {
     for (const FieldControl& c : kCodeCombos) apx::aircraft::HeloFieldList(c.field).FillCombo(GetDlgItemAs<CComboBox>(c.id));
     apx::core::StandardCodeList(apx::core::CodeListId::NoiseModels).FillCombo(GetDlgItemAs<CComboBox>(IDC_HELO_MODEL));
     const auto* doc = dynamic_cast<CHeloDoc*>(GetDocument());
-    for (unsigned comboId : {CHeloDoc::kNoiseCombo, CHeloDoc::kDirectivityCombo}) {
+    for (unsigned comboId : {CHeloDoc::kNoiseCombo, unsigned{IDC_HELO_DIRECTIVITY}}) {
         auto& combo = GetDlgItemAs<CComboBox>(static_cast<int>(comboId));
         combo.ResetContent();
         if (const auto* ids = doc != nullptr ? dynamic_cast<const CHeloIdDoc*>(doc->IdentifierDoc(comboId)) : nullptr)

@@ -224,7 +224,7 @@ void CStudyAircraftDoc::ShowRenamedIdentifier(unsigned comboId, const CString& o
     for (int i = 0; i < n; ++i) {
         const auto& [before, after] = changed[static_cast<std::size_t>(i)];
         ChangeHint hint{ChangeHint::kReplaced, apx::app::BatchOrigin(i, n), before.get(), after.get(),
-                        apx::app::kRecordListId};
+                        IDC_RECORD_LIST};
         UpdateViews(nullptr, &hint, FALSE);
     }
     ReplaceComboStringInViews(static_cast<int>(comboId), oldId, newId);

@@ -26,9 +26,6 @@ using apx::core::DbfFieldCheck;
 
 namespace {
 
-constexpr unsigned kRunwayEndCombo = 677;
-constexpr unsigned kHelipadCombo = 884;
-
 // The fixed headings of the text listings (fields from 1); null past the list.
 constexpr const char* kRunwayHeadings[] = {"  RWY1  ", "  RWY2  ", "APRT", "WIDTH"};
 constexpr const char* kRwyEndHeadings[] = {"  RWY   ", "  X_COORD", "  Y_COORD", "  ELEV", " TKO",
@@ -259,14 +256,14 @@ BOOL CRwyEndDoc::ExportToFile(const char* path, int format, BOOL append, const s
 }
 
 int CRwyEndDoc::FillKeyCombo(CComboBox* combo, unsigned controlId) const {
-    if (controlId != kRunwayEndCombo && controlId != kHelipadCombo) return CAPXDoc::FillKeyCombo(combo, nullptr);
+    if (controlId != IDC_RUNWAY_COMBO && controlId != IDC_HELIPAD_COMBO) return CAPXDoc::FillKeyCombo(combo, nullptr);
     const CRwyDoc* runways = CRwyDoc::GetOpen();
     combo->ResetContent();
     std::vector<CDbfObj*> ends;
     m_index.GetAll(ends);
     for (const CDbfObj* end : ends) {
         const bool helipad = runways != nullptr && runways->IsHelipad(end->GetKey());
-        if (helipad == (controlId == kHelipadCombo)) combo->AddString(end->GetKey().GetString());
+        if (helipad == (controlId == IDC_HELIPAD_COMBO)) combo->AddString(end->GetKey().GetString());
     }
     return combo->GetCount();
 }

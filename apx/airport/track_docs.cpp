@@ -29,7 +29,6 @@ using apx::core::DbfFieldCheck;
 namespace {
 
 // Kinds of GetGraphRecords.
-constexpr int kGraphRunwayEnds = 677;
 constexpr int kGraphTracks = 678;
 constexpr int kGraphRunways = 695;
 constexpr int kGraphSegments = 696;
@@ -165,7 +164,7 @@ unsigned CTrackDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL 
     const unsigned id = segments->UpdateViewsWithHint(sender, record, notify);
     if (id != 0) return id;
     const CString endId = EndId(record);
-    if (!ReplaceComboStringInViews(static_cast<int>(apx::airport::kTrackKeyCombo), nullptr, endId)) {
+    if (!ReplaceComboStringInViews(static_cast<int>(IDC_RUNWAY_COMBO), nullptr, endId)) {
         ShowDocError(IDS_TRACKS_USE_RECORD, IDS_DOCUMENT_ERROR, nullptr);
         return IDS_DEPENDENT_FAILED;
     }
@@ -256,7 +255,7 @@ BOOL CTrackDoc::HasKeyMatch(const CString& pattern) const {
 
 int CTrackDoc::FillKeyCombo(CComboBox* combo, const CString& partialKey, unsigned controlId) const {
     using namespace apx::airport;
-    if (controlId != kTrackIdCombo && controlId != kSubTrackCombo && controlId != IDC_SEG_TRACK)
+    if (controlId != IDC_TRACK_COMBO && controlId != kSubTrackCombo && controlId != IDC_SEG_TRACK)
         return CAPXDoc::FillKeyCombo(combo, partialKey);
     CString pattern = partialKey;
     apx::core::PadRight(pattern, kTrackKeyWidth, apx::core::kKeyWildcard);
@@ -329,7 +328,7 @@ int CTrackDoc::GetGraphRecords(CView* view, TextRecords& out, int kind, const ch
     CStaticDoc* doc = this;
     if (IsTrackEditorView(view)) {
         switch (kind) {
-        case kGraphRunwayEnds: doc = CRwyEndDoc::GetOpen(); break;
+        case IDC_RUNWAY_COMBO: doc = CRwyEndDoc::GetOpen(); break;
         case kGraphTracks: break;
         case kGraphRunways: doc = CRwyDoc::GetOpen(); break;
         case kGraphSegments: doc = GetTrackSegDoc(); break;

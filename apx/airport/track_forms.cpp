@@ -71,7 +71,7 @@ ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdatePasteRecords)
 END_MESSAGE_MAP()
 
 void CStartForm::FillStartCombo() {
-    CComboBox& combo = Combo(*this, apx::airport::kTrackKeyCombo);
+    CComboBox& combo = Combo(*this, IDC_RUNWAY_COMBO);
     combo.ResetContent();
     if (const CRwyEndDoc* ends = CRwyEndDoc::GetOpen()) ends->FillKeyCombo(&combo, static_cast<const char*>(nullptr));
     combo.AddString(apx::airport::OverflightRunwayId());
@@ -79,7 +79,7 @@ void CStartForm::FillStartCombo() {
 }
 
 CString CStartForm::SelectedStart() const {
-    const CString text = Selection(*this, apx::airport::kTrackKeyCombo);
+    const CString text = Selection(*this, IDC_RUNWAY_COMBO);
     return text.IsEmpty() ? text : apx::airport::NormalizedId(text, apx::airport::kEndIdWidth);
 }
 
@@ -87,7 +87,7 @@ bool CStartForm::IsPseudoRunwaySelected() const { return SelectedStart() == apx:
 
 BOOL CStartForm::ReplaceComboString(int id, const char* oldText, const char* newText) {
     if (!CAPXFormView::ReplaceComboString(id, oldText, newText)) return FALSE;
-    if (id != static_cast<int>(apx::airport::kTrackKeyCombo)) return TRUE;
+    if (id != static_cast<int>(IDC_RUNWAY_COMBO)) return TRUE;
     CComboBox& combo = Combo(*this, id);
     const int pseudo = combo.FindStringExact(-1, apx::airport::OverflightRunwayId());
     if (pseudo < 0 || pseudo == combo.GetCount() - 1) return TRUE;
@@ -213,7 +213,7 @@ void CTrackForm::FillList(const CString* keyFilter) {
 
 BOOL CTrackForm::OnLookupHint(CDocument* sender, ChangeHint* hint) {
     if (dynamic_cast<CRwyEndDoc*>(sender) == nullptr) return TRUE;
-    hint->id = apx::airport::kTrackKeyCombo;
+    hint->id = IDC_RUNWAY_COMBO;
     return CStartForm::OnLookupHint(sender, hint);
 }
 
@@ -308,7 +308,7 @@ void CTrackForm::GetRecordText(CString& out, const CTDbfObj* record, int control
     const auto* track = dynamic_cast<const CTTrack*>(record);
     if (controlId == kRecordList && track != nullptr)
         out = CString(track->operation, 1) + "-" + track->TrackId() + "-" + CString(track->subTrack, 1);
-    else if (controlId == static_cast<int>(apx::airport::kTrackKeyCombo) && record != nullptr)
+    else if (controlId == static_cast<int>(IDC_RUNWAY_COMBO) && record != nullptr)
         out = track != nullptr ? track->runway : [record] {
             CString key;
             record->GetKey(key);
@@ -396,7 +396,7 @@ void CTrackForm::OnStartChange() {
 
 namespace {
 
-enum ParamCaption { kDistance = 1600, kTurnAngle = IDS_TURN_ANGLE_DEG, kTurnRadius = IDS_TURN_RADIUS, kXValue = IDS_X_VALUE, kYValue = IDS_Y_VALUE };
+enum ParamCaption { kDistance = IDS_DISTANCE, kTurnAngle = IDS_TURN_ANGLE_DEG, kTurnRadius = IDS_TURN_RADIUS, kXValue = IDS_X_VALUE, kYValue = IDS_Y_VALUE };
 
 CString Caption(ParamCaption id) { return apx::platform::loadString(id).c_str(); }
 

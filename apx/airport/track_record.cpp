@@ -172,7 +172,7 @@ void CTTrack::Write(core::DbfStream* stream) {
 void CTTrack::GetComboText(CString& out, unsigned controlId) const {
     const CString op(operation, 1), sub(subTrack, 1);
     switch (controlId) {
-    case kTrackKeyCombo: out = runway + "-" + op + "-" + m_key + "-" + sub; break;
+    case IDC_RUNWAY_COMBO: out = runway + "-" + op + "-" + m_key + "-" + sub; break;
     case kTrackSubCombo: out = m_key + "-" + sub; break;
     case kSubTrackCombo: out = sub; break;
     case IDC_SEG_TRACK: out = op + "-" + m_key + "-" + sub; break;
@@ -187,7 +187,7 @@ void CTTrack::SetKeyFromComboText(const CString& text, unsigned controlId) {
         m_key = text.Left(kTrackIdWidth);
         subTrack = last;
         break;
-    case kTrackIdCombo: m_key = text.Left(kTrackIdWidth); break;
+    case IDC_TRACK_COMBO: m_key = text.Left(kTrackIdWidth); break;
     case kSubTrackCombo: subTrack = last; break;
     case IDC_SEG_TRACK: {
         operation = CharAt(text, 0);

@@ -16,9 +16,7 @@ inline constexpr int kTrackIdWidth = 8;
 
 // Controls whose texts a track record gives (GetComboText): runway-operation-track-sub,
 // track-sub, track id, sub-track, operation-track-sub.
-inline constexpr unsigned kTrackKeyCombo = 677;
 inline constexpr unsigned kTrackSubCombo = 678;
-inline constexpr unsigned kTrackIdCombo = 679;
 inline constexpr unsigned kSubTrackCombo = 680;
 
 // The letters the rules name, taken from the choice lists.

@@ -268,7 +268,7 @@ unsigned UpdateStoredRecord(CAPXDoc& doc, core::CTDbfObj* edited, BOOL notify) {
     doc.SetModifiedTime(TRUE);
     if (notify) {
         app::ChangeHint hint{app::ChangeHint::kReplaced, app::ChangeHint::kOnly, old.get(), edited,
-                             app::kRecordListId};
+                             IDC_RECORD_LIST};
         doc.UpdateViews(nullptr, &hint, FALSE);
     }
     return 0;

@@ -48,7 +48,7 @@ CHeloIdDoc::CHeloIdDoc() {
 }
 
 int CHeloIdDoc::FillKeyCombo(CComboBox* combo, unsigned controlId) const {
-    if (controlId != kRowFormCombo) return CAPXDoc::FillKeyCombo(combo, nullptr);
+    if (controlId != IDC_HELO_NOISE) return CAPXDoc::FillKeyCombo(combo, nullptr);
     combo->ResetContent();
     std::vector<CDbfObj*> all;
     m_index.GetAll(all);

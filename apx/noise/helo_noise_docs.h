@@ -18,7 +18,6 @@ class CHeloIdDoc : public CAPXDoc {
     DECLARE_DYNAMIC(CHeloIdDoc)
 public:
     // The identifier combo boxes of the row forms.
-    static constexpr unsigned kRowFormCombo = 828;
 
     CHeloIdDoc();
 
@@ -109,7 +108,7 @@ class CDirectivDoc : public CHeloRowsDoc {
     DECLARE_DYNCREATE(CDirectivDoc)
 public:
     // The full keys of the rows for the helicopter form's control 829.
-    static constexpr unsigned kFullKeyCombo = 829;
+    static constexpr unsigned kFullKeyCombo = IDC_HELO_DIRECTIVITY;
 
     CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
     CDbfObj* NewStoredRecord() override;

@@ -147,7 +147,7 @@ void CHeloRowsForm::OnInitialUpdate() {
     ids.ResetContent();
     if (const auto* rows = dynamic_cast<const CHeloRowsDoc*>(GetDocument()))
         if (const auto* owner = dynamic_cast<const CHeloIdDoc*>(rows->OwnerDoc()))
-            owner->FillKeyCombo(&ids, CHeloIdDoc::kRowFormCombo);
+            owner->FillKeyCombo(&ids, IDC_HELO_NOISE);
     ids.SetCurSel(ids.GetCount() > 0 ? 0 : -1);
     for (int i = 0; i < m_layout.LetterCount(); ++i) {
         auto& combo = GetDlgItemAs<CComboBox>(m_controls.letterCombos[static_cast<std::size_t>(i)]);

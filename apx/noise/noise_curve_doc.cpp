@@ -90,7 +90,7 @@ int CNoiseCurveDoc::GetColumnWidth(int field, int layout, BOOL withHeading) cons
 // ---- Lists
 
 int CNoiseCurveDoc::GetKeyList(std::vector<CString>& out, unsigned controlId, const CString& key) const {
-    if (controlId != kProfileThrustCombo && controlId != kGraphCurveList) return CAPXDoc::GetKeyList(out, 1);
+    if (controlId != IDC_POINT_THRUST_LIST && controlId != kGraphCurveList) return CAPXDoc::GetKeyList(out, 1);
     out.clear();
     if (key.IsEmpty()) return 0;
     std::vector<CDbfObj*> matches;

@@ -11,14 +11,14 @@
 #include "apx/app/documents/graph_doc.h"
 #include "apx/noise/noise_curve_record.h"
 #include "apx/noise/noise_graph.h"
+#include "apx/res/ids.h"
 
 class CNoiseCurveDoc : public CAPXDoc, public apx::app::GraphDocument, public apx::noise::NpdGraphSource {
     DECLARE_DYNCREATE(CNoiseCurveDoc)
 public:
     // The thrust combo box of the fixed-point profile form and the noise graph's curve list.
-    static constexpr unsigned kProfileThrustCombo = 528;
-    static constexpr unsigned kGraphCurveList = 570;
-    static constexpr unsigned kNoiseCombo = 540;
+    static constexpr unsigned kGraphCurveList = IDC_GRAPH_CURVES;
+    static constexpr unsigned kNoiseCombo = IDC_NOISE_COMBO;
 
     CNoiseCurveDoc();
 

@@ -138,7 +138,7 @@ void CNoiseCurveForm::GetRecordText(CString& out, const CTDbfObj* record, int co
         else
             record->GetKey(out);
     } else if (controlId == kRecordList) {
-        record->GetComboText(out, apx::noise::kCurveRecordList);
+        record->GetComboText(out, IDC_RECORD_LIST);
     }
 }
 

@@ -197,7 +197,7 @@ void CTNoiseCurve::Write(core::DbfStream* stream) {
 void CTNoiseCurve::GetComboText(CString& out, unsigned controlId) const {
     if (controlId == kGraphCurveList) {
         out = RightJustified(ThrustForType(), kThrustWidth) + " - " + CString(opMode, 1);
-    } else if (controlId == kCurveRecordList) {
+    } else if (controlId == IDC_RECORD_LIST) {
         CString graph;
         GetComboText(graph, kGraphCurveList);
         out = GetNoiseTypeName(noiseType) + " \t- " + graph;
@@ -215,7 +215,7 @@ void CTNoiseCurve::SetKeyFromComboText(const CString& text, unsigned controlId) 
             thrust = Trimmed(text.Left(dash - 1));
             opMode = text.GetAt(text.GetLength() - 1);
         }
-    } else if (controlId == kCurveRecordList) {
+    } else if (controlId == IDC_RECORD_LIST) {
         const int tab = text.Find('\t');
         const CString name = Trimmed(tab >= 0 ? text.Left(tab) : text);
         const char code = GetNoiseTypeCodeOfName(name);

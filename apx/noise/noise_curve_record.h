@@ -9,6 +9,7 @@
 
 #include "apx/core/tables/dbf_record.h"
 #include "apx/noise/npd_codes.h"
+#include "apx/res/ids.h"
 
 namespace apx::noise {
 
@@ -19,8 +20,7 @@ inline constexpr int kNpdKeyWidth = 23;
 inline constexpr std::array<int, kNpdLevelCount> kNpdDistances = {200, 400, 630, 1000, 2000,
                                                                    4000, 6300, 10000, 16000, 25000};
 // The controls that list curves: the noise graph's curve list and a form's record list.
-inline constexpr unsigned kGraphCurveList = 570;
-inline constexpr unsigned kCurveRecordList = 400;
+inline constexpr unsigned kGraphCurveList = IDC_GRAPH_CURVES;
 
 class CTNoiseCurve : public core::CTDbfObj {
 public:

@@ -220,7 +220,7 @@ BOOL CFxNoiseChart::LoadCurves(const CString* key) {
             source->GetGraphCurves(apx::noise::PatternOf(m_id, types.CodeAt(i)), curves);
             for (auto& curve : curves) {
                 CString text;
-                curve->GetComboText(text, apx::noise::kCurveRecordList);
+                curve->GetComboText(text, IDC_RECORD_LIST);
                 const auto& chosen = GraphSelection().curves;
                 if (std::find(chosen.begin(), chosen.end(), text) != chosen.end()) m_records.push_back(std::move(curve));
             }

@@ -4,12 +4,13 @@
 // them); its NPD curves are the identifier's children. Other tables read an identifier's
 // thrust type and noise model through the lookups here.
 #include "apx/app/documents/apx_doc.h"
+#include "apx/res/ids.h"
 
 class CNoiseGroupDoc : public CAPXDoc {
     DECLARE_DYNCREATE(CNoiseGroupDoc)
 public:
     // The noise identifier combo box of the airplane forms.
-    static constexpr unsigned kNoiseCombo = 540;
+    static constexpr unsigned kNoiseCombo = IDC_NOISE_COMBO;
 
     CNoiseGroupDoc();
 

@@ -95,7 +95,7 @@ CTAprtOp* COpsAprtDoc::NewPatternRow(std::uint8_t flags) const {
 }
 
 int COpsAprtDoc::FillKeyCombo(CComboBox* combo, const char* prefix, unsigned controlId) const {
-    if (controlId == apx::operations::kOpsAircraftCombo) return apx::operations::FillAircraftCombo(*this, combo, controlId);
+    if (controlId == IDC_OPS_ACFT_COMBO) return apx::operations::FillAircraftCombo(*this, combo, controlId);
     return CAPXDoc::FillKeyCombo(combo, prefix);
 }
 
@@ -195,7 +195,7 @@ unsigned COpsAprtDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyR
         if (MatchesAny(*pattern)) return RefuseInUse();
         if (notify) {
             std::unique_ptr<CTAprtOp> any(NewPatternRow(apx::core::kRecordUserData));
-            ChangeHint hint{ChangeHint::kDeleted, ChangeHint::kOnly, any.get(), nullptr, apx::app::kRecordListId};
+            ChangeHint hint{ChangeHint::kDeleted, ChangeHint::kOnly, any.get(), nullptr, IDC_RECORD_LIST};
             POSITION pos = GetFirstViewPosition();
             while (pos != nullptr)
                 if (auto* form = dynamic_cast<CAprtOpsForm*>(GetNextView(pos))) SendLookupHintToView(form, sender, &hint);

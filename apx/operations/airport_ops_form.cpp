@@ -23,7 +23,6 @@ using apx::operations::CTAprtOp;
 
 namespace {
 
-constexpr int kGroupCombo = 626;
 constexpr const char* kStandardMark = "(s)";
 constexpr int kMaxEditText = 255;
 constexpr int kCountEdits[] = {CAprtOpsForm::kDayEdit, CAprtOpsForm::kEveningEdit, CAprtOpsForm::kNightEdit};
@@ -272,7 +271,7 @@ void CAprtOpsForm::GetRecordText(CString& out, const CTDbfObj* record, int contr
         out = CString(row->opCode, 1);
     else if (controlId == kAircraftCombo)
         AircraftEntry(out, *row);
-    else if (controlId == kGroupCombo)
+    else if (controlId == IDC_GROUP_COMBO)
         out = row->Aircraft();
     else
         row->GetComboText(out, static_cast<unsigned>(controlId));

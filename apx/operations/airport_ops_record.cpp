@@ -136,7 +136,7 @@ void CTAprtOp::Write(core::DbfStream* stream) {
 void CTAprtOp::GetComboText(CString& out, unsigned controlId) const {
     if (controlId == kRecordListControl)
         out = OperationName(opCode) + "-" + CString(stage, 1);
-    else if (controlId == kProfileStageCombo || controlId == kStageCombo)
+    else if (controlId == IDC_OPS_PROFILE_COMBO || controlId == kStageCombo)
         out = CString(stage, 1);
     else
         CTDbfOps::GetComboText(out, controlId);
@@ -150,7 +150,7 @@ void CTAprtOp::SetKeyFromComboText(const CString& text, unsigned controlId) {
         for (int i = 0; i < list.GetCount(); ++i)
             if (list.GetTextAt(i) == name) opCode = list.CodeAt(i);
         stage = text.IsEmpty() ? ' ' : text.GetAt(text.GetLength() - 1);
-    } else if (controlId == kProfileStageCombo || controlId == kStageCombo) {
+    } else if (controlId == IDC_OPS_PROFILE_COMBO || controlId == kStageCombo) {
         stage = text.IsEmpty() ? ' ' : text.GetAt(0);
     } else {
         CTDbfOps::SetKeyFromComboText(text, controlId);

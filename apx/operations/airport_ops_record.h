@@ -6,12 +6,12 @@
 #include <cstdint>
 
 #include "apx/operations/ops_rows.h"
+#include "apx/res/ids.h"
 
 namespace apx::operations {
 
 inline constexpr int kAprtDayField = 4;
-inline constexpr unsigned kStageCombo = 675;
-inline constexpr unsigned kProfileStageCombo = 673;
+inline constexpr unsigned kStageCombo = IDC_STAGE_COMBO;
 
 class CTAprtOp : public CTDbfOps {
 public:

@@ -3,6 +3,7 @@
 // one aircraft and runway end, each an operation, profile, track and the day, evening and
 // night counts.
 #include "apx/app/views/apx_form_view.h"
+#include "apx/res/ids.h"
 
 namespace apx::operations {
 
@@ -10,9 +11,9 @@ template <class Base, class Row>
 class TFlightOpsForm : public Base {
 public:
     using CTDbfObj = core::CTDbfObj;
-    static constexpr int kDayEdit = 486;
-    static constexpr int kEveningEdit = 497;
-    static constexpr int kNightEdit = 488;
+    static constexpr int kDayEdit = IDC_DAY_OPS;
+    static constexpr int kEveningEdit = IDC_EVENING_OPS;
+    static constexpr int kNightEdit = IDC_NIGHT_OPS;
 
     // `noAirplaneId`: the message of a new row with no aircraft to name.
     TFlightOpsForm(UINT idTemplate, unsigned noAirplaneId) : Base(idTemplate), m_noAirplaneId(noAirplaneId) {}

@@ -3,6 +3,7 @@
 // civil airplanes.
 #include "apx/operations/group_pct_doc_base.h"
 #include "apx/operations/ops_doc.h"
+#include "apx/res/ids.h"
 
 namespace apx::operations {
 class CTGroupPct;
@@ -14,7 +15,7 @@ struct CivilGroupPctDocFamily {
     using OpsRow = CTDbfOps;
     using RwyRow = CTRwyOps;
     static constexpr int kKind = 0;
-    static constexpr unsigned kKeyCombo = 651;
+    static constexpr unsigned kKeyCombo = IDC_OPS_ACFT_COMBO;
     static constexpr bool kChecksTrack = true;
     static const char* SiteHeading() { return "RWY     "; }
     static const CStaticDoc* Profiles();

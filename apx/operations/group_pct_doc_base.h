@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "apx/app/documents/apx_doc.h"
+#include "apx/res/ids.h"
 
 class CComboBox;
 class CGroupsDoc;
@@ -32,7 +33,7 @@ public:
     using RwyRow = typename Family::RwyRow;
     using CTDbfObj = core::CTDbfObj;
     using CDbfObj = core::CDbfObj;
-    static constexpr unsigned kGroupCombo = 626;
+    static constexpr unsigned kGroupCombo = IDC_GROUP_COMBO;
 
     core::CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
     core::CDbfObj* NewStoredRecord() override;

@@ -213,7 +213,7 @@ unsigned TGroupPctDoc<Base, Family>::AssignmentDeleted(CAPXDoc* sender, const CT
     std::unique_ptr<OpsRow> pattern(NewPatternRow(core::kRecordUserData));
     pattern->SetAircraft(group);
     app::ChangeHint hint{app::ChangeHint::kDeleted, app::ChangeHint::kOnly, pattern.get(), nullptr,
-                         app::kRecordListId};
+                         IDC_RECORD_LIST};
     this->SendLookupHints(sender, hint);
     return 0;
 }

@@ -12,7 +12,7 @@ struct CivilGroupPctFormFamily {
     using Row = CTGroupPct;
     using Doc = COpsDoc;
     static constexpr int kSiteCombo = IDC_GRPPCT_RWY;
-    static constexpr int kAircraftCombo = 651;
+    static constexpr int kAircraftCombo = IDC_OPS_ACFT_COMBO;
     static constexpr unsigned kNoGroup = IDS_NO_CIVIL_AIRPLANE;  // "There is no Civil Airplane for this record."
 };
 extern template class TGroupPctForm<COpsRwyForm, CivilGroupPctFormFamily>;

@@ -8,6 +8,7 @@
 //   static constexpr int kAircraftCombo;  // the bases' aircraft list, read as the group
 //   static constexpr unsigned kNoGroup;   // the message of a new row without a group
 #include "apx/app/views/apx_form_view.h"
+#include "apx/res/ids.h"
 
 namespace apx::operations {
 
@@ -18,11 +19,11 @@ public:
     using CTDbfObj = core::CTDbfObj;
     using ChangeHint = app::ChangeHint;
 
-    static constexpr int kGroupCombo = 626;
-    static constexpr int kGroupProfileCombo = 674;
-    static constexpr int kDayEdit = 660;
-    static constexpr int kEveningEdit = 661;
-    static constexpr int kNightEdit = 662;
+    static constexpr int kGroupCombo = IDC_GROUP_COMBO;
+    static constexpr int kGroupProfileCombo = IDC_GROUP_PROFILE_COMBO;
+    static constexpr int kDayEdit = IDC_DAY_PERCENT;
+    static constexpr int kEveningEdit = IDC_EVENING_PERCENT;
+    static constexpr int kNightEdit = IDC_NIGHT_PERCENT;
     static constexpr int kPercentEdits[] = {kDayEdit, kEveningEdit, kNightEdit};
 
     explicit TGroupPctForm(UINT idTemplate) : Base(idTemplate) {}

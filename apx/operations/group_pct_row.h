@@ -11,12 +11,13 @@
 
 #include "apx/operations/flight_op_row.h"
 #include "apx/operations/ops_rows.h"
+#include "apx/res/ids.h"
 
 namespace apx::operations {
 
 inline constexpr int kGroupPctKeyWidth = 37;
 inline constexpr int kGroupPctDayField = 6;
-inline constexpr unsigned kGroupProfileCombo = 674;
+inline constexpr unsigned kGroupProfileCombo = IDC_GROUP_PROFILE_COMBO;
 
 // The percents: 6 wide, 2 decimals, 0 to 100.
 const core::RealFieldFormat& PercentFormat();

@@ -18,8 +18,8 @@ class CTHProfile;
 }  // namespace apx::profiles
 
 namespace apx::operations {
-inline constexpr unsigned kHelicopterCombo = 871;
-inline constexpr unsigned kHelipadCombo = 884;
+inline constexpr unsigned kHelicopterCombo = IDC_HELO_COMBO;
+inline constexpr unsigned kHelipadCombo = IDC_HELIPAD_COMBO;
 
 // Helicopters (871, IDS_NO_HELICOPTER), helicopter profiles and helipads (884); tracks are looked up
 // with the row's own operation code.

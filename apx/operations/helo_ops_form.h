@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apx/operations/ops_form_base.h"
+#include "apx/res/ids.h"
 
 class CHOpsDoc;
 
@@ -19,8 +20,8 @@ struct HeloOpsFormFamily : OpsFormFamilyDefaults {
     using Doc = CHOpsDoc;
     using Row = CTDbfOps;
     using RwyRow = CTRwyOps;
-    static constexpr int kAircraftCombo = 871;
-    static constexpr int kRunwayCombo = 884;
+    static constexpr int kAircraftCombo = IDC_HELO_COMBO;
+    static constexpr int kRunwayCombo = IDC_HELIPAD_COMBO;
     static const core::CodeList& Operations() { return HeloOperationList(); }
     static char TrackCode(char code) { return code; }
     static CString AircraftOfText(const CString& text) { return text.GetLength() == kAircraftWidth ? text : CString(); }

@@ -3,6 +3,7 @@
 // groups name military airplanes.
 #include "apx/operations/group_pct_doc_base.h"
 #include "apx/operations/mil_ops_doc.h"
+#include "apx/res/ids.h"
 
 namespace apx::operations {
 class CTMilGroupPct;
@@ -14,7 +15,7 @@ struct MilGroupPctDocFamily {
     using OpsRow = CTDbfMilOps;
     using RwyRow = CTRwyMilOps;
     static constexpr int kKind = 1;
-    static constexpr unsigned kKeyCombo = 651;
+    static constexpr unsigned kKeyCombo = IDC_OPS_ACFT_COMBO;
     static constexpr bool kChecksTrack = true;
     static const char* SiteHeading() { return "RWY"; }
     static const CStaticDoc* Profiles();

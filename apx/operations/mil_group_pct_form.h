@@ -15,7 +15,7 @@ struct MilGroupPctFormFamily {
     using Row = CTMilGroupPct;
     using Doc = CMilOpsDoc;
     static constexpr int kSiteCombo = IDC_MILGRP_RWY;
-    static constexpr int kAircraftCombo = 651;
+    static constexpr int kAircraftCombo = IDC_OPS_ACFT_COMBO;
     static constexpr unsigned kNoGroup = IDS_NO_MIL_AIRPLANE;  // "There is no Military Airplane for this record."
 };
 extern template class TGroupPctForm<CMilOpsRwyForm, MilGroupPctFormFamily>;

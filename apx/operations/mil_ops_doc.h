@@ -20,7 +20,7 @@ namespace apx::operations {
 struct MilOpsDocFamily : OpsDocFamilyDefaults {
     using Row = CTDbfMilOps;
     using ProfileRow = profiles::CTMilProfile;
-    static constexpr unsigned kAircraftCombo = kOpsAircraftCombo;
+    static constexpr unsigned kAircraftCombo = IDC_OPS_ACFT_COMBO;
     static constexpr unsigned kNoAircraft = IDS_NO_MIL_AIRPLANE;
     static constexpr const char* kProfileTable = "milprofile.dbf";
     static constexpr bool kFollowsTracks = false;

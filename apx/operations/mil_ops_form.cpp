@@ -9,6 +9,7 @@
 #include "apx/operations/ops_form_base_impl.h"
 #include "apx/profiles/profile_doc.h"
 #include "apx/profiles/profile_record.h"
+#include "apx/res/ids.h"
 
 using apx::operations::CTDbfMilOps;
 
@@ -56,7 +57,7 @@ BOOL CMilOpsForm::GetAircraftForOpType(CString& out, char code) const {
 BOOL CMilOpsForm::GetCurrentAircraft(CString& out) const { return SelectedText(AircraftComboId(), out); }
 
 CString CMilOpsForm::StripToIdentifier(const CString& text) const {
-    return apx::operations::MilAircraftFromComboText(text, apx::operations::kOpsAircraftCombo);
+    return apx::operations::MilAircraftFromComboText(text, IDC_OPS_ACFT_COMBO);
 }
 
 bool CMilOpsForm::CurrentAircraftId(CString& out) const {

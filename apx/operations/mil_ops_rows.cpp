@@ -1,11 +1,12 @@
 #include "apx/operations/mil_ops_rows.h"
 
 #include "apx/aircraft/mil_acft_record.h"
+#include "apx/res/ids.h"
 
 namespace apx::operations {
 CString MilAircraftFromComboText(const CString& text, unsigned controlId) {
     if (text.GetLength() == kAircraftWidth) return text;
-    if (controlId == kOpsAircraftCombo && text.GetLength() > kAircraftWidth) return text.Left(kAircraftWidth);
+    if (controlId == IDC_OPS_ACFT_COMBO && text.GetLength() > kAircraftWidth) return text.Left(kAircraftWidth);
     return CString();
 }
 

@@ -26,7 +26,7 @@ bool SubstitutionIds(std::vector<CString>& out);
 struct CivilOpsDocFamily : OpsDocFamilyDefaults {
     using Row = CTDbfOps;
     using ProfileRow = profiles::CTProfile;
-    static constexpr unsigned kAircraftCombo = kOpsAircraftCombo;
+    static constexpr unsigned kAircraftCombo = IDC_OPS_ACFT_COMBO;
     static constexpr unsigned kNoAircraft = IDS_NO_CIVIL_AIRPLANE;
     static constexpr const char* kProfileTable = "profile.dbf";
     static bool IsAircraftDoc(const CAPXDoc* sender);

@@ -16,6 +16,7 @@
 #include "apx/operations/ops_rows.h"
 #include "apx/profiles/profile_doc.h"
 #include "apx/profiles/profile_record.h"
+#include "apx/res/ids.h"
 
 class CComboBox;
 
@@ -110,7 +111,7 @@ protected:
     }
     // A lookup hint to every form of the document, on the record list.
     void HintForms(CAPXDoc* sender, int kind, CTDbfObj* record, CTDbfObj* second) {
-        ChangeHint hint{kind, ChangeHint::kOnly, record, second, app::kRecordListId};
+        ChangeHint hint{kind, ChangeHint::kOnly, record, second, IDC_RECORD_LIST};
         SendLookupHints(sender, hint);
     }
     // Moves the key map's count of one aircraft to another, then re-keys the rows.

@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "apx/operations/ops_doc_support.h"
+#include "apx/res/ids.h"
 
 class CComboBox;
 
 namespace apx::operations {
 
 struct OpsDocFamilyDefaults {
-    static constexpr unsigned kRunwayCombo = 677;
+    static constexpr unsigned kRunwayCombo = IDC_RUNWAY_COMBO;
     // A change from a document of no related table changes no row and sends no hint.
     static constexpr bool kPassesOtherSenders = false;
     // The runway bases fill the track lists, tell the forms of tracks added by a sub-track

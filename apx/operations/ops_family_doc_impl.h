@@ -190,7 +190,7 @@ void TOpsFamilyDoc<Family>::HintRenamedProfile(CAPXDoc* sender, const CTDbfObj& 
         before->SetFromProfile(oldProfile);
         after->SetFromProfile(newProfile);
         app::ChangeHint hint{app::ChangeHint::kReplaced, app::ChangeHint::kOnly, after.get(),
-                             before.get(), app::kRecordListId};
+                             before.get(), IDC_RECORD_LIST};
         this->SendLookupHintToView(view, sender, &hint);
     }
 }

@@ -14,6 +14,7 @@
 #include "apx/app/views/apx_form_view.h"
 #include "apx/operations/ops_profile_list_view.h"
 #include "apx/operations/ops_rows.h"
+#include "apx/res/ids.h"
 
 class CComboBox;
 
@@ -22,8 +23,8 @@ namespace apx::operations {
 // The aircraft combo 651 and runway combo 677, the civil operation list whose circuits fly
 // touch-and-go tracks, and aircraft combo texts cut to their first 12 characters.
 struct OpsFormFamilyDefaults {
-    static constexpr int kAircraftCombo = 651;
-    static constexpr int kRunwayCombo = 677;
+    static constexpr int kAircraftCombo = IDC_OPS_ACFT_COMBO;
+    static constexpr int kRunwayCombo = IDC_RUNWAY_COMBO;
     static const core::CodeList& Operations() { return CivilOperationList(); }
     static char TrackCode(char code) { return TrackOperation(code); }
     static CString AircraftOfText(const CString& text) { return StripToIdentifier(text); }
@@ -40,9 +41,7 @@ public:
     using Row = typename Family::Row;
 
     static constexpr int kAircraftCombo = Family::kAircraftCombo;
-    static constexpr int kOperationCombo = 485;
-    static constexpr int kOperationLabel = 635;
-    static constexpr int kProfileLabel = 636;
+    static constexpr int kOperationCombo = IDC_OP_COMBO;
 
     explicit TOpsForm(UINT idTemplate) : CAPXFormView(idTemplate) {}
 
@@ -109,8 +108,7 @@ public:
     using ChangeHint = app::ChangeHint;
 
     static constexpr int kRunwayCombo = Family::kRunwayCombo;
-    static constexpr int kTrackCombo = 679;
-    static constexpr int kTrackLabel = 638;
+    static constexpr int kTrackCombo = IDC_TRACK_COMBO;
 
     explicit TOpsRwyForm(UINT idTemplate);
 

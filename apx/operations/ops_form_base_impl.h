@@ -107,7 +107,7 @@ void TOpsForm<Family>::RefreshProfileSelection() {
 template <class Family>
 void TOpsForm<Family>::EnableProfileControls() {
     const BOOL any = ComboCount(this, ProfileComboId()) > 0;
-    for (int id : {ProfileComboId(), static_cast<int>(kProfileLabel)})
+    for (int id : {ProfileComboId(), static_cast<int>(IDC_PROFILE_LABEL)})
         if (CWnd* control = GetDlgItem(id)) control->EnableWindow(any && m_bControlsEnabled);
 }
 
@@ -250,7 +250,7 @@ template <class Family>
 BOOL TOpsForm<Family>::IsControlEnabled(CWnd* child, BOOL enable) {
     if (child == nullptr || !enable) return enable;
     const int id = child->GetDlgCtrlID();
-    if (id == ProfileComboId() || id == kProfileLabel) return ComboCount(this, ProfileComboId()) > 0;
+    if (id == ProfileComboId() || id == IDC_PROFILE_LABEL) return ComboCount(this, ProfileComboId()) > 0;
     return enable;
 }
 
@@ -326,7 +326,7 @@ template <class Family, class Base>
 void TOpsRwyForm<Family, Base>::EnableProfileControls() {
     Base::EnableProfileControls();
     const BOOL any = ComboCount(this, kTrackCombo) > 0;
-    for (int id : {static_cast<int>(kTrackCombo), static_cast<int>(kTrackLabel)})
+    for (int id : {static_cast<int>(kTrackCombo), static_cast<int>(IDC_TRACK_LABEL)})
         if (CWnd* control = this->GetDlgItem(id)) control->EnableWindow(any && this->m_bControlsEnabled);
 }
 
@@ -443,7 +443,7 @@ BOOL TOpsRwyForm<Family, Base>::IsControlEnabled(CWnd* child, BOOL enable) {
     if (child == nullptr || !enable) return enable;
     const int id = child->GetDlgCtrlID();
     if (id == Base::kOperationCombo) return !IsOverflightSelected();
-    if (id == kTrackCombo || id == kTrackLabel) return ComboCount(this, kTrackCombo) > 0;
+    if (id == kTrackCombo || id == IDC_TRACK_LABEL) return ComboCount(this, kTrackCombo) > 0;
     return Base::IsControlEnabled(child, enable);
 }
 

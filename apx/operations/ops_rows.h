@@ -7,6 +7,7 @@
 #include "apx/core/tables/dbf_record.h"
 #include "apx/core/values/code_list.h"
 #include "apx/core/values/field_format.h"
+#include "apx/res/ids.h"
 
 namespace apx::operations {
 
@@ -15,13 +16,11 @@ inline constexpr int kRunwayWidth = 8;
 
 // Controls whose texts the rows give and take.
 inline constexpr unsigned kRecordListControl = 400;
-inline constexpr unsigned kOpsAircraftCombo = 651;
-inline constexpr unsigned kOtherAircraftCombo = 484;
-inline constexpr unsigned kOperationCombo = 485;
-inline constexpr unsigned kProfileCombo = 673;
-inline constexpr unsigned kRunwayCombo = 677;
+inline constexpr unsigned kOperationCombo = IDC_OP_COMBO;
+inline constexpr unsigned kProfileCombo = IDC_OPS_PROFILE_COMBO;
+inline constexpr unsigned kRunwayCombo = IDC_RUNWAY_COMBO;
 inline constexpr unsigned kTrackSubCombo = 678;
-inline constexpr unsigned kTrackCombo = 679;
+inline constexpr unsigned kTrackCombo = IDC_TRACK_COMBO;
 
 // "DATVF": DEP APP TGO OVF CIR; and the helicopter list "ADXV": APP DEP TAX OVF.
 const core::CodeList& CivilOperationList();
@@ -100,7 +99,7 @@ public:
         return ops != nullptr && ops->opCode == opCode && CTDbfObj::IsEqual(other);
     }
     void GetComboText(CString& out, unsigned controlId) const override {
-        if (controlId == kOpsAircraftCombo || controlId == kOtherAircraftCombo)
+        if (controlId == IDC_OPS_ACFT_COMBO || controlId == IDC_ACFT_COMBO)
             Family::AircraftComboText(out, m_key, controlId);
         else if (controlId == kOperationCombo)
             out = CivilOperationText(opCode);
@@ -108,7 +107,7 @@ public:
             out = m_key;
     }
     void SetKeyFromComboText(const CString& text, unsigned controlId) override {
-        if (controlId == kOpsAircraftCombo || controlId == kOtherAircraftCombo)
+        if (controlId == IDC_OPS_ACFT_COMBO || controlId == IDC_ACFT_COMBO)
             m_key = Family::AircraftFromComboText(text, controlId);
     }
 

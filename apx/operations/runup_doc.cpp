@@ -23,8 +23,6 @@ using apx::operations::IndexKeyOf;
 
 namespace {
 
-constexpr unsigned kAircraftCombo = 484;
-constexpr unsigned kAircraftListCombo = 651;
 constexpr int kLatLongExport = 0x80;
 constexpr int kXField = 3;
 
@@ -164,7 +162,7 @@ BOOL CRunupDoc::ExportToFile(const char* path, int format, BOOL append, const st
 }
 
 int CRunupDoc::GetKeyList(std::vector<CString>& out, int source) const {
-    if (source != static_cast<int>(kAircraftCombo)) return CAPXDoc::GetKeyList(out, source);
+    if (source != static_cast<int>(IDC_ACFT_COMBO)) return CAPXDoc::GetKeyList(out, source);
     out.clear();
     std::vector<CDbfObj*> all;
     m_index.GetAll(all);
@@ -176,7 +174,7 @@ int CRunupDoc::GetKeyList(std::vector<CString>& out, int source) const {
 }
 
 int CRunupDoc::FillKeyCombo(CComboBox* combo, const char* text, unsigned controlId) const {
-    if (controlId != kAircraftListCombo) return CAPXDoc::FillKeyCombo(combo, text);
+    if (controlId != IDC_OPS_ACFT_COMBO) return CAPXDoc::FillKeyCombo(combo, text);
     combo->ResetContent();
     int filled = 0;
     if (const CAcftDoc* airplanes = Airplanes()) {

@@ -16,8 +16,6 @@ using apx::operations::CTRunUpOp;
 
 namespace {
 
-constexpr int kXLabel = 618;
-constexpr int kYLabel = 619;
 constexpr int kMaxEditText = 255;
 
 struct ValueEdit {
@@ -28,11 +26,11 @@ struct ValueEdit {
 
 const std::vector<ValueEdit>& ValueEdits() {
     static const std::vector<ValueEdit> edits = {
-        {CRunupForm::kXEdit, &CTRunUpOp::x, apx::core::RealFormat36.GetWidth()},
-        {CRunupForm::kYEdit, &CTRunUpOp::y, apx::core::RealFormat36.GetWidth()},
-        {CRunupForm::kHeadingEdit, &CTRunUpOp::heading, apx::core::RealFormat39.GetWidth()},
+        {IDC_RUNUP_X, &CTRunUpOp::x, apx::core::RealFormat36.GetWidth()},
+        {IDC_RUNUP_Y, &CTRunUpOp::y, apx::core::RealFormat36.GetWidth()},
+        {IDC_RUNUP_HEADING, &CTRunUpOp::heading, apx::core::RealFormat39.GetWidth()},
         {CRunupForm::kThrustEdit, &CTRunUpOp::thrust, apx::noise::NpdOtherThrustFormat().GetWidth()},
-        {CRunupForm::kDurationEdit, &CTRunUpOp::duration, apx::core::RealFormat40.GetWidth()},
+        {IDC_RUNUP_DURATION, &CTRunUpOp::duration, apx::core::RealFormat40.GetWidth()},
         {CRunupForm::kDayEdit, &CTRunUpOp::day, apx::operations::OpsCountFormat().GetWidth()},
         {CRunupForm::kEveningEdit, &CTRunUpOp::evening, apx::operations::OpsCountFormat().GetWidth()},
         {CRunupForm::kNightEdit, &CTRunUpOp::night, apx::operations::OpsCountFormat().GetWidth()}};
@@ -86,9 +84,9 @@ void CRunupForm::FillAircraftCombo() {
 void CRunupForm::OnInitialUpdate() {
     FillAircraftCombo();
     for (const ValueEdit& edit : ValueEdits()) GetDlgItemAs<CEdit>(edit.id).LimitText(edit.width);
-    GetDlgItemAs<CEdit>(kIdEdit).LimitText(apx::operations::kRunupIdWidth);
-    SetFieldUnitsLabel(kXLabel, IsMetricUnits(), apx::core::RealFormat36);
-    SetFieldUnitsLabel(kYLabel, IsMetricUnits(), apx::core::RealFormat36);
+    GetDlgItemAs<CEdit>(IDC_RUNUP_ID).LimitText(apx::operations::kRunupIdWidth);
+    SetFieldUnitsLabel(IDC_RUNUP_X_LABEL, IsMetricUnits(), apx::core::RealFormat36);
+    SetFieldUnitsLabel(IDC_RUNUP_Y_LABEL, IsMetricUnits(), apx::core::RealFormat36);
     UpdateThrustControls();
     CAPXFormView::OnInitialUpdate();
     ShowRecord(nullptr);
@@ -190,14 +188,14 @@ BOOL CRunupForm::OnLookupHint(CDocument* sender, ChangeHint* hint) {
 void CRunupForm::ShowRecord(CTDbfObj* record) {
     const auto* row = dynamic_cast<const CTRunUpOp*>(record != nullptr ? record : GetCurrentRecord());
     if (row == nullptr) {
-        SetDlgItemText(kIdEdit, "");
+        SetDlgItemText(IDC_RUNUP_ID, "");
         for (const ValueEdit& edit : ValueEdits()) SetDlgItemText(edit.id, "");
         CAPXFormView::ShowRecord(record);
         return;
     }
     auto& combo = GetDlgItemAs<CComboBox>(kAircraftCombo);
     combo.SetCurSel(combo.FindStringExact(-1, Trimmed(row->aircraft)));
-    SetDlgItemText(kIdEdit, Trimmed(row->RunupId()));
+    SetDlgItemText(IDC_RUNUP_ID, Trimmed(row->RunupId()));
     for (const ValueEdit& edit : ValueEdits()) SetDlgItemText(edit.id, Trimmed(row->*edit.text));
     SetDlgItemText(kThrustEdit, row->ThrustShown());
     CAPXFormView::ShowRecord(record);
@@ -213,7 +211,7 @@ int CRunupForm::ValidateRecord(CTDbfObj* record) {
     row->aircraft = aircraft;
     row->thrustCode = apx::noise::ThrustTypeCode(Family(), SelectedThrustType());
     CString text;
-    GetDlgItemText(kIdEdit, text);
+    GetDlgItemText(IDC_RUNUP_ID, text);
     if (apx::core::IsBlank(text)) return 2;
     row->SetRunupId(text.Left(kMaxEditText));
     int field = 3;

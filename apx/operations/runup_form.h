@@ -4,23 +4,19 @@
 // is typed in the unit of that airplane's noise identifier, which the thrust label names.
 #include "apx/app/views/apx_form_view.h"
 #include "apx/noise/npd_codes.h"
+#include "apx/res/ids.h"
 
 class CRunupDoc;
 
 class CRunupForm : public CAPXFormView {
     DECLARE_DYNCREATE(CRunupForm)
 public:
-    static constexpr int kAircraftCombo = 484;
-    static constexpr int kIdEdit = 492;
-    static constexpr int kXEdit = 493;
-    static constexpr int kYEdit = 494;
-    static constexpr int kHeadingEdit = 643;
-    static constexpr int kThrustEdit = 495;
-    static constexpr int kDurationEdit = 496;
-    static constexpr int kDayEdit = 486;
-    static constexpr int kEveningEdit = 497;
-    static constexpr int kNightEdit = 488;
-    static constexpr int kThrustLabel = 620;
+    static constexpr int kAircraftCombo = IDC_ACFT_COMBO;
+    static constexpr int kThrustEdit = IDC_RUNUP_THRUST;
+    static constexpr int kDayEdit = IDC_DAY_OPS;
+    static constexpr int kEveningEdit = IDC_EVENING_OPS;
+    static constexpr int kNightEdit = IDC_NIGHT_OPS;
+    static constexpr int kThrustLabel = IDC_RUNUP_THRUST_LABEL;
 
     CRunupForm();
 

@@ -15,8 +15,6 @@
 namespace apx::operations {
 namespace {
 
-constexpr unsigned kAircraftListCombo = 651;
-constexpr unsigned kAircraftCombo = 484;
 constexpr int kStudyVersion600 = 600;
 constexpr int kStudyVersion700 = 700;
 constexpr int kXField = 3;
@@ -249,13 +247,13 @@ void CTRunUpOp::Write(core::DbfStream* stream) {
 }
 
 void CTRunUpOp::GetComboText(CString& out, unsigned controlId) const {
-    out = controlId == kAircraftListCombo ? aircraft + "(s)" : m_key;
+    out = controlId == IDC_OPS_ACFT_COMBO ? aircraft + "(s)" : m_key;
 }
 
 void CTRunUpOp::SetKeyFromComboText(const CString& text, unsigned controlId) {
-    if (controlId == kAircraftCombo)
+    if (controlId == IDC_ACFT_COMBO)
         aircraft = text.GetLength() == kAircraftWidth ? text : CString();
-    else if (controlId == kAircraftListCombo)
+    else if (controlId == IDC_OPS_ACFT_COMBO)
         aircraft = StripToIdentifier(text);
 }
 

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "apx/profiles/profile_row_doc.h"
+#include "apx/res/ids.h"
 
 class CHProcStepDoc : public CProfileRowDoc {
     DECLARE_DYNCREATE(CHProcStepDoc)
 public:
-    static constexpr unsigned kHelicopterCombo = 871;
+    static constexpr unsigned kHelicopterCombo = IDC_HELO_COMBO;
 
     CHProcStepDoc();
 

@@ -16,8 +16,6 @@ using apx::profiles::CTHProfile;
 
 namespace {
 
-constexpr unsigned kAircraftList = 484;
-
 const std::vector<const char*> kHeadings = {"  ACFT      ", "OP", "PROFILE ", "S",      "WEIGHT ", "D ",
                                             "T ",           "TK_GND", "TK_HOV", "LD_GND", "LD_HOV"};
 
@@ -32,7 +30,7 @@ CHProfDoc* CHProfDoc::GetHProfDoc(unsigned flags) {
 }
 
 int CHProfDoc::FillKeyCombo(CComboBox* combo, const char* filter, unsigned controlId) const {
-    if (controlId == kHelicopterCombo || controlId == kAircraftList)
+    if (controlId == kHelicopterCombo || controlId == IDC_ACFT_COMBO)
         return FillAircraftWithProfiles(combo, CHeloDoc::GetHeloDoc(m_locationFlags & apx::app::kLocationStudy));
     return CProfDoc::FillKeyCombo(combo, filter, controlId);
 }

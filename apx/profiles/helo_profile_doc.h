@@ -4,11 +4,12 @@
 // copied helicopter takes copies of its source's profiles, a renamed one takes its profiles
 // along, and a deleted one loses its procedure steps first and then its profiles.
 #include "apx/profiles/profile_doc.h"
+#include "apx/res/ids.h"
 
 class CHProfDoc : public CProfDoc {
     DECLARE_DYNCREATE(CHProfDoc)
 public:
-    static constexpr unsigned kHelicopterCombo = 871;
+    static constexpr unsigned kHelicopterCombo = IDC_HELO_COMBO;
 
     // The open helicopter profile document of the study when bit 0 of flags is set; never
     // opens it.

@@ -12,9 +12,9 @@
 class CProcStepDoc : public CProfileRowDoc {
     DECLARE_DYNCREATE(CProcStepDoc)
 public:
-    static constexpr unsigned kAircraftCombo = 484;
+    static constexpr unsigned kAircraftCombo = IDC_ACFT_COMBO;
     static constexpr unsigned kFlapCombo = IDC_STEP_FLAP;
-    static constexpr unsigned kThrustCombo = 613;
+    static constexpr unsigned kThrustCombo = IDC_THRUST_SETTING;
 
     CProcStepDoc();
 

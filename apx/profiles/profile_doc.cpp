@@ -83,7 +83,7 @@ BOOL CProfDoc::HasKeyMatch(const char* pattern) const {
 // ---- Lists
 
 int CProfDoc::GetKeyList(std::vector<CString>& out, int mode, const char* pattern) const {
-    if (mode < static_cast<int>(apx::profiles::kFullKeyCombo) || mode > static_cast<int>(apx::profiles::kStageList)) return CAPXDoc::GetKeyList(out, mode);
+    if (mode < static_cast<int>(apx::profiles::kFullKeyCombo) || mode > static_cast<int>(IDC_STAGE_COMBO)) return CAPXDoc::GetKeyList(out, mode);
     out.clear();
     std::vector<CDbfObj*> matches;
     if (pattern != nullptr) m_index.FindMatches(pattern, matches);
@@ -92,7 +92,7 @@ int CProfDoc::GetKeyList(std::vector<CString>& out, int mode, const char* patter
         row.SplitKey(match->GetKey());
         if (mode == apx::profiles::kFullKeyCombo)
             out.push_back(row.profileId + CString(row.stage, 1));
-        else if (mode == apx::profiles::kProfileIdList)
+        else if (mode == IDC_GROUP_PROFILE_COMBO)
             out.push_back(row.profileId);
         else
             out.push_back(CString(row.stage, 1));
@@ -124,7 +124,7 @@ int CProfDoc::FillKeyCombo(CComboBox* combo, const char* filter, unsigned contro
         for (const CString& stage : m_stageList) combo->AddString(stage);
         return combo->GetCount();
     }
-    if (controlId >= apx::profiles::kFullKeyCombo && controlId <= apx::profiles::kStageList) {
+    if (controlId >= apx::profiles::kFullKeyCombo && controlId <= IDC_STAGE_COMBO) {
         std::vector<CString> texts;
         GetKeyList(texts, static_cast<int>(controlId), filter);
         for (const CString& text : texts)

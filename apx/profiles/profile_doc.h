@@ -8,6 +8,7 @@
 #include "apx/app/documents/apx_doc.h"
 #include "apx/profiles/profile_family.h"
 #include "apx/noise/npd_codes.h"
+#include "apx/res/ids.h"
 
 namespace apx::profiles {
 class ProfileAirplanes;
@@ -16,8 +17,8 @@ class ProfileAirplanes;
 class CProfDoc : public CAPXDoc {
     DECLARE_DYNCREATE(CProfDoc)
 public:
-    static constexpr unsigned kAircraftCombo = 484;
-    static constexpr unsigned kStageCombo = 521;
+    static constexpr unsigned kAircraftCombo = IDC_ACFT_COMBO;
+    static constexpr unsigned kStageCombo = IDC_PROFILE_STAGE;
 
     CProfDoc();
 

@@ -14,12 +14,6 @@ using apx::profiles::CTProfile;
 
 namespace {
 
-constexpr int kAircraftCombo = 484;
-constexpr int kOperationCombo = 485;
-constexpr int kProfileEdit = 520;
-constexpr int kStageCombo = 521;
-constexpr int kWeightEdit = 522;
-constexpr int kWeightLabel = 620;
 constexpr const char* kNewProfileId = "User";
 
 bool IsUserOrNew(const apx::core::CTDbfObj* record) {
@@ -32,15 +26,15 @@ IMPLEMENT_DYNCREATE(CProfForm, CAPXFormView)
 IMPLEMENT_DYNCREATE(CMilProfForm, CProfForm)
 
 BEGIN_MESSAGE_MAP(CProfForm, CAPXFormView)
-ON_CBN_SELCHANGE(kAircraftCombo, OnAirplaneChange)
+ON_CBN_SELCHANGE(IDC_ACFT_COMBO, OnAirplaneChange)
 ON_UPDATE_COMMAND_UI(ID_EDIT_ADD_RECORD, OnUpdateAddRecord)
 END_MESSAGE_MAP()
 
-CProfForm::CProfForm() : CProfForm(IDD_PROFILE_FORM, kAircraftCombo) {}
+CProfForm::CProfForm() : CProfForm(IDD_PROFILE_FORM, IDC_ACFT_COMBO) {}
 
 CProfForm::CProfForm(UINT dialogId, int aircraftCombo) : CAPXFormView(dialogId), m_aircraftCombo(aircraftCombo) {}
 
-CMilProfForm::CMilProfForm() : CProfForm(IDD_MIL_PROFILE_FORM, kAircraftCombo) {}
+CMilProfForm::CMilProfForm() : CProfForm(IDD_MIL_PROFILE_FORM, IDC_ACFT_COMBO) {}
 
 apx::noise::NpdFamily CProfForm::Family() const {
     const auto* doc = dynamic_cast<const CProfDoc*>(GetDocument());
@@ -65,13 +59,13 @@ const apx::core::CodeList& CProfForm::Operations() const { return apx::profiles:
 void CProfForm::OnInitialUpdate() {
     FillAircraftCombo();
     GetDlgItemAs<CComboBox>(m_aircraftCombo).SetCurSel(0);
-    Operations().FillCombo(GetDlgItemAs<CComboBox>(kOperationCombo));
-    GetDlgItemAs<CEdit>(kProfileEdit).LimitText(apx::profiles::kProfileIdWidth);
-    GetDlgItemAs<CComboBox>(kStageCombo).LimitText(apx::profiles::kProfileIdWidth);
+    Operations().FillCombo(GetDlgItemAs<CComboBox>(IDC_OP_COMBO));
+    GetDlgItemAs<CEdit>(IDC_PROFILE_ID).LimitText(apx::profiles::kProfileIdWidth);
+    GetDlgItemAs<CComboBox>(IDC_PROFILE_STAGE).LimitText(apx::profiles::kProfileIdWidth);
     if (const auto* doc = dynamic_cast<const CProfDoc*>(GetDocument()))
-        doc->FillKeyCombo(&GetDlgItemAs<CComboBox>(kStageCombo), nullptr, CProfDoc::kStageCombo);
-    GetDlgItemAs<CEdit>(kWeightEdit).LimitText(apx::profiles::ProfileWeightFormat().GetWidth());
-    SetFieldUnitsLabel(kWeightLabel, IsMetricUnits(), apx::profiles::ProfileWeightFormat());
+        doc->FillKeyCombo(&GetDlgItemAs<CComboBox>(IDC_PROFILE_STAGE), nullptr, CProfDoc::kStageCombo);
+    GetDlgItemAs<CEdit>(IDC_PROFILE_WEIGHT).LimitText(apx::profiles::ProfileWeightFormat().GetWidth());
+    SetFieldUnitsLabel(IDC_PROFILE_WEIGHT_LABEL, IsMetricUnits(), apx::profiles::ProfileWeightFormat());
     CAPXFormView::OnInitialUpdate();
     ShowRecord(nullptr);
 }
@@ -98,7 +92,7 @@ void CProfForm::FillList(const CString* keyFilter) {
 }
 
 void CProfForm::SelectStage(char stage) {
-    auto& combo = GetDlgItemAs<CComboBox>(kStageCombo);
+    auto& combo = GetDlgItemAs<CComboBox>(IDC_PROFILE_STAGE);
     const CString text(stage, 1);
     int at = combo.FindStringExact(-1, text);
     if (at < 0 && stage != ' ') at = combo.AddString(text);
@@ -109,13 +103,13 @@ void CProfForm::SelectStage(char stage) {
 void CProfForm::ShowRecord(CTDbfObj* record) {
     auto* profile = dynamic_cast<CTProfile*>(record != nullptr ? record : GetCurrentRecord());
     auto& airplanes = GetDlgItemAs<CComboBox>(m_aircraftCombo);
-    auto& operations = GetDlgItemAs<CComboBox>(kOperationCombo);
+    auto& operations = GetDlgItemAs<CComboBox>(IDC_OP_COMBO);
     if (profile == nullptr) {
         if (airplanes.GetCurSel() < 0) airplanes.SetCurSel(0);
         operations.SetCurSel(0);
-        SetDlgItemText(kProfileEdit, "");
-        SetDlgItemText(kWeightEdit, "");
-        auto& stages = GetDlgItemAs<CComboBox>(kStageCombo);
+        SetDlgItemText(IDC_PROFILE_ID, "");
+        SetDlgItemText(IDC_PROFILE_WEIGHT, "");
+        auto& stages = GetDlgItemAs<CComboBox>(IDC_PROFILE_STAGE);
         stages.SetCurSel(stages.GetCount() > 0 ? 0 : -1);
         CAPXFormView::ShowRecord(record);
         return;
@@ -127,15 +121,15 @@ void CProfForm::ShowRecord(CTDbfObj* record) {
     operations.SetCurSel(Operations().IndexOfCode(profile->opCode));
     CString name = profile->profileId;
     name.TrimRight();
-    SetDlgItemText(kProfileEdit, name);
+    SetDlgItemText(IDC_PROFILE_ID, name);
     SelectStage(profile->stage);
     CString weight = profile->weight;
     apx::core::TrimBlanks(weight);
-    SetDlgItemText(kWeightEdit, weight);
+    SetDlgItemText(IDC_PROFILE_WEIGHT, weight);
     CAPXFormView::ShowRecord(record);
     const bool editable = IsUserOrNew(profile);
-    for (int control : {kProfileEdit, kStageCombo, kWeightEdit}) GetDlgItem(control)->EnableWindow(editable);
-    GetDlgItem(kOperationCombo)->EnableWindow((profile->GetFlags() & apx::core::kRecordNew) != 0);
+    for (int control : {IDC_PROFILE_ID, IDC_PROFILE_STAGE, IDC_PROFILE_WEIGHT}) GetDlgItem(control)->EnableWindow(editable);
+    GetDlgItem(IDC_OP_COMBO)->EnableWindow((profile->GetFlags() & apx::core::kRecordNew) != 0);
 }
 
 int CProfForm::ValidateRecord(CTDbfObj* record) {
@@ -143,19 +137,19 @@ int CProfForm::ValidateRecord(CTDbfObj* record) {
     const CString airplane = SelectedAirplane();
     if (airplane.IsEmpty()) return 1;
     profile->SetAircraft(airplane);
-    const int op = GetComboCurSel(this, kOperationCombo);
+    const int op = GetComboCurSel(this, IDC_OP_COMBO);
     if (op < 0) return 2;
     profile->opCode = Operations().CodeAt(op);
     CString id;
-    GetDlgItemText(kProfileEdit, id);
+    GetDlgItemText(IDC_PROFILE_ID, id);
     if (id.IsEmpty()) return 3;
     profile->profileId = id;
     CString stage;
-    GetDlgItemText(kStageCombo, stage);
+    GetDlgItemText(IDC_PROFILE_STAGE, stage);
     if (stage.IsEmpty()) return 4;
     profile->stage = stage.GetAt(0);
     CString weight;
-    GetDlgItemText(kWeightEdit, weight);
+    GetDlgItemText(IDC_PROFILE_WEIGHT, weight);
     if (!apx::core::IsBlank(weight)) {
         if (std::atol(weight) == 0) return 5;
         profile->weight = weight;
@@ -221,7 +215,7 @@ BOOL CProfForm::OnLookupHint(CDocument* sender, ChangeHint* hint) {
 
 // The operation can be chosen only for a record not yet committed.
 BOOL CProfForm::IsControlEnabled(CWnd* child, BOOL enable) {
-    if (child != nullptr && child->GetDlgCtrlID() == kOperationCombo && enable && GetCurrentRecord() != nullptr)
+    if (child != nullptr && child->GetDlgCtrlID() == IDC_OP_COMBO && enable && GetCurrentRecord() != nullptr)
         return (GetCurrentRecord()->GetFlags() & apx::core::kRecordNew) != 0;
     return enable;
 }

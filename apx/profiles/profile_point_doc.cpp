@@ -92,7 +92,7 @@ int CProfilePtDoc::CountCurves(const CString& noiseId, const CString& thrust) co
 }
 
 void CProfilePtDoc::NotifyProfileCharts(int kind, CTDbfObj* profileRow) {
-    ChangeHint hint{kind, ChangeHint::kOnly, profileRow, nullptr, apx::app::kRecordListId};
+    ChangeHint hint{kind, ChangeHint::kOnly, profileRow, nullptr, IDC_RECORD_LIST};
     const std::vector<CView*> views = m_viewList;
     for (CView* view : views)
         if (auto* chart = dynamic_cast<apx::app::TableDocView*>(view);

@@ -9,6 +9,7 @@
 #include "apx/app/documents/apx_doc.h"
 #include "apx/profiles/profile_family.h"
 #include "apx/noise/npd_codes.h"
+#include "apx/res/ids.h"
 
 class CNoiseCurveDoc;
 class CProfDoc;
@@ -20,7 +21,7 @@ class ProfileAirplanes;
 class CProfilePtDoc : public CAPXDoc {
     DECLARE_DYNCREATE(CProfilePtDoc)
 public:
-    static constexpr unsigned kThrustCombo = 528;
+    static constexpr unsigned kThrustCombo = IDC_POINT_THRUST_LIST;
 
     CProfilePtDoc();
 

@@ -27,21 +27,11 @@ namespace {
 
 using apx::profiles::rows::Trimmed;
 
-constexpr int kAircraftCombo = 484;
-constexpr int kProfileCombo = 491;
-constexpr int kNumberEdit = 523;
-constexpr int kDistanceEdit = 524;
-constexpr int kAltitudeEdit = 525;
-constexpr int kSpeedEdit = 526;
-constexpr int kThrustEdit = 527;
-constexpr int kThrustCombo = 528;
-constexpr int kFlapEdit = 529;
-constexpr int kModeCombo = 758;
 constexpr int kDistanceLabel = 624, kAltitudeLabel = 618, kSpeedLabel = 619, kThrustLabel = 620;
 constexpr int kNumberLimit = 3;
 constexpr int kFlapLimit = 6;
 constexpr int kApproach = 0, kDepart = 1, kLevel = 2;
-constexpr int kPointEdits[] = {kNumberEdit, kDistanceEdit, kAltitudeEdit, kSpeedEdit};
+constexpr int kPointEdits[] = {IDC_POINT_NUMBER, IDC_POINT_DISTANCE, IDC_POINT_ALTITUDE, IDC_POINT_SPEED};
 
 const apx::core::CodeList& OpModes() { return apx::core::StandardCodeList(apx::core::CodeListId::MilitaryOperationKinds); }
 
@@ -59,14 +49,14 @@ IMPLEMENT_DYNCREATE(CProfilePtForm, CProfileRowForm)
 IMPLEMENT_DYNCREATE(CMilProfilePtForm, CProfilePtForm)
 
 BEGIN_MESSAGE_MAP(CProfilePtForm, CProfileRowForm)
-ON_CBN_SELCHANGE(kAircraftCombo, OnAircraftChanged)
-ON_CBN_SELCHANGE(kProfileCombo, OnProfileChanged)
-ON_CBN_SELCHANGE(kModeCombo, OnOpModeChanged)
+ON_CBN_SELCHANGE(IDC_ACFT_COMBO, OnAircraftChanged)
+ON_CBN_SELCHANGE(IDC_PROFILE_COMBO, OnProfileChanged)
+ON_CBN_SELCHANGE(IDC_POINT_MODE, OnOpModeChanged)
 END_MESSAGE_MAP()
 
 CProfilePtForm::CProfilePtForm() : CProfilePtForm(IDD_PROFILE_POINT_FORM) {}
 
-CProfilePtForm::CProfilePtForm(unsigned dialogId) : CProfileRowForm(dialogId, kAircraftCombo) {}
+CProfilePtForm::CProfilePtForm(unsigned dialogId) : CProfileRowForm(dialogId, IDC_ACFT_COMBO) {}
 
 CMilProfilePtForm::CMilProfilePtForm() : CProfilePtForm(IDD_MIL_PROFILE_POINT_FORM) {}
 
@@ -83,9 +73,9 @@ CProfDoc* CProfilePtForm::Profiles() const {
 // ---- Start
 
 void CProfilePtForm::FillAirplaneCombo() {
-    auto& combo = GetDlgItemAs<CComboBox>(kAircraftCombo);
+    auto& combo = GetDlgItemAs<CComboBox>(IDC_ACFT_COMBO);
     CString selected;
-    GetComboCurSelText(this, kAircraftCombo, selected);
+    GetComboCurSelText(this, IDC_ACFT_COMBO, selected);
     combo.ResetContent();
     const apx::profiles::ProfileAirplanes airplanes(Family(), 1);
     for (const CString& id : airplanes.Ids()) {
@@ -98,15 +88,15 @@ void CProfilePtForm::FillAirplaneCombo() {
 
 void CProfilePtForm::OnInitialUpdate() {
     FillAirplaneCombo();
-    GetDlgItemAs<CEdit>(kNumberEdit).LimitText(kNumberLimit);
-    GetDlgItemAs<CEdit>(kDistanceEdit).LimitText(apx::profiles::PointDistanceFormat().GetWidth());
-    GetDlgItemAs<CEdit>(kAltitudeEdit).LimitText(apx::profiles::PointAltitudeFormat().GetWidth());
-    GetDlgItemAs<CEdit>(kSpeedEdit).LimitText(apx::profiles::PointSpeedFormat().GetWidth());
-    GetDlgItemAs<CEdit>(kFlapEdit).LimitText(kFlapLimit);
+    GetDlgItemAs<CEdit>(IDC_POINT_NUMBER).LimitText(kNumberLimit);
+    GetDlgItemAs<CEdit>(IDC_POINT_DISTANCE).LimitText(apx::profiles::PointDistanceFormat().GetWidth());
+    GetDlgItemAs<CEdit>(IDC_POINT_ALTITUDE).LimitText(apx::profiles::PointAltitudeFormat().GetWidth());
+    GetDlgItemAs<CEdit>(IDC_POINT_SPEED).LimitText(apx::profiles::PointSpeedFormat().GetWidth());
+    GetDlgItemAs<CEdit>(IDC_POINT_FLAP).LimitText(kFlapLimit);
     SetFieldUnitsLabel(kDistanceLabel, IsMetricUnits(), apx::profiles::PointDistanceFormat());
     SetFieldUnitsLabel(kAltitudeLabel, IsMetricUnits(), apx::profiles::PointAltitudeFormat());
     SetFieldUnitsLabel(kSpeedLabel, IsMetricUnits(), apx::profiles::PointSpeedFormat());
-    auto& modes = GetDlgItemAs<CComboBox>(kModeCombo);
+    auto& modes = GetDlgItemAs<CComboBox>(IDC_POINT_MODE);
     OpModes().FillCombo(modes);
     modes.SetCurSel(0);
     FillProfileCombo();
@@ -120,7 +110,7 @@ void CProfilePtForm::OnInitialUpdate() {
 
 CString CProfilePtForm::SelectedAirplane() const {
     CString id;
-    if (GetComboCurSelText(this, kAircraftCombo, id) < 0) return CString();
+    if (GetComboCurSelText(this, IDC_ACFT_COMBO, id) < 0) return CString();
     return apx::aircraft::NormalizedAirplaneId(id);
 }
 
@@ -135,17 +125,17 @@ bool CProfilePtForm::PasteSuitsOwner(const apx::profiles::CTProfileRow& row) con
 }
 
 void CProfilePtForm::FillProfileCombo() {
-    auto& combo = GetDlgItemAs<CComboBox>(kProfileCombo);
+    auto& combo = GetDlgItemAs<CComboBox>(IDC_PROFILE_COMBO);
     combo.ResetContent();
     const CProfDoc* profiles = Profiles();
     const CString airplane = SelectedAirplane();
     if (profiles == nullptr || airplane.IsEmpty()) return;
-    profiles->FillKeyCombo(&combo, airplane, apx::profiles::kProfileCombo);
+    profiles->FillKeyCombo(&combo, airplane, IDC_PROFILE_COMBO);
     combo.SetCurSel(0);
 }
 
 void CProfilePtForm::FillThrustCombo() {
-    auto& combo = GetDlgItemAs<CComboBox>(kThrustCombo);
+    auto& combo = GetDlgItemAs<CComboBox>(IDC_POINT_THRUST_LIST);
     combo.ResetContent();
     const auto* doc = dynamic_cast<const CProfilePtDoc*>(GetDocument());
     CNoiseCurveDoc* curves = doc != nullptr ? doc->Curves() : nullptr;
@@ -158,7 +148,7 @@ void CProfilePtForm::FillThrustCombo() {
     CString key;
     pattern.GetIndexKey(key);
     std::vector<CString> thrusts;
-    curves->GetKeyList(thrusts, CNoiseCurveDoc::kProfileThrustCombo, key);
+    curves->GetKeyList(thrusts, IDC_POINT_THRUST_LIST, key);
     for (const CString& thrust : thrusts) combo.AddString(Trimmed(thrust));
 }
 
@@ -167,11 +157,11 @@ void CProfilePtForm::UpdateThrustUnit() {
     const apx::noise::NpdFamily family = Family();
     SetUnitsLabel(kThrustLabel, apx::noise::ThrustTypeList(family), type < 0 ? apx::noise::OtherThrustType(family) : type);
     const bool percent = family == apx::noise::NpdFamily::Civil && type == apx::noise::kThrustPercent;
-    GetDlgItemAs<CEdit>(kThrustEdit).LimitText(percent ? 5 : 9);
+    GetDlgItemAs<CEdit>(IDC_POINT_THRUST).LimitText(percent ? 5 : 9);
 }
 
 void CProfilePtForm::UpdateOpModeControls(const CTDbfObj* record) {
-    auto& modes = GetDlgItemAs<CComboBox>(kModeCombo);
+    auto& modes = GetDlgItemAs<CComboBox>(IDC_POINT_MODE);
     const auto* point = dynamic_cast<const CTProfilePt*>(record);
     if (point != nullptr) {
         const int mode = OpModes().IndexOfCode(point->opMode);
@@ -180,18 +170,18 @@ void CProfilePtForm::UpdateOpModeControls(const CTDbfObj* record) {
         modes.SetCurSel(kDepart);
     }
     const bool level = modes.GetCurSel() == kLevel;
-    GetDlgItem(kThrustCombo)->ShowWindow(level ? SW_SHOW : SW_HIDE);
-    GetDlgItem(kThrustEdit)->ShowWindow(level ? SW_HIDE : SW_SHOW);
+    GetDlgItem(IDC_POINT_THRUST_LIST)->ShowWindow(level ? SW_SHOW : SW_HIDE);
+    GetDlgItem(IDC_POINT_THRUST)->ShowWindow(level ? SW_HIDE : SW_SHOW);
     const bool sameMode = point != nullptr && OpModes().IndexOfCode(point->opMode) == modes.GetCurSel();
-    SetDlgItemText(kThrustEdit, sameMode && !level ? ThrustShown(*point) : CString());
-    auto& thrusts = GetDlgItemAs<CComboBox>(kThrustCombo);
+    SetDlgItemText(IDC_POINT_THRUST, sameMode && !level ? ThrustShown(*point) : CString());
+    auto& thrusts = GetDlgItemAs<CComboBox>(IDC_POINT_THRUST_LIST);
     if (level) {
         const int at = point != nullptr ? thrusts.FindStringExact(-1, ThrustShown(*point)) : -1;
         thrusts.SetCurSel(at >= 0 ? at : 0);
     }
     const bool editable = IsUserOrNew(GetCurrentRecord());
-    GetDlgItem(kThrustCombo)->EnableWindow(level && editable && thrusts.GetCount() > 0);
-    GetDlgItem(kThrustEdit)->EnableWindow(!level && editable);
+    GetDlgItem(IDC_POINT_THRUST_LIST)->EnableWindow(level && editable && thrusts.GetCount() > 0);
+    GetDlgItem(IDC_POINT_THRUST)->EnableWindow(!level && editable);
 }
 
 // ---- The list
@@ -201,8 +191,8 @@ void CProfilePtForm::GetRecordText(CString& out, const CTDbfObj* record, int con
     const auto* point = dynamic_cast<const CTProfilePt*>(record);
     if (point == nullptr) return;
     switch (controlId) {
-    case kThrustCombo: out = ThrustShown(*point); break;
-    case kModeCombo: out = CString(point->opMode, 1); break;
+    case IDC_POINT_THRUST_LIST: out = ThrustShown(*point); break;
+    case IDC_POINT_MODE: out = CString(point->opMode, 1); break;
     default: break;
     }
 }
@@ -213,17 +203,17 @@ void CProfilePtForm::ShowRecord(CTDbfObj* record) {
     auto* point = dynamic_cast<CTProfilePt*>(record != nullptr ? record : GetCurrentRecord());
     if (point == nullptr) {
         for (int id : kPointEdits) SetDlgItemText(id, "");
-        SetDlgItemText(kThrustEdit, "");
-        SetDlgItemText(kFlapEdit, "");
-        GetDlgItemAs<CComboBox>(kModeCombo).SetCurSel(kDepart);
+        SetDlgItemText(IDC_POINT_THRUST, "");
+        SetDlgItemText(IDC_POINT_FLAP, "");
+        GetDlgItemAs<CComboBox>(IDC_POINT_MODE).SetCurSel(kDepart);
         UpdateOpModeControls(nullptr);
         CProfileRowForm::ShowRecord(record);
         return;
     }
-    SetDlgItemText(kNumberEdit, Trimmed(point->pointNumber));
-    SetDlgItemText(kDistanceEdit, Trimmed(point->distance));
-    SetDlgItemText(kAltitudeEdit, Trimmed(point->altitude));
-    SetDlgItemText(kSpeedEdit, Trimmed(point->speed));
+    SetDlgItemText(IDC_POINT_NUMBER, Trimmed(point->pointNumber));
+    SetDlgItemText(IDC_POINT_DISTANCE, Trimmed(point->distance));
+    SetDlgItemText(IDC_POINT_ALTITUDE, Trimmed(point->altitude));
+    SetDlgItemText(IDC_POINT_SPEED, Trimmed(point->speed));
     CProfileRowForm::ShowRecord(record);
     UpdateOpModeControls(point);
 }
@@ -237,28 +227,28 @@ int CProfilePtForm::ValidateRecord(CTDbfObj* record) {
     point->thrustType = apx::noise::ThrustTypeCode(Family(), type);
     const CString profile = SelectedProfileText();
     if (profile.IsEmpty()) return 2;
-    point->SetKeyFromComboText(profile, apx::profiles::kProfileCombo);
+    point->SetKeyFromComboText(profile, IDC_PROFILE_COMBO);
     const struct {
         int id;
         CString* text;
         int field;
-    } edits[] = {{kNumberEdit, &point->pointNumber, 5},
-                 {kDistanceEdit, &point->distance, 6},
-                 {kAltitudeEdit, &point->altitude, 7},
-                 {kSpeedEdit, &point->speed, 8}};
+    } edits[] = {{IDC_POINT_NUMBER, &point->pointNumber, 5},
+                 {IDC_POINT_DISTANCE, &point->distance, 6},
+                 {IDC_POINT_ALTITUDE, &point->altitude, 7},
+                 {IDC_POINT_SPEED, &point->speed, 8}};
     for (const auto& edit : edits) {
         CString text;
         GetDlgItemText(edit.id, text);
         if (apx::core::IsBlank(text)) return edit.field;
         *edit.text = text;
     }
-    const int mode = GetComboCurSel(this, kModeCombo);
+    const int mode = GetComboCurSel(this, IDC_POINT_MODE);
     if (mode < 0) return 10;
     CString thrust;
     if (mode == kLevel)
-        GetComboCurSelText(this, kThrustCombo, thrust);
+        GetComboCurSelText(this, IDC_POINT_THRUST_LIST, thrust);
     else
-        GetDlgItemText(kThrustEdit, thrust);
+        GetDlgItemText(IDC_POINT_THRUST, thrust);
     if (apx::core::IsBlank(thrust)) return 9;
     point->thrust = thrust;
     point->opMode = OpModes().CodeAt(mode);
@@ -269,7 +259,7 @@ int CProfilePtForm::ValidateRecord(CTDbfObj* record) {
 CStaticDoc::CTDbfObj* CProfilePtForm::NewRecordObject() {
     const CStaticDoc* doc = GetTableDoc();
     if (SelectedAirplane().IsEmpty()) {
-        if (GetDlgItemAs<CComboBox>(kAircraftCombo).GetCount() == 0 && doc != nullptr)
+        if (GetDlgItemAs<CComboBox>(IDC_ACFT_COMBO).GetCount() == 0 && doc != nullptr)
             doc->ShowIdMessage(IDS_NO_CIVIL_AIRPLANE, IDS_INPUT_ERROR);
         return nullptr;
     }
@@ -292,36 +282,36 @@ CStaticDoc::CTDbfObj* CProfilePtForm::NewRecordObject() {
 
 BOOL CProfilePtForm::IsControlEnabled(CWnd* child, BOOL enable) {
     const int id = child != nullptr ? child->GetDlgCtrlID() : 0;
-    if (id == kAircraftCombo || id == kProfileCombo || id == kRecordList || dynamic_cast<CStatic*>(child) != nullptr)
+    if (id == IDC_ACFT_COMBO || id == IDC_PROFILE_COMBO || id == kRecordList || dynamic_cast<CStatic*>(child) != nullptr)
         return TRUE;
-    if (id == kFlapEdit) return FALSE;
+    if (id == IDC_POINT_FLAP) return FALSE;
     const bool editable = enable && IsUserOrNew(GetCurrentRecord());
-    const bool level = GetComboCurSel(this, kModeCombo) == kLevel;
-    if (id == kThrustCombo) return editable && level && GetDlgItemAs<CComboBox>(kThrustCombo).GetCount() > 0;
-    if (id == kThrustEdit) return editable && !level;
+    const bool level = GetComboCurSel(this, IDC_POINT_MODE) == kLevel;
+    if (id == IDC_POINT_THRUST_LIST) return editable && level && GetDlgItemAs<CComboBox>(IDC_POINT_THRUST_LIST).GetCount() > 0;
+    if (id == IDC_POINT_THRUST) return editable && !level;
     return editable;
 }
 
 // ---- Changes of the choices
 
 void CProfilePtForm::OnAircraftChanged() {
-    if (!CommitBeforeChoice(kAircraftCombo)) return;
+    if (!CommitBeforeChoice(IDC_ACFT_COMBO)) return;
     FillProfileCombo();
     FillThrustCombo();
-    if (GetDlgItemAs<CComboBox>(kThrustCombo).GetCount() == 0) GetDlgItemAs<CComboBox>(kModeCombo).SetCurSel(kDepart);
+    if (GetDlgItemAs<CComboBox>(IDC_POINT_THRUST_LIST).GetCount() == 0) GetDlgItemAs<CComboBox>(IDC_POINT_MODE).SetCurSel(kDepart);
     UpdateThrustUnit();
     FillList(nullptr);
     ShowRecord(nullptr);
 }
 
-void CProfilePtForm::OnProfileChanged() { OnLookupComboChange(kProfileCombo, TRUE); }
+void CProfilePtForm::OnProfileChanged() { OnLookupComboChange(IDC_PROFILE_COMBO, TRUE); }
 
 void CProfilePtForm::OnOpModeChanged() { UpdateOpModeControls(nullptr); }
 
 void CProfilePtForm::RefillProfileCombo() {
     const CString selected = SelectedProfileText();
     FillProfileCombo();
-    auto& combo = GetDlgItemAs<CComboBox>(kProfileCombo);
+    auto& combo = GetDlgItemAs<CComboBox>(IDC_PROFILE_COMBO);
     const int at = combo.FindStringExact(-1, selected);
     if (at >= 0) combo.SetCurSel(at);
 }
@@ -337,7 +327,7 @@ BOOL CProfilePtForm::OnLookupHint(CDocument* sender, ChangeHint* hint) {
         return TRUE;
     }
     const bool airplanes = apx::profiles::IsOfClass(sender, apx::profiles::FamilyOf(Family()).airplaneDoc);
-    if (airplanes || dynamic_cast<CNoiseCurveDoc*>(sender) != nullptr || hint->id == kThrustCombo) {
+    if (airplanes || dynamic_cast<CNoiseCurveDoc*>(sender) != nullptr || hint->id == IDC_POINT_THRUST_LIST) {
         if (airplanes) FillAirplaneCombo();
         FillThrustCombo();
         UpdateThrustUnit();
@@ -354,8 +344,8 @@ void CProfilePtForm::OnUpdateEditCommand(CCmdUI* ui) {
         if (!IsUserOrNew(current))
             ui->Enable(FALSE);
         else if (ui->m_nID == ID_EDIT_ADD_RECORD)
-            ui->Enable(GetDlgItemAs<CComboBox>(kAircraftCombo).GetCount() > 0 &&
-                       GetDlgItemAs<CComboBox>(kProfileCombo).GetCount() > 0);
+            ui->Enable(GetDlgItemAs<CComboBox>(IDC_ACFT_COMBO).GetCount() > 0 &&
+                       GetDlgItemAs<CComboBox>(IDC_PROFILE_COMBO).GetCount() > 0);
         else
             OnUpdateRecordCommand(ui);
         return;

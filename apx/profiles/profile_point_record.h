@@ -10,14 +10,14 @@
 #include "apx/core/values/field_format.h"
 #include "apx/noise/npd_codes.h"
 #include "apx/profiles/profile_row_record.h"
+#include "apx/res/ids.h"
 
 namespace apx::profiles {
 
 inline constexpr int kPointKeyWidth = 25;
 inline constexpr int kPointFieldCount = 10;
 inline constexpr int kPointNumberWidth = 3;
-inline constexpr unsigned kPointList = 400;
-inline constexpr unsigned kThrustCombo = 528;
+inline constexpr unsigned kThrustCombo = IDC_POINT_THRUST_LIST;
 
 const core::IntFieldFormat& PointNumberFormat();
 const core::RealFieldFormat& PointDistanceFormat();

@@ -11,6 +11,7 @@
 #include "apx/core/values/code_list.h"
 #include "apx/core/values/field_format.h"
 #include "apx/noise/npd_codes.h"
+#include "apx/res/ids.h"
 
 namespace apx::profiles {
 
@@ -22,10 +23,8 @@ inline constexpr int kWeightField = 5;
 
 // Combo box texts: "DEP-STANDARD1" (491) and "ACFT-D-PROFILE-1" (673); 674/675 list the
 // identifiers or the stages alone.
-inline constexpr unsigned kProfileCombo = 491;
-inline constexpr unsigned kFullKeyCombo = 673;
-inline constexpr unsigned kProfileIdList = 674;
-inline constexpr unsigned kStageList = 675;
+inline constexpr unsigned kProfileCombo = IDC_PROFILE_COMBO;
+inline constexpr unsigned kFullKeyCombo = IDC_OPS_PROFILE_COMBO;
 
 const core::CodeList& ProfileOperationList();  // "DATVF": DEP APP TGO OVF CIR
 const core::LongFieldFormat& ProfileWeightFormat();

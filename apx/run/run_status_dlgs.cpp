@@ -70,7 +70,7 @@ std::string RightTrimmed(std::string text) {
 IMPLEMENT_DYNAMIC(CRStsDlg, CDialog)
 
 BEGIN_MESSAGE_MAP(CRStsDlg, CDialog)
-ON_COMMAND(kAbortButtonId, OnAbort)
+ON_COMMAND(IDC_RUN_ABORT, OnAbort)
 ON_MESSAGE(kAbortRunMessage, OnAbortMessage)
 ON_WM_TIMER()
 ON_WM_CLOSE()
@@ -113,8 +113,8 @@ int CRStsDlg::RefreshRunLists(BOOL close) {
         DestroyWindow();
         return 1;
     }
-    auto* waiting = dynamic_cast<CListBox*>(GetDlgItem(kWaitingListId));
-    auto* done = dynamic_cast<CListBox*>(GetDlgItem(kDoneListId));
+    auto* waiting = dynamic_cast<CListBox*>(GetDlgItem(IDC_RUN_WAITING));
+    auto* done = dynamic_cast<CListBox*>(GetDlgItem(IDC_RUN_DONE));
     if (waiting == nullptr || done == nullptr || m_runManager == nullptr) return 0;
     try {
         m_runManager->FillScenarioList(*waiting, TRUE);
@@ -126,7 +126,7 @@ int CRStsDlg::RefreshRunLists(BOOL close) {
     std::int16_t first = 0;
     std::int16_t second = 0;
     if (m_runManager->GetRunningScenario(running, first, second, 0) < 0) return 1;
-    SetDlgItemText(kScenarioTextId, running);
+    SetDlgItemText(IDC_RUN_SCENARIO, running);
     m_scenario = running;
     const std::vector<std::string> cases = CasesOf(running);
     if (!cases.empty()) SetDlgItemText(IDC_RUN_CASE, Trimmed(cases.front().c_str()).c_str());
@@ -142,12 +142,12 @@ void CRStsDlg::OnTimer(UINT id) {
     const CString runningScenario = Trimmed(state->runningScenario).c_str();
     if (runningCase != m_case || runningScenario != m_scenario) ++m_changes;
     m_case = runningCase;
-    if (auto* waiting = dynamic_cast<CListBox*>(GetDlgItem(kWaitingListId))) {
+    if (auto* waiting = dynamic_cast<CListBox*>(GetDlgItem(IDC_RUN_WAITING))) {
         const int at = waiting->FindStringExact(-1, runningScenario);
         if (at >= 0) waiting->DeleteString(static_cast<UINT>(at));
     }
     SetDlgItemText(IDC_RUN_CASE, runningCase);
-    SetDlgItemText(kScenarioTextId, runningScenario);
+    SetDlgItemText(IDC_RUN_SCENARIO, runningScenario);
     m_scenario = runningScenario;
     ShowProgress();
 }
@@ -182,9 +182,9 @@ void CRStsDlg::ShowRunEnd(const CString& outcome) {
     m_timer = 0;
     m_ended = TRUE;
     RefreshRunLists(FALSE);
-    for (int id : {kScenarioTextId, IDC_RUN_CASE, IDC_RUN_PHASE, IDC_RUN_PERCENT}) SetDlgItemText(id, "");
+    for (int id : {IDC_RUN_SCENARIO, IDC_RUN_CASE, IDC_RUN_PHASE, IDC_RUN_PERCENT}) SetDlgItemText(id, "");
     SetDlgItemText(IDC_RUN_OUTCOME, outcome);
-    if (CWnd* abort = GetDlgItem(kAbortButtonId)) abort->ShowWindow(SW_HIDE);
+    if (CWnd* abort = GetDlgItem(IDC_RUN_ABORT)) abort->ShowWindow(SW_HIDE);
     if (CWnd* close = GetDlgItem(IDCANCEL)) {
         close->ShowWindow(SW_SHOW);
         close->SetFocus();
@@ -216,8 +216,8 @@ void CRStsDlg::OnClose() {
         // Every case of the scenario has run: it moves to the done list.
         if (!cases.empty() && static_cast<std::int32_t>(cases.size()) == m_changes) {
             const std::string scenario = Trimmed(state->runningScenario);
-            auto* waiting = dynamic_cast<CListBox*>(GetDlgItem(kWaitingListId));
-            auto* done = dynamic_cast<CListBox*>(GetDlgItem(kDoneListId));
+            auto* waiting = dynamic_cast<CListBox*>(GetDlgItem(IDC_RUN_WAITING));
+            auto* done = dynamic_cast<CListBox*>(GetDlgItem(IDC_RUN_DONE));
             if (done != nullptr) done->AddString(scenario.c_str());
             if (waiting != nullptr) {
                 const int at = waiting->FindStringExact(-1, scenario.c_str());
@@ -266,7 +266,7 @@ int ServerCount() {
 IMPLEMENT_DYNAMIC(CRunMultiStsDlg, CDialog)
 
 BEGIN_MESSAGE_MAP(CRunMultiStsDlg, CDialog)
-ON_BN_CLICKED(kAbortButtonId, OnAbort)
+ON_BN_CLICKED(IDC_RUN_ABORT, OnAbort)
 END_MESSAGE_MAP()
 
 CRunMultiStsDlg::CRunMultiStsDlg(CWnd* mainFrame) : CDialog(IDD_RUN_MULTI_STATUS, mainFrame) {}
@@ -335,9 +335,9 @@ int CRunMultiStsDlg::RefreshServerList() {
     const size_t file = share.find_last_of("\\/");
     share.erase(file == std::string::npos ? 0 : file);
     const size_t folder = share.find_last_of("\\/");
-    SetDlgItemText(kScenarioTextId, (folder == std::string::npos ? share : share.substr(folder + 1)).c_str());
-    auto* waiting = dynamic_cast<CListBox*>(GetDlgItem(kWaitingListId));
-    auto* done = dynamic_cast<CListBox*>(GetDlgItem(kDoneListId));
+    SetDlgItemText(IDC_RUN_SCENARIO, (folder == std::string::npos ? share : share.substr(folder + 1)).c_str());
+    auto* waiting = dynamic_cast<CListBox*>(GetDlgItem(IDC_RUN_WAITING));
+    auto* done = dynamic_cast<CListBox*>(GetDlgItem(IDC_RUN_DONE));
     if (waiting == nullptr || done == nullptr) return 1;
     waiting->ResetContent();
     done->ResetContent();

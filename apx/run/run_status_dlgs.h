@@ -12,9 +12,6 @@
 
 namespace apx::run {
 
-inline constexpr int kWaitingListId = 469;
-inline constexpr int kDoneListId = 470;
-inline constexpr int kScenarioTextId = 471;
 inline constexpr int kProgressBarId = 929;
 // Sent to the local status window, it aborts the run as the Abort command does.
 inline constexpr UINT kAbortRunMessage = 1128;

@@ -13,8 +13,6 @@ void SetAbortFlag() {
 }
 }  // namespace
 
-using apx::run::kAbortButtonId;
-using apx::run::kMessageTextId;
 
 IMPLEMENT_DYNAMIC(CMessageDlg, CDialog)
 
@@ -22,14 +20,14 @@ CMessageDlg::CMessageDlg(const char* text, unsigned templateId, CWnd* parent)
     : CDialog(templateId, parent), m_text(text != nullptr ? text : "") {}
 
 BOOL CMessageDlg::OnInitDialog() {
-    if (CWnd* item = GetDlgItem(kMessageTextId)) item->SetWindowText(m_text.c_str());
+    if (CWnd* item = GetDlgItem(IDC_RUN_MESSAGE_TEXT)) item->SetWindowText(m_text.c_str());
     return CDialog::OnInitDialog();
 }
 
 IMPLEMENT_DYNAMIC(CModalMessageDlg, CDialog)
 
 BEGIN_MESSAGE_MAP(CModalMessageDlg, CDialog)
-ON_BN_CLICKED(kAbortButtonId, OnAbort)
+ON_BN_CLICKED(IDC_RUN_ABORT, OnAbort)
 ON_WM_TIMER()
 END_MESSAGE_MAP()
 
@@ -57,7 +55,7 @@ void CModalMessageDlg::OnAbort() {
 IMPLEMENT_DYNAMIC(CHiddenModalMessageDlg, CDialog)
 
 BEGIN_MESSAGE_MAP(CHiddenModalMessageDlg, CDialog)
-ON_BN_CLICKED(kAbortButtonId, OnAbort)
+ON_BN_CLICKED(IDC_RUN_ABORT, OnAbort)
 END_MESSAGE_MAP()
 
 CHiddenModalMessageDlg::CHiddenModalMessageDlg() : CDialog(IDD_RUN_HIDDEN_WAIT, nullptr) {}

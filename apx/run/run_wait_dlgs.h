@@ -8,13 +8,6 @@
 
 #include "platform/qt/dialog.h"
 
-namespace apx::run {
-
-inline constexpr int kMessageTextId = 775;
-inline constexpr int kAbortButtonId = 472;
-
-}  // namespace apx::run
-
 // Dialog classes live outside namespaces, as the framework finds them by name.
 class CMessageDlg : public CDialog {
     DECLARE_DYNAMIC(CMessageDlg)

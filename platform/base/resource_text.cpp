@@ -260,6 +260,21 @@ void checkItem(const LineParser& p, const DlgTemplate& tpl, const DlgItemTemplat
         p.fail("radio button " + std::to_string(item.id) + " starts no group");
 }
 
+// "role NAME=number kind": the dialogs follow, up to "end".
+ResourceScope::ControlRole parseRole(LineParser& p, ResourceScope& scope) {
+    ResourceScope::ControlRole role;
+    const std::string idWord = p.word();
+    role.name = idWord.substr(0, idWord.find('='));
+    if (idWord.find('=') == std::string::npos) p.fail("role NAME=number expected, found '" + idWord + "'");
+    role.kind = p.word();
+    if (kinds().find(role.kind) == kinds().end()) p.fail("unknown control kind '" + role.kind + "'");
+    if (!p.done()) p.fail("unexpected '" + p.word() + "'");
+    role.id = p.resolve(idWord, role.kind + " role");
+    role.file = scope.File();
+    role.line = p.line();
+    return role;
+}
+
 // ---- Menus
 
 MenuTemplateItem parseMenuItem(LineParser& p) {
@@ -441,13 +456,27 @@ ParsedMenus ParseMenuResources(std::string_view text, ResourceScope& scope) {
 std::vector<DlgTemplate> ParseDialogTemplates(std::string_view text, ResourceScope& scope) {
     std::vector<DlgTemplate> out;
     std::optional<DlgTemplate> current;
+    std::optional<ResourceScope::ControlRole> role;
     std::set<int> ids;
     forEachLine(text, [&](std::string_view line, int lineNo) {
         LineParser p(line, lineNo, scope);
         if (p.done()) return;
         const std::string first = p.word();
-        if (!current) {
-            if (first != "dialog") p.fail("'dialog' expected");
+        if (role) {
+            if (first == "end") {
+                if (role->dialogs.empty()) p.fail("role " + role->name + " lists no dialog");
+                scope.AddRole(std::move(*role));
+                role.reset();
+                return;
+            }
+            for (std::string word = first;; word = p.word()) {
+                role->dialogs.emplace_back(word, lineNo);
+                if (p.done()) break;
+            }
+        } else if (!current && first == "role") {
+            role = parseRole(p, scope);
+        } else if (!current) {
+            if (first != "dialog") p.fail("'dialog' or 'role' expected");
             current = parseHeader(p);
             scope.Claim("dialog", current->id, lineNo);
             ids.clear();
@@ -461,12 +490,45 @@ std::vector<DlgTemplate> ParseDialogTemplates(std::string_view text, ResourceSco
         }
     });
     if (current) throw std::invalid_argument("template " + std::to_string(current->id) + " has no 'end'");
+    if (role) throw std::invalid_argument("role " + role->name + " has no 'end'");
     return out;
 }
 
 std::vector<DlgTemplate> ParseDialogTemplates(std::string_view text) {
     ResourceScope scope;
     return ParseDialogTemplates(text, scope);
+}
+
+void CheckControlRoles(const ResourceScope& scope, const std::vector<DlgTemplate>& dialogs) {
+    struct Taken {
+        const ResourceScope::ControlRole* role;
+        UINT dialog;
+    };
+    std::vector<Taken> taken;
+    for (const ResourceScope::ControlRole& role : scope.Roles()) {
+        const std::string here = role.name + "=" + std::to_string(role.id);
+        for (const auto& [word, line] : role.dialogs) {
+            const auto fault = [&](const std::string& what) {
+                throw std::runtime_error(scope.Where(role.file, line) + ": role " + here + ": " + what);
+            };
+            std::optional<long> id = number(word);
+            if (!id) id = scope.Find(word);
+            if (!id) fault("unknown dialog '" + word + "'");
+            const auto tpl = std::find_if(dialogs.begin(), dialogs.end(),
+                                          [&](const DlgTemplate& d) { return d.id == static_cast<UINT>(*id); });
+            if (tpl == dialogs.end()) fault("no dialog " + std::to_string(*id));
+            const auto item = std::find_if(tpl->items.begin(), tpl->items.end(),
+                                           [&](const DlgItemTemplate& i) { return i.id == role.id; });
+            if (item == tpl->items.end()) fault("dialog " + std::to_string(tpl->id) + " has no control " + std::to_string(role.id));
+            if (item->kind != kinds().at(role.kind))
+                fault("control " + std::to_string(role.id) + " of dialog " + std::to_string(tpl->id) + " is no " + role.kind);
+            for (const Taken& t : taken)
+                if (t.dialog == tpl->id && t.role->id == role.id)
+                    fault("control " + std::to_string(role.id) + " of dialog " + std::to_string(tpl->id) + " has the role " +
+                          t.role->name + " already (" + t.role->name + " at " + scope.Where(t.role->file, t.role->line) + ")");
+            taken.push_back({&role, tpl->id});
+        }
+    }
 }
 
 // An XPM text: the array's name gives kind and id (bitmap_10000, icon_10000, cursor_2000),

@@ -25,6 +25,13 @@
 // NAME given before; IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES and IDNO are known.
 // A name stands for one number everywhere; within one kind (the strings, the dialog
 // templates, the controls of one template) a number has at most one name.
+// A control role names a control that code finds by one name in several templates, whatever
+// each template calls it; its block lists the templates (after or before them, in any file):
+//   role IDC_ACFT_COMBO=484 combobox
+//     IDD_PROFILE_FORM IDD_FLAP_FORM
+//   end
+// CheckControlRoles, once every template is parsed, refuses a listed template without that
+// control or with another kind of control there, and one control of a template in two roles.
 // Images are XPM texts whose array name gives their kind and id:
 //   static const char* const bitmap_10000[] = { "192 15 6 1", ". c None", ... };
 // A malformed text throws std::invalid_argument whose message starts "line N: ".
@@ -51,6 +58,7 @@ public:
     ResourceScope();
     // The file being parsed; named in the "first defined at" part of messages.
     void SetFile(std::string file) { m_file = std::move(file); }
+    const std::string& File() const { return m_file; }
 
     // The value of an id word; a NAME=number word names the number (`comment` says what).
     // Within `kind` ("string", "dialog", "control of dialog 118", ...) a number named
@@ -64,19 +72,31 @@ public:
     // The names given, in order (the known button ids left out).
     const std::vector<Symbol>& Symbols() const { return m_symbols; }
 
+    struct ControlRole {
+        std::string name;
+        long id = 0;
+        std::string kind;  // the control kind word: "combobox", "ltext", ...
+        std::vector<std::pair<std::string, int>> dialogs;  // id words and their lines
+        std::string file;
+        int line = 0;
+    };
+    void AddRole(ControlRole role) { m_roles.push_back(std::move(role)); }
+    const std::vector<ControlRole>& Roles() const { return m_roles; }
+    std::string Where(const std::string& file, int line) const;
+
 private:
     struct Place {
         std::string file;
         int line;
     };
     void Define(const std::string& name, long value, int line, const std::string& comment, const std::string& kind);
-    std::string Where(const std::string& file, int line) const;
     static std::string Label(const std::string& kind, long value);
     std::string m_file;
     std::vector<std::pair<std::string, long>> m_known;
     std::vector<Symbol> m_symbols;
     std::vector<std::pair<std::string, size_t>> m_named;  // "kind id" -> its symbol
     std::vector<std::pair<std::string, Place>> m_claims;  // "kind id" -> where
+    std::vector<ControlRole> m_roles;
 };
 
 struct ParsedString {
@@ -96,5 +116,8 @@ ParsedMenus ParseMenuResources(std::string_view text, ResourceScope& scope);
 // no radio button.
 std::vector<DlgTemplate> ParseDialogTemplates(std::string_view text, ResourceScope& scope);
 std::vector<DlgTemplate> ParseDialogTemplates(std::string_view text);
+// Checks the control roles `scope` has seen against all the templates; a fault throws
+// std::runtime_error "FILE:LINE: what".
+void CheckControlRoles(const ResourceScope& scope, const std::vector<DlgTemplate>& dialogs);
 // Refuses rows that disagree with the values row (width, height, colours, characters per pixel).
 ImageResource ParseXpmImage(std::string_view text, ResourceScope& scope);

@@ -4,7 +4,8 @@
 //   rescomp --cpp OUT.cpp --header OUT.h --install NS::Function
 //           [--strings FILE] [--menus FILE] [--dialogs FILE...] [--images FILE...]
 // A malformed text, a second definition of a string, dialog or menu id, a control id used
-// twice in one dialog or an unknown control kind stops it with "FILE:LINE: what", exit 1.
+// twice in one dialog, an unknown control kind or a control role that a dialog it lists does
+// not bear out stops it with "FILE:LINE: what", exit 1.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -250,6 +251,7 @@ int main(int argc, char** argv) {
             parseFile(path, scope, [&](const std::string& t) {
                 for (DlgTemplate& d : ParseDialogTemplates(t, scope)) c.dialogs.push_back(std::move(d));
             });
+        CheckControlRoles(scope, c.dialogs);
         for (const std::string& path : o.images)
             parseFile(path, scope, [&](const std::string& t) { c.images.push_back(ParseXpmImage(t, scope)); });
         std::sort(c.strings.begin(), c.strings.end(),

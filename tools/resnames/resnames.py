@@ -16,12 +16,23 @@ tool finds where code still spells such a number, and where the context says it 
     tests and comments, unless it stands in arithmetic, in a text literal, in a line about
     exit codes or before a unit (10000 lb, 1440 percent);
   * a control number takes its name where a stand-in named like a control (kAircraftCombo,
-    kDayEdit, ...) holds it, when the dialogs give that number one name only.
+    kDayEdit, ...) holds it, when the dialogs give that number one name only, when the
+    dialogs the file names give it one, or else when one control role (a `role` block of
+    the dialogs) names it;
+  * a stand-in that a traits struct declares among others of its name keeps its name, and
+    its value is named.
+
+A round figure (10000, 1600) is a resource number only where the context says so: passed
+to a string function, in a line that also names resources or asks for a menu or resource
+id, or in a comment right after "string", "menu" or "template". Elsewhere it is a quantity.
 
 A string the code uses that has no name yet is given one in apx/res/strings.txt: the name
 of its stand-ins, where they agree and say more than "title" or "text", else a name from
-its words. Whatever it leaves alone while it looks like a resource number is listed with
-the reason, so that a person can judge it. Running it again changes nothing.
+its words. A place it leaves alone that names a resource without a name (a control that
+several dialogs name differently and no role names, a command without a name) is listed
+with the reason, so that a person can judge it, and --check fails on it; numbers left
+alone by rule (quantities, arithmetic, exit codes) are listed with --all only. Running it
+again changes nothing.
 """
 import argparse
 import collections
@@ -72,6 +83,10 @@ TEMPLATE_NAME = re.compile(r"(Dlg|Dialog|Form)(Id)?$")
 UNIT_AFTER = re.compile(
     r"^\s*(lb|lbs|ft|kg|s|ms|m|nmi|%|x|percent|points?|cells?|bytes?|characters?|records?|rows?|times|minutes|"
     r"seconds|hours|days|dB|deg|feet|metres|meters|knots|kt)\b")
+# Where a round figure is a resource id: a comment "string 10000", a line naming resources or
+# asking for a menu or resource id.
+ROUND_ID_BEFORE = re.compile(r"\b(string|menu|template)\s+$")
+RESOURCE_CONTEXT = re.compile(r"\bID[SRD]_[A-Z0-9_]+\b|\b(LoadMenu|GetCurrentMenuId|GetResourceId)\b")
 ARITH_BEFORE = re.compile(r"[-+*/]\s*$")
 ARITH_AFTER = re.compile(r"^\s*[-+*/]\s*[\w(]|^\.\d")
 NUMBER = re.compile(r"(?<![\w.'])(\d+)u?(?![\w.'])")
@@ -117,6 +132,7 @@ class Resources:
         self.unnamed_controls = set()
         self.dialog_controls = {}  # dialog id -> {control id: name or None}
         self.names = {}  # every name the texts give -> its number
+        self.role_words = []  # (role name, control id, dialog words)
         for fn in sorted(os.listdir(os.path.join(root, DIALOGS))):
             if fn.endswith(".dlg"):
                 self._read_dialogs(read(os.path.join(root, DIALOGS, fn)))
@@ -127,12 +143,26 @@ class Resources:
         for sid, (name, _, _) in self.strings.items():
             if name:
                 self.names[name] = sid
+                # A command's prompt may name the command (one the program adds to a menu itself).
+                if name.startswith("ID_") and is_command(sid):
+                    self.commands.setdefault(sid, name)
+        self.roles = collections.defaultdict(list)  # control id -> [(role name, dialog ids)]
+        for name, number, words in self.role_words:
+            dialogs = {int(w) if w.isdigit() else self.names.get(w) for w in words}
+            self.roles[number].append((name, dialogs - {None}))
         self.added = []  # (id, name) given by this run
 
     def _read_dialogs(self, text):
         current = None
+        role = None  # the dialog words of the role block being read
         for line in text.split("\n"):
             words = line.split("#", 1)[0].split()
+            if role is not None:
+                if words == ["end"]:
+                    role = None
+                else:
+                    role.extend(words)
+                continue
             if len(words) < 2:
                 continue
             name, number = self._id_word(words[1])
@@ -140,7 +170,10 @@ class Resources:
                 self.names[name] = number
             if number is None and name in self.names:
                 number = self.names[name]
-            if words[0] == "dialog":
+            if words[0] == "role":
+                role = []
+                self.role_words.append((name, number, role))
+            elif words[0] == "dialog":
                 if number is not None:
                     self.templates[number] = name
                     current = self.dialog_controls.setdefault(number, {})
@@ -286,7 +319,8 @@ class Rewriter:
         self.root, self.res = root, res
         self.files = {f: read(os.path.join(root, f)) for f in code_files(root)}
         self.changed = set()
-        self.skipped = []  # (file, line, number, why)
+        self.skipped = []  # (file, line, number, why): resources left without a name
+        self.not_ids = []  # (file, line, number, why): numbers that are no resource id there
         self.retired = set()  # (file or "*", stand-in, id name): the stand-ins this tool took away
         path = os.path.join(root, RETIRED)
         if os.path.exists(path):
@@ -302,8 +336,9 @@ class Rewriter:
         near = sorted(range(len(lines)), key=lambda i: abs(i + 1 - lineno))
         return next((lines[i] for i in near if re.search(r"\b%d\b" % number, lines[i])), "")
 
-    def skip(self, f, lineno, number, why):
-        self.skipped.append((f, lineno, number, why))
+    def skip(self, f, lineno, number, why, by_rule=False):
+        """A place left alone; `by_rule` when the number is no resource id there."""
+        (self.not_ids if by_rule else self.skipped).append((f, lineno, number, why))
 
     # -- stand-ins
 
@@ -355,10 +390,16 @@ class Rewriter:
         if len(names) == 1 and value not in self.res.unnamed_controls:
             return next(iter(names))
         # The dialogs the file and its companions name tell which control is meant.
-        meant = {self.res.dialog_controls[d][value] for d in self.dialogs_of(f)
-                 if value in self.res.dialog_controls.get(d, {})}
+        mine = {d for d in self.dialogs_of(f) if value in self.res.dialog_controls.get(d, {})}
+        meant = {self.res.dialog_controls[d][value] for d in mine}
         if len(meant) == 1 and None not in meant:
             return meant.pop()
+        # A role names the control the shared code means; of several, the one of its dialogs.
+        roles = self.res.roles.get(value, [])
+        if len(roles) > 1 and mine:
+            roles = [r for r in roles if mine <= r[1]]
+        if len(roles) == 1:
+            return roles[0][0]
         if not names:
             self.skip(f, lineno, value, "control without a name in the dialogs")
         else:
@@ -391,9 +432,17 @@ class Rewriter:
             everywhere[m.group("name")].add((int(m.group("value")), kind))
         for (f, name), decls in sorted(per_file.items()):
             values = {int(m.group("value")) for _, m, _ in decls}
-            if len(values) > 1:
-                for i, m, _ in decls:
-                    self.skip(f, i + 1, int(m.group("value")), "%s holds several numbers in this file" % name)
+            own_decls = sum(1 for n in declared_names(self.files[f]) if n == name)
+            if len(values) > 1 or (own_decls > len(decls) and all("static" in m.group("lead") for _, m, _ in decls)):
+                # Members of traits structs, one per family: each keeps its name, its value is named.
+                if not all("static" in m.group("lead") for _, m, _ in decls):
+                    for i, m, _ in decls:
+                        self.skip(f, i + 1, int(m.group("value")), "%s holds several numbers in this file" % name)
+                    continue
+                for i, m, kind in decls:
+                    id_name = self.id_name(kind, int(m.group("value")), by_value, f, i + 1)
+                    if id_name:
+                        self.set_value(f, [(i, m, kind)], id_name)
                 continue
             i, m, kind = decls[0]
             id_name = self.id_name(kind, values.pop(), by_value, f, i + 1)
@@ -515,7 +564,7 @@ class Rewriter:
         if is_command(n):
             return None
         before, after = text[:m.start()], text[m.end():]
-        if n % 100 == 0:
+        if n % 100 == 0 and not self.round_figure_is_id(kind, before, line):
             why = "a round figure"
         elif ARITH_BEFORE.search(re.sub(r"^\s*(//+|/\*+)", "", before)) or ARITH_AFTER.search(after):
             why = "in arithmetic"
@@ -527,8 +576,15 @@ class Rewriter:
             why = "held by a constant that is no stand-in"
         else:
             return self.res.string_name(n, [])
-        self.skip(f, lineno, n, why)
+        self.skip(f, lineno, n, why, by_rule=True)
         return None
+
+    def round_figure_is_id(self, kind, before, line):
+        """A round figure (10000 lb, 1600 pixels) is a quantity unless its context names resources."""
+        if kind == "comment":
+            return bool(ROUND_ID_BEFORE.search(before))
+        code = strip_comments("".join(t for k, t in segments(line, False)[0] if k == "code"))
+        return bool(RESOURCE_CONTEXT.search(code))
 
     # -- includes
 
@@ -583,26 +639,27 @@ def main():
     parser.add_argument("--root", default=os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
     parser.add_argument("--check", action="store_true", help="change nothing; exit 1 while something would change")
     parser.add_argument("--quiet", action="store_true", help="list nothing that was left alone")
+    parser.add_argument("--all", action="store_true", help="list the numbers left alone by rule too")
     args = parser.parse_args()
     res = Resources(args.root)
     rw = Rewriter(args.root, res)
     # A template named in one pass can tell the next which controls a file means.
     for _ in range(4):
         before = dict(rw.files)
-        rw.skipped = []
+        rw.skipped, rw.not_ids = [], []
         rw.rewrite_stand_ins()
         if rw.files == before:
             break
     rw.rewrite_numbers()
     rw.add_includes()
     if not args.quiet:
-        for f, lineno, n, why in sorted(set(rw.skipped)):
+        for f, lineno, n, why in sorted(set(rw.skipped) | (set(rw.not_ids) if args.all else set())):
             print("%s:%d: %d left alone: %s" % (f, lineno, n, why))
             print("    " + rw.line_of(f, n, lineno).strip())
-    print("resnames: %d files rewritten, %d strings named, %d places left alone" %
-          (len(rw.changed), len(res.added), len(set(rw.skipped))), file=sys.stderr)
+    print("resnames: %d files rewritten, %d strings named, %d places left alone, %d numbers no resource id" %
+          (len(rw.changed), len(res.added), len(set(rw.skipped)), len(set(rw.not_ids))), file=sys.stderr)
     if args.check:
-        return 1 if rw.changed or res.added or rw.retired != rw.retired_before else 0
+        return 1 if rw.changed or res.added or rw.retired != rw.retired_before or rw.skipped else 0
     for f in sorted(rw.changed):
         write(os.path.join(args.root, f), rw.files[f])
     if res.added:

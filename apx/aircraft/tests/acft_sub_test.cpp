@@ -219,13 +219,13 @@ TEST_F(Substitutions, RecordChecksRefuseAirplaneKeysAndMissingEquivalents) {
         merged.Normalize(true);
         EXPECT_EQ(doc->ValidateRecord(&merged), c.result);
     }
-    EXPECT_TRUE(doc->KeyExists("JETLG1      ", apx::aircraft::kEquivalentCombo));
-    EXPECT_FALSE(doc->KeyExists("TPROP1      ", apx::aircraft::kEquivalentCombo));
-    EXPECT_TRUE(doc->KeyExists("TPROP1      ", apx::aircraft::kOperationAircraftCombo));
-    EXPECT_TRUE(doc->KeyExists("SUBJT1      ", apx::aircraft::kOperationAircraftCombo));
+    EXPECT_TRUE(doc->KeyExists("JETLG1      ", IDC_ACFT_COMBO));
+    EXPECT_FALSE(doc->KeyExists("TPROP1      ", IDC_ACFT_COMBO));
+    EXPECT_TRUE(doc->KeyExists("TPROP1      ", IDC_OPS_ACFT_COMBO));
+    EXPECT_TRUE(doc->KeyExists("SUBJT1      ", IDC_OPS_ACFT_COMBO));
     std::vector<CString> used;
-    EXPECT_EQ(doc->GetKeyList(used, apx::aircraft::kEquivalentCombo, "SUBJT1      "), 2);
-    EXPECT_EQ(doc->GetKeyList(used, apx::aircraft::kEquivalentCombo, "SUBJT1"), 0);
+    EXPECT_EQ(doc->GetKeyList(used, IDC_ACFT_COMBO, "SUBJT1      "), 2);
+    EXPECT_EQ(doc->GetKeyList(used, IDC_ACFT_COMBO, "SUBJT1"), 0);
 }
 
 TEST_F(Substitutions, AnAirplaneInUseIsNotDeletedAndARenameReachesTheSubstitution) {

@@ -48,7 +48,7 @@ const std::vector<std::string>& OutputFiles() {
 
 const std::vector<std::string>& ScenarioFiles() {
     static const std::vector<std::string> names = [] {
-        auto list = FilesNamed({IDS_CASE_ERROR_LOG, IDR_CALCULATED_FLIGHT_OPERATIONS, IDR_CASE_INPUT_REPORT, 10500, IDS_ERROR_WARNING_TXT});
+        auto list = FilesNamed({IDS_CASE_ERROR_LOG, IDR_CALCULATED_FLIGHT_OPERATIONS, IDR_CASE_INPUT_REPORT, IDS_THRUST_LEVEL_INFORMATION_TXT, IDS_ERROR_WARNING_TXT});
         list.push_back("annual_scen_ops_calc.dbf");
         return list;
     }();

@@ -239,7 +239,7 @@ unsigned CAPXDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL s
     if (id == 0) id = CascadeChange(apx::app::kChangeAdded, apx::app::kRelationClients, record, nullptr, notify);
     if (id == 0) {
         if (notify) {
-            ChangeHint hint{ChangeHint::kAdded, ChangeHint::kOnly, record, nullptr, apx::app::kRecordListId};
+            ChangeHint hint{ChangeHint::kAdded, ChangeHint::kOnly, record, nullptr, IDC_RECORD_LIST};
             UpdateViews(sender, &hint, senderLast);
         }
         if (sender != nullptr) OnFormRecordStored(record);
@@ -290,7 +290,7 @@ unsigned CAPXDoc::InsertRecords(CView* /*sender*/, Records& records, BOOL notify
         apx::app::SetSourceLink(record, stored);
         SetModifiedTime(TRUE);
         if (notify) {
-            ChangeHint hint{ChangeHint::kAdded, apx::app::BatchOrigin(i, n), record, nullptr, apx::app::kRecordListId};
+            ChangeHint hint{ChangeHint::kAdded, apx::app::BatchOrigin(i, n), record, nullptr, IDC_RECORD_LIST};
             UpdateViews(nullptr, &hint, TRUE);
         }
         accepted.push_back(record);
@@ -328,7 +328,7 @@ unsigned CAPXDoc::DeleteRecord(CView* sender, CTDbfObj* record, BOOL notify, BOO
     }
     SetModifiedTime(TRUE);
     if (notify) {
-        ChangeHint hint{ChangeHint::kDeleted, ChangeHint::kOnly, record, nullptr, apx::app::kRecordListId};
+        ChangeHint hint{ChangeHint::kDeleted, ChangeHint::kOnly, record, nullptr, IDC_RECORD_LIST};
         UpdateViews(sender, &hint, senderLast);
     }
     apx::app::SetSourceLink(record, nullptr);
@@ -367,7 +367,7 @@ unsigned CAPXDoc::DeleteRecords(CView* sender, Records& records, BOOL notify, BO
     if (notify)
         for (std::size_t i = 0; i < deleted; ++i) {
             ChangeHint hint{ChangeHint::kDeleted, apx::app::BatchOrigin(static_cast<int>(i), static_cast<int>(deleted)),
-                            records[i], nullptr, apx::app::kRecordListId};
+                            records[i], nullptr, IDC_RECORD_LIST};
             UpdateViews(sender, &hint, senderLast);
         }
     return id;
@@ -469,7 +469,7 @@ unsigned CAPXDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL 
     SetModifiedTime(TRUE);
     if (notify) {
         ChangeHint hint{ChangeHint::kReplaced, ChangeHint::kOnly, const_cast<CTDbfObj*>(old), edited,
-                        apx::app::kRecordListId};
+                        IDC_RECORD_LIST};
         UpdateViews(view, &hint, senderLast);
     }
     if (view != nullptr) OnFormRecordStored(edited);

@@ -355,7 +355,7 @@ BOOL CStaticDoc::ReloadFromFile() {
     SetModifiedFlag(FALSE);
     if (!OnOpenDocument(path)) return FALSE;
     SetModifiedFlag(FALSE);
-    ChangeHint hint{ChangeHint::kReload, ChangeHint::kOnly, nullptr, nullptr, apx::app::kRecordListId};
+    ChangeHint hint{ChangeHint::kReload, ChangeHint::kOnly, nullptr, nullptr, IDC_RECORD_LIST};
     UpdateViews(nullptr, &hint, FALSE);
     return TRUE;
 }

@@ -45,7 +45,6 @@ struct ChangeHint {
     core::CTDbfObj* second = nullptr;
     unsigned id = 0;  // the record list control (400) for the document's own records
 };
-inline constexpr unsigned kRecordListId = 400;
 
 // The batch origin of record `i` of `n`.
 int BatchOrigin(int i, int n);

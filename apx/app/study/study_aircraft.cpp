@@ -145,7 +145,7 @@ std::vector<CAPXDoc*> OpenRelated(const CStaticDoc& doc, int kind, const char* o
 }
 
 apx::app::ChangeHint ReloadHint() {
-    return {apx::app::ChangeHint::kReload, apx::app::ChangeHint::kOnly, nullptr, nullptr, apx::app::kRecordListId};
+    return {apx::app::ChangeHint::kReload, apx::app::ChangeHint::kOnly, nullptr, nullptr, IDC_RECORD_LIST};
 }
 
 // The standard rows of the new aircraft arrive in a table that depends on them.

@@ -130,7 +130,7 @@ TEST_F(AppDocumentsTest, StartupRegistersEveryTemplateAndRelation) {
     EXPECT_EQ(app_->GetDocumentLists().Relations().GetCount(), 58);
     ASSERT_EQ(app_->GetProcessLogTemplates().size(), 3u);
     for (unsigned i = 0; i < 3; ++i)
-        EXPECT_EQ(app_->GetProcessLogTemplates()[i]->GetResourceId(), 10047u + i);
+        EXPECT_EQ(app_->GetProcessLogTemplates()[i]->GetResourceId(), IDR_TEXT_CONVERSION + i);
     // Table documents find the application's lists.
     EXPECT_EQ(apx::app::DocumentLists::Current(), &app_->GetDocumentLists());
     BYTE flags = 0;

@@ -253,7 +253,7 @@ TEST_F(AppTest, MainWindowAfterStartup) {
     ASSERT_NE(app_->m_pMainWnd, nullptr);
     QWidget* window = app_->m_pMainWnd->GetWidget();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    EXPECT_EQ(window->windowTitle(), "APX 7.0a ");  // the first part of string 10000
+    EXPECT_EQ(window->windowTitle(), "APX 7.0a ");  // the first part of string IDR_MAINFRAME
     EXPECT_FALSE(app_->GetAutosave().enabled);
     EXPECT_EQ(app_->GetAutosave().minutes, 5);
     EXPECT_FALSE(app_->IsNoiseAtCursorOn());

@@ -495,7 +495,7 @@ void CAPXFormView::RevertRecord() {
         ShowRecord(nullptr);
         return;
     }
-    ChangeHint hint{ChangeHint::kDeleted, ChangeHint::kOnly, current, nullptr, apx::app::kRecordListId};
+    ChangeHint hint{ChangeHint::kDeleted, ChangeHint::kOnly, current, nullptr, IDC_RECORD_LIST};
     OnDocHint(this, &hint);
 }
 

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "apx/app/documents/static_doc.h"
+#include "apx/res/ids.h"
 #include "platform/qt/docview.h"
 
 class CAPXDoc;
@@ -52,7 +53,7 @@ public:
     using Records = std::vector<CTDbfObj*>;
 
     // The record list of every form template.
-    static constexpr int kRecordList = static_cast<int>(apx::app::kRecordListId);
+    static constexpr int kRecordList = static_cast<int>(IDC_RECORD_LIST);
     // ValidateRecord results from here on mean "invalid, and the family has said why".
     static constexpr int kReportedInvalid = 400;
     // The Export As formats a form offers: all records, visible, selected only.

@@ -45,7 +45,6 @@ using apx::operations::CTFlightOp;
 using apx::operations::CTHeloOp;
 using apx::operations::CTHGroupPct;
 
-constexpr UINT kHeloFlightsCommand = 33063;
 constexpr UINT kHeloGroupPercentsCommand = 33084;
 
 template <class Row>
@@ -164,7 +163,7 @@ protected:
     }
     CHeloOpsForm* OpenForm() {
         return dynamic_cast<CHeloOpsForm*>(
-            OpenByCommand(kHeloFlightsCommand, RUNTIME_CLASS(CHOpsFltDoc), RUNTIME_CLASS(CHeloOpsForm)));
+            OpenByCommand(ID_OPS_HELICOPTER_FLIGHTS, RUNTIME_CLASS(CHOpsFltDoc), RUNTIME_CLASS(CHeloOpsForm)));
     }
     static CTFlightOp Row(const char* helicopter, char code, const char* profile, const char* helipad,
                           const char* track) {

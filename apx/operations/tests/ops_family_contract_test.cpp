@@ -132,7 +132,7 @@ struct CivilFlights {
     using Profile = apx::profiles::CTProfile;
     static constexpr const char* kTable = "ops_flt.dbf";
     static constexpr unsigned kCommand = ID_OPS_CIVIL_FLIGHTS;
-    static constexpr int kAircraftCombo = 651;
+    static constexpr int kAircraftCombo = IDC_OPS_ACFT_COMBO;
     static constexpr bool kWithMilitaryJet = false;
     static constexpr int kStoredRows = 13;
     // An aircraft with rows, how many, and one of its rows' key after the identifier.
@@ -175,8 +175,8 @@ struct HeloFlights {
     using Aircraft = apx::aircraft::CTHelo;
     using Profile = apx::profiles::CTHProfile;
     static constexpr const char* kTable = "ops_helo.dbf";
-    static constexpr unsigned kCommand = 33063;
-    static constexpr int kAircraftCombo = 871;
+    static constexpr unsigned kCommand = ID_OPS_HELICOPTER_FLIGHTS;
+    static constexpr int kAircraftCombo = IDC_HELO_COMBO;
     static constexpr bool kWithMilitaryJet = false;
     static constexpr int kStoredRows = 4;
     static constexpr const char* kAircraftInUse = "HELO01";
@@ -214,7 +214,7 @@ struct MilitaryFlights {
     using Profile = apx::profiles::CTMilProfile;
     static constexpr const char* kTable = "milops_flt.dbf";
     static constexpr unsigned kCommand = 33073;
-    static constexpr int kAircraftCombo = 651;
+    static constexpr int kAircraftCombo = IDC_OPS_ACFT_COMBO;
     // The demo study has no military rows: the copy gets MILJET1 and two of its flights.
     static constexpr bool kWithMilitaryJet = true;
     static constexpr int kStoredRows = 2;
@@ -474,7 +474,7 @@ TYPED_TEST_P(OpsFamilyContract, AProfileNoRowFliesGoesWithADeletedHintOnTheRecor
     EXPECT_EQ(result, 0u) << this->Messages();
     ASSERT_EQ(recorder.seen.size(), 1u);
     EXPECT_EQ(recorder.seen[0].kind, ChangeHint::kDeleted);
-    EXPECT_EQ(recorder.seen[0].id, apx::app::kRecordListId);
+    EXPECT_EQ(recorder.seen[0].id, IDC_RECORD_LIST);
     CString key;
     gone.GetKey(key);
     EXPECT_EQ(recorder.seen[0].key.Left(key.GetLength()), key);

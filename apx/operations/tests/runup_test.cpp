@@ -197,8 +197,8 @@ protected:
     }
     static void TypeRunup(CWnd* form, const char* id, const char* thrust) {
         const std::pair<int, const char*> edits[] = {
-            {CRunupForm::kIdEdit, id},       {CRunupForm::kXEdit, "0.1"},       {CRunupForm::kYEdit, "-0.2"},
-            {CRunupForm::kHeadingEdit, "90"}, {CRunupForm::kThrustEdit, thrust}, {CRunupForm::kDurationEdit, "30"},
+            {IDC_RUNUP_ID, id},       {IDC_RUNUP_X, "0.1"},       {IDC_RUNUP_Y, "-0.2"},
+            {IDC_RUNUP_HEADING, "90"}, {CRunupForm::kThrustEdit, thrust}, {IDC_RUNUP_DURATION, "30"},
             {CRunupForm::kDayEdit, "2"}};
         for (const auto& [control, text] : edits) form->SetDlgItemText(control, text);
     }

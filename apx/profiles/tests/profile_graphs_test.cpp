@@ -325,7 +325,7 @@ TEST_F(ProfileGraphs, AChangedProfileIsComputedAgainWithEveryPointOfTheTable) {
     point.profileId = "STANDARD";
     point.stage = '1';
     apx::app::ChangeHint changed{apx::app::ChangeHint::kReplaced, apx::app::ChangeHint::kOnly, &point, &point,
-                                 apx::app::kRecordListId};
+                                 IDC_RECORD_LIST};
     Points()->UpdateViews(nullptr, &changed, FALSE);
     EXPECT_EQ(FlightRuns(), 2);
     EXPECT_EQ(chart->GetPointCount(0), 3);

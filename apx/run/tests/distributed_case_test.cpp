@@ -15,6 +15,7 @@
 #include "apx/cases/case_fields.h"
 #include "apx/cases/scenario_doc.h"
 #include "apx/cases/scenario_records.h"
+#include "apx/res/ids.h"
 #include "apx/run/distributed_run.h"
 #include "apx/run/run_manager.h"
 #include "apx/run/run_status_dlgs.h"
@@ -378,7 +379,7 @@ TEST_F(ServerRun, AbortTellsEveryServerAndFailsTheScenarioQuietly) {
         auto* run = dynamic_cast<apx::run::DistributedRun*>(app.MainFrame()->Servers().peer.get());
         if (run == nullptr || !run->HasStatusDialog()) return;
         abort.stop();
-        fwtest::Click(run->StatusDialog(), apx::run::kAbortButtonId);
+        fwtest::Click(run->StatusDialog(), IDC_RUN_ABORT);
     });
     abort.start(50);
     script.OnDialog([](CDialog&) {});

@@ -429,7 +429,7 @@ TEST_F(RunStart, AbortEndsComputeWithoutAMessage) {
         CRStsDlg* status = CRStsDlg::Current();
         ASSERT_NE(status, nullptr);
         fwtest::SavePng(*status, "run_status_with_abort");
-        fwtest::Click(status, apx::run::kAbortButtonId);
+        fwtest::Click(status, IDC_RUN_ABORT);
     });
     ASSERT_TRUE(Run({"SCEN1"}));
 
@@ -642,7 +642,7 @@ TEST_F(SplitRun, AbortEndsEveryPartWithoutAMessage) {
         for (int i = 0; i < 200 && Lines(bin / "compute.pids").size() < 4; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ASSERT_NE(CRStsDlg::Current(), nullptr);
-        fwtest::Click(CRStsDlg::Current(), apx::run::kAbortButtonId);
+        fwtest::Click(CRStsDlg::Current(), IDC_RUN_ABORT);
     });
     ASSERT_TRUE(Run({"SCEN1"}));
     UseParts(1);
@@ -800,7 +800,7 @@ TEST_F(RunStart, TheFlightPathWindowShowsItsLine) {
     ASSERT_TRUE(wait.Create(IDD_RUN_MESSAGE, app.MainFrame()));
     wait.ShowWindow(SW_SHOW);
     CString text;
-    wait.GetDlgItemText(apx::run::kMessageTextId, text);
+    wait.GetDlgItemText(IDC_RUN_MESSAGE_TEXT, text);
     EXPECT_EQ(text.str(), "Calculating flight paths...");
     EXPECT_FALSE(fwtest::SavePng(wait, "run_flight_paths_window").isEmpty());
     wait.DestroyWindow();
@@ -813,7 +813,7 @@ TEST_F(RunStart, TheWaitWindowItLendsOtherLongStepsShowsTheirLine) {
     EXPECT_STREQ(wait->GetRuntimeClass()->m_lpszClassName, "CMessageDlg");
     EXPECT_TRUE(wait->IsWindowVisible());
     CString text;
-    wait->GetDlgItemText(apx::run::kMessageTextId, text);
+    wait->GetDlgItemText(IDC_RUN_MESSAGE_TEXT, text);
     EXPECT_EQ(text.str(), "Importing Terrain Data...");
     wait->DestroyWindow();
 }

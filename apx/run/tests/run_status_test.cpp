@@ -73,8 +73,8 @@ protected:
 TEST_F(RunStatus, PhaseAndPercentComeFromTheProgressFile) {
     CRStsDlg& dlg = Shown();
     EXPECT_EQ(Text(dlg, IDC_RUN_PHASE), "Initializing...");
-    EXPECT_EQ(Items(dlg, kWaitingListId), (std::vector<std::string>{"SCEN2"}));
-    EXPECT_EQ(Text(dlg, kScenarioTextId), "SCEN1");
+    EXPECT_EQ(Items(dlg, IDC_RUN_WAITING), (std::vector<std::string>{"SCEN2"}));
+    EXPECT_EQ(Text(dlg, IDC_RUN_SCENARIO), "SCEN1");
 
     Progress("update_status.txt", "CONTOUR GRID   \n37.500000\n");
     dlg.SendMessage(WM_TIMER, 1);
@@ -112,24 +112,24 @@ TEST_F(RunStatus, ListsFillAsTheRunGoes) {
     State().selectedScenarios.push_back(PaddedId("SCEN3"));
     State().scenarioStatus = {kRunning, kWaiting, kWaiting};
     CRStsDlg& dlg = Shown();
-    EXPECT_EQ(Items(dlg, kWaitingListId), (std::vector<std::string>{"SCEN2", "SCEN3"}));
-    EXPECT_TRUE(Items(dlg, kDoneListId).empty());
+    EXPECT_EQ(Items(dlg, IDC_RUN_WAITING), (std::vector<std::string>{"SCEN2", "SCEN3"}));
+    EXPECT_TRUE(Items(dlg, IDC_RUN_DONE).empty());
     State().scenarioStatus = {kDone, kRunning, kWaiting};
     State().runningScenario = "SCEN2";
     dlg.SendMessage(WM_TIMER, 1);
-    EXPECT_EQ(Items(dlg, kWaitingListId), (std::vector<std::string>{"SCEN3"}));
-    EXPECT_EQ(Items(dlg, kDoneListId), (std::vector<std::string>{"SCEN1"}));
-    EXPECT_EQ(Text(dlg, kScenarioTextId), "SCEN2");
+    EXPECT_EQ(Items(dlg, IDC_RUN_WAITING), (std::vector<std::string>{"SCEN3"}));
+    EXPECT_EQ(Items(dlg, IDC_RUN_DONE), (std::vector<std::string>{"SCEN1"}));
+    EXPECT_EQ(Text(dlg, IDC_RUN_SCENARIO), "SCEN2");
 }
 
 // The run's Abort is in its status window; once the run has ended the window says how and
 // stays until it is closed, with Close in Abort's place.
 TEST_F(RunStatus, TheWindowAbortsTheRunAndStaysToSayHowItEnded) {
     CRStsDlg& dlg = Shown();
-    ASSERT_NE(dlg.GetDlgItem(apx::run::kAbortButtonId), nullptr);
-    EXPECT_TRUE(dlg.GetDlgItem(apx::run::kAbortButtonId)->IsWindowVisible());
+    ASSERT_NE(dlg.GetDlgItem(IDC_RUN_ABORT), nullptr);
+    EXPECT_TRUE(dlg.GetDlgItem(IDC_RUN_ABORT)->IsWindowVisible());
     EXPECT_FALSE(dlg.GetDlgItem(IDCANCEL)->IsWindowVisible());
-    fwtest::Click(&dlg, apx::run::kAbortButtonId);
+    fwtest::Click(&dlg, IDC_RUN_ABORT);
     EXPECT_TRUE(State().aborted);
 
     State().scenarioStatus = {kFailed, kWaiting};
@@ -137,10 +137,10 @@ TEST_F(RunStatus, TheWindowAbortsTheRunAndStaysToSayHowItEnded) {
     EXPECT_TRUE(dlg.HasStatusWindow());
     EXPECT_TRUE(dlg.HasRunEnded());
     EXPECT_EQ(Text(dlg, IDC_RUN_OUTCOME), "The run was aborted.");
-    EXPECT_EQ(Text(dlg, kScenarioTextId), "");
+    EXPECT_EQ(Text(dlg, IDC_RUN_SCENARIO), "");
     EXPECT_EQ(Text(dlg, IDC_RUN_CASE), "");
-    EXPECT_EQ(Items(dlg, kWaitingListId), (std::vector<std::string>{"SCEN2"}));
-    EXPECT_FALSE(dlg.GetDlgItem(apx::run::kAbortButtonId)->IsWindowVisible());
+    EXPECT_EQ(Items(dlg, IDC_RUN_WAITING), (std::vector<std::string>{"SCEN2"}));
+    EXPECT_FALSE(dlg.GetDlgItem(IDC_RUN_ABORT)->IsWindowVisible());
     EXPECT_TRUE(dlg.GetDlgItem(IDCANCEL)->IsWindowVisible());
     EXPECT_FALSE(fwtest::SavePng(dlg, "run_status_ended").isEmpty());
     fwtest::Click(&dlg, IDCANCEL);
@@ -168,12 +168,12 @@ TEST_F(RunStatus, AScenarioWhoseCasesHaveAllRunMovesToDoneOnClose) {
         dlg.SendMessage(WM_TIMER, 1);
     }
     dlg.SendMessage(WM_CLOSE);
-    EXPECT_TRUE(Items(dlg, kDoneListId).empty()) << "a case is still to run";
+    EXPECT_TRUE(Items(dlg, IDC_RUN_DONE).empty()) << "a case is still to run";
     State().runningCase = cases.back().c_str();
     dlg.SendMessage(WM_TIMER, 1);
-    EXPECT_EQ(Items(dlg, kWaitingListId), (std::vector<std::string>{"SCEN2"}));
+    EXPECT_EQ(Items(dlg, IDC_RUN_WAITING), (std::vector<std::string>{"SCEN2"}));
     dlg.SendMessage(WM_CLOSE);
-    EXPECT_EQ(Items(dlg, kDoneListId), (std::vector<std::string>{"SCEN1"}));
+    EXPECT_EQ(Items(dlg, IDC_RUN_DONE), (std::vector<std::string>{"SCEN1"}));
     EXPECT_TRUE(dlg.HasStatusWindow()) << "the window stays for the next case";
 }
 
@@ -227,9 +227,9 @@ TEST_F(RunStatus, ServerRowsTotalTheCellsOfADistributedRun) {
     EXPECT_EQ(Text(dlg, IDC_RUN_CELLS_DONE), "3");
     EXPECT_EQ(Text(dlg, IDC_RUN_PERCENT_DONE), "42");
     EXPECT_EQ(dynamic_cast<CProgressCtrl&>(*dlg.GetDlgItem(kProgressBarId)).GetPos(), 42);
-    EXPECT_EQ(Text(dlg, kScenarioTextId), "CASE1");
-    EXPECT_EQ(Items(dlg, kWaitingListId), (std::vector<std::string>{"SCEN2"}));
-    EXPECT_TRUE(Items(dlg, kDoneListId).empty());
+    EXPECT_EQ(Text(dlg, IDC_RUN_SCENARIO), "CASE1");
+    EXPECT_EQ(Items(dlg, IDC_RUN_WAITING), (std::vector<std::string>{"SCEN2"}));
+    EXPECT_TRUE(Items(dlg, IDC_RUN_DONE).empty());
     EXPECT_FALSE(fwtest::SavePng(dlg, "run_status_distributed").isEmpty());
 
     fwtest::Click(&dlg, 472);

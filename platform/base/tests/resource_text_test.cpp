@@ -103,6 +103,11 @@ TEST(ResourceText, ErrorsNameTheLine) {
         {"dialog 1 \"x\" 0 0 10 10\n  ltext IDC_A=5 \"\" 0 0 1 1\n  ltext IDC_B=5 \"\" 0 0 1 1\nend\n",
          "line 3: IDC_B=5: control 5 of dialog 1 is named IDC_A already (IDC_A=5 at line 2)"},
         {"dialog 1 \"x\" 0 0 10 10\n  ltext IDOK=9 \"\" 0 0 1 1\nend\n", "line 2: IDOK=9: 'IDOK' is the known id 1"},
+        {"role IDC_R=5 ltext\n  1\n", "role IDC_R has no 'end'"},
+        {"role IDC_R=5 ltext\nend\n", "line 2: role IDC_R lists no dialog"},
+        {"role IDC_R ltext\n  1\nend\n", "line 1: role NAME=number expected, found 'IDC_R'"},
+        {"role IDC_R=5 slider\n  1\nend\n", "line 1: unknown control kind 'slider'"},
+        {"wobble 1\n", "line 1: 'dialog' or 'role' expected"},
     };
     for (const Case& c : dialogs) EXPECT_EQ(errorOf([&] { ParseDialogTemplates(c.text); }), c.message);
     // -1 may repeat.

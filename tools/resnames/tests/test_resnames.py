@@ -172,7 +172,7 @@ class ResNamesTest(unittest.TestCase):
                 EXPECT_EQ(Width(), 931);
             }
             """)
-        code, report = self.run_tool()
+        code, report = self.run_tool("--all")
         self.assertEqual(code, 0)
         names = self.string_names()
         self.assertEqual(names[12626], "IDS_VALUE_INVALID")
@@ -198,6 +198,25 @@ class ResNamesTest(unittest.TestCase):
         for reason in ("10100 left alone: a round figure", "12680 left alone: a quantity",
                        "12626 left alone: in arithmetic"):
             self.assertIn(reason, report)
+        # Numbers that are no resource id by rule are listed only when asked for.
+        self.assertEqual(self.run_tool("--check"), (0, ""))
+
+    def test_a_round_figure_is_an_id_only_where_resources_are_named(self):
+        self.put("apx/app/round.cpp", """\
+            enum Caption { kNote = 10100, kGroups = IDS_NO_GROUPS };
+            const unsigned kFiles[] = {IDS_YOUR_DESCRIPTION, 10100};
+            bool Menu() { return LoadMenu(10100); }  // string 10100 names it
+            int Weight() { return 10100; }  // 10100 lb
+            """)
+        self.run_tool()
+        self.assertEqual(self.get("apx/app/round.cpp"), textwrap.dedent("""\
+            #include "apx/res/ids.h"
+
+            enum Caption { kNote = IDS_GRIDS_POINTS_CONTOUR_ONLY, kGroups = IDS_NO_GROUPS };
+            const unsigned kFiles[] = {IDS_YOUR_DESCRIPTION, IDS_GRIDS_POINTS_CONTOUR_ONLY};
+            bool Menu() { return LoadMenu(IDS_GRIDS_POINTS_CONTOUR_ONLY); }  // string IDS_GRIDS_POINTS_CONTOUR_ONLY names it
+            int Weight() { return 10100; }  // 10100 lb
+            """))
 
     def test_template_names_tell_apart_by_their_table(self):
         self.put("apx/app/changes.cpp", "const unsigned kChanges[] = {10097, 10098};\n")
@@ -230,6 +249,72 @@ class ResNamesTest(unittest.TestCase):
         # No dialog tells which of two names the base means: it stays, and is listed.
         self.assertIn("static constexpr int kDayEdit = 486;", self.get("apx/ops/ops_base.h"))
         self.assertIn("486 left alone: control named differently in the dialogs (IDC_APRT_DAY, IDC_FLT_DAY)", report)
+
+    def test_a_control_role_names_what_shared_code_means(self):
+        self.put("apx/res/dialogs/roles.dlg", """\
+            role IDC_DAY_OPS=486 edittext
+              IDD_FLIGHT_OPS_FORM IDD_AIRPORT_OPS_FORM
+            end
+            role IDC_OPS_ACFT_COMBO=651 combobox
+              IDD_AIRPORT_OPS_FORM
+            end
+            role IDC_FLT_ACFT=651 combobox
+              IDD_FLIGHT_OPS_FORM
+            end
+            """)
+        self.put("apx/ops/ops_base.h", """\
+            #pragma once
+            struct OpsBase {
+                static constexpr int kDayEdit = 486;
+                static constexpr int kAircraftCombo = 651;
+            };
+            """)
+        self.put("apx/ops/ops_base.cpp", "void OpsBase::Show() { Set(kDayEdit); }\n")
+        self.put("apx/ops/airport_form.cpp", """\
+            namespace {
+            constexpr int kAircraftCombo = 651;
+            }  // namespace
+            AirportForm::AirportForm() : Form(IDD_AIRPORT_OPS_FORM) { Fill(kAircraftCombo); }
+            """)
+        code, report = self.run_tool()
+        self.assertEqual(code, 0)
+        self.assertNotIn("kDayEdit", self.get("apx/ops/ops_base.h"))
+        self.assertIn("Set(IDC_DAY_OPS)", self.get("apx/ops/ops_base.cpp"))
+        # Two roles of 651 and no dialog named: the base keeps it, and it is listed.
+        self.assertIn("kAircraftCombo = 651;", self.get("apx/ops/ops_base.h"))
+        self.assertIn("651 left alone: control named differently in the dialogs", report)
+        self.assertEqual(self.run_tool("--check")[0], 1)
+        # A form that names its dialog takes the dialog's own name for it.
+        self.assertIn("Fill(IDC_APRT_ACFT)", self.get("apx/ops/airport_form.cpp"))
+
+    def test_traits_members_keep_their_names_and_commands_take_their_prompts_name(self):
+        self.put("apx/res/strings.txt", STRINGS.replace("32982\t", "32982\tID_FILE_NEW_STUDY\t") +
+                 "33063\tID_OPS_HELICOPTER_FLIGHTS\tDisplay helicopter operations\n")
+        self.put("apx/res/menus.txt", "")
+        self.put("apx/ops/tests/family_test.cpp", """\
+            struct Civil {
+                static constexpr unsigned kCommand = ID_FILE_NEW_STUDY;
+                static constexpr int kDayEdit = 700;
+            };
+            struct Helo {
+                static constexpr unsigned kCommand = 33063;
+                static constexpr int kDayEdit = 486;
+            };
+            """)
+        self.put("apx/res/dialogs/roles.dlg", "role IDC_DAY_OPS=486 edittext\n  IDD_FLIGHT_OPS_FORM\nend\n")
+        self.run_tool()
+        self.assertEqual(self.get("apx/ops/tests/family_test.cpp"), textwrap.dedent("""\
+            #include "apx/res/ids.h"
+
+            struct Civil {
+                static constexpr unsigned kCommand = ID_FILE_NEW_STUDY;
+                static constexpr int kDayEdit = IDC_APRT_NOTE;
+            };
+            struct Helo {
+                static constexpr unsigned kCommand = ID_OPS_HELICOPTER_FLIGHTS;
+                static constexpr int kDayEdit = IDC_DAY_OPS;
+            };
+            """))
 
     def test_a_control_stand_in_of_another_form_keeps_its_own_meaning(self):
         self.put("apx/ops/flight_form.h", """\

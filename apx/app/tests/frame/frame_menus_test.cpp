@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apx/app/frame/frame_menus.h"
+#include "apx/res/ids.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ class FrameMenus : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(study_.LoadMenu(101));
-        ASSERT_TRUE(noStudy_.LoadMenu(10000));
+        ASSERT_TRUE(noStudy_.LoadMenu(IDR_MAINFRAME));
     }
     CMenu study_, noStudy_;
 };

@@ -53,7 +53,7 @@ TEST_F(MainFrame, MenusFollowTheStudy) {
               (Items{"&Options", "-", "&Cascade (disabled)", "&Tile (disabled)", "&Arrange Icons (disabled)",
                      "Close &All (disabled)"}))
         << "the window commands wait for a child window";
-    EXPECT_EQ(Frame().GetCurrentMenuId(), 10000u);
+    EXPECT_EQ(Frame().GetCurrentMenuId(), IDR_MAINFRAME);
 
     const fs::path study = app.CopyDemo();
     ASSERT_TRUE(app.App().OpenStudy((study / "study.apx").string()));

@@ -14,6 +14,7 @@
 #include "apx/app/study/study_doc.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/app/frame/main_frame.h"
+#include "apx/res/ids.h"
 #include "platform/base/testing/temp_dir.h"
 #include "platform/qt/testing/fwtest.h"
 #include "apx/core/tests/shown_text.h"
@@ -85,7 +86,7 @@ TEST_F(StudyDoc, ALatitudeOf74DegreesIsNoStudyCentre) {
     EXPECT_EQ(script.Texts(), (std::vector<std::string>{
                            "APX 7.0|Latitude 74.000000 and longitude -98.500000 cannot be used as a study center."}));
     EXPECT_STREQ(Title(), "APX 7.0a ");
-    EXPECT_EQ(app.MainFrame()->GetCurrentMenuId(), 10000u);
+    EXPECT_EQ(app.MainFrame()->GetCurrentMenuId(), IDR_MAINFRAME);
 }
 
 TEST_F(StudyDoc, OnlyItsOwnVersionOpens) {
