@@ -9,6 +9,7 @@
 
 #include "apx/app/module_version.h"
 #include "apx/app/testing/app_driver.h"
+#include "graph/tracks/graph_classes.h"
 #include "graph/tracks/graph_view.h"
 #include "graph/tracks/palette.h"
 #include "platform/qt/frame.h"
@@ -348,6 +349,19 @@ TEST_F(GraphView, ACanvasThatCannotBeMadeIsReportedToTheMessageSink) {
     EXPECT_EQ(script.Texts()[0], "Message|Too many graphics windows are open.\nClose one or more windows");
     huge->ZoomHome();
     EXPECT_FLOAT_EQ(huge->World().xMax, 60) << "the view stays usable";
+}
+
+TEST(GraphModule, TheCursorsAreResourcesWithTheirHotSpots) {
+    graph::RegisterGraphClasses();
+    const std::pair<unsigned, QPoint> cursors[] = {
+        {graph::kHandCursorId, {14, 1}}, {graph::kZoomCursorId, {16, 16}}, {graph::kCrossCursorId, {15, 15}}};
+    for (const auto& [id, hotSpot] : cursors) {
+        const HCURSOR cursor = graph::LoadGraphCursor(id);
+        ASSERT_NE(cursor, nullptr) << id;
+        EXPECT_EQ(cursor->hotSpot(), hotSpot) << id;
+        EXPECT_EQ(cursor->pixmap().size(), QSize(32, 32)) << id;
+    }
+    EXPECT_EQ(graph::LoadGraphCursor(1999), nullptr);
 }
 
 TEST(GraphModule, TheVersionCheckReadsTheLibrarysOwnVersion) {
