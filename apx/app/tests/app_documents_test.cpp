@@ -112,7 +112,8 @@ protected:
         }
         apx::app::WriteSystemArchive((prog / "sys_data" / "acdb70.bin").string(), sources);
         // The graphics library, whose version the start-up checks.
-        fs::create_symlink(fs::path(APX_BIN_DIR) / "libgraph.so", prog / "libgraph.so");
+        if (!fs::exists(prog / "libgraph.so"))
+            fs::create_symlink(fs::path(APX_BIN_DIR) / "libgraph.so", prog / "libgraph.so");
         return prog;
     }
     fs::path DataSysData() const { return home_.data / "apx" / "sys_data"; }
