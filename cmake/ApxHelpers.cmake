@@ -1,3 +1,14 @@
+# apx_add_shared_library(name sources...)
+# A library of the program folder whose state the whole process shares (class registry,
+# resource tables, message sink): one copy in the process, however many programs and
+# libraries link it. Found through the run path.
+function(apx_add_shared_library name)
+  add_library(${name} SHARED ${ARGN})
+  # Symbols stay visible by default; no <target>_EXPORTS define, so the objects compile
+  # exactly as a static library's would.
+  set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
+endfunction()
+
 # apx_add_tests([QT] NAME name SOURCES files... LIBS libs...)
 # One GoogleTest executable per subsystem test folder, registered with CTest. With QT the
 # program runs its tests on one offscreen QApplication and links the form-test driver
@@ -55,13 +66,14 @@ function(apx_add_form_tests)
   endif()
 endfunction()
 
-# apx_add_resources(NAME target INSTALL ns::Function HEADER path/ids.h
+# apx_add_resources([SHARED] NAME target INSTALL ns::Function HEADER path/ids.h
 #                   [STRINGS file] [MENUS file] [DIALOGS files...] [IMAGES files...])
-# Compiles resource texts (platform/base/resource_text.h) with rescomp into the static
-# library `target`, whose function INSTALL registers them, and the header HEADER of the
-# symbolic ids they name. The build stops with "file:line: what" on a bad text.
+# Compiles resource texts (platform/base/resource_text.h) with rescomp into the library
+# `target` (static, or shared with SHARED), whose function INSTALL registers them, and the
+# header HEADER of the symbolic ids they name. The build stops with "file:line: what" on a
+# bad text.
 function(apx_add_resources)
-  cmake_parse_arguments(R "" "NAME;INSTALL;HEADER;STRINGS;MENUS" "DIALOGS;IMAGES" ${ARGN})
+  cmake_parse_arguments(R "SHARED" "NAME;INSTALL;HEADER;STRINGS;MENUS" "DIALOGS;IMAGES" ${ARGN})
   set(gen ${CMAKE_CURRENT_BINARY_DIR}/${R_NAME})
   set(cpp ${gen}/${R_NAME}.cpp)
   set(header ${gen}/include/${R_HEADER})
@@ -88,7 +100,11 @@ function(apx_add_resources)
     DEPENDS rescomp ${inputs}
     COMMENT "Compiling the resources of ${R_NAME}"
     VERBATIM)
-  add_library(${R_NAME} STATIC ${cpp} ${header})
+  if(R_SHARED)
+    apx_add_shared_library(${R_NAME} ${cpp} ${header})
+  else()
+    add_library(${R_NAME} STATIC ${cpp} ${header})
+  endif()
   target_include_directories(${R_NAME} PUBLIC ${PROJECT_SOURCE_DIR} ${gen}/include)
   target_link_libraries(${R_NAME} PUBLIC apx_platform_base)
 endfunction()

@@ -48,9 +48,14 @@ function(_apx_write_direct_links file)
   file(WRITE ${file} "${lines}")
 endfunction()
 
-function(apx_add_layering_tests)
+# Writes "<target> <linked target> <its folder>" for every project target that a target of
+# the folders `dirs` links, directly or through other targets.
+function(_apx_write_folder_links file)
   set(lines "")
-  foreach(dir platform/base platform/qt)
+  foreach(dir IN LISTS ARGN)
+    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      continue()
+    endif()
     get_property(targets DIRECTORY ${PROJECT_SOURCE_DIR}/${dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(target IN LISTS targets)
       set(linked "")
@@ -65,8 +70,12 @@ function(apx_add_layering_tests)
       endforeach()
     endforeach()
   endforeach()
+  file(WRITE ${file} "${lines}")
+endfunction()
+
+function(apx_add_layering_tests)
   set(links ${CMAKE_BINARY_DIR}/layering/platform_links.txt)
-  file(WRITE ${links} "${lines}")
+  _apx_write_folder_links(${links} platform/base platform/qt)
 
   set(check ${PROJECT_SOURCE_DIR}/cmake/CheckLayering.cmake)
   add_test(NAME Layering.PlatformUsesNothingAbove
@@ -87,4 +96,16 @@ function(apx_add_layering_tests)
            COMMAND ${CMAKE_COMMAND} -DLINKS=${fixture}/cycle_links.txt -P ${cycles})
   set_tests_properties(Layering.ALibraryCycleFails PROPERTIES PASS_REGULAR_EXPRESSION
     "apx_profiles -> apx_run -> apx_noise_checks -> apx_profiles")
+
+  # The graphics library links the framework, the core (with its resources) and the
+  # contouring link's loader; nothing else of apx, nor the engines. Its own tests may.
+  set(graph_links ${CMAKE_BINARY_DIR}/layering/graph_links.txt)
+  _apx_write_folder_links(${graph_links} graph/tracks graph/output)
+  set(graph_check ${PROJECT_SOURCE_DIR}/cmake/CheckGraphLayering.cmake)
+  add_test(NAME Layering.GraphUsesOnlyFrameworkAndCore
+           COMMAND ${CMAKE_COMMAND} -DLINKS=${graph_links} -P ${graph_check})
+  add_test(NAME Layering.AGraphLinkToApxFails
+           COMMAND ${CMAKE_COMMAND} -DLINKS=${fixture}/graph_links.txt -P ${graph_check})
+  set_tests_properties(Layering.AGraphLinkToApxFails PROPERTIES PASS_REGULAR_EXPRESSION
+    "graph_tracks links apx_app of apx/app.*graph links apx_compute of engines/compute")
 endfunction()

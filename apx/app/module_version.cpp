@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <filesystem>
-
 namespace apx::app {
 
 namespace {
@@ -24,15 +22,9 @@ std::optional<FileVersion> readSharedLibrary(const std::string& path) {
 }  // namespace
 
 std::optional<FileVersion> ReadModuleVersion(const std::string& programFolder, const std::string& fileName) {
-    // apx itself and the utility layer (linked statically into it) are this build.
+    // apx itself and the utility layer built with it are this build.
     if (fileName == "apx.exe" || fileName == "palmetto.dll") return kBuildVersion;
-    if (fileName == "graph.dll") {
-        const std::string path = programFolder + "libgraph.so";
-        std::error_code ec;
-        // STUB until the graphics library is built: without its file it counts as this build.
-        if (!std::filesystem::exists(path, ec)) return kBuildVersion;
-        return readSharedLibrary(path);
-    }
+    if (fileName == "graph.dll") return readSharedLibrary(programFolder + "libgraph.so");
     return readSharedLibrary(programFolder + fileName);
 }
 

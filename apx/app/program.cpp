@@ -14,6 +14,7 @@
 #include "apx/profiles/profile_classes.h"
 #include "apx/res/resources.h"
 #include "apx/run/run_manager.h"
+#include "graph/tracks/graph_classes.h"
 #include "platform/qt/winapp.h"
 
 namespace apx::app {
@@ -39,6 +40,7 @@ void PrepareProgram() {
     profiles::RegisterProfileClasses();
     operations::RegisterOperationsClasses();
     run::RunManager::Register();
+    graph::RegisterGraphClasses();
     // Last: a family registered above wins over its stand-in.
     RegisterStandInFamilies();
     RegisterStandInForms();

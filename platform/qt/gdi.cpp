@@ -46,6 +46,8 @@ BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel
 BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height) {
     if (width <= 0 || height <= 0) return FALSE;
     m_image = QImage(width, height, QImage::Format_RGB32);
+    // Too large for the memory there is: no bitmap.
+    if (m_image.isNull()) return FALSE;
     m_image.fill(Qt::white);
     m_created = true;
     return TRUE;

@@ -111,6 +111,9 @@ protected:
             sources.push_back({name, file.string(), apx::app::GetExpectedFileCode(id)});
         }
         apx::app::WriteSystemArchive((prog / "sys_data" / "acdb70.bin").string(), sources);
+        // The graphics library, whose version the start-up checks.
+        if (!fs::exists(prog / "libgraph.so"))
+            fs::create_symlink(fs::path(APX_BIN_DIR) / "libgraph.so", prog / "libgraph.so");
         return prog;
     }
     fs::path DataSysData() const { return home_.data / "apx" / "sys_data"; }

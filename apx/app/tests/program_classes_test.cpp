@@ -1,9 +1,10 @@
 // Classes reached by name: the program's start-up registers every class its libraries
 // define, every class the document template and relation rows name resolves once it is
-// built, and the program apx links each of them (the linker would drop a class that only
-// a name refers to).
+// built, and the program apx or a library of its folder that it loads links each of them
+// (the linker would drop a class that only a name refers to).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -97,22 +98,39 @@ TEST(ProgramClasses, EveryBuiltClassOfTheTemplateAndRelationRowsResolves) {
     EXPECT_NE(DYNAMIC_DOWNCAST(CMDIChildWnd, made.get()), nullptr);
 }
 
-TEST(ProgramClasses, TheProgramLinksEveryClassTheLibrariesDefine) {
-    const std::string command = "nm -C --defined-only '" + std::string(APX_BIN_DIR) + "/apx' 2>/dev/null";
+// The output lines of a command.
+std::vector<std::string> CommandLines(const std::string& command) {
+    std::vector<std::string> lines;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    ASSERT_NE(pipe, nullptr);
-    std::set<std::string> records;
+    if (pipe == nullptr) return lines;
     std::array<char, 4096> line{};
+    while (std::fgets(line.data(), static_cast<int>(line.size()), pipe.get()) != nullptr) lines.emplace_back(line.data());
+    return lines;
+}
+
+TEST(ProgramClasses, TheProgramLinksEveryClassTheLibrariesDefine) {
+    // apx and the libraries of its program folder that it loads, directly or through others.
+    const fs::path bin(APX_BIN_DIR);
+    std::vector<fs::path> files{bin / "apx"};
+    std::set<std::string> records;
     const std::regex record(R"( (\w+)::class(\w+)\s*$)");
-    while (std::fgets(line.data(), static_cast<int>(line.size()), pipe.get()) != nullptr) {
-        std::cmatch m;
-        if (std::regex_search(line.data(), m, record) && m[1] == m[2]) records.insert(m[1]);
+    const std::regex needed(R"(\(NEEDED\).*\[(.+)\])");
+    for (size_t i = 0; i < files.size(); ++i) {
+        for (const std::string& line : CommandLines("nm -C --defined-only '" + files[i].string() + "' 2>/dev/null")) {
+            std::smatch m;
+            if (std::regex_search(line, m, record) && m[1] == m[2]) records.insert(m[1]);
+        }
+        for (const std::string& line : CommandLines("readelf -d '" + files[i].string() + "' 2>/dev/null")) {
+            std::smatch m;
+            if (!std::regex_search(line, m, needed) || !fs::exists(bin / m[1].str())) continue;
+            if (std::find(files.begin(), files.end(), bin / m[1].str()) == files.end()) files.push_back(bin / m[1].str());
+        }
     }
-    ASSERT_FALSE(records.empty()) << command;
+    ASSERT_FALSE(records.empty()) << "nm and readelf over " << files.front();
     std::vector<std::string> missing;
     for (const std::string& name : DefinedClasses())
         if (records.count(name) == 0) missing.push_back(name);
-    EXPECT_TRUE(missing.empty()) << "left out of apx by the linker:" << Joined(missing);
+    EXPECT_TRUE(missing.empty()) << "left out of apx and its libraries by the linker:" << Joined(missing);
 }
 
 }  // namespace

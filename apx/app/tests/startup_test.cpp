@@ -140,6 +140,8 @@ TEST_F(ProgramTest, DamagedArchiveStopsStartup) {
     // A program folder of our own whose archive is rewritten from the built one.
     const fs::path prog = home_.root / "prog";
     fs::create_directories(prog / "sys_data");
+    // The graphics library, whose version the start-up checks.
+    fs::create_symlink(fs::path(APX_BIN_DIR) / "libgraph.so", prog / "libgraph.so");
     ASSERT_TRUE(apx::app::LoadSystemFileNames());
     std::vector<apx::app::ArchiveSource> complete;
     for (unsigned id : apx::app::SystemFileIds()) {

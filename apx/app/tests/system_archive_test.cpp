@@ -32,6 +32,8 @@ protected:
         home_ = apptest::UseScratchHome("home");
         prog_ = home_.root / "prog";
         fs::create_directories(prog_ / "sys_data");
+        // The graphics library, whose version the start-up checks.
+        fs::create_symlink(fs::path(APX_BIN_DIR) / "libgraph.so", prog_ / "libgraph.so");
         fs::create_directories(home_.root / "src");
         ASSERT_TRUE(LoadSystemFileNames());
         apx::platform::setMessageSink(&sink_);

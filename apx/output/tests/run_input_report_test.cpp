@@ -348,6 +348,8 @@ protected:
         fs::create_directories(bin_);
         const fs::path built(APX_BIN_DIR);
         for (const char* data : {"sys_data", "sys_dbf", "usr_data"}) fs::create_directory_symlink(built / data, bin_ / data);
+        // The graphics library, whose version the start-up checks.
+        fs::create_symlink(built / "libgraph.so", bin_ / "libgraph.so");
         std::ofstream script(bin_ / "flight");
         script << "#!/bin/sh\n"
                << "echo \"$*\" >> '" << (bin_ / "starts.txt").string() << "'\n"

@@ -83,6 +83,8 @@ protected:
         for (const char* data : {"sys_data", "sys_dbf", "usr_data"})
             fs::copy(built / data, bin_ / data, fs::copy_options::recursive);
         fs::copy_file(built / "flight", bin_ / "flight.real");
+        // The graphics library, whose version the start-up checks.
+        fs::create_symlink(built / "libgraph.so", bin_ / "libgraph.so");
         std::ofstream script(bin_ / "flight");
         script << "#!/bin/sh\n"
                << "for a in \"$@\"; do echo \"$a\"; done > '" << (bin_ / "args.txt").string() << "'\n"

@@ -96,6 +96,8 @@ protected:
             script.close();
             fs::permissions(bin / engine, fs::perms::owner_all);
         }
+        // The graphics library, whose version the start-up checks.
+        fs::create_symlink(built / "libgraph.so", bin / "libgraph.so");
         if (fs::exists(built / "libcompute_engine.so"))
             fs::copy_file(built / "libcompute_engine.so", bin / "libcompute_engine.so");
         setenv("APX_HOME", bin.c_str(), 1);

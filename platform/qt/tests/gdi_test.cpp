@@ -200,6 +200,10 @@ TEST_F(GdiTest, BadInputDrawsNothingAndFailsNothing) {
         EXPECT_FALSE(dc.Polyline(two, 1));
         EXPECT_FALSE(dc.Rectangle(30, 30, 30, 40));
         EXPECT_EQ(empty.SetPixel(1, 1, RGB(0, 0, 0)), CLR_INVALID) << "a memory DC without a bitmap";
+
+        CBitmap tooLarge;
+        EXPECT_FALSE(tooLarge.CreateCompatibleBitmap(&dc, 100'000'000, 10)) << "more pixels than an image holds";
+        EXPECT_FALSE(tooLarge.GetSafeHandle());
     });
     QImage white(100, 100, QImage::Format_RGB32);
     white.fill(Qt::white);

@@ -1,0 +1,32 @@
+#include "graph/tracks/graph_classes.h"
+
+#include <QPixmap>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "graph/res/resources.h"
+#include "graph/tracks/graph_view.h"
+#include "platform/base/resources.h"
+
+namespace graph {
+
+void RegisterGraphClasses() {
+    InstallResources();
+    AfxRegisterClasses({RUNTIME_CLASS(CGraphView)});
+}
+
+HCURSOR LoadGraphCursor(unsigned id) {
+    static std::map<unsigned, HCURSOR> loaded;
+    if (const auto found = loaded.find(id); found != loaded.end()) return found->second;
+    const ImageResource* image = FindImageResource(ImageKind::Cursor, id);
+    if (image == nullptr || image->rows.empty()) return nullptr;
+    // The hot spot follows width, height, colours and characters per pixel in the values row.
+    int width = 0, height = 0, colours = 0, perPixel = 0, hotX = 0, hotY = 0;
+    std::istringstream(image->rows[0]) >> width >> height >> colours >> perPixel >> hotX >> hotY;
+    std::vector<const char*> rows;
+    for (const std::string& row : image->rows) rows.push_back(row.c_str());
+    return loaded[id] = AfxCursorFromXpm(rows.data(), hotX, hotY);
+}
+
+}  // namespace graph

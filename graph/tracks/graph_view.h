@@ -1,0 +1,164 @@
+#pragma once
+// CGraphView: the base of the graphics windows. It maps a window of world coordinates onto
+// a canvas twice the size of the screen, kept in a background bitmap that the subclasses'
+// layers are drawn into once per window change and that paints copy by their visible part.
+// It zooms (by a box, at the pointer, at the centre, home, back to the previous window),
+// pans by a right-button drag, scrolls the canvas while the mouse is captured beyond the
+// client area, and offers the drawing primitives in world or canvas coordinates, with a dot
+// grid and range rings as the base background. World y grows downward on the canvas.
+//
+// The zoom box and the pan line are state, painted over the copied canvas on every screen
+// paint (OnDrawOverlay); CalledBeforePan and CalledAfterPan ask for that repaint.
+#include "platform/qt/gdi.h"
+#include "platform/qt/scrollview.h"
+
+struct FPOINT {
+    float x = 0;
+    float y = 0;
+};
+
+struct FSIZE {
+    float cx = 0;
+    float cy = 0;
+};
+
+class CGraphView : public CScrollView {
+    DECLARE_DYNCREATE(CGraphView)
+public:
+    CGraphView();
+    ~CGraphView() override;
+
+    void OnInitialUpdate() override;
+    void OnDraw(CDC* pDC) override;
+    void OnDrawOverlay(CDC* pDC) override;
+
+    // ---- World and canvas. A canvas point is a client point plus the scroll position.
+    CPoint Global2Screen(FPOINT p) const;
+    FPOINT Screen2Global(CPoint c) const;
+    int Global2ScreenUnit(float d) const;
+    CSize Global2ScreenUnit(FSIZE s) const;
+    float Screen2GlobalUnit(int n) const;
+    FSIZE Screen2GlobalUnit(CSize s) const;
+    CSize GetBkSize() const { return {m_nBkWidth, m_nBkHeight}; }
+
+    // ---- Mouse position and modes.
+    FPOINT GetGlobalCurPos() const { return m_ptCursor; }
+    // Notes the world position of `client`; TRUE when no zoom or pan mode is on, so that a
+    // subclass may handle the mouse itself.
+    BOOL IsReady(CPoint client);
+    BOOL IsZooming() const { return m_bZoomOut || m_bZoomIn; }
+    void StartZoomIn();
+    void StartZoomOut();
+
+    // ---- Window changes.
+    void DoZoomInFromCursorPos();
+    void DoZoomOutFromCursorPos();
+    void DoZoomInFromCenter();
+    void DoZoomOutFromCenter();
+    void ZoomHome();
+    void PanHome();
+    void ZoomPrevious();
+    // Scroll sizes of the canvas and the saved scroll position, once a subclass has set its
+    // window.
+    void SetInitStatus();
+
+    // ---- Background.
+    // Clears and redraws the background into `pDC`, or with null into the background bitmap.
+    void FreshBackground(CDC* pDC);
+    // Lets UpdateSelected redraw one item over the background bitmap.
+    void UpdateBackground(int a, UINT b, LONG c);
+    void SetBkColor(short word) { m_nBkColor = word; }
+    short GetBkColor() const { return m_nBkColor; }
+
+    // ---- Drawing primitives. CPoint arguments are canvas points, FPOINT ones world points;
+    // colours are COLORREFs (DWORD) or colour words (short); `rop` is the ROP2 mode. Each
+    // restores the DC's objects and mode.
+    void DrawLine(CPoint a, CPoint b, DWORD rgb, int width, int rop, CDC* pDC);
+    void DrawLine(CPoint a, CPoint b, CPen& pen, int rop, CDC* pDC);
+    void DrawLine(FPOINT a, FPOINT b, short word, int width, int rop, CDC* pDC);
+    void DrawLine(FPOINT a, FPOINT b, CPen& pen, int rop, CDC* pDC);
+    void DrawRectangle(CPoint p1, CPoint p2, DWORD rgb, int width, int rop, CDC* pDC);
+    void DrawRectangle(CPoint p1, CPoint p2, CPen& pen, int ignored, int rop, CDC* pDC);
+    void DrawRectangle(FPOINT p1, FPOINT p2, short word, int width, int rop, CDC* pDC);
+    void DrawRectangle(FPOINT p1, FPOINT p2, CPen& pen, int ignored, int rop, CDC* pDC);
+    // Styles 1-5 solid, dash, dot, dash-dot, dash-dot-dot; any other draws with the DC's pen.
+    void DrawPolyLine(const FPOINT* pts, int n, short penWord, short fillWord, int width, int style, int rop,
+                      BOOL fill, CDC* pDC);
+    void DrawPolyLine(const FPOINT* pts, int n, CPen* pen, CBrush* brush, int rop, BOOL fill, CDC* pDC);
+    void DrawOval(FPOINT c, short word, int r, int width, int rop, CDC* pDC);
+    void DrawOval(FPOINT c, CPen& pen, int r, int rop, CDC* pDC);
+    void DrawOval(FPOINT c, CPen& pen, FSIZE radii, int rop, CDC* pDC);
+    // Counter-clockwise in north-up coordinates from angle a1 to a2 (radians).
+    void DrawArc(FPOINT c, float r, float a1, float a2, short word, int width, int rop, CDC* pDC);
+    void DrawArc(FPOINT c, float r, float a1, float a2, CPen& pen, int rop, CDC* pDC);
+
+    // ---- Window messages.
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnRButtonDown(UINT flags, CPoint point) override;
+    void OnRButtonUp(UINT flags, CPoint point) override;
+    void OnChar(UINT ch, UINT repeat, UINT flags) override;
+
+protected:
+    // The layers of the background; the base draws the grid.
+    virtual void DrawBackground(CDC* pDC);
+    virtual void UpdateSelected(CDC* /*pDC*/, int /*a*/, UINT /*b*/, LONG /*c*/) {}
+    // Around every scroll made while the mouse is captured: the overlays are repainted.
+    virtual void CalledBeforePan();
+    virtual void CalledAfterPan();
+
+    void SetGlobalCurPos(CPoint client);
+    void CopyBkToScreen(CDC* pDC);
+    void CLearDC(CDC* pDC);
+    void DrawGrid(CDC* pDC);
+
+    int m_nBkWidth = 0;
+    int m_nBkHeight = 0;
+    CDC* m_pMemDC = nullptr;
+    CBitmap m_bmpBk;
+    BOOL m_bZoomIn = FALSE;
+    BOOL m_bZoomOut = FALSE;
+    BOOL m_bPanLine = FALSE;
+    BOOL m_bZoomBox = FALSE;
+    short m_nBkColor = 0;
+    float m_fLimitWidth = 0;
+    float m_fLimitHeight = 0;
+    float m_fYMin = 0, m_fYMax = 0, m_fXMin = 0, m_fXMax = 0;
+    float m_fPrevYMin = 0, m_fPrevYMax = 0, m_fPrevXMin = 0, m_fPrevXMax = 0;
+    CPoint m_ptSavedScroll;
+    FPOINT m_ptCursor;
+    unsigned char m_nDotSubdiv = 4;
+    float m_fDotInterval = 0;
+    float m_fRingInterval = 2.0F;
+    unsigned char m_nRingCount = 10;
+    BOOL m_bRings = FALSE;
+    BOOL m_bFullGrid = FALSE;
+    CPoint m_ptBandClient;
+    FPOINT m_ptEdit1, m_ptEdit2, m_ptEdit3;
+    FPOINT m_ptAnchor;
+    FPOINT m_ptBand1, m_ptBand2;
+    FPOINT m_ptLastCursor;
+
+private:
+    // A new world window for zooming at `centre` by `factor` (2 in, 0.5 out).
+    void ZoomAt(FPOINT centre, bool zoomIn, bool fromCursor);
+    bool AtFullLimits() const;
+    void ApplyZoomOutLimits();
+    void SavePrevious();
+    void ReCenter();
+    void FinishZoomBox();
+    void DragZoomBox(UINT flags);
+    void PinPointerTo(FPOINT corner);
+    void MovePointerTo(FPOINT world);
+    void AutoScroll(CPoint client);
+    void DrawBoxFigure(CDC* pDC);
+    CPoint ClientCentre() const;
+    CSize ClientSize() const;
+    bool IsCaptured() const;
+    void InvalidateClient();
+    void BeginDrag();
+    void EndDrag();
+
+    HCURSOR m_savedCursor = nullptr;
+};
