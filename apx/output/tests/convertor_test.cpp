@@ -244,7 +244,8 @@ TEST_F(OutputGrids, OutputBinKeepsOneRecordPerOutputInPlace) {
     EXPECT_FLOAT_EQ(low, 60.0f);
 
     // The same output in another letter case takes over the record.
-    a->SetKey(CString("outa"), false);
+    a->SetKey(CString("outa"), true);
+    a->NormalizeKey();
     a->lowLevel = "65.0";
     ASSERT_EQ(prep.UpdateOutputBin(), 1);
     const std::string again = ReadBytes(bin);
@@ -416,6 +417,24 @@ TEST_F(FixedGrids, FlaggedCaseWithoutItsGridStopsAndKeepsItsFlag) {
     EXPECT_EQ(Param("SMIS", "CASEA")->useSwitch, 'N');
     EXPECT_EQ(Param("SMIS", "CASEB")->useSwitch, 'Y');
     EXPECT_FALSE(fs::exists(Study() / "OUTSMIS" / "zontra.grd"));
+}
+
+// ---- Scenario slots of an output
+
+TEST(OutputScenarioSlots, EmptyOrNoneSlotsNameNoScenario) {
+    CTOutputSetup row(apx::core::kRecordUserData, true);
+    row.scenarios = {CString("SCEN1"), CString("-NONE-xyz"), CString("   "), CString("-NONE-"), CString("SCEN5")};
+    EXPECT_EQ(apx::output::GetOutputScenarioName(row, 0), std::optional<std::string>("SCEN1"));
+    EXPECT_FALSE(apx::output::GetOutputScenarioName(row, 1).has_value());
+    EXPECT_FALSE(apx::output::GetOutputScenarioName(row, 2).has_value());
+    EXPECT_FALSE(apx::output::GetOutputScenarioName(row, 3).has_value());
+    EXPECT_EQ(apx::output::GetOutputScenarioName(row, 4), std::optional<std::string>("SCEN5"));
+    try {
+        apx::output::GetOutputScenarioName(row, 5);
+        ADD_FAILURE() << "slot 5";
+    } catch (const apx::core::CSoftwareException& e) {
+        EXPECT_EQ(e.GetKind(), 7);
+    }
 }
 
 // ---- A recursive case grid the conversion refuses
