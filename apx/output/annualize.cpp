@@ -403,6 +403,24 @@ int BuildDetailedGrid(const Scenario& s, const GridPoints& points) {
 
 }  // namespace
 
+float WeightGridValue(char family, float value, float scale, float weight) {
+    const double v = value, s = scale, w = weight;
+    switch (family) {
+    case 'T': return static_cast<float>(v * s * w);
+    case 'M': return value;
+    default: return static_cast<float>(v + 10.0 * std::log10(s) + 10.0 * std::log10(w));
+    }
+}
+
+float CombineGridValues(char family, float a, float b) {
+    switch (family) {
+    case 'T': return static_cast<float>(static_cast<double>(a) + b);
+    case 'M': return std::max(a, b);
+    default:
+        return static_cast<float>(10.0 * std::log10(std::pow(10.0, a / 10.0) + std::pow(10.0, b / 10.0)));
+    }
+}
+
 int AnnualizeScenarioOutput(const char* scenario, unsigned templateId) {
     if (scenario == nullptr) return 1;
     Scenario s;

@@ -11,4 +11,11 @@ namespace apx::output {
 // is not known.
 int AnnualizeScenarioOutput(const char* scenario, unsigned templateId);
 
+// The grids weigh a case's value v by its percentage (w = percent x 0.01) and scale factor
+// s as the tables do, by metric family: exposure ('E') v + 10 log s + 10 log w, time above
+// ('T') v x s x w, maximum level ('M') unweighted. Two weighted values combine as energies,
+// as a sum or as the larger.
+float WeightGridValue(char family, float value, float scale, float weight);
+float CombineGridValues(char family, float a, float b);
+
 }  // namespace apx::output

@@ -110,7 +110,8 @@ TEST(ResultSave, SaveFailingPartWayKeepsEveryEarlierResult) {
         EXPECT_NE(r.console.find("Cannot write "), std::string::npos) << r.console;
         const auto after = resultsIn(dir);
         for (const auto& [name, bytes] : after) {
-            if (name == "update_status.txt" || name == "NODATA_warning.txt") continue;
+            // The converter the run starts fails under the same limit; the run logs that.
+            if (name == "update_status.txt" || name == "NODATA_warning.txt" || name == "convert_err.txt") continue;
             ASSERT_TRUE(earlier.count(name)) << "left behind: " << name;
             const bool kept = bytes == earlier.at(name);
             EXPECT_TRUE(kept || bytes == fresh.at(name)) << name << " is cut";
@@ -118,7 +119,7 @@ TEST(ResultSave, SaveFailingPartWayKeepsEveryEarlierResult) {
                 EXPECT_TRUE(kept) << name;
             }
         }
-        EXPECT_EQ(after.size(), earlier.size());
+        EXPECT_EQ(after.size() - after.count("convert_err.txt"), earlier.size());
     }
 }
 
