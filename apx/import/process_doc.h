@@ -4,8 +4,8 @@
 //   process and, when asked, the import of its results into the open study, runs one after
 //   the other, keeps their log lines as its text, passes lines and status to its views and
 //   writes the log file (the fourth part of its template string, in the directory of the
-//   sheet's input page). A process is recognised by its name: lines and status of any
-//   other are dropped.
+//   sheet's input page). Each log line ends in a line break, in the text and in the views.
+//   A process is recognised by its name: lines and status of any other are dropped.
 // - CProcEditView shows the log read-only; the frame title ends in the state of the run
 //   (" - Processing", " - Completed", " - Failed", " - Aborted", " - Importing").
 #include <memory>
@@ -65,7 +65,6 @@ public:
     CProcessBase* GetProcess() const { return m_pProcess; }
     CProcessBase* GetImportProcess() const { return m_pImportProcess.get(); }
     CPSheetProcOrImport* GetOptionsSheet() const { return m_pSheet.get(); }
-    BOOL KeepsText() const { return m_bKeepText; }
 
     // The study import process (name, input directory), made by the family that brings it.
     using StudyImportMaker = CProcessBase* (*)(const apx::core::CStringEx& name, const apx::core::CPathName& input);
