@@ -43,12 +43,17 @@ enum class DetailUse { Stopped, WhenGiven, Always, None, PlaceholderOnly, Unknow
 DetailUse DetailUseOf(UINT error) {
     switch (error) {
     case CProcessBase::kErrorStopped: return DetailUse::Stopped;
-    case 12310: case 12314: case 12315: case 12316: case 12317: case 12318: case 12320: case 12323:
-    case 12325: case 12331: case 12336: case 12337: case 12352: case 12355: case 13137: case 13138:
+    case IDS_FILE_WRITE_ERROR: case IDS_UNRECOVERABLE_WRITE: case IDS_CANNOT_OPEN_FOR_WRITING:
+    case IDS_COULD_NOT_REPLACE_FILE: case IDS_FILE_OVERWRITES_ITSELF: case IDS_COULD_NOT_OPEN_FILE:
+    case IDS_COULD_NOT_DELETE_FILE: case IDS_FILE_DOES_NOT_EXIST: case IDS_CANNOT_SET_PERMISSIONS:
+    case IDS_CANNOT_COPY_FILE: case IDS_NO_BACKUP_FILE: case IDS_RESTORE_FAILED: case IDS_CANNOT_ACCESS_DIRECTORY:
+    case IDS_DIRECTORY_NOT_WRITABLE: case IDS_DATA_NOT_PROCESSED: case IDS_FILES_NOT_PROCESSED:
         return DetailUse::WhenGiven;
-    case 12353: return DetailUse::Always;
-    case 12515: case 13233: case 13234: case 13235: return DetailUse::None;
-    case 13744: case 13745: return DetailUse::PlaceholderOnly;
+    case IDS_CANNOT_CREATE_DIRECTORY: return DetailUse::Always;
+    case IDS_CANNOT_START_CONVERSION: case IDS_UNRECOVERABLE_ERROR: case IDS_RESOURCE_MISSING:
+    case IDS_INSUFFICIENT_MEMORY:
+        return DetailUse::None;
+    case IDS_INPUT_PATH_REQUIRED: case IDS_OUTPUT_PATH_REQUIRED: return DetailUse::PlaceholderOnly;
     default: return DetailUse::Unknown;
     }
 }

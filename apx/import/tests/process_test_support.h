@@ -12,7 +12,7 @@
 namespace importtest {
 
 // Writes "<content> <file name>" into each of its files at their full paths; asked to fail,
-// it fails with 13137 naming the first file right after writing it. Its log lines are kept
+// it fails with IDS_DATA_NOT_PROCESSED naming the first file right after writing it. Its log lines are kept
 // as well as sent on; `during` runs inside the job, before it writes.
 class WritingProcess : public CProcessBase {
 public:
