@@ -21,7 +21,6 @@
 #include "apx/app/frame/child_frames.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/frame/message_dlg.h"
-#include "apx/app/process/process_doc.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/text_doc.h"
 #include "apx/app/views/apx_form_view.h"
@@ -42,7 +41,6 @@ void RegisterAppClasses() {
         RUNTIME_CLASS(CReplaceAppendDlg), RUNTIME_CLASS(CExportAsDlg),     RUNTIME_CLASS(CPrintRangeDlg),
         RUNTIME_CLASS(CPageSetupDlg),     RUNTIME_CLASS(CBrowseFileDlg),   RUNTIME_CLASS(CStudyFolderDlg),
         RUNTIME_CLASS(CSaveStudyAsDlg),   RUNTIME_CLASS(CNewStudyDlg),     RUNTIME_CLASS(CStudySetupDlg),
-        RUNTIME_CLASS(CProcessDoc),       RUNTIME_CLASS(CProcEditView),    RUNTIME_CLASS(CStudyVersionDoc),
         RUNTIME_CLASS(CAPXRowView),       RUNTIME_CLASS(CStaticRowView),   RUNTIME_CLASS(CAPXRowViewQuoted),
         RUNTIME_CLASS(CSysStudyListsDlg), RUNTIME_CLASS(CAircraftSetupDlg), RUNTIME_CLASS(CAcftSetupDlg),
         RUNTIME_CLASS(CAcftSubSetupDlg),  RUNTIME_CLASS(CHeloSetupDlg),    RUNTIME_CLASS(CMilSetupDlg),

@@ -16,6 +16,7 @@
 #include "apx/core/text/error_report.h"
 #include "apx/app/system_archive.h"
 #include "apx/app/system_checks.h"
+#include "apx/app/text_doc.h"
 #include "apx/app/views/apx_form_view.h"
 #include "apx/app/views/apx_row_view.h"
 #include "apx/app/views/record_clipboard.h"
@@ -259,6 +260,24 @@ int CStudyApp::RegisterDocTemplates() {
     menus.inputGraphics = &m_graphicsMenus[0];
     menus.outputGraphics = &m_graphicsMenus[1];
     return apx::app::RegisterDocTemplates(*this, m_pDocLists->Relations(), menus, &m_processLogTemplates);
+}
+
+namespace {
+CStudyApp::LogRestartHandler g_logRestart = nullptr;
+}  // namespace
+
+void CStudyApp::SetLogRestartHandler(LogRestartHandler handler) { g_logRestart = handler; }
+
+CDocument* CStudyApp::OpenTemplateDocument(UINT templateId) {
+    CDocTemplate* tpl = apx::app::FindTemplateById(*this, templateId);
+    if (tpl == nullptr) return nullptr;
+    POSITION pos = tpl->GetFirstDocPosition();
+    if (pos == nullptr) return tpl->OpenDocumentFile(nullptr, TRUE);
+    CDocument* doc = tpl->GetNextDoc(pos);
+    if (auto* text = dynamic_cast<CTextDoc*>(doc)) text->ActivateView(TRUE);
+    // The study conversion's log is only refilled; the other logs run again.
+    if (g_logRestart != nullptr) g_logRestart(*doc, templateId != IDR_STUDY_VERSION);
+    return doc;
 }
 
 // The choices the common dialogs remember between runs; table jobs print through the

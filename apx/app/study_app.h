@@ -65,6 +65,13 @@ public:
     apx::app::DocumentLists& GetDocumentLists() { return *m_pDocLists; }
     // The process-log templates IDR_TEXT_CONVERSION, IDR_RADAR_TRACKS and IDR_STUDY_VERSION, in that order (not owned).
     const std::vector<CDocTemplate*>& GetProcessLogTemplates() const { return m_processLogTemplates; }
+    // The process-log window of that template: its open document brought to the front and
+    // restarted, else a new untitled one; null when none can be made.
+    CDocument* OpenTemplateDocument(UINT templateId);
+    // How an open log restarts (askOptions: the options asked and the run made again; else
+    // only its text shown again); set by the family of the logs.
+    using LogRestartHandler = void (*)(CDocument& doc, BOOL askOptions);
+    static void SetLogRestartHandler(LogRestartHandler handler);
 
     // Finding and opening table documents. Flags: 1 the study list, 0x80 the user-data
     // list, anything else the system-data list; `opened` becomes 1 when the call opened

@@ -84,7 +84,14 @@ CTextDoc& CTextDoc::operator+=(const apx::core::CStringEx& text) { return *this 
 BOOL CTextDoc::ActivateView(BOOL activate) {
     POSITION pos = GetFirstViewPosition();
     CView* view = pos != nullptr ? GetNextView(pos) : nullptr;
-    if (view == nullptr) return FALSE;
+    if (view == nullptr) {
+        // A document of a template whose window is made on request gets it now.
+        CDocTemplate* tpl = GetDocTemplate();
+        CFrameWnd* frame = activate && tpl != nullptr ? tpl->CreateNewFrame(this, nullptr) : nullptr;
+        if (frame == nullptr) return FALSE;
+        tpl->InitialUpdateFrame(frame, this, TRUE);
+        return TRUE;
+    }
     if (CFrameWnd* frame = view->GetParentFrame(); activate && frame != nullptr)
         frame->ActivateFrame(frame->IsIconic() ? SW_RESTORE : -1);
     return TRUE;

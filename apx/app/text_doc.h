@@ -20,8 +20,8 @@ public:
     CTextDoc& operator+=(const apx::core::CStringEx& text);
     const CString& GetText() const { return m_strText; }
 
-    // With TRUE brings the frame of the first view to the front (restored when iconic).
-    // FALSE when the document has no view.
+    // With TRUE brings the frame of the first view to the front (restored when iconic); a
+    // document without a view gets a window of its template. FALSE when it has none.
     BOOL ActivateView(BOOL activate);
     // Writes the opening text of a fresh document; nothing by default.
     virtual void InitializeContents() {}

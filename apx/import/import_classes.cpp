@@ -1,0 +1,22 @@
+#include "apx/import/import_classes.h"
+
+#include "apx/app/study_app.h"
+#include "apx/import/process_doc.h"
+#include "apx/import/study_version_doc.h"
+
+namespace apx::import {
+
+namespace {
+
+void RestartProcessLog(CDocument& doc, BOOL askOptions) {
+    if (auto* log = dynamic_cast<CProcessDoc*>(&doc)) log->Execute(askOptions);
+}
+
+}  // namespace
+
+void RegisterImportClasses() {
+    AfxRegisterClasses({RUNTIME_CLASS(CProcessDoc), RUNTIME_CLASS(CProcEditView), RUNTIME_CLASS(CStudyVersionDoc)});
+    CStudyApp::SetLogRestartHandler(RestartProcessLog);
+}
+
+}  // namespace apx::import

@@ -1,0 +1,51 @@
+#include "process_test_support.h"
+
+#include <fstream>
+
+#include "apx/res/ids.h"
+
+namespace importtest {
+
+using apx::core::CPathName;
+
+namespace {
+apx::core::CStringEx NameOf(const char* name) {
+    apx::core::CStringEx text;
+    text.Assign(name);
+    return text;
+}
+}  // namespace
+
+WritingProcess::WritingProcess(const char* name, const std::filesystem::path& input, bool failIt,
+                               const std::filesystem::path& output)
+    : CProcessBase(NameOf(name), CPathName(input.c_str()), nullptr), fail(failIt) {
+    if (!output.empty()) m_outputPath = CPathName(output.c_str());
+}
+
+BOOL WritingProcess::Process() {
+    ++processRuns;
+    if (m_nState == kStateFailed) return FALSE;
+    BeginStep(s_phases[3]);
+    if (during) during(*this);
+    for (int i = 0; i < GetItemCount(); ++i) {
+        CPathName full;
+        GetFullPath(GetItem(i), full);
+        apx::core::CStringEx name;
+        CPathName(full).GetFileName(name);
+        WriteFile(full.GetData(), content + " " + name.GetData());
+        if (fail) return Fail(IDS_DATA_NOT_PROCESSED, full.GetData());
+    }
+    m_nState = kStateDone;
+    return TRUE;
+}
+
+void WritingProcess::LogLine(const apx::core::CStringEx& text) {
+    lines.emplace_back(text.GetData());
+    CProcessBase::LogLine(text);
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace importtest
