@@ -5,8 +5,8 @@
 #include "apx/app/doc_lists.h"
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/frame/message_dlg.h"
-#include "apx/app/study/study_services.h"
 #include "apx/app/study/study_header.h"
+#include "apx/app/study/study_services.h"
 #include "apx/app/study_app.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/apx_map.h"
@@ -32,7 +32,9 @@ CString TrimmedText(CString text) {
     return text;
 }
 
-void WarnInput(const char* text) { apx::core::ShowMessageBox(text, "Error", nullptr, MB_OK | MB_ICONEXCLAMATION); }
+void WarnInput(const char* text) {
+    apx::core::ShowMessageBox(text, "Error", nullptr, MB_OK | MB_ICONEXCLAMATION);
+}
 
 }  // namespace
 
@@ -90,7 +92,8 @@ void CQRVImportDlg::ShowOffsetMode(bool degrees) {
 void CQRVImportDlg::FillCases() {
     auto& list = GetDlgItemAs<CListBox>(IDC_QRV_CASES);
     auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
-    const CStaticDoc* cases = app != nullptr ? app->OpenDocumentById(apx::app::kListStudy, IDR_CASE_TEMPLATE) : nullptr;
+    const CStaticDoc* cases =
+        app != nullptr ? app->OpenDocumentById(apx::app::kListStudy, IDR_CASE_TEMPLATE) : nullptr;
     if (cases == nullptr) return;
     std::vector<CString> keys;
     cases->GetKeyList(keys, 1);
@@ -156,7 +159,8 @@ void CQRVImportDlg::OnOK() {
     // The offsets' ranges are checked before anything is read, so that a refused offset
     // imports nothing.
     if (!UpdateData(TRUE)) return;
-    m_offsetMode = IsDlgButtonChecked(IDC_QRV_LATLONG) ? QrvImportOptions::kLatLongMode : QrvImportOptions::kXYMode;
+    m_offsetMode = IsDlgButtonChecked(IDC_QRV_LATLONG) ? QrvImportOptions::kLatLongMode
+                                                       : QrvImportOptions::kXYMode;
     const auto& list = GetDlgItemAs<CListBox>(IDC_QRV_CASES);
     m_selectedCases.clear();
     for (int i = 0; i < list.GetCount(); ++i) {
@@ -192,6 +196,8 @@ void CQRVImportDlg::ReportOutcome(int result) const {
     else if (m_skippedLines == 1)
         text = "QRV data imported.\n1 line of the file could not be read and was skipped.\n";
     else
-        text.Format("QRV data imported.\n%d lines of the file could not be read and were skipped.\n", m_skippedLines);
+        text.Format(
+            "QRV data imported.\n%d lines of the file could not be read and were skipped.\n",
+            m_skippedLines);
     apx::core::ShowMessageBox(text, nullptr, nullptr, MB_OK);
 }

@@ -29,7 +29,9 @@ inline void JoinQrvList(core::SortedKeyItem* item, core::SortedKeyArray* array) 
 // One STAGE line of the AIRCRAFT block: the profile a helicopter flies at that stage.
 class QrvStageItem : public core::SortedKeyItem {
 public:
-    QrvStageItem(const char* key, core::SortedKeyArray* array) : core::SortedKeyItem(key) { JoinQrvList(this, array); }
+    QrvStageItem(const char* key, core::SortedKeyArray* array) : core::SortedKeyItem(key) {
+        JoinQrvList(this, array);
+    }
 
     CString profile;  // the stage word from its third character, at most 8 characters
     int stageNumber = 0;
@@ -41,7 +43,9 @@ public:
     static constexpr int kMaxPoints = 30;
 
     // An empty item, added to `array` when given.
-    QrvProfileItem(const char* key, core::SortedKeyArray* array) : core::SortedKeyItem(key) { JoinQrvList(this, array); }
+    QrvProfileItem(const char* key, core::SortedKeyArray* array) : core::SortedKeyItem(key) {
+        JoinQrvList(this, array);
+    }
 
     CString helicopter;  // the helicopter its profile row was written for; empty until then
     // Per point: distance and altitude in the study's length unit, speed in knots, the
@@ -70,7 +74,9 @@ public:
 // stage, runway and track joined by "_".
 class QrvOperationItem : public core::SortedKeyItem {
 public:
-    QrvOperationItem(const char* key, core::SortedKeyArray* array) : core::SortedKeyItem(key) { JoinQrvList(this, array); }
+    QrvOperationItem(const char* key, core::SortedKeyArray* array) : core::SortedKeyItem(key) {
+        JoinQrvList(this, array);
+    }
 
     CString helicopter;
     char operation = 0;
@@ -96,7 +102,7 @@ public:
 // The state one read of a file shares between the walk and the section parsers.
 struct QrvImportContext {
     std::vector<CString> lines;
-    CString lengthUnit;  // "FEET", "METERS", "NMI" or empty
+    CString lengthUnit;                // "FEET", "METERS", "NMI" or empty
     std::vector<CString> helicopters;  // padded to 12, in file order
     core::SortedKeyArray stageTable;
     core::SortedKeyArray profiles;

@@ -25,21 +25,11 @@ constexpr std::uint64_t kMaxQrvFileBytes = 64u << 20;
 
 CStudyApp* ReaderApp() { return dynamic_cast<CStudyApp*>(AfxGetApp()); }
 
-// The study tables the sections write, opened (or found open) before the walk.
-struct QrvStudyTables {
-    CRwyDoc* runways = nullptr;
-    CRwyEndDoc* runwayEnds = nullptr;
-};
-
-QrvStudyTables OpenStudyTables(CStudyApp& studyApp) {
-    QrvStudyTables tables;
-    for (const UINT id : {IDR_RUNWAY_TEMPLATE, IDR_RWY_END_TEMPLATE, IDR_HELICOPTER_PROCEDURAL_PROFILES,
-                          IDR_HELICOPTER_PROFILE_IDENTIFIERS, IDR_TRACK_TEMPLATE, IDR_TRACK_SEGMENTS, IDR_HELO_TEMPLATE}) {
-        CStaticDoc* doc = studyApp.OpenDocumentById(app::kListStudy, id);
-        if (id == IDR_RUNWAY_TEMPLATE) tables.runways = dynamic_cast<CRwyDoc*>(doc);
-        if (id == IDR_RWY_END_TEMPLATE) tables.runwayEnds = dynamic_cast<CRwyEndDoc*>(doc);
-    }
-    return tables;
+// A study table the sections write, opened (or found open) when a section needs it: a table
+// opened for nothing would be written as a new empty file when the study is saved.
+template <class Doc>
+Doc* StudyTable(CStudyApp& studyApp, UINT templateId) {
+    return dynamic_cast<Doc*>(studyApp.OpenDocumentById(app::kListStudy, templateId));
 }
 
 bool IsOperationsSection(const std::string& word) {
@@ -49,7 +39,8 @@ bool IsOperationsSection(const std::string& word) {
 }  // namespace
 
 bool IsQrvKeyword(const std::string& word) {
-    for (const char* keyword : {"BEGIN.", "END.", "FT.", "M.", "NM.", "RUNWAYS", "AIRCRAFT:", "PROFILES"})
+    for (const char* keyword :
+         {"BEGIN.", "END.", "FT.", "M.", "NM.", "RUNWAYS", "AIRCRAFT:", "PROFILES"})
         if (word == keyword) return true;
     return IsOperationsSection(word);
 }
@@ -70,16 +61,17 @@ int QrvReader::ReadQrvFile() {
 int QrvReader::ReadQrvFile(QrvImportContext& context) {
     m_skipped = 0;
     CStudyApp* studyApp = ReaderApp();
-    const platform::InputBytes input = m_options.inputFile.empty()
-                                           ? platform::InputBytes{}
-                                           : platform::readInputFile(m_options.inputFile, kMaxQrvFileBytes);
+    const platform::InputBytes input =
+        m_options.inputFile.empty()
+            ? platform::InputBytes{}
+            : platform::readInputFile(m_options.inputFile, kMaxQrvFileBytes);
     if (!input.ok() || studyApp == nullptr || studyApp->GetOpenStudy() == nullptr) {
-        core::ShowMessageBox("Cannot open QRV input file.", "ERROR", nullptr, MB_OK | MB_ICONEXCLAMATION);
+        core::ShowMessageBox("Cannot open QRV input file.", "ERROR", nullptr,
+                             MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
     context.lines = SplitQrvLines(input.bytes);
     context.lengthUnit.Empty();
-    const QrvStudyTables tables = OpenStudyTables(*studyApp);
     const std::vector<CString>& lines = context.lines;
     for (int cursor = 0; cursor < static_cast<int>(lines.size()); ++cursor) {
         const std::vector<std::string> words = QrvWords(lines[cursor]);
@@ -92,11 +84,14 @@ int QrvReader::ReadQrvFile(QrvImportContext& context) {
         else if (first == "NM.")
             context.lengthUnit = "NMI";
         else if (first == "RUNWAYS")
-            ReadRunways(&cursor, lines, context.lengthUnit, tables.runways, tables.runwayEnds);
+            ReadRunways(&cursor, lines, context.lengthUnit,
+                        StudyTable<CRwyDoc>(*studyApp, IDR_RUNWAY_TEMPLATE),
+                        StudyTable<CRwyEndDoc>(*studyApp, IDR_RWY_END_TEMPLATE));
         else if (first == "AIRCRAFT:")
             ReadAircraft(&cursor, context);
         else if (first == "PROFILES")
-            ReadProfiles(QrvWord(words, 1).c_str(), &cursor, lines, context.lengthUnit, &context.profiles);
+            ReadProfiles(QrvWord(words, 1).c_str(), &cursor, lines, context.lengthUnit,
+                         &context.profiles);
         else if (IsOperationsSection(first))
             SkipSection(&cursor, lines);
         else
@@ -130,7 +125,8 @@ void QrvReader::ReadAircraft(int* cursor, QrvImportContext& context) {
                 continue;
             }
             auto* stage = new QrvStageItem(QrvStageKey(helicopter, second[0]), &context.stageTable);
-            stage->profile = QrvField(second.size() > 2 ? second.substr(2) : std::string(), kQrvProfileIdWidth);
+            stage->profile =
+                QrvField(second.size() > 2 ? second.substr(2) : std::string(), kQrvProfileIdWidth);
             stage->stageNumber = std::atoi(stage->profile);
         } else {
             break;
@@ -145,6 +141,8 @@ void QrvReader::CopyMissingHelicopters(const std::vector<CString>& helicopters) 
     CStudyApp* studyApp = ReaderApp();
     CStudyDoc* study = studyApp != nullptr ? studyApp->GetOpenStudy() : nullptr;
     if (study == nullptr || helicopters.empty()) return;
+    // The study's helicopter table takes the copies.
+    if (StudyTable<CHeloDoc>(*studyApp, IDR_HELO_TEMPLATE) == nullptr) return;
     int opened = 0;
     CStaticDoc* system = app::OpenSystemAircraftDoc(app::kListHelicopters, opened);
     if (system != nullptr) study->AddHelicoptersToStudy(helicopters);
@@ -152,7 +150,9 @@ void QrvReader::CopyMissingHelicopters(const std::vector<CString>& helicopters) 
 }
 
 void QrvReader::SkipSection(int* cursor, const std::vector<CString>& lines) {
-    while (*cursor + 1 < static_cast<int>(lines.size()) && !IsQrvKeyword(QrvFirstWord(lines[*cursor + 1]))) ++*cursor;
+    while (*cursor + 1 < static_cast<int>(lines.size()) &&
+           !IsQrvKeyword(QrvFirstWord(lines[*cursor + 1])))
+        ++*cursor;
 }
 
 }  // namespace apx::import

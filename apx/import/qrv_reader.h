@@ -48,12 +48,12 @@ public:
 
     // The RUNWAYS section from the line after `*cursor`: one helipad per RW line, placed by
     // the offset. Leaves the cursor on the last RW line. Always 1.
-    int ReadRunways(int* cursor, const std::vector<CString>& lines, const CString& lengthUnit, CRwyDoc* runways,
-                    CRwyEndDoc* runwayEnds);
+    int ReadRunways(int* cursor, const std::vector<CString>& lines, const CString& lengthUnit,
+                    CRwyDoc* runways, CRwyEndDoc* runwayEnds);
     // The PROFILES section whose kind word is `word` ("APPROACH", "TAKEOFF"): its PF blocks
     // into `profiles`. Leaves the cursor on the last line of the last block. Always 1.
-    int ReadProfiles(const CString& word, int* cursor, const std::vector<CString>& lines, const CString& lengthUnit,
-                     core::SortedKeyArray* profiles);
+    int ReadProfiles(const CString& word, int* cursor, const std::vector<CString>& lines,
+                     const CString& lengthUnit, core::SortedKeyArray* profiles);
 
     // The lines of the last read that the grammar could not place.
     int SkippedLines() const { return m_skipped; }
@@ -67,15 +67,15 @@ private:
     void SkipSection(int* cursor, const std::vector<CString>& lines);
 
     // One RW line: whether its helipad could be placed and written.
-    bool ReadHelipad(const std::vector<std::string>& words, const CString& lengthUnit, CRwyDoc& runways,
-                     CRwyEndDoc& ends);
+    bool ReadHelipad(const std::vector<std::string>& words, const CString& lengthUnit,
+                     CRwyDoc& runways, CRwyEndDoc& ends);
     // The position moved by the offset, in the study's unit; false when the study map cannot
     // carry it.
     bool PlaceHelipad(double& x, double& y) const;
 
     // One PF block from its PF line at `*cursor`.
-    void ReadProfileBlock(char operation, int* cursor, const std::vector<CString>& lines, const CString& lengthUnit,
-                          core::SortedKeyArray* profiles);
+    void ReadProfileBlock(char operation, int* cursor, const std::vector<CString>& lines,
+                          const CString& lengthUnit, core::SortedKeyArray* profiles);
 
     QrvImportOptions m_options;
     int m_skipped = 0;

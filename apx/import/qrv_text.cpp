@@ -17,7 +17,8 @@ std::vector<CString> SplitQrvLines(const std::string& bytes) {
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
-        std::string line = end == std::string::npos ? bytes.substr(start) : bytes.substr(start, end - start);
+        std::string line =
+            end == std::string::npos ? bytes.substr(start) : bytes.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (end != std::string::npos) line += '\n';
         // Pieces of a long line, each counted with the line end it would carry.
@@ -62,7 +63,8 @@ double QrvCoordinateNmi(double value, const CString& lengthUnit) {
 double QrvProfileLength(double value, const CString& lengthUnit, bool metric) {
     if (lengthUnit == "FEET") return metric ? value * core::units::kMetresPerFoot : value;
     if (lengthUnit == "METERS") return metric ? value : value * core::units::kFeetPerMetre;
-    if (lengthUnit == "NMI") return metric ? value * core::units::kMetresPerNmi : value * core::units::kFeetPerNmi;
+    if (lengthUnit == "NMI")
+        return metric ? value * core::units::kMetresPerNmi : value * core::units::kFeetPerNmi;
     return value;
 }
 

@@ -118,7 +118,8 @@ ON_UPDATE_COMMAND_UI(ID_IMPORT_TERRAIN, OnUpdateImportTerrain)
 END_MESSAGE_MAP()
 
 BOOL CMainFrameCommands::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
-    if (const apx::app::ImportRunner* runner = apx::app::FindImportRunner(id)) return RouteImport(*runner, code, extra, info);
+    if (const apx::app::ImportRunner* runner = apx::app::FindImportRunner(id))
+        return RouteImport(*runner, code, extra, info);
     const bool view = ViewCommands().count(id) != 0;
     const bool perCase = CaseCommands().count(id) != 0;
     const bool perScenario = ScenarioOutputCommands().count(id) != 0;

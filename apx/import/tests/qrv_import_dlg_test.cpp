@@ -2,6 +2,8 @@
 // H1 carries CASE1's helicopter operations, so the imports name other helipads): what it
 // shows, a helipad imported in X/Y and Lat/Long mode and again, the offsets reset by the
 // mode, the refusals of bad input and the closing messages.
+#include "apx/import/qrv_import_dlg.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/core/values/apx_map.h"
-#include "apx/import/qrv_import_dlg.h"
 #include "apx/res/ids.h"
 #include "platform/qt/listbox.h"
 #include "qrv_test_support.h"
@@ -31,7 +32,8 @@ CString Text(CWnd& dlg, int id) {
 // The texts of the boxes shown since `from` boxes had been.
 Strings TextsSince(const fwtest::Script& script, std::size_t from) {
     Strings out;
-    for (std::size_t i = from; i < script.Messages().size(); ++i) out.push_back(script.Messages()[i].text);
+    for (std::size_t i = from; i < script.Messages().size(); ++i)
+        out.push_back(script.Messages()[i].text);
     return out;
 }
 
@@ -128,7 +130,8 @@ TEST_F(QrvImportDialog, LatLongOffsetsMoveTheHelipadByDegrees) {
     const auto [x, y] = Position(rows[0]);
     const apx::core::ApxMap& map = apx::core::StudyMap();
     double lat0 = 0.0, lon0 = 0.0, lat = 0.0, lon = 0.0;
-    ASSERT_TRUE(map.XYToLatLong(100.0 * 0.3048 / 1852.0, 200.0 * 0.3048 / 1852.0, &lat0, &lon0, false));
+    ASSERT_TRUE(
+        map.XYToLatLong(100.0 * 0.3048 / 1852.0, 200.0 * 0.3048 / 1852.0, &lat0, &lon0, false));
     ASSERT_TRUE(map.XYToLatLong(x, y, &lat, &lon, false));
     // Four decimals of a nautical mile are within 2e-6 degrees.
     EXPECT_NEAR(lat - lat0, 0.02, 2e-6);
@@ -152,7 +155,9 @@ TEST_F(QrvImportDialog, BadInputIsRefusedAndChangesNoTable) {
          {"Cannot open QRV input file.", "Error importing QRV data.\n"},
          "ERROR"},
         // The range is checked before anything is read; the dialog stays open.
-        {{file.string(), false, "200", "0"}, {"Please enter a number between -180 and 180."}, nullptr},
+        {{file.string(), false, "200", "0"},
+         {"Please enter a number between -180 and 180."},
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input.file + " x=" + c.input.xOffset);
@@ -166,11 +171,36 @@ TEST_F(QrvImportDialog, BadInputIsRefusedAndChangesNoTable) {
     }
 }
 
+TEST_F(QrvImportDialog, OkAfterTheRangePromptImportsOnce) {
+    StartStudy();
+    const fs::path file = WriteQrv("h2.inp", kHelipadH2);
+    const auto ends = apx::core::testing::ReadFile(Study("rwy_end.dbf"));
+    script.OnDialog([&](CDialog& dlg) {
+        fwtest::Type(&dlg, IDC_QRV_FILE, file.string().c_str());
+        fwtest::ClickRow(&dlg, IDC_QRV_CASES, 0);
+        fwtest::Type(&dlg, IDC_QRV_Y_OFFSET, "-91");
+        fwtest::Click(&dlg, IDOK);
+        ASSERT_TRUE(dlg.IsModalRunning());
+        EXPECT_EQ(LastText(script), "Please enter a number between -90 and 90.");
+        EXPECT_EQ(apx::core::testing::ReadFile(Study("rwy_end.dbf")), ends);
+        fwtest::Type(&dlg, IDC_QRV_Y_OFFSET, "0.02");
+        fwtest::Click(&dlg, IDOK);
+        EXPECT_FALSE(dlg.IsModalRunning());
+        if (dlg.IsModalRunning()) dlg.EndDialog(IDCANCEL);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(ID_IMPORT_QRV));
+    EXPECT_EQ(TextsSince(script, 0),
+              (Strings{"Please enter a number between -90 and 90.", kSuccess}));
+    EXPECT_EQ(RowsOf("runway.dbf", "H2").size(), 1u);
+}
+
 TEST_F(QrvImportDialog, TheClosingMessageCountsTheSkippedLines) {
     StartStudy();
-    const fs::path file = WriteQrv("skips.inp", "BEGIN.\nHEADER\nFT.\nRUNWAYS\nRW H2 100 200\nrw H3 0 0\nEND.\n");
+    const fs::path file =
+        WriteQrv("skips.inp", "BEGIN.\nHEADER\nFT.\nRUNWAYS\nRW H2 100 200\nrw H3 0 0\nEND.\n");
     ImportThroughDialog({file.string()});
-    EXPECT_EQ(LastText(script), "QRV data imported.\n2 lines of the file could not be read and were skipped.\n");
+    EXPECT_EQ(LastText(script),
+              "QRV data imported.\n2 lines of the file could not be read and were skipped.\n");
     EXPECT_EQ(RowsOf("runway.dbf", "H2").size(), 1u);
 }
 

@@ -54,7 +54,8 @@ TEST(QrvText, LinesEndInCrLfOrLfAndLongLinesGoOnInTheNextEntry) {
         {x254 + "\nB\n", {x254, "\n", "B\n"}},
         {x254 + "RW\n", {x254, "RW\n"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Texts(SplitQrvLines(c.bytes)), c.lines) << c.bytes.substr(0, 20);
+    for (const Case& c : cases)
+        EXPECT_EQ(Texts(SplitQrvLines(c.bytes)), c.lines) << c.bytes.substr(0, 20);
     EXPECT_EQ(apx::import::QrvWords("  RW  H1\t100 200\n"), (Strings{"RW", "H1", "100", "200"}));
     EXPECT_EQ(apx::import::QrvWords(" \n"), Strings{});
 }
@@ -95,7 +96,8 @@ class QrvRead : public QrvStudy {};
 
 TEST_F(QrvRead, AHelipadInAMetricStudyIsPlacedInKilometresInBothModes) {
     StartStudy(true);
-    const fs::path file = WriteQrv("metric.inp", "BEGIN.\nM.\nRUNWAYS\nRW H2 1852 3704\nRW H3 -926 0\nEND.\n");
+    const fs::path file =
+        WriteQrv("metric.inp", "BEGIN.\nM.\nRUNWAYS\nRW H2 1852 3704\nRW H3 -926 0\nEND.\n");
     for (const char mode : {QrvImportOptions::kXYMode, QrvImportOptions::kLatLongMode}) {
         SCOPED_TRACE(mode);
         QrvImportContext context;
@@ -151,12 +153,13 @@ TEST_F(QrvRead, APfBlockReadsItsPointListsInTheStudysUnit) {
     EXPECT_EQ(dep1->weight, CString("5200"));
     // Seven values on the keyword line, three on the next; ALTITUDES is the line after them.
     EXPECT_EQ(First(dep1->distances, 11),
-              (Strings{"0.0", "100.0", "200.0", "300.0", "400.0", "500.0", "600.0", "700.0", "800.0", "900.0", ""}));
-    EXPECT_EQ(First(dep1->altitudes, 10),
-              (Strings{"0.0", "0.0", "5.0", "10.0", "50.0", "100.0", "200.0", "300.0", "400.0", "500.0"}));
+              (Strings{"0.0", "100.0", "200.0", "300.0", "400.0", "500.0", "600.0", "700.0",
+                       "800.0", "900.0", ""}));
+    EXPECT_EQ(First(dep1->altitudes, 10), (Strings{"0.0", "0.0", "5.0", "10.0", "50.0", "100.0",
+                                                   "200.0", "300.0", "400.0", "500.0"}));
     // Speeds outside 10..250 knots take the nearer bound; a missing one stays empty.
-    EXPECT_EQ(First(dep1->speeds, 10),
-              (Strings{"10.0", "10.0", "20.0", "40.0", "60.0", "80.0", "100.0", "120.0", "250.0", ""}));
+    EXPECT_EQ(First(dep1->speeds, 10), (Strings{"10.0", "10.0", "20.0", "40.0", "60.0", "80.0",
+                                                "100.0", "120.0", "250.0", ""}));
     EXPECT_EQ(First(dep1->modes, 3), (Strings{"GIDLE", "HOVER", "DEPT"}));
     EXPECT_EQ(dep1->headings[0], CString("0.0"));
     EXPECT_EQ(dep1->stage, '1');
@@ -189,9 +192,10 @@ TEST_F(QrvRead, ProfileLengthsFollowTheUnitLineInForce) {
     } cases[] = {{"", "1000.0"}, {"FT.\n", "1000.0"}, {"M.\n", "3280.8"}, {"NM.\n", "6076115.5"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unit);
-        const fs::path file = WriteQrv("unit.inp", std::string("BEGIN.\n") + c.unit +
-                                                       "PROFILES APPROACH\nPF P SEGMENTS= 1\nDISTANCES 1000\n"
-                                                       "ALTITUDES 0\nSPEEDS 60\nTHRUSTS APPR\nEND.\n");
+        const fs::path file =
+            WriteQrv("unit.inp", std::string("BEGIN.\n") + c.unit +
+                                     "PROFILES APPROACH\nPF P SEGMENTS= 1\nDISTANCES 1000\n"
+                                     "ALTITUDES 0\nSPEEDS 60\nTHRUSTS APPR\nEND.\n");
         QrvImportContext context;
         ASSERT_EQ(Read(file, context), 1);
         const QrvProfileItem* profile = Profile(context, "A_P");
@@ -205,16 +209,19 @@ TEST_F(QrvRead, AProfileOfMoreThanThirtyPointsIsRefusedByNameAndTheOthersAreRead
     std::string values;
     for (int i = 8; i <= 31; ++i) values += std::to_string(i) + " ";
     const std::string block = " 1 2 3 4 5 6 7\n" + values + "\n";
-    const fs::path file = WriteQrv("big.inp", "BEGIN.\nFT.\nPROFILES TAKEOFF\n"
-                                              "PF BIG SEGMENTS= 31 W 5000\n"
-                                              "DISTANCES" + block + "ALTITUDES" + block + "SPEEDS" + block +
-                                              "THRUSTS" + block +
-                                              "PF SMALL SEGMENTS= 1 W 5000\n"
-                                              "DISTANCES 10\nALTITUDES 20\nSPEEDS 30\nTHRUSTS DEPT\nEND.\n");
+    const fs::path file =
+        WriteQrv("big.inp",
+                 "BEGIN.\nFT.\nPROFILES TAKEOFF\n"
+                 "PF BIG SEGMENTS= 31 W 5000\n"
+                 "DISTANCES" +
+                     block + "ALTITUDES" + block + "SPEEDS" + block + "THRUSTS" + block +
+                     "PF SMALL SEGMENTS= 1 W 5000\n"
+                     "DISTANCES 10\nALTITUDES 20\nSPEEDS 30\nTHRUSTS DEPT\nEND.\n");
     QrvImportContext context;
     int skipped = -1;
     ASSERT_EQ(Read(file, context, {}, &skipped), 1);
-    EXPECT_TRUE(SawMessage("Profile BIG has more than 30 points and is not imported.")) << Messages();
+    EXPECT_TRUE(SawMessage("Profile BIG has more than 30 points and is not imported."))
+        << Messages();
     EXPECT_EQ(Profile(context, "D_BIG"), nullptr);
     const QrvProfileItem* small = Profile(context, "D_SMALL");
     ASSERT_NE(small, nullptr);
@@ -244,7 +251,8 @@ TEST_F(QrvRead, TheAircraftBlockAddsMissingHelicoptersAndASectionRightAfterItIsR
     ASSERT_EQ(Read(file, context), 1) << Messages();
     EXPECT_EQ(context.helicopters, (std::vector<CString>{"HELO03      ", "HELO01      "}));
     ASSERT_EQ(context.stageTable.GetCount(), 3);
-    const auto* stage = dynamic_cast<const apx::import::QrvStageItem*>(context.stageTable.FindText("HELO03      _2"));
+    const auto* stage = dynamic_cast<const apx::import::QrvStageItem*>(
+        context.stageTable.FindText("HELO03      _2"));
     ASSERT_NE(stage, nullptr);
     EXPECT_EQ(stage->profile, CString("DEP2"));
     EXPECT_NE(context.stageTable.FindText("HELO01      _1"), nullptr);
@@ -253,7 +261,8 @@ TEST_F(QrvRead, TheAircraftBlockAddsMissingHelicoptersAndASectionRightAfterItIsR
     // HELO03 came from the system data into the study's table and list.
     EXPECT_EQ(RowsOf("helicopter.dbf", "HELO03").size(), 1u);
     std::ifstream csv(Study("study.csv"));
-    const std::string settings((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
+    const std::string settings((std::istreambuf_iterator<char>(csv)),
+                               std::istreambuf_iterator<char>());
     EXPECT_NE(settings.find("HELO03"), std::string::npos) << settings;
 }
 
@@ -265,7 +274,7 @@ TEST_F(QrvRead, LinesThatCannotBePlacedAreCountedAndKeywordsAreExact) {
                                    "TITLE Demo heliport\n"  // skipped
                                    "\n"
                                    "FT.\n"
-                                   "runways\n"  // skipped: keywords are upper case
+                                   "runways\n"    // skipped: keywords are upper case
                                    "RW H4 0 0\n"  // skipped
                                    "RUNWAYS\n"
                                    "RW\n"  // skipped: no name
@@ -291,13 +300,33 @@ TEST_F(QrvRead, AFileWithoutContentChangesNoTable) {
     const fs::path file = WriteQrv("empty.inp", "BEGIN.\r\nEND.\r\n");
     const auto runways = apx::core::testing::ReadFile(Study("runway.dbf"));
     const auto ends = apx::core::testing::ReadFile(Study("rwy_end.dbf"));
+    const Strings files = apx::core::testing::FileNames(study_);
     QrvImportContext context;
     int skipped = -1;
     EXPECT_EQ(Read(file, context, {}, &skipped), 1) << Messages();
     EXPECT_EQ(skipped, 0);
     EXPECT_EQ(apx::core::testing::ReadFile(Study("runway.dbf")), runways);
     EXPECT_EQ(apx::core::testing::ReadFile(Study("rwy_end.dbf")), ends);
+    EXPECT_EQ(apx::core::testing::FileNames(study_), files);
     EXPECT_TRUE(script.Messages().empty()) << Messages();
+}
+
+TEST_F(QrvRead, AnExistingHelipadMovesAndKeepsItsTracksAndOperations) {
+    StartStudy();
+    const Strings tracks = RowsOf("track.dbf", "H1");
+    ASSERT_FALSE(tracks.empty());
+    const auto operations = apx::core::testing::ReadFile(Study("CASE1") / "ops_helo.dbf");
+    const fs::path file = WriteQrv("h1.inp", "BEGIN.\nNM.\nRUNWAYS\nRW H1 0.25 -0.5\nEND.\n");
+    QrvImportContext context;
+    QrvImportOptions options;
+    options.offsetMode = QrvImportOptions::kXYMode;
+    options.xOffset = 0.5;
+    options.yOffset = 1.0;
+    ASSERT_EQ(Read(file, context, options), 1) << Messages();
+    EXPECT_EQ(RowsOf("rwy_end.dbf", "H1"), Strings{"H1|0.7500|0.5000|0.0|0|0|3.0|50.0|0.0|Y"});
+    EXPECT_EQ(RowsOf("runway.dbf", "H1"), Strings{"H1|H1     $|XDMO|100|N"});
+    EXPECT_EQ(RowsOf("track.dbf", "H1"), tracks);
+    EXPECT_EQ(apx::core::testing::ReadFile(Study("CASE1") / "ops_helo.dbf"), operations);
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ void QrvStudy::UseSystemDataWithThirdHelicopter() {
     const fs::path built(APX_BIN_DIR);
     fs::create_directories(program / "sys_data");
     for (const auto& entry : fs::directory_iterator(built))
-        if (entry.path().filename() != "sys_data") fs::create_symlink(entry.path(), program / entry.path().filename());
+        if (entry.path().filename() != "sys_data")
+            fs::create_symlink(entry.path(), program / entry.path().filename());
     for (const auto& entry : fs::directory_iterator(built / "sys_data"))
         fs::create_symlink(entry.path(), program / "sys_data" / entry.path().filename());
     setenv("APX_HOME", program.c_str(), 1);
@@ -84,7 +85,8 @@ void QrvStudy::UseSystemDataWithThirdHelicopter() {
     ASSERT_GT(append.size(), 2u) << "no HELO01 in the system data";
     ASSERT_EQ(apx::platform::runProgram(built / "dbftool", append), 0);
     std::vector<apx::app::ArchiveSource> sources;
-    for (const auto& entry : entries) sources.push_back({entry.name, (unpacked / entry.name).string(), entry.code});
+    for (const auto& entry : entries)
+        sources.push_back({entry.name, (unpacked / entry.name).string(), entry.code});
     const std::string path = archive.GetArchivePath();
     fs::remove(path);  // the link, not the build's archive
     apx::app::WriteSystemArchive(path, sources);
@@ -99,7 +101,9 @@ fs::path QrvStudy::WriteQrv(const std::string& name, const std::string& text) {
 std::string QrvStudy::Dump(const fs::path& table) {
     apx::platform::ProcessOptions options;
     options.stdoutFile = table.string() + ".dump";
-    EXPECT_EQ(apx::platform::runProgram(fs::path(APX_BIN_DIR) / "dbftool", {"dump", table.string()}, options), 0)
+    EXPECT_EQ(apx::platform::runProgram(fs::path(APX_BIN_DIR) / "dbftool", {"dump", table.string()},
+                                        options),
+              0)
         << table;
     const std::string text = ReadText(options.stdoutFile);
     fs::remove(options.stdoutFile);
@@ -113,7 +117,8 @@ std::vector<std::string> QrvStudy::RowsOf(const std::string& table, const std::s
     return out;
 }
 
-void QrvStudy::ImportThroughDialog(const DialogInput& input, const std::function<void(CDialog&)>& more) {
+void QrvStudy::ImportThroughDialog(const DialogInput& input,
+                                   const std::function<void(CDialog&)>& more) {
     script.OnDialog([input, more](CDialog& dlg) {
         fwtest::Type(&dlg, IDC_QRV_FILE, input.file.c_str());
         if (input.xyMode) fwtest::Click(&dlg, IDC_QRV_XY);
@@ -127,8 +132,8 @@ void QrvStudy::ImportThroughDialog(const DialogInput& input, const std::function
     ASSERT_TRUE(fwtest::SendCommand(ID_IMPORT_QRV));
 }
 
-int QrvStudy::Read(const fs::path& file, apx::import::QrvImportContext& context, apx::import::QrvImportOptions options,
-                   int* skipped) {
+int QrvStudy::Read(const fs::path& file, apx::import::QrvImportContext& context,
+                   apx::import::QrvImportOptions options, int* skipped) {
     options.inputFile = file.string();
     apx::import::QrvReader reader(options);
     const int result = reader.ReadQrvFile(context);

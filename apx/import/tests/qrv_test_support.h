@@ -19,8 +19,13 @@ namespace fs = std::filesystem;
 
 // What a test types into the Import QRV File dialog before it presses OK.
 struct DialogInput {
-    DialogInput(std::string path, bool xy = true, std::string x = {}, std::string y = {}, bool select = true)
-        : file(std::move(path)), xyMode(xy), xOffset(std::move(x)), yOffset(std::move(y)), selectCase(select) {}
+    DialogInput(std::string path, bool xy = true, std::string x = {}, std::string y = {},
+                bool select = true)
+        : file(std::move(path)),
+          xyMode(xy),
+          xOffset(std::move(x)),
+          yOffset(std::move(y)),
+          selectCase(select) {}
 
     std::string file;
     bool xyMode;
@@ -47,7 +52,8 @@ protected:
 
     // File > Import Data into Study > QRV Input File with `input` typed, then OK; a dialog
     // still open after OK is cancelled. `more` acts on the dialog before OK.
-    void ImportThroughDialog(const DialogInput& input, const std::function<void(CDialog&)>& more = {});
+    void ImportThroughDialog(const DialogInput& input,
+                             const std::function<void(CDialog&)>& more = {});
     // The reader run on a file with these options (the dialog's defaults: Lat/Long, 0, 0).
     int Read(const fs::path& file, apx::import::QrvImportContext& context,
              apx::import::QrvImportOptions options = {}, int* skipped = nullptr);
