@@ -43,6 +43,17 @@ std::string LastText(const fwtest::Script& script) {
 
 bool Shown(CWnd& dlg, int id) { return dlg.GetDlgItem(id)->IsWindowVisible() != FALSE; }
 
+// Both offsets 0 with the labels of the mode: degrees (Lat/Long) or nautical miles (X/Y).
+void ExpectOffsetMode(CWnd& dlg, bool degrees) {
+    const CString zero = degrees ? "0.000000" : "0.0000";
+    EXPECT_EQ(Text(dlg, IDC_QRV_X_OFFSET), zero);
+    EXPECT_EQ(Text(dlg, IDC_QRV_Y_OFFSET), zero);
+    EXPECT_EQ(Shown(dlg, IDC_QRV_LAT_LABEL), degrees);
+    EXPECT_EQ(Shown(dlg, IDC_QRV_LON_LABEL), degrees);
+    EXPECT_EQ(Shown(dlg, IDC_QRV_X_LABEL), !degrees);
+    EXPECT_EQ(Shown(dlg, IDC_QRV_Y_LABEL), !degrees);
+}
+
 // X and Y of a rwy_end.dbf dump row.
 std::pair<double, double> Position(const std::string& row) {
     const std::size_t a = row.find('|'), b = row.find('|', a + 1), c = row.find('|', b + 1);
@@ -61,12 +72,7 @@ TEST_F(QrvImportDialog, ItShowsTheStudyOriginTheCasesAndLatLongMode) {
         EXPECT_EQ(Text(dlg, IDC_QRV_ORIGIN_LON), CString("-98.500000"));
         EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_QRV_LATLONG), 1u);
         EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_QRV_XY), 0u);
-        EXPECT_EQ(Text(dlg, IDC_QRV_X_OFFSET), CString("0.000000"));
-        EXPECT_EQ(Text(dlg, IDC_QRV_Y_OFFSET), CString("0.000000"));
-        EXPECT_TRUE(Shown(dlg, IDC_QRV_LAT_LABEL));
-        EXPECT_TRUE(Shown(dlg, IDC_QRV_LON_LABEL));
-        EXPECT_FALSE(Shown(dlg, IDC_QRV_X_LABEL));
-        EXPECT_FALSE(Shown(dlg, IDC_QRV_Y_LABEL));
+        ExpectOffsetMode(dlg, true);
         auto& cases = dlg.GetDlgItemAs<CListBox>(IDC_QRV_CASES);
         ASSERT_EQ(cases.GetCount(), 1);
         CString name;
@@ -86,19 +92,11 @@ TEST_F(QrvImportDialog, SwitchingToXYAndBackResetsBothOffsets) {
         fwtest::Type(&dlg, IDC_QRV_X_OFFSET, "0.5");
         fwtest::Type(&dlg, IDC_QRV_Y_OFFSET, "0.25");
         fwtest::Click(&dlg, IDC_QRV_XY);
-        EXPECT_EQ(Text(dlg, IDC_QRV_X_OFFSET), CString("0.0000"));
-        EXPECT_EQ(Text(dlg, IDC_QRV_Y_OFFSET), CString("0.0000"));
-        EXPECT_TRUE(Shown(dlg, IDC_QRV_X_LABEL));
-        EXPECT_TRUE(Shown(dlg, IDC_QRV_Y_LABEL));
-        EXPECT_FALSE(Shown(dlg, IDC_QRV_LAT_LABEL));
-        EXPECT_FALSE(Shown(dlg, IDC_QRV_LON_LABEL));
+        ExpectOffsetMode(dlg, false);
         EXPECT_FALSE(fwtest::SavePng(dlg, "qrv_import_dialog_xy").isEmpty());
         fwtest::Type(&dlg, IDC_QRV_X_OFFSET, "2");
         fwtest::Click(&dlg, IDC_QRV_LATLONG);
-        EXPECT_EQ(Text(dlg, IDC_QRV_X_OFFSET), CString("0.000000"));
-        EXPECT_EQ(Text(dlg, IDC_QRV_Y_OFFSET), CString("0.000000"));
-        EXPECT_TRUE(Shown(dlg, IDC_QRV_LAT_LABEL));
-        EXPECT_FALSE(Shown(dlg, IDC_QRV_X_LABEL));
+        ExpectOffsetMode(dlg, true);
         dlg.EndDialog(IDCANCEL);
     });
     ASSERT_TRUE(fwtest::SendCommand(ID_IMPORT_QRV));

@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "apx/app/study/study_header.h"
-#include "apx/app/system_archive.h"
 #include "apx/import/qrv_import_dlg.h"
 #include "apx/res/ids.h"
 #include "platform/base/process.h"
@@ -48,48 +47,22 @@ void QrvStudy::StartStudy(bool metric) {
 }
 
 void QrvStudy::UseSystemDataWithThirdHelicopter() {
-    const fs::path program = app.Home().root / "program";
-    const fs::path built(APX_BIN_DIR);
-    fs::create_directories(program / "sys_data");
-    for (const auto& entry : fs::directory_iterator(built))
-        if (entry.path().filename() != "sys_data")
-            fs::create_symlink(entry.path(), program / entry.path().filename());
-    for (const auto& entry : fs::directory_iterator(built / "sys_data"))
-        fs::create_symlink(entry.path(), program / "sys_data" / entry.path().filename());
-    setenv("APX_HOME", program.c_str(), 1);
+    const fs::path program = apptest::UseLinkedProgramFolder(app.Home());
     ownProgram_ = true;
-
-    // The archive unpacked, HELO01's row added again as HELO03, and packed anew.
-    apx::app::CSystemDataArchive archive;
-    ASSERT_TRUE(archive.SetDirectory((program / "sys_data").string(), false, nullptr));
-    std::vector<apx::app::ArchiveEntryInfo> entries;
-    ASSERT_TRUE(archive.ReadDirectory(entries));
-    const fs::path unpacked = app.Home().root / "unpacked";
-    fs::create_directories(unpacked);
-    std::ostringstream log;
-    const std::string target = unpacked.string();
-    ASSERT_TRUE(archive.DearchiveSystemFiles(log, &target)) << log.str();
-    const fs::path helicopters = unpacked / "helicopter.dbf";
-    const std::vector<std::string> rows = Lines(Dump(helicopters));
-    std::vector<std::string> append = {"append", helicopters.string()};
-    for (const auto& row : rows) {
-        if (row.rfind("HELO01|", 0) != 0) continue;
-        std::string field;
-        std::istringstream fields(row);
-        bool first = true;
-        while (std::getline(fields, field, '|')) {
-            append.push_back(first ? "HELO03" : field);
-            first = false;
-        }
-    }
-    ASSERT_GT(append.size(), 2u) << "no HELO01 in the system data";
-    ASSERT_EQ(apx::platform::runProgram(built / "dbftool", append), 0);
-    std::vector<apx::app::ArchiveSource> sources;
-    for (const auto& entry : entries)
-        sources.push_back({entry.name, (unpacked / entry.name).string(), entry.code});
-    const std::string path = archive.GetArchivePath();
-    fs::remove(path);  // the link, not the build's archive
-    apx::app::WriteSystemArchive(path, sources);
+    // HELO01's row added again as HELO03.
+    ASSERT_TRUE(apptest::RewriteSystemArchive(
+        app.Home(), program, [](const fs::path& unpacked, std::vector<std::string>&) {
+            const fs::path helicopters = unpacked / "helicopter.dbf";
+            std::vector<std::string> append = {"append", helicopters.string()};
+            for (const std::string& row : Lines(Dump(helicopters))) {
+                if (row.rfind("HELO01|", 0) != 0) continue;
+                std::istringstream fields(row);
+                for (std::string field; std::getline(fields, field, '|');)
+                    append.push_back(append.size() == 2 ? "HELO03" : field);
+            }
+            ASSERT_GT(append.size(), 2u) << "no HELO01 in the system data";
+            ASSERT_EQ(apx::platform::runProgram(fs::path(APX_BIN_DIR) / "dbftool", append), 0);
+        }));
 }
 
 fs::path QrvStudy::WriteQrv(const std::string& name, const std::string& text) {
