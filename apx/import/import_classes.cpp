@@ -1,8 +1,11 @@
 #include "apx/import/import_classes.h"
 
+#include "apx/app/frame/import_runner.h"
 #include "apx/app/study_app.h"
 #include "apx/import/process_doc.h"
+#include "apx/import/qrv_import_dlg.h"
 #include "apx/import/study_version_doc.h"
+#include "apx/res/ids.h"
 
 namespace apx::import {
 
@@ -15,8 +18,13 @@ void RestartProcessLog(CDocument& doc, BOOL askOptions) {
 }  // namespace
 
 void RegisterImportClasses() {
-    AfxRegisterClasses({RUNTIME_CLASS(CProcessDoc), RUNTIME_CLASS(CProcEditView), RUNTIME_CLASS(CStudyVersionDoc)});
+    AfxRegisterClasses({RUNTIME_CLASS(CProcessDoc), RUNTIME_CLASS(CProcEditView), RUNTIME_CLASS(CStudyVersionDoc),
+                        RUNTIME_CLASS(CQRVImportDlg)});
     CStudyApp::SetLogRestartHandler(RestartProcessLog);
+    app::SetImportRunner(ID_IMPORT_QRV, [](CWnd* parent) {
+        CQRVImportDlg dialog(parent);
+        dialog.DoModal();
+    });
 }
 
 }  // namespace apx::import

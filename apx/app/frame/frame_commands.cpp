@@ -14,6 +14,7 @@
 #include "apx/app/documents/groups_doc.h"
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/frame/frame_operations.h"
+#include "apx/app/frame/import_runner.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study_app.h"
@@ -117,6 +118,8 @@ ON_UPDATE_COMMAND_UI(ID_IMPORT_TERRAIN, OnUpdateImportTerrain)
 END_MESSAGE_MAP()
 
 BOOL CMainFrameCommands::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
+    if (const apx::app::ImportRunner* runner = apx::app::FindImportRunner(id))
+        return RouteImport(*runner, code, extra, info);
     const bool view = ViewCommands().count(id) != 0;
     const bool perCase = CaseCommands().count(id) != 0;
     const bool perScenario = ScenarioOutputCommands().count(id) != 0;
@@ -131,6 +134,24 @@ BOOL CMainFrameCommands::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLER
         OpenTablesForSelection(CaseCommands().at(id), kCaseTables, TRUE, FALSE);
     else
         OpenScenarioOutputs(ScenarioOutputCommands().at(id), TRUE, TRUE);
+    return TRUE;
+}
+
+// An import command runs its family's runner; it is enabled while a study is open.
+BOOL CMainFrameCommands::RouteImport(const apx::app::ImportRunner& runner, int code, void* extra,
+                                     AFX_CMDHANDLERINFO* info) {
+    CStudyApp* app = App();
+    const bool studyOpen = app != nullptr && app->GetOpenStudy() != nullptr;
+    if (code == CN_UPDATE_COMMAND_UI) {
+        static_cast<CCmdUI*>(extra)->Enable(studyOpen ? TRUE : FALSE);
+        return TRUE;
+    }
+    if (code != CN_COMMAND) return FALSE;
+    if (info != nullptr) {
+        info->pTarget = this;
+        return TRUE;
+    }
+    if (studyOpen) runner(&m_frame);
     return TRUE;
 }
 

@@ -6,6 +6,7 @@
 // its own handlers.
 #include <vector>
 
+#include "apx/app/frame/import_runner.h"
 #include "platform/qt/cmdtarget.h"
 #include "platform/base/cstring.h"
 
@@ -60,6 +61,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    BOOL RouteImport(const apx::app::ImportRunner& runner, int code, void* extra,
+                     AFX_CMDHANDLERINFO* info);
     // A table that has neither records nor an open table file shows that there is nothing
     // to see and is closed; else it is opened again with its window. Whether it opened.
     BOOL ShowIfData(CStaticDoc* doc, UINT templateId, const char* folder);

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/program.h"
+#include "apx/app/system_archive.h"
 #include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -38,6 +41,43 @@ ScratchHome UseScratchHome(const std::string& name) {
     setenv("XDG_CONFIG_HOME", home.config.c_str(), 1);
     setenv("XDG_DATA_HOME", home.data.c_str(), 1);
     return home;
+}
+
+fs::path UseLinkedProgramFolder(const ScratchHome& home) {
+    const fs::path program = home.root / "program";
+    const fs::path built(APX_BIN_DIR);
+    fs::create_directories(program / "sys_data");
+    for (const auto& entry : fs::directory_iterator(built))
+        if (entry.path().filename() != "sys_data") fs::create_symlink(entry.path(), program / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(built / "sys_data"))
+        fs::create_symlink(entry.path(), program / "sys_data" / entry.path().filename());
+    setenv("APX_HOME", program.c_str(), 1);
+    return program;
+}
+
+bool RewriteSystemArchive(
+    const ScratchHome& home, const fs::path& program,
+    const std::function<void(const fs::path& unpacked, std::vector<std::string>& tables)>& edit) {
+    apx::app::CSystemDataArchive archive;
+    std::vector<apx::app::ArchiveEntryInfo> entries;
+    if (!archive.SetDirectory((program / "sys_data").string(), false, nullptr) || !archive.ReadDirectory(entries))
+        return false;
+    const fs::path unpacked = home.root / "unpacked";
+    fs::create_directories(unpacked);
+    std::ostringstream log;
+    const std::string target = unpacked.string();
+    if (!archive.DearchiveSystemFiles(log, &target)) return false;
+    std::vector<std::string> tables;
+    for (const auto& entry : entries) tables.push_back(entry.name);
+    edit(unpacked, tables);
+    std::vector<apx::app::ArchiveSource> sources;
+    for (const auto& entry : entries)
+        if (std::find(tables.begin(), tables.end(), entry.name) != tables.end())
+            sources.push_back({entry.name, (unpacked / entry.name).string(), entry.code});
+    const std::string path = archive.GetArchivePath();
+    fs::remove(path);  // the link, not the build's archive
+    apx::app::WriteSystemArchive(path, sources);
+    return true;
 }
 
 AppDriver::AppDriver() : AppDriver("home") {}

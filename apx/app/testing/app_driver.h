@@ -36,6 +36,17 @@ ScratchHome UseScratchHome(const std::string& name);
 // be read or written.
 bool EditStudyHeader(const std::filesystem::path& studyApx, const std::function<void(StudyHeader&)>& edit);
 
+// A program folder "program" in the scratch home of links to the build's, its system-data
+// files links as well, so that a test may replace one of them; APX_HOME points at it for the
+// next start. The folder.
+std::filesystem::path UseLinkedProgramFolder(const ScratchHome& home);
+// The system-data archive of such a program folder written anew from its tables unpacked
+// into the scratch home ("unpacked") after `edit` changed them; `edit` may drop names from
+// the tables kept. False when the archive cannot be read.
+bool RewriteSystemArchive(
+    const ScratchHome& home, const std::filesystem::path& program,
+    const std::function<void(const std::filesystem::path& unpacked, std::vector<std::string>& tables)>& edit);
+
 class AppDriver {
 public:
     // A scratch home named after the running test (or `name`); the program folder is the

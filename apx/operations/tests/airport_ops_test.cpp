@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,7 +16,6 @@
 #include "apx/operations/tests/ops_test_support.h"
 #include "apx/aircraft/helo_doc.h"
 #include "apx/app/study/study_services.h"
-#include "apx/app/system_archive.h"
 #include "apx/profiles/helo_profile_doc.h"
 #include "apx/profiles/helo_profile_record.h"
 #include "apx/profiles/profile_doc.h"
@@ -301,35 +299,14 @@ class AirportOpsWithoutSystemAirplanes : public AirportOps {
 protected:
     void TearDown() override { unsetenv("APX_HOME"); }
     // A program folder of links to the build's, its system-data archive a link as well.
-    fs::path OwnProgramFolder() {
-        const fs::path program = app.Home().root / "program";
-        const fs::path built(APX_BIN_DIR);
-        fs::create_directories(program / "sys_data");
-        for (const auto& entry : fs::directory_iterator(built))
-            if (entry.path().filename() != "sys_data") fs::create_symlink(entry.path(), program / entry.path().filename());
-        for (const auto& entry : fs::directory_iterator(built / "sys_data"))
-            fs::create_symlink(entry.path(), program / "sys_data" / entry.path().filename());
-        setenv("APX_HOME", program.c_str(), 1);
-        return program;
-    }
+    fs::path OwnProgramFolder() { return apptest::UseLinkedProgramFolder(app.Home()); }
     // Rewrites the program folder's archive without one of its tables.
     void DropFromArchive(const fs::path& program, const std::string& table) {
-        apx::app::CSystemDataArchive archive;
-        ASSERT_TRUE(archive.SetDirectory((program / "sys_data").string(), false, nullptr));
-        std::vector<apx::app::ArchiveEntryInfo> entries;
-        ASSERT_TRUE(archive.ReadDirectory(entries));
-        const fs::path unpacked = app.Home().root / "unpacked";
-        fs::create_directories(unpacked);
-        std::ostringstream log;
-        const std::string target = unpacked.string();
-        ASSERT_TRUE(archive.DearchiveSystemFiles(log, &target)) << log.str();
-        std::vector<apx::app::ArchiveSource> sources;
-        for (const auto& entry : entries)
-            if (entry.name != table) sources.push_back({entry.name, (unpacked / entry.name).string(), entry.code});
-        ASSERT_EQ(sources.size() + 1, entries.size()) << table;
-        const std::string path = archive.GetArchivePath();
-        fs::remove(path);  // the link, not the build's archive
-        apx::app::WriteSystemArchive(path, sources);
+        ASSERT_TRUE(apptest::RewriteSystemArchive(app.Home(), program, [&](const fs::path&, std::vector<std::string>& tables) {
+            const auto found = std::find(tables.begin(), tables.end(), table);
+            ASSERT_NE(found, tables.end()) << table;
+            tables.erase(found);
+        }));
     }
 };
 

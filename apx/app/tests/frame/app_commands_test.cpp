@@ -51,10 +51,11 @@ const CommandRow kDialogCommands[] = {
     {ID_SETUP_ZONTRA_PARAMETERS, true, true, "CZontraDlg"},
     {ID_APP_ABOUT, true, true, "CAboutDlg"},
     {ID_WINDOW_OPTIONS, true, true, "COptionsDlg"},
+    {ID_IMPORT_QRV, false, true, "CQRVImportDlg"},
 };
 
 // Commands that stay greyed until their dialogs are built, and the help commands.
-const UINT kGreyedCommands[] = {33037, 33038, 33051, 33052, 33053, 33055, 33089, 33094,
+const UINT kGreyedCommands[] = {33037, 33038, 33051, 33052, 33053, 33055, 33094,
                                 57666, 57668, 57669, 57670, 57671};
 
 class AppCommands : public ::testing::Test {

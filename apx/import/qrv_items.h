@@ -1,0 +1,114 @@
+#pragma once
+// What one QRV import gathers while it walks the file: the lines, the length unit in force,
+// the helicopters and their stage profiles of the AIRCRAFT block, the profiles of the
+// PROFILES sections and the tracks of the operations sections. Every list is kept in text
+// key order.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "apx/core/tables/sorted_key_array.h"
+#include "platform/base/cstring.h"
+
+namespace apx::import {
+
+// The widths of the identifiers the file's words become.
+inline constexpr int kQrvHelicopterIdWidth = 12;
+inline constexpr int kQrvProfileIdWidth = 8;
+inline constexpr int kQrvRunwayIdWidth = 8;
+
+// The helicopter identifier padded to 12, "_" and the stage digit: the key of a stage entry,
+// written by the AIRCRAFT block and looked up by the operations alike.
+CString QrvStageKey(const CString& helicopter, char stageDigit);
+
+// Adds an item to the array that takes it (none: the caller keeps it for now).
+inline void JoinQrvList(core::SortedKeyItem* item, core::SortedKeyArray* array) {
+    if (array != nullptr) array->Add(item);
+}
+
+// One STAGE line of the AIRCRAFT block: the profile a helicopter flies at that stage.
+class QrvStageItem : public core::SortedKeyItem {
+public:
+    QrvStageItem(const char* key, core::SortedKeyArray* array) : core::SortedKeyItem(key) {
+        JoinQrvList(this, array);
+    }
+
+    CString profile;  // the stage word from its third character, at most 8 characters
+    int stageNumber = 0;
+};
+
+// One profile of a PROFILES section, keyed by the operation code, "_" and the profile id.
+class QrvProfileItem : public core::SortedKeyItem {
+public:
+    static constexpr int kMaxPoints = 30;
+
+    // An empty item, added to `array` when given.
+    QrvProfileItem(const char* key, core::SortedKeyArray* array) : core::SortedKeyItem(key) {
+        JoinQrvList(this, array);
+    }
+
+    CString helicopter;  // the helicopter its profile row was written for; empty until then
+    // Per point: distance and altitude in the study's length unit, speed in knots, the
+    // operating-mode word as read.
+    std::array<CString, kMaxPoints> distances;
+    std::array<CString, kMaxPoints> altitudes;
+    std::array<CString, kMaxPoints> speeds;
+    std::array<CString, kMaxPoints> modes;
+    char operation = kUnknownOperation;  // 'A' approach, 'D' departure, 'X' used by a taxi
+    CString profileId;
+    char stage = '1';
+    char useDirectivity = 'Y';
+    char useTrack = 'N';
+    CString weight;
+    // Takeoff ground, takeoff hover, land ground, land hover.
+    std::array<CString, 4> headings;
+    bool written = false;
+    int pointCount = 0;
+
+    // The code of a PROFILES section whose kind is neither APPROACH nor TAKEOFF: no
+    // operation ever finds its profiles.
+    static constexpr char kUnknownOperation = 0x1F;
+};
+
+// One operation of an operations section, keyed by helicopter, operation code, profile,
+// stage, runway and track joined by "_".
+class QrvOperationItem : public core::SortedKeyItem {
+public:
+    QrvOperationItem(const char* key, core::SortedKeyArray* array) : core::SortedKeyItem(key) {
+        JoinQrvList(this, array);
+    }
+
+    CString helicopter;
+    char operation = 0;
+    CString profileId;
+    char stage = '1';
+    CString runway;
+    CString track;
+    double day = 0.0, evening = 0.0, night = 0.0;
+    // Takeoff ground, takeoff hover, land ground, land hover.
+    std::array<double, 4> headings{};
+    std::array<double, 2> trackHeadings{};
+};
+
+// One TRACK of an operations section with its operations, keyed by the track id.
+class QrvTrackItem : public core::NestedKeyItem {
+public:
+    QrvTrackItem(const char* key, core::SortedKeyArray* array) : core::NestedKeyItem(key) {
+        JoinQrvList(this, array);
+    }
+    core::SortedKeyArray& Operations() { return Inner(); }
+};
+
+// The state one read of a file shares between the walk and the section parsers.
+struct QrvImportContext {
+    std::vector<CString> lines;
+    CString lengthUnit;                // "FEET", "METERS", "NMI" or empty
+    std::vector<CString> helicopters;  // padded to 12, in file order
+    core::SortedKeyArray stageTable;
+    core::SortedKeyArray profiles;
+    core::SortedKeyArray takeoffTracks;
+    core::SortedKeyArray landingTracks;
+    core::SortedKeyArray taxiTracks;
+};
+
+}  // namespace apx::import

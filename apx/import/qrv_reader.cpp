@@ -1,0 +1,158 @@
+#include "apx/import/qrv_reader.h"
+
+#include <cstdlib>
+
+#include "apx/aircraft/helo_doc.h"
+#include "apx/airport/runway_docs.h"
+#include "apx/app/doc_lists.h"
+#include "apx/app/study/study_doc.h"
+#include "apx/app/study/study_services.h"
+#include "apx/app/study/study_settings.h"
+#include "apx/app/study_app.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/import/qrv_text.h"
+#include "apx/res/ids.h"
+#include "platform/base/input_file.h"
+#include "platform/base/message_sink.h"
+#include "platform/qt/winapp.h"
+
+namespace apx::import {
+
+namespace {
+
+// A QRV file is a few hundred lines; anything this large is not one.
+constexpr std::uint64_t kMaxQrvFileBytes = 64u << 20;
+
+CStudyApp* ReaderApp() { return dynamic_cast<CStudyApp*>(AfxGetApp()); }
+
+// A study table the sections write, opened (or found open) when a section needs it: a table
+// opened for nothing would be written as a new empty file when the study is saved.
+template <class Doc>
+Doc* StudyTable(CStudyApp& studyApp, UINT templateId) {
+    return dynamic_cast<Doc*>(studyApp.OpenDocumentById(app::kListStudy, templateId));
+}
+
+bool IsOperationsSection(const std::string& word) {
+    return word == "TAKEOFFS" || word == "LANDINGS" || word == "TAXIS";
+}
+
+}  // namespace
+
+bool IsQrvKeyword(const std::string& word) {
+    for (const char* keyword :
+         {"BEGIN.", "END.", "FT.", "M.", "NM.", "RUNWAYS", "AIRCRAFT:", "PROFILES"})
+        if (word == keyword) return true;
+    return IsOperationsSection(word);
+}
+
+CString QrvStageKey(const CString& helicopter, char stageDigit) {
+    CString key = helicopter.Left(kQrvHelicopterIdWidth);
+    core::PadRight(key, kQrvHelicopterIdWidth, ' ');
+    key += '_';
+    key += stageDigit;
+    return key;
+}
+
+int QrvReader::ReadQrvFile() {
+    QrvImportContext context;
+    return ReadQrvFile(context);
+}
+
+int QrvReader::ReadQrvFile(QrvImportContext& context) {
+    m_skipped = 0;
+    CStudyApp* studyApp = ReaderApp();
+    const platform::InputBytes input =
+        m_options.inputFile.empty()
+            ? platform::InputBytes{}
+            : platform::readInputFile(m_options.inputFile, kMaxQrvFileBytes);
+    if (!input.ok() || studyApp == nullptr || studyApp->GetOpenStudy() == nullptr) {
+        core::ShowMessageBox("Cannot open QRV input file.", "ERROR", nullptr,
+                             MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    context.lines = SplitQrvLines(input.bytes);
+    context.lengthUnit.Empty();
+    const std::vector<CString>& lines = context.lines;
+    for (int cursor = 0; cursor < static_cast<int>(lines.size()); ++cursor) {
+        const std::vector<std::string> words = QrvWords(lines[cursor]);
+        const std::string first = QrvWord(words, 0);
+        if (first.empty() || first == "BEGIN." || first == "END.") continue;
+        if (first == "FT.")
+            context.lengthUnit = "FEET";
+        else if (first == "M.")
+            context.lengthUnit = "METERS";
+        else if (first == "NM.")
+            context.lengthUnit = "NMI";
+        else if (first == "RUNWAYS")
+            ReadRunways(&cursor, lines, context.lengthUnit,
+                        StudyTable<CRwyDoc>(*studyApp, IDR_RUNWAY_TEMPLATE),
+                        StudyTable<CRwyEndDoc>(*studyApp, IDR_RWY_END_TEMPLATE));
+        else if (first == "AIRCRAFT:")
+            ReadAircraft(&cursor, context);
+        else if (first == "PROFILES")
+            ReadProfiles(QrvWord(words, 1).c_str(), &cursor, lines, context.lengthUnit,
+                         &context.profiles);
+        else if (IsOperationsSection(first))
+            SkipSection(&cursor, lines);
+        else
+            ++m_skipped;
+    }
+    // A study that could not be saved has not taken the file (the save reported why).
+    return studyApp->SaveStudy(nullptr) ? 1 : 0;
+}
+
+void QrvReader::ReadAircraft(int* cursor, QrvImportContext& context) {
+    const std::vector<CString>& lines = context.lines;
+    const int count = static_cast<int>(lines.size());
+    CString helicopter;  // of the last AC line
+    // The heading line below the keyword is passed over.
+    int line = *cursor + 2;
+    for (; line < count; ++line) {
+        const std::vector<std::string> words = QrvWords(lines[line]);
+        const std::string first = QrvWord(words, 0);
+        const std::string second = QrvWord(words, 1);
+        if (first == "AC") {
+            helicopter = QrvField(second, kQrvHelicopterIdWidth);
+            if (helicopter.IsEmpty()) {
+                ++m_skipped;
+                continue;
+            }
+            core::PadRight(helicopter, kQrvHelicopterIdWidth, ' ');
+            context.helicopters.push_back(helicopter);
+        } else if (first == "STAGE") {
+            if (helicopter.IsEmpty() || second.empty()) {
+                ++m_skipped;
+                continue;
+            }
+            auto* stage = new QrvStageItem(QrvStageKey(helicopter, second[0]), &context.stageTable);
+            stage->profile =
+                QrvField(second.size() > 2 ? second.substr(2) : std::string(), kQrvProfileIdWidth);
+            stage->stageNumber = std::atoi(stage->profile);
+        } else {
+            break;
+        }
+    }
+    // The line that ends the block is looked at by the walk: a section may follow at once.
+    *cursor = line - 1;
+    CopyMissingHelicopters(context.helicopters);
+}
+
+void QrvReader::CopyMissingHelicopters(const std::vector<CString>& helicopters) {
+    CStudyApp* studyApp = ReaderApp();
+    CStudyDoc* study = studyApp != nullptr ? studyApp->GetOpenStudy() : nullptr;
+    if (study == nullptr || helicopters.empty()) return;
+    // The study's helicopter table takes the copies.
+    if (StudyTable<CHeloDoc>(*studyApp, IDR_HELO_TEMPLATE) == nullptr) return;
+    int opened = 0;
+    CStaticDoc* system = app::OpenSystemAircraftDoc(app::kListHelicopters, opened);
+    if (system != nullptr) study->AddHelicoptersToStudy(helicopters);
+    if (system != nullptr && opened != 0) studyApp->CloseDocWithDependants(system);
+}
+
+void QrvReader::SkipSection(int* cursor, const std::vector<CString>& lines) {
+    while (*cursor + 1 < static_cast<int>(lines.size()) &&
+           !IsQrvKeyword(QrvFirstWord(lines[*cursor + 1])))
+        ++*cursor;
+}
+
+}  // namespace apx::import

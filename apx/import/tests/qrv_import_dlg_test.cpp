@@ -1,0 +1,218 @@
+// The Import QRV File dialog driven offscreen on a copy of the demo study (the demo's helipad
+// H1 carries CASE1's helicopter operations, so the imports name other helipads): what it
+// shows, a helipad imported in X/Y and Lat/Long mode and again, the offsets reset by the
+// mode, the refusals of bad input and the closing messages.
+#include "apx/import/qrv_import_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "apx/core/tests/dbf_test_support.h"
+#include "apx/core/values/apx_map.h"
+#include "apx/res/ids.h"
+#include "platform/qt/listbox.h"
+#include "qrv_test_support.h"
+
+namespace qrvtest {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+constexpr const char* kHelipadH2 = "BEGIN.\nFT.\nRUNWAYS\nRW H2 100 200\nEND.\n";
+constexpr const char* kSuccess = "QRV data successfully imported.\n";
+
+CString Text(CWnd& dlg, int id) {
+    CString text;
+    dlg.GetDlgItemText(id, text);
+    return text;
+}
+
+// The texts of the boxes shown since `from` boxes had been.
+Strings TextsSince(const fwtest::Script& script, std::size_t from) {
+    Strings out;
+    for (std::size_t i = from; i < script.Messages().size(); ++i)
+        out.push_back(script.Messages()[i].text);
+    return out;
+}
+
+std::string LastText(const fwtest::Script& script) {
+    return script.Messages().empty() ? std::string() : script.Messages().back().text;
+}
+
+bool Shown(CWnd& dlg, int id) { return dlg.GetDlgItem(id)->IsWindowVisible() != FALSE; }
+
+// Both offsets 0 with the labels of the mode: degrees (Lat/Long) or nautical miles (X/Y).
+void ExpectOffsetMode(CWnd& dlg, bool degrees) {
+    const CString zero = degrees ? "0.000000" : "0.0000";
+    EXPECT_EQ(Text(dlg, IDC_QRV_X_OFFSET), zero);
+    EXPECT_EQ(Text(dlg, IDC_QRV_Y_OFFSET), zero);
+    EXPECT_EQ(Shown(dlg, IDC_QRV_LAT_LABEL), degrees);
+    EXPECT_EQ(Shown(dlg, IDC_QRV_LON_LABEL), degrees);
+    EXPECT_EQ(Shown(dlg, IDC_QRV_X_LABEL), !degrees);
+    EXPECT_EQ(Shown(dlg, IDC_QRV_Y_LABEL), !degrees);
+}
+
+// X and Y of a rwy_end.dbf dump row.
+std::pair<double, double> Position(const std::string& row) {
+    const std::size_t a = row.find('|'), b = row.find('|', a + 1), c = row.find('|', b + 1);
+    return {std::stod(row.substr(a + 1, b - a - 1)), std::stod(row.substr(b + 1, c - b - 1))};
+}
+
+class QrvImportDialog : public QrvStudy {};
+
+TEST_F(QrvImportDialog, ItShowsTheStudyOriginTheCasesAndLatLongMode) {
+    StartStudy();
+    bool shown = false;
+    script.OnDialog([&](CDialog& dlg) {
+        shown = true;
+        EXPECT_STREQ(dlg.GetRuntimeClass()->m_lpszClassName, "CQRVImportDlg");
+        EXPECT_EQ(Text(dlg, IDC_QRV_ORIGIN_LAT), CString("39.750000"));
+        EXPECT_EQ(Text(dlg, IDC_QRV_ORIGIN_LON), CString("-98.500000"));
+        EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_QRV_LATLONG), 1u);
+        EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_QRV_XY), 0u);
+        ExpectOffsetMode(dlg, true);
+        auto& cases = dlg.GetDlgItemAs<CListBox>(IDC_QRV_CASES);
+        ASSERT_EQ(cases.GetCount(), 1);
+        CString name;
+        cases.GetText(0, name);
+        EXPECT_EQ(name, CString("CASE1"));
+        EXPECT_FALSE(fwtest::SavePng(dlg, "qrv_import_dialog").isEmpty());
+        dlg.EndDialog(IDCANCEL);
+    });
+    ASSERT_TRUE(fwtest::IsEnabled(ID_IMPORT_QRV));
+    ASSERT_TRUE(fwtest::SendCommand(ID_IMPORT_QRV));
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(QrvImportDialog, SwitchingToXYAndBackResetsBothOffsets) {
+    StartStudy();
+    script.OnDialog([](CDialog& dlg) {
+        fwtest::Type(&dlg, IDC_QRV_X_OFFSET, "0.5");
+        fwtest::Type(&dlg, IDC_QRV_Y_OFFSET, "0.25");
+        fwtest::Click(&dlg, IDC_QRV_XY);
+        ExpectOffsetMode(dlg, false);
+        EXPECT_FALSE(fwtest::SavePng(dlg, "qrv_import_dialog_xy").isEmpty());
+        fwtest::Type(&dlg, IDC_QRV_X_OFFSET, "2");
+        fwtest::Click(&dlg, IDC_QRV_LATLONG);
+        ExpectOffsetMode(dlg, true);
+        dlg.EndDialog(IDCANCEL);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(ID_IMPORT_QRV));
+}
+
+TEST_F(QrvImportDialog, AHelipadInFeetIsImportedOnceInXYModeWithZeroOffsets) {
+    StartStudy();
+    const fs::path file = WriteQrv("h2.inp", kHelipadH2);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ImportThroughDialog({file.string()});
+        ASSERT_EQ(LastText(script), kSuccess) << Messages();
+        // 100 ft and 200 ft are 0.016458 and 0.032916 nautical miles.
+        EXPECT_EQ(RowsOf("rwy_end.dbf", "H2"), Strings{"H2|0.0165|0.0329|0.0|0|0|3.0|50.0|0.0|Y"});
+        EXPECT_EQ(RowsOf("runway.dbf", "H2"), Strings{"H2|H2     $|XDMO|0|N"});
+    }
+    // The demo's own helipad and its runways are as they were.
+    EXPECT_EQ(RowsOf("rwy_end.dbf", "H1"), Strings{"H1|0.5000|0.4000|1502.0|0|0|0.0|0.0|0.0|Y"});
+    EXPECT_EQ(RowsOf("runway.dbf", "09").size(), 1u);
+}
+
+TEST_F(QrvImportDialog, LatLongOffsetsMoveTheHelipadByDegrees) {
+    StartStudy();
+    const fs::path file = WriteQrv("h2.inp", kHelipadH2);
+    ImportThroughDialog({file.string(), false, "0.01", "0.02"});
+    ASSERT_EQ(LastText(script), kSuccess) << Messages();
+    const Strings rows = RowsOf("rwy_end.dbf", "H2");
+    ASSERT_EQ(rows.size(), 1u);
+    const auto [x, y] = Position(rows[0]);
+    const apx::core::ApxMap& map = apx::core::StudyMap();
+    double lat0 = 0.0, lon0 = 0.0, lat = 0.0, lon = 0.0;
+    ASSERT_TRUE(
+        map.XYToLatLong(100.0 * 0.3048 / 1852.0, 200.0 * 0.3048 / 1852.0, &lat0, &lon0, false));
+    ASSERT_TRUE(map.XYToLatLong(x, y, &lat, &lon, false));
+    // Four decimals of a nautical mile are within 2e-6 degrees.
+    EXPECT_NEAR(lat - lat0, 0.02, 2e-6);
+    EXPECT_NEAR(lon - lon0, 0.01, 2e-6);
+}
+
+TEST_F(QrvImportDialog, BadInputIsRefusedAndChangesNoTable) {
+    StartStudy();
+    const fs::path file = WriteQrv("h2.inp", kHelipadH2);
+    const auto ends = apx::core::testing::ReadFile(Study("rwy_end.dbf"));
+    struct Case {
+        DialogInput input;
+        Strings texts;
+        const char* caption;  // of the first box
+    } cases[] = {
+        {{"", true}, {"Please select QRV input file."}, "Error"},
+        {{file.string(), true, "", "", false}, {"Please select one or more cases."}, "Error"},
+        {{file.string(), true, " ", "0"}, {"Please enter the X offset distance."}, "Error"},
+        {{file.string(), true, "0", " "}, {"Please enter the Y offset distance."}, "Error"},
+        {{(app.Home().root / "missing.inp").string()},
+         {"Cannot open QRV input file.", "Error importing QRV data.\n"},
+         "ERROR"},
+        // The range is checked before anything is read; the dialog stays open.
+        {{file.string(), false, "200", "0"},
+         {"Please enter a number between -180 and 180."},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.file + " x=" + c.input.xOffset);
+        const std::size_t before = script.Messages().size();
+        ImportThroughDialog(c.input);
+        EXPECT_EQ(TextsSince(script, before), c.texts);
+        if (c.caption != nullptr && script.Messages().size() > before) {
+            EXPECT_EQ(script.Messages()[before].caption, c.caption);
+        }
+        EXPECT_EQ(apx::core::testing::ReadFile(Study("rwy_end.dbf")), ends);
+    }
+}
+
+TEST_F(QrvImportDialog, OkAfterTheRangePromptImportsOnce) {
+    StartStudy();
+    const fs::path file = WriteQrv("h2.inp", kHelipadH2);
+    const auto ends = apx::core::testing::ReadFile(Study("rwy_end.dbf"));
+    script.OnDialog([&](CDialog& dlg) {
+        fwtest::Type(&dlg, IDC_QRV_FILE, file.string().c_str());
+        fwtest::ClickRow(&dlg, IDC_QRV_CASES, 0);
+        fwtest::Type(&dlg, IDC_QRV_Y_OFFSET, "-91");
+        fwtest::Click(&dlg, IDOK);
+        ASSERT_TRUE(dlg.IsModalRunning());
+        EXPECT_EQ(LastText(script), "Please enter a number between -90 and 90.");
+        EXPECT_EQ(apx::core::testing::ReadFile(Study("rwy_end.dbf")), ends);
+        fwtest::Type(&dlg, IDC_QRV_Y_OFFSET, "0.02");
+        fwtest::Click(&dlg, IDOK);
+        EXPECT_FALSE(dlg.IsModalRunning());
+        if (dlg.IsModalRunning()) dlg.EndDialog(IDCANCEL);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(ID_IMPORT_QRV));
+    EXPECT_EQ(TextsSince(script, 0),
+              (Strings{"Please enter a number between -90 and 90.", kSuccess}));
+    EXPECT_EQ(RowsOf("runway.dbf", "H2").size(), 1u);
+}
+
+TEST_F(QrvImportDialog, TheClosingMessageCountsTheSkippedLines) {
+    StartStudy();
+    const fs::path file =
+        WriteQrv("skips.inp", "BEGIN.\nHEADER\nFT.\nRUNWAYS\nRW H2 100 200\nrw H3 0 0\nEND.\n");
+    ImportThroughDialog({file.string()});
+    EXPECT_EQ(LastText(script),
+              "QRV data imported.\n2 lines of the file could not be read and were skipped.\n");
+    EXPECT_EQ(RowsOf("runway.dbf", "H2").size(), 1u);
+}
+
+TEST_F(QrvImportDialog, BrowseChoosesTheInputFile) {
+    StartStudy();
+    const fs::path file = WriteQrv("chosen.inp", kHelipadH2);
+    script.OnDialog([&](CDialog& dlg) {
+        fwtest::Click(&dlg, IDC_QRV_BROWSE);
+        EXPECT_EQ(Text(dlg, IDC_QRV_FILE), CString(file.string()));
+        dlg.EndDialog(IDCANCEL);
+    });
+    script.OnDialog([&](CDialog& browse) { fwtest::ChooseFile(browse, file.string().c_str()); });
+    ASSERT_TRUE(fwtest::SendCommand(ID_IMPORT_QRV));
+}
+
+}  // namespace
+}  // namespace qrvtest
