@@ -328,12 +328,25 @@ bool dumpFlightPth(FlightPthReader& reader, bool detail, std::string& out) {
     return !detail || dumpRecords(reader, out);
 }
 
-int writeFlightPthReport(const std::string& pthPath, bool detail) {
+namespace {
+std::string withCrLf(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+}  // namespace
+
+int writeFlightPthReport(const std::string& pthPath, bool detail, PthReportLineEnd lineEnd) {
     if (pthPath.size() < 3) return 0;
     FlightPthReader reader;
     if (!reader.open(pthPath)) return 0;
     std::string text;
     if (!dumpFlightPth(reader, detail, text)) return 0;
+    if (lineEnd == PthReportLineEnd::CrLf) text = withCrLf(text);
     const std::string txtPath = pthPath.substr(0, pthPath.size() - 3) + "txt";
     // Only a whole dump replaces an earlier one.
     ReplacedFile file;

@@ -15,9 +15,14 @@ void dumpPthHeader(const PthHeader& header, std::string& out);
 // read; `reader.error()` then says why and `out` holds the text up to that record.
 bool dumpFlightPth(FlightPthReader& reader, bool detail, std::string& out);
 
+// How the lines of a written dump end: the engine writes bare line feeds, the main
+// program's report carriage return and line feed.
+enum class PthReportLineEnd { Lf, CrLf };
+
 // Writes the dump of the flight-path file at `pthPath` beside it, with the last three
 // letters of the path replaced by "txt". 1 when written; 0 when the file cannot be read or
 // the text cannot be written, and then no text file is left.
-int writeFlightPthReport(const std::string& pthPath, bool detail);
+int writeFlightPthReport(const std::string& pthPath, bool detail,
+                         PthReportLineEnd lineEnd = PthReportLineEnd::Lf);
 
 }  // namespace apx::engines

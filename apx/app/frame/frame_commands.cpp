@@ -13,6 +13,7 @@
 #include "apx/app/documents/graph_doc.h"
 #include "apx/app/documents/groups_doc.h"
 #include "apx/app/documents/static_doc.h"
+#include "apx/app/frame/flight_path_report.h"
 #include "apx/app/frame/frame_operations.h"
 #include "apx/app/frame/import_runner.h"
 #include "apx/app/frame/main_frame.h"
@@ -20,7 +21,6 @@
 #include "apx/app/study_app.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/res/ids.h"
-#include "engines/common/flight_pth_report.h"
 #include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
 
@@ -474,7 +474,7 @@ void CMainFrameCommands::OnFlightPathReport() {
             const std::string path = caseFolder ? (*caseFolder / pth).string()
                                                 : DisplayPath(study, Trimmed(scenario) + "/" + caseName, pth.c_str());
             CWaitCursor wait;
-            if (caseFolder && apx::engines::writeFlightPthReport(path, true) == 1) continue;
+            if (caseFolder && FlightPathReport(path.c_str(), TRUE) == 1) continue;
             std::error_code error;
             if (caseFolder && std::filesystem::exists(path, error))
                 apx::core::ShowMessageBox(StringText(IDS_DATA_NOT_PROCESSED).c_str(), nullptr, path.c_str(),

@@ -166,6 +166,18 @@ TEST_F(FlightPthReport, DetailedLevelPrintsEveryRecord) {
     EXPECT_EQ(lines.size(), at + 7);
 }
 
+TEST_F(FlightPthReport, CrLfLineEndsChangeNothingButTheLineEnds) {
+    ASSERT_TRUE(pthtest::writePthFile(pthtest::samplePthFile(), pth_));
+    ASSERT_EQ(writeFlightPthReport(pth_, true), 1);
+    const std::string lf = pthtest::readBytes(txt_);
+    ASSERT_EQ(writeFlightPthReport(pth_, true, PthReportLineEnd::CrLf), 1);
+    const std::string crlf = pthtest::readBytes(txt_);
+    std::string expected;
+    for (char c : lf) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(crlf.rfind("APX 7.0\r\nHEADER DATA\r\n", 0), 0u);
+    EXPECT_EQ(crlf, expected);
+}
+
 TEST_F(FlightPthReport, NoDumpWhenTheFileCannotBeReadOrTheTextWritten) {
     EXPECT_EQ(writeFlightPthReport(pth_, false), 0);  // no flight.pth
     EXPECT_FALSE(fs::exists(txt_));

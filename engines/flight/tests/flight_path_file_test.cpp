@@ -130,6 +130,7 @@ TEST_F(DemoFlightPaths, EveryPathEndsWithAUnitSegmentAndCarriesDefinedEmissionsC
 TEST_F(DemoFlightPaths, DumpHoldsTheHeaderLevelOnly) {
     const std::string text = readText(caseFolder() / "flight.txt");
     EXPECT_EQ(text.rfind("APX 7.0\nHEADER DATA\n", 0), 0u) << text;
+    EXPECT_FALSE(contains(text, "\r")) << "the engine's dump keeps bare line feeds";
     const std::string last = "  numb_scr_pts      = 0   \n";
     ASSERT_GE(text.size(), last.size());
     EXPECT_EQ(text.substr(text.size() - last.size()), last);

@@ -124,17 +124,35 @@ TEST_F(FrameCommands, FlightPathReportWritesEachCaseReportOrSaysWhichFileIsMissi
     ASSERT_TRUE(fwtest::SendCommand(ID_OUTPUT_FLIGHT_PATH_REPORT));
     const fs::path report = study / "SCEN1" / "CASE1" / "flight.txt";
     ASSERT_TRUE(fs::exists(report));
-    EXPECT_EQ(ReadAll(report).rfind("APX 7.0", 0), 0u) << "the flight-path dump, header first";
+    const std::string text = ReadAll(report);
+    EXPECT_EQ(text.rfind("APX 7.0\r\nHEADER DATA\r\n", 0), 0u) << "the flight-path dump, header first";
+    EXPECT_NE(text.find("AIRPLANE OPERATIONS\r\n"), std::string::npos) << "the full report";
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+        ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << "a bare line feed at byte " << at;
+    }
     EXPECT_EQ(Shown(script),
               (Texts{"A \"flight.txt\" file has been written to each case subdirectory in the scenario \"SCEN1\"."}));
+
+    // A flight-path file cut short: the data message, and the earlier report left as it was.
+    const fs::path pth = study / "SCEN1" / "CASE1" / "flight.pth";
+    fs::resize_file(pth, fs::file_size(pth) - 10);
+    script.OnDialog([](CDialog& d) { Choose(d, {0}); });
+    ASSERT_TRUE(fwtest::SendCommand(ID_OUTPUT_FLIGHT_PATH_REPORT));
+    ASSERT_EQ(script.Messages().size(), 2u);
+    EXPECT_EQ(script.Messages()[1].text,
+              apx::core::testing::Shown("The data in file " + app.App().GetStudyPath() +
+                                        "SCEN1/CASE1/flight.pth could not be processed"));
+    EXPECT_EQ(ReadAll(report), text);
 
     // Without the flight-path file: the path that could not be opened, no completion.
     fs::remove(study / "SCEN1" / "CASE1" / "flight.pth");
     script.OnDialog([](CDialog& d) { Choose(d, {0}); });
     ASSERT_TRUE(fwtest::SendCommand(ID_OUTPUT_FLIGHT_PATH_REPORT));
-    ASSERT_EQ(script.Messages().size(), 2u);
+    ASSERT_EQ(script.Messages().size(), 3u);
     const std::string missing = app.App().GetStudyPath() + "SCEN1/CASE1/flight.pth";
-    EXPECT_EQ(script.Messages()[1].text, apx::core::testing::Shown("Could not open file (" + missing + ")"));
+    EXPECT_EQ(script.Messages()[2].text, apx::core::testing::Shown("Could not open file (" + missing + ")"));
 }
 
 TEST_F(FrameCommands, ScenariosRefuseWhileTheCasesWindowIsOpenAndCaseTablesOpenPerCase) {
