@@ -8,6 +8,7 @@
 #include "apx/app/views/apx_row_view.h"
 #include "apx/app/views/stand_in_form.h"
 #include "apx/cases/cases_classes.h"
+#include "apx/import/import_classes.h"
 #include "apx/noise/noise_classes.h"
 #include "apx/operations/operations_classes.h"
 #include "apx/output/output_classes.h"
@@ -38,6 +39,7 @@ void PrepareProgram() {
     aircraft::RegisterAircraftClasses();
     profiles::RegisterProfileClasses();
     operations::RegisterOperationsClasses();
+    import::RegisterImportClasses();
     run::RunManager::Register();
     // Last: a family registered above wins over its stand-in.
     RegisterStandInFamilies();

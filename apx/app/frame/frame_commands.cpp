@@ -114,6 +114,8 @@ ON_COMMAND(ID_FILE_DELETE_NONESSENTIAL, OnDeleteNonessentialFiles)
 ON_COMMAND(ID_VIEW_LATLONG_CALCULATOR, OnLatLongCalculator)
 ON_COMMAND(ID_IMPORT_TERRAIN, OnImportTerrain)
 ON_UPDATE_COMMAND_UI(ID_IMPORT_TERRAIN, OnUpdateImportTerrain)
+ON_COMMAND(ID_IMPORT_POLYLINE, OnImportPolyline)
+ON_UPDATE_COMMAND_UI(ID_IMPORT_POLYLINE, OnUpdateImportPolyline)
 END_MESSAGE_MAP()
 
 BOOL CMainFrameCommands::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
@@ -484,6 +486,14 @@ void CMainFrameCommands::OnImportTerrain() {
 
 // Greyed while there is no terrain processor to run.
 void CMainFrameCommands::OnUpdateImportTerrain(CCmdUI* ui) { ui->Enable(apx::terrain::TerrainProcessorAvailable()); }
+
+void CMainFrameCommands::OnImportPolyline() { apx::app::FrameOperations::Current().RunPolylineProcessor(&m_frame); }
+
+// The drawing goes into the study folder: greyed without a study.
+void CMainFrameCommands::OnUpdateImportPolyline(CCmdUI* ui) {
+    const CStudyApp* app = App();
+    ui->Enable(app != nullptr && app->GetOpenStudy() != nullptr);
+}
 
 // ---- View
 

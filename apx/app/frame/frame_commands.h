@@ -57,6 +57,8 @@ protected:
     void OnLatLongCalculator();
     void OnImportTerrain();
     void OnUpdateImportTerrain(CCmdUI* ui);
+    void OnImportPolyline();
+    void OnUpdateImportPolyline(CCmdUI* ui);
     DECLARE_MESSAGE_MAP()
 
 private:

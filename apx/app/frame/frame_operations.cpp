@@ -37,6 +37,11 @@ FrameOperations::AnnualizeHandler& Annualize() {
     return handler;
 }
 
+FrameOperations::PolylineProcessorRunner& PolylineProcessor() {
+    static FrameOperations::PolylineProcessorRunner runner = nullptr;
+    return runner;
+}
+
 }  // namespace
 
 FrameOperations& FrameOperations::Current() {
@@ -90,6 +95,13 @@ void FrameOperations::OpenOutputGraphicsWindow(const CString& folder) {
 bool FrameOperations::IsOutputGraphicsOpen() { return false; }
 
 bool FrameOperations::IsOutputGraphicsFocused() { return false; }
+
+void FrameOperations::SetPolylineProcessorRunner(PolylineProcessorRunner runner) { PolylineProcessor() = runner; }
+
+void FrameOperations::RunPolylineProcessor(CWnd* parent) {
+    Record("RunPolylineProcessor");
+    if (PolylineProcessor() != nullptr) PolylineProcessor()(parent);
+}
 
 void FrameOperations::ReleaseNoiseGridProbe() { Record("ReleaseNoiseGridProbe"); }
 

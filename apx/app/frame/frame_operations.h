@@ -11,6 +11,7 @@
 #include "platform/base/cstring.h"
 
 class CStaticDoc;
+class CWnd;
 
 namespace apx::app {
 
@@ -64,6 +65,12 @@ public:
     // A temporary output view made and destroyed, which lets go of the shared noise-grid
     // probe and its grid file.
     virtual void ReleaseNoiseGridProbe();
+
+    // File > Import Data into Study > Polyline TXT File: the Polyline Processor, set by the
+    // import family when it registers; the recording operations run it after recording.
+    virtual void RunPolylineProcessor(CWnd* parent);
+    using PolylineProcessorRunner = void (*)(CWnd* parent);
+    static void SetPolylineProcessorRunner(PolylineProcessorRunner runner);
 
     const std::vector<std::string>& Calls() const { return m_calls; }
 
