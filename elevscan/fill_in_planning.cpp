@@ -14,18 +14,6 @@ namespace {
 
 constexpr double kEmptyAreaSplit = 60.0;  // nautical miles
 
-TerrainFileRecord* recordAt(const core::SortedKeyArray& list, int i) {
-    return static_cast<TerrainFileRecord*>(list.GetAt(i));
-}
-
-TerrainFileRecord* recordNamed(const core::SortedKeyArray& list, const std::string& name) {
-    return static_cast<TerrainFileRecord*>(list.FindText(name.c_str()));
-}
-
-void noteUsedFile(core::SortedKeyArray& usedFiles, const std::string& name) {
-    if (!recordNamed(usedFiles, name)) usedFiles.Add(new TerrainFileRecord(name));
-}
-
 // --- One-degree cells ----------------------------------------------------------------------
 
 // The whole degree at or below an edge; an edge on a negative whole degree also takes the
@@ -56,7 +44,7 @@ void planTileCells(const core::ApxMap& map, std::span<const TerrainFileRecord> r
         for (int lon = firstCellIndex(west); lon <= east; ++lon) {
             const terrain::TileCell cell{lat, lon};
             if (const TerrainFileRecord* present = tileFileOf(records, cell)) {
-                noteUsedFile(usedFiles, present->fileName);
+                NoteUsedFile(usedFiles, present->fileName);
                 continue;
             }
             auto* tile = new TerrainFileRecord(terrain::tileFileName(cell));
@@ -114,7 +102,7 @@ bool covers(std::span<const TerrainFileRecord> records, const OutlinePoint& poin
             core::SortedKeyArray& usedFiles) {
     for (const TerrainFileRecord& record : records) {
         if (InsideOutline(record.planarOutline, point.x, point.y)) {
-            noteUsedFile(usedFiles, record.fileName);
+            NoteUsedFile(usedFiles, record.fileName);
             return true;
         }
     }
@@ -142,8 +130,8 @@ void addCandidateCell(const core::ApxMap& map, int column, int row, const Corner
 void mergeColumns(const core::ApxMap& map, core::SortedKeyArray& fillIn) {
     int i = 0;
     while (i + 1 < fillIn.GetCount()) {
-        TerrainFileRecord* a = recordAt(fillIn, i);
-        const TerrainFileRecord* b = recordAt(fillIn, i + 1);
+        TerrainFileRecord* a = TerrainRecordAt(fillIn, i);
+        const TerrainFileRecord* b = TerrainRecordAt(fillIn, i + 1);
         const int column = tileColumn(a->fileName);
         if (column >= 0 && column == tileColumn(b->fileName) &&
             a->innerRectangle[2].y == b->innerRectangle[0].y) {
@@ -162,8 +150,8 @@ void mergeRows(const core::ApxMap& map, int columns, int rows, core::SortedKeyAr
     for (int row = 0; row < rows; ++row) {
         int current = 0;
         for (int next = 1; next < columns; ++next) {
-            TerrainFileRecord* a = recordNamed(fillIn, gridTileName(current, row, ".FLT"));
-            TerrainFileRecord* b = recordNamed(fillIn, gridTileName(next, row, ".FLT"));
+            TerrainFileRecord* a = TerrainRecordNamed(fillIn, gridTileName(current, row, ".FLT"));
+            TerrainFileRecord* b = TerrainRecordNamed(fillIn, gridTileName(next, row, ".FLT"));
             const bool joins = a && b && a->innerRectangle[1].x == b->innerRectangle[0].x &&
                                a->innerRectangle[0].y == b->innerRectangle[0].y &&
                                a->innerRectangle[2].y == b->innerRectangle[2].y;
@@ -215,7 +203,7 @@ void planCutGrid(const core::ApxMap& map, std::span<const TerrainFileRecord> rec
         bool all = true;
         for (const OutlinePoint& sample : candidate->samples)
             all = covers(records, sample, usedFiles) && all;
-        if (all) fillIn.RemoveAt(fillIn.IndexOf(recordNamed(fillIn, candidate->name)));
+        if (all) fillIn.RemoveAt(fillIn.IndexOf(TerrainRecordNamed(fillIn, candidate->name)));
     }
     if (split) return;
     mergeColumns(map, fillIn);

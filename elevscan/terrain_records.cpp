@@ -21,6 +21,18 @@ void TerrainFileRecord::SetOutlines(const core::ApxMap& map, const Corners& geog
     innerRectangle = InnerRectangle(planarOutline);
 }
 
+TerrainFileRecord* TerrainRecordAt(const core::SortedKeyArray& list, int i) {
+    return static_cast<TerrainFileRecord*>(list.GetAt(i));
+}
+
+TerrainFileRecord* TerrainRecordNamed(const core::SortedKeyArray& list, const std::string& name) {
+    return static_cast<TerrainFileRecord*>(list.FindText(name.c_str()));
+}
+
+void NoteUsedFile(core::SortedKeyArray& usedFiles, const std::string& name) {
+    if (!TerrainRecordNamed(usedFiles, name)) usedFiles.Add(new TerrainFileRecord(name));
+}
+
 Outline InnerRectangle(const Outline& planar) {
     const OutlinePoint &sw = planar[0], &se = planar[1], &ne = planar[2], &nw = planar[3];
     const double west = std::max(sw.x, nw.x) + kInnerMargin;

@@ -59,6 +59,12 @@ public:
     Outline innerRectangle{};
 };
 
+// The record at `i` of a list of terrain file records, and the one keyed by `name`.
+TerrainFileRecord* TerrainRecordAt(const core::SortedKeyArray& list, int i);
+TerrainFileRecord* TerrainRecordNamed(const core::SortedKeyArray& list, const std::string& name);
+// Adds a bare record of the file (name only, outlines zero) unless the list has it.
+void NoteUsedFile(core::SortedKeyArray& usedFiles, const std::string& name);
+
 // The inner rectangle of a planar outline.
 Outline InnerRectangle(const Outline& planar);
 

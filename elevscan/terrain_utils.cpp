@@ -26,6 +26,11 @@ std::filesystem::path TerrainFilePath(const std::string& terrainDir, const std::
     return std::filesystem::path(platform::normalizeSeparators(terrainDir)) / name;
 }
 
+std::string WithoutTrailingBlanks(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
 std::string RunWording(bool forScenario, const std::string& scenarioName) {
     if (!forScenario) return "the Terrain Processor.";
     return "scenario '" + scenarioName + "'.\nScenario '" + scenarioName + "' did not run.";

@@ -22,6 +22,9 @@ void ShowTerrainError(const std::string& text);
 // The file `name` in a terrain folder given as a text (which may end in a separator).
 std::filesystem::path TerrainFilePath(const std::string& terrainDir, const std::string& name);
 
+// The text without its trailing blanks.
+std::string WithoutTrailingBlanks(std::string text);
+
 // "scenario 'S1'.\nScenario 'S1' did not run." for a scenario, else "the Terrain Processor."
 std::string RunWording(bool forScenario, const std::string& scenarioName);
 // "\nScenario 'S1' did not run." for a scenario, else nothing.

@@ -2,6 +2,7 @@
 
 #include "apx/app/frame/import_runner.h"
 #include "apx/app/study_app.h"
+#include "apx/import/polyline_proc_dlg.h"
 #include "apx/import/process_doc.h"
 #include "apx/import/qrv_import_dlg.h"
 #include "apx/import/study_version_doc.h"
@@ -19,12 +20,13 @@ void RestartProcessLog(CDocument& doc, BOOL askOptions) {
 
 void RegisterImportClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(CProcessDoc), RUNTIME_CLASS(CProcEditView), RUNTIME_CLASS(CStudyVersionDoc),
-                        RUNTIME_CLASS(CQRVImportDlg)});
+                        RUNTIME_CLASS(CQRVImportDlg), RUNTIME_CLASS(CPolylineProcDlg)});
     CStudyApp::SetLogRestartHandler(RestartProcessLog);
     app::SetImportRunner(ID_IMPORT_QRV, [](CWnd* parent) {
         CQRVImportDlg dialog(parent);
         dialog.DoModal();
     });
+    app::SetImportRunner(ID_IMPORT_POLYLINE, RunPolylineProcessor);
 }
 
 }  // namespace apx::import

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "apx/core/text/path_name.h"
+#include "elevscan/terrain_records.h"
 #include "elevscan/terrain_study.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/testing/temp_dir.h"
@@ -65,6 +66,26 @@ inline std::unique_ptr<TerrainScenario> scenario(char terrain, int fillIn = 0,
                                                  const std::string& name = "S1") {
     return std::make_unique<TerrainScenario>(name, kRunSingleMetric, 'Y', 'Y', 'N', 'N', 'N',
                                              terrain, fillIn);
+}
+
+inline Corners rectangle(double west, double south, double east, double north) {
+    return {{{west, south}, {east, south}, {east, north}, {west, north}}};
+}
+
+// A terrain file whose planar outline is the given rectangle (nmi).
+inline void setFileArea(TerrainFileRecord& record, const std::string& name, double west,
+                        double south, double east, double north) {
+    record.fileName = name;
+    const Corners c = rectangle(west, south, east, north);
+    record.planarOutline = {c[0], c[1], c[2], c[3], c[0]};
+    record.innerRectangle = InnerRectangle(record.planarOutline);
+}
+
+inline std::vector<std::string> namesIn(const core::SortedKeyArray& list) {
+    std::vector<std::string> names;
+    for (int i = 0; i < list.GetCount(); ++i)
+        names.push_back(static_cast<TerrainFileRecord*>(list.GetAt(i))->fileName);
+    return names;
 }
 
 // A one-band WGS84 latitude/longitude raster written by GDAL's USGS DEM writer, whose

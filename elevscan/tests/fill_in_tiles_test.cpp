@@ -17,6 +17,9 @@ using apx::core::ApxMap;
 using apx::core::SortedKeyArray;
 using apx::elevscan::testing::scenario;
 using apx::elevscan::testing::TerrainTest;
+using apx::elevscan::testing::namesIn;
+using apx::elevscan::testing::rectangle;
+using apx::elevscan::testing::setFileArea;
 
 namespace {
 
@@ -24,26 +27,6 @@ ApxMap fillInMap(double lat = 40.0, double lon = -75.0) {
     ApxMap map;
     map.SetOrigin(lat, lon, false);
     return map;
-}
-
-Corners rectangle(double west, double south, double east, double north) {
-    return {{{west, south}, {east, south}, {east, north}, {west, north}}};
-}
-
-// A terrain file whose planar outline is the given rectangle (nmi).
-void setFileArea(TerrainFileRecord& record, const std::string& name, double west, double south,
-                 double east, double north) {
-    record.fileName = name;
-    const Corners c = rectangle(west, south, east, north);
-    record.planarOutline = {c[0], c[1], c[2], c[3], c[0]};
-    record.innerRectangle = InnerRectangle(record.planarOutline);
-}
-
-std::vector<std::string> namesIn(const SortedKeyArray& list) {
-    std::vector<std::string> names;
-    for (int i = 0; i < list.GetCount(); ++i)
-        names.push_back(static_cast<TerrainFileRecord*>(list.GetAt(i))->fileName);
-    return names;
 }
 
 const TerrainFileRecord& tileNamed(const SortedKeyArray& list, const char* name) {

@@ -55,7 +55,7 @@ const CommandRow kDialogCommands[] = {
 };
 
 // Commands that stay greyed until their dialogs are built, and the help commands.
-const UINT kGreyedCommands[] = {33037, 33038, 33051, 33052, 33053, 33055, 33094,
+const UINT kGreyedCommands[] = {33037, 33038, 33051, 33052, 33053, 33094,
                                 57666, 57668, 57669, 57670, 57671};
 
 class AppCommands : public ::testing::Test {
@@ -102,6 +102,7 @@ TEST_F(AppCommands, WithoutAStudyOnlyTheStudyFreeCommandsActAndSaveAndCloseAreGr
     EXPECT_FALSE(Enabled(ID_FILE_CLOSE_STUDY));
     EXPECT_TRUE(Enabled(ID_APP_EXIT));
     EXPECT_TRUE(Enabled(ID_FILE_PRINT_SETUP));
+    EXPECT_FALSE(Enabled(ID_IMPORT_POLYLINE));  // its drawing goes into the study folder
     for (const UINT id : kGreyedCommands) EXPECT_FALSE(Enabled(id)) << id;
     // The study's Setup commands show nothing without a study; the others their dialogs.
     for (const UINT id : {ID_SETUP_STUDY, ID_SETUP_CIVIL_AIRPLANES, ID_SETUP_SUBSTITUTIONS, ID_SETUP_HELICOPTERS,
@@ -127,6 +128,7 @@ TEST_F(AppCommands, WithAStudyEachCommandReachesItsHandler) {
         }
     }
     for (const UINT id : kGreyedCommands) EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_TRUE(Enabled(ID_IMPORT_POLYLINE));
     // The modeless copy dialogs.
     for (const auto& [id, cls] : {std::pair{ID_SETUP_CASE_COPY, "CCaseCopyDlg"}, std::pair{ID_SETUP_SCENARIO_COPY, "CScenarioCopyDlg"}}) {
         EXPECT_TRUE(Enabled(id));
