@@ -48,6 +48,10 @@ void PartComputation::Wait(Part& part) {
     ConsoleProcessList::Instance().Remove(part.entry);
 }
 
+void PartComputation::JoinWatcher() {
+    if (m_watcher.joinable()) m_watcher.join();
+}
+
 void PartComputation::Watch() { m_watcher = std::thread(&PartComputation::WatchParts, this); }
 
 void PartComputation::WatchParts() {

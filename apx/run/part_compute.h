@@ -29,6 +29,8 @@ public:
     void Watch();
     // Every part has ended and the watcher has seen it.
     bool Ended() const { return m_ended; }
+    // Once Ended: waits for the watcher to finish, so that its close request has been posted.
+    void JoinWatcher();
     // The first code in part order that is not success, or success; once Ended.
     int Result() const;
 

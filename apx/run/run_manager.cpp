@@ -8,6 +8,8 @@
 #include <ostream>
 #include <thread>
 
+#include <QCoreApplication>
+
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/program_folders.h"
 #include "apx/app/study/study_header.h"
@@ -624,6 +626,10 @@ bool RunManager::ComputeCaseParts(const std::string& flightPath, int parts, std:
     while (ended != IDOK && !computation.Ended());
     wait.WatchFor(nullptr);
     if (ended == IDOK) return false;
+    // The watcher's close request may still be queued when the wait ended on its own: the
+    // status window takes it now, for this case, not as the end of the next case's wait.
+    computation.JoinWatcher();
+    QCoreApplication::sendPostedEvents();
     // Any part that did not succeed fails the case with its own code.
     state.computeResult = computation.Result();
     return state.computeResult == engines::compute_exit::kSuccess;
