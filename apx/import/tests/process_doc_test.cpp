@@ -17,6 +17,10 @@
 #include "platform/qt/testing/fwtest.h"
 #include "process_test_support.h"
 
+using importtest::FrameOf;
+using importtest::FrameTitle;
+using importtest::Shown;
+
 namespace fs = std::filesystem;
 using apx::core::CPathName;
 using apx::testing::readFile;
@@ -83,21 +87,6 @@ protected:
         return true;
     }
     CTestLogDoc* NewLog() { return dynamic_cast<CTestLogDoc*>(logs->OpenDocumentFile(nullptr)); }
-    static CFrameWnd* FrameOf(CDocument& doc) {
-        POSITION pos = doc.GetFirstViewPosition();
-        return pos != nullptr ? doc.GetNextView(pos)->GetParentFrame() : nullptr;
-    }
-    static std::string FrameTitle(CDocument& doc) {
-        CString title;
-        FrameOf(doc)->GetWindowText(title);
-        return title.str();
-    }
-    static std::string Shown(CDocument& doc) {
-        POSITION pos = doc.GetFirstViewPosition();
-        CString shown;
-        doc.GetNextView(pos)->GetWindowText(shown);
-        return shown.str();
-    }
 
     fwtest::Script script;
     apptest::AppDriver app;

@@ -3,6 +3,8 @@
 #include <fstream>
 
 #include "apx/res/ids.h"
+#include "platform/qt/docview.h"
+#include "platform/qt/frame.h"
 
 namespace importtest {
 
@@ -46,6 +48,24 @@ void WritingProcess::LogLine(const apx::core::CStringEx& text) {
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+CFrameWnd* FrameOf(CDocument& doc) {
+    POSITION pos = doc.GetFirstViewPosition();
+    return pos != nullptr ? doc.GetNextView(pos)->GetParentFrame() : nullptr;
+}
+
+std::string FrameTitle(CDocument& doc) {
+    CString title;
+    FrameOf(doc)->GetWindowText(title);
+    return title.str();
+}
+
+std::string Shown(CDocument& doc) {
+    POSITION pos = doc.GetFirstViewPosition();
+    CString shown;
+    doc.GetNextView(pos)->GetWindowText(shown);
+    return shown.str();
 }
 
 }  // namespace importtest

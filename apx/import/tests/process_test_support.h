@@ -9,7 +9,15 @@
 #include "apx/import/proc_import_sheet.h"
 #include "apx/import/process_base.h"
 
+class CDocument;
+class CFrameWnd;
+
 namespace importtest {
+
+// The frame of a document's first view, or null; its title; the text its first view shows.
+CFrameWnd* FrameOf(CDocument& doc);
+std::string FrameTitle(CDocument& doc);
+std::string Shown(CDocument& doc);
 
 // Writes "<content> <file name>" into each of its files at their full paths; asked to fail,
 // it fails with IDS_DATA_NOT_PROCESSED naming the first file right after writing it. Its log lines are kept

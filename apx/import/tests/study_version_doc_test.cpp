@@ -15,6 +15,10 @@
 #include "platform/qt/testing/fwtest.h"
 #include "process_test_support.h"
 
+using importtest::FrameOf;
+using importtest::FrameTitle;
+using importtest::Shown;
+
 namespace fs = std::filesystem;
 using apx::core::CStringEx;
 using importtest::WritingProcess;
@@ -62,21 +66,6 @@ protected:
     static void Unlink(CStudyVersionDoc& doc, CProcessBase& process) {
         doc.SetProcess(nullptr);
         process.DetachDocument(&doc);
-    }
-    static CFrameWnd* FrameOf(CDocument& doc) {
-        POSITION pos = doc.GetFirstViewPosition();
-        return pos != nullptr ? doc.GetNextView(pos)->GetParentFrame() : nullptr;
-    }
-    static std::string FrameTitle(CDocument& doc) {
-        CString title;
-        FrameOf(doc)->GetWindowText(title);
-        return title.str();
-    }
-    static std::string Shown(CDocument& doc) {
-        POSITION pos = doc.GetFirstViewPosition();
-        CString shown;
-        doc.GetNextView(pos)->GetWindowText(shown);
-        return shown.str();
     }
 
     fwtest::Script script;
