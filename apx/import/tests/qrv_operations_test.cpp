@@ -22,10 +22,6 @@ using apx::import::QrvImportContext;
 using apx::import::QrvImportOptions;
 using Strings = std::vector<std::string>;
 
-Strings Sorted(Strings rows) {
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
 
 // H2, the helicopters flying DEP1 at stage 1, and one departure and one approach profile.
 const std::string kHeliportLines =
@@ -269,6 +265,57 @@ TEST_F(QrvOps, AProfileNeedingMoreThan99StepsIsRefusedByNameWithItsOperations) {
     for (const std::string& row : CaseRows("CASE1", "HELO01"))
         EXPECT_EQ(row.find("BIG"), std::string::npos) << row;
     EXPECT_EQ(CaseRows("CASE1", "HELO01").size(), 3u);
+}
+
+TEST_F(QrvOps, ATaxiFliesItsDepartureAndApproachAsOneProfileAndOtherHeadingsAsAVariant) {
+    StartStudy();
+    const std::string taxiProfiles =
+        "BEGIN.\nFT.\nRUNWAYS\nRW H2 2000 1000\n"
+        "AIRCRAFT:\n  ID        STAGES\nAC HELO01\nSTAGE 1_TX1\n"
+        "PROFILES TAKEOFF\n"
+        "PF TX1 SEGMENTS= 4 W 4000\n"
+        "DISTANCES 0 0 0 500\nALTITUDES 0 0 5 5\nSPEEDS 30 20 15 15\n"
+        "THRUSTS GIDLE HIGE x TAXI\n"
+        "PROFILES APPROACH\n"
+        "PF TX1 SEGMENTS= 5\n"
+        "DISTANCES 500 0 0 0 0\nALTITUDES 5 5 0 0 0\nSPEEDS 15 20 10 10 0\n"
+        "THRUSTS TAXI HIGE x HIGE y\n"
+        "TAXIS\n"
+        "TRACK HX2 X H2 a b c 0\n"
+        "STRAIGHT 164\n"
+        "OPER HELO01 X 1_TX1 Y D 2\n"
+        "GHDT 10 a 20 b 30 c 40\n"
+        "OPER HELO01 X 1_TX1 Y D 1\n"
+        "GHDT 0 a 0 b 0 c 0\n"
+        "END.\n";
+    QrvImportOptions options;
+    options.offsetMode = QrvImportOptions::kXYMode;
+    options.selectedCases = {"CASE1"};
+    int skipped = -1;
+    ASSERT_EQ(Read(WriteQrv("taxi.inp", taxiProfiles), context_, options, &skipped), 1) << Messages();
+    EXPECT_EQ(skipped, 0);
+    EXPECT_TRUE(script.Messages().empty()) << Messages();
+    EXPECT_EQ(RowsOf("track.dbf", "H2"), Strings{"H2|X|HX2|0|100.00|V|0.0"});
+    EXPECT_EQ(RowsOf("trk_segs.dbf", "H2"), Strings{"H2|X|HX2|0|1|S|0.0270|0.0000"});
+    // The row of the approach (weight "0": the maximum weight) with the departure's takeoff
+    // headings; the variant takes all four of its operation.
+    EXPECT_EQ(RowsOf("prof_helo.dbf", "HELO01"),
+              (Strings{"HELO01|X|TX1|1|5000|Y|N|10.0|20.0|30.0|40.0",
+                       "HELO01|X|TX1_00|1|5000|Y|N|0.0|0.0|0.0|0.0"}));
+    // The departure's ground idle, climb and taxi, the approach's descent and hover; the
+    // variant walks both tables as one and lifts off without taxi speed.
+    EXPECT_EQ(RowsOf("proc_helo.dbf", "HELO01"),
+              (Strings{"HELO01|X|TX1|1|1|G|29.9|0.0|0.0|0.0", "HELO01|X|TX1|1|2|H|0.1|0.0|0.0|0.0",
+                       "HELO01|X|TX1|1|3|V|20.0|0.0|5.0|20.0", "HELO01|X|TX1|1|4|X|15.0|0.0|5.0|15.0",
+                       "HELO01|X|TX1|1|5|Y|10.0|0.0|0.0|0.0", "HELO01|X|TX1|1|6|I|10.0|0.0|0.0|0.0",
+                       "HELO01|X|TX1_00|1|1|G|29.9|0.0|0.0|0.0", "HELO01|X|TX1_00|1|2|H|0.1|0.0|0.0|0.0",
+                       "HELO01|X|TX1_00|1|3|V|20.0|0.0|5.0|0.0", "HELO01|X|TX1_00|1|4|X|15.0|0.0|5.0|15.0",
+                       "HELO01|X|TX1_00|1|5|Y|10.0|0.0|0.0|0.0", "HELO01|X|TX1_00|1|6|I|10.0|0.0|0.0|0.0"}));
+    Strings taxis;
+    for (const std::string& row : CaseRows("CASE1", "HELO01"))
+        if (row.find("|X|") != std::string::npos) taxis.push_back(row);
+    EXPECT_EQ(taxis, (Strings{"HELO01|X|TX1|1|H2|HX2|2.000000|0.000000|0.000000",
+                              "HELO01|X|TX1_00|1|H2|HX2|1.000000|0.000000|0.000000"}));
 }
 
 }  // namespace
