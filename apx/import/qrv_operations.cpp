@@ -102,6 +102,64 @@ void CopyPoints(const QrvProfileItem& from, QrvProfileItem& to) {
     }
 }
 
+CTTrack TrackRow(char kind, const CString& runway, const CString& trackId, double heading,
+                 std::uint8_t flags) {
+    CTTrack row(flags, true);
+    row.runway = runway;
+    row.operation = QrvOperationCode(kind);
+    row.SetTrackId(trackId);
+    row.subTrack = '0';
+    row.trackType = airport::VectorsLetter();
+    row.delta = QrvFormatted(core::RealFormat13, heading, false);
+    row.Normalize(true);
+    return row;
+}
+
+// Segment `number` of the track, its lengths in kilometres in a metric study.
+bool WriteSegment(CTrackSegDoc& segments, const CTTrack& track, int number,
+                  const QrvSegment& segment, bool metric) {
+    const int type = segment.type == 'S' ? 0 : segment.type == 'L' ? 1 : 2;
+    const bool straight = type == 0;
+    const double scale = metric ? core::units::kKmPerNmi : 1.0;
+    CTTrackSeg row(SectionRecordFlags(metric), false);
+    row.runway = track.runway;
+    row.SetTrackParts(track);
+    row.SetNumber(CString(std::to_string(number)));
+    row.segType = segment.type;
+    row.param1 = QrvFormatted(airport::FirstParamFormat(type),
+                              straight ? segment.param1 * scale : segment.param1, metric && straight);
+    row.param2 = QrvFormatted(airport::SecondParamFormat(type), segment.param2 * scale,
+                              metric && !straight);
+    row.Normalize(true);
+    return segments.AddRecord(nullptr, &row, TRUE, FALSE) == 0;
+}
+
+// A profile made from `item` for other headings: its points (a taxi's after the
+// departure's), the headings of its kind from the operation.
+QrvProfileItem* NewVariant(QrvSection& section, const QrvProfileItem& item,
+                           const QrvProfileItem* departure, const CString& base,
+                           const CString& profileId, const std::array<CString, 4>& headings) {
+    const char kind = section.kind;
+    const CString id = NewVariantId(section, profileId);
+    CString key;
+    key.Format("%c_%s", kind, id.GetString());
+    auto* variant = new QrvProfileItem(key, &section.context.profiles);
+    variant->variantOf = base;
+    variant->profileId = id;
+    variant->operation = QrvOperationCode(kind);
+    variant->stage = item.stage;
+    variant->weight = item.weight;
+    variant->useDirectivity = item.useDirectivity;
+    variant->useTrack = 'N';
+    variant->headings = item.headings;
+    const std::size_t first = kind == kQrvLandings ? 2 : 0;
+    const std::size_t count = kind == kQrvTaxis ? 4 : 2;
+    for (std::size_t i = first; i < first + count; ++i) variant->headings[i] = headings[i];
+    if (departure != nullptr) CopyPoints(*departure, *variant);
+    CopyPoints(item, *variant);
+    return variant;
+}
+
 operations::CTFlightOp StoredOperationRow(const QrvOperationItem& op) {
     operations::CTHeloOp helo(core::kRecordUserData, false);
     helo.SetAircraft(op.helicopter);
@@ -146,27 +204,19 @@ int QrvReader::ReadTracksAndOperations(char kind, int* cursor, QrvImportContext&
 
 void QrvReader::ReadTrackBlock(QrvSection& section, int* cursor, const std::vector<CString>& lines) {
     const QrvTrackLine line = ParseQrvTrackLine(section.kind, QrvWords(lines[*cursor]));
-    const CString trackId = airport::NormalizedId(QrvField(line.trackId, kQrvProfileIdWidth),
-                                                  airport::kTrackIdWidth);
-    const CString runway = airport::NormalizedId(QrvField(line.runway, kQrvRunwayIdWidth),
-                                                 airport::kEndIdWidth);
     if (line.trackId.empty() || line.runway.empty()) {
         ++m_skipped;
         return;
     }
+    const CString trackId = airport::NormalizedId(QrvField(line.trackId, kQrvProfileIdWidth),
+                                                  airport::kTrackIdWidth);
+    const CString runway = airport::NormalizedId(QrvField(line.runway, kQrvRunwayIdWidth),
+                                                 airport::kEndIdWidth);
     auto* track = new QrvTrackItem(line.trackId.c_str(), section.trackList);
     section.tracks.push_back(track);
 
     const bool metric = StudyIsMetric();
-    const std::uint8_t flags = SectionRecordFlags(metric);
-    CTTrack row(flags, true);
-    row.runway = runway;
-    row.operation = QrvOperationCode(section.kind);
-    row.SetTrackId(trackId);
-    row.subTrack = '0';
-    row.trackType = airport::VectorsLetter();
-    row.delta = QrvFormatted(core::RealFormat13, line.heading, false);
-    row.Normalize(true);
+    CTTrack row = TrackRow(section.kind, runway, trackId, line.heading, SectionRecordFlags(metric));
     CTrackDoc* tracks = section.tables.tracks;
     CTrackSegDoc* segments = section.tables.segments;
     CString key;
@@ -179,6 +229,7 @@ void QrvReader::ReadTrackBlock(QrvSection& section, int* cursor, const std::vect
         segments->DeleteRecordsWithKey(segments, &old, TRUE, nullptr);
     }
 
+    // The turns start from the heading as the track row keeps it.
     double heading = std::atof(row.delta);
     track->startHeading = heading;
     int number = 0;
@@ -189,23 +240,8 @@ void QrvReader::ReadTrackBlock(QrvSection& section, int* cursor, const std::vect
         if (words.empty()) continue;
         const std::optional<QrvSegment> segment =
             ParseQrvSegment(words, heading, section.context.lengthUnit);
-        if (!segment || segments == nullptr) {
+        if (!segment || segments == nullptr || !WriteSegment(*segments, row, ++number, *segment, metric))
             ++m_skipped;
-            continue;
-        }
-        const int type = segment->type == 'S' ? 0 : segment->type == 'L' ? 1 : 2;
-        const double scale = metric ? core::units::kKmPerNmi : 1.0;
-        CTTrackSeg seg(flags, false);
-        seg.runway = row.runway;
-        seg.SetTrackParts(row);
-        seg.SetNumber(CString(std::to_string(++number)));
-        seg.segType = segment->type;
-        seg.param1 = QrvFormatted(airport::FirstParamFormat(type),
-                                  type == 0 ? segment->param1 * scale : segment->param1, metric && type == 0);
-        seg.param2 = QrvFormatted(airport::SecondParamFormat(type), segment->param2 * scale,
-                                  metric && type != 0);
-        seg.Normalize(true);
-        if (segments->AddRecord(nullptr, &seg, TRUE, FALSE) != 0) ++m_skipped;
     }
     track->endHeading = heading;
 
@@ -291,30 +327,8 @@ CString QrvReader::ChooseProfile(QrvSection& section, const QrvOperLine& oper,
         if (variant != nullptr && variant->variantOf == base && SameHeadings(*variant, headings, 0, 3))
             return write(variant->profileId);
     }
-    const CString id = NewVariantId(section, profileId);
-    CString key;
-    key.Format("%c_%s", kind, id.GetString());
-    auto* variant = new QrvProfileItem(key, &profiles);
-    variant->variantOf = base;
-    variant->profileId = id;
-    variant->operation = QrvOperationCode(kind);
-    variant->stage = item->stage;
-    variant->weight = item->weight;
-    variant->useDirectivity = item->useDirectivity;
-    variant->useTrack = 'N';
-    variant->headings = item->headings;
-    if (kind == kQrvTakeoffs) {
-        variant->headings[0] = headings[0];
-        variant->headings[1] = headings[1];
-    } else if (kind == kQrvLandings) {
-        variant->headings[2] = headings[2];
-        variant->headings[3] = headings[3];
-    } else {
-        variant->headings = headings;
-    }
-    if (taxi) CopyPoints(*departure, *variant);
-    CopyPoints(*item, *variant);
-    return write(id);
+    return write(NewVariant(section, *item, taxi ? departure : nullptr, base, profileId, headings)
+                     ->profileId);
 }
 
 void QrvReader::WriteOperations(const QrvSection& section) {

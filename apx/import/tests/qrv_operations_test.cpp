@@ -113,6 +113,27 @@ TEST_F(QrvOps, ATakeoffSectionWritesItsTrackProfileStepsAndOperations) {
     EXPECT_EQ(Sorted(CaseRows("CASE1", "HELO01")), Sorted(expected));
 }
 
+TEST_F(QrvOps, AMetricStudyTakesSegmentsInKilometresAndStepsInMetresAndKilometresPerHour) {
+    StartStudy(true);
+    ASSERT_EQ(Import("TAKEOFFS\n"
+                     "TRACK HD2 X H2 Y 90\n"
+                     "STRAIGHT 6076.1155\n"
+                     "RIGHT 180 H 3038.0577\n"
+                     "OPER HELO01 X 1_DEP1 D 2 GHDT 90 x 90\n"),
+              1)
+        << Messages();
+    // The tables keep nautical miles, feet and knots: the file's values come back, rounded
+    // where the metric field held one decimal (100 ft was 30.5 m). The acceleration's unit
+    // of distance is the study's: 1 m.
+    EXPECT_EQ(RowsOf("trk_segs.dbf", "H2"),
+              (Strings{"H2|D|HD2|0|1|S|1.0000|0.0000", "H2|D|HD2|0|2|R|90.0|0.5000"}));
+    EXPECT_EQ(RowsOf("proc_helo.dbf", "HELO01"),
+              (Strings{"HELO01|D|DEP1|1|1|G|29.9|0.0|0.0|0.0", "HELO01|D|DEP1|1|2|H|0.1|0.0|0.0|0.0",
+                       "HELO01|D|DEP1|1|3|V|10.0|0.0|100.1|0.0", "HELO01|D|DEP1|1|4|E|1.0|3.3|100.1|20.0",
+                       "HELO01|D|DEP1|1|5|E|1.0|996.7|100.1|60.0", "HELO01|D|DEP1|1|6|F|1.0|2000.0|500.0|80.0",
+                       "HELO01|D|DEP1|1|7|L|1.0|7000.0|500.0|80.0"}));
+}
+
 // The steps DEP1 becomes (see the step tests), from the step number on.
 const Strings kDep1Steps = {"1|1|G|29.9|0.0|0.0|0.0",  "1|2|H|0.1|0.0|0.0|0.0",
                             "1|3|V|10.0|0.0|100.0|0.0", "1|4|E|1.0|1.0|100.0|20.0",
