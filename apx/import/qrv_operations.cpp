@@ -208,7 +208,7 @@ void QrvReader::ReadTrackBlock(QrvSection& section, int* cursor, const std::vect
         ++m_skipped;
         return;
     }
-    const CString trackId = airport::NormalizedId(QrvField(line.trackId, kQrvProfileIdWidth),
+    const CString trackId = airport::NormalizedId(QrvField(line.trackId, airport::kTrackIdWidth),
                                                   airport::kTrackIdWidth);
     const CString runway = airport::NormalizedId(QrvField(line.runway, kQrvRunwayIdWidth),
                                                  airport::kEndIdWidth);
