@@ -40,7 +40,9 @@ public:
 // One profile of a PROFILES section, keyed by the operation code, "_" and the profile id.
 class QrvProfileItem : public core::SortedKeyItem {
 public:
+    // The points a PF block may give; a taxi variant holds a departure's and an approach's.
     static constexpr int kMaxPoints = 30;
+    static constexpr int kMaxHeldPoints = 2 * kMaxPoints;
 
     // An empty item, added to `array` when given.
     QrvProfileItem(const char* key, core::SortedKeyArray* array) : core::SortedKeyItem(key) {
@@ -50,10 +52,10 @@ public:
     CString helicopter;  // the helicopter its profile row was written for; empty until then
     // Per point: distance and altitude in the study's length unit, speed in knots, the
     // operating-mode word as read.
-    std::array<CString, kMaxPoints> distances;
-    std::array<CString, kMaxPoints> altitudes;
-    std::array<CString, kMaxPoints> speeds;
-    std::array<CString, kMaxPoints> modes;
+    std::array<CString, kMaxHeldPoints> distances;
+    std::array<CString, kMaxHeldPoints> altitudes;
+    std::array<CString, kMaxHeldPoints> speeds;
+    std::array<CString, kMaxHeldPoints> modes;
     char operation = kUnknownOperation;  // 'A' approach, 'D' departure, 'X' used by a taxi
     CString profileId;
     char stage = '1';
@@ -64,6 +66,26 @@ public:
     std::array<CString, 4> headings;
     bool written = false;
     int pointCount = 0;
+    // The profile rows written from it, each a helicopter (padded to 12) and the operation
+    // code of its row: every helicopter that flies the profile has its own.
+    std::vector<CString> writtenFor;
+    // The operation codes whose steps would not fit the step numbers: nothing of those rows
+    // is written.
+    CString refusedCodes;
+    // A variant: the key of the profile it was made from ("" for a profile of the file).
+    CString variantOf;
+
+    bool WrittenFor(const CString& helicopterId, char code) const {
+        for (const CString& written : writtenFor)
+            if (written == helicopterId + code) return true;
+        return false;
+    }
+    void MarkWritten(const CString& helicopterId, char code) {
+        writtenFor.push_back(helicopterId + code);
+        written = true;
+        if (helicopter.IsEmpty()) helicopter = helicopterId;
+    }
+    bool IsRefused(char code) const { return refusedCodes.Find(code) >= 0; }
 
     // The code of a PROFILES section whose kind is neither APPROACH nor TAKEOFF: no
     // operation ever finds its profiles.
@@ -97,6 +119,9 @@ public:
         JoinQrvList(this, array);
     }
     core::SortedKeyArray& Operations() { return Inner(); }
+
+    double startHeading = 0.0;  // of the TRACK line
+    double endHeading = 0.0;    // after the last segment
 };
 
 // The state one read of a file shares between the walk and the section parsers.

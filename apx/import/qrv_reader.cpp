@@ -4,6 +4,7 @@
 
 #include "apx/aircraft/helo_doc.h"
 #include "apx/airport/runway_docs.h"
+#include "apx/airport/track_docs.h"
 #include "apx/app/doc_lists.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study/study_services.h"
@@ -11,6 +12,9 @@
 #include "apx/app/study_app.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/import/qrv_text.h"
+#include "apx/import/qrv_track_lines.h"
+#include "apx/profiles/helo_proc_step_doc.h"
+#include "apx/profiles/helo_profile_doc.h"
 #include "apx/res/ids.h"
 #include "platform/base/input_file.h"
 #include "platform/base/message_sink.h"
@@ -93,7 +97,7 @@ int QrvReader::ReadQrvFile(QrvImportContext& context) {
             ReadProfiles(QrvWord(words, 1).c_str(), &cursor, lines, context.lengthUnit,
                          &context.profiles);
         else if (IsOperationsSection(first))
-            SkipSection(&cursor, lines);
+            ReadOperationsSection(first, &cursor, context, *studyApp);
         else
             ++m_skipped;
     }
@@ -149,10 +153,20 @@ void QrvReader::CopyMissingHelicopters(const std::vector<CString>& helicopters) 
     if (system != nullptr && opened != 0) studyApp->CloseDocWithDependants(system);
 }
 
-void QrvReader::SkipSection(int* cursor, const std::vector<CString>& lines) {
-    while (*cursor + 1 < static_cast<int>(lines.size()) &&
-           !IsQrvKeyword(QrvFirstWord(lines[*cursor + 1])))
-        ++*cursor;
+void QrvReader::ReadOperationsSection(const std::string& word, int* cursor,
+                                      QrvImportContext& context, CStudyApp& studyApp) {
+    QrvSectionTables tables;
+    tables.tracks = StudyTable<CTrackDoc>(studyApp, IDR_TRACK_TEMPLATE);
+    tables.segments = StudyTable<CTrackSegDoc>(studyApp, IDR_TRACK_SEGMENTS);
+    tables.helicopters = StudyTable<CHeloDoc>(studyApp, IDR_HELO_TEMPLATE);
+    tables.profiles = StudyTable<CHProfDoc>(studyApp, IDR_HELICOPTER_PROFILE_IDENTIFIERS);
+    tables.steps = StudyTable<CHProcStepDoc>(studyApp, IDR_HELICOPTER_PROCEDURAL_PROFILES);
+    if (word == "TAKEOFFS")
+        ReadTracksAndOperations(kQrvTakeoffs, cursor, context, tables, &context.takeoffTracks);
+    else if (word == "LANDINGS")
+        ReadTracksAndOperations(kQrvLandings, cursor, context, tables, &context.landingTracks);
+    else
+        ReadTracksAndOperations(kQrvTaxis, cursor, context, tables, &context.taxiTracks);
 }
 
 }  // namespace apx::import

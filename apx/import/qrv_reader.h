@@ -3,10 +3,14 @@
 // the file's lines, walks them by their first word (unit lines, section keywords) and hands
 // each section to its parser: RUNWAYS makes helipads, AIRCRAFT: adds the helicopters the
 // study lacks from the system data and notes the profile of each stage, PROFILES gathers the
-// profiles the operations will use. The study is saved when the whole file is read.
+// profiles the operations will use, and TAKEOFFS, LANDINGS and TAXIS make helicopter tracks
+// and the operations of the chosen cases, writing each profile an operation flies (with its
+// steps) for the helicopter that flies it. The study is saved when the whole file is read.
 //
-// Lines the grammar cannot place are counted and left out; a profile of more than 30 points
-// is refused with a message naming it.
+// Lines the grammar cannot place, and operations whose profile is missing or refused, are
+// counted and left out; a profile of more than 30 points, or one that needs more than 99
+// steps, is refused with a message naming it.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,12 @@
 
 class CRwyDoc;
 class CRwyEndDoc;
+class CTrackDoc;
+class CTrackSegDoc;
+class CHeloDoc;
+class CHProfDoc;
+class CHProcStepDoc;
+class CStudyApp;
 
 namespace apx::core {
 class ApxMap;
@@ -36,6 +46,21 @@ struct QrvImportOptions {
     static constexpr char kXYMode = 'N';
 };
 
+// The study tables an operations section writes (any may be missing: nothing is written
+// to it then).
+struct QrvSectionTables {
+    CTrackDoc* tracks = nullptr;
+    CTrackSegDoc* segments = nullptr;
+    CHeloDoc* helicopters = nullptr;
+    CHProfDoc* profiles = nullptr;
+    CHProcStepDoc* steps = nullptr;
+};
+
+struct QrvSection;
+struct QrvOperLine;
+struct QrvStep;
+class QrvTrackItem;
+
 class QrvReader {
 public:
     explicit QrvReader(QrvImportOptions options) : m_options(std::move(options)) {}
@@ -55,6 +80,26 @@ public:
     int ReadProfiles(const CString& word, int* cursor, const std::vector<CString>& lines,
                      const CString& lengthUnit, core::SortedKeyArray* profiles);
 
+    // A TAKEOFFS ('D'), LANDINGS ('A') or TAXIS ('T') section from the line after
+    // `*cursor`: its tracks and segments into the study, its operations gathered into
+    // `trackList` with the profiles they fly written, and the operations then added to every
+    // selected case. Leaves the cursor on the section's last line. Always 1.
+    int ReadTracksAndOperations(char kind, int* cursor, QrvImportContext& context,
+                                const QrvSectionTables& tables, core::SortedKeyArray* trackList);
+
+    // The profile row and steps of the approach or departure profile keyed by `kind`, "_"
+    // and `profileId`, for `helicopter` (padded to 12). True when the helicopter has the
+    // profile: now or from before. False when there is no such profile or it is refused
+    // (more steps than step numbers; shown once).
+    bool WriteProfileAndSteps(char kind, core::SortedKeyArray* profileList,
+                              const QrvSectionTables& tables, const CString& profileId,
+                              const CString& helicopter);
+    // The same for a taxi: the approach and departure profiles of `profileId` together, or
+    // the taxi variant of that id.
+    bool WriteTaxiProfileAndSteps(core::SortedKeyArray* profileList,
+                                  const QrvSectionTables& tables, const CString& profileId,
+                                  const CString& helicopter);
+
     // The lines of the last read that the grammar could not place.
     int SkippedLines() const { return m_skipped; }
 
@@ -63,8 +108,9 @@ private:
     // the cursor on the block's last line.
     void ReadAircraft(int* cursor, QrvImportContext& context);
     void CopyMissingHelicopters(const std::vector<CString>& helicopters);
-    // An operations section whose parser is not built: passed over up to the next keyword.
-    void SkipSection(int* cursor, const std::vector<CString>& lines);
+    // A TAKEOFFS, LANDINGS or TAXIS section, with the study tables it writes.
+    void ReadOperationsSection(const std::string& word, int* cursor, QrvImportContext& context,
+                               CStudyApp& studyApp);
 
     // One RW line: whether its helipad could be placed and written.
     bool ReadHelipad(const std::vector<std::string>& words, const CString& lengthUnit,
@@ -73,6 +119,23 @@ private:
     // carry it.
     bool PlaceHelipad(double& x, double& y) const;
 
+    // ---- Operations sections
+    // One TRACK block from its TRACK line at `*cursor`: the track row (added when new), its
+    // segments (the old ones deleted first) and its operations.
+    void ReadTrackBlock(QrvSection& section, int* cursor, const std::vector<CString>& lines);
+    void ReadOperation(QrvSection& section, QrvTrackItem& track, const QrvOperLine& oper,
+                       const CString& runway, const CString& trackId);
+    // The profile id the operation flies, its profile written for the helicopter; empty when
+    // there is none or it is refused.
+    CString ChooseProfile(QrvSection& section, const QrvOperLine& oper, const CString& helicopter,
+                          const CString& profileId);
+    // The section's operations into every selected case.
+    void WriteOperations(const QrvSection& section);
+    // The profile row and steps of `item` for a helicopter that lacks them.
+    bool WriteProfileItem(QrvProfileItem& item, char code, const std::vector<QrvStep>& steps,
+                          const QrvSectionTables& tables, const CString& helicopter,
+                          const std::array<CString, 4>& headings);
+
     // One PF block from its PF line at `*cursor`.
     void ReadProfileBlock(char operation, int* cursor, const std::vector<CString>& lines,
                           const CString& lengthUnit, core::SortedKeyArray* profiles);
@@ -80,6 +143,9 @@ private:
     QrvImportOptions m_options;
     int m_skipped = 0;
 };
+
+// Whether the open study keeps metric units.
+bool StudyIsMetric();
 
 // Whether a line's first word starts a section or sets the unit: the words the walk acts on.
 bool IsQrvKeyword(const std::string& word);

@@ -28,19 +28,6 @@ constexpr int kWeightWidth = 7;
 // A point list line carries this many values after its keyword; the rest go on the next line.
 constexpr int kValuesOnKeywordLine = 7;
 
-bool StudyIsMetric() {
-    const StudyHeader* header = app::OpenStudyHeader();
-    return header != nullptr && header->units == 1;
-}
-
-// A value in its field's format, without the blanks that fill the field.
-CString QrvFormatted(const core::RealFieldFormat& format, double value, bool metric) {
-    CString out;
-    format.Format(out, value, metric);
-    core::TrimBlanks(out);
-    return out;
-}
-
 // The values of one point list of a PF block: the keyword line at the line after `*cursor`,
 // and its continuation line when the profile has more than seven points. The lines are
 // consumed whether or not the keyword matches; none when it does not. `wanted` words are
@@ -65,6 +52,11 @@ std::optional<std::vector<std::string>> ReadPointWords(const char* keyword, int 
 }
 
 }  // namespace
+
+bool StudyIsMetric() {
+    const StudyHeader* header = app::OpenStudyHeader();
+    return header != nullptr && header->units == 1;
+}
 
 // ---- RUNWAYS
 

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "apx/core/text/general_helpers.h"
+#include "apx/core/values/field_format.h"
 #include "apx/core/values/units.h"
 
 namespace apx::import {
@@ -53,6 +55,13 @@ CString QrvField(const std::string& word, int width) {
 }
 
 double QrvNumber(const std::string& word) { return std::atof(word.c_str()); }
+
+CString QrvFormatted(const core::RealFieldFormat& format, double value, bool metric) {
+    CString out;
+    format.Format(out, value, metric);
+    core::TrimBlanks(out);
+    return out;
+}
 
 double QrvCoordinateNmi(double value, const CString& lengthUnit) {
     if (lengthUnit == "FEET") return value * core::units::kNmiPerFoot;

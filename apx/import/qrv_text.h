@@ -6,6 +6,10 @@
 
 #include "platform/base/cstring.h"
 
+namespace apx::core {
+class RealFieldFormat;
+}
+
 namespace apx::import {
 
 // A kept line holds at most this many characters, its line end included; a longer line
@@ -24,6 +28,9 @@ std::string QrvFirstWord(const CString& line);
 CString QrvField(const std::string& word, int width);
 // A word as a decimal number; one that does not parse counts as 0.
 double QrvNumber(const std::string& word);
+
+// A value in its field's format, without the blanks that fill the field.
+CString QrvFormatted(const core::RealFieldFormat& format, double value, bool metric);
 
 // A coordinate in the file's length unit ("FEET", "METERS", else nautical miles) in
 // nautical miles.

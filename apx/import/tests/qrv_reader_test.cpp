@@ -281,15 +281,15 @@ TEST_F(QrvRead, LinesThatCannotBePlacedAreCountedAndKeywordsAreExact) {
                                    "RW H5 0 0\n" +
                                        longLine + "RUNWAYS\n" +  // skipped, then a RUNWAYS line
                                        "RW H6 0 0\n"
-                                       "TAKEOFFS\n"  // its parser is not built: passed over
+                                       "TAKEOFFS\n"
                                        "TRACK T1 X H5 Y 90\n"
                                        "STRAIGHT 1000\n"
-                                       "OPER HELO01 X 1_STANDARD D 2\n"
+                                       "OPER HELO01 X 1_STANDARD D 2\n"  // skipped: no stage entry
                                        "END.\n");
     QrvImportContext context;
     int skipped = -1;
     ASSERT_EQ(Read(file, context, {}, &skipped), 1) << Messages();
-    EXPECT_EQ(skipped, 5);
+    EXPECT_EQ(skipped, 6);
     EXPECT_TRUE(RowsOf("runway.dbf", "H4").empty());
     EXPECT_EQ(RowsOf("runway.dbf", "H5").size(), 1u);
     EXPECT_EQ(RowsOf("runway.dbf", "H6").size(), 1u);

@@ -1,5 +1,6 @@
 #include "qrv_test_support.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -29,6 +30,11 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 }  // namespace
+
+std::vector<std::string> Sorted(std::vector<std::string> rows) {
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
 
 void QrvStudy::TearDown() {
     if (ownProgram_) unsetenv("APX_HOME");

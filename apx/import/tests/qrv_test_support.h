@@ -34,6 +34,9 @@ struct DialogInput {
     bool selectCase;
 };
 
+// The rows in text order.
+std::vector<std::string> Sorted(std::vector<std::string> rows);
+
 class QrvStudy : public ::testing::Test {
 protected:
     void TearDown() override;
