@@ -250,11 +250,16 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, DWORD& o
     return nullptr;
 }
 
-CObject* CArchive::ReadObject(const CRuntimeClass* expected) {
+CObject* CArchive::ReadObject(const CRuntimeClass* expected) { return LoadObject(expected, false); }
+
+CObject* CArchive::ReadOwnedObject(const CRuntimeClass* expected) { return LoadObject(expected, true); }
+
+CObject* CArchive::LoadObject(const CRuntimeClass* expected, bool onlyNew) {
     if (m_mode != load) Throw(CArchiveException::writeOnly);
     DWORD objectIndex = 0;
     const CRuntimeClass* cls = ReadClass(expected, objectIndex);
     if (cls == nullptr) {
+        if (onlyNew) Throw(CArchiveException::badIndex);
         auto* object = const_cast<CObject*>(m_map[objectIndex].object);
         if (object != nullptr && expected != nullptr && !object->IsKindOf(expected)) Throw(CArchiveException::badClass);
         return object;

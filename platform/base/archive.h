@@ -102,6 +102,9 @@ public:
     // from it (any serialisable class when null); null for a stored null. The caller owns a
     // new object; a back reference gives the object loaded before.
     CObject* ReadObject(const CRuntimeClass* expected);
+    // As ReadObject, for an object that only the caller may own: a stored null or a back
+    // reference counts as a damaged image (badIndex).
+    CObject* ReadOwnedObject(const CRuntimeClass* expected);
 
     [[noreturn]] void Throw(CArchiveException::Cause cause) const;
 
@@ -127,6 +130,7 @@ private:
     void WriteClass(const CRuntimeClass* cls);
     const CRuntimeClass* ReadClass(const CRuntimeClass* expected, DWORD& objectIndex);
     const CRuntimeClass* LoadNewClass(const CRuntimeClass* expected);
+    CObject* LoadObject(const CRuntimeClass* expected, bool onlyNew);
 
     // One entry per class and object met, index 0 being the null object.
     struct MapEntry {

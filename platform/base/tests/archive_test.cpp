@@ -247,3 +247,18 @@ TEST(Archive, FailedOrAbandonedStoresLeaveTheFile) {
         EXPECT_EQ(e.GetErrorMessage(), file.string() + ": the file ends before the data it should hold");
     }
 }
+
+TEST(Archive, OwnedObjectsAreNeverNullOrShared) {
+    CArcNode node;
+    const std::string bytes = stored([&](CArchive& ar) {
+        ar.WriteObject(&node);
+        ar.WriteObject(&node);
+        ar.WriteObject(nullptr);
+    });
+    auto ar = loading(bytes);
+    std::unique_ptr<CObject> first(ar->ReadOwnedObject(RUNTIME_CLASS(CArcNode)));
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(causeOf([&] { ar->ReadOwnedObject(RUNTIME_CLASS(CArcNode)); }), CArchiveException::badIndex);
+    auto nulls = loading(std::string("\x00\x00", 2));
+    EXPECT_EQ(causeOf([&] { nulls->ReadOwnedObject(nullptr); }), CArchiveException::badIndex);
+}
