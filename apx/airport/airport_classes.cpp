@@ -7,6 +7,7 @@
 #include "apx/airport/runway_docs.h"
 #include "apx/airport/runway_forms.h"
 #include "apx/airport/track_docs.h"
+#include "apx/airport/track_editor_bridge.h"
 #include "apx/airport/track_forms.h"
 #include "apx/airport/view_airports_dlg.h"
 #include "apx/app/study/study_header.h"
@@ -22,6 +23,9 @@ void RegisterAirportClasses() {
                         RUNTIME_CLASS(CLocPtForm), RUNTIME_CLASS(CPopPtForm), RUNTIME_CLASS(CAprtDoc),
                         RUNTIME_CLASS(CAprtRwyDoc), RUNTIME_CLASS(CViewAirportsDlg)});
     InstallAirportSelection();
+    // The track editor fills its lists and writes its tracks through this.
+    static AirportTrackHost trackHost;
+    graph::RegisterTrackDataHost(&trackHost);
     // The records read the open study and runway table through these.
     SetLayoutSources({[]() -> std::optional<LayoutSources::Study> {
                           const StudyHeader* header = app::OpenStudyHeader();

@@ -1,12 +1,32 @@
-// The application's About box, its Options and the study's File Locations and Zontra
-// Parameters.
+// The application's About box, its Options, the study's File Locations and Zontra
+// Parameters, and the graphics library's folders.
 #include "apx/app/dialogs/options_dlg.h"
 #include "apx/app/dialogs/tools_dlgs.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study_app.h"
 #include "apx/app/views/apx_form_view.h"
+#include "apx/core/values/apx_map.h"
+#include "graph/tracks/track_data_host.h"
+#include "platform/base/safe_path.h"
 #include "platform/qt/bars.h"
+
+void CStudyApp::OnGraphInitPath(graph::GraphPaths& paths) const {
+    CString name = m_strOutputGraphicsDir;
+    name.TrimRight();
+    paths.apxPath = m_strProgramFolder;
+    paths.studyPath = GetStudyPath();
+    paths.casePath.clear();
+    // The output folder must lie inside the study: a name such as ".." gives none.
+    if (paths.studyPath.empty()) {
+    } else if (name.IsEmpty()) {
+        paths.casePath = paths.studyPath;
+    } else if (const auto folder = apx::platform::childPath(paths.studyPath, name.str())) {
+        paths.casePath = (*folder / "").string();
+    }
+    paths.outputPath = paths.casePath;
+    paths.map = apx::core::StudyMap();
+}
 
 void CStudyApp::OnAppAbout() {
     CAboutDlg dlg;

@@ -23,6 +23,9 @@ class SingleInstance;
 namespace apx::core {
 class CErrorLog;
 }
+namespace graph {
+struct GraphPaths;
+}
 
 struct AppOptions;
 class CDocTemplate;
@@ -169,6 +172,11 @@ public:
     // Menus 102 (input graphics), 103 (output graphics) and 104 (process logs with a study).
     CMenu* GetGraphicsMenu(int index) { return index >= 0 && index < 3 ? &m_graphicsMenus[index] : nullptr; }
     RunControl* GetRunManager() const { return m_pRunManager.get(); }
+    // The output folder name the next output-graphics window shows (Output Graphics).
+    void SetOutputGraphicsDir(const CString& name) { m_strOutputGraphicsDir = name; }
+    // Command 1081 of the graphics library: the program, study, case and output folders and
+    // the study map (app_commands.cpp).
+    void OnGraphInitPath(graph::GraphPaths& paths) const;
     // Tests put a recording stand-in in place of the program's.
     void SetRunManager(std::unique_ptr<RunControl> runs);
 
@@ -244,6 +252,7 @@ private:
     std::unique_ptr<RunControl> m_pRunManager;
 
     CStudyDoc* m_pOpenStudy = nullptr;
+    CString m_strOutputGraphicsDir;
     std::unique_ptr<apx::core::CErrorLog> m_pErrorLog;
     // Off while a study whose open failed is closed: nothing of it is saved.
     bool m_bSaveOnClose = true;

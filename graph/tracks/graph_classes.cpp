@@ -7,13 +7,15 @@
 
 #include "graph/res/resources.h"
 #include "graph/tracks/graph_view.h"
+#include "graph/tracks/track_model.h"
 #include "platform/base/resources.h"
 
 namespace graph {
 
 void RegisterGraphClasses() {
     InstallResources();
-    AfxRegisterClasses({RUNTIME_CLASS(CGraphView)});
+    AfxRegisterClasses({RUNTIME_CLASS(CGraphView), RUNTIME_CLASS(CSegment), RUNTIME_CLASS(CSegVector),
+                        RUNTIME_CLASS(CInTrack), RUNTIME_CLASS(CInRunway)});
 }
 
 HCURSOR LoadGraphCursor(unsigned id) {

@@ -9,18 +9,9 @@
 //
 // The zoom box and the pan line are state, painted over the copied canvas on every screen
 // paint (OnDrawOverlay); CalledBeforePan and CalledAfterPan ask for that repaint.
+#include "graph/tracks/fpoint.h"
 #include "platform/qt/gdi.h"
 #include "platform/qt/scrollview.h"
-
-struct FPOINT {
-    float x = 0;
-    float y = 0;
-};
-
-struct FSIZE {
-    float cx = 0;
-    float cy = 0;
-};
 
 class CGraphView : public CScrollView {
     DECLARE_DYNCREATE(CGraphView)

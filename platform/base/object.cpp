@@ -40,3 +40,5 @@ const CRuntimeClass* CObject::GetRuntimeClass() const { return &classCObject; }
 BOOL CObject::IsKindOf(const CRuntimeClass* cls) const {
     return GetRuntimeClass()->IsDerivedFrom(cls);
 }
+
+void CObject::Serialize(CArchive&) {}

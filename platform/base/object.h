@@ -9,6 +9,7 @@
 #include "platform/base/afxtypes.h"
 
 class CObject;
+class CArchive;
 
 struct CRuntimeClass {
     const char* m_lpszClassName;
@@ -36,7 +37,10 @@ public:
     static const CRuntimeClass* GetThisClass() { return &classCObject; }
     virtual ~CObject() = default;
     virtual const CRuntimeClass* GetRuntimeClass() const;
+    // Stores or loads the object's image (platform/base/archive.h); nothing by default.
+    virtual void Serialize(CArchive& ar);
     BOOL IsKindOf(const CRuntimeClass* cls) const;
+    BOOL IsSerializable() const { return GetRuntimeClass()->m_wSchema != 0xFFFF; }
 };
 
 #define DECLARE_DYNAMIC(class_name)                                                \

@@ -1,3 +1,4 @@
+#include "platform/base/archive.h"
 #include "platform/qt/colordlg.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/controls.h"
@@ -27,5 +28,6 @@ void AfxRegisterFrameworkClasses() {
         RUNTIME_CLASS(CPrintDialog), RUNTIME_CLASS(CPrinterChoiceDlg),
         RUNTIME_CLASS(CDrawnView),   RUNTIME_CLASS(CSpinButtonCtrl),   RUNTIME_CLASS(CPropertyPage),
         RUNTIME_CLASS(CPropertySheet), RUNTIME_CLASS(CScrollView),     RUNTIME_CLASS(CColorDialog),
+        RUNTIME_CLASS(CArchiveException),
     });
 }

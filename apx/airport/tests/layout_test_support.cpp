@@ -1,5 +1,8 @@
 #include "layout_test_support.h"
 
+#include <QProcess>
+#include <QStringList>
+
 #include <cmath>
 #include <functional>
 
@@ -15,6 +18,14 @@ namespace airporttest {
 
 namespace fs = std::filesystem;
 using apx::airport::CTRunway;
+
+std::string RunProgram(const std::string& program, const QStringList& args, int* status) {
+    QProcess p;
+    p.start(QString::fromStdString(std::string(APX_BIN_DIR) + "/" + program), args);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) return "<did not end>";
+    if (status != nullptr) *status = p.exitCode();
+    return p.readAllStandardOutput().toStdString();
+}
 
 fs::path LayoutStudy::UseOwnProgramFolder() {
     const fs::path program = app.Home().root / "program";

@@ -4,6 +4,8 @@
 // from the empty templates, and helpers to reach the layout documents and their records.
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -21,6 +23,9 @@
 #include "platform/qt/testing/fwtest.h"
 
 namespace airporttest {
+
+// The standard output of one of the build's programs; `status` takes its exit code.
+std::string RunProgram(const std::string& program, const QStringList& args, int* status = nullptr);
 
 class LayoutStudy : public ::testing::Test {
 public:

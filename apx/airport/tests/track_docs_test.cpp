@@ -3,7 +3,6 @@
 // operations hear of, unit conversion of stored tracks, and tables the flight engine reads.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -252,14 +251,6 @@ TEST_F(TrackDocs, AnExportWithLatitudesAndLongitudesWidensOnlyTheExport) {
     EXPECT_EQ(bytes[32 * 8 + 16], 11);
     EXPECT_EQ(segments->GetTableStream().GetFieldWidth(7), 9) << "the study's table keeps its layout";
     EXPECT_EQ(segments->GetTableStream().GetFieldWidth(8), 9);
-}
-
-std::string RunProgram(const std::string& program, const QStringList& args, int* status = nullptr) {
-    QProcess p;
-    p.start(QString::fromStdString(std::string(APX_BIN_DIR) + "/" + program), args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) return "<did not end>";
-    if (status != nullptr) *status = p.exitCode();
-    return p.readAllStandardOutput().toStdString();
 }
 
 Strings SortedRows(const fs::path& table) {

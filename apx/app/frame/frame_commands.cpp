@@ -369,8 +369,11 @@ void CMainFrameCommands::OnGridSetup() {
 void CMainFrameCommands::OnOutputGraphics() {
     std::vector<CString> names;
     if (!App()->SelectOutputs(names)) return;
-    for (const CString& output : FrameOperations::Current().PrepareOutputGraphics(names, 0))
+    for (const CString& output : FrameOperations::Current().PrepareOutputGraphics(names, 0)) {
+        // The new window asks for its folder through OnGraphInitPath.
+        App()->SetOutputGraphicsDir(output);
         FrameOperations::Current().OpenOutputGraphicsWindow(WithoutTrailingBlanks(output));
+    }
 }
 
 void CMainFrameCommands::OpenContourOutputs(UINT templateId, int mode, BOOL checkData) {
