@@ -97,7 +97,7 @@ TEST_F(DemoScenario, RunOptionsShownAndClosedKeepTheScenarioAndTheRunComputesDnl
     const std::string dnl = RunDemoScenario(study);
     const std::vector<std::string> values = DnlColumn(dnl);
     ASSERT_EQ(values.size(), 49u) << "the 7 x 7 standard grid";
-    EXPECT_NE(std::count(values.begin(), values.end(), "0.00"), 49);
+    EXPECT_NE(std::count(values.begin(), values.end(), "0.0"), 49);
     EXPECT_EQ(dnl, RunDemoScenario(app_.CopyDemo("untouched")));
 }
 
