@@ -6,6 +6,7 @@
 #include "apx/output/output_doc.h"
 #include "apx/output/output_form.h"
 #include "apx/output/output_records.h"
+#include "apx/output/result_docs.h"
 #include "apx/output/std_report_doc.h"
 
 namespace apx::output {
@@ -18,6 +19,7 @@ void RegisterOutputClasses() {
         record->Normalize(false);
         return record;
     });
+    RegisterResultDocuments();
     app::FrameOperations::SetAnnualizeHandler(AnnualizeScenarioOutput);
 }
 
