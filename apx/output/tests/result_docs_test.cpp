@@ -130,6 +130,27 @@ TEST_F(ResultDocs, ATableOfOtherFieldsIsRefusedAtOpen) {
     EXPECT_EQ(script_.Messages().size(), shown) << "a missing contour-point table opens silently";
 }
 
+TEST_F(ResultDocs, RowsAreReadWithEveryNumberRightJustifiedToItsField) {
+    const fs::path folder = Folder("CHECK");
+    WriteTable(folder / "grid_dtl.dbf", "grid_dtl.dbf",
+               {{std::string("DNL"), std::string("G1"), 1.0, 2.0, std::string("JETLG1"), std::string("D"),
+                 std::string("STANDARD"), std::string("1"), std::string("09"), std::string("D1"), std::string("0"),
+                 1500.0, 1000.0, 30.0, 160.0, 1.0, 12.0, 82.0, 56.1, 17.568}});
+    ASSERT_TRUE(Start());
+    auto* doc = dynamic_cast<CDetailGridDoc*>(Open(IDR_GRID_DTL_TEMPLATE, folder / "grid_dtl.dbf"));
+    ASSERT_NE(doc, nullptr);
+    std::vector<std::unique_ptr<apx::core::CTDbfObj>> rows;
+    ASSERT_EQ(doc->ReadRecordRange(rows, 0, 10, TRUE, TRUE, FALSE, FALSE), 1);
+    const auto* row = dynamic_cast<const apx::output::CTDetailGrid*>(rows[0].get());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(std::string(row->Text(16)), "     1.00") << "THRUST at its 9 characters";
+    EXPECT_EQ(std::string(row->Text(13)), " 1000");
+    EXPECT_EQ(std::string(row->Text(20)), " 17.568");
+    CString key;
+    row->GetKey(key);
+    EXPECT_EQ(std::string(key), "DNL   G1        1  2JETLG1      DSTANDARD109      D1      0");
+}
+
 TEST_F(ResultDocs, FixedTextTakesTheHeadingsAsTheyAre) {
     const fs::path folder = Folder("CHECK");
     fs::copy_file(SysDbf("pct_area.dbf"), folder / "pct_area.dbf");

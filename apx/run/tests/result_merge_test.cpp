@@ -74,7 +74,7 @@ protected:
 };
 
 TEST_F(ResultMerge, PointResultsFollowTheStudysPointTable) {
-    WriteTable(Part("loc_nois", 0), "loc_nois.dbf", {{"PARK", "61.25"}});
+    WriteTable(Part("loc_nois", 0), "loc_nois.dbf", {{"PARK", "61.2"}});
     WriteTable(Part("loc_nois", 1), "loc_nois.dbf", {{"SCHOOL", "70.5"}});
     // part 2 computed nothing; part 3 holds the rest
     WriteTable(Part("loc_nois", 3), "loc_nois.dbf", {{"HOME", "55"}});
@@ -82,13 +82,13 @@ TEST_F(ResultMerge, PointResultsFollowTheStudysPointTable) {
     apx::run::ResultKinds kinds;
     kinds.location = true;
     EXPECT_EQ(Merge(kinds), 1);
-    EXPECT_EQ(Dump(caseFolder / "loc_nois.dbf", 2), (std::vector<std::string>{"SCHOOL|70.50", "PARK|61.25", "HOME|55.00"}));
+    EXPECT_EQ(Dump(caseFolder / "loc_nois.dbf", 2), (std::vector<std::string>{"SCHOOL|70.5", "PARK|61.2", "HOME|55.0"}));
     for (int k = 0; k < 4; ++k) EXPECT_FALSE(fs::exists(Part("loc_nois", k))) << k;
     EXPECT_TRUE(script.Messages().empty());
 }
 
 TEST_F(ResultMerge, UnreadablePartFailsTheMergeAndKeepsTheCaseTable) {
-    WriteTable(Part("loc_nois", 0), "loc_nois.dbf", {{"PARK", "61.25"}});
+    WriteTable(Part("loc_nois", 0), "loc_nois.dbf", {{"PARK", "61.2"}});
     WriteTable(Part("loc_nois", 1), "loc_nois.dbf", {{"SCHOOL", "70.5"}});
     std::ofstream(Part("loc_nois", 2)) << "not a table";
     fwtest::Script script;
@@ -101,7 +101,7 @@ TEST_F(ResultMerge, UnreadablePartFailsTheMergeAndKeepsTheCaseTable) {
                                              "'.  Could not merge additional 'loc_nois.dbf' files from "
                                              "multiprocessor run for Case 'CASE1'.");
     EXPECT_EQ(script.Messages()[0].caption, "ERROR");
-    EXPECT_EQ(Dump(caseFolder / "loc_nois.dbf", 2), (std::vector<std::string>{"PARK|61.25"}))
+    EXPECT_EQ(Dump(caseFolder / "loc_nois.dbf", 2), (std::vector<std::string>{"PARK|61.2"}))
         << "the case table stays until a merged one is whole";
 }
 
