@@ -150,7 +150,7 @@ const std::array<DocTemplateRow, kDocTemplateCount> kDocTemplateRows = {{
     {IDR_POPULATION_POINTS_TEMPLATE, TemplateKind::NoView, "CPopPtDoc", "CAPXMDIFormFrame", "CPopPtForm", MenuKind::Study},
     {IDR_POP_NOIS_TEMPLATE, TemplateKind::NoView, "CNoisePopDoc", "CAPXMDIDocFrame", "CStaticRowView", MenuKind::Study},
     {IDR_LOC_NOIS_TEMPLATE, TemplateKind::NoView, "CNoiseLocDoc", "CAPXMDIDocFrame", "CStaticRowView", MenuKind::Study},
-    {IDR_CASE_INPUT_REPORT, TemplateKind::Name, "CStdReportDoc", "CBaseChildFrame", "CEditViewRO", MenuKind::Study},
+    {IDR_CASE_INPUT_REPORT, TemplateKind::Name, "CStdReportDoc", "CBaseChildFrame", "CStdReportView", MenuKind::Study},
     {IDR_TEXT_CONVERSION, TemplateKind::NoView, "CTextToDbfDoc", "CBaseChildFrame", "CProcEditView", MenuKind::Frame},
     {IDR_RADAR_TRACKS, TemplateKind::NoView, "CRadarToBinDoc", "CBaseChildFrame", "CProcEditView", MenuKind::Frame},
     {IDR_STUDY_VERSION, TemplateKind::NoView, "CStudyVersionDoc", "CBaseChildFrame", "CProcEditView", MenuKind::Frame},

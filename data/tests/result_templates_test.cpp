@@ -29,7 +29,9 @@ TEST(ResultTemplates, FieldsHaveTheKindsTheEngineWrites) {
     const std::vector<Kind> detailed = [] {
         std::vector<Kind> k = {{'T', 6}, {'T', 8}, {'I'},    {'I'},    {'T', 12}, {'T', 1},
                                {'T', 8}, {'T', 1}, {'T', 8}, {'T', 8}, {'T', 1}};
-        k.insert(k.end(), 9, Kind{'R'});
+        k.push_back({'R'});                  // distance
+        k.push_back({'I'});                  // altitude in whole feet
+        k.insert(k.end(), 7, Kind{'R'});
         return k;
     }();
     const struct {
@@ -63,15 +65,26 @@ TEST(ResultTemplates, FieldsHaveTheKindsTheEngineWrites) {
     }
 }
 
-// The contour tables are written with the width and decimals of each column's format, so
-// their templates must carry exactly those.
-TEST(ResultTemplates, ContourTablesHaveTheirColumnFormats) {
+// The result tables are written and read with the width and decimals of each column's
+// format, so their templates must carry exactly those.
+TEST(ResultTemplates, ResultTablesHaveTheirColumnFormats) {
     struct Format {
         char type;
         int width;
         int decimals = 0;
     };
     const Format level{'N', 6, 1}, code{'C', 1}, coordinate{'N', 9, 4}, smallArea{'N', 9, 3};
+    const Format shortLevel{'N', 5, 1}, index{'N', 3}, latitude{'N', 10, 6}, longitude{'N', 11, 6};
+    const Format name8{'C', 8};
+    const std::vector<Format> standard = {name8,      index,      index,      coordinate, coordinate, {'N', 7, 1},
+                                          latitude,   longitude,  level,      shortLevel, shortLevel, shortLevel,
+                                          shortLevel, shortLevel, shortLevel, shortLevel, level,      shortLevel,
+                                          shortLevel, shortLevel, shortLevel, level,      shortLevel, shortLevel,
+                                          level};
+    const std::vector<Format> detailed = {{'C', 6},     name8,       index,       index,       {'C', 12},
+                                          code,         name8,       code,        name8,       name8,
+                                          code,         {'N', 9, 1}, {'N', 5},    {'N', 4, 1}, {'N', 5, 1},
+                                          {'N', 9, 2},  {'N', 11, 6}, level,      level,       {'N', 7, 3}};
     const struct {
         const char* name;
         std::vector<Format> fields;
@@ -79,6 +92,10 @@ TEST(ResultTemplates, ContourTablesHaveTheirColumnFormats) {
         {"conr_pts", {level, {'N', 2}, code, coordinate, coordinate, code, {'N', 10, 6}, {'N', 11, 6}}},
         {"pop_conr", {level, code, {'N', 6}, smallArea, smallArea, {'N', 9, 2}, {'N', 9, 1}}},
         {"pct_area", {level, code, code, {'N', 6, 2}}},
+        {"grid_std", standard},
+        {"grid_dtl", detailed},
+        {"pop_nois", {{'C', 15}, level}},
+        {"loc_nois", {{'C', 6}, level}},
     };
     for (const auto& r : rows) {
         DbfTable t;

@@ -113,7 +113,7 @@ TEST(StandardDataLayout, TablesHaveTheReadersSizes) {
         {"loc_pts", {225, 35}},       {"pop_pts", {257, 54}},       {"sys_aprt", {289, 67}},
         {"sys_rwy", {577, 107}},      {"ops_flt", {321, 72}},       {"ops_calc", {385, 85}},
         {"grp_pct", {289, 56}},       {"ops_aprt", {225, 48}},      {"ops_rnup", {353, 93}},
-        {"group", {129, 26}},         {"output", {385, 266}},       {"grid_std", {833, 186}},
+        {"group", {129, 26}},         {"output", {385, 266}},       {"grid_std", {833, 150}},
     };
     for (const auto& [name, size] : sizes) {
         SCOPED_TRACE(name);

@@ -67,7 +67,7 @@ TEST_F(Annualize, TheFramesOperationReachesTheOutputFamily) {
     ASSERT_TRUE(Start());
     apx::app::FrameOperations::Set(std::make_unique<apx::app::FrameOperations>());
     apx::app::FrameOperations::Current().AnnualizeScenarioOutput("SDNL", IDR_LOC_NOIS_TEMPLATE);
-    EXPECT_EQ(Result("SDNL", "loc_nois.dbf"), (Rows{{"P1", "65.68"}}));  // 10 log (0.7 x 10^6 + 0.3 x 10^7)
+    EXPECT_EQ(Result("SDNL", "loc_nois.dbf"), (Rows{{"P1", "65.7"}}));  // 10 log (0.7 x 10^6 + 0.3 x 10^7)
     EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
 }
 
@@ -80,9 +80,9 @@ TEST_F(Annualize, PointLevelsCombineByTheTypeOfTheScenariosMetric) {
         const char* combined;
     };
     const Case cases[] = {
-        {"SDNL", "DNL", 60.0, 70.0, "65.68"},   // 10 log (0.7 x 10^6 + 0.3 x 10^7)
-        {"SMAX", "LAMAX", 80.0, 85.0, "85.00"},  // the larger, whatever the weights
-        {"STA", "TALA", 12.0, 5.0, "9.90"},      // 0.7 x 12 + 0.3 x 5 minutes
+        {"SDNL", "DNL", 60.0, 70.0, "65.7"},    // 10 log (0.7 x 10^6 + 0.3 x 10^7)
+        {"SMAX", "LAMAX", 80.0, 85.0, "85.0"},   // the larger, whatever the weights
+        {"STA", "TALA", 12.0, 5.0, "9.9"},       // 0.7 x 12 + 0.3 x 5 minutes
     };
     for (const Case& c : cases) {
         AddWeighted(c.scenario, c.metric);
@@ -103,10 +103,10 @@ TEST_F(Annualize, PointLevelsCombineByTheTypeOfTheScenariosMetric) {
         }
     }
     // 70 + 10 log 0.3 and 50 + 10 log 0.7.
-    EXPECT_EQ(Result("SDNL", "loc_nois.dbf"), (Rows{{"P1", "65.68"}, {"P3", "64.77"}, {"P2", "48.45"}}));
+    EXPECT_EQ(Result("SDNL", "loc_nois.dbf"), (Rows{{"P1", "65.7"}, {"P3", "64.8"}, {"P2", "48.5"}}));
     EXPECT_FALSE(fs::exists(Study() / "SDNL" / "pop_nois.dbf")) << "only the table asked for";
     EXPECT_EQ(AnnualizeScenarioOutput("SDNL", IDR_POP_NOIS_TEMPLATE), 1);
-    EXPECT_EQ(Result("SDNL", "pop_nois.dbf"), (Rows{{"BLOCK 17", "65.68"}}));
+    EXPECT_EQ(Result("SDNL", "pop_nois.dbf"), (Rows{{"BLOCK 17", "65.7"}}));
     EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
 }
 
@@ -116,7 +116,7 @@ TEST_F(Annualize, ACaseWithoutWeightAddsNothingAndAPointWithNoneIsBlank) {
     Base("SZERO", "WEST", "loc_nois.dbf", {{std::string("P1"), 60.0}, {std::string("P2"), 50.0}});
     ASSERT_TRUE(Start());
     EXPECT_EQ(AnnualizeScenarioOutput("SZERO", IDR_LOC_NOIS_TEMPLATE), 1);
-    EXPECT_EQ(Result("SZERO", "loc_nois.dbf"), (Rows{{"P1", "70.00"}, {"P2", ""}}));
+    EXPECT_EQ(Result("SZERO", "loc_nois.dbf"), (Rows{{"P1", "70.0"}, {"P2", ""}}));
 }
 
 TEST_F(Annualize, GridsCombineEachColumnByItsMetricAndDetailedRowsShareThePoint) {
@@ -132,17 +132,17 @@ TEST_F(Annualize, GridsCombineEachColumnByItsMetricAndDetailedRowsShareThePoint)
     const Rows grid = Result("SGRID", "grid_std.dbf");
     ASSERT_EQ(grid.size(), 1u);
     const std::vector<std::string> expected = {"G",     "1",     "2",     "1000.0000", "2000.0000", "100.0", "39.500000",
-                                               "-98.500000", "65.68", "65.68", "61.00", "0.00", "0.00", "0.00", "0.00",
-                                               "85.00", "9.90", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00",
-                                               "0.00"};
+                                               "-98.500000", "65.7",  "65.7",  "61.0",  "0.0",   "0.0",   "0.0",   "0.0",
+                                               "85.0",  "9.9",   "0.0",   "0.0",   "0.0",   "0.0",   "0.0",   "0.0",   "0.0",
+                                               "0.0"};
     EXPECT_EQ(grid[0], expected);
     const Rows detail = Result("SGRID", "grid_dtl.dbf");
     ASSERT_EQ(detail.size(), 1u);
     // Fields 1 to 18 as first read (EAST comes first). Field 17: 0.7 x 2 + 0.3 x 4; field 19: 10 log (0.7 x 10^5.5 + 0.3 x 10^5.8); field 20:
     // 100 (0.7 x 0.5 x 10^6 + 0.3 x 0.1 x 10^7) / (0.7 x 10^6 + 0.3 x 10^7).
     const std::vector<std::string> row = {"DNL", "G", "1", "2", "JETLG1", "D", "STANDARD", "1", "09", "D1", "0",
-                                          "1500.0", "1000.0", "30.00", "160.0", "20000.00", "2.600000", "82.00",
-                                          "56.13", "17.57"};
+                                          "1500.0", "1000", "30.0", "160.0", "20000.00", "2.600000", "82.0",
+                                          "56.1", "17.568"};
     EXPECT_EQ(detail[0], row);
 }
 

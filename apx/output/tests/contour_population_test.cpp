@@ -23,9 +23,9 @@ protected:
         apx::platform::setMessageSink(&sink_);
         points_ = study_.studyFolder / "pop_pts.dbf";
         noise_ = out_ / "pop_nois.dbf";
-        // 100 people at 60.0 dB, 10 at 59.95 and 1 at 80.
+        // 100 people at 60.0 dB, 10 at 59.9 and 1 at 80.
         WritePoints({{"P1", 100}, {"P2", 10}, {"P3", 1}});
-        WriteNoise({{"P1", 60.0}, {"P2", 59.95}, {"P3", 80.0}});
+        WriteNoise({{"P1", 60.0}, {"P2", 59.9}, {"P3", 80.0}});
     }
     void TearDown() override { apx::platform::setMessageSink(nullptr); }
 
@@ -58,7 +58,7 @@ TEST_F(ContourPopulation, ANewTableGetsOneRowPerLevelOfTheRange) {
     ASSERT_EQ(Count(55, 75, 5), 0);
     EXPECT_EQ(Column(0), (std::vector<std::string>{"55.0", "60.0", "65.0", "70.0", "75.0"}));
     EXPECT_EQ(Column(2), (std::vector<std::string>{"111", "101", "1", "1", "1"}))
-        << "60.0 counts at 60, 59.95 does not";
+        << "60.0 counts at 60, 59.9 does not";
     EXPECT_EQ(ReadTable(tables_.contourAreas)[0],
               (std::vector<std::string>{"55.0", "Y", "111", "0.000", "0.000", "0.00", "0.0"}));
     EXPECT_TRUE(sink_.messages().empty());
@@ -91,7 +91,7 @@ TEST_F(ContourPopulation, InputsThatDoNotPairUpChangeNothing) {
                {{65.0, std::string("Y"), 5.0, 1.0, 1.0, 1.0, 1.0}});
     const std::string before = apx::testing::readFile(tables_.contourAreas);
 
-    WriteNoise({{"P1", 60.0}, {"P2", 59.95}});
+    WriteNoise({{"P1", 60.0}, {"P2", 59.9}});
     EXPECT_EQ(Count(0, 0, 0), 0);
     ASSERT_EQ(sink_.messages().size(), 1u);
     EXPECT_EQ(sink_.messages()[0].text,
@@ -100,7 +100,7 @@ TEST_F(ContourPopulation, InputsThatDoNotPairUpChangeNothing) {
               "the Case POP_NOIS.DBF file");
     EXPECT_EQ(apx::testing::readFile(tables_.contourAreas), before);
 
-    WriteNoise({{"P1", 60.0}, {"P9", 59.95}, {"P3", 80.0}});
+    WriteNoise({{"P1", 60.0}, {"P9", 59.9}, {"P3", 80.0}});
     EXPECT_EQ(Count(0, 0, 0), 0);
     ASSERT_EQ(sink_.messages().size(), 2u);
     EXPECT_EQ(sink_.messages()[1].text,

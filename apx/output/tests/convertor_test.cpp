@@ -30,13 +30,6 @@ using apx::output::Convertor;
 using apx::output::CTOutputSetup;
 using apx::output::OutputGraphicsPreProcessor;
 
-constexpr int kNoiseCompleted = 36;
-
-fs::path BinDir() {
-    const char* home = std::getenv("APX_HOME");
-    return fs::path(home != nullptr ? home : ".");
-}
-
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -127,29 +120,11 @@ protected:
 
 // ---- The demo scenario run by the engines
 
-int RunFlight(const fs::path& study) {
-    apx::platform::ProcessOptions options;
-    options.stdoutFile = study / "flight_console.txt";
-    return apx::platform::runProgram(BinDir() / "flight",
-                                     {"F", BinDir().string() + "/", study.string() + "/", "SCEN1", "CASE1",
-                                      apx::engines::buildStartToken("")},
-                                     options);
-}
-
-// compute runs in the program folder and starts the converter there after the contour grid.
-int RunCompute(const fs::path& pth) {
-    const std::string token = apx::engines::buildStartToken(pth.string());
-    apx::platform::ProcessOptions options;
-    options.workingDirectory = BinDir();
-    options.stdoutFile = pth.parent_path() / "console.txt";
-    return apx::platform::runProgram(BinDir() / "compute", {token, std::to_string(token.size())}, options);
-}
-
 TEST_F(OutputGrids, DemoRunConvertsItsCaseGridAndBuildsTheOutputsGrid) {
     const fs::path study = Study();
     const fs::path scen = study / "SCEN1";
     const fs::path run = scen / "CASE1";
-    ASSERT_EQ(RunFlight(study), 0);
+    ASSERT_EQ(RunFlight({"F", "SCEN1", "CASE1"}, study), 0);
     ASSERT_EQ(RunCompute(run / "flight.pth"), kNoiseCompleted);
     ASSERT_TRUE(fs::exists(run / "zontra.grd")) << ReadBytes(run / "console.txt");
     // The copy of the population table run control keeps, which the preparation annualizes.

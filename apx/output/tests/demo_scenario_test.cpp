@@ -19,11 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path BinDir() {
-    const char* home = std::getenv("APX_HOME");
-    return fs::path(home != nullptr ? home : ".");
-}
-
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -38,25 +33,6 @@ std::string Dump(const fs::path& table) {
     EXPECT_EQ(apx::platform::runProgram(BinDir() / "dbftool", {"dump", table.string()}, options), 0) << table;
     return ReadText(options.stdoutFile);
 }
-
-int RunFlight(const std::vector<std::string>& words, const fs::path& study) {
-    std::vector<std::string> args = {words.at(0), BinDir().string() + "/", study.string() + "/"};
-    args.insert(args.end(), words.begin() + 1, words.end());
-    args.push_back(apx::engines::buildStartToken(""));
-    apx::platform::ProcessOptions options;
-    options.stdoutFile = study / "flight_console.txt";
-    return apx::platform::runProgram(BinDir() / "flight", args, options);
-}
-
-int RunCompute(const fs::path& pth) {
-    const std::string token = apx::engines::buildStartToken(pth.string());
-    apx::platform::ProcessOptions options;
-    options.workingDirectory = BinDir();
-    options.stdoutFile = pth.parent_path() / "console.txt";
-    return apx::platform::runProgram(BinDir() / "compute", {token, std::to_string(token.size())}, options);
-}
-
-constexpr int kNoiseCompleted = 36;
 
 // Flight's paths and compute's noise for SCEN1 of a study, as the engines run by hand: the
 // case's standard grid as `dbftool dump` prints it.
@@ -97,7 +73,7 @@ TEST_F(DemoScenario, RunOptionsShownAndClosedKeepTheScenarioAndTheRunComputesDnl
     const std::string dnl = RunDemoScenario(study);
     const std::vector<std::string> values = DnlColumn(dnl);
     ASSERT_EQ(values.size(), 49u) << "the 7 x 7 standard grid";
-    EXPECT_NE(std::count(values.begin(), values.end(), "0.00"), 49);
+    EXPECT_NE(std::count(values.begin(), values.end(), "0.0"), 49);
     EXPECT_EQ(dnl, RunDemoScenario(app_.CopyDemo("untouched")));
 }
 

@@ -5,15 +5,37 @@
 
 #include "apx/core/tables/dbf_file.h"
 #include "apx/core/text/general_helpers.h"
+#include "engines/common/start_token.h"
+#include "platform/base/process.h"
 
 namespace outputtest {
 
 namespace fs = std::filesystem;
 using apx::core::DbfFile;
 
-fs::path SysDbf(const std::string& name) {
+fs::path BinDir() {
     const char* home = std::getenv("APX_HOME");
-    return fs::path(home != nullptr ? home : ".") / "sys_dbf" / name;
+    return fs::path(home != nullptr ? home : ".");
+}
+
+fs::path SysDbf(const std::string& name) { return BinDir() / "sys_dbf" / name; }
+
+int RunFlight(const std::vector<std::string>& words, const fs::path& study) {
+    std::vector<std::string> args = {words.at(0), BinDir().string() + "/", study.string() + "/"};
+    args.insert(args.end(), words.begin() + 1, words.end());
+    args.push_back(apx::engines::buildStartToken(""));
+    apx::platform::ProcessOptions options;
+    options.stdoutFile = study / "flight_console.txt";
+    return apx::platform::runProgram(BinDir() / "flight", args, options);
+}
+
+// compute runs in the program folder and starts the converter there after the contour grid.
+int RunCompute(const fs::path& pth) {
+    const std::string token = apx::engines::buildStartToken(pth.string());
+    apx::platform::ProcessOptions options;
+    options.workingDirectory = BinDir();
+    options.stdoutFile = pth.parent_path() / "console.txt";
+    return apx::platform::runProgram(BinDir() / "compute", {token, std::to_string(token.size())}, options);
 }
 
 namespace {

@@ -20,8 +20,16 @@ namespace outputtest {
 using Cell = std::variant<std::string, double>;
 using Row = std::vector<Cell>;
 
-// The template `name` of the program's sys_dbf folder.
+// The program folder (APX_HOME) and the template `name` of its sys_dbf folder.
+std::filesystem::path BinDir();
 std::filesystem::path SysDbf(const std::string& name);
+
+// The engines run by hand on a study: flight with these words (the first the run kind,
+// then the study's names), and compute on a flight-path file, which ends with this code
+// when the noise is computed.
+inline constexpr int kNoiseCompleted = 36;
+int RunFlight(const std::vector<std::string>& words, const std::filesystem::path& study);
+int RunCompute(const std::filesystem::path& pth);
 // Writes a new table at path with the template's layout and these rows.
 void WriteTable(const std::filesystem::path& path, const std::string& templateName, const std::vector<Row>& rows);
 // The rows of a table, each field's text without leading and trailing blanks.

@@ -18,6 +18,7 @@
 #include "apx/cases/case_doc.h"
 #include "apx/cases/grid_doc.h"
 #include "apx/output/std_report_doc.h"
+#include "apx/output/std_report_view.h"
 #include "apx/output/tests/output_test_support.h"
 #include "apx/res/ids.h"
 #include "platform/qt/dialog.h"
@@ -234,10 +235,10 @@ TEST_F(RunInputReport, WritesTheSectionsInOrderWithCrLfAndCountsTheLines) {
     EXPECT_EQ(Section(lines, "STUDY HELICOPTERS"),
               (Lines{"   HELO01        Standard data", "   HELO02        Standard data"}));
 
-    // The window shows the file.
-    CString shown;
-    app_.MainFrame()->MDIGetActive()->GetActiveView()->GetWindowText(shown);
-    EXPECT_NE(shown.Find("STUDY TRACK DETAIL"), -1);
+    // The window shows the file, every line of it.
+    auto* view = dynamic_cast<CStdReportView*>(app_.MainFrame()->MDIGetActive()->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetLineCount(), static_cast<int>(lines.size()));
     fwtest::SavePng(*app_.MainFrame(), "run_input_report");
 }
 

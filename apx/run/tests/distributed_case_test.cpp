@@ -187,8 +187,9 @@ TEST_F(ServerRun, TwoServersComputeTheTwoCellsOfTheCaseAndTheirPartsAreMerged) {
 
     const auto rows = Dump(CaseFolder() / "grid_std.dbf");
     ASSERT_EQ(rows.size(), 3600u);
-    // The second cell's last point, with the value the server made from it (I + J / 100).
-    EXPECT_TRUE(std::regex_match(rows.back(), std::regex("STD1\\|59\\|59\\|.*\\|59\\.59\\|59\\.59\\|.*"))) << rows.back();
+    // The second cell's last point, with the value the server made from it (I + J / 100, at
+    // one decimal).
+    EXPECT_TRUE(std::regex_match(rows.back(), std::regex("STD1\\|59\\|59\\|.*\\|59\\.6\\|59\\.6\\|.*"))) << rows.back();
     EXPECT_EQ(Dump(CaseFolder() / "pop_nois.dbf").size(), 3u);  // the study's three points
     EXPECT_FALSE(fs::exists(CaseFolder() / "grid_std.dbf000001"));
     EXPECT_EQ(ReadFile(CaseFolder() / "ComputeStatus.txt"), "0:3:127.0.0.1;1:3:127.0.0.1;");

@@ -74,7 +74,7 @@ protected:
 };
 
 TEST_F(ResultMerge, PointResultsFollowTheStudysPointTable) {
-    WriteTable(Part("loc_nois", 0), "loc_nois.dbf", {{"PARK", "61.25"}});
+    WriteTable(Part("loc_nois", 0), "loc_nois.dbf", {{"PARK", "61.2"}});
     WriteTable(Part("loc_nois", 1), "loc_nois.dbf", {{"SCHOOL", "70.5"}});
     // part 2 computed nothing; part 3 holds the rest
     WriteTable(Part("loc_nois", 3), "loc_nois.dbf", {{"HOME", "55"}});
@@ -82,13 +82,13 @@ TEST_F(ResultMerge, PointResultsFollowTheStudysPointTable) {
     apx::run::ResultKinds kinds;
     kinds.location = true;
     EXPECT_EQ(Merge(kinds), 1);
-    EXPECT_EQ(Dump(caseFolder / "loc_nois.dbf", 2), (std::vector<std::string>{"SCHOOL|70.50", "PARK|61.25", "HOME|55.00"}));
+    EXPECT_EQ(Dump(caseFolder / "loc_nois.dbf", 2), (std::vector<std::string>{"SCHOOL|70.5", "PARK|61.2", "HOME|55.0"}));
     for (int k = 0; k < 4; ++k) EXPECT_FALSE(fs::exists(Part("loc_nois", k))) << k;
     EXPECT_TRUE(script.Messages().empty());
 }
 
 TEST_F(ResultMerge, UnreadablePartFailsTheMergeAndKeepsTheCaseTable) {
-    WriteTable(Part("loc_nois", 0), "loc_nois.dbf", {{"PARK", "61.25"}});
+    WriteTable(Part("loc_nois", 0), "loc_nois.dbf", {{"PARK", "61.2"}});
     WriteTable(Part("loc_nois", 1), "loc_nois.dbf", {{"SCHOOL", "70.5"}});
     std::ofstream(Part("loc_nois", 2)) << "not a table";
     fwtest::Script script;
@@ -101,37 +101,37 @@ TEST_F(ResultMerge, UnreadablePartFailsTheMergeAndKeepsTheCaseTable) {
                                              "'.  Could not merge additional 'loc_nois.dbf' files from "
                                              "multiprocessor run for Case 'CASE1'.");
     EXPECT_EQ(script.Messages()[0].caption, "ERROR");
-    EXPECT_EQ(Dump(caseFolder / "loc_nois.dbf", 2), (std::vector<std::string>{"PARK|61.25"}))
+    EXPECT_EQ(Dump(caseFolder / "loc_nois.dbf", 2), (std::vector<std::string>{"PARK|61.2"}))
         << "the case table stays until a merged one is whole";
 }
 
 TEST_F(ResultMerge, GridRowsAreSortedByKeyWithDetailedGridsFirst) {
     auto dtl = [](const char* grid, const char* i, const char* acft, const char* value) {
         return std::vector<std::string>{"DNL", grid, i, "2", acft, "D", "STANDARD", "1", "RW09", "D1", "0",
-                                        "1234.5", "300.9", "1.25", "160.0", "20000.00", "1.5", "90.12", "91.00", value};
+                                        "1234.5", "300.9", "1.5", "160.0", "20000.00", "1.5", "90.1", "91.0", value};
     };
-    WriteTable(Part("grid_dtl", 0), "grid_dtl.dbf", {dtl("DTL", "999", "B737", "10.00"), dtl("DTL", "5", "A320", "11.00")});
-    WriteTable(Part("grid_dtl", 1), "grid_dtl.dbf", {dtl("DTL", "1000", "B737", "12.00"), dtl("DTL", "5", "A320", "13.00")});
+    WriteTable(Part("grid_dtl", 0), "grid_dtl.dbf", {dtl("DTL", "999", "B737", "10.000"), dtl("DTL", "5", "A320", "11.000")});
+    WriteTable(Part("grid_dtl", 1), "grid_dtl.dbf", {dtl("DTL", "10", "B737", "12.000"), dtl("DTL", "5", "A320", "13.000")});
     auto std_ = [](const char* grid, const char* i, const char* dnl) {
         return std::vector<std::string>{grid, i, "0", "100.5", "200.25", "10.0", "38.123456", "-77.654321", dnl};
     };
     WriteTable(Part("grid_std", 0), "grid_std.dbf", {std_("GRID1", "3", "61.00"), std_("DTL", "5", "62.00"),
                                                      std_("GRID1", "1", "63.00")});
-    WriteTable(Part("grid_std", 1), "grid_std.dbf", {std_("GRID1", "0", "64.00"), std_("DTL", "1000", "65.00")});
+    WriteTable(Part("grid_std", 1), "grid_std.dbf", {std_("GRID1", "0", "64.00"), std_("DTL", "10", "65.00")});
     fwtest::Script script;
     apx::run::ResultKinds kinds;
     kinds.detailed = true;
     EXPECT_EQ(Merge(kinds), 1);
-    // I printed "%3.0f" sorts as text: "  5" before "1000" before "999"; equal keys keep part order.
+    // I printed "%3.0f" sorts as text: "  5" before " 10" before "999"; equal keys keep part order.
     EXPECT_EQ(Dump(caseFolder / "grid_dtl.dbf", 5), (std::vector<std::string>{"DNL|DTL|5|2|A320", "DNL|DTL|5|2|A320",
-                                                                               "DNL|DTL|1000|2|B737", "DNL|DTL|999|2|B737"}));
+                                                                               "DNL|DTL|10|2|B737", "DNL|DTL|999|2|B737"}));
     const auto all = Dump(caseFolder / "grid_dtl.dbf", 20);
     ASSERT_EQ(all.size(), 4u);
-    EXPECT_EQ(all[0], "DNL|DTL|5|2|A320|D|STANDARD|1|RW09|D1|0|1234.5|300|1.25|160.0|20000.00|1.500000|90.12|91.00|11.00");
-    EXPECT_EQ(all[1].substr(all[1].size() - 5), "13.00");
+    EXPECT_EQ(all[0], "DNL|DTL|5|2|A320|D|STANDARD|1|RW09|D1|0|1234.5|300|1.5|160.0|20000.00|1.500000|90.1|91.0|11.000");
+    EXPECT_EQ(all[1].substr(all[1].size() - 6), "13.000");
     // Detailed grids' standard rows first, part 0 sorted, later parts appended.
     EXPECT_EQ(Dump(caseFolder / "grid_std.dbf", 3),
-              (std::vector<std::string>{"DTL|5|0", "DTL|1000|0", "GRID1|1|0", "GRID1|3|0", "GRID1|0|0"}));
+              (std::vector<std::string>{"DTL|5|0", "DTL|10|0", "GRID1|1|0", "GRID1|3|0", "GRID1|0|0"}));
     EXPECT_FALSE(fs::exists(Part("grid_std", 1)));
     EXPECT_TRUE(script.Messages().empty());
 }

@@ -100,7 +100,7 @@ TEST(AmbientRun, TimeAboveBesideAnotherRunMetricFollowsTheMap) {
     ASSERT_EQ(dnlRun.size(), 7u);
     for (std::size_t k = 0; k < talaRun.size(); ++k)
         EXPECT_EQ(number(dnlRun[k], kTalaField), number(talaRun[k], kTalaField)) << k;
-    EXPECT_NEAR(number(dnlRun[3], kTalaField), kMinutesAbove65, 0.006);
+    EXPECT_NEAR(number(dnlRun[3], kTalaField), kMinutesAbove65, kStoredLevel);
     EXPECT_NEAR(number(dnlRun[3], kRunMetricField), kHandDnl, 0.006);
 
     // The dose metric keeps the threshold of its ambient grid, the nearest cell: 50 dB and
@@ -119,7 +119,7 @@ TEST(AmbientRun, TimeAboveBesideAnotherRunMetricFollowsTheMap) {
     const auto doseRun = rowsOfRun(dose, "600 600 600\n600 600 500\n600 600 600\n");
     ASSERT_EQ(doseRun.size(), 6u);
     EXPECT_NEAR(number(doseRun[3], kRunMetricField),
-                kHandSel + 30 - 65 - 10 * std::log10(12 * 3600.0), 0.006);
+                kHandSel + 30 - 65 - 10 * std::log10(12 * 3600.0), kStoredLevel);
     const double talaPercent = number(doseRun[3], kTalaField);
     EXPECT_GT(talaPercent, 1);
     EXPECT_LT(talaPercent, kMinutesAbove65 * 1000 / 720 * 100 - 1);
@@ -138,13 +138,13 @@ TEST(AmbientRun, ThresholdFollowsTheMapAndTheMapListsItsValues) {
     // 50 dB of ambient and 15 above: the minutes above 65 dB, in grids and point sets.
     const auto rows = rowsOf(s.caseFolder / "grid_std.dbf");
     ASSERT_EQ(rows.size(), 7u);
-    EXPECT_NEAR(number(rows[3], kTalaField), kMinutesAbove65, 0.006);
-    EXPECT_NEAR(number(rows[6], kRunMetricField), kMinutesAbove65, 0.006);
-    EXPECT_NEAR(number(rowsOf(s.caseFolder / "pop_nois.dbf").at(0), 2), kMinutesAbove65, 0.006);
+    EXPECT_NEAR(number(rows[3], kTalaField), kMinutesAbove65, kStoredLevel);
+    EXPECT_NEAR(number(rows[6], kRunMetricField), kMinutesAbove65, kStoredLevel);
+    EXPECT_NEAR(number(rowsOf(s.caseFolder / "pop_nois.dbf").at(0), 2), kMinutesAbove65, kStoredLevel);
     // Outside the map every time-above value is marked.
     const auto locations = rowsOf(s.caseFolder / "loc_nois.dbf");
     ASSERT_EQ(locations.size(), 2u);
-    EXPECT_NEAR(number(locations[0], 2), kMinutesAbove65, 0.006);
+    EXPECT_NEAR(number(locations[0], 2), kMinutesAbove65, kStoredLevel);
     EXPECT_EQ(locations[1][0], "OUT");
     EXPECT_DOUBLE_EQ(number(locations[1], 2), -99);
 }
@@ -165,7 +165,7 @@ TEST(AmbientRun, TwoDigitMapIsConvertedWithoutTouchingTheUsersFile) {
     EXPECT_NE(readFile(s.caseFolder / "ambient_error.txt").find(copy.string()), std::string::npos);
     // The converted values are the map's tenths of dB: the same threshold as above.
     EXPECT_NEAR(number(rowsOf(s.caseFolder / "grid_std.dbf").at(3), kTalaField), kMinutesAbove65,
-                0.006);
+                kStoredLevel);
 }
 
 namespace {
@@ -205,7 +205,7 @@ TEST(AmbientRun, DoseAboveAFixedThresholdOverTheGridsPeriod) {
         const StudyCase s;
         ASSERT_EQ(runCompute(writeCase(doseCase(0, c.doPercent, c.refTime), s.caseFolder)), 36);
         EXPECT_NEAR(number(rowsOf(s.caseFolder / "grid_std.dbf").at(0), kRunMetricField),
-                    c.expected, 0.006)
+                    c.expected, kStoredLevel)
             << c.refTime;
     }
 }
@@ -260,12 +260,12 @@ TEST(AmbientRun, TimeAudibleIsTheFlightTimeDetectedOverThePeriod) {
         ASSERT_EQ(runCompute(writeCase(f, s.caseFolder)), 36);
         const auto rows = rowsOf(s.caseFolder / "grid_std.dbf");
         ASSERT_EQ(rows.size(), 7u);
-        EXPECT_NEAR(number(rows[3], kRunMetricField), c.percent, 0.006) << c.doPercent;
-        EXPECT_NEAR(number(rows[6], kRunMetricField), c.percent, 0.006) << c.doPercent;
-        EXPECT_NEAR(number(rowsOf(s.caseFolder / "loc_nois.dbf").at(0), 2), c.percent, 0.006);
+        EXPECT_NEAR(number(rows[3], kRunMetricField), c.percent, kStoredLevel) << c.doPercent;
+        EXPECT_NEAR(number(rows[6], kRunMetricField), c.percent, kStoredLevel) << c.doPercent;
+        EXPECT_NEAR(number(rowsOf(s.caseFolder / "loc_nois.dbf").at(0), 2), c.percent, kStoredLevel);
         // TALA beside it counts the minutes above the grid's own 65 dB, as percent of the
         // 24 hours either way.
-        EXPECT_NEAR(number(rows[3], kTalaField), kMinutesAbove65 / 1440 * 100, 0.006);
+        EXPECT_NEAR(number(rows[3], kTalaField), kMinutesAbove65 / 1440 * 100, kStoredLevel);
         // The detailed point's run-metric row: the operation's detected seconds, its
         // percent of the period (its three events once, as the receiver's) and its whole
         // share.
@@ -273,8 +273,8 @@ TEST(AmbientRun, TimeAudibleIsTheFlightTimeDetectedOverThePeriod) {
         ASSERT_EQ(detailed.size(), 5u);
         const Row& run = detailed.back();
         EXPECT_EQ(run.at(0), "TAUD");
-        EXPECT_NEAR(number(run, 18), 2221.824, 0.01);
-        EXPECT_NEAR(number(run, 19), c.percent, 0.006);
+        EXPECT_NEAR(number(run, 18), 2221.824, kStoredLevel);
+        EXPECT_NEAR(number(run, 19), c.percent, kStoredLevel);
         EXPECT_NEAR(number(run, 20), 100, 0.01);
     }
 }
@@ -347,7 +347,7 @@ TEST(AmbientRun, DetectionAgainstTheSpectrumItsGridCellSelects) {
         ASSERT_EQ(runCompute(writeCase(lamaxFlyover(), caseFolder), program), 36) << c.cell;
         const auto rows = rowsOf(caseFolder / "grid_std.dbf");
         ASSERT_EQ(rows.size(), 7u);
-        EXPECT_NEAR(number(rows[3], kRunMetricField), c.percent, 0.006) << c.cell;
+        EXPECT_NEAR(number(rows[3], kRunMetricField), c.percent, kStoredLevel) << c.cell;
         // The detailed point below the path, rows of DNL, LAMAX, SEL and the run metric
         // (under the name the research options give it): LAMAX gives the operation's
         // detected share of its flight time, as value and single-event value, and its share
@@ -362,7 +362,7 @@ TEST(AmbientRun, DetectionAgainstTheSpectrumItsGridCellSelects) {
             EXPECT_NEAR(number(lamax, field), heard ? 100 : 0, 0.01) << c.cell << " " << field;
         const auto& runRow = detailed[3];
         EXPECT_EQ(runRow.at(0), "DETECT");
-        EXPECT_NEAR(number(runRow, 18), heard ? 2221.824 : 0, 0.01) << c.cell;
+        EXPECT_NEAR(number(runRow, 18), heard ? 2221.824 : 0, kStoredLevel) << c.cell;
         EXPECT_NEAR(number(runRow, 20), heard ? 100 : 0, 0.01) << c.cell;
         // The detailed rows of the other metrics keep their decibels: every value fits.
         const std::string console = readFile(caseFolder / "console.txt");
@@ -387,7 +387,7 @@ TEST(AmbientRun, DetectionRowsGiveEachOperationItsOwnDetectedTime) {
     for (auto& segment : far.segments) segment.y = 500 * 6076.12f;
     f.operations.push_back(far);
     ASSERT_EQ(runCompute(writeCase(f, caseFolder), program), 36);
-    EXPECT_NEAR(number(rowsOf(caseFolder / "grid_std.dbf").at(6), kRunMetricField), 37.0302, 0.006);
+    EXPECT_NEAR(number(rowsOf(caseFolder / "grid_std.dbf").at(6), kRunMetricField), 37.0302, kStoredLevel);
     const auto rows = rowsOf(caseFolder / "grid_dtl.dbf");
     ASSERT_EQ(rows.size(), 8u);  // DNL, LAMAX, SEL and the run metric, two rows each
     struct Expected {
@@ -404,8 +404,8 @@ TEST(AmbientRun, DetectionRowsGiveEachOperationItsOwnDetectedTime) {
         const auto& row = rows[e.row];
         EXPECT_EQ(row.at(0), e.metric) << e.row;
         EXPECT_EQ(row.at(4), e.aircraft) << e.row;
-        EXPECT_NEAR(number(row, 18), e.singleEvent, 0.01) << e.row;
-        EXPECT_NEAR(number(row, 19), e.value, 0.01) << e.row;
+        EXPECT_NEAR(number(row, 18), e.singleEvent, kStoredLevel) << e.row;
+        EXPECT_NEAR(number(row, 19), e.value, kStoredLevel) << e.row;
         EXPECT_NEAR(number(row, 20), e.share, 0.01) << e.row;
     }
 }

@@ -309,7 +309,7 @@ TEST(ContourRun, TimeAudibleContourWithoutAPeriodLimitsTheAudibleTime) {
             EXPECT_NEAR(
                 cell,
                 apx::compute::testing::number(points[k], apx::compute::testing::kRunMetricField),
-                0.01)
+                apx::compute::testing::kStoredLevel)
                 << k;
         }
     }
@@ -392,7 +392,7 @@ TEST(ContourRun, DoseContourOverAPeriodAddsBack4635) {
     const auto points = apx::compute::testing::rowsOf(dir / "grid_std.dbf");
     ASSERT_EQ(points.size(), 1u);
     EXPECT_NEAR(apx::compute::testing::number(points[0], apx::compute::testing::kRunMetricField),
-                9.250781, 0.01);
+                9.250781, apx::compute::testing::kStoredLevel);
 }
 
 // A cell point computes what a standard-grid receiver at the same place computes: one top
@@ -452,7 +452,7 @@ TEST(ContourRun, CellPointsAgreeWithTheStandardGrid) {
             EXPECT_NEAR(
                 at<float>(grid, 50 + 4 * k),
                 apx::compute::testing::number(points[k], apx::compute::testing::kRunMetricField),
-                0.01)
+                apx::compute::testing::kStoredLevel)
                 << k;
     }
 }

@@ -217,8 +217,8 @@ constexpr double kHandSel1 = 89.073493;  // one event, from the flyover's hand c
 TEST(DetailedGridRows, OneOperationHasOneFullShareRowPerMetric) {
     const auto rows = detailedRows(detailedFlyover());
     // DNL, LAMAX and SEL by metric code, then the run metric (DNL).
-    EXPECT_EQ(summaryOf(rows), (std::vector<std::string>{"DNL ACFT1 100.00", "LAMAX ACFT1 100.00",
-                                                         "SEL ACFT1 100.00", "DNL ACFT1 100.00"}));
+    EXPECT_EQ(summaryOf(rows), (std::vector<std::string>{"DNL ACFT1 100.000", "LAMAX ACFT1 100.000",
+                                                         "SEL ACFT1 100.000", "DNL ACFT1 100.000"}));
     ASSERT_EQ(rows.size(), 4u);
     // Who, where and the closest approach: straight below the level path at 1000 ft.
     EXPECT_EQ((Row(rows[0].begin() + 1, rows[0].begin() + 11)),
@@ -237,20 +237,20 @@ TEST(DetailedGridRows, OneOperationHasOneFullShareRowPerMetric) {
                     {12, kHandSel1 - 49.37, kHandDnl}};
     for (std::size_t k = 0; k < rows.size(); ++k) {
         EXPECT_NEAR(number(rows[k], 17), expected[k].equivalent, 1e-6) << k;
-        EXPECT_NEAR(number(rows[k], 18), expected[k].single, 0.006) << k;
-        EXPECT_NEAR(number(rows[k], 19), expected[k].all, 0.006) << k;
+        EXPECT_NEAR(number(rows[k], 18), expected[k].single, kStoredLevel) << k;
+        EXPECT_NEAR(number(rows[k], 19), expected[k].all, kStoredLevel) << k;
     }
 }
 
 TEST(DetailedGridRows, SharesOfTwoOperations) {
     // Two operations on the same path: 12 and 1 weighted DNL events, 3 and 1 SEL events,
-    // equal maxima.
+    // equal maxima: 12/13 and 1/13 of DNL at three decimals.
     pthtest::PthFile f = detailedFlyover();
     f.operations.push_back(secondFlyover(f, "ACFT2", {1, 0, 0}, 1000));
     EXPECT_EQ(summaryOf(detailedRows(f)),
-              (std::vector<std::string>{"DNL ACFT1 92.31", "DNL ACFT2 7.69", "LAMAX ACFT2 100.00",
-                                        "SEL ACFT1 75.00", "SEL ACFT2 25.00", "DNL ACFT1 92.31",
-                                        "DNL ACFT2 7.69"}));
+              (std::vector<std::string>{"DNL ACFT1 92.308", "DNL ACFT2 7.692", "LAMAX ACFT2 100.000",
+                                        "SEL ACFT1 75.000", "SEL ACFT2 25.000", "DNL ACFT1 92.308",
+                                        "DNL ACFT2 7.692"}));
 
     // ACFT2 three times higher: the 100-percent switch lists it after the maximum at 0.
     f.header.do_100_percent = 1;
@@ -258,7 +258,7 @@ TEST(DetailedGridRows, SharesOfTwoOperations) {
     const auto rows = detailedRows(f);
     ASSERT_EQ(rows.size(), 8u);
     EXPECT_EQ(summaryOf({rows[2], rows[3]}),
-              (std::vector<std::string>{"LAMAX ACFT1 100.00", "LAMAX ACFT2 0.00"}));
+              (std::vector<std::string>{"LAMAX ACFT1 100.000", "LAMAX ACFT2 0.000"}));
     EXPECT_NEAR(number(rows[3], 12), 3000, 0.05);
     EXPECT_LT(number(rows[3], 19), kHandLamax - 5);
 }
@@ -310,10 +310,11 @@ TEST(DetailedGridRows, TimeAboveSharesFollowTheMinutesOfEachOperation) {
     const auto rows = detailedRows(f);
     ASSERT_GE(rows.size(), 2u);
     EXPECT_EQ(summaryOf({rows[0], rows[1]}),
-              (std::vector<std::string>{"TALA ACFT1 75.00", "TALA ACFT2 25.00"}));
+              (std::vector<std::string>{"TALA ACFT1 75.000", "TALA ACFT2 25.000"}));
     const double perEvent = number(rows[1], 18);
     EXPECT_GT(perEvent, 0.0);
     EXPECT_NEAR(number(rows[0], 18), perEvent, 0.006);
-    EXPECT_NEAR(number(rows[0], 19), 3 * perEvent, 0.02);
+    // Three times the stored one: the stored value's rounding three times, and its own.
+    EXPECT_NEAR(number(rows[0], 19), 3 * perEvent, 4 * kStoredLevel);
     EXPECT_NEAR(number(rows[1], 19), perEvent, 0.006);
 }

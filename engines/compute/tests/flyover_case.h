@@ -68,6 +68,9 @@ inline std::vector<Row> rowsOf(const fs::path& table) {
     return rows;
 }
 inline double number(const Row& row, int field) { return std::stod(row.at(static_cast<size_t>(field - 1))); }
+// Levels are stored with one decimal: a stored level lies within half a unit of that decimal
+// of the value computed by hand (with a little room for the hand value's own rounding).
+constexpr double kStoredLevel = 0.051;
 
 // Standard-grid fields of the metrics the flyover case switches on.
 constexpr int kRunMetricField = 9, kDnlField = 10, kSelField = 15, kLamaxField = 16,

@@ -51,7 +51,7 @@ TEST(HelicopterRun, LevelFlightGivesTheFlyoverLevelsAndFallsWithDistance) {
     const Row detailed = rows.back();
     rows.pop_back();
     EXPECT_EQ(detailed[0], "D1");
-    EXPECT_NEAR(number(detailed, kDnlField), kHandDnl, 0.006);
+    EXPECT_NEAR(number(detailed, kDnlField), kHandDnl, kStoredLevel);
     const auto contributions = rowsOf(dir / "grid_dtl.dbf");
     ASSERT_FALSE(contributions.empty());
     EXPECT_NE(std::find(contributions[0].begin(), contributions[0].end(), "HELO01"),
@@ -62,9 +62,9 @@ TEST(HelicopterRun, LevelFlightGivesTheFlyoverLevelsAndFallsWithDistance) {
     std::memcpy(&fixedValue, fixed.data() + 8, sizeof fixedValue);
     EXPECT_NEAR(fixedValue, kHandDnl, 1e-4);
 
-    EXPECT_NEAR(number(rows[0], kDnlField), kHandDnl, 0.006);
-    EXPECT_NEAR(number(rows[0], kSelField), kHandSel, 0.006);
-    EXPECT_NEAR(number(rows[0], kLamaxField), kHandLamax, 0.006);
+    EXPECT_NEAR(number(rows[0], kDnlField), kHandDnl, kStoredLevel);
+    EXPECT_NEAR(number(rows[0], kSelField), kHandSel, kStoredLevel);
+    EXPECT_NEAR(number(rows[0], kLamaxField), kHandLamax, kStoredLevel);
     for (std::size_t k = 1; k < rows.size(); ++k) {
         EXPECT_LT(number(rows[k], kDnlField), number(rows[k - 1], kDnlField) - 1) << k;
         EXPECT_LT(number(rows[k], kLamaxField), number(rows[k - 1], kLamaxField) - 1) << k;
@@ -73,7 +73,7 @@ TEST(HelicopterRun, LevelFlightGivesTheFlyoverLevelsAndFallsWithDistance) {
 
     const auto points = rowsOf(dir / "loc_nois.dbf");
     ASSERT_EQ(points.size(), 2u);
-    EXPECT_NEAR(number(points[0], 2), kHandDnl, 0.006);
+    EXPECT_NEAR(number(points[0], 2), kHandDnl, kStoredLevel);
     EXPECT_LT(number(points[1], 2), number(points[0], 2) - 10);
     EXPECT_GT(number(points[1], 2), 10);
 }
@@ -92,9 +92,9 @@ TEST(HelicopterRun, AHoverCountsItsTimeOnceAndItsMaximumNotAtAll) {
     f.grids = {{"G1", 'S', 1000, 0, 0, 1000, 1000, 1, 1, 65, 0, 0, 0, 24, 1}};
     ASSERT_EQ(runCompute(writeCase(f, dir)), kExitSuccess);
     const Row r = rowsOf(dir / "grid_std.dbf").at(0);
-    EXPECT_NEAR(number(r, kSelField), 97.146666, 0.006);
-    EXPECT_NEAR(number(r, kDnlField), 97.146666 - 49.37, 0.006);
-    EXPECT_NEAR(number(r, kLamaxField), 73.375453, 0.006);
+    EXPECT_NEAR(number(r, kSelField), 97.146666, kStoredLevel);
+    EXPECT_NEAR(number(r, kDnlField), 97.146666 - 49.37, kStoredLevel);
+    EXPECT_NEAR(number(r, kLamaxField), 73.375453, kStoredLevel);
 }
 
 namespace {
@@ -148,9 +148,9 @@ TEST(HelicopterRun, HelicopterDataRebuildsTheLevelFlightCurvesOfItsHelicopter) {
         ASSERT_EQ(runCompute(writeCase(helicopterCase(levelFlight()), caseDir), program),
                   kExitSuccess);
         const Row r = rowsOf(caseDir / "grid_std.dbf").at(0);
-        EXPECT_NEAR(number(r, kSelField), c.sel, 0.006) << c.identifier;
-        EXPECT_NEAR(number(r, kDnlField), c.dnl, 0.006) << c.identifier;
-        EXPECT_NEAR(number(r, kLamaxField), kHandLamax, 0.006) << c.identifier;
+        EXPECT_NEAR(number(r, kSelField), c.sel, kStoredLevel) << c.identifier;
+        EXPECT_NEAR(number(r, kDnlField), c.dnl, kStoredLevel) << c.identifier;
+        EXPECT_NEAR(number(r, kLamaxField), kHandLamax, kStoredLevel) << c.identifier;
     }
 }
 
@@ -179,7 +179,7 @@ TEST(HelicopterRun, SpectralCutoffDropsSegmentsBeyondTheHelicoptersCutoffDistanc
     ASSERT_EQ(runCompute(writeCase(f, dir)), kExitSuccess);
     const auto rows = rowsOf(dir / "grid_std.dbf");
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_DOUBLE_EQ(number(rows[0], kDnlField), -49.37);  // y = -3000
-    EXPECT_DOUBLE_EQ(number(rows[1], kDnlField), -49.37);  // y = -1500
-    EXPECT_NEAR(number(rows[2], kDnlField), kHandDnl, 0.006);
+    EXPECT_DOUBLE_EQ(number(rows[0], kDnlField), -49.4);  // y = -3000
+    EXPECT_DOUBLE_EQ(number(rows[1], kDnlField), -49.4);  // y = -1500
+    EXPECT_NEAR(number(rows[2], kDnlField), kHandDnl, kStoredLevel);
 }

@@ -34,7 +34,7 @@ TEST(ReceiverNoise, StandardGridRowsInGridOrderWithLevelsOfTheHandComputation) {
     rows.pop_back();
     EXPECT_EQ(detailed[0], "D1");
     EXPECT_EQ(detailed[1] + "," + detailed[2], "1,1");
-    EXPECT_NEAR(number(detailed, kDnlField), kHandDnl, 0.006);
+    EXPECT_NEAR(number(detailed, kDnlField), kHandDnl, kStoredLevel);
     // The fixed grid keeps the run metric unrounded.
     const std::string fixed = readFile(dir / "fixedgrid");
     ASSERT_EQ(fixed.size(), 16u);
@@ -58,16 +58,16 @@ TEST(ReceiverNoise, StandardGridRowsInGridOrderWithLevelsOfTheHandComputation) {
     EXPECT_NEAR(number(rows[3], 8), -77.654321, 1e-6);
 
     const Row& below = rows[3];  // (0, 0)
-    EXPECT_NEAR(number(below, kDnlField), kHandDnl, 0.006);
-    EXPECT_NEAR(number(below, kSelField), kHandSel, 0.006);
-    EXPECT_NEAR(number(below, kLamaxField), kHandLamax, 0.006);
+    EXPECT_NEAR(number(below, kDnlField), kHandDnl, kStoredLevel);
+    EXPECT_NEAR(number(below, kSelField), kHandSel, kStoredLevel);
+    EXPECT_NEAR(number(below, kLamaxField), kHandLamax, kStoredLevel);
     // Anywhere below the path the same; 500 ft to the side less.
-    EXPECT_NEAR(number(rows[1], kDnlField), kHandDnl, 0.006);
-    EXPECT_LT(number(rows[0], kDnlField), kHandDnl - 0.5);
+    EXPECT_NEAR(number(rows[1], kDnlField), kHandDnl, kStoredLevel);
+    EXPECT_LT(number(rows[0], kDnlField), kHandDnl - 0.5 + kStoredLevel);
 
     // The point sets carry the run metric of their receiver.
-    EXPECT_NEAR(number(rowsOf(dir / "pop_nois.dbf").at(0), 2), kHandDnl, 0.006);
-    EXPECT_NEAR(number(rowsOf(dir / "loc_nois.dbf").at(0), 2), kHandDnl, 0.006);
+    EXPECT_NEAR(number(rowsOf(dir / "pop_nois.dbf").at(0), 2), kHandDnl, kStoredLevel);
+    EXPECT_NEAR(number(rowsOf(dir / "loc_nois.dbf").at(0), 2), kHandDnl, kStoredLevel);
     const auto screening = rowsOf(dir / "scr_nois.dbf");
     ASSERT_EQ(screening.size(), 2u);
     EXPECT_EQ(screening[0], (Row{"NEAR", "Y"}));
@@ -94,9 +94,9 @@ TEST(ReceiverNoise, ARunupCountsItsMaximumOverItsDuration) {
     f.header.do_detailed_grids = 0;
     ASSERT_EQ(runCompute(writeCase(f, dir)), 36);
     const Row r = rowsOf(dir / "grid_std.dbf").at(0);
-    EXPECT_NEAR(number(r, kLamaxField), 73.375453, 0.006);
-    EXPECT_NEAR(number(r, kSelField), 94.167265, 0.006);
-    EXPECT_NEAR(number(r, kDnlField), 94.167265 - 49.37, 0.006);
+    EXPECT_NEAR(number(r, kLamaxField), 73.375453, kStoredLevel);
+    EXPECT_NEAR(number(r, kSelField), 94.167265, kStoredLevel);
+    EXPECT_NEAR(number(r, kDnlField), 94.167265 - 49.37, kStoredLevel);
 }
 
 TEST(ReceiverNoise, WithoutNoiseEveryMetricTakesItsFloor) {
@@ -113,8 +113,9 @@ TEST(ReceiverNoise, WithoutNoiseEveryMetricTakesItsFloor) {
         const auto rows = rowsOf(dir / "grid_std.dbf");
         ASSERT_EQ(rows.size(), 7u);
         for (const Row& r : rows) {
-            EXPECT_DOUBLE_EQ(number(r, kRunMetricField), -49.37);
-            EXPECT_DOUBLE_EQ(number(r, kDnlField), -49.37);
+            // 10 log10 1 - 49.37 at one decimal.
+            EXPECT_DOUBLE_EQ(number(r, kRunMetricField), -49.4);
+            EXPECT_DOUBLE_EQ(number(r, kDnlField), -49.4);
             EXPECT_DOUBLE_EQ(number(r, kSelField), 0.0);
             EXPECT_DOUBLE_EQ(number(r, kLamaxField), 0.0);
         }
@@ -341,7 +342,7 @@ TEST(ReceiverNoise, StandardGridTilesAgreeWithTheFixedGridPointByPoint) {
         for (std::size_t k = 0; k < rows.size(); ++k) {
             double value = 0;
             std::memcpy(&value, points.data() + 16 * k + 8, sizeof value);
-            EXPECT_NEAR(number(rows[k], kRunMetricField), value, 0.0051) << m.id << " point " << k;
+            EXPECT_NEAR(number(rows[k], kRunMetricField), value, kStoredLevel) << m.id << " point " << k;
             largest = std::max(largest, value);
         }
         EXPECT_GT(largest, 1.0) << m.id << ": the case is heard";

@@ -240,9 +240,9 @@ TEST(ForcedSpectraRun, ARunWithResearchOptionsLogsAndUsesTheForcedClasses) {
         fs::create_directories(caseFolder);
         ASSERT_EQ(runCompute(writeCase(f, caseFolder), program), 36);
         const Row below = rowsOf(caseFolder / "grid_std.dbf").at(3);  // (0, 0)
-        EXPECT_NEAR(number(below, kCexpField), c.cexp, 0.006);
-        EXPECT_NEAR(number(below, kSelField), kHandSel, 0.006);
-        EXPECT_NEAR(number(below, kDnlField), kHandDnl, 0.006);
+        EXPECT_NEAR(number(below, kCexpField), c.cexp, kStoredLevel);
+        EXPECT_NEAR(number(below, kSelField), kHandSel, kStoredLevel);
+        EXPECT_NEAR(number(below, kDnlField), kHandDnl, kStoredLevel);
         const std::string console = readFile(caseFolder / "console.txt");
         EXPECT_NE(
             console.find("forced spectral classes 901 to 906 from sys_data/forcedspectra.txt"),

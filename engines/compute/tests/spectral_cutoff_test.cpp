@@ -223,13 +223,13 @@ TEST(SpectralCutoff, MultiConfigurationSegmentsAreCutAtTheirConfigurationsColumn
                   code::kSuccess);
         const auto rows = rowsOf(caseFolder / "grid_std.dbf");
         ASSERT_EQ(rows.size(), 2u);
-        EXPECT_NEAR(number(rows[0], kDnlField), kHandDnl, 0.006);
-        EXPECT_NEAR(number(rows[0], kSelField), kHandSel, 0.006);
-        EXPECT_NEAR(number(rows[0], kLamaxField), kHandLamax, 0.006);
+        EXPECT_NEAR(number(rows[0], kDnlField), kHandDnl, kStoredLevel);
+        EXPECT_NEAR(number(rows[0], kSelField), kHandSel, kStoredLevel);
+        EXPECT_NEAR(number(rows[0], kLamaxField), kHandLamax, kStoredLevel);
         if (c.sideHears) {
             EXPECT_GT(number(rows[1], kDnlField), kHandDnl - 1);
         } else {
-            EXPECT_DOUBLE_EQ(number(rows[1], kDnlField), -49.37);
+            EXPECT_DOUBLE_EQ(number(rows[1], kDnlField), -49.4);
             EXPECT_DOUBLE_EQ(number(rows[1], kSelField), 0.0);
             EXPECT_DOUBLE_EQ(number(rows[1], kLamaxField), 0.0);
         }

@@ -281,12 +281,12 @@ TEST(TimeAboveRun, FlyoverMinutesAboveAFixedThresholdInEveryGridAndPointSet) {
     const auto rows = rowsOf(dir / "grid_std.dbf");
     ASSERT_EQ(rows.size(), 7u);
     for (const Row* row : {&rows[3], &rows[6]}) {  // (0, 0) of the standard and detailed grids
-        EXPECT_NEAR(number(*row, kTalaField), 1.092934, 0.006);
-        EXPECT_NEAR(number(*row, kRunMetricField), 1.092934, 0.006);
+        EXPECT_NEAR(number(*row, kTalaField), 1.092934, kStoredLevel);
+        EXPECT_NEAR(number(*row, kRunMetricField), 1.092934, kStoredLevel);
     }
     EXPECT_NEAR(fixedGridValue(dir), 1.092934, 1e-4);
-    EXPECT_NEAR(number(rowsOf(dir / "pop_nois.dbf").at(0), 2), 1.092934, 0.006);
-    EXPECT_NEAR(number(rowsOf(dir / "loc_nois.dbf").at(0), 2), 1.092934, 0.006);
+    EXPECT_NEAR(number(rowsOf(dir / "pop_nois.dbf").at(0), 2), 1.092934, kStoredLevel);
+    EXPECT_NEAR(number(rowsOf(dir / "loc_nois.dbf").at(0), 2), 1.092934, kStoredLevel);
     EXPECT_EQ(rowsOf(dir / "scr_nois.dbf").at(0), (Row{"NEAR", "Y"}));
 
     // The grid's period turns the minutes into percent of it.

@@ -4,21 +4,21 @@
 #include <gtest/gtest.h>
 
 #include "apx/app/testing/app_driver.h"
-#include "apx/app/tests/registration/detail_grid_doc.h"
+#include "apx/app/tests/registration/fixture_doc.h"
 #include "apx/res/ids.h"
 #include "platform/qt/docview.h"
 
 namespace {
 
 TEST(ClassRegistration, ALibraryClassNamedOnlyInATemplateRowIsCreatedByName) {
-    EXPECT_EQ(CRuntimeClass::FromName("CDetailGridDoc"), nullptr) << "not found before its library registers it";
+    EXPECT_EQ(CRuntimeClass::FromName("COutDoc"), nullptr) << "not found before its library registers it";
     fixture::RegisterFixtureFamilyClasses();  // where PrepareProgram calls each library's function
     apptest::AppDriver app("ClassRegistration");
     ASSERT_TRUE(app.Start());
-    CDocument* doc = app.OpenDocument(IDR_GRID_DTL_TEMPLATE);  // "Detailed Grids": CDetailGridDoc, CAPXMDIDocFrame, CStaticRowView
+    CDocument* doc = app.OpenDocument(IDR_OUTPUT_GRAPHICS);  // "Output Graphics": COutDoc, COutChildWnd, COutputVw
     ASSERT_NE(doc, nullptr);
-    EXPECT_STREQ(doc->GetRuntimeClass()->m_lpszClassName, "CDetailGridDoc");
-    EXPECT_EQ(doc->GetRuntimeClass(), CRuntimeClass::FromName("CDetailGridDoc"));
+    EXPECT_STREQ(doc->GetRuntimeClass()->m_lpszClassName, "COutDoc");
+    EXPECT_EQ(doc->GetRuntimeClass(), CRuntimeClass::FromName("COutDoc"));
     doc->OnCloseDocument();
 }
 

@@ -355,30 +355,26 @@ TEST_F(StudyLifecycle, WithoutAStudyNoRecordIsShownAsModified) {
     EXPECT_STREQ(fwtest::PaneText(CMainFrame::ID_INDICATOR_COUNT), "");
 }
 
-TEST_F(StudyLifecycle, TablesWhoseFamilyIsNotBuiltOpenAsGenericTables) {
+TEST_F(StudyLifecycle, TablesOpenInTheDocumentsOfTheirOwnFamilies) {
     const fs::path copy = app.CopyDemo();
     ASSERT_FALSE(copy.empty());
-    // Standard grids, a study table whose family is not built, with a row repeated.
+    // Standard grids of a layout that is not theirs.
     using apx::core::testing::FieldSpec;
     const std::vector<FieldSpec> fields = {{"ID", 'C', 8}, {"X", 'N', 10, 4}, {"Y", 'N', 10, 4}};
     const std::string row = " PT1         1.0000    2.0000";
     apx::core::testing::WriteFile(copy / "grid_std.dbf", apx::core::testing::MakeTable({fields, {row, row}}));
     ASSERT_TRUE(app.Start({(copy / "study.apx").string()}));
     apx::app::DocumentLists& lists = app.App().GetDocumentLists();
-    // A family of its own is not replaced.
     auto* cases = dynamic_cast<CStaticDoc*>(lists.FindOpenDocument(std::string("CCaseDoc"), apx::app::kListStudy));
     ASSERT_NE(cases, nullptr);
     EXPECT_FALSE(apx::app::IsStandInFamily(cases->GetRuntimeClass()));
     EXPECT_TRUE(cases->HasKey(apx::app::PadKey("CASE1").c_str())) << "a case is found by its name";
-    // The standard grids' family is not built: a generic table under its class name, found
-    // by it, that keeps every row.
-    CStaticDoc* points = app.App().OpenDocumentByFileName(apx::app::kListStudy, "grid_std.dbf");
-    ASSERT_NE(points, nullptr);
-    EXPECT_TRUE(apx::app::IsStandInFamily(points->GetRuntimeClass()));
-    EXPECT_STREQ(points->GetRuntimeClass()->m_lpszClassName, "CStandardGridDoc");
-    EXPECT_EQ(lists.FindOpenDocument(std::string("CStandardGridDoc"), apx::app::kListStudy), points);
-    EXPECT_EQ(points->GetRecordCount(), 2);
-    EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(script.Texts());
+    // The standard grids' own document, found by the file name, checks the table's layout.
+    EXPECT_EQ(app.App().OpenDocumentByFileName(apx::app::kListStudy, "grid_std.dbf"), nullptr);
+    EXPECT_EQ(lists.FindOpenDocument(std::string("CStandardGridDoc"), apx::app::kListStudy), nullptr);
+    ASSERT_FALSE(script.Messages().empty());
+    EXPECT_NE(script.Messages()[0].text.find("Incorrect file format for this database."), std::string::npos)
+        << testing::PrintToString(script.Texts());
 }
 
 }  // namespace
