@@ -5,6 +5,7 @@
 #include "apx/import/polyline_proc_dlg.h"
 #include "apx/import/process_doc.h"
 #include "apx/import/qrv_import_dlg.h"
+#include "apx/import/servers_setup_dlg.h"
 #include "apx/import/study_version_doc.h"
 #include "apx/res/ids.h"
 
@@ -20,13 +21,15 @@ void RestartProcessLog(CDocument& doc, BOOL askOptions) {
 
 void RegisterImportClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(CProcessDoc), RUNTIME_CLASS(CProcEditView), RUNTIME_CLASS(CStudyVersionDoc),
-                        RUNTIME_CLASS(CQRVImportDlg), RUNTIME_CLASS(CPolylineProcDlg)});
+                        RUNTIME_CLASS(CQRVImportDlg), RUNTIME_CLASS(CPolylineProcDlg),
+                        RUNTIME_CLASS(CServersSetupDlg)});
     CStudyApp::SetLogRestartHandler(RestartProcessLog);
     app::SetImportRunner(ID_IMPORT_QRV, [](CWnd* parent) {
         CQRVImportDlg dialog(parent);
         dialog.DoModal();
     });
     app::SetImportRunner(ID_IMPORT_POLYLINE, RunPolylineProcessor);
+    app::SetImportRunner(ID_SETUP_SERVERS, RunServersSetup);
 }
 
 }  // namespace apx::import
