@@ -2,6 +2,7 @@
 
 #include "apx/app/frame/import_runner.h"
 #include "apx/app/study_app.h"
+#include "apx/import/dxf_proc_dlg.h"
 #include "apx/import/polyline_proc_dlg.h"
 #include "apx/import/process_doc.h"
 #include "apx/import/qrv_import_dlg.h"
@@ -22,7 +23,7 @@ void RestartProcessLog(CDocument& doc, BOOL askOptions) {
 void RegisterImportClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(CProcessDoc), RUNTIME_CLASS(CProcEditView), RUNTIME_CLASS(CStudyVersionDoc),
                         RUNTIME_CLASS(CQRVImportDlg), RUNTIME_CLASS(CPolylineProcDlg),
-                        RUNTIME_CLASS(CServersSetupDlg)});
+                        RUNTIME_CLASS(CServersSetupDlg), RUNTIME_CLASS(CDxfProcDlg)});
     CStudyApp::SetLogRestartHandler(RestartProcessLog);
     app::SetImportRunner(ID_IMPORT_QRV, [](CWnd* parent) {
         CQRVImportDlg dialog(parent);
@@ -30,6 +31,7 @@ void RegisterImportClasses() {
     });
     app::SetImportRunner(ID_IMPORT_POLYLINE, RunPolylineProcessor);
     app::SetImportRunner(ID_SETUP_SERVERS, RunServersSetup);
+    app::SetImportRunner(ID_IMPORT_DXF, RunDxfProcessor);
 }
 
 }  // namespace apx::import
