@@ -2,6 +2,8 @@
 
 #include "apx/app/frame/import_runner.h"
 #include "apx/app/study_app.h"
+#include "apx/import/census_proc_dlg.h"
+#include "apx/import/census_states.h"
 #include "apx/import/dxf_proc_dlg.h"
 #include "apx/import/polyline_proc_dlg.h"
 #include "apx/import/process_doc.h"
@@ -23,7 +25,8 @@ void RestartProcessLog(CDocument& doc, BOOL askOptions) {
 void RegisterImportClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(CProcessDoc), RUNTIME_CLASS(CProcEditView), RUNTIME_CLASS(CStudyVersionDoc),
                         RUNTIME_CLASS(CQRVImportDlg), RUNTIME_CLASS(CPolylineProcDlg),
-                        RUNTIME_CLASS(CServersSetupDlg), RUNTIME_CLASS(CDxfProcDlg)});
+                        RUNTIME_CLASS(CServersSetupDlg), RUNTIME_CLASS(CDxfProcDlg),
+                        RUNTIME_CLASS(CPopProcDlg), RUNTIME_CLASS(CTigerProcDlg), RUNTIME_CLASS(CensusStateObj)});
     CStudyApp::SetLogRestartHandler(RestartProcessLog);
     app::SetImportRunner(ID_IMPORT_QRV, [](CWnd* parent) {
         CQRVImportDlg dialog(parent);
@@ -32,6 +35,8 @@ void RegisterImportClasses() {
     app::SetImportRunner(ID_IMPORT_POLYLINE, RunPolylineProcessor);
     app::SetImportRunner(ID_SETUP_SERVERS, RunServersSetup);
     app::SetImportRunner(ID_IMPORT_DXF, RunDxfProcessor);
+    app::SetImportRunner(ID_IMPORT_CENSUS, RunPopulationProcessor);
+    app::SetImportRunner(ID_IMPORT_TIGER, RunTigerProcessor);
 }
 
 }  // namespace apx::import
