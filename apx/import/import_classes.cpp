@@ -9,6 +9,7 @@
 #include "apx/import/process_doc.h"
 #include "apx/import/qrv_import_dlg.h"
 #include "apx/import/servers_setup_dlg.h"
+#include "apx/import/sheet_bases.h"
 #include "apx/import/study_version_doc.h"
 #include "apx/res/ids.h"
 
@@ -26,7 +27,8 @@ void RegisterImportClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(CProcessDoc), RUNTIME_CLASS(CProcEditView), RUNTIME_CLASS(CStudyVersionDoc),
                         RUNTIME_CLASS(CQRVImportDlg), RUNTIME_CLASS(CPolylineProcDlg),
                         RUNTIME_CLASS(CServersSetupDlg), RUNTIME_CLASS(CDxfProcDlg),
-                        RUNTIME_CLASS(CPopProcDlg), RUNTIME_CLASS(CTigerProcDlg), RUNTIME_CLASS(CensusStateObj)});
+                        RUNTIME_CLASS(CPopProcDlg), RUNTIME_CLASS(CTigerProcDlg), RUNTIME_CLASS(CensusStateObj),
+                        RUNTIME_CLASS(CPSheetBase), RUNTIME_CLASS(CPPageBase)});
     CStudyApp::SetLogRestartHandler(RestartProcessLog);
     app::SetImportRunner(ID_IMPORT_QRV, [](CWnd* parent) {
         CQRVImportDlg dialog(parent);

@@ -5,11 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <numbers>
 
 #include "apx/app/study/study_doc.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/import/census_proc_dlg.h"
+#include "apx/import/tests/list_texts.h"
 #include "apx/res/ids.h"
 #include "platform/base/testing/temp_dir.h"
 #include "platform/qt/listbox.h"
@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kRad = std::numbers::pi / 180.0;
+using censustest::kRad;
 
 class CensusProcessors : public ::testing::Test {
 protected:
@@ -44,16 +44,6 @@ protected:
             fwtest::ClickRow(&dlg, id, row, first ? Qt::NoModifier : Qt::ControlModifier);
             first = false;
         }
-    }
-    static std::vector<std::string> Rows(CDialog& dlg, int id) {
-        auto* list = static_cast<CListBox*>(dlg.GetDlgItem(id));
-        std::vector<std::string> rows;
-        for (int i = 0; i < list->GetCount(); ++i) {
-            CString text;
-            list->GetText(i, text);
-            rows.push_back(text.str());
-        }
-        return rows;
     }
     // Left 5, Right 10, Top 8, Bottom 2 and the input folder.
     void FillRectangle(CDialog& dlg, const std::string& folder) const {
@@ -105,7 +95,7 @@ TEST_F(CensusProcessors, PopulationWritesTheConfigurationAndTheStudysPoints) {
         CString text;
         dlg.GetDlgItemText(IDC_CENSUS_LEFT, text);
         EXPECT_EQ(text.str(), "8");
-        EXPECT_EQ(Rows(dlg, IDC_CENSUS_STATES).size(), 52u);
+        EXPECT_EQ(importtest::ListTexts(dlg, IDC_CENSUS_STATES).size(), 52u);
         EXPECT_FALSE(fwtest::SavePng(dlg, "population_processor").isEmpty());
         fwtest::PressEscape(dlg);
     });
@@ -138,7 +128,7 @@ TEST_F(CensusProcessors, AFailingOrMissingConverterKeepsTheDialogOpen) {
             CString left;
             dlg.GetDlgItemText(IDC_CENSUS_LEFT, left);
             EXPECT_EQ(left.str(), "5");
-            EXPECT_EQ(Rows(dlg, IDC_CENSUS_STATES).size(), 52u);
+            EXPECT_EQ(importtest::ListTexts(dlg, IDC_CENSUS_STATES).size(), 52u);
             fwtest::PressEscape(dlg);
         });
         ASSERT_TRUE(fwtest::SendCommand(ID_IMPORT_CENSUS));
@@ -191,11 +181,11 @@ TEST_F(CensusProcessors, TigerListsACountyOnceAndIndexesItsRoads) {
         fwtest::Click(&dlg, IDC_TIGER_REMOVE);
         fwtest::ClickRow(&dlg, IDC_CENSUS_STATES, static_cast<CListBox*>(dlg.GetDlgItem(IDC_CENSUS_STATES))
                                                       ->FindStringExact(-1, "Pennsylvania"));
-        ASSERT_EQ(Rows(dlg, IDC_TIGER_COUNTIES).size(), 67u);
+        ASSERT_EQ(importtest::ListTexts(dlg, IDC_TIGER_COUNTIES).size(), 67u);
         SelectRows(dlg, IDC_TIGER_COUNTIES, {"Adams County"});
         fwtest::Click(&dlg, IDC_TIGER_ADD);
         fwtest::Click(&dlg, IDC_TIGER_ADD);
-        EXPECT_EQ(Rows(dlg, IDC_TIGER_SELECTED), std::vector<std::string>{"Adams County /PA"});
+        EXPECT_EQ(importtest::ListTexts(dlg, IDC_TIGER_SELECTED), std::vector<std::string>{"Adams County /PA"});
         FillRectangle(dlg, input.string());
         EXPECT_FALSE(fwtest::SavePng(dlg, "tiger_processor").isEmpty());
         fwtest::Click(&dlg, IDOK);

@@ -9,6 +9,7 @@
 #include "apx/app/profile_mgr.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/import/servers_setup_dlg.h"
+#include "apx/import/tests/list_texts.h"
 #include "apx/res/ids.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/testing/fwtest.h"
@@ -27,16 +28,7 @@ protected:
         return value.str();
     }
     void Store(const char* key, const char* value) { Profile().WriteAppKeyString("APXServers", key, value); }
-    static std::vector<std::string> Listed(CDialog& dlg) {
-        auto* list = static_cast<CListBox*>(dlg.GetDlgItem(IDC_SERVERS_LIST));
-        std::vector<std::string> names;
-        for (int i = 0; i < list->GetCount(); ++i) {
-            CString text;
-            list->GetText(i, text);
-            names.push_back(text.str());
-        }
-        return names;
-    }
+    static std::vector<std::string> Listed(CDialog& dlg) { return importtest::ListTexts(dlg, IDC_SERVERS_LIST); }
     static void Add(CDialog& dlg, const char* name) {
         fwtest::Type(&dlg, IDC_SERVERS_NEW_NAME, name);
         fwtest::Click(&dlg, IDC_SERVERS_ADD);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <numbers>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@
 #include <vector>
 
 namespace censustest {
+
+inline constexpr double kRad = std::numbers::pi / 180.0;
 
 struct BlockFixture {
     double lat, lon;  // degrees

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <numbers>
 
 #include "platform/base/process.h"
 #include "platform/base/testing/temp_dir.h"
@@ -16,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kRad = std::numbers::pi / 180.0;
+using censustest::kRad;
 
 class CensusMills : public ::testing::Test {
 protected:
