@@ -2,9 +2,14 @@
 
 #include "apx/app/frame/import_runner.h"
 #include "apx/app/study_app.h"
+#include "apx/import/census_proc_dlg.h"
+#include "apx/import/census_states.h"
+#include "apx/import/dxf_proc_dlg.h"
 #include "apx/import/polyline_proc_dlg.h"
 #include "apx/import/process_doc.h"
 #include "apx/import/qrv_import_dlg.h"
+#include "apx/import/servers_setup_dlg.h"
+#include "apx/import/sheet_bases.h"
 #include "apx/import/study_version_doc.h"
 #include "apx/res/ids.h"
 
@@ -20,13 +25,20 @@ void RestartProcessLog(CDocument& doc, BOOL askOptions) {
 
 void RegisterImportClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(CProcessDoc), RUNTIME_CLASS(CProcEditView), RUNTIME_CLASS(CStudyVersionDoc),
-                        RUNTIME_CLASS(CQRVImportDlg), RUNTIME_CLASS(CPolylineProcDlg)});
+                        RUNTIME_CLASS(CQRVImportDlg), RUNTIME_CLASS(CPolylineProcDlg),
+                        RUNTIME_CLASS(CServersSetupDlg), RUNTIME_CLASS(CDxfProcDlg),
+                        RUNTIME_CLASS(CPopProcDlg), RUNTIME_CLASS(CTigerProcDlg), RUNTIME_CLASS(CensusStateObj),
+                        RUNTIME_CLASS(CPSheetBase), RUNTIME_CLASS(CPPageBase)});
     CStudyApp::SetLogRestartHandler(RestartProcessLog);
     app::SetImportRunner(ID_IMPORT_QRV, [](CWnd* parent) {
         CQRVImportDlg dialog(parent);
         dialog.DoModal();
     });
     app::SetImportRunner(ID_IMPORT_POLYLINE, RunPolylineProcessor);
+    app::SetImportRunner(ID_SETUP_SERVERS, RunServersSetup);
+    app::SetImportRunner(ID_IMPORT_DXF, RunDxfProcessor);
+    app::SetImportRunner(ID_IMPORT_CENSUS, RunPopulationProcessor);
+    app::SetImportRunner(ID_IMPORT_TIGER, RunTigerProcessor);
 }
 
 }  // namespace apx::import

@@ -56,12 +56,12 @@ void PutHeader(std::vector<std::uint8_t>& out, std::uint16_t layerCount) {
     out[kHeaderEndMark] = '*';
 }
 
-void PutLayerRecord(std::vector<std::uint8_t>& out, const CadLayer& layer) {
+void PutLayerRecord(std::vector<std::uint8_t>& out, const std::string& layerName, std::uint8_t number) {
     out.push_back(LAYER_ID);
     std::array<char, kLayerNameField> name{};
-    std::memcpy(name.data(), layer.name.data(), std::min(layer.name.size(), kMaxLayerName));
+    std::memcpy(name.data(), layerName.data(), std::min(layerName.size(), kMaxLayerName));
     PutBytes(out, name.data(), name.size());
-    out.push_back(layer.number);
+    out.push_back(number);
     out.insert(out.end(), 4, 0);
 }
 
@@ -85,13 +85,25 @@ bool WriteCadFile(std::FILE* out, const std::vector<CadLayer>& layers, CadPolyli
     const std::size_t described = three ? std::min<std::size_t>(layers.size(), 3) : layers.size();
     std::vector<std::uint8_t> bytes;
     PutHeader(bytes, static_cast<std::uint16_t>(three ? 3 : layers.size()));
-    for (std::size_t i = 0; i < described; ++i) PutLayerRecord(bytes, layers[i]);
+    for (std::size_t i = 0; i < described; ++i) PutLayerRecord(bytes, layers[i].name, layers[i].number);
     for (std::size_t i = 0; i < layers.size(); ++i) {
         const std::uint8_t number = i < described ? layers[i].number : layers[2].number;
         if (i < described)
             SetValue(bytes, kHeaderOffsets + 4 * std::size_t{number},
                      static_cast<std::int32_t>(bytes.size()));
         PutPolyline(bytes, number, layers[i].vertices);
+    }
+    return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+}
+
+bool WriteCadDrawing(std::FILE* out, const std::vector<CadDrawingLayer>& layers) {
+    std::vector<std::uint8_t> bytes;
+    PutHeader(bytes, static_cast<std::uint16_t>(layers.size()));
+    for (const CadDrawingLayer& layer : layers) PutLayerRecord(bytes, layer.name, layer.number);
+    for (const CadDrawingLayer& layer : layers) {
+        if (layer.polylines.empty()) continue;
+        SetValue(bytes, kHeaderOffsets + 4 * std::size_t{layer.number}, static_cast<std::int32_t>(bytes.size()));
+        for (const std::vector<CadVertex>& polyline : layer.polylines) PutPolyline(bytes, layer.number, polyline);
     }
     return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
 }

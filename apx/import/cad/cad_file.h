@@ -53,6 +53,13 @@ struct CadLayer {
     std::vector<CadVertex> vertices;
 };
 
+// One layer of a drawing with any number of polylines.
+struct CadDrawingLayer {
+    std::string name;
+    std::uint8_t number = 0;
+    std::vector<std::vector<CadVertex>> polylines;
+};
+
 // How the layers' polylines are written.
 enum class CadPolylineLayout {
     // Every layer its own layer record, polyline record and offset entry.
@@ -66,5 +73,8 @@ enum class CadPolylineLayout {
 // with the offset table filled. The layers' numbers are below 200 and their names at most
 // 79 characters (the converter refuses others). False when a write fails.
 bool WriteCadFile(std::FILE* out, const std::vector<CadLayer>& layers, CadPolylineLayout layout);
+// The same for layers of several polylines each: a layer's polylines follow one another
+// from its offset entry; a layer without a polyline keeps offset -1.
+bool WriteCadDrawing(std::FILE* out, const std::vector<CadDrawingLayer>& layers);
 
 }  // namespace apx::cad

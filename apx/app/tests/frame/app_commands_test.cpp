@@ -55,7 +55,7 @@ const CommandRow kDialogCommands[] = {
 };
 
 // Commands that stay greyed until their dialogs are built, and the help commands.
-const UINT kGreyedCommands[] = {33037, 33038, 33051, 33052, 33053, 33094,
+const UINT kGreyedCommands[] = {33037, 33038,
                                 57666, 57668, 57669, 57670, 57671};
 
 class AppCommands : public ::testing::Test {
@@ -128,7 +128,8 @@ TEST_F(AppCommands, WithAStudyEachCommandReachesItsHandler) {
         }
     }
     for (const UINT id : kGreyedCommands) EXPECT_FALSE(Enabled(id)) << id;
-    EXPECT_TRUE(Enabled(ID_IMPORT_POLYLINE));
+    for (const UINT id : {ID_IMPORT_POLYLINE, ID_IMPORT_TIGER, ID_IMPORT_CENSUS, ID_IMPORT_DXF, ID_SETUP_SERVERS})
+        EXPECT_TRUE(Enabled(id)) << id;
     // The modeless copy dialogs.
     for (const auto& [id, cls] : {std::pair{ID_SETUP_CASE_COPY, "CCaseCopyDlg"}, std::pair{ID_SETUP_SCENARIO_COPY, "CScenarioCopyDlg"}}) {
         EXPECT_TRUE(Enabled(id));

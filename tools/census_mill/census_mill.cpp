@@ -1,0 +1,70 @@
+#include "tools/census_mill/census_mill.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "apx/core/text/safe_file.h"
+
+namespace censusmill {
+
+namespace {
+
+// The text between the line's first and last double quote.
+std::string Quoted(const std::string& value) {
+    const size_t first = value.find('"');
+    const size_t last = value.rfind('"');
+    if (first == std::string::npos || last == first) return std::string();
+    return value.substr(first + 1, last - first - 1);
+}
+
+bool ReadRectangle(const std::string& value, MillRectangle& out) {
+    std::string numbers = value;
+    for (char& c : numbers)
+        if (c == ',') c = ' ';
+    std::istringstream in(numbers);
+    double rotation = 0;
+    if (!(in >> out.lat >> out.lon >> out.x >> out.y >> out.width >> out.height >> rotation)) return false;
+    out.map.SetOrigin(out.lat, out.lon, false);
+    return apx::core::ApxMap::IsValidOrigin(out.lat, out.lon, false);
+}
+
+}  // namespace
+
+bool MillRectangle::Contains(double latDegrees, double lonDegrees, double& px, double& py) const {
+    if (!map.LatLongToXY(latDegrees, lonDegrees, &px, &py, false)) return false;
+    return px >= x && px <= x + width && py >= y && py <= y + height;
+}
+
+bool ReadMillConfig(const std::filesystem::path& path, const char* fileKey, MillConfig& out, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read " + path.string();
+        return false;
+    }
+    bool rectangle = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t comma = line.find(',');
+        if (line.empty() || line[0] == '#' || comma == std::string::npos) continue;
+        const std::string key = line.substr(0, comma), value = line.substr(comma + 1);
+        if (key == fileKey)
+            out.files.push_back(Quoted(value));
+        else if (key == "RECTANGLE")
+            rectangle = ReadRectangle(value, out.rectangle);
+        else if (key == "APX-DIRECTORY")
+            out.apxDirectory = Quoted(value);
+        else if (key == "OUTPUT-DIRECTORY")
+            out.outputDirectory = Quoted(value);
+    }
+    if (!rectangle) error = "no valid RECTANGLE line";
+    if (out.outputDirectory.empty()) error = "no OUTPUT-DIRECTORY line";
+    return error.empty();
+}
+
+bool WriteLayerFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    apx::core::SafeFileWriter out(path);
+    return out.Open() && std::fwrite(bytes.data(), 1, bytes.size(), out.File()) == bytes.size() && out.Commit();
+}
+
+}  // namespace censusmill

@@ -1,0 +1,44 @@
+#pragma once
+// What popmill and linemill share: their configuration (the files to read, the rectangle
+// around the study origin, the folders) and the whole-file writing of their layers.
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "apx/core/values/apx_map.h"
+
+namespace censusmill {
+
+// The rectangle of the configuration: its lower-left corner (x, y) and size in nautical
+// miles about the origin (degrees), unrotated.
+struct MillRectangle {
+    double lat = 0, lon = 0, x = 0, y = 0, width = 0, height = 0;
+    apx::core::ApxMap map;
+
+    // The point's study coordinates when it lies inside.
+    bool Contains(double latDegrees, double lonDegrees, double& px, double& py) const;
+};
+
+struct MillConfig {
+    std::vector<std::string> files;  // the CENSUS-FILE or TIGER-FILE lines' files
+    MillRectangle rectangle;
+    std::string apxDirectory;
+    std::string outputDirectory;
+};
+
+// Reads the configuration; false with `error` set when it cannot be read or lacks the
+// rectangle or the output folder.
+bool ReadMillConfig(const std::filesystem::path& path, const char* fileKey, MillConfig& out, std::string& error);
+
+// A layer file written whole through a temporary file; false when it cannot be.
+bool WriteLayerFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+template <typename T>
+void PutAt(std::vector<std::uint8_t>& bytes, std::size_t at, T value) {
+    if (bytes.size() < at + sizeof value) bytes.resize(at + sizeof value);
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+}  // namespace censusmill

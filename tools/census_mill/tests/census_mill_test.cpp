@@ -1,0 +1,112 @@
+// popmill and linemill run as the processors run them: the blocks and the line features
+// inside the rectangle around the study origin, in the layouts the output view reads, and
+// failures that keep the older layers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/base/process.h"
+#include "platform/base/testing/temp_dir.h"
+#include "tools/census_mill/tests/census_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using censustest::kRad;
+
+class CensusMills : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = apx::testing::freshTestDir("census_mill", "work");
+        fs::create_directories(dir / "census");
+    }
+    int Run(const char* program, const std::string& config) {
+        std::ofstream(dir / "mill.cfg") << config;
+        apx::platform::ProcessOptions options;
+        options.workingDirectory = dir;
+        return apx::platform::runProgram(fs::path(APX_BIN_DIR) / program, {"mill.cfg"}, options);
+    }
+    std::string Input(const std::string& name) const { return (dir / "census" / name).string(); }
+    // Origin 40, -75; 5 nmi west, 10 east, 8 north and 2 south of it.
+    std::string Tail() const {
+        return "RECTANGLE, 40.000000, -75.000000, -5.0000, -2.0000, 15.0000, 10.0000, 0.\n"
+               "APX-DIRECTORY, \"" APX_BIN_DIR "/\"\nOUTPUT-DIRECTORY, \"" + dir.string() + "\"\n";
+    }
+    fs::path dir;
+};
+
+TEST_F(CensusMills, PopmillKeepsTheBlocksInsideTheRectangle) {
+    // One degree of latitude is about 60 nmi, one of longitude about 46 nmi at 40 N.
+    ASSERT_TRUE(censustest::WriteBlocks(dir / "census" / "tabblock2010_34_pophu.shp",
+                                        {{40.0, -74.9, 3456},     // 4.6 nmi east: inside
+                                         {39.9, -74.9, 10},       // 6 nmi south: outside
+                                         {40.1, -74.7, 20}}));    // 13.8 nmi east: outside
+    ASSERT_TRUE(censustest::WriteBlocks(dir / "census" / "tabblock2010_42_pophu.shp",
+                                        {{40.05, -75.05, 120},    // 3 north, 2.3 west: inside
+                                         {40.2, -75.0, 30}}));    // 12 nmi north: outside
+    ASSERT_EQ(Run("popmill", "#Popmill.cfg configuration file for Popmill.exe\n"
+                             "CENSUS-FILE, \"" + Input("NJGEO.UPL") + "\"\nCENSUS-FILE, \"" + Input("PAGEO.UPL") +
+                                 "\"\n" + Tail()),
+              0);
+    std::size_t size = 0;
+    const auto points = censustest::ReadCensusPoints(dir / "_cp.bin", &size);
+    EXPECT_EQ(size, 819u + 2 * 40);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].population, 3456);
+    EXPECT_DOUBLE_EQ(points[0].lat, 40.0 * kRad);
+    EXPECT_DOUBLE_EQ(points[0].lon, -74.9 * kRad);
+    EXPECT_EQ(points[1].population, 120);
+    EXPECT_DOUBLE_EQ(points[1].lat, 40.05 * kRad);
+}
+
+TEST_F(CensusMills, PopmillWithoutAStatesBlocksKeepsTheOlderLayer) {
+    std::ofstream(dir / "_cp.bin") << "older layer";
+    EXPECT_EQ(Run("popmill", "CENSUS-FILE, \"" + Input("PAGEO.UPL") + "\"\n" + Tail()), 2);
+    EXPECT_EQ(Run("popmill", "CENSUS-FILE, \"" + Input("PAGEO.UPL") + "\"\n"), 1);
+    EXPECT_EQ(apx::testing::readFile(dir / "_cp.bin"), "older layer");
+}
+
+TEST_F(CensusMills, LinemillIndexesEachFeatureUnderItsCell) {
+    // Cells of 1.5 nmi east and 1 nmi north from the corner 5 west, 2 south of the origin.
+    ASSERT_TRUE(censustest::WriteEdges(dir / "census" / "tl_2010_42001_edges.shp",
+                                       {{"S1400", {{-75.0, 40.0}, {-75.0, 40.005}}},     // x 0, y 0..0.3: cell 3 + 20
+                                        {"R1011", {{-75.05, 40.06}, {-75.045, 40.06}}},  // x -2.3..-2.1, y 3.6: 1 + 50
+                                        {"H3010", {{-75.0, 41.0}, {-75.0, 41.1}}},      // 60 nmi north: none
+                                        {"G4000", {{-74.96, 40.0}, {-74.95, 40.0}}}}));  // x 1.8..2.3, y 0: 4 + 20
+    ASSERT_TRUE(censustest::WriteEdges(dir / "census" / "tl_2010_42003_edges.shp",
+                                       {{"S1100", {{-74.85, 40.1}, {-74.85, 40.11}}}}));  // x 6.9, y 6..6.6: 7 + 80
+    ASSERT_EQ(Run("linemill", "#Linemill.cfg configuration file for Linemill.exe\n"
+                              "TIGER-FILE, \"" + Input("TGR42001.RT1") + "\"\nTIGER-FILE, \"" + Input("TGR42003.RT1") +
+                                  "\"\n" + Tail()),
+              0);
+    const auto cells = censustest::ReadTigerCells(dir);
+    const struct {
+        int cell;
+        char letter;
+        int number;
+        float firstLat;
+    } expected[] = {{23, 'A', 41, 40.0f}, {24, 'X', 0, 40.0f}, {51, 'B', 11, 40.06f}, {87, 'A', 11, 40.1f}};
+    ASSERT_EQ(cells.size(), std::size(expected));
+    for (const auto& e : expected) {
+        ASSERT_EQ(cells.count(e.cell), 1u) << e.cell;
+        const auto& features = cells.at(e.cell);
+        ASSERT_EQ(features.size(), 1u) << e.cell;
+        EXPECT_EQ(features[0].letter, e.letter) << e.cell;
+        EXPECT_EQ(features[0].number, e.number) << e.cell;
+        ASSERT_EQ(features[0].points.size(), 2u);
+        EXPECT_NEAR(features[0].points[0].second, e.firstLat * kRad, 1e-6) << e.cell;
+    }
+}
+
+TEST_F(CensusMills, LinemillWithoutACountysEdgesKeepsTheOlderLayers) {
+    std::ofstream(dir / "_tiger.bin") << "older lines";
+    std::ofstream(dir / "_tiger.idx") << "older index";
+    EXPECT_EQ(Run("linemill", "TIGER-FILE, \"" + Input("TGR42001.RT1") + "\"\n" + Tail()), 2);
+    EXPECT_EQ(apx::testing::readFile(dir / "_tiger.bin"), "older lines");
+    EXPECT_EQ(apx::testing::readFile(dir / "_tiger.idx"), "older index");
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// drawport: converts a DXF drawing into the program's .cad drawing file, placed in study
+// coordinates by one runway whose two ends are given in drawing and in study coordinates.
+//   drawport CONFIG
+// CONFIG (lines starting with '#' and empty lines are skipped): the DXF path; the drawing
+// coordinates "x1 y1 x2 y2" of the runway ends; their study coordinates (nautical miles).
+// Every line, polyline, arc and circle of the drawing (as OGR reads them) becomes a
+// polyline of its DXF layer; the .cad is written next to the DXF, replacing an older one
+// only when whole. Exit 0 on success, 1 bad usage or configuration, 2 the DXF cannot be
+// read, 3 the runway ends coincide, 4 more than 200 layers, 5 the .cad cannot be written.
+#include <ogrsf_frmts.h>
+
+#include <array>
+#include <complex>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apx/core/text/safe_file.h"
+#include "apx/import/cad/cad_file.h"
+
+namespace {
+
+using Point = std::complex<double>;
+
+struct Config {
+    std::string dxf;
+    std::array<double, 4> drawing{};
+    std::array<double, 4> study{};
+};
+
+bool ReadNumbers(const std::string& line, std::array<double, 4>& out) {
+    std::istringstream in(line);
+    for (double& v : out)
+        if (!(in >> v)) return false;
+    return true;
+}
+
+bool ReadConfig(const char* path, Config& config) {
+    std::ifstream in(path);
+    if (!in) return false;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] != '#') lines.push_back(line);
+    }
+    if (lines.size() < 3) return false;
+    config.dxf = lines[0];
+    return ReadNumbers(lines[1], config.drawing) && ReadNumbers(lines[2], config.study);
+}
+
+// The similarity (scale, rotation, shift) that takes the drawing's runway onto the study's.
+struct Placement {
+    Point scale, shift;
+    Point operator()(double x, double y) const { return scale * Point(x, y) + shift; }
+};
+
+bool MakePlacement(const Config& c, Placement& out) {
+    const Point from1(c.drawing[0], c.drawing[1]), from2(c.drawing[2], c.drawing[3]);
+    const Point to1(c.study[0], c.study[1]), to2(c.study[2], c.study[3]);
+    if (from1 == from2) return false;
+    out.scale = (to2 - to1) / (from2 - from1);
+    out.shift = to1 - out.scale * from1;
+    return true;
+}
+
+class Drawing {
+public:
+    explicit Drawing(const Placement& placement) : m_place(placement) {}
+
+    // False when the drawing would need more than 200 layers.
+    bool Add(const std::string& layerName, const OGRGeometry* geometry) {
+        if (geometry == nullptr) return true;
+        switch (wkbFlatten(geometry->getGeometryType())) {
+            case wkbLineString:
+                return AddLine(layerName, *geometry->toLineString());
+            case wkbPolygon:
+                for (const OGRLinearRing* ring : *geometry->toPolygon())
+                    if (!AddLine(layerName, *ring)) return false;
+                return true;
+            case wkbMultiLineString:
+            case wkbMultiPolygon:
+            case wkbGeometryCollection:
+                for (const OGRGeometry* part : *geometry->toGeometryCollection())
+                    if (!Add(layerName, part)) return false;
+                return true;
+            default:
+                return true;  // points and texts have no polyline
+        }
+    }
+    const std::vector<apx::cad::CadDrawingLayer>& Layers() const { return m_layers; }
+
+private:
+    bool AddLine(const std::string& layerName, const OGRSimpleCurve& line) {
+        if (line.getNumPoints() < 2) return true;
+        apx::cad::CadDrawingLayer* layer = Layer(layerName);
+        if (layer == nullptr) return false;
+        std::vector<apx::cad::CadVertex>& polyline = layer->polylines.emplace_back();
+        for (int i = 0; i < line.getNumPoints(); ++i) {
+            const Point p = m_place(line.getX(i), line.getY(i));
+            polyline.push_back({static_cast<float>(p.real()), static_cast<float>(p.imag())});
+        }
+        return true;
+    }
+    apx::cad::CadDrawingLayer* Layer(const std::string& name) {
+        const auto found = m_numbers.find(name);
+        if (found != m_numbers.end()) return &m_layers[found->second];
+        if (m_layers.size() >= static_cast<size_t>(apx::cad::kMaxCadLayers)) return nullptr;
+        m_numbers[name] = m_layers.size();
+        auto& layer = m_layers.emplace_back();
+        layer.name = name.substr(0, apx::cad::kMaxLayerName);
+        layer.number = static_cast<std::uint8_t>(m_layers.size() - 1);
+        return &layer;
+    }
+
+    Placement m_place;
+    std::vector<apx::cad::CadDrawingLayer> m_layers;
+    std::map<std::string, size_t> m_numbers;
+};
+
+int ReadDrawing(const std::string& dxf, Drawing& drawing) {
+    GDALAllRegister();
+    const char* const drivers[] = {"DXF", nullptr};
+    std::unique_ptr<GDALDataset> data(
+        GDALDataset::Open(dxf.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr));
+    if (!data) {
+        std::fprintf(stderr, "drawport: cannot read %s\n", dxf.c_str());
+        return 2;
+    }
+    for (OGRLayer* layer : data->GetLayers()) {
+        const int layerField = layer->GetLayerDefn()->GetFieldIndex("Layer");
+        for (const auto& feature : *layer) {
+            const std::string name = layerField >= 0 ? feature->GetFieldAsString(layerField) : "0";
+            if (!drawing.Add(name, feature->GetGeometryRef())) {
+                std::fprintf(stderr, "drawport: more than %d layers\n", apx::cad::kMaxCadLayers);
+                return 4;
+            }
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Config config;
+    if (argc != 2 || !ReadConfig(argv[1], config)) {
+        std::fprintf(stderr, "usage: drawport CONFIG (a readable configuration)\n");
+        return 1;
+    }
+    Placement placement;
+    if (!MakePlacement(config, placement)) {
+        std::fprintf(stderr, "drawport: the runway's ends coincide in the drawing\n");
+        return 3;
+    }
+    Drawing drawing(placement);
+    if (const int failed = ReadDrawing(config.dxf, drawing)) return failed;
+    std::filesystem::path cad(config.dxf);
+    cad.replace_extension(".cad");
+    apx::core::SafeFileWriter out(cad);
+    if (!out.Open() || !apx::cad::WriteCadDrawing(out.File(), drawing.Layers()) || !out.Commit()) {
+        std::fprintf(stderr, "drawport: cannot write %s\n", cad.c_str());
+        return 5;
+    }
+    return 0;
+}
