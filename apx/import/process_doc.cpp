@@ -208,9 +208,12 @@ CProcessBase* CProcessDoc::CreateImportProcess() {
 }
 
 bool CProcessDoc::IsOwnProcess(const CProcessBase* from) const {
-    if (from == nullptr) return false;
-    const auto sameName = [from](const CProcessBase* own) {
-        return own != nullptr && std::strcmp(own->GetName().GetData(), from->GetName().GetData()) == 0;
+    return from != nullptr && IsOwnProcessName(from->GetName().GetData());
+}
+
+bool CProcessDoc::IsOwnProcessName(const char* name) const {
+    const auto sameName = [name](const CProcessBase* own) {
+        return own != nullptr && std::strcmp(own->GetName().GetData(), name) == 0;
     };
     return sameName(m_pProcess) || sameName(m_pImportProcess.get());
 }
@@ -220,7 +223,11 @@ void CProcessDoc::OnProcessStatus(CProcessBase* from, UINT id, void* param) {
 }
 
 void CProcessDoc::OnProcessLine(CProcessBase* from, const CStringEx& text) {
-    if (!IsOwnProcess(from)) return;
+    if (from != nullptr) OnProcessLine(from->GetName(), text);
+}
+
+void CProcessDoc::OnProcessLine(const CStringEx& from, const CStringEx& text) {
+    if (!IsOwnProcessName(from.GetData())) return;
     CStringEx line(text);
     line.Append("\n");
     if (m_bKeepText) {

@@ -12,6 +12,7 @@
 
 #include "apx/app/text_doc.h"
 #include "apx/import/proc_import_sheet.h"
+#include "apx/import/process_line.h"
 
 class CProcessBase;
 
@@ -27,7 +28,7 @@ private:
     void SetTitleSuffix(const char* suffix);
 };
 
-class CProcessDoc : public CTextDoc {
+class CProcessDoc : public CTextDoc, public apx::import::ProcessLineSink {
     DECLARE_DYNAMIC(CProcessDoc)
 public:
     CProcessDoc();
@@ -52,6 +53,8 @@ public:
     // ignored.
     virtual void OnProcessStatus(CProcessBase* from, UINT id, void* param);
     virtual void OnProcessLine(CProcessBase* from, const apx::core::CStringEx& text);
+    // The same for a sender known by its name (steps that log for a process).
+    void OnProcessLine(const apx::core::CStringEx& from, const apx::core::CStringEx& text) override;
 
     // The window comes up, the options are asked (Cancel: no document) and the run starts.
     BOOL OnNewDocument() override;
@@ -82,6 +85,7 @@ private:
     // Runs a process linked to this log; a process that failed already only reports.
     BOOL RunLinked(CProcessBase& process);
     bool IsOwnProcess(const CProcessBase* from) const;
+    bool IsOwnProcessName(const char* name) const;
     bool IsOwnPath(const char* target) const;
 
     CProcessBase* m_pProcess = nullptr;

@@ -1,7 +1,7 @@
 // mkdata: turns the readable text form of the standard data and the demo study into the
 // files the programs read.
 //   mkdata table IN.tsv OUT.dbf [--empty]   text table -> dBase table (--empty: layout only)
-//   mkdata header IN.apx.txt OUT.apx        study header text -> study.apx
+//   mkdata header IN.apx.txt OUT.apx        study header text -> study.apx (versions 700 and 600)
 //   mkdata spectra IN.txt OUT.bin           spectral classes text -> spectra.bin
 //   mkdata ground IN.txt OUT.bin            ground-effect coefficients text -> 150coef.bin, 20Kcoef.bin
 //   mkdata research IN.txt OUT.bin          research options text -> APX_RESEARCH_KEY.BIN

@@ -48,10 +48,38 @@ void put(std::vector<uint8_t>& out, T value) {
     for (size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<uint8_t>(bits >> (8 * i)));
 }
 
+using KeyValues = std::map<std::string, std::pair<std::string, int>>;
+
+// The identifiers of a list key: only a version-600 header has the lists.
+void readHeaderList(const KeyValues& values, const char* key, const StudyHeaderText& h,
+                    std::vector<std::string>& out, const std::string& source) {
+    auto it = values.find(key);
+    if (it == values.end()) return;
+    const std::string where = source + ":" + std::to_string(it->second.second);
+    if (h.version != kPreviousHeaderVersion)
+        throw DataError(where + ": '" + key + "' is only kept in a version-600 header");
+    std::istringstream items(it->second.first);
+    for (std::string item; std::getline(items, item, ',');) {
+        item = trimmed(item);
+        if (item.empty()) throw DataError(where + ": an empty identifier in '" + key + "'");
+        if (item.size() > 255) throw DataError(where + ": an identifier of more than 255 bytes");
+        out.push_back(item);
+    }
+    if (out.size() > INT16_MAX) throw DataError(where + ": more than 32767 identifiers");
+}
+
+void putList(std::vector<uint8_t>& out, const std::vector<std::string>& ids) {
+    put(out, static_cast<int16_t>(ids.size()));
+    for (const std::string& id : ids) {
+        out.push_back(static_cast<uint8_t>(id.size()));
+        out.insert(out.end(), id.begin(), id.end());
+    }
+}
+
 }  // namespace
 
 StudyHeaderText parseStudyHeader(const std::string& text, const std::string& source) {
-    std::map<std::string, std::pair<std::string, int>> values;
+    KeyValues values;
     std::istringstream in(text);
     int line_number = 0;
     for (std::string line; std::getline(in, line);) {
@@ -62,8 +90,8 @@ StudyHeaderText parseStudyHeader(const std::string& text, const std::string& sou
         size_t eq = t.find('=');
         if (eq == std::string::npos) throw DataError(where + ": expected key = value");
         std::string key = trimmed(t.substr(0, eq));
-        static const char* const kKeys[] = {"version", "units", "created", "description",
-                                            "airport", "latitude", "longitude", "elevation"};
+        static const char* const kKeys[] = {"version",  "units",     "created",   "description",    "airport",
+                                            "latitude", "longitude", "elevation", "civil_aircraft", "substitutions"};
         if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
             throw DataError(where + ": unknown key '" + key + "'");
         if (values.count(key)) throw DataError(where + ": '" + key + "' given twice");
@@ -95,6 +123,8 @@ StudyHeaderText parseStudyHeader(const std::string& text, const std::string& sou
     if (std::fabs(h.longitude_deg) > 180.0) throw DataError(where + ": longitude beyond 180 degrees");
     const std::string& elev = get("elevation", where);
     h.elevation = static_cast<float>(number(elev, where));
+    readHeaderList(values, "civil_aircraft", h, h.civilAircraft, source);
+    readHeaderList(values, "substitutions", h, h.substitutions, source);
     return h;
 }
 
@@ -111,6 +141,10 @@ std::vector<uint8_t> studyHeaderBytes(const StudyHeaderText& h) {
     put(out, h.latitude_deg * kRadiansPerDegree);
     put(out, h.longitude_deg * kRadiansPerDegree);
     put(out, h.elevation);
+    if (h.version == kPreviousHeaderVersion) {
+        putList(out, h.civilAircraft);
+        putList(out, h.substitutions);
+    }
     return out;
 }
 

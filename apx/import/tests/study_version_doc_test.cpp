@@ -8,6 +8,7 @@
 #include "apx/app/study_app.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/import/process_base.h"
+#include "apx/import/process_line.h"
 #include "apx/import/study_version_doc.h"
 #include "apx/res/ids.h"
 #include "platform/base/testing/temp_dir.h"
@@ -156,6 +157,24 @@ TEST_F(StudyVersionLog, ALinkedProcessMarksTheTitleWhileItRunsAndOnlyItsOwnLines
     EXPECT_EQ(Shown(*doc), "Converting case.dbf\nknown by its name\n");
     EXPECT_EQ(apx::testing::readFile(folder / "version.txt"), "Converting case.dbf\r\nknown by its name\r\n");
     EXPECT_EQ(apx::testing::readFile(folder / "case.dbf"), "new case.dbf");
+    doc->OnCloseDocument();
+}
+
+// Conversion steps log without the windows: through the document's line sink, under the
+// name of the process it holds.
+TEST_F(StudyVersionLog, StepsLogThroughTheLineSinkUnderTheLinkedProcessName) {
+    CStudyVersionDoc* doc = StartWithLog("steps");
+    ASSERT_NE(doc, nullptr);
+    FakeConversion conversion(TRUE, &runs);
+    Link(*doc, conversion);
+    apx::import::ProcessLineSink& sink = *doc;
+    apx::import::ProcessLog(&sink, "Study Conversion").Line("/new/track.dbf:\n\tNo records converted.\n");
+    apx::import::ProcessLog(&sink, "Radar Tracks").Line("dropped");
+    apx::import::ProcessLog(nullptr, "Study Conversion").Line("goes nowhere");
+    Unlink(*doc, conversion);
+    apx::import::ProcessLog(&sink, "Study Conversion").Line("after the conversion");
+    EXPECT_EQ(std::string(doc->GetText().str()), "/new/track.dbf:\n\tNo records converted.\n\n");
+    EXPECT_EQ(Shown(*doc), "/new/track.dbf:\n\tNo records converted.\n\n");
     doc->OnCloseDocument();
 }
 

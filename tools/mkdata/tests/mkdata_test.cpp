@@ -233,3 +233,39 @@ TEST(StudyHeader, BadTextIsRefused) {
         EXPECT_THROW(parseStudyHeader(text, "s.txt"), DataError);
     }
 }
+
+TEST(StudyHeader, PreviousVersionCarriesItsLists) {
+    const std::string text =
+        "version = 600\nunits = 0\ncreated = 0\ndescription = Test study\nairport = XAPT\n"
+        "latitude = 0\nlongitude = 0\nelevation = 0\ncivil_aircraft = 727Q, DC9\nsubstitutions = S1\n";
+    std::vector<uint8_t> b = studyHeaderBytes(parseStudyHeader(text, "s.txt"));
+    // 30 + 10 + 4 bytes of header, then 2 + (1 + 4) + (1 + 3) and 2 + (1 + 2).
+    ASSERT_EQ(b.size(), 44u + 11 + 5);
+    EXPECT_EQ(at<uint16_t>(b, 0), 600);
+    EXPECT_EQ(at<int16_t>(b, 44), 2);
+    EXPECT_EQ(std::string(b.begin() + 46, b.begin() + 51), "\x04" "727Q");
+    EXPECT_EQ(std::string(b.begin() + 51, b.begin() + 55), "\x03" "DC9");
+    EXPECT_EQ(at<int16_t>(b, 55), 1);
+    EXPECT_EQ(std::string(b.begin() + 57, b.end()), "\x02" "S1");
+
+    // Without the keys both lists are empty: a count of 0 each.
+    std::string bare = text.substr(0, text.find("civil_aircraft"));
+    b = studyHeaderBytes(parseStudyHeader(bare, "s.txt"));
+    ASSERT_EQ(b.size(), 48u);
+    EXPECT_EQ(at<int16_t>(b, 44), 0);
+    EXPECT_EQ(at<int16_t>(b, 46), 0);
+}
+
+TEST(StudyHeader, ListsOnlyInAPreviousVersionHeader) {
+    const std::string base =
+        "units = 0\ncreated = 0\ndescription = d\nairport = A\nlatitude = 0\nlongitude = 0\nelevation = 0\n";
+    const std::string cases[] = {
+        "version = 700\ncivil_aircraft = A1\n",
+        "version = 600\ncivil_aircraft = A1,,B2\n",
+        "version = 600\nsubstitutions = " + std::string(256, 's') + "\n",
+    };
+    for (const std::string& lines : cases) {
+        SCOPED_TRACE(lines);
+        EXPECT_THROW(parseStudyHeader(base + lines, "s.txt"), DataError);
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The item types of a study conversion's lists and the standard lists it builds from the
+// system data: every standard aircraft identifier with its family, and the standard
+// military and civil noise identifiers.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+
+#include "apx/core/tables/sorted_key_array.h"
+
+namespace apx::conversion {
+
+// Identifiers of up to 12 characters.
+inline constexpr int kIdWidth = 12;
+
+// An item with identifier slots and byte flags, whose meaning each list gives. It files
+// itself in its list at construction (after the items of an equal key; no key for an empty
+// text, which leaves the list unsorted); an equal key already there is not looked for.
+template <int Slots, int Flags>
+class ConvItem : public core::SortedKeyItem {
+public:
+    ConvItem(const char* key, core::SortedKeyArray& list) : SortedKeyItem(key, &list) {}
+
+    // Slot 1 to Slots; empty outside them.
+    const char* GetSlot(int n) const { return InRange(n, Slots) ? m_slots[Index(n)].data() : ""; }
+    // The identifier cut to 12 characters.
+    void SetSlot(int n, const char* id) {
+        if (!InRange(n, Slots)) return;
+        auto& slot = m_slots[Index(n)];
+        slot.fill('\0');
+        for (int i = 0; i < kIdWidth && id != nullptr && id[i] != '\0'; ++i) slot[static_cast<size_t>(i)] = id[i];
+    }
+    // Flag 1 to Flags; 0 outside them.
+    std::uint8_t GetFlag(int n) const { return InRange(n, Flags) ? m_flags[Index(n)] : 0; }
+    void SetFlag(int n, std::uint8_t value) {
+        if (InRange(n, Flags)) m_flags[Index(n)] = value;
+    }
+
+private:
+    static bool InRange(int n, int count) { return n >= 1 && n <= count; }
+    static size_t Index(int n) { return static_cast<size_t>(n - 1); }
+
+    std::array<std::array<char, kIdWidth + 1>, Slots> m_slots{};
+    std::array<std::uint8_t, Flags> m_flags{};
+};
+
+using ConvListItem = ConvItem<5, 8>;
+using ConvPairItem = ConvItem<2, 4>;
+
+// The flag a standard aircraft item has set (to 1): its system table.
+enum StdAircraftFamily : int { kStdMilitary = 1, kStdCivil = 2, kStdHelicopter = 3, kStdSubstitution = 4 };
+
+struct StandardLists {
+    core::SortedKeyArray StdAircraftList;
+    core::SortedKeyArray StdMilNoiseIds;
+    core::SortedKeyArray StdCivilNoiseIds;
+};
+
+// Fills the three lists from the program's system data: one item per record of aircraft.dbf,
+// acft_sub.dbf, milacft.dbf and helicopter.dbf (so an identifier of two tables has two
+// items), then of milnois_grp.dbf and nois_grp.dbf. False after 'Cannot open "<path>"' when
+// a table cannot be opened; the lists keep what was read before.
+bool BuildStandardLists(const std::filesystem::path& programFolder, StandardLists& lists);
+
+}  // namespace apx::conversion

@@ -1,0 +1,38 @@
+#include "apx/conversion/conversion_text.h"
+
+#include "apx/core/text/general_helpers.h"
+#include "apx/res/ids.h"
+#include "platform/base/file_lookup.h"
+#include "platform/base/message_sink.h"
+#include "platform/base/string_source.h"
+
+namespace apx::conversion {
+
+std::string TemplateTableName(unsigned templateId) {
+    const std::string text = platform::loadString(templateId);
+    size_t start = 0;
+    for (int part = 0; part < 3; ++part) {
+        start = text.find('\n', start);
+        if (start == std::string::npos) return {};
+        ++start;
+    }
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+std::filesystem::path SystemDataFolder(const std::filesystem::path& programFolder) {
+    return platform::namedFilePath(programFolder, platform::loadString(IDS_SYS_DATA_NAME));
+}
+
+std::filesystem::path TemplateFolder(const std::filesystem::path& programFolder) {
+    return platform::namedFilePath(programFolder, platform::loadString(IDS_SYS_DBF_NAME));
+}
+
+void ShowConversionError(const std::string& text) {
+    core::ShowMessageBox(CString(text), "ERROR", nullptr, MB_ICONEXCLAMATION | MB_TASKMODAL);
+}
+
+void ShowCannotOpen(const std::filesystem::path& path) {
+    ShowConversionError("Cannot open \"" + path.string() + "\"");
+}
+
+}  // namespace apx::conversion

@@ -1,0 +1,22 @@
+#pragma once
+// What every conversion step shares: the names of the tables and folders it works on, and
+// its error box.
+#include <filesystem>
+#include <string>
+
+namespace apx::conversion {
+
+// The table file name of a document template: the fourth part of its string.
+std::string TemplateTableName(unsigned templateId);
+// The program's folder of standard data ("SYS_DATA") and of empty templates ("SYS_DBF"),
+// found in any case.
+std::filesystem::path SystemDataFolder(const std::filesystem::path& programFolder);
+std::filesystem::path TemplateFolder(const std::filesystem::path& programFolder);
+
+// The conversion's error box: caption "ERROR", exclamation, task-modal. The text is shown
+// as it is, never read as a format.
+void ShowConversionError(const std::string& text);
+// 'Cannot open "<path>"'.
+void ShowCannotOpen(const std::filesystem::path& path);
+
+}  // namespace apx::conversion

@@ -1,0 +1,154 @@
+#include "apx/conversion/table_copies.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "apx/conversion/conversion_text.h"
+#include "apx/core/text/safe_file.h"
+#include "apx/res/ids.h"
+#include "platform/base/file_lookup.h"
+#include "platform/base/safe_path.h"
+
+namespace apx::conversion {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The output setup fields copied by position, and those naming cases (now scenarios).
+constexpr int kOutputFields = 11;
+constexpr int kFirstCaseField = 4;
+constexpr int kLastCaseField = 8;
+constexpr int kRunwayMarkerField = 5;
+
+// The field a layout table marks "Y"; 0 for none.
+int MarkerField(const std::string& table) {
+    const std::pair<unsigned, int> markers[] = {
+        {IDR_RWY_END_TEMPLATE, 10}, {IDR_LOCATION_POINTS, 6}, {IDR_POPULATION_POINTS_TEMPLATE, 7}, {IDR_GRID_TEMPLATE, 15}};
+    for (const auto& [templateId, field] : markers)
+        if (table == TemplateTableName(templateId)) return field;
+    return 0;
+}
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+// The copy onto the new study's table, writable whatever the source's access.
+bool CopyWritable(const fs::path& source, const fs::path& target) {
+    if (!core::CopyFileWhole(source, target)) return false;
+    std::error_code error;
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, error);
+    return !error;
+}
+
+bool CopyTable(const TablePaths& paths) {
+    if (fs::is_regular_file(paths.oldTable)) return CopyWritable(paths.oldTable, paths.newTable);
+    CopyWritable(platform::namedFilePath(paths.templateTable.parent_path(), paths.templateTable.filename().string()),
+                 paths.newTable);
+    return true;
+}
+
+// The output setup record: its first fields by position, case names turned into the names
+// of the scenarios made from them; "-NONE-" (in any case) and a blank field stay.
+void CopyOutputSetup(const core::DbfFile& oldTable, core::DbfFile& newTable) {
+    newTable.BlankRecord();
+    const int fields = std::min({kOutputFields, oldTable.GetFieldCount(), newTable.GetFieldCount()});
+    CString text;
+    for (int n = 1; n <= fields; ++n) {
+        oldTable.GetField(n, text);
+        std::string value = text.str();
+        const bool blank = value.find_first_not_of(' ') == std::string::npos;
+        const bool namesCase = n >= kFirstCaseField && n <= kLastCaseField && !blank &&
+                               !platform::equalsIgnoreCase(value, "-NONE-");
+        newTable.SetField(n, namesCase ? ScenarioNameOf(Upper(value)).c_str() : value.c_str());
+    }
+}
+
+std::optional<TablePaths> LayoutTablePaths(bool scenarioForm, const std::string& table,
+                                           const ConversionFolders& folders, const std::string& caseName) {
+    if (!scenarioForm) return StudyTablePaths(folders, table);
+    auto paths = CaseTablePaths(folders, caseName, table);
+    const auto scenario = platform::childPath(folders.newStudy, ScenarioNameOf(caseName));
+    if (!paths || !scenario) return std::nullopt;
+    paths->newTable = *scenario / table;
+    return paths;
+}
+
+}  // namespace
+
+std::string ScenarioNameOf(const std::string& caseName) { return "SCENARIO_" + caseName; }
+
+bool CopyStudyTable(const std::string& table, const ConversionFolders& folders) {
+    return CopyTable(StudyTablePaths(folders, table));
+}
+
+bool CopyCaseTable(const std::string& table, const std::string& caseName, const ConversionFolders& folders) {
+    const auto paths = CaseTablePaths(folders, caseName, table);
+    return paths && CopyTable(*paths);
+}
+
+bool ConvertLayoutTable(bool scenarioForm, const std::string& table, const ConversionFolders& folders,
+                        const std::string& caseName) {
+    const auto paths = LayoutTablePaths(scenarioForm, table, folders, caseName);
+    if (!paths) return false;
+    ConvertedTable newTable(paths->newTable);
+    if (!fs::is_regular_file(paths->oldTable)) {
+        if (newTable.Create(paths->templateTable)) newTable.Close();
+        return true;
+    }
+    core::DbfFile oldTable;
+    if (!oldTable.Open(core::DbfFile::kRead, paths->oldTable.c_str())) {
+        ShowConversionError("Cannot open \"" + paths->oldTable.string() + "\".");
+        return false;
+    }
+    if (!newTable.Create(paths->templateTable)) {
+        oldTable.Close();
+        ShowConversionError(TableConverter().CreationFailure(paths->newTable));
+        return false;
+    }
+    const bool isOutput = table == TemplateTableName(IDR_OUTPUT_SETUP_TABLE);
+    const int marker = MarkerField(table);
+    while (oldTable.ReadNext()) {
+        if (isOutput) {
+            CopyOutputSetup(oldTable, newTable.File());
+        } else {
+            oldTable.CopyRecordTo(newTable.File());
+            if (marker > 0) newTable.File().SetField(marker, "Y");
+        }
+        newTable.Append();
+    }
+    oldTable.Close();
+    return newTable.Close();
+}
+
+int ConvertRunwayTrackTable(const import::ProcessLog& log, const std::string& table, const ConversionFolders& folders) {
+    const TablePaths paths = StudyTablePaths(folders, table);
+    ConvertedTable newTable(paths.newTable);
+    if (!newTable.Create(paths.templateTable)) {
+        ShowConversionError(TableConverter().CreationFailure(paths.newTable));
+        return -99;
+    }
+    core::DbfFile oldTable;
+    if (!oldTable.Open(core::DbfFile::kRead, paths.oldTable.c_str())) {
+        newTable.Close();
+        if (fs::exists(paths.oldTable)) ShowCannotOpen(paths.oldTable);
+        return -99;
+    }
+    newTable.File().CopyFieldNamesTo(oldTable);
+    std::string text = LogBlockStart(paths.newTable);
+    const bool isRunway = table == TemplateTableName(IDR_RUNWAY_TEMPLATE);
+    while (oldTable.ReadNext()) {
+        oldTable.CopyRecordTo(newTable.File());
+        if (isRunway) newTable.File().SetField(kRunwayMarkerField, "Y");
+        newTable.Append();
+    }
+    oldTable.Close();
+    const bool written = newTable.Close();
+    text += CountLine(newTable.Appended(), "\tNo records converted.\n");
+    log.Line(text.c_str());
+    return written ? 0 : -99;
+}
+
+}  // namespace apx::conversion

@@ -1,0 +1,96 @@
+#pragma once
+// Small studies of the previous version made from text, as data/ makes the demo studies: text
+// tables and header text through mkdata's readers. Boxes go to a scripted sink and log lines
+// to a recording sink.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "apx/core/tables/dbf_file.h"
+#include "apx/import/process_line.h"
+#include "platform/base/message_sink.h"
+#include "platform/base/testing/temp_dir.h"
+#include "tools/mkdata/study_header.h"
+#include "tools/mkdata/text_table.h"
+
+namespace apx::conversion::testing {
+
+namespace fs = std::filesystem;
+
+// A table from its text form (a NAME:TYPE:WIDTH[:DEC] line, then tab-separated rows).
+inline void WriteTable(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    mkdata::writeDbf(mkdata::parseTextTable(text, path.filename().string()), path.string());
+}
+
+// The empty layout of a table, as a template.
+inline void WriteTemplate(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    mkdata::writeDbf(mkdata::parseTextTable(text, path.filename().string()), path.string(), true);
+}
+
+inline std::vector<std::uint8_t> HeaderBytes(const std::string& text) {
+    return mkdata::studyHeaderBytes(mkdata::parseStudyHeader(text, "study.apx.txt"));
+}
+
+inline void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    fs::create_directories(path.parent_path());
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+// The fields of every record of a table, as the converters read them but a blank field as
+// empty (it reads " ").
+using Rows = std::vector<std::vector<std::string>>;
+inline Rows TableRows(const fs::path& path) {
+    core::DbfFile file;
+    EXPECT_TRUE(file.Open(core::DbfFile::kRead, path.c_str())) << path;
+    Rows rows;
+    CString text;
+    while (file.ReadNext()) {
+        rows.emplace_back();
+        for (int n = 1; n <= file.GetFieldCount(); ++n) {
+            file.GetField(n, text);
+            rows.back().push_back(text.str() == " " ? "" : text.str());
+        }
+    }
+    return rows;
+}
+
+// Every block a process hands over, with its sender.
+class RecordingSink : public import::ProcessLineSink {
+public:
+    void OnProcessLine(const core::CStringEx& from, const core::CStringEx& text) override {
+        senders.emplace_back(from.GetData());
+        blocks.emplace_back(text.GetData());
+    }
+    std::vector<std::string> senders;
+    std::vector<std::string> blocks;
+};
+
+// A fresh folder per test, boxes answered by script, a log of the "Study Conversion".
+class ConversionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = apx::testing::freshTestDir("conversion", "");
+        platform::setMessageSink(&boxes_);
+    }
+    void TearDown() override { platform::setMessageSink(nullptr); }
+
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& m : boxes_.messages()) texts.push_back(m.text);
+        return texts;
+    }
+
+    fs::path root_;
+    platform::ScriptedMessageSink boxes_;
+    RecordingSink log_;
+    import::ProcessLog process_{&log_, "Study Conversion"};
+};
+
+}  // namespace apx::conversion::testing
