@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "apx/app/frame/main_frame.h"
+#include "apx/app/testing/pdf_pages.h"
 #include "apx/app/profile_mgr.h"
 #include "apx/app/study_app.h"
 #include "apx/output/std_report_doc.h"
@@ -28,24 +29,9 @@ namespace outputtest {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string RunTool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000)) return "<did not end>";
-    return p.readAllStandardOutput().toStdString();
-}
-
-int PageCount(const fs::path& pdf) {
-    const std::string info = RunTool("pdfinfo", {QString::fromStdString(pdf.string())});
-    const std::size_t at = info.find("Pages:");
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
-
-std::string PageText(const fs::path& pdf, int page) {
-    const QString n = QString::number(page);
-    return RunTool("pdftotext", {"-layout", "-f", n, "-l", n, QString::fromStdString(pdf.string()), "-"});
-}
+using apptest::PdfPageCount;
+using apptest::PdfPageText;
+using apptest::ToolOutput;
 
 // "LINE 001" to "LINE <count>", CR LF after each.
 std::string NumberedLines(int count) {
@@ -124,8 +110,8 @@ TEST_F(ReportView, OneHundredThirtyLinesAtSixtyAPagePrintAsThreePages) {
     const fs::path pdf = app_.Home().root / "report.pdf";
     PrintTo(pdf);
     EXPECT_EQ(view->GetLinesPerPage(), 60);
-    ASSERT_EQ(PageCount(pdf), 3) << "pages 1 to 999 asked for";
-    const std::string first = PageText(pdf, 1), second = PageText(pdf, 2), last = PageText(pdf, 3);
+    ASSERT_EQ(PdfPageCount(pdf), 3) << "pages 1 to 999 asked for";
+    const std::string first = PdfPageText(pdf, 1), second = PdfPageText(pdf, 2), last = PdfPageText(pdf, 3);
     EXPECT_NE(first.find("LINE 001"), std::string::npos);
     EXPECT_NE(first.find("LINE 060"), std::string::npos);
     EXPECT_NE(second.find("LINE 061"), std::string::npos);
@@ -140,8 +126,8 @@ TEST_F(ReportView, OneHundredThirtyLinesAtSixtyAPagePrintAsThreePages) {
         fwtest::Type(&dlg, IDC_PRINT_FROM, "2");
         fwtest::Type(&dlg, IDC_PRINT_TO, "2");
     });
-    ASSERT_EQ(PageCount(one), 1) << testing::PrintToString(script_.Texts());
-    EXPECT_NE(PageText(one, 1).find("LINE 061"), std::string::npos);
+    ASSERT_EQ(PdfPageCount(one), 1) << testing::PrintToString(script_.Texts());
+    EXPECT_NE(PdfPageText(one, 1).find("LINE 061"), std::string::npos);
     fwtest::SavePng(*app_.MainFrame(), "report_view");
 }
 
@@ -158,7 +144,7 @@ TEST_F(ReportView, AFontChosenForPrintingIsKeptUnderTheViewsName) {
                 fonts.OnOK();
             });
     EXPECT_STREQ(CStdReportView::GetReportLogFont().lfFaceName, "DejaVu Serif");
-    EXPECT_NE(RunTool("pdffonts", {QString::fromStdString(pdf.string())}).find("DejaVuSerif"), std::string::npos);
+    EXPECT_NE(ToolOutput("pdffonts", {QString::fromStdString(pdf.string())}).find("DejaVuSerif"), std::string::npos);
 
     app_.App().ExitInstance();
     CProfileMgr profile(AfxProfilePath().GetString());

@@ -14,6 +14,7 @@
 
 #include "apx/app/documents/table_printing.h"
 #include "apx/app/frame/main_frame.h"
+#include "apx/app/testing/pdf_pages.h"
 #include "apx/app/profile_mgr.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/app/views/apx_form_view.h"
@@ -29,25 +30,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using apptest::PdfPageCount;
+using apptest::PdfPageText;
+using apptest::ToolOutput;
 using apx::app::PrintSettings;
-
-std::string RunTool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000)) return "<did not end>";
-    return p.readAllStandardOutput().toStdString();
-}
-
-int PageCount(const fs::path& pdf) {
-    const std::string info = RunTool("pdfinfo", {QString::fromStdString(pdf.string())});
-    const std::size_t at = info.find("Pages:");
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
-
-std::string PageText(const fs::path& pdf, int page) {
-    const QString n = QString::number(page);
-    return RunTool("pdftotext", {"-layout", "-f", n, "-l", n, QString::fromStdString(pdf.string()), "-"});
-}
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -108,8 +94,8 @@ TEST_F(TablePrintTest, ATableOfNoRecordsPrintsOnePageWithItsHeadingLineAndFooter
         EXPECT_TRUE(fwtest::SendCommand(ID_FILE_PRINT));
         EXPECT_TRUE(script.Texts().empty());
     }
-    ASSERT_EQ(PageCount(pdf), 1);
-    const std::string text = PageText(pdf, 1);
+    ASSERT_EQ(PdfPageCount(pdf), 1);
+    const std::string text = PdfPageText(pdf, 1);
     EXPECT_TRUE(Has(text, "KEY") && Has(text, "NAME") && Has(text, "VALUE")) << text;
     const std::string title = view->GetDocument()->GetTitle().str();
     // The footer's two blanks come back from the PDF as one or more.
@@ -126,11 +112,11 @@ TEST_F(TablePrintTest, AWideTablePrintsItsColumnBlocksAcrossBeforeDown) {
         PdfJob job(script, pdf);
         EXPECT_TRUE(fwtest::SendCommand(ID_FILE_PRINT));
     }
-    const int pages = PageCount(pdf);
+    const int pages = PdfPageCount(pdf);
     int across = 0;  // pages of the first records: one per column block
     int down = 0;    // pages of the first block: one per page down
     for (int page = 1; page <= pages; ++page) {
-        const std::string text = PageText(pdf, page);
+        const std::string text = PdfPageText(pdf, page);
         if (Has(text, "00001")) ++across;
         if (Has(text, "A_FIELD")) ++down;
         EXPECT_TRUE(Has(text, "page " + std::to_string(page))) << page;
@@ -138,10 +124,10 @@ TEST_F(TablePrintTest, AWideTablePrintsItsColumnBlocksAcrossBeforeDown) {
     EXPECT_GE(across, 2);
     EXPECT_GE(down, 2);
     EXPECT_EQ(pages, across * down);
-    const std::string second = PageText(pdf, 2);
+    const std::string second = PdfPageText(pdf, 2);
     EXPECT_TRUE(Has(second, "00001") && !Has(second, "A00001")) << "page 2: the next columns of the first records";
     const fs::path png = fs::path(APX_BIN_DIR).parent_path() / "testtmp" / "table_print_page1";
-    RunTool("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", QString::fromStdString(pdf.string()),
+    ToolOutput("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", QString::fromStdString(pdf.string()),
                      QString::fromStdString(png.string())});
     EXPECT_TRUE(fs::exists(png.string() + ".png"));
 }
@@ -244,8 +230,8 @@ TEST_F(TablePrintTest, ARecordFormPrintsTheRecordsOfItsTable) {
         PdfJob job(script, pdf);
         EXPECT_TRUE(fwtest::SendCommand(ID_FILE_PRINT));
     }
-    ASSERT_GE(PageCount(pdf), 1);
-    const std::string text = PageText(pdf, 1);
+    ASSERT_GE(PdfPageCount(pdf), 1);
+    const std::string text = PdfPageText(pdf, 1);
     EXPECT_TRUE(Has(text, "CASE")) << text;
     EXPECT_TRUE(Has(text, "CASE1")) << text;
     EXPECT_TRUE(std::regex_search(text, std::regex(doc->GetTitle().str() + " +page 1"))) << text;
@@ -288,7 +274,7 @@ TEST_F(TablePrintTest, ThePrintDialogShowsThePrintFontAndMarginsAndKeepsTheirCha
     EXPECT_EQ(PrintSettings::Get().margins, (std::array<float, 4>{1.0f, 0, 0, 0}));
     EXPECT_STREQ(PrintSettings::Get().logFont.lfFaceName, "DejaVu Serif");
     EXPECT_EQ(PrintSettings::Get().logFont.lfHeight, static_cast<int>(std::lround(-24.0 * 96 / screenY)));
-    EXPECT_TRUE(Has(RunTool("pdffonts", {QString::fromStdString(pdf.string())}), "DejaVuSerif"));
+    EXPECT_TRUE(Has(ToolOutput("pdffonts", {QString::fromStdString(pdf.string())}), "DejaVuSerif"));
 
     // Cancelled, the dialog prints nothing and changes nothing.
     const fs::path none = Pdf("cancelled.pdf");
