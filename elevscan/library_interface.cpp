@@ -124,7 +124,9 @@ void DeleteTerrainFilesTxt(std::string terrainDir) {
 }
 
 int CheckPauseMilliseconds() { return g_pauseMs.load(); }
-void SetCheckPauseMilliseconds(int milliseconds) { g_pauseMs.store(milliseconds < 0 ? 0 : milliseconds); }
+void SetCheckPauseMilliseconds(int milliseconds) {
+    g_pauseMs.store(milliseconds < 0 ? 0 : milliseconds);
+}
 
 void PauseBeforeResults() {
     if (const int ms = CheckPauseMilliseconds(); ms > 0)

@@ -1,9 +1,10 @@
 // The library's self-reference and the clean-up of the fill-in tiles a check listed.
+#include "elevscan/library_interface.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "elevscan/library_interface.h"
 #include "elevscan_fixtures.h"
 
 namespace apx::elevscan {
@@ -25,8 +26,8 @@ TEST_F(DeleteTilesTest, DeletesTheListedTilesWithTheirCompanionsAndKeepsTheStudy
         touch(name);
     writeList("N40W075.3CD\r\nGF_00020001.FLT FilledInFile\r\nN41W075.3CD FilledInFile\r\n");
     DeleteTerrainFilesTxt(dirText);
-    for (const char* gone : {"GF_00020001.FLT", "GF_00020001.HDR", "GF_00020001.PRJ",
-                             "N41W075.3CD", "terrainfiles.txt"})
+    for (const char* gone : {"GF_00020001.FLT", "GF_00020001.HDR", "GF_00020001.PRJ", "N41W075.3CD",
+                             "terrainfiles.txt"})
         EXPECT_FALSE(has(gone)) << gone;
     EXPECT_TRUE(has("N40W075.3CD"));
     EXPECT_TRUE(has("GF_00020002.FLT"));
@@ -34,7 +35,8 @@ TEST_F(DeleteTilesTest, DeletesTheListedTilesWithTheirCompanionsAndKeepsTheStudy
 }
 
 TEST_F(DeleteTilesTest, TheGridFloatTestIgnoresCaseButTheMarkDoesNot) {
-    for (const char* name : {"gf_00000001.flt", "gf_00000001.hdr", "gf_00000001.prj", "N41W075.3CD"})
+    for (const char* name :
+         {"gf_00000001.flt", "gf_00000001.hdr", "gf_00000001.prj", "N41W075.3CD"})
         touch(name);
     writeList("gf_00000001.flt FilledInFile\nN41W075.3CD filledinfile\n");
     DeleteTerrainFilesTxt(dirText);
@@ -58,7 +60,8 @@ TEST_F(DeleteTilesTest, ANameOutsideTheFolderOrOfAnotherFormDeletesNothing) {
     std::ofstream(inner / "GF_0002001.FLT") << "x";
     std::ofstream(inner / "GF_00020001.TXT") << "x";
     DeleteTerrainFilesTxt(inner.string() + "/");
-    for (const char* kept : {"N40W075.3CD", "N41W075.3CD", "N42W075.3CD"}) EXPECT_TRUE(has(kept)) << kept;
+    for (const char* kept : {"N40W075.3CD", "N41W075.3CD", "N42W075.3CD"})
+        EXPECT_TRUE(has(kept)) << kept;
     for (const char* kept : {"study.dbf", "GF_0002001.FLT", "GF_00020001.TXT"})
         EXPECT_TRUE(std::filesystem::exists(inner / kept)) << kept;
     EXPECT_FALSE(std::filesystem::exists(inner / "terrainfiles.txt"));
