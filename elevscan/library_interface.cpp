@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "apx/core/text/general_helpers.h"
 #include "elevscan/terrain_utils.h"
 #include "platform/base/file_lookup.h"
 #include "platform/base/message_sink.h"
@@ -89,7 +90,7 @@ int LoadDLL(int* loaded) {
     if (handle == nullptr) {
         char text[80];
         std::snprintf(text, sizeof text, "elevscan DLL did not load, error code = %d", 0);
-        platform::showMessage(text, "", MB_OK);
+        core::ShowMessageBox(CString(text), nullptr, nullptr, MB_OK);
         return 1;
     }
     g_self = handle;

@@ -2,6 +2,7 @@
 
 #include "apx/core/text/general_helpers.h"
 #include "elevscan/terrain_utils.h"
+#include "platform/base/message_sink.h"
 
 namespace apx::elevscan {
 

@@ -261,6 +261,20 @@ TEST_F(NoDataScanTest, ANoDataCellInTheAreaRefusesTheScenario) {
     EXPECT_EQ(readText(terrain / "terrainfiles.txt"), "GF_LAYER.flt\r\n");
 }
 
+TEST_F(NoDataScanTest, ADemLayerIsAskedInItsOwnUnits) {
+    std::filesystem::create_directories(terrain);
+    testing::writeDem(terrain / "area.dem", kOriginLon - 0.25, kOriginLat - 0.25, 61, 61, 1.0 / 120);
+    terrain::GridFloatLayer dem;
+    ASSERT_EQ(dem.open(terrain / "area.dem"), terrain::GridFloatLayer::OpenStatus::Ok);
+    EXPECT_NEAR(dem.info().west, kOriginLon - 0.25, 1e-6);
+    core::SortedKeyArray used;
+    NoteUsedFile(used, "area.dem");
+    EXPECT_EQ(CheckNoDataValues(map(), "S1", terrainText, used, {-1.0, -1.0}, 2.0f, 2.0f), 1);
+    EXPECT_TRUE(sink.messages().empty());
+    NoteUsedFile(used, "absent.dem");  // a file that does not load is left out
+    EXPECT_EQ(CheckNoDataValues(map(), "S1", terrainText, used, {-1.0, -1.0}, 0.5f, 0.5f), 1);
+}
+
 TEST_F(NoDataScanTest, AProjectedLayerStopsTheScanWithTheUnitsMessage) {
     writeLayer("a", false, terrain::testing::kProjectedPrj);
     core::SortedKeyArray used;

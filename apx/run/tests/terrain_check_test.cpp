@@ -62,17 +62,19 @@ struct LibraryLog {
     std::vector<std::string> caseNames;
     std::string listDuringCheck;  // terrainfiles.txt as the real check left it
     bool real = false;            // hand the checks on to the library
+    bool snapshot = false, snapshotTaken = false;
 };
 LibraryLog g_log;
 
-// The run's one-line wait window with the line-of-sight line is on the screen.
-bool SightWaitShown() {
+// The run's one-line wait window with the line-of-sight line, when it is on the screen.
+CMessageDlg* SightWait() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        const auto* wait = dynamic_cast<const CMessageDlg*>(CWnd::FromWidget(w));
-        if (wait != nullptr && w->isVisible() && wait->Text() == kSightWait) return true;
+        auto* wait = dynamic_cast<CMessageDlg*>(CWnd::FromWidget(w));
+        if (wait != nullptr && w->isVisible() && wait->Text() == kSightWait) return wait;
     }
-    return false;
+    return nullptr;
 }
+bool SightWaitShown() { return SightWait() != nullptr; }
 
 const TerrainCheckCalls kLoggingCalls{
     [](int* loaded) {
@@ -99,6 +101,7 @@ const TerrainCheckCalls kLoggingCalls{
         g_log.terrainLetter = s->terrain;
         g_log.caseNames = *cases;
         g_log.waitShownDuringCheck = SightWaitShown();
+        if (g_log.snapshot && SightWait() != nullptr) g_log.snapshotTaken = !fwtest::SavePng(*SightWait(), "run_terrain_sight_window").isEmpty();
         if (!g_log.real) return g_log.checkAnswer;
         const int passed = apx::elevscan::Check_LOS_TerrainData(cases, dir, study, s, studyDir, programDir);
         g_log.listDuringCheck = ReadFile(fs::path(dir) / "terrainfiles.txt");
@@ -146,8 +149,7 @@ protected:
         // Line-of-sight runs are long: a coarse contour grid, or none, keeps them short.
         if (contour >= 0) {
             s->contour = contour;
-            s->refinement = 4;
-            s->spacing = 8000.0f;
+            s->refinement = 2;
         }
         Scenarios().SetModifiedFlag(TRUE);
     }
@@ -198,6 +200,7 @@ TEST_F(TerrainCheck, EachLetterTakesItsCheckAndTheLineOfSightCheckGetsTheCases) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.letter);
         g_log = LibraryLog{};
+        g_log.snapshot = c.letter == 'A';
         SetTerrain(c.option);
         EXPECT_TRUE(Runs().CheckScenarioTerrain("SCEN1"));
         EXPECT_EQ(g_log.terrainLetter, c.letter);
@@ -207,6 +210,7 @@ TEST_F(TerrainCheck, EachLetterTakesItsCheckAndTheLineOfSightCheckGetsTheCases) 
         EXPECT_EQ(g_log.loads, 1);
         EXPECT_EQ(g_log.unloads, 1);
         EXPECT_EQ(g_log.caseNames, c.sight ? std::vector<std::string>{"CASE1"} : std::vector<std::string>{});
+        EXPECT_EQ(g_log.snapshotTaken, c.letter == 'A');
     }
     EXPECT_FALSE(SightWaitShown()) << "the wait window is gone";
 }
