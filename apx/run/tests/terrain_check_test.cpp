@@ -18,8 +18,10 @@
 #include "apx/app/program_folders.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/cases/case_fields.h"
+#include "apx/cases/grid_records.h"
 #include "apx/cases/scenario_doc.h"
 #include "apx/cases/scenario_records.h"
+#include "apx/res/ids.h"
 #include "apx/run/run_manager.h"
 #include "apx/run/run_wait_dlgs.h"
 #include "apx/run/terrain_check.h"
@@ -146,12 +148,23 @@ protected:
         auto* s = const_cast<apx::cases::CScenario*>(apx::run::FindScenario(Scenarios(), "SCEN1"));
         ASSERT_NE(s, nullptr);
         s->terrain = option;
-        // Line-of-sight runs are long: a coarse contour grid, or none, keeps them short.
+        // Line-of-sight runs are long: the coarsest contour grid, or none, keeps them short.
         if (contour >= 0) {
             s->contour = contour;
-            s->refinement = 2;
+            s->refinement = 4;
         }
         Scenarios().SetModifiedFlag(TRUE);
+    }
+    // The contour grid 4 nmi square about the origin: a split line-of-sight run of it is short.
+    void ShrinkContourGrid() {
+        CStaticDoc* grids = apx::cases::FindOrOpenStudyTable(IDR_GRID_TEMPLATE, "SCEN1");
+        ASSERT_NE(grids, nullptr);
+        auto* contour = const_cast<apx::cases::CGrid*>(
+            dynamic_cast<const apx::cases::CGrid*>(apx::run::FindStoredRecord<apx::cases::CTGrid>(*grids, "CONTOUR")));
+        ASSERT_NE(contour, nullptr);
+        contour->x = contour->y = -2.0f;
+        contour->distanceI = contour->distanceJ = 4.0f;
+        grids->SetModifiedFlag(TRUE);
     }
     RunManager& Runs() { return dynamic_cast<RunManager&>(*app.App().GetRunManager()); }
     // A run; its compute wait window (if compute starts) ends by itself.
@@ -319,6 +332,7 @@ TEST_F(TerrainRun, FillInTilesReachTheLaterPartsOfASplitRun) {
     StartWithTerrainFolder(script.c_str());
     WriteTile("N39W099.3CD", 300);
     SetTerrain(k3cdWater, apx::run::kFixedGrid);
+    ShrinkContourGrid();
     apx::run::SetProcessorCount(2);
     app.MainFrame()->RunState().multithreaded = TRUE;
     fwtest::Script messages;
