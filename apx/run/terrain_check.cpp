@@ -21,7 +21,6 @@ namespace apx::run {
 
 namespace {
 
-constexpr unsigned kUnloadFailed = 13240;
 constexpr const char* kLineOfSightWait = "Checking Terrain Coverage for Line-of-Sight Blockage...";
 
 const TerrainCheckCalls kLibraryCalls{elevscan::LoadDLL, elevscan::UnloadDLL, elevscan::CheckTerrainData,
@@ -109,7 +108,7 @@ BOOL RunManager::CheckScenarioTerrain(const CString& scenario) {
                            : CheckLineOfSight(*this, scenario, header, *item, terrainDir, studyDir);
     if (passed == 0) result = FALSE;
     if (TerrainChecks().unloadDLL() == 0) {
-        core::ReportSoftwareError(kUnloadFailed, nullptr, nullptr, 0);
+        core::ReportSoftwareError(IDS_UNLOAD_FAILED, nullptr, nullptr, 0);
         result = FALSE;
     }
     return result;
