@@ -118,8 +118,6 @@ const TerrainFileRecord* FirstCovering(std::span<const TerrainFileRecord> record
     return nullptr;
 }
 
-Corners CornersOf(const Outline& outline) { return {outline[0], outline[1], outline[2], outline[3]}; }
-
 }  // namespace
 
 TileNames TileNamesAt(double latitude, double longitude) {

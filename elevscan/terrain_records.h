@@ -23,6 +23,7 @@ struct OutlinePoint {
 using Outline = std::array<OutlinePoint, 5>;
 // The same four corners without the repeat.
 using Corners = std::array<OutlinePoint, 4>;
+inline Corners CornersOf(const Outline& o) { return {o[0], o[1], o[2], o[3]}; }
 
 class TerrainFileRecord : public core::SortedKeyItem {
 public:

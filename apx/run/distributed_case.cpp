@@ -26,7 +26,6 @@ namespace {
 
 constexpr double kFeetPerNauticalMile = 1.852 * 1000 / 0.3048;
 constexpr int kRecursiveGrid = 1;
-enum GridSwitch { kDoStandard = 0, kDoDetailed = 1, kDoPopulation = 3, kDoLocation = 4 };
 // grid.dbf's fields.
 enum GridField { kGridId = 1, kGridType = 2, kGridDistI = 6, kGridDistJ = 7, kGridCountI = 8, kGridCountJ = 9 };
 

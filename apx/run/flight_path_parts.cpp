@@ -13,6 +13,7 @@
 #include "engines/common/flight_pth_reader.h"
 #include "apx/run/run_manager.h"
 #include "engines/common/replaced_file.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/message_sink.h"
 #include "platform/qt/winapp.h"
 
@@ -283,9 +284,17 @@ int PrepareTerrainCopies(const std::string& terrainFolder, int terrain, int part
             names.push_back(fs::path(name).replace_extension(".hdr"));
             names.push_back(fs::path(name).replace_extension(".prj"));
         }
+        // Tiles written on systems that ignore case keep their own spelling: a twin may be
+        // the tile itself.
+        std::vector<fs::path> sources;
+        for (const fs::path& n : names) {
+            const auto found = platform::findNamedFile(from, n.string());
+            const fs::path source = found ? *found : from / n;
+            if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
+        }
         for (int i = 1; i < parts; ++i)
-            for (const fs::path& name : names)
-                if (!CopyInto(from / name, fs::path(PartTerrainFolder(i)) / name)) return 0;
+            for (const fs::path& source : sources)
+                if (!CopyInto(source, fs::path(PartTerrainFolder(i)) / source.filename())) return 0;
     }
     for (int i = 1; i < parts; ++i)
         if (!CopyInto(list, fs::path(PartTerrainFolder(i)) / "terrainfiles.txt")) return 0;

@@ -29,7 +29,6 @@ namespace {
 constexpr double kRadiansPerDegree = 3.141592653589793 / 180.0;
 
 // The switches of the scenario record (fields 8 to 12).
-enum GridSwitch { kDoStandard = 0, kDoDetailed = 1, kDoPopulation = 3, kDoLocation = 4 };
 
 ::CScenarioDoc* Scenarios() {
     return dynamic_cast<::CScenarioDoc*>(cases::FindOrOpenStudyTable(cases::kScenarioTemplate));

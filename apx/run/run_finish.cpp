@@ -15,6 +15,7 @@
 #include "apx/core/tables/dbf_record.h"
 #include "apx/res/ids.h"
 #include "apx/run/run_manager.h"
+#include "apx/run/terrain_check.h"
 #include "engines/common/dbf_table.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/winapp.h"
@@ -53,19 +54,18 @@ int RunManager::FinishScenarioRun(const CString& scenario) {
     auto* doc = dynamic_cast<::CScenarioDoc*>(cases::FindOrOpenStudyTable(cases::kScenarioTemplate));
     const cases::CScenario* record = doc != nullptr ? FindScenario(*doc, scenario) : nullptr;
     if (record == nullptr) return 0;
-    if (record->runType == kAmbientScreening) {
-        RemoveScreeningGrid(scenario);
-        return 0;
-    }
+    const bool screening = record->runType == kAmbientScreening;
     const bool fixedGrid = record->contour == kFixedGrid || record->contour == kFixedWithBoundary;
     const bool split = state.multithreaded || !state.standalone;
     const std::string id = Trimmed(scenario);
     for (const std::string& c : CasesToCompute(scenario, doc->GetScenarioCases(scenario))) {
+        if (screening) break;
         // A grid that could not be joined fails the scenario.
         if (fixedGrid && split && MergePartGrids(Parts(state), scenario, c.c_str()) != 0) return -3;
         MarkCaseRun(id, c);
     }
-    // Fill-in terrain comes with its step.
+    if (record->terrain != kNoTerrain) DeleteFillInTerrain();
+    if (screening) RemoveScreeningGrid(scenario);
     return 0;
 }
 

@@ -30,6 +30,7 @@
 #include "apx/run/run_input_checks.h"
 #include "apx/run/run_status_dlgs.h"
 #include "apx/run/run_wait_dlgs.h"
+#include "apx/run/terrain_check.h"
 #include "engines/common/start_token.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/string_source.h"
@@ -385,7 +386,10 @@ int RunManager::ComputeScenarios(::CScenarioDoc& scenarios) {
         const cases::CScenario* scenario = FindScenario(scenarios, TheRunState()->selectedScenarios[static_cast<size_t>(i)]);
         if (scenario == nullptr) continue;
         // Every scenario's terrain is checked, even once the run has stopped.
-        if (!CheckScenarioTerrain(*scenario) || stopped) {
+        const bool checked = CheckScenarioTerrain(TheRunState()->selectedScenarios[static_cast<size_t>(i)]);
+        if (!checked || stopped) {
+            // A scenario that will not run leaves none of the fill-in tiles its check made.
+            if (checked && scenario->terrain != kNoTerrain) DeleteFillInTerrain();
             stopped = true;
             continue;
         }
@@ -397,13 +401,6 @@ int RunManager::ComputeScenarios(::CScenarioDoc& scenarios) {
         }
     }
     return -1;
-}
-
-bool RunManager::CheckScenarioTerrain(const cases::CScenario& scenario) {
-    if (scenario.terrain == kNoTerrain) return true;
-    // Terrain preparation comes with its library; until then it does not load.
-    AfxMessageBox(platform::loadString(IDS_LIBRARY_NOT_LOADED).c_str(), MB_ICONSTOP);
-    return false;
 }
 
 bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
@@ -483,6 +480,9 @@ bool RunManager::FailScenario(int position) {
     const CString& id = state.selectedScenarios[static_cast<size_t>(position)];
     SaveRunDateAndDuration(id, CString(), CString());
     SaveRunRecord(id);
+    ::CScenarioDoc* doc = ScenarioDoc();
+    const cases::CScenario* record = doc != nullptr ? FindScenario(*doc, id) : nullptr;
+    if (record != nullptr && record->terrain != kNoTerrain) DeleteFillInTerrain();
     return false;
 }
 

@@ -56,6 +56,8 @@ inline constexpr int kRecursiveWithBoundary = 2;  // contour grid
 inline constexpr int kFixedGrid = 3;
 inline constexpr int kFixedWithBoundary = 4;
 inline constexpr int kNoTerrain = 0;  // terrain
+// A scenario's receiver switches (positions in its grid switches).
+enum GridSwitch { kDoStandard = 0, kDoDetailed = 1, kDoPopulation = 3, kDoLocation = 4 };
 
 // Scenario status bytes of a run.
 inline constexpr BYTE kWaiting = 0;
@@ -197,6 +199,10 @@ public:
     // Takes the screening grid row out again when the scenario is an ambient screening one.
     static void RemoveScreeningGrid(const CString& scenario);
 
+    // Whether the terrain files cover what the scenario computes, through the terrain-check
+    // library (terrain_check.cpp): TRUE passed or nothing to check, FALSE after the messages.
+    BOOL CheckScenarioTerrain(const CString& scenario);
+
     // Checks of the selected scenarios before any engine starts (grid_checks.cpp): 0 passed,
     // -1 after the message of the first scenario that failed.
     int CheckGridSelection(const core::SortedKeyArray* selected) const;
@@ -235,8 +241,6 @@ private:
     bool FailScenario(int position);
     // Writes the scenario's row and its scen_par.dbf, as the run has left them.
     static void SaveRunRecord(const CString& scenario);
-    // The scenario's terrain can be prepared: "No Terrain" only, until terrain comes.
-    static bool CheckScenarioTerrain(const cases::CScenario& scenario);
     // The run's end: `computed` when it went as far as the noise computations.
     void EndRun(int failed, bool computed);
     // How the run ended, as its status window says it.

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "apx/core/tests/dbf_test_support.h"
 #include "apx/core/text/path_name.h"
+#include "apx/import/cad/cad_reader.h"
 #include "elevscan/terrain_records.h"
 #include "elevscan/terrain_study.h"
 #include "platform/base/message_sink.h"
@@ -59,6 +61,55 @@ protected:
     std::filesystem::path dir;
     std::string dirText;
     platform::ScriptedMessageSink sink;
+};
+
+using core::testing::FieldSpec;
+using core::testing::MakeTable;
+using core::testing::TableSpec;
+using core::testing::WriteFile;
+
+// A row of fixed-width fields: the deletion mark, then each value padded to its width.
+inline std::string row(const std::vector<FieldSpec>& fields, const std::vector<std::string>& values,
+                       bool deleted = false) {
+    std::string r(1, deleted ? '*' : ' ');
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        std::string v = i < values.size() ? values[i] : "";
+        v.resize(static_cast<std::size_t>(fields[i].width), ' ');
+        r += v;
+    }
+    return r;
+}
+
+inline void writeTable(const std::filesystem::path& path, const std::vector<FieldSpec>& fields,
+                       const std::vector<std::vector<std::string>>& rows, int deletedRow = -1) {
+    TableSpec spec{fields};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        spec.records.push_back(row(fields, rows[i], static_cast<int>(i) == deletedRow));
+    WriteFile(path, MakeTable(spec));
+}
+
+inline const std::vector<FieldSpec> kGridFields{
+    {"NAME", 'C', 8},  {"TYPE", 'C', 1},  {"X", 'N', 10, 4}, {"Y", 'N', 10, 4}, {"ANG", 'N', 8, 2},
+    {"DI", 'N', 8, 3}, {"DJ", 'N', 8, 3}, {"NI", 'N', 6, 1}, {"NJ", 'N', 6, 1}};
+inline const std::vector<FieldSpec> kPointFields{
+    {"ID", 'C', 6}, {"LAT", 'C', 12}, {"LON", 'C', 12}};
+
+// The layers of a drawing with their rings, as the reader walks them.
+struct DrawnLayers : apx::cad::CadVisitor {
+    explicit DrawnLayers(const std::filesystem::path& path) {
+        EXPECT_TRUE(reader.Load(path)) << path;
+        for (const auto& layer : reader.LayerNames()) names.push_back(layer.name);
+        reader.Walk(*this);
+    }
+    void Polyline(std::uint8_t layer, const std::vector<apx::cad::CadVertex>& vertices,
+                  const std::vector<float>&) override {
+        numbers.push_back(layer);
+        rings.push_back(vertices);
+    }
+    apx::cad::CadReader reader;
+    std::vector<std::string> names;
+    std::vector<int> numbers;
+    std::vector<std::vector<apx::cad::CadVertex>> rings;
 };
 
 // A scenario with the terrain option `terrain` and the fill-in elevation `fillIn`.

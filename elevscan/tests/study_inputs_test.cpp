@@ -16,37 +16,12 @@ using namespace apx::elevscan;
 using apx::core::ApxMap;
 using apx::core::SortedKeyArray;
 using apx::core::testing::FieldSpec;
-using apx::core::testing::MakeTable;
-using apx::core::testing::TableSpec;
-using apx::core::testing::WriteFile;
+using apx::elevscan::testing::kGridFields;
+using apx::elevscan::testing::kPointFields;
 using apx::elevscan::testing::TerrainTest;
+using apx::elevscan::testing::writeTable;
 
 namespace {
-
-// A row of fixed-width fields: the deletion mark, then each value padded to its width.
-std::string row(const std::vector<FieldSpec>& fields, const std::vector<std::string>& values,
-                bool deleted = false) {
-    std::string r(1, deleted ? '*' : ' ');
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        std::string v = i < values.size() ? values[i] : "";
-        v.resize(static_cast<std::size_t>(fields[i].width), ' ');
-        r += v;
-    }
-    return r;
-}
-
-void writeTable(const std::filesystem::path& path, const std::vector<FieldSpec>& fields,
-                const std::vector<std::vector<std::string>>& rows, int deletedRow = -1) {
-    TableSpec spec{fields};
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        spec.records.push_back(row(fields, rows[i], static_cast<int>(i) == deletedRow));
-    WriteFile(path, MakeTable(spec));
-}
-
-const std::vector<FieldSpec> kGridFields{{"NAME", 'C', 8},  {"TYPE", 'C', 1}, {"X", 'N', 10, 4},
-                                         {"Y", 'N', 10, 4}, {"ANG", 'N', 8, 2}, {"DI", 'N', 8, 3},
-                                         {"DJ", 'N', 8, 3}, {"NI", 'N', 6, 1}, {"NJ", 'N', 6, 1}};
-const std::vector<FieldSpec> kPointFields{{"ID", 'C', 6}, {"LAT", 'C', 12}, {"LON", 'C', 12}};
 
 std::vector<OutlinePoint> pointsOf(const SortedKeyArray& list) {
     std::vector<OutlinePoint> points;

@@ -13,27 +13,10 @@ using namespace apx::elevscan;
 using apx::core::SortedKeyArray;
 using apx::elevscan::testing::rectangle;
 using apx::elevscan::testing::setFileArea;
+using apx::elevscan::testing::DrawnLayers;
 using apx::elevscan::testing::TerrainTest;
 
 namespace {
-
-// The layers of a drawing with their rings, as the reader walks them.
-struct DrawnLayers : apx::cad::CadVisitor {
-    explicit DrawnLayers(const std::filesystem::path& path) {
-        EXPECT_TRUE(reader.Load(path)) << path;
-        for (const auto& layer : reader.LayerNames()) names.push_back(layer.name);
-        reader.Walk(*this);
-    }
-    void Polyline(std::uint8_t layer, const std::vector<apx::cad::CadVertex>& vertices,
-                  const std::vector<float>&) override {
-        numbers.push_back(layer);
-        rings.push_back(vertices);
-    }
-    apx::cad::CadReader reader;
-    std::vector<std::string> names;
-    std::vector<int> numbers;
-    std::vector<std::vector<apx::cad::CadVertex>> rings;
-};
 
 std::vector<TerrainFileRecord> terrainFiles(int count) {
     std::vector<TerrainFileRecord> records(static_cast<std::size_t>(count));

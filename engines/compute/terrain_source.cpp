@@ -57,8 +57,12 @@ TerrainChoice terrainChoice(char doTerrain) {
         case 'A':
         case 'B': return {TerrainKind::Tiles3cd, true};
         case 'Y': return {TerrainKind::Tiles3cd, false};
+        // GridFloat and DEM, also with fill-in terrain: the fill-in tiles the terrain check
+        // made are listed layers like any other.
         case 'C':
-        case 'F': return {TerrainKind::GridFloat, false};
+        case 'F':
+        case 'I':
+        case 'J': return {TerrainKind::GridFloat, false};
         case 'D':
         case 'E':
         case 'G':

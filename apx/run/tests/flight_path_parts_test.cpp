@@ -310,6 +310,26 @@ TEST(TerrainCopies, FillInTilesOfGridFloatTerrainGoToEveryLaterPart) {
     unsetenv("XDG_DATA_HOME");
 }
 
+TEST(TerrainCopies, AThreeCdFillInTileIsFoundByItsOwnSpelling) {
+    const fs::path dir = Scratch("terrain3cd");
+    const fs::path terrain = dir / "terrain";
+    fs::create_directories(terrain);
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    std::ofstream(terrain / "N39W099.3CD") << "user";
+    std::ofstream(terrain / "N39W098.3CD") << "filled";
+    std::ofstream(terrain / "terrainfiles.txt") << "N39W099.3CD\r\nN39W098.3CD FilledInFile\r\n";
+    const int threeCdWithWater = 3;
+    ASSERT_EQ(apx::run::PrepareTerrainCopies(terrain.string(), threeCdWithWater, 3), 1);
+    for (int i = 1; i < 3; ++i) {
+        const fs::path part = dir / "data" / "apx" / ("TerrainDir" + std::to_string(i));
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(part)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"N39W098.3CD", "N39W099.3CD", "terrainfiles.txt"}));
+    }
+    unsetenv("XDG_DATA_HOME");
+}
+
 // A part's grid table: identifier and row number in the given fields; a detailed table
 // also has a record identifier R0, R1, ... in its first field.
 void WriteGridTable(const fs::path& path, bool detailed, const std::vector<std::pair<std::string, int>>& rows) {

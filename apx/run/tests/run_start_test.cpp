@@ -80,27 +80,7 @@ class RunStart : public ::testing::Test {
 protected:
     // The program folder: the engines' wrappers, the real engines beside them, the data.
     void SetUpProgramFolder(const char* computeScript = nullptr, const char* flightScript = nullptr) {
-        bin = app.Home().root / "bin";
-        fs::create_directories(bin);
-        const fs::path built(APX_BIN_DIR);
-        for (const char* data : {"sys_data", "sys_dbf", "usr_data"})
-            fs::copy(built / data, bin / data, fs::copy_options::recursive);
-        for (const char* engine : {"flight", "compute"}) {
-            fs::copy_file(built / engine, bin / (std::string(engine) + ".real"));
-            std::ofstream script(bin / engine);
-            script << "#!/bin/sh\n"
-                   << "echo \"" << engine << " $$ $(pwd) $*\" >> '" << (bin / "starts.txt").string() << "'\n";
-            if (std::string(engine) == "compute" && computeScript != nullptr) script << computeScript << "\n";
-            if (std::string(engine) == "flight" && flightScript != nullptr) script << flightScript << "\n";
-            script << "exec '" << (bin / engine).string() << ".real' \"$@\"\n";
-            script.close();
-            fs::permissions(bin / engine, fs::perms::owner_all);
-        }
-        // The graphics library, whose version the start-up checks.
-        fs::create_symlink(built / "libgraph.so", bin / "libgraph.so");
-        if (fs::exists(built / "libcompute_engine.so"))
-            fs::copy_file(built / "libcompute_engine.so", bin / "libcompute_engine.so");
-        setenv("APX_HOME", bin.c_str(), 1);
+        bin = apx::run::testing::MakeProgramFolder(app.Home().root, computeScript, flightScript);
     }
 
     // The demo study at a folder deep enough that the case folder's path has 300 bytes: more

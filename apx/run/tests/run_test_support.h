@@ -2,6 +2,7 @@
 // What the run tests share: a Run Start choice made without the dialog, and a table's rows
 // in a form that compares whole.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -74,5 +75,38 @@ private:
     FILE* m_pipe = nullptr;
     int m_port = 0;
 };
+
+// A program folder under `root` for runs of the real engines: wrappers in place of flight
+// and compute note each start in starts.txt (and run the given script lines) before they
+// run the engine; the system data, the graphics and GIS libraries; APX_HOME names it.
+inline std::filesystem::path MakeProgramFolder(const std::filesystem::path& root,
+                                               const char* computeScript = nullptr,
+                                               const char* flightScript = nullptr) {
+    namespace fs = std::filesystem;
+    const fs::path bin = root / "bin";
+    fs::create_directories(bin);
+    const fs::path built(APX_BIN_DIR);
+    for (const char* data : {"sys_data", "sys_dbf", "usr_data"})
+        fs::copy(built / data, bin / data, fs::copy_options::recursive);
+    for (const char* engine : {"flight", "compute"}) {
+        fs::copy_file(built / engine, bin / (std::string(engine) + ".real"));
+        std::ofstream script(bin / engine);
+        script << "#!/bin/sh\n"
+               << "echo \"" << engine << " $$ $(pwd) $*\" >> '" << (bin / "starts.txt").string() << "'\n";
+        if (std::string(engine) == "compute" && computeScript != nullptr) script << computeScript << "\n";
+        if (std::string(engine) == "flight" && flightScript != nullptr) script << flightScript << "\n";
+        script << "exec '" << (bin / engine).string() << ".real' \"$@\"\n";
+        script.close();
+        fs::permissions(bin / engine, fs::perms::owner_all);
+    }
+    // The graphics library, whose version the start-up checks, and the GIS library that
+    // reads GridFloat and DEM terrain.
+    fs::create_symlink(built / "libgraph.so", bin / "libgraph.so");
+    if (fs::exists(built / "libapxgis.so")) fs::create_symlink(built / "libapxgis.so", bin / "libapxgis.so");
+    if (fs::exists(built / "libcompute_engine.so"))
+        fs::copy_file(built / "libcompute_engine.so", bin / "libcompute_engine.so");
+    setenv("APX_HOME", bin.c_str(), 1);
+    return bin;
+}
 
 }  // namespace apx::run::testing

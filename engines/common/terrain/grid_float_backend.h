@@ -1,6 +1,6 @@
 #pragma once
-// What the GIS library (libapxgis.so, over GDAL) gives the terrain readers: a GridFloat layer
-// behind an interface, so that only a process that opens a raster loads GDAL.
+// What the GIS library (libapxgis.so, over GDAL) gives the terrain readers: a GridFloat or
+// DEM layer behind an interface, so that only a process that opens a raster loads GDAL.
 #include <filesystem>
 #include <optional>
 
@@ -19,6 +19,17 @@ enum class GridFloatQueryStatus {
     DatumNotReachable,  // no transformation from WGS84 to the layer's datum
 };
 
+// The ground units of a geographic layer, by the codes the terrain checks know.
+inline constexpr int kUnitArcSeconds = 3;
+inline constexpr int kUnitDegrees = 4;
+
+// What a layer covers, in its own ground units.
+struct LayerInfo {
+    double west = 0, south = 0, east = 0, north = 0;
+    double pixelWidth = 0, pixelHeight = 0;
+    int unitCode = kUnitDegrees;
+};
+
 class GridFloatBackend {
 public:
     virtual ~GridFloatBackend() = default;
@@ -28,6 +39,9 @@ public:
     virtual double cellWidthDegrees() const = 0;
     virtual double cellHeightDegrees() const = 0;
     virtual bool unitsArcSeconds() const = 0;
+    virtual LayerInfo info() const = 0;
+    // Whether the cell at (x, y) in the layer's own ground units holds an elevation.
+    virtual bool hasElevationAt(double x, double y) = 0;
 };
 
 // The library's entry point: a new, closed layer owned by the caller.

@@ -52,5 +52,11 @@ std::optional<float> GridFloatLayer::elevationMetres(double longitude, double la
 double GridFloatLayer::cellWidthDegrees() const { return backend_ ? backend_->cellWidthDegrees() : 0; }
 double GridFloatLayer::cellHeightDegrees() const { return backend_ ? backend_->cellHeightDegrees() : 0; }
 bool GridFloatLayer::unitsArcSeconds() const { return backend_ && backend_->unitsArcSeconds(); }
+LayerInfo GridFloatLayer::info() const { return backend_ ? backend_->info() : LayerInfo{}; }
+
+bool GridFloatLayer::hasElevationAt(double x, double y) {
+    ++queries_;
+    return backend_ && backend_->hasElevationAt(x, y);
+}
 
 }  // namespace apx::terrain

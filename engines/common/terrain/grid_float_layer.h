@@ -1,7 +1,8 @@
 #pragma once
-// A GridFloat terrain layer (.flt with its .hdr and .prj), read through the GIS library.
-// Elevations are looked up by longitude and latitude; the raster is read in blocks that are
-// kept, so neighbouring lookups cost no further reads.
+// A GridFloat terrain layer (.flt with its .hdr and .prj) or a DEM file, read through the
+// GIS library. Elevations are looked up by longitude and latitude; the raster is read in
+// blocks that are kept, so neighbouring lookups cost no further reads.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -35,11 +36,18 @@ public:
     double cellWidthDegrees() const;
     double cellHeightDegrees() const;
     bool unitsArcSeconds() const;
+    // Bounds and pixel size in the layer's ground units, with their unit code.
+    LayerInfo info() const;
+    // Whether the layer holds an elevation at (x, y) in its own ground units: false outside
+    // it and in no-data cells. Every call is counted.
+    bool hasElevationAt(double x, double y);
+    std::uint64_t elevationQueries() const { return queries_; }
     const std::string& supportError() const { return supportError_; }
 
 private:
     std::unique_ptr<GridFloatBackend> backend_;
     std::string supportError_;
+    std::uint64_t queries_ = 0;
 };
 
 }  // namespace apx::terrain

@@ -70,9 +70,9 @@ public:
 }  // namespace
 
 TEST(TerrainChoice, LettersChooseSourceAndLineOfSight) {
-    const std::string letters = "ABYCFDEGHNI ";
-    const char* kinds = "TTTGGGGGG---";
-    const char* sight = "YYNNNYYYYNNN";
+    const std::string letters = "ABYCFDEGHIJNX ";
+    const char* kinds = "TTTGGGGGGGG---";
+    const char* sight = "YYNNNYYYYNNNNN";
     for (std::size_t i = 0; i < letters.size(); ++i) {
         SCOPED_TRACE(letters[i]);
         const TerrainChoice c = terrainChoice(letters[i]);

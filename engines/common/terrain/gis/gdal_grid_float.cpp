@@ -46,6 +46,8 @@ public:
     double cellWidthDegrees() const override { return cellWidth_ * unitDegrees_; }
     double cellHeightDegrees() const override { return cellHeight_ * unitDegrees_; }
     bool unitsArcSeconds() const override { return arcSeconds_; }
+    LayerInfo info() const override;
+    bool hasElevationAt(double x, double y) override { return valueAt(x, y).has_value(); }
 
 private:
     struct Block {
@@ -56,6 +58,8 @@ private:
 
     void close();
     const Block* block(int blockColumn, int blockRow);
+    // The value of the cell holding (x, y) in layer units; empty outside and in no-data cells.
+    std::optional<float> valueAt(double x, double y);
 
     GDALDataset* dataset_ = nullptr;
     GDALRasterBand* band_ = nullptr;
@@ -142,8 +146,13 @@ std::optional<float> GdalGridFloat::elevationMetres(double longitude, double lat
         longitude /= unitDegrees_;
         latitude /= unitDegrees_;
     }
-    const double column = std::floor((longitude - west_) / cellWidth_);
-    const double row = std::floor((north_ - latitude) / cellHeight_);
+    return valueAt(longitude, latitude);
+}
+
+std::optional<float> GdalGridFloat::valueAt(double x, double y) {
+    if (!band_) return std::nullopt;
+    const double column = std::floor((x - west_) / cellWidth_);
+    const double row = std::floor((north_ - y) / cellHeight_);
     if (!(column >= 0 && column < columns_ && row >= 0 && row < rows_)) return std::nullopt;
     const int c = static_cast<int>(column), r = static_cast<int>(row);
     const Block* b = block(c / kBlockSide, r / kBlockSide);
@@ -154,6 +163,18 @@ std::optional<float> GdalGridFloat::elevationMetres(double longitude, double lat
     if (std::isnan(value) || (noData_ && value == static_cast<float>(*noData_)))
         return std::nullopt;
     return value;
+}
+
+LayerInfo GdalGridFloat::info() const {
+    LayerInfo i;
+    i.west = west_;
+    i.north = north_;
+    i.east = west_ + columns_ * cellWidth_;
+    i.south = north_ - rows_ * cellHeight_;
+    i.pixelWidth = cellWidth_;
+    i.pixelHeight = cellHeight_;
+    i.unitCode = arcSeconds_ ? kUnitArcSeconds : kUnitDegrees;
+    return i;
 }
 
 const GdalGridFloat::Block* GdalGridFloat::block(int blockColumn, int blockRow) {

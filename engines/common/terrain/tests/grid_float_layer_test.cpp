@@ -135,3 +135,35 @@ TEST(GridFloatLayer, LookupsAcrossManyBlocksReadTheRightCells) {
                 << c << ", " << r;
         }
 }
+
+TEST(GridFloatLayer, LayerInformationAndNoDataTestAreInTheLayersOwnUnits) {
+    const fs::path dir = freshFolder();
+    GridFloatSpec spec;  // 4 x 3 cells of 0.25 degrees from 77 W, 38 N to 76 W, 38.75 N
+    auto values = [](int c, int r) { return c == 1 && r == 2 ? -9999.0f : 5.0f; };
+    GridFloatLayer degrees;
+    ASSERT_EQ(degrees.open(writeGridFloat(dir / "deg", spec, values)), Status::Ok);
+    const apx::terrain::LayerInfo info = degrees.info();
+    EXPECT_DOUBLE_EQ(info.west, -77.0);
+    EXPECT_DOUBLE_EQ(info.east, -76.0);
+    EXPECT_DOUBLE_EQ(info.south, 38.0);
+    EXPECT_DOUBLE_EQ(info.north, 38.75);
+    EXPECT_DOUBLE_EQ(info.pixelWidth, 0.25);
+    EXPECT_DOUBLE_EQ(info.pixelHeight, 0.25);
+    EXPECT_EQ(info.unitCode, apx::terrain::kUnitDegrees);
+    EXPECT_TRUE(degrees.hasElevationAt(-76.9, 38.1));
+    EXPECT_FALSE(degrees.hasElevationAt(-76.6, 38.1));  // the no-data cell, south row
+    EXPECT_FALSE(degrees.hasElevationAt(-75.9, 38.1));  // east of the layer
+    EXPECT_EQ(degrees.elevationQueries(), 3u);
+
+    spec.west = -77.0 * 3600;
+    spec.south = 38.0 * 3600;
+    spec.cellSize = 900;
+    spec.prj = geographicPrj("UNIT[\"arc-second\",4.84813681109536e-06]");
+    GridFloatLayer seconds;
+    ASSERT_EQ(seconds.open(writeGridFloat(dir / "sec", spec, values)), Status::Ok);
+    EXPECT_EQ(seconds.info().unitCode, apx::terrain::kUnitArcSeconds);
+    EXPECT_DOUBLE_EQ(seconds.info().east, -76.0 * 3600);
+    EXPECT_TRUE(seconds.hasElevationAt(-76.9 * 3600, 38.1 * 3600));
+    EXPECT_FALSE(seconds.hasElevationAt(-76.6 * 3600, 38.1 * 3600));
+    EXPECT_FALSE(GridFloatLayer().hasElevationAt(0, 0));
+}

@@ -1,0 +1,402 @@
+// The terrain check before compute on a copy of the demo study: the terrain-check library
+// called as the scenario's terrain option asks, its refusals stopping the scenario, its
+// fill-in tiles reaching compute and gone after the run.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apx/app/frame/main_frame.h"
+#include "apx/app/program_folders.h"
+#include "apx/app/testing/app_driver.h"
+#include "apx/cases/case_fields.h"
+#include "apx/cases/grid_records.h"
+#include "apx/cases/scenario_doc.h"
+#include "apx/cases/scenario_records.h"
+#include "apx/res/ids.h"
+#include "apx/run/run_manager.h"
+#include "apx/run/run_wait_dlgs.h"
+#include "apx/run/terrain_check.h"
+#include "apx/run/tests/run_test_support.h"
+#include "elevscan/library_interface.h"
+#include "elevscan/scenario_checks.h"
+#include "engines/common/terrain/tests/terrain_fixtures.h"
+#include "platform/qt/testing/fwtest.h"
+
+namespace fs = std::filesystem;
+using apx::run::RunManager;
+using apx::run::TerrainCheckCalls;
+using apx::run::testing::Dump;
+using apx::run::testing::ReadFile;
+using apx::run::testing::ScriptedRunStart;
+
+namespace {
+
+// Terrain options by their place in the scenario's list.
+enum Terrain {
+    kNone = 0,
+    k3cd = 1,
+    k3cdSight = 2,
+    k3cdWater = 3,
+    kGridFloat = 4,
+    kGridFloatSight = 5,
+    kGridFloatFillIn = 10,
+    kDemFillIn = 11,
+};
+
+constexpr int kNoContours = 0;
+constexpr const char* kSightWait = "Checking Terrain Coverage for Line-of-Sight Blockage...";
+
+// What the library saw and answered, for the calls that stand in for it.
+struct LibraryLog {
+    int loads = 0, unloads = 0, plain = 0, sight = 0, deletions = 0;
+    int loadAnswer = 0, unloadAnswer = 1, checkAnswer = 1;
+    bool waitShownDuringCheck = false;
+    char terrainLetter = 0;
+    std::vector<std::string> caseNames;
+    std::string listDuringCheck;  // terrainfiles.txt as the real check left it
+    bool real = false;            // hand the checks on to the library
+    bool snapshot = false, snapshotTaken = false;
+};
+LibraryLog g_log;
+
+// The run's one-line wait window with the line-of-sight line, when it is on the screen.
+CMessageDlg* SightWait() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* wait = dynamic_cast<CMessageDlg*>(CWnd::FromWidget(w));
+        if (wait != nullptr && w->isVisible() && wait->Text() == kSightWait) return wait;
+    }
+    return nullptr;
+}
+bool SightWaitShown() { return SightWait() != nullptr; }
+
+const TerrainCheckCalls kLoggingCalls{
+    [](int* loaded) {
+        ++g_log.loads;
+        if (g_log.loadAnswer == 0) *loaded = 1;
+        return g_log.loadAnswer;
+    },
+    [] {
+        ++g_log.unloads;
+        return g_log.unloadAnswer;
+    },
+    [](std::string dir, const apx::elevscan::TerrainStudyHeader* study, const apx::elevscan::TerrainScenario* s,
+       std::string studyDir, std::string programDir) {
+        ++g_log.plain;
+        g_log.terrainLetter = s->terrain;
+        if (!g_log.real) return g_log.checkAnswer;
+        const int passed = apx::elevscan::CheckTerrainData(dir, study, s, studyDir, programDir);
+        g_log.listDuringCheck = ReadFile(fs::path(dir) / "terrainfiles.txt");
+        return passed;
+    },
+    [](const std::vector<std::string>* cases, std::string dir, const apx::elevscan::TerrainStudyHeader* study,
+       const apx::elevscan::TerrainScenario* s, std::string studyDir, std::string programDir) {
+        ++g_log.sight;
+        g_log.terrainLetter = s->terrain;
+        g_log.caseNames = *cases;
+        g_log.waitShownDuringCheck = SightWaitShown();
+        if (g_log.snapshot && SightWait() != nullptr) g_log.snapshotTaken = !fwtest::SavePng(*SightWait(), "run_terrain_sight_window").isEmpty();
+        if (!g_log.real) return g_log.checkAnswer;
+        const int passed = apx::elevscan::Check_LOS_TerrainData(cases, dir, study, s, studyDir, programDir);
+        g_log.listDuringCheck = ReadFile(fs::path(dir) / "terrainfiles.txt");
+        return passed;
+    },
+    [](std::string dir) {
+        ++g_log.deletions;
+        apx::elevscan::DeleteTerrainFilesTxt(dir);
+    },
+};
+
+class TerrainCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_log = LibraryLog{};
+        apx::run::SetTerrainCheckCalls(&kLoggingCalls);
+        apx::elevscan::SetCheckPauseMilliseconds(0);
+    }
+    void TearDown() override {
+        apx::run::SetTerrainCheckCalls(nullptr);
+        apx::elevscan::SetCheckPauseMilliseconds(3000);
+        apx::run::SetProcessorCount(0);
+        unsetenv("APX_HOME");
+    }
+
+    // The demo study with the terrain folder its study.csv names; started.
+    void StartWithTerrainFolder(const char* computeScript = nullptr) {
+        bin = apx::run::testing::MakeProgramFolder(app.Home().root, computeScript);
+        study = app.CopyDemo();
+        terrain = app.Home().root / "terrain";
+        fs::create_directories(terrain);
+        std::string settings = ReadFile(study / "study.csv");
+        const std::string key = "TERRAIN_DIR, ";
+        settings.insert(settings.find(key) + key.size(), terrain.string() + "/");
+        std::ofstream(study / "study.csv", std::ios::binary) << settings;
+        ASSERT_TRUE(app.Start({(study / "study.apx").string()}));
+    }
+    CScenarioDoc& Scenarios() {
+        return dynamic_cast<CScenarioDoc&>(*apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioTemplate));
+    }
+    void SetTerrain(int option, int contour = -1) {
+        auto* s = const_cast<apx::cases::CScenario*>(apx::run::FindScenario(Scenarios(), "SCEN1"));
+        ASSERT_NE(s, nullptr);
+        s->terrain = option;
+        // Line-of-sight runs are long: the coarsest contour grid, or none, keeps them short.
+        if (contour >= 0) {
+            s->contour = contour;
+            s->refinement = 4;
+        }
+        Scenarios().SetModifiedFlag(TRUE);
+    }
+    // The contour grid 4 nmi square about the origin: a split line-of-sight run of it is short.
+    void ShrinkContourGrid() {
+        CStaticDoc* grids = apx::cases::FindOrOpenStudyTable(IDR_GRID_TEMPLATE, "SCEN1");
+        ASSERT_NE(grids, nullptr);
+        auto* contour = const_cast<apx::cases::CGrid*>(
+            dynamic_cast<const apx::cases::CGrid*>(apx::run::FindStoredRecord<apx::cases::CTGrid>(*grids, "CONTOUR")));
+        ASSERT_NE(contour, nullptr);
+        contour->x = contour->y = -2.0f;
+        contour->distanceI = contour->distanceJ = 4.0f;
+        grids->SetModifiedFlag(TRUE);
+    }
+    RunManager& Runs() { return dynamic_cast<RunManager&>(*app.App().GetRunManager()); }
+    // A run; its compute wait window (if compute starts) ends by itself.
+    bool Run(fwtest::Script& script) {
+        script.OnDialog([](CDialog&) {});
+        ScriptedRunStart dialog({"SCEN1"});
+        if (Runs().SelectScenariosToRun(dialog) == 0) return false;
+        Runs().DoRunStart();
+        return true;
+    }
+    int ComputeStarts() const {
+        std::ifstream in(bin / "starts.txt");
+        int n = 0;
+        for (std::string line; std::getline(in, line);) n += line.rfind("compute ", 0) == 0 ? 1 : 0;
+        return n;
+    }
+    void WriteTile(const char* name, std::int16_t metres) const {
+        apx::terrain::testing::write3cd(terrain / name, [metres](int, int) { return metres; });
+    }
+
+    apptest::AppDriver app;
+    fs::path bin, study, terrain;
+};
+
+// ---- The caller's side, with the library stood in for
+
+TEST_F(TerrainCheck, NoTerrainOrAnUnknownScenarioLoadsNothing) {
+    StartWithTerrainFolder();
+    EXPECT_TRUE(Runs().CheckScenarioTerrain("SCEN1"));
+    EXPECT_TRUE(Runs().CheckScenarioTerrain("NOSUCH"));
+    EXPECT_EQ(g_log.loads, 0);
+    EXPECT_EQ(g_log.plain + g_log.sight, 0);
+}
+
+TEST_F(TerrainCheck, EachLetterTakesItsCheckAndTheLineOfSightCheckGetsTheCases) {
+    StartWithTerrainFolder();
+    struct Case {
+        int option;
+        char letter;
+        bool sight;
+    };
+    const Case cases[] = {{k3cd, 'Y', false},          {k3cdSight, 'A', true},  {k3cdWater, 'B', true},
+                          {kGridFloat, 'C', false},    {kGridFloatSight, 'D', true}, {6, 'E', true},
+                          {7, 'F', false},             {8, 'G', true},          {9, 'H', true},
+                          {kGridFloatFillIn, 'I', false}, {kDemFillIn, 'J', false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.letter);
+        g_log = LibraryLog{};
+        g_log.snapshot = c.letter == 'A';
+        SetTerrain(c.option);
+        EXPECT_TRUE(Runs().CheckScenarioTerrain("SCEN1"));
+        EXPECT_EQ(g_log.terrainLetter, c.letter);
+        EXPECT_EQ(g_log.sight, c.sight ? 1 : 0);
+        EXPECT_EQ(g_log.plain, c.sight ? 0 : 1);
+        EXPECT_EQ(g_log.waitShownDuringCheck, c.sight);
+        EXPECT_EQ(g_log.loads, 1);
+        EXPECT_EQ(g_log.unloads, 1);
+        EXPECT_EQ(g_log.caseNames, c.sight ? std::vector<std::string>{"CASE1"} : std::vector<std::string>{});
+        EXPECT_EQ(g_log.snapshotTaken, c.letter == 'A');
+    }
+    EXPECT_FALSE(SightWaitShown()) << "the wait window is gone";
+}
+
+TEST_F(TerrainCheck, LoadCheckAndUnloadFailuresFailTheScenario) {
+    StartWithTerrainFolder();
+    SetTerrain(k3cd);
+    fwtest::Script script;
+    g_log.loadAnswer = 1;
+    EXPECT_FALSE(Runs().CheckScenarioTerrain("SCEN1"));
+    EXPECT_EQ(g_log.plain, 0);
+    EXPECT_EQ(g_log.unloads, 0) << "nothing to unload";
+
+    g_log = LibraryLog{};
+    g_log.checkAnswer = 0;
+    EXPECT_FALSE(Runs().CheckScenarioTerrain("SCEN1"));
+    EXPECT_EQ(g_log.unloads, 1) << "a failed check still unloads";
+
+    g_log = LibraryLog{};
+    g_log.unloadAnswer = 0;
+    EXPECT_FALSE(Runs().CheckScenarioTerrain("SCEN1")) << "a failed unload turns a pass into a failure";
+    EXPECT_EQ(g_log.plain, 1);
+    ASSERT_EQ(script.Messages().size(), 2u);
+    EXPECT_EQ(script.Messages()[0].text, "Failed to load required DLL -- check installation and path");
+    EXPECT_EQ(script.Messages()[1].text, "Failed to unload required DLL");
+}
+
+// ---- Runs of the real engines with the real library
+
+class TerrainRun : public TerrainCheck {
+protected:
+    void SetUp() override {
+        TerrainCheck::SetUp();
+        g_log.real = true;
+    }
+};
+
+TEST_F(TerrainRun, ACoveredScenarioComputesWithTheTilesElevations) {
+    StartWithTerrainFolder();
+    WriteTile("N39W099.3CD", 300);
+    SetTerrain(k3cd);
+    fwtest::Script script;
+    ASSERT_TRUE(Run(script));
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    EXPECT_EQ(g_log.listDuringCheck, "N39W099.3CD\r\n");
+    EXPECT_EQ(ComputeStarts(), 1);
+    const auto rows = Dump(study / "SCEN1" / "CASE1" / "grid_std.dbf");
+    ASSERT_EQ(rows.size(), 49u);
+    EXPECT_NE(rows[0].find("|984.0|"), std::string::npos) << rows[0] << ": 300 m in whole feet";
+    EXPECT_FALSE(fs::exists(study / "SCEN1" / "msg"));
+    EXPECT_FALSE(fs::exists(terrain / "terrainfiles.txt"));
+    EXPECT_TRUE(fs::exists(terrain / "N39W099.3CD"));
+    EXPECT_EQ(g_log.deletions, 1);
+}
+
+TEST_F(TerrainRun, TracksOverAMissingTileStopTheLineOfSightScenarioBeforeCompute) {
+    StartWithTerrainFolder();
+    WriteTile("N39W099.3CD", 300);
+    SetTerrain(k3cdSight);
+    fwtest::Script script;
+    ASSERT_TRUE(Run(script));
+    ASSERT_EQ(script.Messages().size(), 1u) << ::testing::PrintToString(script.Texts());
+    EXPECT_EQ(script.Messages()[0].caption, "Terrain Error");
+    EXPECT_NE(script.Texts()[0].find("When calculating Line-of-Sight blockage, continuous terrain data must exist"),
+              std::string::npos)
+        << script.Texts()[0];
+    EXPECT_EQ(ComputeStarts(), 0);
+    ASSERT_TRUE(fs::exists(study / "SCEN1" / "terrain_error.cad"));
+    EXPECT_NE(ReadFile(study / "SCEN1" / "terrain_error.cad").find("Line-of-Sight_Coverage_Area"), std::string::npos);
+    EXPECT_TRUE(g_log.waitShownDuringCheck);
+    EXPECT_FALSE(SightWaitShown());
+    EXPECT_TRUE(fs::exists(terrain / "N39W099.3CD"));
+}
+
+// The fill-in tiles of a water-coverage scenario and their list, as the check left them.
+std::vector<std::string> FilledInLines(const std::string& list) {
+    std::vector<std::string> lines;
+    std::istringstream in(list);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(" FilledInFile") != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(TerrainRun, WaterCoverageFillsTheGapsForTheRunAndTakesTheTilesAwayAfterIt) {
+    StartWithTerrainFolder();
+    WriteTile("N39W099.3CD", 300);
+    SetTerrain(k3cdWater, kNoContours);
+    fwtest::Script script;
+    ASSERT_TRUE(Run(script));
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    const std::vector<std::string> filled = FilledInLines(g_log.listDuringCheck);
+    ASSERT_FALSE(filled.empty()) << g_log.listDuringCheck;
+    EXPECT_EQ(g_log.listDuringCheck.rfind("N39W099.3CD\r\n", 0), 0u);
+    EXPECT_EQ(ComputeStarts(), 1);
+    EXPECT_TRUE(fs::exists(study / "SCEN1" / "filled_in_terrain.cad"));
+    for (const std::string& line : filled) EXPECT_FALSE(fs::exists(terrain / line.substr(0, 11))) << line;
+    EXPECT_FALSE(fs::exists(terrain / "terrainfiles.txt"));
+    EXPECT_TRUE(fs::exists(terrain / "N39W099.3CD"));
+    EXPECT_EQ(Dump(study / "SCEN1" / "CASE1" / "grid_std.dbf").size(), 49u);
+}
+
+TEST_F(TerrainRun, FillInTilesReachTheLaterPartsOfASplitRun) {
+    const fs::path parts = app.Home().root / "parts.txt";
+    const fs::path copy = fs::path(apx::app::DataFolder()) / "TerrainDir1";
+    const std::string script = "ls '" + copy.string() + "' >> '" + parts.string() + "' 2>/dev/null; true";
+    StartWithTerrainFolder(script.c_str());
+    WriteTile("N39W099.3CD", 300);
+    SetTerrain(k3cdWater, apx::run::kFixedGrid);
+    ShrinkContourGrid();
+    apx::run::SetProcessorCount(2);
+    app.MainFrame()->RunState().multithreaded = TRUE;
+    fwtest::Script messages;
+    ASSERT_TRUE(Run(messages));
+    app.MainFrame()->RunState().multithreaded = FALSE;
+    EXPECT_TRUE(messages.Messages().empty()) << messages.Texts()[0];
+    EXPECT_EQ(ComputeStarts(), 2);
+    const std::vector<std::string> filled = FilledInLines(g_log.listDuringCheck);
+    ASSERT_FALSE(filled.empty());
+    const std::string listed = ReadFile(parts);
+    EXPECT_NE(listed.find("terrainfiles.txt"), std::string::npos) << listed;
+    EXPECT_NE(listed.find(filled[0].substr(0, 11)), std::string::npos) << listed;
+    EXPECT_NE(listed.find("N39W099.3CD"), std::string::npos) << listed;
+    EXPECT_TRUE(fs::exists(study / "SCEN1" / "CASE1" / "grid"));
+    EXPECT_FALSE(fs::exists(terrain / "terrainfiles.txt"));
+}
+
+// A GridFloat layer over the demo's area, 0.01-degree cells, through GDAL's own writer.
+void WriteLayer(const fs::path& stem, const std::function<float(double lon, double lat)>& metres) {
+    apx::terrain::testing::GridFloatSpec spec;
+    spec.columns = 200;
+    spec.rows = 200;
+    spec.west = -99.5;
+    spec.south = 38.75;
+    spec.cellSize = 0.01;
+    apx::terrain::testing::writeGridFloat(stem, spec, [&](int c, int r) {
+        return metres(spec.west + (c + 0.5) * spec.cellSize, spec.south + (spec.rows - r - 0.5) * spec.cellSize);
+    });
+}
+
+TEST_F(TerrainRun, NoDataCellsInTheLineOfSightAreaRefuseTheScenario) {
+    StartWithTerrainFolder();
+    // The cells west of the runways hold no elevation; the area's every row starts there.
+    WriteLayer(terrain / "layer", [](double lon, double) { return lon < -98.75 ? -9999.0f : 460.0f; });
+    SetTerrain(kGridFloatSight);
+    fwtest::Script script;
+    ASSERT_TRUE(Run(script));
+    ASSERT_EQ(script.Messages().size(), 1u) << ::testing::PrintToString(script.Texts());
+    EXPECT_EQ(script.Messages()[0].text.rfind("\"No Data\" values exist in one or more terrain files.", 0), 0u)
+        << script.Messages()[0].text;
+    EXPECT_EQ(ComputeStarts(), 0);
+    EXPECT_FALSE(fs::exists(terrain / "terrainfiles.txt"));
+}
+
+TEST_F(TerrainRun, FillInGridFloatTerrainIsComputedWithTheLayersElevations) {
+    StartWithTerrainFolder();
+    fwtest::Script script;
+    ASSERT_TRUE(Run(script));
+    const auto flat = Dump(study / "SCEN1" / "CASE1" / "grid_std.dbf");
+    ASSERT_EQ(flat.size(), 49u);
+
+    // 460 m around, and a block 300 m higher under the runways and the first miles of the
+    // tracks.
+    WriteLayer(terrain / "layer", [](double lon, double lat) {
+        return lon > -98.7 && lon < -98.3 && lat > 39.7 && lat < 39.8 ? 760.0f : 460.0f;
+    });
+    SetTerrain(kGridFloatFillIn);
+    ASSERT_TRUE(Run(script));
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    EXPECT_EQ(g_log.listDuringCheck, "layer.flt\r\n");
+    const auto raised = Dump(study / "SCEN1" / "CASE1" / "grid_std.dbf");
+    ASSERT_EQ(raised.size(), 49u);
+    EXPECT_NE(raised[24].find("|2493.4|"), std::string::npos) << raised[24] << ": 760 m in feet at the origin";
+    EXPECT_NE(raised, flat);
+}
+
+}  // namespace
