@@ -50,9 +50,10 @@ protected:
         dir = fs::path(APX_TEST_TMP) / "graph_track_opt" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir);
         fs::create_directories(dir);
+        previous = &apx::platform::messageSink();
         apx::platform::setMessageSink(&sink);
     }
-    void TearDown() override { apx::platform::setMessageSink(nullptr); }
+    void TearDown() override { apx::platform::setMessageSink(previous); }
     Bytes FileBytes(const char* name = "track.opt") const {
         std::ifstream in(dir / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
@@ -64,6 +65,7 @@ protected:
 
     fs::path dir;
     apx::platform::ScriptedMessageSink sink;
+    apx::platform::MessageSink* previous = nullptr;
 };
 
 TEST_F(TrackOptions, DefaultsOfANewStudy) {
