@@ -6,14 +6,12 @@
 #include "platform/qt/combobox.h"
 #include "platform/qt/ddx.h"
 
-namespace graph {
-
 namespace {
-constexpr float kKmPerNmi = 1.852F;
+constexpr float kAxisKmPerNmi = 1.852F;
 constexpr int kMaxRingCount = 14;
 constexpr int kMaxDotSubdiv = 5;
 
-void FillCounts(CComboBox& box, int last, int selected) {
+void FillAxisCounts(CComboBox& box, int last, int selected) {
     for (int n = 0; n <= last; ++n) box.AddString(std::to_string(n).c_str());
     box.SetCurSel(selected);
 }
@@ -30,8 +28,8 @@ CSetupAxisDlg::CSetupAxisDlg(CWnd* parent) : CDialog(IDD_SETUP_AXIS, parent) {}
 
 BOOL CSetupAxisDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    FillCounts(GetDlgItemAs<CComboBox>(IDC_AXIS_RING_COUNT), kMaxRingCount, m_nRingCount);
-    FillCounts(GetDlgItemAs<CComboBox>(IDC_AXIS_DOT_SUBDIV), kMaxDotSubdiv, m_nDotSubdiv);
+    FillAxisCounts(GetDlgItemAs<CComboBox>(IDC_AXIS_RING_COUNT), kMaxRingCount, m_nRingCount);
+    FillAxisCounts(GetDlgItemAs<CComboBox>(IDC_AXIS_DOT_SUBDIV), kMaxDotSubdiv, m_nDotSubdiv);
     m_strDotUnit = m_strRingUnit = m_nUnit == 1 ? "km" : "nmi";
     UpdateData(FALSE);
     return TRUE;
@@ -58,10 +56,12 @@ void CSetupAxisDlg::OnRingCountChanged() {
     m_nRingCount = static_cast<unsigned char>(GetDlgItemAs<CComboBox>(IDC_AXIS_RING_COUNT).GetCurSel());
 }
 
+namespace graph {
+
 BOOL RunSetupAxisDlg(float* dotInterval, BYTE* dotSubdiv, float* ringInterval, BYTE* ringCount, BOOL* rings,
                      BOOL* fullGrid, int unit, int* scale, BOOL* scaled) {
     CSetupAxisDlg dlg;
-    const float shown = unit == 1 ? kKmPerNmi : 1.0F;
+    const float shown = unit == 1 ? kAxisKmPerNmi : 1.0F;
     dlg.m_fDotInterval = *dotInterval * shown;
     dlg.m_nDotSubdiv = *dotSubdiv;
     dlg.m_fRingInterval = *ringInterval * shown;

@@ -3,8 +3,6 @@
 // callers hold the intervals in nautical miles; with unit 1 the dialog shows kilometres.
 #include "platform/qt/dialog.h"
 
-namespace graph {
-
 class CSetupAxisDlg : public CDialog {
     DECLARE_DYNAMIC(CSetupAxisDlg)
 public:
@@ -29,6 +27,8 @@ protected:
     void OnRingCountChanged();
     DECLARE_MESSAGE_MAP()
 };
+
+namespace graph {
 
 // Runs the dialog over a view's grid settings; TRUE after OK, when all nine values are
 // written back (intervals in nautical miles), FALSE after Cancel, when none is.

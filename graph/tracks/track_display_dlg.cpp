@@ -11,22 +11,20 @@
 #include "platform/qt/images.h"
 #include "platform/qt/listbox.h"
 
-namespace graph {
-
 namespace {
 
 constexpr int kFirstStyleBitmap = 244;
-constexpr int kLastStyleItem = ITEM_DEP_PSUBTRACK + 4;  // items 4-21 in the style list
+constexpr int kLastStyleItem = graph::ITEM_DEP_PSUBTRACK + 4;  // items 4-21 in the style list
 constexpr int kColorItems = kLastStyleItem + 1;          // items 0-21 in the selector
 constexpr int kWidthChoices = 5;
 
-CString EndName(const CString& end) {
+CString RunwayEndName(const CString& end) {
     CString name = end;
     name.TrimRight();
     return name;
 }
 
-bool EndsDiffer(const CInRunway& r) { return r.m_x1 != r.m_x2 || r.m_y1 != r.m_y2; }
+bool RunwayEndsDiffer(const CInRunway& r) { return r.m_x1 != r.m_x2 || r.m_y1 != r.m_y2; }
 
 }  // namespace
 
@@ -64,24 +62,24 @@ CTrackDisplayDlg::CTrackDisplayDlg(std::int32_t* enable, RunwayList* runways, st
       m_pView(view) {}
 
 std::array<CTrackDisplayDlg::Switch, 7> CTrackDisplayDlg::Switches() const {
-    return {{{IDC_TD_PTRACK_ENABLE, m_pEnable[ITEM_TRACK_SWITCH]},
-             {IDC_TD_TRACK_LABEL, m_pWidth[ITEM_RWY_LABEL]},
-             {IDC_TD_PSUBTRACK_ENABLE, m_pColor[ITEM_TRACK_SWITCH]},
-             {IDC_TD_VTRACK_ENABLE, m_pWidth[ITEM_TRACK_SWITCH]},
-             {IDC_TD_RADAR_ENABLE, m_pEnable[ITEM_RADAR_SWITCH]},
-             {IDC_TD_RUNWAY_ENABLE, m_pEnable[ITEM_RUNWAY]},
-             {IDC_TD_RUNWAY_LABEL, m_pEnable[ITEM_RWY_LABEL]}}};
+    return {{{IDC_TD_PTRACK_ENABLE, m_pEnable[graph::ITEM_TRACK_SWITCH]},
+             {IDC_TD_TRACK_LABEL, m_pWidth[graph::ITEM_RWY_LABEL]},
+             {IDC_TD_PSUBTRACK_ENABLE, m_pColor[graph::ITEM_TRACK_SWITCH]},
+             {IDC_TD_VTRACK_ENABLE, m_pWidth[graph::ITEM_TRACK_SWITCH]},
+             {IDC_TD_RADAR_ENABLE, m_pEnable[graph::ITEM_RADAR_SWITCH]},
+             {IDC_TD_RUNWAY_ENABLE, m_pEnable[graph::ITEM_RUNWAY]},
+             {IDC_TD_RUNWAY_LABEL, m_pEnable[graph::ITEM_RWY_LABEL]}}};
 }
 
 BOOL CTrackDisplayDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    FillTrackList(IDC_TD_PTRACK, ITEM_DEP_PTRACK, {"DEP", "APP", "OVF", "TGO", "TAX"});
-    FillTrackList(IDC_TD_PSUBTRACK, ITEM_DEP_PSUBTRACK, {"DEP", "APP", "OVF", "TGO", "TAX"});
-    FillTrackList(IDC_TD_RADAR, ITEM_DEP_RADAR, {"DEP", "APP", "OVF", "TGO"});
-    FillTrackList(IDC_TD_VTRACK, ITEM_DEP_VTRACK, {"DEP", "APP", "TGO", "TAX"});
+    FillTrackList(IDC_TD_PTRACK, graph::ITEM_DEP_PTRACK, {"DEP", "APP", "OVF", "TGO", "TAX"});
+    FillTrackList(IDC_TD_PSUBTRACK, graph::ITEM_DEP_PSUBTRACK, {"DEP", "APP", "OVF", "TGO", "TAX"});
+    FillTrackList(IDC_TD_RADAR, graph::ITEM_DEP_RADAR, {"DEP", "APP", "OVF", "TGO"});
+    FillTrackList(IDC_TD_VTRACK, graph::ITEM_DEP_VTRACK, {"DEP", "APP", "TGO", "TAX"});
 
     auto& items = GetDlgItemAs<CListBox>(IDC_TD_ITEMS);
-    for (int item = ITEM_DEP_PTRACK; item <= kLastStyleItem; ++item) items.AddString(m_pName[item]);
+    for (int item = graph::ITEM_DEP_PTRACK; item <= kLastStyleItem; ++item) items.AddString(m_pName[item]);
     auto& widths = GetDlgItemAs<CComboBox>(IDC_TD_WIDTH);
     for (int w = 1; w <= kWidthChoices; ++w) widths.AddString(std::to_string(w).c_str());
     m_cbStyle.SubclassDlgItem(IDC_TD_STYLE, this);
@@ -116,24 +114,24 @@ void CTrackDisplayDlg::FillTrackList(int listId, int firstItem, std::initializer
 void CTrackDisplayDlg::FillRunways() {
     auto& list = GetDlgItemAs<CListBox>(IDC_TD_RUNWAYS);
     for (const auto& runway : *m_pRunways) {
-        int index = list.AddString(EndName(runway->m_strEnd1));
+        int index = list.AddString(RunwayEndName(runway->m_strEnd1));
         list.SetItemDataPtr(index, runway.get());
         list.SetSel(index, runway->m_bEnd1Shown != 0);
-        if (runway->IsHelipad() || !EndsDiffer(*runway)) continue;
-        index = list.AddString(EndName(runway->m_strEnd2));
+        if (runway->IsHelipad() || !RunwayEndsDiffer(*runway)) continue;
+        index = list.AddString(RunwayEndName(runway->m_strEnd2));
         list.SetItemDataPtr(index, runway.get());
         list.SetSel(index, runway->m_bEnd2Shown != 0);
     }
 }
 
 void CTrackDisplayDlg::ShowStyleWidth() {
-    const int item = ITEM_DEP_PTRACK + m_nCurrentRow;
+    const int item = graph::ITEM_DEP_PTRACK + m_nCurrentRow;
     GetDlgItemAs<CComboBox>(IDC_TD_WIDTH).SetCurSel(m_pWidth[item] - 1);
     m_cbStyle.SetCurSel(m_pStyle[item] - 1);
 }
 
 void CTrackDisplayDlg::StoreStyleWidth() {
-    const int item = ITEM_DEP_PTRACK + m_nCurrentRow;
+    const int item = graph::ITEM_DEP_PTRACK + m_nCurrentRow;
     const int width = GetDlgItemAs<CComboBox>(IDC_TD_WIDTH).GetCurSel();
     const int style = m_cbStyle.GetCurSel();
     if (width >= 0) m_pWidth[item] = static_cast<std::uint8_t>(width + 1);
@@ -150,7 +148,7 @@ void CTrackDisplayDlg::OnChanged() { m_bChanged = TRUE; }
 
 void CTrackDisplayDlg::OnColor() {
     const std::vector<std::int16_t> saved(m_pColor, m_pColor + kColorItems);
-    if (RunColorPatternDlg("Item List:", m_pName, m_pColor, kColorItems, TRUE, GetSafeHwnd()))
+    if (graph::RunColorPatternDlg("Item List:", m_pName, m_pColor, kColorItems, TRUE, GetSafeHwnd()))
         m_bChanged = TRUE;
     else
         std::copy(saved.begin(), saved.end(), m_pColor);
@@ -168,8 +166,8 @@ void CTrackDisplayDlg::CollectRunways() {
         CString text;
         list.GetText(row, text);
         const int selected = list.GetSel(row) > 0 ? 1 : 0;
-        if (text == EndName(runway->m_strEnd1)) runway->m_bEnd1Shown = selected;
-        if (text == EndName(runway->m_strEnd2)) runway->m_bEnd2Shown = selected;
+        if (text == RunwayEndName(runway->m_strEnd1)) runway->m_bEnd1Shown = selected;
+        if (text == RunwayEndName(runway->m_strEnd2)) runway->m_bEnd2Shown = selected;
     }
     for (int row = 0; row < list.GetCount(); ++row) {
         auto* runway = static_cast<CInRunway*>(list.GetItemDataPtr(row));
@@ -179,25 +177,25 @@ void CTrackDisplayDlg::CollectRunways() {
 }
 
 void CTrackDisplayDlg::Collect() {
-    for (int item = ITEM_DEP_PTRACK; item <= kLastStyleItem; ++item) m_pEnable[item] = 0;
-    CollectTrackList(IDC_TD_PTRACK, ITEM_DEP_PTRACK);
-    CollectTrackList(IDC_TD_PSUBTRACK, ITEM_DEP_PSUBTRACK);
-    CollectTrackList(IDC_TD_RADAR, ITEM_DEP_RADAR);
-    CollectTrackList(IDC_TD_VTRACK, ITEM_DEP_VTRACK);
+    for (int item = graph::ITEM_DEP_PTRACK; item <= kLastStyleItem; ++item) m_pEnable[item] = 0;
+    CollectTrackList(IDC_TD_PTRACK, graph::ITEM_DEP_PTRACK);
+    CollectTrackList(IDC_TD_PSUBTRACK, graph::ITEM_DEP_PSUBTRACK);
+    CollectTrackList(IDC_TD_RADAR, graph::ITEM_DEP_RADAR);
+    CollectTrackList(IDC_TD_VTRACK, graph::ITEM_DEP_VTRACK);
     StoreStyleWidth();
     CollectRunways();
     auto checked = [this](int id) { return IsDlgButtonChecked(id) != 0 ? 1 : 0; };
-    m_pEnable[ITEM_TRACK_SWITCH] = checked(IDC_TD_PTRACK_ENABLE);
-    m_pWidth[ITEM_RWY_LABEL] = static_cast<std::uint8_t>(checked(IDC_TD_TRACK_LABEL));
-    m_pColor[ITEM_TRACK_SWITCH] = static_cast<std::int16_t>(checked(IDC_TD_PSUBTRACK_ENABLE));
-    m_pWidth[ITEM_TRACK_SWITCH] = static_cast<std::uint8_t>(checked(IDC_TD_VTRACK_ENABLE));
-    m_pEnable[ITEM_RADAR_SWITCH] = checked(IDC_TD_RADAR_ENABLE);
-    m_pEnable[ITEM_RUNWAY] = checked(IDC_TD_RUNWAY_ENABLE);
-    m_pEnable[ITEM_RWY_LABEL] = checked(IDC_TD_RUNWAY_LABEL);
+    m_pEnable[graph::ITEM_TRACK_SWITCH] = checked(IDC_TD_PTRACK_ENABLE);
+    m_pWidth[graph::ITEM_RWY_LABEL] = static_cast<std::uint8_t>(checked(IDC_TD_TRACK_LABEL));
+    m_pColor[graph::ITEM_TRACK_SWITCH] = static_cast<std::int16_t>(checked(IDC_TD_PSUBTRACK_ENABLE));
+    m_pWidth[graph::ITEM_TRACK_SWITCH] = static_cast<std::uint8_t>(checked(IDC_TD_VTRACK_ENABLE));
+    m_pEnable[graph::ITEM_RADAR_SWITCH] = checked(IDC_TD_RADAR_ENABLE);
+    m_pEnable[graph::ITEM_RUNWAY] = checked(IDC_TD_RUNWAY_ENABLE);
+    m_pEnable[graph::ITEM_RWY_LABEL] = checked(IDC_TD_RUNWAY_LABEL);
 }
 
 void CTrackDisplayDlg::NotifyView() {
-    if (m_bChanged && m_pView != nullptr) m_pView->SendMessage(WM_COMMAND, ID_GRAPH_UPDATEBACKGROUND);
+    if (m_bChanged && m_pView != nullptr) m_pView->SendMessage(WM_COMMAND, graph::ID_GRAPH_UPDATEBACKGROUND);
 }
 
 void CTrackDisplayDlg::OnApply() {
@@ -211,6 +209,8 @@ void CTrackDisplayDlg::OnOK() {
     NotifyView();
     EndDialog(IDOK);
 }
+
+namespace graph {
 
 namespace {
 struct RunwayFlags {

@@ -15,6 +15,8 @@ namespace graph {
 
 inline constexpr unsigned ID_GRAPH_UPDATEBACKGROUND = 1074;
 
+}  // namespace graph
+
 class CTrackDisplayDlg : public CDialog {
     DECLARE_DYNAMIC(CTrackDisplayDlg)
 public:
@@ -55,9 +57,11 @@ private:
     CGraphView* m_pView;
     int m_nCurrentRow = 0;
     BOOL m_bChanged = FALSE;
-    CBitmapComboBox m_cbStyle;
+    graph::CBitmapComboBox m_cbStyle;
     std::array<CBitmap, 5> m_StyleBitmaps;
 };
+
+namespace graph {
 
 // Runs the dialog over a view's tables; TRUE after OK. Cancel puts the four tables and the
 // runway shown flags back as they were when it opened and, when anything was put back,
