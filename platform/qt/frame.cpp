@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -144,6 +145,10 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 void CFrameWnd::OnIdleUpdateCmdUI() {
     if (m_toolBar) m_toolBar->UpdateCmdUI(this);
     if (m_statusBar) m_statusBar->UpdateCmdUI(this);
+    // The active child's own tool bar.
+    if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(this))
+        if (CMDIChildWnd* child = mdi->MDIGetActive(); child != nullptr && child->GetToolBar() != nullptr)
+            child->GetToolBar()->UpdateCmdUI(child);
 }
 
 void CFrameWnd::SetMessageText(const char* text) {
@@ -514,6 +519,17 @@ void CMDIChildWnd::ActivateFrame(int cmdShow) {
 }
 
 void CMDIChildWnd::MDIRestore() { m_pMDIFrame->MDIRestore(this); }
+
+BOOL CMDIChildWnd::CreateToolBar(const UINT* ids, int count) {
+    auto* sub = static_cast<QMdiSubWindow*>(GetWidget());
+    if (sub == nullptr || sub->layout() == nullptr) return FALSE;
+    auto* bar = new QToolBar(sub);
+    bar->setMovable(false);
+    sub->layout()->setMenuBar(bar);
+    m_toolBar = std::make_unique<CToolBar>();
+    m_toolBar->Create(bar, this, ids, count);
+    return TRUE;
+}
 
 void CMDIChildWnd::OnUpdateFrameTitle(BOOL) {
     CDocument* doc = GetActiveDocument();
