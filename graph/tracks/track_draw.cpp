@@ -187,10 +187,8 @@ void CTrackView::DrawTrack(CInTrack* track, short colorWord, int width, int styl
         std::vector<CPoint> points;
         for (int i = 0; i < track->GetLegCount(); ++i)
             if (const CSegment* p = track->GetPoint(i)) points.push_back(Global2Screen(FPOINT{p->m_x, p->m_y}));
-        if (!points.empty()) {
-            dc->MoveTo(points[0].x, points[0].y);
-            for (size_t i = 1; i < points.size(); ++i) dc->LineTo(points[i].x, points[i].y);
-        }
+        // One polyline: steps shorter than a pixel still leave their pixels.
+        if (points.size() > 1) dc->Polyline(points.data(), static_cast<int>(points.size()));
         if (m_opts.GetItemWidth(ITEM_RWY_LABEL) != 0 && !points.empty()) {
             PlaceLabel(dc, track->m_strTrackId, points[0], track->m_nLabelCorner);
             PlaceLabel(dc, track->m_strTrackId, points[points.size() / 2], track->m_nLabelCorner);
@@ -308,10 +306,7 @@ void CTrackView::DrawSubTrack(CInTrack* track, CDC* dc) {
     CPen pen(PS_DASH, m_opts.GetItemWidth(penItem), GetPaletteColor(m_opts.GetColorIndex(penItem)));
     {
         PenScope figure(dc, &pen);
-        for (const auto& line : sub) {
-            dc->MoveTo(line[0].x, line[0].y);
-            for (const CPoint& q : line) dc->LineTo(q.x, q.y);
-        }
+        for (const auto& line : sub) dc->Polyline(line.data(), static_cast<int>(line.size()));
     }
     dc->SetBkColor(oldBk);
 }

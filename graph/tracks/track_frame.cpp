@@ -1,5 +1,8 @@
 #include "graph/tracks/track_frame.h"
 
+#include <QLayout>
+#include <QMdiSubWindow>
+#include <QToolBar>
 #include <iterator>
 #include <string>
 
@@ -45,8 +48,15 @@ BOOL CTrackChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCrea
 }
 
 BOOL CTrackChildWnd::OnCreate() {
-    if (!CreateToolBar(kTrackButtons, static_cast<int>(std::size(kTrackButtons)))) return FALSE;
-    CToolBar* bar = GetToolBar();
+    // The bar sits above the view, in the frame's own layout.
+    auto* sub = qobject_cast<QMdiSubWindow*>(GetWidget());
+    if (sub == nullptr || sub->layout() == nullptr) return FALSE;
+    auto* tools = new QToolBar(sub);
+    tools->setMovable(false);
+    sub->layout()->setMenuBar(tools);
+    m_toolBar = std::make_unique<CToolBar>();
+    m_toolBar->Create(tools, this, kTrackButtons, static_cast<int>(std::size(kTrackButtons)));
+    CToolBar* bar = m_toolBar.get();
     if (!bar->LoadBitmap(kTrackToolBarBitmapId)) return FALSE;
     bar->SetBarStyle(bar->GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
     return TRUE;

@@ -22,6 +22,9 @@ namespace {
 // Posted to the view: the warning that a track has too many points for its sub-tracks.
 constexpr UINT kWarnTooManyPoints = WM_USER + 120;
 
+constexpr int kModeDeleteTrack = 2;
+constexpr int kModeRadarTrack = 6;
+
 constexpr const char* kModeNames[] = {"Idle Mode",    "Add Track",   "Delete Track", "Add Point",
                                       "Delete Point", "Move Point",  "Radar Track",  "Disperse Track"};
 
@@ -97,8 +100,14 @@ void CTrackView::OnInitialUpdate() {
     m_fDotInterval = 5.0F;
     StoreSavedSettings();
     InitDBFData();
-    LoadColorTable(StudyDir());
-    m_opts.ReadOptions(StudyDir().str());
+    // A study without saved settings shows its origin in the middle of the window once the
+    // window has its size.
+    m_bCentreWhenShown = StudyDir().IsEmpty() || !FileExists(m_Paths.MakeFilePath(1, "track.opt"));
+    // Without a study folder the settings are neither read nor written.
+    if (!StudyDir().IsEmpty()) {
+        LoadColorTable(StudyDir());
+        m_opts.ReadOptions(StudyDir().str());
+    }
     ApplySavedSettings();
     SetBkColor(m_opts.GetColorIndex(ITEM_BACKGROUND));
     SetInitStatus();
@@ -139,8 +148,10 @@ void CTrackView::OnDestroy() {
     CGraphView::OnDestroy();
     m_ptSavedScroll = GetScrollPosition();
     StoreSavedSettings();
-    SaveColorTable(StudyDir());
-    m_opts.WriteOptions(StudyDir().str());
+    if (!StudyDir().IsEmpty()) {
+        SaveColorTable(StudyDir());
+        m_opts.WriteOptions(StudyDir().str());
+    }
     m_EditTrack.Empty();
     m_pPickedTrack.reset();
     m_warnedTracks.clear();
@@ -174,6 +185,12 @@ int CTrackView::DeleteDBFTrack(CInTrack* track) {
 }
 
 void CTrackView::OnUpdateBackground() {
+    if (m_bCentreWhenShown) {
+        m_bCentreWhenShown = false;
+        CRect client;
+        GetClientRect(&client);
+        ScrollToPosition(CPoint((m_nBkWidth - client.right) / 2, (m_nBkHeight - client.bottom) / 2));
+    }
     SetBkColor(m_opts.GetColorIndex(ITEM_BACKGROUND));
     FreshBackground(nullptr);
 }
@@ -191,10 +208,11 @@ void CTrackView::OnDraw(CDC* pDC) {
     const short selected = m_opts.GetColorIndex(ITEM_SELECTED_TRACK);
     DrawTrack(&m_EditTrack, selected, 1, 1, R2_COPYPEN, pDC);
     DrawSubTrack(&m_EditTrack, pDC);
+    if (m_nEditMode == kModeRadarTrack) DrawTrackNodeMark(&m_EditTrack, selected, 0, pDC);
     if (m_pPickedTrack) {
         DrawTrack(m_pPickedTrack.get(), selected, 1, 1, R2_COPYPEN, pDC);
         DrawSubTrack(m_pPickedTrack.get(), pDC);
-        DrawTrackNodeMark(m_pPickedTrack.get(), selected, 0, pDC);
+        if (m_nEditMode != kModeDeleteTrack) DrawTrackNodeMark(m_pPickedTrack.get(), selected, 0, pDC);
     }
     gLabelMoved = 1;
 }

@@ -110,6 +110,7 @@ public:
     const StudyPaths& GetPaths() const { return m_Paths; }
     int GetEditMode() const { return m_nEditMode; }
     unsigned char GetCursorUnit() const { return m_opts.m_nCursorUnit; }
+    graph::WorldWindow GetWorldWindow() const { return {m_fYMin, m_fYMax, m_fXMin, m_fXMax}; }
     // The texts of the status panes 33018 to 33021.
     CString PaneText(unsigned pane) const;
 
@@ -157,4 +158,5 @@ private:
     // Tracks already warned about having too many points for their sub-tracks.
     std::set<const CInTrack*> m_warnedTracks;
     bool m_bWarningPosted = false;
+    bool m_bCentreWhenShown = false;
 };

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -519,17 +518,6 @@ void CMDIChildWnd::ActivateFrame(int cmdShow) {
 }
 
 void CMDIChildWnd::MDIRestore() { m_pMDIFrame->MDIRestore(this); }
-
-BOOL CMDIChildWnd::CreateToolBar(const UINT* ids, int count) {
-    auto* sub = static_cast<QMdiSubWindow*>(GetWidget());
-    if (sub == nullptr || sub->layout() == nullptr) return FALSE;
-    auto* bar = new QToolBar(sub);
-    bar->setMovable(false);
-    sub->layout()->setMenuBar(bar);
-    m_toolBar = std::make_unique<CToolBar>();
-    m_toolBar->Create(bar, this, ids, count);
-    return TRUE;
-}
 
 void CMDIChildWnd::OnUpdateFrameTitle(BOOL) {
     CDocument* doc = GetActiveDocument();

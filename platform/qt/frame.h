@@ -128,9 +128,6 @@ public:
     void ActivateFrame(int cmdShow = -1) override;
     void MDIRestore();
     void MDIDestroy() { DestroyWindow(); }
-    // A tool bar of the frame's own above its view (command ids, ID_SEPARATOR for gaps); its
-    // buttons go through this frame's routing.
-    BOOL CreateToolBar(const UINT* ids, int count);
     // The next child (or none) becomes active before this one goes.
     BOOL DestroyWindow() override;
     BOOL IsFixedSize() const { return m_fixedSize; }
