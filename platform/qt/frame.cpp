@@ -97,6 +97,25 @@ private:
     std::vector<QKeySequence> keys_;
 };
 
+// The template a child frame was made by: its document's, unless that template makes another
+// kind of view (a document shown in the windows of several templates).
+CDocTemplate* TemplateOfChild(CMDIChildWnd* child) {
+    CDocument* doc = child != nullptr ? child->GetActiveDocument() : nullptr;
+    if (doc == nullptr) return nullptr;
+    CDocTemplate* own = doc->GetDocTemplate();
+    const CView* view = child->GetActiveView();
+    CWinApp* app = AfxGetApp();
+    if (view == nullptr || app == nullptr || (own != nullptr && own->m_pViewClass == view->GetRuntimeClass()))
+        return own;
+    for (POSITION pos = app->GetFirstDocTemplatePosition(); pos != nullptr;) {
+        CDocTemplate* tpl = app->GetNextDocTemplate(pos);
+        if (tpl->m_pViewClass == view->GetRuntimeClass() && tpl->m_pFrameClass == child->GetRuntimeClass() &&
+            doc->IsKindOf(tpl->m_pDocClass))
+            return tpl;
+    }
+    return own;
+}
+
 }  // namespace
 
 // ---- CFrameWnd
@@ -251,10 +270,8 @@ void CMDIFrameWnd::OnChildActivated(CMDIChildWnd* child) {
     if (old != nullptr) old->SendMessage(WM_MDIACTIVATE, FALSE, reinterpret_cast<LPARAM>(wnds));
     if (child != nullptr) child->SendMessage(WM_MDIACTIVATE, TRUE, reinterpret_cast<LPARAM>(wnds));
     CMenu* menu = m_pDefaultMenu;
-    if (child != nullptr && child->GetActiveDocument() != nullptr) {
-        CDocTemplate* tpl = child->GetActiveDocument()->GetDocTemplate();
-        if (tpl != nullptr && tpl->m_hMenuShared != nullptr) menu = tpl->m_hMenuShared;
-    }
+    if (CDocTemplate* tpl = TemplateOfChild(child); tpl != nullptr && tpl->m_hMenuShared != nullptr)
+        menu = tpl->m_hMenuShared;
     if (menu != m_shownMenu) SetMenu(menu);
 }
 

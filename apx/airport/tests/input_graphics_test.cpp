@@ -43,13 +43,10 @@ protected:
     // Tracks > Input Graphics, its posted requests run: the view, or null.
     CTrackView* OpenWindow() {
         if (!fwtest::SendCommand(ID_TRACKS_INPUT_GRAPHICS)) return nullptr;
-        QCoreApplication::sendPostedEvents();
         CTrackView* view = OpenView();
-        if (view != nullptr) {
-            view->GetParentFrame()->MoveWindow(0, 0, 800, 600);
-            view->GetParentFrame()->ShowWindow(SW_SHOW);
-            fwtest::RunIdle();
-        }
+        if (view != nullptr) view->GetParentFrame()->MoveWindow(0, 0, 800, 600);
+        QCoreApplication::sendPostedEvents();
+        fwtest::RunIdle();
         return view;
     }
     static CTrackView* OpenView() {
@@ -114,6 +111,22 @@ TEST_F(InputGraphics, TheWindowShowsTheStudysRunwaysAndTracks) {
     EXPECT_GT(Ink(*view, image, {-10, -5}, kItemAppPointsTrack), 0) << "AP through (-10, 5)";
     EXPECT_FALSE(fwtest::SavePng(*view->GetParentFrame(), "input_graphics").isEmpty());
 
+    // The airport close up: 7.5 nmi across the canvas, the runways' outlines and fill, the
+    // helipad's circle of 0.075 nmi.
+    ASSERT_TRUE(fwtest::SendCommand(33007));
+    for (int i = 0; i < 4; ++i) view->DoZoomInFromCenter();
+    view->ScrollToPosition(CPoint(view->Global2Screen({0, 0}).x - 400, view->Global2Screen({0, 0}).y - 260));
+    const QImage airport = view->RenderToImage();
+    const int r = view->Global2ScreenUnit(0.075F);
+    EXPECT_EQ(r, 16);
+    const QPoint pad = ClientOf(*view, {0.5F, -0.4F});
+    EXPECT_GT(CountColour(airport, QRect(pad.x() + r - 1, pad.y() - 1, 3, 3), graph::GetPaletteColor(opts.GetColorIndex(graph::ITEM_RUNWAY))), 0);
+    EXPECT_EQ(CountColour(airport, QRect(pad.x() - r / 2, pad.y() - r / 2, r, r), graph::GetPaletteColor(opts.GetColorIndex(graph::ITEM_RUNWAY))), 0);
+    EXPECT_GT(Ink(*view, airport, {0.3F, 0}, graph::ITEM_RUNWAY), 0);
+    EXPECT_FALSE(fwtest::SavePng(*view->GetParentFrame(), "input_graphics_airport").isEmpty());
+    ASSERT_TRUE(fwtest::SendCommand(33007));
+    view->ScrollToPosition(CPoint(view->Global2Screen({0, 0}).x - 400, view->Global2Screen({0, 0}).y - 280));
+
     // Panes, units.
     fwtest::MouseMove(*view, ClientOf(*view, {-10, -5}));
     fwtest::RunIdle();
@@ -129,7 +142,13 @@ TEST_F(InputGraphics, TheWindowShowsTheStudysRunwaysAndTracks) {
     EXPECT_NEAR(std::atof(fwtest::PaneText(33019)), -10 * 1.852, 0.2);
     EXPECT_NEAR(std::atof(fwtest::PaneText(33020)), 5 * 1.852, 0.2);
 
-    // Previous Zoom goes back to the window before the box, Zoom Home to 120 nmi across.
+    // A box zoom again; Previous Zoom goes back to the window before it, Zoom Home to 120 nmi
+    // across.
+    ASSERT_TRUE(fwtest::SendCommand(33001));
+    fwtest::MousePress(*view, ClientOf(*view, {0, 0}));
+    fwtest::MouseMove(*view, ClientOf(*view, {0, 0}) + QPoint(200, 0));
+    fwtest::MousePress(*view, ClientOf(*view, {0, 0}) + QPoint(200, 0));
+    EXPECT_EQ(view->GetWorldWindow(), boxed);
     ASSERT_TRUE(fwtest::SendCommand(33003));
     EXPECT_FLOAT_EQ(view->GetWorldWindow().xMax, 60);
     ASSERT_TRUE(fwtest::SendCommand(33003));
