@@ -7,6 +7,8 @@
 
 #include "graph/res/resources.h"
 #include "graph/tracks/graph_view.h"
+#include "graph/tracks/setup_axis_dlg.h"
+#include "graph/tracks/track_display_dlg.h"
 #include "graph/tracks/track_model.h"
 #include "platform/base/resources.h"
 
@@ -15,7 +17,8 @@ namespace graph {
 void RegisterGraphClasses() {
     InstallResources();
     AfxRegisterClasses({RUNTIME_CLASS(CGraphView), RUNTIME_CLASS(CSegment), RUNTIME_CLASS(CSegVector),
-                        RUNTIME_CLASS(CInTrack), RUNTIME_CLASS(CInRunway)});
+                        RUNTIME_CLASS(CInTrack), RUNTIME_CLASS(CInRunway), RUNTIME_CLASS(CSetupAxisDlg),
+                        RUNTIME_CLASS(CTrackDisplayDlg)});
 }
 
 HCURSOR LoadGraphCursor(unsigned id) {

@@ -14,7 +14,10 @@
 #include "apx/airport/track_record.h"
 #include "apx/airport/track_seg_record.h"
 #include "apx/core/values/apx_map.h"
+#include "graph/tracks/display_items.h"
 #include "graph/tracks/track_data_host.h"
+#include "graph/tracks/track_display_dlg.h"
+#include "platform/qt/listbox.h"
 #include "layout_test_support.h"
 
 namespace airporttest {
@@ -356,6 +359,34 @@ TEST_F(TrackBridge, PathsNameTheStudyAndOutputFolders) {
     EXPECT_EQ(paths.studyPath, study);
     EXPECT_TRUE(paths.casePath.empty());
     EXPECT_TRUE(paths.outputPath.empty());
+}
+
+TEST_F(TrackBridge, TheTrackDisplayControlListsTheDemoRunwayEnds) {
+    RunwayList runways;
+    TrackList list;
+    host->FillLists(&view, runways, list);
+    graph::CTrackOptions opts;
+    const graph::CTrackOptions before = opts;
+    Strings rows;
+    script.OnDialog([&rows](CDialog& dlg) {
+        auto& ends = dlg.GetDlgItemAs<CListBox>(2094);
+        for (int i = 0; i < ends.GetCount(); ++i) {
+            CString text;
+            ends.GetText(i, text);
+            rows.push_back(text.str());
+        }
+        EXPECT_FALSE(fwtest::SavePng(dlg, "track_display_control_demo").isEmpty());
+        fwtest::ClickRow(&dlg, 2094, 0);
+        fwtest::ClickRow(&dlg, 2090, 1);
+        fwtest::Click(&dlg, IDCANCEL);
+    });
+    EXPECT_FALSE(graph::RunTrackDisplayDlg(opts.m_ItemEnable.data(), &runways, opts.m_ItemColor.data(),
+                                           opts.m_ItemName.data(), opts.m_ItemWidth.data(), opts.m_ItemStyle.data(),
+                                           nullptr));
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (Strings{"04", "09", "22", "27", "H1"}));
+    EXPECT_TRUE(opts.SameSavedValues(before));
+    for (const auto& r : runways) EXPECT_EQ(r->m_bEnd1Shown, 1);
 }
 
 }  // namespace

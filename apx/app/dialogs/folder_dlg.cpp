@@ -15,14 +15,12 @@ using apx::core::CPathName;
 
 namespace {
 
-// The placeholder that stands in the file-name buffer for the chosen folder.
-constexpr const char* kPlaceholder = "foo";
 constexpr int kStudyNameLimit = 40;
 
 std::string StudyHeaderName() { return apx::app::TemplateStringPart(IDR_STUDY, 3); }
 
 std::string Joined(const std::string& folder, const std::string& name) {
-    return folder == "/" ? "/" + name : folder + "/" + name;
+    return CBrowseFileDlg::JoinFolder(folder, name);
 }
 
 bool IsDirectory(const std::string& path) { return CPathName(path.c_str()).IsDirectory() == 1; }
@@ -37,43 +35,8 @@ void ReportError(unsigned messageId, const std::string& argument) {
 
 }  // namespace
 
-IMPLEMENT_DYNAMIC(CBrowseFileDlg, CFileDialog)
 IMPLEMENT_DYNAMIC(CStudyFolderDlg, CBrowseFileDlg)
 IMPLEMENT_DYNAMIC(CSaveStudyAsDlg, CStudyFolderDlg)
-
-// ---- CBrowseFileDlg
-
-CBrowseFileDlg::CBrowseFileDlg(UINT templateId, const char* startFolder, CWnd* parent)
-    : CFileDialog(TRUE, nullptr, kPlaceholder, OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_NONETWORKBUTTON | OFN_ENABLETEMPLATE,
-                  nullptr, parent) {
-    m_ofn.lpTemplateName = templateId;
-    std::error_code ec;
-    m_ofn.lpstrInitialDir =
-        startFolder != nullptr && *startFolder != '\0' ? CString(startFolder) : CString(fs::current_path(ec).string());
-}
-
-BOOL CBrowseFileDlg::OnInitDialog() {
-    CFileDialog::OnInitDialog();
-    CenterDialog(*this);
-    if (CWnd* folders = GetDlgItem(IDC_FOLDER_LIST)) folders->SetFocus();
-    return FALSE;
-}
-
-void CBrowseFileDlg::OnOK() {
-    if (OpenSelectedFolder()) return;
-    EndWithFolder(GetCurrentFolder());
-}
-
-void CBrowseFileDlg::EndWithFolder(const std::string& folder, const char* fileName) {
-    m_strPathName = Joined(folder, fileName != nullptr ? fileName : kPlaceholder).c_str();
-    EndDialog(IDOK);
-}
-
-std::string CBrowseFileDlg::GetChosenFolder() const {
-    const std::string path = m_strPathName.str();
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 // ---- CStudyFolderDlg
 

@@ -1,7 +1,7 @@
 #pragma once
 // Folder choices on the program's file-dialog templates.
-// - CBrowseFileDlg: the directory browse behind the Browse buttons (template 147
-//   "Directories"): OK in the current folder chooses it.
+// - CBrowseFileDlg (platform/qt/folder_browse.h): the directory browse behind the Browse
+//   buttons (template 147 "Directories"): OK in the current folder chooses it.
 // - CStudyFolderDlg: Open Study and New Study (template 148). "Existing Study" shows
 //   whether the current folder holds study.apx; in new mode a name creates a new folder
 //   in the current one, and the study's creation there is confirmed.
@@ -9,27 +9,7 @@
 // The folders are the dialog's own current folder; the process's never changes.
 #include <string>
 
-#include "platform/qt/filedlg.h"
-
-class CBrowseFileDlg : public CFileDialog {
-    DECLARE_DYNAMIC(CBrowseFileDlg)
-public:
-    // `startFolder`: null or empty for the process's current folder.
-    CBrowseFileDlg(UINT templateId, const char* startFolder, CWnd* parent = nullptr);
-
-    BOOL OnInitDialog() override;
-    // A folder selected in the list other than the current one is opened; else the current
-    // folder is chosen (subclasses may refuse it in OnFileNameOK).
-    void OnOK() override;
-
-    // The chosen folder with its trailing separator; empty unless OK.
-    std::string GetChosenFolder() const;
-
-protected:
-    // Chooses `folder` and ends with IDOK; the result path is <folder>/<fileName>, by default
-    // a placeholder.
-    void EndWithFolder(const std::string& folder, const char* fileName = nullptr);
-};
+#include "platform/qt/folder_browse.h"
 
 class CStudyFolderDlg : public CBrowseFileDlg {
     DECLARE_DYNAMIC(CStudyFolderDlg)

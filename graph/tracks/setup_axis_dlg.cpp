@@ -1,0 +1,85 @@
+#include "graph/tracks/setup_axis_dlg.h"
+
+#include <string>
+
+#include "graph/res/graph_ids.h"
+#include "platform/qt/combobox.h"
+#include "platform/qt/ddx.h"
+
+namespace {
+constexpr float kAxisKmPerNmi = 1.852F;
+constexpr int kMaxRingCount = 14;
+constexpr int kMaxDotSubdiv = 5;
+
+void FillAxisCounts(CComboBox& box, int last, int selected) {
+    for (int n = 0; n <= last; ++n) box.AddString(std::to_string(n).c_str());
+    box.SetCurSel(selected);
+}
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CSetupAxisDlg, CDialog)
+
+BEGIN_MESSAGE_MAP(CSetupAxisDlg, CDialog)
+ON_CBN_SELCHANGE(IDC_AXIS_DOT_SUBDIV, OnDotSubdivChanged)
+ON_CBN_SELCHANGE(IDC_AXIS_RING_COUNT, OnRingCountChanged)
+END_MESSAGE_MAP()
+
+CSetupAxisDlg::CSetupAxisDlg(CWnd* parent) : CDialog(IDD_SETUP_AXIS, parent) {}
+
+BOOL CSetupAxisDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    FillAxisCounts(GetDlgItemAs<CComboBox>(IDC_AXIS_RING_COUNT), kMaxRingCount, m_nRingCount);
+    FillAxisCounts(GetDlgItemAs<CComboBox>(IDC_AXIS_DOT_SUBDIV), kMaxDotSubdiv, m_nDotSubdiv);
+    m_strDotUnit = m_strRingUnit = m_nUnit == 1 ? "km" : "nmi";
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CSetupAxisDlg::DoDataExchange(CDataExchange* dx) {
+    DDX_Text(dx, IDC_AXIS_DOT_INTERVAL, m_fDotInterval);
+    DDV_MinMaxFloat(dx, m_fDotInterval, 0.1F, 120.0F);
+    DDX_Text(dx, IDC_AXIS_RING_INTERVAL, m_fRingInterval);
+    DDV_MinMaxFloat(dx, m_fRingInterval, 0.1F, 120.0F);
+    DDX_Text(dx, IDC_AXIS_DOT_UNIT, m_strDotUnit);
+    DDX_Text(dx, IDC_AXIS_RING_UNIT, m_strRingUnit);
+    DDX_Check(dx, IDC_AXIS_FULL_SCREEN, m_bFullScreen);
+    DDX_Check(dx, IDC_AXIS_RINGS, m_bRings);
+    DDX_Check(dx, IDC_AXIS_SCALED, m_bScaled);
+    DDX_Text(dx, IDC_AXIS_SCALE, m_nScale);
+}
+
+void CSetupAxisDlg::OnDotSubdivChanged() {
+    m_nDotSubdiv = static_cast<unsigned char>(GetDlgItemAs<CComboBox>(IDC_AXIS_DOT_SUBDIV).GetCurSel());
+}
+
+void CSetupAxisDlg::OnRingCountChanged() {
+    m_nRingCount = static_cast<unsigned char>(GetDlgItemAs<CComboBox>(IDC_AXIS_RING_COUNT).GetCurSel());
+}
+
+namespace graph {
+
+BOOL RunSetupAxisDlg(float* dotInterval, BYTE* dotSubdiv, float* ringInterval, BYTE* ringCount, BOOL* rings,
+                     BOOL* fullGrid, int unit, int* scale, BOOL* scaled) {
+    CSetupAxisDlg dlg;
+    const float shown = unit == 1 ? kAxisKmPerNmi : 1.0F;
+    dlg.m_fDotInterval = *dotInterval * shown;
+    dlg.m_nDotSubdiv = *dotSubdiv;
+    dlg.m_fRingInterval = *ringInterval * shown;
+    dlg.m_nRingCount = *ringCount;
+    dlg.m_bRings = *rings;
+    dlg.m_bFullScreen = *fullGrid;
+    dlg.m_nUnit = unit;
+    dlg.m_nScale = *scale;
+    if (dlg.DoModal() != IDOK) return FALSE;
+    *dotInterval = dlg.m_fDotInterval / shown;
+    *dotSubdiv = dlg.m_nDotSubdiv;
+    *ringInterval = dlg.m_fRingInterval / shown;
+    *ringCount = dlg.m_nRingCount;
+    *rings = dlg.m_bRings;
+    *fullGrid = dlg.m_bFullScreen;
+    *scale = dlg.m_nScale;
+    *scaled = dlg.m_bScaled;
+    return TRUE;
+}
+
+}  // namespace graph

@@ -1,0 +1,198 @@
+// Track Display Control driven through its runner over a view's tables and a runway list.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+
+#include "graph/tracks/color_pattern_dlg.h"
+#include "graph/tracks/display_items.h"
+#include "graph/tracks/graph_classes.h"
+#include "graph/tracks/graph_view.h"
+#include "graph/tracks/track_display_dlg.h"
+#include "platform/qt/combobox.h"
+#include "platform/qt/listbox.h"
+#include "platform/qt/testing/fwtest.h"
+
+namespace {
+
+using namespace graph;
+using Strings = std::vector<std::string>;
+
+// Counts the background updates it is asked for.
+class CUpdateCountingView : public CGraphView {
+public:
+    void OnUpdateBackground() { ++updates; }
+    int updates = 0;
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CUpdateCountingView, CGraphView)
+ON_COMMAND(ID_GRAPH_UPDATEBACKGROUND, OnUpdateBackground)
+END_MESSAGE_MAP()
+
+std::unique_ptr<CInRunway> Runway(const char* end1, const char* end2, float x1, float y1, float x2, float y2) {
+    auto r = std::make_unique<CInRunway>();
+    r->m_strEnd1 = end1;
+    r->m_strEnd2 = end2;
+    r->m_x1 = x1, r->m_y1 = y1, r->m_x2 = x2, r->m_y2 = y2;
+    return r;
+}
+
+Strings Rows(CDialog& dlg, int id) {
+    auto& list = dlg.GetDlgItemAs<CListBox>(id);
+    Strings rows;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CString text;
+        list.GetText(i, text);
+        rows.push_back(text.str());
+    }
+    return rows;
+}
+
+// A user's choice of entry `index` in a combo box.
+void ChooseEntry(CDialog& dlg, int id, int index) {
+    auto* box = static_cast<QComboBox*>(dlg.GetDlgItem(id)->GetWidget());
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+int Selection(CDialog& dlg, int id) { return dlg.GetDlgItemAs<CComboBox>(id).GetCurSel(); }
+
+class TrackDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterGraphClasses();
+        runways.push_back(Runway("09      ", "27      ", -1, 0, 1, 0));
+        runways.push_back(Runway("18      ", "36      ", 0, -1, 0, 1));  // north-south: same x
+        runways.push_back(Runway("H1      ", "H1     $", 0.5F, 0.5F, 0.5F, 0.5F));
+        opts.m_ItemEnable[5] = 0;  // APP P-track hidden
+    }
+    BOOL Run(CGraphView* v) {
+        return RunTrackDisplayDlg(opts.m_ItemEnable.data(), &runways, opts.m_ItemColor.data(), opts.m_ItemName.data(),
+                                  opts.m_ItemWidth.data(), opts.m_ItemStyle.data(), v);
+    }
+
+    CTrackOptions opts;
+    RunwayList runways;
+    CUpdateCountingView view;
+    fwtest::Script script;
+};
+
+TEST_F(TrackDisplay, ListsShowTheTablesAndTheRunwayEnds) {
+    script.OnDialog([](CDialog& dlg) {
+        EXPECT_EQ(Rows(dlg, 2094), (Strings{"09", "27", "18", "36", "H1"}));
+        EXPECT_EQ(Rows(dlg, 2090), (Strings{"DEP", "APP", "OVF", "TGO", "TAX"}));
+        EXPECT_EQ(Rows(dlg, 2093), (Strings{"DEP", "APP", "TGO", "TAX"}));
+        EXPECT_EQ(Rows(dlg, 2091), (Strings{"DEP", "APP", "OVF", "TGO"}));
+        auto& ptrack = dlg.GetDlgItemAs<CListBox>(2090);
+        EXPECT_GT(ptrack.GetSel(0), 0);
+        EXPECT_EQ(ptrack.GetSel(1), 0);
+        const Strings items = Rows(dlg, 2097);
+        ASSERT_EQ(items.size(), 18u);
+        EXPECT_EQ(items.front(), "DEP P-track");
+        EXPECT_EQ(items.back(), "TAX P-sub-track");
+        EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(2099).GetCount(), 6);
+        EXPECT_EQ(Selection(dlg, 2099), 0);
+        EXPECT_EQ(Selection(dlg, 2098), 1);  // DEP P-track is 2 wide
+        EXPECT_EQ(dlg.IsDlgButtonChecked(2202), 1u);
+        EXPECT_EQ(dlg.IsDlgButtonChecked(2205), 0u);
+        EXPECT_FALSE(dlg.GetDlgItem(2095)->IsWindowEnabled()) << "no view to apply to";
+        fwtest::Click(&dlg, IDOK);
+    });
+    EXPECT_TRUE(Run(nullptr));
+}
+
+TEST_F(TrackDisplay, StyleAndWidthSurviveSwitchingRows) {
+    script.OnDialog([](CDialog& dlg) {
+        ChooseEntry(dlg, 2099, 2);  // dot
+        ChooseEntry(dlg, 2098, 3);  // width 4
+        fwtest::ClickRow(&dlg, 2097, 3);
+        EXPECT_EQ(Selection(dlg, 2098), 1);
+        EXPECT_EQ(Selection(dlg, 2099), 0);
+        fwtest::ClickRow(&dlg, 2097, 0);
+        EXPECT_EQ(Selection(dlg, 2099), 2);
+        EXPECT_EQ(Selection(dlg, 2098), 3);
+        fwtest::Click(&dlg, IDOK);
+    });
+    EXPECT_TRUE(Run(&view));
+    EXPECT_EQ(opts.m_ItemStyle[4], 3);
+    EXPECT_EQ(opts.m_ItemWidth[4], 4);
+    EXPECT_EQ(opts.m_ItemStyle[7], 1);
+    EXPECT_EQ(view.updates, 1);
+}
+
+TEST_F(TrackDisplay, OkWithoutAChangeSendsNothing) {
+    const CTrackOptions before = opts;
+    script.OnDialog([](CDialog& dlg) { fwtest::Click(&dlg, IDOK); });
+    EXPECT_TRUE(Run(&view));
+    EXPECT_EQ(view.updates, 0);
+    EXPECT_TRUE(opts.SameSavedValues(before));
+    EXPECT_EQ(runways[0]->m_bShown, 1);
+}
+
+TEST_F(TrackDisplay, CancelAfterApplyRestoresTablesAndRunwayFlags) {
+    const CTrackOptions before = opts;
+    script.OnDialog([this](CDialog& dlg) {
+        fwtest::ClickRow(&dlg, 2090, 0);  // DEP P-track off
+        fwtest::ClickRow(&dlg, 2094, 0);  // end 09 off
+        fwtest::ClickRow(&dlg, 2094, 1);  // end 27 off
+        fwtest::ClickRow(&dlg, 2094, 4);  // helipad off
+        fwtest::Click(&dlg, 2204);        // vector tracks off
+        fwtest::Click(&dlg, 2095);
+        EXPECT_EQ(view.updates, 1);
+        EXPECT_EQ(opts.m_ItemEnable[4], 0);
+        EXPECT_EQ(opts.m_ItemWidth[ITEM_TRACK_SWITCH], 0);
+        EXPECT_EQ(opts.m_ItemEnable[13], 1) << "the vector tracks' own flags stay";
+        EXPECT_EQ(runways[0]->m_bEnd1Shown, 0);
+        EXPECT_EQ(runways[0]->m_bShown, 0);
+        EXPECT_EQ(runways[1]->m_bShown, 1);
+        EXPECT_EQ(runways[2]->m_bShown, 0);
+        fwtest::Click(&dlg, 2095);
+        EXPECT_EQ(view.updates, 1) << "nothing changed since";
+        fwtest::Click(&dlg, IDCANCEL);
+    });
+    EXPECT_FALSE(Run(&view));
+    EXPECT_TRUE(opts.SameSavedValues(before));
+    for (const auto& r : runways) {
+        EXPECT_EQ(r->m_bShown, 1);
+        EXPECT_EQ(r->m_bEnd1Shown, 1);
+        EXPECT_EQ(r->m_bEnd2Shown, 1);
+    }
+    EXPECT_EQ(view.updates, 2);
+}
+
+TEST_F(TrackDisplay, ARunwayShowsWhileOneEndDoesAHelipadOnlyWithBoth) {
+    runways[2]->m_bEnd2Shown = 0;  // a helipad's second end is not listed
+    script.OnDialog([](CDialog& dlg) {
+        fwtest::ClickRow(&dlg, 2094, 0);
+        fwtest::Click(&dlg, IDOK);
+    });
+    EXPECT_TRUE(Run(nullptr));
+    EXPECT_EQ(runways[0]->m_bEnd1Shown, 0);
+    EXPECT_EQ(runways[0]->m_bShown, 1);
+    EXPECT_EQ(runways[2]->m_bShown, 0);
+}
+
+TEST_F(TrackDisplay, ColoursComeFromTheSelectorAndGoBackOnItsCancel) {
+    ScriptColorPattern({FALSE, {{4, 40}}});
+    ScriptColorPattern({TRUE, {{5, 33}}});
+    script.OnDialog([](CDialog& dlg) {
+        fwtest::Click(&dlg, 2096);
+        fwtest::Click(&dlg, 2096);
+        fwtest::Click(&dlg, IDOK);
+    });
+    EXPECT_TRUE(Run(&view));
+    EXPECT_EQ(LastColorPatternRun(), std::make_pair(CString("Item List:"), 22));
+    EXPECT_EQ(opts.m_ItemColor[4], 3) << "put back after the selector's Cancel";
+    EXPECT_EQ(opts.m_ItemColor[5], 33);
+    EXPECT_EQ(view.updates, 1);
+}
+
+TEST_F(TrackDisplay, PictureOfTheDialog) {
+    script.OnDialog([](CDialog& dlg) {
+        EXPECT_FALSE(fwtest::SavePng(dlg, "track_display_control").isEmpty());
+        fwtest::Click(&dlg, IDCANCEL);
+    });
+    Run(&view);
+}
+
+}  // namespace
