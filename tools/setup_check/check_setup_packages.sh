@@ -49,22 +49,30 @@ sort -u -o "$work/closure" "$work/closure"
 
 # Each path with the names dpkg may know it by: a folder stands for the CMake files in it;
 # links are followed; /lib and /usr/lib name the same folder on a merged-/usr system.
+# No process per path: a thousand forks made this check the slowest test.
 while IFS= read -r path; do
   [ -e "$path" ] || continue
-  files=$path
   if [ -d "$path" ]; then
-    files=$(find "$path" -maxdepth 1 -type f -name '*.cmake' | head -n 3)
-    [ -n "$files" ] || files=$path
+    n=0
+    for f in "$path"/*.cmake; do
+      [ -f "$f" ] || continue
+      printf '%s\n' "$f"
+      n=$((n + 1))
+      [ $n -lt 3 ] || break
+    done
+    [ $n -gt 0 ] || printf '%s\n' "$path"
+  else
+    printf '%s\n' "$path"
   fi
-  for f in $files; do
-    real=$(realpath -m "$f")
-    printf '%s\t%s\n' "$f" "$f" "$f" "$real"
-    case "$real" in
-      /usr/lib/*|/usr/bin/*|/usr/sbin/*) printf '%s\t%s\n' "$f" "${real#/usr}" ;;
-      /lib/*|/bin/*|/sbin/*) printf '%s\t%s\n' "$f" "/usr$real" ;;
-    esac
-  done
-done <"$work/used" >"$work/names"
+done <"$work/used" >"$work/files"
+tr '\n' '\0' <"$work/files" | xargs -0 -r realpath -m >"$work/reals"
+paste "$work/files" "$work/reals" | awk -F'\t' '
+  {
+    f = $1; real = $2
+    print f "\t" f; print f "\t" real
+    if (real ~ /^\/usr\/(lib|bin|sbin)\//) print f "\t" substr(real, 5)
+    else if (real ~ /^\/(lib|bin|sbin)\//) print f "\t/usr" real
+  }' >"$work/names"
 
 # One pass over dpkg's file lists: every used file with its owners, or none.
 awk -F'\t' '
@@ -74,15 +82,21 @@ awk -F'\t' '
   END { for (f in files) print f "\t" owners[f] }
 ' names="$work/names" "$work/names" /var/lib/dpkg/info/*.list >"$work/owned"
 
-: >"$work/missing"
-: >"$work/unowned"
-while IFS=$'\t' read -r f owners; do
-  if [ -z "${owners// /}" ]; then
-    echo "$f" >>"$work/unowned"
-  elif ! tr ' ' '\n' <<<"$owners" | grep -qxFf "$work/closure"; then
-    echo "$(tr ' ' '\n' <<<"$owners" | grep -v '^$' | sort -u | head -n 1) (for $f)" >>"$work/missing"
-  fi
-done <"$work/owned"
+# A file no package owns was installed by hand; one whose owners are all outside the
+# closure names its first owner.
+awk -F'\t' -v missing="$work/missing" -v unowned="$work/unowned" '
+  FILENAME == closure { inside[$0] = 1; next }
+  {
+    n = split($2, os, " ")
+    if (n == 0) { print $1 >unowned; next }
+    first = ""; ok = 0
+    for (i = 1; i <= n; i++) {
+      if (os[i] in inside) ok = 1
+      if (first == "" || os[i] < first) first = os[i]
+    }
+    if (!ok) print first " (for " $1 ")" >missing
+  }' closure="$work/closure" "$work/closure" "$work/owned"
+touch "$work/missing" "$work/unowned"
 
 status=0
 if [ -s "$work/missing" ]; then
