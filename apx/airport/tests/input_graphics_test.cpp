@@ -255,6 +255,10 @@ TEST_F(InputGraphics, TheWindowClosesAgainWithoutItsSegmentTable) {
     EXPECT_EQ(OpenView(), nullptr);
     EXPECT_FALSE(CStudyDoc::IsGraphicsWindowOpen());
     EXPECT_FALSE(CTrackDoc::IsInputGraphicsOpen());
+    // Once as the command opens the segment table, once as the window asks the track table
+    // for it.
+    const std::string error = "File read error -Track Segments|Incorrect file format for this database.";
+    EXPECT_EQ(script.Texts(), (std::vector<std::string>{error, error}));
 }
 
 TEST_F(InputGraphics, AWindowClosedBeforeItsListsCameIsNeverFilled) {
