@@ -218,13 +218,11 @@ void CTrackView::OnDraw(CDC* pDC) {
 }
 
 void CTrackView::WarnTooManyPoints(const CInTrack* track) {
-    if (!m_warnedTracks.insert(track).second || m_bWarningPosted) return;
     // Shown after the paint: a box from inside it would paint again under itself.
-    m_bWarningPosted = PostMessage(kWarnTooManyPoints) != FALSE;
+    if (m_warnedTracks.insert(track).second) PostMessage(kWarnTooManyPoints);
 }
 
 LRESULT CTrackView::OnTooManyPoints(WPARAM, LPARAM) {
-    m_bWarningPosted = false;
     apx::platform::showMessage("Too many track points", "Message", MB_OK | MB_ICONWARNING);
     return 0;
 }

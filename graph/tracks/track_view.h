@@ -157,6 +157,5 @@ private:
     float m_fLineScale = 1.0F;
     // Tracks already warned about having too many points for their sub-tracks.
     std::set<const CInTrack*> m_warnedTracks;
-    bool m_bWarningPosted = false;
     bool m_bCentreWhenShown = false;
 };

@@ -136,6 +136,18 @@ TEST_F(RadarCrossings, NothingFoundLeavesTheResultsAsTheyWere) {
     EXPECT_FALSE(Average(0, 0, 0)) << "no point file";
 }
 
+TEST_F(RadarCrossings, AFlightsRunwayIsItsFourByteFieldMatchedByAnEndsFirstFourBytes) {
+    auto runway = std::make_unique<CInRunway>();
+    runway->m_strEnd1 = "18LONG  ";  // the import keeps "18LO"
+    runway->m_strEnd2 = "36      ";
+    runway->m_bEnd1Shown = 0;
+    runways.insert(runways.begin(), std::move(runway));
+    WriteRadarFiles(dir, {Across('D', "18LO", 1, 100), Across('D', "36", 3, 100), Across('D', "18L", 50, 100)});
+    ASSERT_TRUE(Average(0, 0, 0));
+    EXPECT_EQ(count, 2) << "18LO hidden with its end; 18L names no end and passes";
+    EXPECT_NEAR(mean.y, 26.5, 1e-5);
+}
+
 TEST_F(RadarCrossings, AtMost4000CrossingsAreKept) {
     std::vector<RadarFlight> flights(4001, Across('D', "09", 1, 100));
     flights.back() = Across('D', "09", 1000, 100);
