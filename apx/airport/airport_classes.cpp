@@ -10,6 +10,7 @@
 #include "apx/airport/track_editor_bridge.h"
 #include "apx/airport/track_forms.h"
 #include "apx/airport/view_airports_dlg.h"
+#include "apx/app/frame/frame_commands.h"
 #include "apx/app/study/study_header.h"
 #include "apx/app/study/study_services.h"
 
@@ -26,6 +27,10 @@ void RegisterAirportClasses() {
     // The track editor fills its lists and writes its tracks through this.
     static AirportTrackHost trackHost;
     graph::RegisterTrackDataHost(&trackHost);
+    CMainFrameCommands::SetTrackSegmentsCheck([](CDocument& tracks) {
+        auto* doc = dynamic_cast<CTrackDoc*>(&tracks);
+        return doc != nullptr && doc->GetTrackSegDoc() != nullptr;
+    });
     // The records read the open study and runway table through these.
     SetLayoutSources({[]() -> std::optional<LayoutSources::Study> {
                           const StudyHeader* header = app::OpenStudyHeader();

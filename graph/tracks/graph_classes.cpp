@@ -8,6 +8,8 @@
 #include "graph/res/resources.h"
 #include "graph/tracks/graph_view.h"
 #include "graph/tracks/setup_axis_dlg.h"
+#include "graph/tracks/track_frame.h"
+#include "graph/tracks/track_view.h"
 #include "graph/tracks/track_display_dlg.h"
 #include "graph/tracks/track_model.h"
 #include "platform/base/resources.h"
@@ -18,7 +20,8 @@ void RegisterGraphClasses() {
     InstallResources();
     AfxRegisterClasses({RUNTIME_CLASS(CGraphView), RUNTIME_CLASS(CSegment), RUNTIME_CLASS(CSegVector),
                         RUNTIME_CLASS(CInTrack), RUNTIME_CLASS(CInRunway), RUNTIME_CLASS(CSetupAxisDlg),
-                        RUNTIME_CLASS(CTrackDisplayDlg)});
+                        RUNTIME_CLASS(CTrackDisplayDlg), RUNTIME_CLASS(CTrackView),
+                        RUNTIME_CLASS(CTrackChildWnd)});
 }
 
 HCURSOR LoadGraphCursor(unsigned id) {

@@ -97,6 +97,25 @@ private:
     std::vector<QKeySequence> keys_;
 };
 
+// The template a child frame was made by: its document's, unless that template makes another
+// kind of view (a document shown in the windows of several templates).
+CDocTemplate* TemplateOfChild(CMDIChildWnd* child) {
+    CDocument* doc = child != nullptr ? child->GetActiveDocument() : nullptr;
+    if (doc == nullptr) return nullptr;
+    CDocTemplate* own = doc->GetDocTemplate();
+    const CView* view = child->GetActiveView();
+    CWinApp* app = AfxGetApp();
+    if (view == nullptr || app == nullptr || (own != nullptr && own->m_pViewClass == view->GetRuntimeClass()))
+        return own;
+    for (POSITION pos = app->GetFirstDocTemplatePosition(); pos != nullptr;) {
+        CDocTemplate* tpl = app->GetNextDocTemplate(pos);
+        if (tpl->m_pViewClass == view->GetRuntimeClass() && tpl->m_pFrameClass == child->GetRuntimeClass() &&
+            doc->IsKindOf(tpl->m_pDocClass))
+            return tpl;
+    }
+    return own;
+}
+
 }  // namespace
 
 // ---- CFrameWnd
@@ -144,6 +163,10 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 void CFrameWnd::OnIdleUpdateCmdUI() {
     if (m_toolBar) m_toolBar->UpdateCmdUI(this);
     if (m_statusBar) m_statusBar->UpdateCmdUI(this);
+    // The active child's own tool bar.
+    if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(this))
+        if (CMDIChildWnd* child = mdi->MDIGetActive(); child != nullptr && child->GetToolBar() != nullptr)
+            child->GetToolBar()->UpdateCmdUI(child);
 }
 
 void CFrameWnd::SetMessageText(const char* text) {
@@ -247,10 +270,8 @@ void CMDIFrameWnd::OnChildActivated(CMDIChildWnd* child) {
     if (old != nullptr) old->SendMessage(WM_MDIACTIVATE, FALSE, reinterpret_cast<LPARAM>(wnds));
     if (child != nullptr) child->SendMessage(WM_MDIACTIVATE, TRUE, reinterpret_cast<LPARAM>(wnds));
     CMenu* menu = m_pDefaultMenu;
-    if (child != nullptr && child->GetActiveDocument() != nullptr) {
-        CDocTemplate* tpl = child->GetActiveDocument()->GetDocTemplate();
-        if (tpl != nullptr && tpl->m_hMenuShared != nullptr) menu = tpl->m_hMenuShared;
-    }
+    if (CDocTemplate* tpl = TemplateOfChild(child); tpl != nullptr && tpl->m_hMenuShared != nullptr)
+        menu = tpl->m_hMenuShared;
     if (menu != m_shownMenu) SetMenu(menu);
 }
 

@@ -1,6 +1,6 @@
 // The track and segment forms driven offscreen on a copy of the demo study: the operations
 // offered for each start, a new segment's number, the read-only state while the track
-// editor (a stand-in view of its class here) shows the tracks, and both forms rendered.
+// editor's view shows the tracks, and both forms rendered.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,15 +11,10 @@
 #include "apx/airport/track_record.h"
 #include "apx/airport/track_seg_record.h"
 #include "apx/res/ids.h"
+#include "graph/tracks/track_view.h"
 #include "layout_test_support.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/listbox.h"
-
-// The track editor's view until the graphics library provides it.
-class CTrackView : public CView {
-    DECLARE_DYNCREATE(CTrackView)
-};
-IMPLEMENT_DYNCREATE(CTrackView, CView)
 
 namespace airporttest {
 namespace {

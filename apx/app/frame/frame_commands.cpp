@@ -303,6 +303,14 @@ void CMainFrameCommands::OnScenarioCopy() {
 
 // ---- Tracks
 
+namespace {
+
+CMainFrameCommands::TrackSegmentsCheck g_trackSegmentsCheck = nullptr;
+
+}  // namespace
+
+void CMainFrameCommands::SetTrackSegmentsCheck(TrackSegmentsCheck check) { g_trackSegmentsCheck = check; }
+
 void CMainFrameCommands::OnInputGraphics() {
     CStudyApp* app = App();
     const CRuntimeClass* segments = apx::app::TemplateClassOf(IDR_TRACK_SEGMENTS);
@@ -310,7 +318,7 @@ void CMainFrameCommands::OnInputGraphics() {
     CStaticDoc* openedHere = openSegments == nullptr ? StudyTable(IDR_TRACK_SEGMENTS) : nullptr;
     CStaticDoc* tracks = m_frame.OpenTableDocument(IDR_INPUT_GRAPHICS, nullptr, TRUE);
     // The graphics work on the segments: without them the window closes again.
-    if (tracks != nullptr && app->FindOpenDocument(segments, apx::app::kListStudy) == nullptr)
+    if (tracks != nullptr && (g_trackSegmentsCheck == nullptr || !g_trackSegmentsCheck(*tracks)))
         app->CloseDocWithDependants(tracks);
     if (openedHere != nullptr) app->CloseDocWithDependants(openedHere);
 }

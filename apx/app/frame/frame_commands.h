@@ -11,6 +11,7 @@
 #include "platform/base/cstring.h"
 
 class CMainFrame;
+class CDocument;
 class CStaticDoc;
 class CCaseCopyDlg;
 class CScenarioCopyDlg;
@@ -35,6 +36,10 @@ public:
     int OpenScenarioOutputs(UINT templateId, BOOL withView, BOOL annualize);
     // The calculator View > Lat/Long Calculator made last, while its window lives.
     static CLatLongCalcDlg* LastLatLongCalculator();
+    // Whether a track document opened for the input graphics can give its track-segment
+    // document; the family of the track tables sets it. Without one the window closes again.
+    using TrackSegmentsCheck = bool (*)(CDocument& tracks);
+    static void SetTrackSegmentsCheck(TrackSegmentsCheck check);
 
 protected:
     void OnNoiseGraph(UINT id);

@@ -1,0 +1,277 @@
+// Tracks > Input Graphics on a copy of the demo study: the window over the track document
+// with its runways and tracks, its status panes, zooms and units, the study locked while it
+// is open, what it saves as it closes, a track written through it and a study whose segment
+// table cannot be opened. Rendered to PNG.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <fstream>
+#include <iterator>
+
+#include "apx/airport/runway_forms.h"
+#include "apx/airport/track_forms.h"
+#include "apx/app/study/study_doc.h"
+#include "apx/res/ids.h"
+#include "graph/tracks/palette.h"
+#include "graph/tracks/testing/canvas_probe.h"
+#include "graph/tracks/track_view.h"
+#include "layout_test_support.h"
+#include "platform/qt/qtutil.h"
+
+namespace airporttest {
+namespace {
+
+using graphtest::ClientOf;
+using graphtest::CountColour;
+namespace fs = std::filesystem;
+
+constexpr int kCanvasWidth = 1600, kCanvasHeight = 1200;
+
+std::string FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class InputGraphics : public LayoutStudy {
+protected:
+    void SetUp() override { AfxSetCanvasSizeOverride(CSize(kCanvasWidth, kCanvasHeight)); }
+    void TearDown() override { AfxSetCanvasSizeOverride(std::nullopt); }
+
+    // Tracks > Input Graphics, its posted requests run: the view, or null.
+    CTrackView* OpenWindow() {
+        if (!fwtest::SendCommand(ID_TRACKS_INPUT_GRAPHICS)) return nullptr;
+        CTrackView* view = OpenView();
+        if (view != nullptr) view->GetParentFrame()->MoveWindow(0, 0, 800, 600);
+        QCoreApplication::sendPostedEvents();
+        fwtest::RunIdle();
+        return view;
+    }
+    static CTrackView* OpenView() {
+        CTrackDoc* doc = CTrackDoc::GetOpen();
+        if (doc == nullptr) return nullptr;
+        for (POSITION pos = doc->GetFirstViewPosition(); pos != nullptr;)
+            if (auto* view = dynamic_cast<CTrackView*>(doc->GetNextView(pos))) return view;
+        return nullptr;
+    }
+    static int Ink(CTrackView& view, const QImage& image, FPOINT at, int item) {
+        const QPoint p = ClientOf(view, at);
+        return CountColour(image, QRect(p - QPoint(3, 3), QSize(7, 7)),
+                           graph::GetPaletteColor(view.GetOptions().GetColorIndex(item)));
+    }
+    // The items of View > Geo Units as the menu shows them, checked ones marked "[x] ".
+    static std::vector<std::string> GeoUnits() {
+        std::vector<std::string> out;
+        auto* window = qobject_cast<QMainWindow*>(AfxGetMainWnd()->GetWidget());
+        for (QAction* top : window->menuBar()->actions()) {
+            if (top->menu() == nullptr || top->text() != "&View") continue;
+            for (QAction* a : top->menu()->actions()) {
+                if (a->menu() == nullptr || a->text() != "&Geo Units") continue;
+                Q_EMIT a->menu()->aboutToShow();
+                for (QAction* unit : a->menu()->actions())
+                    out.push_back((unit->isChecked() ? "[x] " : "") + fromQ(unit->text()).str());
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(InputGraphics, TheWindowShowsTheStudysRunwaysAndTracks) {
+    StartStudy(false);
+    CTrackView* view = OpenWindow();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(CStudyDoc::IsGraphicsWindowOpen());
+    EXPECT_EQ(view->GetRunways().size(), 3u);
+    ASSERT_FALSE(view->GetTracks().empty());
+    EXPECT_EQ(fwtest::MenuBar().at(1), "&Edit");
+    CString caption;
+    view->GetParentFrame()->GetWindowText(caption);
+    EXPECT_STREQ(caption, "Input Graphics");
+
+    // Runway and track labels on, as the Track Display Control turns them on.
+    graph::CTrackOptions& opts = view->GetOptions();
+    opts.m_ItemEnable[graph::ITEM_RWY_LABEL] = 1;
+    opts.m_ItemWidth[graph::ITEM_RWY_LABEL] = 1;
+    // The demo's airport fills a box of 30 nmi around the origin.
+    ASSERT_TRUE(fwtest::SendCommand(33001));
+    const QPoint centre = ClientOf(*view, {0, 0});
+    fwtest::MousePress(*view, centre - QPoint(0, 0));
+    fwtest::MouseMove(*view, centre + QPoint(200, 0));
+    fwtest::MousePress(*view, centre + QPoint(200, 0));
+    const graph::WorldWindow boxed = view->GetWorldWindow();
+    EXPECT_LT(boxed.xMax - boxed.xMin, 120.0F);
+    EXPECT_NEAR((boxed.xMax + boxed.xMin) / 2, 0, 0.5);
+    view->ScrollToPosition(CPoint(view->Global2Screen({0, 0}).x - 400, view->Global2Screen({0, 0}).y - 280));
+    view->Invalidate();
+    const QImage image = view->RenderToImage();
+    EXPECT_GT(Ink(*view, image, {0, 0}, graph::ITEM_RUNWAY), 0);
+    EXPECT_GT(Ink(*view, image, {8, 0}, kItemAppVectorTrack), 0) << "AE from 27's threshold eastwards";
+    EXPECT_GT(Ink(*view, image, {-10, -5}, kItemAppPointsTrack), 0) << "AP through (-10, 5)";
+    EXPECT_FALSE(fwtest::SavePng(*view->GetParentFrame(), "input_graphics").isEmpty());
+
+    // The airport close up: 7.5 nmi across the canvas, the runways' outlines and fill, the
+    // helipad's circle of 0.075 nmi.
+    ASSERT_TRUE(fwtest::SendCommand(33007));
+    for (int i = 0; i < 4; ++i) view->DoZoomInFromCenter();
+    view->ScrollToPosition(CPoint(view->Global2Screen({0, 0}).x - 400, view->Global2Screen({0, 0}).y - 260));
+    const QImage airport = view->RenderToImage();
+    const int r = view->Global2ScreenUnit(0.075F);
+    EXPECT_EQ(r, 16);
+    const QPoint pad = ClientOf(*view, {0.5F, -0.4F});
+    EXPECT_GT(CountColour(airport, QRect(pad.x() + r - 1, pad.y() - 1, 3, 3), graph::GetPaletteColor(opts.GetColorIndex(graph::ITEM_RUNWAY))), 0);
+    EXPECT_EQ(CountColour(airport, QRect(pad.x() - r / 2, pad.y() - r / 2, r, r), graph::GetPaletteColor(opts.GetColorIndex(graph::ITEM_RUNWAY))), 0);
+    EXPECT_GT(Ink(*view, airport, {0.3F, 0}, graph::ITEM_RUNWAY), 0);
+    EXPECT_FALSE(fwtest::SavePng(*view->GetParentFrame(), "input_graphics_airport").isEmpty());
+    ASSERT_TRUE(fwtest::SendCommand(33007));
+    view->ScrollToPosition(CPoint(view->Global2Screen({0, 0}).x - 400, view->Global2Screen({0, 0}).y - 280));
+
+    // Panes, units.
+    fwtest::MouseMove(*view, ClientOf(*view, {-10, -5}));
+    fwtest::RunIdle();
+    EXPECT_STREQ(fwtest::PaneText(33018), "Idle Mode");
+    const std::string latitude = fwtest::PaneText(33019).str();
+    EXPECT_EQ(latitude.size(), 10u) << latitude;
+    EXPECT_EQ(latitude.size() - latitude.find('.') - 1, 6u) << latitude;
+    EXPECT_STREQ(fwtest::PaneText(33021), "lat/long");
+    ASSERT_TRUE(fwtest::SendCommand(33013));
+    fwtest::RunIdle();
+    EXPECT_STREQ(fwtest::PaneText(33021), "km");
+    EXPECT_EQ(GeoUnits(), (std::vector<std::string>{"&nmi", "[x] &km", "&lat/long"}));
+    EXPECT_NEAR(std::atof(fwtest::PaneText(33019)), -10 * 1.852, 0.2);
+    EXPECT_NEAR(std::atof(fwtest::PaneText(33020)), 5 * 1.852, 0.2);
+
+    // A box zoom again; Previous Zoom goes back to the window before it, Zoom Home to 120 nmi
+    // across.
+    ASSERT_TRUE(fwtest::SendCommand(33001));
+    fwtest::MousePress(*view, ClientOf(*view, {0, 0}));
+    fwtest::MouseMove(*view, ClientOf(*view, {0, 0}) + QPoint(200, 0));
+    fwtest::MousePress(*view, ClientOf(*view, {0, 0}) + QPoint(200, 0));
+    EXPECT_EQ(view->GetWorldWindow(), boxed);
+    ASSERT_TRUE(fwtest::SendCommand(33003));
+    EXPECT_FLOAT_EQ(view->GetWorldWindow().xMax, 60);
+    ASSERT_TRUE(fwtest::SendCommand(33003));
+    EXPECT_EQ(view->GetWorldWindow(), boxed);
+    ASSERT_TRUE(fwtest::SendCommand(33007));
+    EXPECT_FLOAT_EQ(view->GetWorldWindow().xMin, -60);
+    EXPECT_FLOAT_EQ(view->GetWorldWindow().xMax, 60);
+    EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+}
+
+TEST_F(InputGraphics, TheStudyIsLockedWhileTheWindowIsOpenAndItsSettingsAreSavedOnClose) {
+    StartStudy(false);
+    auto* runways = OpenForm<CRwyForm>(IDR_RUNWAY_TEMPLATE);
+    ASSERT_NE(runways, nullptr);
+    fs::remove(Study("track.opt"));
+    fs::remove(Study("lut.dat"));
+    CTrackView* view = OpenWindow();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(fwtest::IsEnabled(ID_FILE_SAVE_STUDY));
+    EXPECT_TRUE(runways->IsReadOnly());
+    EXPECT_TRUE(CTrackDoc::IsInputGraphicsOpen());
+    for (UINT id : {33001u, 33002u, 33003u, 33007u, 32776u, 33012u, 33000u}) EXPECT_TRUE(fwtest::IsEnabled(id)) << id;
+    // Commands of the editing and display dialogs still to come are greyed.
+    for (UINT id : {32996u, 32992u, 33011u, 32777u, 33035u}) EXPECT_FALSE(fwtest::IsEnabled(id)) << id;
+
+    ASSERT_TRUE(fwtest::SendCommand(33012));
+    view->GetParentFrame()->SendMessage(WM_CLOSE);
+    EXPECT_EQ(OpenView(), nullptr);
+    EXPECT_FALSE(CStudyDoc::IsGraphicsWindowOpen());
+    EXPECT_FALSE(runways->IsReadOnly());
+    ASSERT_TRUE(fs::exists(Study("track.opt")));
+    EXPECT_TRUE(fs::exists(Study("lut.dat")));
+    graph::CTrackOptions saved;
+    saved.ReadOptions(study_);
+    EXPECT_EQ(saved.m_nCursorUnit, graph::kUnitNmi);
+
+    // Opened again, the unit is the saved one.
+    view = OpenWindow();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetCursorUnit(), graph::kUnitNmi);
+}
+
+TEST_F(InputGraphics, AFormActivatedOverTheMaximisedWindowShowsAtItsOwnSize) {
+    StartStudy(false);
+    CTrackView* view = OpenWindow();
+    ASSERT_NE(view, nullptr);
+    auto* graphics = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame());
+    ASSERT_NE(graphics, nullptr);
+    graphics->ActivateFrame(SW_SHOWMAXIMIZED);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(graphics->IsZoomed());
+    auto* runways = OpenForm<CRwyForm>(IDR_RUNWAY_TEMPLATE);
+    ASSERT_NE(runways, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(graphics->IsZoomed());
+    EXPECT_FALSE(runways->GetParentFrame()->IsZoomed());
+}
+
+TEST_F(InputGraphics, AHiddenRunwayEndHidesItsTracksNotTheRunway) {
+    StartStudy(false);
+    CTrackView* view = OpenWindow();
+    ASSERT_NE(view, nullptr);
+    QImage image = view->RenderToImage();
+    ASSERT_GT(Ink(*view, image, {8, 0}, kItemAppVectorTrack), 0);
+    // As the Track Display Control clears it.
+    for (auto& runway : view->GetRunways()) {
+        CString end2 = runway->m_strEnd2;
+        end2.TrimRight();
+        if (end2 == "27") runway->m_bEnd2Shown = 0;
+    }
+    image = view->RenderToImage();
+    EXPECT_EQ(Ink(*view, image, {8, 0}, kItemAppVectorTrack), 0);
+    EXPECT_GT(Ink(*view, image, {0, 0}, graph::ITEM_RUNWAY), 0);
+    EXPECT_GT(Ink(*view, image, {8, 0}, kItemDepVectorTrack), 0) << "DE from 09 stays";
+    EXPECT_FALSE(fwtest::SavePng(*view->GetParentFrame(), "input_graphics_27_hidden").isEmpty());
+}
+
+TEST_F(InputGraphics, AOnePointTrackIsRefusedAndTheTablesStayAsTheyWere) {
+    StartStudy(false);
+    CTrackView* view = OpenWindow();
+    ASSERT_NE(view, nullptr);
+    const std::string tracks = FileBytes(Study("track.dbf"));
+    const std::string segments = FileBytes(Study("trk_segs.dbf"));
+    CInTrack track;
+    track.m_nItem = kItemDepPointsTrack;
+    track.m_strRunwayId = "09      ";
+    track.m_strTrackId = "ONE";
+    track.AddLeg(new CSegment);
+    EXPECT_EQ(view->WriteDBFTrackAndSubTrack(&track, 1), 0);
+    EXPECT_EQ(script.Texts(), std::vector<std::string>{"Message|Invalide number of track segments"});
+    EXPECT_EQ(FileBytes(Study("track.dbf")), tracks);
+    EXPECT_EQ(FileBytes(Study("trk_segs.dbf")), segments);
+}
+
+TEST_F(InputGraphics, TheWindowClosesAgainWithoutItsSegmentTable) {
+    study_ = app.CopyDemo();
+    {
+        std::ofstream damaged(Study("trk_segs.dbf"), std::ios::binary | std::ios::trunc);
+        damaged << "not a table";
+    }
+    StartStudy(false);
+    fwtest::SendCommand(ID_TRACKS_INPUT_GRAPHICS);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(OpenView(), nullptr);
+    EXPECT_FALSE(CStudyDoc::IsGraphicsWindowOpen());
+    EXPECT_FALSE(CTrackDoc::IsInputGraphicsOpen());
+    // Once as the command opens the segment table, once as the window asks the track table
+    // for it.
+    const std::string error = "File read error -Track Segments|Incorrect file format for this database.";
+    EXPECT_EQ(script.Texts(), (std::vector<std::string>{error, error}));
+}
+
+TEST_F(InputGraphics, AWindowClosedBeforeItsListsCameIsNeverFilled) {
+    StartStudy(false);
+    ASSERT_TRUE(fwtest::SendCommand(ID_TRACKS_INPUT_GRAPHICS));
+    CTrackView* view = OpenView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->GetRunways().empty()) << "the request is still queued";
+    view->GetParentFrame()->SendMessage(WM_CLOSE);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(OpenView(), nullptr);
+    EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+}
+
+}  // namespace
+}  // namespace airporttest

@@ -1,0 +1,290 @@
+#include "graph/tracks/track_view.h"
+
+#include <cstdio>
+
+#include "graph/tracks/palette.h"
+#include "graph/tracks/track_data_host.h"
+#include "graph/tracks/track_display_dlg.h"
+#include "graph/tracks/view_helpers.h"
+#include "platform/base/message_sink.h"
+#include "platform/qt/frame.h"
+
+IMPLEMENT_DYNCREATE(CTrackView, CGraphView)
+
+namespace graph {
+
+int gLabelClickX = 0;
+int gLabelClickY = 0;
+int gLabelMoved = 1;
+
+namespace {
+
+// Posted to the view: the warning that a track has too many points for its sub-tracks.
+constexpr UINT kWarnTooManyPoints = WM_USER + 120;
+
+constexpr int kModeDeleteTrack = 2;
+constexpr int kModeRadarTrack = 6;
+
+constexpr const char* kModeNames[] = {"Idle Mode",    "Add Track",   "Delete Track", "Add Point",
+                                      "Delete Point", "Move Point",  "Radar Track",  "Disperse Track"};
+
+}  // namespace
+
+}  // namespace graph
+
+using namespace graph;
+
+// ---- StudyPaths
+
+void StudyPaths::Set(const CString& program, const CString& study, const CString& caseDir, const CString& output) {
+    m_program = program;
+    m_study = study;
+    m_case = caseDir;
+    m_output = output;
+}
+
+CString StudyPaths::MakeFilePath(int selector, const char* name) const {
+    static const CString none;
+    const CString* dirs[] = {&m_program, &m_study, &m_case, &m_output};
+    const CString& dir = selector >= 0 && selector < 4 ? *dirs[selector] : none;
+    return dir + CString(name);
+}
+
+// ---- CTrackView
+
+BEGIN_MESSAGE_MAP(CTrackView, CGraphView)
+ON_WM_DESTROY()
+ON_COMMAND(ID_GRAPH_UPDATEBACKGROUND, OnUpdateBackground)
+ON_COMMAND(ID_GRAPH_INITDBFDATA, OnFillLists)
+ON_MESSAGE(kWarnTooManyPoints, OnTooManyPoints)
+ON_COMMAND(ID_GRAPH_IDLE_MODE, OnIdleMode)
+ON_UPDATE_COMMAND_UI(ID_GRAPH_IDLE_MODE, OnUpdateIdleMode)
+ON_COMMAND(ID_GRAPH_ZOOM_IN, OnZoomIn)
+ON_COMMAND(ID_GRAPH_ZOOM_OUT, OnZoomOut)
+ON_COMMAND(ID_GRAPH_PREVIOUS_ZOOM, OnPreviousZoom)
+ON_COMMAND(ID_GRAPH_ZOOM_HOME, OnZoomHome)
+ON_COMMAND(ID_GRAPH_CENTER, OnCenter)
+ON_COMMAND_RANGE(ID_GRAPH_UNITS_NMI, ID_GRAPH_UNITS_LATLONG, OnUnits)
+ON_UPDATE_COMMAND_UI_RANGE(ID_GRAPH_UNITS_NMI, ID_GRAPH_UNITS_LATLONG, OnUpdateUnits)
+ON_UPDATE_COMMAND_UI_RANGE(ID_GRAPH_PANE_MODE, ID_GRAPH_PANE_UNIT, OnUpdatePane)
+ON_UPDATE_COMMAND_UI(ID_GRAPH_SAVE_STUDY, OnUpdateSaveStudy)
+END_MESSAGE_MAP()
+
+CTrackView::CTrackView() {
+    m_EditTrack.m_nItem = kItemSelectedTrack;
+    InitPath();
+}
+
+CTrackView::~CTrackView() { m_EditTrack.Empty(); }
+
+void CTrackView::InitPath() {
+    TrackDataHost* host = GetTrackDataHost();
+    if (host == nullptr) return;
+    GraphPaths paths;
+    host->InitPaths(paths);
+    m_Paths.Set(paths.apxPath, paths.studyPath, paths.casePath, paths.outputPath);
+    m_Map = paths.map;
+}
+
+void CTrackView::OnInitialUpdate() {
+    CGraphView::OnInitialUpdate();
+    m_nEditMode = 0;
+    m_opts = CTrackOptions();
+    m_pPickedTrack.reset();
+    // The home window: 120 nmi wide, as high as the canvas's proportions give.
+    const float halfHeight = 60.0F * m_nBkHeight / m_nBkWidth;
+    m_fXMin = m_fPrevXMin = -60;
+    m_fXMax = m_fPrevXMax = 60;
+    m_fYMin = m_fPrevYMin = -halfHeight;
+    m_fYMax = m_fPrevYMax = halfHeight;
+    m_fDotInterval = 5.0F;
+    StoreSavedSettings();
+    InitDBFData();
+    // A study without saved settings shows its origin in the middle of the window once the
+    // window has its size.
+    m_bCentreWhenShown = StudyDir().IsEmpty() || !FileExists(m_Paths.MakeFilePath(1, "track.opt"));
+    // Without a study folder the settings are neither read nor written.
+    if (!StudyDir().IsEmpty()) {
+        LoadColorTable(StudyDir());
+        m_opts.ReadOptions(StudyDir().str());
+    }
+    ApplySavedSettings();
+    SetBkColor(m_opts.GetColorIndex(ITEM_BACKGROUND));
+    SetInitStatus();
+    if (CDocument* doc = GetDocument()) doc->SetTitle("Input Graphics");
+    PostMessage(WM_COMMAND, ID_GRAPH_UPDATEBACKGROUND);
+}
+
+void CTrackView::StoreSavedSettings() {
+    m_opts.m_Window = {m_fYMin, m_fYMax, m_fXMin, m_fXMax};
+    m_opts.m_ptSavedScroll = m_ptSavedScroll;
+    m_opts.m_nDotSubdiv = m_nDotSubdiv;
+    m_opts.m_fDotInterval = m_fDotInterval;
+    m_opts.m_fRingInterval = m_fRingInterval;
+    m_opts.m_nRingCount = m_nRingCount;
+    m_opts.m_bRings = m_bRings;
+    m_opts.m_bFullGrid = m_bFullGrid;
+}
+
+void CTrackView::ApplySavedSettings() {
+    const WorldWindow& w = m_opts.m_Window;
+    // A window without extent (a damaged file) keeps the home window.
+    if (w.xMax > w.xMin && w.yMax > w.yMin) {
+        m_fYMin = w.yMin;
+        m_fYMax = w.yMax;
+        m_fXMin = w.xMin;
+        m_fXMax = w.xMax;
+    }
+    m_ptSavedScroll = m_opts.m_ptSavedScroll;
+    m_nDotSubdiv = m_opts.m_nDotSubdiv;
+    m_fDotInterval = m_opts.m_fDotInterval;
+    m_fRingInterval = m_opts.m_fRingInterval;
+    m_nRingCount = m_opts.m_nRingCount;
+    m_bRings = m_opts.m_bRings;
+    m_bFullGrid = m_opts.m_bFullGrid;
+}
+
+void CTrackView::OnDestroy() {
+    CGraphView::OnDestroy();
+    m_ptSavedScroll = GetScrollPosition();
+    StoreSavedSettings();
+    if (!StudyDir().IsEmpty()) {
+        SaveColorTable(StudyDir());
+        m_opts.WriteOptions(StudyDir().str());
+    }
+    m_EditTrack.Empty();
+    m_pPickedTrack.reset();
+    m_warnedTracks.clear();
+    // Taken from the tail, as they were made.
+    while (!m_runways.empty()) m_runways.pop_back();
+    while (!m_tracks.empty()) m_tracks.pop_back();
+}
+
+// ---- The exchange
+
+void CTrackView::InitDBFData() { PostMessage(WM_COMMAND, ID_GRAPH_INITDBFDATA); }
+
+void CTrackView::OnFillLists() {
+    if (TrackDataHost* host = GetTrackDataHost()) host->FillLists(this, m_runways, m_tracks);
+}
+
+int CTrackView::WriteDBFTrackAndSubTrack(CInTrack* track, int asNew) {
+    TrackDataHost* host = GetTrackDataHost();
+    if (host == nullptr || track == nullptr) return 0;
+    return asNew ? host->WriteNewTrack(this, *track) : host->RewriteTrack(this, *track);
+}
+
+int CTrackView::ModifyDBFTrack(CInTrack* track) {
+    TrackDataHost* host = GetTrackDataHost();
+    return host != nullptr && track != nullptr ? host->ModifyTrack(this, *track) : 0;
+}
+
+int CTrackView::DeleteDBFTrack(CInTrack* track) {
+    TrackDataHost* host = GetTrackDataHost();
+    return host != nullptr && track != nullptr ? host->DeleteTrack(this, *track) : 0;
+}
+
+void CTrackView::OnUpdateBackground() {
+    if (m_bCentreWhenShown) {
+        m_bCentreWhenShown = false;
+        CRect client;
+        GetClientRect(&client);
+        ScrollToPosition(CPoint((m_nBkWidth - client.right) / 2, (m_nBkHeight - client.bottom) / 2));
+    }
+    SetBkColor(m_opts.GetColorIndex(ITEM_BACKGROUND));
+    FreshBackground(nullptr);
+}
+
+// The layers of the study's background files come with their readers; until then the
+// base view's grid and rings.
+void CTrackView::DrawBackground(CDC* pDC) { CGraphView::DrawBackground(pDC); }
+
+// ---- Painting
+
+void CTrackView::OnDraw(CDC* pDC) {
+    CopyBkToScreen(pDC);
+    DrawRunway(&m_runways, m_opts.GetColorIndex(ITEM_RUNWAY), m_opts.GetItemWidth(ITEM_RUNWAY), pDC);
+    DrawTracks(pDC);
+    const short selected = m_opts.GetColorIndex(ITEM_SELECTED_TRACK);
+    DrawTrack(&m_EditTrack, selected, 1, 1, R2_COPYPEN, pDC);
+    DrawSubTrack(&m_EditTrack, pDC);
+    if (m_nEditMode == kModeRadarTrack) DrawTrackNodeMark(&m_EditTrack, selected, 0, pDC);
+    if (m_pPickedTrack) {
+        DrawTrack(m_pPickedTrack.get(), selected, 1, 1, R2_COPYPEN, pDC);
+        DrawSubTrack(m_pPickedTrack.get(), pDC);
+        if (m_nEditMode != kModeDeleteTrack) DrawTrackNodeMark(m_pPickedTrack.get(), selected, 0, pDC);
+    }
+    gLabelMoved = 1;
+}
+
+void CTrackView::WarnTooManyPoints(const CInTrack* track) {
+    // Shown after the paint: a box from inside it would paint again under itself.
+    if (m_warnedTracks.insert(track).second) PostMessage(kWarnTooManyPoints);
+}
+
+LRESULT CTrackView::OnTooManyPoints(WPARAM, LPARAM) {
+    apx::platform::showMessage("Too many track points", "Message", MB_OK | MB_ICONWARNING);
+    return 0;
+}
+
+// ---- Commands
+
+void CTrackView::OnIdleMode() { m_nEditMode = 0; }
+
+void CTrackView::OnUpdateIdleMode(CCmdUI* ui) { ui->SetCheck(m_nEditMode == 0); }
+
+void CTrackView::OnZoomIn() { StartZoomIn(); }
+
+void CTrackView::OnZoomOut() { StartZoomOut(); }
+
+void CTrackView::OnPreviousZoom() { ZoomPrevious(); }
+
+void CTrackView::OnZoomHome() { ZoomHome(); }
+
+void CTrackView::OnCenter() { PanHome(); }
+
+void CTrackView::OnUnits(UINT id) {
+    m_opts.m_nCursorUnit = static_cast<unsigned char>(id == ID_GRAPH_UNITS_NMI  ? kUnitNmi
+                                                      : id == ID_GRAPH_UNITS_KM ? kUnitKm
+                                                                                : kUnitLatLong);
+}
+
+void CTrackView::OnUpdateUnits(CCmdUI* ui) {
+    const unsigned unit = ui->m_nID == ID_GRAPH_UNITS_NMI ? kUnitNmi : ui->m_nID == ID_GRAPH_UNITS_KM ? kUnitKm : kUnitLatLong;
+    ui->Enable(TRUE);
+    ui->SetCheck(unit == m_opts.m_nCursorUnit);
+}
+
+void CTrackView::OnUpdateSaveStudy(CCmdUI* ui) { ui->Enable(FALSE); }
+
+void CTrackView::OnUpdatePane(CCmdUI* ui) {
+    ui->Enable(TRUE);
+    ui->SetText(PaneText(ui->m_nID));
+}
+
+CString CTrackView::PaneText(unsigned pane) const {
+    const unsigned char unit = m_opts.m_nCursorUnit;
+    const FPOINT p = GetGlobalCurPos();
+    const float north = -p.y;
+    CString text;
+    switch (pane) {
+        case ID_GRAPH_PANE_MODE:
+            return IsZooming() ? CString("Zooming") : CString(kModeNames[m_nEditMode & 7]);
+        case ID_GRAPH_PANE_X:
+        case ID_GRAPH_PANE_Y: {
+            const bool x = pane == ID_GRAPH_PANE_X;
+            if (unit == kUnitLatLong) {
+                char lat[16] = {}, lon[16] = {};
+                FormatLatLong(p.x, north, lat, lon, &m_Map);
+                return CString(x ? lat : lon);
+            }
+            const float v = (x ? p.x : north) * (unit == kUnitKm ? 1.852F : 1.0F);
+            text.Format("%.4f", static_cast<double>(v));
+            return text;
+        }
+        case ID_GRAPH_PANE_UNIT:
+            return CString(unit == kUnitLatLong ? "lat/long" : unit == kUnitKm ? "km" : "nmi");
+        default:
+            return text;
+    }
+}

@@ -1,0 +1,161 @@
+#pragma once
+// CTrackView: the view of the input-graphics window over the study's track document. It
+// draws the study's runways, helipads and ground tracks over the base view's background,
+// zooms and pans, shows the cursor position in the status bar and keeps its display settings
+// per study (track.opt, lut.dat). The runways and tracks come from the main program's host
+// (track_data_host.h), asked once after the initial update; the view owns them.
+#include <set>
+#include <string>
+
+#include "apx/core/values/apx_map.h"
+#include "graph/tracks/display_items.h"
+#include "graph/tracks/graph_view.h"
+#include "graph/tracks/track_model.h"
+
+// The four folders both graphics views work in, each with its trailing separator.
+class StudyPaths {
+public:
+    void Set(const CString& program, const CString& study, const CString& caseDir, const CString& output);
+    // The folder of `selector` (0 program, 1 study, 2 case, 3 output; any other none)
+    // followed by `name`.
+    CString MakeFilePath(int selector, const char* name) const;
+    CString GetStudyPath() const { return m_study; }
+
+private:
+    CString m_program, m_study, m_case, m_output;
+};
+
+namespace graph {
+
+// Label placement, shared by every label of the library: the canvas point of the last
+// double click and whether a label has been moved since (1 also after every paint, so that
+// one double click moves at most one label once).
+extern int gLabelClickX;
+extern int gLabelClickY;
+extern int gLabelMoved;
+
+// Commands of the input-graphics window.
+enum TrackViewCommand : unsigned {
+    ID_GRAPH_CENTER = 32776,
+    ID_GRAPH_CENSUS = 32777,
+    ID_GRAPH_CAD = 32778,
+    ID_GRAPH_TERRAIN = 32954,
+    ID_GRAPH_LOCATIONS = 32970,
+    ID_GRAPH_SAVE_STUDY = 32981,
+    ID_GRAPH_ADD_POINTS = 32992,
+    ID_GRAPH_TRACKS = 32995,
+    ID_GRAPH_ADD_TRACKS = 32996,
+    ID_GRAPH_DELETE_TRACKS = 32997,
+    ID_GRAPH_DELETE_POINTS = 32998,
+    ID_GRAPH_MOVE_POINTS = 32999,
+    ID_GRAPH_IDLE_MODE = 33000,
+    ID_GRAPH_ZOOM_IN = 33001,
+    ID_GRAPH_ZOOM_OUT = 33002,
+    ID_GRAPH_PREVIOUS_ZOOM = 33003,
+    ID_GRAPH_AXIS = 33004,
+    ID_GRAPH_ZOOM_HOME = 33007,
+    ID_GRAPH_RADAR_TRACK = 33009,
+    ID_GRAPH_DISPERSE_TRACK = 33011,
+    ID_GRAPH_UNITS_NMI = 33012,
+    ID_GRAPH_UNITS_KM = 33013,
+    ID_GRAPH_UNITS_LATLONG = 33014,
+    ID_GRAPH_PANE_MODE = 33018,
+    ID_GRAPH_PANE_X = 33019,
+    ID_GRAPH_PANE_Y = 33020,
+    ID_GRAPH_PANE_UNIT = 33021,
+    ID_GRAPH_FONTS = 33033,
+    ID_GRAPH_SCALED_PRINTING = 33035,
+};
+
+// Cursor units of the location panes.
+enum CursorUnit : unsigned char { kUnitLatLong = 0, kUnitKm = 1, kUnitNmi = 2 };
+
+// Sub-tracks are drawn for fewer backbone points than this.
+inline constexpr int kMaxSubTrackDrawPoints = 1000;
+
+}  // namespace graph
+
+class CTrackView : public CGraphView {
+    DECLARE_DYNCREATE(CTrackView)
+public:
+    CTrackView();
+    ~CTrackView() override;
+
+    void OnInitialUpdate() override;
+    void OnDraw(CDC* pDC) override;
+
+    // ---- The exchange with the main program.
+    void InitPath();
+    // Asks for the runways and tracks; they arrive once the posted request runs, before the
+    // background update posted after it.
+    void InitDBFData();
+    int WriteDBFTrackAndSubTrack(CInTrack* track, int asNew);
+    int ModifyDBFTrack(CInTrack* track);
+    int DeleteDBFTrack(CInTrack* track);
+
+    // ---- Drawing of runways and tracks.
+    void DrawRunway(const RunwayList* runways, short colorWord, int width, CDC* dc);
+    void DrawRunwayPickingPoints(CDC* dc);
+    void DrawTracks(CDC* dc);
+    void DrawTrack(CInTrack* track, short colorWord, int width, int style, int rop, CDC* dc);
+    void DrawVectorTrack(CInTrack* track, int style, CDC* dc);
+    void DrawSubTrack(CInTrack* track, CDC* dc);
+    void DrawTrackNodeMark(CInTrack* track, short colorWord, int, CDC* dc);
+
+    // ---- State the window's commands and its tests read.
+    const RunwayList& GetRunways() const { return m_runways; }
+    RunwayList& GetRunways() { return m_runways; }
+    const TrackList& GetTracks() const { return m_tracks; }
+    graph::CTrackOptions& GetOptions() { return m_opts; }
+    const StudyPaths& GetPaths() const { return m_Paths; }
+    int GetEditMode() const { return m_nEditMode; }
+    unsigned char GetCursorUnit() const { return m_opts.m_nCursorUnit; }
+    graph::WorldWindow GetWorldWindow() const { return {m_fYMin, m_fYMax, m_fXMin, m_fXMax}; }
+    // The texts of the status panes 33018 to 33021.
+    CString PaneText(unsigned pane) const;
+
+protected:
+    void OnDestroy();
+    void OnUpdateBackground();
+    void OnFillLists();
+    LRESULT OnTooManyPoints(WPARAM, LPARAM);
+    void OnIdleMode();
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnPreviousZoom();
+    void OnZoomHome();
+    void OnCenter();
+    void OnUnits(UINT id);
+    void OnUpdateUnits(CCmdUI* ui);
+    void OnUpdatePane(CCmdUI* ui);
+    void OnUpdateSaveStudy(CCmdUI* ui);
+    void OnUpdateIdleMode(CCmdUI* ui);
+    DECLARE_MESSAGE_MAP()
+
+    void DrawBackground(CDC* pDC) override;
+
+private:
+    // The saved settings of the base view to and from the options.
+    void ApplySavedSettings();
+    void StoreSavedSettings();
+    CString StudyDir() const { return m_Paths.GetStudyPath(); }
+    // A label at `anchor` placed by `corner`; moved on to the next corner by a pending double
+    // click inside it. Whether it took the pending click.
+    bool PlaceLabel(CDC* dc, const CString& text, CPoint anchor, int& corner);
+    // Whether the track's runway end is shown on a shown runway (overflights always are).
+    bool IsTrackEndShown(const CInTrack& track) const;
+    void WarnTooManyPoints(const CInTrack* track);
+
+    StudyPaths m_Paths;
+    apx::core::ApxMap m_Map;
+    int m_nEditMode = 0;
+    graph::CTrackOptions m_opts;
+    CInTrack m_EditTrack;
+    std::unique_ptr<CInTrack> m_pPickedTrack;
+    RunwayList m_runways;
+    TrackList m_tracks;
+    float m_fLineScale = 1.0F;
+    // Tracks already warned about having too many points for their sub-tracks.
+    std::set<const CInTrack*> m_warnedTracks;
+    bool m_bCentreWhenShown = false;
+};

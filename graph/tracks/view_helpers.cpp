@@ -1,0 +1,285 @@
+#include "graph/tracks/view_helpers.h"
+
+#include <fnmatch.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <vector>
+
+#include "graph/tracks/display_items.h"
+#include "graph/tracks/subtrack_geometry.h"
+#include "platform/base/file_lookup.h"
+#include "platform/qt/dc.h"
+
+namespace graph {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// _fp.bin: 40-byte flights; _tk.bin: 16-byte points.
+constexpr std::size_t kFlightBytes = 40;
+constexpr std::size_t kFlightOperation = 17;
+constexpr std::size_t kFlightRunway = 28;
+constexpr std::size_t kFlightRunwayBytes = 4;
+constexpr std::size_t kFlightFirstPoint = 32;
+constexpr std::size_t kFlightLastPoint = 36;
+constexpr std::int64_t kPointBytes = 16;
+constexpr std::size_t kPointX = 4;
+constexpr std::size_t kPointY = 8;
+constexpr std::size_t kPointAltitude = 12;
+
+constexpr float kFeetToNmi = 0.3048F / 1852.0F;
+
+template <class T>
+T ReadField(const char* bytes, std::size_t offset) {
+    T value;
+    std::memcpy(&value, bytes + offset, sizeof value);
+    return value;
+}
+
+int RadarItem(char letter) {
+    switch (letter) {
+        case 'A': case 'a': return ITEM_DEP_RADAR + 1;
+        case 'D': case 'd': return ITEM_DEP_RADAR;
+        case 'V': case 'v': return ITEM_DEP_RADAR + 2;
+        default: return ITEM_DEP_RADAR + 3;
+    }
+}
+
+CString TrimmedRight(const CString& text) {
+    CString out = text;
+    out.TrimRight();
+    return out;
+}
+
+// The radar import writes at most four bytes of an end's name.
+bool RadarRunwayMatches(const CString& end, const std::string& flightRunway) {
+    const std::string name = TrimmedRight(end).str().substr(0, kFlightRunwayBytes);
+    return name == flightRunway;
+}
+
+// The shown flag of the first runway end named like the flight's runway; no match passes.
+bool RadarRunwayShown(const RunwayList* runways, const std::string& flightRunway) {
+    if (runways == nullptr) return true;
+    for (const auto& runway : *runways) {
+        if (RadarRunwayMatches(runway->m_strEnd1, flightRunway)) return runway->m_bEnd1Shown != 0;
+        if (RadarRunwayMatches(runway->m_strEnd2, flightRunway)) return runway->m_bEnd2Shown != 0;
+    }
+    return true;
+}
+
+struct Crossing {
+    float x, y, altitude;
+};
+
+// The first crossing of the flight's segments with the gate; none when no segment crosses.
+bool FirstCrossing(const std::vector<char>& points, std::int64_t segments, const float gate[4], bool windowed,
+                   float minAlt, float maxAlt, Crossing& out) {
+    for (std::int64_t i = 0; i < segments; ++i) {
+        const char* a = points.data() + i * kPointBytes;
+        const char* b = a + kPointBytes;
+        const float h = (ReadField<float>(a, kPointAltitude) + ReadField<float>(b, kPointAltitude)) / 2;
+        if (windowed && (h < minAlt || h > maxAlt + 0.01F)) continue;
+        float p[2];
+        if (!IntersectSegments(ReadField<float>(a, kPointX), ReadField<float>(a, kPointY), ReadField<float>(b, kPointX),
+                               ReadField<float>(b, kPointY), gate[0], gate[1], gate[2], gate[3], p))
+            continue;
+        out = {p[0], p[1], h};
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// ---- Radar gate crossings
+
+BOOL AverageRadarCrossings(float x1, float y1, float x2, float y2, float* maxAlt, float* minAlt, int windowed,
+                           FPOINT* mean, float* spread, int* count, const std::int32_t* enable,
+                           const RunwayList* runways, const CString* studyDir) {
+    if (enable == nullptr || enable[ITEM_RADAR_SWITCH] == 0 || studyDir == nullptr) return FALSE;
+    const fs::path dir(studyDir->str());
+    std::ifstream flights(apx::platform::namedFilePath(dir, "_fp.bin"), std::ios::binary);
+    std::ifstream track(apx::platform::namedFilePath(dir, "_tk.bin"), std::ios::binary);
+    if (!flights || !track) return FALSE;
+    track.seekg(0, std::ios::end);
+    const std::int64_t trackSize = track.tellg();
+    if (!windowed) {
+        *minAlt = 1000000;
+        *maxAlt = 0;
+    }
+    const float gate[4] = {x1, y1, x2, y2};
+    std::vector<Crossing> crossings;
+    std::array<char, kFlightBytes> record{};
+    std::vector<char> points;
+    while (flights.read(record.data(), kFlightBytes)) {
+        const char* r = record.data();
+        if (enable[RadarItem(r[kFlightOperation])] == 0) continue;
+        const std::string runway(r + kFlightRunway, strnlen(r + kFlightRunway, kFlightRunwayBytes));
+        if (!RadarRunwayShown(runways, runway)) continue;
+        const std::int64_t first = ReadField<std::int32_t>(r, kFlightFirstPoint);
+        const std::int64_t last = ReadField<std::int32_t>(r, kFlightLastPoint);
+        // Offsets outside the point file come only from a damaged file: the flight is skipped.
+        if (first < 0 || last < first) continue;
+        const std::int64_t bytes = (last - first) / kPointBytes * kPointBytes + kPointBytes;
+        if (first + bytes > trackSize) continue;
+        points.resize(static_cast<std::size_t>(bytes));
+        track.clear();
+        track.seekg(first);
+        if (!track.read(points.data(), bytes)) continue;
+        Crossing c{};
+        if (!FirstCrossing(points, (last - first) / kPointBytes, gate, windowed != 0, *minAlt, *maxAlt, c)) continue;
+        if (crossings.size() < static_cast<std::size_t>(kMaxRadarCrossings)) crossings.push_back(c);
+        if (!windowed) {
+            *minAlt = std::min(*minAlt, c.altitude);
+            *maxAlt = std::max(*maxAlt, c.altitude);
+        }
+    }
+    if (crossings.empty()) return FALSE;
+    double sx = 0, sy = 0;
+    for (const Crossing& c : crossings) {
+        sx += c.x;
+        sy += c.y;
+    }
+    const double n = static_cast<double>(crossings.size());
+    const double mx = sx / n, my = sy / n;
+    double squares = 0;
+    for (const Crossing& c : crossings) squares += (c.x - mx) * (c.x - mx) + (c.y - my) * (c.y - my);
+    *mean = {static_cast<float>(mx), static_cast<float>(my)};
+    *spread = static_cast<float>(std::sqrt(squares / n));
+    *count = static_cast<int>(crossings.size());
+    return TRUE;
+}
+
+// ---- Latitude and longitude
+
+BOOL ParseLatLong(const char* latitude, const char* longitude, const apx::core::ApxMap* map, FPOINT* out) {
+    double lat = 0, lon = 0;
+    if (!apx::core::ParseLatLongValue(0, latitude, &lat)) lat = 0;
+    if (!apx::core::ParseLatLongValue(1, longitude, &lon)) lon = 0;
+    double x = 0, y = 0;
+    if (map == nullptr || !map->LatLongToXY(lat, lon, &x, &y, false)) return FALSE;
+    *out = {static_cast<float>(x), static_cast<float>(y)};
+    return TRUE;
+}
+
+BOOL FormatLatLong(float x, float y, char* latitude, char* longitude, const apx::core::ApxMap* map) {
+    double lat = 0, lon = 0;
+    if (map == nullptr || !map->XYToLatLong(x, y, &lat, &lon, false)) {
+        lat = map != nullptr ? map->OriginLatDegrees() : 0;
+        lon = map != nullptr ? map->OriginLonDegrees() : 0;
+    }
+    apx::core::FormatLatLongValue(0, lat, latitude, 11);
+    return apx::core::FormatLatLongValue(1, lon, longitude, 12) ? TRUE : FALSE;
+}
+
+FPOINT NmiToKm(float x, float y) { return {x * 1.852F, y * 1.852F}; }
+
+FPOINT KmToNmi(float x, float y) {
+    const float f = 1.0F / 1.852F;
+    return {x * f, y * f};
+}
+
+// ---- Track keys
+
+char TrackKeyLetter(int item) {
+    switch (item) {
+        case kItemDepPointsTrack: return 'D';
+        case kItemAppPointsTrack: return 'A';
+        case kItemOvfPointsTrack: return 'V';
+        case kItemTgoPointsTrack: return 'T';
+        case kItemTaxPointsTrack: return 'X';
+        default: return '\0';
+    }
+}
+
+namespace {
+
+CString TrackKey(const CInTrack& track) {
+    CString key = track.m_strRunwayId;
+    if (const char letter = TrackKeyLetter(track.m_nItem)) key += letter;
+    return key + track.m_strTrackId;
+}
+
+}  // namespace
+
+BOOL IsTrackKeyUsed(const TrackList* tracks, const CInTrack* track) {
+    if (tracks == nullptr || track == nullptr) return FALSE;
+    const CString key = TrackKey(*track);
+    for (const auto& other : *tracks) {
+        if (other.get() == track || TrackKeyLetter(other->m_nItem) == '\0') continue;
+        if (TrackKey(*other) == key) return TRUE;
+    }
+    return FALSE;
+}
+
+// ---- Vector tracks
+
+void DrawTurnArc(CDC* dc, int cx, int cy, int rx, int ry, float start, float sweep) {
+    constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
+    float end = start + sweep;
+    if (end < 0) end += kTwoPi;
+    if (end >= kTwoPi) end -= kTwoPi;
+    const auto point = [cx, cy](float t) {
+        return CPoint(static_cast<int>(std::trunc(cx + 1000 * std::cos(t) + 0.5)),
+                      static_cast<int>(std::trunc(cy - 1000 * std::sin(t) + 0.5)));
+    };
+    const CPoint s = point(start), e = point(end);
+    const CPoint from = sweep >= 0 ? s : e, to = sweep >= 0 ? e : s;
+    dc->Arc(cx - rx, cy - ry, cx + rx, cy + ry, from.x, from.y, to.x, to.y);
+}
+
+BOOL GetVectorTrackStart(const CInTrack* track, const RunwayList* runways, FPOINT* start, float* heading) {
+    if (track == nullptr || runways == nullptr) return FALSE;
+    const CInRunway* found = nullptr;
+    bool atEnd1 = false;
+    for (const auto& runway : *runways) {
+        if (runway->m_strEnd1 == track->m_strRunwayId || runway->m_strEnd2 == track->m_strRunwayId) {
+            found = runway.get();
+            atEnd1 = runway->m_strEnd1 == track->m_strRunwayId;
+            break;
+        }
+    }
+    if (found == nullptr) return FALSE;
+    const FPOINT p1{found->m_x1, found->m_y1}, p2{found->m_x2, found->m_y2};
+    const float length = SafeDivisor(std::hypot(p2.x - p1.x, p2.y - p1.y));
+    const FPOINT u{(p2.x - p1.x) / length, (p2.y - p1.y) / length};
+    const bool departure = track->m_nItem == kItemDepVectorTrack;
+    const int threshold = atEnd1 ? (departure ? found->m_nTakeoff1 : found->m_nApproach1)
+                                 : (departure ? found->m_nTakeoff2 : found->m_nApproach2);
+    const float d = static_cast<float>(threshold) * kFeetToNmi;
+    *start = atEnd1 ? FPOINT{p1.x + d * u.x, p1.y + d * u.y} : FPOINT{p2.x - d * u.x, p2.y - d * u.y};
+    // Departures and touch-and-goes head along the runway, approaches and taxis away.
+    const bool along = departure || track->m_nItem == kItemTgoVectorTrack;
+    const bool fromP1 = atEnd1 == along;
+    *heading = fromP1 ? GetAngleFrom2Points(p1.x, -p1.y, p2.x, -p2.y) : GetAngleFrom2Points(p2.x, -p2.y, p1.x, -p1.y);
+    return TRUE;
+}
+
+// ---- Files and labels
+
+BOOL FileExists(const CString& path) {
+    const fs::path p(apx::platform::normalizeSeparators(path.str()));
+    const std::string name = p.filename().string();
+    if (name.empty()) return FALSE;
+    const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    if (name.find_first_of("*?") == std::string::npos)
+        return apx::platform::findNamedFile(dir, name).has_value() ? TRUE : FALSE;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (fnmatch(name.c_str(), it->path().filename().c_str(), FNM_CASEFOLD) == 0) return TRUE;
+    return FALSE;
+}
+
+BOOL IsPointInBox(int px, int py, const CSize* box, int ax, int ay, int corner) {
+    const int left = corner >= 2 ? ax - box->cx : ax;
+    const int top = corner == 1 || corner == 3 ? ay - box->cy : ay;
+    return left < px && px < left + box->cx && top < py && py < top + box->cy ? TRUE : FALSE;
+}
+
+}  // namespace graph
