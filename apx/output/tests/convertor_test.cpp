@@ -72,11 +72,13 @@ protected:
     // The output rows, as output.dbf holds them, before the program starts.
     struct Output {
         std::string name, metric, scenario;
+        std::string type = "S";
+        std::string second = "-NONE-";
     };
     void WriteOutputs(const std::vector<Output>& outputs) {
         std::vector<Row> rows;
         for (const Output& o : outputs) {
-            rows.push_back({o.name, o.metric, std::string("S"), o.scenario, std::string("-NONE-"),
+            rows.push_back({o.name, o.metric, o.type, o.scenario, o.second,
                             std::string("-NONE-"), std::string("-NONE-"), std::string("-NONE-"), 55.0, 85.0, 5.0});
             fs::create_directories(Study() / o.name);
         }
@@ -392,6 +394,42 @@ TEST_F(FixedGrids, FlaggedCaseWithoutItsGridStopsAndKeepsItsFlag) {
     EXPECT_EQ(Param("SMIS", "CASEA")->useSwitch, 'N');
     EXPECT_EQ(Param("SMIS", "CASEB")->useSwitch, 'Y');
     EXPECT_FALSE(fs::exists(Study() / "OUTSMIS" / "zontra.grd"));
+}
+
+// ---- The preparation of chosen outputs
+
+TEST_F(FixedGrids, NoNamesPrepareNothing) {
+    Build("SFIX", "DNL", {{"CASEA", 50.0, 1.0}, {"CASEB", 50.0, 1.0}}, {60.0, 70.0});
+    StartWithFixedGrid("SFIX");
+    const OutputGraphicsPreProcessor prep({}, 0);
+    EXPECT_EQ(prep.GetOutputName(0), nullptr);
+    EXPECT_FALSE(fs::exists(Study() / "output.bin"));
+    EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
+}
+
+// Fixed grids cannot be combined: the output fails before its old contour tables go, is not
+// recorded and keeps its repeat letter.
+TEST_F(FixedGrids, CombinedFixedGridOutputFailsBeforeItsTablesChange) {
+    Build("SFA", "DNL", {{"CASEA", 50.0, 1.0}, {"CASEB", 50.0, 1.0}}, {60.0, 70.0});
+    Build("SFB", "DNL", {{"CASEA", 50.0, 1.0}, {"CASEB", 50.0, 1.0}}, {65.0, 75.0});
+    outputs_.push_back({"OUTD", "DNL", "SFA", "D", "SFB"});
+    StartWithOutputs();
+    SetFixedGrid("SFA");
+    SetFixedGrid("SFB");
+    WriteBytes(Study() / "OUTD" / "conr_pts.dbf", "old contour points");
+    auto row = OutputRow("OUTD");
+    ASSERT_NE(row, nullptr);
+    row->repeat = 'Y';
+    Outputs()->UpdateRecord(nullptr, row.get(), TRUE, TRUE);
+
+    const OutputGraphicsPreProcessor prep({CString("OUTD")}, 0);
+    EXPECT_NE(prep.GetOutputName(0), nullptr);
+    EXPECT_FALSE(prep.WasPrepared(0));
+    EXPECT_TRUE(Saw("Could not setup input for Zontra ")) << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(ReadBytes(Study() / "OUTD" / "conr_pts.dbf"), "old contour points");
+    EXPECT_FALSE(fs::exists(Study() / "output.bin"));
+    EXPECT_EQ(OutputRow("OUTD")->repeat, 'Y');
+    EXPECT_TRUE(apx::output::PrepareOutputs({CString("OUTD")}, 0).empty());
 }
 
 // ---- Scenario slots of an output
