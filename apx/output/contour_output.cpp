@@ -1,13 +1,21 @@
 #include "apx/output/contour_output.h"
 
+#include <cstdlib>
+
 #include "apx/app/documents/doc_registry.h"
+#include "apx/app/program_folders.h"
+#include "apx/app/study/study_doc.h"
+#include "apx/app/study_app.h"
 #include "apx/app/documents/static_doc.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/case_records.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/core/text/error_report.h"
 #include "apx/core/text/safe_file.h"
+#include "apx/output/contour_population.h"
+#include "apx/output/contour_program.h"
 #include "apx/output/convertor.h"
+#include "apx/output/output_preprocessor.h"
 #include "apx/output/zrbgf/contour_link.h"
 #include "apx/res/ids.h"
 #include "apx/core/text/general_helpers.h"
@@ -33,6 +41,11 @@ void ShowLinkError() {
     APX_Zontra_Link_GetErrorMessage(text, 199);
     if (text[0] != '\0') core::ShowMessageBox(CString(text), nullptr, nullptr, MB_OK);
     APX_Zontra_Link_ResetHasErrorOccured();
+}
+
+const CStudyDoc* StudyDocument() {
+    const auto* app = dynamic_cast<const CStudyApp*>(AfxGetApp());
+    return app != nullptr ? app->GetOpenStudy() : nullptr;
 }
 
 }  // namespace
@@ -77,17 +90,76 @@ void ContourOutputBuilder::Process(int mode) {
         }
         return;
     }
+    // A fixed grid leaves no zontra.grd for the noise under the cursor.
+    if (auto* app = dynamic_cast<CStudyApp*>(AfxGetApp()); app != nullptr && app->IsNoiseAtCursorOn())
+        app->SetNoiseAtCursor(FALSE);
     if (ProcessFixedGrid(mode) != 0) {
         ShowLinkError();
         core::ThrowSoftwareError(kSystemErrorKind);
     }
 }
 
-// The link's and the program's contouring are still to come: until then both roads fail
-// and leave the output unprepared.
+// The link's contouring is still to come: until then the road fails and leaves the output
+// unprepared.
 int ContourOutputBuilder::ProcessRecursiveGrid(int /*mode*/) { return -1; }
 
-int ContourOutputBuilder::ProcessFixedGrid(int /*mode*/) { return -1; }
+int ContourOutputBuilder::ProcessFixedGrid(int mode) {
+    const CTOutputSetup& output = *converter_->GetOutputRecord();
+    // Exact and case-sensitive: the six characters of the padded identifier.
+    if (output.metric.str() == kScreenMetric) {
+        CopyToOutputFolder(IDS_RWY_TRK_BIN);
+        CopyToOutputFolder(IDS_GRID_DBF_NAME);
+        for (unsigned id : {IDS_ZONTRA_GRD, IDS_CONR_PTS_DBF, IDS_POP_CONR_DBF, IDS_CONTOURS_DAT, IDS_APX_BIN})
+            converter_->DeleteOutputFile(id, FALSE);
+        // The screening areas are still to come.
+        return -1;
+    }
+    converter_->DeleteOutputFile(IDS_SCREENING_BIN, FALSE);
+    const int kind = OutputTypeIndex(output.type);
+    if (kind < 1 || kind > 3) {
+        WriteFixedGridContours(mode);
+        CopyToOutputFolder(IDS_RWY_TRK_BIN);
+        CopyToOutputFolder(IDS_GRID_DBF_NAME);
+    }
+    return 0;
+}
+
+void ContourOutputBuilder::WriteFixedGridContours(int mode) {
+    const CTOutputSetup& output = *converter_->GetOutputRecord();
+    const CStudyDoc* studyDoc = StudyDocument();
+    if (studyDoc == nullptr) core::ThrowSoftwareError(kNoDataKind);
+    const std::filesystem::path program = app::ProgramFolder();
+    const std::filesystem::path templates = program / app::kSysDbfFolder;
+    ProgramConversion conversion;
+    conversion.layerFile = NewFilePath(IDS_APX_BIN, true).str();
+    conversion.metric = output.metric.str();
+    conversion.tables.write = true;
+    conversion.tables.contourPoints = NewFilePath(IDS_CONR_PTS_DBF, true).str();
+    conversion.tables.contourPointsTemplate = (templates / platform::loadString(IDS_CONR_PTS_DBF)).string();
+    conversion.tables.contourAreas = NewFilePath(IDS_POP_CONR_DBF, true).str();
+    conversion.tables.contourAreasTemplate = (templates / platform::loadString(IDS_POP_CONR_DBF)).string();
+    conversion.coverage = mode == 1;
+    conversion.levels = {std::atof(output.lowLevel.GetString()), std::atof(output.highLevel.GetString()),
+                         std::atof(output.step.GetString())};
+    const bool failed = ConvertContoursViaProgram(conversion, ContourStudyOf(studyDoc->GetHeader(), cases::StudyFolder(), program)) != 0;
+
+    if (output.type == app::GetScenarioKindCode(0)) {
+        const std::string populationPoints = (cases::StudyFolder() / platform::loadString(IDS_POP_PTS_DBF)).string();
+        if (CountContourPopulation(conversion.tables.contourAreas, conversion.tables.contourAreasTemplate, 0.0, 0.0,
+                                   0.0, populationPoints, NewFilePath(IDS_POP_NOIS_NAME, false).str()) != 0)
+            core::ShowMessageBox(CString((conversion.tables.contourAreas + " could not be created").c_str()), nullptr,
+                                 nullptr, MB_OK);
+    }
+    if (!failed) return;
+    // The cases are weighed again next time.
+    const std::string scenario = converter_->ScenarioName();
+    if (CStaticDoc* params = scenario.empty() ? nullptr : cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, scenario.c_str())) {
+        std::vector<CString> keys;
+        params->GetKeyList(keys, 1);
+        for (const CString& key : keys) ClearReannualizeFlag(*params, key);
+    }
+    core::ThrowSoftwareError(kSystemErrorKind);
+}
 
 CString ContourOutputBuilder::NewFilePath(unsigned id, bool outputFolder) const {
     if (converter_ == nullptr) core::ThrowSoftwareError(kNoDataKind);

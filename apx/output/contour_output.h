@@ -22,6 +22,8 @@ public:
     void CheckRoads() const;
     int ProcessRecursiveGrid(int mode);
     int ProcessFixedGrid(int mode);
+    // The fixed-grid contour layer and tables through the contouring program.
+    void WriteFixedGridContours(int mode);
 
     // Copies the file of the id from the scenario folder into the output folder.
     void CopyToOutputFolder(unsigned id);

@@ -10,6 +10,7 @@
 
 #include "platform/base/cstring.h"
 
+class CStaticDoc;
 struct ZrbgfFile;
 
 namespace apx::output {
@@ -91,6 +92,9 @@ private:
     Convertor* converter_ = nullptr;
     std::unique_ptr<Convertor> ownConverter_;
 };
+
+// The case's re-annualize flag set to 'N' in the scenario's annualization table `params`.
+void ClearReannualizeFlag(CStaticDoc& params, const CString& key);
 
 // The Output menu's preparation: the outputs prepared, in their order (none when memory runs
 // out, after its box).

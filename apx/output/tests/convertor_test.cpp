@@ -11,6 +11,7 @@
 #include "apx/cases/case_fields.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/core/text/error_report.h"
+#include "apx/app/study_app.h"
 #include "apx/output/annualize.h"
 #include "apx/output/convertor.h"
 #include "apx/output/output_preprocessor.h"
@@ -430,6 +431,35 @@ TEST_F(FixedGrids, CombinedFixedGridOutputFailsBeforeItsTablesChange) {
     EXPECT_FALSE(fs::exists(Study() / "output.bin"));
     EXPECT_EQ(OutputRow("OUTD")->repeat, 'Y');
     EXPECT_TRUE(apx::output::PrepareOutputs({CString("OUTD")}, 0).empty());
+}
+
+// A fixed-grid output goes through the contouring program, is recorded, loses its repeat
+// letter and turns the noise under the cursor off.
+TEST_F(FixedGrids, FixedGridOutputIsContouredByTheProgram) {
+    Build("SFIX", "DNL", {{"CASEA", 50.0, 1.0}, {"CASEB", 50.0, 1.0}}, {60.0, 70.0});
+    StartWithFixedGrid("SFIX");
+    auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
+    ASSERT_NE(app, nullptr);
+    app->SetNoiseAtCursor(TRUE);
+    auto row = OutputRow("OUTSFIX");
+    ASSERT_NE(row, nullptr);
+    row->repeat = 'Y';
+    Outputs()->UpdateRecord(nullptr, row.get(), TRUE, TRUE);
+    WriteBytes(Study() / "OUTSFIX" / "screening.bin", "old screening");
+
+    const std::vector<CString> prepared = apx::output::PrepareOutputs({CString("OUTSFIX")}, 0);
+    ASSERT_EQ(prepared.size(), 1u) << testing::PrintToString(script_.Texts());
+    CString name = prepared[0];
+    name.TrimRight();
+    EXPECT_EQ(name.str(), "OUTSFIX");
+    for (const char* file : {"_apx.bin", "conr_pts.dbf", "pop_conr.dbf", "grid.dbf", "_rwy_trk.bin"})
+        EXPECT_TRUE(fs::exists(Study() / "OUTSFIX" / file)) << file;
+    EXPECT_FALSE(fs::exists(Study() / "OUTSFIX" / "screening.bin"));
+    EXPECT_TRUE(fs::exists(Study() / "output.bin"));
+    EXPECT_EQ(OutputRow("OUTSFIX")->repeat, 'N');
+    EXPECT_FALSE(app->IsNoiseAtCursorOn());
+    // The fixture's population tables do not match: the count says so and the output stands.
+    EXPECT_FALSE(Saw("Could not setup input for Zontra ")) << testing::PrintToString(script_.Texts());
 }
 
 // ---- Scenario slots of an output
