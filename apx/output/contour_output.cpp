@@ -26,22 +26,10 @@ namespace apx::output {
 
 namespace {
 
-constexpr int kNoDataKind = 5;
-constexpr int kSystemErrorKind = 8;
-constexpr int kFixedGridCombinationKind = 13724;
 constexpr const char* kNoContourFiles = "Could not open contour output file(s) in scenario subdirectory.";
 
 bool IsRecursiveOption(int contour) { return contour == 1 || contour == 2; }
 bool IsFixedOption(int contour) { return contour == 3 || contour == 4; }
-
-// Shows the link's pending error text, if any, and clears its error flag.
-void ShowLinkError() {
-    if (!zrbgf::ContourLinkLoaded()) return;
-    char text[200] = {};
-    APX_Zontra_Link_GetErrorMessage(text, 199);
-    if (text[0] != '\0') core::ShowMessageBox(CString(text), nullptr, nullptr, MB_OK);
-    APX_Zontra_Link_ResetHasErrorOccured();
-}
 
 const CStudyDoc* StudyDocument() {
     const auto* app = dynamic_cast<const CStudyApp*>(AfxGetApp());
@@ -49,6 +37,14 @@ const CStudyDoc* StudyDocument() {
 }
 
 }  // namespace
+
+void ContourOutputBuilder::ShowLinkError() {
+    if (!LinkInUse()) return;
+    char text[200] = {};
+    Link().GetErrorMessage(text, 199);
+    if (text[0] != '\0') core::ShowMessageBox(CString(text), nullptr, nullptr, MB_OK);
+    Link().ResetHasErrorOccured();
+}
 
 ContourOutputBuilder::Roads ContourOutputBuilder::FindRoads() const {
     Roads roads;
@@ -66,9 +62,9 @@ ContourOutputBuilder::Roads ContourOutputBuilder::FindRoads() const {
 
 void ContourOutputBuilder::CheckRoads() const {
     const Roads roads = FindRoads();
-    if (roads.recursive && roads.fixed) core::ThrowSoftwareError(kFixedGridCombinationKind);
+    if (roads.recursive && roads.fixed) core::ThrowSoftwareError(IDS_FIXED_GRID_COMBINATION);
     if (roads.fixed && converter_->GetOutputRecord()->type != app::GetScenarioKindCode(0))
-        core::ThrowSoftwareError(kFixedGridCombinationKind);
+        core::ThrowSoftwareError(IDS_FIXED_GRID_COMBINATION);
 }
 
 void ContourOutputBuilder::Process(int mode) {
@@ -80,13 +76,13 @@ void ContourOutputBuilder::Process(int mode) {
         core::ShowMessageBox(kNoContourFiles, nullptr, nullptr, MB_OK);
         CopyToOutputFolder(IDS_RWY_TRK_BIN);
         CopyToOutputFolder(IDS_GRID_DBF_NAME);
-        core::ThrowSoftwareError(kSystemErrorKind);
+        core::ThrowSoftwareError(kFailedKind);
     }
     if (roads.recursive) {
         if (LoadContourLinkOnce() != 0) core::ThrowSoftwareError(static_cast<int>(IDS_LIBRARY_NOT_LOADED));
         if (ProcessRecursiveGrid(mode) != 0) {
             ShowLinkError();
-            core::ThrowSoftwareError(kSystemErrorKind);
+            core::ThrowSoftwareError(kFailedKind);
         }
         return;
     }
@@ -95,25 +91,14 @@ void ContourOutputBuilder::Process(int mode) {
         app->SetNoiseAtCursor(FALSE);
     if (ProcessFixedGrid(mode) != 0) {
         ShowLinkError();
-        core::ThrowSoftwareError(kSystemErrorKind);
+        core::ThrowSoftwareError(kFailedKind);
     }
 }
-
-// The link's contouring is still to come: until then the road fails and leaves the output
-// unprepared.
-int ContourOutputBuilder::ProcessRecursiveGrid(int /*mode*/) { return -1; }
 
 int ContourOutputBuilder::ProcessFixedGrid(int mode) {
     const CTOutputSetup& output = *converter_->GetOutputRecord();
     // Exact and case-sensitive: the six characters of the padded identifier.
-    if (output.metric.str() == kScreenMetric) {
-        CopyToOutputFolder(IDS_RWY_TRK_BIN);
-        CopyToOutputFolder(IDS_GRID_DBF_NAME);
-        for (unsigned id : {IDS_ZONTRA_GRD, IDS_CONR_PTS_DBF, IDS_POP_CONR_DBF, IDS_CONTOURS_DAT, IDS_APX_BIN})
-            converter_->DeleteOutputFile(id, FALSE);
-        // The screening areas are still to come.
-        return -1;
-    }
+    if (output.metric.str() == kScreenMetric) return ProcessScreeningOutput();
     converter_->DeleteOutputFile(IDS_SCREENING_BIN, FALSE);
     const int kind = OutputTypeIndex(output.type);
     if (kind < 1 || kind > 3) {
@@ -124,32 +109,52 @@ int ContourOutputBuilder::ProcessFixedGrid(int mode) {
     return 0;
 }
 
-void ContourOutputBuilder::WriteFixedGridContours(int mode) {
-    const CTOutputSetup& output = *converter_->GetOutputRecord();
+// Screening has no contours: the output keeps the runways, the grid and the screening areas.
+int ContourOutputBuilder::ProcessScreeningOutput() {
+    CopyToOutputFolder(IDS_RWY_TRK_BIN);
+    CopyToOutputFolder(IDS_GRID_DBF_NAME);
+    for (unsigned id : {IDS_ZONTRA_GRD, IDS_CONR_PTS_DBF, IDS_POP_CONR_DBF, IDS_CONTOURS_DAT, IDS_APX_BIN})
+        converter_->DeleteOutputFile(id, FALSE);
+    return WriteScreeningBin() ? 0 : -1;
+}
+
+ContourStudy ContourOutputBuilder::OutputContourStudy() const {
     const CStudyDoc* studyDoc = StudyDocument();
     if (studyDoc == nullptr) core::ThrowSoftwareError(kNoDataKind);
-    const std::filesystem::path program = app::ProgramFolder();
-    const std::filesystem::path templates = program / app::kSysDbfFolder;
+    return ContourStudyOf(studyDoc->GetHeader(), cases::StudyFolder(), app::ProgramFolder());
+}
+
+ContourTablePaths ContourOutputBuilder::OutputContourTables() const {
+    const std::filesystem::path templates = std::filesystem::path(app::ProgramFolder()) / app::kSysDbfFolder;
+    ContourTablePaths tables;
+    tables.write = true;
+    tables.contourPoints = NewFilePath(IDS_CONR_PTS_DBF, true).str();
+    tables.contourPointsTemplate = (templates / platform::loadString(IDS_CONR_PTS_DBF)).string();
+    tables.contourAreas = NewFilePath(IDS_POP_CONR_DBF, true).str();
+    tables.contourAreasTemplate = (templates / platform::loadString(IDS_POP_CONR_DBF)).string();
+    return tables;
+}
+
+void ContourOutputBuilder::CountOutputPopulation(const std::string& contourAreas,
+                                                 const std::string& contourAreasTemplate) const {
+    const std::string populationPoints = (cases::StudyFolder() / platform::loadString(IDS_POP_PTS_DBF)).string();
+    if (CountContourPopulation(contourAreas, contourAreasTemplate, 0.0, 0.0, 0.0, populationPoints,
+                               NewFilePath(IDS_POP_NOIS_NAME, false).str()) != 0)
+        core::ShowMessageBox(CString((contourAreas + " could not be created").c_str()), nullptr, nullptr, MB_OK);
+}
+
+void ContourOutputBuilder::WriteFixedGridContours(int mode) {
+    const CTOutputSetup& output = *converter_->GetOutputRecord();
     ProgramConversion conversion;
     conversion.layerFile = NewFilePath(IDS_APX_BIN, true).str();
     conversion.metric = output.metric.str();
-    conversion.tables.write = true;
-    conversion.tables.contourPoints = NewFilePath(IDS_CONR_PTS_DBF, true).str();
-    conversion.tables.contourPointsTemplate = (templates / platform::loadString(IDS_CONR_PTS_DBF)).string();
-    conversion.tables.contourAreas = NewFilePath(IDS_POP_CONR_DBF, true).str();
-    conversion.tables.contourAreasTemplate = (templates / platform::loadString(IDS_POP_CONR_DBF)).string();
+    conversion.tables = OutputContourTables();
     conversion.coverage = mode == 1;
     conversion.levels = {std::atof(output.lowLevel.GetString()), std::atof(output.highLevel.GetString()),
                          std::atof(output.step.GetString())};
-    const bool failed = ConvertContoursViaProgram(conversion, ContourStudyOf(studyDoc->GetHeader(), cases::StudyFolder(), program)) != 0;
-
-    if (output.type == app::GetScenarioKindCode(0)) {
-        const std::string populationPoints = (cases::StudyFolder() / platform::loadString(IDS_POP_PTS_DBF)).string();
-        if (CountContourPopulation(conversion.tables.contourAreas, conversion.tables.contourAreasTemplate, 0.0, 0.0,
-                                   0.0, populationPoints, NewFilePath(IDS_POP_NOIS_NAME, false).str()) != 0)
-            core::ShowMessageBox(CString((conversion.tables.contourAreas + " could not be created").c_str()), nullptr,
-                                 nullptr, MB_OK);
-    }
+    const bool failed = ConvertContoursViaProgram(conversion, OutputContourStudy()) != 0;
+    if (output.type == app::GetScenarioKindCode(0))
+        CountOutputPopulation(conversion.tables.contourAreas, conversion.tables.contourAreasTemplate);
     if (!failed) return;
     // The cases are weighed again next time.
     const std::string scenario = converter_->ScenarioName();
@@ -158,7 +163,7 @@ void ContourOutputBuilder::WriteFixedGridContours(int mode) {
         params->GetKeyList(keys, 1);
         for (const CString& key : keys) ClearReannualizeFlag(*params, key);
     }
-    core::ThrowSoftwareError(kSystemErrorKind);
+    core::ThrowSoftwareError(kFailedKind);
 }
 
 CString ContourOutputBuilder::NewFilePath(unsigned id, bool outputFolder) const {
@@ -168,7 +173,7 @@ CString ContourOutputBuilder::NewFilePath(unsigned id, bool outputFolder) const 
         core::WriteErrorLogLine(OutputKey(*converter_->GetOutputRecord()).GetString(), "Could not set up output file name ");
         core::ShowMessageBox(outputFolder ? "Could not set up output file name " : "Could not set up case file name ",
                              nullptr, nullptr, MB_OK);
-        core::ThrowSoftwareError(kSystemErrorKind);
+        core::ThrowSoftwareError(kFailedKind);
     }
     return CString((std::filesystem::path(folder) / platform::loadString(id)).string().c_str());
 }
@@ -180,7 +185,7 @@ void ContourOutputBuilder::CopyToOutputFolder(unsigned id) {
     constexpr const char* kCopyFailure = "Could not copy file from scenario to output directory ";
     core::WriteErrorLogLine(OutputKey(*converter_->GetOutputRecord()).GetString(), kCopyFailure);
     core::ShowMessageBox(kCopyFailure, nullptr, nullptr, MB_OK);
-    core::ThrowSoftwareError(kSystemErrorKind);
+    core::ThrowSoftwareError(kFailedKind);
 }
 
 }  // namespace apx::output

@@ -20,8 +20,6 @@ namespace apx::output {
 
 namespace {
 
-constexpr unsigned kCalculatingContoursId = 1636;
-constexpr unsigned kCreateOutputFirstId = 13195;
 constexpr int kNoOutputRecords = 5;  // the "No Data" software error
 constexpr char kRepeatNo = 'N';  // the first code of the No/Yes list
 constexpr const char* kSetupFailure = "Could not setup input for Zontra ";
@@ -40,7 +38,7 @@ void Show(const char* text) { core::ShowMessageBox(CString(text), nullptr, nullp
 // The modeless "Zontra calculating contours." box and the wait cursor, for one preparation.
 class PreparationWait {
 public:
-    PreparationWait() : box_(platform::loadString(kCalculatingContoursId).c_str(), IDD_RUN_MESSAGE, AfxGetMainWnd()) {
+    PreparationWait() : box_(platform::loadString(IDS_CALCULATING_CONTOURS).c_str(), IDD_RUN_MESSAGE, AfxGetMainWnd()) {
         if (box_.Create(IDD_RUN_MESSAGE, AfxGetMainWnd())) box_.ShowWindow(SW_SHOW);
     }
     ~PreparationWait() {
@@ -160,7 +158,7 @@ int OutputGraphicsPreProcessor::ProcessMultipleCaseOutput() {
         if (error.GetKind() == static_cast<int>(IDS_DOCUMENT_CONTAINS_NO_OUTPUT)) {
             CString scenario(GetOutputScenarioName(*current_, slot).value_or("").c_str());
             scenario.TrimRight();
-            core::ReportSoftwareError(kCreateOutputFirstId, scenario.GetString(), TrimmedKey(*current_).c_str(), 0);
+            core::ReportSoftwareError(IDS_CREATE_OUTPUT_FIRST, scenario.GetString(), TrimmedKey(*current_).c_str(), 0);
         } else {
             Show(kMultipleCaseFailure);
         }

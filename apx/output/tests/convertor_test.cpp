@@ -13,6 +13,7 @@
 #include "apx/core/text/error_report.h"
 #include "apx/app/study_app.h"
 #include "apx/output/annualize.h"
+#include "apx/output/contour_output.h"
 #include "apx/output/convertor.h"
 #include "apx/output/output_preprocessor.h"
 #include "apx/output/zrbgf/zrbgf_reader.h"
@@ -460,6 +461,48 @@ TEST_F(FixedGrids, FixedGridOutputIsContouredByTheProgram) {
     EXPECT_FALSE(app->IsNoiseAtCursorOn());
     // The fixture's population tables do not match: the count says so and the output stands.
     EXPECT_FALSE(Saw("Could not setup input for Zontra ")) << testing::PrintToString(script_.Texts());
+}
+
+// A recursive and a fixed scenario cannot be combined: the road is refused (the kind of the
+// fixed-grid combination message) before any contour file of the output changes, and the
+// log says so.
+TEST_F(FixedGrids, RecursiveAndFixedScenariosTogetherFailBeforeTheTablesChange) {
+    Build("SFA", "DNL", {{"CASEA", 50.0, 1.0}, {"CASEB", 50.0, 1.0}}, {60.0, 70.0});
+    outputs_.push_back({"OUTS1", "DNL", "SCEN1"});
+    outputs_.push_back({"OUTM", "DNL", "SFA", "D", "SCEN1"});
+    StartWithFixedGrid("SFA");
+    MarkRun("SCEN1");
+    for (const char* file : {"conr_pts.dbf", "pop_conr.dbf", "pct_area.dbf"}) WriteBytes(Study() / "OUTM" / file, "old");
+    const auto row = OutputRow("OUTM");
+    ASSERT_NE(row, nullptr);
+    Convertor converter(row.get());
+    try {
+        apx::output::ContourOutputBuilder(&converter).CheckRoads();
+        ADD_FAILURE() << "the roads were accepted";
+    } catch (const apx::core::CSoftwareException& error) {
+        EXPECT_EQ(error.GetKind(), static_cast<int>(IDS_FIXED_GRID_COMBINATION));
+    }
+
+    EXPECT_TRUE(apx::output::PrepareOutputs({CString("OUTM")}, 0).empty());
+    for (const char* file : {"conr_pts.dbf", "pop_conr.dbf", "pct_area.dbf"})
+        EXPECT_EQ(ReadBytes(Study() / "OUTM" / file), "old") << file;
+    const std::string log = ReadBytes(Study() / "apxerror.txt");
+    EXPECT_NE(log.find(" OUTM" + std::string(36, ' ') + " Could not setup input for Zontra "), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(Study() / "output.bin"));
+}
+
+// A scenario that was not contoured leaves the output its runways and grid, but the output
+// is not prepared.
+TEST_F(FixedGrids, OutputWithoutContouredScenarioGetsItsFilesAndFails) {
+    Build("SNC", "DNL", {{"CASEA", 50.0, 1.0}, {"CASEB", 50.0, 1.0}}, {60.0, 70.0});
+    StartWithFixedGrid("SNC");
+    Scenario("SNC")->contour = 0;
+    EXPECT_TRUE(apx::output::PrepareOutputs({CString("OUTSNC")}, 0).empty());
+    EXPECT_TRUE(Saw("Could not open contour output file(s) in scenario subdirectory.")) << testing::PrintToString(script_.Texts());
+    EXPECT_TRUE(Saw("Could not setup input for Zontra "));
+    for (const char* file : {"grid.dbf", "_rwy_trk.bin"})
+        EXPECT_EQ(ReadBytes(Study() / "OUTSNC" / file), ReadBytes(Study() / "SNC" / file)) << file;
+    EXPECT_FALSE(fs::exists(Study() / "output.bin"));
 }
 
 // ---- Scenario slots of an output
