@@ -173,8 +173,9 @@ std::vector<CString> PrepareOutputs(const std::vector<CString>& names, int mode)
         for (int i = 0; const char* name = preparation.GetOutputName(i); ++i)
             if (preparation.WasPrepared(i)) prepared.emplace_back(name);
     } catch (const std::bad_alloc&) {
-        core::ShowErrorCode(-15);
-        prepared.clear();
+        // The command shows the box and ends.
+        core::WriteErrorLogLine("OutputGraphicsPreProcessor", kSetupFailure);
+        throw;
     }
     return prepared;
 }

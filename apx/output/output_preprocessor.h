@@ -96,8 +96,8 @@ private:
 // The case's re-annualize flag set to 'N' in the scenario's annualization table `params`.
 void ClearReannualizeFlag(CStaticDoc& params, const CString& key);
 
-// The Output menu's preparation: the outputs prepared, in their order (none when memory runs
-// out, after its box).
+// The Output menu's preparation: the outputs prepared, in their order. Running out of memory
+// leaves as std::bad_alloc, after the log line.
 std::vector<CString> PrepareOutputs(const std::vector<CString>& names, int mode);
 
 }  // namespace apx::output

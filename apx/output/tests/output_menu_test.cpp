@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <new>
 #include <sstream>
 
 #include <QApplication>
 
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/views/apx_row_view.h"
+#include "apx/app/frame/frame_operations.h"
 #include "apx/app/study_app.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/core/tables/dbf_file.h"
@@ -205,6 +207,21 @@ TEST_F(OutputMenu, FixedGridRunIsContouredByTheProgram) {
     for (size_t k = 0; k < levels.size(); ++k) EXPECT_EQ(std::atof(levels[k][0].c_str()), 55.0 + 5.0 * static_cast<double>(k));
     EXPECT_NE(ReadBytes(Study() / "output.bin").find("OUT1"), std::string::npos);
     EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
+}
+
+// Memory running out while the outputs are prepared ends the command with its box.
+TEST_F(OutputMenu, RunningOutOfMemoryWhilePreparingEndsTheCommand) {
+    struct OutOfMemory : apx::app::FrameOperations {
+        std::vector<CString> PrepareOutputGraphics(const std::vector<CString>&, int) override { throw std::bad_alloc(); }
+    };
+    RunScenario();
+    ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
+    apx::app::FrameOperations::Set(std::make_unique<OutOfMemory>());
+    ContourPoints();
+    apx::app::FrameOperations::Set(nullptr);
+    ASSERT_EQ(script_.Messages().size(), 1u) << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(script_.Messages()[0].text, "Insufficient memory");
+    EXPECT_EQ(ActiveRowView(), nullptr) << "no table opens";
 }
 
 }  // namespace
