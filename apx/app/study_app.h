@@ -54,6 +54,7 @@ public:
     const apx::core::CodeLists* GetCodeLists() const { return m_pCodeLists.get(); }
     const apx::app::AutosaveSetting& GetAutosave() const { return m_autosave; }
     BOOL IsNoiseAtCursorOn() const { return m_bNoiseAtCursor; }
+    void SetNoiseAtCursor(BOOL on) { m_bNoiseAtCursor = on; }
     BOOL AreWarningsDisabled() const { return m_bDisableWarnings; }
     // The Options dialog's "Disable confirmation on warnings"; not kept in the profile.
     void SetWarningsDisabled(BOOL disabled) { m_bDisableWarnings = disabled; }

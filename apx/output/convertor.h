@@ -95,6 +95,7 @@ public:
     // ---- Component outputs of a multi-scenario output
     void AddComponentOutput(std::unique_ptr<CTOutputSetup> output);
     CString GetComponentOutputPath(int index) const;
+    int ComponentCount() const { return static_cast<int>(components_.size()); }
 
     // The cases of the scenario (keys of its scen_par.dbf, in key order).
     std::vector<CString> CaseKeys() const;

@@ -72,8 +72,9 @@ std::string CaseGridName(const CString& key) {
     return "BASE_" + TrimmedName(key) + "_" + platform::loadString(IDS_ZONTRA_GRD);
 }
 
-// The case's re-annualize flag set to 'N' in the scenario's annualization table.
-void ClearFlag(CStaticDoc& params, const CString& key) {
+}  // namespace
+
+void ClearReannualizeFlag(CStaticDoc& params, const CString& key) {
     auto* doc = dynamic_cast<CAPXDoc*>(&params);
     core::CDbfObj* stored = params.FindRecord(key);
     if (doc == nullptr || stored == nullptr) return;
@@ -83,6 +84,8 @@ void ClearFlag(CStaticDoc& params, const CString& key) {
     row.Normalize(true);
     doc->UpdateRecord(nullptr, &row, TRUE, TRUE);
 }
+
+namespace {
 
 bool SumsToHundred(CStaticDoc& params, const std::vector<CString>& keys) {
     float sum = 0.0f;
@@ -210,7 +213,7 @@ int OutputGraphicsPreProcessor::AnnualizeScenarios(int* regenerated) {
                 maxima[p] = CombineGridValues(family, maxima[p], values[p]);
         }
         if (WriteAnnualizedGrid(maxima, {}, final, scenario, place) == 0) return 0;
-        for (const CString& key : flagged) ClearFlag(*params, key);
+        for (const CString& key : flagged) ClearReannualizeFlag(*params, key);
         *regenerated = flagged.empty() ? 0 : 1;
     } else {
         std::vector<std::string> names;
@@ -227,7 +230,7 @@ int OutputGraphicsPreProcessor::AnnualizeScenarios(int* regenerated) {
             const float weight = p->percentage * 0.01f;
             if (!WeighCase(*source, *scenarioFolder / name, scenario, family, p->scale, weight)) return 0;
             // Only a case whose weighted grid is written loses its flag.
-            ClearFlag(*params, keys[k]);
+            ClearReannualizeFlag(*params, keys[k]);
         }
         if (names.size() == 1) {
             if (!core::CopyFileWhole(*scenarioFolder / names.front(), final)) return 0;

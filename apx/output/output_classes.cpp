@@ -5,6 +5,7 @@
 #include "apx/output/annualize.h"
 #include "apx/output/output_doc.h"
 #include "apx/output/output_form.h"
+#include "apx/output/output_preprocessor.h"
 #include "apx/output/output_records.h"
 #include "apx/output/result_docs.h"
 #include "apx/output/std_report_doc.h"
@@ -23,6 +24,7 @@ void RegisterOutputClasses() {
     });
     RegisterResultDocuments();
     app::FrameOperations::SetAnnualizeHandler(AnnualizeScenarioOutput);
+    app::FrameOperations::SetPreparationHandler(PrepareOutputs);
 }
 
 }  // namespace apx::output

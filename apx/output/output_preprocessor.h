@@ -1,14 +1,16 @@
 #pragma once
 // OutputGraphicsPreProcessor: brings outputs up to date before their graphics and contour
-// tables are shown. Here: the annualization of a scenario's case grids into the output's
-// contouring grid, the header of the grids it writes, and the record of the settings an
-// output was prepared with (output.bin).
+// tables are shown: converts each chosen output's case results, annualizes them into the
+// output's contouring grid, contours it and records the settings an output was prepared
+// with (output.bin).
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/base/cstring.h"
 
+class CStaticDoc;
 struct ZrbgfFile;
 
 namespace apx::output {
@@ -32,7 +34,26 @@ struct GridPlacement {
 
 class OutputGraphicsPreProcessor {
 public:
-    OutputGraphicsPreProcessor() = default;
+    OutputGraphicsPreProcessor();
+    // Prepares every output named, under the wait box; mode 1 is the area coverage's.
+    OutputGraphicsPreProcessor(const std::vector<CString>& names, int mode);
+    ~OutputGraphicsPreProcessor();
+    OutputGraphicsPreProcessor(const OutputGraphicsPreProcessor&) = delete;
+    OutputGraphicsPreProcessor& operator=(const OutputGraphicsPreProcessor&) = delete;
+
+    // The identifier of the index-th loaded row; null outside the loaded rows.
+    const char* GetOutputName(int index) const;
+    // Whether the index-th loaded row was prepared.
+    bool WasPrepared(int index) const;
+
+    // Copies of the named rows of the open output table: their count; -1 when the table is
+    // not open.
+    int LoadOutputRecords(const std::vector<CString>& names);
+    // Converts, annualizes, contours and records the current row: non-zero when prepared.
+    int ProcessOutput(int mode);
+    // Hands the OneScenario outputs of the current row's scenarios to the converter: 1 when
+    // at least one was added.
+    int ProcessMultipleCaseOutput();
 
     // The output row being prepared and its converter (set up by Convertor::Convert).
     void SetCurrentOutput(const CTOutputSetup* output, Convertor* converter);
@@ -61,8 +82,22 @@ private:
                    char family, float scale, float weight) const;
     bool CopyScenarioFiles(const std::filesystem::path& scenarioFolder, const std::filesystem::path& outputFolder) const;
 
+    void PrepareAll(const std::vector<CString>& names, int mode);
+    void ClearRepeatLetters();
+
+    std::vector<std::unique_ptr<CTOutputSetup>> records_;
+    std::vector<CString> keys_;
+    std::vector<unsigned char> results_;
     const CTOutputSetup* current_ = nullptr;
     Convertor* converter_ = nullptr;
+    std::unique_ptr<Convertor> ownConverter_;
 };
+
+// The case's re-annualize flag set to 'N' in the scenario's annualization table `params`.
+void ClearReannualizeFlag(CStaticDoc& params, const CString& key);
+
+// The Output menu's preparation: the outputs prepared, in their order. Running out of memory
+// leaves as std::bad_alloc, after the log line.
+std::vector<CString> PrepareOutputs(const std::vector<CString>& names, int mode);
 
 }  // namespace apx::output

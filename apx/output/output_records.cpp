@@ -51,6 +51,7 @@ void CTOutputSetup::SetFromRecord(const core::CDbfObj* record) {
     lowLevel = FormatLevel(fmt::kLowLevel, o->lowLevel);
     highLevel = FormatLevel(fmt::kHighLevel, o->highLevel);
     step = FormatLevel(fmt::kLevelStep, o->step);
+    repeat = o->repeat;
     Normalize(true);
 }
 
@@ -63,13 +64,14 @@ void CTOutputSetup::Copy(const CTDbfObj& other) {
     lowLevel = o.lowLevel;
     highLevel = o.highLevel;
     step = o.step;
+    repeat = o.repeat;
 }
 
 bool CTOutputSetup::IsEqual(const CTDbfObj* other) const {
     if (!CTDbfObj::IsEqual(other)) return false;
     const auto& o = static_cast<const CTOutputSetup&>(*other);
     return metric == o.metric && type == o.type && scenarios == o.scenarios && lowLevel == o.lowLevel &&
-           highLevel == o.highLevel && step == o.step;
+           highLevel == o.highLevel && step == o.step && repeat == o.repeat;
 }
 
 int CTOutputSetup::Validate(bool bFull, int* pField) {
@@ -158,6 +160,7 @@ void COutputSetup::SetFromText(const core::CTDbfObj* text) {
     lowLevel = static_cast<float>(ToNumber(o->lowLevel));
     highLevel = static_cast<float>(ToNumber(o->highLevel));
     step = static_cast<float>(ToNumber(o->step));
+    repeat = o->repeat;
 }
 
 void COutputSetup::Copy(const core::CDbfObj& other) {
@@ -169,6 +172,7 @@ void COutputSetup::Copy(const core::CDbfObj& other) {
     lowLevel = o.lowLevel;
     highLevel = o.highLevel;
     step = o.step;
+    repeat = o.repeat;
 }
 
 }  // namespace apx::output

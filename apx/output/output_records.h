@@ -51,6 +51,8 @@ public:
     CString lowLevel;
     CString highLevel;
     CString step;
+    // Repeat Contour Calculation ('N' or 'Y'): held by the document, not stored in the table.
+    char repeat = 'N';
 };
 
 class COutputSetup : public core::CDbfObj {
@@ -66,6 +68,7 @@ public:
     float lowLevel = 55.0f;
     float highLevel = 85.0f;
     float step = 5.0f;
+    char repeat = 'N';
 };
 
 }  // namespace apx::output

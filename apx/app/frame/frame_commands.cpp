@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <new>
+#include <optional>
 
 #include "apx/app/dialogs/delete_files_dlg.h"
 #include "apx/app/dialogs/latlong_calc_dlg.h"
@@ -19,6 +21,7 @@
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study_app.h"
+#include "apx/core/text/error_report.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/res/ids.h"
 #include "platform/base/safe_path.h"
@@ -374,10 +377,27 @@ void CMainFrameCommands::OnGridSetup() {
 
 // ---- Output
 
+namespace {
+
+// The outputs prepared, in the preprocessor's order; none, after the box of code -15, when
+// memory ran out and the command ends.
+std::optional<std::vector<CString>> PreparedOutputs(const std::vector<CString>& names, int mode) {
+    try {
+        return FrameOperations::Current().PrepareOutputGraphics(names, mode);
+    } catch (const std::bad_alloc&) {
+        apx::core::ShowErrorCode(-15);
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
 void CMainFrameCommands::OnOutputGraphics() {
     std::vector<CString> names;
     if (!App()->SelectOutputs(names)) return;
-    for (const CString& output : FrameOperations::Current().PrepareOutputGraphics(names, 0)) {
+    const auto prepared = PreparedOutputs(names, 0);
+    if (!prepared) return;
+    for (const CString& output : *prepared) {
         // The new window asks for its folder through OnGraphInitPath.
         App()->SetOutputGraphicsDir(output);
         FrameOperations::Current().OpenOutputGraphicsWindow(WithoutTrailingBlanks(output));
@@ -388,8 +408,8 @@ void CMainFrameCommands::OpenContourOutputs(UINT templateId, int mode, BOOL chec
     CStudyApp* app = App();
     std::vector<CString> names;
     if (!app->SelectOutputs(names)) return;
+    if (!PreparedOutputs(names, mode)) return;
     FrameOperations& operations = FrameOperations::Current();
-    operations.PrepareOutputGraphics(names, mode);
     int opened = 0;
     for (const CString& output : names) {
         const CString name = WithoutTrailingBlanks(output);

@@ -37,6 +37,11 @@ FrameOperations::AnnualizeHandler& Annualize() {
     return handler;
 }
 
+FrameOperations::PreparationHandler& Preparation() {
+    static FrameOperations::PreparationHandler handler = nullptr;
+    return handler;
+}
+
 }  // namespace
 
 FrameOperations& FrameOperations::Current() {
@@ -80,8 +85,10 @@ std::vector<CString> FrameOperations::PrepareOutputGraphics(const std::vector<CS
     std::string call = "PrepareOutputGraphics " + std::to_string(mode);
     for (const CString& output : outputs) call += std::string(" ") + output.GetString();
     Record(call);
-    return outputs;
+    return Preparation() != nullptr ? Preparation()(outputs, mode) : outputs;
 }
+
+void FrameOperations::SetPreparationHandler(PreparationHandler handler) { Preparation() = handler; }
 
 void FrameOperations::OpenOutputGraphicsWindow(const CString& folder) {
     Record(std::string("OpenOutputGraphicsWindow ") + folder.GetString());

@@ -11,7 +11,9 @@
 #include "apx/cases/case_fields.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/core/text/error_report.h"
+#include "apx/app/study_app.h"
 #include "apx/output/annualize.h"
+#include "apx/output/contour_output.h"
 #include "apx/output/convertor.h"
 #include "apx/output/output_preprocessor.h"
 #include "apx/output/zrbgf/zrbgf_reader.h"
@@ -72,11 +74,13 @@ protected:
     // The output rows, as output.dbf holds them, before the program starts.
     struct Output {
         std::string name, metric, scenario;
+        std::string type = "S";
+        std::string second = "-NONE-";
     };
     void WriteOutputs(const std::vector<Output>& outputs) {
         std::vector<Row> rows;
         for (const Output& o : outputs) {
-            rows.push_back({o.name, o.metric, std::string("S"), o.scenario, std::string("-NONE-"),
+            rows.push_back({o.name, o.metric, o.type, o.scenario, o.second,
                             std::string("-NONE-"), std::string("-NONE-"), std::string("-NONE-"), 55.0, 85.0, 5.0});
             fs::create_directories(Study() / o.name);
         }
@@ -392,6 +396,113 @@ TEST_F(FixedGrids, FlaggedCaseWithoutItsGridStopsAndKeepsItsFlag) {
     EXPECT_EQ(Param("SMIS", "CASEA")->useSwitch, 'N');
     EXPECT_EQ(Param("SMIS", "CASEB")->useSwitch, 'Y');
     EXPECT_FALSE(fs::exists(Study() / "OUTSMIS" / "zontra.grd"));
+}
+
+// ---- The preparation of chosen outputs
+
+TEST_F(FixedGrids, NoNamesPrepareNothing) {
+    Build("SFIX", "DNL", {{"CASEA", 50.0, 1.0}, {"CASEB", 50.0, 1.0}}, {60.0, 70.0});
+    StartWithFixedGrid("SFIX");
+    const OutputGraphicsPreProcessor prep({}, 0);
+    EXPECT_EQ(prep.GetOutputName(0), nullptr);
+    EXPECT_FALSE(fs::exists(Study() / "output.bin"));
+    EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
+}
+
+// Fixed grids cannot be combined: the output fails before its old contour tables go, is not
+// recorded and keeps its repeat letter.
+TEST_F(FixedGrids, CombinedFixedGridOutputFailsBeforeItsTablesChange) {
+    Build("SFA", "DNL", {{"CASEA", 50.0, 1.0}, {"CASEB", 50.0, 1.0}}, {60.0, 70.0});
+    Build("SFB", "DNL", {{"CASEA", 50.0, 1.0}, {"CASEB", 50.0, 1.0}}, {65.0, 75.0});
+    outputs_.push_back({"OUTD", "DNL", "SFA", "D", "SFB"});
+    StartWithOutputs();
+    SetFixedGrid("SFA");
+    SetFixedGrid("SFB");
+    WriteBytes(Study() / "OUTD" / "conr_pts.dbf", "old contour points");
+    auto row = OutputRow("OUTD");
+    ASSERT_NE(row, nullptr);
+    row->repeat = 'Y';
+    Outputs()->UpdateRecord(nullptr, row.get(), TRUE, TRUE);
+
+    const OutputGraphicsPreProcessor prep({CString("OUTD")}, 0);
+    EXPECT_NE(prep.GetOutputName(0), nullptr);
+    EXPECT_FALSE(prep.WasPrepared(0));
+    EXPECT_TRUE(Saw("Could not setup input for Zontra ")) << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(ReadBytes(Study() / "OUTD" / "conr_pts.dbf"), "old contour points");
+    EXPECT_FALSE(fs::exists(Study() / "output.bin"));
+    EXPECT_EQ(OutputRow("OUTD")->repeat, 'Y');
+    EXPECT_TRUE(apx::output::PrepareOutputs({CString("OUTD")}, 0).empty());
+}
+
+// A fixed-grid output goes through the contouring program, is recorded, loses its repeat
+// letter and turns the noise under the cursor off.
+TEST_F(FixedGrids, FixedGridOutputIsContouredByTheProgram) {
+    Build("SFIX", "DNL", {{"CASEA", 50.0, 1.0}, {"CASEB", 50.0, 1.0}}, {60.0, 70.0});
+    StartWithFixedGrid("SFIX");
+    auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
+    ASSERT_NE(app, nullptr);
+    app->SetNoiseAtCursor(TRUE);
+    auto row = OutputRow("OUTSFIX");
+    ASSERT_NE(row, nullptr);
+    row->repeat = 'Y';
+    Outputs()->UpdateRecord(nullptr, row.get(), TRUE, TRUE);
+    WriteBytes(Study() / "OUTSFIX" / "screening.bin", "old screening");
+
+    const std::vector<CString> prepared = apx::output::PrepareOutputs({CString("OUTSFIX")}, 0);
+    ASSERT_EQ(prepared.size(), 1u) << testing::PrintToString(script_.Texts());
+    CString name = prepared[0];
+    name.TrimRight();
+    EXPECT_EQ(name.str(), "OUTSFIX");
+    for (const char* file : {"_apx.bin", "conr_pts.dbf", "pop_conr.dbf", "grid.dbf", "_rwy_trk.bin"})
+        EXPECT_TRUE(fs::exists(Study() / "OUTSFIX" / file)) << file;
+    EXPECT_FALSE(fs::exists(Study() / "OUTSFIX" / "screening.bin"));
+    EXPECT_TRUE(fs::exists(Study() / "output.bin"));
+    EXPECT_EQ(OutputRow("OUTSFIX")->repeat, 'N');
+    EXPECT_FALSE(app->IsNoiseAtCursorOn());
+    // The fixture's population tables do not match: the count says so and the output stands.
+    EXPECT_FALSE(Saw("Could not setup input for Zontra ")) << testing::PrintToString(script_.Texts());
+}
+
+// A recursive and a fixed scenario cannot be combined: the road is refused (the kind of the
+// fixed-grid combination message) before any contour file of the output changes, and the
+// log says so.
+TEST_F(FixedGrids, RecursiveAndFixedScenariosTogetherFailBeforeTheTablesChange) {
+    Build("SFA", "DNL", {{"CASEA", 50.0, 1.0}, {"CASEB", 50.0, 1.0}}, {60.0, 70.0});
+    outputs_.push_back({"OUTS1", "DNL", "SCEN1"});
+    outputs_.push_back({"OUTM", "DNL", "SFA", "D", "SCEN1"});
+    StartWithFixedGrid("SFA");
+    MarkRun("SCEN1");
+    for (const char* file : {"conr_pts.dbf", "pop_conr.dbf", "pct_area.dbf"}) WriteBytes(Study() / "OUTM" / file, "old");
+    const auto row = OutputRow("OUTM");
+    ASSERT_NE(row, nullptr);
+    Convertor converter(row.get());
+    try {
+        apx::output::ContourOutputBuilder(&converter).CheckRoads();
+        ADD_FAILURE() << "the roads were accepted";
+    } catch (const apx::core::CSoftwareException& error) {
+        EXPECT_EQ(error.GetKind(), static_cast<int>(IDS_FIXED_GRID_COMBINATION));
+    }
+
+    EXPECT_TRUE(apx::output::PrepareOutputs({CString("OUTM")}, 0).empty());
+    for (const char* file : {"conr_pts.dbf", "pop_conr.dbf", "pct_area.dbf"})
+        EXPECT_EQ(ReadBytes(Study() / "OUTM" / file), "old") << file;
+    const std::string log = ReadBytes(Study() / "apxerror.txt");
+    EXPECT_NE(log.find(" OUTM" + std::string(36, ' ') + " Could not setup input for Zontra "), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(Study() / "output.bin"));
+}
+
+// A scenario that was not contoured leaves the output its runways and grid, but the output
+// is not prepared.
+TEST_F(FixedGrids, OutputWithoutContouredScenarioGetsItsFilesAndFails) {
+    Build("SNC", "DNL", {{"CASEA", 50.0, 1.0}, {"CASEB", 50.0, 1.0}}, {60.0, 70.0});
+    StartWithFixedGrid("SNC");
+    Scenario("SNC")->contour = 0;
+    EXPECT_TRUE(apx::output::PrepareOutputs({CString("OUTSNC")}, 0).empty());
+    EXPECT_TRUE(Saw("Could not open contour output file(s) in scenario subdirectory.")) << testing::PrintToString(script_.Texts());
+    EXPECT_TRUE(Saw("Could not setup input for Zontra "));
+    for (const char* file : {"grid.dbf", "_rwy_trk.bin"})
+        EXPECT_EQ(ReadBytes(Study() / "OUTSNC" / file), ReadBytes(Study() / "SNC" / file)) << file;
+    EXPECT_FALSE(fs::exists(Study() / "output.bin"));
 }
 
 // ---- Scenario slots of an output

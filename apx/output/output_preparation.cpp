@@ -1,0 +1,183 @@
+#include <new>
+
+#include "apx/app/documents/apx_doc.h"
+#include "apx/app/documents/doc_registry.h"
+#include "apx/app/documents/static_doc.h"
+#include "apx/cases/case_fields.h"
+#include "apx/cases/case_records.h"
+#include "apx/core/text/error_report.h"
+#include "apx/output/contour_output.h"
+#include "apx/output/convertor.h"
+#include "apx/output/output_preprocessor.h"
+#include "apx/res/ids.h"
+#include "apx/run/run_wait_dlgs.h"
+#include "apx/core/text/general_helpers.h"
+#include "platform/base/message_sink.h"
+#include "platform/base/string_source.h"
+#include "platform/qt/winapp.h"
+
+namespace apx::output {
+
+namespace {
+
+constexpr int kNoOutputRecords = 5;  // the "No Data" software error
+constexpr char kRepeatNo = 'N';  // the first code of the No/Yes list
+constexpr const char* kSetupFailure = "Could not setup input for Zontra ";
+constexpr const char* kMultipleCaseFailure = "Could not process multiple-case output";
+
+std::string KeyText(const CTOutputSetup& output) { return OutputKey(output).str(); }
+
+std::string TrimmedKey(const CTOutputSetup& output) {
+    CString key = OutputKey(output);
+    key.TrimRight();
+    return key.str();
+}
+
+void Show(const char* text) { core::ShowMessageBox(CString(text), nullptr, nullptr, MB_OK); }
+
+// The modeless "Zontra calculating contours." box and the wait cursor, for one preparation.
+class PreparationWait {
+public:
+    PreparationWait() : box_(platform::loadString(IDS_CALCULATING_CONTOURS).c_str(), IDD_RUN_MESSAGE, AfxGetMainWnd()) {
+        if (box_.Create(IDD_RUN_MESSAGE, AfxGetMainWnd())) box_.ShowWindow(SW_SHOW);
+    }
+    ~PreparationWait() {
+        if (box_.GetSafeHwnd() != 0) box_.DestroyWindow();
+    }
+    PreparationWait(const PreparationWait&) = delete;
+    PreparationWait& operator=(const PreparationWait&) = delete;
+
+private:
+    CWaitCursor cursor_;
+    CMessageDlg box_;
+};
+
+}  // namespace
+
+OutputGraphicsPreProcessor::OutputGraphicsPreProcessor() = default;
+
+OutputGraphicsPreProcessor::OutputGraphicsPreProcessor(const std::vector<CString>& names, int mode) {
+    PreparationWait wait;
+    try {
+        PrepareAll(names, mode);
+    } catch (const core::CSoftwareException&) {
+        core::WriteErrorLogLine("OutputGraphicsPreProcessor", kSetupFailure);
+    }
+}
+
+OutputGraphicsPreProcessor::~OutputGraphicsPreProcessor() = default;
+
+void OutputGraphicsPreProcessor::PrepareAll(const std::vector<CString>& names, int mode) {
+    if (LoadOutputRecords(names) < 0) {
+        Show("Could not load output records ");
+        core::ThrowSoftwareError(kNoOutputRecords);
+    }
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        current_ = records_[i].get();
+        results_[i] = static_cast<unsigned char>(ProcessOutput(mode) != 0);
+    }
+    current_ = nullptr;
+    ClearRepeatLetters();
+}
+
+// A prepared output needs no repeat until its settings change; the document and its form
+// hold the new letter.
+void OutputGraphicsPreProcessor::ClearRepeatLetters() {
+    auto* outputs = dynamic_cast<CAPXDoc*>(app::GetOutputSetupDoc());
+    if (outputs == nullptr) return;
+    for (std::size_t i = records_.size(); i-- > 0;) {
+        if (results_[i] == 0) continue;
+        records_[i]->repeat = kRepeatNo;
+        outputs->UpdateRecord(nullptr, records_[i].get(), TRUE, TRUE);
+    }
+}
+
+int OutputGraphicsPreProcessor::LoadOutputRecords(const std::vector<CString>& names) {
+    CStaticDoc* outputs = app::GetOutputSetupDoc();
+    if (outputs == nullptr) return -1;
+    for (const CString& name : names) {
+        std::vector<std::unique_ptr<core::CTDbfObj>> rows;
+        outputs->GetRecords(nullptr, rows, cases::IndexKey(name, cases::kKeyWidth).GetString());
+        for (auto& row : rows) {
+            auto* output = dynamic_cast<CTOutputSetup*>(row.get());
+            if (output == nullptr) continue;
+            row.release();
+            records_.emplace_back(output);
+            keys_.push_back(OutputKey(*output));
+        }
+    }
+    results_.assign(records_.size(), 0);
+    return static_cast<int>(records_.size());
+}
+
+const char* OutputGraphicsPreProcessor::GetOutputName(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= records_.size()) return nullptr;
+    return keys_[index].GetString();
+}
+
+bool OutputGraphicsPreProcessor::WasPrepared(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < results_.size() && results_[index] != 0;
+}
+
+int OutputGraphicsPreProcessor::ProcessOutput(int mode) {
+    // Any failure leaves the output unprepared: no window, its repeat letter kept.
+    try {
+        ownConverter_ = std::make_unique<Convertor>(current_);
+        converter_ = ownConverter_.get();
+        const BOOL converted = converter_->Convert(mode);
+        int regenerated = 0;
+        const int annualized = AnnualizeScenarios(&regenerated);
+        if (!((annualized == 1 && regenerated == 1) || converted)) return annualized;
+        const bool single = current_->type == app::GetScenarioKindCode(0);
+        if (!(single && converter_->OutputFileExists(IDS_ZONTRA_GRD)) && ProcessMultipleCaseOutput() == 0)
+            return annualized;
+        // A road the output cannot take fails before its old tables go.
+        ContourOutputBuilder builder(converter_);
+        builder.CheckRoads();
+        for (unsigned id : {IDS_CONR_PTS_DBF, IDS_POP_CONR_DBF, IDS_PCT_AREA_DBF}) converter_->DeleteOutputFile(id, FALSE);
+        builder.Process(mode);
+        return UpdateOutputBin() == 1 ? 1 : 0;
+    } catch (const std::exception&) {
+        core::WriteErrorLogLine(KeyText(*current_).c_str(), kSetupFailure);
+        Show(kSetupFailure);
+        return 0;
+    }
+}
+
+int OutputGraphicsPreProcessor::ProcessMultipleCaseOutput() {
+    int added = 0;
+    int slot = 0;
+    try {
+        for (; slot < kScenarioSlots; ++slot) {
+            if (!GetOutputScenarioName(*current_, slot)) continue;
+            converter_->AddComponentOutput(FindSingleScenarioOutput(*current_, slot));
+            added = 1;
+        }
+    } catch (const core::CSoftwareException& error) {
+        core::WriteErrorLogLine(KeyText(*current_).c_str(), kMultipleCaseFailure);
+        if (error.GetKind() == static_cast<int>(IDS_DOCUMENT_CONTAINS_NO_OUTPUT)) {
+            CString scenario(GetOutputScenarioName(*current_, slot).value_or("").c_str());
+            scenario.TrimRight();
+            core::ReportSoftwareError(IDS_CREATE_OUTPUT_FIRST, scenario.GetString(), TrimmedKey(*current_).c_str(), 0);
+        } else {
+            Show(kMultipleCaseFailure);
+        }
+    }
+    return added;
+}
+
+std::vector<CString> PrepareOutputs(const std::vector<CString>& names, int mode) {
+    std::vector<CString> prepared;
+    try {
+        OutputGraphicsPreProcessor preparation(names, mode);
+        for (int i = 0; const char* name = preparation.GetOutputName(i); ++i)
+            if (preparation.WasPrepared(i)) prepared.emplace_back(name);
+    } catch (const std::bad_alloc&) {
+        // The command shows the box and ends.
+        core::WriteErrorLogLine("OutputGraphicsPreProcessor", kSetupFailure);
+        throw;
+    }
+    return prepared;
+}
+
+}  // namespace apx::output

@@ -1,0 +1,228 @@
+// The Output menu on the demo study after its scenario ran: Contour Points brings the chosen
+// output up to date under its wait box (converted, annualized, contoured through the link,
+// recorded) and lists its contour points; asked again it converts nothing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <new>
+#include <sstream>
+
+#include <QApplication>
+
+#include "apx/app/frame/main_frame.h"
+#include "apx/app/views/apx_row_view.h"
+#include "apx/app/frame/frame_operations.h"
+#include "apx/app/study_app.h"
+#include "apx/cases/scenario_records.h"
+#include "apx/core/tables/dbf_file.h"
+#include "apx/output/contour_output.h"
+#include "apx/output/output_bin.h"
+#include "apx/output/output_records.h"
+#include "apx/output/zrbgf/contour_link.h"
+#include "apx/res/ids.h"
+#include "apx/run/run_wait_dlgs.h"
+#include "output_test_support.h"
+#include "platform/qt/frame.h"
+
+namespace outputtest::outputmenutest {
+namespace {
+
+namespace fs = std::filesystem;
+using apx::output::ContourLinkCalls;
+using apx::output::ContourOutputBuilder;
+
+// What the link saw of the program while it contoured.
+struct Contouring {
+    int computed = 0;
+    bool waitShown = false;
+};
+Contouring gContouring;
+
+bool PreparationWaitShown() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* wait = dynamic_cast<CMessageDlg*>(CWnd::FromWidget(w));
+        if (wait != nullptr && w->isVisible() && wait->Text() == "Zontra calculating contours.") return true;
+    }
+    return false;
+}
+
+// The program's own link, watched while it computes the contours.
+ContourLinkCalls WatchedLink() {
+    ContourLinkCalls c;
+#define APX_TEST_FORWARD(op, result, params) c.op = &APX_Zontra_Link_##op;
+    APX_CONTOUR_LINK_OPS(APX_TEST_FORWARD)
+#undef APX_TEST_FORWARD
+    c.ComputeContours = [] {
+        ++gContouring.computed;
+        gContouring.waitShown = PreparationWaitShown();
+        APX_Zontra_Link_ComputeContours();
+    };
+    return c;
+}
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class OutputMenu : public DemoStudyTest {
+protected:
+    void SetUp() override {
+        gContouring = {};
+        ContourOutputBuilder::UseContourLink(&link_);
+    }
+    void TearDown() override { ContourOutputBuilder::UseContourLink(nullptr); }
+
+    // The demo scenario switched to a fixed grid of 4000 ft spacing.
+    void UseFixedGrid() {
+        apx::core::DbfFile table;
+        ASSERT_TRUE(table.Open(apx::core::DbfFile::kUpdate, (Study() / "scenario.dbf").c_str()));
+        ASSERT_TRUE(table.ReadRecord(0));
+        table.SetField(kContourField, "B");
+        table.SetField(kSpacingSwitchField, "N");
+        table.SetFieldDouble(kSpacingField, 4000.0);
+        ASSERT_TRUE(table.WriteRecord(0));
+        ASSERT_TRUE(table.Close());
+    }
+    static constexpr int kContourField = 7, kSpacingSwitchField = 40, kSpacingField = 41;
+
+    // The demo scenario as its run leaves it: the engines' results and the copy of the
+    // population noise that run control keeps for the annualization.
+    void RunScenario() {
+        const fs::path run = Study() / "SCEN1" / "CASE1";
+        ASSERT_EQ(RunFlight({"F", "SCEN1", "CASE1"}, Study()), 0);
+        ASSERT_EQ(RunCompute(run / "flight.pth"), kNoiseCompleted);
+        fs::copy_file(run / "pop_nois.dbf", Study() / "SCEN1" / "BASE_CASE1_pop_nois.dbf");
+        WriteTable(Study() / "output.dbf", "output.dbf",
+                   {{std::string("OUT1"), std::string("DNL"), std::string("S"), std::string("SCEN1"),
+                     std::string("-NONE-"), std::string("-NONE-"), std::string("-NONE-"), std::string("-NONE-"), 55.0,
+                     85.0, 5.0}});
+        fs::create_directories(Study() / "OUT1");
+    }
+    void MarkRun() {
+        auto* s = dynamic_cast<apx::cases::CScenario*>(Scenarios()->FindRecord(CString(("SCEN1" + std::string(35, ' ')).c_str())));
+        ASSERT_NE(s, nullptr);
+        s->lastRun = "01-Jan-24 00:00";
+        s->duration = "0000:01:05";
+    }
+    std::unique_ptr<apx::output::CTOutputSetup> Out1() {
+        std::vector<std::unique_ptr<apx::core::CTDbfObj>> rows;
+        Outputs()->GetRecords(nullptr, rows, nullptr);
+        if (rows.empty()) return nullptr;
+        return std::unique_ptr<apx::output::CTOutputSetup>(dynamic_cast<apx::output::CTOutputSetup*>(rows.front().release()));
+    }
+    void ContourPoints() {
+        script_.OnDialog([](CDialog& d) {
+            fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
+            fwtest::Click(&d, IDOK);
+        });
+        ASSERT_TRUE(fwtest::SendCommand(ID_OUTPUT_CONTOUR_POINTS));
+    }
+    CAPXRowView* ActiveRowView() {
+        CMDIChildWnd* child = app_.MainFrame()->MDIGetActive();
+        return child != nullptr ? dynamic_cast<CAPXRowView*>(child->GetActiveView()) : nullptr;
+    }
+
+    ContourLinkCalls link_ = WatchedLink();
+};
+
+TEST_F(OutputMenu, ContourPointsPreparesTheDemoOutputAndListsItsPoints) {
+    RunScenario();
+    ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
+    MarkRun();
+    auto row = Out1();
+    ASSERT_NE(row, nullptr);
+    row->repeat = 'Y';
+    Outputs()->UpdateRecord(nullptr, row.get(), TRUE, TRUE);
+
+    ContourPoints();
+    EXPECT_EQ(gContouring.computed, 1) << testing::PrintToString(script_.Texts());
+    EXPECT_TRUE(gContouring.waitShown) << "\"Zontra calculating contours.\" while the contours are computed";
+    EXPECT_FALSE(PreparationWaitShown()) << "and gone afterwards";
+    CAPXRowView* view = ActiveRowView();
+    ASSERT_NE(view, nullptr) << testing::PrintToString(script_.Texts());
+    EXPECT_GT(view->GetRowCount(), 0);
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "output_contour_points").isEmpty());
+
+    const fs::path out1 = Study() / "OUT1";
+    for (const char* file : {"contours.dat", "_apx.bin", "conr_pts.dbf", "pop_conr.dbf", "grid.dbf", "_rwy_trk.bin"})
+        EXPECT_TRUE(fs::exists(out1 / file)) << file;
+    const std::string bin = ReadBytes(Study() / "output.bin");
+    EXPECT_NE(bin.find("OUT1"), std::string::npos);
+    EXPECT_EQ(Out1()->repeat, 'N');
+    EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
+
+    // Each level counts the people of every population point whose noise reaches it.
+    std::map<std::string, double> population;
+    for (const auto& point : ReadTable(Study() / "pop_pts.dbf")) population[point[0]] = std::atof(point[3].c_str());
+    const auto noise = ReadTable(Study() / "SCEN1" / "pop_nois.dbf");
+    ASSERT_EQ(noise.size(), population.size());
+    const auto levels = ReadTable(out1 / "pop_conr.dbf");
+    ASSERT_EQ(levels.size(), 7u) << "55 to 85 by 5";
+    for (const auto& level : levels) {
+        double expected = 0;
+        for (const auto& point : noise)
+            if (std::atof(point[1].c_str()) >= std::atof(level[0].c_str())) expected += population.at(point[0]);
+        EXPECT_DOUBLE_EQ(std::atof(level[2].c_str()), expected) << level[0];
+    }
+
+    // Nothing changed: asked again, the output is neither converted nor contoured.
+    const auto baseTime = fs::last_write_time(Study() / "SCEN1" / "BASE_CASE1_zontra.grd");
+    const auto contoursTime = fs::last_write_time(out1 / "contours.dat");
+    ContourPoints();
+    EXPECT_EQ(gContouring.computed, 1);
+    EXPECT_EQ(fs::last_write_time(Study() / "SCEN1" / "BASE_CASE1_zontra.grd"), baseTime);
+    EXPECT_EQ(fs::last_write_time(out1 / "contours.dat"), contoursTime);
+    EXPECT_NE(ActiveRowView(), nullptr);
+    EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
+}
+
+// The same output of the scenario run on a fixed grid goes through the contouring program
+// and turns the noise under the cursor off.
+TEST_F(OutputMenu, FixedGridRunIsContouredByTheProgram) {
+    UseFixedGrid();
+    RunScenario();
+    ASSERT_TRUE(fs::exists(Study() / "SCEN1" / "CASE1" / "fixedgrid"));
+    ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
+    MarkRun();
+    auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
+    ASSERT_NE(app, nullptr);
+    app->SetNoiseAtCursor(TRUE);
+
+    ContourPoints();
+    EXPECT_EQ(gContouring.computed, 0) << "the link is not asked";
+    EXPECT_FALSE(app->IsNoiseAtCursorOn());
+    EXPECT_NE(ActiveRowView(), nullptr) << testing::PrintToString(script_.Texts());
+    const fs::path out1 = Study() / "OUT1";
+    for (const char* file : {"zontra_ContourLine_Lines.shp", "_apx.bin", "conr_pts.dbf", "pop_conr.dbf", "grid.dbf", "_rwy_trk.bin"})
+        EXPECT_TRUE(fs::exists(out1 / file)) << file;
+    EXPECT_FALSE(fs::exists(out1 / "contours.dat"));
+    // The program lists the levels its contours reach, from 55 by 5.
+    const auto levels = ReadTable(out1 / "pop_conr.dbf");
+    ASSERT_FALSE(levels.empty());
+    for (size_t k = 0; k < levels.size(); ++k) EXPECT_EQ(std::atof(levels[k][0].c_str()), 55.0 + 5.0 * static_cast<double>(k));
+    EXPECT_NE(ReadBytes(Study() / "output.bin").find("OUT1"), std::string::npos);
+    EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
+}
+
+// Memory running out while the outputs are prepared ends the command with its box.
+TEST_F(OutputMenu, RunningOutOfMemoryWhilePreparingEndsTheCommand) {
+    struct OutOfMemory : apx::app::FrameOperations {
+        std::vector<CString> PrepareOutputGraphics(const std::vector<CString>&, int) override { throw std::bad_alloc(); }
+    };
+    RunScenario();
+    ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
+    apx::app::FrameOperations::Set(std::make_unique<OutOfMemory>());
+    ContourPoints();
+    apx::app::FrameOperations::Set(nullptr);
+    ASSERT_EQ(script_.Messages().size(), 1u) << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(script_.Messages()[0].text, "Insufficient memory");
+    EXPECT_EQ(ActiveRowView(), nullptr) << "no table opens";
+}
+
+}  // namespace
+}  // namespace outputtest::outputmenutest
