@@ -1,0 +1,123 @@
+// A study of the previous version opened in the program: converted into a new folder and
+// opened, or left as it was after a failure, with no folder of the conversion left behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "apx/app/study/study_doc.h"
+#include "apx/app/testing/app_driver.h"
+#include "apx/conversion/tests/conversion_test_support.h"
+#include "apx/core/tests/shown_text.h"
+#include "apx/res/ids.h"
+#include "platform/base/testing/temp_dir.h"
+#include "platform/qt/dialog.h"
+#include "platform/qt/testing/fwtest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StudyConversionInProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old = app.Home().root / "demo600";
+        converted = app.Home().root / "demo600_APX7.0";
+        fs::copy(APX_DEMO600_DIR, old, fs::copy_options::recursive);
+    }
+
+    // Open Study on the old folder, after starting the program; the boxes after it are answered from `answers`.
+    void OpenOld(std::initializer_list<int> answers) {
+        ASSERT_TRUE(app.Start());
+        for (int answer : answers) script.Answer(answer);
+        const fs::path folder = old;
+        script.OnDialog([folder](CDialog& dlg) {
+            fwtest::ChooseFolder(dlg, folder.c_str());
+            if (dlg.IsModalRunning()) fwtest::PressEscape(dlg);
+        });
+        fwtest::SendCommand(ID_FILE_OPEN_STUDY);
+    }
+
+    std::string Shown(const std::string& captionAndText) {
+        const size_t bar = captionAndText.find('|');
+        return captionAndText.substr(0, bar + 1) + apx::core::testing::Shown(captionAndText.substr(bar + 1));
+    }
+
+    // The end of a failed conversion: its boxes, nothing open, no new folder, no work folder.
+    void ExpectFailed(const std::vector<std::string>& lastBoxes) {
+        EXPECT_EQ(app.App().GetOpenStudy(), nullptr);
+        const std::vector<std::string> texts = script.Texts();
+        ASSERT_GE(texts.size(), lastBoxes.size());
+        std::vector<std::string> expected;
+        for (const std::string& box : lastBoxes) expected.push_back(Shown(box));
+        EXPECT_EQ(std::vector<std::string>(texts.end() - static_cast<long>(lastBoxes.size()), texts.end()), expected);
+        EXPECT_FALSE(fs::exists(converted));
+        EXPECT_TRUE(WorkFolders().empty());
+    }
+
+    std::vector<fs::path> WorkFolders() const {
+        std::vector<fs::path> left;
+        for (const auto& entry : fs::recursive_directory_iterator(app.Home().data))
+            if (entry.path().filename().string().rfind("conversion-", 0) == 0) left.push_back(entry.path());
+        return left;
+    }
+
+    fwtest::Script script;
+    apptest::AppDriver app;
+    fs::path old;
+    fs::path converted;
+};
+
+TEST_F(StudyConversionInProgram, AnOlderStudyIsConvertedAndTheCopyOpened) {
+    const auto before = apx::testing::readFilesBelow(old);
+    OpenOld({IDOK, IDNO, IDOK});  // the notice, the copy question, the Success box
+    CStudyDoc* study = app.App().GetOpenStudy();
+    ASSERT_NE(study, nullptr) << testing::PrintToString(script.Texts());
+    EXPECT_EQ(study->GetStudyFolder(), converted.string() + "/");
+    const std::vector<std::string> texts = script.Texts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[2], Shown("Success|Your study was successfully converted to APX 7.0."));
+
+    for (const char* entry : {"CASE1", "SCENARIO_CASE1/CASE1", "case.dbf", "scenario.dbf", "study.csv"})
+        EXPECT_TRUE(fs::exists(converted / entry)) << entry;
+    EXPECT_EQ(apx::conversion::testing::TableRows(converted / "SCENARIO_CASE1" / "scen_par.dbf"),
+              (apx::conversion::testing::Rows{{"CASE1", "100.0", "1", "Y"}}));
+    EXPECT_EQ(study->GetHeader().version, 700);
+    const std::string log = apx::testing::readFile(converted / "version.txt");
+    EXPECT_EQ(log.rfind("Converting APX study 6.0 data to version 7.0  ", 0), 0u) << log;
+    const std::string last = "Your study was successfully converted to APX 7.0.";
+    EXPECT_NE(log.find(last), std::string::npos) << log;
+    EXPECT_LE(log.size() - log.find(last), last.size() + 2) << "the last line";
+
+    EXPECT_EQ(apx::testing::readFilesBelow(old), before);
+    EXPECT_TRUE(WorkFolders().empty());
+}
+
+TEST_F(StudyConversionInProgram, AnExistingNewFolderLetsTheUserStop) {
+    fs::create_directories(converted);
+    OpenOld({IDOK, IDYES});
+    EXPECT_EQ(app.App().GetOpenStudy(), nullptr);
+    EXPECT_EQ(script.Texts().size(), 2u) << "no failure box";
+    EXPECT_TRUE(fs::is_empty(converted));
+    EXPECT_TRUE(fs::exists(old / "study.apx"));
+    EXPECT_FALSE(fs::exists(old / "study.csv"));
+}
+
+TEST_F(StudyConversionInProgram, ACaseNameLeavingTheStudyFailsTheConversion) {
+    apx::conversion::testing::WriteTable(old / "case.dbf", "CASE:C:40\tDESCRIP:C:80\n../x\tbad\n");
+    OpenOld({IDOK, IDNO});
+    ExpectFailed({"ERROR|The case name \"../X\" cannot name a folder.",
+                  "ERROR|Errors creating scenarios for this conversion.",
+                  "Error|Failed to convert study " + (old / "study.apx").string() + "."});
+    EXPECT_FALSE(fs::exists(app.Home().root / "x"));
+    EXPECT_FALSE(fs::exists(app.Home().root / "SCENARIO_x"));
+}
+
+TEST_F(StudyConversionInProgram, AMissingSystemTableFailsTheConversion) {
+    const fs::path program = apptest::UseLinkedProgramFolder(app.Home());
+    fs::remove(program / "sys_data" / "milnois_grp.dbf");
+    OpenOld({IDOK, IDNO});
+    ExpectFailed({"ERROR|Cannot open \"" + (program / "sys_data" / "milnois_grp.dbf").string() + "\"",
+                  "Error|Failed to convert study " + (old / "study.apx").string() + "."});
+}
+
+}  // namespace
