@@ -92,6 +92,14 @@ TEST_F(StudyConversionInProgram, AnOlderStudyIsConvertedAndTheCopyOpened) {
     EXPECT_TRUE(WorkFolders().empty());
 }
 
+TEST_F(StudyConversionInProgram, AnOlderStudyOnTheCommandLineIsConvertedTheSameWay) {
+    for (int answer : {IDOK, IDNO, IDOK}) script.Answer(answer);
+    ASSERT_TRUE(app.Start({(old / "study.apx").string()}));
+    ASSERT_NE(app.App().GetOpenStudy(), nullptr) << testing::PrintToString(script.Texts());
+    EXPECT_EQ(app.App().GetOpenStudy()->GetStudyFolder(), converted.string() + "/");
+    EXPECT_EQ(script.Texts().back(), Shown("Success|Your study was successfully converted to APX 7.0."));
+}
+
 TEST_F(StudyConversionInProgram, AnExistingNewFolderLetsTheUserStop) {
     fs::create_directories(converted);
     OpenOld({IDOK, IDYES});
