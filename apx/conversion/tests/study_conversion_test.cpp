@@ -165,11 +165,22 @@ TEST_F(StudyConversionTest, ErrorBoxesOfTheStepsAreCountedInTheLog) {
     EXPECT_EQ(log_.blocks.back(), "Your study was successfully converted to APX 7.0.");
 }
 
-TEST_F(StudyConversionTest, CopyAllKeepsEveryFileButTheRunResults) {
+TEST_F(StudyConversionTest, CopyAllKeepsEveryFileButTheRunResultsAndFollowsNoLink) {
     testing::WriteBytes(old_ / "notes" / "readme.txt", {'x'});
+    testing::WriteBytes(root_ / "outside" / "secret.txt", {'s'});
+    fs::create_directory_symlink(root_ / "outside", old_ / "linked");
+    fs::create_symlink(root_ / "outside" / "secret.txt", old_ / "notes" / "secret.txt");
     boxes_.answer(IDYES);
     ASSERT_EQ(Convert(), kConverted);
     EXPECT_TRUE(fs::exists(converted_ / "notes" / "readme.txt"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(converted_ / "linked")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(converted_ / "notes" / "secret.txt")));
+}
+
+TEST_F(StudyConversionTest, OutputSetupIdentifierLeavingTheStudyFailsTheConversion) {
+    testing::WriteTable(old_ / "output.dbf", "OUTPUT:C:40\n../x\n");
+    ExpectFailure(kConversionFailed, {"Could not create directory \"" + converted_.string() + "\""});
+    EXPECT_EQ(newFolder_, converted_.string());
 }
 
 TEST_F(StudyConversionTest, CaseNameLeavingTheStudyStopsTheConversion) {

@@ -6,10 +6,12 @@
 #include <functional>
 #include <set>
 
+#include "apx/app/doc_templates.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/conversion/tests/conversion_test_support.h"
 #include "apx/core/tests/shown_text.h"
+#include "apx/import/process_doc.h"
 #include "apx/res/ids.h"
 #include "platform/base/testing/temp_dir.h"
 #include "platform/qt/dialog.h"
@@ -100,6 +102,18 @@ TEST_F(StudyConversionInProgram, AnOlderStudyIsConvertedAndTheCopyOpened) {
 
     EXPECT_EQ(apx::testing::readFilesBelow(old), before);
     EXPECT_TRUE(WorkFolders().empty());
+
+    // The log stays open, named after its file, holding no process; closing it deletes
+    // nothing of the conversion's.
+    CDocTemplate* logs = apx::app::FindTemplateById(app.App(), IDR_STUDY_VERSION);
+    ASSERT_NE(logs, nullptr);
+    POSITION pos = logs->GetFirstDocPosition();
+    ASSERT_NE(pos, nullptr);
+    auto* logDoc = dynamic_cast<CProcessDoc*>(logs->GetNextDoc(pos));
+    ASSERT_NE(logDoc, nullptr);
+    EXPECT_EQ(logDoc->GetProcess(), nullptr);
+    EXPECT_EQ(logDoc->GetPathName().str(), (converted / "version.txt").string());
+    logDoc->OnCloseDocument();
 }
 
 TEST_F(StudyConversionInProgram, AnOlderStudyOnTheCommandLineIsConvertedTheSameWay) {
