@@ -8,6 +8,7 @@
 #include "apx/app/views/apx_row_view.h"
 #include "apx/app/views/stand_in_form.h"
 #include "apx/cases/cases_classes.h"
+#include "apx/conversion/app/conversion_classes.h"
 #include "apx/import/import_classes.h"
 #include "apx/noise/noise_classes.h"
 #include "apx/operations/operations_classes.h"
@@ -41,6 +42,7 @@ void PrepareProgram() {
     profiles::RegisterProfileClasses();
     operations::RegisterOperationsClasses();
     import::RegisterImportClasses();
+    conversion::RegisterConversionClasses();
     run::RunManager::Register();
     graph::RegisterGraphClasses();
     // Last: a family registered above wins over its stand-in.

@@ -204,7 +204,9 @@ std::string CStudyApp::StudyToOpen(const std::vector<std::string>& args) const {
 void CStudyApp::OpenStartupStudy() {
     const std::string candidate = StudyToOpen(m_commandLine);
     if (candidate.empty()) return;
-    if (apx::core::CPathName(candidate.c_str()).IsFile() == 1)
+    if (apx::app::IsConvertibleStudy(candidate))
+        ConvertAndOpenStudy(candidate);
+    else if (apx::core::CPathName(candidate.c_str()).IsFile() == 1)
         OpenStudy(candidate);
     else
         apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_ERROR, candidate.c_str(), nullptr);

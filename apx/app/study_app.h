@@ -137,6 +137,8 @@ public:
     BOOL OpenStudy(const std::string& headerPath);
     // File > New Study (TRUE) and File > Open Study (FALSE): a folder chosen and opened.
     BOOL NewOrOpenStudy(BOOL newStudy);
+    // A study of the previous version converted into a new folder, which is then opened.
+    BOOL ConvertAndOpenStudy(const std::string& previousHeader);
     // The recent-study commands 33024 to 33028.
     BOOL OpenRecentStudy(UINT id);
     // Every open document of the study saved to its own path, or into `folder`.

@@ -63,3 +63,31 @@ struct StandardLists {
 bool BuildStandardLists(const std::filesystem::path& programFolder, StandardLists& lists);
 
 }  // namespace apx::conversion
+
+namespace apx::conversion {
+
+// A row of a system change table: keyed by its field 1, its fields 2, 3 and 4 in slots 1 to 3.
+using ChangeItem = ConvItem<3, 1>;
+// Slots of a change item in the aircraft and substitution change tables.
+inline constexpr int kChangeNewId = 2;
+inline constexpr int kChangeKind = 3;
+
+// The seven change lists of the system data, in table order.
+enum ChangeListIndex : int { kAircraftChanges = 0, kSubstitutionChanges = 1, kRemovedSubstitutions = 4 };
+struct ChangeLists {
+    std::array<core::SortedKeyArray, 7> lists;
+    core::SortedKeyArray& operator[](int i) { return lists[static_cast<size_t>(i)]; }
+    const core::SortedKeyArray& operator[](int i) const { return lists[static_cast<size_t>(i)]; }
+};
+
+class StudyConversionMaps;
+// The aircraft lists of the new header from those of the old one through the change lists:
+// civil aircraft renamed, moved to the military list by an entry of kind 'M', substitutions
+// kept with the aircraft they stand for added to the civil list. False when an entry names
+// a kind other than 'C' or 'M'.
+bool BuildNewAircraftLists(const ChangeLists& changes, const StudyConversionMaps& old, StudyConversionMaps& converted);
+// The substitutions the system data removed taken off the new header's list.
+void DropRemovedSubstitutions(const ChangeLists& changes, const StudyConversionMaps& old,
+                              StudyConversionMaps& converted);
+
+}  // namespace apx::conversion

@@ -88,6 +88,18 @@ std::string StudySettingsPath(const std::string& headerPath) {
     return FolderOf(headerPath) + TemplateStringPart(IDR_SETTINGS_TEMPLATE, 3);
 }
 
+namespace {
+StudyConverter g_studyConverter = nullptr;
+}  // namespace
+
+void SetStudyConverter(StudyConverter converter) { g_studyConverter = converter; }
+StudyConverter GetStudyConverter() { return g_studyConverter; }
+
+bool IsConvertibleStudy(const std::string& headerPath) {
+    return g_studyConverter != nullptr && IsFile(headerPath) && !IsFile(StudySettingsPath(headerPath)) &&
+           ReadStudyVersion(headerPath) == kPreviousStudyVersion;
+}
+
 void ReportHeaderWithoutSettings(const std::string& headerPath) {
     if (ReadStudyVersion(headerPath) == kPreviousStudyVersion)
         core::ShowMessageBox(CString(platform::loadString(IDS_STUDY_NEEDS_CONVERSION)),

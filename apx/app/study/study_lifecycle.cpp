@@ -25,6 +25,8 @@ namespace {
 constexpr unsigned kStudyTableLevels = 0x0D;  // study, case and scenario or output levels
 constexpr UINT kAutosaveTimer = 101;
 constexpr int kReadOnlyClearDepth = 2;  // the study folder's subfolders and theirs
+constexpr int kRemovalDepth = 10;       // as deep as a conversion copies
+constexpr int kConversionStopped = -5;
 
 bool IsFile(const std::string& path) {
     std::error_code ec;
@@ -171,7 +173,47 @@ BOOL CStudyApp::NewOrOpenStudy(BOOL newStudy) {
         CouldNotOpen(header);
         return FALSE;
     }
+    if (apx::app::IsConvertibleStudy(header)) return ConvertAndOpenStudy(header);
     apx::app::ReportHeaderWithoutSettings(header);
+    return FALSE;
+}
+
+BOOL CStudyApp::ConvertAndOpenStudy(const std::string& previousHeader) {
+    const std::string folder = WithoutTrailingSeparator(apx::app::FolderOf(previousHeader));
+    CString version;
+    GetStudyVersionText(version, apx::app::kStudyVersion);
+    const std::string notice = "APX will convert your APX 6 study to APX " + version.str() +
+                               ".\nAPX will create a new study in '" + folder + "_APX" + version.str() +
+                               "'.\nYour version 6 study will remain in '" + folder +
+                               "'.\nYou must re-run the new study to generate output records.";
+    apx::core::ShowMessageBox(CString(notice), nullptr, nullptr, MB_OK);
+    std::string newFolder;
+    StudyHeader settings;
+    settings.version = apx::app::kStudyVersion;
+    const int result = apx::app::GetStudyConverter()(previousHeader, newFolder, settings);
+    if (result == 0) {
+        const std::string success = "Your study was successfully converted to APX " + version.str() + ".";
+        apx::core::ShowMessageBox(CString(success), "Success", nullptr, MB_OK);
+        const std::string header = apx::app::WithSeparator(newFolder) + apx::app::TemplateStringPart(IDR_STUDY, 3);
+        if (OpenStudy(header)) return TRUE;
+        CouldNotOpen(header);
+        return FALSE;
+    }
+    // Only a folder the conversion made is removed; a stopped conversion made none or
+    // leaves nothing half written.
+    if (!newFolder.empty()) {
+        std::error_code ec;
+        ClearReadOnly(newFolder, kRemovalDepth);
+        fs::remove_all(newFolder, ec);
+        if (ec || Exists(newFolder))
+            apx::core::ShowErrorMessage(IDS_CANNOT_DELETE_DIRECTORY, IDS_ERROR, newFolder.c_str(), nullptr);
+    }
+    if (result != kConversionStopped) {
+        CString failed;
+        failed.Format(apx::platform::loadString(IDS_FAILED_TO_CONVERT_STUDY).c_str(), previousHeader.c_str());
+        apx::core::ShowMessageBox(failed, apx::platform::loadString(IDS_ERROR).c_str(), nullptr,
+                                  MB_OK | MB_ICONEXCLAMATION);
+    }
     return FALSE;
 }
 

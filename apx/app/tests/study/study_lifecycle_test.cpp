@@ -259,12 +259,13 @@ TEST_F(StudyLifecycle, OpenStudyReportsFoldersThatAreNoStudies) {
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> make;
-        std::string message;  // "<caption>|<text>", the folder's path for %F
+        std::string message;  // the last box, "<caption>|<text>", the folder's path for %F
+        size_t boxes = 1;
     } const cases[] = {
         {"v700 header only", [](const fs::path& f) { std::ofstream(f / "study.apx") << std::string("\xBC\x02", 2); },
          "File error|Could not open file (%F/study.csv)"},
         {"v600 header only", [](const fs::path& f) { std::ofstream(f / "study.apx") << std::string("\x58\x02", 2); },
-         "File error|This study was made by APX 6 and must be converted before it can be opened. Nothing was changed."},
+         "Error|Failed to convert study %F/study.apx.", 3},  // the notice and the header error first
         {"settings only", [](const fs::path& f) { std::ofstream(f / "study.csv") << "ACFT_MENU_TYPE, CIVIL\r\n"; },
          "Could not start conversion processing|The file does not exist (%F/study.apx)"},
         {"empty header", [](const fs::path& f) { std::ofstream(f / "study.apx"); },
@@ -280,7 +281,7 @@ TEST_F(StudyLifecycle, OpenStudyReportsFoldersThatAreNoStudies) {
         ChooseFolder(folder);
         fwtest::SendCommand(ID_FILE_OPEN_STUDY);
         EXPECT_EQ(app.App().GetOpenStudy(), nullptr);
-        ASSERT_EQ(script.Messages().size(), shown + 1) << testing::PrintToString(script.Texts());
+        ASSERT_EQ(script.Messages().size(), shown + c.boxes) << testing::PrintToString(script.Texts());
         std::string expected = c.message;
         if (const size_t at = expected.find("%F"); at != std::string::npos) expected.replace(at, 2, folder.string());
         const size_t bar = expected.find('|');

@@ -1,0 +1,429 @@
+#include "apx/conversion/study_conversion.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+#include "apx/conversion/conversion_lists.h"
+#include "apx/conversion/conversion_steps.h"
+#include "apx/conversion/conversion_text.h"
+#include "apx/conversion/scenarios_from_cases.h"
+#include "apx/conversion/study_conversion_maps.h"
+#include "apx/conversion/table_copies.h"
+#include "apx/app/study/study_header.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/core/text/path_name.h"
+#include "apx/res/ids.h"
+#include "platform/base/message_sink.h"
+#include "platform/base/safe_path.h"
+#include "platform/base/string_source.h"
+
+namespace fs = std::filesystem;
+
+namespace apx::conversion {
+namespace {
+
+constexpr const char* kVersionText = "7.0";
+constexpr const char* kPreviousVersionText = "6.0";
+constexpr int kPreviousVersion = 600;
+constexpr const char* kStars = "**********************************\n";
+constexpr const char* kNoCase = "NOCASE";
+
+struct TableStep {
+    unsigned templateId;
+    bool converted;  // field by field, otherwise copied
+};
+
+// The study-level tables, copied or converted in this order.
+constexpr TableStep kStudyTables[] = {
+    {IDR_OUTPUT_SETUP_TABLE, true},
+    {IDR_AIRPLANE_TEMPLATE, false},
+    {IDR_CIVIL_AIRPLANE_SUBSTITUTIONS, false},
+    {IDR_HELO_TEMPLATE, false},
+    {IDR_MILITARY_AIRPLANE_DATA, false},
+    {IDR_NOISE_TEMPLATE, false},
+    {IDR_MIL_NOISE_TEMPLATE, false},
+    {IDR_CIVIL_NPD_DATA, false},
+    {IDR_HELICOPTER_NPD_DATA, false},
+    {IDR_MILITARY_NPD_DATA, false},
+    {IDR_CIVIL_PROFILE_IDENTIFIERS, false},
+    {IDR_MIL_PROFILE_TEMPLATE, false},
+    {IDR_CIVIL_FIXED_POINT_PROFILES, false},
+    {IDR_MIL_POINT_TEMPLATE, false},
+    {IDR_CIVIL_PROCEDURAL_PROFILES, false},
+    {IDR_FLAP_COEFFICIENTS, false},
+    {IDR_JET_THRUST_COEFFICIENTS, false},
+    {IDR_PROP_THRUST_COEFFICIENTS, false},
+    {IDR_GENERAL_THRUST_COEFFICIENTS, false},
+    {IDR_METRIC_TEMPLATE, false},
+    {IDR_HELICOPTER_DIRECTIVITY, false},
+    {IDR_HELICOPTER_PROCEDURAL_PROFILES, false},
+    {IDR_HELICOPTER_PROFILE_IDENTIFIERS, false},
+    {IDR_GROUPS_TABLE, false},
+    {IDR_RUNWAY_TEMPLATE, false},
+    {IDR_RWY_END_TEMPLATE, true},
+    {IDR_TRACK_TEMPLATE, false},
+    {IDR_TRACK_SEGMENTS, false},
+    {IDR_LOCATION_POINTS, true},
+    {IDR_POPULATION_POINTS_TEMPLATE, true},
+};
+
+// The case tables copied before the grids and after them.
+constexpr unsigned kCaseTablesBeforeGrid[] = {IDR_CIVIL_GROUP_PERCENTS,
+                                              IDR_AIRPORT_FLIGHT_OPERATIONS,
+                                              IDR_CIVIL_FLIGHT_OPERATIONS, IDR_RUNUP_TEMPLATE};
+constexpr unsigned kCaseTablesAfterGrid[] = {
+    IDR_MILITARY_FLIGHT_OPERATIONS, IDR_MIL_RUNUP_TEMPLATE, IDR_HELICOPTER_FLIGHT_OPERATIONS,
+    IDR_MILITARY_GROUP_PERCENTS, IDR_HELICOPTER_GROUP_PERCENTS};
+
+// The run results a copied output setup folder must not keep.
+constexpr unsigned kOutputResults[] = {
+    IDS_ZONTRA_GRD,  IDS_CONTOURS_DAT, IDS_CONR_PTS_DBF,  IDS_POP_CONR_DBF, IDS_APX_BIN,
+    IDS_RWY_TRK_BIN, IDS_OVERLAY_BIN,  IDS_GRID_DBF_NAME, IDS_OUTPUT_OPT,   IDS_SCREENING_BIN};
+
+bool Accessible(const fs::path& folder) { return ::access(folder.c_str(), F_OK) == 0; }
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+std::string ParentOf(const std::string& folder) { return fs::path(folder).parent_path().string(); }
+
+// Every file and folder `depth` levels down made writable; links are not followed.
+void MakeWritable(const fs::path& folder, int depth) {
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        if (entry.is_symlink(ec)) continue;
+        fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ec);
+        if (depth > 1 && entry.is_directory(ec)) MakeWritable(entry.path(), depth - 1);
+    }
+}
+
+// The old folder's tree copied into the new one, ten levels deep, files already there kept
+// and links not followed.
+bool CopyTree(const fs::path& from, const fs::path& to, int depth) {
+    std::error_code ec;
+    if (!fs::create_directories(to, ec) && ec) return false;
+    for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
+        if (entry.is_symlink(ec)) continue;
+        const fs::path target = to / entry.path().filename();
+        if (entry.is_directory(ec)) {
+            if (depth > 1 && !CopyTree(entry.path(), target, depth - 1)) return false;
+        } else if (entry.is_regular_file(ec) && !Exists(target)) {
+            if (!fs::copy_file(entry.path(), target, fs::copy_options::skip_existing, ec)) return false;
+        }
+    }
+    return !ec;
+}
+
+std::string AscTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y\n", &local);
+    return text;
+}
+
+// Counts the error boxes the steps show while it is installed.
+class ErrorBoxCounter final : public platform::MessageSink {
+public:
+    ErrorBoxCounter() : m_inner(platform::messageSink()) { platform::setMessageSink(this); }
+    ~ErrorBoxCounter() override { platform::setMessageSink(&m_inner == this ? nullptr : &m_inner); }
+    ErrorBoxCounter(const ErrorBoxCounter&) = delete;
+    ErrorBoxCounter& operator=(const ErrorBoxCounter&) = delete;
+
+    int show(const std::string& text, const std::string& caption, unsigned type) override {
+        if (caption == "ERROR") ++m_count;
+        return m_inner.show(text, caption, type);
+    }
+    int Count() const { return m_count; }
+
+private:
+    platform::MessageSink& m_inner;
+    int m_count = 0;
+};
+
+// A private folder of the data folder for extracted and scratch tables, removed on every
+// exit.
+class WorkFolder {
+public:
+    explicit WorkFolder(const fs::path& dataFolder) {
+        std::string pattern = (dataFolder / "conversion-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
+    }
+    ~WorkFolder() {
+        std::error_code ec;
+        if (!m_path.empty()) fs::remove_all(m_path, ec);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+class Conversion {
+public:
+    Conversion(ConversionHost& host, std::string& newFolder) : m_host(host), m_newFolderOut(newFolder) {}
+    ~Conversion() {
+        if (m_linked) m_host.UnlinkProcess();
+    }
+    Conversion(const Conversion&) = delete;
+    Conversion& operator=(const Conversion&) = delete;
+
+    int Run(const std::string& previousHeader) {
+        int result = CheckFolders(previousHeader);
+        if (result == kConverted) result = ReadPreviousStudy();
+        if (result == kConverted) result = FixNewFolder();
+        if (result == kConverted) result = MakeNewFolder();
+        if (result == kConverted) result = OpenLog();
+        if (result != kConverted) return result;
+        ErrorBoxCounter errors;
+        result = ConvertInto(errors);
+        return result;
+    }
+
+private:
+    int ConvertInto(ErrorBoxCounter& errors) {
+        int result = CopyTables();
+        if (result == kConverted) result = MakeOutputSetupFolders();
+        if (result == kConverted) result = BuildLists();
+        if (result != kConverted) return result;
+        RunSteps();
+        result = WriteStudyFiles();
+        if (result == kConverted) Finish(errors.Count());
+        return result;
+    }
+
+    // A: the program folder, the previous study and the new folder.
+    int CheckFolders(const std::string& previousHeader) {
+        m_folders.program = m_host.ProgramFolder();
+        m_folders.oldStudy = fs::path(previousHeader).parent_path();
+        for (const fs::path& folder : {m_folders.program, m_folders.oldStudy}) {
+            if (Accessible(folder)) continue;
+            ShowConversionError("Cannot access \"" + folder.string() + "\"");
+            return kFolderNotAccessible;
+        }
+        return kConverted;
+    }
+
+    int ReadPreviousStudy() {
+        m_newHeader.version = static_cast<std::int16_t>(app::kStudyVersion);
+        if (ReadPreviousStudyFiles(m_folders.oldStudy, m_oldHeader)) return kConverted;
+        ShowConversionError("Error reading \"study.apx\" or \"study.csv\".");
+        return kPreviousStudyUnreadable;
+    }
+
+    int FixNewFolder() {
+        std::string folder = m_folders.oldStudy.string();
+        AddVersionSuffix(folder);
+        if (Exists(folder)) {
+            const std::string question = "The directory \"" + folder + "\" already exists.\n" +
+                                         "Would you like to cancel the conversion?  " +
+                                         "If not, you will be prompted to enter a new study path.";
+            if (core::ShowMessageBox(CString(question), "ERROR", nullptr,
+                                     MB_YESNO | MB_ICONEXCLAMATION | MB_TASKMODAL) == IDYES)
+                return kConversionStopped;
+            folder = m_host.AskNewStudyFolder(ParentOf(m_folders.oldStudy.string()));
+            // The dialog accepts only a folder that is not there; one that appeared since is
+            // not taken.
+            if (folder.empty() || Exists(folder)) return kConversionStopped;
+        }
+        m_folders.newStudy = folder;
+        m_newFolderOut = folder;
+        return kConverted;
+    }
+
+    int MakeNewFolder() {
+        const std::string question =
+            "Would you like to copy ALL of the files in your existing study directory "
+            "to the converted study?  By selecting NO, APX will only copy files necessary "
+            "to run the converted study.\n";
+        const bool copyAll = core::ShowMessageBox(CString(question), "WARNING", nullptr,
+                                                  MB_YESNO | MB_ICONEXCLAMATION | MB_TASKMODAL) == IDYES;
+        std::error_code ec;
+        const bool made = copyAll ? CopyTree(m_folders.oldStudy, m_folders.newStudy, 10)
+                                  : (fs::create_directories(m_folders.newStudy, ec) && !ec);
+        if (!made) {
+            core::ShowErrorMessage(IDS_CANNOT_CREATE_DIRECTORY, IDS_CANNOT_START_CONVERSION,
+                                   m_folders.newStudy.c_str(), nullptr);
+            return kConversionStopped;
+        }
+        m_copyAll = copyAll;
+        return kConverted;
+    }
+
+    // B: the log and the process it takes lines from.
+    int OpenLog() {
+        m_logPath = (m_folders.newStudy / TemplateTableName(IDR_STUDY_VERSION)).string();
+        if (!core::CPathName().IsValid(m_logPath.c_str()))
+            m_logPath = (m_host.DataFolder() / TemplateTableName(IDR_STUDY_VERSION)).string();
+        m_sink = m_host.OpenLog(m_logPath);
+        if (m_sink == nullptr) return kConversionFailed;
+        m_host.LinkProcess(fs::path(m_logPath).parent_path(), kPreviousVersion);
+        m_linked = true;
+        m_work = std::make_unique<WorkFolder>(m_host.DataFolder());
+        m_log = std::make_unique<import::ProcessLog>(m_sink, kConversionProcessName);
+
+        CString header;
+        header.Format(platform::loadString(IDS_CONVERTING_STUDY_DATA).c_str(), kPreviousVersionText, kVersionText);
+        m_log->Line((header.str() + m_logPath + "\n").c_str());
+        m_log->Line(("Study Conversion data processed on: " + AscTime()).c_str());
+        LogHeading("The following changes were made to study level data.\n");
+        return kConverted;
+    }
+
+    void LogHeading(const char* text) const {
+        m_log->Line((std::string(kStars) + text + kStars).c_str());
+    }
+
+    // C: scenarios, the study tables and the case folders.
+    int CopyTables() {
+        if (!CreateScenariosFromCases(m_folders, m_caseNames, *m_log)) {
+            ShowConversionError("Errors creating scenarios for this conversion.");
+            return kConversionFailed;
+        }
+        for (const TableStep& step : kStudyTables) {
+            const std::string table = TemplateTableName(step.templateId);
+            if (step.converted)
+                ConvertLayoutTable(false, table, m_folders, kNoCase);
+            else
+                CopyStudyTable(table, m_folders);
+        }
+        MakeWritable(m_folders.newStudy, 2);
+        for (int i = 0; i < m_caseNames.GetCount(); ++i)
+            if (!CopyCaseTables(m_caseNames.GetAt(i)->TextKey())) return kConversionStopped;
+        return kConverted;
+    }
+
+    bool CopyCaseTables(const std::string& caseName) {
+        const auto caseFolder = platform::childPath(m_folders.newStudy, caseName);
+        std::error_code ec;
+        if (!caseFolder || (!m_copyAll && !fs::create_directories(*caseFolder, ec) && ec)) {
+            ShowConversionError("Could not create directory \"" + m_folders.newStudy.string() + "\"");
+            return false;
+        }
+        for (unsigned id : kCaseTablesBeforeGrid) CopyCaseTable(TemplateTableName(id), caseName, m_folders);
+        ConvertLayoutTable(true, TemplateTableName(IDR_GRID_TEMPLATE), m_folders, caseName);
+        for (unsigned id : kCaseTablesAfterGrid) CopyCaseTable(TemplateTableName(id), caseName, m_folders);
+        MakeWritable(*caseFolder, 2);
+        return true;
+    }
+
+    // D: a folder per output setup of the previous study.
+    int MakeOutputSetupFolders() {
+        const fs::path outputTable = m_folders.oldStudy / TemplateTableName(IDR_OUTPUT_SETUP_TABLE);
+        core::DbfFile output;
+        if (!output.Open(core::DbfFile::kRead, outputTable.c_str())) {
+            ShowCannotOpen(outputTable);
+            return kConversionFailed;
+        }
+        CString id;
+        bool made = true;
+        while (made && output.ReadNext()) {
+            output.GetField(1, id);
+            made = MakeOutputSetupFolder(id.str());
+        }
+        output.Close();
+        return made ? kConverted : kConversionFailed;
+    }
+
+    bool MakeOutputSetupFolder(const std::string& id) {
+        const auto folder = platform::childPath(m_folders.newStudy, id);
+        std::error_code ec;
+        if (folder && m_copyAll) {
+            for (unsigned result : kOutputResults) {
+                const fs::path file = *folder / platform::loadString(result);
+                if (fs::is_regular_file(fs::symlink_status(file, ec)) &&
+                    (fs::status(file, ec).permissions() & fs::perms::owner_write) != fs::perms::none)
+                    fs::remove(file, ec);
+            }
+            return true;
+        }
+        if (folder && (fs::create_directories(*folder, ec) || !ec)) return true;
+        ShowConversionError("Could not create directory \"" + m_folders.newStudy.string() + "\"");
+        return false;
+    }
+
+    // E and F: the system lists and the aircraft lists of the new header.
+    int BuildLists() {
+        if (!LoadChangeLists(m_folders.program, m_changes)) return kSystemTableUnreadable;
+        m_newHeader.CopyFrom(m_oldHeader);
+        if (!BuildStandardLists(m_folders.program, m_standard)) return kSystemTableUnreadable;
+        if (!LoadDeletedKeys(m_folders.program)) return kSystemTableUnreadable;
+        if (!BuildNewAircraftLists(m_changes, m_oldHeader, m_newHeader)) return kUnknownAircraftType;
+        return kConverted;
+    }
+
+    // G to L: the converters; a failing one does not stop the conversion.
+    void RunSteps() {
+        const ConversionStepContext context{*m_log, m_folders, m_work->Path(), m_caseNames};
+        RunStudyLevelSteps(context);
+        LogHeading("The following changes were made to case level data.\n");
+        for (int i = 0; i < m_caseNames.GetCount(); ++i) RunCaseLevelSteps(context, m_caseNames.GetAt(i)->TextKey());
+        DropRemovedSubstitutions(m_changes, m_oldHeader, m_newHeader);
+        RunFinalSteps(context);
+    }
+
+    // M: the new header and settings files.
+    int WriteStudyFiles() {
+        const fs::path settingsPath = m_folders.newStudy / TemplateTableName(IDR_SETTINGS_TEMPLATE);
+        const fs::path headerPath = m_folders.newStudy / TemplateTableName(IDR_STUDY);
+        core::CsvTextFile settings(',', '"', 5000, 300, core::CsvTextFile::kTrimBoth);
+        if (!settings.Open(core::CsvTextFile::kWrite, settingsPath.c_str(), 300)) {
+            ShowCannotOpen(settingsPath);
+            return kConversionFailed;
+        }
+        std::FILE* header = std::fopen(headerPath.c_str(), "wb");
+        if (header == nullptr) {
+            settings.Close();
+            ShowCannotOpen(headerPath);
+            return kConversionFailed;
+        }
+        const bool written = m_newHeader.WriteVersion700(settings, header);
+        const bool closed = std::fclose(header) == 0 && settings.Close();
+        if (written && closed) return kConverted;
+        ShowConversionError("Cannot write \"" + headerPath.string() + "\"");
+        return kConversionFailed;
+    }
+
+    // N: the last lines.
+    void Finish(int errorBoxes) {
+        if (errorBoxes > 0) m_log->Line(("Errors reported during the conversion: " + std::to_string(errorBoxes) + "\n").c_str());
+        m_log->Line((std::string("Your study was successfully converted to APX ") + kVersionText + ".").c_str());
+    }
+
+    ConversionHost& m_host;
+    std::string& m_newFolderOut;
+    ConversionFolders m_folders;
+    StudyConversionMaps m_oldHeader;
+    StudyConversionMaps m_newHeader;
+    core::SortedKeyArray m_caseNames{10, true};
+    ChangeLists m_changes;
+    StandardLists m_standard;
+    bool m_copyAll = false;
+    std::string m_logPath;
+    import::ProcessLineSink* m_sink = nullptr;
+    bool m_linked = false;
+    std::unique_ptr<WorkFolder> m_work;
+    std::unique_ptr<import::ProcessLog> m_log;
+};
+
+}  // namespace
+
+int ConvertStudy(const std::string& previousHeader, std::string& newFolder, ConversionHost& host) {
+    Conversion conversion(host, newFolder);
+    return conversion.Run(previousHeader);
+}
+
+std::string AddVersionSuffix(std::string& folder) {
+    folder += std::string("_APX") + kVersionText;
+    return folder;
+}
+
+}  // namespace apx::conversion

@@ -1,0 +1,220 @@
+// A study of the previous version opened in the program: converted into a new folder and
+// opened, or left as it was after a failure, with no folder of the conversion left behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "apx/app/doc_templates.h"
+#include "apx/app/study/study_doc.h"
+#include "apx/app/testing/app_driver.h"
+#include "apx/conversion/app/study_convert_process.h"
+#include "apx/conversion/tests/conversion_test_support.h"
+#include "apx/core/tests/shown_text.h"
+#include "apx/import/process_doc.h"
+#include "apx/res/ids.h"
+#include "platform/base/testing/temp_dir.h"
+#include "platform/qt/dialog.h"
+#include "platform/qt/testing/fwtest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StudyConversionInProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old = app.Home().root / "demo600";
+        converted = app.Home().root / "demo600_APX7.0";
+        fs::copy(APX_DEMO600_DIR, old, fs::copy_options::recursive);
+    }
+
+    // Open Study on the old folder, after starting the program; the boxes after it are
+    // answered from `answers`, the conversion's folder dialog by `inFolderDialog`.
+    void OpenOld(std::initializer_list<int> answers, std::function<void(CDialog&)> inFolderDialog = nullptr) {
+        ASSERT_TRUE(app.Start());
+        for (int answer : answers) script.Answer(answer);
+        const fs::path folder = old;
+        script.OnDialog([folder](CDialog& dlg) {
+            fwtest::ChooseFolder(dlg, folder.c_str());
+            if (dlg.IsModalRunning()) fwtest::PressEscape(dlg);
+        });
+        if (inFolderDialog) script.OnDialog(inFolderDialog);
+        fwtest::SendCommand(ID_FILE_OPEN_STUDY);
+    }
+
+    std::string Shown(const std::string& captionAndText) {
+        const size_t bar = captionAndText.find('|');
+        return captionAndText.substr(0, bar + 1) + apx::core::testing::Shown(captionAndText.substr(bar + 1));
+    }
+
+    // The end of a failed conversion: its boxes, nothing open, no new folder, no work folder.
+    void ExpectFailed(const std::vector<std::string>& lastBoxes) {
+        EXPECT_EQ(app.App().GetOpenStudy(), nullptr);
+        const std::vector<std::string> texts = script.Texts();
+        ASSERT_GE(texts.size(), lastBoxes.size());
+        std::vector<std::string> expected;
+        for (const std::string& box : lastBoxes) expected.push_back(Shown(box));
+        EXPECT_EQ(std::vector<std::string>(texts.end() - static_cast<long>(lastBoxes.size()), texts.end()), expected);
+        EXPECT_FALSE(fs::exists(converted));
+        EXPECT_TRUE(WorkFolders().empty());
+    }
+
+    static std::set<fs::path> Entries(const fs::path& folder) {
+        std::set<fs::path> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+        return names;
+    }
+
+    std::vector<fs::path> WorkFolders() const {
+        std::vector<fs::path> left;
+        for (const auto& entry : fs::recursive_directory_iterator(app.Home().data))
+            if (entry.path().filename().string().rfind("conversion-", 0) == 0) left.push_back(entry.path());
+        return left;
+    }
+
+    fwtest::Script script;
+    apptest::AppDriver app;
+    fs::path old;
+    fs::path converted;
+};
+
+TEST_F(StudyConversionInProgram, AnOlderStudyIsConvertedAndTheCopyOpened) {
+    const auto before = apx::testing::readFilesBelow(old);
+    OpenOld({IDOK, IDNO, IDOK});  // the notice, the copy question, the Success box
+    CStudyDoc* study = app.App().GetOpenStudy();
+    ASSERT_NE(study, nullptr) << testing::PrintToString(script.Texts());
+    EXPECT_EQ(study->GetStudyFolder(), converted.string() + "/");
+    const std::vector<std::string> texts = script.Texts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[2], Shown("Success|Your study was successfully converted to APX 7.0."));
+
+    for (const char* entry : {"CASE1", "SCENARIO_CASE1/CASE1", "case.dbf", "scenario.dbf", "study.csv"})
+        EXPECT_TRUE(fs::exists(converted / entry)) << entry;
+    EXPECT_EQ(apx::conversion::testing::TableRows(converted / "SCENARIO_CASE1" / "scen_par.dbf"),
+              (apx::conversion::testing::Rows{{"CASE1", "100.0", "1", "Y"}}));
+    EXPECT_EQ(study->GetHeader().version, 700);
+    const std::string log = apx::testing::readFile(converted / "version.txt");
+    EXPECT_EQ(log.rfind("Converting APX study 6.0 data to version 7.0  ", 0), 0u) << log;
+    const std::string last = "Your study was successfully converted to APX 7.0.";
+    EXPECT_NE(log.find(last), std::string::npos) << log;
+    EXPECT_LE(log.size() - log.find(last), last.size() + 2) << "the last line";
+
+    EXPECT_EQ(apx::testing::readFilesBelow(old), before);
+    EXPECT_TRUE(WorkFolders().empty());
+
+    // The log stays open, named after its file, holding no process; closing it deletes
+    // nothing of the conversion's.
+    CDocTemplate* logs = apx::app::FindTemplateById(app.App(), IDR_STUDY_VERSION);
+    ASSERT_NE(logs, nullptr);
+    POSITION pos = logs->GetFirstDocPosition();
+    ASSERT_NE(pos, nullptr);
+    auto* logDoc = dynamic_cast<CProcessDoc*>(logs->GetNextDoc(pos));
+    ASSERT_NE(logDoc, nullptr);
+    EXPECT_EQ(logDoc->GetProcess(), nullptr);
+    EXPECT_EQ(logDoc->GetPathName().str(), (converted / "version.txt").string());
+    logDoc->OnCloseDocument();
+}
+
+TEST_F(StudyConversionInProgram, AnOlderStudyOnTheCommandLineIsConvertedTheSameWay) {
+    for (int answer : {IDOK, IDNO, IDOK}) script.Answer(answer);
+    ASSERT_TRUE(app.Start({(old / "study.apx").string()}));
+    ASSERT_NE(app.App().GetOpenStudy(), nullptr) << testing::PrintToString(script.Texts());
+    EXPECT_EQ(app.App().GetOpenStudy()->GetStudyFolder(), converted.string() + "/");
+    EXPECT_EQ(script.Texts().back(), Shown("Success|Your study was successfully converted to APX 7.0."));
+}
+
+TEST_F(StudyConversionInProgram, AnExistingNewFolderLetsTheUserStop) {
+    fs::create_directories(converted);
+    OpenOld({IDOK, IDYES});
+    EXPECT_EQ(app.App().GetOpenStudy(), nullptr);
+    EXPECT_EQ(script.Texts().size(), 2u) << "no failure box";
+    EXPECT_TRUE(fs::is_empty(converted));
+    EXPECT_TRUE(fs::exists(old / "study.apx"));
+    EXPECT_FALSE(fs::exists(old / "study.csv"));
+}
+
+TEST_F(StudyConversionInProgram, AnExistingNewFolderClosedDialogStopsWithNothingChanged) {
+    fs::create_directories(converted);
+    const auto before = apx::testing::readFilesBelow(old);
+    const auto entries = Entries(app.Home().root);
+    OpenOld({IDOK, IDNO}, [this](CDialog& dlg) {
+        EXPECT_STREQ(dlg.GetRuntimeClass()->m_lpszClassName, "CStudyDirSelDlg");
+        CString start;
+        dlg.GetDlgItemText(IDC_CONVERTED_DIR, start);
+        EXPECT_EQ(start.str(), app.Home().root.string()) << "the old study's parent folder";
+        fwtest::PressEscape(dlg);
+    });
+    EXPECT_EQ(app.App().GetOpenStudy(), nullptr);
+    EXPECT_EQ(script.Texts().size(), 2u) << "no failure box";
+    EXPECT_EQ(apx::testing::readFilesBelow(old), before);
+    EXPECT_EQ(Entries(app.Home().root), entries);
+    EXPECT_TRUE(fs::is_empty(converted));
+    EXPECT_TRUE(WorkFolders().empty());
+}
+
+TEST_F(StudyConversionInProgram, AnExistingNewFolderLetsTheUserNameAnother) {
+    fs::create_directories(converted);
+    const fs::path chosen = app.Home().root / "Runway12";
+    // The notice, No to cancelling, the refused name, the copy question, the Success box.
+    OpenOld({IDOK, IDNO, IDOK, IDNO, IDOK}, [this](CDialog& dlg) {
+        fwtest::Type(&dlg, IDC_CONVERTED_NAME, "a:b");
+        fwtest::Click(&dlg, IDOK);
+        ASSERT_TRUE(dlg.IsModalRunning());
+        EXPECT_EQ(script.Texts().back(), Shown("ERROR|The study path contains one or more invalid characters."));
+        fwtest::Type(&dlg, IDC_CONVERTED_NAME, "Runway12");
+        fwtest::Click(&dlg, IDOK);
+    });
+    ASSERT_NE(app.App().GetOpenStudy(), nullptr) << testing::PrintToString(script.Texts());
+    EXPECT_EQ(app.App().GetOpenStudy()->GetStudyFolder(), chosen.string() + "/");
+    EXPECT_TRUE(fs::exists(chosen / "version.txt"));
+    EXPECT_TRUE(fs::is_empty(converted));
+}
+
+TEST_F(StudyConversionInProgram, AnUnreadableHeaderFailsWithoutTheOldRefusal) {
+    apx::conversion::testing::WriteBytes(old / "study.apx", {0x58, 0x02});
+    OpenOld({IDOK});
+    ExpectFailed({"ERROR|Error reading \"study.apx\" or \"study.csv\".",
+                  "Error|Failed to convert study " + (old / "study.apx").string() + "."});
+    for (const std::string& text : script.Texts()) EXPECT_EQ(text.find("must be converted"), std::string::npos) << text;
+}
+
+TEST_F(StudyConversionInProgram, ACaseNameLeavingTheStudyFailsTheConversion) {
+    apx::conversion::testing::WriteTable(old / "case.dbf", "CASE:C:40\tDESCRIP:C:80\n../x\tbad\n");
+    OpenOld({IDOK, IDNO});
+    ExpectFailed({"ERROR|The case name \"../X\" cannot name a folder.",
+                  "ERROR|Errors creating scenarios for this conversion.",
+                  "Error|Failed to convert study " + (old / "study.apx").string() + "."});
+    EXPECT_FALSE(fs::exists(app.Home().root / "x"));
+    EXPECT_FALSE(fs::exists(app.Home().root / "SCENARIO_x"));
+}
+
+TEST_F(StudyConversionInProgram, AMissingSystemTableFailsTheConversion) {
+    const fs::path program = apptest::UseLinkedProgramFolder(app.Home());
+    fs::remove(program / "sys_data" / "milnois_grp.dbf");
+    OpenOld({IDOK, IDNO});
+    ExpectFailed({"ERROR|Cannot open \"" + (program / "sys_data" / "milnois_grp.dbf").string() + "\"",
+                  "Error|Failed to convert study " + (old / "study.apx").string() + "."});
+}
+
+}  // namespace
+
+namespace {
+
+// The process only sends the conversion's log lines: a run of its own fails and writes nothing.
+TEST(StudyConvertProcess, RunsNothingOfItsOwn) {
+    const fs::path folder = apx::testing::freshTestDir("conversion", "process");
+    fwtest::Script script;
+    StudyHeader settings;
+    apx::core::CStringEx name;
+    name.Assign("Study Conversion");
+    CStudyConvertProcess process(name, apx::core::CPathName(folder.c_str()), 600, 700, &settings, nullptr);
+    EXPECT_EQ(process.GetStudySettings(), &settings);
+    EXPECT_EQ(process.GetPreviousVersion(), 600);
+    EXPECT_FALSE(process.Run());
+    EXPECT_EQ(script.Texts(), std::vector<std::string>{"Error|Unrecoverable program error."});
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// The whole conversion of a previous-version study into a new folder, on copies of the demo
+// study of the previous version, with a host that answers for the windows.
+#include "apx/conversion/study_conversion.h"
+
+#include "apx/conversion/tests/conversion_test_support.h"
+
+namespace apx::conversion {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ConversionTest;
+using testing::TableRows;
+
+class TestHost : public ConversionHost {
+public:
+    fs::path program = APX_BIN_DIR;
+    fs::path data;
+    std::string dialogAnswer;  // empty: closed without OK
+    std::vector<std::string> dialogStarts;
+    testing::RecordingSink* sink = nullptr;
+    std::string logPath;
+    fs::path processFolder;
+    bool linked = false;
+
+    fs::path ProgramFolder() const override { return program; }
+    fs::path DataFolder() const override { return data; }
+    std::string AskNewStudyFolder(const std::string& initial) override {
+        dialogStarts.push_back(initial);
+        return dialogAnswer;
+    }
+    import::ProcessLineSink* OpenLog(const std::string& path) override {
+        logPath = path;
+        return sink;
+    }
+    void LinkProcess(const fs::path& folder, int) override {
+        processFolder = folder;
+        linked = true;
+    }
+    void UnlinkProcess() override { linked = false; }
+};
+
+class StudyConversionTest : public ConversionTest {
+protected:
+    void SetUp() override {
+        ConversionTest::SetUp();
+        old_ = root_ / "demo600";
+        converted_ = root_ / "demo600_APX7.0";
+        fs::copy(APX_DEMO600_DIR, old_, fs::copy_options::recursive);
+        host_.data = root_ / "data";
+        fs::create_directories(host_.data);
+        host_.sink = &log_;
+    }
+
+    int Convert() { return ConvertStudy((old_ / "study.apx").string(), newFolder_, host_); }
+
+    std::string Log() const {
+        std::string text;
+        for (const std::string& block : log_.blocks) text += block;
+        return text;
+    }
+
+    // After a failure: the result and the boxes after the copy question; no process stays
+    // linked, no work folder stays and nothing is written beside the study.
+    void ExpectFailure(int result, const std::vector<std::string>& boxes) {
+        boxes_.answer(IDNO);
+        EXPECT_EQ(Convert(), result);
+        std::vector<std::string> shown = BoxTexts();
+        if (!shown.empty() && shown[0].rfind("Would you like to copy ALL", 0) == 0) shown.erase(shown.begin());
+        EXPECT_EQ(shown, boxes);
+        EXPECT_FALSE(fs::exists(root_ / "x"));
+        EXPECT_FALSE(host_.linked);
+        EXPECT_TRUE(fs::is_empty(host_.data));
+    }
+
+    fs::path old_;
+    fs::path converted_;
+    TestHost host_;
+    std::string newFolder_;
+};
+
+TEST_F(StudyConversionTest, DemoStudyBecomesACurrentStudyInANewFolder) {
+    const auto before = apx::testing::readFilesBelow(old_);
+    boxes_.answer(IDNO);  // copy only what the study needs
+    ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
+    EXPECT_EQ(newFolder_, converted_.string());
+    EXPECT_EQ(BoxTexts().size(), 1u);  // the copy question only
+
+    for (const char* entry : {"CASE1", "SCENARIO_CASE1/CASE1", "case.dbf", "scenario.dbf", "study.apx", "study.csv",
+                              "aircraft.dbf", "runway.dbf", "CASE1/grp_pct.dbf", "SCENARIO_CASE1/grid.dbf"})
+        EXPECT_TRUE(fs::exists(converted_ / entry)) << entry;
+    EXPECT_EQ(TableRows(converted_ / "SCENARIO_CASE1" / "scen_par.dbf"),
+              (testing::Rows{{"CASE1", "100.0", "1", "Y"}}));
+    const auto scenarios = TableRows(converted_ / "scenario.dbf");
+    ASSERT_EQ(scenarios.size(), 1u);
+    EXPECT_EQ(scenarios[0][0], "SCENARIO_CASE1");
+    EXPECT_EQ(TableRows(converted_ / "case.dbf").at(0).at(0), "CASE1");
+    EXPECT_EQ(apx::testing::readFile(converted_ / "study.apx").substr(0, 2), std::string("\xBC\x02", 2));  // 700
+
+    ASSERT_GE(log_.blocks.size(), 4u);
+    EXPECT_EQ(log_.blocks.front(), "Converting APX study 6.0 data to version 7.0  \n" + (converted_ / "version.txt").string() + "\n");
+    EXPECT_EQ(log_.blocks.back(), "Your study was successfully converted to APX 7.0.");
+    EXPECT_EQ(Log().find("Errors reported"), std::string::npos);
+    EXPECT_EQ(host_.logPath, (converted_ / "version.txt").string());
+    EXPECT_EQ(host_.processFolder, converted_);
+    EXPECT_NE(Log().find("Created a scenario 'SCENARIO_CASE1' for case 'CASE1'.\n"
+                         "\tCreated 1 case.dbf and scenario.dbf record(s) in the new study.\n"),
+              std::string::npos);
+    for (const std::string& sender : log_.senders) EXPECT_EQ(sender, "Study Conversion");
+
+    EXPECT_EQ(apx::testing::readFilesBelow(old_), before);
+    EXPECT_TRUE(fs::is_empty(host_.data)) << "the work folder is removed";
+    EXPECT_FALSE(host_.linked);
+}
+
+TEST_F(StudyConversionTest, ExistingFolderLetsTheUserStopOrChooseAnother) {
+    fs::create_directories(converted_);
+    boxes_.answer(IDYES);
+    EXPECT_EQ(Convert(), kConversionStopped);
+    EXPECT_TRUE(newFolder_.empty());
+    EXPECT_TRUE(fs::is_empty(converted_));
+    EXPECT_TRUE(log_.blocks.empty());
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(BoxTexts()[0], "The directory \"" + converted_.string() + "\" already exists.\n"
+                             "Would you like to cancel the conversion?  If not, you will be prompted to enter a new study path.");
+
+    // No, then the dialog closed without OK: stopped, nothing made.
+    boxes_.answer(IDNO);
+    EXPECT_EQ(Convert(), kConversionStopped);
+    EXPECT_EQ(host_.dialogStarts, std::vector<std::string>{root_.string()});
+    EXPECT_TRUE(newFolder_.empty());
+
+    // No, then another folder.
+    host_.dialogAnswer = (root_ / "chosen").string();
+    boxes_.answer(IDNO);
+    boxes_.answer(IDNO);
+    EXPECT_EQ(Convert(), kConverted);
+    EXPECT_EQ(newFolder_, (root_ / "chosen").string());
+    EXPECT_TRUE(fs::exists(root_ / "chosen" / "study.apx"));
+}
+
+TEST_F(StudyConversionTest, ANewFolderThatIsNoValidPathKeepsItsLogInTheDataFolder) {
+    fs::create_directories(converted_);
+    host_.dialogAnswer = (root_ / "odd*folder" / "study").string();
+    boxes_.answer(IDNO);
+    boxes_.answer(IDNO);
+    ASSERT_EQ(Convert(), kConverted);
+    EXPECT_EQ(newFolder_, host_.dialogAnswer);
+    const std::string log = (host_.data / "version.txt").string();
+    EXPECT_EQ(host_.logPath, log);
+    EXPECT_EQ(host_.processFolder, host_.data);
+    EXPECT_EQ(log_.blocks.front(), "Converting APX study 6.0 data to version 7.0  \n" + log + "\n");
+    EXPECT_TRUE(fs::exists(root_ / "odd*folder" / "study" / "study.apx"));
+}
+
+// The steps' error boxes do not stop the conversion; their count is told before the last line.
+TEST_F(StudyConversionTest, ErrorBoxesOfTheStepsAreCountedInTheLog) {
+    for (const char* table : {"runway.dbf", "track.dbf"}) testing::WriteBytes(old_ / table, {'n', 'o', 't'});
+    boxes_.answer(IDNO);
+    ASSERT_EQ(Convert(), kConverted);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{BoxTexts().at(0),
+                                                    "Cannot open \"" + (old_ / "track.dbf").string() + "\"",
+                                                    "Cannot open \"" + (old_ / "runway.dbf").string() + "\""}));
+    ASSERT_GE(log_.blocks.size(), 2u);
+    EXPECT_EQ(log_.blocks[log_.blocks.size() - 2], "Errors reported during the conversion: 2\n");
+    EXPECT_EQ(log_.blocks.back(), "Your study was successfully converted to APX 7.0.");
+}
+
+TEST_F(StudyConversionTest, CopyAllKeepsEveryFileButTheRunResultsAndFollowsNoLink) {
+    testing::WriteBytes(old_ / "notes" / "readme.txt", {'x'});
+    testing::WriteBytes(root_ / "outside" / "secret.txt", {'s'});
+    fs::create_directory_symlink(root_ / "outside", old_ / "linked");
+    fs::create_symlink(root_ / "outside" / "secret.txt", old_ / "notes" / "secret.txt");
+    boxes_.answer(IDYES);
+    ASSERT_EQ(Convert(), kConverted);
+    EXPECT_TRUE(fs::exists(converted_ / "notes" / "readme.txt"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(converted_ / "linked")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(converted_ / "notes" / "secret.txt")));
+}
+
+TEST_F(StudyConversionTest, OutputSetupIdentifierLeavingTheStudyFailsTheConversion) {
+    testing::WriteTable(old_ / "output.dbf", "OUTPUT:C:40\n../x\n");
+    ExpectFailure(kConversionFailed, {"Could not create directory \"" + converted_.string() + "\""});
+    EXPECT_EQ(newFolder_, converted_.string());
+}
+
+TEST_F(StudyConversionTest, CaseNameLeavingTheStudyStopsTheConversion) {
+    testing::WriteTable(old_ / "case.dbf", "CASE:C:40\tDESCRIP:C:80\n../x\tbad\n");
+    ExpectFailure(kConversionFailed, {"The case name \"../X\" cannot name a folder.",
+                                      "Errors creating scenarios for this conversion."});
+    EXPECT_EQ(newFolder_, converted_.string());  // the caller removes it
+}
+
+TEST_F(StudyConversionTest, CaseNamesRepeatedOrTooLongStopTheConversion) {
+    testing::WriteTable(old_ / "case.dbf", "CASE:C:40\tDESCRIP:C:80\nBase\ta\nBASE\tb\n");
+    ExpectFailure(kConversionFailed, {"The case name \"BASE\" repeats an earlier case name.",
+                                      "Errors creating scenarios for this conversion."});
+    testing::WriteTable(old_ / "case.dbf", "CASE:C:40\tDESCRIP:C:80\n" + std::string(32, 'L') + "\ta\n");
+    fs::remove_all(converted_);
+    log_.blocks.clear();
+    boxes_ = platform::ScriptedMessageSink();
+    ExpectFailure(kConversionFailed, {"The case name \"" + std::string(32, 'L') + "\" is too long for a scenario name.",
+                                      "Errors creating scenarios for this conversion."});
+}
+
+TEST_F(StudyConversionTest, UnreadableHeaderStopsBeforeAnyFolder) {
+    testing::WriteBytes(old_ / "study.apx", {0x58, 0x02});
+    boxes_.answer(IDNO);
+    EXPECT_EQ(Convert(), kPreviousStudyUnreadable);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error reading \"study.apx\" or \"study.csv\"."});
+    EXPECT_TRUE(newFolder_.empty());
+    EXPECT_FALSE(fs::exists(converted_));
+}
+
+TEST_F(StudyConversionTest, MissingSystemTableStopsTheConversion) {
+    host_.program = root_ / "program";
+    fs::create_directories(host_.program);
+    fs::copy(APX_BIN_DIR "/sys_data", host_.program / "sys_data", fs::copy_options::recursive);
+    fs::copy(APX_BIN_DIR "/sys_dbf", host_.program / "sys_dbf", fs::copy_options::recursive);
+    fs::remove(host_.program / "sys_data" / "milnois_grp.dbf");
+    ExpectFailure(kSystemTableUnreadable,
+                  {"Cannot open \"" + (host_.program / "sys_data" / "milnois_grp.dbf").string() + "\""});
+    EXPECT_EQ(newFolder_, converted_.string());
+}
+
+TEST_F(StudyConversionTest, WithoutALogNothingIsConverted) {
+    host_.sink = nullptr;
+    boxes_.answer(IDNO);
+    EXPECT_EQ(Convert(), kConversionFailed);
+    EXPECT_FALSE(fs::exists(converted_ / "case.dbf"));
+}
+
+}  // namespace
+}  // namespace apx::conversion
