@@ -48,8 +48,8 @@ void CRadarToBinProcess::LogPrefixedMessage(UINT messageId, const char* argument
     LogLine(apx::import::FormatRadarLineError(messageId, argument, line));
 }
 
-void CRadarToBinProcess::LogLineError(UINT messageId, const char* argument, WORD line) {
-    LogPrefixedMessage(messageId, argument, line, IDS_ERROR);
+void CRadarToBinProcess::LogLineError(UINT messageId, const char* argument, unsigned long line) {
+    LogLine(apx::import::FormatRadarLineError(messageId, argument, line));
 }
 
 apx::import::RadarConversionHost::Answer CRadarToBinProcess::AskContinue() {

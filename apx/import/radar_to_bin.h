@@ -22,7 +22,7 @@ protected:
 
 private:
     void Log(const apx::core::CStringEx& text) override { LogLine(text); }
-    void LogLineError(UINT messageId, const char* argument, WORD line) override;
+    void LogLineError(UINT messageId, const char* argument, unsigned long line) override;
     Answer AskContinue() override;
 
     apx::import::RadarSettings m_settings;

@@ -116,7 +116,7 @@ std::array<unsigned char, kRadarTrackPointSize> RadarTrackPoint::Encode() const 
     return out;
 }
 
-CStringEx FormatRadarLineError(UINT messageId, const char* argument, WORD line) {
+CStringEx FormatRadarLineError(UINT messageId, const char* argument, unsigned long line) {
     CStringEx text;
     text.LoadString(IDS_ERROR);
     text.Append(": ");

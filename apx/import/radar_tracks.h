@@ -62,14 +62,14 @@ public:
     // One log entry.
     virtual void Log(const apx::core::CStringEx& text) = 0;
     // An error of an input line: the message with its argument and line number.
-    virtual void LogLineError(UINT messageId, const char* argument, WORD line) = 0;
+    virtual void LogLineError(UINT messageId, const char* argument, unsigned long line) = 0;
     // After an error: go on, go on checking without writing and asking, or stop.
     virtual Answer AskContinue() = 0;
 };
 
 // The text of an error line: "Error: " and the message with its argument and line number.
 // The too-distant message takes "latitude,longitude" as argument.
-apx::core::CStringEx FormatRadarLineError(UINT messageId, const char* argument, WORD line);
+apx::core::CStringEx FormatRadarLineError(UINT messageId, const char* argument, unsigned long line);
 
 struct RadarResult {
     // 0, or the error of the run (2 after a stop at the user's request).
@@ -124,7 +124,8 @@ private:
     bool m_hasPending = false;
     int m_points = 0;
     std::string m_warnings;
-    WORD m_line = 0;
+    // Counted past 65535: radar files run to hundreds of thousands of lines.
+    unsigned long m_line = 0;
     UINT m_firstError = 0;
     UINT m_error = 0;
     std::string m_detail;

@@ -29,7 +29,7 @@ constexpr double kStudyLon = -97.0;
 class RecordingHost : public RadarConversionHost {
 public:
     void Log(const apx::core::CStringEx& text) override { log += text.GetData(); }
-    void LogLineError(UINT messageId, const char* argument, WORD line) override {
+    void LogLineError(UINT messageId, const char* argument, unsigned long line) override {
         log += apx::import::FormatRadarLineError(messageId, argument, line).GetData();
         log += "\n";
     }
@@ -202,6 +202,13 @@ TEST_F(RadarTracksTest, LineErrorsAreLoggedWithTheirLineAndFailTheRun) {
         EXPECT_NE(m_host.log.find(c.error), std::string::npos) << m_host.log;
         EXPECT_EQ(m_host.questions, 1);
     }
+}
+
+TEST_F(RadarTracksTest, LineNumbersGoPastSixteenBits) {
+    std::string text;
+    for (int i = 0; i < 70001; ++i) text += "#\n";
+    Convert(text + "1,F1,B738,T,OKC,DFW,35R\n");
+    EXPECT_NE(m_host.log.find("Operation type (line 70002)."), std::string::npos) << m_host.log;
 }
 
 TEST_F(RadarTracksTest, StopAnswerEndsTheRunAndYesToAllOnlyChecks) {
