@@ -1,8 +1,18 @@
 #include "apx/import/radar_to_bin.h"
 
+#include <memory>
+#include <string>
+
+#include "apx/app/frame/frame_operations.h"
 #include "apx/app/frame/message_dlg.h"
+#include "apx/app/study/study_doc.h"
+#include "apx/app/study_app.h"
+#include "apx/core/text/general_helpers.h"
 #include "apx/core/values/apx_map.h"
+#include "apx/import/proc_import_sheet.h"
+#include "apx/import/study_import.h"
 #include "apx/res/ids.h"
+#include "platform/base/string_source.h"
 #include "platform/qt/winapp.h"
 
 using apx::core::CPathName;
@@ -12,6 +22,22 @@ namespace {
 constexpr UINT kIdsContinueChecking = 13145;  // No output files will be created. ...
 constexpr UINT kIdsFlightPlanFile = 10305;
 constexpr UINT kIdsTrackPointFile = 10306;
+constexpr UINT kIdsRadarProcessor = 1542;
+constexpr UINT kIdsCsvFiles = 10568;
+constexpr UINT kIdsInputGraphicsOpen = 13152;
+constexpr UINT kIdsOutputGraphicsOpen = 13153;
+constexpr UINT kIdsCloseTheWindow = 1449;
+
+bool RadarStudyOpen() {
+    auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
+    return app != nullptr && !app->GetStudyPath().empty();
+}
+
+CStringEx RadarProcessName() {
+    CStringEx name;
+    name.LoadString(kIdsRadarProcessor);
+    return name;
+}
 }  // namespace
 
 CRadarToBinProcess::CRadarToBinProcess(const CStringEx& name, const CPathName& inputFile,
@@ -48,6 +74,14 @@ void CRadarToBinProcess::LogPrefixedMessage(UINT messageId, const char* argument
     LogLine(apx::import::FormatRadarLineError(messageId, argument, line));
 }
 
+void CRadarToBinProcess::Log(const CStringEx& text) {
+    std::string entry = text.GetData();
+    if (!entry.empty() && entry.back() == '\n') entry.pop_back();
+    CStringEx line;
+    line.Assign(entry.c_str());
+    LogLine(line);
+}
+
 void CRadarToBinProcess::LogLineError(UINT messageId, const char* argument, unsigned long line) {
     LogLine(apx::import::FormatRadarLineError(messageId, argument, line));
 }
@@ -70,4 +104,77 @@ int CRadarToBinProcess::AskContinueChecking() {
     text.AppendResource(kIdsContinueChecking);
     CYesToAllDlg question(text.GetData(), nullptr, GetName().GetData(), AfxGetMainWnd());
     return static_cast<int>(question.DoModal());
+}
+
+// ---- CRadarToBinDoc
+
+IMPLEMENT_DYNCREATE(CRadarToBinDoc, CProcessDoc)
+
+CPSheetRadarToBin* CRadarToBinDoc::RadarSheet() const { return dynamic_cast<CPSheetRadarToBin*>(GetOptionsSheet()); }
+
+void CRadarToBinDoc::InitializeContents() {
+    *this += "Results of radar track data processing";
+    if (const CPSheetRadarToBin* sheet = RadarSheet()) {
+        *this += " (";
+        *this += sheet->GetInputPage()->GetInputFile().GetData();
+        *this += ")";
+    }
+    *this += ".\n";
+}
+
+CPSheetProcOrImport* CRadarToBinDoc::CreateOptionsSheet() {
+    const std::string filter =
+        apx::platform::loadString(kIdsCsvFiles) + "|" + apx::platform::loadString(IDS_FILES);
+    return new CPSheetRadarToBin(RadarStudyOpen() ? TRUE : FALSE, filter.c_str(), AfxGetMainWnd());
+}
+
+apx::import::RadarSettings CRadarToBinDoc::SettingsOf(const CPSheetRadarToBin& sheet) {
+    const CPPageTrackData& page = sheet.GetTrackPage();
+    apx::import::RadarSettings settings;
+    settings.metric = page.m_nUnits == 1;
+    settings.latLongMode = page.m_bLatLong != FALSE;
+    if (page.m_bRelative) {
+        settings.originLat = apx::core::StudyMap().OriginLatDegrees();
+        settings.originLon = apx::core::StudyMap().OriginLonDegrees();
+    } else {
+        settings.originLat = page.m_originLat;
+        settings.originLon = page.m_originLon;
+    }
+    return settings;
+}
+
+CProcessBase* CRadarToBinDoc::CreateProcess() {
+    const CPSheetRadarToBin* sheet = RadarSheet();
+    if (sheet == nullptr || !sheet->m_bProcess) return nullptr;
+    const CPPageProcOrImport& input = *sheet->GetInputPage();
+    return new CRadarToBinProcess(RadarProcessName(), input.GetInputFile(), input.GetOutputFolder(),
+                                  SettingsOf(*sheet));
+}
+
+UINT CRadarToBinDoc::GraphicsRefusal() {
+    if (CStudyDoc::IsGraphicsWindowOpen()) return kIdsInputGraphicsOpen;
+    if (apx::app::FrameOperations::Current().IsOutputGraphicsOpen()) return kIdsOutputGraphicsOpen;
+    return 0;
+}
+
+CProcessBase* CRadarToBinDoc::CreateImportProcess() {
+    if (const UINT refusal = GraphicsRefusal(); refusal != 0) {
+        CStringEx line;
+        line.LoadString(refusal);
+        line.Append("\n");
+        if (m_bKeepText) {
+            *this += line;
+            SetModifiedFlag(TRUE);
+        }
+        AppendToViews(line);
+        const std::string text =
+            apx::platform::loadString(refusal) + "\n" + apx::platform::loadString(kIdsCloseTheWindow);
+        apx::core::ShowMessageBox(text.c_str(), RadarProcessName().GetData(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+        return nullptr;
+    }
+    const CPSheetRadarToBin* sheet = RadarSheet();
+    if (sheet == nullptr || !RadarStudyOpen()) return nullptr;
+    auto import = std::make_unique<CStudyImportProcess>(RadarProcessName(), sheet->GetInputDirectory());
+    if (!import->AddTableFile(kIdsFlightPlanFile) || !import->AddTableFile(kIdsTrackPointFile)) return nullptr;
+    return import.release();
 }

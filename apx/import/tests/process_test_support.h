@@ -11,6 +11,9 @@
 
 class CDocument;
 class CFrameWnd;
+namespace apptest {
+class AppDriver;
+}
 
 namespace importtest {
 
@@ -40,17 +43,22 @@ public:
 // The options sheet as a log reads it, answering `answer` without a window.
 class TestSheet : public CPSheetProcOrImport {
 public:
+    TestSheet() : CPSheetProcOrImport(kCaption, FALSE, nullptr) {}
     std::intptr_t DoModal() override {
         ++shown;
         return answer;
     }
     const apx::core::CPathName& GetInputDirectory() const override { return directory; }
 
+    static constexpr UINT kCaption = 1542;  // Radar Processor
     apx::core::CPathName directory;
     std::intptr_t answer = 1;  // IDOK
     int shown = 0;
 };
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+
+// The program started on a copy of the demo study, with an empty folder OUT beside the copy.
+bool StartWithOutFolder(apptest::AppDriver& app, std::filesystem::path& study, std::filesystem::path& out);
 
 }  // namespace importtest
