@@ -23,8 +23,6 @@ constexpr int kRunways = 735, kTracks = 736, kFlights = 737, kPoints = 738, kImp
 constexpr int kEnglish = 711, kMetric = 712, kLatLong = 759, kXY = 760;
 constexpr int kRelative = 667, kLatitude = 458, kLongitude = 749;
 constexpr int kOriginGroup[] = {kLatitude, kLongitude, kRelative, 635, 638, 639};
-constexpr UINT kIdsLatitudeOutOfRange = 12649;
-constexpr UINT kIdsLongitudeOutOfRange = 12650;
 // The profile key of the Options page's choices: the manager's key number 4.
 constexpr int kOptionsKey = 4;
 
@@ -66,7 +64,7 @@ CString DegreesText(double degrees, bool longitude) {
 // The message of a refused latitude or longitude.
 UINT OriginMessage(int result, bool longitude) {
     if (result == IDS_VALUE_BELOW_MINIMUM || result == IDS_VALUE_ABOVE_MAXIMUM)
-        return longitude ? kIdsLongitudeOutOfRange : kIdsLatitudeOutOfRange;
+        return longitude ? IDS_LONGITUDE_OUT_OF_RANGE : IDS_LATITUDE_OUT_OF_RANGE;
     return static_cast<UINT>(result);
 }
 

@@ -12,14 +12,6 @@ using apx::core::CPathName;
 
 namespace {
 
-constexpr UINT kSheetTextToDbf = 1538;
-constexpr UINT kSheetTextData = 1540;
-constexpr UINT kSheetDbfPath = 1541;
-constexpr UINT kSheetRadarProcessor = 1542;
-constexpr UINT kSheetTrackDataPath = 1543;
-constexpr UINT kSheetStudyDirectoryRefused = 13721;
-constexpr UINT kSheetCasesRequired = 13154;
-
 // The open study's folder without its trailing separator; empty without a study.
 std::string SheetStudyFolder() {
     auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
@@ -53,9 +45,9 @@ void CPPageProcOrImport::SetLabels(UINT outputLabelId, UINT inputSuffixId) {
 
 BOOL CPPageProcOrImport::OnInitDialog() {
     CPPageBase::OnInitDialog();
-    SetDlgItemText(kProcessBox, LabelText(m_inputLabel, m_inputSuffix));
+    SetDlgItemText(IDC_PROC_INPUT_BOX, LabelText(m_inputLabel, m_inputSuffix));
     const std::string study = m_pProcSheet->m_bStudyOpen ? SheetStudyFolder() : std::string();
-    if (CWnd* import = GetDlgItem(kImportBox)) {
+    if (CWnd* import = GetDlgItem(IDC_PROC_IMPORT_BOX)) {
         if (!study.empty()) import->SetWindowText(("Import to study - " + FolderName(study)).c_str());
         import->EnableWindow(study.empty() ? FALSE : TRUE);
     }
@@ -64,8 +56,8 @@ BOOL CPPageProcOrImport::OnInitDialog() {
 }
 
 BOOL CPPageProcOrImport::OnSetActive() {
-    CheckDlgButton(kImportBox, m_pProcSheet->ImportRequested() ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(kProcessBox, m_pProcSheet->m_bProcess ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_PROC_IMPORT_BOX, m_pProcSheet->ImportRequested() ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_PROC_INPUT_BOX, m_pProcSheet->m_bProcess ? BST_CHECKED : BST_UNCHECKED);
     EnableInput(m_pProcSheet->m_bProcess);
     return TRUE;
 }
@@ -75,11 +67,11 @@ void CPPageProcOrImport::EnableInput(BOOL enable) {
         if (CWnd* control = GetDlgItem(id)) control->EnableWindow(enable);
 }
 
-void CPPageProcOrImport::OnProcessBox() { EnableInput(IsDlgButtonChecked(kProcessBox) == BST_CHECKED); }
+void CPPageProcOrImport::OnProcessBox() { EnableInput(IsDlgButtonChecked(IDC_PROC_INPUT_BOX) == BST_CHECKED); }
 
 int CPPageProcOrImport::Validate(BOOL report) {
-    m_bProcessBox = IsDlgButtonChecked(kProcessBox) == BST_CHECKED;
-    m_bImportBox = IsDlgButtonChecked(kImportBox) == BST_CHECKED;
+    m_bProcessBox = IsDlgButtonChecked(IDC_PROC_INPUT_BOX) == BST_CHECKED;
+    m_bImportBox = IsDlgButtonChecked(IDC_PROC_IMPORT_BOX) == BST_CHECKED;
     return m_bProcessBox ? CPPageBase::Validate(report) : ValidateOutputOnly(report);
 }
 
@@ -144,7 +136,7 @@ BOOL CPSheetProcOrImport::CheckOutsideStudy() {
     if (!m_bStudyOpen) return TRUE;
     const std::string study = SheetStudyFolder();
     if (study.empty() || !apx::import::IsInStudyFolder(study, GetInputDirectory().GetData())) return TRUE;
-    apx::core::ShowMessageBox(apx::platform::loadString(kSheetStudyDirectoryRefused).c_str(),
+    apx::core::ShowMessageBox(apx::platform::loadString(IDS_STUDY_DIRECTORY_REFUSED).c_str(),
                               apx::platform::loadString(IDS_FILE_ERROR).c_str(), study.c_str(),
                               MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
@@ -155,8 +147,8 @@ BOOL CPSheetProcOrImport::CheckOutsideStudy() {
 IMPLEMENT_DYNAMIC(CPSheetRadarToBin, CPSheetProcOrImport)
 
 CPSheetRadarToBin::CPSheetRadarToBin(BOOL studyOpen, const char* filter, CWnd* parent)
-    : CPSheetProcOrImport(kSheetRadarProcessor, studyOpen, filter, parent), m_trackPage(this) {
-    m_pInputPage->SetLabels(kSheetTrackDataPath, kSheetTextData);
+    : CPSheetProcOrImport(IDS_RADAR_PROCESSOR, studyOpen, filter, parent), m_trackPage(this) {
+    m_pInputPage->SetLabels(IDS_TRACK_DATA_PATH, IDS_TEXT_DATA);
     AddPage(&m_trackPage);
     ResetPaths();
 }
@@ -176,8 +168,8 @@ void CPSheetRadarToBin::SavePaths() {
 IMPLEMENT_DYNAMIC(CPSheetTextToDbf, CPSheetProcOrImport)
 
 CPSheetTextToDbf::CPSheetTextToDbf(BOOL studyOpen, const char* filter, CWnd* parent)
-    : CPSheetProcOrImport(kSheetTextToDbf, studyOpen, filter, parent), m_optionsPage(this), m_trackPage(this) {
-    m_pInputPage->SetLabels(kSheetDbfPath, kSheetTextData);
+    : CPSheetProcOrImport(IDS_TEXT_TO_DBF, studyOpen, filter, parent), m_optionsPage(this), m_trackPage(this) {
+    m_pInputPage->SetLabels(IDS_DBF_PATH, IDS_TEXT_DATA);
     AddPage(&m_optionsPage);
     AddPage(&m_trackPage);
     ResetPaths();
@@ -185,13 +177,13 @@ CPSheetTextToDbf::CPSheetTextToDbf(BOOL studyOpen, const char* filter, CWnd* par
 
 void CPSheetTextToDbf::ResetPaths() {
     CPSheetProcOrImport::ResetPaths();
-    m_optionsPage.LoadSettings(apx::platform::loadString(kSheetTextToDbf).c_str());
+    m_optionsPage.LoadSettings(apx::platform::loadString(IDS_TEXT_TO_DBF).c_str());
     m_trackPage.LoadSettings();
 }
 
 void CPSheetTextToDbf::SavePaths() {
     CPSheetProcOrImport::SavePaths();
-    m_optionsPage.SaveSettings(apx::platform::loadString(kSheetTextToDbf).c_str());
+    m_optionsPage.SaveSettings(apx::platform::loadString(IDS_TEXT_TO_DBF).c_str());
     m_trackPage.SaveSettings();
 }
 
@@ -226,8 +218,8 @@ void CPSheetTextToDbf::OnOK() {
 namespace apx::import {
 
 void ReportCasesRequired() {
-    apx::core::ShowMessageBox(platform::loadString(kSheetCasesRequired).c_str(),
-                              platform::loadString(kSheetTextToDbf).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+    apx::core::ShowMessageBox(platform::loadString(IDS_CASES_REQUIRED).c_str(),
+                              platform::loadString(IDS_TEXT_TO_DBF).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace apx::import

@@ -33,9 +33,6 @@ public:
     BOOL ProcessChecked() const { return m_bProcessBox; }
     BOOL ImportChecked() const { return m_bImportBox; }
 
-    static constexpr int kProcessBox = 739;
-    static constexpr int kImportBox = 740;
-
 protected:
     void OnProcessBox();
     void EnableInput(BOOL enable);

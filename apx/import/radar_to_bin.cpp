@@ -19,14 +19,6 @@ using apx::core::CPathName;
 using apx::core::CStringEx;
 
 namespace {
-constexpr UINT kIdsContinueChecking = 13145;  // No output files will be created. ...
-constexpr UINT kIdsFlightPlanFile = 10305;
-constexpr UINT kIdsTrackPointFile = 10306;
-constexpr UINT kIdsRadarProcessor = 1542;
-constexpr UINT kIdsCsvFiles = 10568;
-constexpr UINT kIdsInputGraphicsOpen = 13152;
-constexpr UINT kIdsOutputGraphicsOpen = 13153;
-constexpr UINT kIdsCloseTheWindow = 1449;
 
 bool RadarStudyOpen() {
     auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
@@ -35,7 +27,7 @@ bool RadarStudyOpen() {
 
 CStringEx RadarProcessName() {
     CStringEx name;
-    name.LoadString(kIdsRadarProcessor);
+    name.LoadString(IDS_RADAR_PROCESSOR);
     return name;
 }
 }  // namespace
@@ -44,8 +36,8 @@ CRadarToBinProcess::CRadarToBinProcess(const CStringEx& name, const CPathName& i
                                        const CPathName& outputFolder,
                                        const apx::import::RadarSettings& settings)
     : CProcessBase(name, inputFile, &outputFolder), m_settings(settings) {
-    AddTableFile(kIdsFlightPlanFile);
-    AddTableFile(kIdsTrackPointFile);
+    AddTableFile(IDS_FLIGHT_PLAN_FILE);
+    AddTableFile(IDS_TRACK_POINT_FILE);
 }
 
 BOOL CRadarToBinProcess::Process() {
@@ -101,7 +93,7 @@ int CRadarToBinProcess::AskContinueChecking() {
     CStringEx text;
     text.LoadString(IDS_PHASE_PROCESS);
     text.Append("\n");
-    text.AppendResource(kIdsContinueChecking);
+    text.AppendResource(IDS_CONTINUE_CHECKING);
     CYesToAllDlg question(text.GetData(), nullptr, GetName().GetData(), AfxGetMainWnd());
     return static_cast<int>(question.DoModal());
 }
@@ -124,7 +116,7 @@ void CRadarToBinDoc::InitializeContents() {
 
 CPSheetProcOrImport* CRadarToBinDoc::CreateOptionsSheet() {
     const std::string filter =
-        apx::platform::loadString(kIdsCsvFiles) + "|" + apx::platform::loadString(IDS_FILES);
+        apx::platform::loadString(IDS_CSV_FILES) + "|" + apx::platform::loadString(IDS_FILES);
     return new CPSheetRadarToBin(RadarStudyOpen() ? TRUE : FALSE, filter.c_str(), AfxGetMainWnd());
 }
 
@@ -152,8 +144,8 @@ CProcessBase* CRadarToBinDoc::CreateProcess() {
 }
 
 UINT CRadarToBinDoc::GraphicsRefusal() {
-    if (CStudyDoc::IsGraphicsWindowOpen()) return kIdsInputGraphicsOpen;
-    if (apx::app::FrameOperations::Current().IsOutputGraphicsOpen()) return kIdsOutputGraphicsOpen;
+    if (CStudyDoc::IsGraphicsWindowOpen()) return IDS_INPUT_GRAPHICS_OPEN;
+    if (apx::app::FrameOperations::Current().IsOutputGraphicsOpen()) return IDS_OUTPUT_GRAPHICS_OPEN;
     return 0;
 }
 
@@ -168,13 +160,13 @@ CProcessBase* CRadarToBinDoc::CreateImportProcess() {
         }
         AppendToViews(line);
         const std::string text =
-            apx::platform::loadString(refusal) + "\n" + apx::platform::loadString(kIdsCloseTheWindow);
+            apx::platform::loadString(refusal) + "\n" + apx::platform::loadString(IDS_CLOSE_THE_WINDOW);
         apx::core::ShowMessageBox(text.c_str(), RadarProcessName().GetData(), nullptr, MB_OK | MB_ICONEXCLAMATION);
         return nullptr;
     }
     const CPSheetRadarToBin* sheet = RadarSheet();
     if (sheet == nullptr || !RadarStudyOpen()) return nullptr;
     auto import = std::make_unique<CStudyImportProcess>(RadarProcessName(), sheet->GetInputDirectory());
-    if (!import->AddTableFile(kIdsFlightPlanFile) || !import->AddTableFile(kIdsTrackPointFile)) return nullptr;
+    if (!import->AddTableFile(IDS_FLIGHT_PLAN_FILE) || !import->AddTableFile(IDS_TRACK_POINT_FILE)) return nullptr;
     return import.release();
 }

@@ -20,7 +20,6 @@ using apx::core::CStringEx;
 
 namespace {
 
-constexpr UINT kIdsBadLine = 13144;        // Cannot process the text input line '%s'
 constexpr UINT kIdsAltitudeField = 1556;   // Altitude
 constexpr UINT kIdsLatitudeField = 1605;   // Latitude
 constexpr UINT kIdsLongitudeField = 1606;  // Longitude
@@ -174,7 +173,7 @@ RadarResult RadarTrackConversion::Convert(std::istream& input, std::FILE* fp, st
     while (!m_stop && ReadLine(input, raw, tooLong)) {
         ++m_line;
         if (tooLong) {
-            HandleLineError({kIdsBadLine, raw});
+            HandleLineError({IDS_BAD_TEXT_LINE, raw});
             continue;
         }
         const apx::core::CCommaTokens tokens(raw.c_str());
@@ -229,7 +228,7 @@ void RadarTrackConversion::HandleFlightPlanLine(const std::string& line) {
 RadarTrackConversion::LineError RadarTrackConversion::ParseFlightPlan(const std::string& line,
                                                                       RadarFlightPlan& plan) {
     const std::vector<std::string> fields = SplitFields(line);
-    if (fields.size() < 7) return {kIdsBadLine, line};
+    if (fields.size() < 7) return {IDS_BAD_TEXT_LINE, line};
     struct TextField {
         const std::string& value;
         const char* name;
@@ -293,7 +292,7 @@ void RadarTrackConversion::HandlePointLine(const std::string& line) {
 RadarTrackConversion::LineError RadarTrackConversion::ParsePoint(const std::string& line,
                                                                  RadarTrackPoint& point) {
     const std::vector<std::string> fields = SplitFields(line);
-    if (fields.size() < 4) return {kIdsBadLine, line};
+    if (fields.size() < 4) return {IDS_BAD_TEXT_LINE, line};
     double x = 0;
     double y = 0;
     LineError error = ParsePosition(fields[1], fields[2], x, y);

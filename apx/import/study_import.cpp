@@ -17,9 +17,6 @@ using apx::core::CStringEx;
 
 namespace {
 
-constexpr UINT kIdsNotStudyFile = 12516;
-constexpr UINT kIdsReplaceStudyRecords = 10554;
-
 CStudyApp* ImportApp() { return dynamic_cast<CStudyApp*>(AfxGetApp()); }
 
 std::string OpenStudyPath() {
@@ -93,7 +90,7 @@ UINT CStudyImportProcess::CheckDestination(const ProcessFileItem& item, const CP
     GetItemDirectory(item, directory);
     if (directory.IsEmpty() || study.IsEmpty()) return IDS_UNRECOVERABLE_ERROR;
     // Inside the study as the file system resolves and compares names.
-    if (!apx::import::IsInStudyFolder(study.GetData(), directory.GetData())) return kIdsNotStudyFile;
+    if (!apx::import::IsInStudyFolder(study.GetData(), directory.GetData())) return IDS_NOT_STUDY_FILE;
     CPathName relative;
     GetFullPath(item, relative);
     relative.RemoveCommonRoot(study);
@@ -143,7 +140,7 @@ UINT CStudyImportProcess::ConfirmImport() {
     CStringEx line;
     line.Assign(("Importing data for study " + WithoutTrailingSlash(study.GetData()) + ".").c_str());
     LogLine(line);
-    const int answer = apx::core::ShowMessageBox(apx::platform::loadString(kIdsReplaceStudyRecords).c_str(),
+    const int answer = apx::core::ShowMessageBox(apx::platform::loadString(IDS_REPLACE_STUDY_RECORDS).c_str(),
                                                  apx::platform::loadString(IDS_WARNING_CAPTION).c_str(), nullptr,
                                                  MB_OKCANCEL | MB_ICONEXCLAMATION);
     return answer == IDOK ? 0 : kErrorStopped;
@@ -197,7 +194,7 @@ void CStudyImportProcess::ReportShortError() {
 
 void CStudyImportProcess::ReportError() {
     if (m_nState != kStateFailed) return;
-    if (m_nError == IDS_DOCUMENT_ERROR || m_nError == kIdsNotStudyFile)
+    if (m_nError == IDS_DOCUMENT_ERROR || m_nError == IDS_NOT_STUDY_FILE)
         ReportShortError();
     else
         CProcessBase::ReportError();

@@ -20,7 +20,7 @@ public:
     // Asks first; then every study file about to be replaced is moved aside unasked.
     BOOL Prepare(UINT replaceMode) override;
     BOOL Process() override;
-    // The confirmation: 0 to go on, 2 for Cancel, 13233 when no study is found.
+    // The confirmation: 0 to go on, 2 for Cancel, IDS_UNRECOVERABLE_ERROR when no study is found.
     virtual UINT ConfirmImport();
 
 protected:

@@ -8,6 +8,7 @@
 
 #include "apx/import/proc_import_sheet.h"
 #include "apx/import/process_base.h"
+#include "apx/res/ids.h"
 
 class CDocument;
 class CFrameWnd;
@@ -43,14 +44,13 @@ public:
 // The options sheet as a log reads it, answering `answer` without a window.
 class TestSheet : public CPSheetProcOrImport {
 public:
-    TestSheet() : CPSheetProcOrImport(kCaption, FALSE, nullptr) {}
+    TestSheet() : CPSheetProcOrImport(IDS_RADAR_PROCESSOR, FALSE, nullptr) {}
     std::intptr_t DoModal() override {
         ++shown;
         return answer;
     }
     const apx::core::CPathName& GetInputDirectory() const override { return directory; }
 
-    static constexpr UINT kCaption = 1542;  // Radar Processor
     apx::core::CPathName directory;
     std::intptr_t answer = 1;  // IDOK
     int shown = 0;

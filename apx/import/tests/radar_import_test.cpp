@@ -108,8 +108,8 @@ protected:
             CWnd* page = sheet.GetActivePage();
             fwtest::Type(page, CPPageBase::kInputControl, in.input.c_str());
             fwtest::Type(page, CPPageBase::kOutputControl, in.output.c_str());
-            if ((page->IsDlgButtonChecked(CPPageProcOrImport::kImportBox) == BST_CHECKED) != in.import)
-                fwtest::Click(page, CPPageProcOrImport::kImportBox);
+            if ((page->IsDlgButtonChecked(IDC_PROC_IMPORT_BOX) == BST_CHECKED) != in.import)
+                fwtest::Click(page, IDC_PROC_IMPORT_BOX);
             if (sheet.SetActivePage(1)) {
                 CWnd* track = sheet.GetActivePage();
                 if ((track->IsDlgButtonChecked(667) == BST_CHECKED) != in.relative) fwtest::Click(track, 667);

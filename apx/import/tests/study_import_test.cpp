@@ -89,7 +89,7 @@ TEST_F(StudyImport, RefusalsComeBeforeAnyFileIsTouched) {
         std::string message;  // empty: not looked at
     } cases[] = {
         {"CASE1/deeper/x.bin", out, IDS_OUTPUT_PATH_REQUIRED, "A valid path for the output data is required"},
-        {(app.Home().root / "elsewhere" / "x.bin").string(), out, 12516,
+        {(app.Home().root / "elsewhere" / "x.bin").string(), out, IDS_NOT_STUDY_FILE,
          "The file " + (app.Home().root / "elsewhere" / "x.bin").string() + " is not an APX study file."},
         {"missing.bin", out, IDS_FILE_DOES_NOT_EXIST, ""},
         {"runway.dbf", study, IDS_FILE_OVERWRITES_ITSELF, ""},

@@ -91,7 +91,7 @@ TEST_F(TextSheet, ClearingTheConversionBoxLeavesTheImportAlone) {
     script.OnDialog([&](CDialog& d) {
         FillInput(sheet);
         CWnd* page = sheet.GetActivePage();
-        fwtest::Click(page, CPPageProcOrImport::kProcessBox);
+        fwtest::Click(page, IDC_PROC_INPUT_BOX);
         EXPECT_FALSE(page->GetDlgItem(CPPageBase::kInputControl)->IsWindowEnabled());
         fwtest::SavePng(d, "text_sheet_input");
         fwtest::Click(&d, IDOK);
@@ -108,8 +108,8 @@ TEST_F(TextSheet, WithoutAStudyTheImportBoxIsDisabled) {
     CPSheetTextToDbf sheet(FALSE, nullptr);
     script.OnDialog([&](CDialog& d) {
         CWnd* page = sheet.GetActivePage();
-        EXPECT_FALSE(page->GetDlgItem(CPPageProcOrImport::kImportBox)->IsWindowEnabled());
-        EXPECT_EQ(page->IsDlgButtonChecked(CPPageProcOrImport::kImportBox), static_cast<UINT>(BST_UNCHECKED));
+        EXPECT_FALSE(page->GetDlgItem(IDC_PROC_IMPORT_BOX)->IsWindowEnabled());
+        EXPECT_EQ(page->IsDlgButtonChecked(IDC_PROC_IMPORT_BOX), static_cast<UINT>(BST_UNCHECKED));
         d.EndDialog(IDCANCEL);
     });
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);

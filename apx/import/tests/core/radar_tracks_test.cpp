@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "apx/res/ids.h"
 #include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -198,7 +199,7 @@ TEST_F(RadarTracksTest, LineErrorsAreLoggedWithTheirLineAndFailTheRun) {
         fs::remove(TkPath());
         m_host = RecordingHost();
         const RadarResult result = Convert("# header\n" + c.text);
-        EXPECT_EQ(result.error, 13138u);
+        EXPECT_EQ(result.error, IDS_FILES_NOT_PROCESSED);
         EXPECT_NE(m_host.log.find(c.error), std::string::npos) << m_host.log;
         EXPECT_EQ(m_host.questions, 1);
     }
@@ -229,7 +230,7 @@ TEST_F(RadarTracksTest, StopAnswerEndsTheRunAndYesToAllOnlyChecks) {
     m_host = RecordingHost();
     m_host.answers = {RadarConversionHost::kContinueAll};
     result = Convert(text);
-    EXPECT_EQ(result.error, 13138u);
+    EXPECT_EQ(result.error, IDS_FILES_NOT_PROCESSED);
     EXPECT_EQ(m_host.questions, 1);
     EXPECT_NE(m_host.log.find("Checking flight F2 - 1 points\n"), std::string::npos) << m_host.log;
     EXPECT_NE(m_host.log.find("Operation type (line 4)"), std::string::npos) << m_host.log;
@@ -283,7 +284,7 @@ TEST_F(RadarTracksTest, OriginAndLatLongModeGiveStudyCoordinates) {
     m_settings.latLongMode = true;
     std::snprintf(line, sizeof line, "1,F1,B738,D,OKC,DFW,35R\n,1,%.6f,%.6f,100\n,2,95,0,100\n",
                   lat, lon);
-    EXPECT_EQ(Convert(line).error, 13138u);
+    EXPECT_EQ(Convert(line).error, IDS_FILES_NOT_PROCESSED);
     EXPECT_NEAR(FloatAt(Tk(), 4), 0.0f, 1e-3);
     EXPECT_NEAR(FloatAt(Tk(), 8), 1.0f, 1e-3);
     EXPECT_NE(m_host.log.find("(line 3)"), std::string::npos) << m_host.log;
@@ -292,7 +293,7 @@ TEST_F(RadarTracksTest, OriginAndLatLongModeGiveStudyCoordinates) {
 TEST_F(RadarTracksTest, ExistingOutputOrMissingInputFailsBeforeWriting) {
     std::ofstream(FpPath()) << "earlier";
     RadarResult result = Convert(kRadar3);
-    EXPECT_EQ(result.error, 12313u);
+    EXPECT_EQ(result.error, IDS_WRITE_ERROR_OCCURRED);
     EXPECT_EQ(result.detail, FpPath());
     EXPECT_EQ(Fp(), "earlier");
     EXPECT_FALSE(fs::exists(TkPath()));
@@ -300,7 +301,7 @@ TEST_F(RadarTracksTest, ExistingOutputOrMissingInputFailsBeforeWriting) {
     RadarTrackConversion conversion(m_settings, m_studyMap, m_host);
     result = conversion.Run((m_dir / "missing.csv").string(), (m_dir / "a.bin").string(),
                             (m_dir / "b.bin").string());
-    EXPECT_EQ(result.error, 12308u);
+    EXPECT_EQ(result.error, IDS_READ_ERROR_OCCURRED);
     EXPECT_FALSE(fs::exists(m_dir / "a.bin"));
 }
 
