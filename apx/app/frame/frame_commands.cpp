@@ -118,6 +118,8 @@ ON_COMMAND(ID_FILE_DELETE_NONESSENTIAL, OnDeleteNonessentialFiles)
 ON_COMMAND(ID_VIEW_LATLONG_CALCULATOR, OnLatLongCalculator)
 ON_COMMAND(ID_IMPORT_TERRAIN, OnImportTerrain)
 ON_UPDATE_COMMAND_UI(ID_IMPORT_TERRAIN, OnUpdateImportTerrain)
+ON_COMMAND(ID_IMPORT_RADAR_TRACKS, OnImportRadarTracks)
+ON_UPDATE_COMMAND_UI(ID_IMPORT_RADAR_TRACKS, OnUpdateImportRadarTracks)
 END_MESSAGE_MAP()
 
 BOOL CMainFrameCommands::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
@@ -536,6 +538,18 @@ void CMainFrameCommands::OnImportTerrain() {
 
 // Greyed while there is no terrain processor to run.
 void CMainFrameCommands::OnUpdateImportTerrain(CCmdUI* ui) { ui->Enable(apx::terrain::TerrainProcessorAvailable()); }
+
+// The radar log's document, made by its class name through the template: its creation asks
+// the options and runs the conversion; an open one comes back and runs again.
+void CMainFrameCommands::OnImportRadarTracks() {
+    if (CStudyApp* app = App(); app != nullptr && app->GetOpenStudy() != nullptr)
+        app->OpenTemplateDocument(IDR_RADAR_TRACKS);
+}
+
+void CMainFrameCommands::OnUpdateImportRadarTracks(CCmdUI* ui) {
+    CStudyApp* app = App();
+    ui->Enable(app != nullptr && app->GetOpenStudy() != nullptr ? TRUE : FALSE);
+}
 
 // ---- View
 

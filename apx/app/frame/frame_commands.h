@@ -63,6 +63,8 @@ protected:
     void OnLatLongCalculator();
     void OnImportTerrain();
     void OnUpdateImportTerrain(CCmdUI* ui);
+    void OnImportRadarTracks();
+    void OnUpdateImportRadarTracks(CCmdUI* ui);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "apx/app/testing/app_driver.h"
 #include "apx/res/ids.h"
 #include "platform/qt/docview.h"
 #include "platform/qt/frame.h"
@@ -48,6 +49,13 @@ void WritingProcess::LogLine(const apx::core::CStringEx& text) {
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool StartWithOutFolder(apptest::AppDriver& app, std::filesystem::path& study, std::filesystem::path& out) {
+    if (!app.StartOnDemoCopy()) return false;
+    study = app.StudyCopy();
+    out = app.Home().root / "OUT";
+    return std::filesystem::create_directories(out);
 }
 
 CFrameWnd* FrameOf(CDocument& doc) {

@@ -8,9 +8,13 @@
 
 #include "apx/import/proc_import_sheet.h"
 #include "apx/import/process_base.h"
+#include "apx/res/ids.h"
 
 class CDocument;
 class CFrameWnd;
+namespace apptest {
+class AppDriver;
+}
 
 namespace importtest {
 
@@ -40,6 +44,7 @@ public:
 // The options sheet as a log reads it, answering `answer` without a window.
 class TestSheet : public CPSheetProcOrImport {
 public:
+    TestSheet() : CPSheetProcOrImport(IDS_RADAR_PROCESSOR, FALSE, nullptr) {}
     std::intptr_t DoModal() override {
         ++shown;
         return answer;
@@ -52,5 +57,8 @@ public:
 };
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+
+// The program started on a copy of the demo study, with an empty folder OUT beside the copy.
+bool StartWithOutFolder(apptest::AppDriver& app, std::filesystem::path& study, std::filesystem::path& out);
 
 }  // namespace importtest

@@ -55,7 +55,7 @@ const CommandRow kDialogCommands[] = {
 };
 
 // Commands that stay greyed until their dialogs are built, and the help commands.
-const UINT kGreyedCommands[] = {33037, 33038,
+const UINT kGreyedCommands[] = {33037,
                                 57666, 57668, 57669, 57670, 57671};
 
 class AppCommands : public ::testing::Test {
@@ -103,6 +103,7 @@ TEST_F(AppCommands, WithoutAStudyOnlyTheStudyFreeCommandsActAndSaveAndCloseAreGr
     EXPECT_TRUE(Enabled(ID_APP_EXIT));
     EXPECT_TRUE(Enabled(ID_FILE_PRINT_SETUP));
     EXPECT_FALSE(Enabled(ID_IMPORT_POLYLINE));  // its drawing goes into the study folder
+    EXPECT_FALSE(Enabled(ID_IMPORT_RADAR_TRACKS));  // its files go into the study
     for (const UINT id : kGreyedCommands) EXPECT_FALSE(Enabled(id)) << id;
     // The study's Setup commands show nothing without a study; the others their dialogs.
     for (const UINT id : {ID_SETUP_STUDY, ID_SETUP_CIVIL_AIRPLANES, ID_SETUP_SUBSTITUTIONS, ID_SETUP_HELICOPTERS,
@@ -128,7 +129,8 @@ TEST_F(AppCommands, WithAStudyEachCommandReachesItsHandler) {
         }
     }
     for (const UINT id : kGreyedCommands) EXPECT_FALSE(Enabled(id)) << id;
-    for (const UINT id : {ID_IMPORT_POLYLINE, ID_IMPORT_TIGER, ID_IMPORT_CENSUS, ID_IMPORT_DXF, ID_SETUP_SERVERS})
+    for (const UINT id : {ID_IMPORT_POLYLINE, ID_IMPORT_TIGER, ID_IMPORT_CENSUS, ID_IMPORT_DXF, ID_SETUP_SERVERS,
+                          ID_IMPORT_RADAR_TRACKS})
         EXPECT_TRUE(Enabled(id)) << id;
     // The modeless copy dialogs.
     for (const auto& [id, cls] : {std::pair{ID_SETUP_CASE_COPY, "CCaseCopyDlg"}, std::pair{ID_SETUP_SCENARIO_COPY, "CScenarioCopyDlg"}}) {

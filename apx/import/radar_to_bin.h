@@ -1,0 +1,54 @@
+#pragma once
+// The radar track conversion as a long job: the input text file turned into `_fp.bin` and
+// `_tk.bin` in the output folder, earlier files kept as backups and put back when the run
+// fails. After an input error the user decides whether to go on checking. Its log
+// (CRadarToBinDoc, "Radar Tracks", radar.txt) asks the options on the radar sheet, runs the
+// conversion and then the import of both files into the open study.
+#include "apx/import/process_base.h"
+#include "apx/import/process_doc.h"
+#include "apx/import/radar_tracks.h"
+
+class CPSheetRadarToBin;
+
+class CRadarToBinProcess : public CProcessBase, private apx::import::RadarConversionHost {
+public:
+    CRadarToBinProcess(const apx::core::CStringEx& name, const apx::core::CPathName& inputFile,
+                       const apx::core::CPathName& outputFolder,
+                       const apx::import::RadarSettings& settings);
+
+    BOOL Process() override;
+    // The too-distant message names a latitude and a longitude: "lat,lon" as argument.
+    void LogPrefixedMessage(UINT messageId, const char* argument, WORD line,
+                            UINT prefixId) override;
+
+protected:
+    // The continue question after an input error: IDYES, 720 (Yes to All), IDNO or IDCANCEL.
+    virtual int AskContinueChecking();
+
+private:
+    // The log ends each line itself: an entry's own last line break is dropped.
+    void Log(const apx::core::CStringEx& text) override;
+    void LogLineError(UINT messageId, const char* argument, unsigned long line) override;
+    Answer AskContinue() override;
+
+    apx::import::RadarSettings m_settings;
+};
+
+class CRadarToBinDoc : public CProcessDoc {
+    DECLARE_DYNCREATE(CRadarToBinDoc)
+public:
+    void InitializeContents() override;
+    CPSheetProcOrImport* CreateOptionsSheet() override;
+    CProcessBase* CreateProcess() override;
+    // Refused while a graphics window shows the study's tracks: the message goes to the log
+    // and to a box, and there is no import.
+    CProcessBase* CreateImportProcess() override;
+
+    // How the sheet's Track Data page reads the file.
+    static apx::import::RadarSettings SettingsOf(const CPSheetRadarToBin& sheet);
+
+private:
+    CPSheetRadarToBin* RadarSheet() const;
+    // The refusal of the import: 0 when it may run.
+    static UINT GraphicsRefusal();
+};

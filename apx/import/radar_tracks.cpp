@@ -1,0 +1,433 @@
+#include "apx/import/radar_tracks.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "apx/core/text/restricted_string.h"
+#include "apx/core/values/format_table.h"
+#include "apx/core/values/units.h"
+#include "apx/res/ids.h"
+
+namespace apx::import {
+
+using apx::core::CStringEx;
+
+namespace {
+
+constexpr UINT kIdsAltitudeField = 1556;   // Altitude
+constexpr UINT kIdsLatitudeField = 1605;   // Latitude
+constexpr UINT kIdsLongitudeField = 1606;  // Longitude
+constexpr std::size_t kMaxLineLength = 499;
+constexpr UINT kRadarStopped = 2;  // stopped at the user's request
+constexpr std::int32_t kMaxFlightCode = 32766;
+// The operation codes a flight may have: departure, arrival, overflight.
+constexpr const char* kRadarOperations = "DAV";
+
+// Two's complement integers, least significant byte first.
+template <typename T>
+void PutLittleEndian(unsigned char* out, T value) {
+    const auto bits = static_cast<std::make_unsigned_t<T>>(value);
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        out[i] = static_cast<unsigned char>(bits >> (8 * i));
+}
+
+std::string TrimBlanks(const std::string& text) {
+    const auto begin = text.find_first_not_of(' ');
+    if (begin == std::string::npos) return {};
+    return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
+}
+
+std::vector<std::string> SplitFields(const std::string& text) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const auto comma = text.find(',', start);
+        fields.push_back(TrimBlanks(text.substr(start, comma - start)));
+        if (comma == std::string::npos) return fields;
+        start = comma + 1;
+    }
+}
+
+CStringEx ToStringEx(const std::string& text) {
+    CStringEx out;
+    out.Assign(text.c_str());
+    return out;
+}
+
+std::string LoadText(UINT id) {
+    CStringEx text;
+    text.LoadString(id);
+    return text.GetData();
+}
+
+// A text field: required, at most `maxLength` characters.
+UINT CheckTextField(const std::string& field, UINT nameId, const char* name, std::size_t maxLength,
+                    std::string& argument) {
+    if (field.empty()) {
+        argument = nameId != 0 ? LoadText(nameId) : name;
+        return IDS_VALUE_REQUIRED;
+    }
+    argument = field;
+    return field.size() > maxLength ? static_cast<UINT>(IDS_VALUE_TOO_LONG) : 0U;
+}
+
+bool WriteAll(std::FILE* file, const unsigned char* bytes, std::size_t size) {
+    return std::fwrite(bytes, 1, size, file) == size && std::fflush(file) == 0;
+}
+
+// Created new: fails when the file exists.
+std::FILE* CreateExclusive(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) ::close(fd);
+    return file;
+}
+
+}  // namespace
+
+std::array<unsigned char, kRadarFlightPlanSize> RadarFlightPlan::Encode() const {
+    std::array<unsigned char, kRadarFlightPlanSize> out{};
+    PutLittleEndian(out.data(), code);
+    std::memcpy(out.data() + 2, flightId, sizeof flightId);
+    std::memcpy(out.data() + 11, aircraft, sizeof aircraft);
+    out[17] = static_cast<unsigned char>(operation);
+    std::memcpy(out.data() + 18, departure, sizeof departure);
+    std::memcpy(out.data() + 23, arrival, sizeof arrival);
+    std::memcpy(out.data() + 28, runway, sizeof runway);
+    PutLittleEndian(out.data() + 32, firstOffset);
+    PutLittleEndian(out.data() + 36, lastOffset);
+    return out;
+}
+
+std::array<unsigned char, kRadarTrackPointSize> RadarTrackPoint::Encode() const {
+    std::array<unsigned char, kRadarTrackPointSize> out{};
+    PutLittleEndian(out.data(), std::bit_cast<std::int32_t>(first));
+    PutLittleEndian(out.data() + 4, std::bit_cast<std::int32_t>(x));
+    PutLittleEndian(out.data() + 8, std::bit_cast<std::int32_t>(y));
+    PutLittleEndian(out.data() + 12, std::bit_cast<std::int32_t>(altitude));
+    return out;
+}
+
+CStringEx FormatRadarLineError(UINT messageId, const char* argument, unsigned long line) {
+    CStringEx text;
+    text.LoadString(IDS_ERROR);
+    text.Append(": ");
+    CStringEx message;
+    message.LoadString(messageId);
+    const std::string lineText = "line " + std::to_string(line);
+    if (messageId == static_cast<UINT>(IDS_TOO_DISTANT)) {
+        const std::string both = argument != nullptr ? argument : "";
+        const auto comma = both.find(',');
+        message.InsertParam(both.substr(0, comma).c_str());
+        message.InsertParam(comma == std::string::npos ? "" : both.substr(comma + 1).c_str());
+        message.Append((" (" + lineText + ")").c_str());
+    } else {
+        if (argument != nullptr) message.InsertParam(argument);
+        if (line != 0) message.InsertParam(lineText.c_str());
+    }
+    text.Append(message.GetData());
+    return text;
+}
+
+RadarTrackConversion::RadarTrackConversion(const RadarSettings& settings,
+                                           const apx::core::ApxMap& studyMap,
+                                           RadarConversionHost& host)
+    : m_settings(settings), m_studyMap(studyMap), m_host(host) {
+    m_originMap.SetOrigin(settings.originLat, settings.originLon, false);
+}
+
+RadarResult RadarTrackConversion::Run(const std::string& inputPath, const std::string& fpPath,
+                                      const std::string& tkPath) {
+    std::ifstream input(inputPath, std::ios::binary);
+    if (!input) return {static_cast<UINT>(IDS_READ_ERROR_OCCURRED), inputPath};
+    m_inputPath = inputPath;
+    m_fpPath = fpPath;
+    m_tkPath = tkPath;
+    std::FILE* fp = CreateExclusive(fpPath);
+    if (fp == nullptr) return {static_cast<UINT>(IDS_WRITE_ERROR_OCCURRED), fpPath};
+    std::FILE* tk = CreateExclusive(tkPath);
+    if (tk == nullptr) {
+        std::fclose(fp);
+        return {static_cast<UINT>(IDS_WRITE_ERROR_OCCURRED), tkPath};
+    }
+    RadarResult result = Convert(input, fp, tk);
+    const bool closedFp = std::fclose(fp) == 0;
+    const bool closedTk = std::fclose(tk) == 0;
+    if (result.error == 0 && !(closedFp && closedTk))
+        result = {static_cast<UINT>(IDS_UNRECOVERABLE_WRITE), fpPath};
+    return result;
+}
+
+RadarResult RadarTrackConversion::Convert(std::istream& input, std::FILE* fp, std::FILE* tk) {
+    m_fp = fp;
+    m_tk = tk;
+    std::string raw;
+    bool tooLong = false;
+    while (!m_stop && ReadLine(input, raw, tooLong)) {
+        ++m_line;
+        if (tooLong) {
+            HandleLineError({IDS_BAD_TEXT_LINE, raw});
+            continue;
+        }
+        const apx::core::CCommaTokens tokens(raw.c_str());
+        const std::string line = TrimBlanks(tokens.GetData());
+        if (line.empty() || raw[0] == '#' || raw[0] == ';') continue;
+        if (raw[0] == ',')
+            HandlePointLine(line);
+        else
+            HandleFlightPlanLine(line);
+    }
+    if (input.bad()) return {static_cast<UINT>(IDS_READ_ERROR_OCCURRED), m_inputPath};
+    if (!m_stop && !CompletePending() && m_error == 0) {
+        m_error = IDS_UNRECOVERABLE_WRITE;
+        m_detail = m_fpPath;
+    }
+    if (m_firstError != 0 && m_error == 0) m_error = IDS_FILES_NOT_PROCESSED;
+    if (m_error != 0) return {m_error, m_detail};
+    m_host.Log(ToStringEx(
+        ("\nProcessed " + std::to_string(m_fpBytes / static_cast<long>(kRadarFlightPlanSize)) +
+         " flights with " + std::to_string(m_tkBytes / static_cast<long>(kRadarTrackPointSize)) +
+         " track points.")));
+    return {};
+}
+
+bool RadarTrackConversion::ReadLine(std::istream& input, std::string& line, bool& tooLong) {
+    if (input.peek() == std::char_traits<char>::eof()) return false;
+    std::getline(input, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    tooLong = line.size() > kMaxLineLength;
+    if (tooLong) line.resize(kMaxLineLength);
+    return !input.bad();
+}
+
+void RadarTrackConversion::HandleFlightPlanLine(const std::string& line) {
+    if (!CompletePending()) {
+        m_error = IDS_UNRECOVERABLE_WRITE;
+        m_detail = m_fpPath;
+    }
+    m_warnings.clear();
+    m_points = 0;
+    m_hasPending = false;
+    RadarFlightPlan plan;
+    const LineError error = ParseFlightPlan(line, plan);
+    if (error.id != 0) {
+        HandleLineError(error);
+        return;
+    }
+    m_pending = plan;
+    m_hasPending = true;
+}
+
+RadarTrackConversion::LineError RadarTrackConversion::ParseFlightPlan(const std::string& line,
+                                                                      RadarFlightPlan& plan) {
+    const std::vector<std::string> fields = SplitFields(line);
+    if (fields.size() < 7) return {IDS_BAD_TEXT_LINE, line};
+    struct TextField {
+        const std::string& value;
+        const char* name;
+        std::size_t maxLength;
+        char* out;
+        std::size_t outSize;
+    };
+    const TextField texts[] = {
+        {fields[1], "Flight identifier", 8, plan.flightId, sizeof plan.flightId},
+        {fields[2], "Aircraft data", 5, plan.aircraft, sizeof plan.aircraft},
+        {fields[3], "Operation type", 1, &plan.operation, 1},
+        {fields[4], "departure airport", 4, plan.departure, sizeof plan.departure},
+        {fields[5], "arrival airport", 4, plan.arrival, sizeof plan.arrival},
+        {fields[6], "runway", 8, plan.runway, sizeof plan.runway},
+    };
+    LineError error;
+    for (const TextField& field : texts) {
+        error.id = CheckTextField(field.value, 0, field.name, field.maxLength, error.argument);
+        if (error.id != 0) return error;
+        if (field.out == &plan.operation &&
+            std::strchr(kRadarOperations, field.value[0]) == nullptr)
+            return {static_cast<UINT>(IDS_BAD_OPERATION), field.value};
+        std::memcpy(field.out, field.value.data(), std::min(field.value.size(), field.outSize));
+    }
+    if (fields[0].empty()) {
+        plan.code = 0;
+        QueueWarning(" missing flight code - using zero");
+        return {};
+    }
+    const long code = std::strtol(fields[0].c_str(), nullptr, 10);
+    if (code < 0 || code > kMaxFlightCode) return {static_cast<UINT>(IDS_VALUE_INVALID), fields[0]};
+    plan.code = static_cast<std::int16_t>(code);
+    return {};
+}
+
+void RadarTrackConversion::HandlePointLine(const std::string& line) {
+    if (!m_hasPending) {
+        m_host.Log(ToStringEx(
+            ("skipping track: no flight plan available (line " + std::to_string(m_line) + ")")));
+        return;
+    }
+    RadarTrackPoint point;
+    const LineError error = ParsePoint(line, point);
+    if (error.id != 0) {
+        HandleLineError(error);
+        return;
+    }
+    if (!m_checkOnly) {
+        const auto bytes = point.Encode();
+        if (!WriteAll(m_tk, bytes.data(), bytes.size())) {
+            m_error = IDS_UNRECOVERABLE_WRITE;
+            m_detail = m_tkPath;
+            m_stop = true;
+            return;
+        }
+        m_tkBytes += static_cast<long>(bytes.size());
+    }
+    ++m_points;
+}
+
+RadarTrackConversion::LineError RadarTrackConversion::ParsePoint(const std::string& line,
+                                                                 RadarTrackPoint& point) {
+    const std::vector<std::string> fields = SplitFields(line);
+    if (fields.size() < 4) return {IDS_BAD_TEXT_LINE, line};
+    double x = 0;
+    double y = 0;
+    LineError error = ParsePosition(fields[1], fields[2], x, y);
+    if (error.id != 0) return error;
+    double feet = 0;
+    error = ParseAltitude(fields[3], feet);
+    if (error.id != 0) return error;
+    point.first = static_cast<float>(std::strtod(fields[0].c_str(), nullptr));
+    point.x = static_cast<float>(x);
+    point.y = static_cast<float>(y);
+    point.altitude = static_cast<float>(feet);
+    return {};
+}
+
+RadarTrackConversion::LineError RadarTrackConversion::ParsePosition(const std::string& first,
+                                                                    const std::string& second,
+                                                                    double& x, double& y) const {
+    double lat = 0;
+    double lon = 0;
+    if (m_settings.latLongMode) {
+        const struct {
+            const std::string& text;
+            const apx::core::LatLongFieldFormat& format;
+            UINT nameId;
+            double& out;
+        } values[] = {{first, apx::core::LatitudeFormat, kIdsLatitudeField, lat},
+                      {second, apx::core::LongitudeFormat, kIdsLongitudeField, lon}};
+        for (const auto& value : values) {
+            std::string argument;
+            if (CheckTextField(value.text, value.nameId, nullptr, SIZE_MAX, argument) != 0)
+                return {static_cast<UINT>(IDS_VALUE_REQUIRED), argument};
+            CString text(value.text.c_str());
+            const int id = value.format.Parse(text, false);
+            if (id != 0) return {static_cast<UINT>(id), value.text};
+            value.out = std::strtod(value.text.c_str(), nullptr);
+        }
+    } else {
+        const struct {
+            const std::string& text;
+            UINT nameId;
+            double& out;
+        } values[] = {{first, static_cast<UINT>(IDS_X_VALUE), x},
+                      {second, static_cast<UINT>(IDS_Y_VALUE), y}};
+        for (const auto& value : values) {
+            std::string argument;
+            if (CheckTextField(value.text, value.nameId, nullptr, SIZE_MAX, argument) != 0)
+                return {static_cast<UINT>(IDS_VALUE_REQUIRED), argument};
+            std::string text = value.text;
+            CString checked(text.c_str());
+            int id = apx::core::RealFormat36.Parse(checked, m_settings.metric);
+            const auto point = text.find('.');
+            if (id == IDS_VALUE_TOO_LONG && point != std::string::npos && text.size() > point + 5) {
+                text.resize(point + 5);
+                checked = text.c_str();
+                id = apx::core::RealFormat36.Parse(checked, m_settings.metric);
+            }
+            if (id != 0) return {static_cast<UINT>(id), value.text};
+            value.out = apx::core::RealFormat36.ConvertValue(std::strtod(text.c_str(), nullptr),
+                                                             m_settings.metric, false);
+        }
+        if (!m_originMap.XYToLatLong(x, y, &lat, &lon, false))
+            return {static_cast<UINT>(IDS_TOO_DISTANT), first + "," + second};
+    }
+    if (!m_studyMap.LatLongToXY(lat, lon, &x, &y, false))
+        return {static_cast<UINT>(IDS_TOO_DISTANT), first + "," + second};
+    return {};
+}
+
+RadarTrackConversion::LineError RadarTrackConversion::ParseAltitude(const std::string& text,
+                                                                    double& feet) {
+    const apx::core::RealFieldFormat& format = apx::core::RealFormat16;
+    std::string argument;
+    if (CheckTextField(text, kIdsAltitudeField, nullptr, SIZE_MAX, argument) != 0)
+        return {static_cast<UINT>(IDS_VALUE_REQUIRED), argument};
+    CString checked(text.c_str());
+    const int id = format.Parse(checked, m_settings.metric);
+    if (id == IDS_VALUE_ABOVE_MAXIMUM) {
+        CString maximum;
+        format.Format(maximum, format.ConvertValue(format.GetMax(), false, m_settings.metric),
+                      m_settings.metric);
+        QueueWarning(" altitude " + text + " is too high - set to " +
+                     TrimBlanks(maximum.GetString()) + " " +
+                     apx::core::UnitAbbreviation(format.GetUnit(m_settings.metric)));
+        feet = format.GetMax();
+        return {};
+    }
+    if (id != 0) return {static_cast<UINT>(id), text};
+    feet = format.ConvertValue(std::strtod(text.c_str(), nullptr), m_settings.metric, false);
+    return {};
+}
+
+bool RadarTrackConversion::CompletePending() {
+    if (!m_hasPending || m_points == 0) return true;
+    m_hasPending = false;
+    m_pending.lastOffset =
+        static_cast<std::int32_t>(m_tkBytes - static_cast<long>(kRadarTrackPointSize));
+    m_pending.firstOffset =
+        static_cast<std::int32_t>(m_tkBytes - static_cast<long>(kRadarTrackPointSize) * m_points);
+    std::string text;
+    if (!m_checkOnly) {
+        const auto bytes = m_pending.Encode();
+        if (!WriteAll(m_fp, bytes.data(), bytes.size())) return false;
+        m_fpBytes += static_cast<long>(bytes.size());
+        text = "Wrote ";
+    } else {
+        text = "Checking ";
+    }
+    m_host.Log(ToStringEx(
+        (text + "flight " + m_pending.flightId + " - " + std::to_string(m_points) + " points\n")));
+    if (!m_warnings.empty()) m_host.Log(ToStringEx(m_warnings));
+    return true;
+}
+
+void RadarTrackConversion::QueueWarning(const std::string& text) {
+    m_warnings += "   " + LoadText(IDS_WARNING_CAPTION) + ":" + text + " (line " +
+                  std::to_string(m_line) + ")\n";
+}
+
+void RadarTrackConversion::HandleLineError(const LineError& error) {
+    m_host.LogLineError(error.id, error.argument.c_str(), m_line);
+    if (m_firstError == 0) m_firstError = error.id;
+    if (m_askNoMore) return;
+    switch (m_host.AskContinue()) {
+        case RadarConversionHost::kContinue:
+            break;
+        case RadarConversionHost::kContinueAll:
+            m_checkOnly = true;
+            m_askNoMore = true;
+            break;
+        case RadarConversionHost::kStop:
+            m_error = kRadarStopped;
+            m_detail.clear();
+            m_stop = true;
+            break;
+    }
+}
+
+}  // namespace apx::import

@@ -1,0 +1,346 @@
+#include "apx/import/study_import.h"
+
+#include <string>
+#include <vector>
+
+#include "apx/app/doc_templates.h"
+#include "apx/app/documents/static_doc.h"
+#include "apx/app/study/study_doc.h"
+#include "apx/app/study_app.h"
+#include "apx/core/text/general_helpers.h"
+#include "apx/import/proc_import_paths.h"
+#include "apx/res/ids.h"
+#include "platform/base/string_source.h"
+
+using apx::core::CPathName;
+using apx::core::CStringEx;
+
+namespace {
+
+CStudyApp* ImportApp() { return dynamic_cast<CStudyApp*>(AfxGetApp()); }
+
+std::string OpenStudyPath() {
+    CStudyApp* app = ImportApp();
+    return app != nullptr ? app->GetStudyPath() : std::string();
+}
+
+CStringEx NameOrDefault(const CStringEx& name) {
+    if (!name.IsEmpty()) return name;
+    CStringEx fallback;
+    fallback.LoadString(IDS_LOG_IMPORTING);
+    return fallback;
+}
+
+CPathName SeparatorEnded(CPathName path) {
+    if (!path.IsEmpty() && !path.HasTrailingSeparator()) path.AddTrailingSeparator();
+    return path;
+}
+
+std::string WithoutTrailingSlash(std::string text) {
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+// ---- CStudyImportProcess
+
+CStudyImportProcess::CStudyImportProcess(const CStringEx& name, const CPathName& inputDirectory)
+    : CProcessBase(NameOrDefault(name), inputDirectory, nullptr) {
+    const std::string study = OpenStudyPath();
+    if (study.empty()) {
+        m_inputPath.Empty();
+        m_outputPath.Empty();
+        return;
+    }
+    m_outputPath.Assign(study.c_str());
+    m_outputPath.MakeAbsolute();
+}
+
+CPathName CStudyImportProcess::StudyDirectory() const {
+    const std::string open = OpenStudyPath();
+    if (!open.empty()) return SeparatorEnded(CPathName(open.c_str()));
+    if (!m_outputPath.IsEmpty() && CStudyDoc::FindStudyDirectory(m_outputPath.GetData(), 1))
+        return SeparatorEnded(m_outputPath);
+    return CPathName();
+}
+
+CPathName CStudyImportProcess::SourceOf(const ProcessFileItem& item) const {
+    CPathName path(item);
+    CStringEx fileName;
+    path.GetFileName(fileName);
+    CPathName source = SeparatorEnded(m_inputPath);
+    source.Append(fileName.GetData());
+    return source;
+}
+
+UINT CStudyImportProcess::CheckSource(const ProcessFileItem& item, CPathName& detail) const {
+    detail = SourceOf(item);
+    if (detail.IsFile() != 1) return IDS_FILE_DOES_NOT_EXIST;
+    CPathName full;
+    GetFullPath(item, full);
+    return full.IsEqual(detail.GetData()) ? IDS_FILE_OVERWRITES_ITSELF : 0;
+}
+
+UINT CStudyImportProcess::CheckDestination(const ProcessFileItem& item, const CPathName& study,
+                                           CPathName& detail) const {
+    detail = item;
+    if (item.m_bFailed) return IDS_FILES_NOT_PROCESSED;
+    CPathName directory;
+    GetItemDirectory(item, directory);
+    if (directory.IsEmpty() || study.IsEmpty()) return IDS_UNRECOVERABLE_ERROR;
+    // Inside the study as the file system resolves and compares names.
+    if (!apx::import::IsInStudyFolder(study.GetData(), directory.GetData())) return IDS_NOT_STUDY_FILE;
+    CPathName relative;
+    GetFullPath(item, relative);
+    relative.RemoveCommonRoot(study);
+    const unsigned depth = relative.IsEmpty() ? 0 : relative.GetTokenCount();
+    if (depth == 1) return 0;
+    if (depth != 2) {
+        if (item.IsEmpty()) detail.Empty();
+        return item.IsEmpty() ? IDS_UNRECOVERABLE_ERROR : IDS_OUTPUT_PATH_REQUIRED;
+    }
+    CStringEx caseName;
+    relative.GetToken(caseName, 0);
+    CPathName caseDirectory(study);
+    caseDirectory.Append(caseName.GetData());
+    detail = caseDirectory;
+    switch (caseDirectory.IsDirectory()) {
+    case 1: return 0;
+    case 0: return IDS_CANNOT_ACCESS_DIRECTORY;
+    case -1: return caseDirectory.CreateDirectory() ? 0 : IDS_CANNOT_CREATE_DIRECTORY;
+    default: return IDS_UNRECOVERABLE_ERROR;
+    }
+}
+
+BOOL CStudyImportProcess::Initialize() {
+    if (!CProcessBase::Initialize()) return FALSE;
+    CPathName detail;
+    for (auto& item : m_items) {
+        if (const UINT error = CheckSource(*item, detail); error != 0) {
+            // The missing or self-overwriting source is the error reported.
+            item->m_bFailed = TRUE;
+            return Fail(error, detail.GetData());
+        }
+    }
+    const CPathName study = SeparatorEnded(m_outputPath);
+    for (auto& item : m_items) {
+        if (const UINT error = CheckDestination(*item, study, detail); error != 0) {
+            item->m_bFailed = TRUE;
+            return Fail(error, detail.GetData());
+        }
+    }
+    m_nState = kStateDone;
+    return TRUE;
+}
+
+UINT CStudyImportProcess::ConfirmImport() {
+    const CPathName study = StudyDirectory();
+    if (study.IsEmpty()) return IDS_UNRECOVERABLE_ERROR;
+    CStringEx line;
+    line.Assign(("Importing data for study " + WithoutTrailingSlash(study.GetData()) + ".").c_str());
+    LogLine(line);
+    const int answer = apx::core::ShowMessageBox(apx::platform::loadString(IDS_REPLACE_STUDY_RECORDS).c_str(),
+                                                 apx::platform::loadString(IDS_WARNING_CAPTION).c_str(), nullptr,
+                                                 MB_OKCANCEL | MB_ICONEXCLAMATION);
+    return answer == IDOK ? 0 : kErrorStopped;
+}
+
+BOOL CStudyImportProcess::BeginPrepare() {
+    if (m_nState == kStateFailed) return FALSE;
+    BeginStep(IDS_PHASE_PREPARE);
+    m_errorDetail.Empty();
+    m_nError = ConfirmImport();
+    return m_nError == 0 ? TRUE : Fail(m_nError, "");
+}
+
+BOOL CStudyImportProcess::Prepare(UINT /*replaceMode*/) {
+    return BeginPrepare() ? CProcessBase::Prepare(kReplaceAll) : FALSE;
+}
+
+BOOL CStudyImportProcess::CopyItems() {
+    for (auto& item : m_items) {
+        CPathName full;
+        GetFullPath(*item, full);
+        if (SourceOf(*item).CopyTo(full, true, true)) continue;
+        item->m_bFailed = TRUE;
+        return Fail(IDS_FILE_WRITE_ERROR, full.GetData());
+    }
+    m_nState = kStateDone;
+    return TRUE;
+}
+
+BOOL CStudyImportProcess::Process() {
+    if (m_nState == kStateFailed) return FALSE;
+    BeginStep(IDS_PHASE_PROCESS);
+    if (const int failed = FindFailedItem(); failed >= 0) {
+        const CPathName first = GetItem(failed);
+        for (auto& item : m_items) item->m_bFailed = TRUE;
+        return Fail(IDS_FILES_NOT_PROCESSED, first.GetData());
+    }
+    return CopyItems();
+}
+
+void CStudyImportProcess::ReportShortError() {
+    CStringEx text;
+    if (m_nPhase != s_phases[0] && text.LoadString(m_nPhase)) text.Append("\n");
+    CStringEx message;
+    message.LoadString(m_nError);
+    if (!m_errorDetail.IsEmpty()) message.InsertParam(m_errorDetail.GetData());
+    text.AppendString(message);
+    apx::core::ShowMessageBox(CString(text.GetData()), m_name.GetData(), nullptr, MB_OK | MB_ICONERROR);
+    LogLine(text);
+}
+
+void CStudyImportProcess::ReportError() {
+    if (m_nState != kStateFailed) return;
+    if (m_nError == IDS_DOCUMENT_ERROR || m_nError == IDS_NOT_STUDY_FILE)
+        ReportShortError();
+    else
+        CProcessBase::ReportError();
+}
+
+// ---- CStudyTableImportProcess
+
+CStudyTableImportProcess::CStudyTableImportProcess(const CStringEx& name, const CPathName& inputDirectory)
+    : CStudyImportProcess(name, inputDirectory) {}
+
+void CStudyTableImportProcess::ReportError() {
+    if (m_nState == kStateFailed && m_nError == IDS_DOCUMENT_IN_USE)
+        ReportShortError();
+    else
+        CStudyImportProcess::ReportError();
+}
+
+BOOL CStudyTableImportProcess::Prepare(UINT /*replaceMode*/) {
+    if (!BeginPrepare()) return FALSE;
+    CStudyApp* app = ImportApp();
+    if (app != nullptr && !OpenStudyPath().empty()) {
+        for (auto& item : m_items) {
+            CPathName full;
+            GetFullPath(*item, full);
+            auto* doc = dynamic_cast<CStaticDoc*>(app->FindOpenDocByPath(full.GetData()));
+            if (doc == nullptr) continue;
+            item->m_bWasOpen = TRUE;
+            item->m_bHadView = doc->GetViewOfClass(nullptr) != nullptr;
+        }
+    }
+    if (!CloseOpenDocuments()) return FALSE;
+    const UINT mode = StudyDirectory().IsEmpty() ? kReplaceAsk : kReplaceAll;
+    if (CProcessBase::Prepare(mode)) return TRUE;
+    const UINT error = m_nError;
+    const CPathName detail = m_errorDetail;
+    if (!ReopenDocuments(FALSE, TRUE)) ReportError();
+    return Fail(error, detail.GetData());
+}
+
+BOOL CStudyTableImportProcess::CloseOpenDocuments() {
+    CStudyApp* app = ImportApp();
+    if (app == nullptr) return TRUE;
+    for (auto& item : m_items) {
+        if (!item->m_bWasOpen) continue;
+        CPathName full;
+        GetFullPath(*item, full);
+        CDocument* doc = app->FindOpenDocByPath(full.GetData());
+        if (doc == nullptr || app->CloseDocWithDependants(doc)) continue;
+        ReopenDocuments(FALSE, TRUE);
+        item->m_bFailed = TRUE;
+        return Fail(IDS_DOCUMENT_IN_USE, full.GetData());
+    }
+    return TRUE;
+}
+
+BOOL CStudyTableImportProcess::ReopenDocuments(BOOL allItems, BOOL continueOnError) {
+    CStudyApp* app = ImportApp();
+    if (app == nullptr) return FALSE;
+    BOOL result = TRUE;
+    std::vector<CStaticDoc*> shown;
+    for (auto& item : m_items) {
+        if (!allItems && !item->m_bWasOpen) continue;
+        CPathName full;
+        GetFullPath(*item, full);
+        auto* doc = dynamic_cast<CStaticDoc*>(app->OpenDocWithParents(full.GetData()));
+        if (doc == nullptr) {
+            item->m_bFailed = TRUE;
+            m_nError = IDS_DOCUMENT_ERROR;
+            m_errorDetail = full;
+            m_nState = kStateFailed;
+            result = FALSE;
+            if (!continueOnError) return FALSE;
+            continue;
+        }
+        if (item->m_bHadView) shown.push_back(doc);
+    }
+    for (CStaticDoc* doc : shown)
+        if (auto* tpl = dynamic_cast<CMDTName*>(doc->GetDocTemplate())) doc->ActivateViewOfTemplate(tpl);
+    return result;
+}
+
+void CStudyTableImportProcess::CloseImportedDocuments() {
+    CStudyApp* app = ImportApp();
+    if (app == nullptr) return;
+    for (auto& item : m_items) {
+        CPathName full;
+        GetFullPath(*item, full);
+        if (CDocument* doc = app->FindOpenDocByPath(full.GetData())) app->CloseDocWithDependants(doc);
+    }
+}
+
+BOOL CStudyTableImportProcess::Process() {
+    if (!CStudyImportProcess::Process()) return FALSE;
+    std::vector<ProcessFileItem*> marked;
+    for (auto& item : m_items)
+        if (!item->m_bWasOpen) {
+            item->m_bWasOpen = TRUE;
+            marked.push_back(item.get());
+        }
+    if (!ReopenDocuments(TRUE, FALSE)) {
+        const CPathName detail = m_errorDetail;
+        CloseImportedDocuments();
+        for (ProcessFileItem* item : marked) item->m_bWasOpen = FALSE;
+        return Fail(IDS_DATA_NOT_PROCESSED, detail.GetData());
+    }
+    for (auto& item : m_items) {
+        std::vector<std::string> parts;
+        item->GetTokens(parts);
+        if (parts.empty()) continue;
+        const std::string shown = parts.size() == 1 ? parts[0] : parts[0] + "\\" + parts.back();
+        CStringEx line;
+        line.Assign(("\tImported data for " + shown).c_str());
+        LogLine(line);
+    }
+    m_nState = kStateDone;
+    return TRUE;
+}
+
+BOOL CStudyTableImportProcess::Run() {
+    if (!Initialize()) {
+        ReportError();
+        return FALSE;
+    }
+    if (!Prepare(kReplaceAll)) {
+        ReportError();
+        if (!ReopenDocuments(FALSE, TRUE)) {
+            ReportError();
+            return FALSE;
+        }
+        if (!CleanUp()) ReportError();
+        return FALSE;
+    }
+    if (Process()) {
+        if (!CleanUp()) ReportError();
+        m_nState = kStateCompleted;
+        return TRUE;
+    }
+    ReportError();
+    if (!RestoreOriginals(TRUE, TRUE, FALSE)) {
+        ReportError();
+        return FALSE;
+    }
+    if (!ReopenDocuments(FALSE, TRUE)) {
+        ReportError();
+        return FALSE;
+    }
+    if (!CleanUp()) ReportError();
+    return FALSE;
+}

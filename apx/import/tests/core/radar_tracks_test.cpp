@@ -1,0 +1,308 @@
+// The radar track conversion: the two binary files, the log and the line checks, from text
+// files written as a radar export lays them out.
+#include "apx/import/radar_tracks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "apx/res/ids.h"
+#include "platform/base/testing/temp_dir.h"
+
+namespace fs = std::filesystem;
+using apx::import::RadarConversionHost;
+using apx::import::RadarResult;
+using apx::import::RadarSettings;
+using apx::import::RadarTrackConversion;
+
+namespace {
+
+constexpr double kStudyLat = 35.0;
+constexpr double kStudyLon = -97.0;
+
+// Keeps the log entries and answers the continue question from a script (continue when it
+// runs out).
+class RecordingHost : public RadarConversionHost {
+public:
+    void Log(const apx::core::CStringEx& text) override { log += text.GetData(); }
+    void LogLineError(UINT messageId, const char* argument, unsigned long line) override {
+        log += apx::import::FormatRadarLineError(messageId, argument, line).GetData();
+        log += "\n";
+    }
+    Answer AskContinue() override {
+        ++questions;
+        if (answers.empty()) return kContinue;
+        const Answer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::string log;
+    int questions = 0;
+    std::deque<Answer> answers;
+};
+
+std::int32_t Int32At(const std::string& bytes, std::size_t offset) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes.at(offset + i));
+    return static_cast<std::int32_t>(value);
+}
+
+float FloatAt(const std::string& bytes, std::size_t offset) {
+    const std::int32_t bits = Int32At(bytes, offset);
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+class RadarTracksTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = apx::testing::freshTestDir(
+            "import_core", ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_studyMap.SetOrigin(kStudyLat, kStudyLon, false);
+        m_settings.originLat = kStudyLat;
+        m_settings.originLon = kStudyLon;
+    }
+
+    RadarResult Convert(const std::string& text) {
+        std::ofstream(m_dir / "radar.csv", std::ios::binary) << text;
+        RadarTrackConversion conversion(m_settings, m_studyMap, m_host);
+        return conversion.Run((m_dir / "radar.csv").string(), FpPath(), TkPath());
+    }
+    std::string FpPath() const { return (m_dir / "_fp.bin").string(); }
+    std::string TkPath() const { return (m_dir / "_tk.bin").string(); }
+    std::string Fp() const { return apx::testing::readFile(FpPath()); }
+    std::string Tk() const { return apx::testing::readFile(TkPath()); }
+
+    fs::path m_dir;
+    apx::core::ApxMap m_studyMap;
+    RadarSettings m_settings;
+    RecordingHost m_host;
+};
+
+// Three flights of 5, 0 and 2 points, X and Y relative to the study origin, in English units.
+const char* const kRadar3 =
+    "# flight code, flight, aircraft, operation, from, to, runway\n"
+    "101,AAL123,B738,A,DFW,OKC,17L\n"
+    ",1,-10.5,2.25,3000\n"
+    ",2,-8.0,1.5,2500\n"
+    ",3,-6.0,1.0,2000\n"
+    ",4,-4.0,0.5,1500\n"
+    ",5,-2.0,0.0,1000\n"
+    "102,SWA9,B737,D,OKC,HOU,35R\n"
+    "103,N12345,C172,V,OKC,TUL,NONE\n"
+    ",1,0.0,0.0,500.0\n"
+    ",2,1.25,-3.5,800\n";
+
+TEST_F(RadarTracksTest, ThreeFlightsGiveTwoPlansAndSevenPoints) {
+    const RadarResult result = Convert(kRadar3);
+    ASSERT_EQ(result.error, 0u) << result.detail;
+    const std::string fp = Fp();
+    const std::string tk = Tk();
+    ASSERT_EQ(fp.size(), 80u);
+    ASSERT_EQ(tk.size(), 112u);
+    EXPECT_EQ(Int32At(fp, 32), 0);
+    EXPECT_EQ(Int32At(fp, 36), 64);
+    EXPECT_EQ(Int32At(fp, 40 + 32), 80);
+    EXPECT_EQ(Int32At(fp, 40 + 36), 96);
+
+    // The first plan field by field; bytes after a text's terminator are zeros.
+    EXPECT_EQ(static_cast<unsigned char>(fp[0]) | (static_cast<unsigned char>(fp[1]) << 8), 101);
+    EXPECT_EQ(fp.substr(2, 9), std::string("AAL123\0\0\0", 9));
+    EXPECT_EQ(fp.substr(11, 6), std::string("B738\0\0", 6));
+    EXPECT_EQ(fp[17], 'A');
+    EXPECT_EQ(fp.substr(18, 5), std::string("DFW\0\0", 5));
+    EXPECT_EQ(fp.substr(23, 5), std::string("OKC\0\0", 5));
+    EXPECT_EQ(fp.substr(28, 4), std::string("17L\0", 4));
+    // A runway of 4 characters keeps them all, with no terminator.
+    EXPECT_EQ(fp.substr(40 + 28, 4), "NONE");
+    EXPECT_EQ(fp[40 + 17], 'V');
+
+    // Relative to the study origin, X and Y pass through apart from single precision.
+    EXPECT_FLOAT_EQ(FloatAt(tk, 0), 1.0f);
+    EXPECT_NEAR(FloatAt(tk, 4), -10.5f, 1e-4);
+    EXPECT_NEAR(FloatAt(tk, 8), 2.25f, 1e-4);
+    EXPECT_FLOAT_EQ(FloatAt(tk, 12), 3000.0f);
+    EXPECT_NEAR(FloatAt(tk, 96 + 4), 1.25f, 1e-4);
+    EXPECT_NEAR(FloatAt(tk, 96 + 8), -3.5f, 1e-4);
+    EXPECT_FLOAT_EQ(FloatAt(tk, 96 + 12), 800.0f);
+
+    EXPECT_NE(m_host.log.find("Wrote flight AAL123 - 5 points\n"), std::string::npos) << m_host.log;
+    EXPECT_EQ(m_host.log.find("SWA9"), std::string::npos)
+        << "a flight without points is dropped silently";
+    const std::string tail = "\nProcessed 2 flights with 7 track points.";
+    ASSERT_GE(m_host.log.size(), tail.size());
+    EXPECT_EQ(m_host.log.substr(m_host.log.size() - tail.size()), tail);
+    EXPECT_EQ(m_host.questions, 0);
+}
+
+TEST_F(RadarTracksTest, AltitudeAboveTheMaximumIsCappedWithAWarning) {
+    struct Case {
+        bool metric;
+        const char* altitude;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {false, "70000", "   Warning: altitude 70000 is too high - set to 60000.0 ft (line 3)\n"},
+        {true, "20000", "   Warning: altitude 20000 is too high - set to 18288.0 m (line 3)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.altitude);
+        fs::remove(FpPath());
+        fs::remove(TkPath());
+        m_host.log.clear();
+        m_settings.metric = c.metric;
+        const RadarResult result = Convert(
+            std::string("1,F1,B738,D,OKC,DFW,35R\n,1,0,0,100\n,2,1,1,") + c.altitude + "\n");
+        ASSERT_EQ(result.error, 0u) << result.detail;
+        EXPECT_FLOAT_EQ(FloatAt(Tk(), 16 + 12), 60000.0f);
+        EXPECT_NE(m_host.log.find(std::string("Wrote flight F1 - 2 points\n") + c.warning),
+                  std::string::npos)
+            << m_host.log;
+    }
+    // 100 m in the first point is kept in feet.
+    EXPECT_NEAR(FloatAt(Tk(), 12), 328.084f, 1e-2);
+}
+
+TEST_F(RadarTracksTest, LineErrorsAreLoggedWithTheirLineAndFailTheRun) {
+    struct Case {
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"1,F1,B738,T,OKC,DFW,35R\n", "Error: The value T is not a valid Operation type (line 2)."},
+        {"1,F1,B738,d,OKC,DFW,35R\n", "Error: The value d is not a valid Operation type (line 2)."},
+        {"32767,F1,B738,D,OKC,DFW,35R\n", "Error: The value 32767 is invalid (line 2)."},
+        {"1,F123456789,B738,D,OKC,DFW,35R\n",
+         "Error: The length of F123456789 is too long (line 2)."},
+        {"1,F1,B738,D,OKC\n",
+         "Error: Cannot process the text input line '1,F1,B738,D,OKC' (line 2)"},
+        {"1,F1,B738,D,OKC,DFW,35R\n,1,1000,0,100\n", "Error: The numeric value of 1000 (line 3)."},
+        {"1,F1,B738,D,OKC,DFW,35R\n,1,0, ,100\n",
+         "Error: A value for field Y-Value is required (line 3)."},
+        {"1,F1,B738,D,OKC,DFW,35R\n,1,0,0,-10000\n",
+         "Error: The numeric value of -10000 (line 3)."},
+        {"1,F1,B738,D,OKC,DFW,35R\n,1,0,0\n",
+         "Error: Cannot process the text input line '1,0,0' (line 3)"},
+        {std::string(500, 'x') + "\n", "Error: Cannot process the text input line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        fs::remove(FpPath());
+        fs::remove(TkPath());
+        m_host = RecordingHost();
+        const RadarResult result = Convert("# header\n" + c.text);
+        EXPECT_EQ(result.error, IDS_FILES_NOT_PROCESSED);
+        EXPECT_NE(m_host.log.find(c.error), std::string::npos) << m_host.log;
+        EXPECT_EQ(m_host.questions, 1);
+    }
+}
+
+TEST_F(RadarTracksTest, LineNumbersGoPastSixteenBits) {
+    std::string text;
+    for (int i = 0; i < 70001; ++i) text += "#\n";
+    Convert(text + "1,F1,B738,T,OKC,DFW,35R\n");
+    EXPECT_NE(m_host.log.find("Operation type (line 70002)."), std::string::npos) << m_host.log;
+}
+
+TEST_F(RadarTracksTest, StopAnswerEndsTheRunAndYesToAllOnlyChecks) {
+    const char* const text =
+        "1,F1,B738,T,OKC,DFW,35R\n"
+        "2,F2,B738,A,OKC,DFW,35R\n"
+        ",1,0,0,100\n"
+        "3,F3,B738,X,OKC,DFW,35R\n"
+        "4,F4,B738,A,OKC,DFW,35R\n"
+        ",1,0,0,100\n";
+    m_host.answers = {RadarConversionHost::kStop};
+    RadarResult result = Convert(text);
+    EXPECT_EQ(result.error, 2u);
+    EXPECT_EQ(m_host.log.find("F2"), std::string::npos) << m_host.log;
+
+    fs::remove(FpPath());
+    fs::remove(TkPath());
+    m_host = RecordingHost();
+    m_host.answers = {RadarConversionHost::kContinueAll};
+    result = Convert(text);
+    EXPECT_EQ(result.error, IDS_FILES_NOT_PROCESSED);
+    EXPECT_EQ(m_host.questions, 1);
+    EXPECT_NE(m_host.log.find("Checking flight F2 - 1 points\n"), std::string::npos) << m_host.log;
+    EXPECT_NE(m_host.log.find("Operation type (line 4)"), std::string::npos) << m_host.log;
+    EXPECT_EQ(Tk().size(), 0u);
+}
+
+TEST_F(RadarTracksTest, LinesThatAreSkippedOrWarned) {
+    const RadarResult result = Convert(
+        ",1,0,0,100\n"  // before any flight plan
+        "1,F1,B738,D,OKC,DFW,35R\n"
+        ",1,0\t,0,100\n"             // a tab: skipped as empty
+        ",1,0,,0,100\n"              // adjacent commas: skipped as empty
+        ",1,123.456789,0,100\n"      // cut to 4 decimals
+        " ,F2,B738,A,OKC,DFW,09L\n"  // a blank then a comma: a flight plan, code missing
+        ",2,0,0,200\n"
+        "; comment\n");
+    ASSERT_EQ(result.error, 0u) << result.detail;
+    EXPECT_EQ(m_host.log.find("skipping track: no flight plan available (line 1)"), 0u)
+        << m_host.log;
+    EXPECT_NE(m_host.log.find("Wrote flight F1 - 1 points\n"), std::string::npos) << m_host.log;
+    EXPECT_NE(
+        m_host.log.find(
+            "Wrote flight F2 - 1 points\n   Warning: missing flight code - using zero (line 6)\n"),
+        std::string::npos)
+        << m_host.log;
+    EXPECT_NEAR(FloatAt(Tk(), 4), 123.4567f, 1e-3);
+    EXPECT_EQ(Fp().substr(40, 2), std::string("\0\0", 2));
+    EXPECT_EQ(m_host.questions, 0);
+}
+
+TEST_F(RadarTracksTest, OriginAndLatLongModeGiveStudyCoordinates) {
+    // One nautical mile north of the study origin, given three ways.
+    double lat = 0;
+    double lon = 0;
+    ASSERT_TRUE(m_studyMap.XYToLatLong(0.0, 1.0, &lat, &lon, false));
+    apx::core::ApxMap other;
+    other.SetOrigin(kStudyLat - 0.5, kStudyLon, false);
+    double x = 0;
+    double y = 0;
+    ASSERT_TRUE(other.LatLongToXY(lat, lon, &x, &y, false));
+
+    m_settings.originLat = kStudyLat - 0.5;
+    char line[200];
+    std::snprintf(line, sizeof line, "1,F1,B738,D,OKC,DFW,35R\n,1,%.4f,%.4f,100\n", x, y);
+    ASSERT_EQ(Convert(line).error, 0u) << m_host.log;
+    EXPECT_NEAR(FloatAt(Tk(), 4), 0.0f, 1e-3);
+    EXPECT_NEAR(FloatAt(Tk(), 8), 1.0f, 1e-3);
+
+    fs::remove(FpPath());
+    fs::remove(TkPath());
+    m_settings.latLongMode = true;
+    std::snprintf(line, sizeof line, "1,F1,B738,D,OKC,DFW,35R\n,1,%.6f,%.6f,100\n,2,95,0,100\n",
+                  lat, lon);
+    EXPECT_EQ(Convert(line).error, IDS_FILES_NOT_PROCESSED);
+    EXPECT_NEAR(FloatAt(Tk(), 4), 0.0f, 1e-3);
+    EXPECT_NEAR(FloatAt(Tk(), 8), 1.0f, 1e-3);
+    EXPECT_NE(m_host.log.find("(line 3)"), std::string::npos) << m_host.log;
+}
+
+TEST_F(RadarTracksTest, ExistingOutputOrMissingInputFailsBeforeWriting) {
+    std::ofstream(FpPath()) << "earlier";
+    RadarResult result = Convert(kRadar3);
+    EXPECT_EQ(result.error, IDS_WRITE_ERROR_OCCURRED);
+    EXPECT_EQ(result.detail, FpPath());
+    EXPECT_EQ(Fp(), "earlier");
+    EXPECT_FALSE(fs::exists(TkPath()));
+
+    RadarTrackConversion conversion(m_settings, m_studyMap, m_host);
+    result = conversion.Run((m_dir / "missing.csv").string(), (m_dir / "a.bin").string(),
+                            (m_dir / "b.bin").string());
+    EXPECT_EQ(result.error, IDS_READ_ERROR_OCCURRED);
+    EXPECT_FALSE(fs::exists(m_dir / "a.bin"));
+}
+
+}  // namespace
