@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "apx/app/testing/archive_rewrite.h"
 
 #include "apx/core/tables/dbf_file.h"
 #include "apx/import/process_line.h"
@@ -60,6 +63,37 @@ inline Rows TableRows(const fs::path& path) {
     }
     return rows;
 }
+
+// A program folder of the tests' own: the build's standard tables, templates and archive
+// copied, to be changed by the test.
+inline fs::path MakeProgramFolder(const fs::path& root) {
+    const fs::path program = root / "program";
+    fs::create_directories(program);
+    fs::copy(APX_BIN_DIR "/sys_data", program / "sys_data", fs::copy_options::recursive);
+    fs::copy(APX_BIN_DIR "/sys_dbf", program / "sys_dbf", fs::copy_options::recursive);
+    return program;
+}
+
+// The archive of a program folder with some of its tables replaced: by name, a text table,
+// or raw bytes for a text that does not start with a field line ("raw:").
+inline void SetArchiveTables(const fs::path& program, const std::map<std::string, std::string>& tables,
+                             const std::vector<std::string>& dropped = {}) {
+    const fs::path unpacked = program.parent_path() / "unpacked";
+    ASSERT_TRUE(app::testing::RewriteArchiveTables(
+        program / "sys_data", unpacked, [&](const fs::path& folder, std::vector<std::string>& names) {
+            for (const auto& [name, text] : tables) {
+                if (text.rfind("raw:", 0) == 0)
+                    WriteBytes(folder / name, std::vector<std::uint8_t>(text.begin() + 4, text.end()));
+                else
+                    WriteTable(folder / name, text);
+            }
+            for (const std::string& name : dropped) std::erase(names, name);
+        }));
+    fs::remove_all(unpacked);
+}
+
+// The layout line of the change tables.
+inline constexpr const char* kChangeLayout = "OLD_ID:C:12\tSLOT1:C:12\tSLOT2:C:12\tSLOT3:C:12\n";
 
 // Every block a process hands over, with its sender.
 class RecordingSink : public import::ProcessLineSink {
