@@ -16,10 +16,8 @@ using testing::Rows;
 using testing::TableRows;
 using testing::WriteTable;
 
-constexpr const char* kStepLayout =
-    "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tSTEP:N:2\tSTEP_TYPE:C:1\tFLAP:C:6\tTHR_TYPE:C:1\tPARAM1:N:7:1\t"
-    "PARM2:N:5:1\tPARAM3:N:9:1\n";
-constexpr const char* kAddedHeading = "**********************************\nThe following data was added to your study:\n";
+using testing::kAddedHeading;
+constexpr const char* kStepLayout = testing::kProcedureLayout;
 
 // A procedure step row: aircraft and profile, operation D, stage 1, step 1.
 std::string Step(const std::string& aircraft, const std::string& profile) {
