@@ -122,6 +122,8 @@ private:
 class WorkFolder {
 public:
     explicit WorkFolder(const fs::path& dataFolder) {
+        std::error_code ec;
+        fs::create_directories(dataFolder, ec);  // a first start may not have made it
         std::string pattern = (dataFolder / "conversion-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
     }
@@ -238,6 +240,10 @@ private:
         m_host.LinkProcess(fs::path(m_logPath).parent_path(), kPreviousVersion);
         m_linked = true;
         m_work = std::make_unique<WorkFolder>(m_host.DataFolder());
+        if (m_work->Path().empty()) {
+            ShowConversionError("Could not create directory \"" + m_host.DataFolder().string() + "\"");
+            return kConversionFailed;
+        }
         m_log = std::make_unique<import::ProcessLog>(m_sink, kConversionProcessName);
 
         CString header;
