@@ -213,13 +213,19 @@ constexpr const char* kOldProcedures = testing::kProcedureLayout;
 constexpr const char* kRemovedProcedure = "JETLG1\tD\tOLDPROC\t1\t1\tT\tT-05\tT\t0.0\t0.0\t0.0\n";
 
 TEST_F(StudyStandardDataTest, AircraftListsFollowTheAircraftChanges) {
-    UseArchiveTables({{"AcftChange.dbf", std::string(testing::kChangeLayout) +
-                                             "OLD1\t\tNEW1\tC\nMIL2\t\tMIL2\tM\nA\t\tB\tC\nB\t\tC\tC\n"}});
-    UseAircraft("OLD1, MIL2, A, JETLG1");
+    const std::string changes = testing::kChangeLayout;
+    UseArchiveTables({{"AcftChange.dbf", changes + "OLD1\t\tNEW1\tC\nMIL2\t\tMIL2\tM\nA\t\tB\tC\nB\t\tC\tC\n"},
+                      // Substitutions stay, the aircraft they stand for join the civil list once;
+                      // a removed substitution leaves the list.
+                      {"SubChange.dbf", changes + "SUBJT1\t\tSUBJT1\tOLD1\nSUB2\t\tSUB2\tTPROP1\n"},
+                      {"DelSubChange.dbf", changes + "SUB2\t\tTPROP1\t\n"}});
+    UseAircraft("OLD1, MIL2, A, JETLG1", "SUBJT1, SUB2");
     boxes_.answer(IDNO);
     ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
-    EXPECT_EQ(testing::SettingsLine(converted_ / "study.csv", "CIVIL_AIRCRAFT"), "CIVIL_AIRCRAFT, 3, C, JETLG1, NEW1");
-    EXPECT_EQ(testing::SettingsLine(converted_ / "study.csv", "MILITARY_AIRCRAFT"), "MILITARY_AIRCRAFT, 1, MIL2");
+    const fs::path settings = converted_ / "study.csv";
+    EXPECT_EQ(testing::SettingsLine(settings, "CIVIL_AIRCRAFT"), "CIVIL_AIRCRAFT, 4, C, JETLG1, NEW1, TPROP1");
+    EXPECT_EQ(testing::SettingsLine(settings, "MILITARY_AIRCRAFT"), "MILITARY_AIRCRAFT, 1, MIL2");
+    EXPECT_EQ(testing::SettingsLine(settings, "SUBSTITUTIONS"), "SUBSTITUTIONS, 1, SUBJT1");
 }
 
 TEST_F(StudyStandardDataTest, ARemovedProcedureOfAStandardAircraftIsAppended) {
