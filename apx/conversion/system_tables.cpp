@@ -5,6 +5,7 @@
 #include "apx/core/tables/dbf_file.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/res/ids.h"
+#include "platform/base/file_lookup.h"
 
 namespace apx::conversion {
 
@@ -65,9 +66,10 @@ ExtractedSystemTable::ExtractedSystemTable(const fs::path& programFolder, const 
                                names == ErrorNames::kPath ? m_path.c_str() : name.c_str(), "Error");
 }
 
+// The archive keeps the case of its own entry name.
 ExtractedSystemTable::~ExtractedSystemTable() {
     std::error_code ignored;
-    fs::remove(m_path, ignored);
+    fs::remove(platform::findNamedFile(m_path.parent_path(), m_path.filename().string()).value_or(m_path), ignored);
 }
 
 bool LoadChangeLists(const fs::path& programFolder, const fs::path& workFolder, ChangeLists& changes) {

@@ -173,6 +173,16 @@ TEST_F(StudyConversionTest, MissingSystemTableStopsTheConversion) {
     EXPECT_EQ(newFolder_, converted_.string());
 }
 
+TEST_F(StudyConversionTest, WithoutAWorkFolderNothingIsConverted) {
+    testing::WriteBytes(root_ / "file", {'x'});
+    host_.data = root_ / "file" / "data";
+    boxes_.answer(IDNO);
+    EXPECT_EQ(Convert(), kConversionFailed);
+    EXPECT_EQ(BoxTexts().back(), "Could not create directory \"" + host_.data.string() + "\"");
+    EXPECT_FALSE(host_.linked);
+    EXPECT_FALSE(fs::exists(converted_ / "case.dbf"));
+}
+
 TEST_F(StudyConversionTest, WithoutALogNothingIsConverted) {
     host_.sink = nullptr;
     boxes_.answer(IDNO);
