@@ -233,10 +233,10 @@ private:
     // B: the log and the process it takes lines from.
     int OpenLog() {
         m_logPath = (m_folders.newStudy / TemplateTableName(IDR_STUDY_VERSION)).string();
-        m_sink = m_host.OpenLog(m_logPath);
-        if (m_sink == nullptr) return kConversionFailed;
         if (!core::CPathName().IsValid(m_logPath.c_str()))
             m_logPath = (m_host.DataFolder() / TemplateTableName(IDR_STUDY_VERSION)).string();
+        m_sink = m_host.OpenLog(m_logPath);
+        if (m_sink == nullptr) return kConversionFailed;
         m_host.LinkProcess(fs::path(m_logPath).parent_path(), kPreviousVersion);
         m_linked = true;
         m_work = std::make_unique<WorkFolder>(m_host.DataFolder());

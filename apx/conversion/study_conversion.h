@@ -30,9 +30,9 @@ public:
     // The folder dialog: the full path of a folder that does not exist yet, or empty when
     // it was closed without OK.
     virtual std::string AskNewStudyFolder(const std::string& initialDirectory) = 0;
-    // The conversion log opened or reused: its sink with `logPath` set to the file the log
-    // is saved to (a path given in may stay as it is). Null when there is no log document.
-    virtual import::ProcessLineSink* OpenLog(std::string& logPath) = 0;
+    // The conversion log opened or reused and named `logPath`, the file it is saved to.
+    // Null when there is no log document.
+    virtual import::ProcessLineSink* OpenLog(const std::string& logPath) = 0;
     // The log linked with the conversion's process (previous version, program version) on
     // its input folder; unlinked again on every exit.
     virtual void LinkProcess(const std::filesystem::path& inputFolder, int previousVersion) = 0;

@@ -188,7 +188,9 @@ BOOL CStudyApp::ConvertAndOpenStudy(const std::string& previousHeader) {
                                "'.\nYou must re-run the new study to generate output records.";
     apx::core::ShowMessageBox(CString(notice), nullptr, nullptr, MB_OK);
     std::string newFolder;
-    const int result = apx::app::GetStudyConverter()(previousHeader, newFolder);
+    StudyHeader settings;
+    settings.version = apx::app::kStudyVersion;
+    const int result = apx::app::GetStudyConverter()(previousHeader, newFolder, settings);
     if (result == 0) {
         const std::string success = "Your study was successfully converted to APX " + version.str() + ".";
         apx::core::ShowMessageBox(CString(success), "Success", nullptr, MB_OK);

@@ -6,6 +6,7 @@
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study_app.h"
 #include "apx/conversion/app/study_convert_process.h"
+#include "apx/conversion/app/study_dir_sel_dlg.h"
 #include "apx/conversion/study_conversion.h"
 #include "apx/import/process_doc.h"
 #include "apx/res/ids.h"
@@ -20,17 +21,21 @@ CStudyApp* App() { return dynamic_cast<CStudyApp*>(AfxGetApp()); }
 // The windows of the program around one conversion.
 class ProgramConversionHost final : public ConversionHost {
 public:
+    explicit ProgramConversionHost(StudyHeader& settings) : m_settings(settings) {}
     ~ProgramConversionHost() override { UnlinkProcess(); }
+    ProgramConversionHost(const ProgramConversionHost&) = delete;
+    ProgramConversionHost& operator=(const ProgramConversionHost&) = delete;
 
     fs::path ProgramFolder() const override { return App()->GetProgramFolder(); }
     fs::path DataFolder() const override { return app::DataFolder(); }
-    // The folder dialog is not offered yet: the conversion stops.
-    std::string AskNewStudyFolder(const std::string&) override { return {}; }
+    std::string AskNewStudyFolder(const std::string& initialDirectory) override {
+        CStudyDirSelDlg dlg(CString(initialDirectory.c_str()), AfxGetMainWnd());
+        return dlg.DoModal() == IDOK ? dlg.GetStudyPath() : std::string();
+    }
 
-    import::ProcessLineSink* OpenLog(std::string& logPath) override {
+    import::ProcessLineSink* OpenLog(const std::string& logPath) override {
         m_log = dynamic_cast<CProcessDoc*>(App()->OpenTemplateDocument(IDR_STUDY_VERSION));
         if (m_log != nullptr) m_log->SetPathName(logPath.c_str(), FALSE);
-        m_logPath = logPath;
         return m_log;
     }
 
@@ -41,7 +46,7 @@ public:
         m_process = std::make_unique<CStudyConvertProcess>(
             name, core::CPathName(inputFolder.c_str()),
             static_cast<std::int16_t>(previousVersion),
-            static_cast<std::int16_t>(CStudyDoc::GetProgramVersionNumber(nullptr)), &m_current);
+            static_cast<std::int16_t>(CStudyDoc::GetProgramVersionNumber(nullptr)), &m_settings, &m_current);
         m_process->SetDocument(m_log);
         m_log->SetProcess(m_process.get());
     }
@@ -61,14 +66,14 @@ public:
     }
 
 private:
+    StudyHeader& m_settings;
     CProcessDoc* m_log = nullptr;
-    std::string m_logPath;
     CStudyDoc* m_current = nullptr;
     std::unique_ptr<CStudyConvertProcess> m_process;
 };
 
-int ConvertInProgram(const std::string& previousHeader, std::string& newFolder) {
-    ProgramConversionHost host;
+int ConvertInProgram(const std::string& previousHeader, std::string& newFolder, StudyHeader& settings) {
+    ProgramConversionHost host(settings);
     const int result = ConvertStudy(previousHeader, newFolder, host);
     host.UnlinkProcess();
     if (result == kConverted) host.SaveLog();

@@ -5,10 +5,11 @@
 
 CStudyConvertProcess::CStudyConvertProcess(const apx::core::CStringEx& name, const apx::core::CPathName& input,
                                            std::int16_t previousVersion, std::int16_t programVersion,
-                                           CStudyDoc* const* currentStudy)
+                                           StudyHeader* settings, CStudyDoc* const* currentStudy)
     : CProcessBase(name, input, nullptr),
       m_previousVersion(previousVersion),
       m_programVersion(programVersion),
+      m_settings(settings),
       m_currentStudy(currentStudy) {}
 
 BOOL CStudyConvertProcess::Run() {

@@ -18,6 +18,8 @@ public:
     std::string dialogAnswer;  // empty: closed without OK
     std::vector<std::string> dialogStarts;
     testing::RecordingSink* sink = nullptr;
+    std::string logPath;
+    fs::path processFolder;
     bool linked = false;
 
     fs::path ProgramFolder() const override { return program; }
@@ -26,8 +28,14 @@ public:
         dialogStarts.push_back(initial);
         return dialogAnswer;
     }
-    import::ProcessLineSink* OpenLog(std::string&) override { return sink; }
-    void LinkProcess(const fs::path&, int) override { linked = true; }
+    import::ProcessLineSink* OpenLog(const std::string& path) override {
+        logPath = path;
+        return sink;
+    }
+    void LinkProcess(const fs::path& folder, int) override {
+        processFolder = folder;
+        linked = true;
+    }
     void UnlinkProcess() override { linked = false; }
 };
 
@@ -91,6 +99,9 @@ TEST_F(StudyConversionTest, DemoStudyBecomesACurrentStudyInANewFolder) {
     ASSERT_GE(log_.blocks.size(), 4u);
     EXPECT_EQ(log_.blocks.front(), "Converting APX study 6.0 data to version 7.0  \n" + (converted_ / "version.txt").string() + "\n");
     EXPECT_EQ(log_.blocks.back(), "Your study was successfully converted to APX 7.0.");
+    EXPECT_EQ(Log().find("Errors reported"), std::string::npos);
+    EXPECT_EQ(host_.logPath, (converted_ / "version.txt").string());
+    EXPECT_EQ(host_.processFolder, converted_);
     EXPECT_NE(Log().find("Created a scenario 'SCENARIO_CASE1' for case 'CASE1'.\n"
                          "\tCreated 1 case.dbf and scenario.dbf record(s) in the new study.\n"),
               std::string::npos);
@@ -127,11 +138,49 @@ TEST_F(StudyConversionTest, ExistingFolderLetsTheUserStopOrChooseAnother) {
     EXPECT_TRUE(fs::exists(root_ / "chosen" / "study.apx"));
 }
 
-TEST_F(StudyConversionTest, CopyAllKeepsEveryFileButTheRunResults) {
+TEST_F(StudyConversionTest, ANewFolderThatIsNoValidPathKeepsItsLogInTheDataFolder) {
+    fs::create_directories(converted_);
+    host_.dialogAnswer = (root_ / "odd*folder" / "study").string();
+    boxes_.answer(IDNO);
+    boxes_.answer(IDNO);
+    ASSERT_EQ(Convert(), kConverted);
+    EXPECT_EQ(newFolder_, host_.dialogAnswer);
+    const std::string log = (host_.data / "version.txt").string();
+    EXPECT_EQ(host_.logPath, log);
+    EXPECT_EQ(host_.processFolder, host_.data);
+    EXPECT_EQ(log_.blocks.front(), "Converting APX study 6.0 data to version 7.0  \n" + log + "\n");
+    EXPECT_TRUE(fs::exists(root_ / "odd*folder" / "study" / "study.apx"));
+}
+
+// The steps' error boxes do not stop the conversion; their count is told before the last line.
+TEST_F(StudyConversionTest, ErrorBoxesOfTheStepsAreCountedInTheLog) {
+    for (const char* table : {"runway.dbf", "track.dbf"}) testing::WriteBytes(old_ / table, {'n', 'o', 't'});
+    boxes_.answer(IDNO);
+    ASSERT_EQ(Convert(), kConverted);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{BoxTexts().at(0),
+                                                    "Cannot open \"" + (old_ / "track.dbf").string() + "\"",
+                                                    "Cannot open \"" + (old_ / "runway.dbf").string() + "\""}));
+    ASSERT_GE(log_.blocks.size(), 2u);
+    EXPECT_EQ(log_.blocks[log_.blocks.size() - 2], "Errors reported during the conversion: 2\n");
+    EXPECT_EQ(log_.blocks.back(), "Your study was successfully converted to APX 7.0.");
+}
+
+TEST_F(StudyConversionTest, CopyAllKeepsEveryFileButTheRunResultsAndFollowsNoLink) {
     testing::WriteBytes(old_ / "notes" / "readme.txt", {'x'});
+    testing::WriteBytes(root_ / "outside" / "secret.txt", {'s'});
+    fs::create_directory_symlink(root_ / "outside", old_ / "linked");
+    fs::create_symlink(root_ / "outside" / "secret.txt", old_ / "notes" / "secret.txt");
     boxes_.answer(IDYES);
     ASSERT_EQ(Convert(), kConverted);
     EXPECT_TRUE(fs::exists(converted_ / "notes" / "readme.txt"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(converted_ / "linked")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(converted_ / "notes" / "secret.txt")));
+}
+
+TEST_F(StudyConversionTest, OutputSetupIdentifierLeavingTheStudyFailsTheConversion) {
+    testing::WriteTable(old_ / "output.dbf", "OUTPUT:C:40\n../x\n");
+    ExpectFailure(kConversionFailed, {"Could not create directory \"" + converted_.string() + "\""});
+    EXPECT_EQ(newFolder_, converted_.string());
 }
 
 TEST_F(StudyConversionTest, CaseNameLeavingTheStudyStopsTheConversion) {

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <set>
 
+#include "apx/app/doc_templates.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/conversion/tests/conversion_test_support.h"
 #include "apx/core/tests/shown_text.h"
+#include "apx/import/process_doc.h"
 #include "apx/res/ids.h"
 #include "platform/base/testing/temp_dir.h"
 #include "platform/qt/dialog.h"
@@ -25,8 +29,9 @@ protected:
         fs::copy(APX_DEMO600_DIR, old, fs::copy_options::recursive);
     }
 
-    // Open Study on the old folder, after starting the program; the boxes after it are answered from `answers`.
-    void OpenOld(std::initializer_list<int> answers) {
+    // Open Study on the old folder, after starting the program; the boxes after it are
+    // answered from `answers`, the conversion's folder dialog by `inFolderDialog`.
+    void OpenOld(std::initializer_list<int> answers, std::function<void(CDialog&)> inFolderDialog = nullptr) {
         ASSERT_TRUE(app.Start());
         for (int answer : answers) script.Answer(answer);
         const fs::path folder = old;
@@ -34,6 +39,7 @@ protected:
             fwtest::ChooseFolder(dlg, folder.c_str());
             if (dlg.IsModalRunning()) fwtest::PressEscape(dlg);
         });
+        if (inFolderDialog) script.OnDialog(inFolderDialog);
         fwtest::SendCommand(ID_FILE_OPEN_STUDY);
     }
 
@@ -52,6 +58,12 @@ protected:
         EXPECT_EQ(std::vector<std::string>(texts.end() - static_cast<long>(lastBoxes.size()), texts.end()), expected);
         EXPECT_FALSE(fs::exists(converted));
         EXPECT_TRUE(WorkFolders().empty());
+    }
+
+    static std::set<fs::path> Entries(const fs::path& folder) {
+        std::set<fs::path> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+        return names;
     }
 
     std::vector<fs::path> WorkFolders() const {
@@ -90,6 +102,18 @@ TEST_F(StudyConversionInProgram, AnOlderStudyIsConvertedAndTheCopyOpened) {
 
     EXPECT_EQ(apx::testing::readFilesBelow(old), before);
     EXPECT_TRUE(WorkFolders().empty());
+
+    // The log stays open, named after its file, holding no process; closing it deletes
+    // nothing of the conversion's.
+    CDocTemplate* logs = apx::app::FindTemplateById(app.App(), IDR_STUDY_VERSION);
+    ASSERT_NE(logs, nullptr);
+    POSITION pos = logs->GetFirstDocPosition();
+    ASSERT_NE(pos, nullptr);
+    auto* logDoc = dynamic_cast<CProcessDoc*>(logs->GetNextDoc(pos));
+    ASSERT_NE(logDoc, nullptr);
+    EXPECT_EQ(logDoc->GetProcess(), nullptr);
+    EXPECT_EQ(logDoc->GetPathName().str(), (converted / "version.txt").string());
+    logDoc->OnCloseDocument();
 }
 
 TEST_F(StudyConversionInProgram, AnOlderStudyOnTheCommandLineIsConvertedTheSameWay) {
@@ -108,6 +132,51 @@ TEST_F(StudyConversionInProgram, AnExistingNewFolderLetsTheUserStop) {
     EXPECT_TRUE(fs::is_empty(converted));
     EXPECT_TRUE(fs::exists(old / "study.apx"));
     EXPECT_FALSE(fs::exists(old / "study.csv"));
+}
+
+TEST_F(StudyConversionInProgram, AnExistingNewFolderClosedDialogStopsWithNothingChanged) {
+    fs::create_directories(converted);
+    const auto before = apx::testing::readFilesBelow(old);
+    const auto entries = Entries(app.Home().root);
+    OpenOld({IDOK, IDNO}, [this](CDialog& dlg) {
+        EXPECT_STREQ(dlg.GetRuntimeClass()->m_lpszClassName, "CStudyDirSelDlg");
+        CString start;
+        dlg.GetDlgItemText(IDC_CONVERTED_DIR, start);
+        EXPECT_EQ(start.str(), app.Home().root.string()) << "the old study's parent folder";
+        fwtest::PressEscape(dlg);
+    });
+    EXPECT_EQ(app.App().GetOpenStudy(), nullptr);
+    EXPECT_EQ(script.Texts().size(), 2u) << "no failure box";
+    EXPECT_EQ(apx::testing::readFilesBelow(old), before);
+    EXPECT_EQ(Entries(app.Home().root), entries);
+    EXPECT_TRUE(fs::is_empty(converted));
+    EXPECT_TRUE(WorkFolders().empty());
+}
+
+TEST_F(StudyConversionInProgram, AnExistingNewFolderLetsTheUserNameAnother) {
+    fs::create_directories(converted);
+    const fs::path chosen = app.Home().root / "Runway12";
+    // The notice, No to cancelling, the refused name, the copy question, the Success box.
+    OpenOld({IDOK, IDNO, IDOK, IDNO, IDOK}, [this](CDialog& dlg) {
+        fwtest::Type(&dlg, IDC_CONVERTED_NAME, "a:b");
+        fwtest::Click(&dlg, IDOK);
+        ASSERT_TRUE(dlg.IsModalRunning());
+        EXPECT_EQ(script.Texts().back(), Shown("ERROR|The study path contains one or more invalid characters."));
+        fwtest::Type(&dlg, IDC_CONVERTED_NAME, "Runway12");
+        fwtest::Click(&dlg, IDOK);
+    });
+    ASSERT_NE(app.App().GetOpenStudy(), nullptr) << testing::PrintToString(script.Texts());
+    EXPECT_EQ(app.App().GetOpenStudy()->GetStudyFolder(), chosen.string() + "/");
+    EXPECT_TRUE(fs::exists(chosen / "version.txt"));
+    EXPECT_TRUE(fs::is_empty(converted));
+}
+
+TEST_F(StudyConversionInProgram, AnUnreadableHeaderFailsWithoutTheOldRefusal) {
+    apx::conversion::testing::WriteBytes(old / "study.apx", {0x58, 0x02});
+    OpenOld({IDOK});
+    ExpectFailed({"ERROR|Error reading \"study.apx\" or \"study.csv\".",
+                  "Error|Failed to convert study " + (old / "study.apx").string() + "."});
+    for (const std::string& text : script.Texts()) EXPECT_EQ(text.find("must be converted"), std::string::npos) << text;
 }
 
 TEST_F(StudyConversionInProgram, ACaseNameLeavingTheStudyFailsTheConversion) {
