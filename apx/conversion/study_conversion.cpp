@@ -38,20 +38,50 @@ struct TableStep {
 
 // The study-level tables, copied or converted in this order.
 constexpr TableStep kStudyTables[] = {
-    {IDR_OUTPUT_SETUP_TABLE, true}, {10012, false}, {10013, false}, {10051, false}, {10057, false},
-    {10009, false}, {10064, false}, {10010, false}, {10052, false}, {10065, false},
-    {10019, false}, {10066, false}, {10021, false}, {10067, false}, {10020, false},
-    {10014, false}, {10015, false}, {10016, false}, {10017, false}, {10004, false},
-    {10053, false}, {10055, false}, {10054, false}, {10085, false}, {10025, false},
-    {10026, true},  {10027, false}, {10028, false}, {10031, true},  {10050, true},
+    {IDR_OUTPUT_SETUP_TABLE, true},
+    {IDR_AIRPLANE_TEMPLATE, false},
+    {IDR_CIVIL_AIRPLANE_SUBSTITUTIONS, false},
+    {IDR_HELO_TEMPLATE, false},
+    {IDR_MILITARY_AIRPLANE_DATA, false},
+    {IDR_NOISE_TEMPLATE, false},
+    {IDR_MIL_NOISE_TEMPLATE, false},
+    {IDR_CIVIL_NPD_DATA, false},
+    {IDR_HELICOPTER_NPD_DATA, false},
+    {IDR_MILITARY_NPD_DATA, false},
+    {IDR_CIVIL_PROFILE_IDENTIFIERS, false},
+    {IDR_MIL_PROFILE_TEMPLATE, false},
+    {IDR_CIVIL_FIXED_POINT_PROFILES, false},
+    {IDR_MIL_POINT_TEMPLATE, false},
+    {IDR_CIVIL_PROCEDURAL_PROFILES, false},
+    {IDR_FLAP_COEFFICIENTS, false},
+    {IDR_JET_THRUST_COEFFICIENTS, false},
+    {IDR_PROP_THRUST_COEFFICIENTS, false},
+    {IDR_GENERAL_THRUST_COEFFICIENTS, false},
+    {IDR_METRIC_TEMPLATE, false},
+    {IDR_HELICOPTER_DIRECTIVITY, false},
+    {IDR_HELICOPTER_PROCEDURAL_PROFILES, false},
+    {IDR_HELICOPTER_PROFILE_IDENTIFIERS, false},
+    {IDR_GROUPS_TABLE, false},
+    {IDR_RUNWAY_TEMPLATE, false},
+    {IDR_RWY_END_TEMPLATE, true},
+    {IDR_TRACK_TEMPLATE, false},
+    {IDR_TRACK_SEGMENTS, false},
+    {IDR_LOCATION_POINTS, true},
+    {IDR_POPULATION_POINTS_TEMPLATE, true},
 };
 
 // The case tables copied before the grids and after them.
-constexpr unsigned kCaseTablesBeforeGrid[] = {IDR_CIVIL_GROUP_PERCENTS, 10032, 10034, 10035};
-constexpr unsigned kCaseTablesAfterGrid[] = {10069, 10070, 10056, 10089, 10096};
+constexpr unsigned kCaseTablesBeforeGrid[] = {IDR_CIVIL_GROUP_PERCENTS,
+                                              IDR_AIRPORT_FLIGHT_OPERATIONS,
+                                              IDR_CIVIL_FLIGHT_OPERATIONS, IDR_RUNUP_TEMPLATE};
+constexpr unsigned kCaseTablesAfterGrid[] = {
+    IDR_MILITARY_FLIGHT_OPERATIONS, IDR_MIL_RUNUP_TEMPLATE, IDR_HELICOPTER_FLIGHT_OPERATIONS,
+    IDR_MILITARY_GROUP_PERCENTS, IDR_HELICOPTER_GROUP_PERCENTS};
 
 // The run results a copied output setup folder must not keep.
-constexpr unsigned kOutputResults[] = {10266, 10281, 10275, 10277, 10274, 10285, 10594, 10278, 10602, 10650};
+constexpr unsigned kOutputResults[] = {
+    IDS_ZONTRA_GRD,  IDS_CONTOURS_DAT, IDS_CONR_PTS_DBF,  IDS_POP_CONR_DBF, IDS_APX_BIN,
+    IDS_RWY_TRK_BIN, IDS_OVERLAY_BIN,  IDS_GRID_DBF_NAME, IDS_OUTPUT_OPT,   IDS_SCREENING_BIN};
 
 bool Accessible(const fs::path& folder) { return ::access(folder.c_str(), F_OK) == 0; }
 

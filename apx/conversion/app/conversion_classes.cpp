@@ -82,6 +82,9 @@ int ConvertInProgram(const std::string& previousHeader, std::string& newFolder, 
 
 }  // namespace
 
-void RegisterConversionClasses() { app::SetStudyConverter(ConvertInProgram); }
+void RegisterConversionClasses() {
+    AfxRegisterClasses({RUNTIME_CLASS(CStudyDirSelDlg)});
+    app::SetStudyConverter(ConvertInProgram);
+}
 
 }  // namespace apx::conversion

@@ -9,6 +9,7 @@
 #include "apx/app/doc_templates.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/testing/app_driver.h"
+#include "apx/conversion/app/study_convert_process.h"
 #include "apx/conversion/tests/conversion_test_support.h"
 #include "apx/core/tests/shown_text.h"
 #include "apx/import/process_doc.h"
@@ -233,6 +234,25 @@ TEST_F(StudyConversionWithChangesInProgram, AnAircraftChangeOfAnUnknownTypeFails
     OpenOld({IDOK, IDNO});
     EXPECT_EQ(script.Texts().size(), 3u) << "the notice, the copy question and the failure: no box of the conversion";
     ExpectFailed({"Error|Failed to convert study " + (old / "study.apx").string() + "."});
+}
+
+}  // namespace
+
+namespace {
+
+// The process only sends the conversion's log lines: a run of its own fails and writes nothing.
+TEST(StudyConvertProcess, RunsNothingOfItsOwn) {
+    const fs::path folder = apx::testing::freshTestDir("conversion", "process");
+    fwtest::Script script;
+    StudyHeader settings;
+    apx::core::CStringEx name;
+    name.Assign("Study Conversion");
+    CStudyConvertProcess process(name, apx::core::CPathName(folder.c_str()), 600, 700, &settings, nullptr);
+    EXPECT_EQ(process.GetStudySettings(), &settings);
+    EXPECT_EQ(process.GetPreviousVersion(), 600);
+    EXPECT_FALSE(process.Run());
+    EXPECT_EQ(script.Texts(), std::vector<std::string>{"Error|Unrecoverable program error."});
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 
 }  // namespace
