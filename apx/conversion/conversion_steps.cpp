@@ -4,10 +4,29 @@
 
 namespace apx::conversion {
 
-// The system change and deleted-records tables are not read yet: every list stays empty,
-// so nothing is renamed and no removed standard record is brought back.
-bool LoadChangeLists(const std::filesystem::path&, ChangeLists&) { return true; }
-bool LoadDeletedKeys(const std::filesystem::path&) { return true; }
+namespace {
+
+// The standard data the study still needs appended to its tables.
+void AddStandardData(const ConversionStepContext& context) {
+    ConverterLists& lists = context.lists;
+    MergeStandardData(StandardDataMerge{context.log, context.folders, context.workFolder, context.changes,
+                                        lists.deleted, context.standard.StdAircraftList, context.oldHeader,
+                                        lists.aircraft, lists.studyKeys, lists.added});
+}
+
+// The profile lists loaded, then the profile tables written back from them. The profile
+// identifiers are not renamed yet: the tables keep their rows.
+void ConvertProfiles(const ConversionStepContext& context) {
+    const ConversionFolders& folders = context.folders;
+    ProfileLists& profiles = context.lists.profiles;
+    for (bool civil : {true, false}) {
+        LoadProfileTable(folders.newStudy, civil, folders.program, profiles);
+        LoadStandardStepsAndPoints(civil, folders.program, profiles);
+    }
+    for (bool civil : {true, false}) WriteProfileTable(folders.program, context.log, folders.newStudy, civil, profiles);
+}
+
+}  // namespace
 
 void RunStudyLevelSteps(const ConversionStepContext& context) {
     for (const char* table : {"track.dbf", "runway.dbf", "trk_segs.dbf"})
@@ -17,7 +36,9 @@ void RunStudyLevelSteps(const ConversionStepContext& context) {
 // The case tables stay as copied.
 void RunCaseLevelSteps(const ConversionStepContext&, const std::string&) {}
 
-// The converted tables stay as they are.
-void RunFinalSteps(const ConversionStepContext&) {}
+void RunFinalSteps(const ConversionStepContext& context) {
+    AddStandardData(context);
+    ConvertProfiles(context);
+}
 
 }  // namespace apx::conversion

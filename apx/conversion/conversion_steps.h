@@ -5,11 +5,26 @@
 #include <string>
 
 #include "apx/conversion/conversion_lists.h"
+#include "apx/conversion/profile_lists.h"
+#include "apx/conversion/standard_data_merge.h"
+#include "apx/conversion/system_tables.h"
 #include "apx/conversion/table_conversion.h"
 #include "apx/core/tables/sorted_key_array.h"
 #include "apx/import/process_line.h"
 
 namespace apx::conversion {
+
+class StudyConversionMaps;
+
+// The lists the converters fill and read, for the whole conversion.
+struct ConverterLists {
+    DeletedKeyLists deleted;
+    AircraftStepLists aircraft;
+    StudyKeyLists studyKeys;
+    ProfileLists profiles;
+    // Non-zero once the standard data merge appended a record.
+    int added = 0;
+};
 
 struct ConversionStepContext {
     const import::ProcessLog& log;
@@ -17,13 +32,11 @@ struct ConversionStepContext {
     // The conversion's private folder for extracted and scratch tables.
     const std::filesystem::path& workFolder;
     const core::SortedKeyArray& caseNames;
+    const StudyConversionMaps& oldHeader;
+    const ChangeLists& changes;
+    const StandardLists& standard;
+    ConverterLists& lists;
 };
-
-// The system change tables; false when one cannot be read (after its box).
-bool LoadChangeLists(const std::filesystem::path& programFolder, ChangeLists& changes);
-// The keys of the standard records removed since the previous version; false at the first
-// table that cannot be read.
-bool LoadDeletedKeys(const std::filesystem::path& programFolder);
 
 // Terrain, noise tables, aircraft, runways and tracks, thrust and groups of the study.
 void RunStudyLevelSteps(const ConversionStepContext& context);

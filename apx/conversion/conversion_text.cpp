@@ -1,5 +1,9 @@
 #include "apx/conversion/conversion_text.h"
 
+#include <algorithm>
+#include <cctype>
+
+#include "apx/core/tables/dbf_file.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/res/ids.h"
 #include "platform/base/file_lookup.h"
@@ -7,6 +11,18 @@
 #include "platform/base/string_source.h"
 
 namespace apx::conversion {
+
+std::string FieldText(const core::DbfFile& table, int n) {
+    CString text;
+    table.GetField(n, text);
+    return text.str();
+}
+
+std::string UpperCaseText(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
 
 std::string TemplateTableName(unsigned templateId) {
     const std::string text = platform::loadString(templateId);

@@ -4,7 +4,16 @@
 #include <filesystem>
 #include <string>
 
+namespace apx::core {
+class DbfFile;
+}
+
 namespace apx::conversion {
+
+// Field n of the current record as read (blanks at both ends removed).
+std::string FieldText(const core::DbfFile& table, int n);
+// The text in upper case (ASCII letters).
+std::string UpperCaseText(std::string text);
 
 // The table file name of a document template: the fourth part of its string.
 std::string TemplateTableName(unsigned templateId);

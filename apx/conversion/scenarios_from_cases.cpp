@@ -19,18 +19,6 @@ constexpr int kCaseFields = 8;
 constexpr int kScenarioFields = 41;
 constexpr int kScenarioNameField = 1;
 
-std::string UpperCaseName(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
-std::string FieldText(const core::DbfFile& table, int n) {
-    CString text;
-    table.GetField(n, text);
-    return text.str();
-}
-
 std::string Now() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -44,7 +32,7 @@ std::string Now() {
 // DNL run with the default noise cuts.
 void FillRunOptions(const core::DbfFile& oldCase, core::DbfFile& scenario) {
     const auto old = [&](int n) { return FieldText(oldCase, n); };
-    std::string runType = UpperCaseName(old(9));
+    std::string runType = UpperCaseText(old(9));
     runType.erase(0, runType.find_first_not_of(' '));
     runType.erase(runType.find_last_not_of(' ') + 1);
     if (runType == "M") {
@@ -103,7 +91,7 @@ private:
     }
 
     bool WriteOne(std::string& log) {
-        const std::string name = UpperCaseName(FieldText(m_oldCases, 1));
+        const std::string name = UpperCaseText(FieldText(m_oldCases, 1));
         const std::string scenario = ScenarioNameOf(name);
         if (!AcceptName(name, scenario)) return false;
         new core::SortedKeyItem(name.c_str(), &m_caseNames);

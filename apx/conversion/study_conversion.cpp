@@ -152,6 +152,8 @@ private:
 class WorkFolder {
 public:
     explicit WorkFolder(const fs::path& dataFolder) {
+        std::error_code ec;
+        fs::create_directories(dataFolder, ec);  // a first start may not have made it
         std::string pattern = (dataFolder / "conversion-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
     }
@@ -268,6 +270,10 @@ private:
         m_host.LinkProcess(fs::path(m_logPath).parent_path(), kPreviousVersion);
         m_linked = true;
         m_work = std::make_unique<WorkFolder>(m_host.DataFolder());
+        if (m_work->Path().empty()) {
+            ShowConversionError("Could not create directory \"" + m_host.DataFolder().string() + "\"");
+            return kConversionFailed;
+        }
         m_log = std::make_unique<import::ProcessLog>(m_sink, kConversionProcessName);
 
         CString header;
@@ -352,17 +358,18 @@ private:
 
     // E and F: the system lists and the aircraft lists of the new header.
     int BuildLists() {
-        if (!LoadChangeLists(m_folders.program, m_changes)) return kSystemTableUnreadable;
+        if (!LoadChangeLists(m_folders.program, m_work->Path(), m_changes)) return kSystemTableUnreadable;
         m_newHeader.CopyFrom(m_oldHeader);
         if (!BuildStandardLists(m_folders.program, m_standard)) return kSystemTableUnreadable;
-        if (!LoadDeletedKeys(m_folders.program)) return kSystemTableUnreadable;
+        if (!LoadAllDeletedKeys(m_folders.program, m_work->Path(), m_lists.deleted)) return kSystemTableUnreadable;
         if (!BuildNewAircraftLists(m_changes, m_oldHeader, m_newHeader)) return kUnknownAircraftType;
         return kConverted;
     }
 
     // G to L: the converters; a failing one does not stop the conversion.
     void RunSteps() {
-        const ConversionStepContext context{*m_log, m_folders, m_work->Path(), m_caseNames};
+        const ConversionStepContext context{*m_log,       m_folders, m_work->Path(), m_caseNames,
+                                            m_oldHeader, m_changes, m_standard,     m_lists};
         RunStudyLevelSteps(context);
         LogHeading("The following changes were made to case level data.\n");
         for (int i = 0; i < m_caseNames.GetCount(); ++i) RunCaseLevelSteps(context, m_caseNames.GetAt(i)->TextKey());
@@ -406,6 +413,7 @@ private:
     core::SortedKeyArray m_caseNames{10, true};
     ChangeLists m_changes;
     StandardLists m_standard;
+    ConverterLists m_lists;
     bool m_copyAll = false;
     std::string m_logPath;
     import::ProcessLineSink* m_sink = nullptr;

@@ -36,6 +36,12 @@ bool ConvertedTable::Create(const fs::path& templateTable) {
     return m_file.Open(core::DbfFile::kCreate, templateTable.c_str(), m_path.c_str());
 }
 
+bool ConvertedTable::OpenOrCreate(const fs::path& templateTable) {
+    if (platform::findNamedFile(m_path.parent_path(), m_path.filename().string()))
+        return m_file.Open(core::DbfFile::kUpdate, m_path.c_str());
+    return Create(templateTable);
+}
+
 bool ConvertedTable::Append() {
     if (m_file.AppendRecord()) {
         ++m_appended;

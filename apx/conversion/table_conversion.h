@@ -39,6 +39,9 @@ class ConvertedTable {
 public:
     explicit ConvertedTable(std::filesystem::path path) : m_path(std::move(path)) {}
     bool Create(const std::filesystem::path& templateTable);
+    // An existing table opened to append to, or a missing one made from the template. A table
+    // that is there but cannot be read is left as it is (false).
+    bool OpenOrCreate(const std::filesystem::path& templateTable);
     core::DbfFile& File() { return m_file; }
     // Appends the record buffer; false (not counted) when it cannot be written.
     bool Append();

@@ -10,7 +10,7 @@
 
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/program.h"
-#include "apx/app/system_archive.h"
+#include "apx/app/testing/archive_rewrite.h"
 #include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -58,26 +58,7 @@ fs::path UseLinkedProgramFolder(const ScratchHome& home) {
 bool RewriteSystemArchive(
     const ScratchHome& home, const fs::path& program,
     const std::function<void(const fs::path& unpacked, std::vector<std::string>& tables)>& edit) {
-    apx::app::CSystemDataArchive archive;
-    std::vector<apx::app::ArchiveEntryInfo> entries;
-    if (!archive.SetDirectory((program / "sys_data").string(), false, nullptr) || !archive.ReadDirectory(entries))
-        return false;
-    const fs::path unpacked = home.root / "unpacked";
-    fs::create_directories(unpacked);
-    std::ostringstream log;
-    const std::string target = unpacked.string();
-    if (!archive.DearchiveSystemFiles(log, &target)) return false;
-    std::vector<std::string> tables;
-    for (const auto& entry : entries) tables.push_back(entry.name);
-    edit(unpacked, tables);
-    std::vector<apx::app::ArchiveSource> sources;
-    for (const auto& entry : entries)
-        if (std::find(tables.begin(), tables.end(), entry.name) != tables.end())
-            sources.push_back({entry.name, (unpacked / entry.name).string(), entry.code});
-    const std::string path = archive.GetArchivePath();
-    fs::remove(path);  // the link, not the build's archive
-    apx::app::WriteSystemArchive(path, sources);
-    return true;
+    return apx::app::testing::RewriteArchiveTables(program / "sys_data", home.root / "unpacked", edit);
 }
 
 AppDriver::AppDriver() : AppDriver("home") {}

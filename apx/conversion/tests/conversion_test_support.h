@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "apx/app/testing/archive_rewrite.h"
 
 #include "apx/core/tables/dbf_file.h"
 #include "apx/import/process_line.h"
@@ -60,6 +63,60 @@ inline Rows TableRows(const fs::path& path) {
     }
     return rows;
 }
+
+// A program folder of the tests' own: the build's standard tables, templates and archive
+// copied, to be changed by the test.
+inline fs::path MakeProgramFolder(const fs::path& root) {
+    const fs::path program = root / "program";
+    fs::create_directories(program);
+    fs::copy(APX_BIN_DIR "/sys_data", program / "sys_data", fs::copy_options::recursive);
+    fs::copy(APX_BIN_DIR "/sys_dbf", program / "sys_dbf", fs::copy_options::recursive);
+    return program;
+}
+
+// The archive of a program folder with some of its tables replaced: by name, a text table,
+// or raw bytes for a text that does not start with a field line ("raw:").
+inline void SetArchiveTables(const fs::path& program, const std::map<std::string, std::string>& tables,
+                             const std::vector<std::string>& dropped = {}) {
+    const fs::path unpacked = program.parent_path() / "unpacked";
+    ASSERT_TRUE(app::testing::RewriteArchiveTables(
+        program / "sys_data", unpacked, [&](const fs::path& folder, std::vector<std::string>& names) {
+            for (const auto& [name, text] : tables) {
+                if (text.rfind("raw:", 0) == 0)
+                    WriteBytes(folder / name, std::vector<std::uint8_t>(text.begin() + 4, text.end()));
+                else
+                    WriteTable(folder / name, text);
+            }
+            for (const std::string& name : dropped) std::erase(names, name);
+        }));
+    fs::remove_all(unpacked);
+}
+
+// The header text of a study of the previous version with these aircraft lists.
+inline std::string OlderStudyHeader(const std::string& civilAircraft, const std::string& substitutions) {
+    return "version = 600\nunits = 0\ncreated = 1704067200\ndescription = Older study\nairport = XOLD\n"
+           "latitude = 39.75\nlongitude = -98.5\nelevation = 1500.0\ncivil_aircraft = " +
+           civilAircraft + "\nsubstitutions = " + substitutions + "\n";
+}
+
+// The line of a settings file that starts with `key`, without its CR LF; empty when none.
+inline std::string SettingsLine(const fs::path& settings, const std::string& key) {
+    const std::string text = apx::testing::readFile(settings);
+    for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        if (text.compare(start, key.size() + 1, key + ",") == 0) return text.substr(start, end - start);
+    return {};
+}
+
+// The heading of the block of standard data a conversion added.
+inline constexpr const char* kAddedHeading =
+    "**********************************\nThe following data was added to your study:\n";
+// The layout line of procedur.dbf.
+inline constexpr const char* kProcedureLayout =
+    "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tSTEP:N:2\tSTEP_TYPE:C:1\tFLAP:C:6\tTHR_TYPE:C:1\tPARAM1:N:7:1\t"
+    "PARM2:N:5:1\tPARAM3:N:9:1\n";
+
+// The layout line of the change tables.
+inline constexpr const char* kChangeLayout = "OLD_ID:C:12\tSLOT1:C:12\tSLOT2:C:12\tSLOT3:C:12\n";
 
 // Every block a process hands over, with its sender.
 class RecordingSink : public import::ProcessLineSink {

@@ -222,11 +222,111 @@ TEST_F(StudyConversionTest, MissingSystemTableStopsTheConversion) {
     EXPECT_EQ(newFolder_, converted_.string());
 }
 
+TEST_F(StudyConversionTest, WithoutAWorkFolderNothingIsConverted) {
+    testing::WriteBytes(root_ / "file", {'x'});
+    host_.data = root_ / "file" / "data";
+    boxes_.answer(IDNO);
+    EXPECT_EQ(Convert(), kConversionFailed);
+    EXPECT_EQ(BoxTexts().back(), "Could not create directory \"" + host_.data.string() + "\"");
+    EXPECT_FALSE(host_.linked);
+    EXPECT_FALSE(fs::exists(converted_ / "case.dbf"));
+}
+
 TEST_F(StudyConversionTest, WithoutALogNothingIsConverted) {
     host_.sink = nullptr;
     boxes_.answer(IDNO);
     EXPECT_EQ(Convert(), kConversionFailed);
     EXPECT_FALSE(fs::exists(converted_ / "case.dbf"));
+}
+
+// Older studies converted with a program folder whose archive holds change and removed-records
+// tables with rows. After every conversion the work folder is gone and the program folder is
+// as it was.
+class StudyStandardDataTest : public StudyConversionTest {
+protected:
+    void SetUp() override {
+        StudyConversionTest::SetUp();
+        host_.program = testing::MakeProgramFolder(root_);
+    }
+    void TearDown() override {
+        EXPECT_TRUE(fs::is_empty(host_.data)) << "the work folder is removed";
+        if (!programBefore_.empty()) {
+            EXPECT_EQ(apx::testing::readFilesBelow(host_.program), programBefore_);
+        }
+        StudyConversionTest::TearDown();
+    }
+
+    void UseArchiveTables(const std::map<std::string, std::string>& tables) {
+        testing::SetArchiveTables(host_.program, tables);
+        programBefore_ = apx::testing::readFilesBelow(host_.program);
+    }
+    void UseAircraft(const std::string& civil, const std::string& substitutions = "SUBJT1") {
+        testing::WriteBytes(old_ / "study.apx", testing::HeaderBytes(testing::OlderStudyHeader(civil, substitutions)));
+    }
+
+    std::map<std::string, std::string> programBefore_;
+};
+
+using testing::kAddedHeading;
+constexpr const char* kOldProcedures = testing::kProcedureLayout;
+constexpr const char* kRemovedProcedure = "JETLG1\tD\tOLDPROC\t1\t1\tT\tT-05\tT\t0.0\t0.0\t0.0\n";
+
+TEST_F(StudyStandardDataTest, AircraftListsFollowTheAircraftChanges) {
+    const std::string changes = testing::kChangeLayout;
+    UseArchiveTables({{"AcftChange.dbf", changes + "OLD1\t\tNEW1\tC\nMIL2\t\tMIL2\tM\nA\t\tB\tC\nB\t\tC\tC\n"},
+                      // Substitutions stay, the aircraft they stand for join the civil list once;
+                      // a removed substitution leaves the list.
+                      {"SubChange.dbf", changes + "SUBJT1\t\tSUBJT1\tOLD1\nSUB2\t\tSUB2\tTPROP1\n"},
+                      {"DelSubChange.dbf", changes + "SUB2\t\tTPROP1\t\n"}});
+    UseAircraft("OLD1, MIL2, A, JETLG1", "SUBJT1, SUB2");
+    boxes_.answer(IDNO);
+    ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
+    const fs::path settings = converted_ / "study.csv";
+    EXPECT_EQ(testing::SettingsLine(settings, "CIVIL_AIRCRAFT"), "CIVIL_AIRCRAFT, 4, C, JETLG1, NEW1, TPROP1");
+    EXPECT_EQ(testing::SettingsLine(settings, "MILITARY_AIRCRAFT"), "MILITARY_AIRCRAFT, 1, MIL2");
+    EXPECT_EQ(testing::SettingsLine(settings, "SUBSTITUTIONS"), "SUBSTITUTIONS, 1, SUBJT1");
+}
+
+TEST_F(StudyStandardDataTest, ARemovedProcedureOfAStandardAircraftIsAppended) {
+    UseArchiveTables({{"Deleted_procedur.dbf", std::string(kOldProcedures) + kRemovedProcedure}});
+    UseAircraft("JETLG1, TPROP1");
+    boxes_.answer(IDNO);
+    ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
+    EXPECT_EQ(TableRows(converted_ / "procedur.dbf"),
+              (testing::Rows{{"JETLG1", "D", "OLDPROC", "1", "1", "T", "T-05", "T", "0.0", "0.0", "0.0"}}));
+    EXPECT_NE(Log().find(std::string(kAddedHeading) + "\t1 previously deleted record(s) added to: procedur.dbf.\n"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(Log().find("\tNone.\n"), std::string::npos);
+    EXPECT_EQ(BoxTexts().size(), 1u) << "the copy question only";
+}
+
+TEST_F(StudyStandardDataTest, AProcedureTheStudyHoldsIsNotAppendedAgain) {
+    UseArchiveTables({{"Deleted_procedur.dbf", std::string(kOldProcedures) + kRemovedProcedure}});
+    UseAircraft("JETLG1, TPROP1");
+    testing::WriteTable(old_ / "procedur.dbf", std::string(kOldProcedures) + kRemovedProcedure);
+    boxes_.answer(IDNO);
+    ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
+    EXPECT_EQ(TableRows(converted_ / "procedur.dbf").size(), 1u);
+    EXPECT_NE(Log().find(std::string(kAddedHeading) + "\tNone.\n"), std::string::npos) << Log();
+}
+
+TEST_F(StudyStandardDataTest, AnAircraftChangeOfAnUnknownTypeStopsTheConversion) {
+    UseArchiveTables({{"AcftChange.dbf", std::string(testing::kChangeLayout) + "OLD1\t\tNEW1\tX\n"}});
+    UseAircraft("OLD1, JETLG1");
+    ExpectFailure(kUnknownAircraftType, {});
+    EXPECT_EQ(newFolder_, converted_.string());  // the caller removes it
+}
+
+TEST_F(StudyStandardDataTest, AChangeTableThatIsNoTableStopsTheConversion) {
+    UseArchiveTables({{"AcftChange.dbf", "raw:no table at all"}});
+    boxes_.answer(IDNO);
+    EXPECT_EQ(Convert(), kSystemTableUnreadable);
+    const std::vector<std::string> shown = BoxTexts();
+    ASSERT_EQ(shown.size(), 2u) << ::testing::PrintToString(shown);
+    const std::string prefix = "Cannot open \"" + (host_.data / "conversion-").string();
+    EXPECT_EQ(shown[1].rfind(prefix, 0), 0u) << shown[1];
+    EXPECT_TRUE(shown[1].ends_with("/AcftChange.DBF\"")) << shown[1];
 }
 
 }  // namespace

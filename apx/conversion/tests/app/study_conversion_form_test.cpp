@@ -198,6 +198,44 @@ TEST_F(StudyConversionInProgram, AMissingSystemTableFailsTheConversion) {
                   "Error|Failed to convert study " + (old / "study.apx").string() + "."});
 }
 
+// The program folder's archive with change and removed-records tables of the test's own; the
+// older study with these civil aircraft.
+class StudyConversionWithChangesInProgram : public StudyConversionInProgram {
+protected:
+    void UseArchiveTables(const std::map<std::string, std::string>& tables) {
+        const fs::path program = apptest::UseLinkedProgramFolder(app.Home());
+        apx::conversion::testing::SetArchiveTables(program, tables);
+    }
+    void UseAircraft(const std::string& civil) {
+        apx::conversion::testing::WriteBytes(
+            old / "study.apx",
+            apx::conversion::testing::HeaderBytes(apx::conversion::testing::OlderStudyHeader(civil, "SUBJT1")));
+    }
+};
+
+TEST_F(StudyConversionWithChangesInProgram, TheLogTellsWhatStandardDataWasAdded) {
+    UseArchiveTables({{"Deleted_procedur.dbf", std::string(apx::conversion::testing::kProcedureLayout) +
+                                                   "JETLG1\tD\tOLDPROC\t1\t1\tT\tT-05\tT\t0.0\t0.0\t0.0\n"}});
+    UseAircraft("JETLG1, TPROP1");
+    OpenOld({IDOK, IDNO, IDOK});
+    ASSERT_NE(app.App().GetOpenStudy(), nullptr) << testing::PrintToString(script.Texts());
+    // The log document ends every block with a line break of its own.
+    const std::string log = apx::testing::readFile(converted / "version.txt");
+    const size_t heading =
+        log.find("**********************************\r\nThe following data was added to your study:\r\n\r\n");
+    ASSERT_NE(heading, std::string::npos) << log;
+    EXPECT_EQ(log.find("\t1 previously deleted record(s) added to: procedur.dbf.\r\n\r\n", heading), heading + 83) << log;
+    EXPECT_TRUE(WorkFolders().empty());
+}
+
+TEST_F(StudyConversionWithChangesInProgram, AnAircraftChangeOfAnUnknownTypeFailsTheConversion) {
+    UseArchiveTables({{"AcftChange.dbf", std::string(apx::conversion::testing::kChangeLayout) + "OLD1\t\tNEW1\tX\n"}});
+    UseAircraft("OLD1, JETLG1");
+    OpenOld({IDOK, IDNO});
+    EXPECT_EQ(script.Texts().size(), 3u) << "the notice, the copy question and the failure: no box of the conversion";
+    ExpectFailed({"Error|Failed to convert study " + (old / "study.apx").string() + "."});
+}
+
 }  // namespace
 
 namespace {
