@@ -22,6 +22,8 @@ struct ConverterLists {
     AircraftStepLists aircraft;
     StudyKeyLists studyKeys;
     ProfileLists profiles;
+    // Every noise identifier of the study's groups with its kind (ConvPairItem).
+    core::SortedKeyArray RenamedNoiseIds;
     // Non-zero once the standard data merge appended a record.
     int added = 0;
 };

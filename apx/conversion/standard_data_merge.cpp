@@ -28,15 +28,11 @@ constexpr unsigned kStandardRecordTables[] = {IDR_CIVIL_PROCEDURAL_PROFILES, IDR
 
 bool IsTable(const std::string& table, unsigned templateId) { return table == TemplateTableName(templateId); }
 
-const char* NewIdOfChange(const core::SortedKeyItem& item) {
-    return static_cast<const ChangeItem&>(item).GetSlot(kChangeNewId);
-}
-
 // The end of the rename chain of `id` in a change list; none without an item for it.
 std::optional<std::string> RenamedId(const core::SortedKeyArray& changes, const std::string& id) {
-    const core::SortedKeyItem* last = FollowRenameChain(changes, id.c_str(), NewIdOfChange);
+    const ChangeItem* last = LastChangeOf(changes, id.c_str());
     if (last == nullptr) return std::nullopt;
-    return NewIdOfChange(*last);
+    return last->GetSlot(kChangeNewId);
 }
 
 ConvListItem* ConversionOf(const AircraftStepLists& lists, const std::string& id) {
