@@ -6,6 +6,7 @@
 
 #include "apx/conversion/conversion_lists.h"
 #include "apx/conversion/profile_lists.h"
+#include "apx/conversion/standard_aircraft_matches.h"
 #include "apx/conversion/standard_data_merge.h"
 #include "apx/conversion/system_tables.h"
 #include "apx/conversion/table_conversion.h"
@@ -24,6 +25,7 @@ struct ConverterLists {
     ProfileLists profiles;
     // Every noise identifier of the study's groups with its kind (ConvPairItem).
     core::SortedKeyArray RenamedNoiseIds;
+    StandardMatchLists matches;
     // Non-zero once the standard data merge appended a record.
     int added = 0;
 };
