@@ -12,9 +12,8 @@ namespace {
 // The standard data the study still needs appended to its tables.
 void AddStandardData(const ConversionStepContext& context) {
     ConverterLists& lists = context.lists;
-    MergeStandardData(StandardDataMerge{context.log, context.folders, context.workFolder,
-                                        context.changes, lists.deleted,
-                                        context.standard.StdAircraftList, context.oldHeader,
+    MergeStandardData(StandardDataMerge{context.log, context.folders, context.workFolder, context.changes,
+                                        lists.deleted, context.standard.StdAircraftList, context.oldHeader,
                                         lists.aircraft, lists.studyKeys, lists.added});
 }
 
@@ -27,8 +26,7 @@ void ConvertProfiles(const ConversionStepContext& context) {
         LoadProfileTable(folders.newStudy, civil, folders.program, profiles);
         LoadStandardStepsAndPoints(civil, folders.program, profiles);
     }
-    for (bool civil : {true, false})
-        WriteProfileTable(folders.program, context.log, folders.newStudy, civil, profiles);
+    for (bool civil : {true, false}) WriteProfileTable(folders.program, context.log, folders.newStudy, civil, profiles);
 }
 
 // The civil and military noise groups and curves split out of the previous single tables.
@@ -37,8 +35,7 @@ void SplitNoiseTables(const ConversionStepContext& context) {
     for (unsigned id : {IDR_NOISE_TEMPLATE, IDR_MIL_NOISE_TEMPLATE})
         SplitNoiseGroupTable(context.log, context.folders, noiseIds, TemplateTableName(id));
     for (unsigned id : {IDR_CIVIL_NPD_DATA, IDR_MILITARY_NPD_DATA})
-        ConvertNpdTable(context.log, context.folders, noiseIds, context.changes,
-                        TemplateTableName(id));
+        ConvertNpdTable(context.log, context.folders, noiseIds, context.changes, TemplateTableName(id));
 }
 
 // The aircraft equal to the previous or current standard data set apart; the others go

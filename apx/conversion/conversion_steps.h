@@ -5,6 +5,7 @@
 #include <string>
 
 #include "apx/conversion/conversion_lists.h"
+#include "apx/conversion/identifier_requests.h"
 #include "apx/conversion/profile_lists.h"
 #include "apx/conversion/standard_aircraft_matches.h"
 #include "apx/conversion/standard_data_merge.h"
@@ -40,6 +41,8 @@ struct ConversionStepContext {
     const ChangeLists& changes;
     const StandardLists& standard;
     ConverterLists& lists;
+    // Where a converter asks for a new identifier; null: nothing is asked.
+    IdentifierRequests* identifiers = nullptr;
 };
 
 // Terrain, noise tables, aircraft, runways and tracks, thrust and groups of the study.

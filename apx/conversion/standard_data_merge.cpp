@@ -16,20 +16,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kAddedHeading =
-    "**********************************\nThe following data was added to your study:\n";
+constexpr const char* kAddedHeading = "**********************************\nThe following data was added to your study:\n";
 constexpr int kKeyListFields = 5;
 // The rows whose study table has a key list.
 constexpr int kRowsWithKeyList[] = {2, 3, 4, 6, 12, 13, 17, 18, 19};
 // The civil tables the marked aircraft's standard records go to, in order.
-constexpr unsigned kStandardRecordTables[] = {
-    IDR_CIVIL_PROCEDURAL_PROFILES, IDR_CIVIL_FIXED_POINT_PROFILES, IDR_FLAP_COEFFICIENTS,
-    IDR_JET_THRUST_COEFFICIENTS,   IDR_PROP_THRUST_COEFFICIENTS,   IDR_GENERAL_THRUST_COEFFICIENTS,
-    IDR_CIVIL_PROFILE_IDENTIFIERS};
+constexpr unsigned kStandardRecordTables[] = {IDR_CIVIL_PROCEDURAL_PROFILES, IDR_CIVIL_FIXED_POINT_PROFILES,
+                                              IDR_FLAP_COEFFICIENTS,         IDR_JET_THRUST_COEFFICIENTS,
+                                              IDR_PROP_THRUST_COEFFICIENTS,  IDR_GENERAL_THRUST_COEFFICIENTS,
+                                              IDR_CIVIL_PROFILE_IDENTIFIERS};
 
-bool IsTable(const std::string& table, unsigned templateId) {
-    return table == TemplateTableName(templateId);
-}
+bool IsTable(const std::string& table, unsigned templateId) { return table == TemplateTableName(templateId); }
 
 // The end of the rename chain of `id` in a change list; none without an item for it.
 std::optional<std::string> RenamedId(const core::SortedKeyArray& changes, const std::string& id) {
@@ -42,9 +39,7 @@ ConvListItem* ConversionOf(const AircraftStepLists& lists, const std::string& id
     return static_cast<ConvListItem*>(lists.AircraftConversionList.FindText(id.c_str()));
 }
 
-std::string KeyOf(const core::SortedKeyItem& item) {
-    return item.TextKey() != nullptr ? item.TextKey() : "";
-}
+std::string KeyOf(const core::SortedKeyItem& item) { return item.TextKey() != nullptr ? item.TextKey() : ""; }
 
 // The standard identifier of a marked aircraft moved to the end of its key's rename chain.
 void FollowStandardRename(const StandardDataMerge& merge, ConvListItem& conversion) {
@@ -53,15 +48,16 @@ void FollowStandardRename(const StandardDataMerge& merge, ConvListItem& conversi
 }
 
 bool InOldLists(const StudyConversionMaps& old, const std::string& id) {
-    return HasKey(old.CivilAircraftIds, id) || HasKey(old.SubstitutionIds, id) ||
-           HasKey(old.MilitaryAircraftIds, id) || HasKey(old.HelicopterIds, id);
+    return HasKey(old.CivilAircraftIds, id) || HasKey(old.SubstitutionIds, id) || HasKey(old.MilitaryAircraftIds, id) ||
+           HasKey(old.HelicopterIds, id);
 }
 
 // Whether any of the identifier's items says it came from the civil or military aircraft table.
 bool CopiedFromAircraftTables(const core::SortedKeyArray& copied, const std::string& id) {
     for (int i = 0; i < copied.GetCount(); ++i) {
         const auto& item = static_cast<const CopiedIdItem&>(*copied.GetAt(i));
-        if (KeyOf(item) == id && item.GetFlag(kCopiedFromAircraftTable) == 1) return true;
+        if (KeyOf(item) == id && item.GetFlag(kCopiedFromAircraftTable) == 1)
+            return true;
     }
     return false;
 }
@@ -69,8 +65,7 @@ bool CopiedFromAircraftTables(const core::SortedKeyArray& copied, const std::str
 // A study table appended to: opened, or made from its template when the study has none.
 class AppendedTable {
 public:
-    AppendedTable(const ConversionFolders& folders, const std::string& table)
-        : m_table(folders.newStudy / table) {
+    AppendedTable(const ConversionFolders& folders, const std::string& table) : m_table(folders.newStudy / table) {
         m_open = m_table.OpenOrCreate(TemplateFolder(folders.program) / table);
         if (!m_open) ShowCannotOpen(m_table.Path());
     }
@@ -111,8 +106,7 @@ bool ForRecordsOf(const fs::path& path, const std::string& id, Each each) {
     return true;
 }
 
-void LogCount(const StandardDataMerge& merge, int count, const char* what,
-              const std::string& table) {
+void LogCount(const StandardDataMerge& merge, int count, const char* what, const std::string& table) {
     if (count <= 0) return;
     merge.log.Line(("\t" + std::to_string(count) + what + table + ".\n").c_str());
     merge.added = 1;
@@ -124,14 +118,12 @@ std::optional<std::string> RemovedRecordId(const StandardDataMerge& merge, const
                                            const ConvListItem* conversion) {
     const core::SortedKeyArray& aircraftChanges = merge.changes[kAircraftChanges];
     if (HasKey(merge.oldHeader.SubstitutionIds, id)) {
-        const std::string replacement =
-            RenamedId(merge.changes[kRemovedSubstitutions], id).value_or(id);
+        const std::string replacement = RenamedId(merge.changes[kRemovedSubstitutions], id).value_or(id);
         return RenamedId(aircraftChanges, replacement);
     }
     if (const auto renamed = RenamedId(aircraftChanges, id))
         return conversion != nullptr ? conversion->GetSlot(kConvNewId) : *renamed;
-    if (HasKey(merge.StdAircraftList, id))
-        return conversion != nullptr ? conversion->GetSlot(kConvNewId) : id;
+    if (HasKey(merge.StdAircraftList, id)) return conversion != nullptr ? conversion->GetSlot(kConvNewId) : id;
     if (conversion != nullptr) return std::string(conversion->GetSlot(kConvNewId));
     return std::nullopt;
 }
@@ -141,10 +133,8 @@ std::optional<std::string> RemovedRecordId(const StandardDataMerge& merge, const
 std::optional<std::string> RemovedAircraftId(const StandardDataMerge& merge, const std::string& id,
                                              const ConvListItem* conversion) {
     const std::optional<std::string> own =
-        conversion != nullptr ? std::optional<std::string>(conversion->GetSlot(kConvNewId))
-                              : std::nullopt;
-    if (const auto renamed = RenamedId(merge.changes[kAircraftChanges], id))
-        return own.value_or(*renamed);
+        conversion != nullptr ? std::optional<std::string>(conversion->GetSlot(kConvNewId)) : std::nullopt;
+    if (const auto renamed = RenamedId(merge.changes[kAircraftChanges], id)) return own.value_or(*renamed);
     if (HasKey(merge.StdAircraftList, id)) return own.value_or(id);
     return own;
 }
@@ -157,22 +147,17 @@ bool WantsRemoved(const ConvListItem* conversion) {
 
 core::SortedKeyArray* StudyKeyLists::For(const std::string& table) {
     const std::pair<unsigned, core::SortedKeyArray*> lists[] = {
-        {IDR_CIVIL_PROCEDURAL_PROFILES, &StudyProcedureKeys},
-        {IDR_CIVIL_FIXED_POINT_PROFILES, &StudyProfilePointKeys},
-        {IDR_FLAP_COEFFICIENTS, &StudyFlapKeys},
-        {IDR_JET_THRUST_COEFFICIENTS, &StudyJetThrustKeys},
-        {IDR_PROP_THRUST_COEFFICIENTS, &StudyPropThrustKeys},
-        {IDR_GENERAL_THRUST_COEFFICIENTS, &StudyGeneralThrustKeys},
-        {IDR_CIVIL_PROFILE_IDENTIFIERS, &StudyProfileKeys},
-        {IDR_MIL_PROFILE_TEMPLATE, &StudyMilProfileKeys},
+        {IDR_CIVIL_PROCEDURAL_PROFILES, &StudyProcedureKeys},   {IDR_CIVIL_FIXED_POINT_PROFILES, &StudyProfilePointKeys},
+        {IDR_FLAP_COEFFICIENTS, &StudyFlapKeys},                {IDR_JET_THRUST_COEFFICIENTS, &StudyJetThrustKeys},
+        {IDR_PROP_THRUST_COEFFICIENTS, &StudyPropThrustKeys},   {IDR_GENERAL_THRUST_COEFFICIENTS, &StudyGeneralThrustKeys},
+        {IDR_CIVIL_PROFILE_IDENTIFIERS, &StudyProfileKeys},     {IDR_MIL_PROFILE_TEMPLATE, &StudyMilProfileKeys},
         {IDR_MIL_POINT_TEMPLATE, &StudyMilProfilePointKeys}};
     for (const auto& [id, list] : lists)
         if (IsTable(table, id)) return list;
     return nullptr;
 }
 
-std::string StudyRecordKey(const std::string& table, const std::string& id,
-                           const core::DbfFile& record) {
+std::string StudyRecordKey(const std::string& table, const std::string& id, const core::DbfFile& record) {
     if (IsTable(table, IDR_GENERAL_THRUST_COEFFICIENTS)) return JoinKey({id});
     if (IsTable(table, IDR_JET_THRUST_COEFFICIENTS) || IsTable(table, IDR_PROP_THRUST_COEFFICIENTS))
         return JoinKey({id, FieldText(record, 2)});
@@ -211,16 +196,14 @@ bool AddPreviouslyDeletedRecords(const StandardDataMerge& merge, int row, bool n
     for (int i = 0; read && i < keys.GetCount(); ++i) {
         const std::string id = KeyOf(*keys.GetAt(i));
         if (!InOldLists(merge.oldHeader, id)) continue;
-        if (aircraftRule && CopiedFromAircraftTables(merge.aircraft.CopiedAircraftIds, id))
-            continue;
+        if (aircraftRule && CopiedFromAircraftTables(merge.aircraft.CopiedAircraftIds, id)) continue;
         const ConvListItem* conversion = ConversionOf(merge.aircraft, id);
         read = ForRecordsOf(deleted.Path(), id, [&](const core::DbfFile& record) {
             if (!WantsRemoved(conversion)) return;
-            const auto newId = aircraftRule ? RemovedAircraftId(merge, id, conversion)
-                                            : RemovedRecordId(merge, id, conversion);
+            const auto newId =
+                aircraftRule ? RemovedAircraftId(merge, id, conversion) : RemovedRecordId(merge, id, conversion);
             if (!newId) return;
-            if (studyKeys != nullptr &&
-                studyKeys->FindText(StudyRecordKey(table, *newId, record).c_str()) != nullptr)
+            if (studyKeys != nullptr && studyKeys->FindText(StudyRecordKey(table, *newId, record).c_str()) != nullptr)
                 return;
             study.Append(record, *newId);
         });
@@ -245,8 +228,7 @@ bool AddStandardRecords(const StandardDataMerge& merge, const std::string& table
         const std::string standardId = conversion.GetSlot(kConvStandardId);
         const std::string newId = conversion.GetSlot(kConvNewId);
         read = ForRecordsOf(system, standardId, [&](const core::DbfFile& record) {
-            const std::string key =
-                StudyRecordKey(table, generalThrust ? standardId : newId, record);
+            const std::string key = StudyRecordKey(table, generalThrust ? standardId : newId, record);
             if (studyKeys->FindText(key.c_str()) == nullptr) study.Append(record, newId);
         });
     }
@@ -257,8 +239,7 @@ bool AddStandardRecords(const StandardDataMerge& merge, const std::string& table
 
 bool AddStandardMilitaryProfiles(const StandardDataMerge& merge, const std::string& table) {
     const bool points = IsTable(table, IDR_MIL_POINT_TEMPLATE);
-    const unsigned civilId =
-        points ? IDR_CIVIL_FIXED_POINT_PROFILES : IDR_CIVIL_PROFILE_IDENTIFIERS;
+    const unsigned civilId = points ? IDR_CIVIL_FIXED_POINT_PROFILES : IDR_CIVIL_PROFILE_IDENTIFIERS;
     AppendedTable military(merge.folders, table);
     AppendedTable civil(merge.folders, TemplateTableName(civilId));
     const core::SortedKeyArray* studyKeys = merge.studyKeys.For(table);
@@ -267,8 +248,7 @@ bool AddStandardMilitaryProfiles(const StandardDataMerge& merge, const std::stri
     bool read = military.IsOpen() && civil.IsOpen() && studyKeys != nullptr;
     for (int i = 0; read && i < conversions.GetCount(); ++i) {
         auto& conversion = static_cast<ConvListItem&>(*conversions.GetAt(i));
-        const bool substituted =
-            HasKey(merge.aircraft.SubstitutedAircraft, conversion.GetSlot(kConvStandardId));
+        const bool substituted = HasKey(merge.aircraft.SubstitutedAircraft, conversion.GetSlot(kConvStandardId));
         if (conversion.GetFlag(kConvWantsStandard) != 1) continue;
         FollowStandardRename(merge, conversion);
         const std::string standardId = conversion.GetSlot(kConvStandardId);
@@ -289,8 +269,7 @@ bool AddStandardMilitaryProfiles(const StandardDataMerge& merge, const std::stri
 
 void MergeStandardData(const StandardDataMerge& merge) {
     for (int row = 0; row < kDeletedTableCount; ++row) {
-        if (std::find(std::begin(kRowsWithKeyList), std::end(kRowsWithKeyList), row) !=
-            std::end(kRowsWithKeyList))
+        if (std::find(std::begin(kRowsWithKeyList), std::end(kRowsWithKeyList), row) != std::end(kRowsWithKeyList))
             LoadStudyKeyLists(StudyTableOfDeleted(row), merge.folders.newStudy, merge.studyKeys);
         AddPreviouslyDeletedRecords(merge, row, row != 0);
     }

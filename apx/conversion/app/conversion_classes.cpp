@@ -5,6 +5,7 @@
 #include "apx/app/program_folders.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study_app.h"
+#include "apx/conversion/app/identifier_change_dlgs.h"
 #include "apx/conversion/app/study_convert_process.h"
 #include "apx/conversion/app/study_dir_sel_dlg.h"
 #include "apx/conversion/study_conversion.h"
@@ -65,8 +66,11 @@ public:
         m_log->OnSaveDocument(nullptr);
     }
 
+    IdentifierRequests* Identifiers() override { return &m_identifiers; }
+
 private:
     StudyHeader& m_settings;
+    DialogIdentifierRequests m_identifiers;
     CProcessDoc* m_log = nullptr;
     CStudyDoc* m_current = nullptr;
     std::unique_ptr<CStudyConvertProcess> m_process;
