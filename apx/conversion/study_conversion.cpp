@@ -359,9 +359,9 @@ private:
 
     // G to L: the converters; a failing one does not stop the conversion.
     void RunSteps() {
-        const ConversionStepContext context{*m_log,       m_folders, m_work->Path(), m_caseNames,
-                                            m_oldHeader, m_changes, m_standard,     m_lists,
-                                            m_host.Identifiers()};
+        const ConversionStepContext context{*m_log,      m_folders,  m_work->Path(), m_caseNames,
+                                            m_oldHeader, m_newHeader, m_changes,     m_standard,
+                                            m_lists,     m_host.Identifiers()};
         RunStudyLevelSteps(context);
         LogHeading("The following changes were made to case level data.\n");
         for (int i = 0; i < m_caseNames.GetCount(); ++i) RunCaseLevelSteps(context, m_caseNames.GetAt(i)->TextKey());
