@@ -14,10 +14,6 @@ using testing::ConversionTest;
 using testing::Rows;
 using testing::TableRows;
 
-// An aircraft of the previous layout; only its identifier and noise identifier matter here.
-std::string OldAircraft(const std::string& id, const std::string& noiseId) {
-    return id + "\tOwn aircraft\tJETS\tL\tC\tJ\t3\t" + noiseId + "\t2\tN\t90000\t80000\t4000\tJ\t15000.00\n";
-}
 
 const std::string kFlights =
     "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tRWY:C:8\tTRACK:C:8\tDAY:N:11:6\tEVENING:N:11:6\tNIGHT:N:11:6\n";
@@ -112,8 +108,8 @@ protected:
 // Clashes of every kind in one study, the first question answered Yes.
 TEST_F(AircraftIdentifierConversionTest, ClashingAircraftAreRenamedInEveryTableThatNamesThem) {
     UseStudy("ABCDEFGHIJKL, ABCDEFGHIJMN, MILJET1, JETSM1, JETLG1", "SUBJT1",
-             OldAircraft("ABCDEFGHIJKL", "NJLG1") + OldAircraft("ABCDEFGHIJMN", "NJLG1") +
-                 OldAircraft("MILJET1", "NMIL1") + OldAircraft("JETSM1", "NMIL1"));
+             testing::OldAircraftRow("ABCDEFGHIJKL", "NJLG1") + testing::OldAircraftRow("ABCDEFGHIJMN", "NJLG1") +
+                 testing::OldAircraftRow("MILJET1", "NMIL1") + testing::OldAircraftRow("JETSM1", "NMIL1"));
     // The study's own military noise data of NMIL1: one group, 20 curves.
     testing::WriteTable(old_ / "nois_grp.dbf", kOldGroups + "NMIL1\tO\tN\t223\t121\t121\n");
     std::string curves = kOldCurves;
@@ -185,7 +181,7 @@ TEST_F(AircraftIdentifierConversionTest, ClashingAircraftAreRenamedInEveryTableT
 
 // Without the study's own military curves the standard ones are copied instead.
 TEST_F(AircraftIdentifierConversionTest, WithoutItsOwnMilitaryRowsTheStandardOnesAreAdded) {
-    UseStudy("JETSM1", "", OldAircraft("JETSM1", "NMIL1"));
+    UseStudy("JETSM1", "", testing::OldAircraftRow("JETSM1", "NMIL1"));
     testing::WriteTable(old_ / "acft_sub.dbf", "SUB:C:12\tDESCRIP:C:40\n");
     boxes_.answer(IDNO);
     ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());

@@ -122,6 +122,11 @@ inline constexpr const char* kOldAircraftLayout =
     "ACFT:C:12\tDESCRIP:C:40\tACFT_GRP:C:12\tW:C:1\tO:C:1\tE:C:1\tS:C:1\tNOISE:C:12\tENGINES:N:1\tATR:C:1\t"
     "MGTW:N:7\tMGLW:N:7\tSTOP:N:5\tCOEF_TYPE:C:1\tTHRUST:N:9:2\n";
 
+// A study's own aircraft in that layout; only its identifier and noise identifier matter.
+inline std::string OldAircraftRow(const std::string& id, const std::string& noiseId) {
+    return id + "\tOwn aircraft\tJETS\tL\tC\tJ\t3\t" + noiseId + "\t2\tN\t90000\t80000\t4000\tJ\t15000.00\n";
+}
+
 // The layout line of the change tables.
 inline constexpr const char* kChangeLayout = "OLD_ID:C:12\tSLOT1:C:12\tSLOT2:C:12\tSLOT3:C:12\n";
 
