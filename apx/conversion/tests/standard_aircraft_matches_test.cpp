@@ -112,6 +112,43 @@ TEST_F(StandardMatchTest, AStudyNoiseGroupMarksTheMatchByItsKind) {
     EXPECT_EQ(match->GetFlag(kMatchCivilNoise), 0);
 }
 
+// The noise identifier a standard row is expected to carry, from the system's change tables:
+// NoiseIdChange.dbf names the replacement for an aircraft in its field 4; a rename of the
+// record's own noise identifier in NpdChange.dbf wins over it.
+TEST_F(StandardMatchTest, NoiseIdentifierChangesGiveTheExpectedNoiseIdentifier) {
+    const std::string layout = testing::kChangeLayout;
+    testing::SetArchiveTables(folders_.program,
+                              {{"AcftChange.dbf", layout + "B727\t\tJETLG1\tC\n"},
+                               {"NoiseIdChange.dbf", layout + "JETLG1\tOLDN\t\tNJLG1\nTPROP1\tNTP1\t\tWRONG\n"},
+                               {"NpdChange.dbf", layout + "RENAMED\t\tNTP1\tC\n"}});
+    ASSERT_TRUE(LoadChangeLists(folders_.program, work_, changes_));
+    const auto turboprop = [](const std::string& noise) {
+        return "TPROP1\tOwn\tPROPS\tL\tC\tT\t0\t" + noise + "\t2\tN\t48000\t46000\t3500\tP\t8000\n";
+    };
+    struct Case {
+        const char* what;
+        std::string record;
+        std::vector<std::string> matched;
+    };
+    const std::vector<std::string> jet{"JETLG1"};
+    const Case cases[] = {
+        {"the aircraft's noise identifier replaced", OldJetLg1("JETLG1", "H", "OLDN"), jet},
+        {"any previous noise identifier of the aircraft replaced", OldJetLg1("JETLG1", "H", "OTHER"), jet},
+        {"looked up by the converted identifier", OldJetLg1("B727", "H", "OLDN"), jet},
+        {"the replacement does not make other fields equal", OldJetLg1("JETLG1", "H", "OLDN", "60000"), {}},
+        {"a replacement the standard row lacks", turboprop("NTP1"), {}},
+        {"a rename of the record's noise identifier wins", turboprop("RENAMED"), {"TPROP1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StandardMatchLists matches;
+        testing::WriteTable(folders_.oldStudy / "aircraft.dbf", kOldAircraftLayout + c.record);
+        EXPECT_EQ(FindAircraftEqualToStandard(Inputs(), matches), 0);
+        EXPECT_EQ(Keys(matches.StdEqualAircraft), c.matched);
+    }
+    EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());
+}
+
 // The previous standard data of JETLG1 and JETSM1, with rows: the archive's table is empty.
 class PreviousStandardTest : public StandardMatchTest {
 protected:
