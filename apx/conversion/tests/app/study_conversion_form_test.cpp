@@ -289,10 +289,11 @@ TEST_F(StudyConversionWithChangesInProgram, NoiseTablesAreSplitAndAMissingStanda
                                          "UNKNOWN\tS\tA\t10\t84.0\n"
                                          "CIV2\tS\tA\t2000\t85.0\n");
     const auto before = apx::testing::readFilesBelow(old);
-    OpenOld({IDOK, IDNO, IDOK, IDOK});  // the notice, the copy question, the error, the Success box
+    // The notice, the copy question, the error, renaming the demo's SUBJT1, the Success box.
+    OpenOld({IDOK, IDNO, IDOK, IDYES, IDOK});
     ASSERT_NE(app.App().GetOpenStudy(), nullptr) << testing::PrintToString(script.Texts());
     const std::vector<std::string> texts = script.Texts();
-    ASSERT_EQ(texts.size(), 4u) << testing::PrintToString(texts);
+    ASSERT_EQ(texts.size(), 5u) << testing::PrintToString(texts);
     EXPECT_EQ(texts[2], Shown("ERROR|Cannot open \"" + systemCurves.string() + "\""));
 
     EXPECT_EQ(ct::TableRows(converted / "nois_grp.dbf"), (ct::Rows{{"CIV1", "L", "I", "1", "2", "3"},
