@@ -43,7 +43,8 @@ ConvListItem* FindConversion(const core::SortedKeyArray& list, const std::string
     return static_cast<ConvListItem*>(list.FindText(id.c_str()));
 }
 
-// One call of the step: the old table read twice over, the lists of the context filled.
+// One call of the step: the old table read record by record, then the header's lists for
+// removed standard identifiers; the lists of the context filled.
 class ClashResolver {
 public:
     ClashResolver(const ConversionStepContext& context, const std::string& table)
