@@ -87,7 +87,9 @@ int ConvertInProgram(const std::string& previousHeader, std::string& newFolder, 
 }  // namespace
 
 void RegisterConversionClasses() {
-    AfxRegisterClasses({RUNTIME_CLASS(CStudyDirSelDlg)});
+    AfxRegisterClasses({RUNTIME_CLASS(CStudyDirSelDlg), RUNTIME_CLASS(CIdChangeDlg), RUNTIME_CLASS(CAcftNameChangeDlg),
+                        RUNTIME_CLASS(CNoiseIdChangeDlg), RUNTIME_CLASS(CGroupIdChangeDlg),
+                        RUNTIME_CLASS(CProfileIdChangeDlg)});
     app::SetStudyConverter(ConvertInProgram);
 }
 
