@@ -1,9 +1,12 @@
 #include "apx/conversion/conversion_steps.h"
 
+#include <utility>
+
 #include "apx/conversion/aircraft_id_clashes.h"
 #include "apx/conversion/aircraft_tables.h"
 #include "apx/conversion/case_operations.h"
 #include "apx/conversion/conversion_text.h"
+#include "apx/conversion/military_separation.h"
 #include "apx/conversion/military_noise_copies.h"
 #include "apx/conversion/noise_tables.h"
 #include "apx/conversion/table_copies.h"
@@ -58,12 +61,17 @@ void SetApartStandardAircraft(const ConversionStepContext& context) {
     WriteOwnAircraftTable(inputs, lists.matches);
 }
 
-// The aircraft-keyed tables before the runways and tracks, and after them.
+// The aircraft-keyed tables before the runways and tracks, and after them; the military
+// airplanes leave the aircraft, profile and profile-point tables as soon as each is converted.
 void ConvertAircraftTables(const ConversionStepContext& context) {
     ConvertAircraftDataTable(context, kCivilAircraftTableName, kFirstFieldOnly);
+    SplitMilitaryAircraft(context);
     ConvertAircraftDataTable(context, kSubstitutionTableName, kSubstitutionIdFields);
-    for (const char* table : {"flaps.dbf", "procedur.dbf", "prof_pts.dbf", "profile.dbf"})
-        ConvertAircraftDataTable(context, table, kFirstFieldOnly);
+    for (const char* table : {"flaps.dbf", "procedur.dbf"}) ConvertAircraftDataTable(context, table, kFirstFieldOnly);
+    for (const auto& [civil, military] : {std::pair{"prof_pts.dbf", "milprof_pts.dbf"}, std::pair{"profile.dbf", "milprofile.dbf"}}) {
+        ConvertAircraftDataTable(context, civil, kFirstFieldOnly);
+        SplitMilitaryProfileRows(context, civil, military);
+    }
 }
 
 void ConvertThrustTables(const ConversionStepContext& context) {
@@ -83,8 +91,10 @@ void RunStudyLevelSteps(const ConversionStepContext& context) {
 }
 
 void RunCaseLevelSteps(const ConversionStepContext& context, const std::string& caseName) {
-    for (const char* table : {"ops_flt.dbf", "ops_rnup.dbf", "ops_aprt.dbf"})
-        ConvertCaseOperationsTable(context, table, caseName);
+    ConvertCaseOperationsTable(context, "ops_flt.dbf", caseName);
+    MoveMilitaryOperations(context, "ops_flt.dbf", caseName, "milops_flt.dbf");
+    MoveMilitaryOperations(context, "ops_rnup.dbf", caseName, "milops_rnup.dbf");
+    for (const char* table : {"ops_rnup.dbf", "ops_aprt.dbf"}) ConvertCaseOperationsTable(context, table, caseName);
 }
 
 void RunFinalSteps(const ConversionStepContext& context) {

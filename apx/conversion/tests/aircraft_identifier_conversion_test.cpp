@@ -142,19 +142,23 @@ TEST_F(AircraftIdentifierConversionTest, ClashingAircraftAreRenamedInEveryTableT
               "\tThe identifier 'JETSM1' was changed to 'JETSM1_U'.\n"
               "\tThe noise identifier 'NMIL1' was renamed 'NMIL1_N' for the identifier 'JETSM1_U'.\n");
 
-    // The aircraft table: new identifiers, the civil copy of the military noise identifier.
+    // The aircraft table: new identifiers, the civil copy of the military noise identifier; the
+    // military airplane in its own table.
     const Rows aircraft = TableRows(converted_ / "aircraft.dbf");
-    EXPECT_EQ(Column(aircraft), (std::vector<std::string>{"ABCDEFGHIJ_U", "ABCDEFGHI2_U", "MILJET1_U", "JETSM1_U"}));
-    EXPECT_EQ(aircraft.at(3).at(6), "NMIL1_N");
+    EXPECT_EQ(Column(aircraft), (std::vector<std::string>{"ABCDEFGHIJ_U", "ABCDEFGHI2_U", "JETSM1_U"}));
+    EXPECT_EQ(aircraft.at(2).at(6), "NMIL1_N");
+    EXPECT_EQ(Column(TableRows(converted_ / "milacft.dbf")), std::vector<std::string>{"MILJET1_U"});
     const std::string renamed = "\tThe identifier 'ABCDEFGHIJKL' was changed to 'ABCDEFGHIJ_U'.\n";
     EXPECT_EQ(Count(Block(converted_ / "aircraft.dbf"), renamed), 1u) << Log();
     EXPECT_EQ(Count(clashes, renamed), 1u);
 
-    // Flights of the aircraft moved to the military list are dropped, its airport operations kept.
+    // Flights of the aircraft moved to the military list go to the military flights, its
+    // airport operations stay.
     const fs::path flights = converted_ / "CASE1" / "ops_flt.dbf";
     EXPECT_EQ(Column(TableRows(flights)), (std::vector<std::string>{"ABCDEFGHIJ_U", "ABCDEFGHIJ_U", "ABCDEFGHI2_U",
                                                                     "JETSM1_U", "SUBJT1_U"}));
     EXPECT_EQ(Count(Block(flights), renamed), 1u) << Log();
+    EXPECT_EQ(Column(TableRows(converted_ / "CASE1" / "milops_flt.dbf")), std::vector<std::string>{"MILJET1_U"});
     EXPECT_EQ(Column(TableRows(converted_ / "CASE1" / "ops_aprt.dbf")),
               (std::vector<std::string>{"MILJET1_U", "MILJET1_U"}));
 
