@@ -1,0 +1,141 @@
+// The group lists of an older study: default groups of the system data and the study's own
+// assignments with each aircraft's kind, and the groups its substitutions stand for.
+#include "apx/conversion/aircraft_groups.h"
+#include "apx/conversion/aircraft_id_clashes.h"
+#include "apx/conversion/conversion_steps.h"
+#include "apx/conversion/standard_data_merge.h"
+#include "apx/conversion/study_conversion_maps.h"
+#include "apx/conversion/tests/conversion_test_support.h"
+
+namespace apx::conversion {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ConversionTest;
+using testing::Rows;
+using testing::WriteTable;
+
+class AircraftGroupsTest : public ConversionTest {
+protected:
+    void SetUp() override {
+        ConversionTest::SetUp();
+        folders_ = {root_ / "old", root_ / "new", testing::MakeProgramFolder(root_)};
+        work_ = root_ / "work";
+        for (const fs::path& folder : {folders_.oldStudy, folders_.newStudy, work_}) fs::create_directories(folder);
+        oldHeader_.version = 600;
+    }
+    ConversionStepContext Context() {
+        return {process_, folders_, work_, caseNames_, oldHeader_, newHeader_, changes_, standard_, lists_, nullptr};
+    }
+    static void SetIds(core::SortedKeyArray& list, std::initializer_list<const char*> ids) {
+        for (const char* id : ids) new core::SortedKeyItem(id, &list);
+    }
+    void Conversion(const char* id, const char* newId, int flag) {
+        auto* conversion = new ConvListItem(id, lists_.aircraft.AircraftConversionList);
+        conversion->SetSlot(kConvNewId, newId);
+        conversion->SetFlag(flag, 1);
+    }
+    // Key, aircraft, group and kind letter of every entry.
+    static Rows Entries(const core::SortedKeyArray& list) {
+        Rows rows;
+        for (int i = 0; i < list.GetCount(); ++i) {
+            const auto& item = static_cast<const GroupListItem&>(*list.GetAt(i));
+            rows.push_back({item.TextKey(), item.aircraft, item.group, item.kind});
+        }
+        return rows;
+    }
+
+    ConversionFolders folders_;
+    fs::path work_;
+    core::SortedKeyArray caseNames_;
+    StudyConversionMaps oldHeader_;
+    StudyConversionMaps newHeader_;
+    ChangeLists changes_;
+    StandardLists standard_;
+    ConverterLists lists_;
+    GroupLists groups_;
+};
+
+// The kind of an aircraft of the default-group table follows its default group and where the
+// conversion put it; the study's own assignments take the kind of the aircraft lists, and
+// their group wins over the default one.
+TEST_F(AircraftGroupsTest, KindsComeFromDefaultGroupsAndTheAircraftLists) {
+    testing::SetArchiveTables(folders_.program,
+                              {{"DefaultGroupId.dbf", "ACFT_ID:C:12\tGROUP_ID:C:12\n"
+                                                      "COM1\tCOM\nCOM2\tCOM\nGA1\tGA\nMIL1\tMIL\nMIL2\tMIL\nOTH1\tOTHER\n"
+                                                      "UNUSED\tNOTUSED\nNOLIST\tCOM\n"}});
+    WriteTable(folders_.oldStudy / "aircraft.dbf", testing::kOldAircraftLayout + std::string(
+                   "COM1\tOwn\tG1\tL\tC\tJ\t3\tNJLG1\t2\tN\t1\t1\t1\tJ\t1.00\n"
+                   "PREV1\tOwn\tG1\tL\tC\tJ\t3\tNMIL1\t2\tN\t1\t1\t1\tJ\t1.00\n"
+                   "PREV2\tOwn\tG2\tL\tC\tJ\t3\tNJLG1\t2\tN\t1\t1\t1\tJ\t1.00\n"
+                   "UNUSED\tOwn\tG2\tL\tC\tJ\t3\tNJLG1\t2\tN\t1\t1\t1\tJ\t1.00\n"));
+    WriteTable(folders_.newStudy / "acft_sub.dbf",
+               "SUB:C:12\tDESCRIP:C:40\tACFT1:C:12\tPCT1:N:5:1\tACFT2:C:12\tPCT2:N:5:1\tACFT3:C:12\tPCT3:N:5:1\t"
+               "ACFT4:C:12\tPCT4:N:5:1\tACFT5:C:12\tPCT5:N:5:1\n"
+               "SUB1\tOwn\tCOM1\t50.0\t-NONE-\t0.0\t-NONE-\t0.0\t-NONE-\t0.0\t-NONE-\t0.0\n"
+               "SUB2\tOwn\tPREV2\t50.0\tMIL1\t50.0\t-NONE-\t0.0\t-NONE-\t0.0\t-NONE-\t0.0\n");
+    SetIds(groups_.GroupPercentKeys, {"COM", "GA", "MIL", "OTHER"});
+    SetIds(oldHeader_.CivilAircraftIds, {"COM2", "PREV1"});
+    SetIds(newHeader_.CivilAircraftIds, {"COM1", "GA1", "MIL2", "OTH1", "UNUSED"});
+    SetIds(newHeader_.MilitaryAircraftIds, {"MIL1", "PREV1"});
+    SetIds(newHeader_.SubstitutionIds, {"SUB1", "SUB2", "SUBJT1"});
+    Conversion("COM2", "COM2_U", kConvToMilitary);
+    Conversion("MIL2", "MIL2", kConvToCivil);
+
+    ASSERT_EQ(BuildAircraftGroupLists(Context(), groups_), 0);
+
+    EXPECT_EQ(Entries(groups_.GroupsByAircraft), (Rows{{"COM1", "COM1", "G1", "C"},     // listed in both: step 4's group
+                                                       {"COM2_U", "COM2_U", "COM", "M"},  // COM, went military
+                                                       {"GA1", "GA1", "GA", "C"},
+                                                       {"MIL1", "MIL1", "MIL", "M"},
+                                                       {"MIL2", "MIL2", "MIL", "C"},      // MIL, went civil
+                                                       {"OTH1", "OTH1", "OTHER", ""},     // another group: no kind
+                                                       {"PREV1", "PREV1", "G1", "M"},     // was civil, now military
+                                                       {"PREV2", "PREV2", "G2", ""},      // in no list
+                                                       {"UNUSED", "UNUSED", "G2", "C"}}));
+    EXPECT_EQ(Entries(groups_.GroupsByGroup), (Rows{{"COM", "COM2_U", "COM", "M"},
+                                                    {"G1", "COM1", "G1", "C"},
+                                                    {"G1", "PREV1", "G1", "M"},
+                                                    {"G2", "PREV2", "G2", ""},
+                                                    {"G2", "UNUSED", "G2", "C"},
+                                                    {"GA", "GA1", "GA", "C"},
+                                                    {"MIL", "MIL1", "MIL", "M"},
+                                                    {"MIL", "MIL2", "MIL", "C"},
+                                                    {"OTHER", "OTH1", "OTHER", ""}}));
+    EXPECT_EQ(groups_.GroupIdsSeen.GetCount(), 10) << "every assignment met, duplicates kept";
+
+    struct Substitution {
+        std::string key;
+        std::array<std::string, 5> groups;
+        bool used;
+    };
+    std::vector<Substitution> substitutions;
+    for (int i = 0; i < groups_.SubstitutionGroups.GetCount(); ++i) {
+        const auto& item = static_cast<const SubstitutionGroupItem&>(*groups_.SubstitutionGroups.GetAt(i));
+        substitutions.push_back({item.TextKey(), item.groups, item.usedGroup});
+    }
+    ASSERT_EQ(substitutions.size(), 3u);
+    EXPECT_EQ(substitutions[0].key, "SUB1");
+    EXPECT_EQ(substitutions[0].groups, (std::array<std::string, 5>{"G1", "", "", "", ""}));
+    EXPECT_FALSE(substitutions[0].used) << "G1 has no percentages";
+    EXPECT_EQ(substitutions[1].groups, (std::array<std::string, 5>{"G2", "MIL", "", "", ""}));
+    EXPECT_TRUE(substitutions[1].used);
+    EXPECT_EQ(substitutions[2].key, "SUBJT1");  // the standard one the study uses, first member only
+    EXPECT_EQ(substitutions[2].groups, (std::array<std::string, 5>{"", "", "", "", ""}));
+    EXPECT_FALSE(fs::exists(work_ / "DefaultGroupId.dbf")) << "the extracted table is deleted";
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+// The synthetic archive's default groups hold no rows: only the study's own assignments.
+TEST_F(AircraftGroupsTest, WithoutDefaultGroupsOnlyTheStudysAssignmentsCount) {
+    WriteTable(folders_.oldStudy / "aircraft.dbf",
+               testing::kOldAircraftLayout + std::string("OWN1\tOwn\tJETS\tL\tC\tJ\t3\tNJLG1\t2\tN\t1\t1\t1\tJ\t1.00\n"));
+    WriteTable(folders_.newStudy / "acft_sub.dbf", "SUB:C:12\tDESCRIP:C:40\n");
+    SetIds(newHeader_.CivilAircraftIds, {"OWN1"});
+    ASSERT_EQ(BuildAircraftGroupLists(Context(), groups_), 0);
+    EXPECT_EQ(Entries(groups_.GroupsByAircraft), (Rows{{"OWN1", "OWN1", "JETS", "C"}}));
+    EXPECT_EQ(groups_.SubstitutionGroups.GetCount(), 0);
+}
+
+}  // namespace
+}  // namespace apx::conversion
