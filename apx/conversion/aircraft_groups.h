@@ -51,11 +51,19 @@ struct GroupLists {
     core::SortedKeyArray GroupsByGroup;
     core::SortedKeyArray GroupsByAircraft;
     core::SortedKeyArray SubstitutionGroups;
+    // By clashing group: the new group its military members moved to.
+    core::SortedKeyArray RenamedGroups;
 };
 
 // Fills the group lists from the default groups of the system data, the previous aircraft
 // table and the substitution tables. 0, or -99 when a table cannot be read ('Cannot open
 // "<path>"' when it exists); the lists keep what was added before.
 int BuildAircraftGroupLists(const ConversionStepContext& context, GroupLists& groups);
+
+// Every group with percentages whose members differ in kind gives its military members to a
+// new group, named automatically (at most 9 characters of the group and "_M7", free of the
+// groups met) or by the user; the new group has percentages in every case the old one has.
+// One log block. Always 0.
+int ResolveGroupClashes(const ConversionStepContext& context, GroupLists& groups);
 
 }  // namespace apx::conversion

@@ -7,6 +7,8 @@
 #include "apx/conversion/study_conversion_maps.h"
 #include "apx/conversion/tests/conversion_test_support.h"
 
+#include <memory>
+
 namespace apx::conversion {
 namespace {
 
@@ -135,6 +137,138 @@ TEST_F(AircraftGroupsTest, WithoutDefaultGroupsOnlyTheStudysAssignmentsCount) {
     ASSERT_EQ(BuildAircraftGroupLists(Context(), groups_), 0);
     EXPECT_EQ(Entries(groups_.GroupsByAircraft), (Rows{{"OWN1", "OWN1", "JETS", "C"}}));
     EXPECT_EQ(groups_.SubstitutionGroups.GetCount(), 0);
+}
+
+class GroupClashTest : public AircraftGroupsTest {
+protected:
+    void Member(const char* group, const char* aircraft, const char* kind) {
+        for (auto* item : {new GroupListItem(group, G().GroupsByGroup), new GroupListItem(aircraft, G().GroupsByAircraft)}) {
+            item->aircraft = aircraft;
+            item->group = group;
+            item->kind = kind;
+        }
+        new GroupListItem(group, G().GroupIdsSeen);
+    }
+    std::string GroupOf(const char* aircraft) {
+        return static_cast<const GroupListItem*>(G().GroupsByAircraft.FindText(aircraft))->group;
+    }
+    std::vector<std::string> Keys(const core::SortedKeyArray& list) const {
+        std::vector<std::string> keys;
+        for (int i = 0; i < list.GetCount(); ++i) keys.emplace_back(list.GetAt(i)->TextKey());
+        return keys;
+    }
+    int Resolve() {
+        ConversionStepContext context = Context();
+        context.identifiers = &ids_;
+        return ResolveGroupClashes(context, G());
+    }
+    GroupLists& G() { return *clash_; }
+    std::unique_ptr<GroupLists> clash_ = std::make_unique<GroupLists>();
+    testing::ScriptedIdentifiers ids_;
+};
+
+const char* const kClashHeader = "The following changes were made to aircraft group identifiers:\n ";
+
+// Yes: the military member moves to the automatic group, which has percentages in every case
+// the old group has them.
+TEST_F(GroupClashTest, YesMovesTheMilitaryMembersToTheAutomaticGroup) {
+    SetIds(caseNames_, {"C1", "C2"});
+    Member("G1", "CIV1", "C");
+    Member("G1", "MIL1", "M");
+    Member("G1", "MIL3", "M");
+    SetIds(G().GroupPercentKeys, {"G1", "G1_C1"});
+    boxes_.answer(IDYES);
+
+    EXPECT_EQ(Resolve(), 0);
+
+    ASSERT_EQ(BoxTexts().size(), 1u) << "asked once per group";
+    EXPECT_EQ(BoxTexts()[0],
+              "The group identifier 'G1' was assigned to both military and civil aircraft, and therefore, it must be "
+              "renamed.\nWould you like APX to rename this group?By selecting YES, APX will automatically rename all "
+              "matching identifiers.\nBy selecting NO, you will be prompted to enter a new identifier each time it is "
+              "necessary.");
+    EXPECT_EQ(log_.blocks, std::vector<std::string>{std::string(kClashHeader) +
+                                                    "\tThe identifier 'MIL1' has moved from group 'G1' to group 'G1_M7.\n"
+                                                    "\tThe identifier 'MIL3' has moved from group 'G1' to group 'G1_M7.\n"});
+    EXPECT_EQ(GroupOf("CIV1"), "G1");
+    EXPECT_EQ(GroupOf("MIL1"), "G1_M7");
+    EXPECT_EQ(GroupOf("MIL3"), "G1_M7");
+    EXPECT_EQ(Keys(G().GroupPercentKeys), (std::vector<std::string>{"G1", "G1_C1", "G1_M7", "G1_M7_C1"}));
+    ASSERT_NE(G().RenamedGroups.FindText("G1"), nullptr);
+    EXPECT_EQ(static_cast<const GroupListItem*>(G().RenamedGroups.FindText("G1"))->newGroup, "G1_M7");
+    EXPECT_NE(G().GroupIdsSeen.FindText("G1_M7"), nullptr);
+    EXPECT_TRUE(ids_.asked.empty());
+}
+
+// No opens the group dialog; its answer is taken in upper case, Cancel takes the automatic
+// identifier, kept to 12 characters and free of the groups met.
+TEST_F(GroupClashTest, NoAsksForTheGroupAndCancelTakesTheAutomaticOne) {
+    struct Case {
+        const char* group;
+        std::optional<std::string> answer;
+        const char* expected;
+    };
+    const Case cases[] = {{"G1", "mine", "MINE"}, {"G1", std::nullopt, "G1_M7"},
+                          {"ABCDEFGHIJKL", std::nullopt, "ABCDEFGH2_M7"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        clash_ = std::make_unique<GroupLists>();
+        boxes_.answer(IDNO);
+        ids_.answers = {c.answer};
+        ids_.asked.clear();
+        Member(c.group, "CIV1", "C");
+        Member(c.group, "MIL1", "M");
+        Member("ABCDEFGHI_M7", "OTHER", "C");
+        SetIds(G().GroupPercentKeys, {c.group});
+        EXPECT_EQ(Resolve(), 0);
+        EXPECT_EQ(ids_.asked, std::vector<std::string>{"group"});
+        EXPECT_EQ(GroupOf("MIL1"), c.expected);
+    }
+}
+
+// Only groups with percentages are examined, once each; a group whose first member is
+// military moves all its military members; members without a kind never move; a renamed
+// aircraft is logged under its new identifier.
+TEST_F(GroupClashTest, OnlyMixedGroupsWithPercentagesAreSplit) {
+    Member("ALLMIL", "M1", "M");
+    Member("ALLMIL", "M2", "M");
+    Member("MILFIRST", "A1", "M");
+    Member("MILFIRST", "B1", "C");
+    Member("MILFIRST", "C1", "M");
+    Member("MILFIRST", "D1", "");
+    Member("NOKIND", "E1", "");
+    Member("NOKIND", "F1", "M");
+    Member("NOPCT", "G1", "C");
+    Member("NOPCT", "H1", "M");
+    SetIds(G().GroupPercentKeys, {"ALLMIL", "MILFIRST", "NOKIND"});
+    auto* conversion = new ConvListItem("A1", lists_.aircraft.AircraftConversionList);
+    conversion->SetSlot(kConvNewId, "A2");
+    boxes_.answer(IDYES);
+    boxes_.answer(IDYES);
+
+    EXPECT_EQ(Resolve(), 0);
+
+    EXPECT_EQ(BoxTexts().size(), 2u) << "one question per clashing group";
+    EXPECT_EQ(GroupOf("M1"), "ALLMIL");
+    EXPECT_EQ(GroupOf("B1"), "MILFIRST");
+    EXPECT_EQ(GroupOf("C1"), "MILFIRST_M7");
+    EXPECT_EQ(GroupOf("D1"), "MILFIRST");
+    EXPECT_EQ(GroupOf("E1"), "NOKIND");
+    EXPECT_EQ(GroupOf("F1"), "NOKIND_M7");
+    EXPECT_EQ(GroupOf("H1"), "NOPCT");
+    EXPECT_EQ(log_.blocks, std::vector<std::string>{std::string(kClashHeader) +
+                                                    "\tThe identifier 'A1' was changed to 'A2.\n"
+                                                    "\tThe identifier 'A2' has moved from group 'MILFIRST' to group 'MILFIRST_M7.\n"
+                                                    "\tThe identifier 'C1' has moved from group 'MILFIRST' to group 'MILFIRST_M7.\n"
+                                                    "\tThe identifier 'F1' has moved from group 'NOKIND' to group 'NOKIND_M7.\n"});
+}
+
+TEST_F(GroupClashTest, WithoutAClashTheLogSaysNone) {
+    Member("G1", "CIV1", "C");
+    SetIds(G().GroupPercentKeys, {"G1"});
+    EXPECT_EQ(Resolve(), 0);
+    EXPECT_EQ(log_.blocks, std::vector<std::string>{std::string(kClashHeader) + "\tNone.\n"});
+    EXPECT_TRUE(BoxTexts().empty());
 }
 
 }  // namespace
