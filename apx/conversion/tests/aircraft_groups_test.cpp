@@ -3,6 +3,7 @@
 #include "apx/conversion/aircraft_groups.h"
 #include "apx/conversion/aircraft_id_clashes.h"
 #include "apx/conversion/conversion_steps.h"
+#include "apx/conversion/group_percent_tables.h"
 #include "apx/conversion/standard_data_merge.h"
 #include "apx/conversion/study_conversion_maps.h"
 #include "apx/conversion/tests/conversion_test_support.h"
@@ -269,6 +270,63 @@ TEST_F(GroupClashTest, WithoutAClashTheLogSaysNone) {
     EXPECT_EQ(Resolve(), 0);
     EXPECT_EQ(log_.blocks, std::vector<std::string>{std::string(kClashHeader) + "\tNone.\n"});
     EXPECT_TRUE(BoxTexts().empty());
+}
+
+const std::string kOldPercents = "GROUP:C:12\tRWY:C:8\tOP:C:1\tTRACK:C:8\tPROFILE:C:8\tPCT:N:5:1\n";
+
+// Each row goes to the table of its group's kind with its percentage in all three fields; a
+// split group keeps its row and gives a copy to its military part, in every case.
+TEST_F(GroupClashTest, GroupPercentagesGoToTheTableOfTheirKind) {
+    Member("CIV", "CIV1", "C");
+    Member("MIL", "MIL9", "M");
+    Member("HELO", "HEL1", "H");
+    Member("G1", "CIV2", "C");
+    Member("G1", "MIL1", "M");
+    SetIds(G().GroupPercentKeys, {"G1"});
+    boxes_.answer(IDYES);
+    ASSERT_EQ(Resolve(), 0);
+    const std::string rows = "CIV\t09\tD\tT1\tSTANDARD\t10.0\nMIL\t09\tD\tT1\tNOISEMAP\t20.0\n"
+                             "HELO\tH1\tD\tT1\tSTANDARD\t30.0\nG1\t27\tA\tT2\tSTANDARD\t25.0\n"
+                             "NOGROUP\t09\tD\tT1\tSTANDARD\t5.0\n";
+    for (const char* caseName : {"C1", "C2"}) {
+        WriteTable(folders_.oldStudy / caseName / "grp_pct.dbf", kOldPercents + rows);
+        fs::create_directories(folders_.newStudy / caseName);
+    }
+    log_.blocks.clear();
+
+    for (const char* caseName : {"C1", "C2"}) {
+        SCOPED_TRACE(caseName);
+        ASSERT_EQ(ConvertGroupPercentTable(Context(), G(), caseName), 0);
+        const fs::path folder = folders_.newStudy / caseName;
+        EXPECT_EQ(testing::TableRows(folder / "grp_pct.dbf"),
+                  (Rows{{"CIV", "09", "D", "T1", "STANDARD", "10.00", "10.00", "10.00"},
+                        {"G1", "27", "A", "T2", "STANDARD", "25.00", "25.00", "25.00"}}));
+        EXPECT_EQ(testing::TableRows(folder / "mil_grp_pct.dbf"),
+                  (Rows{{"MIL", "09", "D", "T1", "NOISEMAP", "20.00", "20.00", "20.00"},
+                        {"G1_M7", "27", "A", "T2", "STANDARD", "25.00", "25.00", "25.00"}}));
+        EXPECT_EQ(testing::TableRows(folder / "helo_grp_pct.dbf"),
+                  (Rows{{"HELO", "H1", "D", "T1", "STANDARD", "30.00", "30.00", "30.00"}}));
+        EXPECT_EQ(log_.blocks.back(), (folder / "grp_pct.dbf").string() + ":\n\tConverted 5 record(s).\n");
+    }
+}
+
+// A helicopter table that cannot be made: the box, nothing logged, the case's tables as before.
+TEST_F(GroupClashTest, AGroupPercentTableThatCannotBeMadeChangesNothing) {
+    Member("CIV", "CIV1", "C");
+    WriteTable(folders_.oldStudy / "C1" / "grp_pct.dbf", kOldPercents + "CIV\t09\tD\tT1\tSTANDARD\t10.0\n");
+    const fs::path before = folders_.newStudy / "C1" / "grp_pct.dbf";
+    WriteTable(before, kOldPercents + "OLD\t09\tD\tT1\tSTANDARD\t1.0\n");
+    const std::string bytes = apx::testing::readFile(before);
+    fs::remove(folders_.program / "sys_dbf" / "helo_grp_pct.dbf");
+
+    EXPECT_EQ(ConvertGroupPercentTable(Context(), G(), "C1"), -99);
+
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot copy \"" +
+                                                   (folders_.newStudy / "C1" / "helo_grp_pct.dbf").string() +
+                                                   "\" to new directory."});
+    EXPECT_TRUE(log_.blocks.empty());
+    EXPECT_EQ(apx::testing::readFile(before), bytes);
+    EXPECT_FALSE(fs::exists(folders_.newStudy / "C1" / "mil_grp_pct.dbf"));
 }
 
 }  // namespace
