@@ -183,6 +183,30 @@ TEST_F(AircraftIdentifierConversionTest, ClashingAircraftAreRenamedInEveryTableT
     EXPECT_EQ(log_.blocks.back(), "Your study was successfully converted to APX 7.0.");
 }
 
+// An airplane of military noise leaves the civil table, the civil list and the civil flights
+// for their military counterparts.
+TEST_F(AircraftIdentifierConversionTest, AMilitaryAirplaneMovesToTheMilitaryTablesAndList) {
+    UseStudy("OWN1, MIL1", "", testing::OldAircraftRow("OWN1", "NJLG1") + testing::OldAircraftRow("MIL1", "NMIL1"));
+    testing::WriteTable(old_ / "CASE1" / "ops_flt.dbf", kFlights + Flight("OWN1", "D") + Flight("MIL1", "A"));
+    boxes_.answer(IDNO);
+    ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
+
+    const fs::path military = converted_ / "milacft.dbf";
+    const Rows moved = TableRows(military);
+    ASSERT_EQ(Column(moved), std::vector<std::string>{"MIL1"});
+    EXPECT_EQ(moved[0].at(3), "M");
+    EXPECT_EQ(Column(TableRows(converted_ / "aircraft.dbf")), std::vector<std::string>{"OWN1"});
+    EXPECT_EQ(Block(military), military.string() + ":\n\tThe aircraft 'MIL1' was written into '" + military.string() +
+                                   "'.\n\t1 record(s) remained in 'aircraft.dbf'.\n");
+    EXPECT_NE(std::find(log_.blocks.begin(), log_.blocks.end(), "\t1 record(s) moved to 'milacft.dbf'.\n"),
+              log_.blocks.end());
+    const fs::path settings = converted_ / "study.csv";
+    EXPECT_EQ(testing::SettingsLine(settings, "CIVIL_AIRCRAFT").find("MIL1"), std::string::npos);
+    EXPECT_EQ(testing::SettingsLine(settings, "MILITARY_AIRCRAFT"), "MILITARY_AIRCRAFT, 1, MIL1");
+    EXPECT_EQ(Column(TableRows(converted_ / "CASE1" / "ops_flt.dbf")), std::vector<std::string>{"OWN1"});
+    EXPECT_EQ(Column(TableRows(converted_ / "CASE1" / "milops_flt.dbf")), std::vector<std::string>{"MIL1"});
+}
+
 // Without the study's own military curves the standard ones are copied instead.
 TEST_F(AircraftIdentifierConversionTest, WithoutItsOwnMilitaryRowsTheStandardOnesAreAdded) {
     UseStudy("JETSM1", "", testing::OldAircraftRow("JETSM1", "NMIL1"));
