@@ -12,6 +12,7 @@
 
 #include "apx/core/tables/dbf_record.h"
 #include "apx/core/values/apx_map.h"
+#include "apx/import/radar_tracks.h"
 #include "platform/base/afxtypes.h"
 
 namespace apx::import {
@@ -19,14 +20,8 @@ namespace apx::import {
 // The table kinds in the order of their writing.
 enum TextTableKind { kTextRunway, kTextRwyEnd, kTextTrack, kTextTrackSeg, kTextFlightOp, kTextLocPt, kTextKinds };
 
-struct TextTableSettings {
-    // Values in kilometres and metres.
-    bool metric = false;
-    // Positions are latitude and longitude in degrees instead of X and Y.
-    bool latLongMode = false;
-    // The origin of the file's X and Y, degrees.
-    double originLat = 0;
-    double originLon = 0;
+// The units and positions of the file as for a radar track file, and the kinds to convert.
+struct TextTableSettings : RadarSettings {
     // The kinds to convert; a section whose first kind is not chosen is skipped silently.
     std::array<bool, kTextKinds> chosen{};
 };

@@ -1,0 +1,138 @@
+// The text conversion (command 33037, no menu item) in the program on a copy of the demo
+// study, the options sheet scripted as a user fills it: the six tables written into a
+// folder beside the study, and a file with a bad line that writes none.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "apx/app/frame/message_dlg.h"
+#include "apx/app/testing/app_driver.h"
+#include "apx/import/proc_import_sheet.h"
+#include "apx/import/text_to_dbf.h"
+#include "apx/res/ids.h"
+#include "platform/base/testing/temp_dir.h"
+#include "platform/qt/testing/fwtest.h"
+#include "process_test_support.h"
+
+namespace fs = std::filesystem;
+using apx::testing::readFile;
+using importtest::WriteFile;
+
+namespace {
+
+constexpr const char* kAirportText =
+    "# test airport\n"
+    "RUNWAYS\n"
+    "XAPT,150\n"
+    ",09,-0.5,0.0,100,0,0,3.0,50,0\n"
+    ",27,0.5,0.0,100,0,0,3.0,50,0\n"
+    "TRACKS\n"
+    "09,D,T1,0,0\n"
+    ",1.0,0.0\n"
+    ",2.0,0.5\n"
+    "FLIGHT-OPERATIONS\n"
+    "09,D,T1\n"
+    ",ACFT1,S1,10,2,1\n"
+    "LOCATION-POINTS\n"
+    "SCH001,S,1.0,1.0,50,Y\n";
+
+constexpr int kTypeBoxes[] = {735, 736, 737, 738};  // runways, tracks, flights, points
+constexpr int kImportBox = 740;
+
+// The number of records in a dBase table's header.
+long RecordCount(const fs::path& table) {
+    const std::string bytes = readFile(table);
+    if (bytes.size() < 8) return -1;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    return static_cast<long>(b[4] | (b[5] << 8) | (b[6] << 16) | (static_cast<unsigned long>(b[7]) << 24));
+}
+
+void SetBox(CWnd* page, int id, bool checked) {
+    if ((page->IsDlgButtonChecked(id) == BST_CHECKED) != checked) fwtest::Click(page, id);
+}
+
+class TextToDbf : public ::testing::Test {
+protected:
+    bool Start() {
+        fs::path study;
+        return importtest::StartWithOutFolder(app, study, out);
+    }
+    std::string Input(const std::string& text) {
+        const fs::path path = app.Home().root / "airport.txt";
+        WriteFile(path, text);
+        return path.string();
+    }
+    // Every data type chosen, no import, OK pressed.
+    void FillSheet(const std::string& input) {
+        script.OnDialog([this, input](CDialog& d) {
+            auto& sheet = dynamic_cast<CPSheetTextToDbf&>(d);
+            CWnd* page = sheet.GetActivePage();
+            fwtest::Type(page, CPPageBase::kInputControl, input.c_str());
+            fwtest::Type(page, CPPageBase::kOutputControl, out.string().c_str());
+            ASSERT_TRUE(sheet.SetActivePage(1));
+            CWnd* options = sheet.GetActivePage();
+            for (const int box : kTypeBoxes) SetBox(options, box, true);
+            SetBox(options, kImportBox, false);
+            fwtest::Click(&d, IDOK);
+            closed = !d.IsModalRunning();
+            if (!closed) d.EndDialog(IDCANCEL);
+        });
+    }
+    std::string Log() { return readFile(out / "text2dbf.txt"); }
+
+    fwtest::Script script;
+    apptest::AppDriver app;
+    fs::path out;
+    bool closed = false;
+};
+
+TEST_F(TextToDbf, TheCommandWritesEveryTable) {
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(fwtest::IsEnabled(ID_CONVERT_TEXT_DATA));
+    const std::string input = Input(kAirportText);
+    FillSheet(input);
+    ASSERT_TRUE(fwtest::SendCommand(ID_CONVERT_TEXT_DATA));
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(RecordCount(out / "runway.dbf"), 1);
+    EXPECT_EQ(RecordCount(out / "rwy_end.dbf"), 2);
+    EXPECT_EQ(RecordCount(out / "track.dbf"), 1);
+    EXPECT_EQ(RecordCount(out / "trk_segs.dbf"), 2);
+    EXPECT_EQ(RecordCount(out / "ops_flt.dbf"), 1);
+    EXPECT_EQ(RecordCount(out / "loc_pts.dbf"), 1);
+    const std::string log = Log();
+    EXPECT_EQ(log.rfind("Results of APX text conversion (" + input + ").\r\n", 0), 0u) << log;
+    EXPECT_NE(log.find("Processing RUNWAYS section:"), std::string::npos) << log;
+    EXPECT_NE(log.find("\tCreated runway 09      27      "), std::string::npos) << log;
+    EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+    fwtest::SavePng(*app.MainFrame(), "text_conversion_log");
+}
+
+TEST_F(TextToDbf, AHeaderLineWritesNoTableAndPutsTheEarlierOnesBack) {
+    ASSERT_TRUE(Start());
+    WriteFile(out / "runway.dbf", "the earlier runways");
+    WriteFile(out / "loc_pts.dbf", "the earlier points");
+    FillSheet(Input(std::string("HEADER\n") + kAirportText));
+    // Replacing the earlier tables, the continue question, then restoring the earlier tables.
+    std::vector<std::string> questions;
+    for (int i = 0; i < 3; ++i)
+        script.OnDialog([&](CDialog& d) {
+            if (auto* text = dynamic_cast<CMessageTextDlg*>(&d)) questions.emplace_back(text->GetText().GetData());
+            fwtest::Click(&d, IDC_YES_TO_ALL);
+        });
+    ASSERT_TRUE(fwtest::SendCommand(ID_CONVERT_TEXT_DATA));
+    EXPECT_EQ(readFile(out / "runway.dbf"), "the earlier runways");
+    EXPECT_EQ(readFile(out / "loc_pts.dbf"), "the earlier points");
+    EXPECT_FALSE(fs::exists(out / "rwy_end.dbf"));
+    EXPECT_FALSE(fs::exists(out / "trk_segs.dbf"));
+    const std::string log = Log();
+    EXPECT_NE(log.find("Warning: Cannot process the text input line 'HEADER' (line 1)"), std::string::npos) << log;
+    EXPECT_NE(log.find("One or more files could not be processed"), std::string::npos) << log;
+    ASSERT_EQ(questions.size(), 3u);
+    EXPECT_EQ(questions[1],
+              "An error occurred processing the data\nNo output files will be created.  Do you want to continue "
+              "checking the input data?");
+}
+
+}  // namespace
