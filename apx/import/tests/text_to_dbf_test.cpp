@@ -40,6 +40,7 @@ constexpr const char* kAirportText =
 
 constexpr int kTypeBoxes[] = {735, 736, 737, 738};  // runways, tracks, flights, points
 constexpr int kImportBox = 740;
+constexpr int kCasesList = 741;
 
 // The number of records in a dBase table's header.
 long RecordCount(const fs::path& table) {
@@ -56,7 +57,6 @@ void SetBox(CWnd* page, int id, bool checked) {
 class TextToDbf : public ::testing::Test {
 protected:
     bool Start() {
-        fs::path study;
         return importtest::StartWithOutFolder(app, study, out);
     }
     std::string Input(const std::string& text) {
@@ -64,17 +64,19 @@ protected:
         WriteFile(path, text);
         return path.string();
     }
-    // Every data type chosen, no import, OK pressed.
-    void FillSheet(const std::string& input) {
-        script.OnDialog([this, input](CDialog& d) {
+    // Every data type chosen, the import with the first case when asked, OK pressed.
+    void FillSheet(const std::string& input, bool import = false) {
+        script.OnDialog([this, input, import](CDialog& d) {
             auto& sheet = dynamic_cast<CPSheetTextToDbf&>(d);
             CWnd* page = sheet.GetActivePage();
             fwtest::Type(page, CPPageBase::kInputControl, input.c_str());
             fwtest::Type(page, CPPageBase::kOutputControl, out.string().c_str());
+            SetBox(page, IDC_PROC_IMPORT_BOX, import);
             ASSERT_TRUE(sheet.SetActivePage(1));
             CWnd* options = sheet.GetActivePage();
             for (const int box : kTypeBoxes) SetBox(options, box, true);
-            SetBox(options, kImportBox, false);
+            SetBox(options, kImportBox, import);
+            if (import) fwtest::ClickRow(options, kCasesList, 0);
             fwtest::Click(&d, IDOK);
             closed = !d.IsModalRunning();
             if (!closed) d.EndDialog(IDCANCEL);
@@ -84,7 +86,7 @@ protected:
 
     fwtest::Script script;
     apptest::AppDriver app;
-    fs::path out;
+    fs::path study, out;
     bool closed = false;
 };
 
