@@ -13,12 +13,14 @@
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/frame/message_dlg.h"
 #include "apx/app/study_app.h"
+#include "apx/core/text/general_helpers.h"
 #include "apx/core/values/apx_map.h"
 #include "apx/import/proc_import_sheet.h"
 #include "apx/import/radar_to_bin.h"
 #include "apx/import/study_import.h"
 #include "apx/operations/flight_ops_doc.h"
 #include "apx/res/ids.h"
+#include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/winapp.h"
 
@@ -56,6 +58,12 @@ CStringEx TextProcessName() {
 std::string TableFileName(UINT templateId) {
     apx::core::CTableFileName name;
     return name.LoadString(templateId) ? std::string(name.GetData()) : std::string();
+}
+
+std::string TrimmedCaseName(const std::string& listed) {
+    CString name(listed.c_str());
+    apx::core::TrimBlanks(name);
+    return name.str();
 }
 
 }  // namespace
@@ -280,9 +288,11 @@ CProcessBase* CTextToDbfDoc::CreateImportProcess() {
     if (added && options.m_bFlights) {
         const fs::path study(app->GetStudyPath());
         const std::string table = TableFileName(IDR_CIVIL_FLIGHT_OPERATIONS);
-        for (const std::string& caseName : options.m_cases) {
+        for (const std::string& listed : options.m_cases) {
             if (!added) break;
-            added = import->AddFileItem(CPathName((study / caseName / table).string().c_str())) != FALSE;
+            // The list shows the case keys padded to their width; the folder has the bare name.
+            const auto folder = apx::platform::childPath(study, TrimmedCaseName(listed));
+            added = folder && import->AddFileItem(CPathName((*folder / table).string().c_str())) != FALSE;
         }
     }
     return added ? import.release() : nullptr;

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "apx/app/documents/static_doc.h"
+#include "apx/app/frame/main_frame.h"
 #include "apx/app/frame/message_dlg.h"
+#include "apx/app/profile_mgr.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/import/proc_import_sheet.h"
 #include "apx/import/text_to_dbf.h"
@@ -34,7 +37,7 @@ constexpr const char* kAirportText =
     ",2.0,0.5\n"
     "FLIGHT-OPERATIONS\n"
     "09,D,T1\n"
-    ",ACFT1,S1,10,2,1\n"
+    ",JETLG1,S1,10,2,1\n"
     "LOCATION-POINTS\n"
     "SCH001,S,1.0,1.0,50,Y\n";
 
@@ -48,6 +51,21 @@ long RecordCount(const fs::path& table) {
     if (bytes.size() < 8) return -1;
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     return static_cast<long>(b[4] | (b[5] << 8) | (b[6] << 16) | (static_cast<unsigned long>(b[7]) << 24));
+}
+
+// The study's own profile S of the large jet's departures at stage 1, which the text's
+// operation uses: the demo study has no profile table of its own, so it gets the empty
+// template with this one record (ACFT 12, OP 1, PROFILE 8, STAGE 1, WEIGHT 7).
+void AddProfileS(const fs::path& study) {
+    ASSERT_FALSE(fs::exists(study / "profile.dbf"));
+    std::string bytes = readFile(CStaticDoc::GetTemplateTablePath("profile.dbf").GetString());
+    ASSERT_GT(bytes.size(), 12u);
+    auto* count = reinterpret_cast<unsigned char*>(bytes.data() + 4);
+    ASSERT_EQ(count[0], 0);
+    count[0] = 1;
+    if (bytes.back() == '\x1a') bytes.pop_back();
+    bytes += " JETLG1      DS       1 300000\x1a";
+    WriteFile(study / "profile.dbf", bytes);
 }
 
 void SetBox(CWnd* page, int id, bool checked) {
@@ -83,6 +101,12 @@ protected:
         });
     }
     std::string Log() { return readFile(out / "text2dbf.txt"); }
+    // The Options page starts with every data type chosen, so its list holds the cases.
+    void ChooseEveryType() {
+        CString key;
+        ASSERT_TRUE(app.App().GetProfileMgr()->GetKeyName(key, 4));
+        app.App().GetProfileMgr()->WriteAppKeyString("Text to DBF", key, "1 1 1 1");
+    }
 
     fwtest::Script script;
     apptest::AppDriver app;
@@ -109,6 +133,40 @@ TEST_F(TextToDbf, TheCommandWritesEveryTable) {
     EXPECT_NE(log.find("\tCreated runway 09      27      "), std::string::npos) << log;
     EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
     fwtest::SavePng(*app.MainFrame(), "text_conversion_log");
+}
+
+TEST_F(TextToDbf, TheImportReplacesTheStudyTablesAndTheChosenCaseFlights) {
+    ASSERT_TRUE(Start());
+    AddProfileS(study);
+    ChooseEveryType();
+    auto* runways = dynamic_cast<CStaticDoc*>(
+        app.MainFrame()->OpenTableDocument(IDR_RUNWAY_TEMPLATE, nullptr, TRUE));
+    ASSERT_NE(runways, nullptr);
+    ASSERT_NE(runways->GetViewOfClass(nullptr), nullptr) << "the runway form is shown";
+    FillSheet(Input(kAirportText), true);
+    script.Answer(IDOK);  // replace the study's records
+    ASSERT_TRUE(fwtest::SendCommand(ID_CONVERT_TEXT_DATA));
+    ASSERT_TRUE(closed);
+    for (const char* table : {"runway.dbf", "rwy_end.dbf", "track.dbf", "trk_segs.dbf", "loc_pts.dbf"})
+        EXPECT_EQ(readFile(study / table), readFile(out / table)) << table;
+    EXPECT_EQ(readFile(study / "CASE1" / "ops_flt.dbf"), readFile(out / "ops_flt.dbf"));
+    const std::string log = Log();
+    for (const char* shown : {"runway.dbf", "rwy_end.dbf", "track.dbf", "trk_segs.dbf", "loc_pts.dbf",
+                              "CASE1\\ops_flt.dbf"}) {
+        const std::string line = std::string("\tImported data for ") + shown + "\r\n";
+        const size_t at = log.find(line);
+        EXPECT_NE(at, std::string::npos) << shown << "\n" << log;
+        EXPECT_EQ(log.find(line, at + 1), std::string::npos) << shown << "\n" << log;
+    }
+    auto* shown = dynamic_cast<CStaticDoc*>(app.App().FindOpenDocByPath((study / "runway.dbf").string()));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown->GetViewOfClass(nullptr), nullptr) << "the runway form is shown again";
+    ASSERT_EQ(script.Messages().size(), 1u) << ::testing::PrintToString(script.Texts());
+    // Every imported table opens as it is, without a question.
+    for (const fs::path& table : {study / "runway.dbf", study / "rwy_end.dbf", study / "track.dbf",
+                                  study / "trk_segs.dbf", study / "loc_pts.dbf", study / "CASE1" / "ops_flt.dbf"})
+        EXPECT_NE(app.App().OpenDocWithParents(table.string().c_str()), nullptr) << table;
+    EXPECT_EQ(script.Messages().size(), 1u) << ::testing::PrintToString(script.Texts());
 }
 
 TEST_F(TextToDbf, AHeaderLineWritesNoTableAndPutsTheEarlierOnesBack) {
