@@ -1,6 +1,7 @@
 #include "apx/import/text_tables.h"
 
 #include <cmath>
+#include <new>
 #include <numbers>
 
 #include "apx/airport/point_records.h"
@@ -222,7 +223,7 @@ TextTableConversion::LineError TextTableConversion::RunwayEndLine(const std::vec
     end.crossingHeight = Text(fields[7]);
     end.headwind = Text(fields[8]);
     if (LineError error = CheckRecord(end, kTextRwyEnd); error.id != 0) return error;
-    Append(kTextRwyEnd, end);
+    if (LineError error = Append(kTextRwyEnd, end); error.id != 0) return error;
     if (!m_endPending) {
         m_work->runway.SetFirstEnd(end.Id());
         m_endPending = true;
@@ -236,7 +237,7 @@ TextTableConversion::LineError TextTableConversion::RunwayEndLine(const std::vec
 TextTableConversion::LineError TextTableConversion::CompleteRunway() {
     CTRunway& runway = m_work->runway;
     if (LineError error = CheckRecord(runway, kTextRunway); error.id != 0) return error;
-    Append(kTextRunway, runway);
+    if (LineError error = Append(kTextRunway, runway); error.id != 0) return error;
     m_host.Log("\tCreated runway " + PaddedId(runway.FirstEnd()) + PaddedId(runway.secondEnd));
     runway.SetFirstEnd(CString());
     runway.secondEnd = CString();
@@ -259,7 +260,7 @@ TextTableConversion::LineError TextTableConversion::TrackLine(const std::vector<
     if (LineError error = CheckRecord(track, kTextTrack); error.id != 0) return error;
     m_active = true;
     if (m_errorFlag) return {};
-    Append(kTextTrack, track);
+    if (LineError error = Append(kTextTrack, track); error.id != 0) return error;
     m_host.Log("\tCreated track " + TrimEnds(Std(track.runway)) + "-" + track.operation + "-" +
                TrimEnds(Std(track.TrackId())) +
                "-" + track.subTrack);
@@ -280,8 +281,7 @@ TextTableConversion::LineError TextTableConversion::TrackPointLine(const std::ve
     segment.SetNumber(number);
     segment.segType = airport::SegmentLetter(3);
     if (LineError error = CheckRecord(segment, kTextTrackSeg); error.id != 0) return error;
-    Append(kTextTrackSeg, segment);
-    return {};
+    return Append(kTextTrackSeg, segment);
 }
 
 TextTableConversion::LineError TextTableConversion::OperationLine(const std::vector<std::string>& fields) {
@@ -327,7 +327,7 @@ TextTableConversion::LineError TextTableConversion::OperationEntryLine(const std
     operation.Normalize(true);
     if (LineError error = CheckRecord(operation, kTextFlightOp); error.id != 0) return error;
     if (m_errorFlag) return {};
-    Append(kTextFlightOp, operation);
+    if (LineError error = Append(kTextFlightOp, operation); error.id != 0) return error;
     m_host.Log("\tCreated operation " + Std(operation.Aircraft()) + operation.opCode + Std(operation.profile) +
                operation.stage + Std(operation.runway) + Std(operation.track));
     return {};
@@ -365,7 +365,7 @@ TextTableConversion::LineError TextTableConversion::LocationLine(const std::vect
     point.height = Text(fields[4]);
     if (LineError error = CheckRecord(point, kTextLocPt); error.id != 0) return error;
     if (m_errorFlag) return {};
-    Append(kTextLocPt, point);
+    if (LineError error = Append(kTextLocPt, point); error.id != 0) return error;
     m_host.Log("\tCreated location " + Std(point.Id()));
     return {};
 }
@@ -414,40 +414,42 @@ TextTableConversion::LineError TextTableConversion::CheckRecord(core::CTDbfObj& 
     return {static_cast<UINT>(id), kind, field, {}};
 }
 
-void TextTableConversion::Append(TextTableKind kind, const core::CTDbfObj& record) {
-    if (m_errorFlag) return;
+TextTableConversion::LineError TextTableConversion::Append(TextTableKind kind, const core::CTDbfObj& record) {
+    if (m_errorFlag) return {};
+    try {
+        m_records[kind].push_back(CopyRecord(kind, record));
+    } catch (const std::bad_alloc&) {
+        return {IDS_INSUFFICIENT_MEMORY, kTextKinds, 0, {}};
+    }
+    return {};
+}
+
+std::unique_ptr<core::CTDbfObj> TextTableConversion::CopyRecord(TextTableKind kind, const core::CTDbfObj& record) {
     std::unique_ptr<core::CTDbfObj> copy;
     switch (kind) {
         case kTextRunway:
-            copy = EnglishCopy<airport::CRunway>(static_cast<const CTRunway&>(record));
-            break;
-        case kTextRwyEnd: {
+            return EnglishCopy<airport::CRunway>(static_cast<const CTRunway&>(record));
+        case kTextRwyEnd:
             copy = EnglishCopy<airport::CRwyEnd>(static_cast<const CTRwyEnd&>(record));
             if (m_latLongPosition) {
                 static_cast<CTRwyEnd&>(*copy).x = m_nmiX;
                 static_cast<CTRwyEnd&>(*copy).y = m_nmiY;
             }
-            break;
-        }
+            return copy;
         case kTextTrack:
-            copy = EnglishCopy<airport::CTrack>(static_cast<const CTTrack&>(record));
-            break;
-        case kTextTrackSeg: {
+            return EnglishCopy<airport::CTrack>(static_cast<const CTTrack&>(record));
+        case kTextTrackSeg:
             copy = EnglishCopy<airport::CTrackSeg>(static_cast<const CTTrackSeg&>(record));
             if (m_latLongPosition) {
                 static_cast<CTTrackSeg&>(*copy).param1 = m_nmiX;
                 static_cast<CTTrackSeg&>(*copy).param2 = m_nmiY;
             }
-            break;
-        }
+            return copy;
         case kTextFlightOp:
-            copy = std::make_unique<CTFlightOp>(static_cast<const CTFlightOp&>(record));
-            break;
+            return std::make_unique<CTFlightOp>(static_cast<const CTFlightOp&>(record));
         default:
-            copy = EnglishCopy<airport::CLocPt>(static_cast<const CTLocPt&>(record));
-            break;
+            return EnglishCopy<airport::CLocPt>(static_cast<const CTLocPt&>(record));
     }
-    m_records[kind].push_back(std::move(copy));
 }
 
 void TextTableConversion::Report(const LineError& error, const std::string& line) {

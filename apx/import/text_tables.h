@@ -51,13 +51,17 @@ struct TextTableResult {
 class TextTableConversion {
 public:
     TextTableConversion(const TextTableSettings& settings, TextConversionHost& host);
-    ~TextTableConversion();
+    virtual ~TextTableConversion();
     TextTableConversion(const TextTableConversion&) = delete;
     TextTableConversion& operator=(const TextTableConversion&) = delete;
 
     TextTableResult Convert(std::istream& input);
     // The records read for a kind, in input order; empty after an error.
     TextRecordList& Records(TextTableKind kind) { return m_records[kind]; }
+
+protected:
+    // The list's copy of a checked record, in English units; may throw std::bad_alloc.
+    virtual std::unique_ptr<core::CTDbfObj> CopyRecord(TextTableKind kind, const core::CTDbfObj& record);
 
 private:
     struct Working;
@@ -83,7 +87,8 @@ private:
     LineError Position(std::string first, std::string second, TextTableKind kind, int firstField,
                        int secondField, CString& x, CString& y);
     LineError CheckRecord(core::CTDbfObj& record, TextTableKind kind);
-    void Append(TextTableKind kind, const core::CTDbfObj& record);
+    // Keeps a copy unless an error was found; memory running out stops the run.
+    LineError Append(TextTableKind kind, const core::CTDbfObj& record);
     void Report(const LineError& error, const std::string& line);
 
     TextTableSettings m_settings;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,13 +45,41 @@ constexpr const char* kAirportText =
 constexpr int kTypeBoxes[] = {735, 736, 737, 738};  // runways, tracks, flights, points
 constexpr int kImportBox = 740;
 constexpr int kCasesList = 741;
+constexpr int kEnglishButton = 711, kMetricButton = 712, kLatLongButton = 759, kXYButton = 760, kRelativeBox = 667;
 
-// The number of records in a dBase table's header.
-long RecordCount(const fs::path& table) {
+// What the user chooses on the sheet beyond the paths and the data types.
+struct SheetChoices {
+    bool import = false;
+    bool chooseCase = true;
+    bool metric = false;
+    bool latLong = false;
+    std::string pngName = {};  // the Track Data page rendered when not empty
+};
+
+// The records of a dBase table, each field's text by field name with blanks at both ends
+// removed; read from the bytes, apart from the program's tables.
+std::vector<std::map<std::string, std::string>> TableRows(const fs::path& table) {
     const std::string bytes = readFile(table);
-    if (bytes.size() < 8) return -1;
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    return static_cast<long>(b[4] | (b[5] << 8) | (b[6] << 16) | (static_cast<unsigned long>(b[7]) << 24));
+    std::vector<std::map<std::string, std::string>> rows;
+    if (bytes.size() < 32) return rows;
+    const auto byteAt = [&bytes](size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    const size_t count = byteAt(4) | (byteAt(5) << 8) | (byteAt(6) << 16) | (static_cast<size_t>(byteAt(7)) << 24);
+    const size_t headerSize = byteAt(8) | (byteAt(9) << 8), recordSize = byteAt(10) | (byteAt(11) << 8);
+    std::vector<std::pair<std::string, size_t>> fields;
+    for (size_t at = 32; at + 32 <= headerSize && bytes[at] != '\r'; at += 32)
+        fields.emplace_back(std::string(bytes.c_str() + at), byteAt(at + 16));
+    for (size_t record = 0; record < count && headerSize + (record + 1) * recordSize <= bytes.size(); ++record) {
+        size_t at = headerSize + record * recordSize + 1;
+        std::map<std::string, std::string>& row = rows.emplace_back();
+        for (const auto& [name, width] : fields) {
+            std::string text = bytes.substr(at, width);
+            at += width;
+            text.erase(0, text.find_first_not_of(' '));
+            text.erase(text.find_last_not_of(' ') + 1);
+            row[name] = text;
+        }
+    }
+    return rows;
 }
 
 // The study's own profile S of the large jet's departures at stage 1, which the text's
@@ -82,19 +111,26 @@ protected:
         WriteFile(path, text);
         return path.string();
     }
-    // Every data type chosen, the import with the first case when asked, OK pressed.
-    void FillSheet(const std::string& input, bool import = false) {
-        script.OnDialog([this, input, import](CDialog& d) {
+    // Every data type chosen, the units and positions given, the import with the first case
+    // when asked (and `chooseCase`), OK pressed.
+    void FillSheet(const std::string& input, const SheetChoices& choices = {}) {
+        script.OnDialog([this, input, choices](CDialog& d) {
             auto& sheet = dynamic_cast<CPSheetTextToDbf&>(d);
             CWnd* page = sheet.GetActivePage();
             fwtest::Type(page, CPPageBase::kInputControl, input.c_str());
             fwtest::Type(page, CPPageBase::kOutputControl, out.string().c_str());
-            SetBox(page, IDC_PROC_IMPORT_BOX, import);
+            SetBox(page, IDC_PROC_IMPORT_BOX, choices.import);
             ASSERT_TRUE(sheet.SetActivePage(1));
             CWnd* options = sheet.GetActivePage();
             for (const int box : kTypeBoxes) SetBox(options, box, true);
-            SetBox(options, kImportBox, import);
-            if (import) fwtest::ClickRow(options, kCasesList, 0);
+            SetBox(options, kImportBox, choices.import);
+            if (choices.import && choices.chooseCase) fwtest::ClickRow(options, kCasesList, 0);
+            ASSERT_TRUE(sheet.SetActivePage(2));
+            CWnd* track = sheet.GetActivePage();
+            SetBox(track, kRelativeBox, true);
+            fwtest::Click(track, choices.metric ? kMetricButton : kEnglishButton);
+            fwtest::Click(track, choices.latLong ? kLatLongButton : kXYButton);
+            if (!choices.pngName.empty()) fwtest::SavePng(d, choices.pngName);
             fwtest::Click(&d, IDOK);
             closed = !d.IsModalRunning();
             if (!closed) d.EndDialog(IDCANCEL);
@@ -121,12 +157,19 @@ TEST_F(TextToDbf, TheCommandWritesEveryTable) {
     FillSheet(input);
     ASSERT_TRUE(fwtest::SendCommand(ID_CONVERT_TEXT_DATA));
     ASSERT_TRUE(closed);
-    EXPECT_EQ(RecordCount(out / "runway.dbf"), 1);
-    EXPECT_EQ(RecordCount(out / "rwy_end.dbf"), 2);
-    EXPECT_EQ(RecordCount(out / "track.dbf"), 1);
-    EXPECT_EQ(RecordCount(out / "trk_segs.dbf"), 2);
-    EXPECT_EQ(RecordCount(out / "ops_flt.dbf"), 1);
-    EXPECT_EQ(RecordCount(out / "loc_pts.dbf"), 1);
+    using Rows = std::vector<std::map<std::string, std::string>>;
+    EXPECT_EQ(TableRows(out / "runway.dbf").size(), 1u);
+    EXPECT_EQ(TableRows(out / "rwy_end.dbf").size(), 2u);
+    EXPECT_EQ(TableRows(out / "track.dbf").size(), 1u);
+    const Rows segments = TableRows(out / "trk_segs.dbf");
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_EQ(segments[0].at("SEG"), "1");
+    EXPECT_EQ(segments[1].at("SEG"), "2");
+    const Rows operations = TableRows(out / "ops_flt.dbf");
+    ASSERT_EQ(operations.size(), 1u);
+    EXPECT_EQ(operations[0].at("PROFILE"), "S");
+    EXPECT_EQ(operations[0].at("STAGE"), "1");
+    EXPECT_EQ(TableRows(out / "loc_pts.dbf").size(), 1u);
     const std::string log = Log();
     EXPECT_EQ(log.rfind("Results of APX text conversion (" + input + ").\r\n", 0), 0u) << log;
     EXPECT_NE(log.find("Processing RUNWAYS section:"), std::string::npos) << log;
@@ -143,7 +186,7 @@ TEST_F(TextToDbf, TheImportReplacesTheStudyTablesAndTheChosenCaseFlights) {
         app.MainFrame()->OpenTableDocument(IDR_RUNWAY_TEMPLATE, nullptr, TRUE));
     ASSERT_NE(runways, nullptr);
     ASSERT_NE(runways->GetViewOfClass(nullptr), nullptr) << "the runway form is shown";
-    FillSheet(Input(kAirportText), true);
+    FillSheet(Input(kAirportText), {.import = true});
     script.Answer(IDOK);  // replace the study's records
     ASSERT_TRUE(fwtest::SendCommand(ID_CONVERT_TEXT_DATA));
     ASSERT_TRUE(closed);
@@ -167,6 +210,38 @@ TEST_F(TextToDbf, TheImportReplacesTheStudyTablesAndTheChosenCaseFlights) {
                                   study / "trk_segs.dbf", study / "loc_pts.dbf", study / "CASE1" / "ops_flt.dbf"})
         EXPECT_NE(app.App().OpenDocWithParents(table.string().c_str()), nullptr) << table;
     EXPECT_EQ(script.Messages().size(), 1u) << ::testing::PrintToString(script.Texts());
+}
+
+// The sheet's Track Data page sets how the file's numbers are read: metric X and Y are
+// written in nautical miles, and latitudes and longitudes give the same X and Y whatever
+// the units.
+TEST_F(TextToDbf, TheTrackDataPageSetsUnitsAndPositions) {
+    ASSERT_TRUE(Start());
+    const auto firstEnd = [this](const std::string& text, const SheetChoices& choices) {
+        fs::remove_all(out);
+        fs::create_directories(out);
+        FillSheet(Input(text), choices);
+        closed = false;
+        EXPECT_TRUE(fwtest::SendCommand(ID_CONVERT_TEXT_DATA));
+        EXPECT_TRUE(closed);
+        const auto ends = TableRows(out / "rwy_end.dbf");
+        return ends.empty() ? std::pair<std::string, std::string>() : std::pair(ends[0].at("X"), ends[0].at("Y"));
+    };
+    const std::string metricRunway = "RUNWAYS\nXAPT,45\n,09,1.852,0.0,30,0,0,3.0,15,0\n,27,3.704,0.0,30,0,0,3.0,15,0\n";
+    const auto metricXY = firstEnd(metricRunway, {.metric = true, .pngName = "text_sheet_track_data_metric"});
+    EXPECT_EQ(metricXY.first, "1.0000");
+    EXPECT_EQ(metricXY.second, "0.0000");
+    // Positions a few miles from the demo study's origin, with ground values that read in
+    // either unit.
+    const std::string latLongRunway =
+        "RUNWAYS\nXAPT,45\n,09,39.76,-98.50,30,0,0,3.0,15,0\n,27,39.77,-98.45,30,0,0,3.0,15,0\n";
+    const auto english = firstEnd(latLongRunway, {.latLong = true});
+    const auto metric = firstEnd(latLongRunway, {.metric = true, .latLong = true});
+    EXPECT_FALSE(english.first.empty());
+    // 0.01 degrees north of the origin is about 0.6 nautical miles.
+    EXPECT_NEAR(std::atof(english.second.c_str()), 0.6, 0.01);
+    EXPECT_EQ(metric, english);
+    EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
 }
 
 TEST_F(TextToDbf, AHeaderLineWritesNoTableAndPutsTheEarlierOnesBack) {

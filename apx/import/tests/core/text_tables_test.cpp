@@ -225,3 +225,35 @@ TEST_F(TextTablesTest, OverlongLineIsAWarning) {
 }
 
 }  // namespace
+
+namespace {
+
+// Memory runs out at the `failAt`-th copy of a record for its list.
+class ShortOfMemory : public TextTableConversion {
+public:
+    ShortOfMemory(const TextTableSettings& settings, TextConversionHost& host, int failAt)
+        : TextTableConversion(settings, host), m_left(failAt) {}
+
+protected:
+    std::unique_ptr<apx::core::CTDbfObj> CopyRecord(TextTableKind kind, const apx::core::CTDbfObj& record) override {
+        if (--m_left == 0) throw std::bad_alloc();
+        return TextTableConversion::CopyRecord(kind, record);
+    }
+
+private:
+    int m_left;
+};
+
+TEST_F(TextTablesTest, MemoryRunningOutStopsTheRunUnasked) {
+    // The third copy is the runway made from its two ends.
+    ShortOfMemory conversion(m_settings, m_host, 3);
+    std::istringstream input(kAirportText);
+    EXPECT_EQ(conversion.Convert(input).error, static_cast<UINT>(IDS_INSUFFICIENT_MEMORY));
+    EXPECT_EQ(m_host.errors, std::to_string(IDS_INSUFFICIENT_MEMORY) + "::0:" + std::to_string(IDS_ERROR) + "\n");
+    EXPECT_TRUE(m_host.sections.empty()) << "no continue question";
+    EXPECT_EQ(m_host.log.find("TRACKS"), std::string::npos) << "the rest of the file is not read";
+    for (int kind = 0; kind < apx::import::kTextKinds; ++kind)
+        EXPECT_EQ(conversion.Records(static_cast<TextTableKind>(kind)).size(), 0U);
+}
+
+}  // namespace
