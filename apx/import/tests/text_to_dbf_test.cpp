@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "apx/app/doc_templates.h"
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/frame/message_dlg.h"
@@ -116,27 +117,37 @@ protected:
     void FillSheet(const std::string& input, const SheetChoices& choices = {}) {
         script.OnDialog([this, input, choices](CDialog& d) {
             auto& sheet = dynamic_cast<CPSheetTextToDbf&>(d);
+            if (CDocument* log = TextLog()) titleDuringSheet = importtest::FrameTitle(*log);
             CWnd* page = sheet.GetActivePage();
             fwtest::Type(page, CPPageBase::kInputControl, input.c_str());
             fwtest::Type(page, CPPageBase::kOutputControl, out.string().c_str());
             SetBox(page, IDC_PROC_IMPORT_BOX, choices.import);
-            ASSERT_TRUE(sheet.SetActivePage(1));
-            CWnd* options = sheet.GetActivePage();
-            for (const int box : kTypeBoxes) SetBox(options, box, true);
-            SetBox(options, kImportBox, choices.import);
-            if (choices.import && choices.chooseCase) fwtest::ClickRow(options, kCasesList, 0);
-            ASSERT_TRUE(sheet.SetActivePage(2));
-            CWnd* track = sheet.GetActivePage();
-            SetBox(track, kRelativeBox, true);
-            fwtest::Click(track, choices.metric ? kMetricButton : kEnglishButton);
-            fwtest::Click(track, choices.latLong ? kLatLongButton : kXYButton);
-            if (!choices.pngName.empty()) fwtest::SavePng(d, choices.pngName);
+            // The Options page last: OK is pressed there, as its case check asks.
+            if (sheet.SetActivePage(2)) {
+                CWnd* track = sheet.GetActivePage();
+                SetBox(track, kRelativeBox, true);
+                fwtest::Click(track, choices.metric ? kMetricButton : kEnglishButton);
+                fwtest::Click(track, choices.latLong ? kLatLongButton : kXYButton);
+                if (!choices.pngName.empty()) fwtest::SavePng(d, choices.pngName);
+            }
+            if (sheet.SetActivePage(1)) {
+                CWnd* options = sheet.GetActivePage();
+                for (const int box : kTypeBoxes) SetBox(options, box, true);
+                SetBox(options, kImportBox, choices.import);
+                if (choices.import && choices.chooseCase) fwtest::ClickRow(options, kCasesList, 0);
+            }
             fwtest::Click(&d, IDOK);
             closed = !d.IsModalRunning();
             if (!closed) d.EndDialog(IDCANCEL);
         });
     }
     std::string Log() { return readFile(out / "text2dbf.txt"); }
+    // The open log of the text conversion, or null.
+    CDocument* TextLog() {
+        CDocTemplate* tpl = apx::app::FindTemplateById(app.App(), IDR_TEXT_CONVERSION);
+        POSITION pos = tpl != nullptr ? tpl->GetFirstDocPosition() : nullptr;
+        return pos != nullptr ? tpl->GetNextDoc(pos) : nullptr;
+    }
     // The Options page starts with every data type chosen, so its list holds the cases.
     void ChooseEveryType() {
         CString key;
@@ -148,6 +159,7 @@ protected:
     apptest::AppDriver app;
     fs::path study, out;
     bool closed = false;
+    std::string titleDuringSheet;
 };
 
 TEST_F(TextToDbf, TheCommandWritesEveryTable) {
@@ -175,6 +187,10 @@ TEST_F(TextToDbf, TheCommandWritesEveryTable) {
     EXPECT_NE(log.find("Processing RUNWAYS section:"), std::string::npos) << log;
     EXPECT_NE(log.find("\tCreated runway 09      27      "), std::string::npos) << log;
     EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+    EXPECT_EQ(titleDuringSheet, "Text Conversion1") << "the log window is up behind the sheet";
+    CDocument* shown = TextLog();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(importtest::FrameTitle(*shown), "text2dbf.txt - Completed");
     fwtest::SavePng(*app.MainFrame(), "text_conversion_log");
 }
 
@@ -210,6 +226,16 @@ TEST_F(TextToDbf, TheImportReplacesTheStudyTablesAndTheChosenCaseFlights) {
                                   study / "trk_segs.dbf", study / "loc_pts.dbf", study / "CASE1" / "ops_flt.dbf"})
         EXPECT_NE(app.App().OpenDocWithParents(table.string().c_str()), nullptr) << table;
     EXPECT_EQ(script.Messages().size(), 1u) << ::testing::PrintToString(script.Texts());
+}
+
+TEST_F(TextToDbf, FlightsIntoTheStudyWithoutACaseKeepTheSheetOpen) {
+    ASSERT_TRUE(Start());
+    ChooseEveryType();
+    FillSheet(Input(kAirportText), {.import = true, .chooseCase = false});
+    fwtest::SendCommand(ID_CONVERT_TEXT_DATA);
+    EXPECT_FALSE(closed) << "the sheet stays open";
+    EXPECT_EQ(script.Texts(), std::vector<std::string>{"Text to DBF|One or more Cases must be chosen to import all data."});
+    EXPECT_FALSE(fs::exists(out / "runway.dbf"));
 }
 
 // The sheet's Track Data page sets how the file's numbers are read: metric X and Y are
@@ -259,11 +285,12 @@ TEST_F(TextToDbf, AHeaderLineWritesNoTableAndPutsTheEarlierOnesBack) {
     ASSERT_TRUE(fwtest::SendCommand(ID_CONVERT_TEXT_DATA));
     EXPECT_EQ(readFile(out / "runway.dbf"), "the earlier runways");
     EXPECT_EQ(readFile(out / "loc_pts.dbf"), "the earlier points");
-    EXPECT_FALSE(fs::exists(out / "rwy_end.dbf"));
-    EXPECT_FALSE(fs::exists(out / "trk_segs.dbf"));
+    for (const char* table : {"rwy_end.dbf", "track.dbf", "trk_segs.dbf", "ops_flt.dbf"})
+        EXPECT_FALSE(fs::exists(out / table)) << table;
     const std::string log = Log();
     EXPECT_NE(log.find("Warning: Cannot process the text input line 'HEADER' (line 1)"), std::string::npos) << log;
-    EXPECT_NE(log.find("One or more files could not be processed"), std::string::npos) << log;
+    const std::string last = "One or more files could not be processed\r\n";
+    EXPECT_TRUE(log.size() >= last.size() && log.compare(log.size() - last.size(), last.size(), last) == 0) << log;
     ASSERT_EQ(questions.size(), 3u);
     EXPECT_EQ(questions[1],
               "An error occurred processing the data\nNo output files will be created.  Do you want to continue "
