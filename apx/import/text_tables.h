@@ -44,7 +44,8 @@ public:
 using TextRecordList = std::vector<std::unique_ptr<core::CTDbfObj>>;
 
 struct TextTableResult {
-    // 0, or 13138 after input errors, 2 after a stop at the user's request, 13233/13235.
+    // 0, or IDS_FILES_NOT_PROCESSED after input errors, 2 after a stop at the user's request,
+    // IDS_UNRECOVERABLE_ERROR or IDS_INSUFFICIENT_MEMORY.
     UINT error = 0;
 };
 

@@ -44,8 +44,6 @@ constexpr const char* kAirportText =
     "SCH001,S,1.0,1.0,50,Y\n";
 
 constexpr int kTypeBoxes[] = {735, 736, 737, 738};  // runways, tracks, flights, points
-constexpr int kImportBox = 740;
-constexpr int kCasesList = 741;
 constexpr int kEnglishButton = 711, kMetricButton = 712, kLatLongButton = 759, kXYButton = 760, kRelativeBox = 667;
 
 // What the user chooses on the sheet beyond the paths and the data types.
@@ -133,8 +131,8 @@ protected:
             if (sheet.SetActivePage(1)) {
                 CWnd* options = sheet.GetActivePage();
                 for (const int box : kTypeBoxes) SetBox(options, box, true);
-                SetBox(options, kImportBox, choices.import);
-                if (choices.import && choices.chooseCase) fwtest::ClickRow(options, kCasesList, 0);
+                SetBox(options, IDC_PROC_IMPORT_BOX, choices.import);
+                if (choices.import && choices.chooseCase) fwtest::ClickRow(options, IDC_IMPORT_CASES, 0);
             }
             fwtest::Click(&d, IDOK);
             closed = !d.IsModalRunning();
