@@ -19,6 +19,19 @@ const core::SortedKeyItem* FollowRenameChain(const core::SortedKeyArray& list, c
     }
 }
 
+void AddKey(core::SortedKeyArray& list, const std::string& key) { new core::SortedKeyItem(key.c_str(), &list); }
+
+void AddKeyOnce(core::SortedKeyArray& list, const std::string& key) {
+    if (!HasKey(list, key)) AddKey(list, key);
+}
+
+void RemoveKey(core::SortedKeyArray& list, const std::string& key) {
+    for (int i = list.GetCount() - 1; i >= 0; --i) {
+        const char* itemKey = list.GetAt(i)->TextKey();
+        if (itemKey != nullptr && key == itemKey) list.RemoveAt(i);
+    }
+}
+
 std::string JoinKey(std::initializer_list<std::string_view> fields) {
     std::string key;
     bool first = true;

@@ -26,6 +26,13 @@ inline bool HasKey(const core::SortedKeyArray& list, const std::string& key) {
     return list.FindText(key.c_str()) != nullptr;
 }
 
+// A plain item of the key added to the list.
+void AddKey(core::SortedKeyArray& list, const std::string& key);
+// The same, unless the list has an item of the key.
+void AddKeyOnce(core::SortedKeyArray& list, const std::string& key);
+// Every item of the key taken off the list.
+void RemoveKey(core::SortedKeyArray& list, const std::string& key);
+
 // What separates the fields of a joined key: a control character no identifier holds, so
 // "X" and "A_D" never meet "X_A" and "D".
 inline constexpr char kKeySeparator = '\x1f';

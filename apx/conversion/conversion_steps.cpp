@@ -1,6 +1,10 @@
 #include "apx/conversion/conversion_steps.h"
 
+#include "apx/conversion/aircraft_id_clashes.h"
+#include "apx/conversion/aircraft_tables.h"
+#include "apx/conversion/case_operations.h"
 #include "apx/conversion/conversion_text.h"
+#include "apx/conversion/military_noise_copies.h"
 #include "apx/conversion/noise_tables.h"
 #include "apx/conversion/table_copies.h"
 #include "apx/res/ids.h"
@@ -38,15 +42,33 @@ void SplitNoiseTables(const ConversionStepContext& context) {
         ConvertNpdTable(context.log, context.folders, noiseIds, context.changes, TemplateTableName(id));
 }
 
-// The aircraft equal to the previous or current standard data set apart; the others go
-// into the scratch table of the study's own aircraft.
+// The aircraft equal to the previous or current standard data set apart; the clashes of the
+// study's own identifiers with standard ones resolved; then the others go into the scratch
+// table of the study's own aircraft.
 void SetApartStandardAircraft(const ConversionStepContext& context) {
     ConverterLists& lists = context.lists;
     const StandardMatchInputs inputs{context.folders,  context.workFolder,    context.changes,
                                      context.standard, lists.RenamedNoiseIds, lists.deleted[0]};
     FindPreviousStdDataAircraft(inputs, lists.matches);
     FindAircraftEqualToStandard(inputs, lists.matches);
+    lists.AutoRenameProfiles = 0;
+    lists.aircraftQuestionAsked = 0;
+    for (const char* table : {kCivilAircraftTableName, kSubstitutionTableName}) ResolveStandardAircraftClashes(context, table);
+    CopyNoisemapNoiseData(context);
     WriteOwnAircraftTable(inputs, lists.matches);
+}
+
+// The aircraft-keyed tables before the runways and tracks, and after them.
+void ConvertAircraftTables(const ConversionStepContext& context) {
+    ConvertAircraftDataTable(context, kCivilAircraftTableName, kFirstFieldOnly);
+    ConvertAircraftDataTable(context, kSubstitutionTableName, kSubstitutionIdFields);
+    for (const char* table : {"flaps.dbf", "procedur.dbf", "prof_pts.dbf", "profile.dbf"})
+        ConvertAircraftDataTable(context, table, kFirstFieldOnly);
+}
+
+void ConvertThrustTables(const ConversionStepContext& context) {
+    for (const char* table : {"thr_gnrl.dbf", "thr_jet.dbf", "thr_prop.dbf"})
+        ConvertAircraftDataTable(context, table, kFirstFieldOnly);
 }
 
 }  // namespace
@@ -54,15 +76,21 @@ void SetApartStandardAircraft(const ConversionStepContext& context) {
 void RunStudyLevelSteps(const ConversionStepContext& context) {
     SplitNoiseTables(context);
     SetApartStandardAircraft(context);
+    ConvertAircraftTables(context);
     for (const char* table : {"track.dbf", "runway.dbf", "trk_segs.dbf"})
         ConvertRunwayTrackTable(context.log, table, context.folders);
+    ConvertThrustTables(context);
 }
 
-// The case tables stay as copied.
-void RunCaseLevelSteps(const ConversionStepContext&, const std::string&) {}
+void RunCaseLevelSteps(const ConversionStepContext& context, const std::string& caseName) {
+    for (const char* table : {"ops_flt.dbf", "ops_rnup.dbf", "ops_aprt.dbf"})
+        ConvertCaseOperationsTable(context, table, caseName);
+}
 
 void RunFinalSteps(const ConversionStepContext& context) {
     AddStandardData(context);
+    AddStdMilitaryNoiseRecords(context, "milnois_grp.dbf", "nois_grp.dbf");
+    AddStdMilitaryNoiseRecords(context, "milnpd_curv.dbf", "npd_curv.dbf");
     ConvertProfiles(context);
 }
 

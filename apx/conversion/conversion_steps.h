@@ -27,6 +27,13 @@ struct ConverterLists {
     // Every noise identifier of the study's groups with its kind (ConvPairItem).
     core::SortedKeyArray RenamedNoiseIds;
     StandardMatchLists matches;
+    // The new identifiers of renamed clashing aircraft, flagged military or civil (ConvListItem).
+    core::SortedKeyArray SubstitutionChanges;
+    // Per aircraft given a civil copy of a standard military noise identifier (ConvPairItem).
+    core::SortedKeyArray StdIdsAdded;
+    // The user's rename-automatically answer (1) and whether the aircraft question was asked.
+    int AutoRenameProfiles = 0;
+    int aircraftQuestionAsked = 0;
     // Non-zero once the standard data merge appended a record.
     int added = 0;
 };
@@ -37,7 +44,9 @@ struct ConversionStepContext {
     // The conversion's private folder for extracted and scratch tables.
     const std::filesystem::path& workFolder;
     const core::SortedKeyArray& caseNames;
-    const StudyConversionMaps& oldHeader;
+    // The identifier steps take renamed aircraft off the old header's substitutions too.
+    StudyConversionMaps& oldHeader;
+    StudyConversionMaps& newHeader;
     const ChangeLists& changes;
     const StandardLists& standard;
     ConverterLists& lists;

@@ -39,20 +39,11 @@ struct TableStep {
 // The study-level tables, copied or converted in this order.
 constexpr TableStep kStudyTables[] = {
     {IDR_OUTPUT_SETUP_TABLE, true},
-    {IDR_AIRPLANE_TEMPLATE, false},
-    {IDR_CIVIL_AIRPLANE_SUBSTITUTIONS, false},
     {IDR_HELO_TEMPLATE, false},
     {IDR_MILITARY_AIRPLANE_DATA, false},
     {IDR_HELICOPTER_NPD_DATA, false},
-    {IDR_CIVIL_PROFILE_IDENTIFIERS, false},
     {IDR_MIL_PROFILE_TEMPLATE, false},
-    {IDR_CIVIL_FIXED_POINT_PROFILES, false},
     {IDR_MIL_POINT_TEMPLATE, false},
-    {IDR_CIVIL_PROCEDURAL_PROFILES, false},
-    {IDR_FLAP_COEFFICIENTS, false},
-    {IDR_JET_THRUST_COEFFICIENTS, false},
-    {IDR_PROP_THRUST_COEFFICIENTS, false},
-    {IDR_GENERAL_THRUST_COEFFICIENTS, false},
     {IDR_METRIC_TEMPLATE, false},
     {IDR_HELICOPTER_DIRECTIVITY, false},
     {IDR_HELICOPTER_PROCEDURAL_PROFILES, false},
@@ -67,9 +58,7 @@ constexpr TableStep kStudyTables[] = {
 };
 
 // The case tables copied before the grids and after them.
-constexpr unsigned kCaseTablesBeforeGrid[] = {IDR_CIVIL_GROUP_PERCENTS,
-                                              IDR_AIRPORT_FLIGHT_OPERATIONS,
-                                              IDR_CIVIL_FLIGHT_OPERATIONS, IDR_RUNUP_TEMPLATE};
+constexpr unsigned kCaseTablesBeforeGrid[] = {IDR_CIVIL_GROUP_PERCENTS};
 constexpr unsigned kCaseTablesAfterGrid[] = {
     IDR_MILITARY_FLIGHT_OPERATIONS, IDR_MIL_RUNUP_TEMPLATE, IDR_HELICOPTER_FLIGHT_OPERATIONS,
     IDR_MILITARY_GROUP_PERCENTS, IDR_HELICOPTER_GROUP_PERCENTS};
@@ -355,9 +344,9 @@ private:
 
     // G to L: the converters; a failing one does not stop the conversion.
     void RunSteps() {
-        const ConversionStepContext context{*m_log,       m_folders, m_work->Path(), m_caseNames,
-                                            m_oldHeader, m_changes, m_standard,     m_lists,
-                                            m_host.Identifiers()};
+        const ConversionStepContext context{*m_log,      m_folders,  m_work->Path(), m_caseNames,
+                                            m_oldHeader, m_newHeader, m_changes,     m_standard,
+                                            m_lists,     m_host.Identifiers()};
         RunStudyLevelSteps(context);
         LogHeading("The following changes were made to case level data.\n");
         for (int i = 0; i < m_caseNames.GetCount(); ++i) RunCaseLevelSteps(context, m_caseNames.GetAt(i)->TextKey());

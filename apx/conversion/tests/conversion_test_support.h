@@ -11,6 +11,8 @@
 
 #include "apx/app/testing/archive_rewrite.h"
 
+#include "apx/conversion/identifier_requests.h"
+#include "apx/conversion/study_conversion.h"
 #include "apx/core/tables/dbf_file.h"
 #include "apx/import/process_line.h"
 #include "platform/base/message_sink.h"
@@ -115,6 +117,16 @@ inline constexpr const char* kProcedureLayout =
     "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tSTEP:N:2\tSTEP_TYPE:C:1\tFLAP:C:6\tTHR_TYPE:C:1\tPARAM1:N:7:1\t"
     "PARM2:N:5:1\tPARAM3:N:9:1\n";
 
+// The previous aircraft layout: a group identifier at field 3, the noise identifier at 8.
+inline constexpr const char* kOldAircraftLayout =
+    "ACFT:C:12\tDESCRIP:C:40\tACFT_GRP:C:12\tW:C:1\tO:C:1\tE:C:1\tS:C:1\tNOISE:C:12\tENGINES:N:1\tATR:C:1\t"
+    "MGTW:N:7\tMGLW:N:7\tSTOP:N:5\tCOEF_TYPE:C:1\tTHRUST:N:9:2\n";
+
+// A study's own aircraft in that layout; only its identifier and noise identifier matter.
+inline std::string OldAircraftRow(const std::string& id, const std::string& noiseId) {
+    return id + "\tOwn aircraft\tJETS\tL\tC\tJ\t3\t" + noiseId + "\t2\tN\t90000\t80000\t4000\tJ\t15000.00\n";
+}
+
 // The layout line of the change tables.
 inline constexpr const char* kChangeLayout = "OLD_ID:C:12\tSLOT1:C:12\tSLOT2:C:12\tSLOT3:C:12\n";
 
@@ -127,6 +139,65 @@ public:
     }
     std::vector<std::string> senders;
     std::vector<std::string> blocks;
+};
+
+// Identifier questions recorded and answered from a script; none left: cancelled.
+class ScriptedIdentifiers : public IdentifierRequests {
+public:
+    std::optional<std::string> AskAircraftId(const std::string& proposal, const core::SortedKeyArray&,
+                                             const StudyConversionMaps&) override {
+        return Next("aircraft " + proposal);
+    }
+    std::optional<std::string> AskNoiseId(const StandardLists&, const core::SortedKeyArray&) override {
+        return Next("noise");
+    }
+    std::optional<std::string> AskGroupId(const core::SortedKeyArray&) override { return Next("group"); }
+    std::optional<std::string> AskProfileId(const core::SortedKeyArray&, const core::SortedKeyArray&) override {
+        return Next("profile");
+    }
+    std::vector<std::string> asked;
+    std::vector<std::optional<std::string>> answers;
+
+private:
+    std::optional<std::string> Next(const std::string& what) {
+        asked.push_back(what);
+        if (answers.empty()) return std::nullopt;
+        std::optional<std::string> answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
+};
+
+// The windows around a conversion answered by the test: the program folder, the data folder,
+// the folder dialog (empty: closed without OK), the log and the identifier questions.
+class TestHost : public ConversionHost {
+public:
+    fs::path program = APX_BIN_DIR;
+    fs::path data;
+    std::string dialogAnswer;
+    std::vector<std::string> dialogStarts;
+    RecordingSink* sink = nullptr;
+    std::string logPath;
+    fs::path processFolder;
+    bool linked = false;
+    IdentifierRequests* identifiers = nullptr;
+
+    fs::path ProgramFolder() const override { return program; }
+    fs::path DataFolder() const override { return data; }
+    std::string AskNewStudyFolder(const std::string& initial) override {
+        dialogStarts.push_back(initial);
+        return dialogAnswer;
+    }
+    import::ProcessLineSink* OpenLog(const std::string& path) override {
+        logPath = path;
+        return sink;
+    }
+    void LinkProcess(const fs::path& folder, int) override {
+        processFolder = folder;
+        linked = true;
+    }
+    void UnlinkProcess() override { linked = false; }
+    IdentifierRequests* Identifiers() override { return identifiers; }
 };
 
 // A fresh folder per test, boxes answered by script, a log of the "Study Conversion".

@@ -13,11 +13,7 @@ using testing::ConversionTest;
 using testing::Rows;
 using testing::TableRows;
 
-// The previous aircraft layout: a group identifier at field 3, the thrust with decimals.
-const std::string kOldAircraftLayout =
-    "ACFT:C:12\tDESCRIP:C:40\tACFT_GRP:C:12\tW:C:1\tO:C:1\tE:C:1\tS:C:1\tNOISE:C:12\tENGINES:N:"
-    "1\tATR:C:1\t"
-    "MGTW:N:7\tMGLW:N:7\tSTOP:N:5\tCOEF_TYPE:C:1\tTHRUST:N:9:2\n";
+const std::string kOldAircraftLayout = testing::kOldAircraftLayout;
 // The standard JETLG1 of the build's system data, in the previous layout.
 std::string OldJetLg1(const std::string& id = "JETLG1", const std::string& w = "H",
                       const std::string& noise = "NJLG1", const std::string& thrust = "55000") {

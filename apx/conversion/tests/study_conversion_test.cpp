@@ -11,33 +11,14 @@ namespace fs = std::filesystem;
 using testing::ConversionTest;
 using testing::TableRows;
 
-class TestHost : public ConversionHost {
-public:
-    fs::path program = APX_BIN_DIR;
-    fs::path data;
-    std::string dialogAnswer;  // empty: closed without OK
-    std::vector<std::string> dialogStarts;
-    testing::RecordingSink* sink = nullptr;
-    std::string logPath;
-    fs::path processFolder;
-    bool linked = false;
+using testing::TestHost;
 
-    fs::path ProgramFolder() const override { return program; }
-    fs::path DataFolder() const override { return data; }
-    std::string AskNewStudyFolder(const std::string& initial) override {
-        dialogStarts.push_back(initial);
-        return dialogAnswer;
-    }
-    import::ProcessLineSink* OpenLog(const std::string& path) override {
-        logPath = path;
-        return sink;
-    }
-    void LinkProcess(const fs::path& folder, int) override {
-        processFolder = folder;
-        linked = true;
-    }
-    void UnlinkProcess() override { linked = false; }
-};
+// The demo study keeps its own copy of the standard substitution, whose name it must give up.
+const std::string kDemoSubstitutionQuestion =
+    "The identifier SUBJT1 matches a standard identifier in the APX database.\n"
+    "Would you like APX to rename this substitution?\n"
+    "By selecting YES, APX will automatically rename all matching identifiers.\n"
+    "By selecting NO, you will be prompted to enter a new identifier each time it is necessary.";
 
 class StudyConversionTest : public ConversionTest {
 protected:
@@ -83,7 +64,8 @@ TEST_F(StudyConversionTest, DemoStudyBecomesACurrentStudyInANewFolder) {
     boxes_.answer(IDNO);  // copy only what the study needs
     ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
     EXPECT_EQ(newFolder_, converted_.string());
-    EXPECT_EQ(BoxTexts().size(), 1u);  // the copy question only
+    EXPECT_EQ(BoxTexts().size(), 2u);
+    EXPECT_EQ(BoxTexts().at(1), kDemoSubstitutionQuestion);
 
     for (const char* entry : {"CASE1", "SCENARIO_CASE1/CASE1", "case.dbf", "scenario.dbf", "study.apx", "study.csv",
                               "aircraft.dbf", "runway.dbf", "CASE1/grp_pct.dbf", "SCENARIO_CASE1/grid.dbf"})
@@ -157,7 +139,7 @@ TEST_F(StudyConversionTest, ErrorBoxesOfTheStepsAreCountedInTheLog) {
     for (const char* table : {"runway.dbf", "track.dbf"}) testing::WriteBytes(old_ / table, {'n', 'o', 't'});
     boxes_.answer(IDNO);
     ASSERT_EQ(Convert(), kConverted);
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{BoxTexts().at(0),
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{BoxTexts().at(0), kDemoSubstitutionQuestion,
                                                     "Cannot open \"" + (old_ / "track.dbf").string() + "\"",
                                                     "Cannot open \"" + (old_ / "runway.dbf").string() + "\""}));
     ASSERT_GE(log_.blocks.size(), 2u);
@@ -284,7 +266,8 @@ TEST_F(StudyStandardDataTest, AircraftListsFollowTheAircraftChanges) {
     const fs::path settings = converted_ / "study.csv";
     EXPECT_EQ(testing::SettingsLine(settings, "CIVIL_AIRCRAFT"), "CIVIL_AIRCRAFT, 4, C, JETLG1, NEW1, TPROP1");
     EXPECT_EQ(testing::SettingsLine(settings, "MILITARY_AIRCRAFT"), "MILITARY_AIRCRAFT, 1, MIL2");
-    EXPECT_EQ(testing::SettingsLine(settings, "SUBSTITUTIONS"), "SUBSTITUTIONS, 1, SUBJT1");
+    // The study's SUBJT1 gave its name up to the standard one.
+    EXPECT_EQ(testing::SettingsLine(settings, "SUBSTITUTIONS"), "SUBSTITUTIONS, 1, SUBJT1_U");
 }
 
 TEST_F(StudyStandardDataTest, ARemovedProcedureOfAStandardAircraftIsAppended) {
@@ -297,8 +280,8 @@ TEST_F(StudyStandardDataTest, ARemovedProcedureOfAStandardAircraftIsAppended) {
     EXPECT_NE(Log().find(std::string(kAddedHeading) + "\t1 previously deleted record(s) added to: procedur.dbf.\n"),
               std::string::npos)
         << Log();
-    EXPECT_EQ(Log().find("\tNone.\n"), std::string::npos);
-    EXPECT_EQ(BoxTexts().size(), 1u) << "the copy question only";
+    EXPECT_EQ(Log().find("\tNone.\n", Log().find(kAddedHeading)), std::string::npos);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{BoxTexts().at(0), kDemoSubstitutionQuestion}));
 }
 
 TEST_F(StudyStandardDataTest, AProcedureTheStudyHoldsIsNotAppendedAgain) {

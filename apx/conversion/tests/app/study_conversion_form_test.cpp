@@ -82,13 +82,14 @@ protected:
 
 TEST_F(StudyConversionInProgram, AnOlderStudyIsConvertedAndTheCopyOpened) {
     const auto before = apx::testing::readFilesBelow(old);
-    OpenOld({IDOK, IDNO, IDOK});  // the notice, the copy question, the Success box
+    // The notice, the copy question, renaming the demo's own SUBJT1, the Success box.
+    OpenOld({IDOK, IDNO, IDYES, IDOK});
     CStudyDoc* study = app.App().GetOpenStudy();
     ASSERT_NE(study, nullptr) << testing::PrintToString(script.Texts());
     EXPECT_EQ(study->GetStudyFolder(), converted.string() + "/");
     const std::vector<std::string> texts = script.Texts();
-    ASSERT_EQ(texts.size(), 3u);
-    EXPECT_EQ(texts[2], Shown("Success|Your study was successfully converted to APX 7.0."));
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[3], Shown("Success|Your study was successfully converted to APX 7.0."));
 
     for (const char* entry : {"CASE1", "SCENARIO_CASE1/CASE1", "case.dbf", "scenario.dbf", "study.csv"})
         EXPECT_TRUE(fs::exists(converted / entry)) << entry;
@@ -118,11 +119,32 @@ TEST_F(StudyConversionInProgram, AnOlderStudyIsConvertedAndTheCopyOpened) {
 }
 
 TEST_F(StudyConversionInProgram, AnOlderStudyOnTheCommandLineIsConvertedTheSameWay) {
-    for (int answer : {IDOK, IDNO, IDOK}) script.Answer(answer);
+    for (int answer : {IDOK, IDNO, IDYES, IDOK}) script.Answer(answer);
     ASSERT_TRUE(app.Start({(old / "study.apx").string()}));
     ASSERT_NE(app.App().GetOpenStudy(), nullptr) << testing::PrintToString(script.Texts());
     EXPECT_EQ(app.App().GetOpenStudy()->GetStudyFolder(), converted.string() + "/");
     EXPECT_EQ(script.Texts().back(), Shown("Success|Your study was successfully converted to APX 7.0."));
+}
+
+// No to renaming automatically: the program asks for the substitution's new identifier.
+TEST_F(StudyConversionInProgram, AClashingSubstitutionIsRenamedAsTheUserTypes) {
+    // The notice, the copy question, No to renaming automatically, the refusal, the Success box.
+    OpenOld({IDOK, IDNO, IDNO, IDOK, IDOK}, [this](CDialog& dlg) {
+        EXPECT_STREQ(dlg.GetRuntimeClass()->m_lpszClassName, "CAcftNameChangeDlg");
+        CString start;
+        dlg.GetDlgItemText(IDC_NEW_IDENTIFIER, start);
+        EXPECT_EQ(start.str(), "SUBJT1_U") << "the proposal";
+        fwtest::Type(&dlg, IDC_NEW_IDENTIFIER, "jetlg1");
+        fwtest::Click(&dlg, IDOK);
+        ASSERT_TRUE(dlg.IsModalRunning()) << "a standard identifier is refused";
+        EXPECT_EQ(script.Texts().back(), Shown("ERROR|Please enter a valid identifier."));
+        fwtest::Type(&dlg, IDC_NEW_IDENTIFIER, "mixed1");
+        fwtest::Click(&dlg, IDOK);
+    });
+    ASSERT_NE(app.App().GetOpenStudy(), nullptr) << testing::PrintToString(script.Texts());
+    EXPECT_EQ(apx::conversion::testing::TableRows(converted / "acft_sub.dbf").at(0).at(0), "MIXED1");
+    EXPECT_EQ(apx::conversion::testing::SettingsLine(converted / "study.csv", "SUBSTITUTIONS"),
+              "SUBSTITUTIONS, 1, MIXED1");
 }
 
 TEST_F(StudyConversionInProgram, AnExistingNewFolderLetsTheUserStop) {
@@ -157,8 +179,9 @@ TEST_F(StudyConversionInProgram, AnExistingNewFolderClosedDialogStopsWithNothing
 TEST_F(StudyConversionInProgram, AnExistingNewFolderLetsTheUserNameAnother) {
     fs::create_directories(converted);
     const fs::path chosen = app.Home().root / "Runway12";
-    // The notice, No to cancelling, the refused name, the copy question, the Success box.
-    OpenOld({IDOK, IDNO, IDOK, IDNO, IDOK}, [this](CDialog& dlg) {
+    // The notice, No to cancelling, the refused name, the copy question, renaming SUBJT1, the
+    // Success box.
+    OpenOld({IDOK, IDNO, IDOK, IDNO, IDYES, IDOK}, [this](CDialog& dlg) {
         fwtest::Type(&dlg, IDC_CONVERTED_NAME, "a:b");
         fwtest::Click(&dlg, IDOK);
         ASSERT_TRUE(dlg.IsModalRunning());
@@ -219,7 +242,7 @@ TEST_F(StudyConversionWithChangesInProgram, TheLogTellsWhatStandardDataWasAdded)
     UseArchiveTables({{"Deleted_procedur.dbf", std::string(apx::conversion::testing::kProcedureLayout) +
                                                    "JETLG1\tD\tOLDPROC\t1\t1\tT\tT-05\tT\t0.0\t0.0\t0.0\n"}});
     UseAircraft("JETLG1, TPROP1");
-    OpenOld({IDOK, IDNO, IDOK});
+    OpenOld({IDOK, IDNO, IDYES, IDOK});
     ASSERT_NE(app.App().GetOpenStudy(), nullptr) << testing::PrintToString(script.Texts());
     // The log document ends every block with a line break of its own.
     const std::string log = apx::testing::readFile(converted / "version.txt");
@@ -266,10 +289,11 @@ TEST_F(StudyConversionWithChangesInProgram, NoiseTablesAreSplitAndAMissingStanda
                                          "UNKNOWN\tS\tA\t10\t84.0\n"
                                          "CIV2\tS\tA\t2000\t85.0\n");
     const auto before = apx::testing::readFilesBelow(old);
-    OpenOld({IDOK, IDNO, IDOK, IDOK});  // the notice, the copy question, the error, the Success box
+    // The notice, the copy question, the error, renaming the demo's SUBJT1, the Success box.
+    OpenOld({IDOK, IDNO, IDOK, IDYES, IDOK});
     ASSERT_NE(app.App().GetOpenStudy(), nullptr) << testing::PrintToString(script.Texts());
     const std::vector<std::string> texts = script.Texts();
-    ASSERT_EQ(texts.size(), 4u) << testing::PrintToString(texts);
+    ASSERT_EQ(texts.size(), 5u) << testing::PrintToString(texts);
     EXPECT_EQ(texts[2], Shown("ERROR|Cannot open \"" + systemCurves.string() + "\""));
 
     EXPECT_EQ(ct::TableRows(converted / "nois_grp.dbf"), (ct::Rows{{"CIV1", "L", "I", "1", "2", "3"},
