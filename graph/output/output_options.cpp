@@ -1,0 +1,286 @@
+// Output view item defaults and output.opt.
+#include "graph/output/output_options.h"
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+
+#include "platform/base/archive.h"
+#include "platform/base/file_lookup.h"
+
+namespace graph::output {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class OptVersion { Current, Old };
+
+// The older version's 189 entries and the items they stand for.
+constexpr int kOldOptEntries = 189;
+struct OldOptRange {
+    int firstEntry, firstItem, count;
+};
+constexpr OldOptRange kOldOptRanges[] = {{0, 0, 39}, {39, 75, 16}, {55, 127, 134}};
+constexpr std::size_t kOldOptCadPathBytes = 40;
+
+struct OutputItemDefault {
+    const char* name;
+    std::uint16_t color;
+    std::uint8_t width;
+    std::int32_t enable;
+};
+
+// Items 0-24 in order.
+constexpr OutputItemDefault kOutputTrackItems[] = {
+    {"Background", 15, 255, 1},    {"Runway", 7, 1, 1},          {"Rwy Label", 0, 0, 0},
+    {"Selected Track", 0, 1, 1},   {"DEP P-track", 3, 1, 1},     {"APP P-track", 1, 1, 1},
+    {"OVF P-track", 6, 1, 1},      {"TGO P-track", 12, 1, 1},    {"TAX P-track", 12, 1, 1},
+    {"DEP Radar", 5, 1, 1},        {"APP Radar", 2, 1, 1},       {"OVF Radar", 4, 1, 1},
+    {"TGO Radar", 6, 1, 1},        {"DEP V-track", 3, 1, 1},     {"APP V-track", 1, 1, 1},
+    {"TGO V-track", 12, 1, 1},     {"TAX V-track", 6, 1, 1},     {"DEP P-sub-track", 3, 1, 1},
+    {"APP P-sub-track", 1, 1, 1},  {"OVF P-sub-track", 6, 1, 1}, {"TGO P-sub-track", 12, 1, 1},
+    {"TAX P-sub-track", 12, 1, 1}, {"", 1, 1, 1},                {"", 1, 1, 0},
+    {"Label", 0, 1, 0},
+};
+constexpr std::uint16_t kNoiseLevelColors[] = {5, 3, 2, 12, 4, 1, 6, 10};
+constexpr const char* kPopulationClassNames[] = {"100",  "200",  "300",  "500",  "750",
+                                                 "1000", "1500", "2000", "3000", "10000"};
+constexpr OutputItemDefault kTigerClassItems[] = {
+    {"Highways", 10, 2, 1}, {"Streets", 7, 1, 1},  {"Railroads", 12, 2, 1}, {"Airports", 0, 3, 1},
+    {"Water", 3, 1, 1},     {"Counties", 0, 2, 0}, {"Places", 6, 2, 0},     {"Census Blocks", 5, 1, 0},
+};
+constexpr const char* kLocationKindNames[] = {"VOR",    "VORTAC",    "VOR/DME",  "TACAN",    "NDB",   "NDB/DME", "FIX",
+                                              "School", "Religious", "Hospital", "Building", "Other", "Text"};
+
+template <class T>
+void PutOrGet(CArchive& ar, T& value) {
+    if (ar.IsStoring())
+        ar << value;
+    else
+        ar >> value;
+}
+
+void PutOrGet(CArchive& ar, ViewWindow& w) {
+    for (float* f : {&w.yMin, &w.yMax, &w.xMin, &w.xMax}) PutOrGet(ar, *f);
+}
+
+template <class T, std::size_t N>
+void PutOrGetTable(CArchive& ar, std::array<T, N>& values, std::size_t count = N) {
+    for (std::size_t i = 0; i < count; ++i) PutOrGet(ar, values[i]);
+}
+
+// A NUL-terminated text in a zero-padded field; a longer text is cut to fit.
+void PutOrGetText(CArchive& ar, std::string& text, std::size_t bytes) {
+    std::string field(bytes, '\0');
+    if (ar.IsStoring()) {
+        std::copy_n(text.begin(), std::min(text.size(), bytes - 1), field.begin());
+        ar.Write(field.data(), field.size());
+        return;
+    }
+    ar.Read(field.data(), field.size());
+    text.assign(field.data(), strnlen(field.data(), bytes));
+}
+
+// The font as its 60-byte image, field by field.
+void PutOrGetFont(CArchive& ar, LOGFONT& font) {
+    for (std::int32_t* v : {&font.lfHeight, &font.lfWidth, &font.lfEscapement, &font.lfOrientation, &font.lfWeight})
+        PutOrGet(ar, *v);
+    for (std::uint8_t* b : {&font.lfItalic, &font.lfUnderline, &font.lfStrikeOut, &font.lfCharSet, &font.lfOutPrecision,
+                            &font.lfClipPrecision, &font.lfQuality, &font.lfPitchAndFamily})
+        PutOrGet(ar, *b);
+    std::string face = ar.IsStoring() ? std::string(font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName))
+                                      : std::string();
+    PutOrGetText(ar, face, sizeof font.lfFaceName);
+    if (ar.IsLoading()) {
+        std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
+        face.copy(font.lfFaceName, sizeof font.lfFaceName - 1);
+    }
+}
+
+void PutOrGetTables(CArchive& ar, OutputOptions& o, OptVersion version) {
+    if (version == OptVersion::Current) {
+        PutOrGetTable(ar, o.itemColor);
+        PutOrGetTable(ar, o.itemWidth);
+        PutOrGetTable(ar, o.itemStyle);
+        PutOrGetTable(ar, o.itemEnable);
+        return;
+    }
+    // Read only: no styles, 189 entries placed on the items they stand for.
+    std::array<std::uint16_t, kOldOptEntries> colors{};
+    std::array<std::uint8_t, kOldOptEntries> widths{};
+    std::array<std::int32_t, kOldOptEntries> enables{};
+    PutOrGetTable(ar, colors);
+    PutOrGetTable(ar, widths);
+    PutOrGetTable(ar, enables);
+    for (const OldOptRange& r : kOldOptRanges) {
+        for (int i = 0; i < r.count; ++i) {
+            o.itemColor[r.firstItem + i] = colors[r.firstEntry + i];
+            o.itemWidth[r.firstItem + i] = widths[r.firstEntry + i];
+            o.itemEnable[r.firstItem + i] = enables[r.firstEntry + i];
+        }
+    }
+}
+
+void PutOrGetGridNames(CArchive& ar, std::vector<std::string>& names) {
+    if (ar.IsStoring()) {
+        const auto count = static_cast<std::uint16_t>(std::min<std::size_t>(names.size(), 0xFFFF));
+        ar << count;
+        for (std::size_t i = 0; i < count; ++i) PutOrGetText(ar, names[i], kGridNameBytes);
+        return;
+    }
+    std::uint16_t count = 0;
+    ar >> count;
+    names.clear();
+    for (std::uint16_t i = 0; i < count; ++i) PutOrGetText(ar, names.emplace_back(), kGridNameBytes);
+}
+
+void PutOrGetAll(CArchive& ar, OutputOptions& o, OptVersion version) {
+    PutOrGet(ar, o.window);
+    PutOrGet(ar, o.printWindow);
+    PutOrGet(ar, o.scrollX);
+    PutOrGet(ar, o.scrollY);
+    PutOrGet(ar, o.dotSubdiv);
+    PutOrGet(ar, o.gridSpacing);
+    PutOrGet(ar, o.ringSpacing);
+    PutOrGet(ar, o.ringCount);
+    PutOrGet(ar, o.ringsShown);
+    PutOrGet(ar, o.wholeGrid);
+    PutOrGetTables(ar, o, version);
+    PutOrGetTable(ar, o.cadLayerColor);
+    PutOrGet(ar, o.cadShown);
+    PutOrGet(ar, o.cursorUnit);
+    PutOrGetText(ar, o.cadPath, version == OptVersion::Current ? kOutputCadPathBytes : kOldOptCadPathBytes);
+    PutOrGetGridNames(ar, o.gridNames);
+    PutOrGetFont(ar, o.labelFont);
+    PutOrGet(ar, o.paperUnit);
+    PutOrGet(ar, o.paperLength);
+    PutOrGet(ar, o.worldUnit);
+    PutOrGet(ar, o.scaledPrint);
+    PutOrGetText(ar, o.overlaySource, kOutputTextBytes);
+    PutOrGetText(ar, o.exportDestination, kOutputTextBytes);
+    PutOrGet(ar, o.areaPaperLength);
+    PutOrGet(ar, o.areaPaperWidth);
+}
+
+enum class OptLoad { Unreadable, BadVersion, Old, Current };
+
+// Loads into `options` only a whole file of a known version.
+OptLoad LoadOutputOptions(const fs::path& path, OutputOptions& options) {
+    OutputOptions read = options;
+    OptVersion version = OptVersion::Current;
+    try {
+        CArchive ar(path, CArchive::load);
+        std::int32_t mark = 0;
+        ar >> mark;
+        if (mark != kOutputOptVersion && mark != kOutputOptOldVersion) return OptLoad::BadVersion;
+        version = mark == kOutputOptVersion ? OptVersion::Current : OptVersion::Old;
+        PutOrGetAll(ar, read, version);
+    } catch (const CArchiveException&) {
+        return OptLoad::Unreadable;
+    }
+    options = std::move(read);
+    return version == OptVersion::Current ? OptLoad::Current : OptLoad::Old;
+}
+
+}  // namespace
+
+LOGFONT DefaultOutputLabelFont() {
+    LOGFONT font;
+    font.lfHeight = -12;
+    font.lfWeight = 400;           // normal
+    font.lfOutPrecision = 1;       // string precision
+    font.lfClipPrecision = 2;      // stroke precision
+    font.lfQuality = 1;            // draft
+    font.lfPitchAndFamily = 0x31;  // fixed pitch, modern family
+    std::strcpy(font.lfFaceName, "Terminal");
+    return font;
+}
+
+OutputOptions::OutputOptions(double canvasAspect) : labelFont(DefaultOutputLabelFont()) {
+    const auto halfHeight = static_cast<float>(60.0 * canvasAspect);
+    window = {-halfHeight, halfHeight, -60.0F, 60.0F};
+    cadLayerColor.fill(12);
+    SetItemDefaults();
+}
+
+void OutputOptions::SetItemDefaults() {
+    itemStyle.fill(1);
+    auto set = [this](int item, const OutputItemDefault& d) {
+        itemName[item] = d.name;
+        itemColor[item] = d.color;
+        itemWidth[item] = d.width;
+        itemEnable[item] = d.enable;
+    };
+    int item = 0;
+    for (const OutputItemDefault& d : kOutputTrackItems) set(item++, d);
+    for (int n = 1; n <= 50; ++n) {
+        const std::string level = "Level " + std::to_string(n);
+        set(OITEM_FIRST_NOISE_LEVEL + n - 1, {level.c_str(), kNoiseLevelColors[(n - 1) % 8], 1, 1});
+        set(OITEM_FIRST_OVERLAY_LEVEL + n - 1, {level.c_str(), 0, 1, 1});
+    }
+    set(OITEM_NOISE_SWITCH, {"", 0, 1, 1});
+    set(OITEM_OVERLAY_LABEL, {"Label", 0, 1, 1});
+    set(OITEM_OVERLAY_SWITCH, {"", 1, 1, 0});
+    item = 128;
+    for (const char* name : kPopulationClassNames) set(item, {name, std::uint16_t(item == 128 ? 6 : 1), 1, 1}), ++item;
+    set(138, {"", 0, 0, 0});
+    item = 139;
+    for (const OutputItemDefault& d : kTigerClassItems) set(item++, d);
+    set(147, {"", 0, 0, 0});
+    for (item = OITEM_FIRST_TERRAIN; item <= OITEM_LAST_TERRAIN; ++item) set(item, {"", 7, 1, 1});
+    set(OITEM_TERRAIN_SWITCH, {"", 0, 0, 0});
+    item = 249;
+    for (const char* name : kLocationKindNames) set(item++, {name, 0, 1, 1});
+    set(262, {"Label", 0, 0, 0});
+    set(OITEM_GRID, {"Grid", 0, 0, 1});
+}
+
+bool OutputOptions::SameSavedValues(const OutputOptions& o) const {
+    static_assert(sizeof(LOGFONT) == 60, "LOGFONT has no padding");
+    return itemColor == o.itemColor && itemWidth == o.itemWidth && itemStyle == o.itemStyle &&
+           itemEnable == o.itemEnable && window == o.window && printWindow == o.printWindow && scrollX == o.scrollX &&
+           scrollY == o.scrollY && dotSubdiv == o.dotSubdiv && gridSpacing == o.gridSpacing &&
+           ringSpacing == o.ringSpacing && ringCount == o.ringCount && ringsShown == o.ringsShown &&
+           wholeGrid == o.wholeGrid && cadLayerColor == o.cadLayerColor && cadShown == o.cadShown &&
+           cursorUnit == o.cursorUnit && cadPath == o.cadPath && gridNames == o.gridNames &&
+           std::memcmp(&labelFont, &o.labelFont, sizeof labelFont) == 0 && paperUnit == o.paperUnit &&
+           paperLength == o.paperLength && worldUnit == o.worldUnit && scaledPrint == o.scaledPrint &&
+           overlaySource == o.overlaySource && exportDestination == o.exportDestination &&
+           areaPaperLength == o.areaPaperLength && areaPaperWidth == o.areaPaperWidth;
+}
+
+OptionsRead ReadOutputOptions(const fs::path& outputDir, OutputOptions& options) {
+    const std::optional<fs::path> path = apx::platform::findNamedFile(outputDir, kOutputOptName);
+    if (!path) return OptionsRead::Missing;
+    switch (LoadOutputOptions(*path, options)) {
+        case OptLoad::Unreadable: return OptionsRead::Missing;
+        case OptLoad::Old: return OptionsRead::Old;
+        case OptLoad::Current: return OptionsRead::Current;
+        case OptLoad::BadVersion: break;
+    }
+    // Perhaps a newer program's settings: kept aside, never deleted.
+    std::error_code ec;
+    fs::path bad = *path;
+    bad += ".bad";
+    fs::rename(*path, bad, ec);
+    return ec ? OptionsRead::RenameFailed : OptionsRead::Renamed;
+}
+
+bool WriteOutputOptions(const fs::path& outputDir, const OutputOptions& options) {
+    const fs::path path = apx::platform::namedFilePath(outputDir, kOutputOptName);
+    OutputOptions saved;
+    if (LoadOutputOptions(path, saved) == OptLoad::Current && options.SameSavedValues(saved)) return true;
+    try {
+        CArchive ar(path, CArchive::store);
+        ar << kOutputOptVersion;
+        OutputOptions image = options;
+        PutOrGetAll(ar, image, OptVersion::Current);
+        ar.Close();
+    } catch (const CArchiveException&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace graph::output
