@@ -16,12 +16,6 @@ namespace fs = std::filesystem;
 
 enum class OptVersion { Current, Old };
 
-// The older version's 189 entries and the items they stand for.
-constexpr int kOldOptEntries = 189;
-struct OldOptRange {
-    int firstEntry, firstItem, count;
-};
-constexpr OldOptRange kOldOptRanges[] = {{0, 0, 39}, {39, 75, 16}, {55, 127, 134}};
 constexpr std::size_t kOldOptCadPathBytes = 40;
 
 struct OutputItemDefault {
@@ -53,51 +47,6 @@ constexpr OutputItemDefault kTigerClassItems[] = {
 constexpr const char* kLocationKindNames[] = {"VOR",    "VORTAC",    "VOR/DME",  "TACAN",    "NDB",   "NDB/DME", "FIX",
                                               "School", "Religious", "Hospital", "Building", "Other", "Text"};
 
-template <class T>
-void PutOrGet(CArchive& ar, T& value) {
-    if (ar.IsStoring())
-        ar << value;
-    else
-        ar >> value;
-}
-
-void PutOrGet(CArchive& ar, ViewWindow& w) {
-    for (float* f : {&w.yMin, &w.yMax, &w.xMin, &w.xMax}) PutOrGet(ar, *f);
-}
-
-template <class T, std::size_t N>
-void PutOrGetTable(CArchive& ar, std::array<T, N>& values, std::size_t count = N) {
-    for (std::size_t i = 0; i < count; ++i) PutOrGet(ar, values[i]);
-}
-
-// A NUL-terminated text in a zero-padded field; a longer text is cut to fit.
-void PutOrGetText(CArchive& ar, std::string& text, std::size_t bytes) {
-    std::string field(bytes, '\0');
-    if (ar.IsStoring()) {
-        std::copy_n(text.begin(), std::min(text.size(), bytes - 1), field.begin());
-        ar.Write(field.data(), field.size());
-        return;
-    }
-    ar.Read(field.data(), field.size());
-    text.assign(field.data(), strnlen(field.data(), bytes));
-}
-
-// The font as its 60-byte image, field by field.
-void PutOrGetFont(CArchive& ar, LOGFONT& font) {
-    for (std::int32_t* v : {&font.lfHeight, &font.lfWidth, &font.lfEscapement, &font.lfOrientation, &font.lfWeight})
-        PutOrGet(ar, *v);
-    for (std::uint8_t* b : {&font.lfItalic, &font.lfUnderline, &font.lfStrikeOut, &font.lfCharSet, &font.lfOutPrecision,
-                            &font.lfClipPrecision, &font.lfQuality, &font.lfPitchAndFamily})
-        PutOrGet(ar, *b);
-    std::string face = ar.IsStoring() ? std::string(font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName))
-                                      : std::string();
-    PutOrGetText(ar, face, sizeof font.lfFaceName);
-    if (ar.IsLoading()) {
-        std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
-        face.copy(font.lfFaceName, sizeof font.lfFaceName - 1);
-    }
-}
-
 void PutOrGetTables(CArchive& ar, OutputOptions& o, OptVersion version) {
     if (version == OptVersion::Current) {
         PutOrGetTable(ar, o.itemColor);
@@ -107,19 +56,7 @@ void PutOrGetTables(CArchive& ar, OutputOptions& o, OptVersion version) {
         return;
     }
     // Read only: no styles, 189 entries placed on the items they stand for.
-    std::array<std::uint16_t, kOldOptEntries> colors{};
-    std::array<std::uint8_t, kOldOptEntries> widths{};
-    std::array<std::int32_t, kOldOptEntries> enables{};
-    PutOrGetTable(ar, colors);
-    PutOrGetTable(ar, widths);
-    PutOrGetTable(ar, enables);
-    for (const OldOptRange& r : kOldOptRanges) {
-        for (int i = 0; i < r.count; ++i) {
-            o.itemColor[r.firstItem + i] = colors[r.firstEntry + i];
-            o.itemWidth[r.firstItem + i] = widths[r.firstEntry + i];
-            o.itemEnable[r.firstItem + i] = enables[r.firstEntry + i];
-        }
-    }
+    LoadOldItemTables(ar, o.itemColor, o.itemWidth, o.itemEnable);
 }
 
 void PutOrGetGridNames(CArchive& ar, std::vector<std::string>& names) {
@@ -185,19 +122,7 @@ OptLoad LoadOutputOptions(const fs::path& path, OutputOptions& options) {
 
 }  // namespace
 
-LOGFONT DefaultOutputLabelFont() {
-    LOGFONT font;
-    font.lfHeight = -12;
-    font.lfWeight = 400;           // normal
-    font.lfOutPrecision = 1;       // string precision
-    font.lfClipPrecision = 2;      // stroke precision
-    font.lfQuality = 1;            // draft
-    font.lfPitchAndFamily = 0x31;  // fixed pitch, modern family
-    std::strcpy(font.lfFaceName, "Terminal");
-    return font;
-}
-
-OutputOptions::OutputOptions(double canvasAspect) : labelFont(DefaultOutputLabelFont()) {
+OutputOptions::OutputOptions(double canvasAspect) : labelFont(DefaultLabelFont()) {
     const auto halfHeight = static_cast<float>(60.0 * canvasAspect);
     window = {-halfHeight, halfHeight, -60.0F, 60.0F};
     cadLayerColor.fill(12);
@@ -237,14 +162,13 @@ void OutputOptions::SetItemDefaults() {
 }
 
 bool OutputOptions::SameSavedValues(const OutputOptions& o) const {
-    static_assert(sizeof(LOGFONT) == 60, "LOGFONT has no padding");
     return itemColor == o.itemColor && itemWidth == o.itemWidth && itemStyle == o.itemStyle &&
            itemEnable == o.itemEnable && window == o.window && printWindow == o.printWindow && scrollX == o.scrollX &&
            scrollY == o.scrollY && dotSubdiv == o.dotSubdiv && gridSpacing == o.gridSpacing &&
            ringSpacing == o.ringSpacing && ringCount == o.ringCount && ringsShown == o.ringsShown &&
            wholeGrid == o.wholeGrid && cadLayerColor == o.cadLayerColor && cadShown == o.cadShown &&
            cursorUnit == o.cursorUnit && cadPath == o.cadPath && gridNames == o.gridNames &&
-           std::memcmp(&labelFont, &o.labelFont, sizeof labelFont) == 0 && paperUnit == o.paperUnit &&
+           SameFont(labelFont, o.labelFont) && paperUnit == o.paperUnit &&
            paperLength == o.paperLength && worldUnit == o.worldUnit && scaledPrint == o.scaledPrint &&
            overlaySource == o.overlaySource && exportDestination == o.exportDestination &&
            areaPaperLength == o.areaPaperLength && areaPaperWidth == o.areaPaperWidth;

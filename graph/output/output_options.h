@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "graph/tracks/option_fields.h"
 #include "platform/base/wintypes.h"
 
 namespace graph::output {
@@ -41,12 +42,6 @@ inline constexpr std::int32_t kOutputOptOldVersion = 970706;
 inline constexpr std::size_t kOutputOptBaseBytes = 3249;
 inline constexpr const char* kOutputOptName = "output.opt";
 
-// A world window as the view keeps it: stored (negated) y bounds, then x bounds, in nmi.
-struct ViewWindow {
-    float yMin = 0, yMax = 0, xMin = 0, xMax = 0;
-    bool operator==(const ViewWindow&) const = default;
-};
-
 struct OutputOptions {
     // Defaults of a new output folder; `canvasAspect` (height / width) sets the world
     // window's y range over the x range -60..60.
@@ -60,8 +55,8 @@ struct OutputOptions {
     std::array<std::string, kOutputItemCount> itemName{};  // not kept in the file
     std::array<std::int32_t, kOutputItemCount> itemEnable{};
 
-    ViewWindow window;
-    ViewWindow printWindow;
+    WorldWindow window;
+    WorldWindow printWindow;
     std::int32_t scrollX = 0, scrollY = 0;
     std::uint8_t dotSubdiv = 4;
     float gridSpacing = 5.0F;
@@ -101,8 +96,5 @@ OptionsRead ReadOutputOptions(const std::filesystem::path& outputDir, OutputOpti
 // Writes version 100900 whole through a temporary file, or nothing when the file already
 // holds these values. False when the write failed (the old file stays).
 bool WriteOutputOptions(const std::filesystem::path& outputDir, const OutputOptions& options);
-
-// The label font's defaults: "Terminal", 12 pixels, normal weight.
-LOGFONT DefaultOutputLabelFont();
 
 }  // namespace graph::output

@@ -16,13 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kTrackOptName = "track.opt";
-// The older format's 189 entries and the items they stand for.
-constexpr int kOldEntries = 189;
-struct OldRange {
-    int firstEntry, firstItem, count;
-};
-constexpr OldRange kOldRanges[] = {{0, 0, 39}, {39, 75, 16}, {55, 127, 134}};
-constexpr int kOldCadPathBytes = 40;
+constexpr std::size_t kOldCadPathBytes = 40;
 
 struct ItemDefault {
     const char* name;
@@ -52,84 +46,11 @@ constexpr ItemDefault kTigerItems[] = {
 constexpr const char* kLocationNames[] = {"VOR",    "VORTAC",   "VOR/DME",   "TACAN",    "NDB",   "NDB/DME", "FIX",
                                           "School", "Religious", "Hospital", "Building", "Other", "Text"};
 
-LOGFONT DefaultLabelFont() {
-    LOGFONT font;
-    font.lfHeight = -12;
-    font.lfWeight = 400;        // FW_NORMAL
-    font.lfOutPrecision = 1;    // OUT_STRING_PRECIS
-    font.lfClipPrecision = 2;   // CLIP_STROKE_PRECIS
-    font.lfQuality = 1;         // DRAFT_QUALITY
-    font.lfPitchAndFamily = 0x31;  // fixed pitch, modern family
-    std::strcpy(font.lfFaceName, "Terminal");
-    return font;
-}
-
-void SerializeFont(CArchive& ar, LOGFONT& font) {
-    if (ar.IsStoring()) {
-        ar << static_cast<LONG>(font.lfHeight) << static_cast<LONG>(font.lfWidth) << static_cast<LONG>(font.lfEscapement)
-           << static_cast<LONG>(font.lfOrientation) << static_cast<LONG>(font.lfWeight);
-        ar.Write(&font.lfItalic, 8);  // italic .. pitch and family, one byte each
-        ar.Write(font.lfFaceName, sizeof font.lfFaceName);
-        return;
-    }
-    LONG v[5];
-    for (LONG& x : v) ar >> x;
-    font.lfHeight = v[0], font.lfWidth = v[1], font.lfEscapement = v[2], font.lfOrientation = v[3], font.lfWeight = v[4];
-    ar.Read(&font.lfItalic, 8);
-    ar.Read(font.lfFaceName, sizeof font.lfFaceName);
-    font.lfFaceName[sizeof font.lfFaceName - 1] = '\0';
-}
-
-bool SameFont(const LOGFONT& a, const LOGFONT& b) {
-    static_assert(sizeof(LOGFONT) == 60, "LOGFONT has no padding");
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-template <class T>
-void SerializeValue(CArchive& ar, T& value) {
-    if (ar.IsStoring())
-        ar << value;
-    else
-        ar >> value;
-}
-
-void SerializeValue(CArchive& ar, std::uint8_t& value) {
-    if (ar.IsStoring())
-        ar << static_cast<BYTE>(value);
-    else
-        ar >> value;
-}
-
-void SerializeValue(CArchive& ar, std::int32_t& value) {
-    if (ar.IsStoring()) {
-        ar << static_cast<LONG>(value);
-    } else {
-        LONG v = 0;
-        ar >> v;
-        value = v;
-    }
-}
-
-void SerializeValue(CArchive& ar, WorldWindow& w) {
-    for (float* f : {&w.yMin, &w.yMax, &w.xMin, &w.xMax}) SerializeValue(ar, *f);
-}
-
-template <class T, std::size_t N>
-void SerializeArray(CArchive& ar, std::array<T, N>& values, std::size_t count = N) {
-    for (std::size_t i = 0; i < count; ++i) SerializeValue(ar, values[i]);
-}
-
 // A fixed field holding a path up to its first NUL.
-void SerializePath(CArchive& ar, CString& path, int bytes) {
-    std::string field(static_cast<std::size_t>(bytes), '\0');
-    if (ar.IsStoring()) {
-        const std::string& text = path.str();
-        std::copy_n(text.begin(), std::min(text.size(), field.size() - 1), field.begin());
-        ar.Write(field.data(), field.size());
-        return;
-    }
-    ar.Read(field.data(), field.size());
-    path = CString(std::string(field.c_str()));
+void PutOrGetPath(CArchive& ar, CString& path, std::size_t bytes) {
+    std::string text = path.str();
+    PutOrGetText(ar, text, bytes);
+    if (ar.IsLoading()) path = CString(text);
 }
 
 }  // namespace
@@ -174,49 +95,37 @@ void CTrackOptions::SetItemDefaults() {
 
 void CTrackOptions::SerializeTables(CArchive& ar, FileFormat format) {
     if (format == FileFormat::Current) {
-        SerializeArray(ar, m_ItemColor);
-        SerializeArray(ar, m_ItemWidth);
-        SerializeArray(ar, m_ItemStyle);
-        SerializeArray(ar, m_ItemEnable);
+        PutOrGetTable(ar, m_ItemColor);
+        PutOrGetTable(ar, m_ItemWidth);
+        PutOrGetTable(ar, m_ItemStyle);
+        PutOrGetTable(ar, m_ItemEnable);
         return;
     }
     // Older format (read only): no style table, 189 entries mapped onto items.
-    std::array<std::int16_t, kOldEntries> colors{};
-    std::array<std::uint8_t, kOldEntries> widths{};
-    std::array<std::int32_t, kOldEntries> enables{};
-    SerializeArray(ar, colors);
-    SerializeArray(ar, widths);
-    SerializeArray(ar, enables);
-    for (const OldRange& r : kOldRanges) {
-        for (int i = 0; i < r.count; ++i) {
-            m_ItemColor[r.firstItem + i] = colors[r.firstEntry + i];
-            m_ItemWidth[r.firstItem + i] = widths[r.firstEntry + i];
-            m_ItemEnable[r.firstItem + i] = enables[r.firstEntry + i];
-        }
-    }
+    LoadOldItemTables(ar, m_ItemColor, m_ItemWidth, m_ItemEnable);
 }
 
 void CTrackOptions::SerializeSettings(CArchive& ar, FileFormat format) {
-    SerializeValue(ar, m_Window);
-    SerializeValue(ar, m_rcPrintSize);
-    SerializeValue(ar, m_ptSavedScroll);
-    SerializeValue(ar, m_nDotSubdiv);
-    SerializeValue(ar, m_fDotInterval);
-    SerializeValue(ar, m_fRingInterval);
-    SerializeValue(ar, m_nRingCount);
-    SerializeValue(ar, m_bRings);
-    SerializeValue(ar, m_bFullGrid);
-    SerializeFont(ar, m_lfLabel);
-    SerializeValue(ar, m_nCursorUnit);
-    SerializeValue(ar, m_bScaleMetric);
-    SerializeValue(ar, m_fScale);
-    SerializeValue(ar, m_nScaleUnit);
-    SerializeValue(ar, m_bScaledPrint);
-    SerializeArray(ar, m_CadLayerColor);
-    SerializeValue(ar, m_bShowCad);
-    SerializePath(ar, m_strCadFile, format == FileFormat::Current ? kCadPathBytes : kOldCadPathBytes);
-    SerializeValue(ar, m_fPaperHeight);
-    SerializeValue(ar, m_fPaperWidth);
+    PutOrGet(ar, m_Window);
+    PutOrGet(ar, m_rcPrintSize);
+    PutOrGet(ar, m_ptSavedScroll);
+    PutOrGet(ar, m_nDotSubdiv);
+    PutOrGet(ar, m_fDotInterval);
+    PutOrGet(ar, m_fRingInterval);
+    PutOrGet(ar, m_nRingCount);
+    PutOrGet(ar, m_bRings);
+    PutOrGet(ar, m_bFullGrid);
+    PutOrGetFont(ar, m_lfLabel);
+    PutOrGet(ar, m_nCursorUnit);
+    PutOrGet(ar, m_bScaleMetric);
+    PutOrGet(ar, m_fScale);
+    PutOrGet(ar, m_nScaleUnit);
+    PutOrGet(ar, m_bScaledPrint);
+    PutOrGetTable(ar, m_CadLayerColor);
+    PutOrGet(ar, m_bShowCad);
+    PutOrGetPath(ar, m_strCadFile, format == FileFormat::Current ? std::size_t{kCadPathBytes} : kOldCadPathBytes);
+    PutOrGet(ar, m_fPaperHeight);
+    PutOrGet(ar, m_fPaperWidth);
 }
 
 CTrackOptions::LoadResult CTrackOptions::Load(const fs::path& path) {

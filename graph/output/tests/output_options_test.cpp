@@ -33,7 +33,7 @@ TEST(OutputOptionsDefaults, FollowTheItemTable) {
     EXPECT_EQ(o.itemName[263], "Grid");
     EXPECT_EQ(o.itemEnable[263], 1);
     EXPECT_EQ(o.itemStyle[200], 1);
-    EXPECT_EQ(o.window, (ViewWindow{-30, 30, -60, 60}));
+    EXPECT_EQ(o.window, (WorldWindow{-30, 30, -60, 60}));
     EXPECT_EQ(o.gridSpacing, 5.0F);
     EXPECT_STREQ(o.labelFont.lfFaceName, "Terminal");
     EXPECT_EQ(o.labelFont.lfHeight, -12);
@@ -146,7 +146,7 @@ TEST_F(OutputOptFile, OldVersionMapsItsEntriesOntoTheCurrentItems) {
         }
         EXPECT_EQ(o.itemStyle[item], 1);
     }
-    EXPECT_EQ(o.window, (ViewWindow{-40, 40, -50, 50}));
+    EXPECT_EQ(o.window, (WorldWindow{-40, 40, -50, 50}));
     EXPECT_EQ(o.cursorUnit, 2);
     EXPECT_EQ(o.cadPath, "old.cad");
     EXPECT_EQ(o.gridNames, std::vector<std::string>{"CONTOUR"});
