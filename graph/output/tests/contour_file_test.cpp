@@ -19,6 +19,16 @@ protected:
         image.Save(dir / "_apx.bin");
         return dir / "_apx.bin";
     }
+    // Opens the file of `levels` and reads its first level's first piece with its points.
+    ::testing::AssertionResult ReadFirstPiece(ContourFileReader& reader, const std::vector<FixtureLevel>& levels,
+                                              std::size_t pieceBytes, ContourFilePiece& piece,
+                                              std::vector<ContourFilePoint>& points) const {
+        ContourFileLevel level;
+        if (!reader.Open(Save(ContourFileImage(levels, pieceBytes))) || !reader.SeekLevels() ||
+            !reader.ReadLevel(level) || !reader.ReadPiece(piece) || !reader.ReadPoints(piece, points))
+            return ::testing::AssertionFailure() << "the first piece cannot be read";
+        return ::testing::AssertionSuccess();
+    }
     fs::path dir;
 };
 
@@ -69,15 +79,10 @@ TEST_F(ContourFileRead, PointCountsAreThirtyTwoBitsForBothPieceSizes) {
         SCOPED_TRACE(pieceBytes);
         const std::vector<FixtureLevel> levels = {{70.0F, 0, {{false, RingPoints(70000, 3.0F)}}}};
         ContourFileReader reader(pieceBytes);
-        ASSERT_TRUE(reader.Open(Save(ContourFileImage(levels, pieceBytes))));
-        ASSERT_TRUE(reader.SeekLevels());
-        ContourFileLevel level;
         ContourFilePiece piece;
         std::vector<ContourFilePoint> points;
-        ASSERT_TRUE(reader.ReadLevel(level));
-        ASSERT_TRUE(reader.ReadPiece(piece));
+        ASSERT_TRUE(ReadFirstPiece(reader, levels, pieceBytes, piece, points));
         EXPECT_EQ(piece.pointCount, 70000U);
-        ASSERT_TRUE(reader.ReadPoints(piece, points));
         EXPECT_EQ(points.size(), 70000U);
         EXPECT_EQ(points.back().x, levels[0].pieces[0].points.back().x);
     }
@@ -87,14 +92,9 @@ TEST_F(ContourFileRead, APieceClaimingMoreThanTheFileHoldsEndsTheRead) {
     std::vector<FixtureLevel> levels = {{55.0F, 0, {{false, RingPoints(10, 1.0F)}, {false, RingPoints(4, 2.0F)}}}};
     levels[0].pieces[1].claimedPoints = 5;
     ContourFileReader reader(kNoisePieceBytes);
-    ASSERT_TRUE(reader.Open(Save(ContourFileImage(levels, kNoisePieceBytes))));
-    ASSERT_TRUE(reader.SeekLevels());
-    ContourFileLevel level;
     ContourFilePiece piece;
     std::vector<ContourFilePoint> points;
-    ASSERT_TRUE(reader.ReadLevel(level));
-    ASSERT_TRUE(reader.ReadPiece(piece));
-    ASSERT_TRUE(reader.ReadPoints(piece, points));
+    ASSERT_TRUE(ReadFirstPiece(reader, levels, kNoisePieceBytes, piece, points));
     EXPECT_EQ(points.size(), 10U);
     EXPECT_FALSE(reader.ReadPiece(piece));
     EXPECT_FALSE(reader.ReadPoints(piece, points));
