@@ -18,15 +18,8 @@ enum class OptVersion { Current, Old };
 
 constexpr std::size_t kOldOptCadPathBytes = 40;
 
-struct OutputItemDefault {
-    const char* name;
-    std::uint16_t color;
-    std::uint8_t width;
-    std::int32_t enable;
-};
-
 // Items 0-24 in order.
-constexpr OutputItemDefault kOutputTrackItems[] = {
+constexpr std::array<ItemDefault, 25> kOutputTrackItems = {{
     {"Background", 15, 255, 1},    {"Runway", 7, 1, 1},          {"Rwy Label", 0, 0, 0},
     {"Selected Track", 0, 1, 1},   {"DEP P-track", 3, 1, 1},     {"APP P-track", 1, 1, 1},
     {"OVF P-track", 6, 1, 1},      {"TGO P-track", 12, 1, 1},    {"TAX P-track", 12, 1, 1},
@@ -36,16 +29,11 @@ constexpr OutputItemDefault kOutputTrackItems[] = {
     {"APP P-sub-track", 1, 1, 1},  {"OVF P-sub-track", 6, 1, 1}, {"TGO P-sub-track", 12, 1, 1},
     {"TAX P-sub-track", 12, 1, 1}, {"", 1, 1, 1},                {"", 1, 1, 0},
     {"Label", 0, 1, 0},
-};
-constexpr std::uint16_t kNoiseLevelColors[] = {5, 3, 2, 12, 4, 1, 6, 10};
-constexpr const char* kPopulationClassNames[] = {"100",  "200",  "300",  "500",  "750",
-                                                 "1000", "1500", "2000", "3000", "10000"};
-constexpr OutputItemDefault kTigerClassItems[] = {
+}};
+constexpr std::array<ItemDefault, 8> kTigerClassItems = {{
     {"Highways", 10, 2, 1}, {"Streets", 7, 1, 1},  {"Railroads", 12, 2, 1}, {"Airports", 0, 3, 1},
     {"Water", 3, 1, 1},     {"Counties", 0, 2, 0}, {"Places", 6, 2, 0},     {"Census Blocks", 5, 1, 0},
-};
-constexpr const char* kLocationKindNames[] = {"VOR",    "VORTAC",    "VOR/DME",  "TACAN",    "NDB",   "NDB/DME", "FIX",
-                                              "School", "Religious", "Hospital", "Building", "Other", "Text"};
+}};
 
 void PutOrGetTables(CArchive& ar, OutputOptions& o, OptVersion version) {
     if (version == OptVersion::Current) {
@@ -131,34 +119,12 @@ OutputOptions::OutputOptions(double canvasAspect) : labelFont(DefaultLabelFont()
 
 void OutputOptions::SetItemDefaults() {
     itemStyle.fill(1);
-    auto set = [this](int item, const OutputItemDefault& d) {
+    ForEachItemDefault(kOutputTrackItems, kTigerClassItems, {"Grid", 0, 0, 1}, [this](int item, const ItemDefault& d) {
         itemName[item] = d.name;
-        itemColor[item] = d.color;
+        itemColor[item] = static_cast<std::uint16_t>(d.color);
         itemWidth[item] = d.width;
         itemEnable[item] = d.enable;
-    };
-    int item = 0;
-    for (const OutputItemDefault& d : kOutputTrackItems) set(item++, d);
-    for (int n = 1; n <= 50; ++n) {
-        const std::string level = "Level " + std::to_string(n);
-        set(OITEM_FIRST_NOISE_LEVEL + n - 1, {level.c_str(), kNoiseLevelColors[(n - 1) % 8], 1, 1});
-        set(OITEM_FIRST_OVERLAY_LEVEL + n - 1, {level.c_str(), 0, 1, 1});
-    }
-    set(OITEM_NOISE_SWITCH, {"", 0, 1, 1});
-    set(OITEM_OVERLAY_LABEL, {"Label", 0, 1, 1});
-    set(OITEM_OVERLAY_SWITCH, {"", 1, 1, 0});
-    item = 128;
-    for (const char* name : kPopulationClassNames) set(item, {name, std::uint16_t(item == 128 ? 6 : 1), 1, 1}), ++item;
-    set(138, {"", 0, 0, 0});
-    item = 139;
-    for (const OutputItemDefault& d : kTigerClassItems) set(item++, d);
-    set(147, {"", 0, 0, 0});
-    for (item = OITEM_FIRST_TERRAIN; item <= OITEM_LAST_TERRAIN; ++item) set(item, {"", 7, 1, 1});
-    set(OITEM_TERRAIN_SWITCH, {"", 0, 0, 0});
-    item = 249;
-    for (const char* name : kLocationKindNames) set(item++, {name, 0, 1, 1});
-    set(262, {"Label", 0, 0, 0});
-    set(OITEM_GRID, {"Grid", 0, 0, 1});
+    });
 }
 
 bool OutputOptions::SameSavedValues(const OutputOptions& o) const {

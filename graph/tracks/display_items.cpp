@@ -18,15 +18,8 @@ namespace fs = std::filesystem;
 constexpr const char* kTrackOptName = "track.opt";
 constexpr std::size_t kOldCadPathBytes = 40;
 
-struct ItemDefault {
-    const char* name;
-    short color;
-    unsigned char width;
-    int enable;
-};
-
 // Items 0-24 in order.
-constexpr ItemDefault kTrackItems[] = {
+constexpr std::array<ItemDefault, 25> kTrackItems = {{
     {"Background", 15, 255, 1},     {"Runway", 7, 1, 1},           {"Rwy Label", 0, 0, 0},
     {"Selected Track", 0, 1, 1},    {"DEP P-track", 3, 2, 1},      {"APP P-track", 1, 2, 1},
     {"OVF P-track", 6, 2, 1},       {"TGO P-track", 12, 2, 1},     {"TAX P-track", 6, 2, 1},
@@ -36,15 +29,11 @@ constexpr ItemDefault kTrackItems[] = {
     {"APP P-sub-track", 1, 1, 1},   {"OVF P-sub-track", 6, 1, 1},  {"TGO P-sub-track", 12, 1, 1},
     {"TAX P-sub-track", 6, 1, 1},   {"", 1, 1, 1},                 {"", 1, 1, 0},
     {"Label", 0, 1, 0},
-};
-constexpr short kLevelColors[] = {5, 3, 2, 12, 4, 1, 6, 10};
-constexpr const char* kPopulationNames[] = {"100", "200", "300", "500", "750", "1000", "1500", "2000", "3000", "10000"};
-constexpr ItemDefault kTigerItems[] = {
+}};
+constexpr std::array<ItemDefault, 8> kTigerItems = {{
     {"Highways", 10, 2, 1}, {"Streets", 7, 1, 1}, {"Railroads", 12, 2, 1}, {"Airports", 0, 3, 1},
     {"Water", 3, 1, 1},     {"Counties", 0, 2, 1}, {"Places", 6, 2, 1},   {"Census Blocks", 5, 1, 1},
-};
-constexpr const char* kLocationNames[] = {"VOR",    "VORTAC",   "VOR/DME",   "TACAN",    "NDB",   "NDB/DME", "FIX",
-                                          "School", "Religious", "Hospital", "Building", "Other", "Text"};
+}};
 
 // A fixed field holding a path up to its first NUL.
 void PutOrGetPath(CArchive& ar, CString& path, std::size_t bytes) {
@@ -62,35 +51,12 @@ CTrackOptions::CTrackOptions() : m_lfLabel(DefaultLabelFont()), m_strCadFile(" "
 
 void CTrackOptions::SetItemDefaults() {
     m_ItemStyle.fill(1);
-    auto set = [this](int item, const ItemDefault& d) {
+    ForEachItemDefault(kTrackItems, kTigerItems, {"", 0, 0, 0}, [this](int item, const ItemDefault& d) {
         m_ItemName[item] = d.name;
-        m_ItemColor[item] = d.color;
+        m_ItemColor[item] = static_cast<std::int16_t>(d.color);
         m_ItemWidth[item] = d.width;
         m_ItemEnable[item] = d.enable;
-    };
-    int item = 0;
-    for (const ItemDefault& d : kTrackItems) set(item++, d);
-    CString level;
-    for (int n = 1; n <= 50; ++n) {
-        level.Format("Level %d", n);
-        set(ITEM_FIRST_LEVEL + n - 1, {level, kLevelColors[(n - 1) % 8], 1, 1});
-        set(ITEM_FIRST_LEVEL + 52 + n - 1, {level, 0, 1, 1});
-    }
-    set(75, {"", 0, 1, 1});
-    set(76, {"Label", 0, 1, 1});
-    set(127, {"", 1, 1, 0});
-    item = ITEM_FIRST_POPULATION;
-    for (const char* name : kPopulationNames) set(item, {name, item == ITEM_FIRST_POPULATION ? short{6} : short{1}, 1, 1}), ++item;
-    set(ITEM_POPULATION_SWITCH, {"", 0, 0, 0});
-    item = ITEM_FIRST_TIGER;
-    for (const ItemDefault& d : kTigerItems) set(item++, d);
-    set(ITEM_TIGER_SWITCH, {"", 0, 0, 0});
-    for (item = ITEM_FIRST_TERRAIN; item < ITEM_TERRAIN_SWITCH; ++item) set(item, {"", 7, 1, 1});
-    set(ITEM_TERRAIN_SWITCH, {"", 0, 0, 0});
-    item = ITEM_FIRST_LOCATION;
-    for (const char* name : kLocationNames) set(item++, {name, 0, 1, 1});
-    set(ITEM_LOCATION_SWITCH, {"Label", 0, 0, 0});
-    set(ITEM_UNUSED, {"", 0, 0, 0});
+    });
 }
 
 void CTrackOptions::SerializeTables(CArchive& ar, FileFormat format) {

@@ -3,6 +3,7 @@
 // loaded through one call each, so a file's layout reads as one list of fields. Qt-free.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/base/archive.h"
@@ -66,5 +67,18 @@ void LoadOldItemTables(CArchive& ar, std::array<Color, N>& color, std::array<std
         }
     }
 }
+
+// One display item's default; the views number their items alike.
+struct ItemDefault {
+    const char* name;
+    int color;
+    std::uint8_t width;
+    std::int32_t enable;
+};
+
+// Calls `set` with every item's default: items 0-24, the TIGER/Line classes and the last item
+// differ per view, the rest of the numbering is shared. Styles are not set (all 1).
+void ForEachItemDefault(const std::array<ItemDefault, 25>& firstItems, const std::array<ItemDefault, 8>& tigerItems,
+                        const ItemDefault& lastItem, const std::function<void(int, const ItemDefault&)>& set);
 
 }  // namespace graph
