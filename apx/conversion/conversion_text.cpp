@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 
 #include "apx/core/tables/dbf_file.h"
 #include "apx/core/text/general_helpers.h"
@@ -21,6 +22,15 @@ std::string FieldText(const core::DbfFile& table, int n) {
 std::string UpperCaseText(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+std::string LocalTimeText(const char* format) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[64];
+    std::strftime(text, sizeof text, format, &local);
     return text;
 }
 

@@ -14,6 +14,8 @@ namespace apx::conversion {
 std::string FieldText(const core::DbfFile& table, int n);
 // The text in upper case (ASCII letters).
 std::string UpperCaseText(std::string text);
+// The local time now, through strftime's format.
+std::string LocalTimeText(const char* format);
 
 // The table file name of a document template: the fourth part of its string.
 std::string TemplateTableName(unsigned templateId);

@@ -19,15 +19,6 @@ constexpr int kCaseFields = 8;
 constexpr int kScenarioFields = 41;
 constexpr int kScenarioNameField = 1;
 
-std::string Now() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%d-%b-%y %H:%M", &local);
-    return text;
-}
-
 // The run options of the old case, by position: a case of run type "M" is a single-metric
 // DNL run with the default noise cuts.
 void FillRunOptions(const core::DbfFile& oldCase, core::DbfFile& scenario) {
@@ -103,7 +94,7 @@ private:
         m_scenarios.BlankRecord();
         m_scenarios.SetField(kScenarioNameField, scenario.c_str());
         m_scenarios.SetField(2, FieldText(m_oldCases, 2).c_str());
-        m_scenarios.SetField(3, Now().c_str());
+        m_scenarios.SetField(3, LocalTimeText("%d-%b-%y %H:%M").c_str());
         FillRunOptions(m_oldCases, m_scenarios);
         if (!m_newCases.AppendRecord() || !m_scenarios.AppendRecord()) {
             ShowConversionError("Cannot write \"" + m_folders.newStudy.string() + "\"");

@@ -119,15 +119,6 @@ bool CopyTree(const fs::path& from, const fs::path& to, int depth) {
     return !ec;
 }
 
-std::string AscTime() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y\n", &local);
-    return text;
-}
-
 // Counts the error boxes the steps show while it is installed.
 class ErrorBoxCounter final : public platform::MessageSink {
 public:
@@ -279,7 +270,7 @@ private:
         CString header;
         header.Format(platform::loadString(IDS_CONVERTING_STUDY_DATA).c_str(), kPreviousVersionText, kVersionText);
         m_log->Line((header.str() + m_logPath + "\n").c_str());
-        m_log->Line(("Study Conversion data processed on: " + AscTime()).c_str());
+        m_log->Line(("Study Conversion data processed on: " + LocalTimeText("%a %b %e %H:%M:%S %Y\n")).c_str());
         LogHeading("The following changes were made to study level data.\n");
         return kConverted;
     }

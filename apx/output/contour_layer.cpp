@@ -146,7 +146,7 @@ ContourStudy ContourStudyOf(const StudyHeader& header, const std::filesystem::pa
     study.studyFolder = studyFolder;
     study.programFolder = programFolder;
     study.boundaryFile = header.boundaryFile.str();
-    study.map.SetOrigin(header.origin.lat, header.origin.lon, false);
+    study.map.SetOrigin(header.origin.lat, header.origin.lon, true);  // the header keeps radians
     study.airportName = header.airport.str();
     study.tension = header.contourTension;
     study.maxAngle = header.contourDegrees;

@@ -248,7 +248,7 @@ TEST_F(ConvertContoursTest, TheLinksTerrainContoursBecomeOneLevelEach) {
 TEST(ContourStudyOfHeader, TakesTheSettingsTheStepsUse) {
     StudyHeader header;
     header.airport = "TEST FIELD";
-    header.origin = {39.75, -98.5};
+    header.origin = {39.75 * M_PI / 180, -98.5 * M_PI / 180};  // the header keeps radians
     header.boundaryFile = "/data/area.txt";
     header.contourTension = 3.0f, header.contourDegrees = 10.0f, header.contourMeters = 25.0f;
     const auto study = apx::output::ContourStudyOf(header, "/studies/one", "/programs");
@@ -256,8 +256,8 @@ TEST(ContourStudyOfHeader, TakesTheSettingsTheStepsUse) {
     EXPECT_EQ(study.programFolder, fs::path("/programs"));
     EXPECT_EQ(study.boundaryFile, "/data/area.txt");
     EXPECT_EQ(study.airportName, "TEST FIELD");
-    EXPECT_EQ(study.map.OriginLatDegrees(), 39.75);
-    EXPECT_EQ(study.map.OriginLonDegrees(), -98.5);
+    EXPECT_NEAR(study.map.OriginLatDegrees(), 39.75, 1e-9);
+    EXPECT_NEAR(study.map.OriginLonDegrees(), -98.5, 1e-9);
     EXPECT_EQ(study.tension, 3.0f);
     EXPECT_EQ(study.maxAngle, 10.0f);
     EXPECT_EQ(study.minLength, 25.0f);

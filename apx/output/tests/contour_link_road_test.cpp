@@ -132,21 +132,6 @@ protected:
         gLink = nullptr;
     }
 
-    std::unique_ptr<CTOutputSetup> OutputRow(const std::string& name) {
-        std::vector<std::unique_ptr<apx::core::CTDbfObj>> rows;
-        Outputs()->GetRecords(nullptr, rows, nullptr);
-        for (auto& row : rows) {
-            auto* output = dynamic_cast<CTOutputSetup*>(row.get());
-            CString key = apx::output::OutputKey(*output);
-            key.TrimRight();
-            if (key.str() != name) continue;
-            row.release();
-            return std::unique_ptr<CTOutputSetup>(output);
-        }
-        ADD_FAILURE() << "no output " << name;
-        return nullptr;
-    }
-
     // Runs the road for the row with these components; its result.
     int Road(const CTOutputSetup& output, const std::vector<std::string>& components = {}) {
         Convertor converter(&output);

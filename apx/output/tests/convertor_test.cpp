@@ -86,21 +86,6 @@ protected:
         }
         WriteTable(Study() / "output.dbf", "output.dbf", rows);
     }
-    // A copy of the output's row from the open output document.
-    std::unique_ptr<CTOutputSetup> OutputRow(const std::string& name) {
-        std::vector<std::unique_ptr<apx::core::CTDbfObj>> rows;
-        Outputs()->GetRecords(nullptr, rows, nullptr);
-        for (auto& row : rows) {
-            auto* output = dynamic_cast<CTOutputSetup*>(row.get());
-            CString key = apx::output::OutputKey(*output);
-            key.TrimRight();
-            if (key.str() != name) continue;
-            row.release();
-            return std::unique_ptr<CTOutputSetup>(output);
-        }
-        ADD_FAILURE() << "no output " << name;
-        return nullptr;
-    }
     CScenario* Scenario(const std::string& name) {
         return dynamic_cast<CScenario*>(Scenarios()->FindRecord(CString((name + std::string(40 - name.size(), ' ')).c_str())));
     }

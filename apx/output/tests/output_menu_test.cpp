@@ -3,6 +3,7 @@
 // recorded) and lists its contour points; asked again it converts nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -155,6 +156,17 @@ TEST_F(OutputMenu, ContourPointsPreparesTheDemoOutputAndListsItsPoints) {
     EXPECT_NE(bin.find("OUT1"), std::string::npos);
     EXPECT_EQ(Out1()->repeat, 'N');
     EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
+
+    // Positions in degrees about the demo origin (39.75, -98.5): one nautical mile is close
+    // to a minute of latitude, and to a minute over cos(latitude) of longitude.
+    const auto points = ReadTable(out1 / "conr_pts.dbf");
+    ASSERT_FALSE(points.empty());
+    for (const auto& point : points) {
+        const double x = std::atof(point[3].c_str()), y = std::atof(point[4].c_str());
+        EXPECT_NEAR(std::atof(point[6].c_str()), 39.75 + y / 60, 0.002) << point[3] << " " << point[4];
+        EXPECT_NEAR(std::atof(point[7].c_str()), -98.5 + x / (60 * std::cos(39.75 * M_PI / 180)), 0.002)
+            << point[3] << " " << point[4];
+    }
 
     // Each level counts the people of every population point whose noise reaches it.
     std::map<std::string, double> population;

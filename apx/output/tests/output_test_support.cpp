@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "apx/core/tables/dbf_file.h"
+#include "apx/output/convertor.h"
 #include "apx/core/text/general_helpers.h"
 #include "engines/common/start_token.h"
 #include "platform/base/process.h"
@@ -110,6 +111,21 @@ bool DemoStudyTest::Start() { return app_.Start({(Study() / "study.apx").string(
 
 COutputSetupDoc* DemoStudyTest::Outputs() {
     return dynamic_cast<COutputSetupDoc*>(app_.App().OpenDocumentById(apx::app::kListStudy, IDR_OUTPUT_SETUP_TABLE));
+}
+
+std::unique_ptr<CTOutputSetup> DemoStudyTest::OutputRow(const std::string& name) {
+    std::vector<std::unique_ptr<apx::core::CTDbfObj>> rows;
+    Outputs()->GetRecords(nullptr, rows, nullptr);
+    for (auto& row : rows) {
+        auto* output = dynamic_cast<apx::output::CTOutputSetup*>(row.get());
+        CString key = apx::output::OutputKey(*output);
+        key.TrimRight();
+        if (key.str() != name) continue;
+        row.release();
+        return std::unique_ptr<apx::output::CTOutputSetup>(output);
+    }
+    ADD_FAILURE() << "no output " << name;
+    return nullptr;
 }
 
 CStaticDoc* DemoStudyTest::Scenarios() { return app_.App().OpenDocumentById(apx::app::kListStudy, IDR_SCENARIO_TABLE); }

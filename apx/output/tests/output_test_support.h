@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "apx/app/doc_lists.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/output/output_doc.h"
+#include "apx/output/output_records.h"
 #include "platform/qt/testing/fwtest.h"
 
 namespace outputtest {
@@ -41,6 +43,8 @@ protected:
     std::filesystem::path Study();
     bool Start();
     COutputSetupDoc* Outputs();
+    // A copy of the output's row from the open output document.
+    std::unique_ptr<apx::output::CTOutputSetup> OutputRow(const std::string& name);
     CStaticDoc* Scenarios();
     bool Saw(const std::string& part) const;
 
