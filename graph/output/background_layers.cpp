@@ -35,7 +35,7 @@ bool RunwayEndShown(const std::vector<RunwayEnds>& runways, const std::string& f
 void DrawSymbol(QPainter& painter, int kind, QPoint centre, int halfSize) {
     const int x = centre.x(), y = centre.y(), s = halfSize;
     switch (kind) {
-        case 0: painter.drawRect(QRect(QPoint(x - s, y - s), QPoint(x + s, y + s))); break;
+        case 0: painter.drawRect(QRect(x - s, y - s, 2 * s, 2 * s)); break;  // outline on both corners
         case 1: painter.drawPolyline(QPolygon({{x, y + s}, {x + s, y}, {x, y - s}, {x - s, y}, {x, y + s}})); break;
         case 2: painter.drawEllipse(centre, s, s); break;
         case 3: painter.drawPolyline(QPolygon({{x, y - s}, {x + s, y + 2}, {x - s, y + 2}, {x, y - s}})); break;

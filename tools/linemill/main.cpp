@@ -73,14 +73,14 @@ std::string CountyCode(const fs::path& tigerFile) {
     return name.substr(3, 5);
 }
 
-bool AddCounty(const fs::path& edges, censusmill::TigerLayer& layer) {
+bool AddCounty(const fs::path& edges, censusmill::TigerLayer& tiger) {
     std::unique_ptr<GDALDataset> data(
         GDALDataset::Open(edges.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
     if (!data || data->GetLayerCount() < 1) return false;
     OGRLayer* layer = data->GetLayer(0);
     const int codeField = layer->GetLayerDefn()->GetFieldIndex("MTFCC");
     for (const auto& feature : *layer)
-        AddGeometry(layer, ClassOf(codeField >= 0 ? feature->GetFieldAsString(codeField) : ""), feature->GetGeometryRef());
+        AddGeometry(tiger, ClassOf(codeField >= 0 ? feature->GetFieldAsString(codeField) : ""), feature->GetGeometryRef());
     return true;
 }
 
