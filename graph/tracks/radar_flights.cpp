@@ -30,8 +30,8 @@ T FieldAt(const char* bytes, std::size_t offset) {
 }  // namespace
 
 bool RadarFlightReader::Open(const std::filesystem::path& studyDir) {
-    m_flights.open(apx::platform::namedFilePath(studyDir, "_fp.bin"), std::ios::binary);
-    m_points.open(apx::platform::namedFilePath(studyDir, "_tk.bin"), std::ios::binary);
+    m_flights = std::ifstream(apx::platform::namedFilePath(studyDir, "_fp.bin"), std::ios::binary);
+    m_points = std::ifstream(apx::platform::namedFilePath(studyDir, "_tk.bin"), std::ios::binary);
     if (!m_flights || !m_points) return false;
     m_points.seekg(0, std::ios::end);
     m_pointBytes = m_points.tellg();

@@ -140,8 +140,8 @@ TEST_F(BackgroundLayersTest, RadarFlightsWithBadOffsetsAreSkipped) {
 
 TEST_F(BackgroundLayersTest, TigerClassesDrawInTheirItemsPens) {
     graph::testing::WriteTigerFiles(dir, {40.0, -75.0, -10, -10, 20, 20},
-                                    {{'A', 41, {LonLat(-8, 5), LonLat(8, 5)}},
-                                     {'H', 85, {LonLat(-8, -5), LonLat(8, -5)}},
+                                    {{'A', 41, {LonLat(-8, 5), {105.0, -40.0}, LonLat(8, 5)}},  // and a point
+                                     {'H', 85, {LonLat(-8, -5), LonLat(8, -5)}},                 // off the map
                                      {'B', 40, {LonLat(5, -8), LonLat(5, 8)}}});
     OutputOptions options = Shown({{LITEM_TIGER_SWITCH, 0}, {LITEM_STREETS, 1}, {LITEM_CENSUS_BLOCKS, 2},
                                    {LITEM_COUNTIES, 3}});
@@ -149,6 +149,7 @@ TEST_F(BackgroundLayersTest, TigerClassesDrawInTheirItemsPens) {
     EXPECT_EQ(At(-3, 5), kRed);
     EXPECT_EQ(At(-3, -5), kGreen);
     EXPECT_EQ(At(5, 2), kBlue);
+    EXPECT_EQ(NonWhite(Box(-2, -2, 2, 2)), 0);  // the point off the map is left out, not put at the origin
 }
 
 TEST_F(BackgroundLayersTest, ATigerOffsetBeyondTheFileEndsTheLayer) {
