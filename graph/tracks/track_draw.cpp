@@ -3,11 +3,11 @@
 #include <numbers>
 #include <vector>
 
+#include "graph/tracks/dc_scopes.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/subtrack_geometry.h"
 #include "graph/tracks/track_view.h"
 #include "graph/tracks/view_helpers.h"
-#include "platform/qt/fontconv.h"
 
 using namespace graph;
 
@@ -16,47 +16,6 @@ namespace {
 constexpr float kHelipadRadius = 0.075F;  // nmi
 constexpr float kRunwayFeetToNmi = 0.3048F / 1852.0F;
 constexpr float kPi = std::numbers::pi_v<float>;
-
-// The DC's font, text colour and background mode for labels; the old ones come back.
-class LabelScope {
-public:
-    LabelScope(CDC* dc, const LOGFONT& font, COLORREF colour)
-        : m_dc(dc), m_font(dc->SelectFont(AfxFontFromLogFont(font))), m_colour(dc->SetTextColor(colour)),
-          m_mode(dc->SetBkMode(TRANSPARENT)) {}
-    ~LabelScope() {
-        m_dc->SetBkMode(m_mode);
-        m_dc->SetTextColor(m_colour);
-        m_dc->SelectFont(m_font);
-    }
-    LabelScope(const LabelScope&) = delete;
-    LabelScope& operator=(const LabelScope&) = delete;
-
-private:
-    CDC* m_dc;
-    QFont m_font;
-    COLORREF m_colour;
-    int m_mode;
-};
-
-// A pen and brush selected for a figure; the old ones come back.
-class PenScope {
-public:
-    PenScope(CDC* dc, CPen* pen, CBrush* brush = nullptr) : m_dc(dc) {
-        if (pen != nullptr && pen->GetSafeHandle()) m_pen = dc->SelectObject(pen);
-        if (brush != nullptr) m_brush = dc->SelectObject(brush);
-    }
-    ~PenScope() {
-        if (m_brush != nullptr) m_dc->SelectObject(m_brush);
-        if (m_pen != nullptr) m_dc->SelectObject(m_pen);
-    }
-    PenScope(const PenScope&) = delete;
-    PenScope& operator=(const PenScope&) = delete;
-
-private:
-    CDC* m_dc;
-    CPen* m_pen = nullptr;
-    CBrush* m_brush = nullptr;
-};
 
 // Styles 1 to 5; another leaves the pen without a handle, so the DC's own stays.
 void MakeStylePen(CPen& pen, int style, int width, COLORREF colour) {
