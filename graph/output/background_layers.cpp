@@ -32,6 +32,14 @@ bool RunwayEndShown(const std::vector<RunwayEnds>& runways, const std::string& f
 
 }  // namespace
 
+std::vector<RunwayEnds> RadarRunwayEnds(const RunwayList& runways) {
+    std::vector<RunwayEnds> ends;
+    for (const auto& runway : runways)
+        ends.push_back({runway->m_strEnd1.str(), runway->m_strEnd2.str(), runway->m_bEnd1Shown != 0,
+                        runway->m_bEnd2Shown != 0});
+    return ends;
+}
+
 void DrawSymbol(QPainter& painter, int kind, QPoint centre, int halfSize) {
     const int x = centre.x(), y = centre.y(), s = halfSize;
     switch (kind) {

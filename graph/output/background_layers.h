@@ -9,6 +9,7 @@
 
 #include "apx/core/values/apx_map.h"
 #include "graph/output/layer_canvas.h"
+#include "graph/tracks/track_model.h"
 
 namespace graph::output {
 
@@ -17,6 +18,9 @@ struct RunwayEnds {
     std::string end1, end2;
     bool end1Shown = true, end2Shown = true;
 };
+
+// The ends of the view's runways with their shown flags.
+std::vector<RunwayEnds> RadarRunwayEnds(const RunwayList& runways);
 
 // Symbol kinds 0 square, 1 diamond, 2 circle, 3 triangle (its base 2 pixels below the
 // centre), 4 cross, with the painter's pen and brush; other kinds draw nothing.
