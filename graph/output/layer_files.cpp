@@ -107,34 +107,42 @@ bool TigerReader::ReadFeature(std::int32_t offset, TigerFeature& feature) {
 
 // ---- dBase layers
 
+namespace {
+
+// Calls `read` with the table at each live row of `name` in `dir`; false when it does not open.
+template <class Read>
+bool ForEachLiveRow(const std::filesystem::path& dir, const char* name, Read read) {
+    apx::core::DbfFile table;
+    if (!table.Open(apx::core::DbfFile::kRead, apx::platform::namedFilePath(dir, name).c_str())) return false;
+    while (table.ReadNextLive()) read(table);
+    return true;
+}
+
+std::string TextField(const apx::core::DbfFile& table, int field) {
+    CString text;
+    table.GetField(field, text);
+    return text.str();
+}
+
+}  // namespace
+
 bool ReadLocationPoints(const std::filesystem::path& studyDir, std::vector<LocationPoint>& points) {
     points.clear();
-    apx::core::DbfFile table;
-    if (!table.Open(apx::core::DbfFile::kRead, apx::platform::namedFilePath(studyDir, "loc_pts.dbf").c_str()))
-        return false;
-    while (table.ReadNextLive()) {
+    return ForEachLiveRow(studyDir, "loc_pts.dbf", [&](const apx::core::DbfFile& table) {
         LocationPoint point;
-        CString id;
-        table.GetField(1, id);
-        point.id = id.str();
+        point.id = TextField(table, 1);
         table.GetFieldChar(2, &point.kind);
         table.GetFieldDouble(3, &point.latitude);
         table.GetFieldDouble(4, &point.longitude);
         points.push_back(std::move(point));
-    }
-    return true;
+    });
 }
 
 bool ReadGridRecords(const std::filesystem::path& outputDir, std::vector<GridRecord>& grids) {
     grids.clear();
-    apx::core::DbfFile table;
-    if (!table.Open(apx::core::DbfFile::kRead, apx::platform::namedFilePath(outputDir, "grid.dbf").c_str()))
-        return false;
-    while (table.ReadNextLive()) {
+    return ForEachLiveRow(outputDir, "grid.dbf", [&](const apx::core::DbfFile& table) {
         GridRecord grid;
-        CString id;
-        table.GetField(1, id);
-        grid.id = id.str();
+        grid.id = TextField(table, 1);
         table.GetFieldDouble(3, &grid.x0);
         table.GetFieldDouble(4, &grid.y0);
         table.GetFieldDouble(5, &grid.angle);
@@ -143,8 +151,7 @@ bool ReadGridRecords(const std::filesystem::path& outputDir, std::vector<GridRec
         table.GetFieldLong(8, &grid.ni);
         table.GetFieldLong(9, &grid.nj);
         grids.push_back(std::move(grid));
-    }
-    return true;
+    });
 }
 
 }  // namespace graph::output

@@ -10,15 +10,6 @@
 
 namespace graph::output {
 
-int RadarItem(char operation) {
-    switch (operation) {
-        case 'A': case 'a': return LITEM_DEP_RADAR + 1;
-        case 'D': case 'd': return LITEM_DEP_RADAR;
-        case 'V': case 'v': return LITEM_DEP_RADAR + 2;
-        default: return LITEM_DEP_RADAR + 3;
-    }
-}
-
 int PopulationItem(std::int32_t population) {
     static constexpr std::array<std::int32_t, 10> kBounds{100, 200, 300, 500, 750, 1000, 1500, 2000, 3000, 10000};
     const auto bound = std::lower_bound(kBounds.begin(), kBounds.end(), population);

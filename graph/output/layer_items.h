@@ -28,8 +28,6 @@ enum LayerItem : int {
     LITEM_GRID = 263,
 };
 
-// The radar item of a flight's operation letter.
-int RadarItem(char operation);
 // The class item of a census population: the first class whose upper bound is not below it.
 int PopulationItem(std::int32_t population);
 // The item of a TIGER/Line feature class.

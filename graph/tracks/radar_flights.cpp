@@ -29,6 +29,16 @@ T FieldAt(const char* bytes, std::size_t offset) {
 
 }  // namespace
 
+int RadarItem(char operation) {
+    constexpr int kDepartureItem = 9;
+    switch (operation) {
+        case 'A': case 'a': return kDepartureItem + 1;
+        case 'D': case 'd': return kDepartureItem;
+        case 'V': case 'v': return kDepartureItem + 2;
+        default: return kDepartureItem + 3;
+    }
+}
+
 bool RadarFlightReader::Open(const std::filesystem::path& studyDir) {
     m_flights = std::ifstream(apx::platform::namedFilePath(studyDir, "_fp.bin"), std::ios::binary);
     m_points = std::ifstream(apx::platform::namedFilePath(studyDir, "_tk.bin"), std::ios::binary);

@@ -22,6 +22,10 @@ struct RadarPoint {
     float altitude = 0;  // feet
 };
 
+// The display item of a flight's operation letter: 9 departure, 10 approach, 11 overflight,
+// 12 touch-and-go (any other letter).
+int RadarItem(char operation);
+
 class RadarFlightReader {
 public:
     // False when either file of `studyDir` does not open.

@@ -24,15 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr float kFeetToNmi = 0.3048F / 1852.0F;
 
-int RadarItem(char letter) {
-    switch (letter) {
-        case 'A': case 'a': return ITEM_DEP_RADAR + 1;
-        case 'D': case 'd': return ITEM_DEP_RADAR;
-        case 'V': case 'v': return ITEM_DEP_RADAR + 2;
-        default: return ITEM_DEP_RADAR + 3;
-    }
-}
-
 CString TrimmedRight(const CString& text) {
     CString out = text;
     out.TrimRight();

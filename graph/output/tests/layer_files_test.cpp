@@ -68,6 +68,10 @@ TEST(OutputLayerFiles, RadarFlightsAndTheirPointsWithinThePointFile) {
     EXPECT_FALSE(reader.ReadPoints(flight, points));
     EXPECT_FALSE(reader.Next(flight));
     EXPECT_FALSE(RadarFlightReader().Open(dir / "none"));
+    EXPECT_EQ(RadarItem('d'), 9);
+    EXPECT_EQ(RadarItem('A'), 10);
+    EXPECT_EQ(RadarItem('v'), 11);
+    EXPECT_EQ(RadarItem('T'), 12);
 }
 
 TEST(OutputLayerFiles, PopulationRecordsAfterTheHeader) {

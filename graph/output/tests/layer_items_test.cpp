@@ -41,11 +41,7 @@ TEST(OutputLayerItems, LocationKindsEitherCaseAndTheirPictures) {
     EXPECT_EQ(LocationItem(' '), -1);
 }
 
-TEST(OutputLayerItems, RadarOperationsCadColoursAndHalfBox) {
-    EXPECT_EQ(RadarItem('d'), 9);
-    EXPECT_EQ(RadarItem('A'), 10);
-    EXPECT_EQ(RadarItem('v'), 11);
-    EXPECT_EQ(RadarItem('T'), 12);
+TEST(OutputLayerItems, CadColoursAndHalfBox) {
     EXPECT_EQ(CadColorEntry(70), 6);
     EXPECT_EQ(CadColorEntry(199), 7);
     EXPECT_EQ(CadColorEntry(3), 3);
