@@ -17,11 +17,12 @@ namespace {
 
 bool Enabled(const OutputOptions& options, int item) { return options.itemEnable[static_cast<std::size_t>(item)] != 0; }
 
-// The shown flag of the first runway end named like the flight's; no match draws it.
+// The shown flag of the first runway end named like the flight's; no match draws it. The
+// radar import keeps at most four bytes of an end's name.
 bool RunwayEndShown(const std::vector<RunwayEnds>& runways, const std::string& flightEnd) {
     const auto sameEnd = [&](std::string name) {
         name.erase(name.find_last_not_of(' ') + 1);
-        return name == flightEnd;
+        return name.substr(0, 4) == flightEnd;
     };
     for (const RunwayEnds& runway : runways) {
         if (sameEnd(runway.end1)) return runway.end1Shown;
