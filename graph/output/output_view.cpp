@@ -226,7 +226,7 @@ void COutputVw::DrawBackground(CDC* pDC) {
     DrawTerrain(pDC);
     if (painter != nullptr) {
         painter->save();
-        graph::output::DrawTiger(canvas, m_opts, study, m_Map);
+        m_nTigerCellsRead = graph::output::DrawTiger(canvas, m_opts, study, m_Map);
         graph::output::DrawPopulation(canvas, m_opts, study, m_Map);
         graph::output::DrawRadarTrack(canvas, m_opts, study, RadarRunwayEnds(m_runways));
         graph::output::DrawSigns(canvas, m_opts, study, m_Map);
