@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <iterator>
 
+#include "graph/output/background_layers.h"
+#include "graph/output/cad_layers.h"
+#include "graph/output/grid_layer.h"
 #include "graph/output/grid_names.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/setup_axis_dlg.h"
@@ -214,8 +217,23 @@ void COutputVw::OnDraw(CDC* pDC) {
 // The screening, runway, track and map layers come with their readers; the contours and the
 // base view's grid are drawn now.
 void COutputVw::DrawBackground(CDC* pDC) {
+    QPainter* painter = pDC->GetPainter();
+    graph::output::LayerCanvas canvas{painter, m_nBkWidth, m_nBkHeight, m_fXMin, m_fXMax, m_fYMin, m_fYMax};
+    const std::filesystem::path study(m_Paths.GetStudyPath().str());
+    // The screening contours lie under everything else.
+    if (painter != nullptr) graph::output::DrawScreeningBin(canvas, m_strScreeningPath.str());
     DrawAPX(pDC);
     DrawTerrain(pDC);
+    if (painter != nullptr) {
+        painter->save();
+        m_nTigerCellsRead = graph::output::DrawTiger(canvas, m_opts, study, m_Map);
+        graph::output::DrawPopulation(canvas, m_opts, study, m_Map);
+        graph::output::DrawRadarTrack(canvas, m_opts, study, RadarRunwayEnds(m_runways));
+        graph::output::DrawSigns(canvas, m_opts, study, m_Map);
+        graph::output::DrawACAD(canvas, m_opts, m_opts.cadPath);
+        graph::output::DrawGrid(canvas, m_opts, std::filesystem::path(OutputDir().str()), m_opts.gridNames);
+        painter->restore();
+    }
     CGraphView::DrawBackground(pDC);
 }
 

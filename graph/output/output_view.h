@@ -87,6 +87,8 @@ public:
     CString PaneText(unsigned pane) const;
     // Redraws the background bitmap in the background item's colour (command 1074).
     void OnUpdateBackground();
+    // The TIGER/Line index cells whose entry lists the last background drawing read.
+    int TigerCellsRead() const { return m_nTigerCellsRead; }
 
 protected:
     void OnDestroy();
@@ -132,6 +134,7 @@ private:
     graph::WorldWindow m_printWindow;
     CString m_strTitle;
     apx::core::ApxMap m_Map;
+    int m_nTigerCellsRead = 0;
     CString m_strMetricLabel;
     std::vector<graph::output::ContourFilePoint> m_points;
 };
