@@ -9,6 +9,7 @@
 
 #include "apx/core/values/apx_map.h"
 #include "graph/tracks/display_items.h"
+#include "graph/tracks/draw_scopes.h"
 #include "graph/tracks/graph_view.h"
 #include "graph/tracks/track_model.h"
 
@@ -26,13 +27,6 @@ private:
 };
 
 namespace graph {
-
-// Label placement, shared by every label of the library: the canvas point of the last
-// double click and whether a label has been moved since (1 also after every paint, so that
-// one double click moves at most one label once).
-extern int gLabelClickX;
-extern int gLabelClickY;
-extern int gLabelMoved;
 
 // Commands of the input-graphics window.
 enum TrackViewCommand : unsigned {
@@ -130,6 +124,7 @@ protected:
     void OnUpdatePane(CCmdUI* ui);
     void OnUpdateSaveStudy(CCmdUI* ui);
     void OnUpdateIdleMode(CCmdUI* ui);
+    void OnScaledPrinting();
     DECLARE_MESSAGE_MAP()
 
     void DrawBackground(CDC* pDC) override;

@@ -4,6 +4,7 @@
 // uniqueness of a new track's key, the two vector-track drawing helpers, a file-existence
 // test and the label hit test. None keeps state between calls.
 #include <cstdint>
+#include <functional>
 
 #include "apx/core/values/apx_map.h"
 #include "graph/tracks/fpoint.h"
@@ -52,6 +53,34 @@ void DrawTurnArc(CDC* dc, int cx, int cy, int rx, int ry, float start, float swe
 // touch-and-goes and away from it for approaches and taxis. FALSE when no runway has the
 // track's end.
 BOOL GetVectorTrackStart(const CInTrack* track, const RunwayList* runways, FPOINT* start, float* heading);
+
+// Whether a track is drawn for its runway end: overflight points tracks always, others when a
+// shown runway has their end as its first or second end and that end is shown.
+BOOL IsTrackEndShown(const CInTrack& track, const RunwayList& runways);
+
+// A helipad track's initial heading (radians, north-up) when its runway end is the first end
+// of a runway whose two ends coincide: 90 degrees for departures and taxis, else 270, less
+// the track's stored heading (degrees). FALSE for any other track.
+BOOL GetHelipadHeading(const CInTrack* track, const RunwayList* runways, float* heading);
+
+// One leg of a vector track as drawn: its index in walk order, its kind as walked (the turns
+// of a backward walk exchanged) and its start and end on the screen.
+struct VectorLegStep {
+    int index;
+    int kind;
+    CPoint from;
+    CPoint to;
+};
+using ScreenOfWorld = std::function<CPoint(FPOINT)>;  // stored orientation
+using ScreenOfLength = std::function<CSize(FSIZE)>;
+
+// Draws a vector track with the DC's pen from `start` (stored orientation) heading `heading`
+// (radians, north-up): straight legs as lines, turns as arcs. `backwards` walks from the last
+// leg with right and left turns exchanged (approaches); legs of another kind draw nothing.
+// `onLeg` hears every leg drawn. FALSE when a leg's end is no number: the walk stops there.
+BOOL DrawVectorLegs(CDC* dc, const CInTrack& track, FPOINT start, float heading, bool backwards,
+                    const ScreenOfWorld& toScreen, const ScreenOfLength& toScreenUnit,
+                    const std::function<void(const VectorLegStep&)>& onLeg);
 
 // Whether a file of that name, or matching that pattern (* and ?), exists; the name part is
 // matched ignoring case, as the study's files may come from a system that does.
