@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "graph/tracks/draw_scopes.h"
+#include "graph/tracks/dc_scopes.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/subtrack_geometry.h"
 #include "platform/qt/dc.h"

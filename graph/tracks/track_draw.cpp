@@ -3,7 +3,7 @@
 #include <numbers>
 #include <vector>
 
-#include "graph/tracks/draw_scopes.h"
+#include "graph/tracks/dc_scopes.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/subtrack_geometry.h"
 #include "graph/tracks/track_view.h"

@@ -75,14 +75,16 @@ CTrackView::CTrackView() {
 
 CTrackView::~CTrackView() { m_EditTrack.Empty(); }
 
-void CTrackView::InitPath() {
+void graph::AskViewPaths(StudyPaths& paths, apx::core::ApxMap& map) {
     TrackDataHost* host = GetTrackDataHost();
     if (host == nullptr) return;
-    GraphPaths paths;
-    host->InitPaths(paths);
-    m_Paths.Set(paths.apxPath, paths.studyPath, paths.casePath, paths.outputPath);
-    m_Map = paths.map;
+    GraphPaths asked;
+    host->InitPaths(asked);
+    paths.Set(asked.apxPath, asked.studyPath, asked.casePath, asked.outputPath);
+    map = asked.map;
 }
+
+void CTrackView::InitPath() { AskViewPaths(m_Paths, m_Map); }
 
 void CTrackView::OnInitialUpdate() {
     CGraphView::OnInitialUpdate();
@@ -241,16 +243,11 @@ void CTrackView::OnZoomHome() { ZoomHome(); }
 
 void CTrackView::OnCenter() { PanHome(); }
 
-void CTrackView::OnUnits(UINT id) {
-    m_opts.m_nCursorUnit = static_cast<unsigned char>(id == ID_GRAPH_UNITS_NMI  ? kUnitNmi
-                                                      : id == ID_GRAPH_UNITS_KM ? kUnitKm
-                                                                                : kUnitLatLong);
-}
+void CTrackView::OnUnits(UINT id) { m_opts.m_nCursorUnit = CursorUnitOfCommand(id); }
 
 void CTrackView::OnUpdateUnits(CCmdUI* ui) {
-    const unsigned unit = ui->m_nID == ID_GRAPH_UNITS_NMI ? kUnitNmi : ui->m_nID == ID_GRAPH_UNITS_KM ? kUnitKm : kUnitLatLong;
     ui->Enable(TRUE);
-    ui->SetCheck(unit == m_opts.m_nCursorUnit);
+    ui->SetCheck(CursorUnitOfCommand(ui->m_nID) == m_opts.m_nCursorUnit);
 }
 
 void CTrackView::OnUpdateSaveStudy(CCmdUI* ui) { ui->Enable(FALSE); }
@@ -267,22 +264,27 @@ void CTrackView::OnUpdatePane(CCmdUI* ui) {
 }
 
 CString CTrackView::PaneText(unsigned pane) const {
-    const unsigned char unit = m_opts.m_nCursorUnit;
-    const FPOINT p = GetGlobalCurPos();
-    const float north = -p.y;
+    if (pane == ID_GRAPH_PANE_MODE) return IsZooming() ? CString("Zooming") : CString(kModeNames[m_nEditMode & 7]);
+    return LocationPaneText(pane, m_opts.m_nCursorUnit, GetGlobalCurPos(), m_Map);
+}
+
+CursorUnit graph::CursorUnitOfCommand(unsigned id) {
+    return id == ID_GRAPH_UNITS_NMI ? kUnitNmi : id == ID_GRAPH_UNITS_KM ? kUnitKm : kUnitLatLong;
+}
+
+CString graph::LocationPaneText(unsigned pane, unsigned char unit, FPOINT stored, const apx::core::ApxMap& map) {
+    const float north = -stored.y;
     CString text;
     switch (pane) {
-        case ID_GRAPH_PANE_MODE:
-            return IsZooming() ? CString("Zooming") : CString(kModeNames[m_nEditMode & 7]);
         case ID_GRAPH_PANE_X:
         case ID_GRAPH_PANE_Y: {
             const bool x = pane == ID_GRAPH_PANE_X;
             if (unit == kUnitLatLong) {
                 char lat[16] = {}, lon[16] = {};
-                FormatLatLong(p.x, north, lat, lon, &m_Map);
+                FormatLatLong(stored.x, north, lat, lon, &map);
                 return CString(x ? lat : lon);
             }
-            const float v = (x ? p.x : north) * (unit == kUnitKm ? 1.852F : 1.0F);
+            const float v = (x ? stored.x : north) * (unit == kUnitKm ? 1.852F : 1.0F);
             text.Format("%.4f", static_cast<double>(v));
             return text;
         }

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "graph/tracks/display_items.h"
-#include "graph/tracks/draw_scopes.h"
 #include "graph/tracks/subtrack_geometry.h"
 #include "platform/base/file_lookup.h"
 #include "platform/qt/dc.h"
+#include "platform/qt/gdi.h"
 
 namespace graph {
 
@@ -353,6 +353,10 @@ BOOL IsPointInBox(int px, int py, const CSize* box, int ax, int ay, int corner) 
     const int left = corner >= 2 ? ax - box->cx : ax;
     const int top = corner == 1 || corner == 3 ? ay - box->cy : ay;
     return left < px && px < left + box->cx && top < py && py < top + box->cy ? TRUE : FALSE;
+}
+
+void MakeStylePen(CPen& pen, int style, int width, COLORREF colour) {
+    if (style >= 1 && style <= 5) pen.CreatePen(PS_SOLID + style - 1, width, colour);
 }
 
 int gLabelClickX = 0;

@@ -12,6 +12,7 @@
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 #include "platform/base/wintypes.h"
+#include "platform/qt/gdi.h"
 
 class CDC;
 
@@ -85,6 +86,23 @@ BOOL DrawVectorLegs(CDC* dc, const CInTrack& track, FPOINT start, float heading,
 // Whether a file of that name, or matching that pattern (* and ?), exists; the name part is
 // matched ignoring case, as the study's files may come from a system that does.
 BOOL FileExists(const CString& path);
+
+// Label placement, shared by every label of the library: the canvas point of the last
+// double click and whether a label has been moved since (1 also after every paint, so that
+// one double click moves at most one label once).
+extern int gLabelClickX;
+extern int gLabelClickY;
+extern int gLabelMoved;
+
+// Draws `text` with its corner `corner` (0 top-left, 1 bottom-left, 2 top-right, 3
+// bottom-right) on `anchor`. While no label has moved since the last double click, a label
+// whose box strictly holds the click point moves on to its next corner first; whether it
+// moved.
+bool PlaceLabel(CDC* dc, const CString& text, CPoint anchor, int& corner);
+
+// Styles 1 to 5 (solid, dash, dot, dash-dot, dash-dot-dot); another leaves the pen without a
+// handle, so the DC's own stays.
+void MakeStylePen(CPen& pen, int style, int width, COLORREF colour);
 
 // Whether (px, py) lies strictly inside the box of size `box` that sits with `corner` on
 // (ax, ay): 0 top-left, 1 bottom-left, 2 top-right, 3 bottom-right.

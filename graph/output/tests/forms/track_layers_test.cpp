@@ -13,7 +13,6 @@
 
 #include "graph/output/rwy_trk_layers.h"
 #include "graph/output/tests/rwy_trk_fixture.h"
-#include "graph/tracks/draw_scopes.h"
 #include "graph/tracks/graph_classes.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/testing/canvas_probe.h"
