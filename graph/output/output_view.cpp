@@ -2,12 +2,15 @@
 // life cycle, settings, commands and status panes.
 #include "graph/output/output_view.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <iterator>
 
 #include "engines/common/rwy_trk_file.h"
 #include "graph/output/grid_names.h"
+#include "graph/output/print_scale_dlg.h"
 #include "graph/output/rwy_trk_layers.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/setup_axis_dlg.h"
@@ -16,6 +19,7 @@
 #include "graph/tracks/view_helpers.h"
 #include "platform/base/message_sink.h"
 #include "platform/qt/fontdlg.h"
+#include "platform/qt/winapp.h"
 
 IMPLEMENT_DYNCREATE(COutDoc, CDocument)
 IMPLEMENT_DYNCREATE(COutChildWnd, CMDIChildWnd)
@@ -92,6 +96,8 @@ ON_COMMAND_RANGE(ID_GRAPH_UNITS_NMI, ID_GRAPH_UNITS_LATLONG, OnViewCursortrackin
 ON_UPDATE_COMMAND_UI_RANGE(ID_GRAPH_UNITS_NMI, ID_GRAPH_UNITS_LATLONG, OnUpdateViewCursortracking)
 ON_COMMAND(ID_GRAPH_AXIS, OnViewGridsetup)
 ON_COMMAND(ID_GRAPH_FONTS, OnViewLabelFont)
+ON_COMMAND(ID_GRAPH_TRACKS, OnViewTrackdisplay)
+ON_COMMAND(ID_GRAPH_SCALED_PRINTING, OnScaledPrinting)
 ON_COMMAND(kPaperSizeMessage, OnPaperSizeMessage)
 ON_UPDATE_COMMAND_UI_RANGE(ID_GRAPH_PANE_MODE, ID_GRAPH_PANE_UNIT, OnUpdatePane)
 ON_UPDATE_COMMAND_UI(ID_GRAPH_SAVE_STUDY, OnUpdateSaveStudy)
@@ -243,6 +249,23 @@ void COutputVw::DrawRunway(RunwayList* runways, short colorWord, int width, CDC*
 }
 
 void COutputVw::DrawTracks(CDC* dc) { graph::output::DrawTracks(LayerCanvas(dc), m_runways, m_tracks); }
+
+void COutputVw::OnViewTrackdisplay() {
+    if (!FileExists(m_Paths.MakeFilePath(3, apx::engines::kRwyTrkFileName))) {
+        AfxMessageBox("Cannot open the output\\_rwy_trk.bin file");
+        return;
+    }
+    // The dialog edits names in the track view's strings; the colour words are the same bits.
+    std::array<CString, kOutputItemCount> names;
+    std::copy(m_opts.itemName.begin(), m_opts.itemName.end(), names.begin());
+    RunTrackDisplayDlg(m_opts.itemEnable.data(), &m_runways, reinterpret_cast<std::int16_t*>(m_opts.itemColor.data()),
+                       names.data(), m_opts.itemWidth.data(), m_opts.itemStyle.data(), this);
+}
+
+void COutputVw::OnScaledPrinting() {
+    RunPrintScaleDlg(m_opts.paperUnit, m_opts.paperLength, m_opts.worldUnit, m_opts.scaledPrint, m_opts.areaPaperWidth,
+                     m_opts.areaPaperLength);
+}
 
 // ---- Commands
 

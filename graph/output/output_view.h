@@ -106,6 +106,8 @@ protected:
     void OnUpdateViewCursortracking(CCmdUI* ui);
     void OnViewGridsetup();
     void OnViewLabelFont();
+    void OnViewTrackdisplay();
+    void OnScaledPrinting();
     void OnPaperSizeMessage();
     void OnUpdatePane(CCmdUI* ui);
     void OnUpdateSaveStudy(CCmdUI* ui);

@@ -19,7 +19,9 @@
 #include "graph/tracks/palette.h"
 #include "graph/tracks/testing/canvas_probe.h"
 #include "graph/tracks/track_data_host.h"
+#include "platform/qt/dialog.h"
 #include "platform/qt/fontconv.h"
+#include "platform/qt/listbox.h"
 #include "platform/qt/testing/fwtest.h"
 #include "platform/qt/winapp.h"
 
@@ -241,6 +243,50 @@ TEST_F(OutputViewTest, TheOutputsRunwaysHelipadAndTracksAreReadAndDrawn) {
     EXPECT_EQ(near(13, -6, kItemAppVectorTrack), 0);
     // The helipad's departure heads north-east along its 45 degrees.
     EXPECT_GT(near(-10 + 4 * 0.7071F, 8 + 4 * 0.7071F, kItemDepVectorTrack), 0);
+    Close(view);
+}
+
+TEST_F(OutputViewTest, TracksNeedTheRunwayAndTrackFileAndScaledPrintingEditsThePrintSettings) {
+    COutputVw* view = Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(fwtest::IsEnabled(graph::ID_GRAPH_TRACKS, view));
+    EXPECT_TRUE(fwtest::IsEnabled(graph::ID_GRAPH_SCALED_PRINTING, view));
+    EXPECT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_TRACKS));
+    ASSERT_EQ(script.Texts().size(), 1u);
+    EXPECT_NE(script.Texts()[0].find("|Cannot open the output\\_rwy_trk.bin file"), std::string::npos)
+        << script.Texts()[0];
+
+    script.OnDialog([](CDialog& dlg) {
+        EXPECT_EQ(dlg.GetTemplateId(), 21u);
+        fwtest::Click(&dlg, 2217);
+        fwtest::Click(&dlg, 2221);  // feet
+        fwtest::Click(&dlg, 2224);
+        fwtest::Click(&dlg, IDOK);
+    });
+    EXPECT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_SCALED_PRINTING));
+    const OutputOptions& o = view->GetOptions();
+    EXPECT_EQ(o.paperUnit, 1);
+    EXPECT_EQ(o.worldUnit, 2);
+    EXPECT_EQ(o.scaledPrint, 1);
+    EXPECT_EQ(o.paperLength, 2.0F) << "the default length kept";
+    Close(view);
+}
+
+TEST_F(OutputViewTest, TracksRunTheTrackDisplayControlOverTheOutputsRunways) {
+    namespace fx = graph::output::testing;
+    fx::eng::RwyTrkFile file;
+    fx::AddRunway(file, "09", "27", -4, 0, 4, 0, 150);
+    fx::AddRunway(file, "18", "36", 0, 4, 0, -4, 150);
+    fx::SaveBytes(out / "_rwy_trk.bin", fx::RwyTrkBytes(file));
+    COutputVw* view = Open();
+    ASSERT_NE(view, nullptr);
+    script.OnDialog([](CDialog& dlg) {
+        EXPECT_EQ(dlg.GetTemplateId(), 301u);
+        EXPECT_EQ(dlg.GetDlgItemAs<CListBox>(2094).GetCount(), 4) << "a row per runway end";
+        fwtest::Click(&dlg, IDCANCEL);
+    });
+    EXPECT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_TRACKS));
+    EXPECT_TRUE(script.Texts().empty()) << ::testing::PrintToString(script.Texts());
     Close(view);
 }
 
