@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "engines/common/rwy_trk_file.h"
+#include "graph/output/export_dlgs.h"
 #include "graph/output/grid_names.h"
 #include "graph/output/print_scale_dlg.h"
 #include "graph/output/rwy_trk_layers.h"
@@ -51,7 +52,10 @@ ContourLegend& graph::output::LegendTable() {
 }
 
 void graph::output::RegisterOutputClasses() {
-    AfxRegisterClasses({RUNTIME_CLASS(COutDoc), RUNTIME_CLASS(COutChildWnd), RUNTIME_CLASS(COutputVw)});
+    AfxRegisterClasses({RUNTIME_CLASS(COutDoc), RUNTIME_CLASS(COutChildWnd), RUNTIME_CLASS(COutputVw),
+                        RUNTIME_CLASS(CPrintScaleDlg), RUNTIME_CLASS(CExportDxfDlg), RUNTIME_CLASS(CExportFolderDlg),
+                        RUNTIME_CLASS(CExportShapeFileDlg), RUNTIME_CLASS(CExportMifMidDlg),
+                        RUNTIME_CLASS(CImportContoursDlg)});
 }
 
 // ---- COutDoc: the window holds nothing to save.
