@@ -21,6 +21,11 @@ using NewIdentifierOf = std::function<const char*(const core::SortedKeyItem&)>;
 const core::SortedKeyItem* FollowRenameChain(const core::SortedKeyArray& list, const char* id,
                                              const NewIdentifierOf& newIdOf);
 
+// Whether an item of the list has the key.
+inline bool HasKey(const core::SortedKeyArray& list, const std::string& key) {
+    return list.FindText(key.c_str()) != nullptr;
+}
+
 // What separates the fields of a joined key: a control character no identifier holds, so
 // "X" and "A_D" never meet "X_A" and "D".
 inline constexpr char kKeySeparator = '\x1f';

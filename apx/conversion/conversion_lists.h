@@ -73,12 +73,17 @@ inline constexpr int kChangeNewId = 2;
 inline constexpr int kChangeKind = 3;
 
 // The seven change lists of the system data, in table order.
-enum ChangeListIndex : int { kAircraftChanges = 0, kSubstitutionChanges = 1, kRemovedSubstitutions = 4 };
+enum ChangeListIndex : int { kAircraftChanges = 0, kSubstitutionChanges = 1, kNpdChanges = 2, kNoiseIdChanges = 3,
+                             kRemovedSubstitutions = 4 };
 struct ChangeLists {
     std::array<core::SortedKeyArray, 7> lists;
     core::SortedKeyArray& operator[](int i) { return lists[static_cast<size_t>(i)]; }
     const core::SortedKeyArray& operator[](int i) const { return lists[static_cast<size_t>(i)]; }
 };
+
+// The last item of the rename chain of `id` in a change list, whose slot kChangeNewId is
+// the identifier `id` ends up with; null when the list has no item for it.
+const ChangeItem* LastChangeOf(const core::SortedKeyArray& changes, const char* id);
 
 class StudyConversionMaps;
 // The aircraft lists of the new header from those of the old one through the change lists:

@@ -1,6 +1,9 @@
 #include "apx/conversion/conversion_steps.h"
 
+#include "apx/conversion/conversion_text.h"
+#include "apx/conversion/noise_tables.h"
 #include "apx/conversion/table_copies.h"
+#include "apx/res/ids.h"
 
 namespace apx::conversion {
 
@@ -26,9 +29,31 @@ void ConvertProfiles(const ConversionStepContext& context) {
     for (bool civil : {true, false}) WriteProfileTable(folders.program, context.log, folders.newStudy, civil, profiles);
 }
 
+// The civil and military noise groups and curves split out of the previous single tables.
+void SplitNoiseTables(const ConversionStepContext& context) {
+    core::SortedKeyArray& noiseIds = context.lists.RenamedNoiseIds;
+    for (unsigned id : {IDR_NOISE_TEMPLATE, IDR_MIL_NOISE_TEMPLATE})
+        SplitNoiseGroupTable(context.log, context.folders, noiseIds, TemplateTableName(id));
+    for (unsigned id : {IDR_CIVIL_NPD_DATA, IDR_MILITARY_NPD_DATA})
+        ConvertNpdTable(context.log, context.folders, noiseIds, context.changes, TemplateTableName(id));
+}
+
+// The aircraft equal to the previous or current standard data set apart; the others go
+// into the scratch table of the study's own aircraft.
+void SetApartStandardAircraft(const ConversionStepContext& context) {
+    ConverterLists& lists = context.lists;
+    const StandardMatchInputs inputs{context.folders,  context.workFolder,    context.changes,
+                                     context.standard, lists.RenamedNoiseIds, lists.deleted[0]};
+    FindPreviousStdDataAircraft(inputs, lists.matches);
+    FindAircraftEqualToStandard(inputs, lists.matches);
+    WriteOwnAircraftTable(inputs, lists.matches);
+}
+
 }  // namespace
 
 void RunStudyLevelSteps(const ConversionStepContext& context) {
+    SplitNoiseTables(context);
+    SetApartStandardAircraft(context);
     for (const char* table : {"track.dbf", "runway.dbf", "trk_segs.dbf"})
         ConvertRunwayTrackTable(context.log, table, context.folders);
 }

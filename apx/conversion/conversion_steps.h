@@ -5,7 +5,9 @@
 #include <string>
 
 #include "apx/conversion/conversion_lists.h"
+#include "apx/conversion/identifier_requests.h"
 #include "apx/conversion/profile_lists.h"
+#include "apx/conversion/standard_aircraft_matches.h"
 #include "apx/conversion/standard_data_merge.h"
 #include "apx/conversion/system_tables.h"
 #include "apx/conversion/table_conversion.h"
@@ -22,6 +24,9 @@ struct ConverterLists {
     AircraftStepLists aircraft;
     StudyKeyLists studyKeys;
     ProfileLists profiles;
+    // Every noise identifier of the study's groups with its kind (ConvPairItem).
+    core::SortedKeyArray RenamedNoiseIds;
+    StandardMatchLists matches;
     // Non-zero once the standard data merge appended a record.
     int added = 0;
 };
@@ -36,6 +41,8 @@ struct ConversionStepContext {
     const ChangeLists& changes;
     const StandardLists& standard;
     ConverterLists& lists;
+    // Where a converter asks for a new identifier; null: nothing is asked.
+    IdentifierRequests* identifiers = nullptr;
 };
 
 // Terrain, noise tables, aircraft, runways and tracks, thrust and groups of the study.

@@ -5,14 +5,6 @@
 namespace apx::conversion {
 namespace {
 
-const char* NewIdOf(const core::SortedKeyItem& item) {
-    return static_cast<const ChangeItem&>(item).GetSlot(kChangeNewId);
-}
-
-const ChangeItem* ChangeOf(const core::SortedKeyArray& list, const char* id) {
-    return static_cast<const ChangeItem*>(FollowRenameChain(list, id, NewIdOf));
-}
-
 bool Holds(const core::SortedKeyArray& list, const char* id) {
     for (int i = 0; i < list.GetCount(); ++i)
         if (std::string_view(list.GetAt(i)->TextKey()) == id) return true;
@@ -23,11 +15,17 @@ void AddId(core::SortedKeyArray& list, const char* id) { new core::SortedKeyItem
 
 }  // namespace
 
+const ChangeItem* LastChangeOf(const core::SortedKeyArray& changes, const char* id) {
+    return static_cast<const ChangeItem*>(FollowRenameChain(changes, id, [](const core::SortedKeyItem& item) {
+        return static_cast<const ChangeItem&>(item).GetSlot(kChangeNewId);
+    }));
+}
+
 bool BuildNewAircraftLists(const ChangeLists& changes, const StudyConversionMaps& old, StudyConversionMaps& converted) {
     const core::SortedKeyArray& aircraft = changes[kAircraftChanges];
     for (int i = 0; i < old.CivilAircraftIds.GetCount(); ++i) {
         const char* id = old.CivilAircraftIds.GetAt(i)->TextKey();
-        const ChangeItem* change = ChangeOf(aircraft, id);
+        const ChangeItem* change = LastChangeOf(aircraft, id);
         if (change == nullptr) {
             AddId(converted.CivilAircraftIds, id);
             continue;
@@ -39,10 +37,10 @@ bool BuildNewAircraftLists(const ChangeLists& changes, const StudyConversionMaps
     for (int i = 0; i < old.SubstitutionIds.GetCount(); ++i) {
         const char* id = old.SubstitutionIds.GetAt(i)->TextKey();
         AddId(converted.SubstitutionIds, id);
-        const ChangeItem* change = ChangeOf(changes[kSubstitutionChanges], id);
+        const ChangeItem* change = LastChangeOf(changes[kSubstitutionChanges], id);
         if (change == nullptr) continue;
         const char* standsFor = change->GetSlot(kChangeKind);
-        const ChangeItem* renamed = ChangeOf(aircraft, standsFor);
+        const ChangeItem* renamed = LastChangeOf(aircraft, standsFor);
         const char* civil = renamed != nullptr ? renamed->GetSlot(kChangeNewId) : standsFor;
         if (!Holds(converted.CivilAircraftIds, civil)) AddId(converted.CivilAircraftIds, civil);
     }
@@ -53,7 +51,7 @@ void DropRemovedSubstitutions(const ChangeLists& changes, const StudyConversionM
                               StudyConversionMaps& converted) {
     for (int i = 0; i < old.SubstitutionIds.GetCount(); ++i) {
         const char* id = old.SubstitutionIds.GetAt(i)->TextKey();
-        if (ChangeOf(changes[kRemovedSubstitutions], id) == nullptr) continue;
+        if (LastChangeOf(changes[kRemovedSubstitutions], id) == nullptr) continue;
         for (int j = converted.SubstitutionIds.GetCount() - 1; j >= 0; --j)
             if (std::string_view(converted.SubstitutionIds.GetAt(j)->TextKey()) == id)
                 converted.SubstitutionIds.RemoveAt(j);

@@ -28,15 +28,11 @@ constexpr unsigned kStandardRecordTables[] = {IDR_CIVIL_PROCEDURAL_PROFILES, IDR
 
 bool IsTable(const std::string& table, unsigned templateId) { return table == TemplateTableName(templateId); }
 
-const char* NewIdOfChange(const core::SortedKeyItem& item) {
-    return static_cast<const ChangeItem&>(item).GetSlot(kChangeNewId);
-}
-
 // The end of the rename chain of `id` in a change list; none without an item for it.
 std::optional<std::string> RenamedId(const core::SortedKeyArray& changes, const std::string& id) {
-    const core::SortedKeyItem* last = FollowRenameChain(changes, id.c_str(), NewIdOfChange);
+    const ChangeItem* last = LastChangeOf(changes, id.c_str());
     if (last == nullptr) return std::nullopt;
-    return NewIdOfChange(*last);
+    return last->GetSlot(kChangeNewId);
 }
 
 ConvListItem* ConversionOf(const AircraftStepLists& lists, const std::string& id) {
@@ -51,11 +47,9 @@ void FollowStandardRename(const StandardDataMerge& merge, ConvListItem& conversi
         conversion.SetSlot(kConvStandardId, renamed->c_str());
 }
 
-bool Holds(const core::SortedKeyArray& list, const std::string& id) { return list.FindText(id.c_str()) != nullptr; }
-
 bool InOldLists(const StudyConversionMaps& old, const std::string& id) {
-    return Holds(old.CivilAircraftIds, id) || Holds(old.SubstitutionIds, id) || Holds(old.MilitaryAircraftIds, id) ||
-           Holds(old.HelicopterIds, id);
+    return HasKey(old.CivilAircraftIds, id) || HasKey(old.SubstitutionIds, id) || HasKey(old.MilitaryAircraftIds, id) ||
+           HasKey(old.HelicopterIds, id);
 }
 
 // Whether any of the identifier's items says it came from the civil or military aircraft table.
@@ -123,13 +117,13 @@ void LogCount(const StandardDataMerge& merge, int count, const char* what, const
 std::optional<std::string> RemovedRecordId(const StandardDataMerge& merge, const std::string& id,
                                            const ConvListItem* conversion) {
     const core::SortedKeyArray& aircraftChanges = merge.changes[kAircraftChanges];
-    if (Holds(merge.oldHeader.SubstitutionIds, id)) {
+    if (HasKey(merge.oldHeader.SubstitutionIds, id)) {
         const std::string replacement = RenamedId(merge.changes[kRemovedSubstitutions], id).value_or(id);
         return RenamedId(aircraftChanges, replacement);
     }
     if (const auto renamed = RenamedId(aircraftChanges, id))
         return conversion != nullptr ? conversion->GetSlot(kConvNewId) : *renamed;
-    if (Holds(merge.StdAircraftList, id)) return conversion != nullptr ? conversion->GetSlot(kConvNewId) : id;
+    if (HasKey(merge.StdAircraftList, id)) return conversion != nullptr ? conversion->GetSlot(kConvNewId) : id;
     if (conversion != nullptr) return std::string(conversion->GetSlot(kConvNewId));
     return std::nullopt;
 }
@@ -141,7 +135,7 @@ std::optional<std::string> RemovedAircraftId(const StandardDataMerge& merge, con
     const std::optional<std::string> own =
         conversion != nullptr ? std::optional<std::string>(conversion->GetSlot(kConvNewId)) : std::nullopt;
     if (const auto renamed = RenamedId(merge.changes[kAircraftChanges], id)) return own.value_or(*renamed);
-    if (Holds(merge.StdAircraftList, id)) return own.value_or(id);
+    if (HasKey(merge.StdAircraftList, id)) return own.value_or(id);
     return own;
 }
 
@@ -254,7 +248,7 @@ bool AddStandardMilitaryProfiles(const StandardDataMerge& merge, const std::stri
     bool read = military.IsOpen() && civil.IsOpen() && studyKeys != nullptr;
     for (int i = 0; read && i < conversions.GetCount(); ++i) {
         auto& conversion = static_cast<ConvListItem&>(*conversions.GetAt(i));
-        const bool substituted = Holds(merge.aircraft.SubstitutedAircraft, conversion.GetSlot(kConvStandardId));
+        const bool substituted = HasKey(merge.aircraft.SubstitutedAircraft, conversion.GetSlot(kConvStandardId));
         if (conversion.GetFlag(kConvWantsStandard) != 1) continue;
         FollowStandardRename(merge, conversion);
         const std::string standardId = conversion.GetSlot(kConvStandardId);

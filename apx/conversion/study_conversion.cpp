@@ -43,11 +43,7 @@ constexpr TableStep kStudyTables[] = {
     {IDR_CIVIL_AIRPLANE_SUBSTITUTIONS, false},
     {IDR_HELO_TEMPLATE, false},
     {IDR_MILITARY_AIRPLANE_DATA, false},
-    {IDR_NOISE_TEMPLATE, false},
-    {IDR_MIL_NOISE_TEMPLATE, false},
-    {IDR_CIVIL_NPD_DATA, false},
     {IDR_HELICOPTER_NPD_DATA, false},
-    {IDR_MILITARY_NPD_DATA, false},
     {IDR_CIVIL_PROFILE_IDENTIFIERS, false},
     {IDR_MIL_PROFILE_TEMPLATE, false},
     {IDR_CIVIL_FIXED_POINT_PROFILES, false},
@@ -360,7 +356,8 @@ private:
     // G to L: the converters; a failing one does not stop the conversion.
     void RunSteps() {
         const ConversionStepContext context{*m_log,       m_folders, m_work->Path(), m_caseNames,
-                                            m_oldHeader, m_changes, m_standard,     m_lists};
+                                            m_oldHeader, m_changes, m_standard,     m_lists,
+                                            m_host.Identifiers()};
         RunStudyLevelSteps(context);
         LogHeading("The following changes were made to case level data.\n");
         for (int i = 0; i < m_caseNames.GetCount(); ++i) RunCaseLevelSteps(context, m_caseNames.GetAt(i)->TextKey());

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "apx/conversion/identifier_requests.h"
 #include "apx/import/process_line.h"
 
 namespace apx::conversion {
@@ -37,6 +38,8 @@ public:
     // its input folder; unlinked again on every exit.
     virtual void LinkProcess(const std::filesystem::path& inputFolder, int previousVersion) = 0;
     virtual void UnlinkProcess() = 0;
+    // Where the converters ask for a new identifier; null: nothing is asked.
+    virtual IdentifierRequests* Identifiers() { return nullptr; }
 };
 
 // Converts the study of the header `previousHeader` into a new folder. `newFolder` is set,

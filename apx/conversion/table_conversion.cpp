@@ -92,7 +92,9 @@ int ConvertTable(const import::ProcessLog& log, const TablePaths& paths, TableCo
     if (converter.MapsFieldsByPosition()) newTable.File().CopyFieldNamesTo(oldTable);
     std::string text = LogBlockStart(paths.newTable);
     while (oldTable.ReadNext()) {
-        if (!converter.KeepRecord(oldTable, text)) continue;
+        const bool keep = converter.KeepRecord(oldTable, text);
+        if (converter.Stopped()) break;
+        if (!keep) continue;
         newTable.File().SeekEnd();
         oldTable.CopyRecordTo(newTable.File());
         converter.RenameFields(oldTable, newTable.File(), text);
@@ -100,6 +102,7 @@ int ConvertTable(const import::ProcessLog& log, const TablePaths& paths, TableCo
     }
     oldTable.Close();
     const bool written = newTable.Close();
+    if (converter.Stopped()) return -99;
     text += CountLine(newTable.Appended(), converter.EmptyLine());
     log.Line(text.c_str());
     return written ? 0 : -99;

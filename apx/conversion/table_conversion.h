@@ -74,11 +74,15 @@ public:
     virtual std::string CreationFailure(const std::filesystem::path& newTable) const;
     // The count line of a table without a converted record.
     virtual const char* EmptyLine() const { return "\tNo records converted.\n"; }
+    // Set by KeepRecord when the table cannot be finished (it showed why): the records
+    // appended so far are kept, nothing is logged and the result is -99.
+    virtual bool Stopped() const { return false; }
 };
 
 // One table through the frame: 0, or -99 when the old table is missing (silently; the new
 // study then lacks the table), cannot be read ('Cannot open "<path>"') or the new table
-// cannot be made or written (the converter's box; an earlier copy then stays).
+// cannot be made or written (the converter's box; an earlier copy then stays), or the
+// converter stopped.
 int ConvertTable(const import::ProcessLog& log, const TablePaths& paths, TableConverter& converter);
 
 // "<new path>:\n", the start of a table's log block.

@@ -9,7 +9,10 @@
 #include <iterator>
 
 #include "engines/common/rwy_trk_file.h"
+#include "graph/output/background_layers.h"
+#include "graph/output/cad_layers.h"
 #include "graph/output/export_dlgs.h"
+#include "graph/output/grid_layer.h"
 #include "graph/output/grid_names.h"
 #include "graph/output/print_scale_dlg.h"
 #include "graph/output/rwy_trk_layers.h"
@@ -224,13 +227,31 @@ void COutputVw::OnDraw(CDC* pDC) {
     gLabelMoved = 1;
 }
 
-// The screening and map layers come with their readers; the contours, runways, tracks and
-// the base view's grid are drawn now.
+// The layers in their drawing order, the base view's grid last.
 void COutputVw::DrawBackground(CDC* pDC) {
+    QPainter* painter = pDC->GetPainter();
+    graph::output::LayerCanvas canvas{painter, m_nBkWidth, m_nBkHeight, m_fXMin, m_fXMax, m_fYMin, m_fYMax};
+    const std::filesystem::path study(m_Paths.GetStudyPath().str());
+    // The screening contours lie under everything else.
+    if (painter != nullptr) graph::output::DrawScreeningBin(canvas, m_strScreeningPath.str());
     DrawAPX(pDC);
     DrawTerrain(pDC);
+    if (painter != nullptr) {
+        painter->save();
+        graph::output::DrawTiger(canvas, m_opts, study, m_Map);
+        painter->restore();
+    }
     DrawRunway(&m_runways, GetColorIndex(kRunwayItem), GetItemWidth(kRunwayItem), pDC);
     DrawTracks(pDC);
+    if (painter != nullptr) {
+        painter->save();
+        graph::output::DrawPopulation(canvas, m_opts, study, m_Map);
+        graph::output::DrawRadarTrack(canvas, m_opts, study, RadarRunwayEnds(m_runways));
+        graph::output::DrawSigns(canvas, m_opts, study, m_Map);
+        graph::output::DrawACAD(canvas, m_opts, m_opts.cadPath);
+        graph::output::DrawGrid(canvas, m_opts, std::filesystem::path(OutputDir().str()), m_opts.gridNames);
+        painter->restore();
+    }
     CGraphView::DrawBackground(pDC);
 }
 

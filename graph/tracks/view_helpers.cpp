@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graph/tracks/display_items.h"
+#include "graph/tracks/radar_flights.h"
 #include "graph/tracks/subtrack_geometry.h"
 #include "platform/base/file_lookup.h"
 #include "platform/qt/dc.h"
@@ -22,35 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// _fp.bin: 40-byte flights; _tk.bin: 16-byte points.
-constexpr std::size_t kFlightBytes = 40;
-constexpr std::size_t kFlightOperation = 17;
-constexpr std::size_t kFlightRunway = 28;
-constexpr std::size_t kFlightRunwayBytes = 4;
-constexpr std::size_t kFlightFirstPoint = 32;
-constexpr std::size_t kFlightLastPoint = 36;
-constexpr std::int64_t kPointBytes = 16;
-constexpr std::size_t kPointX = 4;
-constexpr std::size_t kPointY = 8;
-constexpr std::size_t kPointAltitude = 12;
-
 constexpr float kFeetToNmi = 0.3048F / 1852.0F;
-
-template <class T>
-T ReadField(const char* bytes, std::size_t offset) {
-    T value;
-    std::memcpy(&value, bytes + offset, sizeof value);
-    return value;
-}
-
-int RadarItem(char letter) {
-    switch (letter) {
-        case 'A': case 'a': return ITEM_DEP_RADAR + 1;
-        case 'D': case 'd': return ITEM_DEP_RADAR;
-        case 'V': case 'v': return ITEM_DEP_RADAR + 2;
-        default: return ITEM_DEP_RADAR + 3;
-    }
-}
 
 CString TrimmedRight(const CString& text) {
     CString out = text;
@@ -60,7 +33,7 @@ CString TrimmedRight(const CString& text) {
 
 // The radar import writes at most four bytes of an end's name.
 bool RadarRunwayMatches(const CString& end, const std::string& flightRunway) {
-    const std::string name = TrimmedRight(end).str().substr(0, kFlightRunwayBytes);
+    const std::string name = TrimmedRight(end).str().substr(0, 4);
     return name == flightRunway;
 }
 
@@ -79,17 +52,15 @@ struct Crossing {
 };
 
 // The first crossing of the flight's segments with the gate; none when no segment crosses.
-bool FirstCrossing(const std::vector<char>& points, std::int64_t segments, const float gate[4], bool windowed,
-                   float minAlt, float maxAlt, Crossing& out) {
-    for (std::int64_t i = 0; i < segments; ++i) {
-        const char* a = points.data() + i * kPointBytes;
-        const char* b = a + kPointBytes;
-        const float h = (ReadField<float>(a, kPointAltitude) + ReadField<float>(b, kPointAltitude)) / 2;
+bool FirstCrossing(const std::vector<RadarPoint>& points, const float gate[4], bool windowed, float minAlt,
+                   float maxAlt, Crossing& out) {
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const RadarPoint& a = points[i];
+        const RadarPoint& b = points[i + 1];
+        const float h = (a.altitude + b.altitude) / 2;
         if (windowed && (h < minAlt || h > maxAlt + 0.01F)) continue;
         float p[2];
-        if (!IntersectSegments(ReadField<float>(a, kPointX), ReadField<float>(a, kPointY), ReadField<float>(b, kPointX),
-                               ReadField<float>(b, kPointY), gate[0], gate[1], gate[2], gate[3], p))
-            continue;
+        if (!IntersectSegments(a.x, a.y, b.x, b.y, gate[0], gate[1], gate[2], gate[3], p)) continue;
         out = {p[0], p[1], h};
         return true;
     }
@@ -104,37 +75,22 @@ BOOL AverageRadarCrossings(float x1, float y1, float x2, float y2, float* maxAlt
                            FPOINT* mean, float* spread, int* count, const std::int32_t* enable,
                            const RunwayList* runways, const CString* studyDir) {
     if (enable == nullptr || enable[ITEM_RADAR_SWITCH] == 0 || studyDir == nullptr) return FALSE;
-    const fs::path dir(studyDir->str());
-    std::ifstream flights(apx::platform::namedFilePath(dir, "_fp.bin"), std::ios::binary);
-    std::ifstream track(apx::platform::namedFilePath(dir, "_tk.bin"), std::ios::binary);
-    if (!flights || !track) return FALSE;
-    track.seekg(0, std::ios::end);
-    const std::int64_t trackSize = track.tellg();
+    RadarFlightReader reader;
+    if (!reader.Open(fs::path(studyDir->str()))) return FALSE;
     if (!windowed) {
         *minAlt = 1000000;
         *maxAlt = 0;
     }
     const float gate[4] = {x1, y1, x2, y2};
     std::vector<Crossing> crossings;
-    std::array<char, kFlightBytes> record{};
-    std::vector<char> points;
-    while (flights.read(record.data(), kFlightBytes)) {
-        const char* r = record.data();
-        if (enable[RadarItem(r[kFlightOperation])] == 0) continue;
-        const std::string runway(r + kFlightRunway, strnlen(r + kFlightRunway, kFlightRunwayBytes));
-        if (!RadarRunwayShown(runways, runway)) continue;
-        const std::int64_t first = ReadField<std::int32_t>(r, kFlightFirstPoint);
-        const std::int64_t last = ReadField<std::int32_t>(r, kFlightLastPoint);
-        // Offsets outside the point file come only from a damaged file: the flight is skipped.
-        if (first < 0 || last < first) continue;
-        const std::int64_t bytes = (last - first) / kPointBytes * kPointBytes + kPointBytes;
-        if (first + bytes > trackSize) continue;
-        points.resize(static_cast<std::size_t>(bytes));
-        track.clear();
-        track.seekg(first);
-        if (!track.read(points.data(), bytes)) continue;
+    RadarFlight flight;
+    std::vector<RadarPoint> points;
+    while (reader.Next(flight)) {
+        if (enable[RadarItem(flight.operation)] == 0) continue;
+        if (!RadarRunwayShown(runways, flight.runway)) continue;
+        if (!reader.ReadPoints(flight, points)) continue;
         Crossing c{};
-        if (!FirstCrossing(points, (last - first) / kPointBytes, gate, windowed != 0, *minAlt, *maxAlt, c)) continue;
+        if (!FirstCrossing(points, gate, windowed != 0, *minAlt, *maxAlt, c)) continue;
         if (crossings.size() < static_cast<std::size_t>(kMaxRadarCrossings)) crossings.push_back(c);
         if (!windowed) {
             *minAlt = std::min(*minAlt, c.altitude);

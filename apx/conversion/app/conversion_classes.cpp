@@ -5,6 +5,7 @@
 #include "apx/app/program_folders.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study_app.h"
+#include "apx/conversion/app/identifier_change_dlgs.h"
 #include "apx/conversion/app/study_convert_process.h"
 #include "apx/conversion/app/study_dir_sel_dlg.h"
 #include "apx/conversion/study_conversion.h"
@@ -65,8 +66,11 @@ public:
         m_log->OnSaveDocument(nullptr);
     }
 
+    IdentifierRequests* Identifiers() override { return &m_identifiers; }
+
 private:
     StudyHeader& m_settings;
+    DialogIdentifierRequests m_identifiers;
     CProcessDoc* m_log = nullptr;
     CStudyDoc* m_current = nullptr;
     std::unique_ptr<CStudyConvertProcess> m_process;
@@ -83,7 +87,9 @@ int ConvertInProgram(const std::string& previousHeader, std::string& newFolder, 
 }  // namespace
 
 void RegisterConversionClasses() {
-    AfxRegisterClasses({RUNTIME_CLASS(CStudyDirSelDlg)});
+    AfxRegisterClasses({RUNTIME_CLASS(CStudyDirSelDlg), RUNTIME_CLASS(CIdChangeDlg), RUNTIME_CLASS(CAcftNameChangeDlg),
+                        RUNTIME_CLASS(CNoiseIdChangeDlg), RUNTIME_CLASS(CGroupIdChangeDlg),
+                        RUNTIME_CLASS(CProfileIdChangeDlg)});
     app::SetStudyConverter(ConvertInProgram);
 }
 

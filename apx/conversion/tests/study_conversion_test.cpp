@@ -329,5 +329,41 @@ TEST_F(StudyStandardDataTest, AChangeTableThatIsNoTableStopsTheConversion) {
     EXPECT_TRUE(shown[1].ends_with("/AcftChange.DBF\"")) << shown[1];
 }
 
+TEST_F(StudyStandardDataTest, NoiseTablesAreSplitByKindAndRenamedCurvesMove) {
+    UseArchiveTables({{"NpdChange.dbf", std::string(testing::kChangeLayout) + "OLDM\t\tNEWM\tM\n"}});
+    const std::string groups = "NOISE:C:12\tT:C:1\tM:C:1\tAPP:N:3\tDEP:N:3\tAFB:N:3\n";
+    testing::WriteTable(old_ / "nois_grp.dbf", groups + "CIV1\tL\tI\t1\t2\t3\nMIL1\tL\tN\t223\t121\t121\n");
+    const std::string curves = "NOISE:C:12\tT:C:1\tM:C:1\tTHRUST:N:9:2\tL200:N:5:1\n";
+    testing::WriteTable(old_ / "npd_curv.dbf", curves +
+                                                   "CIV1\tS\tA\t1000\t80.0\n"
+                                                   "OLDM\tS\tA\t60\t81.0\n"
+                                                   "UNKNOWN\tS\tA\t10\t82.0\n"
+                                                   "MIL1\tS\tA\t70\t83.0\n");
+    // A curve that reaches the standard curves finds none to read: that table stops there.
+    fs::remove(host_.program / "sys_data" / "npd_curv.dbf");
+    programBefore_ = apx::testing::readFilesBelow(host_.program);
+    boxes_.answer(IDNO);
+    ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
+
+    EXPECT_EQ(BoxTexts().at(1), "Cannot open \"" + (host_.program / "sys_data" / "npd_curv.dbf").string() + "\"");
+    EXPECT_EQ(TableRows(converted_ / "nois_grp.dbf").size(), 1u);
+    EXPECT_EQ(TableRows(converted_ / "milnois_grp.dbf").at(0).at(1), "X");
+    // The civil curves stop before the unknown one; the template's further levels stay blank.
+    const testing::Rows civil = TableRows(converted_ / "npd_curv.dbf");
+    ASSERT_EQ(civil.size(), 1u);
+    EXPECT_EQ(std::vector<std::string>(civil[0].begin(), civil[0].begin() + 6),
+              (std::vector<std::string>{"CIV1", "S", "A", "1000.00", "80.0", ""}));
+    const testing::Rows military = TableRows(converted_ / "milnpd_curv.dbf");
+    ASSERT_EQ(military.size(), 2u);
+    EXPECT_EQ(military[0][0], "NEWM");
+    EXPECT_EQ(military[1][0], "MIL1");
+    EXPECT_NE(Log().find(":\n\tThe noise id 'OLDM' was changed to 'NEWM'.\n\tConverted 2 record(s).\n"),
+              std::string::npos)
+        << Log();
+    ASSERT_GE(log_.blocks.size(), 2u);
+    EXPECT_EQ(log_.blocks[log_.blocks.size() - 2], "Errors reported during the conversion: 1\n");
+    EXPECT_EQ(log_.blocks.back(), "Your study was successfully converted to APX 7.0.");
+}
+
 }  // namespace
 }  // namespace apx::conversion

@@ -306,6 +306,17 @@ TEST_F(OutputMenu, OutputGraphicsOpensTheOutputsWindowOverItsContours) {
     EXPECT_GT(ink(24), 20) << "labels";
     EXPECT_EQ(view->GetMetricLabel(), "DNL");
     EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "output_graphics_out1").isEmpty());
+
+    // A view made and destroyed outside any window leaves the open one alone.
+    apx::app::FrameOperations::Current().ReleaseNoiseGridProbe();
+    EXPECT_TRUE(apx::app::FrameOperations::Current().IsOutputGraphicsOpen());
+    // Closed, the window keeps its settings in the output folder.
+    child->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(apx::app::FrameOperations::Current().IsOutputGraphicsOpen());
+    graph::output::OutputOptions kept;
+    ASSERT_EQ(graph::output::ReadOutputOptions(Study() / "OUT1", kept), graph::output::OptionsRead::Current);
+    EXPECT_EQ(kept.cursorUnit, 1);
+    EXPECT_EQ(kept.itemEnable[24], 1);
     EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
     AfxSetCanvasSizeOverride(std::nullopt);
 }

@@ -21,6 +21,7 @@
 #include "graph/tracks/track_data_host.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/fontconv.h"
+#include "platform/qt/fontdlg.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/testing/fwtest.h"
 #include "platform/qt/winapp.h"
@@ -288,6 +289,72 @@ TEST_F(OutputViewTest, TracksRunTheTrackDisplayControlOverTheOutputsRunways) {
     EXPECT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_TRACKS));
     EXPECT_TRUE(script.Texts().empty()) << ::testing::PrintToString(script.Texts());
     Close(view);
+}
+
+TEST_F(OutputViewTest, AxisKeepsTheIntervalsScreenLengthOrTakesTheFixedScale) {
+    COutputVw* view = Open();
+    ASSERT_NE(view, nullptr);
+    const int oldPixels = view->Global2ScreenUnit(5.0F);  // 5 nmi of a 120 nmi window on 1600 pixels
+    ASSERT_EQ(oldPixels, 67);
+    script.OnDialog([](CDialog& dlg) {
+        fwtest::Type(&dlg, 2024, "2.5");
+        fwtest::Click(&dlg, IDOK);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(33004));
+    graph::WorldWindow w = view->GetWorldWindow();
+    EXPECT_NEAR(w.xMax - w.xMin, 2.5 * 1600 / 67, 1e-3);
+    EXPECT_NEAR(w.yMax - w.yMin, 2.5 * 1200 / 67, 1e-3);
+
+    script.OnDialog([](CDialog& dlg) {
+        fwtest::Click(&dlg, 2030);
+        fwtest::Type(&dlg, 2304, "100000");
+        fwtest::Click(&dlg, IDOK);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(33004));
+    w = view->GetWorldWindow();
+    EXPECT_NEAR(w.xMax - w.xMin, 100000 * 0.00033333333, 1e-3);
+    Close(view);
+}
+
+TEST_F(OutputViewTest, AnAxisRescalePastTheCanvasEdgeKeepsTheSizeAndShiftsBackInside) {
+    COutputVw* view = Open();
+    ASSERT_NE(view, nullptr);
+    // The client area at the canvas's bottom-right corner; the canvas spans 1600 by 1200 nmi.
+    CRect client;
+    view->GetClientRect(&client);
+    view->ScrollToPosition(CPoint(kCanvasWidth - client.Width(), kCanvasHeight - client.Height()));
+    script.OnDialog([](CDialog& dlg) {
+        fwtest::Click(&dlg, 2030);
+        fwtest::Type(&dlg, 2304, "4700000");
+        fwtest::Click(&dlg, IDOK);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(33004));
+    const graph::WorldWindow w = view->GetWorldWindow();
+    const double width = 4700000 * 0.00033333333;
+    EXPECT_NEAR(w.xMax - w.xMin, width, 0.01);
+    EXPECT_NEAR(w.yMax - w.yMin, width * 0.75, 0.01);
+    EXPECT_FLOAT_EQ(w.xMax, 800);
+    EXPECT_FLOAT_EQ(w.yMax, 600);
+    Close(view);
+}
+
+TEST_F(OutputViewTest, FontsSetsTheLabelFont) {
+    COutputVw* view = Open();
+    ASSERT_NE(view, nullptr);
+    script.OnDialog([](CDialog& dlg) {
+        auto* fonts = dynamic_cast<CFontDialog*>(&dlg);
+        ASSERT_NE(fonts, nullptr);
+        LOGFONT lf = fonts->m_lf;
+        lf.lfHeight = -16;
+        fonts->SetCurrentFont(lf);
+        dlg.OnOK();
+    });
+    ASSERT_TRUE(fwtest::SendCommand(33033));
+    EXPECT_EQ(view->GetOptions().labelFont.lfHeight, -16);
+    Close(view);
+    OutputOptions back;
+    ASSERT_EQ(ReadOutputOptions(out, back), OptionsRead::Current);
+    EXPECT_EQ(back.labelFont.lfHeight, -16);
 }
 
 // ---- The contour layers drawn into an image of the whole canvas.

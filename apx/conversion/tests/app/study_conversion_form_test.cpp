@@ -202,9 +202,11 @@ TEST_F(StudyConversionInProgram, AMissingSystemTableFailsTheConversion) {
 // older study with these civil aircraft.
 class StudyConversionWithChangesInProgram : public StudyConversionInProgram {
 protected:
-    void UseArchiveTables(const std::map<std::string, std::string>& tables) {
+    // The program folder.
+    fs::path UseArchiveTables(const std::map<std::string, std::string>& tables) {
         const fs::path program = apptest::UseLinkedProgramFolder(app.Home());
         apx::conversion::testing::SetArchiveTables(program, tables);
+        return program;
     }
     void UseAircraft(const std::string& civil) {
         apx::conversion::testing::WriteBytes(
@@ -234,6 +236,75 @@ TEST_F(StudyConversionWithChangesInProgram, AnAircraftChangeOfAnUnknownTypeFails
     OpenOld({IDOK, IDNO});
     EXPECT_EQ(script.Texts().size(), 3u) << "the notice, the copy question and the failure: no box of the conversion";
     ExpectFailed({"Error|Failed to convert study " + (old / "study.apx").string() + "."});
+}
+
+// An older study with its own noise groups and curves, one aircraft equal to the standard
+// one, and a program folder whose standard civil curves are missing: one curve reaches them.
+TEST_F(StudyConversionWithChangesInProgram, NoiseTablesAreSplitAndAMissingStandardTableIsCounted) {
+    namespace ct = apx::conversion::testing;
+    const fs::path program =
+        UseArchiveTables({{"NpdChange.dbf", std::string(ct::kChangeLayout) + "OLDM\t\tNEWM\tM\n"}});
+    const fs::path systemCurves = program / "sys_data" / "npd_curv.dbf";
+    ASSERT_TRUE(fs::remove(systemCurves));
+    UseAircraft("JETLG1");
+    ct::WriteTable(old / "aircraft.dbf",
+                   "ACFT:C:12\tDESCRIP:C:40\tACFT_GRP:C:12\tW:C:1\tO:C:1\tE:C:1\tS:C:1\tNOISE:C:12\t"
+                   "ENGINES:N:1\tATR:C:1\tMGTW:N:7\tMGLW:N:7\tSTOP:N:5\tCOEF_TYPE:C:1\tTHRUST:N:9:2\n"
+                   "JETLG1\tLarge jet\tJETS\tH\tC\tJ\t3\tNJLG1\t2\tN\t400000\t320000\t6000\tJ\t55000\n");
+    ct::WriteTable(old / "nois_grp.dbf", "NOISE:C:12\tT:C:1\tM:C:1\tAPP:N:3\tDEP:N:3\tAFB:N:3\n"
+                                         "CIV1\tL\tI\t1\t2\t3\n"
+                                         "MIL1\tL\tN\t223\t121\t121\n"
+                                         "CIV2\tP\tI\t4\t5\t6\n"
+                                         "LOWER\tL\tn\t7\t8\t9\n"
+                                         "MIL2\tO\tN\t223\t121\t0\n"
+                                         "CIV3\tX\tI\t1\t1\t1\n");
+    ct::WriteTable(old / "npd_curv.dbf", "NOISE:C:12\tT:C:1\tM:C:1\tTHRUST:N:9:2\tL200:N:5:1\n"
+                                         "CIV1\tS\tA\t1000\t80.0\n"
+                                         "OLDM\tS\tA\t60\t81.0\n"
+                                         "MIL1\tS\tA\t70\t82.0\n"
+                                         "OLDM\tS\tD\t90\t83.0\n"
+                                         "UNKNOWN\tS\tA\t10\t84.0\n"
+                                         "CIV2\tS\tA\t2000\t85.0\n");
+    const auto before = apx::testing::readFilesBelow(old);
+    OpenOld({IDOK, IDNO, IDOK, IDOK});  // the notice, the copy question, the error, the Success box
+    ASSERT_NE(app.App().GetOpenStudy(), nullptr) << testing::PrintToString(script.Texts());
+    const std::vector<std::string> texts = script.Texts();
+    ASSERT_EQ(texts.size(), 4u) << testing::PrintToString(texts);
+    EXPECT_EQ(texts[2], Shown("ERROR|Cannot open \"" + systemCurves.string() + "\""));
+
+    EXPECT_EQ(ct::TableRows(converted / "nois_grp.dbf"), (ct::Rows{{"CIV1", "L", "I", "1", "2", "3"},
+                                                                   {"CIV2", "P", "I", "4", "5", "6"},
+                                                                   {"CIV3", "X", "I", "1", "1", "1"}}));
+    EXPECT_EQ(ct::TableRows(converted / "milnois_grp.dbf"), (ct::Rows{{"MIL1", "X", "N", "223", "121", "121"},
+                                                                      {"MIL2", "O", "N", "223", "121", "0"}}));
+    // The civil curves stop at the one that needed the standard curves; the military ones
+    // take the renamed curves under their new identifier.
+    const auto noiseIds = [](const ct::Rows& rows) {
+        std::vector<std::string> ids;
+        for (const auto& row : rows) ids.push_back(row.at(0));
+        return ids;
+    };
+    EXPECT_EQ(noiseIds(ct::TableRows(converted / "npd_curv.dbf")), std::vector<std::string>{"CIV1"});
+    EXPECT_EQ(noiseIds(ct::TableRows(converted / "milnpd_curv.dbf")),
+              (std::vector<std::string>{"NEWM", "MIL1", "NEWM"}));
+
+    // The log document ends every block with a line break of its own.
+    const std::string log = apx::testing::readFile(converted / "version.txt");
+    for (const std::string& block :
+         {(converted / "nois_grp.dbf").string() + ":\r\n\tConverted 3 record(s).\r\n\r\n",
+          (converted / "milnois_grp.dbf").string() + ":\r\n\tConverted 2 record(s).\r\n\r\n",
+          (converted / "milnpd_curv.dbf").string() +
+              ":\r\n\tThe noise id 'OLDM' was changed to 'NEWM'.\r\n"
+              "\tThe noise id 'OLDM' was changed to 'NEWM'.\r\n\tConverted 3 record(s).\r\n\r\n"})
+        EXPECT_NE(log.find(block), std::string::npos) << block << "\nin\n" << log;
+    EXPECT_EQ(log.find((converted / "npd_curv.dbf").string() + ":"), std::string::npos) << "a stopped table logs nothing";
+    const std::string end =
+        "Errors reported during the conversion: 1\r\n\r\nYour study was successfully converted to APX 7.0.";
+    ASSERT_NE(log.find(end), std::string::npos) << log;
+    EXPECT_LE(log.size() - log.find(end), end.size() + 2) << "the last lines";
+
+    EXPECT_EQ(apx::testing::readFilesBelow(old), before) << "no scratch table beside the older study";
+    EXPECT_TRUE(WorkFolders().empty());
 }
 
 }  // namespace
