@@ -105,6 +105,8 @@ ON_COMMAND(ID_GRAPH_AXIS, OnViewGridsetup)
 ON_COMMAND(ID_GRAPH_FONTS, OnViewLabelFont)
 ON_COMMAND(ID_GRAPH_TRACKS, OnViewTrackdisplay)
 ON_COMMAND(ID_GRAPH_SCALED_PRINTING, OnScaledPrinting)
+ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 ON_COMMAND(kPaperSizeMessage, OnPaperSizeMessage)
 ON_UPDATE_COMMAND_UI_RANGE(ID_GRAPH_PANE_MODE, ID_GRAPH_PANE_UNIT, OnUpdatePane)
 ON_UPDATE_COMMAND_UI(ID_GRAPH_SAVE_STUDY, OnUpdateSaveStudy)
@@ -230,7 +232,8 @@ void COutputVw::OnDraw(CDC* pDC) {
 // The layers in their drawing order, the base view's grid last.
 void COutputVw::DrawBackground(CDC* pDC) {
     QPainter* painter = pDC->GetPainter();
-    graph::output::LayerCanvas canvas{painter, m_nBkWidth, m_nBkHeight, m_fXMin, m_fXMax, m_fYMin, m_fYMax};
+    graph::output::LayerCanvas canvas{painter, m_nBkWidth, m_nBkHeight, m_fXMin, m_fXMax, m_fYMin, m_fYMax,
+                                      static_cast<int>(m_deviceScale)};
     const std::filesystem::path study(m_Paths.GetStudyPath().str());
     // The screening contours lie under everything else.
     if (painter != nullptr) graph::output::DrawScreeningBin(canvas, m_strScreeningPath.str());

@@ -65,6 +65,10 @@ public:
     void OnInitialUpdate() override;
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
     void OnDraw(CDC* pDC) override;
+    BOOL OnPreparePrinting(CPrintInfo* info) override;
+    void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+    void OnPrint(CDC* dc, CPrintInfo* info) override;
+    void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
 
     void InitPath();
     short GetColorIndex(int item) const { return static_cast<short>(m_opts.itemColor[item]); }
@@ -108,6 +112,8 @@ protected:
     void OnViewLabelFont();
     void OnViewTrackdisplay();
     void OnScaledPrinting();
+    void OnFilePrint();
+    void OnFilePrintPreview();
     void OnPaperSizeMessage();
     void OnUpdatePane(CCmdUI* ui);
     void OnUpdateSaveStudy(CCmdUI* ui);
@@ -116,6 +122,25 @@ protected:
     void DrawBackground(CDC* pDC) override;
 
 private:
+    // What one print job saves of the view and finds out about its page.
+    struct PrintJob {
+        float scale = 0;  // nmi per paper unit
+        FSIZE pageInches;
+        bool pageKnown = false;
+        CSize canvas;
+        FSIZE limits;
+        graph::WorldWindow window;
+        short bkColor = 0;
+        float axis = 0;
+        graph::output::OutputOptions options;
+        FPOINT centre;
+        FSIZE clientSize;
+        bool pagePrinted = false;
+    };
+    FSIZE PrintedWindowSize(CDC* dc, int w, int h);
+    void DrawPageFrame(CDC* dc, int w, int h);
+    void DrawTitleBlock(CDC* dc, int w, int h, float f);
+
     struct RememberedHole {
         graph::output::ContourFilePiece piece;
         int item;
@@ -140,6 +165,8 @@ private:
     StudyPaths m_Paths;
     CString m_strScreeningPath;
     graph::WorldWindow m_printWindow;
+    PrintJob m_print;
+    float m_deviceScale = 1.0F;
     CString m_strTitle;
     apx::core::ApxMap m_Map;
     CString m_strMetricLabel;

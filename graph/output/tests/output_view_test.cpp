@@ -1,12 +1,15 @@
 // The output-graphics window over a host of the test's own, on a copy of the demo study with
 // an output folder OUT1: its title and caption, the settings it reads and writes in
-// output.opt, and the contour layers drawn into an image.
+// output.opt, the contour layers drawn into an image, and the printed page.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <filesystem>
 
 #include "apx/app/testing/app_driver.h"
@@ -23,6 +26,7 @@
 #include "platform/qt/fontconv.h"
 #include "platform/qt/fontdlg.h"
 #include "platform/qt/listbox.h"
+#include "platform/qt/print.h"
 #include "platform/qt/testing/fwtest.h"
 #include "platform/qt/winapp.h"
 
@@ -522,6 +526,112 @@ TEST_F(OutputLayersTest, TheOverlayAndTheTerrainAreDrawnWhenSwitchedOn) {
     Opts().itemColor[248] = 1;
     image = Draw();
     EXPECT_EQ(At(image, 25, 0), Palette(2)) << "filled terrain";
+}
+
+// ---- Printing one page to PDF on a fake printer.
+
+class OutputPrintTest : public OutputLayersTest {
+protected:
+    void SetUp() override {
+        OutputLayersTest::SetUp();
+        // A letter sheet at 300 dpi with a quarter inch it cannot print around it.
+        CPrinterCaps caps;
+        caps.dpiX = caps.dpiY = 300;
+        caps.physicalWidth = 2550;
+        caps.physicalHeight = 3300;
+        caps.offsetX = caps.offsetY = 75;
+        caps.printableWidth = 2400;
+        caps.printableHeight = 3150;
+        AfxSetPrinterCapsOverride(caps);
+    }
+    void TearDown() override {
+        AfxSetPrinterCapsOverride(std::nullopt);
+        AfxGetPrinter().setOutputFileName(QString());
+        AfxGetPrinter().setColorMode(QPrinter::Color);
+        OutputLayersTest::TearDown();
+    }
+    // Prints through File > Print, the print dialog answered with a PDF file.
+    bool PrintTo(const fs::path& pdf, QPrinter::ColorMode mode = QPrinter::Color) {
+        auto previous = AfxSetPrintDialogRunner([&](QPrinter& printer, CPrintInfo&) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf.string()));
+            printer.setColorMode(mode);
+            return TRUE;
+        });
+        const bool sent = fwtest::SendCommand(ID_FILE_PRINT);
+        AfxSetPrintDialogRunner(std::move(previous));
+        return sent;
+    }
+    static QString Run(const char* tool, const QStringList& args) {
+        QProcess process;
+        process.start(tool, args);
+        process.waitForFinished(60000);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+};
+
+TEST_F(OutputPrintTest, ScaledPrintingWritesOnePageWithTitleBlockAndLegendAndRestoresTheView) {
+    WriteNoise(RingWithHole());
+    Opts().itemEnable[OITEM_NOISE_SWITCH] = 1;
+    view->OnUpdateBackground();
+    EXPECT_TRUE(fwtest::IsEnabled(ID_FILE_PRINT, view));
+    EXPECT_TRUE(fwtest::IsEnabled(ID_FILE_PRINT_PREVIEW, view));
+    Opts().scaledPrint = 1;
+    Opts().paperUnit = 1;
+    Opts().worldUnit = 2;
+    Opts().paperLength = 2;
+    const OutputOptions before = Opts();
+    const graph::WorldWindow window = view->GetWorldWindow();
+    const CSize canvas = view->GetBkSize();
+    const short background = view->GetBkColor();
+
+    const fs::path pdf = out / "page.pdf";
+    ASSERT_TRUE(PrintTo(pdf));
+    EXPECT_TRUE(script.Texts().empty()) << ::testing::PrintToString(script.Texts());
+    EXPECT_TRUE(Run("pdfinfo", {QString::fromStdString(pdf.string())}).contains(QRegularExpression("Pages: +1\n")));
+    const QString text = Run("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
+    EXPECT_TRUE(text.contains(QRegularExpression("APX 7\\.0 +\\d\\d-[A-Z][a-z][a-z]-\\d\\d +\\d\\d:\\d\\d"))) << text.toStdString();
+    EXPECT_TRUE(text.contains("Scale 1 cm = 2 ft")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Msq.ft")) << text.toStdString();
+    EXPECT_TRUE(text.contains("65.0") && text.contains("70.0")) << text.toStdString();
+    EXPECT_TRUE(text.contains("color")) << text.toStdString();
+    const fs::path png = fs::path(APX_BIN_DIR).parent_path() / "testtmp" / "output_print_page1";
+    Run("pdftoppm", {"-png", "-r", "50", "-singlefile", QString::fromStdString(pdf.string()), QString::fromStdString(png.string())});
+
+    EXPECT_EQ(view->GetWorldWindow(), window);
+    EXPECT_EQ(view->GetBkSize(), canvas);
+    EXPECT_EQ(view->GetBkColor(), background);
+    EXPECT_EQ(Opts().itemColor, before.itemColor);
+    EXPECT_EQ(Opts().itemWidth, before.itemWidth);
+    EXPECT_EQ(Opts().itemStyle, before.itemStyle);
+    EXPECT_EQ(Opts().cadLayerColor, before.cadLayerColor);
+    EXPECT_EQ(Opts().labelFont.lfHeight, before.labelFont.lfHeight);
+    EXPECT_EQ(Opts().labelFont.lfWidth, before.labelFont.lfWidth);
+    EXPECT_STREQ(Opts().labelFont.lfFaceName, before.labelFont.lfFaceName);
+}
+
+TEST_F(OutputPrintTest, AMonochromePrinterLeavesTheScreensColoursAsTheyWere) {
+    WriteNoise(RingWithHole());
+    Opts().itemEnable[OITEM_NOISE_SWITCH] = 1;
+    const OutputOptions before = Opts();
+    const graph::WorldWindow window = view->GetWorldWindow();
+    ASSERT_TRUE(PrintTo(out / "mono.pdf", QPrinter::GrayScale));
+    EXPECT_TRUE(Run("pdfinfo", {QString::fromStdString((out / "mono.pdf").string())})
+                    .contains(QRegularExpression("Pages: +1\n")));
+    EXPECT_TRUE(Run("pdftotext", {QString::fromStdString((out / "mono.pdf").string()), "-"}).contains("Grid Size"));
+    EXPECT_EQ(Opts().itemColor, before.itemColor);
+    EXPECT_EQ(Opts().cadLayerColor, before.cadLayerColor);
+    EXPECT_EQ(view->GetWorldWindow(), window);
+    EXPECT_EQ(At(Draw(), 7.5F, 0), Palette(Opts().itemColor[26]));
+}
+
+TEST_F(OutputPrintTest, ACancelledPrintDialogLeavesTheViewUntouched) {
+    const graph::WorldWindow window = view->GetWorldWindow();
+    auto previous = AfxSetPrintDialogRunner([](QPrinter&, CPrintInfo&) { return FALSE; });
+    fwtest::SendCommand(ID_FILE_PRINT);
+    AfxSetPrintDialogRunner(std::move(previous));
+    EXPECT_EQ(view->GetWorldWindow(), window);
+    EXPECT_EQ(view->GetBkSize(), CSize(kCanvasWidth, kCanvasHeight));
 }
 
 }  // namespace
