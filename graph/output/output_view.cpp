@@ -2,14 +2,20 @@
 // life cycle, settings, commands and status panes.
 #include "graph/output/output_view.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <iterator>
 
+#include "engines/common/rwy_trk_file.h"
 #include "graph/output/background_layers.h"
 #include "graph/output/cad_layers.h"
+#include "graph/output/export_dlgs.h"
 #include "graph/output/grid_layer.h"
 #include "graph/output/grid_names.h"
+#include "graph/output/print_scale_dlg.h"
+#include "graph/output/rwy_trk_layers.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/setup_axis_dlg.h"
 #include "graph/tracks/track_display_dlg.h"
@@ -17,6 +23,7 @@
 #include "graph/tracks/view_helpers.h"
 #include "platform/base/message_sink.h"
 #include "platform/qt/fontdlg.h"
+#include "platform/qt/winapp.h"
 
 IMPLEMENT_DYNCREATE(COutDoc, CDocument)
 IMPLEMENT_DYNCREATE(COutChildWnd, CMDIChildWnd)
@@ -48,7 +55,10 @@ ContourLegend& graph::output::LegendTable() {
 }
 
 void graph::output::RegisterOutputClasses() {
-    AfxRegisterClasses({RUNTIME_CLASS(COutDoc), RUNTIME_CLASS(COutChildWnd), RUNTIME_CLASS(COutputVw)});
+    AfxRegisterClasses({RUNTIME_CLASS(COutDoc), RUNTIME_CLASS(COutChildWnd), RUNTIME_CLASS(COutputVw),
+                        RUNTIME_CLASS(CPrintScaleDlg), RUNTIME_CLASS(CExportDxfDlg), RUNTIME_CLASS(CExportFolderDlg),
+                        RUNTIME_CLASS(CExportShapeFileDlg), RUNTIME_CLASS(CExportMifMidDlg),
+                        RUNTIME_CLASS(CImportContoursDlg)});
 }
 
 // ---- COutDoc: the window holds nothing to save.
@@ -93,6 +103,10 @@ ON_COMMAND_RANGE(ID_GRAPH_UNITS_NMI, ID_GRAPH_UNITS_LATLONG, OnViewCursortrackin
 ON_UPDATE_COMMAND_UI_RANGE(ID_GRAPH_UNITS_NMI, ID_GRAPH_UNITS_LATLONG, OnUpdateViewCursortracking)
 ON_COMMAND(ID_GRAPH_AXIS, OnViewGridsetup)
 ON_COMMAND(ID_GRAPH_FONTS, OnViewLabelFont)
+ON_COMMAND(ID_GRAPH_TRACKS, OnViewTrackdisplay)
+ON_COMMAND(ID_GRAPH_SCALED_PRINTING, OnScaledPrinting)
+ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 ON_COMMAND(kPaperSizeMessage, OnPaperSizeMessage)
 ON_UPDATE_COMMAND_UI_RANGE(ID_GRAPH_PANE_MODE, ID_GRAPH_PANE_UNIT, OnUpdatePane)
 ON_UPDATE_COMMAND_UI(ID_GRAPH_SAVE_STUDY, OnUpdateSaveStudy)
@@ -129,6 +143,7 @@ void COutputVw::OnInitialUpdate() {
     ReadOptions();
     ApplySavedSettings();
     SetBkColor(GetColorIndex(OITEM_BACKGROUND));
+    ReadData();
     SetInitStatus();
     PostMessage(WM_COMMAND, ID_GRAPH_UPDATEBACKGROUND);
 }
@@ -214,11 +229,11 @@ void COutputVw::OnDraw(CDC* pDC) {
     gLabelMoved = 1;
 }
 
-// The screening, runway, track and map layers come with their readers; the contours and the
-// base view's grid are drawn now.
+// The layers in their drawing order, the base view's grid last.
 void COutputVw::DrawBackground(CDC* pDC) {
     QPainter* painter = pDC->GetPainter();
-    graph::output::LayerCanvas canvas{painter, m_nBkWidth, m_nBkHeight, m_fXMin, m_fXMax, m_fYMin, m_fYMax};
+    graph::output::LayerCanvas canvas{painter, m_nBkWidth, m_nBkHeight, m_fXMin, m_fXMax, m_fYMin, m_fYMax,
+                                      static_cast<int>(m_deviceScale)};
     const std::filesystem::path study(m_Paths.GetStudyPath().str());
     // The screening contours lie under everything else.
     if (painter != nullptr) graph::output::DrawScreeningBin(canvas, m_strScreeningPath.str());
@@ -227,6 +242,12 @@ void COutputVw::DrawBackground(CDC* pDC) {
     if (painter != nullptr) {
         painter->save();
         m_nTigerCellsRead = graph::output::DrawTiger(canvas, m_opts, study, m_Map);
+        painter->restore();
+    }
+    DrawRunway(&m_runways, GetColorIndex(kRunwayItem), GetItemWidth(kRunwayItem), pDC);
+    DrawTracks(pDC);
+    if (painter != nullptr) {
+        painter->save();
         graph::output::DrawPopulation(canvas, m_opts, study, m_Map);
         graph::output::DrawRadarTrack(canvas, m_opts, study, RadarRunwayEnds(m_runways));
         graph::output::DrawSigns(canvas, m_opts, study, m_Map);
@@ -235,6 +256,43 @@ void COutputVw::DrawBackground(CDC* pDC) {
         painter->restore();
     }
     CGraphView::DrawBackground(pDC);
+}
+
+// ---- Runways and tracks
+
+void COutputVw::ReadData() {
+    if (OutputDir().IsEmpty()) return;
+    ReadRunwaysAndTracks(std::filesystem::path(OutputDir().str()) / apx::engines::kRwyTrkFileName, m_runways,
+                         m_tracks);
+}
+
+TrackLayerCanvas COutputVw::LayerCanvas(CDC* dc) const {
+    return {dc, m_opts, [this](FPOINT p) { return Global2Screen(p); },
+            [this](FSIZE s) { return Global2ScreenUnit(s); }};
+}
+
+void COutputVw::DrawRunway(RunwayList* runways, short colorWord, int width, CDC* dc) {
+    if (runways != nullptr)
+        graph::output::DrawRunway(LayerCanvas(dc), *runways, static_cast<std::uint16_t>(colorWord), width);
+}
+
+void COutputVw::DrawTracks(CDC* dc) { graph::output::DrawTracks(LayerCanvas(dc), m_runways, m_tracks); }
+
+void COutputVw::OnViewTrackdisplay() {
+    if (!FileExists(m_Paths.MakeFilePath(3, apx::engines::kRwyTrkFileName))) {
+        AfxMessageBox("Cannot open the output\\_rwy_trk.bin file");
+        return;
+    }
+    // The dialog edits names in the track view's strings; the colour words are the same bits.
+    std::array<CString, kOutputItemCount> names;
+    std::copy(m_opts.itemName.begin(), m_opts.itemName.end(), names.begin());
+    RunTrackDisplayDlg(m_opts.itemEnable.data(), &m_runways, reinterpret_cast<std::int16_t*>(m_opts.itemColor.data()),
+                       names.data(), m_opts.itemWidth.data(), m_opts.itemStyle.data(), this);
+}
+
+void COutputVw::OnScaledPrinting() {
+    RunPrintScaleDlg(m_opts.paperUnit, m_opts.paperLength, m_opts.worldUnit, m_opts.scaledPrint, m_opts.areaPaperWidth,
+                     m_opts.areaPaperLength);
 }
 
 // ---- Commands

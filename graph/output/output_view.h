@@ -8,6 +8,7 @@
 #include "apx/core/values/apx_map.h"
 #include "graph/output/contour_layers.h"
 #include "graph/output/output_options.h"
+#include "graph/output/track_layers.h"
 #include "graph/tracks/graph_view.h"
 #include "graph/tracks/track_model.h"
 #include "graph/tracks/track_view.h"
@@ -64,6 +65,10 @@ public:
     void OnInitialUpdate() override;
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
     void OnDraw(CDC* pDC) override;
+    BOOL OnPreparePrinting(CPrintInfo* info) override;
+    void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+    void OnPrint(CDC* dc, CPrintInfo* info) override;
+    void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
 
     void InitPath();
     short GetColorIndex(int item) const { return static_cast<short>(m_opts.itemColor[item]); }
@@ -77,11 +82,17 @@ public:
     void DrawContours(CDC* dc, graph::output::ContourFileReader& file, int overlay);
     void DrawTerrain(CDC* dc);
     void SetTerrainStatus(const CString& path);
+    // The output folder's runways and tracks (_rwy_trk.bin), read once.
+    void ReadData();
+    void DrawRunway(RunwayList* runways, short colorWord, int width, CDC* dc);
+    void DrawTracks(CDC* dc);
 
     // ---- State the window's commands and its tests read.
     graph::output::OutputOptions& GetOptions() { return m_opts; }
     const StudyPaths& GetPaths() const { return m_Paths; }
     const CString& GetMetricLabel() const { return m_strMetricLabel; }
+    const RunwayList& GetRunways() const { return m_runways; }
+    const TrackList& GetTracks() const { return m_tracks; }
     graph::WorldWindow GetWorldWindow() const { return {m_fYMin, m_fYMax, m_fXMin, m_fXMax}; }
     // The texts of the status panes 33018 to 33021.
     CString PaneText(unsigned pane) const;
@@ -101,6 +112,10 @@ protected:
     void OnUpdateViewCursortracking(CCmdUI* ui);
     void OnViewGridsetup();
     void OnViewLabelFont();
+    void OnViewTrackdisplay();
+    void OnScaledPrinting();
+    void OnFilePrint();
+    void OnFilePrintPreview();
     void OnPaperSizeMessage();
     void OnUpdatePane(CCmdUI* ui);
     void OnUpdateSaveStudy(CCmdUI* ui);
@@ -109,12 +124,32 @@ protected:
     void DrawBackground(CDC* pDC) override;
 
 private:
+    // What one print job saves of the view and finds out about its page.
+    struct PrintJob {
+        float scale = 0;  // nmi per paper unit
+        FSIZE pageInches;
+        bool pageKnown = false;
+        CSize canvas;
+        FSIZE limits;
+        graph::WorldWindow window;
+        short bkColor = 0;
+        float axis = 0;
+        graph::output::OutputOptions options;
+        FPOINT centre;
+        FSIZE clientSize;
+        bool pagePrinted = false;
+    };
+    FSIZE PrintedWindowSize(CDC* dc, int w, int h);
+    void DrawPageFrame(CDC* dc, int w, int h);
+    void DrawTitleBlock(CDC* dc, int w, int h, float f);
+
     struct RememberedHole {
         graph::output::ContourFilePiece piece;
         int item;
     };
     CString OutputDir() const { return m_Paths.GetOutputPath(); }
     CString OutputName() const;
+    graph::output::TrackLayerCanvas LayerCanvas(CDC* dc) const;
     void StoreSavedSettings();
     void ApplySavedSettings();
     // One piece thinned and drawn as a polyline, with its labels.
@@ -132,6 +167,8 @@ private:
     StudyPaths m_Paths;
     CString m_strScreeningPath;
     graph::WorldWindow m_printWindow;
+    PrintJob m_print;
+    float m_deviceScale = 1.0F;
     CString m_strTitle;
     apx::core::ApxMap m_Map;
     int m_nTigerCellsRead = 0;

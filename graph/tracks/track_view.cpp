@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "graph/output/print_scale_dlg.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/track_data_host.h"
 #include "graph/tracks/track_display_dlg.h"
@@ -12,10 +13,6 @@
 IMPLEMENT_DYNCREATE(CTrackView, CGraphView)
 
 namespace graph {
-
-int gLabelClickX = 0;
-int gLabelClickY = 0;
-int gLabelMoved = 1;
 
 namespace {
 
@@ -68,6 +65,7 @@ ON_COMMAND_RANGE(ID_GRAPH_UNITS_NMI, ID_GRAPH_UNITS_LATLONG, OnUnits)
 ON_UPDATE_COMMAND_UI_RANGE(ID_GRAPH_UNITS_NMI, ID_GRAPH_UNITS_LATLONG, OnUpdateUnits)
 ON_UPDATE_COMMAND_UI_RANGE(ID_GRAPH_PANE_MODE, ID_GRAPH_PANE_UNIT, OnUpdatePane)
 ON_UPDATE_COMMAND_UI(ID_GRAPH_SAVE_STUDY, OnUpdateSaveStudy)
+ON_COMMAND(ID_GRAPH_SCALED_PRINTING, OnScaledPrinting)
 END_MESSAGE_MAP()
 
 CTrackView::CTrackView() {
@@ -253,6 +251,12 @@ void CTrackView::OnUpdateUnits(CCmdUI* ui) {
 }
 
 void CTrackView::OnUpdateSaveStudy(CCmdUI* ui) { ui->Enable(FALSE); }
+
+// The settings are kept with the view's display options when the window closes.
+void CTrackView::OnScaledPrinting() {
+    graph::RunPrintScaleDlg(m_opts.m_bScaleMetric, m_opts.m_fScale, m_opts.m_nScaleUnit, m_opts.m_bScaledPrint,
+                            m_opts.m_fPaperWidth, m_opts.m_fPaperHeight);
+}
 
 void CTrackView::OnUpdatePane(CCmdUI* ui) {
     ui->Enable(TRUE);

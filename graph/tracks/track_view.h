@@ -11,6 +11,7 @@
 #include "graph/tracks/display_items.h"
 #include "graph/tracks/graph_view.h"
 #include "graph/tracks/track_model.h"
+#include "graph/tracks/view_helpers.h"
 
 // The four folders both graphics views work in, each with its trailing separator.
 class StudyPaths {
@@ -27,13 +28,6 @@ private:
 };
 
 namespace graph {
-
-// Label placement, shared by every label of the library: the canvas point of the last
-// double click and whether a label has been moved since (1 also after every paint, so that
-// one double click moves at most one label once).
-extern int gLabelClickX;
-extern int gLabelClickY;
-extern int gLabelMoved;
 
 // Commands of the input-graphics window.
 enum TrackViewCommand : unsigned {
@@ -140,6 +134,7 @@ protected:
     void OnUpdatePane(CCmdUI* ui);
     void OnUpdateSaveStudy(CCmdUI* ui);
     void OnUpdateIdleMode(CCmdUI* ui);
+    void OnScaledPrinting();
     DECLARE_MESSAGE_MAP()
 
     void DrawBackground(CDC* pDC) override;

@@ -15,6 +15,7 @@
 #include "graph/tracks/subtrack_geometry.h"
 #include "platform/base/file_lookup.h"
 #include "platform/qt/dc.h"
+#include "platform/qt/gdi.h"
 
 namespace graph {
 
@@ -217,6 +218,78 @@ BOOL GetVectorTrackStart(const CInTrack* track, const RunwayList* runways, FPOIN
     return TRUE;
 }
 
+BOOL IsTrackEndShown(const CInTrack& track, const RunwayList& runways) {
+    if (track.m_nItem == kItemOvfPointsTrack) return TRUE;
+    for (const auto& runway : runways) {
+        if (!runway->m_bShown) continue;
+        if (runway->m_strEnd1 == track.m_strRunwayId) return runway->m_bEnd1Shown != 0;
+        if (runway->m_strEnd2 == track.m_strRunwayId) return runway->m_bEnd2Shown != 0;
+    }
+    return FALSE;
+}
+
+BOOL GetHelipadHeading(const CInTrack* track, const RunwayList* runways, float* heading) {
+    if (track == nullptr || runways == nullptr) return FALSE;
+    for (const auto& runway : *runways) {
+        if (runway->m_strEnd1 != track->m_strRunwayId || runway->m_x1 != runway->m_x2 || runway->m_y1 != runway->m_y2)
+            continue;
+        const bool outward = track->m_nItem == kItemDepVectorTrack || track->m_nItem == kItemTaxVectorTrack;
+        *heading = ((outward ? 90 : 270) - track->m_fDelta) * std::numbers::pi_v<float> / 180;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+namespace {
+
+float KeepInTurn(float a) {
+    constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
+    if (a < 0) a += kTwoPi;
+    if (a >= kTwoPi) a -= kTwoPi;
+    return a;
+}
+
+}  // namespace
+
+BOOL DrawVectorLegs(CDC* dc, const CInTrack& track, FPOINT start, float heading, bool backwards,
+                    const ScreenOfWorld& toScreen, const ScreenOfLength& toScreenUnit,
+                    const std::function<void(const VectorLegStep&)>& onLeg) {
+    constexpr float kQuarter = std::numbers::pi_v<float> / 2;
+    const int n = track.GetLegCount();
+    // The geometry turns counter-clockwise from east: the stored y is negated for it.
+    FPOINT north{start.x, -start.y};
+    for (int i = 0; i < n; ++i) {
+        const CSegVector* leg = track.GetLeg(backwards ? n - 1 - i : i);
+        if (leg == nullptr) continue;
+        int kind = leg->m_nKind;
+        const bool turn = kind == CSegVector::kRightTurn || kind == CSegVector::kLeftTurn;
+        if (backwards && turn) kind = kind == CSegVector::kRightTurn ? CSegVector::kLeftTurn : CSegVector::kRightTurn;
+        if (kind != CSegVector::kStraight && !turn) continue;
+        const FPOINT from = north;
+        const float before = heading;
+        float centre[2] = {0, 0};
+        if (turn)
+            AdvanceAlongTurn(&heading, &north, centre, leg->m_fAngle, kind, leg->m_fRadius);
+        else
+            MovePointByAngle(&north, heading, leg->m_fLength);
+        if (!std::isfinite(north.x) || !std::isfinite(north.y) || !std::isfinite(heading)) return FALSE;
+        const VectorLegStep step{i, kind, toScreen(FPOINT{from.x, -from.y}), toScreen(FPOINT{north.x, -north.y})};
+        if (turn) {
+            const bool left = kind == CSegVector::kLeftTurn;
+            const CPoint c = toScreen(FPOINT{centre[0], -centre[1]});
+            const CSize r = toScreenUnit(FSIZE{leg->m_fRadius, leg->m_fRadius});
+            DrawTurnArc(dc, c.x, c.y, r.cx, r.cy, KeepInTurn(left ? before - kQuarter : before + kQuarter),
+                        left ? leg->m_fAngle : -leg->m_fAngle);
+            dc->MoveTo(step.to.x, step.to.y);
+        } else {
+            dc->MoveTo(step.from.x, step.from.y);
+            dc->LineTo(step.to.x, step.to.y);
+        }
+        onLeg(step);
+    }
+    return TRUE;
+}
+
 // ---- Files and labels
 
 BOOL FileExists(const CString& path) {
@@ -236,6 +309,28 @@ BOOL IsPointInBox(int px, int py, const CSize* box, int ax, int ay, int corner) 
     const int left = corner >= 2 ? ax - box->cx : ax;
     const int top = corner == 1 || corner == 3 ? ay - box->cy : ay;
     return left < px && px < left + box->cx && top < py && py < top + box->cy ? TRUE : FALSE;
+}
+
+void MakeStylePen(CPen& pen, int style, int width, COLORREF colour) {
+    if (style >= 1 && style <= 5) pen.CreatePen(PS_SOLID + style - 1, width, colour);
+}
+
+int gLabelClickX = 0;
+int gLabelClickY = 0;
+int gLabelMoved = 1;
+
+bool PlaceLabel(CDC* dc, const CString& text, CPoint anchor, int& corner) {
+    const CSize extent = dc->GetTextExtent(text);
+    bool moved = false;
+    if (gLabelMoved == 0 && IsPointInBox(gLabelClickX, gLabelClickY, &extent, anchor.x, anchor.y, corner)) {
+        corner = (corner + 1) % 4;
+        gLabelMoved = 1;
+        moved = true;
+    }
+    const int x = corner >= 2 ? anchor.x - extent.cx : anchor.x;
+    const int y = corner == 1 || corner == 3 ? anchor.y - extent.cy : anchor.y;
+    dc->TextOut(x, y, text);
+    return moved;
 }
 
 }  // namespace graph

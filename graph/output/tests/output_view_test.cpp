@@ -1,12 +1,15 @@
 // The output-graphics window over a host of the test's own, on a copy of the demo study with
 // an output folder OUT1: its title and caption, the settings it reads and writes in
-// output.opt, and the contour layers drawn into an image.
+// output.opt, the contour layers drawn into an image, and the printed page.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <filesystem>
 
 #include "apx/app/testing/app_driver.h"
@@ -15,10 +18,15 @@
 #include "graph/output/tests/contour_fixture.h"
 #include "graph/output/tests/file_bytes.h"
 #include "graph/output/tests/options_fixture.h"
+#include "graph/output/tests/rwy_trk_fixture.h"
 #include "graph/tracks/palette.h"
+#include "graph/tracks/testing/canvas_probe.h"
 #include "graph/tracks/track_data_host.h"
+#include "platform/qt/dialog.h"
 #include "platform/qt/fontconv.h"
 #include "platform/qt/fontdlg.h"
+#include "platform/qt/listbox.h"
+#include "platform/qt/print.h"
 #include "platform/qt/testing/fwtest.h"
 #include "platform/qt/winapp.h"
 
@@ -193,6 +201,97 @@ TEST_F(OutputViewTest, TerrainItemsAreNamedFromTheStudysTerrainFile) {
     EXPECT_EQ(names[149], "1250.5");
     EXPECT_EQ(names[150], "1300.0");
     EXPECT_EQ(names[151], "");
+    Close(view);
+}
+
+// ---- Runways and tracks.
+
+TEST_F(OutputViewTest, TheOutputsRunwaysHelipadAndTracksAreReadAndDrawn) {
+    namespace fx = graph::output::testing;
+    constexpr float kQuarter = 1.5707964F;
+    fx::eng::RwyTrkFile file;
+    fx::AddRunway(file, "09", "27", -4, 0, 4, 0, 1500);
+    fx::AddRunway(file, "H1", "H1$", -10, 8, -10, 8, 60);
+    file.tracks = {
+        fx::PointsTrack(fx::eng::kRwyTrkDeparture, "D1", "09", {{-4, 0}, {-12, -6}, {-22, -8}}),
+        fx::PointsTrack(fx::eng::kRwyTrkApproach, "A1", "27", {{22, -4}, {12, -2}, {4, 0}}),
+        fx::PointsTrack(fx::eng::kRwyTrkApproach, "S", "27", {{22, -7}, {12, -4}, {4, 0}}),
+        fx::PointsTrack(fx::eng::kRwyTrkOverflight, "V1", "OVF", {{-25, 16}, {25, 16}}),
+        fx::VectorTrack(fx::eng::kRwyTrkDeparture, "DV", "09", {fx::Straight(6), fx::LeftTurn(3, kQuarter), fx::Straight(8)}),
+        fx::VectorTrack(fx::eng::kRwyTrkApproach, "AV", "27", {fx::Straight(6), fx::RightTurn(3, kQuarter), fx::Straight(6)}),
+        fx::VectorTrack(fx::eng::kRwyTrkDeparture, "HV", "H1", {fx::Straight(8)}, kQuarter / 2),
+    };
+    fx::SaveBytes(out / "_rwy_trk.bin", fx::RwyTrkBytes(file));
+    COutputVw* view = Open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetRunways().size(), 2u);
+    ASSERT_EQ(view->GetTracks().size(), 7u);
+    OutputOptions& o = view->GetOptions();
+    o.itemEnable[kRunwayLabelItem] = 1;
+    o.itemWidth[kRunwayLabelItem] = 1;
+    view->PanHome();
+    view->OnUpdateBackground();
+    const QImage image = view->RenderToImage();
+    fwtest::SavePng(*view->GetParentFrame(), "output_window_runways_tracks");
+
+    const auto near = [&](float x, float y, int item) {
+        const QPoint p = graphtest::ClientOf(*view, FPOINT{x, -y});
+        return graphtest::CountColour(image, QRect(p - QPoint(2, 2), QSize(5, 5)),
+                                      graph::GetPaletteColor(static_cast<short>(o.itemColor[item])));
+    };
+    EXPECT_GT(near(0, 0, kRunwayItem), 0);
+    EXPECT_GT(near(-17, -7, kItemDepPointsTrack), 0);
+    EXPECT_GT(near(10, 16, kItemOvfPointsTrack), 0);
+    // The approach leaves end 27 eastward and turns north (the file's right turn walked back).
+    EXPECT_GT(near(10 + 3 * 0.7071F, 3 - 3 * 0.7071F, kItemAppVectorTrack), 0);
+    EXPECT_GT(near(13, 6, kItemAppVectorTrack), 0);
+    EXPECT_EQ(near(13, -6, kItemAppVectorTrack), 0);
+    // The helipad's departure heads north-east along its 45 degrees.
+    EXPECT_GT(near(-10 + 4 * 0.7071F, 8 + 4 * 0.7071F, kItemDepVectorTrack), 0);
+    Close(view);
+}
+
+TEST_F(OutputViewTest, TracksNeedTheRunwayAndTrackFileAndScaledPrintingEditsThePrintSettings) {
+    COutputVw* view = Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(fwtest::IsEnabled(graph::ID_GRAPH_TRACKS, view));
+    EXPECT_TRUE(fwtest::IsEnabled(graph::ID_GRAPH_SCALED_PRINTING, view));
+    EXPECT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_TRACKS));
+    ASSERT_EQ(script.Texts().size(), 1u);
+    EXPECT_NE(script.Texts()[0].find("|Cannot open the output\\_rwy_trk.bin file"), std::string::npos)
+        << script.Texts()[0];
+
+    script.OnDialog([](CDialog& dlg) {
+        EXPECT_EQ(dlg.GetTemplateId(), 21u);
+        fwtest::Click(&dlg, 2217);
+        fwtest::Click(&dlg, 2221);  // feet
+        fwtest::Click(&dlg, 2224);
+        fwtest::Click(&dlg, IDOK);
+    });
+    EXPECT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_SCALED_PRINTING));
+    const OutputOptions& o = view->GetOptions();
+    EXPECT_EQ(o.paperUnit, 1);
+    EXPECT_EQ(o.worldUnit, 2);
+    EXPECT_EQ(o.scaledPrint, 1);
+    EXPECT_EQ(o.paperLength, 2.0F) << "the default length kept";
+    Close(view);
+}
+
+TEST_F(OutputViewTest, TracksRunTheTrackDisplayControlOverTheOutputsRunways) {
+    namespace fx = graph::output::testing;
+    fx::eng::RwyTrkFile file;
+    fx::AddRunway(file, "09", "27", -4, 0, 4, 0, 150);
+    fx::AddRunway(file, "18", "36", 0, 4, 0, -4, 150);
+    fx::SaveBytes(out / "_rwy_trk.bin", fx::RwyTrkBytes(file));
+    COutputVw* view = Open();
+    ASSERT_NE(view, nullptr);
+    script.OnDialog([](CDialog& dlg) {
+        EXPECT_EQ(dlg.GetTemplateId(), 301u);
+        EXPECT_EQ(dlg.GetDlgItemAs<CListBox>(2094).GetCount(), 4) << "a row per runway end";
+        fwtest::Click(&dlg, IDCANCEL);
+    });
+    EXPECT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_TRACKS));
+    EXPECT_TRUE(script.Texts().empty()) << ::testing::PrintToString(script.Texts());
     Close(view);
 }
 
@@ -427,6 +526,112 @@ TEST_F(OutputLayersTest, TheOverlayAndTheTerrainAreDrawnWhenSwitchedOn) {
     Opts().itemColor[248] = 1;
     image = Draw();
     EXPECT_EQ(At(image, 25, 0), Palette(2)) << "filled terrain";
+}
+
+// ---- Printing one page to PDF on a fake printer.
+
+class OutputPrintTest : public OutputLayersTest {
+protected:
+    void SetUp() override {
+        OutputLayersTest::SetUp();
+        // A letter sheet at 300 dpi with a quarter inch it cannot print around it.
+        CPrinterCaps caps;
+        caps.dpiX = caps.dpiY = 300;
+        caps.physicalWidth = 2550;
+        caps.physicalHeight = 3300;
+        caps.offsetX = caps.offsetY = 75;
+        caps.printableWidth = 2400;
+        caps.printableHeight = 3150;
+        AfxSetPrinterCapsOverride(caps);
+    }
+    void TearDown() override {
+        AfxSetPrinterCapsOverride(std::nullopt);
+        AfxGetPrinter().setOutputFileName(QString());
+        AfxGetPrinter().setColorMode(QPrinter::Color);
+        OutputLayersTest::TearDown();
+    }
+    // Prints through File > Print, the print dialog answered with a PDF file.
+    bool PrintTo(const fs::path& pdf, QPrinter::ColorMode mode = QPrinter::Color) {
+        auto previous = AfxSetPrintDialogRunner([&](QPrinter& printer, CPrintInfo&) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf.string()));
+            printer.setColorMode(mode);
+            return TRUE;
+        });
+        const bool sent = fwtest::SendCommand(ID_FILE_PRINT);
+        AfxSetPrintDialogRunner(std::move(previous));
+        return sent;
+    }
+    static QString Run(const char* tool, const QStringList& args) {
+        QProcess process;
+        process.start(tool, args);
+        process.waitForFinished(60000);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+};
+
+TEST_F(OutputPrintTest, ScaledPrintingWritesOnePageWithTitleBlockAndLegendAndRestoresTheView) {
+    WriteNoise(RingWithHole());
+    Opts().itemEnable[OITEM_NOISE_SWITCH] = 1;
+    view->OnUpdateBackground();
+    EXPECT_TRUE(fwtest::IsEnabled(ID_FILE_PRINT, view));
+    EXPECT_TRUE(fwtest::IsEnabled(ID_FILE_PRINT_PREVIEW, view));
+    Opts().scaledPrint = 1;
+    Opts().paperUnit = 1;
+    Opts().worldUnit = 2;
+    Opts().paperLength = 2;
+    const OutputOptions before = Opts();
+    const graph::WorldWindow window = view->GetWorldWindow();
+    const CSize canvas = view->GetBkSize();
+    const short background = view->GetBkColor();
+
+    const fs::path pdf = out / "page.pdf";
+    ASSERT_TRUE(PrintTo(pdf));
+    EXPECT_TRUE(script.Texts().empty()) << ::testing::PrintToString(script.Texts());
+    EXPECT_TRUE(Run("pdfinfo", {QString::fromStdString(pdf.string())}).contains(QRegularExpression("Pages: +1\n")));
+    const QString text = Run("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
+    EXPECT_TRUE(text.contains(QRegularExpression("APX 7\\.0 +\\d\\d-[A-Z][a-z][a-z]-\\d\\d +\\d\\d:\\d\\d"))) << text.toStdString();
+    EXPECT_TRUE(text.contains("Scale 1 cm = 2 ft")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Msq.ft")) << text.toStdString();
+    EXPECT_TRUE(text.contains("65.0") && text.contains("70.0")) << text.toStdString();
+    EXPECT_TRUE(text.contains("color")) << text.toStdString();
+    const fs::path png = fs::path(APX_BIN_DIR).parent_path() / "testtmp" / "output_print_page1";
+    Run("pdftoppm", {"-png", "-r", "50", "-singlefile", QString::fromStdString(pdf.string()), QString::fromStdString(png.string())});
+
+    EXPECT_EQ(view->GetWorldWindow(), window);
+    EXPECT_EQ(view->GetBkSize(), canvas);
+    EXPECT_EQ(view->GetBkColor(), background);
+    EXPECT_EQ(Opts().itemColor, before.itemColor);
+    EXPECT_EQ(Opts().itemWidth, before.itemWidth);
+    EXPECT_EQ(Opts().itemStyle, before.itemStyle);
+    EXPECT_EQ(Opts().cadLayerColor, before.cadLayerColor);
+    EXPECT_EQ(Opts().labelFont.lfHeight, before.labelFont.lfHeight);
+    EXPECT_EQ(Opts().labelFont.lfWidth, before.labelFont.lfWidth);
+    EXPECT_STREQ(Opts().labelFont.lfFaceName, before.labelFont.lfFaceName);
+}
+
+TEST_F(OutputPrintTest, AMonochromePrinterLeavesTheScreensColoursAsTheyWere) {
+    WriteNoise(RingWithHole());
+    Opts().itemEnable[OITEM_NOISE_SWITCH] = 1;
+    const OutputOptions before = Opts();
+    const graph::WorldWindow window = view->GetWorldWindow();
+    ASSERT_TRUE(PrintTo(out / "mono.pdf", QPrinter::GrayScale));
+    EXPECT_TRUE(Run("pdfinfo", {QString::fromStdString((out / "mono.pdf").string())})
+                    .contains(QRegularExpression("Pages: +1\n")));
+    EXPECT_TRUE(Run("pdftotext", {QString::fromStdString((out / "mono.pdf").string()), "-"}).contains("Grid Size"));
+    EXPECT_EQ(Opts().itemColor, before.itemColor);
+    EXPECT_EQ(Opts().cadLayerColor, before.cadLayerColor);
+    EXPECT_EQ(view->GetWorldWindow(), window);
+    EXPECT_EQ(At(Draw(), 7.5F, 0), Palette(Opts().itemColor[26]));
+}
+
+TEST_F(OutputPrintTest, ACancelledPrintDialogLeavesTheViewUntouched) {
+    const graph::WorldWindow window = view->GetWorldWindow();
+    auto previous = AfxSetPrintDialogRunner([](QPrinter&, CPrintInfo&) { return FALSE; });
+    fwtest::SendCommand(ID_FILE_PRINT);
+    AfxSetPrintDialogRunner(std::move(previous));
+    EXPECT_EQ(view->GetWorldWindow(), window);
+    EXPECT_EQ(view->GetBkSize(), CSize(kCanvasWidth, kCanvasHeight));
 }
 
 }  // namespace
