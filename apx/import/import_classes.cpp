@@ -14,6 +14,7 @@
 #include "apx/import/sheet_bases.h"
 #include "apx/import/study_import.h"
 #include "apx/import/study_version_doc.h"
+#include "apx/import/text_to_dbf.h"
 #include "apx/res/ids.h"
 
 namespace apx::import {
@@ -35,7 +36,7 @@ void RegisterImportClasses() {
                         RUNTIME_CLASS(CQRVImportDlg), RUNTIME_CLASS(CPolylineProcDlg),
                         RUNTIME_CLASS(CServersSetupDlg), RUNTIME_CLASS(CDxfProcDlg),
                         RUNTIME_CLASS(CPopProcDlg), RUNTIME_CLASS(CTigerProcDlg), RUNTIME_CLASS(CensusStateObj),
-                        RUNTIME_CLASS(CPSheetBase), RUNTIME_CLASS(CPPageBase), RUNTIME_CLASS(CRadarToBinDoc),
+                        RUNTIME_CLASS(CPSheetBase), RUNTIME_CLASS(CPPageBase), RUNTIME_CLASS(CRadarToBinDoc), RUNTIME_CLASS(CTextToDbfDoc),
                         RUNTIME_CLASS(CPSheetProcOrImport), RUNTIME_CLASS(CPSheetRadarToBin),
                         RUNTIME_CLASS(CPSheetTextToDbf), RUNTIME_CLASS(CPPageProcOrImport),
                         RUNTIME_CLASS(CPPageImportOptions), RUNTIME_CLASS(CPPageUnits),

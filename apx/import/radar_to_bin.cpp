@@ -121,7 +121,10 @@ CPSheetProcOrImport* CRadarToBinDoc::CreateOptionsSheet() {
 }
 
 apx::import::RadarSettings CRadarToBinDoc::SettingsOf(const CPSheetRadarToBin& sheet) {
-    const CPPageTrackData& page = sheet.GetTrackPage();
+    return SettingsOf(sheet.GetTrackPage());
+}
+
+apx::import::RadarSettings CRadarToBinDoc::SettingsOf(const CPPageTrackData& page) {
     apx::import::RadarSettings settings;
     settings.metric = page.m_nUnits == 1;
     settings.latLongMode = page.m_bLatLong != FALSE;

@@ -9,6 +9,7 @@
 #include "apx/import/radar_tracks.h"
 
 class CPSheetRadarToBin;
+class CPPageTrackData;
 
 class CRadarToBinProcess : public CProcessBase, private apx::import::RadarConversionHost {
 public:
@@ -46,6 +47,8 @@ public:
 
     // How the sheet's Track Data page reads the file.
     static apx::import::RadarSettings SettingsOf(const CPSheetRadarToBin& sheet);
+    // How a Track Data page reads a file's units and positions.
+    static apx::import::RadarSettings SettingsOf(const CPPageTrackData& page);
 
 private:
     CPSheetRadarToBin* RadarSheet() const;

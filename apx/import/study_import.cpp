@@ -304,7 +304,8 @@ BOOL CStudyTableImportProcess::Process() {
         std::vector<std::string> parts;
         item->GetTokens(parts);
         if (parts.empty()) continue;
-        const std::string shown = parts.size() == 1 ? parts[0] : parts[0] + "\\" + parts.back();
+        // A case table may be named by its full path: its folder is the one before the file.
+        const std::string shown = parts.size() == 1 ? parts[0] : parts[parts.size() - 2] + "\\" + parts.back();
         CStringEx line;
         line.Assign(("\tImported data for " + shown).c_str());
         LogLine(line);

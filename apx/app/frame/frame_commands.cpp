@@ -120,6 +120,8 @@ ON_COMMAND(ID_IMPORT_TERRAIN, OnImportTerrain)
 ON_UPDATE_COMMAND_UI(ID_IMPORT_TERRAIN, OnUpdateImportTerrain)
 ON_COMMAND(ID_IMPORT_RADAR_TRACKS, OnImportRadarTracks)
 ON_UPDATE_COMMAND_UI(ID_IMPORT_RADAR_TRACKS, OnUpdateImportRadarTracks)
+ON_COMMAND(ID_CONVERT_TEXT_DATA, OnConvertTextData)
+ON_UPDATE_COMMAND_UI(ID_CONVERT_TEXT_DATA, OnUpdateImportRadarTracks)
 END_MESSAGE_MAP()
 
 BOOL CMainFrameCommands::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
@@ -546,6 +548,13 @@ void CMainFrameCommands::OnImportRadarTracks() {
         app->OpenTemplateDocument(IDR_RADAR_TRACKS);
 }
 
+// The text conversion's log, made like the radar log's; no menu item carries the command.
+void CMainFrameCommands::OnConvertTextData() {
+    if (CStudyApp* app = App(); app != nullptr && app->GetOpenStudy() != nullptr)
+        app->OpenTemplateDocument(IDR_TEXT_CONVERSION);
+}
+
+// Both conversions need an open study.
 void CMainFrameCommands::OnUpdateImportRadarTracks(CCmdUI* ui) {
     CStudyApp* app = App();
     ui->Enable(app != nullptr && app->GetOpenStudy() != nullptr ? TRUE : FALSE);

@@ -64,6 +64,7 @@ protected:
     void OnImportTerrain();
     void OnUpdateImportTerrain(CCmdUI* ui);
     void OnImportRadarTracks();
+    void OnConvertTextData();
     void OnUpdateImportRadarTracks(CCmdUI* ui);
     DECLARE_MESSAGE_MAP()
 

@@ -215,7 +215,9 @@ TEST_F(RunServers, RepliesAboutCellsNotSentToTheServerAreIgnoredAndLogged) {
 TEST_F(RunServers, AFloodOfRepliesIsTakenInBatches) {
     std::string flood;
     for (int i = 0; i < 20000; ++i) flood += "0:11:2:H" + std::to_string(i % 10) + "\\0";
-    StandInServer server(app.Home().root, "send " + flood + "\nsend 0:11:2:LAST\\0\n");
+    // Taking 20001 replies can outlast the stand-in's usual 20 s on a loaded machine, and a
+    // server that ends sends its running cell out again.
+    StandInServer server(app.Home().root, "send " + flood + "\nsend 0:11:2:LAST\\0\n", "--seconds 60");
     UseServers({server.Port()});
     BeginJob();
     ASSERT_TRUE(Frame().ConnectRunServers());

@@ -55,8 +55,7 @@ const CommandRow kDialogCommands[] = {
 };
 
 // Commands that stay greyed until their dialogs are built, and the help commands.
-const UINT kGreyedCommands[] = {33037,
-                                57666, 57668, 57669, 57670, 57671};
+const UINT kGreyedCommands[] = {57666, 57668, 57669, 57670, 57671};
 
 class AppCommands : public ::testing::Test {
 protected:
