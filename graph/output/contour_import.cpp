@@ -97,6 +97,17 @@ std::string LevelName(const std::string& metric, double level) {
     return name;
 }
 
+// The level of an attribute text: its number, or for the export's own names ("DNL_65") the
+// number after the last "_".
+double LevelOfText(const std::string& text) {
+    const char* start = text.c_str();
+    char* end = nullptr;
+    const double level = std::strtod(start, &end);
+    if (end != start) return level;
+    const std::size_t underscore = text.rfind('_');
+    return underscore == std::string::npos ? 0.0 : std::atof(text.c_str() + underscore + 1);
+}
+
 // Reads every shape with its attribute row; false when the input is damaged.
 bool ReadLevels(BoundedInput& shp, BoundedInput& shx, apx::core::DbfFile& table, ExportLayer& levels,
                 const std::string& metric) {
@@ -110,7 +121,7 @@ bool ReadLevels(BoundedInput& shp, BoundedInput& shx, apx::core::DbfFile& table,
         const ShapeRead read = ReadShape(shp, parts);
         if (read == ShapeRead::End) break;
         if (read == ShapeRead::Damaged) return false;
-        ExportFeature* level = levels.Add(LevelName(metric, std::atof(text.str().c_str())));
+        ExportFeature* level = levels.Add(LevelName(metric, LevelOfText(TrimmedText(text.str()))));
         for (auto& points : parts) level->AddPart(nullptr)->points = std::move(points);
     }
     return true;
