@@ -59,6 +59,11 @@ struct XY {
     double x = 0, y = 0;
 };
 
+void PutXY(std::string& out, const XY& p) {
+    PutDouble(out, p.x);
+    PutDouble(out, p.y);
+}
+
 // The converted points of a list, those the study map cannot convert left out.
 std::vector<XY> Converted(const std::vector<ExportPoint>& points, const ExportSettings& settings) {
     std::vector<XY> out;
@@ -92,28 +97,19 @@ Shape PartsShape(const std::vector<std::vector<XY>>& parts) {
         start += static_cast<std::int32_t>(part.size());
     }
     for (const auto& part : parts)
-        for (const XY& p : part) {
-            PutDouble(shape.content, p.x);
-            PutDouble(shape.content, p.y);
-        }
+        for (const XY& p : part) PutXY(shape.content, p);
     return shape;
 }
 
-Shape MultiPointShape(const XY& p) {
+// A point, or as a multipoint a box and a count of one before it.
+Shape OnePointShape(const XY& p, bool multipoint) {
     Shape shape;
     shape.box.Widen(p.x, p.y);
-    shape.box.Put(shape.content);
-    PutLittle(shape.content, 1);
-    PutDouble(shape.content, p.x);
-    PutDouble(shape.content, p.y);
-    return shape;
-}
-
-Shape PointShape(const XY& p) {
-    Shape shape;
-    shape.box.Widen(p.x, p.y);
-    PutDouble(shape.content, p.x);
-    PutDouble(shape.content, p.y);
+    if (multipoint) {
+        shape.box.Put(shape.content);
+        PutLittle(shape.content, 1);
+    }
+    PutXY(shape.content, p);
     return shape;
 }
 
@@ -270,7 +266,7 @@ bool WritePointSetShapefile(const std::filesystem::path& base, const std::filesy
         for (const ExportPoint& p : feature.points) {
             XY xy;
             if (ConvertExportPoint(settings, p.x, p.y, xy.x, xy.y))
-                out.Add(MultiPointShape(xy), PointLabel(feature.Name(), p.value, feature.metric));
+                out.Add(OnePointShape(xy, true), PointLabel(feature.Name(), p.value, feature.metric));
         }
     });
 }
@@ -280,7 +276,7 @@ bool WritePointShapefile(const std::filesystem::path& base, const std::filesyste
     return WriteLayer(base, attributeTemplate, kShapePoint, layer, [&](const ExportFeature& feature, ShapefileTriple& out) {
         XY xy;
         if (!feature.points.empty() && ConvertExportPoint(settings, feature.points[0].x, feature.points[0].y, xy.x, xy.y))
-            out.Add(PointShape(xy), feature.Name());
+            out.Add(OnePointShape(xy, false), feature.Name());
     });
 }
 

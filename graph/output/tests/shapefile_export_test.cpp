@@ -123,6 +123,60 @@ TEST(ShapefileExport, OuterRingsRunClockwiseAndHolesCounterClockwise) {
     EXPECT_EQ(probe.count, 2);
 }
 
+TEST(ShapefileExport, TerrainContoursUseTheirLongerPieceRecords) {
+    const fs::path dir = TestFolder("shapefile_export");
+    testing::ContourFileImage({{1500, 0, {{false, testing::RingPoints(6, 2)}}}, {1520, 0, {{false, testing::RingPoints(5, 1)}}}},
+                              kTerrainPieceBytes, "ELEV")
+        .Save(dir / "_terrain70.bin");
+    ExportSettings settings = AllShown(kExportFeet);
+    settings.options.itemEnable[OITEM_FIRST_TERRAIN] = 0;
+    ExportLayer levels;
+    ASSERT_EQ(ReadContourFeatures(dir / "_terrain70.bin", levels, settings, OITEM_FIRST_TERRAIN, kTerrainContourExport), 1);
+    ASSERT_EQ(levels.Count(), 1);
+    EXPECT_EQ(levels.At(0)->Name(), "ELEV_1520");
+    ASSERT_EQ(levels.At(0)->PartCount(), 1);
+    EXPECT_EQ(levels.At(0)->PartAt(0)->points.size(), 5u);
+    EXPECT_EQ(ReadContourFeatures(dir / "missing.bin", levels, settings, OITEM_FIRST_TERRAIN, kTerrainContourExport), 0);
+}
+
+ExportSettings NothingShown() {
+    ExportSettings settings;
+    settings.options.itemEnable.fill(0);
+    settings.options.itemColor.fill(0);
+    settings.options.itemWidth.fill(0);
+    settings.options.cadShown = 0;
+    return settings;
+}
+
+TEST(ShapefileExport, LayerSelectionFollowsTheDisplayItems) {
+    const ExportSettings settings = NothingShown();
+    for (int kind = 0; kind <= static_cast<int>(ExportLayerKind::Drawings); ++kind)
+        EXPECT_FALSE(IsExportLayerSelected(settings, static_cast<ExportLayerKind>(kind))) << kind;
+    struct Case {
+        ExportLayerKind kind;
+        int item;
+    };
+    for (const Case c : {Case{ExportLayerKind::NoiseContours, 75}, Case{ExportLayerKind::OverlayContours, 127},
+                         Case{ExportLayerKind::TerrainContours, 248}, Case{ExportLayerKind::Runways, 1},
+                         Case{ExportLayerKind::FlightTracks, 22}, Case{ExportLayerKind::GridPoints, 263},
+                         Case{ExportLayerKind::LocationPoints, 262}, Case{ExportLayerKind::PopulationPoints, 138},
+                         Case{ExportLayerKind::TigerLines, 147}, Case{ExportLayerKind::RadarTracks, 23}}) {
+        ExportSettings one = NothingShown();
+        one.options.itemEnable[static_cast<std::size_t>(c.item)] = 1;
+        EXPECT_TRUE(IsExportLayerSelected(one, c.kind)) << c.item;
+    }
+    // Tracks also go out when only sub-tracks (colour) or vector tracks (width) are shown.
+    ExportSettings sub = NothingShown();
+    sub.options.itemColor[22] = 5;
+    EXPECT_TRUE(IsExportLayerSelected(sub, ExportLayerKind::FlightTracks));
+    ExportSettings vectors = NothingShown();
+    vectors.options.itemWidth[22] = 1;
+    EXPECT_TRUE(IsExportLayerSelected(vectors, ExportLayerKind::FlightTracks));
+    ExportSettings cad = NothingShown();
+    cad.options.cadShown = 1;
+    EXPECT_TRUE(IsExportLayerSelected(cad, ExportLayerKind::Drawings));
+}
+
 // ---- Units and points
 
 TEST(ShapefileExport, PointsAreConvertedByTheUnitChoice) {
@@ -300,6 +354,28 @@ TEST_F(TrackExport, SubTracksNeedTheirPlaceholderAndHiddenEndsAreLeftOut) {
     Read();
     ASSERT_NE(tracks.Find("Dep~27~DP"), nullptr);
     EXPECT_EQ(tracks.Find("Dep~27~DP")->PartCount(), 1);
+}
+
+TEST_F(TrackExport, HelipadHeadingsAreTurnedAsTheViewTurnsThem) {
+    file.runwayEnds.push_back({"H1", 2, 2, 2, 2, 0, 0, 100});
+    file.runwayEnds.push_back({"H1     $", 2, 2, 2, 2, 0, 0, 100});
+    const float compass = 30 * std::numbers::pi_v<float> / 180;
+    file.tracks.push_back(testing::VectorTrack(apx::engines::kRwyTrkDeparture, "HD", "H1", {}, compass));
+    file.tracks.push_back(testing::VectorTrack(apx::engines::kRwyTrkApproach, "HA", "H1", {}, compass));
+    file.tracks[0].head.x = file.tracks[1].head.x = 2;
+    file.tracks[0].head.y = file.tracks[1].head.y = 2;
+    WriteSegments({Segment("H1", 'D', "HD", '0', 1, 'S', 1, 0), Segment("H1", 'A', "HA", '0', 1, 'S', 1, 0)});
+    Read();
+    // Departures leave on 90 - 30 = 60 degrees; approaches on 270 - 30 = 240 degrees.
+    for (const auto& [name, degrees] : {std::pair{"Dep~H1~HD", 60.0}, std::pair{"App~H1~HA", 240.0}}) {
+        const ExportFeature* track = tracks.Find(name);
+        ASSERT_NE(track, nullptr) << name;
+        const auto& p = track->PartAt(0)->points;
+        ASSERT_EQ(p.size(), 2u);
+        const double a = degrees * std::numbers::pi / 180;
+        EXPECT_NEAR(p[1].x - p[0].x, std::cos(a), 1e-5) << name;
+        EXPECT_NEAR(p[1].y - p[0].y, std::sin(a), 1e-5) << name;
+    }
 }
 
 TEST_F(TrackExport, ApproachNearItsRunwayEndsWhereItStarted) {
