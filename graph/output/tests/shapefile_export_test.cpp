@@ -41,6 +41,16 @@ std::string ShpTableRow(const char* format, Args... args) {
     return record;
 }
 
+// Writes the layer with the one-field template and opens it with OGR, which must not complain.
+template <class Writer>
+testing::OgrLayerProbe WriteAndProbe(Writer write, const fs::path& base, const ExportLayer& layer,
+                                     const ExportSettings& settings) {
+    EXPECT_TRUE(write(base, AttributeTemplate("shapefile.dbf"), layer, settings));
+    auto probe = testing::ProbeShapefile(base);
+    EXPECT_TRUE(probe.opened && probe.errorFree) << probe.lastError;
+    return probe;
+}
+
 // ---- Contours
 
 TEST(ShapefileExport, LevelOfSmallPiecesIsAnEmptyPolygonRecord) {
@@ -480,9 +490,7 @@ TEST(ShapefileExport, LocationPointsOfEnabledKinds) {
     settings.options.itemEnable[LITEM_FIRST_LOCATION + 9] = 0;  // H, hospitals
     ExportLayer layer;
     ASSERT_EQ(ReadLocationFeatures(dir, layer, settings), 1);
-    ASSERT_TRUE(WritePointSetShapefile(dir / "Location-Points", AttributeTemplate("shapefile.dbf"), layer, settings));
-    const auto probe = testing::ProbeShapefile(dir / "Location-Points");
-    EXPECT_TRUE(probe.errorFree) << probe.lastError;
+    const auto probe = WriteAndProbe(WritePointSetShapefile, dir / "Location-Points", layer, settings);
     ASSERT_EQ(probe.count, 2);
     EXPECT_EQ(probe.features[0].fields[0], "CHUR01");
     EXPECT_EQ(probe.features[1].fields[0], "SCHL01");
@@ -500,9 +508,7 @@ TEST(ShapefileExport, PopulationPointsOfEnabledClasses) {
     settings.options.itemEnable[LITEM_FIRST_POPULATION + 8] = 0;  // 2000 to 3000
     ExportLayer layer;
     ASSERT_EQ(ReadPopulationFeatures(dir, layer, settings), 1);
-    ASSERT_TRUE(WritePointShapefile(dir / "Population-Points", AttributeTemplate("shapefile.dbf"), layer, settings));
-    const auto probe = testing::ProbeShapefile(dir / "Population-Points");
-    EXPECT_TRUE(probe.errorFree) << probe.lastError;
+    const auto probe = WriteAndProbe(WritePointShapefile, dir / "Population-Points", layer, settings);
     ASSERT_EQ(probe.count, 2);
     EXPECT_EQ(probe.features[0].fields[0], "POP_150");
     EXPECT_EQ(probe.features[1].fields[0], "POP_90");
@@ -521,9 +527,7 @@ TEST(ShapefileExport, TigerLinesByClassOverEveryCell) {
     settings.options.itemEnable[LITEM_WATER] = 0;
     ExportLayer layer;
     ASSERT_EQ(ReadTigerFeatures(dir, layer, settings), 1);
-    ASSERT_TRUE(WritePolylineShapefile(dir / "Tiger-Lines", AttributeTemplate("shapefile.dbf"), layer, settings));
-    const auto probe = testing::ProbeShapefile(dir / "Tiger-Lines");
-    EXPECT_TRUE(probe.errorFree) << probe.lastError;
+    const auto probe = WriteAndProbe(WritePolylineShapefile, dir / "Tiger-Lines", layer, settings);
     ASSERT_EQ(probe.count, 2) << "highways and streets; water switched off";
     EXPECT_EQ(probe.features[0].points + probe.features[1].points, 7);
     EXPECT_EQ(ReadTigerFeatures(dir / "missing", layer, settings), 0);
@@ -549,9 +553,7 @@ TEST(ShapefileExport, RadarFlightsByOperation) {
     settings.options.itemEnable[LITEM_DEP_RADAR + 2] = 0;  // overflights
     ExportLayer layer;
     ASSERT_EQ(ReadRadarFeatures(dir, layer, settings), 1);
-    ASSERT_TRUE(WritePolylineShapefile(dir / "Radar-Tracks", AttributeTemplate("shapefile.dbf"), layer, settings));
-    const auto probe = testing::ProbeShapefile(dir / "Radar-Tracks");
-    EXPECT_TRUE(probe.errorFree) << probe.lastError;
+    const auto probe = WriteAndProbe(WritePolylineShapefile, dir / "Radar-Tracks", layer, settings);
     ASSERT_EQ(probe.count, 2);
     EXPECT_EQ(probe.features[0].fields[0], "Radar-Approach");
     EXPECT_EQ(probe.features[0].points, 5);
