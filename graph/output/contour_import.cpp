@@ -113,7 +113,7 @@ bool ReadLevels(BoundedInput& shp, BoundedInput& shx, apx::core::DbfFile& table,
                 const std::string& metric) {
     std::vector<unsigned char> entry;
     std::vector<std::vector<ExportPoint>> parts;
-    while (table.ReadNextLive() && levels.Count() < std::numeric_limits<std::uint16_t>::max()) {
+    while (table.ReadNext() && levels.Count() < std::numeric_limits<std::uint16_t>::max()) {
         CString text;
         table.GetField(1, text);
         // More rows than shapes: the shapes end the reading.
@@ -121,6 +121,8 @@ bool ReadLevels(BoundedInput& shp, BoundedInput& shx, apx::core::DbfFile& table,
         const ShapeRead read = ReadShape(shp, parts);
         if (read == ShapeRead::End) break;
         if (read == ShapeRead::Damaged) return false;
+        // A deleted row deletes its shape; the rows after it still pair with theirs.
+        if (table.GetHeaderRecord()[0] == '*') continue;
         ExportFeature* level = levels.Add(LevelName(metric, LevelOfText(TrimmedText(text.str()))));
         for (auto& points : parts) level->AddPart(nullptr)->points = std::move(points);
     }
@@ -234,7 +236,7 @@ int ImportContourShapefile(const std::filesystem::path& base, ExportLayer& level
     BoundedInput shp, shx;
     apx::core::DbfFile table;
     std::vector<unsigned char> header;
-    if (!shp.Open(named(".shp")) || !shx.Open(named(".shx")) ||
+    if (!shp.Open(apx::core::ExistingFile(named(".shp"))) || !shx.Open(apx::core::ExistingFile(named(".shx"))) ||
         !table.Open(apx::core::DbfFile::kRead, named(".dbf").c_str()))
         return 0;
     if (!shp.Read(header, kShapeHeaderBytes) || !shx.Read(header, kShapeHeaderBytes)) return 0;

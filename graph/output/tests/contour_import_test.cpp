@@ -192,6 +192,22 @@ TEST(ContourImport, MoreRowsThanShapesStopAtTheLastShape) {
     EXPECT_EQ(ReadImported(dir / "_apx.bin").size(), 1u);
 }
 
+TEST(ContourImport, DeletedRowDropsItsShapeAndUpperCaseNamesAreFound) {
+    const fs::path dir = TestFolder("contour_import");
+    WriteShapefile(dir / "zone", {{FeetSquare(0, 0, 1)}, {FeetSquare(0, 0, 2)}, {FeetSquare(0, 0, 3)}}, {"60", "65", "70"});
+    auto dbf = FileBytes(dir / "zone.dbf");
+    dbf[32 + 32 + 1 + 11] = '*';  // the second row
+    Bytes{dbf}.Save(dir / "zone.dbf");
+    fs::rename(dir / "zone.shx", dir / "zone.SHX");
+    ExportLayer levels(false);
+    ASSERT_EQ(ImportContourShapefile(dir / "zone", levels, dir / "_apx.bin", "DNL"), 1);
+    ASSERT_EQ(levels.Count(), 2);
+    EXPECT_EQ(levels.At(1)->Name(), "DNL_70");
+    const auto read = ReadImported(dir / "_apx.bin");
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_NEAR(read[1].area, 9, 1e-4) << "the 70 keeps its own shape";
+}
+
 TEST(ContourImport, MissingOrDamagedInputWritesNothing) {
     const fs::path dir = TestFolder("contour_import");
     const Bytes old = testing::ContourFileImage({{55, 1, {{false, testing::RingPoints(5, 1)}}}}, kNoisePieceBytes);
