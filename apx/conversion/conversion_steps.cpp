@@ -6,10 +6,14 @@
 #include "apx/conversion/aircraft_tables.h"
 #include "apx/conversion/case_operations.h"
 #include "apx/conversion/conversion_text.h"
+#include "apx/conversion/duplicate_operations.h"
 #include "apx/conversion/military_separation.h"
 #include "apx/conversion/military_noise_copies.h"
 #include "apx/conversion/noise_tables.h"
 #include "apx/conversion/table_copies.h"
+#include "apx/conversion/terrain_file.h"
+#include "apx/conversion/thrust_precision.h"
+#include "apx/conversion/track_segment_order.h"
 #include "apx/res/ids.h"
 
 namespace apx::conversion {
@@ -82,6 +86,7 @@ void ConvertThrustTables(const ConversionStepContext& context) {
 }  // namespace
 
 void RunStudyLevelSteps(const ConversionStepContext& context) {
+    ConvertTerrainFile(context);
     SplitNoiseTables(context);
     SetApartStandardAircraft(context);
     ConvertAircraftTables(context);
@@ -92,9 +97,15 @@ void RunStudyLevelSteps(const ConversionStepContext& context) {
 
 void RunCaseLevelSteps(const ConversionStepContext& context, const std::string& caseName) {
     ConvertCaseOperationsTable(context, "ops_flt.dbf", caseName);
+    MergeDuplicateFlightOps(context, caseName, "ops_flt.dbf");
     MoveMilitaryOperations(context, "ops_flt.dbf", caseName, "milops_flt.dbf");
+    MergeDuplicateFlightOps(context, caseName, "milops_flt.dbf");
     MoveMilitaryOperations(context, "ops_rnup.dbf", caseName, "milops_rnup.dbf");
-    for (const char* table : {"ops_rnup.dbf", "ops_aprt.dbf"}) ConvertCaseOperationsTable(context, table, caseName);
+    MergeDuplicateRunupOps(context, caseName, "milops_rnup.dbf");
+    ConvertCaseOperationsTable(context, "ops_rnup.dbf", caseName);
+    MergeDuplicateRunupOps(context, caseName, "ops_rnup.dbf");
+    ConvertCaseOperationsTable(context, "ops_aprt.dbf", caseName);
+    MergeDuplicateAirportOps(context, caseName, "ops_aprt.dbf");
 }
 
 void RunFinalSteps(const ConversionStepContext& context) {
@@ -102,6 +113,8 @@ void RunFinalSteps(const ConversionStepContext& context) {
     AddStdMilitaryNoiseRecords(context, "milnois_grp.dbf", "nois_grp.dbf");
     AddStdMilitaryNoiseRecords(context, "milnpd_curv.dbf", "npd_curv.dbf");
     ConvertProfiles(context);
+    for (const char* table : {"thr_jet.dbf", "thr_gnrl.dbf"}) TruncateThrustCoefficients(context, table);
+    ReorderTrackSegments(context);
 }
 
 }  // namespace apx::conversion

@@ -1,0 +1,246 @@
+// Older studies converted whole with scripted answers: operation tables with one row per
+// operation, track segments in order, the terrain contour file in the current layout and
+// thrust coefficients in fixed notation.
+#include <algorithm>
+
+#include "apx/conversion/study_conversion.h"
+#include "apx/conversion/tests/conversion_test_support.h"
+
+namespace apx::conversion {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ConversionTest;
+using testing::Rows;
+using testing::TableRows;
+using testing::WriteTable;
+
+const std::string kFlightOpsLayout =
+    "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tRWY:C:8\tTRACK:C:8\tDAY:N:11:6\tEVENING:N:11:6\tNIGHT:N:11:6\n";
+const std::string kAirportOpsLayout = "ACFT:C:12\tOP:C:1\tSTAGE:C:1\tDAY:N:11:6\tEVENING:N:11:6\tNIGHT:N:11:6\n";
+const std::string kSegments = "RWY:C:8\tOP:C:1\tTRACK:C:8\tSUB:C:1\tSEG:N:4\tTYPE:C:1\tPARAM1:N:9:4\tPARAM2:N:9:4\n";
+const std::string kOldJetThrust =
+    "ACFT:C:12\tT:C:1\tCOEFF_E:N:8:1\tCOEFF_F:N:10:5\tCOEFF_GA:C:20\tCOEFF_GB:C:20\tCOEFF_H:C:14\n";
+
+// The text of field n of every record, blanks and all.
+std::vector<std::string> RawColumn(const fs::path& path, int n) {
+    core::DbfFile table;
+    EXPECT_TRUE(table.Open(core::DbfFile::kRead, path.c_str())) << path;
+    std::vector<std::string> texts;
+    const core::DbfFieldDescriptor* field = table.GetFieldDescriptor(n);
+    while (table.ReadNext()) texts.emplace_back(table.GetHeaderRecord() + field->offset, field->GetWidth());
+    return texts;
+}
+
+class OlderStudyConversionTest : public ConversionTest {
+protected:
+    void SetUp() override {
+        ConversionTest::SetUp();
+        old_ = root_ / "older";
+        converted_ = root_ / "older_APX7.0";
+        fs::copy(APX_DEMO600_DIR, old_, fs::copy_options::recursive);
+        host_.data = root_ / "data";
+        fs::create_directories(host_.data);
+        host_.sink = &log_;
+        host_.program = testing::MakeProgramFolder(root_);
+    }
+
+    // Copies only what the study needs; every later question takes its default answer.
+    int Convert() {
+        boxes_.answer(IDNO);
+        std::string newFolder;
+        return ConvertStudy((old_ / "study.apx").string(), newFolder, host_);
+    }
+
+    // A civil aircraft of the study, in the previous layout, with the demo's jet noise.
+    void AddOwnAircraft(const std::string& id) {
+        core::DbfFile table;
+        const fs::path path = old_ / "aircraft.dbf";
+        ASSERT_TRUE(table.Open(core::DbfFile::kUpdate, path.c_str()));
+        table.BlankRecord();
+        for (auto [field, text] : {std::pair{1, id.c_str()}, {2, "Own jet"}, {3, "JETS"}, {5, "C"}, {8, "NJLG1"}})
+            table.SetField(field, text);
+        ASSERT_TRUE(table.AppendRecord());
+        ASSERT_TRUE(table.Close());
+    }
+
+    std::string Log() const {
+        std::string text;
+        for (const std::string& block : log_.blocks) text += block;
+        return text;
+    }
+    std::vector<std::string> ErrorBoxes() const {
+        std::vector<std::string> texts;
+        for (const auto& m : boxes_.messages())
+            if (m.caption == "ERROR") texts.push_back(m.text);
+        return texts;
+    }
+
+    fs::path old_;
+    fs::path converted_;
+    testing::TestHost host_;
+};
+
+// Rows of one operation merge with summed counts; rows whose fields only join to the same
+// text stay apart.
+TEST_F(OlderStudyConversionTest, EachOperationTableHoldsOneRowPerOperation) {
+    testing::WriteBytes(old_ / "study.apx",
+                        testing::HeaderBytes(testing::OlderStudyHeader("JETLG1, JETSM1, TPROP1, PISTN1, X, X_A", "SUBJT1")));
+    AddOwnAircraft("X");
+    AddOwnAircraft("X_A");
+    WriteTable(old_ / "CASE1" / "ops_flt.dbf",
+               kFlightOpsLayout + "JETLG1\tD\tSTANDARD\t1\t27\tDW\t1.000000\t2.000000\t3.000000\n"
+                          "X\tA\tD_P\t1\t27\tDW\t1.000000\t0.000000\t0.000000\n"
+                          "JETLG1\tD\tSTANDARD\t1\t27\tDW\t4.000000\t5.000000\t6.000000\n"
+                          "X_A\tD\tP\t1\t27\tDW\t2.000000\t0.000000\t0.000000\n");
+    WriteTable(old_ / "CASE1" / "ops_aprt.dbf", kAirportOpsLayout + "JETLG1\tD\t1\t10.000000\t3.000000\t2.000000\n"
+                                                              "JETLG1\tD\t1\t10.000000\t3.000000\t2.000000\n"
+                                                              "JETLG1\tA\t1\t1.000000\t0.000000\t0.000000\n");
+
+    ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
+
+    EXPECT_EQ(TableRows(converted_ / "CASE1" / "ops_flt.dbf"),
+              (Rows{{"JETLG1", "D", "STANDARD", "1", "27", "DW", "5.000000", "7.000000", "9.000000"},
+                    {"X", "A", "D_P", "1", "27", "DW", "1.000000", "0.000000", "0.000000"},
+                    {"X_A", "D", "P", "1", "27", "DW", "2.000000", "0.000000", "0.000000"}}));
+    EXPECT_EQ(TableRows(converted_ / "CASE1" / "ops_aprt.dbf"),
+              (Rows{{"JETLG1", "A", "1", "1.000000", "0.000000", "0.000000"},
+                    {"JETLG1", "D", "1", "20.000000", "6.000000", "4.000000"}}));
+    const std::string log = Log();
+    EXPECT_NE(log.find("\tCombined 2 duplicate flight operations record(s) in 'ops_flt.dbf'.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\tCombined 1 duplicate airport operations record(s).\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("milops_flt.dbf'."), std::string::npos) << "nothing merged there, nothing logged";
+    EXPECT_TRUE(ErrorBoxes().empty()) << ::testing::PrintToString(ErrorBoxes());
+}
+
+// Segments by number within each track, tracks together; the numbers past 999 need a wider
+// field than the standard template's, which the program folder gets here.
+TEST_F(OlderStudyConversionTest, TrackSegmentsComeInTheOrderOfTheirNumbers) {
+    WriteTable(host_.program / "sys_dbf" / "trk_segs.dbf", kSegments);
+    WriteTable(old_ / "trk_segs.dbf", kSegments + "27\tD\tDW\t0\t2\tS\t2.0000\t0.0000\n"
+                                                  "27\tD\tDW\t0\t10\tS\t10.0000\t0.0000\n"
+                                                  "09\tA\tAW\t0\t1\tS\t15.0000\t0.0000\n"
+                                                  "27\tD\tDW\t0\t1\tS\t1.0000\t0.0000\n"
+                                                  "27\tD\tDW\t0\t1000\tL\t90.0000\t1.5000\n"
+                                                  "27\tD\tDW\t0\t200\tS\t200.0000\t0.0000\n");
+
+    ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
+
+    EXPECT_EQ(TableRows(converted_ / "trk_segs.dbf"), (Rows{{"09", "A", "AW", "0", "1", "S", "15.0000", "0.0000"},
+                                                            {"27", "D", "DW", "0", "1", "S", "1.0000", "0.0000"},
+                                                            {"27", "D", "DW", "0", "2", "S", "2.0000", "0.0000"},
+                                                            {"27", "D", "DW", "0", "10", "S", "10.0000", "0.0000"},
+                                                            {"27", "D", "DW", "0", "200", "S", "200.0000", "0.0000"},
+                                                            {"27", "D", "DW", "0", "1000", "L", "90.0000", "1.5000"}}));
+    const std::string block = (converted_ / "trk_segs.dbf").string() + ":\n\tChecked Track Segment record order. ";
+    const std::string log = Log();
+    const size_t at = log.find(block);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.substr(at + block.size(), 4), "Your") << "the next text goes on on the same line";
+}
+
+// The header, the level records and the points of an older terrain file.
+struct OlderTerrain {
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> expected;  // the same in the current layout
+};
+
+OlderTerrain TwoLevelsOfThreePiecesOfFourPoints() {
+    OlderTerrain terrain;
+    auto both = [&](std::initializer_list<std::uint8_t> b) {
+        terrain.bytes.insert(terrain.bytes.end(), b);
+        terrain.expected.insert(terrain.expected.end(), b);
+    };
+    std::vector<std::uint8_t> header(185);
+    for (size_t i = 0; i < header.size(); ++i) header[i] = static_cast<std::uint8_t>(i);
+    header[177] = 2;
+    header[178] = 0;
+    terrain.bytes = terrain.expected = header;
+    for (std::uint8_t level = 0; level < 2; ++level) {
+        both({level, 1, 2, 3, 4, 5, 6, 7, 3, 0});
+        for (std::uint8_t piece = 0; piece < 3; ++piece) {
+            both({level, piece, 0xA1, 0xA2, 0xA3, 0xA4});
+            terrain.bytes.insert(terrain.bytes.end(), {4, 0});
+            terrain.expected.insert(terrain.expected.end(), {4, 0, 0, 0});
+            for (std::uint8_t i = 0; i < 32; ++i) both({static_cast<std::uint8_t>(0x40 + i)});
+            for (std::uint8_t point = 0; point < 4 * 8; ++point) both({static_cast<std::uint8_t>(level * 100 + point)});
+        }
+    }
+    return terrain;
+}
+
+TEST_F(OlderStudyConversionTest, AnOlderTerrainFileGetsTheWiderPieceRecords) {
+    const OlderTerrain terrain = TwoLevelsOfThreePiecesOfFourPoints();
+    ASSERT_EQ(terrain.bytes.size(), 637u);
+    ASSERT_EQ(terrain.expected.size(), 649u);
+    testing::WriteBytes(old_ / "_terrain.bin", terrain.bytes);
+
+    ASSERT_EQ(Convert(), kConverted);
+
+    const std::string converted = apx::testing::readFile(converted_ / "_terrain70.bin");
+    EXPECT_EQ(converted, std::string(terrain.expected.begin(), terrain.expected.end()));
+    EXPECT_NE(Log().find("Converted _terrain.bin to _terrain70.bin.\n"), std::string::npos);
+    EXPECT_EQ(apx::testing::readFile(old_ / "_terrain.bin").size(), 637u) << "the older file stays";
+    EXPECT_FALSE(fs::exists(converted_ / "_terrain.bin"));
+}
+
+TEST_F(OlderStudyConversionTest, ATerrainFileInTheCurrentLayoutIsCopiedAsItIs) {
+    const OlderTerrain terrain = TwoLevelsOfThreePiecesOfFourPoints();
+    testing::WriteBytes(old_ / "_terrain62.bin", terrain.expected);
+    testing::WriteBytes(old_ / "_terrain.bin", {1, 2, 3});  // not looked at
+
+    ASSERT_EQ(Convert(), kConverted);
+
+    EXPECT_EQ(apx::testing::readFile(converted_ / "_terrain70.bin"), apx::testing::readFile(old_ / "_terrain62.bin"));
+    EXPECT_NE(Log().find("Converted _terrain62.bin to _terrain70.bin.\n"), std::string::npos);
+    EXPECT_TRUE(ErrorBoxes().empty());
+}
+
+// Counts that run past the end of the file stop it: no new file, the could-not-create text.
+TEST_F(OlderStudyConversionTest, AnOlderTerrainFileCutShortGivesNoTerrain) {
+    OlderTerrain terrain = TwoLevelsOfThreePiecesOfFourPoints();
+    terrain.bytes.resize(terrain.bytes.size() - 1);
+    testing::WriteBytes(old_ / "_terrain.bin", terrain.bytes);
+
+    ASSERT_EQ(Convert(), kConverted);
+
+    EXPECT_FALSE(fs::exists(converted_ / "_terrain70.bin"));
+    const std::string text = "Could not create " + (converted_ / "_terrain70.bin").string() +
+                             ".\nTerrain cannot be viewed in \"Output // Output Graphics\".\n";
+    EXPECT_NE(Log().find(text), std::string::npos);
+    EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{text});
+    for (const auto& entry : fs::directory_iterator(converted_))
+        EXPECT_EQ(entry.path().filename().string().find("_terrain"), std::string::npos) << entry.path();
+}
+
+// The coefficients keep the decimals their exponents call for; a text longer than its field
+// is cut, one whose integer part does not fit is set to the end of the field's range. The
+// previous layout's coefficient fields hold texts the current ones cannot.
+TEST_F(OlderStudyConversionTest, ThrustCoefficientsTakeFixedNotationAndCutsAreLogged) {
+    WriteTable(old_ / "thr_jet.dbf", kOldJetThrust + "A1\tT\t55000.0\t-50.00000\t+1.234567e-05\t-1.000000e-01\t+1.200000e-07\n"
+                                                     "A2\tT\t55000.0\t-50.00000\t0.6\t-6.000000e+01\t+1.500000e+12\n");
+
+    ASSERT_EQ(Convert(), kConverted);
+
+    const fs::path thrust = converted_ / "thr_jet.dbf";
+    EXPECT_EQ(TableRows(thrust).at(1).at(0), "A2");
+    EXPECT_EQ(RawColumn(thrust, 5).at(0), std::string(8, ' ') + "0.0000123457");
+    EXPECT_EQ(RawColumn(thrust, 6).at(0), std::string(11, ' ') + "-0.100000");
+    EXPECT_EQ(RawColumn(thrust, 7).at(0), "0.00000012");
+    EXPECT_EQ(RawColumn(thrust, 5).at(1), std::string(13, ' ') + "0.60000") << "without an exponent: the field's decimals";
+    EXPECT_EQ(RawColumn(thrust, 6).at(1), std::string(12, ' ') + "-60.0000");
+    EXPECT_EQ(RawColumn(thrust, 7).at(1), "100000.000") << "far too large: the end of the field's range";
+    const std::string block = thrust.string() + ":\n" +
+                              "The H user-defined thrust coefficient +1.200000e-07 for the aircraft \"A1\" been truncated to "
+                              "0.00000012.\n"
+                              "The H user-defined thrust coefficient +1.500000e+12 for the aircraft \"A2\" been truncated to "
+                              "100000.000.\n";
+    EXPECT_NE(std::find(log_.blocks.begin(), log_.blocks.end(), block), log_.blocks.end()) << Log();
+    EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{
+                                "The APX 7.0 database structure cannot support the full precision of one or more "
+                                "user-defined coefficients in \"thr_jet.dbf\", therefore, the values have been truncated. "
+                                "Error information is in the version.txt file."});
+}
+
+}  // namespace
+}  // namespace apx::conversion
