@@ -4,6 +4,7 @@
 #include "apx/conversion/conversion_keys.h"
 #include "apx/conversion/conversion_steps.h"
 #include "apx/conversion/conversion_text.h"
+#include "apx/conversion/group_percent_keys.h"
 #include "apx/conversion/standard_data_merge.h"
 #include "apx/conversion/study_conversion_maps.h"
 #include "apx/res/ids.h"
@@ -72,7 +73,7 @@ private:
     void AddDefaultGroup(const core::DbfFile& table) {
         const std::string id = FieldText(table, 1);
         const std::string group = FieldText(table, 2);
-        if (!HasKey(m_groups.GroupPercentKeys, group)) return;
+        if (!HasGroupPercents(m_groups.GroupPercentKeys, group)) return;
         if (!HasKey(m_old.CivilAircraftIds, id) && !HasKey(m_new.CivilAircraftIds, id) &&
             !HasKey(m_new.MilitaryAircraftIds, id))
             return;
@@ -153,7 +154,7 @@ private:
             auto& item = static_cast<SubstitutionGroupItem&>(*substitutions.GetAt(i));
             for (size_t n = 0; n < item.aircraft.size() && !item.usedGroup; ++n)
                 item.usedGroup = HasKey(m_groups.GroupsByAircraft, item.aircraft[n]) &&
-                                 HasKey(m_groups.GroupPercentKeys, item.groups[n]);
+                                 HasGroupPercents(m_groups.GroupPercentKeys, item.groups[n]);
         }
     }
 

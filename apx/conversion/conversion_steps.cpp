@@ -7,6 +7,8 @@
 #include "apx/conversion/case_operations.h"
 #include "apx/conversion/conversion_text.h"
 #include "apx/conversion/duplicate_operations.h"
+#include "apx/conversion/group_percent_keys.h"
+#include "apx/conversion/group_percent_tables.h"
 #include "apx/conversion/military_separation.h"
 #include "apx/conversion/military_noise_copies.h"
 #include "apx/conversion/noise_tables.h"
@@ -83,6 +85,15 @@ void ConvertThrustTables(const ConversionStepContext& context) {
         ConvertAircraftDataTable(context, table, kFirstFieldOnly);
 }
 
+// Every aircraft's group and kind, the groups the cases give percentages, and the mixed
+// groups split by kind.
+void BuildGroups(const ConversionStepContext& context) {
+    GroupLists& groups = context.lists.groups;
+    CollectGroupPercentKeys(context, groups.GroupPercentKeys);
+    BuildAircraftGroupLists(context, groups);
+    ResolveGroupClashes(context, groups);
+}
+
 }  // namespace
 
 void RunStudyLevelSteps(const ConversionStepContext& context) {
@@ -93,6 +104,7 @@ void RunStudyLevelSteps(const ConversionStepContext& context) {
     for (const char* table : {"track.dbf", "runway.dbf", "trk_segs.dbf"})
         ConvertRunwayTrackTable(context.log, table, context.folders);
     ConvertThrustTables(context);
+    BuildGroups(context);
 }
 
 void RunCaseLevelSteps(const ConversionStepContext& context, const std::string& caseName) {
@@ -106,6 +118,7 @@ void RunCaseLevelSteps(const ConversionStepContext& context, const std::string& 
     MergeDuplicateRunupOps(context, caseName, "ops_rnup.dbf");
     ConvertCaseOperationsTable(context, "ops_aprt.dbf", caseName);
     MergeDuplicateAirportOps(context, caseName, "ops_aprt.dbf");
+    ConvertGroupPercentTable(context, context.lists.groups, caseName);
 }
 
 void RunFinalSteps(const ConversionStepContext& context) {

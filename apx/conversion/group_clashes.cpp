@@ -5,6 +5,7 @@
 #include "apx/conversion/conversion_steps.h"
 #include "apx/conversion/conversion_text.h"
 #include "apx/conversion/free_identifiers.h"
+#include "apx/conversion/group_percent_keys.h"
 #include "apx/conversion/standard_data_merge.h"
 #include "apx/res/ids.h"
 #include "platform/base/message_sink.h"
@@ -28,7 +29,7 @@ public:
         for (int i = 0; i < byGroup.GetCount(); ++i) {
             const auto& reference = static_cast<const GroupListItem&>(*byGroup.GetAt(i));
             const std::string group = reference.group;
-            if (HasKey(examined, group) || !HasKey(m_groups.GroupPercentKeys, group)) continue;
+            if (HasKey(examined, group) || !HasGroupPercents(m_groups.GroupPercentKeys, group)) continue;
             AddKey(examined, group);
             m_decided = false;
             ExamineGroup(group, reference.kind, text);
@@ -111,10 +112,8 @@ private:
         const core::SortedKeyArray& cases = m_context.caseNames;
         for (int i = 0; i < cases.GetCount(); ++i) {
             const std::string caseName = cases.GetAt(i)->TextKey();
-            if (!HasKey(m_groups.GroupPercentKeys, group + "_" + caseName)) continue;
-            auto* key = new GroupListItem(newGroup + "_" + caseName, m_groups.GroupPercentKeys);
-            key->group = newGroup;
-            key->previousProfile = caseName;
+            if (HasGroupPercentsInCase(m_groups.GroupPercentKeys, group, caseName))
+                AddGroupPercentKeys(m_groups.GroupPercentKeys, newGroup, caseName);
         }
     }
 

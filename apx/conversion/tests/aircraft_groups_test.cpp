@@ -3,6 +3,7 @@
 #include "apx/conversion/aircraft_groups.h"
 #include "apx/conversion/aircraft_id_clashes.h"
 #include "apx/conversion/conversion_steps.h"
+#include "apx/conversion/group_percent_keys.h"
 #include "apx/conversion/group_percent_tables.h"
 #include "apx/conversion/standard_data_merge.h"
 #include "apx/conversion/study_conversion_maps.h"
@@ -140,6 +141,32 @@ TEST_F(AircraftGroupsTest, WithoutDefaultGroupsOnlyTheStudysAssignmentsCount) {
     EXPECT_EQ(groups_.SubstitutionGroups.GetCount(), 0);
 }
 
+// Every case's group percentages are read; a case whose table cannot be read is skipped
+// after its box (a missing one silently) and the later cases still count.
+TEST_F(AircraftGroupsTest, GroupPercentKeysTellWhichGroupHasPercentagesInWhichCase) {
+    const std::string layout = "GROUP:C:12\tRWY:C:8\tOP:C:1\tTRACK:C:8\tPROFILE:C:8\tPCT:N:5:1\n";
+    SetIds(caseNames_, {"A_B", "BROKEN", "C2", "MISSING"});
+    WriteTable(folders_.oldStudy / "A_B" / "grp_pct.dbf", layout + "G\t27\tD\tT1\tSTANDARD\t100.0\n");
+    testing::WriteBytes(folders_.oldStudy / "BROKEN" / "grp_pct.dbf", {'n', 'o'});
+    WriteTable(folders_.oldStudy / "C2" / "grp_pct.dbf",
+               layout + "G_A\t27\tD\tT1\tSTANDARD\t60.0\nG_A\t09\tD\tT2\tSTANDARD\t40.0\n");
+    core::SortedKeyArray& keys = groups_.GroupPercentKeys;
+
+    EXPECT_EQ(CollectGroupPercentKeys(Context(), keys), -99);
+
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"Cannot open \"" + (folders_.oldStudy / "BROKEN" / "grp_pct.dbf").string() + "\""});
+    EXPECT_TRUE(HasGroupPercentsInCase(keys, "G", "A_B"));
+    EXPECT_TRUE(HasGroupPercentsInCase(keys, "G_A", "C2"));
+    EXPECT_FALSE(HasGroupPercentsInCase(keys, "G_A", "B")) << "the group and the case stay apart";
+    EXPECT_FALSE(HasGroupPercentsInCase(keys, "G", "C2"));
+    EXPECT_TRUE(HasGroupPercents(keys, "G_A"));
+    EXPECT_FALSE(HasGroupPercents(keys, "G_A_C2"));
+    const auto& first = static_cast<const GroupListItem&>(*keys.FindText("G_A"));
+    EXPECT_EQ(first.group, "G_A");
+    EXPECT_EQ(first.previousProfile, "C2") << "the case travels with the entry";
+}
+
 class GroupClashTest : public AircraftGroupsTest {
 protected:
     void Member(const char* group, const char* aircraft, const char* kind) {
@@ -152,11 +179,6 @@ protected:
     }
     std::string GroupOf(const char* aircraft) {
         return static_cast<const GroupListItem*>(G().GroupsByAircraft.FindText(aircraft))->group;
-    }
-    std::vector<std::string> Keys(const core::SortedKeyArray& list) const {
-        std::vector<std::string> keys;
-        for (int i = 0; i < list.GetCount(); ++i) keys.emplace_back(list.GetAt(i)->TextKey());
-        return keys;
     }
     int Resolve() {
         ConversionStepContext context = Context();
@@ -177,7 +199,7 @@ TEST_F(GroupClashTest, YesMovesTheMilitaryMembersToTheAutomaticGroup) {
     Member("G1", "CIV1", "C");
     Member("G1", "MIL1", "M");
     Member("G1", "MIL3", "M");
-    SetIds(G().GroupPercentKeys, {"G1", "G1_C1"});
+    AddGroupPercentKeys(G().GroupPercentKeys, "G1", "C1");
     boxes_.answer(IDYES);
 
     EXPECT_EQ(Resolve(), 0);
@@ -194,7 +216,8 @@ TEST_F(GroupClashTest, YesMovesTheMilitaryMembersToTheAutomaticGroup) {
     EXPECT_EQ(GroupOf("CIV1"), "G1");
     EXPECT_EQ(GroupOf("MIL1"), "G1_M7");
     EXPECT_EQ(GroupOf("MIL3"), "G1_M7");
-    EXPECT_EQ(Keys(G().GroupPercentKeys), (std::vector<std::string>{"G1", "G1_C1", "G1_M7", "G1_M7_C1"}));
+    EXPECT_TRUE(HasGroupPercentsInCase(G().GroupPercentKeys, "G1_M7", "C1"));
+    EXPECT_FALSE(HasGroupPercentsInCase(G().GroupPercentKeys, "G1_M7", "C2"));
     ASSERT_NE(G().RenamedGroups.FindText("G1"), nullptr);
     EXPECT_EQ(static_cast<const GroupListItem*>(G().RenamedGroups.FindText("G1"))->newGroup, "G1_M7");
     EXPECT_NE(G().GroupIdsSeen.FindText("G1_M7"), nullptr);

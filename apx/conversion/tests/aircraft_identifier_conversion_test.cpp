@@ -10,16 +10,12 @@ namespace apx::conversion {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ConversionTest;
+using testing::Column;
+using testing::Flight;
+using testing::kFlights;
 using testing::Rows;
 using testing::TableRows;
 
-
-const std::string kFlights =
-    "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tRWY:C:8\tTRACK:C:8\tDAY:N:11:6\tEVENING:N:11:6\tNIGHT:N:11:6\n";
-std::string Flight(const std::string& id, const std::string& op) {
-    return id + "\t" + op + "\tSTANDARD\t1\t27\tDW\t1.000000\t0.000000\t0.000000\n";
-}
 const std::string kAirportOps = "ACFT:C:12\tOP:C:1\tSTAGE:C:1\tDAY:N:11:6\tEVENING:N:11:6\tNIGHT:N:11:6\n";
 const std::string kOldGroups = "NOISE:C:12\tT:C:1\tM:C:1\tAPP:N:3\tDEP:N:3\tAFB:N:3\n";
 const std::string kOldCurves = "NOISE:C:12\tT:C:1\tM:C:1\tTHRUST:N:9:2\tL200:N:5:1\n";
@@ -34,18 +30,10 @@ const std::string kNoisemapNotice =
     "Please select OK to rename the identifier. The associated\n"
     "records will be written to npd_curv.dbf and nois_grp.dbf.";
 
-class AircraftIdentifierConversionTest : public ConversionTest {
+class AircraftIdentifierConversionTest : public testing::OlderStudyConversionTest {
 protected:
     void SetUp() override {
-        ConversionTest::SetUp();
-        old_ = root_ / "older";
-        converted_ = root_ / "older_APX7.0";
-        fs::copy(APX_DEMO600_DIR, old_, fs::copy_options::recursive);
-        host_.data = root_ / "data";
-        fs::create_directories(host_.data);
-        host_.sink = &log_;
-        host_.identifiers = &identifiers_;
-        host_.program = testing::MakeProgramFolder(root_);
+        OlderStudyConversionTest::SetUp();
         // Two standard civil airplanes whose names older studies used for their own.
         for (const char* id : {"ABCDEFGHIJKL", "ABCDEFGHIJMN"}) AddStandardAirplane(id);
     }
@@ -62,47 +50,11 @@ protected:
         ASSERT_TRUE(table.Close());
     }
 
-    void UseStudy(const std::string& civil, const std::string& substitutions, const std::string& aircraft) {
-        testing::WriteBytes(old_ / "study.apx", testing::HeaderBytes(testing::OlderStudyHeader(civil, substitutions)));
-        testing::WriteTable(old_ / "aircraft.dbf", testing::kOldAircraftLayout + aircraft);
-    }
-
-    int Convert() {
-        std::string newFolder;
-        return ConvertStudy((old_ / "study.apx").string(), newFolder, host_);
-    }
-
-    // The block the conversion logged for a table of the new study.
-    std::string Block(const fs::path& table) const {
-        for (const std::string& block : log_.blocks)
-            if (block.rfind(table.string() + ":\n", 0) == 0) return block;
-        return {};
-    }
-    std::string BlockStarting(const std::string& start) const {
-        for (const std::string& block : log_.blocks)
-            if (block.rfind(start, 0) == 0) return block;
-        return {};
-    }
-    std::string Log() const {
-        std::string text;
-        for (const std::string& block : log_.blocks) text += block;
-        return text;
-    }
     static size_t Count(const std::string& text, const std::string& part) {
         size_t count = 0;
         for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
         return count;
     }
-    static std::vector<std::string> Column(const Rows& rows, size_t field = 0) {
-        std::vector<std::string> values;
-        for (const auto& row : rows) values.push_back(row.at(field));
-        return values;
-    }
-
-    fs::path old_;
-    fs::path converted_;
-    testing::TestHost host_;
-    testing::ScriptedIdentifiers identifiers_;
 };
 
 // Clashes of every kind in one study, the first question answered Yes.
@@ -181,30 +133,6 @@ TEST_F(AircraftIdentifierConversionTest, ClashingAircraftAreRenamedInEveryTableT
     EXPECT_NE(Log().find("\tConverted 1 record(s) in 'nois_grp.dbf'.\n"), std::string::npos);
     EXPECT_EQ(Log().find("standard data record(s) added to '"), std::string::npos) << Log();
     EXPECT_EQ(log_.blocks.back(), "Your study was successfully converted to APX 7.0.");
-}
-
-// An airplane of military noise leaves the civil table, the civil list and the civil flights
-// for their military counterparts.
-TEST_F(AircraftIdentifierConversionTest, AMilitaryAirplaneMovesToTheMilitaryTablesAndList) {
-    UseStudy("OWN1, MIL1", "", testing::OldAircraftRow("OWN1", "NJLG1") + testing::OldAircraftRow("MIL1", "NMIL1"));
-    testing::WriteTable(old_ / "CASE1" / "ops_flt.dbf", kFlights + Flight("OWN1", "D") + Flight("MIL1", "A"));
-    boxes_.answer(IDNO);
-    ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
-
-    const fs::path military = converted_ / "milacft.dbf";
-    const Rows moved = TableRows(military);
-    ASSERT_EQ(Column(moved), std::vector<std::string>{"MIL1"});
-    EXPECT_EQ(moved[0].at(3), "M");
-    EXPECT_EQ(Column(TableRows(converted_ / "aircraft.dbf")), std::vector<std::string>{"OWN1"});
-    EXPECT_EQ(Block(military), military.string() + ":\n\tThe aircraft 'MIL1' was written into '" + military.string() +
-                                   "'.\n\t1 record(s) remained in 'aircraft.dbf'.\n");
-    EXPECT_NE(std::find(log_.blocks.begin(), log_.blocks.end(), "\t1 record(s) moved to 'milacft.dbf'.\n"),
-              log_.blocks.end());
-    const fs::path settings = converted_ / "study.csv";
-    EXPECT_EQ(testing::SettingsLine(settings, "CIVIL_AIRCRAFT").find("MIL1"), std::string::npos);
-    EXPECT_EQ(testing::SettingsLine(settings, "MILITARY_AIRCRAFT"), "MILITARY_AIRCRAFT, 1, MIL1");
-    EXPECT_EQ(Column(TableRows(converted_ / "CASE1" / "ops_flt.dbf")), std::vector<std::string>{"OWN1"});
-    EXPECT_EQ(Column(TableRows(converted_ / "CASE1" / "milops_flt.dbf")), std::vector<std::string>{"MIL1"});
 }
 
 // Without the study's own military curves the standard ones are copied instead.
