@@ -7,6 +7,7 @@
 #include "apx/conversion/case_operations.h"
 #include "apx/conversion/conversion_text.h"
 #include "apx/conversion/duplicate_operations.h"
+#include "apx/conversion/group_percent_checks.h"
 #include "apx/conversion/group_percent_keys.h"
 #include "apx/conversion/group_percent_tables.h"
 #include "apx/conversion/military_separation.h"
@@ -86,12 +87,13 @@ void ConvertThrustTables(const ConversionStepContext& context) {
 }
 
 // Every aircraft's group and kind, the groups the cases give percentages, and the mixed
-// groups split by kind.
+// groups split by kind; then the group table.
 void BuildGroups(const ConversionStepContext& context) {
     GroupLists& groups = context.lists.groups;
     CollectGroupPercentKeys(context, groups.GroupPercentKeys);
     BuildAircraftGroupLists(context, groups);
     ResolveGroupClashes(context, groups);
+    WriteGroupTable(context, groups);
 }
 
 }  // namespace
@@ -122,6 +124,7 @@ void RunCaseLevelSteps(const ConversionStepContext& context, const std::string& 
 }
 
 void RunFinalSteps(const ConversionStepContext& context) {
+    DropAirportOpsWithoutGroupPercents(context, context.lists.groups);
     AddStandardData(context);
     AddStdMilitaryNoiseRecords(context, "milnois_grp.dbf", "nois_grp.dbf");
     AddStdMilitaryNoiseRecords(context, "milnpd_curv.dbf", "npd_curv.dbf");

@@ -1,6 +1,7 @@
 // Older studies converted whole with scripted answers: operation tables with one row per
-// operation, track segments in order, the terrain contour file in the current layout and
-// thrust coefficients in fixed notation.
+// operation, airport operations and the group table following the group percentages, track
+// segments in order, the terrain contour file in the current layout and thrust coefficients
+// in fixed notation.
 #include <algorithm>
 
 #include "apx/conversion/study_conversion.h"
@@ -53,15 +54,26 @@ protected:
     }
 
     // A civil aircraft of the study, in the previous layout, with the demo's jet noise.
-    void AddOwnAircraft(const std::string& id) {
+    void AddOwnAircraft(const std::string& id, const std::string& group = "JETS") {
         core::DbfFile table;
         const fs::path path = old_ / "aircraft.dbf";
         ASSERT_TRUE(table.Open(core::DbfFile::kUpdate, path.c_str()));
         table.BlankRecord();
-        for (auto [field, text] : {std::pair{1, id.c_str()}, {2, "Own jet"}, {3, "JETS"}, {5, "C"}, {8, "NJLG1"}})
+        for (auto [field, text] : {std::pair{1, id.c_str()}, {2, "Own jet"}, {3, group.c_str()}, {5, "C"}, {8, "NJLG1"}})
             table.SetField(field, text);
         ASSERT_TRUE(table.AppendRecord());
         ASSERT_TRUE(table.Close());
+    }
+
+    // A second case, CASE2, with the first case's settings.
+    void AddSecondCase() {
+        core::DbfFile cases;
+        const fs::path path = old_ / "case.dbf";
+        ASSERT_TRUE(cases.Open(core::DbfFile::kUpdate, path.c_str()));
+        ASSERT_TRUE(cases.ReadRecord(0));
+        cases.SetField(1, "CASE2");
+        ASSERT_TRUE(cases.AppendRecord());
+        ASSERT_TRUE(cases.Close());
     }
 
     std::string Log() const {
@@ -111,6 +123,48 @@ TEST_F(OlderStudyConversionTest, EachOperationTableHoldsOneRowPerOperation) {
     EXPECT_NE(log.find("\tCombined 1 duplicate airport operations record(s).\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("milops_flt.dbf'."), std::string::npos) << "nothing merged there, nothing logged";
     EXPECT_TRUE(ErrorBoxes().empty()) << ::testing::PrintToString(ErrorBoxes());
+}
+
+// A group's airport operations stay only in the cases where it has percentages; an aircraft
+// without a group loses them everywhere. The group table holds the aircraft of the study
+// whose group has percentages.
+TEST_F(OlderStudyConversionTest, AirportOperationsAndGroupsFollowTheGroupPercentages) {
+    testing::WriteBytes(old_ / "study.apx", testing::HeaderBytes(testing::OlderStudyHeader(
+                                                "JETLG1, JETSM1, TPROP1, PISTN1, UNUSED", "SUBJT1")));
+    AddOwnAircraft("UNUSED", "NOPCT");
+    AddOwnAircraft("GHOST");  // in no aircraft list of the study
+    AddSecondCase();
+    const std::string operations = kAirportOpsLayout + "JETLG1\tD\t1\t10.000000\t3.000000\t2.000000\n"
+                                                       "TPROP1\tA\t1\t4.000000\t1.000000\t0.000000\n"
+                                                       "NOGRP\tD\t1\t1.000000\t0.000000\t0.000000\n";
+    WriteTable(old_ / "CASE1" / "ops_aprt.dbf", operations);
+    WriteTable(old_ / "CASE2" / "ops_aprt.dbf", operations);
+    WriteTable(old_ / "CASE2" / "grp_pct.dbf", "GROUP:C:12\tRWY:C:8\tOP:C:1\tTRACK:C:8\tPROFILE:C:8\tPERCENT:N:6:2\n"
+                                               "PROPS\t04\tA\tA04\tSTANDARD\t100.00\n");
+
+    ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
+
+    EXPECT_EQ(TableRows(converted_ / "CASE1" / "ops_aprt.dbf"),
+              (Rows{{"JETLG1", "D", "1", "10.000000", "3.000000", "2.000000"},
+                    {"TPROP1", "A", "1", "4.000000", "1.000000", "0.000000"}}));
+    EXPECT_EQ(TableRows(converted_ / "CASE2" / "ops_aprt.dbf"),
+              (Rows{{"TPROP1", "A", "1", "4.000000", "1.000000", "0.000000"}}));
+    const std::string head = "\nThe following 'ops_aprt.dbf' records were deleted from case '";
+    const std::string because = "'\nbecause group percents were not assigned to these aircraft groups.\n";
+    const std::string noGroup = "\tNOGRP        D 1    1.000000    0.000000    0.000000    ---\n";
+    const std::vector<std::string> expected = {
+        head + "CASE1" + because + noGroup,
+        head + "CASE2" + because + "\tJETLG1       D 1   10.000000    3.000000    2.000000    JETS\n" + noGroup};
+    std::vector<std::string> blocks;
+    for (const std::string& block : log_.blocks)
+        if (block.rfind(head, 0) == 0) blocks.push_back(block);
+    EXPECT_EQ(blocks, expected) << Log();
+
+    EXPECT_EQ(TableRows(converted_ / "group.dbf"), (Rows{{"JETLG1", "JETS", "C"},
+                                                         {"JETSM1", "JETS", "C"},
+                                                         {"PISTN1", "PROPS", "C"},
+                                                         {"TPROP1", "PROPS", "C"}}));
+    EXPECT_NE(Log().find((converted_ / "group.dbf").string() + ":\n\tAdded 4 record(s) to 'group.dbf'.\n"), std::string::npos);
 }
 
 // Segments by number within each track, tracks together; the numbers past 999 need a wider

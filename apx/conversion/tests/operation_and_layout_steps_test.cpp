@@ -3,6 +3,8 @@
 // table they cannot write anew stays as it was.
 #include "apx/conversion/conversion_steps.h"
 #include "apx/conversion/duplicate_operations.h"
+#include "apx/conversion/group_percent_checks.h"
+#include "apx/conversion/group_percent_keys.h"
 #include "apx/conversion/study_conversion_maps.h"
 #include "apx/conversion/terrain_file.h"
 #include "apx/conversion/tests/conversion_test_support.h"
@@ -98,6 +100,43 @@ TEST_F(RewriteStepTest, AnOperationTableThatCannotBeWrittenAnewKeepsItsRows) {
     EXPECT_EQ(apx::testing::readFile(table), before);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot copy \"" + table.string() + "\" to new directory."});
     EXPECT_TRUE(log_.blocks.empty());
+}
+
+// A substitution keeps its airport operations when one of its aircraft has a group with
+// percentages; a case whose table is missing does not keep the later cases unfiltered.
+TEST_F(RewriteStepTest, AirportOpsOfSubstitutionsFollowTheirUsedGroup) {
+    new core::SortedKeyItem("C2", &caseNames_);
+    GroupLists& groups = lists_.groups;
+    (new SubstitutionGroupItem("SUBUSED", groups.SubstitutionGroups))->usedGroup = true;
+    new SubstitutionGroupItem("SUBNONE", groups.SubstitutionGroups);
+    (new GroupListItem("G1AC", groups.GroupsByAircraft))->group = "G1";
+    AddGroupPercentKeys(groups.GroupPercentKeys, "G1", "C2");
+    const fs::path table = folders_.newStudy / "C2" / "ops_aprt.dbf";
+    WriteTable(table, "ACFT:C:12\tOP:C:1\tSTAGE:C:1\tDAY:N:11:6\tEVENING:N:11:6\tNIGHT:N:11:6\n"
+                      "SUBNONE\tA\t2\t0.5\t0\t0\nSUBUSED\tA\t1\t1\t0\t0\nG1AC\tD\t1\t2\t0\t0\n");
+
+    EXPECT_EQ(DropAirportOpsWithoutGroupPercents(Context(), groups), -99);
+
+    EXPECT_EQ(TableRows(table), (Rows{{"SUBUSED", "A", "1", "1.000000", "0.000000", "0.000000"},
+                                      {"G1AC", "D", "1", "2.000000", "0.000000", "0.000000"}}));
+    EXPECT_EQ(log_.blocks, std::vector<std::string>{
+                               "\nThe following 'ops_aprt.dbf' records were deleted from case 'C2'\n"
+                               "because group percents were not assigned to these aircraft groups.\n"
+                               "\tSUBNONE      A 2    0.500000    0.000000    0.000000    ---\n"});
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+// No aircraft with a group that has percentages: an empty group table.
+TEST_F(RewriteStepTest, AStudyWithoutGroupPercentagesGetsAnEmptyGroupTable) {
+    (new GroupListItem("G1AC", lists_.groups.GroupsByAircraft))->group = "G1";
+    new core::SortedKeyItem("G1AC", &newHeader_.CivilAircraftIds);
+    new GroupListItem("OLD", lists_.groups.AircraftGroups);
+
+    EXPECT_EQ(WriteGroupTable(Context(), lists_.groups), 0);
+
+    EXPECT_EQ(TableRows(folders_.newStudy / "group.dbf"), Rows{});
+    EXPECT_EQ(log_.blocks, std::vector<std::string>{(folders_.newStudy / "group.dbf").string() + ":\n\tNo Records added.\n"});
+    EXPECT_EQ(lists_.groups.AircraftGroups.GetCount(), 0);
 }
 
 struct CoefficientCase {
