@@ -105,9 +105,9 @@ TEST_F(AircraftIdentifierConversionTest, ClashingAircraftAreRenamedInEveryTableT
     EXPECT_EQ(Count(clashes, renamed), 1u);
 
     // Flights of the aircraft moved to the military list go to the military flights, its
-    // airport operations stay.
+    // airport operations stay. The flights come sorted by operation.
     const fs::path flights = converted_ / "CASE1" / "ops_flt.dbf";
-    EXPECT_EQ(Column(TableRows(flights)), (std::vector<std::string>{"ABCDEFGHIJ_U", "ABCDEFGHIJ_U", "ABCDEFGHI2_U",
+    EXPECT_EQ(Column(TableRows(flights)), (std::vector<std::string>{"ABCDEFGHI2_U", "ABCDEFGHIJ_U", "ABCDEFGHIJ_U",
                                                                     "JETSM1_U", "SUBJT1_U"}));
     EXPECT_EQ(Count(Block(flights), renamed), 1u) << Log();
     EXPECT_EQ(Column(TableRows(converted_ / "CASE1" / "milops_flt.dbf")), std::vector<std::string>{"MILJET1_U"});

@@ -12,8 +12,10 @@
 
 #include "apx/app/testing/archive_rewrite.h"
 
+#include "apx/conversion/conversion_steps.h"
 #include "apx/conversion/identifier_requests.h"
 #include "apx/conversion/study_conversion.h"
+#include "apx/conversion/study_conversion_maps.h"
 #include "apx/core/tables/dbf_file.h"
 #include "apx/import/process_line.h"
 #include "platform/base/message_sink.h"
@@ -238,6 +240,35 @@ protected:
     platform::ScriptedMessageSink boxes_;
     RecordingSink log_;
     import::ProcessLog process_{&log_, "Study Conversion"};
+};
+
+// One converter step run alone on small tables: an old and a new study folder and a program
+// folder of the test's own, with the lists the steps share.
+class ConversionStepTest : public ConversionTest {
+protected:
+    void SetUp() override {
+        ConversionTest::SetUp();
+        folders_ = {root_ / "old", root_ / "new", MakeProgramFolder(root_)};
+        for (const fs::path& folder : {folders_.oldStudy, folders_.newStudy}) fs::create_directories(folder);
+        oldHeader_.version = 600;
+    }
+    ConversionStepContext Context() {
+        return {process_, folders_, root_, caseNames_, oldHeader_, newHeader_, changes_, standard_, lists_, nullptr};
+    }
+    // Every block logged, joined.
+    std::string Log() const {
+        std::string text;
+        for (const std::string& block : log_.blocks) text += block;
+        return text;
+    }
+
+    ConversionFolders folders_;
+    core::SortedKeyArray caseNames_;
+    StudyConversionMaps oldHeader_;
+    StudyConversionMaps newHeader_;
+    ChangeLists changes_;
+    StandardLists standard_;
+    ConverterLists lists_;
 };
 
 // A copy of the demo study of the previous version, changed by the test and converted whole

@@ -83,7 +83,7 @@ TEST_F(MilitaryGroupConversionTest, AMilitaryAirplaneMovesWithItsProfilesAndFlig
     EXPECT_EQ(Column(TableRows(converted_ / "milprofile.dbf")), std::vector<std::string>{"MIL1"});
     EXPECT_EQ(Column(TableRows(converted_ / "prof_pts.dbf")), std::vector<std::string>{"OWN1"});
     EXPECT_EQ(Column(TableRows(converted_ / "milprof_pts.dbf")), (std::vector<std::string>{"MIL1", "MIL1"}));
-    EXPECT_EQ(Column(TableRows(converted_ / "CASE1" / "ops_flt.dbf")), (std::vector<std::string>{"OWN1", "GEN1"}));
+    EXPECT_EQ(Column(TableRows(converted_ / "CASE1" / "ops_flt.dbf")), (std::vector<std::string>{"GEN1", "OWN1"})) << "sorted by operation";
     EXPECT_EQ(Column(TableRows(converted_ / "CASE1" / "milops_flt.dbf")), std::vector<std::string>{"MIL1"});
     EXPECT_EQ(log_.blocks.back(), "Your study was successfully converted to APX 7.0.");
 }
