@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -775,6 +776,49 @@ TEST_F(OutputPrintTest, ThePageDrawsTheContoursRunwaysAndTracksScaledOrFitted) {
         const QString text = Run("pdftotext", {QString::fromStdString(pdf.string()), "-"});
         for (const char* label : {"09", "27", "D1", "AV", "HV"}) EXPECT_TRUE(text.contains(label)) << label;
     }
+}
+
+// Print Preview runs the same job on the preview: one page with the layers, and the view as it
+// was once the preview closes.
+TEST_F(OutputPrintTest, PrintPreviewShowsThePageAndRestoresTheViewWhenClosed) {
+    ShowEverything();
+    const OutputOptions before = Opts();
+    const graph::WorldWindow window = view->GetWorldWindow();
+    const CSize canvas = view->GetBkSize();
+    const short background = view->GetBkColor();
+    int pages = 0;
+    QImage shown;
+    auto previous = AfxSetPreviewHook([&](QWidget* preview) {
+        preview->resize(700, 900);
+        QCoreApplication::processEvents();
+        if (auto* pane = preview->findChild<QPrintPreviewWidget*>()) {
+            pages = pane->pageCount();
+            pane->fitInView();
+            QCoreApplication::processEvents();
+            shown = pane->grab().toImage();
+            shown.save(QString::fromStdString((fs::path(APX_BIN_DIR).parent_path() / "testtmp" / "output_print_preview.png").string()));
+        }
+        preview->close();
+    });
+    EXPECT_TRUE(fwtest::SendCommand(ID_FILE_PRINT_PREVIEW));
+    AfxSetPreviewHook(std::move(previous));
+    EXPECT_TRUE(script.Texts().empty()) << ::testing::PrintToString(script.Texts());
+    EXPECT_EQ(pages, 1);
+    ASSERT_FALSE(shown.isNull());
+    const QColor level65 = Palette(before.itemColor[25]), level70 = Palette(before.itemColor[26]);
+    EXPECT_GT(Count(shown, shown.rect(), [&](const QColor& c) { return Near(c, level65); }), 500);
+    EXPECT_GT(Count(shown, shown.rect(), [&](const QColor& c) { return Near(c, level70); }), 200);
+
+    EXPECT_EQ(view->GetWorldWindow(), window);
+    EXPECT_EQ(view->GetBkSize(), canvas);
+    EXPECT_EQ(view->GetBkColor(), background);
+    EXPECT_EQ(Opts().itemColor, before.itemColor);
+    EXPECT_EQ(Opts().itemWidth, before.itemWidth);
+    EXPECT_EQ(Opts().itemStyle, before.itemStyle);
+    EXPECT_EQ(Opts().cadLayerColor, before.cadLayerColor);
+    EXPECT_EQ(Opts().labelFont.lfHeight, before.labelFont.lfHeight);
+    EXPECT_EQ(Opts().labelFont.lfWeight, before.labelFont.lfWeight);
+    EXPECT_STREQ(Opts().labelFont.lfFaceName, before.labelFont.lfFaceName);
 }
 
 }  // namespace
