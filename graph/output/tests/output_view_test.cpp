@@ -821,4 +821,31 @@ TEST_F(OutputPrintTest, PrintPreviewShowsThePageAndRestoresTheViewWhenClosed) {
     EXPECT_STREQ(Opts().labelFont.lfFaceName, before.labelFont.lfFaceName);
 }
 
+// The title block's second line: an output folder of 45 characters loses its leading
+// components until 40 or fewer are left.
+TEST_F(OutputPrintTest, ALongOutputFolderIsPrintedWithoutItsLeadingComponents) {
+    std::string middle = "apx-print-" + std::to_string(QCoreApplication::applicationPid()) + "-";
+    middle.resize(35, 'x');
+    const fs::path folder = fs::path("/tmp") / middle / "OUT1";
+    ASSERT_EQ(folder.string().size(), 45u);
+    fs::remove_all(folder.parent_path());
+    fs::create_directories(folder);
+    Close(view);
+    host.outputDir = folder.string() + "/";
+    view = Open();
+    ASSERT_NE(view, nullptr);
+    const fs::path pdf = out / "folder.pdf";
+    ASSERT_TRUE(PrintTo(pdf));
+    Close(view);
+    view = nullptr;
+    fs::remove_all(folder.parent_path());
+    // "/tmp/" goes in two steps: the empty first component, then "tmp/".
+    const std::string line2 = middle + "/OUT1";
+    ASSERT_EQ(line2.size(), 40u);
+    const QString text = Run("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
+    EXPECT_TRUE(text.contains(QRegularExpression("(^|\\s)" + QRegularExpression::escape(QString::fromStdString(line2)) + "(\\s|$)")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("tmp/")) << text.toStdString();
+}
+
 }  // namespace
