@@ -615,6 +615,24 @@ protected:
                          QString::fromStdString(png.string())});
         return QImage(QString::fromStdString(png.string() + ".png"));
     }
+    // A piece of the PDF's page rendered at the printer's resolution (`piece` in its pixels).
+    QImage RenderPiece(const fs::path& pdf, const QRect& piece) const {
+        const fs::path png = out / "piece";
+        Run("pdftoppm", {"-png", "-r", QString::number(kPrinterDpi), "-x", QString::number(piece.x()), "-y",
+                         QString::number(piece.y()), "-W", QString::number(piece.width()), "-H",
+                         QString::number(piece.height()), "-singlefile", QString::fromStdString(pdf.string()),
+                         QString::fromStdString(png.string())});
+        return QImage(QString::fromStdString(png.string() + ".png"));
+    }
+    // The page's nmi per pixel at kPageDpi when it is fitted to the window (taller than it).
+    double FittedPixelsPerNmi() const {
+        CRect client;
+        view->GetClientRect(&client);
+        const FSIZE shown = view->Screen2GlobalUnit(client.Size());
+        EXPECT_GE(static_cast<double>(kPrintableHeight) / shown.cy, static_cast<double>(kPrintableWidth) / shown.cx)
+            << "a page taller than the window keeps the window's width";
+        return kPrintableWidth * kPageDpi / static_cast<double>(kPrinterDpi) / shown.cx;
+    }
     static bool Dark(const QImage& page, int x, int y) { return qGray(page.pixel(x, y)) < 64; }
     // The page's black frame, found from the white margins inwards along the middle lines.
     static QRect FrameOf(const QImage& page) {
@@ -702,6 +720,9 @@ TEST_F(OutputPrintTest, ScaledPrintingWritesOnePageWithTitleBlockAndLegendAndRes
 }
 
 TEST_F(OutputPrintTest, AMonochromePrinterPrintsTheLayersInBlackAndLeavesTheScreensColoursAsTheyWere) {
+    // Level 70 filled with a pattern, which black keeps.
+    constexpr int kPattern = 5;
+    Opts().itemColor[26] = static_cast<std::uint16_t>((Opts().itemColor[26] & 31) | kPattern * graph::kColorTableSize);
     ShowEverything();
     const OutputOptions before = Opts();
     const graph::WorldWindow window = view->GetWorldWindow();
@@ -717,6 +738,16 @@ TEST_F(OutputPrintTest, AMonochromePrinterPrintsTheLayersInBlackAndLeavesTheScre
     ASSERT_GT(qGray(Palette(before.itemColor[25]).rgb()), 128);
     EXPECT_GT(Count(page, level65, [](const QColor& c) { return qGray(c.rgb()) < 64; }), 0);
     EXPECT_EQ(Count(page, area, [](const QColor& c) { return c.saturation() > 40; }), 0) << "nothing in colour";
+    const PageMap map{FrameOf(page).center(), FittedPixelsPerNmi()};
+    const QRect level70 = map.Box(3, -7.5F, 8);
+    const QImage pattern = RenderPiece(out / "mono.pdf", QRect(level70.topLeft() * (kPrinterDpi / kPageDpi),
+                                                               level70.size() * (kPrinterDpi / kPageDpi)));
+    ASSERT_FALSE(pattern.isNull());
+    const int pixels = pattern.width() * pattern.height();
+    const int black = Count(pattern, pattern.rect(), [](const QColor& c) { return qGray(c.rgb()) < 64; });
+    const int white = Count(pattern, pattern.rect(), [](const QColor& c) { return qGray(c.rgb()) > 192; });
+    EXPECT_GT(black, pixels / 8) << "the pattern's lines in black";
+    EXPECT_GT(white, pixels / 8) << "and its gaps";
     EXPECT_EQ(Opts().itemColor, before.itemColor);
     EXPECT_EQ(Opts().cadLayerColor, before.cadLayerColor);
     EXPECT_EQ(view->GetWorldWindow(), window);
@@ -736,12 +767,6 @@ TEST_F(OutputPrintTest, ACancelledPrintDialogLeavesTheViewUntouched) {
 // fitted so that at least the window's width shows.
 TEST_F(OutputPrintTest, ThePageDrawsTheContoursRunwaysAndTracksScaledOrFitted) {
     ShowEverything();
-    CRect client;
-    view->GetClientRect(&client);
-    const FSIZE shown = view->Screen2GlobalUnit(client.Size());
-    ASSERT_GE(static_cast<double>(kPrintableHeight) / shown.cy, static_cast<double>(kPrintableWidth) / shown.cx)
-        << "a page taller than the window keeps the window's width";
-    const double pageWidthPixels = kPrintableWidth * kPageDpi / static_cast<double>(kPrinterDpi);
     struct Case {
         const char* name;
         int scaled;
@@ -749,7 +774,7 @@ TEST_F(OutputPrintTest, ThePageDrawsTheContoursRunwaysAndTracksScaledOrFitted) {
     };
     const OutputOptions colours = Opts();
     const auto colourOf = [&](int item) { return Palette(colours.itemColor[item]); };
-    for (const Case& c : {Case{"output_print_fitted", 0, pageWidthPixels / shown.cx}, Case{"output_print_scaled", 1, kPageDpi / 5.0}}) {
+    for (const Case& c : {Case{"output_print_fitted", 0, FittedPixelsPerNmi()}, Case{"output_print_scaled", 1, kPageDpi / 5.0}}) {
         SCOPED_TRACE(c.name);
         Opts().scaledPrint = c.scaled;
         Opts().paperUnit = 0;
