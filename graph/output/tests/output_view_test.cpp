@@ -624,7 +624,7 @@ protected:
                          QString::fromStdString(png.string())});
         return QImage(QString::fromStdString(png.string() + ".png"));
     }
-    // The page's nmi per pixel at kPageDpi when it is fitted to the window (taller than it).
+    // The page's pixels per nmi at kPageDpi when it is fitted to the window (taller than it).
     double FittedPixelsPerNmi() const {
         CRect client;
         view->GetClientRect(&client);
@@ -734,11 +734,10 @@ TEST_F(OutputPrintTest, AMonochromePrinterPrintsTheLayersInBlackAndLeavesTheScre
     const QImage page = RenderPage(out / "mono.pdf", "output_print_mono");
     ASSERT_FALSE(page.isNull());
     const QRect area = DrawingAreaOf(page);
-    const QRect level65(area.center() + QPoint(0, -area.height() / 4), QSize(9, 9));
-    ASSERT_GT(qGray(Palette(before.itemColor[25]).rgb()), 128);
-    EXPECT_GT(Count(page, level65, [](const QColor& c) { return qGray(c.rgb()) < 64; }), 0);
-    EXPECT_EQ(Count(page, area, [](const QColor& c) { return c.saturation() > 40; }), 0) << "nothing in colour";
     const PageMap map{FrameOf(page).center(), FittedPixelsPerNmi()};
+    ASSERT_GT(qGray(Palette(before.itemColor[25]).rgb()), 128);
+    EXPECT_EQ(Count(page, map.Box(3, 15, 4), [](const QColor& c) { return qGray(c.rgb()) < 64; }), 81);
+    EXPECT_EQ(Count(page, area, [](const QColor& c) { return c.saturation() > 40; }), 0) << "nothing in colour";
     const QRect level70 = map.Box(3, -7.5F, 8);
     const QImage pattern = RenderPiece(out / "mono.pdf", QRect(level70.topLeft() * (kPrinterDpi / kPageDpi),
                                                                level70.size() * (kPrinterDpi / kPageDpi)));
