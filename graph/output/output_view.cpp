@@ -10,10 +10,13 @@
 
 #include "engines/common/rwy_trk_file.h"
 #include "graph/output/background_layers.h"
+#include "graph/output/cad_grid_dlgs.h"
 #include "graph/output/cad_layers.h"
 #include "graph/output/export_dlgs.h"
 #include "graph/output/grid_layer.h"
 #include "graph/output/grid_names.h"
+#include "graph/output/layer_display_dlgs.h"
+#include "graph/output/output_layers_dlg.h"
 #include "graph/output/print_scale_dlg.h"
 #include "graph/output/rwy_trk_layers.h"
 #include "graph/tracks/palette.h"
@@ -104,6 +107,13 @@ ON_UPDATE_COMMAND_UI_RANGE(ID_GRAPH_UNITS_NMI, ID_GRAPH_UNITS_LATLONG, OnUpdateV
 ON_COMMAND(ID_GRAPH_AXIS, OnViewGridsetup)
 ON_COMMAND(ID_GRAPH_FONTS, OnViewLabelFont)
 ON_COMMAND(ID_GRAPH_TRACKS, OnViewTrackdisplay)
+ON_COMMAND(ID_OUTPUT_CONTOURS, OnViewApx)
+ON_COMMAND(ID_GRAPH_CENSUS, OnViewCensus)
+ON_COMMAND(ID_GRAPH_CAD, OnViewCad)
+ON_COMMAND(ID_GRAPH_LOCATIONS, OnViewLoc)
+ON_COMMAND(ID_GRAPH_TERRAIN, OnViewTerrain)
+ON_COMMAND(ID_OUTPUT_GRIDS, OnViewGrids)
+ON_COMMAND(ID_OUTPUT_LAYERS, OnViewLayers)
 ON_COMMAND(ID_GRAPH_SCALED_PRINTING, OnScaledPrinting)
 ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
@@ -278,16 +288,79 @@ void COutputVw::DrawRunway(RunwayList* runways, short colorWord, int width, CDC*
 
 void COutputVw::DrawTracks(CDC* dc) { graph::output::DrawTracks(LayerCanvas(dc), m_runways, m_tracks); }
 
+graph::ItemTables COutputVw::Tables() {
+    std::copy(m_opts.itemName.begin(), m_opts.itemName.end(), m_itemNames.begin());
+    // The colour words are the same bits as the track view's signed ones.
+    return {reinterpret_cast<std::int16_t*>(m_opts.itemColor.data()), m_opts.itemWidth.data(), m_opts.itemStyle.data(),
+            m_itemNames.data(), m_opts.itemEnable.data()};
+}
+
 void COutputVw::OnViewTrackdisplay() {
     if (!FileExists(m_Paths.MakeFilePath(3, apx::engines::kRwyTrkFileName))) {
         AfxMessageBox("Cannot open the output\\_rwy_trk.bin file");
         return;
     }
-    // The dialog edits names in the track view's strings; the colour words are the same bits.
-    std::array<CString, kOutputItemCount> names;
-    std::copy(m_opts.itemName.begin(), m_opts.itemName.end(), names.begin());
-    RunTrackDisplayDlg(m_opts.itemEnable.data(), &m_runways, reinterpret_cast<std::int16_t*>(m_opts.itemColor.data()),
-                       names.data(), m_opts.itemWidth.data(), m_opts.itemStyle.data(), this);
+    const ItemTables t = Tables();
+    RunTrackDisplayDlg(t.enable, &m_runways, t.colors, t.names, t.widths, t.styles, this);
+}
+
+void COutputVw::OnViewApx() {
+    if (!FileExists(m_Paths.MakeFilePath(3, "_apx.bin")) && !FileExists(m_Paths.MakeFilePath(3, "screening.bin"))) {
+        AfxMessageBox("Cannot open the output\\_apx.bin file");
+        return;
+    }
+    RunContourDisplayDlg(Tables(), OutputDir(), m_opts.overlaySource, this);
+}
+
+void COutputVw::OnViewCensus() {
+    const bool tiger = FileExists(m_Paths.MakeFilePath(1, "_tiger.bin")) && FileExists(m_Paths.MakeFilePath(1, "_tiger.idx"));
+    if (!tiger && !FileExists(m_Paths.MakeFilePath(1, "_cp.bin"))) {
+        apx::platform::showMessage("Cannot open the study\\_tiger.bin and _tiger.idx files", "Messge", MB_OK);
+        apx::platform::showMessage("Cannot open the study\\_cp.bin file", "Messge", MB_OK);
+        return;
+    }
+    RunCensusDisplayDlg(Tables(), this);
+}
+
+void COutputVw::OnViewCad() {
+    if (!FileExists(m_opts.cadPath.c_str()))
+        AfxMessageBox("Use the CAD Display Control Browse button to select a *.cad file");
+    RunCadDisplayDlg(reinterpret_cast<std::int16_t*>(m_opts.cadLayerColor.data()), m_Paths, m_opts.cadPath,
+                     m_opts.cadShown, this);
+}
+
+void COutputVw::OnViewLoc() {
+    if (!FileExists(m_Paths.MakeFilePath(1, "loc_pts.dbf"))) {
+        AfxMessageBox("Cannot open the study\\loc_pts.dbf file");
+        return;
+    }
+    RunLocationPointDlg(Tables(), this);
+}
+
+void COutputVw::OnViewTerrain() {
+    const CString terrain = m_Paths.MakeFilePath(1, "_terrain70.bin");
+    if (!FileExists(terrain)) {
+        AfxMessageBox("Cannot open the study\\_terrain70.bin file");
+        return;
+    }
+    SetTerrainStatus(terrain);
+    RunTerrainDisplayDlg(Tables(), this);
+}
+
+void COutputVw::OnViewGrids() {
+    if (!FileExists(m_Paths.MakeFilePath(3, "grid.dbf"))) {
+        AfxMessageBox("Cannot open output\\grid.dbf file");
+        return;
+    }
+    RunGridDisplayDlg(m_Paths, m_opts.gridNames, reinterpret_cast<std::int16_t&>(m_opts.itemColor[OITEM_GRID]),
+                      m_opts.itemStyle[OITEM_GRID], m_opts.itemEnable[OITEM_GRID], m_opts.itemWidth[OITEM_GRID], this);
+}
+
+void COutputVw::OnViewLayers() {
+    const OutputLayerSettings settings{Tables(), reinterpret_cast<std::int16_t*>(m_opts.cadLayerColor.data()),
+                                       &m_opts.cadShown, &m_runways, &m_Paths, &m_opts.cadPath, &m_opts.gridNames,
+                                       &m_opts.overlaySource};
+    RunOutputLayersDlg(settings, this);
 }
 
 void COutputVw::OnScaledPrinting() {

@@ -3,10 +3,12 @@
 // frame with its tool bar) and COutputVw, the view of one output folder's results over the
 // study's plane. The view keeps its display settings in the output folder's output.opt and
 // draws the noise, overlay and terrain contours over the base view's grid.
+#include <array>
 #include <string>
 
 #include "apx/core/values/apx_map.h"
 #include "graph/output/contour_layers.h"
+#include "graph/output/display_dlg_base.h"
 #include "graph/output/output_options.h"
 #include "graph/output/track_layers.h"
 #include "graph/tracks/graph_view.h"
@@ -113,6 +115,13 @@ protected:
     void OnViewGridsetup();
     void OnViewLabelFont();
     void OnViewTrackdisplay();
+    void OnViewApx();
+    void OnViewCensus();
+    void OnViewCad();
+    void OnViewLoc();
+    void OnViewTerrain();
+    void OnViewGrids();
+    void OnViewLayers();
     void OnScaledPrinting();
     void OnFilePrint();
     void OnFilePrintPreview();
@@ -148,6 +157,8 @@ private:
         int item;
     };
     CString OutputDir() const { return m_Paths.GetOutputPath(); }
+    // The item tables as the display dialogs edit them.
+    graph::ItemTables Tables();
     CString OutputName() const;
     graph::output::TrackLayerCanvas LayerCanvas(CDC* dc) const;
     void StoreSavedSettings();
@@ -163,6 +174,7 @@ private:
 
     RunwayList m_runways;
     TrackList m_tracks;
+    std::array<CString, graph::output::kOutputItemCount> m_itemNames;
     graph::output::OutputOptions m_opts;
     StudyPaths m_Paths;
     CString m_strScreeningPath;

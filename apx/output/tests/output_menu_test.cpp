@@ -264,18 +264,16 @@ TEST_F(OutputMenu, OutputGraphicsOpensTheOutputsWindowOverItsContours) {
         return std::find(items.begin(), items.end(), text + " (disabled)") != items.end();
     };
     const std::vector<std::string> viewMenu = fwtest::MenuItems("&View");
-    for (const char* item : {"La&yers On/Off...", "C&ontours...", "Ce&nsus...", "C&AD...", "&Locations...",
-                             "T&errain...", "&Grids..."})
-        EXPECT_TRUE(greyed(viewMenu, item)) << item << testing::PrintToString(viewMenu);
-    for (const char* item : {"Zoom &In", "A&xis ...", "&Fonts...", "&Tracks..."})
-        EXPECT_FALSE(greyed(viewMenu, item)) << item;
+    for (const char* item : {"Zoom &In", "A&xis ...", "&Fonts...", "&Tracks...", "La&yers On/Off...", "C&ontours...",
+                             "Ce&nsus...", "C&AD...", "&Locations...", "T&errain...", "&Grids..."})
+        EXPECT_FALSE(greyed(viewMenu, item)) << item << testing::PrintToString(viewMenu);
     const std::vector<std::string> fileMenu = fwtest::MenuItems("&File");
     for (const char* item : {"Export as &DXF...", "Export as S&hapeFile...", "Export as &MIF/MID..."})
         EXPECT_TRUE(greyed(fileMenu, item)) << item << testing::PrintToString(fileMenu);
     for (const char* item : {"Sc&aled Printing...", "&Print...\tCtrl+P", "Print Pre&view"})
         EXPECT_FALSE(greyed(fileMenu, item)) << item;
-    for (UINT id : {32779u, 32912u, 32777u, 32778u, 32970u, 32954u, 33032u}) EXPECT_FALSE(fwtest::IsEnabled(id)) << id;
-    for (UINT id : {33001u, 33002u, 33003u, 33007u, 32995u}) EXPECT_TRUE(fwtest::IsEnabled(id)) << id;
+    for (UINT id : {33001u, 33002u, 33003u, 33007u, 32995u, 32779u, 32912u, 32777u, 32778u, 32970u, 32954u, 33032u})
+        EXPECT_TRUE(fwtest::IsEnabled(id)) << id;
     EXPECT_FALSE(fwtest::IsEnabled(ID_FILE_SAVE_STUDY));
 
     // View > Geo Units > km, the cursor at (1, -2) nmi.
