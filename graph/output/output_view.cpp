@@ -21,6 +21,7 @@
 #include "graph/output/rwy_trk_layers.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/setup_axis_dlg.h"
+#include "graph/tracks/track_data_host.h"
 #include "graph/tracks/track_display_dlg.h"
 #include "graph/tracks/track_frame.h"
 #include "graph/tracks/view_helpers.h"
@@ -85,6 +86,8 @@ BOOL COutChildWnd::OnCreate() {
 }
 
 void COutChildWnd::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
+    // The link holds one grid: the window that asks next loads its own.
+    if (activated != this) ReleaseNoiseGrid();
     RestoreBeforeForm(*this, activate, activated);
     CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
 }
@@ -122,7 +125,20 @@ ON_UPDATE_COMMAND_UI_RANGE(ID_GRAPH_PANE_MODE, ID_GRAPH_PANE_UNIT, OnUpdatePane)
 ON_UPDATE_COMMAND_UI(ID_GRAPH_SAVE_STUDY, OnUpdateSaveStudy)
 END_MESSAGE_MAP()
 
-COutputVw::COutputVw() { InitPath(); }
+COutputVw::COutputVw() {
+    InitPath();
+    SetUpProbe();
+}
+
+void COutputVw::SetUpProbe() {
+    TrackDataHost* host = GetTrackDataHost();
+    m_bNoiseAtCursor = host != nullptr && host->IsNoiseAtCursorOn();
+    const CString grid = m_Paths.MakeFilePath(3, "zontra.grd");
+    if (OutputDir().IsEmpty() || !FileExists(grid) || !NoiseProbeApplies(m_Paths.GetStudyPath(), OutputName())) return;
+    // The temporary lets go of the grid again; the window loads it when the cursor asks.
+    const GridProbe temporary(grid);
+    m_probe.TakeSettings(temporary);
+}
 
 COutputVw::~COutputVw() = default;
 
@@ -219,6 +235,7 @@ void COutputVw::ApplySavedSettings() {
 
 void COutputVw::OnDestroy() {
     CGraphView::OnDestroy();
+    m_probe.ResetPendingError();
     m_ptSavedScroll = GetScrollPosition();
     StoreSavedSettings();
     if (!m_Paths.GetStudyPath().IsEmpty()) SaveColorTable(m_Paths.GetStudyPath());
@@ -245,8 +262,8 @@ void COutputVw::DrawBackground(CDC* pDC) {
     graph::output::LayerCanvas canvas{painter, m_nBkWidth, m_nBkHeight, m_fXMin, m_fXMax, m_fYMin, m_fYMax,
                                       static_cast<int>(m_deviceScale)};
     const std::filesystem::path study(m_Paths.GetStudyPath().str());
-    // The screening contours lie under everything else.
-    if (painter != nullptr) graph::output::DrawScreeningBin(canvas, m_strScreeningPath.str());
+    // The screening contours lie under everything else, on outputs without a noise grid.
+    if (painter != nullptr && m_probe.GetPath().IsEmpty()) graph::output::DrawScreeningBin(canvas, m_strScreeningPath.str());
     DrawAPX(pDC);
     DrawTerrain(pDC);
     if (painter != nullptr) {
@@ -434,10 +451,19 @@ void COutputVw::OnViewGridsetup() {
 
 void COutputVw::OnUpdatePane(CCmdUI* ui) {
     ui->Enable(TRUE);
-    ui->SetText(PaneText(ui->m_nID));
+    if (ui->m_nID != ID_GRAPH_PANE_MODE) {
+        ui->SetText(PaneText(ui->m_nID));
+    } else if (const std::optional<CString> noise = NoisePaneText()) {
+        ui->SetText(*noise);
+    }
 }
 
-// The noise under the cursor (pane 33018) stays blank until the probe is there.
+std::optional<CString> COutputVw::NoisePaneText() {
+    if (IsZooming()) return CString("Zooming");
+    const FPOINT stored = GetGlobalCurPos();
+    return m_probe.PaneText(m_bNoiseAtCursor, FPOINT{stored.x, -stored.y}, m_strMetricLabel);
+}
+
 CString COutputVw::PaneText(unsigned pane) const {
     return LocationPaneText(pane, m_opts.cursorUnit, GetGlobalCurPos(), m_Map);
 }

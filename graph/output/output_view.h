@@ -4,11 +4,13 @@
 // study's plane. The view keeps its display settings in the output folder's output.opt and
 // draws the noise, overlay and terrain contours over the base view's grid.
 #include <array>
+#include <optional>
 #include <string>
 
 #include "apx/core/values/apx_map.h"
 #include "graph/output/contour_layers.h"
 #include "graph/output/display_dlg_base.h"
+#include "graph/output/grid_probe.h"
 #include "graph/output/output_options.h"
 #include "graph/output/track_layers.h"
 #include "graph/tracks/graph_view.h"
@@ -98,6 +100,9 @@ public:
     graph::WorldWindow GetWorldWindow() const { return {m_fYMin, m_fYMax, m_fXMin, m_fXMax}; }
     // The texts of the status panes 33018 to 33021.
     CString PaneText(unsigned pane) const;
+    // The noise under the cursor for pane 33018; none leaves the pane as it is.
+    std::optional<CString> NoisePaneText();
+    const graph::output::GridProbe& GetProbe() const { return m_probe; }
     // Redraws the background bitmap in the background item's colour (command 1074).
     void OnUpdateBackground();
     // The TIGER/Line index cells whose entry lists the last background drawing read.
@@ -162,6 +167,8 @@ private:
     CString OutputName() const;
     graph::output::TrackLayerCanvas LayerCanvas(CDC* dc) const;
     void StoreSavedSettings();
+    // Decides whether the output is probed and, when it is, loads its grid once.
+    void SetUpProbe();
     void ApplySavedSettings();
     // One piece thinned and drawn as a polyline, with its labels.
     void DrawPiece(CDC* dc, const std::vector<graph::output::ContourFilePoint>& points, short pen, short fill,
@@ -185,5 +192,7 @@ private:
     apx::core::ApxMap m_Map;
     int m_nTigerCellsRead = 0;
     CString m_strMetricLabel;
+    graph::output::GridProbe m_probe;
+    bool m_bNoiseAtCursor = false;
     std::vector<graph::output::ContourFilePoint> m_points;
 };
