@@ -246,6 +246,7 @@ void COutputVw::OnDestroy() {
 }
 
 void COutputVw::OnUpdateBackground() {
+    ++m_nBackgroundUpdates;
     SetBkColor(GetColorIndex(OITEM_BACKGROUND));
     FreshBackground(nullptr);
     Invalidate();

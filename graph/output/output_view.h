@@ -107,6 +107,8 @@ public:
     void OnUpdateBackground();
     // The TIGER/Line index cells whose entry lists the last background drawing read.
     int TigerCellsRead() const { return m_nTigerCellsRead; }
+    // How often the background was redrawn on request (command 1074).
+    int BackgroundUpdates() const { return m_nBackgroundUpdates; }
 
 protected:
     void OnDestroy();
@@ -191,6 +193,7 @@ private:
     CString m_strTitle;
     apx::core::ApxMap m_Map;
     int m_nTigerCellsRead = 0;
+    int m_nBackgroundUpdates = 0;
     CString m_strMetricLabel;
     graph::output::GridProbe m_probe;
     bool m_bNoiseAtCursor = false;
