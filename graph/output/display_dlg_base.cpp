@@ -115,9 +115,9 @@ void CDisplayControlDlg::CollectFlagList(int listId, std::int32_t* enable) {
     for (int row = 0; row < list.GetCount(); ++row) enable[row] = list.GetSel(row) > 0 ? 1 : 0;
 }
 
-void CDisplayControlDlg::SetAllFlags(int listId, std::int32_t* enable, bool on) {
+void CDisplayControlDlg::SetAllFlags(int listId, std::int32_t* enable, bool on, int count) {
     auto& list = GetDlgItemAs<CListBox>(listId);
-    for (int row = 0; row < list.GetCount(); ++row) enable[row] = on ? 1 : 0;
+    std::fill_n(enable, count < 0 ? list.GetCount() : count, on ? 1 : 0);
     list.SetSel(-1, on);
     m_bChanged = TRUE;
 }

@@ -74,8 +74,9 @@ protected:
     void FillFlagList(int listId, const CString* names, const std::int32_t* enable, int count);
     // enable[i] from the selection of row i, for every row of the list.
     void CollectFlagList(int listId, std::int32_t* enable);
-    // The all / none radio of a flag list: every listed flag and row set or cleared.
-    void SetAllFlags(int listId, std::int32_t* enable, bool on);
+    // The all / none radio of a flag list: every row and `count` flags (the listed ones
+    // when -1) set or cleared.
+    void SetAllFlags(int listId, std::int32_t* enable, bool on, int count = -1);
     // Fills a combo box with "1" to "count".
     void FillNumberCombo(int comboId, int count);
     int Checked(int id) const { return IsDlgButtonChecked(id) != 0 ? 1 : 0; }

@@ -19,10 +19,10 @@ public:
     CString m_strOverlayText;
 
 protected:
-    void OnNoiseAll() { SetAllFlags(IDC_NOISE_LIST, m_t.enable + kFirstNoise, true); }
-    void OnNoiseNone() { SetAllFlags(IDC_NOISE_LIST, m_t.enable + kFirstNoise, false); }
-    void OnOverlayAll() { SetAllFlags(IDC_OVERLAY_LIST, m_t.enable + kFirstOverlay, true); }
-    void OnOverlayNone() { SetAllFlags(IDC_OVERLAY_LIST, m_t.enable + kFirstOverlay, false); }
+    void OnNoiseAll() { SetAllFlags(IDC_NOISE_LIST, m_t.enable + kFirstNoise, true, kLevelItems); }
+    void OnNoiseNone() { SetAllFlags(IDC_NOISE_LIST, m_t.enable + kFirstNoise, false, kLevelItems); }
+    void OnOverlayAll() { SetAllFlags(IDC_OVERLAY_LIST, m_t.enable + kFirstOverlay, true, kLevelItems); }
+    void OnOverlayNone() { SetAllFlags(IDC_OVERLAY_LIST, m_t.enable + kFirstOverlay, false, kLevelItems); }
     void OnNoiseColor() { RunColors(IDC_NOISE_LIST, kFirstNoise - 1); }
     void OnOverlayColor() { RunColors(IDC_OVERLAY_LIST, kFirstOverlay - 1); }
     void OnNoiseStyle() { RunWidths(kFirstNoise, "_apx.bin"); }

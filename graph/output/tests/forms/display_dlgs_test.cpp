@@ -98,6 +98,7 @@ TEST_F(DisplayDialogs, ContoursWidthStoresTheSecondLevelsWidthAndStyleAndOnlyFif
         fwtest::ClickRow(&dlg, 2135, 1);
         fwtest::Select(&dlg, 2142, "3");
         ChooseEntry(dlg, 2099, 3);
+        EXPECT_FALSE(fwtest::SavePng(dlg, "contours_width").isEmpty());
         fwtest::ClickRow(&dlg, 2135, 55);
         fwtest::Select(&dlg, 2142, "2");
         ChooseEntry(dlg, 2099, 4);
@@ -133,6 +134,7 @@ TEST_F(DisplayDialogs, PopulationSymbolsStoresTheTriangleForTheLastClass) {
         EXPECT_EQ(Rows(dlg, 2319), (Strings{"100", "200", "300", "500", "750", "1000", "1500", "2000", "3000", "10000"}));
         fwtest::ClickRow(&dlg, 2319, 9);
         ChooseEntry(dlg, 2317, 3);
+        EXPECT_FALSE(fwtest::SavePng(dlg, "population_symbols").isEmpty());
         fwtest::Click(&dlg, IDOK);
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);
@@ -148,6 +150,7 @@ TEST_F(DisplayDialogs, CensusCancelAfterApplyRestoresTheSettingsAndRedrawsOnceMo
         fwtest::ClickRow(&dlg, 2130, 0);
         fwtest::Click(&dlg, 2139);  // no population class
         fwtest::Select(&dlg, 2142, "5");
+        EXPECT_FALSE(fwtest::SavePng(dlg, "census_display_control").isEmpty());
         fwtest::Click(&dlg, 2141);
         EXPECT_EQ(view.redraws, 1);
         EXPECT_EQ(opts.itemEnable[139], before.itemEnable[139] != 0 ? 0 : 1);
@@ -190,6 +193,7 @@ TEST_F(DisplayDialogs, TerrainCancelPutsBackTheLayerSwitchToo) {
         fwtest::Click(&dlg, 2201);
         fwtest::ClickRow(&dlg, 2149, 1);
         fwtest::Select(&dlg, 2150, "3");
+        EXPECT_FALSE(fwtest::SavePng(dlg, "terrain_display_control").isEmpty());
         fwtest::Click(&dlg, 2151);
         fwtest::Click(&dlg, IDCANCEL);
     });
@@ -230,6 +234,7 @@ TEST_F(DisplayDialogs, GridsAreListedOnceWithoutThePointSetsAndKeptInListOrder) 
         EXPECT_GT(list.GetSel(1), 0);
         fwtest::ClickRow(&dlg, 2210, 0);
         ChooseEntry(dlg, 2316, 2);
+        EXPECT_FALSE(fwtest::SavePng(dlg, "grid_display_control").isEmpty());
         fwtest::Click(&dlg, IDOK);
     });
     EXPECT_TRUE(graph::RunGridDisplayDlg(paths, chosen, color, style, enable, width, &view));
@@ -243,6 +248,47 @@ TEST_F(DisplayDialogs, GridsAreListedOnceWithoutThePointSetsAndKeptInListOrder) 
     });
     EXPECT_FALSE(graph::RunGridDisplayDlg(paths, chosen, color, style, enable, width, &view));
     EXPECT_EQ(chosen.size(), 3u) << "Cancel changes nothing";
+    EXPECT_EQ(view.redraws, 1);
+}
+
+// A contour file with these levels, each one ring.
+void WriteLevels(const fs::path& file, std::initializer_list<float> values) {
+    std::vector<graph::output::testing::FixtureLevel> levels;
+    for (const float v : values) levels.push_back({v, 1.0F, {{false, graph::output::testing::RingPoints(8, v / 10)}}});
+    graph::output::testing::ContourFileImage(levels, graph::output::kNoisePieceBytes).Save(file);
+}
+
+TEST_F(DisplayDialogs, ContourLevelsFollowTheFlagsAndCopyOverlayReplacesTheOverlayFile) {
+    const fs::path dir = TestFolder("graph_display_dlgs");
+    WriteLevels(dir / "_apx.bin", {55, 60, 65});
+    WriteLevels(dir / "_overlay.bin", {40});
+    fs::create_directories(dir / "other");
+    WriteLevels(dir / "other" / "_apx.bin", {70, 75});
+    opts.itemEnable[26] = 0;
+    std::string overlay = "before";
+    const std::string source = (dir / "other" / "_apx.bin").string();
+    script.OnDialog([](CDialog& dlg) {
+        EXPECT_EQ(Rows(dlg, 2111), (Strings{"55.0", "60.0", "65.0"}));
+        auto& noise = dlg.GetDlgItemAs<CListBox>(2111);
+        EXPECT_GT(noise.GetSel(0), 0);
+        EXPECT_EQ(noise.GetSel(1), 0);
+        EXPECT_EQ(Rows(dlg, 2113), (Strings{"40.0"}));
+        fwtest::Click(&dlg, 2197);
+        EXPECT_EQ(Rows(dlg, 2113), (Strings{"70.0", "75.0"}));
+        fwtest::Click(&dlg, 2120);
+        EXPECT_FALSE(fwtest::SavePng(dlg, "contour_display_control").isEmpty());
+        fwtest::Click(&dlg, IDOK);
+    });
+    script.OnDialog([&source](CDialog& open) {
+        CString title;
+        open.GetWindowText(title);
+        EXPECT_EQ(title, "Contour File");
+        fwtest::ChooseFile(open, source.c_str());
+    });
+    EXPECT_TRUE(graph::RunContourDisplayDlg(Tables(), (dir.string() + "/").c_str(), overlay, &view));
+    EXPECT_EQ(graph::output::testing::FileBytes(dir / "_overlay.bin"), graph::output::testing::FileBytes(source));
+    EXPECT_EQ(overlay, source);
+    for (int item = 25; item <= 74; ++item) EXPECT_EQ(opts.itemEnable[item], 0) << item;
     EXPECT_EQ(view.redraws, 1);
 }
 
@@ -279,6 +325,7 @@ TEST_F(CadDisplay, CancelLeavesTheDrawingByteIdenticalAndPutsBackTheColours) {
                                             "Layer 4    L4"}));
         fwtest::ClickRow(&dlg, 2173, 3);
         fwtest::Type(&dlg, 2200, "12.5");
+        EXPECT_FALSE(fwtest::SavePng(dlg, "cad_display_control").isEmpty());
         fwtest::Click(&dlg, 2172);
         fwtest::Click(&dlg, IDCANCEL);
     });
