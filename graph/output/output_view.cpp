@@ -18,6 +18,7 @@
 #include "graph/output/layer_display_dlgs.h"
 #include "graph/output/output_layers_dlg.h"
 #include "graph/output/print_scale_dlg.h"
+#include "graph/output/width_symbol_dlgs.h"
 #include "graph/output/rwy_trk_layers.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/setup_axis_dlg.h"
@@ -62,7 +63,11 @@ void graph::output::RegisterOutputClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(COutDoc), RUNTIME_CLASS(COutChildWnd), RUNTIME_CLASS(COutputVw),
                         RUNTIME_CLASS(CPrintScaleDlg), RUNTIME_CLASS(CExportDxfDlg), RUNTIME_CLASS(CExportFolderDlg),
                         RUNTIME_CLASS(CExportShapeFileDlg), RUNTIME_CLASS(CExportMifMidDlg),
-                        RUNTIME_CLASS(CImportContoursDlg)});
+                        RUNTIME_CLASS(CImportContoursDlg), RUNTIME_CLASS(CContoursWidthDlg),
+                        RUNTIME_CLASS(CPopulationSymbolsDlg), RUNTIME_CLASS(CContourDisplayDlg),
+                        RUNTIME_CLASS(CCensusDisplayDlg), RUNTIME_CLASS(CTerrainDisplayDlg),
+                        RUNTIME_CLASS(CLocationPointDlg), RUNTIME_CLASS(CCadDisplayDlg), RUNTIME_CLASS(CGridDisplayDlg),
+                        RUNTIME_CLASS(COutputLayersDlg)});
 }
 
 // ---- COutDoc: the window holds nothing to save.
