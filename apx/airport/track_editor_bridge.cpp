@@ -11,12 +11,14 @@
 #include "apx/airport/rwy_end_record.h"
 #include "apx/airport/track_record.h"
 #include "apx/airport/track_seg_record.h"
+#include "apx/app/run_control.h"
 #include "apx/app/study_app.h"
 #include "apx/cases/case_fields.h"
 #include "apx/core/values/format_table.h"
 #include "graph/tracks/subtrack_geometry.h"
 #include "platform/base/message_sink.h"
 #include "platform/qt/docview.h"
+#include "platform/qt/dialog.h"
 #include "platform/qt/winapp.h"
 
 namespace apx::airport {
@@ -433,6 +435,17 @@ int AirportTrackHost::DeleteTrack(CView* view, CInTrack& track) {
 
 void AirportTrackHost::InitPaths(graph::GraphPaths& paths) {
     if (auto* app = dynamic_cast<CStudyApp*>(AfxGetApp())) app->OnGraphInitPath(paths);
+}
+
+std::unique_ptr<CDialog> AirportTrackHost::ShowWaitWindow(const char* text) {
+    auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
+    RunControl* runs = app != nullptr ? app->GetRunManager() : nullptr;
+    return runs != nullptr ? runs->ShowMessageWindow(text, AfxGetMainWnd()) : nullptr;
+}
+
+bool AirportTrackHost::IsNoiseAtCursorOn() {
+    auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
+    return app != nullptr && app->IsNoiseAtCursorOn();
 }
 
 }  // namespace apx::airport

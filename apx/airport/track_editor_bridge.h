@@ -69,6 +69,9 @@ public:
     int ModifyTrack(CView* view, CInTrack& track) override;
     int DeleteTrack(CView* view, CInTrack& track) override;
     void InitPaths(graph::GraphPaths& paths) override;
+    // Run control's wait window, as the terrain processor shows it.
+    std::unique_ptr<CDialog> ShowWaitWindow(const char* text) override;
+    bool IsNoiseAtCursorOn() override;
 };
 
 }  // namespace apx::airport

@@ -10,14 +10,19 @@
 
 #include "engines/common/rwy_trk_file.h"
 #include "graph/output/background_layers.h"
+#include "graph/output/cad_grid_dlgs.h"
 #include "graph/output/cad_layers.h"
 #include "graph/output/export_dlgs.h"
 #include "graph/output/grid_layer.h"
 #include "graph/output/grid_names.h"
+#include "graph/output/layer_display_dlgs.h"
+#include "graph/output/output_layers_dlg.h"
 #include "graph/output/print_scale_dlg.h"
+#include "graph/output/width_symbol_dlgs.h"
 #include "graph/output/rwy_trk_layers.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/setup_axis_dlg.h"
+#include "graph/tracks/track_data_host.h"
 #include "graph/tracks/track_display_dlg.h"
 #include "graph/tracks/track_frame.h"
 #include "graph/tracks/view_helpers.h"
@@ -58,7 +63,11 @@ void graph::output::RegisterOutputClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(COutDoc), RUNTIME_CLASS(COutChildWnd), RUNTIME_CLASS(COutputVw),
                         RUNTIME_CLASS(CPrintScaleDlg), RUNTIME_CLASS(CExportDxfDlg), RUNTIME_CLASS(CExportFolderDlg),
                         RUNTIME_CLASS(CExportShapeFileDlg), RUNTIME_CLASS(CExportMifMidDlg),
-                        RUNTIME_CLASS(CImportContoursDlg)});
+                        RUNTIME_CLASS(CImportContoursDlg), RUNTIME_CLASS(CContoursWidthDlg),
+                        RUNTIME_CLASS(CPopulationSymbolsDlg), RUNTIME_CLASS(CContourDisplayDlg),
+                        RUNTIME_CLASS(CCensusDisplayDlg), RUNTIME_CLASS(CTerrainDisplayDlg),
+                        RUNTIME_CLASS(CLocationPointDlg), RUNTIME_CLASS(CCadDisplayDlg), RUNTIME_CLASS(CGridDisplayDlg),
+                        RUNTIME_CLASS(COutputLayersDlg)});
 }
 
 // ---- COutDoc: the window holds nothing to save.
@@ -82,6 +91,8 @@ BOOL COutChildWnd::OnCreate() {
 }
 
 void COutChildWnd::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
+    // The link holds one grid: the window that asks next loads its own.
+    if (activated != this) ReleaseNoiseGrid();
     RestoreBeforeForm(*this, activate, activated);
     CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
 }
@@ -104,6 +115,13 @@ ON_UPDATE_COMMAND_UI_RANGE(ID_GRAPH_UNITS_NMI, ID_GRAPH_UNITS_LATLONG, OnUpdateV
 ON_COMMAND(ID_GRAPH_AXIS, OnViewGridsetup)
 ON_COMMAND(ID_GRAPH_FONTS, OnViewLabelFont)
 ON_COMMAND(ID_GRAPH_TRACKS, OnViewTrackdisplay)
+ON_COMMAND(ID_OUTPUT_CONTOURS, OnViewApx)
+ON_COMMAND(ID_GRAPH_CENSUS, OnViewCensus)
+ON_COMMAND(ID_GRAPH_CAD, OnViewCad)
+ON_COMMAND(ID_GRAPH_LOCATIONS, OnViewLoc)
+ON_COMMAND(ID_GRAPH_TERRAIN, OnViewTerrain)
+ON_COMMAND(ID_OUTPUT_GRIDS, OnViewGrids)
+ON_COMMAND(ID_OUTPUT_LAYERS, OnViewLayers)
 ON_COMMAND(ID_GRAPH_SCALED_PRINTING, OnScaledPrinting)
 ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
@@ -112,7 +130,20 @@ ON_UPDATE_COMMAND_UI_RANGE(ID_GRAPH_PANE_MODE, ID_GRAPH_PANE_UNIT, OnUpdatePane)
 ON_UPDATE_COMMAND_UI(ID_GRAPH_SAVE_STUDY, OnUpdateSaveStudy)
 END_MESSAGE_MAP()
 
-COutputVw::COutputVw() { InitPath(); }
+COutputVw::COutputVw() {
+    InitPath();
+    SetUpProbe();
+}
+
+void COutputVw::SetUpProbe() {
+    TrackDataHost* host = GetTrackDataHost();
+    m_bNoiseAtCursor = host != nullptr && host->IsNoiseAtCursorOn();
+    const CString grid = m_Paths.MakeFilePath(3, "zontra.grd");
+    if (OutputDir().IsEmpty() || !FileExists(grid) || !NoiseProbeApplies(m_Paths.GetStudyPath(), OutputName())) return;
+    // The temporary lets go of the grid again; the window loads it when the cursor asks.
+    const GridProbe temporary(grid);
+    m_probe.TakeSettings(temporary);
+}
 
 COutputVw::~COutputVw() = default;
 
@@ -212,6 +243,7 @@ void COutputVw::ApplySavedSettings() {
 
 void COutputVw::OnDestroy() {
     CGraphView::OnDestroy();
+    m_probe.ResetPendingError();
     m_ptSavedScroll = GetScrollPosition();
     StoreSavedSettings();
     if (!m_Paths.GetStudyPath().IsEmpty()) SaveColorTable(m_Paths.GetStudyPath());
@@ -222,6 +254,7 @@ void COutputVw::OnDestroy() {
 }
 
 void COutputVw::OnUpdateBackground() {
+    ++m_nBackgroundUpdates;
     SetBkColor(GetColorIndex(OITEM_BACKGROUND));
     FreshBackground(nullptr);
     Invalidate();
@@ -238,8 +271,8 @@ void COutputVw::DrawBackground(CDC* pDC) {
     graph::output::LayerCanvas canvas{painter, m_nBkWidth, m_nBkHeight, m_fXMin, m_fXMax, m_fYMin, m_fYMax,
                                       static_cast<int>(m_deviceScale)};
     const std::filesystem::path study(m_Paths.GetStudyPath().str());
-    // The screening contours lie under everything else.
-    if (painter != nullptr) graph::output::DrawScreeningBin(canvas, m_strScreeningPath.str());
+    // The screening contours lie under everything else, on outputs without a noise grid.
+    if (painter != nullptr && m_probe.GetPath().IsEmpty()) graph::output::DrawScreeningBin(canvas, m_strScreeningPath.str());
     DrawAPX(pDC);
     DrawTerrain(pDC);
     if (painter != nullptr) {
@@ -281,16 +314,79 @@ void COutputVw::DrawRunway(RunwayList* runways, short colorWord, int width, CDC*
 
 void COutputVw::DrawTracks(CDC* dc) { graph::output::DrawTracks(LayerCanvas(dc), m_runways, m_tracks); }
 
+graph::ItemTables COutputVw::Tables() {
+    std::copy(m_opts.itemName.begin(), m_opts.itemName.end(), m_itemNames.begin());
+    // The colour words are the same bits as the track view's signed ones.
+    return {reinterpret_cast<std::int16_t*>(m_opts.itemColor.data()), m_opts.itemWidth.data(), m_opts.itemStyle.data(),
+            m_itemNames.data(), m_opts.itemEnable.data()};
+}
+
 void COutputVw::OnViewTrackdisplay() {
     if (!FileExists(m_Paths.MakeFilePath(3, apx::engines::kRwyTrkFileName))) {
         AfxMessageBox("Cannot open the output\\_rwy_trk.bin file");
         return;
     }
-    // The dialog edits names in the track view's strings; the colour words are the same bits.
-    std::array<CString, kOutputItemCount> names;
-    std::copy(m_opts.itemName.begin(), m_opts.itemName.end(), names.begin());
-    RunTrackDisplayDlg(m_opts.itemEnable.data(), &m_runways, reinterpret_cast<std::int16_t*>(m_opts.itemColor.data()),
-                       names.data(), m_opts.itemWidth.data(), m_opts.itemStyle.data(), this);
+    const ItemTables t = Tables();
+    RunTrackDisplayDlg(t.enable, &m_runways, t.colors, t.names, t.widths, t.styles, this);
+}
+
+void COutputVw::OnViewApx() {
+    if (!FileExists(m_Paths.MakeFilePath(3, "_apx.bin")) && !FileExists(m_Paths.MakeFilePath(3, "screening.bin"))) {
+        AfxMessageBox("Cannot open the output\\_apx.bin file");
+        return;
+    }
+    RunContourDisplayDlg(Tables(), OutputDir(), m_opts.overlaySource, this);
+}
+
+void COutputVw::OnViewCensus() {
+    const bool tiger = FileExists(m_Paths.MakeFilePath(1, "_tiger.bin")) && FileExists(m_Paths.MakeFilePath(1, "_tiger.idx"));
+    if (!tiger && !FileExists(m_Paths.MakeFilePath(1, "_cp.bin"))) {
+        apx::platform::showMessage("Cannot open the study\\_tiger.bin and _tiger.idx files", "Messge", MB_OK);
+        apx::platform::showMessage("Cannot open the study\\_cp.bin file", "Messge", MB_OK);
+        return;
+    }
+    RunCensusDisplayDlg(Tables(), this);
+}
+
+void COutputVw::OnViewCad() {
+    if (!FileExists(m_opts.cadPath.c_str()))
+        AfxMessageBox("Use the CAD Display Control Browse button to select a *.cad file");
+    RunCadDisplayDlg(reinterpret_cast<std::int16_t*>(m_opts.cadLayerColor.data()), m_Paths, m_opts.cadPath,
+                     m_opts.cadShown, this);
+}
+
+void COutputVw::OnViewLoc() {
+    if (!FileExists(m_Paths.MakeFilePath(1, "loc_pts.dbf"))) {
+        AfxMessageBox("Cannot open the study\\loc_pts.dbf file");
+        return;
+    }
+    RunLocationPointDlg(Tables(), this);
+}
+
+void COutputVw::OnViewTerrain() {
+    const CString terrain = m_Paths.MakeFilePath(1, "_terrain70.bin");
+    if (!FileExists(terrain)) {
+        AfxMessageBox("Cannot open the study\\_terrain70.bin file");
+        return;
+    }
+    SetTerrainStatus(terrain);
+    RunTerrainDisplayDlg(Tables(), this);
+}
+
+void COutputVw::OnViewGrids() {
+    if (!FileExists(m_Paths.MakeFilePath(3, "grid.dbf"))) {
+        AfxMessageBox("Cannot open output\\grid.dbf file");
+        return;
+    }
+    RunGridDisplayDlg(m_Paths, m_opts.gridNames, reinterpret_cast<std::int16_t&>(m_opts.itemColor[OITEM_GRID]),
+                      m_opts.itemStyle[OITEM_GRID], m_opts.itemEnable[OITEM_GRID], m_opts.itemWidth[OITEM_GRID], this);
+}
+
+void COutputVw::OnViewLayers() {
+    const OutputLayerSettings settings{Tables(), reinterpret_cast<std::int16_t*>(m_opts.cadLayerColor.data()),
+                                       &m_opts.cadShown, &m_runways, &m_Paths, &m_opts.cadPath, &m_opts.gridNames,
+                                       &m_opts.overlaySource};
+    RunOutputLayersDlg(settings, this);
 }
 
 void COutputVw::OnScaledPrinting() {
@@ -364,10 +460,19 @@ void COutputVw::OnViewGridsetup() {
 
 void COutputVw::OnUpdatePane(CCmdUI* ui) {
     ui->Enable(TRUE);
-    ui->SetText(PaneText(ui->m_nID));
+    if (ui->m_nID != ID_GRAPH_PANE_MODE) {
+        ui->SetText(PaneText(ui->m_nID));
+    } else if (const std::optional<CString> noise = NoisePaneText()) {
+        ui->SetText(*noise);
+    }
 }
 
-// The noise under the cursor (pane 33018) stays blank until the probe is there.
+std::optional<CString> COutputVw::NoisePaneText() {
+    if (IsZooming()) return CString("Zooming");
+    const FPOINT stored = GetGlobalCurPos();
+    return m_probe.PaneText(m_bNoiseAtCursor, FPOINT{stored.x, -stored.y}, m_strMetricLabel);
+}
+
 CString COutputVw::PaneText(unsigned pane) const {
     return LocationPaneText(pane, m_opts.cursorUnit, GetGlobalCurPos(), m_Map);
 }

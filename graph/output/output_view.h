@@ -3,10 +3,14 @@
 // frame with its tool bar) and COutputVw, the view of one output folder's results over the
 // study's plane. The view keeps its display settings in the output folder's output.opt and
 // draws the noise, overlay and terrain contours over the base view's grid.
+#include <array>
+#include <optional>
 #include <string>
 
 #include "apx/core/values/apx_map.h"
 #include "graph/output/contour_layers.h"
+#include "graph/output/display_dlg_base.h"
+#include "graph/output/grid_probe.h"
 #include "graph/output/output_options.h"
 #include "graph/output/track_layers.h"
 #include "graph/tracks/graph_view.h"
@@ -96,10 +100,15 @@ public:
     graph::WorldWindow GetWorldWindow() const { return {m_fYMin, m_fYMax, m_fXMin, m_fXMax}; }
     // The texts of the status panes 33018 to 33021.
     CString PaneText(unsigned pane) const;
+    // The noise under the cursor for pane 33018; none leaves the pane as it is.
+    std::optional<CString> NoisePaneText();
+    const graph::output::GridProbe& GetProbe() const { return m_probe; }
     // Redraws the background bitmap in the background item's colour (command 1074).
     void OnUpdateBackground();
     // The TIGER/Line index cells whose entry lists the last background drawing read.
     int TigerCellsRead() const { return m_nTigerCellsRead; }
+    // How often the background was redrawn on request (command 1074).
+    int BackgroundUpdates() const { return m_nBackgroundUpdates; }
 
 protected:
     void OnDestroy();
@@ -113,6 +122,13 @@ protected:
     void OnViewGridsetup();
     void OnViewLabelFont();
     void OnViewTrackdisplay();
+    void OnViewApx();
+    void OnViewCensus();
+    void OnViewCad();
+    void OnViewLoc();
+    void OnViewTerrain();
+    void OnViewGrids();
+    void OnViewLayers();
     void OnScaledPrinting();
     void OnFilePrint();
     void OnFilePrintPreview();
@@ -148,9 +164,13 @@ private:
         int item;
     };
     CString OutputDir() const { return m_Paths.GetOutputPath(); }
+    // The item tables as the display dialogs edit them.
+    graph::ItemTables Tables();
     CString OutputName() const;
     graph::output::TrackLayerCanvas LayerCanvas(CDC* dc) const;
     void StoreSavedSettings();
+    // Decides whether the output is probed and, when it is, loads its grid once.
+    void SetUpProbe();
     void ApplySavedSettings();
     // One piece thinned and drawn as a polyline, with its labels.
     void DrawPiece(CDC* dc, const std::vector<graph::output::ContourFilePoint>& points, short pen, short fill,
@@ -163,6 +183,7 @@ private:
 
     RunwayList m_runways;
     TrackList m_tracks;
+    std::array<CString, graph::output::kOutputItemCount> m_itemNames;
     graph::output::OutputOptions m_opts;
     StudyPaths m_Paths;
     CString m_strScreeningPath;
@@ -172,6 +193,9 @@ private:
     CString m_strTitle;
     apx::core::ApxMap m_Map;
     int m_nTigerCellsRead = 0;
+    int m_nBackgroundUpdates = 0;
     CString m_strMetricLabel;
+    graph::output::GridProbe m_probe;
+    bool m_bNoiseAtCursor = false;
     std::vector<graph::output::ContourFilePoint> m_points;
 };

@@ -1,6 +1,7 @@
 #include "graph/tracks/bitmap_combo.h"
 
 #include "platform/qt/afxdefs.h"
+#include "platform/qt/images.h"
 
 namespace graph {
 
@@ -78,6 +79,17 @@ void CBitmapComboBox::DrawItemBitmap(LPDRAWITEMSTRUCT dis, BOOL /*selected*/) {
     const int top = dis->rcItem.top + dis->rcItem.Height() / 2 - m_nMaxHeight / 2;
     dis->pDC->BitBlt(dis->rcItem.left + 2, top, size.cx, size.cy, &memDC, 0, 0, SRCCOPY);
     memDC.SelectObject(old);
+}
+
+void AddPictureBitmaps(CBitmapComboBox& box, std::span<CBitmap> bitmaps, std::span<const int> ids) {
+    for (std::size_t i = 0; i < ids.size() && i < bitmaps.size(); ++i) {
+        CBitmap& bitmap = bitmaps[i];
+        const QPixmap picture = AfxLoadImage(ImageKind::Bitmap, ids[i]);
+        bitmap.CreateBitmap(picture.width(), picture.height(), 1, 32, nullptr);
+        bitmap.Image() = picture.toImage().convertToFormat(QImage::Format_RGB32);
+        if (i == 0) box.AddBitmap(&bitmap);
+        box.AddBitmap(&bitmap);
+    }
 }
 
 }  // namespace graph

@@ -1,28 +1,57 @@
 #pragma once
-// The colour and pattern selector's entry point. This library carries a stand-in that
-// shows nothing: it answers as scripted (Cancel when nothing is) and sets the colour words
-// the script names.
-#include <functional>
-#include <utility>
+// The Color And Pattern Selector: edits the colour words of a list of display items in
+// place over the palette's 16 fixed and 16 custom colours and the 16 fill patterns, lets
+// the user redefine the custom colours, and undoes everything on Cancel.
 #include <vector>
 
 #include "platform/base/cstring.h"
 #include "platform/qt/afxdefs.h"
+#include "platform/qt/dialog.h"
+#include "platform/qt/ownerdraw.h"
 
 namespace graph {
 
-// Edits `count` colour words in place; TRUE after OK. On Cancel the words are left as they
-// are (the caller restores them) and `repaint` is invalidated.
+inline constexpr int kFirstColorButton = 2253;  // 32 buttons, palette entries 0-31
+inline constexpr int kFirstPatternButton = 2285;  // 16 buttons, patterns 0-15
+
+// Edits `count` colour words in place; 1 after OK, 0 after Cancel. `label` replaces the
+// caption over the list of `names`; without `allowPatterns` OK keeps the colour of every
+// word only. Cancel puts back the words and the custom colours and invalidates `repaint`
+// (the caller's preview, may be null).
 BOOL RunColorPatternDlg(const char* label, CString* names, short* words, int count, BOOL allowPatterns,
                         HWND repaint);
 
-// The stand-in's answer to its next run: OK or Cancel, and the words it sets (index, word).
-struct ColorPatternAnswer {
-    BOOL ok = FALSE;
-    std::vector<std::pair<int, short>> words;
-};
-void ScriptColorPattern(ColorPatternAnswer answer);
-// The label and count of the last run.
-std::pair<CString, int> LastColorPatternRun();
-
 }  // namespace graph
+
+class CColorPatternDlg : public CDialog {
+    DECLARE_DYNAMIC(CColorPatternDlg)
+public:
+    CColorPatternDlg(const char* label, CString* names, short* words, int count, BOOL allowPatterns, HWND repaint);
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+
+protected:
+    void OnSelectItem();
+    void OnColorButton(UINT id);
+    void OnPatternButton(UINT id);
+    void OnSetCustomColors();
+    LRESULT OnDrawItem(WPARAM id, LPARAM dis);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    int ColorOf(int item) const;
+    int PatternOf(int item) const;
+    void RepaintButton(int id);
+    void RepaintMarks(int item);
+    void DrawColorButton(LPDRAWITEMSTRUCT dis, int color);
+    void DrawPatternButton(LPDRAWITEMSTRUCT dis, int pattern);
+
+    CString m_strLabel;
+    CString* m_pNames;
+    short* m_pWords;
+    int m_nCount;
+    BOOL m_bAllowPatterns;
+    HWND m_hRepaint;
+    int m_nCurrent = -1;
+};

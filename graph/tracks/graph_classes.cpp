@@ -7,6 +7,7 @@
 
 #include "graph/output/output_view.h"
 #include "graph/res/resources.h"
+#include "graph/tracks/color_pattern_dlg.h"
 #include "graph/tracks/graph_view.h"
 #include "graph/tracks/setup_axis_dlg.h"
 #include "graph/tracks/track_frame.h"
@@ -21,7 +22,7 @@ void RegisterGraphClasses() {
     InstallResources();
     AfxRegisterClasses({RUNTIME_CLASS(CGraphView), RUNTIME_CLASS(CSegment), RUNTIME_CLASS(CSegVector),
                         RUNTIME_CLASS(CInTrack), RUNTIME_CLASS(CInRunway), RUNTIME_CLASS(CSetupAxisDlg),
-                        RUNTIME_CLASS(CTrackDisplayDlg), RUNTIME_CLASS(CTrackView),
+                        RUNTIME_CLASS(CTrackDisplayDlg), RUNTIME_CLASS(CColorPatternDlg), RUNTIME_CLASS(CTrackView),
                         RUNTIME_CLASS(CTrackChildWnd)});
     output::RegisterOutputClasses();
 }

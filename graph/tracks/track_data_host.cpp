@@ -1,5 +1,7 @@
 #include "graph/tracks/track_data_host.h"
 
+#include "platform/qt/dialog.h"
+
 namespace graph {
 namespace {
 TrackDataHost* g_host = nullptr;
@@ -8,5 +10,7 @@ TrackDataHost* g_host = nullptr;
 void RegisterTrackDataHost(TrackDataHost* host) { g_host = host; }
 
 TrackDataHost* GetTrackDataHost() { return g_host; }
+
+std::unique_ptr<CDialog> TrackDataHost::ShowWaitWindow(const char* /*text*/) { return nullptr; }
 
 }  // namespace graph

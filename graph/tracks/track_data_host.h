@@ -3,11 +3,13 @@
 // track view, tracks written back to the tables, and the folders and study map. The main
 // program registers its host at start-up; the graphics library calls it directly, one
 // request at a time on the GUI thread. The command ids name the requests.
+#include <memory>
 #include <string>
 
 #include "apx/core/values/apx_map.h"
 #include "graph/tracks/track_model.h"
 
+class CDialog;
 class CView;
 
 namespace graph {
@@ -42,6 +44,11 @@ public:
     virtual int ModifyTrack(CView* view, CInTrack& track) = 0;
     virtual int DeleteTrack(CView* view, CInTrack& track) = 0;
     virtual void InitPaths(GraphPaths& paths) = 0;
+    // The main program's modeless wait window showing `text`, created and shown;
+    // destroying it takes it away. None when the program has none.
+    virtual std::unique_ptr<CDialog> ShowWaitWindow(const char* text);
+    // The main program's noise-at-cursor option; off when the program does not say.
+    virtual bool IsNoiseAtCursorOn() { return false; }
 };
 
 // The host the graphics windows use; null when none is registered (the program's is

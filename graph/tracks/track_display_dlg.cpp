@@ -8,12 +8,10 @@
 #include "graph/tracks/display_items.h"
 #include "graph/tracks/graph_view.h"
 #include "platform/qt/combobox.h"
-#include "platform/qt/images.h"
 #include "platform/qt/listbox.h"
 
 namespace {
 
-constexpr int kFirstStyleBitmap = 244;
 constexpr int kLastStyleItem = graph::ITEM_DEP_PSUBTRACK + 4;  // items 4-21 in the style list
 constexpr int kColorItems = kLastStyleItem + 1;          // items 0-21 in the selector
 constexpr int kWidthChoices = 5;
@@ -83,15 +81,7 @@ BOOL CTrackDisplayDlg::OnInitDialog() {
     auto& widths = GetDlgItemAs<CComboBox>(IDC_TD_WIDTH);
     for (int w = 1; w <= kWidthChoices; ++w) widths.AddString(std::to_string(w).c_str());
     m_cbStyle.SubclassDlgItem(IDC_TD_STYLE, this);
-    // The first picture twice: selection i is style i + 1 (bitmap_combo.h).
-    for (std::size_t i = 0; i < m_StyleBitmaps.size(); ++i) {
-        CBitmap& bitmap = m_StyleBitmaps[i];
-        const QPixmap picture = AfxLoadImage(ImageKind::Bitmap, kFirstStyleBitmap + static_cast<int>(i));
-        bitmap.CreateBitmap(picture.width(), picture.height(), 1, 32, nullptr);
-        bitmap.Image() = picture.toImage().convertToFormat(QImage::Format_RGB32);
-        if (i == 0) m_cbStyle.AddBitmap(&bitmap);
-        m_cbStyle.AddBitmap(&bitmap);
-    }
+    graph::AddPictureBitmaps(m_cbStyle, m_StyleBitmaps, graph::kLineStyleBitmaps);
     m_nCurrentRow = 0;
     items.SetCurSel(0);
     ShowStyleWidth();
@@ -146,12 +136,9 @@ void CTrackDisplayDlg::OnItemChanged() {
 
 void CTrackDisplayDlg::OnChanged() { m_bChanged = TRUE; }
 
+// The selector puts the words back itself on its Cancel.
 void CTrackDisplayDlg::OnColor() {
-    const std::vector<std::int16_t> saved(m_pColor, m_pColor + kColorItems);
-    if (graph::RunColorPatternDlg("Item List:", m_pName, m_pColor, kColorItems, TRUE, GetSafeHwnd()))
-        m_bChanged = TRUE;
-    else
-        std::copy(saved.begin(), saved.end(), m_pColor);
+    if (graph::RunColorPatternDlg("Item List:", m_pName, m_pColor, kColorItems, TRUE, GetSafeHwnd())) m_bChanged = TRUE;
 }
 
 void CTrackDisplayDlg::CollectTrackList(int listId, int firstItem) {

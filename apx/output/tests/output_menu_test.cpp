@@ -275,18 +275,16 @@ TEST_F(OutputMenu, OutputGraphicsOpensTheOutputsWindowOverItsContours) {
         return std::find(items.begin(), items.end(), text + " (disabled)") != items.end();
     };
     const std::vector<std::string> viewMenu = fwtest::MenuItems("&View");
-    for (const char* item : {"La&yers On/Off...", "C&ontours...", "Ce&nsus...", "C&AD...", "&Locations...",
-                             "T&errain...", "&Grids..."})
-        EXPECT_TRUE(greyed(viewMenu, item)) << item << testing::PrintToString(viewMenu);
-    for (const char* item : {"Zoom &In", "A&xis ...", "&Fonts...", "&Tracks..."})
-        EXPECT_FALSE(greyed(viewMenu, item)) << item;
+    for (const char* item : {"Zoom &In", "A&xis ...", "&Fonts...", "&Tracks...", "La&yers On/Off...", "C&ontours...",
+                             "Ce&nsus...", "C&AD...", "&Locations...", "T&errain...", "&Grids..."})
+        EXPECT_FALSE(greyed(viewMenu, item)) << item << testing::PrintToString(viewMenu);
     const std::vector<std::string> fileMenu = fwtest::MenuItems("&File");
     for (const char* item : {"Export as &DXF...", "Export as S&hapeFile...", "Export as &MIF/MID..."})
         EXPECT_TRUE(greyed(fileMenu, item)) << item << testing::PrintToString(fileMenu);
     for (const char* item : {"Sc&aled Printing...", "&Print...\tCtrl+P", "Print Pre&view"})
         EXPECT_FALSE(greyed(fileMenu, item)) << item;
-    for (UINT id : {32779u, 32912u, 32777u, 32778u, 32970u, 32954u, 33032u}) EXPECT_FALSE(fwtest::IsEnabled(id)) << id;
-    for (UINT id : {33001u, 33002u, 33003u, 33007u, 32995u}) EXPECT_TRUE(fwtest::IsEnabled(id)) << id;
+    for (UINT id : {33001u, 33002u, 33003u, 33007u, 32995u, 32779u, 32912u, 32777u, 32778u, 32970u, 32954u, 33032u})
+        EXPECT_TRUE(fwtest::IsEnabled(id)) << id;
     EXPECT_FALSE(fwtest::IsEnabled(ID_FILE_SAVE_STUDY));
 
     // View > Geo Units > km, the cursor at (1, -2) nmi.
@@ -333,6 +331,83 @@ TEST_F(OutputMenu, OutputGraphicsOpensTheOutputsWindowOverItsContours) {
 }
 
 // Memory running out while the outputs are prepared ends the command with its box.
+TEST_F(OutputMenu, LayersOnOffHidesTheNoiseContoursAndTheCursorReadsTheNoiseGrid) {
+    AfxSetCanvasSizeOverride(CSize(1600, 1200));
+    RunScenario();
+    graph::output::OutputOptions settings(0.75);
+    settings.window = {-60, 60, -80, 80};
+    settings.scrollX = 410;
+    settings.scrollY = 300;
+    ASSERT_TRUE(graph::output::WriteOutputOptions(Study() / "OUT1", settings));
+    ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
+    MarkRun();
+    script_.OnDialog([](CDialog& d) {
+        fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
+        fwtest::Click(&d, IDOK);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(ID_OUTPUT_GRAPHICS));
+    CMDIChildWnd* child = app_.MainFrame()->MDIGetActive();
+    ASSERT_NE(child, nullptr) << testing::PrintToString(script_.Texts());
+    auto* view = dynamic_cast<COutputVw*>(child->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    child->MoveWindow(0, 0, 800, 640);
+    QCoreApplication::sendPostedEvents();
+    fwtest::RunIdle();
+
+    // The program's own link answers for the output's grid: inside the 55 dB contour at
+    // (0.3, 0) nmi, and less out at (1, -2).
+    ASSERT_TRUE(fs::exists(Study() / "OUT1" / "zontra.grd"));
+    const auto noiseAt = [view](FPOINT stored) {
+        fwtest::MouseMove(*view, graphtest::ClientOf(*view, stored));
+        fwtest::RunIdle();
+        return fwtest::PaneText(33018).str();
+    };
+    const std::string inside = noiseAt({0.3F, 0});
+    ASSERT_EQ(inside.rfind("DNL ", 0), 0u) << inside;
+    EXPECT_GT(std::atof(inside.c_str() + 4), 55.0) << inside;
+    const std::string out = noiseAt({1, 2});
+    ASSERT_EQ(out.rfind("DNL ", 0), 0u) << out;
+    EXPECT_LT(std::atof(out.c_str() + 4), 55.0) << out;
+
+    const auto ink = [view](int item) {
+        const QImage shown = view->RenderToImage();
+        return graphtest::CountColour(shown, shown.rect(),
+                                      graph::GetPaletteColor(static_cast<short>(view->GetOptions().itemColor[item])));
+    };
+    const int shownInk = ink(25);
+    EXPECT_GT(shownInk, 100) << "55 dB";
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "output_layers_before").isEmpty());
+    const int updates = view->BackgroundUpdates();
+    script_.OnDialog([](CDialog& d) {
+        EXPECT_EQ(d.IsDlgButtonChecked(2180), 1u);
+        fwtest::Click(&d, 2180);
+        EXPECT_FALSE(fwtest::SavePng(d, "output_layers_dialog").isEmpty());
+        fwtest::Click(&d, IDOK);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(32779));
+    EXPECT_EQ(view->BackgroundUpdates(), updates + 1) << "redrawn once";
+    EXPECT_EQ(view->GetOptions().itemEnable[75], 0);
+    EXPECT_LT(ink(25), shownInk / 20) << "the noise contours hidden";
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "output_layers_after").isEmpty());
+
+    // Cancel after switching layers and running a layer's dialog leaves every table.
+    const graph::output::OutputOptions before = view->GetOptions();
+    script_.OnDialog([](CDialog& d) {
+        fwtest::Click(&d, 2180);
+        fwtest::Click(&d, 2176);
+        fwtest::Click(&d, 2181);
+        fwtest::Click(&d, IDCANCEL);
+    });
+    script_.OnDialog([](CDialog& contours) {
+        fwtest::Click(&contours, 2120);
+        fwtest::Click(&contours, IDOK);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(32779));
+    EXPECT_TRUE(view->GetOptions().SameSavedValues(before));
+    EXPECT_EQ(view->BackgroundUpdates(), updates + 1);
+    EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
+}
+
 TEST_F(OutputMenu, RunningOutOfMemoryWhilePreparingEndsTheCommand) {
     struct OutOfMemory : apx::app::FrameOperations {
         std::vector<CString> PrepareOutputGraphics(const std::vector<CString>&, int) override { throw std::bad_alloc(); }

@@ -173,16 +173,29 @@ TEST_F(TrackDisplay, ARunwayShowsWhileOneEndDoesAHelipadOnlyWithBoth) {
 }
 
 TEST_F(TrackDisplay, ColoursComeFromTheSelectorAndGoBackOnItsCancel) {
-    ScriptColorPattern({FALSE, {{4, 40}}});
-    ScriptColorPattern({TRUE, {{5, 33}}});
     script.OnDialog([](CDialog& dlg) {
         fwtest::Click(&dlg, 2096);
         fwtest::Click(&dlg, 2096);
         fwtest::Click(&dlg, IDOK);
     });
+    script.OnDialog([](CDialog& selector) {
+        EXPECT_EQ(selector.GetDlgItemAs<CListBox>(2250).GetCount(), 22);
+        CString label;
+        selector.GetDlgItemText(2251, label);
+        EXPECT_EQ(label, "Item List:");
+        fwtest::ClickRow(&selector, 2250, 4);
+        fwtest::Click(&selector, kFirstColorButton + 8);
+        fwtest::Click(&selector, IDCANCEL);
+    });
+    script.OnDialog([](CDialog& selector) {
+        fwtest::ClickRow(&selector, 2250, 5);
+        fwtest::Click(&selector, kFirstColorButton + 1);
+        fwtest::Click(&selector, kFirstPatternButton + 1);
+        fwtest::Click(&selector, IDOK);
+    });
+    const short app = opts.m_ItemColor[4];
     EXPECT_TRUE(Run(&view));
-    EXPECT_EQ(LastColorPatternRun(), std::make_pair(CString("Item List:"), 22));
-    EXPECT_EQ(opts.m_ItemColor[4], 3) << "put back after the selector's Cancel";
+    EXPECT_EQ(opts.m_ItemColor[4], app) << "put back after the selector's Cancel";
     EXPECT_EQ(opts.m_ItemColor[5], 33);
     EXPECT_EQ(view.updates, 1);
 }
