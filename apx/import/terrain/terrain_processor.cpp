@@ -1,12 +1,12 @@
 #include "apx/import/terrain/terrain_processor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
 
 #include "apx/core/tables/sorted_key_array.h"
 #include "apx/core/text/path_name.h"
-#include "apx/res/ids.h"
 #include "elevscan/coverage_checks.h"
 #include "elevscan/library_interface.h"
 #include "elevscan/terrain_file_lists.h"
@@ -31,7 +31,8 @@ std::string WithSlash(std::string folder) {
 std::vector<std::string> NamesMatching(const std::string& folder, const char* pattern) {
     std::vector<std::string> names;
     core::CPathName(folder.c_str())
-        .ListDirectoryNames(names, core::kEntryFile | core::kEntryReadable, pattern);
+        .ListDirectoryNames(names, core::kEntryFile | core::kEntryReadable | core::kEntryWritable, pattern);
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -196,7 +197,7 @@ int TerrainProcessor::SampleAndContour(const std::vector<std::size_t>& ordered, 
     // Levels and the frame are formed from the elevation range, which needs a sample.
     if (lowest_ > highest_) {
         CloseGrid();
-        return IDS_TERRAIN_NO_ELEVATIONS;
+        return kNoElevationsSampled;
     }
     WriteBoundaryFrame();
     if (!CloseGrid()) return kCannotCreateGrid;

@@ -39,6 +39,8 @@ inline constexpr int kContouringFailed = 13946;
 inline constexpr int kCannotLoadLink = 13947;
 inline constexpr int kLayerNotGeographic = 13948;
 inline constexpr int kLayerUnitsNotAngular = 13949;
+// "No terrain elevation was found inside the terrain contouring rectangle."
+inline constexpr int kNoElevationsSampled = 13972;
 
 // The format texts of ProcessDemOrGridFloat.
 inline constexpr const char* kDemFormat = "Digital Elevation Model (DEM)";

@@ -14,9 +14,9 @@
 
 #include "apx/core/values/apx_map.h"
 #include "apx/output/zrbgf/zrbgf_reader.h"
-#include "apx/res/ids.h"
 #include "engines/common/terrain/tests/terrain_fixtures.h"
 #include "platform/base/message_sink.h"
+#include "platform/base/string_source.h"
 #include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -47,9 +47,25 @@ public:
                         std::to_string(minLength));
     }
     void SetOutputFile(const std::string& path) override {
+        contoursPath = path;
         calls.push_back("SetOutputFile " + fs::path(path).filename().string());
     }
-    void ComputeContours() override { calls.push_back("ComputeContours"); }
+    // Leaves one closed contour at the first level, as the link's contour file holds it.
+    void ComputeContours() override {
+        calls.push_back("ComputeContours");
+        if (contoursPath.empty() || levels.empty()) return;
+        std::ofstream out(contoursPath, std::ios::binary);
+        for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, {1000.0f, 0.0f}, {0.0f, 1000.0f}, {0.0f, 0.0f}}) {
+            char record[16] = {};
+            std::memcpy(record, &levels[0], 4);
+            const int16_t piece = 1;
+            std::memcpy(record + 4, &piece, 2);
+            record[6] = 'Y';
+            std::memcpy(record + 7, &x, 4);
+            std::memcpy(record + 11, &y, 4);
+            out.write(record, sizeof record);
+        }
+    }
     void DeleteGrid() override { calls.push_back("DeleteGrid"); }
     bool Failed() override { return failAfterGrid && !calls.empty() && calls.back().starts_with("LoadGrid"); }
 
@@ -57,6 +73,7 @@ public:
     bool failAfterGrid = false;
     std::vector<std::string> calls;
     std::vector<float> levels;
+    std::string contoursPath;
 };
 
 class TerrainProcessorTest : public ::testing::Test {
@@ -349,6 +366,40 @@ TEST_F(TerrainProcessorTest, ATileIsContouredIntoTheTerrainLayer) {
     EXPECT_EQ(at, layer.size());
 }
 
+TEST_F(TerrainProcessorTest, AText3txTileIsConvertedFirstAndUsed) {
+    apx::terrain::testing::write3tx(terrain / "N39W099.3TX", "39 -99", Slope);
+    RecordingLink link;
+    TerrainProcessor processor(Settings(), {2.0f, 5.0f, 50.0f}, &link);
+    ASSERT_EQ(processor.Process3CD(), 0) << (Messages().empty() ? "" : Messages().back());
+    ASSERT_TRUE(fs::exists(terrain / "N39W099.3CD"));
+    EXPECT_EQ(fs::file_size(terrain / "N39W099.3CD"), 2884820u);
+    EXPECT_FALSE(ReadGrid().grids.points.empty());
+    // The rectangle's south-west corner is near column 392, row 740 of the tile.
+    EXPECT_NEAR(processor.LowestElevation(), (300 + 392 / 4 + 740 / 8) / 0.3048, 10.0);
+    EXPECT_TRUE(fs::exists(study / "_terrain70.bin"));
+    EXPECT_FALSE(fs::exists(study / "contours.dat"));
+}
+
+TEST_F(TerrainProcessorTest, AGridFloatLayerIsSampledByPixels) {
+    apx::terrain::testing::GridFloatSpec spec;
+    spec.columns = 120;
+    spec.rows = 120;
+    spec.west = -99.0;
+    spec.south = 39.0;
+    spec.cellSize = 1.0 / 120.0;
+    apx::terrain::testing::writeGridFloat(terrain / "layer", spec, [](int, int) { return 200.0f; });
+    RecordingLink link;
+    TerrainProcessor processor(Settings(), {2.0f, 5.0f, 50.0f}, &link);
+    ASSERT_EQ(processor.ProcessDemOrGridFloat("GridFloat"), 0)
+        << (Messages().empty() ? "" : Messages().back());
+    EXPECT_DOUBLE_EQ(processor.LowestElevation(), 200.0f / 0.3048);
+    EXPECT_DOUBLE_EQ(processor.HighestElevation(), 200.0f / 0.3048);
+    const auto grid = ReadGrid();
+    EXPECT_GT(grid.grids.points.size(), 4u * 1001u) << "samples besides the frame";
+    EXPECT_TRUE(fs::exists(study / "_terrain70.bin"));
+    EXPECT_EQ(processor.ProcessDemOrGridFloat("ASCII"), apx::import::kTerrainRefused);
+}
+
 TEST_F(TerrainProcessorTest, ARectangleOnNoTileIsRefusedWithItsMap) {
     WriteTile(terrain, Slope);
     TerrainProcessorSettings s = Settings();
@@ -370,8 +421,10 @@ TEST_F(TerrainProcessorTest, ARectangleWithoutElevationsStopsBeforeContouring) {
     WriteTile(terrain, [](int, int) -> int16_t { return -32767; });
     RecordingLink link;
     TerrainProcessor processor(Settings(), {}, &link);
-    EXPECT_EQ(processor.Process3CD(), IDS_TERRAIN_NO_ELEVATIONS);
+    EXPECT_EQ(processor.Process3CD(), apx::import::kNoElevationsSampled);
     EXPECT_TRUE(link.calls.empty()) << "nothing to contour";
+    EXPECT_EQ(apx::platform::loadString(apx::import::kNoElevationsSampled),
+              "No terrain elevation was found inside the terrain contouring rectangle.\nNo terrain contours were made.");
     EXPECT_FALSE(fs::exists(study / "_terrain70.bin"));
 }
 
