@@ -119,8 +119,6 @@ void CTerrainProcDlg::TakeStudySettings() {
     m_sizeY = header.terrainSizeY;
     m_rotation = header.terrainRotation;
     m_terrainDir = header.terrainDir;
-    // A metric study's rectangle is in kilometres and its terrain in metres.
-    m_unitIndex = header.units == 1 ? 1 : 0;
     const std::string unit = apx::core::UnitAbbreviation(XYFormat().GetUnit(header.units == 1));
     AppendUnit(*this, IDC_TERRAIN_CORNER_LABEL, unit);
     AppendUnit(*this, IDC_TERRAIN_SIZE_LABEL, unit);
@@ -170,7 +168,7 @@ apx::terrain::TerrainSettings CTerrainProcDlg::Settings() const {
     apx::terrain::TerrainSettings settings;
     settings.studyDir = m_studyDir;
     settings.terrainDir = m_terrainDir.str();
-    settings.unit = m_unitIndex == 1 ? 'M' : 'F';
+    settings.unit = 'F';
     settings.originLat = m_originLat;
     settings.originLon = m_originLon;
     settings.interval = m_interval;

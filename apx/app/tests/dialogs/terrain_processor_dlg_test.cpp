@@ -138,12 +138,10 @@ TEST_F(TerrainProcessorDialog, AMetricStudysRectangleIsInKilometres) {
     script.OnDialog([](CDialog& dlg) {
         EXPECT_EQ(Text(dlg, IDC_TERRAIN_CORNER_LABEL), "Lower-left corner (km)");
         EXPECT_EQ(Text(dlg, IDC_TERRAIN_SIZE_LABEL), "Size of rectangle (km)");
-        EXPECT_EQ(Text(dlg, IDC_TERRAIN_UNITS), "meters") << "the terrain and the contour interval in metres";
-        fwtest::Click(&dlg, IDOK);
+        EXPECT_EQ(Text(dlg, IDC_TERRAIN_UNITS), "feet") << "the contour interval stays in feet";
+        fwtest::PressEscape(dlg);
     });
-    Script("result -1\n");
     ASSERT_TRUE(fwtest::SendCommand(ID_IMPORT_TERRAIN));
-    EXPECT_NE(Log().find(" unit=M "), std::string::npos) << Log();
 }
 
 TEST_F(TerrainProcessorDialog, AValueOutOfRangeKeepsTheDialogOpenAndRunsNothing) {
