@@ -97,8 +97,9 @@ function(apx_add_layering_tests)
   set_tests_properties(Layering.ALibraryCycleFails PROPERTIES PASS_REGULAR_EXPRESSION
     "apx_profiles -> apx_run -> apx_noise_checks -> apx_profiles")
 
-  # The graphics library links the framework, the core (with its resources) and the
-  # contouring link's loader; nothing else of apx, nor the engines. Its own tests may.
+  # The graphics library links the framework, the core (with its resources), the contouring
+  # link's loader and the drawing-file library; nothing else of apx, nor the engines. Its own
+  # tests and their fixture writers may.
   set(graph_links ${CMAKE_BINARY_DIR}/layering/graph_links.txt)
   _apx_write_folder_links(${graph_links} graph/tracks graph/output)
   set(graph_check ${PROJECT_SOURCE_DIR}/cmake/CheckGraphLayering.cmake)

@@ -1,6 +1,7 @@
 #include "apx/app/doc_templates.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <set>
@@ -240,6 +241,30 @@ CDocTemplate* FindTemplateByDocString(CWinApp& app, const std::string& docString
 CDocTemplate* FindTemplateById(CWinApp& app, unsigned id) {
     const std::string text = platform::loadString(id);
     return text.empty() ? nullptr : FindTemplateByDocString(app, text);
+}
+
+CDocTemplate* FindTemplateByTitle(CWinApp& app, const char* title) {
+    for (POSITION pos = app.GetFirstDocTemplatePosition(); pos != nullptr;) {
+        CDocTemplate* tpl = app.GetNextDocTemplate(pos);
+        CString tplTitle;
+        if (tpl->GetDocString(tplTitle, CDocTemplate::windowTitle) && tplTitle == title) return tpl;
+    }
+    return nullptr;
+}
+
+CView* FindViewOfClass(CWinApp& app, const char* className) {
+    for (POSITION t = app.GetFirstDocTemplatePosition(); t != nullptr;) {
+        CDocTemplate* tpl = app.GetNextDocTemplate(t);
+        for (POSITION d = tpl->GetFirstDocPosition(); d != nullptr;) {
+            CDocument* doc = tpl->GetNextDoc(d);
+            for (POSITION v = doc->GetFirstViewPosition(); v != nullptr;) {
+                CView* view = doc->GetNextView(v);
+                for (const CRuntimeClass* c = view->GetRuntimeClass(); c != nullptr; c = c->m_pBaseClass)
+                    if (std::strcmp(c->m_lpszClassName, className) == 0) return view;
+            }
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace apx::app

@@ -77,5 +77,11 @@ int RegisterDocTemplates(CWinApp& app, DocRelationMap& relations, const Template
 // of `docString` (ignoring case); a string without table file finds none.
 CDocTemplate* FindTemplateByDocString(CWinApp& app, const std::string& docString);
 CDocTemplate* FindTemplateById(CWinApp& app, unsigned id);
+// The first template whose window title (part 0) is `title`.
+CDocTemplate* FindTemplateByTitle(CWinApp& app, const char* title);
+
+// The first view, over every template's documents, of class `className` or a class derived
+// from it; views of the graphics library are found by name, as apx does not link its classes.
+CView* FindViewOfClass(CWinApp& app, const char* className);
 
 }  // namespace apx::app

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace apx::engines {
 
@@ -111,6 +112,37 @@ private:
     }
 
     const uint8_t* p_;
+    size_t pos_ = 0;
+};
+
+// Whole records read from bytes in memory: a record that would run past the end is refused
+// and leaves the position where it was.
+class RecordCursor {
+public:
+    explicit RecordCursor(std::string_view bytes) : bytes_(bytes) {}
+
+    bool seek(int64_t offset) {
+        if (offset < 0 || static_cast<uint64_t>(offset) > bytes_.size()) return false;
+        pos_ = static_cast<size_t>(offset);
+        return true;
+    }
+    bool skip(uint64_t count) {
+        if (remaining() < count) return false;
+        pos_ += static_cast<size_t>(count);
+        return true;
+    }
+    template <class R>
+    bool get(R& r) {
+        if (remaining() < R::kSize) return false;
+        FieldReader in(reinterpret_cast<const uint8_t*>(bytes_.data() + pos_));
+        R::layout(in, r);
+        pos_ += R::kSize;
+        return true;
+    }
+    uint64_t remaining() const { return bytes_.size() - pos_; }
+
+private:
+    std::string_view bytes_;
     size_t pos_ = 0;
 };
 

@@ -37,30 +37,6 @@ void put(FieldWriter& out, const R& r) {
 
 bool fits16(size_t n) { return n <= static_cast<size_t>(std::numeric_limits<int16_t>::max()); }
 
-// Reads records from the bytes, refusing any that would run past their end.
-class Cursor {
-public:
-    explicit Cursor(std::string_view bytes) : bytes_(bytes) {}
-
-    bool seek(int64_t offset) {
-        if (offset < 0 || static_cast<uint64_t>(offset) > bytes_.size()) return false;
-        pos_ = static_cast<size_t>(offset);
-        return true;
-    }
-    template <class R>
-    bool get(R& r) {
-        if (bytes_.size() - pos_ < R::kSize) return false;
-        FieldReader in(reinterpret_cast<const uint8_t*>(bytes_.data() + pos_));
-        R::layout(in, r);
-        pos_ += R::kSize;
-        return true;
-    }
-
-private:
-    std::string_view bytes_;
-    size_t pos_ = 0;
-};
-
 }  // namespace
 
 bool encodeRwyTrkFile(const RwyTrkFile& file, std::string& bytes, std::string& error) {
@@ -102,7 +78,7 @@ bool encodeRwyTrkFile(const RwyTrkFile& file, std::string& bytes, std::string& e
 
 bool decodeRwyTrkFile(std::string_view bytes, RwyTrkFile& file, std::string& error) {
     file = RwyTrkFile{};
-    Cursor in(bytes);
+    RecordCursor in(bytes);
     RwyTrkHeader& header = file.header;
     if (!in.get(header)) {
         error = "shorter than its header";

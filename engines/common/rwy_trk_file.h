@@ -32,15 +32,18 @@ inline constexpr char kRwyTrkOtherLeg = 'c';
 char rwyTrkLegCode(char segmentType);
 
 // The header fields the flight engine fills; every other header byte is 0. The counts and
-// section offsets are derived from the file's lists when written.
+// section offsets are derived from the file's lists when written. The graphics take the
+// spare offset and count, which the engine leaves 0, when the first ones are not positive.
 struct RwyTrkHeader {
     static constexpr size_t kSize = 185;
     int32_t runwayEndOffset = 0;
+    int32_t spareRunwayEndOffset = 0;
     int32_t trackOffset = 0;
     std::string scenario;  // the scenario folder's name
     std::string airport;
     std::string metric;  // the run metric's name
     int16_t runwayEndCount = 0;
+    int16_t spareRunwayEndCount = 0;
     int16_t trackCount = 0;
 
     bool operator==(const RwyTrkHeader&) const = default;
@@ -49,7 +52,7 @@ struct RwyTrkHeader {
     static void layout(Io& io, R& r) {
         zeros(io, 5);
         io.i32(r.runwayEndOffset);
-        zeros(io, 4);
+        io.i32(r.spareRunwayEndOffset);
         io.i32(r.trackOffset);
         zeros(io, 32);
         io.text(r.scenario, 81);
@@ -57,7 +60,7 @@ struct RwyTrkHeader {
         io.text(r.metric, 7);
         zeros(io, 2);
         io.i16(r.runwayEndCount);
-        zeros(io, 2);
+        io.i16(r.spareRunwayEndCount);
         io.i16(r.trackCount);
     }
     template <class Io>

@@ -16,23 +16,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kTrackOptName = "track.opt";
-// The older format's 189 entries and the items they stand for.
-constexpr int kOldEntries = 189;
-struct OldRange {
-    int firstEntry, firstItem, count;
-};
-constexpr OldRange kOldRanges[] = {{0, 0, 39}, {39, 75, 16}, {55, 127, 134}};
-constexpr int kOldCadPathBytes = 40;
-
-struct ItemDefault {
-    const char* name;
-    short color;
-    unsigned char width;
-    int enable;
-};
+constexpr std::size_t kOldCadPathBytes = 40;
 
 // Items 0-24 in order.
-constexpr ItemDefault kTrackItems[] = {
+constexpr std::array<ItemDefault, 25> kTrackItems = {{
     {"Background", 15, 255, 1},     {"Runway", 7, 1, 1},           {"Rwy Label", 0, 0, 0},
     {"Selected Track", 0, 1, 1},    {"DEP P-track", 3, 2, 1},      {"APP P-track", 1, 2, 1},
     {"OVF P-track", 6, 2, 1},       {"TGO P-track", 12, 2, 1},     {"TAX P-track", 6, 2, 1},
@@ -42,94 +29,17 @@ constexpr ItemDefault kTrackItems[] = {
     {"APP P-sub-track", 1, 1, 1},   {"OVF P-sub-track", 6, 1, 1},  {"TGO P-sub-track", 12, 1, 1},
     {"TAX P-sub-track", 6, 1, 1},   {"", 1, 1, 1},                 {"", 1, 1, 0},
     {"Label", 0, 1, 0},
-};
-constexpr short kLevelColors[] = {5, 3, 2, 12, 4, 1, 6, 10};
-constexpr const char* kPopulationNames[] = {"100", "200", "300", "500", "750", "1000", "1500", "2000", "3000", "10000"};
-constexpr ItemDefault kTigerItems[] = {
+}};
+constexpr std::array<ItemDefault, 8> kTigerItems = {{
     {"Highways", 10, 2, 1}, {"Streets", 7, 1, 1}, {"Railroads", 12, 2, 1}, {"Airports", 0, 3, 1},
     {"Water", 3, 1, 1},     {"Counties", 0, 2, 1}, {"Places", 6, 2, 1},   {"Census Blocks", 5, 1, 1},
-};
-constexpr const char* kLocationNames[] = {"VOR",    "VORTAC",   "VOR/DME",   "TACAN",    "NDB",   "NDB/DME", "FIX",
-                                          "School", "Religious", "Hospital", "Building", "Other", "Text"};
-
-LOGFONT DefaultLabelFont() {
-    LOGFONT font;
-    font.lfHeight = -12;
-    font.lfWeight = 400;        // FW_NORMAL
-    font.lfOutPrecision = 1;    // OUT_STRING_PRECIS
-    font.lfClipPrecision = 2;   // CLIP_STROKE_PRECIS
-    font.lfQuality = 1;         // DRAFT_QUALITY
-    font.lfPitchAndFamily = 0x31;  // fixed pitch, modern family
-    std::strcpy(font.lfFaceName, "Terminal");
-    return font;
-}
-
-void SerializeFont(CArchive& ar, LOGFONT& font) {
-    if (ar.IsStoring()) {
-        ar << static_cast<LONG>(font.lfHeight) << static_cast<LONG>(font.lfWidth) << static_cast<LONG>(font.lfEscapement)
-           << static_cast<LONG>(font.lfOrientation) << static_cast<LONG>(font.lfWeight);
-        ar.Write(&font.lfItalic, 8);  // italic .. pitch and family, one byte each
-        ar.Write(font.lfFaceName, sizeof font.lfFaceName);
-        return;
-    }
-    LONG v[5];
-    for (LONG& x : v) ar >> x;
-    font.lfHeight = v[0], font.lfWidth = v[1], font.lfEscapement = v[2], font.lfOrientation = v[3], font.lfWeight = v[4];
-    ar.Read(&font.lfItalic, 8);
-    ar.Read(font.lfFaceName, sizeof font.lfFaceName);
-    font.lfFaceName[sizeof font.lfFaceName - 1] = '\0';
-}
-
-bool SameFont(const LOGFONT& a, const LOGFONT& b) {
-    static_assert(sizeof(LOGFONT) == 60, "LOGFONT has no padding");
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-template <class T>
-void SerializeValue(CArchive& ar, T& value) {
-    if (ar.IsStoring())
-        ar << value;
-    else
-        ar >> value;
-}
-
-void SerializeValue(CArchive& ar, std::uint8_t& value) {
-    if (ar.IsStoring())
-        ar << static_cast<BYTE>(value);
-    else
-        ar >> value;
-}
-
-void SerializeValue(CArchive& ar, std::int32_t& value) {
-    if (ar.IsStoring()) {
-        ar << static_cast<LONG>(value);
-    } else {
-        LONG v = 0;
-        ar >> v;
-        value = v;
-    }
-}
-
-void SerializeValue(CArchive& ar, WorldWindow& w) {
-    for (float* f : {&w.yMin, &w.yMax, &w.xMin, &w.xMax}) SerializeValue(ar, *f);
-}
-
-template <class T, std::size_t N>
-void SerializeArray(CArchive& ar, std::array<T, N>& values, std::size_t count = N) {
-    for (std::size_t i = 0; i < count; ++i) SerializeValue(ar, values[i]);
-}
+}};
 
 // A fixed field holding a path up to its first NUL.
-void SerializePath(CArchive& ar, CString& path, int bytes) {
-    std::string field(static_cast<std::size_t>(bytes), '\0');
-    if (ar.IsStoring()) {
-        const std::string& text = path.str();
-        std::copy_n(text.begin(), std::min(text.size(), field.size() - 1), field.begin());
-        ar.Write(field.data(), field.size());
-        return;
-    }
-    ar.Read(field.data(), field.size());
-    path = CString(std::string(field.c_str()));
+void PutOrGetPath(CArchive& ar, CString& path, std::size_t bytes) {
+    std::string text = path.str();
+    PutOrGetText(ar, text, bytes);
+    if (ar.IsLoading()) path = CString(text);
 }
 
 }  // namespace
@@ -141,82 +51,47 @@ CTrackOptions::CTrackOptions() : m_lfLabel(DefaultLabelFont()), m_strCadFile(" "
 
 void CTrackOptions::SetItemDefaults() {
     m_ItemStyle.fill(1);
-    auto set = [this](int item, const ItemDefault& d) {
+    ForEachItemDefault(kTrackItems, kTigerItems, {"", 0, 0, 0}, [this](int item, const ItemDefault& d) {
         m_ItemName[item] = d.name;
-        m_ItemColor[item] = d.color;
+        m_ItemColor[item] = static_cast<std::int16_t>(d.color);
         m_ItemWidth[item] = d.width;
         m_ItemEnable[item] = d.enable;
-    };
-    int item = 0;
-    for (const ItemDefault& d : kTrackItems) set(item++, d);
-    CString level;
-    for (int n = 1; n <= 50; ++n) {
-        level.Format("Level %d", n);
-        set(ITEM_FIRST_LEVEL + n - 1, {level, kLevelColors[(n - 1) % 8], 1, 1});
-        set(ITEM_FIRST_LEVEL + 52 + n - 1, {level, 0, 1, 1});
-    }
-    set(75, {"", 0, 1, 1});
-    set(76, {"Label", 0, 1, 1});
-    set(127, {"", 1, 1, 0});
-    item = ITEM_FIRST_POPULATION;
-    for (const char* name : kPopulationNames) set(item, {name, item == ITEM_FIRST_POPULATION ? short{6} : short{1}, 1, 1}), ++item;
-    set(ITEM_POPULATION_SWITCH, {"", 0, 0, 0});
-    item = ITEM_FIRST_TIGER;
-    for (const ItemDefault& d : kTigerItems) set(item++, d);
-    set(ITEM_TIGER_SWITCH, {"", 0, 0, 0});
-    for (item = ITEM_FIRST_TERRAIN; item < ITEM_TERRAIN_SWITCH; ++item) set(item, {"", 7, 1, 1});
-    set(ITEM_TERRAIN_SWITCH, {"", 0, 0, 0});
-    item = ITEM_FIRST_LOCATION;
-    for (const char* name : kLocationNames) set(item++, {name, 0, 1, 1});
-    set(ITEM_LOCATION_SWITCH, {"Label", 0, 0, 0});
-    set(ITEM_UNUSED, {"", 0, 0, 0});
+    });
 }
 
 void CTrackOptions::SerializeTables(CArchive& ar, FileFormat format) {
     if (format == FileFormat::Current) {
-        SerializeArray(ar, m_ItemColor);
-        SerializeArray(ar, m_ItemWidth);
-        SerializeArray(ar, m_ItemStyle);
-        SerializeArray(ar, m_ItemEnable);
+        PutOrGetTable(ar, m_ItemColor);
+        PutOrGetTable(ar, m_ItemWidth);
+        PutOrGetTable(ar, m_ItemStyle);
+        PutOrGetTable(ar, m_ItemEnable);
         return;
     }
     // Older format (read only): no style table, 189 entries mapped onto items.
-    std::array<std::int16_t, kOldEntries> colors{};
-    std::array<std::uint8_t, kOldEntries> widths{};
-    std::array<std::int32_t, kOldEntries> enables{};
-    SerializeArray(ar, colors);
-    SerializeArray(ar, widths);
-    SerializeArray(ar, enables);
-    for (const OldRange& r : kOldRanges) {
-        for (int i = 0; i < r.count; ++i) {
-            m_ItemColor[r.firstItem + i] = colors[r.firstEntry + i];
-            m_ItemWidth[r.firstItem + i] = widths[r.firstEntry + i];
-            m_ItemEnable[r.firstItem + i] = enables[r.firstEntry + i];
-        }
-    }
+    LoadOldItemTables(ar, m_ItemColor, m_ItemWidth, m_ItemEnable);
 }
 
 void CTrackOptions::SerializeSettings(CArchive& ar, FileFormat format) {
-    SerializeValue(ar, m_Window);
-    SerializeValue(ar, m_rcPrintSize);
-    SerializeValue(ar, m_ptSavedScroll);
-    SerializeValue(ar, m_nDotSubdiv);
-    SerializeValue(ar, m_fDotInterval);
-    SerializeValue(ar, m_fRingInterval);
-    SerializeValue(ar, m_nRingCount);
-    SerializeValue(ar, m_bRings);
-    SerializeValue(ar, m_bFullGrid);
-    SerializeFont(ar, m_lfLabel);
-    SerializeValue(ar, m_nCursorUnit);
-    SerializeValue(ar, m_bScaleMetric);
-    SerializeValue(ar, m_fScale);
-    SerializeValue(ar, m_nScaleUnit);
-    SerializeValue(ar, m_bScaledPrint);
-    SerializeArray(ar, m_CadLayerColor);
-    SerializeValue(ar, m_bShowCad);
-    SerializePath(ar, m_strCadFile, format == FileFormat::Current ? kCadPathBytes : kOldCadPathBytes);
-    SerializeValue(ar, m_fPaperHeight);
-    SerializeValue(ar, m_fPaperWidth);
+    PutOrGet(ar, m_Window);
+    PutOrGet(ar, m_rcPrintSize);
+    PutOrGet(ar, m_ptSavedScroll);
+    PutOrGet(ar, m_nDotSubdiv);
+    PutOrGet(ar, m_fDotInterval);
+    PutOrGet(ar, m_fRingInterval);
+    PutOrGet(ar, m_nRingCount);
+    PutOrGet(ar, m_bRings);
+    PutOrGet(ar, m_bFullGrid);
+    PutOrGetFont(ar, m_lfLabel);
+    PutOrGet(ar, m_nCursorUnit);
+    PutOrGet(ar, m_bScaleMetric);
+    PutOrGet(ar, m_fScale);
+    PutOrGet(ar, m_nScaleUnit);
+    PutOrGet(ar, m_bScaledPrint);
+    PutOrGetTable(ar, m_CadLayerColor);
+    PutOrGet(ar, m_bShowCad);
+    PutOrGetPath(ar, m_strCadFile, format == FileFormat::Current ? std::size_t{kCadPathBytes} : kOldCadPathBytes);
+    PutOrGet(ar, m_fPaperHeight);
+    PutOrGet(ar, m_fPaperWidth);
 }
 
 CTrackOptions::LoadResult CTrackOptions::Load(const fs::path& path) {

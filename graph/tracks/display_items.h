@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "graph/tracks/option_fields.h"
 #include "platform/base/cstring.h"
 #include "platform/base/geometry.h"
 #include "platform/base/wintypes.h"
@@ -44,12 +45,6 @@ inline constexpr int kItemCount = 264;
 inline constexpr int kSubTrackItemOffset = ITEM_DEP_PSUBTRACK - ITEM_DEP_PTRACK;
 inline constexpr int kCadLayerColors = 64;
 inline constexpr int kCadPathBytes = 260;
-
-// Four floats as the view keeps a world window: y-min, y-max, x-min, x-max (nmi).
-struct WorldWindow {
-    float yMin = 0, yMax = 0, xMin = 0, xMax = 0;
-    bool operator==(const WorldWindow&) const = default;
-};
 
 class CTrackOptions {
 public:

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "graph/output/output_view.h"
 #include "graph/res/resources.h"
 #include "graph/tracks/graph_view.h"
 #include "graph/tracks/setup_axis_dlg.h"
@@ -22,6 +23,7 @@ void RegisterGraphClasses() {
                         RUNTIME_CLASS(CInTrack), RUNTIME_CLASS(CInRunway), RUNTIME_CLASS(CSetupAxisDlg),
                         RUNTIME_CLASS(CTrackDisplayDlg), RUNTIME_CLASS(CTrackView),
                         RUNTIME_CLASS(CTrackChildWnd)});
+    output::RegisterOutputClasses();
 }
 
 HCURSOR LoadGraphCursor(unsigned id) {

@@ -3,11 +3,11 @@
 #include <numbers>
 #include <vector>
 
+#include "graph/tracks/dc_scopes.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/subtrack_geometry.h"
 #include "graph/tracks/track_view.h"
 #include "graph/tracks/view_helpers.h"
-#include "platform/qt/fontconv.h"
 
 using namespace graph;
 
@@ -15,53 +15,6 @@ namespace {
 
 constexpr float kHelipadRadius = 0.075F;  // nmi
 constexpr float kRunwayFeetToNmi = 0.3048F / 1852.0F;
-constexpr float kPi = std::numbers::pi_v<float>;
-
-// The DC's font, text colour and background mode for labels; the old ones come back.
-class LabelScope {
-public:
-    LabelScope(CDC* dc, const LOGFONT& font, COLORREF colour)
-        : m_dc(dc), m_font(dc->SelectFont(AfxFontFromLogFont(font))), m_colour(dc->SetTextColor(colour)),
-          m_mode(dc->SetBkMode(TRANSPARENT)) {}
-    ~LabelScope() {
-        m_dc->SetBkMode(m_mode);
-        m_dc->SetTextColor(m_colour);
-        m_dc->SelectFont(m_font);
-    }
-    LabelScope(const LabelScope&) = delete;
-    LabelScope& operator=(const LabelScope&) = delete;
-
-private:
-    CDC* m_dc;
-    QFont m_font;
-    COLORREF m_colour;
-    int m_mode;
-};
-
-// A pen and brush selected for a figure; the old ones come back.
-class PenScope {
-public:
-    PenScope(CDC* dc, CPen* pen, CBrush* brush = nullptr) : m_dc(dc) {
-        if (pen != nullptr && pen->GetSafeHandle()) m_pen = dc->SelectObject(pen);
-        if (brush != nullptr) m_brush = dc->SelectObject(brush);
-    }
-    ~PenScope() {
-        if (m_brush != nullptr) m_dc->SelectObject(m_brush);
-        if (m_pen != nullptr) m_dc->SelectObject(m_pen);
-    }
-    PenScope(const PenScope&) = delete;
-    PenScope& operator=(const PenScope&) = delete;
-
-private:
-    CDC* m_dc;
-    CPen* m_pen = nullptr;
-    CBrush* m_brush = nullptr;
-};
-
-// Styles 1 to 5; another leaves the pen without a handle, so the DC's own stays.
-void MakeStylePen(CPen& pen, int style, int width, COLORREF colour) {
-    if (style >= 1 && style <= 5) pen.CreatePen(PS_SOLID + style - 1, width, colour);
-}
 
 bool IsVectorItem(int item) { return item >= kItemDepVectorTrack && item <= kItemTaxVectorTrack; }
 
@@ -71,26 +24,10 @@ bool EndsWithDollar(const CString& name) {
     return !trimmed.IsEmpty() && trimmed.GetAt(trimmed.GetLength() - 1) == '$';
 }
 
-float KeepInTurn(float a) {
-    if (a < 0) a += 2 * kPi;
-    if (a >= 2 * kPi) a -= 2 * kPi;
-    return a;
-}
-
 }  // namespace
 
 bool CTrackView::PlaceLabel(CDC* dc, const CString& text, CPoint anchor, int& corner) {
-    const CSize extent = dc->GetTextExtent(text);
-    bool moved = false;
-    if (gLabelMoved == 0 && IsPointInBox(gLabelClickX, gLabelClickY, &extent, anchor.x, anchor.y, corner)) {
-        corner = (corner + 1) % 4;
-        gLabelMoved = 1;
-        moved = true;
-    }
-    const int x = corner >= 2 ? anchor.x - extent.cx : anchor.x;
-    const int y = corner == 1 || corner == 3 ? anchor.y - extent.cy : anchor.y;
-    dc->TextOut(x, y, text);
-    return moved;
+    return graph::PlaceLabel(dc, text, anchor, corner);
 }
 
 // ---- Runways
@@ -149,15 +86,7 @@ void CTrackView::DrawRunwayPickingPoints(CDC* dc) {
 
 // ---- Tracks
 
-bool CTrackView::IsTrackEndShown(const CInTrack& track) const {
-    if (track.m_nItem == kItemOvfPointsTrack) return true;
-    for (const auto& runway : m_runways) {
-        if (!runway->m_bShown) continue;
-        if (runway->m_strEnd1 == track.m_strRunwayId) return runway->m_bEnd1Shown != 0;
-        if (runway->m_strEnd2 == track.m_strRunwayId) return runway->m_bEnd2Shown != 0;
-    }
-    return false;
-}
+bool CTrackView::IsTrackEndShown(const CInTrack& track) const { return graph::IsTrackEndShown(track, m_runways); }
 
 void CTrackView::DrawTracks(CDC* dc) {
     for (const auto& track : m_tracks) {
@@ -204,61 +133,29 @@ void CTrackView::DrawVectorTrack(CInTrack* track, int style, CDC* dc) {
     FPOINT pos;
     float heading = 0;
     if (!GetVectorTrackStart(track, &m_runways, &pos, &heading)) return;
-    for (const auto& runway : m_runways)
-        if (runway->m_strEnd1 == track->m_strRunwayId && runway->m_x1 == runway->m_x2 && runway->m_y1 == runway->m_y2) {
-            const float h = track->m_fDelta;
-            const bool outward = item == kItemDepVectorTrack || item == kItemTaxVectorTrack;
-            heading = ((outward ? 90 : 270) - h) * kPi / 180;
-            break;
-        }
+    GetHelipadHeading(track, &m_runways, &heading);
     const COLORREF colour = GetPaletteColor(m_opts.GetColorIndex(item));
     LabelScope labels(dc, m_opts.m_lfLabel, colour);
     const COLORREF oldBk = dc->SetBkColor(GetPaletteColor(m_opts.GetColorIndex(ITEM_BACKGROUND)));
     CPen pen;
     MakeStylePen(pen, style, m_opts.GetItemWidth(item), colour);
-    const bool backwards = item == kItemAppVectorTrack;
     const int n = track->GetLegCount();
-    // Headings in true (north-up) orientation: the stored y is negated for the geometry.
-    FPOINT north{pos.x, -pos.y};
     CPoint lastLabel = Global2Screen(pos);
     CPoint middleLabel;
     bool hasMiddle = false;
     {
         PenScope figure(dc, &pen);
-        for (int i = 0; i < n; ++i) {
-            const CSegVector* leg = track->GetLeg(backwards ? n - 1 - i : i);
-            if (leg == nullptr) continue;
-            int kind = leg->m_nKind;
-            if (backwards && (kind == CSegVector::kRightTurn || kind == CSegVector::kLeftTurn))
-                kind = kind == CSegVector::kRightTurn ? CSegVector::kLeftTurn : CSegVector::kRightTurn;
-            CPoint label;
-            if (kind == CSegVector::kStraight) {
-                const FPOINT from = north;
-                MovePointByAngle(&north, heading, leg->m_fLength);
-                label = Global2Screen(FPOINT{from.x, -from.y});
-                const CPoint a = label, b = Global2Screen(FPOINT{north.x, -north.y});
-                dc->MoveTo(a.x, a.y);
-                dc->LineTo(b.x, b.y);
-            } else if (kind == CSegVector::kRightTurn || kind == CSegVector::kLeftTurn) {
-                const float old = heading;
-                float centre[2];
-                AdvanceAlongTurn(&heading, &north, centre, leg->m_fAngle, kind, leg->m_fRadius);
-                const bool left = kind == CSegVector::kLeftTurn;
-                const float start = KeepInTurn(left ? old - kPi / 2 : old + kPi / 2);
-                const CPoint c = Global2Screen(FPOINT{centre[0], -centre[1]});
-                const CSize r = Global2ScreenUnit(FSIZE{leg->m_fRadius, leg->m_fRadius});
-                DrawTurnArc(dc, c.x, c.y, r.cx, r.cy, start, left ? leg->m_fAngle : -leg->m_fAngle);
-                label = Global2Screen(FPOINT{north.x, -north.y});
-                dc->MoveTo(label.x, label.y);
-            } else {
-                continue;
-            }
-            lastLabel = label;
-            if (!hasMiddle && i >= n / 2) {
-                middleLabel = label;
-                hasMiddle = true;
-            }
-        }
+        // A straight leg's label goes at its start, a turn's at its end.
+        DrawVectorLegs(
+            dc, *track, pos, heading, item == kItemAppVectorTrack, [this](FPOINT p) { return Global2Screen(p); },
+            [this](FSIZE s) { return Global2ScreenUnit(s); },
+            [&](const VectorLegStep& leg) {
+                lastLabel = leg.kind == CSegVector::kStraight ? leg.from : leg.to;
+                if (!hasMiddle && leg.index >= n / 2) {
+                    middleLabel = lastLabel;
+                    hasMiddle = true;
+                }
+            });
     }
     if (m_opts.GetItemWidth(ITEM_RWY_LABEL) != 0) {
         PlaceLabel(dc, track->m_strTrackId, lastLabel, track->m_nLabelCorner);

@@ -48,27 +48,33 @@ BOOL CTrackChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCrea
 }
 
 BOOL CTrackChildWnd::OnCreate() {
-    // The bar sits above the view, in the frame's own layout.
-    auto* sub = qobject_cast<QMdiSubWindow*>(GetWidget());
-    if (sub == nullptr || sub->layout() == nullptr) return FALSE;
-    auto* tools = new QToolBar(sub);
-    tools->setMovable(false);
-    sub->layout()->setMenuBar(tools);
-    m_toolBar = std::make_unique<CToolBar>();
-    m_toolBar->Create(tools, this, kTrackButtons, static_cast<int>(std::size(kTrackButtons)));
-    CToolBar* bar = m_toolBar.get();
-    if (!bar->LoadBitmap(kTrackToolBarBitmapId)) return FALSE;
-    bar->SetBarStyle(bar->GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
-    return TRUE;
+    m_toolBar = MakeChildToolBar(*this, kTrackButtons, static_cast<int>(std::size(kTrackButtons)), kTrackToolBarBitmapId);
+    return m_toolBar != nullptr;
 }
 
 void CTrackChildWnd::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
-    // A record form shows at its own size, not maximised over this window.
-    auto* other = dynamic_cast<CFrameWnd*>(activated);
-    if (!activate && other != nullptr && other != this && IsZoomed() &&
-        dynamic_cast<CFormView*>(other->GetActiveView()) != nullptr)
-        MDIRestore();
+    RestoreBeforeForm(*this, activate, activated);
     CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
+}
+
+std::unique_ptr<CToolBar> graph::MakeChildToolBar(CMDIChildWnd& frame, const UINT* buttons, int count, unsigned bitmapId) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(frame.GetWidget());
+    if (sub == nullptr || sub->layout() == nullptr) return nullptr;
+    auto* tools = new QToolBar(sub);
+    tools->setMovable(false);
+    sub->layout()->setMenuBar(tools);
+    auto bar = std::make_unique<CToolBar>();
+    bar->Create(tools, &frame, buttons, count);
+    if (!bar->LoadBitmap(bitmapId)) return nullptr;
+    bar->SetBarStyle(bar->GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
+    return bar;
+}
+
+void graph::RestoreBeforeForm(CMDIChildWnd& frame, BOOL activate, CWnd* activated) {
+    auto* other = dynamic_cast<CFrameWnd*>(activated);
+    if (!activate && other != nullptr && other != &frame && frame.IsZoomed() &&
+        dynamic_cast<CFormView*>(other->GetActiveView()) != nullptr)
+        frame.MDIRestore();
 }
 
 // Without the close checks: the window holds nothing unsaved.

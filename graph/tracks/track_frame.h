@@ -3,11 +3,21 @@
 // view's zoom, display and editing commands. It keeps the caption it is created with, steps
 // out of the maximised state when a record form becomes active, and closes at once: the
 // view saves its settings as it goes.
+#include <memory>
+
+#include "platform/qt/bars.h"
 #include "platform/qt/frame.h"
 
 namespace graph {
 
 inline constexpr unsigned kTrackToolBarBitmapId = 206;
+
+// A tool bar in the child frame's own layout, above its view, with `buttons` drawn from
+// bitmap `bitmapId`, tool tips and fly-by help; null when it cannot be made.
+std::unique_ptr<CToolBar> MakeChildToolBar(CMDIChildWnd& frame, const UINT* buttons, int count, unsigned bitmapId);
+// A maximised graphics frame steps out of the maximised state when a record form becomes
+// active, so the form shows at its own size.
+void RestoreBeforeForm(CMDIChildWnd& frame, BOOL activate, CWnd* activated);
 
 }  // namespace graph
 

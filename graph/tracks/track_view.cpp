@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "graph/output/print_scale_dlg.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/track_data_host.h"
 #include "graph/tracks/track_display_dlg.h"
@@ -12,10 +13,6 @@
 IMPLEMENT_DYNCREATE(CTrackView, CGraphView)
 
 namespace graph {
-
-int gLabelClickX = 0;
-int gLabelClickY = 0;
-int gLabelMoved = 1;
 
 namespace {
 
@@ -68,6 +65,7 @@ ON_COMMAND_RANGE(ID_GRAPH_UNITS_NMI, ID_GRAPH_UNITS_LATLONG, OnUnits)
 ON_UPDATE_COMMAND_UI_RANGE(ID_GRAPH_UNITS_NMI, ID_GRAPH_UNITS_LATLONG, OnUpdateUnits)
 ON_UPDATE_COMMAND_UI_RANGE(ID_GRAPH_PANE_MODE, ID_GRAPH_PANE_UNIT, OnUpdatePane)
 ON_UPDATE_COMMAND_UI(ID_GRAPH_SAVE_STUDY, OnUpdateSaveStudy)
+ON_COMMAND(ID_GRAPH_SCALED_PRINTING, OnScaledPrinting)
 END_MESSAGE_MAP()
 
 CTrackView::CTrackView() {
@@ -77,14 +75,16 @@ CTrackView::CTrackView() {
 
 CTrackView::~CTrackView() { m_EditTrack.Empty(); }
 
-void CTrackView::InitPath() {
+void graph::AskViewPaths(StudyPaths& paths, apx::core::ApxMap& map) {
     TrackDataHost* host = GetTrackDataHost();
     if (host == nullptr) return;
-    GraphPaths paths;
-    host->InitPaths(paths);
-    m_Paths.Set(paths.apxPath, paths.studyPath, paths.casePath, paths.outputPath);
-    m_Map = paths.map;
+    GraphPaths asked;
+    host->InitPaths(asked);
+    paths.Set(asked.apxPath, asked.studyPath, asked.casePath, asked.outputPath);
+    map = asked.map;
 }
+
+void CTrackView::InitPath() { AskViewPaths(m_Paths, m_Map); }
 
 void CTrackView::OnInitialUpdate() {
     CGraphView::OnInitialUpdate();
@@ -243,19 +243,20 @@ void CTrackView::OnZoomHome() { ZoomHome(); }
 
 void CTrackView::OnCenter() { PanHome(); }
 
-void CTrackView::OnUnits(UINT id) {
-    m_opts.m_nCursorUnit = static_cast<unsigned char>(id == ID_GRAPH_UNITS_NMI  ? kUnitNmi
-                                                      : id == ID_GRAPH_UNITS_KM ? kUnitKm
-                                                                                : kUnitLatLong);
-}
+void CTrackView::OnUnits(UINT id) { m_opts.m_nCursorUnit = CursorUnitOfCommand(id); }
 
 void CTrackView::OnUpdateUnits(CCmdUI* ui) {
-    const unsigned unit = ui->m_nID == ID_GRAPH_UNITS_NMI ? kUnitNmi : ui->m_nID == ID_GRAPH_UNITS_KM ? kUnitKm : kUnitLatLong;
     ui->Enable(TRUE);
-    ui->SetCheck(unit == m_opts.m_nCursorUnit);
+    ui->SetCheck(CursorUnitOfCommand(ui->m_nID) == m_opts.m_nCursorUnit);
 }
 
 void CTrackView::OnUpdateSaveStudy(CCmdUI* ui) { ui->Enable(FALSE); }
+
+// The settings are kept with the view's display options when the window closes.
+void CTrackView::OnScaledPrinting() {
+    graph::RunPrintScaleDlg(m_opts.m_bScaleMetric, m_opts.m_fScale, m_opts.m_nScaleUnit, m_opts.m_bScaledPrint,
+                            m_opts.m_fPaperWidth, m_opts.m_fPaperHeight);
+}
 
 void CTrackView::OnUpdatePane(CCmdUI* ui) {
     ui->Enable(TRUE);
@@ -263,22 +264,27 @@ void CTrackView::OnUpdatePane(CCmdUI* ui) {
 }
 
 CString CTrackView::PaneText(unsigned pane) const {
-    const unsigned char unit = m_opts.m_nCursorUnit;
-    const FPOINT p = GetGlobalCurPos();
-    const float north = -p.y;
+    if (pane == ID_GRAPH_PANE_MODE) return IsZooming() ? CString("Zooming") : CString(kModeNames[m_nEditMode & 7]);
+    return LocationPaneText(pane, m_opts.m_nCursorUnit, GetGlobalCurPos(), m_Map);
+}
+
+CursorUnit graph::CursorUnitOfCommand(unsigned id) {
+    return id == ID_GRAPH_UNITS_NMI ? kUnitNmi : id == ID_GRAPH_UNITS_KM ? kUnitKm : kUnitLatLong;
+}
+
+CString graph::LocationPaneText(unsigned pane, unsigned char unit, FPOINT stored, const apx::core::ApxMap& map) {
+    const float north = -stored.y;
     CString text;
     switch (pane) {
-        case ID_GRAPH_PANE_MODE:
-            return IsZooming() ? CString("Zooming") : CString(kModeNames[m_nEditMode & 7]);
         case ID_GRAPH_PANE_X:
         case ID_GRAPH_PANE_Y: {
             const bool x = pane == ID_GRAPH_PANE_X;
             if (unit == kUnitLatLong) {
                 char lat[16] = {}, lon[16] = {};
-                FormatLatLong(p.x, north, lat, lon, &m_Map);
+                FormatLatLong(stored.x, north, lat, lon, &map);
                 return CString(x ? lat : lon);
             }
-            const float v = (x ? p.x : north) * (unit == kUnitKm ? 1.852F : 1.0F);
+            const float v = (x ? stored.x : north) * (unit == kUnitKm ? 1.852F : 1.0F);
             text.Format("%.4f", static_cast<double>(v));
             return text;
         }

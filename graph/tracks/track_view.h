@@ -11,6 +11,7 @@
 #include "graph/tracks/display_items.h"
 #include "graph/tracks/graph_view.h"
 #include "graph/tracks/track_model.h"
+#include "graph/tracks/view_helpers.h"
 
 // The four folders both graphics views work in, each with its trailing separator.
 class StudyPaths {
@@ -20,19 +21,13 @@ public:
     // followed by `name`.
     CString MakeFilePath(int selector, const char* name) const;
     CString GetStudyPath() const { return m_study; }
+    CString GetOutputPath() const { return m_output; }
 
 private:
     CString m_program, m_study, m_case, m_output;
 };
 
 namespace graph {
-
-// Label placement, shared by every label of the library: the canvas point of the last
-// double click and whether a label has been moved since (1 also after every paint, so that
-// one double click moves at most one label once).
-extern int gLabelClickX;
-extern int gLabelClickY;
-extern int gLabelMoved;
 
 // Commands of the input-graphics window.
 enum TrackViewCommand : unsigned {
@@ -69,6 +64,15 @@ enum TrackViewCommand : unsigned {
 
 // Cursor units of the location panes.
 enum CursorUnit : unsigned char { kUnitLatLong = 0, kUnitKm = 1, kUnitNmi = 2 };
+
+// The four folders and the study map from the main program's host; unchanged without one.
+void AskViewPaths(StudyPaths& paths, apx::core::ApxMap& map);
+
+// The cursor unit a Geo Units command chooses.
+CursorUnit CursorUnitOfCommand(unsigned id);
+// The text of location pane 33019 or 33020 or of the unit pane 33021 for the cursor at
+// `stored` (y stored negated) in `unit`; empty for other panes.
+CString LocationPaneText(unsigned pane, unsigned char unit, FPOINT stored, const apx::core::ApxMap& map);
 
 // Sub-tracks are drawn for fewer backbone points than this.
 inline constexpr int kMaxSubTrackDrawPoints = 1000;
@@ -130,6 +134,7 @@ protected:
     void OnUpdatePane(CCmdUI* ui);
     void OnUpdateSaveStudy(CCmdUI* ui);
     void OnUpdateIdleMode(CCmdUI* ui);
+    void OnScaledPrinting();
     DECLARE_MESSAGE_MAP()
 
     void DrawBackground(CDC* pDC) override;

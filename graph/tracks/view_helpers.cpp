@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "graph/tracks/display_items.h"
+#include "graph/tracks/radar_flights.h"
 #include "graph/tracks/subtrack_geometry.h"
 #include "platform/base/file_lookup.h"
 #include "platform/qt/dc.h"
+#include "platform/qt/gdi.h"
 
 namespace graph {
 
@@ -21,35 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// _fp.bin: 40-byte flights; _tk.bin: 16-byte points.
-constexpr std::size_t kFlightBytes = 40;
-constexpr std::size_t kFlightOperation = 17;
-constexpr std::size_t kFlightRunway = 28;
-constexpr std::size_t kFlightRunwayBytes = 4;
-constexpr std::size_t kFlightFirstPoint = 32;
-constexpr std::size_t kFlightLastPoint = 36;
-constexpr std::int64_t kPointBytes = 16;
-constexpr std::size_t kPointX = 4;
-constexpr std::size_t kPointY = 8;
-constexpr std::size_t kPointAltitude = 12;
-
 constexpr float kFeetToNmi = 0.3048F / 1852.0F;
-
-template <class T>
-T ReadField(const char* bytes, std::size_t offset) {
-    T value;
-    std::memcpy(&value, bytes + offset, sizeof value);
-    return value;
-}
-
-int RadarItem(char letter) {
-    switch (letter) {
-        case 'A': case 'a': return ITEM_DEP_RADAR + 1;
-        case 'D': case 'd': return ITEM_DEP_RADAR;
-        case 'V': case 'v': return ITEM_DEP_RADAR + 2;
-        default: return ITEM_DEP_RADAR + 3;
-    }
-}
 
 CString TrimmedRight(const CString& text) {
     CString out = text;
@@ -59,7 +33,7 @@ CString TrimmedRight(const CString& text) {
 
 // The radar import writes at most four bytes of an end's name.
 bool RadarRunwayMatches(const CString& end, const std::string& flightRunway) {
-    const std::string name = TrimmedRight(end).str().substr(0, kFlightRunwayBytes);
+    const std::string name = TrimmedRight(end).str().substr(0, 4);
     return name == flightRunway;
 }
 
@@ -78,17 +52,15 @@ struct Crossing {
 };
 
 // The first crossing of the flight's segments with the gate; none when no segment crosses.
-bool FirstCrossing(const std::vector<char>& points, std::int64_t segments, const float gate[4], bool windowed,
-                   float minAlt, float maxAlt, Crossing& out) {
-    for (std::int64_t i = 0; i < segments; ++i) {
-        const char* a = points.data() + i * kPointBytes;
-        const char* b = a + kPointBytes;
-        const float h = (ReadField<float>(a, kPointAltitude) + ReadField<float>(b, kPointAltitude)) / 2;
+bool FirstCrossing(const std::vector<RadarPoint>& points, const float gate[4], bool windowed, float minAlt,
+                   float maxAlt, Crossing& out) {
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const RadarPoint& a = points[i];
+        const RadarPoint& b = points[i + 1];
+        const float h = (a.altitude + b.altitude) / 2;
         if (windowed && (h < minAlt || h > maxAlt + 0.01F)) continue;
         float p[2];
-        if (!IntersectSegments(ReadField<float>(a, kPointX), ReadField<float>(a, kPointY), ReadField<float>(b, kPointX),
-                               ReadField<float>(b, kPointY), gate[0], gate[1], gate[2], gate[3], p))
-            continue;
+        if (!IntersectSegments(a.x, a.y, b.x, b.y, gate[0], gate[1], gate[2], gate[3], p)) continue;
         out = {p[0], p[1], h};
         return true;
     }
@@ -103,37 +75,22 @@ BOOL AverageRadarCrossings(float x1, float y1, float x2, float y2, float* maxAlt
                            FPOINT* mean, float* spread, int* count, const std::int32_t* enable,
                            const RunwayList* runways, const CString* studyDir) {
     if (enable == nullptr || enable[ITEM_RADAR_SWITCH] == 0 || studyDir == nullptr) return FALSE;
-    const fs::path dir(studyDir->str());
-    std::ifstream flights(apx::platform::namedFilePath(dir, "_fp.bin"), std::ios::binary);
-    std::ifstream track(apx::platform::namedFilePath(dir, "_tk.bin"), std::ios::binary);
-    if (!flights || !track) return FALSE;
-    track.seekg(0, std::ios::end);
-    const std::int64_t trackSize = track.tellg();
+    RadarFlightReader reader;
+    if (!reader.Open(fs::path(studyDir->str()))) return FALSE;
     if (!windowed) {
         *minAlt = 1000000;
         *maxAlt = 0;
     }
     const float gate[4] = {x1, y1, x2, y2};
     std::vector<Crossing> crossings;
-    std::array<char, kFlightBytes> record{};
-    std::vector<char> points;
-    while (flights.read(record.data(), kFlightBytes)) {
-        const char* r = record.data();
-        if (enable[RadarItem(r[kFlightOperation])] == 0) continue;
-        const std::string runway(r + kFlightRunway, strnlen(r + kFlightRunway, kFlightRunwayBytes));
-        if (!RadarRunwayShown(runways, runway)) continue;
-        const std::int64_t first = ReadField<std::int32_t>(r, kFlightFirstPoint);
-        const std::int64_t last = ReadField<std::int32_t>(r, kFlightLastPoint);
-        // Offsets outside the point file come only from a damaged file: the flight is skipped.
-        if (first < 0 || last < first) continue;
-        const std::int64_t bytes = (last - first) / kPointBytes * kPointBytes + kPointBytes;
-        if (first + bytes > trackSize) continue;
-        points.resize(static_cast<std::size_t>(bytes));
-        track.clear();
-        track.seekg(first);
-        if (!track.read(points.data(), bytes)) continue;
+    RadarFlight flight;
+    std::vector<RadarPoint> points;
+    while (reader.Next(flight)) {
+        if (enable[RadarItem(flight.operation)] == 0) continue;
+        if (!RadarRunwayShown(runways, flight.runway)) continue;
+        if (!reader.ReadPoints(flight, points)) continue;
         Crossing c{};
-        if (!FirstCrossing(points, (last - first) / kPointBytes, gate, windowed != 0, *minAlt, *maxAlt, c)) continue;
+        if (!FirstCrossing(points, gate, windowed != 0, *minAlt, *maxAlt, c)) continue;
         if (crossings.size() < static_cast<std::size_t>(kMaxRadarCrossings)) crossings.push_back(c);
         if (!windowed) {
             *minAlt = std::min(*minAlt, c.altitude);
@@ -261,6 +218,78 @@ BOOL GetVectorTrackStart(const CInTrack* track, const RunwayList* runways, FPOIN
     return TRUE;
 }
 
+BOOL IsTrackEndShown(const CInTrack& track, const RunwayList& runways) {
+    if (track.m_nItem == kItemOvfPointsTrack) return TRUE;
+    for (const auto& runway : runways) {
+        if (!runway->m_bShown) continue;
+        if (runway->m_strEnd1 == track.m_strRunwayId) return runway->m_bEnd1Shown != 0;
+        if (runway->m_strEnd2 == track.m_strRunwayId) return runway->m_bEnd2Shown != 0;
+    }
+    return FALSE;
+}
+
+BOOL GetHelipadHeading(const CInTrack* track, const RunwayList* runways, float* heading) {
+    if (track == nullptr || runways == nullptr) return FALSE;
+    for (const auto& runway : *runways) {
+        if (runway->m_strEnd1 != track->m_strRunwayId || runway->m_x1 != runway->m_x2 || runway->m_y1 != runway->m_y2)
+            continue;
+        const bool outward = track->m_nItem == kItemDepVectorTrack || track->m_nItem == kItemTaxVectorTrack;
+        *heading = ((outward ? 90 : 270) - track->m_fDelta) * std::numbers::pi_v<float> / 180;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+namespace {
+
+float KeepInTurn(float a) {
+    constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
+    if (a < 0) a += kTwoPi;
+    if (a >= kTwoPi) a -= kTwoPi;
+    return a;
+}
+
+}  // namespace
+
+BOOL DrawVectorLegs(CDC* dc, const CInTrack& track, FPOINT start, float heading, bool backwards,
+                    const ScreenOfWorld& toScreen, const ScreenOfLength& toScreenUnit,
+                    const std::function<void(const VectorLegStep&)>& onLeg) {
+    constexpr float kQuarter = std::numbers::pi_v<float> / 2;
+    const int n = track.GetLegCount();
+    // The geometry turns counter-clockwise from east: the stored y is negated for it.
+    FPOINT north{start.x, -start.y};
+    for (int i = 0; i < n; ++i) {
+        const CSegVector* leg = track.GetLeg(backwards ? n - 1 - i : i);
+        if (leg == nullptr) continue;
+        int kind = leg->m_nKind;
+        const bool turn = kind == CSegVector::kRightTurn || kind == CSegVector::kLeftTurn;
+        if (backwards && turn) kind = kind == CSegVector::kRightTurn ? CSegVector::kLeftTurn : CSegVector::kRightTurn;
+        if (kind != CSegVector::kStraight && !turn) continue;
+        const FPOINT from = north;
+        const float before = heading;
+        float centre[2] = {0, 0};
+        if (turn)
+            AdvanceAlongTurn(&heading, &north, centre, leg->m_fAngle, kind, leg->m_fRadius);
+        else
+            MovePointByAngle(&north, heading, leg->m_fLength);
+        if (!std::isfinite(north.x) || !std::isfinite(north.y) || !std::isfinite(heading)) return FALSE;
+        const VectorLegStep step{i, kind, toScreen(FPOINT{from.x, -from.y}), toScreen(FPOINT{north.x, -north.y})};
+        if (turn) {
+            const bool left = kind == CSegVector::kLeftTurn;
+            const CPoint c = toScreen(FPOINT{centre[0], -centre[1]});
+            const CSize r = toScreenUnit(FSIZE{leg->m_fRadius, leg->m_fRadius});
+            DrawTurnArc(dc, c.x, c.y, r.cx, r.cy, KeepInTurn(left ? before - kQuarter : before + kQuarter),
+                        left ? leg->m_fAngle : -leg->m_fAngle);
+            dc->MoveTo(step.to.x, step.to.y);
+        } else {
+            dc->MoveTo(step.from.x, step.from.y);
+            dc->LineTo(step.to.x, step.to.y);
+        }
+        onLeg(step);
+    }
+    return TRUE;
+}
+
 // ---- Files and labels
 
 BOOL FileExists(const CString& path) {
@@ -280,6 +309,28 @@ BOOL IsPointInBox(int px, int py, const CSize* box, int ax, int ay, int corner) 
     const int left = corner >= 2 ? ax - box->cx : ax;
     const int top = corner == 1 || corner == 3 ? ay - box->cy : ay;
     return left < px && px < left + box->cx && top < py && py < top + box->cy ? TRUE : FALSE;
+}
+
+void MakeStylePen(CPen& pen, int style, int width, COLORREF colour) {
+    if (style >= 1 && style <= 5) pen.CreatePen(PS_SOLID + style - 1, width, colour);
+}
+
+int gLabelClickX = 0;
+int gLabelClickY = 0;
+int gLabelMoved = 1;
+
+bool PlaceLabel(CDC* dc, const CString& text, CPoint anchor, int& corner) {
+    const CSize extent = dc->GetTextExtent(text);
+    bool moved = false;
+    if (gLabelMoved == 0 && IsPointInBox(gLabelClickX, gLabelClickY, &extent, anchor.x, anchor.y, corner)) {
+        corner = (corner + 1) % 4;
+        gLabelMoved = 1;
+        moved = true;
+    }
+    const int x = corner >= 2 ? anchor.x - extent.cx : anchor.x;
+    const int y = corner == 1 || corner == 3 ? anchor.y - extent.cy : anchor.y;
+    dc->TextOut(x, y, text);
+    return moved;
 }
 
 }  // namespace graph

@@ -12,6 +12,11 @@ QFont AfxFontFromLogFont(const LOGFONT& lf) {
     font.setItalic(lf.lfItalic != 0);
     font.setUnderline(lf.lfUnderline != 0);
     font.setStrikeOut(lf.lfStrikeOut != 0);
+    // A fixed-pitch or modern face missing here (such as "Terminal") falls back to a monospace one.
+    if ((lf.lfPitchAndFamily & 0x03) == 1 || (lf.lfPitchAndFamily & 0xF0) == 0x30) {
+        font.setStyleHint(QFont::Monospace);
+        font.setFixedPitch(true);
+    }
     return font;
 }
 

@@ -24,22 +24,13 @@
 #include <string_view>
 
 #include "apx/core/text/safe_file.h"
-#include "tools/census_mill/census_mill.h"
+#include "tools/census_mill/census_layers.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kBinHeaderSize = 831;
-constexpr std::size_t kIdxHeaderSize = 819;
-constexpr std::size_t kEntrySize = 13;
-constexpr int kCells = 10;
-constexpr std::size_t kMaxRecordPoints = 5000;
-
-struct LineClass {
-    char letter;
-    std::uint8_t number;
-};
+using censusmill::LineClass;
 
 // Feature codes onto the classes the output view draws: primary and secondary roads as
 // highways, local roads and ramps as streets, trails and walkways as the view's "A5x"/"A7x"
@@ -59,89 +50,21 @@ LineClass ClassOf(std::string_view mtfcc) {
     return {'X', 0};
 }
 
-struct Layers {
-    std::vector<std::uint8_t> bin = std::vector<std::uint8_t>(kBinHeaderSize, 0);
-    std::set<std::pair<int, std::int32_t>> entries;  // cell, record offset
-};
-
-class Mill {
-public:
-    explicit Mill(const censusmill::MillRectangle& rectangle) : m_rect(rectangle) {}
-
-    void AddLine(LineClass lineClass, const OGRSimpleCurve& line) {
-        std::vector<std::pair<float, float>> points;
-        std::set<int> cells;
-        for (int i = 0; i < line.getNumPoints(); ++i) {
-            const double lon = line.getX(i), lat = line.getY(i);
-            points.emplace_back(static_cast<float>(lon * std::numbers::pi / 180.0),
-                                static_cast<float>(lat * std::numbers::pi / 180.0));
-            double x = 0, y = 0;
-            if (m_rect.Contains(lat, lon, x, y)) cells.insert(Cell(x, y));
-        }
-        if (cells.empty()) return;
-        // Longer lines go in pieces that share their end points.
-        for (std::size_t first = 0; first + 1 < points.size(); first += kMaxRecordPoints - 1) {
-            const std::size_t count = std::min(kMaxRecordPoints, points.size() - first);
-            const auto offset = static_cast<std::int32_t>(m_layers.bin.size());
-            m_layers.bin.push_back(static_cast<std::uint8_t>(lineClass.letter));
-            m_layers.bin.push_back(lineClass.number);
-            censusmill::PutAt(m_layers.bin, m_layers.bin.size(), static_cast<std::int16_t>(count));
-            for (std::size_t i = first; i < first + count; ++i) {
-                censusmill::PutAt(m_layers.bin, m_layers.bin.size(), points[i].first);
-                censusmill::PutAt(m_layers.bin, m_layers.bin.size(), points[i].second);
-            }
-            for (const int cell : cells) m_layers.entries.insert({cell, offset});
-        }
+// Adds a feature's lines to the layer.
+void AddGeometry(censusmill::TigerLayer& layer, LineClass lineClass, const OGRGeometry* geometry) {
+    if (geometry == nullptr) return;
+    const auto addLine = [&](const OGRSimpleCurve& line) {
+        std::vector<std::pair<double, double>> points;
+        for (int i = 0; i < line.getNumPoints(); ++i) points.emplace_back(line.getX(i), line.getY(i));
+        layer.AddLine(lineClass, points);
+    };
+    const OGRwkbGeometryType type = wkbFlatten(geometry->getGeometryType());
+    if (type == wkbLineString) {
+        addLine(*geometry->toLineString());
+    } else if (type == wkbMultiLineString) {
+        for (const OGRLineString* part : *geometry->toMultiLineString()) addLine(*part);
     }
-
-    void Add(LineClass lineClass, const OGRGeometry* geometry) {
-        if (geometry == nullptr) return;
-        const OGRwkbGeometryType type = wkbFlatten(geometry->getGeometryType());
-        if (type == wkbLineString) {
-            AddLine(lineClass, *geometry->toLineString());
-        } else if (type == wkbMultiLineString) {
-            for (const OGRLineString* part : *geometry->toMultiLineString()) AddLine(lineClass, *part);
-        }
-    }
-
-    const std::vector<std::uint8_t>& Bin() const { return m_layers.bin; }
-
-    std::vector<std::uint8_t> Index() const {
-        std::vector<std::uint8_t> idx(kIdxHeaderSize, 0);
-        double cornerLat = 0, cornerLon = 0;
-        m_rect.map.XYToLatLong(m_rect.x, m_rect.y, &cornerLat, &cornerLon, true);
-        censusmill::PutAt(idx, 3, static_cast<float>(cornerLon));
-        censusmill::PutAt(idx, 7, static_cast<float>(cornerLat));
-        censusmill::PutAt(idx, 11, static_cast<float>(m_rect.width));
-        censusmill::PutAt(idx, 15, static_cast<float>(m_rect.height));
-        const std::size_t listStart = kIdxHeaderSize;
-        const std::size_t end = listStart + m_layers.entries.size() * kEntrySize;
-        // A cell without entries points at the end, where nothing more is read.
-        for (int cell = 0; cell < kCells * kCells; ++cell) censusmill::PutAt(idx, 19 + 4 * cell, std::int32_t(end));
-        int previous = -1;
-        std::vector<std::int32_t> counts(kCells * kCells, 0);
-        for (const auto& [cell, offset] : m_layers.entries) {
-            if (cell != previous) censusmill::PutAt(idx, 19 + 4 * cell, static_cast<std::int32_t>(idx.size()));
-            previous = cell;
-            ++counts[static_cast<std::size_t>(cell)];
-            idx.push_back(static_cast<std::uint8_t>(cell));
-            censusmill::PutAt(idx, idx.size(), offset);
-            idx.insert(idx.end(), 8, 0);
-        }
-        for (int cell = 0; cell < kCells * kCells; ++cell) censusmill::PutAt(idx, 419 + 4 * cell, counts[cell]);
-        return idx;
-    }
-
-private:
-    int Cell(double x, double y) const {
-        const int column = std::clamp(static_cast<int>((x - m_rect.x) / (m_rect.width / kCells)), 0, kCells - 1);
-        const int row = std::clamp(static_cast<int>((y - m_rect.y) / (m_rect.height / kCells)), 0, kCells - 1);
-        return column + kCells * row;
-    }
-
-    const censusmill::MillRectangle& m_rect;
-    Layers m_layers;
-};
+}
 
 // "TGRssccc.RT1" gives "ssccc".
 std::string CountyCode(const fs::path& tigerFile) {
@@ -150,14 +73,14 @@ std::string CountyCode(const fs::path& tigerFile) {
     return name.substr(3, 5);
 }
 
-bool AddCounty(const fs::path& edges, Mill& mill) {
+bool AddCounty(const fs::path& edges, censusmill::TigerLayer& tiger) {
     std::unique_ptr<GDALDataset> data(
         GDALDataset::Open(edges.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
     if (!data || data->GetLayerCount() < 1) return false;
     OGRLayer* layer = data->GetLayer(0);
     const int codeField = layer->GetLayerDefn()->GetFieldIndex("MTFCC");
     for (const auto& feature : *layer)
-        mill.Add(ClassOf(codeField >= 0 ? feature->GetFieldAsString(codeField) : ""), feature->GetGeometryRef());
+        AddGeometry(tiger, ClassOf(codeField >= 0 ? feature->GetFieldAsString(codeField) : ""), feature->GetGeometryRef());
     return true;
 }
 
@@ -175,11 +98,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     GDALAllRegister();
-    Mill mill(config.rectangle);
+    censusmill::TigerLayer layer(config.rectangle);
     for (const std::string& file : config.files) {
         const std::string county = CountyCode(file);
         const fs::path edges = fs::path(file).parent_path() / ("tl_2010_" + county + "_edges.shp");
-        if (county.empty() || !AddCounty(edges, mill)) {
+        if (county.empty() || !AddCounty(edges, layer)) {
             std::fprintf(stderr, "linemill: cannot read the edges of %s\n", file.c_str());
             return 2;
         }
@@ -187,8 +110,8 @@ int main(int argc, char** argv) {
     // Both files are made whole before either replaces its older one.
     const fs::path output(config.outputDirectory);
     apx::core::SafeFileWriter bin(output / "_tiger.bin"), idx(output / "_tiger.idx");
-    const std::vector<std::uint8_t> index = mill.Index();
-    if (!Fill(bin, mill.Bin()) || !Fill(idx, index) || !bin.Commit() || !idx.Commit()) {
+    const std::vector<std::uint8_t> index = layer.Index();
+    if (!Fill(bin, layer.Bin()) || !Fill(idx, index) || !bin.Commit() || !idx.Commit()) {
         std::fprintf(stderr, "linemill: cannot write the layer in %s\n", config.outputDirectory.c_str());
         return 3;
     }

@@ -22,14 +22,11 @@
 #include <memory>
 #include <numbers>
 
-#include "tools/census_mill/census_mill.h"
+#include "tools/census_mill/census_layers.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::size_t kHeaderSize = 819;
-constexpr std::size_t kRecordSize = 40;
 
 // Abbreviation to state code from the program folder's state file.
 std::map<std::string, int> StateCodes(const std::string& programFolder) {
@@ -69,7 +66,7 @@ bool InteriorPoint(OGRFeature& feature, Block& block) {
 
 // Appends the state's blocks inside the rectangle; false when its shapefile cannot be read.
 bool AddState(const fs::path& blocks, int code, const censusmill::MillRectangle& rectangle,
-              std::vector<std::uint8_t>& out) {
+              censusmill::PopulationLayer& out) {
     std::unique_ptr<GDALDataset> data(
         GDALDataset::Open(blocks.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
     if (!data || data->GetLayerCount() < 1) return false;
@@ -80,12 +77,7 @@ bool AddState(const fs::path& blocks, int code, const censusmill::MillRectangle&
         Block block;
         double x = 0, y = 0;
         if (!InteriorPoint(*feature, block) || !rectangle.Contains(block.lat, block.lon, x, y)) continue;
-        const std::size_t at = out.size();
-        out.resize(at + kRecordSize, 0);
-        censusmill::PutAt(out, at, std::int32_t{code});
-        censusmill::PutAt(out, at + 16, block.lon * std::numbers::pi / 180.0);
-        censusmill::PutAt(out, at + 24, block.lat * std::numbers::pi / 180.0);
-        censusmill::PutAt(out, at + 36, static_cast<std::int32_t>(feature->GetFieldAsInteger(popField)));
+        out.Add(code, block.lat, block.lon, static_cast<std::int32_t>(feature->GetFieldAsInteger(popField)));
     }
     return true;
 }
@@ -113,7 +105,7 @@ int main(int argc, char** argv) {
     }
     GDALAllRegister();
     const std::map<std::string, int> codes = StateCodes(config.apxDirectory);
-    std::vector<std::uint8_t> bytes(kHeaderSize, 0);
+    censusmill::PopulationLayer layer;
     for (const std::string& file : config.files) {
         const auto code = codes.find(Abbreviation(file));
         if (code == codes.end()) {
@@ -123,13 +115,12 @@ int main(int argc, char** argv) {
         char name[64];
         std::snprintf(name, sizeof name, "tabblock2010_%02d_pophu.shp", code->second);
         const fs::path blocks = fs::path(file).parent_path() / name;
-        if (!AddState(blocks, code->second, config.rectangle, bytes)) {
+        if (!AddState(blocks, code->second, config.rectangle, layer)) {
             std::fprintf(stderr, "popmill: cannot read the blocks %s\n", blocks.c_str());
             return 2;
         }
     }
-    censusmill::PutAt(bytes, 0, static_cast<std::int32_t>((bytes.size() - kHeaderSize) / kRecordSize));
-    if (!censusmill::WriteLayerFile(fs::path(config.outputDirectory) / "_cp.bin", bytes)) {
+    if (!censusmill::WriteLayerFile(fs::path(config.outputDirectory) / "_cp.bin", layer.Bytes())) {
         std::fprintf(stderr, "popmill: cannot write %s/_cp.bin\n", config.outputDirectory.c_str());
         return 3;
     }

@@ -170,9 +170,10 @@ TEST_F(InputGraphics, TheStudyIsLockedWhileTheWindowIsOpenAndItsSettingsAreSaved
     EXPECT_FALSE(fwtest::IsEnabled(ID_FILE_SAVE_STUDY));
     EXPECT_TRUE(runways->IsReadOnly());
     EXPECT_TRUE(CTrackDoc::IsInputGraphicsOpen());
-    for (UINT id : {33001u, 33002u, 33003u, 33007u, 32776u, 33012u, 33000u}) EXPECT_TRUE(fwtest::IsEnabled(id)) << id;
+    for (UINT id : {33001u, 33002u, 33003u, 33007u, 32776u, 33012u, 33000u, 33035u})
+        EXPECT_TRUE(fwtest::IsEnabled(id)) << id;
     // Commands of the editing and display dialogs still to come are greyed.
-    for (UINT id : {32996u, 32992u, 33011u, 32777u, 33035u}) EXPECT_FALSE(fwtest::IsEnabled(id)) << id;
+    for (UINT id : {32996u, 32992u, 33011u, 32777u}) EXPECT_FALSE(fwtest::IsEnabled(id)) << id;
 
     ASSERT_TRUE(fwtest::SendCommand(33012));
     view->GetParentFrame()->SendMessage(WM_CLOSE);

@@ -1,10 +1,21 @@
 #include "apx/app/frame/frame_operations.h"
 
+#include <cstring>
+
+#include "apx/app/doc_templates.h"
 #include "apx/app/documents/static_doc.h"
+#include "apx/app/study_app.h"
+#include "platform/qt/frame.h"
+#include "platform/qt/winapp.h"
 
 namespace apx::app {
 
 namespace {
+
+// The graphics library's output window, known to apx by its template's title and its
+// view's class name.
+constexpr const char* kOutputGraphicsTitle = "Output";
+constexpr const char* kOutputViewClass = "COutputVw";
 
 std::unique_ptr<FrameOperations>& Installed() {
     static std::unique_ptr<FrameOperations> operations;
@@ -92,12 +103,32 @@ void FrameOperations::SetPreparationHandler(PreparationHandler handler) { Prepar
 
 void FrameOperations::OpenOutputGraphicsWindow(const CString& folder) {
     Record(std::string("OpenOutputGraphicsWindow ") + folder.GetString());
+    auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
+    if (app == nullptr) return;
+    // The new view asks for its folders while it is made.
+    app->SetOutputGraphicsDir(folder);
+    if (CDocTemplate* tpl = FindTemplateByTitle(*app, kOutputGraphicsTitle)) tpl->OpenDocumentFile(nullptr);
 }
 
-bool FrameOperations::IsOutputGraphicsOpen() { return false; }
+bool FrameOperations::IsOutputGraphicsOpen() {
+    CWinApp* app = AfxGetApp();
+    return app != nullptr && FindViewOfClass(*app, kOutputViewClass) != nullptr;
+}
 
-bool FrameOperations::IsOutputGraphicsFocused() { return false; }
+bool FrameOperations::IsOutputGraphicsFocused() {
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    CMDIChildWnd* child = frame != nullptr ? frame->MDIGetActive() : nullptr;
+    CView* view = child != nullptr ? child->GetActiveView() : nullptr;
+    if (view == nullptr) return false;
+    for (const CRuntimeClass* c = view->GetRuntimeClass(); c != nullptr; c = c->m_pBaseClass)
+        if (std::strcmp(c->m_lpszClassName, kOutputViewClass) == 0) return true;
+    return false;
+}
 
-void FrameOperations::ReleaseNoiseGridProbe() { Record("ReleaseNoiseGridProbe"); }
+void FrameOperations::ReleaseNoiseGridProbe() {
+    Record("ReleaseNoiseGridProbe");
+    // The view's probe lets go of the grid as the view is destroyed.
+    if (const CRuntimeClass* view = CRuntimeClass::FromName(kOutputViewClass)) delete view->CreateObject();
+}
 
 }  // namespace apx::app

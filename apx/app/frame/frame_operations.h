@@ -3,7 +3,8 @@
 // graphs, the calculated-flights dialog and views, annualizing a scenario's output, the
 // output-graphics preprocessor and windows and graph's shared noise-grid probe. Until those
 // parts are linked in, FrameOperations records each call, in order, as "Operation arg ...",
-// and answers as an empty result would; tests and the parts themselves install another.
+// and answers as an empty result would; tests and the parts themselves install another. The
+// output-graphics window operations record their call and then act on the window itself.
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +61,8 @@ public:
     // operations run it after recording the call and answer with its outputs.
     using PreparationHandler = std::vector<CString> (*)(const std::vector<CString>& outputs, int mode);
     static void SetPreparationHandler(PreparationHandler handler);
-    // A new output-graphics window on the output folder `folder`.
+    // A new output-graphics window on the output folder `folder` (the folder graph's views
+    // are given from then on), through the template titled "Output".
     virtual void OpenOutputGraphicsWindow(const CString& folder);
     virtual bool IsOutputGraphicsOpen();
     // Whether an output-graphics view has the keyboard focus.

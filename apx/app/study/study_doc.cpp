@@ -304,19 +304,7 @@ void CStudyDoc::SelectStandardAirport() {
 
 BOOL CStudyDoc::IsGraphicsWindowOpen() {
     CWinApp* app = AfxGetApp();
-    if (app == nullptr) return FALSE;
-    for (POSITION t = app->GetFirstDocTemplatePosition(); t != nullptr;) {
-        CDocTemplate* tpl = app->GetNextDocTemplate(t);
-        for (POSITION d = tpl->GetFirstDocPosition(); d != nullptr;) {
-            CDocument* doc = tpl->GetNextDoc(d);
-            for (POSITION v = doc->GetFirstViewPosition(); v != nullptr;) {
-                const CView* view = doc->GetNextView(v);
-                for (const CRuntimeClass* c = view->GetRuntimeClass(); c != nullptr; c = c->m_pBaseClass)
-                    if (std::string(c->m_lpszClassName) == "CTrackView") return TRUE;
-            }
-        }
-    }
-    return FALSE;
+    return app != nullptr && apx::app::FindViewOfClass(*app, "CTrackView") != nullptr ? TRUE : FALSE;
 }
 
 // ---- Aircraft lists

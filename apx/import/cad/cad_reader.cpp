@@ -67,28 +67,31 @@ std::vector<CadLayerName> CadReader::LayerNames() const {
 void CadReader::Walk(CadVisitor& visitor) const {
     for (int number = 0; number < kMaxCadLayers; ++number) {
         const std::int32_t offset = LayerOffset(number);
-        if (offset >= 0 && IsLayerShown(number))
-            WalkLayer(static_cast<std::uint8_t>(number), static_cast<std::size_t>(offset), visitor);
+        if (offset >= 0 && IsLayerShown(number) &&
+            !WalkLayer(static_cast<std::uint8_t>(number), static_cast<std::size_t>(offset), visitor))
+            return;
     }
 }
 
-void CadReader::WalkLayer(std::uint8_t number, std::size_t pos, CadVisitor& visitor) const {
+bool CadReader::WalkLayer(std::uint8_t number, std::size_t pos, CadVisitor& visitor) const {
     while (pos < m_bytes.size()) {
         const std::uint8_t code = m_bytes[pos];
         const std::size_t body = CadRecordBodySize(code);
+        if (body == 0 && code != SEQEND_ID && !visitor.UnknownCode(number, code)) return false;
         const bool hasLayerByte =
             body > 0 && code != VERTEX_ID && code != BULGE_ID && code != LAYER_ID;
         if (!hasLayerByte) {  // unknown codes, layer records and vertices outside a polyline
             pos += 1 + body;
             continue;
         }
-        if (pos + 1 + body > m_bytes.size() || m_bytes[pos + 1] != number) return;
+        if (pos + 1 + body > m_bytes.size() || m_bytes[pos + 1] != number) return true;
         if (code == POLYLINE_ID) {
             pos = ReadPolyline(number, pos + 1 + body, visitor);
         } else {
             pos = ReadShape(code, number, pos, visitor);
         }
     }
+    return true;
 }
 
 std::size_t CadReader::ReadPolyline(std::uint8_t number, std::size_t pos,

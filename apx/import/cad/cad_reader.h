@@ -26,6 +26,9 @@ public:
     virtual void Point(std::uint8_t /*layer*/, float /*x*/, float /*y*/) {}
     virtual void Text(std::uint8_t /*layer*/, float /*x*/, float /*y*/,
                       const std::string& /*text*/) {}
+    // A byte that starts no record of the format; true reads on with the next byte, false
+    // ends the walk.
+    virtual bool UnknownCode(std::uint8_t /*layer*/, std::uint8_t /*code*/) { return true; }
 };
 
 struct CadLayerName {
@@ -52,14 +55,15 @@ public:
 
     // The layer records after the header, in file order.
     std::vector<CadLayerName> LayerNames() const;
-    // Every shown layer with an offset, from layer 0 to 199.
+    // Every shown layer with an offset, from layer 0 to 199, until the visitor ends it.
     void Walk(CadVisitor& visitor) const;
 
 private:
     template <typename T>
     T At(std::size_t at) const;
-    // Reads one layer's records from `pos`; stops at another layer's record.
-    void WalkLayer(std::uint8_t number, std::size_t pos, CadVisitor& visitor) const;
+    // Reads one layer's records from `pos`; stops at another layer's record. False when the
+    // visitor ended the walk.
+    bool WalkLayer(std::uint8_t number, std::size_t pos, CadVisitor& visitor) const;
     std::size_t ReadPolyline(std::uint8_t number, std::size_t pos, CadVisitor& visitor) const;
     std::size_t ReadShape(std::uint8_t code, std::uint8_t number, std::size_t pos,
                           CadVisitor& visitor) const;

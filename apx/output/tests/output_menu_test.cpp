@@ -3,6 +3,7 @@
 // recorded) and lists its contour points; asked again it converts nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include <QApplication>
+#include <QCoreApplication>
 
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/views/apx_row_view.h"
@@ -24,6 +26,9 @@
 #include "apx/output/zrbgf/contour_link.h"
 #include "apx/res/ids.h"
 #include "apx/run/run_wait_dlgs.h"
+#include "graph/output/output_view.h"
+#include "graph/tracks/palette.h"
+#include "graph/tracks/testing/canvas_probe.h"
 #include "output_test_support.h"
 #include "platform/qt/frame.h"
 
@@ -219,6 +224,101 @@ TEST_F(OutputMenu, FixedGridRunIsContouredByTheProgram) {
     for (size_t k = 0; k < levels.size(); ++k) EXPECT_EQ(std::atof(levels[k][0].c_str()), 55.0 + 5.0 * static_cast<double>(k));
     EXPECT_NE(ReadBytes(Study() / "output.bin").find("OUT1"), std::string::npos);
     EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
+}
+
+// Output Graphics brings the output up to date and opens its window over the contours,
+// with the output-graphics menu: the commands still to come are greyed, the cursor panes
+// follow Geo Units.
+TEST_F(OutputMenu, OutputGraphicsOpensTheOutputsWindowOverItsContours) {
+    AfxSetCanvasSizeOverride(CSize(1600, 1200));
+    RunScenario();
+    // A canvas pixel of 0.1 nmi: x from -80 to 80, y from -60 to 60; (1, -2) at pixel
+    // (810, 620), shown at client point (400, 320).
+    graph::output::OutputOptions settings(0.75);
+    settings.window = {-60, 60, -80, 80};
+    settings.scrollX = 410;
+    settings.scrollY = 300;
+    ASSERT_TRUE(graph::output::WriteOutputOptions(Study() / "OUT1", settings));
+    ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
+    MarkRun();
+    script_.OnDialog([](CDialog& d) {
+        fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
+        fwtest::Click(&d, IDOK);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(ID_OUTPUT_GRAPHICS));
+    CMDIChildWnd* child = app_.MainFrame()->MDIGetActive();
+    ASSERT_NE(child, nullptr) << testing::PrintToString(script_.Texts());
+    auto* view = dynamic_cast<COutputVw*>(child->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    child->MoveWindow(0, 0, 800, 640);
+    QCoreApplication::sendPostedEvents();
+    fwtest::RunIdle();
+    CString caption;
+    child->GetWindowText(caption);
+    EXPECT_STREQ(caption, "Output - [OUT1]");
+    EXPECT_TRUE(apx::app::FrameOperations::Current().IsOutputGraphicsOpen());
+    EXPECT_TRUE(apx::app::FrameOperations::Current().IsOutputGraphicsFocused());
+
+    // Greyed until their commands come, in the menu and on the tool bar.
+    const auto greyed = [](const std::vector<std::string>& items, const std::string& text) {
+        return std::find(items.begin(), items.end(), text + " (disabled)") != items.end();
+    };
+    const std::vector<std::string> viewMenu = fwtest::MenuItems("&View");
+    for (const char* item : {"La&yers On/Off...", "C&ontours...", "Ce&nsus...", "C&AD...", "&Locations...",
+                             "T&errain...", "&Grids..."})
+        EXPECT_TRUE(greyed(viewMenu, item)) << item << testing::PrintToString(viewMenu);
+    for (const char* item : {"Zoom &In", "A&xis ...", "&Fonts...", "&Tracks..."})
+        EXPECT_FALSE(greyed(viewMenu, item)) << item;
+    const std::vector<std::string> fileMenu = fwtest::MenuItems("&File");
+    for (const char* item : {"Export as &DXF...", "Export as S&hapeFile...", "Export as &MIF/MID..."})
+        EXPECT_TRUE(greyed(fileMenu, item)) << item << testing::PrintToString(fileMenu);
+    for (const char* item : {"Sc&aled Printing...", "&Print...\tCtrl+P", "Print Pre&view"})
+        EXPECT_FALSE(greyed(fileMenu, item)) << item;
+    for (UINT id : {32779u, 32912u, 32777u, 32778u, 32970u, 32954u, 33032u}) EXPECT_FALSE(fwtest::IsEnabled(id)) << id;
+    for (UINT id : {33001u, 33002u, 33003u, 33007u, 32995u}) EXPECT_TRUE(fwtest::IsEnabled(id)) << id;
+    EXPECT_FALSE(fwtest::IsEnabled(ID_FILE_SAVE_STUDY));
+
+    // View > Geo Units > km, the cursor at (1, -2) nmi.
+    ASSERT_TRUE(fwtest::SendCommand(33013));
+    ASSERT_EQ(graphtest::ClientOf(*view, {1, 2}), QPoint(400, 320));
+    fwtest::MouseMove(*view, QPoint(400, 320));
+    fwtest::RunIdle();
+    EXPECT_STREQ(fwtest::PaneText(33019), "1.8520");
+    EXPECT_STREQ(fwtest::PaneText(33020), "-3.7040");
+    EXPECT_STREQ(fwtest::PaneText(33021), "km");
+    EXPECT_EQ(fwtest::MenuItems("&View", "&Geo Units"), (std::vector<std::string>{"&nmi", "[x] &km", "&lat/long"}));
+    // The contours of 55 to 85 dB close up, filled in their levels' colours, with their
+    // labels and the axes.
+    view->GetOptions().itemEnable[24] = 1;
+    const CPoint middle = view->Global2Screen({0.3F, 0});
+    CRect client;
+    view->GetClientRect(&client);
+    view->ScrollToPosition(CPoint(middle.x - client.Width() / 2, middle.y - client.Height() / 2));
+    for (int i = 0; i < 5; ++i) view->DoZoomInFromCenter();
+    view->OnUpdateBackground();
+    const QImage shown = view->RenderToImage();
+    const auto& opts = view->GetOptions();
+    const auto ink = [&](int item) {
+        return graphtest::CountColour(shown, shown.rect(), graph::GetPaletteColor(static_cast<short>(opts.itemColor[item])));
+    };
+    EXPECT_GT(ink(25), 5000) << "55 dB";
+    EXPECT_GT(ink(26), 1000) << "60 dB";
+    EXPECT_GT(ink(24), 20) << "labels";
+    EXPECT_EQ(view->GetMetricLabel(), "DNL");
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "output_graphics_out1").isEmpty());
+
+    // A view made and destroyed outside any window leaves the open one alone.
+    apx::app::FrameOperations::Current().ReleaseNoiseGridProbe();
+    EXPECT_TRUE(apx::app::FrameOperations::Current().IsOutputGraphicsOpen());
+    // Closed, the window keeps its settings in the output folder.
+    child->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(apx::app::FrameOperations::Current().IsOutputGraphicsOpen());
+    graph::output::OutputOptions kept;
+    ASSERT_EQ(graph::output::ReadOutputOptions(Study() / "OUT1", kept), graph::output::OptionsRead::Current);
+    EXPECT_EQ(kept.cursorUnit, 1);
+    EXPECT_EQ(kept.itemEnable[24], 1);
+    EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
+    AfxSetCanvasSizeOverride(std::nullopt);
 }
 
 // Memory running out while the outputs are prepared ends the command with its box.

@@ -17,6 +17,7 @@
 #include "graph/tracks/track_frame.h"
 #include "graph/tracks/track_view.h"
 #include "platform/qt/bars.h"
+#include "platform/qt/dialog.h"
 #include "platform/qt/frame.h"
 #include "platform/qt/testing/fwtest.h"
 #include "platform/qt/winapp.h"
@@ -183,6 +184,32 @@ TEST_F(TrackViewTest, ClosingSavesTheDisplaySettingsAndFreesTheLists) {
     saved.ReadOptions(app.StudyCopy());
     EXPECT_EQ(saved.m_nCursorUnit, graph::kUnitKm);
     EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+}
+
+TEST_F(TrackViewTest, ScaledPrintingEditsTheViewsSixPrintSettings) {
+    CProbeTrackView* view = Open();
+    ASSERT_NE(view, nullptr);
+    RunPosted();
+    const graph::CTrackOptions& opts = view->GetOptions();
+    ASSERT_EQ(opts.m_bScaledPrint, 0);
+    script.OnDialog([](CDialog& dlg) {
+        EXPECT_EQ(dlg.GetTemplateId(), 21U);
+        fwtest::Click(&dlg, 2217);  // centimeter
+        fwtest::Type(&dlg, 2218, "5");
+        fwtest::Click(&dlg, 2222);  // kilometers
+        fwtest::Click(&dlg, 2224);
+        fwtest::Type(&dlg, 2305, "8");
+        fwtest::Type(&dlg, 2306, "10");
+        fwtest::Click(&dlg, IDOK);
+    });
+    EXPECT_TRUE(fwtest::IsEnabled(graph::ID_GRAPH_SCALED_PRINTING, view));
+    EXPECT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_SCALED_PRINTING));
+    EXPECT_EQ(opts.m_bScaleMetric, 1);
+    EXPECT_EQ(opts.m_fScale, 5.0F);
+    EXPECT_EQ(opts.m_nScaleUnit, 3);
+    EXPECT_EQ(opts.m_bScaledPrint, 1);
+    EXPECT_EQ(opts.m_fPaperWidth, 8.0F);
+    EXPECT_EQ(opts.m_fPaperHeight, 10.0F);
 }
 
 TEST_F(TrackViewTest, RunwaysHelipadsAndTracksOfShownEndsAreDrawn) {

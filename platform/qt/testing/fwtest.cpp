@@ -189,18 +189,11 @@ std::vector<std::string> MenuBar() {
     return out;
 }
 
-std::vector<std::string> MenuItems(const char* caption) {
+namespace {
+
+// The items of a popup as a user opening it sees them.
+std::vector<std::string> ShownItems(QMenu* popup) {
     std::vector<std::string> out;
-    CFrameWnd* frame = mainFrame();
-    auto* window = frame != nullptr ? qobject_cast<QMainWindow*>(frame->GetWidget()) : nullptr;
-    QMenu* popup = nullptr;
-    if (window != nullptr)
-        for (QAction* a : window->menuBar()->actions())
-            if (a->menu() != nullptr && a->text() == toQ(caption)) popup = a->menu();
-    if (popup == nullptr) {
-        ADD_FAILURE() << "no menu '" << caption << "' in the menu bar";
-        return out;
-    }
     Q_EMIT popup->aboutToShow();  // what opening it does: the update handlers run
     for (QAction* a : popup->actions()) {
         if (a->isSeparator()) {
@@ -213,6 +206,34 @@ std::vector<std::string> MenuItems(const char* caption) {
         out.push_back(item);
     }
     return out;
+}
+
+QMenu* MenuBarPopup(const char* caption) {
+    CFrameWnd* frame = mainFrame();
+    auto* window = frame != nullptr ? qobject_cast<QMainWindow*>(frame->GetWidget()) : nullptr;
+    QMenu* popup = nullptr;
+    if (window != nullptr)
+        for (QAction* a : window->menuBar()->actions())
+            if (a->menu() != nullptr && a->text() == toQ(caption)) popup = a->menu();
+    if (popup == nullptr) ADD_FAILURE() << "no menu '" << caption << "' in the menu bar";
+    return popup;
+}
+
+}  // namespace
+
+std::vector<std::string> MenuItems(const char* caption) {
+    QMenu* popup = MenuBarPopup(caption);
+    return popup != nullptr ? ShownItems(popup) : std::vector<std::string>();
+}
+
+std::vector<std::string> MenuItems(const char* caption, const char* submenu) {
+    QMenu* popup = MenuBarPopup(caption);
+    if (popup == nullptr) return {};
+    Q_EMIT popup->aboutToShow();
+    for (QAction* a : popup->actions())
+        if (a->menu() != nullptr && a->text() == toQ(submenu)) return ShownItems(a->menu());
+    ADD_FAILURE() << "no submenu '" << submenu << "' in menu '" << caption << "'";
+    return {};
 }
 
 bool FireTimer(CWnd& window, UINT_PTR id) { return AfxFireTimer(window.GetSafeHwnd(), id) != FALSE; }

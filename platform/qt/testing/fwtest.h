@@ -64,6 +64,8 @@ std::vector<std::string> MenuBar();
 // handlers run first): "-" for a separator, "[x] " before a checked item, " (disabled)"
 // after a greyed one; a submenu as its caption followed by " >".
 std::vector<std::string> MenuItems(const char* caption);
+// The same for the submenu with caption `submenu` of that popup.
+std::vector<std::string> MenuItems(const char* caption, const char* submenu);
 // One tick of a window's running timer now; false when it does not run.
 bool FireTimer(CWnd& window, UINT_PTR id);
 // The period in ms of a window's running timer, 0 when it does not run.

@@ -123,6 +123,28 @@ TEST(CadReaderTest, WalksEveryRecordKindWithTheHeadersOffsetsScaleAndRotation) {
               "P4:2 10,-1 11,-1~0.5;");
 }
 
+TEST(CadReaderTest, AVisitorMayEndTheWalkAtAnUnknownCode) {
+    struct Stopping : Log {
+        bool UnknownCode(std::uint8_t layer, std::uint8_t code) override {
+            out += "?" + std::to_string(layer) + ":" + std::to_string(code) + ";";
+            return false;
+        }
+    };
+    DrawingBytes d;
+    d.StartLayer(1);
+    d.Code(LINE_ID).Byte(1).Byte(0, 2).Floats({0, 0, 1, 1});
+    d.Code(99);
+    d.Code(LINE_ID).Byte(1).Byte(0, 2).Floats({2, 2, 3, 3});
+    d.StartLayer(2);
+    d.Code(LINE_ID).Byte(2).Byte(0, 2).Floats({4, 4, 5, 5});
+    CadReader reader;
+    ASSERT_TRUE(reader.LoadBytes(d.bytes()));
+    Stopping stopping;
+    reader.Walk(stopping);
+    EXPECT_EQ(stopping.out, "L1 0,0 1,1;?1:99;");
+    EXPECT_EQ(walk(d.bytes()), "L1 0,0 1,1;L1 2,2 3,3;L2 4,4 5,5;");  // the default reads on
+}
+
 TEST(CadReaderTest, HiddenLayersAndLayersWithoutOffsetAreSkipped) {
     DrawingBytes d;
     d.StartLayer(0);

@@ -1,0 +1,106 @@
+// Contour binary file reading, bounded by the file's size.
+#include "graph/output/contour_file.h"
+
+#include <bit>
+#include <cstring>
+#include <system_error>
+
+namespace graph::output {
+
+namespace {
+
+// A little-endian field of a record.
+template <class T>
+T ContourField(const unsigned char* at) {
+    using U = std::conditional_t<sizeof(T) == 1, std::uint8_t,
+                                 std::conditional_t<sizeof(T) == 2, std::uint16_t, std::uint32_t>>;
+    U v = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i) v = static_cast<U>(v | (U(at[i]) << (8 * i)));
+    return std::bit_cast<T>(v);
+}
+
+constexpr std::size_t kMetricOffset = 170;
+constexpr std::size_t kMetricBytes = 7;
+constexpr std::size_t kLevelCountOffset = 177;
+
+}  // namespace
+
+bool ContourFileReader::Open(const std::filesystem::path& path) {
+    std::error_code ec;
+    size_ = std::filesystem::file_size(path, ec);
+    if (ec) return false;
+    in_.open(path, std::ios::binary);
+    unsigned char head[kContourHeaderBytes];
+    if (!in_ || !ReadBytes(head, sizeof head)) return false;
+    header_.levelOffset = ContourField<std::int32_t>(head + 1);
+    const char* metric = reinterpret_cast<const char*>(head + kMetricOffset);
+    std::string text(metric, strnlen(metric, kMetricBytes));
+    text.erase(text.find_last_not_of(' ') + 1);
+    header_.metric = text;
+    header_.levelCount = ContourField<std::int16_t>(head + kLevelCountOffset);
+    return true;
+}
+
+bool ContourFileReader::SeekLevels() {
+    if (header_.levelOffset < 0 || static_cast<std::uint64_t>(header_.levelOffset) > size_) return false;
+    in_.clear();
+    return static_cast<bool>(in_.seekg(header_.levelOffset));
+}
+
+bool ContourFileReader::ReadLevel(ContourFileLevel& level) {
+    unsigned char rec[kContourLevelBytes];
+    if (!ReadBytes(rec, sizeof rec)) return false;
+    level.value = ContourField<float>(rec);
+    level.area = ContourField<float>(rec + 4);
+    level.pieceCount = ContourField<std::int16_t>(rec + 8);
+    return true;
+}
+
+bool ContourFileReader::ReadPiece(ContourFilePiece& piece) {
+    unsigned char rec[kTerrainPieceBytes];
+    if (!ReadBytes(rec, pieceBytes_)) return false;
+    piece.number = rec[0];
+    piece.hole = rec[1] == 1;
+    piece.value = ContourField<float>(rec + 2);
+    // Both piece sizes carry a 32-bit count, as the contouring writes it.
+    piece.pointCount = ContourField<std::uint32_t>(rec + 6);
+    piece.pointsOffset = static_cast<std::uint64_t>(in_.tellg());
+    return piece.pointCount <= Remaining() / kContourPointBytes;
+}
+
+bool ContourFileReader::ReadPoints(const ContourFilePiece& piece, std::vector<ContourFilePoint>& points) {
+    if (piece.pointCount > Remaining() / kContourPointBytes) return false;
+    std::vector<unsigned char> bytes(std::size_t{piece.pointCount} * kContourPointBytes);
+    if (!ReadBytes(bytes.data(), bytes.size())) return false;
+    points.resize(piece.pointCount);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        points[i].x = ContourField<float>(&bytes[i * kContourPointBytes]);
+        points[i].y = ContourField<float>(&bytes[i * kContourPointBytes + 4]);
+    }
+    return true;
+}
+
+bool ContourFileReader::SkipPoints(const ContourFilePiece& piece) {
+    if (piece.pointCount > Remaining() / kContourPointBytes) return false;
+    return static_cast<bool>(in_.seekg(static_cast<std::streamoff>(piece.pointCount * kContourPointBytes), std::ios::cur));
+}
+
+bool ContourFileReader::ReadPointsAgain(const ContourFilePiece& piece, std::vector<ContourFilePoint>& points) {
+    if (piece.pointsOffset > size_) return false;
+    in_.clear();
+    if (!in_.seekg(static_cast<std::streamoff>(piece.pointsOffset))) return false;
+    return ReadPoints(piece, points);
+}
+
+bool ContourFileReader::ReadBytes(void* data, std::size_t count) {
+    if (count > Remaining()) return false;
+    return static_cast<bool>(in_.read(static_cast<char*>(data), static_cast<std::streamsize>(count)));
+}
+
+std::uint64_t ContourFileReader::Remaining() {
+    const std::streamoff at = in_.tellg();
+    if (at < 0 || static_cast<std::uint64_t>(at) > size_) return 0;
+    return size_ - static_cast<std::uint64_t>(at);
+}
+
+}  // namespace graph::output

@@ -1,0 +1,370 @@
+// The output-graphics window: its document, its frame with the tool bar, and the view's
+// life cycle, settings, commands and status panes.
+#include "graph/output/output_view.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <iterator>
+
+#include "engines/common/rwy_trk_file.h"
+#include "graph/output/background_layers.h"
+#include "graph/output/cad_layers.h"
+#include "graph/output/export_dlgs.h"
+#include "graph/output/grid_layer.h"
+#include "graph/output/grid_names.h"
+#include "graph/output/print_scale_dlg.h"
+#include "graph/output/rwy_trk_layers.h"
+#include "graph/tracks/palette.h"
+#include "graph/tracks/setup_axis_dlg.h"
+#include "graph/tracks/track_display_dlg.h"
+#include "graph/tracks/track_frame.h"
+#include "graph/tracks/view_helpers.h"
+#include "platform/base/message_sink.h"
+#include "platform/qt/fontdlg.h"
+#include "platform/qt/winapp.h"
+
+IMPLEMENT_DYNCREATE(COutDoc, CDocument)
+IMPLEMENT_DYNCREATE(COutChildWnd, CMDIChildWnd)
+IMPLEMENT_DYNCREATE(COutputVw, CGraphView)
+
+using namespace graph;
+using namespace graph::output;
+
+namespace {
+
+constexpr UINT kOutputButtons[] = {
+    ID_GRAPH_ZOOM_IN, ID_GRAPH_ZOOM_OUT, ID_GRAPH_PREVIOUS_ZOOM, ID_GRAPH_ZOOM_HOME,
+    ID_OUTPUT_LAYERS, ID_GRAPH_TRACKS,   ID_OUTPUT_CONTOURS,     ID_GRAPH_CENSUS,
+    ID_GRAPH_CAD,     ID_GRAPH_LOCATIONS, ID_GRAPH_TERRAIN,      ID_OUTPUT_GRIDS,
+};
+
+// The frame's caption follows this hint with the output's name.
+constexpr LPARAM kCaptionHint = 10;
+// Scale values of the Setup Axis dialog are window widths in nmi times this.
+constexpr float kScalePerNmi = 3000.0F;
+constexpr float kNmiPerScale = 0.00033333333F;
+constexpr UINT kPaperSizeMessage = 1;
+
+}  // namespace
+
+ContourLegend& graph::output::LegendTable() {
+    static ContourLegend legend;
+    return legend;
+}
+
+void graph::output::RegisterOutputClasses() {
+    AfxRegisterClasses({RUNTIME_CLASS(COutDoc), RUNTIME_CLASS(COutChildWnd), RUNTIME_CLASS(COutputVw),
+                        RUNTIME_CLASS(CPrintScaleDlg), RUNTIME_CLASS(CExportDxfDlg), RUNTIME_CLASS(CExportFolderDlg),
+                        RUNTIME_CLASS(CExportShapeFileDlg), RUNTIME_CLASS(CExportMifMidDlg),
+                        RUNTIME_CLASS(CImportContoursDlg)});
+}
+
+// ---- COutDoc: the window holds nothing to save.
+
+BOOL COutDoc::OnSaveDocument(const char*) { return TRUE; }
+
+// ---- COutChildWnd
+
+BEGIN_MESSAGE_MAP(COutChildWnd, CMDIChildWnd)
+ON_WM_MDIACTIVATE()
+ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+BOOL COutChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context) {
+    return CMDIChildWnd::LoadFrame(idResource, style, parent, context) && OnCreate();
+}
+
+BOOL COutChildWnd::OnCreate() {
+    m_toolBar = MakeChildToolBar(*this, kOutputButtons, static_cast<int>(std::size(kOutputButtons)), kOutputToolBarBitmapId);
+    return m_toolBar != nullptr;
+}
+
+void COutChildWnd::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
+    RestoreBeforeForm(*this, activate, activated);
+    CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
+}
+
+// Without the close checks: the window holds nothing unsaved.
+void COutChildWnd::OnClose() { DestroyWindow(); }
+
+// ---- COutputVw
+
+BEGIN_MESSAGE_MAP(COutputVw, CGraphView)
+ON_WM_DESTROY()
+ON_COMMAND(ID_GRAPH_UPDATEBACKGROUND, OnUpdateBackground)
+ON_COMMAND(ID_GRAPH_ZOOM_IN, OnZoomIn)
+ON_COMMAND(ID_GRAPH_ZOOM_OUT, OnZoomOut)
+ON_COMMAND(ID_GRAPH_PREVIOUS_ZOOM, OnPreviousZoom)
+ON_COMMAND(ID_GRAPH_ZOOM_HOME, OnZoomHome)
+ON_COMMAND(ID_GRAPH_CENTER, OnCenter)
+ON_COMMAND_RANGE(ID_GRAPH_UNITS_NMI, ID_GRAPH_UNITS_LATLONG, OnViewCursortracking)
+ON_UPDATE_COMMAND_UI_RANGE(ID_GRAPH_UNITS_NMI, ID_GRAPH_UNITS_LATLONG, OnUpdateViewCursortracking)
+ON_COMMAND(ID_GRAPH_AXIS, OnViewGridsetup)
+ON_COMMAND(ID_GRAPH_FONTS, OnViewLabelFont)
+ON_COMMAND(ID_GRAPH_TRACKS, OnViewTrackdisplay)
+ON_COMMAND(ID_GRAPH_SCALED_PRINTING, OnScaledPrinting)
+ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+ON_COMMAND(kPaperSizeMessage, OnPaperSizeMessage)
+ON_UPDATE_COMMAND_UI_RANGE(ID_GRAPH_PANE_MODE, ID_GRAPH_PANE_UNIT, OnUpdatePane)
+ON_UPDATE_COMMAND_UI(ID_GRAPH_SAVE_STUDY, OnUpdateSaveStudy)
+END_MESSAGE_MAP()
+
+COutputVw::COutputVw() { InitPath(); }
+
+COutputVw::~COutputVw() = default;
+
+void COutputVw::InitPath() { AskViewPaths(m_Paths, m_Map); }
+
+CString COutputVw::OutputName() const {
+    CString dir = OutputDir();
+    while (!dir.IsEmpty() && (dir.Right(1) == "/" || dir.Right(1) == "\\")) dir = dir.Left(dir.GetLength() - 1);
+    const int slash = std::max(dir.ReverseFind('/'), dir.ReverseFind('\\'));
+    return dir.Mid(slash + 1);
+}
+
+void COutputVw::OnInitialUpdate() {
+    CGraphView::OnInitialUpdate();
+    m_printWindow = {};
+    m_opts = OutputOptions(static_cast<double>(m_nBkHeight) / m_nBkWidth);
+    const CString terrain = m_Paths.MakeFilePath(1, "_terrain70.bin");
+    if (!m_Paths.GetStudyPath().IsEmpty() && FileExists(terrain)) SetTerrainStatus(terrain);
+    ApplySavedSettings();
+    m_fPrevXMin = m_fXMin;
+    m_fPrevXMax = m_fXMax;
+    m_fPrevYMin = m_fYMin;
+    m_fPrevYMax = m_fYMax;
+    StoreSavedSettings();
+    m_strTitle = "Output - [" + OutputName() + "]";
+    if (CDocument* doc = GetDocument()) doc->SetTitle(m_strTitle);
+    if (!m_Paths.GetStudyPath().IsEmpty()) LoadColorTable(m_Paths.GetStudyPath());
+    ReadOptions();
+    ApplySavedSettings();
+    SetBkColor(GetColorIndex(OITEM_BACKGROUND));
+    ReadData();
+    SetInitStatus();
+    PostMessage(WM_COMMAND, ID_GRAPH_UPDATEBACKGROUND);
+}
+
+void COutputVw::OnUpdate(CView* /*sender*/, LPARAM hint, CObject* /*hintObject*/) {
+    if (hint != kCaptionHint) return;
+    if (CFrameWnd* frame = GetParentFrame()) frame->SetWindowText("Output Graphics: " + OutputName());
+}
+
+void COutputVw::ReadOptions() {
+    if (OutputDir().IsEmpty()) return;
+    const std::filesystem::path dir(OutputDir().str());
+    switch (ReadOutputOptions(dir, m_opts)) {
+        case OptionsRead::Missing:
+            m_opts.gridNames = AllGridNames(dir);
+            break;
+        case OptionsRead::RenameFailed:
+            apx::platform::showMessage("Incorrect format, please delete file: " + (dir / kOutputOptName).string(),
+                                       "Message", MB_OK);
+            break;
+        default:
+            break;
+    }
+    m_strScreeningPath = m_Paths.MakeFilePath(3, "screening.bin");
+}
+
+void COutputVw::WriteOptions() {
+    // A failed write leaves the old file and says nothing.
+    if (!OutputDir().IsEmpty()) WriteOutputOptions(std::filesystem::path(OutputDir().str()), m_opts);
+}
+
+void COutputVw::StoreSavedSettings() {
+    m_opts.window = {m_fYMin, m_fYMax, m_fXMin, m_fXMax};
+    m_opts.printWindow = m_printWindow;
+    m_opts.scrollX = m_ptSavedScroll.x;
+    m_opts.scrollY = m_ptSavedScroll.y;
+    m_opts.dotSubdiv = m_nDotSubdiv;
+    m_opts.gridSpacing = m_fDotInterval;
+    m_opts.ringSpacing = m_fRingInterval;
+    m_opts.ringCount = m_nRingCount;
+    m_opts.ringsShown = m_bRings;
+    m_opts.wholeGrid = m_bFullGrid;
+}
+
+void COutputVw::ApplySavedSettings() {
+    const WorldWindow& w = m_opts.window;
+    // A window without extent keeps the one the view has.
+    if (w.xMax > w.xMin && w.yMax > w.yMin) {
+        m_fYMin = w.yMin;
+        m_fYMax = w.yMax;
+        m_fXMin = w.xMin;
+        m_fXMax = w.xMax;
+    }
+    m_printWindow = m_opts.printWindow;
+    m_ptSavedScroll = CPoint(m_opts.scrollX, m_opts.scrollY);
+    m_nDotSubdiv = m_opts.dotSubdiv;
+    m_fDotInterval = m_opts.gridSpacing;
+    m_fRingInterval = m_opts.ringSpacing;
+    m_nRingCount = m_opts.ringCount;
+    m_bRings = m_opts.ringsShown;
+    m_bFullGrid = m_opts.wholeGrid;
+}
+
+void COutputVw::OnDestroy() {
+    CGraphView::OnDestroy();
+    m_ptSavedScroll = GetScrollPosition();
+    StoreSavedSettings();
+    if (!m_Paths.GetStudyPath().IsEmpty()) SaveColorTable(m_Paths.GetStudyPath());
+    WriteOptions();
+    while (!m_runways.empty()) m_runways.pop_back();
+    while (!m_tracks.empty()) m_tracks.pop_back();
+    m_opts.gridNames.clear();
+}
+
+void COutputVw::OnUpdateBackground() {
+    SetBkColor(GetColorIndex(OITEM_BACKGROUND));
+    FreshBackground(nullptr);
+    Invalidate();
+}
+
+void COutputVw::OnDraw(CDC* pDC) {
+    CopyBkToScreen(pDC);
+    gLabelMoved = 1;
+}
+
+// The layers in their drawing order, the base view's grid last.
+void COutputVw::DrawBackground(CDC* pDC) {
+    QPainter* painter = pDC->GetPainter();
+    graph::output::LayerCanvas canvas{painter, m_nBkWidth, m_nBkHeight, m_fXMin, m_fXMax, m_fYMin, m_fYMax,
+                                      static_cast<int>(m_deviceScale)};
+    const std::filesystem::path study(m_Paths.GetStudyPath().str());
+    // The screening contours lie under everything else.
+    if (painter != nullptr) graph::output::DrawScreeningBin(canvas, m_strScreeningPath.str());
+    DrawAPX(pDC);
+    DrawTerrain(pDC);
+    if (painter != nullptr) {
+        painter->save();
+        m_nTigerCellsRead = graph::output::DrawTiger(canvas, m_opts, study, m_Map);
+        painter->restore();
+    }
+    DrawRunway(&m_runways, GetColorIndex(kRunwayItem), GetItemWidth(kRunwayItem), pDC);
+    DrawTracks(pDC);
+    if (painter != nullptr) {
+        painter->save();
+        graph::output::DrawPopulation(canvas, m_opts, study, m_Map);
+        graph::output::DrawRadarTrack(canvas, m_opts, study, RadarRunwayEnds(m_runways));
+        graph::output::DrawSigns(canvas, m_opts, study, m_Map);
+        graph::output::DrawACAD(canvas, m_opts, m_opts.cadPath);
+        graph::output::DrawGrid(canvas, m_opts, std::filesystem::path(OutputDir().str()), m_opts.gridNames);
+        painter->restore();
+    }
+    CGraphView::DrawBackground(pDC);
+}
+
+// ---- Runways and tracks
+
+void COutputVw::ReadData() {
+    if (OutputDir().IsEmpty()) return;
+    ReadRunwaysAndTracks(std::filesystem::path(OutputDir().str()) / apx::engines::kRwyTrkFileName, m_runways,
+                         m_tracks);
+}
+
+TrackLayerCanvas COutputVw::LayerCanvas(CDC* dc) const {
+    return {dc, m_opts, [this](FPOINT p) { return Global2Screen(p); },
+            [this](FSIZE s) { return Global2ScreenUnit(s); }};
+}
+
+void COutputVw::DrawRunway(RunwayList* runways, short colorWord, int width, CDC* dc) {
+    if (runways != nullptr)
+        graph::output::DrawRunway(LayerCanvas(dc), *runways, static_cast<std::uint16_t>(colorWord), width);
+}
+
+void COutputVw::DrawTracks(CDC* dc) { graph::output::DrawTracks(LayerCanvas(dc), m_runways, m_tracks); }
+
+void COutputVw::OnViewTrackdisplay() {
+    if (!FileExists(m_Paths.MakeFilePath(3, apx::engines::kRwyTrkFileName))) {
+        AfxMessageBox("Cannot open the output\\_rwy_trk.bin file");
+        return;
+    }
+    // The dialog edits names in the track view's strings; the colour words are the same bits.
+    std::array<CString, kOutputItemCount> names;
+    std::copy(m_opts.itemName.begin(), m_opts.itemName.end(), names.begin());
+    RunTrackDisplayDlg(m_opts.itemEnable.data(), &m_runways, reinterpret_cast<std::int16_t*>(m_opts.itemColor.data()),
+                       names.data(), m_opts.itemWidth.data(), m_opts.itemStyle.data(), this);
+}
+
+void COutputVw::OnScaledPrinting() {
+    RunPrintScaleDlg(m_opts.paperUnit, m_opts.paperLength, m_opts.worldUnit, m_opts.scaledPrint, m_opts.areaPaperWidth,
+                     m_opts.areaPaperLength);
+}
+
+// ---- Commands
+
+void COutputVw::OnZoomIn() { StartZoomIn(); }
+
+void COutputVw::OnZoomOut() { StartZoomOut(); }
+
+void COutputVw::OnPreviousZoom() { ZoomPrevious(); }
+
+void COutputVw::OnZoomHome() { ZoomHome(); }
+
+void COutputVw::OnCenter() { PanHome(); }
+
+void COutputVw::OnViewCursortracking(UINT id) { m_opts.cursorUnit = CursorUnitOfCommand(id); }
+
+void COutputVw::OnUpdateViewCursortracking(CCmdUI* ui) {
+    ui->Enable(TRUE);
+    ui->SetCheck(CursorUnitOfCommand(ui->m_nID) == m_opts.cursorUnit);
+}
+
+void COutputVw::OnUpdateSaveStudy(CCmdUI* ui) { ui->Enable(FALSE); }
+
+void COutputVw::OnPaperSizeMessage() {
+    apx::platform::showMessage("Set the printing area size using the \nFile // Scaled Printing function, then try again.",
+                               "Message", MB_OK);
+}
+
+void COutputVw::OnViewLabelFont() {
+    CFontDialog dialog(&m_opts.labelFont, CF_SCREENFONTS | CF_EFFECTS, this);
+    if (dialog.DoModal() != IDOK) return;
+    m_opts.labelFont = dialog.m_lf;
+    OnUpdateBackground();
+}
+
+void COutputVw::OnViewGridsetup() {
+    const int oldPixels = Global2ScreenUnit(m_fDotInterval);
+    int scale = static_cast<int>((m_fXMax - m_fXMin) * kScalePerNmi);
+    BOOL fixedScale = FALSE;
+    if (!RunSetupAxisDlg(&m_fDotInterval, &m_nDotSubdiv, &m_fRingInterval, &m_nRingCount, &m_bRings, &m_bFullGrid,
+                         m_opts.cursorUnit == kUnitKm ? 1 : 0, &scale, &fixedScale))
+        return;
+    CRect client;
+    GetClientRect(&client);
+    const CPoint scroll = GetScrollPosition();
+    const FPOINT centre = Screen2Global(CPoint(scroll.x + client.right / 2, scroll.y + client.bottom / 2));
+    const float width = fixedScale || oldPixels <= 0 ? static_cast<float>(scale) * kNmiPerScale
+                                                     : m_fDotInterval * static_cast<float>(m_nBkWidth) / static_cast<float>(oldPixels);
+    const float height = width * static_cast<float>(m_nBkHeight) / static_cast<float>(m_nBkWidth);
+    // Centred on the same point, then shifted back inside the canvas's limits, its size kept.
+    const auto fit = [](float middle, float size, float limit) {
+        float low = middle - size / 2;
+        if (low + size > limit / 2) low = limit / 2 - size;
+        if (low < -limit / 2) low = -limit / 2;
+        return low;
+    };
+    m_fXMin = fit(centre.x, width, m_fLimitWidth);
+    m_fXMax = m_fXMin + width;
+    m_fYMin = fit(centre.y, height, m_fLimitHeight);
+    m_fYMax = m_fYMin + height;
+    ScrollToPosition(CPoint((m_nBkWidth - client.right) / 2, (m_nBkHeight - client.bottom) / 2));
+    OnUpdateBackground();
+}
+
+// ---- Status panes
+
+void COutputVw::OnUpdatePane(CCmdUI* ui) {
+    ui->Enable(TRUE);
+    ui->SetText(PaneText(ui->m_nID));
+}
+
+// The noise under the cursor (pane 33018) stays blank until the probe is there.
+CString COutputVw::PaneText(unsigned pane) const {
+    return LocationPaneText(pane, m_opts.cursorUnit, GetGlobalCurPos(), m_Map);
+}

@@ -1,0 +1,177 @@
+#pragma once
+// The output-graphics window: COutDoc (no data of its own, never saved), COutChildWnd (the
+// frame with its tool bar) and COutputVw, the view of one output folder's results over the
+// study's plane. The view keeps its display settings in the output folder's output.opt and
+// draws the noise, overlay and terrain contours over the base view's grid.
+#include <string>
+
+#include "apx/core/values/apx_map.h"
+#include "graph/output/contour_layers.h"
+#include "graph/output/output_options.h"
+#include "graph/output/track_layers.h"
+#include "graph/tracks/graph_view.h"
+#include "graph/tracks/track_model.h"
+#include "graph/tracks/track_view.h"
+#include "platform/qt/docview.h"
+#include "platform/qt/frame.h"
+
+namespace graph::output {
+
+// Commands of the output-graphics window besides the ones the input graphics share.
+enum OutputViewCommand : unsigned {
+    ID_OUTPUT_LAYERS = 32779,
+    ID_OUTPUT_CONTOURS = 32912,
+    ID_OUTPUT_GRIDS = 33032,
+    ID_OUTPUT_EXPORT_DXF = 33036,
+    ID_OUTPUT_EXPORT_SHAPEFILE = 33065,
+    ID_OUTPUT_EXPORT_MIF = 33085,
+};
+
+inline constexpr unsigned kOutputToolBarBitmapId = 212;
+
+// The legend of the noise contours last drawn, which printing reads.
+ContourLegend& LegendTable();
+
+void RegisterOutputClasses();
+
+}  // namespace graph::output
+
+class COutDoc : public CDocument {
+    DECLARE_DYNCREATE(COutDoc)
+public:
+    BOOL OnSaveDocument(const char* path) override;
+    BOOL IsModified() override { return FALSE; }
+};
+
+class COutChildWnd : public CMDIChildWnd {
+    DECLARE_DYNCREATE(COutChildWnd)
+public:
+    BOOL LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context) override;
+
+protected:
+    // The tool bar; FALSE when it cannot be made.
+    BOOL OnCreate();
+    void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated);
+    void OnClose();
+    DECLARE_MESSAGE_MAP()
+};
+
+class COutputVw : public CGraphView {
+    DECLARE_DYNCREATE(COutputVw)
+public:
+    COutputVw();
+    ~COutputVw() override;
+
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+    void OnDraw(CDC* pDC) override;
+    BOOL OnPreparePrinting(CPrintInfo* info) override;
+    void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+    void OnPrint(CDC* dc, CPrintInfo* info) override;
+    void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+
+    void InitPath();
+    short GetColorIndex(int item) const { return static_cast<short>(m_opts.itemColor[item]); }
+    int GetItemWidth(int item) const { return m_opts.itemWidth[item]; }
+    int GetItemStyle(int item) const { return m_opts.itemStyle[item]; }
+    void ReadOptions();
+    void WriteOptions();
+
+    // ---- Layers.
+    void DrawAPX(CDC* dc);
+    void DrawContours(CDC* dc, graph::output::ContourFileReader& file, int overlay);
+    void DrawTerrain(CDC* dc);
+    void SetTerrainStatus(const CString& path);
+    // The output folder's runways and tracks (_rwy_trk.bin), read once.
+    void ReadData();
+    void DrawRunway(RunwayList* runways, short colorWord, int width, CDC* dc);
+    void DrawTracks(CDC* dc);
+
+    // ---- State the window's commands and its tests read.
+    graph::output::OutputOptions& GetOptions() { return m_opts; }
+    const StudyPaths& GetPaths() const { return m_Paths; }
+    const CString& GetMetricLabel() const { return m_strMetricLabel; }
+    const RunwayList& GetRunways() const { return m_runways; }
+    const TrackList& GetTracks() const { return m_tracks; }
+    graph::WorldWindow GetWorldWindow() const { return {m_fYMin, m_fYMax, m_fXMin, m_fXMax}; }
+    // The texts of the status panes 33018 to 33021.
+    CString PaneText(unsigned pane) const;
+    // Redraws the background bitmap in the background item's colour (command 1074).
+    void OnUpdateBackground();
+    // The TIGER/Line index cells whose entry lists the last background drawing read.
+    int TigerCellsRead() const { return m_nTigerCellsRead; }
+
+protected:
+    void OnDestroy();
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnPreviousZoom();
+    void OnZoomHome();
+    void OnCenter();
+    void OnViewCursortracking(UINT id);
+    void OnUpdateViewCursortracking(CCmdUI* ui);
+    void OnViewGridsetup();
+    void OnViewLabelFont();
+    void OnViewTrackdisplay();
+    void OnScaledPrinting();
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnPaperSizeMessage();
+    void OnUpdatePane(CCmdUI* ui);
+    void OnUpdateSaveStudy(CCmdUI* ui);
+    DECLARE_MESSAGE_MAP()
+
+    void DrawBackground(CDC* pDC) override;
+
+private:
+    // What one print job saves of the view and finds out about its page.
+    struct PrintJob {
+        float scale = 0;  // nmi per paper unit
+        FSIZE pageInches;
+        bool pageKnown = false;
+        CSize canvas;
+        FSIZE limits;
+        graph::WorldWindow window;
+        short bkColor = 0;
+        float axis = 0;
+        graph::output::OutputOptions options;
+        FPOINT centre;
+        FSIZE clientSize;
+        bool pagePrinted = false;
+    };
+    FSIZE PrintedWindowSize(CDC* dc, int w, int h);
+    void DrawPageFrame(CDC* dc, int w, int h);
+    void DrawTitleBlock(CDC* dc, int w, int h, float f);
+
+    struct RememberedHole {
+        graph::output::ContourFilePiece piece;
+        int item;
+    };
+    CString OutputDir() const { return m_Paths.GetOutputPath(); }
+    CString OutputName() const;
+    graph::output::TrackLayerCanvas LayerCanvas(CDC* dc) const;
+    void StoreSavedSettings();
+    void ApplySavedSettings();
+    // One piece thinned and drawn as a polyline, with its labels.
+    void DrawPiece(CDC* dc, const std::vector<graph::output::ContourFilePoint>& points, short pen, short fill,
+                   int width, int style, bool filled);
+    void DrawLabels(CDC* dc, const std::vector<graph::output::ContourFilePoint>& points, bool hole, float value,
+                    short colour);
+    // Draws a contour file's levels, then its remembered holes; `layer` names the items.
+    struct LayerStyle;
+    void DrawContourFile(CDC* dc, graph::output::ContourFileReader& file, const LayerStyle& layer);
+
+    RunwayList m_runways;
+    TrackList m_tracks;
+    graph::output::OutputOptions m_opts;
+    StudyPaths m_Paths;
+    CString m_strScreeningPath;
+    graph::WorldWindow m_printWindow;
+    PrintJob m_print;
+    float m_deviceScale = 1.0F;
+    CString m_strTitle;
+    apx::core::ApxMap m_Map;
+    int m_nTigerCellsRead = 0;
+    CString m_strMetricLabel;
+    std::vector<graph::output::ContourFilePoint> m_points;
+};

@@ -1,0 +1,150 @@
+#include "graph/output/rwy_trk_layers.h"
+
+#include <algorithm>
+#include <bit>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <string>
+
+#include "engines/common/pth_fields.h"
+#include "engines/common/rwy_trk_file.h"
+
+namespace graph::output {
+
+namespace {
+
+namespace eng = apx::engines;
+
+// Every count is bounded by what the file still holds, so a wrong one ends the reading.
+uint64_t RecordCount(int16_t count) { return count > 0 ? static_cast<uint64_t>(count) : 0; }
+
+bool ReadRunways(eng::RecordCursor& in, const eng::RwyTrkHeader& header, RunwayList& runways) {
+    const int32_t offset = header.runwayEndOffset > 0 ? header.runwayEndOffset : header.spareRunwayEndOffset;
+    const int16_t count = header.runwayEndCount > 0 ? header.runwayEndCount : header.spareRunwayEndCount;
+    if (!in.seek(offset)) return false;
+    std::unique_ptr<CInRunway> runway;
+    for (uint64_t i = 0; i < RecordCount(count); ++i) {
+        eng::RwyTrkRunwayEnd end;
+        if (!in.get(end)) return false;
+        if (i % 2 == 0) {
+            runway = std::make_unique<CInRunway>();
+            runway->m_strEnd1 = end.id;
+            runway->m_x1 = end.x;
+            runway->m_y1 = -end.y;
+            runway->m_x2 = end.otherX;
+            runway->m_y2 = -end.otherY;
+            runway->m_fWidth = end.width;
+        } else {
+            runway->m_strEnd2 = end.id;
+            runways.push_back(std::move(runway));
+        }
+    }
+    return true;
+}
+
+const CInRunway* FindHelipad(const RunwayList& runways, const CString& end) {
+    for (const auto& runway : runways)
+        if (runway->m_strEnd1 == end && runway->m_x1 == runway->m_x2 && runway->m_y1 == runway->m_y2)
+            return runway.get();
+    return nullptr;
+}
+
+bool ReadPoints(eng::RecordCursor& in, uint64_t count, CInTrack& track) {
+    if (in.remaining() / eng::RwyTrkPoint::kSize < count) return false;
+    const uint64_t kept = std::min<uint64_t>(count, kMaxOutputTrackPoints);
+    for (uint64_t i = 0; i < kept; ++i) {
+        eng::RwyTrkPoint point;
+        in.get(point);
+        auto segment = std::make_unique<CSegment>();
+        segment->m_x = point.x;
+        segment->m_y = -point.y;
+        track.AddLeg(segment.release());
+    }
+    return in.skip((count - kept) * eng::RwyTrkPoint::kSize);
+}
+
+bool ReadLegs(eng::RecordCursor& in, uint64_t count, CInTrack& track) {
+    if (in.remaining() / eng::RwyTrkLeg::kSize < count) return false;
+    for (uint64_t i = 0; i < count; ++i) {
+        eng::RwyTrkLeg record;
+        in.get(record);
+        auto leg = std::make_unique<CSegVector>();
+        switch (record.code) {
+        case eng::kRwyTrkStraightLeg:
+            leg->m_nKind = CSegVector::kStraight;
+            leg->m_fLength = record.length;
+            break;
+        case eng::kRwyTrkRightLeg:
+        case eng::kRwyTrkLeftLeg:
+            leg->m_nKind = record.code == eng::kRwyTrkRightLeg ? CSegVector::kRightTurn : CSegVector::kLeftTurn;
+            leg->m_fRadius = record.length;
+            leg->m_fAngle = record.angle;
+            break;
+        default: break;  // an unknown leg moves nothing
+        }
+        track.AddLeg(leg.release());
+    }
+    return true;
+}
+
+std::unique_ptr<CInTrack> MakeTrack(const eng::RwyTrkTrackHead& head, const RunwayList& runways) {
+    auto track = std::make_unique<CInTrack>();
+    const bool points = head.type == 'P';
+    track->m_nKind = points ? 1 : 0;
+    track->m_nItem = OutputTrackItem(points, static_cast<unsigned char>(head.operation));
+    track->m_strTrackId = head.trackId;
+    track->m_strRunwayId = head.runwayEnd;
+    // The track's first point as the engine wrote it; nothing draws it, so it rides in the
+    // two spare values bit for bit.
+    track->m_nReserved1 = std::bit_cast<int>(head.x);
+    track->m_nReserved2 = std::bit_cast<int>(head.y);
+    if (FindHelipad(runways, track->m_strRunwayId) != nullptr)
+        track->m_fDelta = head.direction * 180.0f / std::numbers::pi_v<float>;
+    return track;
+}
+
+void ReadTracks(eng::RecordCursor& in, const eng::RwyTrkHeader& header, const RunwayList& runways,
+                TrackList& tracks) {
+    if (!in.seek(header.trackOffset)) return;
+    for (uint64_t i = 0; i < RecordCount(header.trackCount); ++i) {
+        eng::RwyTrkTrackHead head;
+        if (!in.get(head)) return;
+        const bool points = head.type == 'P';
+        const uint64_t count = RecordCount(head.count);
+        if (head.marker == 0) {
+            const uint64_t size = points ? eng::RwyTrkPoint::kSize : eng::RwyTrkLeg::kSize;
+            if (!in.skip(count * size)) return;
+            continue;
+        }
+        std::unique_ptr<CInTrack> track = MakeTrack(head, runways);
+        if (!(points ? ReadPoints(in, count, *track) : ReadLegs(in, count, *track))) return;
+        tracks.push_back(std::move(track));
+    }
+}
+
+}  // namespace
+
+int OutputTrackItem(bool pointsTrack, int operation) {
+    static constexpr int kPointItems[] = {kItemDepPointsTrack, kItemAppPointsTrack, kItemTgoPointsTrack,
+                                          kItemTaxPointsTrack, kItemOvfPointsTrack};
+    static constexpr int kVectorItems[] = {kItemDepVectorTrack, kItemAppVectorTrack, kItemTgoVectorTrack,
+                                           kItemTaxVectorTrack};
+    if (pointsTrack && operation >= 0 && operation < static_cast<int>(std::size(kPointItems)))
+        return kPointItems[operation];
+    if (!pointsTrack && operation >= 0 && operation < static_cast<int>(std::size(kVectorItems)))
+        return kVectorItems[operation];
+    return kItemSelectedTrack;
+}
+
+void ReadRunwaysAndTracks(const std::filesystem::path& file, RunwayList& runways, TrackList& tracks) {
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) return;
+    const std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    eng::RecordCursor in(bytes);
+    eng::RwyTrkHeader header;
+    if (!in.get(header)) return;
+    if (ReadRunways(in, header, runways)) ReadTracks(in, header, runways, tracks);
+}
+
+}  // namespace graph::output

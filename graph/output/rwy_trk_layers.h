@@ -1,0 +1,23 @@
+#pragma once
+// The runways and tracks of an output: the flight engine's runway and track graphics file
+// (_rwy_trk.bin) read into the lists the track editor's model uses, y negated as the views
+// store it. Invalid track records are skipped, a points track keeps its first 4000 points,
+// and a damaged file keeps whatever came before the damage. Qt-free.
+#include <filesystem>
+
+#include "graph/tracks/track_model.h"
+
+namespace graph::output {
+
+// The most points of one track the output view keeps.
+inline constexpr int kMaxOutputTrackPoints = 4000;
+
+// The display item of a track by kind and the file's operation code: points tracks 4 to 8,
+// vector tracks 13 to 16, the selected-track item 3 for any other operation.
+int OutputTrackItem(bool pointsTrack, int operation);
+
+// Appends the file's runways and tracks to the lists. A file that cannot be opened adds
+// nothing; reading stops silently at the first record that runs past the file's end.
+void ReadRunwaysAndTracks(const std::filesystem::path& file, RunwayList& runways, TrackList& tracks);
+
+}  // namespace graph::output

@@ -1,0 +1,263 @@
+// The output window's background layers on a copy of the demo study with its output SCEN1:
+// the study's location points, a census layer, the receiver grids and a converted polyline
+// drawing shown together, and the layers' window limits after zooming in by commands.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+
+#include "apx/app/testing/app_driver.h"
+#include "apx/core/values/apx_map.h"
+#include "apx/import/cad/polyline_text.h"
+#include "graph/output/layer_items.h"
+#include "graph/output/output_options.h"
+#include "graph/output/output_view.h"
+#include "graph/output/tests/layer_fixtures.h"
+#include "graph/tracks/palette.h"
+#include "graph/tracks/track_data_host.h"
+#include "graph/tracks/track_view.h"
+#include "platform/qt/testing/fwtest.h"
+#include "platform/qt/winapp.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace graph::output;
+
+constexpr UINT kBackgroundProbeTemplate = 39004;
+constexpr int kBackgroundWidth = 1600, kBackgroundHeight = 1200;
+
+// The demo study with SCEN1 as the output and the study's own map.
+class StudyOutputHost : public graph::TrackDataHost {
+public:
+    void FillLists(CView*, RunwayList&, TrackList&) override {}
+    int WriteNewTrack(CView*, CInTrack&) override { return 0; }
+    int RewriteTrack(CView*, CInTrack&) override { return 0; }
+    int ModifyTrack(CView*, CInTrack&) override { return 0; }
+    int DeleteTrack(CView*, CInTrack&) override { return 0; }
+    void InitPaths(graph::GraphPaths& paths) override {
+        paths.studyPath = studyDir;
+        paths.casePath = paths.outputPath = outputDir;
+        paths.map = apx::core::StudyMap();
+    }
+    std::string studyDir, outputDir;
+};
+
+class OutputBackgroundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AfxSetCanvasSizeOverride(CSize(kBackgroundWidth, kBackgroundHeight));
+        ASSERT_TRUE(app.StartOnDemoCopy()) << ::testing::PrintToString(script.Texts());
+        study = app.StudyCopy();
+        host.studyDir = study.string() + "/";
+        host.outputDir = (study / "SCEN1").string() + "/";
+        previous = graph::GetTrackDataHost();
+        graph::RegisterTrackDataHost(&host);
+        app.App().AddDocTemplate(new CMultiDocTemplate(kBackgroundProbeTemplate, RUNTIME_CLASS(COutDoc),
+                                                       RUNTIME_CLASS(COutChildWnd), RUNTIME_CLASS(COutputVw)));
+        apx::core::StudyMap().XYToLatLong(0, 0, &originLat, &originLon, false);
+    }
+    void TearDown() override {
+        if (view != nullptr) view->GetParentFrame()->SendMessage(WM_CLOSE);
+        graph::RegisterTrackDataHost(previous);
+        AfxSetCanvasSizeOverride(std::nullopt);
+    }
+    void Open() {
+        CDocument* doc = app.OpenDocument(kBackgroundProbeTemplate);
+        ASSERT_NE(doc, nullptr);
+        POSITION pos = doc->GetFirstViewPosition();
+        view = dynamic_cast<COutputVw*>(doc->GetNextView(pos));
+        ASSERT_NE(view, nullptr);
+        view->GetParentFrame()->MoveWindow(0, 0, 800, 640);
+        QCoreApplication::sendPostedEvents();
+    }
+    OutputOptions& Opts() { return view->GetOptions(); }
+    // The degrees of a study point (y north).
+    std::pair<double, double> LatLon(double x, double y) const {
+        double lat = 0, lon = 0;
+        apx::core::StudyMap().XYToLatLong(x, y, &lat, &lon, false);
+        return {lat, lon};
+    }
+    graph::testing::FixturePopulation Population(double x, double y, std::int32_t population) const {
+        const auto [lat, lon] = LatLon(x, y);
+        return {lat, lon, population};
+    }
+    // The client point of a study point (y north) as the view scrolls now.
+    QPoint ClientAt(double x, double y) const {
+        const CPoint p = view->Global2Screen(FPOINT{static_cast<float>(x), static_cast<float>(-y)});
+        const CPoint scroll = view->GetScrollPosition();
+        return {p.x - scroll.x, p.y - scroll.y};
+    }
+    static QColor Palette(int word) { return AfxColor(graph::GetPaletteColor(static_cast<short>(word))); }
+    static int CountColour(const QImage& image, const QRect& rect, const QColor& colour) {
+        int n = 0;
+        for (int j = rect.top(); j <= rect.bottom(); ++j)
+            for (int i = rect.left(); i <= rect.right(); ++i)
+                n += image.rect().contains(i, j) && image.pixelColor(i, j) == colour ? 1 : 0;
+        return n;
+    }
+    static int CountNear(const QImage& image, QPoint at, int radius, const QColor& colour) {
+        return CountColour(image, QRect(at - QPoint(radius, radius), QSize(2 * radius + 1, 2 * radius + 1)), colour);
+    }
+    // Black and near-black pixels (pictures' frames, antialiased text) in a rectangle.
+    static int CountDark(const QImage& image, const QRect& rect) {
+        int n = 0;
+        for (int j = rect.top(); j <= rect.bottom(); ++j)
+            for (int i = rect.left(); i <= rect.right(); ++i) {
+                const QColor c = image.rect().contains(i, j) ? image.pixelColor(i, j) : QColor(Qt::white);
+                n += std::max({c.red(), c.green(), c.blue()}) < 100 ? 1 : 0;
+            }
+        return n;
+    }
+    // One zoom box of the Zoom In command, from client point `a` to `b`.
+    static void ZoomInBox(CWnd& on, QPoint a, QPoint b) {
+        ASSERT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_ZOOM_IN));
+        fwtest::MousePress(on, a);
+        fwtest::MouseRelease(on, a);
+        fwtest::MouseMove(on, b);
+        fwtest::MousePress(on, b);
+        fwtest::MouseRelease(on, b);
+    }
+
+    fwtest::Script script;
+    apptest::AppDriver app{"OutputBackground"};
+    StudyOutputHost host;
+    graph::TrackDataHost* previous = nullptr;
+    fs::path study;
+    double originLat = 0, originLon = 0;
+    COutputVw* view = nullptr;
+};
+
+TEST_F(OutputBackgroundTest, TheStudysLocationsPopulationGridsAndAConvertedDrawingShowTogether) {
+    // A road square converted by the Polyline Processor's converter, 5 by 3.5 nmi about the origin.
+    const fs::path roads = study / "roads.txt";
+    {
+        std::ofstream text(roads);
+        text << "# a road square\nLAYER Roads\n";
+        for (const auto& [x, y] : {std::pair{-5.0, -3.5}, {5.0, -3.5}, {5.0, 3.5}, {-5.0, 3.5}, {-5.0, -3.5}}) {
+            const auto [lat, lon] = LatLon(x, y);
+            text << std::to_string(lat) << " " << std::to_string(lon) << "\n";
+        }
+    }
+    constexpr double kRadians = std::numbers::pi / 180;
+    ASSERT_EQ(apx::cad::MakeCadLayerFile(roads.string(), study.string(), originLat * kRadians, originLon * kRadians,
+                                         false, false),
+              apx::cad::kCadOk);
+    graph::testing::WritePopulationFile(
+        study, {Population(-2.5, 2.5, 100), Population(2.5, 2.5, 5000), Population(2.5, -2.5, 10001)});
+    OutputOptions o;
+    o.itemEnable[LITEM_POPULATION_SWITCH] = 1;
+    for (int item = LITEM_FIRST_POPULATION; item <= LITEM_LAST_POPULATION; ++item) {
+        o.itemEnable[item] = 1;
+        o.itemStyle[item] = 1;  // squares
+        o.itemColor[item] = 4;
+    }
+    o.itemEnable[LITEM_LOCATION_SWITCH] = 1;
+    o.itemWidth[LITEM_LOCATION_SWITCH] = 1;
+    o.itemColor[LITEM_LOCATION_SWITCH] = 0;
+    o.itemEnable[LITEM_GRID] = 1;
+    o.itemWidth[LITEM_GRID] = 1;  // names
+    o.itemStyle[LITEM_GRID] = 2;  // circles
+    o.itemColor[LITEM_GRID] = 1;
+    o.cadShown = 1;
+    o.cadPath = (study / "roads.cad").string();
+    o.cadLayerColor.fill(2);
+    o.gridNames = {"STD1"};
+    o.window = {-11.25F, 11.25F, -15, 15};  // 30 nmi across the canvas
+    ASSERT_TRUE(WriteOutputOptions(study / "SCEN1", o));
+    Open();
+    CRect client;
+    view->GetClientRect(&client);
+    view->ScrollToPosition(CPoint((kBackgroundWidth - client.Width()) / 2, (kBackgroundHeight - client.Height()) / 2));
+    QCoreApplication::sendPostedEvents();
+    const QImage image = view->RenderToImage();
+    EXPECT_FALSE(fwtest::SavePng(*view->GetParentFrame(), "output_background_layers").isEmpty());
+
+    // The population squares at their points.
+    for (const auto& [x, y] : {std::pair{-2.5, 2.5}, {2.5, 2.5}, {2.5, -2.5}})
+        EXPECT_GT(CountNear(image, ClientAt(x, y), 3, Palette(4)), 8) << x << " " << y;
+    // STD1's circles at its corners and its name under its first point.
+    for (const auto& [x, y] : {std::pair{-3.0, -3.0}, {3.0, 3.0}, {-3.0, 3.0}})
+        EXPECT_GT(CountNear(image, ClientAt(x, y), 3, Palette(1)), 8) << x << " " << y;
+    const QPoint first = ClientAt(-3, -3);
+    EXPECT_GT(CountColour(image, QRect(first.x(), first.y() + 5, 40, 14), Palette(1)), 10) << "the name STD1";
+    // The road square's edges.
+    EXPECT_GT(CountNear(image, ClientAt(0, 3.5), 2, Palette(2)), 0);
+    EXPECT_GT(CountNear(image, ClientAt(5, 0), 2, Palette(2)), 0);
+    // Each location's picture at its point and its identifier in black to its right.
+    double x = 0, y = 0;
+    for (const auto& [lat, lon] : {std::pair{39.766667, -98.456645}, {39.725000, -98.565033}, {39.755000, -98.391612}}) {
+        ASSERT_TRUE(apx::core::StudyMap().LatLongToXY(lat, lon, &x, &y, false));
+        const QPoint at = ClientAt(x, y);
+        // The 15-pixel picture mostly drawn, beyond what a grid line through it could give.
+        EXPECT_GT(15 * 15 - CountNear(image, at, 7, Qt::white), 40) << lat << " " << lon << " a picture";
+        EXPECT_GT(CountDark(image, QRect(at + QPoint(15, -2), QSize(60, 20))), 20) << lat << " " << lon << " a label";
+    }
+}
+
+TEST_F(OutputBackgroundTest, AfterTwoZoomInsOnlyTheCellsUnderTheWindowAreReadAndOutsidePointsSkipped) {
+    // The TIGER/Line rectangle of 120 by 120 nmi about the origin: cells of 12 nmi, one street
+    // across each.
+    const graph::testing::FixtureRectangle rectangle{originLat, originLon, -60, -60, 120, 120};
+    std::vector<graph::testing::FixtureFeature> streets;
+    for (int row = 0; row < 10; ++row)
+        for (int column = 0; column < 10; ++column) {
+            const double x = -60 + 12 * column, y = -60 + 12 * row;
+            const auto [lat1, lon1] = LatLon(x + 1, y + 1);
+            const auto [lat2, lon2] = LatLon(x + 11, y + 11);
+            streets.push_back({'A', 41, {{lon1, lat1}, {lon2, lat2}}});
+        }
+    graph::testing::WriteTigerFiles(study, rectangle, streets);
+    Open();
+    Opts().itemEnable[LITEM_TIGER_SWITCH] = 1;
+    Opts().itemEnable[LITEM_STREETS] = 1;
+    view->OnUpdateBackground();
+    // The cells the window spans, within the index (y north there).
+    const auto cells = [](double low, double high) {
+        const auto cell = [](double v) { return std::clamp(static_cast<int>(std::floor((v + 60) / 12)), 0, 9); };
+        return cell(high) - cell(low) + 1;
+    };
+    const auto cellsUnder = [&](const graph::WorldWindow& w) {
+        return cells(w.xMin, w.xMax) * cells(-w.yMax, -w.yMin);
+    };
+    EXPECT_EQ(view->TigerCellsRead(), cellsUnder(view->GetWorldWindow()));
+    EXPECT_EQ(view->TigerCellsRead(), 80) << "the home window's 90 nmi span rows 1 to 8";
+
+    ZoomInBox(*view, {300, 200}, {380, 260});
+    ZoomInBox(*view, {300, 200}, {380, 260});
+    const graph::WorldWindow w = view->GetWorldWindow();
+    ASSERT_LT(w.xMax - w.xMin, 6) << "two zoom boxes";
+    const int expected = cellsUnder(w);
+    EXPECT_EQ(view->TigerCellsRead(), expected);
+    EXPECT_LE(expected, 4);
+
+    // Population squares 3 pixels inside and 3 pixels beyond the east edge of the window.
+    const double pixel = (w.xMax - w.xMin) / kBackgroundWidth;
+    const double middle = -(w.yMin + w.yMax) / 2;
+    graph::testing::WritePopulationFile(study, {Population(w.xMax - 3 * pixel, middle + 20 * pixel, 100),
+                                                Population(w.xMax + 3 * pixel, middle - 20 * pixel, 100)});
+    Opts().itemEnable[LITEM_POPULATION_SWITCH] = 1;
+    Opts().itemEnable[128] = 1;
+    Opts().itemStyle[128] = 1;
+    Opts().itemColor[128] = 4;
+    view->OnUpdateBackground();
+    EXPECT_EQ(view->TigerCellsRead(), expected);
+    CRect client;
+    view->GetClientRect(&client);
+    view->ScrollToPosition(CPoint(kBackgroundWidth, (kBackgroundHeight - client.Height()) / 2));  // the east edge
+    QCoreApplication::sendPostedEvents();
+    const QImage image = view->RenderToImage();
+    const QPoint inside = ClientAt(w.xMax - 3 * pixel, middle + 20 * pixel);
+    const QPoint outside = ClientAt(w.xMax + 3 * pixel, middle - 20 * pixel);
+    ASSERT_TRUE(image.rect().contains(inside.x() - 4, inside.y()));
+    EXPECT_GT(CountNear(image, inside, 4, Palette(4)), 8) << "drawn up to the edge";
+    EXPECT_EQ(CountNear(image, QPoint(outside.x() - 4, outside.y()), 4, Palette(4)), 0)
+        << "a point beyond the window is skipped, though its square would reach inside";
+}
+
+}  // namespace

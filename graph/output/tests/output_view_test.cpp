@@ -1,0 +1,637 @@
+// The output-graphics window over a host of the test's own, on a copy of the demo study with
+// an output folder OUT1: its title and caption, the settings it reads and writes in
+// output.opt, the contour layers drawn into an image, and the printed page.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <filesystem>
+
+#include "apx/app/testing/app_driver.h"
+#include "apx/core/tests/dbf_test_support.h"
+#include "graph/output/output_view.h"
+#include "graph/output/tests/contour_fixture.h"
+#include "graph/output/tests/file_bytes.h"
+#include "graph/output/tests/options_fixture.h"
+#include "graph/output/tests/rwy_trk_fixture.h"
+#include "graph/tracks/palette.h"
+#include "graph/tracks/testing/canvas_probe.h"
+#include "graph/tracks/track_data_host.h"
+#include "platform/qt/dialog.h"
+#include "platform/qt/fontconv.h"
+#include "platform/qt/fontdlg.h"
+#include "platform/qt/listbox.h"
+#include "platform/qt/print.h"
+#include "platform/qt/testing/fwtest.h"
+#include "platform/qt/winapp.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace graph::output;
+using graph::output::testing::Bytes;
+using graph::output::testing::ContourFileImage;
+using graph::output::testing::FileBytes;
+using graph::output::testing::FixtureLevel;
+using graph::output::testing::FixturePiece;
+using graph::output::testing::RingPoints;
+
+constexpr UINT kProbeTemplate = 39003;
+constexpr int kCanvasWidth = 1600, kCanvasHeight = 1200;
+
+class FolderHost : public graph::TrackDataHost {
+public:
+    void FillLists(CView*, RunwayList&, TrackList&) override {}
+    int WriteNewTrack(CView*, CInTrack&) override { return 0; }
+    int RewriteTrack(CView*, CInTrack&) override { return 0; }
+    int ModifyTrack(CView*, CInTrack&) override { return 0; }
+    int DeleteTrack(CView*, CInTrack&) override { return 0; }
+    void InitPaths(graph::GraphPaths& paths) override {
+        paths.studyPath = studyDir;
+        paths.casePath = paths.outputPath = outputDir;
+    }
+    std::string studyDir, outputDir;
+};
+
+class OutputViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AfxSetCanvasSizeOverride(CSize(kCanvasWidth, kCanvasHeight));
+        ASSERT_TRUE(app.StartOnDemoCopy()) << ::testing::PrintToString(script.Texts());
+        out = app.StudyCopy() / "OUT1";
+        fs::create_directories(out);
+        host.studyDir = app.StudyCopy().string() + "/";
+        host.outputDir = out.string() + "/";
+        previous = graph::GetTrackDataHost();
+        graph::RegisterTrackDataHost(&host);
+        app.App().AddDocTemplate(new CMultiDocTemplate(kProbeTemplate, RUNTIME_CLASS(COutDoc),
+                                                       RUNTIME_CLASS(COutChildWnd), RUNTIME_CLASS(COutputVw)));
+    }
+    void TearDown() override {
+        graph::RegisterTrackDataHost(previous);
+        AfxSetCanvasSizeOverride(std::nullopt);
+    }
+    COutputVw* Open() {
+        CDocument* doc = app.OpenDocument(kProbeTemplate);
+        if (doc == nullptr) return nullptr;
+        POSITION pos = doc->GetFirstViewPosition();
+        auto* view = dynamic_cast<COutputVw*>(doc->GetNextView(pos));
+        if (view != nullptr) view->GetParentFrame()->MoveWindow(0, 0, 800, 640);
+        QCoreApplication::sendPostedEvents();
+        return view;
+    }
+    static void Close(COutputVw* view) { view->GetParentFrame()->SendMessage(WM_CLOSE); }
+    // Grids CONTOUR and LOCATION live, one row deleted.
+    void WriteGridTable() const {
+        apx::core::testing::TableSpec grid;
+        grid.fields = {{"GRID_ID", 'C', 8}, {"TYPE", 'C', 1}};
+        grid.records = {" CONTOUR C", "*DELETED S", " LOCATIOND"};
+        apx::core::testing::WriteFile(out / "grid.dbf", apx::core::testing::MakeTable(grid));
+    }
+    fs::path Opt() const { return out / "output.opt"; }
+
+    fwtest::Script script;
+    apptest::AppDriver app{"OutputView"};
+    FolderHost host;
+    graph::TrackDataHost* previous = nullptr;
+    fs::path out;
+};
+
+TEST_F(OutputViewTest, TitledByTheOutputWithTheHomeWindowAndAMonospaceLabelFont) {
+    COutputVw* view = Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_STREQ(view->GetDocument()->GetTitle(), "Output - [OUT1]");
+    view->GetDocument()->UpdateAllViews(nullptr, 10);
+    CString caption;
+    view->GetParentFrame()->GetWindowText(caption);
+    EXPECT_STREQ(caption, "Output Graphics: OUT1");
+    EXPECT_EQ(view->GetWorldWindow(), (graph::WorldWindow{-45, 45, -60, 60}));
+    const LOGFONT& font = view->GetOptions().labelFont;
+    EXPECT_STREQ(font.lfFaceName, "Terminal");
+    EXPECT_TRUE(QFontInfo(AfxFontFromLogFont(font)).fixedPitch());
+    EXPECT_FALSE(view->GetDocument()->IsModified());
+    Close(view);
+}
+
+TEST_F(OutputViewTest, ClosingWithoutAnOptionFileWritesTheCurrentLayoutWithEveryGridChosen) {
+    WriteGridTable();
+    COutputVw* view = Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetOptions().gridNames, (std::vector<std::string>{"CONTOUR", "LOCATION"}));
+    EXPECT_FALSE(fs::exists(Opt())) << "written as the window closes";
+    Close(view);
+    const std::vector<unsigned char> bytes = FileBytes(Opt());
+    ASSERT_EQ(bytes.size(), 3249u + 10 * 2);
+    EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 4),
+              (std::vector<unsigned char>{0x24, 0x8A, 0x01, 0x00}));
+    OutputOptions back;
+    ASSERT_EQ(ReadOutputOptions(out, back), OptionsRead::Current);
+    EXPECT_EQ(back.gridNames, (std::vector<std::string>{"CONTOUR", "LOCATION"}));
+    EXPECT_EQ(back.window, (graph::WorldWindow{-45, 45, -60, 60}));
+
+    // Opened and closed again without a change, the file is not written.
+    const auto written = fs::last_write_time(Opt());
+    view = Open();
+    ASSERT_NE(view, nullptr);
+    Close(view);
+    EXPECT_EQ(fs::last_write_time(Opt()), written);
+}
+
+TEST_F(OutputViewTest, AnOldOptionFileIsShownAndRewrittenInTheCurrentVersion) {
+    graph::output::testing::OldOptionsImage().Save(Opt());
+    OutputOptions old;
+    ASSERT_EQ(ReadOutputOptions(out, old), OptionsRead::Old);
+    COutputVw* view = Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetOptions().itemColor[75], 1000 + 39);
+    EXPECT_EQ(view->GetOptions().itemColor[127], 1000 + 55);
+    EXPECT_EQ(view->GetWorldWindow(), (graph::WorldWindow{-40, 40, -50, 50}));
+    Close(view);
+    OutputOptions back;
+    ASSERT_EQ(ReadOutputOptions(out, back), OptionsRead::Current);
+    EXPECT_EQ(back.itemColor, old.itemColor);
+    EXPECT_EQ(back.itemWidth, old.itemWidth);
+    EXPECT_EQ(back.itemStyle, old.itemStyle);
+    EXPECT_EQ(back.itemEnable, old.itemEnable);
+    EXPECT_EQ(back.gridNames, old.gridNames);
+    EXPECT_TRUE(graph::SameFont(back.labelFont, old.labelFont));
+    EXPECT_EQ(back.paperLength, old.paperLength);
+    EXPECT_EQ(back.areaPaperLength, old.areaPaperLength);
+    EXPECT_EQ(back.areaPaperWidth, old.areaPaperWidth);
+}
+
+TEST_F(OutputViewTest, ACutOrForeignOptionFileOpensWithTheDefaults) {
+    WriteGridTable();
+    OutputOptions changed;
+    changed.itemColor[0] = 3;
+    ASSERT_TRUE(WriteOutputOptions(out, changed));
+    std::vector<unsigned char> cut = FileBytes(Opt());
+    cut.resize(2000);
+    Bytes{cut}.Save(Opt());
+    COutputVw* view = Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetOptions().itemColor, OutputOptions().itemColor);
+    EXPECT_EQ(view->GetOptions().gridNames, (std::vector<std::string>{"CONTOUR", "LOCATION"}));
+    Close(view);
+
+    Bytes foreign;
+    foreign.Put<std::int32_t>(12345).Zeros(3300);
+    foreign.Save(Opt());
+    view = Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetOptions().itemColor, OutputOptions().itemColor);
+    EXPECT_EQ(FileBytes(out / "output.opt.bad"), foreign.data) << "moved aside unchanged";
+    Close(view);
+    EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+}
+
+TEST_F(OutputViewTest, TerrainItemsAreNamedFromTheStudysTerrainFile) {
+    std::vector<FixtureLevel> levels;
+    for (float v : {1200.0F, 1250.5F, 1300.0F}) levels.push_back({v, 0, {{false, RingPoints(8, v / 100)}}});
+    ContourFileImage(levels, kTerrainPieceBytes).Save(app.StudyCopy() / "_terrain70.bin");
+    COutputVw* view = Open();
+    ASSERT_NE(view, nullptr);
+    const auto& names = view->GetOptions().itemName;
+    EXPECT_EQ(names[148], "1200.0");
+    EXPECT_EQ(names[149], "1250.5");
+    EXPECT_EQ(names[150], "1300.0");
+    EXPECT_EQ(names[151], "");
+    Close(view);
+}
+
+// ---- Runways and tracks.
+
+TEST_F(OutputViewTest, TheOutputsRunwaysHelipadAndTracksAreReadAndDrawn) {
+    namespace fx = graph::output::testing;
+    constexpr float kQuarter = 1.5707964F;
+    fx::eng::RwyTrkFile file;
+    fx::AddRunway(file, "09", "27", -4, 0, 4, 0, 1500);
+    fx::AddRunway(file, "H1", "H1$", -10, 8, -10, 8, 60);
+    file.tracks = {
+        fx::PointsTrack(fx::eng::kRwyTrkDeparture, "D1", "09", {{-4, 0}, {-12, -6}, {-22, -8}}),
+        fx::PointsTrack(fx::eng::kRwyTrkApproach, "A1", "27", {{22, -4}, {12, -2}, {4, 0}}),
+        fx::PointsTrack(fx::eng::kRwyTrkApproach, "S", "27", {{22, -7}, {12, -4}, {4, 0}}),
+        fx::PointsTrack(fx::eng::kRwyTrkOverflight, "V1", "OVF", {{-25, 16}, {25, 16}}),
+        fx::VectorTrack(fx::eng::kRwyTrkDeparture, "DV", "09", {fx::Straight(6), fx::LeftTurn(3, kQuarter), fx::Straight(8)}),
+        fx::VectorTrack(fx::eng::kRwyTrkApproach, "AV", "27", {fx::Straight(6), fx::RightTurn(3, kQuarter), fx::Straight(6)}),
+        fx::VectorTrack(fx::eng::kRwyTrkDeparture, "HV", "H1", {fx::Straight(8)}, kQuarter / 2),
+    };
+    fx::SaveBytes(out / "_rwy_trk.bin", fx::RwyTrkBytes(file));
+    COutputVw* view = Open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetRunways().size(), 2u);
+    ASSERT_EQ(view->GetTracks().size(), 7u);
+    OutputOptions& o = view->GetOptions();
+    o.itemEnable[kRunwayLabelItem] = 1;
+    o.itemWidth[kRunwayLabelItem] = 1;
+    view->PanHome();
+    view->OnUpdateBackground();
+    const QImage image = view->RenderToImage();
+    fwtest::SavePng(*view->GetParentFrame(), "output_window_runways_tracks");
+
+    const auto near = [&](float x, float y, int item) {
+        const QPoint p = graphtest::ClientOf(*view, FPOINT{x, -y});
+        return graphtest::CountColour(image, QRect(p - QPoint(2, 2), QSize(5, 5)),
+                                      graph::GetPaletteColor(static_cast<short>(o.itemColor[item])));
+    };
+    EXPECT_GT(near(0, 0, kRunwayItem), 0);
+    EXPECT_GT(near(-17, -7, kItemDepPointsTrack), 0);
+    EXPECT_GT(near(10, 16, kItemOvfPointsTrack), 0);
+    // The approach leaves end 27 eastward and turns north (the file's right turn walked back).
+    EXPECT_GT(near(10 + 3 * 0.7071F, 3 - 3 * 0.7071F, kItemAppVectorTrack), 0);
+    EXPECT_GT(near(13, 6, kItemAppVectorTrack), 0);
+    EXPECT_EQ(near(13, -6, kItemAppVectorTrack), 0);
+    // The helipad's departure heads north-east along its 45 degrees.
+    EXPECT_GT(near(-10 + 4 * 0.7071F, 8 + 4 * 0.7071F, kItemDepVectorTrack), 0);
+    Close(view);
+}
+
+TEST_F(OutputViewTest, TracksNeedTheRunwayAndTrackFileAndScaledPrintingEditsThePrintSettings) {
+    COutputVw* view = Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(fwtest::IsEnabled(graph::ID_GRAPH_TRACKS, view));
+    EXPECT_TRUE(fwtest::IsEnabled(graph::ID_GRAPH_SCALED_PRINTING, view));
+    EXPECT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_TRACKS));
+    ASSERT_EQ(script.Texts().size(), 1u);
+    EXPECT_NE(script.Texts()[0].find("|Cannot open the output\\_rwy_trk.bin file"), std::string::npos)
+        << script.Texts()[0];
+
+    script.OnDialog([](CDialog& dlg) {
+        EXPECT_EQ(dlg.GetTemplateId(), 21u);
+        fwtest::Click(&dlg, 2217);
+        fwtest::Click(&dlg, 2221);  // feet
+        fwtest::Click(&dlg, 2224);
+        fwtest::Click(&dlg, IDOK);
+    });
+    EXPECT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_SCALED_PRINTING));
+    const OutputOptions& o = view->GetOptions();
+    EXPECT_EQ(o.paperUnit, 1);
+    EXPECT_EQ(o.worldUnit, 2);
+    EXPECT_EQ(o.scaledPrint, 1);
+    EXPECT_EQ(o.paperLength, 2.0F) << "the default length kept";
+    Close(view);
+}
+
+TEST_F(OutputViewTest, TracksRunTheTrackDisplayControlOverTheOutputsRunways) {
+    namespace fx = graph::output::testing;
+    fx::eng::RwyTrkFile file;
+    fx::AddRunway(file, "09", "27", -4, 0, 4, 0, 150);
+    fx::AddRunway(file, "18", "36", 0, 4, 0, -4, 150);
+    fx::SaveBytes(out / "_rwy_trk.bin", fx::RwyTrkBytes(file));
+    COutputVw* view = Open();
+    ASSERT_NE(view, nullptr);
+    script.OnDialog([](CDialog& dlg) {
+        EXPECT_EQ(dlg.GetTemplateId(), 301u);
+        EXPECT_EQ(dlg.GetDlgItemAs<CListBox>(2094).GetCount(), 4) << "a row per runway end";
+        fwtest::Click(&dlg, IDCANCEL);
+    });
+    EXPECT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_TRACKS));
+    EXPECT_TRUE(script.Texts().empty()) << ::testing::PrintToString(script.Texts());
+    Close(view);
+}
+
+TEST_F(OutputViewTest, AxisKeepsTheIntervalsScreenLengthOrTakesTheFixedScale) {
+    COutputVw* view = Open();
+    ASSERT_NE(view, nullptr);
+    const int oldPixels = view->Global2ScreenUnit(5.0F);  // 5 nmi of a 120 nmi window on 1600 pixels
+    ASSERT_EQ(oldPixels, 67);
+    script.OnDialog([](CDialog& dlg) {
+        fwtest::Type(&dlg, 2024, "2.5");
+        fwtest::Click(&dlg, IDOK);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(33004));
+    graph::WorldWindow w = view->GetWorldWindow();
+    EXPECT_NEAR(w.xMax - w.xMin, 2.5 * 1600 / 67, 1e-3);
+    EXPECT_NEAR(w.yMax - w.yMin, 2.5 * 1200 / 67, 1e-3);
+
+    script.OnDialog([](CDialog& dlg) {
+        fwtest::Click(&dlg, 2030);
+        fwtest::Type(&dlg, 2304, "100000");
+        fwtest::Click(&dlg, IDOK);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(33004));
+    w = view->GetWorldWindow();
+    EXPECT_NEAR(w.xMax - w.xMin, 100000 * 0.00033333333, 1e-3);
+    Close(view);
+}
+
+TEST_F(OutputViewTest, AnAxisRescalePastTheCanvasEdgeKeepsTheSizeAndShiftsBackInside) {
+    COutputVw* view = Open();
+    ASSERT_NE(view, nullptr);
+    // The client area at the canvas's bottom-right corner; the canvas spans 1600 by 1200 nmi.
+    CRect client;
+    view->GetClientRect(&client);
+    view->ScrollToPosition(CPoint(kCanvasWidth - client.Width(), kCanvasHeight - client.Height()));
+    script.OnDialog([](CDialog& dlg) {
+        fwtest::Click(&dlg, 2030);
+        fwtest::Type(&dlg, 2304, "4700000");
+        fwtest::Click(&dlg, IDOK);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(33004));
+    const graph::WorldWindow w = view->GetWorldWindow();
+    const double width = 4700000 * 0.00033333333;
+    EXPECT_NEAR(w.xMax - w.xMin, width, 0.01);
+    EXPECT_NEAR(w.yMax - w.yMin, width * 0.75, 0.01);
+    EXPECT_FLOAT_EQ(w.xMax, 800);
+    EXPECT_FLOAT_EQ(w.yMax, 600);
+    Close(view);
+}
+
+TEST_F(OutputViewTest, FontsSetsTheLabelFont) {
+    COutputVw* view = Open();
+    ASSERT_NE(view, nullptr);
+    script.OnDialog([](CDialog& dlg) {
+        auto* fonts = dynamic_cast<CFontDialog*>(&dlg);
+        ASSERT_NE(fonts, nullptr);
+        LOGFONT lf = fonts->m_lf;
+        lf.lfHeight = -16;
+        fonts->SetCurrentFont(lf);
+        dlg.OnOK();
+    });
+    ASSERT_TRUE(fwtest::SendCommand(33033));
+    EXPECT_EQ(view->GetOptions().labelFont.lfHeight, -16);
+    Close(view);
+    OutputOptions back;
+    ASSERT_EQ(ReadOutputOptions(out, back), OptionsRead::Current);
+    EXPECT_EQ(back.labelFont.lfHeight, -16);
+}
+
+// ---- The contour layers drawn into an image of the whole canvas.
+
+class OutputLayersTest : public OutputViewTest {
+protected:
+    void SetUp() override {
+        OutputViewTest::SetUp();
+        view = Open();
+        ASSERT_NE(view, nullptr);
+    }
+    void TearDown() override {
+        if (view != nullptr) Close(view);
+        OutputViewTest::TearDown();
+    }
+    OutputOptions& Opts() { return view->GetOptions(); }
+    void WriteNoise(const std::vector<FixtureLevel>& levels) const {
+        ContourFileImage(levels, kNoisePieceBytes).Save(out / "_apx.bin");
+    }
+    QImage Draw() {
+        QImage image(kCanvasWidth, kCanvasHeight, QImage::Format_RGB32);
+        image.fill(AfxColor(graph::GetPaletteColor(static_cast<short>(Opts().itemColor[0]))));
+        QPainter painter(&image);
+        CDC dc(&painter);
+        view->DrawAPX(&dc);
+        view->DrawTerrain(&dc);
+        return image;
+    }
+    // The colour shown at a study point (y north).
+    QColor At(const QImage& image, float x, float y) const {
+        const CPoint p = view->Global2Screen(FPOINT{x, -y});
+        return image.pixelColor(p.x, p.y);
+    }
+    static QColor Palette(int word) { return AfxColor(graph::GetPaletteColor(static_cast<short>(word))); }
+    // Pixels of `colour` within `radius` pixels of a study point.
+    int CountNear(const QImage& image, float x, float y, int radius, const QColor& colour) const {
+        const CPoint p = view->Global2Screen(FPOINT{x, -y});
+        int n = 0;
+        for (int j = p.y - radius; j <= p.y + radius; ++j)
+            for (int i = p.x - radius; i <= p.x + radius; ++i)
+                n += image.rect().contains(i, j) && image.pixelColor(i, j) == colour ? 1 : 0;
+        return n;
+    }
+
+    COutputVw* view = nullptr;
+};
+
+// Level 65 a ring of radius 20; level 70 a ring of radius 10 with a hole of radius 5.
+std::vector<FixtureLevel> RingWithHole() {
+    return {{65, 1200, {{false, RingPoints(90, 20)}}},
+            {70, 300, {{false, RingPoints(90, 10)}, {true, RingPoints(60, 5)}}}};
+}
+
+TEST_F(OutputLayersTest, AFilledHoleShowsTheNextEnabledLowerLevelOutlinedInContrast) {
+    WriteNoise(RingWithHole());
+    ASSERT_NE(Opts().itemColor[25], Opts().itemColor[26]);
+    QImage image = Draw();
+    EXPECT_EQ(At(image, 15, 0), Palette(Opts().itemColor[25]));
+    EXPECT_EQ(At(image, 7.5F, 0), Palette(Opts().itemColor[26]));
+    EXPECT_EQ(At(image, 0, 0), Palette(Opts().itemColor[25])) << "the hole shows level 65";
+    EXPECT_GT(CountNear(image, 5, 0, 2, Palette(0)), 0) << "the hole outlined in black";
+    EXPECT_GT(CountNear(image, 10, 0, 2, Palette(0)), 0);
+
+    // Without an enabled level below, the hole shows the background.
+    Opts().itemEnable[25] = 0;
+    image = Draw();
+    EXPECT_EQ(At(image, 0, 0), Palette(Opts().itemColor[0]));
+    EXPECT_NE(At(image, 15, 0), Palette(Opts().itemColor[25])) << "a disabled level is not drawn";
+
+    // On a black background the outlines are white.
+    Opts().itemEnable[25] = 1;
+    Opts().itemColor[0] = 0;
+    image = Draw();
+    EXPECT_GT(CountNear(image, 5, 0, 2, Palette(15)), 0);
+    EXPECT_EQ(CountNear(image, 5, 0, 2, Palette(0)), 0);
+}
+
+TEST_F(OutputLayersTest, OutlinesOnlyWhenTheFilledSwitchIsOff) {
+    WriteNoise(RingWithHole());
+    Opts().itemStyle[75] = 0;
+    Opts().itemWidth[75] = 0;
+    const QImage image = Draw();
+    EXPECT_EQ(At(image, 7.5F, 0), Palette(Opts().itemColor[0]));
+    EXPECT_GT(CountNear(image, 10, 0, 2, Palette(Opts().itemColor[26])), 0);
+    EXPECT_GT(CountNear(image, 5, 0, 2, Palette(Opts().itemColor[26])), 0);
+}
+
+TEST_F(OutputLayersTest, LabelsEveryThreeHundredVertices) {
+    // A line along x of points 0.1 nmi apart: vertex 300 lies at x = 30.
+    const auto line = [](std::size_t n) {
+        std::vector<ContourFilePoint> points(n);
+        for (std::size_t i = 0; i < n; ++i) points[i] = {0.1F * static_cast<float>(i), 0};
+        return points;
+    };
+    Opts().itemStyle[75] = Opts().itemWidth[75] = 0;
+    Opts().itemEnable[24] = 1;
+    Opts().itemColor[24] = 12;
+    ASSERT_NE(Opts().itemColor[25], 12);
+    const QColor label = Palette(12);
+    struct Case {
+        std::size_t points;
+        bool second;
+    };
+    for (const Case c : {Case{302, true}, Case{301, false}}) {
+        SCOPED_TRACE(c.points);
+        WriteNoise({{65, 0, {{false, line(c.points)}}}});
+        const QImage image = Draw();
+        EXPECT_GT(CountNear(image, 0.05F, 0, 12, label), 0) << "the first label";
+        EXPECT_EQ(CountNear(image, 30.05F, 0, 12, label) > 0, c.second);
+        EXPECT_EQ(CountNear(image, 15, 0, 12, label), 0);
+    }
+}
+
+TEST_F(OutputLayersTest, TheLegendHoldsTheFirstFiftyEnabledLevels) {
+    std::vector<FixtureLevel> levels;
+    for (int l = 0; l < 60; ++l) levels.push_back({40.0F + static_cast<float>(l), 100.0F - static_cast<float>(l), {}});
+    WriteNoise(levels);
+    Opts().itemEnable[27] = 0;  // level 3
+    Draw();
+    const ContourLegend& legend = LegendTable();
+    EXPECT_EQ(legend.metric, "DNL");
+    EXPECT_EQ(view->GetMetricLabel(), "DNL");
+    ASSERT_EQ(legend.entries.size(), 50u);
+    EXPECT_EQ(legend.entries[1].level, 41.0F);
+    EXPECT_EQ(legend.entries[2].level, 43.0F);
+    EXPECT_EQ(legend.entries[49].level, 90.0F) << "level 51, on item 74";
+    EXPECT_EQ(legend.entries[49].area, 50.0F);
+    EXPECT_EQ(legend.entries[49].color, Opts().itemColor[74]);
+
+    // The noise layer off: no legend.
+    Opts().itemEnable[75] = 0;
+    Draw();
+    EXPECT_TRUE(LegendTable().entries.empty());
+}
+
+TEST_F(OutputLayersTest, ALongPieceIsDrawnWholeAndAnOverrunEndsTheFile) {
+    WriteNoise({{65, 0, {{false, RingPoints(70000, 20)}}}});
+    QImage image = Draw();
+    EXPECT_EQ(At(image, 15, 0), Palette(Opts().itemColor[25]));
+
+    FixturePiece overrun{false, RingPoints(4, 3)};
+    overrun.claimedPoints = 1000000;
+    WriteNoise({{65, 0, {{false, RingPoints(90, 20)}, overrun}}, {70, 0, {{false, RingPoints(90, 10)}}}});
+    image = Draw();
+    EXPECT_EQ(At(image, 15, 0), Palette(Opts().itemColor[25])) << "what came before stays";
+    EXPECT_EQ(At(image, 5, 0), Palette(Opts().itemColor[25])) << "level 70 never drawn";
+    EXPECT_EQ(LegendTable().entries.size(), 1u);
+}
+
+TEST_F(OutputLayersTest, TheOverlayAndTheTerrainAreDrawnWhenSwitchedOn) {
+    ContourFileImage({{60, 0, {{false, RingPoints(90, 20)}}}}, kNoisePieceBytes).Save(out / "_overlay.bin");
+    ContourFileImage({{1200, 0, {{false, RingPoints(90, 30)}}}}, kTerrainPieceBytes).Save(app.StudyCopy() / "_terrain70.bin");
+    Opts().itemEnable[75] = 0;
+    Opts().itemColor[77] = 4;
+    Opts().itemColor[148] = 2;
+    QImage image = Draw();
+    EXPECT_EQ(CountNear(image, 20, 0, 2, Palette(4)), 0) << "overlay off by default";
+    EXPECT_EQ(CountNear(image, 30, 0, 2, Palette(2)), 0) << "terrain off by default";
+    Opts().itemEnable[127] = 1;
+    Opts().itemEnable[248] = 1;
+    image = Draw();
+    EXPECT_GT(CountNear(image, 20, 0, 2, Palette(4)), 0);
+    EXPECT_GT(CountNear(image, 30, 0, 2, Palette(2)), 0);
+    EXPECT_EQ(At(image, 25, 0), Palette(Opts().itemColor[0])) << "terrain outlined only";
+    Opts().itemColor[248] = 1;
+    image = Draw();
+    EXPECT_EQ(At(image, 25, 0), Palette(2)) << "filled terrain";
+}
+
+// ---- Printing one page to PDF on a fake printer.
+
+class OutputPrintTest : public OutputLayersTest {
+protected:
+    void SetUp() override {
+        OutputLayersTest::SetUp();
+        // A letter sheet at 300 dpi with a quarter inch it cannot print around it.
+        CPrinterCaps caps;
+        caps.dpiX = caps.dpiY = 300;
+        caps.physicalWidth = 2550;
+        caps.physicalHeight = 3300;
+        caps.offsetX = caps.offsetY = 75;
+        caps.printableWidth = 2400;
+        caps.printableHeight = 3150;
+        AfxSetPrinterCapsOverride(caps);
+    }
+    void TearDown() override {
+        AfxSetPrinterCapsOverride(std::nullopt);
+        AfxGetPrinter().setOutputFileName(QString());
+        AfxGetPrinter().setColorMode(QPrinter::Color);
+        OutputLayersTest::TearDown();
+    }
+    // Prints through File > Print, the print dialog answered with a PDF file.
+    bool PrintTo(const fs::path& pdf, QPrinter::ColorMode mode = QPrinter::Color) {
+        auto previous = AfxSetPrintDialogRunner([&](QPrinter& printer, CPrintInfo&) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf.string()));
+            printer.setColorMode(mode);
+            return TRUE;
+        });
+        const bool sent = fwtest::SendCommand(ID_FILE_PRINT);
+        AfxSetPrintDialogRunner(std::move(previous));
+        return sent;
+    }
+    static QString Run(const char* tool, const QStringList& args) {
+        QProcess process;
+        process.start(tool, args);
+        process.waitForFinished(60000);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+};
+
+TEST_F(OutputPrintTest, ScaledPrintingWritesOnePageWithTitleBlockAndLegendAndRestoresTheView) {
+    WriteNoise(RingWithHole());
+    Opts().itemEnable[OITEM_NOISE_SWITCH] = 1;
+    view->OnUpdateBackground();
+    EXPECT_TRUE(fwtest::IsEnabled(ID_FILE_PRINT, view));
+    EXPECT_TRUE(fwtest::IsEnabled(ID_FILE_PRINT_PREVIEW, view));
+    Opts().scaledPrint = 1;
+    Opts().paperUnit = 1;
+    Opts().worldUnit = 2;
+    Opts().paperLength = 2;
+    const OutputOptions before = Opts();
+    const graph::WorldWindow window = view->GetWorldWindow();
+    const CSize canvas = view->GetBkSize();
+    const short background = view->GetBkColor();
+
+    const fs::path pdf = out / "page.pdf";
+    ASSERT_TRUE(PrintTo(pdf));
+    EXPECT_TRUE(script.Texts().empty()) << ::testing::PrintToString(script.Texts());
+    EXPECT_TRUE(Run("pdfinfo", {QString::fromStdString(pdf.string())}).contains(QRegularExpression("Pages: +1\n")));
+    const QString text = Run("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
+    EXPECT_TRUE(text.contains(QRegularExpression("APX 7\\.0 +\\d\\d-[A-Z][a-z][a-z]-\\d\\d +\\d\\d:\\d\\d"))) << text.toStdString();
+    EXPECT_TRUE(text.contains("Scale 1 cm = 2 ft")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Msq.ft")) << text.toStdString();
+    EXPECT_TRUE(text.contains("65.0") && text.contains("70.0")) << text.toStdString();
+    EXPECT_TRUE(text.contains("color")) << text.toStdString();
+    const fs::path png = fs::path(APX_BIN_DIR).parent_path() / "testtmp" / "output_print_page1";
+    Run("pdftoppm", {"-png", "-r", "50", "-singlefile", QString::fromStdString(pdf.string()), QString::fromStdString(png.string())});
+
+    EXPECT_EQ(view->GetWorldWindow(), window);
+    EXPECT_EQ(view->GetBkSize(), canvas);
+    EXPECT_EQ(view->GetBkColor(), background);
+    EXPECT_EQ(Opts().itemColor, before.itemColor);
+    EXPECT_EQ(Opts().itemWidth, before.itemWidth);
+    EXPECT_EQ(Opts().itemStyle, before.itemStyle);
+    EXPECT_EQ(Opts().cadLayerColor, before.cadLayerColor);
+    EXPECT_EQ(Opts().labelFont.lfHeight, before.labelFont.lfHeight);
+    EXPECT_EQ(Opts().labelFont.lfWidth, before.labelFont.lfWidth);
+    EXPECT_STREQ(Opts().labelFont.lfFaceName, before.labelFont.lfFaceName);
+}
+
+TEST_F(OutputPrintTest, AMonochromePrinterLeavesTheScreensColoursAsTheyWere) {
+    WriteNoise(RingWithHole());
+    Opts().itemEnable[OITEM_NOISE_SWITCH] = 1;
+    const OutputOptions before = Opts();
+    const graph::WorldWindow window = view->GetWorldWindow();
+    ASSERT_TRUE(PrintTo(out / "mono.pdf", QPrinter::GrayScale));
+    EXPECT_TRUE(Run("pdfinfo", {QString::fromStdString((out / "mono.pdf").string())})
+                    .contains(QRegularExpression("Pages: +1\n")));
+    EXPECT_TRUE(Run("pdftotext", {QString::fromStdString((out / "mono.pdf").string()), "-"}).contains("Grid Size"));
+    EXPECT_EQ(Opts().itemColor, before.itemColor);
+    EXPECT_EQ(Opts().cadLayerColor, before.cadLayerColor);
+    EXPECT_EQ(view->GetWorldWindow(), window);
+    EXPECT_EQ(At(Draw(), 7.5F, 0), Palette(Opts().itemColor[26]));
+}
+
+TEST_F(OutputPrintTest, ACancelledPrintDialogLeavesTheViewUntouched) {
+    const graph::WorldWindow window = view->GetWorldWindow();
+    auto previous = AfxSetPrintDialogRunner([](QPrinter&, CPrintInfo&) { return FALSE; });
+    fwtest::SendCommand(ID_FILE_PRINT);
+    AfxSetPrintDialogRunner(std::move(previous));
+    EXPECT_EQ(view->GetWorldWindow(), window);
+    EXPECT_EQ(view->GetBkSize(), CSize(kCanvasWidth, kCanvasHeight));
+}
+
+}  // namespace

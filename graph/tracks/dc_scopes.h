@@ -1,0 +1,54 @@
+#pragma once
+// Objects selected into a DC for one figure or one run of labels; the DC's previous ones
+// come back at the end of the scope. Shared by the graphics views' layers.
+#include <QFont>
+
+#include "platform/base/wintypes.h"
+#include "platform/qt/dc.h"
+#include "platform/qt/fontconv.h"
+#include "platform/qt/gdi.h"
+
+namespace graph {
+
+// The DC's font, text colour and background mode for labels.
+class LabelScope {
+public:
+    LabelScope(CDC* dc, const LOGFONT& font, COLORREF colour)
+        : m_dc(dc), m_font(dc->SelectFont(AfxFontFromLogFont(font))), m_colour(dc->SetTextColor(colour)),
+          m_mode(dc->SetBkMode(TRANSPARENT)) {}
+    ~LabelScope() {
+        m_dc->SetBkMode(m_mode);
+        m_dc->SetTextColor(m_colour);
+        m_dc->SelectFont(m_font);
+    }
+    LabelScope(const LabelScope&) = delete;
+    LabelScope& operator=(const LabelScope&) = delete;
+
+private:
+    CDC* m_dc;
+    QFont m_font;
+    COLORREF m_colour;
+    int m_mode;
+};
+
+// A pen and brush selected for a figure.
+class PenScope {
+public:
+    PenScope(CDC* dc, CPen* pen, CBrush* brush = nullptr) : m_dc(dc) {
+        if (pen != nullptr && pen->GetSafeHandle()) m_pen = dc->SelectObject(pen);
+        if (brush != nullptr) m_brush = dc->SelectObject(brush);
+    }
+    ~PenScope() {
+        if (m_brush != nullptr) m_dc->SelectObject(m_brush);
+        if (m_pen != nullptr) m_dc->SelectObject(m_pen);
+    }
+    PenScope(const PenScope&) = delete;
+    PenScope& operator=(const PenScope&) = delete;
+
+private:
+    CDC* m_dc;
+    CPen* m_pen = nullptr;
+    CBrush* m_brush = nullptr;
+};
+
+}  // namespace graph
