@@ -42,7 +42,8 @@ inline constexpr int kLayerUnitsNotAngular = 13949;
 // "No terrain elevation was found inside the terrain contouring rectangle."
 inline constexpr int kNoElevationsSampled = 13972;
 
-// The format texts of ProcessDemOrGridFloat.
+// The format texts: Process3CD's, then ProcessDemOrGridFloat's.
+inline constexpr const char* kTileFormat = "3CD/3TX";
 inline constexpr const char* kDemFormat = "Digital Elevation Model (DEM)";
 inline constexpr const char* kGridFloatFormat = "GridFloat";
 

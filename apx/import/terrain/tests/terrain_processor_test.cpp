@@ -22,7 +22,6 @@
 namespace fs = std::filesystem;
 using apx::import::TerrainProcessor;
 using apx::import::TerrainProcessorSettings;
-using apx::terrain::testing::write3cd;
 
 namespace {
 
@@ -130,11 +129,7 @@ int16_t Slope(int c, int r) { return static_cast<int16_t>(300 + c / 4 + r / 8); 
 
 // The demo study's tile N39W099, whole with its trailer.
 void WriteTile(const fs::path& folder, const apx::terrain::testing::TileValues& values) {
-    const fs::path path = folder / "N39W099.3CD";
-    write3cd(path, values);
-    const auto trailer = apx::terrain::tileTrailer(0, 0, {39, -99});
-    std::ofstream(path, std::ios::binary | std::ios::app)
-        .write(reinterpret_cast<const char*>(trailer.data()), static_cast<std::streamsize>(trailer.size()));
+    apx::terrain::testing::write3cdTile(folder, {39, -99}, values);
 }
 
 TEST_F(TerrainProcessorTest, MetresModeTakesKilometresAndWritesMetres) {
