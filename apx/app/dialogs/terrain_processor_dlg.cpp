@@ -137,6 +137,8 @@ void CTerrainProcDlg::TakeStudySettings() {
     m_sizeY = header.terrainSizeY;
     m_rotation = header.terrainRotation;
     m_terrainDir = header.terrainDir;
+    // A metric study's rectangle is in kilometres and its terrain in metres.
+    m_unitIndex = header.units == 1 ? 1 : 0;
     const std::string unit = apx::core::UnitAbbreviation(XYFormat().GetUnit(header.units == 1));
     AppendUnit(*this, IDC_TERRAIN_CORNER_LABEL, unit);
     AppendUnit(*this, IDC_TERRAIN_SIZE_LABEL, unit);
@@ -186,7 +188,7 @@ apx::app::TerrainRequest CTerrainProcDlg::Request() const {
     apx::app::TerrainRequest request;
     request.studyDir = m_studyDir;
     request.terrainDir = m_terrainDir.str();
-    request.unit = 'F';
+    request.unit = m_unitIndex == 1 ? 'M' : 'F';
     request.originLat = m_originLat;
     request.originLon = m_originLon;
     request.interval = m_interval;

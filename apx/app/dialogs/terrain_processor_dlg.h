@@ -53,7 +53,7 @@ public:
     void OnOK() override;
 
     // The exchanged values, in the order they are checked.
-    int m_unitIndex = 0;  // of the contour interval: 0 feet, 1 meters
+    int m_unitIndex = 0;  // of elevations and the interval: 0 feet, 1 meters (a metric study)
     CString m_terrainDir;
     CString m_format;
     double m_originLat = 0.0;

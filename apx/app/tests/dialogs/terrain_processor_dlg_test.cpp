@@ -4,6 +4,7 @@
 // the outcomes of runs, after each of which the rectangle is kept in study.csv.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -151,16 +152,36 @@ TEST_F(TerrainProcessorDialog, AProfileWithAnIntervalKeepsItsValuesAndPreselects
     EXPECT_EQ(runs.Calls(), Texts{"ShowMessageWindow Importing Terrain Data..."}) << "run control's wait window";
 }
 
+// The processor reads the rectangle in kilometres and writes metres: the study's -8, -8 km
+// corner is (-8000, -8000) m on the grid, and the tile's 490 m to 634 m stay metres.
 TEST_F(TerrainProcessorDialog, AMetricStudysRectangleIsInKilometres) {
     ASSERT_TRUE(apptest::EditStudyHeader(study / "study.apx", [](StudyHeader& h) { h.units = 1; }));
+    WriteDemoTile();
     ASSERT_TRUE(Start());
-    script.OnDialog([](CDialog& dlg) {
+    script.OnDialog([&](CDialog& dlg) {
         EXPECT_EQ(Text(dlg, IDC_TERRAIN_CORNER_LABEL), "Lower-left corner (km)");
         EXPECT_EQ(Text(dlg, IDC_TERRAIN_SIZE_LABEL), "Size of rectangle (km)");
-        EXPECT_EQ(Text(dlg, IDC_TERRAIN_UNITS), "feet") << "the contour interval stays in feet";
-        fwtest::PressEscape(dlg);
+        EXPECT_EQ(Text(dlg, IDC_TERRAIN_UNITS), "meters") << "the terrain and the contour interval in metres";
+        EXPECT_FALSE(dlg.GetDlgItem(IDC_TERRAIN_UNITS)->IsWindowEnabled());
+        fwtest::Type(&dlg, IDC_TERRAIN_DIR, tiles.c_str());
+        fwtest::Click(&dlg, IDOK);
     });
     ASSERT_TRUE(fwtest::SendCommand(ID_IMPORT_TERRAIN));
+    ASSERT_EQ(script.Texts().size(), 1u);
+    EXPECT_TRUE(script.Texts()[0].starts_with("APX 7.0|Terrain processing complete.")) << script.Texts()[0];
+    std::string error;
+    const auto grid = apx::zrbgf::ReadZrbgf((study / "terrain.grd").string(), error);
+    ASSERT_TRUE(grid.has_value()) << error;
+    EXPECT_EQ(grid->grids.unitText, "meters MSL");
+    ASSERT_EQ(grid->grids.polygons.size(), 1u);
+    ASSERT_EQ(grid->grids.polygons[0].size(), 4u);
+    EXPECT_FLOAT_EQ(grid->grids.polygons[0][0].x, -8000.0f);
+    EXPECT_FLOAT_EQ(grid->grids.polygons[0][0].y, -8000.0f);
+    EXPECT_FLOAT_EQ(grid->grids.polygons[0][2].x, 8000.0f);
+    float highest = 0.0f;
+    for (const auto& point : grid->grids.points) highest = std::max(highest, point.value);
+    EXPECT_GT(highest, 500.0f);
+    EXPECT_LE(highest, 634.0f);
 }
 
 TEST_F(TerrainProcessorDialog, AValueOutOfRangeKeepsTheDialogOpenAndRunsNothing) {
