@@ -173,6 +173,13 @@ void CTerrainProcDlg::OnBrowse() {
 
 void CTerrainProcDlg::OnOK() {
     if (!UpdateData(TRUE)) return;
+    // The levels are steps of the interval: none can be formed from 0.
+    if (!(m_interval > 0.0f)) {
+        apx::core::ShowMessageBox(CString(apx::platform::loadString(IDS_TERRAIN_INTERVAL_ZERO)), nullptr, nullptr,
+                                  MB_OK | MB_ICONEXCLAMATION);
+        GetDlgItem(IDC_TERRAIN_INTERVAL)->SetFocus();
+        return;
+    }
     CString chosen;
     GetDlgItemText(IDC_TERRAIN_FORMAT, chosen);
     for (int i = 0; i < kFormatCount; ++i)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 #include "apx/import/terrain/terrain_processor.h"
 #include "apx/output/zrbgf/zrbgf_writer.h"
@@ -34,8 +35,8 @@ const char* SourceText(int sourceKind) {
 }  // namespace
 
 int TerrainProcessor::WriteTerrainGridHeader(int sourceKind) {
-    CloseGrid();
-    grid_ = ZrbgfCreate(GridPath());
+    AbandonGrid();
+    grid_ = ZrbgfCreate(PartialGridPath());
     if (grid_ == nullptr) return kCannotCreateGrid;
     const char* unitWord = Feet() ? "feet" : "meters";
     ZrbgfWriteCART(grid_, static_cast<float>(settings_.originLon), static_cast<float>(settings_.originLat), 0.0f,
@@ -75,7 +76,19 @@ bool TerrainProcessor::CloseGrid() {
     if (grid_ == nullptr) return true;
     const bool whole = ZrbgfClose(grid_);
     grid_ = nullptr;
-    return whole;
+    std::error_code error;
+    if (whole) std::filesystem::rename(PartialGridPath(), GridPath(), error);
+    if (whole && !error) return true;
+    std::filesystem::remove(PartialGridPath(), error);
+    return false;
+}
+
+void TerrainProcessor::AbandonGrid() {
+    if (grid_ == nullptr) return;
+    ZrbgfClose(grid_);
+    grid_ = nullptr;
+    std::error_code error;
+    std::filesystem::remove(PartialGridPath(), error);
 }
 
 bool TerrainProcessor::Inside(double x, double y) const {

@@ -82,7 +82,7 @@ TerrainProcessor::TerrainProcessor(const TerrainProcessorSettings& settings, Ter
     }
 }
 
-TerrainProcessor::~TerrainProcessor() { CloseGrid(); }
+TerrainProcessor::~TerrainProcessor() { AbandonGrid(); }
 
 double TerrainProcessor::OutputPerNmi() const { return Feet() ? kFeetPerNmi : kMetresPerNmi; }
 
@@ -96,6 +96,7 @@ void TerrainProcessor::NoteElevation(double z) {
 }
 
 int TerrainProcessor::Process3CD() {
+    if (!IntervalUsable()) return kZeroInterval;
     if (const int result = ConvertTextTiles()) return result;
     files_.listTerrainFiles(terrain::TerrainFileKind::Tile3cd);
     std::vector<std::size_t> ordered;
@@ -105,6 +106,7 @@ int TerrainProcessor::Process3CD() {
 }
 
 int TerrainProcessor::ProcessDemOrGridFloat(const std::string& format) {
+    if (!IntervalUsable()) return kZeroInterval;
     std::string kind;
     int sourceKind = 0;
     if (format == kDemFormat) {
@@ -190,13 +192,13 @@ int TerrainProcessor::SampleAndContour(const std::vector<std::size_t>& ordered, 
             result = sourceKind == 0 ? Sample3CDTile() : SampleLayerFile(files_.currentPath().string());
         files_.close();
         if (result != 0) {
-            CloseGrid();
+            AbandonGrid();
             return result;
         }
     }
     // Levels and the frame are formed from the elevation range, which needs a sample.
     if (lowest_ > highest_) {
-        CloseGrid();
+        AbandonGrid();
         return kNoElevationsSampled;
     }
     WriteBoundaryFrame();

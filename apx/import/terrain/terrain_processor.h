@@ -41,6 +41,8 @@ inline constexpr int kLayerNotGeographic = 13948;
 inline constexpr int kLayerUnitsNotAngular = 13949;
 // "No terrain elevation was found inside the terrain contouring rectangle."
 inline constexpr int kNoElevationsSampled = 13972;
+// "The terrain contour interval must be greater than 0."
+inline constexpr int kZeroInterval = 13973;
 
 // The format texts: Process3CD's, then ProcessDemOrGridFloat's.
 inline constexpr const char* kTileFormat = "3CD/3TX";
@@ -87,7 +89,10 @@ public:
     int Sample3CDTile();
     int SampleLayerFile(const std::string& path);
     void WriteBoundaryFrame();
+    // The grid is written beside terrain.grd and replaces it only when whole: closing puts it
+    // in place (false when it could not be), abandoning deletes it.
     bool CloseGrid();
+    void AbandonGrid();
     int ContourTerrainGrid();
     int ConvertTerrainContours();
 
@@ -99,6 +104,7 @@ public:
     double SizeXNmi() const { return sizeXNmi_; }
     double SizeYNmi() const { return sizeYNmi_; }
     std::string GridPath() const { return OutputPath("terrain.grd"); }
+    std::string PartialGridPath() const { return OutputPath(".terrain.grd.partial"); }
     std::string ContoursPath() const { return OutputPath("contours.dat"); }
     std::string LayerPath() const { return OutputPath("_terrain70.bin"); }
 
@@ -112,6 +118,8 @@ private:
     bool VisitPoint(double latitude, double longitude, const double* z, bool& runOpen);
     std::string OutputPath(const char* name) const;
     bool Feet() const { return settings_.unit == 'F'; }
+    // The levels are steps of the interval: none can be formed from 0, so nothing is done.
+    bool IntervalUsable() const { return settings_.interval > 0.0; }
     double OutputPerNmi() const;
     // Whether a study point (nmi) lies in the rectangle.
     bool Inside(double x, double y) const;

@@ -194,6 +194,8 @@ TEST_F(TerrainProcessorDialog, AValueOutOfRangeKeepsTheDialogOpenAndRunsNothing)
     } const cases[] = {
         {IDC_TERRAIN_ROTATION, "91", "Please enter a number between -90 and 90."},
         {IDC_TERRAIN_INTERVAL, "1001", "Please enter a number between 0 and 1000."},
+        // In range, but no levels can be formed from it.
+        {IDC_TERRAIN_INTERVAL, "0", "The terrain contour interval must be greater than 0."},
         {IDC_TERRAIN_CORNER_Y, "-1000.5", "Please enter a number between -1000 and 1000."},
         {IDC_TERRAIN_SIZE_X, "-1", "Please enter a number between 0 and 2000."},
         {IDC_TERRAIN_SIZE_Y, "abc", "Please enter a number."},

@@ -335,6 +335,7 @@ TEST_F(TerrainProcessorTest, ATileIsContouredIntoTheTerrainLayer) {
     TerrainProcessor processor(Settings(), {2.0f, 5.0f, 50.0f});
     ASSERT_EQ(processor.Process3CD(), 0) << (Messages().empty() ? "" : Messages().back());
     EXPECT_TRUE(fs::exists(study / "terrain.grd"));
+    EXPECT_FALSE(fs::exists(study / ".terrain.grd.partial"));
     EXPECT_FALSE(fs::exists(study / "contours.dat"));
     std::ifstream in(study / "_terrain70.bin", std::ios::binary);
     const std::string layer((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -412,12 +413,16 @@ TEST_F(TerrainProcessorTest, ARectangleOnNoTileIsRefusedWithItsMap) {
     EXPECT_TRUE(link.calls.empty());
 }
 
+// Stops with its message; an earlier run's grid stays as it was.
 TEST_F(TerrainProcessorTest, ARectangleWithoutElevationsStopsBeforeContouring) {
     WriteTile(terrain, [](int, int) -> int16_t { return -32767; });
+    std::ofstream(study / "terrain.grd") << "earlier\n";
     RecordingLink link;
     TerrainProcessor processor(Settings(), {}, &link);
     EXPECT_EQ(processor.Process3CD(), apx::import::kNoElevationsSampled);
     EXPECT_TRUE(link.calls.empty()) << "nothing to contour";
+    EXPECT_EQ(apx::testing::readFile(study / "terrain.grd"), "earlier\n");
+    EXPECT_FALSE(fs::exists(study / ".terrain.grd.partial"));
     EXPECT_EQ(apx::platform::loadString(apx::import::kNoElevationsSampled),
               "No terrain elevation was found inside the terrain contouring rectangle.\nNo terrain contours were made.");
     EXPECT_FALSE(fs::exists(study / "_terrain70.bin"));
@@ -430,6 +435,29 @@ TEST_F(TerrainProcessorTest, ATileOneByteShortIsRefused) {
     TerrainProcessor processor(Settings(), {}, &link);
     EXPECT_EQ(processor.Process3CD(), apx::terrain::kWrong3cdSize);
     EXPECT_TRUE(link.calls.empty());
+}
+
+// Levels cannot be formed from an interval of 0: refused before a tile is made or a file
+// written.
+TEST_F(TerrainProcessorTest, AZeroIntervalIsRefusedBeforeAnythingIsDone) {
+    apx::terrain::testing::write3tx(terrain / "N39W099.3TX", "39 -99", Slope);
+    TerrainProcessorSettings s = Settings();
+    s.interval = 0.0;
+    const std::function<int(TerrainProcessor&)> runs[] = {
+        [](TerrainProcessor& p) { return p.Process3CD(); },
+        [](TerrainProcessor& p) { return p.ProcessDemOrGridFloat("GridFloat"); },
+        [](TerrainProcessor& p) { return p.ProcessDemOrGridFloat("Digital Elevation Model (DEM)"); },
+    };
+    for (const auto& run : runs) {
+        RecordingLink link;
+        TerrainProcessor processor(s, {}, &link);
+        EXPECT_EQ(run(processor), apx::import::kZeroInterval);
+        EXPECT_TRUE(link.calls.empty());
+    }
+    EXPECT_FALSE(fs::exists(terrain / "N39W099.3CD"));
+    EXPECT_TRUE(fs::is_empty(study));
+    EXPECT_EQ(apx::platform::loadString(apx::import::kZeroInterval),
+              "The terrain contour interval must be greater than 0.");
 }
 
 }  // namespace
