@@ -28,8 +28,6 @@ constexpr const char* kSection = "TERRAIN";
 constexpr int kFormatCount = 3;
 constexpr UINT kBrowseTemplate = 147;
 constexpr int kLinkTextSize = 256;
-// "Cannot open Terrain File.": no terrain processor ran.
-constexpr int kCannotOpenTerrainFile = 13936;
 
 // The section's defaults, written together when it has no "Interval".
 constexpr const char* kDefaults[][2] = {
@@ -185,7 +183,7 @@ void CTerrainProcDlg::OnOK() {
     for (int i = 0; i < kFormatCount; ++i)
         if (chosen == FormatText(i)) m_format = chosen;
     const apx::app::TerrainRunner* runner = apx::app::FindTerrainRunner();
-    const int result = runner != nullptr ? RunProcessor(*runner) : kCannotOpenTerrainFile;
+    const int result = runner != nullptr ? RunProcessor(*runner) : static_cast<int>(IDS_CANNOT_OPEN_TERRAIN_FILE);
     StoreStudySettings();
     ReportOutcome(result);
     EndDialog(IDOK);

@@ -6,6 +6,7 @@
 #include "apx/import/terrain/terrain_processor.h"
 #include "apx/output/contour_convert.h"
 #include "apx/output/zrbgf/contour_link.h"
+#include "apx/res/ids.h"
 
 namespace apx::import {
 
@@ -39,9 +40,9 @@ TerrainContourLink& LibraryContourLink() {
 
 int TerrainProcessor::ContourTerrainGrid() {
     TerrainContourLink& link = *link_;
-    if (!link.Load()) return kCannotLoadLink;
+    if (!link.Load()) return IDS_CANNOT_LOAD_LINK;
     link.LoadGrid(GridPath());
-    if (link.Failed()) return kContouringFailed;
+    if (link.Failed()) return IDS_ERROR_WHILE_RUNNING_ZONTRA;
     const auto interval = static_cast<float>(settings_.interval);
     const auto lo = static_cast<float>(settings_.interval * std::trunc(lowest_ / settings_.interval));
     const auto hi = static_cast<float>(settings_.interval * std::trunc(highest_ / settings_.interval));
@@ -49,18 +50,18 @@ int TerrainProcessor::ContourTerrainGrid() {
         const float level = lo + static_cast<float>(n) * interval;
         if (!(level <= hi)) break;
         link.AddLevel(level);
-        if (link.Failed()) return kContouringFailed;
+        if (link.Failed()) return IDS_ERROR_WHILE_RUNNING_ZONTRA;
     }
     link.SetOutputFile(ContoursPath());
     link.SetFileFormat(kContourFileFormat);
     const zrbgf::ContourSmoothing s =
         zrbgf::GetContourSmoothing(smoothing_.tension, smoothing_.maxAngle, smoothing_.minLength);
     link.SetSmoothing(s.tension, s.maxAngle, s.minLength);
-    if (link.Failed()) return kContouringFailed;
+    if (link.Failed()) return IDS_ERROR_WHILE_RUNNING_ZONTRA;
     link.ComputeContours();
     link.ClearLevels();
     link.DeleteGrid();
-    return link.Failed() ? kContouringFailed : 0;
+    return link.Failed() ? IDS_ERROR_WHILE_RUNNING_ZONTRA : 0;
 }
 
 int TerrainProcessor::ConvertTerrainContours() {

@@ -7,6 +7,7 @@
 
 #include "apx/import/terrain/terrain_processor.h"
 #include "apx/output/zrbgf/zrbgf_writer.h"
+#include "apx/res/ids.h"
 #include "engines/common/terrain/grid_float_layer.h"
 
 namespace apx::import {
@@ -37,7 +38,7 @@ const char* SourceText(int sourceKind) {
 int TerrainProcessor::WriteTerrainGridHeader(int sourceKind) {
     AbandonGrid();
     grid_ = ZrbgfCreate(PartialGridPath());
-    if (grid_ == nullptr) return kCannotCreateGrid;
+    if (grid_ == nullptr) return IDS_CANNOT_CREATE_GRID;
     const char* unitWord = Feet() ? "feet" : "meters";
     ZrbgfWriteCART(grid_, static_cast<float>(settings_.originLon), static_cast<float>(settings_.originLat), 0.0f,
                    0.0f, Feet() ? kZrbgfFeet : kZrbgfMeters, 0.0f);
@@ -123,11 +124,11 @@ bool TerrainProcessor::VisitPoint(double latitude, double longitude, const doubl
 
 int TerrainProcessor::Sample3CDTile() {
     std::FILE* file = files_.file();
-    if (file == nullptr) return kCannotRead3cd;
+    if (file == nullptr) return IDS_CANNOT_READ_3CD;
     const terrain::TileCell cell = files_.cell();
     unsigned char profile[2 * terrain::kTileSamples];
     for (int i = 0; i < terrain::kTileSamples - 1; ++i) {
-        if (std::fread(profile, 1, sizeof profile, file) != sizeof profile) return kCannotRead3cd;
+        if (std::fread(profile, 1, sizeof profile, file) != sizeof profile) return IDS_CANNOT_READ_3CD;
         if (i % 3 != 0) continue;
         bool runOpen = false;
         for (int j = 0; j < terrain::kTileSamples - 1; j += 2) {
@@ -149,8 +150,8 @@ int TerrainProcessor::SampleLayerFile(const std::string& path) {
     terrain::GridFloatLayer layer;
     switch (layer.open(path)) {
     case terrain::GridFloatOpenStatus::Ok: break;
-    case terrain::GridFloatOpenStatus::NotGeographic: return kLayerNotGeographic;
-    case terrain::GridFloatOpenStatus::BadUnits: return kLayerUnitsNotAngular;
+    case terrain::GridFloatOpenStatus::NotGeographic: return IDS_LAYER_NOT_GEOGRAPHIC;
+    case terrain::GridFloatOpenStatus::BadUnits: return IDS_LAYER_UNITS_NOT_ANGULAR;
     default: return 0;  // the file adds no points
     }
     if (layer.prepareQueries() != terrain::GridFloatQueryStatus::Ok) return 0;

@@ -7,6 +7,7 @@
 
 #include "apx/core/tables/sorted_key_array.h"
 #include "apx/core/text/path_name.h"
+#include "apx/res/ids.h"
 #include "elevscan/coverage_checks.h"
 #include "elevscan/library_interface.h"
 #include "elevscan/terrain_file_lists.h"
@@ -96,7 +97,7 @@ void TerrainProcessor::NoteElevation(double z) {
 }
 
 int TerrainProcessor::Process3CD() {
-    if (!IntervalUsable()) return kZeroInterval;
+    if (!IntervalUsable()) return IDS_TERRAIN_INTERVAL_ZERO;
     if (const int result = ConvertTextTiles()) return result;
     files_.listTerrainFiles(terrain::TerrainFileKind::Tile3cd);
     std::vector<std::size_t> ordered;
@@ -106,7 +107,7 @@ int TerrainProcessor::Process3CD() {
 }
 
 int TerrainProcessor::ProcessDemOrGridFloat(const std::string& format) {
-    if (!IntervalUsable()) return kZeroInterval;
+    if (!IntervalUsable()) return IDS_TERRAIN_INTERVAL_ZERO;
     std::string kind;
     int sourceKind = 0;
     if (format == kDemFormat) {
@@ -199,10 +200,10 @@ int TerrainProcessor::SampleAndContour(const std::vector<std::size_t>& ordered, 
     // Levels and the frame are formed from the elevation range, which needs a sample.
     if (lowest_ > highest_) {
         AbandonGrid();
-        return kNoElevationsSampled;
+        return IDS_NO_ELEVATIONS_SAMPLED;
     }
     WriteBoundaryFrame();
-    if (!CloseGrid()) return kCannotCreateGrid;
+    if (!CloseGrid()) return IDS_CANNOT_CREATE_GRID;
     if (const int result = ContourTerrainGrid()) return result;
     const int result = ConvertTerrainContours();
     if (result == 0) {

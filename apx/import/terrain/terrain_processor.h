@@ -31,18 +31,8 @@ struct TerrainProcessorSettings {
     double rotation = 0.0;  // degrees counter-clockwise about the corner
 };
 
-// Results besides 0 and the terrain file results.
+// Results besides 0, the terrain file results and the ids of the messages for the caller.
 inline constexpr int kTerrainRefused = -1;  // the coverage check showed why
-inline constexpr int kCannotCreateGrid = 13944;
-inline constexpr int kCannotRead3cd = 13945;
-inline constexpr int kContouringFailed = 13946;
-inline constexpr int kCannotLoadLink = 13947;
-inline constexpr int kLayerNotGeographic = 13948;
-inline constexpr int kLayerUnitsNotAngular = 13949;
-// "No terrain elevation was found inside the terrain contouring rectangle."
-inline constexpr int kNoElevationsSampled = 13972;
-// "The terrain contour interval must be greater than 0."
-inline constexpr int kZeroInterval = 13973;
 
 // The format texts: Process3CD's, then ProcessDemOrGridFloat's.
 inline constexpr const char* kTileFormat = "3CD/3TX";

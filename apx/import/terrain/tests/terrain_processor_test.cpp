@@ -14,6 +14,7 @@
 
 #include "apx/core/values/apx_map.h"
 #include "apx/output/zrbgf/zrbgf_reader.h"
+#include "apx/res/ids.h"
 #include "engines/common/terrain/tests/terrain_fixtures.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/string_source.h"
@@ -252,12 +253,12 @@ TEST_F(TerrainProcessorTest, ALinkThatDoesNotLoadOrFailsEndsTheContouring) {
     RecordingLink missing;
     missing.loads = false;
     TerrainProcessor unloaded(Settings(), {}, &missing);
-    EXPECT_EQ(unloaded.ContourTerrainGrid(), apx::import::kCannotLoadLink);
+    EXPECT_EQ(unloaded.ContourTerrainGrid(), IDS_CANNOT_LOAD_LINK);
 
     RecordingLink failing;
     failing.failAfterGrid = true;
     TerrainProcessor failed(Settings(), {}, &failing);
-    EXPECT_EQ(failed.ContourTerrainGrid(), apx::import::kContouringFailed);
+    EXPECT_EQ(failed.ContourTerrainGrid(), IDS_ERROR_WHILE_RUNNING_ZONTRA);
     EXPECT_EQ(failing.calls, (std::vector<std::string>{"Load", "LoadGrid terrain.grd"}));
 }
 
@@ -313,8 +314,8 @@ TEST_F(TerrainProcessorTest, ALayerThatIsNotGeographicOrNotInDegreesIsRefused) {
         std::string prj;
         int result;
     } const cases[] = {
-        {apx::terrain::testing::kProjectedPrj, apx::import::kLayerNotGeographic},
-        {apx::terrain::testing::kGradsPrj, apx::import::kLayerUnitsNotAngular},
+        {apx::terrain::testing::kProjectedPrj, IDS_LAYER_NOT_GEOGRAPHIC},
+        {apx::terrain::testing::kGradsPrj, IDS_LAYER_UNITS_NOT_ANGULAR},
     };
     for (const Case& c : cases) {
         GridFloatSpec spec;
@@ -419,11 +420,11 @@ TEST_F(TerrainProcessorTest, ARectangleWithoutElevationsStopsBeforeContouring) {
     std::ofstream(study / "terrain.grd") << "earlier\n";
     RecordingLink link;
     TerrainProcessor processor(Settings(), {}, &link);
-    EXPECT_EQ(processor.Process3CD(), apx::import::kNoElevationsSampled);
+    EXPECT_EQ(processor.Process3CD(), IDS_NO_ELEVATIONS_SAMPLED);
     EXPECT_TRUE(link.calls.empty()) << "nothing to contour";
     EXPECT_EQ(apx::testing::readFile(study / "terrain.grd"), "earlier\n");
     EXPECT_FALSE(fs::exists(study / ".terrain.grd.partial"));
-    EXPECT_EQ(apx::platform::loadString(apx::import::kNoElevationsSampled),
+    EXPECT_EQ(apx::platform::loadString(IDS_NO_ELEVATIONS_SAMPLED),
               "No terrain elevation was found inside the terrain contouring rectangle.\nNo terrain contours were made.");
     EXPECT_FALSE(fs::exists(study / "_terrain70.bin"));
 }
@@ -451,12 +452,12 @@ TEST_F(TerrainProcessorTest, AZeroIntervalIsRefusedBeforeAnythingIsDone) {
     for (const auto& run : runs) {
         RecordingLink link;
         TerrainProcessor processor(s, {}, &link);
-        EXPECT_EQ(run(processor), apx::import::kZeroInterval);
+        EXPECT_EQ(run(processor), IDS_TERRAIN_INTERVAL_ZERO);
         EXPECT_TRUE(link.calls.empty());
     }
     EXPECT_FALSE(fs::exists(terrain / "N39W099.3CD"));
     EXPECT_TRUE(fs::is_empty(study));
-    EXPECT_EQ(apx::platform::loadString(apx::import::kZeroInterval),
+    EXPECT_EQ(apx::platform::loadString(IDS_TERRAIN_INTERVAL_ZERO),
               "The terrain contour interval must be greater than 0.");
 }
 
