@@ -14,6 +14,7 @@
 #include "apx/import/sheet_bases.h"
 #include "apx/import/study_import.h"
 #include "apx/import/study_version_doc.h"
+#include "apx/import/terrain/terrain_runner.h"
 #include "apx/import/text_to_dbf.h"
 #include "apx/res/ids.h"
 
@@ -52,6 +53,7 @@ void RegisterImportClasses() {
     app::SetImportRunner(ID_IMPORT_DXF, RunDxfProcessor);
     app::SetImportRunner(ID_IMPORT_CENSUS, RunPopulationProcessor);
     app::SetImportRunner(ID_IMPORT_TIGER, RunTigerProcessor);
+    app::SetTerrainRunner(RunTerrainProcessor);
 }
 
 }  // namespace apx::import

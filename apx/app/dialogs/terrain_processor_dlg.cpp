@@ -20,7 +20,6 @@
 #include "platform/qt/combobox.h"
 #include "platform/qt/ddx.h"
 #include "platform/qt/winapp.h"
-#include "tools/terrain_stand_in/terrain_processor.h"
 #include "apx/output/zrbgf/contour_link.h"
 
 namespace {
@@ -37,6 +36,12 @@ constexpr const char* kDefaults[][2] = {
 };
 
 CStudyApp* App() { return dynamic_cast<CStudyApp*>(AfxGetApp()); }
+
+// The open study's header, else `fallback`.
+const StudyHeader& OpenHeader(const StudyHeader& fallback) {
+    const CStudyDoc* study = App() != nullptr ? App()->GetOpenStudy() : nullptr;
+    return study != nullptr ? study->GetHeader() : fallback;
+}
 
 CString FormatText(int index) { return CString(apx::platform::loadString(IDS_FIRST_FORMAT + index)); }
 
@@ -73,7 +78,20 @@ void ExchangeInRange(CDataExchange* dx, int id, float& value, float low, float h
     DDV_MinMaxFloat(dx, value, low, high);
 }
 
+apx::app::TerrainRunner& InstalledRunner() {
+    static apx::app::TerrainRunner runner;
+    return runner;
+}
+
 }  // namespace
+
+namespace apx::app {
+
+void SetTerrainRunner(TerrainRunner runner) { InstalledRunner() = std::move(runner); }
+
+const TerrainRunner* FindTerrainRunner() { return InstalledRunner() ? &InstalledRunner() : nullptr; }
+
+}  // namespace apx::app
 
 IMPLEMENT_DYNAMIC(CTerrainProcDlg, CDialog)
 
@@ -104,12 +122,10 @@ CString CTerrainProcDlg::PrepareProfile() const {
 }
 
 void CTerrainProcDlg::TakeStudySettings() {
-    CStudyApp* app = App();
-    const CStudyDoc* study = app != nullptr ? app->GetOpenStudy() : nullptr;
     // Without a study: a new study's settings about an origin of 0, 0.
     const StudyHeader defaults;
-    const StudyHeader& header = study != nullptr ? study->GetHeader() : defaults;
-    if (study != nullptr) m_studyDir = app->GetStudyPath();
+    const StudyHeader& header = OpenHeader(defaults);
+    if (App() != nullptr && App()->GetOpenStudy() != nullptr) m_studyDir = App()->GetStudyPath();
     m_originLat = FormattedDegrees(header.origin.lat, false);
     m_originLon = FormattedDegrees(header.origin.lon, true);
     m_interval = header.terrainInterval;
@@ -119,6 +135,8 @@ void CTerrainProcDlg::TakeStudySettings() {
     m_sizeY = header.terrainSizeY;
     m_rotation = header.terrainRotation;
     m_terrainDir = header.terrainDir;
+    // A metric study's rectangle is in kilometres and its terrain in metres.
+    m_unitIndex = header.units == 1 ? 1 : 0;
     const std::string unit = apx::core::UnitAbbreviation(XYFormat().GetUnit(header.units == 1));
     AppendUnit(*this, IDC_TERRAIN_CORNER_LABEL, unit);
     AppendUnit(*this, IDC_TERRAIN_SIZE_LABEL, unit);
@@ -153,41 +171,52 @@ void CTerrainProcDlg::OnBrowse() {
 
 void CTerrainProcDlg::OnOK() {
     if (!UpdateData(TRUE)) return;
+    // The levels are steps of the interval: none can be formed from 0.
+    if (!(m_interval > 0.0f)) {
+        apx::core::ShowMessageBox(CString(apx::platform::loadString(IDS_TERRAIN_INTERVAL_ZERO)), nullptr, nullptr,
+                                  MB_OK | MB_ICONEXCLAMATION);
+        GetDlgItem(IDC_TERRAIN_INTERVAL)->SetFocus();
+        return;
+    }
     CString chosen;
     GetDlgItemText(IDC_TERRAIN_FORMAT, chosen);
     for (int i = 0; i < kFormatCount; ++i)
         if (chosen == FormatText(i)) m_format = chosen;
-    TerrainProcessor processor(Settings());
-    const int result = RunProcessor(processor);
+    const apx::app::TerrainRunner* runner = apx::app::FindTerrainRunner();
+    const int result = runner != nullptr ? RunProcessor(*runner) : static_cast<int>(IDS_CANNOT_OPEN_TERRAIN_FILE);
     StoreStudySettings();
     ReportOutcome(result);
     EndDialog(IDOK);
 }
 
-apx::terrain::TerrainSettings CTerrainProcDlg::Settings() const {
-    apx::terrain::TerrainSettings settings;
-    settings.studyDir = m_studyDir;
-    settings.terrainDir = m_terrainDir.str();
-    settings.unit = 'F';
-    settings.originLat = m_originLat;
-    settings.originLon = m_originLon;
-    settings.interval = m_interval;
-    settings.cornerX = m_cornerX;
-    settings.cornerY = m_cornerY;
-    settings.sizeX = m_sizeX;
-    settings.sizeY = m_sizeY;
-    settings.rotation = m_rotation;
-    settings.format = m_format.str();
-    return settings;
+apx::app::TerrainRequest CTerrainProcDlg::Request() const {
+    apx::app::TerrainRequest request;
+    request.studyDir = m_studyDir;
+    request.terrainDir = m_terrainDir.str();
+    request.unit = m_unitIndex == 1 ? 'M' : 'F';
+    request.originLat = m_originLat;
+    request.originLon = m_originLon;
+    request.interval = m_interval;
+    request.cornerX = m_cornerX;
+    request.cornerY = m_cornerY;
+    request.sizeX = m_sizeX;
+    request.sizeY = m_sizeY;
+    request.rotation = m_rotation;
+    request.format = m_format.str();
+    const StudyHeader defaults;
+    const StudyHeader& header = OpenHeader(defaults);
+    request.tension = header.contourTension;
+    request.maxAngle = header.contourDegrees;
+    request.minLength = header.contourMeters;
+    return request;
 }
 
-int CTerrainProcDlg::RunProcessor(TerrainProcessor& processor) {
+int CTerrainProcDlg::RunProcessor(const apx::app::TerrainRunner& runner) {
     CWaitCursor wait;
     RunControl* runs = App() != nullptr ? App()->GetRunManager() : nullptr;
     std::unique_ptr<CDialog> message =
         runs != nullptr ? runs->ShowMessageWindow(apx::platform::loadString(IDS_IMPORTING).c_str(), this) : nullptr;
-    const int result =
-        m_format == FormatText(0) ? processor.Process3CD() : processor.ProcessDemOrGridFloat(m_format);
+    const int result = runner(Request());
     if (message != nullptr) message->DestroyWindow();
     return result;
 }
@@ -217,12 +246,12 @@ void CTerrainProcDlg::ReportOutcome(int result) const {
         apx::core::ShowMessageBox(text, nullptr, nullptr, MB_OK | MB_ICONINFORMATION);
         return;
     }
-    if (result == apx::terrain::kContouringLinkFailed) {
+    if (result == static_cast<int>(IDS_ERROR_WHILE_RUNNING_ZONTRA)) {
         char text[kLinkTextSize] = {};
         APX_Zontra_Link_GetErrorMessage(text, kLinkTextSize - 1);
         apx::core::ShowMessageBox(CString(text) + " (Zontra error)", nullptr, nullptr, MB_OK | MB_ICONEXCLAMATION);
         APX_Zontra_Link_ResetHasErrorOccured();
-    } else if (result != apx::terrain::kAlreadyReported) {
+    } else if (result != apx::app::kTerrainAlreadyReported) {
         apx::core::ShowMessageBox(CString(apx::platform::loadString(static_cast<UINT>(result))), nullptr, nullptr,
                                   MB_OK | MB_ICONEXCLAMATION);
     }

@@ -539,7 +539,7 @@ void CMainFrameCommands::OnImportTerrain() {
 }
 
 // Greyed while there is no terrain processor to run.
-void CMainFrameCommands::OnUpdateImportTerrain(CCmdUI* ui) { ui->Enable(apx::terrain::TerrainProcessorAvailable()); }
+void CMainFrameCommands::OnUpdateImportTerrain(CCmdUI* ui) { ui->Enable(apx::app::FindTerrainRunner() != nullptr); }
 
 // The radar log's document, made by its class name through the template: its creation asks
 // the options and runs the conversion; an open one comes back and runs again.

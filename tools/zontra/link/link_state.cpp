@@ -71,8 +71,11 @@ bool ReplaceFile(const std::string& path, Write write) {
         return false;
     }
     std::filesystem::rename(temporary, path, ec);
-    if (ec) std::filesystem::remove(temporary, ec);
-    return !ec;
+    if (!ec) return true;
+    // The rename's failure is the outcome, whatever the clean-up does.
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    return false;
 }
 
 }  // namespace

@@ -286,6 +286,20 @@ TEST_F(ContourLinkCalls, UpTo100LevelsAndOnlyFormatOne) {
     EXPECT_EQ(APX_Zontra_Link_HasErrorOccured(), 1);
 }
 
+// A contour file that cannot replace what holds its name is an error, and nothing is left.
+TEST_F(ContourLinkCalls, AnOutputThatCannotBeReplacedIsAnError) {
+    const fs::path terrain = WriteTerrain(dir);
+    fs::create_directories(dir / "contours.dat" / "held");
+    APX_Zontra_Link_LoadZRBGFGrid(terrain.c_str());
+    APX_Zontra_Link_AddContourLevel(1.0f);
+    APX_Zontra_Link_SetOutputFileName((dir / "contours.dat").c_str());
+    APX_Zontra_Link_ComputeContours();
+    EXPECT_EQ(APX_Zontra_Link_HasErrorOccured(), 1);
+    EXPECT_EQ(Error(), "Cannot write contour file '" + (dir / "contours.dat").string() + "'");
+    EXPECT_TRUE(fs::is_directory(dir / "contours.dat" / "held"));
+    EXPECT_FALSE(fs::exists(dir / "contours.dat.tmp"));
+}
+
 TEST_F(ContourLinkCalls, BadInputSetsTheErrorNamingTheFileUntilReset) {
     const fs::path bad = dir / "bad.grd";
     {

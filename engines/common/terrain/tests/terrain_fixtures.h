@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engines/common/terrain/tile_3cd.h"
+
 namespace apx::terrain::testing {
 
 // The projection file the terrain checks write for their GridFloat tiles.
@@ -46,6 +48,19 @@ inline void write3cd(const std::filesystem::path& path, const TileValues& values
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
+}
+
+// A whole tile of the cell, named as tiles are written, its trailer after the samples;
+// returns its path.
+inline std::filesystem::path write3cdTile(const std::filesystem::path& folder, TileCell cell,
+                                          const TileValues& values) {
+    const std::filesystem::path path = folder / tileFileName(cell);
+    write3cd(path, values);
+    const auto trailer = tileTrailer(0, 0, cell);
+    std::ofstream(path, std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(trailer.data()),
+               static_cast<std::streamsize>(trailer.size()));
+    return path;
 }
 
 // A 3TX text tile: the cell line, then one value a line in the order of the 3CD samples.
