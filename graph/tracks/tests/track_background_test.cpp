@@ -17,6 +17,7 @@
 #include "graph/tracks/palette.h"
 #include "graph/tracks/testing/canvas_probe.h"
 #include "graph/tracks/track_data_host.h"
+#include "graph/tracks/track_display_dlg.h"
 #include "graph/tracks/track_frame.h"
 #include "graph/tracks/track_view.h"
 #include "platform/qt/dialog.h"
@@ -236,6 +237,118 @@ TEST_F(TrackBackgroundTest, EveryStudyLayerShowsBehindTheRunway) {
         EXPECT_GT(drawn, 40) << lat;
         EXPECT_GT(dark, 20) << lat;
     }
+}
+
+TEST_F(TrackBackgroundTest, DamagedLayerFilesDrawWhatIsWholeAndTheCadFileSaysSoOnce) {
+    // The second flight's last point lies past the end of _tk.bin.
+    graph::testing::WriteRadarFiles(study, {{'A', "27", {{-12, -3, 0}, {12, -3, 0}}, {}, {}},
+                                            {'A', "27", {{-12, 3, 0}, {12, 3, 0}}, {}, 1 << 20}});
+    opts.m_ItemEnable[graph::ITEM_RADAR_SWITCH] = 1;
+    EnableItems(9, 12, 6);
+    // _cp.bin cut inside its third record.
+    graph::testing::WritePopulationFile(study, {{LatLon(-6, 6).first, LatLon(-6, 6).second, 100},
+                                                {LatLon(0, 6).first, LatLon(0, 6).second, 100},
+                                                {LatLon(6, 6).first, LatLon(6, 6).second, 100}});
+    fs::resize_file(study / "_cp.bin", fs::file_size(study / "_cp.bin") - 20);
+    opts.m_ItemEnable[graph::ITEM_POPULATION_SWITCH] = 1;
+    EnableItems(128, 137, 4);
+    // A drawing whose second layer's polyline ends in a code outside the format.
+    const std::string cad = WriteCad("bad.cad", {{"ONE", 1, {{{-8, -6}, {8, -6}}}}, {"TWO", 2, {{{-8, -8}, {8, -8}}}}});
+    auto bytes = graph::output::testing::FileBytes(cad);
+    std::int32_t layer2 = 0;
+    std::memcpy(&layer2, bytes.data() + 19 + 4 * 2, 4);
+    const std::size_t end = static_cast<std::size_t>(layer2) + 10 + 2 * 9;
+    ASSERT_EQ(bytes[end], apx::cad::SEQEND_ID);
+    bytes[end] = 0x63;
+    graph::output::testing::Bytes{bytes}.Save(cad);
+    opts.m_bShowCad = 1;
+    opts.m_strCadFile = cad.c_str();
+    opts.m_CadLayerColor.fill(7);
+    Open();
+    const QImage image = view->RenderToImage();
+    EXPECT_GT(CountNear(image, At(-8, -3), 1, 6), 0);
+    EXPECT_EQ(CountNear(image, At(-8, 3), 1, 6), 0);
+    EXPECT_GT(CountNear(image, At(-6, 6), 2, 4), 4);
+    EXPECT_GT(CountNear(image, At(0, 6), 2, 4), 4);
+    EXPECT_EQ(CountNear(image, At(6, 6), 2, 4), 0);
+    // The second layer's vertices came whole before the bad code, so its segment stands.
+    EXPECT_GT(CountNear(image, At(0, -6), 1, 7), 0);
+    EXPECT_GT(CountNear(image, At(0, -8), 1, 7), 0);
+    EXPECT_EQ(script.Texts(), std::vector<std::string>{"Error|Unknown CAD file read error"});
+}
+
+TEST_F(TrackBackgroundTest, AMissingLocationFileIsToldOnceUntilTheSwitchIsTurnedOnAgain) {
+    fs::remove(study / "loc_pts.dbf");
+    opts.m_ItemEnable[graph::ITEM_LOCATION_SWITCH] = 1;
+    Open();
+    for (int zoom = 0; zoom < 3; ++zoom) {
+        view->DoZoomInFromCenter();
+        QCoreApplication::sendPostedEvents();
+    }
+    EXPECT_EQ(script.Texts(), std::vector<std::string>{"Message|Cannot open the study\\loc_pts.dbf file"});
+    view->GetOptions().m_ItemEnable[graph::ITEM_LOCATION_SWITCH] = 0;
+    ASSERT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_UPDATEBACKGROUND));
+    QCoreApplication::sendPostedEvents();
+    view->GetOptions().m_ItemEnable[graph::ITEM_LOCATION_SWITCH] = 1;
+    ASSERT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_UPDATEBACKGROUND));
+    ASSERT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_UPDATEBACKGROUND));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(script.Texts().size(), 2u);
+}
+
+TEST_F(TrackBackgroundTest, WithoutLayerFilesEveryLayerIsEmptyAndSilent) {
+    for (const char* name : {"_fp.bin", "_tk.bin", "_cp.bin", "_tiger.bin", "_tiger.idx", "_terrain70.bin"})
+        fs::remove(study / name);
+    for (const int item : {graph::ITEM_RADAR_SWITCH, graph::ITEM_POPULATION_SWITCH, graph::ITEM_TIGER_SWITCH,
+                           graph::ITEM_TERRAIN_SWITCH})
+        opts.m_ItemEnable[item] = 1;
+    opts.m_bShowCad = 1;
+    opts.m_strCadFile = (study / "none.cad").c_str();
+    Open();
+    view->DoZoomInFromCenter();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(script.Texts().empty()) << ::testing::PrintToString(script.Texts());
+}
+
+TEST_F(TrackBackgroundTest, CensusNeedsTheTigerPairOrThePopulationFile) {
+    for (const char* name : {"_cp.bin", "_tiger.bin", "_tiger.idx"}) fs::remove(study / name);
+    graph::output::testing::Bytes{}.Zeros(831).Save(study / "_tiger.bin");
+    Open();
+    ASSERT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_CENSUS));
+    EXPECT_EQ(script.Texts(), (std::vector<std::string>{"Messge|Cannot open the study\\_tiger.bin and _tiger.idx files",
+                                                        "Messge|Cannot open the study\\_cp.bin file"}));
+    graph::testing::WritePopulationFile(study, {});
+    int opened = 0;
+    script.OnDialog([&](CDialog& dlg) {
+        opened = static_cast<int>(dlg.GetTemplateId());
+        fwtest::Click(&dlg, IDCANCEL);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_CENSUS));
+    EXPECT_EQ(opened, 303);
+    EXPECT_EQ(script.Texts().size(), 2u);
+}
+
+TEST_F(TrackBackgroundTest, TheViewMenusDisplayCommandsAreEnabled) {
+    Open();
+    for (const UINT id : {graph::ID_GRAPH_CENSUS, graph::ID_GRAPH_CAD, graph::ID_GRAPH_LOCATIONS, graph::ID_GRAPH_TERRAIN,
+                          graph::ID_GRAPH_AXIS, graph::ID_GRAPH_FONTS, graph::ID_GRAPH_SCALED_PRINTING})
+        EXPECT_TRUE(fwtest::IsEnabled(id, view)) << id;
+}
+
+TEST_F(TrackBackgroundTest, TerrainWithoutItsFileSaysSoAndWithItNamesTheLevels) {
+    fs::remove(study / "_terrain70.bin");
+    Open();
+    ASSERT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_TERRAIN));
+    EXPECT_EQ(script.Texts(), std::vector<std::string>{"Message|Cannot open the study\\_terrain.bin file"});
+    std::vector<FixtureLevel> levels(2);
+    levels[0].value = 1200;
+    levels[1].value = 1250.5F;
+    graph::output::testing::ContourFileImage(levels, graph::output::kTerrainPieceBytes).Save(study / "_terrain70.bin");
+    script.OnDialog([](CDialog& dlg) { fwtest::Click(&dlg, IDCANCEL); });
+    ASSERT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_TERRAIN));
+    EXPECT_EQ(view->GetOptions().m_ItemName[148], "1200.0");
+    EXPECT_EQ(view->GetOptions().m_ItemName[149], "1250.5");
+    EXPECT_EQ(view->GetOptions().m_ItemName[150], "");
 }
 
 }  // namespace
