@@ -8,6 +8,9 @@
 #include <string>
 
 #include "apx/core/values/apx_map.h"
+#include "graph/output/display_dlg_base.h"
+#include "graph/output/layer_canvas.h"
+#include "graph/output/output_options.h"
 #include "graph/tracks/display_items.h"
 #include "graph/tracks/graph_view.h"
 #include "graph/tracks/track_model.h"
@@ -74,6 +77,16 @@ CursorUnit CursorUnitOfCommand(unsigned id);
 // `stored` (y stored negated) in `unit`; empty for other panes.
 CString LocationPaneText(unsigned pane, unsigned char unit, FPOINT stored, const apx::core::ApxMap& map);
 
+// Posted to the track view: the location points file cannot be opened.
+inline constexpr UINT kWarnNoLocations = WM_USER + 121;
+
+// The track view's display items as the shared layer drawers read them.
+output::OutputOptions LayerOptionsOf(const CTrackOptions& options);
+
+// View > Census: the Census Display Control when the study has the TIGER/Line pair or the
+// population file, else the two missing-file messages.
+BOOL RunCensusCommand(const StudyPaths& paths, const ItemTables& tables, CGraphView* view);
+
 // Sub-tracks are drawn for fewer backbone points than this.
 inline constexpr int kMaxSubTrackDrawPoints = 1000;
 
@@ -106,6 +119,17 @@ public:
     void DrawSubTrack(CInTrack* track, CDC* dc);
     void DrawTrackNodeMark(CInTrack* track, short colorWord, int, CDC* dc);
 
+    // ---- The study's reference layers: the first four into the background bitmap, the
+    // last two at every paint.
+    void DrawRadarTrack(CDC* dc, const graph::output::OutputOptions& layers);
+    void DrawSigns(CDC* dc, const graph::output::OutputOptions& layers);
+    void DrawACAD(CDC* dc, const graph::output::OutputOptions& layers);
+    void DrawPopulation(CDC* dc, const graph::output::OutputOptions& layers);
+    void DrawTerrain(CDC* dc);
+    void DrawTiger(CDC* dc);
+    // Names the terrain items after the levels of the terrain contour file at `path`.
+    void SetTerrainStatus(const CString& path);
+
     // ---- State the window's commands and its tests read.
     const RunwayList& GetRunways() const { return m_runways; }
     RunwayList& GetRunways() { return m_runways; }
@@ -123,6 +147,7 @@ protected:
     void OnUpdateBackground();
     void OnFillLists();
     LRESULT OnTooManyPoints(WPARAM, LPARAM);
+    LRESULT OnNoLocations(WPARAM, LPARAM);
     void OnIdleMode();
     void OnZoomIn();
     void OnZoomOut();
@@ -135,6 +160,12 @@ protected:
     void OnUpdateSaveStudy(CCmdUI* ui);
     void OnUpdateIdleMode(CCmdUI* ui);
     void OnScaledPrinting();
+    void OnViewCensus();
+    void OnViewLocations();
+    void OnViewTerrain();
+    void OnViewCad();
+    void OnViewAxis();
+    void OnViewFonts();
     DECLARE_MESSAGE_MAP()
 
     void DrawBackground(CDC* pDC) override;
@@ -150,6 +181,9 @@ private:
     // Whether the track's runway end is shown on a shown runway (overflights always are).
     bool IsTrackEndShown(const CInTrack& track) const;
     void WarnTooManyPoints(const CInTrack* track);
+    graph::output::LayerCanvas LayerCanvasOf(CDC* dc) const;
+    // The item tables as the display dialogs edit them.
+    graph::ItemTables Tables();
 
     StudyPaths m_Paths;
     apx::core::ApxMap m_Map;
@@ -163,4 +197,6 @@ private:
     // Tracks already warned about having too many points for their sub-tracks.
     std::set<const CInTrack*> m_warnedTracks;
     bool m_bCentreWhenShown = false;
+    // Whether the missing location points file was told since the switch was last turned on.
+    bool m_bLocationsWarned = false;
 };
