@@ -4,6 +4,7 @@
 #include "apx/conversion/conversion_steps.h"
 #include "apx/conversion/conversion_text.h"
 #include "apx/conversion/study_conversion_maps.h"
+#include "apx/conversion/thrust_precision.h"
 
 namespace apx::conversion {
 
@@ -77,6 +78,9 @@ private:
 
 int ConvertAircraftDataTable(const ConversionStepContext& context, const std::string& table, const IdFields& fields) {
     TablePaths paths = StudyTablePaths(context.folders, table);
+    // An exponent text does not fit the current coefficient fields: the thrust tables keep the
+    // previous layout until the coefficients are rewritten in fixed notation.
+    if (HoldsThrustCoefficients(table)) paths.templateTable = paths.oldTable;
     const bool fromScratch = table == kCivilAircraftTableName && context.oldHeader.version == kScratchTableVersion;
     if (fromScratch) {
         const bool studyHasAircraft = fs::is_regular_file(paths.oldTable);

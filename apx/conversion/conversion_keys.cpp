@@ -32,7 +32,10 @@ void RemoveKey(core::SortedKeyArray& list, const std::string& key) {
     }
 }
 
-std::string JoinKey(std::initializer_list<std::string_view> fields) {
+namespace {
+
+template <class Fields>
+std::string JoinFields(const Fields& fields) {
     std::string key;
     bool first = true;
     for (std::string_view field : fields) {
@@ -42,5 +45,11 @@ std::string JoinKey(std::initializer_list<std::string_view> fields) {
     }
     return key;
 }
+
+}  // namespace
+
+std::string JoinKey(std::initializer_list<std::string_view> fields) { return JoinFields(fields); }
+
+std::string JoinKey(std::span<const std::string> fields) { return JoinFields(fields); }
 
 }  // namespace apx::conversion

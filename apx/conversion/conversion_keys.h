@@ -3,6 +3,7 @@
 // a change list, and the key text joined from several fields of a row.
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,5 +40,6 @@ inline constexpr char kKeySeparator = '\x1f';
 
 // The fields, as given, joined by the separator.
 std::string JoinKey(std::initializer_list<std::string_view> fields);
+std::string JoinKey(std::span<const std::string> fields);
 
 }  // namespace apx::conversion

@@ -1,12 +1,22 @@
 #include "apx/conversion/conversion_steps.h"
 
+#include <utility>
+
 #include "apx/conversion/aircraft_id_clashes.h"
 #include "apx/conversion/aircraft_tables.h"
 #include "apx/conversion/case_operations.h"
 #include "apx/conversion/conversion_text.h"
+#include "apx/conversion/duplicate_operations.h"
+#include "apx/conversion/group_percent_checks.h"
+#include "apx/conversion/group_percent_keys.h"
+#include "apx/conversion/group_percent_tables.h"
+#include "apx/conversion/military_separation.h"
 #include "apx/conversion/military_noise_copies.h"
 #include "apx/conversion/noise_tables.h"
 #include "apx/conversion/table_copies.h"
+#include "apx/conversion/terrain_file.h"
+#include "apx/conversion/thrust_precision.h"
+#include "apx/conversion/track_segment_order.h"
 #include "apx/res/ids.h"
 
 namespace apx::conversion {
@@ -58,12 +68,17 @@ void SetApartStandardAircraft(const ConversionStepContext& context) {
     WriteOwnAircraftTable(inputs, lists.matches);
 }
 
-// The aircraft-keyed tables before the runways and tracks, and after them.
+// The aircraft-keyed tables before the runways and tracks, and after them; the military
+// airplanes leave the aircraft, profile and profile-point tables as soon as each is converted.
 void ConvertAircraftTables(const ConversionStepContext& context) {
     ConvertAircraftDataTable(context, kCivilAircraftTableName, kFirstFieldOnly);
+    SplitMilitaryAircraft(context);
     ConvertAircraftDataTable(context, kSubstitutionTableName, kSubstitutionIdFields);
-    for (const char* table : {"flaps.dbf", "procedur.dbf", "prof_pts.dbf", "profile.dbf"})
-        ConvertAircraftDataTable(context, table, kFirstFieldOnly);
+    for (const char* table : {"flaps.dbf", "procedur.dbf"}) ConvertAircraftDataTable(context, table, kFirstFieldOnly);
+    for (const auto& [civil, military] : {std::pair{"prof_pts.dbf", "milprof_pts.dbf"}, std::pair{"profile.dbf", "milprofile.dbf"}}) {
+        ConvertAircraftDataTable(context, civil, kFirstFieldOnly);
+        SplitMilitaryProfileRows(context, civil, military);
+    }
 }
 
 void ConvertThrustTables(const ConversionStepContext& context) {
@@ -71,27 +86,51 @@ void ConvertThrustTables(const ConversionStepContext& context) {
         ConvertAircraftDataTable(context, table, kFirstFieldOnly);
 }
 
+// Every aircraft's group and kind, the groups the cases give percentages, and the mixed
+// groups split by kind; then the group table.
+void BuildGroups(const ConversionStepContext& context) {
+    GroupLists& groups = context.lists.groups;
+    CollectGroupPercentKeys(context, groups.GroupPercentKeys);
+    BuildAircraftGroupLists(context, groups);
+    ResolveGroupClashes(context, groups);
+    WriteGroupTable(context, groups);
+}
+
 }  // namespace
 
 void RunStudyLevelSteps(const ConversionStepContext& context) {
+    ConvertTerrainFile(context);
     SplitNoiseTables(context);
     SetApartStandardAircraft(context);
     ConvertAircraftTables(context);
     for (const char* table : {"track.dbf", "runway.dbf", "trk_segs.dbf"})
         ConvertRunwayTrackTable(context.log, table, context.folders);
     ConvertThrustTables(context);
+    BuildGroups(context);
 }
 
 void RunCaseLevelSteps(const ConversionStepContext& context, const std::string& caseName) {
-    for (const char* table : {"ops_flt.dbf", "ops_rnup.dbf", "ops_aprt.dbf"})
-        ConvertCaseOperationsTable(context, table, caseName);
+    ConvertCaseOperationsTable(context, "ops_flt.dbf", caseName);
+    MergeDuplicateFlightOps(context, caseName, "ops_flt.dbf");
+    MoveMilitaryOperations(context, "ops_flt.dbf", caseName, "milops_flt.dbf");
+    MergeDuplicateFlightOps(context, caseName, "milops_flt.dbf");
+    MoveMilitaryOperations(context, "ops_rnup.dbf", caseName, "milops_rnup.dbf");
+    MergeDuplicateRunupOps(context, caseName, "milops_rnup.dbf");
+    ConvertCaseOperationsTable(context, "ops_rnup.dbf", caseName);
+    MergeDuplicateRunupOps(context, caseName, "ops_rnup.dbf");
+    ConvertCaseOperationsTable(context, "ops_aprt.dbf", caseName);
+    MergeDuplicateAirportOps(context, caseName, "ops_aprt.dbf");
+    ConvertGroupPercentTable(context, context.lists.groups, caseName);
 }
 
 void RunFinalSteps(const ConversionStepContext& context) {
+    DropAirportOpsWithoutGroupPercents(context, context.lists.groups);
     AddStandardData(context);
     AddStdMilitaryNoiseRecords(context, "milnois_grp.dbf", "nois_grp.dbf");
     AddStdMilitaryNoiseRecords(context, "milnpd_curv.dbf", "npd_curv.dbf");
     ConvertProfiles(context);
+    for (const char* table : {"thr_jet.dbf", "thr_gnrl.dbf"}) TruncateThrustCoefficients(context, table);
+    ReorderTrackSegments(context);
 }
 
 }  // namespace apx::conversion

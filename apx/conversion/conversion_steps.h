@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "apx/conversion/aircraft_groups.h"
 #include "apx/conversion/conversion_lists.h"
 #include "apx/conversion/identifier_requests.h"
 #include "apx/conversion/profile_lists.h"
@@ -36,6 +37,8 @@ struct ConverterLists {
     int aircraftQuestionAsked = 0;
     // Non-zero once the standard data merge appended a record.
     int added = 0;
+    // The aircraft groups and the groups' percentages by case.
+    GroupLists groups;
 };
 
 struct ConversionStepContext {

@@ -1,16 +1,18 @@
 #include "apx/conversion/free_identifiers.h"
 
+#include "apx/conversion/conversion_lists.h"
 #include "apx/conversion/conversion_text.h"
 
 namespace apx::conversion {
 
 namespace {
-constexpr size_t kNameStemWidth = 10;
 constexpr int kLastNumber = 99;
 }  // namespace
 
 std::string AutomaticName(const std::string& id, const std::string& suffix, bool keepLetters) {
-    const std::string name = id.substr(0, kNameStemWidth) + suffix;
+    const size_t width = static_cast<size_t>(kIdWidth);
+    const size_t stemWidth = suffix.size() < width ? width - suffix.size() : 0;
+    const std::string name = id.substr(0, stemWidth) + suffix;
     return keepLetters ? name : UpperCaseText(name);
 }
 

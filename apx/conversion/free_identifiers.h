@@ -1,14 +1,14 @@
 #pragma once
-// Names the conversion makes for identifiers that clash: the identifier cut to ten characters
-// with a two-letter suffix, kept free of the identifiers already taken by putting digits in
+// Names the conversion makes for identifiers that clash: the identifier cut so that with its
+// suffix it fits 12 characters, kept free of the identifiers already taken by putting digits in
 // place of its last characters before the suffix.
 #include <functional>
 #include <string>
 
 namespace apx::conversion {
 
-// The identifier, cut to its first 10 characters when longer, followed by the suffix; upper
-// case unless `keepLetters`.
+// The identifier, cut to the characters that leave room for the suffix in 12, followed by the
+// suffix; upper case unless `keepLetters`.
 std::string AutomaticName(const std::string& id, const std::string& suffix, bool keepLetters = false);
 
 // Whether an identifier is taken.

@@ -47,6 +47,11 @@ public:
     bool Append();
     // False when the table could not be written whole; nothing of it is then in place.
     bool Close();
+    // Closes without putting anything in place: the table before stays as it was.
+    void Discard() {
+        m_file.Discard();
+        m_appended = 0;
+    }
     int Appended() const { return m_appended; }
     const std::filesystem::path& Path() const { return m_path; }
 

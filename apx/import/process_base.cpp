@@ -473,6 +473,18 @@ void CProcessBase::GetBackupPath(const ProcessFileItem& item, CPathName& out) co
     out.Append(item.m_backupName.GetData());
 }
 
+int CProcessBase::AskContinueChoice(const std::string& phaseDetail) const {
+    CStringEx text;
+    text.LoadString(IDS_PHASE_PROCESS);
+    text.Append(phaseDetail.c_str());
+    text.Append("\n");
+    text.AppendResource(IDS_CONTINUE_CHECKING);
+    CYesToAllDlg question(text.GetData(), nullptr, GetName().GetData(), AfxGetMainWnd());
+    const auto reply = question.DoModal();
+    if (reply == IDYES) return 0;
+    return reply == IDC_YES_TO_ALL ? 1 : 2;
+}
+
 int CProcessBase::AskAboutFile(UINT textId, const char* path) {
     CYesToAllDlg question(textId, path, IDS_ACTION_CONFIRMATION, AfxGetMainWnd());
     return static_cast<int>(question.DoModal());

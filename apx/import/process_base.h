@@ -6,6 +6,7 @@
 // Status and log lines go to the log document linked for the run (none: they go nowhere).
 // Everything runs on the GUI thread; the questions are modal.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "apx/core/text/path_name.h"
@@ -99,6 +100,17 @@ public:
     void GetBackupPath(const ProcessFileItem& item, apx::core::CPathName& out) const;
 
 protected:
+    // The Yes / Yes to All / No question whether checking goes on after an input error
+    // (the phase text with its detail, which may be empty, then the continue text), as
+    // the conversion host's answer.
+    template <class Host>
+    typename Host::Answer AskContinueAnswer(const std::string& phaseDetail) const {
+        const typename Host::Answer answers[] = {Host::kContinue, Host::kContinueAll, Host::kStop};
+        return answers[AskContinueChoice(phaseDetail)];
+    }
+    // The question's reply as 0 (Yes), 1 (Yes to All) or 2 (No, Cancel).
+    int AskContinueChoice(const std::string& phaseDetail) const;
+
     // Starts a step: running, in that phase, the status sent.
     void BeginStep(UINT phase);
     // Fails with that error and detail (state failed).

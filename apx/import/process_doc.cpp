@@ -8,8 +8,10 @@
 #include "apx/app/study_app.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/text/safe_file.h"
+#include "apx/import/proc_import_sheet.h"
 #include "apx/import/process_base.h"
 #include "apx/res/ids.h"
+#include "platform/base/string_source.h"
 #include "platform/qt/frame.h"
 
 using apx::core::CPathName;
@@ -107,6 +109,25 @@ void CProcessDoc::NotifyViews(UINT id, void* param) {
 void CProcessDoc::AppendToViews(const CStringEx& text) {
     for (POSITION pos = GetFirstViewPosition(); pos != nullptr;)
         if (auto* view = dynamic_cast<CProcEditView*>(GetNextView(pos))) view->OnUpdate(text);
+}
+
+void CProcessDoc::AppendOpeningLine(const char* title) {
+    *this += title;
+    if (const CPSheetProcOrImport* sheet = GetOptionsSheet(); sheet != nullptr && sheet->GetInputPage() != nullptr) {
+        *this += " (";
+        *this += sheet->GetInputPage()->GetInputFile().GetData();
+        *this += ")";
+    }
+    *this += ".\n";
+}
+
+std::string CProcessDoc::FileFilter(UINT typeId) {
+    return apx::platform::loadString(typeId) + "|" + apx::platform::loadString(IDS_FILES);
+}
+
+bool CProcessDoc::IsStudyOpen() {
+    auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
+    return app != nullptr && !app->GetStudyPath().empty();
 }
 
 void CProcessDoc::RefreshFromText() {

@@ -9,6 +9,7 @@
 // - CProcEditView shows the log read-only; the frame title ends in the state of the run
 //   (" - Processing", " - Completed", " - Failed", " - Aborted", " - Importing").
 #include <memory>
+#include <string>
 
 #include "apx/app/text_doc.h"
 #include "apx/import/proc_import_sheet.h"
@@ -74,6 +75,14 @@ public:
     static void SetStudyImportMaker(StudyImportMaker maker);
 
 protected:
+    // The log's opening line: the title, the options sheet's input file in brackets, a
+    // full stop.
+    void AppendOpeningLine(const char* title);
+    // An options sheet's file filter: the type's text, then all files.
+    static std::string FileFilter(UINT typeId);
+    // Whether the program has a study open (the sheets offer its folder).
+    static bool IsStudyOpen();
+
     // Empties the views and the contents; with the text kept, writes the opening text
     // again and shows it line by line.
     void RefreshFromText();

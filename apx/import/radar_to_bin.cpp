@@ -20,11 +20,6 @@ using apx::core::CStringEx;
 
 namespace {
 
-bool RadarStudyOpen() {
-    auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
-    return app != nullptr && !app->GetStudyPath().empty();
-}
-
 CStringEx RadarProcessName() {
     CStringEx name;
     name.LoadString(IDS_RADAR_PROCESSOR);
@@ -79,23 +74,7 @@ void CRadarToBinProcess::LogLineError(UINT messageId, const char* argument, unsi
 }
 
 apx::import::RadarConversionHost::Answer CRadarToBinProcess::AskContinue() {
-    switch (AskContinueChecking()) {
-        case IDYES:
-            return kContinue;
-        case IDC_YES_TO_ALL:
-            return kContinueAll;
-        default:
-            return kStop;
-    }
-}
-
-int CRadarToBinProcess::AskContinueChecking() {
-    CStringEx text;
-    text.LoadString(IDS_PHASE_PROCESS);
-    text.Append("\n");
-    text.AppendResource(IDS_CONTINUE_CHECKING);
-    CYesToAllDlg question(text.GetData(), nullptr, GetName().GetData(), AfxGetMainWnd());
-    return static_cast<int>(question.DoModal());
+    return AskContinueAnswer<apx::import::RadarConversionHost>(std::string());
 }
 
 // ---- CRadarToBinDoc
@@ -104,20 +83,10 @@ IMPLEMENT_DYNCREATE(CRadarToBinDoc, CProcessDoc)
 
 CPSheetRadarToBin* CRadarToBinDoc::RadarSheet() const { return dynamic_cast<CPSheetRadarToBin*>(GetOptionsSheet()); }
 
-void CRadarToBinDoc::InitializeContents() {
-    *this += "Results of radar track data processing";
-    if (const CPSheetRadarToBin* sheet = RadarSheet()) {
-        *this += " (";
-        *this += sheet->GetInputPage()->GetInputFile().GetData();
-        *this += ")";
-    }
-    *this += ".\n";
-}
+void CRadarToBinDoc::InitializeContents() { AppendOpeningLine("Results of radar track data processing"); }
 
 CPSheetProcOrImport* CRadarToBinDoc::CreateOptionsSheet() {
-    const std::string filter =
-        apx::platform::loadString(IDS_CSV_FILES) + "|" + apx::platform::loadString(IDS_FILES);
-    return new CPSheetRadarToBin(RadarStudyOpen() ? TRUE : FALSE, filter.c_str(), AfxGetMainWnd());
+    return new CPSheetRadarToBin(IsStudyOpen() ? TRUE : FALSE, FileFilter(IDS_CSV_FILES).c_str(), AfxGetMainWnd());
 }
 
 apx::import::RadarSettings CRadarToBinDoc::SettingsOf(const CPSheetRadarToBin& sheet) {
@@ -168,7 +137,7 @@ CProcessBase* CRadarToBinDoc::CreateImportProcess() {
         return nullptr;
     }
     const CPSheetRadarToBin* sheet = RadarSheet();
-    if (sheet == nullptr || !RadarStudyOpen()) return nullptr;
+    if (sheet == nullptr || !IsStudyOpen()) return nullptr;
     auto import = std::make_unique<CStudyImportProcess>(RadarProcessName(), sheet->GetInputDirectory());
     if (!import->AddTableFile(IDS_FLIGHT_PLAN_FILE) || !import->AddTableFile(IDS_TRACK_POINT_FILE)) return nullptr;
     return import.release();

@@ -22,10 +22,6 @@ public:
     void LogPrefixedMessage(UINT messageId, const char* argument, WORD line,
                             UINT prefixId) override;
 
-protected:
-    // The continue question after an input error: IDYES, 720 (Yes to All), IDNO or IDCANCEL.
-    virtual int AskContinueChecking();
-
 private:
     // The log ends each line itself: an entry's own last line break is dropped.
     void Log(const apx::core::CStringEx& text) override;

@@ -44,11 +44,6 @@ CStaticDoc* NewTableDoc(int kind) {
     return dynamic_cast<CStaticDoc*>(classes[kind]->CreateObject());
 }
 
-bool TextStudyOpen() {
-    auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
-    return app != nullptr && !app->GetStudyPath().empty();
-}
-
 CStringEx TextProcessName() {
     CStringEx name;
     name.LoadString(IDS_TEXT_TO_DBF);
@@ -225,24 +220,9 @@ void CTextToDbfProcess::LogPrefixed(UINT messageId, const std::string& argument,
 }
 
 apx::import::TextConversionHost::Answer CTextToDbfProcess::AskContinue(TextTableKind section) {
-    switch (AskContinueChecking(section < apx::import::kTextKinds ? kKindTemplates[section] : 0)) {
-        case IDYES:
-            return kContinue;
-        case IDC_YES_TO_ALL:
-            return kContinueAll;
-        default:
-            return kStop;
-    }
-}
-
-int CTextToDbfProcess::AskContinueChecking(UINT tableId) {
-    CStringEx text;
-    text.LoadString(IDS_PHASE_PROCESS);
-    if (tableId != 0) text.Append((" (" + TableFileName(tableId) + ")").c_str());
-    text.Append("\n");
-    text.AppendResource(IDS_CONTINUE_CHECKING);
-    CYesToAllDlg question(text.GetData(), nullptr, GetName().GetData(), AfxGetMainWnd());
-    return static_cast<int>(question.DoModal());
+    const std::string detail =
+        section < apx::import::kTextKinds ? " (" + TableFileName(kKindTemplates[section]) + ")" : std::string();
+    return AskContinueAnswer<apx::import::TextConversionHost>(detail);
 }
 
 // ---- CTextToDbfDoc
@@ -251,20 +231,10 @@ IMPLEMENT_DYNCREATE(CTextToDbfDoc, CProcessDoc)
 
 CPSheetTextToDbf* CTextToDbfDoc::TextSheet() const { return dynamic_cast<CPSheetTextToDbf*>(GetOptionsSheet()); }
 
-void CTextToDbfDoc::InitializeContents() {
-    *this += "Results of APX text conversion";
-    if (const CPSheetTextToDbf* sheet = TextSheet()) {
-        *this += " (";
-        *this += sheet->GetInputPage()->GetInputFile().GetData();
-        *this += ")";
-    }
-    *this += ".\n";
-}
+void CTextToDbfDoc::InitializeContents() { AppendOpeningLine("Results of APX text conversion"); }
 
 CPSheetProcOrImport* CTextToDbfDoc::CreateOptionsSheet() {
-    const std::string filter =
-        apx::platform::loadString(IDS_TEXT_FILES) + "|" + apx::platform::loadString(IDS_FILES);
-    return new CPSheetTextToDbf(TextStudyOpen() ? TRUE : FALSE, filter.c_str(), AfxGetMainWnd());
+    return new CPSheetTextToDbf(IsStudyOpen() ? TRUE : FALSE, FileFilter(IDS_TEXT_FILES).c_str(), AfxGetMainWnd());
 }
 
 CProcessBase* CTextToDbfDoc::CreateProcess() {
@@ -276,7 +246,7 @@ CProcessBase* CTextToDbfDoc::CreateProcess() {
 CProcessBase* CTextToDbfDoc::CreateImportProcess() {
     CPSheetTextToDbf* sheet = TextSheet();
     auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
-    if (sheet == nullptr || !TextStudyOpen()) return nullptr;
+    if (sheet == nullptr || !IsStudyOpen()) return nullptr;
     auto import = std::make_unique<CStudyTableImportProcess>(TextProcessName(), sheet->GetInputDirectory());
     const CPPageImportOptions& options = sheet->GetOptionsPage();
     bool added = true;

@@ -32,11 +32,6 @@ public:
     // How the sheet's Options and Track Data pages read the file.
     static apx::import::TextTableSettings SettingsOf(CPSheetTextToDbf& sheet);
 
-protected:
-    // The continue question after an input error: IDYES, 720 (Yes to All), IDNO or IDCANCEL.
-    // `tableId` names the section's first table, 0 outside a section.
-    virtual int AskContinueChecking(UINT tableId);
-
 private:
     struct DocCloser {
         void operator()(CStaticDoc* doc) const;

@@ -143,6 +143,7 @@ bool ReadGridRecords(const std::filesystem::path& outputDir, std::vector<GridRec
     return ForEachLiveRow(outputDir, "grid.dbf", [&](const apx::core::DbfFile& table) {
         GridRecord grid;
         grid.id = TextField(table, 1);
+        table.GetFieldChar(2, &grid.type);
         table.GetFieldDouble(3, &grid.x0);
         table.GetFieldDouble(4, &grid.y0);
         table.GetFieldDouble(5, &grid.angle);

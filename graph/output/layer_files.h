@@ -86,6 +86,7 @@ bool ReadLocationPoints(const std::filesystem::path& studyDir, std::vector<Locat
 
 struct GridRecord {
     std::string id;
+    char type = 0;  // C contour, D detailed, S standard, P population, L location
     double x0 = 0, y0 = 0;  // nautical miles
     double angle = 0;  // degrees
     double spacingI = 0, spacingJ = 0;

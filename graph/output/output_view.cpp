@@ -160,6 +160,9 @@ void COutputVw::OnInitialUpdate() {
     CGraphView::OnInitialUpdate();
     m_printWindow = {};
     m_opts = OutputOptions(static_cast<double>(m_nBkHeight) / m_nBkWidth);
+    // Without an option file the window opens on the middle of the canvas, as the base scrolled it.
+    m_opts.scrollX = m_ptSavedScroll.x;
+    m_opts.scrollY = m_ptSavedScroll.y;
     const CString terrain = m_Paths.MakeFilePath(1, "_terrain70.bin");
     if (!m_Paths.GetStudyPath().IsEmpty() && FileExists(terrain)) SetTerrainStatus(terrain);
     ApplySavedSettings();

@@ -10,16 +10,12 @@ namespace apx::conversion {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ConversionTest;
+using testing::Column;
+using testing::Flight;
+using testing::kFlights;
 using testing::Rows;
 using testing::TableRows;
 
-
-const std::string kFlights =
-    "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tRWY:C:8\tTRACK:C:8\tDAY:N:11:6\tEVENING:N:11:6\tNIGHT:N:11:6\n";
-std::string Flight(const std::string& id, const std::string& op) {
-    return id + "\t" + op + "\tSTANDARD\t1\t27\tDW\t1.000000\t0.000000\t0.000000\n";
-}
 const std::string kAirportOps = "ACFT:C:12\tOP:C:1\tSTAGE:C:1\tDAY:N:11:6\tEVENING:N:11:6\tNIGHT:N:11:6\n";
 const std::string kOldGroups = "NOISE:C:12\tT:C:1\tM:C:1\tAPP:N:3\tDEP:N:3\tAFB:N:3\n";
 const std::string kOldCurves = "NOISE:C:12\tT:C:1\tM:C:1\tTHRUST:N:9:2\tL200:N:5:1\n";
@@ -34,18 +30,10 @@ const std::string kNoisemapNotice =
     "Please select OK to rename the identifier. The associated\n"
     "records will be written to npd_curv.dbf and nois_grp.dbf.";
 
-class AircraftIdentifierConversionTest : public ConversionTest {
+class AircraftIdentifierConversionTest : public testing::OlderStudyConversionTest {
 protected:
     void SetUp() override {
-        ConversionTest::SetUp();
-        old_ = root_ / "older";
-        converted_ = root_ / "older_APX7.0";
-        fs::copy(APX_DEMO600_DIR, old_, fs::copy_options::recursive);
-        host_.data = root_ / "data";
-        fs::create_directories(host_.data);
-        host_.sink = &log_;
-        host_.identifiers = &identifiers_;
-        host_.program = testing::MakeProgramFolder(root_);
+        OlderStudyConversionTest::SetUp();
         // Two standard civil airplanes whose names older studies used for their own.
         for (const char* id : {"ABCDEFGHIJKL", "ABCDEFGHIJMN"}) AddStandardAirplane(id);
     }
@@ -62,47 +50,11 @@ protected:
         ASSERT_TRUE(table.Close());
     }
 
-    void UseStudy(const std::string& civil, const std::string& substitutions, const std::string& aircraft) {
-        testing::WriteBytes(old_ / "study.apx", testing::HeaderBytes(testing::OlderStudyHeader(civil, substitutions)));
-        testing::WriteTable(old_ / "aircraft.dbf", testing::kOldAircraftLayout + aircraft);
-    }
-
-    int Convert() {
-        std::string newFolder;
-        return ConvertStudy((old_ / "study.apx").string(), newFolder, host_);
-    }
-
-    // The block the conversion logged for a table of the new study.
-    std::string Block(const fs::path& table) const {
-        for (const std::string& block : log_.blocks)
-            if (block.rfind(table.string() + ":\n", 0) == 0) return block;
-        return {};
-    }
-    std::string BlockStarting(const std::string& start) const {
-        for (const std::string& block : log_.blocks)
-            if (block.rfind(start, 0) == 0) return block;
-        return {};
-    }
-    std::string Log() const {
-        std::string text;
-        for (const std::string& block : log_.blocks) text += block;
-        return text;
-    }
     static size_t Count(const std::string& text, const std::string& part) {
         size_t count = 0;
         for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
         return count;
     }
-    static std::vector<std::string> Column(const Rows& rows, size_t field = 0) {
-        std::vector<std::string> values;
-        for (const auto& row : rows) values.push_back(row.at(field));
-        return values;
-    }
-
-    fs::path old_;
-    fs::path converted_;
-    testing::TestHost host_;
-    testing::ScriptedIdentifiers identifiers_;
 };
 
 // Clashes of every kind in one study, the first question answered Yes.
@@ -142,19 +94,23 @@ TEST_F(AircraftIdentifierConversionTest, ClashingAircraftAreRenamedInEveryTableT
               "\tThe identifier 'JETSM1' was changed to 'JETSM1_U'.\n"
               "\tThe noise identifier 'NMIL1' was renamed 'NMIL1_N' for the identifier 'JETSM1_U'.\n");
 
-    // The aircraft table: new identifiers, the civil copy of the military noise identifier.
+    // The aircraft table: new identifiers, the civil copy of the military noise identifier; the
+    // military airplane in its own table.
     const Rows aircraft = TableRows(converted_ / "aircraft.dbf");
-    EXPECT_EQ(Column(aircraft), (std::vector<std::string>{"ABCDEFGHIJ_U", "ABCDEFGHI2_U", "MILJET1_U", "JETSM1_U"}));
-    EXPECT_EQ(aircraft.at(3).at(6), "NMIL1_N");
+    EXPECT_EQ(Column(aircraft), (std::vector<std::string>{"ABCDEFGHIJ_U", "ABCDEFGHI2_U", "JETSM1_U"}));
+    EXPECT_EQ(aircraft.at(2).at(6), "NMIL1_N");
+    EXPECT_EQ(Column(TableRows(converted_ / "milacft.dbf")), std::vector<std::string>{"MILJET1_U"});
     const std::string renamed = "\tThe identifier 'ABCDEFGHIJKL' was changed to 'ABCDEFGHIJ_U'.\n";
     EXPECT_EQ(Count(Block(converted_ / "aircraft.dbf"), renamed), 1u) << Log();
     EXPECT_EQ(Count(clashes, renamed), 1u);
 
-    // Flights of the aircraft moved to the military list are dropped, its airport operations kept.
+    // Flights of the aircraft moved to the military list go to the military flights, its
+    // airport operations stay. The flights come sorted by operation.
     const fs::path flights = converted_ / "CASE1" / "ops_flt.dbf";
-    EXPECT_EQ(Column(TableRows(flights)), (std::vector<std::string>{"ABCDEFGHIJ_U", "ABCDEFGHIJ_U", "ABCDEFGHI2_U",
+    EXPECT_EQ(Column(TableRows(flights)), (std::vector<std::string>{"ABCDEFGHI2_U", "ABCDEFGHIJ_U", "ABCDEFGHIJ_U",
                                                                     "JETSM1_U", "SUBJT1_U"}));
     EXPECT_EQ(Count(Block(flights), renamed), 1u) << Log();
+    EXPECT_EQ(Column(TableRows(converted_ / "CASE1" / "milops_flt.dbf")), std::vector<std::string>{"MILJET1_U"});
     EXPECT_EQ(Column(TableRows(converted_ / "CASE1" / "ops_aprt.dbf")),
               (std::vector<std::string>{"MILJET1_U", "MILJET1_U"}));
 

@@ -25,6 +25,7 @@ TEST(FreeIdentifiers, AutomaticNamesAreCutAndKeptFreeOfTakenOnes) {
     EXPECT_EQ(AutomaticName("abcdefghijkl", "_U", true), "abcdefghij_U");
     EXPECT_EQ(AutomaticName("AB12", "_U"), "AB12_U");
     EXPECT_EQ(AutomaticName("NMIL1", "_N"), "NMIL1_N");
+    EXPECT_EQ(AutomaticName("abcdefghijkl", "_M7"), "ABCDEFGHI_M7");
 
     struct Case {
         const char* name;

@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "apx/app/testing/archive_rewrite.h"
 
+#include "apx/conversion/conversion_steps.h"
 #include "apx/conversion/identifier_requests.h"
 #include "apx/conversion/study_conversion.h"
+#include "apx/conversion/study_conversion_maps.h"
 #include "apx/core/tables/dbf_file.h"
 #include "apx/import/process_line.h"
 #include "platform/base/message_sink.h"
@@ -122,23 +125,34 @@ inline constexpr const char* kOldAircraftLayout =
     "ACFT:C:12\tDESCRIP:C:40\tACFT_GRP:C:12\tW:C:1\tO:C:1\tE:C:1\tS:C:1\tNOISE:C:12\tENGINES:N:1\tATR:C:1\t"
     "MGTW:N:7\tMGLW:N:7\tSTOP:N:5\tCOEF_TYPE:C:1\tTHRUST:N:9:2\n";
 
-// A study's own aircraft in that layout; only its identifier and noise identifier matter.
-inline std::string OldAircraftRow(const std::string& id, const std::string& noiseId) {
-    return id + "\tOwn aircraft\tJETS\tL\tC\tJ\t3\t" + noiseId + "\t2\tN\t90000\t80000\t4000\tJ\t15000.00\n";
+// A study's own aircraft in that layout, in a group and of an owner letter.
+inline std::string OldAircraftRow(const std::string& id, const std::string& noiseId, const std::string& group = "JETS",
+                                  const std::string& owner = "C") {
+    return id + "\tOwn aircraft\t" + group + "\tL\t" + owner + "\tJ\t3\t" + noiseId +
+           "\t2\tN\t90000\t80000\t4000\tJ\t15000.00\n";
+}
+
+// The flight operations of an older case, and one of them.
+inline const std::string kFlights =
+    "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tRWY:C:8\tTRACK:C:8\tDAY:N:11:6\tEVENING:N:11:6\tNIGHT:N:11:6\n";
+inline std::string Flight(const std::string& id, const std::string& op) {
+    return id + "\t" + op + "\tSTANDARD\t1\t27\tDW\t1.000000\t0.000000\t0.000000\n";
 }
 
 // The layout line of the change tables.
 inline constexpr const char* kChangeLayout = "OLD_ID:C:12\tSLOT1:C:12\tSLOT2:C:12\tSLOT3:C:12\n";
 
-// Every block a process hands over, with its sender.
+// Every block a process hands over, with its sender; `onBlock` sees each as it comes.
 class RecordingSink : public import::ProcessLineSink {
 public:
     void OnProcessLine(const core::CStringEx& from, const core::CStringEx& text) override {
         senders.emplace_back(from.GetData());
         blocks.emplace_back(text.GetData());
+        if (onBlock) onBlock(blocks.back());
     }
     std::vector<std::string> senders;
     std::vector<std::string> blocks;
+    std::function<void(const std::string&)> onBlock;
 };
 
 // Identifier questions recorded and answered from a script; none left: cancelled.
@@ -167,6 +181,13 @@ private:
         return answer;
     }
 };
+
+// One field of every row.
+inline std::vector<std::string> Column(const Rows& rows, size_t field = 0) {
+    std::vector<std::string> values;
+    for (const auto& row : rows) values.push_back(row.at(field));
+    return values;
+}
 
 // The windows around a conversion answered by the test: the program folder, the data folder,
 // the folder dialog (empty: closed without OK), the log and the identifier questions.
@@ -219,6 +240,87 @@ protected:
     platform::ScriptedMessageSink boxes_;
     RecordingSink log_;
     import::ProcessLog process_{&log_, "Study Conversion"};
+};
+
+// One converter step run alone on small tables: an old and a new study folder and a program
+// folder of the test's own, with the lists the steps share.
+class ConversionStepTest : public ConversionTest {
+protected:
+    void SetUp() override {
+        ConversionTest::SetUp();
+        folders_ = {root_ / "old", root_ / "new", MakeProgramFolder(root_)};
+        for (const fs::path& folder : {folders_.oldStudy, folders_.newStudy}) fs::create_directories(folder);
+        oldHeader_.version = 600;
+    }
+    ConversionStepContext Context() {
+        return {process_, folders_, root_, caseNames_, oldHeader_, newHeader_, changes_, standard_, lists_, nullptr};
+    }
+    // Every block logged, joined.
+    std::string Log() const {
+        std::string text;
+        for (const std::string& block : log_.blocks) text += block;
+        return text;
+    }
+
+    ConversionFolders folders_;
+    core::SortedKeyArray caseNames_;
+    StudyConversionMaps oldHeader_;
+    StudyConversionMaps newHeader_;
+    ChangeLists changes_;
+    StandardLists standard_;
+    ConverterLists lists_;
+};
+
+// A copy of the demo study of the previous version, changed by the test and converted whole
+// into a folder beside it, with a program folder of the test's own.
+class OlderStudyConversionTest : public ConversionTest {
+protected:
+    void SetUp() override {
+        ConversionTest::SetUp();
+        old_ = root_ / "older";
+        converted_ = root_ / "older_APX7.0";
+        fs::copy(APX_DEMO600_DIR, old_, fs::copy_options::recursive);
+        host_.data = root_ / "data";
+        fs::create_directories(host_.data);
+        host_.sink = &log_;
+        host_.identifiers = &identifiers_;
+        host_.program = MakeProgramFolder(root_);
+    }
+
+    // The header's aircraft lists and the aircraft table (rows in the previous layout).
+    void UseStudy(const std::string& civil, const std::string& substitutions, const std::string& aircraft) {
+        WriteBytes(old_ / "study.apx", HeaderBytes(OlderStudyHeader(civil, substitutions)));
+        WriteTable(old_ / "aircraft.dbf", kOldAircraftLayout + aircraft);
+    }
+
+    int Convert() {
+        std::string newFolder;
+        return ConvertStudy((old_ / "study.apx").string(), newFolder, host_);
+    }
+
+    // The block the conversion logged for a table of the new study.
+    std::string Block(const fs::path& table) const { return BlockStarting(table.string() + ":\n"); }
+    std::string BlockStarting(const std::string& start) const {
+        for (const std::string& block : log_.blocks)
+            if (block.rfind(start, 0) == 0) return block;
+        return {};
+    }
+    // The block logged right after the one that starts so.
+    std::string BlockAfter(const std::string& start) const {
+        for (size_t i = 0; i + 1 < log_.blocks.size(); ++i)
+            if (log_.blocks[i].rfind(start, 0) == 0) return log_.blocks[i + 1];
+        return {};
+    }
+    std::string Log() const {
+        std::string text;
+        for (const std::string& block : log_.blocks) text += block;
+        return text;
+    }
+
+    fs::path old_;
+    fs::path converted_;
+    TestHost host_;
+    ScriptedIdentifiers identifiers_;
 };
 
 }  // namespace apx::conversion::testing

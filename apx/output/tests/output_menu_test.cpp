@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <new>
+#include <set>
 #include <sstream>
 
 #include <QApplication>
@@ -25,6 +26,12 @@
 #include "apx/output/output_records.h"
 #include "apx/output/zrbgf/contour_link.h"
 #include "apx/res/ids.h"
+#include "engines/common/rwy_trk_file.h"
+#include "graph/output/contour_file.h"
+#include "graph/output/contour_import.h"
+#include "graph/output/export_readers.h"
+#include "graph/output/shapefile_writer.h"
+#include "graph/output/tests/ogr_probe.h"
 #include "apx/run/run_wait_dlgs.h"
 #include "graph/output/output_view.h"
 #include "graph/tracks/palette.h"
@@ -128,6 +135,17 @@ protected:
         });
         ASSERT_TRUE(fwtest::SendCommand(ID_OUTPUT_CONTOUR_POINTS));
     }
+    // The scenario run, OUT1 marked for preparing, and Contour Points on it.
+    void RunAndContourOut1() {
+        RunScenario();
+        ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
+        MarkRun();
+        auto row = Out1();
+        ASSERT_NE(row, nullptr);
+        row->repeat = 'Y';
+        Outputs()->UpdateRecord(nullptr, row.get(), TRUE, TRUE);
+        ContourPoints();
+    }
     CAPXRowView* ActiveRowView() {
         CMDIChildWnd* child = app_.MainFrame()->MDIGetActive();
         return child != nullptr ? dynamic_cast<CAPXRowView*>(child->GetActiveView()) : nullptr;
@@ -137,15 +155,8 @@ protected:
 };
 
 TEST_F(OutputMenu, ContourPointsPreparesTheDemoOutputAndListsItsPoints) {
-    RunScenario();
-    ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
-    MarkRun();
-    auto row = Out1();
-    ASSERT_NE(row, nullptr);
-    row->repeat = 'Y';
-    Outputs()->UpdateRecord(nullptr, row.get(), TRUE, TRUE);
-
-    ContourPoints();
+    RunAndContourOut1();
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(gContouring.computed, 1) << testing::PrintToString(script_.Texts());
     EXPECT_TRUE(gContouring.waitShown) << "\"Zontra calculating contours.\" while the contours are computed";
     EXPECT_FALSE(PreparationWaitShown()) << "and gone afterwards";
@@ -409,6 +420,118 @@ TEST_F(OutputMenu, RunningOutOfMemoryWhilePreparingEndsTheCommand) {
     ASSERT_EQ(script_.Messages().size(), 1u) << testing::PrintToString(script_.Texts());
     EXPECT_EQ(script_.Messages()[0].text, "Insufficient memory");
     EXPECT_EQ(ActiveRowView(), nullptr) << "no table opens";
+}
+
+// The demo output's layers exported as shapefiles open with GDAL/OGR, and its contours
+// exported in feet and imported back keep their levels and points.
+TEST_F(OutputMenu, TheDemoOutputsLayersExportAsShapefilesAndItsContoursComeBack) {
+    namespace go = graph::output;
+    RunAndContourOut1();
+    ASSERT_FALSE(HasFatalFailure());
+    const fs::path out1 = Study() / "OUT1";
+    ASSERT_TRUE(fs::exists(out1 / "_apx.bin")) << testing::PrintToString(script_.Texts());
+    // The scenario's standard-grid results, as annualizing its one case leaves them.
+    fs::copy_file(Study() / "SCEN1" / "CASE1" / "grid_std.dbf", Study() / "SCEN1" / "grid_std.dbf");
+
+    go::ExportSettings settings;
+    settings.options.itemEnable.fill(1);
+    settings.options.itemColor.fill(3);
+    settings.options.itemWidth.fill(1);
+    settings.options.gridNames = {"STD1", "CONTOUR"};
+    settings.map.SetOrigin(39.75, -98.5, false);
+    const fs::path dest = Study() / "export";
+    fs::create_directories(dest);
+    const fs::path templates = BinDir() / "process" / "census";
+    const auto probe = [&](const char* name, GIntBig count) {
+        const auto layer = graph::output::testing::ProbeShapefile(dest / name);
+        EXPECT_TRUE(layer.opened && layer.errorFree) << name << ": " << layer.lastError;
+        EXPECT_EQ(layer.count, count) << name;
+        return layer;
+    };
+
+    go::ExportLayer contours;
+    ASSERT_EQ(go::ReadContourFeatures(out1 / "_apx.bin", contours, settings, go::OITEM_FIRST_NOISE_LEVEL,
+                                      go::kNoiseContourExport), 1);
+    go::ContourFileReader file(go::kNoisePieceBytes);
+    ASSERT_TRUE(file.Open(out1 / "_apx.bin"));
+    ASSERT_GT(file.Header().levelCount, 0);
+    ASSERT_TRUE(go::WriteContourShapefile(dest / "Noise-Contours", templates / "shapefile.dbf", contours, settings));
+    probe("Noise-Contours", file.Header().levelCount);
+
+    apx::engines::RwyTrkFile graphics;
+    std::string error;
+    ASSERT_TRUE(apx::engines::readRwyTrkFile(out1 / "_rwy_trk.bin", graphics, error)) << error;
+    go::ExportLayer runways, tracks;
+    ASSERT_EQ(go::ReadRunwayTrackFeatures(out1 / "_rwy_trk.bin", runways, tracks, settings), 1);
+    ASSERT_EQ(go::ReadTrackSegmentFeatures(Study() / "trk_segs.dbf", tracks), 1);
+    ASSERT_TRUE(go::WriteRunwayShapefile(dest / "Airport-Runways", templates / "shapefile.dbf", runways, settings));
+    ASSERT_TRUE(go::WritePolylineShapefile(dest / "Flight-Tracks", templates / "shapefile.track.dbf", tracks, settings));
+    std::set<std::string> trackNames;
+    for (const auto& track : graphics.tracks)
+        if (track.head.trackId != "S") trackNames.insert(track.head.runwayEnd + "~" + track.head.trackId);
+    probe("Airport-Runways", static_cast<GIntBig>(graphics.runwayEnds.size()));
+    const auto flights = probe("Flight-Tracks", static_cast<GIntBig>(trackNames.size()));
+    for (const auto& flight : flights.features) {
+        ASSERT_EQ(flight.fields.size(), 3u);
+        EXPECT_EQ(trackNames.count(flight.fields[1] + "~" + flight.fields[2]), 1u) << flight.fields[1] << flight.fields[2];
+        EXPECT_GT(flight.points, 1) << flight.fields[2];
+    }
+
+    go::ExportLayer grids, locations;
+    ASSERT_EQ(go::ReadGridFeatures(out1, Study(), grids, settings), 1);
+    ASSERT_TRUE(go::WritePointSetShapefile(dest / "Grid-Points", templates / "shapefile.dbf", grids, settings));
+    const auto gridLayer = probe("Grid-Points", 7 * 7 + 2 * 2);
+    std::map<std::string, std::string> results;  // "x y" of each standard-grid point: its value
+    for (const auto& point : ReadTable(Study() / "SCEN1" / "grid_std.dbf"))
+        results[point[3] + " " + point[4]] = point[8];
+    int valued = 0;
+    for (const auto& point : gridLayer.features) {
+        const std::string& label = point.fields[0];
+        if (label.rfind("Grid_STD1_", 0) != 0) continue;
+        ++valued;
+        double x = 0, y = 0;
+        ASSERT_TRUE(settings.map.LatLongToXY(point.firstY, point.firstX, &x, &y, false));
+        char key[64];
+        std::snprintf(key, sizeof key, "%.4f %.4f", x, y);
+        ASSERT_EQ(results.count(key), 1u) << key;
+        char text[64];
+        std::snprintf(text, sizeof text, "Grid_STD1_%3.1fDNL", std::atof(results[key].c_str()));
+        EXPECT_EQ(label, text);
+    }
+    EXPECT_EQ(valued, 49);
+    ASSERT_EQ(go::ReadLocationFeatures(Study(), locations, settings), 1);
+    ASSERT_TRUE(go::WritePointSetShapefile(dest / "Location-Points", templates / "shapefile.dbf", locations, settings));
+    probe("Location-Points", static_cast<GIntBig>(ReadTable(Study() / "loc_pts.dbf").size()));
+
+    // In feet and back.
+    settings.units = go::kExportFeet;
+    ASSERT_TRUE(go::WriteContourShapefile(dest / "Noise-Contours", templates / "shapefile.dbf", contours, settings));
+    go::ExportLayer imported(false);
+    ASSERT_EQ(go::ImportContourShapefile(dest / "Noise-Contours", imported, dest / "_apx.bin", "DNL"), 1);
+    go::ContourFileReader back(go::kNoisePieceBytes);
+    ASSERT_TRUE(back.Open(dest / "_apx.bin") && back.SeekLevels() && file.SeekLevels());
+    ASSERT_EQ(back.Header().levelCount, file.Header().levelCount);
+    for (int l = 0; l < file.Header().levelCount; ++l) {
+        go::ContourFileLevel before, after;
+        ASSERT_TRUE(file.ReadLevel(before) && back.ReadLevel(after));
+        EXPECT_EQ(after.value, before.value);
+        std::vector<go::ContourFilePoint> exported, points;
+        for (int p = 0; p < before.pieceCount; ++p) {
+            go::ContourFilePiece piece;
+            ASSERT_TRUE(file.ReadPiece(piece) && file.ReadPoints(piece, points));
+            if (points.size() > 3) exported.insert(exported.end(), points.begin(), points.end());
+        }
+        for (int p = 0; p < after.pieceCount; ++p) {
+            go::ContourFilePiece piece;
+            ASSERT_TRUE(back.ReadPiece(piece) && back.ReadPoints(piece, points));
+            for (const auto& point : points) {
+                double nearest = 1e9;
+                for (const auto& e : exported)
+                    nearest = std::min(nearest, std::hypot(double(point.x) - e.x, double(point.y) - e.y));
+                EXPECT_LT(nearest, 1e-5) << after.value;
+            }
+        }
+    }
 }
 
 }  // namespace

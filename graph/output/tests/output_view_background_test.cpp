@@ -1,6 +1,7 @@
 // The output window's background layers on a copy of the demo study with its output SCEN1:
 // the study's location points, a census layer, the receiver grids and a converted polyline
-// drawing shown together, and the layers' window limits after zooming in by commands.
+// drawing shown together, the layers' window limits after zooming in by commands, and the
+// runways and tracks of the flight engine's run of the scenario.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -14,13 +15,16 @@
 #include "apx/app/testing/app_driver.h"
 #include "apx/core/values/apx_map.h"
 #include "apx/import/cad/polyline_text.h"
+#include "engines/common/start_token.h"
 #include "graph/output/layer_items.h"
 #include "graph/output/output_options.h"
 #include "graph/output/output_view.h"
+#include "graph/output/track_layers.h"
 #include "graph/output/tests/layer_fixtures.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/track_data_host.h"
 #include "graph/tracks/track_view.h"
+#include "platform/base/process.h"
 #include "platform/qt/testing/fwtest.h"
 #include "platform/qt/winapp.h"
 
@@ -258,6 +262,49 @@ TEST_F(OutputBackgroundTest, AfterTwoZoomInsOnlyTheCellsUnderTheWindowAreReadAnd
     EXPECT_GT(CountNear(image, inside, 4, Palette(4)), 8) << "drawn up to the edge";
     EXPECT_EQ(CountNear(image, QPoint(outside.x() - 4, outside.y()), 4, Palette(4)), 0)
         << "a point beyond the window is skipped, though its square would reach inside";
+}
+
+TEST_F(OutputBackgroundTest, TheFlightEnginesRunwaysHelipadAndTracksOfTheScenarioShow) {
+    // The flight paths of SCEN1 as the engine writes them, its runway and track file with them.
+    const std::vector<std::string> args = {"F", std::string(APX_BIN_DIR) + "/", study.string() + "/", "SCEN1", "CASE1",
+                                           apx::engines::buildStartToken("")};
+    apx::platform::ProcessOptions options;
+    options.stdoutFile = study / "flight_console.txt";
+    ASSERT_EQ(apx::platform::runProgram(fs::path(APX_BIN_DIR) / "flight", args, options), 0);
+    ASSERT_TRUE(fs::exists(study / "SCEN1" / "_rwy_trk.bin"));
+    OutputOptions o;
+    o.itemEnable[kRunwayLabelItem] = 1;
+    o.itemWidth[kRunwayLabelItem] = 1;
+    o.window = {-15, 15, -20, 20};  // 40 nmi across the canvas
+    ASSERT_TRUE(WriteOutputOptions(study / "SCEN1", o));
+    Open();
+    CRect client;
+    view->GetClientRect(&client);
+    view->ScrollToPosition(CPoint((kBackgroundWidth - client.Width()) / 2, (kBackgroundHeight - client.Height()) / 2));
+    QCoreApplication::sendPostedEvents();
+    const QImage image = view->RenderToImage();
+    EXPECT_FALSE(fwtest::SavePng(*view->GetParentFrame(), "output_demo_runways_tracks").isEmpty());
+    EXPECT_EQ(view->GetRunways().size(), 3u) << "09/27, 04/22 and the helipad H1";
+    EXPECT_EQ(view->GetTracks().size(), 15u);
+    const auto shows = [&](double x, double y, int item) {
+        return CountNear(image, ClientAt(x, y), 3, Palette(Opts().itemColor[item]));
+    };
+    // The approach points track AP through its points west of the field.
+    EXPECT_GT(shows(-7, 1, kItemAppPointsTrack), 0);
+    EXPECT_GT(shows(-8.5, 2.5, kItemAppPointsTrack), 0);
+    // Vector tracks start at their runway end, 27 at x = 0.74. DN leaves it westward for 3 nmi
+    // and turns right on a 1.5 nmi radius: its last leg runs north at x = -3.76.
+    EXPECT_GT(shows(-3.76, 5, kItemDepVectorTrack), 0);
+    // AS, walked back from 27: east 5 nmi, then its left turn of radius 2 drawn as a right one,
+    // south at x = 7.74.
+    EXPECT_GT(shows(7.74, -5, kItemAppVectorTrack), 0);
+    EXPECT_EQ(shows(7.74, 5, kItemAppVectorTrack), 0);
+
+    view->DoZoomInFromCenter();
+    view->DoZoomInFromCenter();
+    view->ScrollToPosition(CPoint((kBackgroundWidth - client.Width()) / 2, (kBackgroundHeight - client.Height()) / 2));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(fwtest::SavePng(*view->GetParentFrame(), "output_demo_airport").isEmpty());
 }
 
 }  // namespace

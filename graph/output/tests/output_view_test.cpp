@@ -7,10 +7,13 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "apx/app/testing/app_driver.h"
 #include "apx/core/tests/dbf_test_support.h"
@@ -111,6 +114,11 @@ TEST_F(OutputViewTest, TitledByTheOutputWithTheHomeWindowAndAMonospaceLabelFont)
     view->GetParentFrame()->GetWindowText(caption);
     EXPECT_STREQ(caption, "Output Graphics: OUT1");
     EXPECT_EQ(view->GetWorldWindow(), (graph::WorldWindow{-45, 45, -60, 60}));
+    // Scrolled as the base opens it, to the middle of the canvas: the study's origin shows.
+    CRect client;
+    view->GetClientRect(&client);
+    const QPoint origin = graphtest::ClientOf(*view, FPOINT{0, 0});
+    EXPECT_TRUE(client.PtInRect(CPoint(origin.x(), origin.y()))) << origin.x() << "," << origin.y();
     const LOGFONT& font = view->GetOptions().labelFont;
     EXPECT_STREQ(font.lfFaceName, "Terminal");
     EXPECT_TRUE(QFontInfo(AfxFontFromLogFont(font)).fixedPitch());
@@ -367,9 +375,12 @@ class OutputLayersTest : public OutputViewTest {
 protected:
     void SetUp() override {
         OutputViewTest::SetUp();
+        BeforeOpen();
         view = Open();
         ASSERT_NE(view, nullptr);
     }
+    // The output's files the window reads when it opens.
+    virtual void BeforeOpen() {}
     void TearDown() override {
         if (view != nullptr) Close(view);
         OutputViewTest::TearDown();
@@ -532,16 +543,33 @@ TEST_F(OutputLayersTest, TheOverlayAndTheTerrainAreDrawnWhenSwitchedOn) {
 
 class OutputPrintTest : public OutputLayersTest {
 protected:
+    // The contour rings with a wide runway 09/27, a helipad and points and vector tracks.
+    void BeforeOpen() override {
+        namespace fx = graph::output::testing;
+        constexpr float kQuarter = 1.5707964F;
+        fx::eng::RwyTrkFile file;
+        fx::AddRunway(file, "09", "27", -4, 0, 4, 0, 6000);
+        fx::AddRunway(file, "H1", "H1$", -10, 8, -10, 8, 60);
+        file.tracks = {
+            fx::PointsTrack(fx::eng::kRwyTrkDeparture, "D1", "09", {{-4, 0}, {-12, -6}, {-22, -8}}),
+            fx::PointsTrack(fx::eng::kRwyTrkApproach, "S", "27", {{22, -7}, {12, -4}, {4, 0}}),
+            fx::PointsTrack(fx::eng::kRwyTrkOverflight, "V1", "OVF", {{-25, 16}, {25, 16}}),
+            fx::VectorTrack(fx::eng::kRwyTrkApproach, "AV", "27", {fx::Straight(6), fx::RightTurn(3, kQuarter), fx::Straight(6)}),
+            fx::VectorTrack(fx::eng::kRwyTrkDeparture, "HV", "H1", {fx::Straight(8)}, kQuarter / 2),
+        };
+        fx::SaveBytes(out / "_rwy_trk.bin", fx::RwyTrkBytes(file));
+        WriteNoise(RingWithHole());
+    }
     void SetUp() override {
         OutputLayersTest::SetUp();
         // A letter sheet at 300 dpi with a quarter inch it cannot print around it.
         CPrinterCaps caps;
-        caps.dpiX = caps.dpiY = 300;
+        caps.dpiX = caps.dpiY = kPrinterDpi;
         caps.physicalWidth = 2550;
         caps.physicalHeight = 3300;
         caps.offsetX = caps.offsetY = 75;
-        caps.printableWidth = 2400;
-        caps.printableHeight = 3150;
+        caps.printableWidth = kPrintableWidth;
+        caps.printableHeight = kPrintableHeight;
         AfxSetPrinterCapsOverride(caps);
     }
     void TearDown() override {
@@ -568,12 +596,89 @@ protected:
         process.waitForFinished(60000);
         return QString::fromUtf8(process.readAllStandardOutput());
     }
+    // The window centred on the study's origin with the labels of runways and tracks on, its
+    // noise contours shown: what the page should show around its centre.
+    void ShowEverything() {
+        Opts().itemEnable[OITEM_NOISE_SWITCH] = 1;
+        Opts().itemEnable[kRunwayLabelItem] = 1;
+        Opts().itemWidth[kRunwayLabelItem] = 1;
+        // Lines two pixels wide keep a core of their own colour on a page rendered at 100 dpi.
+        for (const int item : {kItemDepPointsTrack, kItemOvfPointsTrack, kItemAppVectorTrack, kItemDepVectorTrack})
+            Opts().itemWidth[item] = 2;
+        view->PanHome();
+        view->OnUpdateBackground();
+    }
+    // The PDF's page rendered at kPageDpi, kept as build/testtmp/<name>.png.
+    static QImage RenderPage(const fs::path& pdf, const std::string& name) {
+        const fs::path png = fs::path(APX_BIN_DIR).parent_path() / "testtmp" / name;
+        Run("pdftoppm", {"-png", "-r", QString::number(kPageDpi), "-singlefile", QString::fromStdString(pdf.string()),
+                         QString::fromStdString(png.string())});
+        return QImage(QString::fromStdString(png.string() + ".png"));
+    }
+    // A piece of the PDF's page rendered at the printer's resolution (`piece` in its pixels).
+    QImage RenderPiece(const fs::path& pdf, const QRect& piece) const {
+        const fs::path png = out / "piece";
+        Run("pdftoppm", {"-png", "-r", QString::number(kPrinterDpi), "-x", QString::number(piece.x()), "-y",
+                         QString::number(piece.y()), "-W", QString::number(piece.width()), "-H",
+                         QString::number(piece.height()), "-singlefile", QString::fromStdString(pdf.string()),
+                         QString::fromStdString(png.string())});
+        return QImage(QString::fromStdString(png.string() + ".png"));
+    }
+    // The page's pixels per nmi at kPageDpi when it is fitted to the window (taller than it).
+    double FittedPixelsPerNmi() const {
+        CRect client;
+        view->GetClientRect(&client);
+        const FSIZE shown = view->Screen2GlobalUnit(client.Size());
+        EXPECT_GE(static_cast<double>(kPrintableHeight) / shown.cy, static_cast<double>(kPrintableWidth) / shown.cx)
+            << "a page taller than the window keeps the window's width";
+        return kPrintableWidth * kPageDpi / static_cast<double>(kPrinterDpi) / shown.cx;
+    }
+    static bool Dark(const QImage& page, int x, int y) { return qGray(page.pixel(x, y)) < 64; }
+    // The page's black frame, found from the white margins inwards along the middle lines.
+    static QRect FrameOf(const QImage& page) {
+        const int mx = page.width() / 2, my = page.height() / 2;
+        int left = 0, right = page.width() - 1, top = 0, bottom = page.height() - 1;
+        while (left < mx && !Dark(page, left, my)) ++left;
+        while (right > mx && !Dark(page, right, my)) --right;
+        while (top < my && !Dark(page, mx, top)) ++top;
+        while (bottom > my && !Dark(page, mx, bottom)) --bottom;
+        return {QPoint(left, top), QPoint(right, bottom)};
+    }
+    // Inside the frame above the title block, whose top line is found upwards along its left edge.
+    static QRect DrawingAreaOf(const QImage& page) {
+        const QRect frame = FrameOf(page);
+        const int x = frame.left() + 4;
+        int blockTop = frame.bottom() - 4;
+        while (blockTop > frame.top() && !Dark(page, x, blockTop)) --blockTop;
+        return {QPoint(frame.left() + 4, frame.top() + 4), QPoint(frame.right() - 4, blockTop - 4)};
+    }
+    static bool Near(const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 && std::abs(a.blue() - b.blue()) < 12;
+    }
+    static int Count(const QImage& page, const QRect& area, const std::function<bool(const QColor&)>& wanted) {
+        int n = 0;
+        const QRect inside = area.intersected(page.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) n += wanted(page.pixelColor(x, y)) ? 1 : 0;
+        return n;
+    }
+    // Where a study point (y north) shows on the page, its centre at the frame's centre.
+    struct PageMap {
+        QPoint centre;
+        double pixelsPerNmi;
+        QRect Box(float x, float y, int radius = 2) const {
+            const QPoint p(centre.x() + static_cast<int>(std::lround(x * pixelsPerNmi)),
+                           centre.y() - static_cast<int>(std::lround(y * pixelsPerNmi)));
+            return {p - QPoint(radius, radius), QSize(2 * radius + 1, 2 * radius + 1)};
+        }
+    };
+    static constexpr int kPageDpi = 100;
+    static constexpr int kPrinterDpi = 300;
+    static constexpr int kPrintableWidth = 2400, kPrintableHeight = 3150;
 };
 
 TEST_F(OutputPrintTest, ScaledPrintingWritesOnePageWithTitleBlockAndLegendAndRestoresTheView) {
-    WriteNoise(RingWithHole());
-    Opts().itemEnable[OITEM_NOISE_SWITCH] = 1;
-    view->OnUpdateBackground();
+    ShowEverything();
     EXPECT_TRUE(fwtest::IsEnabled(ID_FILE_PRINT, view));
     EXPECT_TRUE(fwtest::IsEnabled(ID_FILE_PRINT_PREVIEW, view));
     Opts().scaledPrint = 1;
@@ -595,8 +700,12 @@ TEST_F(OutputPrintTest, ScaledPrintingWritesOnePageWithTitleBlockAndLegendAndRes
     EXPECT_TRUE(text.contains("Msq.ft")) << text.toStdString();
     EXPECT_TRUE(text.contains("65.0") && text.contains("70.0")) << text.toStdString();
     EXPECT_TRUE(text.contains("color")) << text.toStdString();
-    const fs::path png = fs::path(APX_BIN_DIR).parent_path() / "testtmp" / "output_print_page1";
-    Run("pdftoppm", {"-png", "-r", "50", "-singlefile", QString::fromStdString(pdf.string()), QString::fromStdString(png.string())});
+    // Two feet a centimetre: the page shows some 40 by 50 feet of the 6000-foot wide runway.
+    const QImage page = RenderPage(pdf, "output_print_page1");
+    ASSERT_FALSE(page.isNull());
+    const QRect area = DrawingAreaOf(page);
+    const QColor runway = Palette(before.itemColor[kRunwayItem]);
+    EXPECT_GT(Count(page, area, [&](const QColor& c) { return Near(c, runway); }), area.width() * area.height() / 2);
 
     EXPECT_EQ(view->GetWorldWindow(), window);
     EXPECT_EQ(view->GetBkSize(), canvas);
@@ -610,15 +719,34 @@ TEST_F(OutputPrintTest, ScaledPrintingWritesOnePageWithTitleBlockAndLegendAndRes
     EXPECT_STREQ(Opts().labelFont.lfFaceName, before.labelFont.lfFaceName);
 }
 
-TEST_F(OutputPrintTest, AMonochromePrinterLeavesTheScreensColoursAsTheyWere) {
-    WriteNoise(RingWithHole());
-    Opts().itemEnable[OITEM_NOISE_SWITCH] = 1;
+TEST_F(OutputPrintTest, AMonochromePrinterPrintsTheLayersInBlackAndLeavesTheScreensColoursAsTheyWere) {
+    // Level 70 filled with a pattern, which black keeps.
+    constexpr int kPattern = 5;
+    Opts().itemColor[26] = static_cast<std::uint16_t>((Opts().itemColor[26] & 31) | kPattern * graph::kColorTableSize);
+    ShowEverything();
     const OutputOptions before = Opts();
     const graph::WorldWindow window = view->GetWorldWindow();
     ASSERT_TRUE(PrintTo(out / "mono.pdf", QPrinter::GrayScale));
     EXPECT_TRUE(Run("pdfinfo", {QString::fromStdString((out / "mono.pdf").string())})
                     .contains(QRegularExpression("Pages: +1\n")));
     EXPECT_TRUE(Run("pdftotext", {QString::fromStdString((out / "mono.pdf").string()), "-"}).contains("Grid Size"));
+    // Level 65's light fill comes out in black, where grey scale alone would make it light grey.
+    const QImage page = RenderPage(out / "mono.pdf", "output_print_mono");
+    ASSERT_FALSE(page.isNull());
+    const QRect area = DrawingAreaOf(page);
+    const PageMap map{FrameOf(page).center(), FittedPixelsPerNmi()};
+    ASSERT_GT(qGray(Palette(before.itemColor[25]).rgb()), 128);
+    EXPECT_EQ(Count(page, map.Box(3, 15, 4), [](const QColor& c) { return qGray(c.rgb()) < 64; }), 81);
+    EXPECT_EQ(Count(page, area, [](const QColor& c) { return c.saturation() > 40; }), 0) << "nothing in colour";
+    const QRect level70 = map.Box(3, -7.5F, 8);
+    const QImage pattern = RenderPiece(out / "mono.pdf", QRect(level70.topLeft() * (kPrinterDpi / kPageDpi),
+                                                               level70.size() * (kPrinterDpi / kPageDpi)));
+    ASSERT_FALSE(pattern.isNull());
+    const int pixels = pattern.width() * pattern.height();
+    const int black = Count(pattern, pattern.rect(), [](const QColor& c) { return qGray(c.rgb()) < 64; });
+    const int white = Count(pattern, pattern.rect(), [](const QColor& c) { return qGray(c.rgb()) > 192; });
+    EXPECT_GT(black, pixels / 8) << "the pattern's lines in black";
+    EXPECT_GT(white, pixels / 8) << "and its gaps";
     EXPECT_EQ(Opts().itemColor, before.itemColor);
     EXPECT_EQ(Opts().cadLayerColor, before.cadLayerColor);
     EXPECT_EQ(view->GetWorldWindow(), window);
@@ -632,6 +760,116 @@ TEST_F(OutputPrintTest, ACancelledPrintDialogLeavesTheViewUntouched) {
     AfxSetPrintDialogRunner(std::move(previous));
     EXPECT_EQ(view->GetWorldWindow(), window);
     EXPECT_EQ(view->GetBkSize(), CSize(kCanvasWidth, kCanvasHeight));
+}
+
+// The page shows the window's layers around the window's centre: scaled at 5 nmi an inch, or
+// fitted so that at least the window's width shows.
+TEST_F(OutputPrintTest, ThePageDrawsTheContoursRunwaysAndTracksScaledOrFitted) {
+    ShowEverything();
+    struct Case {
+        const char* name;
+        int scaled;
+        double pixelsPerNmi;
+    };
+    const OutputOptions colours = Opts();
+    const auto colourOf = [&](int item) { return Palette(colours.itemColor[item]); };
+    for (const Case& c : {Case{"output_print_fitted", 0, FittedPixelsPerNmi()}, Case{"output_print_scaled", 1, kPageDpi / 5.0}}) {
+        SCOPED_TRACE(c.name);
+        Opts().scaledPrint = c.scaled;
+        Opts().paperUnit = 0;
+        Opts().worldUnit = 0;
+        Opts().paperLength = 5;
+        const fs::path pdf = out / (std::string(c.name) + ".pdf");
+        ASSERT_TRUE(PrintTo(pdf));
+        const QImage page = RenderPage(pdf, c.name);
+        ASSERT_FALSE(page.isNull());
+        const QRect area = DrawingAreaOf(page);
+        EXPECT_GT(Count(page, area, [](const QColor& col) { return col != Qt::white; }), area.width() * area.height() / 4);
+        const PageMap map{FrameOf(page).center(), c.pixelsPerNmi};
+        const auto shows = [&](float x, float y, int item) {
+            const QColor wanted = colourOf(item);
+            return Count(page, map.Box(x, y), [&](const QColor& col) { return Near(col, wanted); });
+        };
+        EXPECT_GT(shows(3, 15, 25), 12) << "level 65";
+        EXPECT_GT(shows(3, -7.5F, 26), 12) << "level 70";
+        EXPECT_GT(shows(-2, 0.3F, kRunwayItem), 0);
+        EXPECT_GT(shows(-14, -6.4F, kItemDepPointsTrack), 0);
+        EXPECT_GT(shows(10, 16, kItemOvfPointsTrack), 0);
+        EXPECT_GT(shows(13, 6, kItemAppVectorTrack), 0) << "the approach's last leg, turned north";
+        EXPECT_GT(shows(-10 + 4 * 0.7071F, 8 + 4 * 0.7071F, kItemDepVectorTrack), 0) << "the helipad's departure";
+        const QString text = Run("pdftotext", {QString::fromStdString(pdf.string()), "-"});
+        for (const char* label : {"09", "27", "D1", "AV", "HV"}) EXPECT_TRUE(text.contains(label)) << label;
+    }
+}
+
+// Print Preview runs the same job on the preview: one page with the layers, and the view as it
+// was once the preview closes.
+TEST_F(OutputPrintTest, PrintPreviewShowsThePageAndRestoresTheViewWhenClosed) {
+    ShowEverything();
+    const OutputOptions before = Opts();
+    const graph::WorldWindow window = view->GetWorldWindow();
+    const CSize canvas = view->GetBkSize();
+    const short background = view->GetBkColor();
+    int pages = 0;
+    QImage shown;
+    auto previous = AfxSetPreviewHook([&](QWidget* preview) {
+        preview->resize(700, 900);
+        QCoreApplication::processEvents();
+        if (auto* pane = preview->findChild<QPrintPreviewWidget*>()) {
+            pages = pane->pageCount();
+            pane->fitInView();
+            QCoreApplication::processEvents();
+            shown = pane->grab().toImage();
+            shown.save(QString::fromStdString((fs::path(APX_BIN_DIR).parent_path() / "testtmp" / "output_print_preview.png").string()));
+        }
+        preview->close();
+    });
+    EXPECT_TRUE(fwtest::SendCommand(ID_FILE_PRINT_PREVIEW));
+    AfxSetPreviewHook(std::move(previous));
+    EXPECT_TRUE(script.Texts().empty()) << ::testing::PrintToString(script.Texts());
+    EXPECT_EQ(pages, 1);
+    ASSERT_FALSE(shown.isNull());
+    const QColor level65 = Palette(before.itemColor[25]), level70 = Palette(before.itemColor[26]);
+    EXPECT_GT(Count(shown, shown.rect(), [&](const QColor& c) { return Near(c, level65); }), 500);
+    EXPECT_GT(Count(shown, shown.rect(), [&](const QColor& c) { return Near(c, level70); }), 200);
+
+    EXPECT_EQ(view->GetWorldWindow(), window);
+    EXPECT_EQ(view->GetBkSize(), canvas);
+    EXPECT_EQ(view->GetBkColor(), background);
+    EXPECT_EQ(Opts().itemColor, before.itemColor);
+    EXPECT_EQ(Opts().itemWidth, before.itemWidth);
+    EXPECT_EQ(Opts().itemStyle, before.itemStyle);
+    EXPECT_EQ(Opts().cadLayerColor, before.cadLayerColor);
+    EXPECT_EQ(Opts().labelFont.lfHeight, before.labelFont.lfHeight);
+    EXPECT_EQ(Opts().labelFont.lfWeight, before.labelFont.lfWeight);
+    EXPECT_STREQ(Opts().labelFont.lfFaceName, before.labelFont.lfFaceName);
+}
+
+// The title block's second line: an output folder of 45 characters loses its leading
+// components until 40 or fewer are left.
+TEST_F(OutputPrintTest, ALongOutputFolderIsPrintedWithoutItsLeadingComponents) {
+    std::string middle = "apx-print-" + std::to_string(QCoreApplication::applicationPid()) + "-";
+    middle.resize(35, 'x');
+    const fs::path folder = fs::path("/tmp") / middle / "OUT1";
+    ASSERT_EQ(folder.string().size(), 45u);
+    fs::remove_all(folder.parent_path());
+    fs::create_directories(folder);
+    Close(view);
+    host.outputDir = folder.string() + "/";
+    view = Open();
+    ASSERT_NE(view, nullptr);
+    const fs::path pdf = out / "folder.pdf";
+    ASSERT_TRUE(PrintTo(pdf));
+    Close(view);
+    view = nullptr;
+    fs::remove_all(folder.parent_path());
+    // "/tmp/" goes in two steps: the empty first component, then "tmp/".
+    const std::string line2 = middle + "/OUT1";
+    ASSERT_EQ(line2.size(), 40u);
+    const QString text = Run("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
+    EXPECT_TRUE(text.contains(QRegularExpression("(^|\\s)" + QRegularExpression::escape(QString::fromStdString(line2)) + "(\\s|$)")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("tmp/")) << text.toStdString();
 }
 
 }  // namespace

@@ -261,6 +261,42 @@ TEST_F(StudyConversionWithChangesInProgram, AnAircraftChangeOfAnUnknownTypeFails
     ExpectFailed({"Error|Failed to convert study " + (old / "study.apx").string() + "."});
 }
 
+// A group of a civil and a military airplane, No to renaming it automatically: the group
+// dialog opens, and Cancel takes the automatic name. The group's percentages stay with the
+// civil part and are copied to the military one.
+TEST_F(StudyConversionWithChangesInProgram, NoToRenamingAMixedGroupOpensTheGroupDialogWhoseCancelTakesTheAutomaticName) {
+    namespace ct = apx::conversion::testing;
+    UseAircraft("CIV1, MIL1");
+    ct::WriteTable(old / "aircraft.dbf", std::string(ct::kOldAircraftLayout) + ct::OldAircraftRow("CIV1", "NJLG1", "G1") +
+                                             ct::OldAircraftRow("MIL1", "NMIL1", "G1"));
+    ct::WriteTable(old / "CASE1" / "grp_pct.dbf", "GROUP:C:12\tRWY:C:8\tOP:C:1\tTRACK:C:8\tPROFILE:C:8\tPERCENT:N:6:2\n"
+                                                  "G1\t27\tD\tDW\tSTANDARD\t25.00\n");
+    bool shown = false;
+    // The notice, the copy question, renaming the demo's SUBJT1, No to renaming the group, the
+    // Success box.
+    OpenOld({IDOK, IDNO, IDYES, IDNO, IDOK}, [&](CDialog& dlg) {
+        shown = true;
+        EXPECT_STREQ(dlg.GetRuntimeClass()->m_lpszClassName, "CGroupIdChangeDlg");
+        fwtest::Click(&dlg, IDCANCEL);
+    });
+    ASSERT_NE(app.App().GetOpenStudy(), nullptr) << testing::PrintToString(script.Texts());
+    EXPECT_TRUE(shown);
+    const std::vector<std::string> texts = script.Texts();
+    ASSERT_EQ(texts.size(), 5u) << testing::PrintToString(texts);
+    EXPECT_EQ(texts[3].find("The group identifier 'G1' was assigned to both military and civil aircraft"),
+              texts[3].find('|') + 1) << texts[3];
+
+    const fs::path folder = converted / "CASE1";
+    EXPECT_EQ(ct::TableRows(folder / "grp_pct.dbf"), (ct::Rows{{"G1", "27", "D", "DW", "STANDARD", "25.00", "25.00", "25.00"}}));
+    EXPECT_EQ(ct::TableRows(folder / "mil_grp_pct.dbf"),
+              (ct::Rows{{"G1_M7", "27", "D", "DW", "STANDARD", "25.00", "25.00", "25.00"}}));
+    const std::string log = apx::testing::readFile(converted / "version.txt");
+    EXPECT_NE(log.find("The following changes were made to aircraft group identifiers:\r\n "
+                       "\tThe identifier 'MIL1' has moved from group 'G1' to group 'G1_M7.\r\n"),
+              std::string::npos)
+        << log;
+}
+
 // An older study with its own noise groups and curves, one aircraft equal to the standard
 // one, and a program folder whose standard civil curves are missing: one curve reaches them.
 TEST_F(StudyConversionWithChangesInProgram, NoiseTablesAreSplitAndAMissingStandardTableIsCounted) {

@@ -1,0 +1,20 @@
+#pragma once
+// Turning a polygon shapefile (coordinates in feet of the study, the level as a number in
+// attribute field 1) back into a contour binary file (_apx.bin or _overlay.bin). Qt-free.
+#include <filesystem>
+#include <string>
+
+#include "graph/output/export_features.h"
+
+namespace graph::output {
+
+// Reads the triple at `base` (without extension) into `levels` (an unsorted list: one entry per
+// shape, in input order, named "%s_%.0f" from the metric and the level; one piece per shape part) and writes
+// `target` whole. 1 when written; 0 when an input file cannot be opened, a record is damaged
+// (its counts beyond its length or the file) or the target cannot be written, and then the
+// target is untouched. Shapes and attribute rows pair by position; reading stops at the
+// last shape.
+int ImportContourShapefile(const std::filesystem::path& base, ExportLayer& levels,
+                           const std::filesystem::path& target, const std::string& metric);
+
+}  // namespace graph::output

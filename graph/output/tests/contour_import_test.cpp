@@ -1,0 +1,265 @@
+// Contour import: polygon shapefiles in feet turned into the contour binary file, and the
+// exported contours read back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "apx/core/tests/dbf_test_support.h"
+#include "graph/output/contour_file.h"
+#include "graph/output/contour_import.h"
+#include "graph/output/export_readers.h"
+#include "graph/output/shapefile_writer.h"
+#include "graph/output/tests/contour_fixture.h"
+#include "graph/output/tests/export_fixture.h"
+
+namespace graph::output {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Bytes;
+using testing::FileBytes;
+using testing::TestFolder;
+
+constexpr double kFeet = 1852.0 / 0.3048;  // feet per nautical mile
+
+struct ShapePoint {
+    double x = 0, y = 0;
+};
+using ShapeParts = std::vector<std::vector<ShapePoint>>;
+
+// Appends a big-endian word.
+void PutBigWord(Bytes& b, std::int32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) b.Put(static_cast<std::uint8_t>((static_cast<std::uint32_t>(v) >> shift) & 0xFF));
+}
+
+void PutMainHeader(Bytes& b, std::size_t bytes) {
+    PutBigWord(b, 9994);
+    for (int i = 0; i < 5; ++i) PutBigWord(b, 0);
+    PutBigWord(b, static_cast<std::int32_t>(bytes / 2));
+    b.Put<std::int32_t>(1000).Put<std::int32_t>(5);
+    for (int i = 0; i < 8; ++i) b.Put(0.0);
+}
+
+// A polygon shapefile triple made by hand; `claimedPoints` overstates a record's point count.
+void WriteShapefile(const fs::path& base, const std::vector<ShapeParts>& shapes, const std::vector<std::string>& levels,
+                    int claimedPoints = -1) {
+    Bytes records, index;
+    std::size_t at = 100;
+    for (const ShapeParts& parts : shapes) {
+        Bytes content;
+        int points = 0;
+        for (const auto& part : parts) points += static_cast<int>(part.size());
+        content.Put<std::int32_t>(5);
+        for (int i = 0; i < 4; ++i) content.Put(0.0);
+        content.Put(static_cast<std::int32_t>(parts.size())).Put(claimedPoints >= 0 ? claimedPoints : points);
+        int start = 0;
+        for (const auto& part : parts) {
+            content.Put(start);
+            start += static_cast<int>(part.size());
+        }
+        for (const auto& part : parts)
+            for (const ShapePoint& p : part) content.Put(p.x).Put(p.y);
+        PutBigWord(index, static_cast<std::int32_t>(at / 2));
+        PutBigWord(index, static_cast<std::int32_t>(content.data.size() / 2));
+        PutBigWord(records, static_cast<std::int32_t>(at));
+        PutBigWord(records, static_cast<std::int32_t>(content.data.size() / 2));
+        records.data.insert(records.data.end(), content.data.begin(), content.data.end());
+        at += 8 + content.data.size();
+    }
+    Bytes shp, shx;
+    PutMainHeader(shp, 100 + records.data.size());
+    shp.data.insert(shp.data.end(), records.data.begin(), records.data.end());
+    PutMainHeader(shx, 100 + index.data.size());
+    shx.data.insert(shx.data.end(), index.data.begin(), index.data.end());
+    shp.Save(base.string() + ".shp");
+    shx.Save(base.string() + ".shx");
+    apx::core::testing::TableSpec table;
+    table.fields = {{"LEVEL", 'C', 10}};
+    for (const std::string& level : levels) {
+        char row[16];
+        std::snprintf(row, sizeof row, " %-10s", level.c_str());
+        table.records.push_back(row);
+    }
+    apx::core::testing::WriteFile(base.string() + ".dbf", apx::core::testing::MakeTable(table));
+}
+
+// A closed square of `side` nmi from (x, y), in feet, clockwise.
+std::vector<ShapePoint> FeetSquare(double x, double y, double side) {
+    const double f = kFeet;
+    return {{x * f, y * f}, {x * f, (y + side) * f}, {(x + side) * f, (y + side) * f}, {(x + side) * f, y * f}, {x * f, y * f}};
+}
+
+struct ImportedPiece {
+    int number = 0;
+    bool hole = false;
+    std::vector<ContourFilePoint> points;
+};
+struct ImportedLevel {
+    float value = 0, area = 0;
+    std::vector<ImportedPiece> pieces;
+};
+
+std::vector<ImportedLevel> ReadImported(const fs::path& file, std::string* metric = nullptr) {
+    ContourFileReader reader(kNoisePieceBytes);
+    std::vector<ImportedLevel> levels;
+    if (!reader.Open(file) || !reader.SeekLevels()) return levels;
+    if (metric != nullptr) *metric = reader.Header().metric;
+    for (int l = 0; l < reader.Header().levelCount; ++l) {
+        ContourFileLevel record;
+        if (!reader.ReadLevel(record)) break;
+        ImportedLevel& level = levels.emplace_back();
+        level.value = record.value;
+        level.area = record.area;
+        for (int p = 0; p < record.pieceCount; ++p) {
+            ContourFilePiece piece;
+            ImportedPiece& out = level.pieces.emplace_back();
+            if (!reader.ReadPiece(piece) || !reader.ReadPoints(piece, out.points)) return levels;
+            out.number = piece.number;
+            out.hole = piece.hole;
+        }
+    }
+    return levels;
+}
+
+TEST(ContourImport, OnePolygonInFeetBecomesOneLevel) {
+    const fs::path dir = TestFolder("contour_import");
+    const std::vector<ShapePoint> ring = {{0, 0}, {0, 6000}, {3000, 6000}, {3000, 0}, {0, 0}};
+    WriteShapefile(dir / "zone", {{ring}}, {"65"});
+    ExportLayer levels(false);
+    ASSERT_EQ(ImportContourShapefile(dir / "zone", levels, dir / "_apx.bin", "DNL"), 1);
+    ASSERT_EQ(levels.Count(), 1);
+    EXPECT_EQ(levels.At(0)->Name(), "DNL_65");
+
+    const auto b = FileBytes(dir / "_apx.bin");
+    ASSERT_EQ(b.size(), 275u);  // header, level, piece, 5 points
+    EXPECT_EQ(testing::LittleEndianAt<std::int32_t>(b, 1), 185);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[33])), "NOISE");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[41])), "dB");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[49])), (dir / "_apx.bin").string().substr(0, 80));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[130])), " ");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[170])), "DNL");
+    EXPECT_EQ(testing::LittleEndianAt<std::int16_t>(b, 177), 1);
+    EXPECT_EQ(testing::LittleEndianAt<float>(b, 185), 65.0f);
+    const double nmi = 0.3048 / 1852;
+    EXPECT_NEAR(testing::LittleEndianAt<float>(b, 189), 6000 * 3000 * nmi * nmi, 1e-6);  // area
+    EXPECT_EQ(testing::LittleEndianAt<std::int16_t>(b, 193), 1);
+    EXPECT_EQ(b[195], 1);  // piece number
+    EXPECT_EQ(b[196], 0);  // not a hole
+    EXPECT_EQ(testing::LittleEndianAt<float>(b, 197), 65.0f);
+    EXPECT_EQ(testing::LittleEndianAt<std::uint16_t>(b, 201), 5);
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        EXPECT_EQ(testing::LittleEndianAt<float>(b, 235 + 8 * i), static_cast<float>(static_cast<float>(ring[i].x) * nmi)) << i;
+        EXPECT_EQ(testing::LittleEndianAt<float>(b, 239 + 8 * i), static_cast<float>(static_cast<float>(ring[i].y) * nmi)) << i;
+    }
+}
+
+TEST(ContourImport, LevelsNamesPiecesAndHoles) {
+    const fs::path dir = TestFolder("contour_import");
+    // In input order: 70 with an island hole, then 64.4 in one piece.
+    // The third as the export names its levels.
+    WriteShapefile(dir / "zone", {{FeetSquare(0, 0, 2), FeetSquare(0.5, 0.5, 1)}, {FeetSquare(5, 5, 1)}, {}},
+                   {"70", "64.4", "DNL_75"});
+    ExportLayer levels(false);
+    ASSERT_EQ(ImportContourShapefile(dir / "zone", levels, dir / "_overlay.bin", "LONGNAME"), 1);
+    ASSERT_EQ(levels.Count(), 3);
+    EXPECT_EQ(levels.At(0)->Name(), "LONGNAME_70");
+    EXPECT_EQ(levels.At(1)->Name(), "LONGNAME_64");
+    EXPECT_EQ(levels.At(2)->Name(), "LONGNAME_75");
+    std::string metric;
+    const auto read = ReadImported(dir / "_overlay.bin", &metric);
+    EXPECT_EQ(metric, "LONGNA");
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[2].value, 75.0f);
+    EXPECT_TRUE(read[2].pieces.empty());
+    EXPECT_EQ(read[0].value, 70.0f);
+    EXPECT_NEAR(read[0].area, 4 - 1, 1e-4) << "the hole counts against the ring";
+    ASSERT_EQ(read[0].pieces.size(), 2u);
+    EXPECT_EQ(read[0].pieces[0].number, 1);
+    EXPECT_FALSE(read[0].pieces[0].hole);
+    EXPECT_EQ(read[0].pieces[1].number, 2);
+    EXPECT_TRUE(read[0].pieces[1].hole);
+    EXPECT_EQ(read[1].value, 64.0f);
+    EXPECT_NEAR(read[1].area, 1, 1e-4);
+}
+
+TEST(ContourImport, MoreRowsThanShapesStopAtTheLastShape) {
+    const fs::path dir = TestFolder("contour_import");
+    WriteShapefile(dir / "zone", {{FeetSquare(0, 0, 1)}}, {"65", "70", "75"});
+    ExportLayer levels(false);
+    ASSERT_EQ(ImportContourShapefile(dir / "zone", levels, dir / "_apx.bin", "DNL"), 1);
+    EXPECT_EQ(levels.Count(), 1);
+    EXPECT_EQ(ReadImported(dir / "_apx.bin").size(), 1u);
+}
+
+TEST(ContourImport, DeletedRowDropsItsShapeAndUpperCaseNamesAreFound) {
+    const fs::path dir = TestFolder("contour_import");
+    WriteShapefile(dir / "zone", {{FeetSquare(0, 0, 1)}, {FeetSquare(0, 0, 2)}, {FeetSquare(0, 0, 3)}}, {"60", "65", "70"});
+    auto dbf = FileBytes(dir / "zone.dbf");
+    dbf[32 + 32 + 1 + 11] = '*';  // the second row
+    Bytes{dbf}.Save(dir / "zone.dbf");
+    fs::rename(dir / "zone.shx", dir / "zone.SHX");
+    ExportLayer levels(false);
+    ASSERT_EQ(ImportContourShapefile(dir / "zone", levels, dir / "_apx.bin", "DNL"), 1);
+    ASSERT_EQ(levels.Count(), 2);
+    EXPECT_EQ(levels.At(1)->Name(), "DNL_70");
+    const auto read = ReadImported(dir / "_apx.bin");
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_NEAR(read[1].area, 9, 1e-4) << "the 70 keeps its own shape";
+}
+
+TEST(ContourImport, MissingOrDamagedInputWritesNothing) {
+    const fs::path dir = TestFolder("contour_import");
+    const Bytes old = testing::ContourFileImage({{55, 1, {{false, testing::RingPoints(5, 1)}}}}, kNoisePieceBytes);
+    old.Save(dir / "_apx.bin");
+
+    WriteShapefile(dir / "zone", {{FeetSquare(0, 0, 1)}}, {"65"});
+    fs::remove(dir / "zone.shx");
+    ExportLayer levels(false);
+    EXPECT_EQ(ImportContourShapefile(dir / "zone", levels, dir / "_apx.bin", "DNL"), 0);
+    EXPECT_EQ(FileBytes(dir / "_apx.bin"), old.data);
+    EXPECT_EQ(ImportContourShapefile(dir / "zone", levels, dir / "new_apx.bin", "DNL"), 0);
+    EXPECT_FALSE(fs::exists(dir / "new_apx.bin"));
+
+    // A record claiming more points than it holds.
+    WriteShapefile(dir / "zone", {{FeetSquare(0, 0, 1)}}, {"65"}, 500);
+    levels.Clear();
+    EXPECT_EQ(ImportContourShapefile(dir / "zone", levels, dir / "_apx.bin", "DNL"), 0);
+    EXPECT_EQ(FileBytes(dir / "_apx.bin"), old.data);
+    EXPECT_EQ(apx::core::testing::FileNames(dir), (std::vector<std::string>{"_apx.bin", "zone.dbf", "zone.shp", "zone.shx"}));
+}
+
+TEST(ContourImport, ExportedContoursInFeetComeBackAsTheyWere) {
+    const fs::path dir = TestFolder("contour_import");
+    testing::ContourFileImage({{65, 0, {{false, testing::RingPoints(40, 3)}, {true, testing::RingPoints(12, 1)}}},
+                               {70, 0, {{false, testing::RingPoints(30, 1.5f)}}}},
+                              kNoisePieceBytes)
+        .Save(dir / "_apx.bin");
+    const ExportSettings settings = testing::AllShown(kExportFeet);
+    ExportLayer exported;
+    ASSERT_EQ(ReadContourFeatures(dir / "_apx.bin", exported, settings, OITEM_FIRST_NOISE_LEVEL, kNoiseContourExport), 1);
+    ASSERT_TRUE(WriteContourShapefile(dir / "Noise-Contours", testing::AttributeTemplate("shapefile.dbf"), exported, settings));
+    ExportLayer imported(false);
+    ASSERT_EQ(ImportContourShapefile(dir / "Noise-Contours", imported, dir / "back_apx.bin", "DNL"), 1);
+    const auto levels = ReadImported(dir / "back_apx.bin");
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_EQ(levels[0].value, 65.0f);
+    EXPECT_EQ(levels[1].value, 70.0f);
+    ASSERT_EQ(levels[0].pieces.size(), 2u);
+    EXPECT_FALSE(levels[0].pieces[0].hole);
+    EXPECT_TRUE(levels[0].pieces[1].hole);
+    for (std::size_t l = 0; l < levels.size(); ++l) {
+        const ExportFeature& level = *exported.At(static_cast<int>(l));
+        for (std::size_t p = 0; p < levels[l].pieces.size(); ++p) {
+            const auto& before = level.PartAt(static_cast<int>(p))->points;
+            for (const ContourFilePoint& point : levels[l].pieces[p].points) {
+                double nearest = 1e9;
+                for (const ExportPoint& e : before) nearest = std::min(nearest, std::hypot(double(point.x) - e.x, double(point.y) - e.y));
+                EXPECT_LT(nearest, 1e-5);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace graph::output
