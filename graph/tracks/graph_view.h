@@ -100,6 +100,8 @@ protected:
     virtual void CalledAfterPan();
 
     void SetGlobalCurPos(CPoint client);
+    void MovePointerTo(FPOINT world);
+    void InvalidateClient();
     void CopyBkToScreen(CDC* pDC);
     void CLearDC(CDC* pDC);
     void DrawGrid(CDC* pDC);
@@ -141,13 +143,11 @@ private:
     void FinishZoomBox();
     void DragZoomBox(UINT flags);
     void PinPointerTo(FPOINT corner);
-    void MovePointerTo(FPOINT world);
     void AutoScroll(CPoint client);
     void DrawBoxFigure(CDC* pDC);
     CPoint ClientCentre() const;
     CSize ClientSize() const;
     bool IsCaptured() const;
-    void InvalidateClient();
     void BeginDrag();
     void EndDrag();
 
