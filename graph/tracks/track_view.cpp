@@ -153,6 +153,7 @@ void CTrackView::ApplySavedSettings() {
 }
 
 void CTrackView::OnDestroy() {
+    EndGesture();
     CGraphView::OnDestroy();
     m_ptSavedScroll = GetScrollPosition();
     StoreSavedSettings();

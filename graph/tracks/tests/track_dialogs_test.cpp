@@ -62,7 +62,7 @@ TEST_F(TrackDialogs, AddTrackPadsTheIdentifierAndRefusesEmptyAndUsedOnes) {
     script.OnDialog([&shown](CDialog& dlg) {
         EXPECT_EQ(dlg.GetTemplateId(), 308U);
         shown = {Text(dlg, 2007).str(), Text(dlg, 2003).str(), Text(dlg, kTrackIdField).str()};
-        fwtest::Type(&dlg, kTrackIdField, "");
+        dlg.SetDlgItemText(kTrackIdField, "");
         fwtest::Click(&dlg, IDOK);
         EXPECT_TRUE(dlg.IsModalRunning());
         fwtest::Type(&dlg, kTrackIdField, "R2");
@@ -121,6 +121,7 @@ TEST_F(TrackDialogs, DispersePercentsMustTotalAHundred) {
     for (const Case& c : {Case{"15.87", true}, Case{"15.86", false}, Case{"15.8705", true}}) {
         SCOPED_TRACE(c.third);
         auto track = Track(kItemOvfPointsTrack, "OVF", "O1", 3);
+        const size_t before = script.Texts().size();
         script.OnDialog([&c](CDialog& dlg) {
             EXPECT_EQ(dlg.GetTemplateId(), 309U);
             fwtest::Select(&dlg, kCountCombo, "3");
@@ -134,9 +135,13 @@ TEST_F(TrackDialogs, DispersePercentsMustTotalAHundred) {
         EXPECT_EQ(DisperseTrack(track.get(), -1), c.passes ? 1 : 0);
         EXPECT_EQ(track->m_nDispersed, c.passes ? 1 : 0);
         EXPECT_EQ(track->m_nPairs, c.passes ? 1 : 0);
+        const std::vector<std::string> all = script.Texts();
+        const std::vector<std::string> shown(all.begin() + static_cast<long>(before), all.end());
         const std::vector<std::string> refused{"Message|Total percent must equal 100%"};
-        EXPECT_EQ(script.Texts(), c.passes ? std::vector<std::string>{} : refused);
-        if (!c.passes) EXPECT_EQ(HalfWidths(*track), (std::vector<float>{0.25F, 0.25F, 0.25F}));
+        EXPECT_EQ(shown, c.passes ? std::vector<std::string>{} : refused);
+        if (!c.passes) {
+            EXPECT_EQ(HalfWidths(*track), (std::vector<float>{0.25F, 0.25F, 0.25F}));
+        }
     }
 }
 

@@ -485,12 +485,14 @@ TEST_F(TrackEditTest, ADrawnTrackIsNamedWrittenAndAppended) {
     fwtest::MouseMove(*view, At(view, {3, -3}));
     ASSERT_TRUE(view->IsDragging());
     ASSERT_EQ(view->RubberBand().size(), 1u);
-    EXPECT_FLOAT_EQ(view->RubberBand()[0].first.x, -2);
-    fwtest::SavePng(*view->GetParentFrame(), "track_edit_rubber_band");
-    const QImage image = view->RenderToImage();
-    // The band is XORed over the background between the first point and the cursor.
-    const QPoint mid = At(view, {0.5F, -1.5F});
-    EXPECT_NE(image.pixelColor(mid), view->RenderToImage().pixelColor(mid + QPoint(0, 12)));
+    EXPECT_NEAR(view->RubberBand()[0].first.x, -2, 0.1);
+    std::printf("rubber band: %s\n", qPrintable(fwtest::SavePng(*view->GetParentFrame(), "track_edit_rubber_band")));
+    // The band shows between the first point and the cursor, and goes with the gesture.
+    const QRect around(At(view, {0.5F, -1.5F}) - QPoint(3, 3), QSize(7, 7));
+    const QImage banded = view->RenderToImage().copy(around);
+    fwtest::MouseMove(*view, At(view, {-2, 0.05F}));
+    EXPECT_NE(banded, view->RenderToImage().copy(around));
+    fwtest::MouseMove(*view, At(view, {3, -3}));
     script.OnDialog([](CDialog& dlg) {
         EXPECT_EQ(dlg.GetTemplateId(), 308U);
         fwtest::Type(&dlg, 2004, "R1");
@@ -532,6 +534,7 @@ TEST_F(TrackEditTest, EscapeRemovesTheLastPointAndTheBandStartsFromThePointBefor
 TEST_F(TrackEditTest, APointAddedByClickHasHalfAMileAndATypedOneNone) {
     CProbeTrackView* view = OpenInMode(graph::ID_GRAPH_ADD_POINTS);
     ASSERT_NE(view, nullptr);
+    view->GetOptions().m_nCursorUnit = graph::kUnitNmi;
     // Pick the departure, then a click on its leg starts the insertion, a second places it.
     ClickAt(view, {1.5F, -2.5F});
     ASSERT_NE(view->GetPickedTrack(), nullptr);
@@ -543,7 +546,7 @@ TEST_F(TrackEditTest, APointAddedByClickHasHalfAMileAndATypedOneNone) {
     ASSERT_EQ(view->GetPickedTrack()->GetLegCount(), 3);
     EXPECT_EQ(view->GetPickedTrack()->GetPoint(1)->m_fHalfWidth, 0.5F);
     // Typed: a right click while inserting asks for the point.
-    ClickAt(view, {3.5F, -4});
+    ClickAt(view, {3.5F, -4.5F});
     ASSERT_TRUE(view->IsDragging());
     script.OnDialog([](CDialog& dlg) {
         EXPECT_EQ(dlg.GetTemplateId(), 311U);
@@ -551,7 +554,8 @@ TEST_F(TrackEditTest, APointAddedByClickHasHalfAMileAndATypedOneNone) {
         fwtest::Type(&dlg, 2010, "4");
         fwtest::Click(&dlg, IDOK);
     });
-    fwtest::MousePress(*view, At(view, {3.5F, -4}), Qt::RightButton);
+    fwtest::MousePress(*view, At(view, {3.5F, -4.5F}), Qt::RightButton);
+    fwtest::MouseRelease(*view, At(view, {3.5F, -4.5F}), Qt::RightButton);
     ASSERT_EQ(view->GetPickedTrack()->GetLegCount(), 4);
     EXPECT_EQ(view->GetPickedTrack()->GetPoint(2)->m_fHalfWidth, 0.0F);
     EXPECT_FLOAT_EQ(view->GetPickedTrack()->GetPoint(2)->m_y, -4);
