@@ -9,6 +9,7 @@
 #include "graph/tracks/add_track_dlg.h"
 #include "graph/tracks/disperse_track_dlg.h"
 #include "graph/tracks/graph_classes.h"
+#include "graph/tracks/radar_track_dlgs.h"
 #include "graph/tracks/track_view.h"
 #include "graph/tracks/view_helpers.h"
 #include "platform/base/message_sink.h"
@@ -187,6 +188,7 @@ void CTrackView::OnLButtonDown(UINT flags, CPoint point) {
             case kEditDeletePoint: DeletePointClick(); break;
             case kEditMovePoint: MovePointClick(); break;
             case kEditDisperse: DisperseClick(); break;
+            case kEditRadarTrack: RadarTrackClick(); break;
             default: break;
         }
     }
@@ -318,6 +320,73 @@ void CTrackView::DisperseClick() {
     else
         *m_pPickedTrack = undo;
     InvalidateClient();
+}
+
+// ---- Radar Track: one point per gate drawn across the radar flights.
+
+void CTrackView::RadarTrackClick() {
+    if (!m_bDragging) {
+        m_bDragging = true;
+        AfxSetCapture(this);
+        m_ptEdit2 = m_ptEdit3 = m_ptCursor;
+        m_EditTrack.m_strTrackId.Empty();
+        InvalidateClient();
+        return;
+    }
+    m_ptEdit3 = m_ptCursor;
+    if (AfxGetCapture() == this) ReleaseCapture();
+    m_bDragging = false;
+    InvalidateClient();
+    RadarGate gate;
+    gate.x1 = m_ptEdit2.x;
+    gate.y1 = -m_ptEdit2.y;
+    gate.x2 = m_ptEdit3.x;
+    gate.y2 = -m_ptEdit3.y;
+    gate.enable = m_opts.m_ItemEnable.data();
+    gate.runways = &m_runways;
+    gate.studyDir = StudyDir();
+    FPOINT mean;
+    float spread = 0;
+    if (!AverageRadarCrossings(gate.x1, gate.y1, gate.x2, gate.y2, &gate.altMax, &gate.altMin, 0, &mean, &spread,
+                               &gate.count, gate.enable, gate.runways, &gate.studyDir))
+        return;
+    auto* point = NewEditSegment({mean.x, -mean.y}, spread);
+    m_EditTrack.AddLeg(point);
+    // The editor keeps what the window shows at its end: a recalculated window counts.
+    const int answer = RunRadarWindow(gate, &mean, &spread, m_opts.m_nCursorUnit, &m_Map);
+    point->m_x = mean.x;
+    point->m_y = -mean.y;
+    point->m_fHalfWidth = spread;
+    if (answer < 0) {
+        m_EditTrack.Empty();
+        m_EditTrack.m_nItem = kItemSelectedTrack;
+    } else if (answer == 0 && m_EditTrack.GetLegCount() > 1) {
+        FinishRadarTrack();
+    }
+    InvalidateClient();
+}
+
+void CTrackView::FinishRadarTrack() {
+    m_EditTrack.m_strTrackId = "xxxxxxxx";
+    m_EditTrack.m_nKind = 1;
+    m_EditTrack.m_nItem = CheckTrackType(&m_EditTrack);
+    m_opts.m_ItemEnable[m_EditTrack.m_nItem] = 1;
+    for (;;) {
+        const int answer = AddRadarTrack(&m_EditTrack, &m_tracks, &m_runways);
+        if (answer == 1) return;
+        if (answer == 0 && WriteDBFTrackAndSubTrack(&m_EditTrack, 1) == 0) continue;
+        if (answer == 0) {
+            auto added = std::make_unique<CInTrack>(m_EditTrack);
+            added->m_nUnwritten = 1;
+            added->m_nEdited = 1;
+            m_tracks.push_back(std::move(added));
+        }
+        m_EditTrack.Empty();
+        m_EditTrack.m_nItem = kItemSelectedTrack;
+        m_bDragging = false;
+        InvalidateClient();
+        return;
+    }
 }
 
 // ---- Double click: a track drawn in Add Track mode is finished and named.

@@ -203,6 +203,8 @@ private:
     void DeletePointClick();
     void MovePointClick();
     void DisperseClick();
+    void RadarTrackClick();
+    void FinishRadarTrack();
     void ShowSubTracksOf(CInTrack& track);
     void ArmLabelRotation(CPoint client);
     void FinishDrawnTrack();
