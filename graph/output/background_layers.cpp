@@ -91,11 +91,11 @@ void DrawRadarTrack(const LayerCanvas& canvas, const OutputOptions& options, con
 }
 
 void DrawPopulation(const LayerCanvas& canvas, const OutputOptions& options, const std::filesystem::path& studyDir,
-                    const apx::core::ApxMap& map) {
+                    const apx::core::ApxMap& map, int sizeFactor) {
     if (!Enabled(options, LITEM_POPULATION_SWITCH)) return;
     PopulationReader reader;
     if (!reader.Open(studyDir)) return;
-    const int halfSize = 2 * (canvas.SmallerSide() / 500);
+    const int halfSize = sizeFactor * (canvas.SmallerSide() / 500);
     QPainter& painter = *canvas.painter;
     PopulationPoint point;
     while (reader.Next(point)) {
@@ -162,11 +162,11 @@ int DrawTiger(const LayerCanvas& canvas, const OutputOptions& options, const std
     return reader.CellsRead();
 }
 
-void DrawSigns(const LayerCanvas& canvas, const OutputOptions& options, const std::filesystem::path& studyDir,
+bool DrawSigns(const LayerCanvas& canvas, const OutputOptions& options, const std::filesystem::path& studyDir,
                const apx::core::ApxMap& map) {
-    if (!Enabled(options, LITEM_LOCATION_SWITCH)) return;
+    if (!Enabled(options, LITEM_LOCATION_SWITCH)) return true;
     std::vector<LocationPoint> points;
-    if (!ReadLocationPoints(studyDir, points)) return;
+    if (!ReadLocationPoints(studyDir, points)) return false;
     const bool labels = options.itemWidth[LITEM_LOCATION_SWITCH] != 0;
     const QColor labelColor = WordColor(options.itemColor[LITEM_LOCATION_SWITCH]);
     for (const LocationPoint& point : points) {
@@ -181,6 +181,7 @@ void DrawSigns(const LayerCanvas& canvas, const OutputOptions& options, const st
             DrawLabel(*canvas.painter, labelAt, QString::fromStdString(point.id), labelColor);
         }
     }
+    return true;
 }
 
 }  // namespace graph::output

@@ -32,17 +32,18 @@ void DrawLocation(int item, int size, QPoint at, QPainter& painter);
 // whose points lie outside _tk.bin, or whose last point comes before its first, is skipped.
 void DrawRadarTrack(const LayerCanvas& canvas, const OutputOptions& options, const std::filesystem::path& studyDir,
                     const std::vector<RunwayEnds>& runways);
-// Population points inside the window as their class's symbol.
+// Population points inside the window as their class's symbol, its half-size `sizeFactor`
+// pixels per 500 pixels of the canvas's smaller side.
 void DrawPopulation(const LayerCanvas& canvas, const OutputOptions& options, const std::filesystem::path& studyDir,
-                    const apx::core::ApxMap& map);
+                    const apx::core::ApxMap& map, int sizeFactor = 2);
 // Features of the index cells under the window as polylines of their class's pen; a damaged
 // index or feature record ends the layer. Points the map cannot convert are left out.
 // Returns the number of cells whose entry lists were read.
 int DrawTiger(const LayerCanvas& canvas, const OutputOptions& options, const std::filesystem::path& studyDir,
               const apx::core::ApxMap& map);
 // Location points inside the window as their kind's picture, with their identifier when the
-// labels are on.
-void DrawSigns(const LayerCanvas& canvas, const OutputOptions& options, const std::filesystem::path& studyDir,
+// labels are on. False when the switch is on and loc_pts.dbf does not open.
+bool DrawSigns(const LayerCanvas& canvas, const OutputOptions& options, const std::filesystem::path& studyDir,
                const apx::core::ApxMap& map);
 
 }  // namespace graph::output

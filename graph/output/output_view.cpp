@@ -47,9 +47,6 @@ constexpr UINT kOutputButtons[] = {
 
 // The frame's caption follows this hint with the output's name.
 constexpr LPARAM kCaptionHint = 10;
-// Scale values of the Setup Axis dialog are window widths in nmi times this.
-constexpr float kScalePerNmi = 3000.0F;
-constexpr float kNmiPerScale = 0.00033333333F;
 constexpr UINT kPaperSizeMessage = 1;
 
 }  // namespace
@@ -338,15 +335,7 @@ void COutputVw::OnViewApx() {
     RunContourDisplayDlg(Tables(), OutputDir(), m_opts.overlaySource, this);
 }
 
-void COutputVw::OnViewCensus() {
-    const bool tiger = FileExists(m_Paths.MakeFilePath(1, "_tiger.bin")) && FileExists(m_Paths.MakeFilePath(1, "_tiger.idx"));
-    if (!tiger && !FileExists(m_Paths.MakeFilePath(1, "_cp.bin"))) {
-        apx::platform::showMessage("Cannot open the study\\_tiger.bin and _tiger.idx files", "Messge", MB_OK);
-        apx::platform::showMessage("Cannot open the study\\_cp.bin file", "Messge", MB_OK);
-        return;
-    }
-    RunCensusDisplayDlg(Tables(), this);
-}
+void COutputVw::OnViewCensus() { RunCensusCommand(m_Paths, Tables(), this); }
 
 void COutputVw::OnViewCad() {
     if (!FileExists(m_opts.cadPath.c_str()))
@@ -428,32 +417,7 @@ void COutputVw::OnViewLabelFont() {
 }
 
 void COutputVw::OnViewGridsetup() {
-    const int oldPixels = Global2ScreenUnit(m_fDotInterval);
-    int scale = static_cast<int>((m_fXMax - m_fXMin) * kScalePerNmi);
-    BOOL fixedScale = FALSE;
-    if (!RunSetupAxisDlg(&m_fDotInterval, &m_nDotSubdiv, &m_fRingInterval, &m_nRingCount, &m_bRings, &m_bFullGrid,
-                         m_opts.cursorUnit == kUnitKm ? 1 : 0, &scale, &fixedScale))
-        return;
-    CRect client;
-    GetClientRect(&client);
-    const CPoint scroll = GetScrollPosition();
-    const FPOINT centre = Screen2Global(CPoint(scroll.x + client.right / 2, scroll.y + client.bottom / 2));
-    const float width = fixedScale || oldPixels <= 0 ? static_cast<float>(scale) * kNmiPerScale
-                                                     : m_fDotInterval * static_cast<float>(m_nBkWidth) / static_cast<float>(oldPixels);
-    const float height = width * static_cast<float>(m_nBkHeight) / static_cast<float>(m_nBkWidth);
-    // Centred on the same point, then shifted back inside the canvas's limits, its size kept.
-    const auto fit = [](float middle, float size, float limit) {
-        float low = middle - size / 2;
-        if (low + size > limit / 2) low = limit / 2 - size;
-        if (low < -limit / 2) low = -limit / 2;
-        return low;
-    };
-    m_fXMin = fit(centre.x, width, m_fLimitWidth);
-    m_fXMax = m_fXMin + width;
-    m_fYMin = fit(centre.y, height, m_fLimitHeight);
-    m_fYMax = m_fYMin + height;
-    ScrollToPosition(CPoint((m_nBkWidth - client.right) / 2, (m_nBkHeight - client.bottom) / 2));
-    OnUpdateBackground();
+    if (RunAxisSetup(m_opts.cursorUnit == kUnitKm)) OnUpdateBackground();
 }
 
 // ---- Status panes

@@ -159,10 +159,6 @@ private:
     void DrawPageFrame(CDC* dc, int w, int h);
     void DrawTitleBlock(CDC* dc, int w, int h, float f);
 
-    struct RememberedHole {
-        graph::output::ContourFilePiece piece;
-        int item;
-    };
     CString OutputDir() const { return m_Paths.GetOutputPath(); }
     // The item tables as the display dialogs edit them.
     graph::ItemTables Tables();
@@ -172,14 +168,6 @@ private:
     // Decides whether the output is probed and, when it is, loads its grid once.
     void SetUpProbe();
     void ApplySavedSettings();
-    // One piece thinned and drawn as a polyline, with its labels.
-    void DrawPiece(CDC* dc, const std::vector<graph::output::ContourFilePoint>& points, short pen, short fill,
-                   int width, int style, bool filled);
-    void DrawLabels(CDC* dc, const std::vector<graph::output::ContourFilePoint>& points, bool hole, float value,
-                    short colour);
-    // Draws a contour file's levels, then its remembered holes; `layer` names the items.
-    struct LayerStyle;
-    void DrawContourFile(CDC* dc, graph::output::ContourFileReader& file, const LayerStyle& layer);
 
     RunwayList m_runways;
     TrackList m_tracks;
@@ -197,5 +185,4 @@ private:
     CString m_strMetricLabel;
     graph::output::GridProbe m_probe;
     bool m_bNoiseAtCursor = false;
-    std::vector<graph::output::ContourFilePoint> m_points;
 };

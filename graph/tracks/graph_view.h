@@ -31,6 +31,8 @@ public:
     float Screen2GlobalUnit(int n) const;
     FSIZE Screen2GlobalUnit(CSize s) const;
     CSize GetBkSize() const { return {m_nBkWidth, m_nBkHeight}; }
+    // Canvas pixels per world unit, unrounded.
+    double PixelsPerUnit() const { return static_cast<double>(m_nBkWidth) / (m_fXMax - m_fXMin); }
 
     // ---- Mouse position and modes.
     FPOINT GetGlobalCurPos() const { return m_ptCursor; }
@@ -82,6 +84,12 @@ public:
     // Counter-clockwise in north-up coordinates from angle a1 to a2 (radians).
     void DrawArc(FPOINT c, float r, float a1, float a2, short word, int width, int rop, CDC* pDC);
     void DrawArc(FPOINT c, float r, float a1, float a2, CPen& pen, int rop, CDC* pDC);
+
+    // ---- Commands both views share.
+    // Setup Axis over the grid settings; after OK the window is resized about the client
+    // area's middle, by the returned scale or keeping the dot interval's size in pixels,
+    // shifted back inside the limits, and re-centred. The caller rebuilds the background.
+    BOOL RunAxisSetup(bool kilometres);
 
     // ---- Window messages.
     void OnLButtonDown(UINT flags, CPoint point) override;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "graph/res/graph_ids.h"
+#include "graph/tracks/graph_view.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/ddx.h"
 
@@ -83,3 +84,42 @@ BOOL RunSetupAxisDlg(float* dotInterval, BYTE* dotSubdiv, float* ringInterval, B
 }
 
 }  // namespace graph
+
+namespace {
+
+// Scale values of the Setup Axis dialog are window widths in nmi times this.
+constexpr float kAxisScalePerNmi = 3000.0F;
+constexpr float kAxisNmiPerScale = 0.00033333333F;
+
+// The low edge of a span centred on `middle`, shifted back inside +-limit/2, its size kept.
+float FitSpan(float middle, float size, float limit) {
+    float low = middle - size / 2;
+    if (low + size > limit / 2) low = limit / 2 - size;
+    if (low < -limit / 2) low = -limit / 2;
+    return low;
+}
+
+}  // namespace
+
+BOOL CGraphView::RunAxisSetup(bool kilometres) {
+    const int oldPixels = Global2ScreenUnit(m_fDotInterval);
+    int scale = static_cast<int>((m_fXMax - m_fXMin) * kAxisScalePerNmi);
+    BOOL fixedScale = FALSE;
+    if (!graph::RunSetupAxisDlg(&m_fDotInterval, &m_nDotSubdiv, &m_fRingInterval, &m_nRingCount, &m_bRings, &m_bFullGrid,
+                                kilometres ? 1 : 0, &scale, &fixedScale))
+        return FALSE;
+    CRect client;
+    GetClientRect(&client);
+    const CPoint scroll = GetScrollPosition();
+    const FPOINT centre = Screen2Global(CPoint(scroll.x + client.right / 2, scroll.y + client.bottom / 2));
+    const float width = fixedScale || oldPixels <= 0
+                            ? static_cast<float>(scale) * kAxisNmiPerScale
+                            : m_fDotInterval * static_cast<float>(m_nBkWidth) / static_cast<float>(oldPixels);
+    const float height = width * static_cast<float>(m_nBkHeight) / static_cast<float>(m_nBkWidth);
+    m_fXMin = FitSpan(centre.x, width, m_fLimitWidth);
+    m_fXMax = m_fXMin + width;
+    m_fYMin = FitSpan(centre.y, height, m_fLimitHeight);
+    m_fYMax = m_fYMin + height;
+    ScrollToPosition(CPoint((m_nBkWidth - client.right) / 2, (m_nBkHeight - client.bottom) / 2));
+    return TRUE;
+}

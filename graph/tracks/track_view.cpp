@@ -64,6 +64,7 @@ ON_UPDATE_COMMAND_UI_RANGE(ID_GRAPH_ADD_TRACKS, ID_GRAPH_MOVE_POINTS, OnUpdateEd
 ON_UPDATE_COMMAND_UI_RANGE(ID_GRAPH_ADD_POINTS, ID_GRAPH_ADD_POINTS, OnUpdateEditMode)
 ON_UPDATE_COMMAND_UI_RANGE(ID_GRAPH_RADAR_TRACK, ID_GRAPH_RADAR_TRACK, OnUpdateEditMode)
 ON_UPDATE_COMMAND_UI_RANGE(ID_GRAPH_DISPERSE_TRACK, ID_GRAPH_DISPERSE_TRACK, OnUpdateEditMode)
+ON_MESSAGE(kWarnNoLocations, OnNoLocations)
 ON_COMMAND(ID_GRAPH_ZOOM_IN, OnZoomIn)
 ON_COMMAND(ID_GRAPH_ZOOM_OUT, OnZoomOut)
 ON_COMMAND(ID_GRAPH_PREVIOUS_ZOOM, OnPreviousZoom)
@@ -74,6 +75,12 @@ ON_UPDATE_COMMAND_UI_RANGE(ID_GRAPH_UNITS_NMI, ID_GRAPH_UNITS_LATLONG, OnUpdateU
 ON_UPDATE_COMMAND_UI_RANGE(ID_GRAPH_PANE_MODE, ID_GRAPH_PANE_UNIT, OnUpdatePane)
 ON_UPDATE_COMMAND_UI(ID_GRAPH_SAVE_STUDY, OnUpdateSaveStudy)
 ON_COMMAND(ID_GRAPH_SCALED_PRINTING, OnScaledPrinting)
+ON_COMMAND(ID_GRAPH_CENSUS, OnViewCensus)
+ON_COMMAND(ID_GRAPH_LOCATIONS, OnViewLocations)
+ON_COMMAND(ID_GRAPH_TERRAIN, OnViewTerrain)
+ON_COMMAND(ID_GRAPH_CAD, OnViewCad)
+ON_COMMAND(ID_GRAPH_AXIS, OnViewAxis)
+ON_COMMAND(ID_GRAPH_FONTS, OnViewFonts)
 END_MESSAGE_MAP()
 
 CTrackView::CTrackView() {
@@ -117,6 +124,8 @@ void CTrackView::OnInitialUpdate() {
         m_opts.ReadOptions(StudyDir().str());
     }
     ApplySavedSettings();
+    const CString terrain = m_Paths.MakeFilePath(1, "_terrain70.bin");
+    if (!StudyDir().IsEmpty() && FileExists(terrain)) SetTerrainStatus(terrain);
     SetBkColor(m_opts.GetColorIndex(ITEM_BACKGROUND));
     SetInitStatus();
     if (CDocument* doc = GetDocument()) doc->SetTitle("Input Graphics");
@@ -204,14 +213,12 @@ void CTrackView::OnUpdateBackground() {
     FreshBackground(nullptr);
 }
 
-// The layers of the study's background files come with their readers; until then the
-// base view's grid and rings.
-void CTrackView::DrawBackground(CDC* pDC) { CGraphView::DrawBackground(pDC); }
-
 // ---- Painting
 
 void CTrackView::OnDraw(CDC* pDC) {
     CopyBkToScreen(pDC);
+    DrawTerrain(pDC);
+    DrawTiger(pDC);
     DrawRunway(&m_runways, m_opts.GetColorIndex(ITEM_RUNWAY), m_opts.GetItemWidth(ITEM_RUNWAY), pDC);
     DrawTracks(pDC);
     const short selected = m_opts.GetColorIndex(ITEM_SELECTED_TRACK);

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "apx/core/values/apx_map.h"
+#include "graph/output/display_dlg_base.h"
+#include "graph/output/layer_canvas.h"
+#include "graph/output/output_options.h"
 #include "graph/tracks/display_items.h"
 #include "graph/tracks/graph_view.h"
 #include "graph/tracks/track_model.h"
@@ -85,6 +88,15 @@ const char* OperationName(int item);
 int EditModeOfCommand(unsigned id);
 // The cursor of an edit mode, with or without a picked track; 0 for the arrow.
 unsigned EditModeCursorId(int mode, bool picked);
+// Posted to the track view: the location points file cannot be opened.
+inline constexpr UINT kWarnNoLocations = WM_USER + 121;
+
+// The track view's display items as the shared layer drawers read them.
+output::OutputOptions LayerOptionsOf(const CTrackOptions& options);
+
+// View > Census: the Census Display Control when the study has the TIGER/Line pair or the
+// population file, else the two missing-file messages.
+BOOL RunCensusCommand(const StudyPaths& paths, const ItemTables& tables, CGraphView* view);
 
 // Sub-tracks are drawn for fewer backbone points than this.
 inline constexpr int kMaxSubTrackDrawPoints = 1000;
@@ -145,6 +157,16 @@ public:
     // The points-track item of a drawn track by the runway ends it starts or ends at; sets its
     // runway-end id and snaps its ends onto those ends.
     int CheckTrackType(CInTrack* track) const;
+    // ---- The study's reference layers: the first four into the background bitmap, the
+    // last two at every paint.
+    void DrawRadarTrack(CDC* dc, const graph::output::OutputOptions& layers);
+    void DrawSigns(CDC* dc, const graph::output::OutputOptions& layers);
+    void DrawACAD(CDC* dc, const graph::output::OutputOptions& layers);
+    void DrawPopulation(CDC* dc, const graph::output::OutputOptions& layers);
+    void DrawTerrain(CDC* dc);
+    void DrawTiger(CDC* dc);
+    // Names the terrain items after the levels of the terrain contour file at `path`.
+    void SetTerrainStatus(const CString& path);
 
     // ---- State the window's commands and its tests read.
     const RunwayList& GetRunways() const { return m_runways; }
@@ -163,6 +185,7 @@ protected:
     void OnUpdateBackground();
     void OnFillLists();
     LRESULT OnTooManyPoints(WPARAM, LPARAM);
+    LRESULT OnNoLocations(WPARAM, LPARAM);
     void OnZoomIn();
     void OnZoomOut();
     void OnPreviousZoom();
@@ -175,6 +198,12 @@ protected:
     void OnEditMode(UINT id);
     void OnUpdateEditMode(CCmdUI* ui);
     void OnScaledPrinting();
+    void OnViewCensus();
+    void OnViewLocations();
+    void OnViewTerrain();
+    void OnViewCad();
+    void OnViewAxis();
+    void OnViewFonts();
     DECLARE_MESSAGE_MAP()
 
     void DrawBackground(CDC* pDC) override;
@@ -216,6 +245,9 @@ private:
     CString PickText(const CInTrack& track) const;
     std::unique_ptr<CInTrack> TakeTrack(CInTrack* track);
     std::unique_ptr<CInTrack> ChooseCandidate(const std::vector<CInTrack*>& candidates);
+    graph::output::LayerCanvas LayerCanvasOf(CDC* dc) const;
+    // The item tables as the display dialogs edit them.
+    graph::ItemTables Tables();
 
     StudyPaths m_Paths;
     apx::core::ApxMap m_Map;
@@ -233,4 +265,6 @@ private:
     bool m_bDragging = false;
     int m_posPicked = -1;
     bool m_bPickCircle = false;
+    // Whether the missing location points file was told since the switch was last turned on.
+    bool m_bLocationsWarned = false;
 };

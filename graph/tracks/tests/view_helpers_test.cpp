@@ -33,7 +33,7 @@ RadarFlight Across(char op, const char* runway, float y, float altitude) {
 class RadarCrossings : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(testing::TempDir()) / ("radar_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = fs::path(::testing::TempDir()) / ("radar_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         studyDir = (dir.string() + "/").c_str();
@@ -253,7 +253,7 @@ TEST(LatLong, TextsAndStudyCoordinatesBothWays) {
 }
 
 TEST(Files, NamesIgnoreCaseAndPatternsMatch) {
-    const fs::path dir = fs::path(testing::TempDir()) / "file_exists";
+    const fs::path dir = fs::path(::testing::TempDir()) / "file_exists";
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "_Terrain70.BIN") << "x";
