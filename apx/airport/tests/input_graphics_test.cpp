@@ -171,10 +171,8 @@ TEST_F(InputGraphics, TheStudyIsLockedWhileTheWindowIsOpenAndItsSettingsAreSaved
     EXPECT_FALSE(fwtest::IsEnabled(ID_FILE_SAVE_STUDY));
     EXPECT_TRUE(runways->IsReadOnly());
     EXPECT_TRUE(CTrackDoc::IsInputGraphicsOpen());
-    for (UINT id : {33001u, 33002u, 33003u, 33007u, 32776u, 33012u, 33000u, 33035u})
+    for (UINT id : {33001u, 33002u, 33003u, 33007u, 32776u, 33012u, 33000u, 33035u, 32996u, 32992u, 33011u, 32777u})
         EXPECT_TRUE(fwtest::IsEnabled(id)) << id;
-    // Commands of the editing and display dialogs still to come are greyed.
-    for (UINT id : {32996u, 32992u, 33011u, 32777u}) EXPECT_FALSE(fwtest::IsEnabled(id)) << id;
 
     ASSERT_TRUE(fwtest::SendCommand(33012));
     view->GetParentFrame()->SendMessage(WM_CLOSE);
@@ -271,7 +269,7 @@ TEST_F(InputGraphics, ATrackDrawnFromEnd09IsWrittenAsADepartureAndSaved) {
     fwtest::MouseDoubleClick(*view, first + QPoint(60, -40));
     EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
     const std::vector<std::string> keys = Keys(*Tracks());
-    EXPECT_NE(std::find(keys.begin(), keys.end(), "09      DR1"), keys.end()) << ::testing::PrintToString(keys);
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "09      DR1      0"), keys.end()) << ::testing::PrintToString(keys);
     ASSERT_TRUE(app.App().SaveStudy(nullptr));
     EXPECT_NE(FileBytes(Study("track.dbf")).find("R1      "), std::string::npos);
     const std::vector<std::string> segments = Keys(*Segments());
