@@ -108,6 +108,8 @@ protected:
     virtual void CalledAfterPan();
 
     void SetGlobalCurPos(CPoint client);
+    void MovePointerTo(FPOINT world);
+    void InvalidateClient();
     void CopyBkToScreen(CDC* pDC);
     void CLearDC(CDC* pDC);
     void DrawGrid(CDC* pDC);
@@ -149,13 +151,11 @@ private:
     void FinishZoomBox();
     void DragZoomBox(UINT flags);
     void PinPointerTo(FPOINT corner);
-    void MovePointerTo(FPOINT world);
     void AutoScroll(CPoint client);
     void DrawBoxFigure(CDC* pDC);
     CPoint ClientCentre() const;
     CSize ClientSize() const;
     bool IsCaptured() const;
-    void InvalidateClient();
     void BeginDrag();
     void EndDrag();
 

@@ -119,3 +119,12 @@ void CInRunway::Serialize(CArchive& ar) {
         ar >> m_strEnd1 >> m_strEnd2 >> m_x1 >> m_y1 >> m_x2 >> m_y2 >> m_fWidth >> m_fReserved1 >> m_fReserved2;
     }
 }
+
+void CInTrack::InsertLeg(int before, CObject* leg) {
+    if (before < 0 || before >= GetLegCount()) return AddLeg(leg);
+    m_legs.emplace(m_legs.begin() + before, leg);
+}
+
+void CInTrack::RemoveLeg(int i) {
+    if (i >= 0 && i < GetLegCount()) m_legs.erase(m_legs.begin() + i);
+}

@@ -81,6 +81,10 @@ public:
     CSegVector* GetLeg(int i) const;
     // Takes the leg.
     void AddLeg(CObject* leg) { m_legs.emplace_back(leg); }
+    // Takes the leg; inserted before leg `before`, or appended when there is none.
+    void InsertLeg(int before, CObject* leg);
+    // Removes and deletes leg i; nothing when there is none.
+    void RemoveLeg(int i);
     const Legs& GetLegs() const { return m_legs; }
 
     int m_nItem = kItemSelectedTrack;

@@ -5,7 +5,11 @@
 // per study (track.opt, lut.dat). The runways and tracks come from the main program's host
 // (track_data_host.h), asked once after the initial update; the view owns them.
 #include <set>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "apx/core/values/apx_map.h"
 #include "graph/output/display_dlg_base.h"
@@ -77,6 +81,13 @@ CursorUnit CursorUnitOfCommand(unsigned id);
 // `stored` (y stored negated) in `unit`; empty for other panes.
 CString LocationPaneText(unsigned pane, unsigned char unit, FPOINT stored, const apx::core::ApxMap& map);
 
+// "DEP", "APP", "OVF", "TGO" or "TAX" for the points-track items 4 to 8; empty for others.
+const char* OperationName(int item);
+
+// The edit mode (0 to 7) a mode command sets; -1 for other commands.
+int EditModeOfCommand(unsigned id);
+// The cursor of an edit mode, with or without a picked track; 0 for the arrow.
+unsigned EditModeCursorId(int mode, bool picked);
 // Posted to the track view: the location points file cannot be opened.
 inline constexpr UINT kWarnNoLocations = WM_USER + 121;
 
@@ -100,6 +111,19 @@ public:
 
     void OnInitialUpdate() override;
     void OnDraw(CDC* pDC) override;
+    void OnDrawOverlay(CDC* pDC) override;
+
+    // ---- Track editing with the mouse and the keyboard.
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
+    void OnRButtonDown(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnChar(UINT ch, UINT repeat, UINT flags) override;
+    // The lines of the rubber band of the gesture under way.
+    std::vector<std::pair<FPOINT, FPOINT>> RubberBand() const;
+    bool IsDragging() const { return m_bDragging; }
+    const CInTrack& GetEditTrack() const { return m_EditTrack; }
+    const CInTrack* GetPickedTrack() const { return m_pPickedTrack.get(); }
 
     // ---- The exchange with the main program.
     void InitPath();
@@ -119,6 +143,20 @@ public:
     void DrawSubTrack(CInTrack* track, CDC* dc);
     void DrawTrackNodeMark(CInTrack* track, short colorWord, int, CDC* dc);
 
+    // ---- Picking. A picked track is taken out of the track list and owned by the caller.
+    // Point positions are indexes into the track's legs, -1 for none.
+    std::unique_ptr<CInTrack> PickedTrackByLine(FPOINT p);
+    std::unique_ptr<CInTrack> PickedTrackByPoint(FPOINT p);
+    CSegment* PickPoint(FPOINT p, CInTrack* track) const;
+    int GetNearestPoint(FPOINT p, const CInTrack& track, FPOINT& out) const;
+    // The neighbours are (-100000, -100000) where there is none.
+    int Get2PointsForMoving(FPOINT p, const CInTrack& track, FPOINT& prev, FPOINT& next) const;
+    // The index of the leg's end point: a new point goes before it.
+    int GetNearest2Points(FPOINT p, const CInTrack& track, FPOINT& a, FPOINT& b) const;
+    void ReleasePicked();
+    // The points-track item of a drawn track by the runway ends it starts or ends at; sets its
+    // runway-end id and snaps its ends onto those ends.
+    int CheckTrackType(CInTrack* track) const;
     // ---- The study's reference layers: the first four into the background bitmap, the
     // last two at every paint.
     void DrawRadarTrack(CDC* dc, const graph::output::OutputOptions& layers);
@@ -148,7 +186,6 @@ protected:
     void OnFillLists();
     LRESULT OnTooManyPoints(WPARAM, LPARAM);
     LRESULT OnNoLocations(WPARAM, LPARAM);
-    void OnIdleMode();
     void OnZoomIn();
     void OnZoomOut();
     void OnPreviousZoom();
@@ -158,7 +195,8 @@ protected:
     void OnUpdateUnits(CCmdUI* ui);
     void OnUpdatePane(CCmdUI* ui);
     void OnUpdateSaveStudy(CCmdUI* ui);
-    void OnUpdateIdleMode(CCmdUI* ui);
+    void OnEditMode(UINT id);
+    void OnUpdateEditMode(CCmdUI* ui);
     void OnScaledPrinting();
     void OnViewCensus();
     void OnViewLocations();
@@ -181,6 +219,32 @@ private:
     // Whether the track's runway end is shown on a shown runway (overflights always are).
     bool IsTrackEndShown(const CInTrack& track) const;
     void WarnTooManyPoints(const CInTrack* track);
+    // Editing steps.
+    void EndGesture();
+    void UpdateModeCursor();
+    void PickTrackUnderCursor();
+    void ChangePicked(const std::function<void(CInTrack&)>& change);
+    void InsertPickedPoint(FPOINT p, float halfWidth);
+    void MovePickedPoint(FPOINT p);
+    void AddTrackClick();
+    void DeleteTrackClick();
+    void AddPointClick();
+    void DeletePointClick();
+    void MovePointClick();
+    void DisperseClick();
+    void RadarTrackClick();
+    void FinishRadarTrack();
+    void ShowSubTracksOf(CInTrack& track);
+    void ArmLabelRotation(CPoint client);
+    void FinishDrawnTrack();
+    void TypedTrackPoint(bool ok, FPOINT p);
+    void RemoveLastDrawnPoint();
+    // Picking helpers.
+    FSIZE PickBox() const;
+    bool IsPickableItem(int item) const;
+    CString PickText(const CInTrack& track) const;
+    std::unique_ptr<CInTrack> TakeTrack(CInTrack* track);
+    std::unique_ptr<CInTrack> ChooseCandidate(const std::vector<CInTrack*>& candidates);
     graph::output::LayerCanvas LayerCanvasOf(CDC* dc) const;
     // The item tables as the display dialogs edit them.
     graph::ItemTables Tables();
@@ -197,6 +261,10 @@ private:
     // Tracks already warned about having too many points for their sub-tracks.
     std::set<const CInTrack*> m_warnedTracks;
     bool m_bCentreWhenShown = false;
+    // The editor's gesture: under way, the picked point (-1 none), the pick circle shown.
+    bool m_bDragging = false;
+    int m_posPicked = -1;
+    bool m_bPickCircle = false;
     // Whether the missing location points file was told since the switch was last turned on.
     bool m_bLocationsWarned = false;
 };

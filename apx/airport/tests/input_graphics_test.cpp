@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -170,10 +171,8 @@ TEST_F(InputGraphics, TheStudyIsLockedWhileTheWindowIsOpenAndItsSettingsAreSaved
     EXPECT_FALSE(fwtest::IsEnabled(ID_FILE_SAVE_STUDY));
     EXPECT_TRUE(runways->IsReadOnly());
     EXPECT_TRUE(CTrackDoc::IsInputGraphicsOpen());
-    for (UINT id : {33001u, 33002u, 33003u, 33007u, 32776u, 33012u, 33000u, 33035u})
+    for (UINT id : {33001u, 33002u, 33003u, 33007u, 32776u, 33012u, 33000u, 33035u, 32996u, 32992u, 33011u, 32777u})
         EXPECT_TRUE(fwtest::IsEnabled(id)) << id;
-    // Commands of the editing and display dialogs still to come are greyed.
-    for (UINT id : {32996u, 32992u, 33011u, 32777u}) EXPECT_FALSE(fwtest::IsEnabled(id)) << id;
 
     ASSERT_TRUE(fwtest::SendCommand(33012));
     view->GetParentFrame()->SendMessage(WM_CLOSE);
@@ -242,6 +241,41 @@ TEST_F(InputGraphics, AOnePointTrackIsRefusedAndTheTablesStayAsTheyWere) {
     EXPECT_EQ(script.Texts(), std::vector<std::string>{"Message|Invalide number of track segments"});
     EXPECT_EQ(FileBytes(Study("track.dbf")), tracks);
     EXPECT_EQ(FileBytes(Study("trk_segs.dbf")), segments);
+}
+
+TEST_F(InputGraphics, ATrackDrawnFromEnd09IsWrittenAsADepartureAndSaved) {
+    StartStudy(false);
+    CTrackView* view = OpenWindow();
+    ASSERT_NE(view, nullptr);
+    for (UINT id : {33000U, 32996U, 32997U, 32992U, 32998U, 32999U, 33009U, 33011U})
+        EXPECT_TRUE(fwtest::IsEnabled(id, view)) << id;
+    FPOINT end09{};
+    for (const auto& runway : view->GetRunways()) {
+        CString end = runway->m_strEnd1;
+        end.TrimRight();
+        if (end == "09") end09 = {runway->m_x1, runway->m_y1};
+    }
+    ASSERT_TRUE(fwtest::SendCommand(32996));
+    const QPoint first = ClientOf(*view, end09);
+    fwtest::MousePress(*view, first);
+    fwtest::MouseRelease(*view, first);
+    fwtest::MouseMove(*view, first + QPoint(60, -40));
+    ASSERT_EQ(view->RubberBand().size(), 1u);
+    EXPECT_FALSE(fwtest::SavePng(*view->GetParentFrame(), "input_graphics_drawing_a_track").isEmpty());
+    script.OnDialog([](CDialog& dlg) {
+        fwtest::Type(&dlg, 2004, "R1");
+        fwtest::Click(&dlg, IDOK);
+    });
+    fwtest::MouseDoubleClick(*view, first + QPoint(60, -40));
+    EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+    const std::vector<std::string> keys = Keys(*Tracks());
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "09      DR1      0"), keys.end()) << ::testing::PrintToString(keys);
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
+    EXPECT_NE(FileBytes(Study("track.dbf")).find("R1      "), std::string::npos);
+    const std::vector<std::string> segments = Keys(*Segments());
+    EXPECT_EQ(std::count_if(segments.begin(), segments.end(),
+                            [](const std::string& k) { return k.rfind("09      DR1", 0) == 0; }),
+              2);
 }
 
 TEST_F(InputGraphics, TheWindowClosesAgainWithoutItsSegmentTable) {

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/qt/bars.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/frame.h"
+#include "platform/qt/listbox.h"
 #include "platform/qt/testing/fwtest.h"
 #include "platform/qt/winapp.h"
 
@@ -91,13 +93,21 @@ public:
         helipad->m_x1 = helipad->m_x2 = -4;
         helipad->m_y1 = helipad->m_y2 = -3;
         runways.push_back(std::move(helipad));
+        for (auto& extra : moreRunways) runways.push_back(std::move(extra));
+        moreRunways.clear();
         tracks.push_back(PointsTrack(kItemDepPointsTrack, "09", "D1", {{-2, 0}, {5, -5}}));
         tracks.push_back(PointsTrack(kItemAppPointsTrack, "27", "A1", {{10, 3}, {2, 3}}));
         for (auto& extra : more) tracks.push_back(std::move(extra));
         more.clear();
     }
-    int WriteNewTrack(CView*, CInTrack&) override { return 0; }
-    int RewriteTrack(CView*, CInTrack&) override { return 0; }
+    int WriteNewTrack(CView*, CInTrack& track) override {
+        written.push_back(std::make_unique<CInTrack>(track));
+        return answer;
+    }
+    int RewriteTrack(CView*, CInTrack& track) override {
+        rewritten.push_back(std::make_unique<CInTrack>(track));
+        return answer;
+    }
     int ModifyTrack(CView*, CInTrack&) override { return 0; }
     int DeleteTrack(CView*, CInTrack&) override { return 0; }
     void InitPaths(graph::GraphPaths& paths) override { paths.studyPath = studyDir; }
@@ -105,6 +115,10 @@ public:
     int fills = 0;
     std::string studyDir;
     TrackList more;
+    RunwayList moreRunways;
+    // What the writes were given, and what they answer.
+    TrackList written, rewritten;
+    int answer = 1;
 };
 
 class TrackViewTest : public ::testing::Test {
@@ -301,6 +315,269 @@ TEST_F(TrackViewTest, TheFrameHasItsToolBarAndKeepsItsCaption) {
     CString after;
     frame->GetWindowText(after);
     EXPECT_EQ(after, caption);
+}
+
+// ---- Picking and the classification of drawn tracks.
+
+std::unique_ptr<CInRunway> Helipad(const char* name, float x, float y) {
+    auto pad = std::make_unique<CInRunway>();
+    pad->m_strEnd1 = name;
+    pad->m_strEnd2 = CString(name) + CString("     $");
+    pad->m_x1 = pad->m_x2 = x;
+    pad->m_y1 = pad->m_y2 = y;
+    return pad;
+}
+
+TEST_F(TrackViewTest, ADrawnTrackIsClassifiedByTheRunwayEndsItTouches) {
+    host.moreRunways.push_back(Helipad("H2", -6, -3));
+    CProbeTrackView* view = Open();
+    ASSERT_NE(view, nullptr);
+    RunPosted();
+    // 120 nmi over 1600 pixels: the 5-pixel pick box is 0.375 nmi.
+    struct Case {
+        const char* name;
+        std::vector<FPOINT> points;
+        int item;
+        const char* end;
+        FPOINT first, last;
+    };
+    const Case cases[] = {
+        {"departure from 09", {{-1.9F, 0.1F}, {5, -5}}, kItemDepPointsTrack, "09", {-2, 0}, {5, -5}},
+        {"approach to 27", {{10, 3}, {2.1F, 0.05F}}, kItemAppPointsTrack, "27", {10, 3}, {2, 0}},
+        {"touch and go on 09", {{-2.05F, 0}, {0, -3}, {-1.95F, 0.1F}}, kItemTgoPointsTrack, "09", {-2, 0}, {-2, 0}},
+        {"overflight", {{10, 10}, {20, 10}}, kItemOvfPointsTrack, "OVF", {10, 10}, {20, 10}},
+        {"taxi H1 to H2", {{-4, -3.05F}, {-6.05F, -3}}, kItemTaxPointsTrack, "H1", {-4, -3}, {-6, -3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto track = PointsTrack(kItemSelectedTrack, "", "xxxxxxxx", c.points);
+        EXPECT_EQ(view->CheckTrackType(track.get()), c.item);
+        EXPECT_EQ(track->m_strRunwayId, CString(c.end));
+        const CSegment* first = track->GetPoint(0);
+        const CSegment* last = track->GetPoint(track->GetLegCount() - 1);
+        EXPECT_FLOAT_EQ(first->m_x, c.first.x);
+        EXPECT_FLOAT_EQ(first->m_y, c.first.y);
+        EXPECT_FLOAT_EQ(last->m_x, c.last.x);
+        EXPECT_FLOAT_EQ(last->m_y, c.last.y);
+    }
+}
+
+TEST_F(TrackViewTest, ATrackUnderTheCursorIsTakenOutOfTheListAndReleasedToItsTail) {
+    CProbeTrackView* view = Open();
+    ASSERT_NE(view, nullptr);
+    RunPosted();
+    // On the departure's line, away from its points.
+    std::unique_ptr<CInTrack> picked = view->PickedTrackByLine({1.5F, -2.6F});
+    ASSERT_NE(picked, nullptr);
+    EXPECT_EQ(picked->m_strTrackId, CString("D1"));
+    EXPECT_EQ(view->GetTracks().size(), 1u);
+    EXPECT_EQ(view->PickedTrackByLine({30, 30}), nullptr);
+    // A disabled item cannot be picked; a vector track never is.
+    view->GetOptions().m_ItemEnable[kItemAppPointsTrack] = 0;
+    EXPECT_EQ(view->PickedTrackByLine({6, 3}), nullptr);
+    EXPECT_EQ(view->GetTracks().size(), 1u);
+    EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+}
+
+TEST_F(TrackViewTest, PointsNearTheCursorAreFoundWithTheirNeighbours) {
+    CProbeTrackView* view = Open();
+    ASSERT_NE(view, nullptr);
+    RunPosted();
+    auto track = PointsTrack(kItemOvfPointsTrack, "OVF", "T", {{0, 10}, {4, 10}, {8, 10}});
+    FPOINT out, prev, next;
+    EXPECT_EQ(view->GetNearestPoint({4.1F, 10.1F}, *track, out), 1);
+    EXPECT_FLOAT_EQ(out.x, 4);
+    EXPECT_EQ(view->GetNearestPoint({6, 10}, *track, out), -1);
+    EXPECT_EQ(view->Get2PointsForMoving({0.1F, 10}, *track, prev, next), 0);
+    EXPECT_FLOAT_EQ(prev.x, -100000);
+    EXPECT_FLOAT_EQ(prev.y, -100000);
+    EXPECT_FLOAT_EQ(next.x, 4);
+    EXPECT_EQ(view->GetNearest2Points({5, 10.1F}, *track, prev, next), 2);
+    EXPECT_FLOAT_EQ(prev.x, 4);
+    EXPECT_FLOAT_EQ(next.x, 8);
+    // Beyond the last leg, though within 5 pixels of its line.
+    EXPECT_EQ(view->GetNearest2Points({8.2F, 10}, *track, prev, next), -1);
+    EXPECT_EQ(view->PickPoint({8.1F, 9.9F}, track.get()), track->GetPoint(2));
+    EXPECT_EQ(view->PickPoint({6, 10}, track.get()), nullptr);
+}
+
+TEST_F(TrackViewTest, OfThreeHundredTracksUnderTheCursorLine290IsPicked) {
+    for (int i = 0; i < 300; ++i) {
+        char id[16];
+        std::snprintf(id, sizeof id, "T%03d", i);
+        host.more.push_back(PointsTrack(kItemOvfPointsTrack, "OVF", id, {{-10, 20}, {10, 20}}));
+    }
+    CProbeTrackView* view = Open();
+    ASSERT_NE(view, nullptr);
+    RunPosted();
+    std::vector<std::string> lines;
+    script.OnDialog([&lines](CDialog& dlg) {
+        EXPECT_EQ(dlg.GetTemplateId(), 310U);
+        fwtest::ClickRow(&dlg, 2065, 290);
+        fwtest::Click(&dlg, IDOK);
+    });
+    std::unique_ptr<CInTrack> picked = view->PickedTrackByLine({0, 20});
+    ASSERT_NE(picked, nullptr);
+    EXPECT_EQ(picked->m_strTrackId, CString("T290"));
+    EXPECT_EQ(view->GetTracks().size(), 301u);
+    // Cancel leaves every track in the list.
+    script.OnDialog([](CDialog& dlg) { fwtest::Click(&dlg, IDCANCEL); });
+    EXPECT_EQ(view->PickedTrackByLine({0, 20}), nullptr);
+    EXPECT_EQ(view->GetTracks().size(), 301u);
+}
+
+TEST_F(TrackViewTest, ThePickListShowsAHiddenEndsTracksAsDashes) {
+    host.more.push_back(PointsTrack(kItemDepPointsTrack, "09", "D2", {{-2, 0}, {5, -5}}));
+    host.more.push_back(PointsTrack(kItemOvfPointsTrack, "OVF", "O1", {{-2, -2}, {5, -3}}));
+    CProbeTrackView* view = Open();
+    ASSERT_NE(view, nullptr);
+    RunPosted();
+    view->GetRunways()[0]->m_bEnd1Shown = 0;
+    std::vector<std::string> lines;
+    script.OnDialog([&lines](CDialog& dlg) {
+        auto& list = dlg.GetDlgItemAs<CListBox>(2065);
+        for (int i = 0; i < list.GetCount(); ++i) {
+            CString text;
+            list.GetText(i, text);
+            lines.emplace_back(text);
+        }
+        fwtest::Click(&dlg, IDCANCEL);
+    });
+    EXPECT_EQ(view->PickedTrackByLine({1.5F, -2.6F}), nullptr);
+    EXPECT_EQ(lines, (std::vector<std::string>{" --", " --", "OVF-OVF-O1"}));
+}
+
+// ---- Editing with the mouse.
+
+class TrackEditTest : public TrackViewTest {
+protected:
+    CProbeTrackView* OpenInMode(UINT command) {
+        CProbeTrackView* view = Open();
+        if (view == nullptr) return nullptr;
+        RunPosted();
+        fwtest::SendCommand(command);
+        return view;
+    }
+    static QPoint At(CProbeTrackView* view, FPOINT p) { return ClientOf(*view, p); }
+    static void ClickAt(CProbeTrackView* view, FPOINT p) {
+        fwtest::MousePress(*view, At(view, p));
+        fwtest::MouseRelease(*view, At(view, p));
+    }
+};
+
+TEST_F(TrackEditTest, TheEightModeCommandsAreEnabledAndCheckTheirMode) {
+    CProbeTrackView* view = Open();
+    ASSERT_NE(view, nullptr);
+    RunPosted();
+    const UINT commands[] = {33000, 32996, 32997, 32992, 32998, 32999, 33009, 33011};
+    for (int mode = 0; mode < 8; ++mode) {
+        SCOPED_TRACE(mode);
+        EXPECT_TRUE(fwtest::IsEnabled(commands[mode], view));
+        EXPECT_TRUE(fwtest::SendCommand(commands[mode]));
+        EXPECT_EQ(view->GetEditMode(), mode);
+    }
+}
+
+TEST_F(TrackEditTest, ADrawnTrackIsNamedWrittenAndAppended) {
+    CProbeTrackView* view = OpenInMode(graph::ID_GRAPH_ADD_TRACKS);
+    ASSERT_NE(view, nullptr);
+    ClickAt(view, {-2, 0.05F});
+    fwtest::MouseMove(*view, At(view, {3, -3}));
+    ASSERT_TRUE(view->IsDragging());
+    ASSERT_EQ(view->RubberBand().size(), 1u);
+    EXPECT_NEAR(view->RubberBand()[0].first.x, -2, 0.1);
+    std::printf("rubber band: %s\n", qPrintable(fwtest::SavePng(*view->GetParentFrame(), "track_edit_rubber_band")));
+    // The band shows between the first point and the cursor, and goes with the gesture.
+    const QRect around(At(view, {0.5F, -1.5F}) - QPoint(3, 3), QSize(7, 7));
+    const QImage banded = view->RenderToImage().copy(around);
+    fwtest::MouseMove(*view, At(view, {-2, 0.05F}));
+    EXPECT_NE(banded, view->RenderToImage().copy(around));
+    fwtest::MouseMove(*view, At(view, {3, -3}));
+    script.OnDialog([](CDialog& dlg) {
+        EXPECT_EQ(dlg.GetTemplateId(), 308U);
+        fwtest::Type(&dlg, 2004, "R1");
+        fwtest::Click(&dlg, IDOK);
+    });
+    fwtest::MouseDoubleClick(*view, At(view, {5, -5}));
+    ASSERT_EQ(host.written.size(), 1u);
+    const CInTrack& written = *host.written[0];
+    EXPECT_EQ(written.m_nItem, kItemDepPointsTrack);
+    EXPECT_EQ(written.m_strRunwayId, CString("09"));
+    EXPECT_EQ(written.m_strTrackId, CString("R1      "));
+    ASSERT_EQ(written.GetLegCount(), 2);
+    EXPECT_FLOAT_EQ(written.GetPoint(0)->m_x, -2);
+    EXPECT_FLOAT_EQ(written.GetPoint(0)->m_y, 0);
+    EXPECT_EQ(view->GetTracks().size(), 3u);
+    EXPECT_FALSE(view->IsDragging());
+    EXPECT_EQ(view->GetEditTrack().GetLegCount(), 0);
+    EXPECT_TRUE(view->RubberBand().empty());
+}
+
+TEST_F(TrackEditTest, EscapeRemovesTheLastPointAndTheBandStartsFromThePointBefore) {
+    CProbeTrackView* view = OpenInMode(graph::ID_GRAPH_ADD_TRACKS);
+    ASSERT_NE(view, nullptr);
+    ClickAt(view, {10, 10});
+    ClickAt(view, {12, 10});
+    ClickAt(view, {14, 12});
+    ASSERT_EQ(view->GetEditTrack().GetLegCount(), 3);
+    fwtest::TypeChars(*view, "\x1b");
+    EXPECT_EQ(view->GetEditTrack().GetLegCount(), 2);
+    ASSERT_EQ(view->RubberBand().size(), 1u);
+    EXPECT_NEAR(view->RubberBand()[0].first.x, 12, 0.1);
+    EXPECT_TRUE(view->IsDragging());
+    // A mode change ends the gesture.
+    fwtest::SendCommand(graph::ID_GRAPH_IDLE_MODE);
+    EXPECT_FALSE(view->IsDragging());
+    EXPECT_TRUE(view->RubberBand().empty());
+}
+
+TEST_F(TrackEditTest, APointAddedByClickHasHalfAMileAndATypedOneNone) {
+    CProbeTrackView* view = OpenInMode(graph::ID_GRAPH_ADD_POINTS);
+    ASSERT_NE(view, nullptr);
+    view->GetOptions().m_nCursorUnit = graph::kUnitNmi;
+    // Pick the departure, then a click on its leg starts the insertion, a second places it.
+    ClickAt(view, {1.5F, -2.5F});
+    ASSERT_NE(view->GetPickedTrack(), nullptr);
+    ClickAt(view, {1.5F, -2.5F});
+    ASSERT_TRUE(view->IsDragging());
+    EXPECT_EQ(view->RubberBand().size(), 2u);
+    ClickAt(view, {2, -4});
+    ASSERT_EQ(host.rewritten.size(), 1u);
+    ASSERT_EQ(view->GetPickedTrack()->GetLegCount(), 3);
+    EXPECT_EQ(view->GetPickedTrack()->GetPoint(1)->m_fHalfWidth, 0.5F);
+    // Typed: a right click while inserting asks for the point.
+    ClickAt(view, {3.5F, -4.5F});
+    ASSERT_TRUE(view->IsDragging());
+    script.OnDialog([](CDialog& dlg) {
+        EXPECT_EQ(dlg.GetTemplateId(), 311U);
+        fwtest::Type(&dlg, 2009, "4");
+        fwtest::Type(&dlg, 2010, "4");
+        fwtest::Click(&dlg, IDOK);
+    });
+    fwtest::MousePress(*view, At(view, {3.5F, -4.5F}), Qt::RightButton);
+    fwtest::MouseRelease(*view, At(view, {3.5F, -4.5F}), Qt::RightButton);
+    ASSERT_EQ(view->GetPickedTrack()->GetLegCount(), 4);
+    EXPECT_EQ(view->GetPickedTrack()->GetPoint(2)->m_fHalfWidth, 0.0F);
+    EXPECT_FLOAT_EQ(view->GetPickedTrack()->GetPoint(2)->m_y, -4);
+    EXPECT_FALSE(view->IsDragging());
+}
+
+TEST_F(TrackEditTest, AMovedPointTheHostRefusesComesBack) {
+    host.answer = 0;
+    CProbeTrackView* view = OpenInMode(graph::ID_GRAPH_MOVE_POINTS);
+    ASSERT_NE(view, nullptr);
+    ClickAt(view, {1.5F, -2.5F});
+    ASSERT_NE(view->GetPickedTrack(), nullptr);
+    // The first point: the band goes to the second only.
+    ClickAt(view, {-2, 0});
+    ASSERT_TRUE(view->IsDragging());
+    ASSERT_EQ(view->RubberBand().size(), 1u);
+    EXPECT_FLOAT_EQ(view->RubberBand()[0].second.x, 5);
+    ClickAt(view, {-1, 3});
+    ASSERT_EQ(host.rewritten.size(), 1u);
+    EXPECT_FLOAT_EQ(host.rewritten[0]->GetPoint(0)->m_y, 3.0F) << "the write saw the moved point";
+    EXPECT_FLOAT_EQ(view->GetPickedTrack()->GetPoint(0)->m_x, -2);
+    EXPECT_FLOAT_EQ(view->GetPickedTrack()->GetPoint(0)->m_y, 0);
 }
 
 }  // namespace

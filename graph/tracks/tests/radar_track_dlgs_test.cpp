@@ -1,0 +1,158 @@
+// The Radar Window over fixture radar files and the Add Radar Track dialog, driven through
+// their runners.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "graph/tracks/display_items.h"
+#include "graph/tracks/graph_classes.h"
+#include "graph/tracks/radar_track_dlgs.h"
+#include "graph/tracks/testing/radar_fixture.h"
+#include "platform/qt/testing/fwtest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace graph;
+
+CString DlgText(CDialog& dlg, int id) {
+    CString text;
+    dlg.GetDlgItemText(id, text);
+    return text;
+}
+
+class RadarDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterGraphClasses();
+        dir = fs::path(testing::TempDir()) /
+              ("radar_dlg_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        enable.fill(1);
+        auto runway = std::make_unique<CInRunway>();
+        runway->m_strEnd1 = "09";
+        runway->m_strEnd2 = "27";
+        runway->m_x1 = -2;
+        runway->m_x2 = 2;
+        runways.push_back(std::move(runway));
+        gate.y1 = -100;
+        gate.y2 = 100;
+        gate.enable = enable.data();
+        gate.runways = &runways;
+        gate.studyDir = (dir.string() + "/").c_str();
+    }
+    std::unique_ptr<CInTrack> RadarTrack(int item, int points, float spread) {
+        auto track = std::make_unique<CInTrack>();
+        track->m_nItem = item;
+        track->m_strTrackId = "xxxxxxxx";
+        for (int i = 0; i < points; ++i) {
+            auto* s = new CSegment;
+            s->m_x = 1.0F + static_cast<float>(i);
+            s->m_y = -1.0F;
+            s->m_fHalfWidth = spread;
+            track->AddLeg(s);
+        }
+        return track;
+    }
+    fwtest::Script script;
+    fs::path dir;
+    std::array<std::int32_t, kItemCount> enable{};
+    RunwayList runways;
+    RadarGate gate;
+};
+
+TEST_F(RadarDialogs, AnInvalidAltitudeWindowAveragesOverAllAltitudes) {
+    graphtest::WriteRadarFiles(dir, {{'D', "09", {{-1, 1, 1000}, {1, 1, 1000}}},
+                                     {'D', "09", {{-1, 3, 2000}, {1, 3, 2000}}},
+                                     {'D', "09", {{-1, 5, 3000}, {1, 5, 3000}}}});
+    gate.altMin = 1000;
+    gate.altMax = 3000;
+    gate.count = 3;
+    FPOINT point{0, 2};
+    float spread = 0.87F;
+    std::string shownX, minAfter;
+    script.OnDialog([&](CDialog& dlg) {
+        EXPECT_EQ(dlg.GetTemplateId(), 313U);
+        EXPECT_EQ(DlgText(dlg, 2082), CString(" 0.87"));
+        fwtest::Type(&dlg, 2075, "1000");
+        fwtest::Type(&dlg, 2076, "500");
+        fwtest::Click(&dlg, 2072);
+        EXPECT_TRUE(dlg.IsModalRunning());
+        minAfter = DlgText(dlg, 2076).str();
+        EXPECT_EQ(std::stoi(DlgText(dlg, 2085).str()), 3);
+        fwtest::Click(&dlg, 2083);
+    });
+    EXPECT_EQ(RunRadarWindow(gate, &point, &spread, 2, nullptr), 1);
+    EXPECT_EQ(script.Texts(), std::vector<std::string>{"Message|Invalid altitude range values"});
+    EXPECT_EQ(std::stof(minAfter), 3000.0F);
+    EXPECT_NEAR(point.x, 0, 1e-4);
+    EXPECT_NEAR(point.y, 3, 1e-4);
+    // sqrt((4 + 0 + 4) / 3) shown as 1.63 and handed back with its decimals.
+    EXPECT_NEAR(spread, 1.63F, 1e-6);
+}
+
+TEST_F(RadarDialogs, FiveSubTracksTurnASpreadOfHalfAMileIntoAMile) {
+    auto track = RadarTrack(kItemDepPointsTrack, 3, 0.5F);
+    script.OnDialog([](CDialog& dlg) {
+        EXPECT_EQ(dlg.GetTemplateId(), 314U);
+        fwtest::Type(&dlg, 2041, "RD1");
+        fwtest::Select(&dlg, 2037, "5");
+        EXPECT_EQ(std::stof(DlgText(dlg, 2040).str()), 1.0F);
+        fwtest::Click(&dlg, IDOK);
+    });
+    script.OnDialog([](CDialog& dlg) {
+        EXPECT_EQ(dlg.GetTemplateId(), 309U);
+        fwtest::Click(&dlg, IDOK);
+    });
+    TrackList tracks;
+    EXPECT_EQ(AddRadarTrack(track.get(), &tracks, &runways), 0);
+    ASSERT_EQ(track->GetLegCount(), 4);
+    EXPECT_FLOAT_EQ(track->GetPoint(0)->m_x, -2) << "a departure starts at its runway end";
+    EXPECT_EQ(track->m_strRunwayId, CString("09"));
+    EXPECT_EQ(track->m_strTrackId, CString("RD1     "));
+    EXPECT_FLOAT_EQ(track->GetPoint(2)->m_fHalfWidth, 1.0F);
+    EXPECT_FLOAT_EQ(track->GetPoint(3)->m_fHalfWidth, 1.0F);
+    const float expected[] = {38.6F, 24.4F, 24.4F, 6.3F, 6.3F, 0, 0, 0, 0};
+    for (int i = 0; i < kSubTrackCount; ++i) EXPECT_FLOAT_EQ(track->m_fPercent[i], expected[i]) << i;
+    EXPECT_EQ(track->m_nPairs, 2);
+    EXPECT_EQ(track->m_nDispersed, 1);
+}
+
+TEST_F(RadarDialogs, ATouchAndGoHasItsRunwayEndAtBothEnds) {
+    auto track = RadarTrack(kItemDepPointsTrack, 2, 0.5F);
+    script.OnDialog([](CDialog& dlg) {
+        fwtest::Select(&dlg, 2043, "TGO");
+        fwtest::Select(&dlg, 2042, "27");
+        fwtest::Type(&dlg, 2041, "TG");
+        fwtest::Click(&dlg, IDOK);
+    });
+    EXPECT_EQ(AddRadarTrack(track.get(), nullptr, &runways), 0);
+    ASSERT_EQ(track->GetLegCount(), 4);
+    EXPECT_EQ(track->m_nItem, kItemTgoPointsTrack);
+    EXPECT_EQ(track->m_strRunwayId, CString("27"));
+    EXPECT_FLOAT_EQ(track->GetPoint(0)->m_x, 2);
+    EXPECT_FLOAT_EQ(track->GetPoint(3)->m_x, 2);
+    EXPECT_EQ(track->GetPoint(1)->m_fHalfWidth, 0.0F) << "one sub-track: no half-width";
+    EXPECT_EQ(track->m_fPercent[0], 100.0F);
+}
+
+TEST_F(RadarDialogs, AnEmptyIdentifierTakesTheRunwayEndBackOff) {
+    auto track = RadarTrack(kItemAppPointsTrack, 2, 0.5F);
+    track->m_strTrackId.Empty();
+    script.OnDialog([](CDialog& dlg) {
+        fwtest::Click(&dlg, IDOK);
+        EXPECT_TRUE(dlg.IsModalRunning());
+        fwtest::Click(&dlg, IDCANCEL);
+    });
+    EXPECT_EQ(AddRadarTrack(track.get(), nullptr, &runways), -1);
+    EXPECT_EQ(script.Texts(), std::vector<std::string>{"Message|Please input track ID"});
+    EXPECT_EQ(track->GetLegCount(), 2);
+    EXPECT_EQ(track->GetPoint(1)->m_fHalfWidth, 0.5F);
+}
+
+}  // namespace
