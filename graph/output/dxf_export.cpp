@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "graph/output/c_format.h"
 #include "graph/output/contour_file.h"
 #include "graph/output/export_features.h"
 #include "graph/output/layer_files.h"
@@ -25,12 +26,6 @@ bool DxfEnabled(const DxfExportParams& p, int item) {
 
 int DxfItemColour(const DxfExportParams& p, int item) {
     return DxfLayerColour(p.options->itemColor[static_cast<std::size_t>(item)]);
-}
-
-std::string FormattedValue(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
 }
 
 std::vector<DxfVertex> Vertices(const std::vector<ContourFilePoint>& points) {
@@ -93,7 +88,7 @@ void ContourEntities(DxfWriter& out, const DxfExportParams& p, const std::filesy
                         [&](int i, float value, const std::vector<ContourFilePoint>& points) {
                             if (!DxfEnabled(p, kind.firstItem + i) || points.empty()) return;
                             out.Polyline(DxfLevelName(kind.prefix, value), Vertices(points), -1, factor);
-                            out.Text(kind.labels, points[0].x, points[0].y, FormattedValue("%.1f", value), -1, factor);
+                            out.Text(kind.labels, points[0].x, points[0].y, CFormat("%.1f", static_cast<double>(value)), -1, factor);
                         });
 }
 
@@ -156,7 +151,7 @@ void WriteTerrainEntities(DxfWriter& out, const DxfExportParams& p, float factor
                         [&](int i, float value, const std::vector<ContourFilePoint>& points) {
                             if (!DxfEnabled(p, OITEM_FIRST_TERRAIN + i) || points.empty()) return;
                             out.Polyline("TERRAIN_CONTOURS", Vertices(points), -1, factor);
-                            out.Text("TERRAIN_LABELS", points[0].x, points[0].y, FormattedValue("%.0f", value), -1,
+                            out.Text("TERRAIN_LABELS", points[0].x, points[0].y, CFormat("%.0f", static_cast<double>(value)), -1,
                                      factor);
                         });
 }

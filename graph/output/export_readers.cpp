@@ -249,7 +249,7 @@ int ReadPopulationFeatures(const std::filesystem::path& studyDir, ExportLayer& p
         std::snprintf(name, sizeof name, "POP_%ld", static_cast<long>(row.population));
         ExportFeature* feature = points.Add(name);
         feature->color = settings.options.itemColor[static_cast<std::size_t>(item)];
-        feature->points.push_back({static_cast<float>(x), static_cast<float>(y)});
+        feature->points.push_back({static_cast<float>(x), static_cast<float>(y), static_cast<double>(row.population)});
     }
     return 1;
 }
