@@ -7,6 +7,7 @@
 
 #include "apx/core/values/apx_map.h"
 #include "graph/output/contour_layers.h"
+#include "graph/output/layer_export.h"
 #include "graph/output/output_options.h"
 #include "graph/output/track_layers.h"
 #include "graph/tracks/graph_view.h"
@@ -100,6 +101,8 @@ public:
     void OnUpdateBackground();
     // The TIGER/Line index cells whose entry lists the last background drawing read.
     int TigerCellsRead() const { return m_nTigerCellsRead; }
+    // Turns a contour shapefile into the output's contour or overlay file (no menu command).
+    void OnImportContours();
 
 protected:
     void OnDestroy();
@@ -119,6 +122,9 @@ protected:
     void OnPaperSizeMessage();
     void OnUpdatePane(CCmdUI* ui);
     void OnUpdateSaveStudy(CCmdUI* ui);
+    void OnExportDXF();
+    void OnExportShapeFile();
+    void OnExportMIF_MID();
     DECLARE_MESSAGE_MAP()
 
     void DrawBackground(CDC* pDC) override;
@@ -148,6 +154,8 @@ private:
         int item;
     };
     CString OutputDir() const { return m_Paths.GetOutputPath(); }
+    // The layer exports' settings from the view's tables, the destination noted.
+    graph::output::LayerExportJob MakeLayerExportJob(const CString& folder, const CString& prefix, int units);
     CString OutputName() const;
     graph::output::TrackLayerCanvas LayerCanvas(CDC* dc) const;
     void StoreSavedSettings();
