@@ -188,6 +188,10 @@ void AddGridPoints(const GridRecord& grid, const std::map<std::string, double>* 
 
 }  // namespace
 
+std::string FindOutputMetric(const std::filesystem::path& studyDir, const std::string& outputName) {
+    return FindGridOutput(studyDir, outputName).metric;
+}
+
 int ReadGridFeatures(const std::filesystem::path& outputDir, const std::filesystem::path& studyDir,
                      ExportLayer& grids, ExportSettings& settings) {
     std::vector<GridRecord> records;

@@ -3,7 +3,6 @@
 
 #include <optional>
 
-#include "apx/core/tables/dbf_file.h"
 #include "graph/output/contour_import.h"
 #include "graph/output/export_readers.h"
 #include "graph/output/mif_writer.h"
@@ -196,42 +195,14 @@ void ExportLayerMifMid(LayerExportJob& job) {
 
 // ---- Contour import
 
-namespace {
-
-// The metric of the output in the study's output.dbf: the second field of the first row
-// whose first names the output folder, in any case; "" when there is none.
-std::string OutputMetric(const std::filesystem::path& studyDir, const std::filesystem::path& outputDir) {
-    const std::string output = (outputDir / "").parent_path().filename().string();
-    apx::core::DbfFile table;
-    if (!table.Open(apx::core::DbfFile::kRead, (studyDir / "output.dbf").c_str())) return "";
-    auto same = [](std::string a, std::string b) {
-        if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-                return false;
-        return true;
-    };
-    while (table.ReadNextLive()) {
-        CString name, metric;
-        table.GetField(1, name);
-        std::string trimmed = name.str();
-        while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
-        if (!same(trimmed, output)) continue;
-        table.GetField(2, metric);
-        return TrimmedText(metric.str());
-    }
-    return "";
-}
-
-}  // namespace
-
 bool ImportOutputContours(const std::filesystem::path& studyDir, const std::filesystem::path& outputDir,
                           const std::filesystem::path& chosen, bool asContours) {
     const std::filesystem::path target = outputDir / (asContours ? "_apx.bin" : "_overlay.bin");
     std::filesystem::path base = chosen;
     base.replace_extension();
+    const std::string output = (outputDir / "").parent_path().filename().string();
     ExportLayer levels(false);
-    if (ImportContourShapefile(base, levels, target, OutputMetric(studyDir, outputDir)) == 0) {
+    if (ImportContourShapefile(base, levels, target, FindOutputMetric(studyDir, output)) == 0) {
         Tell("Cannot import shapefiles.");
         return false;
     }

@@ -454,8 +454,7 @@ TEST(DxfExport, OgrReadsEveryLayerOfTheDrawing) {
     ASSERT_EQ(probe.size(), 1u);
     ASSERT_TRUE(probe[0].opened) << probe[0].lastError;
     EXPECT_TRUE(probe[0].errorFree) << probe[0].lastError;
-    std::map<std::string, int> perLayer;
-    for (const auto& feature : probe[0].features) ++perLayer[probe[0].Field(feature, "Layer")];
+    std::map<std::string, int> perLayer = testing::CountByField(probe[0], "Layer");
     EXPECT_EQ(perLayer["CONTOUR_65-0"], 1);
     EXPECT_EQ(perLayer["CONTOUR_LABELS"], 1);
     EXPECT_EQ(perLayer["RUNWAY"], 1);

@@ -6,6 +6,7 @@
 #include <cpl_error.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,13 @@ inline std::vector<OgrLayerProbe> ProbeVectorFile(const std::filesystem::path& p
         probe.lastError = CPLGetLastErrorMsg();
     }
     return layers;
+}
+
+// How many features carry each value of a field (a DXF drawing's "Layer").
+inline std::map<std::string, int> CountByField(const OgrLayerProbe& probe, const std::string& field) {
+    std::map<std::string, int> counts;
+    for (const OgrFeature& feature : probe.features) ++counts[probe.Field(feature, field)];
+    return counts;
 }
 
 // Opens the `.shp` of `base` and reads every feature.

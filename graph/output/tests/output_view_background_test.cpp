@@ -17,6 +17,7 @@
 #include "graph/output/layer_items.h"
 #include "graph/output/output_options.h"
 #include "graph/output/output_view.h"
+#include "graph/output/tests/output_host.h"
 #include "graph/output/tests/layer_fixtures.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/track_data_host.h"
@@ -32,22 +33,6 @@ using namespace graph::output;
 constexpr UINT kBackgroundProbeTemplate = 39004;
 constexpr int kBackgroundWidth = 1600, kBackgroundHeight = 1200;
 
-// The demo study with SCEN1 as the output and the study's own map.
-class StudyOutputHost : public graph::TrackDataHost {
-public:
-    void FillLists(CView*, RunwayList&, TrackList&) override {}
-    int WriteNewTrack(CView*, CInTrack&) override { return 0; }
-    int RewriteTrack(CView*, CInTrack&) override { return 0; }
-    int ModifyTrack(CView*, CInTrack&) override { return 0; }
-    int DeleteTrack(CView*, CInTrack&) override { return 0; }
-    void InitPaths(graph::GraphPaths& paths) override {
-        paths.studyPath = studyDir;
-        paths.casePath = paths.outputPath = outputDir;
-        paths.map = apx::core::StudyMap();
-    }
-    std::string studyDir, outputDir;
-};
-
 class OutputBackgroundTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,6 +41,7 @@ protected:
         study = app.StudyCopy();
         host.studyDir = study.string() + "/";
         host.outputDir = (study / "SCEN1").string() + "/";
+        host.studyMap = true;
         previous = graph::GetTrackDataHost();
         graph::RegisterTrackDataHost(&host);
         app.App().AddDocTemplate(new CMultiDocTemplate(kBackgroundProbeTemplate, RUNTIME_CLASS(COutDoc),
@@ -126,7 +112,7 @@ protected:
 
     fwtest::Script script;
     apptest::AppDriver app{"OutputBackground"};
-    StudyOutputHost host;
+    graph::output::testing::OutputFolderHost host;
     graph::TrackDataHost* previous = nullptr;
     fs::path study;
     double originLat = 0, originLon = 0;
