@@ -16,7 +16,7 @@
 #include "graph/output/tests/export_fixture.h"
 #include "graph/output/tests/file_bytes.h"
 #include "graph/output/tests/ogr_probe.h"
-#include "graph/output/tests/output_host.h"
+#include "graph/output/tests/demo_output_view.h"
 #include "graph/output/tests/rwy_trk_fixture.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/track_data_host.h"
@@ -33,21 +33,13 @@ namespace fx = graph::output::testing;
 constexpr UINT kExportProbeTemplate = 39005;
 constexpr UINT kUnitsBox = 2306, kPathEdit = 2225, kPrefixEdit = 2315, kImportPath = 2320, kImportOverlay = 2322;
 
-class OutputExportTest : public ::testing::Test {
+class OutputExportTest : public fx::DemoOutputViewTest {
 protected:
+    OutputExportTest() : DemoOutputViewTest(kExportProbeTemplate, "OutputExport") {}
     void SetUp() override {
-        AfxSetCanvasSizeOverride(CSize(1600, 1200));
-        ASSERT_TRUE(app.StartOnDemoCopy()) << ::testing::PrintToString(script.Texts());
-        study = app.StudyCopy();
-        out = study / "SCEN1";
         host.programDir = std::string(APX_BIN_DIR) + "/";
-        host.studyDir = study.string() + "/";
-        host.outputDir = out.string() + "/";
-        host.studyMap = true;
-        previous = graph::GetTrackDataHost();
-        graph::RegisterTrackDataHost(&host);
-        app.App().AddDocTemplate(new CMultiDocTemplate(kExportProbeTemplate, RUNTIME_CLASS(COutDoc),
-                                                       RUNTIME_CLASS(COutChildWnd), RUNTIME_CLASS(COutputVw)));
+        DemoOutputViewTest::SetUp();
+        if (HasFatalFailure()) return;
         // The output's contours (level 65 starts at (1, 2) nmi) and its runway with tracks.
         fx::ContourFileImage({{65, 0, {{false, {{1, 2}, {3, 2}, {3, 4}, {1, 4}}}}},
                               {60, 0, {{false, fx::RingPoints(24, 5)}}}},
@@ -59,21 +51,6 @@ protected:
         file.tracks.push_back(fx::PointsTrack(1, "A1", "27", {{5, 0}, {1, 0}}));
         fx::SaveBytes(out / "_rwy_trk.bin", fx::RwyTrkBytes(file));
     }
-    void TearDown() override {
-        if (view != nullptr) view->GetParentFrame()->SendMessage(WM_CLOSE);
-        graph::RegisterTrackDataHost(previous);
-        AfxSetCanvasSizeOverride(std::nullopt);
-    }
-    void Open() {
-        CDocument* doc = app.OpenDocument(kExportProbeTemplate);
-        ASSERT_NE(doc, nullptr);
-        POSITION pos = doc->GetFirstViewPosition();
-        view = dynamic_cast<COutputVw*>(doc->GetNextView(pos));
-        ASSERT_NE(view, nullptr);
-        view->GetParentFrame()->MoveWindow(0, 0, 800, 640);
-        QCoreApplication::sendPostedEvents();
-    }
-    OutputOptions& Opts() { return view->GetOptions(); }
     // Only the given items on.
     void ShowOnly(std::initializer_list<int> items) {
         Opts().itemEnable.fill(0);
@@ -90,12 +67,6 @@ protected:
     }
     static std::string TextOf(const std::string& boxed) { return boxed.substr(boxed.find('|') + 1); }
 
-    fwtest::Script script;
-    apptest::AppDriver app{"OutputExport"};
-    fx::OutputFolderHost host;
-    graph::TrackDataHost* previous = nullptr;
-    COutputVw* view = nullptr;
-    fs::path study, out;
     std::size_t seen = 0;
 };
 
