@@ -281,9 +281,8 @@ TEST_F(OutputMenu, OutputGraphicsOpensTheOutputsWindowOverItsContours) {
     for (const char* item : {"Zoom &In", "A&xis ...", "&Fonts...", "&Tracks..."})
         EXPECT_FALSE(greyed(viewMenu, item)) << item;
     const std::vector<std::string> fileMenu = fwtest::MenuItems("&File");
-    for (const char* item : {"Export as &DXF...", "Export as S&hapeFile...", "Export as &MIF/MID..."})
-        EXPECT_TRUE(greyed(fileMenu, item)) << item << testing::PrintToString(fileMenu);
-    for (const char* item : {"Sc&aled Printing...", "&Print...\tCtrl+P", "Print Pre&view"})
+    for (const char* item : {"Export as &DXF...", "Export as S&hapeFile...", "Export as &MIF/MID...",
+                             "Sc&aled Printing...", "&Print...\tCtrl+P", "Print Pre&view"})
         EXPECT_FALSE(greyed(fileMenu, item)) << item;
     for (UINT id : {32779u, 32912u, 32777u, 32778u, 32970u, 32954u, 33032u}) EXPECT_FALSE(fwtest::IsEnabled(id)) << id;
     for (UINT id : {33001u, 33002u, 33003u, 33007u, 32995u}) EXPECT_TRUE(fwtest::IsEnabled(id)) << id;
