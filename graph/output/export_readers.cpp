@@ -188,6 +188,10 @@ void AddGridPoints(const GridRecord& grid, const std::map<std::string, double>* 
 
 }  // namespace
 
+std::string FindOutputMetric(const std::filesystem::path& studyDir, const std::string& outputName) {
+    return FindGridOutput(studyDir, outputName).metric;
+}
+
 int ReadGridFeatures(const std::filesystem::path& outputDir, const std::filesystem::path& studyDir,
                      ExportLayer& grids, ExportSettings& settings) {
     std::vector<GridRecord> records;
@@ -249,7 +253,7 @@ int ReadPopulationFeatures(const std::filesystem::path& studyDir, ExportLayer& p
         std::snprintf(name, sizeof name, "POP_%ld", static_cast<long>(row.population));
         ExportFeature* feature = points.Add(name);
         feature->color = settings.options.itemColor[static_cast<std::size_t>(item)];
-        feature->points.push_back({static_cast<float>(x), static_cast<float>(y)});
+        feature->points.push_back({static_cast<float>(x), static_cast<float>(y), static_cast<double>(row.population)});
     }
     return 1;
 }

@@ -4,6 +4,7 @@
 // grid names). Each returns 1 when its source was read and 0 when it cannot be opened.
 // Points keep y to the north. Qt-free.
 #include <filesystem>
+#include <string>
 
 #include "graph/output/export_features.h"
 
@@ -34,6 +35,9 @@ int ReadTrackSegmentFeatures(const std::filesystem::path& table, ExportLayer& tr
 // grids). A missing or empty result table is reported once per export.
 int ReadGridFeatures(const std::filesystem::path& outputDir, const std::filesystem::path& studyDir,
                      ExportLayer& grids, ExportSettings& settings);
+// The metric of an output: field 2 of the first row of the study's output.dbf whose first
+// field names the output in any case; "" when there is none.
+std::string FindOutputMetric(const std::filesystem::path& studyDir, const std::string& outputName);
 // One feature per enabled location point of loc_pts.dbf, named by the point.
 int ReadLocationFeatures(const std::filesystem::path& studyDir, ExportLayer& points, const ExportSettings& settings);
 // "POP_%ld" per enabled census point of _cp.bin.

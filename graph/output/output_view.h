@@ -11,6 +11,7 @@
 #include "graph/output/contour_layers.h"
 #include "graph/output/display_dlg_base.h"
 #include "graph/output/grid_probe.h"
+#include "graph/output/layer_export.h"
 #include "graph/output/output_options.h"
 #include "graph/output/track_layers.h"
 #include "graph/tracks/graph_view.h"
@@ -109,6 +110,8 @@ public:
     int TigerCellsRead() const { return m_nTigerCellsRead; }
     // How often the background was redrawn on request (command 1074).
     int BackgroundUpdates() const { return m_nBackgroundUpdates; }
+    // Turns a contour shapefile into the output's contour or overlay file (no menu command).
+    void OnImportContours();
 
 protected:
     void OnDestroy();
@@ -135,6 +138,9 @@ protected:
     void OnPaperSizeMessage();
     void OnUpdatePane(CCmdUI* ui);
     void OnUpdateSaveStudy(CCmdUI* ui);
+    void OnExportDXF();
+    void OnExportShapeFile();
+    void OnExportMIF_MID();
     DECLARE_MESSAGE_MAP()
 
     void DrawBackground(CDC* pDC) override;
@@ -162,6 +168,8 @@ private:
     CString OutputDir() const { return m_Paths.GetOutputPath(); }
     // The item tables as the display dialogs edit them.
     graph::ItemTables Tables();
+    // The layer exports' settings from the view's tables, the destination noted.
+    graph::output::LayerExportJob MakeLayerExportJob(const CString& folder, const CString& prefix, int units);
     CString OutputName() const;
     graph::output::TrackLayerCanvas LayerCanvas(CDC* dc) const;
     void StoreSavedSettings();

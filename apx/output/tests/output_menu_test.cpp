@@ -279,9 +279,8 @@ TEST_F(OutputMenu, OutputGraphicsOpensTheOutputsWindowOverItsContours) {
                              "Ce&nsus...", "C&AD...", "&Locations...", "T&errain...", "&Grids..."})
         EXPECT_FALSE(greyed(viewMenu, item)) << item << testing::PrintToString(viewMenu);
     const std::vector<std::string> fileMenu = fwtest::MenuItems("&File");
-    for (const char* item : {"Export as &DXF...", "Export as S&hapeFile...", "Export as &MIF/MID..."})
-        EXPECT_TRUE(greyed(fileMenu, item)) << item << testing::PrintToString(fileMenu);
-    for (const char* item : {"Sc&aled Printing...", "&Print...\tCtrl+P", "Print Pre&view"})
+    for (const char* item : {"Export as &DXF...", "Export as S&hapeFile...", "Export as &MIF/MID...",
+                             "Sc&aled Printing...", "&Print...\tCtrl+P", "Print Pre&view"})
         EXPECT_FALSE(greyed(fileMenu, item)) << item;
     for (UINT id : {33001u, 33002u, 33003u, 33007u, 32995u, 32779u, 32912u, 32777u, 32778u, 32970u, 32954u, 33032u})
         EXPECT_TRUE(fwtest::IsEnabled(id)) << id;

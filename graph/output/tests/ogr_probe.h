@@ -6,6 +6,7 @@
 #include <cpl_error.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,21 @@ struct OgrFeature {
 };
 
 struct OgrLayerProbe {
+    std::string name;
+    std::vector<std::string> fieldNames;
     bool opened = false;
     bool errorFree = false;
     std::string lastError;
     OGRwkbGeometryType type = wkbUnknown;
     GIntBig count = -1;
     std::vector<OgrFeature> features;
+
+    // The feature's field of that name; "" when there is none.
+    std::string Field(const OgrFeature& feature, const std::string& field) const {
+        for (std::size_t i = 0; i < fieldNames.size() && i < feature.fields.size(); ++i)
+            if (fieldNames[i] == field) return feature.fields[i];
+        return "";
+    }
 };
 
 inline int OgrPointCount(OGRGeometryH geometry, double& x, double& y, bool& first) {
@@ -43,24 +53,14 @@ inline int OgrPointCount(OGRGeometryH geometry, double& x, double& y, bool& firs
     return n;
 }
 
-// Opens the `.shp` of `base` and reads every feature.
-inline OgrLayerProbe ProbeShapefile(const std::filesystem::path& base) {
-    OgrLayerProbe probe;
-    GDALAllRegister();
-    CPLErrorReset();
-    const std::string path = base.string() + ".shp";
-    const char* drivers[] = {"ESRI Shapefile", nullptr};
-    GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
-    if (ds == nullptr) {
-        probe.lastError = CPLGetLastErrorMsg();
-        return probe;
-    }
-    probe.opened = true;
-    OGRLayerH layer = GDALDatasetGetLayer(ds, 0);
+inline void ProbeLayer(OGRLayerH layer, OgrLayerProbe& probe) {
+    probe.name = OGR_L_GetName(layer);
     probe.type = OGR_L_GetGeomType(layer);
     probe.count = OGR_L_GetFeatureCount(layer, TRUE);
     OGR_L_ResetReading(layer);
-    const int fields = OGR_FD_GetFieldCount(OGR_L_GetLayerDefn(layer));
+    OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
+    const int fields = OGR_FD_GetFieldCount(definition);
+    for (int i = 0; i < fields; ++i) probe.fieldNames.push_back(OGR_Fld_GetNameRef(OGR_FD_GetFieldDefn(definition, i)));
     while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
         OgrFeature feature;
         for (int i = 0; i < fields; ++i) feature.fields.push_back(OGR_F_GetFieldAsString(f, i));
@@ -69,10 +69,45 @@ inline OgrLayerProbe ProbeShapefile(const std::filesystem::path& base) {
         probe.features.push_back(feature);
         OGR_F_Destroy(f);
     }
+}
+
+// Opens `path` with the one driver and reads every layer; no layer when it does not open,
+// and then the first entry carries the error.
+inline std::vector<OgrLayerProbe> ProbeVectorFile(const std::filesystem::path& path, const char* driver) {
+    std::vector<OgrLayerProbe> layers;
+    GDALAllRegister();
+    CPLErrorReset();
+    const char* drivers[] = {driver, nullptr};
+    GDALDatasetH ds =
+        GDALOpenEx(path.string().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
+    if (ds == nullptr) {
+        layers.emplace_back().lastError = CPLGetLastErrorMsg();
+        return layers;
+    }
+    for (int i = 0; i < GDALDatasetGetLayerCount(ds); ++i) {
+        OgrLayerProbe& probe = layers.emplace_back();
+        probe.opened = true;
+        ProbeLayer(GDALDatasetGetLayer(ds, i), probe);
+    }
     GDALClose(ds);
-    probe.errorFree = CPLGetLastErrorType() == CE_None;
-    probe.lastError = CPLGetLastErrorMsg();
-    return probe;
+    for (OgrLayerProbe& probe : layers) {
+        probe.errorFree = CPLGetLastErrorType() == CE_None;
+        probe.lastError = CPLGetLastErrorMsg();
+    }
+    return layers;
+}
+
+// How many features carry each value of a field (a DXF drawing's "Layer").
+inline std::map<std::string, int> CountByField(const OgrLayerProbe& probe, const std::string& field) {
+    std::map<std::string, int> counts;
+    for (const OgrFeature& feature : probe.features) ++counts[probe.Field(feature, field)];
+    return counts;
+}
+
+// Opens the `.shp` of `base` and reads every feature.
+inline OgrLayerProbe ProbeShapefile(const std::filesystem::path& base) {
+    std::vector<OgrLayerProbe> layers = ProbeVectorFile(base.string() + ".shp", "ESRI Shapefile");
+    return layers.empty() ? OgrLayerProbe{} : layers.front();
 }
 
 }  // namespace graph::output::testing

@@ -20,6 +20,7 @@
 #include "graph/output/output_options.h"
 #include "graph/output/output_view.h"
 #include "graph/output/track_layers.h"
+#include "graph/output/tests/demo_output_view.h"
 #include "graph/output/tests/layer_fixtures.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/track_data_host.h"
@@ -34,53 +35,16 @@ namespace fs = std::filesystem;
 using namespace graph::output;
 
 constexpr UINT kBackgroundProbeTemplate = 39004;
-constexpr int kBackgroundWidth = 1600, kBackgroundHeight = 1200;
+constexpr int kBackgroundWidth = graph::output::testing::kDemoCanvasWidth;
+constexpr int kBackgroundHeight = graph::output::testing::kDemoCanvasHeight;
 
-// The demo study with SCEN1 as the output and the study's own map.
-class StudyOutputHost : public graph::TrackDataHost {
-public:
-    void FillLists(CView*, RunwayList&, TrackList&) override {}
-    int WriteNewTrack(CView*, CInTrack&) override { return 0; }
-    int RewriteTrack(CView*, CInTrack&) override { return 0; }
-    int ModifyTrack(CView*, CInTrack&) override { return 0; }
-    int DeleteTrack(CView*, CInTrack&) override { return 0; }
-    void InitPaths(graph::GraphPaths& paths) override {
-        paths.studyPath = studyDir;
-        paths.casePath = paths.outputPath = outputDir;
-        paths.map = apx::core::StudyMap();
-    }
-    std::string studyDir, outputDir;
-};
-
-class OutputBackgroundTest : public ::testing::Test {
+class OutputBackgroundTest : public graph::output::testing::DemoOutputViewTest {
 protected:
+    OutputBackgroundTest() : DemoOutputViewTest(kBackgroundProbeTemplate, "OutputBackground") {}
     void SetUp() override {
-        AfxSetCanvasSizeOverride(CSize(kBackgroundWidth, kBackgroundHeight));
-        ASSERT_TRUE(app.StartOnDemoCopy()) << ::testing::PrintToString(script.Texts());
-        study = app.StudyCopy();
-        host.studyDir = study.string() + "/";
-        host.outputDir = (study / "SCEN1").string() + "/";
-        previous = graph::GetTrackDataHost();
-        graph::RegisterTrackDataHost(&host);
-        app.App().AddDocTemplate(new CMultiDocTemplate(kBackgroundProbeTemplate, RUNTIME_CLASS(COutDoc),
-                                                       RUNTIME_CLASS(COutChildWnd), RUNTIME_CLASS(COutputVw)));
+        DemoOutputViewTest::SetUp();
         apx::core::StudyMap().XYToLatLong(0, 0, &originLat, &originLon, false);
     }
-    void TearDown() override {
-        if (view != nullptr) view->GetParentFrame()->SendMessage(WM_CLOSE);
-        graph::RegisterTrackDataHost(previous);
-        AfxSetCanvasSizeOverride(std::nullopt);
-    }
-    void Open() {
-        CDocument* doc = app.OpenDocument(kBackgroundProbeTemplate);
-        ASSERT_NE(doc, nullptr);
-        POSITION pos = doc->GetFirstViewPosition();
-        view = dynamic_cast<COutputVw*>(doc->GetNextView(pos));
-        ASSERT_NE(view, nullptr);
-        view->GetParentFrame()->MoveWindow(0, 0, 800, 640);
-        QCoreApplication::sendPostedEvents();
-    }
-    OutputOptions& Opts() { return view->GetOptions(); }
     // The degrees of a study point (y north).
     std::pair<double, double> LatLon(double x, double y) const {
         double lat = 0, lon = 0;
@@ -128,13 +92,7 @@ protected:
         fwtest::MouseRelease(on, b);
     }
 
-    fwtest::Script script;
-    apptest::AppDriver app{"OutputBackground"};
-    StudyOutputHost host;
-    graph::TrackDataHost* previous = nullptr;
-    fs::path study;
     double originLat = 0, originLon = 0;
-    COutputVw* view = nullptr;
 };
 
 TEST_F(OutputBackgroundTest, TheStudysLocationsPopulationGridsAndAConvertedDrawingShowTogether) {

@@ -21,6 +21,7 @@
 #include "graph/output/tests/contour_fixture.h"
 #include "graph/output/tests/file_bytes.h"
 #include "graph/output/tests/options_fixture.h"
+#include "graph/output/tests/output_host.h"
 #include "graph/output/tests/rwy_trk_fixture.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/testing/canvas_probe.h"
@@ -46,20 +47,6 @@ using graph::output::testing::RingPoints;
 
 constexpr UINT kProbeTemplate = 39003;
 constexpr int kCanvasWidth = 1600, kCanvasHeight = 1200;
-
-class FolderHost : public graph::TrackDataHost {
-public:
-    void FillLists(CView*, RunwayList&, TrackList&) override {}
-    int WriteNewTrack(CView*, CInTrack&) override { return 0; }
-    int RewriteTrack(CView*, CInTrack&) override { return 0; }
-    int ModifyTrack(CView*, CInTrack&) override { return 0; }
-    int DeleteTrack(CView*, CInTrack&) override { return 0; }
-    void InitPaths(graph::GraphPaths& paths) override {
-        paths.studyPath = studyDir;
-        paths.casePath = paths.outputPath = outputDir;
-    }
-    std::string studyDir, outputDir;
-};
 
 class OutputViewTest : public ::testing::Test {
 protected:
@@ -100,7 +87,7 @@ protected:
 
     fwtest::Script script;
     apptest::AppDriver app{"OutputView"};
-    FolderHost host;
+    graph::output::testing::OutputFolderHost host;
     graph::TrackDataHost* previous = nullptr;
     fs::path out;
 };

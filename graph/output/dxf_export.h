@@ -1,0 +1,82 @@
+#pragma once
+// The output window's DXF export: one drawing of the layers the window shows, each output
+// layer adding its entries to the LAYER table and its entities, in a fixed layer order.
+// Qt-free; a destination that cannot be created is reported through the message sink.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "apx/core/values/apx_map.h"
+#include "graph/output/dxf_writer.h"
+#include "graph/output/output_options.h"
+#include "graph/tracks/track_model.h"
+
+namespace graph::output {
+
+struct DxfExportParams {
+    int units = kDxfNauticalMiles;
+    std::filesystem::path destination;
+    std::filesystem::path studyFolder;  // the study's layer files (_fp.bin, _cp.bin, ...)
+    std::filesystem::path caseFolder;   // the output folder: _apx.bin, _rwy_trk.bin, grid.dbf
+    std::filesystem::path overlayFile;
+    const OutputOptions* options = nullptr;  // colour words, enabled flags, line widths
+    const apx::core::ApxMap* map = nullptr;
+    std::vector<std::string> gridNames;
+    const RunwayList* runways = nullptr;
+};
+
+// A LAYER table entry.
+struct DxfLayerEntry {
+    std::string name;
+    int colour = 0;
+};
+
+// The layer table entries of one layer kind, and its entities.
+using DxfLayerEntries = std::vector<DxfLayerEntry>;
+
+class DxfExporter {
+public:
+    // False, after telling the user, when the destination cannot be created.
+    bool Export(const DxfExportParams& params);
+
+private:
+    float m_factor = 1.0F;
+};
+
+// The layer name of a contour level: prefix "%02d-%d" (whole part, tenths), "-neg" below 0.
+std::string DxfLevelName(const char* prefix, float level);
+
+// A vector track's bulge vertices from its start and legs (count + 1 vertices).
+struct DxfLeg {
+    char kind = 'd';
+    float a = 0, b = 0;
+};
+std::vector<DxfVertex> VectorTrackToVertices(float x, float y, float heading, const std::vector<DxfLeg>& legs,
+                                             bool approachShift);
+
+// Per layer kind: the entries it adds to the LAYER table and its entities.
+void WriteContourLayers(DxfLayerEntries& out, const DxfExportParams& params);
+void WriteContourEntities(DxfWriter& out, const DxfExportParams& params, float factor);
+void WriteOverlayLayers(DxfLayerEntries& out, const DxfExportParams& params);
+void WriteOverlayEntities(DxfWriter& out, const DxfExportParams& params, float factor);
+void WriteRunwayLayers(DxfLayerEntries& out, const DxfExportParams& params);
+void WriteRunwayEntities(DxfWriter& out, const DxfExportParams& params, float factor);
+void WriteTrackLayers(DxfLayerEntries& out, const DxfExportParams& params);
+void WriteTrackEntities(DxfWriter& out, const DxfExportParams& params, float factor);
+void WriteRadarLayers(DxfLayerEntries& out, const DxfExportParams& params);
+void WriteRadarEntities(DxfWriter& out, const DxfExportParams& params, float factor);
+void WritePopulationLayer(DxfLayerEntries& out, const DxfExportParams& params);
+void WritePopulationEntities(DxfWriter& out, const DxfExportParams& params, float factor);
+void WriteLocationLayers(DxfLayerEntries& out, const DxfExportParams& params);
+void WriteLocationEntities(DxfWriter& out, const DxfExportParams& params, float factor);
+void WriteTigerLayers(DxfLayerEntries& out, const DxfExportParams& params);
+void WriteTigerEntities(DxfWriter& out, const DxfExportParams& params, float factor);
+void WriteTerrainLayers(DxfLayerEntries& out, const DxfExportParams& params);
+void WriteTerrainEntities(DxfWriter& out, const DxfExportParams& params, float factor);
+void WriteGridLayers(DxfLayerEntries& out, const DxfExportParams& params);
+void WriteGridEntities(DxfWriter& out, const DxfExportParams& params, float factor);
+
+// The LAYER table count: layer "0" and the entries written.
+int CountLayers(const DxfLayerEntries& entries);
+
+}  // namespace graph::output

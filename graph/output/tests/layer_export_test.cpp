@@ -1,0 +1,127 @@
+// The layer export drivers and the contour import operation without the window: messages,
+// file names and the output's metric.
+#include <gtest/gtest.h>
+
+#include "apx/core/tests/dbf_test_support.h"
+#include "graph/output/contour_file.h"
+#include "graph/output/export_readers.h"
+#include "graph/output/layer_export.h"
+#include "graph/output/shapefile_writer.h"
+#include "graph/output/tests/contour_fixture.h"
+#include "graph/output/tests/export_fixture.h"
+#include "platform/base/message_sink.h"
+
+namespace graph::output {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TestFolder;
+
+// Records the message boxes while it lives.
+struct MessageLog {
+    MessageLog() { apx::platform::setMessageSink(&sink); }
+    ~MessageLog() { apx::platform::setMessageSink(nullptr); }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const auto& m : sink.messages()) texts.push_back(m.caption + "|" + m.text);
+        return texts;
+    }
+    apx::platform::ScriptedMessageSink sink;
+};
+
+void WriteZoneShapefile(const fs::path& dir) {
+    const ExportSettings settings = testing::AllShown(kExportFeet);
+    testing::ContourFileImage({{70, 0, {{false, testing::RingPoints(12, 2)}}}}, kNoisePieceBytes).Save(dir / "src.bin");
+    ExportLayer levels;
+    ASSERT_EQ(ReadContourFeatures(dir / "src.bin", levels, settings, OITEM_FIRST_NOISE_LEVEL, kNoiseContourExport), 1);
+    ASSERT_TRUE(WriteContourShapefile(dir / "zone", testing::AttributeTemplate("shapefile.dbf"), levels, settings));
+}
+
+TEST(LayerExport, ImportAsOverlayTakesTheOutputsMetricFromTheStudy) {
+    const fs::path study = TestFolder("layer_export");
+    const fs::path output = study / "Out1";
+    fs::create_directories(output);
+    WriteZoneShapefile(study);
+    apx::core::testing::TableSpec outputs;
+    outputs.fields = {{"OUTPUT", 'C', 8}, {"METRIC", 'C', 8}};
+    outputs.records = {" OTHER   DNL     ", " OUT1    LDN     "};
+    apx::core::testing::WriteFile(study / "output.dbf", apx::core::testing::MakeTable(outputs));
+    MessageLog log;
+    EXPECT_TRUE(ImportOutputContours(study, output / "", study / "zone.dbf", false));
+    EXPECT_EQ(log.Texts(), std::vector<std::string>{"|Contours successfully Imported.\n"});
+    EXPECT_FALSE(fs::exists(output / "_apx.bin"));
+    ContourFileReader reader(kNoisePieceBytes);
+    ASSERT_TRUE(reader.Open(output / "_overlay.bin"));
+    EXPECT_EQ(reader.Header().metric, "LDN");
+    EXPECT_EQ(reader.Header().levelCount, 1);
+}
+
+TEST(LayerExport, ImportWithoutTheIndexFileChangesNothing) {
+    const fs::path study = TestFolder("layer_export");
+    WriteZoneShapefile(study);
+    testing::ContourFileImage({{60, 0, {}}}, kNoisePieceBytes).Save(study / "_apx.bin");
+    const auto before = testing::FileBytes(study / "_apx.bin");
+    fs::remove(study / "zone.shx");
+    MessageLog log;
+    EXPECT_FALSE(ImportOutputContours(study, study, study / "zone.shp", true));
+    EXPECT_EQ(log.Texts(), std::vector<std::string>{"Message|Cannot import shapefiles."});
+    EXPECT_EQ(testing::FileBytes(study / "_apx.bin"), before);
+}
+
+LayerExportJob EmptyJob(const fs::path& dir) {
+    LayerExportJob job;
+    job.programDir = fs::path(APX_BIN_DIR);
+    job.studyDir = job.outputDir = dir;
+    job.destinationDir = dir / "dest";
+    fs::create_directories(job.destinationDir);
+    job.settings = testing::AllShown(kExportDegrees);
+    job.settings.options.itemEnable.fill(0);
+    job.settings.options.itemWidth.fill(0);
+    job.settings.options.itemColor.fill(0);
+    return job;
+}
+
+TEST(LayerExport, NothingShownWritesNothingAndStillFinishes) {
+    const fs::path dir = TestFolder("layer_export");
+    LayerExportJob job = EmptyJob(dir);
+    {
+        MessageLog log;
+        ExportLayerShapefiles(job);
+        EXPECT_EQ(log.Texts(), std::vector<std::string>{"Message|Finished exporting to shapefiles"});
+    }
+    {
+        MessageLog log;
+        ExportLayerMifMid(job);
+        EXPECT_EQ(log.Texts(), std::vector<std::string>{"Message|Finished exporting to MIF/MID files"});
+    }
+    EXPECT_TRUE(fs::is_empty(job.destinationDir));
+}
+
+TEST(LayerExport, MifPairsThatCannotBeOpenedAreToldEachAndTheExportGoesOn) {
+    const fs::path dir = TestFolder("layer_export");
+    LayerExportJob job = EmptyJob(dir);
+    job.prefix = std::string(250, 'p');  // every name too long for the file system
+    MessageLog log;
+    ExportLayerMifMid(job);
+    const auto texts = log.Texts();
+    ASSERT_EQ(texts.size(), 12u);
+    EXPECT_EQ(texts[0], "Message|Open output files");
+    EXPECT_EQ(texts[10], "Message|Open output files");
+    EXPECT_EQ(texts[11], "Message|Finished exporting to MIF/MID files");
+}
+
+TEST(LayerExport, TracksWithoutTheirGraphicsFileAreToldOnce) {
+    const fs::path dir = TestFolder("layer_export");
+    LayerExportJob job = EmptyJob(dir);
+    job.settings.options.itemEnable[kExportTrackSwitchItem] = 1;
+    job.settings.options.itemEnable[4] = 1;
+    job.settings.options.itemEnable[kExportRunwayItem] = 1;
+    MessageLog log;
+    ExportLayerShapefiles(job);
+    // Runways and tracks share the read, so its failure is told once.
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Message|Cannot read output\\_rwy_trk.bin file",
+                                                     "Message|Finished exporting to shapefiles"}));
+}
+
+}  // namespace
+}  // namespace graph::output
