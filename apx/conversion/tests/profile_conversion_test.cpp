@@ -97,6 +97,40 @@ TEST_F(ProfileRenamingConversionTest, AProfileOfTwoStagesIsLoggedOnce) {
     EXPECT_EQ(Column(TableRows(profiles), 2), (std::vector<std::string>{"STANDA_U", "STANDA_U"}));
 }
 
+// A second case whose flight operations cannot be read: its boxes are counted, the first case
+// is converted in full.
+TEST_F(ProfileRenamingConversionTest, AnUnreadableFlightTableOfOneCaseLeavesTheOtherWhole) {
+    WriteTable(old_ / "profile.dbf", kProfileText + "A1\tD\tSTANDARD\t1\t90000\n");
+    WriteTable(old_ / "CASE1" / "ops_flt.dbf", testing::kFlights + ProfileFlight("A1", "D", "STANDARD"));
+    {
+        core::DbfFile cases;
+        ASSERT_TRUE(cases.Open(core::DbfFile::kUpdate, (old_ / "case.dbf").c_str()));
+        ASSERT_TRUE(cases.ReadRecord(0));
+        cases.SetField(1, "C2");
+        cases.SeekEnd();
+        ASSERT_TRUE(cases.AppendRecord());
+        ASSERT_TRUE(cases.Close());
+    }
+    fs::copy(old_ / "CASE1", old_ / "C2", fs::copy_options::recursive);
+    testing::WriteBytes(old_ / "C2" / "ops_flt.dbf", {'b', 'a', 'd'});
+    boxes_.answer(IDNO);
+    boxes_.answer(IDYES);
+    ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
+
+    int errors = 0;
+    for (const auto& m : boxes_.messages()) {
+        if (m.caption != "ERROR") continue;
+        ++errors;
+        EXPECT_EQ(m.text.rfind("Cannot open \"", 0), 0u) << m.text;
+        EXPECT_NE(m.text.find("/C2/"), std::string::npos) << m.text;
+    }
+    EXPECT_GE(errors, 1);
+    EXPECT_EQ(Column(TableRows(converted_ / "CASE1" / "ops_flt.dbf"), 2), std::vector<std::string>{"STANDA_U"});
+    ASSERT_GE(log_.blocks.size(), 2u);
+    EXPECT_EQ(log_.blocks[log_.blocks.size() - 2], "Errors reported during the conversion: " + std::to_string(errors) + "\n");
+    EXPECT_EQ(log_.blocks.back(), "Your study was successfully converted to APX 7.0.");
+}
+
 // The profile steps alone on lists and tables of the test's own.
 class ProfileStepTest : public testing::ConversionStepTest {
 protected:
