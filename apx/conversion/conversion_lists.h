@@ -74,7 +74,7 @@ inline constexpr int kChangeKind = 3;
 
 // The seven change lists of the system data, in table order.
 enum ChangeListIndex : int { kAircraftChanges = 0, kSubstitutionChanges = 1, kNpdChanges = 2, kNoiseIdChanges = 3,
-                             kRemovedSubstitutions = 4 };
+                             kRemovedSubstitutions = 4, kStdProfileIds = 6 };
 struct ChangeLists {
     std::array<core::SortedKeyArray, 7> lists;
     core::SortedKeyArray& operator[](int i) { return lists[static_cast<size_t>(i)]; }

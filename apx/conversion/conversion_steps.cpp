@@ -5,6 +5,7 @@
 #include "apx/conversion/aircraft_id_clashes.h"
 #include "apx/conversion/aircraft_tables.h"
 #include "apx/conversion/case_operations.h"
+#include "apx/conversion/case_profiles.h"
 #include "apx/conversion/conversion_text.h"
 #include "apx/conversion/duplicate_operations.h"
 #include "apx/conversion/group_percent_checks.h"
@@ -13,6 +14,7 @@
 #include "apx/conversion/military_separation.h"
 #include "apx/conversion/military_noise_copies.h"
 #include "apx/conversion/noise_tables.h"
+#include "apx/conversion/profile_identifiers.h"
 #include "apx/conversion/table_copies.h"
 #include "apx/conversion/terrain_file.h"
 #include "apx/conversion/thrust_precision.h"
@@ -31,8 +33,8 @@ void AddStandardData(const ConversionStepContext& context) {
                                         lists.aircraft, lists.studyKeys, lists.added});
 }
 
-// The profile lists loaded, then the profile tables written back from them. The profile
-// identifiers are not renamed yet: the tables keep their rows.
+// The profile lists loaded, the standard profile identifiers renamed through the step and
+// point tables, then the profile tables written back from the lists.
 void ConvertProfiles(const ConversionStepContext& context) {
     const ConversionFolders& folders = context.folders;
     ProfileLists& profiles = context.lists.profiles;
@@ -40,7 +42,25 @@ void ConvertProfiles(const ConversionStepContext& context) {
         LoadProfileTable(folders.newStudy, civil, folders.program, profiles);
         LoadStandardStepsAndPoints(civil, folders.program, profiles);
     }
+    context.lists.AskBeforeProfileRename = 1;
+    for (const char* table : {"profile.dbf", "milprofile.dbf"}) RenameStandardProfileIds(context, table);
+    ConvertProfileStepTable(context, true, "procedur.dbf");
+    ConvertProfileStepTable(context, true, "prof_pts.dbf");
+    ConvertProfileStepTable(context, false, "milprof_pts.dbf");
     for (bool civil : {true, false}) WriteProfileTable(folders.program, context.log, folders.newStudy, civil, profiles);
+}
+
+// Every case's operations and group percentages made to name the converted profiles.
+void ConvertCaseProfiles(const ConversionStepContext& context) {
+    core::SortedKeyArray groupProfileChanges;
+    for (int i = 0; i < context.caseNames.GetCount(); ++i) {
+        const std::string caseName = context.caseNames.GetAt(i)->TextKey();
+        for (bool civil : {true, false}) ConvertFlightOpProfiles(context, civil, caseName);
+        for (bool civil : {true, false}) {
+            ConvertGroupPercentProfiles(context, civil, caseName, groupProfileChanges);
+            AddStandardProfilesForAirportOps(context, civil, caseName, groupProfileChanges);
+        }
+    }
 }
 
 // The civil and military noise groups and curves split out of the previous single tables.
@@ -129,6 +149,7 @@ void RunFinalSteps(const ConversionStepContext& context) {
     AddStdMilitaryNoiseRecords(context, "milnois_grp.dbf", "nois_grp.dbf");
     AddStdMilitaryNoiseRecords(context, "milnpd_curv.dbf", "npd_curv.dbf");
     ConvertProfiles(context);
+    ConvertCaseProfiles(context);
     for (const char* table : {"thr_jet.dbf", "thr_gnrl.dbf"}) TruncateThrustCoefficients(context, table);
     ReorderTrackSegments(context);
 }

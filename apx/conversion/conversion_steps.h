@@ -35,6 +35,8 @@ struct ConverterLists {
     // The user's rename-automatically answer (1) and whether the aircraft question was asked.
     int AutoRenameProfiles = 0;
     int aircraftQuestionAsked = 0;
+    // Whether the profile question is still to be asked at the first clashing profile.
+    int AskBeforeProfileRename = 1;
     // Non-zero once the standard data merge appended a record.
     int added = 0;
     // The aircraft groups and the groups' percentages by case.

@@ -79,10 +79,14 @@ TEST_F(AircraftIdentifierConversionTest, ClashingAircraftAreRenamedInEveryTableT
     ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
 
     const std::vector<std::string> boxes = BoxTexts();
-    ASSERT_EQ(boxes.size(), 4u) << ::testing::PrintToString(boxes);
+    ASSERT_EQ(boxes.size(), 6u) << ::testing::PrintToString(boxes);
     EXPECT_EQ(boxes[1], kFirstQuestion);
     EXPECT_EQ(boxes[2], kNoisemapNotice);
     EXPECT_EQ(boxes[3].rfind("The identifier SUBJT1 matches", 0), 0u);
+    // The renamed aircraft fly the standard "STANDARD" profiles, which the study now holds
+    // under another identifier; the substitution's aircraft then differ in profile.
+    EXPECT_EQ(boxes[4].rfind("The \"Approach \" profile \"STANDARD\" for the \"JETSM1_U\"", 0), 0u);
+    EXPECT_EQ(boxes[5].rfind("One or more substitutions in \"ops_flt.dbf\"", 0), 0u);
     EXPECT_EQ(identifiers_.asked, std::vector<std::string>{"noise"});  // cancelled: the proposal is kept
 
     const std::string clashes = BlockStarting("The following identifiers were changed in 'aircraft.dbf':\n");

@@ -116,6 +116,11 @@ inline std::string SettingsLine(const fs::path& settings, const std::string& key
 inline constexpr const char* kAddedHeading =
     "**********************************\nThe following data was added to your study:\n";
 // The layout line of procedur.dbf.
+// The profile and profile-point tables, alike in both versions.
+inline constexpr const char* kProfileLayout = "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tWEIGHT:N:7\n";
+inline constexpr const char* kProfilePointLayout =
+    "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tPOINT:N:3\tDISTANCE:N:10:1\tALT:N:7:1\tSPEED:N:5:1\t"
+    "THRUST:N:9:2\tMODE:C:1\n";
 inline constexpr const char* kProcedureLayout =
     "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tSTEP:N:2\tSTEP_TYPE:C:1\tFLAP:C:6\tTHR_TYPE:C:1\tPARAM1:N:7:1\t"
     "PARM2:N:5:1\tPARAM3:N:9:1\n";

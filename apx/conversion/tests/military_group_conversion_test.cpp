@@ -21,9 +21,8 @@ using testing::WriteTable;
 const std::string kNoSubstitutions =
     "SUB:C:12\tDESCRIP:C:40\tACFT1:C:12\tPCT1:N:5:1\tACFT2:C:12\tPCT2:N:5:1\tACFT3:C:12\tPCT3:N:5:1\t"
     "ACFT4:C:12\tPCT4:N:5:1\tACFT5:C:12\tPCT5:N:5:1\n";
-const std::string kProfiles = "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tWEIGHT:N:7\n";
-const std::string kProfilePoints = "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tPOINT:N:3\tDISTANCE:N:10:1\t"
-                                   "ALT:N:7:1\tSPEED:N:5:1\tTHRUST:N:9:2\tMODE:C:1\n";
+const std::string kProfiles = testing::kProfileLayout;
+const std::string kProfilePoints = testing::kProfilePointLayout;
 const std::string kOldGroupPercents = "GROUP:C:12\tRWY:C:8\tOP:C:1\tTRACK:C:8\tPROFILE:C:8\tPERCENT:N:6:2\n";
 std::string GroupPercent(const std::string& group, const std::string& percent = "100.00") {
     return group + "\t27\tD\tDW\tSTANDARD\t" + percent + "\n";
@@ -54,7 +53,7 @@ TEST_F(MilitaryGroupConversionTest, AMilitaryAirplaneMovesWithItsProfilesAndFlig
     UseStudy("OWN1, GEN1, OWN2, MIL1", "",
              OldAircraftRow("OWN1", "NJLG1") + OldAircraftRow("GEN1", "NPS1", "PROPS", "G") +
                  OldAircraftRow("OWN2", "NTP1", "PROPS") + OldAircraftRow("MIL1", "NMIL1", "MILS"));
-    WriteTable(old_ / "profile.dbf", kProfiles + "OWN1\tD\tSTANDARD\t1\t90000\nMIL1\tD\tMILPRO\t1\t42000\n");
+    WriteTable(old_ / "profile.dbf", kProfiles + "OWN1\tD\tOWNPTS\t1\t90000\nMIL1\tD\tMILPRO\t1\t42000\n");
     WriteTable(old_ / "prof_pts.dbf", kProfilePoints + "MIL1\tD\tMILPRO\t1\t1\t0.0\t0.0\t10.0\t100.00\tX\n"
                                                        "OWN1\tD\tOWNPTS\t1\t1\t0.0\t0.0\t20.0\t84.40\tD\n"
                                                        "MIL1\tD\tMILPRO\t1\t2\t5000.0\t1000.0\t250.0\t90.00\tX\n");

@@ -252,6 +252,8 @@ protected:
 using testing::kAddedHeading;
 constexpr const char* kOldProcedures = testing::kProcedureLayout;
 constexpr const char* kRemovedProcedure = "JETLG1\tD\tOLDPROC\t1\t1\tT\tT-05\tT\t0.0\t0.0\t0.0\n";
+// The study's profile the removed procedure belongs to: steps of no profile are not kept.
+const std::string kOldProcProfile = std::string(testing::kProfileLayout) + "JETLG1\tD\tOLDPROC\t1\t90000\n";
 
 TEST_F(StudyStandardDataTest, AircraftListsFollowTheAircraftChanges) {
     const std::string changes = testing::kChangeLayout;
@@ -273,6 +275,7 @@ TEST_F(StudyStandardDataTest, AircraftListsFollowTheAircraftChanges) {
 TEST_F(StudyStandardDataTest, ARemovedProcedureOfAStandardAircraftIsAppended) {
     UseArchiveTables({{"Deleted_procedur.dbf", std::string(kOldProcedures) + kRemovedProcedure}});
     UseAircraft("JETLG1, TPROP1");
+    testing::WriteTable(old_ / "profile.dbf", kOldProcProfile);
     boxes_.answer(IDNO);
     ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
     EXPECT_EQ(TableRows(converted_ / "procedur.dbf"),
@@ -287,6 +290,7 @@ TEST_F(StudyStandardDataTest, ARemovedProcedureOfAStandardAircraftIsAppended) {
 TEST_F(StudyStandardDataTest, AProcedureTheStudyHoldsIsNotAppendedAgain) {
     UseArchiveTables({{"Deleted_procedur.dbf", std::string(kOldProcedures) + kRemovedProcedure}});
     UseAircraft("JETLG1, TPROP1");
+    testing::WriteTable(old_ / "profile.dbf", kOldProcProfile);
     testing::WriteTable(old_ / "procedur.dbf", std::string(kOldProcedures) + kRemovedProcedure);
     boxes_.answer(IDNO);
     ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
