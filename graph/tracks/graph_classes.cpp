@@ -7,8 +7,12 @@
 
 #include "graph/output/output_view.h"
 #include "graph/res/resources.h"
+#include "graph/tracks/add_track_dlg.h"
 #include "graph/tracks/color_pattern_dlg.h"
+#include "graph/tracks/disperse_track_dlg.h"
 #include "graph/tracks/graph_view.h"
+#include "graph/tracks/pick_track_dlg.h"
+#include "graph/tracks/radar_track_dlgs.h"
 #include "graph/tracks/setup_axis_dlg.h"
 #include "graph/tracks/track_frame.h"
 #include "graph/tracks/track_view.h"
@@ -23,7 +27,9 @@ void RegisterGraphClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(CGraphView), RUNTIME_CLASS(CSegment), RUNTIME_CLASS(CSegVector),
                         RUNTIME_CLASS(CInTrack), RUNTIME_CLASS(CInRunway), RUNTIME_CLASS(CSetupAxisDlg),
                         RUNTIME_CLASS(CTrackDisplayDlg), RUNTIME_CLASS(CColorPatternDlg), RUNTIME_CLASS(CTrackView),
-                        RUNTIME_CLASS(CTrackChildWnd)});
+                        RUNTIME_CLASS(CTrackChildWnd), RUNTIME_CLASS(CAddTrackDlg), RUNTIME_CLASS(CInputTrackPointDlg),
+                        RUNTIME_CLASS(CDisperseTrackDlg), RUNTIME_CLASS(CPickTrackDlg), RUNTIME_CLASS(CRadarWindowDlg),
+                        RUNTIME_CLASS(CAddRadarTrackDlg)});
     output::RegisterOutputClasses();
 }
 
