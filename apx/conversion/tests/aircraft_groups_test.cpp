@@ -1,6 +1,9 @@
 // The group lists of an older study: default groups of the system data and the study's own
 // assignments with each aircraft's kind, and the groups its substitutions stand for.
 #include "apx/conversion/aircraft_groups.h"
+
+#include <memory>
+
 #include "apx/conversion/aircraft_id_clashes.h"
 #include "apx/conversion/conversion_steps.h"
 #include "apx/conversion/group_percent_keys.h"
@@ -9,36 +12,15 @@
 #include "apx/conversion/study_conversion_maps.h"
 #include "apx/conversion/tests/conversion_test_support.h"
 
-#include <memory>
-
 namespace apx::conversion {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ConversionTest;
 using testing::Rows;
 using testing::WriteTable;
 
-class AircraftGroupsTest : public ConversionTest {
+class AircraftGroupsTest : public testing::ConversionStepTest {
 protected:
-    void SetUp() override {
-        ConversionTest::SetUp();
-        folders_ = {root_ / "old", root_ / "new", testing::MakeProgramFolder(root_)};
-        work_ = root_ / "work";
-        for (const fs::path& folder : {folders_.oldStudy, folders_.newStudy, work_}) fs::create_directories(folder);
-        oldHeader_.version = 600;
-    }
-    ConversionStepContext Context() {
-        return {process_, folders_, work_, caseNames_, oldHeader_, newHeader_, changes_, standard_, lists_, nullptr};
-    }
-    static void SetIds(core::SortedKeyArray& list, std::initializer_list<const char*> ids) {
-        for (const char* id : ids) new core::SortedKeyItem(id, &list);
-    }
-    void Conversion(const char* id, const char* newId, int flag) {
-        auto* conversion = new ConvListItem(id, lists_.aircraft.AircraftConversionList);
-        conversion->SetSlot(kConvNewId, newId);
-        conversion->SetFlag(flag, 1);
-    }
     // Key, aircraft, group and kind letter of every entry.
     static Rows Entries(const core::SortedKeyArray& list) {
         Rows rows;
@@ -49,14 +31,6 @@ protected:
         return rows;
     }
 
-    ConversionFolders folders_;
-    fs::path work_;
-    core::SortedKeyArray caseNames_;
-    StudyConversionMaps oldHeader_;
-    StudyConversionMaps newHeader_;
-    ChangeLists changes_;
-    StandardLists standard_;
-    ConverterLists lists_;
     GroupLists groups_;
 };
 
@@ -65,16 +39,19 @@ protected:
 // their group wins over the default one.
 TEST_F(AircraftGroupsTest, KindsComeFromDefaultGroupsAndTheAircraftLists) {
     testing::SetArchiveTables(folders_.program,
-                              {{"DefaultGroupId.dbf", "ACFT_ID:C:12\tGROUP_ID:C:12\n"
-                                                      "COM1\tCOM\nCOM2\tCOM\nGA1\tGA\nMIL1\tMIL\nMIL2\tMIL\nOTH1\tOTHER\n"
-                                                      "UNUSED\tNOTUSED\nNOLIST\tCOM\n"}});
-    WriteTable(folders_.oldStudy / "aircraft.dbf", testing::kOldAircraftLayout + std::string(
-                   "COM1\tOwn\tG1\tL\tC\tJ\t3\tNJLG1\t2\tN\t1\t1\t1\tJ\t1.00\n"
-                   "PREV1\tOwn\tG1\tL\tC\tJ\t3\tNMIL1\t2\tN\t1\t1\t1\tJ\t1.00\n"
-                   "PREV2\tOwn\tG2\tL\tC\tJ\t3\tNJLG1\t2\tN\t1\t1\t1\tJ\t1.00\n"
-                   "UNUSED\tOwn\tG2\tL\tC\tJ\t3\tNJLG1\t2\tN\t1\t1\t1\tJ\t1.00\n"));
+                              {{"DefaultGroupId.dbf",
+                                "ACFT_ID:C:12\tGROUP_ID:C:12\n"
+                                "COM1\tCOM\nCOM2\tCOM\nGA1\tGA\nMIL1\tMIL\nMIL2\tMIL\nOTH1\tOTHER\n"
+                                "UNUSED\tNOTUSED\nNOLIST\tCOM\n"}});
+    WriteTable(folders_.oldStudy / "aircraft.dbf",
+               testing::kOldAircraftLayout +
+                   std::string("COM1\tOwn\tG1\tL\tC\tJ\t3\tNJLG1\t2\tN\t1\t1\t1\tJ\t1.00\n"
+                               "PREV1\tOwn\tG1\tL\tC\tJ\t3\tNMIL1\t2\tN\t1\t1\t1\tJ\t1.00\n"
+                               "PREV2\tOwn\tG2\tL\tC\tJ\t3\tNJLG1\t2\tN\t1\t1\t1\tJ\t1.00\n"
+                               "UNUSED\tOwn\tG2\tL\tC\tJ\t3\tNJLG1\t2\tN\t1\t1\t1\tJ\t1.00\n"));
     WriteTable(folders_.newStudy / "acft_sub.dbf",
-               "SUB:C:12\tDESCRIP:C:40\tACFT1:C:12\tPCT1:N:5:1\tACFT2:C:12\tPCT2:N:5:1\tACFT3:C:12\tPCT3:N:5:1\t"
+               "SUB:C:12\tDESCRIP:C:40\tACFT1:C:12\tPCT1:N:5:1\tACFT2:C:12\tPCT2:N:5:1\tACFT3:C:"
+               "12\tPCT3:N:5:1\t"
                "ACFT4:C:12\tPCT4:N:5:1\tACFT5:C:12\tPCT5:N:5:1\n"
                "SUB1\tOwn\tCOM1\t50.0\t-NONE-\t0.0\t-NONE-\t0.0\t-NONE-\t0.0\t-NONE-\t0.0\n"
                "SUB2\tOwn\tPREV2\t50.0\tMIL1\t50.0\t-NONE-\t0.0\t-NONE-\t0.0\t-NONE-\t0.0\n");
@@ -88,15 +65,16 @@ TEST_F(AircraftGroupsTest, KindsComeFromDefaultGroupsAndTheAircraftLists) {
 
     ASSERT_EQ(BuildAircraftGroupLists(Context(), groups_), 0);
 
-    EXPECT_EQ(Entries(groups_.GroupsByAircraft), (Rows{{"COM1", "COM1", "G1", "C"},     // listed in both: step 4's group
-                                                       {"COM2_U", "COM2_U", "COM", "M"},  // COM, went military
-                                                       {"GA1", "GA1", "GA", "C"},
-                                                       {"MIL1", "MIL1", "MIL", "M"},
-                                                       {"MIL2", "MIL2", "MIL", "C"},      // MIL, went civil
-                                                       {"OTH1", "OTH1", "OTHER", ""},     // another group: no kind
-                                                       {"PREV1", "PREV1", "G1", "M"},     // was civil, now military
-                                                       {"PREV2", "PREV2", "G2", ""},      // in no list
-                                                       {"UNUSED", "UNUSED", "G2", "C"}}));
+    EXPECT_EQ(Entries(groups_.GroupsByAircraft),
+              (Rows{{"COM1", "COM1", "G1", "C"},       // listed in both: step 4's group
+                    {"COM2_U", "COM2_U", "COM", "M"},  // COM, went military
+                    {"GA1", "GA1", "GA", "C"},
+                    {"MIL1", "MIL1", "MIL", "M"},
+                    {"MIL2", "MIL2", "MIL", "C"},   // MIL, went civil
+                    {"OTH1", "OTH1", "OTHER", ""},  // another group: no kind
+                    {"PREV1", "PREV1", "G1", "M"},  // was civil, now military
+                    {"PREV2", "PREV2", "G2", ""},   // in no list
+                    {"UNUSED", "UNUSED", "G2", "C"}}));
     EXPECT_EQ(Entries(groups_.GroupsByGroup), (Rows{{"COM", "COM2_U", "COM", "M"},
                                                     {"G1", "COM1", "G1", "C"},
                                                     {"G1", "PREV1", "G1", "M"},
@@ -115,7 +93,8 @@ TEST_F(AircraftGroupsTest, KindsComeFromDefaultGroupsAndTheAircraftLists) {
     };
     std::vector<Substitution> substitutions;
     for (int i = 0; i < groups_.SubstitutionGroups.GetCount(); ++i) {
-        const auto& item = static_cast<const SubstitutionGroupItem&>(*groups_.SubstitutionGroups.GetAt(i));
+        const auto& item =
+            static_cast<const SubstitutionGroupItem&>(*groups_.SubstitutionGroups.GetAt(i));
         substitutions.push_back({item.TextKey(), item.groups, item.usedGroup});
     }
     ASSERT_EQ(substitutions.size(), 3u);
@@ -124,16 +103,18 @@ TEST_F(AircraftGroupsTest, KindsComeFromDefaultGroupsAndTheAircraftLists) {
     EXPECT_FALSE(substitutions[0].used) << "G1 has no percentages";
     EXPECT_EQ(substitutions[1].groups, (std::array<std::string, 5>{"G2", "MIL", "", "", ""}));
     EXPECT_TRUE(substitutions[1].used);
-    EXPECT_EQ(substitutions[2].key, "SUBJT1");  // the standard one the study uses, first member only
+    EXPECT_EQ(substitutions[2].key,
+              "SUBJT1");  // the standard one the study uses, first member only
     EXPECT_EQ(substitutions[2].groups, (std::array<std::string, 5>{"", "", "", "", ""}));
-    EXPECT_FALSE(fs::exists(work_ / "DefaultGroupId.dbf")) << "the extracted table is deleted";
+    EXPECT_FALSE(fs::exists(root_ / "DefaultGroupId.dbf")) << "the extracted table is deleted";
     EXPECT_TRUE(BoxTexts().empty());
 }
 
 // The synthetic archive's default groups hold no rows: only the study's own assignments.
 TEST_F(AircraftGroupsTest, WithoutDefaultGroupsOnlyTheStudysAssignmentsCount) {
     WriteTable(folders_.oldStudy / "aircraft.dbf",
-               testing::kOldAircraftLayout + std::string("OWN1\tOwn\tJETS\tL\tC\tJ\t3\tNJLG1\t2\tN\t1\t1\t1\tJ\t1.00\n"));
+               testing::kOldAircraftLayout +
+                   std::string("OWN1\tOwn\tJETS\tL\tC\tJ\t3\tNJLG1\t2\tN\t1\t1\t1\tJ\t1.00\n"));
     WriteTable(folders_.newStudy / "acft_sub.dbf", "SUB:C:12\tDESCRIP:C:40\n");
     SetIds(newHeader_.CivilAircraftIds, {"OWN1"});
     ASSERT_EQ(BuildAircraftGroupLists(Context(), groups_), 0);
@@ -146,7 +127,8 @@ TEST_F(AircraftGroupsTest, WithoutDefaultGroupsOnlyTheStudysAssignmentsCount) {
 TEST_F(AircraftGroupsTest, GroupPercentKeysTellWhichGroupHasPercentagesInWhichCase) {
     const std::string layout = "GROUP:C:12\tRWY:C:8\tOP:C:1\tTRACK:C:8\tPROFILE:C:8\tPCT:N:5:1\n";
     SetIds(caseNames_, {"A_B", "BROKEN", "C2", "MISSING"});
-    WriteTable(folders_.oldStudy / "A_B" / "grp_pct.dbf", layout + "G\t27\tD\tT1\tSTANDARD\t100.0\n");
+    WriteTable(folders_.oldStudy / "A_B" / "grp_pct.dbf",
+               layout + "G\t27\tD\tT1\tSTANDARD\t100.0\n");
     testing::WriteBytes(folders_.oldStudy / "BROKEN" / "grp_pct.dbf", {'n', 'o'});
     WriteTable(folders_.oldStudy / "C2" / "grp_pct.dbf",
                layout + "G_A\t27\tD\tT1\tSTANDARD\t60.0\nG_A\t09\tD\tT2\tSTANDARD\t40.0\n");
@@ -154,8 +136,9 @@ TEST_F(AircraftGroupsTest, GroupPercentKeysTellWhichGroupHasPercentagesInWhichCa
 
     EXPECT_EQ(CollectGroupPercentKeys(Context(), keys), -99);
 
-    EXPECT_EQ(BoxTexts(),
-              std::vector<std::string>{"Cannot open \"" + (folders_.oldStudy / "BROKEN" / "grp_pct.dbf").string() + "\""});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                              "Cannot open \"" +
+                              (folders_.oldStudy / "BROKEN" / "grp_pct.dbf").string() + "\""});
     EXPECT_TRUE(HasGroupPercentsInCase(keys, "G", "A_B"));
     EXPECT_TRUE(HasGroupPercentsInCase(keys, "G_A", "C2"));
     EXPECT_FALSE(HasGroupPercentsInCase(keys, "G_A", "B")) << "the group and the case stay apart";
@@ -170,7 +153,8 @@ TEST_F(AircraftGroupsTest, GroupPercentKeysTellWhichGroupHasPercentagesInWhichCa
 class GroupClashTest : public AircraftGroupsTest {
 protected:
     void Member(const char* group, const char* aircraft, const char* kind) {
-        for (auto* item : {new GroupListItem(group, G().GroupsByGroup), new GroupListItem(aircraft, G().GroupsByAircraft)}) {
+        for (auto* item : {new GroupListItem(group, G().GroupsByGroup),
+                           new GroupListItem(aircraft, G().GroupsByAircraft)}) {
             item->aircraft = aircraft;
             item->group = group;
             item->kind = kind;
@@ -180,17 +164,18 @@ protected:
     std::string GroupOf(const char* aircraft) {
         return static_cast<const GroupListItem*>(G().GroupsByAircraft.FindText(aircraft))->group;
     }
-    int Resolve() {
-        ConversionStepContext context = Context();
-        context.identifiers = &ids_;
-        return ResolveGroupClashes(context, G());
+    void SetUp() override {
+        AircraftGroupsTest::SetUp();
+        identifiers_ = &ids_;
     }
+    int Resolve() { return ResolveGroupClashes(Context(), G()); }
     GroupLists& G() { return *clash_; }
     std::unique_ptr<GroupLists> clash_ = std::make_unique<GroupLists>();
     testing::ScriptedIdentifiers ids_;
 };
 
-const char* const kClashHeader = "The following changes were made to aircraft group identifiers:\n ";
+const char* const kClashHeader =
+    "The following changes were made to aircraft group identifiers:\n ";
 
 // Yes: the military member moves to the automatic group, which has percentages in every case
 // the old group has them.
@@ -206,20 +191,26 @@ TEST_F(GroupClashTest, YesMovesTheMilitaryMembersToTheAutomaticGroup) {
 
     ASSERT_EQ(BoxTexts().size(), 1u) << "asked once per group";
     EXPECT_EQ(BoxTexts()[0],
-              "The group identifier 'G1' was assigned to both military and civil aircraft, and therefore, it must be "
-              "renamed.\nWould you like APX to rename this group?By selecting YES, APX will automatically rename all "
-              "matching identifiers.\nBy selecting NO, you will be prompted to enter a new identifier each time it is "
+              "The group identifier 'G1' was assigned to both military and civil aircraft, and "
+              "therefore, it must be "
+              "renamed.\nWould you like APX to rename this group?By selecting YES, APX will "
+              "automatically rename all "
+              "matching identifiers.\nBy selecting NO, you will be prompted to enter a new "
+              "identifier each time it is "
               "necessary.");
-    EXPECT_EQ(log_.blocks, std::vector<std::string>{std::string(kClashHeader) +
-                                                    "\tThe identifier 'MIL1' has moved from group 'G1' to group 'G1_M7.\n"
-                                                    "\tThe identifier 'MIL3' has moved from group 'G1' to group 'G1_M7.\n"});
+    EXPECT_EQ(log_.blocks,
+              std::vector<std::string>{
+                  std::string(kClashHeader) +
+                  "\tThe identifier 'MIL1' has moved from group 'G1' to group 'G1_M7.\n"
+                  "\tThe identifier 'MIL3' has moved from group 'G1' to group 'G1_M7.\n"});
     EXPECT_EQ(GroupOf("CIV1"), "G1");
     EXPECT_EQ(GroupOf("MIL1"), "G1_M7");
     EXPECT_EQ(GroupOf("MIL3"), "G1_M7");
     EXPECT_TRUE(HasGroupPercentsInCase(G().GroupPercentKeys, "G1_M7", "C1"));
     EXPECT_FALSE(HasGroupPercentsInCase(G().GroupPercentKeys, "G1_M7", "C2"));
     ASSERT_NE(G().RenamedGroups.FindText("G1"), nullptr);
-    EXPECT_EQ(static_cast<const GroupListItem*>(G().RenamedGroups.FindText("G1"))->newGroup, "G1_M7");
+    EXPECT_EQ(static_cast<const GroupListItem*>(G().RenamedGroups.FindText("G1"))->newGroup,
+              "G1_M7");
     EXPECT_NE(G().GroupIdsSeen.FindText("G1_M7"), nullptr);
     EXPECT_TRUE(ids_.asked.empty());
 }
@@ -232,7 +223,8 @@ TEST_F(GroupClashTest, NoAsksForTheGroupAndCancelTakesTheAutomaticOne) {
         std::optional<std::string> answer;
         const char* expected;
     };
-    const Case cases[] = {{"G1", "mine", "MINE"}, {"G1", std::nullopt, "G1_M7"},
+    const Case cases[] = {{"G1", "mine", "MINE"},
+                          {"G1", std::nullopt, "G1_M7"},
                           {"ABCDEFGHIJKL", std::nullopt, "ABCDEFGH2_M7"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group);
@@ -280,11 +272,13 @@ TEST_F(GroupClashTest, OnlyMixedGroupsWithPercentagesAreSplit) {
     EXPECT_EQ(GroupOf("E1"), "NOKIND");
     EXPECT_EQ(GroupOf("F1"), "NOKIND_M7");
     EXPECT_EQ(GroupOf("H1"), "NOPCT");
-    EXPECT_EQ(log_.blocks, std::vector<std::string>{std::string(kClashHeader) +
-                                                    "\tThe identifier 'A1' was changed to 'A2.\n"
-                                                    "\tThe identifier 'A2' has moved from group 'MILFIRST' to group 'MILFIRST_M7.\n"
-                                                    "\tThe identifier 'C1' has moved from group 'MILFIRST' to group 'MILFIRST_M7.\n"
-                                                    "\tThe identifier 'F1' has moved from group 'NOKIND' to group 'NOKIND_M7.\n"});
+    EXPECT_EQ(log_.blocks,
+              std::vector<std::string>{
+                  std::string(kClashHeader) +
+                  "\tThe identifier 'A1' was changed to 'A2.\n"
+                  "\tThe identifier 'A2' has moved from group 'MILFIRST' to group 'MILFIRST_M7.\n"
+                  "\tThe identifier 'C1' has moved from group 'MILFIRST' to group 'MILFIRST_M7.\n"
+                  "\tThe identifier 'F1' has moved from group 'NOKIND' to group 'NOKIND_M7.\n"});
 }
 
 TEST_F(GroupClashTest, WithoutAClashTheLogSaysNone) {
@@ -308,9 +302,10 @@ TEST_F(GroupClashTest, GroupPercentagesGoToTheTableOfTheirKind) {
     SetIds(G().GroupPercentKeys, {"G1"});
     boxes_.answer(IDYES);
     ASSERT_EQ(Resolve(), 0);
-    const std::string rows = "CIV\t09\tD\tT1\tSTANDARD\t10.0\nMIL\t09\tD\tT1\tNOISEMAP\t20.0\n"
-                             "HELO\tH1\tD\tT1\tSTANDARD\t30.0\nG1\t27\tA\tT2\tSTANDARD\t25.0\n"
-                             "NOGROUP\t09\tD\tT1\tSTANDARD\t5.0\n";
+    const std::string rows =
+        "CIV\t09\tD\tT1\tSTANDARD\t10.0\nMIL\t09\tD\tT1\tNOISEMAP\t20.0\n"
+        "HELO\tH1\tD\tT1\tSTANDARD\t30.0\nG1\t27\tA\tT2\tSTANDARD\t25.0\n"
+        "NOGROUP\t09\tD\tT1\tSTANDARD\t5.0\n";
     for (const char* caseName : {"C1", "C2"}) {
         WriteTable(folders_.oldStudy / caseName / "grp_pct.dbf", kOldPercents + rows);
         fs::create_directories(folders_.newStudy / caseName);
@@ -329,14 +324,16 @@ TEST_F(GroupClashTest, GroupPercentagesGoToTheTableOfTheirKind) {
                         {"G1_M7", "27", "A", "T2", "STANDARD", "25.00", "25.00", "25.00"}}));
         EXPECT_EQ(testing::TableRows(folder / "helo_grp_pct.dbf"),
                   (Rows{{"HELO", "H1", "D", "T1", "STANDARD", "30.00", "30.00", "30.00"}}));
-        EXPECT_EQ(log_.blocks.back(), (folder / "grp_pct.dbf").string() + ":\n\tConverted 5 record(s).\n");
+        EXPECT_EQ(log_.blocks.back(),
+                  (folder / "grp_pct.dbf").string() + ":\n\tConverted 5 record(s).\n");
     }
 }
 
 // A helicopter table that cannot be made: the box, nothing logged, the case's tables as before.
 TEST_F(GroupClashTest, AGroupPercentTableThatCannotBeMadeChangesNothing) {
     Member("CIV", "CIV1", "C");
-    WriteTable(folders_.oldStudy / "C1" / "grp_pct.dbf", kOldPercents + "CIV\t09\tD\tT1\tSTANDARD\t10.0\n");
+    WriteTable(folders_.oldStudy / "C1" / "grp_pct.dbf",
+               kOldPercents + "CIV\t09\tD\tT1\tSTANDARD\t10.0\n");
     const fs::path before = folders_.newStudy / "C1" / "grp_pct.dbf";
     WriteTable(before, kOldPercents + "OLD\t09\tD\tT1\tSTANDARD\t1.0\n");
     const std::string bytes = apx::testing::readFile(before);
@@ -344,9 +341,10 @@ TEST_F(GroupClashTest, AGroupPercentTableThatCannotBeMadeChangesNothing) {
 
     EXPECT_EQ(ConvertGroupPercentTable(Context(), G(), "C1"), -99);
 
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot copy \"" +
-                                                   (folders_.newStudy / "C1" / "helo_grp_pct.dbf").string() +
-                                                   "\" to new directory."});
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"Cannot copy \"" +
+                                       (folders_.newStudy / "C1" / "helo_grp_pct.dbf").string() +
+                                       "\" to new directory."});
     EXPECT_TRUE(log_.blocks.empty());
     EXPECT_EQ(apx::testing::readFile(before), bytes);
     EXPECT_FALSE(fs::exists(folders_.newStudy / "C1" / "mil_grp_pct.dbf"));

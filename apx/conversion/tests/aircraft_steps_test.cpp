@@ -15,7 +15,6 @@ namespace apx::conversion {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ConversionTest;
 using testing::Rows;
 using testing::TableRows;
 using testing::WriteTable;
@@ -38,70 +37,60 @@ TEST(FreeIdentifiers, AutomaticNamesAreCutAndKeptFreeOfTakenOnes) {
         {"ABCDEFGHIJ_U", {"ABCDEFGHIJ_U", "ABCDEFGHI2_U"}, "ABCDEFGHI3_U"},
         {"AB_U", {"AB_U", "A2_U"}, "A3_U"},
         {"NMIL1_N", {"NMIL1_N"}, "NMIL2_N"},
-        {"A_U", {"A_U", "2_U", "3_U", "4_U", "5_U", "6_U", "7_U", "8_U", "9_U"}, "A_U"},  // nothing free
+        {"A_U",
+         {"A_U", "2_U", "3_U", "4_U", "5_U", "6_U", "7_U", "8_U", "9_U"},
+         "A_U"},  // nothing free
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FreeName(c.name, 2, [&](const std::string& id) { return c.taken.contains(id); }), c.expected);
+        EXPECT_EQ(FreeName(c.name, 2, [&](const std::string& id) { return c.taken.contains(id); }),
+                  c.expected);
     }
 }
 
-const std::string kOldSubstitutions = "SUB:C:12\tDESCRIP:C:40\tACFT1:C:12\tPCT1:N:5:1\tACFT2:C:12\tPCT2:N:5:1\n";
+const std::string kOldSubstitutions =
+    "SUB:C:12\tDESCRIP:C:40\tACFT1:C:12\tPCT1:N:5:1\tACFT2:C:12\tPCT2:N:5:1\n";
 // The scratch table of the study's own aircraft has the current layout.
-const std::string kScratchAircraft = "ACFT:C:12\tDESCRIP:C:40\tW:C:1\tO:C:1\tE:C:1\tS:C:1\tNOISE:C:12\n";
+const std::string kScratchAircraft =
+    "ACFT:C:12\tDESCRIP:C:40\tW:C:1\tO:C:1\tE:C:1\tS:C:1\tNOISE:C:12\n";
 const std::string kOperations = "ACFT:C:12\tOP:C:1\tPROFILE:C:8\n";
 const char* const kAircraftBlock = "The following identifiers were changed in 'aircraft.dbf':\n";
-const char* const kSubstitutionBlock = "The following identifiers were changed in 'acft_sub.dbf':\n";
+const char* const kSubstitutionBlock =
+    "The following identifiers were changed in 'acft_sub.dbf':\n";
 
-class AircraftStepTest : public ConversionTest {
+class AircraftStepTest : public testing::ConversionStepTest {
 protected:
     void SetUp() override {
-        ConversionTest::SetUp();
-        folders_ = {root_ / "old", root_ / "new", testing::MakeProgramFolder(root_)};
-        work_ = root_ / "work";
-        for (const fs::path& folder : {folders_.oldStudy, folders_.newStudy, work_}) fs::create_directories(folder);
+        ConversionStepTest::SetUp();
         ASSERT_TRUE(BuildStandardLists(folders_.program, standard_));
-        oldHeader_.version = 600;
-    }
-
-    ConversionStepContext Context() {
-        return {process_, folders_, work_, caseNames_, oldHeader_, newHeader_, changes_, standard_, lists_, &ids_};
+        identifiers_ = &ids_;
     }
     void Change(int list, const char* from, const char* to, const char* third = "C") {
         auto* change = new ChangeItem(from, changes_[list]);
         change->SetSlot(kChangeNewId, to);
         change->SetSlot(kChangeKind, third);
     }
-    static void SetIds(core::SortedKeyArray& list, std::initializer_list<const char*> ids) {
-        for (const char* id : ids) new core::SortedKeyItem(id, &list);
-    }
-    static std::vector<std::string> Keys(const core::SortedKeyArray& list) {
-        std::vector<std::string> keys;
-        for (int i = 0; i < list.GetCount(); ++i) keys.emplace_back(list.GetAt(i)->TextKey());
-        return keys;
-    }
     const ConvListItem* Conversion(const std::string& id) const {
-        return static_cast<const ConvListItem*>(lists_.aircraft.AircraftConversionList.FindText(id.c_str()));
+        return static_cast<const ConvListItem*>(
+            lists_.aircraft.AircraftConversionList.FindText(id.c_str()));
     }
-    int Resolve(const std::string& table) { return ResolveStandardAircraftClashes(Context(), table); }
-    std::string LastBlock() const { return log_.blocks.empty() ? std::string() : log_.blocks.back(); }
+    int Resolve(const std::string& table) {
+        return ResolveStandardAircraftClashes(Context(), table);
+    }
+    std::string LastBlock() const {
+        return log_.blocks.empty() ? std::string() : log_.blocks.back();
+    }
 
-    ConversionFolders folders_;
-    fs::path work_;
-    core::SortedKeyArray caseNames_;
-    StudyConversionMaps oldHeader_;
-    StudyConversionMaps newHeader_;
-    ChangeLists changes_;
-    StandardLists standard_;
-    ConverterLists lists_;
     testing::ScriptedIdentifiers ids_;
 };
 
 // No to the first question: every clash asks for its identifier; a cancelled dialog keeps the
 // proposal, made free of the names already given.
 TEST_F(AircraftStepTest, AnsweringNoAsksForEachIdentifier) {
-    WriteTable(folders_.oldStudy / "aircraft.dbf", testing::kOldAircraftLayout + testing::OldAircraftRow("JETLG1", "NJLG1") +
-                                                      testing::OldAircraftRow("jetsm1", "NJSM1") + testing::OldAircraftRow("TPROP1", "NTP1"));
+    WriteTable(folders_.oldStudy / "aircraft.dbf", testing::kOldAircraftLayout +
+                                                       testing::OldAircraftRow("JETLG1", "NJLG1") +
+                                                       testing::OldAircraftRow("jetsm1", "NJSM1") +
+                                                       testing::OldAircraftRow("TPROP1", "NTP1"));
     Change(kAircraftChanges, "jetsm1", "JETSM1");
     SetIds(oldHeader_.CivilAircraftIds, {"JETLG1", "jetsm1", "TPROP1"});
     SetIds(newHeader_.CivilAircraftIds, {"JETLG1", "JETSM1", "TPROP1", "TPROP1_U"});
@@ -112,7 +101,8 @@ TEST_F(AircraftStepTest, AnsweringNoAsksForEachIdentifier) {
     ASSERT_EQ(BoxTexts().size(), 1u) << "one question for the whole table";
     EXPECT_EQ(lists_.AutoRenameProfiles, 0);
     EXPECT_EQ(lists_.aircraftQuestionAsked, 1);
-    EXPECT_EQ(ids_.asked, (std::vector<std::string>{"aircraft JETLG1_U", "aircraft JETSM1_U", "aircraft TPROP1_U"}));
+    EXPECT_EQ(ids_.asked, (std::vector<std::string>{"aircraft JETLG1_U", "aircraft JETSM1_U",
+                                                    "aircraft TPROP1_U"}));
     EXPECT_EQ(LastBlock(), std::string(kAircraftBlock) +
                                "\tThe identifier 'JETLG1' was changed to 'MINE1'.\n"
                                "\tThe identifier 'jetsm1' was changed to 'JETSM1_U'.\n"
@@ -121,13 +111,16 @@ TEST_F(AircraftStepTest, AnsweringNoAsksForEachIdentifier) {
     EXPECT_STREQ(Conversion("jetsm1")->GetSlot(kConvStandardId), "jetsm1");
     EXPECT_EQ(Conversion("jetsm1")->GetFlag(kConvRenamedAircraft), 1);
     EXPECT_EQ(Conversion("jetsm1")->GetFlag(kConvToCivil), 1);
-    EXPECT_EQ(Keys(newHeader_.CivilAircraftIds), (std::vector<std::string>{"JETSM1_U", "MINE1", "TPROP1_U", "TPROP2_U"}));
-    EXPECT_EQ(Keys(lists_.SubstitutionChanges), (std::vector<std::string>{"JETSM1_U", "MINE1", "TPROP2_U"}));
+    EXPECT_EQ(Keys(newHeader_.CivilAircraftIds),
+              (std::vector<std::string>{"JETSM1_U", "MINE1", "TPROP1_U", "TPROP2_U"}));
+    EXPECT_EQ(Keys(lists_.SubstitutionChanges),
+              (std::vector<std::string>{"JETSM1_U", "MINE1", "TPROP2_U"}));
 }
 
 TEST_F(AircraftStepTest, AircraftEqualToTheStandardOnesAreNotAsked) {
-    WriteTable(folders_.oldStudy / "aircraft.dbf",
-               testing::kOldAircraftLayout + testing::OldAircraftRow("JETLG1", "NJLG1") + testing::OldAircraftRow("OWN1", "NJLG1"));
+    WriteTable(folders_.oldStudy / "aircraft.dbf", testing::kOldAircraftLayout +
+                                                       testing::OldAircraftRow("JETLG1", "NJLG1") +
+                                                       testing::OldAircraftRow("OWN1", "NJLG1"));
     new core::SortedKeyItem("JETLG1", &lists_.matches.StdEqualAircraft);
     ASSERT_EQ(Resolve("aircraft.dbf"), 0);
     EXPECT_TRUE(BoxTexts().empty());
@@ -138,14 +131,17 @@ TEST_F(AircraftStepTest, AircraftEqualToTheStandardOnesAreNotAsked) {
 // A helicopter's name takes "_H"; a clash with a military airplane of civil noise stays civil
 // and brings the standard military profiles.
 TEST_F(AircraftStepTest, RenamedAircraftGoWhereTheirNoiseSaysAutomatically) {
-    WriteTable(folders_.oldStudy / "aircraft.dbf", testing::kOldAircraftLayout + testing::OldAircraftRow("HELO01", "NJLG1") +
-                                                      testing::OldAircraftRow("MILJET1", "NJSM1") + testing::OldAircraftRow("JETSM1", "OWNN"));
+    WriteTable(folders_.oldStudy / "aircraft.dbf", testing::kOldAircraftLayout +
+                                                       testing::OldAircraftRow("HELO01", "NJLG1") +
+                                                       testing::OldAircraftRow("MILJET1", "NJSM1") +
+                                                       testing::OldAircraftRow("JETSM1", "OWNN"));
     SetIds(newHeader_.CivilAircraftIds, {"HELO01", "JETSM1"});
     SetIds(newHeader_.MilitaryAircraftIds, {"MILJET1"});
     boxes_.answer(IDYES);
     ASSERT_EQ(Resolve("aircraft.dbf"), 0);
     EXPECT_TRUE(ids_.asked.empty());
-    EXPECT_EQ(Keys(newHeader_.CivilAircraftIds), (std::vector<std::string>{"HELO01_H", "MILJET1_U"}));
+    EXPECT_EQ(Keys(newHeader_.CivilAircraftIds),
+              (std::vector<std::string>{"HELO01_H", "MILJET1_U"}));
     EXPECT_TRUE(Keys(newHeader_.MilitaryAircraftIds).empty());
     EXPECT_EQ(Keys(lists_.aircraft.SubstitutedAircraft), std::vector<std::string>{"MILJET1"});
     // A noise identifier of no known kind: renamed, listed nowhere.
@@ -156,7 +152,8 @@ TEST_F(AircraftStepTest, RenamedAircraftGoWhereTheirNoiseSaysAutomatically) {
 
 TEST_F(AircraftStepTest, ClashingSubstitutionsAskEachTime) {
     WriteTable(folders_.oldStudy / "acft_sub.dbf",
-               kOldSubstitutions + "SUBJT1\tmine\tJETLG1\t100.0\t\t0.0\nMILJET1\tmine\tJETLG1\t100.0\t\t0.0\n");
+               kOldSubstitutions +
+                   "SUBJT1\tmine\tJETLG1\t100.0\t\t0.0\nMILJET1\tmine\tJETLG1\t100.0\t\t0.0\n");
     SetIds(oldHeader_.SubstitutionIds, {"MILJET1", "SUBJT1"});
     SetIds(newHeader_.SubstitutionIds, {"MILJET1", "SUBJT1"});
     lists_.AutoRenameProfiles = 1;
@@ -169,7 +166,8 @@ TEST_F(AircraftStepTest, ClashingSubstitutionsAskEachTime) {
               "The identifier MILJET1 matches a standard identifier in the APX database.\n"
               "Would you like APX to rename this substitution?\n"
               "By selecting YES, APX will automatically rename all matching identifiers.\n"
-              "By selecting NO, you will be prompted to enter a new identifier each time it is necessary.");
+              "By selecting NO, you will be prompted to enter a new identifier each time it is "
+              "necessary.");
     EXPECT_EQ(lists_.AutoRenameProfiles, 0) << "No switches automatic renaming off";
     EXPECT_EQ(Keys(newHeader_.SubstitutionIds), (std::vector<std::string>{"OWNMIL", "SUBJT1_U"}));
     ASSERT_NE(Conversion("SUBJT1"), nullptr);
@@ -183,7 +181,8 @@ TEST_F(AircraftStepTest, ClashingSubstitutionsAskEachTime) {
 // Identifiers of standard aircraft since removed, and substitutions since removed.
 TEST_F(AircraftStepTest, RemovedStandardIdentifiersAndSubstitutionsAreReplaced) {
     // B727 is now called JETLG1, which the study's own B727 must give up.
-    WriteTable(folders_.oldStudy / "aircraft.dbf", testing::kOldAircraftLayout + testing::OldAircraftRow("B727", "NJLG1"));
+    WriteTable(folders_.oldStudy / "aircraft.dbf",
+               testing::kOldAircraftLayout + testing::OldAircraftRow("B727", "NJLG1"));
     WriteTable(folders_.oldStudy / "acft_sub.dbf", kOldSubstitutions);
     Change(kAircraftChanges, "B727", "JETLG1");
     SetIds(oldHeader_.CivilAircraftIds, {"B727", "oldac"});
@@ -205,7 +204,8 @@ TEST_F(AircraftStepTest, RemovedStandardIdentifiersAndSubstitutionsAreReplaced) 
     EXPECT_EQ(Conversion("GONE2")->GetFlag(kConvReplacedRemoved), 1);
     EXPECT_EQ(Conversion("GONE1")->GetFlag(kConvReplacedRemoved), 0);
     EXPECT_STREQ(Conversion("GONE1")->GetSlot(kConvNewId), "B727_U");
-    EXPECT_EQ(Keys(newHeader_.CivilAircraftIds), (std::vector<std::string>{"B727_U", "TPROP1", "oldac_U"}));
+    EXPECT_EQ(Keys(newHeader_.CivilAircraftIds),
+              (std::vector<std::string>{"B727_U", "TPROP1", "oldac_U"}));
     // The second call finds them handled.
     ASSERT_EQ(Resolve("acft_sub.dbf"), 0);
     EXPECT_EQ(LastBlock(), std::string(kSubstitutionBlock) + "\tNone.\n");
@@ -216,14 +216,17 @@ TEST_F(AircraftStepTest, AnOldTableMissingOrUnreadable) {
     EXPECT_TRUE(BoxTexts().empty());
     testing::WriteBytes(folders_.oldStudy / "aircraft.dbf", {'x'});
     EXPECT_EQ(Resolve("aircraft.dbf"), -99);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot open \"" + (folders_.oldStudy / "aircraft.dbf").string() + "\""});
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"Cannot open \"" +
+                                       (folders_.oldStudy / "aircraft.dbf").string() + "\""});
     EXPECT_TRUE(log_.blocks.empty());
 }
 
 // The aircraft tables: renamed identifiers, noise identifiers brought forward.
 TEST_F(AircraftStepTest, TheCivilAircraftTableComesFromTheScratchTable) {
-    testing::WriteBytes(folders_.oldStudy / "aircraft.dbf", {'x'});  // read by the earlier steps only
-    WriteTable(OwnAircraftTablePath(work_), kScratchAircraft +
+    testing::WriteBytes(folders_.oldStudy / "aircraft.dbf",
+                        {'x'});  // read by the earlier steps only
+    WriteTable(OwnAircraftTablePath(root_), kScratchAircraft +
                                                 "A\td\tL\tC\tJ\t3\tOLDN\n"
                                                 "OWN1\td\tL\tC\tJ\t3\tNMIL1\n");
     Change(kAircraftChanges, "A", "B");
@@ -241,23 +244,30 @@ TEST_F(AircraftStepTest, TheCivilAircraftTableComesFromTheScratchTable) {
     EXPECT_EQ(rows[0][0], "C");
     EXPECT_EQ(rows[0][6], "LASTN");
     EXPECT_EQ(rows[1][6], "NMIL1_N");
-    EXPECT_EQ(LastBlock(), (folders_.newStudy / "aircraft.dbf").string() + ":\n"
-                               "\tThe identifier 'A' was changed to 'C'.\n"
-                               "\tThe noise id 'OLDN' associated with the 'A' was changed to 'MIDN'.\n"
-                               "\tThe noise id 'MIDN' associated with the 'A' was changed to 'LASTN'.\n"
-                               "\tConverted 2 record(s).\n");
-    EXPECT_FALSE(fs::exists(OwnAircraftTablePath(work_))) << "the scratch table is deleted";
+    EXPECT_EQ(LastBlock(),
+              (folders_.newStudy / "aircraft.dbf").string() +
+                  ":\n"
+                  "\tThe identifier 'A' was changed to 'C'.\n"
+                  "\tThe noise id 'OLDN' associated with the 'A' was changed to 'MIDN'.\n"
+                  "\tThe noise id 'MIDN' associated with the 'A' was changed to 'LASTN'.\n"
+                  "\tConverted 2 record(s).\n");
+    EXPECT_FALSE(fs::exists(OwnAircraftTablePath(root_))) << "the scratch table is deleted";
     EXPECT_EQ(Keys(lists_.aircraft.CopiedAircraftIds), (std::vector<std::string>{"A", "OWN1"}));
-    EXPECT_EQ(static_cast<const CopiedIdItem*>(lists_.aircraft.CopiedAircraftIds.GetAt(0))->GetFlag(2), 1);
+    EXPECT_EQ(
+        static_cast<const CopiedIdItem*>(lists_.aircraft.CopiedAircraftIds.GetAt(0))->GetFlag(2),
+        1);
 }
 
 TEST_F(AircraftStepTest, AMissingScratchTableIsReported) {
     ASSERT_EQ(ConvertAircraftDataTable(Context(), "aircraft.dbf", kFirstFieldOnly), -99);
     EXPECT_TRUE(BoxTexts().empty()) << "a study without aircraft";
-    testing::WriteTable(folders_.oldStudy / "aircraft.dbf", testing::kOldAircraftLayout + testing::OldAircraftRow("A", "N"));
-    testing::WriteBytes(folders_.newStudy / "aircraft.dbf", {'o', 'l', 'd'});  // the copy of the old layout
+    testing::WriteTable(folders_.oldStudy / "aircraft.dbf",
+                        testing::kOldAircraftLayout + testing::OldAircraftRow("A", "N"));
+    testing::WriteBytes(folders_.newStudy / "aircraft.dbf",
+                        {'o', 'l', 'd'});  // the copy of the old layout
     ASSERT_EQ(ConvertAircraftDataTable(Context(), "aircraft.dbf", kFirstFieldOnly), -99);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot open \"" + OwnAircraftTablePath(work_).string() + "\""});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot open \"" +
+                                                   OwnAircraftTablePath(root_).string() + "\""});
     EXPECT_FALSE(fs::exists(folders_.newStudy / "aircraft.dbf"));
     EXPECT_TRUE(log_.blocks.empty());
 }
@@ -276,17 +286,21 @@ TEST_F(AircraftStepTest, SubstitutionsDropThoseThatBecameAircraftAndRenameTheirM
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][2], "OLD1_U");
     EXPECT_EQ(rows[0][4], "OLD1_U");
-    EXPECT_EQ(LastBlock(), (folders_.newStudy / "acft_sub.dbf").string() + ":\n"
-                               "\tThe identifier 'OLD1' was changed to 'OLD1_U'.\n\tConverted 1 record(s).\n");
+    EXPECT_EQ(LastBlock(),
+              (folders_.newStudy / "acft_sub.dbf").string() +
+                  ":\n"
+                  "\tThe identifier 'OLD1' was changed to 'OLD1_U'.\n\tConverted 1 record(s).\n");
     // Every identifier field of the copied record, empty ones too (without a key).
     EXPECT_EQ(lists_.aircraft.CopiedAircraftIds.GetCount(), 6);
 }
 
 TEST_F(AircraftStepTest, CaseOperationsFollowTheAircraftTheyBelongTo) {
     fs::create_directories(folders_.newStudy / "C1");
-    const std::string rows = "KEPT\tD\tP\nMOVED\tD\tP\nMOVED\tA\tP\nGONE\tD\tP\nOLDNAME\tD\tP\nOLDNAME\tA\tP\n"
-                             "BECAME\tD\tP\nSUB\tD\tP\n";
-    for (const char* table : {"ops_flt.dbf", "ops_aprt.dbf"}) WriteTable(folders_.oldStudy / "C1" / table, kOperations + rows);
+    const std::string rows =
+        "KEPT\tD\tP\nMOVED\tD\tP\nMOVED\tA\tP\nGONE\tD\tP\nOLDNAME\tD\tP\nOLDNAME\tA\tP\n"
+        "BECAME\tD\tP\nSUB\tD\tP\n";
+    for (const char* table : {"ops_flt.dbf", "ops_aprt.dbf"})
+        WriteTable(folders_.oldStudy / "C1" / table, kOperations + rows);
     SetIds(newHeader_.CivilAircraftIds, {"KEPT", "NEWNAME"});
     Change(kAircraftChanges, "OLDNAME", "NEWNAME");
     auto* moved = new ConvListItem("MOVED", lists_.aircraft.AircraftConversionList);
@@ -302,21 +316,26 @@ TEST_F(AircraftStepTest, CaseOperationsFollowTheAircraftTheyBelongTo) {
 
     ASSERT_EQ(ConvertCaseOperationsTable(Context(), "ops_flt.dbf", "C1"), 0);
     std::vector<std::string> ids;
-    for (const auto& row : TableRows(folders_.newStudy / "C1" / "ops_flt.dbf")) ids.push_back(row[0]);
+    for (const auto& row : TableRows(folders_.newStudy / "C1" / "ops_flt.dbf"))
+        ids.push_back(row[0]);
     EXPECT_EQ(ids, (std::vector<std::string>{"KEPT", "NEWNAME", "NEWNAME", "BECAME", "SUB_U"}));
-    EXPECT_EQ(LastBlock(), (folders_.newStudy / "C1" / "ops_flt.dbf").string() + ":\n"
-                               "\tThe identifier 'OLDNAME' was changed to 'NEWNAME'.\n"
-                               "\tThe identifier 'SUB' was changed to 'SUB_U'.\n\tConverted 5 record(s).\n");
+    EXPECT_EQ(LastBlock(),
+              (folders_.newStudy / "C1" / "ops_flt.dbf").string() +
+                  ":\n"
+                  "\tThe identifier 'OLDNAME' was changed to 'NEWNAME'.\n"
+                  "\tThe identifier 'SUB' was changed to 'SUB_U'.\n\tConverted 5 record(s).\n");
 
     ASSERT_EQ(ConvertCaseOperationsTable(Context(), "ops_aprt.dbf", "C1"), 0);
     ids.clear();
-    for (const auto& row : TableRows(folders_.newStudy / "C1" / "ops_aprt.dbf")) ids.push_back(row[0]);
-    EXPECT_EQ(ids, (std::vector<std::string>{"KEPT", "MOVED_U", "MOVED_U", "GONE", "NEWNAME", "NEWNAME", "BECAME",
-                                             "SUB_U"}));
+    for (const auto& row : TableRows(folders_.newStudy / "C1" / "ops_aprt.dbf"))
+        ids.push_back(row[0]);
+    EXPECT_EQ(ids, (std::vector<std::string>{"KEPT", "MOVED_U", "MOVED_U", "GONE", "NEWNAME",
+                                             "NEWNAME", "BECAME", "SUB_U"}));
 
     WriteTable(folders_.oldStudy / "C1" / "ops_rnup.dbf", kOperations + "GONE\tD\tP\n");
     ASSERT_EQ(ConvertCaseOperationsTable(Context(), "ops_rnup.dbf", "C1"), 0);
-    EXPECT_EQ(LastBlock(), (folders_.newStudy / "C1" / "ops_rnup.dbf").string() + ":\n\tNo Records converted.\n");
+    EXPECT_EQ(LastBlock(), (folders_.newStudy / "C1" / "ops_rnup.dbf").string() +
+                               ":\n\tNo Records converted.\n");
 }
 
 // The civil copies of military noise data: the study's own rows first, the standard ones only
@@ -346,8 +365,9 @@ TEST_F(NoiseCopyTest, WithNothingToCopyTheTablesStayAsTheyWere) {
     ASSERT_EQ(CopyNoisemapNoiseData(Context()), 0);
     EXPECT_EQ(apx::testing::readFilesBelow(folders_.newStudy), before);
     const std::string groups = (folders_.newStudy / "nois_grp.dbf").string();
-    EXPECT_EQ(log_.blocks, (std::vector<std::string>{groups + ":\n\tNo Records converted in 'npd_curv.dbf'.\n",
-                                                     "\tNo Records converted in 'nois_grp.dbf'.\n"}));
+    EXPECT_EQ(log_.blocks,
+              (std::vector<std::string>{groups + ":\n\tNo Records converted in 'npd_curv.dbf'.\n",
+                                        "\tNo Records converted in 'nois_grp.dbf'.\n"}));
     ASSERT_EQ(AddStdMilitaryNoiseRecords(Context(), "milnois_grp.dbf", "nois_grp.dbf"), 0);
     EXPECT_EQ(apx::testing::readFilesBelow(folders_.newStudy), before);
     EXPECT_EQ(log_.blocks.size(), 2u) << "nothing added, nothing logged";
@@ -357,7 +377,8 @@ TEST_F(NoiseCopyTest, StandardRowsGoOnlyUnderIdentifiersWithoutRows) {
     // The study's own copy of NMIL1 under OWN_N; two more aircraft without rows of their own.
     WriteTable(folders_.newStudy / "milnois_grp.dbf",
                "NOISE:C:12\tT:C:1\tM:C:1\tAPP:N:3\tDEP:N:3\tAFB:N:3\nNMIL1\tO\tN\t223\t121\t121\n");
-    fs::copy_file(folders_.program / "sys_dbf" / "milnpd_curv.dbf", folders_.newStudy / "milnpd_curv.dbf");
+    fs::copy_file(folders_.program / "sys_dbf" / "milnpd_curv.dbf",
+                  folders_.newStudy / "milnpd_curv.dbf");
     Renamed("OWN_N", "NMIL1");
     ASSERT_EQ(CopyNoisemapNoiseData(Context()), 0);
     Renamed("STD1_N", "NMIL1");
@@ -382,7 +403,9 @@ TEST_F(NoiseCopyTest, AnUnreadableSourceStopsTheCopy) {
     testing::WriteBytes(folders_.newStudy / "milnpd_curv.dbf", {'x'});
     Renamed("OWN_N", "NMIL1");
     EXPECT_EQ(CopyNoisemapNoiseData(Context()), -99);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot open \"" + (folders_.newStudy / "milnpd_curv.dbf").string() + "\""});
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"Cannot open \"" +
+                                       (folders_.newStudy / "milnpd_curv.dbf").string() + "\""});
     EXPECT_TRUE(log_.blocks.empty());
     EXPECT_TRUE(TableRows(folders_.newStudy / "npd_curv.dbf").empty());
 }

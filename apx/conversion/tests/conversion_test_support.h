@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "apx/app/testing/archive_rewrite.h"
-
 #include "apx/conversion/conversion_steps.h"
 #include "apx/conversion/identifier_requests.h"
 #include "apx/conversion/study_conversion.h"
@@ -81,14 +80,17 @@ inline fs::path MakeProgramFolder(const fs::path& root) {
 
 // The archive of a program folder with some of its tables replaced: by name, a text table,
 // or raw bytes for a text that does not start with a field line ("raw:").
-inline void SetArchiveTables(const fs::path& program, const std::map<std::string, std::string>& tables,
+inline void SetArchiveTables(const fs::path& program,
+                             const std::map<std::string, std::string>& tables,
                              const std::vector<std::string>& dropped = {}) {
     const fs::path unpacked = program.parent_path() / "unpacked";
     ASSERT_TRUE(app::testing::RewriteArchiveTables(
-        program / "sys_data", unpacked, [&](const fs::path& folder, std::vector<std::string>& names) {
+        program / "sys_data", unpacked,
+        [&](const fs::path& folder, std::vector<std::string>& names) {
             for (const auto& [name, text] : tables) {
                 if (text.rfind("raw:", 0) == 0)
-                    WriteBytes(folder / name, std::vector<std::uint8_t>(text.begin() + 4, text.end()));
+                    WriteBytes(folder / name,
+                               std::vector<std::uint8_t>(text.begin() + 4, text.end()));
                 else
                     WriteTable(folder / name, text);
             }
@@ -98,8 +100,10 @@ inline void SetArchiveTables(const fs::path& program, const std::map<std::string
 }
 
 // The header text of a study of the previous version with these aircraft lists.
-inline std::string OlderStudyHeader(const std::string& civilAircraft, const std::string& substitutions) {
-    return "version = 600\nunits = 0\ncreated = 1704067200\ndescription = Older study\nairport = XOLD\n"
+inline std::string OlderStudyHeader(const std::string& civilAircraft,
+                                    const std::string& substitutions) {
+    return "version = 600\nunits = 0\ncreated = 1704067200\ndescription = Older study\nairport = "
+           "XOLD\n"
            "latitude = 39.75\nlongitude = -98.5\nelevation = 1500.0\ncivil_aircraft = " +
            civilAircraft + "\nsubstitutions = " + substitutions + "\n";
 }
@@ -107,8 +111,10 @@ inline std::string OlderStudyHeader(const std::string& civilAircraft, const std:
 // The line of a settings file that starts with `key`, without its CR LF; empty when none.
 inline std::string SettingsLine(const fs::path& settings, const std::string& key) {
     const std::string text = apx::testing::readFile(settings);
-    for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        if (text.compare(start, key.size() + 1, key + ",") == 0) return text.substr(start, end - start);
+    for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
+         start = end + 2)
+        if (text.compare(start, key.size() + 1, key + ",") == 0)
+            return text.substr(start, end - start);
     return {};
 }
 
@@ -117,21 +123,26 @@ inline constexpr const char* kAddedHeading =
     "**********************************\nThe following data was added to your study:\n";
 // The layout line of procedur.dbf.
 // The profile and profile-point tables, alike in both versions.
-inline constexpr const char* kProfileLayout = "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tWEIGHT:N:7\n";
+inline constexpr const char* kProfileLayout =
+    "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tWEIGHT:N:7\n";
 inline constexpr const char* kProfilePointLayout =
-    "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tPOINT:N:3\tDISTANCE:N:10:1\tALT:N:7:1\tSPEED:N:5:1\t"
+    "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tPOINT:N:3\tDISTANCE:N:10:1\tALT:N:7:1\tSPEED:N:5:"
+    "1\t"
     "THRUST:N:9:2\tMODE:C:1\n";
 inline constexpr const char* kProcedureLayout =
-    "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tSTEP:N:2\tSTEP_TYPE:C:1\tFLAP:C:6\tTHR_TYPE:C:1\tPARAM1:N:7:1\t"
+    "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tSTEP:N:2\tSTEP_TYPE:C:1\tFLAP:C:6\tTHR_TYPE:C:"
+    "1\tPARAM1:N:7:1\t"
     "PARM2:N:5:1\tPARAM3:N:9:1\n";
 
 // The previous aircraft layout: a group identifier at field 3, the noise identifier at 8.
 inline constexpr const char* kOldAircraftLayout =
-    "ACFT:C:12\tDESCRIP:C:40\tACFT_GRP:C:12\tW:C:1\tO:C:1\tE:C:1\tS:C:1\tNOISE:C:12\tENGINES:N:1\tATR:C:1\t"
+    "ACFT:C:12\tDESCRIP:C:40\tACFT_GRP:C:12\tW:C:1\tO:C:1\tE:C:1\tS:C:1\tNOISE:C:12\tENGINES:N:"
+    "1\tATR:C:1\t"
     "MGTW:N:7\tMGLW:N:7\tSTOP:N:5\tCOEF_TYPE:C:1\tTHRUST:N:9:2\n";
 
 // A study's own aircraft in that layout, in a group and of an owner letter.
-inline std::string OldAircraftRow(const std::string& id, const std::string& noiseId, const std::string& group = "JETS",
+inline std::string OldAircraftRow(const std::string& id, const std::string& noiseId,
+                                  const std::string& group = "JETS",
                                   const std::string& owner = "C") {
     return id + "\tOwn aircraft\t" + group + "\tL\t" + owner + "\tJ\t3\t" + noiseId +
            "\t2\tN\t90000\t80000\t4000\tJ\t15000.00\n";
@@ -139,7 +150,8 @@ inline std::string OldAircraftRow(const std::string& id, const std::string& nois
 
 // The flight operations of an older case, and one of them.
 inline const std::string kFlights =
-    "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tRWY:C:8\tTRACK:C:8\tDAY:N:11:6\tEVENING:N:11:6\tNIGHT:N:11:6\n";
+    "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tRWY:C:8\tTRACK:C:8\tDAY:N:11:6\tEVENING:N:11:"
+    "6\tNIGHT:N:11:6\n";
 inline std::string Flight(const std::string& id, const std::string& op) {
     return id + "\t" + op + "\tSTANDARD\t1\t27\tDW\t1.000000\t0.000000\t0.000000\n";
 }
@@ -163,15 +175,20 @@ public:
 // Identifier questions recorded and answered from a script; none left: cancelled.
 class ScriptedIdentifiers : public IdentifierRequests {
 public:
-    std::optional<std::string> AskAircraftId(const std::string& proposal, const core::SortedKeyArray&,
+    std::optional<std::string> AskAircraftId(const std::string& proposal,
+                                             const core::SortedKeyArray&,
                                              const StudyConversionMaps&) override {
         return Next("aircraft " + proposal);
     }
-    std::optional<std::string> AskNoiseId(const StandardLists&, const core::SortedKeyArray&) override {
+    std::optional<std::string> AskNoiseId(const StandardLists&,
+                                          const core::SortedKeyArray&) override {
         return Next("noise");
     }
-    std::optional<std::string> AskGroupId(const core::SortedKeyArray&) override { return Next("group"); }
-    std::optional<std::string> AskProfileId(const core::SortedKeyArray&, const core::SortedKeyArray&) override {
+    std::optional<std::string> AskGroupId(const core::SortedKeyArray&) override {
+        return Next("group");
+    }
+    std::optional<std::string> AskProfileId(const core::SortedKeyArray&,
+                                            const core::SortedKeyArray&) override {
         return Next("profile");
     }
     std::vector<std::string> asked;
@@ -214,17 +231,15 @@ public:
         dialogStarts.push_back(initial);
         return dialogAnswer;
     }
-    import::ProcessLineSink* OpenLog(const std::string& path) override {
-        logPath = path;
-        return sink;
-    }
-    void LinkProcess(const fs::path& folder, int) override {
-        processFolder = folder;
-        linked = true;
-    }
-    void UnlinkProcess() override { linked = false; }
-    IdentifierRequests* Identifiers() override { return identifiers; }
-};
+    import::ProcessLineSink* OpenLog(const std::string& path) override { logPath = path;
+    return sink;
+} void LinkProcess(const fs::path& folder, int) override {
+    processFolder = folder;
+    linked = true;
+}
+void UnlinkProcess() override { linked = false; }
+IdentifierRequests* Identifiers() override { return identifiers; }
+};  // namespace apx::conversion::testing
 
 // A fresh folder per test, boxes answered by script, a log of the "Study Conversion".
 class ConversionTest : public ::testing::Test {
@@ -235,6 +250,12 @@ protected:
     }
     void TearDown() override { platform::setMessageSink(nullptr); }
 
+    // Every block logged, joined.
+    std::string Log() const {
+        std::string text;
+        for (const std::string& block : log_.blocks) text += block;
+        return text;
+    }
     std::vector<std::string> BoxTexts() const {
         std::vector<std::string> texts;
         for (const auto& m : boxes_.messages()) texts.push_back(m.text);
@@ -254,17 +275,27 @@ protected:
     void SetUp() override {
         ConversionTest::SetUp();
         folders_ = {root_ / "old", root_ / "new", MakeProgramFolder(root_)};
-        for (const fs::path& folder : {folders_.oldStudy, folders_.newStudy}) fs::create_directories(folder);
+        for (const fs::path& folder : {folders_.oldStudy, folders_.newStudy})
+            fs::create_directories(folder);
         oldHeader_.version = 600;
     }
     ConversionStepContext Context() {
-        return {process_, folders_, root_, caseNames_, oldHeader_, newHeader_, changes_, standard_, lists_, nullptr};
+        return {process_,   folders_, root_,     caseNames_, oldHeader_,
+                newHeader_, changes_, standard_, lists_,     identifiers_};
     }
-    // Every block logged, joined.
-    std::string Log() const {
-        std::string text;
-        for (const std::string& block : log_.blocks) text += block;
-        return text;
+    static void SetIds(core::SortedKeyArray& list, std::initializer_list<const char*> ids) {
+        for (const char* id : ids) new core::SortedKeyItem(id, &list);
+    }
+    static std::vector<std::string> Keys(const core::SortedKeyArray& list) {
+        std::vector<std::string> keys;
+        for (int i = 0; i < list.GetCount(); ++i) keys.emplace_back(list.GetAt(i)->TextKey());
+        return keys;
+    }
+    // An entry of the aircraft conversion list: the old identifier, its new one and a flag set.
+    void Conversion(const char* id, const char* newId, int flag) {
+        auto* conversion = new ConvListItem(id, lists_.aircraft.AircraftConversionList);
+        conversion->SetSlot(kConvNewId, newId);
+        conversion->SetFlag(flag, 1);
     }
 
     ConversionFolders folders_;
@@ -274,6 +305,8 @@ protected:
     ChangeLists changes_;
     StandardLists standard_;
     ConverterLists lists_;
+    // The identifier dialogs the steps ask through; none unless a test sets it.
+    IdentifierRequests* identifiers_ = nullptr;
 };
 
 // A copy of the demo study of the previous version, changed by the test and converted whole
@@ -293,7 +326,8 @@ protected:
     }
 
     // The header's aircraft lists and the aircraft table (rows in the previous layout).
-    void UseStudy(const std::string& civil, const std::string& substitutions, const std::string& aircraft) {
+    void UseStudy(const std::string& civil, const std::string& substitutions,
+                  const std::string& aircraft) {
         WriteBytes(old_ / "study.apx", HeaderBytes(OlderStudyHeader(civil, substitutions)));
         WriteTable(old_ / "aircraft.dbf", kOldAircraftLayout + aircraft);
     }
@@ -315,11 +349,6 @@ protected:
         for (size_t i = 0; i + 1 < log_.blocks.size(); ++i)
             if (log_.blocks[i].rfind(start, 0) == 0) return log_.blocks[i + 1];
         return {};
-    }
-    std::string Log() const {
-        std::string text;
-        for (const std::string& block : log_.blocks) text += block;
-        return text;
     }
 
     fs::path old_;

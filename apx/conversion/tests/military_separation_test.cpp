@@ -1,8 +1,9 @@
 // The military airplanes of an older study set apart: the converted aircraft table split into
 // the civil and the military table, on small studies and the build's standard data.
+#include "apx/conversion/military_separation.h"
+
 #include "apx/conversion/aircraft_id_clashes.h"
 #include "apx/conversion/conversion_steps.h"
-#include "apx/conversion/military_separation.h"
 #include "apx/conversion/noise_tables.h"
 #include "apx/conversion/standard_aircraft_matches.h"
 #include "apx/conversion/standard_data_merge.h"
@@ -13,15 +14,16 @@ namespace apx::conversion {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ConversionTest;
 using testing::Rows;
 using testing::TableRows;
 using testing::WriteTable;
 
 // The current aircraft layout: owner letter at field 4, noise identifier at field 7.
-const std::string kAircraftLayout = "ACFT:C:12\tDESCRIP:C:40\tW:C:1\tO:C:1\tE:C:1\tS:C:1\tNOISE:C:12\n";
+const std::string kAircraftLayout =
+    "ACFT:C:12\tDESCRIP:C:40\tW:C:1\tO:C:1\tE:C:1\tS:C:1\tNOISE:C:12\n";
 
-std::string AircraftRow(const std::string& id, const std::string& owner, const std::string& noiseId) {
+std::string AircraftRow(const std::string& id, const std::string& owner,
+                        const std::string& noiseId) {
     return id + "\tOwn aircraft\tL\t" + owner + "\tJ\t3\t" + noiseId + "\n";
 }
 // Identifier, owner letter and noise identifier of every row of a table.
@@ -31,36 +33,19 @@ Rows Owners(const fs::path& table) {
     return rows;
 }
 
-class MilitarySeparationTest : public ConversionTest {
+class MilitarySeparationTest : public testing::ConversionStepTest {
 protected:
     void SetUp() override {
-        ConversionTest::SetUp();
-        folders_ = {root_ / "old", root_ / "new", testing::MakeProgramFolder(root_)};
-        for (const fs::path& folder : {folders_.oldStudy, folders_.newStudy}) fs::create_directories(folder);
+        ConversionStepTest::SetUp();
         ASSERT_TRUE(BuildStandardLists(folders_.program, standard_));
-        oldHeader_.version = 600;
     }
 
-    ConversionStepContext Context() {
-        return {process_, folders_, root_, caseNames_, oldHeader_, newHeader_, changes_, standard_, lists_, nullptr};
+    void StudyNoiseId(const char* id, int flag) {
+        (new ConvPairItem(id, lists_.RenamedNoiseIds))->SetFlag(flag, 1);
     }
-    static void SetIds(core::SortedKeyArray& list, std::initializer_list<const char*> ids) {
-        for (const char* id : ids) new core::SortedKeyItem(id, &list);
-    }
-    static std::vector<std::string> Keys(const core::SortedKeyArray& list) {
-        std::vector<std::string> keys;
-        for (int i = 0; i < list.GetCount(); ++i) keys.emplace_back(list.GetAt(i)->TextKey());
-        return keys;
-    }
-    void StudyNoiseId(const char* id, int flag) { (new ConvPairItem(id, lists_.RenamedNoiseIds))->SetFlag(flag, 1); }
     void SubstitutionChange(const char* id, int flag) {
         auto* change = new ConvListItem(id, lists_.SubstitutionChanges);
         if (flag != 0) change->SetFlag(flag, 1);
-    }
-    void Conversion(const char* id, const char* newId, int flag) {
-        auto* conversion = new ConvListItem(id, lists_.aircraft.AircraftConversionList);
-        conversion->SetSlot(kConvNewId, newId);
-        conversion->SetFlag(flag, 1);
     }
     static std::vector<std::string> Ids(const fs::path& table) {
         std::vector<std::string> ids;
@@ -69,37 +54,32 @@ protected:
     }
     fs::path Civil() const { return folders_.newStudy / "aircraft.dbf"; }
     fs::path Military() const { return folders_.newStudy / "milacft.dbf"; }
-
-    ConversionFolders folders_;
-    core::SortedKeyArray caseNames_;
-    StudyConversionMaps oldHeader_;
-    StudyConversionMaps newHeader_;
-    ChangeLists changes_;
-    StandardLists standard_;
-    ConverterLists lists_;
 };
 
 // A standard military noise identifier moves the aircraft, whatever its owner letter said; a
 // civil row of another letter becomes "C". Both changes are logged with the table's path.
 TEST_F(MilitarySeparationTest, MilitaryRowsMoveAndOwnerLettersFollowTheirTable) {
-    WriteTable(Civil(), kAircraftLayout + AircraftRow("OWN1", "C", "NJLG1") + AircraftRow("GEN1", "G", "NJLG1") +
-                            AircraftRow("MIL1", "C", "NMIL1") + AircraftRow("OWN2", "S", "NJLG1"));
+    WriteTable(Civil(), kAircraftLayout + AircraftRow("OWN1", "C", "NJLG1") +
+                            AircraftRow("GEN1", "G", "NJLG1") + AircraftRow("MIL1", "C", "NMIL1") +
+                            AircraftRow("OWN2", "S", "NJLG1"));
     SetIds(newHeader_.CivilAircraftIds, {"GEN1", "MIL1", "OWN1", "OWN2"});
 
     ASSERT_EQ(SplitMilitaryAircraft(Context()), 0);
 
-    EXPECT_EQ(Owners(Civil()), (Rows{{"OWN1", "C", "NJLG1"}, {"GEN1", "C", "NJLG1"}, {"OWN2", "C", "NJLG1"}}));
+    EXPECT_EQ(Owners(Civil()),
+              (Rows{{"OWN1", "C", "NJLG1"}, {"GEN1", "C", "NJLG1"}, {"OWN2", "C", "NJLG1"}}));
     EXPECT_EQ(Owners(Military()), (Rows{{"MIL1", "M", "NMIL1"}}));
     EXPECT_EQ(TableRows(Civil())[1][1], "Own aircraft") << "the other fields copied by name";
-    EXPECT_EQ(Keys(newHeader_.CivilAircraftIds), (std::vector<std::string>{"GEN1", "OWN1", "OWN2"}));
+    EXPECT_EQ(Keys(newHeader_.CivilAircraftIds),
+              (std::vector<std::string>{"GEN1", "OWN1", "OWN2"}));
     EXPECT_EQ(Keys(newHeader_.MilitaryAircraftIds), (std::vector<std::string>{"MIL1"}));
-    EXPECT_EQ(log_.blocks, (std::vector<std::string>{
-                               Military().string() + ":\n" +
-                                   "\tThe aircraft 'GEN1' was written into '" + Civil().string() + "'.\n" +
-                                   "\tThe aircraft 'MIL1' was written into '" + Military().string() + "'.\n" +
-                                   "\tThe aircraft 'OWN2' was written into '" + Civil().string() + "'.\n" +
-                                   "\t3 record(s) remained in 'aircraft.dbf'.\n",
-                               "\t1 record(s) moved to 'milacft.dbf'.\n"}));
+    EXPECT_EQ(log_.blocks,
+              (std::vector<std::string>{
+                  Military().string() + ":\n" + "\tThe aircraft 'GEN1' was written into '" +
+                      Civil().string() + "'.\n" + "\tThe aircraft 'MIL1' was written into '" +
+                      Military().string() + "'.\n" + "\tThe aircraft 'OWN2' was written into '" +
+                      Civil().string() + "'.\n" + "\t3 record(s) remained in 'aircraft.dbf'.\n",
+                  "\t1 record(s) moved to 'milacft.dbf'.\n"}));
     EXPECT_TRUE(BoxTexts().empty());
 }
 
@@ -113,9 +93,10 @@ TEST_F(MilitarySeparationTest, StudyNoiseIdsAndRenamedAircraftDecideTheKind) {
     SubstitutionChange("TOCIVIL", kConvToCivil);
     SubstitutionChange("NOWHERE", 0);
     SubstitutionChange("TOMIL", kConvToMilitary);
-    WriteTable(Civil(), kAircraftLayout + AircraftRow("A1", "M", "OWNMIL") + AircraftRow("A1", "M", "OWNMIL") +
-                            AircraftRow("A2", "C", "OWNCIV") + AircraftRow("A3", "C", "GONE") +
-                            AircraftRow("TOCIVIL", "C", "NMIL1") + AircraftRow("NOWHERE", "C", "NMIL1") +
+    WriteTable(Civil(), kAircraftLayout + AircraftRow("A1", "M", "OWNMIL") +
+                            AircraftRow("A1", "M", "OWNMIL") + AircraftRow("A2", "C", "OWNCIV") +
+                            AircraftRow("A3", "C", "GONE") + AircraftRow("TOCIVIL", "C", "NMIL1") +
+                            AircraftRow("NOWHERE", "C", "NMIL1") +
                             AircraftRow("TOMIL", "M", "NMIL1"));
     SetIds(newHeader_.CivilAircraftIds, {"A1", "A2", "TOCIVIL"});
     SetIds(newHeader_.MilitaryAircraftIds, {"TOMIL"});
@@ -123,11 +104,14 @@ TEST_F(MilitarySeparationTest, StudyNoiseIdsAndRenamedAircraftDecideTheKind) {
     ASSERT_EQ(SplitMilitaryAircraft(Context()), 0);
 
     EXPECT_EQ(Owners(Civil()), (Rows{{"A2", "C", "OWNCIV"}, {"TOCIVIL", "C", "NMIL1"}}));
-    EXPECT_EQ(Owners(Military()), (Rows{{"A1", "M", "OWNMIL"}, {"A1", "M", "OWNMIL"}, {"TOMIL", "M", "NMIL1"}}));
+    EXPECT_EQ(Owners(Military()),
+              (Rows{{"A1", "M", "OWNMIL"}, {"A1", "M", "OWNMIL"}, {"TOMIL", "M", "NMIL1"}}));
     EXPECT_EQ(Keys(newHeader_.CivilAircraftIds), (std::vector<std::string>{"A2", "TOCIVIL"}));
     EXPECT_EQ(Keys(newHeader_.MilitaryAircraftIds), (std::vector<std::string>{"A1", "TOMIL"}));
-    EXPECT_EQ(log_.blocks, (std::vector<std::string>{Military().string() + ":\n\t2 record(s) remained in 'aircraft.dbf'.\n",
-                                                     "\t3 record(s) moved to 'milacft.dbf'.\n"}));
+    EXPECT_EQ(log_.blocks,
+              (std::vector<std::string>{
+                  Military().string() + ":\n\t2 record(s) remained in 'aircraft.dbf'.\n",
+                  "\t3 record(s) moved to 'milacft.dbf'.\n"}));
 }
 
 // Without military rows the military table is still made, empty.
@@ -136,15 +120,18 @@ TEST_F(MilitarySeparationTest, AStudyWithoutMilitaryRowsGetsAnEmptyMilitaryTable
     ASSERT_EQ(SplitMilitaryAircraft(Context()), 0);
     EXPECT_EQ(TableRows(Military()), Rows{});
     EXPECT_EQ(Owners(Civil()), (Rows{{"OWN1", "C", "NJLG1"}}));
-    EXPECT_EQ(log_.blocks, (std::vector<std::string>{Military().string() + ":\n\t1 record(s) remained in 'aircraft.dbf'.\n",
-                                                     "\tNo records moved to 'milacft.dbf'.\n"}));
+    EXPECT_EQ(log_.blocks,
+              (std::vector<std::string>{
+                  Military().string() + ":\n\t1 record(s) remained in 'aircraft.dbf'.\n",
+                  "\tNo records moved to 'milacft.dbf'.\n"}));
 }
 
 // A noise identifier that is neither standard nor the study's stops the step: both tables
 // and the aircraft lists stay as they were before it, the rows before the bad one included.
 TEST_F(MilitarySeparationTest, AnUnknownNoiseIdLeavesBothTablesAndTheListsAsTheyWere) {
-    WriteTable(Civil(), kAircraftLayout + AircraftRow("MIL1", "C", "NMIL1") + AircraftRow("GEN1", "G", "NJLG1") +
-                            AircraftRow("X", "C", "NOSUCH") + AircraftRow("OWN1", "C", "NJLG1"));
+    WriteTable(Civil(), kAircraftLayout + AircraftRow("MIL1", "C", "NMIL1") +
+                            AircraftRow("GEN1", "G", "NJLG1") + AircraftRow("X", "C", "NOSUCH") +
+                            AircraftRow("OWN1", "C", "NJLG1"));
     WriteTable(Military(), "ACFT:C:12\tDESCRIP:C:40\nOLD1\tBefore the step\n");
     SetIds(newHeader_.CivilAircraftIds, {"GEN1", "MIL1", "OWN1", "X"});
     const auto civilBefore = apx::testing::readFile(Civil());
@@ -154,17 +141,21 @@ TEST_F(MilitarySeparationTest, AnUnknownNoiseIdLeavesBothTablesAndTheListsAsThey
 
     EXPECT_EQ(apx::testing::readFile(Civil()), civilBefore);
     EXPECT_EQ(apx::testing::readFile(Military()), militaryBefore);
-    EXPECT_EQ(Keys(newHeader_.CivilAircraftIds), (std::vector<std::string>{"GEN1", "MIL1", "OWN1", "X"}));
+    EXPECT_EQ(Keys(newHeader_.CivilAircraftIds),
+              (std::vector<std::string>{"GEN1", "MIL1", "OWN1", "X"}));
     EXPECT_EQ(Keys(newHeader_.MilitaryAircraftIds), std::vector<std::string>{});
     std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(folders_.newStudy)) files.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folders_.newStudy))
+        files.push_back(entry.path().filename());
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"aircraft.dbf", "milacft.dbf"})) << "no temporary table left";
-    EXPECT_EQ(log_.blocks, (std::vector<std::string>{
-                               Military().string() + ":\n" +
-                               "\tThe aircraft 'MIL1' was written into '" + Military().string() + "'.\n" +
-                               "\tThe aircraft 'GEN1' was written into '" + Civil().string() + "'.\n" +
-                               "\tThe noise identifier for the aircraft 'X' is not valid.\n"}));
+    EXPECT_EQ(files, (std::vector<std::string>{"aircraft.dbf", "milacft.dbf"}))
+        << "no temporary table left";
+    EXPECT_EQ(log_.blocks,
+              (std::vector<std::string>{
+                  Military().string() + ":\n" + "\tThe aircraft 'MIL1' was written into '" +
+                  Military().string() + "'.\n" + "\tThe aircraft 'GEN1' was written into '" +
+                  Civil().string() + "'.\n" +
+                  "\tThe noise identifier for the aircraft 'X' is not valid.\n"}));
 }
 
 // A study without an aircraft table: nothing is made and nothing is said.
@@ -179,8 +170,10 @@ TEST_F(MilitarySeparationTest, AMissingAircraftTableMakesNothing) {
 // every row; without any the military table is made empty and only the civil line is logged.
 TEST_F(MilitarySeparationTest, ProfileRowsOfMilitaryAircraftMove) {
     const std::string layout = "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tWEIGHT:N:7\n";
-    WriteTable(folders_.newStudy / "profile.dbf", layout + "OWN1\tD\tSTANDARD\t1\t300000\nMIL1\tD\tNOISEMAP\t1\t42000\n"
-                                                           "MIL1\tA\tNOISEMAP\t1\t40000\nOLDMIL\tD\tNOISEMAP\t1\t41000\n");
+    WriteTable(folders_.newStudy / "profile.dbf",
+               layout +
+                   "OWN1\tD\tSTANDARD\t1\t300000\nMIL1\tD\tNOISEMAP\t1\t42000\n"
+                   "MIL1\tA\tNOISEMAP\t1\t40000\nOLDMIL\tD\tNOISEMAP\t1\t41000\n");
     WriteTable(folders_.newStudy / "prof_pts.dbf", layout + "OWN1\tD\tPOINTS\t1\t1\n");
     SetIds(newHeader_.MilitaryAircraftIds, {"MIL1", "OLDMIL"});
     Conversion("MIL1", "MIL2", kConvToMilitary);
@@ -190,7 +183,8 @@ TEST_F(MilitarySeparationTest, ProfileRowsOfMilitaryAircraftMove) {
 
     EXPECT_EQ(Ids(folders_.newStudy / "profile.dbf"), std::vector<std::string>{"OWN1"});
     EXPECT_EQ(TableRows(folders_.newStudy / "milprofile.dbf"),
-              (Rows{{"MIL2", "D", "NOISEMAP", "1", "42000"}, {"MIL2", "A", "NOISEMAP", "1", "40000"},
+              (Rows{{"MIL2", "D", "NOISEMAP", "1", "42000"},
+                    {"MIL2", "A", "NOISEMAP", "1", "40000"},
                     {"OLDMIL", "D", "NOISEMAP", "1", "41000"}}));
     EXPECT_EQ(Ids(folders_.newStudy / "prof_pts.dbf"), std::vector<std::string>{"OWN1"});
     EXPECT_EQ(TableRows(folders_.newStudy / "milprof_pts.dbf"), Rows{});
@@ -208,11 +202,14 @@ TEST_F(MilitarySeparationTest, ProfileRowsOfMilitaryAircraftMove) {
 // row; civil ones are not. A standard aircraft of military noise is decided by the change list
 // and the military list alone, even with a conversion entry.
 TEST_F(MilitarySeparationTest, MilitaryOperationsOfACaseMove) {
-    const std::string layout = "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tRWY:C:8\tTRACK:C:8\tDAY:N:11:6\n";
-    WriteTable(folders_.oldStudy / "C1" / "ops_flt.dbf",
-               layout + "OWN1\tD\tSTANDARD\t1\t09\tT1\t2.000000\nMIL1\tD\tNOISEMAP\t1\t09\tT1\t3.000000\n"
-                        "MIL1\tA\tNOISEMAP\t1\t27\tT2\t3.000000\nCIV1\tD\tSTANDARD\t1\t09\tT1\t1.000000\n"
-                        "OLDJET\tD\tNOISEMAP\t1\t09\tT1\t4.000000\nSTDMIL\tD\tNOISEMAP\t1\t09\tT1\t5.000000\n");
+    const std::string layout =
+        "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tRWY:C:8\tTRACK:C:8\tDAY:N:11:6\n";
+    WriteTable(
+        folders_.oldStudy / "C1" / "ops_flt.dbf",
+        layout +
+            "OWN1\tD\tSTANDARD\t1\t09\tT1\t2.000000\nMIL1\tD\tNOISEMAP\t1\t09\tT1\t3.000000\n"
+            "MIL1\tA\tNOISEMAP\t1\t27\tT2\t3.000000\nCIV1\tD\tSTANDARD\t1\t09\tT1\t1.000000\n"
+            "OLDJET\tD\tNOISEMAP\t1\t09\tT1\t4.000000\nSTDMIL\tD\tNOISEMAP\t1\t09\tT1\t5.000000\n");
     WriteTable(folders_.oldStudy / "C1" / "ops_rnup.dbf", "ACFT:C:12\tRUNUP:C:8\nOWN1\tR1\n");
     fs::create_directories(folders_.newStudy / "C1");
     SetIds(newHeader_.MilitaryAircraftIds, {"MIL2", "NEWJET", "STDMIL"});
@@ -232,12 +229,14 @@ TEST_F(MilitarySeparationTest, MilitaryOperationsOfACaseMove) {
     EXPECT_EQ(std::vector<std::string>(second.begin(), second.begin() + 7),
               (std::vector<std::string>{"MIL2", "A", "NOISEMAP", "1", "27", "T2", "3.000000"}));
     EXPECT_EQ(TableRows(folders_.newStudy / "C1" / "milops_rnup.dbf"), Rows{});
-    EXPECT_EQ(log_.blocks, (std::vector<std::string>{
-                               flights.string() + ":\n\tThe identifier 'MIL1' was changed to 'MIL2'.\n"
-                                                  "\tThe identifier 'MIL1' was changed to 'MIL2'.\n"
-                                                  "\tThe identifier 'OLDJET' was changed to 'NEWJET'.\n"
-                                                  "\tConverted 4 record(s).\n",
-                               (folders_.newStudy / "C1" / "milops_rnup.dbf").string() + ":\n\tNo Records converted.\n"}));
+    EXPECT_EQ(log_.blocks,
+              (std::vector<std::string>{flights.string() +
+                                            ":\n\tThe identifier 'MIL1' was changed to 'MIL2'.\n"
+                                            "\tThe identifier 'MIL1' was changed to 'MIL2'.\n"
+                                            "\tThe identifier 'OLDJET' was changed to 'NEWJET'.\n"
+                                            "\tConverted 4 record(s).\n",
+                                        (folders_.newStudy / "C1" / "milops_rnup.dbf").string() +
+                                            ":\n\tNo Records converted.\n"}));
 }
 
 }  // namespace

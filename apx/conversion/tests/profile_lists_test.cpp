@@ -16,7 +16,8 @@ using testing::WriteTable;
 
 constexpr const char* kProfileLayout = "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tWEIGHT:N:7\n";
 constexpr const char* kPointLayout =
-    "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tPOINT:N:3\tDISTANCE:N:10:1\tALT:N:7:1\tSPEED:N:5:1\tTHRUST:N:9:2\t"
+    "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tPOINT:N:3\tDISTANCE:N:10:1\tALT:N:7:1\tSPEED:N:5:"
+    "1\tTHRUST:N:9:2\t"
     "MODE:C:1\n";
 
 class ProfileListsTest : public ConversionTest {
@@ -32,12 +33,6 @@ protected:
         return static_cast<const ProfileListEntry*>(list.FindText(key.c_str()));
     }
 
-    std::string Log() const {
-        std::string text;
-        for (const std::string& block : log_.blocks) text += block;
-        return text;
-    }
-
     fs::path program_;
     fs::path study_;
     ProfileLists lists_;
@@ -45,9 +40,10 @@ protected:
 
 TEST_F(ProfileListsTest, StandardAndStudyRowsMeetUnderUpperCasedKeys) {
     const std::string longId(45, 'L');
-    WriteTable(study_ / "profile.dbf", "ACFT:C:50\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tWEIGHT:N:7\n"
-                                      "jetlg1\td\tstandard\t1\t300000\n" +
-                                          longId + "\tD\tOWN\t1\t1000\n");
+    WriteTable(study_ / "profile.dbf",
+               "ACFT:C:50\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tWEIGHT:N:7\n"
+               "jetlg1\td\tstandard\t1\t300000\n" +
+                   longId + "\tD\tOWN\t1\t1000\n");
     ASSERT_TRUE(LoadProfileTable(study_, true, program_, lists_));
     EXPECT_EQ(lists_.StdCivilProfiles.GetCount(),
               static_cast<int>(TableRows(program_ / "sys_data" / "profile.dbf").size()));
@@ -61,7 +57,8 @@ TEST_F(ProfileListsTest, StandardAndStudyRowsMeetUnderUpperCasedKeys) {
     EXPECT_EQ(own->Slot(ProfileListEntry::kProfile), "standard");
     EXPECT_EQ(own->Slot(ProfileListEntry::kNumber), "300000");
     EXPECT_EQ(own->PreviousProfileId(), "NONE");
-    const ProfileListEntry* longRow = Entry(lists_.StudyCivilProfiles, ProfileKey(longId, "D", "OWN", "1"));
+    const ProfileListEntry* longRow =
+        Entry(lists_.StudyCivilProfiles, ProfileKey(longId, "D", "OWN", "1"));
     ASSERT_NE(longRow, nullptr);
     EXPECT_EQ(longRow->Slot(ProfileListEntry::kAircraft), longId) << "kept whole";
 
@@ -69,9 +66,11 @@ TEST_F(ProfileListsTest, StandardAndStudyRowsMeetUnderUpperCasedKeys) {
     const Rows steps = TableRows(program_ / "sys_data" / "procedur.dbf");
     ASSERT_EQ(lists_.StdProcedureSteps.GetCount(), static_cast<int>(steps.size()));
     const std::vector<std::string>& third = steps.at(2);
-    const ProfileListEntry* step = Entry(lists_.StdProcedureSteps, StepKey(third[0], third[1], third[2], third[3], third[4]));
+    const ProfileListEntry* step =
+        Entry(lists_.StdProcedureSteps, StepKey(third[0], third[1], third[2], third[3], third[4]));
     ASSERT_NE(step, nullptr);
-    for (int k = 0; k < 11; ++k) EXPECT_EQ(step->Slot(k), third[static_cast<size_t>(k)]) << "slot " << k;
+    for (int k = 0; k < 11; ++k)
+        EXPECT_EQ(step->Slot(k), third[static_cast<size_t>(k)]) << "slot " << k;
     EXPECT_EQ(lists_.StdCivilProfilePoints.GetCount(),
               static_cast<int>(TableRows(program_ / "sys_data" / "prof_pts.dbf").size()));
     EXPECT_TRUE(BoxTexts().empty());
@@ -79,7 +78,8 @@ TEST_F(ProfileListsTest, StandardAndStudyRowsMeetUnderUpperCasedKeys) {
 
 TEST_F(ProfileListsTest, StudyWithoutMilitaryProfilesGetsAnEmptyTable) {
     EXPECT_FALSE(LoadProfileTable(study_, false, program_, lists_));
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot open \"" + (study_ / "milprofile.dbf").string() + "\""});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot open \"" +
+                                                   (study_ / "milprofile.dbf").string() + "\""});
     EXPECT_EQ(lists_.StdMilProfiles.GetCount(),
               static_cast<int>(TableRows(program_ / "sys_data" / "milprofile.dbf").size()));
     EXPECT_EQ(lists_.StudyMilProfiles.GetCount(), 0);
@@ -106,7 +106,8 @@ TEST_F(ProfileListsTest, WritingBackLogsEachRenamedProfileOnce) {
                                                        {"A1", "D", "STANDA_U", "1", "1000"},
                                                        {"A1", "D", "STANDA_U", "2", "2000"}}));
     EXPECT_EQ(Log(), (study_ / "profile.dbf").string() +
-                         ":\n\tThe profile identifier 'STANDARD' associated with the 'A1' was changed to 'STANDA_U'.\n"
+                         ":\n\tThe profile identifier 'STANDARD' associated with the 'A1' was "
+                         "changed to 'STANDA_U'.\n"
                          "\tConverted 1 record(s).\n");
 }
 
@@ -115,7 +116,8 @@ TEST_F(ProfileListsTest, ProfileTableThatCannotBeMadeIsNotLogged) {
     const std::string before = apx::testing::readFile(study_ / "profile.dbf");
     fs::remove(program_ / "sys_dbf" / "profile.dbf");
     EXPECT_FALSE(WriteProfileTable(program_, process_, study_, true, lists_));
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot open \"" + (study_ / "profile.dbf").string() + "\""});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot open \"" +
+                                                   (study_ / "profile.dbf").string() + "\""});
     EXPECT_TRUE(log_.blocks.empty());
     EXPECT_EQ(apx::testing::readFile(study_ / "profile.dbf"), before);
 }
@@ -123,7 +125,8 @@ TEST_F(ProfileListsTest, ProfileTableThatCannotBeMadeIsNotLogged) {
 // Standard military points whose group has no standard military profile: reading stops after
 // the first row of the next group; the last group is not tested.
 TEST_F(ProfileListsTest, MilitaryPointsStopAfterAGroupWithoutAProfile) {
-    WriteTable(program_ / "sys_data" / "milprofile.dbf", std::string(kProfileLayout) + "M1\tD\tP1\t1\t40000\n");
+    WriteTable(program_ / "sys_data" / "milprofile.dbf",
+               std::string(kProfileLayout) + "M1\tD\tP1\t1\t40000\n");
     const std::string points = std::string(kPointLayout) +
                                "M0\tD\tP0\t1\t1\t0.0\t0.0\t10.0\t100.00\tX\n"
                                "M0\tD\tP0\t1\t2\t900.0\t0.0\t150.0\t100.00\tX\n"
@@ -137,10 +140,11 @@ TEST_F(ProfileListsTest, MilitaryPointsStopAfterAGroupWithoutAProfile) {
     EXPECT_EQ(Entry(lists_.StdMilProfilePoints, StepKey("M1", "D", "P1", "1", "2")), nullptr);
 
     // Known groups first, an orphan last: all rows, true.
-    WriteTable(program_ / "sys_data" / "milprof_pts.dbf", std::string(kPointLayout) +
-                                                             "M1\tD\tP1\t1\t1\t0.0\t0.0\t10.0\t100.00\tX\n"
-                                                             "M1\tD\tP1\t1\t2\t900.0\t0.0\t150.0\t100.00\tX\n"
-                                                             "M0\tD\tP0\t1\t1\t0.0\t0.0\t10.0\t100.00\tX\n");
+    WriteTable(program_ / "sys_data" / "milprof_pts.dbf",
+               std::string(kPointLayout) +
+                   "M1\tD\tP1\t1\t1\t0.0\t0.0\t10.0\t100.00\tX\n"
+                   "M1\tD\tP1\t1\t2\t900.0\t0.0\t150.0\t100.00\tX\n"
+                   "M0\tD\tP0\t1\t1\t0.0\t0.0\t10.0\t100.00\tX\n");
     ProfileLists fresh;
     LoadProfileTable(study_, false, program_, fresh);
     EXPECT_TRUE(LoadStandardStepsAndPoints(false, program_, fresh));

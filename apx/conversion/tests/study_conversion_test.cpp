@@ -34,19 +34,14 @@ protected:
 
     int Convert() { return ConvertStudy((old_ / "study.apx").string(), newFolder_, host_); }
 
-    std::string Log() const {
-        std::string text;
-        for (const std::string& block : log_.blocks) text += block;
-        return text;
-    }
-
     // After a failure: the result and the boxes after the copy question; no process stays
     // linked, no work folder stays and nothing is written beside the study.
     void ExpectFailure(int result, const std::vector<std::string>& boxes) {
         boxes_.answer(IDNO);
         EXPECT_EQ(Convert(), result);
         std::vector<std::string> shown = BoxTexts();
-        if (!shown.empty() && shown[0].rfind("Would you like to copy ALL", 0) == 0) shown.erase(shown.begin());
+        if (!shown.empty() && shown[0].rfind("Would you like to copy ALL", 0) == 0)
+            shown.erase(shown.begin());
         EXPECT_EQ(shown, boxes);
         EXPECT_FALSE(fs::exists(root_ / "x"));
         EXPECT_FALSE(host_.linked);
@@ -67,8 +62,9 @@ TEST_F(StudyConversionTest, DemoStudyBecomesACurrentStudyInANewFolder) {
     EXPECT_EQ(BoxTexts().size(), 2u);
     EXPECT_EQ(BoxTexts().at(1), kDemoSubstitutionQuestion);
 
-    for (const char* entry : {"CASE1", "SCENARIO_CASE1/CASE1", "case.dbf", "scenario.dbf", "study.apx", "study.csv",
-                              "aircraft.dbf", "runway.dbf", "CASE1/grp_pct.dbf", "SCENARIO_CASE1/grid.dbf"})
+    for (const char* entry :
+         {"CASE1", "SCENARIO_CASE1/CASE1", "case.dbf", "scenario.dbf", "study.apx", "study.csv",
+          "aircraft.dbf", "runway.dbf", "CASE1/grp_pct.dbf", "SCENARIO_CASE1/grid.dbf"})
         EXPECT_TRUE(fs::exists(converted_ / entry)) << entry;
     EXPECT_EQ(TableRows(converted_ / "SCENARIO_CASE1" / "scen_par.dbf"),
               (testing::Rows{{"CASE1", "100.0", "1", "Y"}}));
@@ -76,10 +72,12 @@ TEST_F(StudyConversionTest, DemoStudyBecomesACurrentStudyInANewFolder) {
     ASSERT_EQ(scenarios.size(), 1u);
     EXPECT_EQ(scenarios[0][0], "SCENARIO_CASE1");
     EXPECT_EQ(TableRows(converted_ / "case.dbf").at(0).at(0), "CASE1");
-    EXPECT_EQ(apx::testing::readFile(converted_ / "study.apx").substr(0, 2), std::string("\xBC\x02", 2));  // 700
+    EXPECT_EQ(apx::testing::readFile(converted_ / "study.apx").substr(0, 2),
+              std::string("\xBC\x02", 2));  // 700
 
     ASSERT_GE(log_.blocks.size(), 4u);
-    EXPECT_EQ(log_.blocks.front(), "Converting APX study 6.0 data to version 7.0  \n" + (converted_ / "version.txt").string() + "\n");
+    EXPECT_EQ(log_.blocks.front(), "Converting APX study 6.0 data to version 7.0  \n" +
+                                       (converted_ / "version.txt").string() + "\n");
     EXPECT_EQ(log_.blocks.back(), "Your study was successfully converted to APX 7.0.");
     EXPECT_EQ(Log().find("Errors reported"), std::string::npos);
     EXPECT_EQ(host_.logPath, (converted_ / "version.txt").string());
@@ -102,8 +100,10 @@ TEST_F(StudyConversionTest, ExistingFolderLetsTheUserStopOrChooseAnother) {
     EXPECT_TRUE(fs::is_empty(converted_));
     EXPECT_TRUE(log_.blocks.empty());
     ASSERT_EQ(BoxTexts().size(), 1u);
-    EXPECT_EQ(BoxTexts()[0], "The directory \"" + converted_.string() + "\" already exists.\n"
-                             "Would you like to cancel the conversion?  If not, you will be prompted to enter a new study path.");
+    EXPECT_EQ(BoxTexts()[0], "The directory \"" + converted_.string() +
+                                 "\" already exists.\n"
+                                 "Would you like to cancel the conversion?  If not, you will be "
+                                 "prompted to enter a new study path.");
 
     // No, then the dialog closed without OK: stopped, nothing made.
     boxes_.answer(IDNO);
@@ -136,12 +136,14 @@ TEST_F(StudyConversionTest, ANewFolderThatIsNoValidPathKeepsItsLogInTheDataFolde
 
 // The steps' error boxes do not stop the conversion; their count is told before the last line.
 TEST_F(StudyConversionTest, ErrorBoxesOfTheStepsAreCountedInTheLog) {
-    for (const char* table : {"runway.dbf", "track.dbf"}) testing::WriteBytes(old_ / table, {'n', 'o', 't'});
+    for (const char* table : {"runway.dbf", "track.dbf"})
+        testing::WriteBytes(old_ / table, {'n', 'o', 't'});
     boxes_.answer(IDNO);
     ASSERT_EQ(Convert(), kConverted);
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{BoxTexts().at(0), kDemoSubstitutionQuestion,
-                                                    "Cannot open \"" + (old_ / "track.dbf").string() + "\"",
-                                                    "Cannot open \"" + (old_ / "runway.dbf").string() + "\""}));
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{BoxTexts().at(0), kDemoSubstitutionQuestion,
+                                        "Cannot open \"" + (old_ / "track.dbf").string() + "\"",
+                                        "Cannot open \"" + (old_ / "runway.dbf").string() + "\""}));
     ASSERT_GE(log_.blocks.size(), 2u);
     EXPECT_EQ(log_.blocks[log_.blocks.size() - 2], "Errors reported during the conversion: 2\n");
     EXPECT_EQ(log_.blocks.back(), "Your study was successfully converted to APX 7.0.");
@@ -161,7 +163,8 @@ TEST_F(StudyConversionTest, CopyAllKeepsEveryFileButTheRunResultsAndFollowsNoLin
 
 TEST_F(StudyConversionTest, OutputSetupIdentifierLeavingTheStudyFailsTheConversion) {
     testing::WriteTable(old_ / "output.dbf", "OUTPUT:C:40\n../x\n");
-    ExpectFailure(kConversionFailed, {"Could not create directory \"" + converted_.string() + "\""});
+    ExpectFailure(kConversionFailed,
+                  {"Could not create directory \"" + converted_.string() + "\""});
     EXPECT_EQ(newFolder_, converted_.string());
 }
 
@@ -176,11 +179,13 @@ TEST_F(StudyConversionTest, CaseNamesRepeatedOrTooLongStopTheConversion) {
     testing::WriteTable(old_ / "case.dbf", "CASE:C:40\tDESCRIP:C:80\nBase\ta\nBASE\tb\n");
     ExpectFailure(kConversionFailed, {"The case name \"BASE\" repeats an earlier case name.",
                                       "Errors creating scenarios for this conversion."});
-    testing::WriteTable(old_ / "case.dbf", "CASE:C:40\tDESCRIP:C:80\n" + std::string(32, 'L') + "\ta\n");
+    testing::WriteTable(old_ / "case.dbf",
+                        "CASE:C:40\tDESCRIP:C:80\n" + std::string(32, 'L') + "\ta\n");
     fs::remove_all(converted_);
     log_.blocks.clear();
     boxes_ = platform::ScriptedMessageSink();
-    ExpectFailure(kConversionFailed, {"The case name \"" + std::string(32, 'L') + "\" is too long for a scenario name.",
+    ExpectFailure(kConversionFailed, {"The case name \"" + std::string(32, 'L') +
+                                          "\" is too long for a scenario name.",
                                       "Errors creating scenarios for this conversion."});
 }
 
@@ -188,7 +193,8 @@ TEST_F(StudyConversionTest, UnreadableHeaderStopsBeforeAnyFolder) {
     testing::WriteBytes(old_ / "study.apx", {0x58, 0x02});
     boxes_.answer(IDNO);
     EXPECT_EQ(Convert(), kPreviousStudyUnreadable);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error reading \"study.apx\" or \"study.csv\"."});
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"Error reading \"study.apx\" or \"study.csv\"."});
     EXPECT_TRUE(newFolder_.empty());
     EXPECT_FALSE(fs::exists(converted_));
 }
@@ -199,8 +205,9 @@ TEST_F(StudyConversionTest, MissingSystemTableStopsTheConversion) {
     fs::copy(APX_BIN_DIR "/sys_data", host_.program / "sys_data", fs::copy_options::recursive);
     fs::copy(APX_BIN_DIR "/sys_dbf", host_.program / "sys_dbf", fs::copy_options::recursive);
     fs::remove(host_.program / "sys_data" / "milnois_grp.dbf");
-    ExpectFailure(kSystemTableUnreadable,
-                  {"Cannot open \"" + (host_.program / "sys_data" / "milnois_grp.dbf").string() + "\""});
+    ExpectFailure(
+        kSystemTableUnreadable,
+        {"Cannot open \"" + (host_.program / "sys_data" / "milnois_grp.dbf").string() + "\""});
     EXPECT_EQ(newFolder_, converted_.string());
 }
 
@@ -243,7 +250,8 @@ protected:
         programBefore_ = apx::testing::readFilesBelow(host_.program);
     }
     void UseAircraft(const std::string& civil, const std::string& substitutions = "SUBJT1") {
-        testing::WriteBytes(old_ / "study.apx", testing::HeaderBytes(testing::OlderStudyHeader(civil, substitutions)));
+        testing::WriteBytes(old_ / "study.apx",
+                            testing::HeaderBytes(testing::OlderStudyHeader(civil, substitutions)));
     }
 
     std::map<std::string, std::string> programBefore_;
@@ -253,20 +261,23 @@ using testing::kAddedHeading;
 constexpr const char* kOldProcedures = testing::kProcedureLayout;
 constexpr const char* kRemovedProcedure = "JETLG1\tD\tOLDPROC\t1\t1\tT\tT-05\tT\t0.0\t0.0\t0.0\n";
 // The study's profile the removed procedure belongs to: steps of no profile are not kept.
-const std::string kOldProcProfile = std::string(testing::kProfileLayout) + "JETLG1\tD\tOLDPROC\t1\t90000\n";
+const std::string kOldProcProfile =
+    std::string(testing::kProfileLayout) + "JETLG1\tD\tOLDPROC\t1\t90000\n";
 
 TEST_F(StudyStandardDataTest, AircraftListsFollowTheAircraftChanges) {
     const std::string changes = testing::kChangeLayout;
-    UseArchiveTables({{"AcftChange.dbf", changes + "OLD1\t\tNEW1\tC\nMIL2\t\tMIL2\tM\nA\t\tB\tC\nB\t\tC\tC\n"},
-                      // Substitutions stay, the aircraft they stand for join the civil list once;
-                      // a removed substitution leaves the list.
-                      {"SubChange.dbf", changes + "SUBJT1\t\tSUBJT1\tOLD1\nSUB2\t\tSUB2\tTPROP1\n"},
-                      {"DelSubChange.dbf", changes + "SUB2\t\tTPROP1\t\n"}});
+    UseArchiveTables(
+        {{"AcftChange.dbf", changes + "OLD1\t\tNEW1\tC\nMIL2\t\tMIL2\tM\nA\t\tB\tC\nB\t\tC\tC\n"},
+         // Substitutions stay, the aircraft they stand for join the civil list once;
+         // a removed substitution leaves the list.
+         {"SubChange.dbf", changes + "SUBJT1\t\tSUBJT1\tOLD1\nSUB2\t\tSUB2\tTPROP1\n"},
+         {"DelSubChange.dbf", changes + "SUB2\t\tTPROP1\t\n"}});
     UseAircraft("OLD1, MIL2, A, JETLG1", "SUBJT1, SUB2");
     boxes_.answer(IDNO);
     ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
     const fs::path settings = converted_ / "study.csv";
-    EXPECT_EQ(testing::SettingsLine(settings, "CIVIL_AIRCRAFT"), "CIVIL_AIRCRAFT, 4, C, JETLG1, NEW1, TPROP1");
+    EXPECT_EQ(testing::SettingsLine(settings, "CIVIL_AIRCRAFT"),
+              "CIVIL_AIRCRAFT, 4, C, JETLG1, NEW1, TPROP1");
     EXPECT_EQ(testing::SettingsLine(settings, "MILITARY_AIRCRAFT"), "MILITARY_AIRCRAFT, 1, MIL2");
     // The study's SUBJT1 gave its name up to the standard one.
     EXPECT_EQ(testing::SettingsLine(settings, "SUBSTITUTIONS"), "SUBSTITUTIONS, 1, SUBJT1_U");
@@ -279,8 +290,10 @@ TEST_F(StudyStandardDataTest, ARemovedProcedureOfAStandardAircraftIsAppended) {
     boxes_.answer(IDNO);
     ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
     EXPECT_EQ(TableRows(converted_ / "procedur.dbf"),
-              (testing::Rows{{"JETLG1", "D", "OLDPROC", "1", "1", "T", "T-05", "T", "0.0", "0.0", "0.0"}}));
-    EXPECT_NE(Log().find(std::string(kAddedHeading) + "\t1 previously deleted record(s) added to: procedur.dbf.\n"),
+              (testing::Rows{
+                  {"JETLG1", "D", "OLDPROC", "1", "1", "T", "T-05", "T", "0.0", "0.0", "0.0"}}));
+    EXPECT_NE(Log().find(std::string(kAddedHeading) +
+                         "\t1 previously deleted record(s) added to: procedur.dbf.\n"),
               std::string::npos)
         << Log();
     EXPECT_EQ(Log().find("\tNone.\n", Log().find(kAddedHeading)), std::string::npos);
@@ -299,7 +312,8 @@ TEST_F(StudyStandardDataTest, AProcedureTheStudyHoldsIsNotAppendedAgain) {
 }
 
 TEST_F(StudyStandardDataTest, AnAircraftChangeOfAnUnknownTypeStopsTheConversion) {
-    UseArchiveTables({{"AcftChange.dbf", std::string(testing::kChangeLayout) + "OLD1\t\tNEW1\tX\n"}});
+    UseArchiveTables(
+        {{"AcftChange.dbf", std::string(testing::kChangeLayout) + "OLD1\t\tNEW1\tX\n"}});
     UseAircraft("OLD1, JETLG1");
     ExpectFailure(kUnknownAircraftType, {});
     EXPECT_EQ(newFolder_, converted_.string());  // the caller removes it
@@ -317,9 +331,11 @@ TEST_F(StudyStandardDataTest, AChangeTableThatIsNoTableStopsTheConversion) {
 }
 
 TEST_F(StudyStandardDataTest, NoiseTablesAreSplitByKindAndRenamedCurvesMove) {
-    UseArchiveTables({{"NpdChange.dbf", std::string(testing::kChangeLayout) + "OLDM\t\tNEWM\tM\n"}});
+    UseArchiveTables(
+        {{"NpdChange.dbf", std::string(testing::kChangeLayout) + "OLDM\t\tNEWM\tM\n"}});
     const std::string groups = "NOISE:C:12\tT:C:1\tM:C:1\tAPP:N:3\tDEP:N:3\tAFB:N:3\n";
-    testing::WriteTable(old_ / "nois_grp.dbf", groups + "CIV1\tL\tI\t1\t2\t3\nMIL1\tL\tN\t223\t121\t121\n");
+    testing::WriteTable(old_ / "nois_grp.dbf",
+                        groups + "CIV1\tL\tI\t1\t2\t3\nMIL1\tL\tN\t223\t121\t121\n");
     const std::string curves = "NOISE:C:12\tT:C:1\tM:C:1\tTHRUST:N:9:2\tL200:N:5:1\n";
     testing::WriteTable(old_ / "npd_curv.dbf", curves +
                                                    "CIV1\tS\tA\t1000\t80.0\n"
@@ -332,7 +348,8 @@ TEST_F(StudyStandardDataTest, NoiseTablesAreSplitByKindAndRenamedCurvesMove) {
     boxes_.answer(IDNO);
     ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
 
-    EXPECT_EQ(BoxTexts().at(1), "Cannot open \"" + (host_.program / "sys_data" / "npd_curv.dbf").string() + "\"");
+    EXPECT_EQ(BoxTexts().at(1),
+              "Cannot open \"" + (host_.program / "sys_data" / "npd_curv.dbf").string() + "\"");
     EXPECT_EQ(TableRows(converted_ / "nois_grp.dbf").size(), 1u);
     EXPECT_EQ(TableRows(converted_ / "milnois_grp.dbf").at(0).at(1), "X");
     // The civil curves stop before the unknown one; the template's further levels stay blank.
@@ -344,8 +361,9 @@ TEST_F(StudyStandardDataTest, NoiseTablesAreSplitByKindAndRenamedCurvesMove) {
     ASSERT_EQ(military.size(), 2u);
     EXPECT_EQ(military[0][0], "NEWM");
     EXPECT_EQ(military[1][0], "MIL1");
-    EXPECT_NE(Log().find(":\n\tThe noise id 'OLDM' was changed to 'NEWM'.\n\tConverted 2 record(s).\n"),
-              std::string::npos)
+    EXPECT_NE(
+        Log().find(":\n\tThe noise id 'OLDM' was changed to 'NEWM'.\n\tConverted 2 record(s).\n"),
+        std::string::npos)
         << Log();
     ASSERT_GE(log_.blocks.size(), 2u);
     EXPECT_EQ(log_.blocks[log_.blocks.size() - 2], "Errors reported during the conversion: 1\n");
