@@ -3,6 +3,8 @@
 // recorded) and lists its contour points; asked again it converts nothing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -12,13 +14,10 @@
 #include <set>
 #include <sstream>
 
-#include <QApplication>
-#include <QCoreApplication>
-
-#include "apx/app/frame/main_frame.h"
-#include "apx/app/views/apx_row_view.h"
 #include "apx/app/frame/frame_operations.h"
+#include "apx/app/frame/main_frame.h"
 #include "apx/app/study_app.h"
+#include "apx/app/views/apx_row_view.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/core/tables/dbf_file.h"
 #include "apx/output/contour_output.h"
@@ -26,14 +25,14 @@
 #include "apx/output/output_records.h"
 #include "apx/output/zrbgf/contour_link.h"
 #include "apx/res/ids.h"
+#include "apx/run/run_wait_dlgs.h"
 #include "engines/common/rwy_trk_file.h"
 #include "graph/output/contour_file.h"
 #include "graph/output/contour_import.h"
 #include "graph/output/export_readers.h"
+#include "graph/output/output_view.h"
 #include "graph/output/shapefile_writer.h"
 #include "graph/output/tests/ogr_probe.h"
-#include "apx/run/run_wait_dlgs.h"
-#include "graph/output/output_view.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/testing/canvas_probe.h"
 #include "output_test_support.h"
@@ -56,7 +55,8 @@ Contouring gContouring;
 bool PreparationWaitShown() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* wait = dynamic_cast<CMessageDlg*>(CWnd::FromWidget(w));
-        if (wait != nullptr && w->isVisible() && wait->Text() == "Zontra calculating contours.") return true;
+        if (wait != nullptr && w->isVisible() && wait->Text() == "Zontra calculating contours.")
+            return true;
     }
     return false;
 }
@@ -88,7 +88,10 @@ protected:
         gContouring = {};
         ContourOutputBuilder::UseContourLink(&link_);
     }
-    void TearDown() override { ContourOutputBuilder::UseContourLink(nullptr); }
+    void TearDown() override {
+        ContourOutputBuilder::UseContourLink(nullptr);
+        AfxSetCanvasSizeOverride(std::nullopt);
+    }
 
     // The demo scenario switched to a fixed grid of 4000 ft spacing.
     void UseFixedGrid() {
@@ -111,13 +114,14 @@ protected:
         ASSERT_EQ(RunCompute(run / "flight.pth"), kNoiseCompleted);
         fs::copy_file(run / "pop_nois.dbf", Study() / "SCEN1" / "BASE_CASE1_pop_nois.dbf");
         WriteTable(Study() / "output.dbf", "output.dbf",
-                   {{std::string("OUT1"), std::string("DNL"), std::string("S"), std::string("SCEN1"),
-                     std::string("-NONE-"), std::string("-NONE-"), std::string("-NONE-"), std::string("-NONE-"), 55.0,
-                     85.0, 5.0}});
+                   {{std::string("OUT1"), std::string("DNL"), std::string("S"),
+                     std::string("SCEN1"), std::string("-NONE-"), std::string("-NONE-"),
+                     std::string("-NONE-"), std::string("-NONE-"), 55.0, 85.0, 5.0}});
         fs::create_directories(Study() / "OUT1");
     }
     void MarkRun() {
-        auto* s = dynamic_cast<apx::cases::CScenario*>(Scenarios()->FindRecord(CString(("SCEN1" + std::string(35, ' ')).c_str())));
+        auto* s = dynamic_cast<apx::cases::CScenario*>(
+            Scenarios()->FindRecord(CString(("SCEN1" + std::string(35, ' ')).c_str())));
         ASSERT_NE(s, nullptr);
         s->lastRun = "01-Jan-24 00:00";
         s->duration = "0000:01:05";
@@ -126,7 +130,8 @@ protected:
         std::vector<std::unique_ptr<apx::core::CTDbfObj>> rows;
         Outputs()->GetRecords(nullptr, rows, nullptr);
         if (rows.empty()) return nullptr;
-        return std::unique_ptr<apx::output::CTOutputSetup>(dynamic_cast<apx::output::CTOutputSetup*>(rows.front().release()));
+        return std::unique_ptr<apx::output::CTOutputSetup>(
+            dynamic_cast<apx::output::CTOutputSetup*>(rows.front().release()));
     }
     void ContourPoints() {
         script_.OnDialog([](CDialog& d) {
@@ -151,14 +156,44 @@ protected:
         return child != nullptr ? dynamic_cast<CAPXRowView*>(child->GetActiveView()) : nullptr;
     }
 
+    // The scenario run and OUT1's window opened by Output Graphics on a canvas pixel of 0.1
+    // nmi: x from -80 to 80, y from -60 to 60; (1, -2) at pixel (810, 620), shown at client
+    // point (400, 320) of the 800 x 640 window.
+    void OpenOut1Graphics() {
+        AfxSetCanvasSizeOverride(CSize(1600, 1200));
+        RunScenario();
+        graph::output::OutputOptions settings(0.75);
+        settings.window = {-60, 60, -80, 80};
+        settings.scrollX = 410;
+        settings.scrollY = 300;
+        ASSERT_TRUE(graph::output::WriteOutputOptions(Study() / "OUT1", settings));
+        ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
+        MarkRun();
+        script_.OnDialog([](CDialog& d) {
+            fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
+            fwtest::Click(&d, IDOK);
+        });
+        ASSERT_TRUE(fwtest::SendCommand(ID_OUTPUT_GRAPHICS));
+        child_ = app_.MainFrame()->MDIGetActive();
+        ASSERT_NE(child_, nullptr) << testing::PrintToString(script_.Texts());
+        view_ = dynamic_cast<COutputVw*>(child_->GetActiveView());
+        ASSERT_NE(view_, nullptr);
+        child_->MoveWindow(0, 0, 800, 640);
+        QCoreApplication::sendPostedEvents();
+        fwtest::RunIdle();
+    }
+
     ContourLinkCalls link_ = WatchedLink();
+    CMDIChildWnd* child_ = nullptr;
+    COutputVw* view_ = nullptr;
 };
 
 TEST_F(OutputMenu, ContourPointsPreparesTheDemoOutputAndListsItsPoints) {
     RunAndContourOut1();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(gContouring.computed, 1) << testing::PrintToString(script_.Texts());
-    EXPECT_TRUE(gContouring.waitShown) << "\"Zontra calculating contours.\" while the contours are computed";
+    EXPECT_TRUE(gContouring.waitShown)
+        << "\"Zontra calculating contours.\" while the contours are computed";
     EXPECT_FALSE(PreparationWaitShown()) << "and gone afterwards";
     CAPXRowView* view = ActiveRowView();
     ASSERT_NE(view, nullptr) << testing::PrintToString(script_.Texts());
@@ -166,7 +201,8 @@ TEST_F(OutputMenu, ContourPointsPreparesTheDemoOutputAndListsItsPoints) {
     EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "output_contour_points").isEmpty());
 
     const fs::path out1 = Study() / "OUT1";
-    for (const char* file : {"contours.dat", "_apx.bin", "conr_pts.dbf", "pop_conr.dbf", "grid.dbf", "_rwy_trk.bin"})
+    for (const char* file :
+         {"contours.dat", "_apx.bin", "conr_pts.dbf", "pop_conr.dbf", "grid.dbf", "_rwy_trk.bin"})
         EXPECT_TRUE(fs::exists(out1 / file)) << file;
     const std::string bin = ReadBytes(Study() / "output.bin");
     EXPECT_NE(bin.find("OUT1"), std::string::npos);
@@ -179,14 +215,17 @@ TEST_F(OutputMenu, ContourPointsPreparesTheDemoOutputAndListsItsPoints) {
     ASSERT_FALSE(points.empty());
     for (const auto& point : points) {
         const double x = std::atof(point[3].c_str()), y = std::atof(point[4].c_str());
-        EXPECT_NEAR(std::atof(point[6].c_str()), 39.75 + y / 60, 0.002) << point[3] << " " << point[4];
-        EXPECT_NEAR(std::atof(point[7].c_str()), -98.5 + x / (60 * std::cos(39.75 * M_PI / 180)), 0.002)
+        EXPECT_NEAR(std::atof(point[6].c_str()), 39.75 + y / 60, 0.002)
+            << point[3] << " " << point[4];
+        EXPECT_NEAR(std::atof(point[7].c_str()), -98.5 + x / (60 * std::cos(39.75 * M_PI / 180)),
+                    0.002)
             << point[3] << " " << point[4];
     }
 
     // Each level counts the people of every population point whose noise reaches it.
     std::map<std::string, double> population;
-    for (const auto& point : ReadTable(Study() / "pop_pts.dbf")) population[point[0]] = std::atof(point[3].c_str());
+    for (const auto& point : ReadTable(Study() / "pop_pts.dbf"))
+        population[point[0]] = std::atof(point[3].c_str());
     const auto noise = ReadTable(Study() / "SCEN1" / "pop_nois.dbf");
     ASSERT_EQ(noise.size(), population.size());
     const auto levels = ReadTable(out1 / "pop_conr.dbf");
@@ -194,7 +233,8 @@ TEST_F(OutputMenu, ContourPointsPreparesTheDemoOutputAndListsItsPoints) {
     for (const auto& level : levels) {
         double expected = 0;
         for (const auto& point : noise)
-            if (std::atof(point[1].c_str()) >= std::atof(level[0].c_str())) expected += population.at(point[0]);
+            if (std::atof(point[1].c_str()) >= std::atof(level[0].c_str()))
+                expected += population.at(point[0]);
         EXPECT_DOUBLE_EQ(std::atof(level[2].c_str()), expected) << level[0];
     }
 
@@ -226,13 +266,15 @@ TEST_F(OutputMenu, FixedGridRunIsContouredByTheProgram) {
     EXPECT_FALSE(app->IsNoiseAtCursorOn());
     EXPECT_NE(ActiveRowView(), nullptr) << testing::PrintToString(script_.Texts());
     const fs::path out1 = Study() / "OUT1";
-    for (const char* file : {"zontra_ContourLine_Lines.shp", "_apx.bin", "conr_pts.dbf", "pop_conr.dbf", "grid.dbf", "_rwy_trk.bin"})
+    for (const char* file : {"zontra_ContourLine_Lines.shp", "_apx.bin", "conr_pts.dbf",
+                             "pop_conr.dbf", "grid.dbf", "_rwy_trk.bin"})
         EXPECT_TRUE(fs::exists(out1 / file)) << file;
     EXPECT_FALSE(fs::exists(out1 / "contours.dat"));
     // The program lists the levels its contours reach, from 55 by 5.
     const auto levels = ReadTable(out1 / "pop_conr.dbf");
     ASSERT_FALSE(levels.empty());
-    for (size_t k = 0; k < levels.size(); ++k) EXPECT_EQ(std::atof(levels[k][0].c_str()), 55.0 + 5.0 * static_cast<double>(k));
+    for (size_t k = 0; k < levels.size(); ++k)
+        EXPECT_EQ(std::atof(levels[k][0].c_str()), 55.0 + 5.0 * static_cast<double>(k));
     EXPECT_NE(ReadBytes(Study() / "output.bin").find("OUT1"), std::string::npos);
     EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
 }
@@ -241,29 +283,9 @@ TEST_F(OutputMenu, FixedGridRunIsContouredByTheProgram) {
 // with the output-graphics menu: the commands still to come are greyed, the cursor panes
 // follow Geo Units.
 TEST_F(OutputMenu, OutputGraphicsOpensTheOutputsWindowOverItsContours) {
-    AfxSetCanvasSizeOverride(CSize(1600, 1200));
-    RunScenario();
-    // A canvas pixel of 0.1 nmi: x from -80 to 80, y from -60 to 60; (1, -2) at pixel
-    // (810, 620), shown at client point (400, 320).
-    graph::output::OutputOptions settings(0.75);
-    settings.window = {-60, 60, -80, 80};
-    settings.scrollX = 410;
-    settings.scrollY = 300;
-    ASSERT_TRUE(graph::output::WriteOutputOptions(Study() / "OUT1", settings));
-    ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
-    MarkRun();
-    script_.OnDialog([](CDialog& d) {
-        fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
-        fwtest::Click(&d, IDOK);
-    });
-    ASSERT_TRUE(fwtest::SendCommand(ID_OUTPUT_GRAPHICS));
-    CMDIChildWnd* child = app_.MainFrame()->MDIGetActive();
-    ASSERT_NE(child, nullptr) << testing::PrintToString(script_.Texts());
-    auto* view = dynamic_cast<COutputVw*>(child->GetActiveView());
-    ASSERT_NE(view, nullptr);
-    child->MoveWindow(0, 0, 800, 640);
-    QCoreApplication::sendPostedEvents();
-    fwtest::RunIdle();
+    ASSERT_NO_FATAL_FAILURE(OpenOut1Graphics());
+    CMDIChildWnd* child = child_;
+    COutputVw* view = view_;
     CString caption;
     child->GetWindowText(caption);
     EXPECT_STREQ(caption, "Output - [OUT1]");
@@ -275,14 +297,17 @@ TEST_F(OutputMenu, OutputGraphicsOpensTheOutputsWindowOverItsContours) {
         return std::find(items.begin(), items.end(), text + " (disabled)") != items.end();
     };
     const std::vector<std::string> viewMenu = fwtest::MenuItems("&View");
-    for (const char* item : {"Zoom &In", "A&xis ...", "&Fonts...", "&Tracks...", "La&yers On/Off...", "C&ontours...",
-                             "Ce&nsus...", "C&AD...", "&Locations...", "T&errain...", "&Grids..."})
+    for (const char* item :
+         {"Zoom &In", "A&xis ...", "&Fonts...", "&Tracks...", "La&yers On/Off...", "C&ontours...",
+          "Ce&nsus...", "C&AD...", "&Locations...", "T&errain...", "&Grids..."})
         EXPECT_FALSE(greyed(viewMenu, item)) << item << testing::PrintToString(viewMenu);
     const std::vector<std::string> fileMenu = fwtest::MenuItems("&File");
-    for (const char* item : {"Export as &DXF...", "Export as S&hapeFile...", "Export as &MIF/MID...",
-                             "Sc&aled Printing...", "&Print...\tCtrl+P", "Print Pre&view"})
+    for (const char* item :
+         {"Export as &DXF...", "Export as S&hapeFile...", "Export as &MIF/MID...",
+          "Sc&aled Printing...", "&Print...\tCtrl+P", "Print Pre&view"})
         EXPECT_FALSE(greyed(fileMenu, item)) << item;
-    for (UINT id : {33001u, 33002u, 33003u, 33007u, 32995u, 32779u, 32912u, 32777u, 32778u, 32970u, 32954u, 33032u})
+    for (UINT id : {33001u, 33002u, 33003u, 33007u, 32995u, 32779u, 32912u, 32777u, 32778u, 32970u,
+                    32954u, 33032u})
         EXPECT_TRUE(fwtest::IsEnabled(id)) << id;
     EXPECT_FALSE(fwtest::IsEnabled(ID_FILE_SAVE_STUDY));
 
@@ -294,7 +319,8 @@ TEST_F(OutputMenu, OutputGraphicsOpensTheOutputsWindowOverItsContours) {
     EXPECT_STREQ(fwtest::PaneText(33019), "1.8520");
     EXPECT_STREQ(fwtest::PaneText(33020), "-3.7040");
     EXPECT_STREQ(fwtest::PaneText(33021), "km");
-    EXPECT_EQ(fwtest::MenuItems("&View", "&Geo Units"), (std::vector<std::string>{"&nmi", "[x] &km", "&lat/long"}));
+    EXPECT_EQ(fwtest::MenuItems("&View", "&Geo Units"),
+              (std::vector<std::string>{"&nmi", "[x] &km", "&lat/long"}));
     // The contours of 55 to 85 dB close up, filled in their levels' colours, with their
     // labels and the axes.
     view->GetOptions().itemEnable[24] = 1;
@@ -307,7 +333,8 @@ TEST_F(OutputMenu, OutputGraphicsOpensTheOutputsWindowOverItsContours) {
     const QImage shown = view->RenderToImage();
     const auto& opts = view->GetOptions();
     const auto ink = [&](int item) {
-        return graphtest::CountColour(shown, shown.rect(), graph::GetPaletteColor(static_cast<short>(opts.itemColor[item])));
+        return graphtest::CountColour(
+            shown, shown.rect(), graph::GetPaletteColor(static_cast<short>(opts.itemColor[item])));
     };
     EXPECT_GT(ink(25), 5000) << "55 dB";
     EXPECT_GT(ink(26), 1000) << "60 dB";
@@ -322,36 +349,18 @@ TEST_F(OutputMenu, OutputGraphicsOpensTheOutputsWindowOverItsContours) {
     child->SendMessage(WM_CLOSE);
     EXPECT_FALSE(apx::app::FrameOperations::Current().IsOutputGraphicsOpen());
     graph::output::OutputOptions kept;
-    ASSERT_EQ(graph::output::ReadOutputOptions(Study() / "OUT1", kept), graph::output::OptionsRead::Current);
+    ASSERT_EQ(graph::output::ReadOutputOptions(Study() / "OUT1", kept),
+              graph::output::OptionsRead::Current);
     EXPECT_EQ(kept.cursorUnit, 1);
     EXPECT_EQ(kept.itemEnable[24], 1);
     EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
-    AfxSetCanvasSizeOverride(std::nullopt);
 }
 
-// Memory running out while the outputs are prepared ends the command with its box.
+// Layers On/Off hides the noise contours with one redraw, its Cancel leaves every table, and
+// the cursor reads the noise grid through the program's own link.
 TEST_F(OutputMenu, LayersOnOffHidesTheNoiseContoursAndTheCursorReadsTheNoiseGrid) {
-    AfxSetCanvasSizeOverride(CSize(1600, 1200));
-    RunScenario();
-    graph::output::OutputOptions settings(0.75);
-    settings.window = {-60, 60, -80, 80};
-    settings.scrollX = 410;
-    settings.scrollY = 300;
-    ASSERT_TRUE(graph::output::WriteOutputOptions(Study() / "OUT1", settings));
-    ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
-    MarkRun();
-    script_.OnDialog([](CDialog& d) {
-        fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
-        fwtest::Click(&d, IDOK);
-    });
-    ASSERT_TRUE(fwtest::SendCommand(ID_OUTPUT_GRAPHICS));
-    CMDIChildWnd* child = app_.MainFrame()->MDIGetActive();
-    ASSERT_NE(child, nullptr) << testing::PrintToString(script_.Texts());
-    auto* view = dynamic_cast<COutputVw*>(child->GetActiveView());
-    ASSERT_NE(view, nullptr);
-    child->MoveWindow(0, 0, 800, 640);
-    QCoreApplication::sendPostedEvents();
-    fwtest::RunIdle();
+    ASSERT_NO_FATAL_FAILURE(OpenOut1Graphics());
+    COutputVw* view = view_;
 
     // The program's own link answers for the output's grid: inside the 55 dB contour at
     // (0.3, 0) nmi, and less out at (1, -2).
@@ -370,8 +379,9 @@ TEST_F(OutputMenu, LayersOnOffHidesTheNoiseContoursAndTheCursorReadsTheNoiseGrid
 
     const auto ink = [view](int item) {
         const QImage shown = view->RenderToImage();
-        return graphtest::CountColour(shown, shown.rect(),
-                                      graph::GetPaletteColor(static_cast<short>(view->GetOptions().itemColor[item])));
+        return graphtest::CountColour(
+            shown, shown.rect(),
+            graph::GetPaletteColor(static_cast<short>(view->GetOptions().itemColor[item])));
     };
     const int shownInk = ink(25);
     EXPECT_GT(shownInk, 100) << "55 dB";
@@ -407,9 +417,12 @@ TEST_F(OutputMenu, LayersOnOffHidesTheNoiseContoursAndTheCursorReadsTheNoiseGrid
     EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
 }
 
+// Memory running out while the outputs are prepared ends the command with its box.
 TEST_F(OutputMenu, RunningOutOfMemoryWhilePreparingEndsTheCommand) {
     struct OutOfMemory : apx::app::FrameOperations {
-        std::vector<CString> PrepareOutputGraphics(const std::vector<CString>&, int) override { throw std::bad_alloc(); }
+        std::vector<CString> PrepareOutputGraphics(const std::vector<CString>&, int) override {
+            throw std::bad_alloc();
+        }
     };
     RunScenario();
     ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
@@ -449,12 +462,14 @@ TEST_F(OutputMenu, TheDemoOutputsLayersExportAsShapefilesAndItsContoursComeBack)
     };
 
     go::ExportLayer contours;
-    ASSERT_EQ(go::ReadContourFeatures(out1 / "_apx.bin", contours, settings, go::OITEM_FIRST_NOISE_LEVEL,
-                                      go::kNoiseContourExport), 1);
+    ASSERT_EQ(go::ReadContourFeatures(out1 / "_apx.bin", contours, settings,
+                                      go::OITEM_FIRST_NOISE_LEVEL, go::kNoiseContourExport),
+              1);
     go::ContourFileReader file(go::kNoisePieceBytes);
     ASSERT_TRUE(file.Open(out1 / "_apx.bin"));
     ASSERT_GT(file.Header().levelCount, 0);
-    ASSERT_TRUE(go::WriteContourShapefile(dest / "Noise-Contours", templates / "shapefile.dbf", contours, settings));
+    ASSERT_TRUE(go::WriteContourShapefile(dest / "Noise-Contours", templates / "shapefile.dbf",
+                                          contours, settings));
     probe("Noise-Contours", file.Header().levelCount);
 
     apx::engines::RwyTrkFile graphics;
@@ -463,22 +478,27 @@ TEST_F(OutputMenu, TheDemoOutputsLayersExportAsShapefilesAndItsContoursComeBack)
     go::ExportLayer runways, tracks;
     ASSERT_EQ(go::ReadRunwayTrackFeatures(out1 / "_rwy_trk.bin", runways, tracks, settings), 1);
     ASSERT_EQ(go::ReadTrackSegmentFeatures(Study() / "trk_segs.dbf", tracks), 1);
-    ASSERT_TRUE(go::WriteRunwayShapefile(dest / "Airport-Runways", templates / "shapefile.dbf", runways, settings));
-    ASSERT_TRUE(go::WritePolylineShapefile(dest / "Flight-Tracks", templates / "shapefile.track.dbf", tracks, settings));
+    ASSERT_TRUE(go::WriteRunwayShapefile(dest / "Airport-Runways", templates / "shapefile.dbf",
+                                         runways, settings));
+    ASSERT_TRUE(go::WritePolylineShapefile(dest / "Flight-Tracks",
+                                           templates / "shapefile.track.dbf", tracks, settings));
     std::set<std::string> trackNames;
     for (const auto& track : graphics.tracks)
-        if (track.head.trackId != "S") trackNames.insert(track.head.runwayEnd + "~" + track.head.trackId);
+        if (track.head.trackId != "S")
+            trackNames.insert(track.head.runwayEnd + "~" + track.head.trackId);
     probe("Airport-Runways", static_cast<GIntBig>(graphics.runwayEnds.size()));
     const auto flights = probe("Flight-Tracks", static_cast<GIntBig>(trackNames.size()));
     for (const auto& flight : flights.features) {
         ASSERT_EQ(flight.fields.size(), 3u);
-        EXPECT_EQ(trackNames.count(flight.fields[1] + "~" + flight.fields[2]), 1u) << flight.fields[1] << flight.fields[2];
+        EXPECT_EQ(trackNames.count(flight.fields[1] + "~" + flight.fields[2]), 1u)
+            << flight.fields[1] << flight.fields[2];
         EXPECT_GT(flight.points, 1) << flight.fields[2];
     }
 
     go::ExportLayer grids, locations;
     ASSERT_EQ(go::ReadGridFeatures(out1, Study(), grids, settings), 1);
-    ASSERT_TRUE(go::WritePointSetShapefile(dest / "Grid-Points", templates / "shapefile.dbf", grids, settings));
+    ASSERT_TRUE(go::WritePointSetShapefile(dest / "Grid-Points", templates / "shapefile.dbf", grids,
+                                           settings));
     const auto gridLayer = probe("Grid-Points", 7 * 7 + 2 * 2);
     std::map<std::string, std::string> results;  // "x y" of each standard-grid point: its value
     for (const auto& point : ReadTable(Study() / "SCEN1" / "grid_std.dbf"))
@@ -499,14 +519,17 @@ TEST_F(OutputMenu, TheDemoOutputsLayersExportAsShapefilesAndItsContoursComeBack)
     }
     EXPECT_EQ(valued, 49);
     ASSERT_EQ(go::ReadLocationFeatures(Study(), locations, settings), 1);
-    ASSERT_TRUE(go::WritePointSetShapefile(dest / "Location-Points", templates / "shapefile.dbf", locations, settings));
+    ASSERT_TRUE(go::WritePointSetShapefile(dest / "Location-Points", templates / "shapefile.dbf",
+                                           locations, settings));
     probe("Location-Points", static_cast<GIntBig>(ReadTable(Study() / "loc_pts.dbf").size()));
 
     // In feet and back.
     settings.units = go::kExportFeet;
-    ASSERT_TRUE(go::WriteContourShapefile(dest / "Noise-Contours", templates / "shapefile.dbf", contours, settings));
+    ASSERT_TRUE(go::WriteContourShapefile(dest / "Noise-Contours", templates / "shapefile.dbf",
+                                          contours, settings));
     go::ExportLayer imported(false);
-    ASSERT_EQ(go::ImportContourShapefile(dest / "Noise-Contours", imported, dest / "_apx.bin", "DNL"), 1);
+    ASSERT_EQ(
+        go::ImportContourShapefile(dest / "Noise-Contours", imported, dest / "_apx.bin", "DNL"), 1);
     go::ContourFileReader back(go::kNoisePieceBytes);
     ASSERT_TRUE(back.Open(dest / "_apx.bin") && back.SeekLevels() && file.SeekLevels());
     ASSERT_EQ(back.Header().levelCount, file.Header().levelCount);
@@ -526,7 +549,8 @@ TEST_F(OutputMenu, TheDemoOutputsLayersExportAsShapefilesAndItsContoursComeBack)
             for (const auto& point : points) {
                 double nearest = 1e9;
                 for (const auto& e : exported)
-                    nearest = std::min(nearest, std::hypot(double(point.x) - e.x, double(point.y) - e.y));
+                    nearest =
+                        std::min(nearest, std::hypot(double(point.x) - e.x, double(point.y) - e.y));
                 EXPECT_LT(nearest, 1e-5) << after.value;
             }
         }

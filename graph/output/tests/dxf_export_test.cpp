@@ -1,5 +1,7 @@
 // The DXF export: the writer's records and units, each output layer's entries and entities,
 // and the drawing as GDAL/OGR reads it.
+#include "graph/output/dxf_export.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <numbers>
 
 #include "apx/core/tests/dbf_test_support.h"
-#include "graph/output/dxf_export.h"
 #include "graph/output/layer_items.h"
 #include "graph/output/tests/contour_fixture.h"
 #include "graph/output/tests/layer_fixtures.h"
@@ -47,7 +48,8 @@ struct DxfFile {
         bool inside = false;
         for (std::size_t i = 0; i < pairs.size(); ++i) {
             const DxfPair& p = pairs[i];
-            if (p.code == 2 && p.value == "ENTITIES" && i > 0 && pairs[i - 1].value == "SECTION") inside = true;
+            if (p.code == 2 && p.value == "ENTITIES" && i > 0 && pairs[i - 1].value == "SECTION")
+                inside = true;
             if (!inside) continue;
             if (p.code == 0) {
                 if (p.value == "ENDSEC") break;
@@ -68,7 +70,8 @@ struct DxfFile {
     std::vector<std::pair<std::string, std::string>> Layers() const {
         std::vector<std::pair<std::string, std::string>> layers;
         for (std::size_t i = 0; i + 4 < pairs.size(); ++i)
-            if (pairs[i].code == 0 && pairs[i].value == "LAYER") layers.emplace_back(pairs[i + 1].value, pairs[i + 3].value);
+            if (pairs[i].code == 0 && pairs[i].value == "LAYER")
+                layers.emplace_back(pairs[i + 1].value, pairs[i + 3].value);
         return layers;
     }
 };
@@ -86,8 +89,10 @@ DxfFile ReadDxf(const fs::path& path) {
             break;
         }
         std::string line = text.substr(from, end - from);
-        if (line.empty() || line.back() != '\r') file.crlf = false;
-        else line.pop_back();
+        if (line.empty() || line.back() != '\r')
+            file.crlf = false;
+        else
+            line.pop_back();
         file.lines.push_back(line);
         from = end + 1;
     }
@@ -136,8 +141,8 @@ struct DxfFixture {
     }
 };
 
-std::vector<DxfFile::Entity> OnLayer(const std::vector<DxfFile::Entity>& all, const std::string& type,
-                                     const std::string& layer) {
+std::vector<DxfFile::Entity> OnLayer(const std::vector<DxfFile::Entity>& all,
+                                     const std::string& type, const std::string& layer) {
     std::vector<DxfFile::Entity> found;
     for (const auto& e : all)
         if (e.type == type && e.Group(8) == layer) found.push_back(e);
@@ -177,9 +182,10 @@ TEST(DxfExport, UnitFactorsAreSinglePrecision) {
 }
 
 TEST(DxfExport, LayerColoursMapTheColourWords) {
-    const std::pair<unsigned, int> cases[] = {{1, 1}, {2, 3}, {3, 5}, {4, 2}, {5, 4}, {6, 6}, {7, 8}, {8, 134},
-                                              {9, 42}, {10, 215}, {11, 164}, {12, 114}, {13, 14}, {14, 136},
-                                              {15, 7}, {0, 250}, {16, 250}, {0x8003, 250}};
+    const std::pair<unsigned, int> cases[] = {
+        {1, 1},   {2, 3},    {3, 5},  {4, 2},    {5, 4},    {6, 6},
+        {7, 8},   {8, 134},  {9, 42}, {10, 215}, {11, 164}, {12, 114},
+        {13, 14}, {14, 136}, {15, 7}, {0, 250},  {16, 250}, {0x8003, 250}};
     for (const auto& [word, colour] : cases) EXPECT_EQ(DxfLayerColour(word), colour) << word;
 }
 
@@ -192,8 +198,8 @@ TEST(DxfExport, MissingDestinationFolderIsReportedAndCreatesNothing) {
     EXPECT_FALSE(exporter.Export(f.params));
     apx::platform::setMessageSink(nullptr);
     ASSERT_EQ(sink.messages().size(), 1u);
-    EXPECT_EQ(sink.messages()[0].text,
-              "Cannot open file '" + f.params.destination.string() + "'\nPlease check Export Destination Path");
+    EXPECT_EQ(sink.messages()[0].text, "Cannot open file '" + f.params.destination.string() +
+                                           "'\nPlease check Export Destination Path");
     EXPECT_FALSE(fs::exists(f.dir / "missing"));
     EXPECT_EQ(std::distance(fs::directory_iterator(f.dir), fs::directory_iterator()), 0);
 }
@@ -215,7 +221,8 @@ TEST(DxfExport, FailedExportKeepsTheOldDrawing) {
 
 TEST(DxfExport, ContourLevelsNameTheirLayersAndLabelsInFeet) {
     DxfFixture f(kDxfFeet);
-    testing::ContourFileImage({{65, 0, {{false, {{1, 2}, {3, 2}, {3, 4}}}}}, {-2.5F, 0, {{false, {{0, 0}, {1, 0}, {1, 1}}}}}},
+    testing::ContourFileImage({{65, 0, {{false, {{1, 2}, {3, 2}, {3, 4}}}}},
+                               {-2.5F, 0, {{false, {{0, 0}, {1, 0}, {1, 1}}}}}},
                               kNoisePieceBytes)
         .Save(f.dir / "_apx.bin");
     f.Enable({OITEM_NOISE_SWITCH, OITEM_FIRST_NOISE_LEVEL, OITEM_FIRST_NOISE_LEVEL + 1});
@@ -259,7 +266,8 @@ TEST(DxfExport, LevelNamesTakeWholePartAndTenths) {
 TEST(DxfExport, ContourFileThatDoesNotOpenAddsNoLayer) {
     DxfFixture f(kDxfNauticalMiles);
     f.Enable({OITEM_NOISE_SWITCH, OITEM_OVERLAY_SWITCH, OITEM_FIRST_NOISE_LEVEL});
-    testing::ContourFileImage({{60, 0, {{false, {{0, 0}, {1, 0}, {1, 1}}}}}}, kNoisePieceBytes).Save(f.dir / "_overlay.bin");
+    testing::ContourFileImage({{60, 0, {{false, {{0, 0}, {1, 0}, {1, 1}}}}}}, kNoisePieceBytes)
+        .Save(f.dir / "_overlay.bin");
     f.Enable({OITEM_FIRST_OVERLAY_LEVEL});
     const DxfFile dxf = f.Export();
     EXPECT_EQ(dxf.LayerCount(), 3);
@@ -273,10 +281,12 @@ TEST(DxfExport, ContourFileThatDoesNotOpenAddsNoLayer) {
 
 void WriteGridTable(const fs::path& dir, const char* name, int ni, int nj) {
     apx::core::testing::TableSpec grid;
-    grid.fields = {{"NAME", 'C', 8}, {"TYPE", 'C', 1}, {"X", 'N', 8, 2}, {"Y", 'N', 8, 2}, {"ANG", 'N', 6, 1},
-                   {"DI", 'N', 6, 2}, {"DJ", 'N', 6, 2}, {"NI", 'N', 4, 0}, {"NJ", 'N', 4, 0}};
+    grid.fields = {{"NAME", 'C', 8},  {"TYPE", 'C', 1},   {"X", 'N', 8, 2},
+                   {"Y", 'N', 8, 2},  {"ANG", 'N', 6, 1}, {"DI", 'N', 6, 2},
+                   {"DJ", 'N', 6, 2}, {"NI", 'N', 4, 0},  {"NJ", 'N', 4, 0}};
     char row[128];
-    std::snprintf(row, sizeof row, "%c%-8sS%8.2f%8.2f%6.1f%6.2f%6.2f%4d%4d", ' ', name, 1.0, 2.0, 0.0, 0.5, 0.25, ni, nj);
+    std::snprintf(row, sizeof row, "%c%-8sS%8.2f%8.2f%6.1f%6.2f%6.2f%4d%4d", ' ', name, 1.0, 2.0,
+                  0.0, 0.5, 0.25, ni, nj);
     grid.records = {row};
     apx::core::testing::WriteFile(dir / "grid.dbf", apx::core::testing::MakeTable(grid));
 }
@@ -360,8 +370,8 @@ TEST(DxfExport, TracksGoOnTheirKindAndRunwayEndLayers) {
     std::vector<std::string> names;
     for (const auto& layer : dxf.Layers()) names.push_back(layer.first);
     // The approach from 27 is hidden with its end.
-    EXPECT_EQ(names, (std::vector<std::string>{"0", "TRACK_P_DEP_SUB_09", "TRACK_P_DEP_09", "TRACK_P_OVF_OVF",
-                                               "TRACK_LABELS"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"0", "TRACK_P_DEP_SUB_09", "TRACK_P_DEP_09",
+                                               "TRACK_P_OVF_OVF", "TRACK_LABELS"}));
     EXPECT_EQ(dxf.LayerCount(), 5);
     const auto entities = dxf.Entities();
     EXPECT_EQ(OnLayer(entities, "POLYLINE", "TRACK_P_DEP_SUB_09").size(), 1u);
@@ -385,7 +395,8 @@ TEST(DxfExport, TrackLayersLeftOutWhenTheFileIsMissingAreNotCounted) {
 
 TEST(DxfExport, VectorTrackTurnsBecomeBulges) {
     const float quarter = static_cast<float>(std::numbers::pi / 2);
-    const auto v = VectorTrackToVertices(0, 0, 0, {{'d', 1, 0}, {'f', 1, quarter}, {'g', 2, quarter}}, false);
+    const auto v =
+        VectorTrackToVertices(0, 0, 0, {{'d', 1, 0}, {'f', 1, quarter}, {'g', 2, quarter}}, false);
     ASSERT_EQ(v.size(), 4u);
     EXPECT_EQ(v[0].bulge, 0);
     EXPECT_NEAR(v[1].x, 1, 1e-6);
@@ -409,13 +420,15 @@ TEST(DxfExport, BackgroundLayersDropWhatTheyCannotPlace) {
     DxfFixture f(kDxfNauticalMiles);
     graph::testing::WriteRadarFiles(f.dir, {{'A', "27", {{0, 0, 0}, {1, 1, 0}}, {}, {}},
                                             {'D', "09", {{0, 0, 0}, {1, 0, 0}}, 32, 0}});
-    graph::testing::WritePopulationFile(f.dir, {{39.75, -98.5, 100}, {39.76, -98.5, 20000}, {39.77, -98.5, 150}});
+    graph::testing::WritePopulationFile(
+        f.dir, {{39.75, -98.5, 100}, {39.76, -98.5, 20000}, {39.77, -98.5, 150}});
     f.Enable({LITEM_RADAR_SWITCH, LITEM_DEP_RADAR, LITEM_DEP_RADAR + 1, LITEM_POPULATION_SWITCH,
               LITEM_FIRST_POPULATION, LITEM_LAST_POPULATION});
     const DxfFile dxf = f.Export();
     std::vector<std::string> names;
     for (const auto& layer : dxf.Layers()) names.push_back(layer.first);
-    EXPECT_EQ(names, (std::vector<std::string>{"0", "RADAR_DEP", "RADAR_APP", "POPULATION_POINTS"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"0", "RADAR_DEP", "RADAR_APP", "POPULATION_POINTS"}));
     const auto entities = dxf.Entities();
     EXPECT_EQ(OnLayer(entities, "POLYLINE", "RADAR_APP").size(), 1u);
     EXPECT_EQ(OnLayer(entities, "POLYLINE", "RADAR_DEP").size(), 0u) << "its offsets run backwards";
@@ -426,7 +439,8 @@ TEST(DxfExport, BackgroundLayersDropWhatTheyCannotPlace) {
 TEST(DxfExport, LocationPointsOfOtherTypesAreLeftOut) {
     DxfFixture f(kDxfNauticalMiles);
     apx::core::testing::TableSpec points;
-    points.fields = {{"LOC_ID", 'C', 6}, {"KIND", 'C', 1}, {"LAT", 'N', 10, 4}, {"LON", 'N', 10, 4}};
+    points.fields = {
+        {"LOC_ID", 'C', 6}, {"KIND", 'C', 1}, {"LAT", 'N', 10, 4}, {"LON", 'N', 10, 4}};
     char a[64], b[64];
     std::snprintf(a, sizeof a, "%c%-6s%c%10.4f%10.4f", ' ', "VOR1", 'u', 39.8, -98.5);
     std::snprintf(b, sizeof b, "%c%-6s%c%10.4f%10.4f", ' ', "Q1", 'q', 39.8, -98.5);
@@ -442,19 +456,16 @@ TEST(DxfExport, LocationPointsOfOtherTypesAreLeftOut) {
 
 TEST(DxfExport, OgrReadsEveryLayerOfTheDrawing) {
     DxfFixture f(kDxfFeet);
-    testing::ContourFileImage({{65, 0, {{false, testing::RingPoints(12, 1)}}}}, kNoisePieceBytes).Save(f.dir / "_apx.bin");
+    testing::ContourFileImage({{65, 0, {{false, testing::RingPoints(12, 1)}}}}, kNoisePieceBytes)
+        .Save(f.dir / "_apx.bin");
     SaveRwyTrk(f.dir);
     WriteGridTable(f.dir, "NORTH", 3, 2);
     f.AddRunway("09", "27");
     f.params.gridNames = {"NORTH"};
-    f.Enable({OITEM_NOISE_SWITCH, OITEM_FIRST_NOISE_LEVEL, kExportRunwayItem, kExportTrackSwitchItem, 4, 5, 6,
-              OITEM_GRID});
+    f.Enable({OITEM_NOISE_SWITCH, OITEM_FIRST_NOISE_LEVEL, kExportRunwayItem,
+              kExportTrackSwitchItem, 4, 5, 6, OITEM_GRID});
     f.Export();
-    const auto probe = testing::ProbeVectorFile(f.params.destination, "DXF");
-    ASSERT_EQ(probe.size(), 1u);
-    ASSERT_TRUE(probe[0].opened) << probe[0].lastError;
-    EXPECT_TRUE(probe[0].errorFree) << probe[0].lastError;
-    std::map<std::string, int> perLayer = testing::CountByField(probe[0], "Layer");
+    std::map<std::string, int> perLayer = testing::DxfFeaturesByLayer(f.params.destination);
     EXPECT_EQ(perLayer["CONTOUR_65-0"], 1);
     EXPECT_EQ(perLayer["CONTOUR_LABELS"], 1);
     EXPECT_EQ(perLayer["RUNWAY"], 1);

@@ -1,9 +1,10 @@
 #pragma once
 // What GDAL/OGR makes of a written shapefile: whether it opens without an error, its
 // geometry type, and per feature its first attribute fields and point count.
-#include <gdal.h>
-#include <ogr_api.h>
 #include <cpl_error.h>
+#include <gdal.h>
+#include <gtest/gtest.h>
+#include <ogr_api.h>
 
 #include <filesystem>
 #include <map>
@@ -41,7 +42,8 @@ inline int OgrPointCount(OGRGeometryH geometry, double& x, double& y, bool& firs
     const int inner = OGR_G_GetGeometryCount(geometry);
     if (inner > 0) {
         int sum = 0;
-        for (int i = 0; i < inner; ++i) sum += OgrPointCount(OGR_G_GetGeometryRef(geometry, i), x, y, first);
+        for (int i = 0; i < inner; ++i)
+            sum += OgrPointCount(OGR_G_GetGeometryRef(geometry, i), x, y, first);
         return sum;
     }
     const int n = OGR_G_GetPointCount(geometry);
@@ -60,12 +62,14 @@ inline void ProbeLayer(OGRLayerH layer, OgrLayerProbe& probe) {
     OGR_L_ResetReading(layer);
     OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
     const int fields = OGR_FD_GetFieldCount(definition);
-    for (int i = 0; i < fields; ++i) probe.fieldNames.push_back(OGR_Fld_GetNameRef(OGR_FD_GetFieldDefn(definition, i)));
+    for (int i = 0; i < fields; ++i)
+        probe.fieldNames.push_back(OGR_Fld_GetNameRef(OGR_FD_GetFieldDefn(definition, i)));
     while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
         OgrFeature feature;
         for (int i = 0; i < fields; ++i) feature.fields.push_back(OGR_F_GetFieldAsString(f, i));
         bool first = true;
-        feature.points = OgrPointCount(OGR_F_GetGeometryRef(f), feature.firstX, feature.firstY, first);
+        feature.points =
+            OgrPointCount(OGR_F_GetGeometryRef(f), feature.firstX, feature.firstY, first);
         probe.features.push_back(feature);
         OGR_F_Destroy(f);
     }
@@ -73,13 +77,14 @@ inline void ProbeLayer(OGRLayerH layer, OgrLayerProbe& probe) {
 
 // Opens `path` with the one driver and reads every layer; no layer when it does not open,
 // and then the first entry carries the error.
-inline std::vector<OgrLayerProbe> ProbeVectorFile(const std::filesystem::path& path, const char* driver) {
+inline std::vector<OgrLayerProbe> ProbeVectorFile(const std::filesystem::path& path,
+                                                  const char* driver) {
     std::vector<OgrLayerProbe> layers;
     GDALAllRegister();
     CPLErrorReset();
     const char* drivers[] = {driver, nullptr};
-    GDALDatasetH ds =
-        GDALOpenEx(path.string().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
+    GDALDatasetH ds = GDALOpenEx(path.string().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers,
+                                 nullptr, nullptr);
     if (ds == nullptr) {
         layers.emplace_back().lastError = CPLGetLastErrorMsg();
         return layers;
@@ -98,10 +103,23 @@ inline std::vector<OgrLayerProbe> ProbeVectorFile(const std::filesystem::path& p
 }
 
 // How many features carry each value of a field (a DXF drawing's "Layer").
-inline std::map<std::string, int> CountByField(const OgrLayerProbe& probe, const std::string& field) {
+inline std::map<std::string, int> CountByField(const OgrLayerProbe& probe,
+                                               const std::string& field) {
     std::map<std::string, int> counts;
     for (const OgrFeature& feature : probe.features) ++counts[probe.Field(feature, field)];
     return counts;
+}
+
+// A DXF drawing's features counted by their "Layer"; a test failure, and no counts, when GDAL
+// cannot read it as one clean layer.
+inline std::map<std::string, int> DxfFeaturesByLayer(const std::filesystem::path& path) {
+    const std::vector<OgrLayerProbe> probe = ProbeVectorFile(path, "DXF");
+    if (probe.size() != 1 || !probe[0].opened || !probe[0].errorFree) {
+        ADD_FAILURE() << path << " read as " << probe.size()
+                      << " layers: " << (probe.empty() ? "" : probe[0].lastError);
+        return {};
+    }
+    return CountByField(probe[0], "Layer");
 }
 
 // Opens the `.shp` of `base` and reads every feature.

@@ -1,6 +1,8 @@
 // The output-graphics window over a host of the test's own, on a copy of the demo study with
 // an output folder OUT1: its title and caption, the settings it reads and writes in
 // output.opt, the contour layers drawn into an image, and the printed page.
+#include "graph/output/output_view.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -17,7 +19,6 @@
 
 #include "apx/app/testing/app_driver.h"
 #include "apx/core/tests/dbf_test_support.h"
-#include "graph/output/output_view.h"
 #include "graph/output/tests/contour_fixture.h"
 #include "graph/output/tests/file_bytes.h"
 #include "graph/output/tests/options_fixture.h"
@@ -60,7 +61,8 @@ protected:
         previous = graph::GetTrackDataHost();
         graph::RegisterTrackDataHost(&host);
         app.App().AddDocTemplate(new CMultiDocTemplate(kProbeTemplate, RUNTIME_CLASS(COutDoc),
-                                                       RUNTIME_CLASS(COutChildWnd), RUNTIME_CLASS(COutputVw)));
+                                                       RUNTIME_CLASS(COutChildWnd),
+                                                       RUNTIME_CLASS(COutputVw)));
     }
     void TearDown() override {
         graph::RegisterTrackDataHost(previous);
@@ -187,7 +189,8 @@ TEST_F(OutputViewTest, ACutOrForeignOptionFileOpensWithTheDefaults) {
 
 TEST_F(OutputViewTest, TerrainItemsAreNamedFromTheStudysTerrainFile) {
     std::vector<FixtureLevel> levels;
-    for (float v : {1200.0F, 1250.5F, 1300.0F}) levels.push_back({v, 0, {{false, RingPoints(8, v / 100)}}});
+    for (float v : {1200.0F, 1250.5F, 1300.0F})
+        levels.push_back({v, 0, {{false, RingPoints(8, v / 100)}}});
     ContourFileImage(levels, kTerrainPieceBytes).Save(app.StudyCopy() / "_terrain70.bin");
     COutputVw* view = Open();
     ASSERT_NE(view, nullptr);
@@ -212,8 +215,10 @@ TEST_F(OutputViewTest, TheOutputsRunwaysHelipadAndTracksAreReadAndDrawn) {
         fx::PointsTrack(fx::eng::kRwyTrkApproach, "A1", "27", {{22, -4}, {12, -2}, {4, 0}}),
         fx::PointsTrack(fx::eng::kRwyTrkApproach, "S", "27", {{22, -7}, {12, -4}, {4, 0}}),
         fx::PointsTrack(fx::eng::kRwyTrkOverflight, "V1", "OVF", {{-25, 16}, {25, 16}}),
-        fx::VectorTrack(fx::eng::kRwyTrkDeparture, "DV", "09", {fx::Straight(6), fx::LeftTurn(3, kQuarter), fx::Straight(8)}),
-        fx::VectorTrack(fx::eng::kRwyTrkApproach, "AV", "27", {fx::Straight(6), fx::RightTurn(3, kQuarter), fx::Straight(6)}),
+        fx::VectorTrack(fx::eng::kRwyTrkDeparture, "DV", "09",
+                        {fx::Straight(6), fx::LeftTurn(3, kQuarter), fx::Straight(8)}),
+        fx::VectorTrack(fx::eng::kRwyTrkApproach, "AV", "27",
+                        {fx::Straight(6), fx::RightTurn(3, kQuarter), fx::Straight(6)}),
         fx::VectorTrack(fx::eng::kRwyTrkDeparture, "HV", "H1", {fx::Straight(8)}, kQuarter / 2),
     };
     fx::SaveBytes(out / "_rwy_trk.bin", fx::RwyTrkBytes(file));
@@ -231,8 +236,9 @@ TEST_F(OutputViewTest, TheOutputsRunwaysHelipadAndTracksAreReadAndDrawn) {
 
     const auto near = [&](float x, float y, int item) {
         const QPoint p = graphtest::ClientOf(*view, FPOINT{x, -y});
-        return graphtest::CountColour(image, QRect(p - QPoint(2, 2), QSize(5, 5)),
-                                      graph::GetPaletteColor(static_cast<short>(o.itemColor[item])));
+        return graphtest::CountColour(
+            image, QRect(p - QPoint(2, 2), QSize(5, 5)),
+            graph::GetPaletteColor(static_cast<short>(o.itemColor[item])));
     };
     EXPECT_GT(near(0, 0, kRunwayItem), 0);
     EXPECT_GT(near(-17, -7, kItemDepPointsTrack), 0);
@@ -253,7 +259,8 @@ TEST_F(OutputViewTest, TracksNeedTheRunwayAndTrackFileAndScaledPrintingEditsTheP
     EXPECT_TRUE(fwtest::IsEnabled(graph::ID_GRAPH_SCALED_PRINTING, view));
     EXPECT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_TRACKS));
     ASSERT_EQ(script.Texts().size(), 1u);
-    EXPECT_NE(script.Texts()[0].find("|Cannot open the output\\_rwy_trk.bin file"), std::string::npos)
+    EXPECT_NE(script.Texts()[0].find("|Cannot open the output\\_rwy_trk.bin file"),
+              std::string::npos)
         << script.Texts()[0];
 
     script.OnDialog([](CDialog& dlg) {
@@ -293,7 +300,8 @@ TEST_F(OutputViewTest, TracksRunTheTrackDisplayControlOverTheOutputsRunways) {
 TEST_F(OutputViewTest, AxisKeepsTheIntervalsScreenLengthOrTakesTheFixedScale) {
     COutputVw* view = Open();
     ASSERT_NE(view, nullptr);
-    const int oldPixels = view->Global2ScreenUnit(5.0F);  // 5 nmi of a 120 nmi window on 1600 pixels
+    const int oldPixels =
+        view->Global2ScreenUnit(5.0F);  // 5 nmi of a 120 nmi window on 1600 pixels
     ASSERT_EQ(oldPixels, 67);
     script.OnDialog([](CDialog& dlg) {
         fwtest::Type(&dlg, 2024, "2.5");
@@ -390,7 +398,9 @@ protected:
         const CPoint p = view->Global2Screen(FPOINT{x, -y});
         return image.pixelColor(p.x, p.y);
     }
-    static QColor Palette(int word) { return AfxColor(graph::GetPaletteColor(static_cast<short>(word))); }
+    static QColor Palette(int word) {
+        return AfxColor(graph::GetPaletteColor(static_cast<short>(word)));
+    }
     // Pixels of `colour` within `radius` pixels of a study point.
     int CountNear(const QImage& image, float x, float y, int radius, const QColor& colour) const {
         const CPoint p = view->Global2Screen(FPOINT{x, -y});
@@ -472,7 +482,8 @@ TEST_F(OutputLayersTest, LabelsEveryThreeHundredVertices) {
 
 TEST_F(OutputLayersTest, TheLegendHoldsTheFirstFiftyEnabledLevels) {
     std::vector<FixtureLevel> levels;
-    for (int l = 0; l < 60; ++l) levels.push_back({40.0F + static_cast<float>(l), 100.0F - static_cast<float>(l), {}});
+    for (int l = 0; l < 60; ++l)
+        levels.push_back({40.0F + static_cast<float>(l), 100.0F - static_cast<float>(l), {}});
     WriteNoise(levels);
     Opts().itemEnable[27] = 0;  // level 3
     Draw();
@@ -499,7 +510,8 @@ TEST_F(OutputLayersTest, ALongPieceIsDrawnWholeAndAnOverrunEndsTheFile) {
 
     FixturePiece overrun{false, RingPoints(4, 3)};
     overrun.claimedPoints = 1000000;
-    WriteNoise({{65, 0, {{false, RingPoints(90, 20)}, overrun}}, {70, 0, {{false, RingPoints(90, 10)}}}});
+    WriteNoise(
+        {{65, 0, {{false, RingPoints(90, 20)}, overrun}}, {70, 0, {{false, RingPoints(90, 10)}}}});
     image = Draw();
     EXPECT_EQ(At(image, 15, 0), Palette(Opts().itemColor[25])) << "what came before stays";
     EXPECT_EQ(At(image, 5, 0), Palette(Opts().itemColor[25])) << "level 70 never drawn";
@@ -507,8 +519,10 @@ TEST_F(OutputLayersTest, ALongPieceIsDrawnWholeAndAnOverrunEndsTheFile) {
 }
 
 TEST_F(OutputLayersTest, TheOverlayAndTheTerrainAreDrawnWhenSwitchedOn) {
-    ContourFileImage({{60, 0, {{false, RingPoints(90, 20)}}}}, kNoisePieceBytes).Save(out / "_overlay.bin");
-    ContourFileImage({{1200, 0, {{false, RingPoints(90, 30)}}}}, kTerrainPieceBytes).Save(app.StudyCopy() / "_terrain70.bin");
+    ContourFileImage({{60, 0, {{false, RingPoints(90, 20)}}}}, kNoisePieceBytes)
+        .Save(out / "_overlay.bin");
+    ContourFileImage({{1200, 0, {{false, RingPoints(90, 30)}}}}, kTerrainPieceBytes)
+        .Save(app.StudyCopy() / "_terrain70.bin");
     Opts().itemEnable[75] = 0;
     Opts().itemColor[77] = 4;
     Opts().itemColor[148] = 2;
@@ -541,7 +555,8 @@ protected:
             fx::PointsTrack(fx::eng::kRwyTrkDeparture, "D1", "09", {{-4, 0}, {-12, -6}, {-22, -8}}),
             fx::PointsTrack(fx::eng::kRwyTrkApproach, "S", "27", {{22, -7}, {12, -4}, {4, 0}}),
             fx::PointsTrack(fx::eng::kRwyTrkOverflight, "V1", "OVF", {{-25, 16}, {25, 16}}),
-            fx::VectorTrack(fx::eng::kRwyTrkApproach, "AV", "27", {fx::Straight(6), fx::RightTurn(3, kQuarter), fx::Straight(6)}),
+            fx::VectorTrack(fx::eng::kRwyTrkApproach, "AV", "27",
+                            {fx::Straight(6), fx::RightTurn(3, kQuarter), fx::Straight(6)}),
             fx::VectorTrack(fx::eng::kRwyTrkDeparture, "HV", "H1", {fx::Straight(8)}, kQuarter / 2),
         };
         fx::SaveBytes(out / "_rwy_trk.bin", fx::RwyTrkBytes(file));
@@ -590,7 +605,8 @@ protected:
         Opts().itemEnable[kRunwayLabelItem] = 1;
         Opts().itemWidth[kRunwayLabelItem] = 1;
         // Lines two pixels wide keep a core of their own colour on a page rendered at 100 dpi.
-        for (const int item : {kItemDepPointsTrack, kItemOvfPointsTrack, kItemAppVectorTrack, kItemDepVectorTrack})
+        for (const int item :
+             {kItemDepPointsTrack, kItemOvfPointsTrack, kItemAppVectorTrack, kItemDepVectorTrack})
             Opts().itemWidth[item] = 2;
         view->PanHome();
         view->OnUpdateBackground();
@@ -598,17 +614,19 @@ protected:
     // The PDF's page rendered at kPageDpi, kept as build/testtmp/<name>.png.
     static QImage RenderPage(const fs::path& pdf, const std::string& name) {
         const fs::path png = fs::path(APX_BIN_DIR).parent_path() / "testtmp" / name;
-        Run("pdftoppm", {"-png", "-r", QString::number(kPageDpi), "-singlefile", QString::fromStdString(pdf.string()),
-                         QString::fromStdString(png.string())});
+        Run("pdftoppm",
+            {"-png", "-r", QString::number(kPageDpi), "-singlefile",
+             QString::fromStdString(pdf.string()), QString::fromStdString(png.string())});
         return QImage(QString::fromStdString(png.string() + ".png"));
     }
     // A piece of the PDF's page rendered at the printer's resolution (`piece` in its pixels).
     QImage RenderPiece(const fs::path& pdf, const QRect& piece) const {
         const fs::path png = out / "piece";
-        Run("pdftoppm", {"-png", "-r", QString::number(kPrinterDpi), "-x", QString::number(piece.x()), "-y",
-                         QString::number(piece.y()), "-W", QString::number(piece.width()), "-H",
-                         QString::number(piece.height()), "-singlefile", QString::fromStdString(pdf.string()),
-                         QString::fromStdString(png.string())});
+        Run("pdftoppm",
+            {"-png", "-r", QString::number(kPrinterDpi), "-x", QString::number(piece.x()), "-y",
+             QString::number(piece.y()), "-W", QString::number(piece.width()), "-H",
+             QString::number(piece.height()), "-singlefile", QString::fromStdString(pdf.string()),
+             QString::fromStdString(png.string())});
         return QImage(QString::fromStdString(png.string() + ".png"));
     }
     // The page's pixels per nmi at kPageDpi when it is fitted to the window (taller than it).
@@ -616,7 +634,8 @@ protected:
         CRect client;
         view->GetClientRect(&client);
         const FSIZE shown = view->Screen2GlobalUnit(client.Size());
-        EXPECT_GE(static_cast<double>(kPrintableHeight) / shown.cy, static_cast<double>(kPrintableWidth) / shown.cx)
+        EXPECT_GE(static_cast<double>(kPrintableHeight) / shown.cy,
+                  static_cast<double>(kPrintableWidth) / shown.cx)
             << "a page taller than the window keeps the window's width";
         return kPrintableWidth * kPageDpi / static_cast<double>(kPrinterDpi) / shown.cx;
     }
@@ -640,13 +659,16 @@ protected:
         return {QPoint(frame.left() + 4, frame.top() + 4), QPoint(frame.right() - 4, blockTop - 4)};
     }
     static bool Near(const QColor& a, const QColor& b) {
-        return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 && std::abs(a.blue() - b.blue()) < 12;
+        return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 &&
+               std::abs(a.blue() - b.blue()) < 12;
     }
-    static int Count(const QImage& page, const QRect& area, const std::function<bool(const QColor&)>& wanted) {
+    static int Count(const QImage& page, const QRect& area,
+                     const std::function<bool(const QColor&)>& wanted) {
         int n = 0;
         const QRect inside = area.intersected(page.rect());
         for (int y = inside.top(); y <= inside.bottom(); ++y)
-            for (int x = inside.left(); x <= inside.right(); ++x) n += wanted(page.pixelColor(x, y)) ? 1 : 0;
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                n += wanted(page.pixelColor(x, y)) ? 1 : 0;
         return n;
     }
     // Where a study point (y north) shows on the page, its centre at the frame's centre.
@@ -659,6 +681,29 @@ protected:
             return {p - QPoint(radius, radius), QSize(2 * radius + 1, 2 * radius + 1)};
         }
     };
+    // What printing must leave on the screen as it found it.
+    struct ShownView {
+        OutputOptions opts;
+        graph::WorldWindow window;
+        CSize canvas;
+        short background;
+    };
+    ShownView Shown() {
+        return {Opts(), view->GetWorldWindow(), view->GetBkSize(), view->GetBkColor()};
+    }
+    void ExpectShownAsBefore(const ShownView& before) {
+        EXPECT_EQ(view->GetWorldWindow(), before.window);
+        EXPECT_EQ(view->GetBkSize(), before.canvas);
+        EXPECT_EQ(view->GetBkColor(), before.background);
+        EXPECT_EQ(Opts().itemColor, before.opts.itemColor);
+        EXPECT_EQ(Opts().itemWidth, before.opts.itemWidth);
+        EXPECT_EQ(Opts().itemStyle, before.opts.itemStyle);
+        EXPECT_EQ(Opts().cadLayerColor, before.opts.cadLayerColor);
+        EXPECT_EQ(Opts().labelFont.lfHeight, before.opts.labelFont.lfHeight);
+        EXPECT_EQ(Opts().labelFont.lfWidth, before.opts.labelFont.lfWidth);
+        EXPECT_EQ(Opts().labelFont.lfWeight, before.opts.labelFont.lfWeight);
+        EXPECT_STREQ(Opts().labelFont.lfFaceName, before.opts.labelFont.lfFaceName);
+    }
     static constexpr int kPageDpi = 100;
     static constexpr int kPrinterDpi = 300;
     static constexpr int kPrintableWidth = 2400, kPrintableHeight = 3150;
@@ -672,17 +717,18 @@ TEST_F(OutputPrintTest, ScaledPrintingWritesOnePageWithTitleBlockAndLegendAndRes
     Opts().paperUnit = 1;
     Opts().worldUnit = 2;
     Opts().paperLength = 2;
-    const OutputOptions before = Opts();
-    const graph::WorldWindow window = view->GetWorldWindow();
-    const CSize canvas = view->GetBkSize();
-    const short background = view->GetBkColor();
+    const ShownView shown = Shown();
+    const OutputOptions& before = shown.opts;
 
     const fs::path pdf = out / "page.pdf";
     ASSERT_TRUE(PrintTo(pdf));
     EXPECT_TRUE(script.Texts().empty()) << ::testing::PrintToString(script.Texts());
-    EXPECT_TRUE(Run("pdfinfo", {QString::fromStdString(pdf.string())}).contains(QRegularExpression("Pages: +1\n")));
+    EXPECT_TRUE(Run("pdfinfo", {QString::fromStdString(pdf.string())})
+                    .contains(QRegularExpression("Pages: +1\n")));
     const QString text = Run("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
-    EXPECT_TRUE(text.contains(QRegularExpression("APX 7\\.0 +\\d\\d-[A-Z][a-z][a-z]-\\d\\d +\\d\\d:\\d\\d"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(
+        QRegularExpression("APX 7\\.0 +\\d\\d-[A-Z][a-z][a-z]-\\d\\d +\\d\\d:\\d\\d")))
+        << text.toStdString();
     EXPECT_TRUE(text.contains("Scale 1 cm = 2 ft")) << text.toStdString();
     EXPECT_TRUE(text.contains("Msq.ft")) << text.toStdString();
     EXPECT_TRUE(text.contains("65.0") && text.contains("70.0")) << text.toStdString();
@@ -692,46 +738,45 @@ TEST_F(OutputPrintTest, ScaledPrintingWritesOnePageWithTitleBlockAndLegendAndRes
     ASSERT_FALSE(page.isNull());
     const QRect area = DrawingAreaOf(page);
     const QColor runway = Palette(before.itemColor[kRunwayItem]);
-    EXPECT_GT(Count(page, area, [&](const QColor& c) { return Near(c, runway); }), area.width() * area.height() / 2);
-
-    EXPECT_EQ(view->GetWorldWindow(), window);
-    EXPECT_EQ(view->GetBkSize(), canvas);
-    EXPECT_EQ(view->GetBkColor(), background);
-    EXPECT_EQ(Opts().itemColor, before.itemColor);
-    EXPECT_EQ(Opts().itemWidth, before.itemWidth);
-    EXPECT_EQ(Opts().itemStyle, before.itemStyle);
-    EXPECT_EQ(Opts().cadLayerColor, before.cadLayerColor);
-    EXPECT_EQ(Opts().labelFont.lfHeight, before.labelFont.lfHeight);
-    EXPECT_EQ(Opts().labelFont.lfWidth, before.labelFont.lfWidth);
-    EXPECT_STREQ(Opts().labelFont.lfFaceName, before.labelFont.lfFaceName);
+    EXPECT_GT(Count(page, area, [&](const QColor& c) { return Near(c, runway); }),
+              area.width() * area.height() / 2);
+    ExpectShownAsBefore(shown);
 }
 
-TEST_F(OutputPrintTest, AMonochromePrinterPrintsTheLayersInBlackAndLeavesTheScreensColoursAsTheyWere) {
+TEST_F(OutputPrintTest,
+       AMonochromePrinterPrintsTheLayersInBlackAndLeavesTheScreensColoursAsTheyWere) {
     // Level 70 filled with a pattern, which black keeps.
     constexpr int kPattern = 5;
-    Opts().itemColor[26] = static_cast<std::uint16_t>((Opts().itemColor[26] & 31) | kPattern * graph::kColorTableSize);
+    Opts().itemColor[26] =
+        static_cast<std::uint16_t>((Opts().itemColor[26] & 31) | kPattern * graph::kColorTableSize);
     ShowEverything();
     const OutputOptions before = Opts();
     const graph::WorldWindow window = view->GetWorldWindow();
     ASSERT_TRUE(PrintTo(out / "mono.pdf", QPrinter::GrayScale));
     EXPECT_TRUE(Run("pdfinfo", {QString::fromStdString((out / "mono.pdf").string())})
                     .contains(QRegularExpression("Pages: +1\n")));
-    EXPECT_TRUE(Run("pdftotext", {QString::fromStdString((out / "mono.pdf").string()), "-"}).contains("Grid Size"));
+    EXPECT_TRUE(Run("pdftotext", {QString::fromStdString((out / "mono.pdf").string()), "-"})
+                    .contains("Grid Size"));
     // Level 65's light fill comes out in black, where grey scale alone would make it light grey.
     const QImage page = RenderPage(out / "mono.pdf", "output_print_mono");
     ASSERT_FALSE(page.isNull());
     const QRect area = DrawingAreaOf(page);
     const PageMap map{FrameOf(page).center(), FittedPixelsPerNmi()};
     ASSERT_GT(qGray(Palette(before.itemColor[25]).rgb()), 128);
-    EXPECT_EQ(Count(page, map.Box(3, 15, 4), [](const QColor& c) { return qGray(c.rgb()) < 64; }), 81);
-    EXPECT_EQ(Count(page, area, [](const QColor& c) { return c.saturation() > 40; }), 0) << "nothing in colour";
+    EXPECT_EQ(Count(page, map.Box(3, 15, 4), [](const QColor& c) { return qGray(c.rgb()) < 64; }),
+              81);
+    EXPECT_EQ(Count(page, area, [](const QColor& c) { return c.saturation() > 40; }), 0)
+        << "nothing in colour";
     const QRect level70 = map.Box(3, -7.5F, 8);
-    const QImage pattern = RenderPiece(out / "mono.pdf", QRect(level70.topLeft() * (kPrinterDpi / kPageDpi),
-                                                               level70.size() * (kPrinterDpi / kPageDpi)));
+    const QImage pattern =
+        RenderPiece(out / "mono.pdf", QRect(level70.topLeft() * (kPrinterDpi / kPageDpi),
+                                            level70.size() * (kPrinterDpi / kPageDpi)));
     ASSERT_FALSE(pattern.isNull());
     const int pixels = pattern.width() * pattern.height();
-    const int black = Count(pattern, pattern.rect(), [](const QColor& c) { return qGray(c.rgb()) < 64; });
-    const int white = Count(pattern, pattern.rect(), [](const QColor& c) { return qGray(c.rgb()) > 192; });
+    const int black =
+        Count(pattern, pattern.rect(), [](const QColor& c) { return qGray(c.rgb()) < 64; });
+    const int white =
+        Count(pattern, pattern.rect(), [](const QColor& c) { return qGray(c.rgb()) > 192; });
     EXPECT_GT(black, pixels / 8) << "the pattern's lines in black";
     EXPECT_GT(white, pixels / 8) << "and its gaps";
     EXPECT_EQ(Opts().itemColor, before.itemColor);
@@ -760,7 +805,8 @@ TEST_F(OutputPrintTest, ThePageDrawsTheContoursRunwaysAndTracksScaledOrFitted) {
     };
     const OutputOptions colours = Opts();
     const auto colourOf = [&](int item) { return Palette(colours.itemColor[item]); };
-    for (const Case& c : {Case{"output_print_fitted", 0, FittedPixelsPerNmi()}, Case{"output_print_scaled", 1, kPageDpi / 5.0}}) {
+    for (const Case& c : {Case{"output_print_fitted", 0, FittedPixelsPerNmi()},
+                          Case{"output_print_scaled", 1, kPageDpi / 5.0}}) {
         SCOPED_TRACE(c.name);
         Opts().scaledPrint = c.scaled;
         Opts().paperUnit = 0;
@@ -771,7 +817,8 @@ TEST_F(OutputPrintTest, ThePageDrawsTheContoursRunwaysAndTracksScaledOrFitted) {
         const QImage page = RenderPage(pdf, c.name);
         ASSERT_FALSE(page.isNull());
         const QRect area = DrawingAreaOf(page);
-        EXPECT_GT(Count(page, area, [](const QColor& col) { return col != Qt::white; }), area.width() * area.height() / 4);
+        EXPECT_GT(Count(page, area, [](const QColor& col) { return col != Qt::white; }),
+                  area.width() * area.height() / 4);
         const PageMap map{FrameOf(page).center(), c.pixelsPerNmi};
         const auto shows = [&](float x, float y, int item) {
             const QColor wanted = colourOf(item);
@@ -783,9 +830,11 @@ TEST_F(OutputPrintTest, ThePageDrawsTheContoursRunwaysAndTracksScaledOrFitted) {
         EXPECT_GT(shows(-14, -6.4F, kItemDepPointsTrack), 0);
         EXPECT_GT(shows(10, 16, kItemOvfPointsTrack), 0);
         EXPECT_GT(shows(13, 6, kItemAppVectorTrack), 0) << "the approach's last leg, turned north";
-        EXPECT_GT(shows(-10 + 4 * 0.7071F, 8 + 4 * 0.7071F, kItemDepVectorTrack), 0) << "the helipad's departure";
+        EXPECT_GT(shows(-10 + 4 * 0.7071F, 8 + 4 * 0.7071F, kItemDepVectorTrack), 0)
+            << "the helipad's departure";
         const QString text = Run("pdftotext", {QString::fromStdString(pdf.string()), "-"});
-        for (const char* label : {"09", "27", "D1", "AV", "HV"}) EXPECT_TRUE(text.contains(label)) << label;
+        for (const char* label : {"09", "27", "D1", "AV", "HV"})
+            EXPECT_TRUE(text.contains(label)) << label;
     }
 }
 
@@ -793,10 +842,7 @@ TEST_F(OutputPrintTest, ThePageDrawsTheContoursRunwaysAndTracksScaledOrFitted) {
 // was once the preview closes.
 TEST_F(OutputPrintTest, PrintPreviewShowsThePageAndRestoresTheViewWhenClosed) {
     ShowEverything();
-    const OutputOptions before = Opts();
-    const graph::WorldWindow window = view->GetWorldWindow();
-    const CSize canvas = view->GetBkSize();
-    const short background = view->GetBkColor();
+    const ShownView before = Shown();
     int pages = 0;
     QImage shown;
     auto previous = AfxSetPreviewHook([&](QWidget* preview) {
@@ -807,7 +853,9 @@ TEST_F(OutputPrintTest, PrintPreviewShowsThePageAndRestoresTheViewWhenClosed) {
             pane->fitInView();
             QCoreApplication::processEvents();
             shown = pane->grab().toImage();
-            shown.save(QString::fromStdString((fs::path(APX_BIN_DIR).parent_path() / "testtmp" / "output_print_preview.png").string()));
+            shown.save(QString::fromStdString(
+                (fs::path(APX_BIN_DIR).parent_path() / "testtmp" / "output_print_preview.png")
+                    .string()));
         }
         preview->close();
     });
@@ -816,20 +864,11 @@ TEST_F(OutputPrintTest, PrintPreviewShowsThePageAndRestoresTheViewWhenClosed) {
     EXPECT_TRUE(script.Texts().empty()) << ::testing::PrintToString(script.Texts());
     EXPECT_EQ(pages, 1);
     ASSERT_FALSE(shown.isNull());
-    const QColor level65 = Palette(before.itemColor[25]), level70 = Palette(before.itemColor[26]);
+    const QColor level65 = Palette(before.opts.itemColor[25]),
+                 level70 = Palette(before.opts.itemColor[26]);
     EXPECT_GT(Count(shown, shown.rect(), [&](const QColor& c) { return Near(c, level65); }), 500);
     EXPECT_GT(Count(shown, shown.rect(), [&](const QColor& c) { return Near(c, level70); }), 200);
-
-    EXPECT_EQ(view->GetWorldWindow(), window);
-    EXPECT_EQ(view->GetBkSize(), canvas);
-    EXPECT_EQ(view->GetBkColor(), background);
-    EXPECT_EQ(Opts().itemColor, before.itemColor);
-    EXPECT_EQ(Opts().itemWidth, before.itemWidth);
-    EXPECT_EQ(Opts().itemStyle, before.itemStyle);
-    EXPECT_EQ(Opts().cadLayerColor, before.cadLayerColor);
-    EXPECT_EQ(Opts().labelFont.lfHeight, before.labelFont.lfHeight);
-    EXPECT_EQ(Opts().labelFont.lfWeight, before.labelFont.lfWeight);
-    EXPECT_STREQ(Opts().labelFont.lfFaceName, before.labelFont.lfFaceName);
+    ExpectShownAsBefore(before);
 }
 
 // The title block's second line: an output folder of 45 characters loses its leading
@@ -854,7 +893,8 @@ TEST_F(OutputPrintTest, ALongOutputFolderIsPrintedWithoutItsLeadingComponents) {
     const std::string line2 = middle + "/OUT1";
     ASSERT_EQ(line2.size(), 40u);
     const QString text = Run("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
-    EXPECT_TRUE(text.contains(QRegularExpression("(^|\\s)" + QRegularExpression::escape(QString::fromStdString(line2)) + "(\\s|$)")))
+    EXPECT_TRUE(text.contains(QRegularExpression(
+        "(^|\\s)" + QRegularExpression::escape(QString::fromStdString(line2)) + "(\\s|$)")))
         << text.toStdString();
     EXPECT_FALSE(text.contains("tmp/")) << text.toStdString();
 }

@@ -1,4 +1,6 @@
 // Track Display Control driven through its runner over a view's tables and a runway list.
+#include "graph/tracks/track_display_dlg.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -7,7 +9,6 @@
 #include "graph/tracks/display_items.h"
 #include "graph/tracks/graph_classes.h"
 #include "graph/tracks/graph_view.h"
-#include "graph/tracks/track_display_dlg.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/testing/fwtest.h"
@@ -29,30 +30,13 @@ BEGIN_MESSAGE_MAP(CUpdateCountingView, CGraphView)
 ON_COMMAND(ID_GRAPH_UPDATEBACKGROUND, OnUpdateBackground)
 END_MESSAGE_MAP()
 
-std::unique_ptr<CInRunway> Runway(const char* end1, const char* end2, float x1, float y1, float x2, float y2) {
+std::unique_ptr<CInRunway> Runway(const char* end1, const char* end2, float x1, float y1, float x2,
+                                  float y2) {
     auto r = std::make_unique<CInRunway>();
     r->m_strEnd1 = end1;
     r->m_strEnd2 = end2;
     r->m_x1 = x1, r->m_y1 = y1, r->m_x2 = x2, r->m_y2 = y2;
     return r;
-}
-
-Strings Rows(CDialog& dlg, int id) {
-    auto& list = dlg.GetDlgItemAs<CListBox>(id);
-    Strings rows;
-    for (int i = 0; i < list.GetCount(); ++i) {
-        CString text;
-        list.GetText(i, text);
-        rows.push_back(text.str());
-    }
-    return rows;
-}
-
-// A user's choice of entry `index` in a combo box.
-void ChooseEntry(CDialog& dlg, int id, int index) {
-    auto* box = static_cast<QComboBox*>(dlg.GetDlgItem(id)->GetWidget());
-    box->setCurrentIndex(index);
-    emit box->activated(index);
 }
 
 int Selection(CDialog& dlg, int id) { return dlg.GetDlgItemAs<CComboBox>(id).GetCurSel(); }
@@ -67,8 +51,9 @@ protected:
         opts.m_ItemEnable[5] = 0;  // APP P-track hidden
     }
     BOOL Run(CGraphView* v) {
-        return RunTrackDisplayDlg(opts.m_ItemEnable.data(), &runways, opts.m_ItemColor.data(), opts.m_ItemName.data(),
-                                  opts.m_ItemWidth.data(), opts.m_ItemStyle.data(), v);
+        return RunTrackDisplayDlg(opts.m_ItemEnable.data(), &runways, opts.m_ItemColor.data(),
+                                  opts.m_ItemName.data(), opts.m_ItemWidth.data(),
+                                  opts.m_ItemStyle.data(), v);
     }
 
     CTrackOptions opts;
@@ -79,14 +64,14 @@ protected:
 
 TEST_F(TrackDisplay, ListsShowTheTablesAndTheRunwayEnds) {
     script.OnDialog([](CDialog& dlg) {
-        EXPECT_EQ(Rows(dlg, 2094), (Strings{"09", "27", "18", "36", "H1"}));
-        EXPECT_EQ(Rows(dlg, 2090), (Strings{"DEP", "APP", "OVF", "TGO", "TAX"}));
-        EXPECT_EQ(Rows(dlg, 2093), (Strings{"DEP", "APP", "TGO", "TAX"}));
-        EXPECT_EQ(Rows(dlg, 2091), (Strings{"DEP", "APP", "OVF", "TGO"}));
+        EXPECT_EQ(fwtest::ListRows(&dlg, 2094), (Strings{"09", "27", "18", "36", "H1"}));
+        EXPECT_EQ(fwtest::ListRows(&dlg, 2090), (Strings{"DEP", "APP", "OVF", "TGO", "TAX"}));
+        EXPECT_EQ(fwtest::ListRows(&dlg, 2093), (Strings{"DEP", "APP", "TGO", "TAX"}));
+        EXPECT_EQ(fwtest::ListRows(&dlg, 2091), (Strings{"DEP", "APP", "OVF", "TGO"}));
         auto& ptrack = dlg.GetDlgItemAs<CListBox>(2090);
         EXPECT_GT(ptrack.GetSel(0), 0);
         EXPECT_EQ(ptrack.GetSel(1), 0);
-        const Strings items = Rows(dlg, 2097);
+        const Strings items = fwtest::ListRows(&dlg, 2097);
         ASSERT_EQ(items.size(), 18u);
         EXPECT_EQ(items.front(), "DEP P-track");
         EXPECT_EQ(items.back(), "TAX P-sub-track");
@@ -103,8 +88,8 @@ TEST_F(TrackDisplay, ListsShowTheTablesAndTheRunwayEnds) {
 
 TEST_F(TrackDisplay, StyleAndWidthSurviveSwitchingRows) {
     script.OnDialog([](CDialog& dlg) {
-        ChooseEntry(dlg, 2099, 2);  // dot
-        ChooseEntry(dlg, 2098, 3);  // width 4
+        fwtest::ChooseEntry(&dlg, 2099, 2);  // dot
+        fwtest::ChooseEntry(&dlg, 2098, 3);  // width 4
         fwtest::ClickRow(&dlg, 2097, 3);
         EXPECT_EQ(Selection(dlg, 2098), 1);
         EXPECT_EQ(Selection(dlg, 2099), 0);

@@ -23,6 +23,7 @@
 #include "platform/qt/dialog.h"
 #include "platform/qt/filedlg.h"
 #include "platform/qt/frame.h"
+#include "platform/qt/listbox.h"
 #include "platform/qt/mouse.h"
 #include "platform/qt/qtutil.h"
 #include "platform/qt/winapp.h"
@@ -38,7 +39,8 @@ W* widgetOf(CWnd* parent, int id) {
         return nullptr;
     }
     auto* w = qobject_cast<W*>(item->GetWidget());
-    if (w == nullptr) ADD_FAILURE() << "control " << id << " is not a " << W::staticMetaObject.className();
+    if (w == nullptr)
+        ADD_FAILURE() << "control " << id << " is not a " << W::staticMetaObject.className();
     return w;
 }
 
@@ -71,7 +73,8 @@ QImage WithCaption(const QWidget& w, const QImage& content) {
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(QRect(x, 0, image.width() - x, kCaption), Qt::AlignVCenter | Qt::AlignLeft, w.windowTitle());
+    painter.drawText(QRect(x, 0, image.width() - x, kCaption), Qt::AlignVCenter | Qt::AlignLeft,
+                     w.windowTitle());
     painter.drawImage(0, kCaption, content);
     return image;
 }
@@ -81,7 +84,8 @@ QImage WithCaption(const QWidget& w, const QImage& content) {
 namespace fwtest {
 
 void Click(CWnd* parent, int id, Qt::KeyboardModifiers mods) {
-    if (auto* w = widgetOf<QWidget>(parent, id)) QTest::mouseClick(w, Qt::LeftButton, mods, w->rect().center());
+    if (auto* w = widgetOf<QWidget>(parent, id))
+        QTest::mouseClick(w, Qt::LeftButton, mods, w->rect().center());
 }
 
 void Type(CWnd* parent, int id, const char* text) {
@@ -118,7 +122,8 @@ void Select(CWnd* parent, int id, const char* text) {
     }
     if (auto* list = qobject_cast<QListWidget*>(item->GetWidget())) {
         const auto found = list->findItems(toQ(text), Qt::MatchExactly);
-        if (found.isEmpty()) return ADD_FAILURE() << "list " << id << " has no row '" << text << "'";
+        if (found.isEmpty())
+            return ADD_FAILURE() << "list " << id << " has no row '" << text << "'";
         return ClickRow(parent, id, list->row(found.first()));
     }
     ADD_FAILURE() << "control " << id << " is neither a combo box nor a list";
@@ -137,6 +142,25 @@ void DoubleClickRow(CWnd* parent, int id, int row) {
     const QRect r = list->visualItemRect(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+}
+
+void ChooseEntry(CWnd* parent, int id, int index) {
+    auto* combo = widgetOf<QComboBox>(parent, id);
+    if (combo == nullptr) return;
+    combo->setCurrentIndex(index);
+    Q_EMIT combo->activated(index);
+}
+
+std::vector<std::string> ListRows(CWnd* parent, int id) {
+    std::vector<std::string> rows;
+    if (widgetOf<QListWidget>(parent, id) == nullptr) return rows;
+    const auto& list = parent->GetDlgItemAs<CListBox>(id);
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CString text;
+        list.GetText(i, text);
+        rows.push_back(text.str());
+    }
+    return rows;
 }
 
 bool SendCommand(UINT id) {
@@ -236,7 +260,9 @@ std::vector<std::string> MenuItems(const char* caption, const char* submenu) {
     return {};
 }
 
-bool FireTimer(CWnd& window, UINT_PTR id) { return AfxFireTimer(window.GetSafeHwnd(), id) != FALSE; }
+bool FireTimer(CWnd& window, UINT_PTR id) {
+    return AfxFireTimer(window.GetSafeHwnd(), id) != FALSE;
+}
 
 int TimerPeriod(CWnd& window, UINT_PTR id) { return AfxTimerPeriod(window.GetSafeHwnd(), id); }
 
@@ -279,7 +305,8 @@ QRect VisibleMdiArea() {
 
 bool IsInsideMdiArea(CWnd& childFrame) {
     const QWidget* sub = childFrame.GetWidget();
-    return sub != nullptr && !VisibleMdiArea().isEmpty() && VisibleMdiArea().contains(sub->geometry());
+    return sub != nullptr && !VisibleMdiArea().isEmpty() &&
+           VisibleMdiArea().contains(sub->geometry());
 }
 
 QString SavePngWithToolTip(CWnd& window, const std::string& name) {
@@ -312,18 +339,21 @@ QWidget* clientOf(CWnd& view) {
 
 // Delivers a mouse event at a client point of `view`: to the window with the capture if
 // there is one, else to the view when the point lies inside it.
-void sendMouse(CWnd& view, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+void sendMouse(CWnd& view, QEvent::Type type, const QPoint& at, Qt::MouseButton button,
+               Qt::KeyboardModifiers mods) {
     QWidget* client = clientOf(view);
     if (client == nullptr) return;
     const QPoint global = client->mapToGlobal(at);
     QWidget* target = client;
-    if (CWnd* captured = AfxGetCapture(); captured != nullptr && captured->GetClientWidget() != nullptr)
+    if (CWnd* captured = AfxGetCapture();
+        captured != nullptr && captured->GetClientWidget() != nullptr)
         target = captured->GetClientWidget();
     else if (!client->rect().contains(at))
         return;
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) g_held |= button;
     if (type == QEvent::MouseButtonRelease) g_held &= ~Qt::MouseButtons(button);
-    QMouseEvent event(type, QPointF(target->mapFromGlobal(global)), QPointF(global), button, g_held, mods);
+    QMouseEvent event(type, QPointF(target->mapFromGlobal(global)), QPointF(global), button, g_held,
+                      mods);
     QApplication::sendEvent(target, &event);
 }
 
@@ -334,7 +364,8 @@ void MousePress(CWnd& view, const QPoint& at, Qt::MouseButton button, Qt::Keyboa
     sendMouse(view, QEvent::MouseButtonPress, at, button, mods);
 }
 
-void MouseRelease(CWnd& view, const QPoint& at, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+void MouseRelease(CWnd& view, const QPoint& at, Qt::MouseButton button,
+                  Qt::KeyboardModifiers mods) {
     sendMouse(view, QEvent::MouseButtonRelease, at, button, mods);
 }
 
@@ -415,7 +446,8 @@ void ChooseFile(CDialog& dlg, const char* path) {
 
 void OpenFolder(CDialog& dlg, const char* folder) {
     auto* files = dynamic_cast<CFileDialog*>(&dlg);
-    if (files == nullptr || files->GetDlgItem(IDC_FOLDER_LIST) == nullptr) return ADD_FAILURE() << "no folder list";
+    if (files == nullptr || files->GetDlgItem(IDC_FOLDER_LIST) == nullptr)
+        return ADD_FAILURE() << "no folder list";
     if (!files->ChangeFolder(folder)) ADD_FAILURE() << folder << " is no folder";
 }
 

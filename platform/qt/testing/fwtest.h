@@ -45,6 +45,10 @@ void Select(CWnd* parent, int id, const char* text);
 // Clicks (or double-clicks) row `row` of a list box.
 void ClickRow(CWnd* parent, int id, int row, Qt::KeyboardModifiers mods = Qt::NoModifier);
 void DoubleClickRow(CWnd* parent, int id, int row);
+// Chooses entry `index` of a combo box as a user picking it from the dropped list does.
+void ChooseEntry(CWnd* parent, int id, int index);
+// The rows of a list box as it shows them.
+std::vector<std::string> ListRows(CWnd* parent, int id);
 
 // ---- The program as a whole.
 
@@ -119,7 +123,9 @@ public:
 
     Script& Answer(int button);
     Script& OnDialog(std::function<void(CDialog&)> action);
-    const std::vector<apx::platform::ScriptedMessageSink::Message>& Messages() const { return m_sink.messages(); }
+    const std::vector<apx::platform::ScriptedMessageSink::Message>& Messages() const {
+        return m_sink.messages();
+    }
     // The boxes shown so far as "caption|text".
     std::vector<std::string> Texts() const;
 

@@ -42,24 +42,6 @@ BEGIN_MESSAGE_MAP(CRedrawCountingView, CGraphView)
 ON_COMMAND(graph::ID_GRAPH_UPDATEBACKGROUND, OnUpdateBackground)
 END_MESSAGE_MAP()
 
-// A user's choice of entry `index` in a combo box.
-void ChooseEntry(CDialog& dlg, int id, int index) {
-    auto* box = static_cast<QComboBox*>(dlg.GetDlgItem(id)->GetWidget());
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-}
-
-Strings Rows(CDialog& dlg, int id) {
-    auto& list = dlg.GetDlgItemAs<CListBox>(id);
-    Strings rows;
-    for (int i = 0; i < list.GetCount(); ++i) {
-        CString text;
-        list.GetText(i, text);
-        rows.push_back(text.str());
-    }
-    return rows;
-}
-
 // An output view's tables with their defaults.
 class DisplayDialogs : public ::testing::Test {
 protected:
@@ -68,8 +50,8 @@ protected:
         std::copy(opts.itemName.begin(), opts.itemName.end(), names.begin());
     }
     graph::ItemTables Tables() {
-        return {reinterpret_cast<std::int16_t*>(opts.itemColor.data()), opts.itemWidth.data(), opts.itemStyle.data(),
-                names.data(), opts.itemEnable.data()};
+        return {reinterpret_cast<std::int16_t*>(opts.itemColor.data()), opts.itemWidth.data(),
+                opts.itemStyle.data(), names.data(), opts.itemEnable.data()};
     }
 
     graph::output::OutputOptions opts;
@@ -78,12 +60,14 @@ protected:
     fwtest::Script script;
 };
 
-TEST_F(DisplayDialogs, ContoursWidthStoresTheSecondLevelsWidthAndStyleAndOnlyFiftyOneLevelsAreEditable) {
+TEST_F(DisplayDialogs,
+       ContoursWidthStoresTheSecondLevelsWidthAndStyleAndOnlyFiftyOneLevelsAreEditable) {
     const fs::path dir = TestFolder("graph_display_dlgs");
     std::vector<graph::output::testing::FixtureLevel> levels(60);
     for (std::size_t i = 0; i < levels.size(); ++i) levels[i].value = 40.0F + static_cast<float>(i);
     levels[1].pieces.push_back({false, graph::output::testing::RingPoints(5, 1.0F)});
-    graph::output::testing::ContourFileImage(levels, graph::output::kNoisePieceBytes).Save(dir / "_apx.bin");
+    graph::output::testing::ContourFileImage(levels, graph::output::kNoisePieceBytes)
+        .Save(dir / "_apx.bin");
 
     CContoursWidthDlg dialog;
     dialog.m_strPrefix = (dir.string() + "/").c_str();
@@ -91,17 +75,17 @@ TEST_F(DisplayDialogs, ContoursWidthStoresTheSecondLevelsWidthAndStyleAndOnlyFif
     dialog.m_Style.fill(1);
     const auto widths = dialog.m_Width;
     script.OnDialog([](CDialog& dlg) {
-        const Strings rows = Rows(dlg, 2135);
+        const Strings rows = fwtest::ListRows(&dlg, 2135);
         ASSERT_EQ(rows.size(), 60u);
         EXPECT_EQ(rows[0], "40.0");
         EXPECT_EQ(rows[59], "99.0");
         fwtest::ClickRow(&dlg, 2135, 1);
         fwtest::Select(&dlg, 2142, "3");
-        ChooseEntry(dlg, 2099, 3);
+        fwtest::ChooseEntry(&dlg, 2099, 3);
         EXPECT_FALSE(fwtest::SavePng(dlg, "contours_width").isEmpty());
         fwtest::ClickRow(&dlg, 2135, 55);
         fwtest::Select(&dlg, 2142, "2");
-        ChooseEntry(dlg, 2099, 4);
+        fwtest::ChooseEntry(&dlg, 2099, 4);
         fwtest::ClickRow(&dlg, 2135, 1);
         EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(2142).GetCurSel(), 2) << "width 3 shown again";
         fwtest::Click(&dlg, IDOK);
@@ -119,7 +103,7 @@ TEST_F(DisplayDialogs, ContoursWidthWithoutAFileListsNothingAndStoresNothing) {
     dialog.m_strPrefix = "/nonexistent/";
     dialog.m_Width.fill(2);
     script.OnDialog([](CDialog& dlg) {
-        EXPECT_TRUE(Rows(dlg, 2135).empty());
+        EXPECT_TRUE(fwtest::ListRows(&dlg, 2135).empty());
         fwtest::Select(&dlg, 2142, "3");
         fwtest::Click(&dlg, IDOK);
     });
@@ -131,9 +115,10 @@ TEST_F(DisplayDialogs, PopulationSymbolsStoresTheTriangleForTheLastClass) {
     CPopulationSymbolsDlg dialog;
     dialog.m_Symbol.fill(1);
     script.OnDialog([](CDialog& dlg) {
-        EXPECT_EQ(Rows(dlg, 2319), (Strings{"100", "200", "300", "500", "750", "1000", "1500", "2000", "3000", "10000"}));
+        EXPECT_EQ(fwtest::ListRows(&dlg, 2319), (Strings{"100", "200", "300", "500", "750", "1000",
+                                                         "1500", "2000", "3000", "10000"}));
         fwtest::ClickRow(&dlg, 2319, 9);
-        ChooseEntry(dlg, 2317, 3);
+        fwtest::ChooseEntry(&dlg, 2317, 3);
         EXPECT_FALSE(fwtest::SavePng(dlg, "population_symbols").isEmpty());
         fwtest::Click(&dlg, IDOK);
     });
@@ -145,8 +130,8 @@ TEST_F(DisplayDialogs, PopulationSymbolsStoresTheTriangleForTheLastClass) {
 TEST_F(DisplayDialogs, CensusCancelAfterApplyRestoresTheSettingsAndRedrawsOnceMore) {
     const graph::output::OutputOptions before = opts;
     script.OnDialog([this, &before](CDialog& dlg) {
-        EXPECT_EQ(Rows(dlg, 2130).size(), 8u);
-        EXPECT_EQ(Rows(dlg, 2136).size(), 10u);
+        EXPECT_EQ(fwtest::ListRows(&dlg, 2130).size(), 8u);
+        EXPECT_EQ(fwtest::ListRows(&dlg, 2136).size(), 10u);
         fwtest::ClickRow(&dlg, 2130, 0);
         fwtest::Click(&dlg, 2139);  // no population class
         fwtest::Select(&dlg, 2142, "5");
@@ -173,7 +158,7 @@ TEST_F(DisplayDialogs, CensusStreetWidthFollowsTheSelectedClassAndSymbolsComeBac
     });
     script.OnDialog([](CDialog& symbols) {
         fwtest::ClickRow(&symbols, 2319, 9);
-        ChooseEntry(symbols, 2317, 3);
+        fwtest::ChooseEntry(&symbols, 2317, 3);
         fwtest::Click(&symbols, IDOK);
     });
     EXPECT_TRUE(graph::RunCensusDisplayDlg(Tables(), &view));
@@ -187,7 +172,7 @@ TEST_F(DisplayDialogs, TerrainCancelPutsBackTheLayerSwitchToo) {
     for (int i = 0; i < 3; ++i) names[148 + i] = std::to_string(100 * (i + 1)).c_str();
     const graph::output::OutputOptions before = opts;
     script.OnDialog([](CDialog& dlg) {
-        EXPECT_EQ(Rows(dlg, 2145), (Strings{"100", "200", "300"}));
+        EXPECT_EQ(fwtest::ListRows(&dlg, 2145), (Strings{"100", "200", "300"}));
         fwtest::Click(&dlg, 2148);
         fwtest::Click(&dlg, 2153);
         fwtest::Click(&dlg, 2201);
@@ -204,7 +189,7 @@ TEST_F(DisplayDialogs, TerrainCancelPutsBackTheLayerSwitchToo) {
 
 TEST_F(DisplayDialogs, LocationNoneClearsAllThirteenKinds) {
     script.OnDialog([](CDialog& dlg) {
-        EXPECT_EQ(Rows(dlg, 2160).size(), 13u);
+        EXPECT_EQ(fwtest::ListRows(&dlg, 2160).size(), 13u);
         fwtest::Click(&dlg, 2162);
         EXPECT_FALSE(fwtest::SavePng(dlg, "location_point_control").isEmpty());
         fwtest::Click(&dlg, IDOK);
@@ -219,7 +204,8 @@ TEST_F(DisplayDialogs, GridsAreListedOnceWithoutThePointSetsAndKeptInListOrder) 
     const fs::path dir = TestFolder("graph_display_dlgs");
     apx::core::testing::TableSpec grid;
     grid.fields = {{"GRID_ID", 'C', 8}, {"TYPE", 'C', 1}};
-    grid.records = {" CONTOUR C", " PopulatnD", " SPOT    S", " LocationD", " CONTOUR C", " EAST    C"};
+    grid.records = {" CONTOUR C", " PopulatnD", " SPOT    S",
+                    " LocationD", " CONTOUR C", " EAST    C"};
     apx::core::testing::WriteFile(dir / "grid.dbf", apx::core::testing::MakeTable(grid));
     StudyPaths paths;
     paths.Set("", "", "", (dir.string() + "/").c_str());
@@ -228,12 +214,12 @@ TEST_F(DisplayDialogs, GridsAreListedOnceWithoutThePointSetsAndKeptInListOrder) 
     std::uint8_t style = 0, width = 0;
     std::int32_t enable = 1;
     script.OnDialog([](CDialog& dlg) {
-        EXPECT_EQ(Rows(dlg, 2210), (Strings{"CONTOUR", "SPOT", "EAST"}));
+        EXPECT_EQ(fwtest::ListRows(&dlg, 2210), (Strings{"CONTOUR", "SPOT", "EAST"}));
         auto& list = dlg.GetDlgItemAs<CListBox>(2210);
         EXPECT_EQ(list.GetSel(0), 0);
         EXPECT_GT(list.GetSel(1), 0);
         fwtest::ClickRow(&dlg, 2210, 0);
-        ChooseEntry(dlg, 2316, 2);
+        fwtest::ChooseEntry(&dlg, 2316, 2);
         EXPECT_FALSE(fwtest::SavePng(dlg, "grid_display_control").isEmpty());
         fwtest::Click(&dlg, IDOK);
     });
@@ -254,7 +240,8 @@ TEST_F(DisplayDialogs, GridsAreListedOnceWithoutThePointSetsAndKeptInListOrder) 
 // A contour file with these levels, each one ring.
 void WriteLevels(const fs::path& file, std::initializer_list<float> values) {
     std::vector<graph::output::testing::FixtureLevel> levels;
-    for (const float v : values) levels.push_back({v, 1.0F, {{false, graph::output::testing::RingPoints(8, v / 10)}}});
+    for (const float v : values)
+        levels.push_back({v, 1.0F, {{false, graph::output::testing::RingPoints(8, v / 10)}}});
     graph::output::testing::ContourFileImage(levels, graph::output::kNoisePieceBytes).Save(file);
 }
 
@@ -268,13 +255,13 @@ TEST_F(DisplayDialogs, ContourLevelsFollowTheFlagsAndCopyOverlayReplacesTheOverl
     std::string overlay = "before";
     const std::string source = (dir / "other" / "_apx.bin").string();
     script.OnDialog([](CDialog& dlg) {
-        EXPECT_EQ(Rows(dlg, 2111), (Strings{"55.0", "60.0", "65.0"}));
+        EXPECT_EQ(fwtest::ListRows(&dlg, 2111), (Strings{"55.0", "60.0", "65.0"}));
         auto& noise = dlg.GetDlgItemAs<CListBox>(2111);
         EXPECT_GT(noise.GetSel(0), 0);
         EXPECT_EQ(noise.GetSel(1), 0);
-        EXPECT_EQ(Rows(dlg, 2113), (Strings{"40.0"}));
+        EXPECT_EQ(fwtest::ListRows(&dlg, 2113), (Strings{"40.0"}));
         fwtest::Click(&dlg, 2197);
-        EXPECT_EQ(Rows(dlg, 2113), (Strings{"70.0", "75.0"}));
+        EXPECT_EQ(fwtest::ListRows(&dlg, 2113), (Strings{"70.0", "75.0"}));
         fwtest::Click(&dlg, 2120);
         EXPECT_FALSE(fwtest::SavePng(dlg, "contour_display_control").isEmpty());
         fwtest::Click(&dlg, IDOK);
@@ -285,8 +272,10 @@ TEST_F(DisplayDialogs, ContourLevelsFollowTheFlagsAndCopyOverlayReplacesTheOverl
         EXPECT_EQ(title, "Contour File");
         fwtest::ChooseFile(open, source.c_str());
     });
-    EXPECT_TRUE(graph::RunContourDisplayDlg(Tables(), (dir.string() + "/").c_str(), overlay, &view));
-    EXPECT_EQ(graph::output::testing::FileBytes(dir / "_overlay.bin"), graph::output::testing::FileBytes(source));
+    EXPECT_TRUE(
+        graph::RunContourDisplayDlg(Tables(), (dir.string() + "/").c_str(), overlay, &view));
+    EXPECT_EQ(graph::output::testing::FileBytes(dir / "_overlay.bin"),
+              graph::output::testing::FileBytes(source));
     EXPECT_EQ(overlay, source);
     for (int item = 25; item <= 74; ++item) EXPECT_EQ(opts.itemEnable[item], 0) << item;
     EXPECT_EQ(view.redraws, 1);
@@ -309,8 +298,8 @@ protected:
         path = drawing.string();
     }
     BOOL Run() {
-        return graph::RunCadDisplayDlg(reinterpret_cast<std::int16_t*>(opts.cadLayerColor.data()), paths, path,
-                                       opts.cadShown, &view);
+        return graph::RunCadDisplayDlg(reinterpret_cast<std::int16_t*>(opts.cadLayerColor.data()),
+                                       paths, path, opts.cadShown, &view);
     }
     fs::path dir, drawing;
     StudyPaths paths;
@@ -321,8 +310,9 @@ TEST_F(CadDisplay, CancelLeavesTheDrawingByteIdenticalAndPutsBackTheColours) {
     const auto bytes = graph::output::testing::FileBytes(drawing);
     const auto colors = opts.cadLayerColor;
     script.OnDialog([](CDialog& dlg) {
-        EXPECT_EQ(Rows(dlg, 2173), (Strings{"Layer 0    L0", "Layer 1    L1", "Layer 2    L2", "Layer 3    L3",
-                                            "Layer 4    L4"}));
+        EXPECT_EQ(fwtest::ListRows(&dlg, 2173),
+                  (Strings{"Layer 0    L0", "Layer 1    L1", "Layer 2    L2", "Layer 3    L3",
+                           "Layer 4    L4"}));
         fwtest::ClickRow(&dlg, 2173, 3);
         fwtest::Type(&dlg, 2200, "12.5");
         EXPECT_FALSE(fwtest::SavePng(dlg, "cad_display_control").isEmpty());
@@ -372,7 +362,7 @@ TEST_F(CadDisplay, ADrawingThatDoesNotOpenEmptiesThePath) {
         CString text;
         dlg.GetDlgItemText(2311, text);
         EXPECT_TRUE(text.IsEmpty());
-        EXPECT_TRUE(Rows(dlg, 2173).empty());
+        EXPECT_TRUE(fwtest::ListRows(&dlg, 2173).empty());
         fwtest::Click(&dlg, IDOK);
     });
     EXPECT_TRUE(Run());
