@@ -17,10 +17,18 @@ COLORREF GetSysColor(int index) {
     const QPalette palette = QApplication::palette();
     QColor c;
     switch (index) {
-    case COLOR_HIGHLIGHT: c = palette.color(QPalette::Highlight); break;
-    case COLOR_HIGHLIGHTTEXT: c = palette.color(QPalette::HighlightedText); break;
-    case COLOR_WINDOWTEXT: c = palette.color(QPalette::WindowText); break;
-    default: c = palette.color(QPalette::Base); break;
+        case COLOR_HIGHLIGHT:
+            c = palette.color(QPalette::Highlight);
+            break;
+        case COLOR_HIGHLIGHTTEXT:
+            c = palette.color(QPalette::HighlightedText);
+            break;
+        case COLOR_WINDOWTEXT:
+            c = palette.color(QPalette::WindowText);
+            break;
+        default:
+            c = palette.color(QPalette::Base);
+            break;
     }
     return RGB(c.red(), c.green(), c.blue());
 }
@@ -35,8 +43,9 @@ CPen& StockPen(int index) {
 }
 
 CBrush& StockBrush(int index) {
-    static CBrush brushes[5] = {CBrush(RGB(255, 255, 255)), CBrush(RGB(192, 192, 192)), CBrush(RGB(128, 128, 128)),
-                                CBrush(RGB(64, 64, 64)), CBrush(RGB(0, 0, 0))};
+    static CBrush brushes[5] = {CBrush(RGB(255, 255, 255)), CBrush(RGB(192, 192, 192)),
+                                CBrush(RGB(128, 128, 128)), CBrush(RGB(64, 64, 64)),
+                                CBrush(RGB(0, 0, 0))};
     static CBrush none = [] {
         CBrush b;
         b.m_null = true;
@@ -47,32 +56,48 @@ CBrush& StockBrush(int index) {
 
 Qt::PenStyle QtPenStyle(int style) {
     switch (style) {
-    case PS_DASH: return Qt::DashLine;
-    case PS_DOT: return Qt::DotLine;
-    case PS_DASHDOT: return Qt::DashDotLine;
-    case PS_DASHDOTDOT: return Qt::DashDotDotLine;
-    case PS_NULL: return Qt::NoPen;
-    default: return Qt::SolidLine;
+        case PS_DASH:
+            return Qt::DashLine;
+        case PS_DOT:
+            return Qt::DotLine;
+        case PS_DASHDOT:
+            return Qt::DashDotLine;
+        case PS_DASHDOTDOT:
+            return Qt::DashDotDotLine;
+        case PS_NULL:
+            return Qt::NoPen;
+        default:
+            return Qt::SolidLine;
     }
 }
 
 QPainter::CompositionMode Composition(int rop2) {
     switch (rop2) {
-    case R2_NOT: return QPainter::RasterOp_NotDestination;
-    case R2_XORPEN: return QPainter::RasterOp_SourceXorDestination;
-    case R2_MASKPEN: return QPainter::RasterOp_SourceAndDestination;
-    case R2_MERGEPENNOT: return QPainter::RasterOp_SourceOrNotDestination;
-    case R2_MERGEPEN: return QPainter::RasterOp_SourceOrDestination;
-    default: return QPainter::CompositionMode_SourceOver;
+        case R2_NOT:
+            return QPainter::RasterOp_NotDestination;
+        case R2_XORPEN:
+            return QPainter::RasterOp_SourceXorDestination;
+        case R2_MASKPEN:
+            return QPainter::RasterOp_SourceAndDestination;
+        case R2_MERGEPENNOT:
+            return QPainter::RasterOp_SourceOrNotDestination;
+        case R2_MERGEPEN:
+            return QPainter::RasterOp_SourceOrDestination;
+        default:
+            return QPainter::CompositionMode_SourceOver;
     }
 }
 
 QPainter::CompositionMode BlitComposition(DWORD rop) {
     switch (rop) {
-    case SRCPAINT: return QPainter::RasterOp_SourceOrDestination;
-    case SRCAND: return QPainter::RasterOp_SourceAndDestination;
-    case SRCINVERT: return QPainter::RasterOp_SourceXorDestination;
-    default: return QPainter::CompositionMode_SourceOver;
+        case SRCPAINT:
+            return QPainter::RasterOp_SourceOrDestination;
+        case SRCAND:
+            return QPainter::RasterOp_SourceAndDestination;
+        case SRCINVERT:
+            return QPainter::RasterOp_SourceXorDestination;
+        default:
+            return QPainter::CompositionMode_SourceOver;
     }
 }
 
@@ -83,25 +108,31 @@ QPoint LastPixel(QPoint from, QPoint to) {
     if (dx == 0 && dy == 0) return to;
     if (std::abs(dx) >= std::abs(dy)) {
         const int x = to.x() - (dx > 0 ? 1 : -1);
-        return {x, from.y() + static_cast<int>(std::lround(static_cast<double>(x - from.x()) * dy / dx))};
+        return {x, from.y() +
+                       static_cast<int>(std::lround(static_cast<double>(x - from.x()) * dy / dx))};
     }
     const int y = to.y() - (dy > 0 ? 1 : -1);
-    return {from.x() + static_cast<int>(std::lround(static_cast<double>(y - from.y()) * dx / dy)), y};
+    return {from.x() + static_cast<int>(std::lround(static_cast<double>(y - from.y()) * dx / dy)),
+            y};
 }
 
 // The angle in degrees (counter-clockwise, y up) at which the radial through `p` meets the
 // ellipse of `box`, in the ellipse's own parameter as Qt measures arcs.
 double ArcAngle(const QRectF& box, QPoint p) {
     const QPointF c = box.center();
-    const double a = std::atan2(-(p.y() - c.y()) / (box.height() / 2), (p.x() - c.x()) / (box.width() / 2));
+    const double a =
+        std::atan2(-(p.y() - c.y()) / (box.height() / 2), (p.x() - c.x()) / (box.width() / 2));
     return a * 180.0 / std::numbers::pi;
 }
 
 }  // namespace
 
 CDC::CDC(QPainter* painter)
-    : m_painter(painter), m_pen(StockPen(BLACK_PEN)), m_penObject(&StockPen(BLACK_PEN)),
-      m_brush(StockBrush(WHITE_BRUSH)), m_brushObject(&StockBrush(WHITE_BRUSH)) {
+    : m_painter(painter),
+      m_pen(StockPen(BLACK_PEN)),
+      m_penObject(&StockPen(BLACK_PEN)),
+      m_brush(StockBrush(WHITE_BRUSH)),
+      m_brushObject(&StockBrush(WHITE_BRUSH)) {
     if (m_painter != nullptr && m_painter->isActive()) m_font = m_painter->font();
 }
 
@@ -153,13 +184,20 @@ CBrush* CDC::SelectObject(CBrush* brush) {
 
 CGdiObject* CDC::SelectStockObject(int index) {
     switch (index) {
-    case WHITE_PEN:
-    case BLACK_PEN:
-    case NULL_PEN: return SelectObject(&StockPen(index));
-    case ANSI_FIXED_FONT: SelectFont(QFontDatabase::systemFont(QFontDatabase::FixedFont)); return nullptr;
-    case SYSTEM_FONT:
-    case DEFAULT_GUI_FONT: SelectFont(QApplication::font()); return nullptr;
-    default: return index >= WHITE_BRUSH && index <= NULL_BRUSH ? SelectObject(&StockBrush(index)) : nullptr;
+        case WHITE_PEN:
+        case BLACK_PEN:
+        case NULL_PEN:
+            return SelectObject(&StockPen(index));
+        case ANSI_FIXED_FONT:
+            SelectFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+            return nullptr;
+        case SYSTEM_FONT:
+        case DEFAULT_GUI_FONT:
+            SelectFont(QApplication::font());
+            return nullptr;
+        default:
+            return index >= WHITE_BRUSH && index <= NULL_BRUSH ? SelectObject(&StockBrush(index))
+                                                               : nullptr;
     }
 }
 
@@ -185,25 +223,41 @@ int CDC::GetDeviceCaps(int index) const {
     const QPaintDevice* device = m_painter != nullptr ? m_painter->device() : nullptr;
     if (!m_bPrinting) {
         switch (index) {
-        case LOGPIXELSX: return device != nullptr ? device->logicalDpiX() : 96;
-        case LOGPIXELSY: return device != nullptr ? device->logicalDpiY() : 96;
-        case HORZRES: return device != nullptr ? device->width() : 0;
-        case VERTRES: return device != nullptr ? device->height() : 0;
-        case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT;
-        default: return 0;
+            case LOGPIXELSX:
+                return device != nullptr ? device->logicalDpiX() : 96;
+            case LOGPIXELSY:
+                return device != nullptr ? device->logicalDpiY() : 96;
+            case HORZRES:
+                return device != nullptr ? device->width() : 0;
+            case VERTRES:
+                return device != nullptr ? device->height() : 0;
+            case RASTERCAPS:
+                return RC_BITBLT | RC_STRETCHBLT;
+            default:
+                return 0;
         }
     }
     switch (index) {
-    case RASTERCAPS: return m_caps.rasterCaps;
-    case LOGPIXELSX: return m_caps.dpiX;
-    case LOGPIXELSY: return m_caps.dpiY;
-    case HORZRES: return m_caps.printableWidth;
-    case VERTRES: return m_caps.printableHeight;
-    case PHYSICALWIDTH: return m_caps.physicalWidth;
-    case PHYSICALHEIGHT: return m_caps.physicalHeight;
-    case PHYSICALOFFSETX: return m_caps.offsetX;
-    case PHYSICALOFFSETY: return m_caps.offsetY;
-    default: return 0;
+        case RASTERCAPS:
+            return m_caps.rasterCaps;
+        case LOGPIXELSX:
+            return m_caps.dpiX;
+        case LOGPIXELSY:
+            return m_caps.dpiY;
+        case HORZRES:
+            return m_caps.printableWidth;
+        case VERTRES:
+            return m_caps.printableHeight;
+        case PHYSICALWIDTH:
+            return m_caps.physicalWidth;
+        case PHYSICALHEIGHT:
+            return m_caps.physicalHeight;
+        case PHYSICALOFFSETX:
+            return m_caps.offsetX;
+        case PHYSICALOFFSETY:
+            return m_caps.offsetY;
+        default:
+            return 0;
     }
 }
 
@@ -240,7 +294,9 @@ CSize CDC::GetTextExtent(const char* text, int length) const {
     return {fm.horizontalAdvance(QString::fromLatin1(text, length)), fm.height()};
 }
 
-CSize CDC::GetTextExtent(const CString& text) const { return GetTextExtent(text.GetString(), text.GetLength()); }
+CSize CDC::GetTextExtent(const CString& text) const {
+    return GetTextExtent(text.GetString(), text.GetLength());
+}
 
 UINT CDC::SetTextAlign(UINT align) {
     const UINT old = m_textAlign;
@@ -266,7 +322,9 @@ COLORREF CDC::SetBkColor(COLORREF color) {
     return old;
 }
 
-QPoint CDC::Device(int x, int y) const { return {x - m_origin.x + m_viewport.x, y - m_origin.y + m_viewport.y}; }
+QPoint CDC::Device(int x, int y) const {
+    return {x - m_origin.x + m_viewport.x, y - m_origin.y + m_viewport.y};
+}
 
 BOOL CDC::TextOut(int x, int y, const CString& text) {
     if (m_painter == nullptr) return FALSE;
@@ -281,14 +339,16 @@ BOOL CDC::TextOut(int x, int y, const CString& text) {
     if (m_bkMode == OPAQUE) m_painter->fillRect(left, top, size.cx, size.cy, AfxColor(m_bkColor));
     m_painter->setPen(AfxColor(m_textColor));
     const QFontMetrics fm(m_painter->font(), m_painter->device());
-    m_painter->drawText(left, top + fm.ascent(), QString::fromLatin1(text.GetString(), text.GetLength()));
+    m_painter->drawText(left, top + fm.ascent(),
+                        QString::fromLatin1(text.GetString(), text.GetLength()));
     return TRUE;
 }
 
 void CDC::FillSolidRect(const CRect& rect, COLORREF color) {
     if (m_painter == nullptr) return;
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    m_painter->fillRect(QRect(Device(rect.left, rect.top), QSize(rect.Width(), rect.Height())), AfxColor(color));
+    m_painter->fillRect(QRect(Device(rect.left, rect.top), QSize(rect.Width(), rect.Height())),
+                        AfxColor(color));
 }
 
 void CDC::SelectPen(int style, COLORREF color) {
@@ -323,7 +383,8 @@ bool CDC::PrepareFigure(bool withBrush) {
     if (m_onWindow && m_rop2 == R2_XORPEN) mode = QPainter::CompositionMode_Difference;
     const bool rasterOps = m_painter->paintEngine() != nullptr &&
                            m_painter->paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
-    if (mode >= QPainter::RasterOp_SourceOrDestination && !rasterOps) mode = QPainter::CompositionMode_SourceOver;
+    if (mode >= QPainter::RasterOp_SourceOrDestination && !rasterOps)
+        mode = QPainter::CompositionMode_SourceOver;
     m_painter->setCompositionMode(mode);
     m_painter->setPen(FigurePen());
     m_painter->setBrush(withBrush ? FigureBrush() : QBrush(Qt::NoBrush));
@@ -393,7 +454,8 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
     return TRUE;
 }
 
-BOOL CDC::Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) {
+BOOL CDC::Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
+              int yEnd) {
     if (right - left < 2 || bottom - top < 2) return FALSE;
     if (!PrepareFigure(false)) return m_painter != nullptr;
     const QRect box(Device(left, top), QSize(right - left - 1, bottom - top - 1));
@@ -402,7 +464,8 @@ BOOL CDC::Arc(int left, int top, int right, int bottom, int xStart, int yStart, 
     double span = ArcAngle(shape, Device(xEnd, yEnd)) - start;
     while (span <= 0) span += 360;
     if (xStart == xEnd && yStart == yEnd) span = 360;
-    m_painter->drawArc(box, static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(span * 16)));
+    m_painter->drawArc(box, static_cast<int>(std::lround(start * 16)),
+                       static_cast<int>(std::lround(span * 16)));
     return TRUE;
 }
 
@@ -444,22 +507,31 @@ BOOL CDC::FillRgn(const CRgn* region, const CBrush* brush) {
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter->setBrushOrigin(0, 0);
     const QPoint shift = Device(0, 0);
-    const QBrush fill = brush->m_null ? QBrush(Qt::NoBrush)
+    const QBrush fill = brush->m_null               ? QBrush(Qt::NoBrush)
                         : brush->m_pattern.isNull() ? QBrush(AfxColor(brush->m_color))
                                                     : QBrush(brush->m_pattern);
     m_painter->fillPath(region->Path().translated(shift), fill);
     return TRUE;
 }
 
-BOOL CDC::BitBlt(int x, int y, int width, int height, const CDC* source, int xSource, int ySource, DWORD rop) {
-    if (source == nullptr || source->m_bitmap == nullptr || source->m_bitmap->Image().isNull()) return FALSE;
+BOOL CDC::BitBlt(int x, int y, int width, int height, const CDC* source, int xSource, int ySource,
+                 DWORD rop) {
+    if (source == nullptr || source->m_bitmap == nullptr || source->m_bitmap->Image().isNull())
+        return FALSE;
     if (m_painter == nullptr || !m_painter->isActive() || width <= 0 || height <= 0) return FALSE;
-    const QImage part = source->m_bitmap->Image().copy(QRect(source->Device(xSource, ySource), QSize(width, height)));
+    // Only what the source bitmap holds is copied: the destination beyond it keeps what it had,
+    // rather than the black a copy from outside the image would give.
+    const QImage& image = source->m_bitmap->Image();
+    const QRect wanted(source->Device(xSource, ySource), QSize(width, height));
+    const QRect held = wanted.intersected(image.rect());
+    if (held.isEmpty()) return TRUE;
+    const QImage part = image.copy(held);
     QPainter::CompositionMode mode = BlitComposition(rop);
-    if (m_painter->paintEngine() == nullptr || !m_painter->paintEngine()->hasFeature(QPaintEngine::RasterOpModes))
+    if (m_painter->paintEngine() == nullptr ||
+        !m_painter->paintEngine()->hasFeature(QPaintEngine::RasterOpModes))
         mode = QPainter::CompositionMode_SourceOver;
     m_painter->setCompositionMode(mode);
-    m_painter->drawImage(Device(x, y), part);
+    m_painter->drawImage(Device(x, y) + (held.topLeft() - wanted.topLeft()), part);
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     return TRUE;
 }
@@ -478,7 +550,8 @@ int CDC::GetClipBox(CRect* rect) const {
 void CDC::SetClipRect(const CRect& rect) {
     m_clip = rect;
     m_hasClip = true;
-    if (m_painter != nullptr) m_painter->setClipRect(rect.left, rect.top, rect.Width(), rect.Height());
+    if (m_painter != nullptr)
+        m_painter->setClipRect(rect.left, rect.top, rect.Width(), rect.Height());
 }
 
 int CDC::IntersectClipRect(int left, int top, int right, int bottom) {
@@ -488,8 +561,8 @@ int CDC::IntersectClipRect(int left, int top, int right, int bottom) {
         const QPaintDevice* device = m_painter != nullptr ? m_painter->device() : nullptr;
         m_clip = device != nullptr ? CRect(0, 0, device->width(), device->height()) : rect;
     }
-    rect = CRect(std::max(rect.left, m_clip.left), std::max(rect.top, m_clip.top), std::min(rect.right, m_clip.right),
-                 std::min(rect.bottom, m_clip.bottom));
+    rect = CRect(std::max(rect.left, m_clip.left), std::max(rect.top, m_clip.top),
+                 std::min(rect.right, m_clip.right), std::min(rect.bottom, m_clip.bottom));
     if (rect.IsRectEmpty()) rect = CRect();
     SetClipRect(rect);
     return rect.IsRectEmpty() ? NULLREGION : SIMPLEREGION;

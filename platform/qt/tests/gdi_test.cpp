@@ -34,7 +34,8 @@ protected:
     static bool InkedNear(const QImage& image, int x, int y) {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                if (image.valid(x + dx, y + dy) && image.pixel(x + dx, y + dy) != kWhite) return true;
+                if (image.valid(x + dx, y + dy) && image.pixel(x + dx, y + dy) != kWhite)
+                    return true;
         return false;
     }
 };
@@ -54,8 +55,8 @@ TEST_F(GdiTest, ArcsRunCounterClockwiseAndEqualPointsDrawTheWholeEllipse) {
     for (const Case& c : cases) {
         const QImage image =
             Draw([&](CDC& dc) { dc.Arc(0, 0, 41, 41, c.start.x, c.start.y, c.end.x, c.end.y); });
-        SCOPED_TRACE(testing::Message() << "from " << c.start.x << "," << c.start.y << " to " << c.end.x << ","
-                                        << c.end.y);
+        SCOPED_TRACE(testing::Message() << "from " << c.start.x << "," << c.start.y << " to "
+                                        << c.end.x << "," << c.end.y);
         EXPECT_EQ(InkedNear(image, 34, 6), c.upperRight);
         EXPECT_EQ(InkedNear(image, 6, 34), c.lowerLeft);
         EXPECT_EQ(InkedNear(image, 0, 20), c.left);
@@ -135,7 +136,8 @@ TEST_F(GdiTest, APatternBrushColoursOnlyItsSetPixelsAndTilesFromTheOrigin) {
         screen.SelectStockObject(NULL_PEN);
         screen.Rectangle(0, 0, 16, 16);
     });
-    for (const QPoint p : {QPoint(0, 0), QPoint(8, 0), QPoint(0, 8), QPoint(8, 8)}) EXPECT_EQ(image.pixel(p), kRed);
+    for (const QPoint p : {QPoint(0, 0), QPoint(8, 0), QPoint(0, 8), QPoint(8, 8)})
+        EXPECT_EQ(image.pixel(p), kRed);
     for (const QPoint p : {QPoint(1, 0), QPoint(0, 1), QPoint(7, 7), QPoint(15, 15), QPoint(9, 8)})
         EXPECT_EQ(image.pixel(p), kWhite) << p.x() << "," << p.y() << ": the brush is opaque";
     EXPECT_EQ(image.pixel(20, 20), qRgb(0, 0, 255)) << "outside the figure";
@@ -174,7 +176,8 @@ TEST_F(GdiTest, TwoOverlappingSquareRegionsIntersectToTheOverlap) {
     });
     EXPECT_EQ(image.pixel(10, 10), kBlack);
     EXPECT_EQ(image.pixel(19, 19), kBlack);
-    for (const QPoint p : {QPoint(9, 10), QPoint(10, 9), QPoint(20, 19), QPoint(19, 20), QPoint(5, 5), QPoint(25, 25)})
+    for (const QPoint p : {QPoint(9, 10), QPoint(10, 9), QPoint(20, 19), QPoint(19, 20),
+                           QPoint(5, 5), QPoint(25, 25)})
         EXPECT_EQ(image.pixel(p), kWhite) << p.x() << "," << p.y();
 }
 
@@ -199,10 +202,12 @@ TEST_F(GdiTest, BadInputDrawsNothingAndFailsNothing) {
         EXPECT_FALSE(dc.Polygon(two, 1));
         EXPECT_FALSE(dc.Polyline(two, 1));
         EXPECT_FALSE(dc.Rectangle(30, 30, 30, 40));
-        EXPECT_EQ(empty.SetPixel(1, 1, RGB(0, 0, 0)), CLR_INVALID) << "a memory DC without a bitmap";
+        EXPECT_EQ(empty.SetPixel(1, 1, RGB(0, 0, 0)), CLR_INVALID)
+            << "a memory DC without a bitmap";
 
         CBitmap tooLarge;
-        EXPECT_FALSE(tooLarge.CreateCompatibleBitmap(&dc, 100'000'000, 10)) << "more pixels than an image holds";
+        EXPECT_FALSE(tooLarge.CreateCompatibleBitmap(&dc, 100'000'000, 10))
+            << "more pixels than an image holds";
         EXPECT_FALSE(tooLarge.GetSafeHandle());
     });
     QImage white(100, 100, QImage::Format_RGB32);
@@ -247,9 +252,9 @@ TEST_F(GdiTest, StyledPensBreakTheirLineAtAnyWidth) {
         int style;
         int width;
     };
-    const Case cases[] = {{PS_DASH, 1},     {PS_DOT, 1},     {PS_DASHDOT, 1}, {PS_DASHDOTDOT, 1},
-                          {PS_DASH, 3},     {PS_DOT, 3},     {PS_DASHDOT, 3}, {PS_DASHDOTDOT, 3},
-                          {PS_SOLID, 3},    {PS_SOLID, 1}};
+    const Case cases[] = {{PS_DASH, 1},  {PS_DOT, 1},  {PS_DASHDOT, 1}, {PS_DASHDOTDOT, 1},
+                          {PS_DASH, 3},  {PS_DOT, 3},  {PS_DASHDOT, 3}, {PS_DASHDOTDOT, 3},
+                          {PS_SOLID, 3}, {PS_SOLID, 1}};
     for (const Case& c : cases) {
         const QImage image = Draw([&](CDC& dc) {
             CPen pen(c.style, c.width, RGB(0, 0, 0));
@@ -297,6 +302,25 @@ TEST_F(GdiTest, BitBltCopiesByLogicalPositionAndOriginsAndClipsShiftDrawing) {
     EXPECT_EQ(image.pixel(65, 4), kWhite) << "clipped";
 }
 
+// A window larger than its canvas: the part beyond the bitmap keeps the window's own white.
+TEST_F(GdiTest, BitBltBeyondTheSourceBitmapLeavesTheDestinationAlone) {
+    CBitmap canvas;
+    canvas.CreateCompatibleBitmap(nullptr, 60, 40);
+    CDC memory;
+    memory.CreateCompatibleDC(nullptr);
+    memory.SelectObject(&canvas);
+    memory.FillSolidRect(CRect(0, 0, 60, 40), RGB(0, 0, 255));
+    memory.FillSolidRect(CRect(50, 30, 52, 32), RGB(255, 0, 0));
+
+    const QImage image =
+        Draw([&](CDC& dc) { EXPECT_TRUE(dc.BitBlt(10, 5, 90, 90, &memory, 40, 20, SRCCOPY)); });
+    EXPECT_EQ(image.pixel(20, 15), kRed) << "canvas (50, 30)";
+    EXPECT_EQ(image.pixel(29, 24), qRgb(0, 0, 255)) << "the canvas's last pixel";
+    EXPECT_EQ(image.pixel(30, 15), kWhite) << "right of the canvas";
+    EXPECT_EQ(image.pixel(15, 25), kWhite) << "below the canvas";
+    EXPECT_EQ(image.pixel(5, 2), kWhite) << "outside the blit";
+}
+
 TEST_F(GdiTest, RasterCapsComeFromThePrinterAndScreensBlit) {
     QImage image(10, 10, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -304,7 +328,8 @@ TEST_F(GdiTest, RasterCapsComeFromThePrinterAndScreensBlit) {
     EXPECT_TRUE(dc.GetDeviceCaps(RASTERCAPS) & RC_BITBLT);
     CPrinterCaps caps{300, 300, 2550, 3300, 60, 90, 2400, 3150};
     dc.SetPrinting(caps, FALSE);
-    EXPECT_TRUE(dc.GetDeviceCaps(RASTERCAPS) & RC_BITBLT) << "a printer blits unless it says otherwise";
+    EXPECT_TRUE(dc.GetDeviceCaps(RASTERCAPS) & RC_BITBLT)
+        << "a printer blits unless it says otherwise";
     caps.rasterCaps = 0;
     dc.SetPrinting(caps, FALSE);
     EXPECT_EQ(dc.GetDeviceCaps(RASTERCAPS), 0);
