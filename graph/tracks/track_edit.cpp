@@ -146,12 +146,13 @@ std::vector<std::pair<FPOINT, FPOINT>> CTrackView::RubberBand() const {
 
 // ---- Shared steps
 
-void CTrackView::PickTrackUnderCursor() {
+bool CTrackView::PickTrackUnderCursor() {
     std::unique_ptr<CInTrack> picked = PickedTrackByLine(m_ptCursor);
-    if (!picked) return;
+    if (!picked) return false;
     if (m_pPickedTrack) m_tracks.push_back(std::move(m_pPickedTrack));
     m_pPickedTrack = std::move(picked);
     InvalidateClient();
+    return true;
 }
 
 // Rewrites the picked track after `change`; a refused write restores it.
@@ -245,7 +246,10 @@ void CTrackView::AddPointClick() {
 void CTrackView::DeletePointClick() {
     int at = -1;
     if (m_pPickedTrack) at = GetNearestPoint(m_ptCursor, *m_pPickedTrack, m_ptEdit1);
-    if (at < 0) return PickTrackUnderCursor();
+    if (at < 0) {
+        PickTrackUnderCursor();
+        return;
+    }
     m_posPicked = at;
     m_bPickCircle = true;
     InvalidateClient();
@@ -311,8 +315,8 @@ void CTrackView::DisperseClick() {
             return;
         }
     }
-    PickTrackUnderCursor();
-    if (!m_pPickedTrack || m_pPickedTrack->m_nDispersed) return;
+    // Only a track picked by this click is offered a first dispersal.
+    if (!PickTrackUnderCursor() || m_pPickedTrack->m_nDispersed) return;
     CInTrack undo(*m_pPickedTrack);
     if (DisperseTrack(m_pPickedTrack.get(), -1) == 1 && m_pPickedTrack->m_nPairs > 0 &&
         ModifyDBFTrack(m_pPickedTrack.get()) == 1)

@@ -222,7 +222,8 @@ private:
     // Editing steps.
     void EndGesture();
     void UpdateModeCursor();
-    void PickTrackUnderCursor();
+    // Whether a track was under the cursor; it becomes the picked one.
+    bool PickTrackUnderCursor();
     void ChangePicked(const std::function<void(CInTrack&)>& change);
     void InsertPickedPoint(FPOINT p, float halfWidth);
     void MovePickedPoint(FPOINT p);

@@ -9,8 +9,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <algorithm>
+#include <cmath>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include "apx/airport/runway_forms.h"
 #include "apx/airport/track_forms.h"
@@ -31,9 +32,27 @@ namespace fs = std::filesystem;
 
 constexpr int kCanvasWidth = 1600, kCanvasHeight = 1200;
 
-std::string FileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+using Strings = std::vector<std::string>;
+
+// On AP, the demo's approach points track to 09, between its points (-10, 5) and (-8.5, 2.5)
+// north up.
+constexpr FPOINT kOnAP{-9.25F, -3.75F};
+
+size_t CountWithPrefix(const Strings& keys, const std::string& prefix) {
+    return static_cast<size_t>(std::count_if(
+        keys.begin(), keys.end(), [&](const std::string& k) { return k.rfind(prefix, 0) == 0; }));
+}
+
+// The points (x, y) of dumped segment rows, "RWY|OP|TRACK|SUB|SEG|TYPE|X|Y".
+std::vector<std::pair<double, double>> SegmentPoints(const Strings& rows) {
+    std::vector<std::pair<double, double>> points;
+    for (const std::string& row : rows) {
+        std::vector<std::string> fields;
+        std::istringstream in(row);
+        for (std::string field; std::getline(in, field, '|');) fields.push_back(field);
+        if (fields.size() == 8) points.emplace_back(std::stod(fields[6]), std::stod(fields[7]));
+    }
+    return points;
 }
 
 class InputGraphics : public LayoutStudy {
@@ -61,6 +80,23 @@ protected:
         const QPoint p = ClientOf(view, at);
         return CountColour(image, QRect(p - QPoint(3, 3), QSize(7, 7)),
                            graph::GetPaletteColor(view.GetOptions().GetColorIndex(item)));
+    }
+    static void ClickAt(CTrackView& view, FPOINT p) {
+        fwtest::MousePress(view, ClientOf(view, p));
+        fwtest::MouseRelease(view, ClientOf(view, p));
+    }
+    // In Add Tracks mode: a click on every point but the last, a double click on that.
+    static void DrawTrack(CTrackView& view, const std::vector<FPOINT>& points) {
+        for (size_t i = 0; i + 1 < points.size(); ++i) ClickAt(view, points[i]);
+        fwtest::MouseDoubleClick(view, ClientOf(view, points.back()));
+    }
+    static FPOINT EndOf(const CTrackView& view, const char* name) {
+        for (const auto& runway : view.GetRunways()) {
+            CString end = runway->m_strEnd1;
+            end.TrimRight();
+            if (end == name) return {runway->m_x1, runway->m_y1};
+        }
+        return {};
     }
     // The items of View > Geo Units as the menu shows them, checked ones marked "[x] ".
     static std::vector<std::string> GeoUnits() {
@@ -230,8 +266,8 @@ TEST_F(InputGraphics, AOnePointTrackIsRefusedAndTheTablesStayAsTheyWere) {
     StartStudy(false);
     CTrackView* view = OpenWindow();
     ASSERT_NE(view, nullptr);
-    const std::string tracks = FileBytes(Study("track.dbf"));
-    const std::string segments = FileBytes(Study("trk_segs.dbf"));
+    const std::string tracks = FileBytes("track.dbf");
+    const std::string segments = FileBytes("trk_segs.dbf");
     CInTrack track;
     track.m_nItem = kItemDepPointsTrack;
     track.m_strRunwayId = "09      ";
@@ -239,8 +275,8 @@ TEST_F(InputGraphics, AOnePointTrackIsRefusedAndTheTablesStayAsTheyWere) {
     track.AddLeg(new CSegment);
     EXPECT_EQ(view->WriteDBFTrackAndSubTrack(&track, 1), 0);
     EXPECT_EQ(script.Texts(), std::vector<std::string>{"Message|Invalide number of track segments"});
-    EXPECT_EQ(FileBytes(Study("track.dbf")), tracks);
-    EXPECT_EQ(FileBytes(Study("trk_segs.dbf")), segments);
+    EXPECT_EQ(FileBytes("track.dbf"), tracks);
+    EXPECT_EQ(FileBytes("trk_segs.dbf"), segments);
 }
 
 TEST_F(InputGraphics, ATrackDrawnFromEnd09IsWrittenAsADepartureAndSaved) {
@@ -249,12 +285,7 @@ TEST_F(InputGraphics, ATrackDrawnFromEnd09IsWrittenAsADepartureAndSaved) {
     ASSERT_NE(view, nullptr);
     for (UINT id : {33000U, 32996U, 32997U, 32992U, 32998U, 32999U, 33009U, 33011U})
         EXPECT_TRUE(fwtest::IsEnabled(id, view)) << id;
-    FPOINT end09{};
-    for (const auto& runway : view->GetRunways()) {
-        CString end = runway->m_strEnd1;
-        end.TrimRight();
-        if (end == "09") end09 = {runway->m_x1, runway->m_y1};
-    }
+    const FPOINT end09 = EndOf(*view, "09");
     ASSERT_TRUE(fwtest::SendCommand(32996));
     const QPoint first = ClientOf(*view, end09);
     fwtest::MousePress(*view, first);
@@ -271,7 +302,7 @@ TEST_F(InputGraphics, ATrackDrawnFromEnd09IsWrittenAsADepartureAndSaved) {
     const std::vector<std::string> keys = Keys(*Tracks());
     EXPECT_NE(std::find(keys.begin(), keys.end(), "09      DR1      0"), keys.end()) << ::testing::PrintToString(keys);
     ASSERT_TRUE(app.App().SaveStudy(nullptr));
-    EXPECT_NE(FileBytes(Study("track.dbf")).find("R1      "), std::string::npos);
+    EXPECT_NE(FileBytes("track.dbf").find("R1      "), std::string::npos);
     const std::vector<std::string> segments = Keys(*Segments());
     EXPECT_EQ(std::count_if(segments.begin(), segments.end(),
                             [](const std::string& k) { return k.rfind("09      DR1", 0) == 0; }),
@@ -306,6 +337,165 @@ TEST_F(InputGraphics, AWindowClosedBeforeItsListsCameIsNeverFilled) {
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(OpenView(), nullptr);
     EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+}
+
+// ---- Deleting and dispersing through the window: what reaches the study's tables.
+
+TEST_F(InputGraphics, DeleteTracksTakesATrackFromTheTablesAfterYesUnlessTheStudyRefuses) {
+    StartStudy(false);
+    CTrackView* view = OpenWindow();
+    ASSERT_NE(view, nullptr);
+    const FPOINT end09 = EndOf(*view, "09");
+    const FPOINT far{end09.x + 4, end09.y - 3};
+    ASSERT_TRUE(fwtest::SendCommand(32996));
+    script.OnDialog([](CDialog& dlg) {
+        fwtest::Type(&dlg, 2004, "R1");
+        fwtest::Click(&dlg, IDOK);
+    });
+    DrawTrack(*view, {end09, far});
+    ASSERT_EQ(CountWithPrefix(Keys(*Tracks()), "09      DR1"), 1u);
+    const auto inView = [view](const char* id) {
+        return std::count_if(view->GetTracks().begin(), view->GetTracks().end(),
+                             [id](const auto& t) { return t->m_strTrackId == id; });
+    };
+
+    ASSERT_TRUE(fwtest::SendCommand(32997));
+    script.Answer(IDNO);
+    ClickAt(*view, kOnAP);
+    EXPECT_EQ(script.Texts(), Strings{"Delete Track|Delete Track APP-09      -AP       ?"});
+    // The case's flight operations use AP: the study refuses and the track stays.
+    script.Answer(IDYES);
+    ClickAt(*view, kOnAP);
+    EXPECT_EQ(script.Texts().size(), 4u);
+    EXPECT_EQ(script.Texts().back(), "APX|Delete failure")
+        << ::testing::PrintToString(script.Texts());
+    EXPECT_EQ(CountWithPrefix(Keys(*Tracks()), "09      AAP"), 1u);
+    EXPECT_EQ(inView("AP      "), 1);
+    EXPECT_EQ(view->GetPickedTrack(), nullptr);
+    // R1, used by nothing, goes.
+    script.Answer(IDYES);
+    ClickAt(*view, {(end09.x + far.x) / 2, (end09.y + far.y) / 2});
+    EXPECT_EQ(script.Texts().back(), "Delete Track|Delete Track DEP-09      -R1       ?");
+    EXPECT_EQ(CountWithPrefix(Keys(*Tracks()), "09      DR1"), 0u);
+    EXPECT_EQ(CountWithPrefix(Keys(*Segments()), "09      DR1"), 0u);
+    EXPECT_EQ(inView("R1      "), 0);
+
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
+    EXPECT_TRUE(TableRows("track.dbf", "|R1|").empty());
+    EXPECT_TRUE(TableRows("trk_segs.dbf", "|R1|").empty());
+    EXPECT_EQ(TableRows("track.dbf", "|AP|").size(), 1u);
+    EXPECT_EQ(TableRows("trk_segs.dbf", "|AP|").size(), 7u);
+}
+
+TEST_F(InputGraphics, DeletePointsRewritesTheTrackButNeverLeavesItOnePoint) {
+    StartStudy(false);
+    CTrackView* view = OpenWindow();
+    ASSERT_NE(view, nullptr);
+    const FPOINT end09 = EndOf(*view, "09");
+    const FPOINT far{end09.x + 4, end09.y - 3};
+    ASSERT_TRUE(fwtest::SendCommand(32996));
+    script.OnDialog([](CDialog& dlg) {
+        fwtest::Type(&dlg, 2004, "R1");
+        fwtest::Click(&dlg, IDOK);
+    });
+    DrawTrack(*view, {end09, far});
+    ASSERT_EQ(CountWithPrefix(Keys(*Segments()), "09      DR1"), 2u);
+
+    ASSERT_TRUE(fwtest::SendCommand(32998));
+    // AP loses its second point.
+    ClickAt(*view, kOnAP);
+    script.Answer(IDYES);
+    ClickAt(*view, {-10, -5});
+    EXPECT_EQ(CountWithPrefix(Keys(*Segments()), "09      AAP"), 6u);
+    // R1 would keep a single point: the study refuses it and the point comes back.
+    ClickAt(*view, {(end09.x + far.x) / 2, (end09.y + far.y) / 2});
+    ASSERT_NE(view->GetPickedTrack(), nullptr);
+    ASSERT_EQ(view->GetPickedTrack()->m_strTrackId, CString("R1      "));
+    script.Answer(IDYES);
+    ClickAt(*view, far);
+    EXPECT_EQ(script.Texts(), (Strings{"Delete Point|Delete the picked point?",
+                                       "Delete Point|Delete the picked point?",
+                                       "Message|Invalide number of track segments"}));
+    EXPECT_EQ(view->GetPickedTrack()->GetLegCount(), 2);
+    EXPECT_EQ(CountWithPrefix(Keys(*Segments()), "09      DR1"), 2u);
+
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
+    const Strings ap = TableRows("trk_segs.dbf", "|AP|");
+    ASSERT_EQ(ap.size(), 6u);
+    EXPECT_EQ(ap[0], "09|A|AP|0|1|P|-12.0000|8.0000");
+    EXPECT_EQ(ap[1], "09|A|AP|0|2|P|-8.5000|2.5000");
+    EXPECT_EQ(TableRows("trk_segs.dbf", "|R1|").size(), 2u);
+}
+
+TEST_F(InputGraphics, DisperseTrackStoresWhatItsDialogConfirms) {
+    StartStudy(false);
+    CTrackView* view = OpenWindow();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
+    const std::string tracks = FileBytes("track.dbf"), segments = FileBytes("trk_segs.dbf");
+    ASSERT_TRUE(fwtest::SendCommand(33011));
+    script.OnDialog([](CDialog& dlg) {
+        fwtest::Select(&dlg, 2050, "3");
+        fwtest::Click(&dlg, IDCANCEL);
+    });
+    ClickAt(*view, kOnAP);
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
+    EXPECT_EQ(FileBytes("track.dbf"), tracks) << "Cancel writes nothing";
+    EXPECT_EQ(FileBytes("trk_segs.dbf"), segments);
+
+    ASSERT_TRUE(fwtest::SendCommand(33000));
+    ASSERT_TRUE(fwtest::SendCommand(33011));
+    script.OnDialog([](CDialog& dlg) {
+        fwtest::Select(&dlg, 2050, "3");
+        fwtest::Click(&dlg, IDOK);
+    });
+    ClickAt(*view, kOnAP);
+    EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
+    EXPECT_EQ(TableRows("track.dbf", "|AP|"),
+              (Strings{"09|A|AP|0|68.26|P|0.0", "09|A|AP|1|15.87|P|0.0", "09|A|AP|2|15.87|P|0.0"}));
+    // Sub-track 1 lies half a mile off the backbone at its first point; at the runway-end
+    // point, the last of an approach, 0.0002.
+    const auto backbone = SegmentPoints(TableRows("trk_segs.dbf", "09|A|AP|0|"));
+    const auto side = SegmentPoints(TableRows("trk_segs.dbf", "09|A|AP|1|"));
+    ASSERT_EQ(backbone.size(), 7u);
+    ASSERT_EQ(side.size(), 7u);
+    const auto offset = [&](size_t i) {
+        return std::hypot(side[i].first - backbone[i].first, side[i].second - backbone[i].second);
+    };
+    EXPECT_NEAR(offset(0), 0.5, 1e-3);
+    EXPECT_NEAR(offset(6), 0.0002, 1.5e-4);
+    EXPECT_EQ(TableRows("trk_segs.dbf", "09|A|AP|2|").size(), 7u);
+}
+
+TEST_F(InputGraphics, AddTrackRefusalsLeaveTheTablesAsTheyWere) {
+    StartStudy(false);
+    CTrackView* view = OpenWindow();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
+    const std::string tracks = FileBytes("track.dbf"), segments = FileBytes("trk_segs.dbf");
+    const Strings trackKeys = Keys(*Tracks()), segmentKeys = Keys(*Segments());
+    ASSERT_TRUE(fwtest::SendCommand(32996));
+    // An approach to 09 from the south-west named like the demo's AP, then cancelled.
+    script.OnDialog([](CDialog& dlg) {
+        EXPECT_EQ(dlg.GetTemplateId(), 308U);
+        dlg.SetDlgItemText(2004, "");
+        fwtest::Click(&dlg, IDOK);
+        EXPECT_TRUE(dlg.IsModalRunning());
+        fwtest::Type(&dlg, 2004, "AP");
+        fwtest::Click(&dlg, IDOK);
+        EXPECT_TRUE(dlg.IsModalRunning());
+        fwtest::Click(&dlg, IDCANCEL);
+    });
+    DrawTrack(*view, {{-6, 3}, EndOf(*view, "09")});
+    EXPECT_EQ(script.Texts(), (Strings{"Message|Please input track ID",
+                                       "Message|Track ID is being used by another track"}));
+    EXPECT_EQ(Keys(*Tracks()), trackKeys);
+    EXPECT_EQ(Keys(*Segments()), segmentKeys);
+    EXPECT_TRUE(view->GetEditTrack().GetLegCount() == 0 && !view->IsDragging());
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
+    EXPECT_EQ(FileBytes("track.dbf"), tracks);
+    EXPECT_EQ(FileBytes("trk_segs.dbf"), segments);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <QStringList>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 
 #include "apx/airport/layout_values.h"
 #include "apx/app/doc_lists.h"
@@ -94,6 +97,26 @@ std::vector<std::string> LayoutStudy::Keys(const CStaticDoc& doc) {
         out.push_back(key.str());
     }
     return out;
+}
+
+std::vector<std::string> LayoutStudy::TableRows(const char* table) const {
+    std::istringstream dump(
+        RunProgram("dbftool", {"dump", QString::fromStdString(Study(table).string())}));
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(dump, line);) rows.push_back(line);
+    return rows;
+}
+
+std::vector<std::string> LayoutStudy::TableRows(const char* table, const std::string& part) const {
+    std::vector<std::string> rows = TableRows(table);
+    std::erase_if(rows,
+                  [&](const std::string& row) { return row.find(part) == std::string::npos; });
+    return rows;
+}
+
+std::string LayoutStudy::FileBytes(const char* name) const {
+    std::ifstream in(Study(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::unique_ptr<CTRunway> LayoutStudy::NewRunway(const char* first, const char* second, const char* width) {

@@ -71,6 +71,12 @@ protected:
         return std::unique_ptr<T>(dynamic_cast<T*>(out[0].release()));
     }
     bool SawMessage(const std::string& part) const;
+    // The rows of a saved table of the study as dbftool dumps them ("09|A|AP|0|..."), all
+    // of them or those holding `part`.
+    std::vector<std::string> TableRows(const char* table) const;
+    std::vector<std::string> TableRows(const char* table, const std::string& part) const;
+    // A file of the study as it lies on disk.
+    std::string FileBytes(const char* name) const;
     // What a form's controls show.
     static CString Text(CWnd* form, int id);
     static bool Visible(CWnd* form, int id) { return form->GetDlgItem(id)->IsWindowVisible() != FALSE; }

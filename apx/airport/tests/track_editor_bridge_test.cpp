@@ -120,22 +120,6 @@ protected:
             if (key.rfind(prefix, 0) == 0) out.push_back(key);
         return out;
     }
-    // The rows of a saved table as dbftool dumps them.
-    Strings Dump(const char* table) {
-        std::istringstream dump(RunProgram("dbftool", {"dump", QString::fromStdString(Study(table).string())}));
-        Strings rows;
-        for (std::string line; std::getline(dump, line);) rows.push_back(line);
-        return rows;
-    }
-    Strings RowsWith(const char* table, const std::string& part) {
-        Strings rows = Dump(table);
-        std::erase_if(rows, [&](const std::string& row) { return row.find(part) == std::string::npos; });
-        return rows;
-    }
-    std::string Bytes(const char* table) {
-        std::ifstream in(Study(table), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
     std::string AppTitle() { return app.App().m_pszAppName.str(); }
 
     CBridgeTestView view;
@@ -249,11 +233,11 @@ TEST_F(TrackBridge, WritesADispersedTrackWithItsSubTracksAndDeletesIt) {
 
     // The normal of (0, 0) to (2, 0) in the editor's plane points south: sub-track 1 lies
     // opposite it, to the north.
-    EXPECT_EQ(RowsWith("trk_segs.dbf", "|NEW"),
+    EXPECT_EQ(TableRows("trk_segs.dbf", "|NEW"),
               (Strings{"09|A|NEW|0|1|P|0.0000|0.0000", "09|A|NEW|0|2|P|2.0000|0.0000",
                        "09|A|NEW|1|1|P|0.0000|0.5000", "09|A|NEW|1|2|P|2.0000|0.5000",
                        "09|A|NEW|2|1|P|0.0000|-0.5000", "09|A|NEW|2|2|P|2.0000|-0.5000"}));
-    EXPECT_EQ(RowsWith("track.dbf", "|NEW"),
+    EXPECT_EQ(TableRows("track.dbf", "|NEW"),
               (Strings{"09|A|NEW|0|80.00|P|0.0", "09|A|NEW|1|10.00|P|0.0", "09|A|NEW|2|10.00|P|0.0"}));
 
     // Saved tables open again without a question, and the flight engine reads them.
@@ -308,7 +292,7 @@ TEST_F(TrackBridge, ModifyingATrackMakesItsSubTracksAnew) {
 
 TEST_F(TrackBridge, RefusesBadTracksAndWritesNothing) {
     ASSERT_TRUE(app.App().SaveStudy(nullptr));
-    const std::string trackBytes = Bytes("track.dbf"), segmentBytes = Bytes("trk_segs.dbf");
+    const std::string trackBytes = FileBytes("track.dbf"), segmentBytes = FileBytes("trk_segs.dbf");
 
     std::vector<std::pair<float, float>> many;
     for (int i = 0; i < 1000; ++i) many.push_back({static_cast<float>(i) * 0.01f, static_cast<float>(i % 2) * 0.01f});
@@ -335,8 +319,8 @@ TEST_F(TrackBridge, RefusesBadTracksAndWritesNothing) {
 
     EXPECT_TRUE(KeysOf(tracks, "09      ABAD").empty());
     ASSERT_TRUE(app.App().SaveStudy(nullptr));
-    EXPECT_EQ(Bytes("track.dbf"), trackBytes);
-    EXPECT_EQ(Bytes("trk_segs.dbf"), segmentBytes);
+    EXPECT_EQ(FileBytes("track.dbf"), trackBytes);
+    EXPECT_EQ(FileBytes("trk_segs.dbf"), segmentBytes);
 }
 
 TEST_F(TrackBridge, PathsNameTheStudyAndOutputFolders) {

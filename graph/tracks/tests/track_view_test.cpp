@@ -6,18 +6,24 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "apx/app/testing/app_driver.h"
+#include "graph/tracks/disperse_track_dlg.h"
+#include "graph/tracks/display_items.h"
 #include "graph/tracks/graph_classes.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/testing/canvas_probe.h"
+#include "graph/tracks/testing/radar_fixture.h"
 #include "graph/tracks/track_data_host.h"
 #include "graph/tracks/track_frame.h"
 #include "graph/tracks/track_view.h"
 #include "platform/qt/bars.h"
+#include "platform/qt/combobox.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/frame.h"
 #include "platform/qt/listbox.h"
@@ -57,6 +63,17 @@ using graphtest::CountColour;
 
 constexpr UINT kProbeTemplate = 39002;
 constexpr int kCanvasWidth = 1600, kCanvasHeight = 1200;
+
+std::vector<std::string> ListRows(CDialog& dlg, int id) {
+    std::vector<std::string> rows;
+    auto& list = dlg.GetDlgItemAs<CListBox>(id);
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CString text;
+        list.GetText(i, text);
+        rows.emplace_back(text);
+    }
+    return rows;
+}
 
 std::unique_ptr<CInTrack> PointsTrack(int item, const char* end, const char* id, std::vector<FPOINT> points) {
     auto track = std::make_unique<CInTrack>();
@@ -108,8 +125,14 @@ public:
         rewritten.push_back(std::make_unique<CInTrack>(track));
         return answer;
     }
-    int ModifyTrack(CView*, CInTrack&) override { return 0; }
-    int DeleteTrack(CView*, CInTrack&) override { return 0; }
+    int ModifyTrack(CView*, CInTrack& track) override {
+        modified.push_back(std::make_unique<CInTrack>(track));
+        return answer;
+    }
+    int DeleteTrack(CView*, CInTrack& track) override {
+        deleted.push_back(std::make_unique<CInTrack>(track));
+        return answer;
+    }
     void InitPaths(graph::GraphPaths& paths) override { paths.studyPath = studyDir; }
 
     int fills = 0;
@@ -117,7 +140,7 @@ public:
     TrackList more;
     RunwayList moreRunways;
     // What the writes were given, and what they answer.
-    TrackList written, rewritten;
+    TrackList written, rewritten, modified, deleted;
     int answer = 1;
 };
 
@@ -435,12 +458,7 @@ TEST_F(TrackViewTest, ThePickListShowsAHiddenEndsTracksAsDashes) {
     view->GetRunways()[0]->m_bEnd1Shown = 0;
     std::vector<std::string> lines;
     script.OnDialog([&lines](CDialog& dlg) {
-        auto& list = dlg.GetDlgItemAs<CListBox>(2065);
-        for (int i = 0; i < list.GetCount(); ++i) {
-            CString text;
-            list.GetText(i, text);
-            lines.emplace_back(text);
-        }
+        lines = ListRows(dlg, 2065);
         fwtest::Click(&dlg, IDCANCEL);
     });
     EXPECT_EQ(view->PickedTrackByLine({1.5F, -2.6F}), nullptr);
@@ -462,6 +480,44 @@ protected:
     static void ClickAt(CProbeTrackView* view, FPOINT p) {
         fwtest::MousePress(*view, At(view, p));
         fwtest::MouseRelease(*view, At(view, p));
+    }
+    static void RightClickAt(CProbeTrackView* view, FPOINT p) {
+        fwtest::MousePress(*view, At(view, p), Qt::RightButton);
+        fwtest::MouseRelease(*view, At(view, p), Qt::RightButton);
+    }
+    static CPoint ScreenOf(CProbeTrackView* view, FPOINT p) {
+        CPoint screen(At(view, p).x(), At(view, p).y());
+        view->ClientToScreen(&screen);
+        return screen;
+    }
+    // Leaves the mode and comes back to it: the picked track goes back to the list.
+    static void ReenterMode(UINT command) {
+        fwtest::SendCommand(graph::ID_GRAPH_IDLE_MODE);
+        fwtest::SendCommand(command);
+    }
+    static std::vector<float> HalfWidths(const CInTrack& track) {
+        std::vector<float> widths;
+        for (int i = 0; i < track.GetLegCount(); ++i)
+            widths.push_back(track.GetPoint(i)->m_fHalfWidth);
+        return widths;
+    }
+    // Points placed by clicks lie within a pixel (0.075 nmi) of where they were aimed.
+    static ::testing::AssertionResult HasPoints(const CInTrack& track,
+                                                const std::vector<FPOINT>& points) {
+        if (track.GetLegCount() != static_cast<int>(points.size()))
+            return ::testing::AssertionFailure() << track.GetLegCount() << " points";
+        for (size_t i = 0; i < points.size(); ++i) {
+            const CSegment* s = track.GetPoint(static_cast<int>(i));
+            if (std::fabs(s->m_x - points[i].x) > 0.08F || std::fabs(s->m_y - points[i].y) > 0.08F)
+                return ::testing::AssertionFailure()
+                       << "point " << i << " at " << s->m_x << ", " << s->m_y;
+        }
+        return ::testing::AssertionSuccess();
+    }
+    static bool HasTrack(CProbeTrackView* view, const char* id) {
+        for (const auto& track : view->GetTracks())
+            if (track->m_strTrackId == id) return true;
+        return false;
     }
 };
 
@@ -578,6 +634,446 @@ TEST_F(TrackEditTest, AMovedPointTheHostRefusesComesBack) {
     EXPECT_FLOAT_EQ(host.rewritten[0]->GetPoint(0)->m_y, 3.0F) << "the write saw the moved point";
     EXPECT_FLOAT_EQ(view->GetPickedTrack()->GetPoint(0)->m_x, -2);
     EXPECT_FLOAT_EQ(view->GetPickedTrack()->GetPoint(0)->m_y, 0);
+}
+
+// ---- Delete Tracks, Delete Points and Disperse Track through the view.
+
+TEST_F(TrackEditTest, DeleteTracksDeletesAfterYesWhatTheHostAgreesTo) {
+    CProbeTrackView* view = OpenInMode(graph::ID_GRAPH_DELETE_TRACKS);
+    ASSERT_NE(view, nullptr);
+    struct Case {
+        const char* name;
+        int button;
+        int answer;
+        bool gone;
+    };
+    const Case cases[] = {
+        {"No keeps it", IDNO, 1, false},
+        {"a refused delete puts it back", IDYES, 0, false},
+        {"Yes deletes it", IDYES, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t asked = script.Messages().size(), deletes = host.deleted.size();
+        script.Answer(c.button);
+        host.answer = c.answer;
+        ClickAt(view, {1.5F, -2.5F});
+        ASSERT_EQ(script.Messages().size(), asked + 1);
+        EXPECT_EQ(script.Texts().back(), "Delete Track|Delete Track DEP-09-D1 ?");
+        EXPECT_EQ(script.Messages().back().type & MB_TYPEMASK, MB_YESNO);
+        EXPECT_EQ(host.deleted.size(), deletes + (c.button == IDYES ? 1 : 0));
+        EXPECT_EQ(view->GetPickedTrack(), nullptr);
+        EXPECT_EQ(HasTrack(view, "D1"), !c.gone);
+        if (!c.gone) {
+            EXPECT_EQ(view->GetTracks().back()->m_strTrackId, CString("D1")) << "back at the tail";
+        }
+    }
+    EXPECT_TRUE(HasTrack(view, "A1"));
+    // Nothing under the cursor: nothing asked.
+    ClickAt(view, {-20, 15});
+    EXPECT_EQ(script.Messages().size(), 3u);
+}
+
+TEST_F(TrackEditTest, DeleteTracksAsksWhichOfTheTracksUnderTheCursor) {
+    host.more.push_back(PointsTrack(kItemDepPointsTrack, "09", "D2", {{-2, 0}, {5, -5}}));
+    CProbeTrackView* view = OpenInMode(graph::ID_GRAPH_DELETE_TRACKS);
+    ASSERT_NE(view, nullptr);
+    std::vector<std::string> lines;
+    script.OnDialog([&lines](CDialog& dlg) {
+        EXPECT_EQ(dlg.GetTemplateId(), 310U);
+        lines = ListRows(dlg, 2065);
+        fwtest::ClickRow(&dlg, 2065, 1);
+        fwtest::Click(&dlg, IDOK);
+    });
+    script.Answer(IDYES);
+    ClickAt(view, {1.5F, -2.5F});
+    EXPECT_EQ(lines, (std::vector<std::string>{"DEP-09-D1", "DEP-09-D2"}));
+    EXPECT_EQ(script.Texts(), std::vector<std::string>{"Delete Track|Delete Track DEP-09-D2 ?"});
+    ASSERT_EQ(host.deleted.size(), 1u);
+    EXPECT_EQ(host.deleted[0]->m_strTrackId, CString("D2"));
+    EXPECT_FALSE(HasTrack(view, "D2"));
+    EXPECT_TRUE(HasTrack(view, "D1"));
+}
+
+TEST_F(TrackEditTest, DeletePointsRemovesTheClickedPointAfterYesUnlessTheHostRefuses) {
+    host.more.push_back(
+        PointsTrack(kItemOvfPointsTrack, "OVF", "O3", {{10, -10}, {14, -10}, {18, -12}}));
+    CProbeTrackView* view = OpenInMode(graph::ID_GRAPH_DELETE_POINTS);
+    ASSERT_NE(view, nullptr);
+    ClickAt(view, {12, -10});
+    ASSERT_NE(view->GetPickedTrack(), nullptr);
+    ASSERT_EQ(view->GetPickedTrack()->m_strTrackId, CString("O3"));
+    EXPECT_TRUE(script.Messages().empty()) << "the first click only picks";
+    struct Case {
+        const char* name;
+        int button;
+        int answer;
+        size_t rewrites;
+        std::vector<FPOINT> points;
+    };
+    const Case cases[] = {
+        {"No", IDNO, 1, 0, {{10, -10}, {14, -10}, {18, -12}}},
+        {"refused", IDYES, 0, 1, {{10, -10}, {14, -10}, {18, -12}}},
+        {"Yes", IDYES, 1, 2, {{10, -10}, {18, -12}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script.Answer(c.button);
+        host.answer = c.answer;
+        ClickAt(view, {14.05F, -10.05F});
+        EXPECT_EQ(script.Texts().back(), "Delete Point|Delete the picked point?");
+        EXPECT_EQ(script.Messages().back().type & MB_ICONMASK, MB_ICONQUESTION);
+        EXPECT_EQ(host.rewritten.size(), c.rewrites);
+        ASSERT_NE(view->GetPickedTrack(), nullptr);
+        EXPECT_TRUE(HasPoints(*view->GetPickedTrack(), c.points));
+    }
+    EXPECT_TRUE(HasPoints(*host.rewritten[0], {{10, -10}, {18, -12}}))
+        << "the refused write saw the point gone";
+    // Between the points: no question, the track stays picked.
+    const size_t asked = script.Messages().size();
+    ClickAt(view, {14, -11});
+    EXPECT_EQ(script.Messages().size(), asked);
+    EXPECT_NE(view->GetPickedTrack(), nullptr);
+}
+
+TEST_F(TrackEditTest, AFirstDispersalIsWrittenWithItsSubTracksOrUndone) {
+    host.more.push_back(PointsTrack(kItemAppPointsTrack, "27", "A3", {{12, 6}, {8, 3}, {2, 3}}));
+    CProbeTrackView* view = OpenInMode(graph::ID_GRAPH_DISPERSE_TRACK);
+    ASSERT_NE(view, nullptr);
+    graph::CTrackOptions& opts = view->GetOptions();
+    const int subTrackItem = kItemAppPointsTrack + graph::kSubTrackItemOffset;
+    opts.m_ItemColor[graph::ITEM_TRACK_SWITCH] = 0;
+    opts.m_ItemEnable[subTrackItem] = 0;
+    const float e = kRunwayEndHalfWidth;
+    struct Case {
+        const char* name;
+        const char* count;
+        int button;
+        int answer;
+        size_t modifies;
+        int pairs;
+        std::vector<float> widths;
+    };
+    // A3 approaches 27: its last two points are the runway-end points.
+    const std::vector<float> before{0.5F, 0.5F, 0.5F};
+    const Case cases[] = {
+        {"Cancel", "3", IDCANCEL, 1, 0, 0, before},
+        {"one sub-track is no dispersal", "1", IDOK, 1, 0, 0, before},
+        {"a refused write", "5", IDOK, 0, 1, 0, before},
+        {"written", "5", IDOK, 1, 2, 2, {0.5F, e, e}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReenterMode(graph::ID_GRAPH_DISPERSE_TRACK);
+        host.answer = c.answer;
+        std::string first;
+        script.OnDialog([&c, &first](CDialog& dlg) {
+            EXPECT_EQ(dlg.GetTemplateId(), 309U);
+            first = [&] {
+                CString text;
+                dlg.GetDlgItemText(2051, text);
+                return text.str();
+            }();
+            fwtest::Select(&dlg, 2050, c.count);
+            fwtest::Click(&dlg, c.button);
+        });
+        ClickAt(view, {10, 4.5F});
+        EXPECT_NEAR(std::stof(first), 0.5F, 1e-6) << "a first dispersal starts at half a mile";
+        EXPECT_EQ(host.modified.size(), c.modifies);
+        const CInTrack* a3 = view->GetPickedTrack();
+        ASSERT_NE(a3, nullptr);
+        EXPECT_EQ(a3->m_strTrackId, CString("A3"));
+        EXPECT_EQ(a3->m_nPairs, c.pairs);
+        EXPECT_EQ(a3->m_nDispersed, c.pairs > 0 ? 1 : 0);
+        EXPECT_EQ(HalfWidths(*a3), c.widths);
+        EXPECT_EQ(opts.m_ItemColor[graph::ITEM_TRACK_SWITCH], c.pairs > 0 ? 1 : 0);
+        EXPECT_EQ(opts.m_ItemEnable[subTrackItem], c.pairs > 0 ? 1 : 0);
+    }
+    const CInTrack& written = *host.modified.back();
+    EXPECT_EQ(written.m_nPairs, 2);
+    const float percents[] = {38.6F, 24.4F, 24.4F, 6.3F, 6.3F, 0, 0, 0, 0};
+    for (int i = 0; i < kSubTrackCount; ++i)
+        EXPECT_FLOAT_EQ(written.m_fPercent[i], percents[i]) << i;
+    EXPECT_EQ(view->GetPickedTrack()->m_nEdited, 1);
+    EXPECT_TRUE(host.rewritten.empty());
+}
+
+TEST_F(TrackEditTest, ADispersedTrackIsPickedFirstThenDispersedAtTheClickedPoint) {
+    auto dispersed =
+        PointsTrack(kItemOvfPointsTrack, "OVF", "O3", {{10, -10}, {14, -10}, {18, -12}});
+    dispersed->m_nDispersed = 1;
+    dispersed->m_nPairs = 1;
+    dispersed->m_fPercent[0] = 80;
+    dispersed->m_fPercent[1] = dispersed->m_fPercent[2] = 10;
+    host.more.push_back(std::move(dispersed));
+    CProbeTrackView* view = OpenInMode(graph::ID_GRAPH_DISPERSE_TRACK);
+    ASSERT_NE(view, nullptr);
+    ClickAt(view, {12, -10});
+    ASSERT_NE(view->GetPickedTrack(), nullptr) << "picked, no dialog";
+    const QPoint circle = At(view, {14, -10}) - QPoint(0, 5);  // its top, clear of the track
+    const COLORREF selected =
+        graph::GetPaletteColor(view->GetOptions().GetColorIndex(kItemSelectedTrack));
+    int circleInk = 0;
+    std::string point;
+    bool setAllEnabled = true;
+    script.OnDialog([&](CDialog& dlg) {
+        EXPECT_EQ(dlg.GetTemplateId(), 309U);
+        auto& points = dlg.GetDlgItemAs<CComboBox>(2059);
+        CString text;
+        points.GetLBText(points.GetCurSel(), text);
+        point = text.str();
+        setAllEnabled = dlg.GetDlgItem(2060)->IsWindowEnabled() != FALSE;
+        // The pick circle shows round the point while the dialog is up.
+        circleInk =
+            CountColour(view->RenderToImage(), QRect(circle - QPoint(1, 1), QSize(3, 3)), selected);
+        std::printf("pick circle: %s\n", qPrintable(fwtest::SavePng(*view->GetParentFrame(),
+                                                                    "track_edit_disperse_pick")));
+        fwtest::Type(&dlg, 2051, "0.8");
+        fwtest::Click(&dlg, IDOK);
+    });
+    ClickAt(view, {14.05F, -10.05F});
+    EXPECT_EQ(point, "2");
+    EXPECT_FALSE(setAllEnabled);
+    EXPECT_GT(circleInk, 0);
+    ASSERT_EQ(host.rewritten.size(), 1u) << "the same number of sub-tracks: rewritten";
+    EXPECT_TRUE(host.modified.empty());
+    EXPECT_EQ(HalfWidths(*host.rewritten[0]), (std::vector<float>{0.5F, 0.8F, 0.5F}));
+    EXPECT_FLOAT_EQ(host.rewritten[0]->m_fPercent[0], 80);
+    EXPECT_EQ(
+        CountColour(view->RenderToImage(), QRect(circle - QPoint(1, 1), QSize(3, 3)), selected), 0)
+        << "the circle goes with the dialog";
+}
+
+TEST_F(TrackEditTest, AClickBesideTheTracksOpensNoDispersal) {
+    CProbeTrackView* view = OpenInMode(graph::ID_GRAPH_DISPERSE_TRACK);
+    ASSERT_NE(view, nullptr);
+    script.OnDialog([](CDialog& dlg) { fwtest::Click(&dlg, IDCANCEL); });
+    ClickAt(view, {6, 3});
+    ASSERT_NE(view->GetPickedTrack(), nullptr);
+    // No dialog is scripted: one opened here fails the test.
+    ClickAt(view, {-20, 15});
+    EXPECT_NE(view->GetPickedTrack(), nullptr);
+    EXPECT_TRUE(host.modified.empty());
+}
+
+// ---- Cursors by mode.
+
+TEST_F(TrackEditTest, EachModeShowsItsCursor) {
+    CProbeTrackView* view = Open();
+    ASSERT_NE(view, nullptr);
+    RunPosted();
+    struct Case {
+        UINT command;
+        bool picked;
+        unsigned cursor;  // 0 the arrow
+    };
+    using namespace graph;
+    const Case cases[] = {
+        {ID_GRAPH_ADD_TRACKS, false, kCrossCursorId},
+        {ID_GRAPH_DELETE_TRACKS, false, kHandCursorId},
+        {ID_GRAPH_ADD_POINTS, false, kHandCursorId},
+        {ID_GRAPH_ADD_POINTS, true, kCrossCursorId},
+        {ID_GRAPH_DELETE_POINTS, false, kHandCursorId},
+        {ID_GRAPH_DELETE_POINTS, true, kHandCursorId},
+        {ID_GRAPH_MOVE_POINTS, false, kHandCursorId},
+        {ID_GRAPH_MOVE_POINTS, true, kCrossCursorId},
+        {ID_GRAPH_RADAR_TRACK, false, kCrossCursorId},
+        {ID_GRAPH_DISPERSE_TRACK, false, kHandCursorId},
+        {ID_GRAPH_IDLE_MODE, false, 0},
+        {ID_GRAPH_ZOOM_IN, false, kZoomCursorId},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.command << (c.picked ? " picked" : ""));
+        ASSERT_TRUE(fwtest::SendCommand(c.command));
+        if (c.picked) ClickAt(view, {1.5F, -2.5F});
+        ASSERT_EQ(view->GetPickedTrack() != nullptr, c.picked);
+        fwtest::MouseMove(*view, At(view, {-20, 15}));
+        const QCursor shown = fwtest::CursorOf(*view);
+        if (c.cursor == 0) {
+            EXPECT_EQ(shown.shape(), Qt::ArrowCursor);
+            continue;
+        }
+        const HCURSOR expected = LoadGraphCursor(c.cursor);
+        ASSERT_NE(expected, nullptr);
+        EXPECT_EQ(shown.shape(), Qt::BitmapCursor);
+        EXPECT_EQ(shown.hotSpot(), expected->hotSpot());
+        EXPECT_EQ(shown.pixmap().toImage(), expected->pixmap().toImage());
+    }
+}
+
+// ---- Add Tracks: typed points cancelled, Continue and Cancel of the Add Track dialog.
+
+TEST_F(TrackEditTest, ACancelledTypedPointLeavesTheBandAtTheLastPoint) {
+    CProbeTrackView* view = OpenInMode(graph::ID_GRAPH_ADD_TRACKS);
+    ASSERT_NE(view, nullptr);
+    view->GetOptions().m_nCursorUnit = graph::kUnitNmi;
+    ClickAt(view, {10, 10});
+    ClickAt(view, {12, 10});
+    fwtest::MouseMove(*view, At(view, {13, 12}));
+    script.OnDialog([](CDialog& dlg) {
+        EXPECT_EQ(dlg.GetTemplateId(), 311U);
+        fwtest::Click(&dlg, IDCANCEL);
+    });
+    fwtest::MousePress(*view, At(view, {13, 12}), Qt::RightButton);
+    EXPECT_EQ(fwtest::PointerPos(), ScreenOf(view, {12, 10}))
+        << "the pointer goes back to the last point";
+    fwtest::MouseRelease(*view, At(view, {13, 12}), Qt::RightButton);
+    EXPECT_TRUE(view->IsDragging());
+    EXPECT_EQ(AfxGetCapture(), view);
+    EXPECT_EQ(view->GetEditTrack().GetLegCount(), 2);
+    ASSERT_EQ(view->RubberBand().size(), 1u);
+    EXPECT_NEAR(view->RubberBand()[0].first.x, 12, 0.08);
+    EXPECT_NEAR(view->RubberBand()[0].second.x, 12, 0.08);
+    EXPECT_NEAR(view->RubberBand()[0].second.y, 10, 0.08);
+    fwtest::MouseMove(*view, At(view, {14, 12}));
+    EXPECT_NEAR(view->RubberBand()[0].second.x, 14, 0.08);
+    ClickAt(view, {14, 12});
+    EXPECT_TRUE(HasPoints(view->GetEditTrack(), {{10, 10}, {12, 10}, {14, 12}}))
+        << "the same track goes on";
+    EXPECT_TRUE(host.written.empty());
+}
+
+TEST_F(TrackEditTest, ContinueGoesOnDrawingTheSameTrackAndCancelDropsIt) {
+    CProbeTrackView* view = OpenInMode(graph::ID_GRAPH_ADD_TRACKS);
+    ASSERT_NE(view, nullptr);
+    ClickAt(view, {10, 10});
+    script.OnDialog([](CDialog& dlg) {
+        EXPECT_EQ(dlg.GetTemplateId(), 308U);
+        fwtest::Click(&dlg, 2005);
+    });
+    fwtest::MouseDoubleClick(*view, At(view, {12, 10}));
+    EXPECT_TRUE(host.written.empty());
+    EXPECT_TRUE(view->IsDragging());
+    EXPECT_EQ(AfxGetCapture(), view);
+    EXPECT_EQ(fwtest::PointerPos(), ScreenOf(view, {12, 10}));
+    ASSERT_EQ(view->RubberBand().size(), 1u);
+    EXPECT_NEAR(view->RubberBand()[0].first.x, 12, 0.08);
+    ClickAt(view, {14, 12});
+    script.OnDialog([](CDialog& dlg) {
+        fwtest::Type(&dlg, 2004, "C1");
+        fwtest::Click(&dlg, IDOK);
+    });
+    fwtest::MouseDoubleClick(*view, At(view, {16, 12}));
+    ASSERT_EQ(host.written.size(), 1u);
+    EXPECT_TRUE(HasPoints(*host.written[0], {{10, 10}, {12, 10}, {14, 12}, {16, 12}}));
+    EXPECT_EQ(host.written[0]->m_strTrackId, CString("C1      "));
+    EXPECT_EQ(view->GetTracks().size(), 3u);
+
+    // Cancel: nothing written, the figure and the working track gone.
+    ClickAt(view, {10, 20});
+    script.OnDialog([](CDialog& dlg) { fwtest::Click(&dlg, IDCANCEL); });
+    fwtest::MouseDoubleClick(*view, At(view, {14, 20}));
+    EXPECT_EQ(host.written.size(), 1u);
+    EXPECT_EQ(view->GetTracks().size(), 3u);
+    EXPECT_FALSE(view->IsDragging());
+    EXPECT_NE(AfxGetCapture(), view);
+    EXPECT_EQ(view->GetEditTrack().GetLegCount(), 0);
+    EXPECT_TRUE(view->RubberBand().empty());
+}
+
+// ---- Create Track by Radar: gates across recorded flights.
+
+TEST_F(TrackEditTest, ARadarTrackGetsItsRunwayEndsAndItsSpreadAsHalfWidths) {
+    // Two departures from 09 eastwards, 1.5 and 2.5 nmi north: every gate across them has its
+    // mean crossing 2 nmi north and a spread of 0.5 nmi.
+    graphtest::WriteRadarFiles(app.StudyCopy(),
+                               {{'D', "09", {{-2, 1.5F, 1000}, {20, 1.5F, 3000}}},
+                                {'D', "09", {{-2, 2.5F, 1000}, {20, 2.5F, 3000}}}});
+    CProbeTrackView* view = OpenInMode(graph::ID_GRAPH_RADAR_TRACK);
+    ASSERT_NE(view, nullptr);
+    graph::CTrackOptions& opts = view->GetOptions();
+    opts.m_nCursorUnit = graph::kUnitNmi;
+    opts.m_ItemEnable[graph::ITEM_RADAR_SWITCH] = 1;
+    opts.m_ItemEnable[graph::ITEM_DEP_RADAR] = 1;
+    ASSERT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_UPDATEBACKGROUND));
+    RunPosted();
+    struct Case {
+        const char* operation;
+        const char* id;
+        int item;
+        std::vector<FPOINT> points;
+        std::vector<float> widths;
+    };
+    // Twice the spread, but 0.0002 at the runway-end points: a departure's first two, a
+    // touch-and-go's first and last.
+    const float e = kRunwayEndHalfWidth;
+    const Case cases[] = {
+        {"DEP", "RD", kItemDepPointsTrack, {{-2, 0}, {4, -2}, {8, -2}}, {e, e, 1.0F}},
+        {"TGO",
+         "RT",
+         kItemTgoPointsTrack,
+         {{-2, 0}, {4, -2}, {8, -2}, {-2, 0}},
+         {e, 1.0F, 1.0F, e}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        // The first gate: Continue.
+        ClickAt(view, {4, -0.5F});
+        fwtest::MouseMove(*view, At(view, {4, -4}));
+        ASSERT_EQ(view->RubberBand().size(), 1u);
+        if (host.written.empty())
+            std::printf("radar gate: %s\n", qPrintable(fwtest::SavePng(*view->GetParentFrame(),
+                                                                       "track_edit_radar_gate")));
+        std::vector<std::string> shown;
+        script.OnDialog([&shown](CDialog& dlg) {
+            EXPECT_EQ(dlg.GetTemplateId(), 313U);
+            for (int id : {2073, 2074, 2082, 2085}) {
+                CString text;
+                dlg.GetDlgItemText(id, text);
+                shown.push_back(text.str());
+            }
+            fwtest::Click(&dlg, 2083);
+        });
+        ClickAt(view, {4, -4});
+        ASSERT_EQ(shown.size(), 4u);
+        EXPECT_NEAR(std::stof(shown[0]), 4, 0.08);
+        EXPECT_EQ(shown[1], "   2.0000");
+        EXPECT_EQ(shown[2], " 0.50");
+        EXPECT_EQ(shown[3], "2");
+        ASSERT_EQ(view->GetEditTrack().GetLegCount(), 1);
+        // The second gate: Add Track, then the track's operation, runway end, name and five
+        // sub-tracks, and the Disperse Track dialog confirmed as it opens.
+        ClickAt(view, {8, -0.5F});
+        script.OnDialog([](CDialog& dlg) { fwtest::Click(&dlg, IDOK); });
+        script.OnDialog([&c](CDialog& dlg) {
+            EXPECT_EQ(dlg.GetTemplateId(), 314U);
+            fwtest::Select(&dlg, 2043, c.operation);
+            fwtest::Select(&dlg, 2042, "09");
+            fwtest::Type(&dlg, 2041, c.id);
+            fwtest::Select(&dlg, 2037, "5");
+            fwtest::Click(&dlg, IDOK);
+        });
+        script.OnDialog([](CDialog& dlg) {
+            EXPECT_EQ(dlg.GetTemplateId(), 309U);
+            fwtest::Click(&dlg, IDOK);
+        });
+        ClickAt(view, {8, -4});
+        ASSERT_FALSE(host.written.empty());
+        const CInTrack& written = *host.written.back();
+        EXPECT_EQ(written.m_nItem, c.item);
+        EXPECT_EQ(written.m_strRunwayId, CString("09"));
+        EXPECT_EQ(written.m_strTrackId, CString(c.id) + "      ");
+        EXPECT_TRUE(HasPoints(written, c.points));
+        EXPECT_EQ(HalfWidths(written), c.widths);
+        const float percents[] = {38.6F, 24.4F, 24.4F, 6.3F, 6.3F, 0, 0, 0, 0};
+        for (int i = 0; i < kSubTrackCount; ++i)
+            EXPECT_FLOAT_EQ(written.m_fPercent[i], percents[i]) << i;
+        EXPECT_EQ(written.m_nPairs, 2);
+        EXPECT_EQ(written.m_nDispersed, 1);
+        EXPECT_EQ(view->GetEditTrack().GetLegCount(), 0);
+        EXPECT_TRUE(HasTrack(view, written.m_strTrackId.str().c_str()));
+    }
+    // A Cancel in the Radar Window drops every gate drawn so far.
+    script.OnDialog([](CDialog& dlg) { fwtest::Click(&dlg, 2083); });
+    ClickAt(view, {4, -0.5F});
+    ClickAt(view, {4, -4});
+    ASSERT_EQ(view->GetEditTrack().GetLegCount(), 1);
+    script.OnDialog([](CDialog& dlg) { fwtest::Click(&dlg, IDCANCEL); });
+    ClickAt(view, {8, -0.5F});
+    ClickAt(view, {8, -4});
+    EXPECT_EQ(view->GetEditTrack().GetLegCount(), 0);
+    EXPECT_EQ(host.written.size(), 2u);
+    EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
 }
 
 }  // namespace
