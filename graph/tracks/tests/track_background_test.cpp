@@ -668,6 +668,17 @@ TEST_F(TrackPrintTest, ACancelledPrintDialogChangesNothing) {
     EXPECT_TRUE(script.Texts().empty()) << ::testing::PrintToString(script.Texts());
 }
 
+// A page no larger than its margins is left blank; what the job changed comes back all the same.
+TEST_F(TrackPrintTest, APageWithoutRoomInsideItsMarginsGivesTheScreenBack) {
+    opts.m_ItemColor[graph::ITEM_BACKGROUND] = 1;
+    OpenShowing120By90();
+    const graphtest::FakePrinter printer(Caps(300, 300, 400, 300));
+    const Screen before = Now();
+    ASSERT_TRUE(graphtest::PrintToPdf(study / "tiny.pdf", QPrinter::GrayScale));
+    ExpectSame(Now(), before);
+    EXPECT_EQ(view->GetOptions().m_rcPrintSize, graph::WorldWindow{});
+}
+
 TEST_F(TrackPrintTest, CommandOneAsksForThePrintingAreaSize) {
     Open();
     ASSERT_TRUE(fwtest::SendCommand(graph::kPaperSizeMessage));
