@@ -47,7 +47,6 @@ constexpr UINT kOutputButtons[] = {
 
 // The frame's caption follows this hint with the output's name.
 constexpr LPARAM kCaptionHint = 10;
-constexpr UINT kPaperSizeMessage = 1;
 
 }  // namespace
 
@@ -122,7 +121,7 @@ ON_COMMAND(ID_OUTPUT_LAYERS, OnViewLayers)
 ON_COMMAND(ID_GRAPH_SCALED_PRINTING, OnScaledPrinting)
 ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
-ON_COMMAND(kPaperSizeMessage, OnPaperSizeMessage)
+ON_COMMAND(graph::kPaperSizeMessage, OnPaperSizeMessage)
 ON_UPDATE_COMMAND_UI_RANGE(ID_GRAPH_PANE_MODE, ID_GRAPH_PANE_UNIT, OnUpdatePane)
 ON_UPDATE_COMMAND_UI(ID_GRAPH_SAVE_STUDY, OnUpdateSaveStudy)
 ON_COMMAND(ID_OUTPUT_EXPORT_DXF, OnExportDXF)
@@ -407,10 +406,7 @@ void COutputVw::OnUpdateViewCursortracking(CCmdUI* ui) {
 
 void COutputVw::OnUpdateSaveStudy(CCmdUI* ui) { ui->Enable(FALSE); }
 
-void COutputVw::OnPaperSizeMessage() {
-    apx::platform::showMessage("Set the printing area size using the \nFile // Scaled Printing function, then try again.",
-                               "Message", MB_OK);
-}
+void COutputVw::OnPaperSizeMessage() { graph::ShowPaperSizeMessage(); }
 
 void COutputVw::OnViewLabelFont() {
     CFontDialog dialog(&m_opts.labelFont, CF_SCREENFONTS | CF_EFFECTS, this);

@@ -15,6 +15,7 @@
 #include "graph/output/output_options.h"
 #include "graph/output/track_layers.h"
 #include "graph/tracks/graph_view.h"
+#include "graph/tracks/page_print.h"
 #include "graph/tracks/track_model.h"
 #include "graph/tracks/track_view.h"
 #include "platform/qt/docview.h"
@@ -146,23 +147,11 @@ protected:
     void DrawBackground(CDC* pDC) override;
 
 private:
-    // What one print job saves of the view and finds out about its page.
+    // What one print job finds out about its page and saves of the view.
     struct PrintJob {
-        float scale = 0;  // nmi per paper unit
-        FSIZE pageInches;
-        bool pageKnown = false;
-        CSize canvas;
-        FSIZE limits;
-        graph::WorldWindow window;
-        short bkColor = 0;
-        float axis = 0;
+        graph::PageJob job;
         graph::output::OutputOptions options;
-        FPOINT centre;
-        FSIZE clientSize;
-        bool pagePrinted = false;
     };
-    FSIZE PrintedWindowSize(CDC* dc, int w, int h);
-    void DrawPageFrame(CDC* dc, int w, int h);
     void DrawTitleBlock(CDC* dc, int w, int h, float f);
 
     CString OutputDir() const { return m_Paths.GetOutputPath(); }

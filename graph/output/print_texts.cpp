@@ -11,8 +11,6 @@ namespace {
 constexpr double kFeetPerNmi = 1852.0 / 0.3048;
 constexpr double kMilesPerNmi = kFeetPerNmi / 5280.0;
 constexpr double kKmPerNmi = 1.852;
-constexpr std::uint16_t kWhite = 15;
-constexpr std::uint16_t kPatternBits = ~std::uint16_t{31};
 
 std::string Formatted(const char* format, double value) {
     char text[64];
@@ -54,15 +52,23 @@ std::string PrintFolderLine(const std::string& folder) {
     return line;
 }
 
-std::string PrintScaleLine(const OutputOptions& options, float axisInterval) {
-    if (options.scaledPrint == 0) {
-        return KmMode(options) ? Formatted("Grid Size %.2f km", axisInterval * kKmPerNmi)
-                               : Formatted("Grid Size %.2f nmi", axisInterval);
+PrintScale PrintScaleOf(const OutputOptions& options) {
+    return {options.scaledPrint, options.paperUnit, options.paperLength, options.worldUnit};
+}
+
+std::string PrintScaleLine(const PrintScale& scale, bool kilometres, float axisInterval) {
+    if (scale.scaled == 0) {
+        return kilometres ? Formatted("Grid Size %.2f km", axisInterval * kKmPerNmi)
+                          : Formatted("Grid Size %.2f nmi", axisInterval);
     }
     static const char* const kFormats[] = {"%.2f nmi", "%.2f mi", "%.0f ft", "%.2f km", "%.0f m"};
-    const int unit = options.worldUnit;
-    const std::string length = unit >= 0 && unit <= kPrintM ? Formatted(kFormats[unit], options.paperLength) : "";
-    return (options.paperUnit == 0 ? "Scale 1 in = " : "Scale 1 cm = ") + length;
+    const int unit = scale.worldUnit;
+    const std::string length = unit >= 0 && unit <= kPrintM ? Formatted(kFormats[unit], scale.paperLength) : "";
+    return (scale.paperUnit == 0 ? "Scale 1 in = " : "Scale 1 cm = ") + length;
+}
+
+std::string PrintScaleLine(const OutputOptions& options, float axisInterval) {
+    return PrintScaleLine(PrintScaleOf(options), KmMode(options), axisInterval);
 }
 
 const char* LegendAreaUnit(const OutputOptions& options) {
@@ -82,11 +88,7 @@ std::string LegendAreaText(float areaSqNmi, const std::string& unit) {
 }
 
 void MapColorsForPrinter(OutputOptions& options, bool monochrome) {
-    if (monochrome) {
-        for (int item = 1; item < kOutputItemCount; ++item) options.itemColor[static_cast<size_t>(item)] &= kPatternBits;
-        for (std::uint16_t& word : options.cadLayerColor) word &= kPatternBits;
-    }
-    options.itemColor[OITEM_BACKGROUND] = kWhite;
+    MapColorsForPrinter(options.itemColor, options.cadLayerColor, monochrome);
 }
 
 }  // namespace graph::output

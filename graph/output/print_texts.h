@@ -1,7 +1,8 @@
 #pragma once
-// What a printed output page says and how its settings change for the printer: the title
-// block's three lines, the legend's area unit and area texts, the world distance of one
-// paper unit, and the colour words a monochrome printer gets. Qt-free.
+// What a printed page of a graphics view says and how its settings change for the printer:
+// the title block's three lines, the output legend's area unit and area texts, the world
+// distance of one paper unit, and the colour words a monochrome printer gets. Qt-free.
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -24,8 +25,18 @@ std::string PrintTitleLine(const std::time_t* now);
 // Line 2: the output folder without its trailing separator, its leading components dropped
 // while it is longer than 40 characters.
 std::string PrintFolderLine(const std::string& folder);
+// A view's scaled-printing settings.
+struct PrintScale {
+    int scaled = 0;
+    int paperUnit = 0;      // 0 inch, otherwise centimetre
+    float paperLength = 0;  // world distance of one paper unit, in the world unit
+    int worldUnit = kPrintNmi;
+};
+PrintScale PrintScaleOf(const OutputOptions& options);
+
 // Line 3: the scale of scaled printing ("Scale 1 cm = 2 ft"), else the grid size of the
-// axis interval (nmi) in kilometres (cursor unit km) or nautical miles.
+// axis interval (nmi) in kilometres or nautical miles.
+std::string PrintScaleLine(const PrintScale& scale, bool kilometres, float axisInterval);
 std::string PrintScaleLine(const OutputOptions& options, float axisInterval);
 
 // The legend's area unit: by the world unit with scaled printing ("sq.mi", "Msq.ft",
@@ -34,8 +45,17 @@ const char* LegendAreaUnit(const OutputOptions& options);
 // An enclosed area (square nmi) in that unit, as the legend shows it.
 std::string LegendAreaText(float areaSqNmi, const std::string& unit);
 
-// The settings a page is printed with: item 0 white (15); on a monochrome printer every
+// The colour words a page is printed with: item 0 white (15); on a monochrome printer every
 // other item's colour word and the CAD colour words in palette entry 0, patterns kept.
+template <typename Word, std::size_t Items, std::size_t CadLayers>
+void MapColorsForPrinter(std::array<Word, Items>& items, std::array<Word, CadLayers>& cad, bool monochrome) {
+    const auto patternOnly = [](Word& word) { word = static_cast<Word>(word / 32 * 32); };
+    if (monochrome) {
+        for (std::size_t item = 1; item < Items; ++item) patternOnly(items[item]);
+        for (Word& word : cad) patternOnly(word);
+    }
+    items[0] = 15;
+}
 void MapColorsForPrinter(OutputOptions& options, bool monochrome);
 
 }  // namespace graph::output

@@ -13,6 +13,11 @@
 #include "platform/qt/gdi.h"
 #include "platform/qt/scrollview.h"
 
+namespace graph {
+struct PageJob;
+struct WorldWindow;
+}  // namespace graph
+
 class CGraphView : public CScrollView {
     DECLARE_DYNCREATE(CGraphView)
 public:
@@ -106,6 +111,17 @@ protected:
     // Around every scroll made while the mouse is captured: the overlays are repainted.
     virtual void CalledBeforePan();
     virtual void CalledAfterPan();
+
+    // ---- The page steps both views print with (page_print.cpp).
+    // Keeps the canvas, limits, window, background colour and dot interval in `job`, with the
+    // world point under the client area's middle and, unscaled, the extent the client area
+    // shows. Scaled printing makes the dot interval the scale; the page's background is white.
+    void BeginPage(graph::PageJob& job);
+    // Makes the window of `size` around the kept centre the world window of a canvas of w by
+    // h, so the transforms map the world onto the page; that window.
+    graph::WorldWindow SetPageWindow(const graph::PageJob& job, FSIZE size, int w, int h);
+    // Puts back what BeginPage kept.
+    void EndPage(graph::PageJob& job);
 
     void SetGlobalCurPos(CPoint client);
     void MovePointerTo(FPOINT world);

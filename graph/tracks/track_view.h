@@ -4,6 +4,7 @@
 // zooms and pans, shows the cursor position in the status bar and keeps its display settings
 // per study (track.opt, lut.dat). The runways and tracks come from the main program's host
 // (track_data_host.h), asked once after the initial update; the view owns them.
+#include <array>
 #include <set>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "graph/output/output_options.h"
 #include "graph/tracks/display_items.h"
 #include "graph/tracks/graph_view.h"
+#include "graph/tracks/page_print.h"
 #include "graph/tracks/track_model.h"
 #include "graph/tracks/view_helpers.h"
 
@@ -112,6 +114,11 @@ public:
     void OnInitialUpdate() override;
     void OnDraw(CDC* pDC) override;
     void OnDrawOverlay(CDC* pDC) override;
+    // One page of the view's layers, runways and tracks, framed, with the title block.
+    BOOL OnPreparePrinting(CPrintInfo* info) override;
+    void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+    void OnPrint(CDC* dc, CPrintInfo* info) override;
+    void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
 
     // ---- Track editing with the mouse and the keyboard.
     void OnLButtonDown(UINT flags, CPoint point) override;
@@ -198,6 +205,10 @@ protected:
     void OnEditMode(UINT id);
     void OnUpdateEditMode(CCmdUI* ui);
     void OnScaledPrinting();
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnPaperSizeMessage();
+    void OnViewTracks();
     void OnViewCensus();
     void OnViewLocations();
     void OnViewTerrain();
@@ -247,6 +258,7 @@ private:
     std::unique_ptr<CInTrack> TakeTrack(CInTrack* track);
     std::unique_ptr<CInTrack> ChooseCandidate(const std::vector<CInTrack*>& candidates);
     graph::output::LayerCanvas LayerCanvasOf(CDC* dc) const;
+    void DrawPageTitle(CDC* dc, int h);
     // The item tables as the display dialogs edit them.
     graph::ItemTables Tables();
 
@@ -259,6 +271,15 @@ private:
     RunwayList m_runways;
     TrackList m_tracks;
     float m_fLineScale = 1.0F;
+    // What a print job finds out about its page and keeps of the tables the page changes.
+    struct PrintJob {
+        graph::PageJob job;
+        std::array<std::int16_t, graph::kItemCount> colors{};
+        std::array<std::uint8_t, graph::kItemCount> widths{};
+        std::array<std::int16_t, graph::kCadLayerColors> cadColors{};
+        LOGFONT labelFont;
+    };
+    PrintJob m_print;
     // Tracks already warned about having too many points for their sub-tracks.
     std::set<const CInTrack*> m_warnedTracks;
     bool m_bCentreWhenShown = false;

@@ -1,6 +1,7 @@
 // CTrackView: the View menu's display commands over the shared display-control dialogs.
 #include "graph/output/cad_grid_dlgs.h"
 #include "graph/output/layer_display_dlgs.h"
+#include "graph/tracks/track_display_dlg.h"
 #include "graph/tracks/track_view.h"
 #include "platform/base/message_sink.h"
 #include "platform/qt/fontdlg.h"
@@ -20,6 +21,11 @@ BOOL graph::RunCensusCommand(const StudyPaths& paths, const ItemTables& tables, 
 ItemTables CTrackView::Tables() {
     return {m_opts.m_ItemColor.data(), m_opts.m_ItemWidth.data(), m_opts.m_ItemStyle.data(), m_opts.m_ItemName.data(),
             m_opts.m_ItemEnable.data()};
+}
+
+void CTrackView::OnViewTracks() {
+    RunTrackDisplayDlg(m_opts.m_ItemEnable.data(), &m_runways, m_opts.m_ItemColor.data(), m_opts.m_ItemName.data(),
+                       m_opts.m_ItemWidth.data(), m_opts.m_ItemStyle.data(), this);
 }
 
 void CTrackView::OnViewCensus() { RunCensusCommand(m_Paths, Tables(), this); }

@@ -61,13 +61,14 @@ void PrintPages(CView* view, QPrinter& printer, CPrintInfo& info, const CPrinter
     const CRect page(0, 0, caps.printableWidth, caps.printableHeight);
     bool first = true;
     for (info.m_nCurPage = info.GetFromPage(); info.m_nCurPage <= info.GetToPage(); ++info.m_nCurPage) {
-        if (!first) printer.newPage();
-        first = false;
         dc.SetClipRect(page);
         dc.SetWindowOrg(0, 0);
         info.m_rectDraw = page;
         view->OnPrepareDC(&dc, &info);
         if (!info.m_bContinuePrinting) break;
+        // A new sheet only for a page that is printed: a job ends without a blank one.
+        if (!first) printer.newPage();
+        first = false;
         view->OnPrint(&dc, &info);
     }
     painter.end();

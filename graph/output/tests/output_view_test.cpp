@@ -26,6 +26,7 @@
 #include "graph/output/tests/rwy_trk_fixture.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/testing/canvas_probe.h"
+#include "graph/tracks/testing/page_probe.h"
 #include "graph/tracks/track_data_host.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/fontconv.h"
@@ -45,6 +46,11 @@ using graph::output::testing::FileBytes;
 using graph::output::testing::FixtureLevel;
 using graph::output::testing::FixturePiece;
 using graph::output::testing::RingPoints;
+using graphtest::Count;
+using graphtest::DrawingAreaOf;
+using graphtest::FrameOf;
+using graphtest::Near;
+using graphtest::PageMap;
 
 constexpr UINT kProbeTemplate = 39003;
 constexpr int kCanvasWidth = 1600, kCanvasHeight = 1200;
@@ -572,32 +578,16 @@ protected:
         caps.offsetX = caps.offsetY = 75;
         caps.printableWidth = kPrintableWidth;
         caps.printableHeight = kPrintableHeight;
-        AfxSetPrinterCapsOverride(caps);
+        printer.emplace(caps);
     }
     void TearDown() override {
-        AfxSetPrinterCapsOverride(std::nullopt);
-        AfxGetPrinter().setOutputFileName(QString());
-        AfxGetPrinter().setColorMode(QPrinter::Color);
+        printer.reset();
         OutputLayersTest::TearDown();
     }
-    // Prints through File > Print, the print dialog answered with a PDF file.
-    bool PrintTo(const fs::path& pdf, QPrinter::ColorMode mode = QPrinter::Color) {
-        auto previous = AfxSetPrintDialogRunner([&](QPrinter& printer, CPrintInfo&) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(QString::fromStdString(pdf.string()));
-            printer.setColorMode(mode);
-            return TRUE;
-        });
-        const bool sent = fwtest::SendCommand(ID_FILE_PRINT);
-        AfxSetPrintDialogRunner(std::move(previous));
-        return sent;
+    static bool PrintTo(const fs::path& pdf, QPrinter::ColorMode mode = QPrinter::Color) {
+        return graphtest::PrintToPdf(pdf, mode);
     }
-    static QString Run(const char* tool, const QStringList& args) {
-        QProcess process;
-        process.start(tool, args);
-        process.waitForFinished(60000);
-        return QString::fromUtf8(process.readAllStandardOutput());
-    }
+    static QString Run(const char* tool, const QStringList& args) { return graphtest::RunTool(tool, args); }
     // The window centred on the study's origin with the labels of runways and tracks on, its
     // noise contours shown: what the page should show around its centre.
     void ShowEverything() {
@@ -612,22 +602,10 @@ protected:
         view->OnUpdateBackground();
     }
     // The PDF's page rendered at kPageDpi, kept as build/testtmp/<name>.png.
-    static QImage RenderPage(const fs::path& pdf, const std::string& name) {
-        const fs::path png = fs::path(APX_BIN_DIR).parent_path() / "testtmp" / name;
-        Run("pdftoppm",
-            {"-png", "-r", QString::number(kPageDpi), "-singlefile",
-             QString::fromStdString(pdf.string()), QString::fromStdString(png.string())});
-        return QImage(QString::fromStdString(png.string() + ".png"));
-    }
+    static QImage RenderPage(const fs::path& pdf, const std::string& name) { return graphtest::RenderPage(pdf, name, kPageDpi); }
     // A piece of the PDF's page rendered at the printer's resolution (`piece` in its pixels).
     QImage RenderPiece(const fs::path& pdf, const QRect& piece) const {
-        const fs::path png = out / "piece";
-        Run("pdftoppm",
-            {"-png", "-r", QString::number(kPrinterDpi), "-x", QString::number(piece.x()), "-y",
-             QString::number(piece.y()), "-W", QString::number(piece.width()), "-H",
-             QString::number(piece.height()), "-singlefile", QString::fromStdString(pdf.string()),
-             QString::fromStdString(png.string())});
-        return QImage(QString::fromStdString(png.string() + ".png"));
+        return graphtest::RenderPiece(pdf, piece, kPrinterDpi, out / "piece");
     }
     // The page's pixels per nmi at kPageDpi when it is fitted to the window (taller than it).
     double FittedPixelsPerNmi() const {
@@ -639,48 +617,6 @@ protected:
             << "a page taller than the window keeps the window's width";
         return kPrintableWidth * kPageDpi / static_cast<double>(kPrinterDpi) / shown.cx;
     }
-    static bool Dark(const QImage& page, int x, int y) { return qGray(page.pixel(x, y)) < 64; }
-    // The page's black frame, found from the white margins inwards along the middle lines.
-    static QRect FrameOf(const QImage& page) {
-        const int mx = page.width() / 2, my = page.height() / 2;
-        int left = 0, right = page.width() - 1, top = 0, bottom = page.height() - 1;
-        while (left < mx && !Dark(page, left, my)) ++left;
-        while (right > mx && !Dark(page, right, my)) --right;
-        while (top < my && !Dark(page, mx, top)) ++top;
-        while (bottom > my && !Dark(page, mx, bottom)) --bottom;
-        return {QPoint(left, top), QPoint(right, bottom)};
-    }
-    // Inside the frame above the title block, whose top line is found upwards along its left edge.
-    static QRect DrawingAreaOf(const QImage& page) {
-        const QRect frame = FrameOf(page);
-        const int x = frame.left() + 4;
-        int blockTop = frame.bottom() - 4;
-        while (blockTop > frame.top() && !Dark(page, x, blockTop)) --blockTop;
-        return {QPoint(frame.left() + 4, frame.top() + 4), QPoint(frame.right() - 4, blockTop - 4)};
-    }
-    static bool Near(const QColor& a, const QColor& b) {
-        return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 &&
-               std::abs(a.blue() - b.blue()) < 12;
-    }
-    static int Count(const QImage& page, const QRect& area,
-                     const std::function<bool(const QColor&)>& wanted) {
-        int n = 0;
-        const QRect inside = area.intersected(page.rect());
-        for (int y = inside.top(); y <= inside.bottom(); ++y)
-            for (int x = inside.left(); x <= inside.right(); ++x)
-                n += wanted(page.pixelColor(x, y)) ? 1 : 0;
-        return n;
-    }
-    // Where a study point (y north) shows on the page, its centre at the frame's centre.
-    struct PageMap {
-        QPoint centre;
-        double pixelsPerNmi;
-        QRect Box(float x, float y, int radius = 2) const {
-            const QPoint p(centre.x() + static_cast<int>(std::lround(x * pixelsPerNmi)),
-                           centre.y() - static_cast<int>(std::lround(y * pixelsPerNmi)));
-            return {p - QPoint(radius, radius), QSize(2 * radius + 1, 2 * radius + 1)};
-        }
-    };
     // What printing must leave on the screen as it found it.
     struct ShownView {
         OutputOptions opts;
@@ -707,6 +643,7 @@ protected:
     static constexpr int kPageDpi = 100;
     static constexpr int kPrinterDpi = 300;
     static constexpr int kPrintableWidth = 2400, kPrintableHeight = 3150;
+    std::optional<graphtest::FakePrinter> printer;
 };
 
 TEST_F(OutputPrintTest, ScaledPrintingWritesOnePageWithTitleBlockAndLegendAndRestoresTheView) {

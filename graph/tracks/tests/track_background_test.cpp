@@ -1,9 +1,13 @@
-// The input graphics' study layers behind the runways and tracks, and the View menu's display
-// commands, on a copy of the demo study with layer files written at test time.
+// The input graphics' study layers behind the runways and tracks, the View menu's display
+// commands and the printed page, on a copy of the demo study with layer files written at
+// test time.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,12 +19,15 @@
 #include "graph/output/tests/file_bytes.h"
 #include "graph/output/tests/layer_fixtures.h"
 #include "graph/tracks/palette.h"
+#include "graph/tracks/page_print.h"
 #include "graph/tracks/testing/canvas_probe.h"
+#include "graph/tracks/testing/page_probe.h"
 #include "graph/tracks/track_data_host.h"
 #include "graph/tracks/track_display_dlg.h"
 #include "graph/tracks/track_frame.h"
 #include "graph/tracks/track_view.h"
 #include "platform/qt/dialog.h"
+#include "platform/qt/print.h"
 #include "platform/qt/testing/fwtest.h"
 #include "platform/qt/winapp.h"
 
@@ -39,18 +46,20 @@ using graphtest::CountColour;
 constexpr UINT kLayerTemplate = 39003;
 constexpr int kLayerCanvasWidth = 1600, kLayerCanvasHeight = 1200;
 
-// Runway 09/27 on the origin with end 09 hidden.
+// Runway 09/27 on the origin with end 09 hidden, and the tracks a test adds.
 class LayerHost : public graph::TrackDataHost {
 public:
-    void FillLists(CView*, RunwayList& runways, TrackList&) override {
+    void FillLists(CView*, RunwayList& runways, TrackList& tracks) override {
         auto runway = std::make_unique<CInRunway>();
         runway->m_strEnd1 = "09";
         runway->m_strEnd2 = "27";
         runway->m_x1 = -1;
         runway->m_x2 = 1;
-        runway->m_fWidth = 2000;
+        runway->m_fWidth = runwayWidth;
         runway->m_bEnd1Shown = 0;
         runways.push_back(std::move(runway));
+        for (auto& track : moreTracks) tracks.push_back(std::move(track));
+        moreTracks.clear();
     }
     int WriteNewTrack(CView*, CInTrack&) override { return 0; }
     int RewriteTrack(CView*, CInTrack&) override { return 0; }
@@ -61,6 +70,8 @@ public:
         paths.map = apx::core::StudyMap();
     }
     std::string studyDir;
+    float runwayWidth = 2000;  // feet
+    TrackList moreTracks;
 };
 
 class TrackBackgroundTest : public ::testing::Test {
@@ -330,8 +341,10 @@ TEST_F(TrackBackgroundTest, CensusNeedsTheTigerPairOrThePopulationFile) {
 
 TEST_F(TrackBackgroundTest, TheViewMenusDisplayCommandsAreEnabled) {
     Open();
-    for (const UINT id : {graph::ID_GRAPH_CENSUS, graph::ID_GRAPH_CAD, graph::ID_GRAPH_LOCATIONS, graph::ID_GRAPH_TERRAIN,
-                          graph::ID_GRAPH_AXIS, graph::ID_GRAPH_FONTS, graph::ID_GRAPH_SCALED_PRINTING})
+    for (const UINT id : std::initializer_list<UINT>{
+             graph::ID_GRAPH_TRACKS, graph::ID_GRAPH_CENSUS, graph::ID_GRAPH_CAD, graph::ID_GRAPH_LOCATIONS,
+             graph::ID_GRAPH_TERRAIN, graph::ID_GRAPH_AXIS, graph::ID_GRAPH_FONTS, graph::ID_GRAPH_SCALED_PRINTING,
+             ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
         EXPECT_TRUE(fwtest::IsEnabled(id, view)) << id;
 }
 
@@ -349,6 +362,329 @@ TEST_F(TrackBackgroundTest, TerrainWithoutItsFileSaysSoAndWithItNamesTheLevels) 
     EXPECT_EQ(view->GetOptions().m_ItemName[148], "1200.0");
     EXPECT_EQ(view->GetOptions().m_ItemName[149], "1250.5");
     EXPECT_EQ(view->GetOptions().m_ItemName[150], "");
+}
+
+TEST_F(TrackBackgroundTest, TracksOkRedrawsTheBackgroundAndCancelLeavesTheTables) {
+    graph::testing::WriteRadarFiles(study, {{'A', "27", {{-12, -3, 0}, {12, -3, 0}}, {}, {}}});
+    opts.m_ItemEnable[graph::ITEM_RADAR_SWITCH] = 1;
+    EnableItems(9, 12, 6);
+    Open();
+    ASSERT_GT(CountNear(view->RenderToImage(), At(-8, -3), 1, 6), 0);
+    const CTrackOptions before = view->GetOptions();
+    int opened = 0;
+    // The radar switched off and its colour changed, then cancelled.
+    script.OnDialog([&](CDialog& dlg) {
+        opened = static_cast<int>(dlg.GetTemplateId());
+        fwtest::Click(&dlg, 2205);
+        fwtest::Click(&dlg, IDCANCEL);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_TRACKS));
+    EXPECT_EQ(opened, 301);
+    EXPECT_EQ(view->GetOptions().m_ItemEnable, before.m_ItemEnable);
+    EXPECT_EQ(view->GetOptions().m_ItemColor, before.m_ItemColor);
+    EXPECT_EQ(view->GetOptions().m_ItemWidth, before.m_ItemWidth);
+    EXPECT_EQ(view->GetOptions().m_ItemStyle, before.m_ItemStyle);
+    EXPECT_GT(CountNear(view->RenderToImage(), At(-8, -3), 1, 6), 0);
+
+    script.OnDialog([](CDialog& dlg) {
+        fwtest::Click(&dlg, 2205);
+        fwtest::Click(&dlg, IDOK);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_TRACKS));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(view->GetOptions().m_ItemEnable[graph::ITEM_RADAR_SWITCH], 0);
+    EXPECT_EQ(CountNear(view->RenderToImage(), At(-8, -3), 1, 6), 0)
+        << "the background was drawn again without radar";
+    EXPECT_TRUE(script.Texts().empty()) << ::testing::PrintToString(script.Texts());
+}
+
+// The scale is the window's width in nmi times 3000.
+TEST_F(TrackBackgroundTest, AxisWithScaledDisplayOf360000ShowsAWindow120NmiWide) {
+    opts.m_fDotInterval = 5;
+    Open();
+    script.OnDialog([this](CDialog& dlg) {
+        EXPECT_EQ(dlg.GetTemplateId(), 312U);
+        fwtest::Click(&dlg, 2030);
+        fwtest::Type(&dlg, 2304, "360000");
+        const std::size_t told = script.Messages().size();
+        fwtest::Click(&dlg, IDOK);
+        // A refused OK keeps the dialog up: cancel it rather than wait.
+        if (script.Messages().size() != told) {
+            ADD_FAILURE() << "the dialog refused its values";
+            fwtest::Click(&dlg, IDCANCEL);
+        }
+    });
+    ASSERT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_AXIS));
+    const graph::WorldWindow w = view->GetWorldWindow();
+    EXPECT_NEAR(w.xMax - w.xMin, 120, 0.01);
+    EXPECT_NEAR(w.yMax - w.yMin, 90, 0.01) << "the canvas's proportions";
+    EXPECT_NEAR((w.xMin + w.xMax) / 2, 0, 0.1) << "around the client area's middle";
+    EXPECT_NEAR((w.yMin + w.yMax) / 2, 0, 0.1);
+}
+
+// ---- The printed page, to PDF on a fake printer.
+
+class TrackPrintTest : public TrackBackgroundTest {
+protected:
+    static constexpr int kPageDpi = 100;
+    // A printer of `dpi` that tells no paper size, with a printable page of w by h pixels.
+    static CPrinterCaps Caps(int dpiX, int dpiY, int w, int h) {
+        CPrinterCaps caps;
+        caps.dpiX = dpiX;
+        caps.dpiY = dpiY;
+        caps.printableWidth = w;
+        caps.printableHeight = h;
+        return caps;
+    }
+    // Opens on a canvas of 240 by 180 nmi whose client area of 800 by 600 pixels shows the
+    // middle 120 by 90 nmi; a departure and a wide runway on the origin.
+    void OpenShowing120By90() {
+        host.moreTracks.push_back(Track(kItemDepPointsTrack, "27", {{1, 0}, {-10, 10}, {-20, 10}}));
+        opts.m_Window = {-90, 90, -120, 120};
+        opts.m_fDotInterval = 5;
+        Open();
+        CRect client, frame;
+        view->GetClientRect(&client);
+        view->GetParentFrame()->GetWindowRect(&frame);
+        view->GetParentFrame()->MoveWindow(0, 0, frame.Width() + 800 - client.Width(),
+                                           frame.Height() + 600 - client.Height());
+        QCoreApplication::sendPostedEvents();
+        view->GetClientRect(&client);
+        ASSERT_EQ(client.Size(), CSize(800, 600));
+        view->ScrollToPosition(CPoint(400, 300));
+    }
+    static std::unique_ptr<CInTrack> Track(int item, const char* end, std::vector<FPOINT> points) {
+        auto track = std::make_unique<CInTrack>();
+        track->m_nItem = item;
+        track->m_nKind = 1;
+        track->m_strRunwayId = end;
+        track->m_strTrackId = "D1";
+        for (const FPOINT& p : points) {
+            auto* segment = new CSegment;
+            segment->m_x = p.x;
+            segment->m_y = p.y;
+            track->AddLeg(segment);
+        }
+        return track;
+    }
+    // What printing must leave as it found it.
+    struct Screen {
+        graph::WorldWindow window;
+        CSize canvas;
+        short background;
+        CTrackOptions options;
+    };
+    Screen Now() const {
+        return {view->GetWorldWindow(), view->GetBkSize(), view->GetBkColor(), view->GetOptions()};
+    }
+    static void ExpectSame(const Screen& now, const Screen& before) {
+        EXPECT_EQ(now.window, before.window);
+        EXPECT_EQ(now.canvas, before.canvas);
+        EXPECT_EQ(now.background, before.background);
+        EXPECT_EQ(now.options.m_ItemColor, before.options.m_ItemColor);
+        EXPECT_EQ(now.options.m_ItemWidth, before.options.m_ItemWidth);
+        EXPECT_EQ(now.options.m_CadLayerColor, before.options.m_CadLayerColor);
+        EXPECT_EQ(now.options.m_fDotInterval, before.options.m_fDotInterval);
+        EXPECT_TRUE(graph::SameFont(now.options.m_lfLabel, before.options.m_lfLabel));
+    }
+    static QString Fonts(const fs::path& pdf) {
+        return graphtest::RunTool("pdffonts", {QString::fromStdString(pdf.string())});
+    }
+};
+
+TEST_F(TrackPrintTest, UnscaledTheShownWindowIsWidenedToAPageTwiceAsWideAsHigh) {
+    OpenShowing120By90();
+    const graphtest::FakePrinter printer(Caps(300, 300, 3000, 1500));
+    const Screen before = Now();
+    const fs::path pdf = study / "fitted.pdf";
+    ASSERT_TRUE(graphtest::PrintToPdf(pdf));
+    const graph::WorldWindow printed = view->GetOptions().m_rcPrintSize;
+    EXPECT_NEAR(printed.xMax - printed.xMin, 180, 1e-3);
+    EXPECT_NEAR(printed.yMax - printed.yMin, 90, 1e-3);
+    EXPECT_NEAR(printed.xMin + printed.xMax, 0, 1e-3) << "around the client area's middle";
+    EXPECT_NEAR(printed.yMin + printed.yMax, 0, 1e-3);
+    ExpectSame(Now(), before);
+    EXPECT_TRUE(script.Texts().empty()) << ::testing::PrintToString(script.Texts());
+}
+
+TEST_F(TrackPrintTest, ScaledTheWorldIsTheScaleTimesThePagesInches) {
+    struct Case {
+        const char* name;
+        int dpiX, dpiY, w, h;
+        float areaWidth, areaHeight;
+        std::int16_t metric, unit;
+        float scale;
+        float width, height;
+    };
+    constexpr float kNmiPerCm = 1 / 1.852F;
+    for (const Case& c : {
+             // Print quality and vertical resolution 600 dpi: the printable page is 8 by 11 inches.
+             Case{"1 in = 2 nmi", 600, 600, 4800, 6600, 0, 0, 0, 0, 2, 16, 22},
+             Case{"1 cm = 1 km", 600, 600, 4800, 6600, 0, 0, 1, 3, 1, 8 * 2.54F * kNmiPerCm,
+                  11 * 2.54F * kNmiPerCm},
+             // Without a vertical resolution or paper size the printing area counts.
+             Case{"printing area", 600, 0, 4800, 6600, 8, 10, 0, 0, 2, 16, 20},
+         }) {
+        SCOPED_TRACE(c.name);
+        opts.m_bScaledPrint = 1;
+        opts.m_bScaleMetric = c.metric;
+        opts.m_nScaleUnit = c.unit;
+        opts.m_fScale = c.scale;
+        opts.m_fPaperWidth = c.areaWidth;
+        opts.m_fPaperHeight = c.areaHeight;
+        if (view != nullptr) view->GetParentFrame()->SendMessage(WM_CLOSE);
+        view = nullptr;
+        OpenShowing120By90();
+        const graphtest::FakePrinter printer(Caps(c.dpiX, c.dpiY, c.w, c.h));
+        const Screen before = Now();
+        ASSERT_TRUE(graphtest::PrintToPdf(study / "scaled.pdf"));
+        const graph::WorldWindow printed = view->GetOptions().m_rcPrintSize;
+        EXPECT_NEAR(printed.xMax - printed.xMin, c.width, 1e-3);
+        EXPECT_NEAR(printed.yMax - printed.yMin, c.height, 1e-3);
+        ExpectSame(Now(), before);
+        const QString text = graphtest::PdfText(study / "scaled.pdf");
+        EXPECT_TRUE(text.contains(c.metric == 0 ? "Scale 1 in = 2.00 nmi" : "Scale 1 cm = 1.00 km"))
+            << text.toStdString();
+    }
+}
+
+// Page 1 at 100 dpi: the layers inside the frame over the title block, which names the
+// program with the time, the study and the grid, in a monospace face.
+TEST_F(TrackPrintTest, ThePageHasItsFrameAndTitleBlockAndTheScreenComesBack) {
+    host.runwayWidth = 20000;
+    opts.m_ItemColor[graph::ITEM_RUNWAY] = 12;
+    opts.m_ItemEnable[graph::ITEM_RWY_LABEL] = 1;
+    OpenShowing120By90();
+    const graphtest::FakePrinter printer(Caps(300, 300, 2400, 3150));
+    const Screen before = Now();
+    const fs::path pdf = study / "page.pdf";
+    ASSERT_TRUE(graphtest::PrintToPdf(pdf));
+    ExpectSame(Now(), before);
+    EXPECT_TRUE(graphtest::RunTool("pdfinfo", {QString::fromStdString(pdf.string())})
+                    .contains(QRegularExpression("Pages: +1\n")));
+    const QString text = graphtest::PdfText(pdf);
+    EXPECT_TRUE(text.contains(
+        QRegularExpression("APX 7\\.0 +\\d\\d-[A-Z][a-z][a-z]-\\d\\d +\\d\\d:\\d\\d")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromStdString(study.string()))) << text.toStdString();
+    EXPECT_TRUE(text.contains("Grid Size 5.00 nmi")) << text.toStdString();
+    EXPECT_TRUE(text.contains("27")) << "the runway's label";
+    EXPECT_TRUE(Fonts(pdf).contains("Mono")) << Fonts(pdf).toStdString();
+
+    const QImage page = graphtest::RenderPage(pdf, "track_print_page1", kPageDpi);
+    ASSERT_FALSE(page.isNull());
+    const QRect frame = graphtest::FrameOf(page);
+    // The frame 200 pixels inside the printable page's edges: 2000 by 2750 pixels at 300 dpi.
+    EXPECT_NEAR(frame.width(), 2000 / 3, 3);
+    EXPECT_NEAR(frame.height(), 2750 / 3, 3);
+    const int blockTop = graphtest::TitleBlockTopOf(page);
+    EXPECT_LT(blockTop, frame.bottom() - 10);
+    EXPECT_GT(blockTop, frame.bottom() - 100);
+    const QRect block(QPoint(frame.left() + 4, blockTop + 4),
+                      QPoint(frame.left() + 300, frame.bottom() - 4));
+    EXPECT_GT(graphtest::Count(page, block, [](const QColor& c) { return qGray(c.rgb()) < 64; }),
+              200)
+        << "its lines";
+    // The runway about the page's centre, 3.3 nmi wide on a page fitted to the window's width.
+    const QRect area = graphtest::DrawingAreaOf(page);
+    const graphtest::PageMap map{frame.center(), 2400.0 / 3 / 120};
+    EXPECT_GT(graphtest::Count(page, map.Box(0, 0, 3),
+                               [](const QColor& c) {
+                                   return graphtest::Near(c, AfxColor(graph::GetPaletteColor(12)));
+                               }),
+              40);
+    EXPECT_EQ(
+        graphtest::Count(page, map.Box(12, 12, 3), [](const QColor& c) { return c != Qt::white; }),
+        0)
+        << "the page's background is white";
+    EXPECT_GT(area.height(), area.width());
+}
+
+// A grey-scale printer keeps the patterns of the colour words in black; the screen keeps
+// its colours.
+TEST_F(TrackPrintTest, AMonochromePrinterPrintsThePatternsInBlackOnWhite) {
+    host.runwayWidth = 20000;
+    constexpr short kPattern = 5;
+    opts.m_ItemColor[graph::ITEM_RUNWAY] =
+        static_cast<short>(12 + kPattern * graph::kColorTableSize);
+    opts.m_ItemColor[graph::ITEM_BACKGROUND] = 1;
+    opts.m_CadLayerColor.fill(12);
+    OpenShowing120By90();
+    const graphtest::FakePrinter printer(Caps(300, 300, 2400, 3150));
+    const Screen before = Now();
+    const fs::path pdf = study / "mono.pdf";
+    ASSERT_TRUE(graphtest::PrintToPdf(pdf, QPrinter::GrayScale));
+    ExpectSame(Now(), before);
+    const QImage page = graphtest::RenderPage(pdf, "track_print_mono", kPageDpi);
+    ASSERT_FALSE(page.isNull());
+    const QRect area = graphtest::DrawingAreaOf(page);
+    EXPECT_EQ(graphtest::Count(page, area, [](const QColor& c) { return c.saturation() > 40; }), 0)
+        << "nothing in colour";
+    const graphtest::PageMap map{graphtest::FrameOf(page).center(), 2400.0 / 3 / 120};
+    EXPECT_EQ(
+        graphtest::Count(page, map.Box(12, 12, 3), [](const QColor& c) { return c != Qt::white; }),
+        0)
+        << "a white page whatever the screen's background";
+    // The runway's pattern at the printer's resolution: black lines and white gaps.
+    const QRect runway = map.Box(0, 0, 2);
+    const QImage piece = graphtest::RenderPiece(pdf, QRect(runway.topLeft() * 3, runway.size() * 3),
+                                                300, study / "piece");
+    ASSERT_FALSE(piece.isNull());
+    const int pixels = piece.width() * piece.height();
+    EXPECT_GT(
+        graphtest::Count(piece, piece.rect(), [](const QColor& c) { return qGray(c.rgb()) < 64; }),
+        pixels / 8);
+    EXPECT_GT(
+        graphtest::Count(piece, piece.rect(), [](const QColor& c) { return qGray(c.rgb()) > 192; }),
+        pixels / 8);
+}
+
+TEST_F(TrackPrintTest, PrintPreviewShowsOnePageAndGivesTheScreenBack) {
+    OpenShowing120By90();
+    const graphtest::FakePrinter printer(Caps(300, 300, 2400, 3150));
+    const Screen before = Now();
+    int pages = 0;
+    auto previous = AfxSetPreviewHook([&](QWidget* preview) {
+        QCoreApplication::processEvents();
+        if (auto* pane = preview->findChild<QPrintPreviewWidget*>()) pages = pane->pageCount();
+        preview->close();
+    });
+    EXPECT_TRUE(fwtest::SendCommand(ID_FILE_PRINT_PREVIEW));
+    AfxSetPreviewHook(std::move(previous));
+    EXPECT_EQ(pages, 1);
+    ExpectSame(Now(), before);
+    EXPECT_TRUE(script.Texts().empty()) << ::testing::PrintToString(script.Texts());
+}
+
+TEST_F(TrackPrintTest, ACancelledPrintDialogChangesNothing) {
+    OpenShowing120By90();
+    const graphtest::FakePrinter printer(Caps(300, 300, 3000, 1500));
+    const Screen before = Now();
+    auto previous = AfxSetPrintDialogRunner([](QPrinter&, CPrintInfo&) { return FALSE; });
+    fwtest::SendCommand(ID_FILE_PRINT);
+    AfxSetPrintDialogRunner(std::move(previous));
+    ExpectSame(Now(), before);
+    EXPECT_EQ(view->GetOptions().m_rcPrintSize, graph::WorldWindow{});
+    EXPECT_TRUE(script.Texts().empty()) << ::testing::PrintToString(script.Texts());
+}
+
+// A page no larger than its margins is left blank; what the job changed comes back all the same.
+TEST_F(TrackPrintTest, APageWithoutRoomInsideItsMarginsGivesTheScreenBack) {
+    opts.m_ItemColor[graph::ITEM_BACKGROUND] = 1;
+    OpenShowing120By90();
+    const graphtest::FakePrinter printer(Caps(300, 300, 400, 300));
+    const Screen before = Now();
+    ASSERT_TRUE(graphtest::PrintToPdf(study / "tiny.pdf", QPrinter::GrayScale));
+    ExpectSame(Now(), before);
+    EXPECT_EQ(view->GetOptions().m_rcPrintSize, graph::WorldWindow{});
+}
+
+TEST_F(TrackPrintTest, CommandOneAsksForThePrintingAreaSize) {
+    Open();
+    ASSERT_TRUE(fwtest::SendCommand(graph::kPaperSizeMessage));
+    EXPECT_EQ(script.Texts(),
+              std::vector<std::string>{"Message|Set the printing area size using the \nFile // "
+                                       "Scaled Printing function, then try again."});
 }
 
 }  // namespace

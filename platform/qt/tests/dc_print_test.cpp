@@ -3,9 +3,11 @@
 // the device capabilities and drawing rectangle a page gets.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <vector>
 
@@ -126,6 +128,12 @@ protected:
         AfxSetPrintDialogRunner(std::move(m_previous));
         AfxSetPrinterCapsOverride(std::nullopt);
     }
+    // The pages of the PDF written, by their page objects.
+    int PdfPages() const {
+        QFile pdf(dir.filePath("out.pdf"));
+        if (!pdf.open(QIODevice::ReadOnly)) return -1;
+        return static_cast<int>(QString::fromLatin1(pdf.readAll()).count(QRegularExpression("/Type\\s*/Page\\b")));
+    }
     QTemporaryDir dir;
     UINT from = 0;
     UINT to = 0;
@@ -138,9 +146,11 @@ TEST_F(PrintLoopTest, AViewWithoutALastPagePrintsOnePageAndOneWithItPrintsAll) {
     PagesView unknown(0);
     AfxPrintView(&unknown);
     EXPECT_EQ(unknown.printed, (std::vector<UINT>{1}));
+    EXPECT_EQ(PdfPages(), 1);
     PagesView three(3);
     AfxPrintView(&three);
     EXPECT_EQ(three.printed, (std::vector<UINT>{1, 2, 3}));
+    EXPECT_EQ(PdfPages(), 3);
     EXPECT_EQ(three.dpi, 300);
     EXPECT_EQ(three.draw, CRect(0, 0, 2400, 3150));
 }
