@@ -18,8 +18,9 @@
 #include "graph/output/layer_display_dlgs.h"
 #include "graph/output/output_layers_dlg.h"
 #include "graph/output/print_scale_dlg.h"
-#include "graph/output/width_symbol_dlgs.h"
 #include "graph/output/rwy_trk_layers.h"
+#include "graph/output/width_symbol_dlgs.h"
+#include "graph/tracks/dc_scopes.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/setup_axis_dlg.h"
 #include "graph/tracks/track_data_host.h"
@@ -282,6 +283,8 @@ void COutputVw::DrawBackground(CDC* pDC) {
     DrawRunway(&m_runways, GetColorIndex(kRunwayItem), GetItemWidth(kRunwayItem), pDC);
     DrawTracks(pDC);
     if (painter != nullptr) {
+        // Location, CAD and grid labels in the label font.
+        const graph::FontScope labels(pDC, m_opts.labelFont);
         painter->save();
         graph::output::DrawPopulation(canvas, m_opts, study, m_Map);
         graph::output::DrawRadarTrack(canvas, m_opts, study, RadarRunwayEnds(m_runways));

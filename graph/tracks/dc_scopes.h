@@ -10,6 +10,20 @@
 
 namespace graph {
 
+// The DC's font alone: the painter gets it as the DC realises it, in points on paper.
+class FontScope {
+public:
+    FontScope(CDC* dc, const LOGFONT& font)
+        : m_dc(dc), m_font(dc->SelectFont(AfxFontFromLogFont(font))) {}
+    ~FontScope() { m_dc->SelectFont(m_font); }
+    FontScope(const FontScope&) = delete;
+    FontScope& operator=(const FontScope&) = delete;
+
+private:
+    CDC* m_dc;
+    QFont m_font;
+};
+
 // The DC's font, text colour and background mode for labels.
 class LabelScope {
 public:

@@ -5,9 +5,9 @@
 #include "graph/output/background_layers.h"
 #include "graph/output/cad_layers.h"
 #include "graph/output/contour_painter.h"
+#include "graph/tracks/dc_scopes.h"
 #include "graph/tracks/track_view.h"
 #include "platform/base/message_sink.h"
-#include "platform/qt/fontconv.h"
 
 using namespace graph;
 
@@ -33,8 +33,8 @@ output::LayerCanvas CTrackView::LayerCanvasOf(CDC* dc) const {
 // Radar flights, location points, the CAD drawing and population, then the grid and rings.
 void CTrackView::DrawBackground(CDC* pDC) {
     if (pDC->GetPainter() != nullptr && !StudyDir().IsEmpty()) {
+        const FontScope labels(pDC, m_opts.m_lfLabel);
         pDC->GetPainter()->save();
-        pDC->GetPainter()->setFont(AfxFontFromLogFont(m_opts.m_lfLabel));
         const output::OutputOptions layers = LayerOptionsOf(m_opts);
         DrawRadarTrack(pDC, layers);
         DrawSigns(pDC, layers);

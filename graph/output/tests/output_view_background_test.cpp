@@ -122,6 +122,7 @@ TEST_F(OutputBackgroundTest, TheStudysLocationsPopulationGridsAndAConvertedDrawi
     o.itemEnable[LITEM_LOCATION_SWITCH] = 1;
     o.itemWidth[LITEM_LOCATION_SWITCH] = 1;
     o.itemColor[LITEM_LOCATION_SWITCH] = 0;
+    o.labelFont.lfHeight = -28;  // labels in the view's label font, larger than any default
     o.itemEnable[LITEM_GRID] = 1;
     o.itemWidth[LITEM_GRID] = 1;  // names
     o.itemStyle[LITEM_GRID] = 2;  // circles
@@ -159,6 +160,10 @@ TEST_F(OutputBackgroundTest, TheStudysLocationsPopulationGridsAndAConvertedDrawi
         // The 15-pixel picture mostly drawn, beyond what a grid line through it could give.
         EXPECT_GT(15 * 15 - CountNear(image, at, 7, Qt::white), 40) << lat << " " << lon << " a picture";
         EXPECT_GT(CountDark(image, QRect(at + QPoint(15, -2), QSize(60, 20))), 20) << lat << " " << lon << " a label";
+        int inkRows = 0;
+        for (int row = -2; row < 40; ++row)
+            inkRows += CountDark(image, QRect(at + QPoint(15, row), QSize(90, 1))) > 0 ? 1 : 0;
+        EXPECT_GE(inkRows, 18) << lat << " " << lon << " the label font's capitals";
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRect>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <cmath>
@@ -60,6 +61,18 @@ inline QString RunTool(const char* tool, const QStringList& args) {
 
 inline QString PdfText(const std::filesystem::path& pdf) {
     return RunTool("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
+}
+
+// The height in points of the first word `word` of the PDF's text, as pdftotext's word boxes
+// give it; 0 when the word is not there.
+inline double PdfWordHeight(const std::filesystem::path& pdf, const QString& word) {
+    const QString boxes =
+        RunTool("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"});
+    const QRegularExpression box(
+        "<word xMin=\"[-0-9.]+\" yMin=\"([-0-9.]+)\" xMax=\"[-0-9.]+\" yMax=\"([-0-9.]+)\">" +
+        QRegularExpression::escape(word) + "</word>");
+    const QRegularExpressionMatch found = box.match(boxes);
+    return found.hasMatch() ? found.captured(2).toDouble() - found.captured(1).toDouble() : 0;
 }
 
 // The PDF's first page rendered at `dpi`, kept as build/testtmp/<name>.png.

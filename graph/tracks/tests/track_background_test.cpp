@@ -600,6 +600,22 @@ TEST_F(TrackPrintTest, ThePageHasItsFrameAndTitleBlockAndTheScreenComesBack) {
     EXPECT_GT(area.height(), area.width());
 }
 
+// The location labels print in the label font's size on paper, as the title block does,
+// not in as many printer dots as the screen has pixels.
+TEST_F(TrackPrintTest, LocationLabelsPrintInTheLabelFontsSize) {
+    opts.m_ItemEnable[graph::ITEM_LOCATION_SWITCH] = 1;
+    opts.m_ItemWidth[graph::ITEM_LOCATION_SWITCH] = 1;
+    EnableItems(249, 261, 0);
+    opts.m_lfLabel.lfHeight = -16;  // 12 points on paper
+    OpenShowing120By90();
+    const graphtest::FakePrinter printer(Caps(600, 600, 4800, 6600));
+    const fs::path pdf = study / "locations.pdf";
+    ASSERT_TRUE(graphtest::PrintToPdf(pdf));
+    const double label = graphtest::PdfWordHeight(pdf, "SCHL01");
+    EXPECT_GT(label, 9.0) << "a 12-point face's box";
+    EXPECT_LT(label, 20.0);
+}
+
 // A grey-scale printer keeps the patterns of the colour words in black; the screen keeps
 // its colours.
 TEST_F(TrackPrintTest, AMonochromePrinterPrintsThePatternsInBlackOnWhite) {
