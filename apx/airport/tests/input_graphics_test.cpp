@@ -98,6 +98,19 @@ protected:
         }
         return {};
     }
+    // In Add Tracks mode, a departure "R1" drawn from end 09 to 4 nmi east and 3 south of it,
+    // and named in the Add Track dialog; its two points.
+    std::pair<FPOINT, FPOINT> DrawR1From09(CTrackView& view) {
+        const FPOINT end09 = EndOf(view, "09");
+        const FPOINT far{end09.x + 4, end09.y - 3};
+        EXPECT_TRUE(fwtest::SendCommand(32996));
+        script.OnDialog([](CDialog& dlg) {
+            fwtest::Type(&dlg, 2004, "R1");
+            fwtest::Click(&dlg, IDOK);
+        });
+        DrawTrack(view, {end09, far});
+        return {end09, far};
+    }
     // The items of View > Geo Units as the menu shows them, checked ones marked "[x] ".
     static std::vector<std::string> GeoUnits() {
         std::vector<std::string> out;
@@ -345,14 +358,7 @@ TEST_F(InputGraphics, DeleteTracksTakesATrackFromTheTablesAfterYesUnlessTheStudy
     StartStudy(false);
     CTrackView* view = OpenWindow();
     ASSERT_NE(view, nullptr);
-    const FPOINT end09 = EndOf(*view, "09");
-    const FPOINT far{end09.x + 4, end09.y - 3};
-    ASSERT_TRUE(fwtest::SendCommand(32996));
-    script.OnDialog([](CDialog& dlg) {
-        fwtest::Type(&dlg, 2004, "R1");
-        fwtest::Click(&dlg, IDOK);
-    });
-    DrawTrack(*view, {end09, far});
+    const auto [end09, far] = DrawR1From09(*view);
     ASSERT_EQ(CountWithPrefix(Keys(*Tracks()), "09      DR1"), 1u);
     const auto inView = [view](const char* id) {
         return std::count_if(view->GetTracks().begin(), view->GetTracks().end(),
@@ -391,14 +397,7 @@ TEST_F(InputGraphics, DeletePointsRewritesTheTrackButNeverLeavesItOnePoint) {
     StartStudy(false);
     CTrackView* view = OpenWindow();
     ASSERT_NE(view, nullptr);
-    const FPOINT end09 = EndOf(*view, "09");
-    const FPOINT far{end09.x + 4, end09.y - 3};
-    ASSERT_TRUE(fwtest::SendCommand(32996));
-    script.OnDialog([](CDialog& dlg) {
-        fwtest::Type(&dlg, 2004, "R1");
-        fwtest::Click(&dlg, IDOK);
-    });
-    DrawTrack(*view, {end09, far});
+    const auto [end09, far] = DrawR1From09(*view);
     ASSERT_EQ(CountWithPrefix(Keys(*Segments()), "09      DR1"), 2u);
 
     ASSERT_TRUE(fwtest::SendCommand(32998));

@@ -64,17 +64,6 @@ using graphtest::CountColour;
 constexpr UINT kProbeTemplate = 39002;
 constexpr int kCanvasWidth = 1600, kCanvasHeight = 1200;
 
-std::vector<std::string> ListRows(CDialog& dlg, int id) {
-    std::vector<std::string> rows;
-    auto& list = dlg.GetDlgItemAs<CListBox>(id);
-    for (int i = 0; i < list.GetCount(); ++i) {
-        CString text;
-        list.GetText(i, text);
-        rows.emplace_back(text);
-    }
-    return rows;
-}
-
 std::unique_ptr<CInTrack> PointsTrack(int item, const char* end, const char* id, std::vector<FPOINT> points) {
     auto track = std::make_unique<CInTrack>();
     track->m_nItem = item;
@@ -458,7 +447,7 @@ TEST_F(TrackViewTest, ThePickListShowsAHiddenEndsTracksAsDashes) {
     view->GetRunways()[0]->m_bEnd1Shown = 0;
     std::vector<std::string> lines;
     script.OnDialog([&lines](CDialog& dlg) {
-        lines = ListRows(dlg, 2065);
+        lines = fwtest::ListRows(&dlg, 2065);
         fwtest::Click(&dlg, IDCANCEL);
     });
     EXPECT_EQ(view->PickedTrackByLine({1.5F, -2.6F}), nullptr);
@@ -681,7 +670,7 @@ TEST_F(TrackEditTest, DeleteTracksAsksWhichOfTheTracksUnderTheCursor) {
     std::vector<std::string> lines;
     script.OnDialog([&lines](CDialog& dlg) {
         EXPECT_EQ(dlg.GetTemplateId(), 310U);
-        lines = ListRows(dlg, 2065);
+        lines = fwtest::ListRows(&dlg, 2065);
         fwtest::ClickRow(&dlg, 2065, 1);
         fwtest::Click(&dlg, IDOK);
     });
