@@ -41,7 +41,7 @@ protected:
 
     // Ends the painting so the image can be read.
     const QImage& Drawn() {
-        if (painter) painter->end();
+        if (painter && painter->isActive()) painter->end();
         return image;
     }
     // The colour at the canvas point of a world point (y north).
