@@ -55,6 +55,19 @@ protected:
         const auto [lat, lon] = LatLon(x, y);
         return {lat, lon, population};
     }
+    // The window opened on SCEN1 with `o` and scrolled to the canvas's middle.
+    void OpenCentredOn(const OutputOptions& o) {
+        ASSERT_TRUE(WriteOutputOptions(study / "SCEN1", o));
+        Open();
+        ScrollToMiddle();
+    }
+    void ScrollToMiddle() {
+        CRect client;
+        view->GetClientRect(&client);
+        view->ScrollToPosition(CPoint((kBackgroundWidth - client.Width()) / 2,
+                                      (kBackgroundHeight - client.Height()) / 2));
+        QCoreApplication::sendPostedEvents();
+    }
     // The client point of a study point (y north) as the view scrolls now.
     QPoint ClientAt(double x, double y) const {
         const CPoint p = view->Global2Screen(FPOINT{static_cast<float>(x), static_cast<float>(-y)});
@@ -132,12 +145,7 @@ TEST_F(OutputBackgroundTest, TheStudysLocationsPopulationGridsAndAConvertedDrawi
     o.cadLayerColor.fill(2);
     o.gridNames = {"STD1"};
     o.window = {-11.25F, 11.25F, -15, 15};  // 30 nmi across the canvas
-    ASSERT_TRUE(WriteOutputOptions(study / "SCEN1", o));
-    Open();
-    CRect client;
-    view->GetClientRect(&client);
-    view->ScrollToPosition(CPoint((kBackgroundWidth - client.Width()) / 2, (kBackgroundHeight - client.Height()) / 2));
-    QCoreApplication::sendPostedEvents();
+    ASSERT_NO_FATAL_FAILURE(OpenCentredOn(o));
     const QImage image = view->RenderToImage();
     EXPECT_FALSE(fwtest::SavePng(*view->GetParentFrame(), "output_background_layers").isEmpty());
 
@@ -239,12 +247,7 @@ TEST_F(OutputBackgroundTest, TheFlightEnginesRunwaysHelipadAndTracksOfTheScenari
     o.itemEnable[kRunwayLabelItem] = 1;
     o.itemWidth[kRunwayLabelItem] = 1;
     o.window = {-15, 15, -20, 20};  // 40 nmi across the canvas
-    ASSERT_TRUE(WriteOutputOptions(study / "SCEN1", o));
-    Open();
-    CRect client;
-    view->GetClientRect(&client);
-    view->ScrollToPosition(CPoint((kBackgroundWidth - client.Width()) / 2, (kBackgroundHeight - client.Height()) / 2));
-    QCoreApplication::sendPostedEvents();
+    ASSERT_NO_FATAL_FAILURE(OpenCentredOn(o));
     const QImage image = view->RenderToImage();
     EXPECT_FALSE(fwtest::SavePng(*view->GetParentFrame(), "output_demo_runways_tracks").isEmpty());
     EXPECT_EQ(view->GetRunways().size(), 3u) << "09/27, 04/22 and the helipad H1";
@@ -265,8 +268,7 @@ TEST_F(OutputBackgroundTest, TheFlightEnginesRunwaysHelipadAndTracksOfTheScenari
 
     view->DoZoomInFromCenter();
     view->DoZoomInFromCenter();
-    view->ScrollToPosition(CPoint((kBackgroundWidth - client.Width()) / 2, (kBackgroundHeight - client.Height()) / 2));
-    QCoreApplication::sendPostedEvents();
+    ScrollToMiddle();
     EXPECT_FALSE(fwtest::SavePng(*view->GetParentFrame(), "output_demo_airport").isEmpty());
 }
 

@@ -13,6 +13,7 @@
 #include "graph/output/grid_probe.h"
 #include "graph/output/output_view.h"
 #include "graph/output/tests/contour_fixture.h"
+#include "graph/output/tests/output_host.h"
 #include "graph/tracks/testing/canvas_probe.h"
 #include "graph/tracks/track_data_host.h"
 #include "platform/qt/dialog.h"
@@ -59,23 +60,14 @@ public:
     std::vector<std::pair<float, float>> queries;
 };
 
-class ProbeHost : public graph::TrackDataHost {
+// The output folder host that also records the wait windows and answers the noise option.
+class ProbeHost : public graph::output::testing::OutputFolderHost {
 public:
-    void FillLists(CView*, RunwayList&, TrackList&) override {}
-    int WriteNewTrack(CView*, CInTrack&) override { return 0; }
-    int RewriteTrack(CView*, CInTrack&) override { return 0; }
-    int ModifyTrack(CView*, CInTrack&) override { return 0; }
-    int DeleteTrack(CView*, CInTrack&) override { return 0; }
-    void InitPaths(graph::GraphPaths& paths) override {
-        paths.studyPath = studyDir;
-        paths.casePath = paths.outputPath = outputDir;
-    }
     std::unique_ptr<CDialog> ShowWaitWindow(const char* text) override {
         waits.emplace_back(text);
         return nullptr;
     }
     bool IsNoiseAtCursorOn() override { return noiseOn; }
-    std::string studyDir, outputDir;
     bool noiseOn = true;
     std::vector<std::string> waits;
 };
