@@ -15,6 +15,7 @@
 #include "graph/res/graph_ids.h"
 #include "graph/tracks/color_pattern_dlg.h"
 #include "graph/tracks/track_view.h"
+#include "platform/base/input_file.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/combobox.h"
@@ -29,7 +30,7 @@ constexpr unsigned kLocationGridString = 387;
 constexpr unsigned kPopulationGridString = 388;
 
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in = apx::platform::openRegularStream(path);
     if (!in) return {};
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -41,9 +41,11 @@ class BoundedInput {
 public:
     bool Open(const std::filesystem::path& path) {
         std::error_code ec;
+        // The size first: a pipe has none and is never opened, so it cannot block.
         m_size = std::filesystem::file_size(path, ec);
+        if (ec) return false;
         m_in.open(path, std::ios::binary);
-        return !ec && m_in.is_open();
+        return m_in.is_open();
     }
     bool Read(std::vector<unsigned char>& bytes, std::uint64_t count) {
         if (count > m_size - m_at) return false;

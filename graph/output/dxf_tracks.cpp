@@ -9,6 +9,7 @@
 #include "engines/common/rwy_trk_file.h"
 #include "graph/output/dxf_export.h"
 #include "graph/output/export_features.h"
+#include "graph/output/rwy_trk_layers.h"
 
 namespace graph::output {
 
@@ -39,9 +40,9 @@ std::uint64_t DxfCount(std::int16_t count) { return count > 0 ? static_cast<std:
 
 // The file's runway ends and tracks up to any damage; false when it does not open.
 bool ReadDxfRwyTrk(const std::filesystem::path& file, DxfRwyTrk& data) {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) return false;
-    const std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    const std::optional<std::string> read = ReadRwyTrkBytes(file);
+    if (!read) return false;
+    const std::string& bytes = *read;
     eng::RecordCursor in(bytes);
     eng::RwyTrkHeader header;
     if (!in.get(header)) return true;

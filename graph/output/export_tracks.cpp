@@ -97,9 +97,9 @@ void AddTrackFeature(const eng::RwyTrkTrackHead& head, const std::vector<eng::Rw
 
 int ReadRunwayTrackFeatures(const std::filesystem::path& file, ExportLayer& runways, ExportLayer& tracks,
                             const ExportSettings& settings) {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) return 0;
-    const std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    const std::optional<std::string> read = ReadRwyTrkBytes(file);
+    if (!read) return 0;
+    const std::string& bytes = *read;
     eng::RecordCursor in(bytes);
     eng::RwyTrkHeader header;
     if (!in.get(header)) return 1;

@@ -5,6 +5,7 @@
 
 #include "apx/core/tables/dbf_file.h"
 #include "platform/base/file_lookup.h"
+#include "platform/base/input_file.h"
 
 namespace graph::output {
 
@@ -35,7 +36,7 @@ bool ReadAt(std::ifstream& in, std::int64_t offset, char* out, std::size_t bytes
 // ---- Census population points
 
 bool PopulationReader::Open(const std::filesystem::path& studyDir) {
-    m_in = std::ifstream(apx::platform::namedFilePath(studyDir, "_cp.bin"), std::ios::binary);
+    m_in = apx::platform::openRegularStream(apx::platform::namedFilePath(studyDir, "_cp.bin"));
     return m_in && m_in.seekg(static_cast<std::streamoff>(kPopulationHeaderBytes));
 }
 
@@ -51,8 +52,8 @@ bool PopulationReader::Next(PopulationPoint& point) {
 // ---- TIGER/Line features
 
 bool TigerReader::Open(const std::filesystem::path& studyDir) {
-    m_idx = std::ifstream(apx::platform::namedFilePath(studyDir, "_tiger.idx"), std::ios::binary);
-    m_bin = std::ifstream(apx::platform::namedFilePath(studyDir, "_tiger.bin"), std::ios::binary);
+    m_idx = apx::platform::openRegularStream(apx::platform::namedFilePath(studyDir, "_tiger.idx"));
+    m_bin = apx::platform::openRegularStream(apx::platform::namedFilePath(studyDir, "_tiger.bin"));
     if (!m_idx || !m_bin) return false;
     m_idxBytes = FileSize(m_idx);
     m_binBytes = FileSize(m_bin);

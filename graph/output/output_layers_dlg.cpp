@@ -10,6 +10,7 @@
 #include "graph/res/graph_ids.h"
 #include "graph/tracks/track_display_dlg.h"
 #include "graph/tracks/track_view.h"
+#include "platform/base/input_file.h"
 #include "platform/base/message_sink.h"
 
 namespace {
@@ -40,7 +41,7 @@ void PutFlagsBack(RunwayList& runways, const std::vector<RunwayFlags>& flags) {
 
 // The shown bytes of the CAD drawing's header; empty when it cannot be read.
 std::vector<char> CadLayerSelection(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in = apx::platform::openRegularStream(path);
     std::vector<char> shown(apx::cad::kMaxCadLayers);
     if (!in.seekg(static_cast<std::streamoff>(apx::cad::kHeaderShown)) || !in.read(shown.data(), std::ssize(shown)))
         return {};

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <string>
 
 #include "engines/common/pth_fields.h"
 #include "engines/common/rwy_trk_file.h"
+#include "platform/base/input_file.h"
 
 namespace graph::output {
 
@@ -137,10 +136,17 @@ int OutputTrackItem(bool pointsTrack, int operation) {
     return kItemSelectedTrack;
 }
 
+std::optional<std::string> ReadRwyTrkBytes(const std::filesystem::path& file) {
+    constexpr std::uint64_t kMaxBytes = std::uint64_t{1} << 30;
+    apx::platform::InputBytes input = apx::platform::readInputFile(file, kMaxBytes);
+    if (!input.ok()) return std::nullopt;
+    return std::move(input.bytes);
+}
+
 void ReadRunwaysAndTracks(const std::filesystem::path& file, RunwayList& runways, TrackList& tracks) {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) return;
-    const std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    const std::optional<std::string> read = ReadRwyTrkBytes(file);
+    if (!read) return;
+    const std::string& bytes = *read;
     eng::RecordCursor in(bytes);
     eng::RwyTrkHeader header;
     if (!in.get(header)) return;

@@ -4,6 +4,8 @@
 // store it. Invalid track records are skipped, a points track keeps its first 4000 points,
 // and a damaged file keeps whatever came before the damage. Qt-free.
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "graph/tracks/track_model.h"
 
@@ -15,6 +17,10 @@ inline constexpr int kMaxOutputTrackPoints = 4000;
 // The display item of a track by kind and the file's operation code: points tracks 4 to 8,
 // vector tracks 13 to 16, the selected-track item 3 for any other operation.
 int OutputTrackItem(bool pointsTrack, int operation);
+
+// The bytes of a runway and track file, when it is a regular file of at most 1 GiB (some
+// thousands of tracks of thousands of points take far less); none otherwise.
+std::optional<std::string> ReadRwyTrkBytes(const std::filesystem::path& file);
 
 // Appends the file's runways and tracks to the lists. A file that cannot be opened adds
 // nothing; reading stops silently at the first record that runs past the file's end.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/file_lookup.h"
+#include "platform/base/input_file.h"
 
 namespace graph {
 
@@ -40,8 +41,8 @@ int RadarItem(char operation) {
 }
 
 bool RadarFlightReader::Open(const std::filesystem::path& studyDir) {
-    m_flights = std::ifstream(apx::platform::namedFilePath(studyDir, "_fp.bin"), std::ios::binary);
-    m_points = std::ifstream(apx::platform::namedFilePath(studyDir, "_tk.bin"), std::ios::binary);
+    m_flights = apx::platform::openRegularStream(apx::platform::namedFilePath(studyDir, "_fp.bin"));
+    m_points = apx::platform::openRegularStream(apx::platform::namedFilePath(studyDir, "_tk.bin"));
     if (!m_flights || !m_points) return false;
     m_points.seekg(0, std::ios::end);
     m_pointBytes = m_points.tellg();

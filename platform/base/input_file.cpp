@@ -74,6 +74,12 @@ std::FILE* openRegularFile(const std::filesystem::path& path, const char* mode, 
     return file;
 }
 
+std::ifstream openRegularStream(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return {};
+    return std::ifstream(path, std::ios::binary);
+}
+
 InputBytes readInputFile(const std::filesystem::path& path, std::uint64_t maxBytes) {
     InputBytes in;
     std::uint64_t size = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace apx::platform {
@@ -26,6 +27,10 @@ std::string inputStatusText(InputStatus status, std::uint64_t bound = 0);
 // with `status` saying why. `size` is its size when opened.
 std::FILE* openRegularFile(const std::filesystem::path& path, const char* mode, InputStatus& status,
                            std::uint64_t* size = nullptr);
+
+// A binary stream on the file when it is a regular file; otherwise a stream that is not open,
+// so a pipe never blocks the reader waiting for a writer.
+std::ifstream openRegularStream(const std::filesystem::path& path);
 
 struct InputBytes {
     InputStatus status = InputStatus::Missing;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "apx/core/values/apx_map.h"
 #include "graph/output/tests/file_bytes.h"
 #include "graph/output/tests/layer_fixtures.h"
+#include "graph/output/rwy_trk_layers.h"
 #include "graph/tracks/radar_flights.h"
 
 namespace graph::output {
@@ -29,6 +32,22 @@ std::string Row(const char* format, Args... args) {
     char record[128];
     std::snprintf(record, sizeof record, format, args...);
     return record;
+}
+
+// A study folder whose layer files are named pipes: each reader finds no file rather than
+// waiting for a writer that never comes.
+TEST(OutputLayerFiles, PipesInPlaceOfTheLayerFilesAreNoFiles) {
+    const auto dir = TestFolder("graph_layer_pipes");
+    for (const char* name : {"_fp.bin", "_tk.bin", "_cp.bin", "_tiger.idx", "_tiger.bin", "_rwy_trk.bin"})
+        ASSERT_EQ(::mkfifo((dir / name).c_str(), 0600), 0) << name;
+    EXPECT_FALSE(RadarFlightReader().Open(dir));
+    EXPECT_FALSE(PopulationReader().Open(dir));
+    EXPECT_FALSE(TigerReader().Open(dir));
+    EXPECT_FALSE(ReadRwyTrkBytes(dir / "_rwy_trk.bin").has_value());
+    RunwayList runways;
+    TrackList tracks;
+    ReadRunwaysAndTracks(dir / "_rwy_trk.bin", runways, tracks);
+    EXPECT_TRUE(runways.empty() && tracks.empty());
 }
 
 TEST(OutputLayerFiles, RadarFlightsAndTheirPointsWithinThePointFile) {
