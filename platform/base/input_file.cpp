@@ -76,8 +76,10 @@ std::FILE* openRegularFile(const std::filesystem::path& path, const char* mode, 
 
 std::ifstream openRegularStream(const std::filesystem::path& path) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return {};
-    return std::ifstream(path, std::ios::binary);
+    if (std::filesystem::is_regular_file(path, ec)) return std::ifstream(path, std::ios::binary);
+    std::ifstream none;
+    none.setstate(std::ios::failbit);  // tests false, as a stream that failed to open does
+    return none;
 }
 
 InputBytes readInputFile(const std::filesystem::path& path, std::uint64_t maxBytes) {

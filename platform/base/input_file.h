@@ -28,8 +28,8 @@ std::string inputStatusText(InputStatus status, std::uint64_t bound = 0);
 std::FILE* openRegularFile(const std::filesystem::path& path, const char* mode, InputStatus& status,
                            std::uint64_t* size = nullptr);
 
-// A binary stream on the file when it is a regular file; otherwise a stream that is not open,
-// so a pipe never blocks the reader waiting for a writer.
+// A binary stream on the file when it is a regular file; otherwise a failed stream that was
+// never opened, so a pipe never blocks the reader waiting for a writer.
 std::ifstream openRegularStream(const std::filesystem::path& path);
 
 struct InputBytes {

@@ -2,18 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "platform/base/input_file.h"
 
 namespace apx::cad {
 
 bool CadReader::Load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
-    return LoadBytes(std::move(bytes));
+    // A drawing of a whole region's roads stays far below this; a pipe or device is no drawing.
+    constexpr std::uint64_t kMaxDrawingBytes = std::uint64_t{1} << 30;
+    const platform::InputBytes input = platform::readInputFile(path, kMaxDrawingBytes);
+    if (!input.ok()) return false;
+    return LoadBytes(std::vector<std::uint8_t>(input.bytes.begin(), input.bytes.end()));
 }
 
 bool CadReader::LoadBytes(std::vector<std::uint8_t> bytes) {

@@ -12,6 +12,7 @@
 #include "apx/core/text/safe_file.h"
 #include "apx/core/values/apx_map.h"
 #include "apx/import/cad/cad_file.h"
+#include "platform/base/input_file.h"
 #include "platform/base/message_sink.h"
 
 namespace apx::cad {
@@ -155,7 +156,7 @@ std::filesystem::path OutputPath(const std::string& textPath, const std::string&
 
 int ConvertText(const std::string& textPath, const std::filesystem::path& output, TextMode mode,
                 double originLat, double originLon) {
-    std::ifstream in(textPath, std::ios::binary);
+    std::ifstream in = platform::openRegularStream(textPath);
     if (!in) return Fail(kCadCannotOpenInput, "Cannot open file '" + textPath + "'");
     core::SafeFileWriter writer(output);
     if (!writer.Open())

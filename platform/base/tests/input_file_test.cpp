@@ -1,9 +1,13 @@
-// Reading text lines of a bounded length: line ends, long lines and the last line.
+// Input files: text lines of a bounded length (line ends, long lines and the last line), and
+// streams opened only on regular files.
 #include "platform/base/input_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -27,4 +31,26 @@ TEST(ReadTextLine, DropsLineEndsAndCutsLongLines) {
     EXPECT_EQ(linesOf("12345\r\n123456\n1234567\r\nx", 5), "12345|12345+|12345+|x|");
     EXPECT_EQ(linesOf("a\rb\n", 5), "a\rb|");  // a CR inside a line stays
     EXPECT_EQ(linesOf("", 5), "");
+}
+
+// A regular file reads; a missing file, a folder and a named pipe give a stream that tests
+// false at once, the pipe without waiting for a writer.
+TEST(OpenRegularStream, OnlyARegularFileOpens) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / "open_regular_stream";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    std::ofstream(dir / "file.bin") << "abc";
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+
+    std::ifstream file = apx::platform::openRegularStream(dir / "file.bin");
+    std::string text;
+    EXPECT_TRUE(file >> text);
+    EXPECT_EQ(text, "abc");
+    for (const char* name : {"missing", "folder", "pipe"}) {
+        const std::ifstream none = apx::platform::openRegularStream(dir / name);
+        EXPECT_FALSE(none) << name;
+        EXPECT_FALSE(none.is_open()) << name;
+    }
+    fs::remove_all(dir);
 }

@@ -1,11 +1,14 @@
 // Converting polyline texts into drawings: the bytes written, layer numbering in the three
 // modes, the failures, and that a failed conversion keeps the earlier drawing.
+#include "apx/import/cad/polyline_text.h"
+
+#include <sys/stat.h>
+
 #include <cmath>
 #include <numbers>
 
 #include "apx/import/cad/cad_file.h"
 #include "apx/import/cad/cad_reader.h"
-#include "apx/import/cad/polyline_text.h"
 #include "apx/import/cad/tests/cad_test_support.h"
 
 namespace apx::cad {
@@ -212,6 +215,17 @@ TEST_F(PolylineTextTest, MissingInputOrOutputFolderIsReported) {
     EXPECT_EQ(MakeCadLayerFile(text, dirText + "missing/", 0.6, -2.0, false, false),
               kCadCannotCreateOutput);
     EXPECT_EQ(onlyMessage(), "Cannot open file '" + dirText + "missing/r.cad'");
+}
+
+// A named pipe where a text or a drawing should be is refused at once, not waited on.
+TEST_F(PolylineTextTest, APipeIsNeitherATextNorADrawing) {
+    ASSERT_EQ(::mkfifo((dir / "pipe.txt").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir / "pipe.cad").c_str(), 0600), 0);
+    EXPECT_EQ(MakeCadLayerFile(dirText + "pipe.txt", dirText, 0.6, -2.0, false, false),
+              kCadCannotOpenInput);
+    EXPECT_EQ(onlyMessage(), "Cannot open file '" + dirText + "pipe.txt'");
+    CadReader reader;
+    EXPECT_FALSE(reader.Load(dir / "pipe.cad"));
 }
 
 }  // namespace
