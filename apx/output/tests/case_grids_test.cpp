@@ -10,6 +10,7 @@
 
 #include "apx/output/case_grids.h"
 #include "apx/output/zrbgf/zrbgf_reader.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace casegridtest {
 namespace {
@@ -110,11 +111,7 @@ GridHeader TestHeader() {
 class CaseGrids : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) / ("case_grids_" + std::string(::testing::UnitTest::GetInstance()
-                                                                                  ->current_test_info()
-                                                                                  ->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = apx::testing::freshTestDir("case_grids", "");
         target_ = dir_ / "BASE_CASE_zontra.grd";
     }
     void TearDown() override { fs::remove_all(dir_); }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "apx/output/output_bin.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace outputbintest {
 namespace {
@@ -38,10 +39,7 @@ std::string ReadFile(const fs::path& path) {
 class OutputBin : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) /
-               ("output_bin_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = apx::testing::freshTestDir("output_bin", "");
         path_ = dir_ / "output.bin";
     }
     void TearDown() override { fs::remove_all(dir_); }

@@ -15,6 +15,7 @@
 #include "engines/common/dbf_table.h"
 #include "engines/common/tests/pth_test_util.h"
 #include "platform/qt/testing/fwtest.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 using apx::run::SplitFlightPathFile;
@@ -22,10 +23,7 @@ using apx::run::SplitFlightPathFile;
 namespace {
 
 fs::path Scratch(const std::string& name) {
-    const fs::path dir = fs::path(APX_BIN_DIR).parent_path() / "testtmp" / "flight_path_parts" / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
+    return apx::testing::freshTestDir("flight_path_parts", name);
 }
 
 // pthinfo's verdict on a file: its last line.

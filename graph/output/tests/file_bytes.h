@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/testing/temp_dir.h"
+
 namespace graph::output::testing {
 
 struct Bytes {
@@ -43,14 +45,7 @@ inline std::vector<unsigned char> FileBytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A fresh folder per test.
-inline std::filesystem::path TestFolder(const char* group) {
-    namespace fs = std::filesystem;
-    const fs::path dir =
-        fs::path(APX_TEST_TMP) / group / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+// A fresh folder per test and process.
+inline std::filesystem::path TestFolder(const char* group) { return apx::testing::freshTestDir(group, ""); }
 
 }  // namespace graph::output::testing

@@ -16,6 +16,7 @@
 #include "platform/qt/mouse.h"
 #include "platform/qt/testing/fwtest.h"
 #include "platform/qt/winapp.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace {
 
@@ -369,8 +370,7 @@ TEST(GraphModule, TheVersionCheckReadsTheLibrarysOwnVersion) {
     EXPECT_EQ(ReadModuleVersion(std::string(APX_BIN_DIR) + "/", "graph.dll"), apx::app::kBuildVersion);
     EXPECT_EQ(ReadModuleVersion(APX_OTHER_GRAPH_DIR, "graph.dll"),
               (apx::app::FileVersion{(6u << 16) | 5u, 4u << 16}));
-    const std::filesystem::path empty = std::filesystem::path(APX_TEST_TMP) / "graph_module_missing";
-    std::filesystem::create_directories(empty);
+    const std::filesystem::path empty = apx::testing::freshTestDir("graph_module_missing", "");
     EXPECT_EQ(ReadModuleVersion(empty.string() + "/", "graph.dll"), std::nullopt);
 }
 

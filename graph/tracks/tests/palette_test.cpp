@@ -16,6 +16,7 @@
 #include "platform/qt/colordlg.h"
 #include "platform/qt/imagedc.h"
 #include "platform/qt/testing/fwtest.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace {
 
@@ -26,9 +27,7 @@ class Palette : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterGraphClasses();
-        dir = fs::path(APX_TEST_TMP) / "graph_palette" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = apx::testing::freshTestDir("graph_palette", "");
     }
     std::string Dir() const { return dir.string() + "/"; }
     std::vector<unsigned char> LutBytes() const {

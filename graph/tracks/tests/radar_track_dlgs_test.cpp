@@ -13,6 +13,7 @@
 #include "graph/tracks/radar_track_dlgs.h"
 #include "graph/tracks/testing/radar_fixture.h"
 #include "platform/qt/testing/fwtest.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace {
 
@@ -29,10 +30,7 @@ class RadarDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterGraphClasses();
-        dir = fs::path(testing::TempDir()) /
-              ("radar_dlg_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = apx::testing::freshTestDir("radar_dlg", "");
         enable.fill(1);
         auto runway = std::make_unique<CInRunway>();
         runway->m_strEnd1 = "09";

@@ -1,6 +1,7 @@
 // Input files: text lines of a bounded length (line ends, long lines and the last line), and
 // streams opened only on regular files.
 #include "platform/base/input_file.h"
+#include "platform/base/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -37,8 +38,7 @@ TEST(ReadTextLine, DropsLineEndsAndCutsLongLines) {
 // false at once, the pipe without waiting for a writer.
 TEST(OpenRegularStream, OnlyARegularFileOpens) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(::testing::TempDir()) / "open_regular_stream";
-    fs::remove_all(dir);
+    const fs::path dir = apx::testing::freshTestDir("open_regular_stream", "");
     fs::create_directories(dir / "folder");
     std::ofstream(dir / "file.bin") << "abc";
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);

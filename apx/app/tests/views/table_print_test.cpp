@@ -26,6 +26,7 @@
 #include "platform/qt/printdlg.h"
 #include "platform/qt/testing/fwtest.h"
 #include "row_view_support.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace {
 
@@ -126,10 +127,11 @@ TEST_F(TablePrintTest, AWideTablePrintsItsColumnBlocksAcrossBeforeDown) {
     EXPECT_EQ(pages, across * down);
     const std::string second = PdfPageText(pdf, 2);
     EXPECT_TRUE(Has(second, "00001") && !Has(second, "A00001")) << "page 2: the next columns of the first records";
-    const fs::path png = fs::path(APX_BIN_DIR).parent_path() / "testtmp" / "table_print_page1";
+    const fs::path png = apx::testing::freshTestDir("table_print", "") / "table_print_page1";
     ToolOutput("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", QString::fromStdString(pdf.string()),
                      QString::fromStdString(png.string())});
     EXPECT_TRUE(fs::exists(png.string() + ".png"));
+    apx::testing::keepCopy(png.string() + ".png", "table_print_page1.png");
 }
 
 // A DC of a faked printer, as the print loop measures with.

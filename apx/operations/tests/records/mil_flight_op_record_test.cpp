@@ -10,6 +10,7 @@
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/operations/mil_flight_op_record.h"
 #include "apx/res/ids.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ TEST(MilFlightOpRow, PickListTextsAreBareIdentifiers) {
 TEST(MilFlightOpRow, AStoredRowIsReadWithItsAircraftAsItStands) {
     namespace fs = std::filesystem;
     using apx::core::testing::FieldSpec;
-    const fs::path table = fs::temp_directory_path() / "mil_flight_op_read_test.dbf";
+    const fs::path table = apx::testing::freshTestDir("operation_records", "") / "mil_flight_op.dbf";
     const std::vector<FieldSpec> fields = {{"ACFT", 'C', 12},   {"OP", 'C', 1},          {"PROFILE", 'C', 8},
                                            {"STAGE", 'C', 1},   {"RWY", 'C', 8},         {"TRACK", 'C', 8},
                                            {"DAY", 'N', 11, 6}, {"EVENING", 'N', 11, 6}, {"NIGHT", 'N', 11, 6}};

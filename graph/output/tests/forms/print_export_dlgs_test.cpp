@@ -15,6 +15,7 @@
 #include "platform/qt/combobox.h"
 #include "platform/qt/filedlg.h"
 #include "platform/qt/testing/fwtest.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace {
 
@@ -38,11 +39,7 @@ std::vector<std::string> ComboTexts(CDialog& dlg, int id) {
 }
 
 fs::path Scratch() {
-    const fs::path dir = fs::path(APX_TEST_TMP) / "graph_output_dialogs" /
-                         ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
+    return apx::testing::freshTestDir("graph_output_dialogs", "");
 }
 
 // The six print-scale settings as a view keeps them.
