@@ -373,8 +373,11 @@ TEST_F(OutputMenu, AreaContourCoverageTakesEachLevelsShareOfTheBoundary) {
     map.SetOrigin(39.75, -98.5, false);
     const double west = -0.5, south = -1.0, side = 2.0;
     std::string text = "# the coverage area\nL\n";
-    for (const auto& [x, y] : {std::pair{west, south}, {west + side, south}, {west + side, south + side},
-                               {west, south + side}, {west, south}}) {
+    for (const auto& [x, y] : {std::pair{west, south},
+                               {west + side, south},
+                               {west + side, south + side},
+                               {west, south + side},
+                               {west, south}}) {
         double lat = 0, lon = 0;
         ASSERT_TRUE(map.XYToLatLong(x, y, &lat, &lon, false));
         char line[64];
@@ -415,18 +418,21 @@ TEST_F(OutputMenu, AreaContourCoverageTakesEachLevelsShareOfTheBoundary) {
         int inside = 0;
         for (int i = 0; i < kSamples; ++i)
             for (int j = 0; j < kSamples; ++j) {
-                const double x = west + side * (i + 0.5) / kSamples, y = south + side * (j + 0.5) / kSamples;
+                const double x = west + side * (i + 0.5) / kSamples,
+                             y = south + side * (j + 0.5) / kSamples;
                 bool in = false;
                 for (const auto& ring : rings)
                     for (std::size_t k = 0, m = ring.size() - 1; k < ring.size(); m = k++)
                         if ((ring[k].y > y) != (ring[m].y > y) &&
-                            x < ring[k].x + (ring[m].x - ring[k].x) * (y - ring[k].y) / (ring[m].y - ring[k].y))
+                            x < ring[k].x + (ring[m].x - ring[k].x) * (y - ring[k].y) /
+                                                (ring[m].y - ring[k].y))
                             in = !in;
                 inside += in ? 1 : 0;
             }
         EXPECT_DOUBLE_EQ(std::atof(row[0].c_str()), level.value);
         EXPECT_EQ(row[2], "Y") << "the square lies inside the contour grid";
-        EXPECT_NEAR(std::atof(row[3].c_str()), 100.0 * inside / (kSamples * kSamples), 1.0) << row[0];
+        EXPECT_NEAR(std::atof(row[3].c_str()), 100.0 * inside / (kSamples * kSamples), 1.0)
+            << row[0];
     }
 }
 
