@@ -26,8 +26,8 @@ public:
     // The identifier cut to 12 characters.
     void SetSlot(int n, const char* id) {
         if (!InRange(n, Slots)) return;
-        // g++ 12 at -O2 reads a pair item's slot through the five-slot item's code and finds
-        // it outside the object (-Warray-bounds); n is checked against Slots above.
+            // g++ 12 at -O2 reads a pair item's slot through the five-slot item's code and finds
+            // it outside the object (-Warray-bounds); n is checked against Slots above.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Warray-bounds"
         auto& slot = m_slots[Index(n)];

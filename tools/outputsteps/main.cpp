@@ -21,8 +21,8 @@
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/program.h"
 #include "apx/app/study_app.h"
-#include "apx/cases/case_records.h"
 #include "apx/cases/case_fields.h"
+#include "apx/cases/case_records.h"
 #include "apx/output/output_doc.h"
 #include "apx/output/output_records.h"
 #include "apx/res/ids.h"
@@ -70,9 +70,12 @@ int Fail(const char* what) {
 
 // The output row, added when the study has none of that name: 0, or an error id.
 unsigned SetUpOutput(CStudyApp& app, const Arguments& a) {
-    auto* outputs = dynamic_cast<COutputSetupDoc*>(app.OpenDocumentById(apx::app::kListStudy, IDR_OUTPUT_SETUP_TABLE));
+    auto* outputs = dynamic_cast<COutputSetupDoc*>(
+        app.OpenDocumentById(apx::app::kListStudy, IDR_OUTPUT_SETUP_TABLE));
     if (outputs == nullptr) return IDR_OUTPUT_SETUP_TABLE;
-    if (outputs->FindRecord(apx::cases::IndexKey(a.output.c_str(), apx::cases::kKeyWidth)) != nullptr) return 0;
+    if (outputs->FindRecord(apx::cases::IndexKey(a.output.c_str(), apx::cases::kKeyWidth)) !=
+        nullptr)
+        return 0;
     apx::output::CTOutputSetup row(apx::core::kRecordUserData, true);
     row.SetKey(a.output.c_str(), false);
     row.metric = a.metric.c_str();
@@ -100,13 +103,15 @@ int Run(CStudyApp& app, const Arguments& a) {
     if (runs->SelectScenariosToRun(chosen) == 0) return Fail("the scenario cannot run");
     runs->DoRunStart();
 
-    std::printf("== Output %s: %s of %s, %s to %s by %s\n", a.output.c_str(), a.metric.c_str(), a.scenario.c_str(),
-                a.low.c_str(), a.high.c_str(), a.step.c_str());
-    if (const unsigned error = SetUpOutput(app, a); error != 0) return Fail("the output cannot be set up");
+    std::printf("== Output %s: %s of %s, %s to %s by %s\n", a.output.c_str(), a.metric.c_str(),
+                a.scenario.c_str(), a.low.c_str(), a.high.c_str(), a.step.c_str());
+    if (const unsigned error = SetUpOutput(app, a); error != 0)
+        return Fail("the output cannot be set up");
     AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_SAVE_STUDY);
     // Output Graphics: the output prepared, then its window opened.
     apx::app::FrameOperations& operations = apx::app::FrameOperations::Current();
-    const std::vector<CString> prepared = operations.PrepareOutputGraphics({CString(a.output.c_str())}, 0);
+    const std::vector<CString> prepared =
+        operations.PrepareOutputGraphics({CString(a.output.c_str())}, 0);
     if (prepared.empty()) return Fail("the output was not prepared");
     app.SetOutputGraphicsDir(prepared.front());
     operations.OpenOutputGraphicsWindow(CString(a.output.c_str()));
@@ -138,10 +143,13 @@ int Run(CStudyApp& app, const Arguments& a) {
 
 int main(int argc, char** argv) {
     if (argc != 9) {
-        std::fprintf(stderr, "usage: outputsteps STUDY_APX SCENARIO OUTPUT METRIC LOW HIGH STEP SHAPEFILE_FOLDER\n");
+        std::fprintf(
+            stderr,
+            "usage: outputsteps STUDY_APX SCENARIO OUTPUT METRIC LOW HIGH STEP SHAPEFILE_FOLDER\n");
         return 2;
     }
-    const Arguments a{argv[1], argv[2], argv[3], argv[4], argv[5], argv[6], argv[7], fs::absolute(argv[8]).string()};
+    const Arguments a{argv[1], argv[2], argv[3], argv[4],
+                      argv[5], argv[6], argv[7], fs::absolute(argv[8]).string()};
     // Each line as it comes, in its place among the engines' lines.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -152,7 +160,8 @@ int main(int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", profile, 1);
     // Qt's notes on what an offscreen window cannot do are no part of the steps.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
     });
 
     int status = 1;

@@ -1,4 +1,6 @@
 // The profile file: values and names survive a round trip through our own reader.
+#include "apx/app/profile_mgr.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "apx/app/profile_mgr.h"
 #include "platform/base/testing/temp_dir.h"
 
 namespace {

@@ -1,5 +1,7 @@
 // One case's engine results turned into a contouring grid file: the recursive grid with its
 // refinements, the fixed grid, and the inputs that are refused.
+#include "apx/output/case_grids.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <limits>
 #include <sstream>
 
-#include "apx/output/case_grids.h"
 #include "apx/output/zrbgf/zrbgf_reader.h"
 #include "platform/base/testing/temp_dir.h"
 

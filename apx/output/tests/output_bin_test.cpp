@@ -1,11 +1,12 @@
 // output.bin: the settings each prepared output was built with, replaced in place, and the
 // comparison that tells whether an output must be built again.
+#include "apx/output/output_bin.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "apx/output/output_bin.h"
 #include "platform/base/testing/temp_dir.h"
 
 namespace outputbintest {

@@ -162,7 +162,8 @@ protected:
     // The scenario run and OUT1's window opened by Output Graphics, by default on a canvas
     // pixel of 0.1 nmi: x from -80 to 80, y from -60 to 60; (1, -2) at pixel (810, 620), shown
     // at client point (400, 320) of the 800 x 640 window.
-    void OpenOut1Graphics(graph::WorldWindow window = {-60, 60, -80, 80}, int scrollX = 410, int scrollY = 300) {
+    void OpenOut1Graphics(graph::WorldWindow window = {-60, 60, -80, 80}, int scrollX = 410,
+                          int scrollY = 300) {
         AfxSetCanvasSizeOverride(CSize(1600, 1200));
         RunScenario();
         graph::output::OutputOptions settings(0.75);
@@ -380,11 +381,12 @@ TEST_F(OutputMenu, TheDemoContoursShowInTheOutputWindow) {
     const QImage shown = view_->RenderToImage();
     const auto& opts = view_->GetOptions();
     const auto ink = [&](int item) {
-        return graphtest::CountColour(shown, shown.rect(),
-                                      graph::GetPaletteColor(static_cast<short>(opts.itemColor[item])));
+        return graphtest::CountColour(
+            shown, shown.rect(), graph::GetPaletteColor(static_cast<short>(opts.itemColor[item])));
     };
     EXPECT_GT(ink(25), 20000) << "55 dB, across the window";
-    for (int level = 1; level < 4; ++level) EXPECT_GT(ink(25 + level), 20) << 55 + 5 * level << " dB";
+    for (int level = 1; level < 4; ++level)
+        EXPECT_GT(ink(25 + level), 20) << 55 + 5 * level << " dB";
     EXPECT_GT(ink(24), 20) << "labels";
     EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "output_window_demo").isEmpty());
     EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());

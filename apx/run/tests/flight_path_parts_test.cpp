@@ -1,5 +1,7 @@
 // A case's flight-path file dealt out to the parts of a split computation, and the parts'
 // grid rows numbered again as rows of the whole grid.
+#include "apx/run/flight_path_parts.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,12 +12,11 @@
 #include <fstream>
 
 #include "apx/core/tests/dbf_test_support.h"
-#include "apx/run/flight_path_parts.h"
 #include "apx/run/tests/run_test_support.h"
 #include "engines/common/dbf_table.h"
 #include "engines/common/tests/pth_test_util.h"
-#include "platform/qt/testing/fwtest.h"
 #include "platform/base/testing/temp_dir.h"
+#include "platform/qt/testing/fwtest.h"
 
 namespace fs = std::filesystem;
 using apx::run::SplitFlightPathFile;

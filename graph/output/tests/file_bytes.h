@@ -1,5 +1,7 @@
 #pragma once
 // Little-endian byte images for the output graphics' file tests.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -7,8 +9,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/base/testing/temp_dir.h"
 
@@ -46,6 +46,8 @@ inline std::vector<unsigned char> FileBytes(const std::filesystem::path& path) {
 }
 
 // A fresh folder per test and process.
-inline std::filesystem::path TestFolder(const char* group) { return apx::testing::freshTestDir(group, ""); }
+inline std::filesystem::path TestFolder(const char* group) {
+    return apx::testing::freshTestDir(group, "");
+}
 
 }  // namespace graph::output::testing

@@ -120,7 +120,9 @@ TEST_F(OutputViewTest, TitledByTheOutputWithTheHomeWindowAndAMonospaceLabelFont)
     // flag is the font configuration's say, and Noto Sans Mono goes without it.
     const QFontMetrics metrics(AfxFontFromLogFont(font));
     for (const char c : {'i', 'm', '0', '.', '-', ' '})
-        EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char(c)), metrics.horizontalAdvance(QLatin1Char('W'))) << c;
+        EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char(c)),
+                  metrics.horizontalAdvance(QLatin1Char('W')))
+            << c;
     EXPECT_FALSE(view->GetDocument()->IsModified());
     Close(view);
 }

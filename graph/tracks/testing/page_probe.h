@@ -17,10 +17,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/testing/temp_dir.h"
 #include "platform/qt/afxdefs.h"
 #include "platform/qt/print.h"
 #include "platform/qt/testing/fwtest.h"
-#include "platform/base/testing/temp_dir.h"
 
 namespace graphtest {
 

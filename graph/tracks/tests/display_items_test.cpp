@@ -1,4 +1,6 @@
 // The display items' defaults and their file track.opt in both formats.
+#include "graph/tracks/display_items.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "graph/tracks/display_items.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/testing/temp_dir.h"
 

@@ -1,22 +1,23 @@
 // The colour table and its file lut.dat, the colour words and the pattern brushes.
-#include <gtest/gtest.h>
+#include "graph/tracks/palette.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDialogButtonBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QDialogButtonBox>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 #include <vector>
 
 #include "graph/tracks/graph_classes.h"
-#include "graph/tracks/palette.h"
+#include "platform/base/testing/temp_dir.h"
 #include "platform/qt/colordlg.h"
 #include "platform/qt/imagedc.h"
 #include "platform/qt/testing/fwtest.h"
-#include "platform/base/testing/temp_dir.h"
 
 namespace {
 

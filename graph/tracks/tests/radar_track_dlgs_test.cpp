@@ -1,5 +1,7 @@
 // The Radar Window over fixture radar files and the Add Radar Track dialog, driven through
 // their runners.
+#include "graph/tracks/radar_track_dlgs.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,10 +12,9 @@
 
 #include "graph/tracks/display_items.h"
 #include "graph/tracks/graph_classes.h"
-#include "graph/tracks/radar_track_dlgs.h"
 #include "graph/tracks/testing/radar_fixture.h"
-#include "platform/qt/testing/fwtest.h"
 #include "platform/base/testing/temp_dir.h"
+#include "platform/qt/testing/fwtest.h"
 
 namespace {
 

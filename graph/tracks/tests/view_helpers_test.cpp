@@ -1,5 +1,7 @@
 // The helpers the graphics views share: radar gate crossings over fixture radar files, track
 // keys, vector-track starts, latitude/longitude texts, file tests and the label hit test.
+#include "graph/tracks/view_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -13,9 +15,8 @@
 
 #include "graph/tracks/display_items.h"
 #include "graph/tracks/testing/radar_fixture.h"
-#include "graph/tracks/view_helpers.h"
-#include "platform/qt/dc.h"
 #include "platform/base/testing/temp_dir.h"
+#include "platform/qt/dc.h"
 
 namespace {
 

@@ -14,7 +14,8 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" {
-int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                  std::size_t),
                                               void (*free_hook)(const volatile void*));
 std::size_t __sanitizer_get_allocated_size(const volatile void* p);
 }
@@ -30,15 +31,18 @@ inline std::atomic<long long> heapHeld{0};
 inline std::atomic<long long> heapPeak{0};
 
 inline void OnAllocated(const volatile void*, std::size_t size) {
-    const long long held = heapHeld.fetch_add(static_cast<long long>(size)) + static_cast<long long>(size);
-    for (long long peak = heapPeak.load(); held > peak && !heapPeak.compare_exchange_weak(peak, held);) {
+    const long long held =
+        heapHeld.fetch_add(static_cast<long long>(size)) + static_cast<long long>(size);
+    for (long long peak = heapPeak.load();
+         held > peak && !heapPeak.compare_exchange_weak(peak, held);) {
     }
 }
 inline void OnFreed(const volatile void* p) {
     heapHeld.fetch_sub(static_cast<long long>(__sanitizer_get_allocated_size(p)));
 }
 inline void InstallHeapHooks() {
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnAllocated, OnFreed) != 0;
+    static const bool installed =
+        __sanitizer_install_malloc_and_free_hooks(OnAllocated, OnFreed) != 0;
     (void)installed;
 }
 }  // namespace detail

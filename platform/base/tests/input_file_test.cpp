@@ -1,7 +1,6 @@
 // Input files: text lines of a bounded length (line ends, long lines and the last line), and
 // streams opened only on regular files.
 #include "platform/base/input_file.h"
-#include "platform/base/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "platform/base/testing/temp_dir.h"
 
 namespace {
 

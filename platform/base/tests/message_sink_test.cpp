@@ -1,3 +1,5 @@
+#include "platform/base/message_sink.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,7 +8,6 @@
 #include <sstream>
 
 #include "platform/base/cstring.h"
-#include "platform/base/message_sink.h"
 #include "platform/base/resources.h"
 #include "platform/base/string_source.h"
 #include "platform/base/testing/temp_dir.h"

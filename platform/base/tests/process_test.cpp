@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "platform/base/process.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "platform/base/process.h"
 #include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;

@@ -294,7 +294,9 @@ QString savePng(CWnd& window, const std::string& name, bool withToolTip) {
     // Put in place whole: runs side by side replace the picture but never mix it.
     const QString temp = path + ".pid" + QString::number(QCoreApplication::applicationPid());
     if (image.isNull() || !image.save(temp, "PNG")) return QString();
-    return std::rename(temp.toLocal8Bit().constData(), path.toLocal8Bit().constData()) == 0 ? path : QString();
+    return std::rename(temp.toLocal8Bit().constData(), path.toLocal8Bit().constData()) == 0
+               ? path
+               : QString();
 }
 
 }  // namespace

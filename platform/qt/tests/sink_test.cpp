@@ -11,10 +11,10 @@
 #include <string>
 
 #include "platform/base/resources.h"
+#include "platform/base/testing/temp_dir.h"
 #include "platform/qt/qtmessagesink.h"
 #include "platform/qt/testing/fwtest.h"
 #include "platform/qt/winapp.h"
-#include "platform/base/testing/temp_dir.h"
 
 namespace {
 

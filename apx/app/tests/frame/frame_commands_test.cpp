@@ -12,19 +12,19 @@
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/study_app.h"
-#include "apx/app/tests/views/test_family.h"
 #include "apx/app/testing/app_driver.h"
+#include "apx/app/tests/views/test_family.h"
 #include "apx/app/views/apx_form_view.h"
 #include "apx/app/views/stand_in_form.h"
 #include "apx/core/tables/dbf_file.h"
+#include "apx/core/tests/shown_text.h"
 #include "apx/res/ids.h"
 #include "engines/common/start_token.h"
 #include "platform/base/process.h"
+#include "platform/base/testing/temp_dir.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/testing/fwtest.h"
-#include "apx/core/tests/shown_text.h"
-#include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 

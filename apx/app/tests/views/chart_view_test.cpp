@@ -23,11 +23,11 @@
 #include "apx/app/views/fx_chart.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/res/ids.h"
+#include "platform/base/testing/temp_dir.h"
 #include "platform/qt/print.h"
 #include "platform/qt/testing/fwtest.h"
 #include "platform/qt/winapp.h"
 #include "row_view_support.h"
-#include "platform/base/testing/temp_dir.h"
 
 namespace {
 

@@ -14,7 +14,8 @@ class RecordOptions : public ::testing::Test {
 protected:
     void SetUp() override {
         // A profile folder not made yet.
-        const std::filesystem::path dir = apx::testing::freshTestDir("record_options", "") / "profile";
+        const std::filesystem::path dir =
+            apx::testing::freshTestDir("record_options", "") / "profile";
         path = (dir / "apx.ini").string();
     }
     void TearDown() override {

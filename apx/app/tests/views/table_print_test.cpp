@@ -14,19 +14,19 @@
 
 #include "apx/app/documents/table_printing.h"
 #include "apx/app/frame/main_frame.h"
-#include "apx/app/testing/pdf_pages.h"
 #include "apx/app/profile_mgr.h"
 #include "apx/app/testing/app_driver.h"
+#include "apx/app/testing/pdf_pages.h"
 #include "apx/app/views/apx_form_view.h"
 #include "apx/app/views/apx_row_view.h"
 #include "apx/res/ids.h"
+#include "platform/base/testing/temp_dir.h"
 #include "platform/qt/fontdlg.h"
 #include "platform/qt/imagedc.h"
 #include "platform/qt/print.h"
 #include "platform/qt/printdlg.h"
 #include "platform/qt/testing/fwtest.h"
 #include "row_view_support.h"
-#include "platform/base/testing/temp_dir.h"
 
 namespace {
 

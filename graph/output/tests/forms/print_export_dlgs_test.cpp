@@ -12,10 +12,10 @@
 #include "graph/output/export_dlgs.h"
 #include "graph/output/print_scale_dlg.h"
 #include "graph/tracks/graph_classes.h"
+#include "platform/base/testing/temp_dir.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/filedlg.h"
 #include "platform/qt/testing/fwtest.h"
-#include "platform/base/testing/temp_dir.h"
 
 namespace {
 
@@ -38,9 +38,7 @@ std::vector<std::string> ComboTexts(CDialog& dlg, int id) {
     return texts;
 }
 
-fs::path Scratch() {
-    return apx::testing::freshTestDir("graph_output_dialogs", "");
-}
+fs::path Scratch() { return apx::testing::freshTestDir("graph_output_dialogs", ""); }
 
 // The six print-scale settings as a view keeps them.
 struct PrintScale {

@@ -16,9 +16,9 @@
 #include "graph/tracks/graph_classes.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/testing/canvas_probe.h"
+#include "platform/base/testing/temp_dir.h"
 #include "platform/qt/dc.h"
 #include "platform/qt/testing/fwtest.h"
-#include "platform/base/testing/temp_dir.h"
 
 namespace graph::output {
 namespace {
