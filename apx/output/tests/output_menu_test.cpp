@@ -187,6 +187,21 @@ protected:
         fwtest::RunIdle();
     }
 
+    // The window scrolled to centre `point` (nmi).
+    void CentreOn(FPOINT point) {
+        const CPoint middle = view_->Global2Screen(point);
+        CRect client;
+        view_->GetClientRect(&client);
+        view_->ScrollToPosition(
+            CPoint(middle.x - client.Width() / 2, middle.y - client.Height() / 2));
+    }
+    // The pixels of `shown` in the colour of the view's item `item`.
+    int ItemInk(const QImage& shown, int item) {
+        const auto colour = view_->GetOptions().itemColor[item];
+        return graphtest::CountColour(shown, shown.rect(),
+                                      graph::GetPaletteColor(static_cast<short>(colour)));
+    }
+
     ContourLinkCalls link_ = WatchedLink();
     CMDIChildWnd* child_ = nullptr;
     COutputVw* view_ = nullptr;
@@ -331,18 +346,11 @@ TEST_F(OutputMenu, OutputGraphicsOpensTheOutputsWindowOverItsContours) {
     // The contours of 55 to 85 dB close up, filled in their levels' colours, with their
     // labels and the axes.
     view->GetOptions().itemEnable[24] = 1;
-    const CPoint middle = view->Global2Screen({0.3F, 0});
-    CRect client;
-    view->GetClientRect(&client);
-    view->ScrollToPosition(CPoint(middle.x - client.Width() / 2, middle.y - client.Height() / 2));
+    CentreOn({0.3F, 0});
     for (int i = 0; i < 5; ++i) view->DoZoomInFromCenter();
     view->OnUpdateBackground();
     const QImage shown = view->RenderToImage();
-    const auto& opts = view->GetOptions();
-    const auto ink = [&](int item) {
-        return graphtest::CountColour(
-            shown, shown.rect(), graph::GetPaletteColor(static_cast<short>(opts.itemColor[item])));
-    };
+    const auto ink = [&](int item) { return ItemInk(shown, item); };
     EXPECT_GT(ink(25), 5000) << "55 dB";
     EXPECT_GT(ink(26), 1000) << "60 dB";
     EXPECT_GT(ink(24), 20) << "labels";
@@ -373,17 +381,10 @@ TEST_F(OutputMenu, TheDemoContoursShowInTheOutputWindow) {
     QCoreApplication::sendPostedEvents();
     view_->GetOptions().itemEnable[24] = 1;  // the levels' labels
     // The contours reach from about 3.5 nmi west of the origin to 6.5 east.
-    const CPoint middle = view_->Global2Screen({1.5F, -0.2F});
-    CRect client;
-    view_->GetClientRect(&client);
-    view_->ScrollToPosition(CPoint(middle.x - client.Width() / 2, middle.y - client.Height() / 2));
+    CentreOn({1.5F, -0.2F});
     view_->OnUpdateBackground();
     const QImage shown = view_->RenderToImage();
-    const auto& opts = view_->GetOptions();
-    const auto ink = [&](int item) {
-        return graphtest::CountColour(
-            shown, shown.rect(), graph::GetPaletteColor(static_cast<short>(opts.itemColor[item])));
-    };
+    const auto ink = [&](int item) { return ItemInk(shown, item); };
     EXPECT_GT(ink(25), 20000) << "55 dB, across the window";
     for (int level = 1; level < 4; ++level)
         EXPECT_GT(ink(25 + level), 20) << 55 + 5 * level << " dB";
