@@ -32,7 +32,7 @@ struct ProgramRun {
 
 // The program as run control starts it: in the program folder, without a shell.
 ProgramRun runCompute(const std::vector<std::string>& args) {
-    const fs::path out = apx::testing::freshTestDir("compute", "console") / "compute.out";
+    const fs::path out = apx::testing::freshTestDir("compute_console", "") / "compute.out";
     apx::platform::ProcessOptions options;
     options.workingDirectory = kBin;
     options.stdoutFile = out;

@@ -48,13 +48,26 @@ inline ScratchSweeper& scratchSweeper() {
 }
 }  // namespace detail
 
+// The test program's process, as its scratch folders name it. A death test's child runs the
+// test again in a process of its own and must see its parent's folders, so the child takes
+// the parent's name from the environment it inherits.
+inline const std::string& testProcessName() {
+    static const std::string name = [] {
+        if (const char* inherited = std::getenv("APX_TEST_PROCESS")) return std::string(inherited);
+        std::string own = "pid" + std::to_string(getpid());
+        setenv("APX_TEST_PROCESS", own.c_str(), 1);
+        return own;
+    }();
+    return name;
+}
+
 // The short name of the running test's folders in this process: the paths the engines store
 // in their files have a fixed width, so a test's folders stay short wherever the build tree
 // lies. The process is part of the name: two runs of one test at a time (two runs of the
 // suite, or shards that share a test) never share a folder.
 inline std::string testFolderLeaf() {
     const auto* unit = ::testing::UnitTest::GetInstance();
-    std::string key = "pid" + std::to_string(getpid());
+    std::string key = testProcessName();
     if (const auto* test = unit->current_test_info())
         key += std::string(".") + test->test_suite_name() + "." + test->name();
     else if (const auto* suite = unit->current_test_suite())
