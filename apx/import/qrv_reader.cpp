@@ -40,6 +40,20 @@ bool IsOperationsSection(const std::string& word) {
     return word == "TAKEOFFS" || word == "LANDINGS" || word == "TAXIS";
 }
 
+// Whether the operations section whose keyword is at `cursor` holds a TRACK line with a
+// track and a helipad: only then are the tables it writes opened.
+bool HasTrackToWrite(char kind, int cursor, const std::vector<CString>& lines) {
+    for (std::size_t i = static_cast<std::size_t>(cursor) + 1; i < lines.size(); ++i) {
+        const std::vector<std::string> words = QrvWords(lines[i]);
+        const std::string first = QrvWord(words, 0);
+        if (first != "TRACK" && IsQrvKeyword(first)) return false;
+        if (first != "TRACK") continue;
+        const QrvTrackLine line = ParseQrvTrackLine(kind, words);
+        if (!line.trackId.empty() && !line.runway.empty()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool IsQrvKeyword(const std::string& word) {
@@ -64,6 +78,8 @@ int QrvReader::ReadQrvFile() {
 
 int QrvReader::ReadQrvFile(QrvImportContext& context) {
     m_skipped = 0;
+    m_usable = 0;
+    m_storedRows = StoredRows::kUnasked;
     CStudyApp* studyApp = ReaderApp();
     const platform::InputBytes input =
         m_options.inputFile.empty()
@@ -108,7 +124,8 @@ int QrvReader::ReadQrvFile(QrvImportContext& context) {
 void QrvReader::ReadAircraft(int* cursor, QrvImportContext& context) {
     const std::vector<CString>& lines = context.lines;
     const int count = static_cast<int>(lines.size());
-    CString helicopter;  // of the last AC line
+    CString helicopter;           // of the last AC line
+    std::vector<CString> listed;  // by this block
     // The heading line below the keyword is passed over.
     int line = *cursor + 2;
     for (; line < count; ++line) {
@@ -123,6 +140,8 @@ void QrvReader::ReadAircraft(int* cursor, QrvImportContext& context) {
             }
             core::PadRight(helicopter, kQrvHelicopterIdWidth, ' ');
             context.helicopters.push_back(helicopter);
+            listed.push_back(helicopter);
+            ++m_usable;
         } else if (first == "STAGE") {
             if (helicopter.IsEmpty() || second.empty()) {
                 ++m_skipped;
@@ -138,35 +157,46 @@ void QrvReader::ReadAircraft(int* cursor, QrvImportContext& context) {
     }
     // The line that ends the block is looked at by the walk: a section may follow at once.
     *cursor = line - 1;
-    CopyMissingHelicopters(context.helicopters);
+    // Those of earlier blocks were copied with their block.
+    CopyMissingHelicopters(listed);
 }
 
 void QrvReader::CopyMissingHelicopters(const std::vector<CString>& helicopters) {
     CStudyApp* studyApp = ReaderApp();
     CStudyDoc* study = studyApp != nullptr ? studyApp->GetOpenStudy() : nullptr;
     if (study == nullptr || helicopters.empty()) return;
-    // The study's helicopter table takes the copies.
-    if (StudyTable<CHeloDoc>(*studyApp, IDR_HELO_TEMPLATE) == nullptr) return;
+    // The study's helicopter table takes the copies; the system data is opened only for
+    // helicopters it lacks.
+    const CHeloDoc* studyHelicopters = StudyTable<CHeloDoc>(*studyApp, IDR_HELO_TEMPLATE);
+    if (studyHelicopters == nullptr) return;
+    std::vector<CString> missing;
+    for (const CString& id : helicopters)
+        if (!studyHelicopters->HasKey(id)) missing.push_back(id);
+    if (missing.empty()) return;
     int opened = 0;
     CStaticDoc* system = app::OpenSystemAircraftDoc(app::kListHelicopters, opened);
-    if (system != nullptr) study->AddHelicoptersToStudy(helicopters);
+    if (system != nullptr) study->AddHelicoptersToStudy(missing);
     if (system != nullptr && opened != 0) studyApp->CloseDocWithDependants(system);
 }
 
 void QrvReader::ReadOperationsSection(const std::string& word, int* cursor,
                                       QrvImportContext& context, CStudyApp& studyApp) {
+    const char kind = word == "TAKEOFFS"   ? kQrvTakeoffs
+                      : word == "LANDINGS" ? kQrvLandings
+                                           : kQrvTaxis;
+    core::SortedKeyArray* tracks = kind == kQrvTakeoffs   ? &context.takeoffTracks
+                                   : kind == kQrvLandings ? &context.landingTracks
+                                                          : &context.taxiTracks;
     QrvSectionTables tables;
-    tables.tracks = StudyTable<CTrackDoc>(studyApp, IDR_TRACK_TEMPLATE);
-    tables.segments = StudyTable<CTrackSegDoc>(studyApp, IDR_TRACK_SEGMENTS);
-    tables.helicopters = StudyTable<CHeloDoc>(studyApp, IDR_HELO_TEMPLATE);
-    tables.profiles = StudyTable<CHProfDoc>(studyApp, IDR_HELICOPTER_PROFILE_IDENTIFIERS);
-    tables.steps = StudyTable<CHProcStepDoc>(studyApp, IDR_HELICOPTER_PROCEDURAL_PROFILES);
-    if (word == "TAKEOFFS")
-        ReadTracksAndOperations(kQrvTakeoffs, cursor, context, tables, &context.takeoffTracks);
-    else if (word == "LANDINGS")
-        ReadTracksAndOperations(kQrvLandings, cursor, context, tables, &context.landingTracks);
-    else
-        ReadTracksAndOperations(kQrvTaxis, cursor, context, tables, &context.taxiTracks);
+    // A section without a track to write opens none: its lines are passed over and counted.
+    if (HasTrackToWrite(kind, *cursor, context.lines)) {
+        tables.tracks = StudyTable<CTrackDoc>(studyApp, IDR_TRACK_TEMPLATE);
+        tables.segments = StudyTable<CTrackSegDoc>(studyApp, IDR_TRACK_SEGMENTS);
+        tables.helicopters = StudyTable<CHeloDoc>(studyApp, IDR_HELO_TEMPLATE);
+        tables.profiles = StudyTable<CHProfDoc>(studyApp, IDR_HELICOPTER_PROFILE_IDENTIFIERS);
+        tables.steps = StudyTable<CHProcStepDoc>(studyApp, IDR_HELICOPTER_PROCEDURAL_PROFILES);
+    }
+    ReadTracksAndOperations(kind, cursor, context, tables, tracks);
 }
 
 }  // namespace apx::import

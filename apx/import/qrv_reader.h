@@ -102,6 +102,9 @@ public:
 
     // The lines of the last read that the grammar could not place.
     int SkippedLines() const { return m_skipped; }
+    // What the last read found for the study: helipads, helicopters, tracks and operations.
+    // None: the file held nothing usable.
+    int UsableEntries() const { return m_usable; }
 
 private:
     // The AIRCRAFT block from its keyword line: the helicopters and stage entries. Leaves
@@ -129,8 +132,10 @@ private:
     // there is none or it is refused.
     CString ChooseProfile(QrvSection& section, const QrvOperLine& oper, const CString& helicopter,
                           const CString& profileId);
-    // The section's operations into every selected case.
+    // The section's operations into every selected case; rows already stored are replaced
+    // or kept as the user answers, asked once per read.
     void WriteOperations(const QrvSection& section);
+    bool ReplacesStoredOperations();
     // The profile row and steps of `item` for a helicopter that lacks them.
     bool WriteProfileItem(QrvProfileItem& item, char code, const std::vector<QrvStep>& steps,
                           const QrvSectionTables& tables, const CString& helicopter,
@@ -142,6 +147,9 @@ private:
 
     QrvImportOptions m_options;
     int m_skipped = 0;
+    int m_usable = 0;
+    enum class StoredRows { kUnasked, kReplace, kKeep };
+    StoredRows m_storedRows = StoredRows::kUnasked;
 };
 
 // Whether the open study keeps metric units.
