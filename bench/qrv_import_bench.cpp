@@ -2,12 +2,14 @@
 // program started offscreen as the form tests start it: the reading must grow with the file,
 // not with its square. For each repeat count it prints the file's size, the wall time of the
 // import (reading, writing the tables and saving the study) and the process's peak resident
-// memory so far.
+// memory so far. It runs under the form tests' main (one offscreen application); it checks
+// nothing and is no test of the suite.
 //
-// Usage: qrv_import_bench [--repeats 250,500,1000,2000]
+// Usage: QRV_BENCH_REPEATS=250,500,1000,2000 qrv_import_bench (one count a process gives its
+// own peak)
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <QApplication>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +22,6 @@
 
 #include "apx/app/testing/app_driver.h"
 #include "apx/import/qrv_reader.h"
-#include "apx/res/resources.h"
 #include "platform/qt/testing/fwtest.h"
 
 namespace fs = std::filesystem;
@@ -37,32 +38,23 @@ double PeakResidentMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kB on Linux
 }
 
-std::vector<int> RepeatCounts(int argc, char** argv) {
-    std::vector<int> counts = {250, 500, 1000, 2000};
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--repeats") {
-            counts.clear();
-            std::stringstream list(argv[i + 1]);
-            for (std::string n; std::getline(list, n, ',');) counts.push_back(std::atoi(n.c_str()));
-        }
+std::vector<int> RepeatCounts() {
+    const char* given = std::getenv("QRV_BENCH_REPEATS");
+    std::stringstream list(given != nullptr ? given : "250,500,1000,2000");
+    std::vector<int> counts;
+    for (std::string n; std::getline(list, n, ',');) counts.push_back(std::atoi(n.c_str()));
     return counts;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const std::vector<int> counts = RepeatCounts(argc, argv);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication qt(argc, argv);
-    apx::res::InstallResources();
+TEST(QrvImportBench, RepeatedHeliportFile) {
+    const std::vector<int> counts = RepeatCounts();
     std::printf("%8s %10s %10s %12s\n", "repeats", "bytes", "seconds", "peak MB");
     for (const int repeats : counts) {
         fwtest::Script script;  // the question about stored operations: its default, replace
         apptest::AppDriver app("qrv_import_bench_" + std::to_string(repeats));
-        if (!app.StartOnDemoCopy()) {
-            std::fprintf(stderr, "qrv_import_bench: the demo study did not open\n");
-            return 1;
-        }
+        ASSERT_TRUE(app.StartOnDemoCopy()) << ::testing::PrintToString(script.Texts());
         const fs::path file = app.Home().root / "heliport.inp";
         {
             std::ifstream in(kHeliport, std::ios::binary);
@@ -80,14 +72,10 @@ int main(int argc, char** argv) {
         const int read = reader.ReadQrvFile();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (read != 1) {
-            std::fprintf(stderr, "qrv_import_bench: the import failed\n");
-            return 1;
-        }
+        ASSERT_EQ(read, 1);
         std::printf("%8d %10ju %10.2f %12.1f\n", repeats,
                     static_cast<std::uintmax_t>(fs::file_size(file)), seconds,
                     PeakResidentMegabytes());
         std::fflush(stdout);
     }
-    return 0;
 }

@@ -358,8 +358,7 @@ void QrvReader::WriteOperations(const QrvSection& section) {
                     [](QrvTrackItem* track) { return track->Operations().GetCount() == 0; });
     if (studyApp == nullptr || none) return;
     for (const CString& caseName : m_options.selectedCases) {
-        auto* operations = dynamic_cast<CHOpsFltDoc*>(studyApp->OpenDocumentById(
-            app::kListStudy, IDR_HELICOPTER_FLIGHT_OPERATIONS, caseName));
+        CHOpsFltDoc* operations = CaseOperations(*studyApp, caseName);
         if (operations == nullptr) continue;
         for (QrvTrackItem* track : section.tracks) {
             const core::SortedKeyArray& ops = track->Operations();

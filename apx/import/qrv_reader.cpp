@@ -13,6 +13,7 @@
 #include "apx/core/text/general_helpers.h"
 #include "apx/import/qrv_text.h"
 #include "apx/import/qrv_track_lines.h"
+#include "apx/operations/helo_flight_ops_doc.h"
 #include "apx/profiles/helo_proc_step_doc.h"
 #include "apx/profiles/helo_profile_doc.h"
 #include "apx/res/ids.h"
@@ -28,13 +29,6 @@ namespace {
 constexpr std::uint64_t kMaxQrvFileBytes = 64u << 20;
 
 CStudyApp* ReaderApp() { return dynamic_cast<CStudyApp*>(AfxGetApp()); }
-
-// A study table the sections write, opened (or found open) when a section needs it: a table
-// opened for nothing would be written as a new empty file when the study is saved.
-template <class Doc>
-Doc* StudyTable(CStudyApp& studyApp, UINT templateId) {
-    return dynamic_cast<Doc*>(studyApp.OpenDocumentById(app::kListStudy, templateId));
-}
 
 bool IsOperationsSection(const std::string& word) {
     return word == "TAKEOFFS" || word == "LANDINGS" || word == "TAXIS";
@@ -80,6 +74,7 @@ int QrvReader::ReadQrvFile(QrvImportContext& context) {
     m_skipped = 0;
     m_usable = 0;
     m_storedRows = StoredRows::kUnasked;
+    ForgetOpenTables();
     CStudyApp* studyApp = ReaderApp();
     const platform::InputBytes input =
         m_options.inputFile.empty()
@@ -176,7 +171,34 @@ void QrvReader::CopyMissingHelicopters(const std::vector<CString>& helicopters) 
     int opened = 0;
     CStaticDoc* system = app::OpenSystemAircraftDoc(app::kListHelicopters, opened);
     if (system != nullptr) study->AddHelicoptersToStudy(missing);
-    if (system != nullptr && opened != 0) studyApp->CloseDocWithDependants(system);
+    if (system != nullptr && opened != 0) {
+        studyApp->CloseDocWithDependants(system);
+        ForgetOpenTables();
+    }
+}
+
+void QrvReader::ForgetOpenTables() {
+    m_studyTables.clear();
+    m_caseOperations.clear();
+}
+
+// Opened only when a section needs it: a table opened for nothing would be written as a new
+// empty file when the study is saved.
+CDocument* QrvReader::OpenStudyTable(CStudyApp& studyApp, unsigned templateId) {
+    const auto known = m_studyTables.find(templateId);
+    if (known != m_studyTables.end()) return known->second;
+    CDocument* doc = studyApp.OpenDocumentById(app::kListStudy, templateId);
+    m_studyTables[templateId] = doc;
+    return doc;
+}
+
+CHOpsFltDoc* QrvReader::CaseOperations(CStudyApp& studyApp, const CString& caseName) {
+    const auto known = m_caseOperations.find(caseName.str());
+    if (known != m_caseOperations.end()) return known->second;
+    auto* operations = dynamic_cast<CHOpsFltDoc*>(
+        studyApp.OpenDocumentById(app::kListStudy, IDR_HELICOPTER_FLIGHT_OPERATIONS, caseName));
+    m_caseOperations[caseName.str()] = operations;
+    return operations;
 }
 
 void QrvReader::ReadOperationsSection(const std::string& word, int* cursor,
@@ -187,15 +209,17 @@ void QrvReader::ReadOperationsSection(const std::string& word, int* cursor,
     core::SortedKeyArray* tracks = kind == kQrvTakeoffs   ? &context.takeoffTracks
                                    : kind == kQrvLandings ? &context.landingTracks
                                                           : &context.taxiTracks;
-    QrvSectionTables tables;
     // A section without a track to write opens none: its lines are passed over and counted.
-    if (HasTrackToWrite(kind, *cursor, context.lines)) {
-        tables.tracks = StudyTable<CTrackDoc>(studyApp, IDR_TRACK_TEMPLATE);
-        tables.segments = StudyTable<CTrackSegDoc>(studyApp, IDR_TRACK_SEGMENTS);
-        tables.helicopters = StudyTable<CHeloDoc>(studyApp, IDR_HELO_TEMPLATE);
-        tables.profiles = StudyTable<CHProfDoc>(studyApp, IDR_HELICOPTER_PROFILE_IDENTIFIERS);
-        tables.steps = StudyTable<CHProcStepDoc>(studyApp, IDR_HELICOPTER_PROCEDURAL_PROFILES);
+    if (!HasTrackToWrite(kind, *cursor, context.lines)) {
+        ReadTracksAndOperations(kind, cursor, context, QrvSectionTables{}, tracks);
+        return;
     }
+    QrvSectionTables tables;
+    tables.tracks = StudyTable<CTrackDoc>(studyApp, IDR_TRACK_TEMPLATE);
+    tables.segments = StudyTable<CTrackSegDoc>(studyApp, IDR_TRACK_SEGMENTS);
+    tables.helicopters = StudyTable<CHeloDoc>(studyApp, IDR_HELO_TEMPLATE);
+    tables.profiles = StudyTable<CHProfDoc>(studyApp, IDR_HELICOPTER_PROFILE_IDENTIFIERS);
+    tables.steps = StudyTable<CHProcStepDoc>(studyApp, IDR_HELICOPTER_PROCEDURAL_PROFILES);
     ReadTracksAndOperations(kind, cursor, context, tables, tracks);
 }
 

@@ -11,6 +11,7 @@
 // counted and left out; a profile of more than 30 points, or one that needs more than 99
 // steps, is refused with a message naming it.
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,9 @@ class CTrackSegDoc;
 class CHeloDoc;
 class CHProfDoc;
 class CHProcStepDoc;
+class CHOpsFltDoc;
 class CStudyApp;
+class CDocument;
 
 namespace apx::core {
 class ApxMap;
@@ -150,6 +153,18 @@ private:
     int m_usable = 0;
     enum class StoredRows { kUnasked, kReplace, kKeep };
     StoredRows m_storedRows = StoredRows::kUnasked;
+    // The tables the sections write, opened (or found open) when first needed and looked up
+    // once a read, a lookup by path being costly; forgotten when a document was closed
+    // meanwhile.
+    std::map<unsigned, CDocument*> m_studyTables;
+    std::map<std::string, CHOpsFltDoc*> m_caseOperations;
+    void ForgetOpenTables();
+    CDocument* OpenStudyTable(CStudyApp& studyApp, unsigned templateId);
+    template <class Doc>
+    Doc* StudyTable(CStudyApp& studyApp, unsigned templateId) {
+        return dynamic_cast<Doc*>(OpenStudyTable(studyApp, templateId));
+    }
+    CHOpsFltDoc* CaseOperations(CStudyApp& studyApp, const CString& caseName);
 };
 
 // Whether the open study keeps metric units.

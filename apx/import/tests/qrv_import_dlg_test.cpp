@@ -265,12 +265,14 @@ TEST_F(QrvImportDialog, ImportingAFileAgainAsksOnceAboutTheOperationsStored) {
         "them?";
     const fs::path again = WriteQrv("again.inp", HeliportWithCounts("5", "3"));
 
-    // Kept: one question, and the stored counts stay.
+    // Kept: one question, and the case's operations file stays as it was.
+    const auto operations = apx::core::testing::ReadFile(Study("CASE1") / "ops_helo.dbf");
     std::size_t before = script.Messages().size();
     script.Answer(IDNO);
     ImportThroughDialog({again.string()});
     EXPECT_EQ(TextsSince(script, before), (Strings{question, kSuccess}));
     EXPECT_EQ(script.Messages()[before].caption, "Import QRV File");
+    EXPECT_EQ(apx::core::testing::ReadFile(Study("CASE1") / "ops_helo.dbf"), operations);
     EXPECT_EQ(rows(), first);
 
     // Replaced: one question, and the file's counts.
