@@ -251,6 +251,37 @@ TEST_F(RadarImport, AConversionWithoutFlightsAsksBeforeTheStudyLosesItsTracks) {
     EXPECT_EQ(readFile(study / "_tk.bin").size(), 0u);
 }
 
+TEST_F(RadarImport, APointValueNoFloatHoldsFailsTheRunAndLeavesTheStudysTracks) {
+    ASSERT_TRUE(Start());
+    FillSheet(Sheet(Csv(kRadar3), out.string()));
+    script.Answer(IDOK);
+    ASSERT_TRUE(fwtest::SendCommand(ID_IMPORT_RADAR_TRACKS));
+    const std::string plans = readFile(study / "_fp.bin"), points = readFile(study / "_tk.bin");
+    ASSERT_EQ(points.size(), 112u);
+    CRadarToBinDoc* doc = RadarLog();
+    ASSERT_NE(doc, nullptr);
+
+    for (const char* value : {"nan", "inf", "1e308"}) {
+        SCOPED_TRACE(value);
+        FillSheet(
+            Sheet(Csv(std::string("101,AAL1,B738,A,DFW,OKC,17L\n,") + value + ",1.0,2.0,3000\n"),
+                  out.string()));
+        Answer(IDC_YES_TO_ALL);  // replace the converted files in their folder
+        Answer(IDNO);            // stop at the error
+        Answer(IDYES);           // put _fp.bin back
+        Answer(IDYES);           // put _tk.bin back
+        EXPECT_FALSE(doc->Execute(TRUE));
+        EXPECT_NE(
+            Log().find(std::string("Error: The value ") + value + " is invalid (line 2).\r\n"),
+            std::string::npos)
+            << Log();
+        EXPECT_EQ(readFile(out / "_tk.bin"), points);
+        EXPECT_EQ(readFile(study / "_fp.bin"), plans);
+        EXPECT_EQ(readFile(study / "_tk.bin"), points);
+        EXPECT_TRUE(EndsWith(FrameTitle(*doc), " - Failed"));
+    }
+}
+
 TEST_F(RadarImport, SentAgainTheOpenLogComesBackAndAsksAgain) {
     ASSERT_TRUE(Start());
     FillSheet(Sheet(Csv(kRadar3), out.string(), false));
