@@ -812,24 +812,18 @@ struct Lanes {
 using Wide = Lanes<simd::Width<8>::V>;
 using Narrow = Lanes<simd::Width<4>::V>;
 
-// Each width built for the instruction sets that run it best; the widest the machine has
-// is taken.
+// Eight lanes built for 512-bit vectors, four for AVX2 and the baseline; the widest the
+// machine has is taken.
 __attribute__((target("avx512f"))) void addSegmentWide(
     const SegmentConstants& c, const ComputeOperation& op, const TileSettings& settings,
     const TileWanted& wanted, FamiliesRead read, const TileFeeds& feeds,
     const TilePoints& receivers, TileSums& sums, std::vector<TimeAboveReceiver>& timeAbove) {
     Wide::addSegment(c, op, settings, wanted, read, feeds, receivers, sums, timeAbove);
 }
-__attribute__((target("avx2"))) void addSegmentAvx2(
+__attribute__((target_clones("avx2", "default"))) void addSegmentNarrow(
     const SegmentConstants& c, const ComputeOperation& op, const TileSettings& settings,
     const TileWanted& wanted, FamiliesRead read, const TileFeeds& feeds,
     const TilePoints& receivers, TileSums& sums, std::vector<TimeAboveReceiver>& timeAbove) {
-    Narrow::addSegment(c, op, settings, wanted, read, feeds, receivers, sums, timeAbove);
-}
-void addSegmentNarrow(const SegmentConstants& c, const ComputeOperation& op,
-                      const TileSettings& settings, const TileWanted& wanted, FamiliesRead read,
-                      const TileFeeds& feeds, const TilePoints& receivers, TileSums& sums,
-                      std::vector<TimeAboveReceiver>& timeAbove) {
     Narrow::addSegment(c, op, settings, wanted, read, feeds, receivers, sums, timeAbove);
 }
 
@@ -841,9 +835,10 @@ __attribute__((target("avx512f"))) void termsWide(const SegmentConstants& c,
                                                   std::span<TileTerms> terms) {
     Wide::termsOf(c, op, settings, wanted, read, receivers, terms);
 }
-void termsNarrow(const SegmentConstants& c, const ComputeOperation& op,
-                 const TileSettings& settings, const TileWanted& wanted, FamiliesRead read,
-                 const TilePoints& receivers, std::span<TileTerms> terms) {
+__attribute__((target_clones("avx2", "default"))) void termsNarrow(
+    const SegmentConstants& c, const ComputeOperation& op, const TileSettings& settings,
+    const TileWanted& wanted, FamiliesRead read, const TilePoints& receivers,
+    std::span<TileTerms> terms) {
     Narrow::termsOf(c, op, settings, wanted, read, receivers, terms);
 }
 
@@ -921,10 +916,10 @@ void addTileTerms(const ComputeOperation& operation, const SegmentState& segment
                   std::vector<TimeAboveReceiver>& timeAbove) {
     const FamiliesRead read = familiesRead(wanted);
     const SegmentConstants c = constantsOf(operation, segment, settings, read.atExposure);
-    static const auto add = hasWideVectors()                 ? addSegmentWide
-                            : __builtin_cpu_supports("avx2") ? addSegmentAvx2
-                                                             : addSegmentNarrow;
-    add(c, operation, settings, wanted, read, feeds, receivers, sums, timeAbove);
+    if (hasWideVectors())
+        addSegmentWide(c, operation, settings, wanted, read, feeds, receivers, sums, timeAbove);
+    else
+        addSegmentNarrow(c, operation, settings, wanted, read, feeds, receivers, sums, timeAbove);
 }
 
 void tileTerms(const ComputeOperation& operation, const SegmentState& segment,
