@@ -109,6 +109,8 @@ private:
 
     StudyHeader m_header;
     apx::app::AircraftLists m_lists;
+    // The list lines of study.csv whose count the open refused, saved as they were read.
+    apx::app::RefusedListLines m_refusedLines;
 };
 
 namespace apx::app {
