@@ -35,59 +35,59 @@ public:
         return dlg.DoModal() == IDOK ? dlg.GetStudyPath() : std::string();
     }
 
-    import::ProcessLineSink* OpenLog(const std::string& logPath) override {
+    apx::import::ProcessLineSink* OpenLog(const std::string& logPath) override {
         m_log = dynamic_cast<CProcessDoc*>(App()->OpenTemplateDocument(IDR_STUDY_VERSION));
-    if (m_log != nullptr) m_log->SetPathName(logPath.c_str(), FALSE);
-    return m_log;
-}
+        if (m_log != nullptr) m_log->SetPathName(logPath.c_str(), FALSE);
+        return m_log;
+    }
 
     void LinkProcess(const fs::path& inputFolder, int previousVersion) override {
-    m_current = App()->GetOpenStudy();
-    core::CStringEx name;
-    name.Assign(kConversionProcessName);
-    m_process = std::make_unique<CStudyConvertProcess>(
-        name, core::CPathName(inputFolder.c_str()), static_cast<std::int16_t>(previousVersion),
-        static_cast<std::int16_t>(CStudyDoc::GetProgramVersionNumber(nullptr)), &m_settings,
-        &m_current);
-    m_process->SetDocument(m_log);
-    m_log->SetProcess(m_process.get());
-}
+        m_current = App()->GetOpenStudy();
+        core::CStringEx name;
+        name.Assign(kConversionProcessName);
+        m_process = std::make_unique<CStudyConvertProcess>(
+            name, core::CPathName(inputFolder.c_str()), static_cast<std::int16_t>(previousVersion),
+            static_cast<std::int16_t>(CStudyDoc::GetProgramVersionNumber(nullptr)), &m_settings,
+            &m_current);
+        m_process->SetDocument(m_log);
+        m_log->SetProcess(m_process.get());
+    }
 
-void UnlinkProcess() override {
-    if (!m_process) return;
-    m_log->SetProcess(nullptr);
-    m_process->DetachDocument(m_log);
-    m_process.reset();
-}
+    void UnlinkProcess() override {
+        if (!m_process) return;
+        m_log->SetProcess(nullptr);
+        m_process->DetachDocument(m_log);
+        m_process.reset();
+    }
 
-// The log written to its file before the converted study opens.
-void SaveLog() {
-    if (m_log == nullptr) return;
-    m_log->SetModifiedFlag(TRUE);
-    m_log->OnSaveDocument(nullptr);
-}
+    // The log written to its file before the converted study opens.
+    void SaveLog() {
+        if (m_log == nullptr) return;
+        m_log->SetModifiedFlag(TRUE);
+        m_log->OnSaveDocument(nullptr);
+    }
 
-// A failed conversion's new folder goes, and the older study is never written: its log
-// is kept in the data folder. Whether or not that write works, the log closes without
-// asking to be saved into the folder that is gone.
-void KeepFailedLog() {
-    if (m_log == nullptr) return;
-    std::error_code ec;
-    fs::create_directories(DataFolder(), ec);
-    m_log->SetPathName((DataFolder() / TemplateTableName(IDR_STUDY_VERSION)).c_str(), FALSE);
-    SaveLog();
-    m_log->SetModifiedFlag(FALSE);
-}
+    // A failed conversion's new folder goes, and the older study is never written: its log
+    // is kept in the data folder. Whether or not that write works, the log closes without
+    // asking to be saved into the folder that is gone.
+    void KeepFailedLog() {
+        if (m_log == nullptr) return;
+        std::error_code ec;
+        fs::create_directories(DataFolder(), ec);
+        m_log->SetPathName((DataFolder() / TemplateTableName(IDR_STUDY_VERSION)).c_str(), FALSE);
+        SaveLog();
+        m_log->SetModifiedFlag(FALSE);
+    }
 
-IdentifierRequests* Identifiers() override { return &m_identifiers; }
+    IdentifierRequests* Identifiers() override { return &m_identifiers; }
 
 private:
-StudyHeader& m_settings;
-DialogIdentifierRequests m_identifiers;
-CProcessDoc* m_log = nullptr;
-CStudyDoc* m_current = nullptr;
-std::unique_ptr<CStudyConvertProcess> m_process;
-};  // namespace
+    StudyHeader& m_settings;
+    DialogIdentifierRequests m_identifiers;
+    CProcessDoc* m_log = nullptr;
+    CStudyDoc* m_current = nullptr;
+    std::unique_ptr<CStudyConvertProcess> m_process;
+};
 
 int ConvertInProgram(const std::string& previousHeader, std::string& newFolder,
                      StudyHeader& settings) {
@@ -101,7 +101,7 @@ int ConvertInProgram(const std::string& previousHeader, std::string& newFolder,
     return result;
 }
 
-}  // namespace apx::conversion
+}  // namespace
 
 void RegisterConversionClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(CStudyDirSelDlg), RUNTIME_CLASS(CIdChangeDlg),
