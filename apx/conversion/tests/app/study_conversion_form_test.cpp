@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -521,6 +522,20 @@ protected:
         return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
     }
     std::string Messages() const { return apx::testing::readFile(messages_); }
+    // The conversion's failure told, nothing asked after it, the older study as it was, no
+    // new folder left and the log in the data folder.
+    void ExpectFailedAndEnded() {
+        const auto before = apx::testing::readFilesBelow(old_);
+        EXPECT_EQ(Run(), 0);
+        EXPECT_NE(
+            Messages().find("Error|Failed to convert study " + (old_ / "study.apx").string() + "."),
+            std::string::npos)
+            << Messages();
+        EXPECT_EQ(Messages().find("Save changes"), std::string::npos) << Messages();
+        EXPECT_EQ(apx::testing::readFilesBelow(old_), before);
+        EXPECT_FALSE(fs::exists(home_.root / "demo600_APX7.0"));
+        EXPECT_TRUE(fs::exists(home_.data / "apx" / "version.txt"));
+    }
 
     apptest::ScratchHome home_;
     fs::path old_;
@@ -538,19 +553,20 @@ TEST_F(UnattendedConversion, TheDemoIsConvertedAndTheProgramEnds) {
               "HELICOPTERS, 2, HELO01, HELO02");
 }
 
+// The case table cut by 15 bytes, or counting 0x80000000 records: the conversion fails.
 TEST_F(UnattendedConversion, AFailedConversionEndsWithTheOlderStudyAsItWasAndNoNewFolder) {
     const fs::path cases = old_ / "case.dbf";
-    fs::resize_file(cases, fs::file_size(cases) - 15);
-    const auto before = apx::testing::readFilesBelow(old_);
-    EXPECT_EQ(Run(), 0);
-    EXPECT_NE(
-        Messages().find("Error|Failed to convert study " + (old_ / "study.apx").string() + "."),
-        std::string::npos)
-        << Messages();
-    EXPECT_EQ(Messages().find("Save changes"), std::string::npos) << Messages();
-    EXPECT_EQ(apx::testing::readFilesBelow(old_), before);
-    EXPECT_FALSE(fs::exists(home_.root / "demo600_APX7.0"));
-    EXPECT_TRUE(fs::exists(home_.data / "apx" / "version.txt"));
+    const std::string table = apx::testing::readFile(cases);
+    const std::string cut = table.substr(0, table.size() - 15);
+    std::string counted = table;
+    counted.replace(4, 4, std::string("\x00\x00\x00\x80", 4));
+    for (const std::string& damaged : {cut, counted}) {
+        SCOPED_TRACE(damaged.size() < table.size() ? "cut" : "counting 0x80000000");
+        fs::remove(messages_);
+        fs::remove(home_.data / "apx" / "version.txt");
+        std::ofstream(cases, std::ios::binary | std::ios::trunc) << damaged;
+        ExpectFailedAndEnded();
+    }
 }
 
 // The process only sends the conversion's log lines: a run of its own fails and writes nothing.
