@@ -95,6 +95,8 @@ BOOL CStudyApp::OpenStudy(const std::string& headerPath) {
     }
     ClearReadOnly(folder, kReadOnlyClearDepth);
 
+    // Opening the study reads it: a set-up table it lacks is not made by that.
+    const apx::app::TableReadScope reading;
     bool opened = OpenDocumentById(apx::app::kListStudy, IDR_SCENARIO_TABLE) != nullptr;
     CStaticDoc* cases = opened ? OpenDocumentById(apx::app::kListStudy, IDR_CASE_TEMPLATE) : nullptr;
     opened = cases != nullptr && OpenDocumentById(apx::app::kListStudy, IDR_OUTPUT_SETUP_TABLE) != nullptr;
