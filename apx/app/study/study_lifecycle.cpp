@@ -1,5 +1,6 @@
 // The study lifecycle of the application: a study made current (from a folder choice, the
 // recent studies or the command line), saved, autosaved and closed again.
+#include <QDir>
 #include <filesystem>
 
 #include "apx/app/dialogs/folder_dlg.h"
@@ -139,9 +140,12 @@ void CStudyApp::SetProcessLogMenus(CMenu* menu) {
     frame->DrawMenuBar();
 }
 
+// Without a recent study the home folder: the program folder holds no studies, it is
+// read-only while the program runs.
 std::string CStudyApp::StartFolderForStudies() const {
     const std::string& recent = !m_recent.Entry(0).empty() ? m_recent.Entry(0) : m_recent.Entry(1);
-    return recent.empty() ? m_strProgramFolder : WithoutTrailingSeparator(apx::app::FolderOf(recent));
+    return recent.empty() ? QDir::homePath().toStdString()
+                          : WithoutTrailingSeparator(apx::app::FolderOf(recent));
 }
 
 BOOL CStudyApp::NewOrOpenStudy(BOOL newStudy) {
