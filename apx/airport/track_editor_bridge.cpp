@@ -19,8 +19,8 @@
 #include "apx/core/values/format_table.h"
 #include "graph/tracks/subtrack_geometry.h"
 #include "platform/base/message_sink.h"
-#include "platform/qt/docview.h"
 #include "platform/qt/dialog.h"
+#include "platform/qt/docview.h"
 #include "platform/qt/winapp.h"
 
 namespace apx::airport {

@@ -1,6 +1,6 @@
-#include "apx/res/ids.h"
 #include "apx/run/run_manager.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -8,8 +8,6 @@
 #include <optional>
 #include <ostream>
 #include <thread>
-
-#include <QCoreApplication>
 
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/program_folders.h"
@@ -24,6 +22,7 @@
 #include "apx/cases/scenario_records.h"
 #include "apx/core/text/error_report.h"
 #include "apx/noise/spectral_checks.h"
+#include "apx/res/ids.h"
 #include "apx/run/console_launch.h"
 #include "apx/run/flight_path_parts.h"
 #include "apx/run/part_compute.h"

@@ -10,8 +10,8 @@
 // list (a double click opens one) or by typing their path and pressing OK. The drive list
 // holds the places a user starts from (the home folder, the root, the mounted volumes);
 // choosing one makes it current. "*.*" means any file. The dialog keeps its own current
-// folder; the process's current folder never changes. Hooks: OnInitDialog, OnFolderChange (after the
-// folder list's selection or the current folder changed) and OnFileNameOK.
+// folder; the process's current folder never changes. Hooks: OnInitDialog, OnFolderChange (after
+// the folder list's selection or the current folder changed) and OnFileNameOK.
 #include <string>
 #include <vector>
 

@@ -181,8 +181,9 @@ protected:
     void OpenOutputGraphics(const char* name) {
         script_.OnDialog([name](CDialog& d) {
             const std::vector<std::string> rows = fwtest::ListRows(&d, IDC_SELECT_LIST);
-            const auto row = std::find_if(rows.begin(), rows.end(),
-                                          [name](const std::string& r) { return r.rfind(name, 0) == 0; });
+            const auto row = std::find_if(rows.begin(), rows.end(), [name](const std::string& r) {
+                return r.rfind(name, 0) == 0;
+            });
             ASSERT_NE(row, rows.end()) << name << " in " << testing::PrintToString(rows);
             fwtest::ClickRow(&d, IDC_SELECT_LIST, static_cast<int>(row - rows.begin()));
             fwtest::Click(&d, IDOK);

@@ -18,13 +18,13 @@
 #include "apx/app/text_doc.h"
 #include "apx/cases/case_doc.h"
 #include "apx/cases/grid_doc.h"
+#include "apx/core/tests/shown_text.h"
 #include "apx/output/std_report_doc.h"
 #include "apx/output/std_report_view.h"
 #include "apx/output/tests/output_test_support.h"
 #include "apx/res/ids.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/listbox.h"
-#include "apx/core/tests/shown_text.h"
 
 namespace fs = std::filesystem;
 using outputtest::DemoStudyTest;

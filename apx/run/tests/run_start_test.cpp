@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "apx/app/doc_lists.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/study_app.h"
 #include "apx/app/system_archive.h"
@@ -23,7 +24,6 @@
 #include "apx/core/tables/dbf_file.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/core/text/error_report.h"
-#include "apx/app/doc_lists.h"
 #include "apx/noise/noise_group_doc.h"
 #include "apx/noise/noise_group_record.h"
 #include "apx/res/ids.h"

@@ -1,6 +1,8 @@
 // The base graphics view driven as a user drives it: apx started offscreen on a copy of the
 // demo study, a view over CGraphView opened through a document template of its own, zoomed
 // by box, keys and commands, panned with the right button and scrolled under capture.
+#include "graph/tracks/graph_view.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -11,7 +13,6 @@
 #include "apx/app/module_version.h"
 #include "apx/app/testing/app_driver.h"
 #include "graph/tracks/graph_classes.h"
-#include "graph/tracks/graph_view.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/testing/canvas_probe.h"
 #include "platform/qt/frame.h"

@@ -6,19 +6,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "apx/app/dialogs/folder_dlg.h"
 #include "apx/app/dialogs/study_setup_dlg.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/testing/app_driver.h"
+#include "apx/core/tests/shown_text.h"
 #include "apx/res/ids.h"
 #include "platform/base/testing/temp_dir.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/testing/fwtest.h"
-#include "apx/core/tests/shown_text.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +29,19 @@ using Texts = std::vector<std::string>;
 
 class StudyDialogs : public ::testing::Test {
 protected:
-    void TearDown() override { CStudyDoc::SetAirportSelection(nullptr); }
+    void TearDown() override {
+        CStudyDoc::SetAirportSelection(nullptr);
+        if (m_keptHome) setenv("HOME", m_keptHome->c_str(), 1);
+    }
+    // The test's own home folder, HOME again as it was after the test.
+    fs::path UseHomeFolder() {
+        const char* home = std::getenv("HOME");
+        m_keptHome = home != nullptr ? home : "";
+        const fs::path folder = Folder("home");
+        setenv("HOME", folder.c_str(), 1);
+        return folder;
+    }
+    std::optional<std::string> m_keptHome;
 
     CString Title(CWnd& wnd) {
         CString title;
@@ -193,10 +206,7 @@ TEST_F(StudyDialogs, TheDirectoryBrowseChoosesTheCurrentFolder) {
 // "Drives:" lists the places a user starts from, the home folder and the root first, then the
 // mounted volumes; it shows the one that holds the current folder, and choosing one goes there.
 TEST_F(StudyDialogs, TheDrivesAreTheHomeFolderTheRootAndTheMountedVolumes) {
-    const fs::path home = Folder("home");
-    const char* previousHome = std::getenv("HOME");
-    const std::string kept = previousHome != nullptr ? previousHome : "";
-    setenv("HOME", home.c_str(), 1);
+    const fs::path home = UseHomeFolder();
     ASSERT_TRUE(app.Start());
     const fs::path start = Folder("home/studies");
     script.OnDialog([&](CDialog& dlg) {
@@ -218,16 +228,12 @@ TEST_F(StudyDialogs, TheDrivesAreTheHomeFolderTheRootAndTheMountedVolumes) {
     });
     CBrowseFileDlg dlg(IDD_DIRECTORIES, start.c_str());
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    setenv("HOME", kept.c_str(), 1);
 }
 
 // Without a study opened before, Open Study starts in the home folder: the program's folder
 // holds no studies.
 TEST_F(StudyDialogs, OpenStudyStartsInTheHomeFolderWithoutARecentStudy) {
-    const fs::path home = Folder("home");
-    const char* previousHome = std::getenv("HOME");
-    const std::string kept = previousHome != nullptr ? previousHome : "";
-    setenv("HOME", home.c_str(), 1);
+    const fs::path home = UseHomeFolder();
     ASSERT_TRUE(app.Start());
     std::string shown;
     script.OnDialog([&shown](CDialog& dlg) {
@@ -236,7 +242,6 @@ TEST_F(StudyDialogs, OpenStudyStartsInTheHomeFolderWithoutARecentStudy) {
     });
     fwtest::SendCommand(ID_FILE_OPEN_STUDY);
     EXPECT_EQ(shown, home.string());
-    setenv("HOME", kept.c_str(), 1);
 }
 
 TEST_F(StudyDialogs, SaveStudyAsProposesTheNameAndTellsWhatToSave) {

@@ -1,6 +1,8 @@
 // The main frame driven in the program: its menu states, the aircraft-type switch, the
 // status panes, the toolbar and status bar as the profile keeps them, run control's
 // messages, and the window with the demo study rendered.
+#include "apx/app/frame/main_frame.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -14,13 +16,12 @@
 #include <fstream>
 
 #include "apx/app/documents/static_doc.h"
-#include "apx/app/frame/main_frame.h"
 #include "apx/app/run_control.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/res/ids.h"
-#include "platform/qt/bars.h"
 #include "platform/base/testing/temp_dir.h"
+#include "platform/qt/bars.h"
 #include "platform/qt/testing/fwtest.h"
 
 namespace fs = std::filesystem;
@@ -167,7 +168,8 @@ TEST_F(MainFrame, ClosingKeepsTheBarsAndThePlacementForTheNextStart) {
     again.MainFrame()->GetWindowRect(&placed);
     EXPECT_EQ(placed.Width(), 900);
     EXPECT_EQ(placed.Height(), 650);
-    EXPECT_EQ(again.MainFrame()->GetWidget()->frameGeometry().topLeft(), QPoint(40, 30)) << "the frame where it was";
+    EXPECT_EQ(again.MainFrame()->GetWidget()->frameGeometry().topLeft(), QPoint(40, 30))
+        << "the frame where it was";
 }
 
 // A window last placed off every screen (a screen that is gone) starts with its frame, the
