@@ -11,14 +11,16 @@
 #include "apx/airport/rwy_end_record.h"
 #include "apx/airport/track_record.h"
 #include "apx/airport/track_seg_record.h"
+#include "apx/app/doc_lists.h"
+#include "apx/app/documents/static_doc.h"
 #include "apx/app/run_control.h"
 #include "apx/app/study_app.h"
 #include "apx/cases/case_fields.h"
 #include "apx/core/values/format_table.h"
 #include "graph/tracks/subtrack_geometry.h"
 #include "platform/base/message_sink.h"
-#include "platform/qt/docview.h"
 #include "platform/qt/dialog.h"
+#include "platform/qt/docview.h"
 #include "platform/qt/winapp.h"
 
 namespace apx::airport {
@@ -446,6 +448,16 @@ std::unique_ptr<CDialog> AirportTrackHost::ShowWaitWindow(const char* text) {
 bool AirportTrackHost::IsNoiseAtCursorOn() {
     auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
     return app != nullptr && app->IsNoiseAtCursorOn();
+}
+
+std::optional<std::vector<std::string>> AirportTrackHost::HeldTableRow(const char* tableFile,
+                                                                       const std::string& first) {
+    app::DocumentLists* lists = app::DocumentLists::Current();
+    if (lists == nullptr || !lists->IsStudyOpen()) return std::nullopt;
+    auto* doc =
+        dynamic_cast<CStaticDoc*>(lists->FindOpenDocByPath(lists->GetStudyPath() + tableFile));
+    if (doc == nullptr) return std::nullopt;
+    return doc->StoredRowFields(first);
 }
 
 }  // namespace apx::airport

@@ -1,5 +1,6 @@
 // The study lifecycle of the application: a study made current (from a folder choice, the
 // recent studies or the command line), saved, autosaved and closed again.
+#include <QDir>
 #include <filesystem>
 
 #include "apx/app/dialogs/folder_dlg.h"
@@ -97,6 +98,8 @@ BOOL CStudyApp::OpenStudy(const std::string& headerPath) {
     }
     ClearReadOnly(folder, kReadOnlyClearDepth);
 
+    // Opening the study reads it: a set-up table it lacks is not made by that.
+    const apx::app::TableReadScope reading;
     bool opened = OpenDocumentById(apx::app::kListStudy, IDR_SCENARIO_TABLE) != nullptr;
     CStaticDoc* cases =
         opened ? OpenDocumentById(apx::app::kListStudy, IDR_CASE_TEMPLATE) : nullptr;
@@ -141,9 +144,11 @@ void CStudyApp::SetProcessLogMenus(CMenu* menu) {
     frame->DrawMenuBar();
 }
 
+// Without a recent study the home folder: the program folder holds no studies, it is
+// read-only while the program runs.
 std::string CStudyApp::StartFolderForStudies() const {
     const std::string& recent = !m_recent.Entry(0).empty() ? m_recent.Entry(0) : m_recent.Entry(1);
-    return recent.empty() ? m_strProgramFolder
+    return recent.empty() ? QDir::homePath().toStdString()
                           : WithoutTrailingSeparator(apx::app::FolderOf(recent));
 }
 
