@@ -11,6 +11,8 @@
 #include "apx/airport/rwy_end_record.h"
 #include "apx/airport/track_record.h"
 #include "apx/airport/track_seg_record.h"
+#include "apx/app/doc_lists.h"
+#include "apx/app/documents/static_doc.h"
 #include "apx/app/run_control.h"
 #include "apx/app/study_app.h"
 #include "apx/cases/case_fields.h"
@@ -492,6 +494,16 @@ std::unique_ptr<CDialog> AirportTrackHost::ShowWaitWindow(const char* text) {
 bool AirportTrackHost::IsNoiseAtCursorOn() {
     auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
     return app != nullptr && app->IsNoiseAtCursorOn();
+}
+
+std::optional<std::vector<std::string>> AirportTrackHost::HeldTableRow(const char* tableFile,
+                                                                       const std::string& first) {
+    app::DocumentLists* lists = app::DocumentLists::Current();
+    if (lists == nullptr || !lists->IsStudyOpen()) return std::nullopt;
+    auto* doc =
+        dynamic_cast<CStaticDoc*>(lists->FindOpenDocByPath(lists->GetStudyPath() + tableFile));
+    if (doc == nullptr) return std::nullopt;
+    return doc->StoredRowFields(first);
 }
 
 }  // namespace apx::airport

@@ -82,6 +82,9 @@ public:
     // Run control's wait window, as the terrain processor shows it.
     std::unique_ptr<CDialog> ShowWaitWindow(const char* text) override;
     bool IsNoiseAtCursorOn() override;
+    // From the open document of the study's table.
+    std::optional<std::vector<std::string>> HeldTableRow(const char* tableFile,
+                                                         const std::string& first) override;
 };
 
 }  // namespace apx::airport
