@@ -272,15 +272,15 @@ void RunManager::DoRunStart() {
     RestoreSystemData();
     if (!state->standalone) SendToEveryServer("CleanFiles");
     core::SortedKeyArray selected(10, true, 'S');
-    for (const CString& id : state->selectedScenarios) selected.Add(new core::SortedKeyItem(Trimmed(id).c_str()));
+    for (const CString& id : state->selectedScenarios)
+        selected.Add(new core::SortedKeyItem(Trimmed(id).c_str()));
     // Nothing is computed for any scenario when one of them fails a check.
     bool stopped = CheckGridSelection(&selected) != 0 || CheckAmbientCoverage(&selected) != 0;
     if (!stopped) stopped = !ComputeFlightPaths(*scenarios);
     state->computeResult = engines::compute_exit::kSuccess;
     state->aborted = FALSE;
     SaveOpenStudy();
-    std::error_code ec;
-    fs::remove(fs::path(app::DataFolder()) / "RemoteNodeLogFile.txt", ec);
+    StartRemoteLog();
     if (!stopped) stopped = !PassesSpectralChecks(*scenarios);
     const int failed = stopped ? -1 : ComputeScenarios(*scenarios);
     if (!stopped && !state->standalone && !state->aborted) SendToEveryServer("CleanFiles");
