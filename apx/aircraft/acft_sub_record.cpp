@@ -42,6 +42,12 @@ bool PercentOf(const CString& text, double* value) {
     return true;
 }
 
+bool IsBlank(const CString& text) {
+    CString trimmed = text;
+    core::TrimBlanks(trimmed);
+    return trimmed.IsEmpty();
+}
+
 CString NormalizedEquivalent(const CString& id) {
     return IsUsedEquivalent(id) ? core::NormalizedKey(id, kAcftIdWidth) : PaddedNone();
 }
@@ -106,8 +112,10 @@ int CTAcftSub::Validate(bool bFromFile, int* pField) {
     };
     if (!bFromFile && description.GetLength() > kDescriptionWidth) return fail(2, IDS_VALUE_TOO_LONG);
     if (m_key == PaddedNone()) return fail(1, IDS_VALUE_INVALID);
-    // Every percent, not only the first: flight reads all five and rescales what it can parse.
+    // The percent of every equivalent in use, not only the first: flight reads all five and
+    // rescales what it can parse. An unused equivalent's percent plays no part.
     for (std::size_t i = 0; i < equivalents.size(); ++i) {
+        if (!IsUsedEquivalent(equivalents[i].id)) continue;
         const int result = PercentFormat().Parse(equivalents[i].percent, false);
         if (result != 0) return fail(4 + 2 * static_cast<int>(i), result);
     }
@@ -119,7 +127,11 @@ void CTAcftSub::Normalize(bool bAll) {
     for (Equivalent& e : equivalents) e.id = NormalizedEquivalent(e.id);
     if (!bAll) return;
     description = Justified(description, kDescriptionWidth, false);
-    for (Equivalent& e : equivalents) e.percent = Justified(e.percent, PercentFormat().GetWidth(), true);
+    for (Equivalent& e : equivalents) {
+        e.percent = Justified(e.percent, PercentFormat().GetWidth(), true);
+        // An unused equivalent's blank percent reads as none assigned.
+        if (!IsUsedEquivalent(e.id) && IsBlank(e.percent)) e.percent = FormattedPercent(PercentFormat().GetMin());
+    }
     MergeAndRescale();
 }
 

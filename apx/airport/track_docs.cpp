@@ -91,6 +91,10 @@ CTrackDoc::CTrackDoc() {
     m_bClientCascade = TRUE;
     // The form and the track editor come and go; the document stays.
     m_bAutoDelete = FALSE;
+    // No secondary key map: nothing reads one here (the track lists and combo boxes are
+    // filled per control from the key index, and HasKey looks only there), and a map would go
+    // stale when the runway ends' deletes and renames change tracks by key pattern, after
+    // which deleting a renamed track would fail.
 }
 
 CTrackDoc* CTrackDoc::GetOpen() { return apx::airport::OpenStudyDoc<CTrackDoc>(RUNTIME_CLASS(CTrackDoc)); }

@@ -383,7 +383,17 @@ BOOL TOpsRwyForm<Family, Base>::OnLookupHint(CDocument* sender, ChangeHint* hint
         forCombo.id = kRunwayCombo;
         return CAPXFormView::OnLookupHint(sender, &forCombo);
     }
-    return Base::OnLookupHint(sender, hint);
+    const char shown = this->GetOpCode();
+    const BOOL done = Base::OnLookupHint(sender, hint);
+    if (Family::IsProfileDoc(sender) && this->GetOpCode() != shown) {
+        // The operation followed a changed profile: the tracks are those of the new operation.
+        FillTrackList(kTrackCombo);
+        CString text;
+        if (const CTDbfObj* row = this->GetCurrentRecord()) row->GetComboText(text, kTrackSubCombo);
+        this->SelectOrFirst(kTrackCombo, text);
+        EnableProfileControls();
+    }
+    return done;
 }
 
 template <class Family, class Base>

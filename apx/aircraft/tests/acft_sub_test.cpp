@@ -174,6 +174,35 @@ TEST_F(Substitutions, ABadSecondPercentIsRefusedAndTheTableStaysAsItWas) {
     EXPECT_EQ(ReadText(Study("acft_sub.dbf")), before);
 }
 
+// A blank percent beside an unused equivalent is no error: the table reads it as 0.0, and
+// the form commits a row whose unused percent was cleared.
+TEST_F(Substitutions, ABlankPercentOfAnUnusedEquivalentReadsAndCommitsAsZero) {
+    StartStudy();
+    fs::remove(Study("acft_sub.dbf"));
+    MakeTable(Study("acft_sub.dbf"), SubFields(),
+              {{"SUBJT1", "Mixed jets", "JETLG1", "60.0", "JETSM1", "40.0", "-NONE-", "", "-NONE-", "", "", ""}});
+    CAcftSubDoc* doc = SubDoc();
+    ASSERT_NE(doc, nullptr) << Messages();
+    EXPECT_TRUE(script.Messages().empty()) << Messages();
+    auto stored = Stored<CTAcftSub>(*doc, "SUBJT1");
+    ASSERT_NE(stored, nullptr) << Messages();
+    for (std::size_t i = 2; i < 5; ++i) {
+        EXPECT_STREQ(stored->equivalents[i].id, "-NONE-      ");
+        EXPECT_STREQ(stored->equivalents[i].percent, "  0.0");
+    }
+
+    CAcftSubForm* form = OpenByMenu();
+    ASSERT_NE(form, nullptr) << Messages();
+    fwtest::Type(form, IDC_SUB_DESC, "Mixed jets, edited");
+    fwtest::Type(form, IDC_SUB_PCT4, "");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_TRUE(script.Messages().empty()) << Messages();
+    stored = Stored<CTAcftSub>(*doc, "SUBJT1");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_STREQ(stored->description, "Mixed jets, edited                      ");
+    EXPECT_STREQ(stored->equivalents[3].percent, "  0.0");
+}
+
 TEST_F(Substitutions, AStandardSubstitutionWithoutItsCessnaStopsTheMerge) {
     StartStudy();
     CAcftSubDoc* doc = SubDoc();

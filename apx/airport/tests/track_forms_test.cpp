@@ -161,6 +161,37 @@ TEST_F(TrackForms, TheTrackEditorMakesTheLayoutFormsReadOnly) {
     EXPECT_FALSE(ends->IsReadOnly());
 }
 
+// Points tracks are deleted in the track editor only: of three tracks chosen, the points
+// track stays, the two others go, and the user is told once.
+TEST_F(TrackForms, DeletingLeavesPointsTracksToTheTrackEditor) {
+    StartStudy(false);
+    CTrackDoc* tracks = Tracks();
+    ASSERT_NE(tracks, nullptr);
+    for (const auto& [operation, id] : {std::pair{'D', "DX"}, std::pair{'A', "AX"}}) {
+        CTTrack track(apx::core::kRecordUserData | apx::core::kRecordNew, true);
+        track.runway = "09      ";
+        track.operation = operation;
+        track.SetTrackId(id);
+        track.Normalize(true);
+        ASSERT_EQ(tracks->AddRecord(nullptr, &track, TRUE, FALSE), 0u) << ::testing::PrintToString(script.Texts());
+    }
+    auto* form = OpenForm<CTrackForm>(IDR_TRACK_TEMPLATE);
+    ASSERT_NE(form, nullptr);
+    fwtest::Select(form, 677, "09      ");
+    ASSERT_EQ(Rows(form), (Strings{"A-AP      -0", "A-AW      -0", "A-AX      -0", "D-DE      -0", "D-DX      -0"}));
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, 0);
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, 2, Qt::ControlModifier);
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, 4, Qt::ControlModifier);
+    const std::size_t shown = script.Texts().size();
+    fwtest::SendCommand(ID_EDIT_DELETE_RECORDS);
+
+    EXPECT_EQ(Rows(form), (Strings{"A-AP      -0", "A-AW      -0", "D-DE      -0"}));
+    EXPECT_EQ(Keys(*tracks).size(), 15u);
+    const std::vector<std::string> texts(script.Texts().begin() + static_cast<std::ptrdiff_t>(shown), script.Texts().end());
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Use the Input Graphics window for points-type Tracks"), 1)
+        << ::testing::PrintToString(texts);
+}
+
 TEST_F(TrackForms, BothFormsRender) {
     StartStudy(false);
     AddOverflightAndSegment();

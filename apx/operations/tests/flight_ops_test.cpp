@@ -436,9 +436,13 @@ TEST_F(FlightOpsForm, AProfileWhoseOperationChangesElsewhereTakesTheShownRowsLis
     // The shown row's profile turned into an approach: the operation and profile lists follow.
     apx::profiles::CTProfile old = profile('D', flown);
     Hint hint{Hint::kReplaced, Hint::kOnly, &old, &moved, 0};
+    ASSERT_EQ(Entries(form, 679), (std::vector<CString>{"DN      ", "DW      "}));
     form->OnLookupHint(profiles, &hint);
     EXPECT_EQ(Selected(form, 485), CString("APP"));
     EXPECT_EQ(Selected(form, 673), flown);
+    // The track list follows the operation: the approaches to 27, not its departures.
+    EXPECT_EQ(Entries(form, 679), (std::vector<CString>{"AE      ", "AS      "}));
+    EXPECT_EQ(Selected(form, 679), CString("AE      "));
 }
 
 // A substitution's profile list takes the profile keys of every airplane it stands for, and

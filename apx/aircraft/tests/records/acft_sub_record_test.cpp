@@ -111,6 +111,26 @@ TEST(AcftSubRecord, ValidationRefusesTheNoneKeyALongDescriptionAndABadPercentInA
     }
 }
 
+// A percent counts only beside an equivalent in use: an unused slot's blank percent reads
+// as 0.0, and nothing there is refused.
+TEST(AcftSubRecord, AnUnusedEquivalentsPercentIsNeitherCheckedNorLeftBlank) {
+    CTAcftSub row = Row("SUB1", {{"JETLG1", "100"}, {"-NONE-", ""}, {"", "  "}, {"-none-", "x"}});
+    EXPECT_STREQ(row.equivalents[0].percent, "100.0");
+    EXPECT_STREQ(row.equivalents[1].percent, "  0.0");
+    EXPECT_STREQ(row.equivalents[2].percent, "  0.0");
+    EXPECT_STREQ(row.equivalents[4].percent, "  0.0");
+    int field = 0;
+    EXPECT_EQ(row.Validate(true, &field), 0);
+    EXPECT_EQ(row.Validate(false, &field), 0);
+    EXPECT_EQ(field, 0);
+
+    // In use, the same blank is refused.
+    row.equivalents[1] = {"JETSM1      ", ""};
+    row.Normalize(false);
+    EXPECT_EQ(row.Validate(false, &field), IDS_VALUE_REQUIRED);
+    EXPECT_EQ(field, 6);
+}
+
 TEST(AcftSubRecord, PackingMovesUsedEquivalentsForwardAndMergesRepeats) {
     CAcftSub sub(kUser);
     sub.equivalents[1] = {"JETLG1      ", 30.0F};
