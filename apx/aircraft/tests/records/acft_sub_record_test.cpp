@@ -1,11 +1,12 @@
 // The substitution records: equal equivalents merged and the percents rescaled to 100, the
 // packing of the typed record, the identifier and percent checks and the combo texts.
+#include "apx/aircraft/acft_sub_record.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "apx/aircraft/acft_sub_record.h"
 #include "apx/res/ids.h"
 
 namespace {
@@ -20,7 +21,8 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 CTAcftSub Row(const char* key, const Pairs& pairs) {
     CTAcftSub row(kUser, false);
     row.SetKey(key, true);
-    for (std::size_t i = 0; i < pairs.size(); ++i) row.equivalents[i] = {pairs[i].first.c_str(), pairs[i].second.c_str()};
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        row.equivalents[i] = {pairs[i].first.c_str(), pairs[i].second.c_str()};
     row.Normalize(true);
     return row;
 }
@@ -41,16 +43,31 @@ TEST(AcftSubRecord, NormalizingMergesEqualEquivalentsAndRescalesToAHundred) {
     const Case cases[] = {
         {"merged then scaled",
          {{"JETLG1", "30"}, {"JETLG1", "20"}, {"JETSM1", "50"}},
-         {{"JETLG1      ", " 50.0"}, {none, "  0.0"}, {"JETSM1      ", " 50.0"}, {none, "  0.0"}, {none, "  0.0"}}},
+         {{"JETLG1      ", " 50.0"},
+          {none, "  0.0"},
+          {"JETSM1      ", " 50.0"},
+          {none, "  0.0"},
+          {none, "  0.0"}}},
         {"two of twenty",
          {{"jetlg1", "20"}, {"JETSM1", "20"}},
-         {{"JETLG1      ", " 50.0"}, {"JETSM1      ", " 50.0"}, {none, "  0.0"}, {none, "  0.0"}, {none, "  0.0"}}},
+         {{"JETLG1      ", " 50.0"},
+          {"JETSM1      ", " 50.0"},
+          {none, "  0.0"},
+          {none, "  0.0"},
+          {none, "  0.0"}}},
         {"all zero kept",
          {{"JETLG1", "0.0"}, {"JETSM1", "0.0"}},
-         {{"JETLG1      ", "  0.0"}, {"JETSM1      ", "  0.0"}, {none, "  0.0"}, {none, "  0.0"}, {none, "  0.0"}}},
+         {{"JETLG1      ", "  0.0"},
+          {"JETSM1      ", "  0.0"},
+          {none, "  0.0"},
+          {none, "  0.0"},
+          {none, "  0.0"}}},
         {"a third each, unparsable kept",
          {{"A", "1"}, {"B", "1"}, {"C", "1"}, {"D", "x"}, {"-none-", "7"}},
-         {{"A           ", " 33.3"}, {"B           ", " 33.3"}, {"C           ", " 33.3"}, {"D           ", "    x"},
+         {{"A           ", " 33.3"},
+          {"B           ", " 33.3"},
+          {"C           ", " 33.3"},
+          {"D           ", "    x"},
           {none, "    7"}}},
     };
     for (const Case& c : cases) {
@@ -141,7 +158,8 @@ TEST(AcftSubRecord, PackingMovesUsedEquivalentsForwardAndMergesRepeats) {
     EXPECT_FLOAT_EQ(sub.equivalents[0].percent, 80.0F);
     EXPECT_STREQ(sub.equivalents[1].id, "JETSM1      ");
     EXPECT_FLOAT_EQ(sub.equivalents[1].percent, 20.0F);
-    for (int i = 2; i < 5; ++i) EXPECT_STREQ(sub.equivalents[static_cast<std::size_t>(i)].id, "-NONE-      ");
+    for (int i = 2; i < 5; ++i)
+        EXPECT_STREQ(sub.equivalents[static_cast<std::size_t>(i)].id, "-NONE-      ");
     CString id = "kept", percent = "kept";
     sub.GetEquivalent(5, id, percent);
     EXPECT_STREQ(id, "kept");
