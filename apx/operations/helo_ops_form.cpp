@@ -11,14 +11,6 @@
 
 namespace apx::operations {
 
-const CStaticDoc* HeloOpsFormFamily::Profiles() { return CHProfDoc::GetHProfDoc(1); }
-bool HeloOpsFormFamily::IsProfileDoc(const CDocument* sender) {
-    return dynamic_cast<const CHProfDoc*>(sender) != nullptr;
-}
-bool HeloOpsFormFamily::IsAircraftDoc(const CDocument* sender) {
-    return dynamic_cast<const CHeloDoc*>(sender) != nullptr;
-}
-
 template class TOpsForm<HeloOpsFormFamily>;
 template class TOpsRwyForm<HeloOpsFormFamily, CHOpsForm>;
 
@@ -77,13 +69,16 @@ void CHOpsForm::GetRecordText(CString& out, const CTDbfObj* record, int controlI
 
 BOOL COpsHelipadForm::IsLookupControl(int id, const CTDbfObj* record) {
     const auto control = static_cast<unsigned>(id);
-    if (control >= apx::operations::kTrackSubCombo && control <= apx::operations::kTrackSubCombo + 2) {
+    if (control >= apx::operations::kTrackSubCombo &&
+        control <= apx::operations::kTrackSubCombo + 2) {
         // The track's operation is not compared: the list holds the helipad's tracks.
         const auto* track = dynamic_cast<const apx::airport::CTTrack*>(record);
         CString helipad;
-        return track != nullptr && GetOpCode() != 0 && SelectedText(kHelipadCombo, helipad) && track->runway == helipad;
+        return track != nullptr && GetOpCode() != 0 && SelectedText(kHelipadCombo, helipad) &&
+               track->runway == helipad;
     }
-    if (control >= apx::operations::kProfileCombo && control <= apx::operations::kProfileCombo + 2) {
+    if (control >= apx::operations::kProfileCombo &&
+        control <= apx::operations::kProfileCombo + 2) {
         const auto* profile = dynamic_cast<const apx::profiles::CTProfile*>(record);
         return profile != nullptr && GetOpCode() != 0 && profile->opCode == GetOpCode();
     }

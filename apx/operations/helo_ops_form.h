@@ -24,10 +24,9 @@ struct HeloOpsFormFamily : OpsFormFamilyDefaults {
     static constexpr int kRunwayCombo = IDC_HELIPAD_COMBO;
     static const core::CodeList& Operations() { return HeloOperationList(); }
     static char TrackCode(char code) { return code; }
-    static CString AircraftOfText(const CString& text) { return text.GetLength() == kAircraftWidth ? text : CString(); }
-    static const CStaticDoc* Profiles();
-    static bool IsProfileDoc(const CDocument* sender);
-    static bool IsAircraftDoc(const CDocument* sender);
+    static CString AircraftOfText(const CString& text) {
+        return text.GetLength() == kAircraftWidth ? text : CString();
+    }
 };
 extern template class TOpsForm<HeloOpsFormFamily>;
 
@@ -62,7 +61,8 @@ namespace apx::operations {
 extern template class TOpsRwyForm<HeloOpsFormFamily, CHOpsForm>;
 }
 
-class COpsHelipadForm : public apx::operations::TOpsRwyForm<apx::operations::HeloOpsFormFamily, CHOpsForm> {
+class COpsHelipadForm
+    : public apx::operations::TOpsRwyForm<apx::operations::HeloOpsFormFamily, CHOpsForm> {
     DECLARE_DYNAMIC(COpsHelipadForm)
 public:
     static constexpr int kHelipadCombo = kRunwayCombo;

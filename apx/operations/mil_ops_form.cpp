@@ -15,16 +15,8 @@ using apx::operations::CTDbfMilOps;
 
 namespace apx::operations {
 
-const CStaticDoc* MilOpsFormFamily::Profiles() { return CMilProfDoc::GetMilProfDoc(1); }
-bool MilOpsFormFamily::IsProfileDoc(const CDocument* sender) {
-    return dynamic_cast<const CMilProfDoc*>(sender) != nullptr;
-}
-bool MilOpsFormFamily::IsAircraftDoc(const CDocument* sender) {
-    return dynamic_cast<const CMilAcftDoc*>(sender) != nullptr;
-}
-
-void MilOpsFormFamily::FillTracks(const CMilOpsDoc*, CComboBox* combo, const CString& runway, char code,
-                                  unsigned controlId) {
+void MilOpsFormFamily::FillTracks(const CMilOpsDoc*, CComboBox* combo, const CString& runway,
+                                  char code, unsigned controlId) {
     FillTrackCombo(combo, runway, code, controlId);
 }
 
@@ -54,7 +46,9 @@ BOOL CMilOpsForm::GetAircraftForOpType(CString& out, char code) const {
     return GetCurrentAircraft(out);
 }
 
-BOOL CMilOpsForm::GetCurrentAircraft(CString& out) const { return SelectedText(AircraftComboId(), out); }
+BOOL CMilOpsForm::GetCurrentAircraft(CString& out) const {
+    return SelectedText(AircraftComboId(), out);
+}
 
 CString CMilOpsForm::StripToIdentifier(const CString& text) const {
     return apx::operations::MilAircraftFromComboText(text, IDC_OPS_ACFT_COMBO);
@@ -90,14 +84,16 @@ BOOL CMilOpsRwyForm::IsLookupControl(int id, const CTDbfObj* record) {
         const auto* track = dynamic_cast<const apx::airport::CTTrack*>(record);
         CString runway;
         if (track == nullptr || !SelectedText(kRunwayCombo, runway)) return FALSE;
-        return TrackOperation(track->operation) == TrackOperation(GetOpCode()) && track->runway == runway;
+        return TrackOperation(track->operation) == TrackOperation(GetOpCode()) &&
+               track->runway == runway;
     }
     if (control >= kProfileCombo && control <= kProfileCombo + 2) {
         const auto* profile = dynamic_cast<const apx::profiles::CTProfile*>(record);
         if (profile == nullptr || GetOpCode() == 0 || profile->opCode != GetOpCode()) return FALSE;
         const std::vector<CString> airplanes = CurrentAircraftIds();
-        return std::any_of(airplanes.begin(), airplanes.end(),
-                           [&](const CString& id) { return AircraftId(id) == profile->Aircraft(); });
+        return std::any_of(airplanes.begin(), airplanes.end(), [&](const CString& id) {
+            return AircraftId(id) == profile->Aircraft();
+        });
     }
     return TOpsRwyForm::IsLookupControl(id, record);
 }

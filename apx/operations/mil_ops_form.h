@@ -19,12 +19,9 @@ struct MilOpsFormFamily : OpsFormFamilyDefaults {
     using Doc = CMilOpsDoc;
     using Row = CTDbfMilOps;
     using RwyRow = CTRwyMilOps;
-    static const CStaticDoc* Profiles();
-    static bool IsProfileDoc(const CDocument* sender);
-    static bool IsAircraftDoc(const CDocument* sender);
     // The open track document's tracks of the runway for the operation.
-    static void FillTracks(const CMilOpsDoc* doc, CComboBox* combo, const CString& runway, char code,
-                           unsigned controlId);
+    static void FillTracks(const CMilOpsDoc* doc, CComboBox* combo, const CString& runway,
+                           char code, unsigned controlId);
 };
 extern template class TOpsForm<MilOpsFormFamily>;
 }  // namespace apx::operations
@@ -53,7 +50,8 @@ namespace apx::operations {
 extern template class TOpsRwyForm<MilOpsFormFamily, CMilOpsForm>;
 }
 
-class CMilOpsRwyForm : public apx::operations::TOpsRwyForm<apx::operations::MilOpsFormFamily, CMilOpsForm> {
+class CMilOpsRwyForm
+    : public apx::operations::TOpsRwyForm<apx::operations::MilOpsFormFamily, CMilOpsForm> {
     DECLARE_DYNAMIC(CMilOpsRwyForm)
 public:
     explicit CMilOpsRwyForm(UINT idTemplate) : TOpsRwyForm(idTemplate) {}

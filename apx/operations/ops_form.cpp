@@ -20,10 +20,6 @@ constexpr const char* kAircraftMark = "(s)";
 
 namespace apx::operations {
 
-const CStaticDoc* CivilOpsFormFamily::Profiles() { return CProfDoc::GetProfDoc(1); }
-bool CivilOpsFormFamily::IsProfileDoc(const CDocument* sender) { return dynamic_cast<const CProfDoc*>(sender) != nullptr; }
-bool CivilOpsFormFamily::IsAircraftDoc(const CDocument* sender) { return dynamic_cast<const CAcftDoc*>(sender) != nullptr; }
-
 template class TOpsForm<CivilOpsFormFamily>;
 template class TOpsRwyForm<CivilOpsFormFamily, COpsForm>;
 
@@ -54,8 +50,9 @@ BOOL COpsForm::GetAircraftForOpType(CString& out, char code, BOOL* pIsSub) const
 
 BOOL COpsForm::GetCurrentAircraft(CString& out, BOOL* pIsSub) const {
     if (!SelectedText(kAircraftCombo, out)) return FALSE;
-    const CString rest = out.GetLength() > apx::operations::kAircraftWidth ? out.Mid(apx::operations::kAircraftWidth)
-                                                                          : CString();
+    const CString rest = out.GetLength() > apx::operations::kAircraftWidth
+                             ? out.Mid(apx::operations::kAircraftWidth)
+                             : CString();
     if (pIsSub != nullptr) *pIsSub = !rest.IsEmpty() && rest != kAircraftMark;
     return TRUE;
 }
@@ -102,7 +99,8 @@ BOOL COpsForm::OnSubstitutionHint(CDocument* sender, ChangeHint* hint) {
     if (hint->kind == ChangeHint::kReload) {
         CString current;
         BOOL isSub = FALSE;
-        if (GetCurrentAircraft(current, &isSub) && isSub && current.Left(apx::operations::kAircraftWidth) == id) {
+        if (GetCurrentAircraft(current, &isSub) && isSub &&
+            current.Left(apx::operations::kAircraftWidth) == id) {
             // The document still holds the old aircraft: the new ones come with the hint.
             CString selected;
             SelectedText(ProfileComboId(), selected);
@@ -154,14 +152,17 @@ void COpsForm::GetRecordText(CString& out, const CTDbfObj* record, int controlId
 
 BOOL COpsRwyForm::IsLookupControl(int id, const CTDbfObj* record) {
     const auto control = static_cast<unsigned>(id);
-    if (control >= apx::operations::kTrackSubCombo && control <= apx::operations::kTrackSubCombo + 2) {
+    if (control >= apx::operations::kTrackSubCombo &&
+        control <= apx::operations::kTrackSubCombo + 2) {
         const auto* track = dynamic_cast<const apx::airport::CTTrack*>(record);
         CString runway;
         if (track == nullptr || !SelectedText(kRunwayCombo, runway)) return FALSE;
-        return apx::operations::TrackOperation(track->operation) == apx::operations::TrackOperation(GetOpCode()) &&
+        return apx::operations::TrackOperation(track->operation) ==
+                   apx::operations::TrackOperation(GetOpCode()) &&
                track->runway == runway;
     }
-    if (control >= apx::operations::kProfileCombo && control <= apx::operations::kProfileCombo + 2) {
+    if (control >= apx::operations::kProfileCombo &&
+        control <= apx::operations::kProfileCombo + 2) {
         const auto* profile = dynamic_cast<const apx::profiles::CTProfile*>(record);
         return profile != nullptr && GetOpCode() != 0 && profile->opCode == GetOpCode();
     }

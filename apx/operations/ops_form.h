@@ -19,9 +19,6 @@ struct CivilOpsFormFamily : OpsFormFamilyDefaults {
     using Doc = COpsDoc;
     using Row = CTDbfOps;
     using RwyRow = CTRwyOps;
-    static const CStaticDoc* Profiles();
-    static bool IsProfileDoc(const CDocument* sender);
-    static bool IsAircraftDoc(const CDocument* sender);
 };
 extern template class TOpsForm<CivilOpsFormFamily>;
 }  // namespace apx::operations
@@ -53,7 +50,8 @@ namespace apx::operations {
 extern template class TOpsRwyForm<CivilOpsFormFamily, COpsForm>;
 }
 
-class COpsRwyForm : public apx::operations::TOpsRwyForm<apx::operations::CivilOpsFormFamily, COpsForm> {
+class COpsRwyForm
+    : public apx::operations::TOpsRwyForm<apx::operations::CivilOpsFormFamily, COpsForm> {
     DECLARE_DYNAMIC(COpsRwyForm)
 public:
     explicit COpsRwyForm(UINT idTemplate) : TOpsRwyForm(idTemplate) {}

@@ -16,11 +16,26 @@
 namespace apx::operations {
 
 template <class Doc>
-void OpsFormFamilyDefaults::FillTracks(const Doc* doc, CComboBox* combo, const CString& runway, char code,
-                                       unsigned controlId) {
+void OpsFormFamilyDefaults::FillTracks(const Doc* doc, CComboBox* combo, const CString& runway,
+                                       char code, unsigned controlId) {
     if (doc == nullptr) return;
     combo->ResetContent();
     doc->FillKeyCombo(combo, runway + CString(code, 1), controlId);
+}
+
+template <class Family>
+const CStaticDoc* TOpsForm<Family>::ProfileDoc() {
+    return Doc::Family::Profiles();
+}
+
+template <class Family>
+bool TOpsForm<Family>::IsProfileSender(const CDocument* sender) {
+    return Doc::Family::IsProfileDoc(dynamic_cast<const CAPXDoc*>(sender));
+}
+
+template <class Family>
+bool TOpsForm<Family>::IsAircraftSender(const CDocument* sender) {
+    return Doc::Family::IsAircraftDoc(dynamic_cast<const CAPXDoc*>(sender));
 }
 
 template <class Family>
@@ -73,7 +88,7 @@ void TOpsForm<Family>::FillProfileList(int control) {
         combo->ResetContent();
         return;
     }
-    if (GetOpCode() == 0 || FamilyDoc() == nullptr || Family::Profiles() == nullptr) return;
+    if (GetOpCode() == 0 || FamilyDoc() == nullptr || ProfileDoc() == nullptr) return;
     FillProfilesOf(control, CurrentAircraftIds());
 }
 
@@ -98,7 +113,8 @@ void TOpsForm<Family>::RefreshProfileSelection() {
     } else {
         FillProfileList(control);
         CString text;
-        if (const CTDbfObj* row = GetCurrentRecord()) row->GetComboText(text, static_cast<unsigned>(control));
+        if (const CTDbfObj* row = GetCurrentRecord())
+            row->GetComboText(text, static_cast<unsigned>(control));
         SelectOrFirst(control, text);
     }
     EnableProfileControls();
@@ -118,10 +134,12 @@ void TOpsForm<Family>::OnInitialUpdate() {
     if (CComboBox* operations = FormCombo(this, kOperationCombo)) {
         Family::Operations().FillCombo(*operations);
         operations->SetCurSel(0);
-        if (const auto* ops = dynamic_cast<const Row*>(GetCurrentRecord())) SetOperationCombo(ops->opCode);
+        if (const auto* ops = dynamic_cast<const Row*>(GetCurrentRecord()))
+            SetOperationCombo(ops->opCode);
     }
     const int aircraftId = AircraftComboId();
-    if (CComboBox* aircraft = FormCombo(this, aircraftId); aircraft != nullptr && FamilyDoc() != nullptr) {
+    if (CComboBox* aircraft = FormCombo(this, aircraftId);
+        aircraft != nullptr && FamilyDoc() != nullptr) {
         FamilyDoc()->FillKeyCombo(aircraft, nullptr, static_cast<unsigned>(aircraftId));
         aircraft->SetCurSel(aircraft->GetCount() > 0 ? 0 : -1);
     }
@@ -152,7 +170,8 @@ void TOpsForm<Family>::FillList(const CString* keyFilter) {
     CString key;
     pattern->GetIndexKey(key);
     CAPXFormView::FillList(&key);
-    if (const auto* row = dynamic_cast<const Row*>(GetCurrentRecord()); row != nullptr && row->opCode != GetOpCode())
+    if (const auto* row = dynamic_cast<const Row*>(GetCurrentRecord());
+        row != nullptr && row->opCode != GetOpCode())
         SetOperationCombo(row->opCode);
     FillProfileList(ProfileComboId());
 }
@@ -166,15 +185,16 @@ std::vector<CString> TOpsForm<Family>::AircraftShownFor(char code) const {
 
 template <class Family>
 BOOL TOpsForm<Family>::OnLookupHint(CDocument* sender, ChangeHint* hint) {
-    if (Family::IsProfileDoc(sender)) {
-        const bool lastChange = hint->origin == ChangeHint::kOnly || hint->origin == ChangeHint::kLast;
-        if (hint->kind == ChangeHint::kReplaced && lastChange && hint->record != nullptr && hint->second != nullptr &&
-            FollowReplacedProfile(*hint->record, *hint->second))
+    if (IsProfileSender(sender)) {
+        const bool lastChange =
+            hint->origin == ChangeHint::kOnly || hint->origin == ChangeHint::kLast;
+        if (hint->kind == ChangeHint::kReplaced && lastChange && hint->record != nullptr &&
+            hint->second != nullptr && FollowReplacedProfile(*hint->record, *hint->second))
             return TRUE;
         RefillKeepingSelection(ProfileComboId());
         return TRUE;
     }
-    if (Family::IsAircraftDoc(sender)) {
+    if (IsAircraftSender(sender)) {
         ChangeHint forCombo = *hint;
         forCombo.id = static_cast<unsigned>(AircraftComboId());
         return CAPXFormView::OnLookupHint(sender, &forCombo);
@@ -194,12 +214,13 @@ bool TOpsForm<Family>::FollowReplacedProfile(const CTDbfObj& old, const CTDbfObj
         newKey.GetLength() < kProfileAt + kProfileWidth)
         return false;
     const std::vector<CString> aircraft = CurrentAircraftIds();
-    const bool ofShownAircraft = std::any_of(aircraft.begin(), aircraft.end(), [&](const CString& id) {
-        return AircraftId(id) == oldKey.Left(kAircraftWidth);
-    });
+    const bool ofShownAircraft = std::any_of(
+        aircraft.begin(), aircraft.end(),
+        [&](const CString& id) { return AircraftId(id) == oldKey.Left(kAircraftWidth); });
     CString rowProfile;
     row->GetComboText(rowProfile, static_cast<unsigned>(ProfileComboId()));
-    if (!ofShownAircraft || row->opCode != oldKey[kAircraftWidth] || rowProfile != oldKey.Mid(kProfileAt, kProfileWidth))
+    if (!ofShownAircraft || row->opCode != oldKey[kAircraftWidth] ||
+        rowProfile != oldKey.Mid(kProfileAt, kProfileWidth))
         return false;
     // The row on show flies the changed profile: its operation and profile follow the change.
     SetOperationCombo(newKey[kAircraftWidth]);
@@ -221,11 +242,12 @@ BOOL TOpsForm<Family>::IsRecordOfView(const CTDbfObj* record) {
 
 template <class Family>
 bool TOpsForm<Family>::CurrentAircraftHasProfile(const Row& row) const {
-    const CStaticDoc* profiles = Family::Profiles();
+    const CStaticDoc* profiles = ProfileDoc();
     CString id;
     if (profiles == nullptr || !CurrentAircraftId(id)) return false;
     for (const CString& one : CurrentAircraftIds()) {
-        const CString prefix = AircraftId(one) + CString(row.opCode, 1) + CString(core::kKeyWildcard, 9);
+        const CString prefix =
+            AircraftId(one) + CString(row.opCode, 1) + CString(core::kKeyWildcard, 9);
         if (profiles->CountRecordsWithKey(prefix, nullptr)) return true;
     }
     return false;
@@ -250,7 +272,8 @@ template <class Family>
 BOOL TOpsForm<Family>::IsControlEnabled(CWnd* child, BOOL enable) {
     if (child == nullptr || !enable) return enable;
     const int id = child->GetDlgCtrlID();
-    if (id == ProfileComboId() || id == IDC_PROFILE_LABEL) return ComboCount(this, ProfileComboId()) > 0;
+    if (id == ProfileComboId() || id == IDC_PROFILE_LABEL)
+        return ComboCount(this, ProfileComboId()) > 0;
     return enable;
 }
 
@@ -306,7 +329,8 @@ void TOpsRwyForm<Family, Base>::FillTrackList(int control) {
         return;
     }
     const char code = this->GetOpCode();
-    if (code != 0) Family::FillTracks(this->FamilyDoc(), combo, runway, code, static_cast<unsigned>(control));
+    if (code != 0)
+        Family::FillTracks(this->FamilyDoc(), combo, runway, code, static_cast<unsigned>(control));
 }
 
 template <class Family, class Base>
@@ -327,7 +351,8 @@ void TOpsRwyForm<Family, Base>::EnableProfileControls() {
     Base::EnableProfileControls();
     const BOOL any = ComboCount(this, kTrackCombo) > 0;
     for (int id : {static_cast<int>(kTrackCombo), static_cast<int>(IDC_TRACK_LABEL)})
-        if (CWnd* control = this->GetDlgItem(id)) control->EnableWindow(any && this->m_bControlsEnabled);
+        if (CWnd* control = this->GetDlgItem(id))
+            control->EnableWindow(any && this->m_bControlsEnabled);
 }
 
 template <class Family, class Base>
@@ -337,7 +362,8 @@ void TOpsRwyForm<Family, Base>::ApplyOverflight() {
 
 template <class Family, class Base>
 void TOpsRwyForm<Family, Base>::OnInitialUpdate() {
-    if (CComboBox* runways = FormCombo(this, kRunwayCombo); runways != nullptr && this->FamilyDoc() != nullptr) {
+    if (CComboBox* runways = FormCombo(this, kRunwayCombo);
+        runways != nullptr && this->FamilyDoc() != nullptr) {
         runways->ResetContent();
         this->FamilyDoc()->FillKeyCombo(runways, nullptr, kRunwayCombo);
         runways->AddString(m_overflightRunway);
@@ -385,7 +411,7 @@ BOOL TOpsRwyForm<Family, Base>::OnLookupHint(CDocument* sender, ChangeHint* hint
     }
     const char shown = this->GetOpCode();
     const BOOL done = Base::OnLookupHint(sender, hint);
-    if (Family::IsProfileDoc(sender) && this->GetOpCode() != shown) {
+    if (this->IsProfileSender(sender) && this->GetOpCode() != shown) {
         // The operation followed a changed profile: the tracks are those of the new operation.
         FillTrackList(kTrackCombo);
         CString text;
@@ -397,9 +423,11 @@ BOOL TOpsRwyForm<Family, Base>::OnLookupHint(CDocument* sender, ChangeHint* hint
 }
 
 template <class Family, class Base>
-BOOL TOpsRwyForm<Family, Base>::ReplaceComboString(int id, const char* oldText, const char* newText) {
+BOOL TOpsRwyForm<Family, Base>::ReplaceComboString(int id, const char* oldText,
+                                                   const char* newText) {
     CComboBox* runways = FormCombo(this, kRunwayCombo);
-    if (id != kRunwayCombo || runways == nullptr) return Base::ReplaceComboString(id, oldText, newText);
+    if (id != kRunwayCombo || runways == nullptr)
+        return Base::ReplaceComboString(id, oldText, newText);
     // The overflight runway stays last.
     CString selected;
     this->SelectedText(kRunwayCombo, selected);
@@ -438,7 +466,8 @@ BOOL TOpsRwyForm<Family, Base>::PrepareRecordForPaste(CTDbfObj* record) {
     if (row == nullptr || !this->SelectedText(kRunwayCombo, runway)) return FALSE;
     if ((row->runway == m_overflightRunway) != (runway == m_overflightRunway)) return FALSE;
     const CTrackDoc* tracks = CTrackDoc::GetOpen();
-    const CString prefix = runway + CString(Family::TrackCode(row->opCode), 1) + CString(core::kKeyWildcard, 9);
+    const CString prefix =
+        runway + CString(Family::TrackCode(row->opCode), 1) + CString(core::kKeyWildcard, 9);
     if (tracks == nullptr || !tracks->CountRecordsWithKey(prefix, nullptr)) return FALSE;
     if (!Base::PrepareRecordForPaste(record)) return FALSE;
     if (row->runway != runway) {
