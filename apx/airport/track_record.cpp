@@ -44,7 +44,23 @@ CString PlaceholderTrackId() { return platform::loadString(IDS_PLACEHOLDER_TRACK
 
 // ---- CTTrack
 
-CTTrack::CTTrack(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
+const CTTrack::Specs& CTTrack::Fields() {
+    using F = Table;
+    // The runway is the key's first part; neither letter is upper-cased, and the operation
+    // may be an airplane's or a helicopter's, which Validate tells apart.
+    static const Specs fields = {
+        F::Id(1, &CTTrack::runway, nullptr, kEndIdWidth, core::LengthCheck::None),
+        F::Char(2, &CTTrack::operation, false),
+        F::Key(kTrackIdWidth, core::LengthCheck::None, 3),
+        F::Char(4, &CTTrack::subTrack, false),
+        F::Real(5, &CTTrack::percent, &CTrackShape::first, PercentFormat(), false),
+        F::Code(6, &CTTrack::trackType, &CTrackShape::type, TrackTypeList(), false),
+        F::Real(7, &CTTrack::delta, &CTrackShape::second, DeltaFormat(), true),
+    };
+    return fields;
+}
+
+CTTrack::CTTrack(std::uint8_t flags, bool bDefaults) : TFieldRecord(flags, bDefaults) {
     if (!bDefaults) return;
     runway = platform::loadString(IDS_PLACEHOLDER_RUNWAY).c_str();
     m_key = PlaceholderTrackId();
@@ -57,7 +73,7 @@ CTTrack::CTTrack(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults
     Normalize(false);
 }
 
-CTTrack::CTTrack(char fill) : CTDbfObj(fill) {
+CTTrack::CTTrack(char fill) : TFieldRecord(fill) {
     m_flags = core::kRecordUserData;
     runway = CString(fill, kEndIdWidth);
     m_key = CString(fill, kTrackIdWidth);
@@ -66,31 +82,6 @@ CTTrack::CTTrack(char fill) : CTDbfObj(fill) {
 }
 
 bool CTTrack::IsOnPseudoRunway() const { return runway == OverflightRunwayId(); }
-
-void CTTrack::SetFromRecord(const core::CDbfObj* record) {
-    CTDbfObj::SetFromRecord(record);
-    const auto* track = static_cast<const CTrack*>(record);
-    trackType = TrackTypeList().CodeAt(track->type);
-    percent = cases::FormatReal(PercentFormat(), track->first, false);
-    delta = cases::FormatReal(DeltaFormat(), track->second, track->IsMetric());
-}
-
-void CTTrack::Copy(const core::CTDbfObj& other) {
-    CTDbfObj::Copy(other);
-    const auto& track = static_cast<const CTTrack&>(other);
-    runway = track.runway;
-    subTrack = track.subTrack;
-    operation = track.operation;
-    trackType = track.trackType;
-    percent = track.percent;
-    delta = track.delta;
-}
-
-bool CTTrack::IsEqual(const core::CTDbfObj* other) const {
-    if (!CTDbfObj::IsEqual(other)) return false;
-    const auto* track = static_cast<const CTTrack*>(other);
-    return percent == track->percent && trackType == track->trackType && delta == track->delta;
-}
 
 void CTTrack::GetKey(CString& out) const { out = runway + CString(operation, 1) + m_key + CString(subTrack, 1); }
 
@@ -131,42 +122,7 @@ int CTTrack::Validate(bool bFull, int* pField) {
         if (m_key.GetLength() != kTrackIdWidth) return Fail(pField, 3, IDS_LENGTH_INCORRECT);
     }
     if (m_key.CompareNoCase(PlaceholderTrackId()) == 0) return Fail(pField, 3, IDS_VALUE_INVALID);
-    if (const int id = PercentFormat().Parse(percent, false); id != 0) return Fail(pField, 5, static_cast<unsigned>(id));
-    if (const int id = DeltaFormat().Parse(delta, IsMetric()); id != 0) return Fail(pField, 7, static_cast<unsigned>(id));
-    return 0;
-}
-
-void CTTrack::Normalize(bool bNumbers) {
-    runway = NormalizedId(runway, kEndIdWidth);
-    m_key = NormalizedId(m_key, kTrackIdWidth);
-    if (!bNumbers) return;
-    cases::RightJustify(percent, PercentFormat().GetWidth());
-    cases::RightJustify(delta, DeltaFormat().GetWidth());
-}
-
-bool CTTrack::Read(core::DbfStream* stream, int n) {
-    if (!CTDbfObj::Read(stream, n)) return false;
-    stream->GetFieldString(1, runway);
-    stream->GetFieldChar(2, &operation);
-    stream->GetFieldString(3, m_key);
-    stream->GetFieldChar(4, &subTrack);
-    stream->GetFieldString(5, percent);
-    stream->GetFieldChar(6, &trackType);
-    stream->GetFieldString(7, delta);
-    Normalize(true);
-    return true;
-}
-
-void CTTrack::Write(core::DbfStream* stream) {
-    Normalize(true);
-    CTDbfObj::Write(stream);
-    stream->SetFieldString(1, runway);
-    stream->SetFieldChar(2, operation);
-    stream->SetFieldString(3, m_key);
-    stream->SetFieldChar(4, subTrack);
-    stream->SetFieldString(5, percent);
-    stream->SetFieldChar(6, trackType);
-    stream->SetFieldString(7, delta);
+    return ValidateValues(pField);
 }
 
 void CTTrack::GetComboText(CString& out, unsigned controlId) const {
@@ -200,34 +156,11 @@ void CTTrack::SetKeyFromComboText(const CString& text, unsigned controlId) {
     }
 }
 
-CString CTTrack::GetRangeText(int field) const {
-    if (field == 5) return cases::RangeText(PercentFormat(), false);
-    if (field == 7) return cases::RangeText(DeltaFormat(), IsMetric());
-    return CString();
-}
+// ---- CTrack
 
-// ---- CTrackShape, CTrack
-
-void CTrackShape::Copy(const core::CDbfObj& other) {
-    if (&other == this) return;
-    CDbfObj::Copy(other);
-    const auto& shape = static_cast<const CTrackShape&>(other);
-    type = shape.type;
-    first = shape.first;
-    second = shape.second;
-}
-
-CTrack::CTrack(std::uint8_t flags) : CTrackShape(flags) {
+CTrack::CTrack(std::uint8_t flags) : TFieldValues(flags) {
     first = static_cast<float>(PercentFormat().GetDefault());
     second = 0.0f;
-}
-
-void CTrack::SetFromText(const core::CTDbfObj* text) {
-    CDbfObj::SetFromText(text);
-    const auto* track = static_cast<const CTTrack*>(text);
-    type = TrackTypeList().IndexOfCode(track->trackType);
-    first = static_cast<float>(std::atof(track->percent));
-    second = static_cast<float>(std::atof(track->delta));
 }
 
 void CTrack::SetUnits(int bMetric) {

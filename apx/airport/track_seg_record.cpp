@@ -24,8 +24,6 @@ const core::IntFieldFormat& NumberFormat() { return core::IntFormat2; }
 
 bool IsTurn(int type) { return type == kLeftTurn || type == kRightTurn; }
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
 char CharAt(const CString& text, int at) { return at >= 0 && at < text.GetLength() ? text.GetAt(at) : '\0'; }
 
 int Fail(int* pField, int field, unsigned id) {
@@ -66,7 +64,31 @@ const core::RealFieldFormat& SecondParamFormat(int type) {
 
 // ---- CTTrackSeg
 
-CTTrackSeg::CTTrackSeg(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
+const CTTrackSeg::Specs& CTTrackSeg::Fields() {
+    using F = Table;
+    // The track's key parts, then the number (a numeric column). The parameters' formats
+    // follow the segment type, so the record shapes and checks them itself.
+    static const Specs fields = [] {
+        Specs f = {
+            F::Id(1, &CTTrackSeg::runway, nullptr, kEndIdWidth, core::LengthCheck::None),
+            F::Char(2, &CTTrackSeg::operation, true),
+            F::Id(3, &CTTrackSeg::trackId, nullptr, kTrackIdWidth, core::LengthCheck::None),
+            F::Char(4, &CTTrackSeg::subTrack, true),
+            F::Key(kSegmentNumberWidth, core::LengthCheck::None, 5),
+            F::Code(6, &CTTrackSeg::segType, &CTrackShape::type, SegmentTypeList()),
+            F::Plain(7, &CTTrackSeg::param1, CoordinateFormat().GetWidth()),
+            F::Plain(8, &CTTrackSeg::param2, CoordinateFormat().GetWidth()),
+        };
+        f[4].intFormat = &NumberFormat();
+        f[6].realFormat = f[7].realFormat = &CoordinateFormat();
+        f[6].real = [](CTrackSeg& seg) -> float& { return seg.first; };
+        f[7].real = [](CTrackSeg& seg) -> float& { return seg.second; };
+        return f;
+    }();
+    return fields;
+}
+
+CTTrackSeg::CTTrackSeg(std::uint8_t flags, bool bDefaults) : TFieldRecord(flags, bDefaults) {
     if (!bDefaults) return;
     runway = platform::loadString(IDS_PLACEHOLDER_RUNWAY).c_str();
     trackId = PlaceholderTrackId();
@@ -79,7 +101,7 @@ CTTrackSeg::CTTrackSeg(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDe
     Normalize(false);
 }
 
-CTTrackSeg::CTTrackSeg(char fill) : CTDbfObj(fill) {
+CTTrackSeg::CTTrackSeg(char fill) : TFieldRecord(fill) {
     m_flags = core::kRecordUserData;
     runway = CString(fill, kEndIdWidth);
     trackId = CString(fill, kTrackIdWidth);
@@ -118,24 +140,6 @@ void CTTrackSeg::SetFromRecord(const core::CDbfObj* record) {
         param2 = cases::FormatReal(CoordinateFormat(), seg->second, false);
         break;
     }
-}
-
-void CTTrackSeg::Copy(const core::CTDbfObj& other) {
-    CTDbfObj::Copy(other);
-    const auto& seg = static_cast<const CTTrackSeg&>(other);
-    runway = seg.runway;
-    operation = seg.operation;
-    trackId = seg.trackId;
-    subTrack = seg.subTrack;
-    segType = seg.segType;
-    param1 = seg.param1;
-    param2 = seg.param2;
-}
-
-bool CTTrackSeg::IsEqual(const core::CTDbfObj* other) const {
-    if (!CTDbfObj::IsEqual(other)) return false;
-    const auto* seg = static_cast<const CTTrackSeg*>(other);
-    return segType == seg->segType && param1 == seg->param1 && param2 == seg->param2;
 }
 
 void CTTrackSeg::GetKey(CString& out) const { out = TrackKey() + m_key; }
@@ -199,40 +203,16 @@ int CTTrackSeg::Validate(bool bFull, int* pField) {
 }
 
 void CTTrackSeg::Normalize(bool bNumbers) {
-    runway = NormalizedId(runway, kEndIdWidth);
-    trackId = NormalizedId(trackId, kTrackIdWidth);
-    operation = Upper(operation);
-    subTrack = Upper(subTrack);
-    segType = Upper(segType);
+    TFieldRecord::Normalize(false);
     cases::RightJustify(m_key, kSegmentNumberWidth);
-    m_key.MakeUpper();
     if (!bNumbers) return;
     cases::RightJustify(param1, CoordinateFormat().GetWidth());
     cases::RightJustify(param2, CoordinateFormat().GetWidth());
 }
 
-bool CTTrackSeg::Read(core::DbfStream* stream, int n) {
-    if (!CTDbfObj::Read(stream, n)) return false;
-    stream->GetFieldString(1, runway);
-    stream->GetFieldChar(2, &operation);
-    stream->GetFieldString(3, trackId);
-    stream->GetFieldChar(4, &subTrack);
-    stream->GetFieldString(5, m_key);
-    stream->GetFieldChar(6, &segType);
-    stream->GetFieldString(7, param1);
-    stream->GetFieldString(8, param2);
-    Normalize(true);
-    return true;
-}
-
 void CTTrackSeg::Write(core::DbfStream* stream) {
     CTDbfObj::Write(stream);
-    stream->SetFieldString(1, runway);
-    stream->SetFieldChar(2, operation);
-    stream->SetFieldString(3, trackId);
-    stream->SetFieldChar(4, subTrack);
-    stream->SetFieldString(5, m_key);
-    stream->SetFieldChar(6, segType);
+    WriteFields(stream);
     const int first = stream->GetFieldWidth(7), second = stream->GetFieldWidth(8);
     const int type = TypeIndex();
     if (first > CoordinateFormat().GetWidth() && type == kPoint) {
@@ -256,14 +236,6 @@ CString CTTrackSeg::GetRangeText(int field) const {
 }
 
 // ---- CTrackSeg
-
-void CTrackSeg::SetFromText(const core::CTDbfObj* text) {
-    CDbfObj::SetFromText(text);
-    const auto* seg = static_cast<const CTTrackSeg*>(text);
-    type = seg->TypeIndex();
-    first = static_cast<float>(std::atof(seg->param1));
-    second = static_cast<float>(std::atof(seg->param2));
-}
 
 void CTrackSeg::SetUnits(int bMetric) {
     if (bMetric != 0 && bMetric != 1) return;

@@ -29,7 +29,9 @@ namespace apx::core {
 // Key: the record's key text (m_key). Text: blank-padded to its width on normalising.
 // Id: an identifier, upper case and blank-padded to its width at every normalising.
 // Code: one character of a code list. Int and Real: numbers kept as their field texts.
-enum class FieldKind : std::uint8_t { Key, Text, Id, Code, Int, Real };
+// Plain: a text the record shapes and checks itself (a latitude, say): read, written,
+// copied and compared only.
+enum class FieldKind : std::uint8_t { Key, Text, Id, Code, Int, Real, Plain };
 
 // When Validate checks a text's length: not at all; for the user's input only (exactly the
 // width, or at most the width), before the record's own rule; or always, in field order
@@ -55,6 +57,9 @@ struct FieldSpec {
     char missing = '\0';    // a code whose index is in no list
     bool checked = true;    // a number checked by Validate (else the family checks it)
     char column = 'C';      // a code's column type ('N': a one-digit number column)
+    bool compared = true;   // compared by IsEqual (else a showing choice, say)
+    bool ranged = true;     // a number whose range text the record gives
+    bool stored = true;     // a column of the table (else a value the form sets, say)
     LengthCheck length = LengthCheck::None;
 
     // The number format's width (Int, Real) or the text's.
@@ -133,6 +138,17 @@ struct FieldTable {
                      bool upper = true) {
         return Code(ordinal, code, static_cast<std::int32_t T::*>(nullptr), list, upper);
     }
+    // One character of no list (a digit, say), checked by the record.
+    template <class R2 = R>
+    static Spec Char(int ordinal, char R2::*code, bool upper) {
+        Spec s;
+        s.ordinal = ordinal;
+        s.kind = FieldKind::Code;
+        s.code = [code](R& r) -> char& { return static_cast<R2&>(r).*code; };
+        s.upper = upper;
+        s.width = 1;
+        return s;
+    }
     template <class R2 = R, class T2 = T>
     static Spec Int(int ordinal, CString R2::*text, std::int32_t T2::*value,
                     const IntFieldFormat& format, bool converts) {
@@ -160,6 +176,21 @@ struct FieldTable {
         Spec s = Reals(ordinal, format, false);
         s.text = [text](R& r) -> CString& { return static_cast<R2&>(r).*text; };
         s.value = [value](T& t) -> CString& { return static_cast<T2&>(t).*value; };
+        return s;
+    }
+    // A text the record shapes itself, stored as a number column of `format` (a latitude,
+    // say) or as a character column of `width`.
+    template <class R2 = R>
+    static Spec Plain(int ordinal, CString R2::*text, const RealFieldFormat& format) {
+        Spec s = Plain(ordinal, text, format.GetWidth());
+        s.realFormat = &format;
+        return s;
+    }
+    template <class R2 = R, class T2 = T>
+    static Spec Plain(int ordinal, CString R2::*text, int width,
+                      CString T2::*value = nullptr) {
+        Spec s = Texts(ordinal, text, value, width, LengthCheck::None);
+        s.kind = FieldKind::Plain;
         return s;
     }
     // A field reached through accessors (a member of an array of structures, say).
@@ -258,14 +289,15 @@ inline int Fail(int* pField, int field, int id) {
 template <class Specs>
 std::vector<DbfFieldCheck> TableLayout(const Specs& fields) {
     std::vector<const typename Specs::value_type*> ordered;
-    for (const auto& f : fields) ordered.push_back(&f);
+    for (const auto& f : fields)
+        if (f.stored) ordered.push_back(&f);
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto* a, const auto* b) { return a->ordinal < b->ordinal; });
     std::vector<DbfFieldCheck> layout;
     for (const auto* f : ordered) {
-        if (f->kind == FieldKind::Int)
+        if (f->intFormat != nullptr)
             layout.push_back(DbfFieldCheck::Int(*f->intFormat));
-        else if (f->kind == FieldKind::Real && !f->value)
+        else if (f->realFormat != nullptr && !f->value)
             layout.push_back(DbfFieldCheck::Real(*f->realFormat));
         else
             layout.push_back(DbfFieldCheck::Plain(f->column, f->Width()));
@@ -316,7 +348,7 @@ public:
         auto& mine = const_cast<Derived&>(static_cast<const Derived&>(*this));
         auto& theirs = const_cast<Derived&>(static_cast<const Derived&>(*other));
         for (const Spec& f : GetFields()) {
-            if (f.kind == FieldKind::Key) continue;
+            if (f.kind == FieldKind::Key || !f.compared) continue;
             if (f.kind == FieldKind::Code ? f.code(mine) != f.code(theirs)
                                           : f.text(mine) != f.text(theirs))
                 return false;
@@ -332,7 +364,7 @@ public:
     int Validate(bool bFromFile, int* pField) override {
         using field_record::Fail;
         for (const Spec& f : GetFields()) {
-            if (bFromFile && f.kind == FieldKind::Code &&
+            if (bFromFile && f.kind == FieldKind::Code && f.list != nullptr &&
                 field_record::IndexOfCode(*f.list, f.code(Self())) < 0)
                 return Fail(pField, f.ordinal, IDS_VALUE_INVALID_TYPE);
             if (!bFromFile && (f.length == LengthCheck::Exact || f.length == LengthCheck::Max)) {
@@ -366,6 +398,8 @@ public:
                     if (bAll)
                         f.text(Self()) = field_record::Justified(f.text(Self()), f.Width(), true);
                     break;
+                case FieldKind::Plain:
+                    break;
             }
     }
     bool Read(DbfStream* stream, int n) override {
@@ -377,17 +411,12 @@ public:
     void Write(DbfStream* stream) override {
         this->Normalize(true);
         Base::Write(stream);
-        for (const Spec& f : GetFields()) {
-            if (f.kind == FieldKind::Code)
-                stream->SetFieldChar(f.ordinal, f.code(Self()));
-            else
-                stream->SetFieldString(f.ordinal, TextOf(f));
-        }
+        WriteFields(stream);
     }
     // "min  and  max" of a number field in the record's units; empty for other fields.
     CString GetRangeText(int field) const override {
         for (const Spec& f : GetFields()) {
-            if (f.ordinal != field) continue;
+            if (f.ordinal != field || !f.ranged) continue;
             const bool metric = IsMetric() && f.converts;
             if (f.kind == FieldKind::Int) return RangeText(*f.intFormat, metric);
             if (f.kind == FieldKind::Real) return RangeText(*f.realFormat, metric);
@@ -421,7 +450,7 @@ protected:
         const bool metric = IsMetric();
         for (const Spec& f : GetFields()) switch (f.kind) {
                 case FieldKind::Code:
-                    f.code(Self()) = field_record::CodeAt(*f.list, 0);
+                    if (f.list != nullptr) f.code(Self()) = field_record::CodeAt(*f.list, 0);
                     break;
                 case FieldKind::Int:
                     f.intFormat->Format(
@@ -451,10 +480,23 @@ protected:
     // The fields as the stream holds them, not normalised.
     void ReadFields(DbfStream* stream) {
         for (const Spec& f : GetFields()) {
-            if (f.kind == FieldKind::Code)
+            if (!f.stored)
+                continue;
+            else if (f.kind == FieldKind::Code)
                 stream->GetFieldChar(f.ordinal, &f.code(Self()));
             else
                 stream->GetFieldString(f.ordinal, TextOf(f));
+        }
+    }
+    // The fields as they stand, not normalised.
+    void WriteFields(DbfStream* stream) {
+        for (const Spec& f : GetFields()) {
+            if (!f.stored)
+                continue;
+            else if (f.kind == FieldKind::Code)
+                stream->SetFieldChar(f.ordinal, f.code(Self()));
+            else
+                stream->SetFieldString(f.ordinal, TextOf(f));
         }
     }
     // The numbers and the always-checked identifiers, in field order.
@@ -511,7 +553,7 @@ public:
                 f.number(Self()) = field_record::IndexOfCode(*f.list, f.code(row));
             else if (f.kind == FieldKind::Int)
                 f.number(Self()) = std::atoi(f.text(row));
-            else if (f.kind == FieldKind::Real && f.real)
+            else if ((f.kind == FieldKind::Real || f.kind == FieldKind::Plain) && f.real)
                 f.real(Self()) = static_cast<float>(std::atof(f.text(row)));
         }
     }
