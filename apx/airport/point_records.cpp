@@ -55,7 +55,9 @@ core::LatLongPoint PositionOf(const CString& lat, const CString& lon) {
 
 }  // namespace
 
-const core::CodeList& LocationTypeList() { return core::StandardCodeList(core::CodeListId::LocationPointTypes); }
+const core::CodeList& LocationTypeList() {
+    return core::StandardCodeList(core::CodeListId::LocationPointTypes);
+}
 
 // ---- CTLocPt
 
@@ -98,8 +100,10 @@ void CTLocPt::SetFromRecord(const core::CDbfObj* record) {
 
 int CTLocPt::Validate(bool bFull, int* pField) {
     // Rows read from a file get the full check, records added or updated the short one.
-    if (bFull && LocationTypeList().IndexOfCode(category) < 0) return FailAtField(pField, 2, IDS_VALUE_INVALID_TYPE);
-    if (!bFull && m_key.GetLength() != kLocPtIdWidth) return FailAtField(pField, 1, IDS_LENGTH_INCORRECT);
+    if (bFull && LocationTypeList().IndexOfCode(category) < 0)
+        return FailAtField(pField, 2, IDS_VALUE_INVALID_TYPE);
+    if (!bFull && m_key.GetLength() != kLocPtIdWidth)
+        return FailAtField(pField, 1, IDS_LENGTH_INCORRECT);
     if (const int id = ValidatePosition(latitude, longitude, 3, pField); id != 0) return id;
     if (const int id = ValidateValues(pField); id != 0) return id;
     if (!IsYesNoLetter(coordLetter)) return FailAtField(pField, 6, IDS_VALUE_INVALID_TYPE);

@@ -23,7 +23,8 @@ const CTRunway::Specs& CTRunway::Fields() {
         Specs f = {
             F::Key(kEndIdWidth, core::LengthCheck::None),
             F::Id(2, &CTRunway::secondEnd, nullptr, kEndIdWidth, core::LengthCheck::None),
-            F::Id(3, &CTRunway::airport, &CRunway::airport, kAirportIdWidth, core::LengthCheck::AlwaysExact),
+            F::Id(3, &CTRunway::airport, &CRunway::airport, kAirportIdWidth,
+                  core::LengthCheck::AlwaysExact),
             F::Int(4, &CTRunway::width, &CRunway::width, WidthFormat(), true),
             F::Code(5, &CTRunway::type, &CRunway::type, YesNoList()),
         };
@@ -37,9 +38,11 @@ CTRunway::CTRunway(std::uint8_t flags, bool bDefaults) : TFieldRecord(flags, bDe
     if (bDefaults) {
         m_key = platform::loadString(IDS_AAA).c_str();
         secondEnd = platform::loadString(IDS_BBB).c_str();
-        const std::optional<CString> study = (flags & core::kRecordUserData) ? StudyAirport() : std::nullopt;
+        const std::optional<CString> study =
+            (flags & core::kRecordUserData) ? StudyAirport() : std::nullopt;
         airport = study ? *study : CString(platform::loadString(IDS_XXXX));
-        WidthFormat().Format(width, core::field_record::IntDefault(WidthFormat(), IsMetric()), IsMetric());
+        WidthFormat().Format(width, core::field_record::IntDefault(WidthFormat(), IsMetric()),
+                             IsMetric());
     }
     type = YesNoLetter(1);
     Normalize(true);
@@ -66,7 +69,9 @@ bool CTRunway::SetKey(const CString& text, bool bTrim) {
     return true;
 }
 
-void CTRunway::GetIndexKey(CString& out) const { out = EndIndexKey(m_key) + EndIndexKey(secondEnd); }
+void CTRunway::GetIndexKey(CString& out) const {
+    out = EndIndexKey(m_key) + EndIndexKey(secondEnd);
+}
 
 int CTRunway::Validate(bool /*bKey*/, int* pField) {
     if (m_key.GetLength() != kEndIdWidth) return FailAtField(pField, 1, IDS_LENGTH_INCORRECT);

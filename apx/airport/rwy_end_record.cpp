@@ -43,9 +43,11 @@ const CTRwyEnd::Specs& CTRwyEnd::Fields() {
             F::Int(5, &CTRwyEnd::takeoff, &CRwyEnd::takeoff, core::IntFormat5, true),
             F::Int(6, &CTRwyEnd::approach, &CRwyEnd::approach, core::IntFormat6, true),
             F::Real(7, &CTRwyEnd::glideSlope, &CRwyEnd::glideSlope, core::RealFormat29, false),
-            F::Real(8, &CTRwyEnd::crossingHeight, &CRwyEnd::crossingHeight, core::RealFormat30, true),
+            F::Real(8, &CTRwyEnd::crossingHeight, &CRwyEnd::crossingHeight, core::RealFormat30,
+                    true),
             F::Real(9, &CTRwyEnd::headwind, &CRwyEnd::headwind, core::RealFormat31, false),
-            F::Code(kDisplayField, &CTRwyEnd::displayLetter, &CRwyEnd::displayIndex, YesNoList(), false),
+            F::Code(kDisplayField, &CTRwyEnd::displayLetter, &CRwyEnd::displayIndex, YesNoList(),
+                    false),
             F::Code(0, &CTRwyEnd::endLetter, &CRwyEnd::endIndex, YesNoList(), false),
         };
         for (auto& field : f) field.missing = YesNoLetter(1);
@@ -60,7 +62,8 @@ CTRwyEnd::CTRwyEnd(std::uint8_t flags, bool bDefaults) : TFieldRecord(flags, bDe
         const bool metric = IsMetric();
         m_key = platform::loadString(IDS_PLACEHOLDER_RUNWAY).c_str();
         SetDefaults();
-        crossingHeight = FormatReal(core::RealFormat30, InUnits(core::RealFormat30, 50.0, metric), metric);
+        crossingHeight =
+            FormatReal(core::RealFormat30, InUnits(core::RealFormat30, 50.0, metric), metric);
     }
     endLetter = YesNoLetter(1);
     displayLetter = YesNoLetter(1);
@@ -75,10 +78,12 @@ CTRwyEnd::CTRwyEnd(char fill) : TFieldRecord(fill) {
 void CTRwyEnd::GetIndexKey(CString& out) const { out = EndIndexKey(m_key); }
 
 int CTRwyEnd::Validate(bool bKey, int* pField) {
-    if (bKey && m_key.GetLength() != kEndIdWidth) return FailAtField(pField, 1, IDS_LENGTH_INCORRECT);
+    if (bKey && m_key.GetLength() != kEndIdWidth)
+        return FailAtField(pField, 1, IDS_LENGTH_INCORRECT);
     if (bKey && IsOverflightRunway(m_key)) return FailAtField(pField, 1, IDS_VALUE_INVALID);
     if (const int id = ValidateValues(pField); id != 0) return id;
-    if (!IsYesNoLetter(displayLetter)) return FailAtField(pField, kDisplayField, IDS_VALUE_INVALID_TYPE);
+    if (!IsYesNoLetter(displayLetter))
+        return FailAtField(pField, kDisplayField, IDS_VALUE_INVALID_TYPE);
     return 0;
 }
 
@@ -101,7 +106,8 @@ CTRwyEnd& CTRwyEnd::AssignKey(const CString& text) {
 CRwyEnd::CRwyEnd(std::uint8_t flags) : TFieldValues(flags) {
     const bool metric = IsMetric();
     if (HasFlag(core::kRecordUserData)) {
-        if (const std::optional<double> study = StudyElevation(metric)) elevation = static_cast<float>(*study);
+        if (const std::optional<double> study = StudyElevation(metric))
+            elevation = static_cast<float>(*study);
     }
     glideSlope = static_cast<float>(core::RealFormat29.GetDefault());
     crossingHeight = static_cast<float>(InUnits(core::RealFormat30, 50.0, metric));

@@ -36,8 +36,8 @@ public:
     CString glideSlope;
     CString crossingHeight;
     CString headwind;
-    CString takeoff;   // displaced threshold
-    CString approach;  // displaced threshold
+    CString takeoff;           // displaced threshold
+    CString approach;          // displaced threshold
     char endLetter = 'Y';      // 'N' for a helipad; set by the form, never stored
     char displayLetter = 'Y';  // 'Y' X/Y, 'N' latitude/longitude
 };

@@ -24,7 +24,6 @@ using apx::airport::CTRunway;
 using apx::airport::CTRwyEnd;
 using apx::airport::CTTrack;
 using apx::airport::CTTrackSeg;
-using apx::core::DbfFieldCheck;
 
 namespace {
 
@@ -37,12 +36,6 @@ constexpr const char* kTrackHeadings[] = {"RWY     ", " ", "TRACK   ", "S",
                                           "PERCNT",   "T", " DELTA"};
 constexpr const char* kSegmentHeadings[] = {"RWY     ", " ", "TRACK   ",  "S",
                                             "  #",      "T", "   PARAM1", "   PARAM2"};
-
-// The first four fields of both tables: the track key.
-std::vector<DbfFieldCheck> TrackKeyFields() {
-    return {DbfFieldCheck::Plain('C', apx::airport::kEndIdWidth), DbfFieldCheck::Plain('C', 1),
-            DbfFieldCheck::Plain('C', apx::airport::kTrackIdWidth), DbfFieldCheck::Plain('C', 1)};
-}
 
 bool FromRunwayEnds(const CAPXDoc* sender) {
     return dynamic_cast<const CRwyEndDoc*>(sender) != nullptr;
@@ -153,20 +146,6 @@ unsigned CTrackDoc::CheckKeyUnique(const CTDbfObj* record) const {
             return IDS_NO_RUNWAY_END;
     }
     return CLayoutDoc::CheckKeyUnique(record);
-}
-
-CStaticDoc::CTDbfObj* CTrackDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
-    return new CTTrack(flags, defaults);
-}
-
-CStaticDoc::CDbfObj* CTrackDoc::NewStoredRecord() { return new CTrack(apx::core::kRecordUserData); }
-
-BOOL CTrackDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    std::vector<DbfFieldCheck> fields = TrackKeyFields();
-    fields.push_back(DbfFieldCheck::Real(apx::core::RealFormat4));
-    fields.push_back(DbfFieldCheck::Plain('C', 1));
-    fields.push_back(DbfFieldCheck::Real(apx::core::RealFormat13));
-    return CheckTableLayout(stream, fields);
 }
 
 const char* CTrackDoc::ListingHeading(int field) const {
@@ -465,23 +444,6 @@ unsigned CTrackSegDoc::CheckKeyUnique(const CTDbfObj* record) const {
             return IDS_TRACK_OPERATION_MISMATCH;
     }
     return CLayoutDoc::CheckKeyUnique(record);
-}
-
-CStaticDoc::CTDbfObj* CTrackSegDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
-    return new CTTrackSeg(flags, defaults);
-}
-
-CStaticDoc::CDbfObj* CTrackSegDoc::NewStoredRecord() {
-    return new CTrackSeg(apx::core::kRecordUserData);
-}
-
-BOOL CTrackSegDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    std::vector<DbfFieldCheck> fields = TrackKeyFields();
-    fields.push_back(DbfFieldCheck::Int(apx::core::IntFormat2));
-    fields.push_back(DbfFieldCheck::Plain('C', 1));
-    fields.push_back(DbfFieldCheck::Real(apx::airport::CoordinateFormat()));
-    fields.push_back(DbfFieldCheck::Real(apx::airport::CoordinateFormat()));
-    return CheckTableLayout(stream, fields);
 }
 
 const char* CTrackSegDoc::ListingHeading(int field) const {

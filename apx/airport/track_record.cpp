@@ -19,12 +19,18 @@ namespace {
 const core::RealFieldFormat& PercentFormat() { return core::RealFormat4; }
 const core::RealFieldFormat& DeltaFormat() { return core::RealFormat13; }
 
-bool InCodes(const core::CodeList& list, char letter) { return letter != '\0' && list.IndexOfCode(letter) >= 0; }
+bool InCodes(const core::CodeList& list, char letter) {
+    return letter != '\0' && list.IndexOfCode(letter) >= 0;
+}
 
 // Text of `width` characters from `at`; shorter at the end of the text.
-CString Part(const CString& text, int at, int width) { return at < text.GetLength() ? text.Mid(at, width) : CString(); }
+CString Part(const CString& text, int at, int width) {
+    return at < text.GetLength() ? text.Mid(at, width) : CString();
+}
 
-char CharAt(const CString& text, int at) { return at >= 0 && at < text.GetLength() ? text.GetAt(at) : '\0'; }
+char CharAt(const CString& text, int at) {
+    return at >= 0 && at < text.GetLength() ? text.GetAt(at) : '\0';
+}
 
 int Fail(int* pField, int field, unsigned id) {
     *pField = field;
@@ -68,8 +74,9 @@ CTTrack::CTTrack(std::uint8_t flags, bool bDefaults) : TFieldRecord(flags, bDefa
     subTrack = '0';
     trackType = VectorsLetter();
     percent = cases::FormatReal(PercentFormat(), PercentFormat().GetDefault(), false);
-    delta = cases::FormatReal(DeltaFormat(), DeltaFormat().ConvertValue(DeltaFormat().GetDefault(), false, IsMetric()),
-                              IsMetric());
+    delta = cases::FormatReal(
+        DeltaFormat(), DeltaFormat().ConvertValue(DeltaFormat().GetDefault(), false, IsMetric()),
+        IsMetric());
     Normalize(false);
 }
 
@@ -83,7 +90,9 @@ CTTrack::CTTrack(char fill) : TFieldRecord(fill) {
 
 bool CTTrack::IsOnPseudoRunway() const { return runway == OverflightRunwayId(); }
 
-void CTTrack::GetKey(CString& out) const { out = runway + CString(operation, 1) + m_key + CString(subTrack, 1); }
+void CTTrack::GetKey(CString& out) const {
+    out = runway + CString(operation, 1) + m_key + CString(subTrack, 1);
+}
 
 bool CTTrack::SetKey(const CString& text, bool bTrim) {
     runway = text.Left(kEndIdWidth);
@@ -94,7 +103,8 @@ bool CTTrack::SetKey(const CString& text, bool bTrim) {
         core::TrimBlanks(m_key);
         core::TrimBlanks(runway);
     }
-    if (m_key.IsEmpty() || runway.IsEmpty() || !std::isprint(static_cast<unsigned char>(subTrack))) return false;
+    if (m_key.IsEmpty() || runway.IsEmpty() || !std::isprint(static_cast<unsigned char>(subTrack)))
+        return false;
     return IsOperationLetter(operation) || IsHeloOperationLetter(operation);
 }
 
@@ -108,13 +118,15 @@ int CTTrack::Validate(bool bFull, int* pField) {
     const bool pseudo = IsOnPseudoRunway();
     if (bFull) {
         if (IsOperationLetter(operation)) {
-            const bool fits = operation == OverflightLetter() ? pseudo : operation != CircuitLetter() && !pseudo;
+            const bool fits =
+                operation == OverflightLetter() ? pseudo : operation != CircuitLetter() && !pseudo;
             if (!fits) return Fail(pField, 2, IDS_VALUE_INVALID);
         } else if (!IsHeloOperationLetter(operation)) {
             return Fail(pField, 2, IDS_VALUE_INVALID_TYPE);
         }
         if (!IsDigit(subTrack)) return Fail(pField, 4, IDS_VALUE_INVALID_TYPE);
-        if (trackType != VectorsLetter() && trackType != PointsLetter()) return Fail(pField, 6, IDS_VALUE_INVALID_TYPE);
+        if (trackType != VectorsLetter() && trackType != PointsLetter())
+            return Fail(pField, 6, IDS_VALUE_INVALID_TYPE);
         // Overflights are points tracks.
         if (trackType == VectorsLetter() && pseudo) return Fail(pField, 6, IDS_VALUE_INVALID);
     } else {
@@ -128,31 +140,46 @@ int CTTrack::Validate(bool bFull, int* pField) {
 void CTTrack::GetComboText(CString& out, unsigned controlId) const {
     const CString op(operation, 1), sub(subTrack, 1);
     switch (controlId) {
-    case IDC_RUNWAY_COMBO: out = runway + "-" + op + "-" + m_key + "-" + sub; break;
-    case kTrackSubCombo: out = m_key + "-" + sub; break;
-    case kSubTrackCombo: out = sub; break;
-    case IDC_SEG_TRACK: out = op + "-" + m_key + "-" + sub; break;
-    default: out = m_key; break;
+        case IDC_RUNWAY_COMBO:
+            out = runway + "-" + op + "-" + m_key + "-" + sub;
+            break;
+        case kTrackSubCombo:
+            out = m_key + "-" + sub;
+            break;
+        case kSubTrackCombo:
+            out = sub;
+            break;
+        case IDC_SEG_TRACK:
+            out = op + "-" + m_key + "-" + sub;
+            break;
+        default:
+            out = m_key;
+            break;
     }
 }
 
 void CTTrack::SetKeyFromComboText(const CString& text, unsigned controlId) {
     const char last = CharAt(text, text.GetLength() - 1);
     switch (controlId) {
-    case kTrackSubCombo:
-        m_key = text.Left(kTrackIdWidth);
-        subTrack = last;
-        break;
-    case IDC_TRACK_COMBO: m_key = text.Left(kTrackIdWidth); break;
-    case kSubTrackCombo: subTrack = last; break;
-    case IDC_SEG_TRACK: {
-        operation = CharAt(text, 0);
-        const int dash = text.Find('-');
-        m_key = dash >= 0 ? Part(text, dash + 1, kTrackIdWidth) : CString();
-        subTrack = last;
-        break;
-    }
-    default: break;
+        case kTrackSubCombo:
+            m_key = text.Left(kTrackIdWidth);
+            subTrack = last;
+            break;
+        case IDC_TRACK_COMBO:
+            m_key = text.Left(kTrackIdWidth);
+            break;
+        case kSubTrackCombo:
+            subTrack = last;
+            break;
+        case IDC_SEG_TRACK: {
+            operation = CharAt(text, 0);
+            const int dash = text.Find('-');
+            m_key = dash >= 0 ? Part(text, dash + 1, kTrackIdWidth) : CString();
+            subTrack = last;
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -168,7 +195,8 @@ void CTrack::SetUnits(int bMetric) {
     const bool to = bMetric == 1;
     if (to == IsMetric()) return;
     if (!IsNotHelipadId(m_key.Left(kEndIdWidth))) return;  // a direction in degrees
-    second = static_cast<float>(core::ConvertUnitsFloat(second, DeltaFormat().GetUnit(IsMetric()), DeltaFormat().GetUnit(to)));
+    second = static_cast<float>(core::ConvertUnitsFloat(second, DeltaFormat().GetUnit(IsMetric()),
+                                                        DeltaFormat().GetUnit(to)));
     CDbfObj::SetUnits(bMetric);
 }
 

@@ -20,10 +20,10 @@ inline constexpr unsigned kTrackSubCombo = 678;
 inline constexpr unsigned kSubTrackCombo = 680;
 
 // The letters the rules name, taken from the choice lists.
-char OverflightLetter();   // operation 'V'
-char CircuitLetter();      // operation 'F'
-char VectorsLetter();      // track type 'V'
-char PointsLetter();       // track type 'P'
+char OverflightLetter();                  // operation 'V'
+char CircuitLetter();                     // operation 'F'
+char VectorsLetter();                     // track type 'V'
+char PointsLetter();                      // track type 'P'
 bool IsOperationLetter(char letter);      // in "DATVF"
 bool IsHeloOperationLetter(char letter);  // in "ADXV"
 bool IsDigit(char c);

@@ -24,7 +24,9 @@ const core::IntFieldFormat& NumberFormat() { return core::IntFormat2; }
 
 bool IsTurn(int type) { return type == kLeftTurn || type == kRightTurn; }
 
-char CharAt(const CString& text, int at) { return at >= 0 && at < text.GetLength() ? text.GetAt(at) : '\0'; }
+char CharAt(const CString& text, int at) {
+    return at >= 0 && at < text.GetLength() ? text.GetAt(at) : '\0';
+}
 
 int Fail(int* pField, int field, unsigned id) {
     *pField = field;
@@ -48,7 +50,9 @@ CString Justified(CString text, int width) {
 }  // namespace
 
 char SegmentLetter(int index) { return SegmentTypeList().CodeAt(index); }
-bool IsSegmentLetter(char letter) { return letter != '\0' && SegmentTypeList().IndexOfCode(letter) >= 0; }
+bool IsSegmentLetter(char letter) {
+    return letter != '\0' && SegmentTypeList().IndexOfCode(letter) >= 0;
+}
 const core::RealFieldFormat& DistanceFormat() { return core::RealFormat32; }
 const core::RealFieldFormat& AngleFormat() { return core::RealFormat34; }
 const core::RealFieldFormat& CoordinateFormat() { return core::RealFormat36; }
@@ -110,9 +114,13 @@ CTTrackSeg::CTTrackSeg(char fill) : TFieldRecord(fill) {
     m_key = CString(fill, kSegmentNumberWidth);
 }
 
-int CTTrackSeg::TypeIndex() const { return IsSegmentLetter(segType) ? SegmentTypeList().IndexOfCode(segType) : -1; }
+int CTTrackSeg::TypeIndex() const {
+    return IsSegmentLetter(segType) ? SegmentTypeList().IndexOfCode(segType) : -1;
+}
 
-CString CTTrackSeg::TrackKey() const { return runway + CString(operation, 1) + trackId + CString(subTrack, 1); }
+CString CTTrackSeg::TrackKey() const {
+    return runway + CString(operation, 1) + trackId + CString(subTrack, 1);
+}
 
 void CTTrackSeg::SetFromRecord(const core::CDbfObj* record) {
     CTDbfObj::SetFromRecord(record);
@@ -122,23 +130,23 @@ void CTTrackSeg::SetFromRecord(const core::CDbfObj* record) {
     const int type = TypeIndex();
     // Only values with units are shown in the record's units.
     switch (type) {
-    case kStraight:
-        param1 = cases::FormatReal(DistanceFormat(), seg->first, metric);
-        param2 = cases::FormatReal(CoordinateFormat(), seg->second, false);
-        break;
-    case kLeftTurn:
-    case kRightTurn:
-        param1 = cases::FormatReal(AngleFormat(), seg->first, false);
-        param2 = cases::FormatReal(DistanceFormat(), seg->second, metric);
-        break;
-    case kPoint:
-        param1 = cases::FormatReal(CoordinateFormat(), seg->first, metric);
-        param2 = cases::FormatReal(CoordinateFormat(), seg->second, metric);
-        break;
-    default:
-        param1 = cases::FormatReal(CoordinateFormat(), seg->first, false);
-        param2 = cases::FormatReal(CoordinateFormat(), seg->second, false);
-        break;
+        case kStraight:
+            param1 = cases::FormatReal(DistanceFormat(), seg->first, metric);
+            param2 = cases::FormatReal(CoordinateFormat(), seg->second, false);
+            break;
+        case kLeftTurn:
+        case kRightTurn:
+            param1 = cases::FormatReal(AngleFormat(), seg->first, false);
+            param2 = cases::FormatReal(DistanceFormat(), seg->second, metric);
+            break;
+        case kPoint:
+            param1 = cases::FormatReal(CoordinateFormat(), seg->first, metric);
+            param2 = cases::FormatReal(CoordinateFormat(), seg->second, metric);
+            break;
+        default:
+            param1 = cases::FormatReal(CoordinateFormat(), seg->first, false);
+            param2 = cases::FormatReal(CoordinateFormat(), seg->second, false);
+            break;
     }
 }
 
@@ -147,7 +155,8 @@ void CTTrackSeg::GetKey(CString& out) const { out = TrackKey() + m_key; }
 void CTTrackSeg::SplitKey(const CString& key) {
     runway = key.Left(kEndIdWidth);
     operation = CharAt(key, kEndIdWidth);
-    trackId = kEndIdWidth + 1 < key.GetLength() ? key.Mid(kEndIdWidth + 1, kTrackIdWidth) : CString();
+    trackId =
+        kEndIdWidth + 1 < key.GetLength() ? key.Mid(kEndIdWidth + 1, kTrackIdWidth) : CString();
     subTrack = CharAt(key, kTrackKeyWidth - 1);
     m_key = key.GetLength() > kTrackKeyWidth ? key.Mid(kTrackKeyWidth) : CString();
     if (m_key.GetLength() > kSegmentNumberWidth) m_key = m_key.Right(kSegmentNumberWidth);
@@ -160,8 +169,10 @@ bool CTTrackSeg::SetKey(const CString& text, bool bTrim) {
         core::TrimBlanks(runway);
         core::TrimBlanks(trackId);
     }
-    if (runway.IsEmpty() || !(IsOperationLetter(operation) || IsHeloOperationLetter(operation))) return false;
-    return !trackId.IsEmpty() && !m_key.IsEmpty() && std::isprint(static_cast<unsigned char>(subTrack));
+    if (runway.IsEmpty() || !(IsOperationLetter(operation) || IsHeloOperationLetter(operation)))
+        return false;
+    return !trackId.IsEmpty() && !m_key.IsEmpty() &&
+           std::isprint(static_cast<unsigned char>(subTrack));
 }
 
 void CTTrackSeg::SetTrackParts(const CTTrack& track) {
@@ -179,7 +190,8 @@ int CTTrackSeg::Validate(bool bFull, int* pField) {
     if (bFull) {
         const bool pseudo = runway == OverflightRunwayId();
         if (IsOperationLetter(operation)) {
-            const bool fits = operation == OverflightLetter() ? pseudo : operation != CircuitLetter() && !pseudo;
+            const bool fits =
+                operation == OverflightLetter() ? pseudo : operation != CircuitLetter() && !pseudo;
             if (!fits) return Fail(pField, 2, IDS_VALUE_INVALID);
         } else if (!IsHeloOperationLetter(operation)) {
             return Fail(pField, 2, IDS_VALUE_INVALID_TYPE);
@@ -189,15 +201,18 @@ int CTTrackSeg::Validate(bool bFull, int* pField) {
     } else if (m_key.GetLength() != kSegmentNumberWidth) {
         return Fail(pField, 5, IDS_LENGTH_INCORRECT);
     }
-    if (const int id = NumberFormat().Validate(m_key, false); id != 0) return Fail(pField, 5, static_cast<unsigned>(id));
+    if (const int id = NumberFormat().Validate(m_key, false); id != 0)
+        return Fail(pField, 5, static_cast<unsigned>(id));
     const int type = TypeIndex();
     if (type < 0) return Fail(pField, 6, IDS_VALUE_INVALID_TYPE);
     const bool metric = IsMetric();
     // Angles have no units.
-    const int first = ParseParam(param1, FirstParamFormat(type), IsTurn(type) ? false : metric, true);
+    const int first =
+        ParseParam(param1, FirstParamFormat(type), IsTurn(type) ? false : metric, true);
     if (first != 0) return Fail(pField, 7, static_cast<unsigned>(first));
-    const int second = type == kStraight ? ParseParam(param2, CoordinateFormat(), false, false)
-                                         : ParseParam(param2, SecondParamFormat(type), metric, true);
+    const int second = type == kStraight
+                           ? ParseParam(param2, CoordinateFormat(), false, false)
+                           : ParseParam(param2, SecondParamFormat(type), metric, true);
     if (second != 0) return Fail(pField, 8, static_cast<unsigned>(second));
     return 0;
 }
@@ -224,14 +239,17 @@ void CTTrackSeg::Write(core::DbfStream* stream) {
     }
     stream->SetFieldString(7, Justified(param1, first));
     // A straight leg has no second parameter.
-    stream->SetFieldString(8, type == kStraight ? Justified(cases::FormatReal(CoordinateFormat(), 0.0, IsMetric()), second)
-                                                : Justified(param2, second));
+    stream->SetFieldString(
+        8, type == kStraight
+               ? Justified(cases::FormatReal(CoordinateFormat(), 0.0, IsMetric()), second)
+               : Justified(param2, second));
 }
 
 CString CTTrackSeg::GetRangeText(int field) const {
     const int type = TypeIndex();
     if (type < 0 || (field != 7 && field != 8)) return CString();
-    const core::RealFieldFormat& format = field == 7 ? FirstParamFormat(type) : SecondParamFormat(type);
+    const core::RealFieldFormat& format =
+        field == 7 ? FirstParamFormat(type) : SecondParamFormat(type);
     return cases::RangeText(format, &format == &AngleFormat() ? false : IsMetric());
 }
 
@@ -241,7 +259,8 @@ void CTrackSeg::SetUnits(int bMetric) {
     if (bMetric != 0 && bMetric != 1) return;
     const bool to = bMetric == 1;
     if (to == IsMetric()) return;
-    const int from = CoordinateFormat().GetUnit(IsMetric()), target = CoordinateFormat().GetUnit(to);
+    const int from = CoordinateFormat().GetUnit(IsMetric()),
+              target = CoordinateFormat().GetUnit(to);
     const auto convert = [from, target](float& value) {
         value = static_cast<float>(core::ConvertUnitsFloat(value, from, target));
     };

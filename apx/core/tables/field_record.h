@@ -187,8 +187,7 @@ struct FieldTable {
         return s;
     }
     template <class R2 = R, class T2 = T>
-    static Spec Plain(int ordinal, CString R2::*text, int width,
-                      CString T2::*value = nullptr) {
+    static Spec Plain(int ordinal, CString R2::*text, int width, CString T2::*value = nullptr) {
         Spec s = Texts(ordinal, text, value, width, LengthCheck::None);
         s.kind = FieldKind::Plain;
         return s;
