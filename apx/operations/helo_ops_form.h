@@ -27,6 +27,8 @@ struct HeloOpsFormFamily : OpsFormFamilyDefaults {
     static CString AircraftOfText(const CString& text) {
         return text.GetLength() == kAircraftWidth ? text : CString();
     }
+    // A helipad's track list holds all its tracks: their operation is not compared.
+    static constexpr bool kTracksOfOperation = false;
 };
 extern template class TOpsForm<HeloOpsFormFamily>;
 
@@ -54,7 +56,6 @@ protected:
     virtual std::vector<CString> CurrentHelicopters() const;
     bool CurrentAircraftId(CString& out) const override;
     std::vector<CString> CurrentAircraftIds() const override { return CurrentHelicopters(); }
-    DECLARE_MESSAGE_MAP()
 };
 
 namespace apx::operations {
@@ -69,12 +70,5 @@ public:
 
     explicit COpsHelipadForm(UINT idTemplate) : TOpsRwyForm(idTemplate) {}
 
-    // Track lists take the tracks of the selected helipad, profile lists the profiles of the
-    // selected operation.
-    BOOL IsLookupControl(int id, const CTDbfObj* record) override;
-
     const CString& OverflightHelipad() const { return OverflightRunway(); }
-
-protected:
-    DECLARE_MESSAGE_MAP()
 };

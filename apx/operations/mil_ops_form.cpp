@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "apx/aircraft/mil_acft_doc.h"
-#include "apx/airport/track_record.h"
 #include "apx/operations/mil_ops_doc.h"
 #include "apx/operations/mil_ops_rows.h"
 #include "apx/operations/ops_form_base_impl.h"
@@ -27,16 +26,6 @@ template class TOpsRwyForm<MilOpsFormFamily, CMilOpsForm>;
 
 IMPLEMENT_DYNAMIC(CMilOpsForm, CAPXFormView)
 IMPLEMENT_DYNAMIC(CMilOpsRwyForm, CMilOpsForm)
-
-BEGIN_MESSAGE_MAP(CMilOpsForm, CAPXFormView)
-ON_CBN_SELCHANGE(CMilOpsForm::kAircraftCombo, OnAircraftChange)
-ON_CBN_SELCHANGE(CMilOpsForm::kOperationCombo, OnOperationChange)
-ON_UPDATE_COMMAND_UI(ID_EDIT_ADD_RECORD, OnUpdateAddRecord)
-END_MESSAGE_MAP()
-
-BEGIN_MESSAGE_MAP(CMilOpsRwyForm, CMilOpsForm)
-ON_CBN_SELCHANGE(CMilOpsRwyForm::kRunwayCombo, OnRunwayChange)
-END_MESSAGE_MAP()
 
 CMilOpsDoc* CMilOpsForm::MilOpsDoc() const { return FamilyDoc(); }
 
@@ -80,20 +69,13 @@ void CMilOpsForm::GetRecordText(CString& out, const CTDbfObj* record, int contro
 BOOL CMilOpsRwyForm::IsLookupControl(int id, const CTDbfObj* record) {
     using namespace apx::operations;
     const auto control = static_cast<unsigned>(id);
-    if (control >= kTrackSubCombo && control <= kTrackSubCombo + 2) {
-        const auto* track = dynamic_cast<const apx::airport::CTTrack*>(record);
-        CString runway;
-        if (track == nullptr || !SelectedText(kRunwayCombo, runway)) return FALSE;
-        return TrackOperation(track->operation) == TrackOperation(GetOpCode()) &&
-               track->runway == runway;
-    }
-    if (control >= kProfileCombo && control <= kProfileCombo + 2) {
-        const auto* profile = dynamic_cast<const apx::profiles::CTProfile*>(record);
-        if (profile == nullptr || GetOpCode() == 0 || profile->opCode != GetOpCode()) return FALSE;
+    const auto* profile = dynamic_cast<const apx::profiles::CTProfile*>(record);
+    if (control >= kProfileCombo && control <= kProfileCombo + 2 && profile != nullptr) {
         const std::vector<CString> airplanes = CurrentAircraftIds();
-        return std::any_of(airplanes.begin(), airplanes.end(), [&](const CString& id) {
-            return AircraftId(id) == profile->Aircraft();
-        });
+        const bool ofAirplane = std::any_of(
+            airplanes.begin(), airplanes.end(),
+            [&](const CString& airplane) { return AircraftId(airplane) == profile->Aircraft(); });
+        if (!ofAirplane) return FALSE;
     }
     return TOpsRwyForm::IsLookupControl(id, record);
 }

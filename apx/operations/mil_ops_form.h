@@ -43,7 +43,6 @@ protected:
     CMilOpsDoc* MilOpsDoc() const;
     bool CurrentAircraftId(CString& out) const override;
     std::vector<CString> CurrentAircraftIds() const override;
-    DECLARE_MESSAGE_MAP()
 };
 
 namespace apx::operations {
@@ -56,10 +55,6 @@ class CMilOpsRwyForm
 public:
     explicit CMilOpsRwyForm(UINT idTemplate) : TOpsRwyForm(idTemplate) {}
 
-    // Track lists take the tracks of the selected runway and operation, profile lists the
-    // military profiles of the current airplanes for the operation.
+    // Profile lists take only the military profiles of the current airplanes.
     BOOL IsLookupControl(int id, const CTDbfObj* record) override;
-
-protected:
-    DECLARE_MESSAGE_MAP()
 };

@@ -5,11 +5,9 @@
 #include "apx/aircraft/acft_doc.h"
 #include "apx/aircraft/acft_sub_doc.h"
 #include "apx/aircraft/acft_sub_record.h"
-#include "apx/airport/track_record.h"
 #include "apx/operations/ops_doc.h"
 #include "apx/operations/ops_form_base_impl.h"
 #include "apx/profiles/profile_doc.h"
-#include "apx/profiles/profile_record.h"
 
 using apx::operations::CTDbfOps;
 using apx::operations::CTRwyOps;
@@ -27,16 +25,6 @@ template class TOpsRwyForm<CivilOpsFormFamily, COpsForm>;
 
 IMPLEMENT_DYNAMIC(COpsForm, CAPXFormView)
 IMPLEMENT_DYNAMIC(COpsRwyForm, COpsForm)
-
-BEGIN_MESSAGE_MAP(COpsForm, CAPXFormView)
-ON_CBN_SELCHANGE(COpsForm::kAircraftCombo, OnAircraftChange)
-ON_CBN_SELCHANGE(COpsForm::kOperationCombo, OnOperationChange)
-ON_UPDATE_COMMAND_UI(ID_EDIT_ADD_RECORD, OnUpdateAddRecord)
-END_MESSAGE_MAP()
-
-BEGIN_MESSAGE_MAP(COpsRwyForm, COpsForm)
-ON_CBN_SELCHANGE(COpsRwyForm::kRunwayCombo, OnRunwayChange)
-END_MESSAGE_MAP()
 
 COpsDoc* COpsForm::OpsDoc() const { return FamilyDoc(); }
 
@@ -146,25 +134,4 @@ void COpsForm::GetRecordText(CString& out, const CTDbfObj* record, int controlId
         }
     }
     row->GetComboText(out, static_cast<unsigned>(controlId));
-}
-
-// ---- COpsRwyForm
-
-BOOL COpsRwyForm::IsLookupControl(int id, const CTDbfObj* record) {
-    const auto control = static_cast<unsigned>(id);
-    if (control >= apx::operations::kTrackSubCombo &&
-        control <= apx::operations::kTrackSubCombo + 2) {
-        const auto* track = dynamic_cast<const apx::airport::CTTrack*>(record);
-        CString runway;
-        if (track == nullptr || !SelectedText(kRunwayCombo, runway)) return FALSE;
-        return apx::operations::TrackOperation(track->operation) ==
-                   apx::operations::TrackOperation(GetOpCode()) &&
-               track->runway == runway;
-    }
-    if (control >= apx::operations::kProfileCombo &&
-        control <= apx::operations::kProfileCombo + 2) {
-        const auto* profile = dynamic_cast<const apx::profiles::CTProfile*>(record);
-        return profile != nullptr && GetOpCode() != 0 && profile->opCode == GetOpCode();
-    }
-    return TOpsRwyForm::IsLookupControl(id, record);
 }

@@ -43,7 +43,6 @@ protected:
     COpsDoc* OpsDoc() const;
     bool CurrentAircraftId(CString& out) const override;
     std::vector<CString> CurrentAircraftIds() const override;
-    DECLARE_MESSAGE_MAP()
 };
 
 namespace apx::operations {
@@ -55,11 +54,4 @@ class COpsRwyForm
     DECLARE_DYNAMIC(COpsRwyForm)
 public:
     explicit COpsRwyForm(UINT idTemplate) : TOpsRwyForm(idTemplate) {}
-
-    // Track lists take the tracks of the selected runway and operation, profile lists the
-    // profiles of the selected operation.
-    BOOL IsLookupControl(int id, const CTDbfObj* record) override;
-
-protected:
-    DECLARE_MESSAGE_MAP()
 };

@@ -26,6 +26,8 @@ struct OpsFormFamilyDefaults {
     static const core::CodeList& Operations() { return CivilOperationList(); }
     static char TrackCode(char code) { return TrackOperation(code); }
     static CString AircraftOfText(const CString& text) { return StripToIdentifier(text); }
+    // A track list holds the tracks of the selected runway for the form's operation.
+    static constexpr bool kTracksOfOperation = true;
     // The document's tracks of the runway for the operation.
     template <class Doc>
     static void FillTracks(const Doc* doc, CComboBox* combo, const CString& runway, char code,
@@ -100,6 +102,7 @@ protected:
     void OnAircraftChange();
     void OnOperationChange();
     virtual void OnUpdateAddRecord(CCmdUI* ui);
+    DECLARE_MESSAGE_MAP()
 };
 
 template <class Family, class Base>
@@ -130,6 +133,9 @@ public:
     BOOL IsRecordOfView(const CTDbfObj* record) override;
     BOOL PrepareRecordForPaste(CTDbfObj* record) override;
     BOOL IsControlEnabled(CWnd* child, BOOL enable) override;
+    // Track lists take the tracks of the selected runway (and operation, where the family
+    // lists them by operation), profile lists the profiles of the selected operation.
+    BOOL IsLookupControl(int id, const CTDbfObj* record) override;
 
     const CString& OverflightName() const { return m_overflightName; }
     const CString& OverflightRunway() const { return m_overflightRunway; }
@@ -139,6 +145,7 @@ protected:
     void FillPickList(int id) override;
     void OnRunwayChange();
     void OnUpdateAddRecord(CCmdUI* ui) override;
+    DECLARE_MESSAGE_MAP()
 
 private:
     CString m_overflightName;

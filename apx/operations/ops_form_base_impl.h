@@ -5,10 +5,13 @@
 
 #include "apx/airport/runway_docs.h"
 #include "apx/airport/track_docs.h"
+#include "apx/airport/track_record.h"
 #include "apx/app/doc_lists.h"
+#include "apx/app/views/template_message_map.h"
 #include "apx/operations/ops_form_base.h"
 #include "apx/operations/ops_form_support.h"
 #include "apx/operations/ops_rows.h"
+#include "apx/profiles/profile_record.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/controls.h"
@@ -22,6 +25,12 @@ void OpsFormFamilyDefaults::FillTracks(const Doc* doc, CComboBox* combo, const C
     combo->ResetContent();
     doc->FillKeyCombo(combo, runway + CString(code, 1), controlId);
 }
+
+BEGIN_TEMPLATE_MESSAGE_MAP((class Family), (TOpsForm<Family>), (CAPXFormView))
+ON_CBN_SELCHANGE(kAircraftCombo, OnAircraftChange)
+ON_CBN_SELCHANGE(kOperationCombo, OnOperationChange)
+ON_UPDATE_COMMAND_UI(ID_EDIT_ADD_RECORD, OnUpdateAddRecord)
+END_MESSAGE_MAP()
 
 template <class Family>
 const CStaticDoc* TOpsForm<Family>::ProfileDoc() {
@@ -305,6 +314,10 @@ void TOpsForm<Family>::OnUpdateAddRecord(CCmdUI* ui) {
 
 // ---- TOpsRwyForm
 
+BEGIN_TEMPLATE_MESSAGE_MAP((class Family, class Base), (TOpsRwyForm<Family, Base>), (Base))
+ON_CBN_SELCHANGE(kRunwayCombo, OnRunwayChange)
+END_MESSAGE_MAP()
+
 template <class Family, class Base>
 TOpsRwyForm<Family, Base>::TOpsRwyForm(UINT idTemplate) : Base(idTemplate) {
     const auto& list = CivilOperationList();
@@ -484,6 +497,26 @@ BOOL TOpsRwyForm<Family, Base>::IsControlEnabled(CWnd* child, BOOL enable) {
     if (id == Base::kOperationCombo) return !IsOverflightSelected();
     if (id == kTrackCombo || id == IDC_TRACK_LABEL) return ComboCount(this, kTrackCombo) > 0;
     return Base::IsControlEnabled(child, enable);
+}
+
+template <class Family, class Base>
+BOOL TOpsRwyForm<Family, Base>::IsLookupControl(int id, const CTDbfObj* record) {
+    const auto control = static_cast<unsigned>(id);
+    const char code = this->GetOpCode();
+    if (control >= kTrackSubCombo && control <= kTrackSubCombo + 2) {
+        const auto* track = dynamic_cast<const airport::CTTrack*>(record);
+        CString runway;
+        if (track == nullptr || !this->SelectedText(kRunwayCombo, runway) ||
+            track->runway != runway)
+            return FALSE;
+        if (!Family::kTracksOfOperation) return code != 0;
+        return TrackOperation(track->operation) == TrackOperation(code);
+    }
+    if (control >= kProfileCombo && control <= kProfileCombo + 2) {
+        const auto* profile = dynamic_cast<const profiles::CTProfile*>(record);
+        return profile != nullptr && code != 0 && profile->opCode == code;
+    }
+    return Base::IsLookupControl(id, record);
 }
 
 template <class Family, class Base>
