@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "elevscan/fill_in_tiles.h"
+#include "elevscan/terrain_file_lists.h"
 #include "engines/common/terrain/tile_3cd.h"
 #include "platform/base/file_lookup.h"
 
@@ -23,11 +24,11 @@ int firstCellIndex(double edge) {
     return edge < 0 ? whole - 1 : whole;
 }
 
-// The terrain file that holds a cell, by any name form and in any case.
+// The terrain file that holds a cell, by any name the list reads, in any case.
 const TerrainFileRecord* tileFileOf(std::span<const TerrainFileRecord> records,
                                     terrain::TileCell cell) {
     for (const TerrainFileRecord& record : records) {
-        const auto name = terrain::readTileName(record.fileName);
+        const auto name = ReadListedTileName(record.fileName);
         if (name && name->cell == cell) return &record;
     }
     return nullptr;

@@ -93,6 +93,13 @@ void Extent::Widen(double x, double y) {
     maxY = std::max(maxY, y);
 }
 
+void Extent::Widen(const Extent& other) {
+    minX = std::min(minX, other.minX);
+    maxX = std::max(maxX, other.maxX);
+    minY = std::min(minY, other.minY);
+    maxY = std::max(maxY, other.maxY);
+}
+
 int CheckStudyCenterCoverage(const core::ApxMap& map, const std::string& studyDir,
                              std::uint8_t lineOfSightFlag, std::string* centreFile,
                              std::uint8_t scenarioFlag, core::SortedKeyArray& usedFiles,
@@ -149,8 +156,7 @@ int CheckLineOfSightArea(const LineOfSightInputs& in, const core::ApxMap& map,
         if (ReadFlightPathExtent(caseName, in.studyDir, in.scenarioName, &tracks.maxY, &tracks.minY,
                                  &tracks.maxX, &tracks.minX) == 0)
             return -1;
-        extent.Widen(tracks.minX, tracks.minY);
-        extent.Widen(tracks.maxX, tracks.maxY);
+        extent.Widen(tracks);
     }
     area = RectangleOutline(extent.minX - kAreaMargin, extent.minY - kAreaMargin,
                             extent.maxX + kAreaMargin, extent.maxY + kAreaMargin);

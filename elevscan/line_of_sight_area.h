@@ -29,6 +29,8 @@ struct Extent {
     double minX, maxX, minY, maxY;
     static Extent Empty();
     void Widen(double x, double y);
+    // Takes in another extent; an empty one (nothing read into it) adds nothing.
+    void Widen(const Extent& other);
 };
 
 // What the line-of-sight area is made of, besides the map and the terrain files.

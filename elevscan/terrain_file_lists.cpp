@@ -53,6 +53,22 @@ bool listedTileName(const terrain::TileName& name) {
              name.longitudeLetter == 'W');
 }
 
+// A lettered name with fewer than three longitude digits, written with three:
+// "N39W98.3CD" becomes "N39W098.3CD". Any other name is returned as it is.
+std::string withFullLongitude(const std::string& name) {
+    constexpr std::size_t kLongitudeAt = 4, kLongitudeDigits = 3;
+    const std::size_t dot = name.find('.');
+    if (name.size() <= kLongitudeAt || dot == std::string::npos || dot <= kLongitudeAt ||
+        dot >= kLongitudeAt + kLongitudeDigits)
+        return name;
+    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    if (first != 'N' && first != 'S') return name;
+    for (std::size_t i = kLongitudeAt; i < dot; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(name[i]))) return name;
+    const std::size_t missing = kLongitudeAt + kLongitudeDigits - dot;
+    return name.substr(0, kLongitudeAt) + std::string(missing, '0') + name.substr(kLongitudeAt);
+}
+
 void fillTileRecord(TerrainFileRecord& record, const core::ApxMap& map,
                     const terrain::TileName& name) {
     const bool lettered = name.form == terrain::TileNameForm::Lettered;
@@ -206,6 +222,12 @@ bool pairGridFloatFiles(const std::vector<std::string>& fltNames,
 
 }  // namespace
 
+std::optional<terrain::TileName> ReadListedTileName(const std::string& name) {
+    const auto read = terrain::readTileName(withFullLongitude(name));
+    if (read && listedTileName(*read)) return read;
+    return std::nullopt;
+}
+
 int Create3CDList(const core::ApxMap& map, const TerrainScenario* scenario,
                   const std::vector<std::string>& names, std::uint8_t scenarioFlag,
                   std::span<TerrainFileRecord> records, const std::string& /*terrainDir*/,
@@ -215,8 +237,8 @@ int Create3CDList(const core::ApxMap& map, const TerrainScenario* scenario,
     for (std::size_t i = 0; i < names.size(); ++i) {
         TerrainFileRecord& record = records[i];
         record.fileName = names[i];
-        const auto name = terrain::readTileName(names[i]);
-        if (!name || !listedTileName(*name)) {
+        const auto name = ReadListedTileName(names[i]);
+        if (!name) {
             ShowTerrainError("The Terrain File '" + names[i] +
                              "' is not named in a recognized format.  scenario '" + scenarioName +
                              "' did not run.");

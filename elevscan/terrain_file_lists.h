@@ -8,6 +8,7 @@
 // "NOCASE"; the flag counts as set only when it is 1. `records` holds one record per name
 // (GridFloat: per ".HDR" name), made by the caller.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,8 +16,13 @@
 #include "apx/core/values/apx_map.h"
 #include "elevscan/terrain_records.h"
 #include "elevscan/terrain_study.h"
+#include "engines/common/terrain/tile_3cd.h"
 
 namespace apx::elevscan {
+
+// The cell of a 3CD file name as the list reads it, empty for a name it refuses. A lettered
+// name's longitude runs to the first non-digit, so N39W98.3CD is the cell 39 N, 98 W.
+std::optional<terrain::TileName> ReadListedTileName(const std::string& name);
 
 int Create3CDList(const core::ApxMap& map, const TerrainScenario* scenario,
                   const std::vector<std::string>& names, std::uint8_t scenarioFlag,

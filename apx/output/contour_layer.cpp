@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <string_view>
 
 #include "apx/app/study/study_header.h"
+#include "apx/core/values/number_text.h"
 #include "apx/res/ids.h"
 #include "platform/base/cstring.h"
 
@@ -49,6 +51,21 @@ enum AreaField {
     kAreaAcres
 };
 enum CoverageField { kCoverLevel = 1, kCoverContourOk, kCoverBoundaryOk, kCoverPercent };
+
+constexpr std::size_t kBoundaryLineChars = 126;
+constexpr int kBoundaryRefusals = 3;
+
+// A boundary line's values, separated by blanks, commas or tabs.
+std::vector<std::string_view> BoundaryValues(std::string_view line) {
+    constexpr std::string_view kSeparators = " ,\t\r";
+    std::vector<std::string_view> values;
+    for (std::size_t at = 0; (at = line.find_first_not_of(kSeparators, at)) != line.npos;) {
+        const std::size_t end = std::min(line.find_first_of(kSeparators, at), line.size());
+        values.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return values;
+}
 
 template <class T>
 void PutLayerValue(std::vector<unsigned char>& bytes, size_t at, T value) {
@@ -193,12 +210,28 @@ bool InsideRectangle(const std::array<run::PlanePoint, 5>& rectangle, float x, f
 
 int ReadCoverageBoundary(std::istream& in, const core::ApxMap& map,
                          std::vector<run::PlanePoint>& boundary) {
-    const run::BoundaryVertices read = run::ReadBoundaryVertices(in, map);
-    if (read.refused.size() >= 3) return IDS_BOUNDARY_PLACE_ERROR;
     boundary.clear();
-    for (size_t i = 0; i < read.vertices.size(); ++i)
-        if (std::find(read.refused.begin(), read.refused.end(), i) == read.refused.end())
-            boundary.push_back(read.vertices[i]);
+    int refused = 0;
+    bool opened = false;
+    for (std::string line; std::getline(in, line);) {
+        line.resize(std::min(line.size(), kBoundaryLineChars));
+        if (line.empty() || line[0] == '#' || line[0] == '\r') continue;
+        if (line[0] == 'L') {
+            if (opened) break;
+            opened = true;
+            continue;
+        }
+        const std::vector<std::string_view> values = BoundaryValues(line);
+        if (values.empty()) continue;
+        const double lat = core::LeadingDouble(values[0]);
+        const double lon = values.size() > 1 ? core::LeadingDouble(values[1]) : 0.0;
+        double x = 0.0, y = 0.0;
+        if (!map.LatLongToXY(lat, lon, &x, &y, false)) {
+            if (++refused == kBoundaryRefusals) return IDS_BOUNDARY_PLACE_ERROR;
+            continue;
+        }
+        boundary.push_back({static_cast<float>(x), static_cast<float>(y)});
+    }
     if (boundary.empty()) return IDS_BOUNDARY_READ_ERROR;
     if (boundary.back().x != boundary.front().x || boundary.back().y != boundary.front().y)
         boundary.push_back(boundary.front());

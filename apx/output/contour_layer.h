@@ -100,9 +100,11 @@ std::optional<std::array<run::PlanePoint, 5>> ReadContourGridRectangle(
     const std::filesystem::path& folder);
 bool InsideRectangle(const std::array<run::PlanePoint, 5>& rectangle, float x, float y);
 
-// The boundary polygon read from a polyline text file, closed: 0, IDS_BOUNDARY_READ_ERROR
-// when it holds no vertex, IDS_BOUNDARY_PLACE_ERROR at the third vertex the study map cannot
-// place. Vertices it cannot place are left out.
+// The boundary polygon of a boundary file, closed: 0, IDS_BOUNDARY_READ_ERROR when it holds
+// no vertex, IDS_BOUNDARY_PLACE_ERROR at the third vertex the study map cannot place.
+// Vertices it cannot place are left out. A line's first character decides: 'L' opens the
+// polygon and a second 'L' line ends it, '#' marks a comment, anything else is a vertex's
+// latitude and longitude in degrees.
 int ReadCoverageBoundary(std::istream& in, const core::ApxMap& map,
                          std::vector<run::PlanePoint>& boundary);
 

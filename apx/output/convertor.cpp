@@ -55,7 +55,8 @@ bool IsRecursive(int contour) { return contour == 1 || contour == 2; }
 const cases::CScenario* FindScenario(const std::string& name) {
     CStaticDoc* scenarios = app::GetScenarioDoc();
     if (scenarios == nullptr) return nullptr;
-    return dynamic_cast<const CScenario*>(scenarios->FindRecord(IndexKey(CString(name.c_str()), kKeyWidth)));
+    return dynamic_cast<const CScenario*>(
+        scenarios->FindRecord(IndexKey(CString(name.c_str()), kKeyWidth)));
 }
 
 // The metric row of the output: the study metric of that name, or for the pseudo-metrics
@@ -84,9 +85,12 @@ std::unique_ptr<CTStudyMetric> MakeOutputMetricRecord(const CTOutputSetup& outpu
 
 const char* ConversionMessage(int code) {
     switch (code) {
-    case kConvertNoContour: return "Could not open file CONTOUR in Case subdirectory";
-    case kConvertBadGrid: return "Could not open file GRID in Case subdirectory";
-    default: return nullptr;
+        case kConvertNoContour:
+            return "Could not open file CONTOUR in Case subdirectory";
+        case kConvertBadGrid:
+            return "Could not open file GRID in Case subdirectory";
+        default:
+            return nullptr;
     }
 }
 
@@ -115,37 +119,44 @@ std::optional<std::string> GetOutputScenarioName(const CTOutputSetup& output, in
     if (index < 0 || index >= kScenarioSlots) core::ThrowSoftwareError(kInputError);
     const std::string& name = output.scenarios[static_cast<std::size_t>(index)].str();
     const std::string none = platform::loadString(IDS_NONE_ID);
-    if (TrimmedText(CString(name.c_str())).empty() || name.compare(0, none.size(), none) == 0) return std::nullopt;
+    if (TrimmedText(CString(name.c_str())).empty() || name.compare(0, none.size(), none) == 0)
+        return std::nullopt;
     return name;
 }
 
 std::unique_ptr<CTOutputSetup> FindSingleScenarioOutput(const CTOutputSetup& output, int index) {
     const CString outputName(TrimmedText(OutputKey(output)).c_str());
     std::string scenario;
-    if (index >= 0 && index < kScenarioSlots) scenario = TrimmedText(output.scenarios[static_cast<std::size_t>(index)]);
+    if (index >= 0 && index < kScenarioSlots)
+        scenario = TrimmedText(output.scenarios[static_cast<std::size_t>(index)]);
     if (scenario == kNoScenario) return nullptr;
-    return Logged(outputName.str(), "Could not find an output record containing the case specified", [&] {
-        CStaticDoc* outputs = app::GetOutputSetupDoc();
-        if (outputs == nullptr) outputs = app::OpenCaseOrStudyTable(IDR_OUTPUT_SETUP_TABLE, nullptr);
-        if (outputs == nullptr) {
-            core::ReportSoftwareError(IDS_OUTPUT_DOCUMENT_NOT_FOUND, outputName, scenario.c_str(), 0);
-            core::ThrowSoftwareError(kNoData);
-        }
-        std::vector<std::unique_ptr<core::CTDbfObj>> rows;
-        outputs->GetRecords(nullptr, rows, nullptr);
-        if (rows.empty()) {
-            core::ReportSoftwareError(IDS_OUTPUT_TABLE_EMPTY, outputName, scenario.c_str(), 0);
-            core::ThrowSoftwareError(kSystemError);
-        }
-        for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-            auto* row = dynamic_cast<CTOutputSetup*>(it->get());
-            if (row == nullptr || row->type != app::GetScenarioKindCode(0) || row->metric != output.metric) continue;
-            if (TrimmedText(row->scenarios[0]) != scenario) continue;
-            it->release();
-            return std::unique_ptr<CTOutputSetup>(row);
-        }
-        core::ThrowSoftwareError(IDS_DOCUMENT_CONTAINS_NO_OUTPUT);
-    });
+    return Logged(
+        outputName.str(), "Could not find an output record containing the case specified", [&] {
+            CStaticDoc* outputs = app::GetOutputSetupDoc();
+            if (outputs == nullptr)
+                outputs = app::OpenCaseOrStudyTable(IDR_OUTPUT_SETUP_TABLE, nullptr);
+            if (outputs == nullptr) {
+                core::ReportSoftwareError(IDS_OUTPUT_DOCUMENT_NOT_FOUND, outputName,
+                                          scenario.c_str(), 0);
+                core::ThrowSoftwareError(kNoData);
+            }
+            std::vector<std::unique_ptr<core::CTDbfObj>> rows;
+            outputs->GetRecords(nullptr, rows, nullptr);
+            if (rows.empty()) {
+                core::ReportSoftwareError(IDS_OUTPUT_TABLE_EMPTY, outputName, scenario.c_str(), 0);
+                core::ThrowSoftwareError(kSystemError);
+            }
+            for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+                auto* row = dynamic_cast<CTOutputSetup*>(it->get());
+                if (row == nullptr || row->type != app::GetScenarioKindCode(0) ||
+                    row->metric != output.metric)
+                    continue;
+                if (TrimmedText(row->scenarios[0]) != scenario) continue;
+                it->release();
+                return std::unique_ptr<CTOutputSetup>(row);
+            }
+            core::ThrowSoftwareError(IDS_DOCUMENT_CONTAINS_NO_OUTPUT);
+        });
 }
 
 std::unique_ptr<CTScenario> LoadScenarioRecordByName(const CString& name) {
@@ -164,7 +175,8 @@ bool IsOutputScenarioConsistent(const CTOutputSetup& output, const char* scenari
     const auto row = LoadScenarioRecordByName(IndexKey(CString(scenario), kKeyWidth));
     if (!row) return false;
     const char runType = row->codes[kScenRunType];
-    const bool knownRun = runType == app::GetRunTypeCodeSingleMetric() || runType == app::GetRunTypeCodeScreening() ||
+    const bool knownRun = runType == app::GetRunTypeCodeSingleMetric() ||
+                          runType == app::GetRunTypeCodeScreening() ||
                           runType == app::GetRunTypeCodeAudibility();
     return knownRun && TrimmedText(output.metric) == TrimmedText(row->texts[kScenMetric]);
 }
@@ -173,8 +185,8 @@ bool HasScenarioRun(const CTScenario& scenario) {
     if (ValidatePastDateTime(scenario.texts[kScenLastRun]) != 0) return false;
     const CString& duration = scenario.texts[kScenDuration];
     unsigned short h = 0, m = 0, s = 0;
-    return duration.GetLength() == kDurationWidth && std::sscanf(duration, "%hu:%hu:%hu", &h, &m, &s) == 3 &&
-           h <= 9999 && m <= 59 && s <= 59;
+    return duration.GetLength() == kDurationWidth &&
+           std::sscanf(duration, "%hu:%hu:%hu", &h, &m, &s) == 3 && h <= 9999 && m <= 59 && s <= 59;
 }
 
 OutputBinRecord OutputBinRecordOf(const CTOutputSetup& output) {
@@ -228,7 +240,8 @@ char Convertor::MetricType() {
         try {
             metricType_ = GetMetricRecord()->type;
         } catch (...) {
-            core::WriteErrorLogLine("Convertor::MetricType", "Could not determine Metric type from the Output setup");
+            core::WriteErrorLogLine("Convertor::MetricType",
+                                    "Could not determine Metric type from the Output setup");
             ShowText("Could not Metric type from the Output setup");
             throw;
         }
@@ -255,18 +268,20 @@ void Convertor::CheckMetricConsistency() {
         if (!scenario) core::ThrowSoftwareError(kInputError);
         const auto row = LoadScenarioRecordByName(IndexKey(CString(scenario->c_str()), kKeyWidth));
         const bool single = row && row->codes[kScenRunType] == app::GetRunTypeCodeSingleMetric();
-        core::ReportSoftwareError(single ? IDS_OUTPUT_METRICS_DIFFER : IDS_OUTPUT_FAMILIES_DIFFER, outputName.c_str(),
+        core::ReportSoftwareError(single ? IDS_OUTPUT_METRICS_DIFFER : IDS_OUTPUT_FAMILIES_DIFFER,
+                                  outputName.c_str(),
                                   TrimmedText(CString(scenario->c_str())).c_str(), 0);
         core::ThrowSoftwareError(kInputError);
     });
 }
 
 void Convertor::CheckScenarioRun() {
-    Logged(TrimmedText(OutputKey(*output_)), "Could not determine if noise computation failed ", [&] {
-        if (HasScenarioRun(*GetScenarioRecord())) return;
-        ShowText("Run noise computations for " + ScenarioName());
-        core::ThrowSoftwareError(kInputError);
-    });
+    Logged(TrimmedText(OutputKey(*output_)), "Could not determine if noise computation failed ",
+           [&] {
+               if (HasScenarioRun(*GetScenarioRecord())) return;
+               ShowText("Run noise computations for " + ScenarioName());
+               core::ThrowSoftwareError(kInputError);
+           });
 }
 
 // ---- Files
@@ -274,14 +289,23 @@ void Convertor::CheckScenarioRun() {
 BOOL Convertor::MakeFilePath(unsigned id, CString& name) const {
     std::string folder;
     switch (id) {
-    case IDS_ZONTRA_GRD: case IDS_CONTOURS_DAT: case IDS_ZONTRA_CONTOURLINE_LINES_SHP:
-    case IDS_ZONTRA_CONTOURLINE_LINES_DBF: case IDS_ZONTRA_CONTOURLINE_LINES_SHX: case IDS_SCREENING_BIN:
-        folder = TrimmedText(OutputKey(*output_));
-        break;
-    case IDS_STATUS_DAT: case IDS_GRID: case IDS_GRID_MN: case IDS_RWY_TRK_BIN: case IDS_SCR_NOIS_DBF:
-        folder = ScenarioName();
-        break;
-    default: break;
+        case IDS_ZONTRA_GRD:
+        case IDS_CONTOURS_DAT:
+        case IDS_ZONTRA_CONTOURLINE_LINES_SHP:
+        case IDS_ZONTRA_CONTOURLINE_LINES_DBF:
+        case IDS_ZONTRA_CONTOURLINE_LINES_SHX:
+        case IDS_SCREENING_BIN:
+            folder = TrimmedText(OutputKey(*output_));
+            break;
+        case IDS_STATUS_DAT:
+        case IDS_GRID:
+        case IDS_GRID_MN:
+        case IDS_RWY_TRK_BIN:
+        case IDS_SCR_NOIS_DBF:
+            folder = ScenarioName();
+            break;
+        default:
+            break;
     }
     name.Empty();
     const auto path = folder.empty() ? std::nullopt : StudyChildFolder(CString(folder.c_str()));
@@ -299,24 +323,29 @@ BOOL Convertor::OutputFileExists(unsigned id) {
         reference_ = fs::path(path.str());
         return TRUE;
     } catch (const core::CSoftwareException&) {
-        core::WriteErrorLogLine(path.IsEmpty() ? platform::loadString(id).c_str() : path.GetString(),
-                                "Could not determine file's existence ");
+        core::WriteErrorLogLine(
+            path.IsEmpty() ? platform::loadString(id).c_str() : path.GetString(),
+            "Could not determine file's existence ");
         reference_.reset();
         return FALSE;
     }
 }
 
 BOOL Convertor::PathExists(const std::string& path) {
-    return Logged(path, "Could not determine file's existence ", [&] { return app::FileExistsChecked(path); });
+    return Logged(path, "Could not determine file's existence ",
+                  [&] { return app::FileExistsChecked(path); });
 }
 
 BOOL Convertor::DeleteOutputFile(unsigned id, BOOL scenarioFolder) {
     const std::string& folder = scenarioFolder ? scenarioFolder_ : outputFolder_;
     std::error_code ec;
-    if (!folder.empty() && fs::remove(fs::path(folder) / platform::loadString(id), ec) && !ec) return TRUE;
-    core::WriteErrorLogLine(platform::loadString(id).c_str(), scenarioFolder
-                                                                  ? " Could not delete file in Case subdirectory "
-                                                                  : " Could not delete file in Output subdirectory ");
+    if (!folder.empty() && fs::remove(fs::path(folder) / platform::loadString(id), ec) && !ec)
+        return TRUE;
+    // A file that is not there was not deleted, but nothing went wrong.
+    if (!folder.empty() && !ec) return FALSE;
+    core::WriteErrorLogLine(platform::loadString(id).c_str(),
+                            scenarioFolder ? " Could not delete file in Case subdirectory "
+                                           : " Could not delete file in Output subdirectory ");
     return FALSE;
 }
 
@@ -374,7 +403,8 @@ BOOL Convertor::CaseFilesOlder(bool fixed) {
             const auto folder = CaseFolder(key);
             if (!folder) return FALSE;
             fs::path file = *folder / platform::loadString(fixed ? IDS_FIXEDGRID : IDS_GRID);
-            if (fixed && !PathExists(file.string())) file = *folder / platform::loadString(IDS_GRID);
+            if (fixed && !PathExists(file.string()))
+                file = *folder / platform::loadString(IDS_GRID);
             if (!PathExists(file.string()) || !IsOlder(file, *reference_)) return FALSE;
         }
         return TRUE;
@@ -395,7 +425,8 @@ BOOL Convertor::MatchesOutputList(int* changed) {
         *changed = 1;
         return FALSE;
     }
-    return MatchesOutputBin(folder / platform::loadString(IDS_OUTPUT_BIN), OutputBinRecordOf(*output_), changed);
+    return MatchesOutputBin(folder / platform::loadString(IDS_OUTPUT_BIN),
+                            OutputBinRecordOf(*output_), changed);
 }
 
 // ---- Conversion
@@ -403,13 +434,15 @@ BOOL Convertor::MatchesOutputList(int* changed) {
 ScenarioRunTexts ScenarioTextsOf(const CTScenario& s) {
     auto code = [&](int field) { return std::string(1, s.codes[static_cast<std::size_t>(field)]); };
     auto text = [&](int field) { return s.texts[static_cast<std::size_t>(field)].str(); };
-    return {text(kScenLastRun),    code(kScenRunType), text(kScenMetric),    code(kScenFamily),
-            code(kScenGroundType), code(kScenTerrain), text(kScenRefinement), text(kScenTolerance),
-            text(kScenLowCutoff),  text(kScenHighCutoff)};
+    return {text(kScenLastRun),    code(kScenRunType),    text(kScenMetric),
+            code(kScenFamily),     code(kScenGroundType), code(kScenTerrain),
+            text(kScenRefinement), text(kScenTolerance),  text(kScenLowCutoff),
+            text(kScenHighCutoff)};
 }
 
 OutputTexts OutputTextsOf(const CTOutputSetup& o) {
-    return {o.metric.str(), o.lowLevel.str(), o.highLevel.str(), o.step.str(), std::string(1, o.type)};
+    return {o.metric.str(), o.lowLevel.str(), o.highLevel.str(), o.step.str(),
+            std::string(1, o.type)};
 }
 
 GridHeader Convertor::CaseGridHeader() {
@@ -435,22 +468,26 @@ BOOL Convertor::Convert(int mode) {
 
 int Convertor::ConvertCase(const CString& caseKey, bool fixed, const GridHeader& header) {
     const auto folder = CaseFolder(caseKey);
-    const auto target = platform::childPath(scenarioFolder_, "BASE_" + TrimmedText(caseKey) + "_" +
-                                                                 platform::loadString(IDS_ZONTRA_GRD));
+    const auto target =
+        platform::childPath(scenarioFolder_, "BASE_" + TrimmedText(caseKey) + "_" +
+                                                 platform::loadString(IDS_ZONTRA_GRD));
     if (!folder || !target) return kConvertCannotCreate;
     if (!fixed) return ConvertRecursiveCaseGrid(*folder, *target, header);
     const CScenario* scenario = FindScenario(ScenarioName());
     CStaticDoc* grids = FindOrOpenStudyTable(IDR_GRID_TEMPLATE, ScenarioName().c_str());
     const auto* contour =
-        grids != nullptr ? dynamic_cast<const CGrid*>(grids->FindRecord(IndexKey("CONTOUR", kGridIdWidth))) : nullptr;
+        grids != nullptr
+            ? dynamic_cast<const CGrid*>(grids->FindRecord(IndexKey("CONTOUR", kGridIdWidth)))
+            : nullptr;
     const StudyHeader* study = app::OpenStudyHeader();
     if (scenario == nullptr || contour == nullptr || study == nullptr) return kConvertBadGrid;
     const double feet = study->units == 1 ? scenario->spacing / 0.3048 : scenario->spacing;
-    const FixedGridGeometry geometry = FixedGridOf(contour->distanceI, contour->distanceJ, contour->angle,
-                                                   scenario->refinementChosen != 0, scenario->refinement,
-                                                   feet * 0.3048 / 1852.0);
+    const FixedGridGeometry geometry =
+        FixedGridOf(contour->distanceI, contour->distanceJ, contour->angle,
+                    scenario->refinementChosen != 0, scenario->refinement, feet * 0.3048 / 1852.0);
     constexpr double kDegrees = 180.0 / M_PI;
-    return ConvertFixedCaseGrid(*folder, *target, header, geometry, static_cast<float>(study->origin.lon * kDegrees),
+    return ConvertFixedCaseGrid(*folder, *target, header, geometry,
+                                static_cast<float>(study->origin.lon * kDegrees),
                                 static_cast<float>(study->origin.lat * kDegrees));
 }
 
@@ -497,7 +534,9 @@ int Convertor::ReportConversionResult(int code) {
 
 // ---- Component outputs
 
-void Convertor::AddComponentOutput(std::unique_ptr<CTOutputSetup> output) { components_.push_back(std::move(output)); }
+void Convertor::AddComponentOutput(std::unique_ptr<CTOutputSetup> output) {
+    components_.push_back(std::move(output));
+}
 
 CString Convertor::GetComponentOutputPath(int index) const {
     const std::string outputName = TrimmedText(OutputKey(*output_));
@@ -507,7 +546,8 @@ CString Convertor::GetComponentOutputPath(int index) const {
     }
     const auto path = StudyChildFolder(OutputKey(*components_[static_cast<std::size_t>(index)]));
     if (!path) {
-        core::ReportSoftwareError(IDS_SOFTWARE_ERROR_OCCURRED_FILE, "Path set up failure", "convert.cpp", 103);
+        core::ReportSoftwareError(IDS_SOFTWARE_ERROR_OCCURRED_FILE, "Path set up failure",
+                                  "convert.cpp", 103);
         core::ThrowSoftwareError(kSystemError);
     }
     return CString(path->string().c_str());

@@ -1,8 +1,8 @@
 #include "apx/output/output_form.h"
 
 #include <cmath>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -28,15 +28,17 @@ namespace cases = apx::cases;
 
 namespace {
 
-constexpr int kScenarioLists[] = {IDC_OUTPUT_SCEN1, IDC_OUTPUT_SCEN2, IDC_OUTPUT_SCEN3, IDC_OUTPUT_SCEN4,
-                                  IDC_OUTPUT_SCEN5};
-constexpr int kScenarioLabels[] = {IDC_OUTPUT_SCEN1_LABEL, IDC_OUTPUT_SCEN2_LABEL, IDC_OUTPUT_SCEN3_LABEL,
-                                   IDC_OUTPUT_SCEN4_LABEL, IDC_OUTPUT_SCEN5_LABEL};
+constexpr int kScenarioLists[] = {IDC_OUTPUT_SCEN1, IDC_OUTPUT_SCEN2, IDC_OUTPUT_SCEN3,
+                                  IDC_OUTPUT_SCEN4, IDC_OUTPUT_SCEN5};
+constexpr int kScenarioLabels[] = {IDC_OUTPUT_SCEN1_LABEL, IDC_OUTPUT_SCEN2_LABEL,
+                                   IDC_OUTPUT_SCEN3_LABEL, IDC_OUTPUT_SCEN4_LABEL,
+                                   IDC_OUTPUT_SCEN5_LABEL};
 constexpr int kMaxContourSteps = 49;
 constexpr int kDifference = 1;
 
 void Warn(unsigned id) {
-    apx::platform::showMessage(apx::platform::loadString(id), apx::platform::loadString(IDS_WARNING_CAPTION),
+    apx::platform::showMessage(apx::platform::loadString(id),
+                               apx::platform::loadString(IDS_WARNING_CAPTION),
                                MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -100,7 +102,8 @@ void COutputSetupForm::OnInitialUpdate() {
     }
     auto addOnce = [&](const char* name) {
         const CString padded = Padded(name, cases::kMetricNameWidth);
-        if (metric.FindStringExact(-1, padded.GetString()) < 0) metric.AddString(padded.GetString());
+        if (metric.FindStringExact(-1, padded.GetString()) < 0)
+            metric.AddString(padded.GetString());
     };
     if (HasAmbientFile()) {
         addOnce(out::kTaudMetric);
@@ -146,7 +149,8 @@ void COutputSetupForm::FillScenarioLists(const CString& metric) {
             if (row == nullptr || cases::CodeAt(CodeListId::RunKinds, row->runType) == 0) continue;
             if (Padded(row->metric.GetString(), cases::kMetricNameWidth) != wanted) continue;
             const char grid = cases::CodeAt(CodeListId::ContourOptions, row->contour);
-            if (type != 0 && (grid == 'B' || grid == 'C')) continue;  // fixed grids combine with nothing
+            if (type != 0 && (grid == 'B' || grid == 'C'))
+                continue;  // fixed grids combine with nothing
             list.AddString(Trimmed(key).GetString());
         }
         list.SetCurSel(0);
@@ -187,15 +191,16 @@ void COutputSetupForm::ShowRecord(CTDbfObj* record) {
         SetDlgItemText(IDC_OUTPUT_MAX, "");
         SetDlgItemText(IDC_OUTPUT_INC, "");
         SetDlgItemText(IDC_OUTPUT_MIN, " ");
-        for (int id : {IDC_OUTPUT_METRIC, IDC_OUTPUT_TYPE, IDC_OUTPUT_SCEN1, IDC_OUTPUT_SCEN2, IDC_OUTPUT_SCEN3,
-                       IDC_OUTPUT_SCEN4, IDC_OUTPUT_SCEN5}) {
+        for (int id : {IDC_OUTPUT_METRIC, IDC_OUTPUT_TYPE, IDC_OUTPUT_SCEN1, IDC_OUTPUT_SCEN2,
+                       IDC_OUTPUT_SCEN3, IDC_OUTPUT_SCEN4, IDC_OUTPUT_SCEN5}) {
             auto& combo = GetDlgItemAs<CComboBox>(id);
             if (combo.GetCurSel() < 0) combo.SetCurSel(0);
         }
         CAPXFormView::ShowRecord(nullptr);
         return;
     }
-    GetDlgItem(IDC_OUTPUT_ID)->EnableWindow((output->GetFlags() & apx::core::kRecordNew) != 0 ? TRUE : FALSE);
+    GetDlgItem(IDC_OUTPUT_ID)
+        ->EnableWindow((output->GetFlags() & apx::core::kRecordNew) != 0 ? TRUE : FALSE);
     CString key;
     output->GetKey(key);
     SetDlgItemText(IDC_OUTPUT_ID, Trimmed(key));
@@ -206,7 +211,8 @@ void COutputSetupForm::ShowRecord(CTDbfObj* record) {
     SetDlgItemText(IDC_OUTPUT_MAX, output->highLevel);
     SetDlgItemText(IDC_OUTPUT_INC, output->step);
     if (Trimmed(output->metric) == out::kTaudMetric && !m_bTaud) {
-        output->metric = Padded(apx::platform::loadString(IDS_FIRST_SYSTEM_METRIC).c_str(), cases::kMetricNameWidth);
+        output->metric = Padded(apx::platform::loadString(IDS_FIRST_SYSTEM_METRIC).c_str(),
+                                cases::kMetricNameWidth);
         metric.SelectString(-1, Trimmed(output->metric).GetString());
     } else {
         output->metric = SelectedMetric();
@@ -217,7 +223,8 @@ void COutputSetupForm::ShowRecord(CTDbfObj* record) {
     ShowScenarioControls(SelectedType());
     auto select = [&](int slot) {
         auto& list = GetDlgItemAs<CComboBox>(kScenarioLists[slot]);
-        if (list.SelectString(-1, Trimmed(output->scenarios[static_cast<std::size_t>(slot)]).GetString()) < 0)
+        if (list.SelectString(
+                -1, Trimmed(output->scenarios[static_cast<std::size_t>(slot)]).GetString()) < 0)
             list.SetCurSel(-1);
     };
     select(0);
@@ -238,7 +245,27 @@ void COutputSetupForm::CheckLevels(apx::core::CTDbfObj* record) {
     const double steps = std::trunc((*high - *low) / *step);
     if (steps <= kMaxContourSteps) return;
     Warn(IDS_TOO_MANY_CONTOURS);
-    output->highLevel = cases::FormatReal(out::fmt::kHighLevel, *low + kMaxContourSteps * *step, false);
+    output->highLevel =
+        cases::FormatReal(out::fmt::kHighLevel, *low + kMaxContourSteps * *step, false);
+}
+
+void COutputSetupForm::ClampToCutoffs(apx::core::CTDbfObj* record) {
+    auto* output = static_cast<CTOutputSetup*>(record);
+    const cases::CScenario* scenario = ScenarioRow(output->scenarios[0]);
+    // The cutoffs are in use where the scenario's contours are refined on a recursive grid.
+    if (scenario == nullptr || cases::CodeAt(CodeListId::RunKinds, scenario->runType) != 'S' ||
+        scenario->recursive != 1)
+        return;
+    const CString lowCutoff = cases::FormatReal(cases::fmt::kLowCutoff, scenario->lowCutoff, false);
+    const CString highCutoff =
+        cases::FormatReal(cases::fmt::kHighCutoff, scenario->highCutoff, false);
+    const auto low = LevelOf(output->lowLevel), high = LevelOf(output->highLevel);
+    const bool belowLow = low && *low < LevelOf(lowCutoff).value_or(*low);
+    const bool aboveHigh = high && *high > LevelOf(highCutoff).value_or(*high);
+    if (!belowLow && !aboveHigh) return;
+    Warn(IDS_CONTOURS_OUTSIDE_CUTOFFS);
+    if (belowLow) output->lowLevel = lowCutoff;
+    if (aboveHigh) output->highLevel = highCutoff;
 }
 
 int COutputSetupForm::ValidateRecord(CTDbfObj* record) {
@@ -262,18 +289,21 @@ int COutputSetupForm::ValidateRecord(CTDbfObj* record) {
     output->scenarios[0] = slotText(0);
     if (type > kDifference)
         for (int slot = 2; slot < out::kScenarioSlots; ++slot) {
-            if (GetComboCurSel(this, kScenarioLists[slot]) < 0) return out::kFirstScenarioField + slot;
+            if (GetComboCurSel(this, kScenarioLists[slot]) < 0)
+                return out::kFirstScenarioField + slot;
             output->scenarios[static_cast<std::size_t>(slot)] = slotText(slot);
         }
     if (type >= kDifference) {
         if (GetComboCurSel(this, kScenarioLists[1]) < 0) return 5;
         output->scenarios[1] = slotText(1);
-        if (Trimmed(output->scenarios[1]) == Trimmed(output->scenarios[0])) Warn(IDS_SAME_SCENARIOS);
+        if (Trimmed(output->scenarios[1]) == Trimmed(output->scenarios[0]))
+            Warn(IDS_SAME_SCENARIOS);
     }
     GetDlgItemText(IDC_OUTPUT_MIN, output->lowLevel);
     GetDlgItemText(IDC_OUTPUT_MAX, output->highLevel);
     GetDlgItemText(IDC_OUTPUT_INC, output->step);
     const int firstUnused = type == 0 ? 1 : type == kDifference ? 2 : out::kScenarioSlots;
+    if (type == 0) ClampToCutoffs(output);
     for (int slot = firstUnused; slot < out::kScenarioSlots; ++slot)
         output->scenarios[static_cast<std::size_t>(slot)] = out::kNoScenario;
     CheckLevels(output);
@@ -296,7 +326,8 @@ BOOL COutputSetupForm::AskCommitIfChanged(const CTDbfObj* record, BOOL ask) {
         const int type = out::OutputTypeIndex(edited->type);
         const int firstUnused = type == 0 ? 1 : type == kDifference ? 2 : out::kScenarioSlots;
         for (int slot = firstUnused; slot < out::kScenarioSlots; ++slot)
-            edited->scenarios[static_cast<std::size_t>(slot)] = stored->scenarios[static_cast<std::size_t>(slot)];
+            edited->scenarios[static_cast<std::size_t>(slot)] =
+                stored->scenarios[static_cast<std::size_t>(slot)];
     }
     return CAPXFormView::AskCommitIfChanged(record, ask);
 }

@@ -31,6 +31,9 @@ private:
     CString SelectedMetric() const;
     // At most 50 contour levels: a higher highest level is lowered, with a warning.
     void CheckLevels(apx::core::CTDbfObj* record);
+    // A OneScenario output's levels within its single-metric scenario's cutoffs when they
+    // are in use: levels beyond them take the cutoffs, with a warning.
+    void ClampToCutoffs(apx::core::CTDbfObj* record);
 
     bool m_bTaud = false;
 };

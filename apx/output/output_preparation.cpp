@@ -6,12 +6,12 @@
 #include "apx/cases/case_fields.h"
 #include "apx/cases/case_records.h"
 #include "apx/core/text/error_report.h"
+#include "apx/core/text/general_helpers.h"
 #include "apx/output/contour_output.h"
 #include "apx/output/convertor.h"
 #include "apx/output/output_preprocessor.h"
 #include "apx/res/ids.h"
 #include "apx/run/run_wait_dlgs.h"
-#include "apx/core/text/general_helpers.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/winapp.h"
@@ -21,7 +21,7 @@ namespace apx::output {
 namespace {
 
 constexpr int kNoOutputRecords = 5;  // the "No Data" software error
-constexpr char kRepeatNo = 'N';  // the first code of the No/Yes list
+constexpr char kRepeatNo = 'N';      // the first code of the No/Yes list
 constexpr const char* kSetupFailure = "Could not setup input for Zontra ";
 constexpr const char* kMultipleCaseFailure = "Could not process multiple-case output";
 
@@ -38,7 +38,9 @@ void Show(const char* text) { core::ShowMessageBox(CString(text), nullptr, nullp
 // The modeless "Zontra calculating contours." box and the wait cursor, for one preparation.
 class PreparationWait {
 public:
-    PreparationWait() : box_(platform::loadString(IDS_CALCULATING_CONTOURS).c_str(), IDD_RUN_MESSAGE, AfxGetMainWnd()) {
+    PreparationWait()
+        : box_(platform::loadString(IDS_CALCULATING_CONTOURS).c_str(), IDD_RUN_MESSAGE,
+               AfxGetMainWnd()) {
         if (box_.Create(IDD_RUN_MESSAGE, AfxGetMainWnd())) box_.ShowWindow(SW_SHOW);
     }
     ~PreparationWait() {
@@ -56,7 +58,8 @@ private:
 
 OutputGraphicsPreProcessor::OutputGraphicsPreProcessor() = default;
 
-OutputGraphicsPreProcessor::OutputGraphicsPreProcessor(const std::vector<CString>& names, int mode) {
+OutputGraphicsPreProcessor::OutputGraphicsPreProcessor(const std::vector<CString>& names,
+                                                       int mode) {
     PreparationWait wait;
     try {
         PrepareAll(names, mode);
@@ -120,7 +123,7 @@ bool OutputGraphicsPreProcessor::WasPrepared(int index) const {
 }
 
 int OutputGraphicsPreProcessor::ProcessOutput(int mode) {
-    // Any failure leaves the output unprepared: no window, its repeat letter kept.
+    // Any failure leaves the output unprepared: its repeat letter kept, not recorded.
     try {
         ownConverter_ = std::make_unique<Convertor>(current_);
         converter_ = ownConverter_.get();
@@ -129,12 +132,14 @@ int OutputGraphicsPreProcessor::ProcessOutput(int mode) {
         const int annualized = AnnualizeScenarios(&regenerated);
         if (!((annualized == 1 && regenerated == 1) || converted)) return annualized;
         const bool single = current_->type == app::GetScenarioKindCode(0);
-        if (!(single && converter_->OutputFileExists(IDS_ZONTRA_GRD)) && ProcessMultipleCaseOutput() == 0)
+        if (!(single && converter_->OutputFileExists(IDS_ZONTRA_GRD)) &&
+            ProcessMultipleCaseOutput() == 0)
             return annualized;
         // A road the output cannot take fails before its old tables go.
         ContourOutputBuilder builder(converter_);
         builder.CheckRoads();
-        for (unsigned id : {IDS_CONR_PTS_DBF, IDS_POP_CONR_DBF, IDS_PCT_AREA_DBF}) converter_->DeleteOutputFile(id, FALSE);
+        for (unsigned id : {IDS_CONR_PTS_DBF, IDS_POP_CONR_DBF, IDS_PCT_AREA_DBF})
+            converter_->DeleteOutputFile(id, FALSE);
         builder.Process(mode);
         return UpdateOutputBin() == 1 ? 1 : 0;
     } catch (const std::exception&) {
@@ -158,7 +163,8 @@ int OutputGraphicsPreProcessor::ProcessMultipleCaseOutput() {
         if (error.GetKind() == static_cast<int>(IDS_DOCUMENT_CONTAINS_NO_OUTPUT)) {
             CString scenario(GetOutputScenarioName(*current_, slot).value_or("").c_str());
             scenario.TrimRight();
-            core::ReportSoftwareError(IDS_CREATE_OUTPUT_FIRST, scenario.GetString(), TrimmedKey(*current_).c_str(), 0);
+            core::ReportSoftwareError(IDS_CREATE_OUTPUT_FIRST, scenario.GetString(),
+                                      TrimmedKey(*current_).c_str(), 0);
         } else {
             Show(kMultipleCaseFailure);
         }
@@ -167,17 +173,17 @@ int OutputGraphicsPreProcessor::ProcessMultipleCaseOutput() {
 }
 
 std::vector<CString> PrepareOutputs(const std::vector<CString>& names, int mode) {
-    std::vector<CString> prepared;
+    std::vector<CString> loaded;
     try {
         OutputGraphicsPreProcessor preparation(names, mode);
         for (int i = 0; const char* name = preparation.GetOutputName(i); ++i)
-            if (preparation.WasPrepared(i)) prepared.emplace_back(name);
+            loaded.emplace_back(name);
     } catch (const std::bad_alloc&) {
         // The command shows the box and ends.
         core::WriteErrorLogLine("OutputGraphicsPreProcessor", kSetupFailure);
         throw;
     }
-    return prepared;
+    return loaded;
 }
 
 }  // namespace apx::output

@@ -69,7 +69,8 @@ public:
     // Writes a grid of the values (then the second list's) with the output's header; 0 when
     // it cannot be written. An existing file is replaced only by a whole one.
     int WriteAnnualizedGrid(const std::vector<float>& values, const std::vector<float>& second,
-                            const std::filesystem::path& path, const CString& scenario, const GridPlacement& place);
+                            const std::filesystem::path& path, const CString& scenario,
+                            const GridPlacement& place);
     // Records the current output's settings in the study's output.bin: 1, or 0 after the box.
     int UpdateOutputBin();
 
@@ -78,9 +79,10 @@ public:
     GridHeader OutputGridHeader(const char* heading, const CString& scenario, char family) const;
 
 private:
-    bool WeighCase(const std::filesystem::path& source, const std::filesystem::path& target, const CString& scenario,
-                   char family, float scale, float weight) const;
-    bool CopyScenarioFiles(const std::filesystem::path& scenarioFolder, const std::filesystem::path& outputFolder) const;
+    bool WeighCase(const std::filesystem::path& source, const std::filesystem::path& target,
+                   const CString& scenario, char family, float scale, float weight) const;
+    bool CopyScenarioFiles(const std::filesystem::path& scenarioFolder,
+                           const std::filesystem::path& outputFolder) const;
 
     void PrepareAll(const std::vector<CString>& names, int mode);
     void ClearRepeatLetters();
@@ -96,8 +98,9 @@ private:
 // The case's re-annualize flag set to 'N' in the scenario's annualization table `params`.
 void ClearReannualizeFlag(CStaticDoc& params, const CString& key);
 
-// The Output menu's preparation: the outputs prepared, in their order. Running out of memory
-// leaves as std::bad_alloc, after the log line.
+// The Output menu's preparation: every output it loaded, in its order, prepared or not (one
+// that failed has said why). Running out of memory leaves as std::bad_alloc, after the log
+// line.
 std::vector<CString> PrepareOutputs(const std::vector<CString>& names, int mode);
 
 }  // namespace apx::output

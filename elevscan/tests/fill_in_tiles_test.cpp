@@ -15,11 +15,11 @@
 using namespace apx::elevscan;
 using apx::core::ApxMap;
 using apx::core::SortedKeyArray;
-using apx::elevscan::testing::scenario;
-using apx::elevscan::testing::TerrainTest;
 using apx::elevscan::testing::namesIn;
 using apx::elevscan::testing::rectangle;
+using apx::elevscan::testing::scenario;
 using apx::elevscan::testing::setFileArea;
+using apx::elevscan::testing::TerrainTest;
 
 namespace {
 
@@ -164,7 +164,8 @@ TEST(CutGridPlan, MissingCellsMergeInColumnsThenInRows) {
 TEST(TileCellPlan, CellsOfTheAreaWithoutAFileBecomeTiles) {
     const ApxMap map = fillInMap();
     const Corners area = rectangle(-74.9, 40.2, -74.1, 40.8);  // (longitude, latitude)
-    for (const char* present : {"", "N40W075.3CD", "n40w075.3cd", "40074.3CD", "N41W075.3CD"}) {
+    for (const char* present :
+         {"", "N40W075.3CD", "n40w075.3cd", "40074.3CD", "N40W75.3CD", "N41W075.3CD"}) {
         SCOPED_TRACE(present);
         std::vector<TerrainFileRecord> files(1);
         files[0].fileName = present;

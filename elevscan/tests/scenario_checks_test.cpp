@@ -59,6 +59,17 @@ protected:
         f.operations[0].segments[2].x = east;
         ASSERT_TRUE(pthtest::writePthFile(f, (dir / "S1" / "C1" / "flight.pth").string()));
     }
+    // A second case C2 whose flight.pth holds only the sample's run-up, or no operation at all.
+    void addCaseWithoutTracks(bool runUp) {
+        pthtest::PthFile f = pthtest::samplePthFile();
+        f.operations.erase(f.operations.begin());  // the departure
+        if (!runUp) f.operations.clear();
+        f.heloOperations.clear();
+        f.setCounts();
+        std::filesystem::create_directories(dir / "S1" / "C2");
+        ASSERT_TRUE(pthtest::writePthFile(f, (dir / "S1" / "C2" / "flight.pth").string()));
+        cases.push_back("C2");
+    }
     void writeTile(const char* name) const {
         std::filesystem::create_directories(terrain);
         terrain::testing::write3cd(terrain / name, [](int, int) { return std::int16_t{100}; });
@@ -148,6 +159,29 @@ TEST_F(ScenarioCheckTest, WaterCoverageFillsTheMissingTileAndTheCleanUpTakesItAw
     EXPECT_FALSE(has(terrain / "N39W098.3CD"));
     EXPECT_FALSE(has(terrain / "terrainfiles.txt"));
     EXPECT_TRUE(has(terrain / "N39W099.3CD"));
+}
+
+// A case without tracks has nothing to widen the area by: the scenario is checked over the
+// other case's tracks alone, with the same tiles as without it.
+TEST_F(ScenarioCheckTest, ACaseWithoutTracksLeavesTheAreaToTheOtherCases) {
+    for (bool runUp : {true, false}) {
+        SCOPED_TRACE(runUp ? "run-ups only" : "no operations");
+        std::filesystem::remove_all(terrain);
+        cases = {"C1"};
+        addCaseWithoutTracks(runUp);
+        writeTile("N39W099.3CD");
+        EXPECT_EQ(lineOfSight('A'), 1);
+        EXPECT_EQ(readText(terrain / "terrainfiles.txt"), "N39W099.3CD\r\n");
+
+        writeTracks(static_cast<float>(30 * kFeetPerNmi));
+        ASSERT_EQ(lineOfSight('B'), 1);
+        EXPECT_EQ(readText(terrain / "terrainfiles.txt"),
+                  "N39W099.3CD\r\nN39W098.3CD FilledInFile\r\n");
+        ASSERT_TRUE(has(terrain / "N39W098.3CD"));
+        EXPECT_EQ(std::filesystem::file_size(terrain / "N39W098.3CD"), 2884820u);
+        writeTracks(30000.0f);
+    }
+    EXPECT_TRUE(sink.messages().empty());
 }
 
 TEST_F(ScenarioCheckTest, AScreeningRunNeedsItsScreeningPoints) {
@@ -263,7 +297,8 @@ TEST_F(NoDataScanTest, ANoDataCellInTheAreaRefusesTheScenario) {
 
 TEST_F(NoDataScanTest, ADemLayerIsAskedInItsOwnUnits) {
     std::filesystem::create_directories(terrain);
-    testing::writeDem(terrain / "area.dem", kOriginLon - 0.25, kOriginLat - 0.25, 61, 61, 1.0 / 120);
+    testing::writeDem(terrain / "area.dem", kOriginLon - 0.25, kOriginLat - 0.25, 61, 61,
+                      1.0 / 120);
     terrain::GridFloatLayer dem;
     ASSERT_EQ(dem.open(terrain / "area.dem"), terrain::GridFloatLayer::OpenStatus::Ok);
     EXPECT_NEAR(dem.info().west, kOriginLon - 0.25, 1e-6);

@@ -73,8 +73,8 @@ std::string field(const std::string& number) {
 
 TEST_F(TerrainTest, TileListTakesEachCellFromItsName) {
     const ApxMap map = mapAt(37.5, -121.5);
-    const std::vector<std::string> names{"N37W122.3CD", "37122.3CD", "S10E020.3CD", "10020SE.3CD",
-                                         "n37w122.3cd"};
+    const std::vector<std::string> names{"N37W122.3CD", "37122.3CD",  "S10E020.3CD", "10020SE.3CD",
+                                         "n37w122.3cd", "N39W98.3CD", "s05e7.3cd"};
     std::vector<TerrainFileRecord> records(names.size());
     ASSERT_EQ(Create3CDList(map, scenario('Y').get(), names, 1, records, dirText, "S1"), 1);
     EXPECT_TRUE(messages().empty());
@@ -84,6 +84,8 @@ TEST_F(TerrainTest, TileListTakesEachCellFromItsName) {
     expectGeographic(records[2], -10, -9, 20, 21);
     expectGeographic(records[3], -11, -10, 20, 21);
     expectGeographic(records[4], 37, 38, -122, -121);
+    expectGeographic(records[5], 39, 40, -98, -97);  // the longitude runs to the first non-digit
+    expectGeographic(records[6], -5, -4, 7, 8);
     expectPlanar(records[0], map);
     expectPlanar(records[1], map);
 
@@ -93,6 +95,8 @@ TEST_F(TerrainTest, TileListTakesEachCellFromItsName) {
     EXPECT_EQ(records[0].nameLatitude, 37);
     EXPECT_EQ(records[0].nameLongitude, -122);
     EXPECT_EQ(records[1].nameLongitude, 122);
+    EXPECT_EQ(records[5].fileName, "N39W98.3CD");
+    EXPECT_EQ(records[5].nameLongitude, -98);
     EXPECT_EQ(records[3].latitudeLetter, 'S');
     EXPECT_EQ(records[3].longitudeLetter, 'E');
     EXPECT_DOUBLE_EQ(records[1].northEastLatitude, 38);
@@ -102,7 +106,7 @@ TEST_F(TerrainTest, TileListTakesEachCellFromItsName) {
 
 TEST_F(TerrainTest, TileListRefusesNamesInNoListedForm) {
     const ApxMap map = mapAt(37.5, -121.5);
-    for (const char* bad : {"37122NW.3CD", "N37X122.3CD", "3712.3CD"}) {
+    for (const char* bad : {"37122NW.3CD", "N37X122.3CD", "3712.3CD", "N39W.3CD"}) {
         SCOPED_TRACE(bad);
         sink = apx::platform::ScriptedMessageSink();
         const std::vector<std::string> names{"N37W122.3CD", bad, "37122.3CD"};

@@ -42,7 +42,8 @@ bool ContourFileReader::Open(const std::filesystem::path& path) {
 }
 
 bool ContourFileReader::SeekLevels() {
-    if (header_.levelOffset < 0 || static_cast<std::uint64_t>(header_.levelOffset) > size_) return false;
+    if (header_.levelOffset < 0 || static_cast<std::uint64_t>(header_.levelOffset) > size_)
+        return false;
     in_.clear();
     return static_cast<bool>(in_.seekg(header_.levelOffset));
 }
@@ -62,13 +63,15 @@ bool ContourFileReader::ReadPiece(ContourFilePiece& piece) {
     piece.number = rec[0];
     piece.hole = rec[1] == 1;
     piece.value = ContourField<float>(rec + 2);
-    // Both piece sizes carry a 32-bit count, as the contouring writes it.
-    piece.pointCount = ContourField<std::uint32_t>(rec + 6);
+    // A noise piece counts its points in 16 bits; the two bytes after them are not read.
+    piece.pointCount = pieceBytes_ == kTerrainPieceBytes ? ContourField<std::uint32_t>(rec + 6)
+                                                         : ContourField<std::uint16_t>(rec + 6);
     piece.pointsOffset = static_cast<std::uint64_t>(in_.tellg());
     return piece.pointCount <= Remaining() / kContourPointBytes;
 }
 
-bool ContourFileReader::ReadPoints(const ContourFilePiece& piece, std::vector<ContourFilePoint>& points) {
+bool ContourFileReader::ReadPoints(const ContourFilePiece& piece,
+                                   std::vector<ContourFilePoint>& points) {
     if (piece.pointCount > Remaining() / kContourPointBytes) return false;
     std::vector<unsigned char> bytes(std::size_t{piece.pointCount} * kContourPointBytes);
     if (!ReadBytes(bytes.data(), bytes.size())) return false;
@@ -82,10 +85,12 @@ bool ContourFileReader::ReadPoints(const ContourFilePiece& piece, std::vector<Co
 
 bool ContourFileReader::SkipPoints(const ContourFilePiece& piece) {
     if (piece.pointCount > Remaining() / kContourPointBytes) return false;
-    return static_cast<bool>(in_.seekg(static_cast<std::streamoff>(piece.pointCount * kContourPointBytes), std::ios::cur));
+    return static_cast<bool>(in_.seekg(
+        static_cast<std::streamoff>(piece.pointCount * kContourPointBytes), std::ios::cur));
 }
 
-bool ContourFileReader::ReadPointsAgain(const ContourFilePiece& piece, std::vector<ContourFilePoint>& points) {
+bool ContourFileReader::ReadPointsAgain(const ContourFilePiece& piece,
+                                        std::vector<ContourFilePoint>& points) {
     if (piece.pointsOffset > size_) return false;
     in_.clear();
     if (!in_.seekg(static_cast<std::streamoff>(piece.pointsOffset))) return false;
@@ -94,7 +99,8 @@ bool ContourFileReader::ReadPointsAgain(const ContourFilePiece& piece, std::vect
 
 bool ContourFileReader::ReadBytes(void* data, std::size_t count) {
     if (count > Remaining()) return false;
-    return static_cast<bool>(in_.read(static_cast<char*>(data), static_cast<std::streamsize>(count)));
+    return static_cast<bool>(
+        in_.read(static_cast<char*>(data), static_cast<std::streamsize>(count)));
 }
 
 std::uint64_t ContourFileReader::Remaining() {

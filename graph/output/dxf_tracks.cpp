@@ -36,7 +36,9 @@ struct DxfRwyTrk {
     std::vector<DxfTrack> tracks;
 };
 
-std::uint64_t DxfCount(std::int16_t count) { return count > 0 ? static_cast<std::uint64_t>(count) : 0; }
+std::uint64_t DxfCount(std::int16_t count) {
+    return count > 0 ? static_cast<std::uint64_t>(count) : 0;
+}
 
 // The file's runway ends and tracks up to any damage; false when it does not open.
 bool ReadDxfRwyTrk(const std::filesystem::path& file, DxfRwyTrk& data) {
@@ -46,8 +48,10 @@ bool ReadDxfRwyTrk(const std::filesystem::path& file, DxfRwyTrk& data) {
     eng::RecordCursor in(bytes);
     eng::RwyTrkHeader header;
     if (!in.get(header)) return true;
-    const std::int32_t offset = header.runwayEndOffset > 0 ? header.runwayEndOffset : header.spareRunwayEndOffset;
-    const std::int16_t count = header.runwayEndCount > 0 ? header.runwayEndCount : header.spareRunwayEndCount;
+    const std::int32_t offset =
+        header.runwayEndOffset > 0 ? header.runwayEndOffset : header.spareRunwayEndOffset;
+    const std::int16_t count =
+        header.runwayEndCount > 0 ? header.runwayEndCount : header.spareRunwayEndCount;
     if (in.seek(offset))
         for (std::uint64_t i = 0; i < DxfCount(count); ++i) {
             eng::RwyTrkRunwayEnd end;
@@ -92,10 +96,12 @@ bool DxfEndShown(const DxfExportParams& p, const std::string& end) {
     return false;
 }
 
-const char* const kPointPrefixes[] = {"TRACK_P_DEP_", "TRACK_P_APP_", "TRACK_P_TGO_", "TRACK_P_TAX_", "TRACK_P_OVF_"};
-const char* const kSubPrefixes[] = {"TRACK_P_DEP_SUB_", "TRACK_P_APP_SUB_", "TRACK_P_TGO_SUB_", "TRACK_P_TAX_SUB_",
-                                    "TRACK_P_OVF_SUB_"};
-const char* const kVectorPrefixes[] = {"TRACK_V_DEP_", "TRACK_V_APP_", "TRACK_V_TGO_", "TRACK_V_TAX_"};
+const char* const kPointPrefixes[] = {"TRACK_P_DEP_", "TRACK_P_APP_", "TRACK_P_TGO_",
+                                      "TRACK_P_TAX_", "TRACK_P_OVF_"};
+const char* const kSubPrefixes[] = {"TRACK_P_DEP_SUB_", "TRACK_P_APP_SUB_", "TRACK_P_TGO_SUB_",
+                                    "TRACK_P_TAX_SUB_", "TRACK_P_OVF_SUB_"};
+const char* const kVectorPrefixes[] = {"TRACK_V_DEP_", "TRACK_V_APP_", "TRACK_V_TGO_",
+                                       "TRACK_V_TAX_"};
 constexpr int kPointItems[] = {4, 5, 7, 8, 6};
 constexpr int kSubItems[] = {17, 18, 20, 21, 19};
 constexpr int kVectorItems[] = {13, 14, 15, 16};
@@ -137,15 +143,37 @@ bool ApproachShift(const DxfTrack& track, const std::vector<eng::RwyTrkRunwayEnd
     if (static_cast<unsigned char>(track.head.operation) != kDxfApproach) return false;
     const std::string end = TrimmedRight(track.head.runwayEnd);
     for (const auto& e : ends)
-        if (TrimmedRight(e.id) == end && !(std::hypot(track.head.x - e.x, track.head.y - e.y) < kApproachShiftNmi))
+        if (TrimmedRight(e.id) == end &&
+            !(std::hypot(track.head.x - e.x, track.head.y - e.y) < kApproachShiftNmi))
             return false;
     return true;
 }
 
+double TurnSum(const std::vector<DxfLeg>& legs) {
+    double sum = 0;
+    for (const DxfLeg& leg : legs) sum += leg.kind == 'f' ? leg.b : leg.kind == 'g' ? -leg.b : 0.0;
+    return sum;
+}
+
+// A helipad's tracks start at the pad with the heading the view turns them to; an approach
+// is flown so that it ends at the pad, where the view's walk back starts.
+std::vector<DxfVertex> VectorTrackVertices(const DxfTrack& track,
+                                           const std::vector<eng::RwyTrkRunwayEnd>& ends) {
+    const eng::RwyTrkRunwayEnd* pad = FindHelipadEnd(ends, TrimmedRight(track.head.runwayEnd));
+    if (pad == nullptr)
+        return VectorTrackToVertices(track.head.x, track.head.y, track.head.direction, track.legs,
+                                     ApproachShift(track, ends));
+    const int op = static_cast<unsigned char>(track.head.operation);
+    double heading = HelipadStartHeading(op, track.head.direction);
+    if (op == kDxfApproach) heading = FlownStartHeading(heading, TurnSum(track.legs));
+    return VectorTrackToVertices(pad->x, pad->y, static_cast<float>(heading), track.legs,
+                                 op == kDxfApproach);
+}
+
 }  // namespace
 
-std::vector<DxfVertex> VectorTrackToVertices(float x, float y, float heading, const std::vector<DxfLeg>& legs,
-                                             bool approachShift) {
+std::vector<DxfVertex> VectorTrackToVertices(float x, float y, float heading,
+                                             const std::vector<DxfLeg>& legs, bool approachShift) {
     constexpr double pi = std::numbers::pi;
     std::vector<DxfVertex> vertices{{x, y, 0}};
     double px = x, py = y, h = heading;
@@ -196,7 +224,8 @@ void WriteRunwayEntities(DxfWriter& out, const DxfExportParams& p, float factor)
             const float h = e.width * 0.5F / kRunwayFeetPerNmi;
             const float dx = e.otherX - e.x, dy = e.otherY - e.y;
             const float length = std::hypot(dx, dy);
-            const float ox = length > 0 ? h * dy / length : 0, oy = length > 0 ? h * dx / length : 0;
+            const float ox = length > 0 ? h * dy / length : 0,
+                        oy = length > 0 ? h * dx / length : 0;
             out.Polyline("RUNWAY",
                          {{e.x - ox, e.y + oy, 0},
                           {e.otherX - ox, e.otherY + oy, 0},
@@ -217,7 +246,9 @@ void WriteTrackLayers(DxfLayerEntries& out, const DxfExportParams& p) {
     if (!ReadDxfRwyTrk(p.caseFolder / "_rwy_trk.bin", data)) return;
     for (const DxfTrack& track : data.tracks) {
         const SelectedTrack s = SelectTrack(track.head, p);
-        if (s.item >= 0) out.push_back({s.layer, DxfLayerColour(p.options->itemColor[static_cast<std::size_t>(s.item)])});
+        if (s.item >= 0)
+            out.push_back(
+                {s.layer, DxfLayerColour(p.options->itemColor[static_cast<std::size_t>(s.item)])});
     }
     out.push_back({"TRACK_LABELS", kTrackLabelColour});
 }
@@ -234,16 +265,15 @@ void WriteTrackEntities(DxfWriter& out, const DxfExportParams& p, float factor) 
             vertices = track.points;
             out.Polyline(s.layer, vertices, -1, factor);
         } else {
-            vertices = VectorTrackToVertices(track.head.x, track.head.y, track.head.direction, track.legs,
-                                             ApproachShift(track, data.ends));
+            vertices = VectorTrackVertices(track, data.ends);
             out.BulgePolyline(s.layer, vertices, -1, factor);
         }
         if (vertices.empty()) continue;
         const int op = static_cast<unsigned char>(track.head.operation);
-        const DxfVertex& at = op == kDxfApproach                             ? vertices.front()
+        const DxfVertex& at = op == kDxfApproach                            ? vertices.front()
                               : op == kDxfTouchAndGo && vertices.size() > 1 ? vertices[1]
                               : op == kDxfTouchAndGo                        ? vertices.front()
-                                                                         : vertices.back();
+                                                                            : vertices.back();
         out.Text("TRACK_LABELS", at.x, at.y, TrimmedRight(track.head.trackId), -1, factor);
     }
 }

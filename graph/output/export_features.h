@@ -16,7 +16,8 @@
 namespace graph::output {
 
 inline constexpr int kExportRunwayItem = 1;
-inline constexpr int kExportTrackSwitchItem = 22;  // enabled: points tracks; colour: sub-tracks; width: vectors
+inline constexpr int kExportTrackSwitchItem =
+    22;  // enabled: points tracks; colour: sub-tracks; width: vectors
 inline constexpr double kExportNmiPerFoot = 0.3048 / 1852.0;
 inline constexpr double kExportDegree = 3.14159265358979323846 / 180.0;
 
@@ -28,7 +29,7 @@ inline constexpr double kExportNoData = -99;
 
 struct ExportPoint {
     float x = 0, y = 0;
-    double value = 0;  // grid and location points
+    double value = 0;              // grid and location points
     float spare1 = 0, spare2 = 0;  // grid points: their indexes i and j
 };
 
@@ -61,8 +62,11 @@ public:
     std::string operation;
     char trackKind = 0;
     bool subTrack = false;
-    float startX = 0, startY = 0, startHeading = 0;  // heading in radians, counter-clockwise from east
+    float startX = 0, startY = 0,
+          startHeading = 0;  // heading in radians, counter-clockwise from east
     bool approachNearRunway = false;
+    // A helipad approach: its legs are walked back from the pad, as the view draws them.
+    bool walkedFromPad = false;
     // Grids and location points ("" for location points).
     std::string metric;
     double gridX = 0, gridY = 0, gridAngle = 0, spacingI = 0, spacingJ = 0;
@@ -93,8 +97,9 @@ enum ExportUnits : int { kExportDegrees = 0, kExportFeet = 1, kExportMetres = 2 
 
 struct ExportSettings {
     int units = kExportDegrees;
-    OutputOptions options;          // the view's display tables, grid names and CAD settings
-    const RunwayList* runways = nullptr;  // the view's runways with their shown ends; null: all shown
+    OutputOptions options;  // the view's display tables, grid names and CAD settings
+    const RunwayList* runways =
+        nullptr;  // the view's runways with their shown ends; null: all shown
     apx::core::ApxMap map;
     bool gridWarningShown = false;  // the grid-result warning comes once per export
 
@@ -105,8 +110,17 @@ struct ExportSettings {
 
 // The layer kinds of an export, in export order.
 enum class ExportLayerKind {
-    NoiseContours, OverlayContours, TerrainContours, Runways, FlightTracks, GridPoints,
-    LocationPoints, PopulationPoints, TigerLines, RadarTracks, Drawings,
+    NoiseContours,
+    OverlayContours,
+    TerrainContours,
+    Runways,
+    FlightTracks,
+    GridPoints,
+    LocationPoints,
+    PopulationPoints,
+    TigerLines,
+    RadarTracks,
+    Drawings,
 };
 
 // Whether the view shows the kind's display item (tracks: any points, vector or sub-track
@@ -114,6 +128,7 @@ enum class ExportLayerKind {
 bool IsExportLayerSelected(const ExportSettings& settings, ExportLayerKind kind);
 
 // A point converted by the unit choice; false when the study map cannot convert it.
-bool ConvertExportPoint(const ExportSettings& settings, double x, double y, double& outX, double& outY);
+bool ConvertExportPoint(const ExportSettings& settings, double x, double y, double& outX,
+                        double& outY);
 
 }  // namespace graph::output

@@ -25,29 +25,32 @@ const char* const kOperationNames[] = {"Dep", "App", "Tgo", "Tax", "Ovf"};
 constexpr int kOverflight = 4;
 
 std::string TrackName(int operation, const std::string& end, const std::string& track) {
-    return std::string(kOperationNames[operation]) + "~" + (operation == kOverflight ? "---" : end) + "~" + track;
+    return std::string(kOperationNames[operation]) + "~" +
+           (operation == kOverflight ? "---" : end) + "~" + track;
 }
 
-std::uint64_t Count(std::int16_t count) { return count > 0 ? static_cast<std::uint64_t>(count) : 0; }
-
-bool IsHelipadEnd(const std::vector<eng::RwyTrkRunwayEnd>& ends, const std::string& name) {
-    for (const auto& end : ends)
-        if (TrimmedText(end.id) == name && end.x == end.otherX && end.y == end.otherY) return true;
-    return false;
+std::uint64_t Count(std::int16_t count) {
+    return count > 0 ? static_cast<std::uint64_t>(count) : 0;
 }
 
-void AddRunwayFeature(const eng::RwyTrkRunwayEnd& end, ExportLayer& runways, const ExportSettings& settings) {
+void AddRunwayFeature(const eng::RwyTrkRunwayEnd& end, ExportLayer& runways,
+                      const ExportSettings& settings) {
     const double h = end.width * 0.5 * kExportNmiPerFoot;
     const double s = h * std::sin(end.angle), c = h * std::cos(end.angle);
     ExportFeature* feature = runways.Add("Runway " + TrimmedText(end.id));
     feature->color = settings.options.itemColor[kExportRunwayItem];
-    const double corners[5][2] = {{end.x - s, end.y + c}, {end.otherX - s, end.otherY + c},
-                                  {end.otherX + s, end.otherY - c}, {end.x + s, end.y - c}, {end.x - s, end.y + c}};
-    for (const auto& p : corners) feature->points.push_back({static_cast<float>(p[0]), static_cast<float>(p[1])});
+    const double corners[5][2] = {{end.x - s, end.y + c},
+                                  {end.otherX - s, end.otherY + c},
+                                  {end.otherX + s, end.otherY - c},
+                                  {end.x + s, end.y - c},
+                                  {end.x - s, end.y + c}};
+    for (const auto& p : corners)
+        feature->points.push_back({static_cast<float>(p[0]), static_cast<float>(p[1])});
 }
 
 // The display item that decides a track record, or -1 when the view's switches hide it.
-int ShownTrackItem(const eng::RwyTrkTrackHead& head, int operation, const ExportSettings& settings) {
+int ShownTrackItem(const eng::RwyTrkTrackHead& head, int operation,
+                   const ExportSettings& settings) {
     const bool points = head.type == 'P';
     const bool sub = TrimmedText(head.trackId) == "S";
     const OutputOptions& o = settings.options;
@@ -59,8 +62,9 @@ int ShownTrackItem(const eng::RwyTrkTrackHead& head, int operation, const Export
     return allowed && settings.Enabled(item) ? item : -1;
 }
 
-void AddTrackFeature(const eng::RwyTrkTrackHead& head, const std::vector<eng::RwyTrkRunwayEnd>& ends,
-                     const ExportLayer& runways, ExportLayer& tracks, const ExportSettings& settings) {
+void AddTrackFeature(const eng::RwyTrkTrackHead& head,
+                     const std::vector<eng::RwyTrkRunwayEnd>& ends, const ExportLayer& runways,
+                     ExportLayer& tracks, const ExportSettings& settings) {
     const int operation = static_cast<unsigned char>(head.operation);
     if (operation > kOverflight) return;
     const std::string end = TrimmedText(head.runwayEnd);
@@ -68,7 +72,8 @@ void AddTrackFeature(const eng::RwyTrkTrackHead& head, const std::vector<eng::Rw
     const int item = ShownTrackItem(head, operation, settings);
     if (item < 0) return;
     const bool sub = TrimmedText(head.trackId) == "S";
-    const std::string name = TrackName(operation, end, sub ? "Subtracks" : TrimmedText(head.trackId));
+    const std::string name =
+        TrackName(operation, end, sub ? "Subtracks" : TrimmedText(head.trackId));
     if (tracks.Find(name) != nullptr) return;
     ExportFeature* feature = tracks.Add(name);
     feature->color = settings.options.itemColor[static_cast<std::size_t>(item)];
@@ -80,9 +85,12 @@ void AddTrackFeature(const eng::RwyTrkTrackHead& head, const std::vector<eng::Rw
     feature->startHeading = head.direction;
     if (feature->trackKind != 'V') return;
     // Helipad tracks store a compass heading; turned as the view turns them.
-    if (IsHelipadEnd(ends, end)) {
-        const bool outward = operation == eng::kRwyTrkDeparture || operation == eng::kRwyTrkHelicopterTaxi;
-        feature->startHeading = static_cast<float>(((outward ? 90.0 : 270.0) - head.direction / kExportDegree) * kExportDegree);
+    if (const eng::RwyTrkRunwayEnd* pad = FindHelipadEnd(ends, end)) {
+        feature->startX = pad->x;
+        feature->startY = pad->y;
+        feature->startHeading = HelipadStartHeading(operation, head.direction);
+        feature->walkedFromPad = operation == eng::kRwyTrkApproach;
+        return;
     }
     if (operation == eng::kRwyTrkApproach) {
         const ExportFeature* runway = runways.Find("Runway " + end);
@@ -95,16 +103,18 @@ void AddTrackFeature(const eng::RwyTrkTrackHead& head, const std::vector<eng::Rw
 
 }  // namespace
 
-int ReadRunwayTrackFeatures(const std::filesystem::path& file, ExportLayer& runways, ExportLayer& tracks,
-                            const ExportSettings& settings) {
+int ReadRunwayTrackFeatures(const std::filesystem::path& file, ExportLayer& runways,
+                            ExportLayer& tracks, const ExportSettings& settings) {
     const std::optional<std::string> read = ReadRwyTrkBytes(file);
     if (!read) return 0;
     const std::string& bytes = *read;
     eng::RecordCursor in(bytes);
     eng::RwyTrkHeader header;
     if (!in.get(header)) return 1;
-    const std::int32_t offset = header.runwayEndOffset > 0 ? header.runwayEndOffset : header.spareRunwayEndOffset;
-    const std::int16_t count = header.runwayEndCount > 0 ? header.runwayEndCount : header.spareRunwayEndCount;
+    const std::int32_t offset =
+        header.runwayEndOffset > 0 ? header.runwayEndOffset : header.spareRunwayEndOffset;
+    const std::int16_t count =
+        header.runwayEndCount > 0 ? header.runwayEndCount : header.spareRunwayEndCount;
     std::vector<eng::RwyTrkRunwayEnd> ends;
     if (!in.seek(offset)) return 1;
     for (std::uint64_t i = 0; i < Count(count); ++i) {
@@ -113,12 +123,14 @@ int ReadRunwayTrackFeatures(const std::filesystem::path& file, ExportLayer& runw
         ends.push_back(end);
     }
     for (const auto& end : ends)
-        if (TrimmedText(end.id) != "OVF" && settings.EndShown(TrimmedText(end.id))) AddRunwayFeature(end, runways, settings);
+        if (TrimmedText(end.id) != "OVF" && settings.EndShown(TrimmedText(end.id)))
+            AddRunwayFeature(end, runways, settings);
     if (!in.seek(header.trackOffset)) return 1;
     for (std::uint64_t i = 0; i < Count(header.trackCount); ++i) {
         eng::RwyTrkTrackHead head;
         if (!in.get(head)) break;
-        const std::uint64_t size = head.type == 'P' ? eng::RwyTrkPoint::kSize : eng::RwyTrkLeg::kSize;
+        const std::uint64_t size =
+            head.type == 'P' ? eng::RwyTrkPoint::kSize : eng::RwyTrkLeg::kSize;
         if (!in.skip(Count(head.count) * size)) break;
         if (head.marker != 0) AddTrackFeature(head, ends, runways, tracks, settings);
     }
@@ -138,12 +150,18 @@ struct SegmentRow {
 
 int OperationIndex(char letter) {
     switch (std::toupper(static_cast<unsigned char>(letter))) {
-        case 'D': return 0;
-        case 'A': return 1;
-        case 'T': return 2;
-        case 'X': return 3;
-        case 'V': return kOverflight;
-        default: return -1;
+        case 'D':
+            return 0;
+        case 'A':
+            return 1;
+        case 'T':
+            return 2;
+        case 'X':
+            return 3;
+        case 'V':
+            return kOverflight;
+        default:
+            return -1;
     }
 }
 
@@ -152,17 +170,58 @@ double LastDirection(const std::vector<ExportPoint>& points) {
     return std::atan2(points[n - 1].y - points[n - 2].y, points[n - 1].x - points[n - 2].x);
 }
 
-// Walks the segments of a vector track's part from its feature's start.
+// The legs of a vector track's part, walked from its feature's start once the part is whole.
 class VectorWalk {
 public:
     void Start(ExportFeature& feature, ExportPart& part) {
         Finish();
         m_feature = &feature;
         m_part = &part;
-        m_x = feature.startX;
-        m_y = feature.startY;
-        m_heading = feature.startHeading;
+        m_legs.clear();
+    }
+    // A straight leg ('S') of p1 nmi, or a turn ('L', 'R') of p1 degrees on radius p2.
+    void Add(char type, double p1, double p2) {
+        if (type == 'S' || type == 'L' || type == 'R') m_legs.push_back({type, p1, p2});
+    }
+    void Finish() {
+        if (m_part == nullptr) return;
+        if (m_feature->walkedFromPad) {
+            // Flown so that it ends at the pad where the view's walk back starts.
+            Walk(FlownStartHeading(m_feature->startHeading, TurnSum() * kExportDegree));
+            EndAtStart();
+        } else {
+            Walk(m_feature->startHeading);
+            if (m_feature->approachNearRunway && m_part->points.size() >= 2) {
+                EndAtStart();
+                AlignWithBackbone();
+            }
+        }
+        m_part = nullptr;
+    }
+    ExportPart* Part() const { return m_part; }
+
+private:
+    struct Leg {
+        char type;
+        double p1, p2;
+    };
+
+    double TurnSum() const {
+        double sum = 0;
+        for (const Leg& leg : m_legs)
+            sum += leg.type == 'L' ? leg.p1 : leg.type == 'R' ? -leg.p1 : 0.0;
+        return sum;
+    }
+    void Walk(double heading) {
+        m_x = m_feature->startX;
+        m_y = m_feature->startY;
+        m_heading = heading;
         Append();
+        for (const Leg& leg : m_legs) {
+            if (leg.type == 'S') Straight(leg.p1);
+            if (leg.type == 'L') Turn(leg.p1, leg.p2);
+            if (leg.type == 'R') Turn(-leg.p1, leg.p2);
+        }
     }
     void Straight(double nmi) {
         m_x += nmi * std::cos(m_heading);
@@ -182,40 +241,37 @@ public:
         }
         m_heading += angle;
     }
-    // An approach that starts near its runway is moved to end where it started; its
-    // sub-tracks then turn about their end to arrive as the backbone arrives.
-    void Finish() {
-        if (m_part == nullptr || !m_feature->approachNearRunway || m_part->points.size() < 2) {
-            m_part = nullptr;
-            return;
-        }
+    // The part moved so that it ends where it started.
+    void EndAtStart() {
         std::vector<ExportPoint>& pts = m_part->points;
         const float dx = pts.front().x - pts.back().x, dy = pts.front().y - pts.back().y;
         for (ExportPoint& p : pts) {
             p.x += dx;
             p.y += dy;
         }
-        const ExportPart* backbone = m_feature->FindPart("0");
-        if (std::string(m_part->TextKey() ? m_part->TextKey() : "") != "0" && backbone != nullptr &&
-            backbone->points.size() >= 2) {
-            const double turn = LastDirection(backbone->points) - LastDirection(pts);
-            const double c = std::cos(turn), s = std::sin(turn);
-            const ExportPoint pivot = pts.back();
-            for (ExportPoint& p : pts) {
-                const double x = p.x - pivot.x, y = p.y - pivot.y;
-                p.x = static_cast<float>(pivot.x + x * c - y * s);
-                p.y = static_cast<float>(pivot.y + x * s + y * c);
-            }
-        }
-        m_part = nullptr;
     }
-    ExportPart* Part() const { return m_part; }
-
-private:
+    // A sub-track of an approach near its runway turns about its end to arrive as the
+    // backbone arrives.
+    void AlignWithBackbone() {
+        std::vector<ExportPoint>& pts = m_part->points;
+        const ExportPart* backbone = m_feature->FindPart("0");
+        if (std::string(m_part->TextKey() ? m_part->TextKey() : "") == "0" || backbone == nullptr ||
+            backbone->points.size() < 2)
+            return;
+        const double turn = LastDirection(backbone->points) - LastDirection(pts);
+        const double c = std::cos(turn), s = std::sin(turn);
+        const ExportPoint pivot = pts.back();
+        for (ExportPoint& p : pts) {
+            const double x = p.x - pivot.x, y = p.y - pivot.y;
+            p.x = static_cast<float>(pivot.x + x * c - y * s);
+            p.y = static_cast<float>(pivot.y + x * s + y * c);
+        }
+    }
     void Append() { m_part->points.push_back({static_cast<float>(m_x), static_cast<float>(m_y)}); }
 
     ExportFeature* m_feature = nullptr;
     ExportPart* m_part = nullptr;
+    std::vector<Leg> m_legs;
     double m_x = 0, m_y = 0, m_heading = 0;
 };
 
@@ -257,10 +313,7 @@ void AddSegment(const SegmentRow& row, ExportLayer& tracks, VectorWalk& walk) {
     }
     if (row.number == 1) walk.Start(*feature, *part);
     if (walk.Part() != part) return;  // a track whose first segment is missing
-    const char type = static_cast<char>(std::toupper(static_cast<unsigned char>(row.type)));
-    if (type == 'S') walk.Straight(row.p1);
-    if (type == 'L') walk.Turn(row.p1, row.p2);
-    if (type == 'R') walk.Turn(-row.p1, row.p2);
+    walk.Add(static_cast<char>(std::toupper(static_cast<unsigned char>(row.type))), row.p1, row.p2);
 }
 
 }  // namespace
@@ -272,7 +325,8 @@ int ReadTrackSegmentFeatures(const std::filesystem::path& table, ExportLayer& tr
     while (file.ReadNextLive()) AddSegment(ReadSegmentRow(file), tracks, walk);
     walk.Finish();
     for (int i = tracks.Count() - 1; i >= 0; --i)
-        if (tracks.At(i)->Name().find("Subtracks") != std::string::npos) tracks.Remove(tracks.At(i));
+        if (tracks.At(i)->Name().find("Subtracks") != std::string::npos)
+            tracks.Remove(tracks.At(i));
     return 1;
 }
 

@@ -41,13 +41,16 @@ using namespace graph::output;
 namespace {
 
 constexpr UINT kOutputButtons[] = {
-    ID_GRAPH_ZOOM_IN, ID_GRAPH_ZOOM_OUT, ID_GRAPH_PREVIOUS_ZOOM, ID_GRAPH_ZOOM_HOME,
-    ID_OUTPUT_LAYERS, ID_GRAPH_TRACKS,   ID_OUTPUT_CONTOURS,     ID_GRAPH_CENSUS,
-    ID_GRAPH_CAD,     ID_GRAPH_LOCATIONS, ID_GRAPH_TERRAIN,      ID_OUTPUT_GRIDS,
+    ID_GRAPH_ZOOM_IN, ID_GRAPH_ZOOM_OUT,  ID_GRAPH_PREVIOUS_ZOOM, ID_GRAPH_ZOOM_HOME,
+    ID_OUTPUT_LAYERS, ID_GRAPH_TRACKS,    ID_OUTPUT_CONTOURS,     ID_GRAPH_CENSUS,
+    ID_GRAPH_CAD,     ID_GRAPH_LOCATIONS, ID_GRAPH_TERRAIN,       ID_OUTPUT_GRIDS,
 };
 
 // The frame's caption follows this hint with the output's name.
 constexpr LPARAM kCaptionHint = 10;
+
+// A layer command whose file is missing says so under this caption.
+void TellMissing(const char* text) { apx::platform::showMessage(text, "Message", MB_OK); }
 
 }  // namespace
 
@@ -57,14 +60,15 @@ ContourLegend& graph::output::LegendTable() {
 }
 
 void graph::output::RegisterOutputClasses() {
-    AfxRegisterClasses({RUNTIME_CLASS(COutDoc), RUNTIME_CLASS(COutChildWnd), RUNTIME_CLASS(COutputVw),
-                        RUNTIME_CLASS(CPrintScaleDlg), RUNTIME_CLASS(CExportDxfDlg), RUNTIME_CLASS(CExportFolderDlg),
+    AfxRegisterClasses({RUNTIME_CLASS(COutDoc), RUNTIME_CLASS(COutChildWnd),
+                        RUNTIME_CLASS(COutputVw), RUNTIME_CLASS(CPrintScaleDlg),
+                        RUNTIME_CLASS(CExportDxfDlg), RUNTIME_CLASS(CExportFolderDlg),
                         RUNTIME_CLASS(CExportShapeFileDlg), RUNTIME_CLASS(CExportMifMidDlg),
                         RUNTIME_CLASS(CImportContoursDlg), RUNTIME_CLASS(CContoursWidthDlg),
                         RUNTIME_CLASS(CPopulationSymbolsDlg), RUNTIME_CLASS(CContourDisplayDlg),
                         RUNTIME_CLASS(CCensusDisplayDlg), RUNTIME_CLASS(CTerrainDisplayDlg),
-                        RUNTIME_CLASS(CLocationPointDlg), RUNTIME_CLASS(CCadDisplayDlg), RUNTIME_CLASS(CGridDisplayDlg),
-                        RUNTIME_CLASS(COutputLayersDlg)});
+                        RUNTIME_CLASS(CLocationPointDlg), RUNTIME_CLASS(CCadDisplayDlg),
+                        RUNTIME_CLASS(CGridDisplayDlg), RUNTIME_CLASS(COutputLayersDlg)});
 }
 
 // ---- COutDoc: the window holds nothing to save.
@@ -83,7 +87,8 @@ BOOL COutChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreate
 }
 
 BOOL COutChildWnd::OnCreate() {
-    m_toolBar = MakeChildToolBar(*this, kOutputButtons, static_cast<int>(std::size(kOutputButtons)), kOutputToolBarBitmapId);
+    m_toolBar = MakeChildToolBar(*this, kOutputButtons, static_cast<int>(std::size(kOutputButtons)),
+                                 kOutputToolBarBitmapId);
     return m_toolBar != nullptr;
 }
 
@@ -139,7 +144,9 @@ void COutputVw::SetUpProbe() {
     TrackDataHost* host = GetTrackDataHost();
     m_bNoiseAtCursor = host != nullptr && host->IsNoiseAtCursorOn();
     const CString grid = m_Paths.MakeFilePath(3, "zontra.grd");
-    if (OutputDir().IsEmpty() || !FileExists(grid) || !NoiseProbeApplies(m_Paths.GetStudyPath(), OutputName())) return;
+    if (OutputDir().IsEmpty() || !FileExists(grid) ||
+        !NoiseProbeApplies(m_Paths.GetStudyPath(), OutputName()))
+        return;
     // The temporary lets go of the grid again; the window loads it when the cursor asks.
     const GridProbe temporary(grid);
     m_probe.TakeSettings(temporary);
@@ -151,7 +158,8 @@ void COutputVw::InitPath() { AskViewPaths(m_Paths, m_Map); }
 
 CString COutputVw::OutputName() const {
     CString dir = OutputDir();
-    while (!dir.IsEmpty() && (dir.Right(1) == "/" || dir.Right(1) == "\\")) dir = dir.Left(dir.GetLength() - 1);
+    while (!dir.IsEmpty() && (dir.Right(1) == "/" || dir.Right(1) == "\\"))
+        dir = dir.Left(dir.GetLength() - 1);
     const int slash = std::max(dir.ReverseFind('/'), dir.ReverseFind('\\'));
     return dir.Mid(slash + 1);
 }
@@ -184,7 +192,8 @@ void COutputVw::OnInitialUpdate() {
 
 void COutputVw::OnUpdate(CView* /*sender*/, LPARAM hint, CObject* /*hintObject*/) {
     if (hint != kCaptionHint) return;
-    if (CFrameWnd* frame = GetParentFrame()) frame->SetWindowText("Output Graphics: " + OutputName());
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->SetWindowText("Output Graphics: " + OutputName());
 }
 
 void COutputVw::ReadOptions() {
@@ -195,8 +204,9 @@ void COutputVw::ReadOptions() {
             m_opts.gridNames = AllGridNames(dir);
             break;
         case OptionsRead::RenameFailed:
-            apx::platform::showMessage("Incorrect format, please delete file: " + (dir / kOutputOptName).string(),
-                                       "Message", MB_OK);
+            apx::platform::showMessage(
+                "Incorrect format, please delete file: " + (dir / kOutputOptName).string(),
+                "Message", MB_OK);
             break;
         default:
             break;
@@ -206,7 +216,8 @@ void COutputVw::ReadOptions() {
 
 void COutputVw::WriteOptions() {
     // A failed write leaves the old file and says nothing.
-    if (!OutputDir().IsEmpty()) WriteOutputOptions(std::filesystem::path(OutputDir().str()), m_opts);
+    if (!OutputDir().IsEmpty())
+        WriteOutputOptions(std::filesystem::path(OutputDir().str()), m_opts);
 }
 
 void COutputVw::StoreSavedSettings() {
@@ -268,11 +279,13 @@ void COutputVw::OnDraw(CDC* pDC) {
 // The layers in their drawing order, the base view's grid last.
 void COutputVw::DrawBackground(CDC* pDC) {
     QPainter* painter = pDC->GetPainter();
-    graph::output::LayerCanvas canvas{painter, m_nBkWidth, m_nBkHeight, m_fXMin, m_fXMax, m_fYMin, m_fYMax,
-                                      static_cast<int>(m_deviceScale)};
+    graph::output::LayerCanvas canvas{
+        painter, m_nBkWidth, m_nBkHeight, m_fXMin,
+        m_fXMax, m_fYMin,    m_fYMax,     static_cast<int>(m_deviceScale)};
     const std::filesystem::path study(m_Paths.GetStudyPath().str());
     // The screening contours lie under everything else, on outputs without a noise grid.
-    if (painter != nullptr && m_probe.GetPath().IsEmpty()) graph::output::DrawScreeningBin(canvas, m_strScreeningPath.str());
+    if (painter != nullptr && m_probe.GetPath().IsEmpty())
+        graph::output::DrawScreeningBin(canvas, m_strScreeningPath.str());
     DrawAPX(pDC);
     DrawTerrain(pDC);
     if (painter != nullptr) {
@@ -290,7 +303,8 @@ void COutputVw::DrawBackground(CDC* pDC) {
         graph::output::DrawRadarTrack(canvas, m_opts, study, RadarRunwayEnds(m_runways));
         graph::output::DrawSigns(canvas, m_opts, study, m_Map);
         graph::output::DrawACAD(canvas, m_opts, m_opts.cadPath);
-        graph::output::DrawGrid(canvas, m_opts, std::filesystem::path(OutputDir().str()), m_opts.gridNames);
+        graph::output::DrawGrid(canvas, m_opts, std::filesystem::path(OutputDir().str()),
+                                m_opts.gridNames);
         painter->restore();
     }
     CGraphView::DrawBackground(pDC);
@@ -300,8 +314,8 @@ void COutputVw::DrawBackground(CDC* pDC) {
 
 void COutputVw::ReadData() {
     if (OutputDir().IsEmpty()) return;
-    ReadRunwaysAndTracks(std::filesystem::path(OutputDir().str()) / apx::engines::kRwyTrkFileName, m_runways,
-                         m_tracks);
+    ReadRunwaysAndTracks(std::filesystem::path(OutputDir().str()) / apx::engines::kRwyTrkFileName,
+                         m_runways, m_tracks);
 }
 
 TrackLayerCanvas COutputVw::LayerCanvas(CDC* dc) const {
@@ -311,21 +325,24 @@ TrackLayerCanvas COutputVw::LayerCanvas(CDC* dc) const {
 
 void COutputVw::DrawRunway(RunwayList* runways, short colorWord, int width, CDC* dc) {
     if (runways != nullptr)
-        graph::output::DrawRunway(LayerCanvas(dc), *runways, static_cast<std::uint16_t>(colorWord), width);
+        graph::output::DrawRunway(LayerCanvas(dc), *runways, static_cast<std::uint16_t>(colorWord),
+                                  width);
 }
 
-void COutputVw::DrawTracks(CDC* dc) { graph::output::DrawTracks(LayerCanvas(dc), m_runways, m_tracks); }
+void COutputVw::DrawTracks(CDC* dc) {
+    graph::output::DrawTracks(LayerCanvas(dc), m_runways, m_tracks);
+}
 
 graph::ItemTables COutputVw::Tables() {
     std::copy(m_opts.itemName.begin(), m_opts.itemName.end(), m_itemNames.begin());
     // The colour words are the same bits as the track view's signed ones.
-    return {reinterpret_cast<std::int16_t*>(m_opts.itemColor.data()), m_opts.itemWidth.data(), m_opts.itemStyle.data(),
-            m_itemNames.data(), m_opts.itemEnable.data()};
+    return {reinterpret_cast<std::int16_t*>(m_opts.itemColor.data()), m_opts.itemWidth.data(),
+            m_opts.itemStyle.data(), m_itemNames.data(), m_opts.itemEnable.data()};
 }
 
 void COutputVw::OnViewTrackdisplay() {
     if (!FileExists(m_Paths.MakeFilePath(3, apx::engines::kRwyTrkFileName))) {
-        AfxMessageBox("Cannot open the output\\_rwy_trk.bin file");
+        TellMissing("Cannot open the output\\_rwy_trk.bin file");
         return;
     }
     const ItemTables t = Tables();
@@ -333,8 +350,9 @@ void COutputVw::OnViewTrackdisplay() {
 }
 
 void COutputVw::OnViewApx() {
-    if (!FileExists(m_Paths.MakeFilePath(3, "_apx.bin")) && !FileExists(m_Paths.MakeFilePath(3, "screening.bin"))) {
-        AfxMessageBox("Cannot open the output\\_apx.bin file");
+    if (!FileExists(m_Paths.MakeFilePath(3, "_apx.bin")) &&
+        !FileExists(m_Paths.MakeFilePath(3, "screening.bin"))) {
+        TellMissing("Cannot open the output\\_apx.bin file");
         return;
     }
     RunContourDisplayDlg(Tables(), OutputDir(), m_opts.overlaySource, this);
@@ -344,14 +362,14 @@ void COutputVw::OnViewCensus() { RunCensusCommand(m_Paths, Tables(), this); }
 
 void COutputVw::OnViewCad() {
     if (!FileExists(m_opts.cadPath.c_str()))
-        AfxMessageBox("Use the CAD Display Control Browse button to select a *.cad file");
-    RunCadDisplayDlg(reinterpret_cast<std::int16_t*>(m_opts.cadLayerColor.data()), m_Paths, m_opts.cadPath,
-                     m_opts.cadShown, this);
+        TellMissing("Use the CAD Display Control Browse button to select a *.cad file");
+    RunCadDisplayDlg(reinterpret_cast<std::int16_t*>(m_opts.cadLayerColor.data()), m_Paths,
+                     m_opts.cadPath, m_opts.cadShown, this);
 }
 
 void COutputVw::OnViewLoc() {
     if (!FileExists(m_Paths.MakeFilePath(1, "loc_pts.dbf"))) {
-        AfxMessageBox("Cannot open the study\\loc_pts.dbf file");
+        TellMissing("Cannot open the study\\loc_pts.dbf file");
         return;
     }
     RunLocationPointDlg(Tables(), this);
@@ -360,7 +378,7 @@ void COutputVw::OnViewLoc() {
 void COutputVw::OnViewTerrain() {
     const CString terrain = m_Paths.MakeFilePath(1, "_terrain70.bin");
     if (!FileExists(terrain)) {
-        AfxMessageBox("Cannot open the study\\_terrain70.bin file");
+        TellMissing("Cannot open the study\\_terrain70.bin file");
         return;
     }
     SetTerrainStatus(terrain);
@@ -369,23 +387,27 @@ void COutputVw::OnViewTerrain() {
 
 void COutputVw::OnViewGrids() {
     if (!FileExists(m_Paths.MakeFilePath(3, "grid.dbf"))) {
-        AfxMessageBox("Cannot open output\\grid.dbf file");
+        TellMissing("Cannot open output\\grid.dbf file");
         return;
     }
-    RunGridDisplayDlg(m_Paths, m_opts.gridNames, reinterpret_cast<std::int16_t&>(m_opts.itemColor[OITEM_GRID]),
-                      m_opts.itemStyle[OITEM_GRID], m_opts.itemEnable[OITEM_GRID], m_opts.itemWidth[OITEM_GRID], this);
+    RunGridDisplayDlg(m_Paths, m_opts.gridNames,
+                      reinterpret_cast<std::int16_t&>(m_opts.itemColor[OITEM_GRID]),
+                      m_opts.itemStyle[OITEM_GRID], m_opts.itemEnable[OITEM_GRID],
+                      m_opts.itemWidth[OITEM_GRID], this);
 }
 
 void COutputVw::OnViewLayers() {
-    const OutputLayerSettings settings{Tables(), reinterpret_cast<std::int16_t*>(m_opts.cadLayerColor.data()),
-                                       &m_opts.cadShown, &m_runways, &m_Paths, &m_opts.cadPath, &m_opts.gridNames,
-                                       &m_opts.overlaySource};
+    const OutputLayerSettings settings{
+        Tables(),          reinterpret_cast<std::int16_t*>(m_opts.cadLayerColor.data()),
+        &m_opts.cadShown,  &m_runways,
+        &m_Paths,          &m_opts.cadPath,
+        &m_opts.gridNames, &m_opts.overlaySource};
     RunOutputLayersDlg(settings, this);
 }
 
 void COutputVw::OnScaledPrinting() {
-    RunPrintScaleDlg(m_opts.paperUnit, m_opts.paperLength, m_opts.worldUnit, m_opts.scaledPrint, m_opts.areaPaperWidth,
-                     m_opts.areaPaperLength);
+    RunPrintScaleDlg(m_opts.paperUnit, m_opts.paperLength, m_opts.worldUnit, m_opts.scaledPrint,
+                     m_opts.areaPaperWidth, m_opts.areaPaperLength);
 }
 
 // ---- Commands

@@ -19,8 +19,10 @@ namespace eng = apx::engines;
 uint64_t RecordCount(int16_t count) { return count > 0 ? static_cast<uint64_t>(count) : 0; }
 
 bool ReadRunways(eng::RecordCursor& in, const eng::RwyTrkHeader& header, RunwayList& runways) {
-    const int32_t offset = header.runwayEndOffset > 0 ? header.runwayEndOffset : header.spareRunwayEndOffset;
-    const int16_t count = header.runwayEndCount > 0 ? header.runwayEndCount : header.spareRunwayEndCount;
+    const int32_t offset =
+        header.runwayEndOffset > 0 ? header.runwayEndOffset : header.spareRunwayEndOffset;
+    const int16_t count =
+        header.runwayEndCount > 0 ? header.runwayEndCount : header.spareRunwayEndCount;
     if (!in.seek(offset)) return false;
     std::unique_ptr<CInRunway> runway;
     for (uint64_t i = 0; i < RecordCount(count); ++i) {
@@ -44,7 +46,8 @@ bool ReadRunways(eng::RecordCursor& in, const eng::RwyTrkHeader& header, RunwayL
 
 const CInRunway* FindHelipad(const RunwayList& runways, const CString& end) {
     for (const auto& runway : runways)
-        if (runway->m_strEnd1 == end && runway->m_x1 == runway->m_x2 && runway->m_y1 == runway->m_y2)
+        if (runway->m_strEnd1 == end && runway->m_x1 == runway->m_x2 &&
+            runway->m_y1 == runway->m_y2)
             return runway.get();
     return nullptr;
 }
@@ -70,17 +73,19 @@ bool ReadLegs(eng::RecordCursor& in, uint64_t count, CInTrack& track) {
         in.get(record);
         auto leg = std::make_unique<CSegVector>();
         switch (record.code) {
-        case eng::kRwyTrkStraightLeg:
-            leg->m_nKind = CSegVector::kStraight;
-            leg->m_fLength = record.length;
-            break;
-        case eng::kRwyTrkRightLeg:
-        case eng::kRwyTrkLeftLeg:
-            leg->m_nKind = record.code == eng::kRwyTrkRightLeg ? CSegVector::kRightTurn : CSegVector::kLeftTurn;
-            leg->m_fRadius = record.length;
-            leg->m_fAngle = record.angle;
-            break;
-        default: break;  // an unknown leg moves nothing
+            case eng::kRwyTrkStraightLeg:
+                leg->m_nKind = CSegVector::kStraight;
+                leg->m_fLength = record.length;
+                break;
+            case eng::kRwyTrkRightLeg:
+            case eng::kRwyTrkLeftLeg:
+                leg->m_nKind = record.code == eng::kRwyTrkRightLeg ? CSegVector::kRightTurn
+                                                                   : CSegVector::kLeftTurn;
+                leg->m_fRadius = record.length;
+                leg->m_fAngle = record.angle;
+                break;
+            default:
+                break;  // an unknown leg moves nothing
         }
         track.AddLeg(leg.release());
     }
@@ -125,15 +130,38 @@ void ReadTracks(eng::RecordCursor& in, const eng::RwyTrkHeader& header, const Ru
 }  // namespace
 
 int OutputTrackItem(bool pointsTrack, int operation) {
-    static constexpr int kPointItems[] = {kItemDepPointsTrack, kItemAppPointsTrack, kItemTgoPointsTrack,
-                                          kItemTaxPointsTrack, kItemOvfPointsTrack};
-    static constexpr int kVectorItems[] = {kItemDepVectorTrack, kItemAppVectorTrack, kItemTgoVectorTrack,
-                                           kItemTaxVectorTrack};
+    static constexpr int kPointItems[] = {kItemDepPointsTrack, kItemAppPointsTrack,
+                                          kItemTgoPointsTrack, kItemTaxPointsTrack,
+                                          kItemOvfPointsTrack};
+    static constexpr int kVectorItems[] = {kItemDepVectorTrack, kItemAppVectorTrack,
+                                           kItemTgoVectorTrack, kItemTaxVectorTrack};
     if (pointsTrack && operation >= 0 && operation < static_cast<int>(std::size(kPointItems)))
         return kPointItems[operation];
     if (!pointsTrack && operation >= 0 && operation < static_cast<int>(std::size(kVectorItems)))
         return kVectorItems[operation];
     return kItemSelectedTrack;
+}
+
+const eng::RwyTrkRunwayEnd* FindHelipadEnd(const std::vector<eng::RwyTrkRunwayEnd>& ends,
+                                           const std::string& name) {
+    for (const eng::RwyTrkRunwayEnd& end : ends) {
+        std::string id = end.id;
+        while (!id.empty() && (id.back() == ' ' || id.back() == '\0')) id.pop_back();
+        if (id == name && end.x == end.otherX && end.y == end.otherY) return &end;
+    }
+    return nullptr;
+}
+
+float HelipadStartHeading(int operation, float storedHeading) {
+    const bool outward =
+        operation == eng::kRwyTrkDeparture || operation == eng::kRwyTrkHelicopterTaxi;
+    constexpr double kDegree = std::numbers::pi / 180.0;
+    return static_cast<float>(((outward ? 90.0 : 270.0) - storedHeading / kDegree) * kDegree);
+}
+
+double FlownStartHeading(double backHeading, double turns) {
+    // Walked back, every turn goes the other way; flown, the walk's last heading is reversed.
+    return backHeading - turns + std::numbers::pi;
 }
 
 std::optional<std::string> ReadRwyTrkBytes(const std::filesystem::path& file) {
@@ -143,7 +171,8 @@ std::optional<std::string> ReadRwyTrkBytes(const std::filesystem::path& file) {
     return std::move(input.bytes);
 }
 
-void ReadRunwaysAndTracks(const std::filesystem::path& file, RunwayList& runways, TrackList& tracks) {
+void ReadRunwaysAndTracks(const std::filesystem::path& file, RunwayList& runways,
+                          TrackList& tracks) {
     const std::optional<std::string> read = ReadRwyTrkBytes(file);
     if (!read) return;
     const std::string& bytes = *read;

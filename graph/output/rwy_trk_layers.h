@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engines/common/rwy_trk_file.h"
 #include "graph/tracks/track_model.h"
 
 namespace graph::output {
@@ -18,12 +20,25 @@ inline constexpr int kMaxOutputTrackPoints = 4000;
 // vector tracks 13 to 16, the selected-track item 3 for any other operation.
 int OutputTrackItem(bool pointsTrack, int operation);
 
+// The end of the file's runway ends named `name` that is a helipad (its two points coincide):
+// where the view starts the pad's tracks. Null when there is none.
+const apx::engines::RwyTrkRunwayEnd* FindHelipadEnd(
+    const std::vector<apx::engines::RwyTrkRunwayEnd>& ends, const std::string& name);
+// The start heading of a helipad's vector track (radians, counter-clockwise from east) as the
+// view turns the compass heading the file stores (radians): 90 degrees less it for departures
+// and taxis, 270 degrees less it for the others. The view walks an approach back from the pad.
+float HelipadStartHeading(int operation, float storedHeading);
+// The heading a track walked back from its end as `backHeading` starts with when flown
+// forward to that end, its turns (radians, left positive) summing to `turns`.
+double FlownStartHeading(double backHeading, double turns);
+
 // The bytes of a runway and track file, when it is a regular file of at most 1 GiB (some
 // thousands of tracks of thousands of points take far less); none otherwise.
 std::optional<std::string> ReadRwyTrkBytes(const std::filesystem::path& file);
 
 // Appends the file's runways and tracks to the lists. A file that cannot be opened adds
 // nothing; reading stops silently at the first record that runs past the file's end.
-void ReadRunwaysAndTracks(const std::filesystem::path& file, RunwayList& runways, TrackList& tracks);
+void ReadRunwaysAndTracks(const std::filesystem::path& file, RunwayList& runways,
+                          TrackList& tracks);
 
 }  // namespace graph::output

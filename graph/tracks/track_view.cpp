@@ -8,7 +8,9 @@
 #include "graph/tracks/track_display_dlg.h"
 #include "graph/tracks/view_helpers.h"
 #include "platform/base/message_sink.h"
+#include "platform/qt/bars.h"
 #include "platform/qt/frame.h"
+#include "platform/qt/winapp.h"
 
 IMPLEMENT_DYNCREATE(CTrackView, CGraphView)
 
@@ -22,8 +24,9 @@ constexpr UINT kWarnTooManyPoints = WM_USER + 120;
 constexpr int kModeDeleteTrack = 2;
 constexpr int kModeRadarTrack = 6;
 
-constexpr const char* kModeNames[] = {"Idle Mode",    "Add Track",   "Delete Track", "Add Point",
-                                      "Delete Point", "Move Point",  "Radar Track",  "Disperse Track"};
+constexpr const char* kModeNames[] = {"Idle Mode",   "Add Track",     "Delete Track",
+                                      "Add Point",   "Delete Point",  "Move Point",
+                                      "Radar Track", "Disperse Track"};
 
 }  // namespace
 
@@ -33,7 +36,8 @@ using namespace graph;
 
 // ---- StudyPaths
 
-void StudyPaths::Set(const CString& program, const CString& study, const CString& caseDir, const CString& output) {
+void StudyPaths::Set(const CString& program, const CString& study, const CString& caseDir,
+                     const CString& output) {
     m_program = program;
     m_study = study;
     m_case = caseDir;
@@ -165,7 +169,22 @@ void CTrackView::ApplySavedSettings() {
     m_bFullGrid = m_opts.m_bFullGrid;
 }
 
+namespace {
+
+// The panes are the main frame's: once the view that fills them is gone they show their idle
+// text again.
+void ShowIdlePanes() {
+    auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    CStatusBar* bar = frame != nullptr ? frame->GetStatusBar() : nullptr;
+    if (bar == nullptr) return;
+    for (UINT pane = ID_GRAPH_PANE_MODE; pane <= ID_GRAPH_PANE_UNIT; ++pane)
+        if (const int index = bar->CommandToIndex(pane); index > 0) bar->SetPaneText(index, " ");
+}
+
+}  // namespace
+
 void CTrackView::OnDestroy() {
+    ShowIdlePanes();
     EndGesture();
     CGraphView::OnDestroy();
     m_ptSavedScroll = GetScrollPosition();
@@ -211,7 +230,8 @@ void CTrackView::OnUpdateBackground() {
         m_bCentreWhenShown = false;
         CRect client;
         GetClientRect(&client);
-        ScrollToPosition(CPoint((m_nBkWidth - client.right) / 2, (m_nBkHeight - client.bottom) / 2));
+        ScrollToPosition(
+            CPoint((m_nBkWidth - client.right) / 2, (m_nBkHeight - client.bottom) / 2));
     }
     SetBkColor(m_opts.GetColorIndex(ITEM_BACKGROUND));
     FreshBackground(nullptr);
@@ -223,7 +243,8 @@ void CTrackView::OnDraw(CDC* pDC) {
     CopyBkToScreen(pDC);
     DrawTerrain(pDC);
     DrawTiger(pDC);
-    DrawRunway(&m_runways, m_opts.GetColorIndex(ITEM_RUNWAY), m_opts.GetItemWidth(ITEM_RUNWAY), pDC);
+    DrawRunway(&m_runways, m_opts.GetColorIndex(ITEM_RUNWAY), m_opts.GetItemWidth(ITEM_RUNWAY),
+               pDC);
     DrawTracks(pDC);
     const short selected = m_opts.GetColorIndex(ITEM_SELECTED_TRACK);
     DrawTrack(&m_EditTrack, selected, 1, 1, R2_COPYPEN, pDC);
@@ -232,7 +253,8 @@ void CTrackView::OnDraw(CDC* pDC) {
     if (m_pPickedTrack) {
         DrawTrack(m_pPickedTrack.get(), selected, 1, 1, R2_COPYPEN, pDC);
         DrawSubTrack(m_pPickedTrack.get(), pDC);
-        if (m_nEditMode != kModeDeleteTrack) DrawTrackNodeMark(m_pPickedTrack.get(), selected, 0, pDC);
+        if (m_nEditMode != kModeDeleteTrack)
+            DrawTrackNodeMark(m_pPickedTrack.get(), selected, 0, pDC);
     }
     gLabelMoved = 1;
 }
@@ -270,8 +292,8 @@ void CTrackView::OnUpdateSaveStudy(CCmdUI* ui) { ui->Enable(FALSE); }
 
 // The settings are kept with the view's display options when the window closes.
 void CTrackView::OnScaledPrinting() {
-    graph::RunPrintScaleDlg(m_opts.m_bScaleMetric, m_opts.m_fScale, m_opts.m_nScaleUnit, m_opts.m_bScaledPrint,
-                            m_opts.m_fPaperWidth, m_opts.m_fPaperHeight);
+    graph::RunPrintScaleDlg(m_opts.m_bScaleMetric, m_opts.m_fScale, m_opts.m_nScaleUnit,
+                            m_opts.m_bScaledPrint, m_opts.m_fPaperWidth, m_opts.m_fPaperHeight);
 }
 
 void CTrackView::OnUpdatePane(CCmdUI* ui) {
@@ -280,7 +302,8 @@ void CTrackView::OnUpdatePane(CCmdUI* ui) {
 }
 
 CString CTrackView::PaneText(unsigned pane) const {
-    if (pane == ID_GRAPH_PANE_MODE) return IsZooming() ? CString("Zooming") : CString(kModeNames[m_nEditMode & 7]);
+    if (pane == ID_GRAPH_PANE_MODE)
+        return IsZooming() ? CString("Zooming") : CString(kModeNames[m_nEditMode & 7]);
     return LocationPaneText(pane, m_opts.m_nCursorUnit, GetGlobalCurPos(), m_Map);
 }
 
@@ -288,7 +311,8 @@ CursorUnit graph::CursorUnitOfCommand(unsigned id) {
     return id == ID_GRAPH_UNITS_NMI ? kUnitNmi : id == ID_GRAPH_UNITS_KM ? kUnitKm : kUnitLatLong;
 }
 
-CString graph::LocationPaneText(unsigned pane, unsigned char unit, FPOINT stored, const apx::core::ApxMap& map) {
+CString graph::LocationPaneText(unsigned pane, unsigned char unit, FPOINT stored,
+                                const apx::core::ApxMap& map) {
     const float north = -stored.y;
     CString text;
     switch (pane) {

@@ -153,11 +153,13 @@ TEST_F(InputGraphics, TheWindowShowsTheStudysRunwaysAndTracks) {
     const graph::WorldWindow boxed = view->GetWorldWindow();
     EXPECT_LT(boxed.xMax - boxed.xMin, 120.0F);
     EXPECT_NEAR((boxed.xMax + boxed.xMin) / 2, 0, 0.5);
-    view->ScrollToPosition(CPoint(view->Global2Screen({0, 0}).x - 400, view->Global2Screen({0, 0}).y - 280));
+    view->ScrollToPosition(
+        CPoint(view->Global2Screen({0, 0}).x - 400, view->Global2Screen({0, 0}).y - 280));
     view->Invalidate();
     const QImage image = view->RenderToImage();
     EXPECT_GT(Ink(*view, image, {0, 0}, graph::ITEM_RUNWAY), 0);
-    EXPECT_GT(Ink(*view, image, {8, 0}, kItemAppVectorTrack), 0) << "AE from 27's threshold eastwards";
+    EXPECT_GT(Ink(*view, image, {8, 0}, kItemAppVectorTrack), 0)
+        << "AE from 27's threshold eastwards";
     EXPECT_GT(Ink(*view, image, {-10, -5}, kItemAppPointsTrack), 0) << "AP through (-10, 5)";
     EXPECT_FALSE(fwtest::SavePng(*view->GetParentFrame(), "input_graphics").isEmpty());
 
@@ -165,17 +167,23 @@ TEST_F(InputGraphics, TheWindowShowsTheStudysRunwaysAndTracks) {
     // helipad's circle of 0.075 nmi.
     ASSERT_TRUE(fwtest::SendCommand(33007));
     for (int i = 0; i < 4; ++i) view->DoZoomInFromCenter();
-    view->ScrollToPosition(CPoint(view->Global2Screen({0, 0}).x - 400, view->Global2Screen({0, 0}).y - 260));
+    view->ScrollToPosition(
+        CPoint(view->Global2Screen({0, 0}).x - 400, view->Global2Screen({0, 0}).y - 260));
     const QImage airport = view->RenderToImage();
     const int r = view->Global2ScreenUnit(0.075F);
     EXPECT_EQ(r, 16);
     const QPoint pad = ClientOf(*view, {0.5F, -0.4F});
-    EXPECT_GT(CountColour(airport, QRect(pad.x() + r - 1, pad.y() - 1, 3, 3), graph::GetPaletteColor(opts.GetColorIndex(graph::ITEM_RUNWAY))), 0);
-    EXPECT_EQ(CountColour(airport, QRect(pad.x() - r / 2, pad.y() - r / 2, r, r), graph::GetPaletteColor(opts.GetColorIndex(graph::ITEM_RUNWAY))), 0);
+    EXPECT_GT(CountColour(airport, QRect(pad.x() + r - 1, pad.y() - 1, 3, 3),
+                          graph::GetPaletteColor(opts.GetColorIndex(graph::ITEM_RUNWAY))),
+              0);
+    EXPECT_EQ(CountColour(airport, QRect(pad.x() - r / 2, pad.y() - r / 2, r, r),
+                          graph::GetPaletteColor(opts.GetColorIndex(graph::ITEM_RUNWAY))),
+              0);
     EXPECT_GT(Ink(*view, airport, {0.3F, 0}, graph::ITEM_RUNWAY), 0);
     EXPECT_FALSE(fwtest::SavePng(*view->GetParentFrame(), "input_graphics_airport").isEmpty());
     ASSERT_TRUE(fwtest::SendCommand(33007));
-    view->ScrollToPosition(CPoint(view->Global2Screen({0, 0}).x - 400, view->Global2Screen({0, 0}).y - 280));
+    view->ScrollToPosition(
+        CPoint(view->Global2Screen({0, 0}).x - 400, view->Global2Screen({0, 0}).y - 280));
 
     // Panes, units.
     fwtest::MouseMove(*view, ClientOf(*view, {-10, -5}));
@@ -207,6 +215,12 @@ TEST_F(InputGraphics, TheWindowShowsTheStudysRunwaysAndTracks) {
     EXPECT_FLOAT_EQ(view->GetWorldWindow().xMin, -60);
     EXPECT_FLOAT_EQ(view->GetWorldWindow().xMax, 60);
     EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+
+    // Closed, the window leaves its panes blank.
+    view->GetParentFrame()->SendMessage(WM_CLOSE);
+    fwtest::RunIdle();
+    for (UINT pane : {33018u, 33019u, 33020u, 33021u})
+        EXPECT_STREQ(fwtest::PaneText(pane), " ") << pane;
 }
 
 TEST_F(InputGraphics, TheStudyIsLockedWhileTheWindowIsOpenAndItsSettingsAreSavedOnClose) {
@@ -220,7 +234,8 @@ TEST_F(InputGraphics, TheStudyIsLockedWhileTheWindowIsOpenAndItsSettingsAreSaved
     EXPECT_FALSE(fwtest::IsEnabled(ID_FILE_SAVE_STUDY));
     EXPECT_TRUE(runways->IsReadOnly());
     EXPECT_TRUE(CTrackDoc::IsInputGraphicsOpen());
-    for (UINT id : {33001u, 33002u, 33003u, 33007u, 32776u, 33012u, 33000u, 33035u, 32996u, 32992u, 33011u, 32777u})
+    for (UINT id : {33001u, 33002u, 33003u, 33007u, 32776u, 33012u, 33000u, 33035u, 32996u, 32992u,
+                    33011u, 32777u})
         EXPECT_TRUE(fwtest::IsEnabled(id)) << id;
 
     ASSERT_TRUE(fwtest::SendCommand(33012));
@@ -287,7 +302,8 @@ TEST_F(InputGraphics, AOnePointTrackIsRefusedAndTheTablesStayAsTheyWere) {
     track.m_strTrackId = "ONE";
     track.AddLeg(new CSegment);
     EXPECT_EQ(view->WriteDBFTrackAndSubTrack(&track, 1), 0);
-    EXPECT_EQ(script.Texts(), std::vector<std::string>{"Message|Invalide number of track segments"});
+    EXPECT_EQ(script.Texts(),
+              std::vector<std::string>{"Message|Invalide number of track segments"});
     EXPECT_EQ(FileBytes("track.dbf"), tracks);
     EXPECT_EQ(FileBytes("trk_segs.dbf"), segments);
 }
@@ -305,7 +321,8 @@ TEST_F(InputGraphics, ATrackDrawnFromEnd09IsWrittenAsADepartureAndSaved) {
     fwtest::MouseRelease(*view, first);
     fwtest::MouseMove(*view, first + QPoint(60, -40));
     ASSERT_EQ(view->RubberBand().size(), 1u);
-    EXPECT_FALSE(fwtest::SavePng(*view->GetParentFrame(), "input_graphics_drawing_a_track").isEmpty());
+    EXPECT_FALSE(
+        fwtest::SavePng(*view->GetParentFrame(), "input_graphics_drawing_a_track").isEmpty());
     script.OnDialog([](CDialog& dlg) {
         fwtest::Type(&dlg, 2004, "R1");
         fwtest::Click(&dlg, IDOK);
@@ -313,7 +330,8 @@ TEST_F(InputGraphics, ATrackDrawnFromEnd09IsWrittenAsADepartureAndSaved) {
     fwtest::MouseDoubleClick(*view, first + QPoint(60, -40));
     EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
     const std::vector<std::string> keys = Keys(*Tracks());
-    EXPECT_NE(std::find(keys.begin(), keys.end(), "09      DR1      0"), keys.end()) << ::testing::PrintToString(keys);
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "09      DR1      0"), keys.end())
+        << ::testing::PrintToString(keys);
     ASSERT_TRUE(app.App().SaveStudy(nullptr));
     EXPECT_NE(FileBytes("track.dbf").find("R1      "), std::string::npos);
     const std::vector<std::string> segments = Keys(*Segments());
@@ -336,7 +354,8 @@ TEST_F(InputGraphics, TheWindowClosesAgainWithoutItsSegmentTable) {
     EXPECT_FALSE(CTrackDoc::IsInputGraphicsOpen());
     // Once as the command opens the segment table, once as the window asks the track table
     // for it.
-    const std::string error = "File read error -Track Segments|Incorrect file format for this database.";
+    const std::string error =
+        "File read error -Track Segments|Incorrect file format for this database.";
     EXPECT_EQ(script.Texts(), (std::vector<std::string>{error, error}));
 }
 

@@ -38,12 +38,38 @@ constexpr int kNameWidth = 40;
 // Commands that show one study table in its window.
 const std::map<UINT, UINT>& ViewCommands() {
     static const std::map<UINT, UINT> table = {
-        {33044, IDR_THRUST_CALCULATOR}, {32940, IDR_AIRPLANE_TEMPLATE}, {32941, IDR_CIVIL_AIRPLANE_SUBSTITUTIONS}, {33039, IDR_NOISE_TEMPLATE}, {33040, IDR_CIVIL_NPD_DATA}, {32923, IDR_CIVIL_PROFILE_IDENTIFIERS},
-        {32963, IDR_CIVIL_PROCEDURAL_PROFILES}, {32924, IDR_CIVIL_FIXED_POINT_PROFILES}, {32917, IDR_FLAP_COEFFICIENTS}, {32961, IDR_JET_THRUST_COEFFICIENTS}, {32962, IDR_PROP_THRUST_COEFFICIENTS}, {33043, IDR_GENERAL_THRUST_COEFFICIENTS},
-        {33067, IDR_MILITARY_AIRPLANE_DATA}, {33068, IDR_MIL_NOISE_TEMPLATE}, {33069, IDR_MILITARY_NPD_DATA}, {33071, IDR_MIL_PROFILE_TEMPLATE}, {33072, IDR_MIL_POINT_TEMPLATE}, {33058, IDR_HELO_TEMPLATE},
-        {33090, IDR_HELICOPTER_NOISE_IDENTIFIERS}, {33059, IDR_HELICOPTER_NPD_DATA}, {33091, IDR_DIRECTIVITY_IDENTIFIERS}, {33060, IDR_HELICOPTER_DIRECTIVITY}, {33061, IDR_HELICOPTER_PROFILE_IDENTIFIERS}, {33062, IDR_HELICOPTER_PROCEDURAL_PROFILES},
-        {32843, IDR_METRIC_TEMPLATE}, {33030, IDR_LOCATION_POINTS}, {33049, IDR_POPULATION_POINTS_TEMPLATE}, {32953, IDR_RUNWAY_TEMPLATE}, {32956, IDR_RWY_END_TEMPLATE}, {32952, IDR_TRACK_TEMPLATE},
-        {32913, IDR_TRACK_SEGMENTS}, {32960, IDR_OUTPUT_SETUP_TABLE},
+        {33044, IDR_THRUST_CALCULATOR},
+        {32940, IDR_AIRPLANE_TEMPLATE},
+        {32941, IDR_CIVIL_AIRPLANE_SUBSTITUTIONS},
+        {33039, IDR_NOISE_TEMPLATE},
+        {33040, IDR_CIVIL_NPD_DATA},
+        {32923, IDR_CIVIL_PROFILE_IDENTIFIERS},
+        {32963, IDR_CIVIL_PROCEDURAL_PROFILES},
+        {32924, IDR_CIVIL_FIXED_POINT_PROFILES},
+        {32917, IDR_FLAP_COEFFICIENTS},
+        {32961, IDR_JET_THRUST_COEFFICIENTS},
+        {32962, IDR_PROP_THRUST_COEFFICIENTS},
+        {33043, IDR_GENERAL_THRUST_COEFFICIENTS},
+        {33067, IDR_MILITARY_AIRPLANE_DATA},
+        {33068, IDR_MIL_NOISE_TEMPLATE},
+        {33069, IDR_MILITARY_NPD_DATA},
+        {33071, IDR_MIL_PROFILE_TEMPLATE},
+        {33072, IDR_MIL_POINT_TEMPLATE},
+        {33058, IDR_HELO_TEMPLATE},
+        {33090, IDR_HELICOPTER_NOISE_IDENTIFIERS},
+        {33059, IDR_HELICOPTER_NPD_DATA},
+        {33091, IDR_DIRECTIVITY_IDENTIFIERS},
+        {33060, IDR_HELICOPTER_DIRECTIVITY},
+        {33061, IDR_HELICOPTER_PROFILE_IDENTIFIERS},
+        {33062, IDR_HELICOPTER_PROCEDURAL_PROFILES},
+        {32843, IDR_METRIC_TEMPLATE},
+        {33030, IDR_LOCATION_POINTS},
+        {33049, IDR_POPULATION_POINTS_TEMPLATE},
+        {32953, IDR_RUNWAY_TEMPLATE},
+        {32956, IDR_RWY_END_TEMPLATE},
+        {32952, IDR_TRACK_TEMPLATE},
+        {32913, IDR_TRACK_SEGMENTS},
+        {32960, IDR_OUTPUT_SETUP_TABLE},
     };
     return table;
 }
@@ -51,21 +77,30 @@ const std::map<UINT, UINT>& ViewCommands() {
 // Commands that show a table of each chosen case.
 const std::map<UINT, UINT>& CaseCommands() {
     static const std::map<UINT, UINT> table = {
-        {32946, IDR_CIVIL_FLIGHT_OPERATIONS}, {32947, IDR_RUNUP_TEMPLATE}, {33073, IDR_MILITARY_FLIGHT_OPERATIONS}, {33074, IDR_MIL_RUNUP_TEMPLATE}, {33063, IDR_HELICOPTER_FLIGHT_OPERATIONS}, {32929, IDR_AIRPORT_FLIGHT_OPERATIONS},
+        {32946, IDR_CIVIL_FLIGHT_OPERATIONS},      {32947, IDR_RUNUP_TEMPLATE},
+        {33073, IDR_MILITARY_FLIGHT_OPERATIONS},   {33074, IDR_MIL_RUNUP_TEMPLATE},
+        {33063, IDR_HELICOPTER_FLIGHT_OPERATIONS}, {32929, IDR_AIRPORT_FLIGHT_OPERATIONS},
     };
     return table;
 }
 
 // Commands that show a scenario output of each chosen scenario, annualized first.
 const std::map<UINT, UINT>& ScenarioOutputCommands() {
-    static const std::map<UINT, UINT> table = {{32943, IDR_GRID_STD_TEMPLATE}, {32854, IDR_GRID_DTL_TEMPLATE}, {32855, IDR_POP_NOIS_TEMPLATE}, {32856, IDR_LOC_NOIS_TEMPLATE}};
+    static const std::map<UINT, UINT> table = {{32943, IDR_GRID_STD_TEMPLATE},
+                                               {32854, IDR_GRID_DTL_TEMPLATE},
+                                               {32855, IDR_POP_NOIS_TEMPLATE},
+                                               {32856, IDR_LOC_NOIS_TEMPLATE}};
     return table;
 }
 
 CStudyApp* App() { return dynamic_cast<CStudyApp*>(AfxGetApp()); }
 
-void Warn(const char* text) { apx::core::ShowMessageBox(text, nullptr, nullptr, MB_OK | MB_ICONEXCLAMATION); }
-void Tell(const CString& text, unsigned icon = 0) { apx::core::ShowMessageBox(text, nullptr, nullptr, MB_OK | icon); }
+void Warn(const char* text) {
+    apx::core::ShowMessageBox(text, nullptr, nullptr, MB_OK | MB_ICONEXCLAMATION);
+}
+void Tell(const CString& text, unsigned icon = 0) {
+    apx::core::ShowMessageBox(text, nullptr, nullptr, MB_OK | icon);
+}
 
 CString Trimmed(CString name) {
     apx::core::TrimBlanks(name);
@@ -130,7 +165,8 @@ BOOL CMainFrameCommands::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLER
     const bool view = ViewCommands().count(id) != 0;
     const bool perCase = CaseCommands().count(id) != 0;
     const bool perScenario = ScenarioOutputCommands().count(id) != 0;
-    if (code != CN_COMMAND || !(view || perCase || perScenario)) return CCmdTarget::OnCmdMsg(id, code, extra, info);
+    if (code != CN_COMMAND || !(view || perCase || perScenario))
+        return CCmdTarget::OnCmdMsg(id, code, extra, info);
     if (info != nullptr) {
         info->pTarget = this;
         return TRUE;
@@ -186,14 +222,15 @@ BOOL CMainFrameCommands::ShowIfData(CStaticDoc* doc, UINT templateId, const char
     return FALSE;
 }
 
-int CMainFrameCommands::OpenTablesForSelection(UINT templateId, int kind, BOOL withView, BOOL checkData) {
+int CMainFrameCommands::OpenTablesForSelection(UINT templateId, int kind, BOOL withView,
+                                               BOOL checkData) {
     CStudyApp* app = App();
     std::vector<CString> names;
-    const BOOL chosen = app == nullptr                ? FALSE
-                        : kind == kCaseTables         ? app->SelectCases(names)
-                        : kind == kScenarioTables     ? app->SelectScenarios(names)
-                        : kind == kOutputTables       ? app->SelectOutputs(names)
-                                                      : FALSE;
+    const BOOL chosen = app == nullptr            ? FALSE
+                        : kind == kCaseTables     ? app->SelectCases(names)
+                        : kind == kScenarioTables ? app->SelectScenarios(names)
+                        : kind == kOutputTables   ? app->SelectOutputs(names)
+                                                  : FALSE;
     if (!chosen) return 0;
     int opened = 0;
     for (const CString& chosenName : names) {
@@ -232,7 +269,8 @@ int CMainFrameCommands::OpenScenarioOutputs(UINT templateId, BOOL withView, BOOL
 
 void CMainFrameCommands::OnNoiseGraph(UINT id) {
     const bool military = id == 33070;
-    CStaticDoc* doc = m_frame.OpenTableDocument(military ? IDR_MILITARY_GRAPH_TEMPLATE : IDR_CIVIL_GRAPH_TEMPLATE, nullptr, FALSE);
+    CStaticDoc* doc = m_frame.OpenTableDocument(
+        military ? IDR_MILITARY_GRAPH_TEMPLATE : IDR_CIVIL_GRAPH_TEMPLATE, nullptr, FALSE);
     if (doc == nullptr) return;
     // A family that graphs its own records asks for them itself; the others stand in.
     if (auto* graphed = dynamic_cast<apx::app::GraphDocument*>(doc))
@@ -256,12 +294,18 @@ void CMainFrameCommands::OnSetupScenarios() {
         return;
     }
     if (cases->GetRecordCount() == 0) {
-        Warn("There must be at least one case defined in the study in order to create a scenario.          "
-             "Please create a case using the \"Setup\\Cases\" menu item.");
+        Warn(
+            "There must be at least one case defined in the study in order to create a scenario.   "
+            "       "
+            "Please create a case using the \"Setup\\Cases\" menu item.");
     } else if (HasViewOf(cases, "CCaseForm")) {
-        Warn("The \"Setup\\Scenarios\" window cannot be edited while the \"Setup\\Cases\" window is open.");
+        Warn(
+            "The \"Setup\\Scenarios\" window cannot be edited while the \"Setup\\Cases\" window is "
+            "open.");
     } else if (HasViewOf(StudyTable(IDR_SCENARIO_TABLE), "CCaseForm2")) {
-        Warn("The \"Setup\\Scenarios\" window cannot be edited while the \"Run\\Run Options\" window is open.");
+        Warn(
+            "The \"Setup\\Scenarios\" window cannot be edited while the \"Run\\Run Options\" "
+            "window is open.");
     } else {
         m_frame.OpenTableDocument(IDR_SCENARIO_TABLE, nullptr, TRUE);
     }
@@ -269,7 +313,9 @@ void CMainFrameCommands::OnSetupScenarios() {
 
 void CMainFrameCommands::OnSetupCases() {
     if (HasViewOf(StudyTable(IDR_SCENARIO_TABLE), "CScenarioForm"))
-        Warn("The \"Setup\\Cases\" window cannot be edited while the \"Setup\\Scenarios\" window is open.");
+        Warn(
+            "The \"Setup\\Cases\" window cannot be edited while the \"Setup\\Scenarios\" window is "
+            "open.");
     else
         m_frame.OpenTableDocument(IDR_CASE_TEMPLATE, nullptr, TRUE);
 }
@@ -285,9 +331,10 @@ void ShowCopyDialog(CRecordCopyDlg*& open, UINT tableTemplate, CWnd* parent) {
     if (open == nullptr) {
         auto copy = [tableTemplate](const char* source, const char* name) -> unsigned {
             CStudyApp* app = App();
-            auto* table = app != nullptr ? dynamic_cast<CStaticDoc*>(app->FindOpenDocument(
-                                               apx::app::TemplateClassOf(tableTemplate), apx::app::kListStudy))
-                                         : nullptr;
+            auto* table = app != nullptr
+                              ? dynamic_cast<CStaticDoc*>(app->FindOpenDocument(
+                                    apx::app::TemplateClassOf(tableTemplate), apx::app::kListStudy))
+                              : nullptr;
             const apx::app::RecordCopyOperation operation = apx::app::GetRecordCopy(tableTemplate);
             return table != nullptr && operation ? operation(*table, source, name) : 2;
         };
@@ -302,7 +349,9 @@ void ShowCopyDialog(CRecordCopyDlg*& open, UINT tableTemplate, CWnd* parent) {
 
 }  // namespace
 
-void CMainFrameCommands::OnCaseCopy() { ShowCopyDialog<CCaseCopyDlg>(g_caseCopy, IDR_CASE_TEMPLATE, &m_frame); }
+void CMainFrameCommands::OnCaseCopy() {
+    ShowCopyDialog<CCaseCopyDlg>(g_caseCopy, IDR_CASE_TEMPLATE, &m_frame);
+}
 
 void CMainFrameCommands::OnScenarioCopy() {
     ShowCopyDialog<CScenarioCopyDlg>(g_scenarioCopy, IDR_SCENARIO_TABLE, &m_frame);
@@ -316,7 +365,9 @@ CMainFrameCommands::TrackSegmentsCheck g_trackSegmentsCheck = nullptr;
 
 }  // namespace
 
-void CMainFrameCommands::SetTrackSegmentsCheck(TrackSegmentsCheck check) { g_trackSegmentsCheck = check; }
+void CMainFrameCommands::SetTrackSegmentsCheck(TrackSegmentsCheck check) {
+    g_trackSegmentsCheck = check;
+}
 
 void CMainFrameCommands::OnInputGraphics() {
     CStudyApp* app = App();
@@ -334,9 +385,12 @@ void CMainFrameCommands::OnInputGraphics() {
 
 void CMainFrameCommands::OnGroupPercents(UINT id) {
     const int kind = id == 33083 ? 1 : id == 33084 ? 2 : 0;
-    const UINT table = kind == 1 ? IDR_MILITARY_GROUP_PERCENTS : kind == 2 ? IDR_HELICOPTER_GROUP_PERCENTS : IDR_CIVIL_GROUP_PERCENTS;
+    const UINT table = kind == 1   ? IDR_MILITARY_GROUP_PERCENTS
+                       : kind == 2 ? IDR_HELICOPTER_GROUP_PERCENTS
+                                   : IDR_CIVIL_GROUP_PERCENTS;
     CStudyApp* app = App();
-    auto* groups = dynamic_cast<CGroupsDoc*>(app->FindOpenDocument(RUNTIME_CLASS(CGroupsDoc), apx::app::kListStudy));
+    auto* groups = dynamic_cast<CGroupsDoc*>(
+        app->FindOpenDocument(RUNTIME_CLASS(CGroupsDoc), apx::app::kListStudy));
     if (groups == nullptr) groups = dynamic_cast<CGroupsDoc*>(StudyTable(IDR_GROUPS_TABLE));
     if (groups == nullptr) return;
     if (groups->HasAircraftKind(kind)) {
@@ -353,8 +407,10 @@ void CMainFrameCommands::OnViewCalculatedFlights() {
     if (code < 682 || code > 684) return;
     CStaticDoc* cases = StudyTable(IDR_CASE_TEMPLATE);
     const bool isCase = cases != nullptr && cases->FindRecord(Padded(chosen)) != nullptr;
-    static constexpr UINT caseTables[] = {IDR_CALC_OPS_TEMPLATE, IDR_FLIGHT_OPERATIONS_SUMMARY, IDR_CALC_FILTER_TEXT};
-    static constexpr UINT scenarioTables[] = {IDR_CALCULATED_FLIGHT_OPERATIONS, IDR_SCEN_OPS_CALC, IDS_OPS_CALC_FILTERED_FLIGHT};
+    static constexpr UINT caseTables[] = {IDR_CALC_OPS_TEMPLATE, IDR_FLIGHT_OPERATIONS_SUMMARY,
+                                          IDR_CALC_FILTER_TEXT};
+    static constexpr UINT scenarioTables[] = {IDR_CALCULATED_FLIGHT_OPERATIONS, IDR_SCEN_OPS_CALC,
+                                              IDS_OPS_CALC_FILTERED_FLIGHT};
     const UINT table = (isCase ? caseTables : scenarioTables)[code - 682];
     CString folder = chosen;
     folder.TrimRight();
@@ -366,7 +422,9 @@ void CMainFrameCommands::OnViewCalculatedFlights() {
 
 void CMainFrameCommands::OnRunOptions() {
     if (HasViewOf(StudyTable(IDR_SCENARIO_TABLE), "CScenarioForm"))
-        Warn("The \"Run\\Run Options\" window cannot be edited while the \"Setup\\Scenarios\" window is open.");
+        Warn(
+            "The \"Run\\Run Options\" window cannot be edited while the \"Setup\\Scenarios\" "
+            "window is open.");
     else
         m_frame.OpenTableDocument(IDR_RUN_OPTIONS, nullptr, TRUE);
 }
@@ -376,14 +434,15 @@ void CMainFrameCommands::OnGridSetup() {
     CScenCasesSelDlg dialog(scenarios);
     if (dialog.DoModal() != IDOK) return;
     for (int i = 0; i < dialog.GetSelectedCount(); ++i)
-        m_frame.OpenTableDocument(IDR_GRID_TEMPLATE, WithoutTrailingBlanks(dialog.GetSelectedAt(i)), TRUE);
+        m_frame.OpenTableDocument(IDR_GRID_TEMPLATE, WithoutTrailingBlanks(dialog.GetSelectedAt(i)),
+                                  TRUE);
 }
 
 // ---- Output
 
 namespace {
 
-// The outputs prepared, in the preprocessor's order; none, after the box of code -15, when
+// The outputs the preprocessor loaded, in its order; none, after the box of code -15, when
 // memory ran out and the command ends.
 std::optional<std::vector<CString>> PreparedOutputs(const std::vector<CString>& names, int mode) {
     try {
@@ -428,7 +487,11 @@ void CMainFrameCommands::OpenContourOutputs(UINT templateId, int mode, BOOL chec
         operations.ReleaseNoiseGridProbe();
 }
 
-void CMainFrameCommands::OnContours(UINT id) { OpenContourOutputs(id == ID_OUTPUT_CONTOUR_POINTS ? IDR_CONTOUR_POINTS : IDR_CONTOUR_AREA_POPULATION, 0, FALSE); }
+void CMainFrameCommands::OnContours(UINT id) {
+    OpenContourOutputs(
+        id == ID_OUTPUT_CONTOUR_POINTS ? IDR_CONTOUR_POINTS : IDR_CONTOUR_AREA_POPULATION, 0,
+        FALSE);
+}
 
 void CMainFrameCommands::OnAreaCoverage() {
     CStudyApp* app = App();
@@ -436,7 +499,8 @@ void CMainFrameCommands::OnAreaCoverage() {
     const CString file = study != nullptr ? study->GetHeader().boundaryFile : CString();
     std::error_code error;
     if (file.IsEmpty() || !std::filesystem::is_regular_file(file.GetString(), error)) {
-        apx::core::ShowMessageBox("The " + file + " file does not exist.", "ERROR", nullptr, MB_OK | MB_ICONWARNING);
+        apx::core::ShowMessageBox("The " + file + " file does not exist.", "ERROR", nullptr,
+                                  MB_OK | MB_ICONWARNING);
         return;
     }
     OpenContourOutputs(IDR_AREA_COVERAGE, 1, TRUE);
@@ -450,11 +514,15 @@ void CMainFrameCommands::OnAnnualizeScenario() {
         return;
     }
     if (HasViewOf(scenarios, "CScenarioForm")) {
-        Warn("The \"Scenario Parameters\" window cannot be edited while the \"Setup\\Scenarios\" window is open.");
+        Warn(
+            "The \"Scenario Parameters\" window cannot be edited while the \"Setup\\Scenarios\" "
+            "window is open.");
         return;
     }
     if (FrameOperations::Current().IsOutputGraphicsOpen()) {
-        Tell("The \"Scenario Parameters\" window cannot be edited while the \"Output Graphics\" window is open.");
+        Tell(
+            "The \"Scenario Parameters\" window cannot be edited while the \"Output Graphics\" "
+            "window is open.");
         return;
     }
     CScenarioSelDlg dialog(scenarios, CScenarioSelDlg::kRunScenarios);
@@ -479,8 +547,8 @@ void CMainFrameCommands::OnRunInputReport() {
     if (dialog.DoModal() != IDOK) return;
     const std::string report = apx::app::TemplateStringPart(IDR_CASE_INPUT_REPORT, 3);
     for (int i = 0; i < dialog.GetSelectedCount(); ++i) {
-        const std::string folder =
-            app->GetDocumentLists().FolderFor(apx::app::kListStudy, Trimmed(dialog.GetSelectedAt(i)));
+        const std::string folder = app->GetDocumentLists().FolderFor(
+            apx::app::kListStudy, Trimmed(dialog.GetSelectedAt(i)));
         if (!folder.empty()) app->OpenDocumentFile((folder + report).c_str());
     }
 }
@@ -498,29 +566,35 @@ void CMainFrameCommands::OnFlightPathReport() {
         if (params == nullptr) continue;
         std::vector<CString> cases;
         params->GetKeyList(cases, kKeysAsStored);
-        const std::string scenarioFolder = app->GetDocumentLists().FolderFor(apx::app::kListStudy, Trimmed(scenario));
+        const std::string scenarioFolder =
+            app->GetDocumentLists().FolderFor(apx::app::kListStudy, Trimmed(scenario));
         bool failed = false;
         for (const CString& key : cases) {
             const CString caseName = WithoutTrailingBlanks(key);
             // Only folders inside the study are read or written.
-            const auto caseFolder = scenarioFolder.empty()
-                                        ? std::nullopt
-                                        : apx::platform::childPath(scenarioFolder, caseName.GetString());
-            const std::string path = caseFolder ? (*caseFolder / pth).string()
-                                                : DisplayPath(study, Trimmed(scenario) + "/" + caseName, pth.c_str());
+            const auto caseFolder =
+                scenarioFolder.empty()
+                    ? std::nullopt
+                    : apx::platform::childPath(scenarioFolder, caseName.GetString());
+            const std::string path =
+                caseFolder ? (*caseFolder / pth).string()
+                           : DisplayPath(study, Trimmed(scenario) + "/" + caseName, pth.c_str());
             CWaitCursor wait;
             if (caseFolder && FlightPathReport(path.c_str(), TRUE) == 1) continue;
             std::error_code error;
             if (caseFolder && std::filesystem::exists(path, error))
-                apx::core::ShowMessageBox(StringText(IDS_DATA_NOT_PROCESSED).c_str(), nullptr, path.c_str(),
-                                          MB_OK | MB_ICONEXCLAMATION);
+                apx::core::ShowMessageBox(StringText(IDS_DATA_NOT_PROCESSED).c_str(), nullptr,
+                                          path.c_str(), MB_OK | MB_ICONEXCLAMATION);
             else
-                apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, ID_APP_TITLE, path.c_str(), nullptr);
+                apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, ID_APP_TITLE, path.c_str(),
+                                            nullptr);
             failed = true;
         }
         if (failed) continue;
-        const std::string report = pth.substr(0, pth.rfind('.') + 1) + StringText(IDS_REPORT_EXTENSION);
-        Tell(CString("A \"") + report.c_str() + "\" file has been written to each case subdirectory in the scenario \"" +
+        const std::string report =
+            pth.substr(0, pth.rfind('.') + 1) + StringText(IDS_REPORT_EXTENSION);
+        Tell(CString("A \"") + report.c_str() +
+                 "\" file has been written to each case subdirectory in the scenario \"" +
                  scenario + "\".",
              MB_ICONINFORMATION);
     }
@@ -539,7 +613,9 @@ void CMainFrameCommands::OnImportTerrain() {
 }
 
 // Greyed while there is no terrain processor to run.
-void CMainFrameCommands::OnUpdateImportTerrain(CCmdUI* ui) { ui->Enable(apx::app::FindTerrainRunner() != nullptr); }
+void CMainFrameCommands::OnUpdateImportTerrain(CCmdUI* ui) {
+    ui->Enable(apx::app::FindTerrainRunner() != nullptr);
+}
 
 // The radar log's document, made by its class name through the template: its creation asks
 // the options and runs the conversion; an open one comes back and runs again.

@@ -55,11 +55,14 @@ public:
     using AnnualizeHandler = int (*)(const char* scenario, unsigned templateId);
     static void SetAnnualizeHandler(AnnualizeHandler handler);
     // The output-graphics preprocessor on the chosen outputs (mode 0, or 1 for the area
-    // coverage): the outputs it prepared, in its order; std::bad_alloc when memory runs out.
-    virtual std::vector<CString> PrepareOutputGraphics(const std::vector<CString>& outputs, int mode);
+    // coverage): the outputs it loaded, in its order, prepared or not; std::bad_alloc when
+    // memory runs out.
+    virtual std::vector<CString> PrepareOutputGraphics(const std::vector<CString>& outputs,
+                                                       int mode);
     // The preparation itself, set by the output family when it registers; the recording
     // operations run it after recording the call and answer with its outputs.
-    using PreparationHandler = std::vector<CString> (*)(const std::vector<CString>& outputs, int mode);
+    using PreparationHandler = std::vector<CString> (*)(const std::vector<CString>& outputs,
+                                                        int mode);
     static void SetPreparationHandler(PreparationHandler handler);
     // A new output-graphics window on the output folder `folder` (the folder graph's views
     // are given from then on), through the template titled "Output".

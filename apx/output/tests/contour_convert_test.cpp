@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "apx/app/study/study_header.h"
+#include "apx/output/contour_layer.h"
 #include "apx/output/zrbgf/contour_link.h"
 #include "apx/res/ids.h"
 #include "contour_test_support.h"
@@ -167,6 +169,37 @@ TEST_F(ConvertContoursTest, CoverageIsTheShareOfTheBoundaryEachLevelCovers) {
     EXPECT_EQ(ReadTable(out_ / "pct_area.dbf")[0][2], "N");
 }
 
+// A boundary line's first character decides what it is: 'L' opens the polygon and a second
+// 'L' ends it, '#' and empty lines are skipped, anything else is a vertex.
+TEST_F(ConvertContoursTest, TheBoundaryFileIsReadByEachLinesFirstCharacter) {
+    const auto vertex = [&](double x, double y, const char* format) {
+        double lat = 0, lon = 0;
+        study_.map.XYToLatLong(x, y, &lat, &lon, false);
+        char line[80];
+        std::snprintf(line, sizeof line, format, lat, lon);
+        return std::string(line);
+    };
+    const std::string text = "# the coverage area\r\n" + vertex(-1, -1, "%.9f,%.9f\r\n") +
+                             "\r\nLAYER area\r\n" + vertex(1, -1, "  %.9f\t%.9f\r\n") + "#" +
+                             vertex(9, 9, "%.9f %.9f\r\n") +
+                             vertex(1, 1, "%.9f , %.9f trailing text\r\n") + "   \r\n" +
+                             "L second polygon\r\n" + vertex(5, 5, "%.9f, %.9f\r\n");
+    std::istringstream in(text);
+    std::vector<apx::run::PlanePoint> boundary;
+    ASSERT_EQ(apx::output::ReadCoverageBoundary(in, study_.map, boundary), 0);
+    const std::vector<std::pair<double, double>> expected{{-1, -1}, {1, -1}, {1, 1}, {-1, -1}};
+    ASSERT_EQ(boundary.size(), expected.size()) << "closed by the reader";
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(boundary[i].x, expected[i].first, 1e-5) << i;
+        EXPECT_NEAR(boundary[i].y, expected[i].second, 1e-5) << i;
+    }
+
+    // A line with one value is a vertex at longitude 0, far beyond what the map places.
+    std::istringstream far("L\n39.7\n39.8\n39.9\n");
+    EXPECT_EQ(apx::output::ReadCoverageBoundary(far, study_.map, boundary),
+              IDS_BOUNDARY_PLACE_ERROR);
+}
+
 TEST_F(ConvertContoursTest, AFailureLeavesEveryPreviousFileAsItWas) {
     WriteContourGrid(-1, -1, 0, 4, 4);
     const std::string good = SquareRecords(65.0f, 1, 'Y', 0, 0, 1);
@@ -185,9 +218,11 @@ TEST_F(ConvertContoursTest, AFailureLeavesEveryPreviousFileAsItWas) {
         {"no boundary file", good, "", false, false, IDS_BOUNDARY_OPEN_ERROR},
         {"empty contour file", "", "square", false, false, IDS_CONTOUR_FILE_READ_ERROR},
         {"no contour file", good, "square", false, true, IDS_CONTOUR_FILE_OPEN_ERROR},
-        {"three vertices the map refuses", good, "LAYER a\n10 10\n11 11\n12 12\n39.75 -98.5\n",
-         false, false, IDS_BOUNDARY_PLACE_ERROR},
-        {"a boundary without vertices", good, "# nothing\nLAYER a\n", false, false,
+        {"three vertices the map refuses", good, "L\n10 10\n11 11\n12 12\n39.75 -98.5\n", false,
+         false, IDS_BOUNDARY_PLACE_ERROR},
+        {"a boundary without vertices", good, "# nothing\nL\n", false, false,
+         IDS_BOUNDARY_READ_ERROR},
+        {"vertices only after the polygon", good, "L a\nL b\n39.75 -98.5\n", false, false,
          IDS_BOUNDARY_READ_ERROR},
         {"no grid table", good, "square", true, false, IDS_GRID_OPEN_ERROR},
         {"odd crossings", open, "square", false, false, IDS_ODD_CROSSINGS_ERROR},

@@ -95,12 +95,12 @@ protected:
 
     // A polyline boundary file of the points (nautical miles), projected by the study map.
     void WriteBoundary(const std::vector<std::pair<double, double>>& points) {
-        std::string text = "# boundary\nLAYER area\n";
+        std::string text = "# boundary\nL\n";
         for (const auto& [x, y] : points) {
             double lat = 0, lon = 0;
             study_.map.XYToLatLong(x, y, &lat, &lon, false);
             char line[64];
-            std::snprintf(line, sizeof line, "%.9f %.9f\n", lat, lon);
+            std::snprintf(line, sizeof line, "%.9f, %.9f\n", lat, lon);
             text += line;
         }
         study_.boundaryFile = (study_.studyFolder / "boundary.txt").string();

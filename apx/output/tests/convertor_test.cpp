@@ -1,6 +1,8 @@
 // An output's case grids converted and annualized into its contouring grid, and the record
 // of what it was built with: on the demo study after its engines ran, and on fixed-grid
 // fixtures whose cases weigh by metric family.
+#include "apx/output/convertor.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,13 +10,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "apx/app/study_app.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/core/text/error_report.h"
-#include "apx/app/study_app.h"
 #include "apx/output/annualize.h"
 #include "apx/output/contour_output.h"
-#include "apx/output/convertor.h"
 #include "apx/output/output_preprocessor.h"
 #include "apx/output/zrbgf/zrbgf_reader.h"
 #include "apx/res/ids.h"
@@ -55,7 +56,8 @@ apx::zrbgf::GridSet Grids(const fs::path& path) {
 std::string Dump(const fs::path& grid) {
     apx::platform::ProcessOptions options;
     options.stdoutFile = grid.string() + ".dump";
-    EXPECT_EQ(apx::platform::runProgram(BinDir() / "zrbgfdump", {grid.string()}, options), 0) << grid;
+    EXPECT_EQ(apx::platform::runProgram(BinDir() / "zrbgfdump", {grid.string()}, options), 0)
+        << grid;
     return ReadBytes(options.stdoutFile);
 }
 
@@ -80,14 +82,15 @@ protected:
     void WriteOutputs(const std::vector<Output>& outputs) {
         std::vector<Row> rows;
         for (const Output& o : outputs) {
-            rows.push_back({o.name, o.metric, o.type, o.scenario, o.second,
-                            std::string("-NONE-"), std::string("-NONE-"), std::string("-NONE-"), 55.0, 85.0, 5.0});
+            rows.push_back({o.name, o.metric, o.type, o.scenario, o.second, std::string("-NONE-"),
+                            std::string("-NONE-"), std::string("-NONE-"), 55.0, 85.0, 5.0});
             fs::create_directories(Study() / o.name);
         }
         WriteTable(Study() / "output.dbf", "output.dbf", rows);
     }
     CScenario* Scenario(const std::string& name) {
-        return dynamic_cast<CScenario*>(Scenarios()->FindRecord(CString((name + std::string(40 - name.size(), ' ')).c_str())));
+        return dynamic_cast<CScenario*>(
+            Scenarios()->FindRecord(CString((name + std::string(40 - name.size(), ' ')).c_str())));
     }
     // The scenario as a run leaves it: its run date and duration.
     CScenario* MarkRun(const std::string& name) {
@@ -100,10 +103,11 @@ protected:
         return s;
     }
     const CScenarioParam* Param(const std::string& scenario, const std::string& caseName) {
-        CStaticDoc* params = apx::cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, scenario.c_str());
+        CStaticDoc* params =
+            apx::cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, scenario.c_str());
         if (params == nullptr) return nullptr;
-        return dynamic_cast<const CScenarioParam*>(
-            params->FindRecord(CString((caseName + std::string(40 - caseName.size(), ' ')).c_str())));
+        return dynamic_cast<const CScenarioParam*>(params->FindRecord(
+            CString((caseName + std::string(40 - caseName.size(), ' ')).c_str())));
     }
 };
 
@@ -132,7 +136,8 @@ TEST_F(OutputGrids, DemoRunConvertsItsCaseGridAndBuildsTheOutputsGrid) {
     EXPECT_NE(dump.find("\"Case " + (scen / "").string() + "\""), std::string::npos) << dump;
     EXPECT_NE(dump.find("\" Run Date: 01-Jan-24 00:00\""), std::string::npos) << dump;
     EXPECT_EQ(Count(dump, "DESS"), 2 + 10 + 5);
-    EXPECT_NE(dump.find("\"Output " + (study / "OUT1" / "").string() + "\""), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"Output " + (study / "OUT1" / "").string() + "\""), std::string::npos)
+        << dump;
     EXPECT_NE(dump.find("MTRC"), std::string::npos);
     EXPECT_NE(dump.find("\"DNL   \" \"dB\""), std::string::npos) << dump;
     EXPECT_NE(dump.find("GRID"), std::string::npos);
@@ -177,9 +182,36 @@ TEST_F(OutputGrids, DemoRunConvertsItsCaseGridAndBuildsTheOutputsGrid) {
     fs::remove(run / "zontra.grd");
     const std::string grid = ReadBytes(run / "grid");
     WriteBytes(run / "grid", grid.substr(0, grid.size() / 2));
-    EXPECT_NE(apx::platform::runProgram(BinDir() / "apxconvert", {"100", (run / "metric.cfg").string()}, {}), 0);
+    EXPECT_NE(apx::platform::runProgram(BinDir() / "apxconvert",
+                                        {"100", (run / "metric.cfg").string()}, {}),
+              0);
     EXPECT_FALSE(fs::exists(run / "zontra.grd"));
     EXPECT_FALSE(fs::exists(run / "zontra.grd.part"));
+}
+
+// Deleting an output's file logs only a file that is there and stays.
+TEST_F(OutputGrids, DeletingAMissingOutputFileIsNoError) {
+    WriteOutputs({{"OUT1", "DNL", "SCEN1"}});
+    ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
+    const auto out1 = OutputRow("OUT1");
+    ASSERT_NE(out1, nullptr);
+    Convertor converter(out1.get());
+    converter.SetFolder(FALSE);
+    const fs::path log = Study() / "apxerror.txt";
+    const fs::path folder = Study() / "OUT1";
+    WriteBytes(folder / "conr_pts.dbf", "points");
+    EXPECT_TRUE(converter.DeleteOutputFile(IDS_CONR_PTS_DBF, FALSE));
+    EXPECT_FALSE(fs::exists(folder / "conr_pts.dbf"));
+    EXPECT_FALSE(converter.DeleteOutputFile(IDS_CONR_PTS_DBF, FALSE));
+    EXPECT_FALSE(converter.DeleteOutputFile(IDS_PCT_AREA_DBF, FALSE));
+    EXPECT_EQ(ReadBytes(log).find("Could not delete file"), std::string::npos) << ReadBytes(log);
+
+    // A folder under the file's name cannot be deleted as the file.
+    fs::create_directories(folder / "pop_conr.dbf" / "inner");
+    EXPECT_FALSE(converter.DeleteOutputFile(IDS_POP_CONR_DBF, FALSE));
+    EXPECT_TRUE(fs::exists(folder / "pop_conr.dbf"));
+    EXPECT_EQ(Count(ReadBytes(log), " Could not delete file in Output subdirectory "), 1)
+        << ReadBytes(log);
 }
 
 // ---- output.bin through the preparation
@@ -247,7 +279,8 @@ protected:
                 bytes.append(reinterpret_cast<const char*>(&level), 8);
             }
             WriteBytes(folder / "fixedgrid", bytes);
-            WriteTable(Study() / scenario / ("BASE_" + weights[k].caseName + "_pop_nois.dbf"), "pop_nois.dbf", {});
+            WriteTable(Study() / scenario / ("BASE_" + weights[k].caseName + "_pop_nois.dbf"),
+                       "pop_nois.dbf", {});
         }
         outputs_.push_back({"OUT" + scenario, metric, scenario});
     }
@@ -306,7 +339,8 @@ TEST_F(FixedGrids, CasesWeighByTheMetricFamily) {
         {"SMAX", "LAMAX", 70.0, 30.0, 80.0, 85.0, 85.0},
     };
     for (const Case& c : cases)
-        Build(c.scenario, c.metric, {{"CASEA", c.percentA, 1.0}, {"CASEB", c.percentB, 1.0}}, {c.valueA, c.valueB});
+        Build(c.scenario, c.metric, {{"CASEA", c.percentA, 1.0}, {"CASEB", c.percentB, 1.0}},
+              {c.valueA, c.valueB});
     StartWithOutputs();
     for (const Case& c : cases) SetFixedGrid(c.scenario);
     for (const Case& c : cases) {
@@ -325,14 +359,16 @@ TEST_F(FixedGrids, CasesWeighByTheMetricFamily) {
 TEST_F(FixedGrids, TimeAboveAgreesWithTheStandardGrid) {
     Build("STA7", "TALA", {{"CASEA", 70.0, 1.0}, {"CASEB", 30.0, 1.0}}, {12.0, 5.0});
     // The same point in both cases' standard grids: field 9 (the scenario's metric) and TALA.
-    for (const auto& [caseName, value] : {std::pair<std::string, double>{"CASEA", 12.0}, {"CASEB", 5.0}}) {
+    for (const auto& [caseName, value] :
+         {std::pair<std::string, double>{"CASEA", 12.0}, {"CASEB", 5.0}}) {
         Row row(25, 0.0);
         row[0] = std::string("STD1");
         row[1] = 1.0;
         row[2] = 1.0;
         row[8] = value;
         row[16] = value;
-        WriteTable(Study() / "STA7" / ("BASE_" + caseName + "_grid_std.dbf"), "grid_std.dbf", {row});
+        WriteTable(Study() / "STA7" / ("BASE_" + caseName + "_grid_std.dbf"), "grid_std.dbf",
+                   {row});
     }
     StartWithFixedGrid("STA7");
     const std::vector<float> values = Annualize("STA7");
@@ -346,11 +382,13 @@ TEST_F(FixedGrids, TimeAboveAgreesWithTheStandardGrid) {
 }
 
 TEST_F(FixedGrids, PercentagesNotSummingToHundredWriteNothing) {
-    Build("S999", "TALA", {{"CASEA", 33.3333, 1.0}, {"CASEB", 33.3333, 1.0}, {"CASE1", 33.3332, 1.0}},
+    Build("S999", "TALA",
+          {{"CASEA", 33.3333, 1.0}, {"CASEB", 33.3333, 1.0}, {"CASE1", 33.3332, 1.0}},
           {10.0, 20.0, 30.0});
     StartWithFixedGrid("S999");
     Annualize("S999", 0);
-    EXPECT_TRUE(Saw("Sum of Annualization Percentages is not equal to 100.\nCannot create zontra.grd"))
+    EXPECT_TRUE(
+        Saw("Sum of Annualization Percentages is not equal to 100.\nCannot create zontra.grd"))
         << testing::PrintToString(script_.Texts());
     EXPECT_FALSE(fs::exists(Study() / "OUTS999" / "zontra.grd"));
     EXPECT_FALSE(fs::exists(Study() / "S999" / "zontra000000.grd"));
@@ -358,7 +396,8 @@ TEST_F(FixedGrids, PercentagesNotSummingToHundredWriteNothing) {
 }
 
 TEST_F(FixedGrids, ThirdsSumToHundred) {
-    Build("S333", "TALA", {{"CASEA", 33.3333, 1.0}, {"CASEB", 33.3333, 1.0}, {"CASE1", 33.3334, 1.0}},
+    Build("S333", "TALA",
+          {{"CASEA", 33.3333, 1.0}, {"CASEB", 33.3333, 1.0}, {"CASE1", 33.3334, 1.0}},
           {30.0, 30.0, 30.0});
     StartWithFixedGrid("S333");
     const std::vector<float> values = Annualize("S333");
@@ -412,11 +451,11 @@ TEST_F(FixedGrids, CombinedFixedGridOutputFailsBeforeItsTablesChange) {
     const OutputGraphicsPreProcessor prep({CString("OUTD")}, 0);
     EXPECT_NE(prep.GetOutputName(0), nullptr);
     EXPECT_FALSE(prep.WasPrepared(0));
-    EXPECT_TRUE(Saw("Could not setup input for Zontra ")) << testing::PrintToString(script_.Texts());
+    EXPECT_TRUE(Saw("Could not setup input for Zontra "))
+        << testing::PrintToString(script_.Texts());
     EXPECT_EQ(ReadBytes(Study() / "OUTD" / "conr_pts.dbf"), "old contour points");
     EXPECT_FALSE(fs::exists(Study() / "output.bin"));
     EXPECT_EQ(OutputRow("OUTD")->repeat, 'Y');
-    EXPECT_TRUE(apx::output::PrepareOutputs({CString("OUTD")}, 0).empty());
 }
 
 // A fixed-grid output goes through the contouring program, is recorded, loses its repeat
@@ -438,14 +477,16 @@ TEST_F(FixedGrids, FixedGridOutputIsContouredByTheProgram) {
     CString name = prepared[0];
     name.TrimRight();
     EXPECT_EQ(name.str(), "OUTSFIX");
-    for (const char* file : {"_apx.bin", "conr_pts.dbf", "pop_conr.dbf", "grid.dbf", "_rwy_trk.bin"})
+    for (const char* file :
+         {"_apx.bin", "conr_pts.dbf", "pop_conr.dbf", "grid.dbf", "_rwy_trk.bin"})
         EXPECT_TRUE(fs::exists(Study() / "OUTSFIX" / file)) << file;
     EXPECT_FALSE(fs::exists(Study() / "OUTSFIX" / "screening.bin"));
     EXPECT_TRUE(fs::exists(Study() / "output.bin"));
     EXPECT_EQ(OutputRow("OUTSFIX")->repeat, 'N');
     EXPECT_FALSE(app->IsNoiseAtCursorOn());
     // The fixture's population tables do not match: the count says so and the output stands.
-    EXPECT_FALSE(Saw("Could not setup input for Zontra ")) << testing::PrintToString(script_.Texts());
+    EXPECT_FALSE(Saw("Could not setup input for Zontra "))
+        << testing::PrintToString(script_.Texts());
 }
 
 // A recursive and a fixed scenario cannot be combined: the road is refused (the kind of the
@@ -457,7 +498,8 @@ TEST_F(FixedGrids, RecursiveAndFixedScenariosTogetherFailBeforeTheTablesChange) 
     outputs_.push_back({"OUTM", "DNL", "SFA", "D", "SCEN1"});
     StartWithFixedGrid("SFA");
     MarkRun("SCEN1");
-    for (const char* file : {"conr_pts.dbf", "pop_conr.dbf", "pct_area.dbf"}) WriteBytes(Study() / "OUTM" / file, "old");
+    for (const char* file : {"conr_pts.dbf", "pop_conr.dbf", "pct_area.dbf"})
+        WriteBytes(Study() / "OUTM" / file, "old");
     const auto row = OutputRow("OUTM");
     ASSERT_NE(row, nullptr);
     Convertor converter(row.get());
@@ -468,11 +510,13 @@ TEST_F(FixedGrids, RecursiveAndFixedScenariosTogetherFailBeforeTheTablesChange) 
         EXPECT_EQ(error.GetKind(), static_cast<int>(IDS_FIXED_GRID_COMBINATION));
     }
 
-    EXPECT_TRUE(apx::output::PrepareOutputs({CString("OUTM")}, 0).empty());
+    EXPECT_FALSE(OutputGraphicsPreProcessor({CString("OUTM")}, 0).WasPrepared(0));
     for (const char* file : {"conr_pts.dbf", "pop_conr.dbf", "pct_area.dbf"})
         EXPECT_EQ(ReadBytes(Study() / "OUTM" / file), "old") << file;
     const std::string log = ReadBytes(Study() / "apxerror.txt");
-    EXPECT_NE(log.find(" OUTM" + std::string(36, ' ') + " Could not setup input for Zontra "), std::string::npos) << log;
+    EXPECT_NE(log.find(" OUTM" + std::string(36, ' ') + " Could not setup input for Zontra "),
+              std::string::npos)
+        << log;
     EXPECT_FALSE(fs::exists(Study() / "output.bin"));
 }
 
@@ -482,8 +526,9 @@ TEST_F(FixedGrids, OutputWithoutContouredScenarioGetsItsFilesAndFails) {
     Build("SNC", "DNL", {{"CASEA", 50.0, 1.0}, {"CASEB", 50.0, 1.0}}, {60.0, 70.0});
     StartWithFixedGrid("SNC");
     Scenario("SNC")->contour = 0;
-    EXPECT_TRUE(apx::output::PrepareOutputs({CString("OUTSNC")}, 0).empty());
-    EXPECT_TRUE(Saw("Could not open contour output file(s) in scenario subdirectory.")) << testing::PrintToString(script_.Texts());
+    EXPECT_FALSE(OutputGraphicsPreProcessor({CString("OUTSNC")}, 0).WasPrepared(0));
+    EXPECT_TRUE(Saw("Could not open contour output file(s) in scenario subdirectory."))
+        << testing::PrintToString(script_.Texts());
     EXPECT_TRUE(Saw("Could not setup input for Zontra "));
     for (const char* file : {"grid.dbf", "_rwy_trk.bin"})
         EXPECT_EQ(ReadBytes(Study() / "OUTSNC" / file), ReadBytes(Study() / "SNC" / file)) << file;
@@ -494,7 +539,8 @@ TEST_F(FixedGrids, OutputWithoutContouredScenarioGetsItsFilesAndFails) {
 
 TEST(OutputScenarioSlots, EmptyOrNoneSlotsNameNoScenario) {
     CTOutputSetup row(apx::core::kRecordUserData, true);
-    row.scenarios = {CString("SCEN1"), CString("-NONE-xyz"), CString("   "), CString("-NONE-"), CString("SCEN5")};
+    row.scenarios = {CString("SCEN1"), CString("-NONE-xyz"), CString("   "), CString("-NONE-"),
+                     CString("SCEN5")};
     EXPECT_EQ(apx::output::GetOutputScenarioName(row, 0), std::optional<std::string>("SCEN1"));
     EXPECT_FALSE(apx::output::GetOutputScenarioName(row, 1).has_value());
     EXPECT_FALSE(apx::output::GetOutputScenarioName(row, 2).has_value());
@@ -536,7 +582,8 @@ TEST_F(OutputGrids, RefinementOutOfRangeIsReportedAsABadGrid) {
     } catch (const apx::core::CSoftwareException& e) {
         EXPECT_EQ(e.GetKind(), 8);
     }
-    EXPECT_TRUE(Saw("Could not open file GRID in Case subdirectory")) << testing::PrintToString(script_.Texts());
+    EXPECT_TRUE(Saw("Could not open file GRID in Case subdirectory"))
+        << testing::PrintToString(script_.Texts());
     EXPECT_FALSE(fs::exists(Study() / "SREC" / "BASE_CASE1_zontra.grd"));
 }
 

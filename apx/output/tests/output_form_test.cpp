@@ -1,12 +1,14 @@
 // Output > Output Setup driven as a user drives it: at most 50 contour levels, a step of 0
 // refused by the record's check, identifiers that cannot name an output's own folder
 // refused on the identifier, and the combining types' warning given once.
+#include "apx/output/output_form.h"
+
 #include <gtest/gtest.h>
 
 #include "apx/app/frame/main_frame.h"
-#include "apx/output/output_form.h"
 #include "apx/cases/case_fields.h"
 #include "apx/cases/case_records.h"
+#include "apx/cases/scenario_records.h"
 #include "apx/output/output_records.h"
 #include "apx/res/ids.h"
 #include "output_test_support.h"
@@ -41,12 +43,21 @@ protected:
     const apx::output::COutputSetup* Stored(const char* key) const {
         CString index(key);
         apx::cases::PadText(index, apx::cases::kKeyWidth);
-        return dynamic_cast<const apx::output::COutputSetup*>(const_cast<OutputForm*>(this)->Outputs()->FindRecord(index));
+        return dynamic_cast<const apx::output::COutputSetup*>(
+            const_cast<OutputForm*>(this)->Outputs()->FindRecord(index));
     }
     int Count(const char* part) const {
         int n = 0;
-        for (const auto& m : script_.Messages()) n += m.text.find(part) != std::string::npos ? 1 : 0;
+        for (const auto& m : script_.Messages())
+            n += m.text.find(part) != std::string::npos ? 1 : 0;
         return n;
+    }
+
+    apx::cases::CScenario* Scenario1() {
+        auto* s = dynamic_cast<apx::cases::CScenario*>(
+            Scenarios()->FindRecord(CString(("SCEN1" + std::string(35, ' ')).c_str())));
+        EXPECT_NE(s, nullptr);
+        return s;
     }
 
     COutputSetupForm* form_ = nullptr;
@@ -54,8 +65,11 @@ protected:
 
 TEST_F(OutputForm, KeepsAnOutputToFiftyContourLevels) {
     EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "output_form_empty").isEmpty());
+    Scenario1()->recursive = 0;  // its cutoffs are not in use
     AddOutput("LEVELS", "0", "100", "1");
-    EXPECT_EQ(Count("Maximum number of contours is 50"), 1) << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(Count("Maximum number of contours is 50"), 1)
+        << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(Count("cutoff"), 0);
     const auto* stored = Stored("LEVELS");
     ASSERT_NE(stored, nullptr);
     EXPECT_FLOAT_EQ(stored->lowLevel, 0.0f);
@@ -64,6 +78,45 @@ TEST_F(OutputForm, KeepsAnOutputToFiftyContourLevels) {
     EXPECT_EQ(stored->scenarios[1], "-NONE-" + CString(' ', 34));
     EXPECT_TRUE(fs::is_directory(Study() / "LEVELS"));
     EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "output_form").isEmpty());
+}
+
+// A OneScenario output of a single-metric scenario whose cutoffs are in use keeps its levels
+// between the cutoffs, with one warning; the fifty-level rule then follows.
+TEST_F(OutputForm, KeepsAOneScenarioOutputBetweenItsScenariosCutoffs) {
+    const struct {
+        const char* id;
+        float lowCutoff, highCutoff;
+        const char *low, *high, *step;
+        int warnings;
+        float storedLow, storedHigh;
+    } cases[] = {
+        {"WIDE", 55.0f, 85.0f, "0", "100", "1", 1, 55.0f, 85.0f},
+        {"CUT", 60.0f, 75.0f, "55", "85", "5", 1, 60.0f, 75.0f},
+        {"LOWONLY", 60.0f, 75.0f, "50", "70", "5", 1, 60.0f, 70.0f},
+        {"INSIDE", 55.0f, 85.0f, "60", "80", "5", 0, 60.0f, 80.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        Scenario1()->lowCutoff = c.lowCutoff;
+        Scenario1()->highCutoff = c.highCutoff;
+        const std::size_t before = script_.Messages().size();
+        AddOutput(c.id, c.low, c.high, c.step);
+        const auto& messages = script_.Messages();
+        ASSERT_EQ(messages.size() - before, static_cast<std::size_t>(c.warnings))
+            << testing::PrintToString(script_.Texts());
+        if (c.warnings == 1) {
+            EXPECT_EQ(
+                messages.back().text,
+                "The min and max contours must be between \nthe low and high cutoff values in Run "
+                "Options.");
+            EXPECT_EQ(messages.back().caption, "Warning");
+        }
+        const auto* stored = Stored(c.id);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_FLOAT_EQ(stored->lowLevel, c.storedLow);
+        EXPECT_FLOAT_EQ(stored->highLevel, c.storedHigh);
+    }
+    EXPECT_EQ(Count("Maximum number of contours"), 0);
 }
 
 TEST_F(OutputForm, AStepOfZeroIsRefusedOnTheStepField) {
@@ -107,7 +160,8 @@ TEST_F(OutputForm, ACombiningTypeWarnsOnceWhenChosen) {
     form_->GetDlgItemText(IDC_OUTPUT_SCEN5, slot5);
     EXPECT_EQ(slot5, "-NONE-");
     fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
-    EXPECT_EQ(Count("only available for scenarios run using the recursive grid"), 1) << "not again on showing";
+    EXPECT_EQ(Count("only available for scenarios run using the recursive grid"), 1)
+        << "not again on showing";
     ASSERT_NE(Stored("MERGED"), nullptr);
     EXPECT_EQ(Stored("MERGED")->type, 3);
 }

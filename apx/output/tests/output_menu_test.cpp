@@ -16,6 +16,7 @@
 
 #include "apx/app/frame/frame_operations.h"
 #include "apx/app/frame/main_frame.h"
+#include "apx/app/study/study_doc.h"
 #include "apx/app/study_app.h"
 #include "apx/app/views/apx_row_view.h"
 #include "apx/cases/scenario_records.h"
@@ -35,8 +36,10 @@
 #include "graph/output/tests/ogr_probe.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/testing/canvas_probe.h"
+#include "graph/tracks/view_helpers.h"
 #include "output_test_support.h"
 #include "platform/qt/frame.h"
+#include "platform/qt/imagedc.h"
 
 namespace outputtest::outputmenutest {
 namespace {
@@ -208,6 +211,9 @@ TEST_F(OutputMenu, ContourPointsPreparesTheDemoOutputAndListsItsPoints) {
     EXPECT_NE(bin.find("OUT1"), std::string::npos);
     EXPECT_EQ(Out1()->repeat, 'N');
     EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
+    // The old tables were not there to delete: nothing to log.
+    EXPECT_EQ(ReadBytes(Study() / "apxerror.txt").find("Could not delete file"), std::string::npos)
+        << ReadBytes(Study() / "apxerror.txt");
 
     // Positions in degrees about the demo origin (39.75, -98.5): one nautical mile is close
     // to a minute of latitude, and to a minute over cos(latitude) of longitude.
@@ -354,6 +360,240 @@ TEST_F(OutputMenu, OutputGraphicsOpensTheOutputsWindowOverItsContours) {
     EXPECT_EQ(kept.cursorUnit, 1);
     EXPECT_EQ(kept.itemEnable[24], 1);
     EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
+}
+
+// Area Contour Coverage reads the study's boundary file by its lines' first characters: a
+// square of 2 nmi about the runway's east end gets, level by level, the share of it that the
+// level's contours cover, as sampling the square against the contours finds it.
+TEST_F(OutputMenu, AreaContourCoverageTakesEachLevelsShareOfTheBoundary) {
+    RunScenario();
+    ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
+    MarkRun();
+    apx::core::ApxMap map;  // the demo's study map
+    map.SetOrigin(39.75, -98.5, false);
+    const double west = -0.5, south = -1.0, side = 2.0;
+    std::string text = "# the coverage area\nL\n";
+    for (const auto& [x, y] : {std::pair{west, south},
+                               {west + side, south},
+                               {west + side, south + side},
+                               {west, south + side},
+                               {west, south}}) {
+        double lat = 0, lon = 0;
+        ASSERT_TRUE(map.XYToLatLong(x, y, &lat, &lon, false));
+        char line[64];
+        std::snprintf(line, sizeof line, "%.9f, %.9f\n", lat, lon);
+        text += line;
+    }
+    const fs::path boundary = Study() / "area.txt";
+    std::ofstream(boundary, std::ios::binary) << text;
+    auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
+    ASSERT_NE(app, nullptr);
+    app->GetOpenStudy()->GetHeader().boundaryFile = boundary.c_str();
+
+    script_.OnDialog([](CDialog& d) {
+        fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
+        fwtest::Click(&d, IDOK);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(ID_OUTPUT_AREA_COVERAGE));
+    EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
+    const fs::path out1 = Study() / "OUT1";
+    for (const char* file : {"conr_pts.dbf", "pop_conr.dbf", "pct_area.dbf"})
+        EXPECT_TRUE(fs::exists(out1 / file)) << file;
+    const auto rows = ReadTable(out1 / "pct_area.dbf");
+    ASSERT_EQ(rows.size(), 7u) << "55 to 85 by 5";
+
+    // The share of sample points inside a level's rings (even-odd over all its pieces).
+    namespace go = graph::output;
+    go::ContourFileReader file(go::kNoisePieceBytes);
+    ASSERT_TRUE(file.Open(out1 / "_apx.bin") && file.SeekLevels());
+    for (const auto& row : rows) {
+        go::ContourFileLevel level;
+        ASSERT_TRUE(file.ReadLevel(level));
+        std::vector<std::vector<go::ContourFilePoint>> rings;
+        for (int p = 0; p < level.pieceCount; ++p) {
+            go::ContourFilePiece piece;
+            ASSERT_TRUE(file.ReadPiece(piece) && file.ReadPoints(piece, rings.emplace_back()));
+        }
+        constexpr int kSamples = 200;
+        int inside = 0;
+        for (int i = 0; i < kSamples; ++i)
+            for (int j = 0; j < kSamples; ++j) {
+                const double x = west + side * (i + 0.5) / kSamples,
+                             y = south + side * (j + 0.5) / kSamples;
+                bool in = false;
+                for (const auto& ring : rings)
+                    for (std::size_t k = 0, m = ring.size() - 1; k < ring.size(); m = k++)
+                        if ((ring[k].y > y) != (ring[m].y > y) &&
+                            x < ring[k].x + (ring[m].x - ring[k].x) * (y - ring[k].y) /
+                                                (ring[m].y - ring[k].y))
+                            in = !in;
+                inside += in ? 1 : 0;
+            }
+        EXPECT_DOUBLE_EQ(std::atof(row[0].c_str()), level.value);
+        EXPECT_EQ(row[2], "Y") << "the square lies inside the contour grid";
+        EXPECT_NEAR(std::atof(row[3].c_str()), 100.0 * inside / (kSamples * kSamples), 1.0)
+            << row[0];
+    }
+}
+
+// An output that could not be prepared still gets its window, after the boxes that say why.
+TEST_F(OutputMenu, OutputGraphicsOpensAWindowAlsoForAnOutputNotPrepared) {
+    RunScenario();
+    ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
+    // The scenario carries no run date: its noise counts as not computed.
+    script_.OnDialog([](CDialog& d) {
+        fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
+        fwtest::Click(&d, IDOK);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(ID_OUTPUT_GRAPHICS));
+    EXPECT_TRUE(Saw("Run noise computations for SCEN1")) << testing::PrintToString(script_.Texts());
+    EXPECT_TRUE(Saw("Could not setup input for Zontra "));
+    EXPECT_EQ(gContouring.computed, 0);
+    CMDIChildWnd* child = app_.MainFrame()->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(dynamic_cast<COutputVw*>(child->GetActiveView()), nullptr);
+    CString caption;
+    child->GetWindowText(caption);
+    EXPECT_STREQ(caption, "Output - [OUT1]");
+    EXPECT_FALSE(fs::exists(Study() / "output.bin"));
+}
+
+// The demo's straight vector tracks, the helipad's among them, exported from the window as
+// shapefile, MIF and DXF lie where the window draws them: the same points in all three, in
+// the order they are flown (an approach ends at its runway or pad).
+TEST_F(OutputMenu, ExportedTracksLieWhereTheWindowDrawsThem) {
+    namespace go = graph::output;
+    ASSERT_NO_FATAL_FAILURE(OpenOut1Graphics());
+    go::OutputOptions& options = view_->GetOptions();
+    options.itemWidth[go::kExportTrackSwitchItem] = 1;
+    for (int item = kItemDepVectorTrack; item <= kItemTaxVectorTrack; ++item)
+        options.itemEnable[static_cast<std::size_t>(item)] = 1;
+
+    // The window's own walk of each track, at 1e-6 nmi.
+    constexpr double kScale = 1e6;
+    const graph::ScreenOfWorld toScreen = [](FPOINT p) {
+        return CPoint(static_cast<int>(std::lround(p.x * kScale)),
+                      static_cast<int>(std::lround(-p.y * kScale)));
+    };
+    const graph::ScreenOfLength toLength = [](FSIZE s) {
+        return CSize(static_cast<int>(s.cx * kScale), static_cast<int>(s.cy * kScale));
+    };
+    struct Drawn {
+        std::string operation, end, id;
+        std::vector<std::array<double, 2>> points;  // nmi, north up, in flown order
+    };
+    const char* const kOperations[] = {"Dep", "App", "Tgo", "Tax"};
+    std::vector<Drawn> drawn;
+    CImageDC image(96, 96, CRect(0, 0, 1, 1));
+    for (const auto& track : view_->GetTracks()) {
+        if (track->IsPointsTrack() || track->m_strTrackId == "S") continue;
+        bool straight = true;
+        for (int i = 0; i < track->GetLegCount(); ++i)
+            straight = straight && track->GetLeg(i)->m_nKind == CSegVector::kStraight;
+        if (!straight) continue;
+        FPOINT start;
+        float heading = 0;
+        ASSERT_TRUE(
+            graph::GetVectorTrackStart(track.get(), &view_->GetRunways(), &start, &heading));
+        graph::GetHelipadHeading(track.get(), &view_->GetRunways(), &heading);
+        const bool approach = track->m_nItem == kItemAppVectorTrack;
+        // The exports start 27's approaches at its threshold, displaced by 500 ft, which the
+        // window's runway records do not carry.
+        if (approach && track->m_strRunwayId == "27") continue;
+        Drawn d{kOperations[track->m_nItem - kItemDepVectorTrack],
+                track->m_strRunwayId.str(),
+                track->m_strTrackId.str(),
+                {}};
+        const auto world = [&](CPoint p) {
+            return std::array<double, 2>{p.x / kScale, p.y / kScale};
+        };
+        ASSERT_TRUE(graph::DrawVectorLegs(&image.DC(), *track, start, heading, approach, toScreen,
+                                          toLength, [&](const graph::VectorLegStep& leg) {
+                                              if (d.points.empty())
+                                                  d.points.push_back(world(leg.from));
+                                              d.points.push_back(world(leg.to));
+                                          }));
+        if (approach) std::reverse(d.points.begin(), d.points.end());
+        drawn.push_back(d);
+    }
+    const auto has = [&](const char* op, const char* end) {
+        return std::any_of(drawn.begin(), drawn.end(),
+                           [&](const Drawn& d) { return d.operation == op && d.end == end; });
+    };
+    ASSERT_TRUE(has("App", "H1") && has("Dep", "H1") && has("App", "09") && has("Dep", "27"))
+        << drawn.size();
+
+    const fs::path dest = Study() / "exports";
+    fs::create_directories(dest);
+    const auto exportWith = [&](UINT command, const char* units, const fs::path& path) {
+        script_.OnDialog([&](CDialog& d) {
+            if (units != nullptr) fwtest::Select(&d, 2306, units);
+            fwtest::Type(&d, 2225, path.c_str());
+            fwtest::Click(&d, IDOK);
+        });
+        ASSERT_TRUE(fwtest::SendCommand(command));
+    };
+    exportWith(go::ID_OUTPUT_EXPORT_SHAPEFILE, "feet", dest.string() + "/");
+    exportWith(go::ID_OUTPUT_EXPORT_MIF, nullptr, dest.string() + "/");
+    exportWith(go::ID_OUTPUT_EXPORT_DXF, "feet", dest / "tracks.dxf");
+    namespace gt = graph::output::testing;
+    const gt::OgrLayerProbe shapes = gt::ProbeShapefile(dest / "Flight-Tracks");
+    ASSERT_TRUE(shapes.opened) << shapes.lastError;
+    const auto mif = gt::ProbeVectorFile(dest / "Flight-Tracks.mif", "MapInfo File");
+    ASSERT_EQ(mif.size(), 1u);
+    const auto dxf = gt::ProbeVectorFile(dest / "tracks.dxf", "DXF");
+    ASSERT_EQ(dxf.size(), 1u);
+
+    constexpr double kFeetPerNmi = 1852 / 0.3048;
+    apx::core::ApxMap map;  // the demo's study map
+    map.SetOrigin(39.75, -98.5, false);
+    // The first points exported, a backbone's before its sub-tracks', against the drawn ones.
+    const auto same = [](const std::vector<std::array<double, 2>>& got,
+                         const std::vector<std::array<double, 2>>& want, double tolerance) {
+        if (got.size() < want.size()) return false;
+        for (std::size_t i = 0; i < want.size(); ++i)
+            if (std::fabs(got[i][0] - want[i][0]) > tolerance ||
+                std::fabs(got[i][1] - want[i][1]) > tolerance)
+                return false;
+        return true;
+    };
+    for (const Drawn& d : drawn) {
+        SCOPED_TRACE(d.operation + " " + d.end + " " + d.id);
+        std::vector<std::array<double, 2>> feet, degrees;
+        for (const auto& p : d.points) {
+            feet.push_back({p[0] * kFeetPerNmi, p[1] * kFeetPerNmi});
+            double lat = 0, lon = 0;
+            ASSERT_TRUE(map.XYToLatLong(p[0], p[1], &lat, &lon, false));
+            degrees.push_back({lon, lat});
+        }
+        int inShapes = 0, inMif = 0, inDxf = 0;
+        for (const auto& f : shapes.features)
+            if (f.fields.size() == 3 && f.fields[0] == d.operation && f.fields[1] == d.end &&
+                f.fields[2] == d.id) {
+                ++inShapes;
+                EXPECT_TRUE(same(f.vertices, feet, 0.1))
+                    << testing::PrintToString(f.vertices) << " drawn "
+                    << testing::PrintToString(feet);
+            }
+        for (const auto& f : mif[0].features)
+            if (!f.fields.empty() && f.fields[0] == d.operation + "_" + d.end + "_" + d.id) {
+                ++inMif;
+                EXPECT_TRUE(same(f.vertices, degrees, 2e-6))
+                    << testing::PrintToString(f.vertices) << " drawn "
+                    << testing::PrintToString(degrees);
+            }
+        std::string layer = "TRACK_V_" + d.operation + "_" + d.end;
+        std::transform(layer.begin(), layer.end(), layer.begin(),
+                       [](unsigned char c) { return std::toupper(c); });
+        for (const auto& f : dxf[0].features)
+            if (dxf[0].Field(f, "Layer") == layer && f.vertices.size() == feet.size() &&
+                same(f.vertices, feet, 0.1))
+                ++inDxf;
+        EXPECT_EQ(inShapes, 1);
+        EXPECT_EQ(inMif, 1);
+        EXPECT_EQ(inDxf, 1) << layer;
+    }
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "output_graphics_tracks").isEmpty());
 }
 
 // Layers On/Off hides the noise contours with one redraw, its Cancel leaves every table, and

@@ -59,15 +59,18 @@ std::string ReadText(const fs::path& path) {
 }
 
 // The closed box from (left, bottom) to (right, top), as the text writes it.
-std::vector<std::pair<double, double>> BoxPoints(double left, double bottom, double right, double top) {
+std::vector<std::pair<double, double>> BoxPoints(double left, double bottom, double right,
+                                                 double top) {
     return {{left, bottom}, {right, bottom}, {right, top}, {left, top}, {left, bottom}};
 }
 
 void ExpectPoints(const Block& block, const std::vector<std::pair<double, double>>& expected) {
     ASSERT_EQ(block.points.size(), expected.size()) << block.layer;
     for (size_t k = 0; k < expected.size(); ++k) {
-        EXPECT_NEAR(block.points[k].first, expected[k].first, 1e-3) << block.layer << " point " << k;
-        EXPECT_NEAR(block.points[k].second, expected[k].second, 1e-3) << block.layer << " point " << k;
+        EXPECT_NEAR(block.points[k].first, expected[k].first, 1e-3)
+            << block.layer << " point " << k;
+        EXPECT_NEAR(block.points[k].second, expected[k].second, 1e-3)
+            << block.layer << " point " << k;
     }
 }
 
@@ -79,9 +82,9 @@ protected:
         WriteFile(Study() / "SCRN" / "_rwy_trk.bin", "runways and tracks");
         fs::create_directories(Study() / "SCRN" / "CASE1");
         WriteTable(Study() / "output.dbf", "output.dbf",
-                   {{std::string("OUTS"), std::string("SCREEN"), std::string("S"), std::string("SCRN"),
-                     std::string("-NONE-"), std::string("-NONE-"), std::string("-NONE-"), std::string("-NONE-"), 55.0,
-                     85.0, 5.0}});
+                   {{std::string("OUTS"), std::string("SCREEN"), std::string("S"),
+                     std::string("SCRN"), std::string("-NONE-"), std::string("-NONE-"),
+                     std::string("-NONE-"), std::string("-NONE-"), 55.0, 85.0, 5.0}});
         fs::create_directories(Study() / "OUTS");
         ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
         auto* scenario = dynamic_cast<apx::cases::CScenario*>(
@@ -94,7 +97,9 @@ protected:
         Boundary({{-5, -5}, {5, -5}, {5, 5}, {-5, 5}, {-5, -5}});
     }
 
-    static void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    static void WriteFile(const fs::path& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
 
     void Boundary(const std::vector<std::pair<double, double>>& vertices, double shiftNmi = 0.0) {
         std::ofstream out(Study() / "SCRN" / "boundary.txt");
@@ -167,17 +172,23 @@ TEST_F(ScreeningAreas, SquaresAlongARowMergeInIdentifierOrder) {
         std::vector<std::vector<std::pair<double, double>>> after;
     };
     const std::vector<Case> cases = {
-        {"two points half a mile apart", {{"P1", 0, 0}, {"P2", 0.5, 0}}, {{}, BoxPoints(-0.25, -0.25, 0.75, 0.25)}},
+        {"two points half a mile apart",
+         {{"P1", 0, 0}, {"P2", 0.5, 0}},
+         {{}, BoxPoints(-0.25, -0.25, 0.75, 0.25)}},
         {"a lone point", {{"P1", 2, 3}}, {BoxPoints(1.75, 2.75, 2.25, 3.25), {}}},
-        {"three in row order", {{"A", 0, 0}, {"B", 0.5, 0}, {"C", 1.0, 0}}, {{}, BoxPoints(-0.25, -0.25, 1.25, 0.25)}},
+        {"three in row order",
+         {{"A", 0, 0}, {"B", 0.5, 0}, {"C", 1.0, 0}},
+         {{}, BoxPoints(-0.25, -0.25, 1.25, 0.25)}},
         // B comes before C, which joins A first: B stays a square beside the rectangle.
         {"three out of row order",
          {{"A", 0, 0}, {"B", 1.0, 0}, {"C", 0.5, 0}},
          {BoxPoints(0.75, -0.25, 1.25, 0.25), {}, BoxPoints(-0.25, -0.25, 0.75, 0.25)}},
         // Its top a fifth of a mile below the rectangle's, within half a mile of its end.
-        {"a square just below the row's end", {{"A", 0, 0}, {"B", 0.5, 0}, {"C", 0.9, -0.2}},
+        {"a square just below the row's end",
+         {{"A", 0, 0}, {"B", 0.5, 0}, {"C", 0.9, -0.2}},
          {{}, BoxPoints(-0.25, -0.25, 1.25, 0.25)}},
-        {"two rows", {{"A", 0, 0}, {"B", 0.5, 0}, {"C", 0, 1}, {"D", 0.5, 1}},
+        {"two rows",
+         {{"A", 0, 0}, {"B", 0.5, 0}, {"C", 0, 1}, {"D", 0.5, 1}},
          {{}, BoxPoints(-0.25, -0.25, 0.75, 0.25), BoxPoints(-0.25, 0.75, 0.75, 1.25)}},
     };
     for (const Case& c : cases) {
@@ -203,7 +214,8 @@ TEST_F(ScreeningAreas, APositivePointWithoutALocationIsLoggedAndLeftOut) {
     ASSERT_EQ(blocks.size(), 5u);
     ExpectPoints(blocks[3], BoxPoints(-0.25, -0.25, 0.25, 0.25));
     EXPECT_TRUE(blocks[4].points.empty());
-    EXPECT_NE(ErrorLog().find("P9 Positive screening point has no location in scr_pts.dbf"), std::string::npos)
+    EXPECT_NE(ErrorLog().find("P9 Positive screening point has no location in scr_pts.dbf"),
+              std::string::npos)
         << ErrorLog();
 }
 
@@ -214,7 +226,8 @@ TEST_F(ScreeningAreas, BoundaryRules) {
         bool read;
         std::string message;
     };
-    const std::string far = "The boundary is greater than 200 nautical miles from the study center.";
+    const std::string far =
+        "The boundary is greater than 200 nautical miles from the study center.";
     double lat = 0, lon = 0, farLat = 0, farLon = 0;
     apx::core::StudyMap().XYToLatLong(1, 1, &lat, &lon, false);
     apx::core::StudyMap().XYToLatLong(250, 1, &farLat, &farLon, false);
@@ -226,9 +239,12 @@ TEST_F(ScreeningAreas, BoundaryRules) {
     };
     const std::vector<Case> cases = {
         {"an empty first layer", "LAYER a\nLAYER b\n" + vertex(lat, lon), false, far},
-        {"one vertex near", "LAYER a\n" + vertex(farLat, farLon) + vertex(lat, lon) + vertex(farLat, farLon), true, ""},
+        {"one vertex near",
+         "LAYER a\n" + vertex(farLat, farLon) + vertex(lat, lon) + vertex(farLat, farLon), true,
+         ""},
         {"near vertices outside the first layer only",
-         vertex(lat, lon) + "LAYER a\n" + vertex(farLat, farLon) + "LAYER b\n" + vertex(lat, lon), false, far},
+         vertex(lat, lon) + "LAYER a\n" + vertex(farLat, farLon) + "LAYER b\n" + vertex(lat, lon),
+         false, far},
         {"all far", "LAYER a\n" + vertex(farLat, farLon), false, far},
     };
     const auto output = Output();
@@ -257,11 +273,13 @@ TEST_F(ScreeningAreas, BoundaryRules) {
 // its layer file.
 TEST_F(ScreeningAreas, ScreeningOutputIsPreparedIntoItsLayerFile) {
     Points({{"P1", 0, 0}, {"P2", 0.5, 0}}, {"P1", "P2"});
-    for (const char* file : {"zontra.grd", "conr_pts.dbf", "pop_conr.dbf", "contours.dat", "_apx.bin"})
+    for (const char* file :
+         {"zontra.grd", "conr_pts.dbf", "pop_conr.dbf", "contours.dat", "_apx.bin"})
         WriteFile(Study() / "OUTS" / file, "old");
-    const std::vector<CString> prepared = apx::output::PrepareOutputs({CString("OUTS")}, 0);
-    ASSERT_EQ(prepared.size(), 1u) << testing::PrintToString(script_.Texts());
-    for (const char* file : {"zontra.grd", "conr_pts.dbf", "pop_conr.dbf", "contours.dat", "_apx.bin"})
+    ASSERT_TRUE(apx::output::OutputGraphicsPreProcessor({CString("OUTS")}, 0).WasPrepared(0))
+        << testing::PrintToString(script_.Texts());
+    for (const char* file :
+         {"zontra.grd", "conr_pts.dbf", "pop_conr.dbf", "contours.dat", "_apx.bin"})
         EXPECT_FALSE(fs::exists(Study() / "OUTS" / file)) << file;
     EXPECT_TRUE(fs::exists(Study() / "OUTS" / "screening.bin"));
     EXPECT_GT(fs::file_size(Study() / "OUTS" / "screening.bin"), 0u);
@@ -272,12 +290,13 @@ TEST_F(ScreeningAreas, ScreeningOutputIsPreparedIntoItsLayerFile) {
 TEST_F(ScreeningAreas, AFarBoundaryFailsTheOutputWithoutRecordingIt) {
     Points({{"P1", 0, 0}}, {"P1"});
     Boundary({{-5, -5}, {5, -5}, {5, 5}, {-5, 5}, {-5, -5}}, 250.0);
-    EXPECT_TRUE(apx::output::PrepareOutputs({CString("OUTS")}, 0).empty());
+    EXPECT_FALSE(apx::output::OutputGraphicsPreProcessor({CString("OUTS")}, 0).WasPrepared(0));
     EXPECT_TRUE(Saw("The boundary is greater than 200 nautical miles from the study center."));
     EXPECT_TRUE(Saw("Could not create screening.bin file."));
     EXPECT_FALSE(fs::exists(Study() / "output.bin"));
     EXPECT_FALSE(fs::exists(Study() / "OUTS" / "screening.bin"));
-    EXPECT_FALSE(fs::exists(Study() / "SCRN" / "screening.txt")) << "a text written in part is removed";
+    EXPECT_FALSE(fs::exists(Study() / "SCRN" / "screening.txt"))
+        << "a text written in part is removed";
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The terrain check before compute on a copy of the demo study: the terrain-check library
 // called as the scenario's terrain option asks, its refusals stopping the scenario, its
 // fill-in tiles reaching compute and gone after the run.
+#include "apx/run/terrain_check.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QWidget>
-
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,7 +26,6 @@
 #include "apx/res/ids.h"
 #include "apx/run/run_manager.h"
 #include "apx/run/run_wait_dlgs.h"
-#include "apx/run/terrain_check.h"
 #include "apx/run/tests/run_test_support.h"
 #include "elevscan/library_interface.h"
 #include "elevscan/scenario_checks.h"
@@ -88,8 +89,8 @@ const TerrainCheckCalls kLoggingCalls{
         ++g_log.unloads;
         return g_log.unloadAnswer;
     },
-    [](std::string dir, const apx::elevscan::TerrainStudyHeader* study, const apx::elevscan::TerrainScenario* s,
-       std::string studyDir, std::string programDir) {
+    [](std::string dir, const apx::elevscan::TerrainStudyHeader* study,
+       const apx::elevscan::TerrainScenario* s, std::string studyDir, std::string programDir) {
         ++g_log.plain;
         g_log.terrainLetter = s->terrain;
         if (!g_log.real) return g_log.checkAnswer;
@@ -97,15 +98,19 @@ const TerrainCheckCalls kLoggingCalls{
         g_log.listDuringCheck = ReadFile(fs::path(dir) / "terrainfiles.txt");
         return passed;
     },
-    [](const std::vector<std::string>* cases, std::string dir, const apx::elevscan::TerrainStudyHeader* study,
-       const apx::elevscan::TerrainScenario* s, std::string studyDir, std::string programDir) {
+    [](const std::vector<std::string>* cases, std::string dir,
+       const apx::elevscan::TerrainStudyHeader* study, const apx::elevscan::TerrainScenario* s,
+       std::string studyDir, std::string programDir) {
         ++g_log.sight;
         g_log.terrainLetter = s->terrain;
         g_log.caseNames = *cases;
         g_log.waitShownDuringCheck = SightWaitShown();
-        if (g_log.snapshot && SightWait() != nullptr) g_log.snapshotTaken = !fwtest::SavePng(*SightWait(), "run_terrain_sight_window").isEmpty();
+        if (g_log.snapshot && SightWait() != nullptr)
+            g_log.snapshotTaken =
+                !fwtest::SavePng(*SightWait(), "run_terrain_sight_window").isEmpty();
         if (!g_log.real) return g_log.checkAnswer;
-        const int passed = apx::elevscan::Check_LOS_TerrainData(cases, dir, study, s, studyDir, programDir);
+        const int passed =
+            apx::elevscan::Check_LOS_TerrainData(cases, dir, study, s, studyDir, programDir);
         g_log.listDuringCheck = ReadFile(fs::path(dir) / "terrainfiles.txt");
         return passed;
     },
@@ -130,9 +135,10 @@ protected:
     }
 
     // The demo study with the terrain folder its study.csv names; started.
-    void StartWithTerrainFolder(const char* computeScript = nullptr) {
+    void StartWithTerrainFolder(const char* computeScript = nullptr, bool runUpCase = false) {
         bin = apx::run::testing::MakeProgramFolder(app.Home().root, computeScript);
         study = app.CopyDemo();
+        if (runUpCase) AddRunUpOnlyCase();
         terrain = app.Home().root / "terrain";
         fs::create_directories(terrain);
         std::string settings = ReadFile(study / "study.csv");
@@ -141,8 +147,35 @@ protected:
         std::ofstream(study / "study.csv", std::ios::binary) << settings;
         ASSERT_TRUE(app.Start({(study / "study.apx").string()}));
     }
+    // A second case of SCEN1, CASE2, whose only operation is the demo's run-up.
+    void AddRunUpOnlyCase() const {
+        const std::string dbftool = std::string(APX_BIN_DIR) + "/dbftool";
+        const auto run = [](const std::string& command) {
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        };
+        run(dbftool + " append '" + (study / "case.dbf").string() +
+            "' CASE2 'Run-ups only' '01-Jan-24 00:00' 53.7 29.92 N 70.0 8.0");
+        const std::string weights = "'" + (study / "SCEN1" / "scen_par.dbf").string() + "'";
+        fs::remove(study / "SCEN1" / "scen_par.dbf");
+        run(dbftool + " create " + weights + " CASE:C:40 PERCENT:N:8:4 SCALE:N:7:4 SWITCH:C:1");
+        for (const char* name : {"CASE1", "CASE2"})
+            run(dbftool + " append " + weights + " " + name + " 50.0000 1.0000 Y");
+        fs::copy(study / "CASE1", study / "CASE2", fs::copy_options::recursive);
+        fs::create_directories(study / "SCEN1" / "CASE2");
+        const char* const kOperations =
+            "ACFT:C:12 OP:C:1 PROFILE:C:8 STAGE:C:1 RWY:C:8 TRACK:C:8 DAY:N:11:6 EVENING:N:11:6 "
+            "NIGHT:N:11:6";
+        for (const char* table : {"ops_flt.dbf", "ops_helo.dbf"}) {
+            fs::remove(study / "CASE2" / table);
+            run(dbftool + " create '" + (study / "CASE2" / table).string() + "' " + kOperations);
+        }
+        fs::remove(study / "CASE2" / "ops_aprt.dbf");
+        run(dbftool + " create '" + (study / "CASE2" / "ops_aprt.dbf").string() +
+            "' ACFT:C:12 OP:C:1 STAGE:C:1 DAY:N:11:6 EVENING:N:11:6 NIGHT:N:11:6");
+    }
     CScenarioDoc& Scenarios() {
-        return dynamic_cast<CScenarioDoc&>(*apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioTemplate));
+        return dynamic_cast<CScenarioDoc&>(
+            *apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioTemplate));
     }
     void SetTerrain(int option, int contour = -1) {
         auto* s = const_cast<apx::cases::CScenario*>(apx::run::FindScenario(Scenarios(), "SCEN1"));
@@ -159,17 +192,17 @@ protected:
     void ShrinkContourGrid() {
         CStaticDoc* grids = apx::cases::FindOrOpenStudyTable(IDR_GRID_TEMPLATE, "SCEN1");
         ASSERT_NE(grids, nullptr);
-        auto* contour = const_cast<apx::cases::CGrid*>(
-            dynamic_cast<const apx::cases::CGrid*>(apx::run::FindStoredRecord<apx::cases::CTGrid>(*grids, "CONTOUR")));
+        auto* contour = const_cast<apx::cases::CGrid*>(dynamic_cast<const apx::cases::CGrid*>(
+            apx::run::FindStoredRecord<apx::cases::CTGrid>(*grids, "CONTOUR")));
         ASSERT_NE(contour, nullptr);
         contour->x = contour->y = -2.0f;
         contour->distanceI = contour->distanceJ = 4.0f;
         grids->SetModifiedFlag(TRUE);
     }
     RunManager& Runs() { return dynamic_cast<RunManager&>(*app.App().GetRunManager()); }
-    // A run; its compute wait window (if compute starts) ends by itself.
-    bool Run(fwtest::Script& script) {
-        script.OnDialog([](CDialog&) {});
+    // A run; the compute wait window of each case (if compute starts) ends by itself.
+    bool Run(fwtest::Script& script, int cases = 1) {
+        for (int i = 0; i < cases; ++i) script.OnDialog([](CDialog&) {});
         ScriptedRunStart dialog({"SCEN1"});
         if (Runs().SelectScenariosToRun(dialog) == 0) return false;
         Runs().DoRunStart();
@@ -206,10 +239,17 @@ TEST_F(TerrainCheck, EachLetterTakesItsCheckAndTheLineOfSightCheckGetsTheCases) 
         char letter;
         bool sight;
     };
-    const Case cases[] = {{k3cd, 'Y', false},          {k3cdSight, 'A', true},  {k3cdWater, 'B', true},
-                          {kGridFloat, 'C', false},    {kGridFloatSight, 'D', true}, {6, 'E', true},
-                          {7, 'F', false},             {8, 'G', true},          {9, 'H', true},
-                          {kGridFloatFillIn, 'I', false}, {kDemFillIn, 'J', false}};
+    const Case cases[] = {{k3cd, 'Y', false},
+                          {k3cdSight, 'A', true},
+                          {k3cdWater, 'B', true},
+                          {kGridFloat, 'C', false},
+                          {kGridFloatSight, 'D', true},
+                          {6, 'E', true},
+                          {7, 'F', false},
+                          {8, 'G', true},
+                          {9, 'H', true},
+                          {kGridFloatFillIn, 'I', false},
+                          {kDemFillIn, 'J', false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.letter);
         g_log = LibraryLog{};
@@ -222,7 +262,8 @@ TEST_F(TerrainCheck, EachLetterTakesItsCheckAndTheLineOfSightCheckGetsTheCases) 
         EXPECT_EQ(g_log.waitShownDuringCheck, c.sight);
         EXPECT_EQ(g_log.loads, 1);
         EXPECT_EQ(g_log.unloads, 1);
-        EXPECT_EQ(g_log.caseNames, c.sight ? std::vector<std::string>{"CASE1"} : std::vector<std::string>{});
+        EXPECT_EQ(g_log.caseNames,
+                  c.sight ? std::vector<std::string>{"CASE1"} : std::vector<std::string>{});
         EXPECT_EQ(g_log.snapshotTaken, c.letter == 'A');
     }
     EXPECT_FALSE(SightWaitShown()) << "the wait window is gone";
@@ -244,10 +285,12 @@ TEST_F(TerrainCheck, LoadCheckAndUnloadFailuresFailTheScenario) {
 
     g_log = LibraryLog{};
     g_log.unloadAnswer = 0;
-    EXPECT_FALSE(Runs().CheckScenarioTerrain("SCEN1")) << "a failed unload turns a pass into a failure";
+    EXPECT_FALSE(Runs().CheckScenarioTerrain("SCEN1"))
+        << "a failed unload turns a pass into a failure";
     EXPECT_EQ(g_log.plain, 1);
     ASSERT_EQ(script.Messages().size(), 2u);
-    EXPECT_EQ(script.Messages()[0].text, "Failed to load required DLL -- check installation and path");
+    EXPECT_EQ(script.Messages()[0].text,
+              "Failed to load required DLL -- check installation and path");
     EXPECT_EQ(script.Messages()[1].text, "Failed to unload required DLL");
 }
 
@@ -287,15 +330,32 @@ TEST_F(TerrainRun, TracksOverAMissingTileStopTheLineOfSightScenarioBeforeCompute
     ASSERT_TRUE(Run(script));
     ASSERT_EQ(script.Messages().size(), 1u) << ::testing::PrintToString(script.Texts());
     EXPECT_EQ(script.Messages()[0].caption, "Terrain Error");
-    EXPECT_NE(script.Texts()[0].find("When calculating Line-of-Sight blockage, continuous terrain data must exist"),
+    EXPECT_NE(script.Texts()[0].find(
+                  "When calculating Line-of-Sight blockage, continuous terrain data must exist"),
               std::string::npos)
         << script.Texts()[0];
     EXPECT_EQ(ComputeStarts(), 0);
     ASSERT_TRUE(fs::exists(study / "SCEN1" / "terrain_error.cad"));
-    EXPECT_NE(ReadFile(study / "SCEN1" / "terrain_error.cad").find("Line-of-Sight_Coverage_Area"), std::string::npos);
+    EXPECT_NE(ReadFile(study / "SCEN1" / "terrain_error.cad").find("Line-of-Sight_Coverage_Area"),
+              std::string::npos);
     EXPECT_TRUE(g_log.waitShownDuringCheck);
     EXPECT_FALSE(SightWaitShown());
     EXPECT_TRUE(fs::exists(terrain / "N39W099.3CD"));
+}
+
+// A case whose only operation is a run-up has no track to cover: the scenario is checked
+// over the other case's tracks alone.
+TEST_F(TerrainRun, ACaseOfRunUpsOnlyAddsNothingToTheLineOfSightArea) {
+    StartWithTerrainFolder(nullptr, true);
+    WriteTile("N39W099.3CD", 300);
+    WriteTile("N40W099.3CD", 300);
+    SetTerrain(k3cdSight, kNoContours);
+    fwtest::Script script;
+    ASSERT_TRUE(Run(script, 2));
+    EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+    EXPECT_EQ(g_log.caseNames.size(), 2u);
+    EXPECT_EQ(g_log.listDuringCheck, "N39W099.3CD\r\nN40W099.3CD\r\n");
+    EXPECT_EQ(ComputeStarts(), 2);
 }
 
 // The fill-in tiles of a water-coverage scenario and their list, as the check left them.
@@ -319,16 +379,33 @@ TEST_F(TerrainRun, WaterCoverageFillsTheGapsForTheRunAndTakesTheTilesAwayAfterIt
     EXPECT_EQ(g_log.listDuringCheck.rfind("N39W099.3CD\r\n", 0), 0u);
     EXPECT_EQ(ComputeStarts(), 1);
     EXPECT_TRUE(fs::exists(study / "SCEN1" / "filled_in_terrain.cad"));
-    for (const std::string& line : filled) EXPECT_FALSE(fs::exists(terrain / line.substr(0, 11))) << line;
+    for (const std::string& line : filled)
+        EXPECT_FALSE(fs::exists(terrain / line.substr(0, 11))) << line;
     EXPECT_FALSE(fs::exists(terrain / "terrainfiles.txt"));
     EXPECT_TRUE(fs::exists(terrain / "N39W099.3CD"));
     EXPECT_EQ(Dump(study / "SCEN1" / "CASE1" / "grid_std.dbf").size(), 49u);
 }
 
+// With water coverage the run-up case changes nothing: the tracks' fill-in tile is made as
+// without it.
+TEST_F(TerrainRun, ACaseOfRunUpsOnlyLeavesTheFillInToTheTracks) {
+    StartWithTerrainFolder(nullptr, true);
+    WriteTile("N39W099.3CD", 300);
+    SetTerrain(k3cdWater, kNoContours);
+    fwtest::Script script;
+    ASSERT_TRUE(Run(script, 2));
+    EXPECT_TRUE(script.Messages().empty()) << ::testing::PrintToString(script.Texts());
+    EXPECT_EQ(FilledInLines(g_log.listDuringCheck),
+              std::vector<std::string>{"N40W099.3CD FilledInFile\r"})
+        << g_log.listDuringCheck;
+    EXPECT_EQ(ComputeStarts(), 2);
+}
+
 TEST_F(TerrainRun, FillInTilesReachTheLaterPartsOfASplitRun) {
     const fs::path parts = app.Home().root / "parts.txt";
     const fs::path copy = fs::path(apx::app::DataFolder()) / "TerrainDir1";
-    const std::string script = "ls '" + copy.string() + "' >> '" + parts.string() + "' 2>/dev/null; true";
+    const std::string script =
+        "ls '" + copy.string() + "' >> '" + parts.string() + "' 2>/dev/null; true";
     StartWithTerrainFolder(script.c_str());
     WriteTile("N39W099.3CD", 300);
     SetTerrain(k3cdWater, apx::run::kFixedGrid);
@@ -359,19 +436,23 @@ void WriteLayer(const fs::path& stem, const std::function<float(double lon, doub
     spec.south = 38.75;
     spec.cellSize = 0.01;
     apx::terrain::testing::writeGridFloat(stem, spec, [&](int c, int r) {
-        return metres(spec.west + (c + 0.5) * spec.cellSize, spec.south + (spec.rows - r - 0.5) * spec.cellSize);
+        return metres(spec.west + (c + 0.5) * spec.cellSize,
+                      spec.south + (spec.rows - r - 0.5) * spec.cellSize);
     });
 }
 
 TEST_F(TerrainRun, NoDataCellsInTheLineOfSightAreaRefuseTheScenario) {
     StartWithTerrainFolder();
     // The cells west of the runways hold no elevation; the area's every row starts there.
-    WriteLayer(terrain / "layer", [](double lon, double) { return lon < -98.75 ? -9999.0f : 460.0f; });
+    WriteLayer(terrain / "layer",
+               [](double lon, double) { return lon < -98.75 ? -9999.0f : 460.0f; });
     SetTerrain(kGridFloatSight);
     fwtest::Script script;
     ASSERT_TRUE(Run(script));
     ASSERT_EQ(script.Messages().size(), 1u) << ::testing::PrintToString(script.Texts());
-    EXPECT_EQ(script.Messages()[0].text.rfind("\"No Data\" values exist in one or more terrain files.", 0), 0u)
+    EXPECT_EQ(script.Messages()[0].text.rfind(
+                  "\"No Data\" values exist in one or more terrain files.", 0),
+              0u)
         << script.Messages()[0].text;
     EXPECT_EQ(ComputeStarts(), 0);
     EXPECT_FALSE(fs::exists(terrain / "terrainfiles.txt"));
@@ -395,7 +476,8 @@ TEST_F(TerrainRun, FillInGridFloatTerrainIsComputedWithTheLayersElevations) {
     EXPECT_EQ(g_log.listDuringCheck, "layer.flt\r\n");
     const auto raised = Dump(study / "SCEN1" / "CASE1" / "grid_std.dbf");
     ASSERT_EQ(raised.size(), 49u);
-    EXPECT_NE(raised[24].find("|2493.4|"), std::string::npos) << raised[24] << ": 760 m in feet at the origin";
+    EXPECT_NE(raised[24].find("|2493.4|"), std::string::npos)
+        << raised[24] << ": 760 m in feet at the origin";
     EXPECT_NE(raised, flat);
 }
 

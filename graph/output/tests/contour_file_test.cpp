@@ -20,12 +20,14 @@ protected:
         return dir / "_apx.bin";
     }
     // Opens the file of `levels` and reads its first level's first piece with its points.
-    ::testing::AssertionResult ReadFirstPiece(ContourFileReader& reader, const std::vector<FixtureLevel>& levels,
+    ::testing::AssertionResult ReadFirstPiece(ContourFileReader& reader,
+                                              const std::vector<FixtureLevel>& levels,
                                               std::size_t pieceBytes, ContourFilePiece& piece,
                                               std::vector<ContourFilePoint>& points) const {
         ContourFileLevel level;
         if (!reader.Open(Save(ContourFileImage(levels, pieceBytes))) || !reader.SeekLevels() ||
-            !reader.ReadLevel(level) || !reader.ReadPiece(piece) || !reader.ReadPoints(piece, points))
+            !reader.ReadLevel(level) || !reader.ReadPiece(piece) ||
+            !reader.ReadPoints(piece, points))
             return ::testing::AssertionFailure() << "the first piece cannot be read";
         return ::testing::AssertionSuccess();
     }
@@ -74,22 +76,32 @@ TEST_F(ContourFileRead, ReadsHeaderLevelsPiecesAndPoints) {
     EXPECT_EQ(points[1].x, 9.0F);
 }
 
-TEST_F(ContourFileRead, PointCountsAreThirtyTwoBitsForBothPieceSizes) {
-    for (std::size_t pieceBytes : {kNoisePieceBytes, kTerrainPieceBytes}) {
-        SCOPED_TRACE(pieceBytes);
-        const std::vector<FixtureLevel> levels = {{70.0F, 0, {{false, RingPoints(70000, 3.0F)}}}};
-        ContourFileReader reader(pieceBytes);
+// A noise piece counts its points in the 16 bits at 6, whatever the two bytes after them
+// hold; a terrain piece in the 32 bits at 6.
+TEST_F(ContourFileRead, PointCountsAreSixteenBitsForNoiseAndThirtyTwoForTerrain) {
+    std::vector<FixtureLevel> noise = {{70.0F, 0, {{false, RingPoints(10, 3.0F)}}}};
+    noise[0].pieces[0].claimedPoints = 0xABCD0000U | 10U;
+    const std::vector<FixtureLevel> terrain = {{70.0F, 0, {{false, RingPoints(70000, 3.0F)}}}};
+    const struct {
+        std::size_t pieceBytes;
+        const std::vector<FixtureLevel>& levels;
+        std::uint32_t count;
+    } cases[] = {{kNoisePieceBytes, noise, 10U}, {kTerrainPieceBytes, terrain, 70000U}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pieceBytes);
+        ContourFileReader reader(c.pieceBytes);
         ContourFilePiece piece;
         std::vector<ContourFilePoint> points;
-        ASSERT_TRUE(ReadFirstPiece(reader, levels, pieceBytes, piece, points));
-        EXPECT_EQ(piece.pointCount, 70000U);
-        EXPECT_EQ(points.size(), 70000U);
-        EXPECT_EQ(points.back().x, levels[0].pieces[0].points.back().x);
+        ASSERT_TRUE(ReadFirstPiece(reader, c.levels, c.pieceBytes, piece, points));
+        EXPECT_EQ(piece.pointCount, c.count);
+        EXPECT_EQ(points.size(), c.count);
+        EXPECT_EQ(points.back().x, c.levels[0].pieces[0].points.back().x);
     }
 }
 
 TEST_F(ContourFileRead, APieceClaimingMoreThanTheFileHoldsEndsTheRead) {
-    std::vector<FixtureLevel> levels = {{55.0F, 0, {{false, RingPoints(10, 1.0F)}, {false, RingPoints(4, 2.0F)}}}};
+    std::vector<FixtureLevel> levels = {
+        {55.0F, 0, {{false, RingPoints(10, 1.0F)}, {false, RingPoints(4, 2.0F)}}}};
     levels[0].pieces[1].claimedPoints = 5;
     ContourFileReader reader(kNoisePieceBytes);
     ContourFilePiece piece;

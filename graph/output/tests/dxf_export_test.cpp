@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -412,6 +413,53 @@ TEST(DxfExport, VectorTrackTurnsBecomeBulges) {
     const auto shifted = VectorTrackToVertices(0, 0, 0, {{'d', 1, 0}}, true);
     EXPECT_EQ(shifted.back().x, 0);
     EXPECT_EQ(shifted.front().x, -1);
+}
+
+// A helipad's tracks start at the pad on the heading the view turns them to; an approach is
+// written as flown, ending at the pad where the view's walk back from the pad starts.
+TEST(DxfExport, HelipadTracksLieWhereTheViewDrawsThem) {
+    DxfFixture f(kDxfNauticalMiles);
+    testing::eng::RwyTrkFile file;
+    testing::AddRunway(file, "H1", "H1     $", 2, 2, 2, 2, 100);
+    const float compass = static_cast<float>(30 * std::numbers::pi / 180);
+    const float quarter = static_cast<float>(std::numbers::pi / 2);
+    file.tracks.push_back(testing::VectorTrack(0, "HD", "H1", {testing::Straight(1)}, compass));
+    file.tracks.push_back(testing::VectorTrack(
+        1, "HB", "H1", {testing::Straight(1), testing::LeftTurn(1, quarter)}, compass));
+    for (auto& track : file.tracks)
+        track.head.x = track.head.y = 3;  // not where the view starts them
+    testing::SaveBytes(f.dir / "_rwy_trk.bin", testing::RwyTrkBytes(file));
+    f.AddRunway("H1", "H1     $");
+    f.Enable({kExportTrackSwitchItem, 13, 14});
+    f.options.itemWidth[kExportTrackSwitchItem] = 1;
+    const auto entities = f.Export().Entities();
+    const auto vertices = [&](const std::string& layer) {
+        std::vector<std::array<double, 3>> out;
+        for (const auto& e : entities)
+            if (e.type == "VERTEX" && e.Group(8) == layer)
+                out.push_back({std::stod(e.Group(10)), std::stod(e.Group(20)),
+                               e.Group(42).empty() ? 0.0 : std::stod(e.Group(42))});
+        return out;
+    };
+    // The departure leaves on 90 - 30 = 60 degrees.
+    const auto hd = vertices("TRACK_V_DEP_H1");
+    ASSERT_EQ(hd.size(), 2u);
+    EXPECT_NEAR(hd[0][0], 2, 1e-6);
+    EXPECT_NEAR(hd[0][1], 2, 1e-6);
+    EXPECT_NEAR(hd[1][0], 2.5, 1e-5);
+    EXPECT_NEAR(hd[1][1], 2 + std::sqrt(0.75), 1e-5);
+    // Walked back from the pad on 270 - 30 = 240 degrees, HB turns right about
+    // (2 + cos 150, 2 + sin 150) to (0.633975, 1.633975) and runs on to (-0.232051, 2.133975);
+    // flown, it comes from there, turns left and ends at the pad.
+    const auto hb = vertices("TRACK_V_APP_H1");
+    ASSERT_EQ(hb.size(), 3u);
+    EXPECT_NEAR(hb[0][0], -0.232051, 1e-5);
+    EXPECT_NEAR(hb[0][1], 2.133975, 1e-5);
+    EXPECT_NEAR(hb[1][0], 0.633975, 1e-5);
+    EXPECT_NEAR(hb[1][1], 1.633975, 1e-5);
+    EXPECT_NEAR(hb[1][2], std::tan(std::numbers::pi / 8), 1e-6) << "a left turn";
+    EXPECT_NEAR(hb[2][0], 2, 1e-6);
+    EXPECT_NEAR(hb[2][1], 2, 1e-6);
 }
 
 // ---- Background layers

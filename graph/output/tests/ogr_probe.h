@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <ogr_api.h>
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -17,6 +18,7 @@ struct OgrFeature {
     std::vector<std::string> fields;
     int points = 0;  // over all rings or lines
     double firstX = 0, firstY = 0;
+    std::vector<std::array<double, 2>> vertices;  // of all rings or lines, in order
 };
 
 struct OgrLayerProbe {
@@ -55,6 +57,15 @@ inline int OgrPointCount(OGRGeometryH geometry, double& x, double& y, bool& firs
     return n;
 }
 
+inline void OgrVertices(OGRGeometryH geometry, std::vector<std::array<double, 2>>& out) {
+    if (geometry == nullptr) return;
+    const int inner = OGR_G_GetGeometryCount(geometry);
+    for (int i = 0; i < inner; ++i) OgrVertices(OGR_G_GetGeometryRef(geometry, i), out);
+    if (inner > 0) return;
+    for (int i = 0; i < OGR_G_GetPointCount(geometry); ++i)
+        out.push_back({OGR_G_GetX(geometry, i), OGR_G_GetY(geometry, i)});
+}
+
 inline void ProbeLayer(OGRLayerH layer, OgrLayerProbe& probe) {
     probe.name = OGR_L_GetName(layer);
     probe.type = OGR_L_GetGeomType(layer);
@@ -70,6 +81,7 @@ inline void ProbeLayer(OGRLayerH layer, OgrLayerProbe& probe) {
         bool first = true;
         feature.points =
             OgrPointCount(OGR_F_GetGeometryRef(f), feature.firstX, feature.firstY, first);
+        OgrVertices(OGR_F_GetGeometryRef(f), feature.vertices);
         probe.features.push_back(feature);
         OGR_F_Destroy(f);
     }

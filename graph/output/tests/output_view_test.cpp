@@ -265,9 +265,7 @@ TEST_F(OutputViewTest, TracksNeedTheRunwayAndTrackFileAndScaledPrintingEditsTheP
     EXPECT_TRUE(fwtest::IsEnabled(graph::ID_GRAPH_SCALED_PRINTING, view));
     EXPECT_TRUE(fwtest::SendCommand(graph::ID_GRAPH_TRACKS));
     ASSERT_EQ(script.Texts().size(), 1u);
-    EXPECT_NE(script.Texts()[0].find("|Cannot open the output\\_rwy_trk.bin file"),
-              std::string::npos)
-        << script.Texts()[0];
+    EXPECT_EQ(script.Texts()[0], "Message|Cannot open the output\\_rwy_trk.bin file");
 
     script.OnDialog([](CDialog& dlg) {
         EXPECT_EQ(dlg.GetTemplateId(), 21u);
@@ -282,6 +280,46 @@ TEST_F(OutputViewTest, TracksNeedTheRunwayAndTrackFileAndScaledPrintingEditsTheP
     EXPECT_EQ(o.worldUnit, 2);
     EXPECT_EQ(o.scaledPrint, 1);
     EXPECT_EQ(o.paperLength, 2.0F) << "the default length kept";
+    Close(view);
+}
+
+// A layer command whose file is missing says so under the caption "Message" ("Messge" for
+// the census) and runs no dialog, except the CAD command, which goes on to its dialog.
+TEST_F(OutputViewTest, MissingLayerFilesAreToldUnderTheirCaption) {
+    fs::remove(app.StudyCopy() / "loc_pts.dbf");
+    COutputVw* view = Open();
+    ASSERT_NE(view, nullptr);
+    const struct {
+        UINT command;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {graph::ID_GRAPH_TRACKS, {"Message|Cannot open the output\\_rwy_trk.bin file"}},
+        {ID_OUTPUT_CONTOURS, {"Message|Cannot open the output\\_apx.bin file"}},
+        {ID_OUTPUT_GRIDS, {"Message|Cannot open output\\grid.dbf file"}},
+        {graph::ID_GRAPH_LOCATIONS, {"Message|Cannot open the study\\loc_pts.dbf file"}},
+        {graph::ID_GRAPH_TERRAIN, {"Message|Cannot open the study\\_terrain70.bin file"}},
+        {graph::ID_GRAPH_CENSUS,
+         {"Messge|Cannot open the study\\_tiger.bin and _tiger.idx files",
+          "Messge|Cannot open the study\\_cp.bin file"}},
+        {graph::ID_GRAPH_CAD,
+         {"Message|Use the CAD Display Control Browse button to select a *.cad file"}},
+    };
+    int dialogs = 0;
+    script.OnDialog([&](CDialog& dlg) {
+        ++dialogs;
+        EXPECT_EQ(dlg.GetTemplateId(), 306u);
+        fwtest::Click(&dlg, IDCANCEL);
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::size_t before = script.Texts().size();
+        EXPECT_TRUE(fwtest::SendCommand(c.command));
+        const std::vector<std::string> texts = script.Texts();
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(before),
+                                           texts.end()),
+                  c.boxes);
+    }
+    EXPECT_EQ(dialogs, 1) << "only the CAD display control";
     Close(view);
 }
 
@@ -510,7 +548,7 @@ TEST_F(OutputLayersTest, TheLegendHoldsTheFirstFiftyEnabledLevels) {
 }
 
 TEST_F(OutputLayersTest, ALongPieceIsDrawnWholeAndAnOverrunEndsTheFile) {
-    WriteNoise({{65, 0, {{false, RingPoints(70000, 20)}}}});
+    WriteNoise({{65, 0, {{false, RingPoints(65535, 20)}}}});
     QImage image = Draw();
     EXPECT_EQ(At(image, 15, 0), Palette(Opts().itemColor[25]));
 
@@ -587,7 +625,9 @@ protected:
     static bool PrintTo(const fs::path& pdf, QPrinter::ColorMode mode = QPrinter::Color) {
         return graphtest::PrintToPdf(pdf, mode);
     }
-    static QString Run(const char* tool, const QStringList& args) { return graphtest::RunTool(tool, args); }
+    static QString Run(const char* tool, const QStringList& args) {
+        return graphtest::RunTool(tool, args);
+    }
     // The window centred on the study's origin with the labels of runways and tracks on, its
     // noise contours shown: what the page should show around its centre.
     void ShowEverything() {
@@ -602,7 +642,9 @@ protected:
         view->OnUpdateBackground();
     }
     // The PDF's page rendered at kPageDpi, kept as build/testtmp/<name>.png.
-    static QImage RenderPage(const fs::path& pdf, const std::string& name) { return graphtest::RenderPage(pdf, name, kPageDpi); }
+    static QImage RenderPage(const fs::path& pdf, const std::string& name) {
+        return graphtest::RenderPage(pdf, name, kPageDpi);
+    }
     // A piece of the PDF's page rendered at the printer's resolution (`piece` in its pixels).
     QImage RenderPiece(const fs::path& pdf, const QRect& piece) const {
         return graphtest::RenderPiece(pdf, piece, kPrinterDpi, out / "piece");

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <numbers>
 
+#include "apx/core/tables/dbf_file.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/import/cad/cad_file.h"
-#include "apx/core/tables/dbf_file.h"
 #include "graph/output/export_readers.h"
 #include "graph/output/layer_items.h"
 #include "graph/output/shapefile_writer.h"
@@ -55,28 +55,34 @@ testing::OgrLayerProbe WriteAndProbe(Writer write, const fs::path& base, const E
 
 TEST(ShapefileExport, LevelOfSmallPiecesIsAnEmptyPolygonRecord) {
     const fs::path dir = TestFolder("shapefile_export");
-    testing::ContourFileImage({{65, 0, {{false, testing::RingPoints(3, 1)}, {false, testing::RingPoints(2, 1)}}}},
-                              kNoisePieceBytes)
+    testing::ContourFileImage(
+        {{65, 0, {{false, testing::RingPoints(3, 1)}, {false, testing::RingPoints(2, 1)}}}},
+        kNoisePieceBytes)
         .Save(dir / "_apx.bin");
     const ExportSettings settings = AllShown(kExportFeet);
     ExportLayer levels;
-    ASSERT_EQ(ReadContourFeatures(dir / "_apx.bin", levels, settings, OITEM_FIRST_NOISE_LEVEL, kNoiseContourExport), 1);
+    ASSERT_EQ(ReadContourFeatures(dir / "_apx.bin", levels, settings, OITEM_FIRST_NOISE_LEVEL,
+                                  kNoiseContourExport),
+              1);
     ASSERT_EQ(levels.Count(), 1);
     EXPECT_EQ(levels.At(0)->Name(), "DNL_65");
     EXPECT_EQ(levels.At(0)->PartCount(), 0);
 
-    ASSERT_TRUE(WriteContourShapefile(dir / "Noise-Contours", AttributeTemplate("shapefile.dbf"), levels, settings));
+    ASSERT_TRUE(WriteContourShapefile(dir / "Noise-Contours", AttributeTemplate("shapefile.dbf"),
+                                      levels, settings));
     const auto shp = FileBytes(dir / "Noise-Contours.shp");
     const auto shx = FileBytes(dir / "Noise-Contours.shx");
     EXPECT_EQ(shp.size(), 152u);  // header, record header, 44-byte content
     EXPECT_EQ(shx.size(), 108u);
     ASSERT_GE(shp.size(), 36u);
-    EXPECT_EQ(std::vector<unsigned char>(shp.begin(), shp.begin() + 4), (std::vector<unsigned char>{0, 0, 0x27, 0x0A}));
+    EXPECT_EQ(std::vector<unsigned char>(shp.begin(), shp.begin() + 4),
+              (std::vector<unsigned char>{0, 0, 0x27, 0x0A}));
     EXPECT_EQ(testing::LittleEndianAt<std::int32_t>(shp, 28), 1000);
     EXPECT_EQ(testing::LittleEndianAt<std::int32_t>(shp, 32), 5);
-    EXPECT_EQ(testing::BigEndianAt(shp, 24), 76);  // words
+    EXPECT_EQ(testing::BigEndianAt(shp, 24), 76);   // words
     EXPECT_EQ(testing::BigEndianAt(shp, 104), 22);  // content words
-    for (std::size_t at = 36; at < 100; at += 8) EXPECT_EQ(testing::LittleEndianAt<double>(shp, at), 0.0) << at;
+    for (std::size_t at = 36; at < 100; at += 8)
+        EXPECT_EQ(testing::LittleEndianAt<double>(shp, at), 0.0) << at;
     EXPECT_EQ(testing::BigEndianAt(shx, 100), 50);
     EXPECT_EQ(testing::BigEndianAt(shx, 104), 22);
 
@@ -108,20 +114,26 @@ TEST(ShapefileExport, OuterRingsRunClockwiseAndHolesCounterClockwise) {
     ExportSettings settings = AllShown(kExportMetres);
     settings.options.itemEnable[OITEM_FIRST_NOISE_LEVEL + 2] = 0;
     ExportLayer levels;
-    ASSERT_EQ(ReadContourFeatures(dir / "_apx.bin", levels, settings, OITEM_FIRST_NOISE_LEVEL, kNoiseContourExport), 1);
+    ASSERT_EQ(ReadContourFeatures(dir / "_apx.bin", levels, settings, OITEM_FIRST_NOISE_LEVEL,
+                                  kNoiseContourExport),
+              1);
     ASSERT_EQ(levels.Count(), 2) << "the disabled third level is left out";
-    ASSERT_TRUE(WriteContourShapefile(dir / "Noise-Contours", AttributeTemplate("shapefile.dbf"), levels, settings));
+    ASSERT_TRUE(WriteContourShapefile(dir / "Noise-Contours", AttributeTemplate("shapefile.dbf"),
+                                      levels, settings));
     const auto records = testing::ShpRecordPoints(dir / "Noise-Contours.shp");
     ASSERT_EQ(records.size(), 2u);
     const double s = kMetresPerNmi;
     // The counter-clockwise outer ring of DNL_60 reversed, its counter-clockwise hole kept.
     // Each ring written closed.
-    const std::vector<testing::ShpPoint> level60 = {{0, s * 4}, {s * 4, s * 4}, {s * 4, 0}, {0, 0}, {0, s * 4},
-                                                    {0, 0}, {s, 0}, {s, s}, {0, s}, {0, 0}};
+    const std::vector<testing::ShpPoint> level60 = {{0, s * 4}, {s * 4, s * 4}, {s * 4, 0}, {0, 0},
+                                                    {0, s * 4}, {0, 0},         {s, 0},     {s, s},
+                                                    {0, s},     {0, 0}};
     // DNL_65's clockwise outer ring kept, its clockwise hole reversed.
-    const std::vector<testing::ShpPoint> level65 = {{0, 0}, {0, s * 3}, {s * 3, s * 3}, {s * 3, 0}, {0, 0},
-                                                    {s, 0}, {s, s}, {0, s}, {0, 0}, {s, 0}};
-    for (const auto& [got, want] : {std::pair{records[0], level60}, std::pair{records[1], level65}}) {
+    const std::vector<testing::ShpPoint> level65 = {{0, 0}, {0, s * 3}, {s * 3, s * 3}, {s * 3, 0},
+                                                    {0, 0}, {s, 0},     {s, s},         {0, s},
+                                                    {0, 0}, {s, 0}};
+    for (const auto& [got, want] :
+         {std::pair{records[0], level60}, std::pair{records[1], level65}}) {
         ASSERT_EQ(got.size(), want.size());
         for (std::size_t i = 0; i < want.size(); ++i) {
             EXPECT_NEAR(got[i].x, want[i].x, 1e-3) << i;
@@ -135,18 +147,23 @@ TEST(ShapefileExport, OuterRingsRunClockwiseAndHolesCounterClockwise) {
 
 TEST(ShapefileExport, TerrainContoursUseTheirLongerPieceRecords) {
     const fs::path dir = TestFolder("shapefile_export");
-    testing::ContourFileImage({{1500, 0, {{false, testing::RingPoints(6, 2)}}}, {1520, 0, {{false, testing::RingPoints(5, 1)}}}},
+    testing::ContourFileImage({{1500, 0, {{false, testing::RingPoints(6, 2)}}},
+                               {1520, 0, {{false, testing::RingPoints(5, 1)}}}},
                               kTerrainPieceBytes, "ELEV")
         .Save(dir / "_terrain70.bin");
     ExportSettings settings = AllShown(kExportFeet);
     settings.options.itemEnable[OITEM_FIRST_TERRAIN] = 0;
     ExportLayer levels;
-    ASSERT_EQ(ReadContourFeatures(dir / "_terrain70.bin", levels, settings, OITEM_FIRST_TERRAIN, kTerrainContourExport), 1);
+    ASSERT_EQ(ReadContourFeatures(dir / "_terrain70.bin", levels, settings, OITEM_FIRST_TERRAIN,
+                                  kTerrainContourExport),
+              1);
     ASSERT_EQ(levels.Count(), 1);
     EXPECT_EQ(levels.At(0)->Name(), "ELEV_1520");
     ASSERT_EQ(levels.At(0)->PartCount(), 1);
     EXPECT_EQ(levels.At(0)->PartAt(0)->points.size(), 5u);
-    EXPECT_EQ(ReadContourFeatures(dir / "missing.bin", levels, settings, OITEM_FIRST_TERRAIN, kTerrainContourExport), 0);
+    EXPECT_EQ(ReadContourFeatures(dir / "missing.bin", levels, settings, OITEM_FIRST_TERRAIN,
+                                  kTerrainContourExport),
+              0);
 }
 
 ExportSettings NothingShown() {
@@ -166,11 +183,12 @@ TEST(ShapefileExport, LayerSelectionFollowsTheDisplayItems) {
         ExportLayerKind kind;
         int item;
     };
-    for (const Case c : {Case{ExportLayerKind::NoiseContours, 75}, Case{ExportLayerKind::OverlayContours, 127},
-                         Case{ExportLayerKind::TerrainContours, 248}, Case{ExportLayerKind::Runways, 1},
-                         Case{ExportLayerKind::FlightTracks, 22}, Case{ExportLayerKind::GridPoints, 263},
-                         Case{ExportLayerKind::LocationPoints, 262}, Case{ExportLayerKind::PopulationPoints, 138},
-                         Case{ExportLayerKind::TigerLines, 147}, Case{ExportLayerKind::RadarTracks, 23}}) {
+    for (const Case c :
+         {Case{ExportLayerKind::NoiseContours, 75}, Case{ExportLayerKind::OverlayContours, 127},
+          Case{ExportLayerKind::TerrainContours, 248}, Case{ExportLayerKind::Runways, 1},
+          Case{ExportLayerKind::FlightTracks, 22}, Case{ExportLayerKind::GridPoints, 263},
+          Case{ExportLayerKind::LocationPoints, 262}, Case{ExportLayerKind::PopulationPoints, 138},
+          Case{ExportLayerKind::TigerLines, 147}, Case{ExportLayerKind::RadarTracks, 23}}) {
         ExportSettings one = NothingShown();
         one.options.itemEnable[static_cast<std::size_t>(c.item)] = 1;
         EXPECT_TRUE(IsExportLayerSelected(one, c.kind)) << c.item;
@@ -200,9 +218,11 @@ TEST(ShapefileExport, PointsAreConvertedByTheUnitChoice) {
     ExportSettings settings = AllShown(kExportDegrees);
     double lat = 0, lon = 0;
     ASSERT_TRUE(settings.map.XYToLatLong(1, 0, &lat, &lon, false));
-    for (const Case c : {Case{kExportMetres, 1852, 0}, Case{kExportFeet, kFeetPerNmi, 0}, Case{kExportDegrees, lon, lat}}) {
+    for (const Case c : {Case{kExportMetres, 1852, 0}, Case{kExportFeet, kFeetPerNmi, 0},
+                         Case{kExportDegrees, lon, lat}}) {
         settings.units = c.units;
-        ASSERT_TRUE(WritePointShapefile(dir / "Population-Points", AttributeTemplate("shapefile.dbf"), layer, settings));
+        ASSERT_TRUE(WritePointShapefile(dir / "Population-Points",
+                                        AttributeTemplate("shapefile.dbf"), layer, settings));
         const auto shp = FileBytes(dir / "Population-Points.shp");
         ASSERT_EQ(shp.size(), 128u);  // 100 + 8 + 20
         EXPECT_EQ(testing::LittleEndianAt<double>(shp, 112), c.x) << c.units;
@@ -218,10 +238,12 @@ TEST(ShapefileExport, PointsTheMapCannotPlaceAreLeftOutAndAnEmptyFileHasAZeroBox
     ExportLayer layer;
     layer.Add("POP_1")->points.push_back({2000, 0});  // beyond the study map
     const ExportSettings settings = AllShown(kExportDegrees);
-    ASSERT_TRUE(WritePointShapefile(dir / "Population-Points", AttributeTemplate("shapefile.dbf"), layer, settings));
+    ASSERT_TRUE(WritePointShapefile(dir / "Population-Points", AttributeTemplate("shapefile.dbf"),
+                                    layer, settings));
     const auto shp = FileBytes(dir / "Population-Points.shp");
     ASSERT_EQ(shp.size(), 100u);
-    for (std::size_t at = 36; at < 100; at += 8) EXPECT_EQ(testing::LittleEndianAt<double>(shp, at), 0.0) << at;
+    for (std::size_t at = 36; at < 100; at += 8)
+        EXPECT_EQ(testing::LittleEndianAt<double>(shp, at), 0.0) << at;
     const auto probe = testing::ProbeShapefile(dir / "Population-Points");
     EXPECT_TRUE(probe.opened) << probe.lastError;
     EXPECT_EQ(probe.count, 0);
@@ -245,13 +267,14 @@ protected:
     // The track segment table: runway, operation, track, sub-track, segment, type, two values.
     void WriteSegments(const std::vector<std::string>& rows) {
         TableSpec t;
-        t.fields = {{"RWY", 'C', 8},  {"OP", 'C', 1},  {"TRACK", 'C', 8},     {"SUB", 'C', 1},
-                    {"SEG", 'N', 3},  {"TYPE", 'C', 1}, {"PARAM1", 'N', 9, 4}, {"PARAM2", 'N', 9, 4}};
+        t.fields = {{"RWY", 'C', 8},       {"OP", 'C', 1},       {"TRACK", 'C', 8},
+                    {"SUB", 'C', 1},       {"SEG", 'N', 3},      {"TYPE", 'C', 1},
+                    {"PARAM1", 'N', 9, 4}, {"PARAM2", 'N', 9, 4}};
         t.records = rows;
         apx::core::testing::WriteFile(dir / "trk_segs.dbf", MakeTable(t));
     }
-    static std::string Segment(const char* rwy, char op, const char* track, char sub, int seg, char type, double p1,
-                               double p2) {
+    static std::string Segment(const char* rwy, char op, const char* track, char sub, int seg,
+                               char type, double p1, double p2) {
         return ShpTableRow(" %-8s%c%-8s%c%3d%c%9.4f%9.4f", rwy, op, track, sub, seg, type, p1, p2);
     }
     void Read() {
@@ -279,7 +302,8 @@ TEST_F(TrackExport, RunwayIsARingAroundItsCentreLine) {
         EXPECT_NEAR(r09->points[i].x, want[i].first, 1e-6) << i;
         EXPECT_NEAR(r09->points[i].y, want[i].second, 1e-6) << i;
     }
-    ASSERT_TRUE(WriteRunwayShapefile(dir / "Airport-Runways", AttributeTemplate("shapefile.dbf"), runways, settings));
+    ASSERT_TRUE(WriteRunwayShapefile(dir / "Airport-Runways", AttributeTemplate("shapefile.dbf"),
+                                     runways, settings));
     const auto probe = testing::ProbeShapefile(dir / "Airport-Runways");
     EXPECT_TRUE(probe.errorFree) << probe.lastError;
     ASSERT_EQ(probe.count, 2);
@@ -288,13 +312,14 @@ TEST_F(TrackExport, RunwayIsARingAroundItsCentreLine) {
 }
 
 TEST_F(TrackExport, TrackTemplateReceivesOperationRunwayEndAndTrack) {
-    file.tracks.push_back(testing::VectorTrack(apx::engines::kRwyTrkDeparture, "DW", "27", {testing::Straight(2)},
-                                               std::numbers::pi_v<float>));
+    file.tracks.push_back(testing::VectorTrack(apx::engines::kRwyTrkDeparture, "DW", "27",
+                                               {testing::Straight(2)}, std::numbers::pi_v<float>));
     file.tracks.back().head.x = 1;
     WriteSegments({Segment("27", 'D', "DW", '0', 1, 'S', 2, 0)});
     Read();
     ASSERT_EQ(tracks.Count(), 1);
-    ASSERT_TRUE(WritePolylineShapefile(dir / "Flight-Tracks", AttributeTemplate("shapefile.track.dbf"), tracks, settings));
+    ASSERT_TRUE(WritePolylineShapefile(dir / "Flight-Tracks",
+                                       AttributeTemplate("shapefile.track.dbf"), tracks, settings));
     const auto probe = testing::ProbeShapefile(dir / "Flight-Tracks");
     ASSERT_TRUE(probe.opened) << probe.lastError;
     EXPECT_TRUE(probe.errorFree) << probe.lastError;
@@ -305,10 +330,14 @@ TEST_F(TrackExport, TrackTemplateReceivesOperationRunwayEndAndTrack) {
 }
 
 TEST_F(TrackExport, TurnsStepByDegreesAndAHalfDegreeTurnAddsNoPoint) {
-    file.tracks.push_back(testing::VectorTrack(apx::engines::kRwyTrkDeparture, "HALF", "09", {}, 0));
-    file.tracks.push_back(testing::VectorTrack(apx::engines::kRwyTrkDeparture, "QUART", "09", {}, 0));
-    WriteSegments({Segment("09", 'D', "HALF", '0', 1, 'S', 1, 0), Segment("09", 'D', "HALF", '0', 2, 'L', 0.5, 1),
-                   Segment("09", 'D', "HALF", '0', 3, 'S', 1, 0), Segment("09", 'D', "QUART", '0', 1, 'R', 90, 1)});
+    file.tracks.push_back(
+        testing::VectorTrack(apx::engines::kRwyTrkDeparture, "HALF", "09", {}, 0));
+    file.tracks.push_back(
+        testing::VectorTrack(apx::engines::kRwyTrkDeparture, "QUART", "09", {}, 0));
+    WriteSegments({Segment("09", 'D', "HALF", '0', 1, 'S', 1, 0),
+                   Segment("09", 'D', "HALF", '0', 2, 'L', 0.5, 1),
+                   Segment("09", 'D', "HALF", '0', 3, 'S', 1, 0),
+                   Segment("09", 'D', "QUART", '0', 1, 'R', 90, 1)});
     Read();
     const ExportFeature* half = tracks.Find("Dep~09~HALF");
     ASSERT_NE(half, nullptr);
@@ -335,12 +364,16 @@ TEST_F(TrackExport, TurnsStepByDegreesAndAHalfDegreeTurnAddsNoPoint) {
 }
 
 TEST_F(TrackExport, SubTracksNeedTheirPlaceholderAndHiddenEndsAreLeftOut) {
-    file.tracks.push_back(testing::PointsTrack(apx::engines::kRwyTrkDeparture, "DP", "27", {{1, 0}, {2, 0}}));
-    file.tracks.push_back(testing::PointsTrack(apx::engines::kRwyTrkDeparture, "S", "27", {{1, 0}, {2, 1}}));
-    file.tracks.push_back(testing::PointsTrack(apx::engines::kRwyTrkApproach, "AP", "09", {{-3, 0}, {-1, 0}}));
-    WriteSegments({Segment("27", 'D', "DP", '0', 1, 'P', 1, 0), Segment("27", 'D', "DP", '0', 2, 'P', 2, 0),
-                   Segment("27", 'D', "DP", '1', 1, 'P', 1, 0), Segment("27", 'D', "DP", '1', 2, 'P', 2, 1),
-                   Segment("09", 'A', "AP", '0', 1, 'P', -3, 0)});
+    file.tracks.push_back(
+        testing::PointsTrack(apx::engines::kRwyTrkDeparture, "DP", "27", {{1, 0}, {2, 0}}));
+    file.tracks.push_back(
+        testing::PointsTrack(apx::engines::kRwyTrkDeparture, "S", "27", {{1, 0}, {2, 1}}));
+    file.tracks.push_back(
+        testing::PointsTrack(apx::engines::kRwyTrkApproach, "AP", "09", {{-3, 0}, {-1, 0}}));
+    WriteSegments(
+        {Segment("27", 'D', "DP", '0', 1, 'P', 1, 0), Segment("27", 'D', "DP", '0', 2, 'P', 2, 0),
+         Segment("27", 'D', "DP", '1', 1, 'P', 1, 0), Segment("27", 'D', "DP", '1', 2, 'P', 2, 1),
+         Segment("09", 'A', "AP", '0', 1, 'P', -3, 0)});
     RunwayList shown;
     auto runway = std::make_unique<CInRunway>();
     runway->m_strEnd1 = "09";
@@ -366,32 +399,66 @@ TEST_F(TrackExport, SubTracksNeedTheirPlaceholderAndHiddenEndsAreLeftOut) {
     EXPECT_EQ(tracks.Find("Dep~27~DP")->PartCount(), 1);
 }
 
-TEST_F(TrackExport, HelipadHeadingsAreTurnedAsTheViewTurnsThem) {
+// A helipad's tracks start at the pad on the heading the view turns them to; an approach is
+// exported as flown, ending at the pad where the view's walk back from the pad starts.
+TEST_F(TrackExport, HelipadTracksLieWhereTheViewDrawsThem) {
     file.runwayEnds.push_back({"H1", 2, 2, 2, 2, 0, 0, 100});
     file.runwayEnds.push_back({"H1     $", 2, 2, 2, 2, 0, 0, 100});
     const float compass = 30 * std::numbers::pi_v<float> / 180;
-    file.tracks.push_back(testing::VectorTrack(apx::engines::kRwyTrkDeparture, "HD", "H1", {}, compass));
-    file.tracks.push_back(testing::VectorTrack(apx::engines::kRwyTrkApproach, "HA", "H1", {}, compass));
-    file.tracks[0].head.x = file.tracks[1].head.x = 2;
-    file.tracks[0].head.y = file.tracks[1].head.y = 2;
-    WriteSegments({Segment("H1", 'D', "HD", '0', 1, 'S', 1, 0), Segment("H1", 'A', "HA", '0', 1, 'S', 1, 0)});
+    file.tracks.push_back(
+        testing::VectorTrack(apx::engines::kRwyTrkDeparture, "HD", "H1", {}, compass));
+    file.tracks.push_back(
+        testing::VectorTrack(apx::engines::kRwyTrkApproach, "HA", "H1", {}, compass));
+    file.tracks.push_back(
+        testing::VectorTrack(apx::engines::kRwyTrkApproach, "HB", "H1", {}, compass));
+    // The file's own start of the tracks is not where the view starts them.
+    for (auto& track : file.tracks) track.head.x = track.head.y = 3;
+    WriteSegments({Segment("H1", 'D', "HD", '0', 1, 'S', 1, 0),
+                   Segment("H1", 'A', "HA", '0', 1, 'S', 1, 0),
+                   Segment("H1", 'A', "HB", '0', 1, 'S', 1, 0),
+                   Segment("H1", 'A', "HB", '0', 2, 'L', 90, 1)});
     Read();
-    // Departures leave on 90 - 30 = 60 degrees; approaches on 270 - 30 = 240 degrees.
-    for (const auto& [name, degrees] : {std::pair{"Dep~H1~HD", 60.0}, std::pair{"App~H1~HA", 240.0}}) {
+    const auto part = [&](const char* name) -> const std::vector<ExportPoint>& {
+        static const std::vector<ExportPoint> none;
         const ExportFeature* track = tracks.Find(name);
-        ASSERT_NE(track, nullptr) << name;
-        const auto& p = track->PartAt(0)->points;
-        ASSERT_EQ(p.size(), 2u);
+        EXPECT_NE(track, nullptr) << name;
+        return track != nullptr && track->PartCount() > 0 ? track->PartAt(0)->points : none;
+    };
+    const auto expectAt = [](const ExportPoint& p, double x, double y, double tolerance) {
+        EXPECT_NEAR(p.x, x, tolerance);
+        EXPECT_NEAR(p.y, y, tolerance);
+    };
+    const auto on = [](double degrees, double nmi) {
         const double a = degrees * std::numbers::pi / 180;
-        EXPECT_NEAR(p[1].x - p[0].x, std::cos(a), 1e-5) << name;
-        EXPECT_NEAR(p[1].y - p[0].y, std::sin(a), 1e-5) << name;
-    }
+        return std::pair{2 + nmi * std::cos(a), 2 + nmi * std::sin(a)};
+    };
+    // The departure leaves the pad on 90 - 30 = 60 degrees.
+    const auto& hd = part("Dep~H1~HD");
+    ASSERT_EQ(hd.size(), 2u);
+    expectAt(hd[0], 2, 2, 1e-6);
+    expectAt(hd[1], on(60, 1).first, on(60, 1).second, 1e-5);
+    // The view walks the approach back from the pad on 270 - 30 = 240 degrees: it comes in
+    // from that side.
+    const auto& ha = part("App~H1~HA");
+    ASSERT_EQ(ha.size(), 2u);
+    expectAt(ha[0], on(240, 1).first, on(240, 1).second, 1e-5);
+    expectAt(ha[1], 2, 2, 1e-6);
+    // Walked back, HB turns right on its circle about (2 + cos 150, 2 + sin 150), reaching
+    // (0.633975, 1.633975) on 150 degrees, then runs 1 nmi to (-0.232051, 2.133975). Flown,
+    // it ends at the pad; the turn's last step, never walked, moves the rest by a chord.
+    const auto& hb = part("App~H1~HB");
+    ASSERT_GE(hb.size(), 3u);
+    expectAt(hb.front(), -0.232051, 2.133975, 0.02);
+    expectAt(hb[1], 0.633975, 1.633975, 0.02);
+    expectAt(hb.back(), 2, 2, 1e-6);
 }
 
 TEST_F(TrackExport, ApproachNearItsRunwayEndsWhereItStarted) {
-    file.tracks.push_back(testing::VectorTrack(apx::engines::kRwyTrkApproach, "AS", "09", {}, std::numbers::pi_v<float>));
+    file.tracks.push_back(testing::VectorTrack(apx::engines::kRwyTrkApproach, "AS", "09", {},
+                                               std::numbers::pi_v<float>));
     file.tracks.back().head.x = -1;
-    WriteSegments({Segment("09", 'A', "AS", '0', 1, 'S', 5, 0), Segment("09", 'A', "AS", '0', 2, 'S', 3, 0)});
+    WriteSegments(
+        {Segment("09", 'A', "AS", '0', 1, 'S', 5, 0), Segment("09", 'A', "AS", '0', 2, 'S', 3, 0)});
     Read();
     const ExportFeature* as = tracks.Find("App~09~AS");
     ASSERT_NE(as, nullptr);
@@ -412,8 +479,9 @@ protected:
         fs::create_directories(output / "");
         fs::create_directories(study / "SCEN1");
         TableSpec grid;
-        grid.fields = {{"GRID", 'C', 8}, {"TYPE", 'C', 1}, {"X", 'N', 9, 4}, {"Y", 'N', 9, 4}, {"ANGLE", 'N', 5, 1},
-                       {"DIST_I", 'N', 8, 4}, {"DIST_J", 'N', 8, 4}, {"NUM_I", 'N', 3}, {"NUM_J", 'N', 3}};
+        grid.fields = {{"GRID", 'C', 8},      {"TYPE", 'C', 1},     {"X", 'N', 9, 4},
+                       {"Y", 'N', 9, 4},      {"ANGLE", 'N', 5, 1}, {"DIST_I", 'N', 8, 4},
+                       {"DIST_J", 'N', 8, 4}, {"NUM_I", 'N', 3},    {"NUM_J", 'N', 3}};
         const char* format = " %-8s%c%9.4f%9.4f%5.1f%8.4f%8.4f%3d%3d";
         grid.records = {ShpTableRow(format, "CONTOUR", 'C', -8.0, -8.0, 0.0, 16.0, 16.0, 2, 2),
                         ShpTableRow(format, "STD1", 'S', -1.0, 0.0, 90.0, 1.0, 2.0, 2, 1),
@@ -421,7 +489,8 @@ protected:
                         ShpTableRow(format, "POPULATN", 'P', 0.0, 0.0, 0.0, 1.0, 1.0, 1, 1)};
         apx::core::testing::WriteFile(output / "grid.dbf", MakeTable(grid));
         TableSpec out;
-        out.fields = {{"OUTPUT", 'C', 40}, {"METRIC", 'C', 6}, {"TYPE", 'C', 1}, {"SCEN1", 'C', 40}};
+        out.fields = {
+            {"OUTPUT", 'C', 40}, {"METRIC", 'C', 6}, {"TYPE", 'C', 1}, {"SCEN1", 'C', 40}};
         out.records = {ShpTableRow(" %-40s%-6s%c%-40s", "OTHER", "CNEL", 'S', "SCEN2"),
                        ShpTableRow(" %-40s%-6s%c%-40s", "out1", "DNL", 'S', "SCEN1")};
         apx::core::testing::WriteFile(study / "output.dbf", MakeTable(out));
@@ -431,18 +500,27 @@ protected:
     void TearDown() override { apx::platform::setMessageSink(nullptr); }
     void WriteResults(const std::vector<std::string>& rows) {
         TableSpec t;
-        t.fields = {{"GRID", 'C', 8}, {"I", 'N', 3}, {"J", 'N', 3}, {"X", 'N', 9, 4}, {"Y", 'N', 9, 4},
-                    {"ELEV", 'N', 7, 1}, {"LATITUDE", 'N', 10, 6}, {"LONGITUDE", 'N', 11, 6}, {"METRIC", 'N', 6, 1}};
+        t.fields = {{"GRID", 'C', 8},
+                    {"I", 'N', 3},
+                    {"J", 'N', 3},
+                    {"X", 'N', 9, 4},
+                    {"Y", 'N', 9, 4},
+                    {"ELEV", 'N', 7, 1},
+                    {"LATITUDE", 'N', 10, 6},
+                    {"LONGITUDE", 'N', 11, 6},
+                    {"METRIC", 'N', 6, 1}};
         t.records = rows;
         apx::core::testing::WriteFile(study / "SCEN1" / "grid_std.dbf", MakeTable(t));
     }
     static std::string Result(const char* grid, double x, double y, double value) {
-        return ShpTableRow(" %-8s%3d%3d%9.4f%9.4f%7.1f%10.6f%11.6f%6.1f", grid, 0, 0, x, y, 0.0, 0.0, 0.0, value);
+        return ShpTableRow(" %-8s%3d%3d%9.4f%9.4f%7.1f%10.6f%11.6f%6.1f", grid, 0, 0, x, y, 0.0,
+                           0.0, 0.0, value);
     }
     std::vector<std::string> Labels() {
         ExportLayer grids;
         EXPECT_EQ(ReadGridFeatures(output, study, grids, settings), 1);
-        EXPECT_TRUE(WritePointSetShapefile(study / "Grid-Points", AttributeTemplate("shapefile.dbf"), grids, settings));
+        EXPECT_TRUE(WritePointSetShapefile(study / "Grid-Points",
+                                           AttributeTemplate("shapefile.dbf"), grids, settings));
         const auto probe = testing::ProbeShapefile(study / "Grid-Points");
         EXPECT_TRUE(probe.errorFree) << probe.lastError;
         std::vector<std::string> labels;
@@ -461,26 +539,33 @@ protected:
 TEST_F(GridExport, EveryGridPointIsItsOwnRecordWithItsValue) {
     // STD1 turned by 90 degrees: i runs north, so its points are (-1, 0) and (-1, 1).
     WriteResults({Result("STD1", -1, 0, 65.3), Result("OTHER", -1, 1, 70)});
-    EXPECT_EQ(Labels(), (std::vector<std::string>{"Grid_CONTOUR", "Grid_CONTOUR", "Grid_CONTOUR", "Grid_CONTOUR",
-                                                  "Grid_STD1_65.3DNL", "Grid_STD1_NO_DATA"}));
+    EXPECT_EQ(Labels(),
+              (std::vector<std::string>{"Grid_CONTOUR", "Grid_CONTOUR", "Grid_CONTOUR",
+                                        "Grid_CONTOUR", "Grid_STD1_65.3DNL", "Grid_STD1_NO_DATA"}));
     EXPECT_TRUE(sink.messages().empty());
 }
 
 TEST_F(GridExport, MissingResultsGiveNoDataAndOneWarningPerExport) {
-    EXPECT_EQ(Labels(), (std::vector<std::string>{"Grid_CONTOUR", "Grid_CONTOUR", "Grid_CONTOUR", "Grid_CONTOUR",
-                                                  "Grid_STD1_NO_DATA", "Grid_STD1_NO_DATA"}));
+    EXPECT_EQ(Labels(),
+              (std::vector<std::string>{"Grid_CONTOUR", "Grid_CONTOUR", "Grid_CONTOUR",
+                                        "Grid_CONTOUR", "Grid_STD1_NO_DATA", "Grid_STD1_NO_DATA"}));
     Labels();
     ASSERT_EQ(sink.messages().size(), 1u);
     EXPECT_EQ(sink.messages()[0].caption, "Warning");
-    EXPECT_EQ(sink.messages()[0].text, "Unable to open '" + (study / "SCEN1" / "grid_std.dbf").string() +
-                                           "'. 'DNL' metric values will not be displayed at Detailed or Standard grid "
-                                           "points in the exported files. Case 'SCEN1' must be re-run to view these values.");
+    EXPECT_EQ(
+        sink.messages()[0].text,
+        "Unable to open '" + (study / "SCEN1" / "grid_std.dbf").string() +
+            "'. 'DNL' metric values will not be displayed at Detailed or Standard grid "
+            "points in the exported files. Case 'SCEN1' must be re-run to view these values.");
 }
 
 TEST(ShapefileExport, LocationPointsOfEnabledKinds) {
     const fs::path dir = TestFolder("shapefile_export");
     TableSpec points;
-    points.fields = {{"POINT", 'C', 6}, {"CATEGORY", 'C', 1}, {"LATITUDE", 'N', 10, 6}, {"LONGITUDE", 'N', 11, 6}};
+    points.fields = {{"POINT", 'C', 6},
+                     {"CATEGORY", 'C', 1},
+                     {"LATITUDE", 'N', 10, 6},
+                     {"LONGITUDE", 'N', 11, 6}};
     points.records = {ShpTableRow(" %-6s%c%10.6f%11.6f", "SCHL01", 'S', 39.766667, -98.456645),
                       ShpTableRow(" %-6s%c%10.6f%11.6f", "HOSP01", 'H', 39.725, -98.565033),
                       ShpTableRow(" %-6s%c%10.6f%11.6f", "CHUR01", 'C', 39.7, -98.5),
@@ -490,7 +575,8 @@ TEST(ShapefileExport, LocationPointsOfEnabledKinds) {
     settings.options.itemEnable[LITEM_FIRST_LOCATION + 9] = 0;  // H, hospitals
     ExportLayer layer;
     ASSERT_EQ(ReadLocationFeatures(dir, layer, settings), 1);
-    const auto probe = WriteAndProbe(WritePointSetShapefile, dir / "Location-Points", layer, settings);
+    const auto probe =
+        WriteAndProbe(WritePointSetShapefile, dir / "Location-Points", layer, settings);
     ASSERT_EQ(probe.count, 2);
     EXPECT_EQ(probe.features[0].fields[0], "CHUR01");
     EXPECT_EQ(probe.features[1].fields[0], "SCHL01");
@@ -503,12 +589,14 @@ TEST(ShapefileExport, LocationPointsOfEnabledKinds) {
 
 TEST(ShapefileExport, PopulationPointsOfEnabledClasses) {
     const fs::path dir = TestFolder("shapefile_export");
-    graph::testing::WritePopulationFile(dir, {{39.76, -98.49, 150}, {39.74, -98.51, 2500}, {39.75, -98.5, 90}});
+    graph::testing::WritePopulationFile(
+        dir, {{39.76, -98.49, 150}, {39.74, -98.51, 2500}, {39.75, -98.5, 90}});
     ExportSettings settings = AllShown(kExportDegrees);
     settings.options.itemEnable[LITEM_FIRST_POPULATION + 8] = 0;  // 2000 to 3000
     ExportLayer layer;
     ASSERT_EQ(ReadPopulationFeatures(dir, layer, settings), 1);
-    const auto probe = WriteAndProbe(WritePointShapefile, dir / "Population-Points", layer, settings);
+    const auto probe =
+        WriteAndProbe(WritePointShapefile, dir / "Population-Points", layer, settings);
     ASSERT_EQ(probe.count, 2);
     EXPECT_EQ(probe.features[0].fields[0], "POP_150");
     EXPECT_EQ(probe.features[1].fields[0], "POP_90");
@@ -566,8 +654,9 @@ TEST(ShapefileExport, DrawingLayersThatAreShown) {
     const fs::path drawing = dir / "airport.cad";
     std::FILE* out = std::fopen(drawing.c_str(), "wb");
     ASSERT_NE(out, nullptr);
-    ASSERT_TRUE(apx::cad::WriteCadDrawing(out, {{"EDGE", 3, {{{0, 0}, {1, 0}, {1, 1}}, {{2, 2}, {3, 3}}}},
-                                                {"HIDDEN", 7, {{{0, 0}, {5, 5}}}}}));
+    ASSERT_TRUE(
+        apx::cad::WriteCadDrawing(out, {{"EDGE", 3, {{{0, 0}, {1, 0}, {1, 1}}, {{2, 2}, {3, 3}}}},
+                                        {"HIDDEN", 7, {{{0, 0}, {5, 5}}}}}));
     std::fclose(out);
     // Hide layer 7 the way the CAD display dialog does, in the drawing's shown bytes.
     {
@@ -579,8 +668,8 @@ TEST(ShapefileExport, DrawingLayersThatAreShown) {
     ASSERT_EQ(ReadDrawingFeatures(drawing, layer), 1);
     ASSERT_EQ(layer.Count(), 1);
     EXPECT_EQ(layer.At(0)->Name(), "003");
-    ASSERT_TRUE(WritePolylineShapefile(dir / "Airport-Drawings", AttributeTemplate("shapefile.dbf"), layer,
-                                       AllShown(kExportFeet)));
+    ASSERT_TRUE(WritePolylineShapefile(dir / "Airport-Drawings", AttributeTemplate("shapefile.dbf"),
+                                       layer, AllShown(kExportFeet)));
     const auto probe = testing::ProbeShapefile(dir / "Airport-Drawings");
     EXPECT_TRUE(probe.errorFree) << probe.lastError;
     ASSERT_EQ(probe.count, 1);
@@ -594,13 +683,16 @@ TEST(ShapefileExport, FailedWriteLeavesTheOldFiles) {
     ExportLayer layer;
     layer.Add("POP_5")->points.push_back({1, 1});
     const ExportSettings settings = AllShown(kExportFeet);
-    ASSERT_TRUE(WritePointShapefile(dir / "Population-Points", AttributeTemplate("shapefile.dbf"), layer, settings));
+    ASSERT_TRUE(WritePointShapefile(dir / "Population-Points", AttributeTemplate("shapefile.dbf"),
+                                    layer, settings));
     const auto before = FileBytes(dir / "Population-Points.shp");
     layer.Add("POP_6")->points.push_back({2, 2});
-    EXPECT_FALSE(WritePointShapefile(dir / "Population-Points", dir / "no-template.dbf", layer, settings));
+    EXPECT_FALSE(
+        WritePointShapefile(dir / "Population-Points", dir / "no-template.dbf", layer, settings));
     EXPECT_EQ(FileBytes(dir / "Population-Points.shp"), before);
     EXPECT_EQ(apx::core::testing::FileNames(dir),
-              (std::vector<std::string>{"Population-Points.dbf", "Population-Points.shp", "Population-Points.shx"}));
+              (std::vector<std::string>{"Population-Points.dbf", "Population-Points.shp",
+                                        "Population-Points.shx"}));
 }
 
 }  // namespace
