@@ -15,9 +15,9 @@
 #include "apx/app/study_app.h"
 #include "apx/app/system_archive.h"
 #include "apx/app/testing/app_driver.h"
+#include "apx/core/tests/shown_text.h"
 #include "platform/base/message_sink.h"
 #include "platform/qt/testing/fwtest.h"
-#include "apx/core/tests/shown_text.h"
 
 namespace fs = std::filesystem;
 
@@ -43,7 +43,8 @@ protected:
             p->waitForFinished(5000);
         }
     }
-    QProcessEnvironment environment(bool quitAfterStartup, const std::string& programFolder = kBin) const {
+    QProcessEnvironment environment(bool quitAfterStartup,
+                                    const std::string& programFolder = kBin) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_CONFIG_HOME", QString::fromStdString(home_.config.string()));
@@ -157,7 +158,10 @@ TEST_F(ProgramTest, DamagedArchiveStopsStartup) {
     } const cases[] = {
         {"complete", [](auto&) {}},
         {"missing entry", [](auto& s) { s.pop_back(); }},
-        {"extra entry", [](auto& s) { s.push_back({"more.dbf", s[0].file, 5}); }},
+        {"extra entry",
+         [](auto& s) {
+             s.push_back({"more.dbf", s[0].file, 5});
+         }},
         {"wrong check code", [](auto& s) { s[20].code ^= 0x100; }},
     };
     for (const Case& c : cases) {
@@ -167,10 +171,14 @@ TEST_F(ProgramTest, DamagedArchiveStopsStartup) {
         fs::remove(log_);
         const bool ok = std::string(c.what) == "complete";
         EXPECT_EQ(run(environment(true, prog.string())), ok ? 0 : 1) << c.what;
-        const std::string expected = ok ? std::string()
-                                        : "Archive error|" +
-                                              apx::core::testing::Shown("The ACDB70.BIN archive is missing or corrupt; please "
-                                                  "reinstall APX (" + prog.string() + "/sys_data)") + "\n";
+        const std::string expected =
+            ok ? std::string()
+               : "Archive error|" +
+                     apx::core::testing::Shown(
+                         "The ACDB70.BIN archive is missing or corrupt; please "
+                         "reinstall APX (" +
+                         prog.string() + "/sys_data)") +
+                     "\n";
         EXPECT_EQ(readAll(log_), expected) << c.what;
     }
 }
@@ -185,7 +193,8 @@ TEST_F(ProgramTest, MissingCommandLineStudyIsReported) {
 std::string programOutput(const std::string& program, const QStringList& args) {
     QProcess p;
     p.start(QString::fromStdString(kBin + "/" + program), args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) return "<did not end>";
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
+        return "<did not end>";
     return p.readAllStandardOutput().toStdString();
 }
 
@@ -200,26 +209,50 @@ TEST_F(ProgramTest, AStudyOpenedAndClosedStaysAsItWasAndOpensAgainAtTheNextStart
     EXPECT_EQ(run(environment(true), {QString::fromStdString((copy / "study.apx").string())}), 0);
     EXPECT_FALSE(fs::exists(log_)) << readAll(log_);
     EXPECT_EQ(readAll(copy / "study.apx"), header);
-    const char* const lines[] = {
-        "CIVIL_AIRCRAFT, 4, JETLG1, JETSM1, TPROP1, PISTN1", "SUBSTITUTIONS, 1, SUBJT1", "HELICOPTERS, 2, HELO01, HELO02",
-        "MILITARY_AIRCRAFT, 0", "TERRAIN_INTERVAL, 100.0", "TERRAIN_CORNER_X, -8.0", "TERRAIN_CORNER_Y, -8.0",
-        "TERRAIN_SIZE_X, 16.0", "TERRAIN_SIZE_Y, 16.0", "TERRAIN_ROTATION, 0.0", "ZONTRA_TENSION, 2.0",
-        "ZONTRA_DEGREES, 5.0", "ZONTRA_METERS, 50.0", "TERRAIN_DIR, ", "POLYLINE_FILE, ", "CENSUS_DIR, ",
-        "CENSUS_TIGER_DIR, ", "DXF_FILE, ", "AMBIENT_DIR, ", "BOUNDARY_FILE, ", "GROUND_FILE, ", "OPERATIONS_FILTER, ",
-        "RADAR_INPUT, ", "RADAR_OUTPUT, ", "RADAR_UNITS, E", "RADAR_STUDY_CENTER, N", "RADAR_USE_LAT/LONGS, N",
-        "RADAR_LAT/LONG, 0.000000, 0.000000", "ACFT_MENU_TYPE, CIVIL"};
+    const char* const lines[] = {"CIVIL_AIRCRAFT, 4, JETLG1, JETSM1, TPROP1, PISTN1",
+                                 "SUBSTITUTIONS, 1, SUBJT1",
+                                 "HELICOPTERS, 2, HELO01, HELO02",
+                                 "MILITARY_AIRCRAFT, 0",
+                                 "TERRAIN_INTERVAL, 100.0",
+                                 "TERRAIN_CORNER_X, -8.0",
+                                 "TERRAIN_CORNER_Y, -8.0",
+                                 "TERRAIN_SIZE_X, 16.0",
+                                 "TERRAIN_SIZE_Y, 16.0",
+                                 "TERRAIN_ROTATION, 0.0",
+                                 "ZONTRA_TENSION, 2.0",
+                                 "ZONTRA_DEGREES, 5.0",
+                                 "ZONTRA_METERS, 50.0",
+                                 "TERRAIN_DIR, ",
+                                 "POLYLINE_FILE, ",
+                                 "CENSUS_DIR, ",
+                                 "CENSUS_TIGER_DIR, ",
+                                 "DXF_FILE, ",
+                                 "AMBIENT_DIR, ",
+                                 "BOUNDARY_FILE, ",
+                                 "GROUND_FILE, ",
+                                 "OPERATIONS_FILTER, ",
+                                 "RADAR_INPUT, ",
+                                 "RADAR_OUTPUT, ",
+                                 "RADAR_UNITS, E",
+                                 "RADAR_STUDY_CENTER, N",
+                                 "RADAR_USE_LAT/LONGS, N",
+                                 "RADAR_LAT/LONG, 0.000000, 0.000000",
+                                 "ACFT_MENU_TYPE, CIVIL"};
     std::string expected;
     for (const char* line : lines) expected += std::string(line) + "\r\n";
     EXPECT_EQ(readAll(copy / "study.csv"), expected);
 
     // The flight engine finds in the study apx left what it finds in an untouched copy.
-    const QString token = QString::fromStdString(programOutput("starttoken", {})).trimmed();
     std::string dumps[2];
     for (int i = 0; i < 2; ++i) {
         const fs::path study = i == 0 ? copy : untouched;
-        programOutput("flight", {"O", QString::fromStdString(kBin + "/"), QString::fromStdString(study.string() + "/"),
-                                 "CASE1", token});
-        dumps[i] = programOutput("dbftool", {"dump", QString::fromStdString((study / "CASE1" / "ops_calc.dbf").string())});
+        // A token per run: a token holds its day, and one taken before midnight fails after it.
+        const QString token = QString::fromStdString(programOutput("starttoken", {})).trimmed();
+        programOutput("flight", {"O", QString::fromStdString(kBin + "/"),
+                                 QString::fromStdString(study.string() + "/"), "CASE1", token});
+        dumps[i] = programOutput(
+            "dbftool",
+            {"dump", QString::fromStdString((study / "CASE1" / "ops_calc.dbf").string())});
     }
     EXPECT_FALSE(dumps[0].empty());
     EXPECT_EQ(dumps[0], dumps[1]);
@@ -275,26 +308,31 @@ TEST_F(AppTest, MainWindowAfterStartup) {
 
 TEST_F(AppTest, StudyNamedOnTheCommandLine) {
     const fs::path study = home_.root / "demo" / "study.apx";
-    fs::copy(fs::path(APX_BIN_DIR).parent_path() / "demo", study.parent_path(), fs::copy_options::recursive);
+    fs::copy(fs::path(APX_BIN_DIR).parent_path() / "demo", study.parent_path(),
+             fs::copy_options::recursive);
     const fs::path other = home_.root / "demo" / "notes.txt";
     std::ofstream(other) << "x";
     writeProfile("[Recent Study List]\n1=" + study.string() + "\n");
     ASSERT_TRUE(startApp({"\"" + (home_.root / "demo" / "STUDY.APX").string() + "\""}));
     ASSERT_NE(app_->GetOpenStudy(), nullptr);
-    EXPECT_EQ(app_->GetOpenStudy()->GetPathName().str(), study.string());  // the header name in its own case
+    EXPECT_EQ(app_->GetOpenStudy()->GetPathName().str(),
+              study.string());  // the header name in its own case
     EXPECT_TRUE(script_.Messages().empty());
 
     struct Case {
         std::string arg;
         std::string candidate;
     } const cases[] = {
-        {"", study.string()},                                // the study open when apx last ended
-        {(home_.root / "demo").string(), ""},                // a folder opens nothing
-        {other.string(), ""},                                // so does another file
-        {(home_.root / "gone" / "study.apx").string(), (home_.root / "gone" / "study.apx").string()},
+        {"", study.string()},                  // the study open when apx last ended
+        {(home_.root / "demo").string(), ""},  // a folder opens nothing
+        {other.string(), ""},                  // so does another file
+        {(home_.root / "gone" / "study.apx").string(),
+         (home_.root / "gone" / "study.apx").string()},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(app_->StudyToOpen(c.arg.empty() ? std::vector<std::string>{} : std::vector{c.arg}), c.candidate)
+        EXPECT_EQ(
+            app_->StudyToOpen(c.arg.empty() ? std::vector<std::string>{} : std::vector{c.arg}),
+            c.candidate)
             << c.arg;
 }
 

@@ -42,6 +42,14 @@ std::vector<std::string> TilePosition::fileNames() const {
     std::vector<std::string> names;
     if (!south() && west()) names.push_back(std::to_string(tileNumber) + ".3cd");
     names.push_back(fileName());
+    // The terrain check takes a longitude of fewer than three digits ("N39W98.3CD") as the
+    // same tile, so the run finds the tile the check counted.
+    if (longitudeName < 100) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%c%02d%c%d.3CD", south() ? 'S' : 'N', latitudeName,
+                      west() ? 'W' : 'E', longitudeName);
+        names.push_back(name);
+    }
     return names;
 }
 

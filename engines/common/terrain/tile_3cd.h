@@ -93,7 +93,8 @@ struct TilePosition {
     // "N38W077.3CD"
     std::string fileName() const;
     // The names to try, in order: the tile number ("38076.3cd") first in the north-west
-    // quadrant, then the lettered name.
+    // quadrant, then the lettered name, then its short form for a longitude below 100
+    // ("N38W77.3CD").
     std::vector<std::string> fileNames() const;
 };
 

@@ -1,11 +1,12 @@
 // 3CD tiles: splitting coordinates, tile names and their order, sample layout, bilinear
 // elevation with its edges, and tiles that are missing or short.
+#include "engines/common/terrain/tile_3cd.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "engines/common/terrain/tile_3cd.h"
 #include "platform/base/testing/temp_dir.h"
 #include "terrain_fixtures.h"
 
@@ -52,11 +53,12 @@ TEST(TilePosition, NamesAndNumbersByQuadrant) {
         int tileNumber;
     };
     const Case cases[] = {
-        {38.5, -76.5, {"38076.3cd", "N38W077.3CD"}, 38076},
-        {-38.5, 76.5, {"S39E076.3CD"}, 39077},
-        {38.5, 76.5, {"N38E076.3CD"}, 38077},
-        {-38.5, -76.5, {"S39W077.3CD"}, 39076},
-        {5.25, -0.5, {"5000.3cd", "N05W001.3CD"}, 5000},
+        {38.5, -76.5, {"38076.3cd", "N38W077.3CD", "N38W77.3CD"}, 38076},
+        {-38.5, 76.5, {"S39E076.3CD", "S39E76.3CD"}, 39077},
+        {38.5, 76.5, {"N38E076.3CD", "N38E76.3CD"}, 38077},
+        {-38.5, -76.5, {"S39W077.3CD", "S39W77.3CD"}, 39076},
+        {5.25, -0.5, {"5000.3cd", "N05W001.3CD", "N05W1.3CD"}, 5000},
+        {38.5, -122.5, {"38122.3cd", "N38W123.3CD"}, 38122},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.names.back());
@@ -81,6 +83,15 @@ TEST(Tile3cd, NumberedNameIsTriedBeforeLetteredName) {
     ASSERT_EQ(tile.load(dir, at(38.5, -76.5)), TileStatus::Loaded);
     EXPECT_EQ(tile.sample(0, 0), 200);
     EXPECT_EQ(tile.fileName(), "38076.3cd");
+}
+
+TEST(Tile3cd, ALongitudeOfTwoDigitsMayBeNamedWithoutItsLeadingZero) {
+    const fs::path dir = freshFolder();
+    write3cd(dir / "N39W98.3CD", [](int, int) { return int16_t{300}; });
+    Tile3cd tile;
+    ASSERT_EQ(tile.load(dir, at(39.5, -97.5)), TileStatus::Loaded);
+    EXPECT_EQ(tile.sample(0, 0), 300);
+    EXPECT_EQ(tile.fileName(), "N39W98.3CD");
 }
 
 TEST(Tile3cd, NamesMatchIgnoringCaseAndMissingOrShortTilesAreReported) {
