@@ -305,14 +305,17 @@ int CTrackDoc::GetTrackSegments(CView* view, TextRecords& out, const CTTrack& tr
 
 unsigned CTrackDoc::InsertTrackSegments(CView* view, Records& records) {
     if (records.empty()) return 0;
-    for (CTDbfObj* record : records) {
-        int field = 0;
-        if (record->Validate(false, &field) == 0) continue;
-        ShowRecordError(IDS_VALUE_INVALID, record, IDS_INPUT_ERROR, field, 0, 0);
-        record->SetFlags(static_cast<std::uint8_t>(record->GetFlags() | apx::core::kRecordNotProcessed));
-    }
     CTrackSegDoc* segments = GetTrackSegDoc();
     if (segments == nullptr) return IDS_RELATED_CHILD_NOT_OPENED;
+    // A refused segment refuses them all: a track must not lose a point in between. The
+    // segment table names the field and its range.
+    for (CTDbfObj* record : records) {
+        int field = 0;
+        const int id = record->Validate(false, &field);
+        if (id == 0) continue;
+        segments->ShowRecordError(static_cast<unsigned>(id), record, IDS_INPUT_ERROR, field, 0, 0);
+        return IDS_NOT_ALL_PROCESSED;
+    }
     return segments->InsertRecords(view, records, TRUE, nullptr);
 }
 

@@ -65,6 +65,8 @@ public:
     // The open segment document, opened with its owners when closed; null when it cannot be.
     CTrackSegDoc* GetTrackSegDoc() const;
     int GetTrackSegments(CView* view, TextRecords& out, const apx::airport::CTTrack& track) const;
+    // Every record valid, or none inserted: the first refused one is shown and the result is
+    // IDS_NOT_ALL_PROCESSED.
     unsigned InsertTrackSegments(CView* view, Records& records);
     unsigned DeleteTrackSegments(CView* view, Records& records);
     // Kinds 677 runway ends, 678 tracks, 695 runways, 696 segments (the editor's view);

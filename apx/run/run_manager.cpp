@@ -1,14 +1,13 @@
-#include "apx/res/ids.h"
 #include "apx/run/run_manager.h"
 
+#include <QCoreApplication>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <new>
 #include <optional>
 #include <ostream>
 #include <thread>
-
-#include <QCoreApplication>
 
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/program_folders.h"
@@ -23,6 +22,7 @@
 #include "apx/cases/scenario_records.h"
 #include "apx/core/text/error_report.h"
 #include "apx/noise/spectral_checks.h"
+#include "apx/res/ids.h"
 #include "apx/run/console_launch.h"
 #include "apx/run/flight_path_parts.h"
 #include "apx/run/part_compute.h"
@@ -31,6 +31,7 @@
 #include "apx/run/run_status_dlgs.h"
 #include "apx/run/run_wait_dlgs.h"
 #include "apx/run/terrain_check.h"
+#include "engines/common/replaced_file.h"
 #include "engines/common/start_token.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/string_source.h"
@@ -413,6 +414,8 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
     bool failed = false;
     for (const std::string& c : CasesToCompute(id, cases)) {
         DeleteCaseResultFiles(id.str(), c);
+        // What an engine killed before could not remove goes with the results it was making.
+        engines::removeLeftTemporaryFiles(cases::StudyFolder() / Trimmed(id) / Trimmed(c.c_str()));
         state.runningScenario = Trimmed(id).c_str();
         state.runningCase = c.c_str();
         if (RunLocalCompute(c.c_str()) == 0) {
@@ -517,10 +520,13 @@ void RunManager::EndRun(int failed, bool computed) {
     // A screening scenario that stopped before its end must not keep its grid row either:
     // the next run would add it a second time.
     for (const CString& id : state.selectedScenarios) RemoveScreeningGrid(id);
-    if (failed >= 0 && !state.aborted) {
-        // A failed merge has told its own story.
-        if (state.computeResult != engines::compute_exit::kSuccess) ComputeExitMessage(state.computeResult);
-        if (!m_keepFailedResults) DeleteScenarioResultFiles(state.selectedScenarios[static_cast<size_t>(failed)]);
+    if (failed >= 0) {
+        // A failed merge has told its own story; an aborted run says so in its window.
+        if (!state.aborted && state.computeResult != engines::compute_exit::kSuccess)
+            ComputeExitMessage(state.computeResult);
+        // A scenario shown as not run keeps no results: an abort, like a failure, leaves none.
+        if (!m_keepFailedResults)
+            DeleteScenarioResultFiles(state.selectedScenarios[static_cast<size_t>(failed)]);
     }
     for (int i = 1; i < ProcessorCount(); ++i) {
         std::error_code ec;
@@ -625,7 +631,7 @@ bool RunManager::ComputeCaseParts(const std::string& flightPath, int parts, std:
     do ended = wait.DoModal();
     while (ended != IDOK && !computation.Ended());
     wait.WatchFor(nullptr);
-    if (ended == IDOK) return false;
+    if (ended == IDOK) return AbandonCaseParts(computation, flightPath);
     // The watcher's close request may still be queued when the wait ended on its own: the
     // status window takes it now, for this case, not as the end of the next case's wait.
     computation.JoinWatcher();
@@ -633,6 +639,19 @@ bool RunManager::ComputeCaseParts(const std::string& flightPath, int parts, std:
     // Any part that did not succeed fails the case with its own code.
     state.computeResult = computation.Result();
     return state.computeResult == engines::compute_exit::kSuccess;
+}
+
+// The aborted parts end; what they were writing goes with them. Their watcher's close
+// request is taken now, so that it cannot close the window that tells how the run ended.
+bool RunManager::AbandonCaseParts(PartComputation& computation, const std::string& flightPath) {
+    ConsoleProcessList::Instance().TerminateAll();
+    while (!computation.Ended()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    computation.JoinWatcher();
+    QCoreApplication::sendPostedEvents();
+    const fs::path caseFolder = fs::path(flightPath).parent_path();
+    for (const pid_t pid : computation.Processes())
+        engines::removeLeftTemporaryFiles(caseFolder, pid);
+    return false;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "apx/app/doc_lists.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/study_app.h"
 #include "apx/app/system_archive.h"
@@ -22,7 +24,6 @@
 #include "apx/core/tables/dbf_file.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/core/text/error_report.h"
-#include "apx/app/doc_lists.h"
 #include "apx/noise/noise_group_doc.h"
 #include "apx/noise/noise_group_record.h"
 #include "apx/res/ids.h"
@@ -423,6 +424,54 @@ TEST_F(RunStart, AbortEndsComputeWithoutAMessage) {
     EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
     EXPECT_FALSE(Runs().IsRunning());
     EXPECT_EQ(EndOfRun(), "The run was aborted.");
+}
+
+// An aborted run says so in its status window, which stays; what its compute was writing
+// goes, and so do the scenario's results, as its empty run date says. An unfinished file a
+// dead engine left before is gone once a later run computes the case.
+TEST_F(RunStart, AnAbortedRunSaysSoAndLeavesTheScenarioAsNotRunWithoutItsFiles) {
+    const fs::path caseFolder = app.Home().root / "study" / "SCEN1" / "CASE1";
+    // compute starts replacing two result files, as the engine names their temporary files,
+    // and waits long enough to be aborted.
+    const std::string computeScript =
+        "case='" + caseFolder.string() +
+        "'; : > \"$case/contour.$$.3.tmp\"; : > \"$case/grid.$$.2.tmp\"; "
+        "echo $$ > \"$(dirname \"$0\")/compute.pid\"; exec sleep 120";
+    SetUpProgramFolder(computeScript.c_str());
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    // The results of an earlier run, and a file an engine killed long ago left unfinished.
+    for (const fs::path& result :
+         {caseFolder / "grid_std.dbf", caseFolder.parent_path() / "BASE_CASE1_grid_std.dbf"})
+        std::ofstream(result) << "earlier";
+    std::ofstream(caseFolder / "contour.999999.1.tmp");
+    fwtest::Script script;
+    script.OnDialog([this](CDialog&) {
+        for (int i = 0; i < 100 && !fs::exists(bin / "compute.pid"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_NE(CRStsDlg::Current(), nullptr);
+        fwtest::Click(CRStsDlg::Current(), IDC_RUN_ABORT);
+    });
+    ASSERT_TRUE(Run({"SCEN1"}));
+    // The program goes back to its message loop: the window must still be there.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+
+    EXPECT_EQ(EndOfRun(), "The run was aborted.");
+    ASSERT_NE(CRStsDlg::Current(), nullptr);
+    fwtest::SavePng(*CRStsDlg::Current(), "run_status_aborted");
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    const int pid = std::stoi(ReadFile(bin / "compute.pid"));
+    EXPECT_NE(kill(pid, 0), 0) << "the aborted compute has ended";
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(app.StudyCopy()))
+        if (entry.path().extension() == ".tmp") left.push_back(entry.path().filename().string());
+    EXPECT_TRUE(left.empty()) << left.front();
+    EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
+    EXPECT_EQ(Field(app.StudyCopy() / "scenario.dbf", "SCEN1", 17), "") << "not run, on disk too";
+    for (const fs::path& result : {caseFolder / "grid_std.dbf", caseFolder / "flight.pth",
+                                   caseFolder.parent_path() / "BASE_CASE1_grid_std.dbf"})
+        EXPECT_FALSE(fs::exists(result))
+            << result.filename() << " is left beside a scenario not run";
 }
 
 // flight's warnings are shown unless the user turned their confirmation off; either way
