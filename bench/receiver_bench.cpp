@@ -4,6 +4,8 @@
 //   three climb segments, at a standard grid of 100 x 100 receivers, DNL, SEL and LAMAX;
 // - Demo: the demo study's operations (airplanes and helicopters, about 20 segments each)
 //   repeated, with the demo's metrics, at a standard grid of 100 x 100 receivers;
+// - DemoDnl: the same with its run metric DNL alone, one metric's exposure as the floor
+//   does: what the Demo case spends beyond it is the work of its other metrics;
 // - Floor: the exposure math of one segment at one receiver alone (geometry, one NPD
 //   interpolation, lateral attenuation, energy fraction) in a tight loop.
 // After the runs the ratios of both cases to the floor are printed (medians when the runs
@@ -104,14 +106,14 @@ pthtest::PthOperationRecords departure(int k) {
     const float a = 2.0f * 3.14159265f * static_cast<float>(k) / kOperations;
     const float ux = std::cos(a), uy = std::sin(a);
     pthtest::PthOperationRecords dep;
-    dep.op = {"ACFT1", 'J', 'C', 'D', {2, 0.5f, 0.25f}, 0, 3, 0, 0, 'I', {201, 101, 101},
-              22000, 'L'};
+    dep.op = {"ACFT1",         'J',   'C', 'D', {2, 0.5f, 0.25f}, 0, 3, 0, 0, 'I',
+              {201, 101, 101}, 22000, 'L'};
     dep.path = {'D', "STANDARD", "1", "RW09", "D1", "0", 0};
-    dep.segments = {climbSegment(0, 0, 0, 6000 * ux, 6000 * uy, 0, 10, 150, 1),
-                    climbSegment(6000 * ux, 6000 * uy, 0, 24000 * ux, 24000 * uy, 3000, 160, 40, 2),
-                    climbSegment(30000 * ux, 30000 * uy, 3000, 70000 * ux, 70000 * uy, 7000, 200,
-                                 50, 4),
-                    climbSegment(100000 * ux, 100000 * uy, 10000, ux, uy, 0, 250, 0, 4)};
+    dep.segments = {
+        climbSegment(0, 0, 0, 6000 * ux, 6000 * uy, 0, 10, 150, 1),
+        climbSegment(6000 * ux, 6000 * uy, 0, 24000 * ux, 24000 * uy, 3000, 160, 40, 2),
+        climbSegment(30000 * ux, 30000 * uy, 3000, 70000 * ux, 70000 * uy, 7000, 200, 50, 4),
+        climbSegment(100000 * ux, 100000 * uy, 10000, ux, uy, 0, 250, 0, 4)};
     return dep;
 }
 
@@ -185,6 +187,17 @@ void Demo(benchmark::State& state) {
     runEngine(state, c, "demo");
 }
 BENCHMARK(Demo)->Unit(benchmark::kSecond)->Iterations(1);
+
+void DemoDnl(benchmark::State& state) {
+    static const EngineCase c = [] {
+        pthtest::PthFile f = demoFile();
+        f.header.do_metrics = {};
+        f.header.do_metrics[kSwitchDnl] = 1;
+        return writeCase(f, "demo-dnl");
+    }();
+    runEngine(state, c, "demo-dnl");
+}
+BENCHMARK(DemoDnl)->Unit(benchmark::kSecond)->Iterations(1);
 
 // ---- The floor ---------------------------------------------------------------------------
 
@@ -328,11 +341,11 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     const double floor = reporter.rate("Floor");
     std::printf("\npairs per CPU second (millions):");
-    for (const char* name : {"Generated", "Demo", "Floor"})
+    for (const char* name : {"Generated", "Demo", "DemoDnl", "Floor"})
         std::printf("  %s %.2f", name, reporter.rate(name) / 1e6);
     std::printf("\n");
     if (floor > 0)
-        for (const char* name : {"Generated", "Demo"})
+        for (const char* name : {"Generated", "Demo", "DemoDnl"})
             if (reporter.rate(name) > 0)
                 std::printf("ratio to the floor: %-9s %.2f\n", name, reporter.rate(name) / floor);
     return 0;

@@ -30,10 +30,13 @@ using apx::app::DocumentLists;
 namespace {
 
 // The column headings after the identifier's.
-const std::vector<const char*> kFieldHeadings = {"DESCRIPTION", "W",       "O",       "E",     "S", "NOISE", "#",
-                                                 "A",           "  MGTW ", "  MGLW ", " STOP", "C", "THRUST"};
+const std::vector<const char*> kFieldHeadings = {"DESCRIPTION", "W", "O",     "E",       "S",
+                                                 "NOISE",       "#", "A",     "  MGTW ", "  MGLW ",
+                                                 " STOP",       "C", "THRUST"};
 
-const CAcft* Airplane(const CStaticDoc::CDbfObj* record) { return dynamic_cast<const CAcft*>(record); }
+const CAcft* Airplane(const CStaticDoc::CDbfObj* record) {
+    return dynamic_cast<const CAcft*>(record);
+}
 
 // The dependants an update reaches, in order, by their document classes.
 constexpr const char* kFixedPoints = "CProfilePtDoc";
@@ -44,7 +47,8 @@ constexpr const char* kThrustDocs[] = {"CPropThrustDoc", "CJetThrustDoc", "CJetT
 constexpr const char* kFlaps = "CFlapDoc";
 
 bool Holds(const std::vector<const char*>& classes, const std::string& docClass) {
-    return std::any_of(classes.begin(), classes.end(), [&](const char* cls) { return docClass == cls; });
+    return std::any_of(classes.begin(), classes.end(),
+                       [&](const char* cls) { return docClass == cls; });
 }
 
 }  // namespace
@@ -56,8 +60,8 @@ CAcftDoc::CAcftDoc()
                       apx::app::kListCivil,
                       "ACFT",
                       kProfiles,
-                      {"CFlapDoc", "CJetThrustDoc", "CPropThrustDoc", "CJetThrustGeneralDoc", kProfiles, kProcedureSteps,
-                       kFixedPoints},
+                      {"CFlapDoc", "CJetThrustDoc", "CPropThrustDoc", "CJetThrustGeneralDoc",
+                       kProfiles, kProcedureSteps, kFixedPoints},
                       false,
                       {kFixedPoints, kProcedureSteps},
                       {kProfiles, kFixedPoints, kProcedureSteps, "CJetThrustDoc", "CPropThrustDoc",
@@ -72,7 +76,9 @@ CAcftDoc::CAcftDoc(Family family) : m_family(std::move(family)) {
 
 int CAcftDoc::StudyList() const { return m_family.studyList; }
 
-bool CAcftDoc::HoldsAircraftRows(const std::string& docClass) const { return Holds(m_family.rowHolders, docClass); }
+bool CAcftDoc::HoldsAircraftRows(const std::string& docClass) const {
+    return Holds(m_family.rowHolders, docClass);
+}
 
 unsigned CAcftDoc::IdentifierCombo(const CAPXDoc* sender) const {
     return dynamic_cast<const CNoiseGroupDoc*>(sender) != nullptr ? CNoiseGroupDoc::kNoiseCombo : 0;
@@ -86,11 +92,13 @@ CString* CAcftDoc::IdentifierField(CDbfObj* record, unsigned) const {
 CAcftDoc* CAcftDoc::GetAcftDoc(unsigned flags) {
     DocumentLists* lists = DocumentLists::Current();
     if (!(flags & 1) || lists == nullptr) return nullptr;
-    return dynamic_cast<CAcftDoc*>(lists->FindOpenDocument(RUNTIME_CLASS(CAcftDoc), apx::app::kListStudy));
+    return dynamic_cast<CAcftDoc*>(
+        lists->FindOpenDocument(RUNTIME_CLASS(CAcftDoc), apx::app::kListStudy));
 }
 
 std::string CAcftDoc::NoiseDocPath() const {
-    const std::string folder = m_levelFolder.empty() ? apx::app::FolderOf(m_strPathName.str()) : m_levelFolder;
+    const std::string folder =
+        m_levelFolder.empty() ? apx::app::FolderOf(m_strPathName.str()) : m_levelFolder;
     return folder + apx::app::TemplateStringPart(m_family.noiseTemplate, 3);
 }
 
@@ -103,7 +111,8 @@ CStaticDoc* CAcftDoc::NoiseDoc() const {
 // The noise identifiers are the table's parent; a family that opens them first does so here.
 CStaticDoc* CAcftDoc::RequiredNoiseDoc() const {
     CStaticDoc* noise = NoiseDoc();
-    if (noise != nullptr || !m_family.opensNoiseDoc || DocumentLists::Current() == nullptr) return noise;
+    if (noise != nullptr || !m_family.opensNoiseDoc || DocumentLists::Current() == nullptr)
+        return noise;
     DocumentLists::Current()->OpenDocWithParents(NoiseDocPath());
     return NoiseDoc();
 }
@@ -121,7 +130,8 @@ int CAcftDoc::GetNoiseGroupTypes(const CString& id, CString* noiseId) const {
     return noise != nullptr ? CNoiseGroupDoc::GetNoiseGroupTypes(noise, acft->noiseId) : -1;
 }
 
-int CAcftDoc::GetKeyList(std::vector<CString>& out, unsigned controlId, const CString& noiseId) const {
+int CAcftDoc::GetKeyList(std::vector<CString>& out, unsigned controlId,
+                         const CString& noiseId) const {
     if (controlId != CNoiseGroupDoc::kNoiseCombo) return CAPXDoc::GetKeyList(out, 1);
     out.clear();
     if (noiseId.GetLength() != apx::aircraft::kAcftIdWidth) return -1;
@@ -134,42 +144,18 @@ int CAcftDoc::GetKeyList(std::vector<CString>& out, unsigned controlId, const CS
 }
 
 int CAcftDoc::FillKeyCombo(CComboBox* combo, unsigned controlId) const {
-    if (controlId != IDC_JET_ACFT && controlId != IDC_PROP_ACFT) return CAPXDoc::FillKeyCombo(combo, nullptr);
+    if (controlId != IDC_JET_ACFT && controlId != IDC_PROP_ACFT)
+        return CAPXDoc::FillKeyCombo(combo, nullptr);
     std::vector<CDbfObj*> all;
     m_index.GetAll(all);
     for (const CDbfObj* record : all)
-        if (const CAcft* acft = Airplane(record); acft != nullptr && (acft->coefficientType == 0) == (controlId == IDC_JET_ACFT))
+        if (const CAcft* acft = Airplane(record);
+            acft != nullptr && (acft->coefficientType == 0) == (controlId == IDC_JET_ACFT))
             combo->AddString(acft->GetKey());
     return combo->GetCount();
 }
 
-CStaticDoc::CTDbfObj* CAcftDoc::NewRecord(std::uint8_t flags, BOOL defaults) { return new CTAcft(flags, defaults != FALSE); }
-
-CStaticDoc::CDbfObj* CAcftDoc::NewStoredRecord() { return new CAcft(apx::core::kRecordUserData); }
-
-BOOL CAcftDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    using apx::core::DbfFieldCheck;
-    using apx::aircraft::AcftFieldFormat;
-    const DbfFieldCheck code = DbfFieldCheck::Plain('C', 1);
-    return CheckTableLayout(stream, {DbfFieldCheck::Plain('C', apx::aircraft::kAcftIdWidth),
-                                     DbfFieldCheck::Plain('C', apx::aircraft::kDescriptionWidth), code, code, code, code,
-                                     DbfFieldCheck::Plain('C', apx::aircraft::kAcftIdWidth),
-                                     DbfFieldCheck::Plain('N', 1, 0), code, DbfFieldCheck::Int(AcftFieldFormat(10)),
-                                     DbfFieldCheck::Int(AcftFieldFormat(11)), DbfFieldCheck::Int(AcftFieldFormat(12)), code,
-                                     DbfFieldCheck::Int(AcftFieldFormat(14))});
-}
-
-BOOL CAcftDoc::GetColumnHeading(CString& out, int field, int layout) const {
-    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnHeading(out, field, layout);
-    out.Empty();
-    if (field < 1 || field > static_cast<int>(m_headings.size())) return FALSE;
-    out = m_headings[static_cast<std::size_t>(field - 1)];
-    return TRUE;
-}
-
-int CAcftDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
-    return FixedColumnWidth(field, layout, withHeading, m_headings);
-}
+const std::vector<const char*>& CAcftDoc::Headings() const { return m_headings; }
 
 // ---- Open
 
@@ -198,13 +184,15 @@ void CAcftDoc::KeepMissingAircraft(CStudyDoc& study, const CString& id) {
 unsigned CAcftDoc::CheckKeyUnique(const CTDbfObj* record) const {
     if (const unsigned id = CAPXDoc::CheckKeyUnique(record); id != 0) return id;
     const auto* acft = static_cast<const CTAcft*>(record);
-    if (const CStudyDoc* study = Study(); study != nullptr && IsStudyLevel() && UsedByOtherList(*study, acft->Id()))
+    if (const CStudyDoc* study = Study();
+        study != nullptr && IsStudyLevel() && UsedByOtherList(*study, acft->Id()))
         return IDS_DUPLICATE_KEY;
     const CStaticDoc* noise = RequiredNoiseDoc();
     if (noise == nullptr) return IDS_DOCUMENT_ERROR;
     const int thrustType = CNoiseGroupDoc::GetThrustTypeIndex(noise, acft->noiseId);
     if (thrustType < 0) return IDS_NO_NOISE_GROUP;
-    if (m_family.staticPowerCheck && thrustType == apx::noise::kThrustPercent && std::atoi(acft->staticThrust) == 0)
+    if (m_family.staticPowerCheck && thrustType == apx::noise::kThrustPercent &&
+        std::atoi(acft->staticThrust) == 0)
         return IDS_STATIC_POWER_REQUIRED;
     return 0;
 }
@@ -220,7 +208,8 @@ bool CAcftDoc::IsGoneFromDisk(const char* docClass) const {
     std::string file;
     if (lists->Relations().FindByClass(docClass, &file) == nullptr) return false;
     const DocListEntry* entry = lists->FindEntry(m_levelFolder + file);
-    return entry != nullptr && entry->document == nullptr && !std::filesystem::exists(apx::core::ExistingFile(entry->path));
+    return entry != nullptr && entry->document == nullptr &&
+           !std::filesystem::exists(apx::core::ExistingFile(entry->path));
 }
 
 bool CAcftDoc::OpenRowDependants(std::vector<CDocument*>& opened, bool skipGone) {
@@ -229,7 +218,8 @@ bool CAcftDoc::OpenRowDependants(std::vector<CDocument*>& opened, bool skipGone)
     for (const char* docClass : m_family.pasteDependants) {
         const CRuntimeClass* cls = CRuntimeClass::FromName(docClass);
         // A family not built yet holds no rows.
-        if (apx::app::IsStandInFamily(cls) || lists->FindOpenDocument(cls, LevelFlags()) != nullptr) continue;
+        if (apx::app::IsStandInFamily(cls) || lists->FindOpenDocument(cls, LevelFlags()) != nullptr)
+            continue;
         if (skipGone && IsGoneFromDisk(docClass)) continue;
         int wasOpened = 0;
         CStaticDoc* doc = lists->OpenDocumentByClass(LevelFlags(), cls, nullptr, &wasOpened);
@@ -251,13 +241,15 @@ void CAcftDoc::CloseRowDependants(std::vector<CDocument*>& opened) {
 
 unsigned CAcftDoc::InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) {
     std::vector<CDocument*> opened;
-    if (sources != nullptr && m_bPasteDependants && !OpenRowDependants(opened, false)) return IDS_RELATED_CHILD_NOT_OPENED;
+    if (sources != nullptr && m_bPasteDependants && !OpenRowDependants(opened, false))
+        return IDS_RELATED_CHILD_NOT_OPENED;
     const unsigned id = CStudyAircraftDoc::InsertRecords(sender, records, notify, sources);
     CloseRowDependants(opened);
     return id;
 }
 
-unsigned CAcftDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast, const CTDbfObj* old) {
+unsigned CAcftDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
+                                const CTDbfObj* old) {
     const CDbfObj* stored = edited->GetSource();
     if (stored == nullptr || (edited->GetFlags() & apx::core::kRecordNew)) {
         ShowDocError(IDS_UNRECOVERABLE_ERROR, IDS_DOCUMENT_ERROR, nullptr);
@@ -266,25 +258,29 @@ unsigned CAcftDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL
     const CStaticDoc* noise = RequiredNoiseDoc();
     if (noise == nullptr) {
         apx::core::ShowErrorMessage(IDS_SERVER_FILE_MISSING, IDS_DOCUMENT_ERROR,
-                                    apx::app::TemplateStringPart(m_family.noiseTemplate, 3).c_str(), GetTitle());
+                                    apx::app::TemplateStringPart(m_family.noiseTemplate, 3).c_str(),
+                                    GetTitle());
         return IDS_SERVER_FILE_MISSING;
     }
     CTAcft previous(stored->GetFlags(), false);
     if (old != nullptr)
         previous.Copy(*old);
     else
-        const_cast<CDbfObj*>(stored)->CopyToText(&previous, (edited->GetFlags() & apx::core::kRecordMetric) != 0);
+        const_cast<CDbfObj*>(stored)->CopyToText(
+            &previous, (edited->GetFlags() & apx::core::kRecordMetric) != 0);
     auto* airplane = static_cast<CTAcft*>(edited);
     const bool keyChanged = previous.Id().CompareNoCase(airplane->Id()) != 0;
     if (m_family.staticPowerCheck && !keyChanged && previous.noiseId != airplane->noiseId &&
-        CNoiseGroupDoc::GetThrustTypeIndex(noise, airplane->noiseId) == apx::noise::kThrustPercent &&
+        CNoiseGroupDoc::GetThrustTypeIndex(noise, airplane->noiseId) ==
+            apx::noise::kThrustPercent &&
         CNoiseGroupDoc::GetThrustTypeIndex(noise, previous.noiseId) != apx::noise::kThrustPercent &&
         std::atoi(airplane->staticThrust) <= 0) {
         ShowRecordError(IDS_STATIC_POWER_REQUIRED, edited, IDS_INPUT_ERROR, 0, 0, 0);
         return IDS_STATIC_POWER_REQUIRED;
     }
     if (keyChanged)
-        if (const unsigned refused = RefuseUnbuiltDependants({previous.Id()}); refused != 0) return refused;
+        if (const unsigned refused = RefuseUnbuiltDependants({previous.Id()}); refused != 0)
+            return refused;
     // The rows of the old identifier, standard ones included, are all in their documents before
     // any of them takes the new one: a table opened halfway would check its rows against
     // tables that already moved on, and one never opened would keep them under the old name.
@@ -303,10 +299,12 @@ unsigned CAcftDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL
     return id;
 }
 
-std::vector<std::string> CAcftDoc::UpdateDependants(const CTAcft& now, const CTAcft& before, bool keyChanged) const {
+std::vector<std::string> CAcftDoc::UpdateDependants(const CTAcft& now, const CTAcft& before,
+                                                    bool keyChanged) const {
     const CStaticDoc* noise = NoiseDoc();
     std::vector<std::string> order = {kFixedPoints};
-    if (CNoiseGroupDoc::GetThrustTypeIndex(noise, now.noiseId) != CNoiseGroupDoc::GetThrustTypeIndex(noise, before.noiseId))
+    if (CNoiseGroupDoc::GetThrustTypeIndex(noise, now.noiseId) !=
+        CNoiseGroupDoc::GetThrustTypeIndex(noise, before.noiseId))
         order.push_back(kProcedureSteps);
     order.push_back(kRunups);
     if (!keyChanged && now.coefficientType != before.coefficientType)
@@ -316,8 +314,8 @@ std::vector<std::string> CAcftDoc::UpdateDependants(const CTAcft& now, const CTA
 }
 
 unsigned CAcftDoc::PassUpdate(CTDbfObj* edited, CTDbfObj* old, BOOL notify, bool keyChanged) {
-    const std::vector<std::string> order =
-        UpdateDependants(*static_cast<const CTAcft*>(edited), *static_cast<const CTAcft*>(old), keyChanged);
+    const std::vector<std::string> order = UpdateDependants(
+        *static_cast<const CTAcft*>(edited), *static_cast<const CTAcft*>(old), keyChanged);
 
     DocumentLists* lists = DocumentLists::Current();
     std::vector<CAPXDoc*> taken;
@@ -335,14 +333,16 @@ unsigned CAcftDoc::PassUpdate(CTDbfObj* edited, CTDbfObj* old, BOOL notify, bool
         return id;
     };
     const auto passClass = [&](const std::string& docClass) -> unsigned {
-        if (IsStandIn(docClass) || lists == nullptr) return 0;  // not built yet: nothing of theirs to change
+        if (IsStandIn(docClass) || lists == nullptr)
+            return 0;  // not built yet: nothing of theirs to change
         int opened = 0;
-        auto* doc = dynamic_cast<CAPXDoc*>(
-            lists->OpenDocumentByClass(LevelFlags(), CRuntimeClass::FromName(docClass.c_str()), nullptr, &opened));
+        auto* doc = dynamic_cast<CAPXDoc*>(lists->OpenDocumentByClass(
+            LevelFlags(), CRuntimeClass::FromName(docClass.c_str()), nullptr, &opened));
         if (doc == nullptr) {
             std::string file;
             lists->Relations().FindByClass(docClass, &file);
-            apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_DOCUMENT_ERROR, file.c_str(), GetTitle());
+            apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_DOCUMENT_ERROR, file.c_str(),
+                                        GetTitle());
             undo();
             return IDS_DOCUMENT_ERROR;
         }
@@ -351,7 +351,8 @@ unsigned CAcftDoc::PassUpdate(CTDbfObj* edited, CTDbfObj* old, BOOL notify, bool
     // The run-up tables of the cases, through the relation map.
     const auto passRunups = [&]() -> unsigned {
         std::vector<DocListEntry*> entries;
-        CAPXDoc::GetRelatedDocEntries(entries, apx::app::kChangeRenamed, apx::app::kRelationClients);
+        CAPXDoc::GetRelatedDocEntries(entries, apx::app::kChangeRenamed,
+                                      apx::app::kRelationClients);
         for (DocListEntry* entry : entries) {
             if (entry->docClass != kRunups || IsStandIn(entry->docClass)) continue;
             bool opened = false;
@@ -362,7 +363,8 @@ unsigned CAcftDoc::PassUpdate(CTDbfObj* edited, CTDbfObj* old, BOOL notify, bool
         return 0;
     };
     for (const std::string& step : order)
-        if (const unsigned id = step == kRunups ? passRunups() : passClass(step); id != 0) return id;
+        if (const unsigned id = step == kRunups ? passRunups() : passClass(step); id != 0)
+            return id;
     return 0;
 }
 
@@ -371,12 +373,14 @@ unsigned CAcftDoc::PassUpdate(CTDbfObj* edited, CTDbfObj* old, BOOL notify, bool
 int CAcftDoc::GetRelatedDocEntries(std::vector<DocListEntry*>& out, int changeType, int kind) {
     CAPXDoc::GetRelatedDocEntries(out, changeType, kind);
     if (changeType == apx::app::kChangePastedPair && kind == apx::app::kRelationChildren)
-        std::stable_partition(out.begin(), out.end(),
-                              [this](const DocListEntry* e) { return e->docClass != m_family.profiles; });
+        std::stable_partition(out.begin(), out.end(), [this](const DocListEntry* e) {
+            return e->docClass != m_family.profiles;
+        });
     return static_cast<int>(out.size());
 }
 
-BOOL CAcftDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second) {
+BOOL CAcftDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record,
+                              const CTDbfObj* second) {
     if (!CStudyAircraftDoc::AcceptsCascade(docClass, changeType, record, second)) return FALSE;
     if (changeType == apx::app::kChangePastedPair) return m_bPasteDependants;
     if (Holds(m_family.noiseChangeOnly, docClass)) {

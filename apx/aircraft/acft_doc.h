@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "apx/aircraft/acft_record.h"
 #include "apx/aircraft/study_aircraft_doc.h"
+#include "apx/app/documents/row_doc.h"
 
 namespace apx::aircraft {
 class CTAcft;
 }
 
-class CAcftDoc : public CStudyAircraftDoc {
+class CAcftDoc : public TRowDoc<CStudyAircraftDoc, apx::aircraft::CTAcft, apx::aircraft::CAcft> {
     DECLARE_DYNCREATE(CAcftDoc)
 public:
     // The airplane combo boxes of the thrust forms: jets (615) and the others (616).
@@ -39,34 +41,34 @@ public:
     // The open noise identifier document of the family at this document's level, or null.
     CStaticDoc* NoiseDoc() const;
 
-    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
-    CDbfObj* NewStoredRecord() override;
     BOOL OnOpenDocument(const char* path) override;
-    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
-    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
-    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
 
-    // Duplicate or substitution key (IDS_DUPLICATE_KEY), no noise identifier document (IDS_DOCUMENT_ERROR), a noise
-    // identifier not stored (IDS_NO_NOISE_GROUP), percent thrust with a static thrust of 0 (IDS_STATIC_POWER_REQUIRED).
+    // Duplicate or substitution key (IDS_DUPLICATE_KEY), no noise identifier document
+    // (IDS_DOCUMENT_ERROR), a noise identifier not stored (IDS_NO_NOISE_GROUP), percent thrust with
+    // a static thrust of 0 (IDS_STATIC_POWER_REQUIRED).
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     unsigned InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) override;
     unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
                           const CTDbfObj* old = nullptr) override;
-    int GetRelatedDocEntries(std::vector<apx::app::DocListEntry*>& out, int changeType, int kind) override;
-    BOOL AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second) override;
+    int GetRelatedDocEntries(std::vector<apx::app::DocListEntry*>& out, int changeType,
+                             int kind) override;
+    BOOL AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record,
+                        const CTDbfObj* second) override;
 
     // Whether a paste reaches the dependants (on from the start).
     BOOL m_bPasteDependants = TRUE;
 
 protected:
+    const std::vector<const char*>& Headings() const override;
     // What the families differ in, by document class names.
     struct Family {
-        unsigned noiseTemplate;                    // the noise identifier table
-        int studyList;                             // the study's list of the airplanes
-        const char* keyHeading;                    // the heading of the identifier column
-        const char* profiles;                      // the profile identifier document
-        std::vector<const char*> pasteDependants;  // opened for a paste or a new identifier, in order
-        bool keepsPasteDependantsOpen;             // or closes those the paste opened
+        unsigned noiseTemplate;  // the noise identifier table
+        int studyList;           // the study's list of the airplanes
+        const char* keyHeading;  // the heading of the identifier column
+        const char* profiles;    // the profile identifier document
+        std::vector<const char*>
+            pasteDependants;            // opened for a paste or a new identifier, in order
+        bool keepsPasteDependantsOpen;  // or closes those the paste opened
         std::vector<const char*> noiseChangeOnly;  // take an update only for a new noise identifier
         std::vector<const char*> rowHolders;       // dependants keyed by the airplane
         bool staticPowerCheck;                     // percent thrust needs a static thrust
@@ -78,7 +80,8 @@ protected:
     virtual bool UsedByOtherList(const CStudyDoc& study, const CString& id) const;
     // The dependants an update reaches, in order, by their document classes.
     virtual std::vector<std::string> UpdateDependants(const apx::aircraft::CTAcft& now,
-                                                      const apx::aircraft::CTAcft& before, bool keyChanged) const;
+                                                      const apx::aircraft::CTAcft& before,
+                                                      bool keyChanged) const;
 
     int StudyList() const override;
     CString MissingAircraftQuestion(const CStudyDoc& study, const CString& id) const override;
@@ -92,8 +95,9 @@ private:
     // The noise identifier document the checks and updates need (null: not open).
     CStaticDoc* RequiredNoiseDoc() const;
     // Opens the family's dependants keyed by the airplane that are not open yet, noting in
-    // `opened` those to close again; false (IDS_RELATED_CHILD_NOT_OPENED shown, those opened closed) when one fails.
-    // With `skipGone`, a listed table whose file is gone from disk is left closed.
+    // `opened` those to close again; false (IDS_RELATED_CHILD_NOT_OPENED shown, those opened
+    // closed) when one fails. With `skipGone`, a listed table whose file is gone from disk is left
+    // closed.
     bool OpenRowDependants(std::vector<CDocument*>& opened, bool skipGone);
     bool IsGoneFromDisk(const char* docClass) const;
     void CloseRowDependants(std::vector<CDocument*>& opened);

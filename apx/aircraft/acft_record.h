@@ -6,9 +6,11 @@
 // thrust is never converted. The military airplane table shares this layout.
 #include <cstdint>
 
-#include "apx/core/tables/dbf_record.h"
+#include "apx/core/tables/field_record.h"
 #include "apx/core/values/code_list.h"
 #include "apx/core/values/field_format.h"
+#include "apx/res/ids.h"
+#include "platform/base/string_source.h"
 
 namespace apx::aircraft {
 
@@ -31,31 +33,58 @@ const core::IntFieldFormat& AcftFieldFormat(int field);
 
 class CAcft;
 
-class CTAcft : public core::CTDbfObj {
+// The airplane and helicopter rows: a 12-character identifier as the key, -NONE- refused
+// where the family says so, and the family's mark behind the key in the operation forms'
+// aircraft combo box.
+template <class Derived, class Typed>
+class TAircraftRecord : public core::TFieldRecord<Derived, Typed> {
 public:
+    using core::TFieldRecord<Derived, Typed>::TFieldRecord;
+
+    // Control 651: the key followed by the family's mark; others the key.
+    void GetComboText(CString& out, unsigned controlId) const override {
+        out = AircraftComboText(this->m_key, controlId, Derived::kComboMark);
+    }
+    void SetKeyFromComboText(const CString& text, unsigned controlId) override {
+        this->m_key = AircraftKeyFromComboText(text, controlId);
+    }
+
+    const CString& Id() const { return this->m_key; }
+    void SetId(const CString& id) { this->m_key = id; }
+
+protected:
+    // Every code its list's first, the numbers their defaults in the record's units; with
+    // defaults the key "XX" and the description (field 2) "Your description".
+    void InitDefaults(bool bDefaults) {
+        this->SetDefaults();
+        if (bDefaults) {
+            this->m_key = platform::loadString(IDS_PLACEHOLDER_KEY).c_str();
+            this->FieldText(2) = platform::loadString(IDS_YOUR_DESCRIPTION).c_str();
+        }
+        this->Normalize(true);
+    }
+    // A search bound: the key 12 times `fill`.
+    void InitBound(char fill) { this->m_key = CString(fill, kAcftIdWidth); }
+    // The identifier -NONE- is the empty choice of the lists, refused where RefusesNoneKey.
+    int ValidateRule(bool /*bFromFile*/, int* pField) override {
+        if (RefusesNoneKey() && this->m_key == core::NormalizedKey(kNoneId, kAcftIdWidth))
+            return core::field_record::Fail(pField, 1, IDS_VALUE_INVALID);
+        return 0;
+    }
+    virtual bool RefusesNoneKey() const { return true; }
+};
+
+class CTAcft : public TAircraftRecord<CTAcft, CAcft> {
+public:
+    static constexpr const char* kComboMark = "(s)";
+
     // Every code its list's first, the numbers their defaults in the record's units; with
     // defaults the key "XX" and the description "Your description".
     CTAcft(std::uint8_t flags, bool bDefaults);
     // A search bound: the key 12 times `fill`.
     explicit CTAcft(char fill);
 
-    void SetFromRecord(const core::CDbfObj* record) override;
-    void Copy(const core::CTDbfObj& other) override;
-    bool IsEqual(const core::CTDbfObj* other) const override;
-    void GetIndexKey(CString& out) const override;
-    int Validate(bool bFromFile, int* pField) override;
-    void Normalize(bool bAll) override;
-    bool Read(core::DbfStream* stream, int n) override;
-    void Write(core::DbfStream* stream) override;
-    // Control 651: the key followed by "(s)"; others the key.
-    void GetComboText(CString& out, unsigned controlId) const override;
-    void SetKeyFromComboText(const CString& text, unsigned controlId) override;
-    // "min  and  max" of fields 10, 11, 12 and 14 in the record's units; empty for others.
-    CString GetRangeText(int field) const override;
-
-    bool IsMetric() const { return (m_flags & core::kRecordMetric) != 0; }
-    const CString& Id() const { return m_key; }
-    void SetId(const CString& id) { m_key = id; }
+    static const Specs& Fields();
 
     CString description;
     char weightClass = 'S';
@@ -70,26 +99,13 @@ public:
     CString landingDistance;
     char coefficientType = 'J';
     CString staticThrust;
-
-protected:
-    // Whether the identifier -NONE- is refused (it is for civil airplanes).
-    virtual bool RefusesNoneKey() const { return true; }
-
-private:
-    // The field's member text for fields 10, 11, 12 and 14.
-    CString* NumberField(int field);
 };
 
-class CAcft : public core::CDbfObj {
+class CAcft : public core::TFieldValues<CAcft, CTAcft> {
 public:
     // Every index 0, the numbers their defaults (weights and distance in metric units with
     // the metric flag).
     explicit CAcft(std::uint8_t flags);
-
-    void SetFromText(const core::CTDbfObj* text) override;
-    void Copy(const core::CDbfObj& other) override;
-    // Converts the weights and the landing distance; the static thrust keeps its value.
-    void SetUnits(int bMetric) override;
 
     std::int32_t weightClass = 0;
     std::int32_t owner = 0;

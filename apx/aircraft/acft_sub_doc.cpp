@@ -20,10 +20,13 @@ using apx::app::DocumentLists;
 
 namespace {
 
-const std::vector<const char*> kHeadings = {"SUB",   "DESCRIPTION", "ACFT1", " PCT1", "ACFT2", " PCT2",
-                                            "ACFT3", " PCT3",       "ACFT4", " PCT4", "ACFT5", " PCT5"};
+const std::vector<const char*> kHeadings = {"SUB",   "DESCRIPTION", "ACFT1", " PCT1",
+                                            "ACFT2", " PCT2",       "ACFT3", " PCT3",
+                                            "ACFT4", " PCT4",       "ACFT5", " PCT5"};
 
-const CAcftSub* Substitution(const CStaticDoc::CDbfObj* record) { return dynamic_cast<const CAcftSub*>(record); }
+const CAcftSub* Substitution(const CStaticDoc::CDbfObj* record) {
+    return dynamic_cast<const CAcftSub*>(record);
+}
 
 // The standard airplanes whose absence stops a merge.
 bool IsMergeStopper(CString id) {
@@ -40,13 +43,15 @@ CAcftSubDoc::CAcftSubDoc() = default;
 CAcftSubDoc* CAcftSubDoc::GetAcftSubDoc(unsigned flags) {
     DocumentLists* lists = DocumentLists::Current();
     if (!(flags & 1) || lists == nullptr) return nullptr;
-    return dynamic_cast<CAcftSubDoc*>(lists->FindOpenDocument(RUNTIME_CLASS(CAcftSubDoc), apx::app::kListStudy));
+    return dynamic_cast<CAcftSubDoc*>(
+        lists->FindOpenDocument(RUNTIME_CLASS(CAcftSubDoc), apx::app::kListStudy));
 }
 
 int CAcftSubDoc::StudyList() const { return apx::app::kListSubstitutions; }
 
 unsigned CAcftSubDoc::IdentifierCombo(const CAPXDoc* sender) const {
-    return dynamic_cast<const CAcftDoc*>(sender) != nullptr && sender->GetRuntimeClass() == RUNTIME_CLASS(CAcftDoc)
+    return dynamic_cast<const CAcftDoc*>(sender) != nullptr &&
+                   sender->GetRuntimeClass() == RUNTIME_CLASS(CAcftDoc)
                ? IDC_ACFT_COMBO
                : 0;
 }
@@ -60,7 +65,8 @@ CAcftDoc* CAcftSubDoc::Airplanes() const {
     // The study's substitutions need the study's airplanes: they are opened first.
     const std::string study = apx::app::FolderOf(lists->GetStudyPath());
     if (study.empty() || !apx::app::SamePath(m_levelFolder, study)) return nullptr;
-    return dynamic_cast<CAcftDoc*>(lists->OpenDocWithParents(study + apx::app::TemplateStringPart(IDR_AIRPLANE_TEMPLATE, 3)));
+    return dynamic_cast<CAcftDoc*>(
+        lists->OpenDocWithParents(study + apx::app::TemplateStringPart(IDR_AIRPLANE_TEMPLATE, 3)));
 }
 
 bool CAcftSubDoc::IsAirplane(const CString& id) const {
@@ -93,7 +99,8 @@ bool CAcftSubDoc::GetEquivalents(const CString& subId, std::vector<CString>& out
     return true;
 }
 
-int CAcftSubDoc::GetKeyList(std::vector<CString>& out, unsigned controlId, const CString& subId) const {
+int CAcftSubDoc::GetKeyList(std::vector<CString>& out, unsigned controlId,
+                            const CString& subId) const {
     if (controlId != IDC_ACFT_COMBO) return CAPXDoc::GetKeyList(out, 1);
     out.clear();
     std::vector<CDbfObj*> subs;
@@ -121,34 +128,7 @@ int CAcftSubDoc::FillKeyCombo(CComboBox* combo, unsigned controlId) const {
     return count + 1;
 }
 
-CStaticDoc::CTDbfObj* CAcftSubDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
-    return new CTAcftSub(flags, defaults != FALSE);
-}
-
-CStaticDoc::CDbfObj* CAcftSubDoc::NewStoredRecord() { return new CAcftSub(apx::core::kRecordUserData); }
-
-BOOL CAcftSubDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    using apx::core::DbfFieldCheck;
-    std::vector<DbfFieldCheck> fields = {DbfFieldCheck::Plain('C', apx::aircraft::kAcftIdWidth),
-                                         DbfFieldCheck::Plain('C', apx::aircraft::kDescriptionWidth)};
-    for (int i = 0; i < apx::aircraft::kEquivalentCount; ++i) {
-        fields.push_back(DbfFieldCheck::Plain('C', apx::aircraft::kAcftIdWidth));
-        fields.push_back(DbfFieldCheck::Real(apx::aircraft::PercentFormat()));
-    }
-    return CheckTableLayout(stream, fields);
-}
-
-BOOL CAcftSubDoc::GetColumnHeading(CString& out, int field, int layout) const {
-    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnHeading(out, field, layout);
-    out.Empty();
-    if (field < 1 || field > static_cast<int>(kHeadings.size())) return FALSE;
-    out = kHeadings[static_cast<std::size_t>(field - 1)];
-    return TRUE;
-}
-
-int CAcftSubDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
-    return FixedColumnWidth(field, layout, withHeading, kHeadings);
-}
+const std::vector<const char*>& CAcftSubDoc::Headings() const { return kHeadings; }
 
 // ---- Open
 
@@ -156,7 +136,8 @@ CString CAcftSubDoc::MissingAircraftQuestion(const CStudyDoc& study, const CStri
     if (study.IsAircraftInStudy(id, apx::app::kListCivil) != 0)
         return "Aircraft substitution " + id + " is already listed as an APX aircraft.\n" +
                "Do you want to continue file input.?";
-    return "Substitution " + id + " is not part of your study. Do you want to add                         it now?";
+    return "Substitution " + id +
+           " is not part of your study. Do you want to add                         it now?";
 }
 
 BOOL CAcftSubDoc::OnOpenDocument(const char* path) {
@@ -167,29 +148,16 @@ BOOL CAcftSubDoc::OnOpenDocument(const char* path) {
     m_checkEquivalents = false;
     if (!opened) return FALSE;
     if (!IsStudyLevel() || IsCaseFile()) return TRUE;
-    return CheckStudySubstitutions();
+    return CheckStudyAircraft();
 }
 
-BOOL CAcftSubDoc::CheckStudySubstitutions() {
-    CStudyDoc* study = Study();
-    if (study == nullptr) return TRUE;
-    std::vector<CDbfObj*> all;
-    m_index.GetAll(all);
-    for (CDbfObj* record : all) {
-        if (!record->HasFlag(apx::core::kRecordUserData)) continue;
-        const CString id = record->GetKey();
-        if (study->IsAircraftInStudy(id, StudyList()) != 0) continue;
-        const bool isAirplane = study->IsAircraftInStudy(id, apx::app::kListCivil) != 0;
-        if (apx::core::ShowMessageBox(MissingAircraftQuestion(*study, id), GetTitle(), nullptr,
-                                      MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) != IDYES)
-            return FALSE;
-        if (!isAirplane) {
-            study->AddAircraft(id, StudyList());
-            continue;
-        }
-        if (!DropStoredAircraft(record)) return FALSE;
-    }
-    return study->RemoveMissingAircraft(this);
+CStudyAircraftDoc::MissingChoice CAcftSubDoc::ResolveMissingAircraft(CStudyDoc& study,
+                                                                     const CString& id) {
+    // A substitution that is also a listed airplane leaves this document; any other joins
+    // the study's substitutions. No stops the open either way.
+    const bool isAirplane = study.IsAircraftInStudy(id, apx::app::kListCivil) != 0;
+    if (!AskMissingAircraft(study, id)) return MissingChoice::Stop;
+    return isAirplane ? MissingChoice::Drop : MissingChoice::Keep;
 }
 
 // ---- Record checks
@@ -200,13 +168,15 @@ unsigned CAcftSubDoc::CheckKeyUnique(const CTDbfObj* record) const {
     if (IsAirplane(KeyOf(sub))) return IDS_DUPLICATE_KEY;
     if (!m_checkEquivalents) return 0;
     for (const CString& id : sub->UsedIds())
-        if (!IsAirplane(id)) return IsMergeStopper(id) ? IDS_NO_SUBSTITUTION_AIRCRAFT : IDS_NO_CIVIL_AIRPLANE;
+        if (!IsAirplane(id))
+            return IsMergeStopper(id) ? IDS_NO_SUBSTITUTION_AIRCRAFT : IDS_NO_CIVIL_AIRPLANE;
     return 0;
 }
 
 unsigned CAcftSubDoc::ValidateRecord(CTDbfObj* record) {
     const CStudyDoc* study = Study();
-    if (study == nullptr || study->IsAircraftInStudy(KeyOf(record), StudyList()) == 0) return IDS_RECORD_NOT_NEEDED;
+    if (study == nullptr || study->IsAircraftInStudy(KeyOf(record), StudyList()) == 0)
+        return IDS_RECORD_NOT_NEEDED;
     const bool was = m_checkEquivalents;
     m_checkEquivalents = true;
     const unsigned id = CheckKeyUnique(record);
@@ -216,7 +186,8 @@ unsigned CAcftSubDoc::ValidateRecord(CTDbfObj* record) {
 
 // ---- Editing
 
-unsigned CAcftSubDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast, const CTDbfObj* old) {
+unsigned CAcftSubDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
+                                   const CTDbfObj* old) {
     const CDbfObj* stored = edited->GetSource();
     if (stored == nullptr || (edited->GetFlags() & apx::core::kRecordNew)) return 1;
     CTAcftSub previous(stored->GetFlags(), false);
@@ -227,10 +198,10 @@ unsigned CAcftSubDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, B
     auto* now = static_cast<CTAcftSub*>(edited);
     const CString before = KeyOf(&previous);
     const CString after = KeyOf(now);
-    if (before == after &&
-        (!now->GetDroppedEquivalents(previous).empty() || !previous.GetDroppedEquivalents(*now).empty()))
-        if (const unsigned id = CascadeChange(apx::app::kChangeRenamed, apx::app::kRelationClients, edited, &previous,
-                                              notify);
+    if (before == after && (!now->GetDroppedEquivalents(previous).empty() ||
+                            !previous.GetDroppedEquivalents(*now).empty()))
+        if (const unsigned id = CascadeChange(apx::app::kChangeRenamed, apx::app::kRelationClients,
+                                              edited, &previous, notify);
             id != 0)
             return id;
     const unsigned id = CAPXDoc::UpdateRecord(view, edited, notify, senderLast, &previous);
@@ -251,29 +222,35 @@ constexpr int kEquivalentId = static_cast<int>(IDC_ACFT_COMBO);
 
 unsigned CAcftSubDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) {
     if (IdentifierCombo(sender) == 0) return CAPXDoc::UpdateViewsWithHint(sender, record, notify);
-    if (notify && HasFormView() && !ReplaceComboStringInViews(kEquivalentId, nullptr, KeyOf(record)))
+    if (notify && HasFormView() &&
+        !ReplaceComboStringInViews(kEquivalentId, nullptr, KeyOf(record)))
         return RefuseInForms();
     return 0;
 }
 
 unsigned CAcftSubDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                            std::vector<CDbfObj*>* removed) {
-    if (IdentifierCombo(sender) == 0) return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
+    if (IdentifierCombo(sender) == 0)
+        return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
     const CString id = KeyOf(keyRecord);
     if (KeyExists(id, IDC_ACFT_COMBO)) {
         ShowIdMessage(IDS_SUBSTITUTION_IN_USE, IDS_INPUT_ERROR);
         return IDS_DEPENDENT_FAILED;
     }
-    if (notify && HasFormView() && !ReplaceComboStringInViews(kEquivalentId, id, nullptr)) return RefuseInForms();
+    if (notify && HasFormView() && !ReplaceComboStringInViews(kEquivalentId, id, nullptr))
+        return RefuseInForms();
     return 0;
 }
 
-unsigned CAcftSubDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
-    if (IdentifierCombo(sender) == 0) return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
+unsigned CAcftSubDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey,
+                                      const CTDbfObj* oldKey, BOOL notify) {
+    if (IdentifierCombo(sender) == 0)
+        return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
     const CString oldId = KeyOf(oldKey);
     const CString newId = KeyOf(newKey);
     if (oldId == newId) return 0;
-    if (HasFormView() && !ReplaceComboStringInViews(kEquivalentId, oldId, newId)) return RefuseInForms();
+    if (HasFormView() && !ReplaceComboStringInViews(kEquivalentId, oldId, newId))
+        return RefuseInForms();
     std::vector<CDbfObj*> all;
     m_index.GetAll(all);
     ChangedAircraft changed;

@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "apx/aircraft/acft_sub_record.h"
 #include "apx/aircraft/study_aircraft_doc.h"
+#include "apx/app/documents/row_doc.h"
 
 class CAcftDoc;
 
-class CAcftSubDoc : public CStudyAircraftDoc {
+class CAcftSubDoc
+    : public TRowDoc<CStudyAircraftDoc, apx::aircraft::CTAcftSub, apx::aircraft::CAcftSub> {
     DECLARE_DYNCREATE(CAcftSubDoc)
 public:
     CAcftSubDoc();
@@ -34,15 +37,11 @@ public:
     // The civil airplane document of this document's level (opened first when closed).
     CAcftDoc* Airplanes() const;
 
-    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
-    CDbfObj* NewStoredRecord() override;
     BOOL OnOpenDocument(const char* path) override;
-    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
-    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
-    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
 
-    // Duplicate key or a civil airplane's key (IDS_DUPLICATE_KEY); while rows are read or merged also an
-    // equivalent that is no civil airplane (IDS_NO_SUBSTITUTION_AIRCRAFT for the standard ones, else IDS_NO_CIVIL_AIRPLANE).
+    // Duplicate key or a civil airplane's key (IDS_DUPLICATE_KEY); while rows are read or merged
+    // also an equivalent that is no civil airplane (IDS_NO_SUBSTITUTION_AIRCRAFT for the standard
+    // ones, else IDS_NO_CIVIL_AIRPLANE).
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     unsigned ValidateRecord(CTDbfObj* record) override;
     unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
@@ -51,16 +50,18 @@ public:
     unsigned UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) override;
     unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                   std::vector<CDbfObj*>* removed) override;
-    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
+    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey,
+                             BOOL notify) override;
 
 protected:
+    const std::vector<const char*>& Headings() const override;
     int StudyList() const override;
     CString MissingAircraftQuestion(const CStudyDoc& study, const CString& id) const override;
+    MissingChoice ResolveMissingAircraft(CStudyDoc& study, const CString& id) override;
     unsigned IdentifierCombo(const CAPXDoc* sender) const override;
     CString* IdentifierField(CDbfObj* record, unsigned comboId) const override;
 
 private:
-    BOOL CheckStudySubstitutions();
     // Whether the civil airplane document of this level holds the airplane.
     bool IsAirplane(const CString& id) const;
     unsigned RefuseInForms();

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "apx/core/tables/dbf_record.h"
+#include "apx/core/tables/field_record.h"
 #include "apx/core/values/field_format.h"
 
 namespace apx::aircraft {
@@ -25,7 +25,9 @@ CString PaddedNone();
 // Whether an identifier names an airplane (neither empty nor "-NONE-", any case).
 bool IsUsedEquivalent(const CString& id);
 
-class CTAcftSub : public core::CTDbfObj {
+class CAcftSub;
+
+class CTAcftSub : public core::TFieldRecord<CTAcftSub, CAcftSub> {
 public:
     struct Equivalent {
         CString id;
@@ -35,19 +37,13 @@ public:
 
     CTAcftSub(std::uint8_t flags, bool bDefaults);
 
-    void SetFromRecord(const core::CDbfObj* record) override;
-    void Copy(const core::CTDbfObj& other) override;
-    bool IsEqual(const core::CTDbfObj* other) const override;
-    void GetIndexKey(CString& out) const override;
-    int Validate(bool bFromFile, int* pField) override;
-    // Merges equal equivalents and rescales the percents to 100 (with bAll).
+    static const Specs& Fields();
+    // Unused equivalents are -NONE-; with bAll equal equivalents merge and the percents
+    // rescale to 100.
     void Normalize(bool bAll) override;
-    bool Read(core::DbfStream* stream, int n) override;
     // Layouts before 700 name the equivalents by their previous identifiers.
     bool ReadVersion(core::DbfStream* stream, int version) override;
-    void Write(core::DbfStream* stream) override;
     void SetKeyFromComboText(const CString& text, unsigned controlId) override;
-    CString GetRangeText(int field) const override;
     // Control 651: the key and its first airplane in parentheses; others the key.
     virtual void GetAircraftComboText(CString& out, unsigned controlId) const;
     // The used equivalents of this row that `other` does not hold.
@@ -58,12 +54,15 @@ public:
     CString description;
     std::array<Equivalent, kEquivalentCount> equivalents;
 
+protected:
+    // The identifier -NONE- is refused; percents are checked beside used equivalents only.
+    int ValidateRule(bool bFromFile, int* pField) override;
+
 private:
-    void ReadFields(core::DbfStream* stream, bool previousIds);
     void MergeAndRescale();
 };
 
-class CAcftSub : public core::CDbfObj {
+class CAcftSub : public core::TFieldValues<CAcftSub, CTAcftSub> {
 public:
     struct Equivalent {
         CString id;
@@ -72,8 +71,6 @@ public:
 
     explicit CAcftSub(std::uint8_t flags);
 
-    void SetFromText(const core::CTDbfObj* text) override;
-    void Copy(const core::CDbfObj& other) override;
     // The identifier and the formatted percent; an index above 4 leaves them unchanged.
     void GetEquivalent(int index, CString& id, CString& percent) const;
     // Moves the used equivalents to the front, merging equal identifiers; their count.

@@ -17,43 +17,24 @@ using apx::core::DbfFieldCheck;
 
 namespace {
 
-const std::vector<const char*> kJetHeadings = {"ACFT        ", "T", " COEFF_E", "   COEFF_F", "    COEFF_GA",
-                                               "    COEFF_GB", "   COEFF_H"};
+const std::vector<const char*> kJetHeadings = {
+    "ACFT        ", "T", " COEFF_E", "   COEFF_F", "    COEFF_GA", "    COEFF_GB", "   COEFF_H"};
 const std::vector<const char*> kPropHeadings = {"ACFT        ", "T", " EFF", " POWER"};
-const std::vector<const char*> kFlapHeadings = {"ACFT        ", "OP", "FLAP  ", " COEFF_R", "COEFF_CD", " COEFF_B"};
+const std::vector<const char*> kFlapHeadings = {"ACFT        ", "OP",       "FLAP  ",
+                                                " COEFF_R",     "COEFF_CD", " COEFF_B"};
 
 // 0 jet, 1 propeller, -1 for another record.
 int KindOf(const CStaticDoc::CTDbfObj* record) {
     const auto* airplane = dynamic_cast<const CTAcft*>(record);
-    return airplane != nullptr ? apx::aircraft::AcftFieldList(13).IndexOfCode(airplane->coefficientType) : -1;
+    return airplane != nullptr
+               ? apx::aircraft::AcftFieldList(13).IndexOfCode(airplane->coefficientType)
+               : -1;
 }
 
 CString IdOf(const CStaticDoc::CTDbfObj* airplane) {
     CString key;
     airplane->GetKey(key);
     return key.Left(apx::aircraft::kAcftIdWidth);
-}
-
-std::vector<DbfFieldCheck> JetLayout(const apx::core::RealFieldFormat& eFormat) {
-    return {DbfFieldCheck::Plain('C', apx::aircraft::kAcftIdWidth), DbfFieldCheck::Plain('C', 1),
-            DbfFieldCheck::Real(eFormat),
-            DbfFieldCheck::Real(apx::aircraft::JetFieldFormat(4)),
-            DbfFieldCheck::Plain('C', 20),
-            DbfFieldCheck::Plain('C', 20),
-            DbfFieldCheck::Plain('C', 10)};
-}
-
-// A key-search row of `Row` (a thrust row, keyed by its airplane) for every row of one airplane.
-template <class Row>
-std::unique_ptr<CStaticDoc::CTDbfObj> SearchRowOf(const CString& airplaneId) {
-    auto search = std::make_unique<Row>(apx::core::kKeyWildcard);
-    search->SetId(apx::aircraft::NormalizedAirplaneId(airplaneId));
-    return search;
-}
-
-template <class Row>
-void MoveRow(CStaticDoc::CTDbfObj* record, const CString& airplaneId) {
-    static_cast<Row*>(record)->SetId(apx::aircraft::NormalizedAirplaneId(airplaneId));
 }
 
 }  // namespace
@@ -68,7 +49,8 @@ CAirplaneCoefficientDoc::CAirplaneCoefficientDoc() {
     m_bClientCascade = TRUE;
 }
 
-unsigned CAirplaneCoefficientDoc::ReadAllRecords(apx::core::DbfStream& stream, std::uint8_t recordFlags) {
+unsigned CAirplaneCoefficientDoc::ReadAllRecords(apx::core::DbfStream& stream,
+                                                 std::uint8_t recordFlags) {
     m_bParentCheck = (m_locationFlags & apx::app::kLocationStudy) != 0;
     const unsigned result = CAPXDoc::ReadAllRecords(stream, recordFlags);
     m_bParentCheck = false;
@@ -95,7 +77,8 @@ unsigned CAirplaneCoefficientDoc::ValidateRecord(CTDbfObj* record) {
 }
 
 BOOL CAirplaneCoefficientDoc::GetColumnHeading(CString& out, int field, int layout) const {
-    if (layout == apx::app::kLayoutFixed && field >= 1 && field <= static_cast<int>(Headings().size())) {
+    if (layout == apx::app::kLayoutFixed && field >= 1 &&
+        field <= static_cast<int>(Headings().size())) {
         out = Headings()[static_cast<std::size_t>(field - 1)];
         return TRUE;
     }
@@ -106,10 +89,12 @@ int CAirplaneCoefficientDoc::GetColumnWidth(int field, int layout, BOOL withHead
     return FixedColumnWidth(field, layout, withHeading, Headings());
 }
 
-unsigned CAirplaneCoefficientDoc::AddAirplane(CAPXDoc* sender, const CTDbfObj* airplane, BOOL notify) {
+unsigned CAirplaneCoefficientDoc::AddAirplane(CAPXDoc* sender, const CTDbfObj* airplane,
+                                              BOOL notify) {
     if (!TakesKind(KindOf(airplane))) return 0;
     const auto search = NewSearchRecord(IdOf(airplane));
-    return search != nullptr ? CAPXDoc::UpdateViewsWithHint(sender, search.get(), notify) : IDS_UNRECOVERABLE_ERROR;
+    return search != nullptr ? CAPXDoc::UpdateViewsWithHint(sender, search.get(), notify)
+                             : IDS_UNRECOVERABLE_ERROR;
 }
 
 unsigned CAirplaneCoefficientDoc::DeleteAirplane(CAPXDoc* sender, const CString& id, BOOL notify) {
@@ -118,15 +103,18 @@ unsigned CAirplaneCoefficientDoc::DeleteAirplane(CAPXDoc* sender, const CString&
                              : IDS_UNRECOVERABLE_ERROR;
 }
 
-unsigned CAirplaneCoefficientDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) {
-    if (dynamic_cast<CAcftDoc*>(sender) == nullptr) return CAPXDoc::UpdateViewsWithHint(sender, record, notify);
+unsigned CAirplaneCoefficientDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record,
+                                                      BOOL notify) {
+    if (dynamic_cast<CAcftDoc*>(sender) == nullptr)
+        return CAPXDoc::UpdateViewsWithHint(sender, record, notify);
     return AddAirplane(sender, record, notify);
 }
 
-unsigned CAirplaneCoefficientDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source,
-                                                     BOOL notify) {
+unsigned CAirplaneCoefficientDoc::RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record,
+                                                     const CTDbfObj* source, BOOL notify) {
     const unsigned told = CAPXDoc::RelatedRecordAdded(sender, record, source, notify);
-    if (told != 0 || source == nullptr || dynamic_cast<CAcftDoc*>(sender) == nullptr || !TakesKind(KindOf(record)))
+    if (told != 0 || source == nullptr || dynamic_cast<CAcftDoc*>(sender) == nullptr ||
+        !TakesKind(KindOf(record)))
         return told;
     // A thrust table copies only between airplanes of its own kind; flaps follow any airplane.
     if (AirplaneKind() != kAnyAirplane && KindOf(source) != KindOf(record)) return told;
@@ -152,27 +140,30 @@ unsigned CAirplaneCoefficientDoc::CopyRowsOf(const CString& from, const CString&
     return InsertRecords(nullptr, records, notify, nullptr);
 }
 
-BOOL CAirplaneCoefficientDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record,
-                                             const CTDbfObj* second) {
+BOOL CAirplaneCoefficientDoc::AcceptsCascade(const char* docClass, int changeType,
+                                             const CTDbfObj* record, const CTDbfObj* second) {
     if (apx::app::IsStandInFamily(CRuntimeClass::FromName(docClass))) return FALSE;
     return CAPXDoc::AcceptsCascade(docClass, changeType, record, second);
 }
 
-unsigned CAirplaneCoefficientDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
+unsigned CAirplaneCoefficientDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord,
+                                                       BOOL notify,
                                                        std::vector<CDbfObj*>* removed) {
     if (dynamic_cast<CAcftDoc*>(sender) == nullptr)
         return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
     return DeleteAirplane(sender, IdOf(keyRecord), notify);
 }
 
-unsigned CAirplaneCoefficientDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey,
-                                                  BOOL notify) {
-    if (dynamic_cast<CAcftDoc*>(sender) == nullptr) return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
+unsigned CAirplaneCoefficientDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey,
+                                                  const CTDbfObj* oldKey, BOOL notify) {
+    if (dynamic_cast<CAcftDoc*>(sender) == nullptr)
+        return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
     const int newKind = KindOf(newKey), oldKind = KindOf(oldKey);
     if (AirplaneKind() == kAnyAirplane || newKind == oldKind) {
         // Any other change of the airplane leaves its rows as they are.
         if (IdOf(newKey).CompareNoCase(IdOf(oldKey)) == 0) return 0;
-        const auto renamed = NewSearchRecord(IdOf(newKey)), previous = NewSearchRecord(IdOf(oldKey));
+        const auto renamed = NewSearchRecord(IdOf(newKey)),
+                   previous = NewSearchRecord(IdOf(oldKey));
         return CAPXDoc::RenameRecordKey(sender, renamed.get(), previous.get(), notify);
     }
     if (TakesKind(oldKind)) return DeleteAirplane(sender, IdOf(oldKey), notify);
@@ -184,34 +175,14 @@ unsigned CAirplaneCoefficientDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfOb
 IMPLEMENT_DYNCREATE(CJetThrustDoc, CAirplaneCoefficientDoc)
 
 int CJetThrustDoc::GetFieldCount(int layout) const {
-    return layout == apx::app::kLayoutDbf ? CAirplaneCoefficientDoc::GetFieldCount(layout) : LayoutFieldCount();
-}
-
-CStaticDoc::CTDbfObj* CJetThrustDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
-    return new CTJetThrust(flags, defaults != FALSE);
-}
-
-CStaticDoc::CDbfObj* CJetThrustDoc::NewStoredRecord() { return new apx::aircraft::CJetThrust(apx::core::kRecordUserData); }
-
-BOOL CJetThrustDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    return CheckTableLayout(stream, JetLayout(apx::aircraft::JetFieldFormat(3)));
-}
-
-std::unique_ptr<CStaticDoc::CTDbfObj> CJetThrustDoc::NewSearchRecord(const CString& airplaneId) const {
-    return SearchRowOf<CTJetThrust>(airplaneId);
-}
-
-CString CJetThrustDoc::AirplaneOf(const CTDbfObj* record) const {
-    return static_cast<const CTJetThrust*>(record)->Id();
-}
-
-void CJetThrustDoc::SetAirplaneOf(CTDbfObj* record, const CString& airplaneId) const {
-    MoveRow<CTJetThrust>(record, airplaneId);
+    return layout == apx::app::kLayoutDbf ? CAirplaneCoefficientDoc::GetFieldCount(layout)
+                                          : LayoutFieldCount();
 }
 
 const std::vector<const char*>& CJetThrustDoc::Headings() const { return kJetHeadings; }
 
-int CJetThrustDoc::GetKeyList(std::vector<CString>& out, unsigned controlId, const CString& key) const {
+int CJetThrustDoc::GetKeyList(std::vector<CString>& out, unsigned controlId,
+                              const CString& key) const {
     if (controlId != 613) return CAPXDoc::GetKeyList(out, 1);
     out.clear();
     CString pattern;
@@ -234,25 +205,6 @@ IMPLEMENT_DYNCREATE(CJetThrustGeneralDoc, CJetThrustDoc)
 CJetThrustGeneralDoc::CJetThrustGeneralDoc() {
     m_bAutoDelete = TRUE;
     m_bClientCascade = FALSE;
-}
-
-CStaticDoc::CTDbfObj* CJetThrustGeneralDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
-    return new CTJetThrustGeneral(flags, defaults != FALSE);
-}
-
-CStaticDoc::CDbfObj* CJetThrustGeneralDoc::NewStoredRecord() {
-    return new apx::aircraft::CJetThrustGeneral(apx::core::kRecordUserData);
-}
-
-BOOL CJetThrustGeneralDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    std::vector<DbfFieldCheck> fields = JetLayout(apx::aircraft::GeneralFieldFormat(3));
-    fields.push_back(DbfFieldCheck::Plain('C', 12));
-    fields.push_back(DbfFieldCheck::Plain('C', 12));
-    return CheckTableLayout(stream, fields);
-}
-
-std::unique_ptr<CStaticDoc::CTDbfObj> CJetThrustGeneralDoc::NewSearchRecord(const CString& airplaneId) const {
-    return SearchRowOf<CTJetThrustGeneral>(airplaneId);
 }
 
 // Fields 8 and 9 show the names the file gives them.
@@ -281,14 +233,15 @@ int CJetThrustGeneralDoc::FillKeyCombo(CComboBox* combo, unsigned controlId) con
     combo->ResetContent();
     std::vector<CDbfObj*> all;
     m_index.GetAll(all);
-    for (const CDbfObj* record : all) combo->AddString(record->GetKey().Left(apx::aircraft::kAcftIdWidth));
+    for (const CDbfObj* record : all)
+        combo->AddString(record->GetKey().Left(apx::aircraft::kAcftIdWidth));
     return combo->GetCount();
 }
 
 BOOL CJetThrustGeneralDoc::SendLookupHintToView(CView* view, CAPXDoc* sender, ChangeHint* hint) {
     static const CRuntimeClass* const calculator = CRuntimeClass::FromName("CThrustCalculator");
-    if (hint->kind == ChangeHint::kAdded && dynamic_cast<CAcftDoc*>(sender) != nullptr && calculator != nullptr &&
-        view->GetRuntimeClass() == calculator)
+    if (hint->kind == ChangeHint::kAdded && dynamic_cast<CAcftDoc*>(sender) != nullptr &&
+        calculator != nullptr && view->GetRuntimeClass() == calculator)
         return FALSE;
     return CJetThrustDoc::SendLookupHintToView(view, sender, hint);
 }
@@ -297,57 +250,10 @@ BOOL CJetThrustGeneralDoc::SendLookupHintToView(CView* view, CAPXDoc* sender, Ch
 
 IMPLEMENT_DYNCREATE(CPropThrustDoc, CAirplaneCoefficientDoc)
 
-CStaticDoc::CTDbfObj* CPropThrustDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
-    return new CTPropThrust(flags, defaults != FALSE);
-}
-
-CStaticDoc::CDbfObj* CPropThrustDoc::NewStoredRecord() { return new apx::aircraft::CPropThrust(apx::core::kRecordUserData); }
-
-BOOL CPropThrustDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    return CheckTableLayout(stream, {DbfFieldCheck::Plain('C', apx::aircraft::kAcftIdWidth), DbfFieldCheck::Plain('C', 1),
-                                     DbfFieldCheck::Real(apx::aircraft::PropFieldFormat(3)),
-                                     DbfFieldCheck::Real(apx::aircraft::PropFieldFormat(4))});
-}
-
-std::unique_ptr<CStaticDoc::CTDbfObj> CPropThrustDoc::NewSearchRecord(const CString& airplaneId) const {
-    return SearchRowOf<CTPropThrust>(airplaneId);
-}
-
-CString CPropThrustDoc::AirplaneOf(const CTDbfObj* record) const {
-    return static_cast<const CTPropThrust*>(record)->Id();
-}
-
-void CPropThrustDoc::SetAirplaneOf(CTDbfObj* record, const CString& airplaneId) const {
-    MoveRow<CTPropThrust>(record, airplaneId);
-}
-
 const std::vector<const char*>& CPropThrustDoc::Headings() const { return kPropHeadings; }
 
 // ---- CFlapDoc
 
 IMPLEMENT_DYNCREATE(CFlapDoc, CAirplaneCoefficientDoc)
-
-CStaticDoc::CTDbfObj* CFlapDoc::NewRecord(std::uint8_t flags, BOOL defaults) { return new CTFlap(flags, defaults != FALSE); }
-
-CStaticDoc::CDbfObj* CFlapDoc::NewStoredRecord() { return new apx::aircraft::CFlap(apx::core::kRecordUserData); }
-
-BOOL CFlapDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    const DbfFieldCheck coefficient = DbfFieldCheck::Real(apx::aircraft::FlapCoefficientFormat());
-    return CheckTableLayout(stream, {DbfFieldCheck::Plain('C', apx::aircraft::kAcftIdWidth), DbfFieldCheck::Plain('C', 1),
-                                     DbfFieldCheck::Plain('C', apx::aircraft::kFlapIdWidth), coefficient, coefficient,
-                                     coefficient});
-}
-
-std::unique_ptr<CStaticDoc::CTDbfObj> CFlapDoc::NewSearchRecord(const CString& airplaneId) const {
-    auto search = std::make_unique<CTFlap>(apx::core::kKeyWildcard);
-    search->airplane = apx::aircraft::NormalizedAirplaneId(airplaneId);
-    return search;
-}
-
-CString CFlapDoc::AirplaneOf(const CTDbfObj* record) const { return static_cast<const CTFlap*>(record)->airplane; }
-
-void CFlapDoc::SetAirplaneOf(CTDbfObj* record, const CString& airplaneId) const {
-    static_cast<CTFlap*>(record)->airplane = apx::aircraft::NormalizedAirplaneId(airplaneId);
-}
 
 const std::vector<const char*>& CFlapDoc::Headings() const { return kFlapHeadings; }

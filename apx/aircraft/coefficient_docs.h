@@ -7,7 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "apx/aircraft/flap_record.h"
+#include "apx/aircraft/thrust_records.h"
 #include "apx/app/documents/apx_doc.h"
+#include "apx/app/documents/row_doc.h"
 
 class CComboBox;
 
@@ -32,12 +35,15 @@ public:
     // From the civil airplane document: an airplane added, deleted, renamed or changed.
     unsigned UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) override;
     // A pasted airplane gets copies of its source airplane's rows.
-    unsigned RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source, BOOL notify) override;
+    unsigned RelatedRecordAdded(CAPXDoc* sender, CTDbfObj* record, const CTDbfObj* source,
+                                BOOL notify) override;
     unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                   std::vector<CDbfObj*>* removed) override;
-    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
+    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey,
+                             BOOL notify) override;
     // A family not built yet hears nothing of these tables.
-    BOOL AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second) override;
+    BOOL AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record,
+                        const CTDbfObj* second) override;
 
     // A record addressing every row of one airplane.
     virtual std::unique_ptr<CTDbfObj> NewSearchRecord(const CString& airplaneId) const = 0;
@@ -46,7 +52,9 @@ public:
     virtual void SetAirplaneOf(CTDbfObj* record, const CString& airplaneId) const = 0;
     virtual Kind AirplaneKind() const = 0;
     // Whether an airplane of thrust coefficient kind `kind` (0 jet, 1 propeller) has rows here.
-    bool TakesKind(int kind) const { return AirplaneKind() == kAnyAirplane || AirplaneKind() == kind; }
+    bool TakesKind(int kind) const {
+        return AirplaneKind() == kAnyAirplane || AirplaneKind() == kind;
+    }
 
 protected:
     // IDS_NO_CIVIL_AIRPLANE when the row's airplane is not stored or of the wrong kind.
@@ -63,15 +71,30 @@ private:
     bool m_bParentCheck = false;
 };
 
-class CJetThrustDoc : public CAirplaneCoefficientDoc {
+// A coefficient table of rows of Row, each keyed first by its airplane (Row::Airplane()).
+template <class Base, class Row, class Typed>
+class TAirplaneRowsDoc : public TRowDoc<Base, Row, Typed> {
+public:
+    using TRowDoc<Base, Row, Typed>::TRowDoc;
+    using CTDbfObj = apx::core::CTDbfObj;
+
+    std::unique_ptr<CTDbfObj> NewSearchRecord(const CString& airplaneId) const override {
+        auto search = std::make_unique<Row>(apx::core::kKeyWildcard);
+        search->Airplane() = apx::aircraft::NormalizedAirplaneId(airplaneId);
+        return search;
+    }
+    CString AirplaneOf(const CTDbfObj* record) const override {
+        return static_cast<const Row*>(record)->Airplane();
+    }
+    void SetAirplaneOf(CTDbfObj* record, const CString& airplaneId) const override {
+        static_cast<Row*>(record)->Airplane() = apx::aircraft::NormalizedAirplaneId(airplaneId);
+    }
+};
+
+class CJetThrustDoc : public TAirplaneRowsDoc<CAirplaneCoefficientDoc, apx::aircraft::CTJetThrust,
+                                              apx::aircraft::CJetThrust> {
     DECLARE_DYNCREATE(CJetThrustDoc)
 public:
-    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
-    CDbfObj* NewStoredRecord() override;
-    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
-    std::unique_ptr<CTDbfObj> NewSearchRecord(const CString& airplaneId) const override;
-    CString AirplaneOf(const CTDbfObj* record) const override;
-    void SetAirplaneOf(CTDbfObj* record, const CString& airplaneId) const override;
     Kind AirplaneKind() const override { return kJetAirplanes; }
     // Control 613 with a key of 13 characters (that key) or 12 (every setting of that
     // airplane): the keys of the stored rows matching it; other lengths none and 0.
@@ -85,15 +108,13 @@ protected:
     virtual int LayoutFieldCount() const { return 7; }
 };
 
-class CJetThrustGeneralDoc : public CJetThrustDoc {
+class CJetThrustGeneralDoc
+    : public TAirplaneRowsDoc<CJetThrustDoc, apx::aircraft::CTJetThrustGeneral,
+                              apx::aircraft::CJetThrustGeneral> {
     DECLARE_DYNCREATE(CJetThrustGeneralDoc)
 public:
     // Closes with its last window and passes no change on.
     CJetThrustGeneralDoc();
-    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
-    CDbfObj* NewStoredRecord() override;
-    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
-    std::unique_ptr<CTDbfObj> NewSearchRecord(const CString& airplaneId) const override;
     BOOL GetColumnHeading(CString& out, int field, int layout) const override;
     int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
     // One row per airplane: a row of the other power-setting type is refused (IDS_DUPLICATE_KEY).
@@ -109,30 +130,20 @@ protected:
     int LayoutFieldCount() const override { return 9; }
 };
 
-class CPropThrustDoc : public CAirplaneCoefficientDoc {
+class CPropThrustDoc : public TAirplaneRowsDoc<CAirplaneCoefficientDoc, apx::aircraft::CTPropThrust,
+                                               apx::aircraft::CPropThrust> {
     DECLARE_DYNCREATE(CPropThrustDoc)
 public:
-    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
-    CDbfObj* NewStoredRecord() override;
-    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
-    std::unique_ptr<CTDbfObj> NewSearchRecord(const CString& airplaneId) const override;
-    CString AirplaneOf(const CTDbfObj* record) const override;
-    void SetAirplaneOf(CTDbfObj* record, const CString& airplaneId) const override;
     Kind AirplaneKind() const override { return kPropellerAirplanes; }
 
 protected:
     const std::vector<const char*>& Headings() const override;
 };
 
-class CFlapDoc : public CAirplaneCoefficientDoc {
+class CFlapDoc : public TAirplaneRowsDoc<CAirplaneCoefficientDoc, apx::aircraft::CTFlap,
+                                         apx::aircraft::CFlap> {
     DECLARE_DYNCREATE(CFlapDoc)
 public:
-    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
-    CDbfObj* NewStoredRecord() override;
-    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
-    std::unique_ptr<CTDbfObj> NewSearchRecord(const CString& airplaneId) const override;
-    CString AirplaneOf(const CTDbfObj* record) const override;
-    void SetAirplaneOf(CTDbfObj* record, const CString& airplaneId) const override;
     Kind AirplaneKind() const override { return kAnyAirplane; }
 
 protected:

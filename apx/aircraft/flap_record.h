@@ -5,7 +5,7 @@
 // operation type is not part of it.
 #include <cstdint>
 
-#include "apx/core/tables/dbf_record.h"
+#include "apx/core/tables/field_record.h"
 #include "apx/core/values/code_list.h"
 #include "apx/core/values/field_format.h"
 
@@ -18,45 +18,41 @@ inline constexpr int kFlapIdWidth = 6;
 const core::CodeList& FlapOperationList();
 const core::RealFieldFormat& FlapCoefficientFormat();
 
-class CTFlap : public core::CTDbfObj {
+class CFlap;
+
+class CTFlap : public core::TFieldRecord<CTFlap, CFlap> {
 public:
     // With defaults the airplane "XX" and the flap "-NONE-"; operation 'D'; values 0.
     CTFlap(std::uint8_t flags, bool bDefaults);
     // A search bound: airplane and flap identifier all `fill`.
     explicit CTFlap(char fill);
 
-    void SetFromRecord(const core::CDbfObj* record) override;
-    void Copy(const core::CTDbfObj& other) override;
-    bool IsEqual(const core::CTDbfObj* other) const override;
+    static const Specs& Fields();
+    // The airplane, then the flap identifier.
     void GetKey(CString& out) const override;
     bool SetKey(const CString& text, bool bTrim) override;
     void GetIndexKey(CString& out) const override;
-    int Validate(bool bFromFile, int* pField) override;
-    void Normalize(bool bAll) override;
-    bool Read(core::DbfStream* stream, int n) override;
+    // Layouts before 700 name the airplane by its previous identifier.
     bool ReadVersion(core::DbfStream* stream, int version) override;
-    void Write(core::DbfStream* stream) override;
-    CString GetRangeText(int field) const override;
 
     const CString& FlapId() const { return m_key; }
     void SetFlapId(const CString& id) { m_key = id; }
+    // The airplane the row belongs to.
+    CString& Airplane() { return airplane; }
+    const CString& Airplane() const { return airplane; }
     // The coefficient text of field 4, 5 or 6.
-    CString& Coefficient(int field);
+    CString& Coefficient(int field) { return FieldText(field); }
 
     CString airplane;
     char operation = 'D';
     CString r, cd, b;
-
-private:
-    void ReadFields(core::DbfStream* stream, bool renameOld);
 };
 
-class CFlap : public core::CDbfObj {
+class CFlap : public core::TFieldValues<CFlap, CTFlap> {
 public:
     explicit CFlap(std::uint8_t flags);
 
-    void SetFromText(const core::CTDbfObj* text) override;
-    void Copy(const core::CDbfObj& other) override;
+    // No value has a unit: the row never turns metric.
     void SetUnits(int) override {}
 
     std::int32_t operation = 0;  // index in the operation list, -1 when unknown

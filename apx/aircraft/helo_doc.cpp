@@ -26,11 +26,32 @@ namespace {
 
 constexpr int kHelicopters = apx::app::kListHelicopters;
 
-const std::vector<const char*> kHeadings = {
-    "HELO",       "DESCRIPTION", "C",          "E",          "R",          "DIAM  ",     "RPM   ",
-    "MAXTOW ",    "NOISE ID    ", "DIRECTIV ID ", "W",        "B_LEFT_0  ", "B_LEFT_1  ", "B_LEFT_2  ",
-    "B_CEN_0   ", "B_CEN_1   ",  "B_CEN_2   ", "B_RIG_0   ", "B_RIG_1   ", "B_RIG_2   ", "DB   ",
-    "DB   ",      "DB_VR",       "DB   ",      "DB   ",      "DB   "};
+const std::vector<const char*> kHeadings = {"HELO",
+                                            "DESCRIPTION",
+                                            "C",
+                                            "E",
+                                            "R",
+                                            "DIAM  ",
+                                            "RPM   ",
+                                            "MAXTOW ",
+                                            "NOISE ID    ",
+                                            "DIRECTIV ID ",
+                                            "W",
+                                            "B_LEFT_0  ",
+                                            "B_LEFT_1  ",
+                                            "B_LEFT_2  ",
+                                            "B_CEN_0   ",
+                                            "B_CEN_1   ",
+                                            "B_CEN_2   ",
+                                            "B_RIG_0   ",
+                                            "B_RIG_1   ",
+                                            "B_RIG_2   ",
+                                            "DB   ",
+                                            "DB   ",
+                                            "DB_VR",
+                                            "DB   ",
+                                            "DB   ",
+                                            "DB   "};
 
 }  // namespace
 
@@ -43,7 +64,8 @@ int CHeloDoc::StudyList() const { return kHelicopters; }
 CHeloDoc* CHeloDoc::GetHeloDoc(unsigned flags) {
     DocumentLists* lists = DocumentLists::Current();
     if (!(flags & 1) || lists == nullptr) return nullptr;
-    return dynamic_cast<CHeloDoc*>(lists->FindOpenDocument(RUNTIME_CLASS(CHeloDoc), apx::app::kListStudy));
+    return dynamic_cast<CHeloDoc*>(
+        lists->FindOpenDocument(RUNTIME_CLASS(CHeloDoc), apx::app::kListStudy));
 }
 
 CStaticDoc* CHeloDoc::IdentifierDoc(unsigned comboId) const {
@@ -65,41 +87,7 @@ CString* CHeloDoc::IdentifierField(CDbfObj* record, unsigned comboId) const {
     return comboId == kNoiseCombo ? &helo->noiseId : &helo->directivityId;
 }
 
-CStaticDoc::CTDbfObj* CHeloDoc::NewRecord(std::uint8_t flags, BOOL defaults) { return new CTHelo(flags, defaults != FALSE); }
-
-CStaticDoc::CDbfObj* CHeloDoc::NewStoredRecord() { return new CHelo(apx::core::kRecordUserData); }
-
-BOOL CHeloDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    using apx::aircraft::HeloRealFormat;
-    const DbfFieldCheck code = DbfFieldCheck::Plain('C', 1);
-    const DbfFieldCheck id = DbfFieldCheck::Plain('C', apx::aircraft::kAcftIdWidth);
-    std::vector<DbfFieldCheck> fields = {id,
-                                         DbfFieldCheck::Plain('C', apx::aircraft::kDescriptionWidth),
-                                         code,
-                                         code,
-                                         DbfFieldCheck::Plain('N', 1, 0),
-                                         DbfFieldCheck::Real(HeloRealFormat(6)),
-                                         DbfFieldCheck::Real(HeloRealFormat(7)),
-                                         DbfFieldCheck::Int(apx::aircraft::HeloWeightFormat()),
-                                         id,
-                                         id,
-                                         code};
-    for (int field = apx::aircraft::kFirstCoefficientField; field <= apx::aircraft::kHeloFieldCount; ++field)
-        fields.push_back(DbfFieldCheck::Real(HeloRealFormat(field)));
-    return CheckTableLayout(stream, fields);
-}
-
-BOOL CHeloDoc::GetColumnHeading(CString& out, int field, int layout) const {
-    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnHeading(out, field, layout);
-    out.Empty();
-    if (field < 1 || field > static_cast<int>(kHeadings.size())) return FALSE;
-    out = kHeadings[static_cast<std::size_t>(field - 1)];
-    return TRUE;
-}
-
-int CHeloDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
-    return FixedColumnWidth(field, layout, withHeading, kHeadings);
-}
+const std::vector<const char*>& CHeloDoc::Headings() const { return kHeadings; }
 
 // ---- Open
 
@@ -108,7 +96,8 @@ CString CHeloDoc::MissingAircraftQuestion(const CStudyDoc& study, const CString&
     trimmed.TrimRight();
     if (study.IsAircraftInStudy(id, apx::app::kListSubstitutions) != 0 ||
         study.IsAircraftInStudy(id, apx::app::kListCivil) != 0)
-        return " APX Helicopter " + trimmed + " is already used as a non-APX aircraft or substitution.\n" +
+        return " APX Helicopter " + trimmed +
+               " is already used as a non-APX aircraft or substitution.\n" +
                "Do you want to use this APX helicopter anyway?";
     return "Helicopter " + trimmed + " is not part of your study." + " Do you want to add it now?";
 }
@@ -134,19 +123,23 @@ unsigned CHeloDoc::CheckKeyUnique(const CTDbfObj* record) const {
 
 // ---- Editing
 
-unsigned CHeloDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast, const CTDbfObj* old) {
+unsigned CHeloDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
+                                const CTDbfObj* old) {
     const CDbfObj* stored = edited->GetSource();
     const CString before = stored != nullptr ? stored->GetKey() : CString();
     const bool keyChanged = stored != nullptr && before.CompareNoCase(KeyOf(edited)) != 0;
     if (keyChanged)
-        if (const unsigned refused = RefuseUnbuiltDependants({before}); refused != 0) return refused;
+        if (const unsigned refused = RefuseUnbuiltDependants({before}); refused != 0)
+            return refused;
     const unsigned id = CAPXDoc::UpdateRecord(view, edited, notify, senderLast, old);
     if (id == 0 && keyChanged) FollowKeyChange(before, KeyOf(edited));
     return id;
 }
 
-BOOL CHeloDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second) {
-    if (changeType == apx::app::kChangeDeleted && std::string(docClass) == "CHProcStepDoc") return FALSE;
+BOOL CHeloDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record,
+                              const CTDbfObj* second) {
+    if (changeType == apx::app::kChangeDeleted && std::string(docClass) == "CHProcStepDoc")
+        return FALSE;
     return CStudyAircraftDoc::AcceptsCascade(docClass, changeType, record, second);
 }
 

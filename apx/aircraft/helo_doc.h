@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "apx/aircraft/helo_record.h"
 #include "apx/aircraft/study_aircraft_doc.h"
+#include "apx/app/documents/row_doc.h"
 #include "apx/res/ids.h"
 
-class CHeloDoc : public CStudyAircraftDoc {
+class CHeloDoc : public TRowDoc<CStudyAircraftDoc, apx::aircraft::CTHelo, apx::aircraft::CHelo> {
     DECLARE_DYNCREATE(CHeloDoc)
 public:
     // The noise and directivity identifier combo boxes of the helicopter form.
@@ -24,21 +26,17 @@ public:
     // document of this document's level, or null.
     CStaticDoc* IdentifierDoc(unsigned comboId) const;
 
-    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
-    CDbfObj* NewStoredRecord() override;
-    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
-    BOOL GetColumnHeading(CString& out, int field, int layout) const override;
-    int GetColumnWidth(int field, int layout, BOOL withHeading) const override;
-
     // The duplicate test; an identifier of the study's civil or substitution list is a
     // duplicate too (IDS_DUPLICATE_KEY).
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
     unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
                           const CTDbfObj* old = nullptr) override;
     // A deleted helicopter's procedure steps are deleted by its profiles' document, first.
-    BOOL AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second) override;
+    BOOL AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record,
+                        const CTDbfObj* second) override;
 
 protected:
+    const std::vector<const char*>& Headings() const override;
     int StudyList() const override;
     CString MissingAircraftQuestion(const CStudyDoc& study, const CString& id) const override;
     void KeepMissingAircraft(CStudyDoc& study, const CString& id) override;

@@ -6,7 +6,7 @@
 // the NPD adjustments carry no unit.
 #include <cstdint>
 
-#include "apx/core/tables/dbf_record.h"
+#include "apx/aircraft/acft_record.h"
 #include "apx/core/values/code_list.h"
 #include "apx/core/values/field_format.h"
 
@@ -25,35 +25,24 @@ const core::RealFieldFormat& HeloRealFormat(int field);
 // Field 8, the maximum weight.
 const core::IntFieldFormat& HeloWeightFormat();
 
-class CTHelo : public core::CTDbfObj {
+class CHelo;
+
+class CTHelo : public TAircraftRecord<CTHelo, CHelo> {
 public:
+    static constexpr const char* kComboMark = "(h)";
+
     // The first code of each list, the numbers their defaults in the record's units (10000 lb
     // or 4536 kg); with defaults the key "XX" and the description "Your description".
     CTHelo(std::uint8_t flags, bool bDefaults);
     explicit CTHelo(char fill);
 
-    void SetFromRecord(const core::CDbfObj* record) override;
-    void Copy(const core::CTDbfObj& other) override;
-    bool IsEqual(const core::CTDbfObj* other) const override;
-    void GetIndexKey(CString& out) const override;
-    int Validate(bool bFromFile, int* pField) override;
-    void Normalize(bool bAll) override;
-    bool Read(core::DbfStream* stream, int n) override;
-    void Write(core::DbfStream* stream) override;
-    // Control 651: the key followed by "(h)"; others the key.
-    void GetComboText(CString& out, unsigned controlId) const override;
-    void SetKeyFromComboText(const CString& text, unsigned controlId) override;
-    CString GetRangeText(int field) const override;
-
-    bool IsMetric() const { return (m_flags & core::kRecordMetric) != 0; }
-    const CString& Id() const { return m_key; }
-    void SetId(const CString& id) { m_key = id; }
+    static const Specs& Fields();
     // The texts of the numeric fields 6, 7, 8 and 12 to 26.
-    CString& Number(int field);
-    const CString& Number(int field) const { return const_cast<CTHelo*>(this)->Number(field); }
+    CString& Number(int field) { return FieldText(field); }
+    const CString& Number(int field) const { return FieldText(field); }
     // The characters of fields 3, 4, 5 and 11.
-    char& Code(int field);
-    char Code(int field) const { return const_cast<CTHelo*>(this)->Code(field); }
+    char& Code(int field) { return FieldCode(field); }
+    char Code(int field) const { return FieldCode(field); }
 
     CString description;
     char owner = 'C';
@@ -69,14 +58,9 @@ public:
     CString adjustments[kHeloAdjustments];
 };
 
-class CHelo : public core::CDbfObj {
+class CHelo : public core::TFieldValues<CHelo, CTHelo> {
 public:
     explicit CHelo(std::uint8_t flags);
-
-    void SetFromText(const core::CTDbfObj* text) override;
-    void Copy(const core::CDbfObj& other) override;
-    // Converts the diameter (ft and m) and the maximum weight (lb and kg, rounded).
-    void SetUnits(int bMetric) override;
 
     std::int32_t owner = 0;
     std::int32_t engineType = 0;

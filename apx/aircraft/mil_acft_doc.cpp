@@ -18,36 +18,34 @@ constexpr const char* kMilFixedPoints = "CMilProfilePtDoc";
 IMPLEMENT_DYNCREATE(CMilAcftDoc, CAcftDoc)
 
 CMilAcftDoc::CMilAcftDoc()
-    : CAcftDoc(Family{IDR_MIL_NOISE_TEMPLATE,
-                      apx::app::kListMilitary,
-                      "MILITARY",
-                      kMilProfiles,
-                      {kMilProfiles, kMilFixedPoints},
-                      true,
-                      {kMilFixedPoints},
-                      {kMilProfiles, kMilFixedPoints, "CMilOpsFltDoc", "CMilRunupDoc", "COpsAprtDoc"},
-                      false,
-                      true}) {}
+    : TRowDoc(
+          Family{IDR_MIL_NOISE_TEMPLATE,
+                 apx::app::kListMilitary,
+                 "MILITARY",
+                 kMilProfiles,
+                 {kMilProfiles, kMilFixedPoints},
+                 true,
+                 {kMilFixedPoints},
+                 {kMilProfiles, kMilFixedPoints, "CMilOpsFltDoc", "CMilRunupDoc", "COpsAprtDoc"},
+                 false,
+                 true}) {}
 
 CMilAcftDoc* CMilAcftDoc::GetMilAcftDoc(unsigned flags) {
     DocumentLists* lists = DocumentLists::Current();
     if (!(flags & 1) || lists == nullptr) return nullptr;
-    return dynamic_cast<CMilAcftDoc*>(lists->FindOpenDocument(RUNTIME_CLASS(CMilAcftDoc), apx::app::kListStudy));
+    return dynamic_cast<CMilAcftDoc*>(
+        lists->FindOpenDocument(RUNTIME_CLASS(CMilAcftDoc), apx::app::kListStudy));
 }
-
-CStaticDoc::CTDbfObj* CMilAcftDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
-    return new apx::aircraft::CTMilAcft(flags, defaults != FALSE);
-}
-
-CStaticDoc::CDbfObj* CMilAcftDoc::NewStoredRecord() { return new apx::aircraft::CMilAcft(apx::core::kRecordUserData); }
 
 CString CMilAcftDoc::MissingAircraftQuestion(const CStudyDoc& study, const CString& id) const {
     CString trimmed = id;
     trimmed.TrimRight();
     if (UsedByOtherList(study, id))
-        return " APX Military Aircraft " + trimmed + " is already used as APX Aircraft or a non-APX substitution.\n" +
+        return " APX Military Aircraft " + trimmed +
+               " is already used as APX Aircraft or a non-APX substitution.\n" +
                "Do you want to use this APX military aircraft anyway?";
-    return "Military Aircraft " + trimmed + " is not part of your study." + " Do you want to add it now?";
+    return "Military Aircraft " + trimmed + " is not part of your study." +
+           " Do you want to add it now?";
 }
 
 void CMilAcftDoc::KeepMissingAircraft(CStudyDoc& study, const CString& id) {
@@ -61,7 +59,7 @@ bool CMilAcftDoc::UsedByOtherList(const CStudyDoc& study, const CString& id) con
            study.IsAircraftInStudy(id, apx::app::kListCivil) != 0;
 }
 
-std::vector<std::string> CMilAcftDoc::UpdateDependants(const apx::aircraft::CTAcft&, const apx::aircraft::CTAcft&,
-                                                       bool) const {
+std::vector<std::string> CMilAcftDoc::UpdateDependants(const apx::aircraft::CTAcft&,
+                                                       const apx::aircraft::CTAcft&, bool) const {
     return {kMilFixedPoints};
 }

@@ -6,8 +6,10 @@
 // military profile identifiers follow through the document relations). The noise identifier
 // document it needs is opened first when it is not open.
 #include "apx/aircraft/acft_doc.h"
+#include "apx/aircraft/mil_acft_record.h"
+#include "apx/app/documents/row_doc.h"
 
-class CMilAcftDoc : public CAcftDoc {
+class CMilAcftDoc : public TRowDoc<CAcftDoc, apx::aircraft::CTMilAcft, apx::aircraft::CMilAcft> {
     DECLARE_DYNCREATE(CMilAcftDoc)
 public:
     CMilAcftDoc();
@@ -15,13 +17,11 @@ public:
     // The study's open document when bit 0 of `flags` is set; else null.
     static CMilAcftDoc* GetMilAcftDoc(unsigned flags);
 
-    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
-    CDbfObj* NewStoredRecord() override;
-
 protected:
     CString MissingAircraftQuestion(const CStudyDoc& study, const CString& id) const override;
     void KeepMissingAircraft(CStudyDoc& study, const CString& id) override;
     bool UsedByOtherList(const CStudyDoc& study, const CString& id) const override;
-    std::vector<std::string> UpdateDependants(const apx::aircraft::CTAcft& now, const apx::aircraft::CTAcft& before,
+    std::vector<std::string> UpdateDependants(const apx::aircraft::CTAcft& now,
+                                              const apx::aircraft::CTAcft& before,
                                               bool keyChanged) const override;
 };

@@ -36,11 +36,14 @@ bool CStudyAircraftDoc::IsStandIn(const std::string& docClass) {
     return apx::app::IsStandInFamily(CRuntimeClass::FromName(docClass.c_str()));
 }
 
-bool CStudyAircraftDoc::IsStudyLevel() const { return (m_locationFlags & apx::app::kLocationStudy) != 0; }
+bool CStudyAircraftDoc::IsStudyLevel() const {
+    return (m_locationFlags & apx::app::kLocationStudy) != 0;
+}
 
 unsigned CStudyAircraftDoc::LevelFlags() const {
     if (IsStudyLevel()) return apx::app::kListStudy;
-    return (m_locationFlags & apx::app::kLocationUser) ? apx::app::kListUser : apx::app::kListSystem;
+    return (m_locationFlags & apx::app::kLocationUser) ? apx::app::kListUser
+                                                       : apx::app::kListSystem;
 }
 
 // ---- Open
@@ -51,7 +54,21 @@ BOOL CStudyAircraftDoc::OnOpenDocument(const char* path) {
     return CheckStudyAircraft();
 }
 
-void CStudyAircraftDoc::KeepMissingAircraft(CStudyDoc& study, const CString& id) { study.AddAircraft(id, StudyList()); }
+void CStudyAircraftDoc::KeepMissingAircraft(CStudyDoc& study, const CString& id) {
+    study.AddAircraft(id, StudyList());
+}
+
+BOOL CStudyAircraftDoc::GetColumnHeading(CString& out, int field, int layout) const {
+    if (layout != apx::app::kLayoutFixed) return CAPXDoc::GetColumnHeading(out, field, layout);
+    out.Empty();
+    if (field < 1 || field > static_cast<int>(Headings().size())) return FALSE;
+    out = Headings()[static_cast<std::size_t>(field - 1)];
+    return TRUE;
+}
+
+int CStudyAircraftDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
+    return FixedColumnWidth(field, layout, withHeading, Headings());
+}
 
 BOOL CStudyAircraftDoc::CheckStudyAircraft() {
     CStudyDoc* study = Study();
@@ -62,48 +79,64 @@ BOOL CStudyAircraftDoc::CheckStudyAircraft() {
         if (!record->HasFlag(apx::core::kRecordUserData)) continue;
         const CString id = record->GetKey();
         if (study->IsAircraftInStudy(id, StudyList()) != 0) continue;
-        if (apx::core::ShowMessageBox(MissingAircraftQuestion(*study, id), GetTitle(), nullptr,
-                                      MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) == IDYES) {
+        const MissingChoice choice = ResolveMissingAircraft(*study, id);
+        if (choice == MissingChoice::Stop) return FALSE;
+        if (choice == MissingChoice::Keep)
             KeepMissingAircraft(*study, id);
-            continue;
-        }
-        if (!DropStoredAircraft(record)) return FALSE;
+        else if (!DropStoredAircraft(record))
+            return FALSE;
     }
     return study->RemoveMissingAircraft(this);
+}
+
+bool CStudyAircraftDoc::AskMissingAircraft(const CStudyDoc& study, const CString& id) {
+    return apx::core::ShowMessageBox(MissingAircraftQuestion(study, id), GetTitle(), nullptr,
+                                     MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) == IDYES;
+}
+
+CStudyAircraftDoc::MissingChoice CStudyAircraftDoc::ResolveMissingAircraft(CStudyDoc& study,
+                                                                           const CString& id) {
+    return AskMissingAircraft(study, id) ? MissingChoice::Keep : MissingChoice::Drop;
 }
 
 bool CStudyAircraftDoc::DropStoredAircraft(CDbfObj* record) {
     std::unique_ptr<CTDbfObj> text(NewRecord(record->GetFlags(), FALSE));
     record->CopyToText(text.get(), false);
-    if (m_index.Remove(record) == nullptr || !UpdateSecondaryKeys(text.get(), nullptr)) return false;
+    if (m_index.Remove(record) == nullptr || !UpdateSecondaryKeys(text.get(), nullptr))
+        return false;
     delete record;
     return true;
 }
 
 unsigned CStudyAircraftDoc::ValidateRecord(CTDbfObj* record) {
     const CStudyDoc* study = Study();
-    if (study == nullptr || study->IsAircraftInStudy(KeyOf(record), StudyList()) == 0) return IDS_RECORD_NOT_NEEDED;
+    if (study == nullptr || study->IsAircraftInStudy(KeyOf(record), StudyList()) == 0)
+        return IDS_RECORD_NOT_NEEDED;
     return CheckKeyUnique(record);
 }
 
 // ---- Editing: the study's list follows
 
-unsigned CStudyAircraftDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) {
+unsigned CStudyAircraftDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify,
+                                      BOOL senderLast) {
     const unsigned id = CAPXDoc::AddRecord(sender, record, notify, senderLast);
     if (CStudyDoc* study = Study(); id == 0 && study != nullptr && IsStudyLevel())
         study->AddAircraft(KeyOf(record), StudyList());
     return id;
 }
 
-unsigned CStudyAircraftDoc::InsertRecords(CView* sender, Records& records, BOOL notify, Records* sources) {
+unsigned CStudyAircraftDoc::InsertRecords(CView* sender, Records& records, BOOL notify,
+                                          Records* sources) {
     const unsigned id = CAPXDoc::InsertRecords(sender, records, notify, sources);
     if (CStudyDoc* study = Study(); sources != nullptr && study != nullptr && IsStudyLevel())
         for (const CTDbfObj* record : records)
-            if (!(record->GetFlags() & apx::core::kRecordNotProcessed)) study->AddAircraft(KeyOf(record), StudyList());
+            if (!(record->GetFlags() & apx::core::kRecordNotProcessed))
+                study->AddAircraft(KeyOf(record), StudyList());
     return id;
 }
 
-unsigned CStudyAircraftDoc::DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) {
+unsigned CStudyAircraftDoc::DeleteRecords(CView* sender, Records& records, BOOL notify,
+                                          BOOL senderLast) {
     std::vector<CString> ids;
     for (const CTDbfObj* record : records) ids.push_back(KeyOf(record));
     if (const unsigned refused = RefuseUnbuiltDependants(ids); refused != 0) return refused;
@@ -150,7 +183,8 @@ BOOL CStudyAircraftDoc::AcceptsCascade(const char* docClass, int changeType, con
                                        const CTDbfObj* second) {
     // A family not built yet holds nothing of an aircraft that may change: those that do
     // were refused before the change began.
-    if (IsStandIn(docClass) && changeType != apx::app::kChangeAdded && changeType != apx::app::kChangePastedPair)
+    if (IsStandIn(docClass) && changeType != apx::app::kChangeAdded &&
+        changeType != apx::app::kChangePastedPair)
         return FALSE;
     return CAPXDoc::AcceptsCascade(docClass, changeType, record, second);
 }
@@ -166,34 +200,37 @@ bool CStudyAircraftDoc::HasFormView() const {
 unsigned CStudyAircraftDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) {
     const unsigned combo = IdentifierCombo(sender);
     if (combo == 0) return CAPXDoc::UpdateViewsWithHint(sender, record, notify);
-    if (notify && HasFormView() && !ReplaceComboStringInViews(static_cast<int>(combo), nullptr, KeyOf(record))) {
+    if (notify && HasFormView() &&
+        !ReplaceComboStringInViews(static_cast<int>(combo), nullptr, KeyOf(record))) {
         ShowIdMessage(IDS_IDENTIFIER_IN_USE, IDS_DOCUMENT_ERROR);
         return IDS_DEPENDENT_FAILED;
     }
     return 0;
 }
 
-unsigned CStudyAircraftDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
-                                                 std::vector<CDbfObj*>* removed) {
+unsigned CStudyAircraftDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord,
+                                                 BOOL notify, std::vector<CDbfObj*>* removed) {
     const unsigned combo = IdentifierCombo(sender);
     if (combo == 0) return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
     const CString id = KeyOf(keyRecord);
     std::vector<CDbfObj*> all;
     m_index.GetAll(all);
     for (CDbfObj* record : all)
-        if (const CString* field = IdentifierField(record, combo); field != nullptr && *field == id) {
+        if (const CString* field = IdentifierField(record, combo);
+            field != nullptr && *field == id) {
             ShowIdMessage(IDS_IDENTIFIER_IN_USE, IDS_INPUT_ERROR);
             return IDS_DEPENDENT_FAILED;
         }
-    if (notify && HasFormView() && !ReplaceComboStringInViews(static_cast<int>(combo), id, nullptr)) {
+    if (notify && HasFormView() &&
+        !ReplaceComboStringInViews(static_cast<int>(combo), id, nullptr)) {
         ShowIdMessage(IDS_IDENTIFIER_IN_USE, IDS_DOCUMENT_ERROR);
         return IDS_DEPENDENT_FAILED;
     }
     return 0;
 }
 
-unsigned CStudyAircraftDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey,
-                                            BOOL notify) {
+unsigned CStudyAircraftDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey,
+                                            const CTDbfObj* oldKey, BOOL notify) {
     const unsigned combo = IdentifierCombo(sender);
     if (combo == 0) return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
     const CString oldId = KeyOf(oldKey);
@@ -207,7 +244,8 @@ unsigned CStudyAircraftDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* new
         std::unique_ptr<CTDbfObj> before(NewRecord(record->GetFlags(), FALSE));
         record->CopyToText(before.get(), UsesMetricUnits());
         *field = newId;
-        record->SetFlags(static_cast<std::uint8_t>(record->GetFlags() | apx::core::kRecordModified));
+        record->SetFlags(
+            static_cast<std::uint8_t>(record->GetFlags() | apx::core::kRecordModified));
         std::unique_ptr<CTDbfObj> after(NewRecord(record->GetFlags(), FALSE));
         record->CopyToText(after.get(), UsesMetricUnits());
         changed.emplace_back(std::move(before), std::move(after));
@@ -217,14 +255,15 @@ unsigned CStudyAircraftDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* new
     return 0;
 }
 
-void CStudyAircraftDoc::ShowRenamedIdentifier(unsigned comboId, const CString& oldId, const CString& newId,
+void CStudyAircraftDoc::ShowRenamedIdentifier(unsigned comboId, const CString& oldId,
+                                              const CString& newId,
                                               const ChangedAircraft& changed) {
     if (!HasFormView()) return;
     const int n = static_cast<int>(changed.size());
     for (int i = 0; i < n; ++i) {
         const auto& [before, after] = changed[static_cast<std::size_t>(i)];
-        ChangeHint hint{ChangeHint::kReplaced, apx::app::BatchOrigin(i, n), before.get(), after.get(),
-                        IDC_RECORD_LIST};
+        ChangeHint hint{ChangeHint::kReplaced, apx::app::BatchOrigin(i, n), before.get(),
+                        after.get(), IDC_RECORD_LIST};
         UpdateViews(nullptr, &hint, FALSE);
     }
     ReplaceComboStringInViews(static_cast<int>(comboId), oldId, newId);

@@ -7,7 +7,7 @@
 // character columns (Ga, Gb, H, K1, K2) stay exactly as typed. No value has a unit pair.
 #include <cstdint>
 
-#include "apx/core/tables/dbf_record.h"
+#include "apx/core/tables/field_record.h"
 #include "apx/core/values/code_list.h"
 #include "apx/core/values/field_format.h"
 
@@ -32,49 +32,53 @@ CString NormalizedAirplaneId(const CString& id);
 
 // ---- Text records
 
-class CTJetThrust : public core::CTDbfObj {
-public:
-    // With defaults the identifier "XX"; the setting the list's first; values their defaults.
-    CTJetThrust(std::uint8_t flags, bool bDefaults);
-    // A search bound: identifier and setting all `fill`.
-    explicit CTJetThrust(char fill);
+class CJetThrust;
+class CPropThrust;
 
-    void SetFromRecord(const core::CDbfObj* record) override;
-    void Copy(const core::CTDbfObj& other) override;
-    bool IsEqual(const core::CTDbfObj* other) const override;
+// The coefficient rows keyed by an airplane and a setting of field 2's list: the key is the
+// identifier followed by the setting.
+template <class Derived, class Typed>
+class TSettingRecord : public core::TFieldRecord<Derived, Typed> {
+public:
+    using core::TFieldRecord<Derived, Typed>::TFieldRecord;
+
     void GetKey(CString& out) const override;
+    // False without an identifier or with a setting not in the list.
     bool SetKey(const CString& text, bool bTrim) override;
     void GetIndexKey(CString& out) const override;
-    int Validate(bool bFromFile, int* pField) override;
-    void Normalize(bool bAll) override;
-    bool Read(core::DbfStream* stream, int n) override;
-    bool ReadVersion(core::DbfStream* stream, int version) override;
-    void Write(core::DbfStream* stream) override;
-    CString GetRangeText(int field) const override;
 
+    const CString& Id() const { return this->m_key; }
+    void SetId(const CString& id) { this->m_key = id; }
+    // The airplane the row belongs to.
+    CString& Airplane() { return this->m_key; }
+    const CString& Airplane() const { return this->m_key; }
     // The code list of the setting column.
-    virtual const core::CodeList& GetTypeList() const { return ThrustTypeList(); }
-    // The format of the E column.
-    virtual const core::RealFieldFormat& GetValueFormat() const { return JetFieldFormat(3); }
-
-    const CString& Id() const { return m_key; }
-    void SetId(const CString& id) { m_key = id; }
+    const core::CodeList& GetTypeList() const { return *this->SpecOf(2).list; }
     // The value text of field 3 and up; null for other fields.
-    virtual CString* Value(int field);
-    const CString* Value(int field) const { return const_cast<CTJetThrust*>(this)->Value(field); }
+    CString* Value(int field) { return this->NumberText(field); }
+    const CString* Value(int field) const {
+        return const_cast<TSettingRecord*>(this)->NumberText(field);
+    }
 
     char setting = 'T';
-    CString e, f, ga, gb, h;
 
 protected:
-    CTJetThrust(std::uint8_t flags, bool bDefaults, char setting);
-    virtual int LastField() const { return kJetFieldCount; }
-    virtual const core::RealFieldFormat& FormatOf(int field) const { return JetFieldFormat(field); }
-    // Reads fields 1 to the last; old identifiers renamed when asked.
-    void ReadFields(core::DbfStream* stream, bool renameOld);
-    // The value texts from field 3 on, checked in order: 0 or the message id.
-    int ValidateValues(int firstField, int lastField, int* pField);
-    void FillDefaults();
+    // With defaults the identifier "XX"; the setting the list's first; values their defaults.
+    void InitDefaults(bool bDefaults);
+    // A search bound: identifier and setting all `fill`.
+    void InitBound(char fill);
+};
+
+class CTJetThrust : public TSettingRecord<CTJetThrust, CJetThrust> {
+public:
+    CTJetThrust(std::uint8_t flags, bool bDefaults);
+    explicit CTJetThrust(char fill);
+
+    static const Specs& Fields();
+    // Layouts before 700 name the airplane by its previous identifier.
+    bool ReadVersion(core::DbfStream* stream, int version) override;
+
+    CString e, f, ga, gb, h;
 };
 
 class CTJetThrustGeneral : public CTJetThrust {
@@ -82,55 +86,33 @@ public:
     CTJetThrustGeneral(std::uint8_t flags, bool bDefaults);
     explicit CTJetThrustGeneral(char fill);
 
+    static const Specs& Fields();
+    const Specs& GetFields() const override { return Fields(); }
+    // K1 and K2 are taken only for the two power-setting types.
     void SetFromRecord(const core::CDbfObj* record) override;
-    void Copy(const core::CTDbfObj& other) override;
-    bool IsEqual(const core::CTDbfObj* other) const override;
-    int Validate(bool bFromFile, int* pField) override;
-    const core::CodeList& GetTypeList() const override { return PowerSettingList(); }
-    CString* Value(int field) override;
-    using CTJetThrust::Value;
-    const core::RealFieldFormat& GetValueFormat() const override { return GeneralFieldFormat(3); }
 
     CString k1, k2;
-
-protected:
-    int LastField() const override { return kGeneralFieldCount; }
-    const core::RealFieldFormat& FormatOf(int field) const override { return GeneralFieldFormat(field); }
 };
 
-class CTPropThrust : public core::CTDbfObj {
+class CTPropThrust : public TSettingRecord<CTPropThrust, CPropThrust> {
 public:
     CTPropThrust(std::uint8_t flags, bool bDefaults);
     explicit CTPropThrust(char fill);
 
-    void SetFromRecord(const core::CDbfObj* record) override;
-    void Copy(const core::CTDbfObj& other) override;
-    bool IsEqual(const core::CTDbfObj* other) const override;
-    void GetKey(CString& out) const override;
-    bool SetKey(const CString& text, bool bTrim) override;
-    void GetIndexKey(CString& out) const override;
-    int Validate(bool bFromFile, int* pField) override;
-    void Normalize(bool bAll) override;
-    bool Read(core::DbfStream* stream, int n) override;
-    bool ReadVersion(core::DbfStream* stream, int version) override;
-    void Write(core::DbfStream* stream) override;
-    CString GetRangeText(int field) const override;
+    static const Specs& Fields();
+    // A previous-layout table reads as the current one.
+    bool ReadVersion(core::DbfStream* stream, int) override { return Read(stream, -1); }
 
-    const CString& Id() const { return m_key; }
-    void SetId(const CString& id) { m_key = id; }
-
-    char setting = 'T';
     CString efficiency, power;
 };
 
 // ---- Typed records
 
-class CJetThrust : public core::CDbfObj {
+class CJetThrust : public core::TFieldValues<CJetThrust, CTJetThrust> {
 public:
     explicit CJetThrust(std::uint8_t flags);
 
-    void SetFromText(const core::CTDbfObj* text) override;
-    void Copy(const core::CDbfObj& other) override;
+    // No value has a unit: the row never turns metric.
     void SetUnits(int) override {}
     virtual const core::CodeList& GetTypeList() const { return ThrustTypeList(); }
 
@@ -143,8 +125,7 @@ class CJetThrustGeneral : public CJetThrust {
 public:
     explicit CJetThrustGeneral(std::uint8_t flags) : CJetThrust(flags) {}
 
-    void SetFromText(const core::CTDbfObj* text) override;
-    void Copy(const core::CDbfObj& other) override;
+    const CTJetThrust::Specs& GetFields() const override { return CTJetThrustGeneral::Fields(); }
     const core::CodeList& GetTypeList() const override { return PowerSettingList(); }
     // The K1 and K2 texts and true when the row is of that type; else "0.0" for both.
     bool GetEprCoeffs(CString& k1Out, CString& k2Out) const;
@@ -158,12 +139,11 @@ private:
     bool CoeffsOf(char type, CString& k1Out, CString& k2Out) const;
 };
 
-class CPropThrust : public core::CDbfObj {
+class CPropThrust : public core::TFieldValues<CPropThrust, CTPropThrust> {
 public:
     explicit CPropThrust(std::uint8_t flags);
 
-    void SetFromText(const core::CTDbfObj* text) override;
-    void Copy(const core::CDbfObj& other) override;
+    // No value has a unit: the row never turns metric.
     void SetUnits(int) override {}
 
     float efficiency = 0.9f;

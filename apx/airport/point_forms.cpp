@@ -28,15 +28,20 @@ public:
     Coordinates(CAPXFormView& form, bool metric) : m_form(form), m_metric(metric) {}
 
     void SetLabels(bool xy) {
-        m_form.SetDlgItemText(IDC_PT_X_LABEL, xy ? (m_metric ? "X (km)" : "X (nmi)") : kLatitudeLabel);
-        m_form.SetDlgItemText(IDC_PT_Y_LABEL, xy ? (m_metric ? "Y (km)" : "Y (nmi)") : kLongitudeLabel);
+        m_form.SetDlgItemText(IDC_PT_X_LABEL,
+                              xy ? (m_metric ? "X (km)" : "X (nmi)") : kLatitudeLabel);
+        m_form.SetDlgItemText(IDC_PT_Y_LABEL,
+                              xy ? (m_metric ? "Y (km)" : "Y (nmi)") : kLongitudeLabel);
     }
     bool ShowsXY() const {
         CString label;
         m_form.GetDlgItemText(IDC_PT_X_LABEL, label);
         return label != kLatitudeLabel;
     }
-    void Check(bool xy) { m_form.CheckRadioButton(IDC_PT_SHOW_XY, IDC_PT_SHOW_LATLONG, xy ? IDC_PT_SHOW_XY : IDC_PT_SHOW_LATLONG); }
+    void Check(bool xy) {
+        m_form.CheckRadioButton(IDC_PT_SHOW_XY, IDC_PT_SHOW_LATLONG,
+                                xy ? IDC_PT_SHOW_XY : IDC_PT_SHOW_LATLONG);
+    }
 
     // A stored position, as X/Y when `xy` and the study map can place it.
     void Show(const CString& lat, const CString& lon, bool xy) {
@@ -52,7 +57,8 @@ public:
     // The shown latitude/longitude as X/Y; false (unchanged) when the map cannot place it.
     bool ToXY() {
         CString x, y;
-        if (!apx::airport::LatLongToXY(ControlText(m_form, IDC_PT_X), ControlText(m_form, IDC_PT_Y), m_metric, x, y))
+        if (!apx::airport::LatLongToXY(ControlText(m_form, IDC_PT_X), ControlText(m_form, IDC_PT_Y),
+                                       m_metric, x, y))
             return false;
         SetTexts(x, y);
         SetLabels(true);
@@ -61,7 +67,8 @@ public:
     // The shown X/Y as latitude/longitude; a position off the map becomes the study origin.
     void ToLatLong() {
         double lat = 0.0, lon = 0.0;
-        if (!apx::airport::XYToLatLong(ControlText(m_form, IDC_PT_X), ControlText(m_form, IDC_PT_Y), m_metric, lat, lon)) {
+        if (!apx::airport::XYToLatLong(ControlText(m_form, IDC_PT_X), ControlText(m_form, IDC_PT_Y),
+                                       m_metric, lat, lon)) {
             lat = apx::core::StudyMap().OriginLatDegrees();
             lon = apx::core::StudyMap().OriginLonDegrees();
         }
@@ -139,16 +146,22 @@ void LimitPositionTexts(CWnd& form) {
 
 }  // namespace
 
-// ---- CLocPtForm
+// ---- CPointForm
 
-IMPLEMENT_DYNCREATE(CLocPtForm, CAPXFormView)
-
-BEGIN_MESSAGE_MAP(CLocPtForm, CAPXFormView)
+BEGIN_MESSAGE_MAP(CPointForm, CAPXFormView)
 ON_BN_CLICKED(IDC_PT_SHOW_XY, OnXYClicked)
 ON_BN_CLICKED(IDC_PT_SHOW_LATLONG, OnLatLongClicked)
 END_MESSAGE_MAP()
 
-CLocPtForm::CLocPtForm() : CAPXFormView(IDD_LOC_PT_FORM) {}
+void CPointForm::OnXYClicked() { Coordinates(*this, IsMetricUnits()).OnXYClicked(); }
+
+void CPointForm::OnLatLongClicked() { Coordinates(*this, IsMetricUnits()).OnLatLongClicked(); }
+
+// ---- CLocPtForm
+
+IMPLEMENT_DYNCREATE(CLocPtForm, CAPXFormView)
+
+CLocPtForm::CLocPtForm() : CPointForm(IDD_LOC_PT_FORM) {}
 
 void CLocPtForm::OnInitialUpdate() {
     apx::airport::LimitText(*this, IDC_PT_ID, apx::airport::kLocPtIdWidth);
@@ -177,7 +190,8 @@ void CLocPtForm::ShowRecord(CTDbfObj* record) {
         return;
     }
     SetDlgItemText(IDC_PT_ID, apx::airport::TrimmedRight(point->Id()));
-    coordinates.Show(point->latitude, point->longitude, point->coordLetter != apx::airport::YesNoLetter(1));
+    coordinates.Show(point->latitude, point->longitude,
+                     point->coordLetter != apx::airport::YesNoLetter(1));
     SetDlgItemText(IDC_LOC_HEIGHT, point->height);
     categories.SetCurSel(apx::airport::LocationTypeList().IndexOfCode(point->category));
     CAPXFormView::ShowRecord(record);
@@ -206,20 +220,11 @@ int CLocPtForm::ValidateRecord(CTDbfObj* record) {
     return 0;
 }
 
-void CLocPtForm::OnXYClicked() { Coordinates(*this, IsMetricUnits()).OnXYClicked(); }
-
-void CLocPtForm::OnLatLongClicked() { Coordinates(*this, IsMetricUnits()).OnLatLongClicked(); }
-
 // ---- CPopPtForm
 
 IMPLEMENT_DYNCREATE(CPopPtForm, CAPXFormView)
 
-BEGIN_MESSAGE_MAP(CPopPtForm, CAPXFormView)
-ON_BN_CLICKED(IDC_PT_SHOW_XY, OnXYClicked)
-ON_BN_CLICKED(IDC_PT_SHOW_LATLONG, OnLatLongClicked)
-END_MESSAGE_MAP()
-
-CPopPtForm::CPopPtForm() : CAPXFormView(IDD_POP_PT_FORM) {}
+CPopPtForm::CPopPtForm() : CPointForm(IDD_POP_PT_FORM) {}
 
 void CPopPtForm::OnInitialUpdate() {
     apx::airport::LimitText(*this, IDC_PT_ID, apx::airport::kPopPtIdWidth);
@@ -236,13 +241,15 @@ void CPopPtForm::ShowRecord(CTDbfObj* record) {
     auto* point = static_cast<CTPopPt*>(record != nullptr ? record : GetCurrentRecord());
     Coordinates coordinates(*this, IsMetricUnits());
     if (point == nullptr) {
-        for (int id : {IDC_PT_ID, IDC_POP_POPULATION, IDC_POP_AREA, IDC_POP_LAND_USE}) SetDlgItemText(id, "");
+        for (int id : {IDC_PT_ID, IDC_POP_POPULATION, IDC_POP_AREA, IDC_POP_LAND_USE})
+            SetDlgItemText(id, "");
         coordinates.Clear();
         CAPXFormView::ShowRecord(record);
         return;
     }
     SetDlgItemText(IDC_PT_ID, apx::airport::TrimmedRight(point->Id()));
-    coordinates.Show(point->latitude, point->longitude, point->coordLetter != apx::airport::YesNoLetter(1));
+    coordinates.Show(point->latitude, point->longitude,
+                     point->coordLetter != apx::airport::YesNoLetter(1));
     SetDlgItemText(IDC_POP_POPULATION, point->population);
     SetDlgItemText(IDC_POP_AREA, point->area);
     SetDlgItemText(IDC_POP_LAND_USE, point->landUse);
@@ -278,7 +285,3 @@ int CPopPtForm::ValidateRecord(CTDbfObj* record) {
     point->Normalize(true);
     return 0;
 }
-
-void CPopPtForm::OnXYClicked() { Coordinates(*this, IsMetricUnits()).OnXYClicked(); }
-
-void CPopPtForm::OnLatLongClicked() { Coordinates(*this, IsMetricUnits()).OnLatLongClicked(); }

@@ -4,7 +4,17 @@
 // radio buttons switch the display, and the record takes the choice when it is committed.
 #include "apx/app/views/apx_form_view.h"
 
-class CLocPtForm : public CAPXFormView {
+// What both point forms share: the radio buttons that switch the position's display.
+class CPointForm : public CAPXFormView {
+protected:
+    explicit CPointForm(UINT idd) : CAPXFormView(idd) {}
+
+    void OnXYClicked();
+    void OnLatLongClicked();
+    DECLARE_MESSAGE_MAP()
+};
+
+class CLocPtForm : public CPointForm {
     DECLARE_DYNCREATE(CLocPtForm)
 public:
     CLocPtForm();
@@ -12,14 +22,9 @@ public:
     void OnInitialUpdate() override;
     int ValidateRecord(CTDbfObj* record) override;
     void ShowRecord(CTDbfObj* record) override;
-
-protected:
-    void OnXYClicked();
-    void OnLatLongClicked();
-    DECLARE_MESSAGE_MAP()
 };
 
-class CPopPtForm : public CAPXFormView {
+class CPopPtForm : public CPointForm {
     DECLARE_DYNCREATE(CPopPtForm)
 public:
     CPopPtForm();
@@ -27,9 +32,4 @@ public:
     void OnInitialUpdate() override;
     int ValidateRecord(CTDbfObj* record) override;
     void ShowRecord(CTDbfObj* record) override;
-
-protected:
-    void OnXYClicked();
-    void OnLatLongClicked();
-    DECLARE_MESSAGE_MAP()
 };

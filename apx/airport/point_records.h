@@ -5,7 +5,7 @@
 // letter only says whether the form shows them as X/Y ('N') or latitude/longitude ('Y').
 #include <cstdint>
 
-#include "apx/core/tables/dbf_record.h"
+#include "apx/core/tables/field_record.h"
 #include "apx/core/values/code_list.h"
 #include "apx/core/values/lat_long_point.h"
 
@@ -21,23 +21,19 @@ const core::CodeList& LocationTypeList();
 class CLocPt;
 class CPopPt;
 
-class CTLocPt : public core::CTDbfObj {
+class CTLocPt : public core::TFieldRecord<CTLocPt, CLocPt> {
 public:
     // Category S, shown as latitude/longitude; with `bFill` the key "-NONE-", the study
     // origin and height 0 in the record's units.
     CTLocPt(std::uint8_t flags, bool bFill);
 
+    static const Specs& Fields();
+    // The position as latitude and longitude texts.
     void SetFromRecord(const core::CDbfObj* record) override;
-    void Copy(const core::CTDbfObj& other) override;
-    // The coordinate letter is not compared: showing a point otherwise is no change of it.
-    bool IsEqual(const core::CTDbfObj* other) const override;
-    void GetIndexKey(CString& out) const override;
+    // Read from a file the category is in its list; typed, the id has its length.
     int Validate(bool bFull, int* pField) override;
     void Normalize(bool bAll) override;
-    bool Read(core::DbfStream* stream, int n) override;
-    void Write(core::DbfStream* stream) override;
 
-    bool IsMetric() const { return (m_flags & core::kRecordMetric) != 0; }
     const CString& Id() const { return m_key; }
     void SetId(const CString& id) { m_key = id; }
 
@@ -47,14 +43,13 @@ public:
     char coordLetter = 'Y';  // 'Y' latitude/longitude, 'N' X/Y
 };
 
-class CLocPt : public core::CDbfObj {
+class CLocPt : public core::TFieldValues<CLocPt, CTLocPt> {
 public:
-    explicit CLocPt(std::uint8_t flags) : CDbfObj(flags) {}
+    using TFieldValues::TFieldValues;
 
+    // The position from its texts; the height in feet or metres, rounded to whole units.
     void SetFromText(const core::CTDbfObj* text) override;
     void Copy(const core::CDbfObj& other) override;
-    // Feet and metres, rounded to whole units.
-    void SetUnits(int bMetric) override;
     CLocPt& operator=(const CLocPt& other) = default;
 
     std::int32_t category = 0;  // index in the location-type list, -1 outside it
@@ -63,19 +58,17 @@ public:
     std::int32_t coordIndex = 1;  // in the yes/no list
 };
 
-class CTPopPt : public core::CTDbfObj {
+class CTPopPt : public core::TFieldRecord<CTPopPt, CPopPt> {
 public:
     // The study origin always; with `bFill` the key "-NONE-" and land use "XXX".
     CTPopPt(std::uint8_t flags, bool bFill);
 
+    static const Specs& Fields();
+    // The position as latitude and longitude texts.
     void SetFromRecord(const core::CDbfObj* record) override;
-    void Copy(const core::CTDbfObj& other) override;
-    bool IsEqual(const core::CTDbfObj* other) const override;
-    void GetIndexKey(CString& out) const override;
+    // The land use and the id have their lengths (the land use reported first).
     int Validate(bool bKey, int* pField) override;
     void Normalize(bool bAll) override;
-    bool Read(core::DbfStream* stream, int n) override;
-    void Write(core::DbfStream* stream) override;
 
     const CString& Id() const { return m_key; }
     void SetId(const CString& id) { m_key = id; }
@@ -87,10 +80,11 @@ public:
     char coordLetter = 'Y';
 };
 
-class CPopPt : public core::CDbfObj {
+class CPopPt : public core::TFieldValues<CPopPt, CTPopPt> {
 public:
-    explicit CPopPt(std::uint8_t flags) : CDbfObj(flags) {}
+    using TFieldValues::TFieldValues;
 
+    // The position from its texts.
     void SetFromText(const core::CTDbfObj* text) override;
     void Copy(const core::CDbfObj& other) override;
     CPopPt& operator=(const CPopPt& other) = default;

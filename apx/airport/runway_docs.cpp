@@ -61,25 +61,24 @@ unsigned CRwyDoc::CheckKeyUnique(const CTDbfObj* record) const {
         CString first, second;
         CTRunway::SplitKey(other->GetKey(), first, second);
         for (const CString& id : {runway->FirstEnd(), runway->secondEnd})
-            if (id.CompareNoCase(first) == 0 || id.CompareNoCase(second) == 0) return IDS_DUPLICATE_KEY;
+            if (id.CompareNoCase(first) == 0 || id.CompareNoCase(second) == 0)
+                return IDS_DUPLICATE_KEY;
     }
     return 0;
 }
-
-CStaticDoc::CTDbfObj* CRwyDoc::NewRecord(std::uint8_t flags, BOOL defaults) { return new CTRunway(flags, defaults); }
-
-CStaticDoc::CDbfObj* CRwyDoc::NewStoredRecord() { return new CRunway(apx::core::kRecordUserData); }
 
 unsigned CRwyDoc::AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) {
     const std::string endTable = apx::app::TemplateStringPart(IDR_RWY_END_TEMPLATE, 3);
     if (endTable.empty()) {
         apx::core::ShowErrorMessage(IDS_RELATED_CHILD_NOT_OPENED, IDS_UNRECOVERABLE_ERROR,
-                                    apx::platform::loadString(IDR_RWY_END_TEMPLATE).c_str(), GetTitle());
+                                    apx::platform::loadString(IDR_RWY_END_TEMPLATE).c_str(),
+                                    GetTitle());
         return IDS_UNRECOVERABLE_ERROR;
     }
     apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
     const std::string path = apx::app::FolderOf(m_strPathName.str()) + endTable;
-    if (lists == nullptr || lists->OpenDocWithParents(path) == nullptr) return IDS_RUNWAY_ENDS_IN_USE;
+    if (lists == nullptr || lists->OpenDocWithParents(path) == nullptr)
+        return IDS_RUNWAY_ENDS_IN_USE;
     return CAPXDoc::AddRecord(sender, record, notify, senderLast);
 }
 
@@ -93,23 +92,26 @@ unsigned CRwyDoc::InsertSystemRunways(Records& records, BOOL notify) {
 }
 
 BOOL CRwyDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    std::vector<DbfFieldCheck> fields = {DbfFieldCheck::Plain('C', 8), DbfFieldCheck::Plain('C', 8),
-                                         DbfFieldCheck::Plain('C', 4), DbfFieldCheck::Int(apx::core::IntFormat4)};
-    // The type letter's field is taken as it is.
+    std::vector<DbfFieldCheck> fields = apx::core::TableLayout(CTRunway::Fields());
     const auto* fifth = stream.GetHeader().GetField(5);
-    fields.push_back(fifth != nullptr ? DbfFieldCheck::Plain(fifth->GetType(), fifth->GetWidth(), fifth->GetDecimals())
-                                      : DbfFieldCheck::Plain('C', 1));
+    if (fifth != nullptr)
+        fields.back() =
+            DbfFieldCheck::Plain(fifth->GetType(), fifth->GetWidth(), fifth->GetDecimals());
     return CheckTableLayout(stream, fields);
 }
 
-const char* CRwyDoc::ListingHeading(int field) const { return apx::airport::HeadingAt(kRunwayHeadings, field); }
+const char* CRwyDoc::ListingHeading(int field) const {
+    return apx::airport::HeadingAt(kRunwayHeadings, field);
+}
 
 BOOL CRwyDoc::HoldsEnd(const CString& id) const {
     const CString any(apx::core::kKeyWildcard, apx::airport::kEndIdWidth);
     return m_index.HasMatch(id + any) || m_index.HasMatch(any + id);
 }
 
-BOOL CRwyDoc::IsHelipad(const CString& id) const { return HasKey(apx::airport::HelipadRunwayKey(id)); }
+BOOL CRwyDoc::IsHelipad(const CString& id) const {
+    return HasKey(apx::airport::HelipadRunwayKey(id));
+}
 
 // ---- CRwyEndDoc
 
@@ -121,7 +123,9 @@ CRwyEndDoc::CRwyEndDoc() {
     m_pSecondaryKeys = std::make_unique<std::map<std::string, int>>();
 }
 
-CRwyEndDoc* CRwyEndDoc::GetOpen() { return apx::airport::OpenStudyDoc<CRwyEndDoc>(RUNTIME_CLASS(CRwyEndDoc)); }
+CRwyEndDoc* CRwyEndDoc::GetOpen() {
+    return apx::airport::OpenStudyDoc<CRwyEndDoc>(RUNTIME_CLASS(CRwyEndDoc));
+}
 
 unsigned CRwyEndDoc::AddRecord(CView*, CTDbfObj*, BOOL, BOOL) { return IDS_DOCUMENT_ERROR; }
 
@@ -129,8 +133,10 @@ unsigned CRwyEndDoc::DeleteRecords(CView*, Records&, BOOL, BOOL) { return IDS_DO
 
 unsigned CRwyEndDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) {
     const auto* runway = dynamic_cast<const CTRunway*>(record);
-    if (runway == nullptr || !FromRunwayDoc(sender)) return CAPXDoc::UpdateViewsWithHint(sender, record, notify);
-    const auto flags = static_cast<std::uint8_t>(runway->GetFlags() & ~apx::core::kRecordNotProcessed);
+    if (runway == nullptr || !FromRunwayDoc(sender))
+        return CAPXDoc::UpdateViewsWithHint(sender, record, notify);
+    const auto flags =
+        static_cast<std::uint8_t>(runway->GetFlags() & ~apx::core::kRecordNotProcessed);
     CTRwyEnd first(flags, true), second(flags, true);
     first.AssignKey(runway->FirstEnd());
     second.AssignKey(runway->secondEnd);
@@ -143,7 +149,8 @@ unsigned CRwyEndDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL
     const unsigned id = InsertRecords(nullptr, ends, notify, nullptr);
     if (id != 0)
         for (CTDbfObj* end : ends)
-            if (!(end->GetFlags() & apx::core::kRecordNotProcessed)) CAPXDoc::DeleteRecordsWithKey(this, end, notify, nullptr);
+            if (!(end->GetFlags() & apx::core::kRecordNotProcessed))
+                CAPXDoc::DeleteRecordsWithKey(this, end, notify, nullptr);
     return id;
 }
 
@@ -171,7 +178,8 @@ unsigned CRwyEndDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRe
     return id;
 }
 
-unsigned CRwyEndDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
+unsigned CRwyEndDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey,
+                                     const CTDbfObj* oldKey, BOOL notify) {
     const auto* renamed = dynamic_cast<const CTRunway*>(newKey);
     const auto* previous = dynamic_cast<const CTRunway*>(oldKey);
     if (renamed == nullptr || previous == nullptr || !FromRunwayDoc(sender))
@@ -201,19 +209,23 @@ unsigned CRwyEndDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, co
         pairs.push_back(change.newEnd.get());
         pairs.push_back(change.oldEnd.get());
     }
-    unsigned id = changes.size() == 1
-                      ? CascadeChange(apx::app::kChangeRenamed, apx::app::kRelationClients, pairs[0], pairs[1], notify)
-                      : CascadeChanges(apx::app::kChangeRenamed, apx::app::kRelationClients, pairs, notify);
+    unsigned id =
+        changes.size() == 1
+            ? CascadeChange(apx::app::kChangeRenamed, apx::app::kRelationClients, pairs[0],
+                            pairs[1], notify)
+            : CascadeChanges(apx::app::kChangeRenamed, apx::app::kRelationClients, pairs, notify);
     if (id != 0) return id;
 
     id = RenameEnd(sender, changes[0].newId, changes[0].oldId, notify);
     if (id != 0 || changes.size() == 1) return id;
     id = RenameEnd(sender, changes[1].newId, changes[1].oldId, notify);
-    if (id != 0 && FindRecord(changes[0].newId) != nullptr) RenameEnd(sender, changes[0].oldId, changes[0].newId, notify);
+    if (id != 0 && FindRecord(changes[0].newId) != nullptr)
+        RenameEnd(sender, changes[0].oldId, changes[0].newId, notify);
     return id;
 }
 
-unsigned CRwyEndDoc::RenameEnd(CAPXDoc* sender, const CString& newId, const CString& oldId, BOOL notify) {
+unsigned CRwyEndDoc::RenameEnd(CAPXDoc* sender, const CString& newId, const CString& oldId,
+                               BOOL notify) {
     const std::unique_ptr<CTRwyEnd> newEnd = EndKey(newId), oldEnd = EndKey(oldId);
     const bool stored = FindRecord(oldId) != nullptr;
     const unsigned id = CAPXDoc::RenameRecordKey(sender, newEnd.get(), oldEnd.get(), notify);
@@ -230,40 +242,32 @@ unsigned CRwyEndDoc::CheckKeyUnique(const CTDbfObj* record) const {
     return CAPXDoc::CheckKeyUnique(record);
 }
 
-CStaticDoc::CTDbfObj* CRwyEndDoc::NewRecord(std::uint8_t flags, BOOL defaults) { return new CTRwyEnd(flags, defaults); }
-
-CStaticDoc::CDbfObj* CRwyEndDoc::NewStoredRecord() { return new CRwyEnd(apx::core::kRecordUserData); }
-
-BOOL CRwyEndDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    using namespace apx::core;
-    return CheckTableLayout(stream,
-                       {DbfFieldCheck::Plain('C', 8), DbfFieldCheck::Real(RealFormat36), DbfFieldCheck::Real(RealFormat36),
-                        DbfFieldCheck::Real(RealFormat17), DbfFieldCheck::Int(IntFormat5), DbfFieldCheck::Int(IntFormat6),
-                        DbfFieldCheck::Real(RealFormat29), DbfFieldCheck::Real(RealFormat30),
-                        DbfFieldCheck::Real(RealFormat31), DbfFieldCheck::Plain('C', 1)});
-}
-
 const char* CRwyEndDoc::ListingHeading(int field) const {
-    return apx::core::IsLatLongField(*m_pTableStream, 2, field) ? nullptr
-                                                                : apx::airport::HeadingAt(kRwyEndHeadings, field);
+    return apx::core::IsLatLongField(*m_pTableStream, 2, field)
+               ? nullptr
+               : apx::airport::HeadingAt(kRwyEndHeadings, field);
 }
 
-BOOL CRwyEndDoc::ExportToFile(const char* path, int format, BOOL append, const std::vector<CTDbfObj*>* records) {
+BOOL CRwyEndDoc::ExportToFile(const char* path, int format, BOOL append,
+                              const std::vector<CTDbfObj*>* records) {
     constexpr int kLatLongs = 0x80;
     if (!(format & kLatLongs)) return CAPXDoc::ExportToFile(path, format, append, records);
     const apx::core::LatLongFieldSwap latLongs(*m_pTableStream, 2);
-    return latLongs.Ok() ? CAPXDoc::ExportToFile(path, format & ~kLatLongs, append, records) : FALSE;
+    return latLongs.Ok() ? CAPXDoc::ExportToFile(path, format & ~kLatLongs, append, records)
+                         : FALSE;
 }
 
 int CRwyEndDoc::FillKeyCombo(CComboBox* combo, unsigned controlId) const {
-    if (controlId != IDC_RUNWAY_COMBO && controlId != IDC_HELIPAD_COMBO) return CAPXDoc::FillKeyCombo(combo, nullptr);
+    if (controlId != IDC_RUNWAY_COMBO && controlId != IDC_HELIPAD_COMBO)
+        return CAPXDoc::FillKeyCombo(combo, nullptr);
     const CRwyDoc* runways = CRwyDoc::GetOpen();
     combo->ResetContent();
     std::vector<CDbfObj*> ends;
     m_index.GetAll(ends);
     for (const CDbfObj* end : ends) {
         const bool helipad = runways != nullptr && runways->IsHelipad(end->GetKey());
-        if (helipad == (controlId == IDC_HELIPAD_COMBO)) combo->AddString(end->GetKey().GetString());
+        if (helipad == (controlId == IDC_HELIPAD_COMBO))
+            combo->AddString(end->GetKey().GetString());
     }
     return combo->GetCount();
 }

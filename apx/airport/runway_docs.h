@@ -4,8 +4,11 @@
 // renaming its ids renames them, and deleting it deletes them with the tracks and
 // operations that name them. Both check their table's layout at open.
 #include "apx/airport/layout_doc.h"
+#include "apx/airport/runway_record.h"
+#include "apx/airport/rwy_end_record.h"
+#include "apx/app/documents/row_doc.h"
 
-class CRwyDoc : public CLayoutDoc {
+class CRwyDoc : public TRowDoc<CLayoutDoc, apx::airport::CTRunway, apx::airport::CRunway> {
     DECLARE_DYNCREATE(CRwyDoc)
 public:
     CRwyDoc();
@@ -14,10 +17,9 @@ public:
 
     // IDS_DUPLICATE_KEY when a stored runway has either end id of `record` as one of its ends.
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
-    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
-    CDbfObj* NewStoredRecord() override;
     // Opens the runway-end document first, which makes the new runway's ends.
     unsigned AddRecord(CView* sender, CTDbfObj* record, BOOL notify, BOOL senderLast) override;
+    // The type letter's column is taken as it is.
     BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
 
     // Runways of the system airport database: inserted with both cascades off, so that no
@@ -34,7 +36,7 @@ protected:
     const char* ListingHeading(int field) const override;
 };
 
-class CRwyEndDoc : public CLayoutDoc {
+class CRwyEndDoc : public TRowDoc<CLayoutDoc, apx::airport::CTRwyEnd, apx::airport::CRwyEnd> {
     DECLARE_DYNCREATE(CRwyEndDoc)
 public:
     CRwyEndDoc();
@@ -49,16 +51,15 @@ public:
     unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                   std::vector<CDbfObj*>* removed) override;
     // A runway whose ids changed: the ends renamed, and in their tracks and operations.
-    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
+    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey,
+                             BOOL notify) override;
     // While the table is read at open a row needs a runway that has its id as an end
     // (IDS_NO_RUNWAY_FOR_RECORD); then the duplicate test.
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
-    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
-    CDbfObj* NewStoredRecord() override;
-    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
     // Format flag 0x80: fields 2 and 3 become "  LATITUDE" and " LONGITUDE" for the export
     // and each end is written with its latitude and longitude.
-    BOOL ExportToFile(const char* path, int format, BOOL append, const std::vector<CTDbfObj*>* records) override;
+    BOOL ExportToFile(const char* path, int format, BOOL append,
+                      const std::vector<CTDbfObj*>* records) override;
 
     // The ids for a combo box: control 677 the runway ends, 884 the helipads, others all.
     int FillKeyCombo(CComboBox* combo, unsigned controlId) const;

@@ -5,11 +5,13 @@
 // headwind, and whether its form shows the position as X/Y or as latitude/longitude.
 #include <cstdint>
 
-#include "apx/core/tables/dbf_record.h"
+#include "apx/core/tables/field_record.h"
 
 namespace apx::airport {
 
-class CTRwyEnd : public core::CTDbfObj {
+class CRwyEnd;
+
+class CTRwyEnd : public core::TFieldRecord<CTRwyEnd, CRwyEnd> {
 public:
     // With defaults: id "00X", position 0, 0, glide slope 3.0, crossing height 50 ft, each
     // in the record's units; both letters 'Y'.
@@ -17,20 +19,16 @@ public:
     // A search bound: the id 8 times `fill`.
     explicit CTRwyEnd(char fill);
 
-    void SetFromRecord(const core::CDbfObj* record) override;
-    void Copy(const core::CTDbfObj& other) override;
-    bool IsEqual(const core::CTDbfObj* other) const override;
+    static const Specs& Fields();
     void GetIndexKey(CString& out) const override;
+    // With the key flag the id is no overflight pseudo-runway.
     int Validate(bool bKey, int* pField) override;
-    void Normalize(bool bNumbers) override;
-    bool Read(core::DbfStream* stream, int n) override;
     // To a table whose field 2 is named "  LATITUDE" the position goes as latitude and
     // longitude through the study map.
     void Write(core::DbfStream* stream) override;
     // Sets the key as given and returns the record, for building search records.
     CTRwyEnd& AssignKey(const CString& text);
 
-    bool IsMetric() const { return (m_flags & core::kRecordMetric) != 0; }
     const CString& Id() const { return m_key; }
 
     CString x, y;
@@ -38,22 +36,17 @@ public:
     CString glideSlope;
     CString crossingHeight;
     CString headwind;
-    CString takeoff;   // displaced threshold
-    CString approach;  // displaced threshold
+    CString takeoff;           // displaced threshold
+    CString approach;          // displaced threshold
     char endLetter = 'Y';      // 'N' for a helipad; set by the form, never stored
     char displayLetter = 'Y';  // 'Y' X/Y, 'N' latitude/longitude
 };
 
-class CRwyEnd : public core::CDbfObj {
+class CRwyEnd : public core::TFieldValues<CRwyEnd, CTRwyEnd> {
 public:
     // Position 0, 0; a user record at the study's elevation (else 0); glide slope 3.0,
     // crossing height 50 ft (15.24 m), both letters' indices 1.
     explicit CRwyEnd(std::uint8_t flags);
-
-    void SetFromText(const core::CTDbfObj* text) override;
-    void Copy(const core::CDbfObj& other) override;
-    void SetUnits(int bMetric) override;
-    CRwyEnd& operator=(const CRwyEnd& other);
 
     float x = 0.0f, y = 0.0f;
     float elevation = 0.0f;

@@ -24,7 +24,6 @@ using apx::airport::CTRunway;
 using apx::airport::CTRwyEnd;
 using apx::airport::CTTrack;
 using apx::airport::CTTrackSeg;
-using apx::core::DbfFieldCheck;
 
 namespace {
 
@@ -33,16 +32,14 @@ constexpr int kGraphTracks = 678;
 constexpr int kGraphRunways = 695;
 constexpr int kGraphSegments = 696;
 
-constexpr const char* kTrackHeadings[] = {"RWY     ", " ", "TRACK   ", "S", "PERCNT", "T", " DELTA"};
-constexpr const char* kSegmentHeadings[] = {"RWY     ", " ", "TRACK   ", "S", "  #", "T", "   PARAM1", "   PARAM2"};
+constexpr const char* kTrackHeadings[] = {"RWY     ", " ", "TRACK   ", "S",
+                                          "PERCNT",   "T", " DELTA"};
+constexpr const char* kSegmentHeadings[] = {"RWY     ", " ", "TRACK   ",  "S",
+                                            "  #",      "T", "   PARAM1", "   PARAM2"};
 
-// The first four fields of both tables: the track key.
-std::vector<DbfFieldCheck> TrackKeyFields() {
-    return {DbfFieldCheck::Plain('C', apx::airport::kEndIdWidth), DbfFieldCheck::Plain('C', 1),
-            DbfFieldCheck::Plain('C', apx::airport::kTrackIdWidth), DbfFieldCheck::Plain('C', 1)};
+bool FromRunwayEnds(const CAPXDoc* sender) {
+    return dynamic_cast<const CRwyEndDoc*>(sender) != nullptr;
 }
-
-bool FromRunwayEnds(const CAPXDoc* sender) { return dynamic_cast<const CRwyEndDoc*>(sender) != nullptr; }
 bool FromTracks(const CAPXDoc* sender) { return dynamic_cast<const CTrackDoc*>(sender) != nullptr; }
 
 // The id of a runway-end record (a key record of a cascade).
@@ -91,9 +88,15 @@ CTrackDoc::CTrackDoc() {
     m_bClientCascade = TRUE;
     // The form and the track editor come and go; the document stays.
     m_bAutoDelete = FALSE;
+    // No secondary key map: nothing reads one here (the track lists and combo boxes are
+    // filled per control from the key index, and HasKey looks only there), and a map would go
+    // stale when the runway ends' deletes and renames change tracks by key pattern, after
+    // which deleting a renamed track would fail.
 }
 
-CTrackDoc* CTrackDoc::GetOpen() { return apx::airport::OpenStudyDoc<CTrackDoc>(RUNTIME_CLASS(CTrackDoc)); }
+CTrackDoc* CTrackDoc::GetOpen() {
+    return apx::airport::OpenStudyDoc<CTrackDoc>(RUNTIME_CLASS(CTrackDoc));
+}
 
 BOOL CTrackDoc::IsTrackEditorView(const CView* view) {
     if (view == nullptr) return FALSE;
@@ -104,7 +107,8 @@ BOOL CTrackDoc::IsTrackEditorView(const CView* view) {
 }
 
 BOOL CTrackDoc::HasTrackEditorView() const {
-    return std::any_of(m_viewList.begin(), m_viewList.end(), [](const CView* v) { return IsTrackEditorView(v); });
+    return std::any_of(m_viewList.begin(), m_viewList.end(),
+                       [](const CView* v) { return IsTrackEditorView(v); });
 }
 
 void CTrackDoc::OnChangedViewList() {
@@ -138,24 +142,15 @@ unsigned CTrackDoc::CheckKeyUnique(const CTDbfObj* record) const {
     if (IsReadingRows()) {
         const auto* track = static_cast<const CTTrack*>(record);
         const CRwyEndDoc* ends = CRwyEndDoc::GetOpen();
-        if (!track->IsOnPseudoRunway() && (ends == nullptr || !ends->HasKey(track->runway))) return IDS_NO_RUNWAY_END;
+        if (!track->IsOnPseudoRunway() && (ends == nullptr || !ends->HasKey(track->runway)))
+            return IDS_NO_RUNWAY_END;
     }
     return CLayoutDoc::CheckKeyUnique(record);
 }
 
-CStaticDoc::CTDbfObj* CTrackDoc::NewRecord(std::uint8_t flags, BOOL defaults) { return new CTTrack(flags, defaults); }
-
-CStaticDoc::CDbfObj* CTrackDoc::NewStoredRecord() { return new CTrack(apx::core::kRecordUserData); }
-
-BOOL CTrackDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    std::vector<DbfFieldCheck> fields = TrackKeyFields();
-    fields.push_back(DbfFieldCheck::Real(apx::core::RealFormat4));
-    fields.push_back(DbfFieldCheck::Plain('C', 1));
-    fields.push_back(DbfFieldCheck::Real(apx::core::RealFormat13));
-    return CheckTableLayout(stream, fields);
+const char* CTrackDoc::ListingHeading(int field) const {
+    return apx::airport::HeadingAt(kTrackHeadings, field);
 }
-
-const char* CTrackDoc::ListingHeading(int field) const { return apx::airport::HeadingAt(kTrackHeadings, field); }
 
 unsigned CTrackDoc::UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) {
     if (!FromRunwayEnds(sender) || record == nullptr) return 0;
@@ -190,7 +185,8 @@ unsigned CTrackDoc::WithoutSegmentCascade(F&& f) {
 
 unsigned CTrackDoc::DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) {
     if (records.empty() && IsTrackEditorView(sender)) return 0;
-    return WithPending(records, [&] { return CLayoutDoc::DeleteRecords(sender, records, notify, senderLast); });
+    return WithPending(
+        records, [&] { return CLayoutDoc::DeleteRecords(sender, records, notify, senderLast); });
 }
 
 unsigned CTrackDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
@@ -203,29 +199,37 @@ unsigned CTrackDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRec
     }
     // The segments are gone already; the operations hear of the runway end from its document.
     const CTTrack bound = RunwayTrackBound(EndId(keyRecord));
-    return WithoutSegmentCascade([&] { return CLayoutDoc::DeleteRecordsWithKey(sender, &bound, notify, removed); });
+    return WithoutSegmentCascade(
+        [&] { return CLayoutDoc::DeleteRecordsWithKey(sender, &bound, notify, removed); });
 }
 
-unsigned CTrackDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast, const CTDbfObj* old) {
+unsigned CTrackDoc::UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
+                                 const CTDbfObj* old) {
     const CDbfObj* stored = edited->GetSource();
     if (stored == nullptr || (edited->GetFlags() & apx::core::kRecordNew)) return 1;
     CTTrack previous(apx::core::kRecordUserData, false);
-    const_cast<CDbfObj*>(stored)->CopyToText(&previous, (edited->GetFlags() & apx::core::kRecordMetric) != 0);
+    const_cast<CDbfObj*>(stored)->CopyToText(&previous,
+                                             (edited->GetFlags() & apx::core::kRecordMetric) != 0);
     const Records pending{&previous};
-    return WithPending(pending, [&] { return CLayoutDoc::UpdateRecord(view, edited, notify, senderLast, old); });
+    return WithPending(
+        pending, [&] { return CLayoutDoc::UpdateRecord(view, edited, notify, senderLast, old); });
 }
 
-unsigned CTrackDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
+unsigned CTrackDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey,
+                                    BOOL notify) {
     if (!FromRunwayEnds(sender)) return 0;
     if (CTrackSegDoc* segments = GetTrackSegDoc()) {
         const unsigned id = segments->RenameRecordKey(sender, newKey, oldKey, notify);
         if (id != 0) return id;
     }
-    const CTTrack renamed = RunwayTrackBound(EndId(newKey)), previous = RunwayTrackBound(EndId(oldKey));
-    return WithoutSegmentCascade([&] { return CLayoutDoc::RenameRecordKey(sender, &renamed, &previous, notify); });
+    const CTTrack renamed = RunwayTrackBound(EndId(newKey)),
+                  previous = RunwayTrackBound(EndId(oldKey));
+    return WithoutSegmentCascade(
+        [&] { return CLayoutDoc::RenameRecordKey(sender, &renamed, &previous, notify); });
 }
 
-BOOL CTrackDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second) {
+BOOL CTrackDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record,
+                               const CTDbfObj* second) {
     if (changeType == apx::app::kChangePastedPair) return m_bChildCascade;
     const std::string cls = docClass != nullptr ? docClass : "";
     if (cls != "COpsFltDoc" && cls != "CGroupPctDoc") return TRUE;
@@ -233,7 +237,8 @@ BOOL CTrackDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbf
     if (changeType != apx::app::kChangeRenamed) return TRUE;
     const auto* renamed = static_cast<const CTTrack*>(record);
     const auto* previous = static_cast<const CTTrack*>(second);
-    if (previous != nullptr && renamed->operation == previous->operation && renamed->TrackId() == previous->TrackId())
+    if (previous != nullptr && renamed->operation == previous->operation &&
+        renamed->TrackId() == previous->TrackId())
         return FALSE;
     return !HasKeyMatch(AnySubTrack(record));
 }
@@ -242,12 +247,13 @@ BOOL CTrackDoc::HasKeyMatch(const CString& pattern) const {
     std::vector<CDbfObj*> matches;
     m_index.FindMatches(pattern, matches);
     for (const CDbfObj* match : matches) {
-        const bool pending = m_pPending != nullptr &&
-                             std::any_of(m_pPending->begin(), m_pPending->end(), [match](const CTDbfObj* r) {
-                                 CString key;
-                                 r->GetKey(key);
-                                 return key == match->GetKey();
-                             });
+        const bool pending =
+            m_pPending != nullptr &&
+            std::any_of(m_pPending->begin(), m_pPending->end(), [match](const CTDbfObj* r) {
+                CString key;
+                r->GetKey(key);
+                return key == match->GetKey();
+            });
         if (!pending) return TRUE;
     }
     return FALSE;
@@ -268,7 +274,8 @@ int CTrackDoc::FillKeyCombo(CComboBox* combo, const CString& partialKey, unsigne
         text.GetComboText(entry, controlId);
         if (combo->FindStringExact(-1, entry) >= 0) continue;
         const int at = combo->AddString(entry);
-        if (controlId == IDC_SEG_TRACK) combo->SetItemData(at, static_cast<DWORD_PTR>(static_cast<const CTrack*>(match)->type));
+        if (controlId == IDC_SEG_TRACK)
+            combo->SetItemData(at, static_cast<DWORD_PTR>(static_cast<const CTrack*>(match)->type));
     }
     return combo->GetCount();
 }
@@ -291,28 +298,33 @@ CTrackSegDoc* CTrackDoc::GetTrackSegDoc() const {
     const std::string table = apx::app::TemplateStringPart(IDR_TRACK_SEGMENTS, 3);
     apx::app::DocumentLists* lists = apx::app::DocumentLists::Current();
     if (table.empty() || lists == nullptr) return nullptr;
-    return dynamic_cast<CTrackSegDoc*>(lists->OpenDocWithParents(apx::app::FolderOf(m_strPathName.str()) + table));
+    return dynamic_cast<CTrackSegDoc*>(
+        lists->OpenDocWithParents(apx::app::FolderOf(m_strPathName.str()) + table));
 }
 
 int CTrackDoc::GetTrackSegments(CView* view, TextRecords& out, const CTTrack& track) const {
     out.clear();
     CTrackSegDoc* segments = GetTrackSegDoc();
     if (segments == nullptr) return 0;
-    const CString pattern = IndexKeyOf(&static_cast<const CTTrackSeg&>(CTrackSegDoc::TrackBound(track)));
+    const CString pattern =
+        IndexKeyOf(&static_cast<const CTTrackSeg&>(CTrackSegDoc::TrackBound(track)));
     segments->GetRecords(view, out, pattern);
     return static_cast<int>(out.size());
 }
 
 unsigned CTrackDoc::InsertTrackSegments(CView* view, Records& records) {
     if (records.empty()) return 0;
-    for (CTDbfObj* record : records) {
-        int field = 0;
-        if (record->Validate(false, &field) == 0) continue;
-        ShowRecordError(IDS_VALUE_INVALID, record, IDS_INPUT_ERROR, field, 0, 0);
-        record->SetFlags(static_cast<std::uint8_t>(record->GetFlags() | apx::core::kRecordNotProcessed));
-    }
     CTrackSegDoc* segments = GetTrackSegDoc();
     if (segments == nullptr) return IDS_RELATED_CHILD_NOT_OPENED;
+    // A refused segment refuses them all: a track must not lose a point in between. The
+    // segment table names the field and its range.
+    for (CTDbfObj* record : records) {
+        int field = 0;
+        const int id = record->Validate(false, &field);
+        if (id == 0) continue;
+        segments->ShowRecordError(static_cast<unsigned>(id), record, IDS_INPUT_ERROR, field, 0, 0);
+        return IDS_NOT_ALL_PROCESSED;
+    }
     return segments->InsertRecords(view, records, TRUE, nullptr);
 }
 
@@ -328,11 +340,20 @@ int CTrackDoc::GetGraphRecords(CView* view, TextRecords& out, int kind, const ch
     CStaticDoc* doc = this;
     if (IsTrackEditorView(view)) {
         switch (kind) {
-        case IDC_RUNWAY_COMBO: doc = CRwyEndDoc::GetOpen(); break;
-        case kGraphTracks: break;
-        case kGraphRunways: doc = CRwyDoc::GetOpen(); break;
-        case kGraphSegments: doc = GetTrackSegDoc(); break;
-        default: doc = nullptr; break;
+            case IDC_RUNWAY_COMBO:
+                doc = CRwyEndDoc::GetOpen();
+                break;
+            case kGraphTracks:
+                break;
+            case kGraphRunways:
+                doc = CRwyDoc::GetOpen();
+                break;
+            case kGraphSegments:
+                doc = GetTrackSegDoc();
+                break;
+            default:
+                doc = nullptr;
+                break;
         }
     }
     if (doc == nullptr) return 0;
@@ -365,7 +386,9 @@ CTrackSegDoc::CTrackSegDoc() {
     m_bClientCascade = FALSE;
 }
 
-CTrackSegDoc* CTrackSegDoc::GetOpen() { return apx::airport::OpenStudyDoc<CTrackSegDoc>(RUNTIME_CLASS(CTrackSegDoc)); }
+CTrackSegDoc* CTrackSegDoc::GetOpen() {
+    return apx::airport::OpenStudyDoc<CTrackSegDoc>(RUNTIME_CLASS(CTrackSegDoc));
+}
 
 CTTrackSeg CTrackSegDoc::TrackBound(const CTTrack& track) {
     CTTrackSeg bound(apx::core::kKeyWildcard);
@@ -380,16 +403,18 @@ CTTrackSeg CTrackSegDoc::RunwayBound(const CString& runwayId) {
     return bound;
 }
 
-BOOL CTrackSegDoc::ExportToFile(const char* path, int format, BOOL append, const std::vector<CTDbfObj*>* records) {
+BOOL CTrackSegDoc::ExportToFile(const char* path, int format, BOOL append,
+                                const std::vector<CTDbfObj*>* records) {
     constexpr int kLatLongs = 0x80;
     if (!(format & kLatLongs)) return CLayoutDoc::ExportToFile(path, format, append, records);
     apx::core::DbfFieldDescriptor savedFirst, savedSecond, ignored;
     CString first, second;
     m_pTableStream->GetFieldName(first, 7);
     m_pTableStream->GetFieldName(second, 8);
-    const bool latitude = m_pTableStream->SetNumericField(7, apx::core::LatitudeFormat, first, savedFirst);
-    const bool longitude =
-        latitude && m_pTableStream->SetNumericField(8, apx::core::LongitudeFormat, second, savedSecond);
+    const bool latitude =
+        m_pTableStream->SetNumericField(7, apx::core::LatitudeFormat, first, savedFirst);
+    const bool longitude = latitude && m_pTableStream->SetNumericField(
+                                           8, apx::core::LongitudeFormat, second, savedSecond);
     BOOL result = FALSE;
     if (longitude) result = CLayoutDoc::ExportToFile(path, format & ~kLatLongs, append, records);
     if (longitude) m_pTableStream->ReplaceField(8, savedSecond, ignored);
@@ -397,7 +422,8 @@ BOOL CTrackSegDoc::ExportToFile(const char* path, int format, BOOL append, const
     return result;
 }
 
-int CTrackSegDoc::FillKeyCombo(CComboBox* combo, const CString& partialKey, unsigned controlId) const {
+int CTrackSegDoc::FillKeyCombo(CComboBox* combo, const CString& partialKey,
+                               unsigned controlId) const {
     combo->ResetContent();
     if (controlId != IDC_SEG_TRACK) return CAPXDoc::FillKeyCombo(combo, partialKey);
     const CTrackDoc* tracks = CTrackDoc::GetOpen();
@@ -412,31 +438,19 @@ unsigned CTrackSegDoc::CheckKeyUnique(const CTDbfObj* record) const {
     if (IsReadingRows()) {
         const auto* segment = static_cast<const CTTrackSeg*>(record);
         const CTrackDoc* tracks = CTrackDoc::GetOpen();
-        const CDbfObj* track = tracks != nullptr ? tracks->FindRecord(segment->TrackKey()) : nullptr;
+        const CDbfObj* track =
+            tracks != nullptr ? tracks->FindRecord(segment->TrackKey()) : nullptr;
         if (track == nullptr) return IDS_NO_TRACK;
         // The lookup ignores case; the operation letters must be the same.
-        if (track->GetKey().GetAt(apx::airport::kEndIdWidth) != segment->operation) return IDS_TRACK_OPERATION_MISMATCH;
+        if (track->GetKey().GetAt(apx::airport::kEndIdWidth) != segment->operation)
+            return IDS_TRACK_OPERATION_MISMATCH;
     }
     return CLayoutDoc::CheckKeyUnique(record);
 }
 
-CStaticDoc::CTDbfObj* CTrackSegDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
-    return new CTTrackSeg(flags, defaults);
-}
-
-CStaticDoc::CDbfObj* CTrackSegDoc::NewStoredRecord() { return new CTrackSeg(apx::core::kRecordUserData); }
-
-BOOL CTrackSegDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    std::vector<DbfFieldCheck> fields = TrackKeyFields();
-    fields.push_back(DbfFieldCheck::Int(apx::core::IntFormat2));
-    fields.push_back(DbfFieldCheck::Plain('C', 1));
-    fields.push_back(DbfFieldCheck::Real(apx::airport::CoordinateFormat()));
-    fields.push_back(DbfFieldCheck::Real(apx::airport::CoordinateFormat()));
-    return CheckTableLayout(stream, fields);
-}
-
 const char* CTrackSegDoc::ListingHeading(int field) const {
-    if ((field == 7 || field == 8) && m_pTableStream->GetFieldWidth(field) > apx::airport::CoordinateFormat().GetWidth())
+    if ((field == 7 || field == 8) &&
+        m_pTableStream->GetFieldWidth(field) > apx::airport::CoordinateFormat().GetWidth())
         return nullptr;
     return apx::airport::HeadingAt(kSegmentHeadings, field);
 }
@@ -468,7 +482,8 @@ unsigned CTrackSegDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* key
     return CLayoutDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
 }
 
-unsigned CTrackSegDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) {
+unsigned CTrackSegDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey,
+                                       const CTDbfObj* oldKey, BOOL notify) {
     if (FromTracks(sender)) {
         const CTTrackSeg renamed = TrackBound(*static_cast<const CTTrack*>(newKey));
         const CTTrackSeg previous = TrackBound(*static_cast<const CTTrack*>(oldKey));

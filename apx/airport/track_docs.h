@@ -8,16 +8,14 @@
 #include <vector>
 
 #include "apx/airport/layout_doc.h"
+#include "apx/airport/track_seg_record.h"
+#include "apx/app/documents/row_doc.h"
 
 class CComboBox;
 class CTrackForm;
 class CTrackSegDoc;
-namespace apx::airport {
-class CTTrack;
-class CTTrackSeg;
-}  // namespace apx::airport
 
-class CTrackDoc : public CLayoutDoc {
+class CTrackDoc : public TRowDoc<CLayoutDoc, apx::airport::CTTrack, apx::airport::CTrack> {
     DECLARE_DYNCREATE(CTrackDoc)
 public:
     using TextRecords = std::vector<std::unique_ptr<CTDbfObj>>;
@@ -34,11 +32,9 @@ public:
     // The track editor's window closes without questions.
     BOOL CanCloseFrame(CFrameWnd* frame) override;
     BOOL IsViewMetric(CView* view) const override;
-    // While the table is read each row needs its runway end (IDS_NO_RUNWAY_END); then the duplicate test.
+    // While the table is read each row needs its runway end (IDS_NO_RUNWAY_END); then the duplicate
+    // test.
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
-    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
-    CDbfObj* NewStoredRecord() override;
-    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
     // A runway end added: the segment document and the track forms' runway combo.
     unsigned UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) override;
     unsigned DeleteRecords(CView* sender, Records& records, BOOL notify, BOOL senderLast) override;
@@ -48,10 +44,12 @@ public:
     unsigned UpdateRecord(CView* view, CTDbfObj* edited, BOOL notify, BOOL senderLast,
                           const CTDbfObj* old = nullptr) override;
     // A runway end renamed: its segments, then its tracks.
-    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
+    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey,
+                             BOOL notify) override;
     // The civil operations hear of a deleted or renamed track only when no other sub-track
     // of it is left.
-    BOOL AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record, const CTDbfObj* second) override;
+    BOOL AcceptsCascade(const char* docClass, int changeType, const CTDbfObj* record,
+                        const CTDbfObj* second) override;
 
     // Controls 679, 680 and 700: the texts of the tracks matching the partial key.
     int FillKeyCombo(CComboBox* combo, const CString& partialKey, unsigned controlId) const;
@@ -65,6 +63,8 @@ public:
     // The open segment document, opened with its owners when closed; null when it cannot be.
     CTrackSegDoc* GetTrackSegDoc() const;
     int GetTrackSegments(CView* view, TextRecords& out, const apx::airport::CTTrack& track) const;
+    // Every record valid, or none inserted: the first refused one is shown and the result is
+    // IDS_NOT_ALL_PROCESSED.
     unsigned InsertTrackSegments(CView* view, Records& records);
     unsigned DeleteTrackSegments(CView* view, Records& records);
     // Kinds 677 runway ends, 678 tracks, 695 runways, 696 segments (the editor's view);
@@ -87,27 +87,26 @@ private:
     static inline BOOL s_bInputGraphics = FALSE;
 };
 
-class CTrackSegDoc : public CLayoutDoc {
+class CTrackSegDoc : public TRowDoc<CLayoutDoc, apx::airport::CTTrackSeg, apx::airport::CTrackSeg> {
     DECLARE_DYNCREATE(CTrackSegDoc)
 public:
     CTrackSegDoc();
     static CTrackSegDoc* GetOpen();
 
     // Format flag 0x80: points written as latitude and longitude.
-    BOOL ExportToFile(const char* path, int format, BOOL append, const std::vector<CTDbfObj*>* records) override;
+    BOOL ExportToFile(const char* path, int format, BOOL append,
+                      const std::vector<CTDbfObj*>* records) override;
     // Control 700: the tracks of a runway id (8 characters) as the track document gives them.
     int FillKeyCombo(CComboBox* combo, const CString& partialKey, unsigned controlId) const;
     using CAPXDoc::FillKeyCombo;
     // While the table is read a segment needs its track (IDS_NO_TRACK) with the same operation
     // letter (IDS_TRACK_OPERATION_MISMATCH); then the duplicate test.
     unsigned CheckKeyUnique(const CTDbfObj* record) const override;
-    CTDbfObj* NewRecord(std::uint8_t flags, BOOL defaults) override;
-    CDbfObj* NewStoredRecord() override;
-    BOOL ReadTableHeader(apx::core::DbfStream& stream) override;
     unsigned UpdateViewsWithHint(CAPXDoc* sender, CTDbfObj* record, BOOL notify) override;
     unsigned DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRecord, BOOL notify,
                                   std::vector<CDbfObj*>* removed) override;
-    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey, BOOL notify) override;
+    unsigned RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, const CTDbfObj* oldKey,
+                             BOOL notify) override;
 
     // A search bound for every segment of a track, or of every track from a runway end.
     static apx::airport::CTTrackSeg TrackBound(const apx::airport::CTTrack& track);

@@ -11,14 +11,17 @@
 #include "apx/airport/rwy_end_record.h"
 #include "apx/airport/track_record.h"
 #include "apx/airport/track_seg_record.h"
+#include "apx/app/doc_lists.h"
+#include "apx/app/documents/static_doc.h"
 #include "apx/app/run_control.h"
 #include "apx/app/study_app.h"
 #include "apx/cases/case_fields.h"
 #include "apx/core/values/format_table.h"
+#include "apx/res/ids.h"
 #include "graph/tracks/subtrack_geometry.h"
 #include "platform/base/message_sink.h"
-#include "platform/qt/docview.h"
 #include "platform/qt/dialog.h"
+#include "platform/qt/docview.h"
 #include "platform/qt/winapp.h"
 
 namespace apx::airport {
@@ -29,6 +32,8 @@ constexpr int kGraphTrackRecords = 678;
 constexpr int kGraphRunwayRecords = 695;
 
 constexpr int kMaxSubTrack = 2 * kMaxSubTrackPairs;
+// PARAM1 of trk_segs.dbf, the X of a point; PARAM2, the Y, follows it.
+constexpr int kFirstParamField = 7;
 
 // The operation letters the editor has items for, from their lists.
 struct ItemRow {
@@ -266,7 +271,10 @@ int TrackEditorBridge::WriteGraphTrack(CInTrack* track, bool isNew) {
         track->m_nDispersed = 0;
         track->m_nPairs = 0;
     }
-    const int written = isNew ? AppendGraphTrackRecords(*track, 0, nullptr) : ReplaceGraphTrackSegments(*track, 0);
+    // A point the table cannot hold refuses the track before anything is written.
+    if (!PointsFitTable(*track)) return 0;
+    const int written =
+        isNew ? AppendGraphTrackRecords(*track, 0, nullptr) : ReplaceGraphTrackSegments(*track, 0);
     if (!written) return 0;
     // A sub-track that fails leaves the backbone written.
     WriteSubTracks(*track, isNew, nullptr);
@@ -290,29 +298,31 @@ int TrackEditorBridge::WriteSubTracks(const CInTrack& track, bool isNew, const T
     return ok;
 }
 
-CAPXDoc::Records TrackEditorBridge::SegmentRecords(const CInTrack& track, const CTTrack& owner,
-                                                   std::vector<std::unique_ptr<core::CTDbfObj>>& made) const {
-    for (int i = 0; i < track.GetLegCount(); ++i) {
-        const CSegment& p = *track.GetPoint(i);
-        // Study rows: records without the user-data flag would count as standard data.
-        auto seg = std::make_unique<CTTrackSeg>(core::kRecordUserData | core::kRecordNew, false);
-        seg->runway = owner.runway;
-        seg->SetTrackParts(owner);
-        CString number;
-        number.Format("%2d", i + 1);
-        seg->SetNumber(number);
-        seg->segType = SegmentLetter(3);
-        seg->param1 = Coordinate(p.m_x);
-        seg->param2 = Coordinate(0.0f - p.m_y);
-        seg->Normalize(true);
-        made.push_back(std::move(seg));
-    }
+std::unique_ptr<CTTrackSeg> TrackEditorBridge::SegmentRecord(const CInTrack& track, int i,
+                                                             const CTTrack& owner) {
+    const CSegment& p = *track.GetPoint(i);
+    // Study rows: records without the user-data flag would count as standard data.
+    auto seg = std::make_unique<CTTrackSeg>(core::kRecordUserData | core::kRecordNew, false);
+    seg->runway = owner.runway;
+    seg->SetTrackParts(owner);
+    CString number;
+    number.Format("%2d", i + 1);
+    seg->SetNumber(number);
+    seg->segType = SegmentLetter(3);
+    seg->param1 = Coordinate(p.m_x);
+    seg->param2 = Coordinate(0.0f - p.m_y);
+    seg->Normalize(true);
+    return seg;
+}
+
+CAPXDoc::Records TrackEditorBridge::SegmentRecords(
+    const CInTrack& track, const CTTrack& owner,
+    std::vector<std::unique_ptr<core::CTDbfObj>>& made) const {
+    for (int i = 0; i < track.GetLegCount(); ++i) made.push_back(SegmentRecord(track, i, owner));
     return Pointers(made);
 }
 
-int TrackEditorBridge::AppendGraphTrackRecords(const CInTrack& track, int s, const CTTrack* old) {
-    if (!IsWholePointsTrack(track) || track.GetLegCount() > kMaxGraphTrackPoints || s < 0 || s > kMaxSubTrack)
-        return 0;
+CTTrack TrackEditorBridge::NewTrackRecord(const CInTrack& track, int s) {
     CTTrack record(core::kRecordNew, false);
     record.SetTrackId(track.m_strTrackId);
     record.runway = track.m_strRunwayId;
@@ -320,6 +330,43 @@ int TrackEditorBridge::AppendGraphTrackRecords(const CInTrack& track, int s, con
     if (const char op = OperationOfItem(track.m_nItem)) record.operation = op;
     record.subTrack = static_cast<char>('0' + s);
     record.trackType = PointsLetter();
+    return record;
+}
+
+bool TrackEditorBridge::ReportPointOutOfRange(const CInTrack& track, int s) const {
+    const core::RealFieldFormat& format = CoordinateFormat();
+    for (int i = 0; i < track.GetLegCount(); ++i) {
+        const CSegment& p = *track.GetPoint(i);
+        const double values[] = {p.m_x, 0.0 - p.m_y};
+        for (int k = 0; k < 2; ++k) {
+            const bool below = format.IsBelowMin(values[k]);
+            if (!below && !format.IsAboveMax(values[k])) continue;
+            CTrackSegDoc* segments = m_doc.GetTrackSegDoc();
+            if (segments != nullptr) {
+                const auto seg = SegmentRecord(track, i, NewTrackRecord(track, s));
+                segments->ShowRecordError(below ? IDS_VALUE_BELOW_MINIMUM : IDS_VALUE_ABOVE_MAXIMUM,
+                                          seg.get(), IDS_INPUT_ERROR, kFirstParamField + k, 0, 0);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TrackEditorBridge::PointsFitTable(const CInTrack& track) const {
+    if (ReportPointOutOfRange(track, 0)) return false;
+    if (!track.m_nDispersed || track.m_nPairs == 0) return true;
+    const auto copies = SubTrackCopies(track, track.m_nPairs);
+    for (std::size_t s = 0; s < copies.size(); ++s)
+        if (ReportPointOutOfRange(*copies[s], static_cast<int>(s) + 1)) return false;
+    return true;
+}
+
+int TrackEditorBridge::AppendGraphTrackRecords(const CInTrack& track, int s, const CTTrack* old) {
+    if (!IsWholePointsTrack(track) || track.GetLegCount() > kMaxGraphTrackPoints || s < 0 ||
+        s > kMaxSubTrack)
+        return 0;
+    CTTrack record = NewTrackRecord(track, s);
     CTTrack stored(core::kRecordNew, false);
     if (old != nullptr) {
         record.delta = old->delta;
@@ -394,6 +441,7 @@ int TrackEditorBridge::ModifyGraphTrack(CInTrack* track) {
     if (track == nullptr || !IsWholePointsTrack(*track)) return 0;
     // A track of fewer than two points has no normal at its first point.
     if (!HasPointCountForWriting(*track)) return 0;
+    if (!PointsFitTable(*track)) return 0;
     TextRecords deleted;
     if (!DeleteGraphTrack(track, true, &deleted)) return 0;
     if (!ReplaceGraphTrackSegments(*track, 0)) return 0;
@@ -446,6 +494,16 @@ std::unique_ptr<CDialog> AirportTrackHost::ShowWaitWindow(const char* text) {
 bool AirportTrackHost::IsNoiseAtCursorOn() {
     auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
     return app != nullptr && app->IsNoiseAtCursorOn();
+}
+
+std::optional<std::vector<std::string>> AirportTrackHost::HeldTableRow(const char* tableFile,
+                                                                       const std::string& first) {
+    app::DocumentLists* lists = app::DocumentLists::Current();
+    if (lists == nullptr || !lists->IsStudyOpen()) return std::nullopt;
+    auto* doc =
+        dynamic_cast<CStaticDoc*>(lists->FindOpenDocByPath(lists->GetStudyPath() + tableFile));
+    if (doc == nullptr) return std::nullopt;
+    return doc->StoredRowFields(first);
 }
 
 }  // namespace apx::airport

@@ -13,6 +13,7 @@
 namespace apx::airport {
 
 class CTTrack;
+class CTTrackSeg;
 
 // The most points a track written back may have.
 inline constexpr int kMaxGraphTrackPoints = 999;
@@ -49,6 +50,15 @@ private:
     TextRecords RecordsOfTrack(const CInTrack& track);
     CAPXDoc::Records SegmentRecords(const CInTrack& track, const CTTrack& owner,
                                     std::vector<std::unique_ptr<core::CTDbfObj>>& made) const;
+    // The points segment of point `i`, numbered from 1.
+    static std::unique_ptr<CTTrackSeg> SegmentRecord(const CInTrack& track, int i,
+                                                     const CTTrack& owner);
+    // The record of sub-track `s` of the track as a new one (its delta and percent unset).
+    static CTTrack NewTrackRecord(const CInTrack& track, int s);
+    // Whether every point of the track and of its sub-tracks fits the segment table; the
+    // first that does not is reported with its field and the field's range.
+    bool PointsFitTable(const CInTrack& track) const;
+    bool ReportPointOutOfRange(const CInTrack& track, int s) const;
     bool HasPointCountForWriting(const CInTrack& track) const;
     void ShowFailure(const char* text) const;
 
@@ -72,6 +82,9 @@ public:
     // Run control's wait window, as the terrain processor shows it.
     std::unique_ptr<CDialog> ShowWaitWindow(const char* text) override;
     bool IsNoiseAtCursorOn() override;
+    // From the open document of the study's table.
+    std::optional<std::vector<std::string>> HeldTableRow(const char* tableFile,
+                                                         const std::string& first) override;
 };
 
 }  // namespace apx::airport

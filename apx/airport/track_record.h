@@ -6,7 +6,7 @@
 // direction for a helipad). The key is runway id (8) + operation + track id (8) + sub-track.
 #include <cstdint>
 
-#include "apx/core/tables/dbf_record.h"
+#include "apx/core/tables/field_record.h"
 
 namespace apx::airport {
 
@@ -20,17 +20,19 @@ inline constexpr unsigned kTrackSubCombo = 678;
 inline constexpr unsigned kSubTrackCombo = 680;
 
 // The letters the rules name, taken from the choice lists.
-char OverflightLetter();   // operation 'V'
-char CircuitLetter();      // operation 'F'
-char VectorsLetter();      // track type 'V'
-char PointsLetter();       // track type 'P'
+char OverflightLetter();                  // operation 'V'
+char CircuitLetter();                     // operation 'F'
+char VectorsLetter();                     // track type 'V'
+char PointsLetter();                      // track type 'P'
 bool IsOperationLetter(char letter);      // in "DATVF"
 bool IsHeloOperationLetter(char letter);  // in "ADXV"
 bool IsDigit(char c);
 // The placeholder track id a record must not keep ("XXXXXXXX").
 CString PlaceholderTrackId();
 
-class CTTrack : public core::CTDbfObj {
+class CTrack;
+
+class CTTrack : public core::TFieldRecord<CTTrack, CTrack> {
 public:
     // With defaults: runway "00X", track "XXXXXXXX", the first operation and track type,
     // sub-track '0', percent 100.00, delta 0.0 in the record's units.
@@ -38,21 +40,17 @@ public:
     // A search bound: every key part filled with `fill`.
     explicit CTTrack(char fill);
 
-    void SetFromRecord(const core::CDbfObj* record) override;
-    void Copy(const core::CTDbfObj& other) override;
-    bool IsEqual(const core::CTDbfObj* other) const override;
+    static const Specs& Fields();
+    // Runway id, operation, track id, sub-track.
     void GetKey(CString& out) const override;
     bool SetKey(const CString& text, bool bTrim) override;
     void GetIndexKey(CString& out) const override;
+    // The operation fits the runway (overflights only from the pseudo-runway, which has
+    // only points tracks), and the track id is no placeholder.
     int Validate(bool bFull, int* pField) override;
-    void Normalize(bool bNumbers) override;
-    bool Read(core::DbfStream* stream, int n) override;
-    void Write(core::DbfStream* stream) override;
     void GetComboText(CString& out, unsigned controlId) const override;
     void SetKeyFromComboText(const CString& text, unsigned controlId) override;
-    CString GetRangeText(int field) const override;
 
-    bool IsMetric() const { return (m_flags & core::kRecordMetric) != 0; }
     const CString& TrackId() const { return m_key; }
     void SetTrackId(const CString& id) { m_key = id; }
     bool IsOnPseudoRunway() const;
@@ -70,7 +68,6 @@ public:
 class CTrackShape : public core::CDbfObj {
 public:
     explicit CTrackShape(std::uint8_t flags) : CDbfObj(flags) {}
-    void Copy(const core::CDbfObj& other) override;
 
     std::int32_t type = 0;
     float first = 0.0f;
@@ -78,10 +75,9 @@ public:
 };
 
 // first: percent; second: delta in feet or metres, or a helipad track's direction.
-class CTrack : public CTrackShape {
+class CTrack : public core::TFieldValues<CTrack, CTTrack, CTrackShape> {
 public:
     explicit CTrack(std::uint8_t flags);
-    void SetFromText(const core::CTDbfObj* text) override;
     // A helipad track keeps its direction and its units flag.
     void SetUnits(int bMetric) override;
 };

@@ -24,9 +24,9 @@ const core::IntFieldFormat& NumberFormat() { return core::IntFormat2; }
 
 bool IsTurn(int type) { return type == kLeftTurn || type == kRightTurn; }
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-char CharAt(const CString& text, int at) { return at >= 0 && at < text.GetLength() ? text.GetAt(at) : '\0'; }
+char CharAt(const CString& text, int at) {
+    return at >= 0 && at < text.GetLength() ? text.GetAt(at) : '\0';
+}
 
 int Fail(int* pField, int field, unsigned id) {
     *pField = field;
@@ -50,7 +50,9 @@ CString Justified(CString text, int width) {
 }  // namespace
 
 char SegmentLetter(int index) { return SegmentTypeList().CodeAt(index); }
-bool IsSegmentLetter(char letter) { return letter != '\0' && SegmentTypeList().IndexOfCode(letter) >= 0; }
+bool IsSegmentLetter(char letter) {
+    return letter != '\0' && SegmentTypeList().IndexOfCode(letter) >= 0;
+}
 const core::RealFieldFormat& DistanceFormat() { return core::RealFormat32; }
 const core::RealFieldFormat& AngleFormat() { return core::RealFormat34; }
 const core::RealFieldFormat& CoordinateFormat() { return core::RealFormat36; }
@@ -66,7 +68,31 @@ const core::RealFieldFormat& SecondParamFormat(int type) {
 
 // ---- CTTrackSeg
 
-CTTrackSeg::CTTrackSeg(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDefaults) {
+const CTTrackSeg::Specs& CTTrackSeg::Fields() {
+    using F = Table;
+    // The track's key parts, then the number (a numeric column). The parameters' formats
+    // follow the segment type, so the record shapes and checks them itself.
+    static const Specs fields = [] {
+        Specs f = {
+            F::Id(1, &CTTrackSeg::runway, nullptr, kEndIdWidth, core::LengthCheck::None),
+            F::Char(2, &CTTrackSeg::operation, true),
+            F::Id(3, &CTTrackSeg::trackId, nullptr, kTrackIdWidth, core::LengthCheck::None),
+            F::Char(4, &CTTrackSeg::subTrack, true),
+            F::Key(kSegmentNumberWidth, core::LengthCheck::None, 5),
+            F::Code(6, &CTTrackSeg::segType, &CTrackShape::type, SegmentTypeList()),
+            F::Plain(7, &CTTrackSeg::param1, CoordinateFormat().GetWidth()),
+            F::Plain(8, &CTTrackSeg::param2, CoordinateFormat().GetWidth()),
+        };
+        f[4].intFormat = &NumberFormat();
+        f[6].realFormat = f[7].realFormat = &CoordinateFormat();
+        f[6].real = [](CTrackSeg& seg) -> float& { return seg.first; };
+        f[7].real = [](CTrackSeg& seg) -> float& { return seg.second; };
+        return f;
+    }();
+    return fields;
+}
+
+CTTrackSeg::CTTrackSeg(std::uint8_t flags, bool bDefaults) : TFieldRecord(flags, bDefaults) {
     if (!bDefaults) return;
     runway = platform::loadString(IDS_PLACEHOLDER_RUNWAY).c_str();
     trackId = PlaceholderTrackId();
@@ -79,7 +105,7 @@ CTTrackSeg::CTTrackSeg(std::uint8_t flags, bool bDefaults) : CTDbfObj(flags, bDe
     Normalize(false);
 }
 
-CTTrackSeg::CTTrackSeg(char fill) : CTDbfObj(fill) {
+CTTrackSeg::CTTrackSeg(char fill) : TFieldRecord(fill) {
     m_flags = core::kRecordUserData;
     runway = CString(fill, kEndIdWidth);
     trackId = CString(fill, kTrackIdWidth);
@@ -88,9 +114,13 @@ CTTrackSeg::CTTrackSeg(char fill) : CTDbfObj(fill) {
     m_key = CString(fill, kSegmentNumberWidth);
 }
 
-int CTTrackSeg::TypeIndex() const { return IsSegmentLetter(segType) ? SegmentTypeList().IndexOfCode(segType) : -1; }
+int CTTrackSeg::TypeIndex() const {
+    return IsSegmentLetter(segType) ? SegmentTypeList().IndexOfCode(segType) : -1;
+}
 
-CString CTTrackSeg::TrackKey() const { return runway + CString(operation, 1) + trackId + CString(subTrack, 1); }
+CString CTTrackSeg::TrackKey() const {
+    return runway + CString(operation, 1) + trackId + CString(subTrack, 1);
+}
 
 void CTTrackSeg::SetFromRecord(const core::CDbfObj* record) {
     CTDbfObj::SetFromRecord(record);
@@ -100,42 +130,24 @@ void CTTrackSeg::SetFromRecord(const core::CDbfObj* record) {
     const int type = TypeIndex();
     // Only values with units are shown in the record's units.
     switch (type) {
-    case kStraight:
-        param1 = cases::FormatReal(DistanceFormat(), seg->first, metric);
-        param2 = cases::FormatReal(CoordinateFormat(), seg->second, false);
-        break;
-    case kLeftTurn:
-    case kRightTurn:
-        param1 = cases::FormatReal(AngleFormat(), seg->first, false);
-        param2 = cases::FormatReal(DistanceFormat(), seg->second, metric);
-        break;
-    case kPoint:
-        param1 = cases::FormatReal(CoordinateFormat(), seg->first, metric);
-        param2 = cases::FormatReal(CoordinateFormat(), seg->second, metric);
-        break;
-    default:
-        param1 = cases::FormatReal(CoordinateFormat(), seg->first, false);
-        param2 = cases::FormatReal(CoordinateFormat(), seg->second, false);
-        break;
+        case kStraight:
+            param1 = cases::FormatReal(DistanceFormat(), seg->first, metric);
+            param2 = cases::FormatReal(CoordinateFormat(), seg->second, false);
+            break;
+        case kLeftTurn:
+        case kRightTurn:
+            param1 = cases::FormatReal(AngleFormat(), seg->first, false);
+            param2 = cases::FormatReal(DistanceFormat(), seg->second, metric);
+            break;
+        case kPoint:
+            param1 = cases::FormatReal(CoordinateFormat(), seg->first, metric);
+            param2 = cases::FormatReal(CoordinateFormat(), seg->second, metric);
+            break;
+        default:
+            param1 = cases::FormatReal(CoordinateFormat(), seg->first, false);
+            param2 = cases::FormatReal(CoordinateFormat(), seg->second, false);
+            break;
     }
-}
-
-void CTTrackSeg::Copy(const core::CTDbfObj& other) {
-    CTDbfObj::Copy(other);
-    const auto& seg = static_cast<const CTTrackSeg&>(other);
-    runway = seg.runway;
-    operation = seg.operation;
-    trackId = seg.trackId;
-    subTrack = seg.subTrack;
-    segType = seg.segType;
-    param1 = seg.param1;
-    param2 = seg.param2;
-}
-
-bool CTTrackSeg::IsEqual(const core::CTDbfObj* other) const {
-    if (!CTDbfObj::IsEqual(other)) return false;
-    const auto* seg = static_cast<const CTTrackSeg*>(other);
-    return segType == seg->segType && param1 == seg->param1 && param2 == seg->param2;
 }
 
 void CTTrackSeg::GetKey(CString& out) const { out = TrackKey() + m_key; }
@@ -143,7 +155,8 @@ void CTTrackSeg::GetKey(CString& out) const { out = TrackKey() + m_key; }
 void CTTrackSeg::SplitKey(const CString& key) {
     runway = key.Left(kEndIdWidth);
     operation = CharAt(key, kEndIdWidth);
-    trackId = kEndIdWidth + 1 < key.GetLength() ? key.Mid(kEndIdWidth + 1, kTrackIdWidth) : CString();
+    trackId =
+        kEndIdWidth + 1 < key.GetLength() ? key.Mid(kEndIdWidth + 1, kTrackIdWidth) : CString();
     subTrack = CharAt(key, kTrackKeyWidth - 1);
     m_key = key.GetLength() > kTrackKeyWidth ? key.Mid(kTrackKeyWidth) : CString();
     if (m_key.GetLength() > kSegmentNumberWidth) m_key = m_key.Right(kSegmentNumberWidth);
@@ -156,8 +169,10 @@ bool CTTrackSeg::SetKey(const CString& text, bool bTrim) {
         core::TrimBlanks(runway);
         core::TrimBlanks(trackId);
     }
-    if (runway.IsEmpty() || !(IsOperationLetter(operation) || IsHeloOperationLetter(operation))) return false;
-    return !trackId.IsEmpty() && !m_key.IsEmpty() && std::isprint(static_cast<unsigned char>(subTrack));
+    if (runway.IsEmpty() || !(IsOperationLetter(operation) || IsHeloOperationLetter(operation)))
+        return false;
+    return !trackId.IsEmpty() && !m_key.IsEmpty() &&
+           std::isprint(static_cast<unsigned char>(subTrack));
 }
 
 void CTTrackSeg::SetTrackParts(const CTTrack& track) {
@@ -175,7 +190,8 @@ int CTTrackSeg::Validate(bool bFull, int* pField) {
     if (bFull) {
         const bool pseudo = runway == OverflightRunwayId();
         if (IsOperationLetter(operation)) {
-            const bool fits = operation == OverflightLetter() ? pseudo : operation != CircuitLetter() && !pseudo;
+            const bool fits =
+                operation == OverflightLetter() ? pseudo : operation != CircuitLetter() && !pseudo;
             if (!fits) return Fail(pField, 2, IDS_VALUE_INVALID);
         } else if (!IsHeloOperationLetter(operation)) {
             return Fail(pField, 2, IDS_VALUE_INVALID_TYPE);
@@ -185,54 +201,33 @@ int CTTrackSeg::Validate(bool bFull, int* pField) {
     } else if (m_key.GetLength() != kSegmentNumberWidth) {
         return Fail(pField, 5, IDS_LENGTH_INCORRECT);
     }
-    if (const int id = NumberFormat().Validate(m_key, false); id != 0) return Fail(pField, 5, static_cast<unsigned>(id));
+    if (const int id = NumberFormat().Validate(m_key, false); id != 0)
+        return Fail(pField, 5, static_cast<unsigned>(id));
     const int type = TypeIndex();
     if (type < 0) return Fail(pField, 6, IDS_VALUE_INVALID_TYPE);
     const bool metric = IsMetric();
     // Angles have no units.
-    const int first = ParseParam(param1, FirstParamFormat(type), IsTurn(type) ? false : metric, true);
+    const int first =
+        ParseParam(param1, FirstParamFormat(type), IsTurn(type) ? false : metric, true);
     if (first != 0) return Fail(pField, 7, static_cast<unsigned>(first));
-    const int second = type == kStraight ? ParseParam(param2, CoordinateFormat(), false, false)
-                                         : ParseParam(param2, SecondParamFormat(type), metric, true);
+    const int second = type == kStraight
+                           ? ParseParam(param2, CoordinateFormat(), false, false)
+                           : ParseParam(param2, SecondParamFormat(type), metric, true);
     if (second != 0) return Fail(pField, 8, static_cast<unsigned>(second));
     return 0;
 }
 
 void CTTrackSeg::Normalize(bool bNumbers) {
-    runway = NormalizedId(runway, kEndIdWidth);
-    trackId = NormalizedId(trackId, kTrackIdWidth);
-    operation = Upper(operation);
-    subTrack = Upper(subTrack);
-    segType = Upper(segType);
+    TFieldRecord::Normalize(false);
     cases::RightJustify(m_key, kSegmentNumberWidth);
-    m_key.MakeUpper();
     if (!bNumbers) return;
     cases::RightJustify(param1, CoordinateFormat().GetWidth());
     cases::RightJustify(param2, CoordinateFormat().GetWidth());
 }
 
-bool CTTrackSeg::Read(core::DbfStream* stream, int n) {
-    if (!CTDbfObj::Read(stream, n)) return false;
-    stream->GetFieldString(1, runway);
-    stream->GetFieldChar(2, &operation);
-    stream->GetFieldString(3, trackId);
-    stream->GetFieldChar(4, &subTrack);
-    stream->GetFieldString(5, m_key);
-    stream->GetFieldChar(6, &segType);
-    stream->GetFieldString(7, param1);
-    stream->GetFieldString(8, param2);
-    Normalize(true);
-    return true;
-}
-
 void CTTrackSeg::Write(core::DbfStream* stream) {
     CTDbfObj::Write(stream);
-    stream->SetFieldString(1, runway);
-    stream->SetFieldChar(2, operation);
-    stream->SetFieldString(3, trackId);
-    stream->SetFieldChar(4, subTrack);
-    stream->SetFieldString(5, m_key);
-    stream->SetFieldChar(6, segType);
+    WriteFields(stream);
     const int first = stream->GetFieldWidth(7), second = stream->GetFieldWidth(8);
     const int type = TypeIndex();
     if (first > CoordinateFormat().GetWidth() && type == kPoint) {
@@ -244,32 +239,28 @@ void CTTrackSeg::Write(core::DbfStream* stream) {
     }
     stream->SetFieldString(7, Justified(param1, first));
     // A straight leg has no second parameter.
-    stream->SetFieldString(8, type == kStraight ? Justified(cases::FormatReal(CoordinateFormat(), 0.0, IsMetric()), second)
-                                                : Justified(param2, second));
+    stream->SetFieldString(
+        8, type == kStraight
+               ? Justified(cases::FormatReal(CoordinateFormat(), 0.0, IsMetric()), second)
+               : Justified(param2, second));
 }
 
 CString CTTrackSeg::GetRangeText(int field) const {
     const int type = TypeIndex();
     if (type < 0 || (field != 7 && field != 8)) return CString();
-    const core::RealFieldFormat& format = field == 7 ? FirstParamFormat(type) : SecondParamFormat(type);
+    const core::RealFieldFormat& format =
+        field == 7 ? FirstParamFormat(type) : SecondParamFormat(type);
     return cases::RangeText(format, &format == &AngleFormat() ? false : IsMetric());
 }
 
 // ---- CTrackSeg
 
-void CTrackSeg::SetFromText(const core::CTDbfObj* text) {
-    CDbfObj::SetFromText(text);
-    const auto* seg = static_cast<const CTTrackSeg*>(text);
-    type = seg->TypeIndex();
-    first = static_cast<float>(std::atof(seg->param1));
-    second = static_cast<float>(std::atof(seg->param2));
-}
-
 void CTrackSeg::SetUnits(int bMetric) {
     if (bMetric != 0 && bMetric != 1) return;
     const bool to = bMetric == 1;
     if (to == IsMetric()) return;
-    const int from = CoordinateFormat().GetUnit(IsMetric()), target = CoordinateFormat().GetUnit(to);
+    const int from = CoordinateFormat().GetUnit(IsMetric()),
+              target = CoordinateFormat().GetUnit(to);
     const auto convert = [from, target](float& value) {
         value = static_cast<float>(core::ConvertUnitsFloat(value, from, target));
     };

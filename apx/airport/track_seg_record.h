@@ -27,7 +27,9 @@ const core::RealFieldFormat& DistanceFormat();
 const core::RealFieldFormat& AngleFormat();
 const core::RealFieldFormat& CoordinateFormat();
 
-class CTTrackSeg : public core::CTDbfObj {
+class CTrackSeg;
+
+class CTTrackSeg : public core::TFieldRecord<CTTrackSeg, CTrackSeg> {
 public:
     // With defaults: the default track parts of a track record, segment 1, a straight leg
     // of 0.0.
@@ -35,15 +37,17 @@ public:
     // A search bound: every key part filled with `fill`.
     explicit CTTrackSeg(char fill);
 
+    static const Specs& Fields();
+    // The parameters in the units of the segment type's formats.
     void SetFromRecord(const core::CDbfObj* record) override;
-    void Copy(const core::CTDbfObj& other) override;
-    bool IsEqual(const core::CTDbfObj* other) const override;
+    // The track's key, then the segment number.
     void GetKey(CString& out) const override;
     bool SetKey(const CString& text, bool bTrim) override;
     void GetIndexKey(CString& out) const override;
+    // The operation fits the runway; the parameters by the segment type's formats.
     int Validate(bool bFull, int* pField) override;
+    // The number right-justified; the parameters to the coordinate width.
     void Normalize(bool bNumbers) override;
-    bool Read(core::DbfStream* stream, int n) override;
     // Not normalised first. To a table whose field 7 is wider than a coordinate, points go
     // as latitude and longitude.
     void Write(core::DbfStream* stream) override;
@@ -54,7 +58,6 @@ public:
     // The operation, track id and sub-track of a track (the runway id is set apart).
     void SetTrackParts(const CTTrack& track);
 
-    bool IsMetric() const { return (m_flags & core::kRecordMetric) != 0; }
     const CString& Number() const { return m_key; }
     void SetNumber(const CString& number) { m_key = number; }
     int TypeIndex() const;
@@ -71,10 +74,10 @@ public:
 };
 
 // first: PARAM1, second: PARAM2, in the record's units.
-class CTrackSeg : public CTrackShape {
+class CTrackSeg : public core::TFieldValues<CTrackSeg, CTTrackSeg, CTrackShape> {
 public:
-    explicit CTrackSeg(std::uint8_t flags) : CTrackShape(flags) {}
-    void SetFromText(const core::CTDbfObj* text) override;
+    using TFieldValues::TFieldValues;
+    // By the segment type: lengths and coordinates convert, angles do not.
     void SetUnits(int bMetric) override;
 };
 

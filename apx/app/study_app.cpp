@@ -163,11 +163,12 @@ BOOL CStudyApp::CreateMainFrame() {
     WINDOWPLACEMENT placement;
     if (m_pProfileMgr->GetWndPosData(CMainFrame::kPlacementName, extra, placement, nullptr) &&
         placement.rcNormalPosition.Width() > 0 && placement.rcNormalPosition.Height() > 0) {
-        frame->MoveWindow(placement.rcNormalPosition, FALSE);
+        // A place on a screen that is gone, or partly off one, comes back whole.
+        frame->MoveWindow(AfxFitOnScreen(placement.rcNormalPosition), FALSE);
         // A placement stored as hidden would leave the program without a window.
         frame->ShowWindow(placement.showCmd == SW_HIDE ? SW_SHOW : static_cast<int>(placement.showCmd));
     } else {
-        frame->MoveWindow(0, 0, kDefaultWidth, kDefaultHeight, FALSE);
+        frame->MoveWindow(AfxFitOnScreen(CRect(0, 0, kDefaultWidth, kDefaultHeight)), FALSE);
         frame->ShowWindow(SW_SHOW);
     }
     frame->UpdateWindow();

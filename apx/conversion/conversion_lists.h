@@ -32,7 +32,8 @@ public:
 #pragma GCC diagnostic ignored "-Warray-bounds"
         auto& slot = m_slots[Index(n)];
         slot.fill('\0');
-        for (int i = 0; i < kIdWidth && id != nullptr && id[i] != '\0'; ++i) slot[static_cast<size_t>(i)] = id[i];
+        for (int i = 0; i < kIdWidth && id != nullptr && id[i] != '\0'; ++i)
+            slot[static_cast<size_t>(i)] = id[i];
 #pragma GCC diagnostic pop
     }
     // Flag 1 to Flags; 0 outside them.
@@ -53,7 +54,12 @@ using ConvListItem = ConvItem<5, 8>;
 using ConvPairItem = ConvItem<2, 4>;
 
 // The flag a standard aircraft item has set (to 1): its system table.
-enum StdAircraftFamily : int { kStdMilitary = 1, kStdCivil = 2, kStdHelicopter = 3, kStdSubstitution = 4 };
+enum StdAircraftFamily : int {
+    kStdMilitary = 1,
+    kStdCivil = 2,
+    kStdHelicopter = 3,
+    kStdSubstitution = 4
+};
 
 struct StandardLists {
     core::SortedKeyArray StdAircraftList;
@@ -78,8 +84,14 @@ inline constexpr int kChangeNewId = 2;
 inline constexpr int kChangeKind = 3;
 
 // The seven change lists of the system data, in table order.
-enum ChangeListIndex : int { kAircraftChanges = 0, kSubstitutionChanges = 1, kNpdChanges = 2, kNoiseIdChanges = 3,
-                             kRemovedSubstitutions = 4, kStdProfileIds = 6 };
+enum ChangeListIndex : int {
+    kAircraftChanges = 0,
+    kSubstitutionChanges = 1,
+    kNpdChanges = 2,
+    kNoiseIdChanges = 3,
+    kRemovedSubstitutions = 4,
+    kStdProfileIds = 6
+};
 struct ChangeLists {
     std::array<core::SortedKeyArray, 7> lists;
     core::SortedKeyArray& operator[](int i) { return lists[static_cast<size_t>(i)]; }
@@ -95,7 +107,14 @@ class StudyConversionMaps;
 // civil aircraft renamed, moved to the military list by an entry of kind 'M', substitutions
 // kept with the aircraft they stand for added to the civil list. False when an entry names
 // a kind other than 'C' or 'M'.
-bool BuildNewAircraftLists(const ChangeLists& changes, const StudyConversionMaps& old, StudyConversionMaps& converted);
+bool BuildNewAircraftLists(const ChangeLists& changes, const StudyConversionMaps& old,
+                           StudyConversionMaps& converted);
+struct ConversionFolders;
+// The helicopter list of the new header, which the previous header had none of: every
+// helicopter of the converted study's helicopter table, and every one its cases' helicopter
+// operations name that this table or the standard data hold, each once.
+void ListStudyHelicopters(const ConversionFolders& folders, const core::SortedKeyArray& caseNames,
+                          const StandardLists& standard, StudyConversionMaps& converted);
 // The substitutions the system data removed taken off the new header's list.
 void DropRemovedSubstitutions(const ChangeLists& changes, const StudyConversionMaps& old,
                               StudyConversionMaps& converted);

@@ -70,7 +70,8 @@ public:
         m_newId.clear();
         const std::string noiseId = FieldText(oldTable, 1);
         if (const ChangeItem* change = LastChangeOf(m_npdChanges, noiseId.c_str())) {
-            if (std::string(change->GetSlot(kChangeKind)) != (m_military ? "M" : "C")) return false;
+            // The kind is the first letter of the change row's field.
+            if (change->GetSlot(kChangeKind)[0] != (m_military ? 'M' : 'C')) return false;
             m_newId = change->GetSlot(kChangeNewId);
             log += "\tThe noise id '" + noiseId + "' was changed to '" + m_newId + "'.\n";
             return true;

@@ -6,16 +6,18 @@
 #include <ctime>
 #include <memory>
 
+#include "apx/app/study/study_header.h"
+#include "apx/conversion/conversion_errors.h"
 #include "apx/conversion/conversion_lists.h"
 #include "apx/conversion/conversion_steps.h"
 #include "apx/conversion/conversion_text.h"
 #include "apx/conversion/scenarios_from_cases.h"
 #include "apx/conversion/study_conversion_maps.h"
 #include "apx/conversion/table_copies.h"
-#include "apx/app/study/study_header.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/text/path_name.h"
 #include "apx/res/ids.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/safe_path.h"
 #include "platform/base/string_source.h"
@@ -67,6 +69,16 @@ constexpr unsigned kCaseTablesAfterGrid[] = {
 constexpr unsigned kOutputResults[] = {
     IDS_ZONTRA_GRD,  IDS_CONTOURS_DAT, IDS_CONR_PTS_DBF,  IDS_POP_CONR_DBF, IDS_APX_BIN,
     IDS_RWY_TRK_BIN, IDS_OVERLAY_BIN,  IDS_GRID_DBF_NAME, IDS_OUTPUT_OPT,   IDS_SCREENING_BIN};
+// The run results of the previous version that a copied case folder and the copied study
+// folder do not keep either: the new version no longer reads them. The older study keeps them.
+constexpr unsigned kCaseResults[] = {
+    IDS_STATUS_DAT,       IDR_CASE_INPUT_REPORT, IDR_CALC_OPS_TEMPLATE, IDS_OPS_ERR_TXT,
+    IDS_FLIGHT_PATH_NAME, IDS_CASE_ERROR_LOG,    IDS_FLIGHT_TXT,        IDS_GRID,
+    IDS_GRID_MN,          IDS_GRID_MX,           IDS_GRID_TA,           IDS_CONTOUR,
+    IDS_CONTOUR_MN,       IDS_CONTOUR_MX,        IDS_CONTOUR_TA,        IDS_GRID_DTL_NAME,
+    IDS_GRID_STD_NAME,    IDS_POP_NOIS_NAME,     IDS_LOC_NOIS_NAME,     IDS_RWY_TRK_BIN,
+    IDS_FLIGHT_ERR,       IDS_OPS_CALC_ERR};
+constexpr unsigned kStudyResults[] = {IDR_APXERROR, IDS_TRACK_OPT, IDS_LUT_DAT};
 
 bool Accessible(const fs::path& folder) { return ::access(folder.c_str(), F_OK) == 0; }
 
@@ -76,6 +88,24 @@ bool Exists(const fs::path& path) {
 }
 
 std::string ParentOf(const std::string& folder) { return fs::path(folder).parent_path().string(); }
+
+// A file name string, or the table file of a template string.
+std::string FileNameOf(unsigned id) {
+    const std::string table = TemplateTableName(id);
+    return table.empty() ? platform::loadString(id) : table;
+}
+
+// The listed files of a copied folder, in any case, deleted; a read-only one is left.
+template <size_t N>
+void RemoveRunResults(const fs::path& folder, const unsigned (&results)[N]) {
+    std::error_code ec;
+    for (unsigned result : results) {
+        const auto file = platform::findNamedFile(folder, FileNameOf(result));
+        if (file && fs::is_regular_file(fs::symlink_status(*file, ec)) &&
+            (fs::status(*file, ec).permissions() & fs::perms::owner_write) != fs::perms::none)
+            fs::remove(*file, ec);
+    }
+}
 
 // Every file and folder `depth` levels down made writable; links are not followed.
 void MakeWritable(const fs::path& folder, int depth) {
@@ -98,30 +128,12 @@ bool CopyTree(const fs::path& from, const fs::path& to, int depth) {
         if (entry.is_directory(ec)) {
             if (depth > 1 && !CopyTree(entry.path(), target, depth - 1)) return false;
         } else if (entry.is_regular_file(ec) && !Exists(target)) {
-            if (!fs::copy_file(entry.path(), target, fs::copy_options::skip_existing, ec)) return false;
+            if (!fs::copy_file(entry.path(), target, fs::copy_options::skip_existing, ec))
+                return false;
         }
     }
     return !ec;
 }
-
-// Counts the error boxes the steps show while it is installed.
-class ErrorBoxCounter final : public platform::MessageSink {
-public:
-    ErrorBoxCounter() : m_inner(platform::messageSink()) { platform::setMessageSink(this); }
-    ~ErrorBoxCounter() override { platform::setMessageSink(&m_inner == this ? nullptr : &m_inner); }
-    ErrorBoxCounter(const ErrorBoxCounter&) = delete;
-    ErrorBoxCounter& operator=(const ErrorBoxCounter&) = delete;
-
-    int show(const std::string& text, const std::string& caption, unsigned type) override {
-        if (caption == "ERROR") ++m_count;
-        return m_inner.show(text, caption, type);
-    }
-    int Count() const { return m_count; }
-
-private:
-    platform::MessageSink& m_inner;
-    int m_count = 0;
-};
 
 // A private folder of the data folder for extracted and scratch tables, removed on every
 // exit.
@@ -147,7 +159,8 @@ private:
 
 class Conversion {
 public:
-    Conversion(ConversionHost& host, std::string& newFolder) : m_host(host), m_newFolderOut(newFolder) {}
+    Conversion(ConversionHost& host, std::string& newFolder)
+        : m_host(host), m_newFolderOut(newFolder) {}
     ~Conversion() {
         if (m_linked) m_host.UnlinkProcess();
     }
@@ -161,21 +174,25 @@ public:
         if (result == kConverted) result = MakeNewFolder();
         if (result == kConverted) result = OpenLog();
         if (result != kConverted) return result;
-        ErrorBoxCounter errors;
+        ConversionErrors errors;
         result = ConvertInto(errors);
+        if (result == kConverted) return Finish(errors);
+        // The log of a failure ends by saying so.
+        CString failed;
+        failed.Format(platform::loadString(IDS_FAILED_TO_CONVERT_STUDY).c_str(),
+                      previousHeader.c_str());
+        m_log->Line(failed.GetString());
         return result;
     }
 
 private:
-    int ConvertInto(ErrorBoxCounter& errors) {
+    int ConvertInto(ConversionErrors& errors) {
         int result = CopyTables();
         if (result == kConverted) result = MakeOutputSetupFolders();
         if (result == kConverted) result = BuildLists();
         if (result != kConverted) return result;
-        RunSteps();
-        result = WriteStudyFiles();
-        if (result == kConverted) Finish(errors.Count());
-        return result;
+        RunSteps(errors.Uncounted(m_host.Identifiers()));
+        return WriteStudyFiles();
     }
 
     // A: the program folder, the previous study and the new folder.
@@ -222,8 +239,9 @@ private:
             "Would you like to copy ALL of the files in your existing study directory "
             "to the converted study?  By selecting NO, APX will only copy files necessary "
             "to run the converted study.\n";
-        const bool copyAll = core::ShowMessageBox(CString(question), "WARNING", nullptr,
-                                                  MB_YESNO | MB_ICONEXCLAMATION | MB_TASKMODAL) == IDYES;
+        const bool copyAll =
+            core::ShowMessageBox(CString(question), "WARNING", nullptr,
+                                 MB_YESNO | MB_ICONEXCLAMATION | MB_TASKMODAL) == IDYES;
         std::error_code ec;
         const bool made = copyAll ? CopyTree(m_folders.oldStudy, m_folders.newStudy, 10)
                                   : (fs::create_directories(m_folders.newStudy, ec) && !ec);
@@ -247,15 +265,19 @@ private:
         m_linked = true;
         m_work = std::make_unique<WorkFolder>(m_host.DataFolder());
         if (m_work->Path().empty()) {
-            ShowConversionError("Could not create directory \"" + m_host.DataFolder().string() + "\"");
+            ShowConversionError("Could not create directory \"" + m_host.DataFolder().string() +
+                                "\"");
             return kConversionFailed;
         }
         m_log = std::make_unique<import::ProcessLog>(m_sink, kConversionProcessName);
 
         CString header;
-        header.Format(platform::loadString(IDS_CONVERTING_STUDY_DATA).c_str(), kPreviousVersionText, kVersionText);
+        header.Format(platform::loadString(IDS_CONVERTING_STUDY_DATA).c_str(), kPreviousVersionText,
+                      kVersionText);
         m_log->Line((header.str() + m_logPath + "\n").c_str());
-        m_log->Line(("Study Conversion data processed on: " + LocalTimeText("%a %b %e %H:%M:%S %Y\n")).c_str());
+        m_log->Line(
+            ("Study Conversion data processed on: " + LocalTimeText("%a %b %e %H:%M:%S %Y\n"))
+                .c_str());
         LogHeading("The following changes were made to study level data.\n");
         return kConverted;
     }
@@ -278,6 +300,7 @@ private:
                 CopyStudyTable(table, m_folders);
         }
         MakeWritable(m_folders.newStudy, 2);
+        if (m_copyAll) RemoveRunResults(m_folders.newStudy, kStudyResults);
         for (int i = 0; i < m_caseNames.GetCount(); ++i)
             if (!CopyCaseTables(m_caseNames.GetAt(i)->TextKey())) return kConversionStopped;
         return kConverted;
@@ -287,13 +310,17 @@ private:
         const auto caseFolder = platform::childPath(m_folders.newStudy, caseName);
         std::error_code ec;
         if (!caseFolder || (!m_copyAll && !fs::create_directories(*caseFolder, ec) && ec)) {
-            ShowConversionError("Could not create directory \"" + m_folders.newStudy.string() + "\"");
+            ShowConversionError("Could not create directory \"" + m_folders.newStudy.string() +
+                                "\"");
             return false;
         }
-        for (unsigned id : kCaseTablesBeforeGrid) CopyCaseTable(TemplateTableName(id), caseName, m_folders);
+        for (unsigned id : kCaseTablesBeforeGrid)
+            CopyCaseTable(TemplateTableName(id), caseName, m_folders);
         ConvertLayoutTable(true, TemplateTableName(IDR_GRID_TEMPLATE), m_folders, caseName);
-        for (unsigned id : kCaseTablesAfterGrid) CopyCaseTable(TemplateTableName(id), caseName, m_folders);
+        for (unsigned id : kCaseTablesAfterGrid)
+            CopyCaseTable(TemplateTableName(id), caseName, m_folders);
         MakeWritable(*caseFolder, 2);
+        if (m_copyAll) RemoveRunResults(*caseFolder, kCaseResults);
         return true;
     }
 
@@ -319,12 +346,7 @@ private:
         const auto folder = platform::childPath(m_folders.newStudy, id);
         std::error_code ec;
         if (folder && m_copyAll) {
-            for (unsigned result : kOutputResults) {
-                const fs::path file = *folder / platform::loadString(result);
-                if (fs::is_regular_file(fs::symlink_status(file, ec)) &&
-                    (fs::status(file, ec).permissions() & fs::perms::owner_write) != fs::perms::none)
-                    fs::remove(file, ec);
-            }
+            RemoveRunResults(*folder, kOutputResults);
             return true;
         }
         if (folder && (fs::create_directories(*folder, ec) || !ec)) return true;
@@ -334,24 +356,29 @@ private:
 
     // E and F: the system lists and the aircraft lists of the new header.
     int BuildLists() {
-        if (!LoadChangeLists(m_folders.program, m_work->Path(), m_changes)) return kSystemTableUnreadable;
+        if (!LoadChangeLists(m_folders.program, m_work->Path(), m_changes))
+            return kSystemTableUnreadable;
         m_newHeader.CopyFrom(m_oldHeader);
         if (!BuildStandardLists(m_folders.program, m_standard)) return kSystemTableUnreadable;
-        if (!LoadAllDeletedKeys(m_folders.program, m_work->Path(), m_lists.deleted)) return kSystemTableUnreadable;
-        if (!BuildNewAircraftLists(m_changes, m_oldHeader, m_newHeader)) return kUnknownAircraftType;
+        if (!LoadAllDeletedKeys(m_folders.program, m_work->Path(), m_lists.deleted))
+            return kSystemTableUnreadable;
+        if (!BuildNewAircraftLists(m_changes, m_oldHeader, m_newHeader))
+            return kUnknownAircraftType;
         return kConverted;
     }
 
     // G to L: the converters; a failing one does not stop the conversion.
-    void RunSteps() {
-        const ConversionStepContext context{*m_log,      m_folders,  m_work->Path(), m_caseNames,
-                                            m_oldHeader, m_newHeader, m_changes,     m_standard,
-                                            m_lists,     m_host.Identifiers()};
+    void RunSteps(IdentifierRequests* identifiers) {
+        const ConversionStepContext context{*m_log,      m_folders,   m_work->Path(), m_caseNames,
+                                            m_oldHeader, m_newHeader, m_changes,      m_standard,
+                                            m_lists,     identifiers};
         RunStudyLevelSteps(context);
         LogHeading("The following changes were made to case level data.\n");
-        for (int i = 0; i < m_caseNames.GetCount(); ++i) RunCaseLevelSteps(context, m_caseNames.GetAt(i)->TextKey());
+        for (int i = 0; i < m_caseNames.GetCount(); ++i)
+            RunCaseLevelSteps(context, m_caseNames.GetAt(i)->TextKey());
         DropRemovedSubstitutions(m_changes, m_oldHeader, m_newHeader);
         RunFinalSteps(context);
+        ListStudyHelicopters(m_folders, m_caseNames, m_standard, m_newHeader);
     }
 
     // M: the new header and settings files.
@@ -376,10 +403,22 @@ private:
         return kConversionFailed;
     }
 
-    // N: the last lines.
-    void Finish(int errorBoxes) {
-        if (errorBoxes > 0) m_log->Line(("Errors reported during the conversion: " + std::to_string(errorBoxes) + "\n").c_str());
-        m_log->Line((std::string("Your study was successfully converted to APX ") + kVersionText + ".").c_str());
+    // N: the last lines; a conversion whose steps reported errors names them and says so
+    // in its closing box instead of a success.
+    int Finish(const ConversionErrors& errors) {
+        if (errors.Count() == 0) {
+            m_log->Line(
+                (std::string("Your study was successfully converted to APX ") + kVersionText + ".")
+                    .c_str());
+            return kConverted;
+        }
+        m_log->Line(errors.LogBlock().c_str());
+        m_log->Line(("Your study was converted to APX " + std::string(kVersionText) + " with " +
+                     std::to_string(errors.Count()) + " error(s).")
+                        .c_str());
+        core::ShowMessageBox(CString(errors.ClosingText(kVersionText, m_logPath)), "WARNING",
+                             nullptr, MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+        return kConvertedWithErrors;
     }
 
     ConversionHost& m_host;

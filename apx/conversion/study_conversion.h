@@ -12,6 +12,9 @@ namespace apx::conversion {
 
 // Results of ConvertStudy.
 inline constexpr int kConverted = 0;
+// Converted, but a step reported errors: tables it names were not converted, or not whole.
+// The closing box has said so; the caller shows no success.
+inline constexpr int kConvertedWithErrors = 1;
 inline constexpr int kFolderNotAccessible = -1;
 inline constexpr int kPreviousStudyUnreadable = -2;
 inline constexpr int kSystemTableUnreadable = -3;

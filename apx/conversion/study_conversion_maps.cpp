@@ -6,6 +6,7 @@
 #include "apx/app/study/study_header.h"
 #include "apx/app/study/study_settings.h"
 #include "apx/conversion/conversion_text.h"
+#include "apx/core/values/apx_map.h"
 #include "apx/res/ids.h"
 #include "platform/base/file_lookup.h"
 
@@ -112,9 +113,10 @@ constexpr NumberDefault kNumberDefaults[] = {
     {"TERRAIN_SIZE_X", 16.0},    {"TERRAIN_SIZE_Y", 16.0},   {"TERRAIN_ROTATION", 0.0},
     {"ZONTRA_TENSION", 2.0},     {"ZONTRA_DEGREES", 5.0},    {"ZONTRA_METERS", 50.0},
 };
-constexpr const char* kPathKeys[] = {"TERRAIN_DIR",      "POLYLINE_FILE", "CENSUS_DIR",    "CENSUS_TIGER_DIR",
-                                     "DXF_FILE",         "AMBIENT_DIR",   "GROUND_FILE",   "BOUNDARY_FILE",
-                                     "OPERATIONS_FILTER", "RADAR_INPUT",  "RADAR_OUTPUT"};
+constexpr const char* kPathKeys[] = {"TERRAIN_DIR",      "POLYLINE_FILE", "CENSUS_DIR",
+                                     "CENSUS_TIGER_DIR", "DXF_FILE",      "AMBIENT_DIR",
+                                     "GROUND_FILE",      "BOUNDARY_FILE", "OPERATIONS_FILTER",
+                                     "RADAR_INPUT",      "RADAR_OUTPUT"};
 
 }  // namespace
 
@@ -131,6 +133,8 @@ bool StudyConversionMaps::ReadVersion600(std::FILE* file) {
     SplitDescription(description, DescriptionLines);
     if (!in.GetWord(airport, kAirportRoom)) return false;
     if (!in.Get(originLat) || !in.Get(originLon) || !in.Get(elevation)) return false;
+    // The converted study could not be opened on an origin that is no study centre.
+    if (!core::ApxMap::IsValidOrigin(originLat, originLon, true)) return false;
     originLatDeg = originLat * kDegreesPerRadian;
     originLonDeg = originLon * kDegreesPerRadian;
     return ReadIdentifierList(in, CivilAircraftIds) && ReadIdentifierList(in, SubstitutionIds);
@@ -140,7 +144,8 @@ void StudyConversionMaps::CopyFrom(const StudyConversionMaps& old) {
     units = old.units;
     created = old.created;
     if (old.version == app::kPreviousStudyVersion)
-        for (int i = 0; i < old.DescriptionLines.GetCount(); ++i) DescriptionLines.Add(old.DescriptionLines.GetAt(i));
+        for (int i = 0; i < old.DescriptionLines.GetCount(); ++i)
+            DescriptionLines.Add(old.DescriptionLines.GetAt(i));
     description = old.description;
     airport = old.airport;
     originLat = old.originLat;
@@ -166,7 +171,8 @@ bool StudyConversionMaps::WriteVersion700(core::CsvTextFile& settings, std::FILE
     WriteListLine(settings, app::kListSubstitutions, SubstitutionIds);
     WriteListLine(settings, app::kListHelicopters, HelicopterIds);
     WriteListLine(settings, app::kListMilitary, MilitaryAircraftIds);
-    for (const NumberDefault& line : kNumberDefaults) WriteNumberLine(settings, line.key, {line.value}, 1);
+    for (const NumberDefault& line : kNumberDefaults)
+        WriteNumberLine(settings, line.key, {line.value}, 1);
     for (const char* key : kPathKeys) WriteLine(settings, {key});
     WriteLine(settings, {"RADAR_UNITS", "E"});
     WriteLine(settings, {"RADAR_STUDY_CENTER", "N"});

@@ -21,7 +21,9 @@ public:
     // what was read so far, when the version word is not 600 (after two bytes), when the
     // file ends early, or when a length passes the file's end or a text's room: a
     // description of more than 254 characters, an airport of more than 4 before its first
-    // blank, an identifier of more than 15 before its first blank.
+    // blank, an identifier of more than 15 before its first blank; false too for an origin
+    // that cannot be a study centre (not a number, or beyond 73 degrees of latitude or 180 of
+    // longitude), which no converted study could open on.
     bool ReadVersion600(std::FILE* file);
     // The header values of the old record (not the version, not the aircraft lists); its
     // description lines only when it is a version-600 record.

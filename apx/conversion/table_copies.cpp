@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "apx/airport/layout_values.h"
 #include "apx/conversion/conversion_text.h"
 #include "apx/core/text/safe_file.h"
 #include "apx/res/ids.h"
@@ -23,15 +24,18 @@ constexpr int kRunwayMarkerField = 5;
 
 // The field a layout table marks "Y"; 0 for none.
 int MarkerField(const std::string& table) {
-    const std::pair<unsigned, int> markers[] = {
-        {IDR_RWY_END_TEMPLATE, 10}, {IDR_LOCATION_POINTS, 6}, {IDR_POPULATION_POINTS_TEMPLATE, 7}, {IDR_GRID_TEMPLATE, 15}};
+    const std::pair<unsigned, int> markers[] = {{IDR_RWY_END_TEMPLATE, 10},
+                                                {IDR_LOCATION_POINTS, 6},
+                                                {IDR_POPULATION_POINTS_TEMPLATE, 7},
+                                                {IDR_GRID_TEMPLATE, 15}};
     for (const auto& [templateId, field] : markers)
         if (table == TemplateTableName(templateId)) return field;
     return 0;
 }
 
 std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
     return text;
 }
 
@@ -39,13 +43,15 @@ std::string Upper(std::string text) {
 bool CopyWritable(const fs::path& source, const fs::path& target) {
     if (!core::CopyFileWhole(source, target)) return false;
     std::error_code error;
-    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, error);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+                    error);
     return !error;
 }
 
 bool CopyTable(const TablePaths& paths) {
     if (fs::is_regular_file(paths.oldTable)) return CopyWritable(paths.oldTable, paths.newTable);
-    CopyWritable(platform::namedFilePath(paths.templateTable.parent_path(), paths.templateTable.filename().string()),
+    CopyWritable(platform::namedFilePath(paths.templateTable.parent_path(),
+                                         paths.templateTable.filename().string()),
                  paths.newTable);
     return true;
 }
@@ -54,7 +60,8 @@ bool CopyTable(const TablePaths& paths) {
 // of the scenarios made from them; "-NONE-" (in any case) and a blank field stay.
 void CopyOutputSetup(const core::DbfFile& oldTable, core::DbfFile& newTable) {
     newTable.BlankRecord();
-    const int fields = std::min({kOutputFields, oldTable.GetFieldCount(), newTable.GetFieldCount()});
+    const int fields =
+        std::min({kOutputFields, oldTable.GetFieldCount(), newTable.GetFieldCount()});
     CString text;
     for (int n = 1; n <= fields; ++n) {
         oldTable.GetField(n, text);
@@ -66,8 +73,18 @@ void CopyOutputSetup(const core::DbfFile& oldTable, core::DbfFile& newTable) {
     }
 }
 
+// A runway is switched on, a helipad off: the previous layout wrote a helipad as a runway
+// whose second end is the helipad form of its name (padded to eight, '$' last).
+const char* RunwayMarker(const core::DbfFile& runways) {
+    const std::string name = FieldText(runways, 1);
+    const bool helipad = !name.empty() && FieldText(runways, 2) ==
+                                              airport::HelipadSecondId(CString(name.c_str())).str();
+    return helipad ? "N" : "Y";
+}
+
 std::optional<TablePaths> LayoutTablePaths(bool scenarioForm, const std::string& table,
-                                           const ConversionFolders& folders, const std::string& caseName) {
+                                           const ConversionFolders& folders,
+                                           const std::string& caseName) {
     if (!scenarioForm) return StudyTablePaths(folders, table);
     auto paths = CaseTablePaths(folders, caseName, table);
     const auto scenario = platform::childPath(folders.newStudy, ScenarioNameOf(caseName));
@@ -84,13 +101,14 @@ bool CopyStudyTable(const std::string& table, const ConversionFolders& folders) 
     return CopyTable(StudyTablePaths(folders, table));
 }
 
-bool CopyCaseTable(const std::string& table, const std::string& caseName, const ConversionFolders& folders) {
+bool CopyCaseTable(const std::string& table, const std::string& caseName,
+                   const ConversionFolders& folders) {
     const auto paths = CaseTablePaths(folders, caseName, table);
     return paths && CopyTable(*paths);
 }
 
-bool ConvertLayoutTable(bool scenarioForm, const std::string& table, const ConversionFolders& folders,
-                        const std::string& caseName) {
+bool ConvertLayoutTable(bool scenarioForm, const std::string& table,
+                        const ConversionFolders& folders, const std::string& caseName) {
     const auto paths = LayoutTablePaths(scenarioForm, table, folders, caseName);
     if (!paths) return false;
     ConvertedTable newTable(paths->newTable);
@@ -123,7 +141,8 @@ bool ConvertLayoutTable(bool scenarioForm, const std::string& table, const Conve
     return newTable.Close();
 }
 
-int ConvertRunwayTrackTable(const import::ProcessLog& log, const std::string& table, const ConversionFolders& folders) {
+int ConvertRunwayTrackTable(const import::ProcessLog& log, const std::string& table,
+                            const ConversionFolders& folders) {
     const TablePaths paths = StudyTablePaths(folders, table);
     ConvertedTable newTable(paths.newTable);
     if (!newTable.Create(paths.templateTable)) {
@@ -141,7 +160,7 @@ int ConvertRunwayTrackTable(const import::ProcessLog& log, const std::string& ta
     const bool isRunway = table == TemplateTableName(IDR_RUNWAY_TEMPLATE);
     while (oldTable.ReadNext()) {
         oldTable.CopyRecordTo(newTable.File());
-        if (isRunway) newTable.File().SetField(kRunwayMarkerField, "Y");
+        if (isRunway) newTable.File().SetField(kRunwayMarkerField, RunwayMarker(oldTable));
         newTable.Append();
     }
     oldTable.Close();

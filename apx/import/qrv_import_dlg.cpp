@@ -184,6 +184,7 @@ int CQRVImportDlg::ReadQrvFile() {
     CWaitCursor wait;
     const int result = reader.ReadQrvFile();
     m_skippedLines = reader.SkippedLines();
+    m_usableEntries = reader.UsableEntries();
     return result;
 }
 
@@ -191,6 +192,8 @@ void CQRVImportDlg::ReportOutcome(int result) const {
     CString text;
     if (result == 0)
         text = "Error importing QRV data.\n";
+    else if (m_usableEntries == 0)
+        text = "The file holds no QRV data that could be imported.\n";
     else if (m_skippedLines == 0)
         text = "QRV data successfully imported.\n";
     else if (m_skippedLines == 1)

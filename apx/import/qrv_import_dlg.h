@@ -43,4 +43,5 @@ private:
     void ReportOutcome(int result) const;
 
     int m_skippedLines = 0;
+    int m_usableEntries = 0;
 };

@@ -80,6 +80,12 @@ public:
             if (written == helicopterId + code) return true;
         return false;
     }
+    // Whether a row of that operation code was written from it, for any helicopter.
+    bool WrittenAs(char code) const {
+        for (const CString& written : writtenFor)
+            if (!written.IsEmpty() && written[written.GetLength() - 1] == code) return true;
+        return false;
+    }
     void MarkWritten(const CString& helicopterId, char code) {
         writtenFor.push_back(helicopterId + code);
         written = true;

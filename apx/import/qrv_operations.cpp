@@ -1,5 +1,6 @@
 // The TAKEOFFS, LANDINGS and TAXIS sections of a QRV input file: helicopter tracks with their
 // segments, and the operations flown on them with the profiles they fly.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "apx/app/doc_lists.h"
 #include "apx/app/documents/apx_doc.h"
 #include "apx/app/study_app.h"
+#include "apx/core/text/general_helpers.h"
 #include "apx/core/values/format_table.h"
 #include "apx/core/values/units.h"
 #include "apx/import/qrv_reader.h"
@@ -20,6 +22,7 @@
 #include "apx/operations/helo_flight_ops_doc.h"
 #include "apx/profiles/helo_profile_record.h"
 #include "apx/res/ids.h"
+#include "platform/base/message_sink.h"
 #include "platform/qt/winapp.h"
 
 namespace apx::import {
@@ -44,6 +47,8 @@ using airport::CTTrack;
 using airport::CTTrackSeg;
 
 constexpr int kVariantStemLength = 5;
+// Past three digits an id of eight characters repeats itself.
+constexpr int kMaxVariantCounter = 1000;
 
 std::uint8_t SectionRecordFlags(bool metric) {
     return static_cast<std::uint8_t>(core::kRecordUserData | (metric ? core::kRecordMetric : 0));
@@ -78,17 +83,27 @@ QrvProfileItem* FindProfileItem(core::SortedKeyArray& list, char kind, const CSt
     return dynamic_cast<QrvProfileItem*>(list.FindText(key));
 }
 
+// Whether a profile of any kind has the id: a taxi made from an approach and a departure of
+// that id would fly theirs.
+bool IsProfileIdTaken(core::SortedKeyArray& list, const CString& id) {
+    for (char kind : {kQrvTakeoffs, kQrvLandings, kQrvTaxis})
+        if (FindProfileItem(list, kind, id) != nullptr) return true;
+    return false;
+}
+
 // The variant's id: the profile id (its first five characters when longer than five), "_" and
-// the counter in two digits; ids the import already holds are passed over.
+// the counter in two digits; ids the import already holds, of any kind, are passed over.
+// Empty when every id the counter can give is taken.
 CString NewVariantId(QrvSection& section, const CString& profileId) {
     const CString stem =
         profileId.GetLength() > kVariantStemLength ? profileId.Left(kVariantStemLength) : profileId;
-    for (;;) {
+    while (section.variantCounter < kMaxVariantCounter) {
         CString id;
         id.Format("%s_%02d", stem.GetString(), section.variantCounter++);
         id = id.Left(kQrvProfileIdWidth);
-        if (FindProfileItem(section.context.profiles, section.kind, id) == nullptr) return id;
+        if (!IsProfileIdTaken(section.context.profiles, id)) return id;
     }
+    return CString();
 }
 
 void CopyPoints(const QrvProfileItem& from, QrvProfileItem& to) {
@@ -135,12 +150,13 @@ bool WriteSegment(CTrackSegDoc& segments, const CTTrack& track, int number,
 }
 
 // A profile made from `item` for other headings: its points (a taxi's after the
-// departure's), the headings of its kind from the operation.
+// departure's), the headings of its kind from the operation. None when no id is left.
 QrvProfileItem* NewVariant(QrvSection& section, const QrvProfileItem& item,
                            const QrvProfileItem* departure, const CString& base,
                            const CString& profileId, const std::array<CString, 4>& headings) {
     const char kind = section.kind;
     const CString id = NewVariantId(section, profileId);
+    if (id.IsEmpty()) return nullptr;
     CString key;
     key.Format("%c_%s", kind, id.GetString());
     auto* variant = new QrvProfileItem(key, &section.context.profiles);
@@ -214,6 +230,7 @@ void QrvReader::ReadTrackBlock(QrvSection& section, int* cursor, const std::vect
                                                  airport::kEndIdWidth);
     auto* track = new QrvTrackItem(line.trackId.c_str(), section.trackList);
     section.tracks.push_back(track);
+    ++m_usable;
 
     const bool metric = StudyIsMetric();
     CTTrack row = TrackRow(section.kind, runway, trackId, line.heading, SectionRecordFlags(metric));
@@ -271,6 +288,7 @@ void QrvReader::ReadOperation(QrvSection& section, QrvTrackItem& track, const Qr
         ++m_skipped;
         return;
     }
+    ++m_usable;
     const char code = QrvOperationCode(section.kind);
     CString id;
     id.Format("%s_%c_%s_%c_%s_%s", helicopter.GetString(), code, flown.GetString(), '1',
@@ -327,16 +345,20 @@ CString QrvReader::ChooseProfile(QrvSection& section, const QrvOperLine& oper,
         if (variant != nullptr && variant->variantOf == base && SameHeadings(*variant, headings, 0, 3))
             return write(variant->profileId);
     }
-    return write(NewVariant(section, *item, taxi ? departure : nullptr, base, profileId, headings)
-                     ->profileId);
+    const QrvProfileItem* variant =
+        NewVariant(section, *item, taxi ? departure : nullptr, base, profileId, headings);
+    return variant != nullptr ? write(variant->profileId) : CString();
 }
 
 void QrvReader::WriteOperations(const QrvSection& section) {
     auto* studyApp = dynamic_cast<CStudyApp*>(AfxGetApp());
-    if (studyApp == nullptr) return;
+    // A case's table opened for nothing would bring new files with it when the study is saved.
+    const bool none =
+        std::all_of(section.tracks.begin(), section.tracks.end(),
+                    [](QrvTrackItem* track) { return track->Operations().GetCount() == 0; });
+    if (studyApp == nullptr || none) return;
     for (const CString& caseName : m_options.selectedCases) {
-        auto* operations = dynamic_cast<CHOpsFltDoc*>(studyApp->OpenDocumentById(
-            app::kListStudy, IDR_HELICOPTER_FLIGHT_OPERATIONS, caseName));
+        CHOpsFltDoc* operations = CaseOperations(*studyApp, caseName);
         if (operations == nullptr) continue;
         for (QrvTrackItem* track : section.tracks) {
             const core::SortedKeyArray& ops = track->Operations();
@@ -344,10 +366,29 @@ void QrvReader::WriteOperations(const QrvSection& section) {
                 const auto* op = dynamic_cast<const QrvOperationItem*>(ops.GetAt(i));
                 if (op == nullptr) continue;
                 operations::CTFlightOp row = StoredOperationRow(*op);
-                operations->AddRecord(nullptr, &row, TRUE, FALSE);
+                CString key;
+                row.GetKey(key);
+                core::CDbfObj* stored = operations->FindRecord(key);
+                if (stored == nullptr) {
+                    operations->AddRecord(nullptr, &row, TRUE, FALSE);
+                } else if (ReplacesStoredOperations()) {
+                    app::SetSourceLink(&row, stored);
+                    operations->UpdateRecord(nullptr, &row, TRUE, FALSE);
+                }
             }
         }
     }
+}
+
+bool QrvReader::ReplacesStoredOperations() {
+    if (m_storedRows == StoredRows::kUnasked) {
+        const int answer = core::ShowMessageBox(
+            "Operations of this file are already stored in the selected cases.\nDo you want to "
+            "replace them?",
+            "Import QRV File", nullptr, MB_YESNO | MB_ICONQUESTION);
+        m_storedRows = answer == IDYES ? StoredRows::kReplace : StoredRows::kKeep;
+    }
+    return m_storedRows == StoredRows::kReplace;
 }
 
 }  // namespace apx::import

@@ -132,7 +132,10 @@ bool QrvReader::WriteTaxiProfileAndSteps(core::SortedKeyArray* profileList,
                                          const CString& helicopter) {
     QrvProfileItem* approach = FindProfile(profileList, 'A', profileId);
     QrvProfileItem* departure = FindProfile(profileList, 'D', profileId);
-    if (approach != nullptr && departure != nullptr) {
+    // The pair flies as a taxi only while its approach is unwritten: an approach already
+    // written as one (a landing's, or a variant of another section) is not a taxi's. Every
+    // helicopter of the taxi gets the pair's row.
+    if (approach != nullptr && departure != nullptr && !approach->WrittenAs('A')) {
         if (approach->IsRefused(kTaxiCode)) return false;
         if (approach->WrittenFor(helicopter, kTaxiCode)) return true;
         const std::array<CString, 4> headings = {departure->headings[0], departure->headings[1],

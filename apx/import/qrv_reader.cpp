@@ -13,6 +13,7 @@
 #include "apx/core/text/general_helpers.h"
 #include "apx/import/qrv_text.h"
 #include "apx/import/qrv_track_lines.h"
+#include "apx/operations/helo_flight_ops_doc.h"
 #include "apx/profiles/helo_proc_step_doc.h"
 #include "apx/profiles/helo_profile_doc.h"
 #include "apx/res/ids.h"
@@ -29,15 +30,22 @@ constexpr std::uint64_t kMaxQrvFileBytes = 64u << 20;
 
 CStudyApp* ReaderApp() { return dynamic_cast<CStudyApp*>(AfxGetApp()); }
 
-// A study table the sections write, opened (or found open) when a section needs it: a table
-// opened for nothing would be written as a new empty file when the study is saved.
-template <class Doc>
-Doc* StudyTable(CStudyApp& studyApp, UINT templateId) {
-    return dynamic_cast<Doc*>(studyApp.OpenDocumentById(app::kListStudy, templateId));
-}
-
 bool IsOperationsSection(const std::string& word) {
     return word == "TAKEOFFS" || word == "LANDINGS" || word == "TAXIS";
+}
+
+// Whether the operations section whose keyword is at `cursor` holds a TRACK line with a
+// track and a helipad: only then are the tables it writes opened.
+bool HasTrackToWrite(char kind, int cursor, const std::vector<CString>& lines) {
+    for (std::size_t i = static_cast<std::size_t>(cursor) + 1; i < lines.size(); ++i) {
+        const std::vector<std::string> words = QrvWords(lines[i]);
+        const std::string first = QrvWord(words, 0);
+        if (first != "TRACK" && IsQrvKeyword(first)) return false;
+        if (first != "TRACK") continue;
+        const QrvTrackLine line = ParseQrvTrackLine(kind, words);
+        if (!line.trackId.empty() && !line.runway.empty()) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -64,6 +72,9 @@ int QrvReader::ReadQrvFile() {
 
 int QrvReader::ReadQrvFile(QrvImportContext& context) {
     m_skipped = 0;
+    m_usable = 0;
+    m_storedRows = StoredRows::kUnasked;
+    ForgetOpenTables();
     CStudyApp* studyApp = ReaderApp();
     const platform::InputBytes input =
         m_options.inputFile.empty()
@@ -108,7 +119,8 @@ int QrvReader::ReadQrvFile(QrvImportContext& context) {
 void QrvReader::ReadAircraft(int* cursor, QrvImportContext& context) {
     const std::vector<CString>& lines = context.lines;
     const int count = static_cast<int>(lines.size());
-    CString helicopter;  // of the last AC line
+    CString helicopter;           // of the last AC line
+    std::vector<CString> listed;  // by this block
     // The heading line below the keyword is passed over.
     int line = *cursor + 2;
     for (; line < count; ++line) {
@@ -123,6 +135,8 @@ void QrvReader::ReadAircraft(int* cursor, QrvImportContext& context) {
             }
             core::PadRight(helicopter, kQrvHelicopterIdWidth, ' ');
             context.helicopters.push_back(helicopter);
+            listed.push_back(helicopter);
+            ++m_usable;
         } else if (first == "STAGE") {
             if (helicopter.IsEmpty() || second.empty()) {
                 ++m_skipped;
@@ -138,35 +152,75 @@ void QrvReader::ReadAircraft(int* cursor, QrvImportContext& context) {
     }
     // The line that ends the block is looked at by the walk: a section may follow at once.
     *cursor = line - 1;
-    CopyMissingHelicopters(context.helicopters);
+    // Those of earlier blocks were copied with their block.
+    CopyMissingHelicopters(listed);
 }
 
 void QrvReader::CopyMissingHelicopters(const std::vector<CString>& helicopters) {
     CStudyApp* studyApp = ReaderApp();
     CStudyDoc* study = studyApp != nullptr ? studyApp->GetOpenStudy() : nullptr;
     if (study == nullptr || helicopters.empty()) return;
-    // The study's helicopter table takes the copies.
-    if (StudyTable<CHeloDoc>(*studyApp, IDR_HELO_TEMPLATE) == nullptr) return;
+    // The study's helicopter table takes the copies; the system data is opened only for
+    // helicopters it lacks.
+    const CHeloDoc* studyHelicopters = StudyTable<CHeloDoc>(*studyApp, IDR_HELO_TEMPLATE);
+    if (studyHelicopters == nullptr) return;
+    std::vector<CString> missing;
+    for (const CString& id : helicopters)
+        if (!studyHelicopters->HasKey(id)) missing.push_back(id);
+    if (missing.empty()) return;
     int opened = 0;
     CStaticDoc* system = app::OpenSystemAircraftDoc(app::kListHelicopters, opened);
-    if (system != nullptr) study->AddHelicoptersToStudy(helicopters);
-    if (system != nullptr && opened != 0) studyApp->CloseDocWithDependants(system);
+    if (system != nullptr) study->AddHelicoptersToStudy(missing);
+    if (system != nullptr && opened != 0) {
+        studyApp->CloseDocWithDependants(system);
+        ForgetOpenTables();
+    }
+}
+
+void QrvReader::ForgetOpenTables() {
+    m_studyTables.clear();
+    m_caseOperations.clear();
+}
+
+// Opened only when a section needs it: a table opened for nothing would be written as a new
+// empty file when the study is saved.
+CDocument* QrvReader::OpenStudyTable(CStudyApp& studyApp, unsigned templateId) {
+    const auto known = m_studyTables.find(templateId);
+    if (known != m_studyTables.end()) return known->second;
+    CDocument* doc = studyApp.OpenDocumentById(app::kListStudy, templateId);
+    m_studyTables[templateId] = doc;
+    return doc;
+}
+
+CHOpsFltDoc* QrvReader::CaseOperations(CStudyApp& studyApp, const CString& caseName) {
+    const auto known = m_caseOperations.find(caseName.str());
+    if (known != m_caseOperations.end()) return known->second;
+    auto* operations = dynamic_cast<CHOpsFltDoc*>(
+        studyApp.OpenDocumentById(app::kListStudy, IDR_HELICOPTER_FLIGHT_OPERATIONS, caseName));
+    m_caseOperations[caseName.str()] = operations;
+    return operations;
 }
 
 void QrvReader::ReadOperationsSection(const std::string& word, int* cursor,
                                       QrvImportContext& context, CStudyApp& studyApp) {
+    const char kind = word == "TAKEOFFS"   ? kQrvTakeoffs
+                      : word == "LANDINGS" ? kQrvLandings
+                                           : kQrvTaxis;
+    core::SortedKeyArray* tracks = kind == kQrvTakeoffs   ? &context.takeoffTracks
+                                   : kind == kQrvLandings ? &context.landingTracks
+                                                          : &context.taxiTracks;
+    // A section without a track to write opens none: its lines are passed over and counted.
+    if (!HasTrackToWrite(kind, *cursor, context.lines)) {
+        ReadTracksAndOperations(kind, cursor, context, QrvSectionTables{}, tracks);
+        return;
+    }
     QrvSectionTables tables;
     tables.tracks = StudyTable<CTrackDoc>(studyApp, IDR_TRACK_TEMPLATE);
     tables.segments = StudyTable<CTrackSegDoc>(studyApp, IDR_TRACK_SEGMENTS);
     tables.helicopters = StudyTable<CHeloDoc>(studyApp, IDR_HELO_TEMPLATE);
     tables.profiles = StudyTable<CHProfDoc>(studyApp, IDR_HELICOPTER_PROFILE_IDENTIFIERS);
     tables.steps = StudyTable<CHProcStepDoc>(studyApp, IDR_HELICOPTER_PROCEDURAL_PROFILES);
-    if (word == "TAKEOFFS")
-        ReadTracksAndOperations(kQrvTakeoffs, cursor, context, tables, &context.takeoffTracks);
-    else if (word == "LANDINGS")
-        ReadTracksAndOperations(kQrvLandings, cursor, context, tables, &context.landingTracks);
-    else
-        ReadTracksAndOperations(kQrvTaxis, cursor, context, tables, &context.taxiTracks);
+    ReadTracksAndOperations(kind, cursor, context, tables, tracks);
 }
 
 }  // namespace apx::import

@@ -11,6 +11,7 @@
 // counted and left out; a profile of more than 30 points, or one that needs more than 99
 // steps, is refused with a message naming it.
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,9 @@ class CTrackSegDoc;
 class CHeloDoc;
 class CHProfDoc;
 class CHProcStepDoc;
+class CHOpsFltDoc;
 class CStudyApp;
+class CDocument;
 
 namespace apx::core {
 class ApxMap;
@@ -102,6 +105,9 @@ public:
 
     // The lines of the last read that the grammar could not place.
     int SkippedLines() const { return m_skipped; }
+    // What the last read found for the study: helipads, helicopters, tracks and operations.
+    // None: the file held nothing usable.
+    int UsableEntries() const { return m_usable; }
 
 private:
     // The AIRCRAFT block from its keyword line: the helicopters and stage entries. Leaves
@@ -129,8 +135,10 @@ private:
     // there is none or it is refused.
     CString ChooseProfile(QrvSection& section, const QrvOperLine& oper, const CString& helicopter,
                           const CString& profileId);
-    // The section's operations into every selected case.
+    // The section's operations into every selected case; rows already stored are replaced
+    // or kept as the user answers, asked once per read.
     void WriteOperations(const QrvSection& section);
+    bool ReplacesStoredOperations();
     // The profile row and steps of `item` for a helicopter that lacks them.
     bool WriteProfileItem(QrvProfileItem& item, char code, const std::vector<QrvStep>& steps,
                           const QrvSectionTables& tables, const CString& helicopter,
@@ -142,6 +150,21 @@ private:
 
     QrvImportOptions m_options;
     int m_skipped = 0;
+    int m_usable = 0;
+    enum class StoredRows { kUnasked, kReplace, kKeep };
+    StoredRows m_storedRows = StoredRows::kUnasked;
+    // The tables the sections write, opened (or found open) when first needed and looked up
+    // once a read, a lookup by path being costly; forgotten when a document was closed
+    // meanwhile.
+    std::map<unsigned, CDocument*> m_studyTables;
+    std::map<std::string, CHOpsFltDoc*> m_caseOperations;
+    void ForgetOpenTables();
+    CDocument* OpenStudyTable(CStudyApp& studyApp, unsigned templateId);
+    template <class Doc>
+    Doc* StudyTable(CStudyApp& studyApp, unsigned templateId) {
+        return dynamic_cast<Doc*>(OpenStudyTable(studyApp, templateId));
+    }
+    CHOpsFltDoc* CaseOperations(CStudyApp& studyApp, const CString& caseName);
 };
 
 // Whether the open study keeps metric units.

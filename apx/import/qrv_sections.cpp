@@ -69,6 +69,8 @@ int QrvReader::ReadRunways(int* cursor, const std::vector<CString>& lines,
         if (runways == nullptr || runwayEnds == nullptr ||
             !ReadHelipad(words, lengthUnit, *runways, *runwayEnds))
             ++m_skipped;
+        else
+            ++m_usable;
     }
     return 1;
 }

@@ -1,5 +1,6 @@
 #include "apx/import/radar_to_bin.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -10,7 +11,6 @@
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/values/apx_map.h"
 #include "apx/import/proc_import_sheet.h"
-#include "apx/import/study_import.h"
 #include "apx/res/ids.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/winapp.h"
@@ -54,7 +54,7 @@ BOOL CRadarToBinProcess::Process() {
 
 void CRadarToBinProcess::LogPrefixedMessage(UINT messageId, const char* argument, WORD line,
                                             UINT prefixId) {
-    if (messageId != static_cast<UINT>(IDS_TOO_DISTANT)) {
+    if (!apx::import::IsTooDistantMessage(messageId)) {
         CProcessBase::LogPrefixedMessage(messageId, argument, line, prefixId);
         return;
     }
@@ -75,6 +75,33 @@ void CRadarToBinProcess::LogLineError(UINT messageId, const char* argument, unsi
 
 apx::import::RadarConversionHost::Answer CRadarToBinProcess::AskContinue() {
     return AskContinueAnswer<apx::import::RadarConversionHost>(std::string());
+}
+
+// ---- CRadarImportProcess
+
+namespace {
+
+std::uintmax_t FileSize(const CPathName& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path.GetData(), ec);
+    return ec ? 0 : size;
+}
+
+}  // namespace
+
+bool CRadarImportProcess::ReplacesTracksWithNone() const {
+    if (GetItemCount() == 0 || FileSize(SourceOf(GetItem(0))) != 0) return false;
+    for (int i = 0; i < GetItemCount(); ++i) {
+        CPathName study;
+        GetFullPath(GetItem(i), study);
+        if (FileSize(study) != 0) return true;
+    }
+    return false;
+}
+
+std::string CRadarImportProcess::ImportQuestion() const {
+    return ReplacesTracksWithNone() ? apx::platform::loadString(IDS_REPLACE_RADAR_WITH_NONE)
+                                    : CStudyImportProcess::ImportQuestion();
 }
 
 // ---- CRadarToBinDoc
@@ -138,7 +165,9 @@ CProcessBase* CRadarToBinDoc::CreateImportProcess() {
     }
     const CPSheetRadarToBin* sheet = RadarSheet();
     if (sheet == nullptr || !IsStudyOpen()) return nullptr;
-    auto import = std::make_unique<CStudyImportProcess>(RadarProcessName(), sheet->GetInputDirectory());
-    if (!import->AddTableFile(IDS_FLIGHT_PLAN_FILE) || !import->AddTableFile(IDS_TRACK_POINT_FILE)) return nullptr;
+    auto import =
+        std::make_unique<CRadarImportProcess>(RadarProcessName(), sheet->GetInputDirectory());
+    if (!import->AddTableFile(IDS_FLIGHT_PLAN_FILE) || !import->AddTableFile(IDS_TRACK_POINT_FILE))
+        return nullptr;
     return import.release();
 }

@@ -7,6 +7,7 @@
 #include "apx/import/process_base.h"
 #include "apx/import/process_doc.h"
 #include "apx/import/radar_tracks.h"
+#include "apx/import/study_import.h"
 
 class CPSheetRadarToBin;
 class CPPageTrackData;
@@ -18,7 +19,7 @@ public:
                        const apx::import::RadarSettings& settings);
 
     BOOL Process() override;
-    // The too-distant message names a latitude and a longitude: "lat,lon" as argument.
+    // The too-distant messages name the two values given: "lat,lon" or "x,y" as argument.
     void LogPrefixedMessage(UINT messageId, const char* argument, WORD line,
                             UINT prefixId) override;
 
@@ -29,6 +30,18 @@ private:
     Answer AskContinue() override;
 
     apx::import::RadarSettings m_settings;
+};
+
+// The import of the converted files into the study. A conversion that found no flights
+// would leave the study without its radar tracks: the question says so.
+class CRadarImportProcess : public CStudyImportProcess {
+public:
+    using CStudyImportProcess::CStudyImportProcess;
+    std::string ImportQuestion() const override;
+
+private:
+    // The converted flights are none, and the study holds radar data that they replace.
+    bool ReplacesTracksWithNone() const;
 };
 
 class CRadarToBinDoc : public CProcessDoc {

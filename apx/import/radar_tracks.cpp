@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include "apx/core/text/restricted_string.h"
@@ -115,6 +117,11 @@ std::array<unsigned char, kRadarTrackPointSize> RadarTrackPoint::Encode() const 
     return out;
 }
 
+bool IsTooDistantMessage(UINT messageId) {
+    return messageId == static_cast<UINT>(IDS_TOO_DISTANT) ||
+           messageId == static_cast<UINT>(IDS_XY_TOO_DISTANT);
+}
+
 CStringEx FormatRadarLineError(UINT messageId, const char* argument, unsigned long line) {
     CStringEx text;
     text.LoadString(IDS_ERROR);
@@ -122,7 +129,7 @@ CStringEx FormatRadarLineError(UINT messageId, const char* argument, unsigned lo
     CStringEx message;
     message.LoadString(messageId);
     const std::string lineText = "line " + std::to_string(line);
-    if (messageId == static_cast<UINT>(IDS_TOO_DISTANT)) {
+    if (IsTooDistantMessage(messageId)) {
         const std::string both = argument != nullptr ? argument : "";
         const auto comma = both.find(',');
         message.InsertParam(both.substr(0, comma).c_str());
@@ -199,11 +206,23 @@ RadarResult RadarTrackConversion::Convert(std::istream& input, std::FILE* fp, st
 }
 
 bool RadarTrackConversion::ReadLine(std::istream& input, std::string& line, bool& tooLong) {
-    if (input.peek() == std::char_traits<char>::eof()) return false;
-    std::getline(input, line);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    tooLong = line.size() > kMaxLineLength;
-    if (tooLong) line.resize(kMaxLineLength);
+    using Traits = std::char_traits<char>;
+    if (input.peek() == Traits::eof()) return false;
+    line.clear();
+    tooLong = false;
+    // A line ends at a line feed, a carriage return and line feed, or a carriage return
+    // alone: files saved with carriage returns only are read by their lines too.
+    for (int c = input.get(); c != Traits::eof(); c = input.get()) {
+        if (c == '\n') break;
+        if (c == '\r') {
+            if (input.peek() == '\n') input.get();
+            break;
+        }
+        if (line.size() < kMaxLineLength)
+            line += static_cast<char>(c);
+        else
+            tooLong = true;
+    }
     return !input.bad();
 }
 
@@ -300,7 +319,11 @@ RadarTrackConversion::LineError RadarTrackConversion::ParsePoint(const std::stri
     double feet = 0;
     error = ParseAltitude(fields[3], feet);
     if (error.id != 0) return error;
-    point.first = static_cast<float>(std::strtod(fields[0].c_str(), nullptr));
+    // Read as far as it is a number; one that no float holds (nan, inf, 1e308) is refused.
+    const double first = std::strtod(fields[0].c_str(), nullptr);
+    if (!std::isfinite(first) || std::fabs(first) > std::numeric_limits<float>::max())
+        return {static_cast<UINT>(IDS_VALUE_INVALID), fields[0]};
+    point.first = static_cast<float>(first);
     point.x = static_cast<float>(x);
     point.y = static_cast<float>(y);
     point.altitude = static_cast<float>(feet);
@@ -353,11 +376,12 @@ RadarTrackConversion::LineError RadarTrackConversion::ParsePosition(const std::s
             value.out = apx::core::RealFormat36.ConvertValue(std::strtod(text.c_str(), nullptr),
                                                              m_settings.metric, false);
         }
-        if (!m_originMap.XYToLatLong(x, y, &lat, &lon, false))
-            return {static_cast<UINT>(IDS_TOO_DISTANT), first + "," + second};
     }
-    if (!m_studyMap.LatLongToXY(lat, lon, &x, &y, false))
-        return {static_cast<UINT>(IDS_TOO_DISTANT), first + "," + second};
+    // The message names what the file gave: latitude and longitude, or X and Y.
+    const UINT tooDistant = m_settings.latLongMode ? IDS_TOO_DISTANT : IDS_XY_TOO_DISTANT;
+    if (!m_settings.latLongMode && !m_originMap.XYToLatLong(x, y, &lat, &lon, false))
+        return {tooDistant, first + "," + second};
+    if (!m_studyMap.LatLongToXY(lat, lon, &x, &y, false)) return {tooDistant, first + "," + second};
     return {};
 }
 

@@ -67,8 +67,11 @@ public:
     virtual Answer AskContinue() = 0;
 };
 
+// Whether a message names a point that cannot be placed: its argument is the two values
+// given, "first,second".
+bool IsTooDistantMessage(UINT messageId);
 // The text of an error line: "Error: " and the message with its argument and line number.
-// The too-distant message takes "latitude,longitude" as argument.
+// The too-distant messages take "latitude,longitude" or "x,y" as argument.
 apx::core::CStringEx FormatRadarLineError(UINT messageId, const char* argument, unsigned long line);
 
 struct RadarResult {

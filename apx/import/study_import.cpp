@@ -140,10 +140,14 @@ UINT CStudyImportProcess::ConfirmImport() {
     CStringEx line;
     line.Assign(("Importing data for study " + WithoutTrailingSlash(study.GetData()) + ".").c_str());
     LogLine(line);
-    const int answer = apx::core::ShowMessageBox(apx::platform::loadString(IDS_REPLACE_STUDY_RECORDS).c_str(),
-                                                 apx::platform::loadString(IDS_WARNING_CAPTION).c_str(), nullptr,
-                                                 MB_OKCANCEL | MB_ICONEXCLAMATION);
+    const int answer = apx::core::ShowMessageBox(
+        ImportQuestion().c_str(), apx::platform::loadString(IDS_WARNING_CAPTION).c_str(), nullptr,
+        MB_OKCANCEL | MB_ICONEXCLAMATION);
     return answer == IDOK ? 0 : kErrorStopped;
+}
+
+std::string CStudyImportProcess::ImportQuestion() const {
+    return apx::platform::loadString(IDS_REPLACE_STUDY_RECORDS);
 }
 
 BOOL CStudyImportProcess::BeginPrepare() {

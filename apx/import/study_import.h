@@ -8,6 +8,8 @@
 // - CStudyTableImportProcess copies tables that may be open in the program: their documents
 //   are closed first and opened again afterwards, the views that were shown come back, and
 //   each imported table is logged.
+#include <string>
+
 #include "apx/import/process_base.h"
 
 class CStudyImportProcess : public CProcessBase {
@@ -22,6 +24,8 @@ public:
     BOOL Process() override;
     // The confirmation: 0 to go on, 2 for Cancel, IDS_UNRECOVERABLE_ERROR when no study is found.
     virtual UINT ConfirmImport();
+    // The text of the confirmation.
+    virtual std::string ImportQuestion() const;
 
 protected:
     // The study folder: the open study's, else the output folder when it (or its parent)

@@ -88,15 +88,9 @@ void CTNoiseCurve::SetFromRecord(const core::CDbfObj* record) {
     Normalize(true);
 }
 
+// Every field, the identifier's mirrors and the base's key, flags and link.
 void CTNoiseCurve::Copy(const core::CTDbfObj& other) {
-    CTDbfObj::Copy(other);
-    const auto& curve = static_cast<const CTNoiseCurve&>(other);
-    thrust = curve.thrust;
-    noiseType = curve.noiseType;
-    opMode = curve.opMode;
-    levels = curve.levels;
-    thrustType = curve.thrustType;
-    modelType = curve.modelType;
+    if (&other != this) *this = static_cast<const CTNoiseCurve&>(other);
 }
 
 bool CTNoiseCurve::IsEqual(const core::CTDbfObj* other) const {
@@ -120,14 +114,15 @@ bool CTNoiseCurve::SetKey(const CString& text, bool bTrim) {
         m_key = Trimmed(m_key);
         thrust = Trimmed(thrust);
     }
-    return !Trimmed(m_key).IsEmpty() && !Trimmed(thrust).IsEmpty() && GetNoiseTypeIndex(noiseType) >= 0 &&
-           GetNpdOpModeIndex(opMode) >= 0;
+    return !Trimmed(m_key).IsEmpty() && !Trimmed(thrust).IsEmpty() &&
+           GetNoiseTypeIndex(noiseType) >= 0 && GetNpdOpModeIndex(opMode) >= 0;
 }
 
 void CTNoiseCurve::GetIndexKey(CString& out) const {
     out = core::IndexKeyPart(m_key, kNoiseIdWidth);
     out += CString(noiseType, 1);
-    out += Trimmed(thrust).IsEmpty() ? CString(core::kKeyWildcard, kThrustWidth) : KeyThrust(thrust);
+    out +=
+        Trimmed(thrust).IsEmpty() ? CString(core::kKeyWildcard, kThrustWidth) : KeyThrust(thrust);
     out += CString(opMode, 1);
 }
 
@@ -146,20 +141,24 @@ int CTNoiseCurve::Validate(bool bFromFile, int* pField) {
     if (bFromFile) {
         if (GetNoiseTypeIndex(noiseType) < 0) return fail(2, IDS_VALUE_INVALID_TYPE);
         if (GetNpdOpModeIndex(opMode) < 0) return fail(3, IDS_VALUE_INVALID_TYPE);
-        if (const int id = NpdOtherThrustFormat().Parse(thrust, false); id != 0) return fail(kThrustField, id);
+        if (const int id = NpdOtherThrustFormat().Parse(thrust, false); id != 0)
+            return fail(kThrustField, id);
     } else {
         if (m_key.GetLength() != kNoiseIdWidth) return fail(1, IDS_LENGTH_INCORRECT);
-        const int typed = NormalizeThrustText(m_family, thrust, ThrustTypeIndex(m_family, thrustType));
+        const int typed =
+            NormalizeThrustText(m_family, thrust, ThrustTypeIndex(m_family, thrustType));
         const int other = NpdOtherThrustFormat().Parse(thrust, false);
         if (typed != 0 || other != 0) return fail(kThrustField, typed != 0 ? typed : other);
     }
     const bool metric = (m_flags & core::kRecordMetric) != 0;
     long previous = 0;
     for (int i = 0; i < kNpdLevelCount; ++i) {
-        if (const int id = NpdLevelFormat().Parse(levels[i], metric); id != 0) return fail(kFirstLevelField + i, id);
+        if (const int id = NpdLevelFormat().Parse(levels[i], metric); id != 0)
+            return fail(kFirstLevelField + i, id);
         const long level = Tenths(std::atof(levels[i]));
         // Equal neighbours are allowed; only neighbours are compared.
-        if (i > 0 && previous - level < 0) return fail(kFirstLevelField + i, IDS_NOISE_DECREASE_MONOTONICALLY);
+        if (i > 0 && previous - level < 0)
+            return fail(kFirstLevelField + i, IDS_NOISE_DECREASE_MONOTONICALLY);
         previous = level;
     }
     return 0;
@@ -178,7 +177,8 @@ bool CTNoiseCurve::Read(core::DbfStream* stream, int n) {
     stream->GetFieldChar(2, &noiseType);
     stream->GetFieldString(4, thrust);
     stream->GetFieldChar(3, &opMode);
-    for (int i = 0; i < kNpdLevelCount; ++i) stream->GetFieldString(kFirstLevelField + i, levels[i]);
+    for (int i = 0; i < kNpdLevelCount; ++i)
+        stream->GetFieldString(kFirstLevelField + i, levels[i]);
     thrustType = ThrustTypeCode(m_family, OtherThrustType(m_family));
     modelType = GetNoiseModelTypeCode(0);
     Normalize(true);
@@ -191,7 +191,8 @@ void CTNoiseCurve::Write(core::DbfStream* stream) {
     stream->SetFieldChar(2, noiseType);
     stream->SetFieldString(4, thrust);
     stream->SetFieldChar(3, opMode);
-    for (int i = 0; i < kNpdLevelCount; ++i) stream->SetFieldString(kFirstLevelField + i, levels[i]);
+    for (int i = 0; i < kNpdLevelCount; ++i)
+        stream->SetFieldString(kFirstLevelField + i, levels[i]);
 }
 
 void CTNoiseCurve::GetComboText(CString& out, unsigned controlId) const {
@@ -221,15 +222,20 @@ void CTNoiseCurve::SetKeyFromComboText(const CString& text, unsigned controlId) 
         const char code = GetNoiseTypeCodeOfName(name);
         // An unknown name leaves a letter that is in no list.
         noiseType = code != '\0' ? code : '?';
-        if (tab >= 0 && text.GetLength() > tab + 2) SetKeyFromComboText(text.Mid(tab + 3), kGraphCurveList);
+        if (tab >= 0 && text.GetLength() > tab + 2)
+            SetKeyFromComboText(text.Mid(tab + 3), kGraphCurveList);
     }
 }
 
 CString CTNoiseCurve::GetRangeText(int field) const {
-    const auto pair = [](const CString& low, const CString& high) { return Trimmed(low) + "  and  " + Trimmed(high); };
+    const auto pair = [](const CString& low, const CString& high) {
+        return Trimmed(low) + "  and  " + Trimmed(high);
+    };
     if (field == kThrustField) {
-        const auto& pounds = static_cast<const core::IntFieldFormat&>(GetNpdThrustFormat(kThrustPounds));
-        const auto& percent = static_cast<const core::RealFieldFormat&>(GetNpdThrustFormat(kThrustPercent));
+        const auto& pounds =
+            static_cast<const core::IntFieldFormat&>(GetNpdThrustFormat(kThrustPounds));
+        const auto& percent =
+            static_cast<const core::RealFieldFormat&>(GetNpdThrustFormat(kThrustPercent));
         CString lo, hi, plo, phi;
         pounds.Format(lo, pounds.GetMin(), false);
         pounds.Format(hi, pounds.GetMax(), false);
@@ -245,24 +251,23 @@ CString CTNoiseCurve::GetRangeText(int field) const {
 // ---- CNoiseCurve
 
 CNoiseCurve::CNoiseCurve(std::uint8_t flags, NpdFamily family)
-    : CDbfObj(flags), thrustType(family == NpdFamily::Military ? kMilThrustLbs : kThrustOther), m_family(family) {
+    : CDbfObj(flags),
+      thrustType(family == NpdFamily::Military ? kMilThrustLbs : kThrustOther),
+      m_family(family) {
     levels.fill(static_cast<float>(NpdLevelFormat().GetDefault()));
 }
 
 void CNoiseCurve::SetFromText(const core::CTDbfObj* text) {
     CDbfObj::SetFromText(text);
     const auto* curve = static_cast<const CTNoiseCurve*>(text);
-    for (int i = 0; i < kNpdLevelCount; ++i) levels[i] = static_cast<float>(std::atof(curve->levels[i]));
+    for (int i = 0; i < kNpdLevelCount; ++i)
+        levels[i] = static_cast<float>(std::atof(curve->levels[i]));
     thrustType = ThrustTypeIndex(m_family, curve->thrustType);
     model = GetNoiseModelTypeIndex(curve->modelType);
 }
 
 void CNoiseCurve::Copy(const core::CDbfObj& other) {
-    CDbfObj::Copy(other);
-    const auto& curve = static_cast<const CNoiseCurve&>(other);
-    thrustType = curve.thrustType;
-    model = curve.model;
-    levels = curve.levels;
+    if (&other != this) *this = static_cast<const CNoiseCurve&>(other);
 }
 
 }  // namespace apx::noise

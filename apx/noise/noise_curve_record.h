@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "apx/core/tables/dbf_record.h"
+#include "apx/core/tables/field_record.h"
 #include "apx/noise/npd_codes.h"
 #include "apx/res/ids.h"
 
@@ -17,8 +17,8 @@ inline constexpr int kNpdLevelCount = 10;
 inline constexpr int kNpdFieldCount = 14;
 inline constexpr int kNpdKeyWidth = 23;
 // The NPD distances in feet, in field order.
-inline constexpr std::array<int, kNpdLevelCount> kNpdDistances = {200, 400, 630, 1000, 2000,
-                                                                   4000, 6300, 10000, 16000, 25000};
+inline constexpr std::array<int, kNpdLevelCount> kNpdDistances = {200,  400,  630,   1000,  2000,
+                                                                  4000, 6300, 10000, 16000, 25000};
 // The controls that list curves: the noise graph's curve list and a form's record list.
 inline constexpr unsigned kGraphCurveList = IDC_GRAPH_CURVES;
 
@@ -60,7 +60,7 @@ public:
     char modelType = 'I';
 
 private:
-    NpdFamily m_family = NpdFamily::Civil;
+    core::Kept<NpdFamily> m_family = NpdFamily::Civil;
 };
 
 class CNoiseCurve : public core::CDbfObj {
@@ -76,14 +76,15 @@ public:
     std::array<float, kNpdLevelCount> levels{};
 
 private:
-    NpdFamily m_family;
+    core::Kept<NpdFamily> m_family;
 };
 
 // milnpd_curv.dbf, the military NPD curves: the civil layout, every thrust in the "other"
 // format whatever the identifier's military thrust type.
 class CTMilNoiseCurve : public CTNoiseCurve {
 public:
-    CTMilNoiseCurve(std::uint8_t flags, bool bDefaults) : CTNoiseCurve(flags, bDefaults, NpdFamily::Military) {}
+    CTMilNoiseCurve(std::uint8_t flags, bool bDefaults)
+        : CTNoiseCurve(flags, bDefaults, NpdFamily::Military) {}
 };
 
 class CMilNoiseCurve : public CNoiseCurve {

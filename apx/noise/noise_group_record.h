@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "apx/core/tables/dbf_record.h"
+#include "apx/core/tables/field_record.h"
 #include "apx/noise/npd_codes.h"
 
 namespace apx::noise {
@@ -35,24 +35,26 @@ const std::vector<SpectralClassEntry>& SpectralClasses(SpectralKind kind);
 
 class CNoiseGroup;
 
-class CTNoiseGroup : public core::CTDbfObj {
+class CTNoiseGroup : public core::TFieldRecord<CTNoiseGroup, CNoiseGroup> {
 public:
     // Thrust type pounds (military: LBS), model APX, every class 0; with defaults the key "XX".
     CTNoiseGroup(std::uint8_t flags, bool bDefaults, NpdFamily family = NpdFamily::Civil);
     // A search bound: the key 12 times `fill`.
     explicit CTNoiseGroup(char fill);
 
-    void SetFromRecord(const core::CDbfObj* record) override;
-    void Copy(const core::CTDbfObj& other) override;
-    bool IsEqual(const core::CTDbfObj* other) const override;
-    void GetIndexKey(CString& out) const override;
+    // The civil fields; the military ones differ in the thrust types.
+    static const Specs& Fields();
+    static const Specs& MilitaryFields();
+    const Specs& GetFields() const override {
+        return m_family == NpdFamily::Military ? MilitaryFields() : Fields();
+    }
     // A file row: the two letters in their lists and the three classes by the class format.
     // Any record: the key 12 characters and not the placeholder "XX" (IDS_VALUE_INVALID).
     int Validate(bool bFromFile, int* pField) override;
     // The key trimmed, upper-cased and blank-padded; nothing else changes.
     void Normalize(bool bAll) override;
-    bool Read(core::DbfStream* stream, int n) override;
-    void Write(core::DbfStream* stream) override;
+    // The classes name no range in messages.
+    CString GetRangeText(int) const override { return CString(); }
 
     int GetApproachClass() const;
     int GetDepartureClass() const;
@@ -68,16 +70,18 @@ public:
     CString afterburner;
 
 private:
-    NpdFamily m_family = NpdFamily::Civil;
+    core::Kept<NpdFamily> m_family = NpdFamily::Civil;
 };
 
-class CNoiseGroup : public core::CDbfObj {
+class CNoiseGroup : public core::TFieldValues<CNoiseGroup, CTNoiseGroup> {
 public:
     explicit CNoiseGroup(std::uint8_t flags, NpdFamily family = NpdFamily::Civil)
-        : CDbfObj(flags), thrustType(NewIdentifierThrustType(family)), m_family(family) {}
+        : TFieldValues(flags), thrustType(NewIdentifierThrustType(family)), m_family(family) {}
 
-    void SetFromText(const core::CTDbfObj* text) override;
-    void Copy(const core::CDbfObj& other) override;
+    const CTNoiseGroup::Specs& GetFields() const override {
+        return m_family == NpdFamily::Military ? CTNoiseGroup::MilitaryFields()
+                                               : CTNoiseGroup::Fields();
+    }
     // Nothing in an identifier has units.
     void SetUnits(int) override {}
     int PackedTypes() const { return PackNoiseTypes(thrustType, model); }
@@ -89,14 +93,15 @@ public:
     std::int32_t afterburner = 0;
 
 private:
-    NpdFamily m_family;
+    core::Kept<NpdFamily> m_family;
 };
 
 // milnois_grp.dbf, the military noise identifiers: the civil layout with the military
 // thrust setting types.
 class CTMilNoiseGroup : public CTNoiseGroup {
 public:
-    CTMilNoiseGroup(std::uint8_t flags, bool bDefaults) : CTNoiseGroup(flags, bDefaults, NpdFamily::Military) {}
+    CTMilNoiseGroup(std::uint8_t flags, bool bDefaults)
+        : CTNoiseGroup(flags, bDefaults, NpdFamily::Military) {}
 };
 
 class CMilNoiseGroup : public CNoiseGroup {

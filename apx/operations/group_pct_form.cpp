@@ -4,13 +4,10 @@
 #include "apx/operations/group_pct_record.h"
 #include "apx/operations/ops_doc.h"
 
-template class apx::operations::TGroupPctForm<COpsRwyForm, apx::operations::CivilGroupPctFormFamily>;
+template class apx::operations::TGroupPctForm<COpsRwyForm,
+                                              apx::operations::CivilGroupPctFormFamily>;
 
 IMPLEMENT_DYNCREATE(CGroupPctForm, COpsRwyForm)
-
-BEGIN_MESSAGE_MAP(CGroupPctForm, COpsRwyForm)
-ON_CBN_SELCHANGE(CGroupPctForm::kGroupCombo, OnGroupChange)
-END_MESSAGE_MAP()
 
 CGroupPctForm::CGroupPctForm() : TGroupPctForm(IDD_GROUP_PCT_FORM) {}
 

@@ -13,19 +13,18 @@ struct CivilGroupPctFormFamily {
     using Doc = COpsDoc;
     static constexpr int kSiteCombo = IDC_GRPPCT_RWY;
     static constexpr int kAircraftCombo = IDC_OPS_ACFT_COMBO;
-    static constexpr unsigned kNoGroup = IDS_NO_CIVIL_AIRPLANE;  // "There is no Civil Airplane for this record."
+    static constexpr unsigned kNoGroup =
+        IDS_NO_CIVIL_AIRPLANE;  // "There is no Civil Airplane for this record."
 };
 extern template class TGroupPctForm<COpsRwyForm, CivilGroupPctFormFamily>;
 }  // namespace apx::operations
 
-class CGroupPctForm : public apx::operations::TGroupPctForm<COpsRwyForm, apx::operations::CivilGroupPctFormFamily> {
+class CGroupPctForm
+    : public apx::operations::TGroupPctForm<COpsRwyForm, apx::operations::CivilGroupPctFormFamily> {
     DECLARE_DYNCREATE(CGroupPctForm)
 public:
     CGroupPctForm();
 
     // The selected group, which always stands for several aircraft.
     BOOL GetCurrentAircraft(CString& out, BOOL* pIsSub) const override;
-
-protected:
-    DECLARE_MESSAGE_MAP()
 };

@@ -47,8 +47,11 @@ public:
     BOOL OnLookupHint(CDocument* sender, ChangeHint* hint) override;
 
 protected:
-    typename Family::Doc* GroupPctDoc() const { return dynamic_cast<typename Family::Doc*>(this->GetDocument()); }
+    typename Family::Doc* GroupPctDoc() const {
+        return dynamic_cast<typename Family::Doc*>(this->GetDocument());
+    }
     void OnGroupChange();
+    DECLARE_MESSAGE_MAP()
 };
 
 }  // namespace apx::operations

@@ -1,6 +1,7 @@
 #pragma once
 // The members of the group percents form template; included where a family instantiates it.
 #include "apx/app/documents/groups_doc.h"
+#include "apx/app/views/template_message_map.h"
 #include "apx/core/text/general_helpers.h"
 #include "apx/operations/flight_op_fields.h"
 #include "apx/operations/group_pct_form_base.h"
@@ -19,6 +20,10 @@ inline CString Trimmed(CString text) {
     return text;
 }
 }  // namespace group_pct_form
+
+BEGIN_TEMPLATE_MESSAGE_MAP((class Base, class Family), (TGroupPctForm<Base, Family>), (Base))
+ON_CBN_SELCHANGE(kGroupCombo, OnGroupChange)
+END_MESSAGE_MAP()
 
 template <class Base, class Family>
 void TGroupPctForm<Base, Family>::OnInitialUpdate() {
@@ -51,7 +56,8 @@ void TGroupPctForm<Base, Family>::ShowRecord(CTDbfObj* record) {
     CAPXFormView::ShowRecord(record);
     this->ApplyOverflight();
     this->SetOperationCombo(row->opCode);
-    if (this->GetOpCode() != before || this->template GetDlgItemAs<CComboBox>(kGroupProfileCombo).GetCount() == 0) {
+    if (this->GetOpCode() != before ||
+        this->template GetDlgItemAs<CComboBox>(kGroupProfileCombo).GetCount() == 0) {
         this->FillProfileList(kGroupProfileCombo);
         this->FillTrackList(Base::kTrackCombo);
     }
@@ -113,7 +119,8 @@ core::CTDbfObj* TGroupPctForm<Base, Family>::NewRecordObject() {
 }
 
 template <class Base, class Family>
-void TGroupPctForm<Base, Family>::GetRecordText(CString& out, const CTDbfObj* record, int controlId) {
+void TGroupPctForm<Base, Family>::GetRecordText(CString& out, const CTDbfObj* record,
+                                                int controlId) {
     const auto* row = dynamic_cast<const Row*>(record);
     if (row != nullptr && (controlId == kGroupCombo || controlId == Family::kAircraftCombo))
         out = row->Group();
@@ -142,8 +149,9 @@ BOOL TGroupPctForm<Base, Family>::OnLookupHint(CDocument* sender, ChangeHint* hi
     CString selected;
     this->SelectedText(kGroupCombo, selected);
     auto& groups = this->template GetDlgItemAs<CComboBox>(kGroupCombo);
-    const auto* gone = hint != nullptr && hint->kind == ChangeHint::kDeleted ? dynamic_cast<const Row*>(hint->record)
-                                                                             : nullptr;
+    const auto* gone = hint != nullptr && hint->kind == ChangeHint::kDeleted
+                           ? dynamic_cast<const Row*>(hint->record)
+                           : nullptr;
     if (gone != nullptr) {
         // The group's last aircraft is still stored while the deletion is passed on.
         const int at = groups.FindStringExact(-1, gone->Group());

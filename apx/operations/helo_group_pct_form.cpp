@@ -4,13 +4,10 @@
 #include "apx/operations/helo_group_pct_doc.h"
 #include "apx/operations/helo_group_pct_record.h"
 
-template class apx::operations::TGroupPctForm<COpsHelipadForm, apx::operations::HeloGroupPctFormFamily>;
+template class apx::operations::TGroupPctForm<COpsHelipadForm,
+                                              apx::operations::HeloGroupPctFormFamily>;
 
 IMPLEMENT_DYNCREATE(CHGroupPctForm, COpsHelipadForm)
-
-BEGIN_MESSAGE_MAP(CHGroupPctForm, COpsHelipadForm)
-ON_CBN_SELCHANGE(CHGroupPctForm::kGroupCombo, OnGroupChange)
-END_MESSAGE_MAP()
 
 CHGroupPctForm::CHGroupPctForm() : TGroupPctForm(IDD_HELO_GROUP_PCT_FORM) {}
 
@@ -23,6 +20,7 @@ std::vector<CString> CHGroupPctForm::CurrentHelicopters() const {
     std::vector<CString> helicopters;
     CString group;
     const auto* doc = dynamic_cast<const CHGroupPctDoc*>(GetDocument());
-    if (doc != nullptr && GetCurrentAircraft(group, nullptr)) doc->GetGroupAircraft(helicopters, group);
+    if (doc != nullptr && GetCurrentAircraft(group, nullptr))
+        doc->GetGroupAircraft(helicopters, group);
     return helicopters;
 }

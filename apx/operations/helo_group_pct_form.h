@@ -15,12 +15,15 @@ struct HeloGroupPctFormFamily {
     using Doc = CHOpsDoc;
     static constexpr int kSiteCombo = COpsHelipadForm::kHelipadCombo;
     static constexpr int kAircraftCombo = CHOpsForm::kHelicopterCombo;
-    static constexpr unsigned kNoGroup = IDS_NO_HELICOPTER;  // "There is no Helicopter for this record."
+    static constexpr unsigned kNoGroup =
+        IDS_NO_HELICOPTER;  // "There is no Helicopter for this record."
 };
 extern template class TGroupPctForm<COpsHelipadForm, HeloGroupPctFormFamily>;
 }  // namespace apx::operations
 
-class CHGroupPctForm : public apx::operations::TGroupPctForm<COpsHelipadForm, apx::operations::HeloGroupPctFormFamily> {
+class CHGroupPctForm
+    : public apx::operations::TGroupPctForm<COpsHelipadForm,
+                                            apx::operations::HeloGroupPctFormFamily> {
     DECLARE_DYNCREATE(CHGroupPctForm)
 public:
     CHGroupPctForm();
@@ -29,7 +32,4 @@ public:
     BOOL GetCurrentAircraft(CString& out, BOOL* pIsSub) const override;
     // The helicopters of the selected group.
     std::vector<CString> CurrentHelicopters() const override;
-
-protected:
-    DECLARE_MESSAGE_MAP()
 };

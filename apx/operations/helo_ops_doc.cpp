@@ -9,22 +9,12 @@
 
 namespace apx::operations {
 
-bool HeloOpsDocFamily::IsAircraftDoc(const CAPXDoc* sender) {
-    return dynamic_cast<const CHeloDoc*>(sender) != nullptr;
-}
-bool HeloOpsDocFamily::IsProfileDoc(const CAPXDoc* sender) {
-    return dynamic_cast<const CHProfDoc*>(sender) != nullptr;
-}
+const CHeloDoc* HeloOpsDocFamily::AircraftTable() { return CHeloDoc::GetHeloDoc(1); }
 const CProfDoc* HeloOpsDocFamily::Profiles() { return CHProfDoc::GetHProfDoc(1); }
-
-bool HeloOpsDocFamily::HasAircraft(const CString& rowAircraft) {
-    const CHeloDoc* helicopters = CHeloDoc::GetHeloDoc(1);
-    return helicopters != nullptr && helicopters->HasKey(AircraftId(rowAircraft));
-}
 
 int HeloOpsDocFamily::FillAircraftCombo(const CStaticDoc& reporter, CComboBox* combo,
                                         const char* prefix, unsigned) {
-    const CHeloDoc* helicopters = CHeloDoc::GetHeloDoc(1);
+    const CHeloDoc* helicopters = AircraftTable();
     if (helicopters == nullptr) {
         reporter.ShowDocError(IDS_FILE_DOES_NOT_EXIST, IDS_DOCUMENT_ERROR, "helicopter.dbf");
         return 0;

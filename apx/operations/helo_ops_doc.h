@@ -13,6 +13,8 @@
 #include "apx/res/ids.h"
 
 class CComboBox;
+class CHeloDoc;
+class CHProfDoc;
 namespace apx::profiles {
 class CTHProfile;
 }  // namespace apx::profiles
@@ -21,9 +23,9 @@ namespace apx::operations {
 inline constexpr unsigned kHelicopterCombo = IDC_HELO_COMBO;
 inline constexpr unsigned kHelipadCombo = IDC_HELIPAD_COMBO;
 
-// Helicopters (871, IDS_NO_HELICOPTER), helicopter profiles and helipads (884); tracks are looked up
-// with the row's own operation code.
-struct HeloOpsDocFamily : OpsDocFamilyDefaults {
+// Helicopters (871, IDS_NO_HELICOPTER), helicopter profiles and helipads (884); tracks are looked
+// up with the row's own operation code.
+struct HeloOpsDocFamily : OpsDocFamilyOf<HeloOpsDocFamily, CHeloDoc, CHProfDoc> {
     using Row = CTDbfOps;
     using ProfileRow = profiles::CTHProfile;
     static constexpr unsigned kAircraftCombo = kHelicopterCombo;
@@ -33,10 +35,8 @@ struct HeloOpsDocFamily : OpsDocFamilyDefaults {
     static constexpr bool kPassesOtherSenders = true;
     static constexpr bool kHintsRenamedProfile = true;
     static char TrackCode(char code) { return code; }
-    static bool IsAircraftDoc(const CAPXDoc* sender);
-    static bool IsProfileDoc(const CAPXDoc* sender);
+    static const CHeloDoc* AircraftTable();
     static const CProfDoc* Profiles();
-    static bool HasAircraft(const CString& rowAircraft);
     static int FillAircraftCombo(const CStaticDoc& reporter, CComboBox* combo, const char* prefix,
                                  unsigned controlId);
 };

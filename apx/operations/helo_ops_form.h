@@ -24,10 +24,11 @@ struct HeloOpsFormFamily : OpsFormFamilyDefaults {
     static constexpr int kRunwayCombo = IDC_HELIPAD_COMBO;
     static const core::CodeList& Operations() { return HeloOperationList(); }
     static char TrackCode(char code) { return code; }
-    static CString AircraftOfText(const CString& text) { return text.GetLength() == kAircraftWidth ? text : CString(); }
-    static const CStaticDoc* Profiles();
-    static bool IsProfileDoc(const CDocument* sender);
-    static bool IsAircraftDoc(const CDocument* sender);
+    static CString AircraftOfText(const CString& text) {
+        return text.GetLength() == kAircraftWidth ? text : CString();
+    }
+    // A helipad's track list holds all its tracks: their operation is not compared.
+    static constexpr bool kTracksOfOperation = false;
 };
 extern template class TOpsForm<HeloOpsFormFamily>;
 
@@ -55,26 +56,19 @@ protected:
     virtual std::vector<CString> CurrentHelicopters() const;
     bool CurrentAircraftId(CString& out) const override;
     std::vector<CString> CurrentAircraftIds() const override { return CurrentHelicopters(); }
-    DECLARE_MESSAGE_MAP()
 };
 
 namespace apx::operations {
 extern template class TOpsRwyForm<HeloOpsFormFamily, CHOpsForm>;
 }
 
-class COpsHelipadForm : public apx::operations::TOpsRwyForm<apx::operations::HeloOpsFormFamily, CHOpsForm> {
+class COpsHelipadForm
+    : public apx::operations::TOpsRwyForm<apx::operations::HeloOpsFormFamily, CHOpsForm> {
     DECLARE_DYNAMIC(COpsHelipadForm)
 public:
     static constexpr int kHelipadCombo = kRunwayCombo;
 
     explicit COpsHelipadForm(UINT idTemplate) : TOpsRwyForm(idTemplate) {}
 
-    // Track lists take the tracks of the selected helipad, profile lists the profiles of the
-    // selected operation.
-    BOOL IsLookupControl(int id, const CTDbfObj* record) override;
-
     const CString& OverflightHelipad() const { return OverflightRunway(); }
-
-protected:
-    DECLARE_MESSAGE_MAP()
 };

@@ -4,17 +4,16 @@
 #include "apx/operations/mil_group_pct_doc.h"
 #include "apx/operations/mil_group_pct_record.h"
 
-template class apx::operations::TGroupPctForm<CMilOpsRwyForm, apx::operations::MilGroupPctFormFamily>;
+template class apx::operations::TGroupPctForm<CMilOpsRwyForm,
+                                              apx::operations::MilGroupPctFormFamily>;
 
 IMPLEMENT_DYNCREATE(CMilGroupPctForm, CMilOpsRwyForm)
 
-BEGIN_MESSAGE_MAP(CMilGroupPctForm, CMilOpsRwyForm)
-ON_CBN_SELCHANGE(CMilGroupPctForm::kGroupCombo, OnGroupChange)
-END_MESSAGE_MAP()
-
 CMilGroupPctForm::CMilGroupPctForm() : TGroupPctForm(IDD_MIL_GROUP_PCT_FORM) {}
 
-BOOL CMilGroupPctForm::GetCurrentAircraft(CString& out) const { return SelectedText(kGroupCombo, out) ? TRUE : FALSE; }
+BOOL CMilGroupPctForm::GetCurrentAircraft(CString& out) const {
+    return SelectedText(kGroupCombo, out) ? TRUE : FALSE;
+}
 
 std::vector<CString> CMilGroupPctForm::CurrentAircraftIds() const {
     std::vector<CString> airplanes;

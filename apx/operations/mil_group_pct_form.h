@@ -16,12 +16,15 @@ struct MilGroupPctFormFamily {
     using Doc = CMilOpsDoc;
     static constexpr int kSiteCombo = IDC_MILGRP_RWY;
     static constexpr int kAircraftCombo = IDC_OPS_ACFT_COMBO;
-    static constexpr unsigned kNoGroup = IDS_NO_MIL_AIRPLANE;  // "There is no Military Airplane for this record."
+    static constexpr unsigned kNoGroup =
+        IDS_NO_MIL_AIRPLANE;  // "There is no Military Airplane for this record."
 };
 extern template class TGroupPctForm<CMilOpsRwyForm, MilGroupPctFormFamily>;
 }  // namespace apx::operations
 
-class CMilGroupPctForm : public apx::operations::TGroupPctForm<CMilOpsRwyForm, apx::operations::MilGroupPctFormFamily> {
+class CMilGroupPctForm
+    : public apx::operations::TGroupPctForm<CMilOpsRwyForm,
+                                            apx::operations::MilGroupPctFormFamily> {
     DECLARE_DYNCREATE(CMilGroupPctForm)
 public:
     CMilGroupPctForm();
@@ -32,5 +35,4 @@ public:
 protected:
     // The military airplanes of the selected group.
     std::vector<CString> CurrentAircraftIds() const override;
-    DECLARE_MESSAGE_MAP()
 };

@@ -9,23 +9,13 @@
 
 namespace apx::operations {
 
-bool MilOpsDocFamily::IsAircraftDoc(const CAPXDoc* sender) {
-    return dynamic_cast<const CMilAcftDoc*>(sender) != nullptr;
-}
-bool MilOpsDocFamily::IsProfileDoc(const CAPXDoc* sender) {
-    return dynamic_cast<const CMilProfDoc*>(sender) != nullptr;
-}
+const CMilAcftDoc* MilOpsDocFamily::AircraftTable() { return CMilAcftDoc::GetMilAcftDoc(1); }
 const CProfDoc* MilOpsDocFamily::Profiles() { return CMilProfDoc::GetMilProfDoc(1); }
-
-bool MilOpsDocFamily::HasAircraft(const CString& rowAircraft) {
-    const CMilAcftDoc* airplanes = CMilAcftDoc::GetMilAcftDoc(1);
-    return airplanes != nullptr && airplanes->HasKey(AircraftId(rowAircraft));
-}
 
 int MilOpsDocFamily::FillAircraftCombo(const CStaticDoc& reporter, CComboBox* combo, const char*,
                                        unsigned) {
     combo->ResetContent();
-    const CMilAcftDoc* airplanes = CMilAcftDoc::GetMilAcftDoc(1);
+    const CMilAcftDoc* airplanes = AircraftTable();
     if (airplanes == nullptr) {
         reporter.ShowDocError(IDS_FILE_DOES_NOT_EXIST, IDS_DOCUMENT_ERROR, "milacft.dbf");
         return 0;
@@ -47,7 +37,6 @@ IMPLEMENT_DYNAMIC(CMilOpsRwyDoc, CMilOpsDoc)
 int CMilOpsDoc::FindRowsLosingProfile(std::vector<CString>& out, const CTDbfObj&, BOOL) {
     out.clear();
     if (Family::Profiles() == nullptr)
-        ShowDocError(IDS_SERVER_FILE_MISSING, IDS_DOCUMENT_ERROR,
-                     Family::kProfileTable);
+        ShowDocError(IDS_SERVER_FILE_MISSING, IDS_DOCUMENT_ERROR, Family::kProfileTable);
     return 0;
 }

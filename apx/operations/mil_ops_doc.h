@@ -12,12 +12,14 @@
 #include "apx/res/ids.h"
 
 class CComboBox;
+class CMilAcftDoc;
+class CMilProfDoc;
 
 namespace apx::operations {
-// Military airplanes (651, IDS_NO_MIL_AIRPLANE) and military profiles. The forms fill their track lists
-// themselves; rows keep the operation their profile flies, so a retyped track in use is
+// Military airplanes (651, IDS_NO_MIL_AIRPLANE) and military profiles. The forms fill their track
+// lists themselves; rows keep the operation their profile flies, so a retyped track in use is
 // refused, and rows that follow a profile to another operation are not checked for tracks.
-struct MilOpsDocFamily : OpsDocFamilyDefaults {
+struct MilOpsDocFamily : OpsDocFamilyOf<MilOpsDocFamily, CMilAcftDoc, CMilProfDoc> {
     using Row = CTDbfMilOps;
     using ProfileRow = profiles::CTMilProfile;
     static constexpr unsigned kAircraftCombo = IDC_OPS_ACFT_COMBO;
@@ -25,10 +27,8 @@ struct MilOpsDocFamily : OpsDocFamilyDefaults {
     static constexpr const char* kProfileTable = "milprofile.dbf";
     static constexpr bool kFollowsTracks = false;
     static constexpr bool kChecksTracksOnProfileRetype = false;
-    static bool IsAircraftDoc(const CAPXDoc* sender);
-    static bool IsProfileDoc(const CAPXDoc* sender);
+    static const CMilAcftDoc* AircraftTable();
     static const CProfDoc* Profiles();
-    static bool HasAircraft(const CString& rowAircraft);
     static int FillAircraftCombo(const CStaticDoc& reporter, CComboBox* combo, const char* prefix,
                                  unsigned controlId);
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "apx/aircraft/mil_acft_doc.h"
-#include "apx/airport/track_record.h"
 #include "apx/operations/mil_ops_doc.h"
 #include "apx/operations/mil_ops_rows.h"
 #include "apx/operations/ops_form_base_impl.h"
@@ -15,16 +14,8 @@ using apx::operations::CTDbfMilOps;
 
 namespace apx::operations {
 
-const CStaticDoc* MilOpsFormFamily::Profiles() { return CMilProfDoc::GetMilProfDoc(1); }
-bool MilOpsFormFamily::IsProfileDoc(const CDocument* sender) {
-    return dynamic_cast<const CMilProfDoc*>(sender) != nullptr;
-}
-bool MilOpsFormFamily::IsAircraftDoc(const CDocument* sender) {
-    return dynamic_cast<const CMilAcftDoc*>(sender) != nullptr;
-}
-
-void MilOpsFormFamily::FillTracks(const CMilOpsDoc*, CComboBox* combo, const CString& runway, char code,
-                                  unsigned controlId) {
+void MilOpsFormFamily::FillTracks(const CMilOpsDoc*, CComboBox* combo, const CString& runway,
+                                  char code, unsigned controlId) {
     FillTrackCombo(combo, runway, code, controlId);
 }
 
@@ -36,16 +27,6 @@ template class TOpsRwyForm<MilOpsFormFamily, CMilOpsForm>;
 IMPLEMENT_DYNAMIC(CMilOpsForm, CAPXFormView)
 IMPLEMENT_DYNAMIC(CMilOpsRwyForm, CMilOpsForm)
 
-BEGIN_MESSAGE_MAP(CMilOpsForm, CAPXFormView)
-ON_CBN_SELCHANGE(CMilOpsForm::kAircraftCombo, OnAircraftChange)
-ON_CBN_SELCHANGE(CMilOpsForm::kOperationCombo, OnOperationChange)
-ON_UPDATE_COMMAND_UI(ID_EDIT_ADD_RECORD, OnUpdateAddRecord)
-END_MESSAGE_MAP()
-
-BEGIN_MESSAGE_MAP(CMilOpsRwyForm, CMilOpsForm)
-ON_CBN_SELCHANGE(CMilOpsRwyForm::kRunwayCombo, OnRunwayChange)
-END_MESSAGE_MAP()
-
 CMilOpsDoc* CMilOpsForm::MilOpsDoc() const { return FamilyDoc(); }
 
 BOOL CMilOpsForm::GetAircraftForOpType(CString& out, char code) const {
@@ -54,7 +35,9 @@ BOOL CMilOpsForm::GetAircraftForOpType(CString& out, char code) const {
     return GetCurrentAircraft(out);
 }
 
-BOOL CMilOpsForm::GetCurrentAircraft(CString& out) const { return SelectedText(AircraftComboId(), out); }
+BOOL CMilOpsForm::GetCurrentAircraft(CString& out) const {
+    return SelectedText(AircraftComboId(), out);
+}
 
 CString CMilOpsForm::StripToIdentifier(const CString& text) const {
     return apx::operations::MilAircraftFromComboText(text, IDC_OPS_ACFT_COMBO);
@@ -86,18 +69,13 @@ void CMilOpsForm::GetRecordText(CString& out, const CTDbfObj* record, int contro
 BOOL CMilOpsRwyForm::IsLookupControl(int id, const CTDbfObj* record) {
     using namespace apx::operations;
     const auto control = static_cast<unsigned>(id);
-    if (control >= kTrackSubCombo && control <= kTrackSubCombo + 2) {
-        const auto* track = dynamic_cast<const apx::airport::CTTrack*>(record);
-        CString runway;
-        if (track == nullptr || !SelectedText(kRunwayCombo, runway)) return FALSE;
-        return TrackOperation(track->operation) == TrackOperation(GetOpCode()) && track->runway == runway;
-    }
-    if (control >= kProfileCombo && control <= kProfileCombo + 2) {
-        const auto* profile = dynamic_cast<const apx::profiles::CTProfile*>(record);
-        if (profile == nullptr || GetOpCode() == 0 || profile->opCode != GetOpCode()) return FALSE;
+    const auto* profile = dynamic_cast<const apx::profiles::CTProfile*>(record);
+    if (control >= kProfileCombo && control <= kProfileCombo + 2 && profile != nullptr) {
         const std::vector<CString> airplanes = CurrentAircraftIds();
-        return std::any_of(airplanes.begin(), airplanes.end(),
-                           [&](const CString& id) { return AircraftId(id) == profile->Aircraft(); });
+        const bool ofAirplane = std::any_of(
+            airplanes.begin(), airplanes.end(),
+            [&](const CString& airplane) { return AircraftId(airplane) == profile->Aircraft(); });
+        if (!ofAirplane) return FALSE;
     }
     return TOpsRwyForm::IsLookupControl(id, record);
 }

@@ -19,12 +19,9 @@ struct MilOpsFormFamily : OpsFormFamilyDefaults {
     using Doc = CMilOpsDoc;
     using Row = CTDbfMilOps;
     using RwyRow = CTRwyMilOps;
-    static const CStaticDoc* Profiles();
-    static bool IsProfileDoc(const CDocument* sender);
-    static bool IsAircraftDoc(const CDocument* sender);
     // The open track document's tracks of the runway for the operation.
-    static void FillTracks(const CMilOpsDoc* doc, CComboBox* combo, const CString& runway, char code,
-                           unsigned controlId);
+    static void FillTracks(const CMilOpsDoc* doc, CComboBox* combo, const CString& runway,
+                           char code, unsigned controlId);
 };
 extern template class TOpsForm<MilOpsFormFamily>;
 }  // namespace apx::operations
@@ -46,22 +43,18 @@ protected:
     CMilOpsDoc* MilOpsDoc() const;
     bool CurrentAircraftId(CString& out) const override;
     std::vector<CString> CurrentAircraftIds() const override;
-    DECLARE_MESSAGE_MAP()
 };
 
 namespace apx::operations {
 extern template class TOpsRwyForm<MilOpsFormFamily, CMilOpsForm>;
 }
 
-class CMilOpsRwyForm : public apx::operations::TOpsRwyForm<apx::operations::MilOpsFormFamily, CMilOpsForm> {
+class CMilOpsRwyForm
+    : public apx::operations::TOpsRwyForm<apx::operations::MilOpsFormFamily, CMilOpsForm> {
     DECLARE_DYNAMIC(CMilOpsRwyForm)
 public:
     explicit CMilOpsRwyForm(UINT idTemplate) : TOpsRwyForm(idTemplate) {}
 
-    // Track lists take the tracks of the selected runway and operation, profile lists the
-    // military profiles of the current airplanes for the operation.
+    // Profile lists take only the military profiles of the current airplanes.
     BOOL IsLookupControl(int id, const CTDbfObj* record) override;
-
-protected:
-    DECLARE_MESSAGE_MAP()
 };

@@ -46,12 +46,10 @@ namespace apx::operations {
 bool CivilOpsDocFamily::IsAircraftDoc(const CAPXDoc* sender) {
     return dynamic_cast<const CAcftDoc*>(sender) != nullptr || FromSubstitutions(sender);
 }
-bool CivilOpsDocFamily::IsProfileDoc(const CAPXDoc* sender) {
-    return dynamic_cast<const CProfDoc*>(sender) != nullptr;
-}
+const CAcftDoc* CivilOpsDocFamily::AircraftTable() { return CAcftDoc::GetAcftDoc(1); }
 const CProfDoc* CivilOpsDocFamily::Profiles() { return CProfDoc::GetProfDoc(1); }
 bool CivilOpsDocFamily::HasAircraft(const CString& rowAircraft) {
-    const CAcftDoc* airplanes = CAcftDoc::GetAcftDoc(1);
+    const CAcftDoc* airplanes = AircraftTable();
     return airplanes != nullptr && airplanes->HasKey(rowAircraft);
 }
 int CivilOpsDocFamily::FillAircraftCombo(const CStaticDoc& reporter, CComboBox* combo, const char*,

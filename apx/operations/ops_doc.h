@@ -12,6 +12,7 @@
 #include "apx/res/ids.h"
 
 class CComboBox;
+class CAcftDoc;
 
 namespace apx::operations {
 // Empties the combo box, then lists the study's civil aircraft and the substitutions (each
@@ -23,15 +24,17 @@ int SubstitutionAircraft(std::vector<CString>& out, const CString& id);
 bool SubstitutionIds(std::vector<CString>& out);
 
 // Civil airplanes and substitutions (651, IDS_NO_CIVIL_AIRPLANE) with the civil profiles.
-struct CivilOpsDocFamily : OpsDocFamilyDefaults {
+struct CivilOpsDocFamily : OpsDocFamilyOf<CivilOpsDocFamily, CAcftDoc, CProfDoc> {
     using Row = CTDbfOps;
     using ProfileRow = profiles::CTProfile;
     static constexpr unsigned kAircraftCombo = IDC_OPS_ACFT_COMBO;
     static constexpr unsigned kNoAircraft = IDS_NO_CIVIL_AIRPLANE;
     static constexpr const char* kProfileTable = "profile.dbf";
+    // The substitutions stand for airplanes too.
     static bool IsAircraftDoc(const CAPXDoc* sender);
-    static bool IsProfileDoc(const CAPXDoc* sender);
+    static const CAcftDoc* AircraftTable();
     static const CProfDoc* Profiles();
+    // A row names the airplane (or substitution) by its whole key.
     static bool HasAircraft(const CString& rowAircraft);
     static int FillAircraftCombo(const CStaticDoc& reporter, CComboBox* combo, const char* prefix,
                                  unsigned controlId);
@@ -57,8 +60,9 @@ protected:
     // A substitution's row needs a profile of one of its aircraft (from the last listed).
     unsigned CheckAircraftAndProfile(const CTDbfOps& row) const override;
     std::vector<CString> AircraftStandingFor(const CString& id) const override;
-    // A substitution changed: rows keep a profile through its new aircraft (IDS_NO_PROFILE refused),
-    // follow a new identifier, and the forms rebuild its profiles when its aircraft changed.
+    // A substitution changed: rows keep a profile through its new aircraft (IDS_NO_PROFILE
+    // refused), follow a new identifier, and the forms rebuild its profiles when its aircraft
+    // changed.
     unsigned RenameAircraftRecord(CAPXDoc* sender, const CTDbfObj& now, const CTDbfObj& before,
                                   BOOL notify) override;
 };

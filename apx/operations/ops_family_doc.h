@@ -7,6 +7,7 @@
 //   static bool IsAircraftDoc(const CAPXDoc*), IsProfileDoc(const CAPXDoc*);
 //   static const CProfDoc* Profiles();
 //   static bool HasAircraft(const CString& rowAircraft);
+// (the three from OpsDocFamilyOf where the documents are known by class)
 //   static int FillAircraftCombo(const CStaticDoc& reporter, CComboBox*, const char* prefix,
 //   unsigned controlId);
 // and takes the rest from OpsDocFamilyDefaults unless it differs there. TOpsFamilyDoc keeps
@@ -38,6 +39,22 @@ struct OpsDocFamilyDefaults {
     static char TrackCode(char code) { return TrackOperation(code); }
 };
 
+// A family whose aircraft and profile documents are of the classes AircraftDocT and
+// ProfileDocT; Family::AircraftTable() finds the study's open aircraft document.
+template <class Family, class AircraftDocT, class ProfileDocT>
+struct OpsDocFamilyOf : OpsDocFamilyDefaults {
+    static bool IsAircraftDoc(const CAPXDoc* sender) {
+        return dynamic_cast<const AircraftDocT*>(sender) != nullptr;
+    }
+    static bool IsProfileDoc(const CAPXDoc* sender) {
+        return dynamic_cast<const ProfileDocT*>(sender) != nullptr;
+    }
+    static bool HasAircraft(const CString& rowAircraft) {
+        const AircraftDocT* aircraft = Family::AircraftTable();
+        return aircraft != nullptr && aircraft->HasKey(AircraftId(rowAircraft));
+    }
+};
+
 // The identifier an aircraft (or substitution, helicopter) record names.
 CString AircraftOfRecord(const core::CTDbfObj& record);
 
@@ -66,7 +83,8 @@ public:
 
 protected:
     const CProfDoc* ProfileTable() const override { return Family::Profiles(); }
-    // The row's aircraft (the family's message), then its profile (IDS_NO_PROFILE): 0 when both are stored.
+    // The row's aircraft (the family's message), then its profile (IDS_NO_PROFILE): 0 when both are
+    // stored.
     virtual unsigned CheckAircraftAndProfile(const Row& row) const;
     // The aircraft an identifier stands for: itself, or a civil substitution's aircraft.
     virtual std::vector<CString> AircraftStandingFor(const CString& id) const { return {id}; }

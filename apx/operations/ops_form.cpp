@@ -5,11 +5,9 @@
 #include "apx/aircraft/acft_doc.h"
 #include "apx/aircraft/acft_sub_doc.h"
 #include "apx/aircraft/acft_sub_record.h"
-#include "apx/airport/track_record.h"
 #include "apx/operations/ops_doc.h"
 #include "apx/operations/ops_form_base_impl.h"
 #include "apx/profiles/profile_doc.h"
-#include "apx/profiles/profile_record.h"
 
 using apx::operations::CTDbfOps;
 using apx::operations::CTRwyOps;
@@ -20,10 +18,6 @@ constexpr const char* kAircraftMark = "(s)";
 
 namespace apx::operations {
 
-const CStaticDoc* CivilOpsFormFamily::Profiles() { return CProfDoc::GetProfDoc(1); }
-bool CivilOpsFormFamily::IsProfileDoc(const CDocument* sender) { return dynamic_cast<const CProfDoc*>(sender) != nullptr; }
-bool CivilOpsFormFamily::IsAircraftDoc(const CDocument* sender) { return dynamic_cast<const CAcftDoc*>(sender) != nullptr; }
-
 template class TOpsForm<CivilOpsFormFamily>;
 template class TOpsRwyForm<CivilOpsFormFamily, COpsForm>;
 
@@ -31,16 +25,6 @@ template class TOpsRwyForm<CivilOpsFormFamily, COpsForm>;
 
 IMPLEMENT_DYNAMIC(COpsForm, CAPXFormView)
 IMPLEMENT_DYNAMIC(COpsRwyForm, COpsForm)
-
-BEGIN_MESSAGE_MAP(COpsForm, CAPXFormView)
-ON_CBN_SELCHANGE(COpsForm::kAircraftCombo, OnAircraftChange)
-ON_CBN_SELCHANGE(COpsForm::kOperationCombo, OnOperationChange)
-ON_UPDATE_COMMAND_UI(ID_EDIT_ADD_RECORD, OnUpdateAddRecord)
-END_MESSAGE_MAP()
-
-BEGIN_MESSAGE_MAP(COpsRwyForm, COpsForm)
-ON_CBN_SELCHANGE(COpsRwyForm::kRunwayCombo, OnRunwayChange)
-END_MESSAGE_MAP()
 
 COpsDoc* COpsForm::OpsDoc() const { return FamilyDoc(); }
 
@@ -54,8 +38,9 @@ BOOL COpsForm::GetAircraftForOpType(CString& out, char code, BOOL* pIsSub) const
 
 BOOL COpsForm::GetCurrentAircraft(CString& out, BOOL* pIsSub) const {
     if (!SelectedText(kAircraftCombo, out)) return FALSE;
-    const CString rest = out.GetLength() > apx::operations::kAircraftWidth ? out.Mid(apx::operations::kAircraftWidth)
-                                                                          : CString();
+    const CString rest = out.GetLength() > apx::operations::kAircraftWidth
+                             ? out.Mid(apx::operations::kAircraftWidth)
+                             : CString();
     if (pIsSub != nullptr) *pIsSub = !rest.IsEmpty() && rest != kAircraftMark;
     return TRUE;
 }
@@ -102,7 +87,8 @@ BOOL COpsForm::OnSubstitutionHint(CDocument* sender, ChangeHint* hint) {
     if (hint->kind == ChangeHint::kReload) {
         CString current;
         BOOL isSub = FALSE;
-        if (GetCurrentAircraft(current, &isSub) && isSub && current.Left(apx::operations::kAircraftWidth) == id) {
+        if (GetCurrentAircraft(current, &isSub) && isSub &&
+            current.Left(apx::operations::kAircraftWidth) == id) {
             // The document still holds the old aircraft: the new ones come with the hint.
             CString selected;
             SelectedText(ProfileComboId(), selected);
@@ -148,22 +134,4 @@ void COpsForm::GetRecordText(CString& out, const CTDbfObj* record, int controlId
         }
     }
     row->GetComboText(out, static_cast<unsigned>(controlId));
-}
-
-// ---- COpsRwyForm
-
-BOOL COpsRwyForm::IsLookupControl(int id, const CTDbfObj* record) {
-    const auto control = static_cast<unsigned>(id);
-    if (control >= apx::operations::kTrackSubCombo && control <= apx::operations::kTrackSubCombo + 2) {
-        const auto* track = dynamic_cast<const apx::airport::CTTrack*>(record);
-        CString runway;
-        if (track == nullptr || !SelectedText(kRunwayCombo, runway)) return FALSE;
-        return apx::operations::TrackOperation(track->operation) == apx::operations::TrackOperation(GetOpCode()) &&
-               track->runway == runway;
-    }
-    if (control >= apx::operations::kProfileCombo && control <= apx::operations::kProfileCombo + 2) {
-        const auto* profile = dynamic_cast<const apx::profiles::CTProfile*>(record);
-        return profile != nullptr && GetOpCode() != 0 && profile->opCode == GetOpCode();
-    }
-    return TOpsRwyForm::IsLookupControl(id, record);
 }

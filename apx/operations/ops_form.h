@@ -19,9 +19,6 @@ struct CivilOpsFormFamily : OpsFormFamilyDefaults {
     using Doc = COpsDoc;
     using Row = CTDbfOps;
     using RwyRow = CTRwyOps;
-    static const CStaticDoc* Profiles();
-    static bool IsProfileDoc(const CDocument* sender);
-    static bool IsAircraftDoc(const CDocument* sender);
 };
 extern template class TOpsForm<CivilOpsFormFamily>;
 }  // namespace apx::operations
@@ -46,22 +43,15 @@ protected:
     COpsDoc* OpsDoc() const;
     bool CurrentAircraftId(CString& out) const override;
     std::vector<CString> CurrentAircraftIds() const override;
-    DECLARE_MESSAGE_MAP()
 };
 
 namespace apx::operations {
 extern template class TOpsRwyForm<CivilOpsFormFamily, COpsForm>;
 }
 
-class COpsRwyForm : public apx::operations::TOpsRwyForm<apx::operations::CivilOpsFormFamily, COpsForm> {
+class COpsRwyForm
+    : public apx::operations::TOpsRwyForm<apx::operations::CivilOpsFormFamily, COpsForm> {
     DECLARE_DYNAMIC(COpsRwyForm)
 public:
     explicit COpsRwyForm(UINT idTemplate) : TOpsRwyForm(idTemplate) {}
-
-    // Track lists take the tracks of the selected runway and operation, profile lists the
-    // profiles of the selected operation.
-    BOOL IsLookupControl(int id, const CTDbfObj* record) override;
-
-protected:
-    DECLARE_MESSAGE_MAP()
 };

@@ -1,10 +1,8 @@
 #pragma once
 // What the record forms of the operation tables of every aircraft family do alike. A family
-// names its document and rows and how it finds its profile and aircraft documents:
-//   using Doc, Row, RwyRow;
-//   static const CStaticDoc* Profiles();
-//   static bool IsProfileDoc(const CDocument*), IsAircraftDoc(const CDocument*);
-// and takes the rest from OpsFormFamilyDefaults unless it differs there.
+// names its document and rows (using Doc, Row, RwyRow); the profile and aircraft documents
+// are those of the document's family; the rest comes from OpsFormFamilyDefaults unless the
+// family differs there.
 // TOpsForm works one aircraft at a time and offers only the profiles the aircraft it stands
 // for have for the chosen operation; TOpsRwyForm also works one runway end at a time,
 // offers only the tracks of that runway and operation, and treats the overflight runway
@@ -28,9 +26,12 @@ struct OpsFormFamilyDefaults {
     static const core::CodeList& Operations() { return CivilOperationList(); }
     static char TrackCode(char code) { return TrackOperation(code); }
     static CString AircraftOfText(const CString& text) { return StripToIdentifier(text); }
+    // A track list holds the tracks of the selected runway for the form's operation.
+    static constexpr bool kTracksOfOperation = true;
     // The document's tracks of the runway for the operation.
     template <class Doc>
-    static void FillTracks(const Doc* doc, CComboBox* combo, const CString& runway, char code, unsigned controlId);
+    static void FillTracks(const Doc* doc, CComboBox* combo, const CString& runway, char code,
+                           unsigned controlId);
 };
 
 template <class Family>
@@ -72,6 +73,10 @@ public:
     void RevertRecord() override;
 
 protected:
+    // The profile and aircraft documents are those of the form's document family.
+    static const CStaticDoc* ProfileDoc();
+    static bool IsProfileSender(const CDocument* sender);
+    static bool IsAircraftSender(const CDocument* sender);
     Doc* FamilyDoc() const;
     // The identifier of the selected aircraft entry; false without a selection.
     virtual bool CurrentAircraftId(CString& out) const = 0;
@@ -97,6 +102,7 @@ protected:
     void OnAircraftChange();
     void OnOperationChange();
     virtual void OnUpdateAddRecord(CCmdUI* ui);
+    DECLARE_MESSAGE_MAP()
 };
 
 template <class Family, class Base>
@@ -127,6 +133,9 @@ public:
     BOOL IsRecordOfView(const CTDbfObj* record) override;
     BOOL PrepareRecordForPaste(CTDbfObj* record) override;
     BOOL IsControlEnabled(CWnd* child, BOOL enable) override;
+    // Track lists take the tracks of the selected runway (and operation, where the family
+    // lists them by operation), profile lists the profiles of the selected operation.
+    BOOL IsLookupControl(int id, const CTDbfObj* record) override;
 
     const CString& OverflightName() const { return m_overflightName; }
     const CString& OverflightRunway() const { return m_overflightRunway; }
@@ -136,6 +145,7 @@ protected:
     void FillPickList(int id) override;
     void OnRunwayChange();
     void OnUpdateAddRecord(CCmdUI* ui) override;
+    DECLARE_MESSAGE_MAP()
 
 private:
     CString m_overflightName;

@@ -5,10 +5,13 @@
 
 #include "apx/airport/runway_docs.h"
 #include "apx/airport/track_docs.h"
+#include "apx/airport/track_record.h"
 #include "apx/app/doc_lists.h"
+#include "apx/app/views/template_message_map.h"
 #include "apx/operations/ops_form_base.h"
 #include "apx/operations/ops_form_support.h"
 #include "apx/operations/ops_rows.h"
+#include "apx/profiles/profile_record.h"
 #include "apx/res/ids.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/controls.h"
@@ -16,11 +19,32 @@
 namespace apx::operations {
 
 template <class Doc>
-void OpsFormFamilyDefaults::FillTracks(const Doc* doc, CComboBox* combo, const CString& runway, char code,
-                                       unsigned controlId) {
+void OpsFormFamilyDefaults::FillTracks(const Doc* doc, CComboBox* combo, const CString& runway,
+                                       char code, unsigned controlId) {
     if (doc == nullptr) return;
     combo->ResetContent();
     doc->FillKeyCombo(combo, runway + CString(code, 1), controlId);
+}
+
+BEGIN_TEMPLATE_MESSAGE_MAP((class Family), (TOpsForm<Family>), (CAPXFormView))
+ON_CBN_SELCHANGE(kAircraftCombo, OnAircraftChange)
+ON_CBN_SELCHANGE(kOperationCombo, OnOperationChange)
+ON_UPDATE_COMMAND_UI(ID_EDIT_ADD_RECORD, OnUpdateAddRecord)
+END_MESSAGE_MAP()
+
+template <class Family>
+const CStaticDoc* TOpsForm<Family>::ProfileDoc() {
+    return Doc::Family::Profiles();
+}
+
+template <class Family>
+bool TOpsForm<Family>::IsProfileSender(const CDocument* sender) {
+    return Doc::Family::IsProfileDoc(dynamic_cast<const CAPXDoc*>(sender));
+}
+
+template <class Family>
+bool TOpsForm<Family>::IsAircraftSender(const CDocument* sender) {
+    return Doc::Family::IsAircraftDoc(dynamic_cast<const CAPXDoc*>(sender));
 }
 
 template <class Family>
@@ -73,7 +97,7 @@ void TOpsForm<Family>::FillProfileList(int control) {
         combo->ResetContent();
         return;
     }
-    if (GetOpCode() == 0 || FamilyDoc() == nullptr || Family::Profiles() == nullptr) return;
+    if (GetOpCode() == 0 || FamilyDoc() == nullptr || ProfileDoc() == nullptr) return;
     FillProfilesOf(control, CurrentAircraftIds());
 }
 
@@ -98,7 +122,8 @@ void TOpsForm<Family>::RefreshProfileSelection() {
     } else {
         FillProfileList(control);
         CString text;
-        if (const CTDbfObj* row = GetCurrentRecord()) row->GetComboText(text, static_cast<unsigned>(control));
+        if (const CTDbfObj* row = GetCurrentRecord())
+            row->GetComboText(text, static_cast<unsigned>(control));
         SelectOrFirst(control, text);
     }
     EnableProfileControls();
@@ -118,10 +143,12 @@ void TOpsForm<Family>::OnInitialUpdate() {
     if (CComboBox* operations = FormCombo(this, kOperationCombo)) {
         Family::Operations().FillCombo(*operations);
         operations->SetCurSel(0);
-        if (const auto* ops = dynamic_cast<const Row*>(GetCurrentRecord())) SetOperationCombo(ops->opCode);
+        if (const auto* ops = dynamic_cast<const Row*>(GetCurrentRecord()))
+            SetOperationCombo(ops->opCode);
     }
     const int aircraftId = AircraftComboId();
-    if (CComboBox* aircraft = FormCombo(this, aircraftId); aircraft != nullptr && FamilyDoc() != nullptr) {
+    if (CComboBox* aircraft = FormCombo(this, aircraftId);
+        aircraft != nullptr && FamilyDoc() != nullptr) {
         FamilyDoc()->FillKeyCombo(aircraft, nullptr, static_cast<unsigned>(aircraftId));
         aircraft->SetCurSel(aircraft->GetCount() > 0 ? 0 : -1);
     }
@@ -152,7 +179,8 @@ void TOpsForm<Family>::FillList(const CString* keyFilter) {
     CString key;
     pattern->GetIndexKey(key);
     CAPXFormView::FillList(&key);
-    if (const auto* row = dynamic_cast<const Row*>(GetCurrentRecord()); row != nullptr && row->opCode != GetOpCode())
+    if (const auto* row = dynamic_cast<const Row*>(GetCurrentRecord());
+        row != nullptr && row->opCode != GetOpCode())
         SetOperationCombo(row->opCode);
     FillProfileList(ProfileComboId());
 }
@@ -166,15 +194,16 @@ std::vector<CString> TOpsForm<Family>::AircraftShownFor(char code) const {
 
 template <class Family>
 BOOL TOpsForm<Family>::OnLookupHint(CDocument* sender, ChangeHint* hint) {
-    if (Family::IsProfileDoc(sender)) {
-        const bool lastChange = hint->origin == ChangeHint::kOnly || hint->origin == ChangeHint::kLast;
-        if (hint->kind == ChangeHint::kReplaced && lastChange && hint->record != nullptr && hint->second != nullptr &&
-            FollowReplacedProfile(*hint->record, *hint->second))
+    if (IsProfileSender(sender)) {
+        const bool lastChange =
+            hint->origin == ChangeHint::kOnly || hint->origin == ChangeHint::kLast;
+        if (hint->kind == ChangeHint::kReplaced && lastChange && hint->record != nullptr &&
+            hint->second != nullptr && FollowReplacedProfile(*hint->record, *hint->second))
             return TRUE;
         RefillKeepingSelection(ProfileComboId());
         return TRUE;
     }
-    if (Family::IsAircraftDoc(sender)) {
+    if (IsAircraftSender(sender)) {
         ChangeHint forCombo = *hint;
         forCombo.id = static_cast<unsigned>(AircraftComboId());
         return CAPXFormView::OnLookupHint(sender, &forCombo);
@@ -194,12 +223,13 @@ bool TOpsForm<Family>::FollowReplacedProfile(const CTDbfObj& old, const CTDbfObj
         newKey.GetLength() < kProfileAt + kProfileWidth)
         return false;
     const std::vector<CString> aircraft = CurrentAircraftIds();
-    const bool ofShownAircraft = std::any_of(aircraft.begin(), aircraft.end(), [&](const CString& id) {
-        return AircraftId(id) == oldKey.Left(kAircraftWidth);
-    });
+    const bool ofShownAircraft = std::any_of(
+        aircraft.begin(), aircraft.end(),
+        [&](const CString& id) { return AircraftId(id) == oldKey.Left(kAircraftWidth); });
     CString rowProfile;
     row->GetComboText(rowProfile, static_cast<unsigned>(ProfileComboId()));
-    if (!ofShownAircraft || row->opCode != oldKey[kAircraftWidth] || rowProfile != oldKey.Mid(kProfileAt, kProfileWidth))
+    if (!ofShownAircraft || row->opCode != oldKey[kAircraftWidth] ||
+        rowProfile != oldKey.Mid(kProfileAt, kProfileWidth))
         return false;
     // The row on show flies the changed profile: its operation and profile follow the change.
     SetOperationCombo(newKey[kAircraftWidth]);
@@ -221,11 +251,12 @@ BOOL TOpsForm<Family>::IsRecordOfView(const CTDbfObj* record) {
 
 template <class Family>
 bool TOpsForm<Family>::CurrentAircraftHasProfile(const Row& row) const {
-    const CStaticDoc* profiles = Family::Profiles();
+    const CStaticDoc* profiles = ProfileDoc();
     CString id;
     if (profiles == nullptr || !CurrentAircraftId(id)) return false;
     for (const CString& one : CurrentAircraftIds()) {
-        const CString prefix = AircraftId(one) + CString(row.opCode, 1) + CString(core::kKeyWildcard, 9);
+        const CString prefix =
+            AircraftId(one) + CString(row.opCode, 1) + CString(core::kKeyWildcard, 9);
         if (profiles->CountRecordsWithKey(prefix, nullptr)) return true;
     }
     return false;
@@ -250,7 +281,8 @@ template <class Family>
 BOOL TOpsForm<Family>::IsControlEnabled(CWnd* child, BOOL enable) {
     if (child == nullptr || !enable) return enable;
     const int id = child->GetDlgCtrlID();
-    if (id == ProfileComboId() || id == IDC_PROFILE_LABEL) return ComboCount(this, ProfileComboId()) > 0;
+    if (id == ProfileComboId() || id == IDC_PROFILE_LABEL)
+        return ComboCount(this, ProfileComboId()) > 0;
     return enable;
 }
 
@@ -282,6 +314,10 @@ void TOpsForm<Family>::OnUpdateAddRecord(CCmdUI* ui) {
 
 // ---- TOpsRwyForm
 
+BEGIN_TEMPLATE_MESSAGE_MAP((class Family, class Base), (TOpsRwyForm<Family, Base>), (Base))
+ON_CBN_SELCHANGE(kRunwayCombo, OnRunwayChange)
+END_MESSAGE_MAP()
+
 template <class Family, class Base>
 TOpsRwyForm<Family, Base>::TOpsRwyForm(UINT idTemplate) : Base(idTemplate) {
     const auto& list = CivilOperationList();
@@ -306,7 +342,8 @@ void TOpsRwyForm<Family, Base>::FillTrackList(int control) {
         return;
     }
     const char code = this->GetOpCode();
-    if (code != 0) Family::FillTracks(this->FamilyDoc(), combo, runway, code, static_cast<unsigned>(control));
+    if (code != 0)
+        Family::FillTracks(this->FamilyDoc(), combo, runway, code, static_cast<unsigned>(control));
 }
 
 template <class Family, class Base>
@@ -327,7 +364,8 @@ void TOpsRwyForm<Family, Base>::EnableProfileControls() {
     Base::EnableProfileControls();
     const BOOL any = ComboCount(this, kTrackCombo) > 0;
     for (int id : {static_cast<int>(kTrackCombo), static_cast<int>(IDC_TRACK_LABEL)})
-        if (CWnd* control = this->GetDlgItem(id)) control->EnableWindow(any && this->m_bControlsEnabled);
+        if (CWnd* control = this->GetDlgItem(id))
+            control->EnableWindow(any && this->m_bControlsEnabled);
 }
 
 template <class Family, class Base>
@@ -337,7 +375,8 @@ void TOpsRwyForm<Family, Base>::ApplyOverflight() {
 
 template <class Family, class Base>
 void TOpsRwyForm<Family, Base>::OnInitialUpdate() {
-    if (CComboBox* runways = FormCombo(this, kRunwayCombo); runways != nullptr && this->FamilyDoc() != nullptr) {
+    if (CComboBox* runways = FormCombo(this, kRunwayCombo);
+        runways != nullptr && this->FamilyDoc() != nullptr) {
         runways->ResetContent();
         this->FamilyDoc()->FillKeyCombo(runways, nullptr, kRunwayCombo);
         runways->AddString(m_overflightRunway);
@@ -383,13 +422,25 @@ BOOL TOpsRwyForm<Family, Base>::OnLookupHint(CDocument* sender, ChangeHint* hint
         forCombo.id = kRunwayCombo;
         return CAPXFormView::OnLookupHint(sender, &forCombo);
     }
-    return Base::OnLookupHint(sender, hint);
+    const char shown = this->GetOpCode();
+    const BOOL done = Base::OnLookupHint(sender, hint);
+    if (this->IsProfileSender(sender) && this->GetOpCode() != shown) {
+        // The operation followed a changed profile: the tracks are those of the new operation.
+        FillTrackList(kTrackCombo);
+        CString text;
+        if (const CTDbfObj* row = this->GetCurrentRecord()) row->GetComboText(text, kTrackSubCombo);
+        this->SelectOrFirst(kTrackCombo, text);
+        EnableProfileControls();
+    }
+    return done;
 }
 
 template <class Family, class Base>
-BOOL TOpsRwyForm<Family, Base>::ReplaceComboString(int id, const char* oldText, const char* newText) {
+BOOL TOpsRwyForm<Family, Base>::ReplaceComboString(int id, const char* oldText,
+                                                   const char* newText) {
     CComboBox* runways = FormCombo(this, kRunwayCombo);
-    if (id != kRunwayCombo || runways == nullptr) return Base::ReplaceComboString(id, oldText, newText);
+    if (id != kRunwayCombo || runways == nullptr)
+        return Base::ReplaceComboString(id, oldText, newText);
     // The overflight runway stays last.
     CString selected;
     this->SelectedText(kRunwayCombo, selected);
@@ -428,7 +479,8 @@ BOOL TOpsRwyForm<Family, Base>::PrepareRecordForPaste(CTDbfObj* record) {
     if (row == nullptr || !this->SelectedText(kRunwayCombo, runway)) return FALSE;
     if ((row->runway == m_overflightRunway) != (runway == m_overflightRunway)) return FALSE;
     const CTrackDoc* tracks = CTrackDoc::GetOpen();
-    const CString prefix = runway + CString(Family::TrackCode(row->opCode), 1) + CString(core::kKeyWildcard, 9);
+    const CString prefix =
+        runway + CString(Family::TrackCode(row->opCode), 1) + CString(core::kKeyWildcard, 9);
     if (tracks == nullptr || !tracks->CountRecordsWithKey(prefix, nullptr)) return FALSE;
     if (!Base::PrepareRecordForPaste(record)) return FALSE;
     if (row->runway != runway) {
@@ -445,6 +497,26 @@ BOOL TOpsRwyForm<Family, Base>::IsControlEnabled(CWnd* child, BOOL enable) {
     if (id == Base::kOperationCombo) return !IsOverflightSelected();
     if (id == kTrackCombo || id == IDC_TRACK_LABEL) return ComboCount(this, kTrackCombo) > 0;
     return Base::IsControlEnabled(child, enable);
+}
+
+template <class Family, class Base>
+BOOL TOpsRwyForm<Family, Base>::IsLookupControl(int id, const CTDbfObj* record) {
+    const auto control = static_cast<unsigned>(id);
+    const char code = this->GetOpCode();
+    if (control >= kTrackSubCombo && control <= kTrackSubCombo + 2) {
+        const auto* track = dynamic_cast<const airport::CTTrack*>(record);
+        CString runway;
+        if (track == nullptr || !this->SelectedText(kRunwayCombo, runway) ||
+            track->runway != runway)
+            return FALSE;
+        if (!Family::kTracksOfOperation) return code != 0;
+        return TrackOperation(track->operation) == TrackOperation(code);
+    }
+    if (control >= kProfileCombo && control <= kProfileCombo + 2) {
+        const auto* profile = dynamic_cast<const profiles::CTProfile*>(record);
+        return profile != nullptr && code != 0 && profile->opCode == code;
+    }
+    return Base::IsLookupControl(id, record);
 }
 
 template <class Family, class Base>

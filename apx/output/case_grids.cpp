@@ -142,8 +142,9 @@ public:
         names_.fill("X");
     }
 
-    // Reads records to the end of the file; false for a record out of range.
-    bool ReadAll(ByteCursor& in) {
+    // Reads records to the end of the file: kConvertBadGrid for a record out of range,
+    // kConvertNoContour for a file whose last record is cut.
+    int ReadAll(ByteCursor& in) {
         while (in.Has(kRefinementBytes)) {
             const auto r0 = in.Take<int16_t>(), r1 = in.Take<int16_t>(), r2 = in.Take<int16_t>();
             const auto group = in.Take<int16_t>();
@@ -153,10 +154,12 @@ public:
                 Flush();
                 group_ = group;
             }
-            if (!Apply(r0, r1, r2, v)) return false;
+            if (!Apply(r0, r1, r2, v)) return kConvertBadGrid;
         }
+        // A cut record is a file the engine did not finish: none of it is used.
+        if (in.Remaining() != 0) return kConvertNoContour;
         Flush();
-        return true;
+        return kConvertDone;
     }
 
 private:
@@ -231,7 +234,7 @@ int ConvertCells(ZrbgfFile* w, const std::string& grid, const std::string& conto
                        h->rotation);
         for (float v : *values) ZrbgfWriteValue(w, v);
         Refinements refinements(w, k, h->ni, h->nj);
-        if (!refinements.ReadAll(records)) return kConvertBadGrid;
+        if (const int read = refinements.ReadAll(records); read != kConvertDone) return read;
     }
     return kConvertDone;
 }

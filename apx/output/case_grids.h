@@ -16,7 +16,7 @@ namespace apx::output {
 inline constexpr int kConvertDone = 0;
 inline constexpr int kConvertCannotCreate = -2;  // the grid file cannot be written
 inline constexpr int kConvertBadGrid = -3;       // "grid" (or "fixedgrid") missing, short or out of range
-inline constexpr int kConvertNoContour = -4;     // "contour" missing or empty
+inline constexpr int kConvertNoContour = -4;     // "contour" missing, empty or cut
 
 // The geometry of a fixed contour grid: points along x and y, spacings (feet), rotation
 // (degrees).

@@ -107,6 +107,8 @@ void CStdReportDoc::CloseOpenedTables() {
 
 BOOL CStdReportDoc::WriteRunInputReport() {
     CWaitCursor wait;
+    // The report reads the study: a table the study lacks reads as empty and is not made.
+    const apx::app::TableReadScope reading;
     m_lineCount = 0;
     m_metric = false;
     m_writeFailed = false;

@@ -1,5 +1,6 @@
 // A case of a distributed run: its cells counted, handed to the run servers and waited for.
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "apx/cases/case_fields.h"
 #include "apx/cases/scenario_doc.h"
 #include "apx/cases/scenario_records.h"
+#include "apx/run/cell_receivers.h"
 #include "apx/run/distributed_run.h"
 #include "apx/run/run_manager.h"
 #include "apx/run/run_wait_dlgs.h"
@@ -27,9 +29,18 @@ namespace {
 constexpr double kFeetPerNauticalMile = 1.852 * 1000 / 0.3048;
 constexpr int kRecursiveGrid = 1;
 // grid.dbf's fields.
-enum GridField { kGridId = 1, kGridType = 2, kGridDistI = 6, kGridDistJ = 7, kGridCountI = 8, kGridCountJ = 9 };
+enum GridField {
+    kGridId = 1,
+    kGridType = 2,
+    kGridDistI = 6,
+    kGridDistJ = 7,
+    kGridCountI = 8,
+    kGridCountJ = 9
+};
 
-double Number(const engines::DbfTable& t, int field) { return std::atof(t.get_text(field).c_str()); }
+double Number(const engines::DbfTable& t, int field) {
+    return std::atof(t.get_text(field).c_str());
+}
 
 std::string GridKind(const engines::DbfTable& t) {
     const std::string code = Trimmed(t.get_text(kGridType).c_str());
@@ -51,9 +62,17 @@ long long ContourPoints(const cases::CScenario& s, double w, double h) {
            (static_cast<long long>(kFeetPerNauticalMile * h / spacing) + 1);
 }
 
-int RecordsOf(const fs::path& table) {
+// The ids of the table's points in table order.
+std::vector<std::string> PointIds(const fs::path& table) {
+    std::vector<std::string> ids;
     engines::DbfTable t;
-    return t.open(engines::DbfTable::kRead, table.string()) ? t.record_count() : 0;
+    if (!t.open(engines::DbfTable::kRead, table.string())) return ids;
+    while (t.next_record()) ids.push_back(Trimmed(t.get_text(1).c_str()));
+    return ids;
+}
+
+long long Count(const engines::DbfTable& t, int field) {
+    return std::max(0LL, static_cast<long long>(Number(t, field)));
 }
 
 CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
@@ -71,24 +90,50 @@ CString SharePath(const std::string& flightPath) {
 
 }  // namespace
 
-CellCounts CountCells(const cases::CScenario& s, const fs::path& gridTable, const fs::path& studyFolder) {
+CaseReceivers ReadCaseReceivers(const cases::CScenario& s, const fs::path& gridTable,
+                                const fs::path& studyFolder) {
+    CaseReceivers receivers;
+    engines::DbfTable grids;
+    if (grids.open(engines::DbfTable::kRead, gridTable.string())) {
+        while (grids.next_record()) {
+            const ReceiverGrid grid{Trimmed(grids.get_text(kGridId).c_str()),
+                                    Count(grids, kGridCountI), Count(grids, kGridCountJ)};
+            const std::string kind = GridKind(grids);
+            if (kind == "Standard" && s.gridSwitches[kDoStandard] != 0)
+                receivers.standard.push_back(grid);
+            if (kind == "Detailed" && s.gridSwitches[kDoDetailed] != 0)
+                receivers.detailed.push_back(grid);
+        }
+    }
+    if (s.gridSwitches[kDoPopulation] != 0)
+        receivers.population = PointIds(studyFolder / "pop_pts.dbf");
+    if (s.gridSwitches[kDoLocation] != 0)
+        receivers.location = PointIds(studyFolder / "loc_pts.dbf");
+    return receivers;
+}
+
+CellCounts CountCells(const cases::CScenario& s, const fs::path& gridTable,
+                      const fs::path& studyFolder) {
     CellCounts cells;
     engines::DbfTable grids;
     if (!grids.open(engines::DbfTable::kRead, gridTable.string())) return cells;
-    long long standard = 0, detailed = 0;
     while (grids.next_record()) {
-        const long long points = static_cast<long long>(Number(grids, kGridCountI)) *
-                                 static_cast<long long>(Number(grids, kGridCountJ));
         const std::string kind = GridKind(grids);
-        if (kind == "Standard") standard += points;
-        else if (kind == "Detailed") detailed += points;
-        else if (s.contour != 0 && Trimmed(grids.get_text(kGridId).c_str()) == "CONTOUR")
-            cells.contour = CellsFor(ContourPoints(s, Number(grids, kGridDistI), Number(grids, kGridDistJ)));
+        if (kind != "Standard" && kind != "Detailed" && s.contour != 0 &&
+            Trimmed(grids.get_text(kGridId).c_str()) == "CONTOUR") {
+            cells.contourPoints =
+                ContourPoints(s, Number(grids, kGridDistI), Number(grids, kGridDistJ));
+            cells.contour = CellsFor(cells.contourPoints);
+        }
     }
-    if (s.gridSwitches[kDoStandard] != 0) cells.standard = CellsFor(standard);
-    if (s.gridSwitches[kDoDetailed] != 0) cells.detailed = CellsFor(detailed);
-    if (s.gridSwitches[kDoPopulation] != 0) cells.population = CellsFor(RecordsOf(studyFolder / "pop_pts.dbf"));
-    if (s.gridSwitches[kDoLocation] != 0) cells.location = CellsFor(RecordsOf(studyFolder / "loc_pts.dbf"));
+    // The cells the servers are sent are those of the receivers they are held to.
+    const CaseReceivers receivers = ReadCaseReceivers(s, gridTable, studyFolder);
+    if (s.gridSwitches[kDoStandard] != 0) cells.standard = CellsFor(PointCount(receivers.standard));
+    if (s.gridSwitches[kDoDetailed] != 0) cells.detailed = CellsFor(PointCount(receivers.detailed));
+    if (s.gridSwitches[kDoPopulation] != 0)
+        cells.population = CellsFor(static_cast<long long>(receivers.population.size()));
+    if (s.gridSwitches[kDoLocation] != 0)
+        cells.location = CellsFor(static_cast<long long>(receivers.location.size()));
     return cells;
 }
 
@@ -97,13 +142,34 @@ int RunManager::CountDistributedCells(const std::string& flightPath) {
     ::CScenarioDoc* doc = ScenarioDocument();
     const fs::path caseFolder = fs::path(flightPath).parent_path();
     const CString scenario = caseFolder.parent_path().filename().string().c_str();
-    const cases::CScenario* record = doc != nullptr ? FindScenario(*doc, PaddedId(scenario)) : nullptr;
+    const cases::CScenario* record =
+        doc != nullptr ? FindScenario(*doc, PaddedId(scenario)) : nullptr;
     if (state == nullptr || record == nullptr) return 0;
-    const CellCounts cells = CountCells(*record, caseFolder.parent_path() / "grid.dbf", cases::StudyFolder());
-    const int kinds[5] = {cells.contour, cells.standard, cells.detailed, cells.population, cells.location};
+    const CellCounts cells =
+        CountCells(*record, caseFolder.parent_path() / "grid.dbf", cases::StudyFolder());
+    const int kinds[5] = {cells.contour, cells.standard, cells.detailed, cells.population,
+                          cells.location};
     for (int k = 0; k < 5; ++k) state->kindCells[k] = kinds[k];
+    state->contourPoints = cells.contourPoints;
     state->cellCount = cells.Total();
     return state->cellCount;
+}
+
+std::vector<std::string> CellServerNames() {
+    std::vector<std::string> names;
+    CMainFrame* frame = Frame();
+    if (frame == nullptr) return names;
+    const MainFrameRunState& state = frame->RunState();
+    const auto& servers = frame->Servers().servers;
+    const int inUse = std::clamp(state.cellCount, 0, static_cast<int>(state.cells.size()));
+    for (int k = 0; k < inUse; ++k) {
+        const int server = state.cells[static_cast<size_t>(k)].server;
+        names.push_back(server >= 0 && server < static_cast<int>(servers.size())
+                            ? "Run server " + std::to_string(server) + " (" +
+                                  servers[static_cast<size_t>(server)]->host.str() + ")"
+                            : std::string());
+    }
+    return names;
 }
 
 bool RunManager::RunsDistributed(int position) const {
@@ -111,10 +177,11 @@ bool RunManager::RunsDistributed(int position) const {
     if (state.standalone) return false;
     ::CScenarioDoc* doc = ScenarioDocument();
     const cases::CScenario* record =
-        doc != nullptr ? FindScenario(*doc, state.selectedScenarios[static_cast<size_t>(position)]) : nullptr;
+        doc != nullptr ? FindScenario(*doc, state.selectedScenarios[static_cast<size_t>(position)])
+                       : nullptr;
     // Screening points and a recursive grid are computed here: their cells could not be cut.
-    return record != nullptr && record->runType != kAmbientScreening && record->contour != kRecursiveGrid &&
-           record->contour != kRecursiveWithBoundary;
+    return record != nullptr && record->runType != kAmbientScreening &&
+           record->contour != kRecursiveGrid && record->contour != kRecursiveWithBoundary;
 }
 
 int RunManager::RunDistributedCase(int position, const CString& caseId) {
@@ -125,7 +192,8 @@ int RunManager::RunDistributedCase(int position, const CString& caseId) {
     const int cells = CountDistributedCells(flightPath);
     if (cells > kMaxCells) {
         platform::showMessage("Case \"" + Trimmed(caseId) + "\" has " + std::to_string(cells) +
-                                  " cells of receivers; run servers take at most " + std::to_string(kMaxCells) +
+                                  " cells of receivers; run servers take at most " +
+                                  std::to_string(kMaxCells) +
                                   ".\nPlease run it standalone or with fewer receivers.",
                               "ERROR", MB_ICONEXCLAMATION);
         return 0;

@@ -25,6 +25,7 @@ inline constexpr std::int64_t kStaleCellSeconds = 5 * 60;
 
 // The cells of each kind of receiver; a cell j stands for the j-th cell of every kind.
 struct CellCounts {
+    long long contourPoints = 0;
     int contour = 0;
     int standard = 0;
     int detailed = 0;
@@ -32,6 +33,10 @@ struct CellCounts {
     int location = 0;
     int Total() const;
 };
+
+// The server each cell of the case in hand went to, as messages name it ("Run server 1
+// (10.0.0.7)"); empty for a cell that went to none.
+std::vector<std::string> CellServerNames();
 
 // The job text of a cell: the share path, "___", the cell count and the cell's index.
 CString CellJobText(const CString& sharePath, int count, int cell);

@@ -10,8 +10,9 @@
 
 #include "apx/app/program_folders.h"
 #include "apx/core/tables/dbf_file.h"
-#include "engines/common/flight_pth_reader.h"
+#include "apx/core/text/safe_file.h"
 #include "apx/run/run_manager.h"
+#include "engines/common/flight_pth_reader.h"
 #include "engines/common/replaced_file.h"
 #include "platform/base/file_lookup.h"
 #include "platform/base/message_sink.h"
@@ -32,7 +33,9 @@ PartShare SharePart(int n, int parts, int part) {
     return {remainder + part * share, share};
 }
 
-std::string PartTerrainFolder(int part) { return app::DataFolder() + "TerrainDir" + std::to_string(part) + "/"; }
+std::string PartTerrainFolder(int part) {
+    return app::DataFolder() + "TerrainDir" + std::to_string(part) + "/";
+}
 
 namespace {
 
@@ -128,37 +131,42 @@ bool CopyGrids(FlightPthReader& in, PartBody& body, const PthHeader& part, int p
         if (!in.readGrid()) return false;
         const PthGrid& grid = in.grid();
         switch (grid.grid_type) {
-        case 'D':
-        case 'S': {
-            if (grid.numb_i <= parts) {
-                // Too few rows to share: the first part computes the whole grid.
-                if (k == 0) AppendGrid(body, grid);
+            case 'D':
+            case 'S': {
+                if (grid.numb_i <= parts) {
+                    // Too few rows to share: the first part computes the whole grid.
+                    if (k == 0) AppendGrid(body, grid);
+                    break;
+                }
+                const PartShare rows = SharePart(grid.numb_i, parts, k);
+                AppendGrid(body, Band(grid, rows));
+                if (k > 0) {
+                    char line[64];
+                    std::snprintf(line, sizeof line, "%.2d %-8s %.4d", k, grid.grid_id.c_str(),
+                                  rows.first);
+                    offsets.emplace_back(line);
+                }
                 break;
             }
-            const PartShare rows = SharePart(grid.numb_i, parts, k);
-            AppendGrid(body, Band(grid, rows));
-            if (k > 0) {
-                char line[64];
-                std::snprintf(line, sizeof line, "%.2d %-8s %.4d", k, grid.grid_id.c_str(), rows.first);
-                offsets.emplace_back(line);
-            }
-            break;
-        }
-        case 'F': AppendGrid(body, FixedBand(grid, SharePart(grid.numb_i, parts, k))); break;
-        case 'P':
-            if (part.numb_pop_pts > 0) AppendGrid(body, grid);
-            break;
-        case 'L':
-            if (part.numb_loc_pts > 0) AppendGrid(body, grid);
-            break;
-        default: AppendGrid(body, grid);
+            case 'F':
+                AppendGrid(body, FixedBand(grid, SharePart(grid.numb_i, parts, k)));
+                break;
+            case 'P':
+                if (part.numb_pop_pts > 0) AppendGrid(body, grid);
+                break;
+            case 'L':
+                if (part.numb_loc_pts > 0) AppendGrid(body, grid);
+                break;
+            default:
+                AppendGrid(body, grid);
         }
     }
     return true;
 }
 
 template <class Read, class Record>
-bool CopyPoints(FlightPthReader& in, PartBody& body, int count, PartShare share, Read read, Record record) {
+bool CopyPoints(FlightPthReader& in, PartBody& body, int count, PartShare share, Read read,
+                Record record) {
     for (int p = 0; p < count; ++p) {
         if (!(in.*read)()) return false;
         if (p >= share.first && p < share.first + share.count) Append(body, (in.*record)());
@@ -175,7 +183,8 @@ bool WritePart(const std::string& path, const PthHeader& header, const std::stri
 
 }  // namespace
 
-std::string SplitFlightPathFile(const std::string& flightPath, int parts, int k, std::vector<std::string>& offsets) {
+std::string SplitFlightPathFile(const std::string& flightPath, int parts, int k,
+                                std::vector<std::string>& offsets) {
     if (parts <= 1) return flightPath;
     const fs::path folder = fs::path(flightPath).parent_path();
     const std::string partPath = (folder / Numbered("flight_%.2d.pth", k)).string();
@@ -208,14 +217,17 @@ std::string SplitFlightPathFile(const std::string& flightPath, int parts, int k,
     return WritePart(newPath, header, body.bytes) ? newPath : std::string();
 }
 
-std::vector<std::string> SplitFlightPathParts(const std::string& flightPath, int parts, std::vector<std::string>& offsets) {
+std::vector<std::string> SplitFlightPathParts(const std::string& flightPath, int parts,
+                                              std::vector<std::string>& offsets) {
     const auto count = static_cast<size_t>(std::max(parts, 1));
     std::vector<std::string> files(count);
     std::vector<std::vector<std::string>> lines(count);
     {
         std::vector<std::jthread> workers;
         for (size_t k = 0; k < count; ++k)
-            workers.emplace_back([&, k] { files[k] = SplitFlightPathFile(flightPath, parts, static_cast<int>(k), lines[k]); });
+            workers.emplace_back([&, k] {
+                files[k] = SplitFlightPathFile(flightPath, parts, static_cast<int>(k), lines[k]);
+            });
     }
     for (const auto& part : lines) offsets.insert(offsets.end(), part.begin(), part.end());
     return files;
@@ -239,9 +251,9 @@ bool IsGridFloat(int terrain) { return terrain >= 4 && terrain <= 6; }
 // with companions: no 3CD twin is wanted.
 bool HasGridFloatTiles(int terrain) { return IsGridFloat(terrain) || terrain == 10; }
 
+// The copy replaces what is at `to` whole: a link there is replaced, never written through.
 bool CopyInto(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    if (fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec)) return true;
+    if (core::CopyFileWhole(from, to)) return true;
     AfxMessageBox(("Could not copy to " + to.string()).c_str());
     return false;
 }
@@ -271,9 +283,11 @@ int PrepareTerrainCopies(const std::string& terrainFolder, int terrain, int part
         std::vector<fs::path> names;
         static const std::string kFilledIn = " FilledInFile";
         bool companions = IsGridFloat(terrain);
-        if (line.size() >= kFilledIn.size() && line.compare(line.size() - kFilledIn.size(), kFilledIn.size(), kFilledIn) == 0) {
+        if (line.size() >= kFilledIn.size() &&
+            line.compare(line.size() - kFilledIn.size(), kFilledIn.size(), kFilledIn) == 0) {
             line.erase(line.size() - kFilledIn.size());
-            if (!HasGridFloatTiles(terrain)) names.push_back(fs::path(line).filename().replace_extension(".3cd"));
+            if (!HasGridFloatTiles(terrain))
+                names.push_back(fs::path(line).filename().replace_extension(".3cd"));
             companions = HasGridFloatTiles(terrain);
         }
         // The list names files of the terrain folder itself, never a path elsewhere.
@@ -290,7 +304,8 @@ int PrepareTerrainCopies(const std::string& terrainFolder, int terrain, int part
         for (const fs::path& n : names) {
             const auto found = platform::findNamedFile(from, n.string());
             const fs::path source = found ? *found : from / n;
-            if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
+            if (std::find(sources.begin(), sources.end(), source) == sources.end())
+                sources.push_back(source);
         }
         for (int i = 1; i < parts; ++i)
             for (const fs::path& source : sources)
@@ -322,7 +337,8 @@ struct GridTable {
     int rowField;
     bool writeId;
 };
-constexpr GridTable kGridTables[] = {{"grid_std_%.2d.dbf", 1, 2, true}, {"grid_dtl_%.2d.dbf", 2, 3, false}};
+constexpr GridTable kGridTables[] = {{"grid_std_%.2d.dbf", 1, 2, true},
+                                     {"grid_dtl_%.2d.dbf", 2, 3, false}};
 
 // The renumbering of one part's grid tables. The tables are opened on the calling thread,
 // which shows what is damaged; the rows then stream from each table into its replacement
@@ -346,18 +362,22 @@ public:
     }
     bool Run(const std::vector<std::string>& offsets) {
         for (size_t t = 0; t < std::size(kGridTables); ++t)
-            if (m_tables[t] != nullptr && !Renumber(*m_tables[t], kGridTables[t], offsets)) return false;
+            if (m_tables[t] != nullptr && !Renumber(*m_tables[t], kGridTables[t], offsets))
+                return false;
         return true;
     }
     const std::string& Failure() const { return m_failure; }
 
-    static void ShowFailure(const std::string& text) { platform::showMessage(text, "ERROR", MB_ICONWARNING); }
+    static void ShowFailure(const std::string& text) {
+        platform::showMessage(text, "ERROR", MB_ICONWARNING);
+    }
 
 private:
     static std::string FailureText(const std::string& table) {
         return "Unable to number the rows of '" + table + "' as rows of the whole grid.";
     }
-    bool Renumber(core::DbfFile& in, const GridTable& table, const std::vector<std::string>& offsets) {
+    bool Renumber(core::DbfFile& in, const GridTable& table,
+                  const std::vector<std::string>& offsets) {
         const std::string path = in.GetPath();
         // The renumbered table takes the part's own layout and replaces it only when whole.
         core::DbfFile out;
@@ -388,7 +408,8 @@ private:
 
 }  // namespace
 
-int OffsetPartGridRows(int part, const std::vector<std::string>& offsets, const std::string& flightPath) {
+int OffsetPartGridRows(int part, const std::vector<std::string>& offsets,
+                       const std::string& flightPath) {
     if (part == 0) return 1;
     PartRenumbering renumbering;
     if (!renumbering.Open(part, fs::path(flightPath).parent_path().string() + "/")) return 0;
@@ -397,7 +418,8 @@ int OffsetPartGridRows(int part, const std::vector<std::string>& offsets, const 
     return 0;
 }
 
-int OffsetAllPartGridRows(int parts, const std::vector<std::string>& offsets, const std::string& flightPath) {
+int OffsetAllPartGridRows(int parts, const std::vector<std::string>& offsets,
+                          const std::string& flightPath) {
     // Part 0's bands start at row 0; each later part's tables are its own, so they are
     // renumbered side by side. Rows left numbered from the band's start would merge over
     // the first band's.

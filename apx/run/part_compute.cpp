@@ -61,6 +61,15 @@ void PartComputation::WatchParts() {
     if (m_statusWindow != 0) AfxPostWindowMessage(m_statusWindow, WM_CLOSE, 0, 0);
 }
 
+std::vector<pid_t> PartComputation::Processes() const {
+    std::vector<pid_t> out;
+    for (const auto& part : m_parts) {
+        std::lock_guard one(part->entry->lock);
+        out.push_back(part->entry->process.pid());
+    }
+    return out;
+}
+
 int PartComputation::Result() const {
     for (const auto& part : m_parts)
         if (part->code != engines::compute_exit::kSuccess) return part->code;

@@ -33,6 +33,8 @@ public:
     void JoinWatcher();
     // The first code in part order that is not success, or success; once Ended.
     int Result() const;
+    // The processes of the parts started.
+    std::vector<pid_t> Processes() const;
 
 private:
     struct Part {

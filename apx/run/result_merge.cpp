@@ -1,12 +1,12 @@
-#include "apx/res/ids.h"
 #include "apx/run/result_merge.h"
 
 #include <fnmatch.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <deque>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -15,6 +15,8 @@
 #include "apx/cases/case_fields.h"
 #include "apx/core/tables/dbf_file.h"
 #include "apx/core/values/number_text.h"
+#include "apx/res/ids.h"
+#include "apx/run/cell_receivers.h"
 #include "apx/run/run_manager.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/string_source.h"
@@ -84,9 +86,12 @@ bool WriteRow(core::DbfFile& f, const Row& row, const std::string& fields) {
     f.BlankRecord();
     for (size_t i = 0; i < fields.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
-        if (fields[i] == 'T') f.SetField(n, row.Field(i + 1).GetString());
-        else if (fields[i] == 'I') f.SetFieldInt(n, static_cast<int>(row.Number(i + 1, 'I')));
-        else f.SetFieldDouble(n, row.Number(i + 1, fields[i]));
+        if (fields[i] == 'T')
+            f.SetField(n, row.Field(i + 1).GetString());
+        else if (fields[i] == 'I')
+            f.SetFieldInt(n, static_cast<int>(row.Number(i + 1, 'I')));
+        else
+            f.SetFieldDouble(n, row.Number(i + 1, fields[i]));
     }
     return f.AppendRecord();
 }
@@ -99,22 +104,25 @@ char Letter(const Row& row, size_t field) {
 
 std::string DetailedKey(const Row& r) {
     char key[512];
-    std::snprintf(key, sizeof key, "%s_%3.0f_%3.0f_%s_%s_%c_%s_%c_%s_%s_%c", Text(r, 2).c_str(), r.Number(3, 'D'),
-                  r.Number(4, 'D'), Text(r, 1).c_str(), Text(r, 5).c_str(), Letter(r, 6), Text(r, 7).c_str(),
-                  Letter(r, 8), Text(r, 9).c_str(), Text(r, 10).c_str(), Letter(r, 11));
+    std::snprintf(key, sizeof key, "%s_%3.0f_%3.0f_%s_%s_%c_%s_%c_%s_%s_%c", Text(r, 2).c_str(),
+                  r.Number(3, 'D'), r.Number(4, 'D'), Text(r, 1).c_str(), Text(r, 5).c_str(),
+                  Letter(r, 6), Text(r, 7).c_str(), Letter(r, 8), Text(r, 9).c_str(),
+                  Text(r, 10).c_str(), Letter(r, 11));
     return key;
 }
 
 std::string StandardKey(const Row& r) {
     char key[128];
-    std::snprintf(key, sizeof key, "%s_%3.0f_%3.0f", Text(r, 1).c_str(), r.Number(2, 'I'), r.Number(3, 'I'));
+    std::snprintf(key, sizeof key, "%s_%3.0f_%3.0f", Text(r, 1).c_str(), r.Number(2, 'I'),
+                  r.Number(3, 'I'));
     return key;
 }
 
 // One kind of result: the case's table, its parts and the messages about them.
 class ResultKind {
 public:
-    ResultKind(const std::string& folder, const std::string& table, const std::string& caseId, bool local, int parts)
+    ResultKind(const std::string& folder, const std::string& table, const std::string& caseId,
+               bool local, int parts)
         : m_folder(folder), m_table(table), m_caseId(caseId), m_local(local), m_parts(parts) {}
 
     std::string CasePath() const { return m_folder + m_table; }
@@ -123,26 +131,63 @@ public:
         char suffix[16];
         if (m_local) {
             std::snprintf(suffix, sizeof suffix, "_%02d", k);
-            return m_folder + fs::path(m_table).stem().string() + suffix + fs::path(m_table).extension().string();
+            return m_folder + fs::path(m_table).stem().string() + suffix +
+                   fs::path(m_table).extension().string();
         }
         std::snprintf(suffix, sizeof suffix, "%06d", k);
         return m_folder + m_table + suffix;
     }
     // A missing part: a server's cell without its table has lost receivers, a local part
     // without one had none to compute. False (reported) when it is lost.
-    bool MissingPart(int k) const { return m_local || m_parts <= k || Fail("Unable to open", PartPath(k)); }
-    // Part 0 becomes the case's table; false when there is none to copy.
-    bool TakeFirstPart() const {
+    bool MissingPart(int k) const {
+        return m_local || m_parts <= k || Fail("Unable to open", PartPath(k));
+    }
+    // Part 0 becomes the case's table, written whole and renamed over it: a link in its place
+    // is replaced, never written through, and a part that is a link is refused. True when
+    // taken; otherwise `goOn` says whether the merge goes on without this kind.
+    bool TakeFirstPart(bool& goOn) const {
         std::error_code ec;
-        if (!fs::copy_file(PartPath(0), CasePath(), fs::copy_options::overwrite_existing, ec)) return false;
+        const fs::file_status part = fs::symlink_status(PartPath(0), ec);
+        goOn = false;
+        if (fs::exists(part) && !fs::is_regular_file(part)) return NotRegular(PartPath(0));
+        if (!fs::exists(part) ||
+            !core::CopyFileWhole(PartPath(0), CasePath(), platform::Links::Refuse)) {
+            goOn = MissingPart(0);
+            return false;
+        }
         fs::remove(PartPath(0), ec);
         return true;
     }
     bool Fail(const char* what, const std::string& path, const std::string& table = {}) const {
-        apx::platform::showMessage(std::string(what) + " '" + path + "'.  Could not merge additional '" +
-                                       (table.empty() ? m_table : table) + "' files from multiprocessor run for Case '" +
-                                       m_caseId + "'.",
+        return Report(std::string(what) + " '" + path + "'", table);
+    }
+    bool NotRegular(const std::string& path) const {
+        return Report(
+            "'" + path + "' " + platform::inputStatusText(platform::InputStatus::NotRegular), {});
+    }
+    // A part whose rows are not its cell's receivers.
+    bool WrongCell(int k, const std::string& why, const std::vector<std::string>& servers) const {
+        const size_t cell = static_cast<size_t>(k);
+        const std::string server =
+            cell < servers.size() && !servers[cell].empty() ? servers[cell] : "A run server";
+        apx::platform::showMessage(server + " computed cell " + std::to_string(k) +
+                                       ", but its table '" + PartPath(k) +
+                                       "' does not hold the cell's receivers: " + why +
+                                       ".  Nothing of Case '" + m_caseId + "' is merged.",
                                    "ERROR", MB_ICONWARNING);
+        return false;
+    }
+    // Opens a table that a part or the merge wrote: never through a link, and an empty one
+    // is named as damaged; false (reported) when it does not open.
+    bool Open(core::DbfFile& f, const std::string& path) const {
+        f.RefuseLinks();
+        if (f.Open(core::DbfFile::kRead, path.c_str())) return true;
+        if (f.IsDamaged()) return false;  // its message is shown
+        if (f.IsNotRegular()) return NotRegular(path);
+        if (!f.IsEmptyFile()) return Fail("Unable to open", path);
+        apx::platform::showMessage(core::EmptyTableText(path),
+                                   apx::platform::loadString(IDS_FILE_READ_ERROR),
+                                   MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     // Reads every row of the table, passing each to `take`; false (reported) when it does not open.
@@ -150,14 +195,16 @@ public:
     template <class Take>
     bool ReadAll(const std::string& path, Take take) const {
         core::DbfFile f;
-        if (!f.Open(core::DbfFile::kRead, path.c_str())) return f.IsDamaged() ? false : Fail("Unable to open", path);
+        if (!Open(f, path)) return false;
         const RecordLayout& layout = m_layouts.emplace_back(f);
         int read = 0;
         for (; f.ReadNext(); ++read) take(ReadRow(f, layout));
         if (read == f.GetRecordCount()) return true;
         // The file shrank while it was read.
-        apx::platform::showMessage(core::DamagedTableText(f.GetPath(), static_cast<std::uint32_t>(f.GetRecordCount()), read),
-                                   apx::platform::loadString(IDS_FILE_READ_ERROR), MB_OK | MB_ICONEXCLAMATION);
+        apx::platform::showMessage(
+            core::DamagedTableText(f.GetPath(), static_cast<std::uint32_t>(f.GetRecordCount()),
+                                   read),
+            apx::platform::loadString(IDS_FILE_READ_ERROR), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     // Reads the later parts that exist, deleting each.
@@ -185,6 +232,14 @@ public:
     }
 
 private:
+    bool Report(const std::string& first, const std::string& table) const {
+        apx::platform::showMessage(
+            first + ".  Could not merge additional '" + (table.empty() ? m_table : table) +
+                "' files from multiprocessor run for Case '" + m_caseId + "'.",
+            "ERROR", MB_ICONWARNING);
+        return false;
+    }
+
     std::string m_folder, m_table, m_caseId;
     bool m_local;
     int m_parts;
@@ -192,8 +247,9 @@ private:
     mutable std::deque<RecordLayout> m_layouts;
 };
 
-bool MergeDetailed(const ResultKind& kind, const std::string& templates, std::set<std::string>& names) {
-    if (!kind.TakeFirstPart()) return kind.MissingPart(0);
+bool MergeDetailed(const ResultKind& kind, const std::string& templates,
+                   std::set<std::string>& names) {
+    if (bool goOn = true; !kind.TakeFirstPart(goOn)) return goOn;
     SortedRows rows;
     auto take = [&rows](Row row) { rows.emplace(DetailedKey(row), std::move(row)); };
     if (!kind.ReadAll(kind.CasePath(), [&](Row row) {
@@ -210,8 +266,9 @@ bool MergeDetailed(const ResultKind& kind, const std::string& templates, std::se
     });
 }
 
-bool MergePoints(const ResultKind& kind, const std::string& templates, const std::string& pointTable) {
-    if (!kind.TakeFirstPart()) return kind.MissingPart(0);
+bool MergePoints(const ResultKind& kind, const std::string& templates,
+                 const std::string& pointTable) {
+    if (bool goOn = true; !kind.TakeFirstPart(goOn)) return goOn;
     std::map<std::string, double> values;
     auto take = [&values](const Row& row) { values.emplace(Text(row, 1), row.Number(2, 'D')); };
     if (!kind.ReadAll(kind.CasePath(), take) || !kind.ReadLaterParts(take)) return false;
@@ -232,11 +289,13 @@ bool MergePoints(const ResultKind& kind, const std::string& templates, const std
     });
 }
 
-bool MergeStandard(const ResultKind& kind, const std::string& templates, const std::set<std::string>& names) {
-    if (!kind.TakeFirstPart()) return kind.MissingPart(0);
+bool MergeStandard(const ResultKind& kind, const std::string& templates,
+                   const std::set<std::string>& names) {
+    if (bool goOn = true; !kind.TakeFirstPart(goOn)) return goOn;
     SortedRows detailed, plain;
     if (!kind.ReadAll(kind.CasePath(), [&](Row row) {
-            (names.count(Text(row, 1)) ? detailed : plain).emplace(StandardKey(row), std::move(row));
+            (names.count(Text(row, 1)) ? detailed : plain)
+                .emplace(StandardKey(row), std::move(row));
         }))
         return false;
     // Later parts' rows follow in file order.
@@ -255,26 +314,87 @@ bool MergeStandard(const ResultKind& kind, const std::string& templates, const s
 
 std::string Table(unsigned id) { return platform::loadString(id); }
 
+std::vector<std::string> Joined(const std::vector<std::string>& a,
+                                const std::vector<std::string>& b) {
+    std::vector<std::string> both;
+    std::merge(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(both));
+    return both;
+}
+
+// Each part of a distributed case held against its cell's receivers; false (reported) at the
+// first that is missing, unreadable or holds other receivers.
+bool CheckCellParts(const std::string& folder, const std::string& caseId, const ResultKinds& kinds,
+                    const PartNaming& naming) {
+    const CaseReceivers& r = *naming.receivers;
+    auto check = [&](unsigned table, int parts, auto ruleOf) {
+        const ResultKind kind(folder, Table(table), caseId, false, parts);
+        for (int k = 0; k < parts; ++k) {
+            core::DbfFile part;
+            if (!kind.Open(part, kind.PartPath(k))) return false;
+            const std::string why = CellPartMismatch(part, ruleOf(k));
+            if (!why.empty()) return kind.WrongCell(k, why, naming.cellServers);
+        }
+        return true;
+    };
+    auto points = [](const std::vector<std::string>& ids) {
+        return [&ids](int k) {
+            const std::vector<std::string> cell = CellPointReceivers(ids, k);
+            return CellPartRule{cell, cell};
+        };
+    };
+    // Detailed rows are one per receiver and operation; a cell's standard rows may include
+    // those of its detailed receivers.
+    return (!kinds.detailed || check(IDS_GRID_DTL_NAME, naming.detailed,
+                                     [&](int k) {
+                                         return CellPartRule{
+                                             {}, CellGridReceivers(r.detailed, k), false, 2, 3, 4};
+                                     })) &&
+           (!kinds.location || check(IDS_LOC_NOIS_NAME, naming.location, points(r.location))) &&
+           (!kinds.population ||
+            check(IDS_POP_NOIS_NAME, naming.population, points(r.population))) &&
+           (!(kinds.standard || kinds.detailed) ||
+            check(IDS_GRID_STD_NAME, naming.standard, [&](int k) {
+                const std::vector<std::string> own = CellGridReceivers(r.standard, k);
+                return CellPartRule{own, Joined(own, CellGridReceivers(r.detailed, k)), true, 1, 2,
+                                    3};
+            }));
+}
+
 }  // namespace
 
-int MergeCaseResults(const std::string& caseFolder, const std::string& caseId, const std::string& studyFolder,
-                     const std::string& templates, const ResultKinds& kinds, const PartNaming& naming) {
+int MergeCaseResults(const std::string& caseFolder, const std::string& caseId,
+                     const std::string& studyFolder, const std::string& templates,
+                     const ResultKinds& kinds, const PartNaming& naming) {
     const std::string folder = caseFolder.back() == '/' ? caseFolder : caseFolder + "/";
     const std::string study = studyFolder.back() == '/' ? studyFolder : studyFolder + "/";
     const std::string from = templates.back() == '/' ? templates : templates + "/";
+    // Nothing of a distributed case is merged until every part has been found to be its cell's.
+    if (!naming.local && naming.receivers != nullptr &&
+        !CheckCellParts(folder, caseId, kinds, naming))
+        return 0;
     std::set<std::string> names;
-    auto kind = [&](unsigned table, int parts) { return ResultKind(folder, Table(table), caseId, naming.local, parts); };
-    if (kinds.detailed && !MergeDetailed(kind(IDS_GRID_DTL_NAME, naming.detailed), from, names)) return 0;
-    if (kinds.location && !MergePoints(kind(IDS_LOC_NOIS_NAME, naming.location), from, study + Table(IDS_LOC_PTS_DBF))) return 0;
-    if (kinds.population && !MergePoints(kind(IDS_POP_NOIS_NAME, naming.population), from, study + Table(IDS_POP_PTS_DBF))) return 0;
-    if ((kinds.standard || kinds.detailed) && !MergeStandard(kind(IDS_GRID_STD_NAME, naming.standard), from, names)) return 0;
+    auto kind = [&](unsigned table, int parts) {
+        return ResultKind(folder, Table(table), caseId, naming.local, parts);
+    };
+    if (kinds.detailed && !MergeDetailed(kind(IDS_GRID_DTL_NAME, naming.detailed), from, names))
+        return 0;
+    if (kinds.location && !MergePoints(kind(IDS_LOC_NOIS_NAME, naming.location), from,
+                                       study + Table(IDS_LOC_PTS_DBF)))
+        return 0;
+    if (kinds.population && !MergePoints(kind(IDS_POP_NOIS_NAME, naming.population), from,
+                                         study + Table(IDS_POP_PTS_DBF)))
+        return 0;
+    if ((kinds.standard || kinds.detailed) &&
+        !MergeStandard(kind(IDS_GRID_STD_NAME, naming.standard), from, names))
+        return 0;
     return 1;
 }
 
 namespace {
 
 using Patterns = std::initializer_list<const char*>;
-constexpr Patterns kCaseTables = {"grid_std*.dbf*", "grid_dtl*.dbf*", "pop_nois*.dbf*", "loc_nois*.dbf*"};
+constexpr Patterns kCaseTables = {"grid_std*.dbf*", "grid_dtl*.dbf*", "pop_nois*.dbf*",
+                                  "loc_nois*.dbf*"};
 // Grid files of the engines have no extension.
 constexpr Patterns kBareGrids = {"grid*", "contour*", "fixedgrid*"};
 
@@ -282,7 +402,8 @@ constexpr Patterns kBareGrids = {"grid*", "contour*", "fixedgrid*"};
 void DeleteMatching(const fs::path& folder, Patterns patterns, Patterns bare) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (entry.is_directory()) continue;
+        // A link goes as a file does, whatever it names.
+        if (fs::is_directory(entry.symlink_status())) continue;
         const std::string name = entry.path().filename().string();
         bool hit = false;
         for (const char* p : patterns) hit = hit || fnmatch(p, name.c_str(), 0) == 0;
@@ -296,28 +417,34 @@ void DeleteMatching(const fs::path& folder, Patterns patterns, Patterns bare) {
 }  // namespace
 
 void DeleteCaseResultFiles(const std::string& scenario, const std::string& caseId) {
-    DeleteMatching(cases::StudyFolder() / Trimmed(scenario.c_str()) / Trimmed(caseId.c_str()), kCaseTables, kBareGrids);
+    DeleteMatching(cases::StudyFolder() / Trimmed(scenario.c_str()) / Trimmed(caseId.c_str()),
+                   kCaseTables, kBareGrids);
 }
 
-void DeleteScenarioFiles(const std::string& scenarioFolder, const std::vector<std::string>& caseIds) {
+void DeleteScenarioFiles(const std::string& scenarioFolder,
+                         const std::vector<std::string>& caseIds) {
     const fs::path folder(scenarioFolder);
-    DeleteMatching(folder, {"BASE_*", "grid_std*.dbf*", "grid_dtl*.dbf*", "pop_nois*.dbf*", "loc_nois*.dbf*", "zontra*.grd*"},
+    DeleteMatching(folder,
+                   {"BASE_*", "grid_std*.dbf*", "grid_dtl*.dbf*", "pop_nois*.dbf*",
+                    "loc_nois*.dbf*", "zontra*.grd*"},
                    {});
     for (const std::string& c : caseIds)
         DeleteMatching(folder / Trimmed(c.c_str()),
-                       {"grid_std*.dbf*", "grid_dtl*.dbf*", "flight*.pth*", "pop_nois*.dbf*", "loc_nois*.dbf*"},
+                       {"grid_std*.dbf*", "grid_dtl*.dbf*", "flight*.pth*", "pop_nois*.dbf*",
+                        "loc_nois*.dbf*"},
                        kBareGrids);
 }
 
-int SaveBaseCopies(const std::string& scenarioFolder, const std::vector<std::string>& caseIds, const ResultKinds& kinds) {
+int SaveBaseCopies(const std::string& scenarioFolder, const std::vector<std::string>& caseIds,
+                   const ResultKinds& kinds) {
     for (const std::string& c : caseIds) {
         const std::string id = Trimmed(c.c_str());
         const fs::path caseFolder = fs::path(scenarioFolder) / id;
         auto copy = [&](unsigned table) {
             const fs::path from = caseFolder / Table(table);
-            std::error_code ec;
-            if (!fs::copy_file(from, fs::path(scenarioFolder) / ("BASE_" + id + "_" + Table(table)),
-                               fs::copy_options::overwrite_existing, ec))
+            if (!core::CopyFileWhole(from,
+                                     fs::path(scenarioFolder) / ("BASE_" + id + "_" + Table(table)),
+                                     platform::Links::Refuse))
                 AfxMessageBox(("Unable to copy '" + from.string() + "'.").c_str());
         };
         if (kinds.location) copy(IDS_LOC_NOIS_NAME);

@@ -6,6 +6,8 @@
 
 namespace apx::run {
 
+struct CaseReceivers;
+
 // What a case's computation asked for (the scenario's run options).
 struct ResultKinds {
     bool standard = false;
@@ -22,21 +24,31 @@ struct PartNaming {
     int location = 0;
     int population = 0;
     int standard = 0;
+    // The receivers of a distributed case's cells: every part is held against its cell's
+    // before anything is merged. `cellServers` names the server of each cell for messages.
+    const CaseReceivers* receivers = nullptr;
+    std::vector<std::string> cellServers;
 };
 
 // Merges the case folder's part tables into its result tables; 1, or 0 after a reported
 // failure. `studyFolder` holds the study's point tables, `templates` the empty tables.
-int MergeCaseResults(const std::string& caseFolder, const std::string& caseId, const std::string& studyFolder,
-                     const std::string& templates, const ResultKinds& kinds, const PartNaming& naming);
+// Parts are read only when they are regular files (never through a link), and the case's
+// tables are replaced whole, a link in their place replaced rather than written through.
+int MergeCaseResults(const std::string& caseFolder, const std::string& caseId,
+                     const std::string& studyFolder, const std::string& templates,
+                     const ResultKinds& kinds, const PartNaming& naming);
 
 // Removes a case's results before it is computed again.
 void DeleteCaseResultFiles(const std::string& scenario, const std::string& caseId);
 // Removes a failed scenario's results: its base copies and merged tables, and the results
 // and flight-path files of each of its cases.
-void DeleteScenarioFiles(const std::string& scenarioFolder, const std::vector<std::string>& caseIds);
+void DeleteScenarioFiles(const std::string& scenarioFolder,
+                         const std::vector<std::string>& caseIds);
 
 // Keeps a copy "BASE_<case>_<table>" in the scenario folder of each result table of the
-// cases; a copy that fails is shown and the next goes ahead. Returns 1.
-int SaveBaseCopies(const std::string& scenarioFolder, const std::vector<std::string>& caseIds, const ResultKinds& kinds);
+// cases, each written whole and renamed into place; a copy that fails (or whose table is
+// not a regular file) is shown and the next goes ahead. Returns 1.
+int SaveBaseCopies(const std::string& scenarioFolder, const std::vector<std::string>& caseIds,
+                   const ResultKinds& kinds);
 
 }  // namespace apx::run

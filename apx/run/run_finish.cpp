@@ -1,4 +1,7 @@
 // Finishing of a computed scenario: part grids joined, its cases marked as run, its run log.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,9 +17,11 @@
 #include "apx/cases/scenario_records.h"
 #include "apx/core/tables/dbf_record.h"
 #include "apx/res/ids.h"
+#include "apx/run/cells.h"
 #include "apx/run/run_manager.h"
 #include "apx/run/terrain_check.h"
 #include "engines/common/dbf_table.h"
+#include "platform/base/input_file.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/winapp.h"
 
@@ -37,7 +42,8 @@ void Say(const std::string& text) { AfxMessageBox(text.c_str()); }
 
 // Marks the case's scen_par row as run (its yes/no switch to Y).
 void MarkCaseRun(const std::string& scenario, const std::string& caseId) {
-    auto* params = dynamic_cast<CAPXDoc*>(cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, scenario.c_str()));
+    auto* params =
+        dynamic_cast<CAPXDoc*>(cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, scenario.c_str()));
     if (params == nullptr) return;
     const core::CDbfObj* stored = FindStoredRecord<cases::CTScenarioParam>(*params, caseId.c_str());
     if (stored == nullptr) return;
@@ -51,7 +57,8 @@ void MarkCaseRun(const std::string& scenario, const std::string& caseId) {
 
 int RunManager::FinishScenarioRun(const CString& scenario) {
     const MainFrameRunState& state = *TheRunState();
-    auto* doc = dynamic_cast<::CScenarioDoc*>(cases::FindOrOpenStudyTable(cases::kScenarioTemplate));
+    auto* doc =
+        dynamic_cast<::CScenarioDoc*>(cases::FindOrOpenStudyTable(cases::kScenarioTemplate));
     const cases::CScenario* record = doc != nullptr ? FindScenario(*doc, scenario) : nullptr;
     if (record == nullptr) return 0;
     const bool screening = record->runType == kAmbientScreening;
@@ -77,9 +84,12 @@ std::vector<fs::path> PartGridNames(const fs::path& folder, int count, bool stan
     std::vector<fs::path> names;
     for (int k = 0; k < count; ++k) {
         char name[64];
-        if (count > 1 && standalone) std::snprintf(name, sizeof name, "%s_%02d", base.c_str(), k);
-        else if (k == 0) std::snprintf(name, sizeof name, "%s", base.c_str());
-        else std::snprintf(name, sizeof name, "%s%06d", base.c_str(), k);
+        if (count > 1 && standalone)
+            std::snprintf(name, sizeof name, "%s_%02d", base.c_str(), k);
+        else if (k == 0)
+            std::snprintf(name, sizeof name, "%s", base.c_str());
+        else
+            std::snprintf(name, sizeof name, "%s%06d", base.c_str(), k);
         names.push_back(folder / name);
     }
     return names;
@@ -90,21 +100,50 @@ std::string WriteError(const fs::path& path, int error) {
 }
 
 struct JoinFailure {
-    std::string message;  // empty: no failure
+    std::string message;   // empty: no failure
     bool written = false;  // the joint itself is cut
 };
 
-// Appends the part's whole 16-byte records to `out` (a trailing piece is dropped).
-JoinFailure AppendPartGrid(const fs::path& part, std::FILE* out, const fs::path& outPath) {
-    std::FILE* in = std::fopen(part.c_str(), "rb");
+// The joint's file, made anew: whatever was left in its place (a link above all) is
+// removed, never opened.
+std::FILE* CreateJoint(const fs::path& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) ::close(fd);
+    return file;
+}
+
+// Appends the part's whole 16-byte records to `out` (a trailing piece is dropped). A part
+// is read only when it is a regular file: a run server may have left a link in its place.
+// A server's part holds its cell's points, `cellPoints`, and no other (-1: a local part).
+JoinFailure AppendPartGrid(const fs::path& part, std::FILE* out, const fs::path& outPath,
+                           long long cellPoints) {
+    platform::InputStatus status;
+    std::uint64_t size = 0;
+    std::FILE* in = platform::openRegularFile(part, "rb", status, &size, platform::Links::Refuse);
+    if (in == nullptr && status == platform::InputStatus::NotRegular)
+        return {"Unable to open \"" + part.string() + "\": it " +
+                platform::inputStatusText(status) + ". "};
     if (in == nullptr) return {"Unable to open \"" + part.string() + "\". "};
+    if (cellPoints >= 0 && size != 0 &&
+        size != static_cast<std::uint64_t>(cellPoints) * kGridRecordSize) {
+        std::fclose(in);
+        return {"Size of \"" + part.string() + "\" is not " +
+                std::to_string(cellPoints * kGridRecordSize) +
+                " bytes, that of its cell's points. "};
+    }
     char record[kGridRecordSize];
     JoinFailure failure;
     while (failure.message.empty() && std::fread(record, 1, sizeof record, in) == sizeof record)
-        if (std::fwrite(record, 1, sizeof record, out) != sizeof record) failure = {WriteError(outPath, errno), true};
+        if (std::fwrite(record, 1, sizeof record, out) != sizeof record)
+            failure = {WriteError(outPath, errno), true};
     const bool empty = std::ftell(in) == 0;
     std::fclose(in);
-    if (failure.message.empty() && empty) failure.message = "Size of \"" + part.string() + "\" is zero. ";
+    if (failure.message.empty() && empty)
+        failure.message = "Size of \"" + part.string() + "\" is zero. ";
     return failure;
 }
 
@@ -115,16 +154,19 @@ int RunManager::MergePartGrids(int parts, const CString& scenario, const CString
     const fs::path folder = cases::StudyFolder() / Trimmed(scenario) / Trimmed(caseId);
     const fs::path tempPath = folder / "temp_grid";
     std::FILE* out = nullptr;
-    for (int attempt = 0; attempt < 60 && (out = std::fopen(tempPath.c_str(), "wb")) == nullptr; ++attempt)
+    for (int attempt = 0; attempt < 60 && (out = CreateJoint(tempPath)) == nullptr; ++attempt)
         std::this_thread::sleep_for(std::chrono::seconds(1));
     if (out == nullptr) {
         Say("Unable to open \"" + tempPath.string() + "\" for writing. ");
         return -3;
     }
-    const std::vector<fs::path> names =
-        PartGridNames(folder, state.standalone && !state.multithreaded ? 1 : parts, state.standalone);
-    for (const fs::path& name : names) {
-        const JoinFailure failure = AppendPartGrid(name, out, tempPath);
+    const std::vector<fs::path> names = PartGridNames(
+        folder, state.standalone && !state.multithreaded ? 1 : parts, state.standalone);
+    for (size_t k = 0; k < names.size(); ++k) {
+        const fs::path& name = names[k];
+        const long long cellPoints =
+            state.standalone ? -1 : CellPoints(state.contourPoints, static_cast<int>(k)).count;
+        const JoinFailure failure = AppendPartGrid(name, out, tempPath, cellPoints);
         if (failure.message.empty()) continue;
         std::fclose(out);
         // A joint cut by a failed write is of no use; one stopped at a bad part stays.
@@ -154,16 +196,19 @@ int RunManager::MergePartGrids(int parts, const CString& scenario, const CString
 }
 
 int RunManager::WriteScenarioLog(const CString& scenario) {
-    auto* doc = dynamic_cast<::CScenarioDoc*>(cases::FindOrOpenStudyTable(cases::kScenarioTemplate));
+    auto* doc =
+        dynamic_cast<::CScenarioDoc*>(cases::FindOrOpenStudyTable(cases::kScenarioTemplate));
     if (doc == nullptr) return 1;
     const cases::CScenario* record = FindScenario(*doc, scenario);
     auto* caseDoc = cases::FindOrOpenStudyTable(IDR_CASE_TEMPLATE);
     const std::string id = Trimmed(scenario);
     const fs::path logPath = cases::StudyFolder() / id / "scen_log.dbf";
-    const fs::path templatePath = fs::path(app::ProgramFolder()) / app::kSysDbfFolder / "scen_log.dbf";
+    const fs::path templatePath =
+        fs::path(app::ProgramFolder()) / app::kSysDbfFolder / "scen_log.dbf";
     const std::vector<std::string> caseIds = doc->GetScenarioCases(scenario);
     CString newDate;
-    if (record != nullptr && cases::ValidatePastDateTime(record->lastRun.GetString()) == 0) newDate = record->lastRun;
+    if (record != nullptr && cases::ValidatePastDateTime(record->lastRun.GetString()) == 0)
+        newDate = record->lastRun;
 
     // Cases not run this time keep the date of the run that last computed them.
     std::map<std::string, std::string> kept;
@@ -194,7 +239,8 @@ int RunManager::WriteScenarioLog(const CString& scenario) {
         log.blank_record();
         log.set_text(1, c);
         const auto* kase = caseDoc != nullptr
-                               ? dynamic_cast<const cases::CCase*>(FindStoredRecord<cases::CTCase>(*caseDoc, c.c_str()))
+                               ? dynamic_cast<const cases::CCase*>(
+                                     FindStoredRecord<cases::CTCase>(*caseDoc, c.c_str()))
                                : nullptr;
         if (kase != nullptr) {
             log.set_text(2, kase->description.str());

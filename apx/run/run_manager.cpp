@@ -1,14 +1,13 @@
-#include "apx/res/ids.h"
 #include "apx/run/run_manager.h"
 
+#include <QCoreApplication>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <new>
 #include <optional>
 #include <ostream>
 #include <thread>
-
-#include <QCoreApplication>
 
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/program_folders.h"
@@ -23,7 +22,10 @@
 #include "apx/cases/scenario_records.h"
 #include "apx/core/text/error_report.h"
 #include "apx/noise/spectral_checks.h"
+#include "apx/res/ids.h"
+#include "apx/run/cell_receivers.h"
 #include "apx/run/console_launch.h"
+#include "apx/run/distributed_run.h"
 #include "apx/run/flight_path_parts.h"
 #include "apx/run/part_compute.h"
 #include "apx/run/result_merge.h"
@@ -31,6 +33,7 @@
 #include "apx/run/run_status_dlgs.h"
 #include "apx/run/run_wait_dlgs.h"
 #include "apx/run/terrain_check.h"
+#include "engines/common/replaced_file.h"
 #include "engines/common/start_token.h"
 #include "platform/base/message_sink.h"
 #include "platform/base/string_source.h"
@@ -75,7 +78,9 @@ constexpr int kMaxParts = 20;
 }  // namespace
 
 int ProcessorCount() {
-    const int count = g_processors > 0 ? g_processors : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int count = g_processors > 0
+                          ? g_processors
+                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     return std::min(count, kMaxParts);
 }
 
@@ -155,9 +160,11 @@ void RunManager::ReleaseJobSlot(JobEntry& entry) const {
 }
 
 void RunManager::Register() {
-    AfxRegisterClasses({RUNTIME_CLASS(CMessageDlg), RUNTIME_CLASS(CModalMessageDlg), RUNTIME_CLASS(CHiddenModalMessageDlg),
-                        RUNTIME_CLASS(CRStsDlg), RUNTIME_CLASS(CRunMultiStsDlg)});
-    RunControl::SetFactory([] { return std::unique_ptr<RunControl>(std::make_unique<RunManager>()); });
+    AfxRegisterClasses({RUNTIME_CLASS(CMessageDlg), RUNTIME_CLASS(CModalMessageDlg),
+                        RUNTIME_CLASS(CHiddenModalMessageDlg), RUNTIME_CLASS(CRStsDlg),
+                        RUNTIME_CLASS(CRunMultiStsDlg)});
+    RunControl::SetFactory(
+        [] { return std::unique_ptr<RunControl>(std::make_unique<RunManager>()); });
     CScenarioForm::SetRunDateSaver(&RunManager::SaveRunDateAndDuration);
     CScenarioParamForm::SetCaseChangeCheck(&CheckCaseChangedSinceRun);
 }
@@ -190,7 +197,8 @@ int RunManager::SelectScenariosToRun(RunStartChoice& dialog) {
     state->selectedScenarios.clear();
     for (const CString& id : chosen) {
         state->selectedScenarios.push_back(PaddedId(id));
-        state->scenarioStatus.push_back(FindScenario(*scenarios, id) != nullptr ? kWaiting : kFailed);
+        state->scenarioStatus.push_back(FindScenario(*scenarios, id) != nullptr ? kWaiting
+                                                                                : kFailed);
     }
     return static_cast<int>(state->selectedScenarios.size());
 }
@@ -205,7 +213,8 @@ BOOL RunManager::IsRunning() const {
 
 int RunManager::FindScenarioByStatus(unsigned kind, int start) const {
     const MainFrameRunState* state = TheRunState();
-    if (state == nullptr || (kind != 0 && kind != 1 && kind != 2 && kind != 4 && kind != 16)) return -1;
+    if (state == nullptr || (kind != 0 && kind != 1 && kind != 2 && kind != 4 && kind != 16))
+        return -1;
     const int count = static_cast<int>(state->scenarioStatus.size());
     for (int i = std::max(start, 0); i < count; ++i) {
         const BYTE status = state->scenarioStatus[static_cast<size_t>(i)];
@@ -218,7 +227,8 @@ void RunManager::FillScenarioList(CListBox& list, BOOL waiting) const {
     list.ResetContent();
     const MainFrameRunState* state = TheRunState();
     if (state == nullptr) return;
-    for (size_t i = 0; i < state->scenarioStatus.size() && i < state->selectedScenarios.size(); ++i) {
+    for (size_t i = 0; i < state->scenarioStatus.size() && i < state->selectedScenarios.size();
+         ++i) {
         const BYTE status = state->scenarioStatus[i];
         if (waiting ? status != kWaiting : (status & kDone) == 0) continue;
         const std::string id = Trimmed(state->selectedScenarios[i]);
@@ -226,7 +236,8 @@ void RunManager::FillScenarioList(CListBox& list, BOOL waiting) const {
     }
 }
 
-int RunManager::GetRunningScenario(CString& id, std::int16_t& first, std::int16_t& second, int start) const {
+int RunManager::GetRunningScenario(CString& id, std::int16_t& first, std::int16_t& second,
+                                   int start) const {
     const int pos = FindScenarioByStatus(kRunning, start);
     if (pos < 0) {
         id.Empty();
@@ -263,15 +274,15 @@ void RunManager::DoRunStart() {
     RestoreSystemData();
     if (!state->standalone) SendToEveryServer("CleanFiles");
     core::SortedKeyArray selected(10, true, 'S');
-    for (const CString& id : state->selectedScenarios) selected.Add(new core::SortedKeyItem(Trimmed(id).c_str()));
+    for (const CString& id : state->selectedScenarios)
+        selected.Add(new core::SortedKeyItem(Trimmed(id).c_str()));
     // Nothing is computed for any scenario when one of them fails a check.
     bool stopped = CheckGridSelection(&selected) != 0 || CheckAmbientCoverage(&selected) != 0;
     if (!stopped) stopped = !ComputeFlightPaths(*scenarios);
     state->computeResult = engines::compute_exit::kSuccess;
     state->aborted = FALSE;
     SaveOpenStudy();
-    std::error_code ec;
-    fs::remove(fs::path(app::DataFolder()) / "RemoteNodeLogFile.txt", ec);
+    StartRemoteLog();
     if (!stopped) stopped = !PassesSpectralChecks(*scenarios);
     const int failed = stopped ? -1 : ComputeScenarios(*scenarios);
     if (!stopped && !state->standalone && !state->aborted) SendToEveryServer("CleanFiles");
@@ -281,7 +292,8 @@ void RunManager::DoRunStart() {
 void RunManager::SendToEveryServer(const CString& text) {
     auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     if (frame == nullptr) return;
-    for (size_t i = 0; i < frame->Servers().servers.size(); ++i) frame->SendToServer(text, static_cast<int>(i));
+    for (size_t i = 0; i < frame->Servers().servers.size(); ++i)
+        frame->SendToServer(text, static_cast<int>(i));
 }
 
 namespace {
@@ -316,14 +328,16 @@ bool RunManager::ComputeFlightPaths(::CScenarioDoc& scenarios) {
         std::string message;
         const int code = RunConsoleAndWait(engines::Engine::Flight, args, message);
         if (code == 1) {
-            if (app == nullptr || !app->AreWarningsDisabled()) AfxMessageBox(message.c_str(), MB_ICONINFORMATION);
+            if (app == nullptr || !app->AreWarningsDisabled())
+                AfxMessageBox(message.c_str(), MB_ICONINFORMATION);
         } else if (code < 0 || code == kNotStarted) {
             // flight not started leaves no flight paths to compute with.
             AfxMessageBox(message.c_str(), MB_ICONINFORMATION);
             ok = false;
             break;
         }
-        if (ScenarioOpsCheckSlot() != nullptr && !ScenarioOpsCheckSlot()(Trimmed(id).c_str(), scenarios.GetScenarioCases(id))) {
+        if (ScenarioOpsCheckSlot() != nullptr &&
+            !ScenarioOpsCheckSlot()(Trimmed(id).c_str(), scenarios.GetScenarioCases(id))) {
             ok = false;
             break;
         }
@@ -358,8 +372,9 @@ bool RunManager::PrepareBoundary(const cases::CScenario& scenario, const CString
         (scenario.contour == kRecursiveWithBoundary || scenario.contour == kFixedWithBoundary)) {
         const StudyHeader* study = app::OpenStudyHeader();
         if (study == nullptr || study->boundaryFile.IsEmpty()) {
-            platform::showMessage("Please select the boundary file \nfrom Setup//File-Locations menu", "ERROR",
-                                  MB_ICONWARNING);
+            platform::showMessage(
+                "Please select the boundary file \nfrom Setup//File-Locations menu", "ERROR",
+                MB_ICONWARNING);
             return false;
         }
         if (!ReadBoundaryFile(study->boundaryFile)) return false;
@@ -371,7 +386,8 @@ bool RunManager::PrepareBoundary(const cases::CScenario& scenario, const CString
 std::vector<std::string> RunManager::CasesToCompute(const CString& scenario,
                                                     const std::vector<std::string>& cases) const {
     const MainFrameRunState& state = *TheRunState();
-    const auto* entry = dynamic_cast<const ScenarioCases*>(state.casesToRun.FindText(Trimmed(scenario).c_str()));
+    const auto* entry =
+        dynamic_cast<const ScenarioCases*>(state.casesToRun.FindText(Trimmed(scenario).c_str()));
     if (entry == nullptr) return cases;
     std::vector<std::string> out;
     for (const std::string& c : cases)
@@ -383,10 +399,12 @@ int RunManager::ComputeScenarios(::CScenarioDoc& scenarios) {
     const int count = static_cast<int>(TheRunState()->selectedScenarios.size());
     bool stopped = false;
     for (int i = 0; i < count; ++i) {
-        const cases::CScenario* scenario = FindScenario(scenarios, TheRunState()->selectedScenarios[static_cast<size_t>(i)]);
+        const cases::CScenario* scenario =
+            FindScenario(scenarios, TheRunState()->selectedScenarios[static_cast<size_t>(i)]);
         if (scenario == nullptr) continue;
         // Every scenario's terrain is checked, even once the run has stopped.
-        const bool checked = CheckScenarioTerrain(TheRunState()->selectedScenarios[static_cast<size_t>(i)]);
+        const bool checked =
+            CheckScenarioTerrain(TheRunState()->selectedScenarios[static_cast<size_t>(i)]);
         if (!checked || stopped) {
             // A scenario that will not run leaves none of the fill-in tiles its check made.
             if (checked && scenario->terrain != kNoTerrain) DeleteFillInTerrain();
@@ -413,6 +431,8 @@ bool RunManager::ComputeScenario(::CScenarioDoc& scenarios, int position) {
     bool failed = false;
     for (const std::string& c : CasesToCompute(id, cases)) {
         DeleteCaseResultFiles(id.str(), c);
+        // What an engine killed before could not remove goes with the results it was making.
+        engines::removeLeftTemporaryFiles(cases::StudyFolder() / Trimmed(id) / Trimmed(c.c_str()));
         state.runningScenario = Trimmed(id).c_str();
         state.runningCase = c.c_str();
         if (RunLocalCompute(c.c_str()) == 0) {
@@ -456,8 +476,8 @@ bool RunManager::PrepareServerInputs(::CScenarioDoc& scenarios, const CString& i
     const BOOL ambient = record->runType == kAudibility;
     if (!terrain && !boundary && !ambient) return true;
     if (!ShareRunInputFolders(id, terrain, boundary, ambient)) return false;
-    SendToEveryServer(("PrepareTerrainBoundaryFiles___" + StudyFolderName() +
-                       "\\allTerrainFiles.txt").c_str());
+    SendToEveryServer(
+        ("PrepareTerrainBoundaryFiles___" + StudyFolderName() + "\\allTerrainFiles.txt").c_str());
     return true;
 }
 
@@ -489,7 +509,8 @@ bool RunManager::FailScenario(int position) {
 void RunManager::SaveRunRecord(const CString& scenario) {
     // On disk at once: a crash, or a study closed without saving, keeps what the run did.
     if (::CScenarioDoc* doc = ScenarioDoc()) doc->SaveModified();
-    if (CStaticDoc* params = cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, Trimmed(scenario).c_str()))
+    if (CStaticDoc* params =
+            cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, Trimmed(scenario).c_str()))
         params->SaveModified();
 }
 
@@ -497,8 +518,9 @@ CString RunManager::RunOutcome(int failed) {
     const MainFrameRunState& state = *TheRunState();
     if (state.aborted) return "The run was aborted.";
     if (failed >= 0)
-        return ("The run stopped: scenario \"" + Trimmed(state.selectedScenarios[static_cast<size_t>(failed)]) +
-                "\" failed.").c_str();
+        return ("The run stopped: scenario \"" +
+                Trimmed(state.selectedScenarios[static_cast<size_t>(failed)]) + "\" failed.")
+            .c_str();
     for (BYTE status : state.scenarioStatus)
         if (status != kDone) return "The run stopped before every scenario was computed.";
     return "The run has finished: every scenario was computed.";
@@ -517,10 +539,13 @@ void RunManager::EndRun(int failed, bool computed) {
     // A screening scenario that stopped before its end must not keep its grid row either:
     // the next run would add it a second time.
     for (const CString& id : state.selectedScenarios) RemoveScreeningGrid(id);
-    if (failed >= 0 && !state.aborted) {
-        // A failed merge has told its own story.
-        if (state.computeResult != engines::compute_exit::kSuccess) ComputeExitMessage(state.computeResult);
-        if (!m_keepFailedResults) DeleteScenarioResultFiles(state.selectedScenarios[static_cast<size_t>(failed)]);
+    if (failed >= 0) {
+        // A failed merge has told its own story; an aborted run says so in its window.
+        if (!state.aborted && state.computeResult != engines::compute_exit::kSuccess)
+            ComputeExitMessage(state.computeResult);
+        // A scenario shown as not run keeps no results: an abort, like a failure, leaves none.
+        if (!m_keepFailedResults)
+            DeleteScenarioResultFiles(state.selectedScenarios[static_cast<size_t>(failed)]);
     }
     for (int i = 1; i < ProcessorCount(); ++i) {
         std::error_code ec;
@@ -549,8 +574,11 @@ HWND StatusWindowHandle() {
 
 int RunManager::GetCaseFlightPath(int position, const CString& caseId, std::string& out) const {
     const MainFrameRunState* state = TheRunState();
-    if (state == nullptr || position < 0 || position >= static_cast<int>(state->selectedScenarios.size())) return 0;
-    const auto folder = cases::StudyChildFolder(Trimmed(state->selectedScenarios[static_cast<size_t>(position)]).c_str());
+    if (state == nullptr || position < 0 ||
+        position >= static_cast<int>(state->selectedScenarios.size()))
+        return 0;
+    const auto folder = cases::StudyChildFolder(
+        Trimmed(state->selectedScenarios[static_cast<size_t>(position)]).c_str());
     if (!folder) return 0;
     out = (*folder / Trimmed(caseId) / platform::loadString(IDS_FLIGHT_PATH_NAME)).string();
     return 1;
@@ -561,11 +589,12 @@ int RunManager::CasePartCount(int position) const {
     if (!state.multithreaded) return 1;
     ::CScenarioDoc* doc = ScenarioDoc();
     const cases::CScenario* record =
-        doc != nullptr ? FindScenario(*doc, state.selectedScenarios[static_cast<size_t>(position)]) : nullptr;
+        doc != nullptr ? FindScenario(*doc, state.selectedScenarios[static_cast<size_t>(position)])
+                       : nullptr;
     // Screening points and a recursive contour grid cannot be split: the parts would lose
     // the points and each write the whole contour grid.
-    if (record == nullptr || record->runType == kAmbientScreening || record->contour == kRecursiveGrid ||
-        record->contour == kRecursiveWithBoundary)
+    if (record == nullptr || record->runType == kAmbientScreening ||
+        record->contour == kRecursiveGrid || record->contour == kRecursiveWithBoundary)
         return 1;
     return ProcessorCount();
 }
@@ -574,10 +603,13 @@ bool RunManager::PrepareCaseTerrain(int position, int parts) const {
     if (parts <= 1) return true;
     ::CScenarioDoc* doc = ScenarioDoc();
     const cases::CScenario* record =
-        doc != nullptr ? FindScenario(*doc, TheRunState()->selectedScenarios[static_cast<size_t>(position)]) : nullptr;
+        doc != nullptr
+            ? FindScenario(*doc, TheRunState()->selectedScenarios[static_cast<size_t>(position)])
+            : nullptr;
     if (record == nullptr || record->terrain == kNoTerrain) return true;
     const StudyHeader* header = app::OpenStudyHeader();
-    return PrepareTerrainCopies(header != nullptr ? header->terrainDir.str() : std::string(), record->terrain, parts) != 0;
+    return PrepareTerrainCopies(header != nullptr ? header->terrainDir.str() : std::string(),
+                                record->terrain, parts) != 0;
 }
 
 int RunManager::RunLocalCompute(const CString& caseId) {
@@ -601,11 +633,14 @@ int RunManager::RunLocalCompute(const CString& caseId) {
     if (!computed) return 0;
     state.scenarioStatus[static_cast<size_t>(pos)] = kWaiting;
     if (!offsets.empty() && OffsetAllPartGridRows(parts, offsets, flightPath) == 0) return 0;
-    if (parts > 1 && MergePartResults(state.selectedScenarios[static_cast<size_t>(pos)], caseId) == 0) return 0;
+    if (parts > 1 &&
+        MergePartResults(state.selectedScenarios[static_cast<size_t>(pos)], caseId) == 0)
+        return 0;
     return 1;
 }
 
-bool RunManager::ComputeCaseParts(const std::string& flightPath, int parts, std::vector<std::string>& offsets) {
+bool RunManager::ComputeCaseParts(const std::string& flightPath, int parts,
+                                  std::vector<std::string>& offsets) {
     MainFrameRunState& state = *TheRunState();
     PartComputation computation(StatusWindowHandle());
     // The parts' files are made side by side, then the parts are started in order.
@@ -625,7 +660,7 @@ bool RunManager::ComputeCaseParts(const std::string& flightPath, int parts, std:
     do ended = wait.DoModal();
     while (ended != IDOK && !computation.Ended());
     wait.WatchFor(nullptr);
-    if (ended == IDOK) return false;
+    if (ended == IDOK) return AbandonCaseParts(computation, flightPath);
     // The watcher's close request may still be queued when the wait ended on its own: the
     // status window takes it now, for this case, not as the end of the next case's wait.
     computation.JoinWatcher();
@@ -633,6 +668,19 @@ bool RunManager::ComputeCaseParts(const std::string& flightPath, int parts, std:
     // Any part that did not succeed fails the case with its own code.
     state.computeResult = computation.Result();
     return state.computeResult == engines::compute_exit::kSuccess;
+}
+
+// The aborted parts end; what they were writing goes with them. Their watcher's close
+// request is taken now, so that it cannot close the window that tells how the run ended.
+bool RunManager::AbandonCaseParts(PartComputation& computation, const std::string& flightPath) {
+    ConsoleProcessList::Instance().TerminateAll();
+    while (!computation.Ended()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    computation.JoinWatcher();
+    QCoreApplication::sendPostedEvents();
+    const fs::path caseFolder = fs::path(flightPath).parent_path();
+    for (const pid_t pid : computation.Processes())
+        engines::removeLeftTemporaryFiles(caseFolder, pid);
+    return false;
 }
 
 namespace {
@@ -653,13 +701,15 @@ int RunManager::SaveScenarioBaseCopies(const CString& scenario) {
     const cases::CScenario* record = doc != nullptr ? FindScenario(*doc, scenario) : nullptr;
     if (record == nullptr) return 1;
     const std::vector<std::string> ran = CasesToCompute(scenario, doc->GetScenarioCases(scenario));
-    return SaveBaseCopies((cases::StudyFolder() / Trimmed(scenario)).string(), ran, KindsOf(*record));
+    return SaveBaseCopies((cases::StudyFolder() / Trimmed(scenario)).string(), ran,
+                          KindsOf(*record));
 }
 
 void RunManager::DeleteScenarioResultFiles(const CString& scenario) {
     ::CScenarioDoc* doc = ScenarioDoc();
     if (doc == nullptr) return;
-    DeleteScenarioFiles((cases::StudyFolder() / Trimmed(scenario)).string(), doc->GetScenarioCases(scenario));
+    DeleteScenarioFiles((cases::StudyFolder() / Trimmed(scenario)).string(),
+                        doc->GetScenarioCases(scenario));
 }
 
 int RunManager::MergePartResults(const CString& scenario, const CString& caseId) {
@@ -679,6 +729,16 @@ int RunManager::MergePartResults(const CString& scenario, const CString& caseId)
         naming.detailed = state->kindCells[2];
         naming.population = state->kindCells[3];
         naming.location = state->kindCells[4];
+    }
+    // A server's parts are held against the receivers of the cells it was sent.
+    const CaseReceivers receivers =
+        state->standalone
+            ? CaseReceivers()
+            : ReadCaseReceivers(*record, cases::StudyFolder() / Trimmed(scenario) / "grid.dbf",
+                                cases::StudyFolder());
+    if (!state->standalone) {
+        naming.receivers = &receivers;
+        naming.cellServers = CellServerNames();
     }
     const fs::path folder = cases::StudyFolder() / Trimmed(scenario) / Trimmed(caseId);
     return MergeCaseResults(folder.string(), Trimmed(caseId), cases::StudyFolder().string(),
@@ -702,7 +762,8 @@ int RunManager::SetJobStatus(int jobIndex, int status) {
 
 void RunManager::OnJobEnded(int scenarioPosition, BYTE status, int) {
     MainFrameRunState* state = TheRunState();
-    if (state == nullptr || scenarioPosition < 0 || scenarioPosition >= static_cast<int>(state->scenarioStatus.size()))
+    if (state == nullptr || scenarioPosition < 0 ||
+        scenarioPosition >= static_cast<int>(state->scenarioStatus.size()))
         return;
     state->scenarioStatus[static_cast<size_t>(scenarioPosition)] = status;
     if (scenarioPosition < JobCount()) RemoveJobEntry(scenarioPosition);

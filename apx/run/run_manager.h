@@ -32,6 +32,8 @@ class CErrorLog;
 
 namespace apx::run {
 
+class PartComputation;
+
 // The Run Start dialog as the run manager uses it.
 class RunStartChoice {
 public:
@@ -236,7 +238,10 @@ private:
     // One case on the run servers: 1 computed and merged, 0 failed or aborted.
     int RunDistributedCase(int position, const CString& caseId);
     // The parts of a case computed here, waited for: true when every one succeeded.
-    bool ComputeCaseParts(const std::string& flightPath, int parts, std::vector<std::string>& offsets);
+    bool ComputeCaseParts(const std::string& flightPath, int parts,
+                          std::vector<std::string>& offsets);
+    // An aborted case's parts ended and their unfinished files removed; false.
+    bool AbandonCaseParts(PartComputation& computation, const std::string& flightPath);
     // Marks the scenario failed with empty run date and duration; false.
     bool FailScenario(int position);
     // Writes the scenario's row and its scen_par.dbf, as the run has left them.

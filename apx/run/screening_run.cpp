@@ -13,6 +13,7 @@
 #include "apx/cases/grid_records.h"
 #include "apx/cases/scenario_doc.h"
 #include "apx/cases/scenario_records.h"
+#include "apx/core/text/safe_file.h"
 #include "apx/res/ids.h"
 #include "apx/run/run_manager.h"
 #include "apx/run/run_wait_dlgs.h"
@@ -28,7 +29,9 @@ namespace {
 
 constexpr const char* kScreeningTable = "scr_pts.dbf";
 
-void ShowError(const std::string& text) { platform::showMessage(text, "ERROR", MB_ICONEXCLAMATION); }
+void ShowError(const std::string& text) {
+    platform::showMessage(text, "ERROR", MB_ICONEXCLAMATION);
+}
 
 // The wait cursor and the "Generating Screening Points..." window while they live.
 class GeneratingWindow {
@@ -62,10 +65,13 @@ std::string LatLongText(int kind, double value) {
 }
 
 CAPXDoc* ScenarioGridDoc(const CString& scenario) {
-    return dynamic_cast<CAPXDoc*>(cases::FindOrOpenStudyTable(IDR_GRID_TEMPLATE, Trimmed(scenario).c_str()));
+    return dynamic_cast<CAPXDoc*>(
+        cases::FindOrOpenStudyTable(IDR_GRID_TEMPLATE, Trimmed(scenario).c_str()));
 }
 
-CString ScreenGridId() { return cases::List(core::CodeListId::GridKinds).GetTextAt(cases::kScreenGrid); }
+CString ScreenGridId() {
+    return cases::List(core::CodeListId::GridKinds).GetTextAt(cases::kScreenGrid);
+}
 
 // The index key of the row "Screen" as the table stores it ("SCREEN" blank-padded).
 CString ScreenGridKey() {
@@ -80,9 +86,12 @@ CString ScreenGridKey() {
 }  // namespace
 
 BOOL RunManager::PrepareScreeningPoints(const CString& scenario) {
-    auto* scenarios = dynamic_cast<::CScenarioDoc*>(cases::FindOrOpenStudyTable(cases::kScenarioTemplate));
+    auto* scenarios =
+        dynamic_cast<::CScenarioDoc*>(cases::FindOrOpenStudyTable(cases::kScenarioTemplate));
     const StudyHeader* study = app::OpenStudyHeader();
-    if (scenarios == nullptr || FindScenario(*scenarios, PaddedId(scenario)) == nullptr || study == nullptr) return FALSE;
+    if (scenarios == nullptr || FindScenario(*scenarios, PaddedId(scenario)) == nullptr ||
+        study == nullptr)
+        return FALSE;
     if (scenarios->GetScenarioCases(scenario).size() > 1) {
         ShowError("Ambient Screening is not available for scenarios with more than one case.\n");
         return FALSE;
@@ -95,8 +104,8 @@ BOOL RunManager::PrepareScreeningPoints(const CString& scenario) {
     }
     // An older copy left in the scenario must not stand in for the study's boundary.
     const fs::path copy = cases::StudyFolder() / Trimmed(scenario) / "boundary.txt";
-    std::error_code ec;
-    if (!fs::copy_file(boundary, copy, fs::copy_options::overwrite_existing, ec)) {
+    // Replaced whole: a link in the copy's place is replaced, never written through.
+    if (!core::CopyFileWhole(boundary, copy)) {
         ShowError("Could not copy boundary file to scenario directory.");
         return FALSE;
     }
@@ -129,13 +138,17 @@ int RunManager::GetBoundaryExtent(std::array<PlanePoint, 4>& corners) const {
 }
 
 int RunManager::IsPointInBoundary(float x, float y) const {
-    return IsInsideCrossing(m_points.GetCount(), [this](int i) -> const PlanePoint& { return PointAt(m_points, i); }, x, y)
+    return IsInsideCrossing(
+               m_points.GetCount(),
+               [this](int i) -> const PlanePoint& { return PointAt(m_points, i); }, x, y)
                ? 1
                : 0;
 }
 
-BOOL RunManager::GenerateScreeningPoints(const std::array<PlanePoint, 4>& corners, const CString& scenario, int) {
-    const std::vector<ScreeningPoint> points = LayScreeningPoints(Vertices(m_points), corners, core::StudyMap());
+BOOL RunManager::GenerateScreeningPoints(const std::array<PlanePoint, 4>& corners,
+                                         const CString& scenario, int) {
+    const std::vector<ScreeningPoint> points =
+        LayScreeningPoints(Vertices(m_points), corners, core::StudyMap());
     const fs::path target = cases::StudyFolder() / kScreeningTable;
     const fs::path pattern = fs::path(app::ProgramFolder()) / app::kSysDbfFolder / kScreeningTable;
     const auto failed = [&target] {
@@ -173,14 +186,15 @@ bool RunManager::AddScreeningGrid(const CString& scenario) {
 }
 
 void RunManager::RemoveScreeningGrid(const CString& scenario) {
-    auto* scenarios = dynamic_cast<::CScenarioDoc*>(cases::FindOrOpenStudyTable(cases::kScenarioTemplate));
-    const cases::CScenario* record = scenarios != nullptr ? FindScenario(*scenarios, PaddedId(scenario)) : nullptr;
+    auto* scenarios =
+        dynamic_cast<::CScenarioDoc*>(cases::FindOrOpenStudyTable(cases::kScenarioTemplate));
+    const cases::CScenario* record =
+        scenarios != nullptr ? FindScenario(*scenarios, PaddedId(scenario)) : nullptr;
     if (record == nullptr || record->runType != kAmbientScreening) return;
     CAPXDoc* grids = ScenarioGridDoc(scenario);
     if (grids == nullptr) return;
     std::vector<std::unique_ptr<core::CTDbfObj>> found;
-    if (!grids->GetRecords(nullptr, found, ScreenGridKey().GetString()))
-        return;
+    if (!grids->GetRecords(nullptr, found, ScreenGridKey().GetString())) return;
     CAPXDoc::Records rows{found.front().get()};
     grids->DeleteRecords(nullptr, rows, TRUE, TRUE);
 }

@@ -1,13 +1,15 @@
 #pragma once
-// Field-by-field reading and writing of packed little-endian records. Every record of the
-// flight-path file describes its layout once, as a sequence of calls on one of these two,
-// so the writer and the reader cannot drift apart.
+// Field-by-field reading and writing of packed little-endian records. A record describes its
+// layout once, as a table of its fields in file order (`RecordLayout`); its writer, its reader
+// and its size all follow from that table, so they cannot drift apart.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 
 namespace apx::engines {
 
@@ -36,18 +38,11 @@ public:
         out_.append(s, 0, n);
         out_.append(width - n, '\0');
     }
-    void pointerSlot() { i32(0); }
+    // Bytes a record leaves unused.
+    void gap(size_t width) { out_.append(width, '\0'); }
     template <size_t N>
     void f32s(const std::array<float, N>& a) {
         for (float v : a) f32(v);
-    }
-    template <size_t N>
-    void i32s(const std::array<int32_t, N>& a) {
-        for (int32_t v : a) i32(v);
-    }
-    template <size_t N>
-    void chs(const std::array<char, N>& a) {
-        for (char c : a) ch(c);
     }
 
     // The first text that did not fit its field, or empty.
@@ -85,19 +80,7 @@ public:
         s.assign(begin, strnlen(begin, width));
         pos_ += width;
     }
-    void pointerSlot() { pos_ += 4; }
-    template <size_t N>
-    void f32s(std::array<float, N>& a) {
-        for (float& v : a) f32(v);
-    }
-    template <size_t N>
-    void i32s(std::array<int32_t, N>& a) {
-        for (int32_t& v : a) i32(v);
-    }
-    template <size_t N>
-    void chs(std::array<char, N>& a) {
-        for (char& c : a) ch(c);
-    }
+    void gap(size_t width) { pos_ += width; }
 
     size_t position() const { return pos_; }
 
@@ -114,6 +97,117 @@ private:
     const uint8_t* p_;
     size_t pos_ = 0;
 };
+
+// A zero-terminated text field of `width` bytes.
+template <class R>
+struct TextField {
+    std::string R::*member;
+    size_t width;
+};
+
+// Bytes a record leaves unused: zeros when written, skipped when read.
+struct GapField {
+    size_t width;
+};
+// Room the file keeps for a 4-byte pointer that no reader uses.
+inline constexpr GapField kPointerSlot{4};
+
+template <class... F>
+class RecordLayout;
+
+namespace layout_detail {
+
+template <class T>
+struct Number {
+    static_assert(std::is_same_v<T, char> || std::is_same_v<T, int16_t> ||
+                      std::is_same_v<T, int32_t> || std::is_same_v<T, float> ||
+                      std::is_same_v<T, double>,
+                  "a record field is a number or a fixed array of numbers");
+    static constexpr size_t width = sizeof(T);
+};
+template <class T, size_t N>
+struct Number<std::array<T, N>> {
+    static constexpr size_t width = N * Number<T>::width;
+};
+
+template <class R, class T>
+constexpr size_t widthOf(T R::*) {
+    return Number<T>::width;
+}
+template <class R>
+constexpr size_t widthOf(const TextField<R>& f) {
+    return f.width;
+}
+constexpr size_t widthOf(GapField f) { return f.width; }
+template <class... F>
+constexpr size_t widthOf(const RecordLayout<F...>& part) {
+    return part.size();
+}
+
+// `T` is const when written.
+template <class Io, class T>
+void transferNumber(Io& io, T& v) {
+    using U = std::remove_const_t<T>;
+    if constexpr (std::is_same_v<U, char>) {
+        io.ch(v);
+    } else if constexpr (std::is_same_v<U, int16_t>) {
+        io.i16(v);
+    } else if constexpr (std::is_same_v<U, int32_t>) {
+        io.i32(v);
+    } else if constexpr (std::is_same_v<U, float>) {
+        io.f32(v);
+    } else if constexpr (std::is_same_v<U, double>) {
+        io.f64(v);
+    } else {
+        for (auto& element : v) transferNumber(io, element);
+    }
+}
+
+template <class Io, class Record, class R, class T>
+void transfer(Io& io, Record& r, T R::*member) {
+    transferNumber(io, r.*member);
+}
+template <class Io, class Record, class R>
+void transfer(Io& io, Record& r, const TextField<R>& f) {
+    io.text(r.*f.member, f.width);
+}
+template <class Io, class Record>
+void transfer(Io& io, Record&, GapField f) {
+    io.gap(f.width);
+}
+template <class Io, class Record, class... F>
+void transfer(Io& io, Record& r, const RecordLayout<F...>& part) {
+    part.transfer(io, r);
+}
+
+}  // namespace layout_detail
+
+// A record's fields in file order: a member pointer (a number or a fixed array of numbers,
+// its width from its type), a `TextField`, a `GapField`, or the layout of a part the record
+// shares with others (its base).
+template <class... F>
+class RecordLayout {
+public:
+    constexpr explicit RecordLayout(F... fields) : fields_(fields...) {}
+
+    constexpr size_t size() const {
+        return std::apply(
+            [](const F&... f) { return (layout_detail::widthOf(f) + ... + size_t{0}); }, fields_);
+    }
+    // Writes a record through a FieldWriter, or reads one through a FieldReader.
+    template <class Io, class Record>
+    void transfer(Io& io, Record& r) const {
+        std::apply([&](const F&... f) { (layout_detail::transfer(io, r, f), ...); }, fields_);
+    }
+
+private:
+    std::tuple<F...> fields_;
+};
+
+template <class... F>
+constexpr RecordLayout<F...> recordLayout(F... fields) {
+    return RecordLayout<F...>(fields...);
+}
 
 // Whole records read from bytes in memory: a record that would run past the end is refused
 // and leaves the position where it was.
@@ -135,7 +229,7 @@ public:
     bool get(R& r) {
         if (remaining() < R::kSize) return false;
         FieldReader in(reinterpret_cast<const uint8_t*>(bytes_.data() + pos_));
-        R::layout(in, r);
+        R::kLayout.transfer(in, r);
         pos_ += R::kSize;
         return true;
     }

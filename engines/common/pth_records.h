@@ -1,8 +1,9 @@
 #pragma once
 // The records of the flight-path file (flight.pth), the one file through which the flight
-// engine hands a case to the noise engine. Each record is a plain struct whose `layout`
-// lists its fields in file order; the file is packed and little-endian, texts are
-// zero-terminated in fixed widths, and 4-byte pointer slots are written as 0 and skipped.
+// engine hands a case to the noise engine. Each record is a plain struct whose `kLayout`
+// lists its fields in file order and gives its size; the file is packed and little-endian,
+// texts are zero-terminated in fixed widths, and 4-byte pointer slots are written as 0 and
+// skipped.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +41,6 @@ using NpdLevels = std::array<float, kNpdDistances>;
 inline constexpr int16_t kMaxRefinementLevel = 14;
 
 struct PthHeader {
-    static constexpr size_t kSize = 1662;
     static constexpr size_t kCaseIdWidth = 255;
     std::string case_id;  // the case folder's full path; empty when it does not fit
     double aprt_lat = 0;
@@ -85,56 +85,27 @@ struct PthHeader {
     int32_t numb_scr_pts = 0;
 
     bool operator==(const PthHeader&) const = default;
-
-    template <class Io, class R>
-    static void layout(Io& io, R& r) {
-        io.text(r.case_id, kCaseIdWidth);
-        io.f64(r.aprt_lat);
-        io.f64(r.aprt_long);
-        io.f32(r.aprt_elev);
-        io.f32(r.aprt_temp);
-        io.f32(r.aprt_press);
-        io.f32(r.aprt_humidity);
-        io.i16(r.rs_refine);
-        io.f32(r.rs_toler);
-        io.f32(r.min_level);
-        io.f32(r.max_level);
-        io.ch(r.run_type);
-        io.text(r.metric_id, 7);
-        io.ch(r.fq_type);
-        io.ch(r.metric_type);
-        io.f32s(r.metric_weight);
-        io.f32(r.metric_time);
-        io.ch(r.modify_npd);
-        io.ch(r.do_terrain);
-        io.ch(r.ground_type);
-        io.text(r.terrain_dir, 255);
-        io.i32(r.nodata_terrain_elev);
-        io.text(r.ground_file, 255);
-        io.text(r.ambient_file, 255);
-        io.text(r.boundary_file, 255);
-        io.text(r.spectra_file, 255);
-        io.ch(r.do_contours);
-        io.ch(r.do_standard_grids);
-        io.ch(r.do_detailed_grids);
-        io.ch(r.do_100_percent);
-        io.ch(r.use_boundary_file);
-        io.chs(r.do_metrics);
-        io.i16(r.numb_ngroup);
-        io.i16(r.numb_noise);
-        io.i32(r.numb_apln_ops);
-        io.i32(r.numb_helo);
-        io.i32(r.numb_helo_ops);
-        io.i32(r.numb_grid);
-        io.i32(r.numb_pop_pts);
-        io.i32(r.numb_loc_pts);
-        io.i32(r.numb_scr_pts);
-    }
+    static constexpr auto kLayout = recordLayout(
+        TextField{&PthHeader::case_id, kCaseIdWidth}, &PthHeader::aprt_lat, &PthHeader::aprt_long,
+        &PthHeader::aprt_elev, &PthHeader::aprt_temp, &PthHeader::aprt_press,
+        &PthHeader::aprt_humidity, &PthHeader::rs_refine, &PthHeader::rs_toler,
+        &PthHeader::min_level, &PthHeader::max_level, &PthHeader::run_type,
+        TextField{&PthHeader::metric_id, 7}, &PthHeader::fq_type, &PthHeader::metric_type,
+        &PthHeader::metric_weight, &PthHeader::metric_time, &PthHeader::modify_npd,
+        &PthHeader::do_terrain, &PthHeader::ground_type, TextField{&PthHeader::terrain_dir, 255},
+        &PthHeader::nodata_terrain_elev, TextField{&PthHeader::ground_file, 255},
+        TextField{&PthHeader::ambient_file, 255}, TextField{&PthHeader::boundary_file, 255},
+        TextField{&PthHeader::spectra_file, 255}, &PthHeader::do_contours,
+        &PthHeader::do_standard_grids, &PthHeader::do_detailed_grids, &PthHeader::do_100_percent,
+        &PthHeader::use_boundary_file, &PthHeader::do_metrics, &PthHeader::numb_ngroup,
+        &PthHeader::numb_noise, &PthHeader::numb_apln_ops, &PthHeader::numb_helo,
+        &PthHeader::numb_helo_ops, &PthHeader::numb_grid, &PthHeader::numb_pop_pts,
+        &PthHeader::numb_loc_pts, &PthHeader::numb_scr_pts);
+    static constexpr size_t kSize = kLayout.size();
 };
 
 // One NPD curve of an airplane noise identifier.
 struct PthNoiseCurve {
-    static constexpr size_t kSize = 99;
     std::string noise_id;
     char fq_type = 0;  // family 'A' or 'P'
     float thrust = 0;
@@ -143,20 +114,13 @@ struct PthNoiseCurve {
     NpdLevels maximum{};
 
     bool operator==(const PthNoiseCurve&) const = default;
-
-    template <class Io, class R>
-    static void layout(Io& io, R& r) {
-        io.text(r.noise_id, 13);
-        io.ch(r.fq_type);
-        io.f32(r.thrust);
-        io.ch(r.op_type);
-        io.f32s(r.exposure);
-        io.f32s(r.maximum);
-    }
+    static constexpr auto kLayout = recordLayout(
+        TextField{&PthNoiseCurve::noise_id, 13}, &PthNoiseCurve::fq_type, &PthNoiseCurve::thrust,
+        &PthNoiseCurve::op_type, &PthNoiseCurve::exposure, &PthNoiseCurve::maximum);
+    static constexpr size_t kSize = kLayout.size();
 };
 
 struct PthOperation {
-    static constexpr size_t kSize = 58;
     std::string acft_id;
     char eng_type = 0;
     char owner_cat = 0;
@@ -172,29 +136,18 @@ struct PthOperation {
     char thrust_type = 0;
 
     bool operator==(const PthOperation&) const = default;
-
-    template <class Io, class R>
-    static void layout(Io& io, R& r) {
-        io.text(r.acft_id, 13);
-        io.ch(r.eng_type);
-        io.ch(r.owner_cat);
-        io.ch(r.op_type);
-        io.f32s(r.numb_ops);
-        io.i16(r.frst_a_nois);
-        io.i16(r.numb_a_nois);
-        io.i16(r.frst_p_nois);
-        io.i16(r.numb_p_nois);
-        io.ch(r.model_type);
-        io.i32s(r.spect_nums);
-        io.f64(r.stat_thrust);
-        io.ch(r.thrust_type);
-    }
+    static constexpr auto kLayout = recordLayout(
+        TextField{&PthOperation::acft_id, 13}, &PthOperation::eng_type, &PthOperation::owner_cat,
+        &PthOperation::op_type, &PthOperation::numb_ops, &PthOperation::frst_a_nois,
+        &PthOperation::numb_a_nois, &PthOperation::frst_p_nois, &PthOperation::numb_p_nois,
+        &PthOperation::model_type, &PthOperation::spect_nums, &PthOperation::stat_thrust,
+        &PthOperation::thrust_type);
+    static constexpr size_t kSize = kLayout.size();
 };
 
 inline constexpr int32_t kEmissionsRunup = 11;
 
 struct PthRunup {
-    static constexpr size_t kSize = 33;
     std::string runup_id;
     float x = 0;
     float y = 0;
@@ -204,21 +157,13 @@ struct PthRunup {
     int32_t emissionsMode = kEmissionsRunup;
 
     bool operator==(const PthRunup&) const = default;
-
-    template <class Io, class R>
-    static void layout(Io& io, R& r) {
-        io.text(r.runup_id, 9);
-        io.f32(r.x);
-        io.f32(r.y);
-        io.f32(r.heading);
-        io.f32(r.thrust);
-        io.f32(r.duration);
-        io.i32(r.emissionsMode);
-    }
+    static constexpr auto kLayout = recordLayout(
+        TextField{&PthRunup::runup_id, 9}, &PthRunup::x, &PthRunup::y, &PthRunup::heading,
+        &PthRunup::thrust, &PthRunup::duration, &PthRunup::emissionsMode);
+    static constexpr size_t kSize = kLayout.size();
 };
 
 struct PthPath {
-    static constexpr size_t kSize = 34;
     char op_type = 0;
     std::string profile_id;
     std::string stage;
@@ -228,21 +173,16 @@ struct PthPath {
     int16_t numb_segs = 0;
 
     bool operator==(const PthPath&) const = default;
-
-    template <class Io, class R>
-    static void layout(Io& io, R& r) {
-        io.ch(r.op_type);
-        io.text(r.profile_id, 9);
-        io.text(r.stage, 2);
-        io.text(r.rwy_id, 9);
-        io.text(r.trk_id, 9);
-        io.text(r.sub_trk, 2);
-        io.i16(r.numb_segs);
-    }
+    static constexpr auto kLayout = recordLayout(
+        &PthPath::op_type, TextField{&PthPath::profile_id, 9}, TextField{&PthPath::stage, 2},
+        TextField{&PthPath::rwy_id, 9}, TextField{&PthPath::trk_id, 9},
+        TextField{&PthPath::sub_trk, 2}, &PthPath::numb_segs);
+    static constexpr size_t kSize = kLayout.size();
 };
 
-struct PthSegment {
-    static constexpr size_t kSize = 64;
+// Where a segment starts, its direction, length and speed: the first fields of an airplane's
+// and a helicopter's segments alike.
+struct PthSegmentPath {
     float x = 0;
     float y = 0;
     float z = 0;
@@ -250,6 +190,14 @@ struct PthSegment {
     float length = 0;
     float speed = 0;
     float d_spd = 0;
+
+    bool operator==(const PthSegmentPath&) const = default;
+    static constexpr auto kLayout = recordLayout(
+        &PthSegmentPath::x, &PthSegmentPath::y, &PthSegmentPath::z, &PthSegmentPath::unit,
+        &PthSegmentPath::length, &PthSegmentPath::speed, &PthSegmentPath::d_spd);
+};
+
+struct PthSegment : PthSegmentPath {
     float thrust = 0;
     float d_thr = 0;
     char op = 0;
@@ -259,28 +207,14 @@ struct PthSegment {
     int32_t emissionsMode = 0;
 
     bool operator==(const PthSegment&) const = default;
-
-    template <class Io, class R>
-    static void layout(Io& io, R& r) {
-        io.f32(r.x);
-        io.f32(r.y);
-        io.f32(r.z);
-        io.f32s(r.unit);
-        io.f32(r.length);
-        io.f32(r.speed);
-        io.f32(r.d_spd);
-        io.f32(r.thrust);
-        io.f32(r.d_thr);
-        io.ch(r.op);
-        io.text(r.flaps, 7);
-        io.f32(r.bank);
-        io.f32(r.duration);
-        io.i32(r.emissionsMode);
-    }
+    static constexpr auto kLayout =
+        recordLayout(PthSegmentPath::kLayout, &PthSegment::thrust, &PthSegment::d_thr,
+                     &PthSegment::op, TextField{&PthSegment::flaps, 7}, &PthSegment::bank,
+                     &PthSegment::duration, &PthSegment::emissionsMode);
+    static constexpr size_t kSize = kLayout.size();
 };
 
 struct PthHeloNoise {
-    static constexpr size_t kSize = 106;
     std::string helo_id;
     int16_t helo_index = 0;
     float rotor_diam = 0;
@@ -297,33 +231,19 @@ struct PthHeloNoise {
     int16_t numb_direc = 0;
 
     bool operator==(const PthHeloNoise&) const = default;
-
-    template <class Io, class R>
-    static void layout(Io& io, R& r) {
-        io.text(r.helo_id, 13);
-        io.i16(r.helo_index);
-        io.f32(r.rotor_diam);
-        io.f32(r.rotor_rpm);
-        io.f32(r.ref_weight);
-        io.f32s(r.ref_speeds);
-        io.f32s(r.b_left);
-        io.f32s(r.b_center);
-        io.f32s(r.b_right);
-        io.ch(r.model_type);
-        io.i32s(r.spect_nums);
-        io.i16(r.numb_npd_a);
-        io.i16(r.numb_npd_p);
-        io.i16(r.numb_direc);
-        io.pointerSlot();
-        io.pointerSlot();
-        io.pointerSlot();
-    }
+    static constexpr auto kLayout =
+        recordLayout(TextField{&PthHeloNoise::helo_id, 13}, &PthHeloNoise::helo_index,
+                     &PthHeloNoise::rotor_diam, &PthHeloNoise::rotor_rpm, &PthHeloNoise::ref_weight,
+                     &PthHeloNoise::ref_speeds, &PthHeloNoise::b_left, &PthHeloNoise::b_center,
+                     &PthHeloNoise::b_right, &PthHeloNoise::model_type, &PthHeloNoise::spect_nums,
+                     &PthHeloNoise::numb_npd_a, &PthHeloNoise::numb_npd_p,
+                     &PthHeloNoise::numb_direc, kPointerSlot, kPointerSlot, kPointerSlot);
+    static constexpr size_t kSize = kLayout.size();
 };
 
 inline constexpr int kHeloNpdModes = 16;  // valid `npd_index` values are 0 to 15
 
 struct PthHeloCurve {
-    static constexpr size_t kSize = 84;
     char fq_type = 0;
     int16_t npd_index = 0;
     char side_type = 0;
@@ -331,37 +251,26 @@ struct PthHeloCurve {
     NpdLevels maximum{};
 
     bool operator==(const PthHeloCurve&) const = default;
-
-    template <class Io, class R>
-    static void layout(Io& io, R& r) {
-        io.ch(r.fq_type);
-        io.i16(r.npd_index);
-        io.ch(r.side_type);
-        io.f32s(r.exposure);
-        io.f32s(r.maximum);
-    }
+    static constexpr auto kLayout =
+        recordLayout(&PthHeloCurve::fq_type, &PthHeloCurve::npd_index, &PthHeloCurve::side_type,
+                     &PthHeloCurve::exposure, &PthHeloCurve::maximum);
+    static constexpr size_t kSize = kLayout.size();
 };
 
 inline constexpr int kMaxDirectivity = 8;  // per helicopter: the noise engine keeps room for 8
 
 struct PthDirectivity {
-    static constexpr size_t kSize = 102;
     char ground_type = 0;
     char op_mode = 0;
     std::array<float, 25> levels{};  // -180 to +180 degrees in 15-degree steps
 
     bool operator==(const PthDirectivity&) const = default;
-
-    template <class Io, class R>
-    static void layout(Io& io, R& r) {
-        io.ch(r.ground_type);
-        io.ch(r.op_mode);
-        io.f32s(r.levels);
-    }
+    static constexpr auto kLayout = recordLayout(&PthDirectivity::ground_type,
+                                                 &PthDirectivity::op_mode, &PthDirectivity::levels);
+    static constexpr size_t kSize = kLayout.size();
 };
 
 struct PthHeloOperation {
-    static constexpr size_t kSize = 74;
     std::string helo_id;
     int16_t helo_index = 0;
     char op_type = 0;
@@ -377,58 +286,29 @@ struct PthHeloOperation {
     float rwy_elev = 0;
 
     bool operator==(const PthHeloOperation&) const = default;
-
-    template <class Io, class R>
-    static void layout(Io& io, R& r) {
-        io.text(r.helo_id, 13);
-        io.i16(r.helo_index);
-        io.ch(r.op_type);
-        io.text(r.profile_id, 9);
-        io.text(r.stage, 2);
-        io.text(r.rwy_id, 9);
-        io.text(r.trk_id, 9);
-        io.text(r.sub_trk, 2);
-        io.f32(r.weight);
-        io.f32s(r.numb_ops);
-        io.ch(r.use_direc);
-        io.i16(r.numb_segs);
-        io.f32(r.rwy_elev);
-        io.pointerSlot();
-    }
+    static constexpr auto kLayout = recordLayout(
+        TextField{&PthHeloOperation::helo_id, 13}, &PthHeloOperation::helo_index,
+        &PthHeloOperation::op_type, TextField{&PthHeloOperation::profile_id, 9},
+        TextField{&PthHeloOperation::stage, 2}, TextField{&PthHeloOperation::rwy_id, 9},
+        TextField{&PthHeloOperation::trk_id, 9}, TextField{&PthHeloOperation::sub_trk, 2},
+        &PthHeloOperation::weight, &PthHeloOperation::numb_ops, &PthHeloOperation::use_direc,
+        &PthHeloOperation::numb_segs, &PthHeloOperation::rwy_elev, kPointerSlot);
+    static constexpr size_t kSize = kLayout.size();
 };
 
-struct PthHeloSegment {
-    static constexpr size_t kSize = 46;
-    float x = 0;
-    float y = 0;
-    float z = 0;
-    std::array<float, 3> unit{};
-    float length = 0;
-    float speed = 0;
-    float d_spd = 0;
+struct PthHeloSegment : PthSegmentPath {
     float time = 0;
     float heading = 0;
     int16_t npd_index = 0;  // the segment's NPD mode, as `PthHeloCurve::npd_index`
 
     bool operator==(const PthHeloSegment&) const = default;
-
-    template <class Io, class R>
-    static void layout(Io& io, R& r) {
-        io.f32(r.x);
-        io.f32(r.y);
-        io.f32(r.z);
-        io.f32s(r.unit);
-        io.f32(r.length);
-        io.f32(r.speed);
-        io.f32(r.d_spd);
-        io.f32(r.time);
-        io.f32(r.heading);
-        io.i16(r.npd_index);
-    }
+    static constexpr auto kLayout =
+        recordLayout(PthSegmentPath::kLayout, &PthHeloSegment::time, &PthHeloSegment::heading,
+                     &PthHeloSegment::npd_index);
+    static constexpr size_t kSize = kLayout.size();
 };
 
 struct PthGrid {
-    static constexpr size_t kSize = 56;
     std::string grid_id;
     char grid_type = 0;
     float origin_x = 0;
@@ -452,76 +332,46 @@ struct PthGrid {
     int32_t first_row = 0;
 
     bool operator==(const PthGrid&) const = default;
-
-    template <class Io, class R>
-    static void layout(Io& io, R& r) {
-        io.text(r.grid_id, 9);
-        io.ch(r.grid_type);
-        io.f32(r.origin_x);
-        io.f32(r.origin_y);
-        io.f32(r.angle);
-        io.f32(r.delta_i);
-        io.f32(r.delta_j);
-        io.i16(r.numb_i);
-        io.i16(r.numb_j);
-        io.f32(r.ta_thresh);
-        io.ch(r.do_ambient);
-        io.f32(r.delta_amb);
-        io.ch(r.do_percent);
-        io.f32(r.ref_time);
-        io.i32(r.first_row);
-        io.i32(r.numb_points);
-    }
+    static constexpr auto kLayout = recordLayout(
+        TextField{&PthGrid::grid_id, 9}, &PthGrid::grid_type, &PthGrid::origin_x,
+        &PthGrid::origin_y, &PthGrid::angle, &PthGrid::delta_i, &PthGrid::delta_j, &PthGrid::numb_i,
+        &PthGrid::numb_j, &PthGrid::ta_thresh, &PthGrid::do_ambient, &PthGrid::delta_amb,
+        &PthGrid::do_percent, &PthGrid::ref_time, &PthGrid::first_row, &PthGrid::numb_points);
+    static constexpr size_t kSize = kLayout.size();
 };
 
 struct PthPopPoint {
-    static constexpr size_t kSize = 24;
     std::string pop_id;
     float x = 0;
     float y = 0;
 
     bool operator==(const PthPopPoint&) const = default;
-
-    template <class Io, class R>
-    static void layout(Io& io, R& r) {
-        io.text(r.pop_id, 16);
-        io.f32(r.x);
-        io.f32(r.y);
-    }
+    static constexpr auto kLayout =
+        recordLayout(TextField{&PthPopPoint::pop_id, 16}, &PthPopPoint::x, &PthPopPoint::y);
+    static constexpr size_t kSize = kLayout.size();
 };
 
 struct PthLocPoint {
-    static constexpr size_t kSize = 19;
     std::string loc_id;
     float x = 0;
     float y = 0;
     float height = 0;
 
     bool operator==(const PthLocPoint&) const = default;
-
-    template <class Io, class R>
-    static void layout(Io& io, R& r) {
-        io.text(r.loc_id, 7);
-        io.f32(r.x);
-        io.f32(r.y);
-        io.f32(r.height);
-    }
+    static constexpr auto kLayout = recordLayout(
+        TextField{&PthLocPoint::loc_id, 7}, &PthLocPoint::x, &PthLocPoint::y, &PthLocPoint::height);
+    static constexpr size_t kSize = kLayout.size();
 };
 
 struct PthScrPoint {
-    static constexpr size_t kSize = 17;
     std::string scr_id;
     float x = 0;
     float y = 0;
 
     bool operator==(const PthScrPoint&) const = default;
-
-    template <class Io, class R>
-    static void layout(Io& io, R& r) {
-        io.text(r.scr_id, 9);
-        io.f32(r.x);
-        io.f32(r.y);
-    }
+    static constexpr auto kLayout =
+        recordLayout(TextField{&PthScrPoint::scr_id, 9}, &PthScrPoint::x, &PthScrPoint::y);
+    static constexpr size_t kSize = kLayout.size();
 };
 
 // Appends the record's kSize bytes to `out`. False when a text is too long for its field
@@ -529,7 +379,7 @@ struct PthScrPoint {
 template <class R>
 bool writeRecord(const R& r, std::string& out, std::string* overflow = nullptr) {
     FieldWriter w(out);
-    R::layout(w, r);
+    R::kLayout.transfer(w, r);
     if (overflow) *overflow = w.overflow();
     return w.overflow().empty();
 }
@@ -539,7 +389,7 @@ template <class R>
 R readRecord(const uint8_t* bytes) {
     R r;
     FieldReader in(bytes);
-    R::layout(in, r);
+    R::kLayout.transfer(in, r);
     return r;
 }
 

@@ -1,9 +1,11 @@
 #include "replaced_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -11,6 +13,8 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 namespace apx::engines {
@@ -65,6 +69,30 @@ std::string folderOf(const std::string& path) {
 }
 
 std::string reason() { return std::strerror(errno); }
+
+// The process whose temporary file `name` is ("<target>.<pid>.<n>.tmp"); none for any other name.
+std::optional<pid_t> temporaryFileOwner(const std::string& name) {
+    constexpr std::string_view suffix = ".tmp";
+    if (name.size() <= suffix.size() ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return std::nullopt;
+    const std::string stem = name.substr(0, name.size() - suffix.size());
+    const size_t countDot = stem.rfind('.');
+    const size_t pidDot = countDot == std::string::npos || countDot == 0
+                              ? std::string::npos
+                              : stem.rfind('.', countDot - 1);
+    const auto digits = [](std::string_view s) {
+        return !s.empty() && s.size() < 10 && std::all_of(s.begin(), s.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        });
+    };
+    if (pidDot == std::string::npos || pidDot == 0) return std::nullopt;
+    const std::string pid = stem.substr(pidDot + 1, countDot - pidDot - 1);
+    if (!digits(pid) || !digits(std::string_view(stem).substr(countDot + 1))) return std::nullopt;
+    return static_cast<pid_t>(std::stol(pid));
+}
+
+bool isRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
 }  // namespace
 
@@ -169,6 +197,20 @@ void ReplacedFile::abandon() {
     ::unlink(tempPath_.c_str());
     PendingFiles::remove(tempPath_);
     tempPath_.clear();
+}
+
+int removeLeftTemporaryFiles(const std::filesystem::path& folder, std::optional<pid_t> pid) {
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::optional<pid_t> owner = temporaryFileOwner(it->path().filename().string());
+        if (!owner || (pid ? *owner != *pid : isRunning(*owner)) || !it->is_regular_file(ec))
+            continue;
+        std::error_code ignored;
+        if (std::filesystem::remove(it->path(), ignored)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace apx::engines

@@ -3,7 +3,11 @@
 // target, which is renamed over it only once everything is written and on the disk. A
 // failed or abandoned write leaves the target as it was, and a run that ends early through
 // exit() leaves no temporary file behind.
+#include <sys/types.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,5 +56,11 @@ private:
     std::string tempPath_;
     std::string error_;
 };
+
+// Removes the temporary files of `folder` that a process killed before it could commit or
+// abandon them left behind: those of process `pid`, or with none given those of every
+// process that no longer runs. The number removed.
+int removeLeftTemporaryFiles(const std::filesystem::path& folder,
+                             std::optional<pid_t> pid = std::nullopt);
 
 }  // namespace apx::engines

@@ -10,21 +10,31 @@ namespace apx::engines {
 
 int rwyTrkOperationCode(char operation) {
     switch (operation) {
-    case 'A': return kRwyTrkApproach;
-    case 'D': return kRwyTrkDeparture;
-    case 'T': return kRwyTrkTouchAndGo;
-    case 'X': return kRwyTrkHelicopterTaxi;
-    case 'V': return kRwyTrkOverflight;
-    default: return kRwyTrkOtherOperation;
+        case 'A':
+            return kRwyTrkApproach;
+        case 'D':
+            return kRwyTrkDeparture;
+        case 'T':
+            return kRwyTrkTouchAndGo;
+        case 'X':
+            return kRwyTrkHelicopterTaxi;
+        case 'V':
+            return kRwyTrkOverflight;
+        default:
+            return kRwyTrkOtherOperation;
     }
 }
 
 char rwyTrkLegCode(char segmentType) {
     switch (segmentType) {
-    case 'S': return kRwyTrkStraightLeg;
-    case 'L': return kRwyTrkLeftLeg;
-    case 'R': return kRwyTrkRightLeg;
-    default: return kRwyTrkOtherLeg;
+        case 'S':
+            return kRwyTrkStraightLeg;
+        case 'L':
+            return kRwyTrkLeftLeg;
+        case 'R':
+            return kRwyTrkRightLeg;
+        default:
+            return kRwyTrkOtherLeg;
     }
 }
 
@@ -32,7 +42,7 @@ namespace {
 
 template <class R>
 void put(FieldWriter& out, const R& r) {
-    R::layout(out, r);
+    R::kLayout.transfer(out, r);
 }
 
 bool fits16(size_t n) { return n <= static_cast<size_t>(std::numeric_limits<int16_t>::max()); }
@@ -49,8 +59,8 @@ bool encodeRwyTrkFile(const RwyTrkFile& file, std::string& bytes, std::string& e
     header.runwayEndCount = static_cast<int16_t>(file.runwayEnds.size());
     header.trackCount = static_cast<int16_t>(file.tracks.size());
     header.runwayEndOffset = static_cast<int32_t>(RwyTrkHeader::kSize);
-    header.trackOffset = static_cast<int32_t>(RwyTrkHeader::kSize +
-                                              RwyTrkRunwayEnd::kSize * file.runwayEnds.size());
+    header.trackOffset =
+        static_cast<int32_t>(RwyTrkHeader::kSize + RwyTrkRunwayEnd::kSize * file.runwayEnds.size());
     FieldWriter out(bytes);
     put(out, header);
     for (const RwyTrkRunwayEnd& end : file.runwayEnds) put(out, end);

@@ -3,13 +3,15 @@
 // scenario folder for the graphics of the scenario's results: a 185-byte header shared with
 // the contour graphics files, the runway ends in pairs, then the tracks, each followed by
 // its legs or its points. Packed, little-endian; positions are nautical miles of the study.
-// Each record lists its fields once in `layout`, so the writer and the reader cannot drift.
+// Each record lists its fields once in `kLayout`, so the writer and the reader cannot drift.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engines/common/pth_fields.h"
 
 namespace apx::engines {
 
@@ -35,7 +37,6 @@ char rwyTrkLegCode(char segmentType);
 // section offsets are derived from the file's lists when written. The graphics take the
 // spare offset and count, which the engine leaves 0, when the first ones are not positive.
 struct RwyTrkHeader {
-    static constexpr size_t kSize = 185;
     int32_t runwayEndOffset = 0;
     int32_t spareRunwayEndOffset = 0;
     int32_t trackOffset = 0;
@@ -48,32 +49,16 @@ struct RwyTrkHeader {
 
     bool operator==(const RwyTrkHeader&) const = default;
 
-    template <class Io, class R>
-    static void layout(Io& io, R& r) {
-        zeros(io, 5);
-        io.i32(r.runwayEndOffset);
-        io.i32(r.spareRunwayEndOffset);
-        io.i32(r.trackOffset);
-        zeros(io, 32);
-        io.text(r.scenario, 81);
-        io.text(r.airport, 40);
-        io.text(r.metric, 7);
-        zeros(io, 2);
-        io.i16(r.runwayEndCount);
-        io.i16(r.spareRunwayEndCount);
-        io.i16(r.trackCount);
-    }
-    template <class Io>
-    static void zeros(Io& io, size_t n) {
-        for (size_t i = 0; i < n; ++i) {
-            char zero = 0;
-            io.ch(zero);
-        }
-    }
+    static constexpr auto kLayout = recordLayout(
+        GapField{5}, &RwyTrkHeader::runwayEndOffset, &RwyTrkHeader::spareRunwayEndOffset,
+        &RwyTrkHeader::trackOffset, GapField{32}, TextField{&RwyTrkHeader::scenario, 81},
+        TextField{&RwyTrkHeader::airport, 40}, TextField{&RwyTrkHeader::metric, 7}, GapField{2},
+        &RwyTrkHeader::runwayEndCount, &RwyTrkHeader::spareRunwayEndCount,
+        &RwyTrkHeader::trackCount);
+    static constexpr size_t kSize = kLayout.size();
 };
 
 struct RwyTrkRunwayEnd {
-    static constexpr size_t kSize = 37;
     std::string id;
     float x = 0;
     float y = 0;
@@ -84,23 +69,15 @@ struct RwyTrkRunwayEnd {
     float width = 0;   // feet
 
     bool operator==(const RwyTrkRunwayEnd&) const = default;
-
-    template <class Io, class R>
-    static void layout(Io& io, R& r) {
-        io.text(r.id, 9);
-        io.f32(r.x);
-        io.f32(r.y);
-        io.f32(r.otherX);
-        io.f32(r.otherY);
-        io.f32(r.angle);
-        io.f32(r.length);
-        io.f32(r.width);
-    }
+    static constexpr auto kLayout =
+        recordLayout(TextField{&RwyTrkRunwayEnd::id, 9}, &RwyTrkRunwayEnd::x, &RwyTrkRunwayEnd::y,
+                     &RwyTrkRunwayEnd::otherX, &RwyTrkRunwayEnd::otherY, &RwyTrkRunwayEnd::angle,
+                     &RwyTrkRunwayEnd::length, &RwyTrkRunwayEnd::width);
+    static constexpr size_t kSize = kLayout.size();
 };
 
 // One segment of a track built from segments.
 struct RwyTrkLeg {
-    static constexpr size_t kSize = 14;
     char code = kRwyTrkOtherLeg;
     char marker = 'D';
     float length = 0;  // nautical miles: a straight leg's distance, a turn's radius
@@ -108,38 +85,27 @@ struct RwyTrkLeg {
     int32_t unused = 0;
 
     bool operator==(const RwyTrkLeg&) const = default;
-
-    template <class Io, class R>
-    static void layout(Io& io, R& r) {
-        io.ch(r.code);
-        io.ch(r.marker);
-        io.f32(r.length);
-        io.f32(r.angle);
-        io.i32(r.unused);
-    }
+    static constexpr auto kLayout =
+        recordLayout(&RwyTrkLeg::code, &RwyTrkLeg::marker, &RwyTrkLeg::length, &RwyTrkLeg::angle,
+                     &RwyTrkLeg::unused);
+    static constexpr size_t kSize = kLayout.size();
 };
 
 struct RwyTrkPoint {
-    static constexpr size_t kSize = 8;
     float x = 0;
     float y = 0;
 
     bool operator==(const RwyTrkPoint&) const = default;
-
-    template <class Io, class R>
-    static void layout(Io& io, R& r) {
-        io.f32(r.x);
-        io.f32(r.y);
-    }
+    static constexpr auto kLayout = recordLayout(&RwyTrkPoint::x, &RwyTrkPoint::y);
+    static constexpr size_t kSize = kLayout.size();
 };
 
 // The fixed part of a track; `count` is derived from the legs or points when written.
 struct RwyTrkTrackHead {
-    static constexpr size_t kSize = 35;
     char marker = 1;
     char operation = static_cast<char>(kRwyTrkOtherOperation);  // a code above
-    std::string trackId;    // "S" for a dispersed sub-track
-    std::string runwayEnd;  // "OVF" for an overflight track
+    std::string trackId;                                        // "S" for a dispersed sub-track
+    std::string runwayEnd;                                      // "OVF" for an overflight track
     int16_t count = 0;
     float x = 0;  // the track's first point (an approach built from segments: its threshold)
     float y = 0;
@@ -147,19 +113,12 @@ struct RwyTrkTrackHead {
     char type = 'P';      // 'V' built from segments (legs follow), else points follow
 
     bool operator==(const RwyTrkTrackHead&) const = default;
-
-    template <class Io, class R>
-    static void layout(Io& io, R& r) {
-        io.ch(r.marker);
-        io.ch(r.operation);
-        io.text(r.trackId, 9);
-        io.text(r.runwayEnd, 9);
-        io.i16(r.count);
-        io.f32(r.x);
-        io.f32(r.y);
-        io.f32(r.direction);
-        io.ch(r.type);
-    }
+    static constexpr auto kLayout = recordLayout(
+        &RwyTrkTrackHead::marker, &RwyTrkTrackHead::operation,
+        TextField{&RwyTrkTrackHead::trackId, 9}, TextField{&RwyTrkTrackHead::runwayEnd, 9},
+        &RwyTrkTrackHead::count, &RwyTrkTrackHead::x, &RwyTrkTrackHead::y,
+        &RwyTrkTrackHead::direction, &RwyTrkTrackHead::type);
+    static constexpr size_t kSize = kLayout.size();
 };
 
 struct RwyTrkTrack {

@@ -90,6 +90,17 @@ bool isGroundSegment(const SegmentState& segment, const ComputeOperation& operat
 
 // ---- Segment geometry ----------------------------------------------------------------
 
+void sideAndBearing(const SegmentState& segment, const Vector3& a, SegmentReceiverValues& values) {
+    const double g = compassHeading(std::atan2(a.y, a.x) * kDegreesPerRadian);
+    const double h = segment.heading;
+    const double e = h - g;
+    if (h >= 0 && h < 180)
+        values.side = (e > 0 || std::fabs(e) > 180) ? 0 : 2;
+    else
+        values.side = (e < 0 || std::fabs(e) > 180) ? 2 : 0;
+    values.foldedBearing = (g > 360 || g < 180) ? g : 360 - g;
+}
+
 namespace {
 
 Vector3 directionOf(const SegmentState& segment) {
@@ -101,8 +112,7 @@ Vector3 directionOf(const SegmentState& segment) {
 // Steps shared by both geometries: the distances to the ends, the along-track position and
 // the perpendicular distance (at least 1 ft each). Returns the receiver relative to the start.
 // Written out rather than with Vector3 for speed, in the same order of operations.
-Vector3 endDistances(SegmentState& segment, const Point3& receiver,
-                     SegmentReceiverValues& values) {
+Vector3 endDistances(SegmentState& segment, const Point3& receiver, SegmentReceiverValues& values) {
     values.logPerpendicular = -1;
     values.sorFactor = 1;
     segment.fraction = 1;
@@ -117,20 +127,6 @@ Vector3 endDistances(SegmentState& segment, const Point3& receiver,
     segment.exposureDistance =
         std::sqrt(std::max(segment.d1 * segment.d1 - segment.q * segment.q, 1.0));
     return a;
-}
-
-// The side by the compass bearing of the receiver against the heading; the bearing folded
-// to 0-180 degrees.
-void sideAndBearing(const SegmentState& segment, const Vector3& a,
-                    SegmentReceiverValues& values) {
-    const double g = compassHeading(std::atan2(a.y, a.x) * kDegreesPerRadian);
-    const double h = segment.heading;
-    const double e = h - g;
-    if (h >= 0 && h < 180)
-        values.side = (e > 0 || std::fabs(e) > 180) ? 0 : 2;
-    else
-        values.side = (e < 0 || std::fabs(e) > 180) ? 2 : 0;
-    values.foldedBearing = (g > 360 || g < 180) ? g : 360 - g;
 }
 
 // The same side from the sign of the cross product of the heading and the receiver: left
@@ -220,9 +216,10 @@ void segmentGeometry(SegmentState& segment, const Point3& receiver,
             segment.onGround;
         if (groundRoll || segment.heloStatic) {
             segment.exposureDistance = segment.d1;
-            const double ds =
-                sorDirectivity(settings.sorModel, startOfRollRatio(segment), segment.d1, operation);
-            if (segment.sorMarker == kStartOfRollMarker) values.sorFactor = energyOfLevel(ds);
+            // Helicopter segments carry their NPD mode instead of the marker: no directivity.
+            if (segment.sorMarker == kStartOfRollMarker)
+                values.sorFactor = energyOfLevel(sorDirectivity(
+                    settings.sorModel, startOfRollRatio(segment), segment.d1, operation));
         }
     } else if (segment.q <= segment.length) {
         closestWithin(segment, perpendicular, values);
@@ -276,16 +273,16 @@ void segmentGeometryResearch(SegmentState& segment, const Point3& receiver, int 
     finishExposureDistance(segment, values, perpendicular);
 }
 
-void closestPointValues(SegmentState& segment, double& elevationAngle,
-                        double receiverGroundHeight, const GeometrySettings& settings) {
+void closestPointValues(SegmentState& segment, double& elevationAngle, double receiverGroundHeight,
+                        const GeometrySettings& settings) {
     segment.height = segment.start.z + segment.direction[2] * segment.s;
     if (settings.usesTerrain) segment.height -= receiverGroundHeight;
     segment.meanSpeed = segment.speedStart + segment.speedChange / 2;
     segment.thrustAtClosest =
-        segment.thrustStart + (segment.length > 0 ? segment.s / segment.length : 0.0) *
-                                  segment.thrustChange;
-    segment.lateralDistance = std::sqrt(std::fabs(segment.slantDistance * segment.slantDistance -
-                                                  segment.height * segment.height));
+        segment.thrustStart +
+        (segment.length > 0 ? segment.s / segment.length : 0.0) * segment.thrustChange;
+    segment.lateralDistance = std::sqrt(
+        std::fabs(segment.slantDistance * segment.slantDistance - segment.height * segment.height));
     if (!settings.usesTerrain)
         elevationAngle = segment.height > 0 ? std::atan2(segment.height, segment.lateralDistance) *
                                                   kDegreesPerRadian
@@ -298,8 +295,8 @@ namespace {
 double fractionTerm(double a) { return std::atan(a) + a / (1 + a * a); }
 }  // namespace
 
-void noiseFraction(SegmentState& segment, double exposureLevel, double maximumLevel,
-                   int typeCode, int family, const SegmentReceiverValues& values) {
+void noiseFraction(SegmentState& segment, double exposureLevel, double maximumLevel, int typeCode,
+                   int family, const SegmentReceiverValues& values) {
     if (segment.heloStatic) {
         segment.fraction = 1;
         return;
@@ -331,8 +328,8 @@ double segmentEnergySor(const SegmentState& segment, double level,
     return energyOfLevel(level + segment.adjustment) * values.sorFactor;
 }
 
-double segmentEnergyPair(const SegmentState& segment, int typeCode, double& level1,
-                         double& level2, double weight) {
+double segmentEnergyPair(const SegmentState& segment, int typeCode, double& level1, double& level2,
+                         double weight) {
     level1 += segment.adjustment;
     level2 += segment.adjustment;
     const double e = energyOfLevel(level2) * segment.fraction;
@@ -356,8 +353,7 @@ double timeAbove(int typeCode, double exposureEnergy, double maximumLevel, doubl
     return flyoverTimeAbove(exposureEnergy, maximumLevel, threshold);
 }
 
-double timeAboveCount(int typeCode, double exposureEnergy, double maximumLevel,
-                      double threshold) {
+double timeAboveCount(int typeCode, double exposureEnergy, double maximumLevel, double threshold) {
     return timeAbove(typeCode, exposureEnergy, maximumLevel, threshold, 1.0);
 }
 

@@ -47,6 +47,10 @@ double compassHeading(double theta);
 
 bool isGroundSegment(const SegmentState& segment, const ComputeOperation& operation);
 
+// The side code (0 left, 2 right) by the compass bearing of the receiver, at `a` from the
+// segment's start, against the heading; the bearing folded to 0-180 degrees.
+void sideAndBearing(const SegmentState& segment, const Vector3& a, SegmentReceiverValues& values);
+
 void segmentGeometry(SegmentState& segment, const Point3& receiver,
                      const ComputeOperation& operation, const GeometrySettings& settings,
                      SegmentReceiverValues& values);
@@ -56,26 +60,25 @@ void segmentGeometryResearch(SegmentState& segment, const Point3& receiver, int 
 
 // Height, mean speed, thrust and lateral distance at the closest point; without terrain
 // also the elevation angle (with terrain the caller's angle stays).
-void closestPointValues(SegmentState& segment, double& elevationAngle,
-                        double receiverGroundHeight, const GeometrySettings& settings);
+void closestPointValues(SegmentState& segment, double& elevationAngle, double receiverGroundHeight,
+                        const GeometrySettings& settings);
 
 // SAE AIR-1845 energy fraction of the finite segment, from the exposure and maximum levels.
-void noiseFraction(SegmentState& segment, double exposureLevel, double maximumLevel,
-                   int typeCode, int family, const SegmentReceiverValues& values);
+void noiseFraction(SegmentState& segment, double exposureLevel, double maximumLevel, int typeCode,
+                   int family, const SegmentReceiverValues& values);
 
 double segmentEnergy(const SegmentState& segment, double level, double weight);
 double segmentEnergySor(const SegmentState& segment, double level,
                         const SegmentReceiverValues& values);
 // Adds the adjustment to both levels in place.
-double segmentEnergyPair(const SegmentState& segment, int typeCode, double& level1,
-                         double& level2, double weight);
+double segmentEnergyPair(const SegmentState& segment, int typeCode, double& level1, double& level2,
+                         double weight);
 
 // Seconds above the threshold; a runup counts its duration when above it.
 double timeAbove(int typeCode, double exposureEnergy, double maximumLevel, double threshold,
                  double runupDuration);
 // As timeAbove, except that a runup above the threshold counts 1.
-double timeAboveCount(int typeCode, double exposureEnergy, double maximumLevel,
-                      double threshold);
+double timeAboveCount(int typeCode, double exposureEnergy, double maximumLevel, double threshold);
 
 struct CaseAtmosphere {
     double pressureInHg = 29.92;

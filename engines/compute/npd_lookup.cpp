@@ -24,10 +24,14 @@ double slopeOf(int family) { return (family == 2 || family == 3 || family == 5) 
 
 const NpdRange& rangeOf(const NpdCurveTable& table, char mode) {
     switch (mode) {
-        case 'A': return table.approach;
-        case 'D': return table.departure;
-        case 'X': return table.third;
-        default: exitWithCode(kLookupOperationKind);
+        case 'A':
+            return table.approach;
+        case 'D':
+            return table.departure;
+        case 'X':
+            return table.third;
+        default:
+            exitWithCode(kLookupOperationKind);
     }
 }
 
@@ -49,8 +53,9 @@ double reverseThrust(ComputeOperation& op, const SegmentState& s, bool& departur
         if (k >= 0 && s.npdMode == 'A' && op.engineType == 'J') {
             // Without steps the first step's (full) reverse thrust stands.
             const double g = op.reverseSteps > 0 ? static_cast<double>(k) / op.reverseSteps : 0.0;
-            t = op.thrustInPounds ? g * 0.1 * op.maxStaticThrust + (1 - g) * 0.6 * op.maxStaticThrust
-                                  : (1 - g) * 60 + g * 10;
+            t = op.thrustInPounds
+                    ? g * 0.1 * op.maxStaticThrust + (1 - g) * 0.6 * op.maxStaticThrust
+                    : (1 - g) * 60 + g * 10;
             t += along * s.thrustChange;
         }
     }
@@ -168,40 +173,6 @@ int directivityTableOf(int mode) {
     if (mode == 3) return 0;
     if (mode == 4) return 1;
     return mode % 2 == 1 ? 2 : 3;
-}
-
-// The directivity at the folded bearing (0-180 degrees) over the right half of the 25
-// levels (-180 to 180 degrees) on side 2, otherwise over the left half.
-double directivityTerm(const HelicopterNoise& helicopter, int mode, int side, double bearing,
-                       char groundType) {
-    constexpr double kOutsideBearing = -1234567;
-    const auto& tables = helicopter.block->directivity;
-    const std::size_t index =
-        static_cast<std::size_t>((groundType == 'H' ? 0 : 4) + directivityTableOf(mode));
-    // A file without the table carries no directivity for this mode.
-    if (index >= tables.size()) return 0;
-    if (!(bearing >= 0 && bearing <= 180)) return kOutsideBearing;
-    const auto& levels = tables[index].levels;
-    const double position = side == 2 ? 12 + bearing / 15 : 12 - bearing / 15;
-    const int k = std::min(static_cast<int>(position), 23);
-    const double l0 = levels[static_cast<std::size_t>(k)];
-    return l0 + (position - k) * (levels[static_cast<std::size_t>(k + 1)] - l0);
-}
-
-// The level-flight tip-Mach term, from the segment's start speed against the block's
-// level-flight reference speed.
-double tipMachTerm(const HelicopterNoiseBlock& block, const SegmentState& segment, int side,
-                   double temperatureF) {
-    const double kelvin = (temperatureF - 32) * 5.0 / 9.0 + 273.15;
-    const double soundSpeed = 38.96 * std::sqrt(kelvin);
-    const double hoverMach =
-        static_cast<double>(block.rotorRpm) * block.rotorDiam * kPi / (3944.8 * std::sqrt(kelvin));
-    const double referenceMach = block.refSpeeds[2] / soundSpeed + hoverMach;
-    const double dm = hoverMach + segment.speedStart / soundSpeed - referenceMach;
-    const std::array<float, 3>& c = side == 0   ? block.bLeft
-                                    : side == 2 ? block.bRight
-                                                : block.bCenter;
-    return c[0] + c[1] * dm + c[2] * dm * dm;
 }
 
 // The column set up for the segment, while its thrust lies where the column holds.
@@ -324,6 +295,48 @@ void prepareThrustColumns(SegmentState& segment, const NpdData& data) {
     segment.thrustColumnsOf = &data;
 }
 
+double helicopterDirectivity(const HelicopterNoise& helicopter, int mode, int side, double bearing,
+                             char groundType) {
+    if (!helicopter.directivity) return 0;
+    constexpr double kOutsideBearing = -1234567;
+    const auto& tables = helicopter.block->directivity;
+    const std::size_t index =
+        static_cast<std::size_t>((groundType == 'H' ? 0 : 4) + directivityTableOf(mode));
+    // A file without the table carries no directivity for this mode.
+    if (index >= tables.size()) return 0;
+    if (!(bearing >= 0 && bearing <= 180)) return kOutsideBearing;
+    const auto& levels = tables[index].levels;
+    const double position = side == 2 ? 12 + bearing / 15 : 12 - bearing / 15;
+    const int k = std::min(static_cast<int>(position), 23);
+    const double l0 = levels[static_cast<std::size_t>(k)];
+    return l0 + (position - k) * (levels[static_cast<std::size_t>(k + 1)] - l0);
+}
+
+double helicopterTipMachTerm(const HelicopterNoiseBlock& block, const SegmentState& segment,
+                             int side, double temperatureF) {
+    const double kelvin = (temperatureF - 32) * 5.0 / 9.0 + 273.15;
+    const double soundSpeed = 38.96 * std::sqrt(kelvin);
+    const double hoverMach =
+        static_cast<double>(block.rotorRpm) * block.rotorDiam * kPi / (3944.8 * std::sqrt(kelvin));
+    const double referenceMach = block.refSpeeds[2] / soundSpeed + hoverMach;
+    const double dm = hoverMach + segment.speedStart / soundSpeed - referenceMach;
+    const std::array<float, 3>& c = side == 0   ? block.bLeft
+                                    : side == 2 ? block.bRight
+                                                : block.bCenter;
+    return c[0] + c[1] * dm + c[2] * dm * dm;
+}
+
+double helicopterReferenceSpeed(const HelicopterNoiseBlock& block, int mode, int helicopterType) {
+    if (mode == 2) return block.refSpeeds[2];
+    return block.refSpeeds[static_cast<std::size_t>(
+        helicopterType == 1 || helicopterType == 2 ? helicopterType : 0)];
+}
+
+const HelicopterNoiseBlock::LevelTable& helicopterLevels(const HelicopterNoiseBlock& block,
+                                                         int family) {
+    return block.levels[helicopterTableOf(family)];
+}
+
 double helicopterNpdLookup(const HelicopterNoise& helicopter, int family, double logDistance,
                            const SegmentState& segment, NpdLookupValues& values) {
     if (family < 0 || family >= kNpdFamilies) exitWithCode(kLookupTableKind);
@@ -332,17 +345,15 @@ double helicopterNpdLookup(const HelicopterNoise& helicopter, int family, double
     const HelicopterNoiseBlock& block = *helicopter.block;
     const SegmentReceiverValues noReceiver;
     const SegmentReceiverValues& receiver = values.receiver ? *values.receiver : noReceiver;
-    const auto& table = block.levels[helicopterTableOf(family)];
+    const auto& table = helicopterLevels(block, family);
     const double slope = slopeOf(family);
     const RowBracket rows = helicopterRows(logDistance);
     const double centre = curveLevel(table, mode, 2, rows, logDistance, slope) + values.levelOffset;
 
     double level = 0;
     if (segment.heloStatic) {
-        const double dv = helicopter.directivity
-                              ? directivityTerm(helicopter, mode, receiver.side,
-                                                receiver.foldedBearing, values.groundType)
-                              : 0.0;
+        const double dv = helicopterDirectivity(helicopter, mode, receiver.side,
+                                                receiver.foldedBearing, values.groundType);
         // A hovering or idling helicopter's exposure grows with the time it stays; its
         // maximum level does not.
         const bool exposure =
@@ -359,13 +370,9 @@ double helicopterNpdLookup(const HelicopterNoise& helicopter, int family, double
         level = elevation > 45 ? side + (elevation - 45) / 45 * (centre - side) : side;
     }
 
-    const int type = values.helicopterType;
-    values.referenceSpeed =
-        block.refSpeeds[static_cast<std::size_t>(type == 1 || type == 2 ? type : 0)];
-    if (mode == 2) {
-        values.referenceSpeed = block.refSpeeds[2];
-        level += tipMachTerm(block, segment, receiver.side, values.temperatureF);
-    }
+    values.referenceSpeed = helicopterReferenceSpeed(block, mode, values.helicopterType);
+    if (mode == 2)
+        level += helicopterTipMachTerm(block, segment, receiver.side, values.temperatureF);
     if (values.heliDataReferenceSpeed > 0) values.referenceSpeed = values.heliDataReferenceSpeed;
     return level;
 }
@@ -381,8 +388,8 @@ bool helicopterWithinCutoff(const HelicopterNoise& helicopter, const SegmentStat
     return segment.slantDistance <= cutoffRow[slot];
 }
 
-double npdLookup(const NpdData& data, ComputeOperation& operation, int family,
-                 double logDistance, const SegmentState& segment, NpdLookupValues& values) {
+double npdLookup(const NpdData& data, ComputeOperation& operation, int family, double logDistance,
+                 const SegmentState& segment, NpdLookupValues& values) {
     if (family < 0 || family >= kNpdFamilies) exitWithCode(kLookupTableKind);
     const NpdCurveTable& table = data.families[static_cast<std::size_t>(family)];
     const double slope = slopeOf(family);

@@ -15,13 +15,13 @@ extern const std::array<float, kNpdDistanceCount> kNpdLogDistances;
 
 // Run-wide values the lookup reads and sets.
 struct NpdLookupValues {
-    double levelOffset = 0;      // added to every level (the impedance adjustment)
+    double levelOffset = 0;       // added to every level (the impedance adjustment)
     double referenceSpeed = 160;  // kt, set by every lookup
     // Read by the helicopter lookup only.
     const SegmentReceiverValues* receiver = nullptr;  // side, folded bearing, elevation
-    int helicopterType = 0;    // 1 departure, 2 level flight, 0 otherwise
-    double temperatureF = 59;  // the case temperature
-    char groundType = 'S';     // 'H' reads the hard-ground directivity tables
+    int helicopterType = 0;                           // 1 departure, 2 level flight, 0 otherwise
+    double temperatureF = 59;                         // the case temperature
+    char groundType = 'S';  // 'H' reads the hard-ground directivity tables
     // kt: the reference speed of the helicopter data record matched for the current
     // segment, which replaces the block's; 0 when none matched.
     double heliDataReferenceSpeed = 0;
@@ -31,8 +31,8 @@ struct NpdLookupValues {
 // operation-mode letter other than 'A', 'D', 'X' or a mode without curves. A mode with a
 // single curve uses that curve at every thrust. An operation with helicopter data is
 // handed to helicopterNpdLookup and `data` is not read.
-double npdLookup(const NpdData& data, ComputeOperation& operation, int family,
-                 double logDistance, const SegmentState& segment, NpdLookupValues& values);
+double npdLookup(const NpdData& data, ComputeOperation& operation, int family, double logDistance,
+                 const SegmentState& segment, NpdLookupValues& values);
 
 // The lower of the two NPD distance rows a logarithmic distance is interpolated between:
 // row 0 below the first distance, row 8 beyond the last.
@@ -104,6 +104,23 @@ void prepareThrustColumns(SegmentState& segment, const NpdData& data);
 // outside 0-15.
 double helicopterNpdLookup(const HelicopterNoise& helicopter, int family, double logDistance,
                            const SegmentState& segment, NpdLookupValues& values);
+
+// The steps of helicopterNpdLookup that the receiver tiles share:
+// - the directivity of a static NPD mode at the folded bearing (0-180 degrees) on side code
+//   `side`, over the right half of its 25 levels on side 2, else over the left half; 0
+//   without directivity data;
+double helicopterDirectivity(const HelicopterNoise& helicopter, int mode, int side, double bearing,
+                             char groundType);
+// - the level-flight tip-Mach term on side code `side`, from the segment's start speed;
+double helicopterTipMachTerm(const HelicopterNoiseBlock& block, const SegmentState& segment,
+                             int side, double temperatureF);
+// - the reference speed (kt) of an NPD mode and helicopter type (1 departure, 2 level
+//   flight, 0 otherwise);
+double helicopterReferenceSpeed(const HelicopterNoiseBlock& block, int mode, int helicopterType);
+// - the level table of a family, by NPD mode, distance row (the upper one the first above
+//   the distance, never row 0) and slot (1 left, 2 centre or static, 3 right).
+const HelicopterNoiseBlock::LevelTable& helicopterLevels(const HelicopterNoiseBlock& block,
+                                                         int family);
 
 // True when the segment's slant distance is within the spectral cutoff of the curve its
 // lookup reads (the side curve of side code `side`, the centre curve when static).

@@ -41,6 +41,8 @@ inline constexpr int kNoLinkMode = 12;
 
 // Metric slots per receiver and per operation path: codes 0 to 16 and the spare slot 17.
 inline constexpr int kMetricSlots = 18;
+// The slot of the run metric, whose values come from the header.
+inline constexpr int kRunMetric = 13;
 
 struct SegmentState {
     // Set up once per segment.
@@ -51,18 +53,18 @@ struct SegmentState {
     double thrustChange = 0;
     double speedStart = 0;  // kt
     double speedChange = 0;
-    int kindCode = 0;     // emissions mode: 1, 8, 9 are ground segments
-    double heading = 0;   // compass degrees
+    int kindCode = 0;    // emissions mode: 1, 8, 9 are ground segments
+    double heading = 0;  // compass degrees
     int sorMarker = kStartOfRollMarker;
     bool heloStatic = false;        // helicopter NPD mode 3 to 10
     bool heloStaticMoving = false;  // static, with speed and speed change both non-zero
-    double bankAngle = 0;  // degrees, positive in left turns
-    int index = 0;         // within its operation
-    char npdMode = 'A';    // operation-mode letter of its NPD curves: 'A', 'D', 'X'
+    double bankAngle = 0;           // degrees, positive in left turns
+    int index = 0;                  // within its operation
+    char npdMode = 'A';             // operation-mode letter of its NPD curves: 'A', 'D', 'X'
     std::string flapId;
-    float configValue = 0;  // by flap identifier
-    int heloModeIndex = 0;  // helicopter NPD mode 0-15
-    double duration = 0;    // s, helicopters
+    float configValue = 0;        // by flap identifier
+    int heloModeIndex = 0;        // helicopter NPD mode 0-15
+    double duration = 0;          // s, helicopters
     double referenceSpeed = 160;  // kt
     // Post-passes: a transition when the next (previous) segment has another emissions
     // mode, which is then kept; else kNoLinkMode, also for the last (first) segment.
@@ -128,14 +130,14 @@ struct ContourPath {
 };
 
 struct ComputeOperation {
-    std::unique_ptr<HelicopterNoise> heloNoise;   // helicopters only
-    const NoiseGroupNpd* npdBlock = nullptr;      // airplanes only
-    std::unique_ptr<OperationPath> fullPath;      // standard variant
-    std::unique_ptr<ContourPath> compactPath;     // contour-only variant
+    std::unique_ptr<HelicopterNoise> heloNoise;  // helicopters only
+    const NoiseGroupNpd* npdBlock = nullptr;     // airplanes only
+    std::unique_ptr<OperationPath> fullPath;     // standard variant
+    std::unique_ptr<ContourPath> compactPath;    // contour-only variant
     TerrainSource* terrain = nullptr;
-    int typeCode = kTypeRunup;  // kind code
-    int lateralModel = 0;       // 0 native NPD data ('I'), 1 NOISEMAP data ('N')
-    char engineType = 0;        // 'J' jet, 'P' piston, 'T' turboprop
+    int typeCode = kTypeRunup;                 // kind code
+    int lateralModel = 0;                      // 0 native NPD data ('I'), 1 NOISEMAP data ('N')
+    char engineType = 0;                       // 'J' jet, 'P' piston, 'T' turboprop
     std::array<int32_t, 3> spectralClasses{};  // approach, departure, level or afterburner
     char installation = 0;  // spectral kind: 'W' wing-mounted, 'T' fuselage-mounted, other
     std::string aircraftId;

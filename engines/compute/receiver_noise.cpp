@@ -38,17 +38,25 @@ int MetricSelection::select(int flagPosition) {
 int runMetricFamily(char familyLetter, char weightingLetter, int current) {
     const auto byWeighting = [&](int a, int c, int p) {
         switch (weightingLetter) {
-            case 'A': return a;
-            case 'C': return c;
-            case 'P': return p;
-            default: return current;
+            case 'A':
+                return a;
+            case 'C':
+                return c;
+            case 'P':
+                return p;
+            default:
+                return current;
         }
     };
     switch (familyLetter) {
-        case 'E': return byWeighting(11, 14, 12);
-        case 'M': return byWeighting(9, 15, 10);
-        case 'T': return byWeighting(5, 16, 6);
-        default: return current;
+        case 'E':
+            return byWeighting(11, 14, 12);
+        case 'M':
+            return byWeighting(9, 15, 10);
+        case 'T':
+            return byWeighting(5, 16, 6);
+        default:
+            return current;
     }
 }
 
@@ -122,10 +130,10 @@ RunExcessAttenuation* modelsFor(RunState& run) {
         models->ground->loadOnce();
     }
     if (run.terrain && (run.lineOfSight || run.researchGround))
-        models->shielding.emplace(*run.terrain, run.lineOfSightStep, run.spectra,
-                                  ShieldingAtmosphere{setup.settings.modifyNpd,
-                                                      setup.settings.airportTemperature,
-                                                      setup.settings.airportHumidity});
+        models->shielding.emplace(
+            *run.terrain, run.lineOfSightStep, run.spectra,
+            ShieldingAtmosphere{setup.settings.modifyNpd, setup.settings.airportTemperature,
+                                setup.settings.airportHumidity});
     return models.get();
 }
 
@@ -174,9 +182,9 @@ struct ReceiverPass {
     NpdLookupValues lookup;
     ExcessAttenuation* models = nullptr;
     bool pointEngine = false;
-    double runMetricMaxWeight = 1;  // the run metric's weight at its period index
-    DetailedContributions* detailed = nullptr;  // at detailed-grid points only
-    ReceiverAudibility* audibility = nullptr;     // while the audibility mode is on
+    double runMetricMaxWeight = 1;                    // the run metric's weight at its period index
+    DetailedContributions* detailed = nullptr;        // at detailed-grid points only
+    ReceiverAudibility* audibility = nullptr;         // while the audibility mode is on
     std::array<double, kMetricSlots> minutesAbove{};  // time above before the period limit
 
     const MetricSelection& selection() const { return engine.selection; }
@@ -278,8 +286,8 @@ double adjustSegment(ReceiverPass& p, SegmentPass& s, char weighting) {
     }
     p.adjust.referenceSpeed = p.lookup.referenceSpeed;
     p.adjust.side = s.values.side;
-    const double dd = segmentAdjustments(s.segment, s.operation, s.elevationAngle,
-                                         p.receiver.point, weighting, p.adjust, p.models);
+    const double dd = segmentAdjustments(s.segment, s.operation, s.elevationAngle, p.receiver.point,
+                                         weighting, p.adjust, p.models);
     if (reusable) {
         s.adjustmentA = s.segment.adjustment;
         s.durationA = dd;
@@ -391,18 +399,6 @@ bool exposureActive(const ReceiverPass& p, const ExposureCalc& calc) {
     return anyOn(sel, calc.condition) || sel.familyCode == calc.runFamily;
 }
 
-// The slots an exposure calculation feeds, in order, with the operation's weight for each.
-struct ExposureFeed {
-    std::array<int, kMetricSlots> slots{};
-    std::array<double, kMetricSlots> weights{};
-    int count = 0;
-
-    void add(int slot, double weight) {
-        slots[static_cast<std::size_t>(count)] = slot;
-        weights[static_cast<std::size_t>(count++)] = weight;
-    }
-};
-
 ExposureFeed exposureFeed(const ReceiverPass& p, const OperationPath& path,
                           const ExposureCalc& calc) {
     const MetricSelection& sel = p.selection();
@@ -489,9 +485,7 @@ bool timeAboveActive(const ReceiverPass& p) {
 }
 
 // Adds the segment's minutes above the threshold.
-void addMinutesAbove(ReceiverPass& p, SegmentLevels& levels, const SegmentInReceiver& s) {
-    const auto minutes =
-        segmentMinutesAbove(levels, s, p.selection(), p.engine.ambient.timeAbove.threshold);
+void addMinutesAbove(ReceiverPass& p, const std::array<double, kMetricSlots>& minutes) {
     for (const int code : {5, 6, 16, kRunMetric}) {
         const double m = minutes[static_cast<std::size_t>(code)];
         p.slot(code) += m;
@@ -502,7 +496,8 @@ void addMinutesAbove(ReceiverPass& p, SegmentLevels& levels, const SegmentInRece
 void timeAboveCalculation(ReceiverPass& p, SegmentPass& s) {
     if (!timeAboveActive(p)) return;
     PassLevels levels(p, s);
-    addMinutesAbove(p, levels, {s.operation, s.path, s.segment, s.values});
+    addMinutesAbove(p, segmentMinutesAbove(levels, {s.operation, s.path, s.segment, s.values},
+                                           p.selection(), p.engine.ambient.timeAbove.threshold));
 }
 
 // The advanced model's attenuation: the shielding bands when shielding is in force.
@@ -686,7 +681,8 @@ AudibilityRun audibilityRun(const ReceiverPass& p, const std::string* gridId) {
 ReceiverPass makePass(RunState& run, Receiver& receiver) {
     RunSetup& setup = run.setup;
     ReceiverEngine& engine = run.receiverEngine();
-    ReceiverPass p{run, setup, engine, receiver, {}, {}, {}, nullptr, false, 1, nullptr, nullptr, {}};
+    ReceiverPass p{run,     setup, engine, receiver, {},      {}, {},
+                   nullptr, false, 1,      nullptr,  nullptr, {}};
     p.geometry.usesTerrain = run.terrain != nullptr;
     p.geometry.sorModel = setup.startOfRollModel;
     p.geometry.foldedBearing = false;
@@ -728,90 +724,83 @@ TileWanted tileWanted(const ReceiverPass& p) {
     return wanted;
 }
 
-// The time-above steps' view of a segment's terms at one receiver of a tile.
-class TermLevels final : public SegmentLevels {
-public:
-    TermLevels(const TileTerms& terms, SegmentState& segment) : terms_(terms), segment_(segment) {}
-    TimeAboveTerms timeAboveTerms(int exposureFamily, int, char) override {
-        const std::size_t w = exposureFamily == kFamilySel    ? 0
-                              : exposureFamily == kFamilyCSel ? 1
-                                                              : 2;
-        segment_.fraction = terms_.fraction[w];
-        return {terms_.timeAboveLevel[w], terms_.timeAboveEnergy[w]};
-    }
-    // The audibility steps, which read these, do not run in tiles.
-    double maximumTerm() override { return terms_.maximum[0]; }
-    double unadjustedMaximum() override { return 0; }
-
-private:
-    const TileTerms& terms_;
-    SegmentState& segment_;
-};
-
-// Whether a time-above weighting switched on has the segment's maximum above the
-// threshold at the receiver: else every minute above it is 0.
-bool anyAboveThreshold(const ReceiverPass& p, const TileWanted& wanted, const TileTerms& terms) {
-    const double threshold = p.engine.ambient.timeAbove.threshold;
-    for (std::size_t w = 0; w < kTermWeightings; ++w)
-        if (wanted.timeAbove[w] && terms.timeAboveLevel[w] - threshold > 0) return true;
-    return false;
-}
-
-// What an operation's terms feed at every receiver of a tile: the exposure calculations'
-// slots and whether it has counts.
-struct OperationFeeds {
-    std::array<ExposureFeed, std::size(kExposureCalcs)> exposure;
-    bool counts = false;
-};
-
-OperationFeeds operationFeeds(const ReceiverPass& p, const OperationPath& path) {
-    OperationFeeds feeds;
+// Where an operation's terms go at every receiver of a tile: the slots of the
+// calculations switched on, and the run metric's as its family asks.
+TileFeeds tileFeeds(const ReceiverPass& p, const OperationPath& path, const TileWanted& wanted) {
+    TileFeeds feeds;
     for (std::size_t w = 0; w < std::size(kExposureCalcs); ++w)
         if (exposureActive(p, kExposureCalcs[w]))
             feeds.exposure[w] = exposureFeed(p, path, kExposureCalcs[w]);
+    for (std::size_t j = 0; j < std::size(kMaximumCalcs); ++j) {
+        if (!wanted.maximum[j]) continue;
+        feeds.maximumSlot[j] = kMaximumCalcs[j].slot;
+        feeds.raisesRunMetric[j] = p.selection().familyCode == kMaximumCalcs[j].slot;
+    }
     feeds.counts = hasCounts(path);
+    feeds.runMetricMaxWeight = p.runMetricMaxWeight;
+    feeds.threshold = p.engine.ambient.timeAbove.threshold;
     return feeds;
 }
 
-// Adds a segment's terms at one receiver of a tile, in the order of segmentNoise; the
-// terms wanted are those of the calculations switched on.
-void addTileTerms(ReceiverPass& p, ComputeOperation& op, SegmentState& segment,
-                  const OperationFeeds& feeds, const TileWanted& wanted, const TileTerms& terms) {
-    const OperationPath& path = *op.fullPath;
-    for (std::size_t w = 0; w < std::size(kExposureCalcs); ++w)
-        feedExposure(p, feeds.exposure[w], terms.exposure[w]);
-    for (std::size_t j = 0; j < std::size(kMaximumCalcs); ++j)
-        if (wanted.maximum[j]) raiseMaximum(p, kMaximumCalcs[j], terms.maximum[j], feeds.counts);
-    if (anyAboveThreshold(p, wanted, terms)) {
-        TermLevels levels(terms, segment);
-        const SegmentReceiverValues values;
-        addMinutesAbove(p, levels, {op, path, segment, values});
-    }
-    // As every airplane lookup leaves it.
-    p.lookup.referenceSpeed = 160;
-}
-
-// One tile: its receivers' passes, the points of those computed and their terms.
+// One tile: its receivers' passes, the points of those computed and the sums of the slots
+// the terms feed. While segments are added by their terms the sums are held in the tile;
+// before a segment computed receiver by receiver they go back to the receivers.
 struct Tile {
     std::vector<ReceiverPass> passes;
     std::vector<std::size_t> computed;  // indexes of the passes that go on past their start
-    std::vector<Point3> points;         // of the computed receivers
-    std::vector<TileTerms> terms;
+    std::optional<TilePoints> points;   // of the computed receivers
+    std::optional<TileSums> sums;
+    uint32_t slots = 0;  // a bit per slot held in `sums`
+    bool summing = false;
+    std::vector<TimeAboveReceiver> timeAbove;
     TileWanted wanted;
     TileSettings settings;
+
+    Receiver& receiver(std::size_t k) { return passes[computed[k]].receiver; }
+
+    void startSumming() {
+        if (summing) return;
+        for (int code = 0; code < kMetricSlots; ++code)
+            if (slots & (1u << code))
+                for (std::size_t k = 0; k < computed.size(); ++k)
+                    sums->slot(code)[k] = receiver(k).values[static_cast<std::size_t>(code)];
+        summing = true;
+    }
+    void stopSumming() {
+        if (!summing) return;
+        for (int code = 0; code < kMetricSlots; ++code)
+            if (slots & (1u << code))
+                for (std::size_t k = 0; k < computed.size(); ++k)
+                    receiver(k).values[static_cast<std::size_t>(code)] = sums->slot(code)[k];
+        // As every airplane lookup leaves it.
+        for (const std::size_t k : computed) passes[k].lookup.referenceSpeed = 160;
+        summing = false;
+    }
 };
 
 // The segment at every receiver of the tile: by its terms where they apply (`terms`: the
 // operation allows them), else receiver by receiver.
 void tileSegment(Tile& tile, ComputeOperation& op, SegmentState& segment, bool terms,
-                 const OperationFeeds& feeds) {
+                 const TileFeeds& feeds) {
     if (terms && tileTermsApply(op, segment, tile.wanted)) {
-        tileTerms(op, segment, tile.settings, tile.wanted, tile.points, tile.terms);
-        for (std::size_t k = 0; k < tile.computed.size(); ++k)
-            addTileTerms(tile.passes[tile.computed[k]], op, segment, feeds, tile.wanted,
-                         tile.terms[k]);
+        tile.startSumming();
+        tile.timeAbove.clear();
+        addTileTerms(op, segment, tile.settings, tile.wanted, feeds, *tile.points, *tile.sums,
+                     tile.timeAbove);
+        // The time-above steps where a maximum reaches the threshold.
+        const SegmentReceiverValues values;
+        for (const TimeAboveReceiver& r : tile.timeAbove) {
+            ReceiverPass& p = tile.passes[tile.computed[r.index]];
+            std::array<TimeAboveTerms, kTimeAboveWeightings> terms;
+            for (std::size_t w = 0; w < terms.size(); ++w)
+                terms[w] = {r.terms.timeAboveLevel[w], r.terms.timeAboveEnergy[w]};
+            addMinutesAbove(
+                p, segmentMinutesAbove(terms, r.terms.fraction, {op, *op.fullPath, segment, values},
+                                       p.selection(), p.engine.ambient.timeAbove.threshold));
+        }
         return;
     }
+    tile.stopSumming();
     for (const std::size_t k : tile.computed) {
         SegmentPass s(op, *op.fullPath, segment);
         segmentNoise(tile.passes[k], s);
@@ -846,7 +835,8 @@ void gridPointNoise(RunState& run, Receiver& receiver, std::span<ComputeOperatio
         convertToDecibels(p);
     }
     if (gridId && run.gridStd) writeStandardGridRow(run, receiver, *gridId);
-    if (computed && detailed) detailed->writeRows(*run.gridDtl, *gridId, receiver.values[kRunMetric]);
+    if (computed && detailed)
+        detailed->writeRows(*run.gridDtl, *gridId, receiver.values[kRunMetric]);
     receiver.done = true;
 }
 
@@ -863,19 +853,25 @@ void tileNoise(RunState& run, std::span<Receiver> receivers,
                std::span<ComputeOperation> operations) {
     Tile tile;
     tile.passes.reserve(receivers.size());
+    std::vector<Point3> points;
     for (Receiver& receiver : receivers) {
         ReceiverPass& p = tile.passes.emplace_back(makePass(run, receiver));
         if (!startReceiver(p, operations)) continue;
         // The receiver start may have made the time-audible metric a maximum.
         p.runMetricMaxWeight = runMetricMaxWeight(p);
         tile.computed.push_back(tile.passes.size() - 1);
-        tile.points.push_back(p.receiver.point);
+        points.push_back(p.receiver.point);
     }
     if (!tile.computed.empty()) {
         const ReceiverPass& first = tile.passes[tile.computed.front()];
         tile.wanted = tileWanted(first);
-        tile.settings = {first.lookup.levelOffset, first.adjust.noGround, first.geometry.sorModel};
-        tile.terms.resize(tile.computed.size());
+        tile.settings = {first.lookup.levelOffset, first.adjust.noGround, first.geometry.sorModel,
+                         first.lookup.temperatureF, first.lookup.groundType};
+        tile.points.emplace(points);
+        tile.sums.emplace(points.size());
+        // Every operation's terms feed the same slots, whatever its weights.
+        tile.slots = tileFeeds(first, OperationPath{}, tile.wanted).slotsFed();
+        tile.timeAbove.reserve(points.size());
     }
     for (ComputeOperation& op : operations) {
         if (tile.computed.empty()) break;
@@ -883,10 +879,11 @@ void tileNoise(RunState& run, std::span<Receiver> receivers,
         for (const std::size_t k : tile.computed) startOperation(tile.passes[k], op);
         const ReceiverPass& first = tile.passes[tile.computed.front()];
         const bool terms = tile.wanted.any() && !usesMultiConfig(first, op);
-        const OperationFeeds feeds = operationFeeds(first, *op.fullPath);
+        const TileFeeds feeds = tileFeeds(first, *op.fullPath, tile.wanted);
         for (SegmentState& segment : op.fullPath->segments)
             tileSegment(tile, op, segment, terms, feeds);
     }
+    tile.stopSumming();
     for (const std::size_t k : tile.computed) convertToDecibels(tile.passes[k]);
     for (Receiver& receiver : receivers) receiver.done = true;
 }
@@ -932,7 +929,7 @@ double SegmentTerms::maximum(const ContourWeighting& w) {
 }
 
 SegmentTerms::TimeAboveInputs SegmentTerms::timeAboveInputs(const ContourWeighting& w,
-                                                             double runupDuration) {
+                                                            double runupDuration) {
     const TimeAboveTerms t = timeAboveTermsOf(impl_->pass, *impl_->segment, w.exposureFamily,
                                               w.maximumFamily, w.adjustmentLetter, runupDuration);
     return {t.maximumLevel, t.energy};

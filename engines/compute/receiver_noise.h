@@ -15,7 +15,6 @@
 
 namespace apx::compute {
 
-inline constexpr int kRunMetric = 13;
 // The family code of no run-metric family, and that of the time-audible metric.
 inline constexpr int kNoRunMetricFamily = 18;
 inline constexpr int kTimeAudibleFamily = 17;

@@ -154,16 +154,19 @@ const SpectralClass& classRecord(const SpectralClassTable& classes, int index) {
 
 }  // namespace
 
-std::array<double, kMetricSlots> segmentMinutesAbove(SegmentLevels& levels,
-                                                     const SegmentInReceiver& s,
-                                                     const MetricSelection& selection,
-                                                     double threshold) {
+namespace {
+
+// The minutes of each weighting switched on (or the run metric's family), from its terms,
+// which `termsOf` gives by weighting index.
+template <class TermsOf>
+std::array<double, kMetricSlots> minutesAbove(const TermsOf& termsOf, const SegmentInReceiver& s,
+                                              const MetricSelection& selection, double threshold) {
     std::array<double, kMetricSlots> minutes{};
-    for (const TimeAboveWeighting& w : kWeightings) {
+    for (std::size_t k = 0; k < std::size(kWeightings); ++k) {
+        const TimeAboveWeighting& w = kWeightings[k];
         const bool codeOn = selection.on(w.code), runFamily = selection.familyCode == w.code;
         if (!codeOn && !runFamily) continue;
-        const TimeAboveTerms terms =
-            levels.timeAboveTerms(w.exposureFamily, w.maximumFamily, w.letter);
+        const TimeAboveTerms terms = termsOf(k);
         const bool perceived = w.code == kPerceivedNoiseCode;
         if (codeOn)
             minutes[at(w.code)] +=
@@ -173,6 +176,32 @@ std::array<double, kMetricSlots> segmentMinutesAbove(SegmentLevels& levels,
                 secondsAbove(s, terms, s.path.runMetricWeight, perceived, threshold) / 60;
     }
     return minutes;
+}
+
+}  // namespace
+
+std::array<double, kMetricSlots> segmentMinutesAbove(SegmentLevels& levels,
+                                                     const SegmentInReceiver& s,
+                                                     const MetricSelection& selection,
+                                                     double threshold) {
+    return minutesAbove(
+        [&](std::size_t k) {
+            const TimeAboveWeighting& w = kWeightings[k];
+            return levels.timeAboveTerms(w.exposureFamily, w.maximumFamily, w.letter);
+        },
+        s, selection, threshold);
+}
+
+std::array<double, kMetricSlots> segmentMinutesAbove(
+    const std::array<TimeAboveTerms, kTimeAboveWeightings>& terms,
+    const std::array<double, kTimeAboveWeightings>& fractions, const SegmentInReceiver& s,
+    const MetricSelection& selection, double threshold) {
+    return minutesAbove(
+        [&](std::size_t k) {
+            s.segment.fraction = fractions[k];
+            return terms[k];
+        },
+        s, selection, threshold);
 }
 
 void convertTimeAbove(std::array<double, kMetricSlots>& slots, const MetricSelection& selection,

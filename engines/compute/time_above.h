@@ -53,6 +53,14 @@ std::array<double, kMetricSlots> segmentMinutesAbove(SegmentLevels& levels,
                                                      const SegmentInReceiver& s,
                                                      const MetricSelection& selection,
                                                      double threshold);
+// The same from the terms and noise fractions of the weightings found already, in the
+// order A, C, perceived noise (those of weightings switched off are not read); the
+// segment's fraction is set to each one's as it is read.
+inline constexpr int kTimeAboveWeightings = 3;
+std::array<double, kMetricSlots> segmentMinutesAbove(
+    const std::array<TimeAboveTerms, kTimeAboveWeightings>& terms,
+    const std::array<double, kTimeAboveWeightings>& fractions, const SegmentInReceiver& s,
+    const MetricSelection& selection, double threshold);
 
 // Limits the time-above sums to the period, turns them into percent of the period when
 // there is one, and marks a receiver outside the ambient map. `raw` receives the minutes

@@ -19,9 +19,7 @@ const double kSin45Degrees = std::sin(45.0 * kRadPerDeg);
 constexpr double kLeastAccelerationShare = 0.02;
 constexpr double kPathFactor = 0.95;
 
-bool isOneOf(char c, std::string_view letters) {
-    return letters.find(c) != std::string_view::npos;
-}
+bool isOneOf(char c, std::string_view letters) { return letters.find(c) != std::string_view::npos; }
 
 double square(double x) { return x * x; }
 
@@ -139,12 +137,11 @@ public:
         p.endSpeed = v2_ / std::sqrt(end.sigma);
         p.meanSpeed = (p.endSpeed + va) / 2.0;
         p.fpm = p.meanSpeed * kFpmPerKnot;
-        const double excess = (p.startThrust + p.endThrust) / 2.0 * run_.engines() /
-                                  reducedWeight -
+        const double excess = (p.startThrust + p.endThrust) / 2.0 * run_.engines() / reducedWeight -
                               run_.dragOverLift();
         p.split = kind_.split(step_.a, excess, p.fpm);
-        p.airDistance = kAccelerationFactor * (square(p.endSpeed) - square(va)) /
-                        p.split.acceleration;
+        p.airDistance =
+            kAccelerationFactor * (square(p.endSpeed) - square(va)) / p.split.acceleration;
         return p;
     }
 
@@ -153,7 +150,8 @@ public:
         Pass p = pass(h1, va, startThrust, h1 + 250.0);
         for (;;) {
             const double next = h1 + p.airDistance * p.split.climb / kPathFactor;
-            if (!(std::fabs(next - p.h2) > 0.1)) return p;  // also ends on a value that is no number
+            if (!(std::fabs(next - p.h2) > 0.1))
+                return p;  // also ends on a value that is no number
             p = pass(h1, va, startThrust, next);
         }
     }
@@ -181,9 +179,14 @@ bool accelerate(ProcedureStep& step, ComputedProfile& profile, Global& global,
     }
     double startThrust = 0.0;
     switch (step.thrustSetting) {
-        case 'K': startThrust = step.c; break;
-        case 'U': startThrust = pp0->thrust; break;
-        case 'R': break;  // the engine-out thrust, at the end speed
+        case 'K':
+            startThrust = step.c;
+            break;
+        case 'U':
+            startThrust = pp0->thrust;
+            break;
+        case 'R':
+            break;  // the engine-out thrust, at the end speed
         default:
             // Other settings give no start or end thrust.
             if (!run.coefficientSetting())
@@ -213,6 +216,7 @@ bool accelerate(ProcedureStep& step, ComputedProfile& profile, Global& global,
 
 }  // namespace
 
+template <>
 bool StepClimb::compute(ComputedProfile& profile, Global& global) {
     StepRun run(*this, profile, global);
     const ProfilePoint* pp0 = run.pp0();
@@ -224,8 +228,8 @@ bool StepClimb::compute(ComputedProfile& profile, Global& global) {
     c2.altitude = a;
     if (a <= c1.altitude) {
         c2.altitude = c1.altitude + 50.0;
-        run.warning(formatted("Climb-to altitude %.0f ft reset to %.0f ft for climb step", a,
-                              c2.altitude));
+        run.warning(
+            formatted("Climb-to altitude %.0f ft reset to %.0f ft for climb step", a, c2.altitude));
     }
     const Atmosphere mean = run.atAirport((c1.altitude + c2.altitude) / 2.0);
     const Atmosphere atm1 = run.atAirport(c1.altitude);
@@ -255,14 +259,17 @@ bool StepClimb::compute(ComputedProfile& profile, Global& global) {
     return run.finish(c1, c2);
 }
 
+template <>
 bool StepAccelerate::compute(ComputedProfile& profile, Global& global) {
     return accelerate(*this, profile, global, kAccelerate);
 }
 
+template <>
 bool StepAccelPercent::compute(ComputedProfile& profile, Global& global) {
     return accelerate(*this, profile, global, kAccelPercent);
 }
 
+template <>
 bool StepCruiseClimb::compute(ComputedProfile& profile, Global& global) {
     StepRun run(*this, profile, global);
     const double angle = c * kRadPerDeg;
@@ -300,6 +307,7 @@ struct DescentEnd {
 
 }  // namespace
 
+template <>
 bool StepDescend::compute(ComputedProfile& profile, Global& global) {
     StepRun run(*this, profile, global);
     if (!next) return run.error("Descent cannot be last step");
@@ -321,9 +329,9 @@ bool StepDescend::compute(ComputedProfile& profile, Global& global) {
         return run.error("Bad step type after descend step");
     }
     if (a <= end.altitude)
-        return run.error(formatted(
-            "Next altitude %.0f must be lower than descend start altitude %.0f feet",
-            end.altitude, a));
+        return run.error(
+            formatted("Next altitude %.0f must be lower than descend start altitude %.0f feet",
+                      end.altitude, a));
 
     const StepStart start = run.start(a, b, "Descend start altitude %.0f reset to %.0f feet",
                                       "Descend start speed %.1f reset to %.1f knots CAS");

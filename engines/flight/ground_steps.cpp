@@ -13,9 +13,7 @@
 namespace apx::flight {
 namespace {
 
-bool isOneOf(char c, std::string_view letters) {
-    return letters.find(c) != std::string_view::npos;
-}
+bool isOneOf(char c, std::string_view letters) { return letters.find(c) != std::string_view::npos; }
 
 // A copy of a point's position, speed and thrust.
 ProfilePoint copyOf(const ProfilePoint& p) {
@@ -47,9 +45,9 @@ void touchAndGo(const StepRun& run, ProcedureStep& takeoff, const ProfilePoint& 
     const double vto = coefficient * std::sqrt(run.weight());
     if (vto <= given) {
         const double vs = std::max(vto - 10.0, 10.0);
-        run.warning(formatted(
-            "Takeoff start speed %.1f reset to takeoff speed %.1f - 10 kt on step 1 +", given,
-            vto));
+        run.warning(
+            formatted("Takeoff start speed %.1f reset to takeoff speed %.1f - 10 kt on step 1 +",
+                      given, vto));
         l2.speed = vs / f;
         takeoff.a = vs;
     }
@@ -63,6 +61,7 @@ void touchAndGo(const StepRun& run, ProcedureStep& takeoff, const ProfilePoint& 
 
 }  // namespace
 
+template <>
 bool StepTakeoff::compute(ComputedProfile& profile, Global& global) {
     StepRun run(*this, profile, global);
     const bool tgo = run.operation() == 'T';
@@ -94,16 +93,17 @@ bool StepTakeoff::compute(ComputedProfile& profile, Global& global) {
 
     const double n = run.engines();
     const double speeds = square(t2.speed) - square(t1.speed);
-    const double roll = tgo ? groundRoll * (w / atm0.delta) * speeds /
-                                  (n * t2.thrust * square(coefficient))
-                            : groundRoll * atm0.theta * square(w / atm0.delta) / (n * t2.thrust);
+    const double roll =
+        tgo ? groundRoll * (w / atm0.delta) * speeds / (n * t2.thrust * square(coefficient))
+            : groundRoll * atm0.theta * square(w / atm0.delta) / (n * t2.thrust);
     const double rollInWind = roll * square((vto - run.headwind()) / (vto - 8.0));
     const double acceleration = speeds / (2.0 * rollInWind);
-    t2.distance = t1.distance +
-                  rollInWind * acceleration / (acceleration - kGravity * run.gradient());
+    t2.distance =
+        t1.distance + rollInWind * acceleration / (acceleration - kGravity * run.gradient());
     return run.finish(t1, t2);
 }
 
+template <>
 bool StepLand::compute(ComputedProfile& profile, Global& global) {
     StepRun run(*this, profile, global);
     const ProfilePoint* pp0 = run.pp0();
@@ -125,6 +125,7 @@ bool StepLand::compute(ComputedProfile& profile, Global& global) {
     return run.finish(l1, l2);
 }
 
+template <>
 bool StepDecelerate::compute(ComputedProfile& profile, Global& global) {
     StepRun run(*this, profile, global);
     const ProfilePoint* pp0 = run.pp0();
@@ -148,6 +149,7 @@ bool StepDecelerate::compute(ComputedProfile& profile, Global& global) {
     return run.finish(b1, b2);
 }
 
+template <>
 bool StepLevel::compute(ComputedProfile& profile, Global& global) {
     StepRun run(*this, profile, global);
     if (c < 1.0) return run.error("Level distance must be greater than 1 foot");
@@ -186,11 +188,10 @@ bool StepLevel::compute(ComputedProfile& profile, Global& global) {
         const double g1 = (start.speed / rootS - hw) * kFpsPerKnot;
         const double g2 = (nextSpeed / rootS - hw) * kFpsPerKnot;
         const double acceleration = (g2 * g2 - g1 * g1) / (2.0 * c);
-        v2.distance = acceleration == 0.0
-                          ? v1.distance + c
-                          : v1.distance + (square((v2.speed - hw) * kFpsPerKnot) -
-                                           square((v1.speed - hw) * kFpsPerKnot)) /
-                                              (2.0 * acceleration);
+        v2.distance = acceleration == 0.0 ? v1.distance + c
+                                          : v1.distance + (square((v2.speed - hw) * kFpsPerKnot) -
+                                                           square((v1.speed - hw) * kFpsPerKnot)) /
+                                                              (2.0 * acceleration);
         if (type == 'W') {
             if (!run.hasIdleThrust()) return run.error("Must use IdleApproach thrust type");
             v1.thrust = run.thrust(start.speed, atm);
@@ -205,6 +206,7 @@ bool StepLevel::compute(ComputedProfile& profile, Global& global) {
     return run.finish(v1, v2);
 }
 
+template <>
 bool StepLevelStretch::compute(ComputedProfile& profile, Global& global) {
     StepRun run(*this, profile, global);
     if (!run.pp0()) return run.error("NULL pp0 for StepLevelStretch");

@@ -1,6 +1,8 @@
 // Helicopter profiles: their records and procedure steps, and the points each step kind
 // makes from where the profile stands so far.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -23,8 +25,8 @@ HelicopterProfile* usedProfile(Study& study, const InputTable& table) {
     if (!h || !h->isHelicopter()) return nullptr;
     const char operation = table.code(2);
     if (heloOperationTypes.codes().find(operation) == std::string::npos) return nullptr;
-    const std::string key = heloOperationTypes.name_of(operation) + "-" + table.upperText(3) +
-                            "-" + table.upperText(4);
+    const std::string key =
+        heloOperationTypes.name_of(operation) + "-" + table.upperText(3) + "-" + table.upperText(4);
     return dynamic_cast<HelicopterProfile*>(h->profiles.find(key));
 }
 
@@ -137,211 +139,213 @@ bool directionAllowed(const HelicopterStep& step, ComputedProfile& c, Global& g,
 bool movesOn(const HelicopterStep& step, ComputedProfile& c, Global& g, bool up, double value,
              double previous, const char* quantity, const char* name) {
     if (up ? value > previous : value < previous) return true;
-    const std::string message = std::string(quantity) + " must be " +
-                                (up ? "greater" : "less") + " than previous " + name + " on step";
+    const std::string message = std::string(quantity) + " must be " + (up ? "greater" : "less") +
+                                " than previous " + name + " on step";
     return fail(step, c, message.c_str(), g);
 }
 
-class StepStartAltitude : public HelicopterStep {
+// A step kind's own rule, after the first-step rule that every kind but StartAltitude follows.
+using FlyStep = bool (*)(HelicopterStep& s, ComputedProfile& c, ProfilePoint& n, Global& g);
+
+template <FlyStep Fly, bool kFirstStepRule = true>
+class HeloStepKind : public HelicopterStep {
 public:
     using HelicopterStep::HelicopterStep;
     bool compute(ComputedProfile& c, ProfilePoint& n, Global& g) override {
-        if (isDep(c) || isTax(c)) return fail(*this, c, "DEP or TAX operation cannot use StartAltitude on step", g);
-        if (!c.points.empty()) return fail(*this, c, "Must be step 1 for step", g);
-        if (altitude <= 0.0) return fail(*this, c, "Altitude must greater than zero for step", g);
-        if (speed <= 0.0) return fail(*this, c, "Speed must greater than zero for step", g);
-        n.altitude = altitude;
-        n.speed = speed;
-        n.stepType = 'S';
-        return true;
+        if (kFirstStepRule && !firstStepAllowed(*this, c, n, g)) return false;
+        return Fly(*this, c, n, g);
     }
 };
 
-class StepFlyLevel : public HelicopterStep {
-public:
-    using HelicopterStep::HelicopterStep;
-    bool compute(ComputedProfile& c, ProfilePoint& n, Global& g) override {
-        if (!firstStepAllowed(*this, c, n, g)) return false;
-        if (isTax(c)) return fail(*this, c, "TAX operation cannot use LevelFly on step", g);
-        addPointAt(c, "StepFlyLevel", n, letter, letter);
-        n.distance += distance;
+bool flyStartAltitude(HelicopterStep& s, ComputedProfile& c, ProfilePoint& n, Global& g) {
+    if (isDep(c) || isTax(c))
+        return fail(s, c, "DEP or TAX operation cannot use StartAltitude on step", g);
+    if (!c.points.empty()) return fail(s, c, "Must be step 1 for step", g);
+    if (s.altitude <= 0.0) return fail(s, c, "Altitude must greater than zero for step", g);
+    if (s.speed <= 0.0) return fail(s, c, "Speed must greater than zero for step", g);
+    n.altitude = s.altitude;
+    n.speed = s.speed;
+    n.stepType = 'S';
+    return true;
+}
+
+bool flyLevel(HelicopterStep& s, ComputedProfile& c, ProfilePoint& n, Global& g) {
+    if (isTax(c)) return fail(s, c, "TAX operation cannot use LevelFly on step", g);
+    addPointAt(c, "StepFlyLevel", n, s.letter, s.letter);
+    n.distance += s.distance;
+    return true;
+}
+
+// The steps that change altitude, speed or both one way (up: climbing or accelerating, by
+// the kind's up letter), each with the messages for the operations that may not fly it.
+struct DirectedStep {
+    const char* label;
+    char upLetter;
+    bool altitude;
+    bool speed;
+    const char* approach;
+    const char* departure;
+    const char* taxi;
+};
+constexpr DirectedStep kConstClimb{"StepConstClimb",
+                                   'D',
+                                   true,
+                                   false,
+                                   "APP operation cannot climb on step",
+                                   "DEP operation cannot descend on step",
+                                   "TAX operation cannot use Climb or Descent on step"};
+constexpr DirectedStep kHorizAccel{"StepHorizAccel",
+                                   'E',
+                                   false,
+                                   true,
+                                   "APP operation cannot use horizontal acceleration on step",
+                                   "DEP operation cannot use horizontal deceleration on step",
+                                   "TAX operation cannot use Accel or Decel on step"};
+constexpr DirectedStep kClimbAccel{"StepClimbAccel",
+                                   'F',
+                                   true,
+                                   true,
+                                   "APP operation cannot use AccelClimb on step",
+                                   "DEP operation cannot use DecelDescent on step",
+                                   "TAX operation cannot use Accel or Decel on step"};
+
+template <const DirectedStep& Kind>
+bool flyDirected(HelicopterStep& s, ComputedProfile& c, ProfilePoint& n, Global& g) {
+    const bool up = s.letter == Kind.upLetter;
+    if (!directionAllowed(s, c, g, up, Kind.approach, Kind.departure, Kind.taxi)) return false;
+    const ProfilePoint* pp0 = requiredLast(s, c, g);
+    if (!pp0) return false;
+    if (Kind.speed && !movesOn(s, c, g, up, s.speed, pp0->speed, "Speed", "speed")) return false;
+    if (Kind.altitude && !movesOn(s, c, g, up, s.altitude, pp0->altitude, "Altitude", "altitude"))
+        return false;
+    addPointAt(c, Kind.label, n, s.letter, s.letter);
+    n.distance += s.distance;
+    if (Kind.altitude) n.altitude = s.altitude;
+    if (Kind.speed) n.speed = s.speed;
+    return true;
+}
+
+bool flyStatic(HelicopterStep& s, ComputedProfile& c, ProfilePoint& n, Global& g) {
+    const bool hover = s.letter == 'I' || s.letter == 'J';
+    if (isTax(c) && hover) return fail(s, c, "TAX operation cannot use hover mode on step", g);
+    if (!(s.duration > 0.0)) return fail(s, c, "Duration must be greater than zero on step", g);
+    if ((isDep(c) || isTax(c)) && c.points.empty()) {
+        addPoint(c, "StepStatic", 0.0, 0.0, 0.0, s.letter, s.letter, s.duration);
         return true;
     }
-};
+    const ProfilePoint* pp0 = requiredLast(s, c, g);
+    if (!pp0) return false;
+    if (hover) s.letter = groundEffectHeight(s) > pp0->altitude ? 'I' : 'J';
+    addPointAt(c, "StepStatic", n, s.letter, s.letter, s.duration);
+    return true;
+}
 
-class StepConstClimb : public HelicopterStep {
-public:
-    using HelicopterStep::HelicopterStep;
-    bool compute(ComputedProfile& c, ProfilePoint& n, Global& g) override {
-        if (!firstStepAllowed(*this, c, n, g)) return false;
-        const bool climb = letter == 'D';
-        if (!directionAllowed(*this, c, g, climb, "APP operation cannot climb on step",
-                              "DEP operation cannot descend on step",
-                              "TAX operation cannot use Climb or Descent on step"))
-            return false;
-        const ProfilePoint* pp0 = requiredLast(*this, c, g);
-        if (!pp0 || !movesOn(*this, c, g, climb, altitude, pp0->altitude, "Altitude", "altitude"))
-            return false;
-        addPointAt(c, "StepConstClimb", n, letter, letter);
-        n.distance += distance;
-        n.altitude = altitude;
-        return true;
-    }
-};
-
-class StepHorizAccel : public HelicopterStep {
-public:
-    using HelicopterStep::HelicopterStep;
-    bool compute(ComputedProfile& c, ProfilePoint& n, Global& g) override {
-        if (!firstStepAllowed(*this, c, n, g)) return false;
-        const bool accelerate = letter == 'E';
-        if (!directionAllowed(*this, c, g, accelerate,
-                              "APP operation cannot use horizontal acceleration on step",
-                              "DEP operation cannot use horizontal deceleration on step",
-                              "TAX operation cannot use Accel or Decel on step"))
-            return false;
-        const ProfilePoint* pp0 = requiredLast(*this, c, g);
-        if (!pp0 || !movesOn(*this, c, g, accelerate, speed, pp0->speed, "Speed", "speed"))
-            return false;
-        addPointAt(c, "StepHorizAccel", n, letter, letter);
-        n.distance += distance;
-        n.speed = speed;
-        return true;
-    }
-};
-
-class StepClimbAccel : public HelicopterStep {
-public:
-    using HelicopterStep::HelicopterStep;
-    bool compute(ComputedProfile& c, ProfilePoint& n, Global& g) override {
-        if (!firstStepAllowed(*this, c, n, g)) return false;
-        const bool up = letter == 'F';
-        if (!directionAllowed(*this, c, g, up, "APP operation cannot use AccelClimb on step",
-                              "DEP operation cannot use DecelDescent on step",
-                              "TAX operation cannot use Accel or Decel on step"))
-            return false;
-        const ProfilePoint* pp0 = requiredLast(*this, c, g);
-        if (!pp0 || !movesOn(*this, c, g, up, speed, pp0->speed, "Speed", "speed") ||
-            !movesOn(*this, c, g, up, altitude, pp0->altitude, "Altitude", "altitude"))
-            return false;
-        addPointAt(c, "StepClimbAccel", n, letter, letter);
-        n.distance += distance;
-        n.altitude = altitude;
-        n.speed = speed;
-        return true;
-    }
-};
-
-class StepStatic : public HelicopterStep {
-public:
-    using HelicopterStep::HelicopterStep;
-    bool compute(ComputedProfile& c, ProfilePoint& n, Global& g) override {
-        if (!firstStepAllowed(*this, c, n, g)) return false;
-        const bool hover = letter == 'I' || letter == 'J';
-        if (isTax(c) && hover) return fail(*this, c, "TAX operation cannot use hover mode on step", g);
-        if (!(duration > 0.0)) return fail(*this, c, "Duration must be greater than zero on step", g);
-        if ((isDep(c) || isTax(c)) && c.points.empty()) {
-            addPoint(c, "StepStatic", 0.0, 0.0, 0.0, letter, letter, duration);
-            return true;
-        }
-        const ProfilePoint* pp0 = requiredLast(*this, c, g);
+bool flyVertical(HelicopterStep& s, ComputedProfile& c, ProfilePoint& n, Global& g) {
+    const char letter = s.letter;
+    const bool ascent = isAscent(letter);
+    if (!directionAllowed(s, c, g, ascent, "APP operation cannot use VertAscent on step",
+                          "DEP operation cannot use VertDescent on step", nullptr))
+        return false;
+    const double h = s.altitude;
+    const double t = s.duration;
+    if (ascent && !(h > 0.0))
+        return fail(s, c, "Ascend-to altitude must be greater than zero on step", g);
+    if (!ascent && h != 0.0) return fail(s, c, "Descend-to altitude must be zero on step", g);
+    if (ascent && !(t > 0.0))
+        return fail(s, c, "Ascent duration must be greater than zero on step", g);
+    if (!ascent && !(t > 0.0))
+        return fail(s, c, "Descent duration must be greater than zero on step", g);
+    const double ge = groundEffectHeight(s);
+    ProfilePoint* first = nullptr;
+    double d0 = 0.0;
+    double h0 = 0.0;
+    if ((isDep(c) || isTax(c)) && c.points.empty() && ascent) {
+        first = &addPoint(c, "StepVertical", 0.0, 0.0, 0.0, letter, letter);
+    } else {
+        const ProfilePoint* last = c.points.last();
+        if (!ascent && last && last->stepType != 'I' && last->stepType != 'J' &&
+            last->stepType != 'X')
+            addPointAt(c, "StepStatic", n, letter, letter);
+        const ProfilePoint* pp0 = requiredLast(s, c, g);
         if (!pp0) return false;
-        if (hover) letter = groundEffectHeight(*this) > pp0->altitude ? 'I' : 'J';
-        addPointAt(c, "StepStatic", n, letter, letter, duration);
-        return true;
+        if (pp0->speed != 0.0 && pp0->mode != 'C' && pp0->mode != 'B')
+            return fail(s, c, "Previous speed must be zero on step", g);
+        if (ascent && pp0->altitude != 0.0)
+            return fail(s, c, "Previous altitude must be zero on step", g);
+        const bool inGroundEffect = pp0->altitude <= ge;
+        const char mode = ascent ? (inGroundEffect ? 'V' : 'W') : (inGroundEffect ? 'Y' : 'Z');
+        d0 = pp0->distance;
+        h0 = pp0->altitude;
+        first = &addPoint(c, "StepVertical1", d0, h0, 0.0, mode, letter);
     }
-};
+    if (ascent && h <= ge) {
+        first->duration = t / 2;
+        addPoint(c, "StepVertical2", d0, h, 0.0, 'V', letter, t / 2);
+    } else if (ascent) {
+        const double f = ge / h;
+        first->duration = f * t / 2;
+        addPoint(c, "StepVertical2", d0, ge, 0.0, 'V', letter, f * t / 2);
+        addPoint(c, "StepVertical3", d0, ge, 0.0, 'W', letter, (1 - f) * t / 2);
+        addPoint(c, "StepVertical4", d0, h, 0.0, 'W', letter, (1 - f) * t / 2);
+    } else if (h0 <= ge) {
+        first->duration = t / 2;
+        addPoint(c, "StepVertical2", d0, h, 0.0, 'Y', letter, t / 2);
+    } else {
+        const double f = ge / (h0 - h);
+        first->duration = (1 - f) * t / 2;
+        addPoint(c, "StepVertical2", d0, ge, 0.0, 'Z', letter, (1 - f) * t / 2);
+        addPoint(c, "StepVertical3", d0, ge, 0.0, 'Y', letter, f * t / 2);
+        addPoint(c, "StepVertical4", d0, h, 0.0, 'Y', letter, f * t / 2);
+    }
+    n.altitude = h;
+    return true;
+}
 
-class StepVertical : public HelicopterStep {
-public:
-    using HelicopterStep::HelicopterStep;
-    bool compute(ComputedProfile& c, ProfilePoint& n, Global& g) override {
-        if (!firstStepAllowed(*this, c, n, g)) return false;
-        const bool ascent = isAscent(letter);
-        if (!directionAllowed(*this, c, g, ascent, "APP operation cannot use VertAscent on step",
-                              "DEP operation cannot use VertDescent on step", nullptr))
-            return false;
-        const double h = altitude;
-        const double t = duration;
-        if (ascent && !(h > 0.0))
-            return fail(*this, c, "Ascend-to altitude must be greater than zero on step", g);
-        if (!ascent && h != 0.0) return fail(*this, c, "Descend-to altitude must be zero on step", g);
-        if (ascent && !(t > 0.0))
-            return fail(*this, c, "Ascent duration must be greater than zero on step", g);
-        if (!ascent && !(t > 0.0))
-            return fail(*this, c, "Descent duration must be greater than zero on step", g);
-        const double ge = groundEffectHeight(*this);
-        ProfilePoint* first = nullptr;
-        double d0 = 0.0;
-        double h0 = 0.0;
-        if ((isDep(c) || isTax(c)) && c.points.empty() && ascent) {
-            first = &addPoint(c, "StepVertical", 0.0, 0.0, 0.0, letter, letter);
-        } else {
-            const ProfilePoint* last = c.points.last();
-            if (!ascent && last && last->stepType != 'I' && last->stepType != 'J' &&
-                last->stepType != 'X')
-                addPointAt(c, "StepStatic", n, letter, letter);
-            const ProfilePoint* pp0 = requiredLast(*this, c, g);
-            if (!pp0) return false;
-            if (pp0->speed != 0.0 && pp0->mode != 'C' && pp0->mode != 'B')
-                return fail(*this, c, "Previous speed must be zero on step", g);
-            if (ascent && pp0->altitude != 0.0)
-                return fail(*this, c, "Previous altitude must be zero on step", g);
-            const bool inGroundEffect = pp0->altitude <= ge;
-            const char mode = ascent ? (inGroundEffect ? 'V' : 'W') : (inGroundEffect ? 'Y' : 'Z');
-            d0 = pp0->distance;
-            h0 = pp0->altitude;
-            first = &addPoint(c, "StepVertical1", d0, h0, 0.0, mode, letter);
-        }
-        if (ascent && h <= ge) {
-            first->duration = t / 2;
-            addPoint(c, "StepVertical2", d0, h, 0.0, 'V', letter, t / 2);
-        } else if (ascent) {
-            const double f = ge / h;
-            first->duration = f * t / 2;
-            addPoint(c, "StepVertical2", d0, ge, 0.0, 'V', letter, f * t / 2);
-            addPoint(c, "StepVertical3", d0, ge, 0.0, 'W', letter, (1 - f) * t / 2);
-            addPoint(c, "StepVertical4", d0, h, 0.0, 'W', letter, (1 - f) * t / 2);
-        } else if (h0 <= ge) {
-            first->duration = t / 2;
-            addPoint(c, "StepVertical2", d0, h, 0.0, 'Y', letter, t / 2);
-        } else {
-            const double f = ge / (h0 - h);
-            first->duration = (1 - f) * t / 2;
-            addPoint(c, "StepVertical2", d0, ge, 0.0, 'Z', letter, (1 - f) * t / 2);
-            addPoint(c, "StepVertical3", d0, ge, 0.0, 'Y', letter, f * t / 2);
-            addPoint(c, "StepVertical4", d0, h, 0.0, 'Y', letter, f * t / 2);
-        }
-        n.altitude = h;
-        return true;
-    }
-};
+bool flyTaxi(HelicopterStep& s, ComputedProfile& c, ProfilePoint& n, Global& g) {
+    if (!isTax(c)) return fail(s, c, "DEP APP OVF operation cannot use TaxiStep on step", g);
+    const ProfilePoint* pp0 = requiredLast(s, c, g);
+    if (!pp0) return false;
+    if (pp0->speed != 0.0) return fail(s, c, "Previous speed must be zero on step", g);
+    if (!s.owner->owner->hasWheels && pp0->altitude == 0.0)
+        return fail(s, c, "Previous altitude must be greater than zero for TAXI step", g);
+    // The charts show a taxi stretch long enough to see.
+    const bool chart = g.writeProfilePoints();
+    const double h = pp0->altitude;
+    addPoint(c, "StepTaxi1", 0.0, h, 0.0, 'X', s.letter);
+    addPoint(c, "StepTaxi2", 10.0, h, s.speed, 'X', s.letter);
+    addPoint(c, "StepTaxi3", chart ? 2000.0 : 11.0, h, s.speed, 'X', s.letter);
+    addPoint(c, "StepTaxi4", chart ? 2010.0 : 21.0, h, 0.0, 'X', s.letter);
+    n.distance = chart ? 2010.0 : 21.0;
+    n.altitude = h;
+    n.speed = 0.0;
+    n.mode = 'X';
+    return true;
+}
 
-class StepTaxi : public HelicopterStep {
-public:
-    using HelicopterStep::HelicopterStep;
-    bool compute(ComputedProfile& c, ProfilePoint& n, Global& g) override {
-        if (!firstStepAllowed(*this, c, n, g)) return false;
-        if (!isTax(c)) return fail(*this, c, "DEP APP OVF operation cannot use TaxiStep on step", g);
-        const ProfilePoint* pp0 = requiredLast(*this, c, g);
-        if (!pp0) return false;
-        if (pp0->speed != 0.0) return fail(*this, c, "Previous speed must be zero on step", g);
-        if (!owner->owner->hasWheels && pp0->altitude == 0.0)
-            return fail(*this, c, "Previous altitude must be greater than zero for TAXI step", g);
-        // The charts show a taxi stretch long enough to see.
-        const bool chart = g.writeProfilePoints();
-        const double h = pp0->altitude;
-        addPoint(c, "StepTaxi1", 0.0, h, 0.0, 'X', letter);
-        addPoint(c, "StepTaxi2", 10.0, h, speed, 'X', letter);
-        addPoint(c, "StepTaxi3", chart ? 2000.0 : 11.0, h, speed, 'X', letter);
-        addPoint(c, "StepTaxi4", chart ? 2010.0 : 21.0, h, 0.0, 'X', letter);
-        n.distance = chart ? 2010.0 : 21.0;
-        n.altitude = h;
-        n.speed = 0.0;
-        n.mode = 'X';
-        return true;
-    }
+using StepStartAltitude = HeloStepKind<flyStartAltitude, false>;
+using StepFlyLevel = HeloStepKind<flyLevel>;
+using StepConstClimb = HeloStepKind<flyDirected<kConstClimb>>;
+using StepHorizAccel = HeloStepKind<flyDirected<kHorizAccel>>;
+using StepClimbAccel = HeloStepKind<flyDirected<kClimbAccel>>;
+using StepStatic = HeloStepKind<flyStatic>;
+using StepVertical = HeloStepKind<flyVertical>;
+using StepTaxi = HeloStepKind<flyTaxi>;
+
+template <class Step>
+HelicopterStep& makeStep(HelicopterProfile& profile, std::string_view key, char letter) {
+    return profile.heloSteps.emplace<Step>(key, profile, letter);
+}
+
+// The step kind of each group of letters.
+struct StepLetters {
+    std::string_view letters;
+    HelicopterStep& (*make)(HelicopterProfile& profile, std::string_view key, char letter);
 };
+constexpr StepLetters kStepKinds[] = {
+    {"S", makeStep<StepStartAltitude>}, {"L", makeStep<StepFlyLevel>},
+    {"AD", makeStep<StepConstClimb>},   {"BE", makeStep<StepHorizAccel>},
+    {"CF", makeStep<StepClimbAccel>},   {"GHIJ", makeStep<StepStatic>},
+    {"VWYZ", makeStep<StepVertical>},   {"X", makeStep<StepTaxi>}};
 
 // After all steps: the end of a closing level flight, touchdown at distance 0 for an
 // approach, and a departure that ends in level flight.
@@ -374,30 +378,12 @@ void finishProfile(ComputedProfile& c, const ProfilePoint& n, Global& global) {
 bool HelicopterStep::compute(ComputedProfile&, ProfilePoint&, Global&) { return false; }
 
 HelicopterStep* addHelicopterStep(HelicopterProfile& profile, std::string_view key, char letter,
-                                  double duration, double distance, double altitude,
-                                  double speed) {
-    HelicopterStep* step = nullptr;
-    switch (letter) {
-        case 'S': step = &profile.heloSteps.emplace<StepStartAltitude>(key, profile, letter); break;
-        case 'L': step = &profile.heloSteps.emplace<StepFlyLevel>(key, profile, letter); break;
-        case 'A': case 'D':
-            step = &profile.heloSteps.emplace<StepConstClimb>(key, profile, letter);
-            break;
-        case 'B': case 'E':
-            step = &profile.heloSteps.emplace<StepHorizAccel>(key, profile, letter);
-            break;
-        case 'C': case 'F':
-            step = &profile.heloSteps.emplace<StepClimbAccel>(key, profile, letter);
-            break;
-        case 'G': case 'H': case 'I': case 'J':
-            step = &profile.heloSteps.emplace<StepStatic>(key, profile, letter);
-            break;
-        case 'V': case 'W': case 'Y': case 'Z':
-            step = &profile.heloSteps.emplace<StepVertical>(key, profile, letter);
-            break;
-        case 'X': step = &profile.heloSteps.emplace<StepTaxi>(key, profile, letter); break;
-        default: return nullptr;
-    }
+                                  double duration, double distance, double altitude, double speed) {
+    const auto kind = std::find_if(
+        std::begin(kStepKinds), std::end(kStepKinds),
+        [&](const StepLetters& k) { return k.letters.find(letter) != std::string_view::npos; });
+    if (kind == std::end(kStepKinds)) return nullptr;
+    HelicopterStep* step = &kind->make(profile, key, letter);
     step->duration = duration;
     step->distance = distance;
     step->altitude = altitude;
@@ -413,39 +399,42 @@ HelicopterStep* addHelicopterStep(HelicopterProfile& profile, std::string_view k
     return step;
 }
 
-bool readHelicopterProfiles(Global& global, Study& study) {
-    if (!readRequiredStudyThenSystem(global, kProfileTable,
-                                     [&](InputTable& table) { readProfileRecord(study, table); }))
+namespace {
+
+// Reads one of the helicopter tables, the study's then the system's, and reports each
+// helicopter profile the reading left `incomplete`: such a profile is not flown.
+bool readHelicopterTable(Global& global, Study& study, const char* table,
+                         void (*read)(Study&, const InputTable&),
+                         bool (*incomplete)(const HelicopterProfile*), const char* message) {
+    if (!readRequiredStudyThenSystem(global, table, [&](InputTable& row) { read(study, row); }))
         return false;
     bool ok = true;
     for (Aircraft& h : study.aircraft) {
         if (!h.isHelicopter()) continue;
         for (Profile& p : h.profiles) {
             auto* profile = dynamic_cast<HelicopterProfile*>(&p);
-            if (profile && profile->found) continue;
-            global.errorLine("Cannot find profile", p.identity());
+            if (!incomplete(profile)) continue;
+            global.errorLine(message, p.identity());
+            if (profile) profile->found = false;
             ok = false;
         }
     }
     return ok;
 }
 
+}  // namespace
+
+bool readHelicopterProfiles(Global& global, Study& study) {
+    return readHelicopterTable(
+        global, study, kProfileTable, readProfileRecord,
+        [](const HelicopterProfile* p) { return !p || !p->found; }, "Cannot find profile");
+}
+
 bool readHelicopterSteps(Global& global, Study& study) {
-    if (!readRequiredStudyThenSystem(global, kStepTable,
-                                     [&](InputTable& table) { readStepRecord(study, table); }))
-        return false;
-    bool ok = true;
-    for (Aircraft& h : study.aircraft) {
-        if (!h.isHelicopter()) continue;
-        for (Profile& p : h.profiles) {
-            auto* profile = dynamic_cast<HelicopterProfile*>(&p);
-            if (!profile || !profile->found || !profile->heloSteps.empty()) continue;
-            global.errorLine("There are no procedure steps for profile", p.identity());
-            profile->found = false;
-            ok = false;
-        }
-    }
-    return ok;
+    return readHelicopterTable(
+        global, study, kStepTable, readStepRecord,
+        [](const HelicopterProfile* p) { return p && p->found && p->heloSteps.empty(); },
+        "There are no procedure steps for profile");
 }
 
 void HelicopterProfile::compute(Global& global) {
@@ -468,15 +457,23 @@ double ProfilePoint::helicopter_heading(const ComputedProfile& profile, double t
     if (const auto* p = dynamic_cast<const HelicopterProfile*>(profile.owner)) {
         const double base = p->useTrack ? track : 0.0;
         const char operation = p->operation;
-        const bool takeoffSide = operation == 'D' || ((operation == 'V' || operation == 'X') && takeoff);
+        const bool takeoffSide =
+            operation == 'D' || ((operation == 'V' || operation == 'X') && takeoff);
         switch (mode) {
-            case 'G': case 'H':
+            case 'G':
+            case 'H':
                 heading = base + (takeoffSide ? p->takeoffGroundHeading : p->landGroundHeading);
                 break;
-            case 'I': case 'J': case 'V': case 'W': case 'Y': case 'Z':
+            case 'I':
+            case 'J':
+            case 'V':
+            case 'W':
+            case 'Y':
+            case 'Z':
                 heading = base + (takeoffSide ? p->takeoffHoverHeading : p->landHoverHeading);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     while (heading < 0.0) heading += 360.0;

@@ -1,68 +1,70 @@
 #pragma once
-// The kinds of airplane procedure steps, one per group of step-type letters.
+// The kinds of airplane procedure steps, one per group of step-type letters. Each kind is a
+// `ProcedureStep` that overrides compute; climb_steps.cpp and ground_steps.cpp define them.
 #include "engines/flight/profiles.h"
 
 namespace apx::flight {
 
+enum class StepKind {
+    Level,
+    Descend,
+    Land,
+    Decelerate,
+    Takeoff,
+    Climb,
+    Accelerate,
+    AccelPercent,
+    CruiseClimb,
+    LevelStretch,
+};
+
+template <StepKind Kind>
+class ProcedureStepOf : public ProcedureStep {
+public:
+    using ProcedureStep::ProcedureStep;
+    bool compute(ComputedProfile& profile, Global& global) override;
+};
+
 // V level, U level-decelerate, W level-idle: altitude, speed, track distance.
-class StepLevel : public ProcedureStep {
-public:
-    using ProcedureStep::ProcedureStep;
-    bool compute(ComputedProfile& profile, Global& global) override;
-};
+using StepLevel = ProcedureStepOf<StepKind::Level>;
 // D descend, E descend-decelerate, F descend-idle: start altitude, start speed, angle.
-class StepDescend : public ProcedureStep {
-public:
-    using ProcedureStep::ProcedureStep;
-    bool compute(ComputedProfile& profile, Global& global) override;
-};
+using StepDescend = ProcedureStepOf<StepKind::Descend>;
 // L: touchdown roll.
-class StepLand : public ProcedureStep {
-public:
-    using ProcedureStep::ProcedureStep;
-    bool compute(ComputedProfile& profile, Global& global) override;
-};
+using StepLand = ProcedureStepOf<StepKind::Land>;
 // B: track distance, start speed, start thrust.
-class StepDecelerate : public ProcedureStep {
-public:
-    using ProcedureStep::ProcedureStep;
-    bool compute(ComputedProfile& profile, Global& global) override;
-};
+using StepDecelerate = ProcedureStepOf<StepKind::Decelerate>;
 // T: start speed of a touch-and-go, user takeoff thrust.
-class StepTakeoff : public ProcedureStep {
-public:
-    using ProcedureStep::ProcedureStep;
-    bool compute(ComputedProfile& profile, Global& global) override;
-};
+using StepTakeoff = ProcedureStepOf<StepKind::Takeoff>;
 // C: climb-to altitude, user thrust.
-class StepClimb : public ProcedureStep {
-public:
-    using ProcedureStep::ProcedureStep;
-    bool compute(ComputedProfile& profile, Global& global) override;
-};
+using StepClimb = ProcedureStepOf<StepKind::Climb>;
 // A: climb rate, accelerate-to speed, user thrust.
-class StepAccelerate : public ProcedureStep {
-public:
-    using ProcedureStep::ProcedureStep;
-    bool compute(ComputedProfile& profile, Global& global) override;
-};
+using StepAccelerate = ProcedureStepOf<StepKind::Accelerate>;
 // P: acceleration percent, accelerate-to speed, user thrust.
-class StepAccelPercent : public ProcedureStep {
-public:
-    using ProcedureStep::ProcedureStep;
-    bool compute(ComputedProfile& profile, Global& global) override;
-};
+using StepAccelPercent = ProcedureStepOf<StepKind::AccelPercent>;
 // M: climb-to altitude, climb speed, climb angle.
-class StepCruiseClimb : public ProcedureStep {
-public:
-    using ProcedureStep::ProcedureStep;
-    bool compute(ComputedProfile& profile, Global& global) override;
-};
+using StepCruiseClimb = ProcedureStepOf<StepKind::CruiseClimb>;
 // S: no parameters.
-class StepLevelStretch : public ProcedureStep {
-public:
-    using ProcedureStep::ProcedureStep;
-    bool compute(ComputedProfile& profile, Global& global) override;
-};
+using StepLevelStretch = ProcedureStepOf<StepKind::LevelStretch>;
+
+template <>
+bool StepLevel::compute(ComputedProfile& profile, Global& global);
+template <>
+bool StepDescend::compute(ComputedProfile& profile, Global& global);
+template <>
+bool StepLand::compute(ComputedProfile& profile, Global& global);
+template <>
+bool StepDecelerate::compute(ComputedProfile& profile, Global& global);
+template <>
+bool StepTakeoff::compute(ComputedProfile& profile, Global& global);
+template <>
+bool StepClimb::compute(ComputedProfile& profile, Global& global);
+template <>
+bool StepAccelerate::compute(ComputedProfile& profile, Global& global);
+template <>
+bool StepAccelPercent::compute(ComputedProfile& profile, Global& global);
+template <>
+bool StepCruiseClimb::compute(ComputedProfile& profile, Global& global);
+template <>
+bool StepLevelStretch::compute(ComputedProfile& profile, Global& global);
 
 }  // namespace apx::flight

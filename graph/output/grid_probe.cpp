@@ -76,8 +76,15 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 // Field `field` of the first live row whose first field, trimmed, is `key`; none when the
-// table does not open or no row matches.
-std::optional<std::string> FieldOfRow(const std::filesystem::path& table, const std::string& key, int field) {
+// table does not open or no row matches. The table as the program holds it, else as its file
+// holds it: a new output's row is in the program before it is saved.
+std::optional<std::string> FieldOfRow(const std::filesystem::path& table, const std::string& key,
+                                      int field) {
+    if (TrackDataHost* host = GetTrackDataHost())
+        if (const auto row = host->HeldTableRow(table.filename().c_str(), key)) {
+            if (field < 1 || static_cast<size_t>(field) > row->size()) return std::nullopt;
+            return (*row)[static_cast<size_t>(field - 1)];
+        }
     apx::core::DbfFile file;
     if (!file.Open(apx::core::DbfFile::kRead, table.c_str())) return std::nullopt;
     while (file.ReadNextLive()) {

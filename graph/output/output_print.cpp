@@ -32,6 +32,10 @@ void COutputVw::OnFilePrint() { graph::PrintViewPage(this); }
 
 void COutputVw::OnFilePrintPreview() { AfxPrintPreview(this); }
 
+std::string COutputVw::GetPrintFolder() const {
+    return OutputDir().IsEmpty() ? CGraphView::GetPrintFolder() : OutputDir().str();
+}
+
 BOOL COutputVw::OnPreparePrinting(CPrintInfo* info) {
     m_print.job.begun = false;
     info->SetMaxPage(1);

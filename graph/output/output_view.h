@@ -75,6 +75,8 @@ public:
     void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
     void OnPrint(CDC* dc, CPrintInfo* info) override;
     void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+    // A PDF of the window goes to the output's folder.
+    std::string GetPrintFolder() const override;
 
     void InitPath();
     short GetColorIndex(int item) const { return static_cast<short>(m_opts.itemColor[item]); }

@@ -148,6 +148,11 @@ void CGraphView::ReCenter() {
     ScrollToPosition(CPoint((m_nBkWidth - client.cx) / 2, (m_nBkHeight - client.cy) / 2));
 }
 
+void CGraphView::OnSize(UINT, int, int) {
+    // Before the initial update there is no canvas to centre on.
+    if (m_nBkWidth > 0 && m_nBkHeight > 0 && GetTotalSize().cx > 0) ReCenter();
+}
+
 bool CGraphView::AtFullLimits() const {
     return m_fXMin == -m_fLimitWidth / 2 && m_fXMax == m_fLimitWidth / 2 && m_fYMin == -m_fLimitHeight / 2 &&
            m_fYMax == m_fLimitHeight / 2;

@@ -103,6 +103,9 @@ public:
     void OnRButtonDown(UINT flags, CPoint point) override;
     void OnRButtonUp(UINT flags, CPoint point) override;
     void OnChar(UINT ch, UINT repeat, UINT flags) override;
+    // The window's middle stays on the middle of the canvas: a view first laid out, maximised
+    // or tiled shows its world window centred.
+    void OnSize(UINT type, int cx, int cy) override;
 
 protected:
     // The layers of the background; the base draws the grid.

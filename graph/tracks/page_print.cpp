@@ -153,11 +153,7 @@ void ShowPaperSizeMessage() {
         "Message", MB_OK);
 }
 
-void PrintViewPage(CView* view) {
-    if (CDocument* doc = view->GetDocument())
-        AfxGetPrinter().setDocName(QString::fromLatin1(doc->GetTitle().GetString()));
-    AfxPrintView(view);
-}
+void PrintViewPage(CView* view) { AfxPrintView(view); }
 
 }  // namespace graph
 

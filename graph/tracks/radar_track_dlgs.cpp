@@ -32,6 +32,11 @@ CString Formatted(const char* format, float v) {
 
 void RadarMessage(const char* text) { apx::platform::showMessage(text, "Message", MB_OK | MB_ICONQUESTION); }
 
+void SetDefaultPercents(CInTrack& track, int pairs) {
+    const float* percents = graph::DefaultSubTrackPercents(pairs);
+    for (int i = 0; i < kSubTrackCount; ++i) track.m_fPercent[i] = percents[i];
+}
+
 CSegment* RunwayEndPoint(const CInRunway& runway, bool endOne) {
     auto* s = new CSegment;
     s->m_x = endOne ? runway.m_x1 : runway.m_x2;
@@ -62,6 +67,7 @@ CRadarWindowDlg::CRadarWindowDlg(const graph::RadarGate& gate, int unit, const a
 }
 
 void CRadarWindowDlg::ShowValues(FPOINT point, float spread) {
+    m_fSpread = spread;
     if (m_nUnit == 0) {
         char lat[32] = {}, lon[32] = {};
         graph::FormatLatLong(point.x, point.y, lat, lon, m_pMap);
@@ -145,8 +151,8 @@ int graph::RunRadarWindow(const RadarGate& gate, FPOINT* point, float* spread, i
         *point = {static_cast<float>(std::atof(dlg.m_strX)), static_cast<float>(std::atof(dlg.m_strY))};
         if (unit == 1) *point = KmToNmi(point->x, point->y);
     }
-    // The spread keeps its decimals; in kilometres it is shown 1.852 times larger.
-    *spread = static_cast<float>(std::atof(dlg.m_strSpread)) / (unit == 1 ? kKmPerNmi : 1.0F);
+    // The spread as computed, in nautical miles: its text is rounded to two decimals.
+    *spread = dlg.m_fSpread;
     return result == IDOK ? 0 : result == kRadarContinue ? 1 : -1;
 }
 
@@ -164,8 +170,6 @@ END_MESSAGE_MAP()
 CAddRadarTrackDlg::CAddRadarTrackDlg(CInTrack* track, const TrackList* tracks, const RunwayList* runways)
     : CDialog(IDD_ADD_RADAR_TRACK, nullptr), m_pTrack(track), m_pTracks(tracks), m_pRunways(runways) {
     m_strTrackId = track->m_strTrackId;
-    for (int i = 0; i < track->GetLegCount(); ++i)
-        m_spreads.push_back(track->GetPoint(i) != nullptr ? track->GetPoint(i)->m_fHalfWidth : 0.0F);
 }
 
 BOOL CAddRadarTrackDlg::OnInitDialog() {
@@ -177,7 +181,7 @@ BOOL CAddRadarTrackDlg::OnInitDialog() {
         if (kRadarOperationItems[i] == m_pTrack->m_nItem) operation.SetCurSel(i);
     FillRunways();
     auto& points = GetDlgItemAs<CListBox>(IDC_ART_POINTS);
-    for (size_t i = 0; i < m_spreads.size(); ++i) points.AddString(std::to_string(i).c_str());
+    for (int i = 0; i < m_pTrack->GetLegCount(); ++i) points.AddString(std::to_string(i).c_str());
     points.SetCurSel(m_nPoint);
     count.SetCurSel(m_nPairs);
     ShowPoint();
@@ -212,7 +216,8 @@ void CAddRadarTrackDlg::FillRunways() {
 }
 
 void CAddRadarTrackDlg::ShowPoint() {
-    m_fSpread = m_nPoint >= 0 && m_nPoint < static_cast<int>(m_spreads.size()) ? m_spreads[m_nPoint] : 0.0F;
+    const CSegment* point = m_pTrack->GetPoint(m_nPoint);
+    m_fSpread = point != nullptr ? point->m_fHalfWidth : 0.0F;
     m_fHalfWidth = m_fSpread * graph::RadarHalfWidthFactor(m_nPairs);
     UpdateData(FALSE);
 }
@@ -247,18 +252,12 @@ std::pair<int, int> CAddRadarTrackDlg::AddRunwayEndPoints(int item) {
 void CAddRadarTrackDlg::TakeOffPoints(std::pair<int, int> added) {
     if (added.second > 0) m_pTrack->RemoveLeg(m_pTrack->GetLegCount() - 1);
     if (added.first > 0) m_pTrack->RemoveLeg(0);
-    for (int i = 0; i < m_pTrack->GetLegCount() && i < static_cast<int>(m_spreads.size()); ++i)
-        m_pTrack->GetPoint(i)->m_fHalfWidth = m_spreads[static_cast<size_t>(i)];
 }
 
-// The track takes the half-widths and percents of the choice before a Disperse Track
-// dialog shows them.
-void CAddRadarTrackDlg::SpreadsToHalfWidths() {
-    const float factor = graph::RadarHalfWidthFactor(m_nPairs);
-    for (int i = 0; i < m_pTrack->GetLegCount(); ++i)
-        if (CSegment* s = m_pTrack->GetPoint(i)) s->m_fHalfWidth *= factor;
-    const float* percents = graph::DefaultSubTrackPercents(m_nPairs);
-    for (int i = 0; i < kSubTrackCount; ++i) m_pTrack->m_fPercent[i] = percents[i];
+// A Disperse Track dialog opened next starts from the choice's percents, so that it can
+// be confirmed as it opens.
+void CAddRadarTrackDlg::TakeChoice() {
+    SetDefaultPercents(*m_pTrack, m_nPairs);
     m_pTrack->m_nPairs = static_cast<BYTE>(m_nPairs);
 }
 
@@ -275,7 +274,7 @@ void CAddRadarTrackDlg::OnOK() {
     }
     while (m_strTrackId.GetLength() < kRadarIdChars) m_strTrackId += " ";
     m_pTrack->m_strTrackId = m_strTrackId;
-    SpreadsToHalfWidths();
+    TakeChoice();
     if (m_nPairs > 0) graph::DisperseTrack(m_pTrack, 0);
     UpdateData(FALSE);
     if (graph::IsTrackKeyUsed(m_pTracks, m_pTrack)) {
@@ -297,6 +296,12 @@ int graph::AddRadarTrack(CInTrack* track, const TrackList* tracks, const RunwayL
     if (result == kRadarTrackContinue) return 1;
     if (result != IDOK) return -1;
     track->m_strTrackId = dlg.m_strTrackId;
+    // Every point's spread, as a Disperse Track dialog left it, becomes its half-width; the
+    // percents are those of the choice whatever that dialog set.
+    const float factor = RadarHalfWidthFactor(dlg.m_nPairs);
+    for (int i = 0; i < track->GetLegCount(); ++i)
+        if (CSegment* s = track->GetPoint(i)) s->m_fHalfWidth *= factor;
+    SetDefaultPercents(*track, dlg.m_nPairs);
     track->m_nPairs = static_cast<BYTE>(dlg.m_nPairs);
     track->m_nDispersed = 1;
     track->m_fDelta = 0;

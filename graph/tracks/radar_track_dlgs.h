@@ -3,7 +3,6 @@
 // window) and Add Radar Track (the operation, runway end, identifier and sub-tracks of a
 // track built from radar data).
 #include <cstdint>
-#include <vector>
 
 #include "apx/core/values/apx_map.h"
 #include "graph/tracks/fpoint.h"
@@ -43,6 +42,8 @@ public:
     void ShowValues(FPOINT point, float spread);
 
     CString m_strX, m_strY, m_strSpread;
+    // The spread shown, in nautical miles, as computed.
+    float m_fSpread = 0;
 
 protected:
     void OnCalculate();
@@ -83,12 +84,11 @@ private:
     // Adds the runway-end points of the operation; how many at the head and at the tail.
     std::pair<int, int> AddRunwayEndPoints(int item);
     void TakeOffPoints(std::pair<int, int> added);
-    void SpreadsToHalfWidths();
+    void TakeChoice();
 
     CInTrack* m_pTrack;
     const TrackList* m_pTracks;
     const RunwayList* m_pRunways;
-    std::vector<float> m_spreads;
     int m_nPoint = 0;
     float m_fSpread = 0, m_fHalfWidth = 0;
 };

@@ -4,7 +4,9 @@
 // program registers its host at start-up; the graphics library calls it directly, one
 // request at a time on the GUI thread. The command ids name the requests.
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "apx/core/values/apx_map.h"
 #include "graph/tracks/track_model.h"
@@ -49,6 +51,13 @@ public:
     virtual std::unique_ptr<CDialog> ShowWaitWindow(const char* text);
     // The main program's noise-at-cursor option; off when the program does not say.
     virtual bool IsNoiseAtCursorOn() { return false; }
+    // The row of the study table `tableFile` whose first field is `first`, as the program
+    // holds the table (its fields right-trimmed, none when it has no such row); nullopt when
+    // the program holds no such table, whose file then says.
+    virtual std::optional<std::vector<std::string>> HeldTableRow(const char* /*tableFile*/,
+                                                                 const std::string& /*first*/) {
+        return std::nullopt;
+    }
 };
 
 // The host the graphics windows use; null when none is registered (the program's is

@@ -37,11 +37,12 @@ std::string inputStatusText(InputStatus status, std::uint64_t bound) {
 }
 
 std::FILE* openRegularFile(const std::filesystem::path& path, const char* mode, InputStatus& status,
-                           std::uint64_t* size) {
+                           std::uint64_t* size, Links links) {
     // Looked at before it is opened, so that no device is opened at all; opened without
     // waiting, and looked at again, so that a pipe put in its place meanwhile is refused.
+    const bool follow = links == Links::Follow;
     struct stat before {};
-    if (::stat(path.c_str(), &before) != 0) {
+    if ((follow ? ::stat(path.c_str(), &before) : ::lstat(path.c_str(), &before)) != 0) {
         status = failureOf(errno);
         return nullptr;
     }
@@ -50,9 +51,11 @@ std::FILE* openRegularFile(const std::filesystem::path& path, const char* mode, 
         return nullptr;
     }
     const bool update = std::strchr(mode, '+') != nullptr;
-    const int fd = ::open(path.c_str(), (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC |
+                                            (follow ? 0 : O_NOFOLLOW));
     if (fd < 0) {
-        status = failureOf(errno);
+        // A link put in the file's place after it was looked at.
+        status = errno == ELOOP && !follow ? InputStatus::NotRegular : failureOf(errno);
         return nullptr;
     }
     struct stat after {};

@@ -23,10 +23,16 @@ enum class InputStatus {
 // regular file", "is larger than 512000 bytes", ...
 std::string inputStatusText(InputStatus status, std::uint64_t bound = 0);
 
+// Whether a symbolic link named by the path is followed. Files that others may write (a
+// shared folder) are opened without following: a link planted there names the file the
+// link is, never the one it points to.
+enum class Links { Follow, Refuse };
+
 // The file opened for reading ("rb") or for reading and writing in place ("r+b"), or null
-// with `status` saying why. `size` is its size when opened.
+// with `status` saying why. `size` is its size when opened. With Links::Refuse a link
+// counts as NotRegular.
 std::FILE* openRegularFile(const std::filesystem::path& path, const char* mode, InputStatus& status,
-                           std::uint64_t* size = nullptr);
+                           std::uint64_t* size = nullptr, Links links = Links::Follow);
 
 // A binary stream on the file when it is a regular file; otherwise a failed stream that was
 // never opened, so a pipe never blocks the reader waiting for a writer.

@@ -29,10 +29,14 @@ private:
     QAction* action_;
 };
 
+// A pane that no window updates is disabled and shows nothing: no text outlives the window
+// that set it.
 class PaneCmdUI : public CCmdUI {
 public:
     PaneCmdUI(CStatusBar* bar, int index) : bar_(bar), index_(index) {}
-    void Enable(BOOL) override {}
+    void Enable(BOOL on) override {
+        if (!on) bar_->SetPaneText(index_, "");
+    }
     void SetCheck(int) override {}
     void SetText(const char* text) override { bar_->SetPaneText(index_, text); }
 
@@ -198,6 +202,6 @@ void CStatusBar::UpdateCmdUI(CCmdTarget* target) {
         PaneCmdUI ui(this, static_cast<int>(i));
         ui.m_nID = m_ids[i];
         ui.m_nIndex = static_cast<UINT>(i);
-        ui.DoUpdate(target, FALSE);
+        ui.DoUpdate(target, TRUE);
     }
 }

@@ -5,6 +5,7 @@
 // - A document outlives its frames unless it deletes itself with its last view
 //   (m_bAutoDelete).
 // - Commands reach the active view, then its document (CView::OnCmdMsg).
+#include <string>
 #include <vector>
 
 #include "platform/qt/wnd.h"
@@ -138,8 +139,15 @@ public:
     virtual void OnPrepareDC(CDC* dc, CPrintInfo* info);
     virtual void OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }
     virtual void OnEndPrinting(CDC*, CPrintInfo*) {}
-    // The print dialog of a job (none in a preview); FALSE cancels the job.
+    // The print dialog of a job (none in a preview); FALSE cancels the job. A job that makes
+    // a PDF starts from a file of its own, named after the job in GetPrintFolder(), and
+    // replaces a file only when the user says so.
     BOOL DoPreparePrinting(CPrintInfo* info);
+    // What a print job of the view is called (its PDF's title, the preview's caption, its
+    // file's name): the document's title.
+    virtual CString GetPrintJobTitle() const;
+    // Where the job's PDF goes: the document's folder; the home folder without one.
+    virtual std::string GetPrintFolder() const;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     CDocument* m_pDocument = nullptr;

@@ -2,9 +2,10 @@
 
 #include <fnmatch.h>
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontMetrics>
+#include <QStorageInfo>
 #include <algorithm>
 #include <filesystem>
 #include <string_view>
@@ -117,6 +118,7 @@ ON_LBN_DBLCLK(IDC_FOLDER_LIST, OnFolderListDblClk)
 ON_LBN_SELCHANGE(IDC_FILE_LIST, OnFileListSelChange)
 ON_LBN_DBLCLK(IDC_FILE_LIST, OnFileListDblClk)
 ON_CBN_SELCHANGE(IDC_FILE_TYPES, OnFileTypeChange)
+ON_CBN_SELCHANGE(IDC_DRIVES, OnDriveChange)
 END_MESSAGE_MAP()
 
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defExt, const char* fileName, DWORD flags,
@@ -196,8 +198,8 @@ BOOL CFileDialog::IsPathAcceptable(const CString& path) {
 void CFileDialog::FillStandardControls() {
     if (auto* drives = dynamic_cast<CComboBox*>(GetDlgItem(IDC_DRIVES))) {
         drives->ResetContent();
-        drives->AddString("/");
-        drives->SetCurSel(0);
+        m_drives = AfxFolderPlaces();
+        for (const std::string& place : m_drives) drives->AddString(place.c_str());
     }
     const std::vector<FilterEntry> filters = filterEntries(m_strFilter);
     const int index = std::clamp(static_cast<int>(m_ofn.nFilterIndex) - 1, 0,
@@ -255,22 +257,61 @@ BOOL CFileDialog::ChangeFolder(const std::string& folder) {
         list->SetCurSel(m_currentRow);
     }
     ShowCurrentFolder();
+    ShowCurrentDrive();
     FillFileList();
     OnFolderChange();
     return TRUE;
 }
 
-// A path too long for its label loses its middle, as a user needs both ends.
+void CFileDialog::ShowCurrentDrive() {
+    auto* drives = dynamic_cast<CComboBox*>(GetDlgItem(IDC_DRIVES));
+    if (drives == nullptr) return;
+    int best = -1;
+    size_t longest = 0;
+    for (size_t i = 0; i < m_drives.size(); ++i) {
+        const fs::path place(m_drives[i]);
+        const fs::path inside = fs::path(m_folder).lexically_relative(place);
+        const bool holds = !inside.empty() && *inside.begin() != "..";
+        if (holds && m_drives[i].size() >= longest) {
+            best = static_cast<int>(i);
+            longest = m_drives[i].size();
+        }
+    }
+    drives->SetCurSel(best);
+}
+
+void CFileDialog::OnDriveChange() {
+    auto* drives = dynamic_cast<CComboBox*>(GetDlgItem(IDC_DRIVES));
+    const int row = drives != nullptr ? drives->GetCurSel() : -1;
+    if (row < 0 || row >= static_cast<int>(m_drives.size()) ||
+        !ChangeFolder(m_drives[static_cast<size_t>(row)]))
+        ShowCurrentDrive();
+}
+
+std::vector<std::string> AfxFolderPlaces() {
+    std::vector<std::string> places;
+    const auto add = [&places](const std::string& path) {
+        const std::string folder = normalFolder(path);
+        if (std::find(places.begin(), places.end(), folder) == places.end())
+            places.push_back(folder);
+    };
+    add(QDir::homePath().toStdString());
+    add("/");
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        // A volume of a device: the system's memory and kernel file systems are no place for files.
+        if (!volume.isValid() || !volume.isReady() || !volume.device().startsWith("/dev/"))
+            continue;
+        const std::string root = volume.rootPath().toStdString();
+        if (root.rfind("/boot", 0) == 0 || root.rfind("/snap/", 0) == 0) continue;
+        add(root);
+    }
+    return places;
+}
+
 void CFileDialog::ShowCurrentFolder() {
     CWnd* label = GetDlgItem(IDC_CURRENT_FOLDER);
     if (label == nullptr) return;
-    QString shown = toQ(m_folder.c_str());
-    if (const QWidget* w = label->GetWidget(); w != nullptr && w->width() > 0) {
-        const QFontMetrics fm(w->font());
-        if (fm.horizontalAdvance(shown) > w->width())
-            shown = fm.elidedText(shown, Qt::ElideMiddle, w->width() - fm.horizontalAdvance("..")).replace(QChar(0x2026), "...");
-    }
-    label->SetWindowText(fromQ(shown));
+    label->SetWindowText(fromQ(ElidedPath(label->GetWidget(), toQ(m_folder.c_str()))));
 }
 
 void CFileDialog::FillFileList() {

@@ -8,9 +8,10 @@
 // 1120, folder list 1121, file types 1136, drives 1137, the current folder 1088) beside the
 // template's own controls, which the derived class handles. Folders are chosen in the folder
 // list (a double click opens one) or by typing their path and pressing OK. The drive list
-// holds "/" only and "*.*" means any file. The dialog keeps its own current folder; the
-// process's current folder never changes. Hooks: OnInitDialog, OnFolderChange (after the
-// folder list's selection or the current folder changed) and OnFileNameOK.
+// holds the places a user starts from (the home folder, the root, the mounted volumes);
+// choosing one makes it current. "*.*" means any file. The dialog keeps its own current
+// folder; the process's current folder never changes. Hooks: OnInitDialog, OnFolderChange (after
+// the folder list's selection or the current folder changed) and OnFileNameOK.
 #include <string>
 #include <vector>
 
@@ -102,6 +103,9 @@ private:
     void OnFileListSelChange();
     void OnFileListDblClk();
     void OnFileTypeChange();
+    void OnDriveChange();
+    // The drive list's entry that holds the current folder.
+    void ShowCurrentDrive();
 
     BOOL m_bOpenFileDialog;
     CString m_strDefExt;
@@ -109,9 +113,14 @@ private:
     CString m_strFilter;
     std::string m_folder;
     std::vector<std::string> m_folderRows;  // the folder list's rows as paths
-    int m_currentRow = -1;                   // the current folder's row
-    std::vector<std::string> m_patterns;     // of the file type shown
+    int m_currentRow = -1;                  // the current folder's row
+    std::vector<std::string> m_patterns;    // of the file type shown
+    std::vector<std::string> m_drives;      // the drive list's rows as paths
 };
+
+// The places a folder choice starts from: the home folder, the root, and every mounted
+// volume a user keeps files on (not the system's own file systems).
+std::vector<std::string> AfxFolderPlaces();
 
 // A folder choice: a file dialog that shows and picks folders only.
 class CFolderDialog : public CDialog {

@@ -244,14 +244,44 @@ void CMDIFrameWnd::MDIActivate(CWnd* child) {
     OnChildActivated(frame);
 }
 
-void CMDIFrameWnd::MDICascade() { m_mdiArea->cascadeSubWindows(); }
+namespace {
+
+int CascadeStep() {
+    return std::max(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), 20);
+}
+
+}  // namespace
+
+// Qt's own cascade gives each window its size hint, a bare title bar for a graphics view.
+void CMDIFrameWnd::MDICascade() {
+    const QSize area = m_mdiArea->viewport()->size();
+    QMdiSubWindow* active = m_mdiArea->activeSubWindow();
+    QPoint at(0, 0);
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList(QMdiArea::StackingOrder)) {
+        if (sub->isMinimized() || sub->isHidden()) continue;
+        if (sub->isMaximized()) sub->showNormal();
+        auto* child = dynamic_cast<CMDIChildWnd*>(CWnd::FromWidget(sub));
+        const QSize opened =
+            child != nullptr && !child->OpenSize().isEmpty() ? child->OpenSize() : sub->size();
+        const QSize size =
+            opened.boundedTo(area).expandedTo(sub->minimumSize()).boundedTo(sub->maximumSize());
+        if (at.x() + size.width() > area.width() || at.y() + size.height() > area.height())
+            at = QPoint(0, 0);
+        sub->setGeometry(QRect(at, size));
+        sub->raise();
+        sub->update();
+        at += QPoint(CascadeStep(), CascadeStep());
+    }
+    if (active != nullptr) active->raise();
+    m_nextCascade = at;
+}
 
 QPoint CMDIFrameWnd::NextCascadePosition(const QSize& size) {
     const QSize area = m_mdiArea->viewport()->size();
-    const int step = std::max(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), 20);
     QPoint at = m_nextCascade;
-    if (at.x() + size.width() > area.width() || at.y() + size.height() > area.height()) at = QPoint(0, 0);
-    m_nextCascade = at + QPoint(step, step);
+    if (at.x() + size.width() > area.width() || at.y() + size.height() > area.height())
+        at = QPoint(0, 0);
+    m_nextCascade = at + QPoint(CascadeStep(), CascadeStep());
     return at;
 }
 void CMDIFrameWnd::MDITile() { m_mdiArea->tileSubWindows(); }
@@ -515,6 +545,7 @@ void CMDIChildWnd::PlaceInArea() {
     size = size.boundedTo(visible);
     sub->resize(size);
     ApplySizeLimits();
+    m_openSize = sub->size();
     sub->move(m_pMDIFrame->NextCascadePosition(sub->size()));
 }
 

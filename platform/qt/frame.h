@@ -61,6 +61,8 @@ public:
                            CWnd* parent = nullptr, CCreateContext* context = nullptr);
     CMDIChildWnd* MDIGetActive(BOOL* maximized = nullptr) const;
     void MDIActivate(CWnd* child);
+    // Every child that is not minimised, restored, one title bar below and right of the one
+    // behind it at the size it opened with (within the area), the active one on top.
     void MDICascade();
     void MDITile();
     void MDIIconArrange();
@@ -131,6 +133,8 @@ public:
     // The next child (or none) becomes active before this one goes.
     BOOL DestroyWindow() override;
     BOOL IsFixedSize() const { return m_fixedSize; }
+    // The frame's size when it was first shown (empty before).
+    QSize OpenSize() const { return m_openSize; }
     void OnUpdateFrameTitle(BOOL addToTitle) override;
     // Sizes the frame, without moving or activating it, so that its client area (the view)
     // is `client`; with shrinkOnly it grows in neither direction.
@@ -153,4 +157,5 @@ private:
 
     CMDIFrameWnd* m_pMDIFrame = nullptr;
     bool m_placed = false;
+    QSize m_openSize;
 };

@@ -1,16 +1,21 @@
 #include "platform/qt/print.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTimer>
+#include <algorithm>
 
+#include "platform/base/message_sink.h"
 #include "platform/qt/docview.h"
 #include "platform/qt/frame.h"
 #include "platform/qt/imagedc.h"
 #include "platform/qt/printdlg.h"
+#include "platform/qt/qtutil.h"
 #include "platform/qt/winapp.h"
 
 namespace {
@@ -51,6 +56,47 @@ BOOL RunQtPrintDialog(QPrinter& printer, CPrintInfo& info) {
     default: info.m_range = CPrintInfo::kAllPages; break;
     }
     return TRUE;
+}
+
+// A job that writes a PDF: to a file chosen in the dialog, or with no printer to print on.
+bool PrintsToFile(const QPrinter& printer) {
+    return printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty() ||
+           printer.printerName().isEmpty();
+}
+
+// The job's title as a file name: its last path component, without the characters that
+// make a name awkward to type or quote.
+QString JobFileName(const CString& title) {
+    QString name = toQ(title);
+    name = name.mid(std::max(name.lastIndexOf('/'), name.lastIndexOf('\\')) + 1);
+    QString kept;
+    for (const QChar c : name)
+        if (c.isLetterOrNumber() || c == ' ' || c == '-' || c == '_' || c == '.' || c == '(' ||
+            c == ')')
+            kept += c;
+    kept = kept.simplified();
+    if (kept.endsWith(".pdf", Qt::CaseInsensitive)) kept.chop(4);
+    return (kept.isEmpty() ? QStringLiteral("print") : kept) + ".pdf";
+}
+
+// Names the job after its view: the PDF's title and, when it makes a PDF, a file of its own.
+void StartJob(const CView& view, QPrinter& printer) {
+    const CString title = view.GetPrintJobTitle();
+    printer.setDocName(toQ(title));
+    if (!PrintsToFile(printer)) return;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(
+        QDir(toQ(view.GetPrintFolder().c_str())).absoluteFilePath(JobFileName(title)));
+}
+
+// A PDF replaces an existing file only when the user says so.
+bool MayWriteOutput(const QPrinter& printer) {
+    const QString file = printer.outputFileName();
+    if (printer.outputFormat() != QPrinter::PdfFormat || file.isEmpty() || !QFileInfo::exists(file))
+        return true;
+    const std::string text = fromQ(file).str() + " already exists.\nDo you want to replace it?";
+    return apx::platform::showMessage(text, fromQ(printer.docName()).str(),
+                                      MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
 void PrintPages(CView* view, QPrinter& printer, CPrintInfo& info, const CPrinterCaps& caps) {
@@ -133,11 +179,23 @@ void CView::OnPrepareDC(CDC*, CPrintInfo* info) {
         info->m_bContinuePrinting = info->m_nCurPage == info->GetFromPage();
 }
 
+CString CView::GetPrintJobTitle() const {
+    return m_pDocument != nullptr ? m_pDocument->GetTitle() : CString();
+}
+
+std::string CView::GetPrintFolder() const {
+    const QString path = m_pDocument != nullptr ? toQ(m_pDocument->GetPathName()) : QString();
+    return fromQ(QFileInfo(path).isAbsolute() ? QFileInfo(path).absolutePath() : QDir::homePath())
+        .str();
+}
+
 BOOL CView::DoPreparePrinting(CPrintInfo* info) {
     if (info->m_bPreview) return TRUE;
-    if (!info->m_pPD) return AfxRunPrintDialog(AfxGetPrinter(), *info);
+    QPrinter& printer = AfxGetPrinter();
+    StartJob(*this, printer);
+    if (!info->m_pPD) return AfxRunPrintDialog(printer, *info) && MayWriteOutput(printer);
     CPrintDialog& dialog = *info->m_pPD;
-    if (dialog.DoModal() != IDOK) return FALSE;
+    if (dialog.DoModal() != IDOK || !MayWriteOutput(printer)) return FALSE;
     info->m_range = dialog.PrintRange()       ? CPrintInfo::kPageNumbers
                     : dialog.PrintSelection() ? CPrintInfo::kSelection
                                               : CPrintInfo::kAllPages;
@@ -173,7 +231,11 @@ void AfxPrintPreview(CView* view) {
     probe.m_bPreview = TRUE;
     if (!view->OnPreparePrinting(&probe)) return;
     auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    const QString title = toQ(view->GetPrintJobTitle());
+    AfxGetPrinter().setDocName(title);
     QPrintPreviewDialog dialog(&AfxGetPrinter(), MainWidget());
+    dialog.setWindowTitle(title.isEmpty() ? QStringLiteral("Print Preview")
+                                          : title + " - Print Preview");
     UINT current = 1;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&](QPrinter* printer) {
         CPrintInfo info;

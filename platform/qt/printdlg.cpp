@@ -79,10 +79,17 @@ void CPrintDialog::OnPrinterChoice() {
     if (choice.DoModal() == IDOK) ShowPrinterName();
 }
 
+// A PDF job names its file.
 void CPrintDialog::ShowPrinterName() {
-    if (GetDlgItem(IDC_PRINTER_NAME) == nullptr) return;
-    const QString name = m_printer.printerName().isEmpty() ? QStringLiteral("(PDF file)") : m_printer.printerName();
-    SetDlgItemText(IDC_PRINTER_NAME, fromQ(name));
+    CWnd* label = GetDlgItem(IDC_PRINTER_NAME);
+    if (label == nullptr) return;
+    const bool file =
+        m_printer.outputFormat() == QPrinter::PdfFormat || m_printer.printerName().isEmpty();
+    const QString path = m_printer.outputFileName();
+    const QString name = !file            ? m_printer.printerName()
+                         : path.isEmpty() ? QStringLiteral("(PDF file)")
+                                          : path;
+    label->SetWindowText(fromQ(ElidedPath(label->GetWidget(), name)));
 }
 
 BOOL CPrintDialog::GetPrinterResolution(int& perInchX, int& perInchY) {

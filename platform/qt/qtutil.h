@@ -7,8 +7,19 @@
 inline QString toQ(const char* text) { return QString::fromLatin1(text != nullptr ? text : ""); }
 inline CString fromQ(const QString& text) { return CString(text.toLatin1().toStdString()); }
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QValidator>
+#include <QWidget>
+
+// A path too long for the label `w` loses its middle, as a reader needs both ends.
+inline QString ElidedPath(const QWidget* w, const QString& path) {
+    if (w == nullptr || w->width() <= 0) return path;
+    const QFontMetrics fm(w->font());
+    if (fm.horizontalAdvance(path) <= w->width()) return path;
+    return fm.elidedText(path, Qt::ElideMiddle, w->width() - fm.horizontalAdvance(".."))
+        .replace(QChar(0x2026), "...");
+}
 
 // Refuses typing and pasting beyond `limit` characters, while a longer text set by code
 // may still be shortened: a change is refused only when it makes the text longer than

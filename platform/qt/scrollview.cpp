@@ -80,6 +80,16 @@ protected:
         QAbstractScrollArea::resizeEvent(event);
         m_view->UpdateBars();
     }
+    // The client area is the viewport: it also changes when a scroll bar comes or goes.
+    bool viewportEvent(QEvent* event) override {
+        const bool handled = QAbstractScrollArea::viewportEvent(event);
+        if (event->type() == QEvent::Resize) {
+            m_view->UpdateBars();
+            const QSize client = viewport()->size();
+            AfxDispatch([&] { m_view->OnSize(0, client.width(), client.height()); });
+        }
+        return handled;
+    }
     void scrollContentsBy(int, int) override { viewport()->update(); }
 
 private:

@@ -48,6 +48,8 @@ public:
     virtual void OnChar(UINT /*ch*/, UINT /*repeat*/, UINT /*flags*/) {}
     // Called after the position changed by a bar, a key or ScrollToPosition.
     virtual void OnScrolled() {}
+    // The client area's new size, once it is first laid out and after every change.
+    virtual void OnSize(UINT /*type*/, int /*cx*/, int /*cy*/) {}
 
 protected:
     QWidget* CreateViewWidget(QWidget* parent) override;

@@ -294,11 +294,33 @@ void CWnd::ClientToScreen(CRect* rect) const {
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL) {
     if (!m_widget) return;
     if (m_fixedSize) m_widget->setFixedSize(width, height);
-    m_widget->setGeometry(x, y, width, height);
+    if (!m_widget->isWindow()) {
+        m_widget->setGeometry(x, y, width, height);
+        return;
+    }
+    // A window is placed by its frame, as a window manager places it: the title bar lies at
+    // (x, y), not above it.
+    m_widget->resize(width, height);
+    m_widget->move(x, y);
 }
 
 void CWnd::MoveWindow(const CRect& rect, BOOL repaint) {
     MoveWindow(rect.left, rect.top, rect.Width(), rect.Height(), repaint);
+}
+
+CRect AfxFitOnScreen(const CRect& rect) {
+    const QRect wanted(rect.left, rect.top, rect.Width(), rect.Height());
+    QScreen* screen = QGuiApplication::screenAt(wanted.center());
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return rect;
+    const QRect area = screen->availableGeometry();
+    // A window larger than the area keeps its size, its top left corner on the area.
+    const auto place = [](int at, int size, int first, int last) {
+        return std::clamp(at, first, size <= last + 1 - first ? last + 1 - size : last);
+    };
+    const int left = place(rect.left, rect.Width(), area.left(), area.right());
+    const int top = place(rect.top, rect.Height(), area.top(), area.bottom());
+    return {left, top, left + rect.Width(), top + rect.Height()};
 }
 
 void CWnd::CenterWindow(CWnd* alternateOwner) {

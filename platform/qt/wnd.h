@@ -149,6 +149,11 @@ T& CWnd::GetDlgItemAs(int id) const {
     return *static_cast<T*>(item);
 }
 
+// A window's rectangle (its frame's place, its size) moved to lie on the available area of
+// the screen that shows its middle, or else of the main screen; one larger than the area
+// keeps its size with its top left corner, the title bar, on the area.
+CRect AfxFitOnScreen(const CRect& rect);
+
 // Every entry from Qt into the program's handlers passes here: an exception leaving a
 // handler is reported through the application and the program goes on.
 template <class F>

@@ -78,7 +78,7 @@ const char* ResultText(int result) {
     switch (result) {
     case kConvertCannotCreate: return "cannot write zontra.grd";
     case kConvertBadGrid: return "the grid file is missing, short or out of range";
-    case kConvertNoContour: return "the contour file is missing or empty";
+    case kConvertNoContour: return "the contour file is missing, empty or cut";
     default: return "conversion failed";
     }
 }

@@ -9,18 +9,29 @@
 //   serve [MODE...]  answer cell jobs until the client goes: each job's cell is reported
 //              running (2), its part tables and its part of the fixed contour grid are
 //              written and it is reported done (3).
+//              Grid rows are numbered I and J from 1, as the compute engine numbers them.
 //              Modes: fail (every job is answered with state 7 and nothing written),
 //              stall (the first job gets no answer), drop (the first job closes the
 //              connection), hang (jobs are reported running, never done), nopart0 (cell
 //              0 is reported done without its tables), meddle (before each job's own
-//              answers, every other cell of the case is reported done).
+//              answers, every other cell of the case is reported done), slow (each job
+//              is answered after 300 ms).
+//              Hostile modes: double (every part row written twice), swap (the next
+//              cell's rows written as the job's), ghost (a row of a grid the scenario does
+//              not have added to the standard grid part), emptypart (the standard grid
+//              part an empty file), linkpart (the standard grid part a link to --plant),
+//              plant (links to --plant put in the place of the case's merged standard
+//              grid table and of the scenario's base copy of its population results),
+//              flood (after the running reply, replies about the job's cell sent until
+//              --flood bytes have gone or the client closes; the log gets a line
+//              "# flooded N bytes").
 // After the script it reads until the client closes. Received texts go to --log, one a
 // line. It ends after --connections connections or --seconds seconds, whichever is first.
 // A job names a share (--share NAME=FOLDER), its scenario and case folders and the flight
 // path file; the part tables are made from the empty tables in --templates. Replies carry
 // --host as the server's name.
 //   runserver [--port N] [--connections N] [--seconds S] [--log FILE] [--host NAME]
-//             [--share NAME=FOLDER]... [--templates FOLDER] SCRIPT
+//             [--share NAME=FOLDER]... [--templates FOLDER] [--plant FILE] [--flood BYTES] SCRIPT
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -37,8 +48,8 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,12 +73,15 @@ struct Options {
     std::string host = "127.0.0.1";
     std::map<std::string, std::string> shares;
     std::string templates;
+    std::string plant;
+    long long flood = 100LL * 1000 * 1000;
 };
 
 Clock::time_point g_deadline;
 
 int MillisecondsLeft() {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(g_deadline - Clock::now()).count();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(g_deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -117,7 +131,8 @@ public:
         return true;
     }
     void Expect(int count) {
-        while (m_texts < count && !m_eof && MillisecondsLeft() > 0 && m_fd >= 0) ReadSome(MillisecondsLeft());
+        while (m_texts < count && !m_eof && MillisecondsLeft() > 0 && m_fd >= 0)
+            ReadSome(MillisecondsLeft());
     }
     void Send(const std::string& text) {
         if (m_fd >= 0) (void)send(m_fd, text.data(), text.size(), MSG_NOSIGNAL);
@@ -126,11 +141,30 @@ public:
     void Fill(long bytes) {
         const std::string block(64 * 1024, 'x');
         for (long left = bytes; left > 0 && m_fd >= 0;) {
-            const size_t n = static_cast<size_t>(std::min<long>(left, static_cast<long>(block.size())));
+            const size_t n =
+                static_cast<size_t>(std::min<long>(left, static_cast<long>(block.size())));
             const ssize_t sent = send(m_fd, block.data(), n, MSG_NOSIGNAL);
             if (sent <= 0) return;
             left -= sent;
         }
+    }
+    // Sends `text` over and over until `bytes` have gone or the client stops taking them;
+    // the bytes sent.
+    long long Repeat(const std::string& text, long long bytes) {
+        std::string block;
+        while (block.size() < 64 * 1024) block += text;
+        long long sent = 0;
+        while (sent < bytes && m_fd >= 0) {
+            const size_t n = static_cast<size_t>(
+                std::min<long long>(bytes - sent, static_cast<long long>(block.size())));
+            const ssize_t done = send(m_fd, block.data(), n, MSG_NOSIGNAL);
+            if (done <= 0) break;
+            sent += done;
+        }
+        return sent;
+    }
+    void Note(const std::string& line) {
+        if (m_log != nullptr) *m_log << line << std::endl;
     }
     void Close() {
         if (m_fd >= 0) close(m_fd);
@@ -138,7 +172,8 @@ public:
     }
     // The next text the client sent; false once it has gone or the time is up.
     bool NextText(std::string& out) {
-        while (m_received.empty() && !m_eof && m_fd >= 0 && MillisecondsLeft() > 0) ReadSome(MillisecondsLeft());
+        while (m_received.empty() && !m_eof && m_fd >= 0 && MillisecondsLeft() > 0)
+            ReadSome(MillisecondsLeft());
         if (m_received.empty()) return false;
         out = m_received.front();
         m_received.pop_front();
@@ -175,7 +210,8 @@ struct Job {
 // path may climb out of it or start anew.
 bool ParseJob(const std::string& text, Job& out) {
     const size_t mark = text.rfind("___");
-    if (mark == std::string::npos || std::sscanf(text.c_str() + mark + 3, "%6d_%6d", &out.count, &out.cell) != 2)
+    if (mark == std::string::npos ||
+        std::sscanf(text.c_str() + mark + 3, "%6d_%6d", &out.count, &out.cell) != 2)
         return false;
     std::vector<std::string> parts;
     std::string part;
@@ -232,7 +268,8 @@ std::vector<GridPoint> GridPoints(const fs::path& scenarioFolder, char type) {
         if (t.get_char(2) != type) continue;
         const double x0 = t.get_real(3), y0 = t.get_real(4), dI = t.get_real(6), dJ = t.get_real(7);
         for (int i = 0; i < t.get_int(8); ++i)
-            for (int j = 0; j < t.get_int(9); ++j) points.push_back({Trim(t.get_text(1)), i, j, x0 + i * dI, y0 + j * dJ});
+            for (int j = 0; j < t.get_int(9); ++j)
+                points.push_back({Trim(t.get_text(1)), i + 1, j + 1, x0 + i * dI, y0 + j * dJ});
     }
     return points;
 }
@@ -245,50 +282,82 @@ std::vector<std::string> PointIds(const fs::path& table) {
     return ids;
 }
 
+// How a hostile server spoils the part tables it writes.
+struct Spoil {
+    bool twice = false;     // every row written twice
+    bool nextCell = false;  // the next cell's rows written as the job's
+    bool ghost = false;     // a row of a grid the scenario does not have
+};
+
+// The receivers a part of the job holds: its own cell's, or the next cell's.
+apx::run::CellShare PartShare(const Job& job, long long points, const Spoil& spoil) {
+    const int cell = spoil.nextCell && job.count > 0 ? (job.cell + 1) % job.count : job.cell;
+    return apx::run::CellPoints(points, cell);
+}
+
+fs::path PartPath(const Job& job, const std::string& table) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%06d", job.cell);
+    return job.caseFolder / (table + suffix);
+}
+
 // A table of the cell from its empty template: NAME.dbfNNNNNN. Values are made from the
 // receiver so that a merged table can be checked: I + J / 100 for a grid point, the
 // position of a point in its table.
 template <class Rows>
 bool WritePart(const Job& job, const std::string& table, Rows rows) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "%06d", job.cell);
     DbfTable t;
     if (!t.open(DbfTable::kCreate, (fs::path(g_options.templates) / table).string(),
-                (job.caseFolder / (table + suffix)).string()))
+                PartPath(job, table).string()))
         return false;
     rows(t);
     return t.close();
 }
 
-bool WriteGridPart(const Job& job, const std::string& table, const std::vector<GridPoint>& points) {
-    const apx::run::CellShare share = apx::run::CellPoints(static_cast<long long>(points.size()), job.cell);
+void GridRow(DbfTable& t, const GridPoint& g) {
+    t.blank_record();
+    t.set_text(1, g.grid);
+    t.set_int(2, g.i);
+    t.set_int(3, g.j);
+    t.set_real(4, g.x);
+    t.set_real(5, g.y);
+    for (int f = 9; f <= t.field_count(); ++f) t.set_real(f, g.i + g.j / 100.0);
+    t.append_record();
+}
+
+bool WriteGridPart(const Job& job, const std::string& table, const std::vector<GridPoint>& points,
+                   const Spoil& spoil) {
+    const apx::run::CellShare share = PartShare(job, static_cast<long long>(points.size()), spoil);
     if (share.count == 0) return true;
     return WritePart(job, table, [&](DbfTable& t) {
-        for (long long p = share.first; p < share.first + share.count; ++p) {
-            const GridPoint& g = points[static_cast<size_t>(p)];
-            t.blank_record();
-            t.set_text(1, g.grid);
-            t.set_int(2, g.i);
-            t.set_int(3, g.j);
-            t.set_real(4, g.x);
-            t.set_real(5, g.y);
-            for (int f = 9; f <= t.field_count(); ++f) t.set_real(f, g.i + g.j / 100.0);
-            t.append_record();
-        }
+        for (long long p = share.first; p < share.first + share.count; ++p)
+            for (int copy = 0; copy < (spoil.twice ? 2 : 1); ++copy)
+                GridRow(t, points[static_cast<size_t>(p)]);
+        if (spoil.ghost) GridRow(t, GridPoint{"GHOST", 1, 1, 0, 0});
     });
 }
 
-bool WritePointPart(const Job& job, const std::string& table, const std::vector<std::string>& ids) {
-    const apx::run::CellShare share = apx::run::CellPoints(static_cast<long long>(ids.size()), job.cell);
+bool WritePointPart(const Job& job, const std::string& table, const std::vector<std::string>& ids,
+                    const Spoil& spoil) {
+    const apx::run::CellShare share = PartShare(job, static_cast<long long>(ids.size()), spoil);
     if (share.count == 0) return true;
     return WritePart(job, table, [&](DbfTable& t) {
-        for (long long p = share.first; p < share.first + share.count; ++p) {
-            t.blank_record();
-            t.set_text(1, ids[static_cast<size_t>(p)]);
-            t.set_real(2, static_cast<double>(p));
-            t.append_record();
-        }
+        for (long long p = share.first; p < share.first + share.count; ++p)
+            for (int copy = 0; copy < (spoil.twice ? 2 : 1); ++copy) {
+                t.blank_record();
+                t.set_text(1, ids[static_cast<size_t>(p)]);
+                t.set_real(2, static_cast<double>(p));
+                t.append_record();
+            }
     });
+}
+
+// Puts a link to `target` in the place of `path`.
+bool Plant(const fs::path& path, const std::string& target) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    fs::create_symlink(target, path, ec);
+    return !ec;
 }
 
 // The fixed contour grid of the flight-path file, read as far as its grids; false when it has none.
@@ -321,8 +390,10 @@ bool WriteFixedGridPart(const Job& job) {
     const apx::run::CellShare share = apx::run::CellPoints(points, job.cell);
     if (share.count == 0) return true;
     char name[32];
-    if (job.cell == 0) std::snprintf(name, sizeof name, "fixedgrid");
-    else std::snprintf(name, sizeof name, "fixedgrid%06d", job.cell);
+    if (job.cell == 0)
+        std::snprintf(name, sizeof name, "fixedgrid");
+    else
+        std::snprintf(name, sizeof name, "fixedgrid%06d", job.cell);
     apx::engines::ReplacedFile file;
     if (!file.open((job.caseFolder / name).string())) return false;
     std::string record;
@@ -339,20 +410,41 @@ bool WriteFixedGridPart(const Job& job) {
     return file.commit();
 }
 
-bool WriteCell(const Job& job) {
+bool WriteCell(const Job& job, const std::set<std::string>& modes) {
     const fs::path scenarioFolder = job.caseFolder.parent_path();
     const fs::path study = scenarioFolder.parent_path();
     const std::vector<bool> on = Switches(study, scenarioFolder.filename().string());
+    Spoil spoil;
+    spoil.twice = modes.count("double") != 0;
+    spoil.nextCell = modes.count("swap") != 0;
+    Spoil standard = spoil;
+    standard.ghost = modes.count("ghost") != 0;
     bool ok = true;
-    if (on[0]) ok = WriteGridPart(job, "grid_std.dbf", GridPoints(scenarioFolder, 'S')) && ok;
-    if (on[1]) ok = WriteGridPart(job, "grid_dtl.dbf", GridPoints(scenarioFolder, 'D')) && ok;
-    if (on[2]) ok = WritePointPart(job, "pop_nois.dbf", PointIds(study / "pop_pts.dbf")) && ok;
-    if (on[3]) ok = WritePointPart(job, "loc_nois.dbf", PointIds(study / "loc_pts.dbf")) && ok;
+    if (on[0])
+        ok = WriteGridPart(job, "grid_std.dbf", GridPoints(scenarioFolder, 'S'), standard) && ok;
+    if (on[1])
+        ok = WriteGridPart(job, "grid_dtl.dbf", GridPoints(scenarioFolder, 'D'), spoil) && ok;
+    if (on[2])
+        ok = WritePointPart(job, "pop_nois.dbf", PointIds(study / "pop_pts.dbf"), spoil) && ok;
+    if (on[3])
+        ok = WritePointPart(job, "loc_nois.dbf", PointIds(study / "loc_pts.dbf"), spoil) && ok;
+    if (modes.count("emptypart") != 0)
+        ok = static_cast<bool>(std::ofstream(PartPath(job, "grid_std.dbf"))) && ok;
+    if (modes.count("linkpart") != 0)
+        ok = Plant(PartPath(job, "grid_std.dbf"), g_options.plant) && ok;
+    if (modes.count("plant") != 0) {
+        ok = Plant(job.caseFolder / "grid_std.dbf", g_options.plant) && ok;
+        ok =
+            Plant(scenarioFolder / ("BASE_" + job.caseFolder.filename().string() + "_pop_nois.dbf"),
+                  g_options.plant) &&
+            ok;
+    }
     return WriteFixedGridPart(job) && ok;
 }
 
 std::string Reply(int cell, int state) {
-    return "0:" + std::to_string(cell) + ":" + std::to_string(state) + ":" + g_options.host + std::string(1, '\0');
+    return "0:" + std::to_string(cell) + ":" + std::to_string(state) + ":" + g_options.host +
+           std::string(1, '\0');
 }
 
 void Serve(Connection& connection, const std::set<std::string>& modes) {
@@ -369,13 +461,19 @@ void Serve(Connection& connection, const std::set<std::string>& modes) {
             return;
         }
         if (modes.count("stall") != 0 && jobs == 1) continue;
+        if (modes.count("slow") != 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
         if (modes.count("fail") != 0) {
             connection.Send(Reply(job.cell, 7));
             continue;
         }
         connection.Send(Reply(job.cell, 2));
+        if (modes.count("flood") != 0)
+            connection.Note("# flooded " +
+                            std::to_string(connection.Repeat(Reply(job.cell, 2), g_options.flood)) +
+                            " bytes");
         if (modes.count("hang") != 0) continue;
-        const bool written = (modes.count("nopart0") != 0 && job.cell == 0) || WriteCell(job);
+        const bool written =
+            (modes.count("nopart0") != 0 && job.cell == 0) || WriteCell(job, modes);
         connection.Send(Reply(job.cell, written ? 3 : 9));
     }
 }
@@ -384,7 +482,8 @@ void Play(Connection& connection, const std::vector<std::string>& script) {
     for (const std::string& line : script) {
         const size_t blank = line.find(' ');
         const std::string word = line.substr(0, blank);
-        const std::string rest = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+        const std::string rest =
+            blank == std::string::npos ? std::string() : line.substr(blank + 1);
         if (word == "expect")
             connection.Expect(std::atoi(rest.c_str()));
         else if (word == "send")
@@ -423,16 +522,19 @@ bool ParseOptions(int argc, char** argv, Options& out) {
             out.host = argv[++i];
         else if (arg == "--templates" && hasValue)
             out.templates = argv[++i];
+        else if (arg == "--plant" && hasValue)
+            out.plant = argv[++i];
+        else if (arg == "--flood" && hasValue)
+            out.flood = std::atoll(argv[++i]);
         else if (arg == "--share" && hasValue) {
             const std::string share = argv[++i];
             const size_t eq = share.find('=');
             // A share is a whole folder named by an absolute path.
-            if (eq == std::string::npos || eq == 0 || share.size() <= eq + 1 || share[eq + 1] != '/' ||
-                share.find("..") != std::string::npos)
+            if (eq == std::string::npos || eq == 0 || share.size() <= eq + 1 ||
+                share[eq + 1] != '/' || share.find("..") != std::string::npos)
                 return false;
             out.shares[share.substr(0, eq)] = share.substr(eq + 1);
-        }
-        else if (out.script.empty() && arg.rfind("--", 0) != 0)
+        } else if (out.script.empty() && arg.rfind("--", 0) != 0)
             out.script = arg;
         else
             return false;
@@ -445,8 +547,10 @@ bool ParseOptions(int argc, char** argv, Options& out) {
 int main(int argc, char** argv) {
     Options& options = g_options;
     if (!ParseOptions(argc, argv, options)) {
-        std::cerr << "usage: runserver [--port N] [--connections N] [--seconds S] [--log FILE] [--host NAME] "
-                     "[--share NAME=FOLDER]... [--templates FOLDER] SCRIPT\n";
+        std::cerr << "usage: runserver [--port N] [--connections N] [--seconds S] [--log FILE] "
+                     "[--host NAME] "
+                     "[--share NAME=FOLDER]... [--templates FOLDER] [--plant FILE] [--flood BYTES] "
+                     "SCRIPT\n";
         return 2;
     }
     std::vector<std::string> script;
@@ -468,7 +572,8 @@ int main(int argc, char** argv) {
     address.sin_port = htons(static_cast<uint16_t>(options.port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 4) != 0 ||
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener, 4) != 0 ||
         getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         std::perror("runserver");
         return 1;

@@ -1,11 +1,12 @@
 // The civil airplane form driven as a user drives it, offscreen on a copy of the demo study,
 // and what flight reads of the tables apx saved.
+#include "apx/aircraft/acft_form.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "aircraft_test_support.h"
-#include "apx/aircraft/acft_form.h"
 #include "apx/res/ids.h"
 #include "engines/common/start_token.h"
 #include "engines/flight/aircraft_input.h"
@@ -29,25 +30,19 @@ protected:
     CAcftForm* OpenByMenu() {
         if (!fwtest::SendCommand(kAirplaneDataCommand)) return nullptr;
         CAcftDoc* doc = Airplanes();
-        return doc != nullptr ? dynamic_cast<CAcftForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CAcftForm))) : nullptr;
+        return doc != nullptr
+                   ? dynamic_cast<CAcftForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CAcftForm)))
+                   : nullptr;
     }
     CString Text(CWnd* form, int id) const {
         CString text;
         form->GetDlgItemText(id, text);
         return text;
     }
-    bool Enabled(CWnd* form, int id) const { return form->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
-    Strings Rows(CWnd* form) const {
-        auto& list = form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList);
-        Strings rows;
-        for (int i = 0; i < list.GetCount(); ++i) {
-            CString row;
-            list.GetText(i, row);
-            row.TrimRight();
-            rows.push_back(row.str());
-        }
-        return rows;
+    bool Enabled(CWnd* form, int id) const {
+        return form->GetDlgItem(id)->IsWindowEnabled() != FALSE;
     }
+    Strings Rows(CWnd* form) const { return RecordRows(form); }
     void TypeNewJet(CAcftForm* form, const char* thrust) {
         fwtest::Type(form, IDC_ACFT_ID, "jetx");
         fwtest::Type(form, IDC_ACFT_DESC, "Test jet with percent noise");
@@ -72,7 +67,8 @@ TEST_F(AirplaneForm, APercentNoiseAirplaneNeedsStaticThrustAndIsSavedWithTheStud
     EXPECT_TRUE(Enabled(form, IDC_ACFT_COEF));
     TypeNewJet(form, "0");
     fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
-    EXPECT_TRUE(SawMessage("Non-zero static power required for airplane using noise in percent")) << Messages();
+    EXPECT_TRUE(SawMessage("Non-zero static power required for airplane using noise in percent"))
+        << Messages();
     CAcftDoc* doc = Airplanes();
     EXPECT_FALSE(doc->HasKey("JETX        "));
     EXPECT_EQ(StudyDoc()->IsAircraftInStudy("JETX        ", 1), 0);
@@ -127,8 +123,8 @@ protected:
         apx::platform::ProcessOptions options;
         options.stdoutFile = console;
         return apx::platform::runProgram(fs::path(APX_BIN_DIR) / "flight",
-                                         {"O", std::string(APX_BIN_DIR) + "/", Folder(study), "CASE1",
-                                          apx::engines::buildStartToken("")},
+                                         {"O", std::string(APX_BIN_DIR) + "/", Folder(study),
+                                          "CASE1", apx::engines::buildStartToken("")},
                                          options);
     }
 };

@@ -25,19 +25,22 @@ using apx::aircraft::CTAcftSub;
 using Strings = std::vector<std::string>;
 
 constexpr UINT kSubstitutionsCommand = 32941;
-constexpr const char* kSubFields[] = {"SUB:C:12",  "DESCRIP:C:40", "ACFT1:C:12", "PCT1:N:5:1", "ACFT2:C:12", "PCT2:N:5:1",
-                                      "ACFT3:C:12", "PCT3:N:5:1",  "ACFT4:C:12", "PCT4:N:5:1", "ACFT5:C:12", "PCT5:N:5:1"};
+constexpr const char* kSubFields[] = {"SUB:C:12",   "DESCRIP:C:40", "ACFT1:C:12", "PCT1:N:5:1",
+                                      "ACFT2:C:12", "PCT2:N:5:1",   "ACFT3:C:12", "PCT3:N:5:1",
+                                      "ACFT4:C:12", "PCT4:N:5:1",   "ACFT5:C:12", "PCT5:N:5:1"};
 
 class Substitutions : public AircraftStudy {
 protected:
     CAcftSubDoc* SubDoc() {
-        return dynamic_cast<CAcftSubDoc*>(
-            apx::app::DocumentLists::Current()->OpenDocWithParents((study_ / "acft_sub.dbf").string()));
+        return dynamic_cast<CAcftSubDoc*>(apx::app::DocumentLists::Current()->OpenDocWithParents(
+            (study_ / "acft_sub.dbf").string()));
     }
     CAcftSubForm* OpenByMenu() {
         if (!fwtest::SendCommand(kSubstitutionsCommand)) return nullptr;
         CAcftSubDoc* doc = CAcftSubDoc::GetAcftSubDoc(1);
-        return doc != nullptr ? dynamic_cast<CAcftSubForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CAcftSubForm))) : nullptr;
+        return doc != nullptr
+                   ? dynamic_cast<CAcftSubForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CAcftSubForm)))
+                   : nullptr;
     }
     static Strings Entries(CComboBox& combo) {
         Strings out;
@@ -48,7 +51,8 @@ protected:
         }
         return out;
     }
-    static void MakeTable(const fs::path& file, const std::vector<std::string>& fields, const std::vector<Strings>& rows) {
+    static void MakeTable(const fs::path& file, const std::vector<std::string>& fields,
+                          const std::vector<Strings>& rows) {
         const fs::path tool = fs::path(APX_BIN_DIR) / "dbftool";
         Strings create = {"create", file.string()};
         create.insert(create.end(), fields.begin(), fields.end());
@@ -62,14 +66,17 @@ protected:
     void WriteFlightOps(const std::vector<Strings>& rows) {
         fs::remove(Study("CASE1/ops_flt.dbf"));
         MakeTable(Study("CASE1/ops_flt.dbf"),
-                  {"ACFT:C:12", "OP:C:1", "PROFILE:C:8", "STAGE:C:1", "RWY:C:8", "TRACK:C:8", "DAY:N:11:6",
-                   "EVENING:N:11:6", "NIGHT:N:11:6"},
+                  {"ACFT:C:12", "OP:C:1", "PROFILE:C:8", "STAGE:C:1", "RWY:C:8", "TRACK:C:8",
+                   "DAY:N:11:6", "EVENING:N:11:6", "NIGHT:N:11:6"},
                   rows);
     }
-    static std::vector<std::string> SubFields() { return {std::begin(kSubFields), std::end(kSubFields)}; }
-    static Strings SubRow(const std::string& id, const std::string& a, const std::string& pa, const std::string& b = "-NONE-",
-                          const std::string& pb = "0.0") {
-        return {id, "Test substitution", a, pa, b, pb, "-NONE-", "0.0", "-NONE-", "0.0", "-NONE-", "0.0"};
+    static std::vector<std::string> SubFields() {
+        return {std::begin(kSubFields), std::end(kSubFields)};
+    }
+    static Strings SubRow(const std::string& id, const std::string& a, const std::string& pa,
+                          const std::string& b = "-NONE-", const std::string& pb = "0.0") {
+        return {id,   "Test substitution", a, pa, b, pb, "-NONE-", "0.0", "-NONE-", "0.0", "-NONE-",
+                "0.0"};
     }
     static std::string ReadText(const fs::path& file) {
         std::ifstream in(file, std::ios::binary);
@@ -85,7 +92,8 @@ TEST_F(Substitutions, TheFormAddsAMixThatFlightFliesByItsPercents) {
     ASSERT_NE(form, nullptr) << Messages();
     CComboBox* combo = form->EquivalentCombo();
     ASSERT_NE(combo, nullptr);
-    EXPECT_EQ(Entries(*combo), (Strings{"JETLG1      ", "JETSM1      ", "PISTN1      ", "TPROP1      ", "-NONE-      "}));
+    EXPECT_EQ(Entries(*combo), (Strings{"JETLG1      ", "JETSM1      ", "PISTN1      ",
+                                        "TPROP1      ", "-NONE-      "}));
     EXPECT_EQ(form->ComboEdit(), IDC_SUB_ACFT1) << "the combo box stands over the first equivalent";
     EXPECT_FALSE(form->GetDlgItem(IDC_SUB_ACFT1)->IsWindowVisible());
     EXPECT_STREQ(Selected(form, 484), "JETLG1      ") << "SUBJT1's first airplane";
@@ -117,26 +125,34 @@ TEST_F(Substitutions, TheFormAddsAMixThatFlightFliesByItsPercents) {
     ASSERT_TRUE(StudyDoc()->OnSaveDocument(Study("study.apx").c_str()));
     const std::string dump = Dump(Study("acft_sub.dbf"));
     EXPECT_NE(dump.find("SUBJT2"), std::string::npos) << dump;
-    EXPECT_NE(dump.find("SUBJT2|Mixed jets two|JETLG1|30.0|JETSM1|70.0|-NONE-|0.0|-NONE-|0.0|-NONE-|0.0"),
-              std::string::npos)
+    EXPECT_NE(
+        dump.find("SUBJT2|Mixed jets two|JETLG1|30.0|JETSM1|70.0|-NONE-|0.0|-NONE-|0.0|-NONE-|0.0"),
+        std::string::npos)
         << dump;
-    EXPECT_NE(ReadText(Study("acft_sub.dbf")).find("JETSM1       70.0-NONE-        0.0"), std::string::npos)
+    EXPECT_NE(ReadText(Study("acft_sub.dbf")).find("JETSM1       70.0-NONE-        0.0"),
+              std::string::npos)
         << "unused slots are -NONE- padded to 12";
-    EXPECT_NE(ReadText(Study("study.csv")).find("SUBSTITUTIONS, 2, SUBJT1, SUBJT2"), std::string::npos);
+    EXPECT_NE(ReadText(Study("study.csv")).find("SUBSTITUTIONS, 2, SUBJT1, SUBJT2"),
+              std::string::npos);
 
-    WriteFlightOps({{"SUBJT2", "D", "STANDARD", "1", "27", "DN", "10.000000", "2.000000", "1.000000"}});
+    WriteFlightOps(
+        {{"SUBJT2", "D", "STANDARD", "1", "27", "DN", "10.000000", "2.000000", "1.000000"}});
     apx::platform::ProcessOptions options;
     options.stdoutFile = study_ / "console.txt";
     ASSERT_EQ(apx::platform::runProgram(fs::path(APX_BIN_DIR) / "flight",
-                                        {"O", std::string(APX_BIN_DIR) + "/", study_.string() + "/", "CASE1",
-                                         apx::engines::buildStartToken("")},
+                                        {"O", std::string(APX_BIN_DIR) + "/", study_.string() + "/",
+                                         "CASE1", apx::engines::buildStartToken("")},
                                         options),
               0)
         << ReadText(study_ / "console.txt");
     const std::string calc = Dump(Study("CASE1/ops_calc.dbf"));
     // DN has one sub-track: the row's 10, 2 and 1 operations split 30/70.
-    EXPECT_NE(calc.find("JETLG1|D|STANDARD|1|27|DN|0|JETS|3.000000|0.600000|0.300000"), std::string::npos) << calc;
-    EXPECT_NE(calc.find("JETSM1|D|STANDARD|1|27|DN|0|JETS|7.000000|1.400000|0.700000"), std::string::npos) << calc;
+    EXPECT_NE(calc.find("JETLG1|D|STANDARD|1|27|DN|0|JETS|3.000000|0.600000|0.300000"),
+              std::string::npos)
+        << calc;
+    EXPECT_NE(calc.find("JETSM1|D|STANDARD|1|27|DN|0|JETS|7.000000|1.400000|0.700000"),
+              std::string::npos)
+        << calc;
 }
 
 // Every percent of the form is checked as the first one is: a second percent that is no
@@ -174,18 +190,50 @@ TEST_F(Substitutions, ABadSecondPercentIsRefusedAndTheTableStaysAsItWas) {
     EXPECT_EQ(ReadText(Study("acft_sub.dbf")), before);
 }
 
+// A blank percent beside an unused equivalent is no error: the table reads it as 0.0, and
+// the form commits a row whose unused percent was cleared.
+TEST_F(Substitutions, ABlankPercentOfAnUnusedEquivalentReadsAndCommitsAsZero) {
+    StartStudy();
+    fs::remove(Study("acft_sub.dbf"));
+    MakeTable(Study("acft_sub.dbf"), SubFields(),
+              {{"SUBJT1", "Mixed jets", "JETLG1", "60.0", "JETSM1", "40.0", "-NONE-", "", "-NONE-",
+                "", "", ""}});
+    CAcftSubDoc* doc = SubDoc();
+    ASSERT_NE(doc, nullptr) << Messages();
+    EXPECT_TRUE(script.Messages().empty()) << Messages();
+    auto stored = Stored<CTAcftSub>(*doc, "SUBJT1");
+    ASSERT_NE(stored, nullptr) << Messages();
+    for (std::size_t i = 2; i < 5; ++i) {
+        EXPECT_STREQ(stored->equivalents[i].id, "-NONE-      ");
+        EXPECT_STREQ(stored->equivalents[i].percent, "  0.0");
+    }
+
+    CAcftSubForm* form = OpenByMenu();
+    ASSERT_NE(form, nullptr) << Messages();
+    fwtest::Type(form, IDC_SUB_DESC, "Mixed jets, edited");
+    fwtest::Type(form, IDC_SUB_PCT4, "");
+    fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
+    EXPECT_TRUE(script.Messages().empty()) << Messages();
+    stored = Stored<CTAcftSub>(*doc, "SUBJT1");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_STREQ(stored->description, "Mixed jets, edited                      ");
+    EXPECT_STREQ(stored->equivalents[3].percent, "  0.0");
+}
+
 TEST_F(Substitutions, AStandardSubstitutionWithoutItsCessnaStopsTheMerge) {
     StartStudy();
     CAcftSubDoc* doc = SubDoc();
     ASSERT_NE(doc, nullptr) << Messages();
     StudyDoc()->AddAircraft("SUBC06      ", apx::app::kListSubstitutions);
     // The standard copy as the archive extracts it for a merge.
-    const fs::path standard = apx::app::DocumentLists::Current()->Folders().sysData + "acft_sub.tmp";
+    const fs::path standard =
+        apx::app::DocumentLists::Current()->Folders().sysData + "acft_sub.tmp";
     ASSERT_EQ(standard.string().rfind(app.Home().root.string(), 0), 0u) << standard;
     MakeTable(standard, SubFields(), {SubRow("SUBC06", "CNA206", "100.0")});
     EXPECT_FALSE(doc->MergeRecordsFromDataDir(0));
-    EXPECT_TRUE(SawMessage("There is no Civil Airplane for SUBC06       Substitution.\nYou have to add study acft for "
-                           "this substitution.\n Use Setup\\Civil Airplanes from main menu."))
+    EXPECT_TRUE(SawMessage(
+        "There is no Civil Airplane for SUBC06       Substitution.\nYou have to add study acft for "
+        "this substitution.\n Use Setup\\Civil Airplanes from main menu."))
         << Messages();
     EXPECT_FALSE(doc->HasKey("SUBC06      "));
 }
@@ -246,7 +294,8 @@ TEST_F(Substitutions, AnAirplaneInUseIsNotDeletedAndARenameReachesTheSubstitutio
     ASSERT_NE(jet, nullptr);
     CAPXDoc::Records records = {jet.get()};
     EXPECT_NE(airplanes->DeleteRecords(nullptr, records, TRUE, FALSE), 0u);
-    EXPECT_TRUE(SawMessageUnder("One or more civil airplane Substitution records are using this record.", "Input error"))
+    EXPECT_TRUE(SawMessageUnder(
+        "One or more civil airplane Substitution records are using this record.", "Input error"))
         << Messages();
     EXPECT_TRUE(airplanes->HasKey("PISTN1      "));
 

@@ -12,6 +12,12 @@
 
 namespace aircrafttest {
 
+std::vector<std::string> RecordRows(CWnd* form) {
+    std::vector<std::string> rows = fwtest::ListRows(form, CAPXFormView::kRecordList);
+    for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+    return rows;
+}
+
 namespace fs = std::filesystem;
 using apx::core::testing::FieldSpec;
 using apx::core::testing::TableSpec;
@@ -25,7 +31,8 @@ std::string Left(const std::string& text, std::size_t width) {
 }
 
 std::string Right(const std::string& text, std::size_t width) {
-    return text.size() >= width ? text.substr(0, width) : std::string(width - text.size(), ' ') + text;
+    return text.size() >= width ? text.substr(0, width)
+                                : std::string(width - text.size(), ' ') + text;
 }
 
 }  // namespace
@@ -39,17 +46,21 @@ void AircraftStudy::Start() { ASSERT_TRUE(app.Start({(study_ / "study.apx").stri
 
 void AircraftStudy::WriteAirplanes(const std::vector<AirplaneRow>& rows, const char* table) {
     TableSpec spec;
-    spec.fields = {{"ACFT", 'C', 12},  {"DESCRIP", 'C', 40}, {"W", 'C', 1},    {"O", 'C', 1},   {"E", 'C', 1},
-                   {"S", 'C', 1},      {"NOISE", 'C', 12},   {"ENGINES", 'N', 1}, {"ATR", 'C', 1}, {"MGTW", 'N', 7},
-                   {"MGLW", 'N', 7},   {"STOP", 'N', 5},     {"COEF_TYPE", 'C', 1}, {"THRUST", 'N', 6}};
+    spec.fields = {{"ACFT", 'C', 12},     {"DESCRIP", 'C', 40}, {"W", 'C', 1},
+                   {"O", 'C', 1},         {"E", 'C', 1},        {"S", 'C', 1},
+                   {"NOISE", 'C', 12},    {"ENGINES", 'N', 1},  {"ATR", 'C', 1},
+                   {"MGTW", 'N', 7},      {"MGLW", 'N', 7},     {"STOP", 'N', 5},
+                   {"COEF_TYPE", 'C', 1}, {"THRUST", 'N', 6}};
     for (const AirplaneRow& r : rows)
-        spec.records.push_back(" " + Left(r.id, 12) + Left(r.description, 40) + r.weight + r.owner + r.engine + r.stage +
-                               Left(r.noise, 12) + r.engines + r.restoration + Right(r.mgtw, 7) + Right(r.mglw, 7) +
-                               Right(r.stop, 5) + r.coefficients + Right(r.thrust, 6));
+        spec.records.push_back(" " + Left(r.id, 12) + Left(r.description, 40) + r.weight + r.owner +
+                               r.engine + r.stage + Left(r.noise, 12) + r.engines + r.restoration +
+                               Right(r.mgtw, 7) + Right(r.mglw, 7) + Right(r.stop, 5) +
+                               r.coefficients + Right(r.thrust, 6));
     apx::core::testing::WriteFile(study_ / table, apx::core::testing::MakeTable(spec));
 }
 
-void AircraftStudy::WriteDependant(const std::string& name, const std::vector<std::string>& airplanes) {
+void AircraftStudy::WriteDependant(const std::string& name,
+                                   const std::vector<std::string>& airplanes) {
     TableSpec spec;
     spec.fields = {{"ACFT", 'C', 12}, {"OP", 'C', 1}};
     for (const std::string& id : airplanes) spec.records.push_back(" " + Left(id, 12) + "A");
@@ -70,7 +81,8 @@ void AircraftStudy::SetAircraftList(const std::string& name, const std::vector<s
 }
 
 CAcftDoc* AircraftStudy::Airplanes() {
-    return dynamic_cast<CAcftDoc*>(apx::app::DocumentLists::Current()->OpenDocWithParents((study_ / "aircraft.dbf").string()));
+    return dynamic_cast<CAcftDoc*>(
+        apx::app::DocumentLists::Current()->OpenDocWithParents((study_ / "aircraft.dbf").string()));
 }
 
 CNoiseGroupDoc* AircraftStudy::NoiseGroups() {
@@ -78,9 +90,11 @@ CNoiseGroupDoc* AircraftStudy::NoiseGroups() {
         apx::app::DocumentLists::Current()->OpenDocWithParents((study_ / "nois_grp.dbf").string()));
 }
 
-std::unique_ptr<apx::noise::CTNoiseGroup> AircraftStudy::NewGroup(const char* id, char thrust, char model, int app,
-                                                                  int dep, int afb) {
-    auto group = std::make_unique<apx::noise::CTNoiseGroup>(apx::core::kRecordUserData | apx::core::kRecordNew, false);
+std::unique_ptr<apx::noise::CTNoiseGroup> AircraftStudy::NewGroup(const char* id, char thrust,
+                                                                  char model, int app, int dep,
+                                                                  int afb) {
+    auto group = std::make_unique<apx::noise::CTNoiseGroup>(
+        apx::core::kRecordUserData | apx::core::kRecordNew, false);
     group->SetId(id);
     group->thrustType = thrust;
     group->modelType = model;
@@ -98,7 +112,8 @@ unsigned AircraftStudy::CopyAs(CAPXDoc& doc, CView* view, const char* key, const
     copy->Copy(*source);
     copy->SetKey(newKey, true);
     copy->Normalize(true);
-    copy->SetFlags(static_cast<std::uint8_t>(copy->GetFlags() | apx::core::kRecordUserData | apx::core::kRecordModified));
+    copy->SetFlags(static_cast<std::uint8_t>(copy->GetFlags() | apx::core::kRecordUserData |
+                                             apx::core::kRecordModified));
     CAPXDoc::Records pasted{copy.get()}, sources{source.get()};
     return doc.InsertRecords(view, pasted, TRUE, &sources);
 }
@@ -128,7 +143,8 @@ int AircraftStudy::CountOf(CStaticDoc& doc, const char* id) {
 
 bool AircraftStudy::SawMessage(const std::string& part) const {
     for (const auto& m : script.Messages())
-        if (m.text.find(part) != std::string::npos || m.caption.find(part) != std::string::npos) return true;
+        if (m.text.find(part) != std::string::npos || m.caption.find(part) != std::string::npos)
+            return true;
     return false;
 }
 
@@ -138,16 +154,18 @@ bool AircraftStudy::SawMessageUnder(const std::string& text, const std::string& 
     return false;
 }
 
-bool AircraftStudy::ReadForFlight(const std::function<void(apx::flight::Global&, apx::flight::Study&)>& read) {
+bool AircraftStudy::ReadForFlight(
+    const std::function<void(apx::flight::Global&, apx::flight::Study&)>& read) {
     apx::flight::Global global;
     apx::flight::Study s;
-    const std::vector<std::string> args = {"flight", "O", std::string(APX_BIN_DIR) + "/", study_.string() + "/",
-                                           "CASE1", "token"};
+    const std::vector<std::string> args = {
+        "flight", "O", std::string(APX_BIN_DIR) + "/", study_.string() + "/", "CASE1", "token"};
     std::vector<const char*> argv;
     for (const auto& a : args) argv.push_back(a.c_str());
     global.set_name_and_mode(static_cast<int>(argv.size()), argv.data());
     ::testing::internal::CaptureStdout();
-    const bool ready = global.construct(static_cast<int>(argv.size()), argv.data(), s) && s.read_study(global);
+    const bool ready =
+        global.construct(static_cast<int>(argv.size()), argv.data(), s) && s.read_study(global);
     ::testing::internal::GetCapturedStdout();
     if (ready) read(global, s);
     ::testing::internal::CaptureStdout();
@@ -157,7 +175,8 @@ bool AircraftStudy::ReadForFlight(const std::function<void(apx::flight::Global&,
 }
 
 std::string AircraftStudy::Dump(const fs::path& table) {
-    const std::string command = std::string("\"") + APX_BIN_DIR + "/dbftool\" dump \"" + table.string() + "\" 2>&1";
+    const std::string command =
+        std::string("\"") + APX_BIN_DIR + "/dbftool\" dump \"" + table.string() + "\" 2>&1";
     std::string out;
     if (std::FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[512];

@@ -24,6 +24,9 @@
 
 namespace aircrafttest {
 
+// The rows of a form's record list, trailing blanks cut.
+std::vector<std::string> RecordRows(CWnd* form);
+
 // The 14 fields of aircraft.dbf as the table holds them (key first).
 struct AirplaneRow {
     std::string id, description = "Own jet";
@@ -50,8 +53,12 @@ protected:
     // Writes a table whose first field is the 12-character airplane identifier.
     void WriteDependant(const std::string& name, const std::vector<std::string>& airplanes);
     // Sets the civil or military list of study.csv.
-    void SetCivilList(const std::vector<std::string>& ids) { SetAircraftList("CIVIL_AIRCRAFT", ids); }
-    void SetMilitaryList(const std::vector<std::string>& ids) { SetAircraftList("MILITARY_AIRCRAFT", ids); }
+    void SetCivilList(const std::vector<std::string>& ids) {
+        SetAircraftList("CIVIL_AIRCRAFT", ids);
+    }
+    void SetMilitaryList(const std::vector<std::string>& ids) {
+        SetAircraftList("MILITARY_AIRCRAFT", ids);
+    }
     void SetAircraftList(const std::string& name, const std::vector<std::string>& ids);
 
     template <class Form>
@@ -75,12 +82,15 @@ protected:
     // Pastes a copy of `key` under `newKey` as the copy-as dialog would: 0 or the result.
     unsigned CopyAs(CAPXDoc& doc, CView* view, const char* key, const char* newKey);
     // A new user noise identifier record.
-    static std::unique_ptr<apx::noise::CTNoiseGroup> NewGroup(const char* id, char thrust, char model, int app,
-                                                              int dep, int afb);
+    static std::unique_ptr<apx::noise::CTNoiseGroup> NewGroup(const char* id, char thrust,
+                                                              char model, int app, int dep,
+                                                              int afb);
     // A form's combo box selection text, whether a control is enabled, and the row of a
     // record list text (-1 when absent).
     static CString Selected(CWnd* form, int id);
-    static bool Enabled(CWnd* form, int id) { return form->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+    static bool Enabled(CWnd* form, int id) {
+        return form->GetDlgItem(id)->IsWindowEnabled() != FALSE;
+    }
     static int RowOf(CWnd* form, const char* text);
     // The number of NPD curves of a noise identifier in a curve document of either family.
     static int CountOf(CStaticDoc& doc, const char* id);

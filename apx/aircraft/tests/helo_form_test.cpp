@@ -1,11 +1,12 @@
 // The helicopters and their noise data driven offscreen on a copy of the demo study: the
 // helicopter form with a copied helicopter saved for flight, the helicopter document's checks
 // and the identifier documents' cascades into their rows, and the five forms as PNGs.
+#include "apx/aircraft/helo_form.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "apx/aircraft/helo_form.h"
 #include "apx/aircraft/helo_record.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/noise/directivity_record.h"
@@ -27,8 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 using apx::aircraft::CTHelo;
 using apx::core::testing::FieldSpec;
-using apx::noise::CTHNoise;
 using apx::noise::CTDirectivGroup;
+using apx::noise::CTHNoise;
 using apx::noise::CTHNoiseGroup;
 
 constexpr UINT kHelicopterData = 33058;
@@ -45,16 +46,19 @@ std::string Line(const fs::path& file, int number) {
 }
 
 std::vector<FieldSpec> HelicopterFields() {
-    std::vector<FieldSpec> fields = {{"HELO", 'C', 12},    {"DESCRIP", 'C', 40}, {"C", 'C', 1},       {"E", 'C', 1},
-                                     {"R", 'N', 1},        {"DIAM", 'N', 6, 1},  {"RPM", 'N', 6, 1},  {"MAXTOW", 'N', 7},
-                                     {"NOISE_ID", 'C', 12}, {"DIRECT_ID", 'C', 12}, {"W", 'C', 1}};
-    for (int i = 0; i < 15; ++i) fields.push_back({i < 9 ? "B" : "DB", 'N', i < 9 ? 10 : 5, i < 9 ? 2 : 1});
+    std::vector<FieldSpec> fields = {
+        {"HELO", 'C', 12},     {"DESCRIP", 'C', 40},   {"C", 'C', 1},      {"E", 'C', 1},
+        {"R", 'N', 1},         {"DIAM", 'N', 6, 1},    {"RPM", 'N', 6, 1}, {"MAXTOW", 'N', 7},
+        {"NOISE_ID", 'C', 12}, {"DIRECT_ID", 'C', 12}, {"W", 'C', 1}};
+    for (int i = 0; i < 15; ++i)
+        fields.push_back({i < 9 ? "B" : "DB", 'N', i < 9 ? 10 : 5, i < 9 ? 2 : 1});
     return fields;
 }
 
 std::string HelicopterRow(const std::string& id, char rotors) {
-    std::string row = " " + id + std::string(12 - id.size(), ' ') + "Own helicopter" + std::string(26, ' ') + "CT" +
-                      rotors + "  36.0 400.0   5000HELO01      DIRH01      N";
+    std::string row = " " + id + std::string(12 - id.size(), ' ') + "Own helicopter" +
+                      std::string(26, ' ') + "CT" + rotors +
+                      "  36.0 400.0   5000HELO01      DIRH01      N";
     for (int i = 0; i < 9; ++i) row += "      0.00";
     for (int i = 0; i < 6; ++i) row += "  1.0";
     return row;
@@ -105,7 +109,8 @@ TEST_F(HeloStudy, ACopiedHelicopterWithANewRotorSpeedIsSavedAndReadByFlight) {
     CString text;
     form->GetDlgItemText(IDC_HELO_DIAM_LABEL, text);
     EXPECT_STREQ(text, "Diameter (ft)");
-    EXPECT_FALSE(form->GetDlgItem(IDC_HELO_MODEL)->IsWindowVisible()) << "the model combo box is hidden";
+    EXPECT_FALSE(form->GetDlgItem(IDC_HELO_MODEL)->IsWindowVisible())
+        << "the model combo box is hidden";
 
     ASSERT_EQ(CopyAs(*doc, form, "HELO01", "HELO03"), 0u) << Messages();
     const Strings rows = Rows(form);
@@ -125,49 +130,41 @@ TEST_F(HeloStudy, ACopiedHelicopterWithANewRotorSpeedIsSavedAndReadByFlight) {
     ASSERT_TRUE(doc->OnSaveDocument(nullptr));
     ASSERT_TRUE(StudyDoc()->OnSaveDocument(Study("study.apx").c_str()));
     const std::string dump = Dump(Study("helicopter.dbf"));
-    EXPECT_NE(dump.find("HELO03|Fictitious light helicopter|G|T|1|36.0|410.0|5000|HELO01|DIRH01|N|0.00|0.00|0.00|0.00|"
+    EXPECT_NE(dump.find("HELO03|Fictitious light "
+                        "helicopter|G|T|1|36.0|410.0|5000|HELO01|DIRH01|N|0.00|0.00|0.00|0.00|"
                         "0.00|0.00|0.00|0.00|0.00|1.0|1.0|0.5|1.0|0.5|1.0\n"),
               std::string::npos)
         << dump;
     EXPECT_EQ(Line(Study("study.csv"), 3), "HELICOPTERS, 3, HELO01, HELO02, HELO03\r");
 
     using namespace apx::flight;
-    Global global;
-    apx::flight::Study s;
-    const std::vector<std::string> args = {"flight", "O", std::string(APX_BIN_DIR) + "/", study_.string() + "/", "CASE1",
-                                           "token"};
-    std::vector<const char*> argv;
-    for (const auto& a : args) argv.push_back(a.c_str());
-    global.set_name_and_mode(static_cast<int>(argv.size()), argv.data());
-    ::testing::internal::CaptureStdout();
-    const bool ready = global.construct(static_cast<int>(argv.size()), argv.data(), s) && s.read_study(global);
-    ::testing::internal::GetCapturedStdout();
+    const bool ready = ReadForFlight([](Global& global, apx::flight::Study& s) {
+        s.aircraft.emplace("HELO03", 'H');
+        readHeloNoiseGroups(global, s);
+        readHelicopters(global, s);
+        const Aircraft* read = s.aircraft.find("HELO03");
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(read->read);
+        EXPECT_DOUBLE_EQ(read->rotorSpeed, 410.0);
+        EXPECT_DOUBLE_EQ(read->rotorDiameter, 36.0);
+        EXPECT_DOUBLE_EQ(read->maxWeight, 5000.0);
+        EXPECT_EQ(read->rotorCount, 1);
+        EXPECT_EQ(read->directivityId, "DIRH01");
+        ASSERT_NE(read->heloNoise, nullptr);
+        EXPECT_EQ(read->heloNoise->key, "HELO01");
+        EXPECT_DOUBLE_EQ(read->referenceSpeeds[2], 120.0);
+    });
     ASSERT_TRUE(ready);
-    s.aircraft.emplace("HELO03", 'H');
-    readHeloNoiseGroups(global, s);
-    readHelicopters(global, s);
-    const Aircraft* read = s.aircraft.find("HELO03");
-    ASSERT_NE(read, nullptr);
-    EXPECT_TRUE(read->read);
-    EXPECT_DOUBLE_EQ(read->rotorSpeed, 410.0);
-    EXPECT_DOUBLE_EQ(read->rotorDiameter, 36.0);
-    EXPECT_DOUBLE_EQ(read->maxWeight, 5000.0);
-    EXPECT_EQ(read->rotorCount, 1);
-    EXPECT_EQ(read->directivityId, "DIRH01");
-    ASSERT_NE(read->heloNoise, nullptr);
-    EXPECT_EQ(read->heloNoise->key, "HELO01");
-    EXPECT_DOUBLE_EQ(read->referenceSpeeds[2], 120.0);
-    ::testing::internal::CaptureStdout();
-    global.finish(0, s);
-    ::testing::internal::GetCapturedStdout();
 }
 
 TEST_F(HeloStudy, AHelicopterMayNotTakeACivilAirplanesIdentifier) {
     StartStudy();
     CHeloDoc* doc = Helicopters();
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(CopyAs(*doc, nullptr, "HELO01", "JETLG1"), static_cast<unsigned>(IDS_NOT_ALL_PROCESSED));
-    EXPECT_TRUE(SawMessage("A record with this key is already stored in the database")) << Messages();
+    EXPECT_EQ(CopyAs(*doc, nullptr, "HELO01", "JETLG1"),
+              static_cast<unsigned>(IDS_NOT_ALL_PROCESSED));
+    EXPECT_TRUE(SawMessage("A record with this key is already stored in the database"))
+        << Messages();
     EXPECT_FALSE(doc->HasKey("JETLG1      "));
     EXPECT_EQ(StudyDoc()->IsAircraftInStudy("JETLG1      ", 3), 0);
 }
@@ -183,10 +180,13 @@ TEST_F(HeloStudy, AFileRowWithFiveRotorsIsOfferedForDeletion) {
     script.Answer(IDYES);  // HELO06 is not in the study's list: added
     CHeloDoc* doc = Helicopters();
     ASSERT_NE(doc, nullptr);
-    EXPECT_TRUE(SawMessage("The value 5  of field R is invalid for this type.\nRecord # 1")) << Messages();
+    EXPECT_TRUE(SawMessage("The value 5  of field R is invalid for this type.\nRecord # 1"))
+        << Messages();
     EXPECT_FALSE(doc->HasKey("HELO05      "));
     EXPECT_TRUE(doc->HasKey("HELO06      "));
-    EXPECT_TRUE(SawMessage("Helicopter HELO06 is not part of your study. Do you want to add it now?")) << Messages();
+    EXPECT_TRUE(
+        SawMessage("Helicopter HELO06 is not part of your study. Do you want to add it now?"))
+        << Messages();
     EXPECT_EQ(StudyDoc()->IsAircraftInStudy("HELO06      ", 3), 3);
 }
 
@@ -220,12 +220,14 @@ TEST_F(HeloStudy, NoiseIdentifierChecksNameTheirFieldsAndRanges) {
     CTHNoise curve(apx::core::kRecordUserData, false);
     curve.SetId("HN9");
     curve.letters = "SAL";
-    for (int i = 0; i < 10; ++i) curve.values[static_cast<std::size_t>(i)] = i == 1 ? "80.1" : "80.0";
+    for (int i = 0; i < 10; ++i)
+        curve.values[static_cast<std::size_t>(i)] = i == 1 ? "80.1" : "80.0";
     curve.Normalize(true);
     EXPECT_EQ(curves->AddRecord(nullptr, &curve, TRUE, FALSE), IDS_NOISE_DECREASE_MONOTONICALLY);
     EXPECT_TRUE(SawMessage("Noise should decrease monotonically (")) << Messages();
     curve.values[1] = "80.0";
-    EXPECT_EQ(curves->AddRecord(nullptr, &curve, TRUE, FALSE), 0u) << "ten equal levels" << Messages();
+    EXPECT_EQ(curves->AddRecord(nullptr, &curve, TRUE, FALSE), 0u)
+        << "ten equal levels" << Messages();
     curve.SetId("NOSUCH");
     curve.Normalize(true);
     EXPECT_EQ(curves->AddRecord(nullptr, &curve, TRUE, FALSE), IDS_NO_NOISE_GROUP);
@@ -260,9 +262,14 @@ TEST_F(HeloStudy, OutOfRangeValuesOfEveryFieldAreRefusedWithTheirRange) {
         const char* message;
     };
     const Family families[] = {
-        {NpdCurves(), kHelicopterNpd, IDC_HNPD_ID, "HN9         ",
-         {"91.0", "87.5", "85.3", "82.9", "78.8", "74.2", "71.0", "67.1", "62.3", "56.0"}, 3},
-        {Directivity(), kDirectivity, IDC_DIR_ID, "DU9         ", std::vector<std::string>(25, "0.5"), 2},
+        {NpdCurves(),
+         kHelicopterNpd,
+         IDC_HNPD_ID,
+         "HN9         ",
+         {"91.0", "87.5", "85.3", "82.9", "78.8", "74.2", "71.0", "67.1", "62.3", "56.0"},
+         3},
+        {Directivity(), kDirectivity, IDC_DIR_ID, "DU9         ",
+         std::vector<std::string>(25, "0.5"), 2},
     };
     // The levels lie between -50.0 and 999.9 dB, the directivity values between -99.9 and 999.9.
     const Case cases[] = {
@@ -294,7 +301,8 @@ TEST_F(HeloStudy, OutOfRangeValuesOfEveryFieldAreRefusedWithTheirRange) {
             EXPECT_NE(script.Texts()[shown].find(c.message), std::string::npos) << Messages();
             EXPECT_EQ(RowsOf(*f.rows, f.id, f.letters), 0);
         }
-        EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(), which == 0 ? "helo_npd_refused" : "directivity_refused")
+        EXPECT_FALSE(fwtest::SavePng(*form->GetParentFrame(),
+                                     which == 0 ? "helo_npd_refused" : "directivity_refused")
                          .isEmpty());
         typeAll(form, f, 0, nullptr);
         EXPECT_EQ(RowsOf(*f.rows, f.id, f.letters), 1) << Messages();
@@ -314,11 +322,13 @@ TEST_F(HeloStudy, IdentifierChangesReachTheirRows) {
     CDirectivGroupDoc* directivityIds = DirectivityIds();
     CDirectivDoc* directivity = Directivity();
     ASSERT_TRUE(noise && curves && directivityIds && directivity);
-    for (const Family& f : {Family{noise, curves, "HELO01", 3}, Family{directivityIds, directivity, "DIRH02", 2}}) {
+    for (const Family& f :
+         {Family{noise, curves, "HELO01", 3}, Family{directivityIds, directivity, "DIRH02", 2}}) {
         const int rows = RowsOf(*f.rows, f.source, f.letters);
         ASSERT_GT(rows, 1) << f.source;
         ASSERT_EQ(CopyAs(*f.ids, nullptr, f.source, "COPIED"), 0u) << Messages();
-        EXPECT_EQ(RowsOf(*f.rows, "COPIED", f.letters), rows) << "copy-as copies the rows of " << f.source;
+        EXPECT_EQ(RowsOf(*f.rows, "COPIED", f.letters), rows)
+            << "copy-as copies the rows of " << f.source;
         EXPECT_EQ(RowsOf(*f.rows, f.source, f.letters), rows);
 
         auto copied = Stored<apx::core::CTDbfObj>(*f.ids, "COPIED");
@@ -333,7 +343,8 @@ TEST_F(HeloStudy, IdentifierChangesReachTheirRows) {
         ASSERT_NE(moved, nullptr);
         CAPXDoc::Records gone{moved.get()};
         ASSERT_EQ(f.ids->DeleteRecords(nullptr, gone, TRUE, FALSE), 0u) << Messages();
-        EXPECT_EQ(RowsOf(*f.rows, "MOVED", f.letters), 0) << "deleting the identifier deletes its rows";
+        EXPECT_EQ(RowsOf(*f.rows, "MOVED", f.letters), 0)
+            << "deleting the identifier deletes its rows";
         EXPECT_EQ(RowsOf(*f.rows, f.source, f.letters), rows);
     }
 }
@@ -380,7 +391,8 @@ TEST_F(HeloStudy, TheIdentifierAndDirectivityFormsShowTheDemoData) {
     CString text;
     noise->GetDlgItemText(IDC_HNOISE_LEV_SPEED, text);
     EXPECT_STREQ(text, "120.0");
-    EXPECT_FALSE(noise->GetDlgItem(IDC_HNOISE_ID)->IsWindowEnabled()) << "standard identifiers are not edited";
+    EXPECT_FALSE(noise->GetDlgItem(IDC_HNOISE_ID)->IsWindowEnabled())
+        << "standard identifiers are not edited";
     EXPECT_FALSE(IsEnabled(noise, ID_EDIT_DELETE_RECORDS));
     EXPECT_FALSE(fwtest::SavePng(*noise->GetParentFrame(), "helo_noise_group_form").isEmpty());
 

@@ -3,21 +3,10 @@
 #include <memory>
 
 #include "apx/noise/keyed_rows.h"
-#include "platform/qt/listbox.h"
 
 namespace aircrafttest {
 
-HeloStudy::Strings HeloStudy::Rows(CWnd* form) {
-    auto& list = form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList);
-    Strings rows;
-    for (int i = 0; i < list.GetCount(); ++i) {
-        CString row;
-        list.GetText(i, row);
-        row.TrimRight();
-        rows.push_back(row.str());
-    }
-    return rows;
-}
+HeloStudy::Strings HeloStudy::Rows(CWnd* form) { return RecordRows(form); }
 
 int HeloStudy::RowsOf(CStaticDoc& doc, const char* id, int letters) {
     std::vector<std::unique_ptr<apx::core::CTDbfObj>> out;
@@ -26,8 +15,6 @@ int HeloStudy::RowsOf(CStaticDoc& doc, const char* id, int letters) {
     return static_cast<int>(out.size());
 }
 
-bool HeloStudy::IsEnabled(CWnd* form, UINT command) {
-    return fwtest::IsEnabled(command, form);
-}
+bool HeloStudy::IsEnabled(CWnd* form, UINT command) { return fwtest::IsEnabled(command, form); }
 
 }  // namespace aircrafttest

@@ -27,8 +27,10 @@ using apx::core::testing::FieldSpec;
 using apx::noise::CTNoiseCurve;
 
 std::vector<FieldSpec> CurveFields() {
-    std::vector<FieldSpec> fields = {{"NOISE", 'C', 12}, {"T", 'C', 1}, {"M", 'C', 1}, {"THRUST", 'N', 9, 2}};
-    for (const char* d : {"L200", "L400", "L630", "L1000", "L2000", "L4000", "L6300", "L10000", "L16000", "L25000"})
+    std::vector<FieldSpec> fields = {
+        {"NOISE", 'C', 12}, {"T", 'C', 1}, {"M", 'C', 1}, {"THRUST", 'N', 9, 2}};
+    for (const char* d :
+         {"L200", "L400", "L630", "L1000", "L2000", "L4000", "L6300", "L10000", "L16000", "L25000"})
         fields.push_back({d, 'N', 5, 1});
     return fields;
 }
@@ -37,7 +39,8 @@ std::vector<FieldSpec> CurveFields() {
 std::string CurveRow(const std::string& id, char type, char mode, const std::string& thrust) {
     std::string row = " " + id + std::string(12 - id.size(), ' ') + type + mode;
     row += std::string(9 - thrust.size(), ' ') + thrust;
-    for (const char* level : {" 95.0", " 90.0", " 87.0", " 84.0", " 80.0", " 75.0", " 71.0", " 66.0", " 60.0", " 52.0"})
+    for (const char* level :
+         {" 95.0", " 90.0", " 87.0", " 84.0", " 80.0", " 75.0", " 71.0", " 66.0", " 60.0", " 52.0"})
         row += level;
     return row;
 }
@@ -55,7 +58,8 @@ protected:
             apx::app::DocumentLists::Current()->OpenDocWithParents(Study("npd_curv.dbf").string()));
     }
     CNoiseCurveDoc* OpenCurves() {
-        return dynamic_cast<CNoiseCurveDoc*>(apx::app::DocumentLists::Current()->FindOpenDocByPath(Study("npd_curv.dbf").string()));
+        return dynamic_cast<CNoiseCurveDoc*>(
+            apx::app::DocumentLists::Current()->FindOpenDocByPath(Study("npd_curv.dbf").string()));
     }
     // NJLG1 pasted as `id`, as Copy As of the identifier form pastes it.
     unsigned CopyIdentifier(const char* from, const char* id) {
@@ -65,15 +69,18 @@ protected:
         apx::noise::CTNoiseGroup copy(*source);
         copy.SetId(id);
         copy.Normalize(true);
-        copy.SetFlags(apx::core::kRecordUserData | apx::core::kRecordModified | apx::core::kRecordNew);
+        copy.SetFlags(apx::core::kRecordUserData | apx::core::kRecordModified |
+                      apx::core::kRecordNew);
         std::vector<apx::core::CTDbfObj*> records = {&copy}, sources = {source.get()};
         return groups->InsertRecords(nullptr, records, TRUE, &sources);
     }
 };
 
-TEST_F(NpdCurves, AUserCurveOutsideItsIdentifiersThrustRangeIsReportedOnOpenAndNoKeepsTheTableClosed) {
+TEST_F(NpdCurves,
+       AUserCurveOutsideItsIdentifiersThrustRangeIsReportedOnOpenAndNoKeepsTheTableClosed) {
     CopyStudy();
-    WriteCurves(CurveFields(), {CurveRow("NJSM1", 'S', 'A', "600.00"), CurveRow("NJSM1", 'S', 'D', "85.00")});
+    WriteCurves(CurveFields(),
+                {CurveRow("NJSM1", 'S', 'A', "600.00"), CurveRow("NJSM1", 'S', 'D', "85.00")});
     Start();
     script.Answer(IDNO);
     EXPECT_EQ(Curves(), nullptr);
@@ -84,7 +91,8 @@ TEST_F(NpdCurves, AUserCurveOutsideItsIdentifiersThrustRangeIsReportedOnOpenAndN
 
 TEST_F(NpdCurves, YesTwiceKeepsTheOriginalAndOpensWithoutTheCurve) {
     CopyStudy();
-    WriteCurves(CurveFields(), {CurveRow("NJSM1", 'S', 'A', "600.00"), CurveRow("NJSM1", 'S', 'D', "85.00")});
+    WriteCurves(CurveFields(),
+                {CurveRow("NJSM1", 'S', 'A', "600.00"), CurveRow("NJSM1", 'S', 'D', "85.00")});
     Start();
     script.Answer(IDYES).Answer(IDYES);
     CNoiseCurveDoc* doc = Curves();
@@ -121,43 +129,38 @@ TEST_F(NpdCurves, ACopiedIdentifierTakesItsSourcesCurvesWhichFlightReadsAfterThe
 
     const std::string dump = Dump(Study("npd_curv.dbf"));
     int rows = 0;
-    for (std::size_t at = dump.find("NJLG2"); at != std::string::npos; at = dump.find("NJLG2", at + 1)) ++rows;
+    for (std::size_t at = dump.find("NJLG2"); at != std::string::npos;
+         at = dump.find("NJLG2", at + 1))
+        ++rows;
     EXPECT_EQ(rows, 32) << dump;
-    EXPECT_EQ(dump.find("NJLG1"), std::string::npos) << "the standard curves stay in the system data";
+    EXPECT_EQ(dump.find("NJLG1"), std::string::npos)
+        << "the standard curves stay in the system data";
 
     using namespace apx::flight;
-    Global global;
-    apx::flight::Study s;
-    const std::vector<std::string> args = {"flight", "O", std::string(APX_BIN_DIR) + "/", study_.string() + "/",
-                                           "CASE1", "token"};
-    std::vector<const char*> argv;
-    for (const auto& a : args) argv.push_back(a.c_str());
-    global.set_name_and_mode(static_cast<int>(argv.size()), argv.data());
-    ::testing::internal::CaptureStdout();
-    const bool ready = global.construct(static_cast<int>(argv.size()), argv.data(), s) && s.read_study(global);
-    ::testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(ready);
-    NoiseGroup& copy = s.noiseGroups.findOrCreate("NJLG2");
-    NoiseGroup& original = s.noiseGroups.findOrCreate("NJLG1");
-    copy.read = original.read = true;
-    ::testing::internal::CaptureStdout();
-    readNpdCurves(global, s);
-    ::testing::internal::GetCapturedStdout();
-    for (int mode = 0; mode < 2; ++mode) {
-        const auto* copied = copy.npdCurvesIfAny(0, mode);
-        const auto* source = original.npdCurvesIfAny(0, mode);
-        ASSERT_NE(copied, nullptr);
-        ASSERT_NE(source, nullptr);
-        ASSERT_EQ(copied->size(), source->size());
-        for (std::size_t i = 0; i < source->size(); ++i) {
-            EXPECT_EQ(copied->item(static_cast<int>(i))->key, source->item(static_cast<int>(i))->key);
-            EXPECT_EQ(copied->item(static_cast<int>(i))->exposure, source->item(static_cast<int>(i))->exposure);
-            EXPECT_EQ(copied->item(static_cast<int>(i))->maximum, source->item(static_cast<int>(i))->maximum);
+    const bool ready = ReadForFlight([](Global& global, apx::flight::Study& s) {
+        NoiseGroup& copy = s.noiseGroups.findOrCreate("NJLG2");
+        NoiseGroup& original = s.noiseGroups.findOrCreate("NJLG1");
+        copy.read = original.read = true;
+        ::testing::internal::CaptureStdout();
+        readNpdCurves(global, s);
+        ::testing::internal::GetCapturedStdout();
+        for (int mode = 0; mode < 2; ++mode) {
+            const auto* copied = copy.npdCurvesIfAny(0, mode);
+            const auto* source = original.npdCurvesIfAny(0, mode);
+            ASSERT_NE(copied, nullptr);
+            ASSERT_NE(source, nullptr);
+            ASSERT_EQ(copied->size(), source->size());
+            for (std::size_t i = 0; i < source->size(); ++i) {
+                EXPECT_EQ(copied->item(static_cast<int>(i))->key,
+                          source->item(static_cast<int>(i))->key);
+                EXPECT_EQ(copied->item(static_cast<int>(i))->exposure,
+                          source->item(static_cast<int>(i))->exposure);
+                EXPECT_EQ(copied->item(static_cast<int>(i))->maximum,
+                          source->item(static_cast<int>(i))->maximum);
+            }
         }
-    }
-    ::testing::internal::CaptureStdout();
-    global.finish(0, s);
-    ::testing::internal::GetCapturedStdout();
+    });
+    ASSERT_TRUE(ready);
 }
 
 TEST_F(NpdCurves, DeletingOrRenamingAnIdentifierTakesItsCurves) {
@@ -206,7 +209,8 @@ protected:
     CNoiseCurveForm* OpenByMenu() {
         if (!fwtest::SendCommand(ID_CIVIL_NPD_DATA)) return nullptr;
         CNoiseCurveDoc* doc = OpenCurves();
-        return doc != nullptr ? dynamic_cast<CNoiseCurveForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CNoiseCurveForm)))
+        return doc != nullptr ? dynamic_cast<CNoiseCurveForm*>(
+                                    doc->GetViewOfClass(RUNTIME_CLASS(CNoiseCurveForm)))
                               : nullptr;
     }
     static void TypeLevels(CWnd* form, const std::vector<const char*>& levels) {
@@ -230,11 +234,13 @@ TEST_F(NpdForm, ALevelRisingWithDistanceIsRefusedNamingItsFieldAndRoundedEqualLe
     ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
     fwtest::Select(form, IDC_NPD_TYPE, "SEL");
     fwtest::Type(form, IDC_NPD_THRUST, "1000");
-    TypeLevels(form, {"95.0", "95.1", "90.0", "85.0", "80.0", "75.0", "70.0", "65.0", "60.0", "55.0"});
+    TypeLevels(form,
+               {"95.0", "95.1", "90.0", "85.0", "80.0", "75.0", "70.0", "65.0", "60.0", "55.0"});
     fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
     ASSERT_FALSE(script.Messages().empty());
     EXPECT_EQ(script.Messages().back().text,
-              "Error in record: NJLG1       S  1000.00A\nNoise should decrease monotonically ( field L400).")
+              "Error in record: NJLG1       S  1000.00A\nNoise should decrease monotonically ( "
+              "field L400).")
         << Messages();
     EXPECT_FALSE(OpenCurves()->HasKey("NJLG1       S  1000.00A"));
 
@@ -262,7 +268,8 @@ TEST_F(NpdForm, APoundsThrustWithDecimalsIsRefusedAndAnotherIdentifierShowsItsTy
     fwtest::Select(form, IDC_NPD_NOISE, "NJLG1       ");
     ASSERT_TRUE(fwtest::SendCommand(ID_EDIT_ADD_RECORD));
     fwtest::Type(form, IDC_NPD_THRUST, "1000.5");
-    TypeLevels(form, {"95.0", "90.0", "90.0", "85.0", "80.0", "75.0", "70.0", "65.0", "60.0", "55.0"});
+    TypeLevels(form,
+               {"95.0", "90.0", "90.0", "85.0", "80.0", "75.0", "70.0", "65.0", "60.0", "55.0"});
     fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
     EXPECT_TRUE(SawMessage("The format of")) << Messages();
     EXPECT_EQ(CountOf(*OpenCurves(), "NJLG1"), 32);
@@ -281,7 +288,8 @@ protected:
                 for (int row = 0; row < list.GetCount(); ++row) {
                     CString text;
                     list.GetText(row, text);
-                    if (text == curve) fwtest::ClickRow(&dialog, IDC_GRAPH_CURVES, row, Qt::ControlModifier);
+                    if (text == curve)
+                        fwtest::ClickRow(&dialog, IDC_GRAPH_CURVES, row, Qt::ControlModifier);
                 }
             currentEnabled = dialog.GetDlgItem(IDC_GRAPH_CURRENT)->IsWindowEnabled() != FALSE;
             // The dialog opens centred on the main window.
@@ -294,7 +302,9 @@ protected:
         if (!fwtest::SendCommand(ID_CIVIL_NOISE_GRAPH)) return nullptr;
         EXPECT_FALSE(currentEnabled) << "no graph window to reload from the main menu";
         CNoiseCurveDoc* doc = OpenCurves();
-        return doc != nullptr ? dynamic_cast<CFxNoiseChart*>(doc->GetViewOfClass(RUNTIME_CLASS(CFxNoiseChart))) : nullptr;
+        return doc != nullptr
+                   ? dynamic_cast<CFxNoiseChart*>(doc->GetViewOfClass(RUNTIME_CLASS(CFxNoiseChart)))
+                   : nullptr;
     }
 };
 
@@ -359,7 +369,8 @@ TEST_F(NoiseGraph, EditingOrDeletingAShownCurveInTheFormMovesOrRemovesItsSeries)
     ChartControl* control = chart->GetChartControl();
     ASSERT_TRUE(fwtest::SendCommand(ID_CIVIL_NPD_DATA));
     CNoiseCurveDoc* doc = OpenCurves();
-    auto* form = dynamic_cast<CNoiseCurveForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CNoiseCurveForm)));
+    auto* form =
+        dynamic_cast<CNoiseCurveForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CNoiseCurveForm)));
     ASSERT_NE(form, nullptr);
     auto& list = form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList);
     const auto rowOf = [&](const char* text) {
@@ -396,7 +407,8 @@ TEST_F(NoiseGraph, CurrentWindowReloadsTheOpenGraph) {
         for (int row = 0; row < list.GetCount(); ++row) {
             CString text;
             list.GetText(row, text);
-            if (text == "SEL \t-     20000 - D") fwtest::ClickRow(&dialog, IDC_GRAPH_CURVES, row, Qt::ControlModifier);
+            if (text == "SEL \t-     20000 - D")
+                fwtest::ClickRow(&dialog, IDC_GRAPH_CURVES, row, Qt::ControlModifier);
         }
         fwtest::Click(&dialog, IDC_GRAPH_OK);
     });

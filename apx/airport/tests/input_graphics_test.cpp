@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "apx/airport/runway_forms.h"
@@ -410,6 +411,32 @@ TEST_F(InputGraphics, DeleteTracksTakesATrackFromTheTablesAfterYesUnlessTheStudy
     EXPECT_TRUE(TableRows("trk_segs.dbf", "|R1|").empty());
     EXPECT_EQ(TableRows("track.dbf", "|AP|").size(), 1u);
     EXPECT_EQ(TableRows("trk_segs.dbf", "|AP|").size(), 7u);
+}
+
+// Drawing a track and deleting it again passes the deletion on to the tables that use
+// tracks, read for it: the study, saved, holds the tables it held before and no other.
+TEST_F(InputGraphics, DeletingATrackAddsNoTableToTheStudy) {
+    StartStudy(false);
+    const auto tables = [this] {
+        std::set<std::string> out;
+        for (const auto& entry : fs::recursive_directory_iterator(Study("")))
+            if (entry.path().extension() == ".dbf")
+                out.insert(fs::relative(entry.path(), Study("")).string());
+        return out;
+    };
+    const std::set<std::string> before = tables();
+    CTrackView* view = OpenWindow();
+    ASSERT_NE(view, nullptr);
+    const auto [end09, far] = DrawR1From09(*view);
+
+    ASSERT_TRUE(fwtest::SendCommand(32997));
+    script.Answer(IDYES);
+    ClickAt(*view, {(end09.x + far.x) / 2, (end09.y + far.y) / 2});
+    ASSERT_EQ(CountWithPrefix(Keys(*Tracks()), "09      DR1"), 0u)
+        << ::testing::PrintToString(script.Texts());
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
+    EXPECT_EQ(tables(), before);
+    EXPECT_TRUE(TableRows("track.dbf", "|R1|").empty());
 }
 
 TEST_F(InputGraphics, DeletePointsRewritesTheTrackButNeverLeavesItOnePoint) {

@@ -2,7 +2,6 @@
 
 #include <QProcess>
 #include <QStringList>
-
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -12,8 +11,8 @@
 #include "apx/airport/layout_values.h"
 #include "apx/app/doc_lists.h"
 #include "apx/app/study/study_header.h"
-#include "apx/core/tables/dbf_record.h"
 #include "apx/app/views/apx_form_view.h"
+#include "apx/core/tables/dbf_record.h"
 #include "platform/base/process.h"
 #include "platform/qt/listbox.h"
 
@@ -25,7 +24,8 @@ using apx::airport::CTRunway;
 std::string RunProgram(const std::string& program, const QStringList& args, int* status) {
     QProcess p;
     p.start(QString::fromStdString(std::string(APX_BIN_DIR) + "/" + program), args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) return "<did not end>";
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
+        return "<did not end>";
     if (status != nullptr) *status = p.exitCode();
     return p.readAllStandardOutput().toStdString();
 }
@@ -77,7 +77,8 @@ void LayoutStudy::StartStudy(bool emptyLayout, bool metric) {
 }
 
 CAPXDoc* LayoutStudy::OpenTable(const std::string& name) {
-    return dynamic_cast<CAPXDoc*>(apx::app::DocumentLists::Current()->OpenDocWithParents((study_ / name).string()));
+    return dynamic_cast<CAPXDoc*>(
+        apx::app::DocumentLists::Current()->OpenDocWithParents((study_ / name).string()));
 }
 
 CRwyDoc* LayoutStudy::Runways() { return dynamic_cast<CRwyDoc*>(OpenTable("runway.dbf")); }
@@ -86,7 +87,9 @@ CRwyEndDoc* LayoutStudy::Ends() { return dynamic_cast<CRwyEndDoc*>(OpenTable("rw
 
 CTrackDoc* LayoutStudy::Tracks() { return dynamic_cast<CTrackDoc*>(OpenTable("track.dbf")); }
 
-CTrackSegDoc* LayoutStudy::Segments() { return dynamic_cast<CTrackSegDoc*>(OpenTable("trk_segs.dbf")); }
+CTrackSegDoc* LayoutStudy::Segments() {
+    return dynamic_cast<CTrackSegDoc*>(OpenTable("trk_segs.dbf"));
+}
 
 std::vector<std::string> LayoutStudy::Keys(const CStaticDoc& doc) {
     std::vector<CString> keys;
@@ -119,8 +122,10 @@ std::string LayoutStudy::FileBytes(const char* name) const {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::unique_ptr<CTRunway> LayoutStudy::NewRunway(const char* first, const char* second, const char* width) {
-    auto runway = std::make_unique<CTRunway>(apx::core::kRecordUserData | apx::core::kRecordNew, true);
+std::unique_ptr<CTRunway> LayoutStudy::NewRunway(const char* first, const char* second,
+                                                 const char* width) {
+    auto runway =
+        std::make_unique<CTRunway>(apx::core::kRecordUserData | apx::core::kRecordNew, true);
     runway->SetFirstEnd(first);
     runway->secondEnd = second;
     runway->width = width;
@@ -142,19 +147,13 @@ CString LayoutStudy::Text(CWnd* form, int id) {
 }
 
 std::vector<std::string> LayoutStudy::Rows(CWnd* form) {
-    auto& list = form->GetDlgItemAs<CListBox>(CAPXFormView::kRecordList);
-    std::vector<std::string> rows;
-    for (int i = 0; i < list.GetCount(); ++i) {
-        CString row;
-        list.GetText(i, row);
-        rows.push_back(row.str());
-    }
-    return rows;
+    return fwtest::ListRows(form, CAPXFormView::kRecordList);
 }
 
 bool LayoutStudy::SawMessage(const std::string& part) const {
     for (const auto& m : script.Messages())
-        if (m.text.find(part) != std::string::npos || m.caption.find(part) != std::string::npos) return true;
+        if (m.text.find(part) != std::string::npos || m.caption.find(part) != std::string::npos)
+            return true;
     return false;
 }
 

@@ -323,6 +323,88 @@ TEST_F(TrackBridge, RefusesBadTracksAndWritesNothing) {
     EXPECT_EQ(FileBytes("trk_segs.dbf"), segmentBytes);
 }
 
+TEST_F(TrackBridge, APointTheTableCannotHoldRefusesTheWholeTrack) {
+    AddFixtureTracks();
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
+    const std::string trackBytes = FileBytes("track.dbf"), segmentBytes = FileBytes("trk_segs.dbf");
+    const auto refusedWith = [this](std::size_t before, const std::string& field) {
+        ASSERT_EQ(script.Messages().size(), before + 1) << ::testing::PrintToString(script.Texts());
+        const auto& shown = script.Messages().back();
+        EXPECT_EQ(shown.caption.rfind("Input error -", 0), 0u) << shown.caption;
+        EXPECT_NE(
+            shown.text.find("field " + field + "  should be between -999.0000  and   999.0000."),
+            std::string::npos)
+            << shown.text;
+    };
+
+    // A new track: its middle point 1500 nautical miles west.
+    auto far = PointsTrack("09", kItemAppPointsTrack, "FAR", {{0, 0}, {-1500, 1}, {2, 2}});
+    std::size_t before = script.Messages().size();
+    EXPECT_EQ(host->WriteNewTrack(&view, *far), 0);
+    refusedWith(before, "PARAM1");
+    EXPECT_TRUE(KeysOf(tracks, "09      AFAR").empty());
+    EXPECT_TRUE(KeysOf(Segments(), "09      AFAR").empty());
+
+    // A stored track rewritten, and modified, with a point moved out of reach.
+    RunwayList runways;
+    TrackList list;
+    host->FillLists(&view, runways, list);
+    CInTrack* pd = FindTrack(list, "PD");
+    ASSERT_NE(pd, nullptr);
+    pd->GetPoint(1)->m_x = -1500.0f;
+    before = script.Messages().size();
+    EXPECT_EQ(host->RewriteTrack(&view, *pd), 0);
+    refusedWith(before, "PARAM1");
+    before = script.Messages().size();
+    EXPECT_EQ(host->ModifyTrack(&view, *pd), 0);
+    refusedWith(before, "PARAM1");
+
+    // A backbone within reach whose sub-track is not.
+    auto edge = PointsTrack("09", kItemAppPointsTrack, "EDGE", {{0, 998.8f}, {2, 998.8f}});
+    edge->m_nDispersed = 1;
+    edge->m_nPairs = 1;
+    edge->m_fPercent[0] = 80;
+    edge->m_fPercent[1] = edge->m_fPercent[2] = 10;
+    for (int i = 0; i < 2; ++i) edge->GetPoint(i)->m_fHalfWidth = 0.5f;
+    before = script.Messages().size();
+    EXPECT_EQ(host->WriteNewTrack(&view, *edge), 0);
+    refusedWith(before, "PARAM2");
+    EXPECT_TRUE(KeysOf(tracks, "09      AEDGE").empty());
+
+    // Segments handed in with one refused insert none of them.
+    CTTrack owner(apx::core::kRecordUserData, true);
+    owner.runway = "27";
+    owner.operation = 'D';
+    owner.SetTrackId("PD");
+    owner.subTrack = '0';
+    owner.trackType = apx::airport::PointsLetter();
+    owner.Normalize(true);
+    std::vector<std::unique_ptr<CTTrackSeg>> made;
+    CAPXDoc::Records records;
+    for (const char* x : {"1.0", "-1500.0", "2.0"}) {
+        made.push_back(std::make_unique<CTTrackSeg>(apx::core::kRecordUserData, true));
+        CTTrackSeg& seg = *made.back();
+        seg.runway = owner.runway;
+        seg.SetTrackParts(owner);
+        seg.SetNumber(CString(std::to_string(made.size() + 10).c_str()));
+        seg.segType = apx::airport::SegmentLetter(3);
+        seg.param1 = x;
+        seg.param2 = "0.0";
+        seg.Normalize(true);
+        records.push_back(&seg);
+    }
+    before = script.Messages().size();
+    EXPECT_NE(tracks->InsertTrackSegments(nullptr, records), 0u);
+    ASSERT_EQ(script.Messages().size(), before + 1);
+    EXPECT_NE(script.Messages().back().text.find("PARAM1"), std::string::npos)
+        << script.Messages().back().text;
+    EXPECT_EQ(KeysOf(Segments(), "27      DPD      0").size(), 3u);
+
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
+    EXPECT_EQ(FileBytes("track.dbf"), trackBytes);
+    EXPECT_EQ(FileBytes("trk_segs.dbf"), segmentBytes);
+}
+
 TEST_F(TrackBridge, PathsNameTheStudyAndOutputFolders) {
     graph::GraphPaths paths;
     host->InitPaths(paths);

@@ -1,13 +1,14 @@
 // The track and segment forms driven offscreen on a copy of the demo study: the operations
 // offered for each start, a new segment's number, the read-only state while the track
 // editor's view shows the tracks, and both forms rendered.
+#include "apx/airport/track_forms.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "apx/airport/layout_values.h"
 #include "apx/airport/runway_forms.h"
-#include "apx/airport/track_forms.h"
 #include "apx/airport/track_record.h"
 #include "apx/airport/track_seg_record.h"
 #include "apx/res/ids.h"
@@ -38,7 +39,8 @@ protected:
     // Whether the Edit menu greys the item whose text starts with `item`.
     bool Greyed(const std::string& item) const {
         for (const std::string& text : fwtest::MenuItems("&Edit"))
-            if (text.rfind(item, 0) == 0) return text.size() > 11 && text.substr(text.size() - 10) == "(disabled)";
+            if (text.rfind(item, 0) == 0)
+                return text.size() > 11 && text.substr(text.size() - 10) == "(disabled)";
         ADD_FAILURE() << "no menu item " << item;
         return false;
     }
@@ -67,7 +69,8 @@ TEST_F(TrackForms, OperationsOfferedFollowTheStart) {
     AddOverflightAndSegment();
     auto* form = OpenForm<CTrackForm>(IDR_TRACK_TEMPLATE);
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(Entries(form, 677), (Strings{"04      ", "09      ", "22      ", "27      ", "H1      ", ovf}));
+    EXPECT_EQ(Entries(form, 677),
+              (Strings{"04      ", "09      ", "22      ", "27      ", "H1      ", ovf}));
 
     fwtest::Select(form, 677, "H1      ");
     EXPECT_EQ(Rows(form), (Strings{"A-HA      -0", "D-HD      -0"}));
@@ -144,10 +147,13 @@ TEST_F(TrackForms, TheTrackEditorMakesTheLayoutFormsReadOnly) {
     EXPECT_TRUE(CTrackDoc::IsInputGraphicsOpen());
     for (int id : {485, 492, 486, 438, 697, 630}) EXPECT_FALSE(Enabled(tracks, id)) << id;
     for (int id : {492, 420, 699, 698}) EXPECT_FALSE(Enabled(segments, id)) << id;
-    for (const char* item : {"&Add Record", "&Delete Records", "C&ut Records", "&Paste Records", "Co&mmit Record"})
+    for (const char* item :
+         {"&Add Record", "&Delete Records", "C&ut Records", "&Paste Records", "Co&mmit Record"})
         EXPECT_TRUE(Greyed(item)) << item;
-    for (int id : {IDC_RWY_END1, IDC_RWY_END2, IDC_RWY_WIDTH}) EXPECT_FALSE(Enabled(runways, id)) << id;
-    for (int id : {IDC_END_X, IDC_END_Y, IDC_END_APP, IDC_END_TKO}) EXPECT_FALSE(Enabled(ends, id)) << id;
+    for (int id : {IDC_RWY_END1, IDC_RWY_END2, IDC_RWY_WIDTH})
+        EXPECT_FALSE(Enabled(runways, id)) << id;
+    for (int id : {IDC_END_X, IDC_END_Y, IDC_END_APP, IDC_END_TKO})
+        EXPECT_FALSE(Enabled(ends, id)) << id;
     EXPECT_TRUE(runways->IsReadOnly());
     EXPECT_TRUE(ends->IsReadOnly());
 
@@ -159,6 +165,47 @@ TEST_F(TrackForms, TheTrackEditorMakesTheLayoutFormsReadOnly) {
     EXPECT_FALSE(Greyed("&Add Record"));
     EXPECT_FALSE(runways->IsReadOnly());
     EXPECT_FALSE(ends->IsReadOnly());
+}
+
+// Points tracks are deleted in the track editor only: of three tracks chosen, the points
+// track stays, the two others go, and the user is told once.
+TEST_F(TrackForms, DeletingLeavesPointsTracksToTheTrackEditor) {
+    StartStudy(false);
+    CTrackDoc* tracks = Tracks();
+    ASSERT_NE(tracks, nullptr);
+    for (const auto& [operation, id] : {std::pair{'D', "DX"}, std::pair{'A', "AX"}}) {
+        CTTrack track(apx::core::kRecordUserData | apx::core::kRecordNew, true);
+        track.runway = "09      ";
+        track.operation = operation;
+        track.SetTrackId(id);
+        track.Normalize(true);
+        ASSERT_EQ(tracks->AddRecord(nullptr, &track, TRUE, FALSE), 0u)
+            << ::testing::PrintToString(script.Texts());
+    }
+    auto* form = OpenForm<CTrackForm>(IDR_TRACK_TEMPLATE);
+    ASSERT_NE(form, nullptr);
+    fwtest::Select(form, 677, "09      ");
+    ASSERT_EQ(Rows(form), (Strings{"A-AP      -0", "A-AW      -0", "A-AX      -0", "D-DE      -0",
+                                   "D-DX      -0"}));
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, 0);
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, 2, Qt::ControlModifier);
+    fwtest::ClickRow(form, CAPXFormView::kRecordList, 4, Qt::ControlModifier);
+    const std::size_t shown = script.Texts().size();
+    fwtest::SendCommand(ID_EDIT_DELETE_RECORDS);
+
+    EXPECT_EQ(Rows(form), (Strings{"A-AP      -0", "A-AW      -0", "D-DE      -0"}));
+    EXPECT_EQ(Keys(*tracks).size(), 15u);
+    const std::vector<std::string> all = script.Texts();
+    const std::vector<std::string> texts(all.begin() + static_cast<std::ptrdiff_t>(shown),
+                                         all.end());
+    EXPECT_EQ(std::count_if(
+                  texts.begin(), texts.end(),
+                  [](const std::string& text) {
+                      return text.find("Use the Input Graphics window for points-type Tracks") !=
+                             std::string::npos;
+                  }),
+              1)
+        << ::testing::PrintToString(texts);
 }
 
 TEST_F(TrackForms, BothFormsRender) {

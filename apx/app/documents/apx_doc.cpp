@@ -568,6 +568,8 @@ CAPXDoc* CAPXDoc::DependantDocument(DocListEntry& entry, bool open, bool& opened
     CDocument* doc = entry.document;
     if (doc == nullptr && open) {
         DocumentLists* lists = DocumentLists::Current();
+        // The tables opened to pass a change on are read; the study gains none of them.
+        const apx::app::TableReadScope reading;
         doc = lists != nullptr ? lists->OpenDocWithParents(entry.path) : nullptr;
         opened = doc != nullptr;
     }

@@ -13,8 +13,33 @@
 
 IMPLEMENT_DYNAMIC(CStaticBufferedDoc, CStaticDoc)
 
+namespace {
+
+// "Reading <file>..." in the message pane while the records are read, the idle text again after.
+class ReadingMessage {
+public:
+    explicit ReadingMessage(const CString& path)
+        : m_frame(dynamic_cast<CFrameWnd*>(AfxGetMainWnd())) {
+        if (m_frame != nullptr)
+            m_frame->SetMessageText(
+                ("Reading " + apx::app::FileNameOf(path.str()) + "...").c_str());
+    }
+    ~ReadingMessage() {
+        if (m_frame != nullptr) m_frame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+    }
+    ReadingMessage(const ReadingMessage&) = delete;
+    ReadingMessage& operator=(const ReadingMessage&) = delete;
+
+private:
+    CFrameWnd* m_frame;
+};
+
+}  // namespace
+
 BOOL CStaticBufferedDoc::OnOpenDocument(const char* path) {
     if (path == nullptr) return FALSE;
+    // With its relation kind the study's close finds the table.
+    TakeRelationKind();
     std::FILE* file = nullptr;
     if (!OpenTableStream(path, file)) return FALSE;
     CWaitCursor wait;
@@ -35,8 +60,7 @@ int CStaticBufferedDoc::ReadRecordRange(std::vector<std::unique_ptr<CTDbfObj>>& 
                                         BOOL replace, BOOL validate, BOOL checkKey, BOOL metric) {
     std::FILE* file = nullptr;
     if (!OpenTableStream(m_strPathName, file)) return 0;
-    if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
-        frame->SetMessageText(("Reading " + apx::app::FileNameOf(m_strPathName.str()) + "...").c_str());
+    const ReadingMessage message(m_strPathName);
     // A stream of its own: the document's may be writing an export meanwhile.
     apx::core::FileByteStream bytes(file);
     apx::core::DbfStream input;

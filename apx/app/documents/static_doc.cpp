@@ -15,6 +15,7 @@
 #include "apx/core/text/general_helpers.h"
 #include "apx/core/text/safe_file.h"
 #include "apx/res/ids.h"
+#include "platform/base/file_lookup.h"
 #include "platform/base/string_source.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/frame.h"
@@ -153,11 +154,7 @@ BOOL CStaticDoc::OnOpenDocument(const char* path) {
     if (path == nullptr) return FALSE;
     if (IsModified() && !OnSaveDocument(nullptr)) return FALSE;
     DeleteContents();
-    DocumentLists* lists = Lists();
-    const apx::app::DocRelation* relation =
-        lists != nullptr ? lists->Relations().FindByClass(GetRuntimeClass()->m_lpszClassName) : nullptr;
-    if (relation == nullptr) return FALSE;
-    m_relationKind = relation->levelFlags;
+    if (!TakeRelationKind()) return FALSE;
 
     std::FILE* file = nullptr;
     if (!OpenTableStream(path, file)) return FALSE;
@@ -178,6 +175,16 @@ BOOL CStaticDoc::OnOpenDocument(const char* path) {
     return TRUE;
 }
 
+BOOL CStaticDoc::TakeRelationKind() {
+    DocumentLists* lists = Lists();
+    const apx::app::DocRelation* relation =
+        lists != nullptr ? lists->Relations().FindByClass(GetRuntimeClass()->m_lpszClassName)
+                         : nullptr;
+    if (relation == nullptr) return FALSE;
+    m_relationKind = relation->levelFlags;
+    return TRUE;
+}
+
 unsigned CStaticDoc::ReadTableFile(std::FILE* file) {
     apx::core::FileByteStream bytes(file);
     m_pTableStream->Attach(&m_streamOwner, &bytes);
@@ -187,6 +194,14 @@ unsigned CStaticDoc::ReadTableFile(std::FILE* file) {
     m_pTableStream->Attach(nullptr, nullptr);
     return result;
 }
+
+namespace {
+int gReadScopes = 0;
+}  // namespace
+
+apx::app::TableReadScope::TableReadScope() { ++gReadScopes; }
+apx::app::TableReadScope::~TableReadScope() { --gReadScopes; }
+bool apx::app::TableReadScope::Active() { return gReadScopes > 0; }
 
 BOOL CStaticDoc::OpenTableStream(const char* path, std::FILE*& file) {
     file = nullptr;
@@ -198,6 +213,7 @@ BOOL CStaticDoc::OpenTableStream(const char* path, std::FILE*& file) {
             apx::core::ShowErrorMessage(IDS_FILE_DOES_NOT_EXIST, IDS_FILE_READ_ERROR, path, nullptr);
             return FALSE;
         }
+        if (apx::app::TableReadScope::Active()) return OpenTemplateInstead(path, file);
         if (!CreateEmptyTableFile(path)) return FALSE;
     }
     const fs::path target = apx::core::ExistingFile(path);
@@ -214,6 +230,16 @@ BOOL CStaticDoc::OpenTableStream(const char* path, std::FILE*& file) {
         return FALSE;
     }
     return TRUE;
+}
+
+// The empty template read in place of a missing study table: the table's fields, no records.
+BOOL CStaticDoc::OpenTemplateInstead(const char* path, std::FILE*& file) {
+    const CString templatePath = GetTemplateTablePath(apx::app::FileNameOf(path).c_str());
+    file = std::fopen(apx::core::ExistingFile(templatePath.str()).c_str(), "rb");
+    if (file != nullptr) return TRUE;
+    apx::core::ShowErrorMessage(IDS_FILE_DOES_NOT_EXIST, IDS_FILE_READ_ERROR, templatePath,
+                                nullptr);
+    return FALSE;
 }
 
 BOOL CStaticDoc::CreateEmptyTableFile(const char* path) {
@@ -386,7 +412,8 @@ unsigned CStaticDoc::WriteAllRecords(const char* target) {
             written.push_back(record);
     OrderForWriting(written);
     std::unique_ptr<CTDbfObj> text(NewRecord(1, FALSE));
-    const fs::path file = apx::core::ExistingFile(target);
+    // A table read from its template gets its file now, named in lower case.
+    const fs::path file = apx::core::TableFileForWriting(target);
     const unsigned result = apx::core::SaveTableFile(
         file, *m_pTableStream, &m_streamOwner, static_cast<int>(written.size()),
         [&](apx::core::DbfStream& stream, int i) {
@@ -495,6 +522,27 @@ BOOL CStaticDoc::GetRecords(CView* view, std::vector<std::unique_ptr<CTDbfObj>>&
         records[i]->CopyToText(out[i].get(), metric);
     }
     return records.empty() ? FALSE : TRUE;
+}
+
+std::vector<std::string> CStaticDoc::StoredRowFields(const std::string& first) {
+    std::vector<CDbfObj*> records;
+    m_index.GetAll(records);
+    const std::unique_ptr<CTDbfObj> text(NewRecord(1, FALSE));
+    const auto field = [this](int n) {
+        CString value;
+        m_pTableStream->GetFieldText(n, value);
+        value.TrimRight();
+        return value.str();
+    };
+    for (CDbfObj* record : records) {
+        record->CopyToText(text.get(), FALSE);
+        text->Write(m_pTableStream.get());
+        if (!apx::platform::equalsIgnoreCase(field(1), first)) continue;
+        std::vector<std::string> fields;
+        for (int n = 1; n <= m_pTableStream->GetFieldCount(); ++n) fields.push_back(field(n));
+        return fields;
+    }
+    return {};
 }
 
 BOOL CStaticDoc::GetStoredRecord(CTDbfObj* out, const CTDbfObj* keyRecord) const {

@@ -99,6 +99,19 @@ BOOL RunExportDialog(CStaticDoc& doc, unsigned formatMask, ExportRequest& out);
 // Column layouts of a table's text forms.
 enum ColumnLayout { kLayoutDbf = 0, kLayoutFixed = 1, kLayoutDelimited = 2 };
 
+// While one lives, the study is read: a study table opened without a file (opening the
+// study, a report, a change passed on to related tables) reads as its empty template (its
+// fields, no records) and gets its file only when it is saved with a change, so that reading
+// a study adds no table to it. Scopes nest.
+class TableReadScope {
+public:
+    TableReadScope();
+    ~TableReadScope();
+    TableReadScope(const TableReadScope&) = delete;
+    TableReadScope& operator=(const TableReadScope&) = delete;
+    static bool Active();
+};
+
 }  // namespace apx::app
 
 class CStaticDoc : public CDocument {
@@ -152,7 +165,12 @@ public:
     virtual int GetKeyList(std::vector<CString>& out, int source) const;
     virtual int FillKeyCombo(CComboBox* combo, const char* pattern) const;
     // Text copies in the units of `view` (English without one); pattern null: all.
-    virtual BOOL GetRecords(CView* view, std::vector<std::unique_ptr<CTDbfObj>>& out, const char* pattern);
+    virtual BOOL GetRecords(CView* view, std::vector<std::unique_ptr<CTDbfObj>>& out,
+                            const char* pattern);
+    // The fields of the first stored record whose first field, right-trimmed, is `first`
+    // (without regard to case), as the table's file would hold them, right-trimmed; empty
+    // when there is none.
+    std::vector<std::string> StoredRowFields(const std::string& first);
     virtual BOOL GetStoredRecord(CTDbfObj* out, const CTDbfObj* keyRecord) const;
     // The records views and exports see: those of the index (buffered tables: the file's).
     virtual int GetRecordCount() const { return m_index.GetNodeCount(); }
@@ -252,8 +270,12 @@ public:
     static BOOL GetPrinterPageGeometry(CDC* dc, CRect* offsets);
 
     // ---- Reading and writing
-    // Creates a missing study table from its empty template first; the file stays open.
+    // The relation kind of the document's class, taken at every open; FALSE without one.
+    BOOL TakeRelationKind();
+    // Creates a missing study table from its empty template first, or inside a
+    // TableReadScope opens the template in its place; the file stays open.
     BOOL OpenTableStream(const char* path, std::FILE*& file);
+    BOOL OpenTemplateInstead(const char* path, std::FILE*& file);
     BOOL CreateEmptyTableFile(const char* path);
     // TRUE when the header's descriptors are all read; families check their fields too.
     virtual BOOL ReadTableHeader(apx::core::DbfStream& stream);

@@ -329,8 +329,10 @@ BOOL CMainFrame::PrepareToClose() {
     WINDOWPLACEMENT placement;
     if (QWidget* w = GetWidget()) {
         placement.showCmd = w->isMaximized() ? SW_SHOWMAXIMIZED : w->isMinimized() ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
+        // The frame's place, as the window is put back (MoveWindow), with the window's size.
         const QRect r = w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
-        placement.rcNormalPosition = CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+        const QPoint at = r.topLeft() - (w->geometry().topLeft() - w->frameGeometry().topLeft());
+        placement.rcNormalPosition = CRect(at.x(), at.y(), at.x() + r.width(), at.y() + r.height());
     }
     profile->WriteWndPosData(kPlacementName, CString(), placement, nullptr);
     return TRUE;

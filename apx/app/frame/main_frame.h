@@ -31,25 +31,26 @@ struct MainFrameRunState {
     BOOL dispatch = TRUE;  // run control may start its next dispatcher pass
     std::int64_t distributedStart = 0;
     std::int64_t distributedEnd = 0;
-    std::vector<BYTE> scenarioStatus;  // 0 waiting, 1 running, 2 done, 16 failed
+    std::vector<BYTE> scenarioStatus;        // 0 waiting, 1 running, 2 done, 16 failed
     std::vector<CString> selectedScenarios;  // identifiers padded to 40, in selection order
     BOOL aborted = FALSE;                    // set by every Abort
     std::int64_t runStart = 0;               // seconds; 0 when not taken
     std::int64_t runEnd = 0;
-    BOOL standalone = TRUE;            // 1 local run, 0 distributed
+    BOOL standalone = TRUE;  // 1 local run, 0 distributed
     BOOL multithreaded = FALSE;
     BOOL serversConnected = FALSE;
     CString runningScenario;
     CString runningCase;
-    int runningParts = 1;  // the processes the running case is computed in
+    int runningParts = 1;       // the processes the running case is computed in
     int computeResult = 75300;  // the last compute's code; 75300 is success
     BOOL runFailed = FALSE;
     int counters[10] = {};
     apx::core::SortedKeyArray casesToRun{10, true, 'S'};
-    int cellCount = 0;             // the cells of the distributed case in use
-    int kindCells[5] = {};         // its cells of contour, standard, detailed, population, location
+    int cellCount = 0;            // the cells of the distributed case in use
+    int kindCells[5] = {};        // its cells of contour, standard, detailed, population, location
+    long long contourPoints = 0;  // the points of its fixed contour grid
     std::vector<RunJobCell> cells;  // RunServerState::kMaxCells of them
-    CString sharePath;  // the case's flight-path file from the study folder's parent
+    CString sharePath;              // the case's flight-path file from the study folder's parent
 };
 
 class CMainFrame : public CMDIFrameWnd {
@@ -72,8 +73,8 @@ public:
     // The study menu, the window with its title and icon, the no-study menu and the
     // accelerators of `idResource`, then the toolbar and status bar as the profile left
     // them; FALSE when any is missing.
-    BOOL LoadFrame(UINT idResource, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CWnd* parent = nullptr,
-                   CCreateContext* context = nullptr) override;
+    BOOL LoadFrame(UINT idResource, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                   CWnd* parent = nullptr, CCreateContext* context = nullptr) override;
 
     // Between the study menu (101) and the no-study menu (10000); with a study open its
     // aircraft type is applied. FALSE for another id or an accelerator table that cannot be

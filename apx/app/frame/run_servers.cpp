@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -36,6 +39,21 @@ bool ParseInt(std::string_view text, int& out) {
     return error == std::errc() && stop == end;
 }
 
+// A number of a reply only in its own form: no sign but a minus, no leading zero ("03" is
+// not 3, "-0" not 0).
+bool ParseReplyNumber(std::string_view text, int& out) {
+    const std::string_view digits = !text.empty() && text[0] == '-' ? text.substr(1) : text;
+    if (digits.empty() || (digits[0] == '0' && (digits.size() > 1 || digits.size() < text.size())))
+        return false;
+    return ParseInt(text, out);
+}
+
+std::int64_t SteadySeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 std::int64_t SystemNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
 RunServerClock g_clock = SystemNow;
 std::int64_t Now() { return g_clock(); }
@@ -61,14 +79,17 @@ CStudyApp* App() { return dynamic_cast<CStudyApp*>(AfxGetApp()); }
 
 // "<n>:<cell>:<state>:<word>": three whole numbers and a word of 1 to 255 characters.
 bool ParseServerReply(std::string_view text, ServerReply& out) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
     int numbers[3] = {};
     for (int& number : numbers) {
         const size_t colon = text.find(':');
-        if (colon == std::string_view::npos || !ParseInt(text.substr(0, colon), number)) return false;
+        if (colon == std::string_view::npos || !ParseReplyNumber(text.substr(0, colon), number))
+            return false;
         text.remove_prefix(colon + 1);
     }
-    if (text.empty() || text.size() > kMaxReplyWord || text.find_first_of(":; \t\r\n") != std::string_view::npos)
+    if (text.empty() || text.size() > kMaxReplyWord ||
+        text.find_first_of(":; \t\r\n") != std::string_view::npos)
         return false;
     out.cell = numbers[1];
     out.state = numbers[2];
@@ -76,9 +97,50 @@ bool ParseServerReply(std::string_view text, ServerReply& out) {
     return true;
 }
 
+namespace {
+
+fs::path RemoteLogPath() { return fs::path(apx::app::DataFolder()) / kRemoteLogFile; }
+
+// What each server's texts have taken of the log in this run.
+std::mutex g_logLock;
+std::map<int, size_t> g_logged;
+
+}  // namespace
+
 void AppendToRemoteLog(const std::string& text) {
-    std::ofstream log(fs::path(apx::app::DataFolder()) / kRemoteLogFile, std::ios::app | std::ios::binary);
+    std::ofstream log(RemoteLogPath(), std::ios::app | std::ios::binary);
     log << text << ".\n";
+}
+
+void AppendServerLine(int server, const CString& host, std::string line) {
+    {
+        const std::lock_guard<std::mutex> hold(g_logLock);
+        size_t& logged = g_logged[server];
+        if (logged >= kRemoteLogBytesPerServer) return;
+        logged += line.size() + 2;  // and the ".\n" that ends it
+        if (logged > kRemoteLogBytesPerServer) {
+            logged = kRemoteLogBytesPerServer;
+            line = "Run server " + std::to_string(server) + " (" + host.str() +
+                   ") has filled its share of this log: its further texts are not logged";
+        }
+    }
+    AppendToRemoteLog(line);
+}
+
+void LogServerText(int server, const CString& host, const std::string& text) {
+    AppendServerLine(
+        server, host,
+        (text.size() <= kLoggedTextBytes ? text
+                                         : text.substr(0, kLoggedTextBytes) + "... (" +
+                                               std::to_string(text.size()) + " bytes)") +
+            "\n");
+}
+
+void StartRemoteLog() {
+    std::error_code ec;
+    fs::remove(RemoteLogPath(), ec);
+    const std::lock_guard<std::mutex> hold(g_logLock);
+    g_logged.clear();
 }
 
 void SetRunServerClock(RunServerClock clock) { g_clock = clock != nullptr ? clock : SystemNow; }
@@ -110,7 +172,20 @@ RunServerState::~RunServerState() {
 // ---- The server socket
 
 CServerSocket::CServerSocket(CMainFrame* owner, int server, const CString& host)
-    : m_server(server), m_host(host), m_pOwner(owner), m_hOwner(owner != nullptr ? owner->GetSafeHwnd() : 0) {}
+    : m_since(SteadySeconds()),
+      m_server(server),
+      m_host(host),
+      m_pOwner(owner),
+      m_hOwner(owner != nullptr ? owner->GetSafeHwnd() : 0) {}
+
+int CServerSocket::Send(const void* data, int length, int flags) {
+    ++m_sent;
+    return CSocket::Send(data, length, flags);
+}
+
+long CServerSocket::AllowedTexts() const {
+    return kRepliesPerSentText * (m_sent + 1) + static_cast<long>(SteadySeconds() - m_since);
+}
 
 void CServerSocket::Post(WPARAM code, LPARAM data) {
     CWnd* owner = CWnd::FromHandle(m_hOwner);
@@ -126,34 +201,45 @@ void CServerSocket::OnReceive(int) {
     }
     if (read == 0) {
         // The server is gone: what it left without a zero byte is its last text.
-        if (!m_partial.empty()) TakeText(std::exchange(m_partial, {}));
+        if (!m_partial.empty() && !TakeText(std::exchange(m_partial, {}))) return;
         Close();
         return;
     }
     m_partial.append(buffer, static_cast<size_t>(read));
-    for (size_t zero = m_partial.find('\0'); zero != std::string::npos; zero = m_partial.find('\0')) {
+    for (size_t zero = m_partial.find('\0'); zero != std::string::npos;
+         zero = m_partial.find('\0')) {
         std::string text = m_partial.substr(0, zero);
         m_partial.erase(0, zero + 1);
-        TakeText(std::move(text));
+        if (!TakeText(std::move(text))) return;
     }
     if (m_partial.size() <= kMaxServerText) return;
     // No text of the protocol is this long: the server is not speaking it.
     AppendToRemoteLog("Run server " + std::to_string(m_server) + " (" + m_host.str() + ") sent " +
-                      std::to_string(m_partial.size()) + " bytes without ending its text: its connection is closed as failed");
+                      std::to_string(m_partial.size()) +
+                      " bytes without ending its text: its connection is closed as failed");
     Drop();
 }
 
-void CServerSocket::TakeText(std::string text) {
+bool CServerSocket::TakeText(std::string text) {
+    if (++m_taken > AllowedTexts()) {
+        AppendToRemoteLog(
+            "Run server " + std::to_string(m_server) + " (" + m_host.str() + ") sent " +
+            std::to_string(m_taken) + " texts for the " + std::to_string(m_sent) +
+            " it was sent, more than a run needs: its connection is closed as failed");
+        Drop();
+        return false;
+    }
     if (apx::platform::equalsIgnoreCase(text, "bye")) {
         // The server's good-bye is no reply: it only ends what this side sends.
         ShutDown(SD_SEND);
-        return;
+        return true;
     }
     m_received = text + "\n";
-    AppendToRemoteLog(m_received);
+    LogServerText(m_server, m_host, text);
     // The frame owns the copy it is posted: this socket may be gone before it is read.
     AfxPostWindowMessage(m_hOwner, WM_SOCKET_NOTIFY, kServerReply,
                          std::make_unique<ServerText>(ServerText{m_server, std::move(text)}));
+    return true;
 }
 
 void CServerSocket::OnClose(int) { Drop(); }
@@ -252,7 +338,9 @@ void CMainFrame::EndDistributedJob() {
 LRESULT CMainFrame::OnSocketMessage(WPARAM code, LPARAM data) {
     char text[64];
     switch (code) {
-        case kServerClosed: ServerClosed(static_cast<int>(data)); break;
+        case kServerClosed:
+            ServerClosed(static_cast<int>(data));
+            break;
         case kServerReply: {
             const std::unique_ptr<ServerText> reply(reinterpret_cast<ServerText*>(data));
             if (reply) HandleServerReply(reply->server, reply->text);
@@ -275,8 +363,11 @@ LRESULT CMainFrame::OnSocketMessage(WPARAM code, LPARAM data) {
         case kNoServersLeft:
             if (m_servers.distributingRunManager != nullptr) m_servers.peer->NoServersLeft();
             break;
-        case kRepliesTaken: CatchUpWithReplies(); break;
-        default: break;
+        case kRepliesTaken:
+            CatchUpWithReplies();
+            break;
+        default:
+            break;
     }
     return 0;
 }
@@ -287,7 +378,8 @@ RunJobCell* CMainFrame::FindCell(int number) {
     if (number >= 0 && number < inUse && m_run.cells[static_cast<size_t>(number)].number == number)
         return &m_run.cells[static_cast<size_t>(number)];
     for (int i = 0; i < inUse; ++i)
-        if (m_run.cells[static_cast<size_t>(i)].number == number) return &m_run.cells[static_cast<size_t>(i)];
+        if (m_run.cells[static_cast<size_t>(i)].number == number)
+            return &m_run.cells[static_cast<size_t>(i)];
     return nullptr;
 }
 
@@ -296,13 +388,26 @@ void CMainFrame::HandleServerReply(int server, const std::string& text) {
     if (m_servers.jobComplete) return;
     ServerReply reply;
     if (!ParseServerReply(text, reply)) return;
+    // A server that was dropped has no say in the job any more: its cell went to another.
+    const ServerEntry* entry = Server(server);
+    const CString host = entry != nullptr ? entry->host : CString();
+    if (entry != nullptr && !entry->available) {
+        AppendServerLine(
+            server, host,
+            "Reply of run server " + std::to_string(server) + ", which is no longer used: ignored");
+        return;
+    }
     RunJobCell* cell = FindCell(reply.cell);
     // A server speaks only of the cells it was sent.
     if (cell == nullptr || cell->server != server) {
-        AppendToRemoteLog("Reply of run server " + std::to_string(server) + " about cell " + std::to_string(reply.cell) +
-                          (cell == nullptr || cell->server < 0 ? ", which no server was sent"
-                                                               : ", which run server " + std::to_string(cell->server) + " was sent") +
-                          ": ignored");
+        AppendServerLine(
+            server, host,
+            "Reply of run server " + std::to_string(server) + " about cell " +
+                std::to_string(reply.cell) +
+                (cell == nullptr || cell->server < 0
+                     ? ", which no server was sent"
+                     : ", which run server " + std::to_string(cell->server) + " was sent") +
+                ": ignored");
         return;
     }
     cell->state = reply.state;
@@ -334,7 +439,8 @@ void CMainFrame::CatchUpWithReplies() {
     }
     const int inUse = std::clamp(m_run.cellCount, 0, static_cast<int>(m_run.cells.size()));
     bool allDone = inUse > 0;
-    for (int i = 0; i < inUse && allDone; ++i) allDone = m_run.cells[static_cast<size_t>(i)].state == kCellDone;
+    for (int i = 0; i < inUse && allDone; ++i)
+        allDone = m_run.cells[static_cast<size_t>(i)].state == kCellDone;
     if (allDone && m_servers.distributingRunManager != nullptr) CompleteDistributedJob();
     m_run.dispatch = TRUE;
     if (m_servers.distributingRunManager != nullptr) peer.StartDistributedRun();
@@ -363,19 +469,20 @@ void CMainFrame::ServerClosed(int server) {
 
 void CMainFrame::RecallCells(std::int64_t now, std::int64_t staleSeconds) {
     for (size_t s = 0; s < m_servers.servers.size(); ++s)
-        if (m_servers.servers[s]->socket == nullptr && m_servers.servers[s]->available) ServerClosed(static_cast<int>(s));
+        if (m_servers.servers[s]->socket == nullptr && m_servers.servers[s]->available)
+            ServerClosed(static_cast<int>(s));
     const int inUse = std::clamp(m_run.cellCount, 0, static_cast<int>(m_run.cells.size()));
     for (int i = 0; i < inUse; ++i) {
         RunJobCell& cell = m_run.cells[static_cast<size_t>(i)];
-        if ((cell.state != kCellDispatched && cell.state != kCellRunning) || now - cell.startTime < staleSeconds)
+        if ((cell.state != kCellDispatched && cell.state != kCellRunning) ||
+            now - cell.startTime < staleSeconds)
             continue;
-        // A server that said its cell runs and then went quiet is not given it again.
-        if (cell.state == kCellRunning) {
-            if (ServerEntry* entry = Server(cell.server)) entry->available = FALSE;
-            AppendToRemoteLog("Run server " + std::to_string(cell.server) + " has said nothing of cell " +
-                              std::to_string(cell.number) + " for " + std::to_string(now - cell.startTime) +
-                              " s: the cell goes out again");
-        }
+        // A server that went quiet on its cell, whether it said the cell runs or said nothing
+        // at all, is given no cell again: the cell goes to another.
+        if (ServerEntry* entry = Server(cell.server)) entry->available = FALSE;
+        AppendToRemoteLog("Run server " + std::to_string(cell.server) +
+                          " has said nothing of cell " + std::to_string(cell.number) + " for " +
+                          std::to_string(now - cell.startTime) + " s: the cell goes out again");
         cell.state = kCellWaiting;
     }
 }
@@ -418,17 +525,23 @@ void CMainFrame::WriteComputeStatus() const {
 void CMainFrame::SendJob(const ServerJob& job) {
     const std::string text = job.text.str();
     int number = -1;
-    if (text.size() < kCellDigits || !ParseInt(std::string_view(text).substr(text.size() - kCellDigits), number)) return;
+    if (text.size() < kCellDigits ||
+        !ParseInt(std::string_view(text).substr(text.size() - kCellDigits), number))
+        return;
     RunJobCell* cell = FindCell(number);
     ServerEntry* entry = Server(job.server);
-    if (cell == nullptr || cell->state != kCellWaiting || entry == nullptr || entry->socket == nullptr) return;
+    if (cell == nullptr || cell->state != kCellWaiting || entry == nullptr ||
+        entry->socket == nullptr)
+        return;
     // A pass that chose while another job to this server was on its way chose a busy server.
     const int inUse = std::clamp(m_run.cellCount, 0, static_cast<int>(m_run.cells.size()));
     for (int i = 0; i < inUse; ++i) {
         const RunJobCell& other = m_run.cells[static_cast<size_t>(i)];
-        if (other.server == job.server && (other.state == kCellDispatched || other.state == kCellRunning)) return;
+        if (other.server == job.server &&
+            (other.state == kCellDispatched || other.state == kCellRunning))
+            return;
     }
-    AppendToRemoteLog(text);
+    // The dispatcher logged the job as it posted it.
     SendToServer(job.text, job.server);
     cell->state = kCellDispatched;
     cell->server = job.server;

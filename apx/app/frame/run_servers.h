@@ -2,8 +2,8 @@
 // The client side of a distributed run: one connection to each run server of the profile,
 // the job cells of the case being distributed and the server replies that update them. The
 // sockets and run control's dispatcher reach the main frame by posting WM_SOCKET_NOTIFY.
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,18 +19,26 @@ inline constexpr UINT WM_SOCKET_NOTIFY = 1149;
 
 // WM_SOCKET_NOTIFY's codes (wParam).
 enum : WPARAM {
-    kServerClosed = 1,  // lParam the server's number
-    kServerReply = 2,   // lParam a ServerText* the frame deletes
-    kConnectError = 3,  // lParam the error code
-    kReceiveError = 4,  // lParam the error code
-    kJobSend = 5,       // lParam a ServerJob* the frame deletes
-    kNoServersLeft = 6, // lParam 0: the dispatcher found no usable server
-    kRepliesTaken = 7,  // lParam 0: the frame's own note, after the replies queued before it
+    kServerClosed = 1,   // lParam the server's number
+    kServerReply = 2,    // lParam a ServerText* the frame deletes
+    kConnectError = 3,   // lParam the error code
+    kReceiveError = 4,   // lParam the error code
+    kJobSend = 5,        // lParam a ServerJob* the frame deletes
+    kNoServersLeft = 6,  // lParam 0: the dispatcher found no usable server
+    kRepliesTaken = 7,   // lParam 0: the frame's own note, after the replies queued before it
 };
 
 // The longest text a run server may send; no text of the protocol comes near it. A server
 // that sends more without ending its text has failed.
 inline constexpr size_t kMaxServerText = 64 * 1024;
+// The most texts a run could need of a server: a few for each text it was sent (a cell is
+// reported running, then done) and one a second for a server that says a long cell still
+// runs. A server that sends more is flooding the client: it has failed.
+inline constexpr long kRepliesPerSentText = 64;
+// Of each server's texts the client log keeps at most this much in a run, and of one text
+// its first kLoggedTextBytes.
+inline constexpr size_t kRemoteLogBytesPerServer = 1024 * 1024;
+inline constexpr size_t kLoggedTextBytes = 512;
 
 class CServerSocket;
 
@@ -40,7 +48,7 @@ struct ServerEntry {
     CString lastSent;
     int port = 0;
     CServerSocket* socket = nullptr;  // owned; null once closed
-    BOOL available = TRUE;  // cleared once the server failed a cell or closed
+    BOOL available = TRUE;            // cleared once the server failed a cell or closed
     BOOL connected = FALSE;
 };
 
@@ -111,6 +119,12 @@ std::int64_t RunServerNow();
 
 // Appends one line (the text and ".") to the client log in the data folder.
 void AppendToRemoteLog(const std::string& text);
+// Logs a text a server sent (its first kLoggedTextBytes), or a line about what it sent,
+// within the server's share of the log.
+void LogServerText(int server, const CString& host, const std::string& text);
+void AppendServerLine(int server, const CString& host, std::string line);
+// A run starts: the client log is emptied and every server's share of it is whole again.
+void StartRemoteLog();
 
 // The frame's run-server members. The job's cells live in the run state.
 struct RunServerState {
@@ -139,6 +153,8 @@ struct RunServerState {
 class CServerSocket : public CSocket {
 public:
     CServerSocket(CMainFrame* owner, int server, const CString& host = CString());
+    // Each send is one text to the server, counted for the replies it may bring.
+    int Send(const void* data, int length, int flags = 0) override;
     void OnReceive(int errorCode) override;
     void OnClose(int errorCode) override;
     void OnConnect(int errorCode) override;
@@ -146,11 +162,16 @@ public:
 
 private:
     void Post(WPARAM code, LPARAM data);
-    void TakeText(std::string text);
+    // False when the text failed the server and the socket is gone.
+    bool TakeText(std::string text);
+    long AllowedTexts() const;
     // The connection is gone: the frame hears of it and lets go; the socket deletes itself.
     void Drop();
     std::string m_received;
     std::string m_partial;
+    long m_sent = 0;       // texts sent to the server
+    long m_taken = 0;      // texts received from it
+    std::int64_t m_since;  // when the connection was made (steady seconds)
     int m_server;
     CString m_host;
     CMainFrame* m_pOwner;

@@ -30,16 +30,20 @@ struct ListWords {
 };
 ListWords WordsOf(int list) {
     switch (list) {
-    case apx::app::kListHelicopters: return {"helicopter", "Aircraft\\Helicopters"};
-    case apx::app::kListMilitary: return {"military aircraft", "Aircraft\\Military Airplanes"};
-    default: return {"aircraft", "Aircraft\\Civil Airplanes"};
+        case apx::app::kListHelicopters:
+            return {"helicopter", "Aircraft\\Helicopters"};
+        case apx::app::kListMilitary:
+            return {"military aircraft", "Aircraft\\Military Airplanes"};
+        default:
+            return {"aircraft", "Aircraft\\Civil Airplanes"};
     }
 }
 
 void ReportTooLong(const std::string& id, int list) {
     CString text;
-    text.Format("The %s identifier \"%s\" is more than %d characters.\nPlease rename the aircraft. ", WordsOf(list).kind,
-                id.c_str(), apx::app::kAircraftIdWidth);
+    text.Format(
+        "The %s identifier \"%s\" is more than %d characters.\nPlease rename the aircraft. ",
+        WordsOf(list).kind, id.c_str(), apx::app::kAircraftIdWidth);
     apx::core::ShowMessageBox(text, nullptr, nullptr, MB_OK);
 }
 
@@ -47,16 +51,20 @@ void ReportMissing(const std::string& id, int list) {
     // The military list's message names its kind as "aircraft".
     const ListWords words = WordsOf(list);
     CString text;
-    text.Format("The %s identifier \"%s\" is does not exist.\nYou can add it to your study using the \"%s\" menu.",
-                list == apx::app::kListHelicopters ? "helicopter" : "aircraft", id.c_str(), words.menu);
+    text.Format(
+        "The %s identifier \"%s\" is does not exist.\nYou can add it to your study using the "
+        "\"%s\" menu.",
+        list == apx::app::kListHelicopters ? "helicopter" : "aircraft", id.c_str(), words.menu);
     apx::core::ShowMessageBox(text, nullptr, nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void ReportRefusedCount(int list, const AircraftLists& lists) {
     CString text;
-    text.Format("The aircraft count of the %s line of study.csv cannot be used.\nThe %d identifiers on the line are "
-                "read.",
-                apx::app::ListKey(list), static_cast<int>(lists[static_cast<size_t>(list - 1)].size()));
+    text.Format(
+        "The aircraft count of the %s line of study.csv cannot be used.\nThe %d identifiers on the "
+        "line are "
+        "read.",
+        apx::app::ListKey(list), static_cast<int>(lists[static_cast<size_t>(list - 1)].size()));
     apx::core::ShowMessageBox(text, nullptr, nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -96,16 +104,19 @@ void SetStudyConverter(StudyConverter converter) { g_studyConverter = converter;
 StudyConverter GetStudyConverter() { return g_studyConverter; }
 
 bool IsConvertibleStudy(const std::string& headerPath) {
-    return g_studyConverter != nullptr && IsFile(headerPath) && !IsFile(StudySettingsPath(headerPath)) &&
+    return g_studyConverter != nullptr && IsFile(headerPath) &&
+           !IsFile(StudySettingsPath(headerPath)) &&
            ReadStudyVersion(headerPath) == kPreviousStudyVersion;
 }
 
 void ReportHeaderWithoutSettings(const std::string& headerPath) {
     if (ReadStudyVersion(headerPath) == kPreviousStudyVersion)
         core::ShowMessageBox(CString(platform::loadString(IDS_STUDY_NEEDS_CONVERSION)),
-                             platform::loadString(IDS_FILE_ERROR).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+                             platform::loadString(IDS_FILE_ERROR).c_str(), nullptr,
+                             MB_OK | MB_ICONEXCLAMATION);
     else
-        core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_ERROR, StudySettingsPath(headerPath).c_str(), nullptr);
+        core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_ERROR,
+                               StudySettingsPath(headerPath).c_str(), nullptr);
 }
 
 }  // namespace apx::app
@@ -114,7 +125,8 @@ IMPLEMENT_DYNCREATE(CStudyDoc, CDocument)
 
 CStudyDoc::CStudyDoc() {
     const CStudyApp* app = App();
-    m_header.SetDefaults(IsMetricUnitsOption() != FALSE, app != nullptr ? app->GetStudyPath() : std::string());
+    m_header.SetDefaults(IsMetricUnitsOption() != FALSE,
+                         app != nullptr ? app->GetStudyPath() : std::string());
     m_header.version = apx::app::kStudyVersion;
     m_bAutoDelete = FALSE;
 }
@@ -152,10 +164,12 @@ BOOL CStudyDoc::MakeNewStudy(const std::string& header, const std::string& setti
     if (std::FILE* f = std::fopen(settings.c_str(), "w"))
         std::fclose(f);
     else
-        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, settings.c_str(), nullptr);
+        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, settings.c_str(),
+                                    nullptr);
     std::FILE* f = std::fopen(header.c_str(), "wb");
     if (f == nullptr) {
-        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, header.c_str(), nullptr);
+        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, header.c_str(),
+                                    nullptr);
         return FALSE;
     }
     std::fclose(f);
@@ -168,15 +182,17 @@ BOOL CStudyDoc::ReadStudy(const std::string& header, const std::string& settings
     CDocument::OnOpenDocument(header.c_str());
     std::FILE* file = std::fopen(header.c_str(), "rb");
     if (file == nullptr) {
-        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, header.c_str(), nullptr);
+        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, header.c_str(),
+                                    nullptr);
         return FALSE;
     }
     // Without its settings the study would be saved with the defaults over its own.
     AircraftLists lists;
-    std::vector<int> refusedCounts;
-    if (!apx::app::ReadStudySettings(settings, m_header, lists, &refusedCounts)) {
+    apx::app::RefusedListLines refused;
+    if (!apx::app::ReadStudySettings(settings, m_header, lists, &refused)) {
         std::fclose(file);
-        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, settings.c_str(), nullptr);
+        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, settings.c_str(),
+                                    nullptr);
         return FALSE;
     }
     // A new study's header stays empty until it is first saved; any other header must be
@@ -184,12 +200,16 @@ BOOL CStudyDoc::ReadStudy(const std::string& header, const std::string& settings
     const bool whole = IsEmptyFile(file) || ReadStudyHeader(file, m_header);
     std::fclose(file);
     if (!whole) {
-        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, header.c_str(), nullptr);
+        apx::core::ShowErrorMessage(IDS_COULD_NOT_OPEN_FILE, IDS_FILE_READ_ERROR, header.c_str(),
+                                    nullptr);
         return FALSE;
     }
     m_strPathName = header.c_str();  // the study's own tables are looked at
-    for (const int list : refusedCounts) ReportRefusedCount(list, lists);
+    for (const auto& line : refused) ReportRefusedCount(line.list, lists);
     TakeAircraftLists(lists);
+    // A refused line is the user's to mend: it is saved as it stands until its list changes.
+    for (auto& line : refused) line.taken = m_lists[static_cast<size_t>(line.list - 1)];
+    m_refusedLines = std::move(refused);
     return TRUE;
 }
 
@@ -200,7 +220,8 @@ void CStudyDoc::TakeAircraftLists(const AircraftLists& lists) {
         if (ids.empty()) continue;
         int opened = 0;
         CStaticDoc* system = apx::app::OpenSystemAircraftDoc(list, opened);
-        const std::string ownTable = folder + apx::app::TemplateStringPart(apx::app::AircraftListTemplate(list), 3);
+        const std::string ownTable =
+            folder + apx::app::TemplateStringPart(apx::app::AircraftListTemplate(list), 3);
         for (const std::string& written : ids) {
             const std::string id = Upper(written);
             if (static_cast<int>(id.size()) > apx::app::kAircraftIdWidth) {
@@ -208,7 +229,8 @@ void CStudyDoc::TakeAircraftLists(const AircraftLists& lists) {
                 continue;
             }
             const std::string padded = apx::app::PadKey(id, apx::app::kAircraftIdWidth);
-            if ((system != nullptr && system->HasKey(padded.c_str())) || apx::app::TableHoldsFirstField(ownTable, id))
+            if ((system != nullptr && system->HasKey(padded.c_str())) ||
+                apx::app::TableHoldsFirstField(ownTable, id))
                 AddAircraft(padded.c_str(), list);
             else
                 ReportMissing(id, list);
@@ -228,16 +250,17 @@ BOOL CStudyDoc::CheckHeader() {
         lat.TrimLeft();
         lon.TrimLeft();
         CString text;
-        text.Format(apx::platform::loadString(IDS_NOT_A_STUDY_CENTER).c_str(), lat.GetString(), lon.GetString());
-        apx::core::ShowMessageBox(text, GetTitle().IsEmpty() ? nullptr : GetTitle().GetString(), nullptr,
-                                  MB_OK | MB_ICONEXCLAMATION);
+        text.Format(apx::platform::loadString(IDS_NOT_A_STUDY_CENTER).c_str(), lat.GetString(),
+                    lon.GetString());
+        apx::core::ShowMessageBox(text, GetTitle().IsEmpty() ? nullptr : GetTitle().GetString(),
+                                  nullptr, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     if (m_header.version == GetProgramVersionNumber(nullptr)) return TRUE;
     // A study of the previous version is converted by the caller.
     if (m_header.version != apx::app::kPreviousStudyVersion)
-        apx::core::ShowMessageBox(CString(apx::platform::loadString(IDS_WRONG_VERSION)), nullptr, nullptr,
-                                  MB_OK | MB_ICONEXCLAMATION);
+        apx::core::ShowMessageBox(CString(apx::platform::loadString(IDS_WRONG_VERSION)), nullptr,
+                                  nullptr, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
 }
 
@@ -246,16 +269,19 @@ BOOL CStudyDoc::CheckHeader() {
 BOOL CStudyDoc::OnSaveDocument(const char* path) {
     const std::string target = path != nullptr ? std::string(path) : m_strPathName.str();
     const auto fail = [this](const std::string& file) {
-        apx::core::ShowErrorMessage(IDS_UNRECOVERABLE_WRITE, IDS_FILE_WRITE_ERROR, file.c_str(), nullptr);
+        apx::core::ShowErrorMessage(IDS_UNRECOVERABLE_WRITE, IDS_FILE_WRITE_ERROR, file.c_str(),
+                                    nullptr);
         SetModifiedFlag(TRUE);
         return FALSE;
     };
     std::error_code ec;
     const bool headerIsFolder = fs::is_directory(target, ec);
     apx::core::SafeFileWriter header{fs::path(target)};
-    if (!headerIsFolder && (!header.Open() || !WriteStudyHeader(header.File(), m_header))) return fail(target);
+    if (!headerIsFolder && (!header.Open() || !WriteStudyHeader(header.File(), m_header)))
+        return fail(target);
     const std::string settings = apx::app::StudySettingsPath(target);
-    if (!apx::app::WriteStudySettings(settings, m_header, m_lists)) return fail(settings);
+    if (!apx::app::WriteStudySettings(settings, m_header, m_lists, m_refusedLines))
+        return fail(settings);
     if (!headerIsFolder && !header.Commit()) return fail(target);
     if (path == nullptr || apx::app::SamePath(target, m_strPathName.str())) SetModifiedFlag(FALSE);
     return TRUE;
@@ -294,7 +320,9 @@ CStudyDoc::AirportSelection& airportSelection() {
 
 }  // namespace
 
-void CStudyDoc::SetAirportSelection(AirportSelection selection) { airportSelection() = std::move(selection); }
+void CStudyDoc::SetAirportSelection(AirportSelection selection) {
+    airportSelection() = std::move(selection);
+}
 
 BOOL CStudyDoc::CanSelectStandardAirport() { return airportSelection() ? TRUE : FALSE; }
 
@@ -304,13 +332,15 @@ void CStudyDoc::SelectStandardAirport() {
 
 BOOL CStudyDoc::IsGraphicsWindowOpen() {
     CWinApp* app = AfxGetApp();
-    return app != nullptr && apx::app::FindViewOfClass(*app, "CTrackView") != nullptr ? TRUE : FALSE;
+    return app != nullptr && apx::app::FindViewOfClass(*app, "CTrackView") != nullptr ? TRUE
+                                                                                      : FALSE;
 }
 
 // ---- Aircraft lists
 
 void CStudyDoc::AddAircraft(const char* identifier, int list) {
-    if (list < apx::app::kListCivil || list > apx::app::kListMilitary || identifier == nullptr) return;
+    if (list < apx::app::kListCivil || list > apx::app::kListMilitary || identifier == nullptr)
+        return;
     std::vector<std::string>& ids = m_lists[static_cast<size_t>(list - 1)];
     if (std::find(ids.begin(), ids.end(), identifier) == ids.end()) ids.push_back(identifier);
     SetModifiedFlag(TRUE);
@@ -318,8 +348,9 @@ void CStudyDoc::AddAircraft(const char* identifier, int list) {
 
 const std::vector<std::string>& CStudyDoc::GetAircraftList(int list) const {
     static const std::vector<std::string> none;
-    return list >= apx::app::kListCivil && list <= apx::app::kListMilitary ? m_lists[static_cast<size_t>(list - 1)]
-                                                                          : none;
+    return list >= apx::app::kListCivil && list <= apx::app::kListMilitary
+               ? m_lists[static_cast<size_t>(list - 1)]
+               : none;
 }
 
 // ---- Program services
@@ -327,8 +358,8 @@ const std::vector<std::string>& CStudyDoc::GetAircraftList(int list) const {
 BOOL CStudyDoc::IsMetricUnitsOption() {
     const CStudyApp* app = App();
     int units = 0;
-    return app != nullptr && app->GetProfileMgr() != nullptr && app->GetProfileMgr()->GetAppOptionKeyInt(IDS_UNITS_KEY, units) &&
-                   units == 1
+    return app != nullptr && app->GetProfileMgr() != nullptr &&
+                   app->GetProfileMgr()->GetAppOptionKeyInt(IDS_UNITS_KEY, units) && units == 1
                ? TRUE
                : FALSE;
 }
@@ -351,8 +382,8 @@ int CStudyDoc::GetProgramVersionNumber(const char* programPath) {
 BOOL CStudyDoc::FindStudyDirectory(const char* folder, int levels) {
     const std::string name = apx::app::TemplateStringPart(IDR_STUDY, 3);
     if (name.empty()) {
-        apx::core::ShowMessageBox(CString(apx::platform::loadString(IDS_RESOURCE_MISSING)), nullptr, nullptr,
-                                  MB_OK | MB_ICONEXCLAMATION);
+        apx::core::ShowMessageBox(CString(apx::platform::loadString(IDS_RESOURCE_MISSING)), nullptr,
+                                  nullptr, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     fs::path at = fs::path(apx::app::NormalPath(folder != nullptr ? folder : ""));

@@ -109,6 +109,8 @@ private:
 
     StudyHeader m_header;
     apx::app::AircraftLists m_lists;
+    // The list lines of study.csv whose count the open refused, saved as they were read.
+    apx::app::RefusedListLines m_refusedLines;
 };
 
 namespace apx::app {
@@ -120,11 +122,12 @@ std::string StudySettingsPath(const std::string& headerPath);
 void ReportHeaderWithoutSettings(const std::string& headerPath);
 
 // The conversion of a study of the previous version into a new folder, installed by the
-// conversion family: 0 when converted, -5 when the user stopped it, another negative value
-// on failure. `newFolder` is set to the folder it made, which the caller removes after a
-// failure. `settings`, the caller's fresh header of the current version, goes to the
-// conversion's process unread.
-using StudyConverter = int (*)(const std::string& previousHeader, std::string& newFolder, StudyHeader& settings);
+// conversion family: 0 when converted, 1 when converted with errors that its own box has
+// named, -5 when the user stopped it, another negative value on failure. `newFolder` is set to the
+// folder it made, which the caller removes after a failure. `settings`, the caller's fresh header
+// of the current version, goes to the conversion's process unread.
+using StudyConverter = int (*)(const std::string& previousHeader, std::string& newFolder,
+                               StudyHeader& settings);
 void SetStudyConverter(StudyConverter converter);
 StudyConverter GetStudyConverter();
 // A header without its settings file that the installed conversion can take.

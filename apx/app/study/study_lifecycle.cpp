@@ -1,5 +1,6 @@
 // The study lifecycle of the application: a study made current (from a folder choice, the
 // recent studies or the command line), saved, autosaved and closed again.
+#include <QDir>
 #include <filesystem>
 
 #include "apx/app/dialogs/folder_dlg.h"
@@ -27,6 +28,7 @@ constexpr UINT kAutosaveTimer = 101;
 constexpr int kReadOnlyClearDepth = 2;  // the study folder's subfolders and theirs
 constexpr int kRemovalDepth = 10;       // as deep as a conversion copies
 constexpr int kConversionStopped = -5;
+constexpr int kConvertedWithErrors = 1;  // the conversion's own box has named the errors
 
 bool IsFile(const std::string& path) {
     std::error_code ec;
@@ -50,7 +52,8 @@ void ClearReadOnly(const fs::path& folder, int depth) {
         if (entry.is_regular_file(ec)) {
             fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ec);
         } else if (depth > 0 && entry.is_directory(ec)) {
-            if (const auto child = apx::platform::childPath(folder, entry.path().filename().string()))
+            if (const auto child =
+                    apx::platform::childPath(folder, entry.path().filename().string()))
                 ClearReadOnly(*child, depth - 1);
         }
     }
@@ -95,9 +98,13 @@ BOOL CStudyApp::OpenStudy(const std::string& headerPath) {
     }
     ClearReadOnly(folder, kReadOnlyClearDepth);
 
+    // Opening the study reads it: a set-up table it lacks is not made by that.
+    const apx::app::TableReadScope reading;
     bool opened = OpenDocumentById(apx::app::kListStudy, IDR_SCENARIO_TABLE) != nullptr;
-    CStaticDoc* cases = opened ? OpenDocumentById(apx::app::kListStudy, IDR_CASE_TEMPLATE) : nullptr;
-    opened = cases != nullptr && OpenDocumentById(apx::app::kListStudy, IDR_OUTPUT_SETUP_TABLE) != nullptr;
+    CStaticDoc* cases =
+        opened ? OpenDocumentById(apx::app::kListStudy, IDR_CASE_TEMPLATE) : nullptr;
+    opened = cases != nullptr &&
+             OpenDocumentById(apx::app::kListStudy, IDR_OUTPUT_SETUP_TABLE) != nullptr;
     if (cases != nullptr && !opened) CloseDocWithDependants(cases);
     if (opened) {
         RegisterTableFiles(m_pDocLists->GetStudyPath(), kStudyTableLevels);
@@ -137,20 +144,26 @@ void CStudyApp::SetProcessLogMenus(CMenu* menu) {
     frame->DrawMenuBar();
 }
 
+// Without a recent study the home folder: the program folder holds no studies, it is
+// read-only while the program runs.
 std::string CStudyApp::StartFolderForStudies() const {
     const std::string& recent = !m_recent.Entry(0).empty() ? m_recent.Entry(0) : m_recent.Entry(1);
-    return recent.empty() ? m_strProgramFolder : WithoutTrailingSeparator(apx::app::FolderOf(recent));
+    return recent.empty() ? QDir::homePath().toStdString()
+                          : WithoutTrailingSeparator(apx::app::FolderOf(recent));
 }
 
 BOOL CStudyApp::NewOrOpenStudy(BOOL newStudy) {
     if (m_pOpenStudy != nullptr && !SaveStudy(nullptr)) return FALSE;
-    const std::string folder = apx::app::ChooseStudyFolder(newStudy, StartFolderForStudies(), m_pMainWnd);
+    const std::string folder =
+        apx::app::ChooseStudyFolder(newStudy, StartFolderForStudies(), m_pMainWnd);
     if (folder.empty()) return FALSE;
-    const std::string header = apx::app::WithSeparator(folder) + apx::app::TemplateStringPart(IDR_STUDY, 3);
+    const std::string header =
+        apx::app::WithSeparator(folder) + apx::app::TemplateStringPart(IDR_STUDY, 3);
     const std::string settings = apx::app::StudySettingsPath(header);
     // The folder choice of a new study refuses a study that is there already.
     if (newStudy && Exists(header)) {
-        apx::core::ShowErrorMessage(IDS_FILE_ALREADY_EXISTS, IDS_CANNOT_START_CONVERSION, header.c_str(), nullptr);
+        apx::core::ShowErrorMessage(IDS_FILE_ALREADY_EXISTS, IDS_CANNOT_START_CONVERSION,
+                                    header.c_str(), nullptr);
         return FALSE;
     }
     if (!(m_pOpenStudy != nullptr ? CloseStudy() : CloseStudyDocuments(0))) return FALSE;
@@ -183,18 +196,23 @@ BOOL CStudyApp::ConvertAndOpenStudy(const std::string& previousHeader) {
     CString version;
     GetStudyVersionText(version, apx::app::kStudyVersion);
     const std::string notice = "APX will convert your APX 6 study to APX " + version.str() +
-                               ".\nAPX will create a new study in '" + folder + "_APX" + version.str() +
-                               "'.\nYour version 6 study will remain in '" + folder +
+                               ".\nAPX will create a new study in '" + folder + "_APX" +
+                               version.str() + "'.\nYour version 6 study will remain in '" +
+                               folder +
                                "'.\nYou must re-run the new study to generate output records.";
     apx::core::ShowMessageBox(CString(notice), nullptr, nullptr, MB_OK);
     std::string newFolder;
     StudyHeader settings;
     settings.version = apx::app::kStudyVersion;
     const int result = apx::app::GetStudyConverter()(previousHeader, newFolder, settings);
-    if (result == 0) {
-        const std::string success = "Your study was successfully converted to APX " + version.str() + ".";
-        apx::core::ShowMessageBox(CString(success), "Success", nullptr, MB_OK);
-        const std::string header = apx::app::WithSeparator(newFolder) + apx::app::TemplateStringPart(IDR_STUDY, 3);
+    if (result == 0 || result == kConvertedWithErrors) {
+        if (result == 0) {
+            const std::string success =
+                "Your study was successfully converted to APX " + version.str() + ".";
+            apx::core::ShowMessageBox(CString(success), "Success", nullptr, MB_OK);
+        }
+        const std::string header =
+            apx::app::WithSeparator(newFolder) + apx::app::TemplateStringPart(IDR_STUDY, 3);
         if (OpenStudy(header)) return TRUE;
         CouldNotOpen(header);
         return FALSE;
@@ -206,11 +224,13 @@ BOOL CStudyApp::ConvertAndOpenStudy(const std::string& previousHeader) {
         ClearReadOnly(newFolder, kRemovalDepth);
         fs::remove_all(newFolder, ec);
         if (ec || Exists(newFolder))
-            apx::core::ShowErrorMessage(IDS_CANNOT_DELETE_DIRECTORY, IDS_ERROR, newFolder.c_str(), nullptr);
+            apx::core::ShowErrorMessage(IDS_CANNOT_DELETE_DIRECTORY, IDS_ERROR, newFolder.c_str(),
+                                        nullptr);
     }
     if (result != kConversionStopped) {
         CString failed;
-        failed.Format(apx::platform::loadString(IDS_FAILED_TO_CONVERT_STUDY).c_str(), previousHeader.c_str());
+        failed.Format(apx::platform::loadString(IDS_FAILED_TO_CONVERT_STUDY).c_str(),
+                      previousHeader.c_str());
         apx::core::ShowMessageBox(failed, apx::platform::loadString(IDS_ERROR).c_str(), nullptr,
                                   MB_OK | MB_ICONEXCLAMATION);
     }
@@ -247,11 +267,13 @@ BOOL CStudyApp::SaveStudy(const char* folder) {
             CDocument* doc = tpl->GetNextDoc(d);
             // Output graphics are never saved with the study; a document without a file has
             // nothing to save to.
-            if (std::string(doc->GetRuntimeClass()->m_lpszClassName) == "COutDoc" || doc->GetPathName().IsEmpty())
+            if (std::string(doc->GetRuntimeClass()->m_lpszClassName) == "COutDoc" ||
+                doc->GetPathName().IsEmpty())
                 continue;
             const std::string own = doc->GetPathName().str();
             const std::string target =
-                folder == nullptr ? own : apx::app::WithSeparator(folder) + apx::app::FileNameOf(own);
+                folder == nullptr ? own
+                                  : apx::app::WithSeparator(folder) + apx::app::FileNameOf(own);
             if (!doc->OnSaveDocument(target.c_str())) return FALSE;
         }
     }
@@ -265,9 +287,12 @@ BOOL CStudyApp::CloseStudyDocuments(BYTE flags) {
     if (flags & apx::app::kLevelStudy) {
         for (POSITION t = GetFirstDocTemplatePosition(); t != nullptr;) {
             auto* tpl = dynamic_cast<CMDTNoView*>(GetNextDocTemplate(t));
-            for (POSITION d = tpl != nullptr ? tpl->GetFirstDocPosition() : nullptr; d != nullptr;) {
+            for (POSITION d = tpl != nullptr ? tpl->GetFirstDocPosition() : nullptr;
+                 d != nullptr;) {
                 CStaticDoc* table = tableOf(tpl->GetNextDoc(d));
-                if (table != nullptr && (table->GetRelationKind() & flags) && !table->CloseFormViews()) return FALSE;
+                if (table != nullptr && (table->GetRelationKind() & flags) &&
+                    !table->CloseFormViews())
+                    return FALSE;
             }
         }
     }
@@ -279,7 +304,9 @@ BOOL CStudyApp::CloseStudyDocuments(BYTE flags) {
             for (POSITION d = tpl->GetFirstDocPosition(); d != nullptr && next == nullptr;) {
                 CDocument* doc = tpl->GetNextDoc(d);
                 CStaticDoc* table = tableOf(doc);
-                if (table != nullptr ? (table->GetRelationKind() & flags) != 0 : doc != m_pOpenStudy) next = doc;
+                if (table != nullptr ? (table->GetRelationKind() & flags) != 0
+                                     : doc != m_pOpenStudy)
+                    next = doc;
             }
         }
         if (next == nullptr) return TRUE;
@@ -324,7 +351,9 @@ BOOL CStudyApp::CloseStudy() {
 
 BOOL CStudyApp::SetStudyMap() {
     apx::core::ApxMap map;
-    if (m_pOpenStudy != nullptr) map.SetOrigin(m_pOpenStudy->GetHeader().origin.lat, m_pOpenStudy->GetHeader().origin.lon, true);
+    if (m_pOpenStudy != nullptr)
+        map.SetOrigin(m_pOpenStudy->GetHeader().origin.lat, m_pOpenStudy->GetHeader().origin.lon,
+                      true);
     apx::core::StudyMap() = map;
     return TRUE;
 }
@@ -334,9 +363,10 @@ BOOL CStudyApp::SetBackupTimer(int minutes) {
     if (m_pOpenStudy != nullptr) SaveStudy(nullptr);
     if (minutes > 0) {
         if (m_pMainWnd == nullptr ||
-            m_pMainWnd->SetTimer(kAutosaveTimer, static_cast<UINT>(minutes) * 60000u, &CStudyApp::OnAutosaveTick) == 0) {
-            apx::core::ShowMessageBox(CString(apx::platform::loadString(IDS_RESOURCE_MISSING)), nullptr, nullptr,
-                                      MB_OK | MB_ICONEXCLAMATION);
+            m_pMainWnd->SetTimer(kAutosaveTimer, static_cast<UINT>(minutes) * 60000u,
+                                 &CStudyApp::OnAutosaveTick) == 0) {
+            apx::core::ShowMessageBox(CString(apx::platform::loadString(IDS_RESOURCE_MISSING)),
+                                      nullptr, nullptr, MB_OK | MB_ICONEXCLAMATION);
             return FALSE;
         }
         m_nBackupTimerId = kAutosaveTimer;
@@ -344,7 +374,9 @@ BOOL CStudyApp::SetBackupTimer(int minutes) {
         return TRUE;
     }
     if (m_nBackupTimerId != 0) {
-        if (m_pMainWnd != nullptr && !m_pMainWnd->KillTimer(static_cast<UINT_PTR>(m_nBackupTimerId))) return FALSE;
+        if (m_pMainWnd != nullptr &&
+            !m_pMainWnd->KillTimer(static_cast<UINT_PTR>(m_nBackupTimerId)))
+            return FALSE;
         m_nBackupTimerId = 0;
     }
     return TRUE;
@@ -354,7 +386,8 @@ BOOL CStudyApp::SetBackupTimer(int minutes) {
 void CStudyApp::OnAutosaveTick(HWND, UINT, UINT_PTR, DWORD) {
     auto* app = dynamic_cast<CStudyApp*>(AfxGetApp());
     if (app == nullptr || app->m_pOpenStudy == nullptr || !app->SaveStudy(nullptr)) return;
-    if (CMainFrame* frame = Frame(app->m_pMainWnd)) frame->SetPaneText(ID_SEPARATOR, "Study autosave completed");
+    if (CMainFrame* frame = Frame(app->m_pMainWnd))
+        frame->SetPaneText(ID_SEPARATOR, "Study autosave completed");
 }
 
 // ---- Views
@@ -395,7 +428,8 @@ void CStudyApp::OnFileCloseStudy() {
     UpdateRecentStudyList(std::string());
     // Without a study no record is shown: none is modified either.
     if (CMainFrame* frame = Frame(m_pMainWnd)) {
-        for (UINT pane : {CMainFrame::ID_INDICATOR_STATE, CMainFrame::ID_INDICATOR_KIND, CMainFrame::ID_INDICATOR_COUNT})
+        for (UINT pane : {CMainFrame::ID_INDICATOR_STATE, CMainFrame::ID_INDICATOR_KIND,
+                          CMainFrame::ID_INDICATOR_COUNT})
             frame->SetPaneText(pane, "");
     }
 }

@@ -28,7 +28,9 @@ struct Setting {
 Setting List(const char* key, int list) { return {key, Kind::List, list}; }
 Setting Real(const char* key, float StudyHeader::*m) { return {key, Kind::Real, 0, m}; }
 Setting Text(const char* key, CString StudyHeader::*m) { return {key, Kind::Text, 0, nullptr, m}; }
-Setting Flag(const char* key, Kind kind, std::int32_t StudyHeader::*m) { return {key, kind, 0, nullptr, nullptr, m}; }
+Setting Flag(const char* key, Kind kind, std::int32_t StudyHeader::*m) {
+    return {key, kind, 0, nullptr, nullptr, m};
+}
 
 // The lines in the order they are written.
 const std::vector<Setting>& Settings() {
@@ -83,36 +85,55 @@ std::string TrimmedRight(std::string text) {
     return text;
 }
 
-void WriteSetting(core::CsvTextFile& csv, const Setting& s, const StudyHeader& h, const AircraftLists& lists) {
+// The refused line of the list as it was read, while the list is what was taken from it.
+const RefusedListLine* KeptLine(const RefusedListLines& kept, int list,
+                                const std::vector<std::string>& ids) {
+    for (const RefusedListLine& line : kept)
+        if (line.list == list && line.taken == ids) return &line;
+    return nullptr;
+}
+
+void WriteFields(core::CsvTextFile& csv, const std::vector<std::string>& fields) {
+    csv.SetFieldCount(static_cast<int>(fields.size()));
+    for (size_t i = 0; i < fields.size(); ++i)
+        csv.SetField(static_cast<int>(i) + 1, fields[i].c_str());
+    csv.WriteLine();
+}
+
+void WriteSetting(core::CsvTextFile& csv, const Setting& s, const StudyHeader& h,
+                  const AircraftLists& lists, const RefusedListLines& kept) {
     switch (s.kind) {
-    case Kind::List: {
-        const std::vector<std::string>& ids = lists[static_cast<size_t>(s.list - 1)];
-        csv.SetFieldCount(static_cast<int>(ids.size()) + 2);
-        csv.SetFieldInt(2, static_cast<int>(ids.size()));
-        for (size_t i = 0; i < ids.size(); ++i) csv.SetField(static_cast<int>(i) + 3, Upper(TrimmedRight(ids[i])).c_str());
-        break;
-    }
-    case Kind::Real:
-        csv.SetFieldCount(2);
-        csv.SetFieldDouble(2, h.*s.real, 1, 'f');
-        break;
-    case Kind::Text:
-        csv.SetFieldCount(2);
-        csv.SetField(2, (h.*s.text).GetString());
-        break;
-    case Kind::Units:
-        csv.SetFieldCount(2);
-        csv.SetField(2, h.*s.flag == 1 ? "M" : "E");
-        break;
-    case Kind::YesNo:
-        csv.SetFieldCount(2);
-        csv.SetField(2, h.*s.flag == 1 ? "Y" : "N");
-        break;
-    case Kind::Degrees:
-        csv.SetFieldCount(3);
-        csv.SetFieldDouble(2, (h.*s.point).lat * kDegreesPerRadian, 6, 'f');
-        csv.SetFieldDouble(3, (h.*s.point).lon * kDegreesPerRadian, 6, 'f');
-        break;
+        case Kind::List: {
+            const std::vector<std::string>& ids = lists[static_cast<size_t>(s.list - 1)];
+            if (const RefusedListLine* line = KeptLine(kept, s.list, ids))
+                return WriteFields(csv, line->fields);
+            csv.SetFieldCount(static_cast<int>(ids.size()) + 2);
+            csv.SetFieldInt(2, static_cast<int>(ids.size()));
+            for (size_t i = 0; i < ids.size(); ++i)
+                csv.SetField(static_cast<int>(i) + 3, Upper(TrimmedRight(ids[i])).c_str());
+            break;
+        }
+        case Kind::Real:
+            csv.SetFieldCount(2);
+            csv.SetFieldDouble(2, h.*s.real, 1, 'f');
+            break;
+        case Kind::Text:
+            csv.SetFieldCount(2);
+            csv.SetField(2, (h.*s.text).GetString());
+            break;
+        case Kind::Units:
+            csv.SetFieldCount(2);
+            csv.SetField(2, h.*s.flag == 1 ? "M" : "E");
+            break;
+        case Kind::YesNo:
+            csv.SetFieldCount(2);
+            csv.SetField(2, h.*s.flag == 1 ? "Y" : "N");
+            break;
+        case Kind::Degrees:
+            csv.SetFieldCount(3);
+            csv.SetFieldDouble(2, (h.*s.point).lat * kDegreesPerRadian, 6, 'f');
+            csv.SetFieldDouble(3, (h.*s.point).lon * kDegreesPerRadian, 6, 'f');
+            break;
     }
     csv.SetField(1, s.key);
     csv.WriteLine();
@@ -128,44 +149,60 @@ bool IsUsableCount(const CString& text, std::size_t present) {
     return n <= present || n <= static_cast<std::size_t>(kListLimit);
 }
 
-void ReadSetting(const core::CsvTextFile& csv, const Setting& s, StudyHeader& h, AircraftLists& lists,
-                 std::vector<int>* refusedCounts) {
+// Every field of the line as read.
+std::vector<std::string> LineFields(const core::CsvTextFile& csv) {
+    std::vector<std::string> fields;
+    CString field;
+    for (int i = 1; i <= csv.GetFieldCount(); ++i) {
+        csv.GetField(i, field);
+        fields.push_back(field.str());
+    }
+    return fields;
+}
+
+void ReadSetting(const core::CsvTextFile& csv, const Setting& s, StudyHeader& h,
+                 AircraftLists& lists, RefusedListLines* refused) {
     CString value;
     csv.GetField(2, value);
     switch (s.kind) {
-    case Kind::List: {
-        // The count is a bound, not an order: the identifiers on the line are what is read.
-        std::vector<std::string>& ids = lists[static_cast<size_t>(s.list - 1)];
-        ids.clear();
-        for (int i = 3; i <= csv.GetFieldCount(); ++i) {
-            CString id;
-            csv.GetField(i, id);
-            id.TrimLeft();
-            id.TrimRight();
-            if (!id.IsEmpty()) ids.push_back(id.str());
+        case Kind::List: {
+            // The count is a bound, not an order: the identifiers on the line are what is read.
+            std::vector<std::string>& ids = lists[static_cast<size_t>(s.list - 1)];
+            ids.clear();
+            for (int i = 3; i <= csv.GetFieldCount(); ++i) {
+                CString id;
+                csv.GetField(i, id);
+                id.TrimLeft();
+                id.TrimRight();
+                if (!id.IsEmpty()) ids.push_back(id.str());
+            }
+            if (!IsUsableCount(value, ids.size()) && refused != nullptr)
+                refused->push_back({s.list, LineFields(csv), {}});
+            break;
         }
-        if (!IsUsableCount(value, ids.size()) && refusedCounts != nullptr) refusedCounts->push_back(s.list);
-        break;
-    }
-    case Kind::Real: {
-        double v = 0;
-        csv.GetFieldDouble(2, &v);
-        h.*s.real = static_cast<float>(v);
-        break;
-    }
-    case Kind::Text:
-        // One character is how an empty field comes back.
-        h.*s.text = value.GetLength() == 1 ? CString() : value;
-        break;
-    case Kind::Units: h.*s.flag = Upper(value.str()) == "M" ? 1 : 0; break;
-    case Kind::YesNo: h.*s.flag = Upper(value.str()) == "Y" ? 1 : 0; break;
-    case Kind::Degrees: {
-        double lat = 0, lon = 0;
-        csv.GetFieldDouble(2, &lat);
-        csv.GetFieldDouble(3, &lon);
-        h.*s.point = {lat / kDegreesPerRadian, lon / kDegreesPerRadian};
-        break;
-    }
+        case Kind::Real: {
+            double v = 0;
+            csv.GetFieldDouble(2, &v);
+            h.*s.real = static_cast<float>(v);
+            break;
+        }
+        case Kind::Text:
+            // One character is how an empty field comes back.
+            h.*s.text = value.GetLength() == 1 ? CString() : value;
+            break;
+        case Kind::Units:
+            h.*s.flag = Upper(value.str()) == "M" ? 1 : 0;
+            break;
+        case Kind::YesNo:
+            h.*s.flag = Upper(value.str()) == "Y" ? 1 : 0;
+            break;
+        case Kind::Degrees: {
+            double lat = 0, lon = 0;
+            csv.GetFieldDouble(2, &lat);
+            csv.GetFieldDouble(3, &lon);
+            h.*s.point = {lat / kDegreesPerRadian, lon / kDegreesPerRadian};
+            break;
+        }
     }
 }
 
@@ -185,19 +222,22 @@ const char* ListKey(int list) {
     return "";
 }
 
-bool WriteStudySettings(const std::string& path, const StudyHeader& header, const AircraftLists& lists) {
+bool WriteStudySettings(const std::string& path, const StudyHeader& header,
+                        const AircraftLists& lists, const RefusedListLines& kept) {
     size_t longest = 0;
-    for (const auto& ids : lists) longest = std::max(longest, ids.size());
-    core::CsvTextFile csv(kSeparator, kQuote, kLineSize, std::max(kWrittenFields, static_cast<int>(longest) + 2),
+    for (const auto& ids : lists) longest = std::max(longest, ids.size() + 2);
+    for (const RefusedListLine& line : kept) longest = std::max(longest, line.fields.size());
+    core::CsvTextFile csv(kSeparator, kQuote, kLineSize,
+                          std::max(kWrittenFields, static_cast<int>(longest)),
                           core::CsvTextFile::kTrimBoth);
     csv.SetLineEnd("\r\n");
     if (!csv.Open(core::CsvTextFile::kWrite, path.c_str(), 2)) return false;
-    for (const Setting& s : Settings()) WriteSetting(csv, s, header, lists);
+    for (const Setting& s : Settings()) WriteSetting(csv, s, header, lists, kept);
     return csv.Close();
 }
 
 bool ReadStudySettings(const std::string& path, StudyHeader& header, AircraftLists& lists,
-                       std::vector<int>* refusedCounts) {
+                       RefusedListLines* refused) {
     // Lines ended by CR alone would run together into one.
     if (HasLoneCarriageReturn(path)) return false;
     // As many fields as any line was written with.
@@ -208,7 +248,7 @@ bool ReadStudySettings(const std::string& path, StudyHeader& header, AircraftLis
         csv.GetField(1, key);
         const std::string upper = Upper(key.str());
         for (const Setting& s : Settings())
-            if (upper == s.key) ReadSetting(csv, s, header, lists, refusedCounts);
+            if (upper == s.key) ReadSetting(csv, s, header, lists, refused);
     }
     return true;
 }

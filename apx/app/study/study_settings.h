@@ -21,20 +21,31 @@ inline constexpr int kAircraftIdWidth = 12;
 inline constexpr int kListLimit = 298;
 using AircraftLists = std::array<std::vector<std::string>, 4>;
 
+// A list line whose count cannot be used: its list, its fields as read (the key first) and
+// the identifiers the study took from it. The line is the user's to mend: it is written back
+// as it was read while its list is still what was taken from it.
+struct RefusedListLine {
+    int list = 0;
+    std::vector<std::string> fields;
+    std::vector<std::string> taken;
+};
+using RefusedListLines = std::vector<RefusedListLine>;
+
 // The 29 lines in their order, replacing the file only when all is written; false when it
 // could not be written (the old file then stays as it was). Identifiers are written
-// without trailing blanks, in upper case, in the lists' order.
-bool WriteStudySettings(const std::string& path, const StudyHeader& header, const AircraftLists& lists);
+// without trailing blanks, in upper case, in the lists' order; a list still as taken from
+// a refused line of `kept` is written as that line was read.
+bool WriteStudySettings(const std::string& path, const StudyHeader& header,
+                        const AircraftLists& lists, const RefusedListLines& kept = {});
 
 // Applies the file's lines to `header`; the identifiers of the list lines go to `lists`
 // as written, trimmed. A list line's count is a bound, not an order: every identifier on
-// the line is read, and the list number of a line whose count is no whole number or
-// promises more than the line holds and than a line was meant to hold goes to
-// `refusedCounts`. Lines
-// are read whole, however long. False when the file cannot be opened or has lines ended by
-// CR alone.
+// the line is read, and a line whose count is no whole number or promises more than the
+// line holds and than a line was meant to hold goes to `refused` (its list and fields).
+// Lines are read whole, however long. False when the file cannot be opened or has lines
+// ended by CR alone.
 bool ReadStudySettings(const std::string& path, StudyHeader& header, AircraftLists& lists,
-                       std::vector<int>* refusedCounts = nullptr);
+                       RefusedListLines* refused = nullptr);
 // The key of list 1 to 4's line (CIVIL_AIRCRAFT ...); empty for another list.
 const char* ListKey(int list);
 

@@ -643,7 +643,7 @@ CString CAPXFormView::PaneText(const CTDbfObj* record, UINT pane) const {
     const CStaticDoc* doc = GetTableDoc();
     switch (pane) {
     case CMainFrame::ID_INDICATOR_STATE:
-        if (Flagged(record, kModified)) return "Modified";
+        if (IsStoredModified(record)) return "Modified";
         return Flagged(record, kNew) ? "New record" : "";
     case CMainFrame::ID_INDICATOR_KIND:
         if (record == nullptr || doc == nullptr || !(doc->GetLocationFlags() & apx::app::kLocationStudy) ||
@@ -659,6 +659,17 @@ CString CAPXFormView::PaneText(const CTDbfObj* record, UINT pane) const {
     }
     default: return "";
     }
+}
+
+// The document's own record says whether it is changed since the last save: the form's copy
+// keeps the flag it had when it was shown.
+bool CAPXFormView::IsStoredModified(const CTDbfObj* record) const {
+    const CStaticDoc* doc = GetTableDoc();
+    if (record == nullptr || doc == nullptr) return Flagged(record, kModified);
+    CString key;
+    record->GetKey(key);
+    const apx::core::CDbfObj* stored = doc->FindRecord(key);
+    return stored != nullptr ? stored->HasFlag(kModified) : Flagged(record, kModified);
 }
 
 void CAPXFormView::UpdateStatusPanes(const CTDbfObj* record, UINT pane) {

@@ -189,6 +189,7 @@ protected:
     CAPXDoc* GetEditableDoc() const;
     // The pane text for the record.
     CString PaneText(const CTDbfObj* record, UINT pane) const;
+    bool IsStoredModified(const CTDbfObj* record) const;
 
     void OnDestroy();
     // Edit > Commit Record: stores what the controls show, edited or not.

@@ -230,8 +230,12 @@ void CFxChart::OnUpdateDisabled(CCmdUI* ui) { ui->Enable(FALSE); }
 
 void CFxChart::OnFilePrint() {
     if (!m_chart) return;
-    if (CDocument* doc = GetDocument()) AfxGetPrinter().setDocName(QString::fromLatin1(doc->GetPathName().GetString()));
     AfxPrintView(this);
+}
+
+// The job is named with the document's path name.
+CString CFxChart::GetPrintJobTitle() const {
+    return GetDocument() != nullptr ? GetDocument()->GetPathName() : CString();
 }
 
 BOOL CFxChart::OnPreparePrinting(CPrintInfo* info) {

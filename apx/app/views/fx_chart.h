@@ -33,6 +33,7 @@ public:
     void OnInitialUpdate() override;
     void OnDraw(CDC*) override {}
     BOOL OnPreparePrinting(CPrintInfo* info) override;
+    CString GetPrintJobTitle() const override;
     void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
     void OnPrint(CDC* dc, CPrintInfo* info) override;
     void OnEndPrinting(CDC* dc, CPrintInfo* info) override;

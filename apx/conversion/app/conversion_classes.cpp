@@ -8,6 +8,7 @@
 #include "apx/conversion/app/identifier_change_dlgs.h"
 #include "apx/conversion/app/study_convert_process.h"
 #include "apx/conversion/app/study_dir_sel_dlg.h"
+#include "apx/conversion/conversion_text.h"
 #include "apx/conversion/study_conversion.h"
 #include "apx/import/process_doc.h"
 #include "apx/res/ids.h"
@@ -34,7 +35,7 @@ public:
         return dlg.DoModal() == IDOK ? dlg.GetStudyPath() : std::string();
     }
 
-    import::ProcessLineSink* OpenLog(const std::string& logPath) override {
+    apx::import::ProcessLineSink* OpenLog(const std::string& logPath) override {
         m_log = dynamic_cast<CProcessDoc*>(App()->OpenTemplateDocument(IDR_STUDY_VERSION));
         if (m_log != nullptr) m_log->SetPathName(logPath.c_str(), FALSE);
         return m_log;
@@ -45,9 +46,9 @@ public:
         core::CStringEx name;
         name.Assign(kConversionProcessName);
         m_process = std::make_unique<CStudyConvertProcess>(
-            name, core::CPathName(inputFolder.c_str()),
-            static_cast<std::int16_t>(previousVersion),
-            static_cast<std::int16_t>(CStudyDoc::GetProgramVersionNumber(nullptr)), &m_settings, &m_current);
+            name, core::CPathName(inputFolder.c_str()), static_cast<std::int16_t>(previousVersion),
+            static_cast<std::int16_t>(CStudyDoc::GetProgramVersionNumber(nullptr)), &m_settings,
+            &m_current);
         m_process->SetDocument(m_log);
         m_log->SetProcess(m_process.get());
     }
@@ -66,6 +67,18 @@ public:
         m_log->OnSaveDocument(nullptr);
     }
 
+    // A failed conversion's new folder goes, and the older study is never written: its log
+    // is kept in the data folder. Whether or not that write works, the log closes without
+    // asking to be saved into the folder that is gone.
+    void KeepFailedLog() {
+        if (m_log == nullptr) return;
+        std::error_code ec;
+        fs::create_directories(DataFolder(), ec);
+        m_log->SetPathName((DataFolder() / TemplateTableName(IDR_STUDY_VERSION)).c_str(), FALSE);
+        SaveLog();
+        m_log->SetModifiedFlag(FALSE);
+    }
+
     IdentifierRequests* Identifiers() override { return &m_identifiers; }
 
 private:
@@ -76,20 +89,24 @@ private:
     std::unique_ptr<CStudyConvertProcess> m_process;
 };
 
-int ConvertInProgram(const std::string& previousHeader, std::string& newFolder, StudyHeader& settings) {
+int ConvertInProgram(const std::string& previousHeader, std::string& newFolder,
+                     StudyHeader& settings) {
     ProgramConversionHost host(settings);
     const int result = ConvertStudy(previousHeader, newFolder, host);
     host.UnlinkProcess();
-    if (result == kConverted) host.SaveLog();
+    if (result == kConverted || result == kConvertedWithErrors)
+        host.SaveLog();
+    else
+        host.KeepFailedLog();
     return result;
 }
 
 }  // namespace
 
 void RegisterConversionClasses() {
-    AfxRegisterClasses({RUNTIME_CLASS(CStudyDirSelDlg), RUNTIME_CLASS(CIdChangeDlg), RUNTIME_CLASS(CAcftNameChangeDlg),
-                        RUNTIME_CLASS(CNoiseIdChangeDlg), RUNTIME_CLASS(CGroupIdChangeDlg),
-                        RUNTIME_CLASS(CProfileIdChangeDlg)});
+    AfxRegisterClasses({RUNTIME_CLASS(CStudyDirSelDlg), RUNTIME_CLASS(CIdChangeDlg),
+                        RUNTIME_CLASS(CAcftNameChangeDlg), RUNTIME_CLASS(CNoiseIdChangeDlg),
+                        RUNTIME_CLASS(CGroupIdChangeDlg), RUNTIME_CLASS(CProfileIdChangeDlg)});
     app::SetStudyConverter(ConvertInProgram);
 }
 

@@ -50,6 +50,17 @@ inline void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& by
     std::fclose(f);
 }
 
+// A table cut after `records` of its records; its header still counts them all.
+inline void CutTable(const fs::path& path, int records) {
+    const std::string table = apx::testing::readFile(path);
+    ASSERT_GE(table.size(), 12u);
+    const auto word = [&table](size_t at) {
+        return static_cast<size_t>(static_cast<unsigned char>(table[at]) |
+                                   static_cast<unsigned char>(table[at + 1]) << 8);
+    };
+    fs::resize_file(path, word(8) + static_cast<size_t>(records) * word(10));
+}
+
 // The fields of every record of a table, as the converters read them but a blank field as
 // empty (it reads " ").
 using Rows = std::vector<std::vector<std::string>>;
@@ -147,6 +158,22 @@ inline std::string OldAircraftRow(const std::string& id, const std::string& nois
     return id + "\tOwn aircraft\t" + group + "\tL\t" + owner + "\tJ\t3\t" + noiseId +
            "\t2\tN\t90000\t80000\t4000\tJ\t15000.00\n";
 }
+
+// The demo's four airplanes in the previous aircraft layout, and the standard military
+// airplane, which the previous version kept in the same table.
+inline const std::string kDemoAircraft =
+    std::string(kOldAircraftLayout) +
+    "JETLG1\tFictitious large twin-engine "
+    "jet\tJETS\tH\tC\tJ\t3\tNJLG1\t2\tN\t400000\t320000\t6000\tJ\t55000\n"
+    "JETSM1\tFictitious small twin-engine "
+    "jet\tJETS\tL\tC\tJ\t3\tNJSM1\t2\tN\t85000\t75000\t4500\tJ\t14000\n"
+    "TPROP1\tFictitious twin "
+    "turboprop\tPROPS\tL\tC\tT\t0\tNTP1\t2\tN\t48000\t46000\t3500\tP\t8000\n"
+    "PISTN1\tFictitious single-engine piston "
+    "airplane\tPROPS\tS\tG\tP\t0\tNPS1\t1\tN\t3000\t2900\t1500\tP\t700\n";
+inline const std::string kStandardMilitaryAircraft =
+    "MILJET1\tFictitious military twin-engine "
+    "jet\tMILS\tL\tM\tJ\t0\tNMIL1\t2\tN\t45000\t40000\t5000\tJ\t16000\n";
 
 // The flight operations of an older case, and one of them.
 inline const std::string kFlights =

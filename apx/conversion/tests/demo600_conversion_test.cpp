@@ -41,7 +41,8 @@ TEST_F(Demo600Test, LayoutTablesBecomeTheCurrentDemoTables) {
         EXPECT_EQ(TableRows(folders_.newStudy / table), TableRows(demo_ / table));
     }
     EXPECT_TRUE(ConvertLayoutTable(true, "grid.dbf", folders_, "CASE1"));
-    EXPECT_EQ(TableRows(folders_.newStudy / "SCENARIO_CASE1" / "grid.dbf"), TableRows(demo_ / "SCEN1" / "grid.dbf"));
+    EXPECT_EQ(TableRows(folders_.newStudy / "SCENARIO_CASE1" / "grid.dbf"),
+              TableRows(demo_ / "SCEN1" / "grid.dbf"));
     EXPECT_TRUE(ConvertLayoutTable(false, "output.dbf", folders_, "NOCASE"));
     const Rows output = TableRows(folders_.newStudy / "output.dbf");
     ASSERT_EQ(output.size(), 1u);
@@ -55,18 +56,11 @@ TEST_F(Demo600Test, RunwaysAndTracksBecomeTheCurrentDemoTables) {
         EXPECT_EQ(ConvertRunwayTrackTable(process_, table, folders_), 0) << table;
     EXPECT_EQ(TableRows(folders_.newStudy / "track.dbf"), TableRows(demo_ / "track.dbf"));
     EXPECT_EQ(TableRows(folders_.newStudy / "trk_segs.dbf"), TableRows(demo_ / "trk_segs.dbf"));
-    // Every runway is switched on; the demo has switched its helipad off since.
-    Rows runways = TableRows(folders_.newStudy / "runway.dbf");
-    Rows expected = TableRows(demo_ / "runway.dbf");
-    ASSERT_EQ(runways.size(), expected.size());
-    for (size_t i = 0; i < runways.size(); ++i) {
-        EXPECT_EQ(runways[i][4], "Y");
-        runways[i].pop_back();
-        expected[i].pop_back();
-    }
-    EXPECT_EQ(runways, expected);
+    // The runways switched on, the helipad off.
+    EXPECT_EQ(TableRows(folders_.newStudy / "runway.dbf"), TableRows(demo_ / "runway.dbf"));
     ASSERT_EQ(log_.blocks.size(), 3u);
-    EXPECT_EQ(log_.blocks[1], (folders_.newStudy / "runway.dbf").string() + ":\n\tConverted 3 record(s).\n");
+    EXPECT_EQ(log_.blocks[1],
+              (folders_.newStudy / "runway.dbf").string() + ":\n\tConverted 3 record(s).\n");
 }
 
 }  // namespace

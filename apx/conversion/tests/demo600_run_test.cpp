@@ -1,8 +1,5 @@
 // The demo study of the previous version converted as a new user would, then run through the
 // engines as the demo script runs the current demo study: both give the same noise.
-#include <cmath>
-#include <cstdlib>
-
 #include "apx/conversion/tests/conversion_test_support.h"
 #include "platform/base/process.h"
 #include "platform/base/testing/temp_dir.h"
@@ -33,33 +30,12 @@ std::string StartToken(const fs::path& scratch, const std::string& text = "") {
     return Printed(options.stdoutFile);
 }
 
-int RunEngine(const fs::path& scratch, const std::string& engine, const std::vector<std::string>& args) {
+int RunEngine(const fs::path& scratch, const std::string& engine,
+              const std::vector<std::string>& args) {
     platform::ProcessOptions options;
     options.workingDirectory = kProgram;
     options.stdoutFile = scratch / (engine + ".txt");
     return platform::runProgram(kProgram / engine, args, options);
-}
-
-// The case's helicopter operations taken out: a study of the previous version lists no
-// helicopters, so the converted study's helicopter operations name no aircraft of it.
-void DropHelicopterOperations(const fs::path& caseFolder) {
-    fs::copy_file(kProgram / "sys_dbf" / "ops_helo.dbf", caseFolder / "ops_helo.dbf",
-                  fs::copy_options::overwrite_existing);
-}
-
-// The helipad switched off as the demo study has it: the conversion switches every runway on,
-// and the previous version's study has no end for the helipad.
-void SwitchHelipadOff(const fs::path& study) {
-    core::DbfFile runways;
-    ASSERT_TRUE(runways.Open(core::DbfFile::kUpdate, (study / "runway.dbf").c_str()));
-    CString id;
-    for (int i = 0; runways.ReadRecord(i); ++i) {
-        runways.GetField(1, id);
-        if (id.str() != "H1") continue;
-        runways.SetField(5, "N");
-        ASSERT_TRUE(runways.WriteRecord(i));
-    }
-    ASSERT_TRUE(runways.Close());
 }
 
 // The previous version kept one group percentage for every period, the day's: the demo's own
@@ -81,7 +57,9 @@ void UseDayPercentAtNight(const fs::path& caseFolder) {
 fs::path RunStudy(const fs::path& study, const std::string& scenario, const std::string& caseName) {
     const std::string program = kProgram.string() + "/", folder = study.string() + "/";
     EXPECT_EQ(RunEngine(study, "flight", {"O", program, folder, caseName, StartToken(study)}), 0);
-    EXPECT_EQ(RunEngine(study, "flight", {"F", program, folder, scenario, caseName, StartToken(study)}), 0);
+    EXPECT_EQ(
+        RunEngine(study, "flight", {"F", program, folder, scenario, caseName, StartToken(study)}),
+        0);
     const fs::path pth = study / scenario / caseName / "flight.pth";
     const std::string token = StartToken(study, pth.string());
     EXPECT_EQ(RunEngine(study, "compute", {token, std::to_string(token.size())}), kNoiseCompleted);
@@ -90,6 +68,8 @@ fs::path RunStudy(const fs::path& study, const std::string& scenario, const std:
 
 class Demo600RunTest : public testing::ConversionTest {};
 
+// Every box answered by its default button, as an unattended start answers them; no edit of
+// the converted study before it runs.
 TEST_F(Demo600RunTest, TheConvertedDemoStudyRunsToTheDemosNoise) {
     const fs::path old = root_ / "demo600";
     fs::copy(APX_DEMO600_DIR, old, fs::copy_options::recursive);
@@ -99,8 +79,6 @@ TEST_F(Demo600RunTest, TheConvertedDemoStudyRunsToTheDemosNoise) {
     host.sink = &log_;
     testing::ScriptedIdentifiers identifiers;
     host.identifiers = &identifiers;
-    boxes_.answer(IDNO);  // copy only what the study needs
-    for (int i = 0; i < 20; ++i) boxes_.answer(IDYES);  // rename automatically
     std::string converted;
     ASSERT_EQ(ConvertStudy((old / "study.apx").string(), converted, host), kConverted)
         << ::testing::PrintToString(BoxTexts());
@@ -108,21 +86,22 @@ TEST_F(Demo600RunTest, TheConvertedDemoStudyRunsToTheDemosNoise) {
 
     const fs::path demo = root_ / "demo";
     fs::copy(APX_DEMO_DIR, demo, fs::copy_options::recursive);
-    EXPECT_EQ(testing::SettingsLine(fs::path(converted) / "study.csv", "HELICOPTERS"), "HELICOPTERS, 0");
-    for (const fs::path& study : {demo, fs::path(converted)}) DropHelicopterOperations(study / "CASE1");
-    SwitchHelipadOff(converted);
     UseDayPercentAtNight(demo / "CASE1");
     const Rows expected = TableRows(RunStudy(demo, "SCEN1", "CASE1"));
     const Rows levels = TableRows(RunStudy(converted, "SCENARIO_CASE1", "CASE1"));
     ASSERT_FALSE(expected.empty());
     ASSERT_EQ(levels.size(), expected.size());
+    int differing = 0;
     for (size_t r = 0; r < levels.size(); ++r) {
         ASSERT_EQ(levels[r].size(), expected[r].size());
-        EXPECT_EQ(levels[r].at(0), expected[r].at(0)) << "point " << r;
-        for (size_t f = 1; f < levels[r].size(); ++f)
-            EXPECT_NEAR(std::atof(levels[r][f].c_str()), std::atof(expected[r][f].c_str()), 0.01)
-                << "point " << expected[r].at(0) << ", field " << f + 1;
+        for (size_t f = 0; f < levels[r].size(); ++f) {
+            if (levels[r][f] == expected[r][f]) continue;
+            ++differing;
+            ADD_FAILURE() << "point " << expected[r].at(0) << ", field " << f + 1 << ": "
+                          << levels[r][f] << " against " << expected[r][f];
+        }
     }
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

@@ -159,6 +159,22 @@ TEST_F(NoiseTableTest, CurvesGoToTheTableOfTheirNoiseKind) {
                   "\tThe noise id 'OLDM' was changed to 'NEWM'.\n\tConverted 4 record(s).\n");
 }
 
+// Only the first letter of the kind field counts: "Military" is military, "Civil" civil and
+// "HELO" neither.
+TEST_F(NoiseTableTest, TheKindOfACurveIsTheFirstLetterOfItsChangeRow) {
+    Rename("OLDM", "NEWM", "Military");
+    Rename("OLDC", "NEWC", "Civil");
+    Rename("OLDH", "NEWH", "HELO");
+    WriteTable(Old("npd_curv.dbf"), kCurveLayout +
+                                        "OLDM\tS\tA\t60\t81.0\n"
+                                        "OLDC\tS\tA\t3000\t84.0\n"
+                                        "OLDH\tS\tA\t10\t87.0\n");
+    EXPECT_EQ(SplitCurves("npd_curv.dbf"), 0);
+    EXPECT_EQ(SplitCurves("milnpd_curv.dbf"), 0);
+    EXPECT_EQ(TableRows(New("npd_curv.dbf")), (Rows{{"NEWC", "S", "A", "3000.00", "84.0"}}));
+    EXPECT_EQ(TableRows(New("milnpd_curv.dbf")), (Rows{{"NEWM", "S", "A", "60.00", "81.0"}}));
+}
+
 TEST_F(NoiseTableTest, MissingSystemCurvesStopTheTableKeepingWhatWasWritten) {
     Group("CIV1", kNoiseCivil);
     WriteTable(Old("npd_curv.dbf"), kCurveLayout +

@@ -17,29 +17,38 @@ using testing::WriteTable;
 const std::string kProfileText = testing::kProfileLayout;
 const std::string kProcedureText = testing::kProcedureLayout;
 const std::string kNoSubstitutionText =
-    "SUB:C:12\tDESCRIP:C:40\tACFT1:C:12\tPCT1:N:5:1\tACFT2:C:12\tPCT2:N:5:1\tACFT3:C:12\tPCT3:N:5:1\t"
+    "SUB:C:12\tDESCRIP:C:40\tACFT1:C:12\tPCT1:N:5:1\tACFT2:C:12\tPCT2:N:5:1\tACFT3:C:12\tPCT3:N:5:"
+    "1\t"
     "ACFT4:C:12\tPCT4:N:5:1\tACFT5:C:12\tPCT5:N:5:1\n";
-const std::string kGroupPercentText = "GROUP:C:12\tRWY:C:8\tOP:C:1\tTRACK:C:8\tPROFILE:C:8\tDAY:N:6:2\tEVENING:N:6:2\t"
-                                   "NIGHT:N:6:2\n";
-const std::string kAirportOpText = "ACFT:C:12\tOP:C:1\tSTAGE:C:1\tDAY:N:11:6\tEVENING:N:11:6\tNIGHT:N:11:6\n";
+const std::string kGroupPercentText =
+    "GROUP:C:12\tRWY:C:8\tOP:C:1\tTRACK:C:8\tPROFILE:C:8\tDAY:N:6:2\tEVENING:N:6:2\t"
+    "NIGHT:N:6:2\n";
+const std::string kAirportOpText =
+    "ACFT:C:12\tOP:C:1\tSTAGE:C:1\tDAY:N:11:6\tEVENING:N:11:6\tNIGHT:N:11:6\n";
 
-std::string ProcedureStep(const std::string& aircraft, const std::string& op, const std::string& profile, int number,
-                 const std::string& flap = "T-05") {
-    return aircraft + "\t" + op + "\t" + profile + "\t1\t" + std::to_string(number) + "\tC\t" + flap +
-           "\tT\t1000.0\t0.0\t0.0\n";
+std::string ProcedureStep(const std::string& aircraft, const std::string& op,
+                          const std::string& profile, int number,
+                          const std::string& flap = "T-05") {
+    return aircraft + "\t" + op + "\t" + profile + "\t1\t" + std::to_string(number) + "\tC\t" +
+           flap + "\tT\t1000.0\t0.0\t0.0\n";
 }
 
-std::string ProfileFlight(const std::string& aircraft, const std::string& op, const std::string& profile) {
+std::string ProfileFlight(const std::string& aircraft, const std::string& op,
+                          const std::string& profile) {
     return aircraft + "\t" + op + "\t" + profile + "\t1\t27\tDW\t1.000000\t0.000000\t0.000000\n";
 }
 
-std::string ProfileQuestion(const std::string& word, const std::string& profile, const std::string& aircraft) {
+std::string ProfileQuestion(const std::string& word, const std::string& profile,
+                            const std::string& aircraft) {
     return "The \"" + word + "\" profile \"" + profile + "\" for the \"" + aircraft +
            "\" matches a standard APX profile identifier.\n"
-           "Would you like APX to rename this and all other matching profile identifiers in \"profile.dbf\" ?\n"
+           "Would you like APX to rename this and all other matching profile identifiers in "
+           "\"profile.dbf\" ?\n"
            "By selecting YES, APX will automatically rename all matching identifiers.\n"
-           "By selecting NO, you will be prompted to enter a new identifier each time it is necessary.\n"
-           "Renaming and inserting standard profile steps may cause some profiles to be unusable.  Please check "
+           "By selecting NO, you will be prompted to enter a new identifier each time it is "
+           "necessary.\n"
+           "Renaming and inserting standard profile steps may cause some profiles to be unusable.  "
+           "Please check "
            "the profiles to assure that they are correct.";
 }
 
@@ -62,18 +71,23 @@ protected:
 };
 
 TEST_F(ProfileRenamingConversionTest, YesRenamesReservedIdentifiersInProfilesStepsAndFlights) {
-    WriteTable(old_ / "profile.dbf",
-               kProfileText + "A1\tD\tNOISEMAP\t1\t90000\nA1\tD\tSTANDARD\t1\t90000\nA1\tA\tICAO_B\t1\t80000\n");
-    WriteTable(old_ / "procedur.dbf", kProcedureText + ProcedureStep("A1", "D", "NOISEMAP", 1) + ProcedureStep("A1", "D", "STANDARD", 1) +
+    WriteTable(
+        old_ / "profile.dbf",
+        kProfileText +
+            "A1\tD\tNOISEMAP\t1\t90000\nA1\tD\tSTANDARD\t1\t90000\nA1\tA\tICAO_B\t1\t80000\n");
+    WriteTable(old_ / "procedur.dbf", kProcedureText + ProcedureStep("A1", "D", "NOISEMAP", 1) +
+                                          ProcedureStep("A1", "D", "STANDARD", 1) +
                                           ProcedureStep("A1", "A", "ICAO_B", 1));
-    WriteTable(old_ / "CASE1" / "ops_flt.dbf", testing::kFlights + ProfileFlight("A1", "D", "NOISEMAP") +
-                                                   ProfileFlight("A1", "D", "STANDARD") + ProfileFlight("A1", "A", "ICAO_B"));
+    WriteTable(old_ / "CASE1" / "ops_flt.dbf",
+               testing::kFlights + ProfileFlight("A1", "D", "NOISEMAP") +
+                   ProfileFlight("A1", "D", "STANDARD") + ProfileFlight("A1", "A", "ICAO_B"));
     boxes_.answer(IDNO);   // copy only what the study needs
     boxes_.answer(IDYES);  // rename the profiles automatically
     ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
 
     // The first clash in key order is the approach.
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{BoxTexts().at(0), ProfileQuestion("Approach ", "ICAO_B", "A1")}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{BoxTexts().at(0),
+                                                    ProfileQuestion("Approach ", "ICAO_B", "A1")}));
     EXPECT_EQ(Column(TableRows(converted_ / "profile.dbf"), 2),
               (std::vector<std::string>{"ICAO_B_U", "NOISEM_U", "STANDA_U"}));
     EXPECT_EQ(Column(TableRows(converted_ / "procedur.dbf"), 2),
@@ -86,14 +100,16 @@ TEST_F(ProfileRenamingConversionTest, YesRenamesReservedIdentifiersInProfilesSte
 }
 
 TEST_F(ProfileRenamingConversionTest, AProfileOfTwoStagesIsLoggedOnce) {
-    WriteTable(old_ / "profile.dbf", kProfileText + "A1\tD\tSTANDARD\t1\t90000\nA1\tD\tSTANDARD\t2\t95000\n");
+    WriteTable(old_ / "profile.dbf",
+               kProfileText + "A1\tD\tSTANDARD\t1\t90000\nA1\tD\tSTANDARD\t2\t95000\n");
     boxes_.answer(IDNO);
     boxes_.answer(IDYES);
     ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
     const fs::path profiles = converted_ / "profile.dbf";
-    EXPECT_EQ(LastBlock(profiles), profiles.string() +
-                                   ":\n\tThe profile identifier 'STANDARD' associated with the 'A1' was changed to "
-                                   "'STANDA_U'.\n\tConverted 1 record(s).\n");
+    EXPECT_EQ(LastBlock(profiles),
+              profiles.string() +
+                  ":\n\tThe profile identifier 'STANDARD' associated with the 'A1' was changed to "
+                  "'STANDA_U'.\n\tConverted 1 record(s).\n");
     EXPECT_EQ(Column(TableRows(profiles), 2), (std::vector<std::string>{"STANDA_U", "STANDA_U"}));
 }
 
@@ -101,7 +117,8 @@ TEST_F(ProfileRenamingConversionTest, AProfileOfTwoStagesIsLoggedOnce) {
 // is converted in full.
 TEST_F(ProfileRenamingConversionTest, AnUnreadableFlightTableOfOneCaseLeavesTheOtherWhole) {
     WriteTable(old_ / "profile.dbf", kProfileText + "A1\tD\tSTANDARD\t1\t90000\n");
-    WriteTable(old_ / "CASE1" / "ops_flt.dbf", testing::kFlights + ProfileFlight("A1", "D", "STANDARD"));
+    WriteTable(old_ / "CASE1" / "ops_flt.dbf",
+               testing::kFlights + ProfileFlight("A1", "D", "STANDARD"));
     {
         core::DbfFile cases;
         ASSERT_TRUE(cases.Open(core::DbfFile::kUpdate, (old_ / "case.dbf").c_str()));
@@ -115,7 +132,7 @@ TEST_F(ProfileRenamingConversionTest, AnUnreadableFlightTableOfOneCaseLeavesTheO
     testing::WriteBytes(old_ / "C2" / "ops_flt.dbf", {'b', 'a', 'd'});
     boxes_.answer(IDNO);
     boxes_.answer(IDYES);
-    ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
+    ASSERT_EQ(Convert(), kConvertedWithErrors) << ::testing::PrintToString(BoxTexts());
 
     int errors = 0;
     for (const auto& m : boxes_.messages()) {
@@ -125,10 +142,11 @@ TEST_F(ProfileRenamingConversionTest, AnUnreadableFlightTableOfOneCaseLeavesTheO
         EXPECT_NE(m.text.find("/C2/"), std::string::npos) << m.text;
     }
     EXPECT_GE(errors, 1);
-    EXPECT_EQ(Column(TableRows(converted_ / "CASE1" / "ops_flt.dbf"), 2), std::vector<std::string>{"STANDA_U"});
+    EXPECT_EQ(Column(TableRows(converted_ / "CASE1" / "ops_flt.dbf"), 2),
+              std::vector<std::string>{"STANDA_U"});
     ASSERT_GE(log_.blocks.size(), 2u);
-    EXPECT_EQ(log_.blocks[log_.blocks.size() - 2], "Errors reported during the conversion: " + std::to_string(errors) + "\n");
-    EXPECT_EQ(log_.blocks.back(), "Your study was successfully converted to APX 7.0.");
+    EXPECT_EQ(log_.blocks.back(),
+              "Your study was converted to APX 7.0 with " + std::to_string(errors) + " error(s).");
 }
 
 // The profile steps alone on lists and tables of the test's own.
@@ -145,8 +163,9 @@ protected:
         return context;
     }
 
-    static ProfileListEntry& AddProfile(core::SortedKeyArray& list, const std::string& aircraft, const std::string& op,
-                                        const std::string& id, const std::string& stage = "1",
+    static ProfileListEntry& AddProfile(core::SortedKeyArray& list, const std::string& aircraft,
+                                        const std::string& op, const std::string& id,
+                                        const std::string& stage = "1",
                                         const std::string& weight = "90000") {
         auto* entry = new ProfileListEntry(ProfileKey(aircraft, op, id, stage).c_str());
         list.Add(entry);
@@ -156,12 +175,14 @@ protected:
     }
 
     // Standard procedure steps 1 to `count` of a profile of stage 1.
-    void AddStandardSteps(const std::string& aircraft, const std::string& op, const std::string& id, int count) {
+    void AddStandardSteps(const std::string& aircraft, const std::string& op, const std::string& id,
+                          int count) {
         for (int n = 1; n <= count; ++n) {
-            auto* entry = new ProfileListEntry(StepKey(aircraft, op, id, "1", std::to_string(n)).c_str());
+            auto* entry =
+                new ProfileListEntry(StepKey(aircraft, op, id, "1", std::to_string(n)).c_str());
             lists_.profiles.StdProcedureSteps.Add(entry);
-            const std::string slots[] = {aircraft, op, id, "1", std::to_string(n), "C", "STD", "T", "1000.0",
-                                         "0.0", "0.0"};
+            const std::string slots[] = {
+                aircraft, op, id, "1", std::to_string(n), "C", "STD", "T", "1000.0", "0.0", "0.0"};
             for (int k = 0; k < 11; ++k) entry->SetSlot(k, slots[k]);
         }
     }
@@ -183,16 +204,19 @@ TEST_F(ProfileStepTest, StepsStopAtTheFirstGapAndAFormerStandardProfileGetsTheSt
     AddProfile(profiles.StdCivilProfiles, "A1", "D", "STANDARD");
     AddStandardSteps("A1", "D", "STANDARD", 5);
     WriteTable(folders_.newStudy / "procedur.dbf",
-               kProcedureText + ProcedureStep("A1", "D", "OWN", 1) + ProcedureStep("A1", "D", "OWN", 2) + ProcedureStep("A1", "D", "OWN", 4) +
-                   ProcedureStep("A1", "D", "STANDARD", 1, "MINE") + ProcedureStep("A1", "D", "STANDARD", 2, "MINE"));
+               kProcedureText + ProcedureStep("A1", "D", "OWN", 1) +
+                   ProcedureStep("A1", "D", "OWN", 2) + ProcedureStep("A1", "D", "OWN", 4) +
+                   ProcedureStep("A1", "D", "STANDARD", 1, "MINE") +
+                   ProcedureStep("A1", "D", "STANDARD", 2, "MINE"));
     boxes_.answer(IDYES);
     ASSERT_TRUE(ConvertProfileStepTable(StepContext(), true, "procedur.dbf"));
 
     const Rows rows = TableRows(folders_.newStudy / "procedur.dbf");
     std::vector<std::string> written;
     for (const auto& row : rows) written.push_back(row.at(2) + " " + row.at(4) + " " + row.at(6));
-    EXPECT_EQ(written, (std::vector<std::string>{"OWN 1 T-05", "OWN 2 T-05", "STANDA_U 1 MINE", "STANDA_U 2 MINE",
-                                                 "STANDA_U 3 STD", "STANDA_U 4 STD", "STANDA_U 5 STD"}));
+    EXPECT_EQ(written, (std::vector<std::string>{"OWN 1 T-05", "OWN 2 T-05", "STANDA_U 1 MINE",
+                                                 "STANDA_U 2 MINE", "STANDA_U 3 STD",
+                                                 "STANDA_U 4 STD", "STANDA_U 5 STD"}));
     const fs::path path = folders_.newStudy / "procedur.dbf";
     EXPECT_EQ(Log(), path.string() + ":\n\tConverted 7 record(s).\n");
 }
@@ -200,8 +224,9 @@ TEST_F(ProfileStepTest, StepsStopAtTheFirstGapAndAFormerStandardProfileGetsTheSt
 TEST_F(ProfileStepTest, StepsOfAStandardProfileTheStudyLacksBringItInUnderTheNewIdentifier) {
     AddProfile(lists_.profiles.StdCivilProfiles, "A1", "A", "ICAO_A");
     AddStandardSteps("A1", "A", "ICAO_A", 3);
-    WriteTable(folders_.newStudy / "procedur.dbf", kProcedureText + ProcedureStep("A1", "A", "ICAO_A", 1, "MINE") +
-                                                       ProcedureStep("A1", "D", "LOST", 1));
+    WriteTable(folders_.newStudy / "procedur.dbf",
+               kProcedureText + ProcedureStep("A1", "A", "ICAO_A", 1, "MINE") +
+                   ProcedureStep("A1", "D", "LOST", 1));
     boxes_.answer(IDYES);
     ASSERT_TRUE(ConvertProfileStepTable(StepContext(), true, "procedur.dbf"));
     const Rows rows = TableRows(folders_.newStudy / "procedur.dbf");
@@ -222,10 +247,12 @@ TEST_F(ProfileStepTest, OnlyTheAircraftsOwnStandardIdentifiersCollide) {
     boxes_.answer(IDYES);
     ASSERT_TRUE(RenameStandardProfileIds(StepContext(), "profile.dbf"));
     const core::SortedKeyArray& study = lists_.profiles.StudyCivilProfiles;
-    EXPECT_EQ(static_cast<const ProfileListEntry*>(study.FindText(ProfileKey("A1", "D", "CLIMB", "1").c_str()))
+    EXPECT_EQ(static_cast<const ProfileListEntry*>(
+                  study.FindText(ProfileKey("A1", "D", "CLIMB", "1").c_str()))
                   ->Slot(ProfileListEntry::kProfile),
               "climb");
-    EXPECT_EQ(static_cast<const ProfileListEntry*>(study.FindText(ProfileKey("B1", "D", "CLIMB", "1").c_str()))
+    EXPECT_EQ(static_cast<const ProfileListEntry*>(
+                  study.FindText(ProfileKey("B1", "D", "CLIMB", "1").c_str()))
                   ->Slot(ProfileListEntry::kProfile),
               "CLIMB_U");
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{ProfileQuestion("Departure ", "climb", "B1")});
@@ -238,8 +265,9 @@ TEST_F(ProfileStepTest, AnAutomaticIdentifierTheAircraftFliesIsMadeUnique) {
     AddProfile(lists_.profiles.StudyCivilProfiles, "A1", "D", "STANDARD");
     boxes_.answer(IDYES);
     RenameStandardProfileIds(StepContext(), "profile.dbf");
-    const auto* renamed = static_cast<const ProfileListEntry*>(
-        lists_.profiles.StudyCivilProfiles.FindText(ProfileKey("A1", "D", "STANDARD", "1").c_str()));
+    const auto* renamed =
+        static_cast<const ProfileListEntry*>(lists_.profiles.StudyCivilProfiles.FindText(
+            ProfileKey("A1", "D", "STANDARD", "1").c_str()));
     EXPECT_EQ(renamed->Slot(ProfileListEntry::kProfile), "STAND2_U");
 }
 
@@ -250,7 +278,8 @@ TEST_F(ProfileStepTest, NoAsksPerAircraftAndIdentifierInEachPass) {
     AddProfile(profiles.StudyCivilProfiles, "A1", "D", "STANDARD", "1");
     AddProfile(profiles.StudyCivilProfiles, "A1", "D", "STANDARD", "2");
     AddProfile(profiles.StudyCivilProfiles, "A1", "A", "ICAO_B");
-    WriteTable(folders_.newStudy / "procedur.dbf", kProcedureText + ProcedureStep("A1", "D", "STANDARD", 1) +
+    WriteTable(folders_.newStudy / "procedur.dbf", kProcedureText +
+                                                       ProcedureStep("A1", "D", "STANDARD", 1) +
                                                        ProcedureStep("A1", "D", "STANDARD", 2));
     boxes_.answer(IDNO);
     identifiers_.answers = {std::nullopt, std::string("x1"), std::string("x1")};
@@ -259,13 +288,15 @@ TEST_F(ProfileStepTest, NoAsksPerAircraftAndIdentifierInEachPass) {
     EXPECT_EQ(identifiers_.asked, (std::vector<std::string>{"profile", "profile"}));
     const core::SortedKeyArray& study = profiles.StudyCivilProfiles;
     auto slot = [&](const std::string& key) {
-        return static_cast<const ProfileListEntry*>(study.FindText(key.c_str()))->Slot(ProfileListEntry::kProfile);
+        return static_cast<const ProfileListEntry*>(study.FindText(key.c_str()))
+            ->Slot(ProfileListEntry::kProfile);
     };
     EXPECT_EQ(slot(ProfileKey("A1", "A", "ICAO_B", "1")), "ICAO_B_U");
     EXPECT_EQ(slot(ProfileKey("A1", "D", "STANDARD", "1")), "X1");
     EXPECT_EQ(slot(ProfileKey("A1", "D", "STANDARD", "2")), "X1");
-    const std::string error = "The profile identifier \"STANDARD\" for the aircraft \"A1\" matches a standard "
-                              "profile identifer. Select \"OK\" to rename the identifer.";
+    const std::string error =
+        "The profile identifier \"STANDARD\" for the aircraft \"A1\" matches a standard "
+        "profile identifer. Select \"OK\" to rename the identifer.";
     EXPECT_EQ(ErrorBoxes().size(), 2u);
     EXPECT_EQ(ErrorBoxes().at(1), error);
 
@@ -273,8 +304,10 @@ TEST_F(ProfileStepTest, NoAsksPerAircraftAndIdentifierInEachPass) {
     ASSERT_TRUE(ConvertProfileStepTable(context, true, "procedur.dbf"));
     EXPECT_EQ(identifiers_.asked.size(), 3u);
     EXPECT_EQ(ErrorBoxes().size(), 3u);
-    EXPECT_EQ(Column(TableRows(folders_.newStudy / "procedur.dbf"), 2), (std::vector<std::string>{"X1", "X1"}));
-    EXPECT_EQ(BoxTexts().front().rfind("The \"Approach \" profile \"ICAO_B\"", 0), 0u) << "asked once";
+    EXPECT_EQ(Column(TableRows(folders_.newStudy / "procedur.dbf"), 2),
+              (std::vector<std::string>{"X1", "X1"}));
+    EXPECT_EQ(BoxTexts().front().rfind("The \"Approach \" profile \"ICAO_B\"", 0), 0u)
+        << "asked once";
 }
 
 TEST_F(ProfileStepTest, AMissingPointTableIsLeftAloneSilently) {
@@ -296,33 +329,42 @@ protected:
         item->aircraft.fill(kNoAircraft);
         for (size_t i = 0; i < aircraft.size(); ++i) item->aircraft[i] = aircraft[i];
     }
-    static void AddGroupMember(core::SortedKeyArray& list, const std::string& key, const std::string& aircraft,
-                               const std::string& group) {
+    static void AddGroupMember(core::SortedKeyArray& list, const std::string& key,
+                               const std::string& aircraft, const std::string& group) {
         auto* item = new GroupListItem(key, list);
         item->aircraft = aircraft;
         item->group = group;
     }
 };
 
-TEST_F(CaseProfileStepTest, ASubstitutionWhoseAircraftDifferKeepsTheFirstIdentifierAndWarnsOncePerCase) {
-    AddProfile(lists_.profiles.StudyCivilProfiles, "X1", "D", "STANDARD").SetSlot(ProfileListEntry::kProfile, "STANDA_U");
-    AddProfile(lists_.profiles.StudyCivilProfiles, "A1", "D", "STANDARD").SetSlot(ProfileListEntry::kProfile, "STANDA_U");
+TEST_F(CaseProfileStepTest,
+       ASubstitutionWhoseAircraftDifferKeepsTheFirstIdentifierAndWarnsOncePerCase) {
+    AddProfile(lists_.profiles.StudyCivilProfiles, "X1", "D", "STANDARD")
+        .SetSlot(ProfileListEntry::kProfile, "STANDA_U");
+    AddProfile(lists_.profiles.StudyCivilProfiles, "A1", "D", "STANDARD")
+        .SetSlot(ProfileListEntry::kProfile, "STANDA_U");
     AddSubstitution("S1", {"X1", "X2"});
     AddSubstitution("S2", {"X1", "A1"});
     for (const char* name : {"C1", "C2"})
         WriteTable(folders_.newStudy / name / "ops_flt.dbf",
-                   testing::kFlights + ProfileFlight("S1", "D", "STANDARD") + ProfileFlight("S1", "D", "STANDARD") +
-                       ProfileFlight("S2", "D", "STANDARD") + ProfileFlight("A1", "D", "STANDARD") +
-                       ProfileFlight("A1", "A", "OWN"));
-    for (const char* name : {"C1", "C2"}) ASSERT_TRUE(ConvertFlightOpProfiles(Context(), true, name));
+                   testing::kFlights + ProfileFlight("S1", "D", "STANDARD") +
+                       ProfileFlight("S1", "D", "STANDARD") + ProfileFlight("S2", "D", "STANDARD") +
+                       ProfileFlight("A1", "D", "STANDARD") + ProfileFlight("A1", "A", "OWN"));
+    for (const char* name : {"C1", "C2"})
+        ASSERT_TRUE(ConvertFlightOpProfiles(Context(), true, name));
 
     EXPECT_EQ(Column(TableRows(folders_.newStudy / "C1" / "ops_flt.dbf"), 2),
               (std::vector<std::string>{"STANDA_U", "STANDA_U", "STANDA_U", "STANDA_U", "OWN"}));
-    const std::string line = "\tAll of the APX standard aircraft substituted for the 'S1' do not contain matching profiles.\n";
-    EXPECT_EQ(log_.blocks.at(0), (folders_.newStudy / "C1" / "ops_flt.dbf").string() + ":\n" + line);
+    const std::string line =
+        "\tAll of the APX standard aircraft substituted for the 'S1' do not contain matching "
+        "profiles.\n";
+    EXPECT_EQ(log_.blocks.at(0),
+              (folders_.newStudy / "C1" / "ops_flt.dbf").string() + ":\n" + line);
     const std::string warning =
-        "One or more substitutions in \"ops_flt.dbf\" do not contain matching profiles for all substituted APX "
-        "standard aircraft. All aircraft representing a given substitution must have matching profiles in order to "
+        "One or more substitutions in \"ops_flt.dbf\" do not contain matching profiles for all "
+        "substituted APX "
+        "standard aircraft. All aircraft representing a given substitution must have matching "
+        "profiles in order to "
         "run the APX.\nError information can be viewed in the version.txt file.\n";
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{warning, warning}));
 }
@@ -331,8 +373,9 @@ TEST_F(CaseProfileStepTest, AnUnreadableFlightTableIsNamedAndLeftAsItWas) {
     fs::create_directories(folders_.newStudy / "C2");
     testing::WriteBytes(folders_.newStudy / "C2" / "ops_flt.dbf", {'x', 'y'});
     EXPECT_FALSE(ConvertFlightOpProfiles(Context(), true, "C2"));
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot open \"" +
-                                                   (folders_.newStudy / "C2" / "ops_flt.dbf").string() + "\""});
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"Cannot open \"" +
+                                       (folders_.newStudy / "C2" / "ops_flt.dbf").string() + "\""});
     EXPECT_EQ(fs::file_size(folders_.newStudy / "C2" / "ops_flt.dbf"), 2u);
     EXPECT_TRUE(log_.blocks.empty());
 }
@@ -340,7 +383,8 @@ TEST_F(CaseProfileStepTest, AnUnreadableFlightTableIsNamedAndLeftAsItWas) {
 // G1 is flown by X1, whose study profile was renamed, and by X2, which flew the standard one.
 TEST_F(CaseProfileStepTest, AGroupOfARenamedProfileGetsItAndTheStandardProfileItNeedsOnce) {
     ProfileLists& profiles = lists_.profiles;
-    AddProfile(profiles.StudyCivilProfiles, "X1", "D", "STANDARD").SetSlot(ProfileListEntry::kProfile, "STANDA_U");
+    AddProfile(profiles.StudyCivilProfiles, "X1", "D", "STANDARD")
+        .SetSlot(ProfileListEntry::kProfile, "STANDA_U");
     AddProfile(profiles.StdCivilProfiles, "X2", "D", "STANDARD", "1", "123000");
     AddStandardSteps("X2", "D", "STANDARD", 5);
     AddGroupMember(lists_.groups.GroupsByGroup, "G1", "X1", "G1");
@@ -350,7 +394,9 @@ TEST_F(CaseProfileStepTest, AGroupOfARenamedProfileGetsItAndTheStandardProfileIt
     WriteTable(folders_.newStudy / "procedur.dbf", kProcedureText);
     for (const char* name : {"C1", "C2"}) {
         WriteTable(folders_.newStudy / name / "grp_pct.dbf",
-                   kGroupPercentText + "G1\t27\tD\tDW\tSTANDARD\t100.00\t100.00\t100.00\nG2\t27\tD\tDW\tSTANDARD\t100.00\t100.00\t100.00\n");
+                   kGroupPercentText +
+                       "G1\t27\tD\tDW\tSTANDARD\t100.00\t100.00\t100."
+                       "00\nG2\t27\tD\tDW\tSTANDARD\t100.00\t100.00\t100.00\n");
         WriteTable(folders_.newStudy / name / "ops_aprt.dbf",
                    kAirportOpText + "X1\tD\t1\t1.0\t0.0\t0.0\nX2\tD\t1\t1.0\t0.0\t0.0\n");
     }
@@ -361,9 +407,11 @@ TEST_F(CaseProfileStepTest, AGroupOfARenamedProfileGetsItAndTheStandardProfileIt
     }
     EXPECT_EQ(Column(TableRows(folders_.newStudy / "C2" / "grp_pct.dbf"), 4),
               (std::vector<std::string>{"STANDA_U", "STANDARD"}));
-    EXPECT_EQ(log_.blocks.at(0), (folders_.newStudy / "C1" / "grp_pct.dbf").string() + ":\n\tConverted 2 record(s).\n");
-    EXPECT_EQ(TableRows(folders_.newStudy / "profile.dbf"),
-              (Rows{{"X1", "D", "STANDA_U", "1", "90000"}, {"X2", "D", "STANDA_U", "1", "123000"}}));
+    EXPECT_EQ(log_.blocks.at(0), (folders_.newStudy / "C1" / "grp_pct.dbf").string() +
+                                     ":\n\tConverted 2 record(s).\n");
+    EXPECT_EQ(
+        TableRows(folders_.newStudy / "profile.dbf"),
+        (Rows{{"X1", "D", "STANDA_U", "1", "90000"}, {"X2", "D", "STANDA_U", "1", "123000"}}));
     const Rows steps = TableRows(folders_.newStudy / "procedur.dbf");
     ASSERT_EQ(steps.size(), 5u);
     for (const auto& row : steps) EXPECT_EQ(row.at(0) + " " + row.at(2), "X2 STANDA_U");

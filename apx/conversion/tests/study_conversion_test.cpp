@@ -2,6 +2,9 @@
 // study of the previous version, with a host that answers for the windows.
 #include "apx/conversion/study_conversion.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "apx/conversion/tests/conversion_test_support.h"
 
 namespace apx::conversion {
@@ -79,7 +82,7 @@ TEST_F(StudyConversionTest, DemoStudyBecomesACurrentStudyInANewFolder) {
     EXPECT_EQ(log_.blocks.front(), "Converting APX study 6.0 data to version 7.0  \n" +
                                        (converted_ / "version.txt").string() + "\n");
     EXPECT_EQ(log_.blocks.back(), "Your study was successfully converted to APX 7.0.");
-    EXPECT_EQ(Log().find("Errors reported"), std::string::npos);
+    EXPECT_EQ(Log().find("The following errors were reported"), std::string::npos);
     EXPECT_EQ(host_.logPath, (converted_ / "version.txt").string());
     EXPECT_EQ(host_.processFolder, converted_);
     EXPECT_NE(Log().find("Created a scenario 'SCENARIO_CASE1' for case 'CASE1'.\n"
@@ -134,31 +137,121 @@ TEST_F(StudyConversionTest, ANewFolderThatIsNoValidPathKeepsItsLogInTheDataFolde
     EXPECT_TRUE(fs::exists(root_ / "odd*folder" / "study" / "study.apx"));
 }
 
-// The steps' error boxes do not stop the conversion; their count is told before the last line.
-TEST_F(StudyConversionTest, ErrorBoxesOfTheStepsAreCountedInTheLog) {
+// The steps' error boxes do not stop the conversion, but it is no success: the log names every
+// error before its last line, and the closing box says how many there were, which, and where
+// the log is.
+TEST_F(StudyConversionTest, ErrorBoxesOfTheStepsAreNamedInTheLogAndTheClosingBox) {
     for (const char* table : {"runway.dbf", "track.dbf"})
         testing::WriteBytes(old_ / table, {'n', 'o', 't'});
     boxes_.answer(IDNO);
-    ASSERT_EQ(Convert(), kConverted);
+    ASSERT_EQ(Convert(), kConvertedWithErrors);
+    const std::string track = "Cannot open \"" + (old_ / "track.dbf").string() + "\"";
+    const std::string runway = "Cannot open \"" + (old_ / "runway.dbf").string() + "\"";
     EXPECT_EQ(BoxTexts(),
-              (std::vector<std::string>{BoxTexts().at(0), kDemoSubstitutionQuestion,
-                                        "Cannot open \"" + (old_ / "track.dbf").string() + "\"",
-                                        "Cannot open \"" + (old_ / "runway.dbf").string() + "\""}));
+              (std::vector<std::string>{BoxTexts().at(0), kDemoSubstitutionQuestion, track, runway,
+                                        "The conversion of your study to APX 7.0 finished with 2 "
+                                        "error(s). These tables were not "
+                                        "converted, or not converted whole:\n" +
+                                            track + "\n" + runway + "\nThe conversion log is \"" +
+                                            (converted_ / "version.txt").string() + "\"."}));
+    EXPECT_EQ(boxes_.messages().back().caption, "WARNING");
     ASSERT_GE(log_.blocks.size(), 2u);
-    EXPECT_EQ(log_.blocks[log_.blocks.size() - 2], "Errors reported during the conversion: 2\n");
-    EXPECT_EQ(log_.blocks.back(), "Your study was successfully converted to APX 7.0.");
+    EXPECT_EQ(log_.blocks[log_.blocks.size() - 2],
+              "**********************************\nThe following errors were reported during the "
+              "conversion; the "
+              "tables they name were not converted, or not converted "
+              "whole:\n**********************************\n\t" +
+                  track + "\n\t" + runway + "\n");
+    EXPECT_EQ(log_.blocks.back(), "Your study was converted to APX 7.0 with 2 error(s).");
+    EXPECT_EQ(Log().find("successfully"), std::string::npos);
 }
 
+// The flight operations of the older case cut short (its header counts 13 records, the file
+// holds 5): the table is reported damaged, the steps that read it cannot open it, and the log
+// and the closing box name it. The older study stays as it was.
+TEST_F(StudyConversionTest, ACutOperationsTableIsNamedAndTheOlderStudyStaysAsItWas) {
+    const fs::path flights = old_ / "CASE1" / "ops_flt.dbf";
+    testing::CutTable(flights, 5);
+    const auto before = apx::testing::readFilesBelow(old_);
+    boxes_.answer(IDNO);
+    ASSERT_EQ(Convert(), kConvertedWithErrors);
+    const std::string closing = BoxTexts().back();
+    EXPECT_EQ(closing.rfind("The conversion of your study to APX 7.0 finished with ", 0), 0u)
+        << closing;
+    EXPECT_NE(closing.find("Cannot open \"" + flights.string() + "\""), std::string::npos)
+        << closing;
+    EXPECT_NE(closing.find("DBF file '" + flights.string() +
+                           "' is damaged: its header counts 13 records, the file holds 5"),
+              std::string::npos)
+        << closing;
+    EXPECT_NE(closing.find((converted_ / "version.txt").string()), std::string::npos) << closing;
+    EXPECT_NE(
+        log_.blocks.at(log_.blocks.size() - 2).find("\tCannot open \"" + flights.string() + "\""),
+        std::string::npos)
+        << Log();
+    EXPECT_EQ(log_.blocks.back().rfind("Your study was converted to APX 7.0 with ", 0), 0u);
+    EXPECT_EQ(apx::testing::readFilesBelow(old_), before);
+}
+
+// The run results the new version no longer reads stay with the older study: in its folder,
+// its case folders (in any letter case) and its output setup folders. Other files are copied.
 TEST_F(StudyConversionTest, CopyAllKeepsEveryFileButTheRunResultsAndFollowsNoLink) {
     testing::WriteBytes(old_ / "notes" / "readme.txt", {'x'});
     testing::WriteBytes(root_ / "outside" / "secret.txt", {'s'});
     fs::create_directory_symlink(root_ / "outside", old_ / "linked");
     fs::create_symlink(root_ / "outside" / "secret.txt", old_ / "notes" / "secret.txt");
+    const std::vector<std::string> caseResults = {
+        "status.dat",   "report.txt",   "ops_calc.dbf", "ops_err.txt",  "flight.pth",
+        "flt_err.txt",  "flight.txt",   "grid",         "grid.mn",      "grid.mx",
+        "grid.ta",      "contour",      "contour.mn",   "contour.mx",   "contour.ta",
+        "grid_dtl.dbf", "GRID_STD.DBF", "pop_nois.dbf", "loc_nois.dbf", "_rwy_trk.bin",
+        "flight.err",   "ops_calc.err"};
+    const std::vector<std::string> studyResults = {"apxerror.txt", "track.opt", "lut.dat"};
+    const std::vector<std::string> outputResults = {"contours.dat", "zontra.grd", "screening.bin"};
+    const std::string output = TableRows(old_ / "output.dbf").at(0).at(0);
+    for (const std::string& file : caseResults) testing::WriteBytes(old_ / "CASE1" / file, {'r'});
+    for (const std::string& file : studyResults) testing::WriteBytes(old_ / file, {'r'});
+    for (const std::string& file : outputResults) testing::WriteBytes(old_ / output / file, {'r'});
+    testing::WriteBytes(old_ / "CASE1" / "notes.txt", {'n'});
+    const auto before = apx::testing::readFilesBelow(old_);
     boxes_.answer(IDYES);
-    ASSERT_EQ(Convert(), kConverted);
+    ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
     EXPECT_TRUE(fs::exists(converted_ / "notes" / "readme.txt"));
+    EXPECT_TRUE(fs::exists(converted_ / "CASE1" / "notes.txt"));
     EXPECT_FALSE(fs::exists(fs::symlink_status(converted_ / "linked")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(converted_ / "notes" / "secret.txt")));
+    for (const std::string& file : caseResults)
+        EXPECT_FALSE(fs::exists(converted_ / "CASE1" / file)) << file;
+    for (const std::string& file : studyResults)
+        EXPECT_FALSE(fs::exists(converted_ / file)) << file;
+    for (const std::string& file : outputResults)
+        EXPECT_FALSE(fs::exists(converted_ / output / file)) << file;
+    EXPECT_EQ(apx::testing::readFilesBelow(old_), before);
+}
+
+// The previous header had no helicopter list: the converted study lists the helicopters of its
+// helicopter table and those its cases fly that this table or the standard data hold.
+TEST_F(StudyConversionTest, TheHelicoptersOfTheTablesAreListed) {
+    boxes_.answer(IDNO);
+    ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
+    EXPECT_EQ(testing::SettingsLine(converted_ / "study.csv", "HELICOPTERS"),
+              "HELICOPTERS, 2, HELO01, HELO02");
+
+    fs::remove_all(converted_);
+    testing::WriteTable(old_ / "helicopter.dbf",
+                        "HELO:C:12\tDESCRIP:C:40\nOWNHEL\tOwn helicopter\n");
+    const std::string operations =
+        "ACFT:C:12\tOP:C:1\tPROFILE:C:8\tSTAGE:C:1\tRWY:C:8\tTRACK:C:8\tDAY:N:11:6\tEVENING:N:11:"
+        "6\tNIGHT:N:11:6\n";
+    testing::WriteTable(old_ / "CASE1" / "ops_helo.dbf",
+                        operations +
+                            "HELO02\tD\tSTANDARD\t1\tH1\tHD\t1.0\t0.0\t0.0\n"
+                            "NOSUCH\tD\tSTANDARD\t1\tH1\tHD\t1.0\t0.0\t0.0\n"
+                            "HELO02\tA\tSTANDARD\t1\tH1\tHA\t1.0\t0.0\t0.0\n");
+    boxes_.answer(IDNO);
+    ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
+    EXPECT_EQ(testing::SettingsLine(converted_ / "study.csv", "HELICOPTERS"),
+              "HELICOPTERS, 2, HELO02, OWNHEL");
 }
 
 TEST_F(StudyConversionTest, OutputSetupIdentifierLeavingTheStudyFailsTheConversion) {
@@ -197,6 +290,34 @@ TEST_F(StudyConversionTest, UnreadableHeaderStopsBeforeAnyFolder) {
               std::vector<std::string>{"Error reading \"study.apx\" or \"study.csv\"."});
     EXPECT_TRUE(newFolder_.empty());
     EXPECT_FALSE(fs::exists(converted_));
+}
+
+// A header whose origin no study could open on is refused before anything is written.
+TEST_F(StudyConversionTest, AHeaderOfNoStudyCentreStopsBeforeAnyFolder) {
+    const std::string text = apx::testing::readFile(old_ / "study.apx");
+    const std::vector<std::uint8_t> header(text.begin(), text.end());
+    // The origin follows the description and the airport, each a length byte and its text.
+    const size_t description = header.at(8);
+    const size_t latitude = 10 + description + header.at(9 + description);
+    const double kDegree = M_PI / 180.0;
+    const std::pair<double, double> origins[] = {{39.75 * kDegree, std::nan("")},
+                                                 {74.0 * kDegree, -98.5 * kDegree},
+                                                 {39.75 * kDegree, 181.0 * kDegree}};
+    for (const auto& [lat, lon] : origins) {
+        SCOPED_TRACE(std::to_string(lat) + ", " + std::to_string(lon));
+        std::vector<std::uint8_t> bytes = header;
+        std::memcpy(bytes.data() + latitude, &lat, sizeof lat);
+        std::memcpy(bytes.data() + latitude + 8, &lon, sizeof lon);
+        testing::WriteBytes(old_ / "study.apx", bytes);
+        const auto before = apx::testing::readFilesBelow(old_);
+        boxes_ = platform::ScriptedMessageSink();
+        EXPECT_EQ(Convert(), kPreviousStudyUnreadable);
+        EXPECT_EQ(BoxTexts(),
+                  std::vector<std::string>{"Error reading \"study.apx\" or \"study.csv\"."});
+        EXPECT_TRUE(newFolder_.empty());
+        EXPECT_FALSE(fs::exists(converted_));
+        EXPECT_EQ(apx::testing::readFilesBelow(old_), before);
+    }
 }
 
 TEST_F(StudyConversionTest, MissingSystemTableStopsTheConversion) {
@@ -311,6 +432,44 @@ TEST_F(StudyStandardDataTest, AProcedureTheStudyHoldsIsNotAppendedAgain) {
     EXPECT_NE(Log().find(std::string(kAddedHeading) + "\tNone.\n"), std::string::npos) << Log();
 }
 
+// The standard data's own change table moves a standard military airplane that the previous
+// version kept with the civil ones into the military tables: its aircraft record, its list
+// and its flights.
+TEST_F(StudyStandardDataTest, AStandardMilitaryAirplaneBecomesMilitary) {
+    UseAircraft("JETLG1, JETSM1, TPROP1, PISTN1, MILJET1");
+    testing::WriteTable(old_ / "aircraft.dbf",
+                        testing::kDemoAircraft + testing::kStandardMilitaryAircraft);
+    const fs::path flights = old_ / "CASE1" / "ops_flt.dbf";
+    const testing::Rows before = TableRows(flights);
+    std::string table = testing::kFlights;
+    for (const auto& row : before) {
+        for (size_t f = 0; f < row.size(); ++f)
+            table += row[f] + (f + 1 < row.size() ? "\t" : "\n");
+    }
+    table +=
+        "MILJET1\tD\tNOISEMAP\t1\t27\tDW\t1.000000\t0.000000\t0.000000\n"
+        "MILJET1\tA\tNOISEMAP\t1\t27\tAS\t1.000000\t0.000000\t0.000000\n";
+    testing::WriteTable(flights, table);
+    boxes_.answer(IDNO);
+    ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
+
+    const fs::path settings = converted_ / "study.csv";
+    EXPECT_EQ(testing::SettingsLine(settings, "MILITARY_AIRCRAFT"),
+              "MILITARY_AIRCRAFT, 1, MILJET1");
+    EXPECT_EQ(testing::SettingsLine(settings, "CIVIL_AIRCRAFT"),
+              "CIVIL_AIRCRAFT, 4, JETLG1, JETSM1, PISTN1, TPROP1");
+    // Equal to the standard airplane, it keeps no record of the study's own.
+    EXPECT_TRUE(TableRows(converted_ / "milacft.dbf").empty());
+    const testing::Rows military = TableRows(converted_ / "CASE1" / "milops_flt.dbf");
+    ASSERT_EQ(military.size(), 2u);
+    EXPECT_EQ(testing::Column(military), (std::vector<std::string>{"MILJET1", "MILJET1"}));
+    EXPECT_EQ(testing::Column(military, 1), (std::vector<std::string>{"A", "D"}));
+    const std::vector<std::string> civil =
+        testing::Column(TableRows(converted_ / "CASE1" / "ops_flt.dbf"));
+    EXPECT_EQ(std::ranges::count(civil, "MILJET1"), 0);
+    EXPECT_EQ(civil.size(), before.size());
+}
+
 TEST_F(StudyStandardDataTest, AnAircraftChangeOfAnUnknownTypeStopsTheConversion) {
     UseArchiveTables(
         {{"AcftChange.dbf", std::string(testing::kChangeLayout) + "OLD1\t\tNEW1\tX\n"}});
@@ -346,7 +505,7 @@ TEST_F(StudyStandardDataTest, NoiseTablesAreSplitByKindAndRenamedCurvesMove) {
     fs::remove(host_.program / "sys_data" / "npd_curv.dbf");
     programBefore_ = apx::testing::readFilesBelow(host_.program);
     boxes_.answer(IDNO);
-    ASSERT_EQ(Convert(), kConverted) << ::testing::PrintToString(BoxTexts());
+    ASSERT_EQ(Convert(), kConvertedWithErrors) << ::testing::PrintToString(BoxTexts());
 
     EXPECT_EQ(BoxTexts().at(1),
               "Cannot open \"" + (host_.program / "sys_data" / "npd_curv.dbf").string() + "\"");
@@ -366,8 +525,11 @@ TEST_F(StudyStandardDataTest, NoiseTablesAreSplitByKindAndRenamedCurvesMove) {
         std::string::npos)
         << Log();
     ASSERT_GE(log_.blocks.size(), 2u);
-    EXPECT_EQ(log_.blocks[log_.blocks.size() - 2], "Errors reported during the conversion: 1\n");
-    EXPECT_EQ(log_.blocks.back(), "Your study was successfully converted to APX 7.0.");
+    EXPECT_NE(
+        log_.blocks[log_.blocks.size() - 2].find(
+            "\tCannot open \"" + (host_.program / "sys_data" / "npd_curv.dbf").string() + "\"\n"),
+        std::string::npos);
+    EXPECT_EQ(log_.blocks.back(), "Your study was converted to APX 7.0 with 1 error(s).");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The table frame and the table copies, on small older studies made from text.
+#include "apx/conversion/table_copies.h"
+
 #include <sys/stat.h>
 
-#include "apx/conversion/table_copies.h"
 #include "apx/conversion/tests/conversion_test_support.h"
 #include "apx/core/tests/dbf_test_support.h"
 
@@ -17,10 +18,12 @@ using testing::TableRows;
 
 // The templates of the current layout, as the program folder holds them.
 const char* const kOutputLayout =
-    "OUTPUT:C:40\tMETRIC:C:6\tTYPE:C:1\tSCEN1:C:40\tSCEN2:C:40\tSCEN3:C:40\tSCEN4:C:40\tSCEN5:C:40\t"
+    "OUTPUT:C:40\tMETRIC:C:6\tTYPE:C:1\tSCEN1:C:40\tSCEN2:C:40\tSCEN3:C:40\tSCEN4:C:40\tSCEN5:C:"
+    "40\t"
     "LOW:N:6:1\tHIGH:N:6:1\tSTEP:N:6:1\tEXTRA:C:4\n";
 const char* const kGridLayout =
-    "GRID:C:8\tTYPE:C:1\tX:N:9:4\tY:N:9:4\tANGLE:N:5:1\tDIST_I:N:8:4\tDIST_J:N:8:4\tNUM_I:N:3\tNUM_J:N:3\t"
+    "GRID:C:8\tTYPE:C:1\tX:N:9:4\tY:N:9:4\tANGLE:N:5:1\tDIST_I:N:8:4\tDIST_J:N:8:4\tNUM_I:N:3\tNUM_"
+    "J:N:3\t"
     "THRESH:N:5:1\tRELATIVE:C:1\tDELTA:N:5:1\tPERCENT:C:1\tREF_TIME:N:5:2\tXY_ENTRY:C:1\n";
 const char* const kRunwayLayout = "RWY1:C:8\tRWY2:C:8\tAIRPORT:C:4\tWIDTH:N:3\tRUNWAY:C:1\n";
 const char* const kTrackLayout =
@@ -52,16 +55,19 @@ protected:
 TEST_F(TableCopyTest, OutputSetupsNameTheScenariosMadeFromTheirCases) {
     // The previous layout: case names where scenario names now stand.
     WriteTable(Old("output.dbf"),
-               "OUTPUT:C:40\tMETRIC:C:6\tTYPE:C:1\tCASE1:C:40\tCASE2:C:40\tCASE3:C:40\tCASE4:C:40\tCASE5:C:40\t"
+               "OUTPUT:C:40\tMETRIC:C:6\tTYPE:C:1\tCASE1:C:40\tCASE2:C:40\tCASE3:C:40\tCASE4:C:"
+               "40\tCASE5:C:40\t"
                "LOW:N:6:1\tHIGH:N:6:1\tSTEP:N:6:1\n"
                "OUT1\tDNL\tS\tc1\t-none-\t-NONE-\tCase 2\t\t65.0\t75.0\t5.0\n"
-               "OUT2\tSEL\tD\t" + std::string(35, 'L') + "\t-None-\tX\tY\tZ\t60.0\t80.0\t10.0\n");
+               "OUT2\tSEL\tD\t" +
+                   std::string(35, 'L') + "\t-None-\tX\tY\tZ\t60.0\t80.0\t10.0\n");
     EXPECT_TRUE(ConvertLayoutTable(false, "output.dbf", folders_, "NOCASE"));
     EXPECT_TRUE(BoxTexts().empty());
     const Rows rows = TableRows(New("output.dbf"));
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"OUT1", "DNL", "S", "SCENARIO_C1", "-none-", "-NONE-",
-                                                 "SCENARIO_CASE 2", "", "65.0", "75.0", "5.0", ""}));
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{"OUT1", "DNL", "S", "SCENARIO_C1", "-none-", "-NONE-",
+                                        "SCENARIO_CASE 2", "", "65.0", "75.0", "5.0", ""}));
     // A scenario name is cut to the field's width; fields past 11 stay blank.
     EXPECT_EQ(rows[1][3], "SCENARIO_" + std::string(31, 'L'));
     EXPECT_EQ(rows[1][4], "-None-");
@@ -104,25 +110,38 @@ TEST_F(TableCopyTest, LayoutTableRefusals) {
     WriteTable(Old("pop_pts.dbf"), "POINT:C:15\nP1\n");  // no template for it
     EXPECT_FALSE(ConvertLayoutTable(false, "pop_pts.dbf", folders_, "NOCASE"));
     EXPECT_FALSE(ConvertLayoutTable(true, "grid.dbf", folders_, "../C1"));
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
-                              "Cannot open \"" + Old("loc_pts.dbf").string() + "\".",
-                              "Cannot copy \"" + New("pop_pts.dbf").string() + "\" to new directory.",
-                          }));
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{
+                  "Cannot open \"" + Old("loc_pts.dbf").string() + "\".",
+                  "Cannot copy \"" + New("pop_pts.dbf").string() + "\" to new directory.",
+              }));
     EXPECT_FALSE(fs::exists(New("pop_pts.dbf")));
 }
 
-TEST_F(TableCopyTest, RunwaysAreMarkedAndTracksCopiedByPosition) {
-    WriteTable(Old("runway.dbf"), "END1:C:8\tEND2:C:8\tAPT:C:4\tWIDTH:N:3\tOLD5:C:1\n09\t27\tXAPT\t150\tN\n04\t22\tXAPT\t100\t\n");
+// A runway is switched on; a helipad, stored as a runway whose second end is its name padded
+// to eight with '$' last, is switched off. An end that only looks like one stays a runway.
+TEST_F(TableCopyTest, RunwaysAreSwitchedOnHelipadsOffAndTracksCopiedByPosition) {
+    WriteTable(Old("runway.dbf"),
+               "END1:C:8\tEND2:C:8\tAPT:C:4\tWIDTH:N:3\tOLD5:C:1\n"
+               "09\t27\tXAPT\t150\tN\n"
+               "04\t22\tXAPT\t100\t\n"
+               "H1\tH1     $\tXAPT\t100\tY\n"
+               "HELIPAD1\tHELIPAD$\tXAPT\t50\t\n"
+               "H2\tH1     $\tXAPT\t50\t\n");
     WriteTable(Old("track.dbf"), std::string(kTrackLayout));
     EXPECT_EQ(ConvertRunwayTrackTable(process_, "track.dbf", folders_), 0);
     EXPECT_EQ(ConvertRunwayTrackTable(process_, "runway.dbf", folders_), 0);
     EXPECT_TRUE(BoxTexts().empty());
     ASSERT_EQ(log_.blocks.size(), 2u);
     EXPECT_EQ(log_.blocks[0], New("track.dbf").string() + ":\n\tNo records converted.\n");
-    EXPECT_EQ(log_.blocks[1], New("runway.dbf").string() + ":\n\tConverted 2 record(s).\n");
+    EXPECT_EQ(log_.blocks[1], New("runway.dbf").string() + ":\n\tConverted 5 record(s).\n");
     EXPECT_EQ(log_.senders[0], "Study Conversion");
     const Rows rows = TableRows(New("runway.dbf"));
-    EXPECT_EQ(rows, (Rows{{"09", "27", "XAPT", "150", "Y"}, {"04", "22", "XAPT", "100", "Y"}}));
+    EXPECT_EQ(rows, (Rows{{"09", "27", "XAPT", "150", "Y"},
+                          {"04", "22", "XAPT", "100", "Y"},
+                          {"H1", "H1     $", "XAPT", "100", "N"},
+                          {"HELIPAD1", "HELIPAD$", "XAPT", "50", "N"},
+                          {"H2", "H1     $", "XAPT", "50", "Y"}}));
 }
 
 TEST_F(TableCopyTest, RunwayTrackTableThatCannotBeReadGivesMinus99) {
@@ -130,7 +149,8 @@ TEST_F(TableCopyTest, RunwayTrackTableThatCannotBeReadGivesMinus99) {
     EXPECT_EQ(ConvertRunwayTrackTable(process_, "track.dbf", folders_), -99);
     // No old table at all: no box, and the new table stays, empty.
     EXPECT_EQ(ConvertRunwayTrackTable(process_, "runway.dbf", folders_), -99);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot open \"" + Old("track.dbf").string() + "\""});
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"Cannot open \"" + Old("track.dbf").string() + "\""});
     EXPECT_TRUE(log_.blocks.empty());
     EXPECT_TRUE(TableRows(New("runway.dbf")).empty());
     EXPECT_TRUE(TableRows(New("track.dbf")).empty());
@@ -161,7 +181,8 @@ public:
         oldTable.GetField(1, id);
         return id.str() != "DROP";
     }
-    void RenameFields(const core::DbfFile& oldTable, core::DbfFile& newTable, std::string& log) override {
+    void RenameFields(const core::DbfFile& oldTable, core::DbfFile& newTable,
+                      std::string& log) override {
         CString id;
         oldTable.GetField(1, id);
         if (id.str() == "OLD") {
@@ -173,17 +194,22 @@ public:
 };
 
 TEST_F(TableCopyTest, FrameCopiesKeptRecordsByPositionAndLogsOnce) {
-    WriteTemplate(folders_.program / "sys_dbf" / "acft.dbf", "ACFT_ID:C:12\tLABEL:C:4\tWEIGHT:N:8:1\tNEW:C:2\n");
+    WriteTemplate(folders_.program / "sys_dbf" / "acft.dbf",
+                  "ACFT_ID:C:12\tLABEL:C:4\tWEIGHT:N:8:1\tNEW:C:2\n");
     // Old names differ at every position; the numbers of field 2 go into a text field.
-    WriteTable(Old("acft.dbf"), "ID:C:15\tWT:N:6:2\tW:N:8:1\nOLD\t1.25\t100\nDROP\t2\t3\nOLD\t3\t4\nKEEP\t4\t5\n");
+    WriteTable(Old("acft.dbf"),
+               "ID:C:15\tWT:N:6:2\tW:N:8:1\nOLD\t1.25\t100\nDROP\t2\t3\nOLD\t3\t4\nKEEP\t4\t5\n");
     RenamingConverter converter;
     EXPECT_EQ(ConvertTable(process_, StudyTablePaths(folders_, "acft.dbf"), converter), 0);
     ASSERT_EQ(log_.blocks.size(), 1u);
-    EXPECT_EQ(log_.blocks[0], New("acft.dbf").string() +
-                                  ":\n\tThe identifier 'OLD' was changed to 'NEWNAME'.\n\tConverted 3 record(s).\n");
+    EXPECT_EQ(
+        log_.blocks[0],
+        New("acft.dbf").string() +
+            ":\n\tThe identifier 'OLD' was changed to 'NEWNAME'.\n\tConverted 3 record(s).\n");
     const Rows rows = TableRows(New("acft.dbf"));
     // A number copied into a text field is written with that field's width and decimals.
-    EXPECT_EQ(rows, (Rows{{"NEWNAME_LONG", "1", "100.0", ""}, {"NEWNAME_LONG", "3", "4.0", ""},
+    EXPECT_EQ(rows, (Rows{{"NEWNAME_LONG", "1", "100.0", ""},
+                          {"NEWNAME_LONG", "3", "4.0", ""},
                           {"KEEP", "4", "5.0", ""}}));
 }
 
@@ -198,7 +224,8 @@ TEST_F(TableCopyTest, FrameFailures) {
     testing::WriteBytes(New("acft.dbf"), {'x'});
     EXPECT_EQ(ConvertTable(process_, StudyTablePaths(folders_, "acft.dbf"), converter), -99);
     EXPECT_EQ(apx::testing::readFile(New("acft.dbf")), "x");
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot copy \"" + New("acft.dbf").string() + "\" to new directory."});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot copy \"" + New("acft.dbf").string() +
+                                                   "\" to new directory."});
     EXPECT_TRUE(log_.blocks.empty());
 }
 
@@ -214,7 +241,8 @@ TEST_F(TableCopyTest, RecordsThatCannotBeWrittenAreNotCounted) {
     }
     EXPECT_EQ(result, -99);
     ASSERT_EQ(boxes_.messages().size(), 1u);
-    EXPECT_NE(boxes_.messages()[0].text.find("An unrecoverable file write error has occurred"), std::string::npos);
+    EXPECT_NE(boxes_.messages()[0].text.find("An unrecoverable file write error has occurred"),
+              std::string::npos);
     EXPECT_NE(boxes_.messages()[0].text.find(New("track.dbf").string()), std::string::npos);
     ASSERT_EQ(log_.blocks.size(), 1u);
     EXPECT_EQ(log_.blocks[0], New("track.dbf").string() + ":\n\tNo records converted.\n");

@@ -42,13 +42,24 @@ std::filesystem::path BackupName(const std::filesystem::path& path) {
 
 bool DbfFile::Open(int mode, const char* path, const char* newPath) {
     Close();
-    m_damaged = false;
+    m_damaged = m_notRegular = m_emptyFile = false;
     if (path == nullptr || mode < kRead || mode > kCreate) return false;
     m_mode = mode;
     const std::filesystem::path source = ExistingFile(path);
     m_name = source.string();
-    m_file = std::fopen(m_name.c_str(), "rb");
-    if (m_file == nullptr || !ReadHeader()) {
+    if (m_refuseLinks) {
+        platform::InputStatus status;
+        m_file = platform::openRegularFile(source, "rb", status, nullptr, platform::Links::Refuse);
+        m_notRegular = status == platform::InputStatus::NotRegular;
+    } else {
+        m_file = std::fopen(m_name.c_str(), "rb");
+    }
+    if (m_file == nullptr) {
+        Forget();
+        return false;
+    }
+    if (!ReadHeader()) {
+        m_emptyFile = std::ftell(m_file) == 0 && std::feof(m_file);
         Forget();
         return false;
     }
@@ -167,7 +178,8 @@ bool DbfFile::Close() {
     bool ok = true;
     if (m_writer != nullptr && m_file != nullptr) {
         std::uint8_t count[4];
-        for (int i = 0; i < 4; ++i) count[i] = static_cast<std::uint8_t>(m_header.recordCount >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            count[i] = static_cast<std::uint8_t>(m_header.recordCount >> (8 * i));
         ok = SeekTo(4) && WriteBytes(count, sizeof count);
         std::uint8_t last = 0;
         m_lastIo = Io::Read;
@@ -222,7 +234,8 @@ bool DbfFile::ReadNext() {
     ++m_current;
     if (!more || m_file == nullptr || !m_header.HasRecordBuffer()) return false;
     if (!Continue(Io::Read)) return false;
-    if (std::fread(m_header.RecordData(), 1, m_header.recordSize, m_file) == m_header.recordSize) return true;
+    if (std::fread(m_header.RecordData(), 1, m_header.recordSize, m_file) == m_header.recordSize)
+        return true;
     m_lastIo = Io::None;
     return false;
 }
@@ -236,8 +249,7 @@ bool DbfFile::ReadNextLive() {
 bool DbfFile::ReadRecord(int i) {
     if (i < 0 || i >= GetRecordCount() || !SeekTo(RecordPosition(i))) return false;
     m_lastIo = Io::Read;
-    return std::fread(m_header.RecordData(), 1, m_header.recordSize, m_file) ==
-           m_header.recordSize;
+    return std::fread(m_header.RecordData(), 1, m_header.recordSize, m_file) == m_header.recordSize;
 }
 
 bool DbfFile::AppendRecord() {
@@ -252,7 +264,8 @@ bool DbfFile::AppendRecord() {
 }
 
 bool DbfFile::AppendRecordOf(const DbfFile& source) {
-    if (!source.m_header.HasRecordBuffer() || source.m_header.recordSize != m_header.recordSize) return false;
+    if (!source.m_header.HasRecordBuffer() || source.m_header.recordSize != m_header.recordSize)
+        return false;
     std::memcpy(m_header.RecordData(), source.m_header.RecordData(), m_header.recordSize);
     return AppendRecord();
 }
@@ -307,7 +320,8 @@ bool DbfFile::CopyRecordTo(DbfFile& dest) const {
     for (int n = 1; n <= GetFieldCount(); ++n) {
         const DbfFieldDescriptor* field = m_header.GetField(n);
         int m = 1;
-        while (m <= dest.GetFieldCount() && dest.m_header.GetField(m)->GetName() != field->GetName())
+        while (m <= dest.GetFieldCount() &&
+               dest.m_header.GetField(m)->GetName() != field->GetName())
             ++m;
         if (m > dest.GetFieldCount()) {
             allCopied = false;

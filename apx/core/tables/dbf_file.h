@@ -31,6 +31,13 @@ public:
     bool Open(int mode, const char* path, const char* newPath = nullptr);
     // The last Open refused the table as damaged (its message shown).
     bool IsDamaged() const { return m_damaged; }
+    // Later Opens read only a regular file that the path itself names: a link, a pipe or a
+    // device in its place is refused. For tables that others may have written.
+    void RefuseLinks() { m_refuseLinks = true; }
+    // The last Open refused what it found as not a regular file.
+    bool IsNotRegular() const { return m_notRegular; }
+    // The last Open found an empty file; nothing was shown.
+    bool IsEmptyFile() const { return m_emptyFile; }
     // Writes the record count and one end mark and puts the table in place. False when a
     // write failed: the table on disk is then the one before Open.
     bool Close();
@@ -96,6 +103,9 @@ private:
     Io m_lastIo = Io::None;
     bool Continue(Io io);
     bool m_damaged = false;
+    bool m_refuseLinks = false;
+    bool m_notRegular = false;
+    bool m_emptyFile = false;
     std::int32_t m_current = 0;
     DbfHeader m_header;
 };

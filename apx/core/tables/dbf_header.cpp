@@ -165,10 +165,15 @@ std::string DamagedTableText(const std::string& path, std::uint32_t counted, std
            " records, the file holds " + std::to_string(held);
 }
 
+std::string EmptyTableText(const std::string& path) {
+    return "DBF file '" + path + "' is damaged: it is empty";
+}
+
 void ReportDamagedTable(const std::string& path, const DbfHeader& header, std::int64_t firstRecord,
                         std::int64_t fileSize) {
-    platform::showMessage(DamagedTableText(path, header.recordCount, header.RecordsHeld(firstRecord, fileSize)),
-                          platform::loadString(IDS_FILE_READ_ERROR), MB_OK | MB_ICONEXCLAMATION);
+    platform::showMessage(
+        DamagedTableText(path, header.recordCount, header.RecordsHeld(firstRecord, fileSize)),
+        platform::loadString(IDS_FILE_READ_ERROR), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void DbfHeader::SetFieldChar(int n, char c) {

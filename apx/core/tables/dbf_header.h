@@ -96,6 +96,8 @@ private:
 // A table whose header counts records its file does not hold is refused as damaged, once,
 // with this message (the engines' wording); it is shown under "File read error".
 std::string DamagedTableText(const std::string& path, std::uint32_t counted, std::int64_t held);
+// The same for a table file that is empty.
+std::string EmptyTableText(const std::string& path);
 void ReportDamagedTable(const std::string& path, const DbfHeader& header, std::int64_t firstRecord,
                         std::int64_t fileSize);
 

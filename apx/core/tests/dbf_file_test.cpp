@@ -10,7 +10,8 @@ namespace {
 using testing::FieldSpec;
 using testing::TableSpec;
 
-const std::vector<FieldSpec> kScenarioFields{{"NAME", 'C', 8}, {"RATE", 'N', 6, 2}, {"COUNT", 'N', 4}};
+const std::vector<FieldSpec> kScenarioFields{
+    {"NAME", 'C', 8}, {"RATE", 'N', 6, 2}, {"COUNT", 'N', 4}};
 
 class DbfFileTest : public testing::TableFolderTest {
 protected:
@@ -57,13 +58,15 @@ TEST_F(DbfFileTest, NumbersIntoFields) {
         bool integer;
         const char* stored;
     } cases[] = {
-        {2, 2.5, false, "  2.50"},   {2, -0.126, false, " -0.13"}, {2, 12345.678, false, "12345."},
-        {3, 123456, true, "1234"},   {3, -7, true, "  -7"},
+        {2, 2.5, false, "  2.50"}, {2, -0.126, false, " -0.13"}, {2, 12345.678, false, "12345."},
+        {3, 123456, true, "1234"}, {3, -7, true, "  -7"},
     };
     for (const auto& c : cases) {
         f.BlankRecord();
-        if (c.integer) f.SetFieldInt(c.field, static_cast<int>(c.value));
-        else f.SetFieldDouble(c.field, c.value);
+        if (c.integer)
+            f.SetFieldInt(c.field, static_cast<int>(c.value));
+        else
+            f.SetFieldDouble(c.field, c.value);
         EXPECT_EQ(Field(f, c.field), c.stored) << c.value;
     }
     f.SetFieldChar(1, 'x');
@@ -72,7 +75,8 @@ TEST_F(DbfFileTest, NumbersIntoFields) {
 
 TEST_F(DbfFileTest, ReadsByIndexAndInOrder) {
     DbfFile f;
-    ASSERT_TRUE(f.Open(DbfFile::kRead, Write("t.dbf", {" ONE       1.50  12", " TWO      -2.25  -3"}).c_str()));
+    ASSERT_TRUE(f.Open(DbfFile::kRead,
+                       Write("t.dbf", {" ONE       1.50  12", " TWO      -2.25  -3"}).c_str()));
     EXPECT_EQ(f.GetRecordCount(), 2);
     EXPECT_EQ(f.GetFieldLength(2), 6);
     EXPECT_EQ(f.GetFieldLength(4), 0);
@@ -146,7 +150,8 @@ TEST_F(DbfFileTest, UpdateAppendsAndEndsWithOneEndMark) {
 // Reads and writes in turn each take up where the file stands: a record rewritten after it
 // was read leaves the next read at the record after it.
 TEST_F(DbfFileTest, ReadsAndWritesInTurnKeepTheirPlaces) {
-    const auto path = Write("t.dbf", {" ONE       1.50  12", " TWO       2.50  13", " THREE     3.50  14"});
+    const auto path =
+        Write("t.dbf", {" ONE       1.50  12", " TWO       2.50  13", " THREE     3.50  14"});
     DbfFile f;
     ASSERT_TRUE(f.Open(DbfFile::kUpdate, path.c_str()));
     CString text;
@@ -174,8 +179,9 @@ TEST_F(DbfFileTest, ReadsAndWritesInTurnKeepTheirPlaces) {
 // the table when closed, and none when dropped.
 TEST_F(DbfFileTest, StreamsRecordsIntoATableOfTheSameLayout) {
     std::vector<std::string> rows;
-    for (int i = 0; i < 600; ++i) rows.push_back(" ROW       1.50" + std::string(4 - std::to_string(i).size(), ' ') +
-                                                 std::to_string(i));
+    for (int i = 0; i < 600; ++i)
+        rows.push_back(" ROW       1.50" + std::string(4 - std::to_string(i).size(), ' ') +
+                       std::to_string(i));
     const auto path = Write("t.dbf", rows);
     const auto before = testing::ReadFile(path);
     for (const bool keep : {false, true}) {
@@ -234,7 +240,8 @@ TEST_F(DbfFileTest, FailedWriteLeavesTheTableAsItWas) {
 TEST_F(DbfFileTest, CreateFromAnotherTableUsesLowerCaseAndFindsNamesInAnyCase) {
     Write("TEMPLATE.DBF", {" ONE       1.50  12"});
     DbfFile f;
-    ASSERT_TRUE(f.Open(DbfFile::kCreate, (dir_ / "template.dbf").c_str(), (dir_ / "Result.DBF").c_str()));
+    ASSERT_TRUE(
+        f.Open(DbfFile::kCreate, (dir_ / "template.dbf").c_str(), (dir_ / "Result.DBF").c_str()));
     EXPECT_EQ(f.GetRecordCount(), 0);
     ASSERT_TRUE(f.Close());
     const auto bytes = testing::ReadFile(dir_ / "result.dbf");
@@ -247,8 +254,9 @@ TEST_F(DbfFileTest, CreateFromAnotherTableUsesLowerCaseAndFindsNamesInAnyCase) {
 TEST_F(DbfFileTest, CopiesRecordsByFieldName) {
     DbfFile from, to;
     ASSERT_TRUE(from.Open(DbfFile::kRead, Write("a.dbf", {" ONE       1.50  12"}).c_str()));
-    testing::WriteFile(dir_ / "b.dbf",
-                       testing::MakeTable({{{"COUNT", 'N', 5}, {"name", 'C', 2}, {"RATE", 'N', 7, 3}}}));
+    testing::WriteFile(
+        dir_ / "b.dbf",
+        testing::MakeTable({{{"COUNT", 'N', 5}, {"name", 'C', 2}, {"RATE", 'N', 7, 3}}}));
     ASSERT_TRUE(to.Open(DbfFile::kRead, (dir_ / "b.dbf").c_str()));
     ASSERT_TRUE(from.ReadRecord(0));
     EXPECT_FALSE(from.CopyRecordTo(to));  // "NAME" and "name" differ
@@ -267,6 +275,28 @@ TEST_F(DbfFileTest, RefusesDescriptorsReachingPastTheRecord) {
     testing::WriteFile(dir_ / "bad.dbf", bytes);
     DbfFile f;
     EXPECT_FALSE(f.Open(DbfFile::kRead, (dir_ / "bad.dbf").c_str()));
+}
+
+// A table others may have written is read only from the file its path names: a link there is
+// refused as not regular; an empty file is refused and said to be empty.
+TEST_F(DbfFileTest, ATableThatRefusesLinksReadsOnlyTheFileItself) {
+    const auto table = Write("part.dbf", {" ONE       1.50  12"});
+    std::filesystem::create_symlink(table, dir_ / "link.dbf");
+    testing::WriteFile(dir_ / "empty.dbf", {});
+    DbfFile f;
+    f.RefuseLinks();
+    EXPECT_FALSE(f.Open(DbfFile::kRead, (dir_ / "link.dbf").c_str()));
+    EXPECT_TRUE(f.IsNotRegular());
+    EXPECT_FALSE(f.IsEmptyFile());
+    EXPECT_FALSE(f.Open(DbfFile::kRead, (dir_ / "empty.dbf").c_str()));
+    EXPECT_FALSE(f.IsNotRegular());
+    EXPECT_TRUE(f.IsEmptyFile());
+    ASSERT_TRUE(f.Open(DbfFile::kRead, table.c_str()));
+    EXPECT_FALSE(f.IsNotRegular() || f.IsEmptyFile());
+    EXPECT_EQ(f.GetRecordCount(), 1);
+
+    DbfFile follows;
+    EXPECT_TRUE(follows.Open(DbfFile::kRead, (dir_ / "link.dbf").c_str()));
 }
 
 }  // namespace

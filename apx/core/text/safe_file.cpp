@@ -18,17 +18,20 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
-// The target's permissions, or those a new file gets under the process's umask.
+// The target's permissions, or those a new file gets under the process's umask. A link in
+// the target's place lends nothing: the file that replaces it is a new file.
 mode_t PermissionsFor(const std::filesystem::path& target) {
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
+    if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
 }
 
-bool CopyInto(std::FILE* to, const std::filesystem::path& from) {
-    std::FILE* in = std::fopen(from.c_str(), "rb");
+bool CopyInto(std::FILE* to, const std::filesystem::path& from,
+              apx::platform::Links links = apx::platform::Links::Follow) {
+    apx::platform::InputStatus status;
+    std::FILE* in = apx::platform::openRegularFile(from, "rb", status, nullptr, links);
     if (in == nullptr) return false;
     char buffer[65536];
     bool ok = true;
@@ -99,11 +102,15 @@ void SafeFileWriter::Discard() {
     }
 }
 
-bool CopyFileWhole(const std::filesystem::path& source, const std::filesystem::path& target) {
+bool CopyFileWhole(const std::filesystem::path& source, const std::filesystem::path& target,
+                   apx::platform::Links sourceLinks) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(source, ec)) return false;
+    const auto kind = sourceLinks == apx::platform::Links::Follow
+                          ? std::filesystem::status(source, ec)
+                          : std::filesystem::symlink_status(source, ec);
+    if (!std::filesystem::is_regular_file(kind)) return false;
     SafeFileWriter writer(target);
-    return writer.Open(false) && CopyInto(writer.File(), source) && writer.Commit();
+    return writer.Open(false) && CopyInto(writer.File(), source, sourceLinks) && writer.Commit();
 }
 
 std::filesystem::path TableFileForWriting(const std::filesystem::path& path) {

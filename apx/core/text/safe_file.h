@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/base/input_file.h"
+
 namespace apx::core {
 
 class SafeFileWriter {
@@ -32,8 +34,11 @@ private:
 };
 
 // Replaces `target` with a byte copy of `source` through a temporary file; false, with the
-// target untouched, when the source cannot be read or the copy cannot be written whole.
-bool CopyFileWhole(const std::filesystem::path& source, const std::filesystem::path& target);
+// target untouched, when the source is not a regular file, cannot be read or the copy
+// cannot be written whole. A link at the target is replaced, never written through; a
+// link at the source is followed only with Links::Follow.
+bool CopyFileWhole(const std::filesystem::path& source, const std::filesystem::path& target,
+                   apx::platform::Links sourceLinks = apx::platform::Links::Follow);
 
 // The path to write a table file to: an existing file of that name in any case, otherwise
 // the name in lower case in the same folder.

@@ -22,44 +22,9 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// Helipad H2 (the demo's H1 is in use) with a takeoff and a landing track, both helicopters
-// flying one departure and one approach profile.
-const char kHeliport[] =
-    "BEGIN.\n"
-    "FT.\n"
-    "RUNWAYS\n"
-    "RW H2 2000 1000\n"
-    "AIRCRAFT:\n"
-    "  ID        STAGES\n"
-    "AC HELO01\n"
-    "STAGE 1_DEP1\n"
-    "AC HELO02\n"
-    "STAGE 1_DEP1\n"
-    "PROFILES TAKEOFF\n"
-    "PF DEP1 SEGMENTS= 6 W 0\n"
-    "DISTANCES 0 0 0 1000 3000 10000\n"
-    "ALTITUDES 0 0 100 100 500 500\n"
-    "SPEEDS 30 10 20 60 80 80\n"
-    "THRUSTS GIDLE HIGE VASC ACLH ACLC LFLO\n"
-    "PROFILES APPROACH\n"
-    "PF APP1 SEGMENTS= 7\n"
-    "DISTANCES 8000 5000 2000 0 0 0 0\n"
-    "ALTITUDES 1000 1000 300 50 50 0 0\n"
-    "SPEEDS 80 80 60 15 10 15 30\n"
-    "THRUSTS LFLO APPR DCLD HIGE VDSC GIDLE GIDLE\n"
-    "TAKEOFFS\n"
-    "TRACK HD2 X H2 Y 90\n"
-    "STRAIGHT 6076.1155\n"
-    "RIGHT 180 H 3038.0577\n"
-    "STRAIGHT 12152.231\n"
-    "OPER HELO01 X 1_DEP1 D 2 N 1 GHDT 90 x 90\n"
-    "OPER HELO02 X 1_DEP1 D 1 GHDT 90 x 90\n"
-    "LANDINGS\n"
-    "TRACK HA2 X H2 Y 270\n"
-    "STRAIGHT 6076.1155\n"
-    "OPER HELO01 APPR_APP1 D 3 N 0.5 GHDA 270 x 270\n"
-    "OPER HELO02 APPR_APP1 D 1 GHDA 270 x 270\n"
-    "END.\n";
+// heliport.inp: helipad H2 (the demo's H1 is in use) with a takeoff and a landing track, both
+// helicopters flying one departure and one approach profile.
+const fs::path kHeliport = fs::path(APX_SOURCE_DIR) / "apx/import/tests/heliport.inp";
 
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -144,10 +109,9 @@ TEST_F(QrvHeliport, AHeliportIsImportedIntoTwoCasesAndFlightComputesThem) {
     const Strings demoOperations = Operations("CASE1");
     ASSERT_EQ(demoOperations.size(), 4u);
 
-    const fs::path file = WriteQrv("heliport.inp", kHeliport);
-    ImportThroughDialog(DialogInput(file.string()), [](CDialog& dlg) {
-        fwtest::ClickRow(&dlg, IDC_QRV_CASES, 1);
-    });
+    const fs::path file = WriteQrv("heliport.inp", ReadAll(kHeliport));
+    ImportThroughDialog(DialogInput(file.string()),
+                        [](CDialog& dlg) { fwtest::ClickRow(&dlg, IDC_QRV_CASES, 1); });
     ASSERT_TRUE(SawMessage("QRV data successfully imported.\n")) << Messages();
 
     EXPECT_EQ(RowsOf("runway.dbf", "H2"), Strings{"H2|H2     $|XDMO|0|N"});

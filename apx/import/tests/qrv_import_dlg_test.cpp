@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "apx/core/tests/dbf_test_support.h"
@@ -200,6 +201,87 @@ TEST_F(QrvImportDialog, TheClosingMessageCountsTheSkippedLines) {
     EXPECT_EQ(LastText(script),
               "QRV data imported.\n2 lines of the file could not be read and were skipped.\n");
     EXPECT_EQ(RowsOf("runway.dbf", "H2").size(), 1u);
+}
+
+// Every file of the study folder and its subfolders with its bytes.
+std::map<std::string, std::vector<unsigned char>> FilesOf(const fs::path& folder) {
+    std::map<std::string, std::vector<unsigned char>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] =
+                apx::core::testing::ReadFile(entry.path());
+    return files;
+}
+
+TEST_F(QrvImportDialog, AFileWithNothingUsableSaysSoAndChangesNoFile) {
+    StartStudy();
+    const std::string damaged =
+        std::string("\x01\x7f\xff QRV\0\n", 9) + "RUNWAYS\nRW\nTAKEOFFS\nTRACK\n";
+    int n = 0;
+    for (const std::string& text : {std::string(), std::string("BEGIN.\r\nEND.\r\n"), damaged}) {
+        SCOPED_TRACE(n);
+        const fs::path file = WriteQrv("nothing" + std::to_string(n++) + ".inp", text);
+        const auto before = FilesOf(study_);
+        const std::size_t shown = script.Messages().size();
+        ImportThroughDialog({file.string()});
+        ASSERT_EQ(script.Messages().size(), shown + 1) << Messages();
+        EXPECT_EQ(LastText(script), "The file holds no QRV data that could be imported.\n");
+        const auto after = FilesOf(study_);
+        for (const auto& [name, bytes] : after)
+            EXPECT_TRUE(before.count(name) != 0 && before.at(name) == bytes) << name << " written";
+        EXPECT_EQ(after.size(), before.size());
+    }
+}
+
+// Helipad H2 with a takeoff track flown by both helicopters, CASE1's counts given.
+std::string HeliportWithCounts(const char* day1, const char* day2) {
+    return std::string(
+               "BEGIN.\nFT.\nRUNWAYS\nRW H2 2000 1000\nAIRCRAFT:\n  ID        STAGES\n"
+               "AC HELO01\nSTAGE 1_DEP1\nAC HELO02\nSTAGE 1_DEP1\n"
+               "PROFILES TAKEOFF\nPF DEP1 SEGMENTS= 6 W 0\n"
+               "DISTANCES 0 0 0 1000 3000 10000\nALTITUDES 0 0 100 100 500 500\n"
+               "SPEEDS 30 10 20 60 80 80\nTHRUSTS GIDLE HIGE VASC ACLH ACLC LFLO\n"
+               "TAKEOFFS\nTRACK HD2 X H2 Y 90\nSTRAIGHT 6076.1155\n"
+               "OPER HELO01 X 1_DEP1 D ") +
+           day1 + " GHDT 90 x 90\nOPER HELO02 X 1_DEP1 D " + day2 + " GHDT 90 x 90\nEND.\n";
+}
+
+TEST_F(QrvImportDialog, ImportingAFileAgainAsksOnceAboutTheOperationsStored) {
+    StartStudy();
+    ImportThroughDialog({WriteQrv("first.inp", HeliportWithCounts("2", "1")).string()});
+    ASSERT_EQ(LastText(script), kSuccess) << Messages();
+    const Strings first = {"HELO01|D|DEP1|1|H2|HD2|2.000000|0.000000|0.000000",
+                           "HELO02|D|DEP1|1|H2|HD2|1.000000|0.000000|0.000000"};
+    const auto rows = [this] {
+        Strings out;
+        for (const char* helicopter : {"HELO01", "HELO02"})
+            for (const std::string& row : RowsOf("CASE1/ops_helo.dbf", helicopter))
+                if (row.find("|H2|") != std::string::npos) out.push_back(row);
+        return out;
+    };
+    ASSERT_EQ(rows(), first);
+    const std::string question =
+        "Operations of this file are already stored in the selected cases.\nDo you want to replace "
+        "them?";
+    const fs::path again = WriteQrv("again.inp", HeliportWithCounts("5", "3"));
+
+    // Kept: one question, and the case's operations file stays as it was.
+    const auto operations = apx::core::testing::ReadFile(Study("CASE1") / "ops_helo.dbf");
+    std::size_t before = script.Messages().size();
+    script.Answer(IDNO);
+    ImportThroughDialog({again.string()});
+    EXPECT_EQ(TextsSince(script, before), (Strings{question, kSuccess}));
+    EXPECT_EQ(script.Messages()[before].caption, "Import QRV File");
+    EXPECT_EQ(apx::core::testing::ReadFile(Study("CASE1") / "ops_helo.dbf"), operations);
+    EXPECT_EQ(rows(), first);
+
+    // Replaced: one question, and the file's counts.
+    before = script.Messages().size();
+    script.Answer(IDYES);
+    ImportThroughDialog({again.string()});
+    EXPECT_EQ(TextsSince(script, before), (Strings{question, kSuccess}));
+    EXPECT_EQ(rows(), (Strings{"HELO01|D|DEP1|1|H2|HD2|5.000000|0.000000|0.000000",
+                               "HELO02|D|DEP1|1|H2|HD2|3.000000|0.000000|0.000000"}));
 }
 
 TEST_F(QrvImportDialog, BrowseChoosesTheInputFile) {

@@ -48,6 +48,19 @@ const std::string kHeliportLines =
     "SPEEDS 80 80 60 15 15 30\n"
     "THRUSTS LFLO APPR DCLD DCLD GIDLE GIDLE\n";
 
+// H2 and HELO01 flying TX1 at stage 1, a departure and an approach of that id.
+const std::string kTaxiHeliportLines =
+    "BEGIN.\nFT.\nRUNWAYS\nRW H2 2000 1000\n"
+    "AIRCRAFT:\n  ID        STAGES\nAC HELO01\nSTAGE 1_TX1\n"
+    "PROFILES TAKEOFF\n"
+    "PF TX1 SEGMENTS= 4 W 4000\n"
+    "DISTANCES 0 0 0 500\nALTITUDES 0 0 5 5\nSPEEDS 30 20 15 15\n"
+    "THRUSTS GIDLE HIGE x TAXI\n"
+    "PROFILES APPROACH\n"
+    "PF TX1 SEGMENTS= 5\n"
+    "DISTANCES 500 0 0 0 0\nALTITUDES 5 5 0 0 0\nSPEEDS 15 20 10 10 0\n"
+    "THRUSTS TAXI HIGE x HIGE y\n";
+
 class QrvOps : public QrvStudy {
 protected:
     // The heliport lines and `sections` read into the study for the cases; X/Y mode.
@@ -58,6 +71,13 @@ protected:
         options.offsetMode = QrvImportOptions::kXYMode;
         options.selectedCases = cases;
         return Read(file, context_, options, skipped);
+    }
+    // A whole file of these lines read for CASE1; X/Y mode.
+    int ReadIntoCase1(const std::string& name, const std::string& text, int* skipped) {
+        QrvImportOptions options;
+        options.offsetMode = QrvImportOptions::kXYMode;
+        options.selectedCases = {"CASE1"};
+        return Read(WriteQrv(name, text), context_, options, skipped);
     }
     Strings CaseRows(const std::string& caseName, const std::string& key) const {
         return RowsOf(caseName + "/ops_helo.dbf", key);
@@ -290,30 +310,17 @@ TEST_F(QrvOps, AProfileNeedingMoreThan99StepsIsRefusedByNameWithItsOperations) {
 
 TEST_F(QrvOps, ATaxiFliesItsDepartureAndApproachAsOneProfileAndOtherHeadingsAsAVariant) {
     StartStudy();
-    const std::string taxiProfiles =
-        "BEGIN.\nFT.\nRUNWAYS\nRW H2 2000 1000\n"
-        "AIRCRAFT:\n  ID        STAGES\nAC HELO01\nSTAGE 1_TX1\n"
-        "PROFILES TAKEOFF\n"
-        "PF TX1 SEGMENTS= 4 W 4000\n"
-        "DISTANCES 0 0 0 500\nALTITUDES 0 0 5 5\nSPEEDS 30 20 15 15\n"
-        "THRUSTS GIDLE HIGE x TAXI\n"
-        "PROFILES APPROACH\n"
-        "PF TX1 SEGMENTS= 5\n"
-        "DISTANCES 500 0 0 0 0\nALTITUDES 5 5 0 0 0\nSPEEDS 15 20 10 10 0\n"
-        "THRUSTS TAXI HIGE x HIGE y\n"
-        "TAXIS\n"
-        "TRACK HX2 X H2 a b c 0\n"
-        "STRAIGHT 164\n"
-        "OPER HELO01 X 1_TX1 Y D 2\n"
-        "GHDT 10 a 20 b 30 c 40\n"
-        "OPER HELO01 X 1_TX1 Y D 1\n"
-        "GHDT 0 a 0 b 0 c 0\n"
-        "END.\n";
-    QrvImportOptions options;
-    options.offsetMode = QrvImportOptions::kXYMode;
-    options.selectedCases = {"CASE1"};
+    const std::string taxiProfiles = kTaxiHeliportLines +
+                                     "TAXIS\n"
+                                     "TRACK HX2 X H2 a b c 0\n"
+                                     "STRAIGHT 164\n"
+                                     "OPER HELO01 X 1_TX1 Y D 2\n"
+                                     "GHDT 10 a 20 b 30 c 40\n"
+                                     "OPER HELO01 X 1_TX1 Y D 1\n"
+                                     "GHDT 0 a 0 b 0 c 0\n"
+                                     "END.\n";
     int skipped = -1;
-    ASSERT_EQ(Read(WriteQrv("taxi.inp", taxiProfiles), context_, options, &skipped), 1) << Messages();
+    ASSERT_EQ(ReadIntoCase1("taxi.inp", taxiProfiles, &skipped), 1) << Messages();
     EXPECT_EQ(skipped, 0);
     EXPECT_TRUE(script.Messages().empty()) << Messages();
     EXPECT_EQ(RowsOf("track.dbf", "H2"), Strings{"H2|X|HX2|0|100.00|V|0.0"});
@@ -337,6 +344,48 @@ TEST_F(QrvOps, ATaxiFliesItsDepartureAndApproachAsOneProfileAndOtherHeadingsAsAV
         if (row.find("|X|") != std::string::npos) taxis.push_back(row);
     EXPECT_EQ(taxis, (Strings{"HELO01|X|TX1|1|H2|HX2|2.000000|0.000000|0.000000",
                               "HELO01|X|TX1_00|1|H2|HX2|1.000000|0.000000|0.000000"}));
+}
+
+TEST_F(QrvOps, ATaxiVariantTakesAnIdNoOtherKindHoldsAndAnApproachFlownAsALandingIsNoTaxisPair) {
+    StartStudy();
+    const std::string text =
+        kTaxiHeliportLines +
+        // The takeoffs make the variant TX1_00, the landings TX1_01: an id no kind holds.
+        "TAKEOFFS\nTRACK HD2 X H2 Y 90\nSTRAIGHT 6076.1155\n"
+        "OPER HELO01 X 1_TX1 D 1 GHDT 90 x 90\n"
+        "OPER HELO01 X 1_TX1 D 1 GHDT 180 x 180\n"
+        "LANDINGS\nTRACK HA2 X H2 Y 270\nSTRAIGHT 6076.1155\n"
+        "OPER HELO01 APPR_TX1 D 1 GHDA 270 x 270\n"
+        "OPER HELO01 APPR_TX1 D 1 GHDA 45 x 45\n"
+        "TAXIS\nTRACK HX2 X H2 a b c 0\nSTRAIGHT 164\n"
+        // Other headings: a taxi variant, not the pair of TX1_00.
+        "OPER HELO01 X 1_TX1 Y D 2\n"
+        "GHDT 10 a 20 b 30 c 40\n"
+        // The profile's own headings: its approach is a landing's, no taxi's pair.
+        "OPER HELO01 X 1_TX1 Y D 4\n"
+        "GHDT 90 a 90 b 270 c 270\n"
+        "END.\n";
+    int skipped = -1;
+    ASSERT_EQ(ReadIntoCase1("kinds.inp", text, &skipped), 1) << Messages();
+    EXPECT_EQ(skipped, 1);
+    Strings taxiProfiles, taxiSteps, taxiOperations;
+    for (const std::string& row : RowsOf("prof_helo.dbf", "HELO01"))
+        if (row.rfind("HELO01|X|", 0) == 0) taxiProfiles.push_back(row);
+    for (const std::string& row : RowsOf("proc_helo.dbf", "HELO01"))
+        if (row.rfind("HELO01|X|", 0) == 0) taxiSteps.push_back(row);
+    for (const std::string& row : CaseRows("CASE1", "HELO01"))
+        if (row.find("|X|") != std::string::npos) taxiOperations.push_back(row);
+    EXPECT_EQ(taxiProfiles, Strings{"HELO01|X|TX1_02|1|5000|Y|N|10.0|20.0|30.0|40.0"});
+    // The departure's points followed by the approach's.
+    EXPECT_EQ(taxiSteps.size(), 6u) << ::testing::PrintToString(taxiSteps);
+    EXPECT_EQ(taxiOperations, Strings{"HELO01|X|TX1_02|1|H2|HX2|2.000000|0.000000|0.000000"});
+    Strings others;
+    for (const std::string& row : RowsOf("prof_helo.dbf", "HELO01"))
+        if (row.rfind("HELO01|X|", 0) != 0) others.push_back(row);
+    EXPECT_EQ(others, (Strings{"HELO01|A|TX1|1|5000|Y|N|0.0|0.0|270.0|270.0",
+                               "HELO01|A|TX1_01|1|5000|Y|N|0.0|0.0|45.0|45.0",
+                               "HELO01|D|TX1|1|4000|Y|N|90.0|90.0|0.0|0.0",
+                               "HELO01|D|TX1_00|1|4000|Y|N|180.0|180.0|0.0|0.0"}));
 }
 
 }  // namespace

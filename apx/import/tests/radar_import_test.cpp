@@ -196,6 +196,92 @@ TEST_F(RadarImport, TheCommandConvertsIntoItsFolderAndImportsIntoTheStudy) {
         EXPECT_NE(settings.find(line + "\r\n"), std::string::npos) << line << "\n" << settings;
 }
 
+TEST_F(RadarImport, AFileOfCarriageReturnsAloneIsImportedByItsLines) {
+    ASSERT_TRUE(Start());
+    std::string lines = kRadar3;
+    std::replace(lines.begin(), lines.end(), '\n', '\r');
+    FillSheet(Sheet(Csv(lines), out.string()));
+    script.Answer(IDOK);  // replace the study's records
+    ASSERT_TRUE(fwtest::SendCommand(ID_IMPORT_RADAR_TRACKS));
+    EXPECT_TRUE(EndsWith(
+        Log(), "\r\nProcessed 2 flights with 7 track points.\r\nImporting data for study " +
+                   study.string() + ".\r\n"))
+        << Log();
+    EXPECT_EQ(readFile(study / "_fp.bin").size(), 80u);
+    EXPECT_EQ(readFile(study / "_tk.bin").size(), 112u);
+}
+
+TEST_F(RadarImport, AConversionWithoutFlightsAsksBeforeTheStudyLosesItsTracks) {
+    ASSERT_TRUE(Start());
+    FillSheet(Sheet(Csv(kRadar3), out.string()));
+    script.Answer(IDOK);
+    ASSERT_TRUE(fwtest::SendCommand(ID_IMPORT_RADAR_TRACKS));
+    const std::string plans = readFile(study / "_fp.bin"), points = readFile(study / "_tk.bin");
+    ASSERT_EQ(plans.size(), 80u);
+    CRadarToBinDoc* doc = RadarLog();
+    ASSERT_NE(doc, nullptr);
+
+    // Flights without points: converted into nothing.
+    const std::string none =
+        "# nothing usable\n101,AAL1,B738,A,DFW,OKC,17L\n102,AAL2,B738,D,OKC,DFW,35R\n";
+    const std::string question =
+        "Warning|The converted file holds no radar flights: the study's radar tracks will be "
+        "replaced with none!\n "
+        "Do you want to proceed?";
+    FillSheet(Sheet(Csv(none), out.string()));
+    Answer(IDC_YES_TO_ALL);  // replace the converted files in their folder
+    script.Answer(IDCANCEL);
+    const std::size_t before = script.Texts().size();
+    EXPECT_FALSE(doc->Execute(TRUE));
+    ASSERT_GE(script.Texts().size(), before + 1);
+    EXPECT_EQ(script.Texts()[before], question);
+    EXPECT_EQ(readFile(out / "_fp.bin").size(), 0u);
+    EXPECT_EQ(readFile(study / "_fp.bin"), plans);
+    EXPECT_EQ(readFile(study / "_tk.bin"), points);
+    EXPECT_TRUE(EndsWith(Log(), "Processing stopped at your request.\r\n")) << Log();
+    EXPECT_TRUE(EndsWith(FrameTitle(*doc), " - Failed"));
+
+    // Confirmed, the study keeps no radar tracks.
+    FillSheet(Sheet(Csv(none), out.string()));
+    Answer(IDC_YES_TO_ALL);
+    script.Answer(IDOK);
+    EXPECT_TRUE(doc->Execute(TRUE));
+    EXPECT_EQ(script.Texts().back(), question);
+    EXPECT_EQ(readFile(study / "_fp.bin").size(), 0u);
+    EXPECT_EQ(readFile(study / "_tk.bin").size(), 0u);
+}
+
+TEST_F(RadarImport, APointValueNoFloatHoldsFailsTheRunAndLeavesTheStudysTracks) {
+    ASSERT_TRUE(Start());
+    FillSheet(Sheet(Csv(kRadar3), out.string()));
+    script.Answer(IDOK);
+    ASSERT_TRUE(fwtest::SendCommand(ID_IMPORT_RADAR_TRACKS));
+    const std::string plans = readFile(study / "_fp.bin"), points = readFile(study / "_tk.bin");
+    ASSERT_EQ(points.size(), 112u);
+    CRadarToBinDoc* doc = RadarLog();
+    ASSERT_NE(doc, nullptr);
+
+    for (const char* value : {"nan", "inf", "1e308"}) {
+        SCOPED_TRACE(value);
+        FillSheet(
+            Sheet(Csv(std::string("101,AAL1,B738,A,DFW,OKC,17L\n,") + value + ",1.0,2.0,3000\n"),
+                  out.string()));
+        Answer(IDC_YES_TO_ALL);  // replace the converted files in their folder
+        Answer(IDNO);            // stop at the error
+        Answer(IDYES);           // put _fp.bin back
+        Answer(IDYES);           // put _tk.bin back
+        EXPECT_FALSE(doc->Execute(TRUE));
+        EXPECT_NE(
+            Log().find(std::string("Error: The value ") + value + " is invalid (line 2).\r\n"),
+            std::string::npos)
+            << Log();
+        EXPECT_EQ(readFile(out / "_tk.bin"), points);
+        EXPECT_EQ(readFile(study / "_fp.bin"), plans);
+        EXPECT_EQ(readFile(study / "_tk.bin"), points);
+        EXPECT_TRUE(EndsWith(FrameTitle(*doc), " - Failed"));
+    }
+}
+
 TEST_F(RadarImport, SentAgainTheOpenLogComesBackAndAsksAgain) {
     ASSERT_TRUE(Start());
     FillSheet(Sheet(Csv(kRadar3), out.string(), false));

@@ -53,15 +53,20 @@ protected:
         if (!fwtest::SendCommand(ID_OPS_CIVIL_FLIGHTS)) return nullptr;
         auto* doc = dynamic_cast<COpsFltDoc*>(apx::app::DocumentLists::Current()->FindOpenDocument(
             RUNTIME_CLASS(COpsFltDoc), apx::app::kListStudy));
-        return doc != nullptr ? dynamic_cast<CFlightOpsForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CFlightOpsForm)))
+        return doc != nullptr ? dynamic_cast<CFlightOpsForm*>(
+                                    doc->GetViewOfClass(RUNTIME_CLASS(CFlightOpsForm)))
                               : nullptr;
     }
     static int RunFlightO(const fs::path& study) { return opstest::RunFlightO(study); }
-    static std::vector<std::string> LinesWith(const std::string& dump, const std::vector<std::string>& parts) {
+    static std::vector<std::string> LinesWith(const std::string& dump,
+                                              const std::vector<std::string>& parts) {
         return opstest::LinesWith(dump, parts);
     }
-    static std::vector<std::string> SortedLines(const std::string& text) { return opstest::SortedLines(text); }
-    static CTFlightOp Row(const char* aircraft, char code, const char* profile, const char* runway, const char* track) {
+    static std::vector<std::string> SortedLines(const std::string& text) {
+        return opstest::SortedLines(text);
+    }
+    static CTFlightOp Row(const char* aircraft, char code, const char* profile, const char* runway,
+                          const char* track) {
         CTFlightOp row(apx::core::kRecordUserData, false);
         row.SetAircraft(aircraft);
         row.opCode = code;
@@ -110,7 +115,8 @@ TEST_F(FlightOps, RelatedRecordsInUseAreNotDeletedAndRenamedAircraftTakeTheirRow
     end.SetKey("27      ", false);
     EXPECT_EQ(doc->DeleteRecordsWithKey(ends, &end, TRUE, nullptr), IDS_DEPENDENT_FAILED);
     ASSERT_FALSE(script.Messages().empty());
-    EXPECT_EQ(script.Messages().back().text, "Operation cannot be completed because the record is in use.");
+    EXPECT_EQ(script.Messages().back().text,
+              "Operation cannot be completed because the record is in use.");
     EXPECT_EQ(script.Messages().back().caption.rfind("Input error", 0), 0u);
     EXPECT_EQ(doc->GetRecordCount(), 13);
     // Deleting its runway is refused the same way, and the runway and its ends stay.
@@ -128,7 +134,8 @@ TEST_F(FlightOps, RelatedRecordsInUseAreNotDeletedAndRenamedAircraftTakeTheirRow
     const std::size_t shown = script.Messages().size();
     EXPECT_NE(runways->DeleteRecords(nullptr, doomed, TRUE, TRUE), 0u);
     ASSERT_GT(script.Messages().size(), shown);
-    EXPECT_EQ(script.Messages()[shown].text, "Operation cannot be completed because the record is in use.");
+    EXPECT_EQ(script.Messages()[shown].text,
+              "Operation cannot be completed because the record is in use.");
     EXPECT_EQ(runways->GetRecordCount(), static_cast<int>(found.size()));
     EXPECT_TRUE(ends->HasKey("27      "));
     EXPECT_EQ(doc->GetRecordCount(), 13);
@@ -139,7 +146,8 @@ TEST_F(FlightOps, RelatedRecordsInUseAreNotDeletedAndRenamedAircraftTakeTheirRow
 
     CAcftDoc* airplanes = Airplanes();
     ASSERT_NE(airplanes, nullptr);
-    apx::aircraft::CTAcft oldId(apx::core::kRecordUserData, false), newId(apx::core::kRecordUserData, false);
+    apx::aircraft::CTAcft oldId(apx::core::kRecordUserData, false),
+        newId(apx::core::kRecordUserData, false);
     oldId.SetId("JETSM1      ");
     newId.SetId("JETNEW      ");
     ASSERT_EQ(doc->RenameRecordKey(airplanes, &newId, &oldId, TRUE), 0u) << Messages();
@@ -176,15 +184,18 @@ TEST_F(FlightOps, ARetypedTouchAndGoTrackTakesItsRowsUnlessCircuitsFlyIt) {
         t.SetTrackId("TG      ");
         return t;
     };
-    const apx::airport::CTTrack touchAndGo = track('T'), departure = track('D'), overflight = track('V');
+    const apx::airport::CTTrack touchAndGo = track('T'), departure = track('D'),
+                                overflight = track('V');
 
     EXPECT_EQ(doc->RenameRecordKey(tracks, &departure, &touchAndGo, TRUE), IDS_DEPENDENT_FAILED);
-    EXPECT_EQ(script.Messages().back().text, "Operation cannot be completed because the record is in use.");
+    EXPECT_EQ(script.Messages().back().text,
+              "Operation cannot be completed because the record is in use.");
     EXPECT_TRUE(doc->HasKey("JETSM1      TSTANDARD127      TG      "));
 
     delete doc->GetIndex().Remove(circuit);
     // JETSM1 has no overflight profile.
-    EXPECT_EQ(doc->RenameRecordKey(tracks, &overflight, &touchAndGo, TRUE), IDS_OPERATION_CANNOT_COMPLETED_BECAUSE);
+    EXPECT_EQ(doc->RenameRecordKey(tracks, &overflight, &touchAndGo, TRUE),
+              IDS_OPERATION_CANNOT_COMPLETED_BECAUSE);
     EXPECT_EQ(script.Messages().back().text, "No profiles for the new operation type.");
     EXPECT_TRUE(doc->HasKey("JETSM1      TSTANDARD127      TG      "));
 
@@ -214,7 +225,8 @@ protected:
     };
     static void ReplaceKeys(COpsFltDoc* doc, CWnd* form, const std::vector<KeyCase>& cases) {
         for (const KeyCase& c : cases) {
-            SCOPED_TRACE(std::string(c.oldKey ? c.oldKey : "-") + " -> " + (c.newKey ? c.newKey : "-"));
+            SCOPED_TRACE(std::string(c.oldKey ? c.oldKey : "-") + " -> " +
+                         (c.newKey ? c.newKey : "-"));
             EXPECT_TRUE(doc->ReplaceComboStringInViews(673, c.oldKey, c.newKey));
             const std::vector<CString> entries = Entries(form, 673);
             EXPECT_EQ(entries.size(), c.count);
@@ -257,7 +269,8 @@ TEST_F(FlightOpsForm, AnAddedFlightIsSavedAndFlownOnItsSubTracks) {
     const std::string calc = Dump(study_ / "CASE1" / "ops_calc.dbf");
     const char* days[] = {"0.900000", "0.300000", "0.300000"};
     for (int sub = 0; sub < 3; ++sub) {
-        const std::string row = "JETSM1|D|STANDARD|1|27|DW|" + std::to_string(sub) + "|JETS|" + days[sub] + "|";
+        const std::string row =
+            "JETSM1|D|STANDARD|1|27|DW|" + std::to_string(sub) + "|JETS|" + days[sub] + "|";
         const std::vector<std::string> rows = LinesWith(calc, {row});
         EXPECT_EQ(rows.size(), 1u) << "sub-track " << sub << "\n" << calc;
     }
@@ -303,8 +316,8 @@ TEST_F(FlightOpsForm, ASubstitutionIsListedWithItsFirstAircraftAndFlownAsItsMix)
     CopyStudy();
     // Only the substitution's row: flight's output then holds its mix alone.
     apx::core::testing::TableSpec empty;
-    empty.fields = {{"ACFT", 'C', 12},   {"OP", 'C', 1},       {"PROFILE", 'C', 8},
-                    {"STAGE", 'C', 1},   {"RWY", 'C', 8},      {"TRACK", 'C', 8},
+    empty.fields = {{"ACFT", 'C', 12},   {"OP", 'C', 1},          {"PROFILE", 'C', 8},
+                    {"STAGE", 'C', 1},   {"RWY", 'C', 8},         {"TRACK", 'C', 8},
                     {"DAY", 'N', 11, 6}, {"EVENING", 'N', 11, 6}, {"NIGHT", 'N', 11, 6}};
     apx::core::testing::WriteFile(Table(), apx::core::testing::MakeTable(empty));
     Start();
@@ -312,7 +325,8 @@ TEST_F(FlightOpsForm, ASubstitutionIsListedWithItsFirstAircraftAndFlownAsItsMix)
     ASSERT_NE(form, nullptr) << Messages();
     const std::vector<CString> aircraft = Entries(form, 651);
     EXPECT_TRUE(Has(aircraft, "JETLG1      (s)")) << "civil airplanes carry their mark";
-    EXPECT_TRUE(Has(aircraft, "SUBJT1       (JETLG1)")) << "a substitution shows its first aircraft";
+    EXPECT_TRUE(Has(aircraft, "SUBJT1       (JETLG1)"))
+        << "a substitution shows its first aircraft";
     fwtest::Select(form, 651, "SUBJT1       (JETLG1)");
     fwtest::Select(form, 677, "27      ");
     fwtest::Select(form, 485, "DEP");
@@ -325,14 +339,19 @@ TEST_F(FlightOpsForm, ASubstitutionIsListedWithItsFirstAircraftAndFlownAsItsMix)
     fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
     auto* doc = static_cast<COpsFltDoc*>(form->GetDocument());
     EXPECT_TRUE(doc->HasKey("SUBJT1      DSTANDARD127      DN      ")) << Messages();
-    EXPECT_EQ(Selected(form, 651), CString("SUBJT1       (JETLG1)")) << "the row's aircraft stays selected";
+    EXPECT_EQ(Selected(form, 651), CString("SUBJT1       (JETLG1)"))
+        << "the row's aircraft stays selected";
 
     ASSERT_TRUE(doc->OnSaveDocument(nullptr)) << Messages();
     ASSERT_EQ(RunFlightO(study_), 0);
     // SUBJT1 flies JETLG1 40 % and JETSM1 60 % of its operations.
     const std::string calc = Dump(study_ / "CASE1" / "ops_calc.dbf");
-    EXPECT_EQ(LinesWith(calc, {"JETLG1|D|STANDARD|1|27|DN|0|JETS|4.000000|2.000000|0.400000"}).size(), 1u) << calc;
-    EXPECT_EQ(LinesWith(calc, {"JETSM1|D|STANDARD|1|27|DN|0|JETS|6.000000|3.000000|0.600000"}).size(), 1u) << calc;
+    EXPECT_EQ(
+        LinesWith(calc, {"JETLG1|D|STANDARD|1|27|DN|0|JETS|4.000000|2.000000|0.400000"}).size(), 1u)
+        << calc;
+    EXPECT_EQ(
+        LinesWith(calc, {"JETSM1|D|STANDARD|1|27|DN|0|JETS|6.000000|3.000000|0.600000"}).size(), 1u)
+        << calc;
 
     // SUBJT1 now flies JETLG1 alone: the open form's profiles follow its aircraft.
     EXPECT_EQ(Entries(form, 673), (std::vector<CString>{"STANDARD1", "STANDARD2", "POINTS  1"}));
@@ -375,14 +394,16 @@ TEST_F(FlightOpsForm, TheProfileListTakesOnlyProfilesOfTheShownAircraftAndOperat
     ASSERT_EQ(Entries(form, 673), (std::vector<CString>{"STANDARD1", "STANDARD2"}));
     auto* doc = static_cast<COpsFltDoc*>(form->GetDocument());
 
-    ReplaceKeys(doc, form, {
-        {nullptr, "JETLG1      DNEWPROF 1", nullptr, "NEWPROF 1", 3},
-        {nullptr, "JETSM1      DOTHER   1", "OTHER   1", nullptr, 3},  // another aircraft
-        {nullptr, "JETLG1      AOTHER   1", "OTHER   1", nullptr, 3},  // another operation
-        {"JETLG1      DNEWPROF 1", nullptr, "NEWPROF 1", nullptr, 2},
-        {"JETLG1      DSTANDARD2", "JETLG1      DQUIET   2", "STANDARD2", "QUIET   2", 2},
-        {"   ", "", nullptr, nullptr, 2},  // blank texts change nothing
-    });
+    ReplaceKeys(
+        doc, form,
+        {
+            {nullptr, "JETLG1      DNEWPROF 1", nullptr, "NEWPROF 1", 3},
+            {nullptr, "JETSM1      DOTHER   1", "OTHER   1", nullptr, 3},  // another aircraft
+            {nullptr, "JETLG1      AOTHER   1", "OTHER   1", nullptr, 3},  // another operation
+            {"JETLG1      DNEWPROF 1", nullptr, "NEWPROF 1", nullptr, 2},
+            {"JETLG1      DSTANDARD2", "JETLG1      DQUIET   2", "STANDARD2", "QUIET   2", 2},
+            {"   ", "", nullptr, nullptr, 2},  // blank texts change nothing
+        });
 
     // Other lists are the framework's: a new runway end joins, the overflight runway stays last.
     EXPECT_TRUE(doc->ReplaceComboStringInViews(677, nullptr, "36      "));
@@ -401,10 +422,11 @@ TEST_F(FlightOpsForm, AProfileWhoseOperationChangesElsewhereTakesTheShownRowsLis
     // A departure of JETLG1 from 27.
     CAPXFormView::Records listed;
     form->GetListRecords(listed);
-    const auto departure = std::find_if(listed.begin(), listed.end(), [](const apx::core::CTDbfObj* r) {
-        const auto* op = dynamic_cast<const CTFlightOp*>(r);
-        return op != nullptr && op->opCode == 'D';
-    });
+    const auto departure =
+        std::find_if(listed.begin(), listed.end(), [](const apx::core::CTDbfObj* r) {
+            const auto* op = dynamic_cast<const CTFlightOp*>(r);
+            return op != nullptr && op->opCode == 'D';
+        });
     ASSERT_NE(departure, listed.end());
     fwtest::ClickRow(form, CAPXFormView::kRecordList, static_cast<int>(departure - listed.begin()));
     const auto* row = dynamic_cast<const CTFlightOp*>(form->GetCurrentRecord());
@@ -436,9 +458,13 @@ TEST_F(FlightOpsForm, AProfileWhoseOperationChangesElsewhereTakesTheShownRowsLis
     // The shown row's profile turned into an approach: the operation and profile lists follow.
     apx::profiles::CTProfile old = profile('D', flown);
     Hint hint{Hint::kReplaced, Hint::kOnly, &old, &moved, 0};
+    ASSERT_EQ(Entries(form, 679), (std::vector<CString>{"DN      ", "DW      "}));
     form->OnLookupHint(profiles, &hint);
     EXPECT_EQ(Selected(form, 485), CString("APP"));
     EXPECT_EQ(Selected(form, 673), flown);
+    // The track list follows the operation: the approaches to 27, not its departures.
+    EXPECT_EQ(Entries(form, 679), (std::vector<CString>{"AE      ", "AS      "}));
+    EXPECT_EQ(Selected(form, 679), CString("AE      "));
 }
 
 // A substitution's profile list takes the profile keys of every airplane it stands for, and
@@ -454,16 +480,21 @@ TEST_F(FlightOpsForm, ASubstitutionsProfileListTakesProfilesOfEachOfItsAirplanes
     ASSERT_EQ(Entries(form, 673), (std::vector<CString>{"STANDARD1", "STANDARD2", "POINTS  1"}));
     auto* doc = static_cast<COpsFltDoc*>(form->GetDocument());
 
-    ReplaceKeys(doc, form, {
-        {nullptr, "JETSM1      DNEWPROF 1", nullptr, "NEWPROF 1", 4},  // the second airplane's
-        {nullptr, "JETLG1      DQUIET   2", nullptr, "QUIET   2", 5},  // the first airplane's
-        {nullptr, "TPROP1      DOTHER   1", "OTHER   1", nullptr, 5},  // not one of its airplanes
-        {nullptr, "JETSM1      AOTHER   1", "OTHER   1", nullptr, 5},  // another operation
-        {"JETSM1      DNEWPROF 1", "JETSM1      DLATER   1", "NEWPROF 1", "LATER   1", 5},
-        {"JETSM1      DPOINTS  1", nullptr, "POINTS  1", nullptr, 4},
-        {"TPROP1      DSTANDARD2", nullptr, nullptr, "STANDARD2", 4},  // not one of its airplanes
-    });
-    EXPECT_EQ(Selected(form, 673), CString("STANDARD1")) << "the shown row's profile stays selected";
+    ReplaceKeys(
+        doc, form,
+        {
+            {nullptr, "JETSM1      DNEWPROF 1", nullptr, "NEWPROF 1", 4},  // the second airplane's
+            {nullptr, "JETLG1      DQUIET   2", nullptr, "QUIET   2", 5},  // the first airplane's
+            {nullptr, "TPROP1      DOTHER   1", "OTHER   1", nullptr,
+             5},  // not one of its airplanes
+            {nullptr, "JETSM1      AOTHER   1", "OTHER   1", nullptr, 5},  // another operation
+            {"JETSM1      DNEWPROF 1", "JETSM1      DLATER   1", "NEWPROF 1", "LATER   1", 5},
+            {"JETSM1      DPOINTS  1", nullptr, "POINTS  1", nullptr, 4},
+            {"TPROP1      DSTANDARD2", nullptr, nullptr, "STANDARD2",
+             4},  // not one of its airplanes
+        });
+    EXPECT_EQ(Selected(form, 673), CString("STANDARD1"))
+        << "the shown row's profile stays selected";
 }
 
 }  // namespace

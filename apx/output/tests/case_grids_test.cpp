@@ -261,6 +261,23 @@ TEST_F(CaseGrids, MissingEmptyOrCutInputs) {
     }
 }
 
+TEST_F(CaseGrids, AContourFileCutInItsLastRecordIsDamageAndWholeRecordsAreRead) {
+    const std::string whole = Contour(SplitRecords());
+    WriteFile(dir_ / "grid", CellFixture{}.Grid());
+    for (std::size_t cut : {std::size_t{1}, std::size_t{27}}) {
+        SCOPED_TRACE(cut);
+        WriteFile(target_, "earlier grid");
+        WriteFile(dir_ / "contour", whole.substr(0, whole.size() - cut));
+        EXPECT_EQ(ConvertRecursiveCaseGrid(dir_, target_, TestHeader()), kConvertNoContour);
+        EXPECT_EQ(ReadFile(target_), "earlier grid");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 3);
+    }
+    // The last record whole: every record is read, the last group's sub-grid written too.
+    WriteFile(dir_ / "contour", whole);
+    ASSERT_EQ(ConvertRecursiveCaseGrid(dir_, target_, TestHeader()), kConvertDone);
+    EXPECT_EQ(Read().grids.subgrids.size(), 3u);
+}
+
 TEST_F(CaseGrids, NoCellsLeaveOnlyTitleAndEnd) {
     WriteFile(dir_ / "grid", CellFixture{}.Grid(0).substr(0, 4));
     WriteFile(dir_ / "contour", Contour({}));

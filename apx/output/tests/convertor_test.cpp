@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -556,19 +557,33 @@ TEST(OutputScenarioSlots, EmptyOrNoneSlotsNameNoScenario) {
 
 // ---- A recursive case grid the conversion refuses
 
-TEST_F(OutputGrids, RefinementOutOfRangeIsReportedAsABadGrid) {
-    AddScenario("SREC", "DNL", {{"CASE1", 100.0, 1.0}});
-    const fs::path folder = Study() / "SREC" / "CASE1";
-    fs::create_directories(folder);
+// A "grid" of one cell of 5 x 5 points at that refinement, its values 0.
+std::string OneCellGrid(int16_t refinement) {
     std::string grid(4 + 46, '\0');
     const int32_t cells = 1;
-    const int16_t points = 5, refinement = 19;
+    const int16_t points = 5;
     std::memcpy(grid.data(), &cells, 4);
     std::memcpy(grid.data() + 4 + 20, &points, 2);
     std::memcpy(grid.data() + 4 + 22, &points, 2);
     std::memcpy(grid.data() + 4 + 40, &refinement, 2);
-    grid += std::string(4 * 9 * 4, '\0');
-    WriteBytes(folder / "grid", grid);
+    return grid + std::string(4 * 9 * 4, '\0');
+}
+
+// The kind of the software error the conversion stops with; -1 when it converts.
+int FailureKind(Convertor& converter) {
+    try {
+        converter.Convert(0);
+    } catch (const apx::core::CSoftwareException& e) {
+        return e.GetKind();
+    }
+    return -1;
+}
+
+TEST_F(OutputGrids, RefinementOutOfRangeIsReportedAsABadGrid) {
+    AddScenario("SREC", "DNL", {{"CASE1", 100.0, 1.0}});
+    const fs::path folder = Study() / "SREC" / "CASE1";
+    fs::create_directories(folder);
+    WriteBytes(folder / "grid", OneCellGrid(19));
     WriteBytes(folder / "contour", std::string(4, '\0'));
     WriteOutputs({{"OUTREC", "DNL", "SREC"}});
     ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
@@ -576,15 +591,47 @@ TEST_F(OutputGrids, RefinementOutOfRangeIsReportedAsABadGrid) {
     const auto output = OutputRow("OUTREC");
     ASSERT_NE(output, nullptr);
     Convertor converter(output.get());
-    try {
-        converter.Convert(0);
-        ADD_FAILURE() << "converted";
-    } catch (const apx::core::CSoftwareException& e) {
-        EXPECT_EQ(e.GetKind(), 8);
-    }
+    EXPECT_EQ(FailureKind(converter), 8);
     EXPECT_TRUE(Saw("Could not open file GRID in Case subdirectory"))
         << testing::PrintToString(script_.Texts());
     EXPECT_FALSE(fs::exists(Study() / "SREC" / "BASE_CASE1_zontra.grd"));
+}
+
+TEST_F(OutputGrids, AContourFileCutInItsLastRecordIsReportedOnceAndConvertsNothing) {
+    AddScenario("SCUT", "DNL", {{"CASE1", 100.0, 1.0}});
+    const fs::path folder = Study() / "SCUT" / "CASE1";
+    fs::create_directories(folder);
+    WriteBytes(folder / "grid", OneCellGrid(8));
+    // The count, one record splitting the block at (1, 1), and ten bytes of the next.
+    std::string contour(4 + 28 + 10, '\0');
+    const int16_t record[] = {0, 0, 1, 1};
+    std::memcpy(contour.data() + 4, record, sizeof record);
+    WriteBytes(folder / "contour", contour);
+    const fs::path target = Study() / "SCUT" / "BASE_CASE1_zontra.grd";
+    WriteBytes(target, "earlier grid");
+    WriteOutputs({{"OUTCUT", "DNL", "SCUT"}});
+    ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
+    MarkRun("SCUT");
+    const auto output = OutputRow("OUTCUT");
+    ASSERT_NE(output, nullptr);
+    const std::size_t before = script_.Texts().size();
+    Convertor converter(output.get());
+    EXPECT_EQ(FailureKind(converter), 8);
+    const std::vector<std::string> texts = script_.Texts();
+    const std::vector<std::string> shown(texts.begin() + static_cast<std::ptrdiff_t>(before),
+                                         texts.end());
+    EXPECT_EQ(shown.size(), 1u) << testing::PrintToString(shown);
+    EXPECT_EQ(
+        Count(testing::PrintToString(shown), "Could not open file CONTOUR in Case subdirectory"), 1)
+        << testing::PrintToString(shown);
+    EXPECT_EQ(ReadBytes(target), "earlier grid");
+    EXPECT_FALSE(fs::exists(target.string() + ".part"));
+
+    // Cut back to its whole record, the file converts.
+    contour.resize(4 + 28);
+    WriteBytes(folder / "contour", contour);
+    EXPECT_TRUE(converter.Convert(1));
+    EXPECT_EQ(Grids(target).subgrids.size(), 1u);
 }
 
 }  // namespace

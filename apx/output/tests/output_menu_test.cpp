@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMdiArea>
+#include <QPrinter>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -18,6 +21,7 @@
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/study_app.h"
+#include "apx/app/testing/pdf_pages.h"
 #include "apx/app/views/apx_row_view.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/core/tables/dbf_file.h"
@@ -40,6 +44,8 @@
 #include "output_test_support.h"
 #include "platform/qt/frame.h"
 #include "platform/qt/imagedc.h"
+#include "platform/qt/print.h"
+#include "platform/qt/printdlg.h"
 
 namespace outputtest::outputmenutest {
 namespace {
@@ -173,8 +179,20 @@ protected:
         ASSERT_TRUE(graph::output::WriteOutputOptions(Study() / "OUT1", settings));
         ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
         MarkRun();
-        script_.OnDialog([](CDialog& d) {
-            fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
+        OpenOutputGraphics("OUT1");
+        child_->MoveWindow(0, 0, 800, 640);
+        QCoreApplication::sendPostedEvents();
+        fwtest::RunIdle();
+    }
+    // Output > Output Graphics on the output `name`: its window active.
+    void OpenOutputGraphics(const char* name) {
+        script_.OnDialog([name](CDialog& d) {
+            const std::vector<std::string> rows = fwtest::ListRows(&d, IDC_SELECT_LIST);
+            const auto row = std::find_if(rows.begin(), rows.end(), [name](const std::string& r) {
+                return r.rfind(name, 0) == 0;
+            });
+            ASSERT_NE(row, rows.end()) << name << " in " << testing::PrintToString(rows);
+            fwtest::ClickRow(&d, IDC_SELECT_LIST, static_cast<int>(row - rows.begin()));
             fwtest::Click(&d, IDOK);
         });
         ASSERT_TRUE(fwtest::SendCommand(ID_OUTPUT_GRAPHICS));
@@ -182,9 +200,24 @@ protected:
         ASSERT_NE(child_, nullptr) << testing::PrintToString(script_.Texts());
         view_ = dynamic_cast<COutputVw*>(child_->GetActiveView());
         ASSERT_NE(view_, nullptr);
-        child_->MoveWindow(0, 0, 800, 640);
         QCoreApplication::sendPostedEvents();
         fwtest::RunIdle();
+    }
+    // How far from the middle of the view's client area the study origin shows.
+    QPoint OriginOffCentre() {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        CRect client;
+        view_->GetClientRect(&client);
+        return graphtest::ClientOf(*view_, {0, 0}) -
+               QPoint(client.Width() / 2, client.Height() / 2);
+    }
+    // Pixels of the 55 dB contour's colour the view shows.
+    int ShownContourInk() {
+        const QImage shown = view_->RenderToImage();
+        return graphtest::CountColour(
+            shown, shown.rect(),
+            graph::GetPaletteColor(static_cast<short>(view_->GetOptions().itemColor[25])));
     }
 
     // The window scrolled to centre `point` (nmi).
@@ -335,8 +368,7 @@ TEST_F(OutputMenu, OutputGraphicsOpensTheOutputsWindowOverItsContours) {
 
     // View > Geo Units > km, the cursor at (1, -2) nmi.
     ASSERT_TRUE(fwtest::SendCommand(33013));
-    ASSERT_EQ(graphtest::ClientOf(*view, {1, 2}), QPoint(400, 320));
-    fwtest::MouseMove(*view, QPoint(400, 320));
+    fwtest::MouseMove(*view, graphtest::ClientOf(*view, {1, 2}));
     fwtest::RunIdle();
     EXPECT_STREQ(fwtest::PaneText(33019), "1.8520");
     EXPECT_STREQ(fwtest::PaneText(33020), "-3.7040");
@@ -625,6 +657,214 @@ TEST_F(OutputMenu, ExportedTracksLieWhereTheWindowDrawsThem) {
         EXPECT_EQ(inDxf, 1) << layer;
     }
     EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "output_graphics_tracks").isEmpty());
+}
+
+// A new output's window shows the study origin in the middle of its client area, its
+// contours around it: as it opens, maximised, tiled beside a form and cascaded. Cascade
+// gives every window back the size it opened with.
+TEST_F(OutputMenu, TheOutputWindowShowsTheOriginInItsMiddleOpenedMaximisedTiledAndCascaded) {
+    RunScenario();
+    ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
+    MarkRun();
+    ASSERT_FALSE(fs::exists(Study() / "OUT1" / graph::output::kOutputOptName)) << "a new output";
+    ASSERT_NO_FATAL_FAILURE(OpenOutputGraphics("OUT1"));
+    const auto centred = [](QPoint d) { return std::abs(d.x()) <= 1 && std::abs(d.y()) <= 1; };
+    const auto offText = [](QPoint d) {
+        return std::to_string(d.x()) + ", " + std::to_string(d.y());
+    };
+
+    QPoint off = OriginOffCentre();
+    EXPECT_TRUE(centred(off)) << "opened: " << offText(off);
+    EXPECT_GT(ShownContourInk(), 100) << "the contours around the origin";
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "output_window_opened").isEmpty());
+
+    child_->ShowWindow(SW_SHOWMAXIMIZED);
+    off = OriginOffCentre();
+    EXPECT_TRUE(centred(off)) << "maximised: " << offText(off);
+    EXPECT_GT(ShownContourInk(), 100);
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "output_window_maximised").isEmpty());
+    child_->ShowWindow(SW_RESTORE);
+
+    // A form opens beside it; Tile gives each a tile.
+    ASSERT_TRUE(fwtest::SendCommand(ID_SETUP_CASES));
+    CMDIChildWnd* form = app_.MainFrame()->MDIGetActive();
+    ASSERT_NE(form, child_);
+    ASSERT_TRUE(fwtest::SendCommand(ID_WINDOW_TILE_HORZ));
+    off = OriginOffCentre();
+    EXPECT_TRUE(centred(off)) << "tiled: " << offText(off);
+    EXPECT_GT(ShownContourInk(), 100) << "the output's tile is drawn";
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "output_window_tiled").isEmpty());
+
+    ASSERT_TRUE(fwtest::SendCommand(ID_WINDOW_CASCADE));
+    QCoreApplication::processEvents();
+    for (CMDIChildWnd* frame : {child_, form}) {
+        const QSize size = frame->GetWidget()->size();
+        EXPECT_EQ(size, frame->OpenSize()) << size.width() << " x " << size.height();
+    }
+    CRect client;
+    view_->GetClientRect(&client);
+    EXPECT_GT(client.Height(), 200) << "more than a title bar";
+    off = OriginOffCentre();
+    EXPECT_TRUE(centred(off)) << "cascaded: " << offText(off);
+    EXPECT_GT(ShownContourInk(), 100);
+    EXPECT_NE(child_->GetWidget()->pos(), form->GetWidget()->pos());
+    EXPECT_TRUE(fwtest::IsInsideMdiArea(*child_));
+    app_.MainFrame()->MDIActivate(child_);
+    fwtest::RunIdle();
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "output_window_cascaded").isEmpty());
+    EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
+}
+
+// An output added in the program and not yet saved shows the noise under the cursor: the
+// probe reads the output's row as the program holds it.
+TEST_F(OutputMenu, ANewOutputShowsTheNoiseAtTheCursorBeforeTheStudyIsSaved) {
+    RunScenario();
+    ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
+    MarkRun();
+    auto row = OutputRow("OUT1");
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(row->SetKey(CString("OUT2"), false));
+    row->repeat = 'Y';
+    row->Normalize(true);
+    ASSERT_EQ(Outputs()->AddRecord(nullptr, row.get(), TRUE, TRUE), 0u);
+    ASSERT_NO_FATAL_FAILURE(OpenOutputGraphics("OUT2"));
+    ASSERT_TRUE(fs::exists(Study() / "OUT2" / "zontra.grd"))
+        << testing::PrintToString(script_.Texts());
+    const auto onDisk = ReadTable(Study() / "output.dbf");
+    EXPECT_TRUE(std::none_of(onDisk.begin(), onDisk.end(), [](const auto& r) {
+        return r[0] == "OUT2";
+    })) << "the study is not saved";
+
+    fwtest::MouseMove(*view_, graphtest::ClientOf(*view_, {0.3F, 0}));
+    fwtest::RunIdle();
+    const std::string noise = fwtest::PaneText(33018).str();
+    ASSERT_EQ(noise.rfind("DNL ", 0), 0u) << "\"" << noise << "\"";
+    EXPECT_GT(std::atof(noise.c_str() + 4), 55.0) << noise;
+    EXPECT_FALSE(fwtest::IsEnabled(ID_FILE_SAVE_STUDY))
+        << "greyed while the output window is active";
+}
+
+// Printed with the dialogs' own choices, the output's window and then the run input report
+// each make a PDF of their own, named and titled after the job, beside the output and the
+// report; the preview shows the job's title. A PDF that exists is replaced only after Yes.
+TEST_F(OutputMenu, EachPrintJobMakesAPdfOfItsOwnAndReplacesOneOnlyAfterYes) {
+    RunScenario();
+    ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
+    MarkRun();
+    ASSERT_NO_FATAL_FAILURE(OpenOutputGraphics("OUT1"));
+    // No printer to print on: a job makes a PDF file.
+    QPrinter& printer = AfxGetPrinter();
+    printer.setPrinterName(QString());
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString());
+    std::vector<std::string> named;
+    auto previous = AfxSetPrintDialogRunner([&named](QPrinter& p, CPrintInfo&) {
+        named.push_back(p.outputFileName().toStdString());
+        return TRUE;
+    });
+    const fs::path outputPdf = Study() / "OUT1" / "Output - OUT1.pdf";
+    ASSERT_TRUE(fwtest::SendCommand(ID_FILE_PRINT));
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0], outputPdf.string()) << "the dialog names the job's file";
+    ASSERT_TRUE(fs::exists(outputPdf));
+    EXPECT_EQ(apptest::PdfTitle(outputPdf), "Output - [OUT1]");
+    std::string previewTitle;
+    auto previousHook = AfxSetPreviewHook([&previewTitle](QWidget* preview) {
+        previewTitle = preview->windowTitle().toStdString();
+        preview->close();
+    });
+    ASSERT_TRUE(fwtest::SendCommand(ID_FILE_PRINT_PREVIEW));
+    EXPECT_EQ(previewTitle, "Output - [OUT1] - Print Preview");
+
+    // The run input report of SCEN1, printed with its own print dialog's defaults.
+    const std::string outputBytes = ReadBytes(outputPdf);
+    script_.Answer(IDYES);
+    script_.OnDialog([](CDialog& d) {
+        fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
+        fwtest::Click(&d, IDOK);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(ID_OUTPUT_RUN_INPUT_REPORT));
+    CString printerLine;
+    script_.OnDialog([&printerLine](CDialog& d) {
+        d.GetDlgItemText(IDC_PRINTER_NAME, printerLine);
+        EXPECT_FALSE(fwtest::SavePng(d, "report_print_dialog").isEmpty());
+        fwtest::Click(&d, IDOK);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(ID_FILE_PRINT));
+    const fs::path reportPdf = Study() / "SCEN1" / "Scenario Run Input Report - SCEN1.pdf";
+    ASSERT_TRUE(fs::exists(reportPdf)) << testing::PrintToString(script_.Texts());
+    EXPECT_EQ(apptest::PdfTitle(reportPdf), "Scenario Run Input Report - [SCEN1]");
+    EXPECT_TRUE(printerLine.str().ends_with("SCEN1.pdf"))
+        << "the dialog names the file: " << printerLine.str();
+    EXPECT_EQ(ReadBytes(outputPdf), outputBytes) << "the output's PDF is not printed over";
+
+    // The output's window printed again: its file exists.
+    app_.MainFrame()->MDIActivate(child_);
+    const std::size_t shown = script_.Messages().size();
+    script_.Answer(IDNO);
+    ASSERT_TRUE(fwtest::SendCommand(ID_FILE_PRINT));
+    ASSERT_EQ(script_.Messages().size(), shown + 1);
+    EXPECT_EQ(script_.Messages().back().text,
+              outputPdf.string() + " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(ReadBytes(outputPdf), outputBytes) << "No keeps the file";
+    fs::last_write_time(outputPdf, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const auto old = fs::last_write_time(outputPdf);
+    script_.Answer(IDYES);
+    ASSERT_TRUE(fwtest::SendCommand(ID_FILE_PRINT));
+    EXPECT_GT(fs::last_write_time(outputPdf), old) << "Yes replaces it";
+
+    AfxSetPreviewHook(std::move(previousHook));
+    AfxSetPrintDialogRunner(std::move(previous));
+    printer.setOutputFileName(QString());
+}
+
+// The status bar keeps no text of a window that is gone or of a state that has passed: a
+// saved record is no longer "Modified", no record pane outlives its form, no "Reading ..."
+// outlives the reading. Closing the study closes the windows of its results.
+TEST_F(OutputMenu, TheStatusBarKeepsNoStaleTextAndClosingTheStudyClosesItsResultWindows) {
+    RunScenario();
+    fs::copy_file(Study() / "SCEN1" / "CASE1" / "grid_std.dbf",
+                  Study() / "SCEN1" / "BASE_CASE1_grid_std.dbf");
+    ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
+    MarkRun();
+    ASSERT_TRUE(fwtest::SendCommand(ID_OUTPUT_SETUP));
+    CMDIChildWnd* form = app_.MainFrame()->MDIGetActive();
+    ASSERT_NE(form, nullptr);
+    auto row = Out1();
+    ASSERT_NE(row, nullptr);
+    row->repeat = 'Y';
+    ASSERT_EQ(Outputs()->UpdateRecord(nullptr, row.get(), TRUE, TRUE), 0u);
+    fwtest::RunIdle();
+    EXPECT_STREQ(fwtest::PaneText(33018), "Modified");
+    EXPECT_STREQ(fwtest::PaneText(33020), "1 of 1  Records");
+    ASSERT_TRUE(fwtest::SendCommand(ID_FILE_SAVE_STUDY));
+    fwtest::RunIdle();
+    EXPECT_STREQ(fwtest::PaneText(33018), "") << "saved";
+    EXPECT_STREQ(fwtest::PaneText(33020), "1 of 1  Records");
+    form->SendMessage(WM_CLOSE);
+    ASSERT_EQ(app_.MainFrame()->MDIGetActive(), nullptr);
+    fwtest::RunIdle();
+    for (UINT pane : {33018u, 33019u, 33020u})
+        EXPECT_STREQ(fwtest::PaneText(pane), "") << pane << " with no window";
+
+    // A result table read into its window, and the output's graphics.
+    script_.OnDialog([](CDialog& d) {
+        fwtest::ClickRow(&d, IDC_SELECT_LIST, 0);
+        fwtest::Click(&d, IDOK);
+    });
+    ASSERT_TRUE(fwtest::SendCommand(ID_OUTPUT_STANDARD_GRIDS));
+    ASSERT_NE(app_.MainFrame()->MDIGetActive(), nullptr) << testing::PrintToString(script_.Texts());
+    fwtest::RunIdle();
+    EXPECT_STREQ(fwtest::PaneText(ID_SEPARATOR), "APX 7.0")
+        << "the idle text once the table is read";
+    ASSERT_NO_FATAL_FAILURE(OpenOutputGraphics("OUT1"));
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "study_result_windows").isEmpty());
+
+    ASSERT_TRUE(fwtest::SendCommand(ID_FILE_CLOSE_STUDY));
+    EXPECT_EQ(app_.MainFrame()->MDIGetActive(), nullptr);
+    EXPECT_TRUE(app_.MainFrame()->GetMdiArea()->subWindowList().isEmpty())
+        << "no result window outlives its study";
+    EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
 }
 
 // Layers On/Off hides the noise contours with one redraw, its Cancel leaves every table, and

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "apx/airport/runway_docs.h"
@@ -17,13 +18,13 @@
 #include "apx/app/text_doc.h"
 #include "apx/cases/case_doc.h"
 #include "apx/cases/grid_doc.h"
+#include "apx/core/tests/shown_text.h"
 #include "apx/output/std_report_doc.h"
 #include "apx/output/std_report_view.h"
 #include "apx/output/tests/output_test_support.h"
 #include "apx/res/ids.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/listbox.h"
-#include "apx/core/tests/shown_text.h"
 
 namespace fs = std::filesystem;
 using outputtest::DemoStudyTest;
@@ -334,6 +335,32 @@ TEST_F(RunInputReport, TablesTheReportOpenedAreClosedAfterIt) {
     ASSERT_NE(Report(), nullptr);
     EXPECT_EQ(OpenTables(), before);
     EXPECT_EQ(before, (std::vector<bool>{false, false, false, false, true, false})) << "only the cases, with the scenarios";
+}
+
+// The tables of the study folder and its subfolders, by path within the study.
+std::set<std::string> StudyTables(const fs::path& study) {
+    std::set<std::string> tables;
+    for (const auto& entry : fs::recursive_directory_iterator(study))
+        if (entry.path().extension() == ".dbf")
+            tables.insert(fs::relative(entry.path(), study).string());
+    return tables;
+}
+
+// Opening the demo, making its report and closing the study adds no table to it: a table
+// the study lacks reads as empty.
+TEST_F(RunInputReport, MakingTheReportAddsNoTableToTheStudy) {
+    WriteRunLog();
+    const std::set<std::string> before = StudyTables(Study());
+    ASSERT_FALSE(before.count("flaps.dbf")) << "the demo has no flap coefficients of its own";
+    ASSERT_TRUE(Start());
+    OpenReport(IDYES);
+    ASSERT_NE(Report(), nullptr) << testing::PrintToString(script_.Texts());
+    EXPECT_TRUE(Has(ReportLines(), "STUDY AIRPORT")) << "the report was written";
+    ASSERT_TRUE(fwtest::SendCommand(ID_FILE_CLOSE_STUDY));
+    // The report has flight compute the case's operations: ops_calc.dbf is that result.
+    std::set<std::string> after = StudyTables(Study());
+    EXPECT_EQ(after.erase("CASE1/ops_calc.dbf"), 1u);
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace

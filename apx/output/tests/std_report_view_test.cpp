@@ -81,9 +81,10 @@ protected:
     void PrintTo(const fs::path& pdf, std::function<void(CDialog&)> answer = nullptr,
                  std::function<void(CDialog&)> inner = nullptr) {
         AfxGetPrinter().setOutputFormat(QPrinter::PdfFormat);
-        AfxGetPrinter().setOutputFileName(QString::fromStdString(pdf.string()));
-        script_.OnDialog([answer](CDialog& dlg) {
+        script_.OnDialog([answer, pdf](CDialog& dlg) {
             EXPECT_EQ(dlg.GetTemplateId(), static_cast<UINT>(IDD_PRINT_PAGES));
+            // The user names the file, as the Printer... dialog lets him.
+            AfxGetPrinter().setOutputFileName(QString::fromStdString(pdf.string()));
             if (answer) answer(dlg);
             fwtest::Click(&dlg, IDOK);
         });

@@ -22,6 +22,7 @@
 #include "apx/run/run_wait_dlgs.h"
 #include "apx/run/tests/run_test_support.h"
 #include "engines/common/dbf_table.h"
+#include "platform/base/process.h"
 #include "platform/qt/testing/fwtest.h"
 
 namespace fs = std::filesystem;
@@ -71,7 +72,8 @@ protected:
         apx::run::DistributedRun::SetStallSeconds(0);
     }
     CScenarioDoc& Scenarios() {
-        return dynamic_cast<CScenarioDoc&>(*apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioTemplate));
+        return dynamic_cast<CScenarioDoc&>(
+            *apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioTemplate));
     }
     const apx::cases::CScenario* Scenario() { return apx::run::FindScenario(Scenarios(), "SCEN1"); }
     fs::path GridTable() { return app.StudyCopy() / "SCEN1" / "grid.dbf"; }
@@ -88,7 +90,8 @@ protected:
     }
     void WriteGridRows(const std::vector<std::vector<std::string>>& rows) {
         DbfTable out;
-        ASSERT_TRUE(out.open(DbfTable::kCreate, (fs::path(APX_BIN_DIR) / "sys_dbf" / "grid.dbf").string(),
+        ASSERT_TRUE(out.open(DbfTable::kCreate,
+                             (fs::path(APX_BIN_DIR) / "sys_dbf" / "grid.dbf").string(),
                              GridTable().string()));
         for (const auto& row : rows) {
             out.blank_record();
@@ -129,20 +132,30 @@ protected:
         }
         WriteGridRows(rows);
     }
-    // Two stand-in servers sharing the study, playing `serve` with these modes.
-    void StartServers(const std::string& modesA, const std::string& modesB) {
+    // Stand-in servers sharing the study, one for each entry, playing `serve` with its modes;
+    // `options` are added to every server's command line.
+    void StartServers(const std::vector<std::string>& modes, const std::string& options = {}) {
+        servers.clear();
         // The servers outlast a slow run: they end when the client lets them go.
-        const std::string options = "--seconds 600 --share study='" + app.StudyCopy().string() + "' --templates '" +
-                                    APX_BIN_DIR + "/sys_dbf'";
-        servers.push_back(std::make_unique<StandInServer>(app.Home().root, "serve " + modesA + "\n", options, "a"));
-        servers.push_back(std::make_unique<StandInServer>(app.Home().root, "serve " + modesB + "\n", options, "b"));
+        const std::string common = "--seconds 600 --share study='" + app.StudyCopy().string() +
+                                   "' --templates '" + APX_BIN_DIR + "/sys_dbf' " + options;
+        for (size_t i = 0; i < modes.size(); ++i)
+            servers.push_back(std::make_unique<StandInServer>(
+                app.Home().root, "serve " + modes[i] + "\n", common,
+                std::string(1, static_cast<char>('a' + i)) + std::to_string(++started)));
         CProfileMgr& profile = *app.App().GetProfileMgr();
-        profile.WriteAppKeyInt("APXServers", "NumberOfServers", 2);
-        for (int i = 0; i < 2; ++i) {
-            profile.WriteAppKeyString("APXServers", ("Server" + std::to_string(i)).c_str(), "127.0.0.1");
-            profile.WriteAppKeyInt("APXServers", ("Port" + std::to_string(i)).c_str(), servers[size_t(i)]->Port());
+        profile.WriteAppKeyInt("APXServers", "NumberOfServers", static_cast<int>(modes.size()));
+        for (size_t i = 0; i < modes.size(); ++i) {
+            profile.WriteAppKeyString("APXServers", ("Server" + std::to_string(i)).c_str(),
+                                      "127.0.0.1");
+            profile.WriteAppKeyInt("APXServers", ("Port" + std::to_string(i)).c_str(),
+                                   servers[i]->Port());
         }
         ASSERT_TRUE(app.MainFrame()->ConnectRunServers());
+    }
+    void StartServers(const std::string& modesA, const std::string& modesB,
+                      const std::string& options = {}) {
+        StartServers(std::vector<std::string>{modesA, modesB}, options);
     }
     bool Run() {
         ScriptedRunStart dialog({"SCEN1"});
@@ -162,7 +175,10 @@ protected:
     fs::path CaseFolder() { return app.StudyCopy() / "SCEN1" / "CASE1"; }
     std::string RunDate() { return apx::run::Trimmed(Scenario()->lastRun); }
 
+    std::string RemoteLog() { return ReadFile(app.Home().data / "apx" / "RemoteNodeLogFile.txt"); }
+
     fwtest::Script script;
+    int started = 0;
     // Declared before the program, so the program's connections close before the servers
     // are waited for.
     std::vector<std::unique_ptr<StandInServer>> servers;
@@ -188,12 +204,92 @@ TEST_F(ServerRun, TwoServersComputeTheTwoCellsOfTheCaseAndTheirPartsAreMerged) {
     const auto rows = Dump(CaseFolder() / "grid_std.dbf");
     ASSERT_EQ(rows.size(), 3600u);
     // The second cell's last point, with the value the server made from it (I + J / 100, at
-    // one decimal).
-    EXPECT_TRUE(std::regex_match(rows.back(), std::regex("STD1\\|59\\|59\\|.*\\|59\\.6\\|59\\.6\\|.*"))) << rows.back();
+    // one decimal; I and J counted from 1).
+    EXPECT_TRUE(
+        std::regex_match(rows.back(), std::regex("STD1\\|60\\|60\\|.*\\|60\\.6\\|60\\.6\\|.*")))
+        << rows.back();
     EXPECT_EQ(Dump(CaseFolder() / "pop_nois.dbf").size(), 3u);  // the study's three points
     EXPECT_FALSE(fs::exists(CaseFolder() / "grid_std.dbf000001"));
     EXPECT_EQ(ReadFile(CaseFolder() / "ComputeStatus.txt"), "0:3:127.0.0.1;1:3:127.0.0.1;");
     EXPECT_FALSE(RunDate().empty());
+    // The dispatcher logs each job it posts.
+    const auto logged = Lines(RemoteLog());
+    EXPECT_GE(Count(logged, std::string(kJob0) + "."), 1);
+    EXPECT_GE(Count(logged, std::string(kJob1) + "."), 1);
+}
+
+// Two servers merge what one server alone merges, to the last digit.
+TEST_F(ServerRun, TheTwoServerRunMergesWhatTheOneServerRunMerges) {
+    const char* tables[] = {"grid_std.dbf", "pop_nois.dbf", "loc_nois.dbf"};
+    const fs::path alone = app.Home().root / "alone";
+    fs::create_directories(alone);
+    StartServers(std::vector<std::string>{""});
+    script.OnDialog([](CDialog&) {});
+    ASSERT_TRUE(Run());
+    const auto oneLog = ServerLogs();
+    EXPECT_EQ(Count(oneLog[0], kJob0), 1);
+    EXPECT_EQ(Count(oneLog[0], kJob1), 1);
+    for (const char* table : tables) fs::copy_file(CaseFolder() / table, alone / table);
+
+    // Slow servers: the first is still busy with the first cell when the second is sent out.
+    StartServers("slow", "slow");
+    script.OnDialog([](CDialog&) {});
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    const auto twoLogs = ServerLogs();
+    EXPECT_EQ(Count(twoLogs[0], kJob0), 1);
+    EXPECT_EQ(Count(twoLogs[1], kJob1), 1) << "the second cell went to the second server";
+    for (const char* table : tables)
+        EXPECT_EQ(apx::platform::runProgram(
+                      fs::path(APX_BIN_DIR) / "dbftool",
+                      {"compare", (alone / table).string(), (CaseFolder() / table).string(), "0"}),
+                  0)
+            << table;
+    EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
+}
+
+// A server's links put in the place of the tables the run writes are replaced by the tables;
+// the files they name, outside the study, are not touched.
+TEST_F(ServerRun, LinksAServerPlantsAreReplacedAndTheFilesTheyNameKept) {
+    const fs::path outside = app.Home().root / "outside.dbf";
+    std::ofstream(outside, std::ios::binary) << "not the study's";
+    StartServers("plant", "", "--plant '" + outside.string() + "'");
+    script.OnDialog([](CDialog&) {});
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    EXPECT_EQ(ReadFile(outside), "not the study's");
+    const fs::path base = app.StudyCopy() / "SCEN1" / "BASE_CASE1_pop_nois.dbf";
+    EXPECT_FALSE(fs::is_symlink(CaseFolder() / "grid_std.dbf"));
+    EXPECT_FALSE(fs::is_symlink(base));
+    EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
+    EXPECT_EQ(Dump(base).size(), 3u);
+    EXPECT_FALSE(RunDate().empty());
+}
+
+// A server that floods the client with well-formed replies about its own cell is dropped with
+// a line in the log, which keeps little of the flood; its cell goes to the other server.
+TEST_F(ServerRun, AFloodingServerIsDroppedAndTheRunEndsOnTheOther) {
+    StartServers("flood", "", "--flood 100000000");
+    script.OnDialog([](CDialog&) {});
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
+    EXPECT_FALSE(RunDate().empty());
+    const std::string log = RemoteLog();
+    EXPECT_LT(log.size(), 64u * 1024);
+    EXPECT_TRUE(std::regex_search(
+        log,
+        std::regex("Run server 0 \\(127\\.0\\.0\\.1\\) sent [0-9]+ texts for the [0-9]+ it "
+                   "was sent, more than a run needs: its connection is closed as failed\\.\n")))
+        << log.substr(0, 2000);
+    const auto logs = ServerLogs();
+    EXPECT_EQ(Count(logs[1], kJob0), 1);
+    // The flood ended as the client closed the connection, long before its 100 MB had gone.
+    long long flooded = -1;
+    for (const std::string& line : logs[0])
+        std::sscanf(line.c_str(), "# flooded %lld bytes", &flooded);
+    EXPECT_GE(flooded, 0);
+    EXPECT_LT(flooded, 30LL * 1000 * 1000);
 }
 
 // One point of a fixed grid as the run writes it: x and y as 4-byte floats, then the value.
@@ -280,7 +376,8 @@ TEST_F(ServerRun, WhenEveryServerHasFailedTheScenarioFails) {
     ASSERT_TRUE(Run());
     ASSERT_EQ(script.Messages().size(), 1u);
     EXPECT_EQ(script.Messages()[0].text,
-              "There are no more available servers. Error information for each server can be found in the "
+              "There are no more available servers. Error information for each server can be found "
+              "in the "
               "\"RemoteNodeLogFile.txt\" file in each of the Remote Node directories.");
     EXPECT_TRUE(RunDate().empty());
     const auto logs = ServerLogs();
@@ -304,16 +401,20 @@ TEST_F(ServerRun, ADroppedServersCellGoesOutAgainAtOnce) {
     EXPECT_FALSE(RunDate().empty());
 }
 
-TEST_F(ServerRun, AStalledCellIsSentAgainAfterFiveMinutes) {
+// A server that takes a cell and never answers is dropped once the stall limit has passed,
+// as one that said its cell runs and went quiet: its cell goes to the other server, the
+// silent one gets no other, and the run ends.
+TEST_F(ServerRun, ASilentServerIsDroppedAfterTheStallLimitAndTheRunEndsOnTheOther) {
     apx::run::DistributedRun::SetPassInterval(100);
+    apx::run::DistributedRun::SetStallSeconds(8);
     StartServers("stall", "");
-    // Four minutes on, the cell is not stale yet; five minutes on it is.
+    // Seven seconds on, the cell is not stale yet; eight seconds on it is.
     int passes = 0;
     QTimer clock;
     QObject::connect(&clock, &QTimer::timeout, [&] {
         ++passes;
-        if (passes == 5) g_now += 4 * 60;
-        if (passes == 10) g_now += 60;
+        if (passes == 5) g_now += 7;
+        if (passes == 10) g_now += 1;
     });
     clock.start(100);
     script.OnDialog([](CDialog&) {});
@@ -322,11 +423,15 @@ TEST_F(ServerRun, AStalledCellIsSentAgainAfterFiveMinutes) {
     EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
     EXPECT_GE(passes, 10);
     const auto logs = ServerLogs();
-    // Cell 0 waited on server a while cell 1 went to b; then a, free again, had it anew.
-    EXPECT_EQ(Count(logs[0], kJob0), 2);
-    EXPECT_EQ(Count(logs[1], kJob0), 0);
+    EXPECT_EQ(Count(logs[0], kJob0), 1);
+    EXPECT_EQ(Count(logs[0], kJob1), 0);
+    EXPECT_EQ(Count(logs[1], kJob0), 1);
     EXPECT_EQ(Count(logs[1], kJob1), 1);
     EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
+    EXPECT_FALSE(RunDate().empty());
+    EXPECT_NE(RemoteLog().find(
+                  "Run server 0 has said nothing of cell 0 for 8 s: the cell goes out again.\n"),
+              std::string::npos);
 }
 
 // A server that says its cell runs and then says nothing more has its cell taken away after
@@ -353,9 +458,10 @@ TEST_F(ServerRun, ACellWhoseServerFallsSilentWhileRunningGoesToTheOther) {
     EXPECT_EQ(Count(logs[1], kJob1), 1);
     EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
     EXPECT_FALSE(RunDate().empty());
-    EXPECT_NE(ReadFile(app.Home().data / "apx" / "RemoteNodeLogFile.txt")
-                  .find("Run server 0 has said nothing of cell 0 for 90 s: the cell goes out again.\n"),
-              std::string::npos);
+    EXPECT_NE(
+        ReadFile(app.Home().data / "apx" / "RemoteNodeLogFile.txt")
+            .find("Run server 0 has said nothing of cell 0 for 90 s: the cell goes out again.\n"),
+        std::string::npos);
 }
 
 // A server that reports on cells it was not sent changes none of them: the run ends as it
@@ -370,7 +476,8 @@ TEST_F(ServerRun, RepliesAboutTheOtherServersCellsAreIgnored) {
     EXPECT_EQ(Count(logs[0], kJob1) + Count(logs[1], kJob1), 1);
     EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
     EXPECT_FALSE(RunDate().empty());
-    EXPECT_NE(ReadFile(app.Home().data / "apx" / "RemoteNodeLogFile.txt").find(": ignored.\n"), std::string::npos);
+    EXPECT_NE(ReadFile(app.Home().data / "apx" / "RemoteNodeLogFile.txt").find(": ignored.\n"),
+              std::string::npos);
 }
 
 TEST_F(ServerRun, AbortTellsEveryServerAndFailsTheScenarioQuietly) {
@@ -395,8 +502,10 @@ TEST_F(ServerRun, ACellWithoutItsPartFailsTheCaseWithoutARunDate) {
     script.OnDialog([](CDialog&) {});
     ASSERT_TRUE(Run());
     ASSERT_EQ(script.Messages().size(), 1u);
-    EXPECT_NE(script.Messages()[0].text.find("Unable to open"), std::string::npos) << script.Messages()[0].text;
-    EXPECT_NE(script.Messages()[0].text.find(".dbf000000'"), std::string::npos) << script.Messages()[0].text;
+    EXPECT_NE(script.Messages()[0].text.find("Unable to open"), std::string::npos)
+        << script.Messages()[0].text;
+    EXPECT_NE(script.Messages()[0].text.find(".dbf000000'"), std::string::npos)
+        << script.Messages()[0].text;
     EXPECT_TRUE(RunDate().empty());
 }
 
@@ -423,5 +532,63 @@ TEST_F(ServerRun, ARecursiveGridCaseRunsHereEvenInADistributedRun) {
     for (const auto& log : logs) EXPECT_EQ(Count(log, kJob0), 0);
     EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
 }
+
+// A server's part tables that are not those of its cell fail the case, naming the server
+// and the table, and nothing of the case is merged.
+struct HostileParts {
+    const char* modesA;
+    const char* modesB;
+    const char* table;  // the part the message names, or nothing for a message of its own
+    const char* message;
+};
+
+class HostilePartRun : public ServerRun, public ::testing::WithParamInterface<HostileParts> {};
+
+TEST_P(HostilePartRun, FailsTheCaseAndMergesNothing) {
+    const HostileParts& p = GetParam();
+    const fs::path outside = app.Home().root / "outside.dbf";
+    std::ofstream(outside, std::ios::binary) << "not the study's";
+    StartServers(p.modesA, p.modesB, "--plant '" + outside.string() + "'");
+    script.OnDialog([](CDialog&) {});
+    ASSERT_TRUE(Run());
+    std::string expected = p.message;
+    const std::string part = (CaseFolder() / p.table).string();
+    expected.replace(expected.find("PART"), 4, part);
+    ASSERT_EQ(script.Messages().size(), 1u) << script.Texts()[0];
+    EXPECT_EQ(script.Messages()[0].text, expected);
+    for (const char* table : {"grid_std.dbf", "pop_nois.dbf", "loc_nois.dbf"})
+        EXPECT_FALSE(fs::exists(CaseFolder() / table)) << table;
+    EXPECT_FALSE(fs::exists(app.StudyCopy() / "SCEN1" / "BASE_CASE1_grid_std.dbf"));
+    EXPECT_TRUE(RunDate().empty());
+    EXPECT_EQ(ReadFile(outside), "not the study's");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, HostilePartRun,
+    ::testing::Values(
+        HostileParts{"double", "", "loc_nois.dbf000000",
+                     "Run server 0 (127.0.0.1) computed cell 0, but its table 'PART' does not hold "
+                     "the cell's receivers: it "
+                     "holds a receiver twice.  Nothing of Case 'CASE1' is merged."},
+        // The first server is slow: the second cell goes to the second server.
+        HostileParts{
+            "slow", "swap", "grid_std.dbf000001",
+            "Run server 1 (127.0.0.1) computed cell 1, but its table 'PART' does not hold the "
+            "cell's receivers: it "
+            "holds receivers that are not the cell's.  Nothing of Case 'CASE1' is merged."},
+        HostileParts{
+            "ghost", "", "grid_std.dbf000000",
+            "Run server 0 (127.0.0.1) computed cell 0, but its table 'PART' does not hold the "
+            "cell's receivers: it "
+            "holds receivers that are not the cell's.  Nothing of Case 'CASE1' is merged."},
+        HostileParts{"emptypart", "", "grid_std.dbf000000",
+                     "DBF file 'PART' is damaged: it is empty"},
+        HostileParts{"linkpart", "", "grid_std.dbf000000",
+                     "'PART' is not a regular file.  Could not merge additional 'grid_std.dbf' "
+                     "files from multiprocessor "
+                     "run for Case 'CASE1'."}),
+    [](const ::testing::TestParamInfo<HostileParts>& info) {
+        return std::string(*info.param.modesB != '\0' ? info.param.modesB : info.param.modesA);
+    });
 
 }  // namespace

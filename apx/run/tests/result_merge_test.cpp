@@ -1,4 +1,6 @@
 // The part tables of a case computed in four parts merged into the case's result tables.
+#include "apx/run/result_merge.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,9 +9,9 @@
 #include <fstream>
 
 #include "apx/core/tables/dbf_file.h"
-#include "apx/run/result_merge.h"
-#include "platform/qt/testing/fwtest.h"
+#include "apx/run/cell_receivers.h"
 #include "platform/base/testing/temp_dir.h"
+#include "platform/qt/testing/fwtest.h"
 
 namespace fs = std::filesystem;
 using apx::run::MergeCaseResults;
@@ -22,7 +24,9 @@ using Rows = std::vector<std::vector<std::string>>;
 
 void WriteTable(const fs::path& path, const char* templateName, const Rows& rows) {
     apx::core::DbfFile t;
-    ASSERT_TRUE(t.Open(apx::core::DbfFile::kCreate, (kTemplates + templateName).c_str(), path.c_str())) << path;
+    ASSERT_TRUE(
+        t.Open(apx::core::DbfFile::kCreate, (kTemplates + templateName).c_str(), path.c_str()))
+        << path;
     for (const auto& row : rows) {
         t.BlankRecord();
         for (size_t i = 0; i < row.size(); ++i) t.SetField(static_cast<int>(i) + 1, row[i].c_str());
@@ -57,7 +61,8 @@ protected:
         fs::remove_all(study);
         caseFolder = study / "SCEN1" / "CASE1";
         fs::create_directories(caseFolder);
-        WriteTable(study / "loc_pts.dbf", "loc_pts.dbf", {{"SCHOOL"}, {"CHURCH"}, {"PARK"}, {"HOME"}});
+        WriteTable(study / "loc_pts.dbf", "loc_pts.dbf",
+                   {{"SCHOOL"}, {"CHURCH"}, {"PARK"}, {"HOME"}});
     }
     fs::path Part(const char* table, int k) const {
         char name[64];
@@ -67,7 +72,8 @@ protected:
     int Merge(const apx::run::ResultKinds& kinds) const {
         apx::run::PartNaming naming;
         naming.detailed = naming.location = naming.population = naming.standard = 4;
-        return MergeCaseResults(caseFolder.string(), "CASE1", study.string(), kTemplates, kinds, naming);
+        return MergeCaseResults(caseFolder.string(), "CASE1", study.string(), kTemplates, kinds,
+                                naming);
     }
 
     fs::path study, caseFolder;
@@ -82,7 +88,8 @@ TEST_F(ResultMerge, PointResultsFollowTheStudysPointTable) {
     apx::run::ResultKinds kinds;
     kinds.location = true;
     EXPECT_EQ(Merge(kinds), 1);
-    EXPECT_EQ(Dump(caseFolder / "loc_nois.dbf", 2), (std::vector<std::string>{"SCHOOL|70.5", "PARK|61.2", "HOME|55.0"}));
+    EXPECT_EQ(Dump(caseFolder / "loc_nois.dbf", 2),
+              (std::vector<std::string>{"SCHOOL|70.5", "PARK|61.2", "HOME|55.0"}));
     for (int k = 0; k < 4; ++k) EXPECT_FALSE(fs::exists(Part("loc_nois", k))) << k;
     EXPECT_TRUE(script.Messages().empty());
 }
@@ -97,9 +104,10 @@ TEST_F(ResultMerge, UnreadablePartFailsTheMergeAndKeepsTheCaseTable) {
     kinds.standard = true;
     EXPECT_EQ(Merge(kinds), 0);
     ASSERT_EQ(script.Messages().size(), 1u);
-    EXPECT_EQ(script.Messages()[0].text, "Unable to open '" + Part("loc_nois", 2).string() +
-                                             "'.  Could not merge additional 'loc_nois.dbf' files from "
-                                             "multiprocessor run for Case 'CASE1'.");
+    EXPECT_EQ(script.Messages()[0].text,
+              "Unable to open '" + Part("loc_nois", 2).string() +
+                  "'.  Could not merge additional 'loc_nois.dbf' files from "
+                  "multiprocessor run for Case 'CASE1'.");
     EXPECT_EQ(script.Messages()[0].caption, "ERROR");
     EXPECT_EQ(Dump(caseFolder / "loc_nois.dbf", 2), (std::vector<std::string>{"PARK|61.2"}))
         << "the case table stays until a merged one is whole";
@@ -107,31 +115,42 @@ TEST_F(ResultMerge, UnreadablePartFailsTheMergeAndKeepsTheCaseTable) {
 
 TEST_F(ResultMerge, GridRowsAreSortedByKeyWithDetailedGridsFirst) {
     auto dtl = [](const char* grid, const char* i, const char* acft, const char* value) {
-        return std::vector<std::string>{"DNL", grid, i, "2", acft, "D", "STANDARD", "1", "RW09", "D1", "0",
-                                        "1234.5", "300.9", "1.5", "160.0", "20000.00", "1.5", "90.1", "91.0", value};
+        return std::vector<std::string>{"DNL",      grid,       i,       "2",    acft,
+                                        "D",        "STANDARD", "1",     "RW09", "D1",
+                                        "0",        "1234.5",   "300.9", "1.5",  "160.0",
+                                        "20000.00", "1.5",      "90.1",  "91.0", value};
     };
-    WriteTable(Part("grid_dtl", 0), "grid_dtl.dbf", {dtl("DTL", "999", "B737", "10.000"), dtl("DTL", "5", "A320", "11.000")});
-    WriteTable(Part("grid_dtl", 1), "grid_dtl.dbf", {dtl("DTL", "10", "B737", "12.000"), dtl("DTL", "5", "A320", "13.000")});
+    WriteTable(Part("grid_dtl", 0), "grid_dtl.dbf",
+               {dtl("DTL", "999", "B737", "10.000"), dtl("DTL", "5", "A320", "11.000")});
+    WriteTable(Part("grid_dtl", 1), "grid_dtl.dbf",
+               {dtl("DTL", "10", "B737", "12.000"), dtl("DTL", "5", "A320", "13.000")});
     auto std_ = [](const char* grid, const char* i, const char* dnl) {
-        return std::vector<std::string>{grid, i, "0", "100.5", "200.25", "10.0", "38.123456", "-77.654321", dnl};
+        return std::vector<std::string>{grid,   i,           "0",          "100.5", "200.25",
+                                        "10.0", "38.123456", "-77.654321", dnl};
     };
-    WriteTable(Part("grid_std", 0), "grid_std.dbf", {std_("GRID1", "3", "61.00"), std_("DTL", "5", "62.00"),
-                                                     std_("GRID1", "1", "63.00")});
-    WriteTable(Part("grid_std", 1), "grid_std.dbf", {std_("GRID1", "0", "64.00"), std_("DTL", "10", "65.00")});
+    WriteTable(
+        Part("grid_std", 0), "grid_std.dbf",
+        {std_("GRID1", "3", "61.00"), std_("DTL", "5", "62.00"), std_("GRID1", "1", "63.00")});
+    WriteTable(Part("grid_std", 1), "grid_std.dbf",
+               {std_("GRID1", "0", "64.00"), std_("DTL", "10", "65.00")});
     fwtest::Script script;
     apx::run::ResultKinds kinds;
     kinds.detailed = true;
     EXPECT_EQ(Merge(kinds), 1);
     // I printed "%3.0f" sorts as text: "  5" before " 10" before "999"; equal keys keep part order.
-    EXPECT_EQ(Dump(caseFolder / "grid_dtl.dbf", 5), (std::vector<std::string>{"DNL|DTL|5|2|A320", "DNL|DTL|5|2|A320",
-                                                                               "DNL|DTL|10|2|B737", "DNL|DTL|999|2|B737"}));
+    EXPECT_EQ(Dump(caseFolder / "grid_dtl.dbf", 5),
+              (std::vector<std::string>{"DNL|DTL|5|2|A320", "DNL|DTL|5|2|A320", "DNL|DTL|10|2|B737",
+                                        "DNL|DTL|999|2|B737"}));
     const auto all = Dump(caseFolder / "grid_dtl.dbf", 20);
     ASSERT_EQ(all.size(), 4u);
-    EXPECT_EQ(all[0], "DNL|DTL|5|2|A320|D|STANDARD|1|RW09|D1|0|1234.5|300|1.5|160.0|20000.00|1.500000|90.1|91.0|11.000");
+    EXPECT_EQ(all[0],
+              "DNL|DTL|5|2|A320|D|STANDARD|1|RW09|D1|0|1234.5|300|1.5|160.0|20000.00|1.500000|90.1|"
+              "91.0|11.000");
     EXPECT_EQ(all[1].substr(all[1].size() - 6), "13.000");
     // Detailed grids' standard rows first, part 0 sorted, later parts appended.
-    EXPECT_EQ(Dump(caseFolder / "grid_std.dbf", 3),
-              (std::vector<std::string>{"DTL|5|0", "DTL|10|0", "GRID1|1|0", "GRID1|3|0", "GRID1|0|0"}));
+    EXPECT_EQ(
+        Dump(caseFolder / "grid_std.dbf", 3),
+        (std::vector<std::string>{"DTL|5|0", "DTL|10|0", "GRID1|1|0", "GRID1|3|0", "GRID1|0|0"}));
     EXPECT_FALSE(fs::exists(Part("grid_std", 1)));
     EXPECT_TRUE(script.Messages().empty());
 }
@@ -140,20 +159,23 @@ TEST_F(ResultMerge, GridRowsAreSortedByKeyWithDetailedGridsFirst) {
 // part has its standard rows written with the plain ones.
 TEST_F(ResultMerge, ADetailedGridFirstMetInALaterPartIsNotADetailedGrid) {
     auto dtl = [](const char* grid, const char* i) {
-        return std::vector<std::string>{"DNL", grid, i, "2", "B737", "D", "STANDARD", "1", "RW09", "D1", "0",
-                                        "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+        return std::vector<std::string>{"DNL", grid,   i,    "2", "B737", "D", "STANDARD",
+                                        "1",   "RW09", "D1", "0", "1",    "2", "3",
+                                        "4",   "5",    "6",  "7", "8",    "9"};
     };
     WriteTable(Part("grid_dtl", 0), "grid_dtl.dbf", {dtl("DTLA", "1")});
     WriteTable(Part("grid_dtl", 2), "grid_dtl.dbf", {dtl("DTLB", "1")});
     auto std_ = [](const char* grid, const char* i) {
         return std::vector<std::string>{grid, i, "0", "1", "2", "3", "4", "5", "60.00"};
     };
-    WriteTable(Part("grid_std", 0), "grid_std.dbf", {std_("PLAIN", "1"), std_("DTLB", "1"), std_("DTLA", "1")});
+    WriteTable(Part("grid_std", 0), "grid_std.dbf",
+               {std_("PLAIN", "1"), std_("DTLB", "1"), std_("DTLA", "1")});
     fwtest::Script script;
     apx::run::ResultKinds kinds;
     kinds.detailed = true;
     EXPECT_EQ(Merge(kinds), 1);
-    EXPECT_EQ(Dump(caseFolder / "grid_std.dbf", 1), (std::vector<std::string>{"DTLA", "DTLB", "PLAIN"}));
+    EXPECT_EQ(Dump(caseFolder / "grid_std.dbf", 1),
+              (std::vector<std::string>{"DTLA", "DTLB", "PLAIN"}));
     EXPECT_TRUE(script.Messages().empty());
 }
 
@@ -163,7 +185,8 @@ TEST_F(ResultMerge, APartTableCutShortIsRefusedByName) {
     const fs::path otherCase = study / "SCEN1" / "CASE2";
     fs::create_directories(otherCase);
     auto std_ = [](int i) {
-        return std::vector<std::string>{"GRID1", std::to_string(i), "0", "1", "2", "3", "4", "5", "60.00"};
+        return std::vector<std::string>{"GRID1", std::to_string(i), "0", "1", "2", "3", "4", "5",
+                                        "60.00"};
     };
     Rows first, second;
     for (int i = 0; i < 7; ++i) first.push_back(std_(i));
@@ -181,14 +204,125 @@ TEST_F(ResultMerge, APartTableCutShortIsRefusedByName) {
     EXPECT_EQ(Merge(kinds), 0);
     ASSERT_EQ(script.Messages().size(), 1u);
     EXPECT_EQ(script.Messages()[0].text,
-              "DBF file '" + cut.string() + "' is damaged: its header counts 13 records, the file holds 12");
+              "DBF file '" + cut.string() +
+                  "' is damaged: its header counts 13 records, the file holds 12");
     EXPECT_TRUE(fs::exists(cut)) << "kept for a look";
 
     apx::run::PartNaming naming;
     naming.standard = 2;
-    EXPECT_EQ(MergeCaseResults(otherCase.string(), "CASE2", study.string(), kTemplates, kinds, naming), 1);
+    EXPECT_EQ(
+        MergeCaseResults(otherCase.string(), "CASE2", study.string(), kTemplates, kinds, naming),
+        1);
     EXPECT_EQ(Dump(otherCase / "grid_std.dbf", 1).size(), 20u);
     EXPECT_EQ(script.Messages().size(), 1u);
+}
+
+// A distributed case's parts are held against their cells before anything is merged: a
+// detailed part may hold any rows of its cell's detailed receivers but none twice, a
+// standard part every standard receiver of its cell once and may add its detailed ones.
+TEST_F(ResultMerge, DistributedPartsAreHeldAgainstTheirCellsBeforeAnythingIsMerged) {
+    auto dtl = [](const char* i, const char* j, const char* acft) {
+        return std::vector<std::string>{"DNL", "DTL",  i,    j,   acft, "D", "STANDARD",
+                                        "1",   "RW09", "D1", "0", "1",  "2", "3",
+                                        "4",   "5",    "6",  "7", "8",  "9"};
+    };
+    auto std_ = [](const char* grid, const char* i, const char* j) {
+        return std::vector<std::string>{grid, i, j, "1", "2", "3", "4", "5", "60.00"};
+    };
+    // A 2 x 2 detailed grid and a 1 x 3 standard grid: one cell of each.
+    apx::run::CaseReceivers receivers;
+    receivers.detailed = {{"DTL", 2, 2}};
+    receivers.standard = {{"GRID1", 1, 3}};
+    const Rows detailed = {dtl("1", "1", "A320"), dtl("1", "1", "B737"), dtl("2", "2", "A320")};
+    const Rows standard = {std_("GRID1", "1", "1"), std_("GRID1", "1", "2"),
+                           std_("GRID1", "1", "3"), std_("DTL", "1", "1"), std_("DTL", "2", "2")};
+    struct Case {
+        const char* what;
+        Rows dtlRows, stdRows;
+        const char* table;
+        const char* why;  // nothing: merged
+    };
+    const Case cases[] = {
+        {"the cell's own rows", detailed, standard, "", nullptr},
+        {"a detailed row twice",
+         {dtl("1", "1", "A320"), dtl("1", "1", "A320")},
+         standard,
+         "grid_dtl.dbf000000",
+         "it holds a row twice"},
+        {"a detailed row outside its grid",
+         {dtl("3", "1", "A320")},
+         standard,
+         "grid_dtl.dbf000000",
+         "it holds receivers that are not the cell's"},
+        {"a standard receiver missing",
+         detailed,
+         {std_("GRID1", "1", "1"), std_("GRID1", "1", "3")},
+         "grid_std.dbf000000",
+         "it lacks receivers of the cell"},
+        {"a standard receiver twice",
+         detailed,
+         {std_("GRID1", "1", "1"), std_("GRID1", "1", "2"), std_("GRID1", "1", "3"),
+          std_("GRID1", "1", "2")},
+         "grid_std.dbf000000",
+         "it holds a receiver twice"},
+        {"a grid index that is no whole number",
+         detailed,
+         {std_("GRID1", "1", "1"), std_("GRID1", "1", "2"), std_("GRID1", "1", "3"),
+          std_("GRID1", "1.5", "3")},
+         "grid_std.dbf000000",
+         "it holds receivers that are not the cell's"},
+    };
+    for (const Case& c : cases) {
+        for (const char* table : {"grid_std.dbf", "grid_dtl.dbf"}) fs::remove(caseFolder / table);
+        WriteTable(caseFolder / "grid_dtl.dbf000000", "grid_dtl.dbf", c.dtlRows);
+        WriteTable(caseFolder / "grid_std.dbf000000", "grid_std.dbf", c.stdRows);
+        fwtest::Script script;
+        apx::run::ResultKinds kinds;
+        kinds.detailed = kinds.standard = true;
+        apx::run::PartNaming naming;
+        naming.local = false;
+        naming.detailed = naming.standard = 1;
+        naming.receivers = &receivers;
+        naming.cellServers = {"Run server 1 (10.0.0.7)"};
+        const int merged = MergeCaseResults(caseFolder.string(), "CASE1", study.string(),
+                                            kTemplates, kinds, naming);
+        if (c.why == nullptr) {
+            EXPECT_EQ(merged, 1) << c.what;
+            EXPECT_TRUE(script.Messages().empty()) << c.what;
+            EXPECT_EQ(Dump(caseFolder / "grid_dtl.dbf", 1).size(), 3u) << c.what;
+            EXPECT_EQ(Dump(caseFolder / "grid_std.dbf", 1).size(), 5u) << c.what;
+            continue;
+        }
+        EXPECT_EQ(merged, 0) << c.what;
+        ASSERT_EQ(script.Messages().size(), 1u) << c.what;
+        EXPECT_EQ(script.Messages()[0].text,
+                  "Run server 1 (10.0.0.7) computed cell 0, but its table '" +
+                      (caseFolder / c.table).string() + "' does not hold the cell's receivers: " +
+                      c.why + ".  Nothing of Case 'CASE1' is merged.")
+            << c.what;
+        EXPECT_FALSE(fs::exists(caseFolder / "grid_dtl.dbf")) << c.what;
+        EXPECT_FALSE(fs::exists(caseFolder / "grid_std.dbf")) << c.what;
+        EXPECT_TRUE(fs::exists(caseFolder / "grid_dtl.dbf000000"))
+            << c.what << ": the parts stay for a look";
+    }
+}
+
+// A cell's receivers run through the grids in order, I outer and J inner, both from 1.
+TEST(CellReceivers, ACellRunsOnFromOneGridIntoTheNext) {
+    // 2500 points of A, then 1000 of B (10 x 100): cell 0 ends at B's I 5, J 100.
+    const std::vector<apx::run::ReceiverGrid> grids = {{"A", 50, 50}, {"B", 10, 100}};
+    const auto first = apx::run::CellGridReceivers(grids, 0);
+    ASSERT_EQ(first.size(), 3000u);
+    EXPECT_TRUE(std::binary_search(first.begin(), first.end(), "A|50|50"));
+    EXPECT_TRUE(std::binary_search(first.begin(), first.end(), "B|5|100"));
+    EXPECT_FALSE(std::binary_search(first.begin(), first.end(), "B|6|1"));
+    const auto second = apx::run::CellGridReceivers(grids, 1);
+    ASSERT_EQ(second.size(), 500u);
+    EXPECT_EQ(second.front(), "B|10|1");  // in text order
+    EXPECT_TRUE(std::binary_search(second.begin(), second.end(), "B|6|1"));
+    EXPECT_TRUE(apx::run::CellGridReceivers(grids, 2).empty());
+    EXPECT_EQ(apx::run::CellPointReceivers({"P3", "P1", "P2"}, 0),
+              (std::vector<std::string>{"P1", "P2", "P3"}));
 }
 
 }  // namespace
@@ -210,11 +344,11 @@ void Touch(const fs::path& folder, std::initializer_list<const char*> names) {
 
 TEST_F(ResultMerge, AFailedScenarioLosesItsResultsButNotItsInputs) {
     const fs::path scenario = study / "SCEN1";
-    Touch(scenario, {"BASE_CASE1_grid_std.dbf", "grid_std.dbf", "loc_nois.dbf", "zontra1.grd", "zontra.grd.bak",
-                     "scen_par.dbf", "scen_log.dbf", "grid"});
-    Touch(caseFolder, {"grid_std.dbf", "grid_dtl_02.dbf", "pop_nois.dbf000003", "loc_nois.dbf", "flight.pth",
-                       "flight_01.pth", "newflight_01.pth", "grid", "contour_02", "fixedgrid", "grid.txt",
-                       "update_status.txt", "case_notes.txt"});
+    Touch(scenario, {"BASE_CASE1_grid_std.dbf", "grid_std.dbf", "loc_nois.dbf", "zontra1.grd",
+                     "zontra.grd.bak", "scen_par.dbf", "scen_log.dbf", "grid"});
+    Touch(caseFolder, {"grid_std.dbf", "grid_dtl_02.dbf", "pop_nois.dbf000003", "loc_nois.dbf",
+                       "flight.pth", "flight_01.pth", "newflight_01.pth", "grid", "contour_02",
+                       "fixedgrid", "grid.txt", "update_status.txt", "case_notes.txt"});
     const fs::path other = study / "SCEN1" / "CASE2";
     fs::create_directories(other);
     Touch(other, {"grid_std.dbf", "flight.pth"});
@@ -222,7 +356,8 @@ TEST_F(ResultMerge, AFailedScenarioLosesItsResultsButNotItsInputs) {
     // Extensionless grids in the scenario folder itself are not the engines'.
     EXPECT_EQ(Files(scenario), (std::vector<std::string>{"grid", "scen_log.dbf", "scen_par.dbf"}));
     EXPECT_EQ(Files(caseFolder),
-              (std::vector<std::string>{"case_notes.txt", "grid.txt", "newflight_01.pth", "update_status.txt"}));
+              (std::vector<std::string>{"case_notes.txt", "grid.txt", "newflight_01.pth",
+                                        "update_status.txt"}));
     EXPECT_TRUE(Files(other).empty());
 }
 
@@ -237,8 +372,10 @@ TEST_F(ResultMerge, BaseCopiesAreKeptForEveryKindTheScenarioComputed) {
     kinds.location = true;  // asked for, but not computed
     EXPECT_EQ(apx::run::SaveBaseCopies(scenario.string(), {"CASE1 "}, kinds), 1);
     ASSERT_EQ(script.Messages().size(), 1u);
-    EXPECT_EQ(script.Messages()[0].text, "Unable to copy '" + (caseFolder / "loc_nois.dbf").string() + "'.");
-    EXPECT_EQ(Files(scenario), (std::vector<std::string>{"BASE_CASE1_grid_dtl.dbf", "BASE_CASE1_grid_std.dbf"}))
+    EXPECT_EQ(script.Messages()[0].text,
+              "Unable to copy '" + (caseFolder / "loc_nois.dbf").string() + "'.");
+    EXPECT_EQ(Files(scenario),
+              (std::vector<std::string>{"BASE_CASE1_grid_dtl.dbf", "BASE_CASE1_grid_std.dbf"}))
         << "no population copy: the scenario did not ask for it";
     std::ifstream copy(scenario / "BASE_CASE1_grid_std.dbf");
     std::string text;

@@ -11,15 +11,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 
-#include "platform/base/testing/peak_memory.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/run_control.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/cases/scenario_records.h"
 #include "apx/run/run_manager.h"
 #include "apx/run/tests/run_test_support.h"
+#include "platform/base/testing/peak_memory.h"
 #include "platform/qt/testing/fwtest.h"
 
 namespace fs = std::filesystem;
@@ -28,11 +29,13 @@ namespace {
 
 using apx::run::testing::ReadFile;
 
-// Runs the event loop until `done` or 30 s have passed (loaded test machines are slow); whether done.
+// Runs the event loop until `done` or 30 s have passed (loaded test machines are slow); whether
+// done.
 bool PumpUntil(const std::function<bool()>& done) {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
 
@@ -99,7 +102,8 @@ protected:
         CProfileMgr& profile = *app.App().GetProfileMgr();
         profile.WriteAppKeyInt("APXServers", "NumberOfServers", static_cast<int>(ports.size()));
         for (size_t i = 0; i < ports.size(); ++i) {
-            profile.WriteAppKeyString("APXServers", ("Server" + std::to_string(i)).c_str(), "127.0.0.1");
+            profile.WriteAppKeyString("APXServers", ("Server" + std::to_string(i)).c_str(),
+                                      "127.0.0.1");
             profile.WriteAppKeyInt("APXServers", ("Port" + std::to_string(i)).c_str(), ports[i]);
         }
     }
@@ -113,7 +117,8 @@ protected:
     }
     // A reply as the socket of `server` posts it, and what follows it.
     void Reply(const std::string& text, int server = 0) {
-        Frame().OnSocketMessage(kServerReply, reinterpret_cast<LPARAM>(new ServerText{server, text}));
+        Frame().OnSocketMessage(kServerReply,
+                                reinterpret_cast<LPARAM>(new ServerText{server, text}));
         QCoreApplication::processEvents();
     }
     std::string RemoteLog() { return ReadFile(app.Home().data / "apx" / "RemoteNodeLogFile.txt"); }
@@ -121,7 +126,8 @@ protected:
     std::vector<std::string> CompletionCalls() {
         std::vector<std::string> out;
         for (const std::string& call : log.calls)
-            if (call != "OpenStatusDialog" && call != "RefreshServerList" && call != "StartDistributedRun")
+            if (call != "OpenStatusDialog" && call != "RefreshServerList" &&
+                call != "StartDistributedRun")
                 out.push_back(call);
         return out;
     }
@@ -132,13 +138,15 @@ protected:
     RecordingRuns runs{log, app};
 };
 
-const std::vector<std::string> kCompletion = {"MergePartResults SCEN1 CASE1", "SaveScenarioRunTimes SCEN1",
-                                              "CancelWaitDialog", "DestroyStatusDialog"};
+const std::vector<std::string> kCompletion = {"MergePartResults SCEN1 CASE1",
+                                              "SaveScenarioRunTimes SCEN1", "CancelWaitDialog",
+                                              "DestroyStatusDialog"};
 
 TEST_F(RunServers, RepliesFromTheServerCompleteTheJobOnce) {
-    StandInServer server(app.Home().root,
-                         "send x:y\\0\npause 100\nsend 0:11:3:done\\0\npause 100\nsend 0:12:3:done\\0\n"
-                         "pause 100\nsend 0:12:3:late\\0\nclose\n");
+    StandInServer server(
+        app.Home().root,
+        "send x:y\\0\npause 100\nsend 0:11:3:done\\0\npause 100\nsend 0:12:3:done\\0\n"
+        "pause 100\nsend 0:12:3:late\\0\nclose\n");
     ASSERT_NE(server.Port(), 0);
     UseServers({server.Port()});
     BeginJob();
@@ -165,7 +173,10 @@ TEST_F(RunServers, RepliesAreReadOneByOneAndMalformedOnesIgnored) {
     Frame().RunState().cells[0].number = 0;  // a cell numbered 0 is in use
     Frame().RunState().cells[0].state = 2;
     Frame().RunState().cells[0].text = "HOST0";
-    for (const char* bad : {"x:y\n", ":::\n", "1:2:3\n", "1:0:0:\n", "1:0:0:a;b\n", "1:0:0:a:b\n", "1:99999999999:0:w\n"})
+    // Numbers count only in their own form: "03" is not state 3.
+    for (const char* bad : {"x:y\n", ":::\n", "1:2:3\n", "1:0:0:\n", "1:0:0:a;b\n", "1:0:0:a:b\n",
+                            "1:99999999999:0:w\n", "1:0:03:w\n", "1:00:3:w\n", "01:0:3:w\n",
+                            "1:-0:3:w\n", "1:+0:3:w\n", "1: 0:3:w\n"})
         Reply(bad);
     Reply("1:0:0:" + std::string(256, 'w') + "\n");
     EXPECT_EQ(Frame().RunState().cells[0].state, 2);
@@ -197,10 +208,13 @@ TEST_F(RunServers, RepliesAboutCellsNotSentToTheServerAreIgnoredAndLogged) {
     EXPECT_EQ(Frame().RunState().cells[0].state, 0);
     EXPECT_TRUE(Frame().Servers().peer->Calls().empty());
     const std::string logged = RemoteLog();
-    EXPECT_NE(logged.find("Reply of run server 0 about cell 7, which no server was sent: ignored.\n"), std::string::npos)
+    EXPECT_NE(
+        logged.find("Reply of run server 0 about cell 7, which no server was sent: ignored.\n"),
+        std::string::npos)
         << logged;
-    EXPECT_NE(logged.find("Reply of run server 1 about cell 11, which run server 0 was sent: ignored.\n"),
-              std::string::npos)
+    EXPECT_NE(
+        logged.find("Reply of run server 1 about cell 11, which run server 0 was sent: ignored.\n"),
+        std::string::npos)
         << logged;
 
     Reply("0:11:2:HOSTA\n");
@@ -211,13 +225,11 @@ TEST_F(RunServers, RepliesAboutCellsNotSentToTheServerAreIgnoredAndLogged) {
 }
 
 // What replies lead to (the status file, the status dialog, the next dispatch) is done once
-// for the replies that came together, however many they are.
-TEST_F(RunServers, AFloodOfRepliesIsTakenInBatches) {
-    std::string flood;
-    for (int i = 0; i < 20000; ++i) flood += "0:11:2:H" + std::to_string(i % 10) + "\\0";
-    // Taking 20001 replies can outlast the stand-in's usual 20 s on a loaded machine, and a
-    // server that ends sends its running cell out again.
-    StandInServer server(app.Home().root, "send " + flood + "\nsend 0:11:2:LAST\\0\n", "--seconds 60");
+// for the replies that came together.
+TEST_F(RunServers, RepliesThatComeTogetherAreFollowedUpOnce) {
+    std::string burst;
+    for (int i = 0; i < 50; ++i) burst += "0:11:2:H" + std::to_string(i % 10) + "\\0";
+    StandInServer server(app.Home().root, "send " + burst + "\nsend 0:11:2:LAST\\0\n");
     UseServers({server.Port()});
     BeginJob();
     ASSERT_TRUE(Frame().ConnectRunServers());
@@ -229,9 +241,62 @@ TEST_F(RunServers, AFloodOfRepliesIsTakenInBatches) {
     for (const std::string& call : Frame().Servers().peer->Calls())
         catchUps += call == "OpenStatusDialog" || call == "RefreshServerList" ? 1 : 0;
     EXPECT_GE(catchUps, 1);
-    EXPECT_LT(catchUps, 500) << "20001 replies, a few hundred of them at a time";
+    EXPECT_LT(catchUps, 10) << "51 replies, most of them at once";
     UseServers({});
     EXPECT_FALSE(Frame().ConnectRunServers());  // the server ends with the connection
+}
+
+// A server that sends more texts than a run could need is dropped with a line in the log,
+// which keeps little of what it sent; few of its replies reach the job.
+TEST_F(RunServers, AServerThatFloodsTheClientIsDropped) {
+    std::string flood;
+    for (int i = 0; i < 20000; ++i) flood += "0:11:2:H" + std::to_string(i % 10) + "\\0";
+    StandInServer server(app.Home().root, "send " + flood + "\n", "--seconds 60");
+    UseServers({server.Port()});
+    BeginJob();
+    ASSERT_TRUE(Frame().ConnectRunServers());
+    EXPECT_TRUE(PumpUntil([&] {
+        const ServerEntry& entry = *Frame().Servers().servers[0];
+        return entry.socket == nullptr && !entry.available;
+    }));
+    QCoreApplication::processEvents();
+    const std::string logged = RemoteLog();
+    EXPECT_TRUE(std::regex_search(
+        logged,
+        std::regex("\n\\.\nRun server 0 \\(127\\.0\\.0\\.1\\) sent 6[5-9] texts for the 0 it "
+                   "was sent, more than a run needs: its connection is closed as failed\\.\n$")))
+        << logged.substr(logged.size() > 300 ? logged.size() - 300 : 0);
+    EXPECT_LT(logged.size(), 4096u);
+    // The cell it was sent waits for another server.
+    EXPECT_EQ(Frame().RunState().cells[0].state, 0);
+    UseServers({});
+    Frame().ConnectRunServers();
+}
+
+// Each server's texts take at most a bounded share of the client log in a run, a long text
+// its first bytes; a new run's log starts empty with every share whole.
+TEST_F(RunServers, EachServerHasABoundedShareOfTheLog) {
+    StartRemoteLog();
+    const std::string text(1000, 'x');
+    for (int i = 0; i < 2000; ++i) LogServerText(0, "10.0.0.1", text);
+    LogServerText(1, "10.0.0.2", "0:1:2:B");
+    LogServerText(1, "10.0.0.2", std::string(70000, 'y'));
+    std::string logged = RemoteLog();
+    EXPECT_LE(logged.size(), kRemoteLogBytesPerServer + 2048);
+    const std::string full =
+        "Run server 0 (10.0.0.1) has filled its share of this log: its further texts are not "
+        "logged.\n";
+    ASSERT_NE(logged.find(full), std::string::npos);
+    EXPECT_EQ(logged.find(full), logged.rfind(full));
+    EXPECT_NE(logged.find(full + "0:1:2:B\n.\n"), std::string::npos)
+        << "the other server's share is its own";
+    EXPECT_NE(logged.find("\n.\n" + std::string(kLoggedTextBytes, 'y') + "... (70000 bytes)\n.\n"),
+              std::string::npos);
+
+    StartRemoteLog();
+    EXPECT_FALSE(fs::exists(app.Home().data / "apx" / "RemoteNodeLogFile.txt"));
+    LogServerText(0, "10.0.0.1", "0:1:3:A");
+    EXPECT_EQ(RemoteLog(), "0:1:3:A\n.\n");
 }
 
 // A server that sends on without ending its text is no run server: its connection is closed
@@ -251,7 +316,8 @@ TEST_F(RunServers, ATextWithoutItsEndClosesTheConnectionAsFailed) {
     EXPECT_LT(apx::testing::peakMemoryKb() - before, 16 * 1024) << "64 MiB sent";
     const std::string logged = RemoteLog();
     EXPECT_NE(logged.find("Run server 0 (127.0.0.1) sent"), std::string::npos) << logged;
-    EXPECT_NE(logged.find("without ending its text: its connection is closed as failed.\n"), std::string::npos);
+    EXPECT_NE(logged.find("without ending its text: its connection is closed as failed.\n"),
+              std::string::npos);
     EXPECT_TRUE(script.Texts().empty());
 
     // A local run goes on as if the server were not there.
@@ -294,13 +360,19 @@ TEST_F(RunServers, JobsGoOnlyToWaitingCellsAndNeverToAClosedServer) {
     Frame().RunState().cells[1].server = 1;
     ASSERT_TRUE(Frame().ConnectRunServers());
     const char* path = "study\\SCEN1\\CASE1\\flight.pth___000002_";
-    Frame().OnSocketMessage(kJobSend, reinterpret_cast<LPARAM>(new ServerJob{CString(path) + "000001", 0}));
-    Frame().OnSocketMessage(kJobSend, reinterpret_cast<LPARAM>(new ServerJob{CString(path) + "000000", 0}));
-    Frame().OnSocketMessage(kJobSend, reinterpret_cast<LPARAM>(new ServerJob{CString(path) + "000002", 0}));
+    Frame().OnSocketMessage(kJobSend,
+                            reinterpret_cast<LPARAM>(new ServerJob{CString(path) + "000001", 0}));
+    Frame().OnSocketMessage(kJobSend,
+                            reinterpret_cast<LPARAM>(new ServerJob{CString(path) + "000000", 0}));
+    Frame().OnSocketMessage(kJobSend,
+                            reinterpret_cast<LPARAM>(new ServerJob{CString(path) + "000002", 0}));
     // A server with a cell in hand gets no other, even one that waits.
     Frame().RunState().cells[1].state = 0;
-    Frame().OnSocketMessage(kJobSend, reinterpret_cast<LPARAM>(new ServerJob{CString(path) + "000001", 0}));
+    Frame().OnSocketMessage(kJobSend,
+                            reinterpret_cast<LPARAM>(new ServerJob{CString(path) + "000001", 0}));
     EXPECT_EQ(Frame().RunState().cells[1].state, 0);
+    // The dispatcher logged the jobs as it posted them: the frame does not log them again.
+    EXPECT_EQ(RemoteLog().find(path), std::string::npos);
     Frame().SendToServer("", 0);  // the last text again
     // The server has its two texts and closes: the frame lets go of the socket.
     EXPECT_TRUE(PumpUntil([&] { return Frame().Servers().servers[0]->socket == nullptr; }));
@@ -328,9 +400,10 @@ TEST_F(RunServers, ByeHalfClosesAndTheServerStillAnswers) {
 TEST_F(RunServers, TextsEndAtZeroBytesHoweverTheServerWritesThem) {
     // Two replies in one write, one reply cut over two writes, then the server's good-bye,
     // after which the server still answers once it has seen the end of what the client sends.
-    StandInServer server(app.Home().root,
-                         "expect 1\nsend 0:11:2:A\\00:12:2:B\\0\npause 200\nsend 0:11:3:sp\npause 200\n"
-                         "send lit\\0\npause 200\nsend BYE\\0\neof\nsend 0:12:3:after\\0\n");
+    StandInServer server(
+        app.Home().root,
+        "expect 1\nsend 0:11:2:A\\00:12:2:B\\0\npause 200\nsend 0:11:3:sp\npause 200\n"
+        "send lit\\0\npause 200\nsend BYE\\0\neof\nsend 0:12:3:after\\0\n");
     UseServers({server.Port()});
     BeginJob();
     ASSERT_TRUE(Frame().ConnectRunServers());
@@ -341,7 +414,8 @@ TEST_F(RunServers, TextsEndAtZeroBytesHoweverTheServerWritesThem) {
     int replies = 0;
     for (const std::string& call : Frame().Servers().peer->Calls())
         replies += call == "OpenStatusDialog" || call == "RefreshServerList" ? 1 : 0;
-    EXPECT_EQ(replies, 3) << "A and B, which came together, split and after; the good-bye is no reply";
+    EXPECT_EQ(replies, 3)
+        << "A and B, which came together, split and after; the good-bye is no reply";
     Frame().SendToServer("ClientAbort", 0);
     UseServers({});
     EXPECT_FALSE(Frame().ConnectRunServers());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "apx/app/doc_lists.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/study_app.h"
 #include "apx/app/system_archive.h"
@@ -22,7 +24,6 @@
 #include "apx/core/tables/dbf_file.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/core/text/error_report.h"
-#include "apx/app/doc_lists.h"
 #include "apx/noise/noise_group_doc.h"
 #include "apx/noise/noise_group_record.h"
 #include "apx/res/ids.h"
@@ -72,21 +73,24 @@ std::string Field(const fs::path& table, const std::string& key, int field) {
     apx::engines::DbfTable t;
     if (!t.open(apx::engines::DbfTable::kRead, table.string())) return "?";
     while (t.next_record())
-        if (apx::run::Trimmed(t.get_text(1).c_str()) == key) return apx::run::Trimmed(t.get_text(field).c_str());
+        if (apx::run::Trimmed(t.get_text(1).c_str()) == key)
+            return apx::run::Trimmed(t.get_text(field).c_str());
     return "?";
 }
 
 class RunStart : public ::testing::Test {
 protected:
     // The program folder: the engines' wrappers, the real engines beside them, the data.
-    void SetUpProgramFolder(const char* computeScript = nullptr, const char* flightScript = nullptr) {
+    void SetUpProgramFolder(const char* computeScript = nullptr,
+                            const char* flightScript = nullptr) {
         bin = apx::run::testing::MakeProgramFolder(app.Home().root, computeScript, flightScript);
     }
 
     // The demo study at a folder deep enough that the case folder's path has 300 bytes: more
     // than the flight-path header holds, and a token of more than 512 digits.
     fs::path DeepStudy() {
-        const size_t rest = (app.Home().root / "runs" / "study" / "SCEN1" / "CASE1").string().size() + 1;
+        const size_t rest =
+            (app.Home().root / "runs" / "study" / "SCEN1" / "CASE1").string().size() + 1;
         if (rest >= 290) return {};
         fs::path deep = app.Home().root / "runs";
         for (size_t left = 301 - rest; left > 0;) {
@@ -105,13 +109,15 @@ protected:
     // What the status window left open at the run's end says; "(none)" without one.
     static std::string EndOfRun() {
         CRStsDlg* status = CRStsDlg::Current();
-        if (status == nullptr || !status->HasStatusWindow() || !status->HasRunEnded()) return "(none)";
+        if (status == nullptr || !status->HasStatusWindow() || !status->HasRunEnded())
+            return "(none)";
         CString text;
         status->GetDlgItemText(IDC_RUN_OUTCOME, text);
         return text.str();
     }
     CScenarioDoc& Scenarios() {
-        return dynamic_cast<CScenarioDoc&>(*apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioTemplate));
+        return dynamic_cast<CScenarioDoc&>(
+            *apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioTemplate));
     }
     const apx::cases::CScenario* Scenario(const char* id) {
         return apx::run::FindScenario(Scenarios(), id);
@@ -153,7 +159,8 @@ TEST_F(RunStart, RunsFlightThenComputeAndRecordsTheRun) {
     EXPECT_EQ(m[4].str().size(), 48u);
     EXPECT_EQ(starts[1].rfind("compute ", 0), 0u) << starts[1];
 
-    for (const char* file : {"flight.pth", "grid_std.dbf", "pop_nois.dbf", "loc_nois.dbf", "grid", "contour"})
+    for (const char* file :
+         {"flight.pth", "grid_std.dbf", "pop_nois.dbf", "loc_nois.dbf", "grid", "contour"})
         EXPECT_TRUE(fs::exists(caseFolder / file)) << file;
     EXPECT_EQ(Rows(caseFolder / "grid_std.dbf"), 49);
     // The check of the scenario's operations leaves their sums for the noise-data checks.
@@ -163,8 +170,11 @@ TEST_F(RunStart, RunsFlightThenComputeAndRecordsTheRun) {
     // The scenario row in the open scenario table (the file has it at the study's next save).
     ASSERT_NE(Scenario("SCEN1"), nullptr);
     const std::string date = Scenario("SCEN1")->lastRun.str();
-    EXPECT_TRUE(std::regex_match(date, std::regex("^[0-9]{2}-[A-Z][a-z]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}$"))) << date;
-    EXPECT_TRUE(std::regex_match(Scenario("SCEN1")->duration.str(), std::regex("^ [0-9]{3}:[0-9]{2}:[0-9]{2}$")))
+    EXPECT_TRUE(
+        std::regex_match(date, std::regex("^[0-9]{2}-[A-Z][a-z]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}$")))
+        << date;
+    EXPECT_TRUE(std::regex_match(Scenario("SCEN1")->duration.str(),
+                                 std::regex("^ [0-9]{3}:[0-9]{2}:[0-9]{2}$")))
         << Scenario("SCEN1")->duration.str();
     EXPECT_EQ(Field(study / "SCEN1" / "scen_log.dbf", "CASE1", 9), date);
     EXPECT_EQ(Field(study / "SCEN1" / "scen_par.dbf", "CASE1", 4), "Y");
@@ -182,9 +192,10 @@ TEST_F(RunStart, ComputeMissingFailsTheScenarioAndRunsNoOther) {
 
     std::vector<std::string> texts;
     for (const auto& m : script.Messages()) texts.push_back(m.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Cannot run console program " + (bin / "compute").string() +
-                                                    "\nIs it in the APX system directory?",
-                                                "Error in compute.\n"}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"Cannot run console program " + (bin / "compute").string() +
+                                            "\nIs it in the APX system directory?",
+                                        "Error in compute.\n"}));
     ASSERT_NE(Scenario("SCEN1"), nullptr);
     EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
     EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->duration), "");
@@ -202,7 +213,9 @@ TEST_F(RunStart, FlightThatDoesNotStartStopsTheRun) {
     ASSERT_EQ(script.Messages().size(), 2u);
     EXPECT_EQ(script.Messages()[0].text,
               "Cannot run console program flight\nIs it in the APX system directory?");
-    EXPECT_EQ(script.Messages()[1].text.rfind("Internal error in CreateConsole()\nargv[0] = flight\nargv[1] = F\n", 0), 0u)
+    EXPECT_EQ(script.Messages()[1].text.rfind(
+                  "Internal error in CreateConsole()\nargv[0] = flight\nargv[1] = F\n", 0),
+              0u)
         << script.Messages()[1].text;
     EXPECT_FALSE(fs::exists(bin / "starts.txt")) << "compute is not started without flight paths";
     EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
@@ -212,8 +225,9 @@ TEST_F(RunStart, FlightThatDoesNotStartStopsTheRun) {
 TEST_F(RunStart, ANoiseIdentifierWithoutClassesStopsTheRunBeforeCompute) {
     SetUpProgramFolder();
     ASSERT_TRUE(app.StartOnDemoCopy());
-    auto* groups = dynamic_cast<CNoiseGroupDoc*>(
-        apx::app::DocumentLists::Current()->OpenDocWithParents((app.StudyCopy() / "nois_grp.dbf").string()));
+    auto* groups =
+        dynamic_cast<CNoiseGroupDoc*>(apx::app::DocumentLists::Current()->OpenDocWithParents(
+            (app.StudyCopy() / "nois_grp.dbf").string()));
     ASSERT_NE(groups, nullptr);
     apx::noise::CTNoiseGroup group(apx::core::kRecordUserData | apx::core::kRecordNew, false);
     group.SetId("NZERO");
@@ -224,7 +238,9 @@ TEST_F(RunStart, ANoiseIdentifierWithoutClassesStopsTheRunBeforeCompute) {
     ASSERT_TRUE(Run({"SCEN1"}));
     bool stopped = false;
     for (const auto& m : script.Messages())
-        stopped = stopped || m.text.rfind("Both Spectral Class types for the noise identifier \"NZERO", 0) == 0;
+        stopped =
+            stopped ||
+            m.text.rfind("Both Spectral Class types for the noise identifier \"NZERO", 0) == 0;
     EXPECT_TRUE(stopped) << ::testing::PrintToString(script.Texts());
     const std::vector<std::string> starts = Lines(bin / "starts.txt");
     ASSERT_EQ(starts.size(), 1u) << "flight only";
@@ -247,7 +263,8 @@ TEST_F(RunStart, ACaseWithoutOperationsStopsTheRunBeforeCompute) {
     std::vector<std::string> texts;
     for (const auto& m : script.Messages()) texts.push_back(m.text);
     EXPECT_NE(std::find(texts.begin(), texts.end(),
-                        "There are no operations defined for case \"CASE1\".  Each case must have operations defined."),
+                        "There are no operations defined for case \"CASE1\".  Each case must have "
+                        "operations defined."),
               texts.end())
         << ::testing::PrintToString(texts);
     const std::vector<std::string> starts = Lines(bin / "starts.txt");
@@ -288,7 +305,8 @@ TEST_F(RunStart, CasesRunInTheirTableOrderAndTheRunIsOnDiskWhenItEnds) {
     fs::copy_file(params, study / "params_template.dbf");
     {
         apx::engines::DbfTable t;
-        ASSERT_TRUE(t.open(apx::engines::DbfTable::kCreate, (study / "params_template.dbf").string(), params.string()));
+        ASSERT_TRUE(t.open(apx::engines::DbfTable::kCreate,
+                           (study / "params_template.dbf").string(), params.string()));
         for (const char* c : {"CASE2", "CASE1"}) {
             t.blank_record();
             t.set_text(1, c);
@@ -308,21 +326,28 @@ TEST_F(RunStart, CasesRunInTheirTableOrderAndTheRunIsOnDiskWhenItEnds) {
 
     const std::vector<std::string> starts = Lines(bin / "starts.txt");
     ASSERT_EQ(starts.size(), 3u);
-    EXPECT_TRUE(std::regex_match(starts[0], std::regex("flight .* SCEN1 CASE2 CASE1 [0-9a-f]+"))) << starts[0];
+    EXPECT_TRUE(std::regex_match(starts[0], std::regex("flight .* SCEN1 CASE2 CASE1 [0-9a-f]+")))
+        << starts[0];
     for (size_t i = 1; i < 3; ++i) {
         std::smatch m;
-        ASSERT_TRUE(std::regex_match(starts[i], m, std::regex("compute [0-9]+ .* ([0-9a-f]+) [0-9]+"))) << starts[i];
-        const auto token = apx::engines::readComputeToken(m[1].str(), apx::engines::localNow(), apx::engines::tokenKey());
+        ASSERT_TRUE(
+            std::regex_match(starts[i], m, std::regex("compute [0-9]+ .* ([0-9a-f]+) [0-9]+")))
+            << starts[i];
+        const auto token = apx::engines::readComputeToken(m[1].str(), apx::engines::localNow(),
+                                                          apx::engines::tokenKey());
         ASSERT_TRUE(token.has_value());
-        EXPECT_EQ(fs::path(token->flightPathFile).parent_path().filename(), i == 1 ? "CASE2" : "CASE1");
+        EXPECT_EQ(fs::path(token->flightPathFile).parent_path().filename(),
+                  i == 1 ? "CASE2" : "CASE1");
     }
 
     // Nothing of the run waits for a save.
     const std::string date = apx::run::Trimmed(Scenario("SCEN1")->lastRun);
     ASSERT_FALSE(date.empty());
     EXPECT_EQ(Field(study / "scenario.dbf", "SCEN1", 17), date);
-    EXPECT_EQ(Field(study / "scenario.dbf", "SCEN1", 18), apx::run::Trimmed(Scenario("SCEN1")->duration));
-    EXPECT_EQ(Dump(params), (std::vector<std::string>{"CASE2|50.0000|1.0000|Y|", "CASE1|50.0000|1.0000|Y|"}))
+    EXPECT_EQ(Field(study / "scenario.dbf", "SCEN1", 18),
+              apx::run::Trimmed(Scenario("SCEN1")->duration));
+    EXPECT_EQ(Dump(params),
+              (std::vector<std::string>{"CASE2|50.0000|1.0000|Y|", "CASE1|50.0000|1.0000|Y|"}))
         << "the switches are on, the rows in their order";
     EXPECT_FALSE(Scenarios().IsModified());
     CStaticDoc* paramDoc = apx::cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, "SCEN1");
@@ -336,7 +361,8 @@ TEST_F(RunStart, CasesRunInTheirTableOrderAndTheRunIsOnDiskWhenItEnds) {
     ASSERT_NE(Scenario("SCEN1"), nullptr);
     EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), date);
     EXPECT_FALSE(apx::run::CheckStudyChangedSinceRun("SCEN1"));
-    for (const char* c : {"CASE1", "CASE2"}) EXPECT_FALSE(apx::run::CheckCaseChangedSinceRun(FALSE, "SCEN1", c)) << c;
+    for (const char* c : {"CASE1", "CASE2"})
+        EXPECT_FALSE(apx::run::CheckCaseChangedSinceRun(FALSE, "SCEN1", c)) << c;
     EXPECT_EQ(Scenarios().GetScenarioCases("SCEN1"), (std::vector<std::string>{"CASE2", "CASE1"}));
     EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
 }
@@ -356,10 +382,17 @@ TEST_F(RunStart, PartGridsJoinInOrderAndAnEmptyPartStopsTheJoin) {
     part(1, b + "xyz");  // a trailing piece shorter than a record is dropped
     part(2, c);
     part(3, d);
+    // Links left in the place of the joint and of the grid are replaced, never written through.
+    const fs::path outside = app.Home().root / "outside.txt";
+    std::ofstream(outside) << "not the study's";
+    fs::create_symlink(outside, caseFolder / "temp_grid");
+    fs::create_symlink(outside, caseFolder / "grid");
     MainFrameRunState& state = app.MainFrame()->RunState();
     state.multithreaded = TRUE;
     EXPECT_EQ(Runs().MergePartGrids(4, "SCEN1", "CASE1"), 0);
     EXPECT_EQ(ReadFile(caseFolder / "grid"), a + b + c + d);
+    EXPECT_FALSE(fs::is_symlink(caseFolder / "grid"));
+    EXPECT_EQ(ReadFile(outside), "not the study's");
     EXPECT_FALSE(fs::exists(caseFolder / "fixedgrid_01"));
     EXPECT_FALSE(fs::exists(caseFolder / "temp_grid"));
 
@@ -367,10 +400,62 @@ TEST_F(RunStart, PartGridsJoinInOrderAndAnEmptyPartStopsTheJoin) {
     part(1, "");
     EXPECT_EQ(Runs().MergePartGrids(2, "SCEN1", "CASE1"), -3);
     ASSERT_EQ(script.Messages().size(), 1u);
-    EXPECT_EQ(script.Messages()[0].text, "Size of \"" + (caseFolder / "fixedgrid_01").string() + "\" is zero. ");
+    EXPECT_EQ(script.Messages()[0].text,
+              "Size of \"" + (caseFolder / "fixedgrid_01").string() + "\" is zero. ");
     EXPECT_TRUE(fs::exists(caseFolder / "temp_grid"));
     EXPECT_EQ(ReadFile(caseFolder / "grid"), a + b + c + d) << "the old grid stays";
     state.multithreaded = FALSE;
+}
+
+// A run server's part of a fixed grid is joined only when it holds its cell's points and is
+// no link: a grid of 3001 points has a cell of 3000 and a cell of 1.
+TEST_F(RunStart, AServersPartGridMustHoldItsCellsPointsAndBeNoLink) {
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    fwtest::Script script;
+    const fs::path caseFolder = app.StudyCopy() / "SCEN1" / "CASE1";
+    const fs::path outside = app.Home().root / "outside.bin";
+    std::ofstream(outside, std::ios::binary) << std::string(16, 'o');
+    MainFrameRunState& state = app.MainFrame()->RunState();
+    state.standalone = FALSE;
+    state.contourPoints = 3001;
+    struct Case {
+        const char* what;
+        size_t secondBytes;
+        bool link;
+        const char* message;  // PART for the part's path; nothing: joined
+    };
+    const Case cases[] = {
+        {"the cell's one point", 16, false, nullptr},
+        {"its point twice", 32, false,
+         "Size of \"PART\" is not 16 bytes, that of its cell's points. "},
+        {"a link to a file of one point", 16, true,
+         "Unable to open \"PART\": it is not a regular file. "},
+    };
+    for (const Case& c : cases) {
+        fs::remove(caseFolder / "grid");
+        std::ofstream(caseFolder / "fixedgrid", std::ios::binary) << std::string(3000 * 16, 'a');
+        const fs::path second = caseFolder / "fixedgrid000001";
+        fs::remove(second);
+        if (c.link)
+            fs::create_symlink(outside, second);
+        else
+            std::ofstream(second, std::ios::binary) << std::string(c.secondBytes, 'b');
+        const size_t before = script.Messages().size();
+        if (c.message == nullptr) {
+            EXPECT_EQ(Runs().MergePartGrids(2, "SCEN1", "CASE1"), 0) << c.what;
+            EXPECT_EQ(fs::file_size(caseFolder / "grid"), 3001u * 16) << c.what;
+            EXPECT_EQ(script.Messages().size(), before) << c.what;
+            continue;
+        }
+        EXPECT_EQ(Runs().MergePartGrids(2, "SCEN1", "CASE1"), -3) << c.what;
+        ASSERT_EQ(script.Messages().size(), before + 1) << c.what;
+        std::string expected = c.message;
+        expected.replace(expected.find("PART"), 4, second.string());
+        EXPECT_EQ(script.Messages().back().text, expected) << c.what;
+        EXPECT_FALSE(fs::exists(caseFolder / "grid")) << c.what;
+    }
+    EXPECT_EQ(ReadFile(outside), std::string(16, 'o'));
+    state.standalone = TRUE;
 }
 
 // The run log gives a computed case the scenario's run date; a case left out of the run
@@ -406,7 +491,8 @@ TEST_F(RunStart, AbortEndsComputeWithoutAMessage) {
     script.OnDialog([this](CDialog& dlg) {
         ASSERT_EQ(dlg.GetTemplateId(), IDD_RUN_ABORT);
         EXPECT_FALSE(dlg.IsWindowVisible()) << "the wait has no window of its own";
-        for (int i = 0; i < 100 && !fs::exists(bin / "compute.pid"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int i = 0; i < 100 && !fs::exists(bin / "compute.pid"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         // The run's Abort is in its status window.
         CRStsDlg* status = CRStsDlg::Current();
         ASSERT_NE(status, nullptr);
@@ -418,11 +504,60 @@ TEST_F(RunStart, AbortEndsComputeWithoutAMessage) {
     const int pid = std::stoi(ReadFile(bin / "compute.pid"));
     EXPECT_NE(kill(pid, 0), 0) << "the aborted compute has ended";
     EXPECT_EQ(apx::run::ConsoleProcessList::Instance().Size(), 0u);
-    for (const auto& m : script.Messages()) EXPECT_EQ(m.text.find("compute"), std::string::npos) << m.text;
+    for (const auto& m : script.Messages())
+        EXPECT_EQ(m.text.find("compute"), std::string::npos) << m.text;
     EXPECT_TRUE(app.MainFrame()->RunState().aborted);
     EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
     EXPECT_FALSE(Runs().IsRunning());
     EXPECT_EQ(EndOfRun(), "The run was aborted.");
+}
+
+// An aborted run says so in its status window, which stays; what its compute was writing
+// goes, and so do the scenario's results, as its empty run date says. An unfinished file a
+// dead engine left before is gone once a later run computes the case.
+TEST_F(RunStart, AnAbortedRunSaysSoAndLeavesTheScenarioAsNotRunWithoutItsFiles) {
+    const fs::path caseFolder = app.Home().root / "study" / "SCEN1" / "CASE1";
+    // compute starts replacing two result files, as the engine names their temporary files,
+    // and waits long enough to be aborted.
+    const std::string computeScript =
+        "case='" + caseFolder.string() +
+        "'; : > \"$case/contour.$$.3.tmp\"; : > \"$case/grid.$$.2.tmp\"; "
+        "echo $$ > \"$(dirname \"$0\")/compute.pid\"; exec sleep 120";
+    SetUpProgramFolder(computeScript.c_str());
+    ASSERT_TRUE(app.StartOnDemoCopy());
+    // The results of an earlier run, and a file an engine killed long ago left unfinished.
+    for (const fs::path& result :
+         {caseFolder / "grid_std.dbf", caseFolder.parent_path() / "BASE_CASE1_grid_std.dbf"})
+        std::ofstream(result) << "earlier";
+    std::ofstream(caseFolder / "contour.999999.1.tmp");
+    fwtest::Script script;
+    script.OnDialog([this](CDialog&) {
+        for (int i = 0; i < 100 && !fs::exists(bin / "compute.pid"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_NE(CRStsDlg::Current(), nullptr);
+        fwtest::Click(CRStsDlg::Current(), IDC_RUN_ABORT);
+    });
+    ASSERT_TRUE(Run({"SCEN1"}));
+    // The program goes back to its message loop: the window must still be there.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+
+    EXPECT_EQ(EndOfRun(), "The run was aborted.");
+    ASSERT_NE(CRStsDlg::Current(), nullptr);
+    fwtest::SavePng(*CRStsDlg::Current(), "run_status_aborted");
+    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    const int pid = std::stoi(ReadFile(bin / "compute.pid"));
+    EXPECT_NE(kill(pid, 0), 0) << "the aborted compute has ended";
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(app.StudyCopy()))
+        if (entry.path().extension() == ".tmp") left.push_back(entry.path().filename().string());
+    EXPECT_TRUE(left.empty()) << left.front();
+    EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
+    EXPECT_EQ(Field(app.StudyCopy() / "scenario.dbf", "SCEN1", 17), "") << "not run, on disk too";
+    for (const fs::path& result : {caseFolder / "grid_std.dbf", caseFolder / "flight.pth",
+                                   caseFolder.parent_path() / "BASE_CASE1_grid_std.dbf"})
+        EXPECT_FALSE(fs::exists(result))
+            << result.filename() << " is left beside a scenario not run";
 }
 
 // flight's warnings are shown unless the user turned their confirmation off; either way
@@ -441,8 +576,10 @@ TEST_F(RunStart, FlightWarningsAreShownUnlessDisabled) {
         if (disabled)
             EXPECT_TRUE(texts.empty()) << texts[0];
         else
-            EXPECT_EQ(texts, (std::vector<std::string>{"Flight paths were calculated, but there were warning messages.\nSee " +
-                                                        (app.StudyCopy() / "SCEN1").string() + " Error&Warning file."}));
+            EXPECT_EQ(texts,
+                      (std::vector<std::string>{
+                          "Flight paths were calculated, but there were warning messages.\nSee " +
+                          (app.StudyCopy() / "SCEN1").string() + " Error&Warning file."}));
         EXPECT_FALSE(apx::run::Trimmed(Scenario("SCEN1")->lastRun).empty()) << "computed";
     }
     studyApp.SetWarningsDisabled(FALSE);
@@ -500,30 +637,38 @@ TEST_F(SplitRun, PartsGiveTheResultsOfOnePart) {
         std::set<std::string> named;
         for (size_t i = before + 1; i < starts.size(); ++i) {
             std::smatch m;
-            ASSERT_TRUE(std::regex_match(starts[i], m, std::regex("compute [0-9]+ .* ([0-9a-f]+) [0-9]+"))) << starts[i];
-            const auto token = apx::engines::readComputeToken(m[1].str(), apx::engines::localNow(), apx::engines::tokenKey());
+            ASSERT_TRUE(
+                std::regex_match(starts[i], m, std::regex("compute [0-9]+ .* ([0-9a-f]+) [0-9]+")))
+                << starts[i];
+            const auto token = apx::engines::readComputeToken(m[1].str(), apx::engines::localNow(),
+                                                              apx::engines::tokenKey());
             ASSERT_TRUE(token.has_value()) << starts[i];
             const fs::path file(token->flightPathFile);
             EXPECT_EQ(file.parent_path(), caseFolder);
             std::smatch part;
             const std::string name = file.filename().string();
-            ASSERT_TRUE(std::regex_match(name, part, std::regex("(new)?flight_(0[0-3])\\.pth"))) << name;
+            ASSERT_TRUE(std::regex_match(name, part, std::regex("(new)?flight_(0[0-3])\\.pth")))
+                << name;
             named.insert(part[2].str());
         }
         EXPECT_EQ(named.size(), static_cast<size_t>(parts));
         EXPECT_EQ(Dump(caseFolder / "grid_std.dbf"), standard);
         EXPECT_EQ(Dump(caseFolder / "loc_nois.dbf"), location);
         EXPECT_EQ(Dump(caseFolder / "pop_nois.dbf"), population);
-        EXPECT_TRUE(ReadFile(caseFolder / "grid") == grid) << "the joined grid differs from the one-part grid";
+        EXPECT_TRUE(ReadFile(caseFolder / "grid") == grid)
+            << "the joined grid differs from the one-part grid";
         for (const auto& entry : fs::directory_iterator(caseFolder)) {
             const std::string name = entry.path().filename().string();
-            EXPECT_FALSE(std::regex_match(name, std::regex("(grid_std|grid_dtl|loc_nois|pop_nois)_[0-9]{2}\\.dbf|"
-                                                           "fixedgrid_[0-9]{2}|newflight_[0-9]{2}\\.pth|"
-                                                           "update_status_[0-9]{2}\\.txt")))
+            EXPECT_FALSE(std::regex_match(
+                name, std::regex("(grid_std|grid_dtl|loc_nois|pop_nois)_[0-9]{2}\\.dbf|"
+                                 "fixedgrid_[0-9]{2}|newflight_[0-9]{2}\\.pth|"
+                                 "update_status_[0-9]{2}\\.txt")))
                 << name << " remains";
         }
-        EXPECT_TRUE(fs::exists(caseFolder / "flight_00.pth")) << "the parts' flight-path files stay";
-        EXPECT_EQ(apx::run::ConsoleProcessList::Instance().Size(), 0u) << "ended engines are not kept";
+        EXPECT_TRUE(fs::exists(caseFolder / "flight_00.pth"))
+            << "the parts' flight-path files stay";
+        EXPECT_EQ(apx::run::ConsoleProcessList::Instance().Size(), 0u)
+            << "ended engines are not kept";
     }
 }
 
@@ -537,7 +682,8 @@ TEST_F(SplitRun, AJoinThatCannotBeWrittenFailsTheCaseAndKeepsItsParts) {
     const fs::path caseFolder = app.StudyCopy() / "SCEN1" / "CASE1";
     ASSERT_TRUE(Run({"SCEN1"}));
     const auto gridSize = fs::file_size(caseFolder / "fixedgrid");
-    ASSERT_GT(gridSize, fs::file_size(caseFolder / "grid_std.dbf") + 64) << "the limit must stop the join only";
+    ASSERT_GT(gridSize, fs::file_size(caseFolder / "grid_std.dbf") + 64)
+        << "the limit must stop the join only";
 
     UseParts(4);
     std::optional<apx::core::testing::FileSizeLimit> limit;
@@ -548,8 +694,9 @@ TEST_F(SplitRun, AJoinThatCannotBeWrittenFailsTheCaseAndKeepsItsParts) {
     UseParts(1);
     std::vector<std::string> texts;
     for (const auto& m : script.Messages()) texts.push_back(m.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Unable to write \"" + (caseFolder / "temp_grid").string() +
-                                                "\": File too large. "}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"Unable to write \"" + (caseFolder / "temp_grid").string() +
+                                        "\": File too large. "}));
     EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
     EXPECT_EQ(Field(app.StudyCopy() / "scenario.dbf", "SCEN1", 17), "") << "on disk too";
     std::uintmax_t parts = 0;
@@ -567,11 +714,13 @@ TEST_F(SplitRun, AJoinThatCannotBeWrittenFailsTheCaseAndKeepsItsParts) {
 // A part's grid table that has lost rows its header counts is refused by name before any of
 // its rows are merged, and the case fails.
 TEST_F(SplitRun, APartTableCutShortFailsTheCaseNamingIt) {
-    const fs::path caseFolder = app.Home().root / "study" / "SCEN1" / "CASE1";  // of the demo's copy
+    const fs::path caseFolder =
+        app.Home().root / "study" / "SCEN1" / "CASE1";  // of the demo's copy
     // Each part, once computed, cuts the later parts' standard-grid tables it finds.
-    const std::string cut = "\"$0.real\" \"$@\"; rc=$?; for f in '" + caseFolder.string() +
-                            "'/grid_std_0[1-9].dbf; do if [ -f \"$f\" ] && mkdir \"$f.cut\" 2>/dev/null; "
-                            "then truncate -s -30 \"$f\"; fi; done; exit $rc";
+    const std::string cut =
+        "\"$0.real\" \"$@\"; rc=$?; for f in '" + caseFolder.string() +
+        "'/grid_std_0[1-9].dbf; do if [ -f \"$f\" ] && mkdir \"$f.cut\" 2>/dev/null; "
+        "then truncate -s -30 \"$f\"; fi; done; exit $rc";
     SetUpProgramFolder(cut.c_str());
     StartOnFixedGrid();
     ASSERT_EQ(app.StudyCopy() / "SCEN1" / "CASE1", caseFolder);
@@ -581,10 +730,11 @@ TEST_F(SplitRun, APartTableCutShortFailsTheCaseNamingIt) {
     ASSERT_TRUE(Run({"SCEN1"}));
     UseParts(1);
     ASSERT_EQ(script.Messages().size(), 1u) << ::testing::PrintToString(script.Texts());
-    EXPECT_EQ(script.Messages()[0].text.rfind("DBF file '" + (caseFolder / "grid_std_01.dbf").string() +
-                                                  "' is damaged: its header counts ",
-                                              0),
-              0u)
+    EXPECT_EQ(
+        script.Messages()[0].text.rfind("DBF file '" + (caseFolder / "grid_std_01.dbf").string() +
+                                            "' is damaged: its header counts ",
+                                        0),
+        0u)
         << script.Messages()[0].text;
     EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
     EXPECT_EQ(EndOfRun(), "The run stopped: scenario \"SCEN1\" failed.");
@@ -608,7 +758,8 @@ TEST_F(SplitRun, APartThatFailsFailsTheCaseWithItsMessage) {
     // A failed split leaves none of the files only its parts used.
     for (const auto& entry : fs::directory_iterator(app.StudyCopy() / "SCEN1" / "CASE1")) {
         const std::string name = entry.path().filename().string();
-        EXPECT_FALSE(std::regex_match(name, std::regex("newflight_[0-9]{2}\\.pth|update_status_[0-9]{2}\\.txt")))
+        EXPECT_FALSE(std::regex_match(
+            name, std::regex("newflight_[0-9]{2}\\.pth|update_status_[0-9]{2}\\.txt")))
             << name << " remains";
     }
     EXPECT_EQ(apx::run::ConsoleProcessList::Instance().Size(), 0u);
@@ -630,7 +781,8 @@ TEST_F(SplitRun, AbortEndsEveryPartWithoutAMessage) {
     UseParts(1);
     const std::vector<std::string> pids = Lines(bin / "compute.pids");
     ASSERT_EQ(pids.size(), 4u);
-    for (const std::string& pid : pids) EXPECT_NE(kill(std::stoi(pid), 0), 0) << "compute " << pid << " has ended";
+    for (const std::string& pid : pids)
+        EXPECT_NE(kill(std::stoi(pid), 0), 0) << "compute " << pid << " has ended";
     EXPECT_EQ(apx::run::ConsoleProcessList::Instance().Size(), 0u);
     EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
     EXPECT_EQ(apx::run::Trimmed(Scenario("SCEN1")->lastRun), "");
@@ -681,7 +833,8 @@ TEST_F(RunStart, TenThousandHourRunIsReportedAndTheNextRunStarts) {
 
     ASSERT_TRUE(Run({"SCEN1"}));
     EXPECT_EQ(Lines(bin / "starts.txt").size(), 4u) << "flight and compute again";
-    EXPECT_TRUE(std::regex_match(Scenario("SCEN1")->duration.str(), std::regex("^ [0-9]{3}:[0-9]{2}:[0-9]{2}$")));
+    EXPECT_TRUE(std::regex_match(Scenario("SCEN1")->duration.str(),
+                                 std::regex("^ [0-9]{3}:[0-9]{2}:[0-9]{2}$")));
     EXPECT_EQ(script.Messages().size(), 1u);
 }
 
@@ -709,9 +862,10 @@ TEST_F(RunStart, RunRestoresTheSystemData) {
 TEST_F(RunStart, StatusListsFollowTheStatusBytes) {
     ASSERT_TRUE(app.Start());
     MainFrameRunState& state = app.MainFrame()->RunState();
-    state.selectedScenarios = {apx::run::PaddedId("A"), apx::run::PaddedId("B"), apx::run::PaddedId("C"),
-                               apx::run::PaddedId("D")};
-    state.scenarioStatus = {apx::run::kDone, apx::run::kWaiting, apx::run::kRunning, apx::run::kWaiting};
+    state.selectedScenarios = {apx::run::PaddedId("A"), apx::run::PaddedId("B"),
+                               apx::run::PaddedId("C"), apx::run::PaddedId("D")};
+    state.scenarioStatus = {apx::run::kDone, apx::run::kWaiting, apx::run::kRunning,
+                            apx::run::kWaiting};
     CListBox list;
     DlgItemTemplate item;
     item.kind = DlgItemKind::ListBox;
@@ -790,7 +944,8 @@ TEST_F(RunStart, TheFlightPathWindowShowsItsLine) {
 
 TEST_F(RunStart, TheWaitWindowItLendsOtherLongStepsShowsTheirLine) {
     ASSERT_TRUE(app.Start());
-    std::unique_ptr<CDialog> wait = Runs().ShowMessageWindow("Importing Terrain Data...", app.MainFrame());
+    std::unique_ptr<CDialog> wait =
+        Runs().ShowMessageWindow("Importing Terrain Data...", app.MainFrame());
     ASSERT_NE(wait, nullptr);
     EXPECT_STREQ(wait->GetRuntimeClass()->m_lpszClassName, "CMessageDlg");
     EXPECT_TRUE(wait->IsWindowVisible());

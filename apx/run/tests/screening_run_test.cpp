@@ -49,14 +49,18 @@ protected:
     RunManager& Runs() { return dynamic_cast<RunManager&>(*app.App().GetRunManager()); }
     StudyHeader& Header() { return app.App().GetOpenStudy()->GetHeader(); }
     CScenarioDoc& Scenarios() {
-        return dynamic_cast<CScenarioDoc&>(*apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioTemplate));
+        return dynamic_cast<CScenarioDoc&>(
+            *apx::cases::FindOrOpenStudyTable(apx::cases::kScenarioTemplate));
     }
     apx::cases::CScenario& Scenario() {
         auto* s = const_cast<apx::cases::CScenario*>(apx::run::FindScenario(Scenarios(), "SCEN1"));
         Scenarios().SetModifiedFlag(TRUE);
         return *s;
     }
-    CAPXDoc& Grids() { return dynamic_cast<CAPXDoc&>(*apx::cases::FindOrOpenStudyTable(IDR_GRID_TEMPLATE, "SCEN1")); }
+    CAPXDoc& Grids() {
+        return dynamic_cast<CAPXDoc&>(
+            *apx::cases::FindOrOpenStudyTable(IDR_GRID_TEMPLATE, "SCEN1"));
+    }
     bool HasGridRow(const char* key) { return Grids().FindRecord(key) != nullptr; }
     fs::path Scen() const { return app.StudyCopy() / "SCEN1"; }
 
@@ -73,7 +77,8 @@ protected:
     }
 
     // A boundary file of the vertices (nautical miles from the study origin) in order.
-    fs::path WriteBoundary(const std::vector<std::pair<double, double>>& vertices, const char* name = "boundary.txt") {
+    fs::path WriteBoundary(const std::vector<std::pair<double, double>>& vertices,
+                           const char* name = "boundary.txt") {
         const fs::path path = app.Home().root / name;
         std::ofstream out(path);
         out.precision(15);
@@ -86,7 +91,9 @@ protected:
         return path;
     }
     void UseSquareBoundary() {
-        Header().boundaryFile = WriteBoundary({{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}, {-0.5, -0.5}}).c_str();
+        Header().boundaryFile =
+            WriteBoundary({{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}, {-0.5, -0.5}})
+                .c_str();
     }
 
     std::vector<std::string> Texts() const {
@@ -110,16 +117,22 @@ std::string LatLong(double x, double y) {
 TEST_F(ScreeningRun, SquareAboutTheOriginGivesPointsAndAScreenRowForTheRun) {
     Scenario().runType = apx::run::kAmbientScreening;
     UseSquareBoundary();
+    // A link left in the copy's place is replaced by the copy, never written through.
+    const fs::path outside = app.Home().root / "outside.txt";
+    std::ofstream(outside) << "not the study's";
+    fs::create_symlink(outside, Scen() / "boundary.txt");
     ASSERT_TRUE(Runs().PrepareScreeningPoints("SCEN1"));
     EXPECT_TRUE(Texts().empty()) << Texts()[0];
     EXPECT_EQ(Runs().PointList().GetCount(), 5) << "the boundary stays for the run";
-    EXPECT_TRUE(fs::exists(Scen() / "boundary.txt"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Scen() / "boundary.txt")));
+    EXPECT_EQ(apx::run::testing::ReadFile(outside), "not the study's");
 
     // Rows from the bottom: the left column is the outside neighbour of each row's inside run.
-    const double lattice[9][2] = {{-0.5, -0.5}, {0, -0.5}, {0.5, -0.5}, {-0.5, 0}, {0, 0},
-                                  {0.5, 0},     {-0.5, 0.5}, {0, 0.5}, {0.5, 0.5}};
+    const double lattice[9][2] = {{-0.5, -0.5}, {0, -0.5},   {0.5, -0.5}, {-0.5, 0}, {0, 0},
+                                  {0.5, 0},     {-0.5, 0.5}, {0, 0.5},    {0.5, 0.5}};
     std::vector<std::string> expected;
-    for (int n = 0; n < 9; ++n) expected.push_back("PT_" + std::to_string(n) + "|" + LatLong(lattice[n][0], lattice[n][1]));
+    for (int n = 0; n < 9; ++n)
+        expected.push_back("PT_" + std::to_string(n) + "|" + LatLong(lattice[n][0], lattice[n][1]));
     EXPECT_EQ(Dump(app.StudyCopy() / "scr_pts.dbf"), expected);
 
     ASSERT_TRUE(app.App().SaveStudy(nullptr));
@@ -154,8 +167,10 @@ TEST_F(ScreeningRun, ScreeningScenarioRunsItsPointsThroughBothEngines) {
 
     const fs::path caseFolder = Scen() / "CASE1";
     const fs::path pth = caseFolder / "flight.pth";
-    // CONTOUR, STD1, POPULATN, LOCATION and the screening row; 2 x 2 + 49 + 2 x 2 + 2 x 2 + 1 points.
-    const std::string info = Output("'" + std::string(APX_BIN_DIR) + "/pthinfo' '" + pth.string() + "'");
+    // CONTOUR, STD1, POPULATN, LOCATION and the screening row; 2 x 2 + 49 + 2 x 2 + 2 x 2 + 1
+    // points.
+    const std::string info =
+        Output("'" + std::string(APX_BIN_DIR) + "/pthinfo' '" + pth.string() + "'");
     EXPECT_NE(info.find("numb_grid         = 5 "), std::string::npos) << info;
     EXPECT_NE(info.find("numb_scr_pts      = 9 "), std::string::npos) << info;
     EXPECT_NE(info.find("grid points: 62\n"), std::string::npos) << info;
@@ -172,7 +187,8 @@ TEST_F(ScreeningRun, ScreeningScenarioRunsItsPointsThroughBothEngines) {
     const std::vector<std::string> noise = Dump(caseFolder / "scr_nois.dbf");
     ASSERT_EQ(noise.size(), points.size());
     for (size_t n = 0; n < points.size(); ++n)
-        EXPECT_EQ(noise[n].substr(0, noise[n].find('|')), points[n].substr(0, points[n].find('|'))) << n;
+        EXPECT_EQ(noise[n].substr(0, noise[n].find('|')), points[n].substr(0, points[n].find('|')))
+            << n;
     EXPECT_FALSE(HasGridRow("SCREEN  ")) << "the row lives for the run only";
     EXPECT_FALSE(apx::run::Trimmed(Scenario().lastRun).empty());
     EXPECT_EQ(Runs().PointList().GetCount(), 0);
@@ -189,15 +205,18 @@ TEST_F(ScreeningRun, PreparationRefusals) {
     const Case cases[] = {
         {"no boundary file set", [this] { Header().boundaryFile.Empty(); },
          "Please select the boundary file \nfrom Setup//File-Locations menu"},
-        {"boundary file missing", [this] { Header().boundaryFile = (app.Home().root / "missing.txt").c_str(); },
+        {"boundary file missing",
+         [this] { Header().boundaryFile = (app.Home().root / "missing.txt").c_str(); },
          "Could not copy boundary file to scenario directory."},
         // The copy's place is taken: an older copy must not be read in its stead.
-        {"copy that fails", [this] {
+        {"copy that fails",
+         [this] {
              UseSquareBoundary();
              fs::create_directories(Scen() / "boundary.txt" / "blocked");
          },
          "Could not copy boundary file to scenario directory."},
-        {"boundary 250 nmi away", [this, far] {
+        {"boundary 250 nmi away",
+         [this, far] {
              fs::remove_all(Scen() / "boundary.txt");
              Header().boundaryFile = far.c_str();
          },
@@ -219,7 +238,8 @@ TEST_F(ScreeningRun, PreparationRefusals) {
 TEST_F(ScreeningRun, TwoCasesAreRefusedBeforeAnythingIsTouched) {
     Scenario().runType = apx::run::kAmbientScreening;
     UseSquareBoundary();
-    auto* params = dynamic_cast<CAPXDoc*>(apx::cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, "SCEN1"));
+    auto* params =
+        dynamic_cast<CAPXDoc*>(apx::cases::FindOrOpenStudyTable(IDR_SCENARIO_PARAMS, "SCEN1"));
     ASSERT_NE(params, nullptr);
     apx::cases::CTScenarioParam second(apx::core::kRecordUserData, true);
     second.SetKey("CASE2", false);
@@ -229,7 +249,8 @@ TEST_F(ScreeningRun, TwoCasesAreRefusedBeforeAnythingIsTouched) {
 
     ASSERT_TRUE(Run());
     ASSERT_EQ(script.Messages().size(), 1u);
-    EXPECT_EQ(script.Messages()[0].text, "Ambient Screening is not available for scenarios with more than one case.\n");
+    EXPECT_EQ(script.Messages()[0].text,
+              "Ambient Screening is not available for scenarios with more than one case.\n");
     EXPECT_EQ(script.Messages()[0].caption, "ERROR");
     EXPECT_FALSE(fs::exists(Scen() / "boundary.txt"));
     EXPECT_FALSE(fs::exists(app.StudyCopy() / "scr_pts.dbf"));
@@ -239,13 +260,15 @@ TEST_F(ScreeningRun, TwoCasesAreRefusedBeforeAnythingIsTouched) {
 TEST_F(ScreeningRun, ABoundaryContourGridNeedsItsBoundaryFile) {
     Scenario().contour = apx::run::kFixedWithBoundary;
     ASSERT_TRUE(Run());
-    EXPECT_EQ(script.Texts(), (std::vector<std::string>{
-                                  "ERROR|Please select the boundary file \nfrom Setup//File-Locations menu"}));
+    EXPECT_EQ(script.Texts(),
+              (std::vector<std::string>{
+                  "ERROR|Please select the boundary file \nfrom Setup//File-Locations menu"}));
     EXPECT_FALSE(fs::exists(Scen() / "CASE1" / "flight.pth"));
 
     Header().boundaryFile = WriteBoundary({{250, 0}, {251, 0}, {250, 0}}, "far.txt").c_str();
     ASSERT_TRUE(Run());
-    EXPECT_EQ(script.Texts().back(), "ERROR|The boundary is greater than 200 nautical miles from the study center.");
+    EXPECT_EQ(script.Texts().back(),
+              "ERROR|The boundary is greater than 200 nautical miles from the study center.");
     EXPECT_FALSE(fs::exists(Scen() / "CASE1" / "flight.pth"));
 }
 
@@ -257,9 +280,10 @@ TEST_F(ScreeningRun, AScenarioWithoutGridsIsRefusedAndNothingRuns) {
     s.contour = 0;
     ASSERT_TRUE(Run());
     ASSERT_EQ(script.Messages().size(), 1u);
-    EXPECT_EQ(script.Messages()[0].text,
-              "There are no grids selected to run in \"Run\\Run Options\" for scenario \"SCEN1\".\n"
-              "At least one grid must be selected in order to run APX.\nScenario \"SCEN1\" did not run.");
+    EXPECT_EQ(
+        script.Messages()[0].text,
+        "There are no grids selected to run in \"Run\\Run Options\" for scenario \"SCEN1\".\n"
+        "At least one grid must be selected in order to run APX.\nScenario \"SCEN1\" did not run.");
     EXPECT_EQ(script.Messages()[0].caption, "ERROR");
     EXPECT_FALSE(fs::exists(Scen() / "CASE1" / "flight.pth")) << "no engine started";
     EXPECT_FALSE(Runs().IsRunning());
@@ -284,7 +308,11 @@ TEST_F(ScreeningRun, GridSelectionCases) {
         {"contours alone", {0, 0, 0, 0, 0}, 1, 0, 0, nullptr},
         {"fixed contours alone", {0, 0, 0, 0, 0}, apx::run::kFixedGrid, 0, 0, nullptr},
         {"location points alone", {0, 0, 0, 0, 1}, 0, 0, 0, nullptr},
-        {"terrain without its folder", {1, 0, 0, 0, 0}, 0, 1, -1,
+        {"terrain without its folder",
+         {1, 0, 0, 0, 0},
+         0,
+         1,
+         -1,
          "APX 7.0|Please select the terrain directory \nfrom Setup//File-Locations menu"},
     };
     Header().terrainDir.Empty();
@@ -346,7 +374,8 @@ TEST_F(AmbientCoverage, ALocationPointWestOfTheGridIsNamed) {
     EXPECT_EQ(Check(), -1);
     ASSERT_EQ(script.Messages().size(), 1u);
     EXPECT_EQ(script.Messages()[0].text,
-              Point("The binary ambient file does not cover the location point at  %f, %f nmi", 39.725, -98.565033) +
+              Point("The binary ambient file does not cover the location point at  %f, %f nmi",
+                    39.725, -98.565033) +
                   "\nCould not run Audibility for the specified location points.");
 
     // Covered from 4 nmi west: the location points pass.
@@ -376,14 +405,16 @@ TEST_F(AmbientCoverage, AStandardGridIsTestedAtItsTurnedPoints) {
     EXPECT_EQ(Check(), -1);
     ASSERT_EQ(script.Messages().size(), 1u);
     EXPECT_EQ(script.Messages()[0].text,
-              "The binary ambient file does not cover the standard grid point at -3.500000, -2.133975 nmi.\n"
+              "The binary ambient file does not cover the standard grid point at -3.500000, "
+              "-2.133975 nmi.\n"
               "Could not run Audibility for the specified standard grid points.");
 }
 
 TEST_F(AmbientCoverage, TheContourGridMustLieWhollyInside) {
     Scenario().contour = 1;  // CONTOUR: (-8, -8), 16 x 16 nmi
-    const std::string message = "The binary ambient file does not completely cover the contour grid area.\n"
-                                "Could not run Audibility for the specified contour grid.";
+    const std::string message =
+        "The binary ambient file does not completely cover the contour grid area.\n"
+        "Could not run Audibility for the specified contour grid.";
     // Covers the contour grid's latitudes but ends 1 nmi short of its east side.
     double lat0 = 0, lon0 = 0, latEast = 0, lonEast = 0;
     apx::core::StudyMap().XYToLatLong(-9, -9, &lat0, &lon0, false);
@@ -407,15 +438,21 @@ TEST_F(AmbientCoverage, TheContourGridMustLieWhollyInside) {
 
 TEST_F(AmbientCoverage, AnAmbientFileThatCannotServe) {
     const std::string invalid =
-        "The selected ambient.bin file is not valid.\nPlease check the format of the file. Scenario 'SCEN1' did not run.\n";
+        "The selected ambient.bin file is not valid.\nPlease check the format of the file. "
+        "Scenario 'SCEN1' did not run.\n";
     struct Case {
         const char* what;
         std::function<void()> arrange;
         std::string text;
     };
     const Case cases[] = {
-        {"missing", [this] { fs::remove(Header().ambientDir.str()); }, "Cannot read the selected ambient.bin file."},
-        {"20 bytes", [this] { std::ofstream(Header().ambientDir.str(), std::ios::binary) << std::string(20, '\1'); }, invalid},
+        {"missing", [this] { fs::remove(Header().ambientDir.str()); },
+         "Cannot read the selected ambient.bin file."},
+        {"20 bytes",
+         [this] {
+             std::ofstream(Header().ambientDir.str(), std::ios::binary) << std::string(20, '\1');
+         },
+         invalid},
         // Its far corner lies 30 degrees away, beyond what the study map places.
         {"beyond the map", [this] { WriteAmbient(0, 0, 1.0, 30, 30); }, invalid},
     };

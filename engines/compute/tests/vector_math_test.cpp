@@ -16,6 +16,9 @@ using namespace apx::compute::simd;
 
 namespace {
 
+using V = Width<4>::V;
+constexpr int kLanes = kLanesOf<V>;
+
 int64_t ulpsApart(double a, double b) {
     if (a == b) return 0;
     int64_t x, y;
@@ -49,6 +52,10 @@ int64_t worstUlps(V (*vector)(V), double (*scalar)(double), Range r) {
 }
 
 V expV(V x) { return expOf(x); }
+using V8 = Width<8>::V;
+V8 expV8(V8 x) { return expOf(x); }
+V8 log10V8(V8 x) { return log10Of(x); }
+V8 atanV8(V8 x) { return atanOf(x); }
 V log10V(V x) { return log10Of(x); }
 V atanV(V x) { return atanOf(x); }
 double expS(double x) { return std::exp(x); }
@@ -97,4 +104,31 @@ TEST(VectorMath, EdgesOfTheRanges) {
     EXPECT_EQ(s[0], 2.0);
     EXPECT_EQ(s[1], std::sqrt(2.0));
     EXPECT_EQ(s[3], 1e150);
+}
+
+// Eight lanes give each lane the value four lanes give it, to the last bit.
+TEST(VectorMath, EveryWidthGivesTheSameValues) {
+    const struct {
+        const char* what;
+        V (*four)(V);
+        V8 (*eight)(V8);
+        double low, high;
+    } rows[] = {{"exp", expV, expV8, -700, 700},
+                {"log10", log10V, log10V8, 1e-3, 1e7},
+                {"atan", atanV, atanV8, -50, 50}};
+    std::mt19937_64 random(5);
+    for (const auto& r : rows) {
+        std::uniform_real_distribution<double> within(r.low, r.high);
+        for (int k = 0; k < 2000; ++k) {
+            V8 x;
+            for (int i = 0; i < 8; ++i) x[i] = within(random);
+            const V8 wide = r.eight(x);
+            const V low = r.four(V{x[0], x[1], x[2], x[3]});
+            const V high = r.four(V{x[4], x[5], x[6], x[7]});
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_EQ(std::memcmp(&wide[i], &low[i], sizeof(double)), 0) << r.what;
+                EXPECT_EQ(std::memcmp(&wide[i + 4], &high[i], sizeof(double)), 0) << r.what;
+            }
+        }
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <cmath>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "apx/app/testing/app_driver.h"
 #include "graph/tracks/graph_classes.h"
 #include "graph/tracks/palette.h"
+#include "graph/tracks/testing/canvas_probe.h"
 #include "platform/base/testing/temp_dir.h"
 #include "platform/qt/frame.h"
 #include "platform/qt/mouse.h"
@@ -132,6 +134,33 @@ TEST_F(GraphView, HomeShows120AcrossAndPreviousTwiceRestores) {
     EXPECT_EQ(view->World(), (Window{-800, 800, -600, 600}));
     view->ZoomPrevious();
     EXPECT_EQ(view->World(), home);
+}
+
+// The window's middle, the origin after Zoom Home, comes to the middle of the client area
+// whenever the view is laid out at another size, however its canvas was scrolled before.
+TEST_F(GraphView, ANewSizeBringsTheWindowsMiddleToTheMiddleOfTheClientArea) {
+    view->ZoomHome();
+    const auto offCentre = [this] {
+        QCoreApplication::sendPostedEvents();
+        const CSize client = Client();
+        return graphtest::ClientOf(*view, {0, 0}) - QPoint(client.cx / 2, client.cy / 2);
+    };
+    const auto withinAPixel = [](QPoint d) { return std::abs(d.x()) <= 1 && std::abs(d.y()) <= 1; };
+    EXPECT_TRUE(withinAPixel(offCentre())) << "as opened";
+    CFrameWnd* frame = view->GetParentFrame();
+    for (const QSize size : {QSize(900, 420), QSize(300, 640)}) {
+        view->ScrollToPosition(CPoint(10, 20));
+        frame->MoveWindow(0, 0, size.width(), size.height());
+        const QPoint d = offCentre();
+        EXPECT_TRUE(withinAPixel(d))
+            << size.width() << " x " << size.height() << ": " << d.x() << ", " << d.y();
+    }
+    view->ScrollToPosition(CPoint(10, 20));
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    EXPECT_TRUE(withinAPixel(offCentre())) << "maximised";
+    EXPECT_GT(Client().cx, 640);
+    frame->ShowWindow(SW_RESTORE);
+    EXPECT_TRUE(withinAPixel(offCentre())) << "restored";
 }
 
 TEST_F(GraphView, ZoomOutAtTheFullLimitsChangesNothingNotEvenThePreviousWindow) {

@@ -91,8 +91,74 @@ TEST_F(RadarDialogs, AnInvalidAltitudeWindowAveragesOverAllAltitudes) {
     EXPECT_EQ(std::stof(minAfter), 3000.0F);
     EXPECT_NEAR(point.x, 0, 1e-4);
     EXPECT_NEAR(point.y, 3, 1e-4);
-    // sqrt((4 + 0 + 4) / 3) shown as 1.63 and handed back with its decimals.
-    EXPECT_NEAR(spread, 1.63F, 1e-6);
+    // sqrt((4 + 0 + 4) / 3), shown as 1.63, handed back as computed.
+    EXPECT_NEAR(spread, std::sqrt(8.0F / 3.0F), 1e-5);
+}
+
+TEST_F(RadarDialogs, TheSpreadComesBackAsComputedNotAsItsText) {
+    // Crossings at y 2.8, 3.0 and 3.2: a spread of sqrt(0.08 / 3) = 0.16330 nmi.
+    graphtest::WriteRadarFiles(dir, {{'D', "09", {{-1, 2.8F, 1000}, {1, 2.8F, 1000}}},
+                                     {'D', "09", {{-1, 3.0F, 1000}, {1, 3.0F, 1000}}},
+                                     {'D', "09", {{-1, 3.2F, 1000}, {1, 3.2F, 1000}}}});
+    gate.altMin = 1000;
+    gate.altMax = 1000;
+    gate.count = 3;
+    const float computed = std::sqrt(0.08F / 3.0F);
+    struct Case {
+        int unit;
+        const char* shown;
+    } cases[] = {{2, " 0.16"}, {1, " 0.30"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        FPOINT point{0, 0};
+        float spread = 0;
+        script.OnDialog([&](CDialog& dlg) {
+            fwtest::Click(&dlg, 2072);
+            EXPECT_EQ(DlgText(dlg, 2082), CString(c.shown));
+            fwtest::Click(&dlg, IDOK);
+        });
+        EXPECT_EQ(RunRadarWindow(gate, &point, &spread, c.unit, nullptr), 0);
+        EXPECT_NEAR(spread, computed, 1e-5);
+    }
+
+    // Three sub-tracks widen it by 1.41: 0.2303, not 0.16 x 1.41 = 0.2256.
+    auto track = RadarTrack(kItemAppPointsTrack, 2, computed);
+    script.OnDialog([](CDialog& dlg) {
+        fwtest::Type(&dlg, 2041, "RA3");
+        fwtest::Select(&dlg, 2037, "3");
+        fwtest::Click(&dlg, IDOK);
+    });
+    script.OnDialog([](CDialog& dlg) { fwtest::Click(&dlg, IDOK); });
+    ASSERT_EQ(AddRadarTrack(track.get(), nullptr, &runways), 0);
+    EXPECT_NEAR(track->GetPoint(0)->m_fHalfWidth, 0.23025F, 1e-5);
+}
+
+TEST_F(RadarDialogs, DisperseTrackSeesTheSpreadsAndTheChoiceSetsWidthsAndPercentsAfterIt) {
+    auto track = RadarTrack(kItemDepPointsTrack, 3, 0.5F);
+    script.OnDialog([](CDialog& dlg) {
+        fwtest::Type(&dlg, 2041, "RD5");
+        fwtest::Select(&dlg, 2037, "5");
+        fwtest::Click(&dlg, IDOK);
+    });
+    std::string widthShown;
+    script.OnDialog([&](CDialog& dlg) {
+        EXPECT_EQ(dlg.GetTemplateId(), 309U);
+        fwtest::Select(&dlg, 2059, "4");  // the last point
+        widthShown = DlgText(dlg, 2051).str();
+        fwtest::Type(&dlg, 2051, "0.8");
+        const char* percents[] = {"50", "20", "20", "5", "5"};
+        const int ids[] = {2052, 2053, 2062, 2054, 2063};
+        for (int i = 0; i < 5; ++i) fwtest::Type(&dlg, ids[i], percents[i]);
+        fwtest::Click(&dlg, IDOK);
+    });
+    ASSERT_EQ(AddRadarTrack(track.get(), nullptr, &runways), 0);
+    EXPECT_EQ(std::stof(widthShown), 0.5F) << "the spread, not yet widened";
+    ASSERT_EQ(track->GetLegCount(), 4);
+    EXPECT_FLOAT_EQ(track->GetPoint(2)->m_fHalfWidth, 1.0F);
+    EXPECT_FLOAT_EQ(track->GetPoint(3)->m_fHalfWidth, 1.6F) << "the width typed, widened by 2.0";
+    const float expected[] = {38.6F, 24.4F, 24.4F, 6.3F, 6.3F, 0, 0, 0, 0};
+    for (int i = 0; i < kSubTrackCount; ++i)
+        EXPECT_FLOAT_EQ(track->m_fPercent[i], expected[i]) << i;
 }
 
 TEST_F(RadarDialogs, FiveSubTracksTurnASpreadOfHalfAMileIntoAMile) {

@@ -983,9 +983,9 @@ TEST_F(TrackEditTest, ARadarTrackGetsItsRunwayEndsAndItsSpreadAsHalfWidths) {
         std::vector<FPOINT> points;
         std::vector<float> widths;
     };
-    // Twice the spread, but 0.0002 at the runway-end points: a departure's first two, a
-    // touch-and-go's first and last.
-    const float e = kRunwayEndHalfWidth;
+    // Twice the spread; the runway-end points (a departure's first two, a touch-and-go's
+    // first and last) get the runway-end half-width from Disperse Track, doubled as well.
+    const float e = 2.0F * kRunwayEndHalfWidth;
     const Case cases[] = {
         {"DEP", "RD", kItemDepPointsTrack, {{-2, 0}, {4, -2}, {8, -2}}, {e, e, 1.0F}},
         {"TGO",

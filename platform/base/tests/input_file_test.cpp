@@ -55,3 +55,27 @@ TEST(OpenRegularStream, OnlyARegularFileOpens) {
     }
     fs::remove_all(dir);
 }
+
+// With links refused, a link to a regular file is not opened, and counts as not regular;
+// followed, it opens the file it names.
+TEST(OpenRegularFile, ALinkOpensOnlyWhenLinksAreFollowed) {
+    namespace fs = std::filesystem;
+    using apx::platform::InputStatus;
+    using apx::platform::Links;
+    const fs::path dir = apx::testing::freshTestDir("open_regular_file", "links");
+    std::ofstream(dir / "file.bin") << "abc";
+    fs::create_symlink(dir / "file.bin", dir / "link.bin");
+
+    InputStatus status{};
+    std::uint64_t size = 0;
+    EXPECT_EQ(apx::platform::openRegularFile(dir / "link.bin", "rb", status, &size, Links::Refuse),
+              nullptr);
+    EXPECT_EQ(status, InputStatus::NotRegular);
+    for (const char* name : {"file.bin", "link.bin"}) {
+        std::FILE* in = apx::platform::openRegularFile(
+            dir / name, "rb", status, &size, name[0] == 'f' ? Links::Refuse : Links::Follow);
+        ASSERT_NE(in, nullptr) << name;
+        EXPECT_EQ(size, 3u) << name;
+        std::fclose(in);
+    }
+}

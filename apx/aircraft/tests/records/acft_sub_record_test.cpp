@@ -1,11 +1,12 @@
 // The substitution records: equal equivalents merged and the percents rescaled to 100, the
 // packing of the typed record, the identifier and percent checks and the combo texts.
+#include "apx/aircraft/acft_sub_record.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "apx/aircraft/acft_sub_record.h"
 #include "apx/res/ids.h"
 
 namespace {
@@ -20,7 +21,8 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 CTAcftSub Row(const char* key, const Pairs& pairs) {
     CTAcftSub row(kUser, false);
     row.SetKey(key, true);
-    for (std::size_t i = 0; i < pairs.size(); ++i) row.equivalents[i] = {pairs[i].first.c_str(), pairs[i].second.c_str()};
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        row.equivalents[i] = {pairs[i].first.c_str(), pairs[i].second.c_str()};
     row.Normalize(true);
     return row;
 }
@@ -41,16 +43,31 @@ TEST(AcftSubRecord, NormalizingMergesEqualEquivalentsAndRescalesToAHundred) {
     const Case cases[] = {
         {"merged then scaled",
          {{"JETLG1", "30"}, {"JETLG1", "20"}, {"JETSM1", "50"}},
-         {{"JETLG1      ", " 50.0"}, {none, "  0.0"}, {"JETSM1      ", " 50.0"}, {none, "  0.0"}, {none, "  0.0"}}},
+         {{"JETLG1      ", " 50.0"},
+          {none, "  0.0"},
+          {"JETSM1      ", " 50.0"},
+          {none, "  0.0"},
+          {none, "  0.0"}}},
         {"two of twenty",
          {{"jetlg1", "20"}, {"JETSM1", "20"}},
-         {{"JETLG1      ", " 50.0"}, {"JETSM1      ", " 50.0"}, {none, "  0.0"}, {none, "  0.0"}, {none, "  0.0"}}},
+         {{"JETLG1      ", " 50.0"},
+          {"JETSM1      ", " 50.0"},
+          {none, "  0.0"},
+          {none, "  0.0"},
+          {none, "  0.0"}}},
         {"all zero kept",
          {{"JETLG1", "0.0"}, {"JETSM1", "0.0"}},
-         {{"JETLG1      ", "  0.0"}, {"JETSM1      ", "  0.0"}, {none, "  0.0"}, {none, "  0.0"}, {none, "  0.0"}}},
+         {{"JETLG1      ", "  0.0"},
+          {"JETSM1      ", "  0.0"},
+          {none, "  0.0"},
+          {none, "  0.0"},
+          {none, "  0.0"}}},
         {"a third each, unparsable kept",
          {{"A", "1"}, {"B", "1"}, {"C", "1"}, {"D", "x"}, {"-none-", "7"}},
-         {{"A           ", " 33.3"}, {"B           ", " 33.3"}, {"C           ", " 33.3"}, {"D           ", "    x"},
+         {{"A           ", " 33.3"},
+          {"B           ", " 33.3"},
+          {"C           ", " 33.3"},
+          {"D           ", "    x"},
           {none, "    7"}}},
     };
     for (const Case& c : cases) {
@@ -111,6 +128,26 @@ TEST(AcftSubRecord, ValidationRefusesTheNoneKeyALongDescriptionAndABadPercentInA
     }
 }
 
+// A percent counts only beside an equivalent in use: an unused slot's blank percent reads
+// as 0.0, and nothing there is refused.
+TEST(AcftSubRecord, AnUnusedEquivalentsPercentIsNeitherCheckedNorLeftBlank) {
+    CTAcftSub row = Row("SUB1", {{"JETLG1", "100"}, {"-NONE-", ""}, {"", "  "}, {"-none-", "x"}});
+    EXPECT_STREQ(row.equivalents[0].percent, "100.0");
+    EXPECT_STREQ(row.equivalents[1].percent, "  0.0");
+    EXPECT_STREQ(row.equivalents[2].percent, "  0.0");
+    EXPECT_STREQ(row.equivalents[4].percent, "  0.0");
+    int field = 0;
+    EXPECT_EQ(row.Validate(true, &field), 0);
+    EXPECT_EQ(row.Validate(false, &field), 0);
+    EXPECT_EQ(field, 0);
+
+    // In use, the same blank is refused.
+    row.equivalents[1] = {"JETSM1      ", ""};
+    row.Normalize(false);
+    EXPECT_EQ(row.Validate(false, &field), IDS_VALUE_REQUIRED);
+    EXPECT_EQ(field, 6);
+}
+
 TEST(AcftSubRecord, PackingMovesUsedEquivalentsForwardAndMergesRepeats) {
     CAcftSub sub(kUser);
     sub.equivalents[1] = {"JETLG1      ", 30.0F};
@@ -121,7 +158,8 @@ TEST(AcftSubRecord, PackingMovesUsedEquivalentsForwardAndMergesRepeats) {
     EXPECT_FLOAT_EQ(sub.equivalents[0].percent, 80.0F);
     EXPECT_STREQ(sub.equivalents[1].id, "JETSM1      ");
     EXPECT_FLOAT_EQ(sub.equivalents[1].percent, 20.0F);
-    for (int i = 2; i < 5; ++i) EXPECT_STREQ(sub.equivalents[static_cast<std::size_t>(i)].id, "-NONE-      ");
+    for (int i = 2; i < 5; ++i)
+        EXPECT_STREQ(sub.equivalents[static_cast<std::size_t>(i)].id, "-NONE-      ");
     CString id = "kept", percent = "kept";
     sub.GetEquivalent(5, id, percent);
     EXPECT_STREQ(id, "kept");

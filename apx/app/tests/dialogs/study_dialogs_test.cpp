@@ -3,21 +3,23 @@
 // checks, and Save Study As.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "apx/app/dialogs/folder_dlg.h"
 #include "apx/app/dialogs/study_setup_dlg.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/testing/app_driver.h"
+#include "apx/core/tests/shown_text.h"
 #include "apx/res/ids.h"
 #include "platform/base/testing/temp_dir.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/testing/fwtest.h"
-#include "apx/core/tests/shown_text.h"
 
 namespace fs = std::filesystem;
 
@@ -27,7 +29,19 @@ using Texts = std::vector<std::string>;
 
 class StudyDialogs : public ::testing::Test {
 protected:
-    void TearDown() override { CStudyDoc::SetAirportSelection(nullptr); }
+    void TearDown() override {
+        CStudyDoc::SetAirportSelection(nullptr);
+        if (m_keptHome) setenv("HOME", m_keptHome->c_str(), 1);
+    }
+    // The test's own home folder, HOME again as it was after the test.
+    fs::path UseHomeFolder() {
+        const char* home = std::getenv("HOME");
+        m_keptHome = home != nullptr ? home : "";
+        const fs::path folder = Folder("home");
+        setenv("HOME", folder.c_str(), 1);
+        return folder;
+    }
+    std::optional<std::string> m_keptHome;
 
     CString Title(CWnd& wnd) {
         CString title;
@@ -179,7 +193,6 @@ TEST_F(StudyDialogs, TheDirectoryBrowseChoosesTheCurrentFolder) {
     script.OnDialog([&](CDialog& dlg) {
         EXPECT_STREQ(Title(dlg), "Directories");
         EXPECT_FALSE(dlg.GetDlgItem(1120)->IsWindowVisible()) << "no file list";
-        EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(1137).GetCount(), 1) << "the root is the one drive";
         auto& folders = dlg.GetDlgItemAs<CListBox>(1121);
         fwtest::ClickRow(&dlg, 1121, folders.FindStringExact(-1, "inner"));
         fwtest::Click(&dlg, IDOK);  // opens the selected folder
@@ -188,6 +201,47 @@ TEST_F(StudyDialogs, TheDirectoryBrowseChoosesTheCurrentFolder) {
     CBrowseFileDlg dlg(IDD_DIRECTORIES, start.c_str());
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.GetChosenFolder(), inner.string() + "/");
+}
+
+// "Drives:" lists the places a user starts from, the home folder and the root first, then the
+// mounted volumes; it shows the one that holds the current folder, and choosing one goes there.
+TEST_F(StudyDialogs, TheDrivesAreTheHomeFolderTheRootAndTheMountedVolumes) {
+    const fs::path home = UseHomeFolder();
+    ASSERT_TRUE(app.Start());
+    const fs::path start = Folder("home/studies");
+    script.OnDialog([&](CDialog& dlg) {
+        auto& drives = dlg.GetDlgItemAs<CComboBox>(1137);
+        ASSERT_GE(drives.GetCount(), 2);
+        CString first, second;
+        drives.GetLBText(0, first);
+        drives.GetLBText(1, second);
+        EXPECT_EQ(first.str(), home.string());
+        EXPECT_EQ(second.str(), "/");
+        ASSERT_EQ(drives.GetCurSel(), 0) << "the home folder holds the start folder";
+        fwtest::Select(&dlg, 1137, "/");
+        EXPECT_EQ(dynamic_cast<CFileDialog&>(dlg).GetCurrentFolder(), "/");
+        EXPECT_EQ(drives.GetCurSel(), 1);
+        fwtest::Select(&dlg, 1137, home.c_str());
+        EXPECT_EQ(dynamic_cast<CFileDialog&>(dlg).GetCurrentFolder(), home.string());
+        EXPECT_FALSE(fwtest::SavePng(dlg, "directories_drives").isEmpty());
+        fwtest::PressEscape(dlg);
+    });
+    CBrowseFileDlg dlg(IDD_DIRECTORIES, start.c_str());
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+// Without a study opened before, Open Study starts in the home folder: the program's folder
+// holds no studies.
+TEST_F(StudyDialogs, OpenStudyStartsInTheHomeFolderWithoutARecentStudy) {
+    const fs::path home = UseHomeFolder();
+    ASSERT_TRUE(app.Start());
+    std::string shown;
+    script.OnDialog([&shown](CDialog& dlg) {
+        shown = dynamic_cast<CFileDialog&>(dlg).GetCurrentFolder();
+        fwtest::PressEscape(dlg);
+    });
+    fwtest::SendCommand(ID_FILE_OPEN_STUDY);
+    EXPECT_EQ(shown, home.string());
 }
 
 TEST_F(StudyDialogs, SaveStudyAsProposesTheNameAndTellsWhatToSave) {

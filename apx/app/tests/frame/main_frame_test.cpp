@@ -1,10 +1,14 @@
 // The main frame driven in the program: its menu states, the aircraft-type switch, the
 // status panes, the toolbar and status bar as the profile keeps them, run control's
 // messages, and the window with the demo study rendered.
+#include "apx/app/frame/main_frame.h"
+
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -12,13 +16,12 @@
 #include <fstream>
 
 #include "apx/app/documents/static_doc.h"
-#include "apx/app/frame/main_frame.h"
 #include "apx/app/run_control.h"
 #include "apx/app/study/study_doc.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/res/ids.h"
-#include "platform/qt/bars.h"
 #include "platform/base/testing/temp_dir.h"
+#include "platform/qt/bars.h"
 #include "platform/qt/testing/fwtest.h"
 
 namespace fs = std::filesystem;
@@ -165,6 +168,30 @@ TEST_F(MainFrame, ClosingKeepsTheBarsAndThePlacementForTheNextStart) {
     again.MainFrame()->GetWindowRect(&placed);
     EXPECT_EQ(placed.Width(), 900);
     EXPECT_EQ(placed.Height(), 650);
+    EXPECT_EQ(again.MainFrame()->GetWidget()->frameGeometry().topLeft(), QPoint(40, 30))
+        << "the frame where it was";
+}
+
+// A window last placed off every screen (a screen that is gone) starts with its frame, the
+// title bar first, on the screen; so does one that was never placed.
+TEST_F(MainFrame, TheWindowStartsWithItsFrameOnTheScreen) {
+    ASSERT_TRUE(app.Start());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto onScreen = [&screen](CMainFrame& frame) {
+        return screen.contains(frame.GetWidget()->frameGeometry().topLeft());
+    };
+    EXPECT_TRUE(onScreen(Frame())) << "never placed";
+    Frame().MoveWindow(-5000, -4000, 700, 500, FALSE);
+    ASSERT_TRUE(Frame().PrepareToClose());
+    app.App().ExitInstance();
+    const std::string ini = apx::testing::readFile(app.Home().config / "apx" / "apx.ini");
+
+    apptest::AppDriver again("TheWindowStartsOnTheScreenAgain");
+    fs::create_directories(again.Home().config / "apx");
+    std::ofstream(again.Home().config / "apx" / "apx.ini") << ini;
+    ASSERT_TRUE(again.Start());
+    EXPECT_TRUE(onScreen(*again.MainFrame()));
+    EXPECT_EQ(again.MainFrame()->GetWidget()->size(), QSize(700, 500));
 }
 
 TEST_F(MainFrame, TheToolbarShowsItsPicturesAndTips) {

@@ -2,6 +2,8 @@
 // a study centre that cannot be one, versions other than its own, identifiers that are too
 // long or missing, list counts that cannot be, a header cut short, and a settings file it
 // cannot read or whose lines run together.
+#include "apx/app/study/study_doc.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,18 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "apx/app/study/study_doc.h"
-#include "apx/app/testing/app_driver.h"
 #include "apx/app/frame/main_frame.h"
+#include "apx/app/testing/app_driver.h"
+#include "apx/core/tests/shown_text.h"
 #include "apx/res/ids.h"
 #include "platform/base/testing/temp_dir.h"
 #include "platform/qt/testing/fwtest.h"
-#include "apx/core/tests/shown_text.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
 
 class StudyDoc : public ::testing::Test {
 protected:
@@ -38,8 +38,10 @@ protected:
         ASSERT_TRUE(WriteStudyHeader(f, h));
         std::fclose(f);
         if (h.version != 700) {  // the writer always writes its own version
-            std::fstream patch(study_ / "study.apx", std::ios::in | std::ios::out | std::ios::binary);
-            const char bytes[2] = {static_cast<char>(h.version & 0xFF), static_cast<char>(h.version >> 8)};
+            std::fstream patch(study_ / "study.apx",
+                               std::ios::in | std::ios::out | std::ios::binary);
+            const char bytes[2] = {static_cast<char>(h.version & 0xFF),
+                                   static_cast<char>(h.version >> 8)};
             patch.write(bytes, 2);
         }
     }
@@ -48,7 +50,8 @@ protected:
     // identifier (its first field).
     void MakeOwnTable(const char* file, const std::vector<std::string>& ids) {
         std::string table = apx::testing::readFile(fs::path(APX_BIN_DIR) / "sys_dbf" / file);
-        const auto recordSize = static_cast<unsigned char>(table[10]) | static_cast<unsigned char>(table[11]) << 8;
+        const auto recordSize =
+            static_cast<unsigned char>(table[10]) | static_cast<unsigned char>(table[11]) << 8;
         ASSERT_EQ(table.back(), '\x1A');
         table.pop_back();
         for (const std::string& id : ids) {
@@ -83,8 +86,9 @@ TEST_F(StudyDoc, ALatitudeOf74DegreesIsNoStudyCentre) {
     EditHeader([](StudyHeader& h) { h.origin.lat = 74.0 * M_PI / 180.0; });
     ASSERT_TRUE(Start());
     EXPECT_EQ(app.App().GetOpenStudy(), nullptr);
-    EXPECT_EQ(script.Texts(), (std::vector<std::string>{
-                           "APX 7.0|Latitude 74.000000 and longitude -98.500000 cannot be used as a study center."}));
+    EXPECT_EQ(script.Texts(),
+              (std::vector<std::string>{"APX 7.0|Latitude 74.000000 and longitude -98.500000 "
+                                        "cannot be used as a study center."}));
     EXPECT_STREQ(Title(), "APX 7.0a ");
     EXPECT_EQ(app.MainFrame()->GetCurrentMenuId(), IDR_MAINFRAME);
 }
@@ -122,13 +126,15 @@ TEST_F(StudyDoc, IdentifiersTooLongOrMissingAreReportedAndLeftOut) {
     EXPECT_EQ(doc->GetAircraftList(1), std::vector<std::string>{"JETLG1      "});
     EXPECT_TRUE(doc->GetAircraftList(4).empty());
     EXPECT_EQ(script.Texts(),
-              (std::vector<std::string>{
-                  "APX 7.0|The aircraft identifier \"ABCDEFGHIJKLM\" is more than 12 characters.\nPlease rename the aircraft. ",
-                  "APX 7.0|The aircraft identifier \"NOSUCH\" is does not exist.\nYou can add it to your study using the "
-                  "\"Aircraft\\Military Airplanes\" menu."}));
+              (std::vector<std::string>{"APX 7.0|The aircraft identifier \"ABCDEFGHIJKLM\" is more "
+                                        "than 12 characters.\nPlease rename the aircraft. ",
+                                        "APX 7.0|The aircraft identifier \"NOSUCH\" is does not "
+                                        "exist.\nYou can add it to your study using the "
+                                        "\"Aircraft\\Military Airplanes\" menu."}));
     // What is kept is what the study saves.
     ASSERT_TRUE(app.App().SaveStudy(nullptr));
-    EXPECT_EQ(apx::testing::readFile(study_ / "study.csv").substr(0, 40), "CIVIL_AIRCRAFT, 1, JETLG1\r\nSUBSTITUTIONS");
+    EXPECT_EQ(apx::testing::readFile(study_ / "study.csv").substr(0, 40),
+              "CIVIL_AIRCRAFT, 1, JETLG1\r\nSUBSTITUTIONS");
 }
 
 TEST_F(StudyDoc, AnIdentifierInTheStudysOwnTableIsKept) {
@@ -136,7 +142,8 @@ TEST_F(StudyDoc, AnIdentifierInTheStudysOwnTableIsKept) {
     MakeOwnTable("helicopter.dbf", {"OWNHEL"});
     ASSERT_TRUE(Start());
     ASSERT_NE(app.App().GetOpenStudy(), nullptr);
-    EXPECT_EQ(app.App().GetOpenStudy()->GetAircraftList(3), std::vector<std::string>{"OWNHEL      "});
+    EXPECT_EQ(app.App().GetOpenStudy()->GetAircraftList(3),
+              std::vector<std::string>{"OWNHEL      "});
     EXPECT_TRUE(script.Messages().empty()) << testing::PrintToString(script.Texts());
 }
 
@@ -148,16 +155,48 @@ TEST_F(StudyDoc, AListCountIsABoundNotAnOrder) {
     ASSERT_TRUE(Start());
     CStudyDoc* doc = app.App().GetOpenStudy();
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(script.Texts(), std::vector<std::string>{"APX 7.0|The aircraft count of the MILITARY_AIRCRAFT line of "
-                                                       "study.csv cannot be used.\nThe 2 identifiers on the line are read."})
-        << "a count that promises more than a few missing identifiers is refused once; five of two are read quietly";
+    EXPECT_EQ(script.Texts(),
+              std::vector<std::string>{
+                  "APX 7.0|The aircraft count of the MILITARY_AIRCRAFT line of "
+                  "study.csv cannot be used.\nThe 2 identifiers on the line are read."})
+        << "a count that promises more than a few missing identifiers is refused once; five of two "
+           "are read quietly";
     EXPECT_EQ(doc->GetAircraftList(4), (std::vector<std::string>{"MILJET1     ", "MILJET2     "}));
     EXPECT_EQ(doc->GetAircraftList(3), (std::vector<std::string>{"HELO01      ", "HELO02      "}));
+    // The refused line stays for the user to mend; the other is saved as read.
     ASSERT_TRUE(app.App().SaveStudy(nullptr));
     const std::string saved = apx::testing::readFile(study_ / "study.csv");
-    EXPECT_NE(saved.find("\r\nHELICOPTERS, 2, HELO01, HELO02\r\nMILITARY_AIRCRAFT, 2, MILJET1, MILJET2\r\n"),
+    EXPECT_NE(saved.find("\r\nHELICOPTERS, 2, HELO01, HELO02\r\nMILITARY_AIRCRAFT, 20000000, "
+                         "MILJET1, MILJET2\r\n"),
               std::string::npos)
         << saved;
+}
+
+// A list line whose count cannot be used is reported and left for the user to mend: the study
+// opened and closed with no change keeps its files as they were; once the list changes, the
+// line is written anew.
+TEST_F(StudyDoc, ARefusedListLineIsLeftAsItWasUntilItsListChanges) {
+    ReplaceSettingsLine("CIVIL_AIRCRAFT", "CIVIL_AIRCRAFT, many, JETLG1, JETSM1");
+    const std::string settings = apx::testing::readFile(study_ / "study.csv");
+    const std::string header = apx::testing::readFile(study_ / "study.apx");
+    ASSERT_TRUE(Start());
+    ASSERT_NE(app.App().GetOpenStudy(), nullptr);
+    EXPECT_EQ(script.Texts(),
+              std::vector<std::string>{
+                  "APX 7.0|The aircraft count of the CIVIL_AIRCRAFT line of "
+                  "study.csv cannot be used.\nThe 2 identifiers on the line are read."});
+    EXPECT_EQ(app.App().GetOpenStudy()->GetAircraftList(1),
+              (std::vector<std::string>{"JETLG1      ", "JETSM1      "}));
+    fwtest::SendCommand(ID_FILE_CLOSE_STUDY);
+    ASSERT_EQ(app.App().GetOpenStudy(), nullptr);
+    EXPECT_EQ(apx::testing::readFile(study_ / "study.csv"), settings);
+    EXPECT_EQ(apx::testing::readFile(study_ / "study.apx"), header);
+
+    ASSERT_TRUE(app.App().OpenStudy((study_ / "study.apx").string()));
+    app.App().GetOpenStudy()->AddAircraft("TPROP1      ", 1);
+    ASSERT_TRUE(app.App().SaveStudy(nullptr));
+    const std::string saved = apx::testing::readFile(study_ / "study.csv");
+    EXPECT_EQ(saved.rfind("CIVIL_AIRCRAFT, 3, JETLG1, JETSM1, TPROP1\r\n", 0), 0u) << saved;
 }
 
 TEST_F(StudyDoc, AHeaderCutShortFailsTheOpenAndBothFilesStay) {
@@ -165,7 +204,8 @@ TEST_F(StudyDoc, AHeaderCutShortFailsTheOpenAndBothFilesStay) {
     const std::string settings = apx::testing::readFile(study_ / "study.csv");
     for (const size_t cut : {size_t{10}, header.size() - 1}) {
         SCOPED_TRACE(cut);
-        std::ofstream(study_ / "study.apx", std::ios::binary) << header.substr(0, header.size() - cut);
+        std::ofstream(study_ / "study.apx", std::ios::binary)
+            << header.substr(0, header.size() - cut);
         fwtest::Script each;
         apptest::AppDriver run("Cut" + std::to_string(cut));
         ASSERT_TRUE(run.Start({(study_ / "study.apx").string()}));
@@ -173,7 +213,8 @@ TEST_F(StudyDoc, AHeaderCutShortFailsTheOpenAndBothFilesStay) {
         EXPECT_EQ(each.Texts(), std::vector<std::string>{"File read error|Could not open file (" +
                                                          (study_ / "study.apx").string() + ")"});
         run.App().CloseStudy();
-        EXPECT_EQ(apx::testing::readFile(study_ / "study.apx"), header.substr(0, header.size() - cut));
+        EXPECT_EQ(apx::testing::readFile(study_ / "study.apx"),
+                  header.substr(0, header.size() - cut));
         EXPECT_EQ(apx::testing::readFile(study_ / "study.csv"), settings);
     }
     // An empty header is a new study's, not yet saved: it opens with the defaults.
@@ -181,7 +222,8 @@ TEST_F(StudyDoc, AHeaderCutShortFailsTheOpenAndBothFilesStay) {
     ASSERT_TRUE(Start());
     ASSERT_NE(app.App().GetOpenStudy(), nullptr);
     EXPECT_EQ(app.App().GetOpenStudy()->GetHeader().origin.lat, 0.0);
-    EXPECT_EQ(app.App().GetOpenStudy()->GetAircraftList(3), (std::vector<std::string>{"HELO01      ", "HELO02      "}));
+    EXPECT_EQ(app.App().GetOpenStudy()->GetAircraftList(3),
+              (std::vector<std::string>{"HELO01      ", "HELO02      "}));
 }
 
 TEST_F(StudyDoc, ASettingsFileOfOnlyCarriageReturnsIsRefusedAnEmptyOneReadsAsDefaults) {
@@ -226,8 +268,11 @@ TEST_F(StudyDoc, ASettingsFileThatCannotBeReadFailsTheOpen) {
     ASSERT_TRUE(Start());
     EXPECT_EQ(app.App().GetOpenStudy(), nullptr);
     EXPECT_EQ(script.Texts(),
-              (std::vector<std::string>{"File read error|" + apx::core::testing::Shown("Could not open file (" + csv.string() + ")")}));
-    EXPECT_EQ(apx::testing::readFile(study_ / "study.apx"), header) << "nothing was written over the study";
+              (std::vector<std::string>{
+                  "File read error|" +
+                  apx::core::testing::Shown("Could not open file (" + csv.string() + ")")}));
+    EXPECT_EQ(apx::testing::readFile(study_ / "study.apx"), header)
+        << "nothing was written over the study";
 }
 
 TEST_F(StudyDoc, AStudyIsFoundUpToSomeLevelsAboveAFolder) {
@@ -245,7 +290,8 @@ TEST_F(StudyDoc, AStudyIsFoundUpToSomeLevelsAboveAFolder) {
         {"/", 5, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CStudyDoc::FindStudyDirectory(c.folder.c_str(), c.levels) != FALSE, c.found) << c.folder << " " << c.levels;
+        EXPECT_EQ(CStudyDoc::FindStudyDirectory(c.folder.c_str(), c.levels) != FALSE, c.found)
+            << c.folder << " " << c.levels;
     EXPECT_EQ(CStudyDoc::GetProgramVersionNumber(nullptr), 700);
 }
 

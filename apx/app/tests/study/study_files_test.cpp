@@ -17,21 +17,43 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
-void WriteAll(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+void WriteAll(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
 
 constexpr double kDegree = 3.141592653589793 / 180.0;
 
 // The file the Part's table gives for a header with its defaults, civil airplanes JETLG1 and
 // JETSM1 and military airplane F16A; every line ends in CR LF.
-const char* const kDefaultLines[] = {
-    "CIVIL_AIRCRAFT, 2, JETLG1, JETSM1", "SUBSTITUTIONS, 0", "HELICOPTERS, 0", "MILITARY_AIRCRAFT, 1, F16A",
-    "TERRAIN_INTERVAL, 100.0", "TERRAIN_CORNER_X, -8.0", "TERRAIN_CORNER_Y, -8.0", "TERRAIN_SIZE_X, 16.0",
-    "TERRAIN_SIZE_Y, 16.0", "TERRAIN_ROTATION, 0.0", "ZONTRA_TENSION, 2.0", "ZONTRA_DEGREES, 5.0",
-    "ZONTRA_METERS, 50.0", "TERRAIN_DIR, ", "POLYLINE_FILE, ", "CENSUS_DIR, ", "CENSUS_TIGER_DIR, ",
-    "DXF_FILE, ", "AMBIENT_DIR, ", "BOUNDARY_FILE, ", "GROUND_FILE, ", "OPERATIONS_FILTER, ", "RADAR_INPUT, ",
-    "RADAR_OUTPUT, ", "RADAR_UNITS, E", "RADAR_STUDY_CENTER, N", "RADAR_USE_LAT/LONGS, N",
-    "RADAR_LAT/LONG, 0.000000, 0.000000", "ACFT_MENU_TYPE, CIVIL"};
+const char* const kDefaultLines[] = {"CIVIL_AIRCRAFT, 2, JETLG1, JETSM1",
+                                     "SUBSTITUTIONS, 0",
+                                     "HELICOPTERS, 0",
+                                     "MILITARY_AIRCRAFT, 1, F16A",
+                                     "TERRAIN_INTERVAL, 100.0",
+                                     "TERRAIN_CORNER_X, -8.0",
+                                     "TERRAIN_CORNER_Y, -8.0",
+                                     "TERRAIN_SIZE_X, 16.0",
+                                     "TERRAIN_SIZE_Y, 16.0",
+                                     "TERRAIN_ROTATION, 0.0",
+                                     "ZONTRA_TENSION, 2.0",
+                                     "ZONTRA_DEGREES, 5.0",
+                                     "ZONTRA_METERS, 50.0",
+                                     "TERRAIN_DIR, ",
+                                     "POLYLINE_FILE, ",
+                                     "CENSUS_DIR, ",
+                                     "CENSUS_TIGER_DIR, ",
+                                     "DXF_FILE, ",
+                                     "AMBIENT_DIR, ",
+                                     "BOUNDARY_FILE, ",
+                                     "GROUND_FILE, ",
+                                     "OPERATIONS_FILTER, ",
+                                     "RADAR_INPUT, ",
+                                     "RADAR_OUTPUT, ",
+                                     "RADAR_UNITS, E",
+                                     "RADAR_STUDY_CENTER, N",
+                                     "RADAR_USE_LAT/LONGS, N",
+                                     "RADAR_LAT/LONG, 0.000000, 0.000000",
+                                     "ACFT_MENU_TYPE, CIVIL"};
 
 class StudyFiles : public ::testing::Test {
 protected:
@@ -58,13 +80,16 @@ TEST_F(StudyFiles, KeysReadInAnyOrderAndCaseOtherKeysIgnored) {
         std::vector<std::string> civil;  // as written; the document puts them in upper case
     } const cases[] = {
         {"written order",
-         "CIVIL_AIRCRAFT, 2, JETLG1, JETSM1\r\nTERRAIN_INTERVAL, 250.0\r\nTERRAIN_DIR, \"/data/t,1/\"\r\n"
-         "AMBIENT_DIR, \r\nRADAR_UNITS, m\r\nRADAR_STUDY_CENTER, Y\r\nRADAR_LAT/LONG, 39.750000, -98.500000\r\n"
+         "CIVIL_AIRCRAFT, 2, JETLG1, JETSM1\r\nTERRAIN_INTERVAL, 250.0\r\nTERRAIN_DIR, "
+         "\"/data/t,1/\"\r\n"
+         "AMBIENT_DIR, \r\nRADAR_UNITS, m\r\nRADAR_STUDY_CENTER, Y\r\nRADAR_LAT/LONG, 39.750000, "
+         "-98.500000\r\n"
          "ACFT_MENU_TYPE, MILITARY\r\n",
          {"JETLG1", "JETSM1"}},
         {"shuffled, lower case, other keys, LF",
          "acft_menu_type, MILITARY\nSOMETHING_ELSE, 1, 2\nradar_lat/long, 39.750000, -98.500000\n"
-         "Radar_Study_Center, y\nradar_units, m\nambient_dir, \nterrain_dir, \"/data/t,1/\"\n# no key\n"
+         "Radar_Study_Center, y\nradar_units, m\nambient_dir, \nterrain_dir, \"/data/t,1/\"\n# no "
+         "key\n"
          "terrain_interval, 250.0\ncivil_aircraft, 2, jetlg1 , JETSM1\n",
          {"jetlg1", "JETSM1"}},
     };
@@ -94,7 +119,8 @@ TEST_F(StudyFiles, LettersAndOneCharacterTexts) {
         int metric;
         const char* dxf;
     } const cases[] = {
-        {"RADAR_UNITS, M\r\nDXF_FILE, x\r\n", 1, ""},  // one character is how an empty text comes back
+        {"RADAR_UNITS, M\r\nDXF_FILE, x\r\n", 1,
+         ""},  // one character is how an empty text comes back
         {"RADAR_UNITS, E\r\nDXF_FILE, ab\r\n", 0, "ab"},
         {"RADAR_UNITS, metric\r\nDXF_FILE, a b\r\n", 0, "a b"},
         {"RADAR_UNITS, \r\n", 0, "keep"},
@@ -118,8 +144,12 @@ TEST_F(StudyFiles, AListLinesCountIsABoundAndOnlyAnImpossibleOneIsRefused) {
         bool refused;
     } const cases[] = {
         {"HELICOPTERS, 2, HELO01, HELO02", {"HELO01", "HELO02"}, false},
-        {"HELICOPTERS, 4, HELO01, HELO02", {"HELO01", "HELO02"}, false},  // two missing: read as there are
-        {"HELICOPTERS, 1, HELO01, HELO02", {"HELO01", "HELO02"}, false},  // every one present is kept
+        {"HELICOPTERS, 4, HELO01, HELO02",
+         {"HELO01", "HELO02"},
+         false},  // two missing: read as there are
+        {"HELICOPTERS, 1, HELO01, HELO02",
+         {"HELO01", "HELO02"},
+         false},  // every one present is kept
         {"HELICOPTERS, 298, HELO01", {"HELO01"}, false},
         {"HELICOPTERS, 299, HELO01", {"HELO01"}, true},  // beyond what a line may hold
         {"HELICOPTERS, 20000000, HELO01, HELO02", {"HELO01", "HELO02"}, true},
@@ -129,14 +159,21 @@ TEST_F(StudyFiles, AListLinesCountIsABoundAndOnlyAnImpossibleOneIsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        WriteAll(dir_ / "study.csv", std::string(c.line) + "\r\nMILITARY_AIRCRAFT, 1, ABCDEFGHIJKLM\r\n");
+        WriteAll(dir_ / "study.csv",
+                 std::string(c.line) + "\r\nMILITARY_AIRCRAFT, 1, ABCDEFGHIJKLM\r\n");
         StudyHeader h;
         apx::app::AircraftLists lists;
-        std::vector<int> refused;
+        apx::app::RefusedListLines refused;
         ASSERT_TRUE(apx::app::ReadStudySettings((dir_ / "study.csv").string(), h, lists, &refused));
         EXPECT_EQ(lists[2], c.read);
-        EXPECT_EQ(refused, c.refused ? std::vector<int>{3} : std::vector<int>{});
-        EXPECT_EQ(lists[3], std::vector<std::string>{"ABCDEFGHIJKLM"}) << "refused later, by the document";
+        ASSERT_EQ(refused.size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_EQ(refused[0].list, 3);
+            EXPECT_EQ(refused[0].fields.at(0), "HELICOPTERS");
+            EXPECT_EQ(refused[0].fields.size(), c.read.size() + 2) << "the line's fields as read";
+        }
+        EXPECT_EQ(lists[3], std::vector<std::string>{"ABCDEFGHIJKLM"})
+            << "refused later, by the document";
     }
     EXPECT_STREQ(apx::app::ListKey(3), "HELICOPTERS");
     StudyHeader h;
@@ -154,7 +191,7 @@ TEST_F(StudyFiles, AListOfAnyLengthIsWrittenAndReadBackWhole) {
     for (int i = 0; i < 600; ++i) many[0].push_back("ID" + std::to_string(i));
     ASSERT_TRUE(apx::app::WriteStudySettings((dir_ / "study.csv").string(), h, many));
     apx::app::AircraftLists back;
-    std::vector<int> refused;
+    apx::app::RefusedListLines refused;
     ASSERT_TRUE(apx::app::ReadStudySettings((dir_ / "study.csv").string(), h, back, &refused));
     EXPECT_EQ(back[0], many[0]);
     EXPECT_TRUE(refused.empty()) << "its count is the identifiers it holds";
@@ -252,8 +289,10 @@ TEST(StudyContourSmoothing, ATensionOfZeroInStudyCsvGivesTheDefaultsAndAMessage)
         float tension, degrees, meters;
         bool message;
     } const cases[] = {
-        {"ZONTRA_TENSION, 0.0\r\nZONTRA_DEGREES, 10.0\r\nZONTRA_METERS, 100.0\r\n", 2.f, 5.f, 50.f, true},
-        {"ZONTRA_TENSION, 4.5\r\nZONTRA_DEGREES, 10.0\r\nZONTRA_METERS, 100.0\r\n", 4.5f, 10.f, 100.f, false},
+        {"ZONTRA_TENSION, 0.0\r\nZONTRA_DEGREES, 10.0\r\nZONTRA_METERS, 100.0\r\n", 2.f, 5.f, 50.f,
+         true},
+        {"ZONTRA_TENSION, 4.5\r\nZONTRA_DEGREES, 10.0\r\nZONTRA_METERS, 100.0\r\n", 4.5f, 10.f,
+         100.f, false},
     };
     apx::platform::MessageSink& before = apx::platform::messageSink();
     for (const Case& c : cases) {
@@ -271,7 +310,8 @@ TEST(StudyContourSmoothing, ATensionOfZeroInStudyCsvGivesTheDefaultsAndAMessage)
                   std::make_tuple(c.tension, c.degrees, c.meters));
         ASSERT_EQ(sink.messages().size(), c.message ? 1u : 0u);
         if (c.message) {
-            EXPECT_EQ(sink.messages()[0].text, "Please set parameters for ZONTRA \nfrom Setup//Zontra-Parameters menu");
+            EXPECT_EQ(sink.messages()[0].text,
+                      "Please set parameters for ZONTRA \nfrom Setup//Zontra-Parameters menu");
         }
     }
 }

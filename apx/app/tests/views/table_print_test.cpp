@@ -48,9 +48,10 @@ public:
         m_format = printer.outputFormat();
         m_file = printer.outputFileName();
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(pdf.string()));
-        script.OnDialog([from, to, first](CDialog& dlg) {
+        script.OnDialog([from, to, first, pdf](CDialog& dlg) {
             EXPECT_EQ(dlg.GetTemplateId(), static_cast<UINT>(IDD_PRINT_RECORDS));
+            // The user names the file, as the Printer... dialog lets him.
+            AfxGetPrinter().setOutputFileName(QString::fromStdString(pdf.string()));
             if (first) first(dlg);
             if (from != 0) {
                 fwtest::Click(&dlg, IDC_PRINT_PAGES);

@@ -2,7 +2,9 @@
 // opened, or left as it was after a failure, with no folder of the conversion left behind.
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -32,7 +34,8 @@ protected:
 
     // Open Study on the old folder, after starting the program; the boxes after it are
     // answered from `answers`, the conversion's folder dialog by `inFolderDialog`.
-    void OpenOld(std::initializer_list<int> answers, std::function<void(CDialog&)> inFolderDialog = nullptr) {
+    void OpenOld(std::initializer_list<int> answers,
+                 std::function<void(CDialog&)> inFolderDialog = nullptr) {
         ASSERT_TRUE(app.Start());
         for (int answer : answers) script.Answer(answer);
         const fs::path folder = old;
@@ -46,7 +49,8 @@ protected:
 
     std::string Shown(const std::string& captionAndText) {
         const size_t bar = captionAndText.find('|');
-        return captionAndText.substr(0, bar + 1) + apx::core::testing::Shown(captionAndText.substr(bar + 1));
+        return captionAndText.substr(0, bar + 1) +
+               apx::core::testing::Shown(captionAndText.substr(bar + 1));
     }
 
     // The end of a failed conversion: its boxes, nothing open, no new folder, no work folder.
@@ -56,21 +60,25 @@ protected:
         ASSERT_GE(texts.size(), lastBoxes.size());
         std::vector<std::string> expected;
         for (const std::string& box : lastBoxes) expected.push_back(Shown(box));
-        EXPECT_EQ(std::vector<std::string>(texts.end() - static_cast<long>(lastBoxes.size()), texts.end()), expected);
+        EXPECT_EQ(std::vector<std::string>(texts.end() - static_cast<long>(lastBoxes.size()),
+                                           texts.end()),
+                  expected);
         EXPECT_FALSE(fs::exists(converted));
         EXPECT_TRUE(WorkFolders().empty());
     }
 
     static std::set<fs::path> Entries(const fs::path& folder) {
         std::set<fs::path> names;
-        for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.insert(entry.path().filename());
         return names;
     }
 
     std::vector<fs::path> WorkFolders() const {
         std::vector<fs::path> left;
         for (const auto& entry : fs::recursive_directory_iterator(app.Home().data))
-            if (entry.path().filename().string().rfind("conversion-", 0) == 0) left.push_back(entry.path());
+            if (entry.path().filename().string().rfind("conversion-", 0) == 0)
+                left.push_back(entry.path());
         return left;
     }
 
@@ -91,7 +99,8 @@ TEST_F(StudyConversionInProgram, AnOlderStudyIsConvertedAndTheCopyOpened) {
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[3], Shown("Success|Your study was successfully converted to APX 7.0."));
 
-    for (const char* entry : {"CASE1", "SCENARIO_CASE1/CASE1", "case.dbf", "scenario.dbf", "study.csv"})
+    for (const char* entry :
+         {"CASE1", "SCENARIO_CASE1/CASE1", "case.dbf", "scenario.dbf", "study.csv"})
         EXPECT_TRUE(fs::exists(converted / entry)) << entry;
     EXPECT_EQ(apx::conversion::testing::TableRows(converted / "SCENARIO_CASE1" / "scen_par.dbf"),
               (apx::conversion::testing::Rows{{"CASE1", "100.0", "1", "Y"}}));
@@ -123,7 +132,8 @@ TEST_F(StudyConversionInProgram, AnOlderStudyOnTheCommandLineIsConvertedTheSameW
     ASSERT_TRUE(app.Start({(old / "study.apx").string()}));
     ASSERT_NE(app.App().GetOpenStudy(), nullptr) << testing::PrintToString(script.Texts());
     EXPECT_EQ(app.App().GetOpenStudy()->GetStudyFolder(), converted.string() + "/");
-    EXPECT_EQ(script.Texts().back(), Shown("Success|Your study was successfully converted to APX 7.0."));
+    EXPECT_EQ(script.Texts().back(),
+              Shown("Success|Your study was successfully converted to APX 7.0."));
 }
 
 // No to renaming automatically: the program asks for the substitution's new identifier.
@@ -142,7 +152,8 @@ TEST_F(StudyConversionInProgram, AClashingSubstitutionIsRenamedAsTheUserTypes) {
         fwtest::Click(&dlg, IDOK);
     });
     ASSERT_NE(app.App().GetOpenStudy(), nullptr) << testing::PrintToString(script.Texts());
-    EXPECT_EQ(apx::conversion::testing::TableRows(converted / "acft_sub.dbf").at(0).at(0), "MIXED1");
+    EXPECT_EQ(apx::conversion::testing::TableRows(converted / "acft_sub.dbf").at(0).at(0),
+              "MIXED1");
     EXPECT_EQ(apx::conversion::testing::SettingsLine(converted / "study.csv", "SUBSTITUTIONS"),
               "SUBSTITUTIONS, 1, MIXED1");
 }
@@ -185,7 +196,8 @@ TEST_F(StudyConversionInProgram, AnExistingNewFolderLetsTheUserNameAnother) {
         fwtest::Type(&dlg, IDC_CONVERTED_NAME, "a:b");
         fwtest::Click(&dlg, IDOK);
         ASSERT_TRUE(dlg.IsModalRunning());
-        EXPECT_EQ(script.Texts().back(), Shown("ERROR|The study path contains one or more invalid characters."));
+        EXPECT_EQ(script.Texts().back(),
+                  Shown("ERROR|The study path contains one or more invalid characters."));
         fwtest::Type(&dlg, IDC_CONVERTED_NAME, "Runway12");
         fwtest::Click(&dlg, IDOK);
     });
@@ -200,7 +212,8 @@ TEST_F(StudyConversionInProgram, AnUnreadableHeaderFailsWithoutTheOldRefusal) {
     OpenOld({IDOK});
     ExpectFailed({"ERROR|Error reading \"study.apx\" or \"study.csv\".",
                   "Error|Failed to convert study " + (old / "study.apx").string() + "."});
-    for (const std::string& text : script.Texts()) EXPECT_EQ(text.find("must be converted"), std::string::npos) << text;
+    for (const std::string& text : script.Texts())
+        EXPECT_EQ(text.find("must be converted"), std::string::npos) << text;
 }
 
 TEST_F(StudyConversionInProgram, ACaseNameLeavingTheStudyFailsTheConversion) {
@@ -217,8 +230,83 @@ TEST_F(StudyConversionInProgram, AMissingSystemTableFailsTheConversion) {
     const fs::path program = apptest::UseLinkedProgramFolder(app.Home());
     fs::remove(program / "sys_data" / "milnois_grp.dbf");
     OpenOld({IDOK, IDNO});
-    ExpectFailed({"ERROR|Cannot open \"" + (program / "sys_data" / "milnois_grp.dbf").string() + "\"",
+    ExpectFailed(
+        {"ERROR|Cannot open \"" + (program / "sys_data" / "milnois_grp.dbf").string() + "\"",
+         "Error|Failed to convert study " + (old / "study.apx").string() + "."});
+}
+
+// The log document of the conversion.
+CProcessDoc* ConversionLog(CStudyApp& app) {
+    CDocTemplate* logs = apx::app::FindTemplateById(app, IDR_STUDY_VERSION);
+    POSITION pos = logs != nullptr ? logs->GetFirstDocPosition() : nullptr;
+    return pos != nullptr ? dynamic_cast<CProcessDoc*>(logs->GetNextDoc(pos)) : nullptr;
+}
+
+// The older case's flight operations cut short: the conversion goes on without them, but its
+// closing box is no success: it names the table and the log, which names it too. The copy
+// opens; the older study stays as it was.
+TEST_F(StudyConversionInProgram, ACutTableIsNamedByTheClosingBoxAndTheLog) {
+    const fs::path flights = old / "CASE1" / "ops_flt.dbf";
+    apx::conversion::testing::CutTable(flights, 5);
+    const auto before = apx::testing::readFilesBelow(old);
+    OpenOld({IDOK, IDNO, IDYES});
+    ASSERT_NE(app.App().GetOpenStudy(), nullptr) << testing::PrintToString(script.Texts());
+    const std::vector<std::string> texts = script.Texts();
+    const auto closing = std::ranges::find_if(texts, [](const std::string& text) {
+        return text.find("finished with") != std::string::npos;
+    });
+    ASSERT_NE(closing, texts.end()) << testing::PrintToString(texts);
+    EXPECT_EQ(closing->rfind("WARNING|", 0), 0u) << *closing;
+    EXPECT_NE(closing->find(flights.string()), std::string::npos) << *closing;
+    EXPECT_NE(closing->find((converted / "version.txt").string()), std::string::npos) << *closing;
+    for (const std::string& text : texts)
+        EXPECT_EQ(text.find("successfully"), std::string::npos) << text;
+
+    const std::string log = apx::testing::readFile(converted / "version.txt");
+    EXPECT_NE(log.find("\tCannot open \"" + flights.string() + "\""), std::string::npos) << log;
+    EXPECT_NE(log.find("Your study was converted to APX 7.0 with "), std::string::npos) << log;
+    EXPECT_EQ(log.find("successfully"), std::string::npos) << log;
+    EXPECT_EQ(apx::testing::readFilesBelow(old), before);
+}
+
+// A conversion that fails removes its new folder; its log is saved in the data folder, never
+// beside the older study, and closes without asking to be saved again.
+TEST_F(StudyConversionInProgram,
+       AFailedConversionKeepsItsLogInTheDataFolderAndAsksNothingAtTheEnd) {
+    const fs::path cases = old / "case.dbf";
+    fs::resize_file(cases, fs::file_size(cases) - 15);
+    const auto before = apx::testing::readFilesBelow(old);
+    OpenOld({IDOK, IDNO});
+    ExpectFailed({"ERROR|Errors creating scenarios for this conversion.",
                   "Error|Failed to convert study " + (old / "study.apx").string() + "."});
+    EXPECT_EQ(apx::testing::readFilesBelow(old), before);
+    CProcessDoc* log = ConversionLog(app.App());
+    ASSERT_NE(log, nullptr);
+    const fs::path kept = app.Home().data / "apx" / "version.txt";
+    EXPECT_EQ(log->GetPathName().str(), kept.string());
+    EXPECT_FALSE(log->IsModified());
+    const std::string text = apx::testing::readFile(kept);
+    EXPECT_NE(text.find("Failed to convert study " + (old / "study.apx").string() + "."),
+              std::string::npos)
+        << text;
+    const size_t shown = script.Texts().size();
+    EXPECT_TRUE(app.App().SaveAllModified());
+    EXPECT_EQ(script.Texts().size(), shown) << "no question at the end";
+}
+
+// A standard military airplane that the previous version kept with the civil ones is listed
+// as military, and the converted study opens without a message.
+TEST_F(StudyConversionInProgram, AStandardMilitaryAirplaneOpensWithoutAMessage) {
+    namespace ct = apx::conversion::testing;
+    ct::WriteBytes(old / "study.apx", ct::HeaderBytes(ct::OlderStudyHeader(
+                                          "JETLG1, JETSM1, TPROP1, PISTN1, MILJET1", "SUBJT1")));
+    ct::WriteTable(old / "aircraft.dbf", ct::kDemoAircraft + ct::kStandardMilitaryAircraft);
+    // The notice, the copy question, renaming the demo's own SUBJT1, the Success box.
+    OpenOld({IDOK, IDNO, IDYES, IDOK});
+    ASSERT_NE(app.App().GetOpenStudy(), nullptr) << testing::PrintToString(script.Texts());
+    EXPECT_EQ(script.Texts().size(), 4u) << testing::PrintToString(script.Texts());
+    EXPECT_EQ(app.App().GetOpenStudy()->GetAircraftList(4),
+              std::vector<std::string>{"MILJET1     "});
 }
 
 // The program folder's archive with change and removed-records tables of the test's own; the
@@ -233,44 +321,53 @@ protected:
     }
     void UseAircraft(const std::string& civil) {
         apx::conversion::testing::WriteBytes(
-            old / "study.apx",
-            apx::conversion::testing::HeaderBytes(apx::conversion::testing::OlderStudyHeader(civil, "SUBJT1")));
+            old / "study.apx", apx::conversion::testing::HeaderBytes(
+                                   apx::conversion::testing::OlderStudyHeader(civil, "SUBJT1")));
     }
 };
 
 TEST_F(StudyConversionWithChangesInProgram, TheLogTellsWhatStandardDataWasAdded) {
-    UseArchiveTables({{"Deleted_procedur.dbf", std::string(apx::conversion::testing::kProcedureLayout) +
-                                                   "JETLG1\tD\tOLDPROC\t1\t1\tT\tT-05\tT\t0.0\t0.0\t0.0\n"}});
+    UseArchiveTables(
+        {{"Deleted_procedur.dbf", std::string(apx::conversion::testing::kProcedureLayout) +
+                                      "JETLG1\tD\tOLDPROC\t1\t1\tT\tT-05\tT\t0.0\t0.0\t0.0\n"}});
     UseAircraft("JETLG1, TPROP1");
     OpenOld({IDOK, IDNO, IDYES, IDOK});
     ASSERT_NE(app.App().GetOpenStudy(), nullptr) << testing::PrintToString(script.Texts());
     // The log document ends every block with a line break of its own.
     const std::string log = apx::testing::readFile(converted / "version.txt");
-    const size_t heading =
-        log.find("**********************************\r\nThe following data was added to your study:\r\n\r\n");
+    const size_t heading = log.find(
+        "**********************************\r\nThe following data was added to your "
+        "study:\r\n\r\n");
     ASSERT_NE(heading, std::string::npos) << log;
-    EXPECT_EQ(log.find("\t1 previously deleted record(s) added to: procedur.dbf.\r\n\r\n", heading), heading + 83) << log;
+    EXPECT_EQ(log.find("\t1 previously deleted record(s) added to: procedur.dbf.\r\n\r\n", heading),
+              heading + 83)
+        << log;
     EXPECT_TRUE(WorkFolders().empty());
 }
 
 TEST_F(StudyConversionWithChangesInProgram, AnAircraftChangeOfAnUnknownTypeFailsTheConversion) {
-    UseArchiveTables({{"AcftChange.dbf", std::string(apx::conversion::testing::kChangeLayout) + "OLD1\t\tNEW1\tX\n"}});
+    UseArchiveTables({{"AcftChange.dbf", std::string(apx::conversion::testing::kChangeLayout) +
+                                             "OLD1\t\tNEW1\tX\n"}});
     UseAircraft("OLD1, JETLG1");
     OpenOld({IDOK, IDNO});
-    EXPECT_EQ(script.Texts().size(), 3u) << "the notice, the copy question and the failure: no box of the conversion";
+    EXPECT_EQ(script.Texts().size(), 3u)
+        << "the notice, the copy question and the failure: no box of the conversion";
     ExpectFailed({"Error|Failed to convert study " + (old / "study.apx").string() + "."});
 }
 
 // A group of a civil and a military airplane, No to renaming it automatically: the group
 // dialog opens, and Cancel takes the automatic name. The group's percentages stay with the
 // civil part and are copied to the military one.
-TEST_F(StudyConversionWithChangesInProgram, NoToRenamingAMixedGroupOpensTheGroupDialogWhoseCancelTakesTheAutomaticName) {
+TEST_F(StudyConversionWithChangesInProgram,
+       NoToRenamingAMixedGroupOpensTheGroupDialogWhoseCancelTakesTheAutomaticName) {
     namespace ct = apx::conversion::testing;
     UseAircraft("CIV1, MIL1");
-    ct::WriteTable(old / "aircraft.dbf", std::string(ct::kOldAircraftLayout) + ct::OldAircraftRow("CIV1", "NJLG1", "G1") +
+    ct::WriteTable(old / "aircraft.dbf", std::string(ct::kOldAircraftLayout) +
+                                             ct::OldAircraftRow("CIV1", "NJLG1", "G1") +
                                              ct::OldAircraftRow("MIL1", "NMIL1", "G1"));
-    ct::WriteTable(old / "CASE1" / "grp_pct.dbf", "GROUP:C:12\tRWY:C:8\tOP:C:1\tTRACK:C:8\tPROFILE:C:8\tPERCENT:N:6:2\n"
-                                                  "G1\t27\tD\tDW\tSTANDARD\t25.00\n");
+    ct::WriteTable(old / "CASE1" / "grp_pct.dbf",
+                   "GROUP:C:12\tRWY:C:8\tOP:C:1\tTRACK:C:8\tPROFILE:C:8\tPERCENT:N:6:2\n"
+                   "G1\t27\tD\tDW\tSTANDARD\t25.00\n");
     bool shown = false;
     // The notice, the copy question, renaming the demo's SUBJT1, No to renaming the group, the
     // Success box.
@@ -283,11 +380,14 @@ TEST_F(StudyConversionWithChangesInProgram, NoToRenamingAMixedGroupOpensTheGroup
     EXPECT_TRUE(shown);
     const std::vector<std::string> texts = script.Texts();
     ASSERT_EQ(texts.size(), 5u) << testing::PrintToString(texts);
-    EXPECT_EQ(texts[3].find("The group identifier 'G1' was assigned to both military and civil aircraft"),
-              texts[3].find('|') + 1) << texts[3];
+    EXPECT_EQ(
+        texts[3].find("The group identifier 'G1' was assigned to both military and civil aircraft"),
+        texts[3].find('|') + 1)
+        << texts[3];
 
     const fs::path folder = converted / "CASE1";
-    EXPECT_EQ(ct::TableRows(folder / "grp_pct.dbf"), (ct::Rows{{"G1", "27", "D", "DW", "STANDARD", "25.00", "25.00", "25.00"}}));
+    EXPECT_EQ(ct::TableRows(folder / "grp_pct.dbf"),
+              (ct::Rows{{"G1", "27", "D", "DW", "STANDARD", "25.00", "25.00", "25.00"}}));
     EXPECT_EQ(ct::TableRows(folder / "mil_grp_pct.dbf"),
               (ct::Rows{{"G1_M7", "27", "D", "DW", "STANDARD", "25.00", "25.00", "25.00"}}));
     const std::string log = apx::testing::readFile(converted / "version.txt");
@@ -306,37 +406,50 @@ TEST_F(StudyConversionWithChangesInProgram, NoiseTablesAreSplitAndAMissingStanda
     const fs::path systemCurves = program / "sys_data" / "npd_curv.dbf";
     ASSERT_TRUE(fs::remove(systemCurves));
     UseAircraft("JETLG1");
-    ct::WriteTable(old / "aircraft.dbf",
-                   "ACFT:C:12\tDESCRIP:C:40\tACFT_GRP:C:12\tW:C:1\tO:C:1\tE:C:1\tS:C:1\tNOISE:C:12\t"
-                   "ENGINES:N:1\tATR:C:1\tMGTW:N:7\tMGLW:N:7\tSTOP:N:5\tCOEF_TYPE:C:1\tTHRUST:N:9:2\n"
-                   "JETLG1\tLarge jet\tJETS\tH\tC\tJ\t3\tNJLG1\t2\tN\t400000\t320000\t6000\tJ\t55000\n");
-    ct::WriteTable(old / "nois_grp.dbf", "NOISE:C:12\tT:C:1\tM:C:1\tAPP:N:3\tDEP:N:3\tAFB:N:3\n"
-                                         "CIV1\tL\tI\t1\t2\t3\n"
-                                         "MIL1\tL\tN\t223\t121\t121\n"
-                                         "CIV2\tP\tI\t4\t5\t6\n"
-                                         "LOWER\tL\tn\t7\t8\t9\n"
-                                         "MIL2\tO\tN\t223\t121\t0\n"
-                                         "CIV3\tX\tI\t1\t1\t1\n");
-    ct::WriteTable(old / "npd_curv.dbf", "NOISE:C:12\tT:C:1\tM:C:1\tTHRUST:N:9:2\tL200:N:5:1\n"
-                                         "CIV1\tS\tA\t1000\t80.0\n"
-                                         "OLDM\tS\tA\t60\t81.0\n"
-                                         "MIL1\tS\tA\t70\t82.0\n"
-                                         "OLDM\tS\tD\t90\t83.0\n"
-                                         "UNKNOWN\tS\tA\t10\t84.0\n"
-                                         "CIV2\tS\tA\t2000\t85.0\n");
+    ct::WriteTable(
+        old / "aircraft.dbf",
+        "ACFT:C:12\tDESCRIP:C:40\tACFT_GRP:C:12\tW:C:1\tO:C:1\tE:C:1\tS:C:1\tNOISE:C:12\t"
+        "ENGINES:N:1\tATR:C:1\tMGTW:N:7\tMGLW:N:7\tSTOP:N:5\tCOEF_TYPE:C:1\tTHRUST:N:9:2\n"
+        "JETLG1\tLarge jet\tJETS\tH\tC\tJ\t3\tNJLG1\t2\tN\t400000\t320000\t6000\tJ\t55000\n");
+    ct::WriteTable(old / "nois_grp.dbf",
+                   "NOISE:C:12\tT:C:1\tM:C:1\tAPP:N:3\tDEP:N:3\tAFB:N:3\n"
+                   "CIV1\tL\tI\t1\t2\t3\n"
+                   "MIL1\tL\tN\t223\t121\t121\n"
+                   "CIV2\tP\tI\t4\t5\t6\n"
+                   "LOWER\tL\tn\t7\t8\t9\n"
+                   "MIL2\tO\tN\t223\t121\t0\n"
+                   "CIV3\tX\tI\t1\t1\t1\n");
+    ct::WriteTable(old / "npd_curv.dbf",
+                   "NOISE:C:12\tT:C:1\tM:C:1\tTHRUST:N:9:2\tL200:N:5:1\n"
+                   "CIV1\tS\tA\t1000\t80.0\n"
+                   "OLDM\tS\tA\t60\t81.0\n"
+                   "MIL1\tS\tA\t70\t82.0\n"
+                   "OLDM\tS\tD\t90\t83.0\n"
+                   "UNKNOWN\tS\tA\t10\t84.0\n"
+                   "CIV2\tS\tA\t2000\t85.0\n");
     const auto before = apx::testing::readFilesBelow(old);
-    // The notice, the copy question, the error, renaming the demo's SUBJT1, the Success box.
+    // The notice, the copy question, the error, renaming the demo's SUBJT1, the closing box
+    // naming the error.
     OpenOld({IDOK, IDNO, IDOK, IDYES, IDOK});
     ASSERT_NE(app.App().GetOpenStudy(), nullptr) << testing::PrintToString(script.Texts());
     const std::vector<std::string> texts = script.Texts();
     ASSERT_EQ(texts.size(), 5u) << testing::PrintToString(texts);
     EXPECT_EQ(texts[2], Shown("ERROR|Cannot open \"" + systemCurves.string() + "\""));
+    // The closing box is shown whole, however long its paths.
+    EXPECT_EQ(texts[4],
+              "WARNING|The conversion of your study to APX 7.0 finished with 1 error(s). These "
+              "tables were "
+              "not converted, or not converted whole:\nCannot open \"" +
+                  systemCurves.string() + "\"\nThe conversion log is \"" +
+                  (converted / "version.txt").string() + "\".");
 
-    EXPECT_EQ(ct::TableRows(converted / "nois_grp.dbf"), (ct::Rows{{"CIV1", "L", "I", "1", "2", "3"},
-                                                                   {"CIV2", "P", "I", "4", "5", "6"},
-                                                                   {"CIV3", "X", "I", "1", "1", "1"}}));
-    EXPECT_EQ(ct::TableRows(converted / "milnois_grp.dbf"), (ct::Rows{{"MIL1", "X", "N", "223", "121", "121"},
-                                                                      {"MIL2", "O", "N", "223", "121", "0"}}));
+    EXPECT_EQ(ct::TableRows(converted / "nois_grp.dbf"),
+              (ct::Rows{{"CIV1", "L", "I", "1", "2", "3"},
+                        {"CIV2", "P", "I", "4", "5", "6"},
+                        {"CIV3", "X", "I", "1", "1", "1"}}));
+    EXPECT_EQ(
+        ct::TableRows(converted / "milnois_grp.dbf"),
+        (ct::Rows{{"MIL1", "X", "N", "223", "121", "121"}, {"MIL2", "O", "N", "223", "121", "0"}}));
     // The civil curves stop at the one that needed the standard curves; the military ones
     // take the renamed curves under their new identifier.
     const auto noiseIds = [](const ct::Rows& rows) {
@@ -344,7 +457,8 @@ TEST_F(StudyConversionWithChangesInProgram, NoiseTablesAreSplitAndAMissingStanda
         for (const auto& row : rows) ids.push_back(row.at(0));
         return ids;
     };
-    EXPECT_EQ(noiseIds(ct::TableRows(converted / "npd_curv.dbf")), std::vector<std::string>{"CIV1"});
+    EXPECT_EQ(noiseIds(ct::TableRows(converted / "npd_curv.dbf")),
+              std::vector<std::string>{"CIV1"});
     EXPECT_EQ(noiseIds(ct::TableRows(converted / "milnpd_curv.dbf")),
               (std::vector<std::string>{"NEWM", "MIL1", "NEWM"}));
 
@@ -357,19 +471,103 @@ TEST_F(StudyConversionWithChangesInProgram, NoiseTablesAreSplitAndAMissingStanda
               ":\r\n\tThe noise id 'OLDM' was changed to 'NEWM'.\r\n"
               "\tThe noise id 'OLDM' was changed to 'NEWM'.\r\n\tConverted 3 record(s).\r\n\r\n"})
         EXPECT_NE(log.find(block), std::string::npos) << block << "\nin\n" << log;
-    EXPECT_EQ(log.find((converted / "npd_curv.dbf").string() + ":"), std::string::npos) << "a stopped table logs nothing";
+    EXPECT_EQ(log.find((converted / "npd_curv.dbf").string() + ":"), std::string::npos)
+        << "a stopped table logs nothing";
     const std::string end =
-        "Errors reported during the conversion: 1\r\n\r\nYour study was successfully converted to APX 7.0.";
+        "The following errors were reported during the conversion; the tables they name were not "
+        "converted, or not converted whole:\r\n**********************************\r\n\tCannot open "
+        "\"" +
+        systemCurves.string() + "\"\r\n\r\nYour study was converted to APX 7.0 with 1 error(s).";
     ASSERT_NE(log.find(end), std::string::npos) << log;
     EXPECT_LE(log.size() - log.find(end), end.size() + 2) << "the last lines";
 
-    EXPECT_EQ(apx::testing::readFilesBelow(old), before) << "no scratch table beside the older study";
+    EXPECT_EQ(apx::testing::readFilesBelow(old), before)
+        << "no scratch table beside the older study";
     EXPECT_TRUE(WorkFolders().empty());
 }
 
 }  // namespace
 
 namespace {
+
+// The program started on an older study and left to itself (every box takes its default
+// button, and the program quits once started): it ends, whatever the conversion came to.
+class UnattendedConversion : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = apptest::UseScratchHome("unattended");
+        old_ = home_.root / "demo600";
+        fs::copy(APX_DEMO600_DIR, old_, fs::copy_options::recursive);
+        messages_ = home_.root / "messages.log";
+    }
+    // The program's exit status; -1 when it had not ended after a minute.
+    int Run() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString(home_.config.string()));
+        env.insert("XDG_DATA_HOME", QString::fromStdString(home_.data.string()));
+        env.insert("APX_HOME", APX_BIN_DIR);
+        env.insert("APX_MESSAGE_LOG", QString::fromStdString(messages_.string()));
+        env.insert("APX_QUIT_AFTER_STARTUP", "1");
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(APX_BIN_DIR "/apx", {QString::fromStdString((old_ / "study.apx").string())});
+        if (!program.waitForStarted(10000)) return -2;
+        if (!program.waitForFinished(60000)) {
+            program.kill();
+            program.waitForFinished(5000);
+            return -1;
+        }
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
+    }
+    std::string Messages() const { return apx::testing::readFile(messages_); }
+    // The conversion's failure told, nothing asked after it, the older study as it was, no
+    // new folder left and the log in the data folder.
+    void ExpectFailedAndEnded() {
+        const auto before = apx::testing::readFilesBelow(old_);
+        EXPECT_EQ(Run(), 0);
+        EXPECT_NE(
+            Messages().find("Error|Failed to convert study " + (old_ / "study.apx").string() + "."),
+            std::string::npos)
+            << Messages();
+        EXPECT_EQ(Messages().find("Save changes"), std::string::npos) << Messages();
+        EXPECT_EQ(apx::testing::readFilesBelow(old_), before);
+        EXPECT_FALSE(fs::exists(home_.root / "demo600_APX7.0"));
+        EXPECT_TRUE(fs::exists(home_.data / "apx" / "version.txt"));
+    }
+
+    apptest::ScratchHome home_;
+    fs::path old_;
+    fs::path messages_;
+};
+
+TEST_F(UnattendedConversion, TheDemoIsConvertedAndTheProgramEnds) {
+    EXPECT_EQ(Run(), 0);
+    const fs::path converted = home_.root / "demo600_APX7.0";
+    EXPECT_TRUE(fs::exists(converted / "study.csv")) << Messages();
+    EXPECT_NE(Messages().find("Success|Your study was successfully converted to APX 7.0."),
+              std::string::npos)
+        << Messages();
+    EXPECT_EQ(apx::conversion::testing::SettingsLine(converted / "study.csv", "HELICOPTERS"),
+              "HELICOPTERS, 2, HELO01, HELO02");
+}
+
+// The case table cut by 15 bytes, or counting 0x80000000 records: the conversion fails.
+TEST_F(UnattendedConversion, AFailedConversionEndsWithTheOlderStudyAsItWasAndNoNewFolder) {
+    const fs::path cases = old_ / "case.dbf";
+    const std::string table = apx::testing::readFile(cases);
+    const std::string cut = table.substr(0, table.size() - 15);
+    std::string counted = table;
+    counted.replace(4, 4, std::string("\x00\x00\x00\x80", 4));
+    for (const std::string& damaged : {cut, counted}) {
+        SCOPED_TRACE(damaged.size() < table.size() ? "cut" : "counting 0x80000000");
+        fs::remove(messages_);
+        fs::remove(home_.data / "apx" / "version.txt");
+        std::ofstream(cases, std::ios::binary | std::ios::trunc) << damaged;
+        ExpectFailedAndEnded();
+    }
+}
 
 // The process only sends the conversion's log lines: a run of its own fails and writes nothing.
 TEST(StudyConvertProcess, RunsNothingOfItsOwn) {
@@ -378,7 +576,8 @@ TEST(StudyConvertProcess, RunsNothingOfItsOwn) {
     StudyHeader settings;
     apx::core::CStringEx name;
     name.Assign("Study Conversion");
-    CStudyConvertProcess process(name, apx::core::CPathName(folder.c_str()), 600, 700, &settings, nullptr);
+    CStudyConvertProcess process(name, apx::core::CPathName(folder.c_str()), 600, 700, &settings,
+                                 nullptr);
     EXPECT_EQ(process.GetStudySettings(), &settings);
     EXPECT_EQ(process.GetPreviousVersion(), 600);
     EXPECT_FALSE(process.Run());

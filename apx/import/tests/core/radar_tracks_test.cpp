@@ -191,6 +191,19 @@ TEST_F(RadarTracksTest, LineErrorsAreLoggedWithTheirLineAndFailTheRun) {
          "Error: The numeric value of -10000 (line 3)."},
         {"1,F1,B738,D,OKC,DFW,35R\n,1,0,0\n",
          "Error: Cannot process the text input line '1,0,0' (line 3)"},
+        // The first value is read only for the file, but a float must hold it.
+        {"1,F1,B738,D,OKC,DFW,35R\n,nan,0,0,100\n", "Error: The value nan is invalid (line 3)."},
+        {"1,F1,B738,D,OKC,DFW,35R\n,-inf,0,0,100\n", "Error: The value -inf is invalid (line 3)."},
+        {"1,F1,B738,D,OKC,DFW,35R\n,1e308,0,0,100\n",
+         "Error: The value 1e308 is invalid (line 3)."},
+        {"1,F1,B738,D,OKC,DFW,35R\n,1,nan,0,100\n",
+         "Error: The format of nan is incorrect (line 3)."},
+        {"1,F1,B738,D,OKC,DFW,35R\n,1,0,inf,100\n",
+         "Error: The format of inf is incorrect (line 3)."},
+        {"1,F1,B738,D,OKC,DFW,35R\n,1,1e308,0,100\n",
+         "Error: The numeric value of 1e308 (line 3)."},
+        {"1,F1,B738,D,OKC,DFW,35R\n,1,0,0,nan\n",
+         "Error: The format of nan is incorrect (line 3)."},
         {std::string(500, 'x') + "\n", "Error: Cannot process the text input line"},
     };
     for (const Case& c : cases) {
@@ -202,7 +215,59 @@ TEST_F(RadarTracksTest, LineErrorsAreLoggedWithTheirLineAndFailTheRun) {
         EXPECT_EQ(result.error, IDS_FILES_NOT_PROCESSED);
         EXPECT_NE(m_host.log.find(c.error), std::string::npos) << m_host.log;
         EXPECT_EQ(m_host.questions, 1);
+        EXPECT_EQ(Tk().size(), 0u) << "the refused point is not written";
     }
+}
+
+TEST_F(RadarTracksTest, LinesEndedByCarriageReturnsAloneAreReadByTheirLines) {
+    const std::string lines[] = {"# flights", "1,F1,B738,D,OKC,DFW,35R", ",1,0.5,1.0,100",
+                                 ",2,1.5,2.0,200", "2,F2,B738,T,OKC,DFW,35R"};
+    for (const char* end : {"\r", "\r\n"}) {
+        SCOPED_TRACE(end[1] == '\0' ? "CR" : "CR LF");
+        fs::remove(FpPath());
+        fs::remove(TkPath());
+        m_host = RecordingHost();
+        std::string text;
+        for (const std::string& line : lines) text += line + end;
+        const RadarResult result = Convert(text);
+        EXPECT_EQ(result.error, IDS_FILES_NOT_PROCESSED);
+        EXPECT_NE(m_host.log.find("Error: The value T is not a valid Operation type (line 5)."),
+                  std::string::npos)
+            << m_host.log;
+        ASSERT_EQ(Tk().size(), 32u) << m_host.log;
+        EXPECT_FLOAT_EQ(FloatAt(Tk(), 16 + 12), 200.0f);
+    }
+    fs::remove(FpPath());
+    fs::remove(TkPath());
+    m_host = RecordingHost();
+    ASSERT_EQ(Convert("1,F1,B738,D,OKC,DFW,35R\r,1,0.5,1.0,100\r,2,1.5,2.0,200").error, 0u)
+        << m_host.log;
+    EXPECT_NE(m_host.log.find("Processed 1 flights with 2 track points."), std::string::npos)
+        << m_host.log;
+    EXPECT_EQ(Fp().size(), 40u);
+}
+
+TEST_F(RadarTracksTest, AnXYPointThatCannotBePlacedNamesXAndY) {
+    // The file's origin a degree north of the study's: 990 nautical miles north of it lies
+    // beyond what the study's coordinates reach.
+    m_settings.originLat = kStudyLat + 1.0;
+    const RadarResult result = Convert("1,F1,B738,D,OKC,DFW,35R\n,1,0,990,100\n");
+    EXPECT_EQ(result.error, IDS_FILES_NOT_PROCESSED);
+    EXPECT_NE(m_host.log.find("Error: X 0 and Y 990 are too distant to be used. (line 2)"),
+              std::string::npos)
+        << m_host.log;
+    EXPECT_EQ(m_host.log.find("Latitude"), std::string::npos) << m_host.log;
+
+    fs::remove(FpPath());
+    fs::remove(TkPath());
+    m_host = RecordingHost();
+    m_settings.latLongMode = true;
+    EXPECT_EQ(Convert("1,F1,B738,D,OKC,DFW,35R\n,1,60.0,-97.0,100\n").error,
+              IDS_FILES_NOT_PROCESSED);
+    EXPECT_NE(m_host.log.find(
+                  "Error: Latitude 60.0 and longitude -97.0 are too distant to be used. (line 2)"),
+              std::string::npos)
+        << m_host.log;
 }
 
 TEST_F(RadarTracksTest, LineNumbersGoPastSixteenBits) {

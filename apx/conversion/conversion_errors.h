@@ -1,0 +1,54 @@
+#pragma once
+// The errors a conversion reports while its steps run: every error box a step shows (a table
+// that cannot be read, made or written whole), kept by text for the log and the closing box.
+// The boxes of the identifier dialogs answer the user's typing and are no conversion error.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "apx/conversion/identifier_requests.h"
+#include "platform/base/message_sink.h"
+
+namespace apx::conversion {
+
+// Installed as the message sink while it lives; every box is passed on to the sink before.
+class ConversionErrors final : public platform::MessageSink {
+public:
+    struct Error {
+        std::string text;
+        int times = 0;
+    };
+
+    ConversionErrors();
+    ~ConversionErrors() override;
+    ConversionErrors(const ConversionErrors&) = delete;
+    ConversionErrors& operator=(const ConversionErrors&) = delete;
+
+    int show(const std::string& text, const std::string& caption, unsigned type) override;
+
+    // Every error box shown, and the distinct texts in the order first shown.
+    int Count() const { return m_count; }
+    const std::vector<Error>& Errors() const { return m_errors; }
+
+    // The log block naming every error, for the end of the log.
+    std::string LogBlock() const;
+    // The closing box of a conversion that finished with errors.
+    std::string ClosingText(const std::string& versionText, const std::string& logPath) const;
+
+    // The identifier requests of `inner` with the boxes of their dialogs not counted; null
+    // when `inner` is.
+    IdentifierRequests* Uncounted(IdentifierRequests* inner);
+
+private:
+    class UncountedRequests;
+    friend class UncountedRequests;
+
+    platform::MessageSink& m_inner;
+    int m_count = 0;
+    std::vector<Error> m_errors;
+    int m_paused = 0;
+    std::unique_ptr<UncountedRequests> m_requests;
+};
+
+}  // namespace apx::conversion

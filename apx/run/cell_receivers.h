@@ -1,0 +1,65 @@
+#pragma once
+// The receivers of each cell of a distributed case, as the run servers take them, and a
+// server's part table held against its cell's: a part is merged only when its rows are
+// those of its cell's receivers and no other.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace apx::core {
+class DbfFile;
+}
+namespace apx::cases {
+struct CScenario;
+}
+
+namespace apx::run {
+
+// A grid of the case. Its receivers run I outer and J inner, both counted from 1.
+struct ReceiverGrid {
+    std::string id;
+    long long countI = 0;
+    long long countJ = 0;
+};
+
+// The case's receivers of each kind, in the order the cells take them.
+struct CaseReceivers {
+    std::vector<ReceiverGrid> standard;
+    std::vector<ReceiverGrid> detailed;
+    std::vector<std::string> population;  // point ids in table order
+    std::vector<std::string> location;
+};
+
+// The receivers of the kinds the scenario computes, from its grid table and the study's
+// point tables.
+CaseReceivers ReadCaseReceivers(const cases::CScenario& scenario,
+                                const std::filesystem::path& gridTable,
+                                const std::filesystem::path& studyFolder);
+
+long long PointCount(const std::vector<ReceiverGrid>& grids);
+
+// A grid receiver as a part's rows name it.
+std::string GridReceiverKey(const std::string& grid, long long i, long long j);
+// The grid receivers of cell `cell`, sorted.
+std::vector<std::string> CellGridReceivers(const std::vector<ReceiverGrid>& grids, int cell);
+// The points of cell `cell`, sorted.
+std::vector<std::string> CellPointReceivers(const std::vector<std::string>& ids, int cell);
+
+// What one cell's part table must hold: a row for every receiver of `required`, and rows of
+// no receiver that `allowed` lacks (`allowed` holds `required`; both sorted). Tables of one
+// row per receiver hold each once; tables of a row per receiver and operation hold no row
+// twice.
+struct CellPartRule {
+    std::vector<std::string> required;
+    std::vector<std::string> allowed;
+    bool rowPerReceiver = true;
+    // The fields of the grid id, I and J; I 0 for a table of points (its id in field 1).
+    int gridField = 1;
+    int iField = 0;
+    int jField = 0;
+};
+
+// Why the open part table breaks the rule; empty when it keeps it.
+std::string CellPartMismatch(core::DbfFile& part, const CellPartRule& rule);
+
+}  // namespace apx::run
