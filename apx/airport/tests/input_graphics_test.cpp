@@ -220,8 +220,10 @@ TEST_F(InputGraphics, TheWindowShowsTheStudysRunwaysAndTracks) {
     // Closed, the window leaves its panes blank.
     view->GetParentFrame()->SendMessage(WM_CLOSE);
     fwtest::RunIdle();
+    // Blank: the window's own clearing leaves a space, the frame's idle clearing nothing.
     for (UINT pane : {33018u, 33019u, 33020u, 33021u})
-        EXPECT_STREQ(fwtest::PaneText(pane), " ") << pane;
+        EXPECT_EQ(std::string(fwtest::PaneText(pane)).find_first_not_of(' '), std::string::npos)
+            << pane << ": " << fwtest::PaneText(pane);
 }
 
 TEST_F(InputGraphics, TheStudyIsLockedWhileTheWindowIsOpenAndItsSettingsAreSavedOnClose) {
