@@ -24,7 +24,11 @@ function(apx_add_tests)
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(APX_SANITIZE)
-    target_compile_options(${T_NAME} PRIVATE -O0)
+    # Test sources are most of the sanitized build's compile time: at -O0, with line tables
+    # only (what a sanitizer's report names), and without UBSan's null, alignment and dynamic
+    # type checks, which instrument every member access of the test code itself. The
+    # program's own sources keep every check.
+    target_compile_options(${T_NAME} PRIVATE -O0 -g1 -fno-sanitize=null,alignment,vptr)
   endif()
   if(T_QT)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} apx_fwtest GTest::gtest)

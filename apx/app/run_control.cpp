@@ -7,7 +7,10 @@
 namespace {
 std::string Args(std::initializer_list<long long> values) {
     std::string out;
-    for (long long v : values) out += " " + std::to_string(v);
+    for (long long v : values) {
+        out += ' ';
+        out += std::to_string(v);
+    }
     return out;
 }
 

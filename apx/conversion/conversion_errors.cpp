@@ -99,7 +99,11 @@ std::string ConversionErrors::LogBlock() const {
     std::string block = std::string(kStars) +
                         "The following errors were reported during the conversion; the tables " +
                         "they name were not converted, or not converted whole:\n" + kStars;
-    for (const Error& error : m_errors) block += "\t" + Listed(error) + "\n";
+    for (const Error& error : m_errors) {
+        block += '\t';
+        block += Listed(error);
+        block += '\n';
+    }
     return block;
 }
 

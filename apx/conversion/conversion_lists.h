@@ -26,10 +26,15 @@ public:
     // The identifier cut to 12 characters.
     void SetSlot(int n, const char* id) {
         if (!InRange(n, Slots)) return;
+            // g++ 12 at -O2 reads a pair item's slot through the five-slot item's code and finds
+            // it outside the object (-Warray-bounds); n is checked against Slots above.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
         auto& slot = m_slots[Index(n)];
         slot.fill('\0');
         for (int i = 0; i < kIdWidth && id != nullptr && id[i] != '\0'; ++i)
             slot[static_cast<size_t>(i)] = id[i];
+#pragma GCC diagnostic pop
     }
     // Flag 1 to Flags; 0 outside them.
     std::uint8_t GetFlag(int n) const { return InRange(n, Flags) ? m_flags[Index(n)] : 0; }

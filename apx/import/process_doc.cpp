@@ -79,7 +79,7 @@ void CProcEditView::SetTitleSuffix(const char* suffix) {
     // Only a state of ours is replaced: a title holding '-' keeps it.
     for (const TitleState& state : kTitleStates)
         if (EndsWith(title, state.suffix)) {
-            title.resize(title.size() - std::strlen(state.suffix));
+            title.erase(title.size() - std::strlen(state.suffix));
             break;
         }
     frame->SetWindowText((title + suffix).c_str());

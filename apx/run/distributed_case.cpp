@@ -81,7 +81,10 @@ CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
 CString SharePath(const std::string& flightPath) {
     const fs::path relative = fs::path(flightPath).lexically_relative(cases::StudyFolder());
     std::string text = StudyFolderName();
-    for (const fs::path& part : relative) text += (text.empty() ? "" : "\\") + part.string();
+    for (const fs::path& part : relative) {
+        if (!text.empty()) text += '\\';
+        text += part.string();
+    }
     return text.c_str();
 }
 

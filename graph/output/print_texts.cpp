@@ -37,7 +37,7 @@ std::string PrintTitleLine(const std::time_t* now) {
     CString stamp;
     apx::core::FormatDateTime(stamp, now);
     std::string text = stamp.str();
-    if (const size_t blank = text.find(' '); blank != std::string::npos) text.insert(blank, " ");
+    if (const size_t blank = text.find(' '); blank != std::string::npos) text.insert(blank, 1, ' ');
     return "APX 7.0  " + text;
 }
 

@@ -27,7 +27,8 @@ constexpr WORD kMaxClassName = 64;
 // Writes `bytes` to a new file beside `target` and renames it over the target once whole.
 bool ReplaceFileWhole(const std::filesystem::path& target, const std::string& bytes) {
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string temp = folder / ("." + target.filename().string() + ".XXXXXX");
+    std::string temp =
+        folder / std::string(".").append(target.filename().string()).append(".XXXXXX");
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
     const mode_t mask = ::umask(0);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails when the build found something on this machine that the set-up does not install:
 # every CMake package folder recorded in the build's cache, every system header the compiler
-# read and every system library the link lines name must belong to a Debian package that
-# scripts/setup lists or that those packages pull in.
+# read, every system library the link lines name and every file a window loads at run time
+# (drawn by window_loads with only the fonts of those packages, its label font fixed pitch)
+# must belong to a Debian package that scripts/setup lists or that those packages pull in.
 #
 # Usage: check_setup_packages.sh SOURCE_DIR BUILD_DIR [--packages "p1 p2 ..."]
 #   --packages replaces the list read from scripts/setup (to show what a shorter list misses).
@@ -31,6 +32,44 @@ apt-cache depends --recurse --installed --no-recommends --no-suggests --no-confl
 for p in $packages; do echo "$p"; done >>"$work/closure"
 sort -u -o "$work/closure" "$work/closure"
 
+# The font files and font configuration the set-up's packages bring.
+lists=()
+while IFS= read -r p; do
+  for l in /var/lib/dpkg/info/"$p".list /var/lib/dpkg/info/"$p":*.list; do
+    if [ -f "$l" ]; then lists+=("$l"); fi
+  done
+done <"$work/closure"
+: >"$work/fontdirs"
+: >"$work/fontconfs"
+if [ ${#lists[@]} -gt 0 ]; then
+  awk -v dirs="$work/fontdirs" -v confs="$work/fontconfs" '
+    /\.(ttf|otf|ttc|pfb|pcf|pcf\.gz)$/ { d = $0; sub(/\/[^\/]*$/, "", d); print d >dirs }
+    /^\/etc\/fonts\/conf\.d\/[^\/]*\.conf$/ { print >confs }' "${lists[@]}"
+  sort -u -o "$work/fontdirs" "$work/fontdirs"
+  sort -u -o "$work/fontconfs" "$work/fontconfs"
+fi
+
+# A window drawn with only those fonts (window_loads): what it loads counts as used below.
+window_status=0
+if [ -s "$work/fontdirs" ]; then
+  loads="$build/bin/window_loads"
+  [ -x "$loads" ] || { echo "$loads is not built"; exit 2; }
+  {
+    echo '<?xml version="1.0"?>'
+    echo '<!DOCTYPE fontconfig SYSTEM "fonts.dtd">'
+    echo '<fontconfig>'
+    sed 's|.*|  <dir>&</dir>|' "$work/fontdirs"
+    sed 's|.*|  <include ignore_missing="yes">&</include>|' "$work/fontconfs"
+    echo "  <cachedir>$work/fontcache</cachedir>"
+    echo '</fontconfig>'
+  } >"$work/fonts.conf"
+  mkdir -p "$work/home"
+  FONTCONFIG_FILE="$work/fonts.conf" HOME="$work/home" XDG_CONFIG_HOME="$work/home" \
+    XDG_DATA_HOME="$work/home" XDG_CACHE_HOME="$work/home" QT_QPA_PLATFORM=offscreen \
+    ASAN_OPTIONS=detect_leaks=0 "$loads" >"$work/window" 2>"$work/window.err" || window_status=$?
+fi
+touch "$work/window"
+
 # What the build took from the system.
 {
   # The CMake package folders the configure step found (Qt6OpenGL_DIR, GTest_DIR, ...).
@@ -45,6 +84,8 @@ sort -u -o "$work/closure" "$work/closure"
       if [ "$p" != "lib$l.$ext" ]; then echo "$p"; break; fi
     done
   done
+  # What a window loaded from the system, less the locale data of the session's language.
+  grep -E '^/(usr|lib|lib64|etc|opt)/' "$work/window" | grep -v '^/usr/lib/locale/' || true
 } | grep -vE "^($src|$build)(/|$)" | sort -u >"$work/used"
 
 # Each path with the names dpkg may know it by: a folder stands for the CMake files in it;
@@ -107,6 +148,14 @@ fi
 if [ -s "$work/unowned" ]; then
   echo "The build uses files that no Debian package installed (installed by hand?):"
   sort -u "$work/unowned" | sed 's/^/  /'
+  status=1
+fi
+if [ ! -s "$work/fontdirs" ]; then
+  echo "The set-up brings no font for the program's windows (a monospace one among them)."
+  status=1
+elif [ $window_status -ne 0 ]; then
+  echo "A window drawn with only the set-up's fonts failed:"
+  sed 's/^/  /' "$work/window.err"
   status=1
 fi
 [ $status -ne 0 ] || echo "Every package the build found is installed by scripts/setup ($(wc -l <"$work/used") paths checked)."

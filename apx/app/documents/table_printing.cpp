@@ -64,7 +64,8 @@ std::string PrintSettings::FormatMargins() const {
     char number[32];
     for (std::size_t i = 0; i < margins.size(); ++i) {
         std::snprintf(number, sizeof number, "%.3g", static_cast<double>(margins[i]));
-        text += (i > 0 ? "," : "") + std::string(number);
+        if (i > 0) text += ',';
+        text += number;
     }
     return text;
 }

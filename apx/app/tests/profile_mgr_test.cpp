@@ -1,4 +1,6 @@
 // The profile file: values and names survive a round trip through our own reader.
+#include "apx/app/profile_mgr.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,16 +8,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "apx/app/profile_mgr.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace {
 
 class Profile : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::path(APX_TEST_TMP) / "profile" /
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(dir);
+        // A configuration folder not made yet.
+        dir = apx::testing::freshTestDir("profile", "") / "config";
         path = (dir / "apx" / "apx.ini").string();
     }
     std::string FileText() const {
@@ -31,11 +32,15 @@ protected:
 TEST_F(Profile, PathFollowsXdgConfigHome) {
     const char* old = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = old != nullptr ? old : "";
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome != nullptr ? oldHome : "";
     setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
     EXPECT_STREQ(AfxProfilePath(), "/tmp/cfg/apx/apx.ini");
     unsetenv("XDG_CONFIG_HOME");
     setenv("HOME", "/home/someone", 1);
     EXPECT_STREQ(AfxProfilePath(), "/home/someone/.config/apx/apx.ini");
+    // The tests after this one keep the process's own home.
+    if (oldHome != nullptr) setenv("HOME", savedHome.c_str(), 1);
     if (old != nullptr) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
 }
 

@@ -51,7 +51,8 @@ SafeFileWriter::~SafeFileWriter() { Discard(); }
 
 bool SafeFileWriter::Open(bool bCopyTarget) {
     Discard();
-    std::string pattern = (FolderOf(m_target) / ("." + m_target.filename().string() + ".XXXXXX"));
+    std::string pattern = FolderOf(m_target) /
+                          std::string(".").append(m_target.filename().string()).append(".XXXXXX");
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return false;
     m_temp = pattern;

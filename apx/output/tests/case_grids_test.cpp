@@ -1,5 +1,7 @@
 // One case's engine results turned into a contouring grid file: the recursive grid with its
 // refinements, the fixed grid, and the inputs that are refused.
+#include "apx/output/case_grids.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,8 +10,8 @@
 #include <limits>
 #include <sstream>
 
-#include "apx/output/case_grids.h"
 #include "apx/output/zrbgf/zrbgf_reader.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace casegridtest {
 namespace {
@@ -110,11 +112,7 @@ GridHeader TestHeader() {
 class CaseGrids : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) / ("case_grids_" + std::string(::testing::UnitTest::GetInstance()
-                                                                                  ->current_test_info()
-                                                                                  ->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = apx::testing::freshTestDir("case_grids", "");
         target_ = dir_ / "BASE_CASE_zontra.grd";
     }
     void TearDown() override { fs::remove_all(dir_); }

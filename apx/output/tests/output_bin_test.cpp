@@ -1,11 +1,13 @@
 // output.bin: the settings each prepared output was built with, replaced in place, and the
 // comparison that tells whether an output must be built again.
+#include "apx/output/output_bin.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "apx/output/output_bin.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace outputbintest {
 namespace {
@@ -38,10 +40,7 @@ std::string ReadFile(const fs::path& path) {
 class OutputBin : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) /
-               ("output_bin_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = apx::testing::freshTestDir("output_bin", "");
         path_ = dir_ / "output.bin";
     }
     void TearDown() override { fs::remove_all(dir_); }

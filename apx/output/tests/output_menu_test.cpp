@@ -165,13 +165,17 @@ protected:
         return child != nullptr ? dynamic_cast<CAPXRowView*>(child->GetActiveView()) : nullptr;
     }
 
-    // The scenario run and OUT1's window opened by Output Graphics on a canvas pixel of 0.1
-    // nmi (x from -80 to 80, y from -60 to 60), 800 x 640 large.
-    void OpenOut1Graphics() {
+    // The scenario run and OUT1's window opened by Output Graphics, by default on a canvas
+    // pixel of 0.1 nmi: x from -80 to 80, y from -60 to 60; (1, -2) at pixel (810, 620), shown
+    // at client point (400, 320) of the 800 x 640 window.
+    void OpenOut1Graphics(graph::WorldWindow window = {-60, 60, -80, 80}, int scrollX = 410,
+                          int scrollY = 300) {
         AfxSetCanvasSizeOverride(CSize(1600, 1200));
         RunScenario();
         graph::output::OutputOptions settings(0.75);
-        settings.window = {-60, 60, -80, 80};
+        settings.window = window;
+        settings.scrollX = scrollX;
+        settings.scrollY = scrollY;
         ASSERT_TRUE(graph::output::WriteOutputOptions(Study() / "OUT1", settings));
         ASSERT_TRUE(Start()) << testing::PrintToString(script_.Texts());
         MarkRun();
@@ -214,6 +218,21 @@ protected:
         return graphtest::CountColour(
             shown, shown.rect(),
             graph::GetPaletteColor(static_cast<short>(view_->GetOptions().itemColor[25])));
+    }
+
+    // The window scrolled to centre `point` (nmi).
+    void CentreOn(FPOINT point) {
+        const CPoint middle = view_->Global2Screen(point);
+        CRect client;
+        view_->GetClientRect(&client);
+        view_->ScrollToPosition(
+            CPoint(middle.x - client.Width() / 2, middle.y - client.Height() / 2));
+    }
+    // The pixels of `shown` in the colour of the view's item `item`.
+    int ItemInk(const QImage& shown, int item) {
+        const auto colour = view_->GetOptions().itemColor[item];
+        return graphtest::CountColour(shown, shown.rect(),
+                                      graph::GetPaletteColor(static_cast<short>(colour)));
     }
 
     ContourLinkCalls link_ = WatchedLink();
@@ -359,18 +378,11 @@ TEST_F(OutputMenu, OutputGraphicsOpensTheOutputsWindowOverItsContours) {
     // The contours of 55 to 85 dB close up, filled in their levels' colours, with their
     // labels and the axes.
     view->GetOptions().itemEnable[24] = 1;
-    const CPoint middle = view->Global2Screen({0.3F, 0});
-    CRect client;
-    view->GetClientRect(&client);
-    view->ScrollToPosition(CPoint(middle.x - client.Width() / 2, middle.y - client.Height() / 2));
+    CentreOn({0.3F, 0});
     for (int i = 0; i < 5; ++i) view->DoZoomInFromCenter();
     view->OnUpdateBackground();
     const QImage shown = view->RenderToImage();
-    const auto& opts = view->GetOptions();
-    const auto ink = [&](int item) {
-        return graphtest::CountColour(
-            shown, shown.rect(), graph::GetPaletteColor(static_cast<short>(opts.itemColor[item])));
-    };
+    const auto ink = [&](int item) { return ItemInk(shown, item); };
     EXPECT_GT(ink(25), 5000) << "55 dB";
     EXPECT_GT(ink(26), 1000) << "60 dB";
     EXPECT_GT(ink(24), 20) << "labels";
@@ -388,6 +400,28 @@ TEST_F(OutputMenu, OutputGraphicsOpensTheOutputsWindowOverItsContours) {
               graph::output::OptionsRead::Current);
     EXPECT_EQ(kept.cursorUnit, 1);
     EXPECT_EQ(kept.itemEnable[24], 1);
+    EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
+}
+
+// The demo's contours of 55 to 85 dB around the runways, each level filled in its colour and
+// labelled, with the runways, the tracks and the axes: the README's picture of the window
+// (build/testtmp/output_window_demo.png).
+TEST_F(OutputMenu, TheDemoContoursShowInTheOutputWindow) {
+    // A canvas pixel of 0.0125 nmi: x from -10 to 10, y from -7.5 to 7.5.
+    ASSERT_NO_FATAL_FAILURE(OpenOut1Graphics({-7.5, 7.5, -10, 10}, 0, 0));
+    child_->MoveWindow(0, 0, 1016, 636);
+    QCoreApplication::sendPostedEvents();
+    view_->GetOptions().itemEnable[24] = 1;  // the levels' labels
+    // The contours reach from about 3.5 nmi west of the origin to 6.5 east.
+    CentreOn({1.5F, -0.2F});
+    view_->OnUpdateBackground();
+    const QImage shown = view_->RenderToImage();
+    const auto ink = [&](int item) { return ItemInk(shown, item); };
+    EXPECT_GT(ink(25), 20000) << "55 dB, across the window";
+    for (int level = 1; level < 4; ++level)
+        EXPECT_GT(ink(25 + level), 20) << 55 + 5 * level << " dB";
+    EXPECT_GT(ink(24), 20) << "labels";
+    EXPECT_FALSE(fwtest::SavePng(*app_.MainFrame(), "output_window_demo").isEmpty());
     EXPECT_TRUE(script_.Messages().empty()) << testing::PrintToString(script_.Texts());
 }
 

@@ -1,5 +1,7 @@
 // A case's flight-path file dealt out to the parts of a split computation, and the parts'
 // grid rows numbered again as rows of the whole grid.
+#include "apx/run/flight_path_parts.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,10 +12,10 @@
 #include <fstream>
 
 #include "apx/core/tests/dbf_test_support.h"
-#include "apx/run/flight_path_parts.h"
 #include "apx/run/tests/run_test_support.h"
 #include "engines/common/dbf_table.h"
 #include "engines/common/tests/pth_test_util.h"
+#include "platform/base/testing/temp_dir.h"
 #include "platform/qt/testing/fwtest.h"
 
 namespace fs = std::filesystem;
@@ -22,10 +24,7 @@ using apx::run::SplitFlightPathFile;
 namespace {
 
 fs::path Scratch(const std::string& name) {
-    const fs::path dir = fs::path(APX_BIN_DIR).parent_path() / "testtmp" / "flight_path_parts" / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
+    return apx::testing::freshTestDir("flight_path_parts", name);
 }
 
 // pthinfo's verdict on a file: its last line.

@@ -10,6 +10,7 @@
 #include "engines/common/flight_pth_report.h"
 #include "engines/common/tests/mutation_util.h"
 #include "engines/common/tests/pth_test_util.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace apx::engines;
@@ -38,9 +39,7 @@ std::vector<size_t> countOffsets() {
 }
 
 TEST(FlightPthCorruption, MutatedAndTruncatedFilesAreReadOrRefused) {
-    const fs::path dir = fs::path(APX_TEST_TMP) / "flight_pth_corruption";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = apx::testing::freshTestDir("flight_pth_corruption", "");
     const std::string path = (dir / "flight.pth").string();
     ASSERT_TRUE(pthtest::writePthFile(pthtest::samplePthFile(), path));
     const std::string valid = pthtest::readBytes(path);
@@ -83,10 +82,7 @@ TEST(FlightPthCorruption, MutatedAndTruncatedFilesAreReadOrRefused) {
 // Refinement levels beyond what a contour grid can have are refused before anything is
 // sized by them; without contours the level is never used.
 TEST(FlightPthCorruption, RefinementLevelBeyondTheDeepestIsRefused) {
-    // Its own folder: the test above clears its folder while this one may run beside it.
-    const fs::path dir = fs::path(APX_TEST_TMP) / "flight_pth_refine";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = apx::testing::freshTestDir("flight_pth_refine", "");
     const std::string path = (dir / "flight.pth").string();
     const struct {
         int16_t level;

@@ -11,6 +11,7 @@
 #include "engines/compute/tests/flyover_case.h"
 #include "engines/compute/tests/test_files.h"
 #include "platform/base/process.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 using apx::compute::testing::freshFolder;
@@ -31,9 +32,7 @@ struct ProgramRun {
 
 // The program as run control starts it: in the program folder, without a shell.
 ProgramRun runCompute(const std::vector<std::string>& args) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path out = fs::path(APX_TEST_TMP) / "compute" /
-                         (std::string(info->test_suite_name()) + "." + info->name() + ".out");
+    const fs::path out = apx::testing::freshTestDir("compute_console", "") / "compute.out";
     apx::platform::ProcessOptions options;
     options.workingDirectory = kBin;
     options.stdoutFile = out;

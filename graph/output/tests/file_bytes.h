@@ -1,5 +1,7 @@
 #pragma once
 // Little-endian byte images for the output graphics' file tests.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -8,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "platform/base/testing/temp_dir.h"
 
 namespace graph::output::testing {
 
@@ -43,14 +45,9 @@ inline std::vector<unsigned char> FileBytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A fresh folder per test.
+// A fresh folder per test and process.
 inline std::filesystem::path TestFolder(const char* group) {
-    namespace fs = std::filesystem;
-    const fs::path dir =
-        fs::path(APX_TEST_TMP) / group / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
+    return apx::testing::freshTestDir(group, "");
 }
 
 }  // namespace graph::output::testing

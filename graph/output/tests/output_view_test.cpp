@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPrintPreviewWidget>
@@ -116,7 +116,13 @@ TEST_F(OutputViewTest, TitledByTheOutputWithTheHomeWindowAndAMonospaceLabelFont)
     EXPECT_TRUE(client.PtInRect(CPoint(origin.x(), origin.y()))) << origin.x() << "," << origin.y();
     const LOGFONT& font = view->GetOptions().labelFont;
     EXPECT_STREQ(font.lfFaceName, "Terminal");
-    EXPECT_TRUE(QFontInfo(AfxFontFromLogFont(font)).fixedPitch());
+    // Fixed pitch as the labels show it: every character one advance. The face's monospace
+    // flag is the font configuration's say, and Noto Sans Mono goes without it.
+    const QFontMetrics metrics(AfxFontFromLogFont(font));
+    for (const char c : {'i', 'm', '0', '.', '-', ' '})
+        EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char(c)),
+                  metrics.horizontalAdvance(QLatin1Char('W')))
+            << c;
     EXPECT_FALSE(view->GetDocument()->IsModified());
     Close(view);
 }

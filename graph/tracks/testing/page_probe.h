@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/testing/temp_dir.h"
 #include "platform/qt/afxdefs.h"
 #include "platform/qt/print.h"
 #include "platform/qt/testing/fwtest.h"
@@ -75,13 +76,14 @@ inline double PdfWordHeight(const std::filesystem::path& pdf, const QString& wor
     return found.hasMatch() ? found.captured(2).toDouble() - found.captured(1).toDouble() : 0;
 }
 
-// The PDF's first page rendered at `dpi`, kept as build/testtmp/<name>.png.
+// The PDF's first page rendered at `dpi` in the test's own folder; a copy is kept as
+// build/testtmp/<name>.png.
 inline QImage RenderPage(const std::filesystem::path& pdf, const std::string& name, int dpi) {
-    const std::filesystem::path png =
-        std::filesystem::path(APX_BIN_DIR).parent_path() / "testtmp" / name;
+    const std::filesystem::path png = apx::testing::freshTestDir("pages", name) / name;
     RunTool("pdftoppm",
             {"-png", "-r", QString::number(dpi), "-singlefile",
              QString::fromStdString(pdf.string()), QString::fromStdString(png.string())});
+    apx::testing::keepCopy(png.string() + ".png", name + ".png");
     return QImage(QString::fromStdString(png.string() + ".png"));
 }
 

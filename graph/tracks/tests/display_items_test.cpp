@@ -1,4 +1,6 @@
 // The display items' defaults and their file track.opt in both formats.
+#include "graph/tracks/display_items.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "graph/tracks/display_items.h"
 #include "platform/base/message_sink.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace {
 
@@ -47,9 +49,7 @@ T At(const Bytes& b, std::size_t offset) {
 class TrackOptions : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(APX_TEST_TMP) / "graph_track_opt" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = apx::testing::freshTestDir("graph_track_opt", "");
         previous = &apx::platform::messageSink();
         apx::platform::setMessageSink(&sink);
     }

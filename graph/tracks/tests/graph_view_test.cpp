@@ -15,6 +15,7 @@
 #include "graph/tracks/graph_classes.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/testing/canvas_probe.h"
+#include "platform/base/testing/temp_dir.h"
 #include "platform/qt/frame.h"
 #include "platform/qt/mouse.h"
 #include "platform/qt/testing/fwtest.h"
@@ -399,8 +400,7 @@ TEST(GraphModule, TheVersionCheckReadsTheLibrarysOwnVersion) {
     EXPECT_EQ(ReadModuleVersion(std::string(APX_BIN_DIR) + "/", "graph.dll"), apx::app::kBuildVersion);
     EXPECT_EQ(ReadModuleVersion(APX_OTHER_GRAPH_DIR, "graph.dll"),
               (apx::app::FileVersion{(6u << 16) | 5u, 4u << 16}));
-    const std::filesystem::path empty = std::filesystem::path(APX_TEST_TMP) / "graph_module_missing";
-    std::filesystem::create_directories(empty);
+    const std::filesystem::path empty = apx::testing::freshTestDir("graph_module_missing", "");
     EXPECT_EQ(ReadModuleVersion(empty.string() + "/", "graph.dll"), std::nullopt);
 }
 

@@ -1,18 +1,20 @@
 // The colour table and its file lut.dat, the colour words and the pattern brushes.
-#include <gtest/gtest.h>
+#include "graph/tracks/palette.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDialogButtonBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QDialogButtonBox>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 #include <vector>
 
 #include "graph/tracks/graph_classes.h"
-#include "graph/tracks/palette.h"
+#include "platform/base/testing/temp_dir.h"
 #include "platform/qt/colordlg.h"
 #include "platform/qt/imagedc.h"
 #include "platform/qt/testing/fwtest.h"
@@ -26,9 +28,7 @@ class Palette : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterGraphClasses();
-        dir = fs::path(APX_TEST_TMP) / "graph_palette" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = apx::testing::freshTestDir("graph_palette", "");
     }
     std::string Dir() const { return dir.string() + "/"; }
     std::vector<unsigned char> LutBytes() const {

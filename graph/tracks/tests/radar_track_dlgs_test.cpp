@@ -1,5 +1,7 @@
 // The Radar Window over fixture radar files and the Add Radar Track dialog, driven through
 // their runners.
+#include "graph/tracks/radar_track_dlgs.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,8 +12,8 @@
 
 #include "graph/tracks/display_items.h"
 #include "graph/tracks/graph_classes.h"
-#include "graph/tracks/radar_track_dlgs.h"
 #include "graph/tracks/testing/radar_fixture.h"
+#include "platform/base/testing/temp_dir.h"
 #include "platform/qt/testing/fwtest.h"
 
 namespace {
@@ -29,10 +31,7 @@ class RadarDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterGraphClasses();
-        dir = fs::path(testing::TempDir()) /
-              ("radar_dlg_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = apx::testing::freshTestDir("radar_dlg", "");
         enable.fill(1);
         auto runway = std::make_unique<CInRunway>();
         runway->m_strEnd1 = "09";

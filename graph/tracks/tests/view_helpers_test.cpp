@@ -1,5 +1,7 @@
 // The helpers the graphics views share: radar gate crossings over fixture radar files, track
 // keys, vector-track starts, latitude/longitude texts, file tests and the label hit test.
+#include "graph/tracks/view_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -13,7 +15,7 @@
 
 #include "graph/tracks/display_items.h"
 #include "graph/tracks/testing/radar_fixture.h"
-#include "graph/tracks/view_helpers.h"
+#include "platform/base/testing/temp_dir.h"
 #include "platform/qt/dc.h"
 
 namespace {
@@ -33,9 +35,7 @@ RadarFlight Across(char op, const char* runway, float y, float altitude) {
 class RadarCrossings : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(::testing::TempDir()) / ("radar_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = apx::testing::freshTestDir("radar", "");
         studyDir = (dir.string() + "/").c_str();
         enable.fill(1);
         auto runway = std::make_unique<CInRunway>();
@@ -253,9 +253,7 @@ TEST(LatLong, TextsAndStudyCoordinatesBothWays) {
 }
 
 TEST(Files, NamesIgnoreCaseAndPatternsMatch) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "file_exists";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = apx::testing::freshTestDir("file_exists", "");
     std::ofstream(dir / "_Terrain70.BIN") << "x";
     const std::string d = dir.string() + "/";
     for (const char* name : {"_terrain70.bin", "_Terrain70.BIN", "*.bin", "_terrain??.*", "*"})

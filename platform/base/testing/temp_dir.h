@@ -48,18 +48,31 @@ inline ScratchSweeper& scratchSweeper() {
 }
 }  // namespace detail
 
-// The short name of the running test's folders: the paths the engines store in their files
-// have a fixed width, so a test's folders stay short wherever the build tree lies.
+// The test program's process, as its scratch folders name it. A death test's child runs the
+// test again in a process of its own and must see its parent's folders, so the child takes
+// the parent's name from the environment it inherits.
+inline const std::string& testProcessName() {
+    static const std::string name = [] {
+        if (const char* inherited = std::getenv("APX_TEST_PROCESS")) return std::string(inherited);
+        std::string own = "pid" + std::to_string(getpid());
+        setenv("APX_TEST_PROCESS", own.c_str(), 1);
+        return own;
+    }();
+    return name;
+}
+
+// The short name of the running test's folders in this process: the paths the engines store
+// in their files have a fixed width, so a test's folders stay short wherever the build tree
+// lies. The process is part of the name: two runs of one test at a time (two runs of the
+// suite, or shards that share a test) never share a folder.
 inline std::string testFolderLeaf() {
     const auto* unit = ::testing::UnitTest::GetInstance();
-    std::string key;
+    std::string key = testProcessName();
     if (const auto* test = unit->current_test_info())
-        key = std::string(test->test_suite_name()) + "." + test->name();
+        key += std::string(".") + test->test_suite_name() + "." + test->name();
     else if (const auto* suite = unit->current_test_suite())
         // Suite set-up runs once in every process that runs one of the suite's tests.
-        key = std::string(suite->name()) + ".pid" + std::to_string(getpid());
-    else
-        key = "pid" + std::to_string(getpid());
+        key += std::string(".") + suite->name();
     std::uint32_t hash = 2166136261u;  // FNV-1a
     for (unsigned char c : key) hash = (hash ^ c) * 16777619u;
     char leaf[9];
@@ -67,10 +80,10 @@ inline std::string testFolderLeaf() {
     return leaf;
 }
 
-// One folder per running test: CTest runs the tests of one program in parallel processes,
-// so fixtures that share a folder name must not share the folder. The folder is
-// APX_TEST_TMP/area/<test>/name, <test> eight characters that stand for the test; a failed
-// test names the folders it keeps.
+// One folder per running test and process: CTest runs the tests of one program in parallel
+// processes, so fixtures that share a folder name must not share the folder. The folder is
+// APX_TEST_TMP/area/<test>/name, <test> eight characters that stand for the test and the
+// process; a failed test names the folders it keeps.
 inline std::filesystem::path freshTestDir(std::string_view area, std::string_view name) {
     std::filesystem::path d = std::filesystem::path(APX_TEST_TMP) / area / testFolderLeaf();
     if (!name.empty()) d /= name;
@@ -78,6 +91,16 @@ inline std::filesystem::path freshTestDir(std::string_view area, std::string_vie
     std::filesystem::create_directories(d);
     if (::testing::UnitTest::GetInstance()->current_test_info() != nullptr) detail::scratchSweeper().Add(d);
     return d;
+}
+
+// A copy of `file` kept as APX_TEST_TMP/<name> to be looked at after the run, put in place
+// whole: runs side by side replace it but never mix it.
+inline void keepCopy(const std::filesystem::path& file, const std::string& name) {
+    const std::filesystem::path kept = std::filesystem::path(APX_TEST_TMP) / name;
+    const std::filesystem::path temp = kept.string() + ".pid" + std::to_string(getpid());
+    std::error_code ec;
+    std::filesystem::copy_file(file, temp, std::filesystem::copy_options::overwrite_existing, ec);
+    if (!ec) std::filesystem::rename(temp, kept, ec);
 }
 
 // The whole file as bytes; empty when it cannot be read.

@@ -39,8 +39,7 @@ TEST(ReadTextLine, DropsLineEndsAndCutsLongLines) {
 // false at once, the pipe without waiting for a writer.
 TEST(OpenRegularStream, OnlyARegularFileOpens) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(::testing::TempDir()) / "open_regular_stream";
-    fs::remove_all(dir);
+    const fs::path dir = apx::testing::freshTestDir("open_regular_stream", "");
     fs::create_directories(dir / "folder");
     std::ofstream(dir / "file.bin") << "abc";
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);

@@ -1,3 +1,5 @@
+#include "platform/base/message_sink.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,9 +8,9 @@
 #include <sstream>
 
 #include "platform/base/cstring.h"
-#include "platform/base/message_sink.h"
 #include "platform/base/resources.h"
 #include "platform/base/string_source.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace apx::platform;
@@ -24,9 +26,7 @@ TEST(MessageSink, DefaultButtonFollowsTypeAndDefaultFlag) {
 }
 
 TEST(MessageSink, ScriptedSinkRecordsAndAnswersThenLogs) {
-    fs::path log = fs::path(APX_TEST_TMP) / "core" / "messages.log";
-    fs::create_directories(log.parent_path());
-    fs::remove(log);
+    const fs::path log = apx::testing::freshTestDir("core", "") / "messages.log";
     ::setenv("APX_MESSAGE_LOG", log.c_str(), 1);
 
     ScriptedMessageSink sink({IDNO});

@@ -1,19 +1,19 @@
-#include <gtest/gtest.h>
+#include "platform/base/process.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "platform/base/process.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace apx::platform;
 
 TEST(RunProgram, PassesArgumentsVerbatimWithoutAShell) {
-    fs::path out = fs::path(APX_TEST_TMP) / "process_out.txt";
-    fs::create_directories(out.parent_path());
+    const fs::path out = apx::testing::freshTestDir("process", "") / "out.txt";
     ProcessOptions opt;
     opt.stdoutFile = out;
     // A shell would expand $HOME and run the second command.
@@ -34,7 +34,7 @@ TEST(RunProgram, ReportsExitByteAndRefusesRelativePrograms) {
 }
 
 TEST(ChildProcess, WorkingDirectoryAndIdlePriority) {
-    fs::path out = fs::path(APX_TEST_TMP) / "process_cwd.txt";
+    const fs::path out = apx::testing::freshTestDir("process", "") / "cwd.txt";
     ProcessOptions opt;
     opt.workingDirectory = "/tmp";
     opt.idlePriority = true;
@@ -60,8 +60,7 @@ TEST(ChildProcess, TerminateStopsALongRun) {
 TEST(ChildProcess, InheritsNoDescriptorOfTheParent) {
     // A descriptor left open across exec, as a library or an older part of the program may
     // leave one, and one at a high number.
-    const fs::path file = fs::path(APX_TEST_TMP) / "process_inherit.txt";
-    fs::create_directories(file.parent_path());
+    const fs::path file = apx::testing::freshTestDir("process", "") / "inherit.txt";
     const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 3);
     ASSERT_EQ(dup2(fd, 77), 77);

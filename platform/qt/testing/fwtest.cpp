@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QToolTip>
+#include <cstdio>
 
 #include "platform/qt/bars.h"
 #include "platform/qt/dialog.h"
@@ -290,7 +291,12 @@ QString savePng(CWnd& window, const std::string& name, bool withToolTip) {
         image = WithCaption(*w, image);
     QDir().mkpath(APX_TEST_TMP);
     const QString path = QString(APX_TEST_TMP) + "/" + QString::fromStdString(name) + ".png";
-    return !image.isNull() && image.save(path) ? path : QString();
+    // Put in place whole: runs side by side replace the picture but never mix it.
+    const QString temp = path + ".pid" + QString::number(QCoreApplication::applicationPid());
+    if (image.isNull() || !image.save(temp, "PNG")) return QString();
+    return std::rename(temp.toLocal8Bit().constData(), path.toLocal8Bit().constData()) == 0
+               ? path
+               : QString();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/base/resources.h"
+#include "platform/base/testing/temp_dir.h"
 #include "platform/qt/qtmessagesink.h"
 #include "platform/qt/testing/fwtest.h"
 #include "platform/qt/winapp.h"
@@ -56,9 +57,7 @@ TEST_F(SinkInstalled, BoxesAreLoggedUnderTheApplicationTitle) {
     static constexpr StringResource kTitle[] = {{ID_APP_TITLE, "APX 7.0"}};
     static const ResourceModule kModule{kTitle, {}, {}, {}, {}};
     AfxRegisterResources(kModule);
-    const std::filesystem::path log = std::filesystem::path(APX_TEST_TMP) / "messages.log";
-    std::filesystem::create_directories(log.parent_path());
-    std::filesystem::remove(log);
+    const std::filesystem::path log = apx::testing::freshTestDir("sink", "") / "messages.log";
     setenv("APX_MESSAGE_LOG", log.c_str(), 1);
     sink.Script(IDOK);
     AfxMessageBox("Study saved", MB_OK);

@@ -5,6 +5,7 @@
 
 #include "engines/common/tests/pth_test_util.h"
 #include "platform/base/process.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -18,10 +19,7 @@ struct ToolRun {
 class PthInfo : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(APX_TEST_TMP) / "pthinfo" /
-               testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = apx::testing::freshTestDir("pthinfo", "");
         path_ = (dir_ / "flight.pth").string();
         ASSERT_TRUE(pthtest::writePthFile(pthtest::samplePthFile(), path_));
         bytes_ = pthtest::readBytes(path_);

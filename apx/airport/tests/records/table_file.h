@@ -10,6 +10,7 @@
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/tables/table_byte_stream.h"
 #include "apx/core/tests/dbf_test_support.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace airporttest {
 
@@ -21,9 +22,7 @@ inline constexpr std::uint8_t kMetric = apx::core::kRecordMetric;
 class TableFile {
 public:
     TableFile(const std::string& name, const apx::core::testing::TableSpec& spec) {
-        path_ = std::filesystem::path(APX_TEST_TMP) / "airport_records";
-        std::filesystem::create_directories(path_);
-        path_ /= name;
+        path_ = apx::testing::freshTestDir("airport_records", name) / name;
         apx::core::testing::WriteFile(path_, apx::core::testing::MakeTable(spec));
         file_ = std::fopen(path_.c_str(), "rb");
         bytes_ = std::make_unique<apx::core::FileByteStream>(file_);

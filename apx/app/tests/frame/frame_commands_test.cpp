@@ -12,18 +12,19 @@
 #include "apx/app/documents/static_doc.h"
 #include "apx/app/frame/main_frame.h"
 #include "apx/app/study_app.h"
-#include "apx/app/tests/views/test_family.h"
 #include "apx/app/testing/app_driver.h"
+#include "apx/app/tests/views/test_family.h"
 #include "apx/app/views/apx_form_view.h"
 #include "apx/app/views/stand_in_form.h"
 #include "apx/core/tables/dbf_file.h"
+#include "apx/core/tests/shown_text.h"
 #include "apx/res/ids.h"
 #include "engines/common/start_token.h"
 #include "platform/base/process.h"
+#include "platform/base/testing/temp_dir.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/testing/fwtest.h"
-#include "apx/core/tests/shown_text.h"
 
 namespace fs = std::filesystem;
 
@@ -45,7 +46,7 @@ void Touch(const fs::path& path) {
 int RunFlight(std::vector<std::string> args) {
     args.push_back(apx::engines::buildStartToken(""));
     apx::platform::ProcessOptions options;
-    options.stdoutFile = fs::path(APX_BIN_DIR).parent_path() / "testtmp" / "frame_commands_flight.txt";
+    options.stdoutFile = apx::testing::freshTestDir("frame_commands", "flight") / "console.txt";
     return apx::platform::runProgram(fs::path(APX_BIN_DIR) / "flight", args, options);
 }
 
@@ -54,7 +55,7 @@ int RunCompute(const fs::path& pth) {
     const std::string token = apx::engines::buildStartToken(pth.string());
     apx::platform::ProcessOptions options;
     options.workingDirectory = APX_BIN_DIR;
-    options.stdoutFile = fs::path(APX_BIN_DIR).parent_path() / "testtmp" / "frame_commands_compute.txt";
+    options.stdoutFile = apx::testing::freshTestDir("frame_commands", "compute") / "console.txt";
     return apx::platform::runProgram(fs::path(APX_BIN_DIR) / "compute", {token, std::to_string(token.size())}, options);
 }
 

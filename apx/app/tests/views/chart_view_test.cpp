@@ -23,6 +23,7 @@
 #include "apx/app/views/fx_chart.h"
 #include "apx/core/tests/dbf_test_support.h"
 #include "apx/res/ids.h"
+#include "platform/base/testing/temp_dir.h"
 #include "platform/qt/print.h"
 #include "platform/qt/testing/fwtest.h"
 #include "platform/qt/winapp.h"
@@ -386,11 +387,12 @@ TEST_F(ChartViewTest, PrintingPutsTheChartOnOnePageInsideThePrintableArea) {
     ASSERT_TRUE(info.waitForFinished(60000));
     EXPECT_TRUE(QString(info.readAllStandardOutput()).contains(QRegularExpression("Pages: +1\n")));
 
-    const fs::path png = fs::path(APX_BIN_DIR).parent_path() / "testtmp" / "chart_print_page1";
+    const fs::path png = apx::testing::freshTestDir("chart_print", "") / "chart_print_page1";
     QProcess render;
     render.start("pdftoppm", {"-png", "-r", "72", "-singlefile", QString::fromStdString(pdf.string()),
                               QString::fromStdString(png.string())});
     ASSERT_TRUE(render.waitForFinished(60000));
+    apx::testing::keepCopy(png.string() + ".png", "chart_print_page1.png");
     const QImage page(QString::fromStdString(png.string() + ".png"));
     ASSERT_FALSE(page.isNull());
     // The printable area at 72 dpi; a printer without offsets keeps half an inch free.

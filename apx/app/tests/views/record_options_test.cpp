@@ -6,15 +6,16 @@
 
 #include "apx/app/profile_mgr.h"
 #include "apx/app/views/apx_form_view.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace {
 
 class RecordOptions : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::filesystem::path dir = std::filesystem::path(APX_TEST_TMP) / "record_options" /
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(dir);
+        // A profile folder not made yet.
+        const std::filesystem::path dir =
+            apx::testing::freshTestDir("record_options", "") / "profile";
         path = (dir / "apx.ini").string();
     }
     void TearDown() override {

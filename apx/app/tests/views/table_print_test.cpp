@@ -14,12 +14,13 @@
 
 #include "apx/app/documents/table_printing.h"
 #include "apx/app/frame/main_frame.h"
-#include "apx/app/testing/pdf_pages.h"
 #include "apx/app/profile_mgr.h"
 #include "apx/app/testing/app_driver.h"
+#include "apx/app/testing/pdf_pages.h"
 #include "apx/app/views/apx_form_view.h"
 #include "apx/app/views/apx_row_view.h"
 #include "apx/res/ids.h"
+#include "platform/base/testing/temp_dir.h"
 #include "platform/qt/fontdlg.h"
 #include "platform/qt/imagedc.h"
 #include "platform/qt/print.h"
@@ -127,10 +128,11 @@ TEST_F(TablePrintTest, AWideTablePrintsItsColumnBlocksAcrossBeforeDown) {
     EXPECT_EQ(pages, across * down);
     const std::string second = PdfPageText(pdf, 2);
     EXPECT_TRUE(Has(second, "00001") && !Has(second, "A00001")) << "page 2: the next columns of the first records";
-    const fs::path png = fs::path(APX_BIN_DIR).parent_path() / "testtmp" / "table_print_page1";
+    const fs::path png = apx::testing::freshTestDir("table_print", "") / "table_print_page1";
     ToolOutput("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", QString::fromStdString(pdf.string()),
                      QString::fromStdString(png.string())});
     EXPECT_TRUE(fs::exists(png.string() + ".png"));
+    apx::testing::keepCopy(png.string() + ".png", "table_print_page1.png");
 }
 
 // A DC of a faked printer, as the print loop measures with.

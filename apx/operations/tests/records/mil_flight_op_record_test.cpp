@@ -1,5 +1,7 @@
 // The military flight operation rows: their defaults, the civil operation list as the only
 // one they know, and the bare identifiers of their aircraft pick-list texts.
+#include "apx/operations/mil_flight_op_record.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,8 +10,8 @@
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/tables/table_byte_stream.h"
 #include "apx/core/tests/dbf_test_support.h"
-#include "apx/operations/mil_flight_op_record.h"
 #include "apx/res/ids.h"
+#include "platform/base/testing/temp_dir.h"
 
 namespace {
 
@@ -109,7 +111,8 @@ TEST(MilFlightOpRow, PickListTextsAreBareIdentifiers) {
 TEST(MilFlightOpRow, AStoredRowIsReadWithItsAircraftAsItStands) {
     namespace fs = std::filesystem;
     using apx::core::testing::FieldSpec;
-    const fs::path table = fs::temp_directory_path() / "mil_flight_op_read_test.dbf";
+    const fs::path table =
+        apx::testing::freshTestDir("operation_records", "") / "mil_flight_op.dbf";
     const std::vector<FieldSpec> fields = {{"ACFT", 'C', 12},   {"OP", 'C', 1},          {"PROFILE", 'C', 8},
                                            {"STAGE", 'C', 1},   {"RWY", 'C', 8},         {"TRACK", 'C', 8},
                                            {"DAY", 'N', 11, 6}, {"EVENING", 'N', 11, 6}, {"NIGHT", 'N', 11, 6}};

@@ -12,6 +12,7 @@
 #include "graph/output/export_dlgs.h"
 #include "graph/output/print_scale_dlg.h"
 #include "graph/tracks/graph_classes.h"
+#include "platform/base/testing/temp_dir.h"
 #include "platform/qt/combobox.h"
 #include "platform/qt/filedlg.h"
 #include "platform/qt/testing/fwtest.h"
@@ -37,13 +38,7 @@ std::vector<std::string> ComboTexts(CDialog& dlg, int id) {
     return texts;
 }
 
-fs::path Scratch() {
-    const fs::path dir = fs::path(APX_TEST_TMP) / "graph_output_dialogs" /
-                         ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path Scratch() { return apx::testing::freshTestDir("graph_output_dialogs", ""); }
 
 // The six print-scale settings as a view keeps them.
 struct PrintScale {

@@ -16,6 +16,7 @@
 #include "graph/tracks/graph_classes.h"
 #include "graph/tracks/palette.h"
 #include "graph/tracks/testing/canvas_probe.h"
+#include "platform/base/testing/temp_dir.h"
 #include "platform/qt/dc.h"
 #include "platform/qt/testing/fwtest.h"
 
@@ -37,9 +38,7 @@ class TrackLayersDraw : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterGraphClasses();
-        dir = fs::path(APX_TEST_TMP) / "graph_track_layers" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = apx::testing::freshTestDir("graph_track_layers", "");
         options.itemEnable.fill(0);
         options.itemWidth.fill(1);
         options.itemStyle.fill(1);

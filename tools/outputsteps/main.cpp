@@ -1,0 +1,186 @@
+// outputsteps: what an analyst does in the windowed program from a run to its contours, done
+// by the program's own code without a screen (offscreen): the study opened, a scenario run
+// (Run Start: flight paths, then noise), an output of it set up when the study has none of
+// that name, the output prepared as Output Graphics prepares it (the contouring grid, the
+// contour layer and the contour tables), its window opened and its layers exported as
+// shapefiles (File > Export as ShapeFile). Boxes are printed and answered with their default
+// button; the study is saved and closed at the end. The program's profile goes to a scratch
+// folder, so the user's stays as it was.
+//
+// Usage: outputsteps STUDY_APX SCENARIO OUTPUT METRIC LOW HIGH STEP SHAPEFILE_FOLDER
+// Exits 0 when every step succeeded. The engines' consoles are the tool's.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "apx/app/doc_lists.h"
+#include "apx/app/frame/frame_operations.h"
+#include "apx/app/frame/main_frame.h"
+#include "apx/app/program.h"
+#include "apx/app/study_app.h"
+#include "apx/cases/case_fields.h"
+#include "apx/cases/case_records.h"
+#include "apx/output/output_doc.h"
+#include "apx/output/output_records.h"
+#include "apx/res/ids.h"
+#include "apx/run/run_manager.h"
+#include "graph/output/output_view.h"
+#include "graph/res/graph_ids.h"
+#include "platform/base/message_sink.h"
+#include "platform/qt/dialog.h"
+#include "platform/qt/frame.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every box on standard output, answered with its default button.
+class PrintedBoxes final : public apx::platform::MessageSink {
+public:
+    int show(const std::string& text, const std::string& caption, unsigned type) override {
+        std::printf("  [%s] %s\n", caption.c_str(), text.c_str());
+        ++shown;
+        return apx::platform::defaultButton(type);
+    }
+    int shown = 0;
+};
+
+// Run Start with the scenario chosen.
+class ChosenScenario final : public apx::run::RunStartChoice {
+public:
+    explicit ChosenScenario(const char* scenario) : m_scenario(scenario) {}
+    intptr_t DoModal() override { return IDOK; }
+    std::vector<CString> SelectedScenarios() const override { return {m_scenario}; }
+
+private:
+    CString m_scenario;
+};
+
+struct Arguments {
+    std::string study, scenario, output, metric, low, high, step, shapes;
+};
+
+int Fail(const char* what) {
+    std::fprintf(stderr, "outputsteps: %s\n", what);
+    return 1;
+}
+
+// The output row, added when the study has none of that name: 0, or an error id.
+unsigned SetUpOutput(CStudyApp& app, const Arguments& a) {
+    auto* outputs = dynamic_cast<COutputSetupDoc*>(
+        app.OpenDocumentById(apx::app::kListStudy, IDR_OUTPUT_SETUP_TABLE));
+    if (outputs == nullptr) return IDR_OUTPUT_SETUP_TABLE;
+    if (outputs->FindRecord(apx::cases::IndexKey(a.output.c_str(), apx::cases::kKeyWidth)) !=
+        nullptr)
+        return 0;
+    apx::output::CTOutputSetup row(apx::core::kRecordUserData, true);
+    row.SetKey(a.output.c_str(), false);
+    row.metric = a.metric.c_str();
+    row.type = 'S';
+    row.scenarios[0] = a.scenario.c_str();
+    row.lowLevel = a.low.c_str();
+    row.highLevel = a.high.c_str();
+    row.step = a.step.c_str();
+    row.Normalize(true);
+    return outputs->AddRecord(nullptr, &row, TRUE, TRUE);
+}
+
+// The active window's view when it is the output window.
+COutputVw* OutputWindow() {
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    CMDIChildWnd* child = frame != nullptr ? frame->MDIGetActive() : nullptr;
+    return child != nullptr ? dynamic_cast<COutputVw*>(child->GetActiveView()) : nullptr;
+}
+
+int Run(CStudyApp& app, const Arguments& a) {
+    std::printf("== Run Start: %s\n", a.scenario.c_str());
+    auto* runs = dynamic_cast<apx::run::RunManager*>(app.GetRunManager());
+    if (runs == nullptr) return Fail("no run manager");
+    ChosenScenario chosen(a.scenario.c_str());
+    if (runs->SelectScenariosToRun(chosen) == 0) return Fail("the scenario cannot run");
+    runs->DoRunStart();
+
+    std::printf("== Output %s: %s of %s, %s to %s by %s\n", a.output.c_str(), a.metric.c_str(),
+                a.scenario.c_str(), a.low.c_str(), a.high.c_str(), a.step.c_str());
+    if (const unsigned error = SetUpOutput(app, a); error != 0)
+        return Fail("the output cannot be set up");
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_SAVE_STUDY);
+    // Output Graphics: the output prepared, then its window opened.
+    apx::app::FrameOperations& operations = apx::app::FrameOperations::Current();
+    const std::vector<CString> prepared =
+        operations.PrepareOutputGraphics({CString(a.output.c_str())}, 0);
+    if (prepared.empty()) return Fail("the output was not prepared");
+    app.SetOutputGraphicsDir(prepared.front());
+    operations.OpenOutputGraphicsWindow(CString(a.output.c_str()));
+    COutputVw* view = OutputWindow();
+    if (view == nullptr) return Fail("the output window did not open");
+
+    std::printf("== Export as ShapeFile: %s\n", a.shapes.c_str());
+    fs::create_directories(a.shapes);
+    CDialog::SetModalHook([&a](CDialog& dlg) {
+        if (dlg.GetTemplateId() == IDD_OUTPUT_LAYERS) {
+            // The receiver grids stay out: a scenario's grids carry their noise once its cases
+            // are annualized, which a scenario on a recursive grid is not.
+            dlg.CheckDlgButton(IDC_OL_GRIDS, 0);
+        } else if (dlg.GetTemplateId() == IDD_EXPORT_SHAPEFILE) {
+            dlg.SetDlgItemText(IDC_EXPORT_PATH, (a.shapes + "/").c_str());
+            dlg.SetDlgItemText(IDC_EXPORT_PREFIX, "");
+        } else {
+            return;
+        }
+        dlg.OnOK();
+    });
+    view->SendMessage(WM_COMMAND, graph::output::ID_OUTPUT_LAYERS);
+    view->SendMessage(WM_COMMAND, graph::output::ID_OUTPUT_EXPORT_SHAPEFILE);
+    CDialog::SetModalHook(nullptr);
+    return app.CloseStudy() ? 0 : Fail("the study was not saved");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 9) {
+        std::fprintf(
+            stderr,
+            "usage: outputsteps STUDY_APX SCENARIO OUTPUT METRIC LOW HIGH STEP SHAPEFILE_FOLDER\n");
+        return 2;
+    }
+    const Arguments a{argv[1], argv[2], argv[3], argv[4],
+                      argv[5], argv[6], argv[7], fs::absolute(argv[8]).string()};
+    // Each line as it comes, in its place among the engines' lines.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    char profile[] = "/tmp/outputsteps-XXXXXX";
+    if (mkdtemp(profile) == nullptr) return Fail("no scratch folder for the profile");
+    setenv("XDG_CONFIG_HOME", profile, 1);
+    setenv("XDG_DATA_HOME", profile, 1);
+    setenv("XDG_RUNTIME_DIR", profile, 1);
+    // Qt's notes on what an offscreen window cannot do are no part of the steps.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+
+    int status = 1;
+    {
+        QApplication qapp(argc, argv);
+        apx::app::PrepareProgram();
+        PrintedBoxes boxes;
+        apx::platform::setMessageSink(&boxes);
+        CStudyApp app;
+        app.SetCommandLine({a.study});
+        if (!app.InitInstance() || app.GetOpenStudy() == nullptr)
+            status = Fail("the study did not open");
+        else
+            status = Run(app, a);
+        app.CloseAllDocuments(TRUE);
+        if (app.m_pMainWnd != nullptr) app.m_pMainWnd->DestroyWindow();
+        apx::platform::setMessageSink(nullptr);
+    }
+    std::error_code ignored;
+    fs::remove_all(profile, ignored);
+    return status;
+}
