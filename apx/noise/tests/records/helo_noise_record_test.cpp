@@ -170,26 +170,18 @@ TEST(DirectivityRecord, ValidateChecksLettersAndEachValue) {
             if (at >= 0) r.values[static_cast<std::size_t>(at)] = value;
         });
     };
-    struct Case {
-        const char* name;
-        CTDirectiv row;
-        int id;
-        int field;
-    };
+    using Case = CheckCase<CTDirectiv>;
     const Case cases[] = {
-        {"defaults", row("d1", "SG"), 0, 0},
-        {"values not compared with each other", row("d1", "HJ", 12, "50.0"), 0, 0},
-        {"ground X", row("d1", "XG"), IDS_VALUE_INVALID_TYPE, 2},
-        {"NPD mode A is no directivity mode", row("d1", "SA"), IDS_VALUE_INVALID_TYPE, 3},
-        {"-100", row("d1", "SG", 0, "-100"), IDS_VALUE_BELOW_MINIMUM, 4},
-        {"1000.0 has six characters", row("d1", "SG", 24, "1000.0"), IDS_VALUE_TOO_LONG, 28},
-        {"999.9", row("d1", "SG", 24, "999.9"), 0, 0},
-        {"empty", row("d1", "SG", 3, ""), IDS_VALUE_REQUIRED, 7},
+        {"defaults", row("d1", "SG"), true, 0, 0},
+        {"values not compared with each other", row("d1", "HJ", 12, "50.0"), true, 0, 0},
+        {"ground X", row("d1", "XG"), true, IDS_VALUE_INVALID_TYPE, 2},
+        {"NPD mode A is no directivity mode", row("d1", "SA"), true, IDS_VALUE_INVALID_TYPE, 3},
+        {"-100", row("d1", "SG", 0, "-100"), true, IDS_VALUE_BELOW_MINIMUM, 4},
+        {"1000.0 has six characters", row("d1", "SG", 24, "1000.0"), true, IDS_VALUE_TOO_LONG, 28},
+        {"999.9", row("d1", "SG", 24, "999.9"), true, 0, 0},
+        {"empty", row("d1", "SG", 3, ""), true, IDS_VALUE_REQUIRED, 7},
     };
-    for (const Case& c : cases) {
-        CTDirectiv r = c.row;
-        EXPECT_EQ(Check(r, true), (Failure{c.id, c.field})) << c.name;
-    }
+    ExpectChecks(cases);
     CTDirectiv defaults(kUser, false);
     EXPECT_STREQ(KeyOf(defaults), "XX          SG");
     CDirectiv stored(kUser);
