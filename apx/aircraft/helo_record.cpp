@@ -3,16 +3,9 @@
 namespace apx::aircraft {
 
 const core::CodeList& HeloFieldList(int field) {
-    switch (field) {
-        case 3:
-            return core::StandardCodeList(core::CodeListId::AircraftCategories);
-        case 4:
-            return core::StandardCodeList(core::CodeListId::HeloEngineTypes);
-        case 5:
-            return core::StandardCodeList(core::CodeListId::EngineCounts);
-        default:
-            return core::StandardCodeList(core::CodeListId::YesNo);
-    }
+    using enum core::CodeListId;
+    return core::StandardCodeList(core::field_record::ForField(
+        {{3, AircraftCategories}, {4, HeloEngineTypes}, {5, EngineCounts}}, field, YesNo));
 }
 
 const core::RealFieldFormat& HeloRealFormat(int field) {
