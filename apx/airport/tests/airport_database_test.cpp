@@ -23,12 +23,10 @@
 namespace airporttest {
 namespace {
 
-namespace fs = std::filesystem;
 using apx::airport::CTAprt;
 using apx::airport::CTLocPt;
 using apx::airport::CTRunway;
 using apx::airport::CTRwyEnd;
-using Strings = std::vector<std::string>;
 
 constexpr double kDeg = M_PI / 180.0;
 

@@ -29,11 +29,8 @@ namespace {
 
 using graphtest::ClientOf;
 using graphtest::CountColour;
-namespace fs = std::filesystem;
 
 constexpr int kCanvasWidth = 1600, kCanvasHeight = 1200;
-
-using Strings = std::vector<std::string>;
 
 // On AP, the demo's approach points track to 09, between its points (-10, 5) and (-8.5, 2.5)
 // north up.

@@ -23,6 +23,9 @@
 
 namespace airporttest {
 
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
 // The standard output of one of the build's programs; `status` takes its exit code.
 std::string RunProgram(const std::string& program, const QStringList& args, int* status = nullptr);
 

@@ -22,7 +22,6 @@ namespace {
 
 using apx::airport::CTTrack;
 using apx::airport::CTTrackSeg;
-using Strings = std::vector<std::string>;
 
 class TrackForms : public LayoutStudy {
 protected:
