@@ -25,7 +25,6 @@
 namespace aircrafttest {
 namespace {
 
-namespace fs = std::filesystem;
 using apx::aircraft::CTHelo;
 using apx::core::testing::FieldSpec;
 using apx::noise::CTDirectivGroup;

@@ -24,7 +24,6 @@
 namespace aircrafttest {
 namespace {
 
-namespace fs = std::filesystem;
 using apx::noise::CTMilNoiseCurve;
 using apx::noise::CTMilNoiseGroup;
 using apx::noise::CTNoiseCurve;

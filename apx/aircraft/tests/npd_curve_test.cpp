@@ -22,7 +22,6 @@
 namespace aircrafttest {
 namespace {
 
-namespace fs = std::filesystem;
 using apx::core::testing::FieldSpec;
 using apx::noise::CTNoiseCurve;
 
