@@ -1,11 +1,13 @@
 #include "apx/aircraft/acft_record.h"
 
+#include "apx/aircraft/field_ordinals.h"
+
 namespace apx::aircraft {
 namespace {
 
 core::CodeListId ListOf(int field) {
     using enum core::CodeListId;
-    return core::field_record::ForField({{3, WeightClasses},
+    return ForField({{3, WeightClasses},
                                          {4, AircraftCategories},
                                          {5, EngineTypes},
                                          {6, NoiseStages},
@@ -19,7 +21,7 @@ core::CodeListId ListOf(int field) {
 const core::CodeList& AcftFieldList(int field) { return core::StandardCodeList(ListOf(field)); }
 
 const core::IntFieldFormat& AcftFieldFormat(int field) {
-    return *core::field_record::ForField<const core::IntFieldFormat*>(
+    return *ForField<const core::IntFieldFormat*>(
         {{10, &core::LongFormat1}, {11, &core::LongFormat1}, {12, &core::LongFormat2}}, field,
         &core::LongFormat3);
 }

@@ -1,10 +1,12 @@
 #include "apx/aircraft/helo_record.h"
 
+#include "apx/aircraft/field_ordinals.h"
+
 namespace apx::aircraft {
 
 const core::CodeList& HeloFieldList(int field) {
     using enum core::CodeListId;
-    return core::StandardCodeList(core::field_record::ForField(
+    return core::StandardCodeList(ForField(
         {{3, AircraftCategories}, {4, HeloEngineTypes}, {5, EngineCounts}}, field, YesNo));
 }
 

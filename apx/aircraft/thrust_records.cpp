@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "apx/aircraft/acft_record.h"
+#include "apx/aircraft/field_ordinals.h"
 #include "apx/aircraft/previous_ids.h"
 #include "apx/core/tables/dbf_stream.h"
 #include "apx/core/tables/record_keys.h"
@@ -30,7 +31,7 @@ const core::CodeList& PowerSettingList() {
 }
 
 const core::RealFieldFormat& JetFieldFormat(int field) {
-    return *core::field_record::ForField<const core::RealFieldFormat*>(
+    return *ForField<const core::RealFieldFormat*>(
         {{3, &core::RealFormat24},
          {4, &core::RealFormat25},
          {5, &core::RealTextFormat1},
@@ -40,7 +41,7 @@ const core::RealFieldFormat& JetFieldFormat(int field) {
 
 // The general row's E and power coefficients have formats of their own.
 const core::RealFieldFormat& GeneralFieldFormat(int field) {
-    return *core::field_record::ForField<const core::RealFieldFormat*>(
+    return *ForField<const core::RealFieldFormat*>(
         {{3, &core::RealFormat26}, {8, &core::RealTextFormat4}, {9, &core::RealTextFormat5}}, field,
         &JetFieldFormat(field));
 }

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
-#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -279,14 +278,6 @@ inline long IntDefault(const IntFieldFormat& format, bool metric) {
 inline int Fail(int* pField, int field, int id) {
     if (pField != nullptr) *pField = field;
     return id;
-}
-
-// What a family's table of ordinals gives `field` (its list or format, say), else `otherwise`.
-template <class V>
-V ForField(std::initializer_list<std::pair<int, V>> table, int field, V otherwise) {
-    for (const auto& [ordinal, value] : table)
-        if (ordinal == field) return value;
-    return otherwise;
 }
 
 }  // namespace field_record
