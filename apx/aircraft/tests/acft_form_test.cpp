@@ -30,11 +30,6 @@ protected:
                    ? dynamic_cast<CAcftForm*>(doc->GetViewOfClass(RUNTIME_CLASS(CAcftForm)))
                    : nullptr;
     }
-    CString Text(CWnd* form, int id) const {
-        CString text;
-        form->GetDlgItemText(id, text);
-        return text;
-    }
     bool Enabled(CWnd* form, int id) const {
         return form->GetDlgItem(id)->IsWindowEnabled() != FALSE;
     }

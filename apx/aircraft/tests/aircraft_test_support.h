@@ -91,6 +91,12 @@ protected:
     // A form's combo box selection text, whether a control is enabled, and the row of a
     // record list text (-1 when absent).
     static CString Selected(CWnd* form, int id);
+    // The text of a form's control.
+    static CString Text(CWnd* form, int id) {
+        CString text;
+        form->GetDlgItemText(id, text);
+        return text;
+    }
     // Types a new airplane into the civil or military airplane form: its identifier,
     // description, noise identifier, weights, landing distance and static thrust.
     static void TypeAirplane(CWnd* form, const AirplaneRow& row);

@@ -69,11 +69,6 @@ protected:
         return jet;
     }
     bool InList(const char* id, int list = kMilitary) { return StudyDoc()->IsAircraftInStudy(id, list) != 0; }
-    CString Text(CWnd* form, int id) const {
-        CString text;
-        form->GetDlgItemText(id, text);
-        return text;
-    }
 };
 
 TEST_F(MilAirplanes, TheRecordCheckRefusesOtherListsAndMissingNoiseIdentifiersAndAcceptsNone) {

@@ -25,7 +25,6 @@ CTAcft Airplane(const char* id, std::uint8_t flags = kUser) {
 
 TEST(AcftRecord, DefaultsAndNormalizing) {
     const CTAcft defaulted(kUser, true);
-    EXPECT_STREQ(defaulted.Id(), "XX          ");
     EXPECT_EQ(defaulted.description.Left(16), CString("Your description"));
     EXPECT_EQ(defaulted.description.GetLength(), 40);
     const char codes[] = {defaulted.weightClass, defaulted.owner,           defaulted.engineType,

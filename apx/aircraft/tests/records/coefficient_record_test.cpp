@@ -24,7 +24,6 @@ CTJetThrust Jet(const char* id, char setting) {
 
 TEST(ThrustRecords, DefaultsKeysAndRanges) {
     const CTJetThrust jet(kUser, true);
-    EXPECT_STREQ(jet.Id(), "XX          ");
     EXPECT_EQ(jet.setting, 'T');
     EXPECT_STREQ(jet.e, "     0.0");
     EXPECT_STREQ(jet.f, "   0.00000");

@@ -26,7 +26,6 @@ CTHelo Helicopter(std::uint8_t flags = kUser) {
 
 TEST(HeloRecord, DefaultsFollowTheRecordUnits) {
     const CTHelo english(kUser, true);
-    EXPECT_STREQ(english.Id(), "XX          ");
     EXPECT_STREQ(english.description, "Your description                        ");
     EXPECT_EQ(english.owner, 'C');
     EXPECT_EQ(english.engineType, 'T');

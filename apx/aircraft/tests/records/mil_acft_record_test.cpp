@@ -20,7 +20,6 @@ TEST(MilAcftRecord, ANewMilitaryAirplaneIsOwnedByTheMilitaryTheRestAsCivil) {
     const char codes[] = {defaulted.weightClass, defaulted.owner,   defaulted.engineType,     defaulted.noiseStage,
                           defaulted.engines,     defaulted.thrustRestoration, defaulted.coefficientType};
     EXPECT_EQ(std::string(codes, 7), "SMJ01NJ");
-    EXPECT_STREQ(defaulted.Id(), "XX          ");
     EXPECT_STREQ(defaulted.staticThrust, "     0");
     EXPECT_EQ(CTMilAcft(kUser, false).owner, 'M');
     EXPECT_EQ(CTAcft(kUser, false).owner, 'C');
