@@ -55,7 +55,10 @@ double PeriodCount(const std::string& dump, const std::string& prefix, int perio
 }
 
 std::vector<CString> Entries(CWnd* form, int id) {
-    auto& combo = form->GetDlgItemAs<CComboBox>(id);
+    return ComboEntries(form->GetDlgItemAs<CComboBox>(id));
+}
+
+std::vector<CString> ComboEntries(CComboBox& combo) {
     std::vector<CString> out;
     for (int i = 0; i < combo.GetCount(); ++i) {
         CString text;

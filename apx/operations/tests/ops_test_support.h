@@ -9,6 +9,7 @@
 #include "apx/core/tests/dbf_test_support.h"
 #include "platform/base/cstring.h"
 
+class CComboBox;
 class CWnd;
 namespace aircrafttest {
 struct AirplaneRow;
@@ -25,8 +26,9 @@ std::vector<std::string> SortedLines(const std::string& text);
 // that start with `prefix` (every sub-track).
 double PeriodCount(const std::string& dump, const std::string& prefix, int period);
 inline double DayCount(const std::string& dump, const std::string& prefix) { return PeriodCount(dump, prefix, 0); }
-// The entries of a combo box of the form.
+// The entries of a combo box of the form, and of a combo box.
 std::vector<CString> Entries(CWnd* form, int id);
+std::vector<CString> ComboEntries(CComboBox& combo);
 // The fictitious military jet MILJET1 of the system data (noise identifier NMIL1, whose
 // NOISEMAP departure and approach profiles the system data hold); another `id` gives a twin
 // of it that has no profiles.
