@@ -150,20 +150,13 @@ TEST_F(AirportOps, ATableOfAnotherLayoutIsRefusedAndLeftAsItIs) {
     using apx::core::testing::TableSpec;
     const std::vector<FieldSpec> six = {{"ACFT", 'C', 12},   {"OP", 'C', 1},          {"STAGE", 'C', 1},
                                         {"DAY", 'N', 11, 6}, {"EVENING", 'N', 11, 6}, {"NIGHT", 'N', 11, 6}};
-    struct Case {
-        const char* name;
-        std::vector<FieldSpec> fields;
-        const char* message;
-    };
-    std::vector<FieldSpec> seven = six;
-    seven.push_back({"EXTRA", 'C', 2});
-    std::vector<FieldSpec> numericStage = six;
-    numericStage[2] = {"STAGE", 'N', 1};
-    std::vector<FieldSpec> narrowDay = six;
-    narrowDay[3] = {"DAY", 'N', 10, 6};
-    const Case cases[] = {{"seven fields", seven, "Incorrect file format for this database."},
-                          {"numeric stage", numericStage, "Incorrect data type for field STAGE."},
-                          {"narrow day", narrowDay, "Incorrect data type for field DAY."}};
+    const opstest::LayoutCase cases[] = {
+        {"seven fields", opstest::WithExtraField(six, {"EXTRA", 'C', 2}),
+         "Incorrect file format for this database."},
+        {"numeric stage", opstest::WithField(six, 2, {"STAGE", 'N', 1}),
+         "Incorrect data type for field STAGE."},
+        {"narrow day", opstest::WithField(six, 3, {"DAY", 'N', 10, 6}),
+         "Incorrect data type for field DAY."}};
     CopyStudy();
     std::vector<std::vector<std::uint8_t>> written;
     for (std::size_t i = 0; i < std::size(cases); ++i) {

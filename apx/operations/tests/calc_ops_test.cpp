@@ -196,22 +196,15 @@ TEST_F(CalcOps, ATableOfAnotherLayoutIsRefused) {
                                            {"STAGE", 'C', 1},    {"RWY", 'C', 8},         {"TRACK", 'C', 8},
                                            {"SUBTRK", 'C', 1},   {"GROUP", 'C', 12},      {"DAY", 'N', 11, 6},
                                            {"EVENING", 'N', 11, 6}, {"NIGHT", 'N', 11, 6}};
-    struct Case {
-        const char* name;
-        std::vector<FieldSpec> fields;
-        const char* message;
-    };
-    std::vector<FieldSpec> twelve = fields;
-    twelve.push_back({"EXTRA", 'C', 4});
-    std::vector<FieldSpec> narrowGroup = fields;
-    narrowGroup[7] = {"GROUP", 'C', 10};
-    std::vector<FieldSpec> narrowDay = fields;
-    narrowDay[8] = {"DAY", 'N', 10, 6};
-    const Case cases[] = {{"12 fields", twelve, "Incorrect file format for this database."},
-                          {"group C 10", narrowGroup, "Incorrect data type for field GROUP."},
-                          {"day N 10.6", narrowDay, "Incorrect data type for field DAY."}};
+    const opstest::LayoutCase cases[] = {
+        {"12 fields", opstest::WithExtraField(fields, {"EXTRA", 'C', 4}),
+         "Incorrect file format for this database."},
+        {"group C 10", opstest::WithField(fields, 7, {"GROUP", 'C', 10}),
+         "Incorrect data type for field GROUP."},
+        {"day N 10.6", opstest::WithField(fields, 8, {"DAY", 'N', 10, 6}),
+         "Incorrect data type for field DAY."}};
     StartStudy();
-    for (const Case& c : cases) {
+    for (const opstest::LayoutCase& c : cases) {
         apx::core::testing::WriteFile(Table(), apx::core::testing::MakeTable(TableSpec{c.fields}));
         const std::size_t shown = script.Messages().size();
         EXPECT_EQ(OpenDoc(), nullptr) << c.name;

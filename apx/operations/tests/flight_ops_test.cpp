@@ -39,13 +39,11 @@ namespace {
 namespace fs = std::filesystem;
 using apx::operations::CTFlightOp;
 
-class FlightOps : public opstest::OpsStudy {
+constexpr char kFlightTable[] = "ops_flt.dbf";
+
+class FlightOps : public opstest::CaseTableStudy<COpsFltDoc, CFlightOpsForm, kFlightTable,
+                                                 ID_OPS_CIVIL_FLIGHTS> {
 protected:
-    fs::path Table() const { return study_ / "CASE1" / "ops_flt.dbf"; }
-    COpsFltDoc* OpenDoc() { return OpenCaseDoc<COpsFltDoc>("ops_flt.dbf"); }
-    CFlightOpsForm* OpenForm() {
-        return OpenCaseForm<COpsFltDoc, CFlightOpsForm>(ID_OPS_CIVIL_FLIGHTS);
-    }
     static int RunFlightO(const fs::path& study) { return opstest::RunFlightO(study); }
     static std::vector<std::string> LinesWith(const std::string& dump,
                                               const std::vector<std::string>& parts) {

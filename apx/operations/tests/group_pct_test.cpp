@@ -32,14 +32,10 @@ CTGroupPct Row(const char* group, const char* runway, char code, const char* tra
     return opstest::MakeRow<CTGroupPct>(group, code, runway, track, profile, {.day = day});
 }
 
-class GroupPercents : public opstest::OpsStudy {
-protected:
-    fs::path Table() const { return study_ / "CASE1" / "grp_pct.dbf"; }
-    CGroupPctDoc* OpenDoc() { return OpenCaseDoc<CGroupPctDoc>("grp_pct.dbf"); }
-    CGroupPctForm* OpenForm() {
-        return OpenCaseForm<CGroupPctDoc, CGroupPctForm>(ID_OPS_CIVIL_GROUP_PERCENTS);
-    }
-};
+constexpr char kGroupPctTable[] = "grp_pct.dbf";
+
+class GroupPercents : public opstest::CaseTableStudy<CGroupPctDoc, CGroupPctForm, kGroupPctTable,
+                                                     ID_OPS_CIVIL_GROUP_PERCENTS> {};
 
 TEST(GroupPctRows, KeyAndChecks) {
     CTGroupPct row = Row("jets", "27", 'd', "dw", "standard", "70");
@@ -77,12 +73,7 @@ TEST_F(GroupPercents, RowsNeedAProfileOfTheGroupsAircraftATrackAndANewKey) {
     ASSERT_NE(doc, nullptr) << Messages();
     EXPECT_EQ(doc->GetRecordCount(), 6) << Messages();
     EXPECT_TRUE(script.Messages().empty()) << Messages();
-    struct Case {
-        const char* name;
-        CTGroupPct row;
-        unsigned result;
-    };
-    const Case cases[] = {
+    const opstest::KeyCase<CTGroupPct> cases[] = {
         {"a new row", Row("JETS", "27", 'A', "AS", "STANDARD"), 0},
         {"any profile identifier of the group's aircraft", Row("JETS", "27", 'A', "AS", "NOSUCH"), 0},
         {"a stored row", Row("JETS", "27", 'D', "DW", "STANDARD"), IDS_DUPLICATE_KEY},
@@ -90,7 +81,7 @@ TEST_F(GroupPercents, RowsNeedAProfileOfTheGroupsAircraftATrackAndANewKey) {
         {"a track of another runway", Row("JETS", "09", 'D', "DW", "STANDARD"), IDS_NO_TRACK},
         {"an unassigned group passes the profile test", Row("NOGROUP", "27", 'D', "NOPE", "STANDARD"), IDS_NO_TRACK},
     };
-    for (const Case& c : cases) EXPECT_EQ(doc->CheckKeyUnique(&c.row), c.result) << c.name;
+    opstest::ExpectKeyChecks(*doc, cases);
 }
 
 TEST_F(GroupPercents, ARowOfAnUnassignedGroupIsDroppedOnReadingButKeptInTheFile) {

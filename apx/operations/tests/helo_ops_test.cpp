@@ -390,19 +390,14 @@ TEST_F(HeloGroupPct, TheFormOffersHelicopterGroupsAndAddsCheckedRows) {
     const QString png = fwtest::SavePng(*form->GetParentFrame(), "helo_group_pct_form");
     EXPECT_FALSE(png.isEmpty());
 
-    struct Case {
-        const char* name;
-        CTHGroupPct row;
-        unsigned result;
-    };
-    const Case cases[] = {
+    const opstest::KeyCase<CTHGroupPct> cases[] = {
         {"any profile identifier of the group's helicopters", PctRow("HELOS", "H1", 'A', "HA", "NOSUCH"), 0},
         {"no helicopter of the group overflies", PctRow("HELOS", "OVF", 'V', "HV", "STANDARD"), IDS_NO_PROFILE},
         {"a departure track flown as an approach", PctRow("HELOS", "H1", 'A', "HD", "STANDARD"), 0},
         {"a track the study does not hold", PctRow("HELOS", "H1", 'D', "NOSUCH", "STANDARD"), 0},
         {"a stored row", PctRow("HELOS", "H1", 'D', "HD", "STANDARD"), IDS_DUPLICATE_KEY},
     };
-    for (const Case& c : cases) EXPECT_EQ(doc->CheckKeyUnique(&c.row), c.result) << c.name;
+    opstest::ExpectKeyChecks(*doc, cases);
 
     ASSERT_TRUE(doc->OnSaveDocument(nullptr)) << Messages();
     // flight reads the saved table; no airport operation names the group.

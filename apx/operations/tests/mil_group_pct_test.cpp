@@ -128,12 +128,7 @@ TEST_F(MilGroupPct, RowsNeedAnAssignedGroupAProfileOfItsAirplanesATrackAndANewKe
     ASSERT_NE(doc, nullptr) << Messages();
     EXPECT_TRUE(SawMessage("No aircraft Group is associated with Aircraft ")) << Messages();
     EXPECT_EQ(doc->GetRecordCount(), 1) << "the eight-field table is read without the unassigned row";
-    struct Case {
-        const char* name;
-        CTMilGroupPct row;
-        unsigned result;
-    };
-    const Case cases[] = {
+    const opstest::KeyCase<CTMilGroupPct> cases[] = {
         {"a new row", Row("FIGHTERS", "27", 'A', "AS"), 0},
         {"any profile identifier of an operation the group flies", Row("FIGHTERS", "27", 'A', "AS", "NOSUCH"), 0},
         {"a stored row", Row("FIGHTERS", "27", 'D', "DW"), IDS_DUPLICATE_KEY},
@@ -142,7 +137,7 @@ TEST_F(MilGroupPct, RowsNeedAnAssignedGroupAProfileOfItsAirplanesATrackAndANewKe
         {"a track of another runway", Row("FIGHTERS", "09", 'D', "DW"), IDS_NO_TRACK},
         {"an unassigned group passes the profile test", Row("NOGROUP", "27", 'D', "NOPE"), IDS_NO_TRACK},
     };
-    for (const Case& c : cases) EXPECT_EQ(doc->CheckKeyUnique(&c.row), c.result) << c.name;
+    opstest::ExpectKeyChecks(*doc, cases);
 }
 
 // ---- The form

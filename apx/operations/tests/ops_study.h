@@ -54,4 +54,13 @@ protected:
     }
 };
 
+// The study of one case table: its file, its document and the form its menu command opens.
+template <class Doc, class Form, const char* kTable, UINT kCommand>
+class CaseTableStudy : public OpsStudy {
+protected:
+    std::filesystem::path Table() const { return study_ / "CASE1" / kTable; }
+    Doc* OpenDoc() { return OpenCaseDoc<Doc>(kTable); }
+    Form* OpenForm() { return OpenCaseForm<Doc, Form>(kCommand); }
+};
+
 }  // namespace opstest

@@ -83,4 +83,17 @@ void ExpectChecks(const CheckCase<Row> (&cases)[N]) {
     }
 }
 
+// A row offered to a document and the message its key check gives (0 when it is taken).
+template <class Row>
+struct KeyCase {
+    const char* name;
+    Row row;
+    unsigned result;
+};
+
+template <class Doc, class Row, std::size_t N>
+void ExpectKeyChecks(Doc& doc, const KeyCase<Row> (&cases)[N]) {
+    for (const KeyCase<Row>& c : cases) EXPECT_EQ(doc.CheckKeyUnique(&c.row), c.result) << c.name;
+}
+
 }  // namespace opstest

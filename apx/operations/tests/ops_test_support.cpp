@@ -15,6 +15,7 @@
 namespace opstest {
 
 namespace fs = std::filesystem;
+using apx::core::testing::FieldSpec;
 
 int RunFlightO(const fs::path& study, const std::string& caseName) {
     apx::platform::ProcessOptions options;
@@ -52,6 +53,17 @@ double PeriodCount(const std::string& dump, const std::string& prefix, int perio
         sum += std::atof(line.c_str() + at);
     }
     return sum;
+}
+
+std::vector<FieldSpec> WithExtraField(std::vector<FieldSpec> fields, const FieldSpec& extra) {
+    fields.push_back(extra);
+    return fields;
+}
+
+std::vector<FieldSpec> WithField(std::vector<FieldSpec> fields, std::size_t at,
+                                 const FieldSpec& field) {
+    fields[at] = field;
+    return fields;
 }
 
 std::vector<CString> Entries(CWnd* form, int id) {

@@ -35,6 +35,18 @@ std::vector<CString> ComboEntries(CComboBox& combo);
 aircrafttest::AirplaneRow MilitaryJet(const char* id = "MILJET1");
 // The nine fields of the flight operation tables (civil, helicopter and military).
 const std::vector<apx::core::testing::FieldSpec>& FlightFields();
+// A table of another layout and the message that refuses it.
+struct LayoutCase {
+    const char* name;
+    std::vector<apx::core::testing::FieldSpec> fields;
+    const char* message;
+};
+// The layout with one field more, and with field `at` replaced.
+std::vector<apx::core::testing::FieldSpec> WithExtraField(
+    std::vector<apx::core::testing::FieldSpec> fields, const apx::core::testing::FieldSpec& extra);
+std::vector<apx::core::testing::FieldSpec> WithField(
+    std::vector<apx::core::testing::FieldSpec> fields, std::size_t at,
+    const apx::core::testing::FieldSpec& field);
 // The text padded (or cut) to the width.
 std::string Left(std::string text, std::size_t width);
 // A stored flight row of the NOISEMAP profile, stage 1: the deletion flag, then the nine

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "apx/operations/tests/ops_test_rows.h"
 #include "apx/res/ids.h"
 
@@ -104,18 +106,16 @@ TEST(FlightOpRow, ValidateChecksTheKeyAndTheCounts) {
 TEST(FlightOpRow, PickListTexts) {
     CTFlightOp row = Row("JETSM1", 'D', "STANDARD", "27", "DW");
     CString text;
-    row.GetComboText(text, 400);
-    EXPECT_STREQ(text, "DEP-STANDARD1-DW      ");
-    row.GetComboText(text, 651);
-    EXPECT_STREQ(text, "JETSM1      (s)");
-    row.GetComboText(text, 484);
-    EXPECT_STREQ(text, "JETSM1      ");
-    row.GetComboText(text, 673);
-    EXPECT_STREQ(text, "STANDARD1");
-    row.GetComboText(text, 677);
-    EXPECT_STREQ(text, "27      ");
-    row.GetComboText(text, 679);
-    EXPECT_STREQ(text, "DW      ");
+    const std::pair<unsigned, const char*> texts[] = {{400, "DEP-STANDARD1-DW      "},
+                                                      {651, "JETSM1      (s)"},
+                                                      {484, "JETSM1      "},
+                                                      {673, "STANDARD1"},
+                                                      {677, "27      "},
+                                                      {679, "DW      "}};
+    for (const auto& [control, expected] : texts) {
+        row.GetComboText(text, control);
+        EXPECT_STREQ(text, expected) << control;
+    }
 
     row.opCode = 'X';
     row.GetComboText(text, 485);
