@@ -6,11 +6,14 @@
 #include <cstdint>
 
 #include "apx/core/tables/dbf_record.h"
+#include "apx/core/tables/field_record.h"
 #include "apx/core/values/code_list.h"
 
 namespace apx::profiles {
 
 inline constexpr int kRowOwnerWidth = 12;
+// The row number's field, after the four fields of the profile key.
+inline constexpr int kRowNumberField = 5;
 // The number of a procedure step, civil or helicopter.
 inline constexpr int kStepNumberWidth = 2;
 
@@ -86,6 +89,35 @@ protected:
 
     int m_numberWidth;
     bool m_renamed = false;
+};
+
+// A row family whose data fields, after the five key fields, Derived::Fields() lists: the
+// key is the row's, read and written before the fields; the number's range comes from
+// Derived::NumberFormat().
+template <class Derived, class Typed>
+class TProfileRow : public core::TFieldRecord<Derived, Typed, CTProfileRow> {
+    using Base = core::TFieldRecord<Derived, Typed, CTProfileRow>;
+
+public:
+    using Base::Base;
+
+    void GetIndexKey(CString& out) const override { CTProfileRow::GetIndexKey(out); }
+    bool Read(core::DbfStream* stream, int n) override { return CTProfileRow::Read(stream, n); }
+    void Write(core::DbfStream* stream) override {
+        core::CTDbfObj::Write(stream);
+        this->WriteKeyFields(stream);
+        this->WriteFields(stream);
+    }
+    CString GetRangeText(int field) const override {
+        if (field == kRowNumberField) return core::RangeText(Derived::NumberFormat(), false);
+        return Base::GetRangeText(field);
+    }
+
+protected:
+    void ReadFields(core::DbfStream* stream) override {
+        Base::ReadFields(stream);
+        this->Normalize(true);
+    }
 };
 
 }  // namespace apx::profiles
