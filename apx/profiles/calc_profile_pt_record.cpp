@@ -17,32 +17,15 @@ namespace {
 
 constexpr const char* kNpdModes = "ADX";
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-CString Padded(CString text, int width) {
-    core::PadRight(text, static_cast<std::uint8_t>(width), ' ');
-    return text;
-}
+using rows::Fail;
+using rows::Justified;
+using rows::Padded;
+using rows::Trimmed;
+using rows::Upper;
 
 CString Upper(CString text, int width) {
     text.MakeUpper();
     return Padded(text, width);
-}
-
-CString Justified(CString text, int width) {
-    core::TrimBlanks(text);
-    core::PadLeft(text, static_cast<std::uint8_t>(width), ' ');
-    return text;
-}
-
-CString Trimmed(CString text) {
-    core::TrimBlanks(text);
-    return text;
-}
-
-int Fail(int* pField, int field, unsigned id) {
-    if (pField != nullptr) *pField = field;
-    return static_cast<int>(id);
 }
 
 // The index key part of a text: blank-padded, or wildcards when `open`.
@@ -73,6 +56,7 @@ const CTCalcProfilePt::Specs& CTCalcProfilePt::Fields() {
             F::Plain(7, &CTCalcProfilePt::pointNumber, kPointNumberWidth),
         };
         for (auto& key : f) key.compared = false;
+        f.back().intFormat = &PointNumberFormat();  // a number column
         for (auto& value : PointValueFields<CTCalcProfilePt, CCalcProfilePt>(8)) f.push_back(value);
         f.back().missing = kNpdModes[1];
         f.push_back(F::Plain(13, &CTCalcProfilePt::text, kCalcTextWidth));
@@ -170,10 +154,10 @@ int CTCalcProfilePt::Validate(bool, int* pField) {
     else if (result == 0 && profileId.GetLength() != kCalcProfileWidth)
         result = Fail(&field, 5, IDS_LENGTH_INCORRECT);
     if (runway.GetLength() != kCalcRunwayWidth) result = Fail(&field, 4, IDS_LENGTH_INCORRECT);
-    if (result != 0) return Fail(pField, field, static_cast<unsigned>(result));
+    if (result != 0) return Fail(pField, field, result);
     if (!std::isalnum(static_cast<unsigned char>(stage))) return Fail(pField, 6, IDS_VALUE_INVALID);
     if (const int id = PointNumberFormat().Validate(pointNumber, false); id != 0)
-        return Fail(pField, 7, static_cast<unsigned>(id));
+        return Fail(pField, 7, id);
     return ValidateValues(pField);
 }
 

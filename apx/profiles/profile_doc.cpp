@@ -149,25 +149,7 @@ int CProfDoc::FillAircraftWithProfiles(CComboBox* combo, const CAPXDoc* aircraft
 
 // ---- Table
 
-CStaticDoc::CTDbfObj* CProfDoc::NewRecord(std::uint8_t flags, BOOL defaults) { return new CTProfile(flags, defaults != FALSE); }
-
-CStaticDoc::CDbfObj* CProfDoc::NewStoredRecord() { return new CProfile(apx::core::kRecordUserData); }
-
-BOOL CProfDoc::ReadTableHeader(apx::core::DbfStream& stream) {
-    using apx::core::DbfFieldCheck;
-    return CheckTableLayout(stream, {DbfFieldCheck::Plain('C', apx::profiles::kProfileAcftWidth),
-                                     DbfFieldCheck::Plain('C', 1),
-                                     DbfFieldCheck::Plain('C', apx::profiles::kProfileIdWidth),
-                                     DbfFieldCheck::Plain('C', 1), DbfFieldCheck::Int(apx::profiles::ProfileWeightFormat())});
-}
-
-BOOL CProfDoc::GetColumnHeading(CString& out, int field, int layout) const {
-    return FixedColumnHeading(out, field, layout, kHeadings);
-}
-
-int CProfDoc::GetColumnWidth(int field, int layout, BOOL withHeading) const {
-    return FixedColumnWidth(field, layout, withHeading, kHeadings);
-}
+const std::vector<const char*>& CProfDoc::Headings() const { return kHeadings; }
 
 // ---- Checks
 
@@ -345,14 +327,8 @@ BOOL CProfDoc::AcceptsCascade(const char* docClass, int changeType, const CTDbfO
 
 // ---- Military profiles
 
-CMilProfDoc::CMilProfDoc() : CProfDoc(apx::noise::NpdFamily::Military) {}
+CMilProfDoc::CMilProfDoc() : TRowDoc(apx::noise::NpdFamily::Military) {}
 
 CMilProfDoc* CMilProfDoc::GetMilProfDoc(unsigned flags) {
     return dynamic_cast<CMilProfDoc*>(apx::profiles::FindStudyDoc("CMilProfDoc", flags));
 }
-
-CStaticDoc::CTDbfObj* CMilProfDoc::NewRecord(std::uint8_t flags, BOOL defaults) {
-    return new CTMilProfile(flags, defaults != FALSE);
-}
-
-CStaticDoc::CDbfObj* CMilProfDoc::NewStoredRecord() { return new CMilProfile(apx::core::kRecordUserData); }

@@ -67,7 +67,8 @@ const core::CodeList& PointOpModeList() {
 // ---- CTProfilePt
 
 const CTProfilePt::Specs& CTProfilePt::Fields(noise::NpdFamily family) {
-    // The thrust type is not stored; one outside the family's list is taken as "other".
+    // The thrust type is not stored: a point read from a table, or one outside the
+    // family's list, takes its thrust as it stands ("other").
     auto make = [](noise::NpdFamily f) {
         using F = Table;
         Specs fields = PointValueFields<CTProfilePt, CProfilePt>(6);
@@ -167,12 +168,6 @@ void CTProfilePt::Normalize(bool bNumbers) {
     CString normal = thrust;
     if (NormalizePointThrust(normal, noise::kThrustOther) == 0) thrust = normal;
     TProfileRow::Normalize(bNumbers);
-}
-
-void CTProfilePt::ReadFields(core::DbfStream* stream) {
-    // A table holds no thrust type: a point read from one takes its thrust as it stands.
-    thrustType = noise::ThrustTypeCode(m_family, noise::OtherThrustType(m_family));
-    TProfileRow::ReadFields(stream);
 }
 
 bool CTProfilePt::ReadVersion(core::DbfStream* stream, int version) {

@@ -89,9 +89,6 @@ public:
     char opMode = 'D';
     char thrustType = 'X';
 
-protected:
-    void ReadFields(core::DbfStream* stream) override;
-
 private:
     noise::NpdFamily m_family = noise::NpdFamily::Civil;
 };

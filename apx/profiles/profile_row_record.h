@@ -4,10 +4,12 @@
 // stage 1) and the row number, right-justified in its own width. The row families differ
 // in their operation list, their number width and their data fields.
 #include <cstdint>
+#include <vector>
 
 #include "apx/core/tables/dbf_record.h"
 #include "apx/core/tables/field_record.h"
 #include "apx/core/values/code_list.h"
+#include "apx/profiles/profile_record.h"
 
 namespace apx::profiles {
 
@@ -108,13 +110,28 @@ public:
         this->WriteKeyFields(stream);
         this->WriteFields(stream);
     }
+    // The table's columns: the key's, then the data fields'.
+    static std::vector<core::DbfFieldCheck> TableColumns() {
+        using core::DbfFieldCheck;
+        const DbfFieldCheck code = DbfFieldCheck::Plain('C', 1);
+        std::vector<DbfFieldCheck> columns = {DbfFieldCheck::Plain('C', kProfileAcftWidth), code,
+                                              DbfFieldCheck::Plain('C', kProfileIdWidth), code,
+                                              DbfFieldCheck::Int(Derived::NumberFormat())};
+        for (const DbfFieldCheck& column : core::TableLayout(Derived::Fields()))
+            columns.push_back(column);
+        return columns;
+    }
     CString GetRangeText(int field) const override {
         if (field == kRowNumberField) return core::RangeText(Derived::NumberFormat(), false);
         return Base::GetRangeText(field);
     }
 
 protected:
+    // A code the table does not hold (a thrust type, say) is taken as its missing code.
     void ReadFields(core::DbfStream* stream) override {
+        for (const auto& f : this->GetFields())
+            if (!f.stored && f.kind == core::FieldKind::Code)
+                f.code(static_cast<Derived&>(*this)) = f.missing;
         Base::ReadFields(stream);
         this->Normalize(true);
     }
