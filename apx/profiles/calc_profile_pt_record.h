@@ -8,6 +8,7 @@
 #include "apx/core/tables/dbf_record.h"
 #include "apx/core/tables/field_record.h"
 #include "apx/noise/npd_codes.h"
+#include "apx/profiles/profile_point_record.h"
 
 namespace apx::profiles {
 
@@ -27,7 +28,8 @@ bool IsAirplaneOrHeloOperation(char code);
 
 class CCalcProfilePt;
 
-class CTCalcProfilePt : public core::TFieldRecord<CTCalcProfilePt, CCalcProfilePt> {
+class CTCalcProfilePt : public core::TFieldRecord<CTCalcProfilePt, CCalcProfilePt>,
+                        public PointTexts {
 public:
     CTCalcProfilePt(std::uint8_t flags, bool bDefaults);
     explicit CTCalcProfilePt(char fill);
@@ -53,11 +55,6 @@ public:
     CString profileId;
     char stage = '1';
     CString pointNumber;
-    CString distance;
-    CString altitude;
-    CString speed;
-    CString thrust;
-    char opMode = 'D';
     CString text;  // six characters, filled for helicopter profiles
 };
 

@@ -75,12 +75,9 @@ unsigned CHProfDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyRec
         if (steps == nullptr) return IDS_RELATED_CHILD_NOT_OPENED;
         std::vector<CDbfObj*> taken;
         unsigned id = steps->DeleteRecordsWithKey(this, keyRecord, notify, &taken);
-        if (id == 0) {
-            const BOOL childCascade = m_bChildCascade;
-            m_bChildCascade = FALSE;
-            id = CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
-            m_bChildCascade = childCascade;
-        }
+        if (id == 0)
+            id = WithoutChildCascade(
+                [&] { return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed); });
         if (id == 0)
             for (CDbfObj* step : taken) delete step;
         else

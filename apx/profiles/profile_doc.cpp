@@ -231,12 +231,9 @@ unsigned CProfDoc::DeleteRecordsWithKey(CAPXDoc* sender, const CTDbfObj* keyReco
         id = PassChange(dependants[i].doc, apx::app::kChangeDeleted, airplane, nullptr, notify);
         if (id != 0) failed = i;
     }
-    if (id == 0) {
-        const BOOL cascade = m_bChildCascade;
-        m_bChildCascade = FALSE;
-        id = CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed);
-        m_bChildCascade = cascade;
-    }
+    if (id == 0)
+        id = WithoutChildCascade(
+            [&] { return CAPXDoc::DeleteRecordsWithKey(sender, keyRecord, notify, removed); });
     if (id != 0)
         for (std::size_t i = 0; i < dependants.size(); ++i)
             if (i != failed) dependants[i].doc->RelatedRecordAdded(sender, airplane, nullptr, notify);
@@ -255,12 +252,9 @@ unsigned CProfDoc::RenameRecordKey(CAPXDoc* sender, const CTDbfObj* newKey, cons
     std::size_t done = 0;
     for (; done < dependants.size(); ++done)
         if ((id = PassChange(dependants[done].doc, apx::app::kChangeRenamed, now, before, notify)) != 0) break;
-    if (id == 0) {
-        const BOOL cascade = m_bChildCascade;
-        m_bChildCascade = FALSE;
-        id = CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify);
-        m_bChildCascade = cascade;
-    }
+    if (id == 0)
+        id = WithoutChildCascade(
+            [&] { return CAPXDoc::RenameRecordKey(sender, newKey, oldKey, notify); });
     // The children that took the new identifier give it back.
     if (id != 0)
         for (std::size_t i = 0; i < done; ++i)

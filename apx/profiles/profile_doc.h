@@ -90,6 +90,16 @@ protected:
     int FillAircraftWithProfiles(CComboBox* combo, const CAPXDoc* aircraft) const;
     // Copies of every profile of aircraft `from` under `to`, pasted with them as sources.
     unsigned CopyProfilesOf(const CString& from, const CString& to, BOOL notify);
+    // The result of `change`, made with the cascade to the children held off: they were
+    // passed the change already.
+    template <class Change>
+    unsigned WithoutChildCascade(Change&& change) {
+        const BOOL cascade = m_bChildCascade;
+        m_bChildCascade = FALSE;
+        const unsigned id = change();
+        m_bChildCascade = cascade;
+        return id;
+    }
 
 private:
     struct OpenChild {

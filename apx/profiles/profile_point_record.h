@@ -31,6 +31,17 @@ const core::RealFieldFormat& PointThrustFormat(int thrustType);
 // the format of the thrust type (pounds as an integer). 0 or the check's message id.
 int NormalizePointThrust(CString& text, int thrustType);
 
+// The values of a point as texts: distance, altitude and speed in the record's units, the
+// thrust in the "other" format and the operation mode. The profile points and the points
+// flight computes hold them alike.
+struct PointTexts {
+    CString distance;
+    CString altitude;
+    CString speed;
+    CString thrust;
+    char opMode = 'D';
+};
+
 // The NPD operation modes ("ADX") a point's mode is one of.
 const core::CodeList& PointOpModeList();
 
@@ -56,7 +67,7 @@ std::vector<core::FieldSpec<R, T>> PointValueFields(int first) {
 
 class CProfilePt;
 
-class CTProfilePt : public TProfileRow<CTProfilePt, CProfilePt> {
+class CTProfilePt : public TProfileRow<CTProfilePt, CProfilePt>, public PointTexts {
 public:
     CTProfilePt(std::uint8_t flags, bool bDefaults, noise::NpdFamily family = noise::NpdFamily::Civil);
     explicit CTProfilePt(char fill);
@@ -82,11 +93,6 @@ public:
     noise::NpdFamily Family() const { return m_family; }
 
     CString pointNumber;
-    CString distance;
-    CString altitude;
-    CString speed;
-    CString thrust;
-    char opMode = 'D';
     char thrustType = 'X';
 
 private:
