@@ -40,7 +40,7 @@ std::string Field(std::string text, std::size_t width, bool right = false) {
     return right ? pad + text : text + pad;
 }
 
-class MilitaryProfiles : public AircraftStudy {
+class MilitaryProfiles : public ProfileStudy {
 protected:
     // The copy's military list and table hold MILJET1 (NMIL1) and MILJET2 (NMIL2, %RPM, made
     // by the test).
@@ -137,7 +137,7 @@ TEST_F(MilitaryProfiles, AUserDepartureEnteredInTheFormsIsSavedAndFlownByFlight)
     EXPECT_EQ(CountLinesWith(dump, "USERDEP"), 4) << dump;
     EXPECT_NE(dump.find("92.50"), std::string::npos) << dump;
 
-    ExpectFlownPoints(study_, "MILJET1", "D", "27", "USERDEP", 4);
+    ExpectFlownPoints("MILJET1", "D", "27", "USERDEP", 4);
 }
 
 TEST_F(MilitaryProfiles, TheThrustLabelNamesTheUnitOfTheAirplanesIdentifier) {

@@ -24,8 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
-class PointForm : public AircraftStudy {
+class PointForm : public ProfileStudy {
 protected:
     template <class Form>
     Form* OpenByMenu(UINT command, CDocument* (*find)(), const CRuntimeClass* formClass) {
@@ -92,7 +91,7 @@ TEST_F(PointForm, AUserApproachEnteredPointByPointIsSavedAndFlownByFlight) {
     EXPECT_EQ(CountLinesWith(dump, "USERAPP"), 4) << dump;
     EXPECT_NE(dump.find("-30000.0"), std::string::npos) << dump;
 
-    ExpectFlownPoints(study_, "PISTN1", "A", "22", "USERAPP", 4);
+    ExpectFlownPoints("PISTN1", "A", "22", "USERAPP", 4);
 }
 
 TEST_F(PointForm, APercentAirplanesThrustBelowItsLowestIsRefusedFromTheFormOnly) {

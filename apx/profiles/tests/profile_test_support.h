@@ -66,15 +66,19 @@ void AddPoint(Form* form, const char* distance, const char* altitude, const char
     fwtest::SendCommand(ID_EDIT_COMMIT_RECORD);
 }
 
-// flight flies a profile of the study in mode P, ending well, and computes `points` points
-// of `profile`.
-inline void ExpectFlownPoints(const std::filesystem::path& study, const char* airplane,
-                              const char* op, const char* runway, const char* profile, int points) {
-    std::string out;
-    const int status = FlyProfile(study.string(), airplane, op, runway, out);
-    EXPECT_TRUE(status == 0 || status == 1) << status << out;
-    const std::string computed = AircraftStudy::Dump(study / "calc_prof_pts.dbf");
-    EXPECT_EQ(CountLinesWith(computed, profile), points) << computed << out;
-}
+// A study the point tests enter profiles into and fly.
+class ProfileStudy : public AircraftStudy {
+protected:
+    // flight flies a profile of the study in mode P, ending well, and computes `points`
+    // points of `profile`.
+    void ExpectFlownPoints(const char* airplane, const char* op, const char* runway,
+                           const char* profile, int points) {
+        std::string out;
+        const int status = FlyProfile(study_.string(), airplane, op, runway, out);
+        EXPECT_TRUE(status == 0 || status == 1) << status << out;
+        const std::string computed = Dump(Study("calc_prof_pts.dbf"));
+        EXPECT_EQ(CountLinesWith(computed, profile), points) << computed << out;
+    }
+};
 
 }  // namespace aircrafttest
