@@ -13,6 +13,7 @@
 #include "apx/cases/scenario_records.h"
 #include "apx/cases/study_metric.h"
 #include "apx/cases/study_metric_form.h"
+#include "apx/cases/study_table_doc.h"
 #include "apx/res/ids.h"
 
 namespace apx::cases {
@@ -45,7 +46,8 @@ void RegisterCaseClasses() {
     AfxRegisterClasses({RUNTIME_CLASS(CCaseDoc), RUNTIME_CLASS(CScenarioDoc), RUNTIME_CLASS(CScenarioParamDoc),
                         RUNTIME_CLASS(CStudyMetricDoc), RUNTIME_CLASS(CStudyMetricForm), RUNTIME_CLASS(CGridDoc),
                         RUNTIME_CLASS(CGridForm), RUNTIME_CLASS(CCaseForm2), RUNTIME_CLASS(CCaseForm),
-                        RUNTIME_CLASS(CScenarioForm), RUNTIME_CLASS(CScenarioParamForm)});
+                        RUNTIME_CLASS(CScenarioForm), RUNTIME_CLASS(CScenarioParamForm),
+                        RUNTIME_CLASS(CStudyTableDoc), RUNTIME_CLASS(CStudyFolderDoc)});
     app::RegisterTextRecordMaker("CTCase", MakeKeyed<CTCase>);
     app::RegisterTextRecordMaker("CTScenario", MakeKeyed<CTScenario>);
     app::RegisterTextRecordMaker("CTStudyMetric", MakeKeyed<CTStudyMetric>);
