@@ -54,8 +54,7 @@ public:
     int Run() {
         const fs::path path = StudyTablePaths(m_context.folders, m_table).oldTable;
         core::DbfFile old;
-        if (!old.Open(core::DbfFile::kRead, path.c_str())) {
-            if (fs::exists(path)) ShowCannotOpen(path);
+        if (!OpenOrReport(old, core::DbfFile::kRead, path)) {
             return -99;
         }
         m_text = "The following identifiers were changed in '" + m_table + "':\n";

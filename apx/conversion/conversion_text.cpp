@@ -61,4 +61,10 @@ void ShowCannotOpen(const std::filesystem::path& path) {
     ShowConversionError("Cannot open \"" + path.string() + "\"");
 }
 
+bool OpenOrReport(core::DbfFile& table, int mode, const std::filesystem::path& path) {
+    if (table.Open(mode, path.c_str())) return true;
+    if (std::filesystem::exists(path)) ShowCannotOpen(path);
+    return false;
+}
+
 }  // namespace apx::conversion

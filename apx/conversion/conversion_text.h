@@ -29,5 +29,8 @@ std::filesystem::path TemplateFolder(const std::filesystem::path& programFolder)
 void ShowConversionError(const std::string& text);
 // 'Cannot open "<path>"'.
 void ShowCannotOpen(const std::filesystem::path& path);
+// Opens a table in `mode` (core::DbfFile::Mode): one that is there and does not open gets
+// ShowCannotOpen, a missing one no box. Whether it opened.
+bool OpenOrReport(core::DbfFile& table, int mode, const std::filesystem::path& path);
 
 }  // namespace apx::conversion

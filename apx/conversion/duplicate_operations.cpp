@@ -48,8 +48,7 @@ OperationRow ReadOperation(const core::DbfFile& table, const OperationLayout& la
 // value that is not summed. Empty when the table cannot be read.
 std::optional<MergedOperations> ReadMergedOperations(const fs::path& path, const OperationLayout& layout) {
     core::DbfFile table;
-    if (!table.Open(core::DbfFile::kRead, path.c_str())) {
-        if (fs::exists(path)) ShowCannotOpen(path);
+    if (!OpenOrReport(table, core::DbfFile::kRead, path)) {
         return std::nullopt;
     }
     MergedOperations merged;

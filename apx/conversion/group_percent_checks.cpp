@@ -62,8 +62,7 @@ bool FilterCaseAirportOps(const ConversionStepContext& context, const GroupLists
     const auto paths = CaseTablePaths(context.folders, caseName, kAirportOpsTable);
     if (!paths) return false;
     core::DbfFile source;
-    if (!source.Open(core::DbfFile::kRead, paths->newTable.c_str())) {
-        if (fs::exists(paths->newTable)) ShowCannotOpen(paths->newTable);
+    if (!OpenOrReport(source, core::DbfFile::kRead, paths->newTable)) {
         return false;
     }
     ConvertedTable filtered(paths->newTable);

@@ -26,11 +26,7 @@ public:
     explicit NoiseRowSource(fs::path path) : m_path(std::move(path)) {}
 
     // False after 'Cannot open' when the table is there but cannot be read.
-    bool Open() {
-        if (m_file.Open(core::DbfFile::kRead, m_path.c_str())) return true;
-        if (fs::exists(m_path)) ShowCannotOpen(m_path);
-        return false;
-    }
+    bool Open() { return OpenOrReport(m_file, core::DbfFile::kRead, m_path); }
     // The rows of `fromId` appended to the target under `toId`; how many.
     int CopyRows(ConvertedTable& target, const std::string& fromId, const std::string& toId, bool thrustTypeX) {
         target.File().CopyFieldNamesTo(m_file);  // by position, as every reopening reads the names again
@@ -116,8 +112,7 @@ int AddStdMilitaryNoiseRecords(const ConversionStepContext& context, const std::
     // The study's own copies come first: an identifier the target holds gets no second set.
     const std::set<std::string> held = NoiseIdsOf(targetPath);
     ConvertedTable table(targetPath);
-    if (!table.File().Open(core::DbfFile::kUpdate, targetPath.c_str())) {
-        if (fs::exists(targetPath)) ShowCannotOpen(targetPath);
+    if (!OpenOrReport(table.File(), core::DbfFile::kUpdate, targetPath)) {
         return -99;
     }
     const bool thrustTypeX = target == kCivilGroups;

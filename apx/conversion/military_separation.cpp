@@ -33,8 +33,7 @@ public:
 protected:
     bool Open() {
         const fs::path templates = TemplateFolder(m_context.folders.program);
-        if (!m_source.Open(core::DbfFile::kRead, m_civilPath.c_str())) {
-            if (fs::exists(m_civilPath)) ShowCannotOpen(m_civilPath);
+        if (!OpenOrReport(m_source, core::DbfFile::kRead, m_civilPath)) {
             return false;
         }
         for (ConvertedTable* table : {&m_civil, &m_military}) {

@@ -39,8 +39,7 @@ using SegmentTracks = std::map<std::string, SegmentTrack>;
 
 std::optional<SegmentTracks> ReadSegmentTracks(const fs::path& path) {
     core::DbfFile table;
-    if (!table.Open(core::DbfFile::kRead, path.c_str())) {
-        if (fs::exists(path)) ShowCannotOpen(path);
+    if (!OpenOrReport(table, core::DbfFile::kRead, path)) {
         return std::nullopt;
     }
     SegmentTracks tracks;

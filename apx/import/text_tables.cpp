@@ -424,27 +424,31 @@ TextTableConversion::LineError TextTableConversion::Append(TextTableKind kind, c
     return {};
 }
 
-std::unique_ptr<core::CTDbfObj> TextTableConversion::CopyRecord(TextTableKind kind, const core::CTDbfObj& record) {
-    std::unique_ptr<core::CTDbfObj> copy;
+template <class Typed, class TextRecord>
+std::unique_ptr<core::CTDbfObj> TextTableConversion::PositionedCopy(const TextRecord& record,
+                                                                    CString TextRecord::*x,
+                                                                    CString TextRecord::*y) const {
+    auto copy = EnglishCopy<Typed>(record);
+    if (m_latLongPosition) {
+        static_cast<TextRecord&>(*copy).*x = m_nmiX;
+        static_cast<TextRecord&>(*copy).*y = m_nmiY;
+    }
+    return copy;
+}
+
+std::unique_ptr<core::CTDbfObj> TextTableConversion::CopyRecord(TextTableKind kind,
+                                                                const core::CTDbfObj& record) {
     switch (kind) {
         case kTextRunway:
             return EnglishCopy<airport::CRunway>(static_cast<const CTRunway&>(record));
         case kTextRwyEnd:
-            copy = EnglishCopy<airport::CRwyEnd>(static_cast<const CTRwyEnd&>(record));
-            if (m_latLongPosition) {
-                static_cast<CTRwyEnd&>(*copy).x = m_nmiX;
-                static_cast<CTRwyEnd&>(*copy).y = m_nmiY;
-            }
-            return copy;
+            return PositionedCopy<airport::CRwyEnd>(static_cast<const CTRwyEnd&>(record),
+                                                    &CTRwyEnd::x, &CTRwyEnd::y);
         case kTextTrack:
             return EnglishCopy<airport::CTrack>(static_cast<const CTTrack&>(record));
         case kTextTrackSeg:
-            copy = EnglishCopy<airport::CTrackSeg>(static_cast<const CTTrackSeg&>(record));
-            if (m_latLongPosition) {
-                static_cast<CTTrackSeg&>(*copy).param1 = m_nmiX;
-                static_cast<CTTrackSeg&>(*copy).param2 = m_nmiY;
-            }
-            return copy;
+            return PositionedCopy<airport::CTrackSeg>(static_cast<const CTTrackSeg&>(record),
+                                                      &CTTrackSeg::param1, &CTTrackSeg::param2);
         case kTextFlightOp:
             return std::make_unique<CTFlightOp>(static_cast<const CTFlightOp&>(record));
         default:

@@ -65,6 +65,12 @@ protected:
     virtual std::unique_ptr<core::CTDbfObj> CopyRecord(TextTableKind kind, const core::CTDbfObj& record);
 
 private:
+    // EnglishCopy of a record with a position, whose two position fields take the
+    // nautical-mile texts when the line gave latitude and longitude.
+    template <class Typed, class TextRecord>
+    std::unique_ptr<core::CTDbfObj> PositionedCopy(const TextRecord& record, CString TextRecord::*x,
+                                                   CString TextRecord::*y) const;
+
     struct Working;
     struct LineError {
         UINT id = 0;

@@ -295,15 +295,27 @@ protected:
     import::ProcessLog process_{&log_, "Study Conversion"};
 };
 
-// One converter step run alone on small tables: an old and a new study folder and a program
-// folder of the test's own, with the lists the steps share.
-class ConversionStepTest : public ConversionTest {
+// An old and a new study folder, made empty under the test's folder, and a program folder.
+class StudyFoldersTest : public ConversionTest {
 protected:
-    void SetUp() override {
-        ConversionTest::SetUp();
-        folders_ = {root_ / "old", root_ / "new", MakeProgramFolder(root_)};
+    void MakeStudyFolders(const fs::path& program) {
+        folders_ = {root_ / "old", root_ / "new", program};
         for (const fs::path& folder : {folders_.oldStudy, folders_.newStudy})
             fs::create_directories(folder);
+    }
+    fs::path Old(const std::string& table) const { return folders_.oldStudy / table; }
+    fs::path New(const std::string& table) const { return folders_.newStudy / table; }
+
+    ConversionFolders folders_;
+};
+
+// One converter step run alone on small tables: an old and a new study folder and a program
+// folder of the test's own, with the lists the steps share.
+class ConversionStepTest : public StudyFoldersTest {
+protected:
+    void SetUp() override {
+        StudyFoldersTest::SetUp();
+        MakeStudyFolders(MakeProgramFolder(root_));
         oldHeader_.version = 600;
     }
     ConversionStepContext Context() {
@@ -325,7 +337,6 @@ protected:
         conversion->SetFlag(flag, 1);
     }
 
-    ConversionFolders folders_;
     core::SortedKeyArray caseNames_;
     StudyConversionMaps oldHeader_;
     StudyConversionMaps newHeader_;
@@ -336,18 +347,34 @@ protected:
     IdentifierRequests* identifiers_ = nullptr;
 };
 
-// A copy of the demo study of the previous version, changed by the test and converted whole
-// into a folder beside it, with a program folder of the test's own.
-class OlderStudyConversionTest : public ConversionTest {
+// A copy of the demo study of the previous version as the test's folder `name`, to be
+// converted whole into "<name>_APX7.0" beside it through a host with a data folder of its own.
+class DemoCopyConversionTest : public ConversionTest {
 protected:
+    explicit DemoCopyConversionTest(std::string name) : name_(std::move(name)) {}
     void SetUp() override {
         ConversionTest::SetUp();
-        old_ = root_ / "older";
-        converted_ = root_ / "older_APX7.0";
+        old_ = root_ / name_;
+        converted_ = root_ / (name_ + "_APX7.0");
         fs::copy(APX_DEMO600_DIR, old_, fs::copy_options::recursive);
         host_.data = root_ / "data";
         fs::create_directories(host_.data);
         host_.sink = &log_;
+    }
+
+    std::string name_;
+    fs::path old_;
+    fs::path converted_;
+    TestHost host_;
+};
+
+// A copy of the demo study of the previous version, changed by the test and converted whole
+// into a folder beside it, with a program folder of the test's own.
+class OlderStudyConversionTest : public DemoCopyConversionTest {
+protected:
+    OlderStudyConversionTest() : DemoCopyConversionTest("older") {}
+    void SetUp() override {
+        DemoCopyConversionTest::SetUp();
         host_.identifiers = &identifiers_;
         host_.program = MakeProgramFolder(root_);
     }
@@ -378,9 +405,6 @@ protected:
         return {};
     }
 
-    fs::path old_;
-    fs::path converted_;
-    TestHost host_;
     ScriptedIdentifiers identifiers_;
 };
 

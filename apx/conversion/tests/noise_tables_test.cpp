@@ -8,7 +8,6 @@ namespace apx::conversion {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ConversionTest;
 using testing::Rows;
 using testing::TableRows;
 using testing::WriteTable;
@@ -17,13 +16,11 @@ using testing::WriteTemplate;
 const std::string kGroupLayout = "NOISE:C:12\tT:C:1\tM:C:1\tAPP:N:3\tDEP:N:3\tAFB:N:3\n";
 const std::string kCurveLayout = "NOISE:C:12\tT:C:1\tM:C:1\tTHRUST:N:9:2\tL200:N:5:1\n";
 
-class NoiseTableTest : public ConversionTest {
+class NoiseTableTest : public testing::StudyFoldersTest {
 protected:
     void SetUp() override {
-        ConversionTest::SetUp();
-        folders_ = {root_ / "old", root_ / "new", root_ / "program"};
-        fs::create_directories(folders_.oldStudy);
-        fs::create_directories(folders_.newStudy);
+        StudyFoldersTest::SetUp();
+        MakeStudyFolders(root_ / "program");
         const fs::path templates = folders_.program / "sys_dbf";
         for (const char* table : {"nois_grp.dbf", "milnois_grp.dbf"})
             WriteTemplate(templates / table, kGroupLayout);
@@ -35,8 +32,6 @@ protected:
         WriteTable(SystemTable("milnpd_curv.dbf"), kCurveLayout + "SYSM\tS\tA\t70\t92.0\n");
     }
 
-    fs::path Old(const std::string& table) const { return folders_.oldStudy / table; }
-    fs::path New(const std::string& table) const { return folders_.newStudy / table; }
     fs::path SystemTable(const std::string& table) const {
         return folders_.program / "sys_data" / table;
     }
@@ -65,7 +60,6 @@ protected:
         return ConvertNpdTable(process_, folders_, noiseIds_, changes_, table);
     }
 
-    ConversionFolders folders_;
     core::SortedKeyArray noiseIds_;
     ChangeLists changes_;
 };

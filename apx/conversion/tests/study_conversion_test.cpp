@@ -11,10 +11,7 @@ namespace apx::conversion {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ConversionTest;
 using testing::TableRows;
-
-using testing::TestHost;
 
 // The demo study keeps its own copy of the standard substitution, whose name it must give up.
 const std::string kDemoSubstitutionQuestion =
@@ -23,17 +20,9 @@ const std::string kDemoSubstitutionQuestion =
     "By selecting YES, APX will automatically rename all matching identifiers.\n"
     "By selecting NO, you will be prompted to enter a new identifier each time it is necessary.";
 
-class StudyConversionTest : public ConversionTest {
+class StudyConversionTest : public testing::DemoCopyConversionTest {
 protected:
-    void SetUp() override {
-        ConversionTest::SetUp();
-        old_ = root_ / "demo600";
-        converted_ = root_ / "demo600_APX7.0";
-        fs::copy(APX_DEMO600_DIR, old_, fs::copy_options::recursive);
-        host_.data = root_ / "data";
-        fs::create_directories(host_.data);
-        host_.sink = &log_;
-    }
+    StudyConversionTest() : DemoCopyConversionTest("demo600") {}
 
     int Convert() { return ConvertStudy((old_ / "study.apx").string(), newFolder_, host_); }
 
@@ -51,9 +40,6 @@ protected:
         EXPECT_TRUE(fs::is_empty(host_.data));
     }
 
-    fs::path old_;
-    fs::path converted_;
-    TestHost host_;
     std::string newFolder_;
 };
 

@@ -9,7 +9,6 @@
 namespace apx::conversion {
 namespace {
 
-using testing::ConversionTest;
 using testing::WriteTable;
 using testing::WriteTemplate;
 namespace fs = std::filesystem;
@@ -31,13 +30,11 @@ const char* const kTrackLayout =
 const char* const kLocationLayout =
     "POINT:C:6\tCATEGORY:C:1\tLATITUDE:N:10:6\tLONGITUDE:N:11:6\tHEIGHT:N:5\tLATLONG:C:1\n";
 
-class TableCopyTest : public ConversionTest {
+class TableCopyTest : public testing::StudyFoldersTest {
 protected:
     void SetUp() override {
-        ConversionTest::SetUp();
-        folders_ = {root_ / "old", root_ / "new", root_ / "program"};
-        fs::create_directories(folders_.oldStudy);
-        fs::create_directories(folders_.newStudy);
+        StudyFoldersTest::SetUp();
+        MakeStudyFolders(root_ / "program");
         const fs::path templates = folders_.program / "sys_dbf";
         WriteTemplate(templates / "output.dbf", kOutputLayout);
         WriteTemplate(templates / "grid.dbf", kGridLayout);
@@ -45,11 +42,6 @@ protected:
         WriteTemplate(templates / "track.dbf", kTrackLayout);
         WriteTemplate(templates / "loc_pts.dbf", kLocationLayout);
     }
-
-    fs::path Old(const std::string& rel) const { return folders_.oldStudy / rel; }
-    fs::path New(const std::string& rel) const { return folders_.newStudy / rel; }
-
-    ConversionFolders folders_;
 };
 
 TEST_F(TableCopyTest, OutputSetupsNameTheScenariosMadeFromTheirCases) {

@@ -17,6 +17,33 @@ bool AskToRetry(unsigned messageId, unsigned captionId) {
     return platform::showMessage(text, platform::loadString(captionId), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
+// The messages of one direction of record transfer.
+struct TransferMessages {
+    unsigned unrecoverable;
+    unsigned retryable;
+    unsigned caption;
+};
+constexpr TransferMessages kReadMessages{IDS_UNRECOVERABLE_READ, IDS_READ_ERROR_OCCURRED,
+                                         IDS_FILE_READ_ERROR};
+constexpr TransferMessages kWriteMessages{IDS_UNRECOVERABLE_WRITE, IDS_WRITE_ERROR_OCCURRED,
+                                          IDS_FILE_WRITE_ERROR};
+
+// Runs `transfer` until it succeeds, fails for good (reported) or the user gives up on a
+// failure a retry can mend; `transfer` gets whether it is a retry.
+template <class Transfer>
+bool TransferWithRetries(DbfStream* stream, const TransferMessages& messages, Transfer transfer) {
+    for (bool retry = false;; retry = true) {
+        const int result = transfer(retry);
+        if (result == kDbfRecordOk) return true;
+        if (result != kDbfRecordRetry) {
+            ShowErrorMessage(messages.unrecoverable, messages.caption, nullptr,
+                             stream->GetMessageName());
+            return false;
+        }
+        if (!AskToRetry(messages.retryable, messages.caption)) return false;
+    }
+}
+
 }  // namespace
 
 CDbfObj::CDbfObj(const CTDbfObj* text) : m_flags(0) { CDbfObj::SetFromText(text); }
@@ -95,17 +122,9 @@ bool CTDbfObj::SetKey(const CString& text, bool bTrim) {
 }
 
 bool CTDbfObj::Read(DbfStream* stream, int n) {
-    for (;;) {
-        const int result = stream->ReadRecord(n);
-        if (result == kDbfRecordOk) return true;
-        if (result != kDbfRecordRetry) {
-            ShowErrorMessage(IDS_UNRECOVERABLE_READ, IDS_FILE_READ_ERROR, nullptr,
-                             stream->GetMessageName());
-            return false;
-        }
-        if (!AskToRetry(IDS_READ_ERROR_OCCURRED, IDS_FILE_READ_ERROR)) return false;
-        n = -1;  // the stream stands at the start of the failed record
-    }
+    // A retry reads on: the stream stands at the start of the failed record.
+    return TransferWithRetries(stream, kReadMessages,
+                               [&](bool retry) { return stream->ReadRecord(retry ? -1 : n); });
 }
 
 bool CTDbfObj::ReadVersion(DbfStream* stream, int version) {
@@ -116,17 +135,10 @@ bool CTDbfObj::ReadVersion(DbfStream* stream, int version) {
 void CTDbfObj::Write(DbfStream* stream) { stream->BlankRecord(); }
 
 bool CTDbfObj::WriteChecked(DbfStream* stream) {
-    for (;;) {
+    return TransferWithRetries(stream, kWriteMessages, [&](bool) {
         Write(stream);
-        const int result = stream->WriteRecord();
-        if (result == kDbfRecordOk) return true;
-        if (result != kDbfRecordRetry) {
-            ShowErrorMessage(IDS_UNRECOVERABLE_WRITE, IDS_FILE_WRITE_ERROR, nullptr,
-                             stream->GetMessageName());
-            return false;
-        }
-        if (!AskToRetry(IDS_WRITE_ERROR_OCCURRED, IDS_FILE_WRITE_ERROR)) return false;
-    }
+        return stream->WriteRecord();
+    });
 }
 
 void CTDbfObj::GetComboText(CString& out, unsigned /*controlId*/) const { out.Empty(); }

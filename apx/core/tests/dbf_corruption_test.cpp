@@ -55,15 +55,7 @@ void ReadThroughTheFile(const std::filesystem::path& path) {
         }
 }
 
-class DbfCorruptionTest : public testing::TableFolderTest {
-protected:
-    void SetUp() override {
-        TableFolderTest::SetUp();
-        apx::platform::setMessageSink(&sink);
-    }
-    void TearDown() override { apx::platform::setMessageSink(nullptr); }
-    apx::platform::ScriptedMessageSink sink;
-};
+using DbfCorruptionTest = testing::ScriptedTableFolderTest;
 
 // The stream's table as its document names it.
 struct TableOwner : DbfStreamOwner {

@@ -101,15 +101,7 @@ public:
     std::size_t position = 0;
 };
 
-class RecordBaseTest : public testing::TableFolderTest {
-protected:
-    void SetUp() override {
-        TableFolderTest::SetUp();
-        apx::platform::setMessageSink(&sink);
-    }
-    void TearDown() override { apx::platform::setMessageSink(nullptr); }
-    apx::platform::ScriptedMessageSink sink;
-};
+using RecordBaseTest = testing::ScriptedTableFolderTest;
 
 TEST_F(RecordBaseTest, ReadAsksToRetryOnlyWhatARetryCanMend) {
     // Two records, the second holding 0x1A bytes: data, not the end of the table.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/message_sink.h"
 #include "platform/base/testing/temp_dir.h"
 
 namespace apx::core::testing {
@@ -90,6 +91,17 @@ protected:
         std::filesystem::create_directories(dir_);
     }
     std::filesystem::path dir_;
+};
+
+// A table folder with the boxes the code shows answered by `sink`'s script.
+class ScriptedTableFolderTest : public TableFolderTest {
+protected:
+    void SetUp() override {
+        TableFolderTest::SetUp();
+        apx::platform::setMessageSink(&sink);
+    }
+    void TearDown() override { apx::platform::setMessageSink(nullptr); }
+    apx::platform::ScriptedMessageSink sink;
 };
 
 // Writes beyond `bytes` in any file fail (EFBIG) while this lives: a real write failure.

@@ -455,36 +455,25 @@ bool CPipeTokens::TerminateFilter(bool terminate) {
     return true;
 }
 
-CBlankTokens& CBlankTokens::AssignTokens(const CBlankTokens& other) {
+template <char Separator>
+TSeparatedTokens<Separator>& TSeparatedTokens<Separator>::AssignTokens(
+    const TSeparatedTokens& other) {
     if (&other != this) CStringEx::Assign(other.GetData());
     return *this;
 }
 
-CStringEx& CBlankTokens::AssignChar(char ch) { return CPathBase::AssignChar(ch); }
-
-CStringEx& CBlankTokens::Assign(const char* text) {
+template <char Separator>
+CStringEx& TSeparatedTokens<Separator>::Assign(const char* text) {
     if (!text) return CPathBase::Assign(text);
-    return CPathBase::Assign(trimmed(text, ' ').c_str());
+    return CPathBase::Assign(trimmed(text, Separator).c_str());
 }
 
-bool CBlankTokens::IsValidToken(const std::string& token, unsigned) const {
-    return isPrintableToken(token, ' ');
+template <char Separator>
+bool TSeparatedTokens<Separator>::IsValidToken(const std::string& token, unsigned) const {
+    return isPrintableToken(token, Separator);
 }
 
-CCommaTokens& CCommaTokens::AssignTokens(const CCommaTokens& other) {
-    if (&other != this) CStringEx::Assign(other.GetData());
-    return *this;
-}
-
-CStringEx& CCommaTokens::AssignChar(char ch) { return CPathBase::AssignChar(ch); }
-
-CStringEx& CCommaTokens::Assign(const char* text) {
-    if (!text) return CPathBase::Assign(text);
-    return CPathBase::Assign(trimmed(text, ',').c_str());
-}
-
-bool CCommaTokens::IsValidToken(const std::string& token, unsigned) const {
-    return isPrintableToken(token, ',');
-}
+template class TSeparatedTokens<' '>;
+template class TSeparatedTokens<','>;
 
 }  // namespace apx::core

@@ -130,26 +130,21 @@ public:
     bool TerminateFilter(bool terminate);
 };
 
-class CBlankTokens : public CPathBase {
+// Tokens between one separator character, the text trimmed of it at both ends; a token is
+// printable text without the separator.
+template <char Separator>
+class TSeparatedTokens : public CPathBase {
 public:
-    CBlankTokens() = default;
-    explicit CBlankTokens(const char* text) { Assign(text); }
-    virtual CBlankTokens& AssignTokens(const CBlankTokens& other);
-    CStringEx& AssignChar(char ch) override;
+    TSeparatedTokens() = default;
+    explicit TSeparatedTokens(const char* text) { Assign(text); }
+    virtual TSeparatedTokens& AssignTokens(const TSeparatedTokens& other);
+    CStringEx& AssignChar(char ch) override { return CPathBase::AssignChar(ch); }
     CStringEx& Assign(const char* text) override;
-    char GetSeparator() const override { return ' '; }
+    char GetSeparator() const override { return Separator; }
     bool IsValidToken(const std::string& token, unsigned index) const override;
 };
 
-class CCommaTokens : public CPathBase {
-public:
-    CCommaTokens() = default;
-    explicit CCommaTokens(const char* text) { Assign(text); }
-    virtual CCommaTokens& AssignTokens(const CCommaTokens& other);
-    CStringEx& AssignChar(char ch) override;
-    CStringEx& Assign(const char* text) override;
-    char GetSeparator() const override { return ','; }
-    bool IsValidToken(const std::string& token, unsigned index) const override;
-};
+using CBlankTokens = TSeparatedTokens<' '>;
+using CCommaTokens = TSeparatedTokens<','>;
 
 }  // namespace apx::core

@@ -135,6 +135,18 @@ protected:
         return pos != nullptr ? dynamic_cast<CRadarToBinDoc*>(tpl->GetNextDoc(pos)) : nullptr;
     }
     std::string Log() { return readFile(out / "radar.txt"); }
+    // The three flights imported into the study: the run's log document and the study's
+    // plans and points files as the import left them.
+    void ImportThreeFlights(CRadarToBinDoc*& doc, std::string& plans, std::string& points) {
+        ASSERT_TRUE(Start());
+        FillSheet(Sheet(Csv(kRadar3), out.string()));
+        script.Answer(IDOK);
+        ASSERT_TRUE(fwtest::SendCommand(ID_IMPORT_RADAR_TRACKS));
+        plans = readFile(study / "_fp.bin");
+        points = readFile(study / "_tk.bin");
+        doc = RadarLog();
+        ASSERT_NE(doc, nullptr);
+    }
 
     fwtest::Script script;
     apptest::AppDriver app;
@@ -212,14 +224,10 @@ TEST_F(RadarImport, AFileOfCarriageReturnsAloneIsImportedByItsLines) {
 }
 
 TEST_F(RadarImport, AConversionWithoutFlightsAsksBeforeTheStudyLosesItsTracks) {
-    ASSERT_TRUE(Start());
-    FillSheet(Sheet(Csv(kRadar3), out.string()));
-    script.Answer(IDOK);
-    ASSERT_TRUE(fwtest::SendCommand(ID_IMPORT_RADAR_TRACKS));
-    const std::string plans = readFile(study / "_fp.bin"), points = readFile(study / "_tk.bin");
+    CRadarToBinDoc* doc = nullptr;
+    std::string plans, points;
+    ASSERT_NO_FATAL_FAILURE(ImportThreeFlights(doc, plans, points));
     ASSERT_EQ(plans.size(), 80u);
-    CRadarToBinDoc* doc = RadarLog();
-    ASSERT_NE(doc, nullptr);
 
     // Flights without points: converted into nothing.
     const std::string none =
@@ -252,14 +260,10 @@ TEST_F(RadarImport, AConversionWithoutFlightsAsksBeforeTheStudyLosesItsTracks) {
 }
 
 TEST_F(RadarImport, APointValueNoFloatHoldsFailsTheRunAndLeavesTheStudysTracks) {
-    ASSERT_TRUE(Start());
-    FillSheet(Sheet(Csv(kRadar3), out.string()));
-    script.Answer(IDOK);
-    ASSERT_TRUE(fwtest::SendCommand(ID_IMPORT_RADAR_TRACKS));
-    const std::string plans = readFile(study / "_fp.bin"), points = readFile(study / "_tk.bin");
+    CRadarToBinDoc* doc = nullptr;
+    std::string plans, points;
+    ASSERT_NO_FATAL_FAILURE(ImportThreeFlights(doc, plans, points));
     ASSERT_EQ(points.size(), 112u);
-    CRadarToBinDoc* doc = RadarLog();
-    ASSERT_NE(doc, nullptr);
 
     for (const char* value : {"nan", "inf", "1e308"}) {
         SCOPED_TRACE(value);

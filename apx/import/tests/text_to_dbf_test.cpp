@@ -1,6 +1,8 @@
 // The text conversion (command 33037, no menu item) in the program on a copy of the demo
 // study, the options sheet scripted as a user fills it: the six tables written into a
 // folder beside the study, and a file with a bad line that writes none.
+#include "apx/import/text_to_dbf.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +17,7 @@
 #include "apx/app/profile_mgr.h"
 #include "apx/app/testing/app_driver.h"
 #include "apx/import/proc_import_sheet.h"
-#include "apx/import/text_to_dbf.h"
+#include "apx/import/tests/airport_text.h"
 #include "apx/res/ids.h"
 #include "platform/base/testing/temp_dir.h"
 #include "platform/qt/testing/fwtest.h"
@@ -27,21 +29,7 @@ using importtest::WriteFile;
 
 namespace {
 
-constexpr const char* kAirportText =
-    "# test airport\n"
-    "RUNWAYS\n"
-    "XAPT,150\n"
-    ",09,-0.5,0.0,100,0,0,3.0,50,0\n"
-    ",27,0.5,0.0,100,0,0,3.0,50,0\n"
-    "TRACKS\n"
-    "09,D,T1,0,0\n"
-    ",1.0,0.0\n"
-    ",2.0,0.5\n"
-    "FLIGHT-OPERATIONS\n"
-    "09,D,T1\n"
-    ",JETLG1,S1,10,2,1\n"
-    "LOCATION-POINTS\n"
-    "SCH001,S,1.0,1.0,50,Y\n";
+const std::string kAirportText = importtest::AirportText("JETLG1");
 
 constexpr int kTypeBoxes[] = {735, 736, 737, 738};  // runways, tracks, flights, points
 constexpr int kEnglishButton = 711, kMetricButton = 712, kLatLongButton = 759, kXYButton = 760, kRelativeBox = 667;

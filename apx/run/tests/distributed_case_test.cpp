@@ -175,7 +175,52 @@ protected:
     fs::path CaseFolder() { return app.StudyCopy() / "SCEN1" / "CASE1"; }
     std::string RunDate() { return apx::run::Trimmed(Scenario()->lastRun); }
 
+    // Runs with each dialog left to close itself; the run must start and show no box.
+    void RunWithoutBoxes() {
+        script.OnDialog([](CDialog&) {});
+        ASSERT_TRUE(Run());
+        EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    }
+
     std::string RemoteLog() { return ReadFile(app.Home().data / "apx" / "RemoteNodeLogFile.txt"); }
+
+    // The run ended after cell 0 went from the first server to the second, which ran cell 1
+    // as well.
+    void ExpectFirstCellMovedToTheSecondServer() {
+        const auto logs = ServerLogs();
+        EXPECT_EQ(Count(logs[0], kJob0), 1);
+        EXPECT_EQ(Count(logs[0], kJob1), 0);
+        EXPECT_EQ(Count(logs[1], kJob0), 1);
+        EXPECT_EQ(Count(logs[1], kJob1), 1);
+        EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
+        EXPECT_FALSE(RunDate().empty());
+    }
+
+    // Runs with the first server in `mode` and the clock moved on `seconds` at the given
+    // passes: cell 0 must go from the first server to the second once the stall limit has
+    // passed, the first get no other cell, the run end and the remote log say `logged`.
+    void ExpectStalledCellMoved(const char* mode, int stallSeconds,
+                                const std::vector<std::pair<int, int>>& passesAndSeconds,
+                                const std::string& logged) {
+        apx::run::DistributedRun::SetPassInterval(100);
+        apx::run::DistributedRun::SetStallSeconds(stallSeconds);
+        StartServers(mode, "");
+        int passes = 0;
+        QTimer clock;
+        QObject::connect(&clock, &QTimer::timeout, [&] {
+            ++passes;
+            for (const auto& [pass, seconds] : passesAndSeconds)
+                if (passes == pass) g_now += seconds;
+        });
+        clock.start(100);
+        script.OnDialog([](CDialog&) {});
+        ASSERT_TRUE(Run());
+        clock.stop();
+        EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+        EXPECT_GE(passes, 10);
+        ExpectFirstCellMovedToTheSecondServer();
+        EXPECT_NE(RemoteLog().find(logged), std::string::npos);
+    }
 
     fwtest::Script script;
     int started = 0;
@@ -233,9 +278,7 @@ TEST_F(ServerRun, TheTwoServerRunMergesWhatTheOneServerRunMerges) {
 
     // Slow servers: the first is still busy with the first cell when the second is sent out.
     StartServers("slow", "slow");
-    script.OnDialog([](CDialog&) {});
-    ASSERT_TRUE(Run());
-    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    ASSERT_NO_FATAL_FAILURE(RunWithoutBoxes());
     const auto twoLogs = ServerLogs();
     EXPECT_EQ(Count(twoLogs[0], kJob0), 1);
     EXPECT_EQ(Count(twoLogs[1], kJob1), 1) << "the second cell went to the second server";
@@ -254,9 +297,7 @@ TEST_F(ServerRun, LinksAServerPlantsAreReplacedAndTheFilesTheyNameKept) {
     const fs::path outside = app.Home().root / "outside.dbf";
     std::ofstream(outside, std::ios::binary) << "not the study's";
     StartServers("plant", "", "--plant '" + outside.string() + "'");
-    script.OnDialog([](CDialog&) {});
-    ASSERT_TRUE(Run());
-    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    ASSERT_NO_FATAL_FAILURE(RunWithoutBoxes());
     EXPECT_EQ(ReadFile(outside), "not the study's");
     const fs::path base = app.StudyCopy() / "SCEN1" / "BASE_CASE1_pop_nois.dbf";
     EXPECT_FALSE(fs::is_symlink(CaseFolder() / "grid_std.dbf"));
@@ -270,9 +311,7 @@ TEST_F(ServerRun, LinksAServerPlantsAreReplacedAndTheFilesTheyNameKept) {
 // a line in the log, which keeps little of the flood; its cell goes to the other server.
 TEST_F(ServerRun, AFloodingServerIsDroppedAndTheRunEndsOnTheOther) {
     StartServers("flood", "", "--flood 100000000");
-    script.OnDialog([](CDialog&) {});
-    ASSERT_TRUE(Run());
-    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    ASSERT_NO_FATAL_FAILURE(RunWithoutBoxes());
     EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
     EXPECT_FALSE(RunDate().empty());
     const std::string log = RemoteLog();
@@ -320,9 +359,7 @@ TEST_F(ServerRun, AFixedContourGridIsCutIntoCellsAndJoinedInOrder) {
     Scenarios().SetModifiedFlag(TRUE);
     SetContourGrid("-4.0000", "-2.0000", "8.0000", "4.0000");
     StartServers("", "");
-    script.OnDialog([](CDialog&) {});
-    ASSERT_TRUE(Run());
-    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    ASSERT_NO_FATAL_FAILURE(RunWithoutBoxes());
     const auto logs = ServerLogs();
     EXPECT_EQ(Count(logs[0], kJob0) + Count(logs[1], kJob0), 1);
     EXPECT_EQ(Count(logs[0], kJob1) + Count(logs[1], kJob1), 1);
@@ -358,16 +395,8 @@ TEST_F(ServerRun, AFixedContourGridIsCutIntoCellsAndJoinedInOrder) {
 
 TEST_F(ServerRun, AServerThatFailsACellGetsNoOtherAndItsCellGoesToTheOther) {
     StartServers("fail", "");
-    script.OnDialog([](CDialog&) {});
-    ASSERT_TRUE(Run());
-    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
-    const auto logs = ServerLogs();
-    EXPECT_EQ(Count(logs[0], kJob0), 1);
-    EXPECT_EQ(Count(logs[0], kJob1), 0);
-    EXPECT_EQ(Count(logs[1], kJob0), 1);
-    EXPECT_EQ(Count(logs[1], kJob1), 1);
-    EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
-    EXPECT_FALSE(RunDate().empty());
+    ASSERT_NO_FATAL_FAILURE(RunWithoutBoxes());
+    ExpectFirstCellMovedToTheSecondServer();
 }
 
 TEST_F(ServerRun, WhenEveryServerHasFailedTheScenarioFails) {
@@ -391,9 +420,7 @@ TEST_F(ServerRun, WhenEveryServerHasFailedTheScenarioFails) {
 
 TEST_F(ServerRun, ADroppedServersCellGoesOutAgainAtOnce) {
     StartServers("drop", "");
-    script.OnDialog([](CDialog&) {});
-    ASSERT_TRUE(Run());
-    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    ASSERT_NO_FATAL_FAILURE(RunWithoutBoxes());
     const auto logs = ServerLogs();
     EXPECT_EQ(Count(logs[0], kJob0), 1);
     EXPECT_EQ(Count(logs[1], kJob0), 1);
@@ -405,72 +432,25 @@ TEST_F(ServerRun, ADroppedServersCellGoesOutAgainAtOnce) {
 // as one that said its cell runs and went quiet: its cell goes to the other server, the
 // silent one gets no other, and the run ends.
 TEST_F(ServerRun, ASilentServerIsDroppedAfterTheStallLimitAndTheRunEndsOnTheOther) {
-    apx::run::DistributedRun::SetPassInterval(100);
-    apx::run::DistributedRun::SetStallSeconds(8);
-    StartServers("stall", "");
     // Seven seconds on, the cell is not stale yet; eight seconds on it is.
-    int passes = 0;
-    QTimer clock;
-    QObject::connect(&clock, &QTimer::timeout, [&] {
-        ++passes;
-        if (passes == 5) g_now += 7;
-        if (passes == 10) g_now += 1;
-    });
-    clock.start(100);
-    script.OnDialog([](CDialog&) {});
-    ASSERT_TRUE(Run());
-    clock.stop();
-    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
-    EXPECT_GE(passes, 10);
-    const auto logs = ServerLogs();
-    EXPECT_EQ(Count(logs[0], kJob0), 1);
-    EXPECT_EQ(Count(logs[0], kJob1), 0);
-    EXPECT_EQ(Count(logs[1], kJob0), 1);
-    EXPECT_EQ(Count(logs[1], kJob1), 1);
-    EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
-    EXPECT_FALSE(RunDate().empty());
-    EXPECT_NE(RemoteLog().find(
-                  "Run server 0 has said nothing of cell 0 for 8 s: the cell goes out again.\n"),
-              std::string::npos);
+    ExpectStalledCellMoved(
+        "stall", 8, {{5, 7}, {10, 1}},
+        "Run server 0 has said nothing of cell 0 for 8 s: the cell goes out again.\n");
 }
 
 // A server that says its cell runs and then says nothing more has its cell taken away after
 // the stall limit; the cell goes to the other server, and the quiet one gets no other.
 TEST_F(ServerRun, ACellWhoseServerFallsSilentWhileRunningGoesToTheOther) {
-    apx::run::DistributedRun::SetPassInterval(100);
-    apx::run::DistributedRun::SetStallSeconds(90);
-    StartServers("hang", "");
-    int passes = 0;
-    QTimer clock;
-    QObject::connect(&clock, &QTimer::timeout, [&] {
-        if (++passes == 10) g_now += 90;
-    });
-    clock.start(100);
-    script.OnDialog([](CDialog&) {});
-    ASSERT_TRUE(Run());
-    clock.stop();
-    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
-    EXPECT_GE(passes, 10);
-    const auto logs = ServerLogs();
-    EXPECT_EQ(Count(logs[0], kJob0), 1);
-    EXPECT_EQ(Count(logs[0], kJob1), 0);
-    EXPECT_EQ(Count(logs[1], kJob0), 1);
-    EXPECT_EQ(Count(logs[1], kJob1), 1);
-    EXPECT_EQ(Dump(CaseFolder() / "grid_std.dbf").size(), 3600u);
-    EXPECT_FALSE(RunDate().empty());
-    EXPECT_NE(
-        ReadFile(app.Home().data / "apx" / "RemoteNodeLogFile.txt")
-            .find("Run server 0 has said nothing of cell 0 for 90 s: the cell goes out again.\n"),
-        std::string::npos);
+    ExpectStalledCellMoved(
+        "hang", 90, {{10, 90}},
+        "Run server 0 has said nothing of cell 0 for 90 s: the cell goes out again.\n");
 }
 
 // A server that reports on cells it was not sent changes none of them: the run ends as it
 // would without those replies.
 TEST_F(ServerRun, RepliesAboutTheOtherServersCellsAreIgnored) {
     StartServers("meddle", "meddle");
-    script.OnDialog([](CDialog&) {});
-    ASSERT_TRUE(Run());
-    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    ASSERT_NO_FATAL_FAILURE(RunWithoutBoxes());
     const auto logs = ServerLogs();
     EXPECT_EQ(Count(logs[0], kJob0) + Count(logs[1], kJob0), 1);
     EXPECT_EQ(Count(logs[0], kJob1) + Count(logs[1], kJob1), 1);
@@ -490,9 +470,7 @@ TEST_F(ServerRun, AbortTellsEveryServerAndFailsTheScenarioQuietly) {
         fwtest::Click(run->StatusDialog(), IDC_RUN_ABORT);
     });
     abort.start(50);
-    script.OnDialog([](CDialog&) {});
-    ASSERT_TRUE(Run());
-    EXPECT_TRUE(script.Messages().empty()) << script.Texts()[0];
+    ASSERT_NO_FATAL_FAILURE(RunWithoutBoxes());
     EXPECT_TRUE(RunDate().empty());
     for (const auto& log : ServerLogs()) EXPECT_EQ(Count(log, "ClientAbort"), 1);
 }

@@ -1,5 +1,7 @@
 // The Run Start dialog on a copy of the demo study with a second case in SCEN1: which
 // scenarios run and which of their cases changed since the last run.
+#include "apx/run/run_start_dlg.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +19,7 @@
 #include "apx/res/ids.h"
 #include "apx/run/run_input_checks.h"
 #include "apx/run/run_manager.h"
-#include "apx/run/run_start_dlg.h"
+#include "apx/run/tests/run_test_support.h"
 #include "platform/qt/listbox.h"
 #include "platform/qt/testing/fwtest.h"
 
@@ -58,14 +60,9 @@ protected:
         const fs::path study = app.CopyDemo();
         ASSERT_FALSE(study.empty());
         // A second case in SCEN1, the same as the first.
-        const std::string dbftool = std::string(APX_BIN_DIR) + "/dbftool";
-        ASSERT_EQ(std::system((dbftool + " append '" + (study / "case.dbf").string() +
-                               "' CASE2 'Demo average day' '01-Jan-24 00:00' 53.7 29.92 N 70.0 8.0")
-                                  .c_str()),
-                  0);
-        ASSERT_EQ(std::system((dbftool + " append '" + (study / "SCEN1" / "scen_par.dbf").string() +
-                               "' CASE2 100.0000 1.0000 Y")
-                                  .c_str()),
+        ASSERT_EQ(apx::run::testing::AppendCase(study, "CASE2", "Demo average day"), 0);
+        ASSERT_EQ(apx::run::testing::DbfTool("append", study / "SCEN1" / "scen_par.dbf",
+                                             "CASE2 100.0000 1.0000 Y"),
                   0);
         fs::copy(study / "CASE1", study / "CASE2", fs::copy_options::recursive);
         fs::create_directories(study / "SCEN1" / "CASE2");
@@ -236,7 +233,7 @@ TEST_F(RunStartDialog, OneRecursiveCaseCannotRunInParts) {
     fs::path params = folder / "SCEN2" / "scen_par.dbf";
     if (auto* doc = app.App().FindOpenDocByPath(params.string())) app.App().CloseDocWithDependants(doc);
     fs::copy_file(fs::path(APX_BIN_DIR) / "sys_dbf" / "scen_par.dbf", params, fs::copy_options::overwrite_existing);
-    ASSERT_EQ(std::system((std::string(APX_BIN_DIR) + "/dbftool append '" + params.string() + "' CASE1 100.0000 1.0000 Y").c_str()), 0);
+    ASSERT_EQ(apx::run::testing::DbfTool("append", params, "CASE1 100.0000 1.0000 Y"), 0);
     CRunStartDlg dlg(&Scenarios(), IDD_RUN_START);
     script.OnDialog([](CDialog& d) {
         fwtest::Click(&d, IDC_MULTITHREADED);

@@ -293,11 +293,7 @@ TEST_F(RunStart, CasesRunInTheirTableOrderAndTheRunIsOnDiskWhenItEnds) {
     SetUpProgramFolder();
     const fs::path study = app.CopyDemo();
     ASSERT_FALSE(study.empty());
-    const std::string dbftool = std::string(APX_BIN_DIR) + "/dbftool";
-    ASSERT_EQ(std::system((dbftool + " append '" + (study / "case.dbf").string() +
-                           "' CASE2 'Demo average day' '01-Jan-24 00:00' 53.7 29.92 N 70.0 8.0")
-                              .c_str()),
-              0);
+    ASSERT_EQ(apx::run::testing::AppendCase(study, "CASE2", "Demo average day"), 0);
     fs::copy(study / "CASE1", study / "CASE2", fs::copy_options::recursive);
     fs::create_directories(study / "SCEN1" / "CASE2");
     // scen_par.dbf made anew with its own header: CASE2 before CASE1, their switches off.
@@ -870,15 +866,7 @@ TEST_F(RunStart, StatusListsFollowTheStatusBytes) {
     DlgItemTemplate item;
     item.kind = DlgItemKind::ListBox;
     list.CreateFromTemplate(item, app.MainFrame(), QRect(0, 0, 100, 100), false);
-    auto items = [&list] {
-        std::vector<std::string> out;
-        for (int i = 0; i < list.GetCount(); ++i) {
-            CString text;
-            list.GetText(i, text);
-            out.push_back(text.str());
-        }
-        return out;
-    };
+    auto items = [&list] { return fwtest::ListBoxItems(list); };
     Runs().FillScenarioList(list, TRUE);
     EXPECT_EQ(items(), (std::vector<std::string>{"B", "D"}));
     Runs().FillScenarioList(list, FALSE);

@@ -31,14 +31,7 @@ std::string Text(CWnd& dlg, int id) {
 }
 
 std::vector<std::string> Items(CWnd& dlg, int id) {
-    auto& list = dynamic_cast<CListBox&>(*dlg.GetDlgItem(id));
-    std::vector<std::string> out;
-    for (int i = 0; i < list.GetCount(); ++i) {
-        CString text;
-        list.GetText(i, text);
-        out.push_back(text.str());
-    }
-    return out;
+    return fwtest::ListBoxItems(dynamic_cast<CListBox&>(*dlg.GetDlgItem(id)));
 }
 
 class RunStatus : public ::testing::Test {

@@ -47,6 +47,21 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
+// The build's dbftool: `command` on `table` with the rest of its command line; its status.
+inline int DbfTool(const char* command, const std::filesystem::path& table,
+                   const std::string& rest) {
+    return std::system(
+        (std::string(APX_BIN_DIR) + "/dbftool " + command + " '" + table.string() + "' " + rest)
+            .c_str());
+}
+
+// A case `id` with the demo case's weather added to the study's case table; dbftool's status.
+inline int AppendCase(const std::filesystem::path& study, const std::string& id,
+                      const std::string& description) {
+    return DbfTool("append", study / "case.dbf",
+                   id + " '" + description + "' '01-Jan-24 00:00' 53.7 29.92 N 70.0 8.0");
+}
+
 // The scenario's contour grid made 4 nmi square about the origin, so that a run's contouring
 // is short where the test checks something else.
 inline bool ShrinkContourGrid(const char* scenario = "SCEN1") {

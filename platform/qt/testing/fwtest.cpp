@@ -246,6 +246,16 @@ QMenu* MenuBarPopup(const char* caption) {
 
 }  // namespace
 
+std::vector<std::string> ListBoxItems(const CListBox& list) {
+    std::vector<std::string> items;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        CString text;
+        list.GetText(i, text);
+        items.push_back(text.str());
+    }
+    return items;
+}
+
 std::vector<std::string> MenuItems(const char* caption) {
     QMenu* popup = MenuBarPopup(caption);
     return popup != nullptr ? ShownItems(popup) : std::vector<std::string>();

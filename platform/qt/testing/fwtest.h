@@ -28,6 +28,7 @@
 #include "platform/qt/wnd.h"
 
 class CDialog;
+class CListBox;
 
 namespace fwtest {
 
@@ -70,6 +71,8 @@ std::vector<std::string> MenuBar();
 std::vector<std::string> MenuItems(const char* caption);
 // The same for the submenu with caption `submenu` of that popup.
 std::vector<std::string> MenuItems(const char* caption, const char* submenu);
+// The texts of a list box's items, in order.
+std::vector<std::string> ListBoxItems(const CListBox& list);
 // One tick of a window's running timer now; false when it does not run.
 bool FireTimer(CWnd& window, UINT_PTR id);
 // The period in ms of a window's running timer, 0 when it does not run.

@@ -13,6 +13,7 @@
 #include "apx/airport/rwy_end_record.h"
 #include "apx/airport/track_record.h"
 #include "apx/airport/track_seg_record.h"
+#include "apx/import/tests/airport_text.h"
 #include "apx/operations/flight_op_record.h"
 #include "apx/res/ids.h"
 
@@ -23,21 +24,7 @@ using apx::import::TextTableSettings;
 
 namespace {
 
-constexpr const char* kAirportText =
-    "# test airport\n"
-    "RUNWAYS\n"
-    "XAPT,150\n"
-    ",09,-0.5,0.0,100,0,0,3.0,50,0\n"
-    ",27,0.5,0.0,100,0,0,3.0,50,0\n"
-    "TRACKS\n"
-    "09,D,T1,0,0\n"
-    ",1.0,0.0\n"
-    ",2.0,0.5\n"
-    "FLIGHT-OPERATIONS\n"
-    "09,D,T1\n"
-    ",ACFT1,S1,10,2,1\n"
-    "LOCATION-POINTS\n"
-    "SCH001,S,1.0,1.0,50,Y\n";
+const std::string kAirportText = importtest::AirportText("ACFT1");
 
 // Keeps the log as "message id:field:line" entries and answers the continue question from
 // a script (continue when it runs out).
